@@ -1,0 +1,1 @@
+// The import library's exports land here.

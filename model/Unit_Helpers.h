@@ -1,0 +1,61 @@
+#pragma once
+#include "UnitConstants.h"
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// Dates, amounts and texts as the whole program converts them, on AppLocale().
+
+// Dates -------------------------------------------------------------------------
+// 0 for a blank text; otherwise day, month and year in the locale's order with "/"
+// between them. Raises EConvertError for a text that is not a date.
+TDate StrToDatum(const QString& AText);
+// Empty for 0; otherwise the locale's short date with "/" (so it always reads back).
+QString DatumToStr(TDate ADate);
+bool IsValidDatum(const QString& AText);
+inline bool IsDatum(const QString& AText) { return IsValidDatum(AText); }
+// -1, 0 or 1 by calendar day; the time of day is ignored.
+int CompareDatum(TDate A, TDate B);
+// Whole days from AFrom to ATo (negative when ATo lies before AFrom). For a date in
+// the past the years, months and days are those of the mirrored span, negated.
+int64_t YearsMonthsDaysBetween(int& AYears, int& AMonths, int& ADays, TDate AFrom, TDate ATo);
+// yyyymmddhhnnss of the local clock.
+QString GetTimeStamp();
+
+// Amounts -----------------------------------------------------------------------
+// Never raises: a text that is not an amount gives 0 and, when it was not empty,
+// the message "Conversion error for Currency " + the text.
+Currency StrToBedrag(const QString& AText);
+bool HasCurrencySymbol(const QString& AText);
+bool IsValidFloatStr(const QString& AText);
+// The amount with two decimals and the locale's separators ("1.234,56").
+QString BedragToStr(Currency AValue, int ADecimals = 2);
+// As BedragToStr, with the locale's currency symbol in its place ("€ 1.234,56").
+QString BedragToCurrStr(Currency AValue);
+
+// Account numbers and texts ---------------------------------------------------
+QString RemoveSpaces(const QString& AText);
+QString FormatIBAN(const QString& AText);
+QString StripLeadingZeros(const QString& AText);
+bool IsAllDigits(const QString& AText);
+QString PunctuationToSpaces(const QString& AText);
+// No value (nil) for a blank text.
+std::optional<QStringList> SplitWords(const QString& AText, int AMinLength, bool AStripPunctuation);
+bool MatchWords(const QString& AWords, const QString& AText, bool AMatchAll);
+void SortDelimitedText(const QString& AText, QChar ADelimiter, QString& AResult);
+QString ColumnNumberToLetters(int ANumber);
+int ColumnLettersToNumber(const QString& ALetters);
+QString FileNameFromPath(const QString& APath);
+bool IsValidMailAddress(const QString& AText);
+
+// Files -----------------------------------------------------------------------
+// Deletes the files directly in AFolder older than AMonths months whose extension
+// equals AExt (case ignored, when given) and whose name contains ANamePart (when given).
+void DeleteOldFiles(const QString& AFolder, int AMonths, const QString& AExt, const QString& ANamePart);
+
+// Sort comparisons ---------------------------------------------------------------
+int CompareNatural(const QString& A, const QString& B);
+int CompareOnDate(const QString& A, const QString& B);
+int CompareVerrichtingen(const TVerrichting& A, const TVerrichting& B);
+int CompareVerrichtingenInList(const TVerrichting* A, const TVerrichting* B);

@@ -1,0 +1,26 @@
+#pragma once
+#include <QString>
+#include <stdexcept>
+
+// Base of every exception the program raises with a text meant for the user.
+class EMervaloError : public std::runtime_error {
+public:
+    explicit EMervaloError(const QString& AMessage)
+        : std::runtime_error(AMessage.toStdString()), FMessage(AMessage) {}
+    const QString& Message() const { return FMessage; }
+
+private:
+    QString FMessage;
+};
+
+// A text that cannot be converted to the value asked for (a date, a number).
+class EConvertError : public EMervaloError {
+public:
+    using EMervaloError::EMervaloError;
+};
+
+// A list index out of range, with the wording the registers report.
+class EListError : public EMervaloError {
+public:
+    using EMervaloError::EMervaloError;
+};
