@@ -5,8 +5,8 @@
 // A comma-separated statement file read as a Belgian spreadsheet program would
 // show it: typed with AppLocale(), one sheet named after the file.
 struct TCsvCell {
-    enum TKind { Empty, Number, Date, Text };
-    TKind Kind = Empty;
+    enum TKind { ckEmpty, ckNumber, ckDate, ckText };
+    TKind Kind = ckEmpty;
     double Number = 0; // Number, or the day serial of a Date
     QString Text;      // Text
 };
