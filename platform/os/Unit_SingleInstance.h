@@ -1,0 +1,37 @@
+#pragma once
+#include <QLocalServer>
+#include <QLockFile>
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+
+// One running copy per user. A lock file taken before any data is opened decides
+// which copy runs; the running copy listens on a local socket for the "come to
+// the front" request that a later start sends before it ends.
+class TSingleInstanceGuard : public QObject {
+    Q_OBJECT
+public:
+    // AName is the guard's name ("Global\Mervalo.Mutex_2026"); AFolder the folder of
+    // the lock file (empty: the user's runtime folder).
+    explicit TSingleInstanceGuard(const QString& AName, const QString& AFolder = QString());
+    ~TSingleInstanceGuard() override;
+
+    // True when this copy holds the lock and start-up goes on. False when another live
+    // copy holds it; that copy has then been asked to come to the front (when it listens).
+    bool CheckSingleInstance();
+
+    // Starts listening for activation requests; AOnActivate runs on this thread.
+    bool Listen(std::function<void()> AOnActivate);
+
+    QString LockFileName() const;
+    QString ServerName() const;
+
+private:
+    bool SendActivate(int ATimeoutMs);
+    QString FFolder;
+    QString FBaseName;
+    std::unique_ptr<QLockFile> FLock;
+    std::unique_ptr<QLocalServer> FServer;
+    std::function<void()> FOnActivate;
+};
