@@ -54,7 +54,9 @@ int StrToInt(const QString& AText) {
 
 } // namespace
 
-QString DefaultDataWorkbookPassword() { return QStringLiteral("qorvt_K584!"); }
+QString DefaultDataWorkbookPassword() {
+    return QStringLiteral("qorvt_K584!");
+}
 
 QString EncodeLineBreaks(const QString& AText) {
     QString normalised = AText;
@@ -62,9 +64,12 @@ QString EncodeLineBreaks(const QString& AText) {
     QString out;
     out.reserve(normalised.size());
     for (QChar c : normalised) {
-        if (c == u'\\') out += QStringLiteral("\\\\");
-        else if (c == u'\n') out += QStringLiteral("\\n");
-        else out += c;
+        if (c == u'\\')
+            out += QStringLiteral("\\\\");
+        else if (c == u'\n')
+            out += QStringLiteral("\\n");
+        else
+            out += c;
     }
     return out;
 }
@@ -90,7 +95,8 @@ TConfig::TConfig(const TKnownFolders& AFolders, IConfigHost* AHost) : FKnownFold
     ReadConfigFromIniFile();
     ReadEncryptionKey();
     FMail_SenderMailPWD.clear();
-    const QString stored = FIniFile->ReadString(cMailSettings, QStringLiteral("MailPassword"), QString()).trimmed();
+    const QString stored =
+        FIniFile->ReadString(cMailSettings, QStringLiteral("MailPassword"), QString()).trimmed();
     if (!stored.isEmpty()) {
         try {
             FMail_SenderMailPWD =
@@ -99,8 +105,8 @@ TConfig::TConfig(const TKnownFolders& AFolders, IConfigHost* AHost) : FKnownFold
             // A damaged value or key: no password, and no message.
         }
     }
-    const QString password =
-        TIniFile(FDataDir + QStringLiteral("/Installation.ini")).ReadString("Workbooks", "Password", QString());
+    const QString password = TIniFile(FDataDir + QStringLiteral("/Installation.ini"))
+                                 .ReadString("Workbooks", "Password", QString());
     FDataWorkbookPassword = password.isEmpty() ? DefaultDataWorkbookPassword() : password;
 }
 
@@ -108,7 +114,8 @@ TConfig::~TConfig() = default;
 
 void TConfig::BuildLayout(const QString& AProgramDir) {
     FInstallDir = AProgramDir;
-    while (FInstallDir.size() > 1 && FInstallDir.endsWith(u'/')) FInstallDir.chop(1);
+    while (FInstallDir.size() > 1 && FInstallDir.endsWith(u'/'))
+        FInstallDir.chop(1);
     const QString parent = QFileInfo(FInstallDir).absolutePath() + u'/';
     if (!FInstallDir.startsWith(parent) || FInstallDir.size() == parent.size())
         throw EMervaloError(QStringLiteral("Error 179: Invalid Installation Path ") + FInstallDir + u'!');
@@ -135,16 +142,21 @@ void TConfig::ReadConfigFromIniFile() {
     const TIniFile& ini = *FIniFile;
     FToonVMELijstBijOpstart = ini.ReadBool(cGeneral, QStringLiteral("ShowVMEs@Startup"), true);
     FIDDefaultVME = ini.ReadInteger(cGeneral, QStringLiteral("DefaultVME"), 0);
-    FOutputFolder = ini.ReadString(cBestanden, QStringLiteral("OUT_Folder"), FConfigDir + QStringLiteral("/OUT"));
+    FOutputFolder =
+        ini.ReadString(cBestanden, QStringLiteral("OUT_Folder"), FConfigDir + QStringLiteral("/OUT"));
     FMail_SMTPServer = ini.ReadString(cMailSettings, QStringLiteral("SMTPServer"), QString());
-    FMail_SMTPPort = StrToInt(ini.ReadString(cMailSettings, QStringLiteral("SMTPPort"), QStringLiteral("587")));
+    FMail_SMTPPort =
+        StrToInt(ini.ReadString(cMailSettings, QStringLiteral("SMTPPort"), QStringLiteral("587")));
     FMail_UseTLS = ini.ReadBool(cMailSettings, QStringLiteral("UseTLS/SSL"), true);
-    FMail_SenderName = ini.ReadString(cMailSettings, QStringLiteral("SenderName"), QStringLiteral("Syndicus"));
+    FMail_SenderName =
+        ini.ReadString(cMailSettings, QStringLiteral("SenderName"), QStringLiteral("Syndicus"));
     FMail_SenderMailAddress = ini.ReadString(cMailSettings, QStringLiteral("MailAddress"), QString());
     FMail_Signature = DecodeLineBreaks(ini.ReadString(cMailSettings, QStringLiteral("Signature"), QString()));
 }
 
-QString TConfig::KeyStorePath() const { return FConfigDir + QStringLiteral("/Mervalo.key"); }
+QString TConfig::KeyStorePath() const {
+    return FConfigDir + QStringLiteral("/Mervalo.key");
+}
 
 // The key is made once; a store that cannot be read is left alone and the run goes on
 // without a key (no password can then be read or stored). A store holding no valid
@@ -174,7 +186,8 @@ void TConfig::ReadEncryptionKey() {
 
 QString TConfig::StoredMailPassword() const {
     if (FMail_SenderMailPWD.isEmpty() || FEncryptionKey.isEmpty()) return QString();
-    return TCryptoHelp::EncodeAsHEX(EncryptText(FMail_SenderMailPWD, TCryptoHelp::DecodeFromHEX(FEncryptionKey)));
+    return TCryptoHelp::EncodeAsHEX(
+        EncryptText(FMail_SenderMailPWD, TCryptoHelp::DecodeFromHEX(FEncryptionKey)));
 }
 
 void TConfig::WriteConfigToIniFile() {
@@ -213,9 +226,9 @@ void TConfig::WriteConfigToIniFile() {
 
 void TConfig::SetSyndicus(const ISyndicusRecord* ASyndicus) {
     if (!ASyndicus) {
-        for (QString* field : {&FSyndicus_Bedrijf, &FSyndicus_Naam, &FSyndicus_Straat, &FSyndicus_Nr,
-                               &FSyndicus_Postcode, &FSyndicus_Woonplaats, &FSyndicus_Tel1, &FSyndicus_Tel2,
-                               &FSyndicus_email, &FSyndicus_url})
+        for (QString* field :
+             {&FSyndicus_Bedrijf, &FSyndicus_Naam, &FSyndicus_Straat, &FSyndicus_Nr, &FSyndicus_Postcode,
+              &FSyndicus_Woonplaats, &FSyndicus_Tel1, &FSyndicus_Tel2, &FSyndicus_email, &FSyndicus_url})
             field->clear();
         FSyndicus_TelInfo1 = QStringLiteral("Mobiel");
         FSyndicus_TelInfo2 = QStringLiteral("Vast");
@@ -246,7 +259,8 @@ void TConfig::SetTempValue(TKeyValue AKey, const QString& AValue) {
 
 QString TConfig::GetFileLocation(const QString& AFileName) const {
     if (QString name = Listed(cTemplateFiles, AFileName); !name.isEmpty()) return FTemplateDir + u'/' + name;
-    if (QString name = Listed(cRepositoryFiles, AFileName); !name.isEmpty()) return FRepositoryDir + u'/' + name;
+    if (QString name = Listed(cRepositoryFiles, AFileName); !name.isEmpty())
+        return FRepositoryDir + u'/' + name;
     if (QString name = Listed(cAssociationFiles, AFileName); !name.isEmpty()) {
         const QString association = FHost ? FHost->ActiveVMEName() : QString();
         return association.isEmpty() ? QString() : FDBFolder + u'/' + association + u'/' + name;
@@ -254,9 +268,13 @@ QString TConfig::GetFileLocation(const QString& AFileName) const {
     return QString();
 }
 
-QString TConfig::SyndicusStraat() const { return (FSyndicus_Straat + u' ' + FSyndicus_Nr).trimmed(); }
+QString TConfig::SyndicusStraat() const {
+    return (FSyndicus_Straat + u' ' + FSyndicus_Nr).trimmed();
+}
 
-QString TConfig::SyndicusGemeente() const { return (FSyndicus_Postcode + u' ' + FSyndicus_Woonplaats).trimmed(); }
+QString TConfig::SyndicusGemeente() const {
+    return (FSyndicus_Postcode + u' ' + FSyndicus_Woonplaats).trimmed();
+}
 
 QString TConfig::SyndicusTelefoon() const {
     const QString first = FSyndicus_Tel1.trimmed();

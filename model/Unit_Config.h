@@ -62,7 +62,8 @@ public:
     // Works out the layout from AFolders (Errors 179, 180, 181), reads the settings
     // file, gets or makes the key and deciphers the mail password. Makes no folder,
     // except the per-user ConfigDir (mode 0700) when a new key must be stored there.
-    explicit TConfig(const TKnownFolders& AFolders = TKnownFolders::FromSystem(), IConfigHost* AHost = nullptr);
+    explicit TConfig(const TKnownFolders& AFolders = TKnownFolders::FromSystem(),
+                     IConfigHost* AHost = nullptr);
     ~TConfig();
     TConfig(const TConfig&) = delete;
     TConfig& operator=(const TConfig&) = delete;

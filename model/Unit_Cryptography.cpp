@@ -30,7 +30,9 @@ TSymmetricAlgorithm OpenSymmetricAlgorithm(uint8_t AKind) {
     return TSymmetricAlgorithm(AKind);
 }
 
-IBuffer GenerateRandomKey() { return mvcrypto::RandomBytes(cEncryptionKeyLength); }
+IBuffer GenerateRandomKey() {
+    return mvcrypto::RandomBytes(cEncryptionKeyLength);
+}
 
 IBuffer EncryptText(const QString& AText, const IBuffer& AKey) {
     try {
@@ -66,7 +68,9 @@ IBuffer TCryptoHelp::DecodeFromBase64(const QString& ABase64) {
     return bytes;
 }
 
-QString TCryptoHelp::EncodeAsHEX(const IBuffer& ABuf) { return ABuf ? mvcrypto::ToHex(*ABuf) : cNilBufferText; }
+QString TCryptoHelp::EncodeAsHEX(const IBuffer& ABuf) {
+    return ABuf ? mvcrypto::ToHex(*ABuf) : cNilBufferText;
+}
 
 IBuffer TCryptoHelp::DecodeFromHEX(const QString& AHexStr) {
     if (SameText(AHexStr, cNilBufferText)) return std::nullopt;
@@ -75,23 +79,31 @@ IBuffer TCryptoHelp::DecodeFromHEX(const QString& AHexStr) {
     return bytes;
 }
 
-IBuffer TCryptoHelp::StrToIBuffer(const QString& AText) { return AText.toUtf8(); }
+IBuffer TCryptoHelp::StrToIBuffer(const QString& AText) {
+    return AText.toUtf8();
+}
 
 IBuffer TCryptoHelp::StrToIBuffer(const QString& AText, TEncodingBase AEncoding) {
     switch (AEncoding) {
-    case Encode_Base64: return DecodeFromBase64(AText);
-    case Encode_HEX: return DecodeFromHEX(AText);
+    case Encode_Base64:
+        return DecodeFromBase64(AText);
+    case Encode_HEX:
+        return DecodeFromHEX(AText);
     }
     return StrToIBuffer(AText);
 }
 
-QString TCryptoHelp::IBufferToStr(const IBuffer& ABuf) { return ABuf ? QString::fromUtf8(*ABuf) : QString(); }
+QString TCryptoHelp::IBufferToStr(const IBuffer& ABuf) {
+    return ABuf ? QString::fromUtf8(*ABuf) : QString();
+}
 
 QString TCryptoHelp::IBufferToStr(const IBuffer& ABuf, TEncodingBase AEncoding) {
     if (!ABuf) return cNilBufferText;
     switch (AEncoding) {
-    case Encode_Base64: return EncodeAsBase64(ABuf);
-    case Encode_HEX: return EncodeAsHEX(ABuf);
+    case Encode_Base64:
+        return EncodeAsBase64(ABuf);
+    case Encode_HEX:
+        return EncodeAsHEX(ABuf);
     }
     return IBufferToStr(ABuf);
 }

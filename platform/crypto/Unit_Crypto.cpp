@@ -23,9 +23,12 @@ QString LastOpenSslError(const char* AFallback) {
 const EVP_CIPHER* AesCipher(TAesMode AMode, qsizetype AKeyLength) {
     const bool ecb = AMode == TAesMode::Ecb;
     switch (AKeyLength) {
-    case 16: return ecb ? EVP_aes_128_ecb() : EVP_aes_128_cbc();
-    case 24: return ecb ? EVP_aes_192_ecb() : EVP_aes_192_cbc();
-    case 32: return ecb ? EVP_aes_256_ecb() : EVP_aes_256_cbc();
+    case 16:
+        return ecb ? EVP_aes_128_ecb() : EVP_aes_128_cbc();
+    case 24:
+        return ecb ? EVP_aes_192_ecb() : EVP_aes_192_cbc();
+    case 32:
+        return ecb ? EVP_aes_256_ecb() : EVP_aes_256_cbc();
     default:
         throw ECryptoError(QStringLiteral("invalid AES key length of %1 bytes").arg(AKeyLength));
     }
@@ -40,10 +43,11 @@ QByteArray AesRun(bool AEncrypt, TAesMode AMode, bool APadding, const QByteArray
         throw ECryptoError(QStringLiteral("data length is not a multiple of the AES block size"));
 
     std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(),
-                                                                         EVP_CIPHER_CTX_free);
+                                                                        EVP_CIPHER_CTX_free);
     if (!ctx) throw ECryptoError(LastOpenSslError("cannot create a cipher context"));
     const auto* key = reinterpret_cast<const unsigned char*>(AKey.constData());
-    const auto* iv = AMode == TAesMode::Cbc ? reinterpret_cast<const unsigned char*>(AIV.constData()) : nullptr;
+    const auto* iv =
+        AMode == TAesMode::Cbc ? reinterpret_cast<const unsigned char*>(AIV.constData()) : nullptr;
     if (EVP_CipherInit_ex(ctx.get(), cipher, nullptr, key, iv, AEncrypt ? 1 : 0) != 1 ||
         EVP_CIPHER_CTX_set_padding(ctx.get(), APadding ? 1 : 0) != 1)
         throw ECryptoError(LastOpenSslError("cannot initialise the cipher"));
@@ -81,7 +85,9 @@ QByteArray AesDecrypt(TAesMode AMode, bool APadding, const QByteArray& AKey, con
     return AesRun(false, AMode, APadding, AKey, AData, AIV);
 }
 
-QString ToHex(const QByteArray& AData) { return QString::fromLatin1(AData.toHex()); }
+QString ToHex(const QByteArray& AData) {
+    return QString::fromLatin1(AData.toHex());
+}
 
 std::optional<QByteArray> FromHex(const QString& AText) {
     if (AText.size() % 2 != 0) return std::nullopt;
@@ -93,7 +99,9 @@ std::optional<QByteArray> FromHex(const QString& AText) {
     return QByteArray::fromHex(AText.toLatin1());
 }
 
-QString ToBase64(const QByteArray& AData) { return QString::fromLatin1(AData.toBase64()); }
+QString ToBase64(const QByteArray& AData) {
+    return QString::fromLatin1(AData.toBase64());
+}
 
 std::optional<QByteArray> FromBase64(const QString& AText) {
     // Latin-1 would turn other characters into '?', which the decoder refuses.

@@ -14,7 +14,9 @@ QString SectionName(const QString& ATrimmedLine) {
     return ATrimmedLine.mid(1, close < 0 ? -1 : close - 1).trimmed();
 }
 
-bool IsSectionLine(const QString& ATrimmedLine) { return ATrimmedLine.startsWith(u'['); }
+bool IsSectionLine(const QString& ATrimmedLine) {
+    return ATrimmedLine.startsWith(u'[');
+}
 
 // The key of a "Key=Value" line; empty for comments, blank lines and lines without "=".
 QString KeyOf(const QString& ATrimmedLine, QString* AValue = nullptr) {
@@ -57,10 +59,10 @@ bool ParseInteger(const QString& AText, int& AValue) {
 }
 
 // Code page 1252 at 0x80..0x9F; the other bytes are Latin-1.
-constexpr char16_t cCp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+constexpr char16_t cCp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                      0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 } // namespace
 
@@ -97,7 +99,8 @@ int TIniFile::FindSection(const QString& ASection, int* AEnd) const {
         if (!IsSectionLine(line) || !SameText(SectionName(line), ASection)) continue;
         if (AEnd) {
             int end = i + 1;
-            while (end < FLines.size() && !IsSectionLine(FLines[end].trimmed())) ++end;
+            while (end < FLines.size() && !IsSectionLine(FLines[end].trimmed()))
+                ++end;
             *AEnd = end;
         }
         return i;
@@ -114,7 +117,9 @@ int TIniFile::FindKey(const QString& ASection, const QString& AKey) const {
     return -1;
 }
 
-bool TIniFile::SectionExists(const QString& ASection) const { return FindSection(ASection) >= 0; }
+bool TIniFile::SectionExists(const QString& ASection) const {
+    return FindSection(ASection) >= 0;
+}
 
 bool TIniFile::ValueExists(const QString& ASection, const QString& AKey) const {
     return FindKey(ASection, AKey) >= 0;
@@ -142,7 +147,8 @@ void TIniFile::WriteString(const QString& ASection, const QString& AKey, const Q
     CheckName(ASection, false);
     CheckName(AKey, true);
     if (HasLineBreak(AValue))
-        throw EMervaloError(QStringLiteral("A settings value cannot hold a line break (key \"%1\")").arg(AKey));
+        throw EMervaloError(
+            QStringLiteral("A settings value cannot hold a line break (key \"%1\")").arg(AKey));
     const QString newLine = AKey + u'=' + StoredValue(AValue);
     const QStringList before = FLines;
     int end = 0;
@@ -154,7 +160,8 @@ void TIniFile::WriteString(const QString& ASection, const QString& AKey, const Q
         // After the section's last non-blank line, so a blank line before the next
         // section stays where it is.
         int at = end;
-        while (at > start + 1 && FLines[at - 1].trimmed().isEmpty()) --at;
+        while (at > start + 1 && FLines[at - 1].trimmed().isEmpty())
+            --at;
         FLines.insert(at, newLine);
     } else {
         if (!FLines.isEmpty() && !FLines.last().trimmed().isEmpty()) FLines.append(QString());

@@ -15,7 +15,8 @@
 namespace {
 
 QString WithoutTrailingSlash(QString APath) {
-    while (APath.size() > 1 && APath.endsWith(u'/')) APath.chop(1);
+    while (APath.size() > 1 && APath.endsWith(u'/'))
+        APath.chop(1);
     return APath;
 }
 
@@ -68,9 +69,15 @@ QString GetProgramFileFolder() {
     return QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).absolutePath();
 }
 
-QString GetProgramFilesFolder() { return TKnownFolders::FromSystem().ProgramFiles; }
-QString GetLocalAppDataFolder() { return TKnownFolders::FromSystem().LocalAppData; }
-QString GetCommonAppDataFolder() { return TKnownFolders::FromSystem().CommonAppData; }
+QString GetProgramFilesFolder() {
+    return TKnownFolders::FromSystem().ProgramFiles;
+}
+QString GetLocalAppDataFolder() {
+    return TKnownFolders::FromSystem().LocalAppData;
+}
+QString GetCommonAppDataFolder() {
+    return TKnownFolders::FromSystem().CommonAppData;
+}
 
 QString GetLocalUserName() {
     QString name;

@@ -123,8 +123,10 @@ TEST_F(ConfigTest, BadInstallationPathsRaiseTheirErrors) {
     } cases[] = {
         {Folders.ProgramFiles + "/Tools", "Error 180: Invalid Directory Name Tools!"},
         {Folders.ProgramFiles + "/mervalo", "Error 180: Invalid Directory Name mervalo!"},
-        {Root() + "/elsewhere/Mervalo", "Error 181: Installation Path Undefined " + Root() + "/elsewhere/Mervalo!"},
-        {Root() + "/optional/Mervalo", "Error 181: Installation Path Undefined " + Root() + "/optional/Mervalo!"},
+        {Root() + "/elsewhere/Mervalo",
+         "Error 181: Installation Path Undefined " + Root() + "/elsewhere/Mervalo!"},
+        {Root() + "/optional/Mervalo",
+         "Error 181: Installation Path Undefined " + Root() + "/optional/Mervalo!"},
         {"relative/Mervalo", "Error 179: Invalid Installation Path relative/Mervalo!"},
         {"/", "Error 179: Invalid Installation Path /!"},
     };
@@ -140,7 +142,8 @@ TEST_F(ConfigTest, BadInstallationPathsRaiseTheirErrors) {
 }
 
 TEST_F(ConfigTest, MissingOrEmptyOrForeignFileGivesTheDefaults) {
-    for (const QByteArray& text : {QByteArray(), QByteArray(""), QByteArray("[Other]\nShowVMEs@Startup=0\n")}) {
+    for (const QByteArray& text :
+         {QByteArray(), QByteArray(""), QByteArray("[Other]\nShowVMEs@Startup=0\n")}) {
         if (!text.isNull()) PutIni(text);
         const TConfig config(Folders);
         EXPECT_TRUE(config.ToonVMEAtStartup());
@@ -220,8 +223,10 @@ TEST_F(ConfigTest, KeyStoreIsMadeOnceAndKeptPrivate) {
     const QByteArray key = Read(store);
     ASSERT_EQ(key.size(), 65);
     EXPECT_EQ(QByteArray::fromHex(key.trimmed()).size(), 32);
-    EXPECT_EQ(QFileInfo(store).permissions(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
-    EXPECT_EQ(QFileInfo(ConfigDir()).permissions() & (QFile::ReadOther | QFile::ReadGroup | QFile::ExeOther), 0);
+    EXPECT_EQ(QFileInfo(store).permissions(),
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+    EXPECT_EQ(QFileInfo(ConfigDir()).permissions() & (QFile::ReadOther | QFile::ReadGroup | QFile::ExeOther),
+              0);
     { TConfig config(Folders); }
     EXPECT_EQ(Read(store), key);
 
@@ -382,7 +387,8 @@ TEST_F(ConfigTest, FileLocationsAndTempValues) {
 
     config.SetTempValue(kvDownloadFolder, "/home/an/Downloads");
     EXPECT_EQ(TConfig(Folders).TempValue(kvDownloadFolder), "/home/an/Downloads");
-    EXPECT_TRUE(Read(ConfigDir() + "/Mervalo.ini").contains("[Default]\nkvDownloadFolder=/home/an/Downloads\n"));
+    EXPECT_TRUE(
+        Read(ConfigDir() + "/Mervalo.ini").contains("[Default]\nkvDownloadFolder=/home/an/Downloads\n"));
 }
 
 TEST_F(ConfigTest, DataWorkbookPasswordIsAnInstallationSetting) {
@@ -400,7 +406,8 @@ TEST(LineBreaks, EncodeAndDecode) {
     struct Case {
         QString text;
         QString stored;
-    } cases[] = {{"a\nb", "a\\nb"}, {"a\r\nb\rc", "a\\nb\\nc"}, {"C:\\new", "C:\\\\new"}, {"", ""}, {"\\", "\\\\"}};
+    } cases[] = {
+        {"a\nb", "a\\nb"}, {"a\r\nb\rc", "a\\nb\\nc"}, {"C:\\new", "C:\\\\new"}, {"", ""}, {"\\", "\\\\"}};
     for (const Case& c : cases) {
         EXPECT_EQ(EncodeLineBreaks(c.text), c.stored);
         EXPECT_EQ(DecodeLineBreaks(c.stored), QString(c.text).replace("\r\n", "\n").replace('\r', '\n'));

@@ -71,7 +71,8 @@ TEST(MailPasswordCipher, EncipheringFailuresRaiseWithReason) {
 
 TEST(SymmetricAlgorithm, KindsAndNames) {
     const char* names[] = {"AesCbc", "AesCbcPkcs7", "AesEcb", "AesEcbPkcs7"};
-    for (uint8_t kind = 0; kind < 4; ++kind) EXPECT_EQ(OpenSymmetricAlgorithm(kind).AlgorithmName(), names[kind]);
+    for (uint8_t kind = 0; kind < 4; ++kind)
+        EXPECT_EQ(OpenSymmetricAlgorithm(kind).AlgorithmName(), names[kind]);
     try {
         OpenSymmetricAlgorithm(4);
         FAIL() << "kind 4 accepted";
@@ -83,8 +84,9 @@ TEST(SymmetricAlgorithm, KindsAndNames) {
     EXPECT_EQ(OpenSymmetricAlgorithm(2).Encrypt(*cKey, block).size(), 16);
     EXPECT_EQ(OpenSymmetricAlgorithm(3).Encrypt(*cKey, block).size(), 32);
     const QByteArray iv(16, '\0');
-    EXPECT_EQ(OpenSymmetricAlgorithm(1).Decrypt(*cKey, OpenSymmetricAlgorithm(1).Encrypt(*cKey, "abc", iv), iv),
-              QByteArray("abc"));
+    EXPECT_EQ(
+        OpenSymmetricAlgorithm(1).Decrypt(*cKey, OpenSymmetricAlgorithm(1).Encrypt(*cKey, "abc", iv), iv),
+        QByteArray("abc"));
 }
 
 TEST(CryptoHelp, TextFormsAndNil) {

@@ -5,7 +5,9 @@
 using namespace mvcrypto;
 
 namespace {
-QByteArray Hex(const char* AText) { return QByteArray::fromHex(AText); }
+QByteArray Hex(const char* AText) {
+    return QByteArray::fromHex(AText);
+}
 
 // NIST SP 800-38A, F.1.5 and F.2.5 (AES-256).
 const QByteArray cKey = Hex("603deb1015ca71be2b73aef0857d77811f352c073b6108d72d9810a30914dff4");
@@ -49,7 +51,8 @@ TEST(Aes, BadArgumentsAndDamagedDataRaise) {
     } catch (const ECryptoError& e) {
         EXPECT_FALSE(e.Message().isEmpty());
     }
-    for (int n : {16, 24}) EXPECT_NO_THROW(AesEncrypt(TAesMode::Ecb, true, QByteArray(n, 'k'), "x"));
+    for (int n : {16, 24})
+        EXPECT_NO_THROW(AesEncrypt(TAesMode::Ecb, true, QByteArray(n, 'k'), "x"));
 }
 
 TEST(Random, GivesFreshBytes) {
@@ -64,10 +67,12 @@ TEST(TextForms, HexAndBase64) {
     EXPECT_EQ(ToHex(Hex("00ff10ab")), "00ff10ab");
     EXPECT_EQ(FromHex("00FF10aB"), Hex("00ff10ab"));
     EXPECT_EQ(FromHex(""), QByteArray());
-    for (const char* bad : {"0", "0g", "0 ", " 00", "zz", "ÿÿ"}) EXPECT_FALSE(FromHex(QString::fromUtf8(bad))) << bad;
+    for (const char* bad : {"0", "0g", "0 ", " 00", "zz", "ÿÿ"})
+        EXPECT_FALSE(FromHex(QString::fromUtf8(bad))) << bad;
 
     EXPECT_EQ(ToBase64("Mervalo"), "TWVydmFsbw==");
     EXPECT_EQ(FromBase64("TWVydmFsbw=="), QByteArray("Mervalo"));
     EXPECT_EQ(FromBase64(""), QByteArray());
-    for (const char* bad : {"TWVydmFsbw", "TWVy*mFsbw==", "é==="}) EXPECT_FALSE(FromBase64(QString::fromUtf8(bad))) << bad;
+    for (const char* bad : {"TWVydmFsbw", "TWVy*mFsbw==", "é==="})
+        EXPECT_FALSE(FromBase64(QString::fromUtf8(bad))) << bad;
 }

@@ -29,7 +29,8 @@ QByteArray Utf16(const QString& AText) {
     return QStringEncoder(QStringEncoder::Utf16LE)(AText);
 }
 
-constexpr QFile::Permissions cOwnerRW = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
+constexpr QFile::Permissions cOwnerRW =
+    QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
 } // namespace
 
 TEST_F(IniTest, ReadsAsPrivateProfileFiles) {
@@ -73,8 +74,8 @@ TEST_F(IniTest, NumbersAndBooleansFallBackToTheDefault) {
         const char* key;
         int integer;
         bool boolean;
-    } cases[] = {{"A", 5, true}, {"B", 5, true}, {"C", -7, true}, {"D", 2, true}, {"E", 5, true}, {"F", 5, true},
-                 {"Missing", 5, true}};
+    } cases[] = {{"A", 5, true}, {"B", 5, true}, {"C", -7, true},     {"D", 2, true},
+                 {"E", 5, true}, {"F", 5, true}, {"Missing", 5, true}};
     for (const Case& c : cases) {
         EXPECT_EQ(ini.ReadInteger("S", c.key, 5), c.integer) << c.key;
         EXPECT_EQ(ini.ReadBool("S", c.key, true), c.boolean) << c.key;
@@ -83,7 +84,8 @@ TEST_F(IniTest, NumbersAndBooleansFallBackToTheDefault) {
 }
 
 TEST_F(IniTest, WritesChangeOneLineAndKeepTheRest) {
-    Put("; comment\r\n[General]\r\nshowvmes@startup=1\r\nOther = x\r\n\r\n[Bestanden]\r\nOUT_Folder=/tmp\r\n");
+    Put("; comment\r\n[General]\r\nshowvmes@startup=1\r\nOther = "
+        "x\r\n\r\n[Bestanden]\r\nOUT_Folder=/tmp\r\n");
     TIniFile ini(Path());
     ini.WriteBool("General", "ShowVMEs@Startup", false);
     ini.WriteInteger("General", "DefaultVME", 3);
@@ -106,9 +108,13 @@ TEST_F(IniTest, NewFileAndRefusedWrites) {
     EXPECT_EQ(Contents(), "[General]\nDefaultVME=0\n");
     EXPECT_EQ(QFileInfo(Path()).permissions(), cOwnerRW);
 
-    for (auto [section, key, value] : {std::tuple{"General", "Key", "two\nlines"}, {"General", "A=B", "x"},
-                                       {"General", " Key", "x"}, {"Gen]", "Key", "x"}, {"General", ";Key", "x"},
-                                       {"", "Key", "x"}, {"General", "", "x"}})
+    for (auto [section, key, value] : {std::tuple{"General", "Key", "two\nlines"},
+                                       {"General", "A=B", "x"},
+                                       {"General", " Key", "x"},
+                                       {"Gen]", "Key", "x"},
+                                       {"General", ";Key", "x"},
+                                       {"", "Key", "x"},
+                                       {"General", "", "x"}})
         EXPECT_THROW(ini.WriteString(section, key, value), EMervaloError) << key;
     EXPECT_EQ(Contents(), "[General]\nDefaultVME=0\n");
 
@@ -144,9 +150,8 @@ TEST(PrivateFolder, MadeOwnerOnlyWithItsParents) {
     QTemporaryDir dir;
     const QString folder = dir.filePath("a/b/Mervalo");
     EXPECT_TRUE(ForcePrivateFolder(folder));
-    EXPECT_EQ(QFileInfo(folder).permissions(),
-              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser | QFile::WriteUser |
-                  QFile::ExeUser);
+    EXPECT_EQ(QFileInfo(folder).permissions(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                   QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
     EXPECT_TRUE(ForcePrivateFolder(folder));
     QFile blocker(dir.filePath("file"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));

@@ -8,7 +8,8 @@
 namespace {
 QProcessEnvironment Env(std::initializer_list<std::pair<const char*, const char*>> AVars) {
     QProcessEnvironment env;
-    for (const auto& [name, value] : AVars) env.insert(name, value);
+    for (const auto& [name, value] : AVars)
+        env.insert(name, value);
     return env;
 }
 } // namespace
@@ -21,10 +22,13 @@ TEST(KnownFolders, LinuxPlacesAndTheirOverrides) {
     EXPECT_EQ(plain.LocalAppData, "/home/an/.local/share");
     EXPECT_EQ(plain.Temp, "/tmp");
 
-    const TKnownFolders set = TKnownFolders::FromEnvironment(
-        Env({{"HOME", "/home/an"}, {"XDG_DATA_HOME", "/data/an/"}, {"MERVALO_INSTALL_DIR", "/build/Mervalo"},
-             {"MERVALO_PROGRAM_FILES", "/build"}, {"MERVALO_COMMON_APPDATA", "/build/common"}, {"TMPDIR", "/t"}}),
-        "/build/bin");
+    const TKnownFolders set = TKnownFolders::FromEnvironment(Env({{"HOME", "/home/an"},
+                                                                  {"XDG_DATA_HOME", "/data/an/"},
+                                                                  {"MERVALO_INSTALL_DIR", "/build/Mervalo"},
+                                                                  {"MERVALO_PROGRAM_FILES", "/build"},
+                                                                  {"MERVALO_COMMON_APPDATA", "/build/common"},
+                                                                  {"TMPDIR", "/t"}}),
+                                                             "/build/bin");
     EXPECT_EQ(set.ProgramDir, "/build/Mervalo");
     EXPECT_EQ(set.ProgramFiles, "/build");
     EXPECT_EQ(set.CommonAppData, "/build/common");
@@ -43,10 +47,11 @@ TEST(KnownFolders, InFolderStopsAtFolderBoundariesAndFollowsLinks) {
         const char* path;
         const char* folder;
         bool inside;
-    } cases[] = {{"/opt/Mervalo", "/opt", true},        {"/opt/Mervalo", "/opt/", true},
-                 {"/optional/Mervalo", "/opt", false},  {"/opt", "/opt", false},
-                 {"/opt/Mervalo", "", false},           {"/OPT/Mervalo", "/opt", false}};
-    for (const Case& c : cases) EXPECT_EQ(IsInFolder(c.path, c.folder), c.inside) << c.path << " in " << c.folder;
+    } cases[] = {{"/opt/Mervalo", "/opt", true},       {"/opt/Mervalo", "/opt/", true},
+                 {"/optional/Mervalo", "/opt", false}, {"/opt", "/opt", false},
+                 {"/opt/Mervalo", "", false},          {"/OPT/Mervalo", "/opt", false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(IsInFolder(c.path, c.folder), c.inside) << c.path << " in " << c.folder;
 
     QTemporaryDir dir;
     ASSERT_TRUE(QDir(dir.path()).mkpath("real/share/Mervalo"));
