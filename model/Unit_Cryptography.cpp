@@ -61,11 +61,19 @@ QString TCryptoHelp::EncodeAsBase64(const IBuffer& ABuf) {
     return ABuf ? mvcrypto::ToBase64(*ABuf) : cNilBufferText;
 }
 
-IBuffer TCryptoHelp::DecodeFromBase64(const QString& ABase64) {
-    if (SameText(ABase64, cNilBufferText)) return std::nullopt;
-    auto bytes = mvcrypto::FromBase64(ABase64);
-    if (!bytes) throw EConvertError(QStringLiteral("Invalid Base64 text"));
+namespace {
+// "NA" (any letter case) is nil; otherwise ADecode's bytes, or EConvertError.
+IBuffer DecodeText(const QString& AText, std::optional<QByteArray> (*ADecode)(const QString&),
+                   const char* AWhat) {
+    if (SameText(AText, cNilBufferText)) return std::nullopt;
+    auto bytes = ADecode(AText);
+    if (!bytes) throw EConvertError(QStringLiteral("Invalid %1 text").arg(QLatin1String(AWhat)));
     return bytes;
+}
+} // namespace
+
+IBuffer TCryptoHelp::DecodeFromBase64(const QString& ABase64) {
+    return DecodeText(ABase64, mvcrypto::FromBase64, "Base64");
 }
 
 QString TCryptoHelp::EncodeAsHEX(const IBuffer& ABuf) {
@@ -73,10 +81,7 @@ QString TCryptoHelp::EncodeAsHEX(const IBuffer& ABuf) {
 }
 
 IBuffer TCryptoHelp::DecodeFromHEX(const QString& AHexStr) {
-    if (SameText(AHexStr, cNilBufferText)) return std::nullopt;
-    auto bytes = mvcrypto::FromHex(AHexStr);
-    if (!bytes) throw EConvertError(QStringLiteral("Invalid hexadecimal text"));
-    return bytes;
+    return DecodeText(AHexStr, mvcrypto::FromHex, "hexadecimal");
 }
 
 IBuffer TCryptoHelp::StrToIBuffer(const QString& AText) {
