@@ -83,7 +83,12 @@ QString DecodeIniText(const QByteArray& AData) {
 
 TIniFile::TIniFile(const QString& AFileName) : FFileName(AFileName) {
     QFile file(AFileName);
-    if (!file.open(QIODevice::ReadOnly)) return;
+    if (!file.open(QIODevice::ReadOnly)) {
+        // A file that is there but cannot be read must not be replaced by a new one
+        // holding only what is written next.
+        FUnreadable = file.exists();
+        return;
+    }
     const QString text = DecodeIniText(file.readAll());
     if (text.contains(QStringLiteral("\r\n"))) FLineBreak = QStringLiteral("\r\n");
     QString normalised = text;
@@ -185,6 +190,9 @@ void TIniFile::WriteBool(const QString& ASection, const QString& AKey, bool AVal
 }
 
 void TIniFile::Save() {
+    if (FUnreadable)
+        throw EMervaloError(QStringLiteral("Unable to write to ") + FFileName +
+                            QStringLiteral(": the file cannot be read"));
     QString text = FLines.join(FLineBreak);
     if (!FLines.isEmpty()) text += FLineBreak;
     WritePrivateFile(FFileName, text.toUtf8());

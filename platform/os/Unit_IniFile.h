@@ -9,8 +9,9 @@
 // exactly as written ("ShowVMEs@Startup", "UseTLS/SSL"): nothing is escaped or grouped.
 //
 // The file is read once when the object is made (a missing or unreadable file reads
-// as empty). Every write changes the one line concerned, keeps every other line as
-// it was and replaces the file at once (owner-only permissions).
+// as empty; an unreadable one is never written). Every write changes the one line
+// concerned, keeps every other line as it was and replaces the file at once
+// (owner-only permissions).
 class TIniFile {
 public:
     explicit TIniFile(const QString& AFileName);
@@ -44,6 +45,7 @@ private:
     QString FFileName;
     QStringList FLines;
     QString FLineBreak = QStringLiteral("\n");
+    bool FUnreadable = false;
 };
 
 // The text of a settings file: UTF-8 or UTF-16 with a byte-order mark, UTF-8 without

@@ -116,6 +116,23 @@ TEST_F(ConfigTest, LayoutFollowsWhereTheProgramLies) {
     EXPECT_EQ(user.ConfigDir(), local.LocalAppData + "/MervaloTest");
 }
 
+TEST_F(ConfigTest, BuildTreeRunsAsALocalInstall) {
+    // A build tree names a folder under its own user data folder as its installation.
+    QProcessEnvironment env;
+    env.insert("HOME", Root() + "/home");
+    env.insert("XDG_DATA_HOME", Root() + "/run");
+    env.insert("MERVALO_INSTALL_DIR", Root() + "/run/Mervalo");
+    const TConfig config(TKnownFolders::FromEnvironment(env, "/src/build/bin"));
+    EXPECT_TRUE(config.LocalInstall());
+    EXPECT_EQ(config.DataDir(), Root() + "/run/Mervalo");
+    EXPECT_EQ(config.ConfigDir(), Root() + "/run/Mervalo");
+    EXPECT_EQ(config.TemplateDir(), Root() + "/run/Mervalo/Templates");
+    // Without the override the build folder "bin" is no installation.
+    env.remove("MERVALO_INSTALL_DIR");
+    EXPECT_EQ(ErrorOf(TKnownFolders::FromEnvironment(env, "/src/build/bin")),
+              "Error 180: Invalid Directory Name bin!");
+}
+
 TEST_F(ConfigTest, BadInstallationPathsRaiseTheirErrors) {
     struct Case {
         QString programDir;

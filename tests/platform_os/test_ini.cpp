@@ -127,6 +127,13 @@ TEST_F(IniTest, NewFileAndRefusedWrites) {
         EXPECT_TRUE(e.Message().startsWith("Unable to write to " + FDir.filePath("missing/Mervalo.ini")));
     }
     EXPECT_FALSE(lost.ValueExists("General", "DefaultVME"));
+
+    // What stands where the file should be but cannot be read is never replaced.
+    ASSERT_TRUE(QDir(FDir.path()).mkdir("Unreadable.ini"));
+    TIniFile unreadable(FDir.filePath("Unreadable.ini"));
+    EXPECT_EQ(unreadable.ReadString("General", "DefaultVME", "default"), "default");
+    EXPECT_THROW(unreadable.WriteString("General", "DefaultVME", "1"), EMervaloError);
+    EXPECT_TRUE(QFileInfo(FDir.filePath("Unreadable.ini")).isDir());
 }
 
 TEST_F(IniTest, ReadsFilesInEveryEncodingWindowsWrites) {
