@@ -1,0 +1,62 @@
+#include "Unit_PrivateFile.h"
+
+#include "Unit_Errors.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+[[noreturn]] void RaiseWriteError(const QString& APath, int AErrno) {
+    throw EMervaloError(QStringLiteral("Unable to write to ") + APath + QStringLiteral(": ") +
+                        QString::fromLocal8Bit(std::strerror(AErrno)));
+}
+
+bool WriteAll(int AFd, const QByteArray& AData) {
+    const char* p = AData.constData();
+    qsizetype left = AData.size();
+    while (left > 0) {
+        const ssize_t n = ::write(AFd, p, static_cast<size_t>(left));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        p += n;
+        left -= n;
+    }
+    return true;
+}
+
+} // namespace
+
+void WritePrivateFile(const QString& APath, const QByteArray& AData) {
+    const QByteArray target = QFile::encodeName(APath);
+    QByteArray temp = target + ".XXXXXX";
+    // mkstemp creates the file with mode 0600 before anything is written into it.
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) RaiseWriteError(APath, errno);
+    const bool ok = WriteAll(fd, AData) && ::fsync(fd) == 0;
+    const int writeErrno = errno;
+    if (::close(fd) != 0 || !ok) {
+        ::unlink(temp.constData());
+        RaiseWriteError(APath, ok ? errno : writeErrno);
+    }
+    if (::rename(temp.constData(), target.constData()) != 0) {
+        const int renameErrno = errno;
+        ::unlink(temp.constData());
+        RaiseWriteError(APath, renameErrno);
+    }
+}
+
+bool ForcePrivateFolder(const QString& AFolder) {
+    if (QFileInfo(AFolder).isDir()) return true;
+    const QString parent = QFileInfo(AFolder).absolutePath();
+    if (!QDir().mkpath(parent)) return false;
+    QDir().mkdir(AFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return QFileInfo(AFolder).isDir();
+}
