@@ -30,6 +30,7 @@ void FillArgentaCsvID(TBankFileID& ABankFileID) {
 void RegisterArgentaLayouts(TBankRegistry& ARegistry) {
     TBankData bank;
     bank.BankName = QStringLiteral("Argenta");
-    bank.BankRoutines = {{QStringLiteral(".xlsx"), FillArgentaXlsxID}, {QStringLiteral(".csv"), FillArgentaCsvID}};
+    bank.BankRoutines = {{QStringLiteral(".xlsx"), FillArgentaXlsxID},
+                         {QStringLiteral(".csv"), FillArgentaCsvID}};
     ARegistry.AddBank(bank);
 }

@@ -12,7 +12,9 @@
 
 namespace {
 
-QString TwoDigits(int AValue) { return QString::number(AValue).rightJustified(2, QLatin1Char('0')); }
+QString TwoDigits(int AValue) {
+    return QString::number(AValue).rightJustified(2, QLatin1Char('0'));
+}
 
 // The extension with its dot as written: from the last "." of the name part.
 QString FileExtension(const QString& AFileName) {
@@ -29,7 +31,9 @@ QString RemoveChars(QString AText, const QString& AChars) {
 }
 
 // The account text as it is compared: trimmed, without "-" and spaces.
-QString CleanAccountText(const QString& AText) { return RemoveChars(TrimText(AText), QStringLiteral("- ")); }
+QString CleanAccountText(const QString& AText) {
+    return RemoveChars(TrimText(AText), QStringLiteral("- "));
+}
 
 bool ParseDigits(const QString& AText, int& AValue) {
     if (AText.isEmpty() || AText.size() > 4) {
@@ -72,7 +76,9 @@ int64_t DivideBy100HalfEven(int64_t AUnits) {
     return quotient;
 }
 
-const char16_t* Utf16(const QString& AText) { return reinterpret_cast<const char16_t*>(AText.utf16()); }
+const char16_t* Utf16(const QString& AText) {
+    return reinterpret_cast<const char16_t*>(AText.utf16());
+}
 
 // The columns the row checks read, found once after the header check.
 struct TColumns {
@@ -110,7 +116,9 @@ private:
     bool CheckHeader() const;
     bool FindColumns(TColumns& AColumns) const;
     int ColumnOf(TBankHeaderID AID) const;
-    QString Text(int ARow, int AColumn) const { return AColumn > 0 ? CellText(FValues.At(ARow, AColumn)) : QString(); }
+    QString Text(int ARow, int AColumn) const {
+        return AColumn > 0 ? CellText(FValues.At(ARow, AColumn)) : QString();
+    }
     bool RowIsEmpty(int ARow) const;
     void ImportRow(int ARow, const TColumns& AColumns);
     void Reject(const QString& ALine) {
@@ -250,23 +258,25 @@ bool TStatementImport::FindColumns(TColumns& AColumns) const {
     // A layout without one of the fields every row needs is a fault of the
     // library itself: say which field and read no row.
     const std::pair<int, const char*> mandatory[] = {{AColumns.Reference, "Referentie"},
-                                                      {AColumns.Account, "RekNrVME"},
-                                                      {AColumns.Amount, "Bedrag"},
-                                                      {AColumns.CounterAccount, "RekNrTegenpartij"}};
+                                                     {AColumns.Account, "RekNrVME"},
+                                                     {AColumns.Amount, "Bedrag"},
+                                                     {AColumns.CounterAccount, "RekNrTegenpartij"}};
     for (const auto& [column, name] : mandatory) {
         if (column <= 0) {
             Log(QStringLiteral("DLL Error: %1 not defined, is a mandatory field ").arg(QLatin1String(name)));
             return false;
         }
     }
-    AColumns.CheckAccount = (*FLayout.Header)[IndexOfHeaderID(FLayout, bfRekNrVME)].Pos.x() >= FLayout.NumHeaderLines;
+    AColumns.CheckAccount =
+        (*FLayout.Header)[IndexOfHeaderID(FLayout, bfRekNrVME)].Pos.x() >= FLayout.NumHeaderLines;
     return true;
 }
 
 bool TStatementImport::RowIsEmpty(int ARow) const {
     for (int column = 1; column <= FValues.Columns; ++column) {
         const TExcelValue& value = FValues.At(ARow, column);
-        if (value.Kind != TExcelValue::evEmpty && !(value.Kind == TExcelValue::evText && value.Text.isEmpty())) {
+        if (value.Kind != TExcelValue::evEmpty &&
+            !(value.Kind == TExcelValue::evText && value.Text.isEmpty())) {
             return false;
         }
     }
@@ -280,15 +290,18 @@ void TStatementImport::ImportRow(int ARow, const TColumns& AColumns) {
     }
     const QString reference = Text(ARow, AColumns.Reference);
     if (TrimText(reference).isEmpty()) {
-        Reject(QStringLiteral("ERROR op lijn %1 Referentie is niet ingevuld [Col %2]").arg(ARow).arg(AColumns.Reference));
+        Reject(QStringLiteral("ERROR op lijn %1 Referentie is niet ingevuld [Col %2]")
+                   .arg(ARow)
+                   .arg(AColumns.Reference));
         return;
     }
     if (AColumns.CheckAccount) {
         const QString account = CleanAccountText(Text(ARow, AColumns.Account));
         if (!SameText(account, FVMEAccount)) {
-            Reject(QStringLiteral("ERROR op lijn %1: Rekening %2 niet geldig - Rekening behoort niet aan VME.")
-                       .arg(ARow)
-                       .arg(account));
+            Reject(
+                QStringLiteral("ERROR op lijn %1: Rekening %2 niet geldig - Rekening behoort niet aan VME.")
+                    .arg(ARow)
+                    .arg(account));
             return;
         }
     }
@@ -330,15 +343,17 @@ void TStatementImport::ImportRow(int ARow, const TColumns& AColumns) {
     const QString message = Text(ARow, AColumns.Message);
     ++FNumValid;
     if (FCallBacks.ValidVerrichtingFound) {
-        FCallBacks.ValidVerrichtingFound(valueDate, Utf16(reference), Utf16(description), cents, Utf16(currency),
-                                         bookingDate, Utf16(counterAccount), Utf16(counterName), Utf16(message), 0);
+        FCallBacks.ValidVerrichtingFound(valueDate, Utf16(reference), Utf16(description), cents,
+                                         Utf16(currency), bookingDate, Utf16(counterAccount),
+                                         Utf16(counterName), Utf16(message), 0);
     }
 }
 
 } // namespace
 
 void ImportStatementFile(const TBankData& ABank, IExcelApplication* AExcel, const QString& AFileName,
-                         const QString& AVMEAccount, const TImportCallBacks& ACallBacks, TImportResult& AResult) {
+                         const QString& AVMEAccount, const TImportCallBacks& ACallBacks,
+                         TImportResult& AResult) {
     AResult = {0, 0, 0, 0, 0};
     try {
         TStatementImport import(ABank, AExcel, AFileName, AVMEAccount, ACallBacks);
@@ -394,7 +409,10 @@ QString DateToText(TDateTime ADate) {
     const double fraction = std::fabs(ADate - DateOf(ADate));
     const int seconds = static_cast<int>(std::lround(fraction * 86400.0));
     if (seconds > 0 && seconds < 86400) {
-        out += QStringLiteral(" %1:%2:%3").arg(seconds / 3600).arg(TwoDigits(seconds / 60 % 60)).arg(TwoDigits(seconds % 60));
+        out += QStringLiteral(" %1:%2:%3")
+                   .arg(seconds / 3600)
+                   .arg(TwoDigits(seconds / 60 % 60))
+                   .arg(TwoDigits(seconds % 60));
     }
     return out;
 }

@@ -21,7 +21,8 @@ struct TImportCallBacks {
 // Imports AFileName for ABank (the empty entry for an unknown bank) and writes
 // the counts it reached into AResult on every exit. Never throws.
 void ImportStatementFile(const TBankData& ABank, IExcelApplication* AExcel, const QString& AFileName,
-                         const QString& AVMEAccount, const TImportCallBacks& ACallBacks, TImportResult& AResult);
+                         const QString& AVMEAccount, const TImportCallBacks& ACallBacks,
+                         TImportResult& AResult);
 
 // A cell's value as text, written with AppLocale(): numbers with its decimal
 // separator, dates in its short date format; empty for an empty cell.

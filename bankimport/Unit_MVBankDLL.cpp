@@ -34,7 +34,9 @@ struct TLibraryState {
 // Built when the library is loaded, freed when it is unloaded.
 TLibraryState LibraryState;
 
-QString FromUtf16(const char16_t* AText) { return AText ? QString::fromUtf16(AText) : QString(); }
+QString FromUtf16(const char16_t* AText) {
+    return AText ? QString::fromUtf16(AText) : QString();
+}
 
 const char16_t* Keep(std::u16string& ABuffer, const QString& AText) {
     ABuffer.assign(reinterpret_cast<const char16_t*>(AText.utf16()), static_cast<size_t>(AText.size()));
@@ -49,8 +51,8 @@ MV_EXPORT void DLLTest(void) {
         // A message box needs a running widget application; without one (a test,
         // a console caller) the greeting goes to standard error.
         if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
-            QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(), QString::fromLatin1(text),
-                            QMessageBox::Ok);
+            QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(),
+                            QString::fromLatin1(text), QMessageBox::Ok);
             box.exec();
             return;
         }
@@ -59,7 +61,9 @@ MV_EXPORT void DLLTest(void) {
     std::fprintf(stderr, "%s\n", text);
 }
 
-MV_EXPORT const char16_t* GetDLLVersion(void) { return u"Version 1.0 (27/01/2026)"; }
+MV_EXPORT const char16_t* GetDLLVersion(void) {
+    return u"Version 1.0 (27/01/2026)";
+}
 
 MV_EXPORT const char16_t* GetBanks(void) {
     try {
@@ -80,7 +84,8 @@ MV_EXPORT uint8_t BankExists(const char16_t* BankName) {
 
 MV_EXPORT const char16_t* GetFileExtensions(const char16_t* BankName) {
     try {
-        return Keep(LibraryState.ExtensionsBuffer, LibraryState.Registry.GetBankFileExtensions(FromUtf16(BankName)));
+        return Keep(LibraryState.ExtensionsBuffer,
+                    LibraryState.Registry.GetBankFileExtensions(FromUtf16(BankName)));
     } catch (...) {
         LibraryState.ExtensionsBuffer.clear();
         return LibraryState.ExtensionsBuffer.c_str();
@@ -110,7 +115,9 @@ MV_EXPORT void SetDateInBoekjaarCallBack(TDateInBoekjaarCallBack CallBack) {
     LibraryState.CallBacks.DateInBoekjaar = CallBack;
 }
 
-MV_EXPORT void SetProgressCallBack(TProgressCallBack CallBack) { LibraryState.CallBacks.Progress = CallBack; }
+MV_EXPORT void SetProgressCallBack(TProgressCallBack CallBack) {
+    LibraryState.CallBacks.Progress = CallBack;
+}
 
 MV_EXPORT void SetValidVerrichtingFoundCallBack(TValidVerrichtingFoundCallBack CallBack) {
     LibraryState.CallBacks.ValidVerrichtingFound = CallBack;

@@ -35,7 +35,9 @@ TBankData TBankRegistry::FindBank(const QString& ABankName) const {
     return bank ? *bank : TBankData();
 }
 
-bool TBankRegistry::BankExists(const QString& ABankName) const { return Lookup(ABankName) != nullptr; }
+bool TBankRegistry::BankExists(const QString& ABankName) const {
+    return Lookup(ABankName) != nullptr;
+}
 
 QString TBankRegistry::GetBanks() const {
     QStringList names;

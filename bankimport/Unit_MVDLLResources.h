@@ -33,8 +33,8 @@ struct TNamePosRec {
 // The layout of one kind of statement file.
 struct TBankFileID {
     int32_t NumHeaderLines = 0;
-    int32_t NumCols = 0;             // minimum number of used columns
-    TBankHeaderID RefDate = bfGeneral; // the field holding the booking date
+    int32_t NumCols = 0;                            // minimum number of used columns
+    TBankHeaderID RefDate = bfGeneral;              // the field holding the booking date
     std::optional<std::vector<TNamePosRec>> Header; // created empty before the fill routine runs
 };
 

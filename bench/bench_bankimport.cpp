@@ -13,10 +13,12 @@ namespace {
 
 int64_t FoundSum = 0;
 
-uint8_t InYear(double) { return 1; }
+uint8_t InYear(double) {
+    return 1;
+}
 void OnProgress(int32_t, const char16_t*, TProgressKind) {}
-void OnFound(double, const char16_t*, const char16_t*, int64_t ABedrag, const char16_t*, double, const char16_t*,
-             const char16_t*, const char16_t*, int64_t) {
+void OnFound(double, const char16_t*, const char16_t*, int64_t ABedrag, const char16_t*, double,
+             const char16_t*, const char16_t*, const char16_t*, int64_t) {
     FoundSum += ABedrag;
 }
 
@@ -43,7 +45,8 @@ void BM_ImportFortisCsv(benchmark::State& AState) {
         }
         benchmark::DoNotOptimize(FoundSum);
     }
-    AState.counters["lines/s"] = benchmark::Counter(static_cast<double>(lines), benchmark::Counter::kIsIterationInvariantRate);
+    AState.counters["lines/s"] =
+        benchmark::Counter(static_cast<double>(lines), benchmark::Counter::kIsIterationInvariantRate);
 }
 
 BENCHMARK(BM_ImportFortisCsv)->Arg(12500)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond);

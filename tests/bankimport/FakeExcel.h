@@ -18,12 +18,18 @@
 
 namespace fake {
 
-inline TExcelValue Text(const QString& AText) { return {TExcelValue::evText, 0, AText}; }
-inline TExcelValue Number(double AValue) { return {TExcelValue::evNumber, AValue, {}}; }
+inline TExcelValue Text(const QString& AText) {
+    return {TExcelValue::evText, 0, AText};
+}
+inline TExcelValue Number(double AValue) {
+    return {TExcelValue::evNumber, AValue, {}};
+}
 inline TExcelValue Date(int AYear, int AMonth, int ADay) {
     return {TExcelValue::evDate, EncodeDate(AYear, AMonth, ADay), {}};
 }
-inline TExcelValue Empty() { return {}; }
+inline TExcelValue Empty() {
+    return {};
+}
 
 // Rows of possibly different lengths to a used range: as many columns as the
 // longest row, trailing rows without any value dropped.
@@ -77,7 +83,8 @@ inline TExcelValue TypeCsvField(const QString& AField) {
     }
     const QRegularExpressionMatch m = date.match(AField);
     TDate serial = 0;
-    if (m.hasMatch() && TryEncodeDate(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt(), serial)) {
+    if (m.hasMatch() &&
+        TryEncodeDate(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt(), serial)) {
         return {TExcelValue::evDate, serial, {}};
     }
     return Text(AField);
@@ -133,7 +140,8 @@ class TFakeExcelApplication;
 
 class TFakeWorksheet : public IExcelWorksheet {
 public:
-    TFakeWorksheet(QString AName, TExcelRangeValues AValues) : FName(std::move(AName)), FValues(std::move(AValues)) {}
+    TFakeWorksheet(QString AName, TExcelRangeValues AValues)
+        : FName(std::move(AName)), FValues(std::move(AValues)) {}
     QString Name() const override { return FName; }
     TExcelRangeValues UsedRangeValues() const override {
         ++UsedRangeCalls;
@@ -152,7 +160,8 @@ private:
 
 class TFakeWorkbook : public IExcelWorkbook {
 public:
-    TFakeWorkbook(TFakeExcelApplication& AOwner, QString AFileName) : FileName(std::move(AFileName)), FOwner(AOwner) {}
+    TFakeWorkbook(TFakeExcelApplication& AOwner, QString AFileName)
+        : FileName(std::move(AFileName)), FOwner(AOwner) {}
     int WorksheetCount() const override { return static_cast<int>(Sheets.size()); }
     IExcelWorksheet* Worksheet(int AIndex) override {
         return AIndex >= 1 && AIndex <= WorksheetCount() ? Sheets[AIndex - 1].get() : nullptr;
@@ -233,6 +242,8 @@ private:
     std::map<QString, std::vector<std::pair<QString, TExcelRangeValues>>> FPrepared;
 };
 
-inline void TFakeWorkbook::Close() { FOwner.Release(this); }
+inline void TFakeWorkbook::Close() {
+    FOwner.Release(this);
+}
 
 } // namespace fake

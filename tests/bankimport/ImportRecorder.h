@@ -55,7 +55,9 @@ struct TImportRecorder {
         return lines;
     }
 
-    static QString Str(const char16_t* AText) { return AText ? QString::fromUtf16(AText) : QStringLiteral("<null>"); }
+    static QString Str(const char16_t* AText) {
+        return AText ? QString::fromUtf16(AText) : QStringLiteral("<null>");
+    }
 
     static uint8_t DateInBoekjaar(double ADate) {
         ++DateCalls;
@@ -70,7 +72,8 @@ struct TImportRecorder {
                         const char16_t* ARekeningTegenpartij, const char16_t* ANaamTegenpartij,
                         const char16_t* AMededeling, int64_t ATarvoDocNumber) {
         Found.push_back({AValutaDatum, Str(AReferentie), Str(ABeschrijving), ABedrag, Str(AMunt), ABoekDatum,
-                         Str(ARekeningTegenpartij), Str(ANaamTegenpartij), Str(AMededeling), ATarvoDocNumber});
+                         Str(ARekeningTegenpartij), Str(ANaamTegenpartij), Str(AMededeling),
+                         ATarvoDocNumber});
     }
 };
 
@@ -87,16 +90,20 @@ inline QString WriteFixture(const QTemporaryDir& ADir, const QString& AName, con
 // A Fortis statement in Windows-1252 with ";" and decimal commas: a header line
 // and ALines valid lines of 2026.
 inline QByteArray FortisCsv(int ALines) {
-    QByteArray out = "Rekeningnummer;Naam rekening;Rekening tegenpartij;Omzetnummer;Boekingsdatum;Valutadatum;"
-                     "Bedrag;Munteenheid;Omschrijving;Detail van de omzet\r\n";
+    QByteArray out =
+        "Rekeningnummer;Naam rekening;Rekening tegenpartij;Omzetnummer;Boekingsdatum;Valutadatum;"
+        "Bedrag;Munteenheid;Omschrijving;Detail van de omzet\r\n";
     out.reserve(out.size() + ALines * 130);
     for (int i = 1; i <= ALines; ++i) {
         const int day = i % 28 + 1;
         const int month = i % 12 + 1;
         out += "BE68 5390 0754 7034;VME Residentie;BE12-3456-7890-1234;2026-" + QByteArray::number(i) + ";" +
-               QByteArray::number(day) + "/" + QByteArray::number(month) + "/2026;" + QByteArray::number(day) + "/" +
-               QByteArray::number(month) + "/2026;-" + QByteArray::number(i % 1000) + ",25;EUR;Overschrijving;"
-               "Bijdrage werkingsfonds appartement " + QByteArray::number(i) + "\r\n";
+               QByteArray::number(day) + "/" + QByteArray::number(month) + "/2026;" +
+               QByteArray::number(day) + "/" + QByteArray::number(month) + "/2026;-" +
+               QByteArray::number(i % 1000) +
+               ",25;EUR;Overschrijving;"
+               "Bijdrage werkingsfonds appartement " +
+               QByteArray::number(i) + "\r\n";
     }
     return out;
 }

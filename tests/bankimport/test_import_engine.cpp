@@ -27,14 +27,17 @@ protected:
     }
     TImportResult Run(const QString& ABank, const QString& AFile) { return Run(ABank, AFile, &FExcel); }
 
-    QString Fixture(const QString& AName, const QByteArray& ABytes) { return WriteFixture(FDir, AName, ABytes); }
+    QString Fixture(const QString& AName, const QByteArray& ABytes) {
+        return WriteFixture(FDir, AName, ABytes);
+    }
 
     // An Argenta statement as its spreadsheet holds it: a title row and AData rows.
-    QString ArgentaFile(const std::vector<std::vector<TExcelValue>>& AData, const QString& AName = "argenta.xlsx",
-                        bool ACapitals = false) {
+    QString ArgentaFile(const std::vector<std::vector<TExcelValue>>& AData,
+                        const QString& AName = "argenta.xlsx", bool ACapitals = false) {
         std::vector<TExcelValue> titles;
-        for (const char* t : {"Rekening", "Boekdatum", "Valutadatum", "Referentie", "Beschrijving", "Bedrag", "Munt",
-                              "Verrichtingsdatum", "Rekening tegenpartij", "Naam tegenpartij", "Mededeling"}) {
+        for (const char* t :
+             {"Rekening", "Boekdatum", "Valutadatum", "Referentie", "Beschrijving", "Bedrag", "Munt",
+              "Verrichtingsdatum", "Rekening tegenpartij", "Naam tegenpartij", "Mededeling"}) {
             titles.push_back(fake::Text(ACapitals ? QString(t).toUpper() : QString(t)));
         }
         std::vector<std::vector<TExcelValue>> rows{titles};
@@ -46,10 +49,10 @@ protected:
 
     static std::vector<TExcelValue> ArgentaRow(const QString& AAccount, const QString& AReference,
                                                TExcelValue AAmount = fake::Number(-12.5)) {
-        return {fake::Text(AAccount),         fake::Date(2026, 3, 2),   fake::Date(2026, 3, 1),
-                fake::Text(AReference),       fake::Text("Betaling"),   AAmount,
-                fake::Text("EUR"),            fake::Date(2026, 3, 3),   fake::Text(" BE12-3456 7890-1234 "),
-                fake::Text("Schilders BV"),   fake::Text("Factuur 12")};
+        return {fake::Text(AAccount),       fake::Date(2026, 3, 2),  fake::Date(2026, 3, 1),
+                fake::Text(AReference),     fake::Text("Betaling"),  AAmount,
+                fake::Text("EUR"),          fake::Date(2026, 3, 3),  fake::Text(" BE12-3456 7890-1234 "),
+                fake::Text("Schilders BV"), fake::Text("Factuur 12")};
     }
 
     QTemporaryDir FDir;
@@ -84,14 +87,15 @@ TEST_F(ImportEngine, FortisStatementGivesOneLogLinePerFaultyRowAndEveryValidRow)
     EXPECT_EQ(result.NumValid, 3);
     EXPECT_EQ(result.Reserved1, 0);
     EXPECT_EQ(result.Reserved2, 0);
-    EXPECT_EQ(TImportRecorder::Log(),
-              QStringList({"Lijn 3: lege lijn in bestand ",
-                           "ERROR op lijn 4 Referentie is niet ingevuld [Col 4]",
-                           "ERROR op lijn 5: Rekening BE00111122223333 niet geldig - Rekening behoort niet aan VME.",
-                           "Referentie 2026-0004 niet geïmporteerd - datum (31/12/2025) valt niet in huidig boekjaar.",
-                           "Referentie 2026-0005 niet geïmporteerd - datum (2026-01-07) kan niet worden ingelezen",
-                           "ERROR op lijn 8: Referentie 2026-0006 niet geldig - Bedrag is niet ingevuld",
-                           "ERROR op lijn 9: Referentie 2026-0007 niet geldig - Bedrag (twaalf) is geen bedrag"}));
+    EXPECT_EQ(
+        TImportRecorder::Log(),
+        QStringList(
+            {"Lijn 3: lege lijn in bestand ", "ERROR op lijn 4 Referentie is niet ingevuld [Col 4]",
+             "ERROR op lijn 5: Rekening BE00111122223333 niet geldig - Rekening behoort niet aan VME.",
+             "Referentie 2026-0004 niet geïmporteerd - datum (31/12/2025) valt niet in huidig boekjaar.",
+             "Referentie 2026-0005 niet geïmporteerd - datum (2026-01-07) kan niet worden ingelezen",
+             "ERROR op lijn 8: Referentie 2026-0006 niet geldig - Bedrag is niet ingevuld",
+             "ERROR op lijn 9: Referentie 2026-0007 niet geldig - Bedrag (twaalf) is geen bedrag"}));
 
     ASSERT_EQ(TImportRecorder::Found.size(), 3u);
     const TFoundLine& first = TImportRecorder::Found[0];
@@ -148,16 +152,19 @@ struct THeaderCase {
 };
 
 TEST_F(ImportEngine, FileAndHeaderChecksStopWithZeroCountsAndTheirLine) {
-    const QByteArray fortisTitles = "Rekeningnummer;x;Rekening tegenpartij;Omzetnummer;Boekingsdatum;Valutadatum;"
-                                    "Bedrag;Munteenheid;Omschrijving;Detail van de omzet\r\n";
+    const QByteArray fortisTitles =
+        "Rekeningnummer;x;Rekening tegenpartij;Omzetnummer;Boekingsdatum;Valutadatum;"
+        "Bedrag;Munteenheid;Omschrijving;Detail van de omzet\r\n";
     const QByteArray dataRow = "BE68 5390 0754 7034;;;R1;5/01/2026;;1;EUR;;\r\n";
     const THeaderCase cases[] = {
-        {"header only", "Fortis", "f.csv", fortisTitles, "Bestand \"%f\" is geen geldig bestand - bestand bevat geen gegevens", 0},
+        {"header only", "Fortis", "f.csv", fortisTitles,
+         "Bestand \"%f\" is geen geldig bestand - bestand bevat geen gegevens", 0},
         {"too few columns", "Fortis", "f.csv",
          "Rekeningnummer;x;Rekening tegenpartij;Omzetnummer;Boekingsdatum;Valutadatum;Bedrag;Munteenheid;"
          "Omschrijving\r\nBE68;;;R1;5/01/2026;;1;EUR;\r\n",
          "Bestand \"%f\" is niet geldig: Aantal kolommen (9) kleiner dan verwacht (10)", 1},
-        {"unknown title", "Fortis", "f.csv", QByteArray(fortisTitles).replace("Omzetnummer", "Omzetnr") + dataRow,
+        {"unknown title", "Fortis", "f.csv",
+         QByteArray(fortisTitles).replace("Omzetnummer", "Omzetnr") + dataRow,
          "Bestand \"%f\" is geen geldig bestand: formaat onbekend", 1},
         {"Argenta csv has no reference date", "Argenta", "a.csv", fortisTitles + dataRow,
          "DLL ERROR: Er is in de BankID geen Reference Date gedefinieerd", 2},
@@ -181,7 +188,8 @@ TEST_F(ImportEngine, FileAndHeaderChecksStopWithZeroCountsAndTheirLine) {
         EXPECT_EQ(result.NumInvalid, 0);
         EXPECT_EQ(result.NumValid, 0);
         EXPECT_EQ(TImportRecorder::Log(), QStringList(QString(c.Log).replace("%f", path)));
-        const bool total = !TImportRecorder::Progress.empty() && TImportRecorder::Progress[0].Kind == pkTotalLines;
+        const bool total =
+            !TImportRecorder::Progress.empty() && TImportRecorder::Progress[0].Kind == pkTotalLines;
         EXPECT_EQ(total ? TImportRecorder::Progress[0].Value : -99, c.TotalLines);
         EXPECT_TRUE(FExcel.Open.empty());
     }
@@ -224,7 +232,8 @@ TEST_F(ImportEngine, AccountTestIgnoresSpacesDashesAndCaseOfTheCellOnly) {
 }
 
 TEST_F(ImportEngine, WithoutDateCallbackNoLinePassesAndWithoutFoundCallbackLinesStillCount) {
-    const QString path = ArgentaFile({ArgentaRow("BE68539007547034", "AR-1"), ArgentaRow("BE68539007547034", "AR-2")});
+    const QString path =
+        ArgentaFile({ArgentaRow("BE68539007547034", "AR-1"), ArgentaRow("BE68539007547034", "AR-2")});
     FCallBacks.DateInBoekjaar = nullptr;
     TImportResult result = Run("Argenta", path);
     EXPECT_EQ(result.NumInvalid, 2);
@@ -241,14 +250,16 @@ TEST_F(ImportEngine, WithoutDateCallbackNoLinePassesAndWithoutFoundCallbackLines
 
 TEST_F(ImportEngine, NothingHappensForAMissingFileOrNoSpreadsheetApplication) {
     const QString existing = ArgentaFile({ArgentaRow("BE68539007547034", "AR-1")});
-    for (const auto& [file, excel] : {std::pair<QString, IExcelApplication*>{FDir.filePath("missing.xlsx"), &FExcel},
-                                      {existing, nullptr},
-                                      {FDir.path(), &FExcel},
-                                      {QString(), &FExcel}}) {
+    for (const auto& [file, excel] :
+         {std::pair<QString, IExcelApplication*>{FDir.filePath("missing.xlsx"), &FExcel},
+          {existing, nullptr},
+          {FDir.path(), &FExcel},
+          {QString(), &FExcel}}) {
         SCOPED_TRACE(file.toStdString());
         TImportRecorder::Reset();
         const TImportResult result = Run("Argenta", file, excel);
-        EXPECT_EQ(result.NumLines + result.NumInvalid + result.NumValid + result.Reserved1 + result.Reserved2, 0);
+        EXPECT_EQ(result.NumLines + result.NumInvalid + result.NumValid + result.Reserved1 + result.Reserved2,
+                  0);
         EXPECT_TRUE(TImportRecorder::Progress.empty());
     }
     EXPECT_EQ(FExcel.OpenCalls, 0);
@@ -305,7 +316,8 @@ TEST_F(ImportEngine, LayoutFaultsOfTheLibraryReadNoRow) {
         TBankData bank{"Test", {{".xlsx", fill}}};
         TImportResult result{7, 7, 7, 7, 7};
         ImportStatementFile(bank, &FExcel, path, VME, FCallBacks, result);
-        EXPECT_EQ(result.NumLines + result.NumInvalid + result.NumValid + result.Reserved1 + result.Reserved2, 0);
+        EXPECT_EQ(result.NumLines + result.NumInvalid + result.NumValid + result.Reserved1 + result.Reserved2,
+                  0);
         EXPECT_EQ(TImportRecorder::Log(), QStringList(log));
         EXPECT_TRUE(FExcel.Open.empty());
     }

@@ -5,14 +5,20 @@
 #include "ImportRecorder.h"
 #include "Unit_PlugInAPI.h"
 
+#include <QApplication>
+#include <QMessageBox>
 #include <QProcess>
+#include <QTimer>
 #include <dlfcn.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <set>
 
 namespace {
 
-QString LibraryPath() { return qEnvironmentVariable("MERVALO_BIN_DIR") + QStringLiteral("/libMVBankDLL.so"); }
+QString LibraryPath() {
+    return qEnvironmentVariable("MERVALO_BIN_DIR") + QStringLiteral("/libMVBankDLL.so");
+}
 
 QString ToolOutput(const QString& AProgram, const QStringList& AArguments) {
     QProcess process;
@@ -21,7 +27,9 @@ QString ToolOutput(const QString& AProgram, const QStringList& AArguments) {
     return QString::fromLocal8Bit(process.readAllStandardOutput());
 }
 
-QString Str(const char16_t* AText) { return AText ? QString::fromUtf16(AText) : QStringLiteral("<null>"); }
+QString Str(const char16_t* AText) {
+    return AText ? QString::fromUtf16(AText) : QStringLiteral("<null>");
+}
 
 struct TExports {
     TDLLTestProc DLLTest = nullptr;
@@ -34,6 +42,29 @@ struct TExports {
     TSetProgressCallBackProc SetProgressCallBack = nullptr;
     TSetValidVerrichtingFoundCallBackProc SetValidVerrichtingFoundCallBack = nullptr;
 };
+
+// Runs DLLTest under a widget application and answers its box as a user would;
+// exits 0 when the box showed the greeting.
+[[noreturn]] void AnswerDLLTestBox(TDLLTestProc ADLLTest) {
+    int argc = 1;
+    char name[] = "test_bankimport";
+    char* argv[] = {name, nullptr};
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QString shown;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) {
+                shown = box->text();
+                box->accept();
+            }
+        }
+    });
+    timer.start(10);
+    ADLLTest();
+    std::exit(shown == "Hello From the DLL!" ? 0 : 1);
+}
 
 class LibraryExports : public ::testing::Test {
 protected:
@@ -88,12 +119,13 @@ protected:
 
 TEST_F(LibraryExports, OnlyTheNineExportsAreVisibleAndNoSpreadsheetCodeIsLinked) {
     std::set<QString> names;
-    for (const QString& line : ToolOutput("nm", {"-D", "--defined-only", LibraryPath()}).split('\n', Qt::SkipEmptyParts)) {
+    for (const QString& line :
+         ToolOutput("nm", {"-D", "--defined-only", LibraryPath()}).split('\n', Qt::SkipEmptyParts)) {
         names.insert(line.split(' ', Qt::SkipEmptyParts).last());
     }
-    EXPECT_EQ(names, (std::set<QString>{"BankExists", "DLLTest", "GetBanks", "GetDLLVersion", "GetFileExtensions",
-                                        "ImportBankFile", "SetDateInBoekjaarCallBack", "SetProgressCallBack",
-                                        "SetValidVerrichtingFoundCallBack"}));
+    EXPECT_EQ(names, (std::set<QString>{"BankExists", "DLLTest", "GetBanks", "GetDLLVersion",
+                                        "GetFileExtensions", "ImportBankFile", "SetDateInBoekjaarCallBack",
+                                        "SetProgressCallBack", "SetValidVerrichtingFoundCallBack"}));
     const QString dynamic = ToolOutput("readelf", {"-d", LibraryPath()});
     EXPECT_TRUE(dynamic.contains("libQt6Core")) << dynamic.toStdString();
     for (const char* engineLibrary : {"libzip", "pugixml", "libcrypto", "libssl"}) {
@@ -120,6 +152,13 @@ TEST_F(LibraryExports, DLLTestWithoutAWidgetApplicationWritesToStandardError) {
     ::testing::internal::CaptureStderr();
     Api.DLLTest();
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Hello From the DLL!\n");
+}
+
+TEST_F(LibraryExports, DLLTestInAWidgetApplicationShowsAMessageBox) {
+    // In a child process, so that this program keeps running without a widget
+    // application; the child answers the box as a user would.
+    EXPECT_EXIT(AnswerDLLTestBox(Api.DLLTest), ::testing::ExitedWithCode(0),
+                ::testing::Not(::testing::HasSubstr("Hello From the DLL!")));
 }
 
 TEST_F(LibraryExports, ImportFillsTheCallersRecordOnEveryCall) {

@@ -65,7 +65,8 @@ TEST(BankRegistry, EveryLayoutWithColumnsHasDistinctFieldsAndTheMandatoryOnes) {
                 EXPECT_LE(entry.Pos.y(), layout.NumCols);
                 EXPECT_FALSE(entry.Title.isEmpty());
             }
-            for (TBankHeaderID id : {bfRekNrVME, bfReferentie, bfBedrag, bfRekNrTegenpartij, layout.RefDate}) {
+            for (TBankHeaderID id :
+                 {bfRekNrVME, bfReferentie, bfBedrag, bfRekNrTegenpartij, layout.RefDate}) {
                 EXPECT_GE(IndexOfHeaderID(layout, id), 0) << int(id);
             }
         }
@@ -135,8 +136,9 @@ TEST(CellText, ReadsDatesByTheShortDateOrder) {
 
 TEST(CellText, ReadsAmountsToCentsWithTiesToEven) {
     const std::pair<const char*, int64_t> valid[] = {
-        {"-12,5", -1250}, {" 12,50 ", 1250}, {"+3", 300},        {"0,005", 0},         {"0,015", 2},
-        {"-0,025", -2},   {"0,0051", 1},     {"1234,565", 123456}, {"922337203685477", 92233720368547700},
+        {"-12,5", -1250}, {" 12,50 ", 1250},    {"+3", 300},
+        {"0,005", 0},     {"0,015", 2},         {"-0,025", -2},
+        {"0,0051", 1},    {"1234,565", 123456}, {"922337203685477", 92233720368547700},
     };
     for (const auto& [text, cents] : valid) {
         int64_t result = -1;
