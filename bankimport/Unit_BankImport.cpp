@@ -173,6 +173,8 @@ void TStatementImport::Execute() {
     fill(FLayout);
 
     // Statement files carry no password: they are opened without one.
+    const QString unreadable =
+        FileLine(QStringLiteral("is geen geldig bestand - bestand kan niet worden geopend"));
     IExcelWorkbook* workbook = nullptr;
     try {
         workbook = FExcel->OpenReadOnly(FFileName);
@@ -180,14 +182,14 @@ void TStatementImport::Execute() {
         workbook = nullptr;
     }
     if (!workbook) {
-        Log(FileLine(QStringLiteral("is geen geldig bestand - bestand kan niet worden geopend")));
+        Log(unreadable);
         return;
     }
     TWorkbookCloser closer(workbook);
     try {
         ReadSheet(*workbook);
     } catch (...) {
-        Log(FileLine(QStringLiteral("is geen geldig bestand - bestand kan niet worden geopend")));
+        Log(unreadable);
         return;
     }
 
