@@ -408,6 +408,9 @@ QString DateToText(TDateTime ADate) {
         }
         i += run;
     }
+    if (!std::isfinite(ADate)) {
+        return out;
+    }
     const double fraction = std::fabs(ADate - DateOf(ADate));
     const int seconds = static_cast<int>(std::lround(fraction * 86400.0));
     if (seconds > 0 && seconds < 86400) {
