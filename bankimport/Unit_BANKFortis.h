@@ -1,0 +1,7 @@
+#pragma once
+#include "Unit_MVDLLResources.h"
+
+void FillFortisCsvID(TBankFileID& ABankFileID);
+
+// Adds "Fortis" with ".csv".
+void RegisterFortisLayouts(TBankRegistry& ARegistry);

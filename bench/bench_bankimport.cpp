@@ -1,0 +1,56 @@
+// A 50 000-line Fortis statement through the import library's exports, callbacks
+// included, in lines per second. The sheet is read once; each run opens it in the
+// spreadsheet stand-in, which hands over a copy of its used range as the program's
+// spreadsheet would.
+
+#include "FakeExcel.h"
+#include "ImportRecorder.h"
+#include "Unit_PlugInAPI.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+int64_t FoundSum = 0;
+
+uint8_t InYear(double) {
+    return 1;
+}
+void OnProgress(int32_t, const char16_t*, TProgressKind) {}
+void OnFound(double, const char16_t*, const char16_t*, int64_t ABedrag, const char16_t*, double,
+             const char16_t*, const char16_t*, const char16_t*, int64_t) {
+    FoundSum += ABedrag;
+}
+
+void BM_ImportFortisCsv(benchmark::State& AState) {
+    const int lines = static_cast<int>(AState.range(0));
+    QTemporaryDir dir;
+    const QString path = WriteFixture(dir, "fortis.csv", FortisCsv(lines));
+    fake::TFakeExcelApplication excel;
+    excel.AddWorkbook(path, {{"fortis", *fake::ParseCsv(fake::DecodeWindows1252(FortisCsv(lines)))}});
+    SetDateInBoekjaarCallBack(&InYear);
+    SetProgressCallBack(&OnProgress);
+    SetValidVerrichtingFoundCallBack(&OnFound);
+    const QString bank = QStringLiteral("Fortis");
+    const QString account = QStringLiteral("BE68 5390 0754 7034");
+    for (auto _ : AState) {
+        TImportResult result{};
+        ImportBankFile(&result, reinterpret_cast<const char16_t*>(bank.utf16()),
+                       static_cast<void*>(static_cast<IExcelApplication*>(&excel)),
+                       reinterpret_cast<const char16_t*>(path.utf16()),
+                       reinterpret_cast<const char16_t*>(account.utf16()));
+        if (result.NumValid != lines) {
+            AState.SkipWithError("not every line was valid");
+            break;
+        }
+        benchmark::DoNotOptimize(FoundSum);
+    }
+    AState.counters["lines/s"] =
+        benchmark::Counter(static_cast<double>(lines), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+BENCHMARK(BM_ImportFortisCsv)->Arg(12500)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
