@@ -28,20 +28,23 @@ QByteArray Package() {
 void BM_KeyDerivation(benchmark::State& AState) {
     const QByteArray salt(16, 's');
     for (auto _ : AState)
-        benchmark::DoNotOptimize(agilecipher::IteratedHash(agilecipher::THash::Sha512, salt, "qorvt_K584!", 100000));
+        benchmark::DoNotOptimize(
+            agilecipher::IteratedHash(agilecipher::THash::Sha512, salt, "qorvt_K584!", 100000));
 }
 BENCHMARK(BM_KeyDerivation)->Unit(benchmark::kMillisecond);
 
 void BM_Encrypt5MB(benchmark::State& AState) {
     const QByteArray package = Package();
-    for (auto _ : AState) benchmark::DoNotOptimize(officecrypto::EncryptPackage(package, "qorvt_K584!"));
+    for (auto _ : AState)
+        benchmark::DoNotOptimize(officecrypto::EncryptPackage(package, "qorvt_K584!"));
     AState.SetBytesProcessed(int64_t(AState.iterations()) * package.size());
 }
 BENCHMARK(BM_Encrypt5MB)->Unit(benchmark::kMillisecond);
 
 void BM_Decrypt5MB(benchmark::State& AState) {
     const QByteArray file = officecrypto::EncryptPackage(Package(), "qorvt_K584!");
-    for (auto _ : AState) benchmark::DoNotOptimize(officecrypto::DecryptPackage(file, "qorvt_K584!"));
+    for (auto _ : AState)
+        benchmark::DoNotOptimize(officecrypto::DecryptPackage(file, "qorvt_K584!"));
     AState.SetBytesProcessed(int64_t(AState.iterations()) * file.size());
 }
 BENCHMARK(BM_Decrypt5MB)->Unit(benchmark::kMillisecond);
@@ -54,8 +57,9 @@ QString WriteStatement(const QTemporaryDir& ADir) {
     file.write("Rekeningnummer;Naam;Rekening tegenpartij;Omzetnummer;Boekingsdatum;Valutadatum;Bedrag;"
                "Munteenheid;Omschrijving;Detail van de omzet\r\n");
     for (int i = 1; i <= 100000; ++i)
-        file.write(QStringLiteral("BE68 5390 0754 7034;VME R\u00E9sidence;BE71 0961 2345 6769;2024-%1;%2/%3/2024;"
-                                  "%2/%3/2024;%4.%5,%6;EUR;\"Overschrijving; huur %1\";\"Mededeling \"\"%1\"\"\"\r\n")
+        file.write(QStringLiteral(
+                       "BE68 5390 0754 7034;VME R\u00E9sidence;BE71 0961 2345 6769;2024-%1;%2/%3/2024;"
+                       "%2/%3/2024;%4.%5,%6;EUR;\"Overschrijving; huur %1\";\"Mededeling \"\"%1\"\"\"\r\n")
                        .arg(i, 5, 10, QLatin1Char('0'))
                        .arg(1 + i % 28)
                        .arg(1 + i % 12)
@@ -97,8 +101,8 @@ void BM_ReadCsv100000Lines(benchmark::State& AState) {
     AState.counters["python_csv_s"] = python;
     AState.counters["ours_s"] = best;
     AState.counters["ours_over_python"] = python > 0 ? best / python : 0;
-    std::printf("100 000-line statement: ours %.3f s (typed), Python csv %.3f s (untyped), ratio %.2f\n", best, python,
-                python > 0 ? best / python : 0.0);
+    std::printf("100 000-line statement: ours %.3f s (typed), Python csv %.3f s (untyped), ratio %.2f\n",
+                best, python, python > 0 ? best / python : 0.0);
 }
 BENCHMARK(BM_ReadCsv100000Lines)->Unit(benchmark::kMillisecond)->Iterations(3);
 

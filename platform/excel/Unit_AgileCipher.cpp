@@ -24,10 +24,14 @@ namespace {
 
 const char* DigestName(THash AHash) {
     switch (AHash) {
-    case THash::Sha1: return "SHA1";
-    case THash::Sha256: return "SHA256";
-    case THash::Sha384: return "SHA384";
-    case THash::Sha512: return "SHA512";
+    case THash::Sha1:
+        return "SHA1";
+    case THash::Sha256:
+        return "SHA256";
+    case THash::Sha384:
+        return "SHA384";
+    case THash::Sha512:
+        return "SHA512";
     }
     return "SHA512";
 }
@@ -52,14 +56,18 @@ TMd FetchDigest(THash AHash) {
 
 const EVP_CIPHER* AesCipher(int AKeyBytes, bool ACbc) {
     switch (AKeyBytes) {
-    case 16: return ACbc ? EVP_aes_128_cbc() : EVP_aes_128_ecb();
-    case 24: return ACbc ? EVP_aes_192_cbc() : EVP_aes_192_ecb();
-    case 32: return ACbc ? EVP_aes_256_cbc() : EVP_aes_256_ecb();
+    case 16:
+        return ACbc ? EVP_aes_128_cbc() : EVP_aes_128_ecb();
+    case 24:
+        return ACbc ? EVP_aes_192_cbc() : EVP_aes_192_ecb();
+    case 32:
+        return ACbc ? EVP_aes_256_cbc() : EVP_aes_256_ecb();
     }
     throw EExcelError(QStringLiteral("AES key of %1 bytes").arg(AKeyBytes));
 }
 
-QByteArray Aes(bool AEncrypt, bool ACbc, const QByteArray& AKey, const QByteArray& AIv, const QByteArray& AData) {
+QByteArray Aes(bool AEncrypt, bool ACbc, const QByteArray& AKey, const QByteArray& AIv,
+               const QByteArray& AData) {
     if (AData.size() % 16 != 0) throw EExcelError(QStringLiteral("AES data is not a whole number of blocks"));
     if (ACbc && AIv.size() != 16) throw EExcelError(QStringLiteral("AES needs a 16-byte initial vector"));
     std::unique_ptr<EVP_CIPHER_CTX, TCipherCtxFree> ctx(EVP_CIPHER_CTX_new());
@@ -87,8 +95,11 @@ bool HashFromName(const QString& AName, THash& AHash) {
     static const struct {
         const char* Name;
         THash Hash;
-    } names[] = {{"SHA1", THash::Sha1}, {"SHA-1", THash::Sha1}, {"SHA256", THash::Sha256},
-                 {"SHA384", THash::Sha384}, {"SHA512", THash::Sha512}};
+    } names[] = {{"SHA1", THash::Sha1},
+                 {"SHA-1", THash::Sha1},
+                 {"SHA256", THash::Sha256},
+                 {"SHA384", THash::Sha384},
+                 {"SHA512", THash::Sha512}};
     for (const auto& item : names)
         if (AName == QLatin1String(item.Name)) {
             AHash = item.Hash;
@@ -99,10 +110,14 @@ bool HashFromName(const QString& AName, THash& AHash) {
 
 int HashSize(THash AHash) {
     switch (AHash) {
-    case THash::Sha1: return 20;
-    case THash::Sha256: return 32;
-    case THash::Sha384: return 48;
-    case THash::Sha512: return 64;
+    case THash::Sha1:
+        return 20;
+    case THash::Sha256:
+        return 32;
+    case THash::Sha384:
+        return 48;
+    case THash::Sha512:
+        return 64;
     }
     return 64;
 }
@@ -119,14 +134,17 @@ QByteArray Hash(THash AHash, const QByteArray& AFirst, const QByteArray& ASecond
     return out;
 }
 
-QByteArray Hash(THash AHash, const QByteArray& AData) { return Hash(AHash, AData, QByteArray()); }
+QByteArray Hash(THash AHash, const QByteArray& AData) {
+    return Hash(AHash, AData, QByteArray());
+}
 
 QByteArray Hmac(THash AHash, const QByteArray& AKey, const QByteArray& AData) {
     const TMd md = FetchDigest(AHash);
     QByteArray out(EVP_MAX_MD_SIZE, '\0');
     unsigned int length = 0;
-    if (!HMAC(md.get(), AKey.constData(), int(AKey.size()), reinterpret_cast<const unsigned char*>(AData.constData()),
-              size_t(AData.size()), reinterpret_cast<unsigned char*>(out.data()), &length))
+    if (!HMAC(md.get(), AKey.constData(), int(AKey.size()),
+              reinterpret_cast<const unsigned char*>(AData.constData()), size_t(AData.size()),
+              reinterpret_cast<unsigned char*>(out.data()), &length))
         Failed("HMAC");
     out.truncate(int(length));
     return out;
@@ -148,7 +166,8 @@ QByteArray RandomBytes(int ACount) {
 
 QByteArray PasswordBytes(const QString& APassword) {
     QByteArray out(APassword.size() * 2, '\0');
-    for (qsizetype i = 0; i < APassword.size(); ++i) qToLittleEndian<quint16>(APassword[i].unicode(), out.data() + 2 * i);
+    for (qsizetype i = 0; i < APassword.size(); ++i)
+        qToLittleEndian<quint16>(APassword[i].unicode(), out.data() + 2 * i);
     return out;
 }
 
@@ -171,7 +190,8 @@ QByteArray IteratedHash(THash AHash, const QByteArray& ASalt, const QString& APa
     return QByteArray(reinterpret_cast<const char*>(buffer + 4), size);
 }
 
-QByteArray DeriveAgileKey(THash AHash, const QByteArray& AIterated, const QByteArray& ABlockKey, int AKeyBytes) {
+QByteArray DeriveAgileKey(THash AHash, const QByteArray& AIterated, const QByteArray& ABlockKey,
+                          int AKeyBytes) {
     QByteArray key = Hash(AHash, AIterated, ABlockKey);
     if (key.size() >= AKeyBytes)
         key.truncate(AKeyBytes);

@@ -33,7 +33,8 @@ QByteArray PasswordBytes(const QString& APassword);
 // once per file; the keys for each purpose come from it with DeriveAgileKey.
 QByteArray IteratedHash(THash AHash, const QByteArray& ASalt, const QString& APassword, uint32_t ASpins);
 // H(iterated + block key), cut to AKeyBytes or filled up with 0x36.
-QByteArray DeriveAgileKey(THash AHash, const QByteArray& AIterated, const QByteArray& ABlockKey, int AKeyBytes);
+QByteArray DeriveAgileKey(THash AHash, const QByteArray& AIterated, const QByteArray& ABlockKey,
+                          int AKeyBytes);
 // The key of standard encryption (SHA-1, 50 000 spins, CryptoAPI stretch).
 QByteArray DeriveStandardKey(const QByteArray& ASalt, const QString& APassword, int AKeyBytes);
 

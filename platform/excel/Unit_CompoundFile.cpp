@@ -51,7 +51,8 @@ void Put64(QByteArray& AData, qsizetype AOffset, uint64_t AValue) {
 
 std::vector<uint32_t> Words(const QByteArray& ABytes) {
     std::vector<uint32_t> result(size_t(ABytes.size() / 4));
-    for (size_t i = 0; i < result.size(); ++i) result[i] = Get32(ABytes, qsizetype(i * 4));
+    for (size_t i = 0; i < result.size(); ++i)
+        result[i] = Get32(ABytes, qsizetype(i * 4));
     return result;
 }
 
@@ -71,7 +72,9 @@ std::vector<uint32_t> WalkChain(const std::vector<uint32_t>& ATable, uint32_t AS
     return chain;
 }
 
-QString UpperPath(const QString& APath) { return APath.toUpper(); }
+QString UpperPath(const QString& APath) {
+    return APath.toUpper();
+}
 
 // Directory order within one storage: shorter names first, then by upper case.
 bool EntryNameLess(const QString& A, const QString& B) {
@@ -102,7 +105,8 @@ TCompoundFileReader::TCompoundFileReader(const QByteArray& AData) : FData(AData)
     const uint32_t miniFatStart = Get32(FData, 60);
     if (miniFatStart != kEndOfChain && miniFatStart != kFreeSect) {
         QByteArray bytes;
-        for (uint32_t sector : WalkChain(FFat, miniFatStart, FFat.size())) bytes += SectorBytes(sector);
+        for (uint32_t sector : WalkChain(FFat, miniFatStart, FFat.size()))
+            bytes += SectorBytes(sector);
         FMiniFat = Words(bytes);
     }
     const TEntry& root = FEntries[0];
@@ -119,31 +123,38 @@ uint32_t TCompoundFileReader::SectorCount() const {
 }
 
 QByteArray TCompoundFileReader::SectorBytes(uint32_t ASector) const {
-    if (ASector >= SectorCount()) Damaged(QStringLiteral("sector %1 lies beyond the end of the file").arg(ASector));
+    if (ASector >= SectorCount())
+        Damaged(QStringLiteral("sector %1 lies beyond the end of the file").arg(ASector));
     const qsizetype sectorSize = qsizetype(1) << FSectorShift;
     return FData.mid((qsizetype(ASector) + 1) * sectorSize, sectorSize);
 }
 
 void TCompoundFileReader::ReadFat(const QByteArray& AHeader) {
     const uint32_t fatCount = Get32(AHeader, 44);
-    if (fatCount == 0 || fatCount > SectorCount()) Damaged(QStringLiteral("allocation table size is not valid"));
+    if (fatCount == 0 || fatCount > SectorCount())
+        Damaged(QStringLiteral("allocation table size is not valid"));
     std::vector<uint32_t> locations;
-    for (int i = 0; i < kHeaderDifat && locations.size() < fatCount; ++i) locations.push_back(Get32(AHeader, 76 + 4 * i));
+    for (int i = 0; i < kHeaderDifat && locations.size() < fatCount; ++i)
+        locations.push_back(Get32(AHeader, 76 + 4 * i));
     const uint32_t perDifat = (uint32_t(1) << FSectorShift) / 4 - 1;
     uint32_t difat = Get32(AHeader, 68);
     uint32_t steps = 0;
     while (locations.size() < fatCount) {
-        if (difat == kEndOfChain || difat == kFreeSect) Damaged(QStringLiteral("allocation table list cut short"));
+        if (difat == kEndOfChain || difat == kFreeSect)
+            Damaged(QStringLiteral("allocation table list cut short"));
         if (++steps > SectorCount()) Damaged(QStringLiteral("cycle in the allocation table list"));
         const QByteArray sector = SectorBytes(difat);
-        if (sector.size() != (qsizetype(1) << FSectorShift)) Damaged(QStringLiteral("compound file cut short"));
-        for (uint32_t i = 0; i < perDifat && locations.size() < fatCount; ++i) locations.push_back(Get32(sector, 4 * i));
+        if (sector.size() != (qsizetype(1) << FSectorShift))
+            Damaged(QStringLiteral("compound file cut short"));
+        for (uint32_t i = 0; i < perDifat && locations.size() < fatCount; ++i)
+            locations.push_back(Get32(sector, 4 * i));
         difat = Get32(sector, 4 * perDifat);
     }
     FFat.reserve(size_t(fatCount) << (FSectorShift - 2));
     for (uint32_t location : locations) {
         const QByteArray sector = SectorBytes(location);
-        if (sector.size() != (qsizetype(1) << FSectorShift)) Damaged(QStringLiteral("compound file cut short"));
+        if (sector.size() != (qsizetype(1) << FSectorShift))
+            Damaged(QStringLiteral("compound file cut short"));
         const std::vector<uint32_t> words = Words(sector);
         FFat.insert(FFat.end(), words.begin(), words.end());
     }
@@ -151,7 +162,8 @@ void TCompoundFileReader::ReadFat(const QByteArray& AHeader) {
 
 void TCompoundFileReader::ReadDirectory(uint32_t AStart) {
     QByteArray bytes;
-    for (uint32_t sector : WalkChain(FFat, AStart, FFat.size())) bytes += SectorBytes(sector);
+    for (uint32_t sector : WalkChain(FFat, AStart, FFat.size()))
+        bytes += SectorBytes(sector);
     const qsizetype count = bytes.size() / kEntrySize;
     for (qsizetype i = 0; i < count; ++i) {
         const qsizetype base = i * kEntrySize;
@@ -161,7 +173,8 @@ void TCompoundFileReader::ReadDirectory(uint32_t AStart) {
         if (entry.Type != 0) {
             if (nameBytes < 2 || nameBytes > 64 || nameBytes % 2 != 0)
                 Damaged(QStringLiteral("directory entry name is not valid"));
-            entry.Name = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + base), nameBytes / 2 - 1);
+            entry.Name = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + base),
+                                            nameBytes / 2 - 1);
         }
         entry.Left = Get32(bytes, base + 68);
         entry.Right = Get32(bytes, base + 72);
@@ -170,7 +183,8 @@ void TCompoundFileReader::ReadDirectory(uint32_t AStart) {
         entry.Size = FSectorShift == 9 ? Get32(bytes, base + 120) : Get64(bytes, base + 120);
         FEntries.push_back(entry);
     }
-    if (FEntries.empty() || FEntries[0].Type != kTypeRoot) Damaged(QStringLiteral("compound file has no root entry"));
+    if (FEntries.empty() || FEntries[0].Type != kTypeRoot)
+        Damaged(QStringLiteral("compound file has no root entry"));
 }
 
 // The entries of a storage form a binary tree through Left/Right; a storage's
@@ -200,13 +214,16 @@ QByteArray TCompoundFileReader::ReadChain(uint32_t AStart, uint64_t ASize) const
     const size_t wanted = size_t((ASize + (uint64_t(1) << FSectorShift) - 1) >> FSectorShift);
     QByteArray result;
     result.reserve(qsizetype(ASize));
-    for (uint32_t sector : WalkChain(FFat, AStart, wanted)) result += SectorBytes(sector);
+    for (uint32_t sector : WalkChain(FFat, AStart, wanted))
+        result += SectorBytes(sector);
     if (uint64_t(result.size()) < ASize) Damaged(QStringLiteral("stream cut short"));
     result.truncate(qsizetype(ASize));
     return result;
 }
 
-bool TCompoundFileReader::HasStream(const QString& APath) const { return FPaths.count(UpperPath(APath)) > 0; }
+bool TCompoundFileReader::HasStream(const QString& APath) const {
+    return FPaths.count(UpperPath(APath)) > 0;
+}
 
 QByteArray TCompoundFileReader::Stream(const QString& APath) const {
     const auto found = FPaths.find(UpperPath(APath));
@@ -228,14 +245,16 @@ QByteArray TCompoundFileReader::Stream(const QString& APath) const {
 
 QStringList TCompoundFileReader::StreamPaths() const {
     QStringList result;
-    for (const auto& item : FPaths) result << item.second.first;
+    for (const auto& item : FPaths)
+        result << item.second.first;
     return result;
 }
 
 // ---------------------------------------------------------------- writer
 
 TCompoundFileWriter::TCompoundFileWriter(int AMajorVersion) : FMajorVersion(AMajorVersion) {
-    if (AMajorVersion != 3 && AMajorVersion != 4) throw EExcelError(QStringLiteral("compound file version must be 3 or 4"));
+    if (AMajorVersion != 3 && AMajorVersion != 4)
+        throw EExcelError(QStringLiteral("compound file version must be 3 or 4"));
     TNode root;
     root.Name = QStringLiteral("Root Entry");
     root.IsStorage = true;
@@ -253,8 +272,8 @@ void TCompoundFileWriter::AddStream(const QString& APath, const QByteArray& ADat
     int parent = 0;
     for (qsizetype i = 0; i < names.size(); ++i) {
         const QString& name = names[i];
-        if (name.isEmpty() || name.size() > 31 || name.contains(QLatin1Char('\\')) || name.contains(QLatin1Char(':')) ||
-            name.contains(QLatin1Char('!')))
+        if (name.isEmpty() || name.size() > 31 || name.contains(QLatin1Char('\\')) ||
+            name.contains(QLatin1Char(':')) || name.contains(QLatin1Char('!')))
             throw EExcelError(QStringLiteral("not a valid compound file name: %1").arg(APath));
         const bool last = i == names.size() - 1;
         int node = ChildNamed(parent, name);
@@ -293,11 +312,14 @@ QByteArray TCompoundFileWriter::Save() const {
         dirOfNode[size_t(ANode)] = uint32_t(dir.size());
         dir.push_back(TDirEntry{ANode});
         std::vector<int> children = FNodes[size_t(ANode)].Children;
-        std::sort(children.begin(), children.end(),
-                  [&](int A, int B) { return EntryNameLess(FNodes[size_t(A)].Name, FNodes[size_t(B)].Name); });
-        for (int child : children) place(child);
+        std::sort(children.begin(), children.end(), [&](int A, int B) {
+            return EntryNameLess(FNodes[size_t(A)].Name, FNodes[size_t(B)].Name);
+        });
+        for (int child : children)
+            place(child);
         int depthMax = 0;
-        for (size_t n = children.size(); n > 0; n /= 2) ++depthMax;
+        for (size_t n = children.size(); n > 0; n /= 2)
+            ++depthMax;
         std::function<uint32_t(int, int, int)> build = [&](int ALow, int AHigh, int ADepth) -> uint32_t {
             if (ALow > AHigh) return kNoStream;
             const int mid = (ALow + AHigh) / 2;
@@ -327,7 +349,8 @@ QByteArray TCompoundFileWriter::Save() const {
         }
         const uint32_t first = uint32_t(miniFat.size());
         const uint32_t count = uint32_t((node.Data.size() + 63) / 64);
-        for (uint32_t k = 0; k < count; ++k) miniFat.push_back(k + 1 < count ? first + k + 1 : kEndOfChain);
+        for (uint32_t k = 0; k < count; ++k)
+            miniFat.push_back(k + 1 < count ? first + k + 1 : kEndOfChain);
         dir[i].Start = first;
         QByteArray padded = node.Data;
         padded.append(QByteArray(qsizetype(count) * 64 - padded.size(), '\0'));
@@ -338,11 +361,14 @@ QByteArray TCompoundFileWriter::Save() const {
     const uint32_t miniFatSectors = sectorsFor(uint64_t(miniFat.size()) * 4);
     const uint32_t miniStreamSectors = sectorsFor(uint64_t(miniStream.size()));
     uint64_t dataSectors = uint64_t(dirSectors) + miniFatSectors + miniStreamSectors;
-    for (int i : bigStreams) dataSectors += sectorsFor(dir[size_t(i)].Size);
+    for (int i : bigStreams)
+        dataSectors += sectorsFor(dir[size_t(i)].Size);
 
     uint32_t fatSectors = 1, difatSectors = 0;
     for (;;) {
-        difatSectors = fatSectors > uint32_t(kHeaderDifat) ? (fatSectors - kHeaderDifat + perSector - 2) / (perSector - 1) : 0;
+        difatSectors = fatSectors > uint32_t(kHeaderDifat)
+                           ? (fatSectors - kHeaderDifat + perSector - 2) / (perSector - 1)
+                           : 0;
         if (uint64_t(fatSectors) * perSector >= dataSectors + fatSectors + difatSectors) break;
         ++fatSectors;
     }
@@ -352,7 +378,8 @@ QByteArray TCompoundFileWriter::Save() const {
     auto allocate = [&](uint32_t ACount, uint32_t AMark) -> uint32_t {
         if (ACount == 0) return kEndOfChain;
         const uint32_t first = next;
-        for (uint32_t k = 0; k < ACount; ++k) fat[next + k] = AMark != 0 ? AMark : (k + 1 < ACount ? next + k + 1 : kEndOfChain);
+        for (uint32_t k = 0; k < ACount; ++k)
+            fat[next + k] = AMark != 0 ? AMark : (k + 1 < ACount ? next + k + 1 : kEndOfChain);
         next += ACount;
         return first;
     };
@@ -361,7 +388,8 @@ QByteArray TCompoundFileWriter::Save() const {
     const uint32_t dirStart = allocate(dirSectors, 0);
     const uint32_t miniFatStart = allocate(miniFatSectors, 0);
     const uint32_t miniStreamStart = allocate(miniStreamSectors, 0);
-    for (int i : bigStreams) dir[size_t(i)].Start = allocate(sectorsFor(dir[size_t(i)].Size), 0);
+    for (int i : bigStreams)
+        dir[size_t(i)].Start = allocate(sectorsFor(dir[size_t(i)].Size), 0);
     dir[0].Start = miniStreamStart;
     dir[0].Size = uint64_t(miniStream.size());
 
@@ -382,7 +410,8 @@ QByteArray TCompoundFileWriter::Save() const {
     Put32(out, 64, miniFatSectors);
     Put32(out, 68, difatStart);
     Put32(out, 72, difatSectors);
-    for (uint32_t i = 0; i < uint32_t(kHeaderDifat); ++i) Put32(out, 76 + 4 * i, i < fatSectors ? fatStart + i : kFreeSect);
+    for (uint32_t i = 0; i < uint32_t(kHeaderDifat); ++i)
+        Put32(out, 76 + 4 * i, i < fatSectors ? fatStart + i : kFreeSect);
     for (uint32_t d = 0; d < difatSectors; ++d) {
         const qsizetype base = sectorOffset(difatStart + d);
         for (uint32_t k = 0; k < perSector - 1; ++k) {
@@ -391,7 +420,8 @@ QByteArray TCompoundFileWriter::Save() const {
         }
         Put32(out, base + 4 * (perSector - 1), d + 1 < difatSectors ? difatStart + d + 1 : kEndOfChain);
     }
-    for (size_t i = 0; i < fat.size(); ++i) Put32(out, sectorOffset(fatStart) + qsizetype(i) * 4, fat[i]);
+    for (size_t i = 0; i < fat.size(); ++i)
+        Put32(out, sectorOffset(fatStart) + qsizetype(i) * 4, fat[i]);
 
     for (size_t i = 0; i < dirSectors * (sectorSize / kEntrySize); ++i) {
         const qsizetype base = sectorOffset(dirStart) + qsizetype(i) * kEntrySize;
@@ -403,7 +433,8 @@ QByteArray TCompoundFileWriter::Save() const {
         }
         const TDirEntry& entry = dir[i];
         const TNode& node = FNodes[size_t(entry.Node)];
-        out.replace(base, node.Name.size() * 2, QByteArray(reinterpret_cast<const char*>(node.Name.utf16()), node.Name.size() * 2));
+        out.replace(base, node.Name.size() * 2,
+                    QByteArray(reinterpret_cast<const char*>(node.Name.utf16()), node.Name.size() * 2));
         Put16(out, base + 64, uint16_t((node.Name.size() + 1) * 2));
         out[base + 66] = char(i == 0 ? kTypeRoot : node.IsStorage ? kTypeStorage : kTypeStream);
         out[base + 67] = char(entry.Color);
@@ -413,7 +444,8 @@ QByteArray TCompoundFileWriter::Save() const {
         Put32(out, base + 116, node.IsStorage && i != 0 ? 0 : entry.Start);
         Put64(out, base + 120, entry.Size);
     }
-    for (size_t i = 0; i < miniFat.size(); ++i) Put32(out, sectorOffset(miniFatStart) + qsizetype(i) * 4, miniFat[i]);
+    for (size_t i = 0; i < miniFat.size(); ++i)
+        Put32(out, sectorOffset(miniFatStart) + qsizetype(i) * 4, miniFat[i]);
     for (uint32_t k = miniFat.size(); k < miniFatSectors * perSector; ++k)
         Put32(out, sectorOffset(miniFatStart) + qsizetype(k) * 4, kFreeSect);
     if (!miniStream.isEmpty()) out.replace(sectorOffset(miniStreamStart), miniStream.size(), miniStream);

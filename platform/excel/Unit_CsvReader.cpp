@@ -42,7 +42,9 @@ QString DecodeText(const QByteArray& ABytes) {
     return text;
 }
 
-bool IsLineBreak(QChar AChar) { return AChar == QLatin1Char('\n') || AChar == QLatin1Char('\r'); }
+bool IsLineBreak(QChar AChar) {
+    return AChar == QLatin1Char('\n') || AChar == QLatin1Char('\r');
+}
 
 // The delimiter the first line shows most often outside quotes; ";" wins ties and
 // serves a one-column file, as the Belgian list separator.
@@ -113,14 +115,20 @@ bool TryDate(QStringView AText, double& AValue) {
     if (parts.size() != 3) return false;
     int dayAt = 0, monthAt = 1, yearAt = 2;
     switch (locale.DateOrder()) {
-    case TAppLocale::TDateOrder::DMY: break;
-    case TAppLocale::TDateOrder::MDY: dayAt = 1, monthAt = 0; break;
-    case TAppLocale::TDateOrder::YMD: yearAt = 0, monthAt = 1, dayAt = 2; break;
+    case TAppLocale::TDateOrder::DMY:
+        break;
+    case TAppLocale::TDateOrder::MDY:
+        dayAt = 1, monthAt = 0;
+        break;
+    case TAppLocale::TDateOrder::YMD:
+        yearAt = 0, monthAt = 1, dayAt = 2;
+        break;
     }
     for (const QStringView& part : parts)
         if (!AllDigits(part)) return false;
     const QStringView yearText = parts[yearAt];
-    if (parts[dayAt].size() > 2 || parts[monthAt].size() > 2 || (yearText.size() != 2 && yearText.size() != 4))
+    if (parts[dayAt].size() > 2 || parts[monthAt].size() > 2 ||
+        (yearText.size() != 2 && yearText.size() != 4))
         return false;
     int year = yearText.toInt();
     if (yearText.size() == 2) year += year < 30 ? 2000 : 1900;
@@ -184,7 +192,8 @@ std::vector<std::vector<TCsvCell>> ParseRows(const QString& AText, QChar ADelimi
             }
         }
         const qsizetype start = i;
-        while (i < n && text[i] != ADelimiter && !IsLineBreak(text[i])) ++i;
+        while (i < n && text[i] != ADelimiter && !IsLineBreak(text[i]))
+            ++i;
         field += QStringView(text + start, i - start);
         row.push_back(TypeField(field));
 
@@ -200,7 +209,8 @@ std::vector<std::vector<TCsvCell>> ParseRows(const QString& AText, QChar ADelimi
         i += (text[i] == QLatin1Char('\r') && i + 1 < n && text[i + 1] == QLatin1Char('\n')) ? 2 : 1;
         if (i >= n) break;
     }
-    while (!rows.empty() && rows.back().empty()) rows.pop_back();
+    while (!rows.empty() && rows.back().empty())
+        rows.pop_back();
     return rows;
 }
 

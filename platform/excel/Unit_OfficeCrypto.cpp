@@ -24,10 +24,13 @@ const QString kPasswordUri = QStringLiteral("http://schemas.microsoft.com/office
 [[noreturn]] void Damaged(const QString& AReason) {
     throw EExcelDamagedFile(QStringLiteral("damaged file: %1").arg(AReason));
 }
-[[noreturn]] void WrongPassword() { throw EExcelWrongPassword(QStringLiteral("wrong password")); }
+[[noreturn]] void WrongPassword() {
+    throw EExcelWrongPassword(QStringLiteral("wrong password"));
+}
 
 uint32_t Get32(const QByteArray& AData, qsizetype AOffset) {
-    if (AOffset < 0 || AOffset + 4 > AData.size()) Damaged(QStringLiteral("encryption information cut short"));
+    if (AOffset < 0 || AOffset + 4 > AData.size())
+        Damaged(QStringLiteral("encryption information cut short"));
     return qFromLittleEndian<quint32>(AData.constData() + AOffset);
 }
 
@@ -78,9 +81,11 @@ TCipherParams ReadCipherParams(const pugi::xml_node& ANode) {
     TCipherParams params;
     if (QLatin1String(ANode.attribute("cipherAlgorithm").value()) != QLatin1String("AES") ||
         QLatin1String(ANode.attribute("cipherChaining").value()) != QLatin1String("ChainingModeCBC"))
-        Damaged(QStringLiteral("unsupported cipher %1").arg(QString::fromUtf8(ANode.attribute("cipherAlgorithm").value())));
+        Damaged(QStringLiteral("unsupported cipher %1")
+                    .arg(QString::fromUtf8(ANode.attribute("cipherAlgorithm").value())));
     if (!HashFromName(QString::fromUtf8(ANode.attribute("hashAlgorithm").value()), params.Hash))
-        Damaged(QStringLiteral("unsupported hash %1").arg(QString::fromUtf8(ANode.attribute("hashAlgorithm").value())));
+        Damaged(QStringLiteral("unsupported hash %1")
+                    .arg(QString::fromUtf8(ANode.attribute("hashAlgorithm").value())));
     const int keyBits = ANode.attribute("keyBits").as_int();
     params.KeyBytes = keyBits / 8;
     params.BlockSize = ANode.attribute("blockSize").as_int();
@@ -102,7 +107,8 @@ pugi::xml_node ChildNamed(const pugi::xml_node& AParent, const char* ALocalName)
     return pugi::xml_node();
 }
 
-QByteArray Decrypted(const QByteArray& AKey, const QByteArray& AIv, const QByteArray& AData, qsizetype AKeep) {
+QByteArray Decrypted(const QByteArray& AKey, const QByteArray& AIv, const QByteArray& AData,
+                     qsizetype AKeep) {
     if (AData.isEmpty() || AData.size() % 16 != 0 || AData.size() < AKeep)
         Damaged(QStringLiteral("encrypted key data is not valid"));
     return AesCbc(false, AKey, AIv, AData).left(AKeep);
@@ -149,10 +155,12 @@ QByteArray DecryptAgile(const QByteArray& AXml, const QByteArray& APackage, cons
     if (Hash(password.Hash, input) != expected) WrongPassword();
     const QByteArray secret = Decrypted(keyFor(kBlockKeyValue), iv, keyValue, keyData.KeyBytes);
 
-    const QByteArray hmacKey = Decrypted(secret, Hash(keyData.Hash, keyData.Salt, kBlockHmacKey).left(keyData.BlockSize),
-                                         hmacKeyCipher, keyData.HashSize);
-    const QByteArray hmacValue = Decrypted(
-        secret, Hash(keyData.Hash, keyData.Salt, kBlockHmacValue).left(keyData.BlockSize), hmacValueCipher, keyData.HashSize);
+    const QByteArray hmacKey =
+        Decrypted(secret, Hash(keyData.Hash, keyData.Salt, kBlockHmacKey).left(keyData.BlockSize),
+                  hmacKeyCipher, keyData.HashSize);
+    const QByteArray hmacValue =
+        Decrypted(secret, Hash(keyData.Hash, keyData.Salt, kBlockHmacValue).left(keyData.BlockSize),
+                  hmacValueCipher, keyData.HashSize);
     if (Hmac(keyData.Hash, hmacKey, APackage) != hmacValue) Damaged(QStringLiteral("integrity check failed"));
 
     QByteArray plain;
@@ -167,7 +175,8 @@ QByteArray DecryptAgile(const QByteArray& AXml, const QByteArray& APackage, cons
 
 QByteArray DecryptStandard(const QByteArray& AInfo, const QByteArray& APackage, const QString& APassword) {
     const uint32_t headerSize = Get32(AInfo, 8);
-    if (headerSize < 32 || headerSize > uint32_t(AInfo.size())) Damaged(QStringLiteral("encryption header is not valid"));
+    if (headerSize < 32 || headerSize > uint32_t(AInfo.size()))
+        Damaged(QStringLiteral("encryption header is not valid"));
     const uint32_t algorithm = Get32(AInfo, 12 + 8);
     const uint32_t hashAlgorithm = Get32(AInfo, 12 + 12);
     const uint32_t keyBits = Get32(AInfo, 12 + 16);
@@ -202,27 +211,33 @@ QByteArray UnicodeLp(const QString& AText) {
     return PadToBlock(Le32(uint32_t(utf16.size())) + utf16, 4);
 }
 
-QByteArray Versions() { return Le32(1) + Le32(1) + Le32(1); } // reader, updater, writer 1.0
+QByteArray Versions() {
+    return Le32(1) + Le32(1) + Le32(1);
+} // reader, updater, writer 1.0
 
 void AddDataSpaces(TCompoundFileWriter& AWriter) {
-    const QString root = QStringLiteral("\x06" "DataSpaces/");
-    AWriter.AddStream(root + "Version", UnicodeLp(QStringLiteral("Microsoft.Container.DataSpaces")) + Versions());
-    const QByteArray entry =
-        Le32(1) + Le32(0) + UnicodeLp(kPackageStream) + UnicodeLp(QStringLiteral("StrongEncryptionDataSpace"));
+    const QString root = QStringLiteral("\x06"
+                                        "DataSpaces/");
+    AWriter.AddStream(root + "Version",
+                      UnicodeLp(QStringLiteral("Microsoft.Container.DataSpaces")) + Versions());
+    const QByteArray entry = Le32(1) + Le32(0) + UnicodeLp(kPackageStream) +
+                             UnicodeLp(QStringLiteral("StrongEncryptionDataSpace"));
     AWriter.AddStream(root + "DataSpaceMap", Le32(8) + Le32(1) + Le32(uint32_t(entry.size() + 4)) + entry);
     AWriter.AddStream(root + "DataSpaceInfo/StrongEncryptionDataSpace",
                       Le32(8) + Le32(1) + UnicodeLp(QStringLiteral("StrongEncryptionTransform")));
     const QByteArray id = UnicodeLp(QStringLiteral("{FF9A3F03-56EF-4613-BDD5-5A41C1D07246}"));
     const QByteArray header = Le32(uint32_t(8 + id.size())) + Le32(1) + id +
-                              UnicodeLp(QStringLiteral("Microsoft.Container.EncryptionTransform")) + Versions();
+                              UnicodeLp(QStringLiteral("Microsoft.Container.EncryptionTransform")) +
+                              Versions();
     // No encryption name, block size 0, cipher mode 0, reserved 4.
     AWriter.AddStream(root + "TransformInfo/StrongEncryptionTransform/\x06Primary",
                       header + Le32(0) + Le32(0) + Le32(0) + Le32(4));
 }
 
 QString CipherAttributes(const QByteArray& ASalt) {
-    return QStringLiteral("saltSize=\"%1\" blockSize=\"16\" keyBits=\"256\" hashSize=\"64\" cipherAlgorithm=\"AES\" "
-                          "cipherChaining=\"ChainingModeCBC\" hashAlgorithm=\"SHA512\" saltValue=\"%2\"")
+    return QStringLiteral(
+               "saltSize=\"%1\" blockSize=\"16\" keyBits=\"256\" hashSize=\"64\" cipherAlgorithm=\"AES\" "
+               "cipherChaining=\"ChainingModeCBC\" hashAlgorithm=\"SHA512\" saltValue=\"%2\"")
         .arg(ASalt.size())
         .arg(QString::fromLatin1(ASalt.toBase64()));
 }
@@ -262,7 +277,8 @@ QByteArray EncryptPackage(const QByteArray& APackage, const QString& APassword) 
     QByteArray package = Le64(uint64_t(APackage.size()));
     package.reserve(8 + APackage.size() + kSegment);
     for (qsizetype offset = 0, segment = 0; offset < APackage.size(); offset += kSegment, ++segment)
-        package += AesCbc(true, secret, SegmentIv(keyData, uint32_t(segment)), PadToBlock(APackage.mid(offset, kSegment), 16));
+        package += AesCbc(true, secret, SegmentIv(keyData, uint32_t(segment)),
+                          PadToBlock(APackage.mid(offset, kSegment), 16));
 
     const QByteArray iterated = IteratedHash(THash::Sha512, passwordSalt, APassword, kSpinCount);
     auto encryptWith = [&](const QByteArray& ABlock, const QByteArray& AData) {
@@ -272,20 +288,22 @@ QByteArray EncryptPackage(const QByteArray& APackage, const QString& APassword) 
         return AesCbc(true, secret, Hash(THash::Sha512, keyData.Salt, ABlock).left(16), AData).toBase64();
     };
     const QString xml =
-        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
-                       "<encryption xmlns=\"http://schemas.microsoft.com/office/2006/encryption\" "
-                       "xmlns:p=\"http://schemas.microsoft.com/office/2006/keyEncryptor/password\" "
-                       "xmlns:c=\"http://schemas.microsoft.com/office/2006/keyEncryptor/certificate\">"
-                       "<keyData %1/>"
-                       "<dataIntegrity encryptedHmacKey=\"%2\" encryptedHmacValue=\"%3\"/>"
-                       "<keyEncryptors><keyEncryptor uri=\"%4\"><p:encryptedKey spinCount=\"%5\" %6 "
-                       "encryptedVerifierHashInput=\"%7\" encryptedVerifierHashValue=\"%8\" encryptedKeyValue=\"%9\"/>"
-                       "</keyEncryptor></keyEncryptors></encryption>")
+        QStringLiteral(
+            "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
+            "<encryption xmlns=\"http://schemas.microsoft.com/office/2006/encryption\" "
+            "xmlns:p=\"http://schemas.microsoft.com/office/2006/keyEncryptor/password\" "
+            "xmlns:c=\"http://schemas.microsoft.com/office/2006/keyEncryptor/certificate\">"
+            "<keyData %1/>"
+            "<dataIntegrity encryptedHmacKey=\"%2\" encryptedHmacValue=\"%3\"/>"
+            "<keyEncryptors><keyEncryptor uri=\"%4\"><p:encryptedKey spinCount=\"%5\" %6 "
+            "encryptedVerifierHashInput=\"%7\" encryptedVerifierHashValue=\"%8\" encryptedKeyValue=\"%9\"/>"
+            "</keyEncryptor></keyEncryptors></encryption>")
             .arg(CipherAttributes(keyData.Salt), QString::fromLatin1(integrity(kBlockHmacKey, hmacKey)),
-                 QString::fromLatin1(integrity(kBlockHmacValue, Hmac(THash::Sha512, hmacKey, package))), kPasswordUri,
-                 QString::number(kSpinCount), CipherAttributes(passwordSalt),
+                 QString::fromLatin1(integrity(kBlockHmacValue, Hmac(THash::Sha512, hmacKey, package))),
+                 kPasswordUri, QString::number(kSpinCount), CipherAttributes(passwordSalt),
                  QString::fromLatin1(encryptWith(kBlockVerifierInput, verifier).toBase64()),
-                 QString::fromLatin1(encryptWith(kBlockVerifierValue, Hash(THash::Sha512, verifier)).toBase64()),
+                 QString::fromLatin1(
+                     encryptWith(kBlockVerifierValue, Hash(THash::Sha512, verifier)).toBase64()),
                  QString::fromLatin1(encryptWith(kBlockKeyValue, secret).toBase64()));
 
     QByteArray info = QByteArray::fromHex("0400040040000000") + xml.toUtf8();

@@ -33,9 +33,15 @@ const std::vector<std::pair<QString, QByteArray>>& SampleStreams() {
     static const std::vector<std::pair<QString, QByteArray>> streams = {
         {"EncryptionInfo", Pattern(300, 1)},
         {"EncryptedPackage", Pattern(70000, 2)},
-        {"\x06" "DataSpaces/Version", Pattern(76, 3)},
-        {"\x06" "DataSpaces/DataSpaceInfo/StrongEncryptionDataSpace", Pattern(64, 4)},
-        {"\x06" "DataSpaces/TransformInfo/StrongEncryptionTransform/\x06Primary", Pattern(200, 5)},
+        {"\x06"
+         "DataSpaces/Version",
+         Pattern(76, 3)},
+        {"\x06"
+         "DataSpaces/DataSpaceInfo/StrongEncryptionDataSpace",
+         Pattern(64, 4)},
+        {"\x06"
+         "DataSpaces/TransformInfo/StrongEncryptionTransform/\x06Primary",
+         Pattern(200, 5)},
         {"Edge4095", Pattern(4095, 6)},
         {"Edge4096", Pattern(4096, 7)},
         {"Empty", QByteArray()},
@@ -48,7 +54,8 @@ const std::vector<std::pair<QString, QByteArray>>& SampleStreams() {
 
 QByteArray SampleFile(int AVersion) {
     TCompoundFileWriter writer(AVersion);
-    for (const auto& [path, data] : SampleStreams()) writer.AddStream(path, data);
+    for (const auto& [path, data] : SampleStreams())
+        writer.AddStream(path, data);
     return writer.Save();
 }
 
@@ -66,7 +73,8 @@ TEST(CompoundFile, RoundTripsStreamsInBothVersions) {
             EXPECT_EQ(reader.Stream(path), data) << path.toStdString() << " v" << version;
         }
         EXPECT_EQ(reader.Stream("encryptioninfo"), SampleStreams()[0].second); // names ignore case
-        EXPECT_FALSE(reader.HasStream("\x06" "DataSpaces"));                    // a storage, not a stream
+        EXPECT_FALSE(reader.HasStream("\x06"
+                                      "DataSpaces")); // a storage, not a stream
         EXPECT_THROW(reader.Stream("Missing"), EExcelDamagedFile);
     }
 }
@@ -105,13 +113,13 @@ TEST(CompoundFile, IndependentReaderReadsWrittenFile) {
         out.write(SampleFile(version));
         out.close();
         QProcess python;
-        python.start("/usr/bin/python3",
-                     {"-c",
-                      "import olefile,sys,hashlib\n"
-                      "o=olefile.OleFileIO(sys.argv[1])\n"
-                      "for p in sorted('/'.join(e) for e in o.listdir()):\n"
-                      "  print(repr(p), len(o.openstream(p).read()), hashlib.md5(o.openstream(p).read()).hexdigest())\n",
-                      path});
+        python.start("/usr/bin/python3", {"-c",
+                                          "import olefile,sys,hashlib\n"
+                                          "o=olefile.OleFileIO(sys.argv[1])\n"
+                                          "for p in sorted('/'.join(e) for e in o.listdir()):\n"
+                                          "  print(repr(p), len(o.openstream(p).read()), "
+                                          "hashlib.md5(o.openstream(p).read()).hexdigest())\n",
+                                          path});
         ASSERT_TRUE(python.waitForFinished(60000));
         ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
         const QString listing = QString::fromUtf8(python.readAllStandardOutput());
@@ -154,7 +162,8 @@ TEST(CompoundFile, DamagedFilesRaiseDamagedFile) {
         {"unknown version", [&](QByteArray& f) { f[26] = 5; }},
         {"root entry not a root", [&](QByteArray& f) { f[dir + 66] = 1; }},
         {"bad name length", [&](QByteArray& f) { f[dir + 128 + 64] = char(200); }},
-        {"mini stream chain cycle", [&](QByteArray& f) {
+        {"mini stream chain cycle",
+         [&](QByteArray& f) {
              const uint32_t miniFat = Read32(f, 60);
              Patch32(f, 512 * (qsizetype(miniFat) + 1), 0);
          }},

@@ -24,7 +24,8 @@ namespace {
 void ReadHostile(const QByteArray& AData) {
     try {
         TCompoundFileReader reader(AData);
-        for (const QString& path : reader.StreamPaths()) reader.Stream(path);
+        for (const QString& path : reader.StreamPaths())
+            reader.Stream(path);
     } catch (const EExcelDamagedFile&) {
     }
     try {
@@ -66,7 +67,9 @@ TEST(CompoundFileFuzz, RandomMutationsAreRefusedCleanly) {
     TCompoundFileWriter writer;
     writer.AddStream("EncryptionInfo", QByteArray::fromHex("0400040040000000") + "<encryption/>");
     writer.AddStream("EncryptedPackage", QByteArray(5000, 'p'));
-    writer.AddStream("\x06" "DataSpaces/Version", QByteArray(76, 'v'));
+    writer.AddStream("\x06"
+                     "DataSpaces/Version",
+                     QByteArray(76, 'v'));
     const QByteArray seed = writer.Save();
     std::mt19937 random(20241215);
     for (int round = 0; round < 3000; ++round) {
@@ -75,10 +78,18 @@ TEST(CompoundFileFuzz, RandomMutationsAreRefusedCleanly) {
         for (int e = 0; e < edits; ++e) {
             const qsizetype at = qsizetype(random() % uint32_t(data.size()));
             switch (random() % 4) {
-            case 0: data[at] = char(random()); break;
-            case 1: data[at] = char(0xFF); break;
-            case 2: data[at & ~qsizetype(3)] = char(random() % 8); break; // small sector numbers
-            case 3: data.truncate(at); break;
+            case 0:
+                data[at] = char(random());
+                break;
+            case 1:
+                data[at] = char(0xFF);
+                break;
+            case 2:
+                data[at & ~qsizetype(3)] = char(random() % 8);
+                break; // small sector numbers
+            case 3:
+                data.truncate(at);
+                break;
             }
             if (data.isEmpty()) break;
         }

@@ -63,7 +63,8 @@ TEST(CsvFuzz, RandomInputsAreRead) {
     for (int round = 0; round < 2000; ++round) {
         QByteArray data;
         const int length = int(random() % 200);
-        for (int i = 0; i < length; ++i) data += alphabet[random() % (sizeof(alphabet) - 1)];
+        for (int i = 0; i < length; ++i)
+            data += alphabet[random() % (sizeof(alphabet) - 1)];
         if (random() % 8 == 0) data.insert(qsizetype(random() % uint32_t(data.size() + 1)), '\0');
         EXPECT_NO_THROW(ReadBytes(temp.filePath("t.csv"), data)) << data.toHex().toStdString();
     }

@@ -18,13 +18,16 @@ QString CsvData(const QString& AName) {
 // What a user sees in a cell: "" empty, "#12.5" a number, "@d/m/yyyy" a date, else the text.
 std::string Shown(const TCsvCell& ACell) {
     switch (ACell.Kind) {
-    case TCsvCell::ckEmpty: return "";
-    case TCsvCell::ckNumber: return "#" + QString::number(ACell.Number, 'g', 15).toStdString();
+    case TCsvCell::ckEmpty:
+        return "";
+    case TCsvCell::ckNumber:
+        return "#" + QString::number(ACell.Number, 'g', 15).toStdString();
     case TCsvCell::ckDate: {
         const TYearMonthDay d = DecodeDate(ACell.Number);
         return QStringLiteral("@%1/%2/%3").arg(d.Day).arg(d.Month).arg(d.Year).toStdString();
     }
-    case TCsvCell::ckText: return ACell.Text.toStdString();
+    case TCsvCell::ckText:
+        return ACell.Text.toStdString();
     }
     return "?";
 }
@@ -33,7 +36,8 @@ std::vector<std::vector<std::string>> Shown(const TCsvSheet& ASheet) {
     std::vector<std::vector<std::string>> rows;
     for (const auto& row : ASheet.Rows) {
         rows.emplace_back();
-        for (const TCsvCell& cell : row) rows.back().push_back(Shown(cell));
+        for (const TCsvCell& cell : row)
+            rows.back().push_back(Shown(cell));
     }
     return rows;
 }
@@ -59,12 +63,12 @@ TEST(CsvReader, FortisStatementInWindows1252) {
     const TCsvSheet sheet = ReadCsvFile(CsvData("fortis.csv"));
     EXPECT_EQ(sheet.Name, "fortis");
     const TRows expected = {
-        {"Rekeningnummer", "Naam", "Rekening tegenpartij", "Omzetnummer", "Boekingsdatum", "Valutadatum", "Bedrag",
-         "Munteenheid", "Omschrijving", "Detail van de omzet"},
-        {"BE68 5390 0754 7034", "VME Résidence Été", "BE71 0961 2345 6769", "2024-0001", "@2/1/2024", "@1/1/2024",
-         "#-1234.56", "EUR", "Overschrijving; huur", "Mededeling \"+++090/9337/55493+++\" € 12"},
-        {"BE68 5390 0754 7034", "VME Résidence Été", "", "0042", "@3/1/2024", "@3/1/2024", "#12.5", "EUR", "Storting",
-         "Twee\nregels"},
+        {"Rekeningnummer", "Naam", "Rekening tegenpartij", "Omzetnummer", "Boekingsdatum", "Valutadatum",
+         "Bedrag", "Munteenheid", "Omschrijving", "Detail van de omzet"},
+        {"BE68 5390 0754 7034", "VME Résidence Été", "BE71 0961 2345 6769", "2024-0001", "@2/1/2024",
+         "@1/1/2024", "#-1234.56", "EUR", "Overschrijving; huur", "Mededeling \"+++090/9337/55493+++\" € 12"},
+        {"BE68 5390 0754 7034", "VME Résidence Été", "", "0042", "@3/1/2024", "@3/1/2024", "#12.5", "EUR",
+         "Storting", "Twee\nregels"},
         {"BE68 5390 0754 7034", "VME Résidence Été", "BE71096123456769", "12345678901234567", "@31/12/2023",
          "@29/2/2024", "#1000", "EUR", "Kosten", "#0"},
     };
@@ -121,7 +125,8 @@ TEST_F(CsvFiles, TypesValuesWithTheLocale) {
         {"€ 12,50", "€ 12,50"},
     };
     QByteArray file;
-    for (const auto& c : cases) file += QByteArray(c.first) + "\r\n";
+    for (const auto& c : cases)
+        file += QByteArray(c.first) + "\r\n";
     const TCsvSheet sheet = Read(file);
     ASSERT_EQ(sheet.Rows.size(), cases.size());
     for (size_t i = 0; i < cases.size(); ++i) {
@@ -147,7 +152,8 @@ TEST_F(CsvFiles, QuotingAndLineEnds) {
         // Mixed line ends: CR LF, LF and a lone CR all end a line.
         {"a;b\r\nc;d\ne;f\rg;h", {{"a", "b"}, {"c", "d"}, {"e", "f"}, {"g", "h"}}},
         // Doubled quotes, a delimiter and line breaks inside quotes, text after a closing quote.
-        {"\"x\"\"y\";\"1;2\";\"l1\r\nl2\rl3\";\"ab\"cd;e\"f", {{"x\"y", "1;2", "l1\nl2\nl3", "abcd", "e\"f"}}},
+        {"\"x\"\"y\";\"1;2\";\"l1\r\nl2\rl3\";\"ab\"cd;e\"f",
+         {{"x\"y", "1;2", "l1\nl2\nl3", "abcd", "e\"f"}}},
         // A quote that never closes takes the rest of the file.
         {"a;\"open\r\nb;c\r\n", {{"a", "open\nb;c\n"}}},
         // Empty fields, a delimiter at the end, an empty line inside, empty lines at the end.
@@ -159,7 +165,8 @@ TEST_F(CsvFiles, QuotingAndLineEnds) {
         {"", {}},
         {"\"\"", {}},
     };
-    for (const auto& [bytes, expected] : cases) EXPECT_EQ(Shown(Read(bytes)), expected) << bytes.toStdString();
+    for (const auto& [bytes, expected] : cases)
+        EXPECT_EQ(Shown(Read(bytes)), expected) << bytes.toStdString();
 }
 
 TEST_F(CsvFiles, EncodingFallsBackToWindows1252) {

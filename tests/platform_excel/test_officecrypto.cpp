@@ -31,16 +31,20 @@ void WriteAll(const QString& APath, const QByteArray& AData) {
     file.write(AData);
 }
 
-QByteArray H(const char* AHex) { return QByteArray::fromHex(AHex); }
+QByteArray H(const char* AHex) {
+    return QByteArray::fromHex(AHex);
+}
 
 QByteArray Sample(qsizetype ASize) {
     QByteArray data(ASize, '\0');
-    for (qsizetype i = 0; i < ASize; ++i) data[i] = char((i * 31 + i / 7) & 0xFF);
+    for (qsizetype i = 0; i < ASize; ++i)
+        data[i] = char((i * 31 + i / 7) & 0xFF);
     return data;
 }
 
 // The same compound file with one stream changed.
-QByteArray Rewritten(const QByteArray& AFile, const QString& APath, const std::function<void(QByteArray&)>& AChange) {
+QByteArray Rewritten(const QByteArray& AFile, const QString& APath,
+                     const std::function<void(QByteArray&)>& AChange) {
     const TCompoundFileReader reader(AFile);
     TCompoundFileWriter writer;
     for (const QString& path : reader.StreamPaths()) {
@@ -83,13 +87,14 @@ TEST(OfficeCryptoKnownAnswers, AgileKeyAndVerifier) {
     const QByteArray salt = H("4c725d45dc610f939412a04da7910466");
     const QByteArray iterated = IteratedHash(THash::Sha512, salt, "Password1234_", 100000);
     const QByteArray key = DeriveAgileKey(THash::Sha512, iterated, kBlockKeyValue, 32);
-    EXPECT_EQ(AesCbc(false, key, salt, H("a16cd5165a7ab9d271113ed386a78cf49692e8e527b0c5fc0055ed080b7cb94b")).toHex(),
+    EXPECT_EQ(AesCbc(false, key, salt, H("a16cd5165a7ab9d271113ed386a78cf49692e8e527b0c5fc0055ed080b7cb94b"))
+                  .toHex(),
               "40206609d9faadf24b076aebf2c435b74292c8b8a7aa81bc679be89711b02ac2");
 
     const QByteArray salt2 = H("cbca1c999343fbad92075634150034b0");
     const QByteArray iterated2 = IteratedHash(THash::Sha512, salt2, "Password1234_", 100000);
-    const QByteArray input = AesCbc(false, DeriveAgileKey(THash::Sha512, iterated2, kBlockVerifierInput, 32), salt2,
-                                    H("39eea54e26e514798c284bc7714d38ac"));
+    const QByteArray input = AesCbc(false, DeriveAgileKey(THash::Sha512, iterated2, kBlockVerifierInput, 32),
+                                    salt2, H("39eea54e26e514798c284bc7714d38ac"));
     const QByteArray value =
         AesCbc(false, DeriveAgileKey(THash::Sha512, iterated2, kBlockVerifierValue, 32), salt2,
                H("14376d6d817334e6b0ff4fd8221a7c678e5d8a784e8f999f4c188930c36a4b29"
@@ -101,7 +106,8 @@ TEST(OfficeCryptoKnownAnswers, StandardKeyAndVerifier) {
     const QByteArray key = DeriveStandardKey(H("e88266490c5bd1eebd2b4394e3f830ef"), "Password1234_", 16);
     EXPECT_EQ(key.toHex(), "40b13a71f90b966e375408f2d181a1aa");
     const QByteArray verifier = AesEcb(false, key, H("516f732e966fac17b1c5d7d8cc36c928"));
-    const QByteArray hash = AesEcb(false, key, H("2b6168dabe2911ad2bd37c1746745c14d3cf1bb140a48f4e6f3d23880872b16a"));
+    const QByteArray hash =
+        AesEcb(false, key, H("2b6168dabe2911ad2bd37c1746745c14d3cf1bb140a48f4e6f3d23880872b16a"));
     EXPECT_EQ(Hash(THash::Sha1, verifier), hash.left(20));
 }
 
@@ -134,9 +140,14 @@ TEST(OfficeCrypto, WritesTheStreamsOfficeExpects) {
     EXPECT_EQ(ours.Stream("EncryptedPackage").left(8).toHex(), "1027000000000000");
     // The data-space streams are the same bytes as those of an independent writer.
     const TCompoundFileReader poi(ReadAll(CryptoData("poi_standard.bin")));
-    for (const char* stream : {"\x06" "DataSpaces/Version", "\x06" "DataSpaces/DataSpaceMap",
-                               "\x06" "DataSpaces/DataSpaceInfo/StrongEncryptionDataSpace",
-                               "\x06" "DataSpaces/TransformInfo/StrongEncryptionTransform/\x06Primary"})
+    for (const char* stream : {"\x06"
+                               "DataSpaces/Version",
+                               "\x06"
+                               "DataSpaces/DataSpaceMap",
+                               "\x06"
+                               "DataSpaces/DataSpaceInfo/StrongEncryptionDataSpace",
+                               "\x06"
+                               "DataSpaces/TransformInfo/StrongEncryptionTransform/\x06Primary"})
         EXPECT_EQ(ours.Stream(stream).toHex(), poi.Stream(stream).toHex()) << stream + 1;
 }
 
@@ -165,17 +176,22 @@ TEST(OfficeCrypto, DamagedOrTamperedFilesAreDamaged) {
         {"declared size beyond the data", "EncryptedPackage", [](QByteArray& d) { d[6] = 1; }},
         {"package cut short", "EncryptedPackage", [](QByteArray& d) { d.chop(16); }},
         {"package cut mid-block", "EncryptedPackage", [](QByteArray& d) { d.chop(5); }},
-        {"HMAC value changed", "EncryptionInfo", [&](QByteArray& d) { replaceAttribute(d, "encryptedHmacValue"); }},
-        {"HMAC key changed", "EncryptionInfo", [&](QByteArray& d) { replaceAttribute(d, "encryptedHmacKey"); }},
+        {"HMAC value changed", "EncryptionInfo",
+         [&](QByteArray& d) { replaceAttribute(d, "encryptedHmacValue"); }},
+        {"HMAC key changed", "EncryptionInfo",
+         [&](QByteArray& d) { replaceAttribute(d, "encryptedHmacKey"); }},
         {"unknown version", "EncryptionInfo", [](QByteArray& d) { d[2] = 5; }},
         {"extensible encryption", "EncryptionInfo", [](QByteArray& d) { d[0] = 3, d[2] = 3; }},
         {"not XML", "EncryptionInfo", [](QByteArray& d) { d.truncate(60); }},
         {"unknown hash", "EncryptionInfo", [](QByteArray& d) { d.replace("SHA512", "MD5"); }},
-        {"no integrity data", "EncryptionInfo", [](QByteArray& d) { d.replace("dataIntegrity", "dataIntegrityX"); }},
-        {"spin count beyond the limit", "EncryptionInfo", [](QByteArray& d) { d.replace("100000", "99999999999"); }},
+        {"no integrity data", "EncryptionInfo",
+         [](QByteArray& d) { d.replace("dataIntegrity", "dataIntegrityX"); }},
+        {"spin count beyond the limit", "EncryptionInfo",
+         [](QByteArray& d) { d.replace("100000", "99999999999"); }},
     };
     for (const TCase& c : cases)
-        EXPECT_THROW(officecrypto::DecryptPackage(Rewritten(good, c.Stream, c.Change), kPassword), EExcelDamagedFile)
+        EXPECT_THROW(officecrypto::DecryptPackage(Rewritten(good, c.Stream, c.Change), kPassword),
+                     EExcelDamagedFile)
             << c.What;
 
     for (qsizetype cut : {good.size() - 1000, qsizetype(4000), qsizetype(600), qsizetype(20)})

@@ -45,7 +45,8 @@ TEST(OfficeCryptoInterop, LibreOfficeOpensWhatWeEncrypt) {
     office.write((encryptedPath + "\t" + password + "\n" + encryptedPath + "\tQorvt_K584!\n").toUtf8());
     office.closeWriteChannel();
     if (!office.waitForFinished(180000)) office.kill();
-    const QStringList answers = QString::fromUtf8(office.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    const QStringList answers =
+        QString::fromUtf8(office.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(answers.size(), 2) << office.readAllStandardError().toStdString();
     EXPECT_EQ(answers[0], QStringLiteral("OPENED Kavels Zoë 12.5"));
     EXPECT_EQ(answers[1], QStringLiteral("REFUSED"));
