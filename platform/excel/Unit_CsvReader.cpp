@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
+#include <charconv>
 
 namespace {
 
@@ -67,54 +68,75 @@ QChar DetectDelimiter(const QString& AText) {
     return candidates[best];
 }
 
-bool AllDigits(QStringView AText) {
-    if (AText.isEmpty()) return false;
-    for (QChar c : AText)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
-    return true;
+// The locale's separators and date order, looked up once per file.
+struct TTyping {
+    QChar Decimal, Thousand, DateSeparator;
+    TAppLocale::TDateOrder Order;
+};
+
+TTyping TypingOf(const TAppLocale& ALocale) {
+    return TTyping{ALocale.DecimalSeparator, ALocale.ThousandSeparator, ALocale.DateSeparator,
+                   ALocale.DateOrder()};
+}
+
+bool IsDigit(QChar AChar) {
+    return AChar >= QLatin1Char('0') && AChar <= QLatin1Char('9');
 }
 
 // Whole and decimal numbers as the locale writes them: optional "-", digits in
 // groups of three with the thousands separator or without, the decimal separator.
 // Leading zeros and more than 15 digits keep the text, so that account numbers and
 // references never lose digits.
-bool TryNumber(QStringView AText, double& AValue) {
-    const TAppLocale& locale = AppLocale();
-    QStringView rest = AText;
-    const bool negative = rest.startsWith(QLatin1Char('-'));
-    if (negative) rest = rest.mid(1);
-    const qsizetype decimalAt = rest.indexOf(locale.DecimalSeparator);
-    const QStringView whole = decimalAt < 0 ? rest : rest.left(decimalAt);
-    const QStringView fraction = decimalAt < 0 ? QStringView() : rest.mid(decimalAt + 1);
-    if (decimalAt >= 0 && !AllDigits(fraction)) return false;
-
-    QString digits;
-    const QList<QStringView> groups = whole.split(locale.ThousandSeparator);
-    for (qsizetype g = 0; g < groups.size(); ++g) {
-        const QStringView group = groups[g];
-        if (!AllDigits(group)) return false;
-        if (groups.size() > 1 && (g == 0 ? group.size() > 3 : group.size() != 3)) return false;
-        digits += group;
+bool TryNumber(QStringView AText, const TTyping& ATyping, double& AValue) {
+    char plain[24]; // at most 15 digits, the point and the end
+    int length = 0, digits = 0, groupDigits = 0, groups = 0;
+    const qsizetype n = AText.size();
+    const bool negative = n > 0 && AText[0] == QLatin1Char('-');
+    qsizetype i = negative ? 1 : 0;
+    for (; i < n && AText[i] != ATyping.Decimal; ++i) {
+        const QChar c = AText[i];
+        if (c == ATyping.Thousand) {
+            if (groupDigits == 0 || (groups == 0 ? groupDigits > 3 : groupDigits != 3)) return false;
+            ++groups;
+            groupDigits = 0;
+            continue;
+        }
+        if (!IsDigit(c) || ++digits > 15) return false;
+        ++groupDigits;
+        plain[length++] = char(c.unicode());
     }
-    if (digits.size() > 1 && digits.startsWith(QLatin1Char('0'))) return false;
-    if (digits.size() + fraction.size() > 15) return false;
-
-    QByteArray plain = digits.toLatin1();
-    if (!fraction.isEmpty()) plain += '.' + fraction.toLatin1();
-    bool ok = false;
-    AValue = plain.toDouble(&ok);
+    if (groupDigits == 0 || (groups > 0 && groupDigits != 3)) return false;
+    if (digits > 1 && plain[0] == '0') return false;
+    if (i < n) {
+        if (++i == n) return false;
+        plain[length++] = '.';
+        for (; i < n; ++i) {
+            if (!IsDigit(AText[i]) || ++digits > 15) return false;
+            plain[length++] = char(AText[i].unicode());
+        }
+    }
+    // from_chars reads the same whatever the process locale says.
+    if (std::from_chars(plain, plain + length, AValue).ec != std::errc()) return false;
     if (negative && AValue != 0) AValue = -AValue; // "-0" is plain 0
-    return ok;
+    return true;
 }
 
 // A short date in the locale's order with its separator; two-digit years fall in
 // 1930..2029 as spreadsheets place them.
-bool TryDate(QStringView AText, double& AValue) {
-    const TAppLocale& locale = AppLocale();
-    const QList<QStringView> parts = AText.split(locale.DateSeparator);
-    if (parts.size() != 3) return false;
+bool TryDate(QStringView AText, const TTyping& ATyping, double& AValue) {
+    int values[3] = {0, 0, 0}, sizes[3] = {0, 0, 0};
+    int part = 0;
+    for (QChar c : AText) {
+        if (c == ATyping.DateSeparator) {
+            if (sizes[part] == 0 || ++part > 2) return false;
+            continue;
+        }
+        if (!IsDigit(c) || ++sizes[part] > 4) return false;
+        values[part] = values[part] * 10 + (c.unicode() - '0');
+    }
+    if (part != 2 || sizes[2] == 0) return false;
     int dayAt = 0, monthAt = 1, yearAt = 2;
-    switch (locale.DateOrder()) {
+    switch (ATyping.Order) {
     case TAppLocale::TDateOrder::DMY:
         break;
     case TAppLocale::TDateOrder::MDY:
@@ -124,28 +146,23 @@ bool TryDate(QStringView AText, double& AValue) {
         yearAt = 0, monthAt = 1, dayAt = 2;
         break;
     }
-    for (const QStringView& part : parts)
-        if (!AllDigits(part)) return false;
-    const QStringView yearText = parts[yearAt];
-    if (parts[dayAt].size() > 2 || parts[monthAt].size() > 2 ||
-        (yearText.size() != 2 && yearText.size() != 4))
-        return false;
-    int year = yearText.toInt();
-    if (yearText.size() == 2) year += year < 30 ? 2000 : 1900;
+    if (sizes[dayAt] > 2 || sizes[monthAt] > 2 || (sizes[yearAt] != 2 && sizes[yearAt] != 4)) return false;
+    int year = values[yearAt];
+    if (sizes[yearAt] == 2) year += year < 30 ? 2000 : 1900;
     if (year < 1900) return false;
     TDate date = 0;
-    if (!TryEncodeDate(year, parts[monthAt].toInt(), parts[dayAt].toInt(), date)) return false;
+    if (!TryEncodeDate(year, values[monthAt], values[dayAt], date)) return false;
     AValue = date;
     return true;
 }
 
-TCsvCell TypeField(const QString& AField) {
+TCsvCell TypeField(const QString& AField, const TTyping& ATyping) {
     TCsvCell cell;
     if (AField.isEmpty()) return cell;
     const QStringView trimmed = QStringView(AField).trimmed();
-    if (TryNumber(trimmed, cell.Number))
+    if (TryNumber(trimmed, ATyping, cell.Number))
         cell.Kind = TCsvCell::ckNumber;
-    else if (TryDate(trimmed, cell.Number))
+    else if (TryDate(trimmed, ATyping, cell.Number))
         cell.Kind = TCsvCell::ckDate;
     else {
         cell.Kind = TCsvCell::ckText;
@@ -159,7 +176,7 @@ TCsvCell TypeField(const QString& AField) {
 // doubled quotes stand for one and line breaks inside are kept (as "\n"); text after
 // the closing quote is kept as written. A quote that never closes takes the rest
 // of the file. Lines end with CR LF, LF or CR alike.
-std::vector<std::vector<TCsvCell>> ParseRows(const QString& AText, QChar ADelimiter) {
+std::vector<std::vector<TCsvCell>> ParseRows(const QString& AText, QChar ADelimiter, const TTyping& ATyping) {
     std::vector<std::vector<TCsvCell>> rows;
     const qsizetype n = AText.size();
     const QChar* text = AText.constData();
@@ -195,7 +212,7 @@ std::vector<std::vector<TCsvCell>> ParseRows(const QString& AText, QChar ADelimi
         while (i < n && text[i] != ADelimiter && !IsLineBreak(text[i]))
             ++i;
         field += QStringView(text + start, i - start);
-        row.push_back(TypeField(field));
+        row.push_back(TypeField(field, ATyping));
 
         if (i < n && text[i] == ADelimiter) {
             ++i;
@@ -225,6 +242,6 @@ TCsvSheet ReadCsvFile(const QString& APath) {
     TCsvSheet sheet;
     // Sheet names hold at most 31 characters; a longer file name is cut as Excel does.
     sheet.Name = QFileInfo(APath).completeBaseName().left(31);
-    sheet.Rows = ParseRows(text, DetectDelimiter(text));
+    sheet.Rows = ParseRows(text, DetectDelimiter(text), TypingOf(AppLocale()));
     return sheet;
 }
