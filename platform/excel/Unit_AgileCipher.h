@@ -3,7 +3,7 @@
 #include <QString>
 #include <cstdint>
 
-// The cipher pieces of Office file encryption, on OpenSSL EVP: hashes, HMAC,
+// The building blocks of Office file encryption, on OpenSSL EVP: hashes, HMAC,
 // AES without padding, random bytes and the two password-to-key derivations
 // (agile: salted, iterated hash then a block key; standard: SHA-1, 50 000 spins,
 // then the CryptoAPI key stretch). Failures of the library raise EExcelError.
