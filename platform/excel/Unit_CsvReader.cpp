@@ -1,8 +1,247 @@
 #include "Unit_CsvReader.h"
 
+#include "Unit_AppLocale.h"
+#include "Unit_DateTime.h"
 #include "Unit_ExcelErrors.h"
 
-// Placeholder until the statement reader lands.
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+#include <charconv>
+
+namespace {
+
+// Windows-1252 differs from Latin-1 only in 0x80..0x9F; its five unused codes
+// map to the C1 controls of the same value, as Windows itself does.
+const char16_t kCp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                  0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                  0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                  0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+QString FromWindows1252(const QByteArray& ABytes) {
+    QString text(ABytes.size(), Qt::Uninitialized);
+    QChar* out = text.data();
+    for (qsizetype i = 0; i < ABytes.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(ABytes[i]);
+        out[i] = (c >= 0x80 && c < 0xA0) ? QChar(kCp1252High[c - 0x80]) : QChar(c);
+    }
+    return text;
+}
+
+// UTF-8 with a byte-order mark, else UTF-8 when the bytes are valid UTF-8, else
+// Windows-1252. NUL characters carry nothing in a statement and are dropped.
+QString DecodeText(const QByteArray& ABytes) {
+    QString text;
+    if (ABytes.startsWith("\xEF\xBB\xBF")) {
+        text = QString::fromUtf8(ABytes.mid(3));
+    } else {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        text = utf8(ABytes);
+        if (utf8.hasError()) text = FromWindows1252(ABytes);
+    }
+    text.remove(QChar(0));
+    return text;
+}
+
+bool IsLineBreak(QChar AChar) {
+    return AChar == QLatin1Char('\n') || AChar == QLatin1Char('\r');
+}
+
+// The delimiter the first line shows most often outside quotes; ";" wins ties and
+// serves a one-column file, as the Belgian list separator.
+QChar DetectDelimiter(const QString& AText) {
+    const QChar candidates[3] = {QLatin1Char(';'), QLatin1Char(','), QLatin1Char('\t')};
+    int counts[3] = {0, 0, 0};
+    bool quoted = false;
+    for (QChar c : AText) {
+        if (c == QLatin1Char('"'))
+            quoted = !quoted;
+        else if (!quoted && IsLineBreak(c))
+            break;
+        else if (!quoted)
+            for (int k = 0; k < 3; ++k)
+                if (c == candidates[k]) ++counts[k];
+    }
+    int best = 0;
+    for (int k = 1; k < 3; ++k)
+        if (counts[k] > counts[best]) best = k;
+    return candidates[best];
+}
+
+// The locale's separators and date order, looked up once per file.
+struct TTyping {
+    QChar Decimal, Thousand, DateSeparator;
+    TAppLocale::TDateOrder Order;
+};
+
+TTyping TypingOf(const TAppLocale& ALocale) {
+    return TTyping{ALocale.DecimalSeparator, ALocale.ThousandSeparator, ALocale.DateSeparator,
+                   ALocale.DateOrder()};
+}
+
+bool IsDigit(QChar AChar) {
+    return AChar >= QLatin1Char('0') && AChar <= QLatin1Char('9');
+}
+
+// Whole and decimal numbers as the locale writes them: optional "-", digits in
+// groups of three with the thousands separator or without, the decimal separator.
+// Leading zeros and more than 15 digits keep the text, so that account numbers and
+// references never lose digits.
+bool TryNumber(QStringView AText, const TTyping& ATyping, double& AValue) {
+    char plain[24]; // at most 15 digits, the point and the end
+    int length = 0, digits = 0, groupDigits = 0, groups = 0;
+    const qsizetype n = AText.size();
+    const bool negative = n > 0 && AText[0] == QLatin1Char('-');
+    qsizetype i = negative ? 1 : 0;
+    for (; i < n && AText[i] != ATyping.Decimal; ++i) {
+        const QChar c = AText[i];
+        if (c == ATyping.Thousand) {
+            if (groupDigits == 0 || (groups == 0 ? groupDigits > 3 : groupDigits != 3)) return false;
+            ++groups;
+            groupDigits = 0;
+            continue;
+        }
+        if (!IsDigit(c) || ++digits > 15) return false;
+        ++groupDigits;
+        plain[length++] = char(c.unicode());
+    }
+    if (groupDigits == 0 || (groups > 0 && groupDigits != 3)) return false;
+    if (digits > 1 && plain[0] == '0') return false;
+    if (i < n) {
+        if (++i == n) return false;
+        plain[length++] = '.';
+        for (; i < n; ++i) {
+            if (!IsDigit(AText[i]) || ++digits > 15) return false;
+            plain[length++] = char(AText[i].unicode());
+        }
+    }
+    // from_chars reads the same whatever the process locale says.
+    if (std::from_chars(plain, plain + length, AValue).ec != std::errc()) return false;
+    if (negative && AValue != 0) AValue = -AValue; // "-0" is plain 0
+    return true;
+}
+
+// A short date in the locale's order with its separator; two-digit years fall in
+// 1930..2029 as spreadsheets place them.
+bool TryDate(QStringView AText, const TTyping& ATyping, double& AValue) {
+    int values[3] = {0, 0, 0}, sizes[3] = {0, 0, 0};
+    int part = 0;
+    for (QChar c : AText) {
+        if (c == ATyping.DateSeparator) {
+            if (sizes[part] == 0 || ++part > 2) return false;
+            continue;
+        }
+        if (!IsDigit(c) || ++sizes[part] > 4) return false;
+        values[part] = values[part] * 10 + (c.unicode() - '0');
+    }
+    if (part != 2 || sizes[2] == 0) return false;
+    int dayAt = 0, monthAt = 1, yearAt = 2;
+    switch (ATyping.Order) {
+    case TAppLocale::TDateOrder::DMY:
+        break;
+    case TAppLocale::TDateOrder::MDY:
+        dayAt = 1, monthAt = 0;
+        break;
+    case TAppLocale::TDateOrder::YMD:
+        yearAt = 0, monthAt = 1, dayAt = 2;
+        break;
+    }
+    if (sizes[dayAt] > 2 || sizes[monthAt] > 2 || (sizes[yearAt] != 2 && sizes[yearAt] != 4)) return false;
+    int year = values[yearAt];
+    if (sizes[yearAt] == 2) year += year < 30 ? 2000 : 1900;
+    if (year < 1900) return false;
+    TDate date = 0;
+    if (!TryEncodeDate(year, values[monthAt], values[dayAt], date)) return false;
+    AValue = date;
+    return true;
+}
+
+TCsvCell TypeField(const QString& AField, const TTyping& ATyping) {
+    TCsvCell cell;
+    if (AField.isEmpty()) return cell;
+    const QStringView trimmed = QStringView(AField).trimmed();
+    if (TryNumber(trimmed, ATyping, cell.Number))
+        cell.Kind = TCsvCell::ckNumber;
+    else if (TryDate(trimmed, ATyping, cell.Number))
+        cell.Kind = TCsvCell::ckDate;
+    else {
+        cell.Kind = TCsvCell::ckText;
+        cell.Number = 0;
+        cell.Text = AField;
+    }
+    return cell;
+}
+
+// RFC 4180 fields: a field that starts with a quote runs to the closing quote,
+// doubled quotes stand for one and line breaks inside are kept (as "\n"); text after
+// the closing quote is kept as written. A quote that never closes takes the rest
+// of the file. Lines end with CR LF, LF or CR alike.
+std::vector<std::vector<TCsvCell>> ParseRows(const QString& AText, QChar ADelimiter, const TTyping& ATyping) {
+    std::vector<std::vector<TCsvCell>> rows;
+    const qsizetype n = AText.size();
+    const QChar* text = AText.constData();
+    std::vector<TCsvCell> row;
+    QString field;
+    qsizetype i = 0;
+    if (n == 0) return rows;
+    for (;;) {
+        field.clear();
+        if (text[i] == QLatin1Char('"')) {
+            ++i;
+            while (i < n) {
+                const QChar c = text[i];
+                if (c == QLatin1Char('"')) {
+                    if (i + 1 < n && text[i + 1] == QLatin1Char('"')) {
+                        field += c;
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                if (c == QLatin1Char('\r')) {
+                    field += QLatin1Char('\n');
+                    i += (i + 1 < n && text[i + 1] == QLatin1Char('\n')) ? 2 : 1;
+                    continue;
+                }
+                field += c;
+                ++i;
+            }
+        }
+        const qsizetype start = i;
+        while (i < n && text[i] != ADelimiter && !IsLineBreak(text[i]))
+            ++i;
+        field += QStringView(text + start, i - start);
+        row.push_back(TypeField(field, ATyping));
+
+        if (i < n && text[i] == ADelimiter) {
+            ++i;
+            if (i < n) continue;
+            row.push_back(TCsvCell()); // a delimiter at the very end opens one more field
+        }
+        if (row.size() == 1 && row[0].Kind == TCsvCell::ckEmpty) row.clear(); // an empty line
+        rows.push_back(std::move(row));
+        row = {};
+        if (i >= n) break;
+        i += (text[i] == QLatin1Char('\r') && i + 1 < n && text[i + 1] == QLatin1Char('\n')) ? 2 : 1;
+        if (i >= n) break;
+    }
+    while (!rows.empty() && rows.back().empty())
+        rows.pop_back();
+    return rows;
+}
+
+} // namespace
+
 TCsvSheet ReadCsvFile(const QString& APath) {
-    throw EExcelDamagedFile(QStringLiteral("damaged file: %1: comma-separated files are not supported yet").arg(APath));
+    QFile file(APath);
+    if (!QFileInfo(APath).isFile()) throw EExcelNotFound(QStringLiteral("not found: %1").arg(APath));
+    if (!file.open(QIODevice::ReadOnly))
+        throw EExcelDamagedFile(QStringLiteral("damaged file: %1: %2").arg(APath, file.errorString()));
+    const QString text = DecodeText(file.readAll());
+    TCsvSheet sheet;
+    // Sheet names hold at most 31 characters; a longer file name is cut as Excel does.
+    sheet.Name = QFileInfo(APath).completeBaseName().left(31);
+    sheet.Rows = ParseRows(text, DetectDelimiter(text), TypingOf(AppLocale()));
+    return sheet;
 }
