@@ -36,6 +36,15 @@ std::optional<CellRange> ParseRange(const QString& ARange) {
     return CellRange{*first, *last};
 }
 
+void PrintTo(const Table& ATable, std::ostream* AOut) {
+    *AOut << (ATable.Name + " " + ATable.Ref + " [" + ATable.Columns.join(", ") + "]").toStdString();
+}
+
+void PrintTo(const Link& ALink, std::ostream* AOut) {
+    *AOut << (ALink.Ref + " -> " + ALink.Address + "#" + ALink.SubAddress + " '" + ALink.Text + "'")
+                 .toStdString();
+}
+
 const QJsonObject* Sheet::Cell(const QString& ARef) const {
     const auto it = Cells.find(ARef);
     return it == Cells.end() ? nullptr : &it.value();

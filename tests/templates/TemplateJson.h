@@ -39,6 +39,7 @@ struct Table {
     QString Name;
     QString Ref;
     QStringList Columns;
+    bool operator==(const Table&) const = default;
 };
 
 struct Link {
@@ -46,7 +47,11 @@ struct Link {
     QString Address;
     QString SubAddress;
     QString Text;
+    bool operator==(const Link&) const = default;
 };
+
+void PrintTo(const Table& ATable, std::ostream* AOut);
+void PrintTo(const Link& ALink, std::ostream* AOut);
 
 struct Sheet {
     QString Name;

@@ -71,12 +71,8 @@ std::string ParamName(const ::testing::TestParamInfo<QString>& AInfo) {
 void ExpectSameSheet(const Sheet& ASource, const Sheet& ABuilt) {
     SCOPED_TRACE(ASource.Name.toStdString());
     EXPECT_EQ(ABuilt.Visible, ASource.Visible);
-    ASSERT_EQ(ABuilt.Tables.size(), ASource.Tables.size());
-    for (size_t i = 0; i < ASource.Tables.size(); ++i) {
-        EXPECT_EQ(ABuilt.Tables[i].Name, ASource.Tables[i].Name);
-        EXPECT_EQ(ABuilt.Tables[i].Ref, ASource.Tables[i].Ref);
-        EXPECT_EQ(ABuilt.Tables[i].Columns, ASource.Tables[i].Columns);
-    }
+    EXPECT_EQ(ABuilt.Tables, ASource.Tables);
+    EXPECT_EQ(ABuilt.Links, ASource.Links);
     for (const QString& ref : ASource.CellOrder) {
         const QJsonObject& expected = *ASource.Cell(ref);
         const QJsonObject* built = ABuilt.Cell(ref);
@@ -91,12 +87,6 @@ void ExpectSameSheet(const Sheet& ASource, const Sheet& ABuilt) {
     }
     EXPECT_EQ(ABuilt.Merges, ASource.Merges);
     EXPECT_EQ(ABuilt.Fills, ASource.Fills);
-    ASSERT_EQ(ABuilt.Links.size(), ASource.Links.size());
-    for (size_t i = 0; i < ASource.Links.size(); ++i) {
-        EXPECT_EQ(ABuilt.Links[i].Ref, ASource.Links[i].Ref);
-        EXPECT_EQ(ABuilt.Links[i].SubAddress, ASource.Links[i].SubAddress);
-        EXPECT_EQ(ABuilt.Links[i].Text, ASource.Links[i].Text);
-    }
 }
 
 } // namespace
