@@ -169,30 +169,7 @@ void TEigenaar::RemoveAfpunting(int AValue) {
     }
 }
 
-uint32_t TEigenaar::VerdeelSleutel(int AIndex) const {
-    const TKavels& kavels = ModelContext().Kavels();
-    uint32_t sum = 0;
-    for (int i = 0; i < kavels.Count(); ++i) {
-        if (kavels.KavelIndex(i)->EigenaarID() == FID) {
-            sum += kavels.KavelIndex(i)->KostSleutel(AIndex);
-        }
-    }
-    return sum;
-}
-
-bool TEigenaar::OwnsKavels(QString& AKavels) const {
-    const TKavels& kavels = ModelContext().Kavels();
-    QStringList ids;
-    for (int i = 0; i < kavels.Count(); ++i) {
-        if (kavels.KavelIndex(i)->EigenaarID() == FID) {
-            ids << kavels.KavelIndex(i)->KavelID();
-        }
-    }
-    AKavels = ids.join(QStringLiteral(", "));
-    return !ids.isEmpty();
-}
-
-std::vector<TKavel*> TEigenaar::GetSortedKavels() const {
+std::vector<TKavel*> TEigenaar::OwnKavels() const {
     const TKavels& kavels = ModelContext().Kavels();
     std::vector<TKavel*> result;
     for (int i = 0; i < kavels.Count(); ++i) {
@@ -200,6 +177,28 @@ std::vector<TKavel*> TEigenaar::GetSortedKavels() const {
             result.push_back(kavels.KavelIndex(i));
         }
     }
+    return result;
+}
+
+uint32_t TEigenaar::VerdeelSleutel(int AIndex) const {
+    uint32_t sum = 0;
+    for (const TKavel* kavel : OwnKavels()) {
+        sum += kavel->KostSleutel(AIndex);
+    }
+    return sum;
+}
+
+bool TEigenaar::OwnsKavels(QString& AKavels) const {
+    QStringList ids;
+    for (const TKavel* kavel : OwnKavels()) {
+        ids << kavel->KavelID();
+    }
+    AKavels = ids.join(QStringLiteral(", "));
+    return !ids.isEmpty();
+}
+
+std::vector<TKavel*> TEigenaar::GetSortedKavels() const {
+    std::vector<TKavel*> result = OwnKavels();
     auto general = [](const TKavel* k) { return k->KostSleutels().empty() ? 0u : k->KostSleutel(0); };
     std::stable_sort(result.begin(), result.end(), [&](const TKavel* a, const TKavel* b) {
         if (general(a) != general(b)) {

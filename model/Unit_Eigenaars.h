@@ -171,6 +171,8 @@ public:
 
 private:
     static size_t Slot(int AIndex);
+    // The lots whose owner ID equals this ID exactly, in lot-list order.
+    std::vector<TKavel*> OwnKavels() const;
 
     TSlots FTelInfo;
     TSlots FTelNummer;
