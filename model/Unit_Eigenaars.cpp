@@ -1,6 +1,7 @@
 #include "Unit_Eigenaars.h"
 
 #include "Unit_Dagboeken.h"
+#include "Unit_Facturen.h"
 #include "Unit_Helpers.h"
 #include "Unit_KostKlassen.h"
 #include "Unit_ModelContext.h"
@@ -26,9 +27,11 @@ uint32_t TEigenaarKost::VerdeelSleutel() const {
     }
     uint32_t sum = 0;
     for (const QString& id : FKavelList) {
-        if (const TKavel* kavel = context.Kavels().Kavel(id)) {
-            sum += kavel->KostSleutel(FKostIndex);
+        const TKavel* kavel = context.Kavels().Kavel(id);
+        if (!kavel) {
+            throw EMervaloError(QStringLiteral("Error 512: Index not found"));
         }
+        sum += kavel->KostSleutel(FKostIndex);
     }
     return sum;
 }
@@ -347,6 +350,13 @@ void ChangeEigenaarID(TEigenaar& AEigenaar, const QString& ANewID) {
                 verkoop->SetVerkoperID(ANewID);
                 verkoop->SetExID(exID);
             }
+        }
+    }
+    TFacturen& facturen = context.Facturen();
+    for (int i = 0; i < facturen.Count(); ++i) {
+        TPrivateKostVerdeling& prive = facturen.Factuur(i)->PrivateKostverdeling();
+        if (prive.contains(oldID)) {
+            prive.insert(ANewID, prive.take(oldID));
         }
     }
     TEigenaars& eigenaars = context.Eigenaars();

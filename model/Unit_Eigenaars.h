@@ -32,6 +32,11 @@ public:
     uint32_t VerdeelSleutel() const;
     // The class's calculated total of shares.
     uint32_t Quotiteit() const;
+    // The invoice's amount in the class, or the private amount for "Privé".
+    Currency RubriekKost() const;
+    // The owner's part: the private amount, or the class amount by the summed shares of
+    // the line's lots, rounded once; 0 when the class has no total of shares.
+    Currency IndividualKost() const;
 
 private:
     QStringList FKavelList;
@@ -167,6 +172,9 @@ public:
 
     // The opening amount plus every line, exact.
     Currency ActualSaldo() const;
+    // The year's cost rounded up to the cent; 0 for a former owner whose costs were
+    // booked into the overview.
+    Currency ActualCost() const;
     bool IsExEigenaar() const { return FID.startsWith(QLatin1Char('{')); }
 
 private:
@@ -217,6 +225,10 @@ public:
     // By ID with case counting, former owners ("{...") last.
     void SortEigenaars();
 
+    // Rebuilds every owner's cost lines from the lots' lines and the private amounts.
+    void CreateInvoiceList();
+    Currency Balans() const;
+    Currency Cost() const;
     Currency GlobalSaldo() const;
     // The lines booked in journal "ZICHT" (exact case).
     Currency Stortingen() const;
