@@ -9,8 +9,6 @@
 #include <algorithm>
 
 namespace {
-bool SameAccount(const QString& A, const QString& B) { return SameText(RemoveSpaces(A), RemoveSpaces(B)); }
-
 bool InJournal(const TBetalingsInfo& ALine, const QString& ADagBoek) {
     return ALine.Dagboek() && ALine.Dagboek()->Dagboek() == ADagBoek;
 }
@@ -60,55 +58,22 @@ void TOpvraging::Initialize() {
 
 TEigenaar::TEigenaar(const QString& AID) : FID(AID), FOverdrachtVorigBoekjaar(InitOverdrachtVorigBoekjaar()) {}
 
-size_t TEigenaar::Slot(int AIndex) {
-    if (AIndex < 1 || AIndex > 5) {
-        throw EListError(ListIndexErrorText(AIndex));
-    }
-    return static_cast<size_t>(AIndex - 1);
-}
-
-void TEigenaar::SetRekeningNummer(int AIndex, const QString& AValue) { FRekeningNummer[Slot(AIndex)] = RemoveSpaces(AValue); }
-
 void TEigenaar::SetMainRekeningNummer(const QString& V) {
-    const QString number = RemoveSpaces(V);
-    if (number.isEmpty() || SameAccount(number, FRekeningNummer[0])) {
-        return;
+    if (FRekeningNummer.SetMain(V)) {
+        ModelContext().SetSaveOptions({soEigenaars});
     }
-    if (!FRekeningNummer[0].isEmpty()) {
-        auto held = std::find_if(FRekeningNummer.begin() + 1, FRekeningNummer.end(),
-                                 [&](const QString& s) { return SameAccount(s, number); });
-        if (held != FRekeningNummer.end()) {
-            *held = FRekeningNummer[0];
-        } else {
-            std::move_backward(FRekeningNummer.begin() + 1, FRekeningNummer.end() - 1, FRekeningNummer.end());
-            FRekeningNummer[1] = FRekeningNummer[0];
-        }
-    }
-    FRekeningNummer[0] = number;
-    ModelContext().SetSaveOptions({soEigenaars});
 }
 
 void TEigenaar::AddRekeningNr(const QString& ARekNr) {
-    const QString number = RemoveSpaces(ARekNr);
-    if (number.isEmpty() ||
-        std::any_of(FRekeningNummer.begin(), FRekeningNummer.end(), [&](const QString& s) { return SameAccount(s, number); })) {
-        return;
+    if (FRekeningNummer.Add(ARekNr)) {
+        ModelContext().SetSaveOptions({soEigenaars});
     }
-    if (!FRekeningNummer[0].isEmpty()) {
-        std::move_backward(FRekeningNummer.begin(), FRekeningNummer.end() - 1, FRekeningNummer.end());
-    }
-    FRekeningNummer[0] = number;
-    ModelContext().SetSaveOptions({soEigenaars});
 }
 
-bool TEigenaar::OwnsRekNr(const QString& ARekNr) const {
-    const QString number = RemoveSpaces(ARekNr);
-    return std::find(FRekeningNummer.begin(), FRekeningNummer.end(), number) != FRekeningNummer.end();
-}
+bool TEigenaar::OwnsRekNr(const QString& ARekNr) const { return FRekeningNummer.Owns(ARekNr); }
 
 bool TEigenaar::HasRekeningen(int& ANr) const {
-    ANr = static_cast<int>(std::count_if(FRekeningNummer.begin(), FRekeningNummer.end(),
-                                         [](const QString& s) { return !s.trimmed().isEmpty(); }));
+    ANr = FRekeningNummer.Count();
     return ANr > 0;
 }
 

@@ -2,6 +2,7 @@
 #include "Unit_BaseStringList.h"
 #include "Unit_GrootBoek.h"
 #include "Unit_Kavels.h"
+#include "Unit_RekeningSlots.h"
 #include "UnitConstants.h"
 
 #include <QStringList>
@@ -76,9 +77,6 @@ public:
     void Initialize();
 };
 
-// The five slots of a contact list, reached by index 1 to 5.
-using TSlots = std::array<QString, 5>;
-
 // One owner of lots in the association.
 class TEigenaar {
     MV_PROPERTY(QString, FID, ID)
@@ -109,19 +107,19 @@ public:
     TEigenaar(const TEigenaar&) = delete;
     TEigenaar& operator=(const TEigenaar&) = delete;
 
-    const QString& TelInfo(int AIndex) const { return FTelInfo[Slot(AIndex)]; }
-    void SetTelInfo(int AIndex, const QString& AValue) { FTelInfo[Slot(AIndex)] = AValue; }
-    const QString& TelNummer(int AIndex) const { return FTelNummer[Slot(AIndex)]; }
-    void SetTelNummer(int AIndex, const QString& AValue) { FTelNummer[Slot(AIndex)] = AValue; }
-    const QString& MailInfo(int AIndex) const { return FMailInfo[Slot(AIndex)]; }
-    void SetMailInfo(int AIndex, const QString& AValue) { FMailInfo[Slot(AIndex)] = AValue; }
-    const QString& MailAddress(int AIndex) const { return FMailAddress[Slot(AIndex)]; }
-    void SetMailAddress(int AIndex, const QString& AValue) { FMailAddress[Slot(AIndex)] = AValue; }
-    const QString& RekeningNummer(int AIndex) const { return FRekeningNummer[Slot(AIndex)]; }
+    const QString& TelInfo(int AIndex) const { return FTelInfo[AIndex]; }
+    void SetTelInfo(int AIndex, const QString& AValue) { FTelInfo[AIndex] = AValue; }
+    const QString& TelNummer(int AIndex) const { return FTelNummer[AIndex]; }
+    void SetTelNummer(int AIndex, const QString& AValue) { FTelNummer[AIndex] = AValue; }
+    const QString& MailInfo(int AIndex) const { return FMailInfo[AIndex]; }
+    void SetMailInfo(int AIndex, const QString& AValue) { FMailInfo[AIndex] = AValue; }
+    const QString& MailAddress(int AIndex) const { return FMailAddress[AIndex]; }
+    void SetMailAddress(int AIndex, const QString& AValue) { FMailAddress[AIndex] = AValue; }
+    const QString& RekeningNummer(int AIndex) const { return FRekeningNummer[AIndex]; }
     // Stored without spaces.
-    void SetRekeningNummer(int AIndex, const QString& AValue);
+    void SetRekeningNummer(int AIndex, const QString& AValue) { FRekeningNummer.Set(AIndex, AValue); }
 
-    const QString& MainRekeningNummer() const { return FRekeningNummer[0]; }
+    const QString& MainRekeningNummer() const { return FRekeningNummer.Main(); }
     // Makes V the main account: a number already held (spaces and case ignored) swaps
     // with slot 1; a new one pushes the others down a slot. A blank V changes nothing,
     // and a blank slot 1 is filled without pushing.
@@ -178,7 +176,6 @@ public:
     bool IsExEigenaar() const { return FID.startsWith(QLatin1Char('{')); }
 
 private:
-    static size_t Slot(int AIndex);
     // The lots whose owner ID equals this ID exactly, in lot-list order.
     std::vector<TKavel*> OwnKavels() const;
 
@@ -186,7 +183,7 @@ private:
     TSlots FTelNummer;
     TSlots FMailInfo;
     TSlots FMailAddress;
-    TSlots FRekeningNummer;
+    TRekeningSlots FRekeningNummer;
     std::vector<std::unique_ptr<TBewoner>> FBewoners;
     TBetalingsOverzicht FBetalingsOverzicht;
     std::unique_ptr<TBetalingsInfo> FOverdrachtVorigBoekjaar;
