@@ -40,18 +40,26 @@ QString HolderOn(const TKavel& AKavel, TDate ADate) {
     return QString();
 }
 
-// Adds the lot's line to the owner's line of the same invoice and class, or a new one.
-void MergeLine(TEigenaar& AOwner, const TKavelKost& ALine) {
-    TEigenaarKost* kost = AOwner.FindKost(ALine.FactuurID(), ALine.KostIndex());
-    if (!kost) {
-        auto fresh = std::make_unique<TEigenaarKost>();
-        fresh->SetFactuurID(ALine.FactuurID());
-        fresh->SetKostIndex(ALine.KostIndex());
-        kost = fresh.get();
-        AOwner.KostList().push_back(std::move(fresh));
+// The owners' cost lines by owner, invoice (case ignored) and class while they are built.
+class TLineIndex {
+public:
+    // Adds the lot's line to the owner's line of the same invoice and class, or a new one.
+    void Merge(TEigenaar& AOwner, const TKavelKost& ALine) {
+        const QString key = ALine.FactuurID().toCaseFolded() + QChar(0x1F) + QString::number(ALine.KostIndex());
+        TEigenaarKost*& kost = FLines[&AOwner][key];
+        if (!kost) {
+            auto fresh = std::make_unique<TEigenaarKost>();
+            fresh->SetFactuurID(ALine.FactuurID());
+            fresh->SetKostIndex(ALine.KostIndex());
+            kost = fresh.get();
+            AOwner.KostList().push_back(std::move(fresh));
+        }
+        kost->KavelList() << ALine.KavelID();
     }
-    kost->KavelList() << ALine.KavelID();
-}
+
+private:
+    QHash<const TEigenaar*, QHash<QString, TEigenaarKost*>> FLines;
+};
 
 TEigenaar& OwnerOfLine(const TEigenaars& AEigenaars, const QString& AID) {
     TEigenaar* owner = AEigenaars.Owner(AID);
@@ -124,17 +132,18 @@ void TEigenaars::CreateInvoiceList() {
         Eigenaar(e)->KostList().clear();
     }
     const TKavels& kavels = context.Kavels();
+    TLineIndex lines;
     for (int k = 0; k < kavels.Count(); ++k) {
         const TKavel& kavel = *kavels.KavelIndex(k);
         if (!kavel.KostList().IsEmpty()) {
             TEigenaar& owner = OwnerOfLine(*this, kavel.EigenaarID());
             for (int l = 0; l < kavel.KostList().Count(); ++l) {
-                MergeLine(owner, *kavel.KostList().Objects(l));
+                lines.Merge(owner, *kavel.KostList().Objects(l));
             }
         }
         for (int l = 0; l < kavel.VerkoopKostList().Count(); ++l) {
             const TKavelKost& line = *kavel.VerkoopKostList().Objects(l);
-            MergeLine(OwnerOfLine(*this, line.BearerID()), line);
+            lines.Merge(OwnerOfLine(*this, line.BearerID()), line);
         }
     }
     const TFacturen& facturen = context.Facturen();
