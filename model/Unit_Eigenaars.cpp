@@ -20,7 +20,7 @@ QString TEigenaarKost::KavelStr() const {
 
 uint32_t TEigenaarKost::VerdeelSleutel() const {
     TModelContext& context = ModelContext();
-    if (context.KostKlassen().KostKlasse(FKostIndex)->IsPrive()) {
+    if (context.KostKlassen().IsPriveIndex(FKostIndex)) {
         return 0;
     }
     uint32_t sum = 0;
