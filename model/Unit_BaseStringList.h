@@ -177,6 +177,11 @@ public:
         FIndexValid = false;
     }
 
+    void Exchange(int AIndex1, int AIndex2) {
+        std::swap(FEntries[Checked(AIndex1)], FEntries[Checked(AIndex2)]);
+        FIndexValid = false;
+    }
+
     void Move(int ACurIndex, int ANewIndex) {
         if (ACurIndex == ANewIndex) {
             return;
