@@ -56,7 +56,8 @@ void TOpvraging::Initialize() {
     FDocNr = 0;
 }
 
-TEigenaar::TEigenaar(const QString& AID) : FID(AID), FOverdrachtVorigBoekjaar(InitOverdrachtVorigBoekjaar()) {}
+TEigenaar::TEigenaar(const QString& AID)
+    : FID(AID), FOverdrachtVorigBoekjaar(InitOverdrachtVorigBoekjaar()) {}
 
 void TEigenaar::SetMainRekeningNummer(const QString& V) {
     if (FRekeningNummer.SetMain(V)) {
@@ -70,15 +71,18 @@ void TEigenaar::AddRekeningNr(const QString& ARekNr) {
     }
 }
 
-bool TEigenaar::OwnsRekNr(const QString& ARekNr) const { return FRekeningNummer.Owns(ARekNr); }
+bool TEigenaar::OwnsRekNr(const QString& ARekNr) const {
+    return FRekeningNummer.Owns(ARekNr);
+}
 
 bool TEigenaar::HasRekeningen(int& ANr) const {
     ANr = FRekeningNummer.Count();
     return ANr > 0;
 }
 
-TBetalingsInfo* TEigenaar::AddVerrichtingToBetalingsOverzicht(const QString& ADagBoek, const TVerrichting& AVerrichting,
-                                                             const QString& AInfo, bool AAssignrekNr) {
+TBetalingsInfo* TEigenaar::AddVerrichtingToBetalingsOverzicht(const QString& ADagBoek,
+                                                              const TVerrichting& AVerrichting,
+                                                              const QString& AInfo, bool AAssignrekNr) {
     auto line = std::make_unique<TBetalingsInfo>();
     line->UpdateVerrichting(AVerrichting);
     line->SetDagboek(ModelContext().Dagboeken().FindDagBoek(3, ADagBoek));
@@ -109,7 +113,8 @@ TBetalingsInfo* TEigenaar::FindBetalingsInfo(const QString& ADagBoek, int ADocNr
     return nullptr;
 }
 
-TBetalingsInfo* TEigenaar::FindBetalingsInfo(const QString& ADagBoek, TTypeVerrichting ATypeVerrichting) const {
+TBetalingsInfo* TEigenaar::FindBetalingsInfo(const QString& ADagBoek,
+                                             TTypeVerrichting ATypeVerrichting) const {
     for (const auto& line : FBetalingsOverzicht) {
         if (InJournal(*line, ADagBoek) && line->TypeVerrichting() == ATypeVerrichting) {
             return line.get();
@@ -177,7 +182,9 @@ std::vector<TKavel*> TEigenaar::GetSortedKavels() const {
     return result;
 }
 
-std::unique_ptr<TKavelListPerRubriek> TEigenaar::KavelList() const { return GenerateKavelListPerRubriek(GetSortedKavels()); }
+std::unique_ptr<TKavelListPerRubriek> TEigenaar::KavelList() const {
+    return GenerateKavelListPerRubriek(GetSortedKavels());
+}
 
 Currency TEigenaar::ActualSaldo() const {
     Currency sum = FOverdrachtVorigBoekjaar ? FOverdrachtVorigBoekjaar->Bedrag() : Currency();
@@ -270,12 +277,13 @@ Currency TEigenaars::GlobalSaldo() const {
     return sum;
 }
 
-bool TEigenaars::FindVerrichting(const QString& ADagBoek, const TVerrichting& AVerrichting, TEigenaar*& AEigenaar,
-                                 TBetalingsInfo*& ABetalingsInfo) const {
+bool TEigenaars::FindVerrichting(const QString& ADagBoek, const TVerrichting& AVerrichting,
+                                 TEigenaar*& AEigenaar, TBetalingsInfo*& ABetalingsInfo) const {
     for (int i = 0; i < Count(); ++i) {
         for (const auto& line : Objects(i)->BetalingsOverzicht()) {
             if (line->Dagboek() && SameText(line->Dagboek()->Dagboek(), ADagBoek) &&
-                SameText(line->Referentie(), AVerrichting.Referentie()) && line->DocNr() == AVerrichting.DocNr() &&
+                SameText(line->Referentie(), AVerrichting.Referentie()) &&
+                line->DocNr() == AVerrichting.DocNr() &&
                 (line->DocNr() != 0 || line->Bedrag() == AVerrichting.Bedrag())) {
                 AEigenaar = Objects(i);
                 ABetalingsInfo = line.get();

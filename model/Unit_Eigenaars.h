@@ -1,9 +1,9 @@
 #pragma once
+#include "UnitConstants.h"
 #include "Unit_BaseStringList.h"
 #include "Unit_GrootBoek.h"
 #include "Unit_Kavels.h"
 #include "Unit_RekeningSlots.h"
-#include "UnitConstants.h"
 
 #include <QStringList>
 #include <array>
@@ -138,7 +138,9 @@ public:
     // Nil for an index outside the overview.
     TBetalingsInfo* BetalingsInfo(int AIndex) const { return FBetalingsOverzicht.BetalingsInfo(AIndex); }
     TBetalingsInfo* OverdrachtVorigBoekjaar() const { return FOverdrachtVorigBoekjaar.get(); }
-    void SetOverdrachtVorigBoekjaar(std::unique_ptr<TBetalingsInfo> ALine) { FOverdrachtVorigBoekjaar = std::move(ALine); }
+    void SetOverdrachtVorigBoekjaar(std::unique_ptr<TBetalingsInfo> ALine) {
+        FOverdrachtVorigBoekjaar = std::move(ALine);
+    }
     std::vector<std::unique_ptr<TEigenaarKost>>& KostList() { return FKostList; }
     const std::vector<std::unique_ptr<TEigenaarKost>>& KostList() const { return FKostList; }
     TAfrekening& Afrekening() { return FAfrekening; }
@@ -149,8 +151,9 @@ public:
     // Appends a line made from the transaction, in financial journal ADagBoek (none when
     // it is not one); with AAssignrekNr a non-blank counterparty account becomes the main
     // account.
-    TBetalingsInfo* AddVerrichtingToBetalingsOverzicht(const QString& ADagBoek, const TVerrichting& AVerrichting,
-                                                      const QString& AInfo, bool AAssignrekNr);
+    TBetalingsInfo* AddVerrichtingToBetalingsOverzicht(const QString& ADagBoek,
+                                                       const TVerrichting& AVerrichting, const QString& AInfo,
+                                                       bool AAssignrekNr);
     // The first cost line of that invoice (case ignored) and class, nil when none.
     TEigenaarKost* FindKost(const QString& AFactuurID, uint8_t AKostIndex) const;
     // The first line in journal ADagBoek (exact case) with that document number or type;
@@ -205,7 +208,9 @@ public:
     void SetGarantieFondsDefinedInDB(bool AValue) { FGarantieFondsDefinedInDB = AValue; }
 
     TEigenaar* Eigenaar(int AIndex) const { return Objects(AIndex); }
-    void SetEigenaar(int AIndex, std::unique_ptr<TEigenaar> AEigenaar) { SetObject(AIndex, std::move(AEigenaar)); }
+    void SetEigenaar(int AIndex, std::unique_ptr<TEigenaar> AEigenaar) {
+        SetObject(AIndex, std::move(AEigenaar));
+    }
     int AddEigenaar(std::unique_ptr<TEigenaar> AEigenaar);
     // Nil when absent.
     TEigenaar* Owner(const QString& AID) const;

@@ -8,7 +8,9 @@
 #include <algorithm>
 
 namespace {
-QChar UpperAscii(QChar c) { return (c >= 'a' && c <= 'z') ? QChar(c.unicode() - 32) : c; }
+QChar UpperAscii(QChar c) {
+    return (c >= 'a' && c <= 'z') ? QChar(c.unicode() - 32) : c;
+}
 
 int CompareAsciiText(const QString& A, const QString& B) {
     const qsizetype n = std::min(A.size(), B.size());
@@ -121,7 +123,8 @@ std::unique_ptr<TBetalingsInfo> TGrootBoekList::DeleteBoeking(int AIndex, const 
     return line;
 }
 
-std::unique_ptr<TBetalingsInfo> TGrootBoekList::DeleteBoeking(const QString& ARekening, const TBetalingsInfo* ALine) {
+std::unique_ptr<TBetalingsInfo> TGrootBoekList::DeleteBoeking(const QString& ARekening,
+                                                              const TBetalingsInfo* ALine) {
     return DeleteBoeking(FindIndex(ARekening), ALine);
 }
 

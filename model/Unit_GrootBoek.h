@@ -1,6 +1,6 @@
 #pragma once
-#include "Unit_BaseStringList.h"
 #include "UnitConstants.h"
+#include "Unit_BaseStringList.h"
 
 #include <memory>
 #include <vector>
@@ -10,8 +10,7 @@
 // case, and by amount. A strict weak order, so any sort may use it.
 int CompareBetalingsInfo(const TBetalingsInfo* A, const TBetalingsInfo* B);
 
-template <typename T>
-int CompareBetalingsInfoObj(const TBaseStringList<T>& AList, int AIndex1, int AIndex2) {
+template <typename T> int CompareBetalingsInfoObj(const TBaseStringList<T>& AList, int AIndex1, int AIndex2) {
     return CompareBetalingsInfo(AList.Objects(AIndex1), AList.Objects(AIndex2));
 }
 

@@ -37,7 +37,9 @@ uint32_t TKavel::GetVerdeelSleutel(uint8_t AKostIndex) const {
     return KostSleutel(AKostIndex);
 }
 
-TDate TKavel::AankoopDatum() const { return FVerkoopList.empty() ? 0 : FVerkoopList.back()->VerkoopDatum(); }
+TDate TKavel::AankoopDatum() const {
+    return FVerkoopList.empty() ? 0 : FVerkoopList.back()->VerkoopDatum();
+}
 
 TKavel* TKavels::Kavel(const QString& AID) const {
     const int i = FindIndex(AID);
@@ -88,9 +90,11 @@ std::unique_ptr<TKavelListPerRubriek> GenerateKavelListPerRubriek(const std::vec
             i = result->AddObject(kavel->Rubriek(), std::make_unique<TEigenaarKavelInfo>());
         }
         TEigenaarKavelInfo* info = result->Objects(i);
-        info->SetKavelList(info->KavelList().isEmpty() ? kavel->KavelID()
-                                                       : info->KavelList() + QStringLiteral(", ") + kavel->KavelID());
-        info->SetVerdeelSleutel(info->VerdeelSleutel() + (kavel->KostSleutels().empty() ? 0 : kavel->KostSleutel(0)));
+        info->SetKavelList(info->KavelList().isEmpty()
+                               ? kavel->KavelID()
+                               : info->KavelList() + QStringLiteral(", ") + kavel->KavelID());
+        info->SetVerdeelSleutel(info->VerdeelSleutel() +
+                                (kavel->KostSleutels().empty() ? 0 : kavel->KostSleutel(0)));
     }
     for (int i = 0; i < result->Count(); ++i) {
         TEigenaarKavelInfo* info = result->Objects(i);

@@ -105,7 +105,9 @@ TBetalingsInfo* TLeverancier::BetalingsInfo(int AIndex) const {
     return FBetalingsOverzicht ? FBetalingsOverzicht->BetalingsInfo(AIndex) : nullptr;
 }
 
-Currency TLeverancier::Balans() const { return FBetalingsOverzicht ? FBetalingsOverzicht->Balans() : Currency(); }
+Currency TLeverancier::Balans() const {
+    return FBetalingsOverzicht ? FBetalingsOverzicht->Balans() : Currency();
+}
 
 TBetalingsInfo* TLeverancier::OverdrachtVorigBoekjaar() const {
     if (FBetalingsOverzicht) {
@@ -118,8 +120,9 @@ TBetalingsInfo* TLeverancier::OverdrachtVorigBoekjaar() const {
     return nullptr;
 }
 
-TBetalingsInfo* TLeverancier::AddVerrichtingToBetalingsOverzicht(const QString& ADagboek, const TVerrichting& AVerrichting,
-                                                                const QString& AInfo, bool AAssignRekNr) {
+TBetalingsInfo* TLeverancier::AddVerrichtingToBetalingsOverzicht(const QString& ADagboek,
+                                                                 const TVerrichting& AVerrichting,
+                                                                 const QString& AInfo, bool AAssignRekNr) {
     auto line = std::make_unique<TBetalingsInfo>();
     line->UpdateVerrichting(AVerrichting);
     line->SetDagboek(ModelContext().Dagboeken().FindDagBoek(3, ADagboek));
@@ -135,7 +138,8 @@ TBetalingsInfo* TLeverancier::AddFactuurToBetalingsOverzicht(const TFactuur& AIn
     if (FID != AInvoice.LeverancierID()) {
         throw EMervaloError(QStringLiteral("Error 616: Invalid supplier reference"));
     }
-    TBetalingsInfo* line = ACreateNew ? nullptr : BetalingsInfo(BetalingsOverzichtIndexOfReference(AInvoice.FactuurID()));
+    TBetalingsInfo* line =
+        ACreateNew ? nullptr : BetalingsInfo(BetalingsOverzichtIndexOfReference(AInvoice.FactuurID()));
     if (!line) {
         line = FBetalingsOverzicht->Add(std::make_unique<TBetalingsInfo>());
     }
@@ -223,7 +227,8 @@ void TLeveranciers::SortOnReference() {
     int p = 0;
     while (p < Count()) {
         const QString ref = Objects(p)->ShortRef();
-        const auto found = std::find_if(sorted.cbegin(), sorted.cend(), [&](const QString& s) { return SameText(s, ref); });
+        const auto found =
+            std::find_if(sorted.cbegin(), sorted.cend(), [&](const QString& s) { return SameText(s, ref); });
         if (found == sorted.cend()) {
             throw EMervaloError(QStringLiteral("Error 018: Sort Suppliers failed"));
         }
@@ -282,13 +287,14 @@ QString TLeveranciers::GetNewleverancierID(const TLeveranciers& AObsolete) const
     return QString::number(std::max<int64_t>(highest, 1));
 }
 
-std::unique_ptr<TBetalingsInfo> TLeveranciers::RemoveFactuurFromBetalingsOverzicht(const QString& ALeverancierID,
-                                                                                  const QString& AFactuurID) {
+std::unique_ptr<TBetalingsInfo>
+TLeveranciers::RemoveFactuurFromBetalingsOverzicht(const QString& ALeverancierID, const QString& AFactuurID) {
     TLeverancier* l = Supplier(ALeverancierID);
     if (!l || !l->BetalingsOverzicht()) {
         return nullptr;
     }
-    return l->BetalingsOverzicht()->Extract(l->BetalingsInfo(l->BetalingsOverzichtIndexOfReference(AFactuurID)));
+    return l->BetalingsOverzicht()->Extract(
+        l->BetalingsInfo(l->BetalingsOverzichtIndexOfReference(AFactuurID)));
 }
 
 bool TLeveranciers::FindVerrichting(const QString& ADagBoek, const TVerrichting& AVerrichting,
@@ -300,8 +306,8 @@ bool TLeveranciers::FindVerrichting(const QString& ADagBoek, const TVerrichting&
         }
         for (const auto& line : *l->BetalingsOverzicht()) {
             if (line->Dagboek() && SameText(line->Dagboek()->Dagboek(), ADagBoek) &&
-                SameText(line->Referentie(), AVerrichting.Referentie()) && line->DocNr() == AVerrichting.DocNr() &&
-                line->Bedrag() == AVerrichting.Bedrag()) {
+                SameText(line->Referentie(), AVerrichting.Referentie()) &&
+                line->DocNr() == AVerrichting.DocNr() && line->Bedrag() == AVerrichting.Bedrag()) {
                 ALeverancier = l;
                 ABetalingsInfo = line.get();
                 return true;

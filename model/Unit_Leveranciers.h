@@ -1,8 +1,8 @@
 #pragma once
+#include "UnitConstants.h"
 #include "Unit_BaseStringList.h"
 #include "Unit_GrootBoek.h"
 #include "Unit_RekeningSlots.h"
-#include "UnitConstants.h"
 
 #include <QStringList>
 #include <memory>
@@ -69,14 +69,17 @@ public:
 
     // Nil for a removed supplier's copy.
     TBetalingsOverzicht* BetalingsOverzicht() const { return FBetalingsOverzicht.get(); }
-    void SetBetalingsOverzicht(std::unique_ptr<TBetalingsOverzicht> AOverzicht) { FBetalingsOverzicht = std::move(AOverzicht); }
+    void SetBetalingsOverzicht(std::unique_ptr<TBetalingsOverzicht> AOverzicht) {
+        FBetalingsOverzicht = std::move(AOverzicht);
+    }
     TBetalingsInfo* BetalingsInfo(int AIndex) const;
     Currency Balans() const;
     TBetalingsInfo* OverdrachtVorigBoekjaar() const;
     bool IsVME() const { return FID.startsWith(QLatin1Char('-')); }
 
-    TBetalingsInfo* AddVerrichtingToBetalingsOverzicht(const QString& ADagboek, const TVerrichting& AVerrichting,
-                                                      const QString& AInfo, bool AAssignRekNr);
+    TBetalingsInfo* AddVerrichtingToBetalingsOverzicht(const QString& ADagboek,
+                                                       const TVerrichting& AVerrichting, const QString& AInfo,
+                                                       bool AAssignRekNr);
     // Books the invoice as a line (a new one, or the line of the same reference).
     TBetalingsInfo* AddFactuurToBetalingsOverzicht(const TFactuur& AInvoice, bool ACreateNew);
     // -1 when no line has that reference (exact case).
@@ -116,8 +119,8 @@ public:
                                                                         const QString& AFactuurID);
     // The first line of a supplier in journal ADagBoek with the transaction's reference
     // (case ignored), document number and amount.
-    bool FindVerrichting(const QString& ADagBoek, const TVerrichting& AVerrichting, TLeverancier*& ALeverancier,
-                         TBetalingsInfo*& ABetalingsInfo) const;
+    bool FindVerrichting(const QString& ADagBoek, const TVerrichting& AVerrichting,
+                         TLeverancier*& ALeverancier, TBetalingsInfo*& ABetalingsInfo) const;
 
     Currency Balans() const;
     Currency Overdracht() const;

@@ -10,7 +10,9 @@ size_t TSlots::Slot(int AIndex) {
     return static_cast<size_t>(AIndex - 1);
 }
 
-void TRekeningSlots::Set(int AIndex, const QString& AValue) { FSlots[AIndex] = RemoveSpaces(AValue); }
+void TRekeningSlots::Set(int AIndex, const QString& AValue) {
+    FSlots[AIndex] = RemoveSpaces(AValue);
+}
 
 int TRekeningSlots::Find(const QString& ANumber) const {
     for (int i = 1; i <= 5; ++i) {

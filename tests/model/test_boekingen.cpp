@@ -100,7 +100,8 @@ TEST_F(Boekingen, OnlyTheNewestInvoiceOfAJournalCanBeDeleted) {
     EXPECT_EQ(Context.Facturen().Count(), 3);
     EXPECT_EQ(Context.Facturen().DeleteFactuur(QStringLiteral("F20250003")), 2);
     EXPECT_EQ(Context.Facturen().NumInvoices(), 2);
-    EXPECT_EQ(FactuurNummer(QStringLiteral("FA"), 2025, Context.Facturen().NumInvoices() + 1), QStringLiteral("F20250003"));
+    EXPECT_EQ(FactuurNummer(QStringLiteral("FA"), 2025, Context.Facturen().NumInvoices() + 1),
+              QStringLiteral("F20250003"));
     EXPECT_EQ(Context.Facturen().DeleteFactuur(QStringLiteral("F2099")), -1);
 
     NewInvoice("X1", "DVO");
@@ -122,7 +123,8 @@ TEST_F(Boekingen, InvoicesAreBookedOnTheirSuppliers) {
         Context.AddFacturenToBetalingsOverzicht(Context.Facturen());
         FAIL();
     } catch (const EMervaloError& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("Error 262: Supplier \"77\" assigned in invoices does not exist"));
+        EXPECT_EQ(e.Message(),
+                  QStringLiteral("Error 262: Supplier \"77\" assigned in invoices does not exist"));
     }
 }
 
@@ -241,7 +243,8 @@ TEST_F(Boekingen, LaatstBijgewerktOnlyMovesForward) {
     EXPECT_TRUE(Context.Writes.empty());
     EXPECT_EQ(spaar.LaatstBijgewerkt(), EncodeDate(2025, 5, 1));
     spaar.SetLaatstBijgewerkt(EncodeDate(2025, 5, 2));
-    EXPECT_EQ(Context.Writes, (std::vector<QString>{QStringLiteral("laatst 1 %1").arg(EncodeDate(2025, 5, 2))}));
+    EXPECT_EQ(Context.Writes,
+              (std::vector<QString>{QStringLiteral("laatst 1 %1").arg(EncodeDate(2025, 5, 2))}));
 }
 
 TEST_F(Boekingen, DataDateBounds) {

@@ -36,7 +36,8 @@ TEST_F(Leveranciers, RecentLedgerAccounts) {
         l->AddStandaardBoeking(QString::fromLatin1(c.mar));
         EXPECT_EQ(l->Boekingen(), QString::fromLatin1(c.after)) << c.mar;
         const std::vector<QString> expected =
-            c.written ? std::vector<QString>{QStringLiteral("boekingen 12 ") + QString::fromLatin1(c.after)} : std::vector<QString>{};
+            c.written ? std::vector<QString>{QStringLiteral("boekingen 12 ") + QString::fromLatin1(c.after)}
+                      : std::vector<QString>{};
         EXPECT_EQ(Context.Writes, expected) << c.mar;
     }
     // With the suppliers to be saved anyway, nothing is written at once.
@@ -94,8 +95,8 @@ TEST_F(Leveranciers, AccountsInvoicesAndBalance) {
     }
     EXPECT_EQ(l->BetalingsOverzicht()->Count(), 2);
 
-    std::unique_ptr<TBetalingsInfo> taken =
-        Context.Leveranciers().RemoveFactuurFromBetalingsOverzicht(QStringLiteral("12"), QStringLiteral("F20250001"));
+    std::unique_ptr<TBetalingsInfo> taken = Context.Leveranciers().RemoveFactuurFromBetalingsOverzicht(
+        QStringLiteral("12"), QStringLiteral("F20250001"));
     EXPECT_EQ(taken.get(), line);
     EXPECT_EQ(l->BetalingsOverzicht()->Count(), 1);
 
@@ -109,7 +110,8 @@ TEST_F(Leveranciers, IDsReferencesAndOrder) {
     }
     AddSupplier(Context.ObsoleteLeveranciers(), "15", "OLD");
     AddSupplier(Context.ObsoleteLeveranciers(), "$1A", "HEX");
-    EXPECT_EQ(Context.Leveranciers().GetNewleverancierID(Context.ObsoleteLeveranciers()), QStringLiteral("16"));
+    EXPECT_EQ(Context.Leveranciers().GetNewleverancierID(Context.ObsoleteLeveranciers()),
+              QStringLiteral("16"));
     EXPECT_EQ(TLeverancier(QStringLiteral("NEW")).ID(), QStringLiteral("16"));
     TLeveranciers none;
     EXPECT_EQ(none.GetNewleverancierID(none), QStringLiteral("1"));
