@@ -99,6 +99,20 @@ public:
         FIndexValid = false;
     }
 
+    // The register deletion: false for an empty key; raises AErrorPrefix + AKey +
+    // " bestaat niet." for a key not in the list; otherwise deletes the entry.
+    bool DeleteKey(const QString& AKey, const QString& AErrorPrefix) {
+        if (AKey.isEmpty()) {
+            return false;
+        }
+        const int i = FindIndex(AKey);
+        if (i < 0) {
+            throw EMervaloError(AErrorPrefix + AKey + QStringLiteral(" bestaat niet."));
+        }
+        Delete(i);
+        return true;
+    }
+
     void Delete(int AIndex) {
         FEntries.erase(FEntries.begin() + Checked(AIndex));
         FIndexValid = false;

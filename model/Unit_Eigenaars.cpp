@@ -57,28 +57,7 @@ void TOpvraging::Initialize() {
 }
 
 TEigenaar::TEigenaar(const QString& AID)
-    : FID(AID), FOverdrachtVorigBoekjaar(InitOverdrachtVorigBoekjaar()) {}
-
-void TEigenaar::SetMainRekeningNummer(const QString& V) {
-    if (FRekeningNummer.SetMain(V)) {
-        ModelContext().SetSaveOptions({soEigenaars});
-    }
-}
-
-void TEigenaar::AddRekeningNr(const QString& ARekNr) {
-    if (FRekeningNummer.Add(ARekNr)) {
-        ModelContext().SetSaveOptions({soEigenaars});
-    }
-}
-
-bool TEigenaar::OwnsRekNr(const QString& ARekNr) const {
-    return FRekeningNummer.Owns(ARekNr);
-}
-
-bool TEigenaar::HasRekeningen(int& ANr) const {
-    ANr = FRekeningNummer.Count();
-    return ANr > 0;
-}
+    : TContactSlots(soEigenaars), FID(AID), FOverdrachtVorigBoekjaar(InitOverdrachtVorigBoekjaar()) {}
 
 TBetalingsInfo* TEigenaar::AddVerrichtingToBetalingsOverzicht(const QString& ADagBoek,
                                                               const TVerrichting& AVerrichting,
@@ -212,28 +191,11 @@ QString TEigenaars::FindEigenaar(const QString& AID) const {
 }
 
 bool TEigenaars::DeleteEigenaar(const QString& AID) {
-    if (AID.isEmpty()) {
-        return false;
-    }
-    const int i = FindIndex(AID);
-    if (i < 0) {
-        throw EMervaloError(QStringLiteral("Error 1: Eigenaar ") + AID + QStringLiteral(" bestaat niet."));
-    }
-    Delete(i);
-    return true;
+    return DeleteKey(AID, QStringLiteral("Error 1: Eigenaar "));
 }
 
 QStringList TEigenaars::FindEigenaarsOprekeningNr(const QString& ARekNr) const {
-    QStringList ids;
-    if (RemoveSpaces(ARekNr).isEmpty()) {
-        return ids;
-    }
-    for (int i = 0; i < Count(); ++i) {
-        if (Objects(i)->OwnsRekNr(ARekNr)) {
-            ids << Objects(i)->ID();
-        }
-    }
-    return ids;
+    return IDsOwningRekNr(*this, ARekNr);
 }
 
 bool TEigenaars::FindUniqueID(const QString& ARekNr, const QString& AMededeling, QString& AID) const {

@@ -78,7 +78,7 @@ public:
 };
 
 // One owner of lots in the association.
-class TEigenaar {
+class TEigenaar : public TContactSlots {
     MV_PROPERTY(QString, FID, ID)
     MV_PROPERTY(QString, FOldID, OldID)
     MV_PROPERTY(QString, FTitel, Titel)
@@ -106,30 +106,6 @@ public:
     explicit TEigenaar(const QString& AID);
     TEigenaar(const TEigenaar&) = delete;
     TEigenaar& operator=(const TEigenaar&) = delete;
-
-    const QString& TelInfo(int AIndex) const { return FTelInfo[AIndex]; }
-    void SetTelInfo(int AIndex, const QString& AValue) { FTelInfo[AIndex] = AValue; }
-    const QString& TelNummer(int AIndex) const { return FTelNummer[AIndex]; }
-    void SetTelNummer(int AIndex, const QString& AValue) { FTelNummer[AIndex] = AValue; }
-    const QString& MailInfo(int AIndex) const { return FMailInfo[AIndex]; }
-    void SetMailInfo(int AIndex, const QString& AValue) { FMailInfo[AIndex] = AValue; }
-    const QString& MailAddress(int AIndex) const { return FMailAddress[AIndex]; }
-    void SetMailAddress(int AIndex, const QString& AValue) { FMailAddress[AIndex] = AValue; }
-    const QString& RekeningNummer(int AIndex) const { return FRekeningNummer[AIndex]; }
-    // Stored without spaces.
-    void SetRekeningNummer(int AIndex, const QString& AValue) { FRekeningNummer.Set(AIndex, AValue); }
-
-    const QString& MainRekeningNummer() const { return FRekeningNummer.Main(); }
-    // Makes V the main account: a number already held (spaces and case ignored) swaps
-    // with slot 1; a new one pushes the others down a slot. A blank V changes nothing,
-    // and a blank slot 1 is filled without pushing.
-    void SetMainRekeningNummer(const QString& V);
-    // Puts a number not yet held (spaces and case ignored) in slot 1, the others down a
-    // slot; a blank number changes nothing.
-    void AddRekeningNr(const QString& ARekNr);
-    // ARekNr without spaces equals a slot exactly (an empty number an empty slot).
-    bool OwnsRekNr(const QString& ARekNr) const;
-    bool HasRekeningen(int& ANr) const;
 
     std::vector<std::unique_ptr<TBewoner>>& Bewoners() { return FBewoners; }
     const std::vector<std::unique_ptr<TBewoner>>& Bewoners() const { return FBewoners; }
@@ -182,11 +158,6 @@ private:
     // The lots whose owner ID equals this ID exactly, in lot-list order.
     std::vector<TKavel*> OwnKavels() const;
 
-    TSlots FTelInfo;
-    TSlots FTelNummer;
-    TSlots FMailInfo;
-    TSlots FMailAddress;
-    TRekeningSlots FRekeningNummer;
     std::vector<std::unique_ptr<TBewoner>> FBewoners;
     TBetalingsOverzicht FBetalingsOverzicht;
     std::unique_ptr<TBetalingsInfo> FOverdrachtVorigBoekjaar;

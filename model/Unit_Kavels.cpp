@@ -55,15 +55,7 @@ void TKavels::Sort() {
 }
 
 bool TKavels::DeleteKavel(const QString& AKavelID) {
-    if (AKavelID.isEmpty()) {
-        return false;
-    }
-    const int i = FindIndex(AKavelID);
-    if (i < 0) {
-        throw EMervaloError(QStringLiteral("Error 17: Kavel ") + AKavelID + QStringLiteral(" bestaat niet."));
-    }
-    Delete(i);
-    return true;
+    return DeleteKey(AKavelID, QStringLiteral("Error 17: Kavel "));
 }
 
 bool TKavels::CheckAllekavelsToegekend(TKavel*& AKavel) const {

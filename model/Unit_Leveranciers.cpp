@@ -13,7 +13,7 @@ bool InJournal(const TBetalingsInfo& ALine, const QString& ADagBoek) {
 }
 } // namespace
 
-TLeverancier::TLeverancier(const QString& AShortRef) : FShortRef(AShortRef) {
+TLeverancier::TLeverancier(const QString& AShortRef) : TContactSlots(soLeveranciers), FShortRef(AShortRef) {
     TModelContext& context = ModelContext();
     FID = context.Leveranciers().GetNewleverancierID(context.ObsoleteLeveranciers());
 }
@@ -31,13 +31,7 @@ void TLeverancier::Assign(const TLeverancier& A) {
     FLandID = A.FLandID;
     FLand = A.FLand;
     FURL = A.FURL;
-    FTelInfo = A.FTelInfo;
-    FTelNummer = A.FTelNummer;
-    FMailInfo = A.FMailInfo;
-    FMailAddress = A.FMailAddress;
-    for (int i = 1; i <= 5; ++i) {
-        SetRekeningNummer(i, A.RekeningNummer(i));
-    }
+    AssignSlots(A);
     FExtraInfo = A.FExtraInfo;
     FSupplierUsed = A.FSupplierUsed;
     FVMEID = A.FVMEID;
@@ -45,18 +39,6 @@ void TLeverancier::Assign(const TLeverancier& A) {
     FTarvoRef = A.FTarvoRef;
     FRemoved = A.FRemoved;
     FDateRemoved = A.FDateRemoved;
-}
-
-void TLeverancier::SetMainRekeningNummer(const QString& V) {
-    if (FRekeningNummer.SetMain(V)) {
-        ModelContext().SetSaveOptions({soLeveranciers});
-    }
-}
-
-void TLeverancier::AddRekeningNr(const QString& ARekNr) {
-    if (FRekeningNummer.Add(ARekNr)) {
-        ModelContext().SetSaveOptions({soLeveranciers});
-    }
 }
 
 void TLeverancier::SetBoekingen(const QString& AValue) {
@@ -245,28 +227,11 @@ void TLeveranciers::SortOnReference() {
 }
 
 bool TLeveranciers::DeleteLeverancier(const QString& AID) {
-    if (AID.isEmpty()) {
-        return false;
-    }
-    const int i = FindIndex(AID);
-    if (i < 0) {
-        throw EMervaloError(QStringLiteral("Error 1: Leverancier ") + AID + QStringLiteral(" bestaat niet."));
-    }
-    Delete(i);
-    return true;
+    return DeleteKey(AID, QStringLiteral("Error 1: Leverancier "));
 }
 
 QStringList TLeveranciers::FindLeveranciersOprekeningNr(const QString& ARekNr) const {
-    QStringList ids;
-    if (RemoveSpaces(ARekNr).isEmpty()) {
-        return ids;
-    }
-    for (int i = 0; i < Count(); ++i) {
-        if (Objects(i)->OwnsRekNr(ARekNr)) {
-            ids << Objects(i)->ID();
-        }
-    }
-    return ids;
+    return IDsOwningRekNr(*this, ARekNr);
 }
 
 QString TLeveranciers::GetNewleverancierID(const TLeveranciers& AObsolete) const {
