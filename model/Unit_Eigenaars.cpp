@@ -8,11 +8,7 @@
 
 #include <algorithm>
 
-namespace {
-bool InJournal(const TBetalingsInfo& ALine, const QString& ADagBoek) {
-    return ALine.Dagboek() && ALine.Dagboek()->Dagboek() == ADagBoek;
-}
-} // namespace
+namespace {} // namespace
 
 QString TEigenaarKost::KavelStr() const {
     return FKavelList.isEmpty() ? QStringLiteral("/") : FKavelList.join(QStringLiteral(", "));
@@ -242,19 +238,13 @@ Currency TEigenaars::GlobalSaldo() const {
 bool TEigenaars::FindVerrichting(const QString& ADagBoek, const TVerrichting& AVerrichting,
                                  TEigenaar*& AEigenaar, TBetalingsInfo*& ABetalingsInfo) const {
     for (int i = 0; i < Count(); ++i) {
-        for (const auto& line : Objects(i)->BetalingsOverzicht()) {
-            if (line->Dagboek() && SameText(line->Dagboek()->Dagboek(), ADagBoek) &&
-                SameText(line->Referentie(), AVerrichting.Referentie()) &&
-                line->DocNr() == AVerrichting.DocNr() &&
-                (line->DocNr() != 0 || line->Bedrag() == AVerrichting.Bedrag())) {
-                AEigenaar = Objects(i);
-                ABetalingsInfo = line.get();
-                return true;
-            }
+        if ((ABetalingsInfo =
+                 Objects(i)->BetalingsOverzicht().FindVerrichting(ADagBoek, AVerrichting, false))) {
+            AEigenaar = Objects(i);
+            return true;
         }
     }
     AEigenaar = nullptr;
-    ABetalingsInfo = nullptr;
     return false;
 }
 
@@ -270,11 +260,7 @@ bool TEigenaars::OpvragingenVoldaan() const {
 Currency TEigenaars::Stortingen() const {
     Currency sum;
     for (int i = 0; i < Count(); ++i) {
-        for (const auto& line : Objects(i)->BetalingsOverzicht()) {
-            if (InJournal(*line, QStringLiteral("ZICHT"))) {
-                sum += line->Bedrag();
-            }
-        }
+        sum += Objects(i)->BetalingsOverzicht().SumInJournal(QStringLiteral("ZICHT"));
     }
     return sum;
 }

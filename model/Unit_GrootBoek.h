@@ -14,6 +14,9 @@ template <typename T> int CompareBetalingsInfoObj(const TBaseStringList<T>& ALis
     return CompareBetalingsInfo(AList.Objects(AIndex1), AList.Objects(AIndex2));
 }
 
+// The line is booked in journal ADagBoek (exact case); a line without journal never is.
+bool InJournal(const TBetalingsInfo& ALine, const QString& ADagBoek);
+
 // The payment lines of one party (owner, supplier or ledger account). The overview owns
 // its lines; a line taken out with Extract belongs to the caller, so a line is never
 // held by two overviews at once.
@@ -32,6 +35,13 @@ public:
     void Sort();
     // The sum of all amounts, exact.
     Currency Balans() const;
+    // The sum of the lines booked in journal ADagBoek (exact case).
+    Currency SumInJournal(const QString& ADagBoek) const;
+    // The first line in journal ADagBoek with the transaction's reference (both case
+    // ignored) and document number, and its amount when AAlwaysAmount or the line has no
+    // document number; nil when none.
+    TBetalingsInfo* FindVerrichting(const QString& ADagBoek, const TVerrichting& AVerrichting,
+                                    bool AAlwaysAmount) const;
 
     auto begin() const { return FLines.begin(); }
     auto end() const { return FLines.end(); }

@@ -7,12 +7,6 @@
 
 #include <algorithm>
 
-namespace {
-bool InJournal(const TBetalingsInfo& ALine, const QString& ADagBoek) {
-    return ALine.Dagboek() && ALine.Dagboek()->Dagboek() == ADagBoek;
-}
-} // namespace
-
 TLeverancier::TLeverancier(const QString& AShortRef) : TContactSlots(soLeveranciers), FShortRef(AShortRef) {
     TModelContext& context = ModelContext();
     FID = context.Leveranciers().GetNewleverancierID(context.ObsoleteLeveranciers());
@@ -264,23 +258,15 @@ TLeveranciers::RemoveFactuurFromBetalingsOverzicht(const QString& ALeverancierID
 
 bool TLeveranciers::FindVerrichting(const QString& ADagBoek, const TVerrichting& AVerrichting,
                                     TLeverancier*& ALeverancier, TBetalingsInfo*& ABetalingsInfo) const {
+    ABetalingsInfo = nullptr;
     for (int i = 0; i < Count(); ++i) {
-        TLeverancier* l = Objects(i);
-        if (!l->BetalingsOverzicht()) {
-            continue;
-        }
-        for (const auto& line : *l->BetalingsOverzicht()) {
-            if (line->Dagboek() && SameText(line->Dagboek()->Dagboek(), ADagBoek) &&
-                SameText(line->Referentie(), AVerrichting.Referentie()) &&
-                line->DocNr() == AVerrichting.DocNr() && line->Bedrag() == AVerrichting.Bedrag()) {
-                ALeverancier = l;
-                ABetalingsInfo = line.get();
-                return true;
-            }
+        const TBetalingsOverzicht* overzicht = Objects(i)->BetalingsOverzicht();
+        if (overzicht && (ABetalingsInfo = overzicht->FindVerrichting(ADagBoek, AVerrichting, true))) {
+            ALeverancier = Objects(i);
+            return true;
         }
     }
     ALeverancier = nullptr;
-    ABetalingsInfo = nullptr;
     return false;
 }
 
@@ -307,11 +293,7 @@ Currency TLeveranciers::Kosten() const {
     Currency sum;
     for (int i = 0; i < Count(); ++i) {
         if (const TBetalingsOverzicht* o = Objects(i)->BetalingsOverzicht()) {
-            for (const auto& line : *o) {
-                if (InJournal(*line, QStringLiteral("ZICHT"))) {
-                    sum += line->Bedrag();
-                }
-            }
+            sum += o->SumInJournal(QStringLiteral("ZICHT"));
         }
     }
     return sum;

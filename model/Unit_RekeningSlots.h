@@ -1,11 +1,10 @@
 #pragma once
 #include "UnitConstants.h"
+#include "Unit_Helpers.h"
 
 #include <QString>
 #include <QStringList>
 #include <array>
-
-QString RemoveSpaces(const QString& AText);
 
 // The IDs of the parties of AList (owners or suppliers) that hold account ARekNr, in list
 // order; none for a number that is blank without spaces.
