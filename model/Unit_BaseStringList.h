@@ -2,6 +2,7 @@
 #include "Unit_Errors.h"
 #include "Unit_StrCompare.h"
 
+#include <QHash>
 #include <QString>
 #include <algorithm>
 #include <functional>
@@ -34,8 +35,7 @@ struct TKeyOnly {};
 // records: deleting an entry or clearing the list releases the record; Extract hands a
 // record back to the caller. New lists are unsorted, refuse duplicates only while
 // sorted, and compare keys without regard to case.
-template <typename T>
-class TBaseStringList {
+template <typename T> class TBaseStringList {
 public:
     TBaseStringList() = default;
     virtual ~TBaseStringList() = default;
@@ -53,11 +53,14 @@ public:
             throw EListError(cListSortedErrorText);
         }
         FEntries[i].Key = AKey;
+        FIndexValid = false;
     }
 
     T* Objects(int AIndex) const { return FEntries[Checked(AIndex)].Object.get(); }
     // Replaces the record at AIndex; the old one is released.
-    void SetObject(int AIndex, std::unique_ptr<T> AObject) { FEntries[Checked(AIndex)].Object = std::move(AObject); }
+    void SetObject(int AIndex, std::unique_ptr<T> AObject) {
+        FEntries[Checked(AIndex)].Object = std::move(AObject);
+    }
 
     // Appends (or, while sorted, inserts in order) and answers the entry's index.
     int AddObject(const QString& AKey, std::unique_ptr<T> AObject) {
@@ -70,6 +73,17 @@ public:
             }
         }
         FEntries.insert(FEntries.begin() + at, TEntry{AKey, std::move(AObject)});
+        if (at == Count() - 1 && FIndexValid) {
+            const QString key = IndexKey(AKey);
+            if (!FIndex.contains(key)) {
+                FIndex.insert(key, at);
+            }
+            if (!FExactIndex.contains(AKey)) {
+                FExactIndex.insert(AKey, FIndex.value(key));
+            }
+        } else {
+            FIndexValid = false;
+        }
         return at;
     }
     int Add(const QString& AKey) { return AddObject(AKey, nullptr); }
@@ -82,17 +96,39 @@ public:
             throw EListError(ListIndexErrorText(AIndex));
         }
         FEntries.insert(FEntries.begin() + AIndex, TEntry{AKey, std::move(AObject)});
+        FIndexValid = false;
     }
 
-    void Delete(int AIndex) { FEntries.erase(FEntries.begin() + Checked(AIndex)); }
+    // The register deletion: false for an empty key; raises AErrorPrefix + AKey +
+    // " bestaat niet." for a key not in the list; otherwise deletes the entry.
+    bool DeleteKey(const QString& AKey, const QString& AErrorPrefix) {
+        if (AKey.isEmpty()) {
+            return false;
+        }
+        const int i = FindIndex(AKey);
+        if (i < 0) {
+            throw EMervaloError(AErrorPrefix + AKey + QStringLiteral(" bestaat niet."));
+        }
+        Delete(i);
+        return true;
+    }
+
+    void Delete(int AIndex) {
+        FEntries.erase(FEntries.begin() + Checked(AIndex));
+        FIndexValid = false;
+    }
     // Takes the entry out and gives its record to the caller.
     std::unique_ptr<T> Extract(int AIndex) {
         const size_t i = Checked(AIndex);
         std::unique_ptr<T> object = std::move(FEntries[i].Object);
         FEntries.erase(FEntries.begin() + i);
+        FIndexValid = false;
         return object;
     }
-    virtual void Clear() { FEntries.clear(); }
+    virtual void Clear() {
+        FEntries.clear();
+        FIndexValid = false;
+    }
 
     // The index of the first entry whose key equals AName under the list's case rule;
     // -1 when there is none. A sorted list is searched by halving.
@@ -102,12 +138,20 @@ public:
             const int at = SortedPosition(AName, found);
             return found ? at : -1;
         }
-        for (int i = 0; i < Count(); ++i) {
-            if (SameKey(FEntries[i].Key, AName)) {
-                return i;
+        if (Count() < cIndexedCount) {
+            for (int i = 0; i < Count(); ++i) {
+                if (SameKey(FEntries[i].Key, AName)) {
+                    return i;
+                }
             }
+            return -1;
         }
-        return -1;
+        if (!FIndexValid) {
+            RebuildIndex();
+        }
+        // A key written as stored needs no folding.
+        const auto exact = FExactIndex.constFind(AName);
+        return exact != FExactIndex.cend() ? *exact : FIndex.value(IndexKey(AName), -1);
     }
     int IndexOfObject(const T* AObject) const {
         for (int i = 0; i < Count(); ++i) {
@@ -128,6 +172,7 @@ public:
     bool CaseSensitive() const { return FCaseSensitive; }
     void SetCaseSensitive(bool AValue) {
         FCaseSensitive = AValue;
+        FIndexValid = false;
         if (FSorted) {
             SortEntries([this](const QString& A, const QString& B) { return CompareKeys(A, B); });
         }
@@ -144,6 +189,12 @@ public:
         std::stable_sort(FEntries.begin(), FEntries.end(), [&](const TEntry& A, const TEntry& B) {
             return ACompare(A.Object.get(), B.Object.get()) < 0;
         });
+        FIndexValid = false;
+    }
+
+    void Exchange(int AIndex1, int AIndex2) {
+        std::swap(FEntries[Checked(AIndex1)], FEntries[Checked(AIndex2)]);
+        FIndexValid = false;
     }
 
     void Move(int ACurIndex, int ANewIndex) {
@@ -153,12 +204,15 @@ public:
         TEntry entry = std::move(FEntries[Checked(ACurIndex)]);
         FEntries.erase(FEntries.begin() + ACurIndex);
         FEntries.insert(FEntries.begin() + Checked(ANewIndex, 1), std::move(entry));
+        FIndexValid = false;
     }
 
     int CompareKeys(const QString& A, const QString& B) const {
         return FCaseSensitive ? CompareCollatedStr(A, B) : CompareCollatedText(A, B);
     }
-    bool SameKey(const QString& A, const QString& B) const { return FCaseSensitive ? A == B : SameText(A, B); }
+    bool SameKey(const QString& A, const QString& B) const {
+        return FCaseSensitive ? A == B : SameText(A, B);
+    }
 
 protected:
     struct TEntry {
@@ -169,6 +223,7 @@ protected:
     void SortEntries(const std::function<int(const QString&, const QString&)>& ACompare) {
         std::stable_sort(FEntries.begin(), FEntries.end(),
                          [&](const TEntry& A, const TEntry& B) { return ACompare(A.Key, B.Key) < 0; });
+        FIndexValid = false;
     }
 
     // AExtra admits the position just past the end (an insert point).
@@ -184,12 +239,34 @@ protected:
 private:
     // The first position whose key is not before AKey; AFound when that key equals it.
     int SortedPosition(const QString& AKey, bool& AFound) const {
-        auto it = std::lower_bound(FEntries.begin(), FEntries.end(), AKey,
-                                   [this](const TEntry& E, const QString& K) { return CompareKeys(E.Key, K) < 0; });
+        auto it =
+            std::lower_bound(FEntries.begin(), FEntries.end(), AKey,
+                             [this](const TEntry& E, const QString& K) { return CompareKeys(E.Key, K) < 0; });
         AFound = it != FEntries.end() && CompareKeys(it->Key, AKey) == 0;
         return static_cast<int>(it - FEntries.begin());
     }
 
+    // Large unsorted lists find keys through a map of each key's first index, rebuilt after
+    // any change other than an append.
+    static constexpr int cIndexedCount = 32;
+    QString IndexKey(const QString& AKey) const { return FCaseSensitive ? AKey : AKey.toCaseFolded(); }
+    void RebuildIndex() const {
+        FIndex.clear();
+        FExactIndex.clear();
+        for (int i = Count() - 1; i >= 0; --i) {
+            FIndex.insert(IndexKey(FEntries[i].Key), i);
+        }
+        for (const TEntry& e : FEntries) {
+            if (!FExactIndex.contains(e.Key)) {
+                FExactIndex.insert(e.Key, FIndex.value(IndexKey(e.Key)));
+            }
+        }
+        FIndexValid = true;
+    }
+
+    mutable QHash<QString, int> FIndex;
+    mutable QHash<QString, int> FExactIndex;
+    mutable bool FIndexValid = false;
     bool FSorted = false;
     bool FRefuseDuplicates = true;
     bool FCaseSensitive = false;

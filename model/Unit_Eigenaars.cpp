@@ -1,19 +1,14 @@
 #include "Unit_Eigenaars.h"
 
 #include "Unit_Dagboeken.h"
+#include "Unit_Facturen.h"
 #include "Unit_Helpers.h"
 #include "Unit_KostKlassen.h"
 #include "Unit_ModelContext.h"
 
 #include <algorithm>
 
-namespace {
-bool SameAccount(const QString& A, const QString& B) { return SameText(RemoveSpaces(A), RemoveSpaces(B)); }
-
-bool InJournal(const TBetalingsInfo& ALine, const QString& ADagBoek) {
-    return ALine.Dagboek() && ALine.Dagboek()->Dagboek() == ADagBoek;
-}
-} // namespace
+namespace {} // namespace
 
 QString TEigenaarKost::KavelStr() const {
     return FKavelList.isEmpty() ? QStringLiteral("/") : FKavelList.join(QStringLiteral(", "));
@@ -21,14 +16,16 @@ QString TEigenaarKost::KavelStr() const {
 
 uint32_t TEigenaarKost::VerdeelSleutel() const {
     TModelContext& context = ModelContext();
-    if (context.KostKlassen().KostKlasse(FKostIndex)->IsPrive()) {
+    if (context.KostKlassen().IsPriveIndex(FKostIndex)) {
         return 0;
     }
     uint32_t sum = 0;
     for (const QString& id : FKavelList) {
-        if (const TKavel* kavel = context.Kavels().Kavel(id)) {
-            sum += kavel->KostSleutel(FKostIndex);
+        const TKavel* kavel = context.Kavels().Kavel(id);
+        if (!kavel) {
+            throw EMervaloError(QStringLiteral("Error 512: Index not found"));
         }
+        sum += kavel->KostSleutel(FKostIndex);
     }
     return sum;
 }
@@ -55,62 +52,12 @@ void TOpvraging::Initialize() {
     FDocNr = 0;
 }
 
-TEigenaar::TEigenaar(const QString& AID) : FID(AID), FOverdrachtVorigBoekjaar(InitOverdrachtVorigBoekjaar()) {}
+TEigenaar::TEigenaar(const QString& AID)
+    : TContactSlots(soEigenaars), FID(AID), FOverdrachtVorigBoekjaar(InitOverdrachtVorigBoekjaar()) {}
 
-size_t TEigenaar::Slot(int AIndex) {
-    if (AIndex < 1 || AIndex > 5) {
-        throw EListError(ListIndexErrorText(AIndex));
-    }
-    return static_cast<size_t>(AIndex - 1);
-}
-
-void TEigenaar::SetRekeningNummer(int AIndex, const QString& AValue) { FRekeningNummer[Slot(AIndex)] = RemoveSpaces(AValue); }
-
-void TEigenaar::SetMainRekeningNummer(const QString& V) {
-    const QString number = RemoveSpaces(V);
-    if (number.isEmpty() || SameAccount(number, FRekeningNummer[0])) {
-        return;
-    }
-    if (!FRekeningNummer[0].isEmpty()) {
-        auto held = std::find_if(FRekeningNummer.begin() + 1, FRekeningNummer.end(),
-                                 [&](const QString& s) { return SameAccount(s, number); });
-        if (held != FRekeningNummer.end()) {
-            *held = FRekeningNummer[0];
-        } else {
-            std::move_backward(FRekeningNummer.begin() + 1, FRekeningNummer.end() - 1, FRekeningNummer.end());
-            FRekeningNummer[1] = FRekeningNummer[0];
-        }
-    }
-    FRekeningNummer[0] = number;
-    ModelContext().SetSaveOptions({soEigenaars});
-}
-
-void TEigenaar::AddRekeningNr(const QString& ARekNr) {
-    const QString number = RemoveSpaces(ARekNr);
-    if (number.isEmpty() ||
-        std::any_of(FRekeningNummer.begin(), FRekeningNummer.end(), [&](const QString& s) { return SameAccount(s, number); })) {
-        return;
-    }
-    if (!FRekeningNummer[0].isEmpty()) {
-        std::move_backward(FRekeningNummer.begin(), FRekeningNummer.end() - 1, FRekeningNummer.end());
-    }
-    FRekeningNummer[0] = number;
-    ModelContext().SetSaveOptions({soEigenaars});
-}
-
-bool TEigenaar::OwnsRekNr(const QString& ARekNr) const {
-    const QString number = RemoveSpaces(ARekNr);
-    return std::find(FRekeningNummer.begin(), FRekeningNummer.end(), number) != FRekeningNummer.end();
-}
-
-bool TEigenaar::HasRekeningen(int& ANr) const {
-    ANr = static_cast<int>(std::count_if(FRekeningNummer.begin(), FRekeningNummer.end(),
-                                         [](const QString& s) { return !s.trimmed().isEmpty(); }));
-    return ANr > 0;
-}
-
-TBetalingsInfo* TEigenaar::AddVerrichtingToBetalingsOverzicht(const QString& ADagBoek, const TVerrichting& AVerrichting,
-                                                             const QString& AInfo, bool AAssignrekNr) {
+TBetalingsInfo* TEigenaar::AddVerrichtingToBetalingsOverzicht(const QString& ADagBoek,
+                                                              const TVerrichting& AVerrichting,
+                                                              const QString& AInfo, bool AAssignrekNr) {
     auto line = std::make_unique<TBetalingsInfo>();
     line->UpdateVerrichting(AVerrichting);
     line->SetDagboek(ModelContext().Dagboeken().FindDagBoek(3, ADagBoek));
@@ -141,7 +88,8 @@ TBetalingsInfo* TEigenaar::FindBetalingsInfo(const QString& ADagBoek, int ADocNr
     return nullptr;
 }
 
-TBetalingsInfo* TEigenaar::FindBetalingsInfo(const QString& ADagBoek, TTypeVerrichting ATypeVerrichting) const {
+TBetalingsInfo* TEigenaar::FindBetalingsInfo(const QString& ADagBoek,
+                                             TTypeVerrichting ATypeVerrichting) const {
     for (const auto& line : FBetalingsOverzicht) {
         if (InJournal(*line, ADagBoek) && line->TypeVerrichting() == ATypeVerrichting) {
             return line.get();
@@ -169,30 +117,7 @@ void TEigenaar::RemoveAfpunting(int AValue) {
     }
 }
 
-uint32_t TEigenaar::VerdeelSleutel(int AIndex) const {
-    const TKavels& kavels = ModelContext().Kavels();
-    uint32_t sum = 0;
-    for (int i = 0; i < kavels.Count(); ++i) {
-        if (kavels.KavelIndex(i)->EigenaarID() == FID) {
-            sum += kavels.KavelIndex(i)->KostSleutel(AIndex);
-        }
-    }
-    return sum;
-}
-
-bool TEigenaar::OwnsKavels(QString& AKavels) const {
-    const TKavels& kavels = ModelContext().Kavels();
-    QStringList ids;
-    for (int i = 0; i < kavels.Count(); ++i) {
-        if (kavels.KavelIndex(i)->EigenaarID() == FID) {
-            ids << kavels.KavelIndex(i)->KavelID();
-        }
-    }
-    AKavels = ids.join(QStringLiteral(", "));
-    return !ids.isEmpty();
-}
-
-std::vector<TKavel*> TEigenaar::GetSortedKavels() const {
+std::vector<TKavel*> TEigenaar::OwnKavels() const {
     const TKavels& kavels = ModelContext().Kavels();
     std::vector<TKavel*> result;
     for (int i = 0; i < kavels.Count(); ++i) {
@@ -200,6 +125,28 @@ std::vector<TKavel*> TEigenaar::GetSortedKavels() const {
             result.push_back(kavels.KavelIndex(i));
         }
     }
+    return result;
+}
+
+uint32_t TEigenaar::VerdeelSleutel(int AIndex) const {
+    uint32_t sum = 0;
+    for (const TKavel* kavel : OwnKavels()) {
+        sum += kavel->KostSleutel(AIndex);
+    }
+    return sum;
+}
+
+bool TEigenaar::OwnsKavels(QString& AKavels) const {
+    QStringList ids;
+    for (const TKavel* kavel : OwnKavels()) {
+        ids << kavel->KavelID();
+    }
+    AKavels = ids.join(QStringLiteral(", "));
+    return !ids.isEmpty();
+}
+
+std::vector<TKavel*> TEigenaar::GetSortedKavels() const {
+    std::vector<TKavel*> result = OwnKavels();
     auto general = [](const TKavel* k) { return k->KostSleutels().empty() ? 0u : k->KostSleutel(0); };
     std::stable_sort(result.begin(), result.end(), [&](const TKavel* a, const TKavel* b) {
         if (general(a) != general(b)) {
@@ -210,7 +157,9 @@ std::vector<TKavel*> TEigenaar::GetSortedKavels() const {
     return result;
 }
 
-std::unique_ptr<TKavelListPerRubriek> TEigenaar::KavelList() const { return GenerateKavelListPerRubriek(GetSortedKavels()); }
+std::unique_ptr<TKavelListPerRubriek> TEigenaar::KavelList() const {
+    return GenerateKavelListPerRubriek(GetSortedKavels());
+}
 
 Currency TEigenaar::ActualSaldo() const {
     Currency sum = FOverdrachtVorigBoekjaar ? FOverdrachtVorigBoekjaar->Bedrag() : Currency();
@@ -238,28 +187,11 @@ QString TEigenaars::FindEigenaar(const QString& AID) const {
 }
 
 bool TEigenaars::DeleteEigenaar(const QString& AID) {
-    if (AID.isEmpty()) {
-        return false;
-    }
-    const int i = FindIndex(AID);
-    if (i < 0) {
-        throw EMervaloError(QStringLiteral("Error 1: Eigenaar ") + AID + QStringLiteral(" bestaat niet."));
-    }
-    Delete(i);
-    return true;
+    return DeleteKey(AID, QStringLiteral("Error 1: Eigenaar "));
 }
 
 QStringList TEigenaars::FindEigenaarsOprekeningNr(const QString& ARekNr) const {
-    QStringList ids;
-    if (RemoveSpaces(ARekNr).isEmpty()) {
-        return ids;
-    }
-    for (int i = 0; i < Count(); ++i) {
-        if (Objects(i)->OwnsRekNr(ARekNr)) {
-            ids << Objects(i)->ID();
-        }
-    }
-    return ids;
+    return IDsOwningRekNr(*this, ARekNr);
 }
 
 bool TEigenaars::FindUniqueID(const QString& ARekNr, const QString& AMededeling, QString& AID) const {
@@ -303,14 +235,32 @@ Currency TEigenaars::GlobalSaldo() const {
     return sum;
 }
 
+bool TEigenaars::FindVerrichting(const QString& ADagBoek, const TVerrichting& AVerrichting,
+                                 TEigenaar*& AEigenaar, TBetalingsInfo*& ABetalingsInfo) const {
+    for (int i = 0; i < Count(); ++i) {
+        if ((ABetalingsInfo =
+                 Objects(i)->BetalingsOverzicht().FindVerrichting(ADagBoek, AVerrichting, false))) {
+            AEigenaar = Objects(i);
+            return true;
+        }
+    }
+    AEigenaar = nullptr;
+    return false;
+}
+
+bool TEigenaars::OpvragingenVoldaan() const {
+    for (int i = 0; i < Count(); ++i) {
+        if (!Objects(i)->Opvraging().Voldaan()) {
+            return false;
+        }
+    }
+    return true;
+}
+
 Currency TEigenaars::Stortingen() const {
     Currency sum;
     for (int i = 0; i < Count(); ++i) {
-        for (const auto& line : Objects(i)->BetalingsOverzicht()) {
-            if (InJournal(*line, QStringLiteral("ZICHT"))) {
-                sum += line->Bedrag();
-            }
-        }
+        sum += Objects(i)->BetalingsOverzicht().SumInJournal(QStringLiteral("ZICHT"));
     }
     return sum;
 }
@@ -348,6 +298,13 @@ void ChangeEigenaarID(TEigenaar& AEigenaar, const QString& ANewID) {
                 verkoop->SetVerkoperID(ANewID);
                 verkoop->SetExID(exID);
             }
+        }
+    }
+    TFacturen& facturen = context.Facturen();
+    for (int i = 0; i < facturen.Count(); ++i) {
+        TPrivateKostVerdeling& prive = facturen.Factuur(i)->PrivateKostverdeling();
+        if (prive.contains(oldID)) {
+            prive.insert(ANewID, prive.take(oldID));
         }
     }
     TEigenaars& eigenaars = context.Eigenaars();

@@ -1,8 +1,9 @@
 #pragma once
+#include "UnitConstants.h"
 #include "Unit_BaseStringList.h"
 #include "Unit_GrootBoek.h"
 #include "Unit_Kavels.h"
-#include "UnitConstants.h"
+#include "Unit_RekeningSlots.h"
 
 #include <QStringList>
 #include <array>
@@ -32,6 +33,11 @@ public:
     uint32_t VerdeelSleutel() const;
     // The class's calculated total of shares.
     uint32_t Quotiteit() const;
+    // The invoice's amount in the class, or the private amount for "Privé".
+    Currency RubriekKost() const;
+    // The owner's part: the private amount, or the class amount by the summed shares of
+    // the line's lots, rounded once; 0 when the class has no total of shares.
+    Currency IndividualKost() const;
 
 private:
     QStringList FKavelList;
@@ -71,11 +77,8 @@ public:
     void Initialize();
 };
 
-// The five slots of a contact list, reached by index 1 to 5.
-using TSlots = std::array<QString, 5>;
-
 // One owner of lots in the association.
-class TEigenaar {
+class TEigenaar : public TContactSlots {
     MV_PROPERTY(QString, FID, ID)
     MV_PROPERTY(QString, FOldID, OldID)
     MV_PROPERTY(QString, FTitel, Titel)
@@ -104,30 +107,6 @@ public:
     TEigenaar(const TEigenaar&) = delete;
     TEigenaar& operator=(const TEigenaar&) = delete;
 
-    const QString& TelInfo(int AIndex) const { return FTelInfo[Slot(AIndex)]; }
-    void SetTelInfo(int AIndex, const QString& AValue) { FTelInfo[Slot(AIndex)] = AValue; }
-    const QString& TelNummer(int AIndex) const { return FTelNummer[Slot(AIndex)]; }
-    void SetTelNummer(int AIndex, const QString& AValue) { FTelNummer[Slot(AIndex)] = AValue; }
-    const QString& MailInfo(int AIndex) const { return FMailInfo[Slot(AIndex)]; }
-    void SetMailInfo(int AIndex, const QString& AValue) { FMailInfo[Slot(AIndex)] = AValue; }
-    const QString& MailAddress(int AIndex) const { return FMailAddress[Slot(AIndex)]; }
-    void SetMailAddress(int AIndex, const QString& AValue) { FMailAddress[Slot(AIndex)] = AValue; }
-    const QString& RekeningNummer(int AIndex) const { return FRekeningNummer[Slot(AIndex)]; }
-    // Stored without spaces.
-    void SetRekeningNummer(int AIndex, const QString& AValue);
-
-    const QString& MainRekeningNummer() const { return FRekeningNummer[0]; }
-    // Makes V the main account: a number already held (spaces and case ignored) swaps
-    // with slot 1; a new one pushes the others down a slot. A blank V changes nothing,
-    // and a blank slot 1 is filled without pushing.
-    void SetMainRekeningNummer(const QString& V);
-    // Puts a number not yet held (spaces and case ignored) in slot 1, the others down a
-    // slot; a blank number changes nothing.
-    void AddRekeningNr(const QString& ARekNr);
-    // ARekNr without spaces equals a slot exactly (an empty number an empty slot).
-    bool OwnsRekNr(const QString& ARekNr) const;
-    bool HasRekeningen(int& ANr) const;
-
     std::vector<std::unique_ptr<TBewoner>>& Bewoners() { return FBewoners; }
     const std::vector<std::unique_ptr<TBewoner>>& Bewoners() const { return FBewoners; }
     TBetalingsOverzicht& BetalingsOverzicht() { return FBetalingsOverzicht; }
@@ -135,7 +114,9 @@ public:
     // Nil for an index outside the overview.
     TBetalingsInfo* BetalingsInfo(int AIndex) const { return FBetalingsOverzicht.BetalingsInfo(AIndex); }
     TBetalingsInfo* OverdrachtVorigBoekjaar() const { return FOverdrachtVorigBoekjaar.get(); }
-    void SetOverdrachtVorigBoekjaar(std::unique_ptr<TBetalingsInfo> ALine) { FOverdrachtVorigBoekjaar = std::move(ALine); }
+    void SetOverdrachtVorigBoekjaar(std::unique_ptr<TBetalingsInfo> ALine) {
+        FOverdrachtVorigBoekjaar = std::move(ALine);
+    }
     std::vector<std::unique_ptr<TEigenaarKost>>& KostList() { return FKostList; }
     const std::vector<std::unique_ptr<TEigenaarKost>>& KostList() const { return FKostList; }
     TAfrekening& Afrekening() { return FAfrekening; }
@@ -146,8 +127,9 @@ public:
     // Appends a line made from the transaction, in financial journal ADagBoek (none when
     // it is not one); with AAssignrekNr a non-blank counterparty account becomes the main
     // account.
-    TBetalingsInfo* AddVerrichtingToBetalingsOverzicht(const QString& ADagBoek, const TVerrichting& AVerrichting,
-                                                      const QString& AInfo, bool AAssignrekNr);
+    TBetalingsInfo* AddVerrichtingToBetalingsOverzicht(const QString& ADagBoek,
+                                                       const TVerrichting& AVerrichting, const QString& AInfo,
+                                                       bool AAssignrekNr);
     // The first cost line of that invoice (case ignored) and class, nil when none.
     TEigenaarKost* FindKost(const QString& AFactuurID, uint8_t AKostIndex) const;
     // The first line in journal ADagBoek (exact case) with that document number or type;
@@ -167,16 +149,15 @@ public:
 
     // The opening amount plus every line, exact.
     Currency ActualSaldo() const;
+    // The year's cost rounded up to the cent; 0 for a former owner whose costs were
+    // booked into the overview.
+    Currency ActualCost() const;
     bool IsExEigenaar() const { return FID.startsWith(QLatin1Char('{')); }
 
 private:
-    static size_t Slot(int AIndex);
+    // The lots whose owner ID equals this ID exactly, in lot-list order.
+    std::vector<TKavel*> OwnKavels() const;
 
-    TSlots FTelInfo;
-    TSlots FTelNummer;
-    TSlots FMailInfo;
-    TSlots FMailAddress;
-    TSlots FRekeningNummer;
     std::vector<std::unique_ptr<TBewoner>> FBewoners;
     TBetalingsOverzicht FBetalingsOverzicht;
     std::unique_ptr<TBetalingsInfo> FOverdrachtVorigBoekjaar;
@@ -198,7 +179,9 @@ public:
     void SetGarantieFondsDefinedInDB(bool AValue) { FGarantieFondsDefinedInDB = AValue; }
 
     TEigenaar* Eigenaar(int AIndex) const { return Objects(AIndex); }
-    void SetEigenaar(int AIndex, std::unique_ptr<TEigenaar> AEigenaar) { SetObject(AIndex, std::move(AEigenaar)); }
+    void SetEigenaar(int AIndex, std::unique_ptr<TEigenaar> AEigenaar) {
+        SetObject(AIndex, std::move(AEigenaar));
+    }
     int AddEigenaar(std::unique_ptr<TEigenaar> AEigenaar);
     // Nil when absent.
     TEigenaar* Owner(const QString& AID) const;
@@ -215,7 +198,18 @@ public:
     // By ID with case counting, former owners ("{...") last.
     void SortEigenaars();
 
+    // Rebuilds every owner's cost lines from the lots' lines and the private amounts.
+    void CreateInvoiceList();
+    Currency Balans() const;
+    Currency Cost() const;
     Currency GlobalSaldo() const;
+    // The first line of an owner in journal ADagBoek with the transaction's reference
+    // (both case ignored) and document number; a line without document number must also
+    // carry the amount.
+    bool FindVerrichting(const QString& ADagBoek, const TVerrichting& AVerrichting, TEigenaar*& AEigenaar,
+                         TBetalingsInfo*& ABetalingsInfo) const;
+    // Every owner's call for funds is paid (true for no owners).
+    bool OpvragingenVoldaan() const;
     // The lines booked in journal "ZICHT" (exact case).
     Currency Stortingen() const;
     Currency Overdracht() const;

@@ -4,12 +4,15 @@
 #include "Unit_BaseStringList.h"
 #include "Unit_Errors.h"
 #include "Unit_Helpers.h"
+#include "Unit_Leveranciers.h"
 #include "Unit_ModelContext.h"
 
 #include <algorithm>
 
 namespace {
-QString Digits(int AValue, int AWidth) { return QStringLiteral("%1").arg(AValue, AWidth, 10, QLatin1Char('0')); }
+QString Digits(int AValue, int AWidth) {
+    return QStringLiteral("%1").arg(AValue, AWidth, 10, QLatin1Char('0'));
+}
 
 QString YearMonthDay(TDate ADate) {
     const TYearMonthDay d = DecodeDate(ADate);
@@ -27,8 +30,12 @@ QString BoekjaarFolderName(TDate ABeginDate, TDate AEndDate) {
     return YearMonthDay(ABeginDate) + QLatin1Char('-') + YearMonthDay(AEndDate);
 }
 
-int TBoekjaar::OVRJaar() const { return DecodeDate(FOVRDate).Year; }
-int TBoekjaar::AFSJaar() const { return DecodeDate(FAFSDate).Year; }
+int TBoekjaar::OVRJaar() const {
+    return DecodeDate(FOVRDate).Year;
+}
+int TBoekjaar::AFSJaar() const {
+    return DecodeDate(FAFSDate).Year;
+}
 
 void TBoekjaar::SetPeriod(TDate AOVR, TDate AAFS) {
     FOVRDate = AOVR;
@@ -50,18 +57,31 @@ bool TBoekjaar::DateInBoekjaar(TDate ADate) const {
     return CompareDatum(FOVRDate, ADate) <= 0 && CompareDatum(ADate, FAFSDate) <= 0;
 }
 
+namespace {
+// Sets a closing flag and date and writes the year's row at once; when the write fails
+// the year keeps its previous state, so memory and workbook never disagree.
+void SetClosing(TBoekjaar& AYear, bool& AFlag, TDate& ADate, bool AValue, TDate ANewDate, int AKind) {
+    const bool oldFlag = AFlag;
+    const TDate oldDate = ADate;
+    AFlag = AValue;
+    ADate = ANewDate;
+    try {
+        TModelContext& context = ModelContext();
+        context.WorkbookWrites().UpdateDBBoekjaar(context.ActiveVME(), AYear, AKind);
+    } catch (...) {
+        AFlag = oldFlag;
+        ADate = oldDate;
+        throw;
+    }
+}
+} // namespace
+
 void TBoekjaar::SetVoorlopigeAfsluiting(bool AValue, TDate ADate) {
-    FVoorlopigeAfsluiting = AValue;
-    FDateVoorlopigeAfsluiting = ADate;
-    TModelContext& context = ModelContext();
-    context.WorkbookWrites().UpdateDBBoekjaar(context.ActiveVME(), *this, 2);
+    SetClosing(*this, FVoorlopigeAfsluiting, FDateVoorlopigeAfsluiting, AValue, ADate, 2);
 }
 
 void TBoekjaar::SetDefinitieveAfsluiting(bool AValue, TDate ADate) {
-    FDefinitieveAfsluiting = AValue;
-    FDateDefinitieveAfsluiting = ADate;
-    TModelContext& context = ModelContext();
-    context.WorkbookWrites().UpdateDBBoekjaar(context.ActiveVME(), *this, 3);
+    SetClosing(*this, FDefinitieveAfsluiting, FDateDefinitieveAfsluiting, AValue, ADate, 3);
 }
 
 int CompareBoekjaar(const TBoekjaar& A, const TBoekjaar& B) {
@@ -69,10 +89,18 @@ int CompareBoekjaar(const TBoekjaar& A, const TBoekjaar& B) {
 }
 
 TVME::TVME(int AID)
-    : FID(AID), FStatuut(QStringLiteral("VME")), FStartKapitaal(true), FPeriodiekeBetaling(pbBestendigeOpdracht),
-      FNewBoekjaarOk(true) {}
+    : FID(AID), FStatuut(QStringLiteral("VME")), FStartKapitaal(true),
+      FPeriodiekeBetaling(pbBestendigeOpdracht), FNewBoekjaarOk(true) {}
 
-QString TVME::Shortref() const { return FShortRef; }
+QString TVME::Shortref() const {
+    if (HasModelContext()) {
+        if (const TLeverancier* own =
+                ModelContext().Leveranciers().Supplier(QLatin1Char('-') + QString::number(FID))) {
+            return own->ShortRef();
+        }
+    }
+    return FShortRef;
+}
 
 TBoekjaar* TVME::Boekjaar(int AIndex) const {
     if (AIndex < 0 || AIndex >= static_cast<int>(FBoekjaarList.size())) {
@@ -102,7 +130,9 @@ void TVME::SetActiveBoekjaar(TBoekjaar* ABoekjaar) {
     }
 }
 
-TBoekjaar* TVME::LastBoekjaar() const { return FBoekjaarList.empty() ? nullptr : FBoekjaarList.back().get(); }
+TBoekjaar* TVME::LastBoekjaar() const {
+    return FBoekjaarList.empty() ? nullptr : FBoekjaarList.back().get();
+}
 
 bool TVME::ActiveBoekjaarIsLastBoekJaar() const {
     const TModelContext& context = ModelContext();
@@ -128,7 +158,8 @@ int TVME::GetBoekjaarDBIndex(const TBoekjaar* ABoekjaar) const {
 
 int TVME::BoekjaarInList(const TBoekjaar& ABoekjaar, int APos) const {
     if (APos >= 0) {
-        return APos < static_cast<int>(FBoekjaarList.size()) && CompareBoekjaar(*FBoekjaarList[APos], ABoekjaar) == 0
+        return APos < static_cast<int>(FBoekjaarList.size()) &&
+                       CompareBoekjaar(*FBoekjaarList[APos], ABoekjaar) == 0
                    ? APos
                    : -1;
     }
