@@ -309,6 +309,7 @@ TEST(BaseFormEditing, NewRowsBlankRowsAndDeleting) {
 
     script.Answer(mrYes);
     d.Grid()->SetRow(2);
+    d.Form->DeleteObjectCalls = 0;
     d.Form->spdbtn_Delete->click();
     ASSERT_EQ(script.Requests().size(), 1);
     EXPECT_EQ(script.Requests().last().Text, "Eigenaar \"B2\" verwijderen?");

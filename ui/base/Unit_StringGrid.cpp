@@ -778,7 +778,8 @@ void TStringGrid::HandleKeyDown(QKeyEvent* AEvent) {
             }
             SetCurrentCell(c, r);
         } else {
-            QTableView::focusNextPrevChild(key == Qt::Key_Tab);
+            // The widget's own focus chain; the item view's would send the Tab back here.
+            QWidget::focusNextPrevChild(key == Qt::Key_Tab && !(AEvent->modifiers() & Qt::ShiftModifier));
         }
         return;
     default:
@@ -813,7 +814,7 @@ bool TStringGrid::focusNextPrevChild(bool ANext) {
     if (HasOption(goTabs)) {
         return false; // Tab reaches HandleKeyDown
     }
-    return QTableView::focusNextPrevChild(ANext);
+    return QWidget::focusNextPrevChild(ANext);
 }
 
 void TStringGrid::MousePress(QMouseEvent* AEvent, const QPoint& APos) {
