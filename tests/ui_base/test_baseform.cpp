@@ -452,3 +452,36 @@ TEST(BaseFormGate, MovesOfAnInvisibleFormAreRefused) {
     EXPECT_FALSE(form.StringGrid->SetRow(3));
     EXPECT_EQ(form.StringGrid->Row(), 1);
 }
+
+namespace {
+class TPicker : public TListForm {
+public:
+    using TListForm::TListForm;
+    QString SelectedDisplayName() const override { return "naam van " + GetGridID(); }
+};
+} // namespace
+
+TEST(BaseFormEditing, SelectColumnOpensAPickerNextToTheCell) {
+    TScriptedMessageService script;
+    TDocked d(Owners());
+    QString pickerStartKey;
+    d.Form->SpecialCols().AddSelectCol(1, [&](QWidget* AOwner) -> TFormBaseParent* {
+        return new TPicker({{"P1", "a", ""}, {"P2", "b", ""}, {"K1", "c", ""}}, AOwner);
+    });
+    d.Grid()->SetCurrentCell(1, 3); // K1
+    d.Key(Qt::Key_Return);
+    ASSERT_TRUE(d.Form->StringGridInEditMode());
+    QTimer::singleShot(50, [&] {
+        auto* picker = qobject_cast<TFormBaseParent*>(QApplication::activeModalWidget());
+        ASSERT_NE(picker, nullptr);
+        pickerStartKey = picker->StringGrid->Cells(1, picker->StringGrid->Row());
+        QTest::keyClick(picker->StringGrid, Qt::Key_Up);
+        QTest::keyClick(picker->StringGrid, Qt::Key_Return);
+    });
+    d.Key(Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_EQ(pickerStartKey, "K1"); // opened on the cell's value
+    EXPECT_EQ(d.Grid()->Cells(1, 3), "P2");
+    EXPECT_EQ(d.Grid()->Cells(2, 3), "naam van P2");
+    EXPECT_TRUE(d.Form->DataChanged());
+    EXPECT_FALSE(d.Form->DrawFocusRectangle());
+}

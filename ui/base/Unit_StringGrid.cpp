@@ -189,7 +189,9 @@ TStringGrid::TStringGrid(QWidget* AParent) : QTableView(AParent) {
 
     FEditor = new QLineEdit(viewport());
     FEditor->setFrame(false);
+    // Text reaches a cell only by typing (through the filters) or by the form's paste.
     FEditor->setContextMenuPolicy(Qt::NoContextMenu);
+    FEditor->setAcceptDrops(false);
     FEditor->hide();
     FEditor->installEventFilter(this);
     connect(FEditor, &QLineEdit::textEdited, this, [this](const QString& AText) {
@@ -703,6 +705,10 @@ bool TStringGrid::eventFilter(QObject* AWatched, QEvent* AEvent) {
         }
         return taken;
     }
+    if (AWatched == FEditor && AEvent->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent*>(AEvent)->button() == Qt::MiddleButton) {
+        return true; // no paste of the selection past the filters
+    }
     if (AWatched == FEditor && AEvent->type() == QEvent::KeyRelease) {
         int k = static_cast<QKeyEvent*>(AEvent)->key();
         if (OnKeyUp) {
@@ -873,6 +879,11 @@ void TStringGrid::wheelEvent(QWheelEvent* AEvent) {
 }
 
 void TStringGrid::FocusChanged(QWidget* AOld, QWidget* ANew) {
+    // Focus that moves to another window (a message box, a picker) and back is no
+    // exit and entry: the grid is left only for another control of its own window.
+    if ((AOld && AOld->window() != window()) || (ANew && ANew->window() != window()) || !ANew) {
+        return;
+    }
     const bool wasIn = IsOwnWidget(AOld);
     const bool nowIn = IsOwnWidget(ANew);
     if (wasIn && !nowIn && OnExit) {
