@@ -485,3 +485,30 @@ TEST(BaseFormEditing, SelectColumnOpensAPickerNextToTheCell) {
     EXPECT_TRUE(d.Form->DataChanged());
     EXPECT_FALSE(d.Form->DrawFocusRectangle());
 }
+
+TEST(BaseForm, ColumnResizeAndChangeHooks) {
+    TScriptedMessageService script;
+    TAppGuard app;
+    QWidget container;
+    new QVBoxLayout(&container);
+    container.show();
+    auto* form = new TFormTest();
+    form->ShowDocked(&container);
+    QTest::qWait(20);
+    int resized = -1;
+    form->SetOnColResize([&](int ACol) { resized = ACol; });
+    form->StringGrid->horizontalHeader()->resizeSection(1, 151); // as a drag of column 2's edge does
+    EXPECT_EQ(form->StringGrid->ColWidths(2), 150);
+    QWidget* header = form->StringGrid->horizontalHeader()->viewport();
+    QTest::mouseClick(header, Qt::LeftButton, {}, QPoint(2, 2));
+    QTest::qWait(20);
+    EXPECT_EQ(resized, 2);
+
+    QTest::keyClicks(form->edSearch, "zoek"); // its own handler: no change of data
+    EXPECT_FALSE(form->DataChanged());
+    QTest::keyClicks(form->Edit1, "x");
+    EXPECT_TRUE(form->DataChanged());
+    EXPECT_TRUE(form->windowTitle().endsWith('*'));
+    form->close();
+    QTest::qWait(20);
+}

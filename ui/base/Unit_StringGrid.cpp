@@ -173,6 +173,15 @@ TStringGrid::TStringGrid(QWidget* AParent) : QTableView(AParent) {
     FLeftHeader->setSectionResizeMode(QHeaderView::Fixed);
     FTopHeader->viewport()->installEventFilter(this);
     FLeftHeader->viewport()->installEventFilter(this);
+    // A width the user drags is the column's width from then on.
+    connect(FTopHeader, &QHeaderView::sectionResized, this, [this](int ALogical, int, int ANewSize) {
+        const int col = ALogical + FFixedCols;
+        if (col < FColCount) {
+            FColWidths[col] = std::max(0, ANewSize - GridLineWidth());
+            PlaceEditor();
+            Invalidate();
+        }
+    });
     setCornerButtonEnabled(false);
     FCorner = new TGridCorner(this);
     setModel(FModel);
