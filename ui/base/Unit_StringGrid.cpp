@@ -210,7 +210,7 @@ TStringGrid::TStringGrid(QWidget* AParent) : QTableView(AParent) {
     });
     connect(qApp, &QApplication::focusChanged, this, &TStringGrid::FocusChanged);
 
-    FModel->Reset(FRowCount - FFixedRows, FColCount - FFixedCols);
+    ResetModel();
     ApplySizes();
     SyncViewCurrent();
 }
@@ -227,7 +227,7 @@ void TStringGrid::SetColCount(int AValue) {
         r.resize(FColCount);
     }
     FColWidths.resize(FColCount, FDefaultColWidth);
-    FModel->Reset(FRowCount - FFixedRows, FColCount - FFixedCols);
+    ResetModel();
     ClampCurrent();
     ApplySizes();
 }
@@ -243,7 +243,7 @@ void TStringGrid::SetRowCount(int AValue) {
         r.resize(FColCount);
     }
     FRowHeights.resize(FRowCount, FDefaultRowHeight);
-    FModel->Reset(FRowCount - FFixedRows, FColCount - FFixedCols);
+    ResetModel();
     ClampCurrent();
     ApplySizes();
 }
@@ -254,7 +254,7 @@ void TStringGrid::SetFixedRows(int AValue) {
         SetRowCount(AValue + 1);
     }
     FFixedRows = AValue;
-    FModel->Reset(FRowCount - FFixedRows, FColCount - FFixedCols);
+    ResetModel();
     FModel->Changed();
     ClampCurrent();
     ApplySizes();
@@ -266,10 +266,18 @@ void TStringGrid::SetFixedCols(int AValue) {
         SetColCount(AValue + 1);
     }
     FFixedCols = AValue;
-    FModel->Reset(FRowCount - FFixedRows, FColCount - FFixedCols);
+    ResetModel();
     FModel->Changed();
     ClampCurrent();
     ApplySizes();
+}
+
+void TStringGrid::ResetModel() {
+    // Rows that vanish move the view's cursor; that is no move of the user's to ask about.
+    const bool syncing = FSyncing;
+    FSyncing = true;
+    FModel->Reset(FRowCount - FFixedRows, FColCount - FFixedCols);
+    FSyncing = syncing;
 }
 
 void TStringGrid::ClampCurrent() {
