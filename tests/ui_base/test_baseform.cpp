@@ -508,6 +508,9 @@ TEST(BaseForm, ColumnResizeAndChangeHooks) {
     EXPECT_FALSE(form->DataChanged());
     QTest::keyClicks(form->Edit1, "x");
     EXPECT_TRUE(form->DataChanged());
+    QTest::keyClick(form->Edit1, Qt::Key_Return); // a docked form is not a dialog that Enter ends
+    QTest::keyClick(form->Edit1, Qt::Key_Escape);
+    EXPECT_TRUE(form->isVisible());
     EXPECT_TRUE(form->windowTitle().endsWith('*'));
     form->close();
     QTest::qWait(20);

@@ -352,7 +352,6 @@ void TFormBaseParent::WireGrid() {
         StringGridDrawCell(p, c, r, rect, s);
     };
     StringGrid->OnAfterPaint = [this](QPainter& p) { WMAfterStringGridPaint(p); };
-    StringGrid->OnAfterShow = [this] { SetColumnWidths(); };
     StringGrid->OnMouseWheel = [this](int ADelta, bool& AHandled) {
         if (!FStringGridListBox->isVisible()) {
             return;
@@ -754,8 +753,9 @@ void TFormBaseParent::resizeEvent(QResizeEvent* AEvent) {
 }
 
 void TFormBaseParent::keyPressEvent(QKeyEvent* AEvent) {
-    // Enter and Escape end a modal form only through the grid's own handling.
-    if (AEvent->key() == Qt::Key_Escape && FDocked) {
+    // A docked form is no dialog: Enter and Escape in its edits must not end it.
+    const int key = AEvent->key();
+    if (FDocked && (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter)) {
         AEvent->ignore();
         return;
     }
