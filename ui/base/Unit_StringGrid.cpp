@@ -33,6 +33,19 @@ public:
     }
 
 protected:
+    void paintEvent(QPaintEvent* AEvent) override {
+        QHeaderView::paintEvent(AEvent);
+        // Beyond the last cell the fixed parts show the grid's own colour, as the data area does.
+        const int n = count();
+        const int end = n > 0 ? sectionViewportPosition(n - 1) + sectionSize(n - 1) : 0;
+        QPainter p(viewport());
+        const QRect rest = orientation() == Qt::Horizontal
+                               ? QRect(end, 0, viewport()->width() - end, viewport()->height())
+                               : QRect(0, end, viewport()->width(), viewport()->height() - end);
+        if (rest.width() > 0 && rest.height() > 0) {
+            p.fillRect(rest, FGrid->palette().color(QPalette::Base));
+        }
+    }
     void paintSection(QPainter* APainter, const QRect& ARect, int ALogical) const override {
         if (orientation() == Qt::Horizontal) {
             int top = ARect.top();
