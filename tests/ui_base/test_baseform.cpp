@@ -132,9 +132,6 @@ TEST(BaseFormProtocol, SelectReturnsTheKeyAndCancelGivesNothing) {
                 rows << form.StringGrid->Row();
             }
             form.StringGrid->setFocus();
-            QTest::mouseClick(form.StringGrid->viewport(), Qt::LeftButton, {},
-                               form.StringGrid->viewport()->mapFrom(form.StringGrid,
-                                                                    form.StringGrid->CellRect(2, 2).center()));
             QTest::mouseDClick(form.StringGrid->viewport(), Qt::LeftButton, {},
                                form.StringGrid->viewport()->mapFrom(form.StringGrid,
                                                                     form.StringGrid->CellRect(2, 2).center()));

@@ -831,9 +831,6 @@ void TStringGrid::HandleKeyDown(QKeyEvent* AEvent) {
         }
         return;
     }
-    if (EditorMode() && FEditor->hasFocus() && (key == Qt::Key_Left || key == Qt::Key_Right)) {
-        // forwarded at the text's edge: move the cell
-    }
     QTableView::keyPressEvent(AEvent);
 }
 
@@ -891,6 +888,13 @@ void TStringGrid::mouseMoveEvent(QMouseEvent* AEvent) {
 
 void TStringGrid::mouseDoubleClickEvent(QMouseEvent* AEvent) {
     AEvent->accept();
+    // Normally the press before it has moved there already; a lone double click moves too.
+    int c = -1;
+    int r = -1;
+    if (AEvent->button() == Qt::LeftButton &&
+        MouseToCell(viewport()->mapTo(this, AEvent->position().toPoint()), c, r)) {
+        SetCurrentCell(c, r);
+    }
     if (OnDblClick) {
         OnDblClick();
     }
