@@ -324,6 +324,8 @@ TEST(BaseFormEditing, NewRowsBlankRowsAndDeleting) {
     one.Form->spdbtn_Delete->click(); // the last remaining row is emptied, not removed
     EXPECT_EQ(one.Grid()->RowCount(), 2);
     EXPECT_TRUE(one.Grid()->Cells(1, 1).isEmpty());
+    EXPECT_EQ(one.Form->DeleteObjectCalls, 1);
+    EXPECT_TRUE(one.Form->DataChanged()); // so the removal is saved
     EXPECT_EQ(one.Form->LastInit, nullptr);
 }
 

@@ -1181,6 +1181,8 @@ void TFormBaseParent::spdbtn_DeleteClick() {
                     StringGrid->SetCells(c, row, QString());
                 }
                 InitScreen(nullptr);
+                // The record is gone from the register: that is a change to save like any other.
+                SetDataChanged(true);
             } else {
                 DeleteLine();
                 SetDataChanged(true);
@@ -1191,7 +1193,6 @@ void TFormBaseParent::spdbtn_DeleteClick() {
             StringGrid->SetOptions((StringGrid->Options() & ~(goEditing | goTabs | goAlwaysShowEditor)) | goRowSelect);
             OnSetGridEditable();
             EnableSpeedButtons(FFormEditable);
-            spdbtn_Save->setEnabled(true);
         } else if (StringGridInEditMode()) {
             StringGrid->SetEditorMode(true);
         }
