@@ -87,12 +87,9 @@ int MessageDlg(const QString& AMsg, TMsgDlgType ADlgType, TMsgDlgButtons AButton
 int TScreenMessageService::Ask(const TMessageRequest& ARequest) {
     QMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(ARequest.Caption);
-    if (ARequest.Title.isEmpty()) {
-        box.setText(ARequest.Text);
-    } else {
-        box.setText(QStringLiteral("<b>%1</b>").arg(ARequest.Title.toHtmlEscaped()));
-        box.setInformativeText(ARequest.Text);
-    }
+    // Texts carry names from the registers: shown as they are, never read as markup.
+    box.setTextFormat(Qt::PlainText);
+    box.setText(ARequest.Title.isEmpty() ? ARequest.Text : ARequest.Title + QStringLiteral("\n\n") + ARequest.Text);
     switch (ARequest.Kind) {
     case mtWarning: box.setIcon(QMessageBox::Warning); break;
     case mtError: box.setIcon(QMessageBox::Critical); break;
