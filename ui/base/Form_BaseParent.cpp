@@ -145,6 +145,7 @@ void TFormBaseParent::BuildLayout() {
     SetColour(GeneralPanelHeader, QPalette::Window, palette().color(QPalette::Highlight));
     generalLabelTitle = new QLabel(GeneralPanelHeader);
     generalLabelTitle->setObjectName("generalLabelTitle");
+    generalLabelTitle->setTextFormat(Qt::PlainText);
     QFont bold = generalLabelTitle->font();
     bold.setBold(true);
     generalLabelTitle->setFont(bold);

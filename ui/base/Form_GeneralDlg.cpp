@@ -87,6 +87,10 @@ TFormGeneralDlg::TFormGeneralDlg(QWidget* AOwner) : QDialog(AOwner) {
     GlobalAbortButton->setFlat(true);
     GlobalAbortButton->hide();
     connect(GlobalAbortButton, &QPushButton::clicked, this, &TFormGeneralDlg::GlobalAbortButtonaClick);
+    // Names of associations and files are shown as they are, never read as markup.
+    for (QLabel* l : {lblVME, lblInfo1, lblInfo3, lblGauge1Info, lblInfo4}) {
+        l->setTextFormat(Qt::PlainText);
+    }
     for (QWidget* w : std::initializer_list<QWidget*>{lblVME, lblInfo1, lblInfo3, lblGauge1Info, Gauge1, Gauge2,
                                                        lblInfo4, GlobalAbortButton}) {
         column->addWidget(w);
