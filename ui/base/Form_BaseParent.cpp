@@ -474,6 +474,7 @@ void TFormBaseParent::SelectIDInStringGrid(const QString& AValue) {
 void TFormBaseParent::showEvent(QShowEvent* AEvent) {
     QDialog::showEvent(AEvent);
     FCloseHandled = false;
+    FClosing = false;
     FModalResult = mrNone;
     FormShow();
 }
@@ -586,29 +587,35 @@ void TFormBaseParent::FormShow() {
 }
 
 void TFormBaseParent::HookDataChangeEvents() {
-    auto hook = [this](QObject* AObject, auto ASignal) {
+    // Tag 99 marks a control that keeps its own change handling.
+    auto wanted = [this](QObject* AObject) {
         if (TagOf(AObject) == TagOwnHandler || FHooked.contains(AObject)) {
-            return;
+            return false;
         }
         FHooked << AObject;
-        connect(static_cast<typename QtPrivate::FunctionPointer<decltype(ASignal)>::Object*>(AObject), ASignal, this,
-                [this, AObject] { OnDataChangeEvent(AObject); });
+        return true;
     };
     for (QLineEdit* e : findChildren<QLineEdit*>()) {
         if (StringGrid->isAncestorOf(e) || qobject_cast<QComboBox*>(e->parentWidget()) ||
-            qobject_cast<QAbstractSpinBox*>(e->parentWidget())) {
+            qobject_cast<QAbstractSpinBox*>(e->parentWidget()) || !wanted(e)) {
             continue;
         }
-        hook(e, &QLineEdit::textEdited);
+        connect(e, &QLineEdit::textEdited, this, [this, e] { OnDataChangeEvent(e); });
     }
     for (QTextEdit* e : findChildren<QTextEdit*>()) {
-        hook(e, &QTextEdit::textChanged);
+        if (wanted(e)) {
+            connect(e, &QTextEdit::textChanged, this, [this, e] { OnDataChangeEvent(e); });
+        }
     }
     for (QPlainTextEdit* e : findChildren<QPlainTextEdit*>()) {
-        hook(e, &QPlainTextEdit::textChanged);
+        if (wanted(e)) {
+            connect(e, &QPlainTextEdit::textChanged, this, [this, e] { OnDataChangeEvent(e); });
+        }
     }
     for (QComboBox* c : findChildren<QComboBox*>()) {
-        hook(c, &QComboBox::currentIndexChanged);
+        if (wanted(c)) {
+            connect(c, &QComboBox::currentIndexChanged, this, [this, c] { OnDataChangeEvent(c); });
+        }
     }
 }
 
