@@ -26,6 +26,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -439,8 +440,15 @@ void TFormBaseParent::OnDataChangeEvent(QObject* ASender) {
         if (edit->isModified()) {
             SetDataChanged(true);
         }
-    } else if (qobject_cast<QTextEdit*>(ASender) || qobject_cast<QPlainTextEdit*>(ASender) ||
-               qobject_cast<QComboBox*>(ASender)) {
+    } else if (auto* memo = qobject_cast<QTextEdit*>(ASender)) {
+        if (memo->document()->isModified()) {
+            SetDataChanged(true);
+        }
+    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(ASender)) {
+        if (plain->document()->isModified()) {
+            SetDataChanged(true);
+        }
+    } else if (qobject_cast<QComboBox*>(ASender)) {
         SetDataChanged(true);
     }
 }
