@@ -51,7 +51,8 @@ public:
 };
 
 QList<QStringList> Owners() {
-    return {{"A1", "Anna", ""}, {"B2", "Bert", ""}, {"K1", "Karel", ""}, {"C3", "Chris", ""}, {"K2", "Kim", ""}};
+    return {
+        {"A1", "Anna", ""}, {"B2", "Bert", ""}, {"K1", "Karel", ""}, {"C3", "Chris", ""}, {"K2", "Kim", ""}};
 }
 
 // Runs AStep once the modal loop of the next ShowModal runs.
@@ -133,8 +134,8 @@ TEST(BaseFormProtocol, SelectReturnsTheKeyAndCancelGivesNothing) {
             }
             form.StringGrid->setFocus();
             QTest::mouseDClick(form.StringGrid->viewport(), Qt::LeftButton, {},
-                               form.StringGrid->viewport()->mapFrom(form.StringGrid,
-                                                                    form.StringGrid->CellRect(2, 2).center()));
+                               form.StringGrid->viewport()->mapFrom(
+                                   form.StringGrid, form.StringGrid->CellRect(2, 2).center()));
         });
         EXPECT_EQ(form.ShowModal(tSelectForm), mrOk);
         EXPECT_EQ(rows, (QVector<int>{3, 5, 3}));

@@ -14,8 +14,8 @@ TEST(ShowDlg, CaptionByKindAndHeaderOverride) {
         TMsgDlgType Kind;
         QString Caption;
     } cases[] = {
-        {"", mtWarning, "Aanwijzing"},       {"", mtError, "Foutmelding"},   {"", mtInformation, "Informatie"},
-        {"", mtConfirmation, "Bevestiging"}, {"", mtCustom, "Mervalo"},       {"Eigen", mtInformation, "Eigen"},
+        {"", mtWarning, "Aanwijzing"},       {"", mtError, "Foutmelding"}, {"", mtInformation, "Informatie"},
+        {"", mtConfirmation, "Bevestiging"}, {"", mtCustom, "Mervalo"},    {"Eigen", mtInformation, "Eigen"},
     };
     for (const auto& c : cases) {
         ShowDlg(c.Header, "titel", "tekst", c.Kind, Buttons(mbOK));
@@ -87,8 +87,8 @@ TEST(ScreenMessageService, CaptionIconButtonsAndResult) {
         }
         box->button(QMessageBox::No)->click();
     });
-    const int result =
-        ShowDlg("", "Opslaan", "Wijzigingen <b>VME</b> opslaan?", mtConfirmation, Buttons(mbYes, mbNo, mbHelp));
+    const int result = ShowDlg("", "Opslaan", "Wijzigingen <b>VME</b> opslaan?", mtConfirmation,
+                               Buttons(mbYes, mbNo, mbHelp));
     SetMessageService(nullptr);
     EXPECT_EQ(result, mrNo);
     EXPECT_EQ(caption, "Bevestiging");

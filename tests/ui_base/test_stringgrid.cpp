@@ -1,7 +1,7 @@
+#include "Unit_Errors.h"
 #include "Unit_GridHelpers.h"
 #include "Unit_SpecialCols.h"
 #include "Unit_StringGrid.h"
-#include "Unit_Errors.h"
 #include "test_main_app.h"
 
 #include <QTest>

@@ -17,8 +17,8 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLinearGradient>
 #include <QLineEdit>
+#include <QLinearGradient>
 #include <QMenu>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -34,7 +34,9 @@
 namespace {
 constexpr int TagOwnHandler = 99;
 
-int TagOf(const QObject* AObject) { return AObject->property("tag").toInt(); }
+int TagOf(const QObject* AObject) {
+    return AObject->property("tag").toInt();
+}
 
 QFrame* Panel(QWidget* AParent, const char* AName) {
     auto* p = new QFrame(AParent);
@@ -42,7 +44,8 @@ QFrame* Panel(QWidget* AParent, const char* AName) {
     return p;
 }
 
-QToolButton* ToolButton(QWidget* AParent, const char* AName, const QString& AHint, QStyle::StandardPixmap AIcon) {
+QToolButton* ToolButton(QWidget* AParent, const char* AName, const QString& AHint,
+                        QStyle::StandardPixmap AIcon) {
     auto* b = new QToolButton(AParent);
     b->setObjectName(QString::fromLatin1(AName));
     b->setToolTip(AHint);
@@ -58,7 +61,9 @@ void SetColour(QWidget* AWidget, QPalette::ColorRole ARole, const QColor& AColor
     AWidget->setAutoFillBackground(true);
 }
 
-bool IsWordChar(QChar AChar) { return AChar.isLetterOrNumber(); }
+bool IsWordChar(QChar AChar) {
+    return AChar.isLetterOrNumber();
+}
 
 // AText contains ASub under the search bar's options.
 bool TextMatches(const QString& AText, const QString& ASub, bool ACaseSensitive, bool AWholeWords) {
@@ -86,7 +91,9 @@ TBaseListBox::TBaseListBox(QWidget* AOwner) : QListWidget(AOwner) {
     setUniformItemSizes(true);
 }
 
-int TBaseListBox::ItemHeight() const { return sizeHintForRow(0) > 0 ? sizeHintForRow(0) : fontMetrics().height() + 2; }
+int TBaseListBox::ItemHeight() const {
+    return sizeHintForRow(0) > 0 ? sizeHintForRow(0) : fontMetrics().height() + 2;
+}
 
 void TBaseListBox::AddToListBox(const QString& AStr) {
     addItem(AStr);
@@ -99,7 +106,8 @@ void TBaseListBox::SetListBoxHeight() {
 
 // Creation ----------------------------------------------------------------------
 
-TFormBaseParent::TFormBaseParent(QWidget* AOwner) : QDialog(AOwner), FSpecialCols(std::make_unique<TSpecialCols>()) {
+TFormBaseParent::TFormBaseParent(QWidget* AOwner)
+    : QDialog(AOwner), FSpecialCols(std::make_unique<TSpecialCols>()) {
     BuildLayout();
     WireGrid();
     generalPanelDebug->hide();
@@ -261,8 +269,8 @@ void TFormBaseParent::BuildLayout() {
         searchLayout->addWidget(b);
     }
     searchLayout->addWidget(edSearch, 2);
-    for (QWidget* w : std::initializer_list<QWidget*>{cbCaseSensitive, cbWholeWords, cbEntireScope, comboScope,
-                                                       cbLiveSearch}) {
+    for (QWidget* w : std::initializer_list<QWidget*>{cbCaseSensitive, cbWholeWords, cbEntireScope,
+                                                      comboScope, cbLiveSearch}) {
         searchLayout->addWidget(w);
     }
     searchLayout->addStretch(1);
@@ -494,8 +502,9 @@ void TFormBaseParent::ScaleFrom192() {
     }
     auto scale = [ppi](int v) { return MulDiv(v, ppi, 192); };
     for (QWidget* w : findChildren<QWidget*>()) {
-        if (w->minimumWidth() == w->maximumWidth() && w->maximumWidth() > 0 && w->maximumWidth() < QWIDGETSIZE_MAX &&
-            !qobject_cast<TStringGrid*>(w->parentWidget()) && w->parentWidget() != StringGrid->viewport()) {
+        if (w->minimumWidth() == w->maximumWidth() && w->maximumWidth() > 0 &&
+            w->maximumWidth() < QWIDGETSIZE_MAX && !qobject_cast<TStringGrid*>(w->parentWidget()) &&
+            w->parentWidget() != StringGrid->viewport()) {
             w->setFixedWidth(scale(w->maximumWidth()));
         }
         if (w->minimumHeight() == w->maximumHeight() && w->maximumHeight() > 0 &&
@@ -568,8 +577,11 @@ void TFormBaseParent::FormShow() {
             PanelInputForm->show();
             pnlStringGrid->hide();
             break;
-        case tShowForm: pnlStringGrid->hide(); break;
-        default: break;
+        case tShowForm:
+            pnlStringGrid->hide();
+            break;
+        default:
+            break;
         }
         // The minimum size must follow the panels just hidden before the form is sized.
         MainLayout->invalidate();
@@ -683,7 +695,8 @@ void TFormBaseParent::SizeAndPlaceModal() {
         if (auto* grid = qobject_cast<TStringGrid*>(FModalFormControl.data())) {
             FModalFormPosition = grid->CellScreenRect(grid->Col(), grid->Row());
         } else {
-            FModalFormPosition = QRect(FModalFormControl->mapToGlobal(QPoint(0, 0)), FModalFormControl->size());
+            FModalFormPosition =
+                QRect(FModalFormControl->mapToGlobal(QPoint(0, 0)), FModalFormControl->size());
         }
     }
     int w = width;
@@ -809,7 +822,8 @@ bool TFormBaseParent::eventFilter(QObject* AWatched, QEvent* AEvent) {
             edSearch->setFocus();
             return true;
         }
-    } else if (FStringGridListBox && (AWatched == FStringGridListBox || AWatched == FStringGridListBox->viewport())) {
+    } else if (FStringGridListBox &&
+               (AWatched == FStringGridListBox || AWatched == FStringGridListBox->viewport())) {
         switch (AEvent->type()) {
         case QEvent::KeyPress: {
             const int key = static_cast<QKeyEvent*>(AEvent)->key();
@@ -842,7 +856,8 @@ bool TFormBaseParent::eventFilter(QObject* AWatched, QEvent* AEvent) {
                 FListBoxOpen = false;
             }
             break;
-        default: break;
+        default:
+            break;
         }
     } else if (ImageSort && AWatched == ImageSort) {
         if (AEvent->type() == QEvent::MouseButtonPress) {
@@ -867,12 +882,15 @@ TGridCells TFormBaseParent::CellsOfGrid() const {
     return cells;
 }
 
-bool TFormBaseParent::StringGridInEditMode() const { return StringGrid->HasOption(goEditing); }
+bool TFormBaseParent::StringGridInEditMode() const {
+    return StringGrid->HasOption(goEditing);
+}
 
 void TFormBaseParent::SetStringGridInEditMode(bool AValue) {
     if (AValue) {
         if ((FFixedGridOptions & goEditing) && !StringGridInEditMode()) {
-            StringGrid->SetOptions((StringGrid->Options() & ~goRowSelect) | goEditing | goTabs | goAlwaysShowEditor);
+            StringGrid->SetOptions((StringGrid->Options() & ~goRowSelect) | goEditing | goTabs |
+                                   goAlwaysShowEditor);
             FormatNumericCells(StringGrid->Col(), StringGrid->Row(), false);
             OnSetGridEditable();
         }
@@ -880,7 +898,8 @@ void TFormBaseParent::SetStringGridInEditMode(bool AValue) {
         TStringGrid::TSuspendSelect suspend(StringGrid);
         int errCol = -1;
         const TRCC rcc = RowIsValid(errCol);
-        const TGridOptions browse = (StringGrid->Options() & ~(goEditing | goTabs | goAlwaysShowEditor)) | goRowSelect;
+        const TGridOptions browse =
+            (StringGrid->Options() & ~(goEditing | goTabs | goAlwaysShowEditor)) | goRowSelect;
         if (rcc == RCC_Ok || (rcc == RCC_BlancoLineError && StringGrid->Row() == StringGrid->FixedRows())) {
             AddComboTextToList(StringGrid->Col(), StringGrid->Row());
             if (FRow == StringGrid->Row()) {
@@ -1040,7 +1059,8 @@ void TFormBaseParent::FormatNumericCells(int ACol, int ARow, bool ALeaving) {
     const int curCol = StringGrid->Col();
     const int curRow = StringGrid->Row();
     if ((curCol != ACol || curRow != ARow) && FSpecialCols->IsNumCol(curCol, type)) {
-        StringGrid->SetCells(curCol, curRow, NumericDisplayText(StringGrid->Cells(curCol, curRow), type, true));
+        StringGrid->SetCells(curCol, curRow,
+                             NumericDisplayText(StringGrid->Cells(curCol, curRow), type, true));
     }
     if (FSpecialCols->IsNumCol(ACol, type) && !FSpecialCols->IsReadOnlyCol(ACol)) {
         StringGrid->SetCells(ACol, ARow, NumericEditText(StringGrid->Cells(ACol, ARow), type));
@@ -1186,9 +1206,10 @@ void TFormBaseParent::spdbtn_DeleteClick() {
         LoadExtraData(StringGrid->Row());
         FireSelectCell();
     } else {
-        const QString text = SingularTitle(FFormTitel) + QStringLiteral(" \"") + StringGrid->Cells(FGridIDCol, row) +
-                             QStringLiteral("\" verwijderen?");
-        const int answer = ShowDlg(QString(), QString(), text, mtConfirmation, Buttons(mbYes, mbNo, mbCancel));
+        const QString text = SingularTitle(FFormTitel) + QStringLiteral(" \"") +
+                             StringGrid->Cells(FGridIDCol, row) + QStringLiteral("\" verwijderen?");
+        const int answer =
+            ShowDlg(QString(), QString(), text, mtConfirmation, Buttons(mbYes, mbNo, mbCancel));
         if (answer == mrYes) {
             TStringGrid::TSuspendSelect suspend(StringGrid);
             if (DataRowCount() == 1) {
@@ -1206,7 +1227,8 @@ void TFormBaseParent::spdbtn_DeleteClick() {
                 FireSelectCell();
                 LoadExtraData(StringGrid->Row());
             }
-            StringGrid->SetOptions((StringGrid->Options() & ~(goEditing | goTabs | goAlwaysShowEditor)) | goRowSelect);
+            StringGrid->SetOptions((StringGrid->Options() & ~(goEditing | goTabs | goAlwaysShowEditor)) |
+                                   goRowSelect);
             OnSetGridEditable();
             EnableSpeedButtons(FFormEditable);
         } else if (StringGridInEditMode()) {
@@ -1268,16 +1290,26 @@ void TFormBaseParent::StringGridKeyDown(int& AKey, Qt::KeyboardModifiers AShift)
     }
     if (ctrl) {
         switch (AKey) {
-        case Qt::Key_C: QApplication::clipboard()->setText(StringGrid->Cells(col, row)); AKey = 0; break;
-        case Qt::Key_V: PasteIntoCell(); AKey = 0; break;
-        case Qt::Key_F: ShowSearchPanel(true); AKey = 0; break;
+        case Qt::Key_C:
+            QApplication::clipboard()->setText(StringGrid->Cells(col, row));
+            AKey = 0;
+            break;
+        case Qt::Key_V:
+            PasteIntoCell();
+            AKey = 0;
+            break;
+        case Qt::Key_F:
+            ShowSearchPanel(true);
+            AKey = 0;
+            break;
         case Qt::Key_F3:
             if (PanelSearch->isVisible()) {
                 spdUpClick();
                 AKey = 0;
             }
             break;
-        default: break;
+        default:
+            break;
         }
         return;
     }
@@ -1334,7 +1366,8 @@ void TFormBaseParent::StringGridKeyDown(int& AKey, Qt::KeyboardModifiers AShift)
         }
         return;
     case Qt::Key_Tab:
-        if (col == StringGrid->ColCount() - 1 && GridRowIsBlank(StringGrid, row) && !(AShift & Qt::ShiftModifier)) {
+        if (col == StringGrid->ColCount() - 1 && GridRowIsBlank(StringGrid, row) &&
+            !(AShift & Qt::ShiftModifier)) {
             AKey = 0;
         }
         break;
@@ -1450,7 +1483,8 @@ void TFormBaseParent::InplaceEditKeyFilter(QChar& AKey) {
     if (FSpecialCols->IsNumCol(col, type)) {
         const int selStart = ed->hasSelectedText() ? ed->selectionStart() : ed->cursorPosition();
         NumKeyFilter(ed->text(), type, selStart, ed->selectedText().length(), AKey);
-    } else if (FSpecialCols->IsRestrictedCol(col, refused) && AKey.unicode() <= 255 && refused.test(AKey.unicode())) {
+    } else if (FSpecialCols->IsRestrictedCol(col, refused) && AKey.unicode() <= 255 &&
+               refused.test(AKey.unicode())) {
         AKey = QChar();
     }
     int maxLength = 0;
@@ -1508,18 +1542,21 @@ void TFormBaseParent::StringGridMouseDown(Qt::MouseButton AButton, Qt::KeyboardM
     }
 }
 
-void TFormBaseParent::StringGridMouseUp(Qt::MouseButton AButton, Qt::KeyboardModifiers AShift, const QPoint& APos) {
+void TFormBaseParent::StringGridMouseUp(Qt::MouseButton AButton, Qt::KeyboardModifiers AShift,
+                                        const QPoint& APos) {
     (void)AShift;
     int col = -1;
     int row = -1;
     StringGrid->MouseToCell(APos, col, row);
     if (AButton == Qt::LeftButton) {
         if (SpdBtnSort->isVisible() && row == StringGrid->FixedRows() - 1 && col >= StringGrid->FixedCols()) {
-            const TSortOrder order = col == FSortCol && FSortOrder == soAscending ? soDescending : soAscending;
+            const TSortOrder order =
+                col == FSortCol && FSortOrder == soAscending ? soDescending : soAscending;
             FSortOrder = order;
-            ImageSort->setPixmap(style()
-                                     ->standardIcon(order == soAscending ? QStyle::SP_ArrowUp : QStyle::SP_ArrowDown)
-                                     .pixmap(16, 16));
+            ImageSort->setPixmap(
+                style()
+                    ->standardIcon(order == soAscending ? QStyle::SP_ArrowUp : QStyle::SP_ArrowDown)
+                    .pixmap(16, 16));
             try {
                 SortGridCol(FSortCol, order);
             } catch (const EMervaloError& e) {
@@ -1531,8 +1568,8 @@ void TFormBaseParent::StringGridMouseUp(Qt::MouseButton AButton, Qt::KeyboardMod
     } else if (AButton == Qt::RightButton && !StringGridInEditMode() && col >= StringGrid->FixedCols() &&
                row >= StringGrid->FixedRows()) {
         StringGrid->SetRow(row);
-        Popup_Edit->setVisible(!StringGrid->Cells(FGridIDCol, row).trimmed().isEmpty() && GridCellEditable(col, row) &&
-                               (FFixedGridOptions & goEditing));
+        Popup_Edit->setVisible(!StringGrid->Cells(FGridIDCol, row).trimmed().isEmpty() &&
+                               GridCellEditable(col, row) && (FFixedGridOptions & goEditing));
         popupMenu_Edit->popup(StringGrid->mapToGlobal(APos));
     }
 }
@@ -1629,7 +1666,8 @@ void TFormBaseParent::StringGridDrawCell(QPainter& APainter, int ACol, int ARow,
         return;
     }
     TNumType type = c_Integer;
-    const bool right = FSpecialCols->IsDateCol(ACol) || (FSpecialCols->IsNumCol(ACol, type) && type != c_Integer);
+    const bool right =
+        FSpecialCols->IsDateCol(ACol) || (FSpecialCols->IsNumCol(ACol, type) && type != c_Integer);
     QColor background = pal.color(QPalette::Base);
     FSpecialCols->IsColorCol(ACol, background);
     const bool selected = AState & gdSelected;
@@ -1643,7 +1681,8 @@ void TFormBaseParent::StringGridDrawCell(QPainter& APainter, int ACol, int ARow,
         g.setColorAt(1, highlight.lighter(110));
         APainter.fillRect(ARect, g);
     };
-    if (edSelection->hasFocus() && StringGridInEditMode() && ACol == StringGrid->Col() && ARow == StringGrid->Row()) {
+    if (edSelection->hasFocus() && StringGridInEditMode() && ACol == StringGrid->Col() &&
+        ARow == StringGrid->Row()) {
         APainter.fillRect(ARect, QColor(255, 235, 225));
         APainter.setPen(Qt::black);
         APainter.drawText(ARect.adjusted(6, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, text);
@@ -1728,7 +1767,8 @@ int TFormBaseParent::SearchGrid(int AStartRow, bool AForward) {
     int col = -1;
     if (!cbEntireScope->isChecked()) {
         const int entry = comboScope->currentIndex();
-        if (entry < 0 || comboScope->currentText() != StringGrid->Cells(entry + 1, StringGrid->FixedRows() - 1)) {
+        if (entry < 0 ||
+            comboScope->currentText() != StringGrid->Cells(entry + 1, StringGrid->FixedRows() - 1)) {
             throw EMervaloError(QStringLiteral("error 411: Invalid Search"));
         }
         col = entry + 1;
@@ -1856,9 +1896,11 @@ void TFormBaseParent::ShowComboListBox(int ACol, int ARow) {
         width += style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     }
     const int h = FStringGridListBox->height();
-    const int y = h + cell.bottom() + 1 + 3 < StringGrid->height() ? cell.bottom() + 1 + 2 : cell.top() - 2 - h;
+    const int y =
+        h + cell.bottom() + 1 + 3 < StringGrid->height() ? cell.bottom() + 1 + 2 : cell.top() - 2 - h;
     FStringGridListBox->setGeometry(cell.left(), y, width, h);
-    const QList<QListWidgetItem*> same = FStringGridListBox->findItems(StringGrid->Cells(ACol, ARow), Qt::MatchFixedString);
+    const QList<QListWidgetItem*> same =
+        FStringGridListBox->findItems(StringGrid->Cells(ACol, ARow), Qt::MatchFixedString);
     if (!same.isEmpty()) {
         FStringGridListBox->setCurrentItem(same.first());
     }
