@@ -15,10 +15,12 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 namespace {
@@ -514,4 +516,57 @@ TEST(BaseForm, ColumnResizeAndChangeHooks) {
     EXPECT_TRUE(form->windowTitle().endsWith('*'));
     form->close();
     QTest::qWait(20);
+}
+
+TEST(BaseFormEditing, EscapeRestoresAndSearchBarKeys) {
+    TScriptedMessageService script;
+    TDocked d(Owners());
+    d.Grid()->SetCurrentCell(2, 2);
+    d.Key(Qt::Key_Return);
+    ASSERT_TRUE(d.Form->StringGridInEditMode());
+    d.Type("x");
+    EXPECT_EQ(d.Grid()->Cells(2, 2), "x");
+    d.Key(Qt::Key_Escape); // the cell gets the text it had when entered
+    EXPECT_EQ(d.Grid()->Cells(2, 2), "Bert");
+    d.Key(Qt::Key_Return);
+    ASSERT_FALSE(d.Form->StringGridInEditMode());
+
+    d.Key(Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(d.Form->PanelSearch->isVisible());
+    EXPECT_TRUE(d.Form->edSearch->hasFocus());
+    QTest::keyClicks(d.Form->edSearch, "k");
+    QTest::keyClick(d.Form->edSearch, Qt::Key_Return); // from the top, focus to the grid
+    EXPECT_EQ(d.Grid()->Row(), 3);
+    EXPECT_TRUE(d.Grid()->hasFocus());
+    d.Key(Qt::Key_F3);
+    EXPECT_EQ(d.Grid()->Row(), 5);
+    d.Key(Qt::Key_F3, Qt::ControlModifier);
+    EXPECT_EQ(d.Grid()->Row(), 3);
+    d.Form->edSearch->setFocus();
+    QTest::keyClick(d.Form->edSearch, Qt::Key_Escape);
+    EXPECT_FALSE(d.Form->PanelSearch->isVisible());
+}
+
+TEST(BaseFormEditing, DropDownHeightAndWheel) {
+    TScriptedMessageService script;
+    TDocked d(Owners());
+    TBaseListBox* list = d.Form->GridListBox();
+    for (int i = 0; i < 5; ++i) {
+        list->AddToListBox(QString("post %1").arg(i, 2, 10, QChar('0')));
+    }
+    EXPECT_EQ(list->height(), 5 * list->ItemHeight() + 6);
+    for (int i = 5; i < 20; ++i) {
+        list->AddToListBox(QString("post %1").arg(i, 2, 10, QChar('0')));
+    }
+    EXPECT_EQ(list->height(), 7 * list->ItemHeight() + 6);
+    d.Form->SpecialCols().AddComboCol(3, false);
+    d.Grid()->SetCurrentCell(3, 1);
+    d.Key(Qt::Key_Return);
+    d.Form->ShowComboListBox(3, 1);
+    ASSERT_TRUE(list->isVisible());
+    const int before = list->verticalScrollBar()->value();
+    QWheelEvent wheel(QPointF(5, 5), d.Grid()->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(d.Grid()->viewport(), &wheel); // over the grid the wheel moves the list
+    EXPECT_EQ(list->verticalScrollBar()->value(), before + 1);
 }
