@@ -1546,6 +1546,9 @@ void RecalculateWorkbook(TWorkbookData& AData) {
 // Spreads shared formulas into one formula per cell, so that every later change
 // handles them alike. The sheet's file stays as read until the sheet changes.
 void ExpandSharedFormulas(TSheetData& ASheet) {
+    if (std::none_of(ASheet.Formulas.begin(), ASheet.Formulas.end(),
+                     [](const TFormulaData& F) { return F.Type == QLatin1String("shared"); }))
+        return;
     struct TMaster {
         QString Text;
         int Row, Column;
