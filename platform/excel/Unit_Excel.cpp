@@ -260,11 +260,17 @@ void RestyleCells(TWorkbookData& AData, TSheetData& ASheet, const TRect& ARect, 
 }
 } // namespace
 
+namespace {
+int TopLeftColor(const TWorkbookData& AData, const TSheetData& ASheet, int ARow, int AColumn,
+                 int (TStyles::*AGetter)(int) const, int ADefault) {
+    const TCell* Cell = ASheet.FindCell(ARow, AColumn);
+    const int Bgr = (AData.Styles.*AGetter)(Cell ? Cell->Style : 0);
+    return Bgr < 0 ? ADefault : Bgr;
+}
+} // namespace
+
 int RangeInterior::Color() const {
-    TSheetData& S = FRange.Sheet();
-    const TCell* Cell = S.FindCell(FRange.Row(), FRange.Column());
-    const int Bgr = FRange.FWorkbook->Styles.FillColor(Cell ? Cell->Style : 0);
-    return Bgr < 0 ? 16777215 : Bgr;
+    return TopLeftColor(*FRange.FWorkbook, FRange.Sheet(), FRange.Row(), FRange.Column(), &TStyles::FillColor, 16777215);
 }
 void RangeInterior::SetColor(int ABgr) const {
     TWorkbookData& Data = *FRange.FWorkbook;
@@ -272,10 +278,7 @@ void RangeInterior::SetColor(int ABgr) const {
                  [&](int AXf) { return Data.Styles.WithFill(AXf, ABgr & 0xFFFFFF); });
 }
 int RangeFont::Color() const {
-    TSheetData& S = FRange.Sheet();
-    const TCell* Cell = S.FindCell(FRange.Row(), FRange.Column());
-    const int Bgr = FRange.FWorkbook->Styles.FontColor(Cell ? Cell->Style : 0);
-    return Bgr < 0 ? 0 : Bgr;
+    return TopLeftColor(*FRange.FWorkbook, FRange.Sheet(), FRange.Row(), FRange.Column(), &TStyles::FontColor, 0);
 }
 void RangeFont::SetColor(int ABgr) const {
     TWorkbookData& Data = *FRange.FWorkbook;

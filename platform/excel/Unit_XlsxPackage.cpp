@@ -817,24 +817,23 @@ void ReadSheetDataDom(TWorkbookData& AData, TSheetData& ASheet, const pugi::xml_
 }
 
 // The rows in order, each once, and the markers of empty rows gone.
-void SortSheet(TSheetData& ASheet) {
+// Sorted by AKey, the first of equal keys kept; a no-op for the usual sorted input.
+template <class T, class K>
+void SortUnique(std::vector<T>& AItems, K AKey) {
     bool Sorted = true;
-    for (size_t I = 1; I < ASheet.Rows.size(); ++I)
-        Sorted = Sorted && ASheet.Rows[I - 1].Row < ASheet.Rows[I].Row;
-    if (!Sorted) {
-        std::stable_sort(ASheet.Rows.begin(), ASheet.Rows.end(), [](const TRowData& A, const TRowData& B) { return A.Row < B.Row; });
-        ASheet.Rows.erase(std::unique(ASheet.Rows.begin(), ASheet.Rows.end(), [](const TRowData& A, const TRowData& B) { return A.Row == B.Row; }), ASheet.Rows.end());
-    }
+    for (size_t I = 1; I < AItems.size(); ++I)
+        Sorted = Sorted && AKey(AItems[I - 1]) < AKey(AItems[I]);
+    if (Sorted)
+        return;
+    std::stable_sort(AItems.begin(), AItems.end(), [&](const T& A, const T& B) { return AKey(A) < AKey(B); });
+    AItems.erase(std::unique(AItems.begin(), AItems.end(), [&](const T& A, const T& B) { return AKey(A) == AKey(B); }), AItems.end());
+}
+
+void SortSheet(TSheetData& ASheet) {
+    SortUnique(ASheet.Rows, [](const TRowData& R) { return R.Row; });
     std::erase_if(ASheet.Rows, [](const TRowData& R) { return R.Cells.empty() && !R.HasAttributes(); });
-    for (TRowData& Row : ASheet.Rows) {
-        bool CellsSorted = true;
-        for (size_t I = 1; I < Row.Cells.size(); ++I)
-            CellsSorted = CellsSorted && Row.Cells[I - 1].Col < Row.Cells[I].Col;
-        if (!CellsSorted) {
-            std::stable_sort(Row.Cells.begin(), Row.Cells.end(), [](const TCell& A, const TCell& B) { return A.Col < B.Col; });
-            Row.Cells.erase(std::unique(Row.Cells.begin(), Row.Cells.end(), [](const TCell& A, const TCell& B) { return A.Col == B.Col; }), Row.Cells.end());
-        }
-    }
+    for (TRowData& Row : ASheet.Rows)
+        SortUnique(Row.Cells, [](const TCell& C) { return C.Col; });
 }
 
 // A reader of the <sheetData> element straight from the bytes, for the plain form
