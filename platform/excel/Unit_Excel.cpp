@@ -713,7 +713,10 @@ std::shared_ptr<TWorkbookData> LoadWorkbook(const QByteArray& ABytes, const QStr
         } catch (const EExcelWrongPassword&) {
             throw EExcelWrongPassword(QStringLiteral("wrong password: %1").arg(AName));
         } catch (const EExcelDamagedFile& E) {
-            throw EExcelDamagedFile(QStringLiteral("damaged file: %1: %2").arg(AName, E.Message()));
+            QString Reason = E.Message();
+            if (Reason.startsWith(QLatin1String("damaged file: ")))
+                Reason = Reason.mid(14);
+            throw EExcelDamagedFile(QStringLiteral("damaged file: %1: %2").arg(AName, Reason));
         }
         Data->Password = APassword;
     }
