@@ -703,10 +703,17 @@ void WriteFileAtomically(const QString& APath, const QByteArray& AData) {
 } // namespace
 
 void Workbook::SaveCopyAs(const QString& APath) const {
-    const QByteArray Bytes = SaveToBytes(true);
-    if (QFileInfo(APath).absoluteFilePath() == Data().FullName && Data().LockFd < 0 && Data().ReadOnly)
-        throw EExcelError(QStringLiteral("cannot save over %1: it is open read-only").arg(APath));
-    WriteFileAtomically(APath, Bytes);
+    TWorkbookData& D = Data();
+    WriteFileAtomically(APath, SaveToBytes(true));
+    // Written over its own file: the new file is the one to hold locked.
+    if (D.LockFd >= 0 && QFileInfo(APath).absoluteFilePath() == D.FullName) {
+        const int Fd = ::open(QFile::encodeName(D.FullName).constData(), O_RDONLY | O_CLOEXEC);
+        if (Fd >= 0 && ::flock(Fd, LOCK_EX | LOCK_NB) == 0) {
+            ::close(D.LockFd);
+            D.LockFd = Fd;
+        } else if (Fd >= 0)
+            ::close(Fd);
+    }
 }
 
 void Workbook::SaveCopyAsUnprotected(const QString& APath) const {

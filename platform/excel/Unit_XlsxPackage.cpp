@@ -2076,6 +2076,19 @@ QByteArray SavePackage(TWorkbookData& AData) {
             }
             if (!Names.first_child()) Root.remove_child(Names);
         }
+        // The active and first tabs must name a sheet that is still there, and is visible.
+        for (pugi::xml_node View = Child(Child(Root, "bookViews"), "workbookView"); View; View = View.next_sibling()) {
+            const int Count = int(AData.Sheets.size());
+            for (const char* Name : {"activeTab", "firstSheet"})
+                if (pugi::xml_attribute A = View.attribute(Name)) {
+                    int Tab = std::clamp(A.as_int(), 0, std::max(0, Count - 1));
+                    for (int K = 0; K < Count && !AData.Sheets[size_t(Tab)]->State.isEmpty() &&
+                                    AData.Sheets[size_t(Tab)]->State != QLatin1String("visible");
+                         ++K)
+                        Tab = (Tab + 1) % Count;
+                    A = Tab;
+                }
+        }
         if (MarkCalc) {
             pugi::xml_node Calc = Child(Root, "calcPr");
             if (!Calc) Calc = InsertOrdered(Root, "calcPr", WorkbookOrder);

@@ -108,6 +108,11 @@ TEST_F(ExcelCore, SheetsCanBeAddedRenamedHiddenAndDeleted) {
     EXPECT_EQ(Again.Worksheets(2).Name(), QStringLiteral("Data"));
     EXPECT_TRUE(Again.Worksheets(2).Visible());
     EXPECT_THROW(Again.Worksheets(2).Delete(), EExcelError); // the last visible sheet stays
+    EXPECT_EQ(RunPython(QStringLiteral("import sys,openpyxl\nwb=openpyxl.load_workbook(sys.argv[1])\n"
+                                       "print(','.join(ws.title+':'+ws.sheet_state for ws in wb))\n"),
+                        {Path("s.xlsx")})
+                  .trimmed(),
+              QByteArray("Template:hidden,Data:visible"));
 }
 
 TEST_F(ExcelCore, MergeJoinsOverlappingBlocksAndKeepsTheTopLeftValue) {
@@ -139,6 +144,9 @@ TEST_F(ExcelCore, AWritableOpenLocksTheFileAndAReadOnlyOpenDoesNot) {
     const QString Probe = QStringLiteral("import fcntl,sys\nf=open(sys.argv[1],'rb')\n"
                                          "try:\n fcntl.flock(f,fcntl.LOCK_EX|fcntl.LOCK_NB); "
                                          "print('free')\nexcept OSError: print('locked')\n");
+    EXPECT_EQ(RunPython(Probe, {Path("l.xlsx")}).trimmed(), QByteArray("locked"));
+    // A copy saved over its own file keeps the file locked.
+    Writable.SaveCopyAs(Path("l.xlsx"));
     EXPECT_EQ(RunPython(Probe, {Path("l.xlsx")}).trimmed(), QByteArray("locked"));
     // Opening the same file again gives the same workbook.
     EXPECT_TRUE(Excel.Workbooks().Open(Path("l.xlsx")) == Writable);
