@@ -1,5 +1,6 @@
 #include "Unit_XlsxModel.h"
 
+#include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
 #include <atomic>
@@ -91,6 +92,15 @@ QString DecodeEscapes(QString AText) {
         Result.append(AText[I]);
     }
     return Result;
+}
+
+// A text that itself reads like an escape ("_x0041_") keeps its underscore escaped,
+// so that reading it back gives the same text.
+QString ProtectEscapes(const QString& AText) {
+    if (!AText.contains(QLatin1String("_x"))) return AText;
+    static const QRegularExpression Escape(QStringLiteral("_(x[0-9A-Fa-f]{4}_)"));
+    QString Result = AText;
+    return Result.replace(Escape, QStringLiteral("_x005F_\\1"));
 }
 
 // The text of a string item: <t>, or the <t> of its rich-text runs (phonetic runs left out).
@@ -1905,7 +1915,7 @@ void SaveStrings(TWorkbookData& AData, TSaveState& AState) {
         Tail += "<si><t";
         if (!S.isEmpty() && (S.front().isSpace() || S.back().isSpace())) Tail += " xml:space=\"preserve\"";
         Tail += ">";
-        AppendXmlEscaped(Tail, S, false);
+        AppendXmlEscaped(Tail, ProtectEscapes(S), false);
         Tail += "</t></si>";
     }
     SetAttr(Root, "count", int(AData.Strings.size()));
@@ -2077,7 +2087,8 @@ QByteArray SavePackage(TWorkbookData& AData) {
             if (!Names.first_child()) Root.remove_child(Names);
         }
         // The active and first tabs must name a sheet that is still there, and is visible.
-        for (pugi::xml_node View = Child(Child(Root, "bookViews"), "workbookView"); View; View = View.next_sibling()) {
+        for (pugi::xml_node View = Child(Child(Root, "bookViews"), "workbookView"); View;
+             View = View.next_sibling()) {
             const int Count = int(AData.Sheets.size());
             for (const char* Name : {"activeTab", "firstSheet"})
                 if (pugi::xml_attribute A = View.attribute(Name)) {

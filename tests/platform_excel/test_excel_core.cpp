@@ -26,12 +26,14 @@ TEST_F(ExcelCore, WriteRulesAndTypedValuesSurviveASaveAndReopen) {
     Block(1, 7) = Variant::FromDate(EncodeDate(2024, 2, 29));
     Block(1, 8) = Variant(true);
     Sheet.Range(2, 2, 2, 9).SetValues(Block);
+    Sheet.Range(QStringLiteral("A5")).SetValue(Variant("code _x0041_ and\ttab"));
     Book.SaveCopyAs(Path("t.xlsx"));
     Book.Close();
 
     Workbook Again = Excel.Workbooks().Open(Path("t.xlsx"));
-    const VariantArray Read = Again.Worksheets(1).UsedRange().Values();
-    ASSERT_EQ(Again.Worksheets(1).UsedRange().Address(), QStringLiteral("B2:I2"));
+    const VariantArray Read = Again.Worksheets(1).Range(QStringLiteral("B2:I2")).Values();
+    ASSERT_EQ(Again.Worksheets(1).UsedRange().Address(), QStringLiteral("A2:I5"));
+    EXPECT_EQ(Again.Worksheets(1).Range(QStringLiteral("A5")).Value(), Variant("code _x0041_ and\ttab"));
     EXPECT_EQ(Read(1, 1), Variant("007"));
     EXPECT_EQ(Read(1, 2), Variant("'x"));
     EXPECT_TRUE(Read(1, 3).IsEmpty());
@@ -97,7 +99,16 @@ TEST_F(ExcelCore, SheetsCanBeAddedRenamedHiddenAndDeleted) {
     EXPECT_THROW(Book.Worksheets(1).SetName(QStringLiteral("index")), EExcelError);
     EXPECT_THROW(Book.Worksheets(1).SetName(QStringLiteral("a/b")), EExcelError);
     Book.Worksheets(QStringLiteral("Template")).SetVisible(false);
+    Book.Worksheets(QStringLiteral("Sheet1")).Range(QStringLiteral("A1")).SetValue(Variant(5));
+    Book.Worksheets(QStringLiteral("Template"))
+        .Range(QStringLiteral("A1"))
+        .SetFormula(QStringLiteral("=Sheet1!A1*2"));
     Book.Worksheets(QStringLiteral("Sheet1")).SetName(QStringLiteral("Data"));
+    // Formulas follow a renamed sheet.
+    EXPECT_EQ(Book.Worksheets(QStringLiteral("Template")).Range(QStringLiteral("A1")).Formula(),
+              QStringLiteral("=Data!A1*2"));
+    EXPECT_EQ(Book.Worksheets(QStringLiteral("Template")).Range(QStringLiteral("A1")).Value().ToInteger(),
+              10);
     Book.Worksheets(QStringLiteral("Index")).Delete();
     Book.SaveCopyAs(Path("s.xlsx"));
     Book.Close();
