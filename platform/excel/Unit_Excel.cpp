@@ -125,15 +125,24 @@ QString Range::Address() const {
 
 Variant Range::Value() const {
     TSheetData& S = Sheet();
-    EnsureCalculated(*FWorkbook);
-    return CellValue(*FWorkbook, S.FindCell(FRow1, FColumn1));
+    // Only a formula's value can be out of date.
+    const TCell* Cell = S.FindCell(FRow1, FColumn1);
+    if (Cell && Cell->Formula >= 0) {
+        EnsureCalculated(*FWorkbook);
+        Cell = S.FindCell(FRow1, FColumn1);
+    }
+    return CellValue(*FWorkbook, Cell);
 }
 
 VariantArray Range::Values() const {
     TSheetData& S = Sheet();
     if (double(RowCount()) * ColumnCount() > 50e6)
         throw EExcelError(QStringLiteral("range %1 is too large to read at once").arg(Address()));
-    EnsureCalculated(*FWorkbook);
+    bool Formulas = false;
+    if (FWorkbook->NeedsRecalc)
+        ForEachCell(S, {FRow1, FColumn1, FRow2, FColumn2}, [&](int, const TCell& ACell) { Formulas = Formulas || ACell.Formula >= 0; });
+    if (Formulas)
+        EnsureCalculated(*FWorkbook);
     VariantArray Result(RowCount(), ColumnCount());
     ForEachCell(S, {FRow1, FColumn1, FRow2, FColumn2}, [&](int ARow, const TCell& ACell) {
         Result(ARow - FRow1 + 1, ACell.Col - FColumn1 + 1) = CellValue(*FWorkbook, &ACell);
