@@ -140,9 +140,9 @@ VariantArray Range::Values() const {
         throw EExcelError(QStringLiteral("range %1 is too large to read at once").arg(Address()));
     bool Formulas = false;
     if (FWorkbook->NeedsRecalc)
-        ForEachCell(S, {FRow1, FColumn1, FRow2, FColumn2}, [&](int, const TCell& ACell) { Formulas = Formulas || ACell.Formula >= 0; });
-    if (Formulas)
-        EnsureCalculated(*FWorkbook);
+        ForEachCell(S, {FRow1, FColumn1, FRow2, FColumn2},
+                    [&](int, const TCell& ACell) { Formulas = Formulas || ACell.Formula >= 0; });
+    if (Formulas) EnsureCalculated(*FWorkbook);
     VariantArray Result(RowCount(), ColumnCount());
     ForEachCell(S, {FRow1, FColumn1, FRow2, FColumn2}, [&](int ARow, const TCell& ACell) {
         Result(ARow - FRow1 + 1, ACell.Col - FColumn1 + 1) = CellValue(*FWorkbook, &ACell);

@@ -1816,6 +1816,9 @@ void SaveSheet(TWorkbookData& AData, TSheetData& ASheet, TSaveState& AState) {
         Root.append_attribute(("xmlns:" + RelPrefix).c_str()) = NsRel;
     }
     const std::string RelId = RelPrefix + ":id";
+    // The engine writes its elements without a prefix: a sheet written with prefixes
+    // gets the main namespace as default, which leaves its own elements as they were.
+    if (std::strchr(Root.name(), ':') && !Root.attribute("xmlns")) Root.append_attribute("xmlns") = NsMain;
 
     std::vector<TRel> Rels;
     for (const TRel& R : ReadRels(ASheet.RelsXml))
@@ -2109,8 +2112,24 @@ QByteArray SavePackage(TWorkbookData& AData) {
         State.Put(AData, RelsPartOf(AData.WorkbookPart), WriteRels(KeptRels), nullptr);
     }
 
-    // Content types: overrides for new parts, none for removed ones.
-    if (StructureChanged || !State.Added.empty()) {
+    // Content types: an override for every part the engine knows (some writers leave
+    // them out), none for removed ones.
+    std::map<QString, QString> Types = State.NewTypes;
+    Types.emplace(AData.WorkbookPart, QString::fromLatin1(CtWorkbook));
+    for (const auto& Sheet : AData.Sheets) {
+        Types.emplace(Sheet->PartName, QString::fromLatin1(CtWorksheet));
+        for (const auto& Table : Sheet->Tables)
+            Types.emplace(Table->PartName, QString::fromLatin1(CtTable));
+    }
+    if (!AData.SharedStringsPart.isEmpty())
+        Types.emplace(AData.SharedStringsPart, QString::fromLatin1(CtStrings));
+    if (!AData.StylesPart.isEmpty()) Types.emplace(AData.StylesPart, QString::fromLatin1(CtStyles));
+    bool TypesMissing = false;
+    for (const auto& [Part, Type] : Types)
+        TypesMissing =
+            TypesMissing || AData.ContentTypesXml.find("/" + Utf8(Part) + "\"") == std::string::npos;
+    if (StructureChanged || !State.Added.empty() || TypesMissing) {
+        State.NewTypes = Types;
         pugi::xml_document Doc;
         Doc.load_buffer(AData.ContentTypesXml.data(), AData.ContentTypesXml.size(), ParseFlags);
         pugi::xml_node Root = Doc.document_element();
