@@ -61,6 +61,13 @@ TEST_F(ExcelCore, VariantConversionsRaiseClearly) {
     EXPECT_EQ(Variant(0.1 + 0.2).ToString(), QStringLiteral("0.3"));
     EXPECT_EQ(Variant(3.0).ToString(), QStringLiteral("3"));
     EXPECT_EQ(Variant(45000.75).ToCurrency(), Currency::FromUnits(450007500));
+    // Texts are read with the program's locale (decimal comma, day/month/year).
+    EXPECT_EQ(Variant("12,5").ToCurrency(), Currency::FromUnits(125000));
+    EXPECT_THROW(Variant("12.5").ToCurrency(), EConvertError);
+    EXPECT_EQ(Variant("31/12/2024").ToDate(), EncodeDate(2024, 12, 31));
+    EXPECT_EQ(Variant::FromDate(EncodeDate(2024, 3, 5)).ToString(), QStringLiteral("5/3/2024"));
+    EXPECT_THROW(Variant("31/02/2024").ToDate(), EConvertError);
+    EXPECT_EQ(Variant("WAAR").ToBool(), true);
 }
 
 TEST_F(ExcelCore, UsedRangeHandlesAndClosedWorkbooks) {
