@@ -777,6 +777,11 @@ private:
         FAst.Nodes.push_back(std::move(ANode));
         return int(FAst.Nodes.size()) - 1;
     }
+    int Constant(TNode& ANode, const TValue& AValue) {
+        ANode.Kind = nValue;
+        ANode.Value = AValue;
+        return Add(ANode);
+    }
     int Bad() {
         FBad = true;
         TNode N;
@@ -839,40 +844,26 @@ private:
         int Result;
         switch (T->Kind) {
         case tkNumber:
-            N.Kind = nValue;
-            N.Value = TValue::Number(T->Number);
-            Result = Add(N);
+            Result = Constant(N, TValue::Number(T->Number));
             break;
         case tkString:
-            N.Kind = nValue;
-            N.Value = TValue::String(T->Text);
-            Result = Add(N);
+            Result = Constant(N, TValue::String(T->Text));
             break;
         case tkBool:
-            N.Kind = nValue;
-            N.Value = TValue::Bool(T->Number != 0);
-            Result = Add(N);
+            Result = Constant(N, TValue::Bool(T->Number != 0));
             break;
         case tkError:
-            N.Kind = nValue;
-            N.Value = TValue::ErrorText(T->Text);
-            Result = Add(N);
+            Result = Constant(N, TValue::ErrorText(T->Text));
             break;
         case tkRef:
-            N.Kind = nRef;
-            N.Token = *T;
-            Result = Add(N);
-            break;
         case tkStruct:
-            N.Kind = nStruct;
+            N.Kind = T->Kind == tkRef ? nRef : nStruct;
             N.Token = *T;
             Result = Add(N);
             break;
         case tkName:
-            N.Kind = nValue;
-            N.Value = TValue::Error("#NAME?");
-            Result = Add(N);
-            break;
+            Result = Constant(N, TValue::Error("#NAME?"));
+            break; // defined names are not known here
         case tkLParen:
             Result = Comparison();
             if (!Peek() || Peek()->Kind != tkRParen)
