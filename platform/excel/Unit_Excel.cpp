@@ -419,8 +419,8 @@ bool Range::MergeCells() const {
 
 double Range::ColumnWidth() const {
     TSheetData& S = Sheet();
-    const TColSpec* Spec = S.ColumnSpec(FColumn1);
-    return Spec && Spec->Width >= 0 ? Spec->Width : S.DefaultColWidth;
+    const TColumnInfo* Info = S.ColumnInfo(FColumn1);
+    return Info && Info->Width >= 0 ? Info->Width : S.DefaultColWidth;
 }
 
 void Range::SetColumnWidth(double AWidth) const {
@@ -428,9 +428,9 @@ void Range::SetColumnWidth(double AWidth) const {
     if (!(AWidth >= 0 && AWidth <= 255))
         throw EExcelError(QStringLiteral("invalid column width %1").arg(AWidth));
     for (int C = FColumn1; C <= FColumn2; ++C) {
-        TColSpec& Spec = S.EnsureColumnSpec(C);
-        Spec.Width = AWidth;
-        Spec.CustomWidth = true;
+        TColumnInfo& Info = S.EnsureColumnInfo(C);
+        Info.Width = AWidth;
+        Info.CustomWidth = true;
     }
     S.Dirty = true;
 }
@@ -453,11 +453,11 @@ void Range::AutoFit() const {
     for (int C = First; C <= Last; ++C) {
         const int Length = Longest[size_t(C - First)];
         if (Length == 0) continue;
-        TColSpec& Spec = S.EnsureColumnSpec(C);
+        TColumnInfo& Info = S.EnsureColumnInfo(C);
         // About one character unit per character plus the cell's padding.
-        Spec.Width = std::min(255.0, std::round((Length * 1.1 + 1.7) * 100) / 100);
-        Spec.CustomWidth = true;
-        Spec.BestFit = true;
+        Info.Width = std::min(255.0, std::round((Length * 1.1 + 1.7) * 100) / 100);
+        Info.CustomWidth = true;
+        Info.BestFit = true;
     }
     S.Dirty = true;
 }

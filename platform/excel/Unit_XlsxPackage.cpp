@@ -1206,18 +1206,18 @@ void LoadSheet(TWorkbookData& AData, TSheetData& ASheet) {
 
     for (pugi::xml_node Col = Child(Child(Root, "cols"), "col"); Col; Col = Col.next_sibling()) {
         if (!Is(Col, "col")) continue;
-        TColSpec Spec;
-        Spec.Min = Col.attribute("min").as_int(0);
-        Spec.Max = Col.attribute("max").as_int(0);
-        if (Spec.Min < 1 || Spec.Max < Spec.Min || Spec.Max > MaxExcelColumns)
+        TColumnInfo Info;
+        Info.Min = Col.attribute("min").as_int(0);
+        Info.Max = Col.attribute("max").as_int(0);
+        if (Info.Min < 1 || Info.Max < Info.Min || Info.Max > MaxExcelColumns)
             Damaged(QStringLiteral("sheet %1 has a bad column range").arg(ASheet.Name));
-        Spec.Width = Col.attribute("width").as_double(-1);
-        Spec.Style = Col.attribute("style").as_int(-1);
-        Spec.Hidden = Col.attribute("hidden").as_bool();
-        Spec.CustomWidth = Col.attribute("customWidth").as_bool();
-        Spec.BestFit = Col.attribute("bestFit").as_bool();
-        Spec.OutlineLevel = uint8_t(Col.attribute("outlineLevel").as_int());
-        ASheet.Cols.push_back(Spec);
+        Info.Width = Col.attribute("width").as_double(-1);
+        Info.Style = Col.attribute("style").as_int(-1);
+        Info.Hidden = Col.attribute("hidden").as_bool();
+        Info.CustomWidth = Col.attribute("customWidth").as_bool();
+        Info.BestFit = Col.attribute("bestFit").as_bool();
+        Info.OutlineLevel = uint8_t(Col.attribute("outlineLevel").as_int());
+        ASheet.Cols.push_back(Info);
     }
 
     if (!FastCells) ReadSheetDataDom(AData, ASheet, Child(Root, "sheetData"));
@@ -1831,16 +1831,16 @@ void SaveSheet(TWorkbookData& AData, TSheetData& ASheet, TSaveState& AState) {
 
     if (!ASheet.Cols.empty()) {
         pugi::xml_node Cols = InsertOrdered(Root, "cols", WorksheetOrder);
-        for (const TColSpec& Spec : ASheet.Cols) {
+        for (const TColumnInfo& Info : ASheet.Cols) {
             pugi::xml_node Col = Cols.append_child("col");
-            Col.append_attribute("min") = Spec.Min;
-            Col.append_attribute("max") = Spec.Max;
-            Col.append_attribute("width") = Spec.Width >= 0 ? Spec.Width : ASheet.DefaultColWidth;
-            if (Spec.Style >= 0) Col.append_attribute("style") = Spec.Style;
-            if (Spec.Hidden) Col.append_attribute("hidden") = 1;
-            if (Spec.BestFit) Col.append_attribute("bestFit") = 1;
-            if (Spec.CustomWidth || Spec.Width >= 0) Col.append_attribute("customWidth") = 1;
-            if (Spec.OutlineLevel) Col.append_attribute("outlineLevel") = Spec.OutlineLevel;
+            Col.append_attribute("min") = Info.Min;
+            Col.append_attribute("max") = Info.Max;
+            Col.append_attribute("width") = Info.Width >= 0 ? Info.Width : ASheet.DefaultColWidth;
+            if (Info.Style >= 0) Col.append_attribute("style") = Info.Style;
+            if (Info.Hidden) Col.append_attribute("hidden") = 1;
+            if (Info.BestFit) Col.append_attribute("bestFit") = 1;
+            if (Info.CustomWidth || Info.Width >= 0) Col.append_attribute("customWidth") = 1;
+            if (Info.OutlineLevel) Col.append_attribute("outlineLevel") = Info.OutlineLevel;
         }
     }
     if (!ASheet.Merges.empty()) {

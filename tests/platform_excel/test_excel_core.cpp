@@ -367,16 +367,16 @@ TEST_F(ExcelCore, AnUnchangedWorkbookIsCopiedPartForPart) {
 }
 
 TEST_F(ExcelCore, MvxlDumpsAndBuildsTheJsonForm) {
-    const QByteArray Spec = R"({"sheets":[{"name":"Index","visible":true,"cells":[
+    const QByteArray Form = R"({"sheets":[{"name":"Index","visible":true,"cells":[
         {"ref":"A1","t":"s","v":"'quoted"},{"ref":"B1","t":"n","v":1.5},{"ref":"C1","t":"b","v":false},
         {"ref":"A2","t":"d","v":45292},{"ref":"B2","t":"e","v":"#N/A"},{"ref":"C2","t":"s","v":"=not a formula"},
         {"ref":"A5","t":"s","v":"Naar B7"}],
         "merges":["A3:B3"],"widths":{"B":15},"fills":{"A1":13172735},"fonts":{"B1":8421504},
         "links":[{"ref":"A5","address":"","subaddress":"Index!B7","text":"Naar B7"}]},
         {"name":"Hidden","visible":false,"cells":[{"ref":"A1","t":"s","v":"h"}]}]})";
-    WriteAll(Path("spec.json"), Spec);
+    WriteAll(Path("form.json"), Form);
     TProcessResult R = RunProgram(ToolPath(QStringLiteral("mvxl")),
-                                  {QStringLiteral("build"), Path("spec.json"), Path("m.xlsx")});
+                                  {QStringLiteral("build"), Path("form.json"), Path("m.xlsx")});
     ASSERT_EQ(R.ExitCode, 0) << R.Err.constData();
     R = RunProgram(ToolPath(QStringLiteral("mvxl")), {QStringLiteral("dump"), Path("m.xlsx")});
     ASSERT_EQ(R.ExitCode, 0) << R.Err.constData();
@@ -385,7 +385,7 @@ TEST_F(ExcelCore, MvxlDumpsAndBuildsTheJsonForm) {
     ASSERT_EQ(Sheets.size(), 2);
     const QJsonObject First = Sheets[0].toObject();
     const QJsonObject Expected =
-        QJsonDocument::fromJson(Spec).object()[QStringLiteral("sheets")].toArray()[0].toObject();
+        QJsonDocument::fromJson(Form).object()[QStringLiteral("sheets")].toArray()[0].toObject();
     for (const char* Key : {"name", "visible", "cells", "merges", "widths", "fills", "fonts", "links"})
         EXPECT_EQ(First[QLatin1String(Key)], Expected[QLatin1String(Key)]) << Key;
     EXPECT_EQ(First[QStringLiteral("tables")].toArray(), QJsonArray());
