@@ -49,7 +49,7 @@ protected:
         Year = VME->AddBoekjaar(std::move(year));
         Context.SetActiveVME(VME);
         VME->SetActiveBoekjaar(Year);
-        for (auto [id, code] : {std::pair{4, "DVO"}, {4, "DV"}, {3, "ZICHT"}, {3, "SPAAR"}, {2, "FA"}}) {
+        for (auto [id, code] : {std::pair{4, "DVO"}, {4, "DV"}, {3, "ZICHT"}, {3, "SPAAR"}, {2, "FA"}, {2, "KA"}}) {
             Context.Dagboeken().AddObject(QString::fromLatin1(code), MakeDagboek(id, QString::fromLatin1(code)));
         }
         TKostKlassen& k = Context.KostKlassen();

@@ -182,3 +182,37 @@ TEST(VerkoopDetails, KeyedBySaleNumberWithRepeats) {
     EXPECT_EQ(list.Strings(1), QStringLiteral("12"));
     EXPECT_TRUE(list.Objects(list.FindIndex(QStringLiteral("12")))->IsFactuurLine());
 }
+
+// Large lists find keys through an index; every change must keep it true.
+TEST(BaseStringList, LargeListsFindTheFirstKeyAfterEveryChange) {
+    TBaseStringList<TItem> list;
+    for (int i = 0; i < 100; ++i) {
+        list.AddObject(QStringLiteral("K%1").arg(i % 50), Item(i));
+    }
+    auto valueOf = [&](const char* key) {
+        const int i = list.FindIndex(QString::fromLatin1(key));
+        return i < 0 ? -1 : list.Objects(i)->Value;
+    };
+    EXPECT_EQ(valueOf("k7"), 7);
+    list.AddObject(QStringLiteral("NEW"), Item(500));
+    EXPECT_EQ(valueOf("new"), 500);
+    list.AddObject(QStringLiteral("k7"), Item(501));
+    EXPECT_EQ(valueOf("K7"), 7);
+    list.Delete(7);
+    EXPECT_EQ(valueOf("K7"), 57);
+    list.InsertObject(0, QStringLiteral("K7"), Item(502));
+    EXPECT_EQ(valueOf("K7"), 502);
+    list.SetStrings(0, QStringLiteral("Z"));
+    EXPECT_EQ(valueOf("K7"), 57);
+    list.Move(list.FindIndex(QStringLiteral("Z")), list.Count() - 1);
+    EXPECT_EQ(list.FindIndex(QStringLiteral("z")), list.Count() - 1);
+    list.SetCaseSensitive(true);
+    EXPECT_EQ(valueOf("z"), -1);
+    EXPECT_EQ(valueOf("k7"), 501);
+    list.Sort();
+    EXPECT_EQ(list.Strings(list.FindIndex(QStringLiteral("K0"))), QStringLiteral("K0"));
+    list.Extract(list.FindIndex(QStringLiteral("NEW")));
+    EXPECT_EQ(valueOf("NEW"), -1);
+    list.Clear();
+    EXPECT_EQ(valueOf("K1"), -1);
+}
