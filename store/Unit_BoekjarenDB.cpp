@@ -5,9 +5,8 @@
 #if __has_include("Unit_Excel.h")
 
 #include "Unit_Errors.h"
+#include "Unit_ExcelConnection.h"
 #include "Unit_VME.h"
-
-#include <optional>
 
 namespace {
 
@@ -30,20 +29,7 @@ void AppendYearRow(const ListObject& ATable, const TBoekjaar& AYear) {
     row(1, 5) = ClosingDate(AYear.VoorlopigeAfsluiting(), AYear.DateVoorlopigeAfsluiting());
     row(1, 6) = Variant(AYear.DefinitieveAfsluiting());
     row(1, 7) = ClosingDate(AYear.DefinitieveAfsluiting(), AYear.DateDefinitieveAfsluiting());
-    // A table fresh from its template holds one empty row: the first year goes there, so
-    // that data row i stays the year at list position i - 1.
-    std::optional<Range> target;
-    if (ATable.HasDataBody()) {
-        const Range body = ATable.DataBodyRange();
-        const Range last = body.Rows(body.RowCount());
-        const VariantArray values = last.Values();
-        bool blank = true;
-        for (int c = 1; c <= values.ColumnCount() && blank; ++c)
-            blank = values(1, c).ToString().trimmed().isEmpty();
-        if (blank) target = last;
-    }
-    if (!target) target = ATable.ListRows().Add().Range();
-    target->Resize(1, 7).SetValues(row);
+    AppendTableRow(ATable).Resize(1, 7).SetValues(row);
 }
 
 // The ID cell of data row ARow reads as the integer ARow.

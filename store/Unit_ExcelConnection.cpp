@@ -164,6 +164,19 @@ int GetSheetInsertIndex(const Workbook& AWorkBook, const QString& AName) {
     return sheets.Count() - 1;
 }
 
+Range AppendTableRow(const ListObject& ATable) {
+    if (ATable.HasDataBody()) {
+        const Range body = ATable.DataBodyRange();
+        const Range last = body.Rows(body.RowCount());
+        const VariantArray values = last.Values();
+        bool blank = true;
+        for (int c = 1; c <= values.ColumnCount() && blank; ++c)
+            blank = values(1, c).ToString().trimmed().isEmpty();
+        if (blank) return last;
+    }
+    return ATable.ListRows().Add().Range();
+}
+
 bool WorkBookIsOpenByName(ExcelApplication& AExcel, const QString& AFileName, int& AIndex) {
     Workbooks& books = AExcel.Workbooks();
     if (books.Count() == 0) return false;

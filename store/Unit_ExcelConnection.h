@@ -70,6 +70,11 @@ int GetSheetIndex(const Workbook& AWorkBook, const QString& AName);
 // code unit (letter case counts); the sheet count - 1 when none does.
 int GetSheetInsertIndex(const Workbook& AWorkBook, const QString& AName);
 
+// The row a new record of ATable goes into: the table's last row when it is empty (a
+// table fresh from its template holds one empty row, and the first record belongs there),
+// otherwise a row added at the end.
+Range AppendTableRow(const ListObject& ATable);
+
 // Some open workbook has the file name of AFileName (letter case ignored); AIndex is its
 // 1-based position, -1 when workbooks are open but none matches, untouched when none is open.
 bool WorkBookIsOpenByName(ExcelApplication& AExcel, const QString& AFileName, int& AIndex);
