@@ -2,11 +2,11 @@
 // "Boekjaren", table "tbl_Boekjaren", one row per year in list order, columns ID, begin,
 // end, provisionally closed and its date, definitively closed and its date.
 #include "Unit_WorkBooks.h"
-#if __has_include("Unit_Excel.h")
 
-#include "Unit_Errors.h"
 #include "Unit_ExcelConnection.h"
+#include "Unit_Errors.h"
 #include "Unit_VME.h"
+#if MERVALO_EXCEL_HAS_TABLES
 
 namespace {
 
@@ -101,6 +101,15 @@ void TWorkBookSlots::UpdateDBBoekjaar(TVME* AVME, TBoekjaar& ABoekjaar, int AKin
         CloseWorkBook(workbook);
         throw;
     }
+}
+
+#else
+
+void TWorkBookSlots::DBBoekjaarAdd(TVME&, TBoekjaar&) {
+    throw EExcelError(QStringLiteral("tables are not supported yet"));
+}
+void TWorkBookSlots::UpdateDBBoekjaar(TVME*, TBoekjaar&, int) {
+    throw EExcelError(QStringLiteral("tables are not supported yet"));
 }
 
 #endif

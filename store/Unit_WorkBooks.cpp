@@ -1,5 +1,4 @@
 #include "Unit_WorkBooks.h"
-#if __has_include("Unit_Excel.h")
 
 #include "Unit_Config.h"
 #include "Unit_Errors.h"
@@ -308,4 +307,3 @@ void TWorkBookSlots::CloseBoekjaarSlot(int ASlot) {
     CloseSlot(FWB_MainData[size_t(ASlot)]);
 }
 
-#endif

@@ -1,5 +1,4 @@
 #pragma once
-#if __has_include("Unit_Excel.h")
 #include "Unit_DataFolders.h"
 #include "Unit_Excel.h"
 #include "Unit_ModelContext.h"
@@ -125,4 +124,3 @@ private:
 // and no stray copy stays. AFault (may be empty) is called before the copy and the rename.
 void ReplaceFileFromCopy(const QString& ASource, const QString& ADestination,
                          const std::function<void(TSaveStep)>& AFault = {});
-#endif

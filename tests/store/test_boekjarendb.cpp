@@ -1,5 +1,6 @@
+#include "Unit_ExcelConnection.h"
 #include "Unit_WorkBooks.h"
-#if __has_include("Unit_Excel.h")
+#if MERVALO_EXCEL_HAS_TABLES
 #include "Unit_Errors.h"
 #include "workbook_fixture.h"
 

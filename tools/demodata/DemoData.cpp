@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#if MERVALO_EXCEL_HAS_TABLES
+
 namespace {
 
 // The invented association. Its account numbers are the well-known example numbers of
@@ -89,3 +91,12 @@ bool BuildDemoData(const QString& ADBFolder, const QString& ATemplateDir, const 
     AReport = QStringLiteral("Demo data folder made: ") + folders.DBFolder();
     return true;
 }
+
+#else
+
+bool BuildDemoData(const QString&, const QString&, const QString&, QString& AReport) {
+    AReport = QStringLiteral("The spreadsheet engine does not write tables yet.");
+    return false;
+}
+
+#endif
