@@ -2,24 +2,9 @@
 
 #include "Unit_Errors.h"
 
-namespace {
-TProgramContext*& CurrentContext() {
-    static TProgramContext* current = nullptr;
-    return current;
-}
-} // namespace
+TProgramContext::TProgramContext() = default;
 
-TProgramContext::TProgramContext() {
-    if (!CurrentContext()) {
-        CurrentContext() = this;
-    }
-}
-
-TProgramContext::~TProgramContext() {
-    if (CurrentContext() == this) {
-        CurrentContext() = nullptr;
-    }
-}
+TProgramContext::~TProgramContext() = default;
 
 void TProgramContext::SetSaveOptions(TSaveOptions AOptions) {
     if (AOptions.IsEmpty()) {
@@ -32,13 +17,19 @@ void TProgramContext::SetSaveOptions(TSaveOptions AOptions) {
 
 void TProgramContext::ClearSaveOptions() { SetSaveOptions(TSaveOptions()); }
 
+void TProgramContext::SelectBoekjaarItem(int AIndex) {
+    TModelContext::SelectBoekjaarItem(AIndex);
+    FHooks->BoekjaarItemSelected(AIndex);
+}
+
 void TProgramContext::SetHooks(TContextHooks* AHooks) { FHooks = AHooks ? AHooks : &FDefaultHooks; }
 
 TProgramContext& ProgramContext() {
-    if (!CurrentContext()) {
+    auto* context = HasModelContext() ? dynamic_cast<TProgramContext*>(&ModelContext()) : nullptr;
+    if (!context) {
         throw EMervaloError(QStringLiteral("No program context"));
     }
-    return *CurrentContext();
+    return *context;
 }
 
-bool HasProgramContext() { return CurrentContext() != nullptr; }
+bool HasProgramContext() { return HasModelContext() && dynamic_cast<TProgramContext*>(&ModelContext()); }

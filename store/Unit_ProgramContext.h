@@ -1,4 +1,5 @@
 #pragma once
+#include "Unit_ModelContext.h"
 #include "UnitConstants.h"
 
 #include <QString>
@@ -12,22 +13,26 @@ public:
     virtual void ShowStatus(int AIndex, const QString& AText) { (void)AIndex; (void)AText; }
     // The pending save options changed (the window shows them in status panel 3).
     virtual void SaveOptionsChanged(TSaveOptions AOptions) { (void)AOptions; }
+    // The fiscal-year choice of the main window selects item AIndex (-1: none).
+    virtual void BoekjaarItemSelected(int AIndex) { (void)AIndex; }
 };
 
-// The part of the main window that is not a window: settings, registers of the
-// open fiscal year, workbook slots and the pending save options. Model and store
-// code reach it through ProgramContext(); tests create one without any window.
-class TProgramContext {
+// The part of the main window that is not a window: the registers of the open fiscal
+// year, the association list with the active association and year (all from
+// TModelContext), workbook slots and the pending save options. Model code reaches it
+// as ModelContext(), store code as ProgramContext(); tests create one without any
+// window.
+class TProgramContext : public TModelContext {
 public:
     TProgramContext();
-    virtual ~TProgramContext();
-    TProgramContext(const TProgramContext&) = delete;
-    TProgramContext& operator=(const TProgramContext&) = delete;
+    ~TProgramContext() override;
 
     TSaveOptions SaveOptions() const { return FSaveOptions; }
     // Adds AOptions to the pending save options; an empty set clears them.
-    void SetSaveOptions(TSaveOptions AOptions);
+    void SetSaveOptions(TSaveOptions AOptions) override;
     void ClearSaveOptions();
+
+    void SelectBoekjaarItem(int AIndex) override;
 
     TContextHooks& Hooks() { return *FHooks; }
     // Installs the window's (or a test's) hooks; nullptr restores the silent defaults.

@@ -1,0 +1,196 @@
+#pragma once
+#include "Unit_Errors.h"
+#include "Unit_StrCompare.h"
+
+#include <QString>
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+// Collation of keys as a user's regional ordering has it: symbols and blanks before
+// digits before letters, letters without regard to case. CompareCollatedText is equal
+// exactly when SameText is; CompareCollatedStr then lets lower case go before upper
+// case at the first difference, so only identical texts are equal.
+int CompareCollatedText(const QString& A, const QString& B);
+int CompareCollatedStr(const QString& A, const QString& B);
+
+// The platform's list errors, with the texts a register reports.
+QString ListIndexErrorText(int AIndex);
+inline const QString cListDuplicatesErrorText = QStringLiteral("String list does not allow duplicates");
+inline const QString cListSortedErrorText = QStringLiteral("Operation not allowed on sorted list");
+
+// A read of an index the record does not have (a lot's share past its classes).
+class EArgumentOutOfRange : public EListError {
+public:
+    EArgumentOutOfRange() : EListError(QStringLiteral("Argument out of range")) {}
+};
+
+// The object of a list that holds keys only.
+struct TKeyOnly {};
+
+// An ordered list of (key, record) entries, the base of every register. It owns its
+// records: deleting an entry or clearing the list releases the record; Extract hands a
+// record back to the caller. New lists are unsorted, refuse duplicates only while
+// sorted, and compare keys without regard to case.
+template <typename T>
+class TBaseStringList {
+public:
+    TBaseStringList() = default;
+    virtual ~TBaseStringList() = default;
+    TBaseStringList(const TBaseStringList&) = delete;
+    TBaseStringList& operator=(const TBaseStringList&) = delete;
+
+    int Count() const { return static_cast<int>(FEntries.size()); }
+    bool IsEmpty() const { return FEntries.empty(); }
+
+    const QString& Strings(int AIndex) const { return FEntries[Checked(AIndex)].Key; }
+    // Changing a key of a sorted list would break its order, as on the platform's lists.
+    void SetStrings(int AIndex, const QString& AKey) {
+        const size_t i = Checked(AIndex);
+        if (FSorted) {
+            throw EListError(cListSortedErrorText);
+        }
+        FEntries[i].Key = AKey;
+    }
+
+    T* Objects(int AIndex) const { return FEntries[Checked(AIndex)].Object.get(); }
+    // Replaces the record at AIndex; the old one is released.
+    void SetObject(int AIndex, std::unique_ptr<T> AObject) { FEntries[Checked(AIndex)].Object = std::move(AObject); }
+
+    // Appends (or, while sorted, inserts in order) and answers the entry's index.
+    int AddObject(const QString& AKey, std::unique_ptr<T> AObject) {
+        int at = Count();
+        if (FSorted) {
+            bool found = false;
+            at = SortedPosition(AKey, found);
+            if (found && FRefuseDuplicates) {
+                throw EListError(cListDuplicatesErrorText);
+            }
+        }
+        FEntries.insert(FEntries.begin() + at, TEntry{AKey, std::move(AObject)});
+        return at;
+    }
+    int Add(const QString& AKey) { return AddObject(AKey, nullptr); }
+
+    void InsertObject(int AIndex, const QString& AKey, std::unique_ptr<T> AObject) {
+        if (FSorted) {
+            throw EListError(cListSortedErrorText);
+        }
+        if (AIndex < 0 || AIndex > Count()) {
+            throw EListError(ListIndexErrorText(AIndex));
+        }
+        FEntries.insert(FEntries.begin() + AIndex, TEntry{AKey, std::move(AObject)});
+    }
+
+    void Delete(int AIndex) { FEntries.erase(FEntries.begin() + Checked(AIndex)); }
+    // Takes the entry out and gives its record to the caller.
+    std::unique_ptr<T> Extract(int AIndex) {
+        const size_t i = Checked(AIndex);
+        std::unique_ptr<T> object = std::move(FEntries[i].Object);
+        FEntries.erase(FEntries.begin() + i);
+        return object;
+    }
+    virtual void Clear() { FEntries.clear(); }
+
+    // The index of the first entry whose key equals AName under the list's case rule;
+    // -1 when there is none. A sorted list is searched by halving.
+    int FindIndex(const QString& AName) const {
+        if (FSorted) {
+            bool found = false;
+            const int at = SortedPosition(AName, found);
+            return found ? at : -1;
+        }
+        for (int i = 0; i < Count(); ++i) {
+            if (SameKey(FEntries[i].Key, AName)) {
+                return i;
+            }
+        }
+        return -1;
+    }
+    int IndexOfObject(const T* AObject) const {
+        for (int i = 0; i < Count(); ++i) {
+            if (FEntries[i].Object.get() == AObject) {
+                return i;
+            }
+        }
+        return -1;
+    }
+
+    bool Sorted() const { return FSorted; }
+    void SetSorted(bool AValue) {
+        if (AValue && !FSorted) {
+            SortEntries([this](const QString& A, const QString& B) { return CompareKeys(A, B); });
+        }
+        FSorted = AValue;
+    }
+    bool CaseSensitive() const { return FCaseSensitive; }
+    void SetCaseSensitive(bool AValue) {
+        FCaseSensitive = AValue;
+        if (FSorted) {
+            SortEntries([this](const QString& A, const QString& B) { return CompareKeys(A, B); });
+        }
+    }
+    bool RefusesDuplicates() const { return FRefuseDuplicates; }
+    void SetRefuseDuplicates(bool AValue) { FRefuseDuplicates = AValue; }
+
+    // Sorts by key under the list's case rule; a list may order itself otherwise.
+    virtual void Sort() {
+        SortEntries([this](const QString& A, const QString& B) { return CompareKeys(A, B); });
+    }
+    // Sorts by the records; equal records keep their order.
+    void SortByObjects(const std::function<int(const T*, const T*)>& ACompare) {
+        std::stable_sort(FEntries.begin(), FEntries.end(), [&](const TEntry& A, const TEntry& B) {
+            return ACompare(A.Object.get(), B.Object.get()) < 0;
+        });
+    }
+
+    void Move(int ACurIndex, int ANewIndex) {
+        if (ACurIndex == ANewIndex) {
+            return;
+        }
+        TEntry entry = std::move(FEntries[Checked(ACurIndex)]);
+        FEntries.erase(FEntries.begin() + ACurIndex);
+        FEntries.insert(FEntries.begin() + Checked(ANewIndex, 1), std::move(entry));
+    }
+
+    int CompareKeys(const QString& A, const QString& B) const {
+        return FCaseSensitive ? CompareCollatedStr(A, B) : CompareCollatedText(A, B);
+    }
+    bool SameKey(const QString& A, const QString& B) const { return FCaseSensitive ? A == B : SameText(A, B); }
+
+protected:
+    struct TEntry {
+        QString Key;
+        std::unique_ptr<T> Object;
+    };
+
+    void SortEntries(const std::function<int(const QString&, const QString&)>& ACompare) {
+        std::stable_sort(FEntries.begin(), FEntries.end(),
+                         [&](const TEntry& A, const TEntry& B) { return ACompare(A.Key, B.Key) < 0; });
+    }
+
+    // AExtra admits the position just past the end (an insert point).
+    size_t Checked(int AIndex, int AExtra = 0) const {
+        if (AIndex < 0 || AIndex >= Count() + AExtra) {
+            throw EListError(ListIndexErrorText(AIndex));
+        }
+        return static_cast<size_t>(AIndex);
+    }
+
+    std::vector<TEntry> FEntries;
+
+private:
+    // The first position whose key is not before AKey; AFound when that key equals it.
+    int SortedPosition(const QString& AKey, bool& AFound) const {
+        auto it = std::lower_bound(FEntries.begin(), FEntries.end(), AKey,
+                                   [this](const TEntry& E, const QString& K) { return CompareKeys(E.Key, K) < 0; });
+        AFound = it != FEntries.end() && CompareKeys(it->Key, AKey) == 0;
+        return static_cast<int>(it - FEntries.begin());
+    }
+
+    bool FSorted = false;
+    bool FRefuseDuplicates = true;
+    bool FCaseSensitive = false;
+};

@@ -1,0 +1,232 @@
+#pragma once
+#include "Unit_BaseStringList.h"
+#include "Unit_GrootBoek.h"
+#include "Unit_Kavels.h"
+#include "UnitConstants.h"
+
+#include <QStringList>
+#include <array>
+#include <memory>
+#include <vector>
+
+// A resident or tenant of an owner's unit.
+class TBewoner {
+    MV_PROPERTY(QString, FNaam, Naam)
+    MV_PROPERTY(QString, FHoedanigheid, Hoedanigheid)
+    MV_PROPERTY(QString, FTelefoon, Telefoon)
+    MV_PROPERTY(QString, FMobiel, Mobiel)
+    MV_PROPERTY(QString, FMail, Mail)
+};
+
+// An owner's part of one invoice in one cost class.
+class TEigenaarKost {
+    MV_PROPERTY(QString, FFactuurID, FactuurID)
+    MV_PROPERTY(uint8_t, FKostIndex, KostIndex)
+    MV_PROPERTY(Currency, FPrivateKost, PrivateKost)
+public:
+    QStringList& KavelList() { return FKavelList; }
+    const QStringList& KavelList() const { return FKavelList; }
+    // The lot IDs joined with ", "; "/" for a line without lots (a private line).
+    QString KavelStr() const;
+    // The sum of the listed lots' shares in the class; 0 for "Privé".
+    uint32_t VerdeelSleutel() const;
+    // The class's calculated total of shares.
+    uint32_t Quotiteit() const;
+
+private:
+    QStringList FKavelList;
+};
+
+// The owner's settlement of the year.
+class TAfrekening {
+    MV_PROPERTY(int32_t, FVolgNr, VolgNr)
+    MV_PROPERTY(TDate, FDatum, Datum)
+    MV_PROPERTY(Currency, FBijdrage, Bijdrage)
+    MV_PROPERTY(Currency, FKost, Kost)
+    MV_PROPERTY(Currency, FOpvraging, Opvraging)
+    MV_PROPERTY(QString, FInfo, Info)
+    MV_PROPERTY(QString, FPDFFile, PDFFile)
+    MV_PROPERTY(int32_t, FMailNr, MailNr)
+    MV_PROPERTY(TDateTime, FMailDate, MailDate)
+public:
+    TAfrekening() { Initialize(); }
+    // Everything back to nothing, except the date.
+    void Initialize();
+    Currency Saldo() const { return FBijdrage - FKost; }
+    Currency Balans() const { return FBijdrage - FKost - FOpvraging; }
+};
+
+// The owner's call for funds; negative when the owner has to pay.
+class TOpvraging {
+    MV_PROPERTY(Currency, FOpvraging, Opvraging)
+    MV_PROPERTY(bool, FVoldaan, Voldaan)
+    MV_PROPERTY(TDate, FBetaalDatum, BetaalDatum)
+    MV_PROPERTY(QString, FReferentie, Referentie)
+    MV_PROPERTY(int32_t, FDocNr, DocNr)
+    MV_PROPERTY(QString, FMededeling, Mededeling)
+    MV_PROPERTY(QString, FInfo, Info)
+public:
+    TOpvraging() { Initialize(); }
+    // No call, counted as paid; the payment date stays.
+    void Initialize();
+};
+
+// The five slots of a contact list, reached by index 1 to 5.
+using TSlots = std::array<QString, 5>;
+
+// One owner of lots in the association.
+class TEigenaar {
+    MV_PROPERTY(QString, FID, ID)
+    MV_PROPERTY(QString, FOldID, OldID)
+    MV_PROPERTY(QString, FTitel, Titel)
+    MV_PROPERTY(QString, FNrBus, NrBus)
+    MV_PROPERTY(QString, FLasthebber, Lasthebber)
+    MV_PROPERTY(QString, FStraat, Straat)
+    MV_PROPERTY(QString, FNr, Nr)
+    MV_PROPERTY(QString, FBus, Bus)
+    MV_PROPERTY(QString, FPostCode, PostCode)
+    MV_PROPERTY(QString, FWoonplaats, Woonplaats)
+    MV_PROPERTY(QString, FLandID, LandID)
+    MV_PROPERTY(QString, FLand, Land)
+    MV_PROPERTY(QString, FBriefhoofd, Briefhoofd)
+    MV_PROPERTY(QString, FMededeling, Mededeling)
+    MV_PROPERTY(QString, FUitnodigingAV, UitnodigingAV)
+    MV_PROPERTY(QString, FCommunicatie, Communicatie)
+    MV_PROPERTY(QString, FExtraInfo, ExtraInfo)
+    MV_PROPERTY(QString, FTarvoRef, TarvoRef)
+    MV_PROPERTY(TDate, FEigenaarVan, EigenaarVan)
+    MV_PROPERTY(TDate, FEigenaarTot, EigenaarTot)
+    MV_PROPERTY(bool, FObsolete, IsObsolete)
+    MV_PROPERTY(Currency, FGarantieFonds, GarantieFonds)
+public:
+    // Needs an active fiscal year: the opening line is dated on its first day.
+    explicit TEigenaar(const QString& AID);
+    TEigenaar(const TEigenaar&) = delete;
+    TEigenaar& operator=(const TEigenaar&) = delete;
+
+    const QString& TelInfo(int AIndex) const { return FTelInfo[Slot(AIndex)]; }
+    void SetTelInfo(int AIndex, const QString& AValue) { FTelInfo[Slot(AIndex)] = AValue; }
+    const QString& TelNummer(int AIndex) const { return FTelNummer[Slot(AIndex)]; }
+    void SetTelNummer(int AIndex, const QString& AValue) { FTelNummer[Slot(AIndex)] = AValue; }
+    const QString& MailInfo(int AIndex) const { return FMailInfo[Slot(AIndex)]; }
+    void SetMailInfo(int AIndex, const QString& AValue) { FMailInfo[Slot(AIndex)] = AValue; }
+    const QString& MailAddress(int AIndex) const { return FMailAddress[Slot(AIndex)]; }
+    void SetMailAddress(int AIndex, const QString& AValue) { FMailAddress[Slot(AIndex)] = AValue; }
+    const QString& RekeningNummer(int AIndex) const { return FRekeningNummer[Slot(AIndex)]; }
+    // Stored without spaces.
+    void SetRekeningNummer(int AIndex, const QString& AValue);
+
+    const QString& MainRekeningNummer() const { return FRekeningNummer[0]; }
+    // Makes V the main account: a number already held (spaces and case ignored) swaps
+    // with slot 1; a new one pushes the others down a slot. A blank V changes nothing,
+    // and a blank slot 1 is filled without pushing.
+    void SetMainRekeningNummer(const QString& V);
+    // Puts a number not yet held (spaces and case ignored) in slot 1, the others down a
+    // slot; a blank number changes nothing.
+    void AddRekeningNr(const QString& ARekNr);
+    // ARekNr without spaces equals a slot exactly (an empty number an empty slot).
+    bool OwnsRekNr(const QString& ARekNr) const;
+    bool HasRekeningen(int& ANr) const;
+
+    std::vector<std::unique_ptr<TBewoner>>& Bewoners() { return FBewoners; }
+    const std::vector<std::unique_ptr<TBewoner>>& Bewoners() const { return FBewoners; }
+    TBetalingsOverzicht& BetalingsOverzicht() { return FBetalingsOverzicht; }
+    const TBetalingsOverzicht& BetalingsOverzicht() const { return FBetalingsOverzicht; }
+    // Nil for an index outside the overview.
+    TBetalingsInfo* BetalingsInfo(int AIndex) const { return FBetalingsOverzicht.BetalingsInfo(AIndex); }
+    TBetalingsInfo* OverdrachtVorigBoekjaar() const { return FOverdrachtVorigBoekjaar.get(); }
+    void SetOverdrachtVorigBoekjaar(std::unique_ptr<TBetalingsInfo> ALine) { FOverdrachtVorigBoekjaar = std::move(ALine); }
+    std::vector<std::unique_ptr<TEigenaarKost>>& KostList() { return FKostList; }
+    const std::vector<std::unique_ptr<TEigenaarKost>>& KostList() const { return FKostList; }
+    TAfrekening& Afrekening() { return FAfrekening; }
+    const TAfrekening& Afrekening() const { return FAfrekening; }
+    TOpvraging& Opvraging() { return FOpvraging; }
+    const TOpvraging& Opvraging() const { return FOpvraging; }
+
+    // Appends a line made from the transaction, in financial journal ADagBoek (none when
+    // it is not one); with AAssignrekNr a non-blank counterparty account becomes the main
+    // account.
+    TBetalingsInfo* AddVerrichtingToBetalingsOverzicht(const QString& ADagBoek, const TVerrichting& AVerrichting,
+                                                      const QString& AInfo, bool AAssignrekNr);
+    // The first cost line of that invoice (case ignored) and class, nil when none.
+    TEigenaarKost* FindKost(const QString& AFactuurID, uint8_t AKostIndex) const;
+    // The first line in journal ADagBoek (exact case) with that document number or type;
+    // a line without journal never matches.
+    TBetalingsInfo* FindBetalingsInfo(const QString& ADagBoek, int ADocNr) const;
+    TBetalingsInfo* FindBetalingsInfo(const QString& ADagBoek, TTypeVerrichting ATypeVerrichting) const;
+    bool KostIsOvergedragenNaarBetalingsOverzicht(Currency& ACost) const;
+    void RemoveAfpunting(int AValue);
+
+    // The sum of the shares in class AIndex of the lots this owner holds.
+    uint32_t VerdeelSleutel(int AIndex) const;
+    // The IDs of the owner's lots, in lot-list order, joined with ", ".
+    bool OwnsKavels(QString& AKavels) const;
+    // The owner's lots by general share (high first), then lot ID.
+    std::vector<TKavel*> GetSortedKavels() const;
+    std::unique_ptr<TKavelListPerRubriek> KavelList() const;
+
+    // The opening amount plus every line, exact.
+    Currency ActualSaldo() const;
+    bool IsExEigenaar() const { return FID.startsWith(QLatin1Char('{')); }
+
+private:
+    static size_t Slot(int AIndex);
+
+    TSlots FTelInfo;
+    TSlots FTelNummer;
+    TSlots FMailInfo;
+    TSlots FMailAddress;
+    TSlots FRekeningNummer;
+    std::vector<std::unique_ptr<TBewoner>> FBewoners;
+    TBetalingsOverzicht FBetalingsOverzicht;
+    std::unique_ptr<TBetalingsInfo> FOverdrachtVorigBoekjaar;
+    std::vector<std::unique_ptr<TEigenaarKost>> FKostList;
+    TAfrekening FAfrekening;
+    TOpvraging FOpvraging;
+};
+
+// The owners of the open year keyed by ID, with letter case counting.
+class TEigenaars : public TBaseStringList<TEigenaar> {
+public:
+    TEigenaars();
+
+    // Owners removed from the list but kept for the history: sorted, case ignored,
+    // duplicates refused.
+    TBaseStringList<TEigenaar>& ObsoleteEigenaars() { return FObsoleteEigenaars; }
+    const TBaseStringList<TEigenaar>& ObsoleteEigenaars() const { return FObsoleteEigenaars; }
+    bool GarantieFondsDefinedInDB() const { return FGarantieFondsDefinedInDB; }
+    void SetGarantieFondsDefinedInDB(bool AValue) { FGarantieFondsDefinedInDB = AValue; }
+
+    TEigenaar* Eigenaar(int AIndex) const { return Objects(AIndex); }
+    void SetEigenaar(int AIndex, std::unique_ptr<TEigenaar> AEigenaar) { SetObject(AIndex, std::move(AEigenaar)); }
+    int AddEigenaar(std::unique_ptr<TEigenaar> AEigenaar);
+    // Nil when absent.
+    TEigenaar* Owner(const QString& AID) const;
+    bool IsEigenaar(const QString& AID) const { return FindIndex(AID) >= 0; }
+    // The owner's Titel, empty when absent.
+    QString FindEigenaar(const QString& AID) const;
+    // False for an empty ID; raises "Error 1" for an unknown one.
+    bool DeleteEigenaar(const QString& AID);
+
+    // The owners that hold account ARekNr, in list order.
+    QStringList FindEigenaarsOprekeningNr(const QString& ARekNr) const;
+    // The one owner an incoming payment on ARekNr with message AMededeling belongs to.
+    bool FindUniqueID(const QString& ARekNr, const QString& AMededeling, QString& AID) const;
+    // By ID with case counting, former owners ("{...") last.
+    void SortEigenaars();
+
+    Currency GlobalSaldo() const;
+    // The lines booked in journal "ZICHT" (exact case).
+    Currency Stortingen() const;
+    Currency Overdracht() const;
+    int NumExEigenaars() const;
+
+private:
+    TBaseStringList<TEigenaar> FObsoleteEigenaars;
+    bool FGarantieFondsDefinedInDB = false;
+};
+
+// Gives the owner ANewID in the lots, the sale history and the owners list. Owner IDs
+// compare with letter case everywhere, so an owner whose ID differs only in case keeps
+// his lots and sales.
+void ChangeEigenaarID(TEigenaar& AEigenaar, const QString& ANewID);

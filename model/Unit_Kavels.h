@@ -1,0 +1,102 @@
+#pragma once
+#include "Unit_BaseStringList.h"
+#include "Unit_Currency.h"
+#include "Unit_DateTime.h"
+#include "Unit_Property.h"
+
+#include <vector>
+
+// One cost line of a lot: the lot's part of one invoice in one class.
+class TKavelKost {
+    MV_PROPERTY(QString, FFactuurID, FactuurID)
+    MV_PROPERTY(QString, FKavelID, KavelID)
+    MV_PROPERTY(uint8_t, FKostIndex, KostIndex)
+public:
+    // The class's calculated total of shares.
+    uint32_t Quotiteit() const;
+    // The lot's share in the class.
+    uint32_t KostSleutel() const;
+};
+
+// One sale record of a lot. The last three fields live in memory only.
+class TVerkoopData {
+    MV_PROPERTY(int32_t, FLotNr, LotNr)
+    MV_PROPERTY(QString, FVorigeEigenaarID, VerkoperID)
+    MV_PROPERTY(QString, FExID, ExID)
+    MV_PROPERTY(TDate, FVerkoopDatum, VerkoopDatum)
+    MV_PROPERTY(bool, FEindAfrekening, Eindafrekening)
+    MV_PROPERTY(TDate, FDatumEindafrekening, DatumEindafrekening)
+    MV_PROPERTY(QString, FExtraInfo, ExtraInfo)
+    MV_PROPERTY(QString, FKavelID, KavelID)
+    MV_PROPERTY(int32_t, FVerdeelSleutel, VerdeelSleutel)
+    MV_PROPERTY(QString, FNieuweEigenaarID, NieuweEigenaarID)
+};
+
+// One lot with its owner, its share per cost class, its cost lines and sale history.
+class TKavel {
+    MV_PROPERTY(QString, FKavelID, KavelID)
+    MV_PROPERTY(QString, FRubriek, Rubriek)
+    MV_PROPERTY(QString, FEigenaarID, EigenaarID)
+public:
+    explicit TKavel(const QString& AKavelID);
+
+    std::vector<uint32_t>& KostSleutels() { return FKostsleutels; }
+    const std::vector<uint32_t>& KostSleutels() const { return FKostsleutels; }
+    // Raises EArgumentOutOfRange for an index the lot has no share for.
+    uint32_t KostSleutel(int AIndex) const;
+    void SetKostSleutel(int AIndex, uint32_t AValue);
+    // The share in class AKostIndex; "Privé" is never a share of a lot.
+    uint32_t GetVerdeelSleutel(uint8_t AKostIndex) const;
+
+    TBaseStringList<TKavelKost>& KostList() { return FKostList; }
+    const TBaseStringList<TKavelKost>& KostList() const { return FKostList; }
+    TBaseStringList<TKavelKost>& VerkoopKostList() { return FVerkoopKostList; }
+    const TBaseStringList<TKavelKost>& VerkoopKostList() const { return FVerkoopKostList; }
+    // Oldest first; the last is the current owner's purchase.
+    std::vector<std::unique_ptr<TVerkoopData>>& VerkoopList() { return FVerkoopList; }
+    const std::vector<std::unique_ptr<TVerkoopData>>& VerkoopList() const { return FVerkoopList; }
+
+    // The date of the last sale, 0 without sales.
+    TDate AankoopDatum() const;
+
+private:
+    std::vector<uint32_t> FKostsleutels;
+    TBaseStringList<TKavelKost> FKostList;
+    TBaseStringList<TKavelKost> FVerkoopKostList;
+    std::vector<std::unique_ptr<TVerkoopData>> FVerkoopList;
+};
+
+// The lots keyed by lot ID.
+class TKavels : public TBaseStringList<TKavel> {
+public:
+    QStringList& VarKostKlasse() { return FVarKostKlasse; }
+    const QStringList& VarKostKlasse() const { return FVarKostKlasse; }
+    TKavel* KavelIndex(int AIndex) const { return Objects(AIndex); }
+    // Case ignored; nil when absent.
+    TKavel* Kavel(const QString& AID) const;
+    // A list kept sorted sorts by key; otherwise the lots go in natural order of their IDs.
+    void Sort() override;
+    // False for an empty ID; raises "Error 17" for an unknown one.
+    bool DeleteKavel(const QString& AKavelID);
+    // True when every lot's owner is an owner of the year; otherwise AKavel is the first
+    // lot whose owner is not.
+    bool CheckAllekavelsToegekend(TKavel*& AKavel) const;
+    bool AlleKavelsToegekend() const;
+
+private:
+    QStringList FVarKostKlasse;
+};
+
+// An owner's lots of one lot type: their IDs joined with ", " and the sum of their
+// general shares.
+class TEigenaarKavelInfo {
+    MV_PROPERTY(QString, FKavelList, KavelList)
+    MV_PROPERTY(uint32_t, FVerdeelsleutel, VerdeelSleutel)
+};
+
+// Lot type to TEigenaarKavelInfo, in order of first occurrence.
+using TKavelListPerRubriek = TBaseStringList<TEigenaarKavelInfo>;
+
+// Groups AKavelList per lot type in order of first occurrence; an entry's IDs are sorted
+// as text without regard to case ("1, 10, 2").
+std::unique_ptr<TKavelListPerRubriek> GenerateKavelListPerRubriek(const std::vector<TKavel*>& AKavelList);

@@ -1,0 +1,110 @@
+#pragma once
+#include "UnitConstants.h"
+
+#include <QString>
+#include <memory>
+
+class TBoekjaar;
+class TDagboeken;
+class TEigenaar;
+class TEigenaars;
+class TGrootBoekList;
+class TKavels;
+class TKostKlassen;
+class TMARList;
+class TOverdrachtData;
+class TRubrieken;
+class TVerkoopDetails;
+class TVME;
+class TVMEList;
+
+// Writes that go into a workbook at once instead of through the save options. The
+// workbook store implements them; tests record them.
+class TWorkbookWrites {
+public:
+    virtual ~TWorkbookWrites() = default;
+    // Rewrites a year's row of the fiscal-years table: AKind 1 the period, 2 the
+    // provisional closing, 3 the definitive closing.
+    virtual void UpdateDBBoekjaar(TVME* AVME, TBoekjaar& ABoekjaar, int AKind) = 0;
+    // Appends a year's row to the association's fiscal-years table and saves it.
+    virtual void DBBoekjaarAdd(TVME& AVME, TBoekjaar& ABoekjaar) = 0;
+    // Moves the three year workbooks of slot AFrom into slot ATo; AFrom is cleared.
+    virtual void MoveBoekjaarSlot(int AFrom, int ATo) = 0;
+    // Closes the three year workbooks of ASlot when open and clears the slot.
+    virtual void CloseBoekjaarSlot(int ASlot) = 0;
+};
+
+// What the records of the open fiscal year reach of the program: every register, the
+// association list with the active association and year, the pending save options and
+// the writes made at once. The program context of the store derives from it; model code
+// reaches the running one through ModelContext().
+class TModelContext {
+public:
+    TModelContext();
+    virtual ~TModelContext();
+    TModelContext(const TModelContext&) = delete;
+    TModelContext& operator=(const TModelContext&) = delete;
+
+    TRubrieken& Rubrieken() const { return *FRubrieken; }
+    TKavels& Kavels() const { return *FKavels; }
+    TKostKlassen& KostKlassen() const { return *FKostKlassen; }
+    TEigenaars& Eigenaars() const { return *FEigenaars; }
+    TDagboeken& Dagboeken() const { return *FDagboeken; }
+    TMARList& MARList() const { return *FMARList; }
+    TGrootBoekList& GrootBoekList() const { return *FGrootBoekList; }
+    TVerkoopDetails& VerkoopDetails() const { return *FVerkoopDetails; }
+    TVMEList& VMEList() const { return *FVMEList; }
+
+    // Empties every register of the open year (before a year is loaded).
+    void ClearRegisters();
+
+    TVME* ActiveVME() const { return FActiveVME; }
+    virtual void SetActiveVME(TVME* AVME) { FActiveVME = AVME; }
+    // The active association's active year, nil when none.
+    TBoekjaar* ActiveBoekjaar() const;
+
+    // Adds AOptions to the pending save options; an empty set clears them.
+    virtual void SetSaveOptions(TSaveOptions AOptions) = 0;
+
+    // The fiscal-year choice of the main window: one item per year of the active
+    // association, and the selected one (-1 when none).
+    virtual void SelectBoekjaarItem(int AIndex) { FBoekjaarItemIndex = AIndex; }
+    virtual int BoekjaarItemIndex() const { return FBoekjaarItemIndex; }
+    virtual int BoekjaarItemCount() const { return FBoekjaarItemCount; }
+    void SetBoekjaarItemCount(int ACount) { FBoekjaarItemCount = ACount; }
+
+    // The snapshot of the last year's opening balances, nil when none.
+    TOverdrachtData* OverdrachtBalans() const { return FOverdrachtBalans.get(); }
+    void SetOverdrachtBalans(std::unique_ptr<TOverdrachtData> AData);
+
+    // Raises when no workbook store is attached.
+    TWorkbookWrites& WorkbookWrites() const;
+    void SetWorkbookWrites(TWorkbookWrites* AWrites) { FWorkbookWrites = AWrites; }
+
+    // Owner look-ups in the lots' sale history and the rename check of the owners form.
+    bool EigenaarIDChanged() const;
+    bool IDIsExEigenaarID(const QString& AID) const;
+    bool EigenaarInVerkoopHistoriek(const QString& AID, QString& AExID) const;
+    int FindVerkoopLotNr(const TEigenaar& AExEigenaar) const;
+    bool VerkoopLotNrExists(int ALotNr) const;
+
+private:
+    std::unique_ptr<TRubrieken> FRubrieken;
+    std::unique_ptr<TKostKlassen> FKostKlassen;
+    std::unique_ptr<TKavels> FKavels;
+    std::unique_ptr<TDagboeken> FDagboeken;
+    std::unique_ptr<TEigenaars> FEigenaars;
+    std::unique_ptr<TGrootBoekList> FGrootBoekList;
+    std::unique_ptr<TMARList> FMARList;
+    std::unique_ptr<TVerkoopDetails> FVerkoopDetails;
+    std::unique_ptr<TVMEList> FVMEList;
+    std::unique_ptr<TOverdrachtData> FOverdrachtBalans;
+    TVME* FActiveVME = nullptr;
+    int FBoekjaarItemIndex = -1;
+    int FBoekjaarItemCount = 0;
+    TWorkbookWrites* FWorkbookWrites = nullptr;
+};
+
+// The context of the running program; raises when none exists.
+TModelContext& ModelContext();
+bool HasModelContext();
