@@ -24,6 +24,8 @@ public:
     virtual void ProgressStep() {}
     // The workbook has changes to be saved.
     virtual void AddToWorkBookList(const Workbook& AWorkbook) { (void)AWorkbook; }
+    // A load is ending with an error: the progress dialog goes before the error is shown.
+    virtual void CloseProgress() {}
 };
 
 // The error box with one Close button.
