@@ -3,6 +3,8 @@
 #include "Unit_Dagboeken.h"
 #include "Unit_Eigenaars.h"
 #include "Unit_Errors.h"
+#include "Unit_ExcelConnection.h"
+#include "Unit_Facturen.h"
 #include "Unit_GrootBoek.h"
 #include "Unit_MAR.h"
 #include "Unit_ModelContext.h"
@@ -27,20 +29,6 @@ using TLines = std::vector<std::unique_ptr<TBetalingsInfo>>;
 
 bool IsOneOf(const QString& AName, std::initializer_list<const char*> ANames) {
     return std::any_of(ANames.begin(), ANames.end(), [&](const char* n) { return SameText(AName, QLatin1String(n)); });
-}
-
-int OwnerSheetInsertIndex(const Workbook& AWorkBook, const QString& AName) {
-    const Sheets sheets = AWorkBook.Worksheets();
-    for (int i = 1; i <= sheets.Count(); ++i) {
-        const QString name = sheets.Item(i).Name();
-        if (IsOneOf(name, {"Index", "Template", "Leveranciers", "Onbekend"})) {
-            continue;
-        }
-        if (QString::compare(name, AName, Qt::CaseSensitive) > 0) {
-            return i;
-        }
-    }
-    return sheets.Count() - 1;
 }
 
 QString JournalCode(const TBetalingsInfo& ALine) { return ALine.Dagboek() ? ALine.Dagboek()->Dagboek() : QString(); }
@@ -295,7 +283,7 @@ bool UpdateBetalingsOverzichtIndex(TModelContext& AContext, const Workbook& AWor
             sheets.Item(owner.ID()).Range(QStringLiteral("A2")).SetValue(Variant(owner.Titel()));
             continue;
         }
-        const Worksheet copy = model.CopyBefore(sheets.Item(OwnerSheetInsertIndex(AWorkBook, owner.ID())));
+        const Worksheet copy = model.CopyBefore(sheets.Item(GetSheetInsertIndex(AWorkBook, owner.ID())));
         copy.SetName(owner.ID());
         copy.Range(QStringLiteral("A2")).SetValue(Variant(owner.Titel()));
     }
@@ -370,7 +358,7 @@ bool SaveBetalingsOverzichtToWorkBook(TModelContext& AContext, const TSupplierOv
     for (int i = 0; i < ASuppliers.Count(); ++i) {
         for (const auto& line : ASuppliers.Overzicht(i)) {
             if (line->TypeVerrichting() == tInvoice) {
-                if (!ASuppliers.InvoiceExists(line->Referentie())) {
+                if (!AContext.Facturen().Invoice(line->Referentie())) {
                     throw EMervaloError(QStringLiteral("Error 101: incorrecte betalingsinfo"));
                 }
                 continue;

@@ -8,8 +8,8 @@ class TModelContext;
 // the owner's ID, made from the hidden "Template" sheet), the suppliers' lines on sheet
 // "Leveranciers", the ledger bookings on sheet "GrootBoek" and an index sheet.
 
-// The suppliers' side of the overview: whose lines they are and which invoices the year
-// holds. The supplier register implements it.
+// The suppliers' side of the overview: whose lines they are. The supplier register
+// implements it.
 class TSupplierOverviews {
 public:
     virtual ~TSupplierOverviews() = default;
@@ -18,8 +18,6 @@ public:
     virtual TBetalingsOverzicht& Overzicht(int AIndex) const = 0;
     // -1 when no supplier has that ID.
     virtual int IndexOf(const QString& AID) const = 0;
-    // Some invoice of the year, carried-over ones included, has that ID.
-    virtual bool InvoiceExists(const QString& AFactuurID) const = 0;
 };
 
 // Fills the owners' overviews and opening lines, the suppliers' overviews and the ledger
