@@ -1,5 +1,5 @@
-#include "Unit_WorkBooks.h"
 #include "Unit_Errors.h"
+#include "Unit_WorkBooks.h"
 #include "workbook_fixture.h"
 
 namespace {
@@ -170,7 +170,8 @@ TEST_F(WorkBookSlotsTest, YearWorkbooksOpenIntoTheirSlotOnce) {
     EXPECT_EQ(progress.Texts, (QStringList{"Opening Database...", "Opening RekeningOverzicht...",
                                            "Opening BetalingsOverzicht..."}));
     EXPECT_EQ(progress.Steps, 2);
-    EXPECT_EQ(Slots.FWB_BetalingsOverzicht[1].DBPath, Slots.Folders().GetFullDBPath(dbBetalingsOverzicht, &vme, &year));
+    EXPECT_EQ(Slots.FWB_BetalingsOverzicht[1].DBPath,
+              Slots.Folders().GetFullDBPath(dbBetalingsOverzicht, &vme, &year));
     EXPECT_TRUE(WorkBookIsOpen(Excel, Slots.FWB_MainData[1].WB));
 
     RecordingProgress again;
@@ -183,7 +184,8 @@ TEST_F(WorkBookSlotsTest, YearWorkbooksOpenIntoTheirSlotOnce) {
     EXPECT_EQ(Slots.FWB_MainData[1].DBPath, "");
     QFile::remove(Slots.Folders().GetFullDBPath(dbBetalingsOverzicht, &vme, &year));
     EXPECT_FALSE(Slots.OpenBoekjaarWorkBooks(0, nullptr));
-    EXPECT_TRUE(WorkBookIsOpen(Excel, Slots.FWB_RekeningOverzicht[0].WB)) << "opened before the gap, it stays";
+    EXPECT_TRUE(WorkBookIsOpen(Excel, Slots.FWB_RekeningOverzicht[0].WB))
+        << "opened before the gap, it stays";
 }
 
 TEST_F(WorkBookSlotsTest, SuppliersWorkbookOpensOnceAndNotWhenMissing) {
@@ -214,4 +216,3 @@ TEST_F(WorkBookSlotsTest, MovingASlotRefusesToDropUnsavedChanges) {
     Slots.MoveBoekjaarSlot(0, 1);
     EXPECT_EQ(Slots.FWB_MainData[1].DBPath, other);
 }
-

@@ -12,8 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#if MERVALO_EXCEL_HAS_TABLES
-
 namespace {
 
 // The invented association. Its account numbers are the well-known example numbers of
@@ -34,13 +32,20 @@ struct TDemoVME {
 // The association's row of tbl_VME in the association list, in the template's column order.
 void WriteAssociationRow(TWorkBookSlots& AWorkBooks, const QString& APath, const TDemoVME& AVME) {
     Workbook book = AWorkBooks.Excel().Workbooks().Open(APath, AWorkBooks.Password());
-    const ListObject table = book.Worksheets(QStringLiteral("VME")).ListObjects().Item(QStringLiteral("tbl_VME"));
-    const QList<Variant> values = {
-        Variant(AVME.ID), Variant(AVME.Naam), Variant(QString()), Variant(AVME.Straat), Variant(AVME.Nr),
-        Variant(QString()), Variant(AVME.PostCode), Variant(AVME.Woonplaats), Variant("BE"), Variant("België"),
-        Variant(AVME.KBO), Variant(AVME.Bank), Variant(AVME.IBANZicht), Variant("Zichtrekening " + AVME.Naam),
-        Variant(AVME.IBANSpaar), Variant("Spaarrekening " + AVME.Naam), Variant(true), Variant(QString()),
-        Variant(false), Variant(QString()), Variant(false), Variant(QString()), Variant(QString())};
+    const ListObject table =
+        book.Worksheets(QStringLiteral("VME")).ListObjects().Item(QStringLiteral("tbl_VME"));
+    const QList<Variant> values = {Variant(AVME.ID),        Variant(AVME.Naam),
+                                   Variant(QString()),      Variant(AVME.Straat),
+                                   Variant(AVME.Nr),        Variant(QString()),
+                                   Variant(AVME.PostCode),  Variant(AVME.Woonplaats),
+                                   Variant("BE"),           Variant("België"),
+                                   Variant(AVME.KBO),       Variant(AVME.Bank),
+                                   Variant(AVME.IBANZicht), Variant("Zichtrekening " + AVME.Naam),
+                                   Variant(AVME.IBANSpaar), Variant("Spaarrekening " + AVME.Naam),
+                                   Variant(true),           Variant(QString()),
+                                   Variant(false),          Variant(QString()),
+                                   Variant(false),          Variant(QString()),
+                                   Variant(QString())};
     VariantArray row(1, int(values.size()));
     for (int c = 0; c < values.size(); ++c)
         row(1, c + 1) = values[c];
@@ -91,12 +96,3 @@ bool BuildDemoData(const QString& ADBFolder, const QString& ATemplateDir, const 
     AReport = QStringLiteral("Demo data folder made: ") + folders.DBFolder();
     return true;
 }
-
-#else
-
-bool BuildDemoData(const QString&, const QString&, const QString&, QString& AReport) {
-    AReport = QStringLiteral("The spreadsheet engine does not write tables yet.");
-    return false;
-}
-
-#endif
