@@ -216,3 +216,20 @@ TEST_F(WorkBookSlotsTest, MovingASlotRefusesToDropUnsavedChanges) {
     Slots.MoveBoekjaarSlot(0, 1);
     EXPECT_EQ(Slots.FWB_MainData[1].DBPath, other);
 }
+
+TEST_F(WorkBookSlotsTest, AFreshDatabaseAndYearFromTheBuiltTemplatesOpen) {
+    if (!InstallBuiltTemplates()) GTEST_SKIP() << "no built templates";
+    QDir(DBFolder()).removeRecursively();
+    ASSERT_TRUE(Slots.Folders().CheckDataBase());
+    ASSERT_TRUE(Slots.OpenLeveranciersWorkBook());
+    EXPECT_TRUE(WorkSheetExists(Slots.FWB_Leveranciers.WB, "Leveranciers"));
+
+    TVME& vme = ActiveAssociation();
+    QDir().mkpath(Slots.Folders().VMEFolder(vme.Naam()));
+    const TBoekjaar& year = *vme.ActiveBoekjaar();
+    ASSERT_TRUE(Slots.Folders().CreateNewBoekjaarFolder(vme.Naam(), year.OVRDate(), year.AFSDate()));
+    ASSERT_TRUE(Slots.OpenBoekjaarWorkBooks(0));
+    EXPECT_TRUE(WorkSheetExists(Slots.FWB_MainData[0].WB, "Kavels"));
+    EXPECT_TRUE(WorkSheetExists(Slots.FWB_RekeningOverzicht[0].WB, "ZichtRekening"));
+    EXPECT_TRUE(WorkSheetExists(Slots.FWB_BetalingsOverzicht[0].WB, "Index"));
+}
