@@ -109,18 +109,51 @@ QString Range::Address() const { return RectAddress({FRow1, FColumn1, FRow2, FCo
     return ::Range(FWorkbook, FSheet, FRow1, FColumn1, FRow1 + ARows - 1, FColumn1 + AColumns - 1);
 }
 
-Variant Range::Value() const { return CellValue(*FWorkbook, Sheet().FindCell(FRow1, FColumn1)); }
+Variant Range::Value() const {
+    TSheetData& S = Sheet();
+    EnsureCalculated(*FWorkbook);
+    return CellValue(*FWorkbook, S.FindCell(FRow1, FColumn1));
+}
 
 VariantArray Range::Values() const {
     TSheetData& S = Sheet();
     if (double(RowCount()) * ColumnCount() > 50e6)
         throw EExcelError(QStringLiteral("range %1 is too large to read at once").arg(Address()));
+    EnsureCalculated(*FWorkbook);
     VariantArray Result(RowCount(), ColumnCount());
     ForEachCell(S, {FRow1, FColumn1, FRow2, FColumn2}, [&](int ARow, const TCell& ACell) {
         Result(ARow - FRow1 + 1, ACell.Col - FColumn1 + 1) = CellValue(*FWorkbook, &ACell);
     });
     return Result;
 }
+
+namespace {
+// A block written into or directly under a table's last row makes the table grow to
+// take it in, as a spreadsheet program does; the new rows get the calculated columns.
+void GrowTablesUnder(TWorkbookData& AData, TSheetData& ASheet, const TRect& ABlock) {
+    for (const auto& T : ASheet.Tables) {
+        const int Body1 = T->Ref.R1 + T->HeaderRowCount;
+        if (T->HeaderRowCount == 0 || T->TotalsRowCount > 0 || ABlock.C1 < T->Ref.C1 || ABlock.C2 > T->Ref.C2 ||
+            ABlock.R1 < Body1 || ABlock.R1 > T->Ref.R2 + 1 || ABlock.R2 <= T->Ref.R2)
+            continue;
+        if (std::any_of(ASheet.Tables.begin(), ASheet.Tables.end(), [&](const auto& O) {
+                return O != T && O->Ref.Overlaps({T->Ref.R2 + 1, T->Ref.C1, ABlock.R2, T->Ref.C2});
+            }))
+            continue;
+        const int OldLast = T->Ref.R2;
+        T->Ref.R2 = ABlock.R2;
+        T->Dirty = true;
+        const int First = T->Ref.R1 + T->HeaderRowCount;
+        for (int R = OldLast + 1; R <= T->Ref.R2; ++R)
+            for (size_t I = 0; I < T->Columns.size(); ++I) {
+                const int C = T->Ref.C1 + int(I);
+                const TCell* Cell = ASheet.FindCell(R, C);
+                if (!T->Columns[I].CalculatedFormula.isEmpty() && (!Cell || (Cell->Kind == ckEmpty && Cell->Formula < 0)))
+                    SetCellFormula(AData, ASheet, R, C, TranslateFormula(T->Columns[I].CalculatedFormula, R - First, 0));
+            }
+    }
+}
+} // namespace
 
 void Range::SetValue(const Variant& AValue) const {
     TSheetData& S = Sheet();
@@ -131,6 +164,8 @@ void Range::SetValue(const Variant& AValue) const {
         for (int C = FColumn1; C <= FColumn2; ++C)
             StoreCellValue(*FWorkbook, S, R, C, AValue);
     S.Dirty = true;
+    if (!AValue.IsEmpty() && !(AValue.IsString() && AValue.ToString().isEmpty()))
+        GrowTablesUnder(*FWorkbook, S, {FRow1, FColumn1, FRow2, FColumn2});
 }
 
 void Range::SetValues(const VariantArray& AValues) const {
@@ -144,6 +179,7 @@ void Range::SetValues(const VariantArray& AValues) const {
             StoreCellValue(*FWorkbook, S, FRow1 + R - 1, FColumn1 + C - 1,
                            R <= AValues.RowCount() && C <= AValues.ColumnCount() ? AValues(R, C) : Missing);
     S.Dirty = true;
+    GrowTablesUnder(*FWorkbook, S, {FRow1, FColumn1, FRow2, FColumn2});
 }
 
 QString Range::Formula() const {
@@ -186,7 +222,6 @@ void Range::SetFormula(const QString& AFormula) const {
     for (int R = FRow1; R <= FRow2; ++R)
         for (int C = FColumn1; C <= FColumn2; ++C)
             SetCellFormula(*FWorkbook, S, R, C, TranslateFormula(FileForm, R - FRow1, C - FColumn1));
-    RecalculateWorkbook(*FWorkbook);
 }
 
 void Range::SetFormulas(const VariantArray& AFormulas) const {
@@ -204,7 +239,6 @@ void Range::SetFormulas(const VariantArray& AFormulas) const {
             } else
                 StoreCellValue(*FWorkbook, S, Row, Column, AFormulas(R, C));
         }
-    RecalculateWorkbook(*FWorkbook);
 }
 
 RangeInterior Range::Interior() const { return RangeInterior(*this); }
@@ -226,11 +260,17 @@ void RestyleCells(TWorkbookData& AData, TSheetData& ASheet, const TRect& ARect, 
 }
 } // namespace
 
+namespace {
+int TopLeftColor(const TWorkbookData& AData, const TSheetData& ASheet, int ARow, int AColumn,
+                 int (TStyles::*AGetter)(int) const, int ADefault) {
+    const TCell* Cell = ASheet.FindCell(ARow, AColumn);
+    const int Bgr = (AData.Styles.*AGetter)(Cell ? Cell->Style : 0);
+    return Bgr < 0 ? ADefault : Bgr;
+}
+} // namespace
+
 int RangeInterior::Color() const {
-    TSheetData& S = FRange.Sheet();
-    const TCell* Cell = S.FindCell(FRange.Row(), FRange.Column());
-    const int Bgr = FRange.FWorkbook->Styles.FillColor(Cell ? Cell->Style : 0);
-    return Bgr < 0 ? 16777215 : Bgr;
+    return TopLeftColor(*FRange.FWorkbook, FRange.Sheet(), FRange.Row(), FRange.Column(), &TStyles::FillColor, 16777215);
 }
 void RangeInterior::SetColor(int ABgr) const {
     TWorkbookData& Data = *FRange.FWorkbook;
@@ -238,10 +278,7 @@ void RangeInterior::SetColor(int ABgr) const {
                  [&](int AXf) { return Data.Styles.WithFill(AXf, ABgr & 0xFFFFFF); });
 }
 int RangeFont::Color() const {
-    TSheetData& S = FRange.Sheet();
-    const TCell* Cell = S.FindCell(FRange.Row(), FRange.Column());
-    const int Bgr = FRange.FWorkbook->Styles.FontColor(Cell ? Cell->Style : 0);
-    return Bgr < 0 ? 0 : Bgr;
+    return TopLeftColor(*FRange.FWorkbook, FRange.Sheet(), FRange.Row(), FRange.Column(), &TStyles::FontColor, 0);
 }
 void RangeFont::SetColor(int ABgr) const {
     TWorkbookData& Data = *FRange.FWorkbook;
@@ -284,6 +321,7 @@ std::vector<Hyperlink> RangeHyperlinks::All() const {
         H.Address = L.Address;
         H.SubAddress = L.SubAddress;
         H.ScreenTip = L.Tooltip;
+        EnsureCalculated(*FRange.FWorkbook);
         H.TextToDisplay = L.Display.isEmpty() ? DisplayText(*FRange.FWorkbook, S.FindCell(L.Ref.R1, L.Ref.C1)) : L.Display;
         Result.push_back(H);
     }
@@ -522,7 +560,7 @@ void Worksheet::Delete() const {
     std::erase_if(FWorkbook->Sheets, [&](const std::shared_ptr<TSheetData>& P) { return P.get() == &S; });
     S.Deleted = true;
     FWorkbook->WorkbookDirty = true;
-    RecalculateWorkbook(*FWorkbook);
+    FWorkbook->NeedsRecalc = FWorkbook->HasFormulas;
 }
 
 // ---------------------------------------------------------------- Sheets
@@ -608,6 +646,7 @@ Sheets Workbook::Worksheets() const {
 
 QByteArray Workbook::SaveToBytes(bool AWithPassword) const {
     TWorkbookData& D = Data();
+    EnsureCalculated(D);
     const QByteArray Zip = SavePackage(D);
     if (AWithPassword && !D.Password.isEmpty())
         return officecrypto::EncryptPackage(Zip, D.Password);
@@ -798,3 +837,7 @@ ExcelApplication::~ExcelApplication() { FWorkbooks.CloseAll(); }
 QString ExcelApplication::Version() const { return QStringLiteral("16.0"); }
 
 TWorkbookData& WorkbookDataOf(const Workbook& AWorkbook) { return AWorkbook.Data(); }
+std::shared_ptr<TWorkbookData> SharedDataOf(const Workbook& AWorkbook) {
+    AWorkbook.Data();
+    return AWorkbook.FData;
+}
