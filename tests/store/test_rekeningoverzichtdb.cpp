@@ -203,3 +203,25 @@ TEST_F(RekeningDBTest, NextYearSavingsAreReadOnlyWhileTheYearIsProvisionallyClos
     EXPECT_EQ(savings->Verrichting(0)->TypeVerrichting(), tManueel);
     EXPECT_EQ(Slots.FWB_RekeningOverzicht[0].DBPath, nextPath);
 }
+
+TEST_F(RekeningDBTest, AHeaderChangeWhileProvisionallyClosedReachesTheLastYearOnce) {
+    auto next = std::make_unique<TBoekjaar>();
+    next->SetBoekjaarID(2);
+    next->SetPeriod(D(2026, 1, 1), D(2026, 12, 31));
+    TBoekjaar* nextYear = Vme.AddBoekjaar(std::move(next));
+    Year->SetVoorlopigeAfsluiting(true);
+    const QString nextPath = Slots.Folders().GetFullDBPath(dbRekeningOverzicht, &Vme, nextYear);
+    MakeTableWorkbook(nextPath, "DB_RekeningOverzicht_TEMPLATE.xlsx",
+                      {AccountSheet("ZichtRekening"), AccountSheet("SpaarRekening")});
+    Context.ZichtRekening().SetRekeningNummer("BE68 5390 0754 7034");
+    UpDateRekeningHeaderinDB(Slots, *Year, tZichtRekening, false, Hooks);
+    ASSERT_EQ(Hooks.Marked.size(), 2u);
+    EXPECT_EQ(Hooks.Steps, 2);
+    for (const TWorkBook* slot : {&Slots.FWB_RekeningOverzicht[1], &Slots.FWB_RekeningOverzicht[0]}) {
+        const Worksheet sheet = slot->WB.Worksheets("ZichtRekening");
+        EXPECT_EQ(sheet.Range("B2").Value().ToString(), "BE68539007547034");
+        EXPECT_EQ(sheet.Range("B1").Value().ToString(), "Demobank");
+        EXPECT_EQ(sheet.Range("E2").Value().ToString(), "/") << "E2 is not part of the header update";
+    }
+    EXPECT_EQ(Slots.FWB_RekeningOverzicht[0].DBPath, nextPath);
+}
