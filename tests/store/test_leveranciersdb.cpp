@@ -7,17 +7,6 @@
 
 namespace {
 
-TDate D(int AYear, int AMonth, int ADay) {
-    return EncodeDate(AYear, AMonth, ADay);
-}
-
-struct RecordingHooks : TTableDBHooks {
-    int Steps = 0;
-    std::vector<Workbook> Marked;
-    void ProgressStep() override { ++Steps; }
-    void AddToWorkBookList(const Workbook& AWorkbook) override { Marked.push_back(AWorkbook); }
-};
-
 QStringList SupplierHeader() {
     QStringList header = {"ID", "Naam", "ShortRef", "Boekingen"};
     for (int k = 1; k <= 5; ++k)

@@ -8,17 +8,6 @@
 
 namespace {
 
-TDate D(int AYear, int AMonth, int ADay) {
-    return EncodeDate(AYear, AMonth, ADay);
-}
-
-struct RecordingHooks : TTableDBHooks {
-    int Steps = 0;
-    std::vector<Workbook> Marked;
-    void ProgressStep() override { ++Steps; }
-    void AddToWorkBookList(const Workbook& AWorkbook) override { Marked.push_back(AWorkbook); }
-};
-
 TSheetSpec AccountSheet(const QString& AName) {
     return {AName,
             {{"A1", "Bank"}, {"A2", "Rekening"}, {"D2", "Laatst bijgewerkt"}, {"E2", "/"}},
@@ -36,8 +25,20 @@ protected:
         Vme.SetNaamZichtRekening("Zicht VME");
         Year = Vme.ActiveBoekjaar();
         Path = Slots.Folders().GetFullDBPath(dbRekeningOverzicht, &Vme, Year);
-        MakeTableWorkbook(Path, "DB_RekeningOverzicht_TEMPLATE.xlsx",
+        MakeAccountWorkbook(Path);
+    }
+    void MakeAccountWorkbook(const QString& APath) {
+        MakeTableWorkbook(APath, "DB_RekeningOverzicht_TEMPLATE.xlsx",
                           {AccountSheet("ZichtRekening"), AccountSheet("SpaarRekening")});
+    }
+    // Adds the year 2026 and closes the active year provisionally; the new year's account file.
+    QString AddNextYear() {
+        auto next = std::make_unique<TBoekjaar>();
+        next->SetBoekjaarID(2);
+        next->SetPeriod(D(2026, 1, 1), D(2026, 12, 31));
+        const TBoekjaar* nextYear = Vme.AddBoekjaar(std::move(next));
+        Year->SetVoorlopigeAfsluiting(true);
+        return Slots.Folders().GetFullDBPath(dbRekeningOverzicht, &Vme, nextYear);
     }
     TVerrichting& AddTransaction(TRekeningList& AList, const QString& ARef, TDate ADate, int64_t ACents) {
         auto v = std::make_unique<TVerrichting>(AList.Count() + 1);
@@ -166,12 +167,7 @@ TEST_F(RekeningDBTest, APublicCopyLeavesOutWhatIsNotPublic) {
 
 TEST_F(RekeningDBTest, NextYearSavingsAreReadOnlyWhileTheYearIsProvisionallyClosed) {
     EXPECT_EQ(LoadSpaarRekeningLaatsteBoekjaar(Slots), nullptr);
-    auto next = std::make_unique<TBoekjaar>();
-    next->SetBoekjaarID(2);
-    next->SetPeriod(D(2026, 1, 1), D(2026, 12, 31));
-    TBoekjaar* nextYear = Vme.AddBoekjaar(std::move(next));
-    Year->SetVoorlopigeAfsluiting(true);
-    const QString nextPath = Slots.Folders().GetFullDBPath(dbRekeningOverzicht, &Vme, nextYear);
+    const QString nextPath = AddNextYear();
     try {
         LoadSpaarRekeningLaatsteBoekjaar(Slots);
         ADD_FAILURE() << "no error";
@@ -179,8 +175,7 @@ TEST_F(RekeningDBTest, NextYearSavingsAreReadOnlyWhileTheYearIsProvisionallyClos
         EXPECT_EQ(e.Message(), "Error 391: " + nextPath + " does not exist!");
     }
 
-    MakeTableWorkbook(nextPath, "DB_RekeningOverzicht_TEMPLATE.xlsx",
-                      {AccountSheet("ZichtRekening"), AccountSheet("SpaarRekening")});
+    MakeAccountWorkbook(nextPath);
     {
         Workbook book = Excel.Workbooks().Open(nextPath, Config->DataWorkbookPassword());
         const Worksheet sheet = book.Worksheets("SpaarRekening");
@@ -205,14 +200,8 @@ TEST_F(RekeningDBTest, NextYearSavingsAreReadOnlyWhileTheYearIsProvisionallyClos
 }
 
 TEST_F(RekeningDBTest, AHeaderChangeWhileProvisionallyClosedReachesTheLastYearOnce) {
-    auto next = std::make_unique<TBoekjaar>();
-    next->SetBoekjaarID(2);
-    next->SetPeriod(D(2026, 1, 1), D(2026, 12, 31));
-    TBoekjaar* nextYear = Vme.AddBoekjaar(std::move(next));
-    Year->SetVoorlopigeAfsluiting(true);
-    const QString nextPath = Slots.Folders().GetFullDBPath(dbRekeningOverzicht, &Vme, nextYear);
-    MakeTableWorkbook(nextPath, "DB_RekeningOverzicht_TEMPLATE.xlsx",
-                      {AccountSheet("ZichtRekening"), AccountSheet("SpaarRekening")});
+    const QString nextPath = AddNextYear();
+    MakeAccountWorkbook(nextPath);
     Context.ZichtRekening().SetRekeningNummer("BE68 5390 0754 7034");
     UpDateRekeningHeaderinDB(Slots, *Year, tZichtRekening, false, Hooks);
     ASSERT_EQ(Hooks.Marked.size(), 2u);

@@ -19,6 +19,14 @@ inline QStringList& CapturedDebug() {
     return lines;
 }
 
+// Records what a table writer does beside its workbook.
+struct RecordingHooks : TTableDBHooks {
+    int Steps = 0;
+    std::vector<Workbook> Marked;
+    void ProgressStep() override { ++Steps; }
+    void AddToWorkBookList(const Workbook& AWorkbook) override { Marked.push_back(AWorkbook); }
+};
+
 // One sheet of a table workbook: its name, cells above the table, the table's header
 // row and texts; the table spans the header and one empty row, as in the templates.
 struct TSheetSpec {
