@@ -75,7 +75,9 @@ void ReplaceFileFromCopy(const QString& ASource, const QString& ADestination,
 }
 
 TWorkBookSlots::TWorkBookSlots(ExcelApplication& AExcel, const TConfig& AConfig, TModelContext& AContext)
-    : TWorkBookSlots(AExcel, TDataFolders(AConfig), AConfig.DataWorkbookPassword(), AContext) {}
+    : TWorkBookSlots(AExcel, TDataFolders(AConfig), AConfig.DataWorkbookPassword(), AContext) {
+    FTempDir = AConfig.KnownFolders().Temp;
+}
 
 TWorkBookSlots::TWorkBookSlots(ExcelApplication& AExcel, const TDataFolders& AFolders,
                                const QString& APassword, TModelContext& AContext)

@@ -40,7 +40,7 @@ enum TSaveStep : uint8_t { ssTempCopy, ssStageCopy, ssRename, ssReopen };
 // and payment-overview workbook of slot k; -1 a workbook in no slot.
 class TWorkBookSlots : public TWorkbookWrites {
 public:
-    // The folders and the data-workbook password of the settings.
+    // The folders, the data-workbook password and the temporary folder of the settings.
     TWorkBookSlots(ExcelApplication& AExcel, const TConfig& AConfig, TModelContext& AContext);
     TWorkBookSlots(ExcelApplication& AExcel, const TDataFolders& AFolders, const QString& APassword,
                    TModelContext& AContext);
