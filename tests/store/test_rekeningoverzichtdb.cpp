@@ -126,6 +126,19 @@ TEST_F(RekeningDBTest, LastUpdateIsRaisedToTheYearAndWrittenThrough) {
               D(2025, 5, 31));
 }
 
+TEST_F(RekeningDBTest, AnUnknownCurrentAccountNumberIsWarnedAboutAndTheLoadGoesOn) {
+    Vme.SetIBANZicht("");
+    TRekeningList list(tSpaarRekening);
+    ExcelApplication reader;
+    const Workbook book = reader.Workbooks().Open(Path, Config->DataWorkbookPassword(), true);
+    LoadRekeningFromDB(list, tSpaarRekening, book, Vme, *Year);
+    ASSERT_EQ(Messages.Requests().size(), 1);
+    EXPECT_EQ(Messages.Requests()[0].Text,
+              "IBAN RekeningNummer van SpaarRekening is onbekend.\rGelieve gegevens VME in te vullen!");
+    EXPECT_EQ(Messages.Requests()[0].Buttons, Btn(mbOK));
+    EXPECT_EQ(list.OverdrachtVorigBoekjaar().Mededeling(), "Stand Spaarrekening bij opening boekjaar");
+}
+
 TEST_F(RekeningDBTest, ARowWithoutAWholeDocumentNumberStopsTheLoad) {
     {
         Workbook book = Excel.Workbooks().Open(Path, Config->DataWorkbookPassword());
