@@ -8,7 +8,7 @@
 
 namespace {
 
-TSheetSpec AccountSheet(const QString& AName) {
+TSheetLayout AccountSheet(const QString& AName) {
     return {AName,
             {{"A1", "Bank"}, {"A2", "Rekening"}, {"D2", "Laatst bijgewerkt"}, {"E2", "/"}},
             4,
