@@ -67,18 +67,20 @@ void ReplaceFileFromCopy(const QString& ASource, const QString& ADestination,
     if (!staging.flush() || ::fsync(staging.handle()) != 0)
         throw EMervaloError(SystemError(errno) + QStringLiteral(": ") + ADestination);
     if (AFault) AFault(ssRename);
-    if (std::rename(QFile::encodeName(staging.fileName()).constData(), QFile::encodeName(ADestination).constData()) !=
-        0)
+    if (std::rename(QFile::encodeName(staging.fileName()).constData(),
+                    QFile::encodeName(ADestination).constData()) != 0)
         throw EMervaloError(SystemError(errno) + QStringLiteral(": ") + ADestination);
     staging.setAutoRemove(false);
     SyncFolder(folder);
 }
 
 TWorkBookSlots::TWorkBookSlots(ExcelApplication& AExcel, const TConfig& AConfig, TModelContext& AContext)
-    : TWorkBookSlots(AExcel, TDataFolders(AConfig), AConfig.DataWorkbookPassword(), AContext) {}
+    : TWorkBookSlots(AExcel, TDataFolders(AConfig), AConfig.DataWorkbookPassword(), AContext) {
+    FTempDir = AConfig.KnownFolders().Temp;
+}
 
-TWorkBookSlots::TWorkBookSlots(ExcelApplication& AExcel, const TDataFolders& AFolders, const QString& APassword,
-                               TModelContext& AContext)
+TWorkBookSlots::TWorkBookSlots(ExcelApplication& AExcel, const TDataFolders& AFolders,
+                               const QString& APassword, TModelContext& AContext)
     : FExcel(AExcel), FFolders(AFolders), FPassword(APassword), FContext(AContext) {}
 
 TWorkBookSlots::~TWorkBookSlots() = default;
@@ -88,9 +90,12 @@ TWorkBook* TWorkBookSlots::SlotOfID(int AWorkBookID) {
     if (AWorkBookID < 1 || AWorkBookID > 9) return nullptr;
     const size_t k = size_t(AWorkBookID - 1) / 3;
     switch ((AWorkBookID - 1) % 3) {
-    case 0: return &FWB_MainData[k];
-    case 1: return &FWB_RekeningOverzicht[k];
-    default: return &FWB_BetalingsOverzicht[k];
+    case 0:
+        return &FWB_MainData[k];
+    case 1:
+        return &FWB_RekeningOverzicht[k];
+    default:
+        return &FWB_BetalingsOverzicht[k];
     }
 }
 
@@ -119,10 +124,10 @@ bool TWorkBookSlots::OpenBoekjaarWorkBooks(int AIndex, TWorkBookProgress* AProgr
         const char* Text;
         TDataBaseFile Kind;
     };
-    const TStep steps[] = {{FWB_MainData[size_t(AIndex)], "Opening Database...", dbMaindata},
-                           {FWB_RekeningOverzicht[size_t(AIndex)], "Opening RekeningOverzicht...", dbRekeningOverzicht},
-                           {FWB_BetalingsOverzicht[size_t(AIndex)], "Opening BetalingsOverzicht...",
-                            dbBetalingsOverzicht}};
+    const TStep steps[] = {
+        {FWB_MainData[size_t(AIndex)], "Opening Database...", dbMaindata},
+        {FWB_RekeningOverzicht[size_t(AIndex)], "Opening RekeningOverzicht...", dbRekeningOverzicht},
+        {FWB_BetalingsOverzicht[size_t(AIndex)], "Opening BetalingsOverzicht...", dbBetalingsOverzicht}};
     try {
         bool first = true;
         for (const TStep& step : steps) {
@@ -255,7 +260,10 @@ void TWorkBookSlots::RemoveFromWorkBookList(const Workbook& AWB) {
 }
 
 int TWorkBookSlots::SaveWBToCloudFolder(Workbook& AWB, const QString& ADestination) {
-    const bool listed = IsInWorkBookList(AWB);
+    const auto entry = std::find_if(FWorkBookList.begin(), FWorkBookList.end(),
+                                    [&](const Workbook& AEntry) { return SameDispatch(AEntry, AWB); });
+    const bool listed = entry != FWorkBookList.end();
+    const auto position = entry - FWorkBookList.begin();
     RemoveFromWorkBookList(AWB);
     QString temp;
     try {
@@ -267,7 +275,8 @@ int TWorkBookSlots::SaveWBToCloudFolder(Workbook& AWB, const QString& ADestinati
         ReplaceFileFromCopy(temp, ADestination, FSaveFault);
     } catch (...) {
         if (!temp.isEmpty()) QFile::remove(temp);
-        if (listed) AddToWorkBookList(AWB);
+        // Back in its place, so the modified list keeps the order the workbooks were marked in.
+        if (listed) FWorkBookList.insert(FWorkBookList.begin() + position, AWB);
         throw;
     }
     QFile::remove(temp);
@@ -307,3 +316,6 @@ void TWorkBookSlots::CloseBoekjaarSlot(int ASlot) {
     CloseSlot(FWB_MainData[size_t(ASlot)]);
 }
 
+bool TWorkBookSlotsSaving::WorkBookIsOpen(const Workbook& AWorkBook) const {
+    return ::WorkBookIsOpen(FSlots.Excel(), AWorkBook);
+}

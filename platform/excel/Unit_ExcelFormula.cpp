@@ -745,45 +745,21 @@ private:
         N.Args = {ALeft, ARight};
         return Add(N);
     }
-    int Comparison() {
-        int Left = Concat();
-        while (PeekOp("=") || PeekOp("<>") || PeekOp("<") || PeekOp(">") || PeekOp("<=") || PeekOp(">=")) {
+    // Binary operators by precedence, loosest first; each level reads the next.
+    int Comparison() { return Level(0); }
+    int Level(size_t ALevel) {
+        static const std::vector<std::vector<const char*>> Levels = {
+            {"=", "<>", "<", ">", "<=", ">="}, {"&"}, {"+", "-"}, {"*", "/"}, {"^"}};
+        if (ALevel >= Levels.size())
+            return Unary();
+        int Left = Level(ALevel + 1);
+        for (;;) {
+            const auto& Ops = Levels[ALevel];
+            if (std::none_of(Ops.begin(), Ops.end(), [&](const char* AOp) { return PeekOp(AOp); }))
+                return Left;
             const QString Op = FTokens[FPos++].Text;
-            Left = Binary(Op, Left, Concat());
+            Left = Binary(Op, Left, Level(ALevel + 1));
         }
-        return Left;
-    }
-    int Concat() {
-        int Left = Additive();
-        while (PeekOp("&")) {
-            ++FPos;
-            Left = Binary(QStringLiteral("&"), Left, Additive());
-        }
-        return Left;
-    }
-    int Additive() {
-        int Left = Multiplicative();
-        while (PeekOp("+") || PeekOp("-")) {
-            const QString Op = FTokens[FPos++].Text;
-            Left = Binary(Op, Left, Multiplicative());
-        }
-        return Left;
-    }
-    int Multiplicative() {
-        int Left = Power();
-        while (PeekOp("*") || PeekOp("/")) {
-            const QString Op = FTokens[FPos++].Text;
-            Left = Binary(Op, Left, Power());
-        }
-        return Left;
-    }
-    int Power() {
-        int Left = Unary();
-        while (PeekOp("^")) {
-            ++FPos;
-            Left = Binary(QStringLiteral("^"), Left, Unary());
-        }
-        return Left;
     }
     int Unary() {
         if (PeekOp("-") || PeekOp("+")) {

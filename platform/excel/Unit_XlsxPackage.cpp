@@ -7,7 +7,10 @@
 #include <cstring>
 #include <set>
 #include <sstream>
+#include <atomic>
+#include <thread>
 #include <zip.h>
+#include <zlib.h>
 
 namespace {
 
@@ -371,25 +374,30 @@ std::vector<TZipEntry> ReadZip(const QByteArray& AZip) {
     return Result;
 }
 
+// Writes a zip package. Large parts are deflated in pieces on several threads (each
+// piece ends on a byte boundary, so the pieces join into one stream); parts copied
+// from the package as read keep their compressed bytes.
 class TZipWriter {
 public:
-    TZipWriter() {
-        zip_error_init(&FError);
-        FSource = zip_source_buffer_create(nullptr, 0, 0, &FError);
-        zip_source_keep(FSource);
-        FZip = zip_open_from_source(FSource, ZIP_TRUNCATE, &FError);
-        if (!FZip)
-            throw EExcelError(QStringLiteral("cannot create a zip package"));
-    }
     ~TZipWriter() {
-        if (FZip)
-            zip_discard(FZip);
         if (FSourceZip)
             zip_discard(FSourceZip);
-        zip_source_free(FSource);
-        zip_error_fini(&FError);
     }
-    // Copies entry AIndex of the package AZip without unpacking it.
+
+    void Add(const QString& AName, const char* AData, size_t ASize) {
+        if (ASize > 0xFFFFFFF0u)
+            throw EExcelError(QStringLiteral("part %1 is too large").arg(AName));
+        TEntry Entry;
+        Entry.Name = AName.toUtf8();
+        Entry.Size = uint32_t(ASize);
+        Entry.Method = 8;
+        std::string Compressed;
+        Entry.Crc = Deflate(AData, ASize, Compressed);
+        Entry.CompressedSize = uint32_t(Compressed.size());
+        Write(Entry, Compressed.data(), Compressed.size());
+    }
+
+    // Copies entry AIndex of the package AZip as it is stored.
     void AddRaw(const QString& AName, const QByteArray& AZip, int AIndex) {
         if (!FSourceZip) {
             zip_error_t Error;
@@ -402,43 +410,158 @@ public:
                 throw EExcelError(QStringLiteral("cannot read the package as opened"));
             }
         }
-        zip_source_t* S = zip_source_zip(FZip, FSourceZip, zip_uint64_t(AIndex), ZIP_FL_COMPRESSED, 0, -1);
-        if (!S || zip_file_add(FZip, AName.toUtf8().constData(), S, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
-            if (S)
-                zip_source_free(S);
-            throw EExcelError(QStringLiteral("cannot add %1 to the package").arg(AName));
+        zip_stat_t Stat;
+        zip_stat_init(&Stat);
+        if (zip_stat_index(FSourceZip, zip_uint64_t(AIndex), 0, &Stat) != 0)
+            throw EExcelError(QStringLiteral("cannot copy %1").arg(AName));
+        const bool Plain = (Stat.valid & ZIP_STAT_COMP_METHOD) && (Stat.comp_method == ZIP_CM_STORE || Stat.comp_method == ZIP_CM_DEFLATE) &&
+                           (Stat.valid & ZIP_STAT_CRC) && (Stat.valid & ZIP_STAT_COMP_SIZE) &&
+                           (!(Stat.valid & ZIP_STAT_ENCRYPTION_METHOD) || Stat.encryption_method == ZIP_EM_NONE);
+        zip_file_t* File = zip_fopen_index(FSourceZip, zip_uint64_t(AIndex), Plain ? ZIP_FL_COMPRESSED : 0);
+        if (!File)
+            throw EExcelError(QStringLiteral("cannot copy %1").arg(AName));
+        const zip_uint64_t Length = Plain ? Stat.comp_size : Stat.size;
+        std::string Data(size_t(Length), '\0');
+        const zip_int64_t Read = Length ? zip_fread(File, Data.data(), Length) : 0;
+        zip_fclose(File);
+        if (Read != zip_int64_t(Length))
+            throw EExcelError(QStringLiteral("cannot copy %1").arg(AName));
+        if (!Plain) {
+            Add(AName, Data.data(), Data.size());
+            return;
         }
+        TEntry Entry;
+        Entry.Name = AName.toUtf8();
+        Entry.Method = uint16_t(Stat.comp_method);
+        Entry.Crc = Stat.crc;
+        Entry.Size = uint32_t(Stat.size);
+        Entry.CompressedSize = uint32_t(Stat.comp_size);
+        Write(Entry, Data.data(), Data.size());
     }
-    void Add(const QString& AName, const char* AData, size_t ASize) {
-        zip_source_t* S = zip_source_buffer(FZip, AData, ASize, 0);
-        const zip_int64_t Index = zip_file_add(FZip, AName.toUtf8().constData(), S, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
-        if (Index < 0) {
-            zip_source_free(S);
-            throw EExcelError(QStringLiteral("cannot add %1 to the package").arg(AName));
-        }
-        zip_set_file_compression(FZip, zip_uint64_t(Index), ZIP_CM_DEFLATE, ASize > 65536 ? 1 : 6);
-    }
+
     QByteArray Finish() {
-        if (zip_close(FZip) != 0)
-            throw EExcelError(QStringLiteral("cannot write the zip package"));
-        FZip = nullptr;
-        QByteArray Result;
-        if (zip_source_open(FSource) != 0)
-            throw EExcelError(QStringLiteral("cannot read the zip package"));
-        zip_source_seek(FSource, 0, SEEK_END);
-        const zip_int64_t Size = zip_source_tell(FSource);
-        zip_source_seek(FSource, 0, SEEK_SET);
-        Result.resize(qsizetype(Size));
-        zip_source_read(FSource, Result.data(), zip_uint64_t(Size));
-        zip_source_close(FSource);
-        return Result;
+        const uint32_t Directory = uint32_t(FOut.size());
+        for (const TEntry& E : FEntries) {
+            Put32(0x02014b50);
+            Put16(20); // made by
+            Put16(20); // needed
+            Put16(0x0800);
+            Put16(E.Method);
+            Put16(FTime);
+            Put16(FDate);
+            Put32(E.Crc);
+            Put32(E.CompressedSize);
+            Put32(E.Size);
+            Put16(uint16_t(E.Name.size()));
+            Put16(0);
+            Put16(0);
+            Put16(0);
+            Put16(0);
+            Put32(0);
+            Put32(E.Offset);
+            FOut.append(E.Name);
+        }
+        const uint32_t DirectorySize = uint32_t(FOut.size()) - Directory;
+        Put32(0x06054b50);
+        Put16(0);
+        Put16(0);
+        Put16(uint16_t(FEntries.size()));
+        Put16(uint16_t(FEntries.size()));
+        Put32(DirectorySize);
+        Put32(Directory);
+        Put16(0);
+        if (FEntries.size() > 0xFFFF || FOut.size() > 0xFFFFFFF0ll)
+            throw EExcelError(QStringLiteral("the package is too large"));
+        return std::move(FOut);
     }
 
 private:
-    zip_error_t FError;
-    zip_source_t* FSource = nullptr;
-    zip_t* FZip = nullptr;
+    struct TEntry {
+        QByteArray Name;
+        uint16_t Method = 8;
+        uint32_t Crc = 0, Size = 0, CompressedSize = 0, Offset = 0;
+    };
+
+    void Put16(uint16_t A) {
+        const char B[2] = {char(A & 0xFF), char(A >> 8)};
+        FOut.append(B, 2);
+    }
+    void Put32(uint32_t A) {
+        const char B[4] = {char(A & 0xFF), char((A >> 8) & 0xFF), char((A >> 16) & 0xFF), char(A >> 24)};
+        FOut.append(B, 4);
+    }
+
+    void Write(TEntry& AEntry, const char* AData, size_t ASize) {
+        if (FOut.size() + qsizetype(ASize) > 0xFFFFFFF0ll)
+            throw EExcelError(QStringLiteral("the package is too large"));
+        AEntry.Offset = uint32_t(FOut.size());
+        Put32(0x04034b50);
+        Put16(20);
+        Put16(0x0800); // names in UTF-8
+        Put16(AEntry.Method);
+        Put16(FTime);
+        Put16(FDate);
+        Put32(AEntry.Crc);
+        Put32(AEntry.CompressedSize);
+        Put32(AEntry.Size);
+        Put16(uint16_t(AEntry.Name.size()));
+        Put16(0);
+        FOut.append(AEntry.Name);
+        FOut.append(AData, qsizetype(ASize));
+        FEntries.push_back(AEntry);
+    }
+
+    // Raw deflate of one piece; the last piece closes the stream.
+    static void DeflatePiece(const char* AData, size_t ASize, bool ALast, int ALevel, std::string& AOut, uLong& ACrc) {
+        z_stream Stream{};
+        deflateInit2(&Stream, ALevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+        AOut.resize(deflateBound(&Stream, uLong(ASize)) + 16);
+        Stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(AData));
+        Stream.avail_in = uInt(ASize);
+        Stream.next_out = reinterpret_cast<Bytef*>(AOut.data());
+        Stream.avail_out = uInt(AOut.size());
+        deflate(&Stream, ALast ? Z_FINISH : Z_SYNC_FLUSH);
+        AOut.resize(AOut.size() - Stream.avail_out);
+        deflateEnd(&Stream);
+        ACrc = crc32(0, reinterpret_cast<const Bytef*>(AData), uInt(ASize));
+    }
+
+    static uint32_t Deflate(const char* AData, size_t ASize, std::string& AOut) {
+        constexpr size_t Piece = size_t(1) << 21;
+        if (ASize <= Piece) {
+            uLong Crc = 0;
+            DeflatePiece(AData, ASize, true, ASize > 65536 ? 1 : 6, AOut, Crc);
+            return uint32_t(Crc);
+        }
+        const size_t Count = (ASize + Piece - 1) / Piece;
+        std::vector<std::string> Outs(Count);
+        std::vector<uLong> Crcs(Count);
+        const unsigned Threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+        std::atomic<size_t> Next{0};
+        auto Work = [&] {
+            for (size_t I; (I = Next++) < Count;)
+                DeflatePiece(AData + I * Piece, std::min(Piece, ASize - I * Piece), I + 1 == Count, 1, Outs[I], Crcs[I]);
+        };
+        std::vector<std::thread> Pool;
+        for (unsigned T = 1; T < Threads; ++T)
+            Pool.emplace_back(Work);
+        Work();
+        for (std::thread& T : Pool)
+            T.join();
+        uLong Crc = Crcs[0];
+        AOut = std::move(Outs[0]);
+        for (size_t I = 1; I < Count; ++I) {
+            Crc = crc32_combine(Crc, Crcs[I], z_off_t(std::min(Piece, ASize - I * Piece)));
+            AOut += Outs[I];
+        }
+        return uint32_t(Crc);
+    }
+
+    QByteArray FOut;
+    std::vector<TEntry> FEntries;
     zip_t* FSourceZip = nullptr;
+    uint16_t FTime = 0;
+    uint16_t FDate = (2024 - 1980) << 9 | 1 << 5 | 1;
 };
 
 // ---------------------------------------------------------------- loading
@@ -694,24 +817,23 @@ void ReadSheetDataDom(TWorkbookData& AData, TSheetData& ASheet, const pugi::xml_
 }
 
 // The rows in order, each once, and the markers of empty rows gone.
-void SortSheet(TSheetData& ASheet) {
+// Sorted by AKey, the first of equal keys kept; a no-op for the usual sorted input.
+template <class T, class K>
+void SortUnique(std::vector<T>& AItems, K AKey) {
     bool Sorted = true;
-    for (size_t I = 1; I < ASheet.Rows.size(); ++I)
-        Sorted = Sorted && ASheet.Rows[I - 1].Row < ASheet.Rows[I].Row;
-    if (!Sorted) {
-        std::stable_sort(ASheet.Rows.begin(), ASheet.Rows.end(), [](const TRowData& A, const TRowData& B) { return A.Row < B.Row; });
-        ASheet.Rows.erase(std::unique(ASheet.Rows.begin(), ASheet.Rows.end(), [](const TRowData& A, const TRowData& B) { return A.Row == B.Row; }), ASheet.Rows.end());
-    }
+    for (size_t I = 1; I < AItems.size(); ++I)
+        Sorted = Sorted && AKey(AItems[I - 1]) < AKey(AItems[I]);
+    if (Sorted)
+        return;
+    std::stable_sort(AItems.begin(), AItems.end(), [&](const T& A, const T& B) { return AKey(A) < AKey(B); });
+    AItems.erase(std::unique(AItems.begin(), AItems.end(), [&](const T& A, const T& B) { return AKey(A) == AKey(B); }), AItems.end());
+}
+
+void SortSheet(TSheetData& ASheet) {
+    SortUnique(ASheet.Rows, [](const TRowData& R) { return R.Row; });
     std::erase_if(ASheet.Rows, [](const TRowData& R) { return R.Cells.empty() && !R.HasAttributes(); });
-    for (TRowData& Row : ASheet.Rows) {
-        bool CellsSorted = true;
-        for (size_t I = 1; I < Row.Cells.size(); ++I)
-            CellsSorted = CellsSorted && Row.Cells[I - 1].Col < Row.Cells[I].Col;
-        if (!CellsSorted) {
-            std::stable_sort(Row.Cells.begin(), Row.Cells.end(), [](const TCell& A, const TCell& B) { return A.Col < B.Col; });
-            Row.Cells.erase(std::unique(Row.Cells.begin(), Row.Cells.end(), [](const TCell& A, const TCell& B) { return A.Col == B.Col; }), Row.Cells.end());
-        }
-    }
+    for (TRowData& Row : ASheet.Rows)
+        SortUnique(Row.Cells, [](const TCell& C) { return C.Col; });
 }
 
 // A reader of the <sheetData> element straight from the bytes, for the plain form
@@ -1762,7 +1884,10 @@ void SaveSheet(TWorkbookData& AData, TSheetData& ASheet, TSaveState& AState) {
     std::string Shell = ToStdString(Doc);
     const size_t Marker = Shell.rfind(Marker_);
     std::string Out;
-    Out.reserve(ASheet.Rows.size() * 64 + Shell.size());
+    size_t Cells = 0;
+    for (const TRowData& Row : ASheet.Rows)
+        Cells += Row.Cells.size();
+    Out.reserve(ASheet.Rows.size() * 24 + Cells * 40 + Shell.size());
     Out.append(Shell, 0, Marker);
     AppendSheetData(AData, ASheet, Out);
     Out.append(Shell, Marker + std::strlen(Marker_), std::string::npos);
