@@ -6,12 +6,14 @@
 #include "Unit_ExcelConnection.h"
 #include "Unit_Facturen.h"
 #include "Unit_GrootBoek.h"
+#include "Unit_Leveranciers.h"
 #include "Unit_MAR.h"
 #include "Unit_ModelContext.h"
 #include "Unit_StrCompare.h"
 
 #include <QHash>
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -120,14 +122,6 @@ bool CheckOwnerSheetNames(const TEigenaars& AEigenaars, const QString& AFileName
     return true;
 }
 
-// The lines of a table, sorted in the one order of payment lines.
-std::vector<std::pair<QString, const TBetalingsInfo*>> SortedLines(
-    std::vector<std::pair<QString, const TBetalingsInfo*>> ALines) {
-    std::stable_sort(ALines.begin(), ALines.end(),
-                     [](const auto& A, const auto& B) { return CompareBetalingsInfo(A.second, B.second) < 0; });
-    return ALines;
-}
-
 std::optional<std::pair<Worksheet, ListObject>> SheetAndTable(const Workbook& AWorkBook, const QString& ASheet,
                                                               const QString& ATableName, const QString& AMissingTable,
                                                               const QString& AFileName) {
@@ -148,10 +142,29 @@ void WriteLines(const Worksheet& ASheet, const ListObject& ATable, const Variant
     WriteTableBlock(ASheet, ATable, cHeaderRow, ABlock);
 }
 
+// Lines with the ID of the party they belong to (a supplier or a ledger account).
+using TOwnedLines = std::vector<std::pair<QString, const TBetalingsInfo*>>;
+using TFillOwnedLine = std::function<void(VariantArray&, int, const QString&, const TBetalingsInfo&)>;
+
+// Writes the lines in the one order of payment lines: the shared first columns, then
+// the table's own through AFill.
+void WriteSortedLines(const std::pair<Worksheet, ListObject>& ATable, TOwnedLines ALines, int AColumns,
+                      const TFillOwnedLine& AFill) {
+    std::stable_sort(ALines.begin(), ALines.end(),
+                     [](const auto& A, const auto& B) { return CompareBetalingsInfo(A.second, B.second) < 0; });
+    VariantArray block(int(ALines.size()), AColumns);
+    for (size_t i = 0; i < ALines.size(); ++i) {
+        const int r = int(i) + 1;
+        WriteCommon(block, r, *ALines[i].second);
+        AFill(block, r, ALines[i].first, *ALines[i].second);
+    }
+    WriteLines(ATable.first, ATable.second, block);
+}
+
 } // namespace
 
-void LoadBetalingsOverzichtFromDB(TModelContext& AContext, const TSupplierOverviews& ASuppliers,
-                                  const Workbook& AWorkBook) {
+void LoadBetalingsOverzichtFromDB(TModelContext& AContext, const Workbook& AWorkBook) {
+    const TLeveranciers& suppliers = AContext.Leveranciers();
     const Sheets sheets = AWorkBook.Worksheets();
     const TEigenaars& eigenaars = AContext.Eigenaars();
 
@@ -166,7 +179,7 @@ void LoadBetalingsOverzichtFromDB(TModelContext& AContext, const TSupplierOvervi
     }
 
     const bool hasSuppliers = sheets.Exists(cLeveranciers);
-    std::vector<std::pair<int, std::unique_ptr<TBetalingsInfo>>> supplierLines;
+    std::vector<std::pair<TLeverancier*, std::unique_ptr<TBetalingsInfo>>> supplierLines;
     if (hasSuppliers) {
         const TSheetValues values(sheets.Item(cLeveranciers));
         for (int row = cFirstRow; row <= values.RowCount(); ++row) {
@@ -174,8 +187,8 @@ void LoadBetalingsOverzichtFromDB(TModelContext& AContext, const TSupplierOvervi
             if (id.isEmpty()) {
                 continue;
             }
-            const int supplier = ASuppliers.IndexOf(id);
-            if (supplier < 0) {
+            TLeverancier* supplier = suppliers.Supplier(id);
+            if (!supplier || !supplier->BetalingsOverzicht()) {
                 throw EMervaloError(QStringLiteral("Error 518: Error in ") + cBetalingsOverzichtFileName +
                                     QStringLiteral(": Leverancier \"") + id + QStringLiteral("\" is onbekend! "));
             }
@@ -230,11 +243,13 @@ void LoadBetalingsOverzichtFromDB(TModelContext& AContext, const TSupplierOvervi
         }
     }
     if (hasSuppliers) {
-        for (int i = 0; i < ASuppliers.Count(); ++i) {
-            ASuppliers.Overzicht(i).Clear();
+        for (int i = 0; i < suppliers.Count(); ++i) {
+            if (TBetalingsOverzicht* overzicht = suppliers.Leverancier(i)->BetalingsOverzicht()) {
+                overzicht->Clear();
+            }
         }
         for (auto& [supplier, line] : supplierLines) {
-            ASuppliers.Overzicht(supplier).Add(std::move(line));
+            supplier->BetalingsOverzicht()->Add(std::move(line));
         }
     } else {
         ShowWarningBox(QStringLiteral("Warning: ") + MissingSheetText(cLeveranciers, cBetalingsOverzichtFileName));
@@ -310,8 +325,8 @@ bool UpdateBetalingsOverzichtIndex(TModelContext& AContext, const Workbook& AWor
     return true;
 }
 
-bool SaveBetalingsOverzichtToWorkBook(TModelContext& AContext, const TSupplierOverviews& ASuppliers,
-                                      const Workbook& AWorkBook, const QString& AFileName, TTableDBHooks& AHooks) {
+bool SaveBetalingsOverzichtToWorkBook(TModelContext& AContext, const Workbook& AWorkBook, const QString& AFileName,
+                                      TTableDBHooks& AHooks) {
     const TEigenaars& eigenaars = AContext.Eigenaars();
     // Owner IDs that cannot each have a sheet of their own stop the save before any
     // sheet is touched; a missing index is reported and the owner sheets decide.
@@ -348,41 +363,41 @@ bool SaveBetalingsOverzichtToWorkBook(TModelContext& AContext, const TSupplierOv
         AHooks.ProgressStep();
     }
 
-    const auto suppliers =
+    const auto supplierTable =
         SheetAndTable(AWorkBook, cLeveranciers, QStringLiteral("tbl_Leveranciers"),
                       MissingTableText(QStringLiteral("tbl_Leverabciers"), cBetalingsOverzichtFileName), AFileName);
-    if (!suppliers) {
+    if (!supplierTable) {
         return false;
     }
-    std::vector<std::pair<QString, const TBetalingsInfo*>> supplierLines;
-    for (int i = 0; i < ASuppliers.Count(); ++i) {
-        for (const auto& line : ASuppliers.Overzicht(i)) {
+    TOwnedLines supplierLines;
+    const TLeveranciers& suppliers = AContext.Leveranciers();
+    for (int i = 0; i < suppliers.Count(); ++i) {
+        const TLeverancier& supplier = *suppliers.Leverancier(i);
+        if (!supplier.BetalingsOverzicht()) {
+            continue;
+        }
+        for (const auto& line : *supplier.BetalingsOverzicht()) {
             if (line->TypeVerrichting() == tInvoice) {
                 if (!AContext.Facturen().Invoice(line->Referentie())) {
                     throw EMervaloError(QStringLiteral("Error 101: incorrecte betalingsinfo"));
                 }
                 continue;
             }
-            supplierLines.emplace_back(ASuppliers.ID(i), line.get());
+            supplierLines.emplace_back(supplier.ID(), line.get());
         }
     }
-    supplierLines = SortedLines(std::move(supplierLines));
-    VariantArray supplierBlock(int(supplierLines.size()), cSupplierColumns);
-    for (size_t i = 0; i < supplierLines.size(); ++i) {
-        const int r = int(i) + 1;
-        const TBetalingsInfo& line = *supplierLines[i].second;
-        WriteCommon(supplierBlock, r, line);
-        supplierBlock(r, 5) = Variant(line.Referentie());
-        supplierBlock(r, 6) = Variant(line.Naam());
-        supplierBlock(r, 7) = Variant(line.RekeningNr());
-        supplierBlock(r, 8) = Variant(line.Mededeling());
-        supplierBlock(r, 9) = Variant(supplierLines[i].first);
-        supplierBlock(r, 10) = Variant(line.Info());
-        supplierBlock(r, 11) = Variant(line.Afpunting());
-        supplierBlock(r, 12) = Variant(line.DocNr());
-        supplierBlock(r, 13) = Variant(int(line.TypeVerrichting()));
-    }
-    WriteLines(suppliers->first, suppliers->second, supplierBlock);
+    WriteSortedLines(*supplierTable, std::move(supplierLines), cSupplierColumns,
+                     [](VariantArray& ABlock, int r, const QString& AID, const TBetalingsInfo& ALine) {
+                         ABlock(r, 5) = Variant(ALine.Referentie());
+                         ABlock(r, 6) = Variant(ALine.Naam());
+                         ABlock(r, 7) = Variant(ALine.RekeningNr());
+                         ABlock(r, 8) = Variant(ALine.Mededeling());
+                         ABlock(r, 9) = Variant(AID);
+                         ABlock(r, 10) = Variant(ALine.Info());
+                         ABlock(r, 11) = Variant(ALine.Afpunting());
+                         ABlock(r, 12) = Variant(ALine.DocNr());
+                         ABlock(r, 13) = Variant(int(ALine.TypeVerrichting()));
+                     });
     AHooks.ProgressStep();
 
     const auto ledger =
@@ -391,27 +406,22 @@ bool SaveBetalingsOverzichtToWorkBook(TModelContext& AContext, const TSupplierOv
     if (!ledger) {
         return false;
     }
-    std::vector<std::pair<QString, const TBetalingsInfo*>> bookings;
+    TOwnedLines bookings;
     const TGrootBoekList& accounts = AContext.GrootBoekList();
     for (int i = 0; i < accounts.Count(); ++i) {
         for (const auto& line : accounts.BetalingsInfo(i)->BetalingsOverzicht()) {
             bookings.emplace_back(accounts.Strings(i), line.get());
         }
     }
-    bookings = SortedLines(std::move(bookings));
-    VariantArray ledgerBlock(int(bookings.size()), cLedgerColumns);
-    for (size_t i = 0; i < bookings.size(); ++i) {
-        const int r = int(i) + 1;
-        const TBetalingsInfo& line = *bookings[i].second;
-        WriteCommon(ledgerBlock, r, line);
-        ledgerBlock(r, 5) = Variant(line.Mededeling());
-        ledgerBlock(r, 6) = Variant(bookings[i].first);
-        ledgerBlock(r, 7) = Variant(line.Info());
-        ledgerBlock(r, 8) = Variant(line.Afpunting());
-        ledgerBlock(r, 9) = Variant(line.DocNr());
-        ledgerBlock(r, 10) = Variant(int(line.TypeVerrichting()));
-    }
-    WriteLines(ledger->first, ledger->second, ledgerBlock);
+    WriteSortedLines(*ledger, std::move(bookings), cLedgerColumns,
+                     [](VariantArray& ABlock, int r, const QString& AAccount, const TBetalingsInfo& ALine) {
+                         ABlock(r, 5) = Variant(ALine.Mededeling());
+                         ABlock(r, 6) = Variant(AAccount);
+                         ABlock(r, 7) = Variant(ALine.Info());
+                         ABlock(r, 8) = Variant(ALine.Afpunting());
+                         ABlock(r, 9) = Variant(ALine.DocNr());
+                         ABlock(r, 10) = Variant(int(ALine.TypeVerrichting()));
+                     });
     AHooks.ProgressStep();
     AHooks.AddToWorkBookList(AWorkBook);
     return true;
