@@ -361,16 +361,7 @@ std::shared_ptr<TSheetData> CopySheetInto(TWorkbookData& ASource, const TSheetDa
     if (!Same)
         for (TColumnInfo& Info : Copy->Cols)
             if (Info.Style >= 0) Info.Style = ATarget.Styles.ImportXf(ASource.Styles, Info.Style);
-    for (int I = 1;; ++I) {
-        const QString Part = QStringLiteral("xl/worksheets/sheet%1.xml").arg(I);
-        bool Used = ATarget.FindPart(Part) != nullptr;
-        for (const auto& S : ATarget.Sheets)
-            Used = Used || S->PartName == Part;
-        if (!Used) {
-            Copy->PartName = Part;
-            break;
-        }
-    }
+    Copy->PartName = ATarget.FreeSheetPart();
     ATarget.Sheets.insert(ATarget.Sheets.begin() + std::clamp(AAt, 0, int(ATarget.Sheets.size())), Copy);
     for (const auto& Table : AFrom.Tables) {
         auto T = std::make_shared<TTableData>(*Table);
