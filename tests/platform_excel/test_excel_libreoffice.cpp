@@ -8,18 +8,6 @@
 
 namespace {
 
-VariantArray Rows(std::initializer_list<std::initializer_list<Variant>> ARows) {
-    VariantArray Result(int(ARows.size()), int(ARows.begin()->size()));
-    int R = 1;
-    for (const auto& Row : ARows) {
-        int C = 1;
-        for (const Variant& V : Row)
-            Result(R, C++) = V;
-        ++R;
-    }
-    return Result;
-}
-
 // Each sheet of each file as CSV, from one LibreOffice run that recalculates on load.
 bool ConvertToCsv(const QString& AFolder, const QStringList& AFiles, QString& AError) {
     QTemporaryDir Profile;
@@ -62,7 +50,7 @@ TEST(LibreOffice, OpensAndRecalculatesWhatTheEngineWrites) {
     Plain.Worksheets(1)
         .Range(1, 1, 2, 3)
         .SetValues(
-            Rows({{"ID", "Bedrag", "Datum"}, {"K1", 12.5, Variant::FromDate(EncodeDate(2024, 1, 31))}}));
+            MakeRows({{"ID", "Bedrag", "Datum"}, {"K1", 12.5, Variant::FromDate(EncodeDate(2024, 1, 31))}}));
     Plain.Worksheets(1).Range(QStringLiteral("A1:C1")).Interior().SetColor(5287936);
     Plain.SaveCopyAs(Dir.filePath(QStringLiteral("plain.xlsx")));
 
@@ -70,23 +58,24 @@ TEST(LibreOffice, OpensAndRecalculatesWhatTheEngineWrites) {
     Workbook Book = Excel.Workbooks().Add();
     Worksheet Owners = Book.Worksheets(1);
     Owners.SetName(QStringLiteral("Eigenaars"));
-    Owners.Range(3, 1, 5, 2).SetValues(Rows({{"Eigenaar ID", "Naam"}, {"E1", "Jansens"}, {"E2", "Peeters"}}));
+    Owners.Range(3, 1, 5, 2)
+        .SetValues(MakeRows({{"Eigenaar ID", "Naam"}, {"E1", "Jansens"}, {"E2", "Peeters"}}));
     Owners.ListObjects().Add(Owners.Range(QStringLiteral("A3:B5")), QStringLiteral("tbl_Eigenaars"));
     Worksheet Lots = Book.Worksheets().Add(0, QStringLiteral("Kavels"));
     Lots.Range(4, 1, 8, 8)
-        .SetValues(
-            Rows({{"KavelID", "Rubriek", "Eigenaar ID", "Naam", "Teken", "Algemeen", "Lift", "Overdracht"},
-                  {"K1", "Kavel", "E2", Variant(), Variant(), 100.125, 10, false},
-                  {"K2", "Kavel", "E1", Variant(), Variant(), 200, 20, true},
-                  {"K3", "Garage", "E7", Variant(), Variant(), -50, 5, false},
-                  {"K4", "Kavel", "E1", Variant(), Variant(), 2.675, 1, false}}));
+        .SetValues(MakeRows(
+            {{"KavelID", "Rubriek", "Eigenaar ID", "Naam", "Teken", "Algemeen", "Lift", "Overdracht"},
+             {"K1", "Kavel", "E2", Variant(), Variant(), 100.125, 10, false},
+             {"K2", "Kavel", "E1", Variant(), Variant(), 200, 20, true},
+             {"K3", "Garage", "E7", Variant(), Variant(), -50, 5, false},
+             {"K4", "Kavel", "E1", Variant(), Variant(), 2.675, 1, false}}));
     ListObject Table = Lots.ListObjects().Add(Lots.Range(4, 1, 8, 8), QStringLiteral("tbl_Kavels"));
     Table.ListColumns().Item(4).DataBodyRange().SetFormula(QStringLiteral(
         "=IFERROR(VLOOKUP([@[Eigenaar ID]],tbl_Eigenaars[[Eigenaar ID]:[Naam]],2,FALSE),\"\")"));
     Table.ListColumns().Item(5).DataBodyRange().SetFormula(
         QStringLiteral("=IF([@Algemeen]<0,\"C\", \"D\")&ROUND([@Algemeen],2)"));
     Lots.Range(2, 6, 2, 7)
-        .SetFormulas(Rows(
+        .SetFormulas(MakeRows(
             {{"=SUMIF(tbl_Kavels[Overdracht], FALSE, tbl_Kavels[Algemeen])", "=SUM(tbl_Kavels[Lift])"}}));
     Lots.Range(QStringLiteral("H2"))
         .SetFormula(QStringLiteral("=IF(ROUND(F2,2)=ROUND(52.8,2),\"Ok\",\"ERROR\")"));
