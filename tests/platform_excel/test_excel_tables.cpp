@@ -292,6 +292,25 @@ print(json.dumps({'ref': t.ref, 'columns': [c.name for c in t.tableColumns], 'he
     EXPECT_EQ(Seen[QStringLiteral("columns")], Seen[QStringLiteral("headers")]);
 }
 
+TEST_F(ExcelTables, ATableBelowMovesWithTheRowsOfTheTableAbove) {
+    Workbook Book = Excel.Workbooks().Add();
+    Worksheet Sheet = Book.Worksheets(1);
+    Sheet.Range(1, 1, 2, 2).SetValues(MakeRows({{"A", "B"}, {1, 2}}));
+    Sheet.Range(4, 1, 5, 2).SetValues(MakeRows({{"C", "D"}, {3, 4}}));
+    ListObject Upper =
+        Sheet.ListObjects().Add(Sheet.Range(QStringLiteral("A1:B2")), QStringLiteral("tbl_Upper"));
+    ListObject Lower =
+        Sheet.ListObjects().Add(Sheet.Range(QStringLiteral("A4:B5")), QStringLiteral("tbl_Lower"));
+    Upper.ListRows().Add();
+    Upper.ListRows().Add(1);
+    EXPECT_EQ(Upper.Range().Address(), QStringLiteral("A1:B4"));
+    EXPECT_EQ(Lower.Range().Address(), QStringLiteral("A6:B7"));
+    EXPECT_EQ(Lower.HeaderRowRange().Values()(1, 1), Variant("C"));
+    Upper.ListRows().Item(1).Delete();
+    EXPECT_EQ(Lower.Range().Address(), QStringLiteral("A5:B6"));
+    EXPECT_EQ(Lower.ListRows().Item(1).Range().Values()(1, 2).ToInteger(), 4);
+}
+
 TEST_F(ExcelTables, DeletingAWorksheetColumnShiftsEverythingPastIt) {
     Workbook Book = Excel.Workbooks().Add();
     Worksheet Sheet = Book.Worksheets(1);
