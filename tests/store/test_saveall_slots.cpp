@@ -1,0 +1,108 @@
+// The central save over the real workbook slots: a whole year saved to its files, the
+// workbooks closed and opened again, and every register read back equal.
+#include "test_generated_year.h"
+#include "workbook_fixture.h"
+
+#include "Unit_ExcelJson.h"
+#include "Unit_YearTables.h"
+
+namespace {
+
+Workbook FromTemplate(ExcelApplication& AExcel, const QString& AName) {
+    QFile file(qEnvironmentVariable("MERVALO_SOURCE_DIR") + "/templates/" + AName + ".json");
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return WorkbookFromJson(AExcel, QJsonDocument::fromJson(file.readAll()).object());
+}
+
+} // namespace
+
+class SaveAllOverSlots : public WorkbookFixture {
+protected:
+    TVME* VME = nullptr;
+    TBoekjaar* Year = nullptr;
+    TSaveAllUI UI;
+    TSlotTableHooks Hooks{Slots, &UI};
+    TSlotTableWriters Writers{Context, Slots, Hooks};
+    TSlotSaving Saving{Slots};
+    TSaveAll Save{Context, TSaveAllParts{UI, Writers, Saving, nullptr}};
+    QStringList OtherWriters;
+
+    void SetUp() override {
+        VME = &ActiveAssociation();
+        Year = VME->ActiveBoekjaar();
+        const std::pair<TDataBaseFile, const char*> files[] = {
+            {dbMaindata, "DB_VME_MainData_Template"},
+            {dbRekeningOverzicht, "DB_RekeningOverzicht_TEMPLATE"},
+            {dbBetalingsOverzicht, "DB_BetalingsOverzicht_TEMPLATE"}};
+        for (const auto& [kind, source] : files) {
+            const QString path = Slots.Folders().GetFullDBPath(kind, VME, Year);
+            QDir().mkpath(QFileInfo(path).absolutePath());
+            Workbook wb = FromTemplate(Excel, QString::fromLatin1(source));
+            wb.SaveCopyAs(path);
+            wb.Close();
+        }
+        ASSERT_TRUE(Slots.OpenBoekjaarWorkBooks(0));
+        Writers.OnSaveLeveranciers = [this] { OtherWriters.append("suppliers"); };
+        Writers.OnSaveRekening = [this](TTypeRekening) { OtherWriters.append("account"); };
+    }
+    QString MainDataPath() const { return Slots.Folders().GetFullDBPath(dbMaindata, VME, Year); }
+};
+
+TEST_F(SaveAllOverSlots, AYearSavedClosedAndOpenedAgainIsEqual) {
+    GenerateYear(Context, Slots.FWB_MainData[0].WB, TYearSize{});
+    const QStringList before = DumpYear(Context);
+    ASSERT_TRUE(Save.SaveAll(true));
+    EXPECT_EQ(OtherWriters, (QStringList{"suppliers", "account", "account"}));
+    EXPECT_TRUE(Slots.WorkBookList().empty());
+    EXPECT_TRUE(Context.SaveOptions().IsEmpty());
+    EXPECT_TRUE(WorkBookIsOpen(Excel, Slots.FWB_MainData[0].WB)) << "saved and open again in its slot";
+
+    Slots.InitializeWorkBooks();
+    ASSERT_TRUE(Slots.OpenBoekjaarWorkBooks(0));
+    Context.ClearRegisters();
+    LoadYear(Context, Slots.FWB_MainData[0].WB, Slots.FWB_BetalingsOverzicht[0].WB);
+    EXPECT_EQ(DumpYear(Context), before);
+    EXPECT_TRUE(Messages.Requests().isEmpty());
+}
+
+TEST_F(SaveAllOverSlots, ImmediateSavesAndRowUpdatesReachTheFile) {
+    GenerateYear(Context, Slots.FWB_MainData[0].WB, TYearSize{});
+    ASSERT_EQ(SaveVerkoopDetails(Context, Slots, Hooks), 1);
+    EXPECT_TRUE(Slots.WorkBookList().empty()) << "saved at once, not left for the central save";
+    {
+        ExcelApplication reader;
+        Workbook file = reader.Workbooks().Open(MainDataPath(), Config->DataWorkbookPassword(), true);
+        const ListObject table = file.Worksheets("VerkoopDetails").ListObjects().Item(1);
+        EXPECT_EQ(table.DataBodyRange().RowCount(), Context.VerkoopDetails().Count());
+        file.Close();
+    }
+    ASSERT_TRUE(Save.SaveAll(true));
+
+    // A row update opens the closed workbook into its slot first.
+    TEigenaar& owner = *Context.Eigenaars().Eigenaar(1);
+    owner.Afrekening().SetPDFFile("/data/nieuw.pdf");
+    Workbook open = Slots.FWB_MainData[0].WB;
+    Slots.CloseWorkBook(open);
+    EXPECT_EQ(UpdateAfrekening(Context, Slots, owner, Hooks), 1);
+    EXPECT_TRUE(WorkBookIsOpen(Excel, Slots.FWB_MainData[0].WB));
+    EXPECT_EQ(Slots.FWB_MainData[0].WB.Worksheets("Afrekening").Cells(4, 11).Value().ToString(), "/data/nieuw.pdf");
+    EXPECT_EQ(Slots.WorkBookList().size(), 1u);
+
+    open = Slots.FWB_MainData[0].WB;
+    Slots.CloseWorkBook(open);
+    QFile::remove(MainDataPath());
+    try {
+        UpdateOpvraging(Context, Slots, owner, Hooks);
+        FAIL();
+    } catch (const EMervaloError& e) {
+        EXPECT_EQ(e.Message(), "Error 431: " + MainDataPath() + " does not exist!");
+    }
+}
+
+TEST_F(SaveAllOverSlots, AFlagWithoutItsWriterKeepsTheSavePending) {
+    Writers.OnSaveRekening = nullptr;
+    Context.SetSaveOptions({soMAR, soZichtRekening});
+    EXPECT_THROW(Save.SaveAll(false), EMervaloError);
+    EXPECT_EQ(Context.SaveOptions(), (TSaveOptions{soMAR, soZichtRekening}));
+    EXPECT_EQ(Slots.WorkBookList().size(), 1u) << "the chart of accounts was written and waits for the save";
+}
