@@ -25,7 +25,8 @@ constexpr int cBandColor = 15649503;
 }
 
 // The owner of a settlement or call row; nil for a former owner, whose row is skipped.
-TEigenaar* OwnerOfRow(const TEigenaars& AEigenaars, const QString& AID, int AErrorNumber, TTableDBHooks* AHooks) {
+TEigenaar* OwnerOfRow(const TEigenaars& AEigenaars, const QString& AID, int AErrorNumber,
+                      TTableDBHooks* AHooks) {
     if (TEigenaar* owner = AEigenaars.Owner(AID)) {
         return owner;
     }
@@ -85,8 +86,9 @@ std::unique_ptr<TEigenaar> OwnerFromRow(const TSheetValues& AValues, int ARow, i
 }
 
 void FillOwnerRow(VariantArray& ABlock, int ARow, const TEigenaar& E) {
-    const QString texts[] = {E.ID(), E.Titel(), E.NrBus(), E.Lasthebber(), E.Straat(), E.Nr(), E.Bus(),
-                             E.PostCode(), E.Woonplaats(), E.LandID(), E.Land(), E.Briefhoofd()};
+    const QString texts[] = {E.ID(),         E.Titel(),  E.NrBus(), E.Lasthebber(),
+                             E.Straat(),     E.Nr(),     E.Bus(),   E.PostCode(),
+                             E.Woonplaats(), E.LandID(), E.Land(),  E.Briefhoofd()};
     for (int c = 0; c < 12; ++c) {
         ABlock(ARow, c + 1) = Variant(texts[c]);
     }
@@ -286,7 +288,8 @@ bool SaveEigenaarsToWorkBook(TEigenaars& AEigenaars, const Workbook& AWorkBook, 
         return false;
     }
     AEigenaars.SortEigenaars();
-    const auto table = CheckedTable(*sheet, QStringLiteral("tbl_Eigenaars"), MissingTableText(QStringLiteral("tbl_Eigenaars")));
+    const auto table = CheckedTable(*sheet, QStringLiteral("tbl_Eigenaars"),
+                                    MissingTableText(QStringLiteral("tbl_Eigenaars")));
     if (!table) {
         return false;
     }
@@ -322,7 +325,8 @@ bool SaveEigenaarsToWorkBook(TEigenaars& AEigenaars, const Workbook& AWorkBook, 
     return true;
 }
 
-bool SaveAfrekeningToWorkBook(const TEigenaars& AEigenaars, const Workbook& AWorkBook, TTableDBHooks& AHooks) {
+bool SaveAfrekeningToWorkBook(const TEigenaars& AEigenaars, const Workbook& AWorkBook,
+                              TTableDBHooks& AHooks) {
     std::optional<Worksheet> sheet;
     const auto table = TableFor(AWorkBook, cAfrekening, QStringLiteral("tbl_Afrekening"), sheet);
     if (!table) {
@@ -407,9 +411,10 @@ namespace {
 // The data body of the owner's row update and the row in it; empty when the sheet is
 // missing or no row carries the owner's ID. An owner not in the list raises
 // "Error <n>: Eigenaar <ID> non existant!".
-std::optional<std::pair<Range, int>> OwnerRowToUpdate(const TEigenaars& AEigenaars, const TEigenaar& AEigenaar,
-                                                      const Workbook& AWorkBook, const QString& ASheet,
-                                                      const QString& ATable, int AErrorNumber) {
+std::optional<std::pair<Range, int>> OwnerRowToUpdate(const TEigenaars& AEigenaars,
+                                                      const TEigenaar& AEigenaar, const Workbook& AWorkBook,
+                                                      const QString& ASheet, const QString& ATable,
+                                                      int AErrorNumber) {
     const auto sheet = CheckedSheet(AWorkBook, ASheet);
     if (!sheet) {
         return std::nullopt;
@@ -429,9 +434,10 @@ std::optional<std::pair<Range, int>> OwnerRowToUpdate(const TEigenaars& AEigenaa
 
 } // namespace
 
-int UpdateAfrekeningInWorkBook(const TEigenaars& AEigenaars, const TEigenaar& AEigenaar, const Workbook& AWorkBook,
-                               TTableDBHooks& AHooks) {
-    const auto row = OwnerRowToUpdate(AEigenaars, AEigenaar, AWorkBook, cAfrekening, QStringLiteral("tbl_Afrekening"), 267);
+int UpdateAfrekeningInWorkBook(const TEigenaars& AEigenaars, const TEigenaar& AEigenaar,
+                               const Workbook& AWorkBook, TTableDBHooks& AHooks) {
+    const auto row = OwnerRowToUpdate(AEigenaars, AEigenaar, AWorkBook, cAfrekening,
+                                      QStringLiteral("tbl_Afrekening"), 267);
     if (!row) {
         return -1;
     }
@@ -454,9 +460,10 @@ int UpdateAfrekeningInWorkBook(const TEigenaars& AEigenaars, const TEigenaar& AE
     return 1;
 }
 
-int UpdateOpvragingInWorkBook(const TEigenaars& AEigenaars, const TEigenaar& AEigenaar, const Workbook& AWorkBook,
-                              TTableDBHooks& AHooks) {
-    const auto row = OwnerRowToUpdate(AEigenaars, AEigenaar, AWorkBook, cOpvraging, QStringLiteral("tbl_Opvraging"), 371);
+int UpdateOpvragingInWorkBook(const TEigenaars& AEigenaars, const TEigenaar& AEigenaar,
+                              const Workbook& AWorkBook, TTableDBHooks& AHooks) {
+    const auto row =
+        OwnerRowToUpdate(AEigenaars, AEigenaar, AWorkBook, cOpvraging, QStringLiteral("tbl_Opvraging"), 371);
     if (!row) {
         return -1;
     }
@@ -486,7 +493,8 @@ int UpdateOpvragingen(TModelContext& AContext) {
         }
         for (const auto& line : e.BetalingsOverzicht()) {
             if (line->Dagboek() && line->Dagboek()->Dagboek() == QLatin1String("ZICHT") &&
-                line->TypeVerrichting() == tBankImport && line->Afpunting() == 0 && line->Bedrag() == -call.Opvraging()) {
+                line->TypeVerrichting() == tBankImport && line->Afpunting() == 0 &&
+                line->Bedrag() == -call.Opvraging()) {
                 call.SetVoldaan(true);
                 call.SetBetaalDatum(line->Datum());
                 call.SetReferentie(line->Referentie());

@@ -35,7 +35,8 @@ bool SaveMARToWorkBook(const TMARList& AMARList, const Workbook& AWorkBook, TTab
     if (!sheet) {
         return false;
     }
-    const auto table = CheckedTable(*sheet, QStringLiteral("tbl_MAR"), MissingTableText(QStringLiteral("tbl_MAR")));
+    const auto table =
+        CheckedTable(*sheet, QStringLiteral("tbl_MAR"), MissingTableText(QStringLiteral("tbl_MAR")));
     if (!table) {
         return false;
     }

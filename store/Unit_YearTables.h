@@ -58,7 +58,9 @@ public:
         return TWorkBookSlots::GetWorkBookDisplayName(AName);
     }
     int SaveWBToCloudFolder(const Workbook& AWorkBook, const QString& ADestination) override;
-    void ReOpenWorkBook(int AID, const QString& ADestination) override { FSlots.ReOpenWorkBook(AID, ADestination); }
+    void ReOpenWorkBook(int AID, const QString& ADestination) override {
+        FSlots.ReOpenWorkBook(AID, ADestination);
+    }
 
 private:
     TWorkBookSlots& FSlots;

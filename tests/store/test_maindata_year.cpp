@@ -11,7 +11,8 @@ namespace {
 bool RunPython(const QString& AScript, const QStringList& AArguments, QString& AOutput) {
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral("-c"), AScript} + AArguments);
+    process.start(QStringLiteral("/usr/bin/python3"),
+                  QStringList{QStringLiteral("-c"), AScript} + AArguments);
     process.waitForFinished(120000);
     AOutput = QString::fromUtf8(process.readAll());
     return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
@@ -43,7 +44,9 @@ protected:
     }
 };
 
-TEST_F(YearRoundTrip, EveryRegisterComesBackFieldByField) { RoundTrip(TYearSize{}); }
+TEST_F(YearRoundTrip, EveryRegisterComesBackFieldByField) {
+    RoundTrip(TYearSize{});
+}
 
 TEST_F(YearRoundTrip, ALargerAssociationComesBackFieldByField) {
     RoundTrip(TYearSize{150, 120, 40, 1200, 4000});
@@ -99,10 +102,12 @@ print('ok')
     QTemporaryDir profile;
     QProcess office;
     office.setProcessChannelMode(QProcess::MergedChannels);
-    office.start(QStringLiteral("soffice"),
-                 {QStringLiteral("-env:UserInstallation=file://") + profile.path(), QStringLiteral("--headless"),
-                  QStringLiteral("--convert-to"), QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,1"),
-                  QStringLiteral("--outdir"), dir.path(), mainPath});
+    office.start(
+        QStringLiteral("soffice"),
+        {QStringLiteral("-env:UserInstallation=file://") + profile.path(), QStringLiteral("--headless"),
+         QStringLiteral("--convert-to"),
+         QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,1"),
+         QStringLiteral("--outdir"), dir.path(), mainPath});
     ASSERT_TRUE(office.waitForFinished(180000));
     const QString csv = dir.filePath(QStringLiteral("DB_MainData-Kavels.csv"));
     ASSERT_TRUE(QFileInfo::exists(csv)) << QString::fromUtf8(office.readAll()).toStdString();
@@ -115,7 +120,10 @@ print('ok')
     mainData.Calculate();
     for (int c = 6; c <= 9; ++c) {
         ASSERT_GT(row3.size(), c - 1);
-        EXPECT_EQ(QString(row3[c - 1]).remove(QLatin1Char('"')).toInt(), kavels.Cells(3, c).Value().ToInteger()) << c;
-        EXPECT_EQ(uint32_t(kavels.Cells(3, c).Value().ToInteger()), Context.KostKlassen().KostKlasse(c - 6)->CalculatedQuotiteit());
+        EXPECT_EQ(QString(row3[c - 1]).remove(QLatin1Char('"')).toInt(),
+                  kavels.Cells(3, c).Value().ToInteger())
+            << c;
+        EXPECT_EQ(uint32_t(kavels.Cells(3, c).Value().ToInteger()),
+                  Context.KostKlassen().KostKlasse(c - 6)->CalculatedQuotiteit());
     }
 }

@@ -85,7 +85,8 @@ TEST_F(SaveAllOverSlots, ImmediateSavesAndRowUpdatesReachTheFile) {
     Slots.CloseWorkBook(open);
     EXPECT_EQ(UpdateAfrekening(Context, Slots, owner, Hooks), 1);
     EXPECT_TRUE(WorkBookIsOpen(Excel, Slots.FWB_MainData[0].WB));
-    EXPECT_EQ(Slots.FWB_MainData[0].WB.Worksheets("Afrekening").Cells(4, 11).Value().ToString(), "/data/nieuw.pdf");
+    EXPECT_EQ(Slots.FWB_MainData[0].WB.Worksheets("Afrekening").Cells(4, 11).Value().ToString(),
+              "/data/nieuw.pdf");
     EXPECT_EQ(Slots.WorkBookList().size(), 1u);
 
     open = Slots.FWB_MainData[0].WB;
