@@ -83,23 +83,17 @@ void LoadRubriekenFromDB(TRubrieken& ARubrieken, const Workbook& AWorkBook) {
 }
 
 bool SaveRubriekenToWorkBook(const TRubrieken& ARubrieken, const Workbook& AWorkBook, TTableDBHooks& AHooks) {
-    const auto sheet = CheckedSheet(AWorkBook, cRubrieken, ErrorSavingPrefix(cRubrieken));
-    if (!sheet) {
+    const auto write = BeginTableWrite(AWorkBook, cRubrieken, QStringLiteral("tbl_Rubrieken"), AHooks,
+                                       ErrorSavingPrefix(cRubrieken));
+    if (!write) {
         return false;
     }
-    const auto table = CheckedTable(*sheet, QStringLiteral("tbl_Rubrieken"),
-                                    MissingTableText(QStringLiteral("tbl_Rubrieken")));
-    if (!table) {
-        return false;
-    }
-    DeleteDataBody(*table);
-    AHooks.ProgressStep();
     VariantArray block(ARubrieken.Count(), 2);
     for (int i = 0; i < ARubrieken.Count(); ++i) {
         block(i + 1, 1) = Variant(i + 1);
         block(i + 1, 2) = Variant(ARubrieken.Strings(i));
     }
-    WriteTableBlock(*sheet, *table, 2, block);
+    WriteTableBlock(write->Sheet, write->Table, 2, block);
     AHooks.ProgressStep();
     AHooks.AddToWorkBookList(AWorkBook);
     return true;

@@ -157,15 +157,6 @@ int RowOfOwner(const ListObject& ATable, int AIndex, const QString& AID) {
     return 0;
 }
 
-std::optional<ListObject> TableFor(const Workbook& AWorkBook, const QString& ASheet, const QString& ATable,
-                                   std::optional<Worksheet>& ASheetOut) {
-    ASheetOut = CheckedSheet(AWorkBook, ASheet);
-    if (!ASheetOut) {
-        return std::nullopt;
-    }
-    return CheckedTable(*ASheetOut, ATable, MissingTableText(ATable));
-}
-
 } // namespace
 
 void LoadEigenaarsFromDB(TEigenaars& AEigenaars, const Workbook& AWorkBook, TTableDBHooks* AHooks) {
@@ -327,13 +318,10 @@ bool SaveEigenaarsToWorkBook(TEigenaars& AEigenaars, const Workbook& AWorkBook, 
 
 bool SaveAfrekeningToWorkBook(const TEigenaars& AEigenaars, const Workbook& AWorkBook,
                               TTableDBHooks& AHooks) {
-    std::optional<Worksheet> sheet;
-    const auto table = TableFor(AWorkBook, cAfrekening, QStringLiteral("tbl_Afrekening"), sheet);
-    if (!table) {
+    const auto write = BeginTableWrite(AWorkBook, cAfrekening, QStringLiteral("tbl_Afrekening"), AHooks);
+    if (!write) {
         return false;
     }
-    DeleteDataBody(*table);
-    AHooks.ProgressStep();
     VariantArray block(AEigenaars.Count(), 13);
     for (int i = 0; i < AEigenaars.Count(); ++i) {
         const TEigenaar& e = *AEigenaars.Eigenaar(i);
@@ -356,24 +344,21 @@ bool SaveAfrekeningToWorkBook(const TEigenaars& AEigenaars, const Workbook& AWor
             block(r, 13) = DateValue(a.MailDate());
         }
     }
-    WriteTableBlock(*sheet, *table, 2, block);
-    SetColumnFormula(*table, 2, cAfrekeningOwnerNameFormula);
-    SetColumnFormula(*table, 7, QStringLiteral("=[@Bijdrage] - [@Kost]"));
+    WriteTableBlock(write->Sheet, write->Table, 2, block);
+    SetColumnFormula(write->Table, 2, cAfrekeningOwnerNameFormula);
+    SetColumnFormula(write->Table, 7, QStringLiteral("=[@Bijdrage] - [@Kost]"));
     // Each row's own balance: the call of that row, not the whole column.
-    SetColumnFormula(*table, 9, QStringLiteral("=[@Bijdrage] - [@Kost] - [@Opvraging]"));
+    SetColumnFormula(write->Table, 9, QStringLiteral("=[@Bijdrage] - [@Kost] - [@Opvraging]"));
     AHooks.ProgressStep();
     AHooks.AddToWorkBookList(AWorkBook);
     return true;
 }
 
 bool SaveOpvragingToWorkBook(const TEigenaars& AEigenaars, const Workbook& AWorkBook, TTableDBHooks& AHooks) {
-    std::optional<Worksheet> sheet;
-    const auto table = TableFor(AWorkBook, cOpvraging, QStringLiteral("tbl_Opvraging"), sheet);
-    if (!table) {
+    const auto write = BeginTableWrite(AWorkBook, cOpvraging, QStringLiteral("tbl_Opvraging"), AHooks);
+    if (!write) {
         return false;
     }
-    DeleteDataBody(*table);
-    AHooks.ProgressStep();
     const int s = AEigenaars.GarantieFondsDefinedInDB() ? 1 : 0;
     VariantArray block(AEigenaars.Count(), 9 + s);
     for (int i = 0; i < AEigenaars.Count(); ++i) {
@@ -399,8 +384,8 @@ bool SaveOpvragingToWorkBook(const TEigenaars& AEigenaars, const Workbook& AWork
             }
         }
     }
-    WriteTableBlock(*sheet, *table, 2, block);
-    SetColumnFormula(*table, 2, cAfrekeningOwnerNameFormula);
+    WriteTableBlock(write->Sheet, write->Table, 2, block);
+    SetColumnFormula(write->Table, 2, cAfrekeningOwnerNameFormula);
     AHooks.ProgressStep();
     AHooks.AddToWorkBookList(AWorkBook);
     return true;

@@ -123,6 +123,22 @@ Variant IntegerOrBlank(int64_t AValue) {
     return AValue == 0 ? BlankText() : Variant(AValue);
 }
 
+std::optional<TTableWrite> BeginTableWrite(const Workbook& AWorkBook, const QString& ASheet,
+                                           const QString& ATable, TTableDBHooks& AHooks,
+                                           const QString& APrefix) {
+    const auto sheet = CheckedSheet(AWorkBook, ASheet, APrefix);
+    if (!sheet) {
+        return std::nullopt;
+    }
+    const auto table = CheckedTable(*sheet, ATable, MissingTableText(ATable));
+    if (!table) {
+        return std::nullopt;
+    }
+    DeleteDataBody(*table);
+    AHooks.ProgressStep();
+    return TTableWrite{*sheet, *table};
+}
+
 void DeleteDataBody(const ListObject& ATable) {
     if (ATable.HasDataBody()) {
         ATable.DataBodyRange().Delete();

@@ -83,6 +83,18 @@ Variant DateOrBlank(TDate ADate);
 Variant AmountOrBlank(Currency AValue);
 Variant IntegerOrBlank(int64_t AValue);
 
+// The sheet and table a writer writes.
+struct TTableWrite {
+    Worksheet Sheet;
+    ListObject Table;
+};
+// The writer's first steps: the sheet (APrefix before its missing-sheet text), the table,
+// its data body deleted and one progress step. Empty when the sheet or table is missing
+// (reported, nothing changed).
+std::optional<TTableWrite> BeginTableWrite(const Workbook& AWorkBook, const QString& ASheet,
+                                           const QString& ATable, TTableDBHooks& AHooks,
+                                           const QString& APrefix = QString());
+
 // Deletes the table's data body when it has one.
 void DeleteDataBody(const ListObject& ATable);
 // Writes ABlock under the header row of ATable (at AFirstRow, column 1) in one call and
