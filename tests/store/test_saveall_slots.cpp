@@ -6,6 +6,8 @@
 #include "Unit_ExcelJson.h"
 #include "Unit_YearTables.h"
 
+#include <QJsonArray>
+
 namespace {
 
 Workbook FromTemplate(ExcelApplication& AExcel, const QString& AName) {
@@ -46,6 +48,17 @@ protected:
         Writers.OnSaveRekening = [this](TTypeRekening) { OtherWriters.append("account"); };
     }
     QString MainDataPath() const { return Slots.Folders().GetFullDBPath(dbMaindata, VME, Year); }
+
+    // The tables of a saved file as openpyxl reads them (after msoffcrypto when encrypted).
+    QJsonObject TableShapes(const QString& APath) {
+        QProcess peer;
+        peer.start("/usr/bin/python3",
+                   {qEnvironmentVariable("MERVALO_SOURCE_DIR") + "/tests/store/data/tables/table_shapes.py",
+                    APath, Config->DataWorkbookPassword()});
+        peer.waitForFinished(60000);
+        EXPECT_EQ(peer.exitCode(), 0) << peer.readAllStandardError().toStdString();
+        return QJsonDocument::fromJson(peer.readAllStandardOutput()).object();
+    }
 };
 
 TEST_F(SaveAllOverSlots, AYearSavedClosedAndOpenedAgainIsEqual) {
@@ -56,6 +69,19 @@ TEST_F(SaveAllOverSlots, AYearSavedClosedAndOpenedAgainIsEqual) {
     EXPECT_TRUE(Slots.WorkBookList().empty());
     EXPECT_TRUE(Context.SaveOptions().IsEmpty());
     EXPECT_TRUE(WorkBookIsOpen(Excel, Slots.FWB_MainData[0].WB)) << "saved and open again in its slot";
+
+    // An independent reader sees the tables with the rows written.
+    const QJsonObject tables = TableShapes(MainDataPath());
+    const QJsonObject invoices = tables.value("tbl_Facturen").toObject();
+    EXPECT_EQ(invoices.value("header").toArray().size(), 30);
+    EXPECT_EQ(invoices.value("rows").toInt(),
+              Context.Facturen().Count() + Context.Facturen().OverdrachtCount());
+    EXPECT_EQ(tables.value("tbl_Eigenaars").toObject().value("rows").toInt(),
+              Context.Eigenaars().Count() + Context.Eigenaars().ObsoleteEigenaars().Count());
+    EXPECT_EQ(tables.value("tbl_Kavels").toObject().value("rows").toInt(), Context.Kavels().Count());
+    const QJsonObject payments = TableShapes(Slots.Folders().GetFullDBPath(dbBetalingsOverzicht, VME, Year));
+    EXPECT_EQ(payments.value("tbl_GrootBoek").toObject().value("header").toArray().size(), 10);
+    EXPECT_EQ(payments.value("tbl_Leveranciers").toObject().value("header").toArray().size(), 13);
 
     Slots.InitializeWorkBooks();
     ASSERT_TRUE(Slots.OpenBoekjaarWorkBooks(0));
