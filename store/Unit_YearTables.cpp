@@ -4,10 +4,12 @@
 #include "Unit_ExcelConnection.h"
 #include "Unit_MainDataDB.h"
 #include "Unit_MainDataEigenaarsDB.h"
+#include "Unit_MainDataFacturenDB.h"
 #include "Unit_MainDataVerkoopDetailsDB.h"
 #include "Unit_ModelContext.h"
 #include "Unit_VME.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <algorithm>
 
@@ -122,6 +124,12 @@ void TSlotTableWriters::SaveRekening(TTypeRekening ARekening) {
 }
 
 void TSlotTableWriters::AfterFacturen(TBoekjaar& ABoekjaar) {
+    const TVME* vme = FContext.ActiveVME();
+    if (vme && vme->MirrorFacturen() && !vme->MirrorFacturenFolder().isEmpty() &&
+        QDir(vme->MirrorFacturenFolder()).exists()) {
+        SaveFacturenMirror(FSlots.Excel(), FContext, MainDataWorkBook(ABoekjaar), vme->MirrorFacturenFolder(),
+                           ABoekjaar.BoekJaarAsString(0));
+    }
     if (OnAfterFacturen) {
         OnAfterFacturen(ABoekjaar);
     }

@@ -31,6 +31,8 @@ public:
 
     std::function<void()> OnSaveLeveranciers;
     std::function<void(TTypeRekening)> OnSaveRekening;
+    // After the invoice table and its public copy: the carry-over of invoices into the
+    // next year while the year is provisionally closed (the year cycle attaches it).
     std::function<void(TBoekjaar&)> OnAfterFacturen;
 
     Workbook MainDataWorkBook(TBoekjaar& ABoekjaar) override;

@@ -126,6 +126,20 @@ TEST_F(SaveAllOverSlots, ImmediateSavesAndRowUpdatesReachTheFile) {
     }
 }
 
+TEST_F(SaveAllOverSlots, TheInvoiceWriterMakesThePublicCopyWhenAsked) {
+    GenerateYear(Context, Slots.FWB_MainData[0].WB, TYearSize{});
+    const QString folder = Root() + "/mirror";
+    VME->SetMirrorFacturen(true);
+    VME->SetMirrorFacturenFolder(folder);
+    Context.SetSaveOptions({soFacturen});
+    ASSERT_TRUE(Save.SaveAll(false));
+    EXPECT_FALSE(QFileInfo::exists(folder + "/2025-2025_Facturenlijst")) << "no folder, no copy";
+    QDir().mkpath(folder);
+    Context.SetSaveOptions({soFacturen});
+    ASSERT_TRUE(Save.SaveAll(false));
+    EXPECT_TRUE(QFileInfo::exists(folder + "/2025-2025_Facturenlijst"));
+}
+
 TEST_F(SaveAllOverSlots, AFlagWithoutItsWriterKeepsTheSavePending) {
     Writers.OnSaveRekening = nullptr;
     Context.SetSaveOptions({soMAR, soZichtRekening});
