@@ -32,20 +32,24 @@ protected:
     void SetUp() override {
         VME = &ActiveAssociation();
         Year = VME->ActiveBoekjaar();
+        MakeYearFiles(*Year);
+        ASSERT_TRUE(Slots.OpenBoekjaarWorkBooks(0));
+        Writers.OnSaveLeveranciers = [this] { OtherWriters.append("suppliers"); };
+        Writers.OnSaveRekening = [this](TTypeRekening) { OtherWriters.append("account"); };
+    }
+    // The three year workbooks of ABoekjaar, made from the template sources.
+    void MakeYearFiles(const TBoekjaar& ABoekjaar) {
         const std::pair<TDataBaseFile, const char*> files[] = {
             {dbMaindata, "DB_VME_MainData_Template"},
             {dbRekeningOverzicht, "DB_RekeningOverzicht_TEMPLATE"},
             {dbBetalingsOverzicht, "DB_BetalingsOverzicht_TEMPLATE"}};
         for (const auto& [kind, source] : files) {
-            const QString path = Slots.Folders().GetFullDBPath(kind, VME, Year);
+            const QString path = Slots.Folders().GetFullDBPath(kind, VME, &ABoekjaar);
             QDir().mkpath(QFileInfo(path).absolutePath());
             Workbook wb = FromTemplate(Excel, QString::fromLatin1(source));
             wb.SaveCopyAs(path);
             wb.Close();
         }
-        ASSERT_TRUE(Slots.OpenBoekjaarWorkBooks(0));
-        Writers.OnSaveLeveranciers = [this] { OtherWriters.append("suppliers"); };
-        Writers.OnSaveRekening = [this](TTypeRekening) { OtherWriters.append("account"); };
     }
     QString MainDataPath() const { return Slots.Folders().GetFullDBPath(dbMaindata, VME, Year); }
 
@@ -138,6 +142,36 @@ TEST_F(SaveAllOverSlots, TheInvoiceWriterMakesThePublicCopyWhenAsked) {
     Context.SetSaveOptions({soFacturen});
     ASSERT_TRUE(Save.SaveAll(false));
     EXPECT_TRUE(QFileInfo::exists(folder + "/2025-2025_Facturenlijst"));
+}
+
+TEST_F(SaveAllOverSlots, TheChartOfAProvisionallyClosedYearGoesIntoTheNextYearToo) {
+    GenerateYear(Context, Slots.FWB_MainData[0].WB, TYearSize{});
+    auto next = std::make_unique<TBoekjaar>();
+    next->SetBoekjaarID(2);
+    next->SetPeriod(EncodeDate(2026, 1, 1), EncodeDate(2026, 12, 31));
+    TBoekjaar* nextYear = VME->AddBoekjaar(std::move(next));
+    Slots.MoveBoekjaarSlot(0, 1); // the active year is now the one before the last
+    const QString nextPath = Slots.Folders().GetFullDBPath(dbMaindata, VME, nextYear);
+
+    Writers.RunWriter(soMAR, *Year);
+    EXPECT_FALSE(WorkBookIsOpen(Excel, Slots.FWB_MainData[0].WB)) << "an open year writes only its own chart";
+
+    Year->SetVoorlopigeAfsluiting(true);
+    try {
+        Writers.RunWriter(soMAR, *Year);
+        FAIL();
+    } catch (const EMervaloError& e) {
+        EXPECT_EQ(e.Message(), "Error 330: " + nextPath + " does not exist!");
+    }
+    MakeYearFiles(*nextYear);
+    Writers.RunWriter(soMAR, *Year);
+    ASSERT_TRUE(WorkBookIsOpen(Excel, Slots.FWB_MainData[0].WB)) << "opened into the newest year's slot";
+    for (size_t slot : {0u, 1u}) {
+        TMARList chart;
+        LoadMARFromDB(chart, Slots.FWB_MainData[slot].WB);
+        EXPECT_EQ(chart.Count(), Context.MARList().Count()) << slot;
+    }
+    EXPECT_EQ(Slots.WorkBookList().size(), 2u);
 }
 
 TEST_F(SaveAllOverSlots, AFlagWithoutItsWriterKeepsTheSavePending) {
