@@ -1,6 +1,6 @@
 // mvxl: a workbook as JSON and back, for tests and the template build.
 //   mvxl dump FILE [--password P]          prints the workbook as one JSON object
-//   mvxl build SPEC.json OUT [--password P] writes a workbook from that form
+//   mvxl build FORM.json OUT [--password P] writes a workbook from that form
 // Exit codes: 0 done, 1 wrong usage, 2 cannot open or write, 3 wrong or missing password.
 #include "Unit_ExcelJson.h"
 
@@ -12,10 +12,13 @@
 
 namespace {
 int Usage() {
-    std::fprintf(stderr, "usage: mvxl dump FILE [--password P]\n       mvxl build SPEC.json OUT [--password P]\n");
+    std::fprintf(stderr,
+                 "usage: mvxl dump FILE [--password P]\n       mvxl build FORM.json OUT [--password P]\n");
     return 1;
 }
-void Fail(const QString& AMessage) { std::fprintf(stderr, "mvxl: %s\n", AMessage.toLocal8Bit().constData()); }
+void Fail(const QString& AMessage) {
+    std::fprintf(stderr, "mvxl: %s\n", AMessage.toLocal8Bit().constData());
+}
 } // namespace
 
 int main(int argc, char** argv) {
@@ -24,13 +27,11 @@ int main(int argc, char** argv) {
     QString Password;
     const int At = int(Args.indexOf(QStringLiteral("--password")));
     if (At >= 0) {
-        if (At + 1 >= Args.size())
-            return Usage();
+        if (At + 1 >= Args.size()) return Usage();
         Password = Args[At + 1];
         Args.remove(At, 2);
     }
-    if (Args.isEmpty())
-        return Usage();
+    if (Args.isEmpty()) return Usage();
     ExcelApplication Excel;
     try {
         if (Args[0] == QLatin1String("dump") && Args.size() == 2) {
@@ -41,13 +42,13 @@ int main(int argc, char** argv) {
             return 0;
         }
         if (Args[0] == QLatin1String("build") && Args.size() == 3) {
-            QFile Spec(Args[1]);
-            if (!Spec.open(QIODevice::ReadOnly)) {
+            QFile Form(Args[1]);
+            if (!Form.open(QIODevice::ReadOnly)) {
                 Fail(QStringLiteral("not found: %1").arg(Args[1]));
                 return 2;
             }
             QJsonParseError Error;
-            const QJsonDocument Doc = QJsonDocument::fromJson(Spec.readAll(), &Error);
+            const QJsonDocument Doc = QJsonDocument::fromJson(Form.readAll(), &Error);
             if (!Doc.isObject()) {
                 Fail(QStringLiteral("%1: %2").arg(Args[1], Error.errorString()));
                 return 2;
