@@ -8,7 +8,7 @@
 
 namespace {
 
-TSheetSpec AccountSheet(const QString& AName) {
+TSheetLayout AccountSheet(const QString& AName) {
     return {AName,
             {{"A1", "Bank"}, {"A2", "Rekening"}, {"D2", "Laatst bijgewerkt"}, {"E2", "/"}},
             4,
@@ -124,6 +124,19 @@ TEST_F(RekeningDBTest, LastUpdateIsRaisedToTheYearAndWrittenThrough) {
     EXPECT_TRUE(Slots.IsInWorkBookList(Slots.FWB_RekeningOverzicht[0].WB));
     EXPECT_EQ(Slots.FWB_RekeningOverzicht[0].WB.Worksheets("ZichtRekening").Range("E2").Value().ToDate(),
               D(2025, 5, 31));
+}
+
+TEST_F(RekeningDBTest, AnUnknownCurrentAccountNumberIsWarnedAboutAndTheLoadGoesOn) {
+    Vme.SetIBANZicht("");
+    TRekeningList list(tSpaarRekening);
+    ExcelApplication reader;
+    const Workbook book = reader.Workbooks().Open(Path, Config->DataWorkbookPassword(), true);
+    LoadRekeningFromDB(list, tSpaarRekening, book, Vme, *Year);
+    ASSERT_EQ(Messages.Requests().size(), 1);
+    EXPECT_EQ(Messages.Requests()[0].Text,
+              "IBAN RekeningNummer van SpaarRekening is onbekend.\rGelieve gegevens VME in te vullen!");
+    EXPECT_EQ(Messages.Requests()[0].Buttons, Btn(mbOK));
+    EXPECT_EQ(list.OverdrachtVorigBoekjaar().Mededeling(), "Stand Spaarrekening bij opening boekjaar");
 }
 
 TEST_F(RekeningDBTest, ARowWithoutAWholeDocumentNumberStopsTheLoad) {
