@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <functional>
 
 namespace {
 
@@ -50,6 +51,44 @@ TEST_F(YearRoundTrip, EveryRegisterComesBackFieldByField) {
 
 TEST_F(YearRoundTrip, ALargerAssociationComesBackFieldByField) {
     RoundTrip(TYearSize{150, 120, 40, 1200, 4000});
+}
+
+// A cell that cannot be converted ends the reader with the conversion error, and the
+// register it fills stays as it was.
+TEST_F(YearRoundTrip, AnUnreadableCellLeavesTheRegisterAsItWas) {
+    Context.Dagboeken().Clear();
+    Workbook mainData = MainData();
+    Workbook payments = BetalingsOverzicht();
+    GenerateYear(Context, mainData, TYearSize{});
+    WriteYear(Context, mainData, payments, Hooks);
+    const QStringList before = DumpYear(Context);
+    using TReader = std::function<void()>;
+    const struct {
+        const char* Sheet;
+        int Row, Column;
+        bool Payments;
+        TReader Read;
+    } cases[] = {
+        {"Kavels", 6, 7, false, [&] { LoadKavelsFromDB(Context, mainData); }},
+        {"Eigenaars", 5, 43, false, [&] { LoadEigenaarsFromDB(Context.Eigenaars(), mainData); }},
+        {"Afrekening", 4, 5, false, [&] { LoadAfrekeningFromDB(Context.Eigenaars(), mainData); }},
+        {"Opvraging", 3, 5, false, [&] { LoadOpvragingFromDB(Context.Eigenaars(), mainData); }},
+        {"MAR", 4, 3, false, [&] { LoadMARFromDB(Context.MARList(), mainData); }},
+        {"Facturen", 7, 9, false, [&] { LoadFacturenFromDB(Context, mainData); }},
+        {"VerkoopDetails", 3, 6, false, [&] { LoadVerkoopDetailsFromDB(Context, mainData); }},
+        {"E001", 6, 3, true, [&] { LoadBetalingsOverzichtFromDB(Context, payments); }},
+        {"GrootBoek", 5, 9, true, [&] { LoadBetalingsOverzichtFromDB(Context, payments); }},
+    };
+    for (const auto& c : cases) {
+        const Range cell = (c.Payments ? payments : mainData)
+                               .Worksheets(QString::fromLatin1(c.Sheet))
+                               .Cells(c.Row, c.Column);
+        const Variant kept = cell.Value();
+        cell.SetValue(Variant(QStringLiteral("misschien")));
+        EXPECT_THROW(c.Read(), EConvertError) << c.Sheet;
+        EXPECT_EQ(DumpYear(Context), before) << c.Sheet;
+        cell.SetValue(kept);
+    }
 }
 
 // The saved workbooks read by other programs: openpyxl sees every table with the columns
