@@ -137,6 +137,14 @@ void AddOccupantGroups(const Worksheet& ASheet, const ListObject& ATable, int AF
     }
 }
 
+// The width of the sheet's table, which says how its columns are laid out: the table's
+// own column count, so that a stray cell beside the table cannot change the layout; the
+// used width when the sheet has no such table.
+int TableWidth(const Worksheet& ASheet, const QString& ATable, const TSheetValues& AValues) {
+    const ListObjects tables = ASheet.ListObjects();
+    return tables.Exists(ATable) ? tables.Item(ATable).ListColumns().Count() : AValues.ColumnCount();
+}
+
 // The data-body row that carries AID in column 1: the owner's own position when it does,
 // otherwise the first row that does; 0 when none.
 int RowOfOwner(const ListObject& ATable, int AIndex, const QString& AID) {
@@ -165,7 +173,7 @@ void LoadEigenaarsFromDB(TEigenaars& AEigenaars, const Workbook& AWorkBook, TTab
         return;
     }
     const TSheetValues values(*sheet);
-    const int extra = values.ColumnCount() - cFixedColumns;
+    const int extra = TableWidth(*sheet, QStringLiteral("tbl_Eigenaars"), values) - cFixedColumns;
     if (extra % cGroupColumns != 0) {
         throw EMervaloError(QStringLiteral("DEBUG - ERROR ZQK-002"));
     }
@@ -234,7 +242,7 @@ void LoadOpvragingFromDB(TEigenaars& AEigenaars, const Workbook& AWorkBook, TTab
         return;
     }
     const TSheetValues values(*sheet);
-    const bool withFund = values.ColumnCount() == 10;
+    const bool withFund = TableWidth(*sheet, QStringLiteral("tbl_Opvraging"), values) == 10;
     const int f = withFund ? 4 : 3;
     struct TRead {
         TEigenaar* Owner;
