@@ -137,14 +137,6 @@ void AddOccupantGroups(const Worksheet& ASheet, const ListObject& ATable, int AF
     }
 }
 
-// The width of the sheet's table, which says how its columns are laid out: the table's
-// own column count, so that a stray cell beside the table cannot change the layout; the
-// used width when the sheet has no such table.
-int TableWidth(const Worksheet& ASheet, const QString& ATable, const TSheetValues& AValues) {
-    const ListObjects tables = ASheet.ListObjects();
-    return tables.Exists(ATable) ? tables.Item(ATable).ListColumns().Count() : AValues.ColumnCount();
-}
-
 // The data-body row that carries AID in column 1: the owner's own position when it does,
 // otherwise the first row that does; 0 when none.
 int RowOfOwner(const ListObject& ATable, int AIndex, const QString& AID) {
