@@ -59,14 +59,8 @@ struct TYearBench {
     TYearBench() {
         Slots.SetTempDir(Dir.path());
         Context.SetWorkbookWrites(&Slots);
-        VME = Context.VMEList().Add(std::make_unique<TVME>(1));
-        VME->SetNaam(QStringLiteral("VME Benchmark"));
-        auto year = std::make_unique<TBoekjaar>();
-        year->SetBoekjaarID(1);
-        year->SetPeriod(EncodeDate(2025, 1, 1), EncodeDate(2025, 12, 31));
-        Year = VME->AddBoekjaar(std::move(year));
-        Context.SetActiveVME(VME);
-        VME->SetActiveBoekjaar(Year);
+        Year = AddActiveAssociation(Context, QStringLiteral("VME Benchmark"));
+        VME = Context.ActiveVME();
         const std::pair<TDataBaseFile, const char*> files[] = {
             {dbMaindata, "DB_VME_MainData_Template"},
             {dbRekeningOverzicht, "DB_RekeningOverzicht_TEMPLATE"},
