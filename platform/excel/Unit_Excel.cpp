@@ -504,16 +504,23 @@ QString Worksheet::Name() const {
     return Sheet().Name;
 }
 
-void Worksheet::SetName(const QString& AName) const {
-    TSheetData& S = Sheet();
+namespace {
+// Raises for a name a sheet cannot have, or one another sheet has.
+void CheckSheetName(const TWorkbookData& AData, const TSheetData* ASheet, const QString& AName) {
     static const QString Forbidden = QStringLiteral(":\\/?*[]");
     if (AName.trimmed().isEmpty() || AName.size() > 31 || AName.startsWith(QLatin1Char('\'')) ||
         AName.endsWith(QLatin1Char('\'')) ||
         std::any_of(AName.begin(), AName.end(), [](QChar C) { return Forbidden.contains(C); }))
         throw EExcelError(QStringLiteral("invalid sheet name \"%1\"").arg(AName));
-    const auto Other = FWorkbook->FindSheet(AName);
-    if (Other && Other.get() != &S)
+    const auto Other = AData.FindSheet(AName);
+    if (Other && Other.get() != ASheet)
         throw EExcelError(QStringLiteral("a sheet named \"%1\" exists already").arg(AName));
+}
+} // namespace
+
+void Worksheet::SetName(const QString& AName) const {
+    TSheetData& S = Sheet();
+    CheckSheetName(*FWorkbook, &S, AName);
     if (S.Name == AName) return;
     const QString Old = S.Name;
     S.Name = AName;
@@ -633,7 +640,8 @@ Worksheet Sheets::Add(int ABefore, const QString& AName) const {
     for (int I = N + 1; Name.isEmpty(); ++I)
         if (!FWorkbook->FindSheet(QStringLiteral("Sheet%1").arg(I))) Name = QStringLiteral("Sheet%1").arg(I);
     auto Sheet = std::make_shared<TSheetData>();
-    Sheet->Name = QStringLiteral("\x01");
+    CheckSheetName(*FWorkbook, nullptr, Name);
+    Sheet->Name = Name;
     Sheet->Shell =
         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
         "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
@@ -641,27 +649,12 @@ Worksheet Sheets::Add(int ABefore, const QString& AName) const {
         "<pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" header=\"0.3\" "
         "footer=\"0.3\"/></worksheet>";
     Sheet->Dirty = true;
-    for (int I = 1;; ++I) {
-        const QString Part = QStringLiteral("xl/worksheets/sheet%1.xml").arg(I);
-        bool Used = FWorkbook->FindPart(Part) != nullptr;
-        for (const auto& S : FWorkbook->Sheets)
-            Used = Used || S->PartName == Part;
-        if (!Used) {
-            Sheet->PartName = Part;
-            break;
-        }
-    }
+    Sheet->PartName = FWorkbook->FreeSheetPart();
     const int At = ABefore >= 1 && ABefore <= N ? ABefore - 1 : N;
     FWorkbook->Sheets.insert(FWorkbook->Sheets.begin() + At, Sheet);
     FWorkbook->WorkbookDirty = true;
-    Worksheet Result(FWorkbook, Sheet);
-    try {
-        Result.SetName(Name);
-    } catch (...) {
-        FWorkbook->Sheets.erase(FWorkbook->Sheets.begin() + At);
-        throw;
-    }
-    return Result;
+    FWorkbook->NeedsRecalc = FWorkbook->HasFormulas;
+    return Worksheet(FWorkbook, Sheet);
 }
 
 // ---------------------------------------------------------------- Workbook

@@ -203,6 +203,16 @@ int TWorkbookData::SheetIndex(const TSheetData* ASheet) const {
     return -1;
 }
 
+QString TWorkbookData::FreeSheetPart() const {
+    for (int I = 1;; ++I) {
+        const QString Part = QStringLiteral("xl/worksheets/sheet%1.xml").arg(I);
+        bool Used = FindPart(Part) != nullptr;
+        for (const auto& S : Sheets)
+            Used = Used || S->PartName == Part;
+        if (!Used) return Part;
+    }
+}
+
 std::shared_ptr<TSheetData> TWorkbookData::FindSheet(const QString& AName) const {
     for (const auto& Sheet : Sheets)
         if (QString::compare(Sheet->Name, AName, Qt::CaseInsensitive) == 0) return Sheet;

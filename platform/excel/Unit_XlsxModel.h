@@ -191,6 +191,7 @@ struct TWorkbookData {
     const TPart* FindPart(const QString& AName) const;
     TPart* FindPart(const QString& AName);
     int SheetIndex(const TSheetData* ASheet) const; // 0-based, -1 when gone
+    QString FreeSheetPart() const;                  // a part name no sheet uses
     std::shared_ptr<TSheetData> FindSheet(const QString& AName) const;
     std::shared_ptr<TTableData> FindTable(const QString& AName, TSheetData** ASheet = nullptr) const;
 };
