@@ -4,12 +4,14 @@
 #include "Unit_Errors.h"
 #include "Unit_Facturen.h"
 #include "Unit_Helpers.h"
-#include "Unit_KostKlassen.h"
 #include "Unit_Kavels.h"
+#include "Unit_KostKlassen.h"
 #include "Unit_ModelContext.h"
 #include "Unit_StrCompare.h"
 
+#include <QDir>
 #include <QHash>
+#include <QRegularExpression>
 #include <cmath>
 
 namespace {
@@ -23,7 +25,8 @@ constexpr int cCarriedFont = 8421504;
 const QString cMARFormula =
     QStringLiteral("=IFERROR(VLOOKUP([@MAR], tbl_MAR[[Referentie]:[Omschrijving Nederlands]],2,FALSE),\"\")");
 const QString cDCFormula = QStringLiteral("=IF([@Factuurbedrag]<0,\"C\", \"D\")");
-const QString cCheckFormula = QStringLiteral("=IF(ROUND([@Factuurbedrag],2)=ROUND([@Total],2),\"Ok\",\"ERROR\")");
+const QString cCheckFormula =
+    QStringLiteral("=IF(ROUND([@Factuurbedrag],2)=ROUND([@Total],2),\"Ok\",\"ERROR\")");
 
 // A stop of the load that is shown in a box and then ends the invoice load quietly.
 struct TLoadStopped {};
@@ -35,10 +38,14 @@ struct TLoadStopped {};
 
 TDagboek* JournalOf(const TDagboeken& ADagboeken, const QString& AID) {
     switch (AID.at(0).toUpper().unicode()) {
-    case 'C': return ADagboeken.FindDagBoek(2, QStringLiteral("KA"));
-    case 'D': return ADagboeken.FindDagBoek(4, QStringLiteral("DV"));
-    case 'F': return ADagboeken.FindDagBoek(2, QStringLiteral("FA"));
-    default: StopLoad(QStringLiteral("Err 191: Invalid Invoice_ID: \"") + AID + QStringLiteral("\"."));
+    case 'C':
+        return ADagboeken.FindDagBoek(2, QStringLiteral("KA"));
+    case 'D':
+        return ADagboeken.FindDagBoek(4, QStringLiteral("DV"));
+    case 'F':
+        return ADagboeken.FindDagBoek(2, QStringLiteral("FA"));
+    default:
+        StopLoad(QStringLiteral("Err 191: Invalid Invoice_ID: \"") + AID + QStringLiteral("\"."));
     }
 }
 
@@ -78,7 +85,8 @@ std::unique_ptr<TFactuur> FactuurFromRow(const TModelContext& AContext, const TS
         const int column = cFirstClassColumn + i;
         if (!SameText(AValues.Trimmed(cHeaderRow, column), AClasses[i])) {
             StopLoad(QStringLiteral("Kolom ") + ColumnNumberToLetters(column) +
-                     QStringLiteral(" in tb_Facturen is niet Kostklasse <") + AClasses[i] + QStringLiteral(">."));
+                     QStringLiteral(" in tb_Facturen is niet Kostklasse <") + AClasses[i] +
+                     QStringLiteral(">."));
         }
         if (i < n - 1) {
             f->KostVerdeling().push_back(AValues.Amount(ARow, column));
@@ -104,6 +112,19 @@ std::unique_ptr<TFactuur> FactuurFromRow(const TModelContext& AContext, const TS
     f->SetFuture2(AValues.Text(ARow, s + 14));
     f->SetFuture3(AValues.Text(ARow, s + 15));
     return f;
+}
+
+// A document address that names no root is taken from the root of the file system, as
+// a path without a drive was taken on the drive of the current directory; web addresses
+// and paths with a drive letter stay as they are.
+QString RootedAddress(const QString& AAddress) {
+    static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:"));
+    if (AAddress.isEmpty() || AAddress.contains(QStringLiteral("://")) ||
+        AAddress.startsWith(QStringLiteral("mailto:"), Qt::CaseInsensitive) ||
+        drive.match(AAddress).hasMatch() || !QDir::isRelativePath(AAddress)) {
+        return AAddress;
+    }
+    return QDir::rootPath() + AAddress;
 }
 
 // The 1-based position of the table column named exactly AName, 0 when none is.
@@ -167,8 +188,8 @@ void SetWidths(const Worksheet& ASheet, int AFirst, int ALast, double AWidth) {
 } // namespace
 
 QString FacturenClassSumFormula(const QString& AClass) {
-    return QStringLiteral("=SUMIF(tbl_Facturen[Overdracht], FALSE, tbl_Facturen[") + StructuredColumn(AClass) +
-           QStringLiteral("])");
+    return QStringLiteral("=SUMIF(tbl_Facturen[Overdracht], FALSE, tbl_Facturen[") +
+           StructuredColumn(AClass) + QStringLiteral("])");
 }
 
 void LoadFacturenFromDB(TModelContext& AContext, const Workbook& AWorkBook) {
@@ -179,10 +200,11 @@ void LoadFacturenFromDB(TModelContext& AContext, const Workbook& AWorkBook) {
     const TSheetValues values(*sheet);
     QHash<QString, QString> links;
     if (values.RowCount() > cHeaderRow) {
-        for (const Hyperlink& link : sheet->Range(cHeaderRow + 1, 1, values.RowCount(), 1).Hyperlinks().All()) {
+        for (const Hyperlink& link :
+             sheet->Range(cHeaderRow + 1, 1, values.RowCount(), 1).Hyperlinks().All()) {
             const QString key = link.TextToDisplay.toCaseFolded();
             if (!links.contains(key)) {
-                links.insert(key, link.Address);
+                links.insert(key, RootedAddress(link.Address));
             }
         }
     }
@@ -228,7 +250,8 @@ bool SaveFacturenToWorkBook(TModelContext& AContext, const Workbook& AWorkBook, 
     if (!sheet) {
         return false;
     }
-    const auto table = CheckedTable(*sheet, QStringLiteral("tbl_Facturen"), MissingTableText(QStringLiteral("tbl_Facturen")));
+    const auto table = CheckedTable(*sheet, QStringLiteral("tbl_Facturen"),
+                                    MissingTableText(QStringLiteral("tbl_Facturen")));
     if (!table) {
         return false;
     }
@@ -236,8 +259,9 @@ bool SaveFacturenToWorkBook(TModelContext& AContext, const Workbook& AWorkBook, 
     int s = ExactColumn(*table, cKostKlassePrive);
     if (q == 0 || s <= q) {
         // Without both class columns the table cannot take the invoices; its rows stay.
-        ShowErrorBox(ErrorSavingPrefix(cFacturen) + QStringLiteral("Tabel <tbl_Facturen> mist de kolommen \"") +
-                     cKostKlasseAlgemeen + QStringLiteral("\" en \"") + cKostKlassePrive +
+        ShowErrorBox(ErrorSavingPrefix(cFacturen) +
+                     QStringLiteral("Tabel <tbl_Facturen> mist de kolommen \"") + cKostKlasseAlgemeen +
+                     QStringLiteral("\" en \"") + cKostKlassePrive +
                      QStringLiteral("\".\rData could not be saved."));
         return false;
     }
@@ -337,7 +361,8 @@ void SaveFacturenMirror(ExcelApplication& AExcel, TModelContext& AContext, const
             const int first = cHeaderRow + 1 + facturen.OverdrachtCount();
             copyValues(first, first + facturen.Count() - 1, cHeaderRow + 1);
         }
-        mirror.SaveCopyAsUnprotected(AFolder + QLatin1Char('/') + AYearText + QStringLiteral("_Facturenlijst"));
+        mirror.SaveCopyAsUnprotected(AFolder + QLatin1Char('/') + AYearText +
+                                     QStringLiteral("_Facturenlijst"));
     } catch (...) {
         mirror.Close();
         throw;
