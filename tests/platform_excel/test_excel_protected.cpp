@@ -1,0 +1,136 @@
+#include "ExcelTestSupport.h"
+#include "Unit_ExcelJson.h"
+
+// Password-protected workbooks and statement files through Workbooks.Open, the
+// way the store and the import library use them.
+namespace {
+const QString kPassword = QStringLiteral("qorvt_K584!");
+
+Workbook MakeTwoSheets(ExcelApplication& AExcel) {
+    Workbook wb = AExcel.Workbooks().Add();
+    wb.Worksheets(1).SetName("Eerste");
+    wb.Worksheets(1).Cells(1, 1).SetValue(Variant("een"));
+    Worksheet second = wb.Worksheets().Add(0, "Tweede");
+    second.Cells(2, 2).SetValue(Variant(12.5));
+    return wb;
+}
+} // namespace
+
+TEST(ProtectedWorkbooks, PasswordKeptOnSaveAndCheckedOnOpen) {
+    QTemporaryDir dir;
+    ExcelApplication excel;
+    Workbook plain = MakeTwoSheets(excel);
+    EXPECT_FALSE(plain.HasPassword());
+    const QString plainPath = dir.filePath("plain.xlsx");
+    plain.SaveCopyAs(plainPath);
+    plain.Close();
+
+    // A plain file opens whatever the password says, and keeps having none.
+    Workbook reopened = excel.Workbooks().Open(plainPath, kPassword);
+    EXPECT_FALSE(reopened.HasPassword());
+    reopened.Close();
+
+    // Encrypt it with mvxl (the template build path), then open it with the engine.
+    const QString protectedPath = dir.filePath("protected.xlsx");
+    const TProcessResult dump = RunProgram(ToolPath("mvxl"), {"dump", plainPath});
+    ASSERT_EQ(dump.ExitCode, 0) << dump.Err.constData();
+    QFile spec(dir.filePath("spec.json"));
+    ASSERT_TRUE(spec.open(QIODevice::WriteOnly));
+    spec.write(dump.Out);
+    spec.close();
+    const TProcessResult build =
+        RunProgram(ToolPath("mvxl"), {"build", spec.fileName(), protectedPath, "--password", kPassword});
+    ASSERT_EQ(build.ExitCode, 0) << build.Err.constData();
+
+    EXPECT_THROW(excel.Workbooks().Open(protectedPath, "wrong"), EExcelWrongPassword);
+    EXPECT_THROW(excel.Workbooks().Open(protectedPath), EExcelWrongPassword);
+    EXPECT_EQ(RunProgram(ToolPath("mvxl"), {"dump", protectedPath, "--password", "wrong"}).ExitCode, 3);
+
+    Workbook wb = excel.Workbooks().Open(protectedPath, kPassword);
+    EXPECT_TRUE(wb.HasPassword());
+    EXPECT_EQ(wb.Worksheets("Tweede").Cells(2, 2).Value().ToDouble(), 12.5);
+    wb.Worksheets("Eerste").Cells(3, 1).SetValue(Variant("gewijzigd"));
+
+    // Saved twice: every sheet is still there, still encrypted.
+    const QString copy1 = dir.filePath("copy1.xlsx");
+    const QString copy2 = dir.filePath("copy2.xlsx");
+    wb.SaveCopyAs(copy1);
+    wb.Worksheets("Tweede").Cells(3, 3).SetValue(Variant("ook"));
+    wb.SaveCopyAs(copy2);
+    const QString publicCopy = dir.filePath("public");
+    wb.SaveCopyAsUnprotected(publicCopy);
+    wb.Close();
+
+    for (const QString& path : {copy1, copy2}) {
+        EXPECT_THROW(excel.Workbooks().Open(path, "wrong", true), EExcelWrongPassword);
+        Workbook again = excel.Workbooks().Open(path, kPassword, true);
+        EXPECT_EQ(again.Worksheets().Count(), 2) << path.toStdString();
+        EXPECT_EQ(again.Worksheets("Eerste").Cells(3, 1).Value().ToString(), "gewijzigd");
+        EXPECT_EQ(again.Worksheets("Tweede").Cells(2, 2).Value().ToDouble(), 12.5);
+        again.Close();
+    }
+
+    // An independent reader: msoffcrypto decrypts, openpyxl reads the values.
+    const QJsonObject read = RunPythonJson(
+        "import sys, io, json, msoffcrypto, openpyxl\n"
+        "f = msoffcrypto.OfficeFile(open(sys.argv[1], 'rb'))\n"
+        "f.load_key(password=sys.argv[2])\n"
+        "out = io.BytesIO()\n"
+        "f.decrypt(out, verify_integrity=True)\n"
+        "wb = openpyxl.load_workbook(out)\n"
+        "print(json.dumps({'sheets': wb.sheetnames, 'c3': wb['Tweede']['C3'].value,\n"
+        "                  'a3': wb['Eerste']['A3'].value}))\n",
+        {copy2, kPassword});
+    EXPECT_EQ(read.value("sheets").toArray(), QJsonArray({"Eerste", "Tweede"}));
+    EXPECT_EQ(read.value("c3").toString(), "ook");
+    EXPECT_EQ(read.value("a3").toString(), "gewijzigd");
+
+    // The public copy has no password.
+    const QJsonObject plainRead = RunPythonJson(
+        "import sys, json, openpyxl\n"
+        "wb = openpyxl.load_workbook(open(sys.argv[1], 'rb'))\n"
+        "print(json.dumps({'b2': wb['Tweede']['B2'].value}))\n",
+        {publicCopy});
+    EXPECT_EQ(plainRead.value("b2").toDouble(), 12.5);
+}
+
+TEST(ProtectedWorkbooks, CsvOpensAsOneTypedReadOnlySheet) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Afschrift 12.csv");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("Datum;Bedrag;Referentie;Tekst\r\n5/01/2026;-1.234,56;0042;\"a;b\"\r\n");
+    f.close();
+    ExcelApplication excel;
+    Workbook wb = excel.Workbooks().Open(path, kPassword, true);
+    ASSERT_EQ(wb.Worksheets().Count(), 1);
+    Worksheet sheet = wb.Worksheets(1);
+    EXPECT_EQ(sheet.Name(), "Afschrift 12");
+    EXPECT_EQ(sheet.Cells(2, 1).Value().Kind(), Variant::vkDate);
+    EXPECT_EQ(sheet.Cells(2, 1).Value().ToDate(), EncodeDate(2026, 1, 5));
+    EXPECT_EQ(sheet.Cells(2, 2).Value().ToDouble(), -1234.56);
+    EXPECT_EQ(sheet.Cells(2, 3).Value().ToString(), "0042");
+    EXPECT_EQ(sheet.Cells(2, 4).Value().ToString(), "a;b");
+    wb.Close();
+    EXPECT_FALSE(FileIsLockedByOther(path));
+}
+
+TEST(ProtectedWorkbooks, AWorkbookBuiltInMemoryKeepsEverySheetOverTwoSaves) {
+    QTemporaryDir dir;
+    ExcelApplication excel;
+    const QJsonObject form = QJsonDocument::fromJson(R"({"sheets":[
+        {"name":"MAR","cells":[{"ref":"A1","t":"s","v":"Rekening"}]},
+        {"name":"Kavels","cells":[{"ref":"A1","t":"s","v":"Kavel"},{"ref":"B2","t":"n","v":3}]}]})").object();
+    Workbook wb = WorkbookFromJson(excel, form);
+    SetWorkbookPassword(wb, kPassword);
+    wb.SaveCopyAs(dir.filePath("a.xlsx"));
+    wb.Worksheets("Kavels").Cells(3, 2).SetValue(Variant(4));
+    wb.SaveCopyAs(dir.filePath("b.xlsx"));
+    wb.Close();
+    for (const char* name : {"a.xlsx", "b.xlsx"}) {
+        Workbook again = excel.Workbooks().Open(dir.filePath(name), kPassword, true);
+        EXPECT_EQ(again.Worksheets("MAR").Cells(1, 1).Value().ToString(), "Rekening") << name;
+        EXPECT_EQ(again.Worksheets("Kavels").Cells(2, 2).Value().ToDouble(), 3) << name;
+        again.Close();
+    }
+}
