@@ -1,0 +1,140 @@
+// Load and save of a 20 000 x 20 workbook of mixed values, compared with openpyxl
+// loading the same file; and the cost of recomputing formula columns of a table.
+#include "Unit_Excel.h"
+#include "Unit_XlsxModel.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+constexpr int Rows = 20000;
+constexpr int Columns = 20;
+const char* ProgramPath = "";
+
+QString WorkbookPath() {
+    static QTemporaryDir Dir;
+    static QString Path;
+    if (Path.isEmpty()) {
+        Path = Dir.filePath(QStringLiteral("big.xlsx"));
+        ExcelApplication Excel;
+        Workbook Book = Excel.Workbooks().Add();
+        VariantArray Block(Rows, Columns);
+        for (int R = 1; R <= Rows; ++R)
+            for (int C = 1; C <= Columns; ++C)
+                switch (C % 5) {
+                case 0: Block(R, C) = Variant(QStringLiteral("Tekst %1").arg((R * 7 + C) % 5000)); break;
+                case 1: Block(R, C) = Variant(R * 1.25 + C); break;
+                case 2: Block(R, C) = Variant(R + C); break;
+                case 3: Block(R, C) = Variant::FromDate(45000 + R % 365); break;
+                default: Block(R, C) = Variant(R % 2 == 0); break;
+                }
+        Book.Worksheets(1).Range(1, 1, Rows, Columns).SetValues(Block);
+        Book.SaveCopyAs(Path);
+    }
+    return Path;
+}
+
+void BM_LoadWorkbook(benchmark::State& AState) {
+    const QString Path = WorkbookPath();
+    ExcelApplication Excel;
+    for (auto _ : AState) {
+        Workbook Book = Excel.Workbooks().Open(Path, QString(), true);
+        benchmark::DoNotOptimize(Book.Worksheets(1).Cells(Rows, Columns).Value());
+        Book.Close();
+    }
+}
+BENCHMARK(BM_LoadWorkbook)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_SaveRewritten(benchmark::State& AState) {
+    const QString Path = WorkbookPath();
+    ExcelApplication Excel;
+    Workbook Book = Excel.Workbooks().Open(Path, QString(), true);
+    for (auto _ : AState) {
+        Book.Worksheets(1).Cells(1, 1).SetValue(Variant(QStringLiteral("changed"))); // forces a full rewrite
+        benchmark::DoNotOptimize(Book.SaveToBytes());
+    }
+}
+BENCHMARK(BM_SaveRewritten)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_SaveUnchanged(benchmark::State& AState) {
+    ExcelApplication Excel;
+    Workbook Book = Excel.Workbooks().Open(WorkbookPath(), QString(), true);
+    for (auto _ : AState)
+        benchmark::DoNotOptimize(Book.SaveToBytes());
+}
+BENCHMARK(BM_SaveUnchanged)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void ReportOpenpyxlAndMemory() {
+    const QString Path = WorkbookPath();
+    // Memory: resident growth while the workbook is open, against its unpacked XML.
+    qint64 Unpacked = 0;
+    {
+        QProcess Unzip;
+        Unzip.start(QStringLiteral("/usr/bin/python3"),
+                    {QStringLiteral("-c"), QStringLiteral("import sys,zipfile\nprint(sum(i.file_size for i in zipfile.ZipFile(sys.argv[1]).infolist()))"), Path});
+        Unzip.waitForFinished(60000);
+        Unpacked = Unzip.readAllStandardOutput().trimmed().toLongLong();
+    }
+    QProcess Probe;
+    Probe.start(QString::fromLocal8Bit(ProgramPath), {QStringLiteral("--memory-probe"), Path});
+    Probe.waitForFinished(60000);
+    const double PeakMb = Probe.readAllStandardOutput().trimmed().toDouble() / 1024;
+    std::printf("unpacked XML: %.1f MB; peak memory of a load: %.1f MB (%.1fx)\n", double(Unpacked) / 1e6, PeakMb,
+                PeakMb * 1e6 / 1024 / 1024 * 1024 * 1024 / double(std::max<qint64>(Unpacked, 1)));
+    ExcelApplication Excel;
+    QElapsedTimer Timer;
+    Timer.start();
+    Workbook Book = Excel.Workbooks().Open(Path, QString(), true);
+    const double EngineMs = double(Timer.nsecsElapsed()) / 1e6;
+    Book.Close();
+
+    QProcess Python;
+    Python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import sys,time,openpyxl\nt=time.perf_counter()\nwb=openpyxl.load_workbook(sys.argv[1])\n"
+                                 "print((time.perf_counter()-t)*1000)"),
+                  Path});
+    if (!Python.waitForFinished(600000) || Python.exitCode() != 0) {
+        std::printf("openpyxl: could not run\n");
+        return;
+    }
+    const double PythonMs = Python.readAllStandardOutput().trimmed().toDouble();
+    std::printf("load %dx%d: engine %.0f ms, openpyxl %.0f ms, ratio %.1fx\n", Rows, Columns, EngineMs, PythonMs,
+                PythonMs / EngineMs);
+}
+
+} // namespace
+
+// Peak resident memory of this process in kB.
+long PeakKb() {
+    long Result = 0;
+    QFile Status(QStringLiteral("/proc/self/status"));
+    if (Status.open(QIODevice::ReadOnly))
+        for (const QByteArray& Line : Status.readAll().split('\n'))
+            if (Line.startsWith("VmHWM:"))
+                Result = Line.mid(6).trimmed().split(' ').first().toLong();
+    return Result;
+}
+
+int main(int argc, char** argv) {
+    // A child run that only opens the file, so its peak memory is the load's alone.
+    if (argc == 3 && std::string(argv[1]) == "--memory-probe") {
+        const long Base = PeakKb();
+        ExcelApplication Excel;
+        Workbook Book = Excel.Workbooks().Open(QString::fromLocal8Bit(argv[2]), QString(), true);
+        std::printf("%ld\n", PeakKb() - Base);
+        return 0;
+    }
+    ProgramPath = argv[0];
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    ReportOpenpyxlAndMemory();
+    return 0;
+}

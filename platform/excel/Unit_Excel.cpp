@@ -1,0 +1,800 @@
+#include "Unit_CsvReader.h"
+#include "Unit_OfficeCrypto.h"
+#include "Unit_XlsxModel.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <algorithm>
+#include <cmath>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace {
+
+[[noreturn]] void NotOpen() { throw EExcelNotOpen(QStringLiteral("not open: the workbook was closed")); }
+
+TSheetData& CheckedSheet(const std::shared_ptr<TWorkbookData>& AWorkbook, const std::shared_ptr<TSheetData>& ASheet) {
+    if (!AWorkbook || !AWorkbook->Open)
+        NotOpen();
+    if (!ASheet || ASheet->Deleted)
+        throw EExcelNotOpen(QStringLiteral("not open: the worksheet was deleted"));
+    return *ASheet;
+}
+
+void CheckRect(int ARow1, int AColumn1, int ARow2, int AColumn2) {
+    if (ARow1 < 1 || AColumn1 < 1 || ARow2 > MaxExcelRows || AColumn2 > MaxExcelColumns || ARow2 < ARow1 ||
+        AColumn2 < AColumn1)
+        throw EExcelError(QStringLiteral("invalid range: rows %1 to %2, columns %3 to %4")
+                              .arg(ARow1).arg(ARow2).arg(AColumn1).arg(AColumn2));
+}
+
+void CheckWritable(const TWorkbookData& AData) {
+    (void)AData; // read-only workbooks may be changed in memory, as Excel allows; only saving over them is refused
+}
+
+// Cells of a range with their positions; only present cells are visited.
+template <class F>
+void ForEachCell(TSheetData& ASheet, const TRect& ARect, F AFunc) {
+    auto It = std::lower_bound(ASheet.Rows.begin(), ASheet.Rows.end(), ARect.R1,
+                               [](const TRowData& A, int R) { return A.Row < R; });
+    for (; It != ASheet.Rows.end() && It->Row <= ARect.R2; ++It) {
+        auto C = std::lower_bound(It->Cells.begin(), It->Cells.end(), ARect.C1,
+                                  [](const TCell& A, int Col) { return A.Col < Col; });
+        for (; C != It->Cells.end() && C->Col <= ARect.C2; ++C)
+            AFunc(It->Row, *C);
+    }
+}
+
+// Removes cells that hold neither a value, a formula nor a format.
+void DropBareCells(TSheetData& ASheet, const TRect& ARect) {
+    auto It = std::lower_bound(ASheet.Rows.begin(), ASheet.Rows.end(), ARect.R1,
+                               [](const TRowData& A, int R) { return A.Row < R; });
+    for (; It != ASheet.Rows.end() && It->Row <= ARect.R2; ++It)
+        std::erase_if(It->Cells, [&](const TCell& C) {
+            return C.Col >= ARect.C1 && C.Col <= ARect.C2 && C.Kind == ckEmpty && C.Formula < 0 && C.Style == 0;
+        });
+}
+
+QString DisplayText(const TWorkbookData& AData, const TCell* ACell) {
+    const Variant Value = CellValue(AData, ACell);
+    return Value.ToString();
+}
+
+} // namespace
+
+bool FileIsLockedByOther(const QString& APath) {
+    const int Fd = ::open(QFile::encodeName(APath).constData(), O_RDONLY | O_CLOEXEC);
+    if (Fd < 0)
+        return true;
+    const bool Locked = ::flock(Fd, LOCK_EX | LOCK_NB) != 0;
+    ::close(Fd); // closing releases a lock taken here
+    return Locked;
+}
+
+// ---------------------------------------------------------------- Range
+
+Range::Range(std::shared_ptr<TWorkbookData> AWorkbook, std::shared_ptr<TSheetData> ASheet, int ARow1, int AColumn1,
+             int ARow2, int AColumn2)
+    : FWorkbook(std::move(AWorkbook)), FSheet(std::move(ASheet)), FRow1(ARow1), FColumn1(AColumn1), FRow2(ARow2),
+      FColumn2(AColumn2) {
+    CheckRect(FRow1, FColumn1, FRow2, FColumn2);
+}
+
+TSheetData& Range::Sheet() const { return CheckedSheet(FWorkbook, FSheet); }
+
+::Worksheet Range::Worksheet() const {
+    Sheet();
+    return ::Worksheet(FWorkbook, FSheet);
+}
+
+::Range Range::Rows(int AIndex) const {
+    return ::Range(FWorkbook, FSheet, FRow1 + AIndex - 1, FColumn1, FRow1 + AIndex - 1, FColumn2);
+}
+::Range Range::Columns(int AIndex) const {
+    return ::Range(FWorkbook, FSheet, FRow1, FColumn1 + AIndex - 1, FRow2, FColumn1 + AIndex - 1);
+}
+::Range Range::EntireRow() const { return ::Range(FWorkbook, FSheet, FRow1, 1, FRow2, MaxExcelColumns); }
+::Range Range::EntireColumn() const { return ::Range(FWorkbook, FSheet, 1, FColumn1, MaxExcelRows, FColumn2); }
+QString Range::Address() const { return RectAddress({FRow1, FColumn1, FRow2, FColumn2}); }
+::Range Range::Cells(int ARow, int AColumn) const {
+    return ::Range(FWorkbook, FSheet, FRow1 + ARow - 1, FColumn1 + AColumn - 1, FRow1 + ARow - 1, FColumn1 + AColumn - 1);
+}
+::Range Range::Offset(int ARows, int AColumns) const {
+    return ::Range(FWorkbook, FSheet, FRow1 + ARows, FColumn1 + AColumns, FRow2 + ARows, FColumn2 + AColumns);
+}
+::Range Range::Resize(int ARows, int AColumns) const {
+    return ::Range(FWorkbook, FSheet, FRow1, FColumn1, FRow1 + ARows - 1, FColumn1 + AColumns - 1);
+}
+
+Variant Range::Value() const { return CellValue(*FWorkbook, Sheet().FindCell(FRow1, FColumn1)); }
+
+VariantArray Range::Values() const {
+    TSheetData& S = Sheet();
+    if (double(RowCount()) * ColumnCount() > 50e6)
+        throw EExcelError(QStringLiteral("range %1 is too large to read at once").arg(Address()));
+    VariantArray Result(RowCount(), ColumnCount());
+    ForEachCell(S, {FRow1, FColumn1, FRow2, FColumn2}, [&](int ARow, const TCell& ACell) {
+        Result(ARow - FRow1 + 1, ACell.Col - FColumn1 + 1) = CellValue(*FWorkbook, &ACell);
+    });
+    return Result;
+}
+
+void Range::SetValue(const Variant& AValue) const {
+    TSheetData& S = Sheet();
+    CheckWritable(*FWorkbook);
+    if (double(RowCount()) * ColumnCount() > 50e6)
+        throw EExcelError(QStringLiteral("range %1 is too large to write at once").arg(Address()));
+    for (int R = FRow1; R <= FRow2; ++R)
+        for (int C = FColumn1; C <= FColumn2; ++C)
+            StoreCellValue(*FWorkbook, S, R, C, AValue);
+    S.Dirty = true;
+}
+
+void Range::SetValues(const VariantArray& AValues) const {
+    TSheetData& S = Sheet();
+    CheckWritable(*FWorkbook);
+    if (double(RowCount()) * ColumnCount() > 50e6)
+        throw EExcelError(QStringLiteral("range %1 is too large to write at once").arg(Address()));
+    const Variant Missing = Variant::FromError(QStringLiteral("#N/A"));
+    for (int R = 1; R <= RowCount(); ++R)
+        for (int C = 1; C <= ColumnCount(); ++C)
+            StoreCellValue(*FWorkbook, S, FRow1 + R - 1, FColumn1 + C - 1,
+                           R <= AValues.RowCount() && C <= AValues.ColumnCount() ? AValues(R, C) : Missing);
+    S.Dirty = true;
+}
+
+QString Range::Formula() const {
+    TSheetData& S = Sheet();
+    const TCell* Cell = S.FindCell(FRow1, FColumn1);
+    if (!Cell)
+        return QString();
+    if (Cell->Formula < 0)
+        return Value().ToString();
+    const TTableData* Table = nullptr;
+    for (const auto& T : S.Tables)
+        if (T->Ref.Contains(FRow1, FColumn1))
+            Table = T.get();
+    return QLatin1Char('=') + FormulaToWrittenForm(*FWorkbook, S.Formulas[size_t(Cell->Formula)].Text, Table);
+}
+
+bool Range::HasFormula() const {
+    const TCell* Cell = Sheet().FindCell(FRow1, FColumn1);
+    return Cell && Cell->Formula >= 0;
+}
+
+void Range::SetFormula(const QString& AFormula) const {
+    TSheetData& S = Sheet();
+    if (!AFormula.startsWith(QLatin1Char('=')) || AFormula.size() < 2) {
+        SetValue(Variant(AFormula));
+        return;
+    }
+    const TTableData* Table = nullptr;
+    for (const auto& T : S.Tables)
+        if (T->Ref.Overlaps({FRow1, FColumn1, FRow2, FColumn2}))
+            Table = T.get();
+    const QString FileForm = FormulaToFileForm(*FWorkbook, AFormula, Table);
+    // A formula given to a table column's whole body becomes its calculated formula.
+    if (Table && Table->HeaderRowCount > 0 && FColumn1 == FColumn2 && FRow1 == Table->Ref.R1 + Table->HeaderRowCount &&
+        FRow2 == Table->Ref.R2 - Table->TotalsRowCount) {
+        auto& Column = const_cast<TTableData*>(Table)->Columns[size_t(FColumn1 - Table->Ref.C1)];
+        Column.CalculatedFormula = FileForm;
+        const_cast<TTableData*>(Table)->Dirty = true;
+    }
+    for (int R = FRow1; R <= FRow2; ++R)
+        for (int C = FColumn1; C <= FColumn2; ++C)
+            SetCellFormula(*FWorkbook, S, R, C, TranslateFormula(FileForm, R - FRow1, C - FColumn1));
+    RecalculateWorkbook(*FWorkbook);
+}
+
+void Range::SetFormulas(const VariantArray& AFormulas) const {
+    TSheetData& S = Sheet();
+    for (int R = 1; R <= std::min(RowCount(), AFormulas.RowCount()); ++R)
+        for (int C = 1; C <= std::min(ColumnCount(), AFormulas.ColumnCount()); ++C) {
+            const QString Text = AFormulas(R, C).ToString();
+            const int Row = FRow1 + R - 1, Column = FColumn1 + C - 1;
+            if (Text.startsWith(QLatin1Char('=')) && Text.size() > 1) {
+                const TTableData* Table = nullptr;
+                for (const auto& T : S.Tables)
+                    if (T->Ref.Contains(Row, Column))
+                        Table = T.get();
+                SetCellFormula(*FWorkbook, S, Row, Column, FormulaToFileForm(*FWorkbook, Text, Table));
+            } else
+                StoreCellValue(*FWorkbook, S, Row, Column, AFormulas(R, C));
+        }
+    RecalculateWorkbook(*FWorkbook);
+}
+
+RangeInterior Range::Interior() const { return RangeInterior(*this); }
+RangeFont Range::Font() const { return RangeFont(*this); }
+RangeHyperlinks Range::Hyperlinks() const { return RangeHyperlinks(*this); }
+
+namespace {
+template <class F>
+void RestyleCells(TWorkbookData& AData, TSheetData& ASheet, const TRect& ARect, F AChange) {
+    if (double(ARect.R2 - ARect.R1 + 1) * (ARect.C2 - ARect.C1 + 1) > 5e6)
+        throw EExcelError(QStringLiteral("range %1 is too large to format").arg(RectAddress(ARect)));
+    for (int R = ARect.R1; R <= ARect.R2; ++R)
+        for (int C = ARect.C1; C <= ARect.C2; ++C) {
+            TCell& Cell = ASheet.EnsureCell(R, C);
+            Cell.Style = AChange(Cell.Style);
+        }
+    ASheet.Dirty = true;
+    (void)AData;
+}
+} // namespace
+
+int RangeInterior::Color() const {
+    TSheetData& S = FRange.Sheet();
+    const TCell* Cell = S.FindCell(FRange.Row(), FRange.Column());
+    const int Bgr = FRange.FWorkbook->Styles.FillColor(Cell ? Cell->Style : 0);
+    return Bgr < 0 ? 16777215 : Bgr;
+}
+void RangeInterior::SetColor(int ABgr) const {
+    TWorkbookData& Data = *FRange.FWorkbook;
+    RestyleCells(Data, FRange.Sheet(), {FRange.Row(), FRange.Column(), FRange.LastRow(), FRange.LastColumn()},
+                 [&](int AXf) { return Data.Styles.WithFill(AXf, ABgr & 0xFFFFFF); });
+}
+int RangeFont::Color() const {
+    TSheetData& S = FRange.Sheet();
+    const TCell* Cell = S.FindCell(FRange.Row(), FRange.Column());
+    const int Bgr = FRange.FWorkbook->Styles.FontColor(Cell ? Cell->Style : 0);
+    return Bgr < 0 ? 0 : Bgr;
+}
+void RangeFont::SetColor(int ABgr) const {
+    TWorkbookData& Data = *FRange.FWorkbook;
+    RestyleCells(Data, FRange.Sheet(), {FRange.Row(), FRange.Column(), FRange.LastRow(), FRange.LastColumn()},
+                 [&](int AXf) { return Data.Styles.WithFont(AXf, ABgr & 0xFFFFFF); });
+}
+
+void RangeHyperlinks::Add(const QString& AAddress, const QString& ASubAddress, const QString& ATextToDisplay,
+                          const QString& AScreenTip) const {
+    TSheetData& S = FRange.Sheet();
+    const TRect Anchor{FRange.Row(), FRange.Column(), FRange.Row(), FRange.Column()};
+    std::erase_if(S.Links, [&](const THyperlinkData& L) { return L.Ref.Overlaps(Anchor); });
+    THyperlinkData Link;
+    Link.Ref = Anchor;
+    Link.Address = AAddress;
+    Link.SubAddress = ASubAddress;
+    Link.Display = ATextToDisplay;
+    Link.Tooltip = AScreenTip;
+    auto Position = std::lower_bound(S.Links.begin(), S.Links.end(), Link, [](const THyperlinkData& A, const THyperlinkData& B) {
+        return A.Ref.R1 != B.Ref.R1 ? A.Ref.R1 < B.Ref.R1 : A.Ref.C1 < B.Ref.C1;
+    });
+    S.Links.insert(Position, Link);
+    if (!ATextToDisplay.isEmpty())
+        StoreCellValue(*FRange.FWorkbook, S, Anchor.R1, Anchor.C1, Variant(ATextToDisplay));
+    else if (!S.FindCell(Anchor.R1, Anchor.C1) || S.FindCell(Anchor.R1, Anchor.C1)->Kind == ckEmpty)
+        StoreCellValue(*FRange.FWorkbook, S, Anchor.R1, Anchor.C1,
+                       Variant(AAddress.isEmpty() ? ASubAddress : AAddress));
+    S.Dirty = true;
+}
+
+std::vector<Hyperlink> RangeHyperlinks::All() const {
+    TSheetData& S = FRange.Sheet();
+    const TRect Area{FRange.Row(), FRange.Column(), FRange.LastRow(), FRange.LastColumn()};
+    std::vector<Hyperlink> Result;
+    for (const THyperlinkData& L : S.Links) {
+        if (!L.Ref.Overlaps(Area))
+            continue;
+        Hyperlink H;
+        H.Anchor = RectAddress(L.Ref);
+        H.Address = L.Address;
+        H.SubAddress = L.SubAddress;
+        H.ScreenTip = L.Tooltip;
+        H.TextToDisplay = L.Display.isEmpty() ? DisplayText(*FRange.FWorkbook, S.FindCell(L.Ref.R1, L.Ref.C1)) : L.Display;
+        Result.push_back(H);
+    }
+    return Result;
+}
+int RangeHyperlinks::Count() const { return int(All().size()); }
+Hyperlink RangeHyperlinks::Item(int AIndex) const {
+    const std::vector<Hyperlink> Links = All();
+    if (AIndex < 1 || AIndex > int(Links.size()))
+        throw EExcelNotFound(QStringLiteral("not found: hyperlink %1").arg(AIndex));
+    return Links[size_t(AIndex - 1)];
+}
+void RangeHyperlinks::Delete() const {
+    TSheetData& S = FRange.Sheet();
+    const TRect Area{FRange.Row(), FRange.Column(), FRange.LastRow(), FRange.LastColumn()};
+    std::erase_if(S.Links, [&](const THyperlinkData& L) { return L.Ref.Overlaps(Area); });
+    S.Dirty = true;
+}
+
+void Range::Merge() const {
+    TSheetData& S = Sheet();
+    TRect Area{FRow1, FColumn1, FRow2, FColumn2};
+    if (Area.R1 == Area.R2 && Area.C1 == Area.C2)
+        return;
+    // Merges that overlap join the new block; repeat until nothing else overlaps.
+    for (bool Grew = true; Grew;) {
+        Grew = false;
+        for (const TRect& M : S.Merges)
+            if (M.Overlaps(Area) && !(Area.Contains(M.R1, M.C1) && Area.Contains(M.R2, M.C2))) {
+                Area = {std::min(Area.R1, M.R1), std::min(Area.C1, M.C1), std::max(Area.R2, M.R2), std::max(Area.C2, M.C2)};
+                Grew = true;
+            }
+    }
+    std::erase_if(S.Merges, [&](const TRect& M) { return M.Overlaps(Area); });
+    S.Merges.push_back(Area);
+    // Only the top-left value stays.
+    ForEachCell(S, Area, [&](int ARow, TCell& ACell) {
+        if (ARow == Area.R1 && ACell.Col == Area.C1)
+            return;
+        ClearCellFormula(S, ACell);
+        ACell.Kind = ckEmpty;
+    });
+    S.Dirty = true;
+}
+
+void Range::UnMerge() const {
+    TSheetData& S = Sheet();
+    const TRect Area{FRow1, FColumn1, FRow2, FColumn2};
+    std::erase_if(S.Merges, [&](const TRect& M) { return M.Overlaps(Area); });
+    S.Dirty = true;
+}
+
+bool Range::MergeCells() const {
+    TSheetData& S = Sheet();
+    return std::any_of(S.Merges.begin(), S.Merges.end(), [&](const TRect& M) { return M.Contains(FRow1, FColumn1); });
+}
+
+::Range Range::MergeArea() const {
+    TSheetData& S = Sheet();
+    for (const TRect& M : S.Merges)
+        if (M.Contains(FRow1, FColumn1))
+            return ::Range(FWorkbook, FSheet, M.R1, M.C1, M.R2, M.C2);
+    return Cells(1, 1);
+}
+
+double Range::ColumnWidth() const {
+    TSheetData& S = Sheet();
+    const TColSpec* Spec = S.ColumnSpec(FColumn1);
+    return Spec && Spec->Width >= 0 ? Spec->Width : S.DefaultColWidth;
+}
+
+void Range::SetColumnWidth(double AWidth) const {
+    TSheetData& S = Sheet();
+    if (!(AWidth >= 0 && AWidth <= 255))
+        throw EExcelError(QStringLiteral("invalid column width %1").arg(AWidth));
+    for (int C = FColumn1; C <= FColumn2; ++C) {
+        TColSpec& Spec = S.EnsureColumnSpec(C);
+        Spec.Width = AWidth;
+        Spec.CustomWidth = true;
+    }
+    S.Dirty = true;
+}
+
+void Range::AutoFit() const {
+    TSheetData& S = Sheet();
+    TRect Used;
+    if (!S.UsedRect(Used))
+        return;
+    const int First = std::max(FColumn1, Used.C1), Last = std::min(FColumn2, Used.C2);
+    const TRect Area{std::max(FRow1, Used.R1), First, std::min(FRow2, Used.R2), Last};
+    if (First > Last || Area.R1 > Area.R2)
+        return;
+    std::vector<int> Longest(size_t(Last - First + 1), 0);
+    ForEachCell(S, Area, [&](int, const TCell& ACell) {
+        if (ACell.Kind == ckEmpty)
+            return;
+        int Length = 0;
+        for (const QString& Line : DisplayText(*FWorkbook, &ACell).split(QLatin1Char('\n')))
+            Length = std::max(Length, int(Line.size()));
+        Longest[size_t(ACell.Col - First)] = std::max(Longest[size_t(ACell.Col - First)], Length);
+    });
+    for (int C = First; C <= Last; ++C) {
+        const int Length = Longest[size_t(C - First)];
+        if (Length == 0)
+            continue;
+        TColSpec& Spec = S.EnsureColumnSpec(C);
+        // About one character unit per character plus the cell's padding.
+        Spec.Width = std::min(255.0, std::round((Length * 1.1 + 1.7) * 100) / 100);
+        Spec.CustomWidth = true;
+        Spec.BestFit = true;
+    }
+    S.Dirty = true;
+}
+
+void Range::ClearContents() const {
+    TSheetData& S = Sheet();
+    ForEachCell(S, {FRow1, FColumn1, FRow2, FColumn2}, [&](int, TCell& ACell) {
+        ClearCellFormula(S, ACell);
+        ACell.Kind = ckEmpty;
+        ACell.Num = 0;
+    });
+    DropBareCells(S, {FRow1, FColumn1, FRow2, FColumn2});
+    S.Dirty = true;
+}
+
+void Range::ClearFormats() const {
+    TSheetData& S = Sheet();
+    ForEachCell(S, {FRow1, FColumn1, FRow2, FColumn2}, [&](int, TCell& ACell) { ACell.Style = 0; });
+    DropBareCells(S, {FRow1, FColumn1, FRow2, FColumn2});
+    S.Dirty = true;
+}
+
+void Range::Clear() const {
+    ClearContents();
+    ClearFormats();
+    Hyperlinks().Delete();
+}
+
+bool Range::operator==(const ::Range& AOther) const {
+    return FSheet == AOther.FSheet && FRow1 == AOther.FRow1 && FColumn1 == AOther.FColumn1 && FRow2 == AOther.FRow2 &&
+           FColumn2 == AOther.FColumn2;
+}
+
+// ---------------------------------------------------------------- Worksheet
+
+Worksheet::Worksheet(std::shared_ptr<TWorkbookData> AWorkbook, std::shared_ptr<TSheetData> ASheet)
+    : FWorkbook(std::move(AWorkbook)), FSheet(std::move(ASheet)) {}
+
+TSheetData& Worksheet::Sheet() const { return CheckedSheet(FWorkbook, FSheet); }
+
+QString Worksheet::Name() const { return Sheet().Name; }
+
+void Worksheet::SetName(const QString& AName) const {
+    TSheetData& S = Sheet();
+    static const QString Forbidden = QStringLiteral(":\\/?*[]");
+    if (AName.trimmed().isEmpty() || AName.size() > 31 || AName.startsWith(QLatin1Char('\'')) ||
+        AName.endsWith(QLatin1Char('\'')) || std::any_of(AName.begin(), AName.end(), [](QChar C) { return Forbidden.contains(C); }))
+        throw EExcelError(QStringLiteral("invalid sheet name \"%1\"").arg(AName));
+    const auto Other = FWorkbook->FindSheet(AName);
+    if (Other && Other.get() != &S)
+        throw EExcelError(QStringLiteral("a sheet named \"%1\" exists already").arg(AName));
+    if (S.Name == AName)
+        return;
+    const QString Old = S.Name;
+    S.Name = AName;
+    RenameInFormulas(*FWorkbook, Old, AName, true);
+    FWorkbook->WorkbookDirty = true;
+}
+
+bool Worksheet::Visible() const { return Sheet().State.isEmpty() || Sheet().State == QLatin1String("visible"); }
+
+void Worksheet::SetVisible(bool AVisible) const {
+    TSheetData& S = Sheet();
+    if (AVisible == Visible())
+        return;
+    if (!AVisible) {
+        int VisibleCount = 0;
+        for (const auto& Other : FWorkbook->Sheets)
+            VisibleCount += Other->State.isEmpty() || Other->State == QLatin1String("visible");
+        if (VisibleCount <= 1)
+            throw EExcelError(QStringLiteral("the last visible sheet cannot be hidden"));
+    }
+    S.State = AVisible ? QString() : QStringLiteral("hidden");
+    FWorkbook->WorkbookDirty = true;
+}
+
+int Worksheet::Index() const { return FWorkbook->SheetIndex(&Sheet()) + 1; }
+
+::Workbook Worksheet::Parent() const {
+    Sheet();
+    return ::Workbook(FWorkbook);
+}
+
+::Range Worksheet::UsedRange() const {
+    TRect Used;
+    if (!Sheet().UsedRect(Used))
+        return ::Range(FWorkbook, FSheet, 1, 1, 1, 1);
+    return ::Range(FWorkbook, FSheet, Used.R1, Used.C1, Used.R2, Used.C2);
+}
+
+::Range Worksheet::UsedRangeFromA1() const {
+    TRect Used;
+    if (!Sheet().UsedRect(Used))
+        return ::Range(FWorkbook, FSheet, 1, 1, 1, 1);
+    return ::Range(FWorkbook, FSheet, 1, 1, Used.R2, Used.C2);
+}
+
+::Range Worksheet::Range(const QString& AAddress) const {
+    Sheet();
+    TRect Rect;
+    if (!ParseRect(AAddress.trimmed(), Rect))
+        throw EExcelError(QStringLiteral("invalid cell address \"%1\"").arg(AAddress));
+    return ::Range(FWorkbook, FSheet, Rect.R1, Rect.C1, Rect.R2, Rect.C2);
+}
+
+::Range Worksheet::Range(int ARow1, int AColumn1, int ARow2, int AColumn2) const {
+    Sheet();
+    return ::Range(FWorkbook, FSheet, std::min(ARow1, ARow2), std::min(AColumn1, AColumn2), std::max(ARow1, ARow2),
+                   std::max(AColumn1, AColumn2));
+}
+
+::Range Worksheet::Cells(int ARow, int AColumn) const { return Range(ARow, AColumn, ARow, AColumn); }
+::Range Worksheet::Cells() const { return Range(1, 1, MaxExcelRows, MaxExcelColumns); }
+::Range Worksheet::Columns(int AColumn) const { return Range(1, AColumn, MaxExcelRows, AColumn); }
+::Range Worksheet::Columns() const { return Cells(); }
+::Range Worksheet::Rows(int ARow) const { return Range(ARow, 1, ARow, MaxExcelColumns); }
+
+void Worksheet::Delete() const {
+    TSheetData& S = Sheet();
+    int VisibleOthers = 0;
+    for (const auto& Other : FWorkbook->Sheets)
+        if (Other.get() != &S)
+            VisibleOthers += Other->State.isEmpty() || Other->State == QLatin1String("visible");
+    if (VisibleOthers == 0)
+        throw EExcelError(QStringLiteral("the last visible sheet cannot be deleted"));
+    std::erase_if(FWorkbook->Sheets, [&](const std::shared_ptr<TSheetData>& P) { return P.get() == &S; });
+    S.Deleted = true;
+    FWorkbook->WorkbookDirty = true;
+    RecalculateWorkbook(*FWorkbook);
+}
+
+// ---------------------------------------------------------------- Sheets
+
+int Sheets::Count() const {
+    if (!FWorkbook || !FWorkbook->Open)
+        NotOpen();
+    return int(FWorkbook->Sheets.size());
+}
+
+Worksheet Sheets::Item(int AIndex) const {
+    if (AIndex < 1 || AIndex > Count())
+        throw EExcelNotFound(QStringLiteral("not found: sheet %1").arg(AIndex));
+    return Worksheet(FWorkbook, FWorkbook->Sheets[size_t(AIndex - 1)]);
+}
+
+Worksheet Sheets::Item(const QString& AName) const {
+    Count();
+    const auto Sheet = FWorkbook->FindSheet(AName);
+    if (!Sheet)
+        throw EExcelNotFound(QStringLiteral("not found: sheet \"%1\"").arg(AName));
+    return Worksheet(FWorkbook, Sheet);
+}
+
+bool Sheets::Exists(const QString& AName) const {
+    Count();
+    return FWorkbook->FindSheet(AName) != nullptr;
+}
+
+Worksheet Sheets::Add(int ABefore, const QString& AName) const {
+    const int N = Count();
+    QString Name = AName;
+    for (int I = N + 1; Name.isEmpty(); ++I)
+        if (!FWorkbook->FindSheet(QStringLiteral("Sheet%1").arg(I)))
+            Name = QStringLiteral("Sheet%1").arg(I);
+    auto Sheet = std::make_shared<TSheetData>();
+    Sheet->Name = QStringLiteral("\x01");
+    Sheet->Shell = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+                   "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+                   "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheetData/>"
+                   "<pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" header=\"0.3\" footer=\"0.3\"/></worksheet>";
+    Sheet->Dirty = true;
+    for (int I = 1;; ++I) {
+        const QString Part = QStringLiteral("xl/worksheets/sheet%1.xml").arg(I);
+        bool Used = FWorkbook->FindPart(Part) != nullptr;
+        for (const auto& S : FWorkbook->Sheets)
+            Used = Used || S->PartName == Part;
+        if (!Used) {
+            Sheet->PartName = Part;
+            break;
+        }
+    }
+    const int At = ABefore >= 1 && ABefore <= N ? ABefore - 1 : N;
+    FWorkbook->Sheets.insert(FWorkbook->Sheets.begin() + At, Sheet);
+    FWorkbook->WorkbookDirty = true;
+    Worksheet Result(FWorkbook, Sheet);
+    try {
+        Result.SetName(Name);
+    } catch (...) {
+        FWorkbook->Sheets.erase(FWorkbook->Sheets.begin() + At);
+        throw;
+    }
+    return Result;
+}
+
+// ---------------------------------------------------------------- Workbook
+
+TWorkbookData& Workbook::Data() const {
+    if (!FData || !FData->Open)
+        NotOpen();
+    return *FData;
+}
+
+bool Workbook::IsOpen() const { return FData && FData->Open; }
+QString Workbook::Name() const { return Data().Name; }
+QString Workbook::FullName() const { return Data().FullName; }
+bool Workbook::ReadOnly() const { return Data().ReadOnly; }
+bool Workbook::HasPassword() const { return !Data().Password.isEmpty(); }
+Sheets Workbook::Worksheets() const {
+    Data();
+    return Sheets(FData);
+}
+
+QByteArray Workbook::SaveToBytes(bool AWithPassword) const {
+    TWorkbookData& D = Data();
+    const QByteArray Zip = SavePackage(D);
+    if (AWithPassword && !D.Password.isEmpty())
+        return officecrypto::EncryptPackage(Zip, D.Password);
+    return Zip;
+}
+
+namespace {
+void WriteFileAtomically(const QString& APath, const QByteArray& AData) {
+    const QFileInfo Info(APath);
+    if (Info.exists() && Info.isDir())
+        throw EExcelError(QStringLiteral("cannot save %1: it is a folder").arg(APath));
+    QSaveFile File(APath);
+    File.setDirectWriteFallback(false);
+    if (!File.open(QIODevice::WriteOnly) || File.write(AData) != AData.size() || !File.commit())
+        throw EExcelError(QStringLiteral("cannot save %1: %2").arg(APath, File.errorString()));
+}
+} // namespace
+
+void Workbook::SaveCopyAs(const QString& APath) const {
+    const QByteArray Bytes = SaveToBytes(true);
+    if (QFileInfo(APath).absoluteFilePath() == Data().FullName && Data().LockFd < 0 && Data().ReadOnly)
+        throw EExcelError(QStringLiteral("cannot save over %1: it is open read-only").arg(APath));
+    WriteFileAtomically(APath, Bytes);
+}
+
+void Workbook::SaveCopyAsUnprotected(const QString& APath) const { WriteFileAtomically(APath, SaveToBytes(false)); }
+
+void Workbook::Calculate() const { RecalculateWorkbook(Data()); }
+
+void Workbook::Close() const {
+    if (!FData || !FData->Open)
+        return;
+    FData->Open = false;
+    if (FData->LockFd >= 0) {
+        ::flock(FData->LockFd, LOCK_UN);
+        ::close(FData->LockFd);
+        FData->LockFd = -1;
+    }
+    for (const auto& Sheet : FData->Sheets)
+        Sheet->Deleted = true;
+    FData->Sheets.clear();
+    FData->Parts.clear();
+    FData->Strings.clear();
+    FData->StringIndex.clear();
+}
+
+// ---------------------------------------------------------------- Workbooks
+
+Workbook Workbooks::Register(std::shared_ptr<TWorkbookData> AData) {
+    std::erase_if(FOpen, [](const std::shared_ptr<TWorkbookData>& D) { return !D->Open; });
+    FOpen.push_back(AData);
+    return Workbook(std::move(AData));
+}
+
+namespace {
+std::shared_ptr<TWorkbookData> LoadWorkbook(const QByteArray& ABytes, const QString& AName, const QString& APassword) {
+    auto Data = std::make_shared<TWorkbookData>();
+    Data->FullName = AName;
+    Data->Name = QFileInfo(AName).fileName();
+    QByteArray Zip = ABytes;
+    if (officecrypto::IsCompoundFile(ABytes)) {
+        try {
+            Zip = officecrypto::DecryptPackage(ABytes, APassword);
+        } catch (const EExcelWrongPassword&) {
+            throw EExcelWrongPassword(QStringLiteral("wrong password: %1").arg(AName));
+        } catch (const EExcelDamagedFile& E) {
+            throw EExcelDamagedFile(QStringLiteral("damaged file: %1: %2").arg(AName, E.Message()));
+        }
+        Data->Password = APassword;
+    }
+    LoadPackage(Zip, *Data);
+    RecalculateWorkbook(*Data);
+    return Data;
+}
+
+std::shared_ptr<TWorkbookData> LoadCsv(const QString& APath) {
+    const TCsvSheet Csv = ReadCsvFile(APath);
+    auto Data = std::make_shared<TWorkbookData>();
+    Data->FullName = APath;
+    Data->Name = QFileInfo(APath).fileName();
+    LoadPackage(NewWorkbookPackage(), *Data);
+    TSheetData& Sheet = *Data->Sheets.front();
+    QString Name = Csv.Name.left(31);
+    for (QChar& C : Name)
+        if (QStringLiteral(":\\/?*[]").contains(C))
+            C = QLatin1Char('_');
+    Sheet.Name = Name.isEmpty() ? QStringLiteral("Sheet1") : Name;
+    for (size_t R = 0; R < Csv.Rows.size(); ++R)
+        for (size_t C = 0; C < Csv.Rows[R].size(); ++C) {
+            const TCsvCell& Cell = Csv.Rows[R][C];
+            Variant Value;
+            switch (Cell.Kind) {
+            case TCsvCell::ckEmpty: continue;
+            case TCsvCell::ckNumber: Value = Variant(Cell.Number); break;
+            case TCsvCell::ckDate: Value = Variant::FromDate(Cell.Number); break;
+            case TCsvCell::ckText:
+                // Stored as read: a leading apostrophe here is part of the text.
+                if (Cell.Text.isEmpty())
+                    continue;
+                Value = Variant(Cell.Text.startsWith(QLatin1Char('\'')) ? QLatin1Char('\'') + Cell.Text : Cell.Text);
+                break;
+            }
+            if (R + 1 > size_t(MaxExcelRows) || C + 1 > size_t(MaxExcelColumns))
+                throw EExcelDamagedFile(QStringLiteral("damaged file: %1: too many rows or columns").arg(APath));
+            StoreCellValue(*Data, Sheet, int(R + 1), int(C + 1), Value);
+        }
+    Data->WorkbookDirty = true;
+    Data->ReadOnly = true;
+    return Data;
+}
+} // namespace
+
+Workbook Workbooks::Open(const TOpenOptions& AOptions) {
+    const QFileInfo Info(AOptions.FileName);
+    const QString Path = Info.absoluteFilePath();
+    for (const auto& D : FOpen)
+        if (D->Open && D->FullName == Path)
+            return Workbook(D);
+    if (!Info.exists() || Info.isDir())
+        throw EExcelNotFound(QStringLiteral("not found: %1").arg(AOptions.FileName));
+    const bool Csv = Info.suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0;
+    const bool ReadOnly = AOptions.ReadOnly || Csv;
+    int LockFd = -1;
+    if (!ReadOnly) {
+        LockFd = ::open(QFile::encodeName(Path).constData(), O_RDONLY | O_CLOEXEC);
+        if (LockFd < 0)
+            throw EExcelError(QStringLiteral("cannot open %1: %2").arg(Path, QString::fromLocal8Bit(strerror(errno))));
+        if (::flock(LockFd, LOCK_EX | LOCK_NB) != 0) {
+            ::close(LockFd);
+            throw EExcelError(QStringLiteral("locked: %1 is open in another program").arg(Path));
+        }
+    }
+    try {
+        std::shared_ptr<TWorkbookData> Data;
+        if (Csv)
+            Data = LoadCsv(Path);
+        else {
+            QFile File(Path);
+            if (!File.open(QIODevice::ReadOnly))
+                throw EExcelError(QStringLiteral("cannot open %1: %2").arg(Path, File.errorString()));
+            Data = LoadWorkbook(File.readAll(), Path, AOptions.Password);
+        }
+        Data->ReadOnly = ReadOnly;
+        Data->LockFd = LockFd;
+        return Register(Data);
+    } catch (...) {
+        if (LockFd >= 0)
+            ::close(LockFd);
+        throw;
+    }
+}
+
+Workbook Workbooks::OpenFromBytes(const QByteArray& AData, const QString& AName, const QString& APassword) {
+    auto Data = LoadWorkbook(AData, AName, APassword);
+    Data->ReadOnly = true;
+    return Register(Data);
+}
+
+Workbook Workbooks::Add() {
+    auto Data = std::make_shared<TWorkbookData>();
+    Data->FullName = Data->Name = QStringLiteral("Book%1").arg(++FNewCount);
+    LoadPackage(NewWorkbookPackage(), *Data);
+    return Register(Data);
+}
+
+int Workbooks::Count() const {
+    return int(std::count_if(FOpen.begin(), FOpen.end(), [](const auto& D) { return D->Open; }));
+}
+
+Workbook Workbooks::Item(int AIndex) const {
+    int I = 0;
+    for (const auto& D : FOpen)
+        if (D->Open && ++I == AIndex)
+            return Workbook(D);
+    throw EExcelNotFound(QStringLiteral("not found: workbook %1").arg(AIndex));
+}
+
+void Workbooks::CloseAll() {
+    for (const auto& D : FOpen)
+        Workbook(D).Close();
+    FOpen.clear();
+}
+
+// ---------------------------------------------------------------- ExcelApplication
+
+ExcelApplication::ExcelApplication() = default;
+ExcelApplication::~ExcelApplication() { FWorkbooks.CloseAll(); }
+QString ExcelApplication::Version() const { return QStringLiteral("16.0"); }
+
+TWorkbookData& WorkbookDataOf(const Workbook& AWorkbook) { return AWorkbook.Data(); }

@@ -1,0 +1,321 @@
+#include "Unit_XlsxModel.h"
+
+#include <algorithm>
+
+QString ColumnLetters(int AColumn) {
+    QString Result;
+    while (AColumn > 0) {
+        const int Rem = (AColumn - 1) % 26;
+        Result.prepend(QChar('A' + Rem));
+        AColumn = (AColumn - 1) / 26;
+    }
+    return Result;
+}
+
+QString CellAddress(int ARow, int AColumn) { return ColumnLetters(AColumn) + QString::number(ARow); }
+
+bool ParseCellAddress(const QString& AText, int& ARow, int& AColumn) {
+    int I = 0;
+    const int N = int(AText.size());
+    if (I < N && AText[I] == QLatin1Char('$'))
+        ++I;
+    int Column = 0;
+    while (I < N && AText[I].toUpper() >= QLatin1Char('A') && AText[I].toUpper() <= QLatin1Char('Z')) {
+        Column = Column * 26 + (AText[I].toUpper().unicode() - 'A' + 1);
+        if (Column > MaxExcelColumns)
+            return false;
+        ++I;
+    }
+    if (I < N && AText[I] == QLatin1Char('$'))
+        ++I;
+    const int Digits = I;
+    int Row = 0;
+    while (I < N && AText[I].isDigit()) {
+        Row = Row * 10 + AText[I].digitValue();
+        if (Row > MaxExcelRows)
+            return false;
+        ++I;
+    }
+    if (I != N || I == Digits || Column == 0 || Row == 0)
+        return false;
+    ARow = Row;
+    AColumn = Column;
+    return true;
+}
+
+bool ParseRangeAddress(const QString& AText, int& ARow1, int& AColumn1, int& ARow2, int& AColumn2) {
+    const int Colon = int(AText.indexOf(QLatin1Char(':')));
+    if (Colon < 0) {
+        if (!ParseCellAddress(AText, ARow1, AColumn1))
+            return false;
+        ARow2 = ARow1;
+        AColumn2 = AColumn1;
+        return true;
+    }
+    if (!ParseCellAddress(AText.left(Colon), ARow1, AColumn1) || !ParseCellAddress(AText.mid(Colon + 1), ARow2, AColumn2))
+        return false;
+    if (ARow2 < ARow1)
+        std::swap(ARow1, ARow2);
+    if (AColumn2 < AColumn1)
+        std::swap(AColumn1, AColumn2);
+    return true;
+}
+
+QString RectAddress(const TRect& ARect) {
+    if (ARect.R1 == ARect.R2 && ARect.C1 == ARect.C2)
+        return CellAddress(ARect.R1, ARect.C1);
+    return CellAddress(ARect.R1, ARect.C1) + QLatin1Char(':') + CellAddress(ARect.R2, ARect.C2);
+}
+
+bool ParseRect(const QString& AText, TRect& ARect) {
+    return ParseRangeAddress(AText, ARect.R1, ARect.C1, ARect.R2, ARect.C2);
+}
+
+// ---------------------------------------------------------------- TSheetData
+
+namespace {
+template <class TRows>
+auto RowPosition(TRows& ARows, int ARow) {
+    return std::lower_bound(ARows.begin(), ARows.end(), ARow, [](const TRowData& A, int R) { return A.Row < R; });
+}
+template <class TCells>
+auto CellPosition(TCells& ACells, int AColumn) {
+    return std::lower_bound(ACells.begin(), ACells.end(), AColumn, [](const TCell& A, int C) { return A.Col < C; });
+}
+} // namespace
+
+TRowData* TSheetData::FindRow(int ARow) {
+    if (!Rows.empty() && Rows.back().Row == ARow)
+        return &Rows.back();
+    auto It = RowPosition(Rows, ARow);
+    return It != Rows.end() && It->Row == ARow ? &*It : nullptr;
+}
+
+TRowData& TSheetData::EnsureRow(int ARow) {
+    if (Rows.empty() || Rows.back().Row < ARow) {
+        Rows.emplace_back();
+        Rows.back().Row = ARow;
+        return Rows.back();
+    }
+    auto It = RowPosition(Rows, ARow);
+    if (It != Rows.end() && It->Row == ARow)
+        return *It;
+    It = Rows.emplace(It);
+    It->Row = ARow;
+    return *It;
+}
+
+const TCell* TSheetData::FindCell(int ARow, int AColumn) const {
+    return const_cast<TSheetData*>(this)->FindCell(ARow, AColumn);
+}
+
+TCell* TSheetData::FindCell(int ARow, int AColumn) {
+    TRowData* Row = FindRow(ARow);
+    if (!Row)
+        return nullptr;
+    auto It = CellPosition(Row->Cells, AColumn);
+    return It != Row->Cells.end() && It->Col == AColumn ? &*It : nullptr;
+}
+
+TCell& TSheetData::EnsureCell(int ARow, int AColumn) {
+    TRowData& Row = EnsureRow(ARow);
+    if (Row.Cells.empty() || Row.Cells.back().Col < AColumn) {
+        Row.Cells.emplace_back();
+        Row.Cells.back().Col = AColumn;
+        if (Row.Style > 0)
+            Row.Cells.back().Style = Row.Style;
+        return Row.Cells.back();
+    }
+    auto It = CellPosition(Row.Cells, AColumn);
+    if (It != Row.Cells.end() && It->Col == AColumn)
+        return *It;
+    It = Row.Cells.emplace(It);
+    It->Col = AColumn;
+    return *It;
+}
+
+bool TSheetData::UsedRect(TRect& ARect) const {
+    bool Any = false;
+    for (const TRowData& Row : Rows) {
+        if (Row.Cells.empty())
+            continue;
+        const int First = Row.Cells.front().Col;
+        const int Last = Row.Cells.back().Col;
+        if (!Any) {
+            ARect = {Row.Row, First, Row.Row, Last};
+            Any = true;
+        } else {
+            ARect.C1 = std::min(ARect.C1, First);
+            ARect.C2 = std::max(ARect.C2, Last);
+            ARect.R2 = Row.Row;
+        }
+    }
+    return Any;
+}
+
+const TColSpec* TSheetData::ColumnSpec(int AColumn) const {
+    for (const TColSpec& Spec : Cols)
+        if (AColumn >= Spec.Min && AColumn <= Spec.Max)
+            return &Spec;
+    return nullptr;
+}
+
+TColSpec& TSheetData::EnsureColumnSpec(int AColumn) {
+    for (size_t I = 0; I < Cols.size(); ++I) {
+        TColSpec& Spec = Cols[I];
+        if (AColumn < Spec.Min || AColumn > Spec.Max)
+            continue;
+        if (Spec.Min == AColumn && Spec.Max == AColumn)
+            return Spec;
+        TColSpec Before = Spec, Mine = Spec, After = Spec;
+        Before.Max = AColumn - 1;
+        Mine.Min = Mine.Max = AColumn;
+        After.Min = AColumn + 1;
+        std::vector<TColSpec> Pieces;
+        if (Before.Min <= Before.Max)
+            Pieces.push_back(Before);
+        Pieces.push_back(Mine);
+        if (After.Min <= After.Max)
+            Pieces.push_back(After);
+        Cols.erase(Cols.begin() + long(I));
+        Cols.insert(Cols.begin() + long(I), Pieces.begin(), Pieces.end());
+        return Cols[I + (Before.Min <= Before.Max ? 1 : 0)];
+    }
+    TColSpec Spec;
+    Spec.Min = Spec.Max = AColumn;
+    auto It = std::lower_bound(Cols.begin(), Cols.end(), AColumn, [](const TColSpec& S, int C) { return S.Max < C; });
+    return *Cols.insert(It, Spec);
+}
+
+// ---------------------------------------------------------------- TWorkbookData
+
+int TWorkbookData::AddString(const QString& AText) {
+    if (StringIndex.isEmpty() && !Strings.empty()) {
+        StringIndex.reserve(qsizetype(Strings.size()));
+        for (int I = int(Strings.size()) - 1; I >= 0; --I)
+            StringIndex.insert(Strings[size_t(I)], I);
+    }
+    const auto It = StringIndex.constFind(AText);
+    if (It != StringIndex.constEnd())
+        return It.value();
+    Strings.push_back(AText);
+    StringIndex.insert(AText, int(Strings.size()) - 1);
+    return int(Strings.size()) - 1;
+}
+
+const TPart* TWorkbookData::FindPart(const QString& AName) const {
+    if (AName.isEmpty())
+        return nullptr;
+    for (const TPart& Part : Parts)
+        if (Part.Name == AName)
+            return &Part;
+    return nullptr;
+}
+
+TPart* TWorkbookData::FindPart(const QString& AName) {
+    return const_cast<TPart*>(static_cast<const TWorkbookData*>(this)->FindPart(AName));
+}
+
+int TWorkbookData::SheetIndex(const TSheetData* ASheet) const {
+    for (size_t I = 0; I < Sheets.size(); ++I)
+        if (Sheets[I].get() == ASheet)
+            return int(I);
+    return -1;
+}
+
+std::shared_ptr<TSheetData> TWorkbookData::FindSheet(const QString& AName) const {
+    for (const auto& Sheet : Sheets)
+        if (QString::compare(Sheet->Name, AName, Qt::CaseInsensitive) == 0)
+            return Sheet;
+    return nullptr;
+}
+
+std::shared_ptr<TTableData> TWorkbookData::FindTable(const QString& AName, TSheetData** ASheet) const {
+    for (const auto& Sheet : Sheets)
+        for (const auto& Table : Sheet->Tables)
+            if (QString::compare(Table->Name, AName, Qt::CaseInsensitive) == 0) {
+                if (ASheet)
+                    *ASheet = Sheet.get();
+                return Table;
+            }
+    return nullptr;
+}
+
+// ---------------------------------------------------------------- cell values
+
+Variant CellValue(const TWorkbookData& AData, const TCell* ACell) {
+    if (!ACell)
+        return Variant();
+    switch (ACell->Kind) {
+    case ckEmpty: return Variant();
+    case ckNumber:
+        if (AData.Styles.IsDate(ACell->Style))
+            return Variant::FromDate(ACell->Num);
+        return Variant(ACell->Num);
+    case ckString: return Variant(AData.Strings[size_t(ACell->Str)]);
+    case ckBool: return Variant(ACell->Num != 0);
+    case ckError: return Variant::FromError(AData.Strings[size_t(ACell->Str)]);
+    }
+    return Variant();
+}
+
+void ClearCellFormula(TSheetData& ASheet, TCell& ACell) {
+    if (ACell.Formula < 0)
+        return;
+    TFormulaData& F = ASheet.Formulas[size_t(ACell.Formula)];
+    // A shared formula's master holds the text of the whole block: spread it first.
+    if (F.Type == QLatin1String("shared") && !F.Text.isEmpty()) {
+        F.Type.clear();
+        F.Ref.clear();
+    }
+    ACell.Formula = -1;
+}
+
+void StoreCellValue(TWorkbookData& AData, TSheetData& ASheet, int ARow, int AColumn, const Variant& AValue) {
+    ASheet.Dirty = true;
+    QString Text;
+    if (AValue.Kind() == Variant::vkString) {
+        Text = AValue.ToString();
+        if (Text.startsWith(QLatin1Char('\'')))
+            Text.remove(0, 1);
+        else if (Text.startsWith(QLatin1Char('=')) && Text.size() > 1) {
+            SetCellFormula(AData, ASheet, ARow, AColumn, FormulaToFileForm(AData, Text, nullptr));
+            return;
+        }
+    }
+    const bool Empty = AValue.IsEmpty() || (AValue.Kind() == Variant::vkString && Text.isEmpty());
+    TCell* Existing = ASheet.FindCell(ARow, AColumn);
+    if (Empty && !Existing)
+        return;
+    TCell& Cell = Existing ? *Existing : ASheet.EnsureCell(ARow, AColumn);
+    ClearCellFormula(ASheet, Cell);
+    if (Empty) {
+        Cell.Kind = ckEmpty;
+        Cell.Num = 0;
+        return;
+    }
+    switch (AValue.Kind()) {
+    case Variant::vkBool:
+        Cell.Kind = ckBool;
+        Cell.Num = AValue.ToBool() ? 1 : 0;
+        break;
+    case Variant::vkString:
+        Cell.Kind = ckString;
+        Cell.Str = AData.AddString(Text);
+        break;
+    case Variant::vkError:
+        Cell.Kind = ckError;
+        Cell.Str = AData.AddString(AValue.ErrorText());
+        break;
+    case Variant::vkDate:
+        Cell.Kind = ckNumber;
+        Cell.Num = AValue.ToDouble();
+        if (!AData.Styles.IsDate(Cell.Style))
+            Cell.Style = AData.Styles.WithDateFormat(Cell.Style);
+        break;
+    default:
+        Cell.Kind = ckNumber;
+        Cell.Num = AValue.ToDouble();
+        break;
+    }
+}

@@ -1,0 +1,70 @@
+#pragma once
+#include "Unit_Currency.h"
+#include "Unit_DateTime.h"
+
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+// One cell value as the automation layer hands it over: empty, boolean, integer,
+// double, currency, date, text or an error value ("#N/A"). The conversions are the
+// ones the table readers use; a value that cannot be converted raises EConvertError.
+class Variant {
+public:
+    enum TKind : uint8_t { vkEmpty, vkBool, vkInteger, vkDouble, vkCurrency, vkDate, vkString, vkError };
+
+    Variant() = default;
+    Variant(bool AValue) : FKind(vkBool), FInt(AValue ? 1 : 0) {}
+    Variant(int AValue) : FKind(vkInteger), FInt(AValue) {}
+    Variant(int64_t AValue) : FKind(vkInteger), FInt(AValue) {}
+    Variant(double AValue) : FKind(vkDouble), FNum(AValue) {}
+    Variant(Currency AValue) : FKind(vkCurrency), FInt(AValue.Units()) {}
+    Variant(const QString& AValue) : FKind(vkString), FStr(AValue) {}
+    Variant(const char* AValue) : FKind(vkString), FStr(QString::fromUtf8(AValue)) {}
+    static Variant FromDate(TDateTime AValue);
+    static Variant FromError(const QString& AText); // "#N/A", "#DIV/0!", ...
+
+    TKind Kind() const { return FKind; }
+    bool IsEmpty() const { return FKind == vkEmpty; }
+    bool IsString() const { return FKind == vkString; }
+    bool IsError() const { return FKind == vkError; }
+    bool IsNumeric() const; // integer, double, currency, date or boolean
+
+    // Conversions. Empty gives "", 0, 0, false; a number read as text gives its shortest
+    // text; a text that does not hold the value asked for raises EConvertError.
+    QString ToString() const;
+    int64_t ToInt64() const; // a fraction raises
+    int ToInteger() const;   // a fraction or a value beyond 32 bits raises
+    double ToDouble() const;
+    Currency ToCurrency() const;
+    TDateTime ToDate() const;
+    bool ToBool() const;
+    // The error text of an error value ("" for other kinds).
+    QString ErrorText() const { return FKind == vkError ? FStr : QString(); }
+
+    bool operator==(const Variant& AOther) const;
+
+private:
+    TKind FKind = vkEmpty;
+    int64_t FInt = 0; // bool, integer, currency units
+    double FNum = 0;  // double, date
+    QString FStr;     // string, error text
+};
+
+// A rectangular block of values, as Range.Value reads and writes it. Indexes start at 1.
+class VariantArray {
+public:
+    VariantArray() = default;
+    VariantArray(int ARows, int AColumns) : FRows(ARows), FColumns(AColumns), FData(size_t(ARows) * AColumns) {}
+    int RowCount() const { return FRows; }
+    int ColumnCount() const { return FColumns; }
+    Variant& operator()(int ARow, int AColumn) { return FData[size_t(ARow - 1) * FColumns + (AColumn - 1)]; }
+    const Variant& operator()(int ARow, int AColumn) const {
+        return FData[size_t(ARow - 1) * FColumns + (AColumn - 1)];
+    }
+
+private:
+    int FRows = 0;
+    int FColumns = 0;
+    std::vector<Variant> FData;
+};

@@ -1,0 +1,227 @@
+#pragma once
+// The in-memory form of an open workbook, shared by the object handles, the
+// package reader and writer and the formula evaluator. Not for use outside the engine.
+#include "Unit_Excel.h"
+
+#include <QHash>
+#include <QString>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <pugixml.hpp>
+#include <string>
+#include <vector>
+
+struct TRect {
+    int R1 = 1, C1 = 1, R2 = 1, C2 = 1;
+    bool Contains(int ARow, int AColumn) const { return ARow >= R1 && ARow <= R2 && AColumn >= C1 && AColumn <= C2; }
+    bool Overlaps(const TRect& A) const { return !(A.R2 < R1 || A.R1 > R2 || A.C2 < C1 || A.C1 > C2); }
+    bool operator==(const TRect&) const = default;
+};
+QString RectAddress(const TRect& ARect);
+bool ParseRect(const QString& AText, TRect& ARect);
+
+enum TCellKind : uint8_t { ckEmpty, ckNumber, ckString, ckBool, ckError };
+
+// One cell: 24 bytes, no heap of its own. Texts live in the workbook's string pool.
+struct TCell {
+    int32_t Col = 0;
+    int32_t Style = 0;
+    int32_t Formula = -1; // index into TSheetData::Formulas
+    TCellKind Kind = ckEmpty;
+    union {
+        double Num;
+        int32_t Str; // string pool index (texts and error texts)
+    };
+    TCell() : Num(0) {}
+};
+
+struct TRowData {
+    int32_t Row = 0;
+    int32_t Style = -1; // row format, -1 when none
+    double Height = -1;
+    bool CustomHeight = false;
+    bool Hidden = false;
+    uint8_t OutlineLevel = 0;
+    std::vector<TCell> Cells; // sorted by column
+    bool HasAttributes() const { return Style >= 0 || Height >= 0 || Hidden || OutlineLevel; }
+};
+
+struct TColSpec {
+    int Min = 1, Max = 1;
+    double Width = -1;
+    int Style = -1;
+    bool Hidden = false;
+    bool CustomWidth = false;
+    bool BestFit = false;
+    uint8_t OutlineLevel = 0;
+};
+
+struct THyperlinkData {
+    TRect Ref;
+    QString Address, SubAddress, Display, Tooltip;
+};
+
+// A formula as the file keeps it (without "="); Type "shared" or "array" keeps its
+// Ref and Si so an unchanged block writes back the same.
+struct TFormulaData {
+    QString Text;
+    QString Type;
+    QString Ref;
+    int Si = -1;
+};
+
+struct TTableColumn {
+    int Id = 0;
+    QString Name;
+    QString CalculatedFormula; // file form, without "="; empty when none
+    QString ExtraAttributes;   // totals-row settings kept as they were (raw XML attributes)
+};
+
+struct TTableData {
+    int Id = 0;
+    QString Name;
+    TRect Ref;
+    int HeaderRowCount = 1;
+    int TotalsRowCount = 0;
+    bool AutoFilter = true;
+    std::vector<TTableColumn> Columns;
+    QString PartName;         // "xl/tables/table1.xml"; empty for a new table
+    std::string StyleInfoXml; // the <tableStyleInfo .../> element as it was
+    std::string OriginalXml;  // the part as read, written back when unchanged
+    bool Dirty = false;
+    int BodyRows() const { return Ref.R2 - Ref.R1 + 1 - HeaderRowCount - TotalsRowCount; }
+};
+
+struct TSheetData {
+    QString Name;
+    QString State; // "", "hidden" or "veryHidden"
+    int SheetId = 0;
+    int OrigIndex = -1; // position in the file as read; -1 for a new sheet
+    QString RelId;      // in the workbook's relationships
+    QString PartName;   // "xl/worksheets/sheet1.xml"
+    std::vector<TRowData> Rows; // sorted by row number
+    std::vector<TFormulaData> Formulas;
+    std::vector<TRect> Merges;
+    std::vector<TColSpec> Cols;
+    std::vector<THyperlinkData> Links;
+    std::vector<std::shared_ptr<TTableData>> Tables;
+    double DefaultColWidth = 8.43;
+    std::string Shell;   // the sheet part without the parts the engine rebuilds
+    std::string RelsXml; // its relationships as read (empty when none)
+    bool Dirty = false;
+    bool Deleted = false;
+
+    // Cell access; FindCell gives nullptr for an absent cell.
+    const TCell* FindCell(int ARow, int AColumn) const;
+    TCell* FindCell(int ARow, int AColumn);
+    TCell& EnsureCell(int ARow, int AColumn);
+    TRowData* FindRow(int ARow);
+    TRowData& EnsureRow(int ARow);
+    // The bounding block of every cell with a value or a format; false when none.
+    bool UsedRect(TRect& ARect) const;
+    const TColSpec* ColumnSpec(int AColumn) const;
+    // Splits the column specs so that AColumn has one of its own.
+    TColSpec& EnsureColumnSpec(int AColumn);
+};
+
+// The cell formats of styles.xml, and new formats derived from existing ones.
+struct TStyles {
+    pugi::xml_document Doc;
+    bool Dirty = false;
+    struct TXf {
+        int NumFmt = 0, Font = 0, Fill = 0, Border = 0;
+        bool IsDate = false;
+    };
+    std::vector<TXf> Xfs;
+    std::vector<int> FillBgr; // -1: no solid fill colour
+    std::vector<int> FontBgr; // -1: no explicit colour
+    std::map<std::pair<int, int64_t>, int> Derived; // (xf, change) -> xf
+
+    void Load(const QByteArray& AXml); // raises EExcelDamagedFile's reason as std::runtime_error
+    void LoadDefault();
+    std::string Save() const;
+    bool IsDate(int AXf) const { return AXf >= 0 && AXf < int(Xfs.size()) && Xfs[AXf].IsDate; }
+    int FillColor(int AXf) const;
+    int FontColor(int AXf) const;
+    int WithDateFormat(int AXf);
+    int WithFill(int AXf, int ABgr);
+    int WithFont(int AXf, int ABgr);
+};
+
+struct TPart {
+    QString Name;
+    QByteArray Data;   // uncompressed; emptied for a sheet once it is read
+    int ZipIndex = -1; // entry in the package as read
+    bool Released = false;
+};
+
+struct TWorkbookData {
+    bool Open = true;
+    bool ReadOnly = false;
+    QString FullName;
+    QString Name;
+    QString Password;
+    int LockFd = -1;
+
+    std::vector<TPart> Parts; // package parts as read, in package order
+    QByteArray SourceZip;     // the package as read: released parts are copied from it as they are
+    std::vector<std::shared_ptr<TSheetData>> Sheets;
+    std::vector<QString> Strings; // the string pool: shared strings first, then new ones
+    int OriginalStringCount = 0;
+    QHash<QString, int> StringIndex; // built on first write
+    QString SharedStringsPart;       // "xl/sharedStrings.xml" or empty
+    QString StylesPart;
+    QString WorkbookPart;
+    TStyles Styles;
+    std::string WorkbookXml; // as read
+    std::string WorkbookRelsXml;
+    std::string ContentTypesXml;
+    bool WorkbookDirty = false;
+    bool HasFormulas = false;
+    int NextTableId = 1;
+
+    int AddString(const QString& AText);
+    const TPart* FindPart(const QString& AName) const;
+    TPart* FindPart(const QString& AName);
+    int SheetIndex(const TSheetData* ASheet) const; // 0-based, -1 when gone
+    std::shared_ptr<TSheetData> FindSheet(const QString& AName) const;
+    std::shared_ptr<TTableData> FindTable(const QString& AName, TSheetData** ASheet = nullptr) const;
+};
+
+// The data behind a handle (raises EExcelNotOpen after Close).
+TWorkbookData& WorkbookDataOf(const Workbook& AWorkbook);
+
+// Package reading and writing.
+// Fills AData from a zip package; raises EExcelDamagedFile ("damaged file: <name>: <reason>").
+void LoadPackage(const QByteArray& AZip, TWorkbookData& AData);
+// The package of a new workbook with one empty sheet.
+QByteArray NewWorkbookPackage();
+// The zip package of the workbook as it stands.
+QByteArray SavePackage(TWorkbookData& AData);
+
+// Cell values.
+Variant CellValue(const TWorkbookData& AData, const TCell* ACell);
+void StoreCellValue(TWorkbookData& AData, TSheetData& ASheet, int ARow, int AColumn, const Variant& AValue);
+void ClearCellFormula(TSheetData& ASheet, TCell& ACell);
+
+// Formulas (file form without "=").
+void SetCellFormula(TWorkbookData& AData, TSheetData& ASheet, int ARow, int AColumn, const QString& AFileForm);
+// Recomputes the cached value of every formula cell of the workbook.
+void RecalculateWorkbook(TWorkbookData& AData);
+// The written form ("=[@Naam]") to the file form and back, for a cell in ATable (or none).
+QString FormulaToFileForm(const TWorkbookData& AData, const QString& AWritten, const TTableData* ATable);
+QString FormulaToWrittenForm(const TWorkbookData& AData, const QString& AFileForm, const TTableData* ATable);
+// Moves the references of every formula after rows or columns were inserted (ACount > 0)
+// or deleted (ACount < 0) at AAt on ASheetName.
+void ShiftFormulaReferences(TWorkbookData& AData, const QString& ASheetName, bool AColumns, int AAt, int ACount);
+QString ShiftFormulaText(const QString& AFileForm, const QString& AFormulaSheet, const QString& ATargetSheet,
+                         bool AColumns, int AAt, int ACount);
+// Moves the relative references of a formula by (ARows, AColumns), as a copy does.
+QString TranslateFormula(const QString& AFileForm, int ARows, int AColumns);
+// Renames a table (or a sheet) inside every formula of the workbook.
+void RenameInFormulas(TWorkbookData& AData, const QString& AOldName, const QString& ANewName, bool ASheet);
+
+// Small XML helpers shared by the package code.
+std::string XmlEscape(const QString& AText, bool AAttribute);
+void AppendXmlEscaped(std::string& AOut, const QString& AText, bool AAttribute);

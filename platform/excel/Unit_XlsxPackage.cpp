@@ -1,0 +1,1622 @@
+#include "Unit_XlsxModel.h"
+
+#include <QSet>
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <set>
+#include <sstream>
+#include <zip.h>
+
+namespace {
+
+const char* const NsMain = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+const char* const NsRel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+const char* const NsPkgRel = "http://schemas.openxmlformats.org/package/2006/relationships";
+const char* const RelWorksheet = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet";
+const char* const RelHyperlink = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/hyperlink";
+const char* const RelTable = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/table";
+const char* const RelStrings = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings";
+const char* const RelStyles = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles";
+const char* const RelCalcChain = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/calcChain";
+const char* const CtWorksheet = "application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml";
+const char* const CtTable = "application/vnd.openxmlformats-officedocument.spreadsheetml.table+xml";
+const char* const CtStrings = "application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml";
+const char* const CtStyles = "application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml";
+const char* const CtWorkbook = "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml";
+// Stands where generated XML is spliced into a serialised part.
+const char* const Marker_ = "@@mervalo-splice@@";
+const unsigned ParseFlags = pugi::parse_default | pugi::parse_declaration | pugi::parse_ws_pcdata_single;
+
+struct TDamaged {
+    QString Reason;
+};
+[[noreturn]] void Damaged(const QString& AReason) { throw TDamaged{AReason}; }
+
+// Element names compared without their namespace prefix.
+bool Is(const pugi::xml_node& ANode, const char* AName) {
+    const char* Name = ANode.name();
+    const char* Colon = std::strchr(Name, ':');
+    return std::strcmp(Colon ? Colon + 1 : Name, AName) == 0;
+}
+pugi::xml_node Child(const pugi::xml_node& ANode, const char* AName) {
+    for (pugi::xml_node C = ANode.first_child(); C; C = C.next_sibling())
+        if (C.type() == pugi::node_element && Is(C, AName))
+            return C;
+    return {};
+}
+pugi::xml_attribute RelIdAttribute(const pugi::xml_node& ANode) {
+    for (pugi::xml_attribute A = ANode.first_attribute(); A; A = A.next_attribute()) {
+        const char* Name = A.name();
+        const size_t Len = std::strlen(Name);
+        if (Len > 3 && std::strcmp(Name + Len - 3, ":id") == 0)
+            return A;
+    }
+    return {};
+}
+QString Text(const char* AText) { return QString::fromUtf8(AText); }
+QString Attr(const pugi::xml_node& ANode, const char* AName) { return Text(ANode.attribute(AName).value()); }
+std::string Utf8(const QString& AText) { return AText.toStdString(); }
+
+// Decodes the "_xHHHH_" escapes a spreadsheet uses for characters XML cannot carry.
+QString DecodeEscapes(QString AText) {
+    if (!AText.contains(QLatin1String("_x")))
+        return AText;
+    QString Result;
+    Result.reserve(AText.size());
+    for (int I = 0; I < AText.size(); ++I) {
+        if (AText[I] == QLatin1Char('_') && I + 6 < AText.size() && AText[I + 1] == QLatin1Char('x') &&
+            AText[I + 6] == QLatin1Char('_')) {
+            bool Ok = false;
+            const ushort Code = AText.mid(I + 2, 4).toUShort(&Ok, 16);
+            if (Ok) {
+                Result.append(QChar(Code));
+                I += 6;
+                continue;
+            }
+        }
+        Result.append(AText[I]);
+    }
+    return Result;
+}
+
+// The text of a string item: <t>, or the <t> of its rich-text runs (phonetic runs left out).
+QString StringItemText(const pugi::xml_node& AItem) {
+    pugi::xml_node T = Child(AItem, "t");
+    if (T && !Child(AItem, "r"))
+        return DecodeEscapes(Text(T.child_value()));
+    QString Result;
+    for (pugi::xml_node R = AItem.first_child(); R; R = R.next_sibling()) {
+        if (Is(R, "t"))
+            Result += Text(R.child_value());
+        else if (Is(R, "r"))
+            Result += Text(Child(R, "t").child_value());
+    }
+    return DecodeEscapes(Result);
+}
+
+QString PartFolder(const QString& APart) {
+    const int Slash = APart.lastIndexOf(QLatin1Char('/'));
+    return Slash < 0 ? QString() : APart.left(Slash + 1);
+}
+QString ResolveTarget(const QString& ASource, const QString& ATarget) {
+    QString Path = ATarget.startsWith(QLatin1Char('/')) ? ATarget.mid(1) : PartFolder(ASource) + ATarget;
+    QStringList Out;
+    for (const QString& Piece : Path.split(QLatin1Char('/'))) {
+        if (Piece == QLatin1String("..")) {
+            if (!Out.isEmpty())
+                Out.removeLast();
+        } else if (!Piece.isEmpty() && Piece != QLatin1String("."))
+            Out.append(Piece);
+    }
+    return Out.join(QLatin1Char('/'));
+}
+QString RelsPartOf(const QString& APart) {
+    const int Slash = APart.lastIndexOf(QLatin1Char('/'));
+    return APart.left(Slash + 1) + QLatin1String("_rels/") + APart.mid(Slash + 1) + QLatin1String(".rels");
+}
+// ATarget written relative to the folder of ASource.
+QString RelativeTarget(const QString& ASource, const QString& ATarget) {
+    const QStringList From = PartFolder(ASource).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    const QStringList To = ATarget.split(QLatin1Char('/'));
+    int Common = 0;
+    while (Common < From.size() && Common < To.size() - 1 && From[Common] == To[Common])
+        ++Common;
+    QString Result;
+    for (int I = Common; I < From.size(); ++I)
+        Result += QLatin1String("../");
+    return Result + To.mid(Common).join(QLatin1Char('/'));
+}
+
+struct TRel {
+    QString Id, Type, Target;
+    bool External = false;
+};
+std::vector<TRel> ReadRels(const std::string& AXml) {
+    std::vector<TRel> Result;
+    if (AXml.empty())
+        return Result;
+    pugi::xml_document Doc;
+    if (!Doc.load_buffer(AXml.data(), AXml.size(), ParseFlags))
+        Damaged(QStringLiteral("unreadable relationships"));
+    for (pugi::xml_node R = Doc.document_element().first_child(); R; R = R.next_sibling()) {
+        if (!Is(R, "Relationship"))
+            continue;
+        Result.push_back({Attr(R, "Id"), Attr(R, "Type"), Attr(R, "Target"),
+                          QString::fromUtf8(R.attribute("TargetMode").value()) == QLatin1String("External")});
+    }
+    return Result;
+}
+std::string WriteRels(const std::vector<TRel>& ARels) {
+    std::string Out = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<Relationships xmlns=\"";
+    Out += NsPkgRel;
+    Out += "\">";
+    for (const TRel& R : ARels) {
+        Out += "<Relationship Id=\"" + XmlEscape(R.Id, true) + "\" Type=\"" + XmlEscape(R.Type, true) +
+               "\" Target=\"" + XmlEscape(R.Target, true) + "\"";
+        if (R.External)
+            Out += " TargetMode=\"External\"";
+        Out += "/>";
+    }
+    Out += "</Relationships>";
+    return Out;
+}
+QString UniqueRelId(const std::vector<TRel>& ARels, int& ACounter) {
+    for (;;) {
+        const QString Id = QStringLiteral("rId%1").arg(++ACounter);
+        if (std::none_of(ARels.begin(), ARels.end(), [&](const TRel& R) { return R.Id == Id; }))
+            return Id;
+    }
+}
+
+std::string ToStdString(const pugi::xml_document& ADoc) {
+    std::ostringstream Out;
+    ADoc.save(Out, "", pugi::format_raw, pugi::encoding_utf8);
+    return Out.str();
+}
+
+// Child order of the elements the engine inserts, as the schema wants them.
+const char* const WorksheetOrder[] = {
+    "sheetPr", "dimension", "sheetViews", "sheetFormatPr", "cols", "sheetData", "sheetCalcPr", "sheetProtection",
+    "protectedRanges", "scenarios", "autoFilter", "sortState", "dataConsolidate", "customSheetViews", "mergeCells",
+    "phoneticPr", "conditionalFormatting", "dataValidations", "hyperlinks", "printOptions", "pageMargins",
+    "pageSetup", "headerFooter", "rowBreaks", "colBreaks", "customProperties", "cellWatches", "ignoredErrors",
+    "smartTags", "drawing", "legacyDrawing", "legacyDrawingHF", "drawingHF", "picture", "oleObjects", "controls",
+    "webPublishItems", "tableParts", "extLst"};
+const char* const StyleSheetOrder[] = {"numFmts", "fonts", "fills", "borders", "cellStyleXfs", "cellXfs",
+                                       "cellStyles", "dxfs", "tableStyles", "colors", "extLst"};
+const char* const FontOrder[] = {"b", "i", "strike", "condense", "extend", "outline", "shadow", "u",
+                                 "vertAlign", "sz", "color", "name", "family", "charset", "scheme"};
+const char* const WorkbookOrder[] = {"fileVersion", "fileSharing", "workbookPr", "workbookProtection", "bookViews",
+                                     "sheets", "functionGroups", "externalReferences", "definedNames", "calcPr",
+                                     "oleSize", "customWorkbookViews", "pivotCaches", "smartTagPr", "smartTagTypes",
+                                     "webPublishing", "fileRecoveryPr", "webPublishObjects", "extLst"};
+
+template <size_t N>
+pugi::xml_node InsertOrdered(pugi::xml_node AParent, const char* AName, const char* const (&AOrder)[N]) {
+    auto Rank = [&](const pugi::xml_node& ANode) {
+        for (size_t I = 0; I < N; ++I)
+            if (Is(ANode, AOrder[I]))
+                return int(I);
+        return int(N);
+    };
+    int Mine = int(N);
+    for (size_t I = 0; I < N; ++I)
+        if (std::strcmp(AOrder[I], AName) == 0)
+            Mine = int(I);
+    for (pugi::xml_node C = AParent.first_child(); C; C = C.next_sibling())
+        if (C.type() == pugi::node_element && Rank(C) > Mine)
+            return AParent.insert_child_before(AName, C);
+    return AParent.append_child(AName);
+}
+
+int ArgbToBgr(const char* AArgb) {
+    const size_t Len = std::strlen(AArgb);
+    if (Len != 8 && Len != 6)
+        return -1;
+    bool Ok = false;
+    const uint Value = QString::fromLatin1(AArgb + (Len - 6)).toUInt(&Ok, 16);
+    if (!Ok)
+        return -1;
+    return int(((Value & 0xFF) << 16) | (Value & 0xFF00) | ((Value >> 16) & 0xFF));
+}
+std::string BgrToArgb(int ABgr) {
+    char Buffer[16];
+    std::snprintf(Buffer, sizeof Buffer, "FF%02X%02X%02X", ABgr & 0xFF, (ABgr >> 8) & 0xFF, (ABgr >> 16) & 0xFF);
+    return Buffer;
+}
+
+bool FormatCodeIsDate(const QString& ACode) {
+    bool InQuote = false;
+    bool InBracket = false;
+    for (int I = 0; I < ACode.size(); ++I) {
+        const QChar C = ACode[I];
+        if (InQuote) {
+            InQuote = C != QLatin1Char('"');
+            continue;
+        }
+        if (InBracket) {
+            InBracket = C != QLatin1Char(']');
+            continue;
+        }
+        if (C == QLatin1Char('"'))
+            InQuote = true;
+        else if (C == QLatin1Char('['))
+            InBracket = true;
+        else if (C == QLatin1Char('\\') || C == QLatin1Char('_') || C == QLatin1Char('*'))
+            ++I;
+        else if (QStringLiteral("dmyhsDMYHS").contains(C))
+            return true;
+    }
+    return false;
+}
+bool BuiltInIsDate(int AId) { return (AId >= 14 && AId <= 22) || (AId >= 45 && AId <= 47) || (AId >= 27 && AId <= 36) || (AId >= 50 && AId <= 58); }
+
+int ToInt(const char* AText, int ADefault = 0) {
+    int Value = ADefault;
+    const char* End = AText + std::strlen(AText);
+    if (std::from_chars(AText, End, Value).ec != std::errc())
+        return ADefault;
+    return Value;
+}
+double ToDouble(const char* AText, double ADefault) {
+    double Value = ADefault;
+    const char* End = AText + std::strlen(AText);
+    while (AText < End && *AText == ' ')
+        ++AText;
+    if (AText < End && *AText == '+')
+        ++AText;
+    if (std::from_chars(AText, End, Value).ec != std::errc())
+        return ADefault;
+    return Value;
+}
+
+// "B12" -> (12, 2) without building a string; false for a bad or out-of-range reference.
+bool ParseRef(const char* AText, int& ARow, int& AColumn) {
+    const char* P = AText;
+    if (*P == '$')
+        ++P;
+    int Column = 0;
+    while (*P >= 'A' && *P <= 'Z') {
+        Column = Column * 26 + (*P - 'A' + 1);
+        if (Column > MaxExcelColumns)
+            return false;
+        ++P;
+    }
+    if (*P == '$')
+        ++P;
+    int Row = 0;
+    const char* Digits = P;
+    while (*P >= '0' && *P <= '9') {
+        Row = Row * 10 + (*P - '0');
+        if (Row > MaxExcelRows)
+            return false;
+        ++P;
+    }
+    if (*P || P == Digits || Column == 0 || Row == 0)
+        return false;
+    ARow = Row;
+    AColumn = Column;
+    return true;
+}
+
+void AppendNumber(std::string& AOut, double AValue) {
+    char Buffer[32];
+    const auto R = std::to_chars(Buffer, Buffer + sizeof Buffer, AValue);
+    AOut.append(Buffer, R.ptr);
+}
+void AppendInt(std::string& AOut, int64_t AValue) {
+    char Buffer[24];
+    const auto R = std::to_chars(Buffer, Buffer + sizeof Buffer, AValue);
+    AOut.append(Buffer, R.ptr);
+}
+void AppendRef(std::string& AOut, int ARow, int AColumn) {
+    char Letters[4];
+    int N = 0;
+    while (AColumn > 0) {
+        const int Rem = (AColumn - 1) % 26;
+        Letters[N++] = char('A' + Rem);
+        AColumn = (AColumn - 1) / 26;
+    }
+    while (N > 0)
+        AOut.push_back(Letters[--N]);
+    AppendInt(AOut, ARow);
+}
+
+// ---------------------------------------------------------------- zip
+
+struct TZipEntry {
+    QString Name;
+    QByteArray Data;
+    int Index;
+};
+
+std::vector<TZipEntry> ReadZip(const QByteArray& AZip) {
+    zip_error_t Error;
+    zip_error_init(&Error);
+    zip_source_t* Source = zip_source_buffer_create(AZip.constData(), zip_uint64_t(AZip.size()), 0, &Error);
+    if (!Source)
+        Damaged(QStringLiteral("not a zip package"));
+    zip_t* Zip = zip_open_from_source(Source, ZIP_RDONLY, &Error);
+    if (!Zip) {
+        zip_source_free(Source);
+        zip_error_fini(&Error);
+        Damaged(QStringLiteral("not a zip package"));
+    }
+    struct TCloser {
+        zip_t* Zip;
+        ~TCloser() { zip_discard(Zip); }
+    } Closer{Zip};
+    std::vector<TZipEntry> Result;
+    const zip_int64_t Count = zip_get_num_entries(Zip, 0);
+    zip_uint64_t Total = 0;
+    for (zip_int64_t I = 0; I < Count; ++I) {
+        zip_stat_t Stat;
+        zip_stat_init(&Stat);
+        if (zip_stat_index(Zip, zip_uint64_t(I), 0, &Stat) != 0 || !(Stat.valid & ZIP_STAT_NAME) ||
+            !(Stat.valid & ZIP_STAT_SIZE))
+            Damaged(QStringLiteral("unreadable zip entry"));
+        const QString Name = QString::fromUtf8(Stat.name);
+        if (Name.endsWith(QLatin1Char('/')))
+            continue;
+        Total += Stat.size;
+        if (Stat.size > (1u << 30) || Total > (zip_uint64_t(2) << 30))
+            Damaged(QStringLiteral("part too large: %1").arg(Name));
+        zip_file_t* File = zip_fopen_index(Zip, zip_uint64_t(I), 0);
+        if (!File)
+            Damaged(QStringLiteral("unreadable part: %1").arg(Name));
+        QByteArray Data(qsizetype(Stat.size), Qt::Uninitialized);
+        const zip_int64_t Read = Stat.size ? zip_fread(File, Data.data(), Stat.size) : 0;
+        char Extra;
+        const zip_int64_t More = zip_fread(File, &Extra, 1);
+        zip_fclose(File);
+        if (Read != zip_int64_t(Stat.size) || More != 0)
+            Damaged(QStringLiteral("truncated or corrupt part: %1").arg(Name));
+        Result.push_back({Name, std::move(Data), int(I)});
+    }
+    return Result;
+}
+
+class TZipWriter {
+public:
+    TZipWriter() {
+        zip_error_init(&FError);
+        FSource = zip_source_buffer_create(nullptr, 0, 0, &FError);
+        zip_source_keep(FSource);
+        FZip = zip_open_from_source(FSource, ZIP_TRUNCATE, &FError);
+        if (!FZip)
+            throw EExcelError(QStringLiteral("cannot create a zip package"));
+    }
+    ~TZipWriter() {
+        if (FZip)
+            zip_discard(FZip);
+        if (FSourceZip)
+            zip_discard(FSourceZip);
+        zip_source_free(FSource);
+        zip_error_fini(&FError);
+    }
+    // Copies entry AIndex of the package AZip without unpacking it.
+    void AddRaw(const QString& AName, const QByteArray& AZip, int AIndex) {
+        if (!FSourceZip) {
+            zip_error_t Error;
+            zip_error_init(&Error);
+            zip_source_t* Source = zip_source_buffer_create(AZip.constData(), zip_uint64_t(AZip.size()), 0, &Error);
+            FSourceZip = Source ? zip_open_from_source(Source, ZIP_RDONLY, &Error) : nullptr;
+            if (!FSourceZip) {
+                if (Source)
+                    zip_source_free(Source);
+                throw EExcelError(QStringLiteral("cannot read the package as opened"));
+            }
+        }
+        zip_source_t* S = zip_source_zip(FZip, FSourceZip, zip_uint64_t(AIndex), ZIP_FL_COMPRESSED, 0, -1);
+        if (!S || zip_file_add(FZip, AName.toUtf8().constData(), S, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
+            if (S)
+                zip_source_free(S);
+            throw EExcelError(QStringLiteral("cannot add %1 to the package").arg(AName));
+        }
+    }
+    void Add(const QString& AName, const char* AData, size_t ASize) {
+        zip_source_t* S = zip_source_buffer(FZip, AData, ASize, 0);
+        const zip_int64_t Index = zip_file_add(FZip, AName.toUtf8().constData(), S, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+        if (Index < 0) {
+            zip_source_free(S);
+            throw EExcelError(QStringLiteral("cannot add %1 to the package").arg(AName));
+        }
+        zip_set_file_compression(FZip, zip_uint64_t(Index), ZIP_CM_DEFLATE, ASize > 65536 ? 1 : 6);
+    }
+    QByteArray Finish() {
+        if (zip_close(FZip) != 0)
+            throw EExcelError(QStringLiteral("cannot write the zip package"));
+        FZip = nullptr;
+        QByteArray Result;
+        if (zip_source_open(FSource) != 0)
+            throw EExcelError(QStringLiteral("cannot read the zip package"));
+        zip_source_seek(FSource, 0, SEEK_END);
+        const zip_int64_t Size = zip_source_tell(FSource);
+        zip_source_seek(FSource, 0, SEEK_SET);
+        Result.resize(qsizetype(Size));
+        zip_source_read(FSource, Result.data(), zip_uint64_t(Size));
+        zip_source_close(FSource);
+        return Result;
+    }
+
+private:
+    zip_error_t FError;
+    zip_source_t* FSource = nullptr;
+    zip_t* FZip = nullptr;
+    zip_t* FSourceZip = nullptr;
+};
+
+// ---------------------------------------------------------------- loading
+
+void LoadSharedStrings(TWorkbookData& AData, const QByteArray& AXml) {
+    pugi::xml_document Doc;
+    if (!Doc.load_buffer(AXml.constData(), size_t(AXml.size()), ParseFlags))
+        Damaged(QStringLiteral("malformed shared strings"));
+    const pugi::xml_node Root = Doc.document_element();
+    for (pugi::xml_node Si = Root.first_child(); Si; Si = Si.next_sibling())
+        if (Is(Si, "si"))
+            AData.Strings.push_back(StringItemText(Si));
+    AData.OriginalStringCount = int(AData.Strings.size());
+}
+
+int PoolAppend(TWorkbookData& AData, const QString& AText) {
+    AData.Strings.push_back(AText);
+    if (!AData.StringIndex.isEmpty())
+        AData.StringIndex.insert(AText, int(AData.Strings.size()) - 1);
+    return int(AData.Strings.size()) - 1;
+}
+
+void LoadTable(TWorkbookData& AData, TSheetData& ASheet, const QString& APart) {
+    const TPart* Part = AData.FindPart(APart);
+    if (!Part)
+        Damaged(QStringLiteral("missing table part %1").arg(APart));
+    pugi::xml_document Doc;
+    if (!Doc.load_buffer(Part->Data.constData(), size_t(Part->Data.size()), ParseFlags))
+        Damaged(QStringLiteral("malformed table part %1").arg(APart));
+    const pugi::xml_node Root = Doc.document_element();
+    auto Table = std::make_shared<TTableData>();
+    Table->PartName = APart;
+    Table->OriginalXml = Part->Data.toStdString();
+    Table->Id = Root.attribute("id").as_int();
+    Table->Name = Attr(Root, "displayName");
+    if (Table->Name.isEmpty())
+        Table->Name = Attr(Root, "name");
+    if (!ParseRect(Attr(Root, "ref"), Table->Ref))
+        Damaged(QStringLiteral("table %1 has a bad range").arg(Table->Name));
+    Table->HeaderRowCount = Root.attribute("headerRowCount").as_int(1);
+    Table->TotalsRowCount = Root.attribute("totalsRowCount").as_int(0);
+    Table->AutoFilter = bool(Child(Root, "autoFilter"));
+    const pugi::xml_node Columns = Child(Root, "tableColumns");
+    for (pugi::xml_node C = Columns.first_child(); C; C = C.next_sibling()) {
+        if (!Is(C, "tableColumn"))
+            continue;
+        TTableColumn Column;
+        Column.Id = C.attribute("id").as_int();
+        Column.Name = DecodeEscapes(Attr(C, "name"));
+        Column.CalculatedFormula = Text(Child(C, "calculatedColumnFormula").child_value());
+        for (pugi::xml_attribute A = C.first_attribute(); A; A = A.next_attribute()) {
+            const std::string Name = A.name();
+            if (Name != "id" && Name != "name")
+                Column.ExtraAttributes += QStringLiteral(" %1=\"%2\"").arg(Text(A.name()), QString::fromStdString(XmlEscape(Text(A.value()), true)));
+        }
+        Table->Columns.push_back(Column);
+    }
+    if (int(Table->Columns.size()) != Table->Ref.C2 - Table->Ref.C1 + 1 || Table->BodyRows() < 0)
+        Damaged(QStringLiteral("table %1 does not match its range").arg(Table->Name));
+    if (const pugi::xml_node Style = Child(Root, "tableStyleInfo")) {
+        std::ostringstream Out;
+        Style.print(Out, "", pugi::format_raw);
+        Table->StyleInfoXml = Out.str();
+    }
+    AData.NextTableId = std::max(AData.NextTableId, Table->Id + 1);
+    ASheet.Tables.push_back(Table);
+}
+
+void LoadSheet(TWorkbookData& AData, TSheetData& ASheet) {
+    TPart* Part = AData.FindPart(ASheet.PartName);
+    if (!Part || Part->Released)
+        Damaged(QStringLiteral("missing sheet part %1").arg(ASheet.PartName));
+    // Parsed in place and then let go: an unchanged sheet is copied from the package as read.
+    QByteArray Xml = std::move(Part->Data);
+    Part->Data = QByteArray();
+    Part->Released = true;
+    pugi::xml_document Doc;
+    // Cell values kept inside their elements: one node less per cell.
+    const pugi::xml_parse_result Parsed =
+        Doc.load_buffer_inplace(Xml.data(), size_t(Xml.size()), ParseFlags | pugi::parse_embed_pcdata);
+    if (!Parsed)
+        Damaged(QStringLiteral("malformed sheet %1: %2").arg(ASheet.Name, Text(Parsed.description())));
+    pugi::xml_node Root = Doc.document_element();
+    if (!Is(Root, "worksheet"))
+        Damaged(QStringLiteral("sheet %1 is not a worksheet").arg(ASheet.Name));
+
+    if (const TPart* Rels = AData.FindPart(RelsPartOf(ASheet.PartName)))
+        ASheet.RelsXml = Rels->Data.toStdString();
+    const std::vector<TRel> Rels = ReadRels(ASheet.RelsXml);
+    auto FindRel = [&](const QString& AId) -> const TRel* {
+        for (const TRel& R : Rels)
+            if (R.Id == AId)
+                return &R;
+        return nullptr;
+    };
+
+    if (const pugi::xml_node Format = Child(Root, "sheetFormatPr"))
+        ASheet.DefaultColWidth = Format.attribute("defaultColWidth").as_double(8.43);
+
+    for (pugi::xml_node Col = Child(Child(Root, "cols"), "col"); Col; Col = Col.next_sibling()) {
+        if (!Is(Col, "col"))
+            continue;
+        TColSpec Spec;
+        Spec.Min = Col.attribute("min").as_int(0);
+        Spec.Max = Col.attribute("max").as_int(0);
+        if (Spec.Min < 1 || Spec.Max < Spec.Min || Spec.Max > MaxExcelColumns)
+            Damaged(QStringLiteral("sheet %1 has a bad column range").arg(ASheet.Name));
+        Spec.Width = Col.attribute("width").as_double(-1);
+        Spec.Style = Col.attribute("style").as_int(-1);
+        Spec.Hidden = Col.attribute("hidden").as_bool();
+        Spec.CustomWidth = Col.attribute("customWidth").as_bool();
+        Spec.BestFit = Col.attribute("bestFit").as_bool();
+        Spec.OutlineLevel = uint8_t(Col.attribute("outlineLevel").as_int());
+        ASheet.Cols.push_back(Spec);
+    }
+
+    const int XfCount = int(AData.Styles.Xfs.size());
+    pugi::xml_node SheetData = Child(Root, "sheetData");
+    int LastRow = 0;
+    bool Sorted = true;
+    for (pugi::xml_node RowNode = SheetData.first_child(); RowNode; RowNode = RowNode.next_sibling()) {
+        if (!Is(RowNode, "row"))
+            continue;
+        TRowData Row;
+        const pugi::xml_attribute R = RowNode.attribute("r");
+        Row.Row = R ? ToInt(R.value(), -1) : LastRow + 1;
+        if (Row.Row < 1 || Row.Row > MaxExcelRows)
+            Damaged(QStringLiteral("sheet %1 has a bad row number").arg(ASheet.Name));
+        if (Row.Row <= LastRow)
+            Sorted = false;
+        LastRow = Row.Row;
+        if (RowNode.attribute("customFormat").as_bool())
+            Row.Style = std::clamp(RowNode.attribute("s").as_int(0), 0, std::max(0, XfCount - 1));
+        if (const pugi::xml_attribute Ht = RowNode.attribute("ht"))
+            Row.Height = Ht.as_double(-1);
+        Row.CustomHeight = RowNode.attribute("customHeight").as_bool();
+        Row.Hidden = RowNode.attribute("hidden").as_bool();
+        Row.OutlineLevel = uint8_t(RowNode.attribute("outlineLevel").as_int());
+        int LastCol = 0;
+        bool CellsSorted = true;
+        for (pugi::xml_node C = RowNode.first_child(); C; C = C.next_sibling()) {
+            if (!Is(C, "c"))
+                continue;
+            TCell Cell;
+            int CellRow = Row.Row;
+            // One pass over the attributes instead of a lookup by name for each.
+            pugi::xml_attribute Ref, S, T;
+            for (pugi::xml_attribute A = C.first_attribute(); A; A = A.next_attribute()) {
+                const char* N = A.name();
+                if (N[0] && !N[1]) {
+                    if (N[0] == 'r')
+                        Ref = A;
+                    else if (N[0] == 's')
+                        S = A;
+                    else if (N[0] == 't')
+                        T = A;
+                }
+            }
+            if (Ref) {
+                if (!ParseRef(Ref.value(), CellRow, Cell.Col) || CellRow != Row.Row)
+                    Damaged(QStringLiteral("sheet %1 has a bad cell reference \"%2\"").arg(ASheet.Name, Text(Ref.value())));
+            } else {
+                Cell.Col = LastCol + 1;
+                if (Cell.Col > MaxExcelColumns)
+                    Damaged(QStringLiteral("sheet %1 has too many columns").arg(ASheet.Name));
+            }
+            if (Cell.Col <= LastCol)
+                CellsSorted = false;
+            LastCol = Cell.Col;
+            if (S) {
+                Cell.Style = ToInt(S.value(), 0);
+                if (Cell.Style < 0 || Cell.Style >= XfCount)
+                    Cell.Style = 0;
+            }
+            const char* Type = T.value();
+            pugi::xml_node V;
+            pugi::xml_node F;
+            pugi::xml_node Is_;
+            for (pugi::xml_node K = C.first_child(); K; K = K.next_sibling()) {
+                if (Is(K, "v"))
+                    V = K;
+                else if (Is(K, "f"))
+                    F = K;
+                else if (Is(K, "is"))
+                    Is_ = K;
+            }
+            const char* Value = V.child_value();
+            switch (Type[0]) {
+            case 's':
+                if (Type[1] == 0) { // shared string
+                    if (V) {
+                        const int Index = ToInt(Value, -1);
+                        if (Index < 0 || Index >= AData.OriginalStringCount)
+                            Damaged(QStringLiteral("sheet %1 names a missing shared string").arg(ASheet.Name));
+                        Cell.Kind = ckString;
+                        Cell.Str = Index;
+                    }
+                } else if (V) { // "str": a formula's text result
+                    Cell.Kind = ckString;
+                    Cell.Str = PoolAppend(AData, DecodeEscapes(Text(Value)));
+                }
+                break;
+            case 'i':
+                Cell.Kind = ckString;
+                Cell.Str = PoolAppend(AData, StringItemText(Is_));
+                break;
+            case 'b':
+                if (V) {
+                    Cell.Kind = ckBool;
+                    Cell.Num = ToDouble(Value, 0) != 0 ? 1 : 0;
+                }
+                break;
+            case 'e':
+                Cell.Kind = ckError;
+                Cell.Str = PoolAppend(AData, Text(Value));
+                break;
+            case 'd':
+                if (V) {
+                    const QDateTime Moment = QDateTime::fromString(Text(Value), Qt::ISODate);
+                    if (Moment.isValid()) {
+                        Cell.Kind = ckNumber;
+                        Cell.Num = FromQDateTime(Moment);
+                    } else {
+                        Cell.Kind = ckString;
+                        Cell.Str = PoolAppend(AData, Text(Value));
+                    }
+                }
+                break;
+            default:
+                if (V && *Value) {
+                    Cell.Kind = ckNumber;
+                    Cell.Num = ToDouble(Value, std::nan(""));
+                    if (!std::isfinite(Cell.Num))
+                        Damaged(QStringLiteral("sheet %1 has a bad number in %2").arg(ASheet.Name, CellAddress(Row.Row, Cell.Col)));
+                }
+                break;
+            }
+            if (F) {
+                TFormulaData Formula;
+                Formula.Text = Text(F.child_value());
+                Formula.Type = Attr(F, "t");
+                Formula.Ref = Attr(F, "ref");
+                Formula.Si = F.attribute("si").as_int(-1);
+                if (!Formula.Text.isEmpty() || Formula.Type == QLatin1String("shared")) {
+                    Cell.Formula = int(ASheet.Formulas.size());
+                    ASheet.Formulas.push_back(std::move(Formula));
+                    AData.HasFormulas = true;
+                }
+            }
+            if (Cell.Kind != ckEmpty || Cell.Style != 0 || Cell.Formula >= 0)
+                Row.Cells.push_back(Cell);
+        }
+        if (!CellsSorted) {
+            std::stable_sort(Row.Cells.begin(), Row.Cells.end(), [](const TCell& A, const TCell& B) { return A.Col < B.Col; });
+            Row.Cells.erase(std::unique(Row.Cells.begin(), Row.Cells.end(), [](const TCell& A, const TCell& B) { return A.Col == B.Col; }), Row.Cells.end());
+        }
+        if (!Row.Cells.empty() || Row.HasAttributes())
+            ASheet.Rows.push_back(std::move(Row));
+    }
+    if (!Sorted) {
+        std::stable_sort(ASheet.Rows.begin(), ASheet.Rows.end(), [](const TRowData& A, const TRowData& B) { return A.Row < B.Row; });
+        ASheet.Rows.erase(std::unique(ASheet.Rows.begin(), ASheet.Rows.end(), [](const TRowData& A, const TRowData& B) { return A.Row == B.Row; }), ASheet.Rows.end());
+    }
+
+    for (pugi::xml_node M = Child(Root, "mergeCells").first_child(); M; M = M.next_sibling()) {
+        TRect Rect;
+        if (Is(M, "mergeCell") && ParseRect(Attr(M, "ref"), Rect) && !(Rect.R1 == Rect.R2 && Rect.C1 == Rect.C2))
+            ASheet.Merges.push_back(Rect);
+    }
+    for (pugi::xml_node H = Child(Root, "hyperlinks").first_child(); H; H = H.next_sibling()) {
+        if (!Is(H, "hyperlink"))
+            continue;
+        THyperlinkData Link;
+        if (!ParseRect(Attr(H, "ref"), Link.Ref))
+            continue;
+        Link.SubAddress = Attr(H, "location");
+        Link.Display = Attr(H, "display");
+        Link.Tooltip = Attr(H, "tooltip");
+        if (const pugi::xml_attribute Id = RelIdAttribute(H))
+            if (const TRel* Rel = FindRel(Text(Id.value())))
+                Link.Address = Rel->Target;
+        ASheet.Links.push_back(Link);
+    }
+    for (pugi::xml_node T = Child(Root, "tableParts").first_child(); T; T = T.next_sibling()) {
+        if (!Is(T, "tablePart"))
+            continue;
+        const TRel* Rel = FindRel(Text(RelIdAttribute(T).value()));
+        if (!Rel)
+            Damaged(QStringLiteral("sheet %1 names a missing table").arg(ASheet.Name));
+        LoadTable(AData, ASheet, ResolveTarget(ASheet.PartName, Rel->Target));
+    }
+
+    // What stays is the shell the writer fills again.
+    for (const char* Name : {"dimension", "cols", "mergeCells", "hyperlinks", "tableParts"})
+        while (pugi::xml_node N = Child(Root, Name))
+            Root.remove_child(N);
+    // A fresh empty element in place of the read one: cheaper than removing every row.
+    if (SheetData) {
+        Root.insert_child_before("sheetData", SheetData);
+        Root.remove_child(SheetData);
+    } else
+        InsertOrdered(Root, "sheetData", WorksheetOrder);
+    ASheet.Shell = ToStdString(Doc);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- styles
+
+void TStyles::Load(const QByteArray& AXml) {
+    if (!Doc.load_buffer(AXml.constData(), size_t(AXml.size()), ParseFlags))
+        Damaged(QStringLiteral("malformed styles"));
+    const pugi::xml_node Root = Doc.document_element();
+    std::map<int, bool> CustomDate;
+    for (pugi::xml_node N = Child(Root, "numFmts").first_child(); N; N = N.next_sibling())
+        if (Is(N, "numFmt"))
+            CustomDate[N.attribute("numFmtId").as_int()] = FormatCodeIsDate(Attr(N, "formatCode"));
+    for (pugi::xml_node F = Child(Root, "fonts").first_child(); F; F = F.next_sibling()) {
+        if (!Is(F, "font"))
+            continue;
+        const pugi::xml_node Color = Child(F, "color");
+        FontBgr.push_back(Color.attribute("rgb") ? ArgbToBgr(Color.attribute("rgb").value()) : -1);
+    }
+    for (pugi::xml_node F = Child(Root, "fills").first_child(); F; F = F.next_sibling()) {
+        if (!Is(F, "fill"))
+            continue;
+        const pugi::xml_node Pattern = Child(F, "patternFill");
+        const pugi::xml_node Fg = Child(Pattern, "fgColor");
+        const bool Solid = std::strcmp(Pattern.attribute("patternType").value(), "solid") == 0;
+        FillBgr.push_back(Solid && Fg.attribute("rgb") ? ArgbToBgr(Fg.attribute("rgb").value()) : -1);
+    }
+    for (pugi::xml_node X = Child(Root, "cellXfs").first_child(); X; X = X.next_sibling()) {
+        if (!Is(X, "xf"))
+            continue;
+        TXf Xf;
+        Xf.NumFmt = X.attribute("numFmtId").as_int();
+        Xf.Font = X.attribute("fontId").as_int();
+        Xf.Fill = X.attribute("fillId").as_int();
+        Xf.Border = X.attribute("borderId").as_int();
+        const auto Custom = CustomDate.find(Xf.NumFmt);
+        Xf.IsDate = Custom != CustomDate.end() ? Custom->second : BuiltInIsDate(Xf.NumFmt);
+        Xfs.push_back(Xf);
+    }
+    if (Xfs.empty()) {
+        pugi::xml_node CellXfs = Child(Doc.document_element(), "cellXfs");
+        if (!CellXfs)
+            CellXfs = InsertOrdered(Doc.document_element(), "cellXfs", StyleSheetOrder);
+        CellXfs.append_child("xf").append_attribute("numFmtId") = 0;
+        Xfs.push_back(TXf());
+        Dirty = true;
+    }
+}
+
+void TStyles::LoadDefault() {
+    static const char Default[] =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+        "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+        "<fonts count=\"1\"><font><sz val=\"11\"/><name val=\"Calibri\"/><family val=\"2\"/></font></fonts>"
+        "<fills count=\"2\"><fill><patternFill patternType=\"none\"/></fill><fill><patternFill patternType=\"gray125\"/></fill></fills>"
+        "<borders count=\"1\"><border><left/><right/><top/><bottom/><diagonal/></border></borders>"
+        "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/></cellStyleXfs>"
+        "<cellXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/></cellXfs>"
+        "<cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/></cellStyles>"
+        "</styleSheet>";
+    Load(QByteArray(Default));
+}
+
+std::string TStyles::Save() const { return ToStdString(Doc); }
+
+int TStyles::FillColor(int AXf) const {
+    if (AXf < 0 || AXf >= int(Xfs.size()) || Xfs[AXf].Fill < 0 || Xfs[AXf].Fill >= int(FillBgr.size()))
+        return -1;
+    return FillBgr[Xfs[AXf].Fill];
+}
+int TStyles::FontColor(int AXf) const {
+    if (AXf < 0 || AXf >= int(Xfs.size()) || Xfs[AXf].Font < 0 || Xfs[AXf].Font >= int(FontBgr.size()))
+        return -1;
+    return FontBgr[Xfs[AXf].Font];
+}
+
+namespace {
+pugi::xml_node NthChild(pugi::xml_node AParent, const char* AName, int AIndex) {
+    int I = 0;
+    for (pugi::xml_node C = AParent.first_child(); C; C = C.next_sibling())
+        if (Is(C, AName) && I++ == AIndex)
+            return C;
+    return {};
+}
+void SetCount(pugi::xml_node AList, const char* AChild) {
+    int N = 0;
+    for (pugi::xml_node C = AList.first_child(); C; C = C.next_sibling())
+        N += Is(C, AChild);
+    if (!AList.attribute("count"))
+        AList.append_attribute("count");
+    AList.attribute("count") = N;
+}
+void SetAttr(pugi::xml_node ANode, const char* AName, const char* AValue) {
+    if (!ANode.attribute(AName))
+        ANode.append_attribute(AName);
+    ANode.attribute(AName) = AValue;
+}
+void SetAttr(pugi::xml_node ANode, const char* AName, int AValue) {
+    if (!ANode.attribute(AName))
+        ANode.append_attribute(AName);
+    ANode.attribute(AName) = AValue;
+}
+} // namespace
+
+namespace {
+int DeriveXf(TStyles& AStyles, int AXf, const char* AAttr, int AValue, const char* AApply) {
+    pugi::xml_node CellXfs = Child(AStyles.Doc.document_element(), "cellXfs");
+    const pugi::xml_node Base = NthChild(CellXfs, "xf", std::clamp(AXf, 0, int(AStyles.Xfs.size()) - 1));
+    pugi::xml_node Copy = CellXfs.append_copy(Base);
+    SetAttr(Copy, AAttr, AValue);
+    SetAttr(Copy, AApply, "1");
+    SetCount(CellXfs, "xf");
+    TStyles::TXf Xf = AStyles.Xfs[std::clamp(AXf, 0, int(AStyles.Xfs.size()) - 1)];
+    if (std::strcmp(AAttr, "fillId") == 0)
+        Xf.Fill = AValue;
+    else if (std::strcmp(AAttr, "fontId") == 0)
+        Xf.Font = AValue;
+    else {
+        Xf.NumFmt = AValue;
+        Xf.IsDate = BuiltInIsDate(AValue);
+    }
+    AStyles.Xfs.push_back(Xf);
+    AStyles.Dirty = true;
+    return int(AStyles.Xfs.size()) - 1;
+}
+} // namespace
+
+int TStyles::WithDateFormat(int AXf) {
+    const auto Key = std::make_pair(AXf, int64_t(3) << 40);
+    if (auto It = Derived.find(Key); It != Derived.end())
+        return It->second;
+    return Derived[Key] = DeriveXf(*this, AXf, "numFmtId", 14, "applyNumberFormat");
+}
+
+int TStyles::WithFill(int AXf, int ABgr) {
+    if (FillColor(AXf) == ABgr)
+        return AXf;
+    const auto Key = std::make_pair(AXf, (int64_t(1) << 40) | ABgr);
+    if (auto It = Derived.find(Key); It != Derived.end())
+        return It->second;
+    int Fill = -1;
+    for (int I = 2; I < int(FillBgr.size()); ++I)
+        if (FillBgr[I] == ABgr)
+            Fill = I;
+    if (Fill < 0) {
+        pugi::xml_node Root = Doc.document_element();
+        pugi::xml_node Fills = Child(Root, "fills");
+        if (!Fills)
+            Fills = InsertOrdered(Root, "fills", StyleSheetOrder);
+        pugi::xml_node Pattern = Fills.append_child("fill").append_child("patternFill");
+        Pattern.append_attribute("patternType") = "solid";
+        Pattern.append_child("fgColor").append_attribute("rgb") = BgrToArgb(ABgr).c_str();
+        Pattern.append_child("bgColor").append_attribute("indexed") = 64;
+        SetCount(Fills, "fill");
+        FillBgr.push_back(ABgr);
+        Fill = int(FillBgr.size()) - 1;
+    }
+    return Derived[Key] = DeriveXf(*this, AXf, "fillId", Fill, "applyFill");
+}
+
+int TStyles::WithFont(int AXf, int ABgr) {
+    if (FontColor(AXf) == ABgr)
+        return AXf;
+    const auto Key = std::make_pair(AXf, (int64_t(2) << 40) | ABgr);
+    if (auto It = Derived.find(Key); It != Derived.end())
+        return It->second;
+    pugi::xml_node Root = Doc.document_element();
+    pugi::xml_node Fonts = Child(Root, "fonts");
+    if (!Fonts)
+        Fonts = InsertOrdered(Root, "fonts", StyleSheetOrder);
+    const int BaseFont = AXf >= 0 && AXf < int(Xfs.size()) ? Xfs[AXf].Font : 0;
+    pugi::xml_node Base = NthChild(Fonts, "font", BaseFont);
+    pugi::xml_node Font = Base ? Fonts.append_copy(Base) : Fonts.append_child("font");
+    while (pugi::xml_node Old = Child(Font, "color"))
+        Font.remove_child(Old);
+    InsertOrdered(Font, "color", FontOrder).append_attribute("rgb") = BgrToArgb(ABgr).c_str();
+    SetCount(Fonts, "font");
+    FontBgr.push_back(ABgr);
+    return Derived[Key] = DeriveXf(*this, AXf, "fontId", int(FontBgr.size()) - 1, "applyFont");
+}
+
+// ---------------------------------------------------------------- package
+
+void LoadPackage(const QByteArray& AZip, TWorkbookData& AData) {
+    try {
+        for (TZipEntry& Entry : ReadZip(AZip))
+            AData.Parts.push_back({Entry.Name, std::move(Entry.Data), Entry.Index, false});
+        AData.SourceZip = AZip;
+        const TPart* Types = AData.FindPart(QStringLiteral("[Content_Types].xml"));
+        if (!Types)
+            Damaged(QStringLiteral("no content types"));
+        AData.ContentTypesXml = Types->Data.toStdString();
+        const TPart* RootRels = AData.FindPart(QStringLiteral("_rels/.rels"));
+        AData.WorkbookPart = QStringLiteral("xl/workbook.xml");
+        if (RootRels)
+            for (const TRel& R : ReadRels(RootRels->Data.toStdString()))
+                if (R.Type.endsWith(QLatin1String("/officeDocument")))
+                    AData.WorkbookPart = ResolveTarget(QString(), R.Target);
+        const TPart* Book = AData.FindPart(AData.WorkbookPart);
+        if (!Book)
+            Damaged(QStringLiteral("no workbook part"));
+        AData.WorkbookXml = Book->Data.toStdString();
+        if (const TPart* Rels = AData.FindPart(RelsPartOf(AData.WorkbookPart)))
+            AData.WorkbookRelsXml = Rels->Data.toStdString();
+        const std::vector<TRel> Rels = ReadRels(AData.WorkbookRelsXml);
+
+        for (const TRel& R : Rels) {
+            if (R.Type == QLatin1String(RelStrings))
+                AData.SharedStringsPart = ResolveTarget(AData.WorkbookPart, R.Target);
+            else if (R.Type == QLatin1String(RelStyles))
+                AData.StylesPart = ResolveTarget(AData.WorkbookPart, R.Target);
+        }
+        if (const TPart* Strings = AData.FindPart(AData.SharedStringsPart))
+            LoadSharedStrings(AData, Strings->Data);
+        else
+            AData.SharedStringsPart.clear();
+        if (const TPart* Styles = AData.FindPart(AData.StylesPart))
+            AData.Styles.Load(Styles->Data);
+        else {
+            AData.StylesPart.clear();
+            AData.Styles.LoadDefault();
+        }
+
+        pugi::xml_document Doc;
+        if (!Doc.load_buffer(AData.WorkbookXml.data(), AData.WorkbookXml.size(), ParseFlags))
+            Damaged(QStringLiteral("malformed workbook part"));
+        int Index = 0;
+        for (pugi::xml_node S = Child(Child(Doc.document_element(), "sheets"), "sheet"); S; S = S.next_sibling()) {
+            if (!Is(S, "sheet"))
+                continue;
+            auto Sheet = std::make_shared<TSheetData>();
+            Sheet->Name = Attr(S, "name");
+            Sheet->State = Attr(S, "state");
+            Sheet->SheetId = S.attribute("sheetId").as_int();
+            Sheet->RelId = Text(RelIdAttribute(S).value());
+            Sheet->OrigIndex = Index++;
+            const auto Rel = std::find_if(Rels.begin(), Rels.end(), [&](const TRel& R) { return R.Id == Sheet->RelId; });
+            if (Rel == Rels.end())
+                Damaged(QStringLiteral("sheet %1 has no part").arg(Sheet->Name));
+            Sheet->PartName = ResolveTarget(AData.WorkbookPart, Rel->Target);
+            if (Rel->Type != QLatin1String(RelWorksheet)) {
+                // A chart sheet or a macro sheet: not readable here, kept as it is.
+                continue;
+            }
+            LoadSheet(AData, *Sheet);
+            AData.Sheets.push_back(Sheet);
+        }
+        if (AData.Sheets.empty())
+            Damaged(QStringLiteral("no worksheet"));
+        for (const auto& Sheet : AData.Sheets)
+            for (const auto& Table : Sheet->Tables)
+                for (const auto& Other : AData.Sheets)
+                    for (const auto& T : Other->Tables)
+                        if (T != Table && QString::compare(T->Name, Table->Name, Qt::CaseInsensitive) == 0)
+                            Damaged(QStringLiteral("two tables named %1").arg(Table->Name));
+    } catch (const TDamaged& E) {
+        throw EExcelDamagedFile(QStringLiteral("damaged file: %1: %2").arg(AData.FullName, E.Reason));
+    } catch (const std::bad_alloc&) {
+        throw EExcelDamagedFile(QStringLiteral("damaged file: %1: too large").arg(AData.FullName));
+    }
+}
+
+QByteArray NewWorkbookPackage() {
+    TZipWriter Zip;
+    static const char Types[] =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+        "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+        "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+        "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+        "<Override PartName=\"/xl/workbook.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
+        "<Override PartName=\"/xl/worksheets/sheet1.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>"
+        "</Types>";
+    static const char RootRels[] =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" Target=\"xl/workbook.xml\"/>"
+        "</Relationships>";
+    static const char Book[] =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+        "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+        "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+        "<bookViews><workbookView/></bookViews>"
+        "<sheets><sheet name=\"Sheet1\" sheetId=\"1\" r:id=\"rId1\"/></sheets><calcPr calcId=\"191029\"/></workbook>";
+    static const char BookRels[] =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" Target=\"worksheets/sheet1.xml\"/>"
+        "</Relationships>";
+    static const char Sheet[] =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+        "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+        "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+        "<sheetData/><pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" header=\"0.3\" footer=\"0.3\"/></worksheet>";
+    Zip.Add(QStringLiteral("[Content_Types].xml"), Types, sizeof Types - 1);
+    Zip.Add(QStringLiteral("_rels/.rels"), RootRels, sizeof RootRels - 1);
+    Zip.Add(QStringLiteral("xl/workbook.xml"), Book, sizeof Book - 1);
+    Zip.Add(QStringLiteral("xl/_rels/workbook.xml.rels"), BookRels, sizeof BookRels - 1);
+    Zip.Add(QStringLiteral("xl/worksheets/sheet1.xml"), Sheet, sizeof Sheet - 1);
+    return Zip.Finish();
+}
+
+// ---------------------------------------------------------------- saving
+
+namespace {
+
+void AppendSheetData(const TWorkbookData& AData, const TSheetData& ASheet, std::string& AOut) {
+    for (const TRowData& Row : ASheet.Rows) {
+        if (Row.Cells.empty() && !Row.HasAttributes())
+            continue;
+        AOut += "<row r=\"";
+        AppendInt(AOut, Row.Row);
+        AOut += '"';
+        if (Row.Style >= 0) {
+            AOut += " s=\"";
+            AppendInt(AOut, Row.Style);
+            AOut += "\" customFormat=\"1\"";
+        }
+        if (Row.Height >= 0) {
+            AOut += " ht=\"";
+            AppendNumber(AOut, Row.Height);
+            AOut += '"';
+            if (Row.CustomHeight)
+                AOut += " customHeight=\"1\"";
+        }
+        if (Row.Hidden)
+            AOut += " hidden=\"1\"";
+        if (Row.OutlineLevel) {
+            AOut += " outlineLevel=\"";
+            AppendInt(AOut, Row.OutlineLevel);
+            AOut += '"';
+        }
+        if (Row.Cells.empty()) {
+            AOut += "/>";
+            continue;
+        }
+        AOut += '>';
+        for (const TCell& Cell : Row.Cells) {
+            AOut += "<c r=\"";
+            AppendRef(AOut, Row.Row, Cell.Col);
+            AOut += '"';
+            if (Cell.Style > 0) {
+                AOut += " s=\"";
+                AppendInt(AOut, Cell.Style);
+                AOut += '"';
+            }
+            const TFormulaData* Formula = Cell.Formula >= 0 ? &ASheet.Formulas[size_t(Cell.Formula)] : nullptr;
+            switch (Cell.Kind) {
+            case ckString:
+                AOut += Formula ? " t=\"str\"" : " t=\"s\"";
+                break;
+            case ckBool: AOut += " t=\"b\""; break;
+            case ckError: AOut += " t=\"e\""; break;
+            default: break;
+            }
+            if (Cell.Kind == ckEmpty && !Formula) {
+                AOut += "/>";
+                continue;
+            }
+            AOut += '>';
+            if (Formula) {
+                AOut += "<f";
+                if (!Formula->Type.isEmpty()) {
+                    AOut += " t=\"" + XmlEscape(Formula->Type, true) + "\"";
+                    if (!Formula->Ref.isEmpty())
+                        AOut += " ref=\"" + XmlEscape(Formula->Ref, true) + "\"";
+                    if (Formula->Si >= 0) {
+                        AOut += " si=\"";
+                        AppendInt(AOut, Formula->Si);
+                        AOut += '"';
+                    }
+                }
+                if (Formula->Text.isEmpty())
+                    AOut += "/>";
+                else {
+                    AOut += '>';
+                    AppendXmlEscaped(AOut, Formula->Text, false);
+                    AOut += "</f>";
+                }
+            }
+            switch (Cell.Kind) {
+            case ckNumber:
+                AOut += "<v>";
+                AppendNumber(AOut, Cell.Num);
+                AOut += "</v>";
+                break;
+            case ckBool: AOut += Cell.Num != 0 ? "<v>1</v>" : "<v>0</v>"; break;
+            case ckString:
+                AOut += "<v>";
+                if (Formula)
+                    AppendXmlEscaped(AOut, AData.Strings[size_t(Cell.Str)], false);
+                else
+                    AppendInt(AOut, Cell.Str);
+                AOut += "</v>";
+                break;
+            case ckError:
+                AOut += "<v>";
+                AppendXmlEscaped(AOut, AData.Strings[size_t(Cell.Str)], false);
+                AOut += "</v>";
+                break;
+            case ckEmpty: break;
+            }
+            AOut += "</c>";
+        }
+        AOut += "</row>";
+    }
+}
+
+struct TSaveState {
+    std::map<QString, std::string> Replaced; // part name -> new content
+    std::set<QString> Removed;
+    std::vector<QString> Added; // in Replaced too; parts new to the package
+    std::map<QString, QString> NewTypes; // part -> content type for new parts
+    void Put(const TWorkbookData& AData, const QString& AName, std::string AContent, const char* AType) {
+        if (!AData.FindPart(AName) && !Replaced.count(AName)) {
+            Added.push_back(AName);
+            if (AType)
+                NewTypes[AName] = QString::fromLatin1(AType);
+        }
+        Removed.erase(AName);
+        Replaced[AName] = std::move(AContent);
+    }
+};
+
+std::string TableXml(const TTableData& ATable) {
+    std::string Out = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<table xmlns=\"";
+    Out += NsMain;
+    const std::string Ref = Utf8(RectAddress(ATable.Ref));
+    Out += "\" id=\"" + std::to_string(ATable.Id) + "\" name=\"" + XmlEscape(ATable.Name, true) + "\" displayName=\"" +
+           XmlEscape(ATable.Name, true) + "\" ref=\"" + Ref + "\"";
+    if (ATable.HeaderRowCount != 1)
+        Out += " headerRowCount=\"" + std::to_string(ATable.HeaderRowCount) + "\"";
+    if (ATable.TotalsRowCount > 0)
+        Out += " totalsRowCount=\"" + std::to_string(ATable.TotalsRowCount) + "\"";
+    else
+        Out += " totalsRowShown=\"0\"";
+    Out += ">";
+    if (ATable.AutoFilter && ATable.HeaderRowCount > 0) {
+        TRect Filter = ATable.Ref;
+        Filter.R2 -= ATable.TotalsRowCount;
+        Out += "<autoFilter ref=\"" + Utf8(RectAddress(Filter)) + "\"/>";
+    }
+    Out += "<tableColumns count=\"" + std::to_string(ATable.Columns.size()) + "\">";
+    for (const TTableColumn& C : ATable.Columns) {
+        Out += "<tableColumn id=\"" + std::to_string(C.Id) + "\" name=\"" + XmlEscape(C.Name, true) + "\"" +
+               Utf8(C.ExtraAttributes);
+        if (C.CalculatedFormula.isEmpty())
+            Out += "/>";
+        else
+            Out += "><calculatedColumnFormula>" + XmlEscape(C.CalculatedFormula, false) +
+                   "</calculatedColumnFormula></tableColumn>";
+    }
+    Out += "</tableColumns>";
+    Out += ATable.StyleInfoXml.empty()
+               ? std::string("<tableStyleInfo name=\"TableStyleMedium2\" showFirstColumn=\"0\" showLastColumn=\"0\" "
+                             "showRowStripes=\"1\" showColumnStripes=\"0\"/>")
+               : ATable.StyleInfoXml;
+    Out += "</table>";
+    return Out;
+}
+
+QString FreePartName(const TWorkbookData& AData, const TSaveState& AState, const QString& APattern) {
+    for (int N = 1;; ++N) {
+        const QString Name = APattern.arg(N);
+        if ((!AData.FindPart(Name) || AState.Removed.count(Name)) && !AState.Replaced.count(Name)) {
+            bool Used = false;
+            for (const auto& S : AData.Sheets) {
+                Used = Used || S->PartName == Name;
+                for (const auto& T : S->Tables)
+                    Used = Used || T->PartName == Name;
+            }
+            if (!Used)
+                return Name;
+        }
+    }
+}
+
+void SaveSheet(TWorkbookData& AData, TSheetData& ASheet, TSaveState& AState) {
+    pugi::xml_document Doc;
+    if (!Doc.load_buffer(ASheet.Shell.data(), ASheet.Shell.size(), ParseFlags))
+        throw EExcelError(QStringLiteral("sheet %1 cannot be written").arg(ASheet.Name));
+    pugi::xml_node Root = Doc.document_element();
+    // The prefix of the relationships namespace on the root, declared when missing.
+    std::string RelPrefix;
+    for (pugi::xml_attribute A = Root.first_attribute(); A; A = A.next_attribute())
+        if (std::strcmp(A.value(), NsRel) == 0 && std::strncmp(A.name(), "xmlns:", 6) == 0)
+            RelPrefix = A.name() + 6;
+    if (RelPrefix.empty()) {
+        RelPrefix = "r";
+        while (Root.attribute(("xmlns:" + RelPrefix).c_str()))
+            RelPrefix += "r";
+        Root.append_attribute(("xmlns:" + RelPrefix).c_str()) = NsRel;
+    }
+    const std::string RelId = RelPrefix + ":id";
+
+    std::vector<TRel> Rels;
+    for (const TRel& R : ReadRels(ASheet.RelsXml))
+        if (R.Type != QLatin1String(RelHyperlink) && R.Type != QLatin1String(RelTable))
+            Rels.push_back(R);
+    int Counter = 0;
+
+    TRect Used;
+    pugi::xml_node Dimension = InsertOrdered(Root, "dimension", WorksheetOrder);
+    Dimension.append_attribute("ref") = ASheet.UsedRect(Used) ? Utf8(RectAddress(Used)).c_str() : "A1";
+
+    if (!ASheet.Cols.empty()) {
+        pugi::xml_node Cols = InsertOrdered(Root, "cols", WorksheetOrder);
+        for (const TColSpec& Spec : ASheet.Cols) {
+            pugi::xml_node Col = Cols.append_child("col");
+            Col.append_attribute("min") = Spec.Min;
+            Col.append_attribute("max") = Spec.Max;
+            Col.append_attribute("width") = Spec.Width >= 0 ? Spec.Width : ASheet.DefaultColWidth;
+            if (Spec.Style >= 0)
+                Col.append_attribute("style") = Spec.Style;
+            if (Spec.Hidden)
+                Col.append_attribute("hidden") = 1;
+            if (Spec.BestFit)
+                Col.append_attribute("bestFit") = 1;
+            if (Spec.CustomWidth || Spec.Width >= 0)
+                Col.append_attribute("customWidth") = 1;
+            if (Spec.OutlineLevel)
+                Col.append_attribute("outlineLevel") = Spec.OutlineLevel;
+        }
+    }
+    if (!ASheet.Merges.empty()) {
+        pugi::xml_node Merges = InsertOrdered(Root, "mergeCells", WorksheetOrder);
+        Merges.append_attribute("count") = int(ASheet.Merges.size());
+        for (const TRect& M : ASheet.Merges)
+            Merges.append_child("mergeCell").append_attribute("ref") = Utf8(RectAddress(M)).c_str();
+    }
+    if (!ASheet.Links.empty()) {
+        pugi::xml_node Links = InsertOrdered(Root, "hyperlinks", WorksheetOrder);
+        for (const THyperlinkData& L : ASheet.Links) {
+            pugi::xml_node H = Links.append_child("hyperlink");
+            H.append_attribute("ref") = Utf8(RectAddress(L.Ref)).c_str();
+            if (!L.Address.isEmpty()) {
+                const QString Id = UniqueRelId(Rels, Counter);
+                Rels.push_back({Id, QString::fromLatin1(RelHyperlink), L.Address, true});
+                H.append_attribute(RelId.c_str()) = Utf8(Id).c_str();
+            }
+            if (!L.SubAddress.isEmpty())
+                H.append_attribute("location") = Utf8(L.SubAddress).c_str();
+            if (!L.Tooltip.isEmpty())
+                H.append_attribute("tooltip") = Utf8(L.Tooltip).c_str();
+            if (!L.Display.isEmpty())
+                H.append_attribute("display") = Utf8(L.Display).c_str();
+        }
+    }
+    if (!ASheet.Tables.empty()) {
+        pugi::xml_node Parts = InsertOrdered(Root, "tableParts", WorksheetOrder);
+        Parts.append_attribute("count") = int(ASheet.Tables.size());
+        for (const auto& Table : ASheet.Tables) {
+            if (Table->PartName.isEmpty())
+                Table->PartName = FreePartName(AData, AState, QStringLiteral("xl/tables/table%1.xml"));
+            const QString Id = UniqueRelId(Rels, Counter);
+            Rels.push_back({Id, QString::fromLatin1(RelTable), RelativeTarget(ASheet.PartName, Table->PartName), false});
+            Parts.append_child("tablePart").append_attribute(RelId.c_str()) = Utf8(Id).c_str();
+        }
+    }
+    pugi::xml_node SheetData = Child(Root, "sheetData");
+    SheetData.append_child(pugi::node_pcdata).set_value(Marker_);
+    std::string Shell = ToStdString(Doc);
+    const size_t Marker = Shell.rfind(Marker_);
+    std::string Out;
+    Out.reserve(ASheet.Rows.size() * 64 + Shell.size());
+    Out.append(Shell, 0, Marker);
+    AppendSheetData(AData, ASheet, Out);
+    Out.append(Shell, Marker + std::strlen(Marker_), std::string::npos);
+    AState.Put(AData, ASheet.PartName, std::move(Out), CtWorksheet);
+
+    const QString RelsName = RelsPartOf(ASheet.PartName);
+    if (Rels.empty()) {
+        if (AData.FindPart(RelsName))
+            AState.Removed.insert(RelsName);
+        AState.Replaced.erase(RelsName);
+    } else
+        AState.Put(AData, RelsName, WriteRels(Rels), nullptr);
+}
+
+void SaveStrings(TWorkbookData& AData, TSaveState& AState) {
+    pugi::xml_document Doc;
+    const TPart* Part = AData.FindPart(AData.SharedStringsPart);
+    if (Part) {
+        if (!Doc.load_buffer(Part->Data.constData(), size_t(Part->Data.size()), ParseFlags))
+            throw EExcelError(QStringLiteral("shared strings cannot be written"));
+    } else {
+        AData.SharedStringsPart = QStringLiteral("xl/sharedStrings.xml");
+        Doc.append_child(pugi::node_declaration).append_attribute("version") = "1.0";
+        Doc.first_child().append_attribute("encoding") = "UTF-8";
+        Doc.first_child().append_attribute("standalone") = "yes";
+        Doc.append_child("sst").append_attribute("xmlns") = NsMain;
+    }
+    pugi::xml_node Root = Doc.document_element();
+    std::string Tail;
+    for (size_t I = size_t(AData.OriginalStringCount); I < AData.Strings.size(); ++I) {
+        const QString& S = AData.Strings[I];
+        Tail += "<si><t";
+        if (!S.isEmpty() && (S.front().isSpace() || S.back().isSpace()))
+            Tail += " xml:space=\"preserve\"";
+        Tail += ">";
+        AppendXmlEscaped(Tail, S, false);
+        Tail += "</t></si>";
+    }
+    SetAttr(Root, "count", int(AData.Strings.size()));
+    SetAttr(Root, "uniqueCount", int(AData.Strings.size()));
+    if (!Root.first_child())
+        Root.append_child(pugi::node_pcdata);
+    Root.append_child(pugi::node_pcdata).set_value(Marker_);
+    std::string Text = ToStdString(Doc);
+    const size_t Marker = Text.rfind(Marker_);
+    Text.replace(Marker, std::strlen(Marker_), Tail);
+    AState.Put(AData, AData.SharedStringsPart, std::move(Text), CtStrings);
+}
+
+} // namespace
+
+QByteArray SavePackage(TWorkbookData& AData) {
+    TSaveState State;
+    bool AnySheetRewritten = false;
+    for (const auto& Sheet : AData.Sheets)
+        AnySheetRewritten = AnySheetRewritten || Sheet->Dirty;
+    bool StructureChanged = AData.WorkbookDirty;
+
+    for (const auto& Sheet : AData.Sheets)
+        if (Sheet->Dirty)
+            SaveSheet(AData, *Sheet, State);
+    for (const auto& Sheet : AData.Sheets)
+        for (const auto& Table : Sheet->Tables)
+            if (Table->Dirty || !AData.FindPart(Table->PartName))
+                State.Put(AData, Table->PartName, TableXml(*Table), CtTable);
+
+    bool NeedStrings = false;
+    if (int(AData.Strings.size()) > AData.OriginalStringCount && AnySheetRewritten)
+        NeedStrings = true;
+    if (NeedStrings) {
+        const bool Created = AData.SharedStringsPart.isEmpty();
+        SaveStrings(AData, State);
+        StructureChanged = StructureChanged || Created;
+    }
+    if (AData.Styles.Dirty) {
+        if (AData.StylesPart.isEmpty()) {
+            AData.StylesPart = QStringLiteral("xl/styles.xml");
+            StructureChanged = true;
+        }
+        State.Put(AData, AData.StylesPart, AData.Styles.Save(), CtStyles);
+    }
+
+    // Parts of sheets and tables that are gone.
+    std::set<QString> Live;
+    for (const auto& Sheet : AData.Sheets) {
+        Live.insert(Sheet->PartName);
+        for (const auto& Table : Sheet->Tables)
+            Live.insert(Table->PartName);
+    }
+    std::vector<TRel> BookRels = ReadRels(AData.WorkbookRelsXml);
+    std::vector<TRel> KeptRels;
+    QString CalcChain;
+    for (const TRel& R : BookRels) {
+        const QString Target = ResolveTarget(AData.WorkbookPart, R.Target);
+        if (R.Type == QLatin1String(RelWorksheet) && !Live.count(Target)) {
+            bool Remains = false;
+            for (const auto& S : AData.Sheets)
+                Remains = Remains || S->RelId == R.Id;
+            if (!Remains) {
+                State.Removed.insert(Target);
+                State.Removed.insert(RelsPartOf(Target));
+                StructureChanged = true;
+                continue;
+            }
+        }
+        if (R.Type == QLatin1String(RelCalcChain) && AnySheetRewritten) {
+            State.Removed.insert(Target);
+            StructureChanged = true;
+            continue;
+        }
+        KeptRels.push_back(R);
+    }
+    for (const TPart& Part : AData.Parts)
+        if (Part.Name.startsWith(QLatin1String("xl/tables/")) && Part.Name.endsWith(QLatin1String(".xml")) &&
+            !Live.count(Part.Name) && !Part.Name.contains(QLatin1String("_rels"))) {
+            State.Removed.insert(Part.Name);
+            StructureChanged = true;
+        }
+
+    int Counter = 0;
+    auto EnsureRel = [&](const QString& AType, const QString& ATarget) {
+        for (const TRel& R : KeptRels)
+            if (R.Type == AType && ResolveTarget(AData.WorkbookPart, R.Target) == ATarget)
+                return;
+        KeptRels.push_back({UniqueRelId(KeptRels, Counter), AType, RelativeTarget(AData.WorkbookPart, ATarget), false});
+        StructureChanged = true;
+    };
+    for (const auto& Sheet : AData.Sheets) {
+        if (Sheet->RelId.isEmpty()) {
+            Sheet->RelId = UniqueRelId(KeptRels, Counter);
+            KeptRels.push_back({Sheet->RelId, QString::fromLatin1(RelWorksheet), RelativeTarget(AData.WorkbookPart, Sheet->PartName), false});
+            StructureChanged = true;
+        }
+    }
+    if (!AData.SharedStringsPart.isEmpty())
+        EnsureRel(QString::fromLatin1(RelStrings), AData.SharedStringsPart);
+    if (!AData.StylesPart.isEmpty())
+        EnsureRel(QString::fromLatin1(RelStyles), AData.StylesPart);
+
+    // The workbook part: sheet list, and full calculation on load when formulas changed.
+    const bool MarkCalc = AData.HasFormulas && AnySheetRewritten;
+    if (StructureChanged || MarkCalc) {
+        pugi::xml_document Doc;
+        Doc.load_buffer(AData.WorkbookXml.data(), AData.WorkbookXml.size(), ParseFlags);
+        pugi::xml_node Root = Doc.document_element();
+        std::string RelPrefix = "r";
+        for (pugi::xml_attribute A = Root.first_attribute(); A; A = A.next_attribute())
+            if (std::strcmp(A.value(), NsRel) == 0 && std::strncmp(A.name(), "xmlns:", 6) == 0)
+                RelPrefix = A.name() + 6;
+        if (!Root.attribute(("xmlns:" + RelPrefix).c_str()))
+            Root.append_attribute(("xmlns:" + RelPrefix).c_str()) = NsRel;
+        pugi::xml_node Sheets = Child(Root, "sheets");
+        if (!Sheets)
+            Sheets = InsertOrdered(Root, "sheets", WorkbookOrder);
+        // Keep entries of sheets the engine does not read (chart sheets) in place at the end.
+        std::vector<pugi::xml_node> Foreign;
+        for (pugi::xml_node S = Sheets.first_child(); S; S = S.next_sibling()) {
+            const QString Id = Text(RelIdAttribute(S).value());
+            bool Ours = false;
+            for (const TRel& R : BookRels)
+                Ours = Ours || (R.Id == Id && R.Type == QLatin1String(RelWorksheet));
+            if (!Ours)
+                Foreign.push_back(S);
+        }
+        std::vector<int> NewIndexOf; // old position -> new position
+        int OldCount = 0;
+        for (pugi::xml_node S = Sheets.first_child(); S; S = S.next_sibling())
+            ++OldCount;
+        NewIndexOf.assign(size_t(OldCount), -1);
+        pugi::xml_document Keep;
+        pugi::xml_node KeepRoot = Keep.append_child("k");
+        for (const pugi::xml_node& F : Foreign)
+            KeepRoot.append_copy(F);
+        while (Sheets.first_child())
+            Sheets.remove_child(Sheets.first_child());
+        int MaxId = 0;
+        for (const auto& S : AData.Sheets)
+            MaxId = std::max(MaxId, S->SheetId);
+        for (pugi::xml_node F = KeepRoot.first_child(); F; F = F.next_sibling())
+            MaxId = std::max(MaxId, F.attribute("sheetId").as_int());
+        int Position = 0;
+        for (const auto& S : AData.Sheets) {
+            if (S->SheetId <= 0)
+                S->SheetId = ++MaxId;
+            pugi::xml_node N = Sheets.append_child("sheet");
+            N.append_attribute("name") = Utf8(S->Name).c_str();
+            N.append_attribute("sheetId") = S->SheetId;
+            if (!S->State.isEmpty())
+                N.append_attribute("state") = Utf8(S->State).c_str();
+            N.append_attribute((RelPrefix + ":id").c_str()) = Utf8(S->RelId).c_str();
+            if (S->OrigIndex >= 0 && S->OrigIndex < OldCount)
+                NewIndexOf[size_t(S->OrigIndex)] = Position;
+            ++Position;
+        }
+        for (pugi::xml_node F = KeepRoot.first_child(); F; F = F.next_sibling())
+            Sheets.append_copy(F);
+        // Names local to a sheet follow their sheet, and go with it.
+        if (pugi::xml_node Names = Child(Root, "definedNames")) {
+            for (pugi::xml_node N = Names.first_child(); N;) {
+                pugi::xml_node Next = N.next_sibling();
+                if (pugi::xml_attribute Local = N.attribute("localSheetId")) {
+                    const int Old = Local.as_int(-1);
+                    const int New = Old >= 0 && Old < OldCount ? NewIndexOf[size_t(Old)] : -1;
+                    if (New < 0)
+                        Names.remove_child(N);
+                    else
+                        Local = New;
+                }
+                N = Next;
+            }
+            if (!Names.first_child())
+                Root.remove_child(Names);
+        }
+        if (MarkCalc) {
+            pugi::xml_node Calc = Child(Root, "calcPr");
+            if (!Calc)
+                Calc = InsertOrdered(Root, "calcPr", WorkbookOrder);
+            SetAttr(Calc, "fullCalcOnLoad", "1");
+        }
+        State.Put(AData, AData.WorkbookPart, ToStdString(Doc), CtWorkbook);
+        State.Put(AData, RelsPartOf(AData.WorkbookPart), WriteRels(KeptRels), nullptr);
+    }
+
+    // Content types: overrides for new parts, none for removed ones.
+    if (StructureChanged || !State.Added.empty()) {
+        pugi::xml_document Doc;
+        Doc.load_buffer(AData.ContentTypesXml.data(), AData.ContentTypesXml.size(), ParseFlags);
+        pugi::xml_node Root = Doc.document_element();
+        for (pugi::xml_node O = Root.first_child(); O;) {
+            pugi::xml_node Next = O.next_sibling();
+            if (Is(O, "Override")) {
+                const QString Part = Attr(O, "PartName").mid(1);
+                if (State.Removed.count(Part))
+                    Root.remove_child(O);
+            }
+            O = Next;
+        }
+        for (const auto& [Part, Type] : State.NewTypes) {
+            bool Known = false;
+            for (pugi::xml_node O = Root.first_child(); O; O = O.next_sibling())
+                Known = Known || (Is(O, "Override") && Attr(O, "PartName").mid(1) == Part);
+            if (!Known) {
+                pugi::xml_node O = Root.append_child("Override");
+                O.append_attribute("PartName") = Utf8(QLatin1Char('/') + Part).c_str();
+                O.append_attribute("ContentType") = Utf8(Type).c_str();
+            }
+        }
+        State.Put(AData, QStringLiteral("[Content_Types].xml"), ToStdString(Doc), nullptr);
+    }
+
+    TZipWriter Zip;
+    for (const TPart& Part : AData.Parts) {
+        if (State.Removed.count(Part.Name))
+            continue;
+        const auto It = State.Replaced.find(Part.Name);
+        if (It != State.Replaced.end())
+            Zip.Add(Part.Name, It->second.data(), It->second.size());
+        else if (Part.Released)
+            Zip.AddRaw(Part.Name, AData.SourceZip, Part.ZipIndex);
+        else
+            Zip.Add(Part.Name, Part.Data.constData(), size_t(Part.Data.size()));
+    }
+    for (const QString& Name : State.Added) {
+        if (State.Removed.count(Name))
+            continue;
+        const std::string& Content = State.Replaced[Name];
+        Zip.Add(Name, Content.data(), Content.size());
+    }
+    QByteArray Result = Zip.Finish();
+    return Result;
+}
+
+// Keeps the saved package as the new base, so that later saves compare with it.
+std::string XmlEscape(const QString& AText, bool AAttribute) {
+    std::string Out;
+    AppendXmlEscaped(Out, AText, AAttribute);
+    return Out;
+}
+
+void AppendXmlEscaped(std::string& AOut, const QString& AText, bool AAttribute) {
+    const QByteArray Utf8Text = AText.toUtf8();
+    for (const char C : Utf8Text) {
+        switch (C) {
+        case '&': AOut += "&amp;"; break;
+        case '<': AOut += "&lt;"; break;
+        case '>': AOut += "&gt;"; break;
+        case '"':
+            if (AAttribute)
+                AOut += "&quot;";
+            else
+                AOut += C;
+            break;
+        default:
+            if (static_cast<unsigned char>(C) < 0x20 && C != '\t' && C != '\n' && C != '\r') {
+                char Buffer[10];
+                std::snprintf(Buffer, sizeof Buffer, "_x%04X_", unsigned(C));
+                AOut += Buffer;
+            } else if (AAttribute && (C == '\n' || C == '\r' || C == '\t')) {
+                char Buffer[8];
+                std::snprintf(Buffer, sizeof Buffer, "&#%d;", int(C));
+                AOut += Buffer;
+            } else
+                AOut += C;
+        }
+    }
+}

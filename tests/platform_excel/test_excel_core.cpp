@@ -1,0 +1,376 @@
+#include "ExcelTestSupport.h"
+#include "Unit_ExcelJson.h"
+
+#include <QJsonArray>
+#include <cmath>
+
+namespace {
+
+class ExcelCore : public ::testing::Test {
+protected:
+    QTemporaryDir Dir;
+    ExcelApplication Excel;
+    QString Path(const QString& AName) const { return Dir.filePath(AName); }
+};
+
+TEST_F(ExcelCore, WriteRulesAndTypedValuesSurviveASaveAndReopen) {
+    Workbook Book = Excel.Workbooks().Add();
+    Worksheet Sheet = Book.Worksheets(1);
+    VariantArray Block(1, 8);
+    Block(1, 1) = Variant("'007");            // one apostrophe dropped
+    Block(1, 2) = Variant("''x");             // only one
+    Block(1, 3) = Variant("");                // empty text: empty cell
+    Block(1, 4) = Variant("12,50");           // a text stays a text
+    Block(1, 5) = Variant(42);
+    Block(1, 6) = Variant(Currency::FromUnits(123456));
+    Block(1, 7) = Variant::FromDate(EncodeDate(2024, 2, 29));
+    Block(1, 8) = Variant(true);
+    Sheet.Range(2, 2, 2, 9).SetValues(Block);
+    Book.SaveCopyAs(Path("t.xlsx"));
+    Book.Close();
+
+    Workbook Again = Excel.Workbooks().Open(Path("t.xlsx"));
+    const VariantArray Read = Again.Worksheets(1).UsedRange().Values();
+    ASSERT_EQ(Again.Worksheets(1).UsedRange().Address(), QStringLiteral("B2:I2"));
+    EXPECT_EQ(Read(1, 1), Variant("007"));
+    EXPECT_EQ(Read(1, 2), Variant("'x"));
+    EXPECT_TRUE(Read(1, 3).IsEmpty());
+    EXPECT_EQ(Read(1, 4), Variant("12,50"));
+    EXPECT_EQ(Read(1, 5).ToInteger(), 42);
+    EXPECT_EQ(Read(1, 6).ToCurrency(), Currency::FromUnits(123456));
+    EXPECT_EQ(Read(1, 7).Kind(), Variant::vkDate);
+    EXPECT_EQ(Read(1, 7).ToDate(), EncodeDate(2024, 2, 29));
+    EXPECT_EQ(Read(1, 8), Variant(true));
+    // A number read as text is its shortest text.
+    EXPECT_EQ(Read(1, 5).ToString(), QStringLiteral("42"));
+    EXPECT_EQ(Read(1, 6).ToString(), QStringLiteral("12.3456"));
+}
+
+TEST_F(ExcelCore, VariantConversionsRaiseClearly) {
+    EXPECT_THROW(Variant(2.5).ToInteger(), EConvertError);
+    EXPECT_THROW(Variant("abc").ToCurrency(), EConvertError);
+    EXPECT_THROW(Variant("abc").ToInteger(), EConvertError);
+    EXPECT_THROW(Variant("maybe").ToBool(), EConvertError);
+    EXPECT_THROW(Variant::FromError("#N/A").ToDouble(), EConvertError);
+    EXPECT_EQ(Variant().ToInteger(), 0);
+    EXPECT_EQ(Variant().ToString(), QString());
+    EXPECT_FALSE(Variant().ToBool());
+    EXPECT_EQ(Variant("17").ToInteger(), 17);
+    EXPECT_EQ(Variant(0.1 + 0.2).ToString(), QStringLiteral("0.3"));
+    EXPECT_EQ(Variant(3.0).ToString(), QStringLiteral("3"));
+    EXPECT_EQ(Variant(45000.75).ToCurrency(), Currency::FromUnits(450007500));
+}
+
+TEST_F(ExcelCore, UsedRangeHandlesAndClosedWorkbooks) {
+    Workbook Book = Excel.Workbooks().Add();
+    Worksheet Sheet = Book.Worksheets(1);
+    EXPECT_EQ(Sheet.UsedRange().Address(), QStringLiteral("A1"));
+    Sheet.Cells(3, 2).SetValue(Variant(1));
+    Sheet.Cells(5, 4).SetValue(Variant("x"));
+    EXPECT_EQ(Sheet.UsedRange().Address(), QStringLiteral("B3:D5"));
+    EXPECT_EQ(Sheet.UsedRangeFromA1().Address(), QStringLiteral("A1:D5"));
+    EXPECT_EQ(Sheet.UsedRange().RowCount(), 3);
+    EXPECT_EQ(Sheet.UsedRange().ColumnCount(), 3);
+
+    EXPECT_TRUE(Book == Excel.Workbooks().Item(1));
+    EXPECT_TRUE(Sheet == Book.Worksheets(QStringLiteral("SHEET1"))); // case-insensitive lookup
+    EXPECT_EQ(Book.Worksheets(QStringLiteral("sheet1")).Name(), QStringLiteral("Sheet1"));
+    EXPECT_THROW(Book.Worksheets(QStringLiteral("Nope")), EExcelNotFound);
+    EXPECT_EQ(Excel.Workbooks().Count(), 1);
+
+    const Range Cell = Sheet.Cells(3, 2);
+    Book.Close();
+    EXPECT_EQ(Excel.Workbooks().Count(), 0);
+    EXPECT_FALSE(Book.IsOpen());
+    EXPECT_THROW(Cell.Value(), EExcelNotOpen);
+    EXPECT_THROW(Sheet.Name(), EExcelNotOpen);
+    EXPECT_THROW(Book.Name(), EExcelNotOpen);
+    EXPECT_THROW(Book.SaveCopyAs(Path("x.xlsx")), EExcelNotOpen);
+    Book.Close(); // twice is harmless
+}
+
+TEST_F(ExcelCore, SheetsCanBeAddedRenamedHiddenAndDeleted) {
+    Workbook Book = Excel.Workbooks().Add();
+    Book.Worksheets().Add(0, QStringLiteral("Index"));
+    Book.Worksheets().Add(1, QStringLiteral("Template"));
+    EXPECT_EQ(Book.Worksheets(1).Name(), QStringLiteral("Template"));
+    EXPECT_THROW(Book.Worksheets(1).SetName(QStringLiteral("index")), EExcelError);
+    EXPECT_THROW(Book.Worksheets(1).SetName(QStringLiteral("a/b")), EExcelError);
+    Book.Worksheets(QStringLiteral("Template")).SetVisible(false);
+    Book.Worksheets(QStringLiteral("Sheet1")).SetName(QStringLiteral("Data"));
+    Book.Worksheets(QStringLiteral("Index")).Delete();
+    Book.SaveCopyAs(Path("s.xlsx"));
+    Book.Close();
+    Workbook Again = Excel.Workbooks().Open(Path("s.xlsx"), QString(), true);
+    ASSERT_EQ(Again.Worksheets().Count(), 2);
+    EXPECT_EQ(Again.Worksheets(1).Name(), QStringLiteral("Template"));
+    EXPECT_FALSE(Again.Worksheets(1).Visible());
+    EXPECT_EQ(Again.Worksheets(2).Name(), QStringLiteral("Data"));
+    EXPECT_TRUE(Again.Worksheets(2).Visible());
+    EXPECT_THROW(Again.Worksheets(2).Delete(), EExcelError); // the last visible sheet stays
+}
+
+TEST_F(ExcelCore, MergeJoinsOverlappingBlocksAndKeepsTheTopLeftValue) {
+    Workbook Book = Excel.Workbooks().Add();
+    Worksheet Sheet = Book.Worksheets(1);
+    Sheet.Range(QStringLiteral("A1")).SetValue(Variant("keep"));
+    Sheet.Range(QStringLiteral("B1")).SetValue(Variant("gone"));
+    Sheet.Range(QStringLiteral("B1:C1")).Merge();
+    Sheet.Range(QStringLiteral("A1:B1")).Merge();
+    EXPECT_EQ(Sheet.Range(QStringLiteral("C1")).MergeArea().Address(), QStringLiteral("A1:C1"));
+    EXPECT_EQ(Sheet.Range(QStringLiteral("A1")).Value(), Variant("keep"));
+    EXPECT_TRUE(Sheet.Range(QStringLiteral("B1")).Value().IsEmpty());
+}
+
+TEST_F(ExcelCore, AWritableOpenLocksTheFileAndAReadOnlyOpenDoesNot) {
+    Workbook Book = Excel.Workbooks().Add();
+    Book.SaveCopyAs(Path("l.xlsx"));
+    Book.Close();
+    EXPECT_FALSE(FileIsLockedByOther(Path("l.xlsx")));
+    EXPECT_TRUE(FileIsLockedByOther(Path("missing.xlsx")));
+    {
+        Workbook ReadOnly = Excel.Workbooks().Open(Path("l.xlsx"), QString(), true);
+        EXPECT_FALSE(FileIsLockedByOther(Path("l.xlsx")));
+        ReadOnly.Close();
+    }
+    Workbook Writable = Excel.Workbooks().Open(Path("l.xlsx"));
+    EXPECT_TRUE(FileIsLockedByOther(Path("l.xlsx")));
+    // Another process sees the lock too.
+    const QString Probe = QStringLiteral(
+        "import fcntl,sys\nf=open(sys.argv[1],'rb')\n"
+        "try:\n fcntl.flock(f,fcntl.LOCK_EX|fcntl.LOCK_NB); print('free')\nexcept OSError: print('locked')\n");
+    EXPECT_EQ(RunPython(Probe, {Path("l.xlsx")}).trimmed(), QByteArray("locked"));
+    // Opening the same file again gives the same workbook.
+    EXPECT_TRUE(Excel.Workbooks().Open(Path("l.xlsx")) == Writable);
+    Writable.Close();
+    EXPECT_EQ(RunPython(Probe, {Path("l.xlsx")}).trimmed(), QByteArray("free"));
+}
+
+TEST_F(ExcelCore, CloseDoesNotSaveAndSaveCopyAsLeavesTheWorkbookOpen) {
+    Workbook Book = Excel.Workbooks().Add();
+    Book.Worksheets(1).Cells(1, 1).SetValue(Variant("first"));
+    Book.SaveCopyAs(Path("c.xlsx"));
+    Book.Close();
+    Workbook Open = Excel.Workbooks().Open(Path("c.xlsx"));
+    Open.Worksheets(1).Cells(1, 1).SetValue(Variant("changed"));
+    Open.SaveCopyAs(Path("copy")); // any extension, or none
+    EXPECT_EQ(Open.Name(), QStringLiteral("c.xlsx"));
+    EXPECT_EQ(Open.FullName(), Path("c.xlsx"));
+    Open.Close();
+    EXPECT_EQ(Excel.Workbooks().Open(Path("c.xlsx"), QString(), true).Worksheets(1).Cells(1, 1).Value(), Variant("first"));
+    EXPECT_EQ(Excel.Workbooks().OpenFromBytes(ReadAll(Path("copy")), QStringLiteral("copy")).Worksheets(1).Cells(1, 1).Value(),
+              Variant("changed"));
+}
+
+TEST_F(ExcelCore, HyperlinksExternalAndInternal) {
+    Workbook Book = Excel.Workbooks().Add();
+    Worksheet Sheet = Book.Worksheets(1);
+    Sheet.Range(QStringLiteral("A4")).Hyperlinks().Add(QStringLiteral("/data/facturen/F 1.pdf"), QString(), QStringLiteral("F1"));
+    Sheet.Range(QStringLiteral("A5")).Hyperlinks().Add(QString(), QStringLiteral("'E10'!A5"), QStringLiteral("Terug"));
+    Sheet.Range(QStringLiteral("A6")).SetValue(Variant("own text"));
+    Sheet.Range(QStringLiteral("A6")).Hyperlinks().Add(QString(), QStringLiteral("Index!B7"));
+    Book.SaveCopyAs(Path("h.xlsx"));
+    Book.Close();
+    Workbook Again = Excel.Workbooks().Open(Path("h.xlsx"));
+    const std::vector<Hyperlink> Links = Again.Worksheets(1).Range(QStringLiteral("A1:A10")).Hyperlinks().All();
+    ASSERT_EQ(Links.size(), 3u);
+    EXPECT_EQ(Links[0].Address, QStringLiteral("/data/facturen/F 1.pdf"));
+    EXPECT_EQ(Links[0].TextToDisplay, QStringLiteral("F1"));
+    EXPECT_EQ(Links[1].SubAddress, QStringLiteral("'E10'!A5"));
+    EXPECT_EQ(Links[1].Address, QString());
+    EXPECT_EQ(Links[2].TextToDisplay, QStringLiteral("own text")); // the cell's text
+    EXPECT_EQ(Again.Worksheets(1).Range(QStringLiteral("A4")).Value(), Variant("F1"));
+}
+
+TEST_F(ExcelCore, OpenpyxlReadsWhatTheEngineWrites) {
+    Workbook Book = Excel.Workbooks().Add();
+    Worksheet Sheet = Book.Worksheets(1);
+    Sheet.SetName(QStringLiteral("Kavels"));
+    Sheet.Range(QStringLiteral("A1")).SetValue(Variant("Tekst & <meer>"));
+    Sheet.Range(QStringLiteral("B1")).SetValue(Variant(12.5));
+    Sheet.Range(QStringLiteral("C1")).SetValue(Variant(false));
+    Sheet.Range(QStringLiteral("D1")).SetValue(Variant::FromDate(EncodeDate(2023, 12, 31)));
+    Sheet.Range(QStringLiteral("E1")).SetValue(Variant("  spaties  "));
+    Sheet.Range(QStringLiteral("F1:H1")).Merge();
+    Sheet.Range(QStringLiteral("F1:H1")).Interior().SetColor(5287936);
+    Sheet.Range(QStringLiteral("A2")).Font().SetColor(8421504);
+    Sheet.Range(QStringLiteral("A2")).Interior().SetColor(13172735);
+    Sheet.Range(QStringLiteral("B3")).Interior().SetColor(15649503);
+    Sheet.Columns(1).SetColumnWidth(20.5);
+    Sheet.Range(QStringLiteral("A5")).Hyperlinks().Add(QStringLiteral("doc.pdf"), QString(), QStringLiteral("Doc"));
+    Sheet.Range(QStringLiteral("A6")).Hyperlinks().Add(QString(), QStringLiteral("Template!B7"), QStringLiteral("Intern"));
+    Book.Worksheets().Add(0, QStringLiteral("Template")).SetVisible(false);
+    Book.SaveCopyAs(Path("o.xlsx"));
+
+    const QJsonObject Seen = RunPythonJson(QStringLiteral(R"PY(
+import sys, json, openpyxl, datetime
+wb = openpyxl.load_workbook(sys.argv[1])
+ws = wb['Kavels']
+def v(x):
+    if isinstance(x, datetime.datetime): return 'date:' + x.strftime('%Y-%m-%d')
+    return x
+out = {
+ 'values': [v(ws[c].value) for c in ['A1','B1','C1','D1','E1']],
+ 'types': [type(ws[c].value).__name__ for c in ['A1','B1','C1','D1']],
+ 'merges': [str(r) for r in ws.merged_cells.ranges],
+ 'width': ws.column_dimensions['A'].width,
+ 'fillF1': ws['F1'].fill.fgColor.rgb, 'fillA2': ws['A2'].fill.fgColor.rgb, 'fillB3': ws['B3'].fill.fgColor.rgb,
+ 'fontA2': ws['A2'].font.color.rgb,
+ 'link5': [ws['A5'].hyperlink.target, ws['A5'].value],
+ 'link6': [ws['A6'].hyperlink.location, ws['A6'].value],
+ 'hidden': wb['Template'].sheet_state,
+}
+print(json.dumps(out))
+)PY"), {Path("o.xlsx")});
+    EXPECT_EQ(Seen[QStringLiteral("values")].toArray(),
+              QJsonArray({QStringLiteral("Tekst & <meer>"), 12.5, false, QStringLiteral("date:2023-12-31"), QStringLiteral("  spaties  ")}));
+    EXPECT_EQ(Seen[QStringLiteral("types")].toArray(), QJsonArray({"str", "float", "bool", "datetime"}));
+    EXPECT_EQ(Seen[QStringLiteral("merges")].toArray(), QJsonArray({"F1:H1"}));
+    EXPECT_EQ(Seen[QStringLiteral("width")].toDouble(), 20.5);
+    EXPECT_EQ(Seen[QStringLiteral("fillF1")].toString(), QStringLiteral("FF00B050"));
+    EXPECT_EQ(Seen[QStringLiteral("fillA2")].toString(), QStringLiteral("FFFFFFC8"));
+    EXPECT_EQ(Seen[QStringLiteral("fillB3")].toString(), QStringLiteral("FFDFCAEE"));
+    EXPECT_EQ(Seen[QStringLiteral("fontA2")].toString(), QStringLiteral("FF808080"));
+    EXPECT_EQ(Seen[QStringLiteral("link5")].toArray(), QJsonArray({"doc.pdf", "Doc"}));
+    EXPECT_EQ(Seen[QStringLiteral("link6")].toArray(), QJsonArray({"Template!B7", "Intern"}));
+    EXPECT_EQ(Seen[QStringLiteral("hidden")].toString(), QStringLiteral("hidden"));
+
+    // And the engine reads its own colours back as BGR.
+    EXPECT_EQ(Sheet.Range(QStringLiteral("G1")).Interior().Color(), 5287936);
+    EXPECT_EQ(Sheet.Range(QStringLiteral("A2")).Font().Color(), 8421504);
+    EXPECT_EQ(Sheet.Range(QStringLiteral("Z9")).Interior().Color(), 16777215);
+}
+
+TEST_F(ExcelCore, AnOpenpyxlWorkbookIsEditedAndKeepsItsUntouchedParts) {
+    RunPython(QStringLiteral(R"PY(
+import sys, openpyxl
+from openpyxl.styles import PatternFill, Font
+wb = openpyxl.Workbook()
+ws = wb.active; ws.title = 'Data'
+ws['A1'] = 'Naam'; ws['B1'] = 'Bedrag'
+ws['A2'] = 'Jan'; ws['B2'] = 10.25
+ws['A3'] = 'Piet'; ws['B3'] = 3
+ws['A1'].fill = PatternFill('solid', fgColor='FF00B050')
+ws['B1'].font = Font(color='FF808080', bold=True)
+ws.merge_cells('D1:E1')
+ws.column_dimensions['A'].width = 30
+ws['A5'] = 'link'; ws['A5'].hyperlink = 'http://example.org/x'
+other = wb.create_sheet('Other')
+other['A1'] = 'untouched'; other['B2'] = 7
+hidden = wb.create_sheet('Hidden'); hidden.sheet_state = 'hidden'; hidden['A1'] = 'h'
+wb.save(sys.argv[1])
+)PY"), {Path("p.xlsx")});
+    Workbook Book = Excel.Workbooks().Open(Path("p.xlsx"));
+    Worksheet Data = Book.Worksheets(QStringLiteral("Data"));
+    EXPECT_EQ(Data.Range(QStringLiteral("A2")).Value(), Variant("Jan"));
+    EXPECT_EQ(Data.Range(QStringLiteral("B2")).Value().ToCurrency(), Currency::FromUnits(102500));
+    EXPECT_EQ(Data.Range(QStringLiteral("A1")).Interior().Color(), 5287936);
+    EXPECT_EQ(Data.Range(QStringLiteral("B1")).Font().Color(), 8421504);
+    EXPECT_TRUE(Data.Range(QStringLiteral("E1")).MergeCells());
+    EXPECT_EQ(Data.Columns(1).ColumnWidth(), 30);
+    EXPECT_EQ(Data.Range(QStringLiteral("A5")).Hyperlinks().Item(1).Address, QStringLiteral("http://example.org/x"));
+    EXPECT_FALSE(Book.Worksheets(QStringLiteral("Hidden")).Visible());
+
+    Data.Range(QStringLiteral("A4:B4")).SetValues([] {
+        VariantArray Row(1, 2);
+        Row(1, 1) = Variant("Nieuw");
+        Row(1, 2) = Variant(99);
+        return Row;
+    }());
+    Book.SaveCopyAs(Path("p2.xlsx"));
+
+    // The sheet that was not touched is the same part, byte for byte.
+    EXPECT_EQ(ZipPart(Path("p.xlsx"), QStringLiteral("xl/worksheets/sheet2.xml")),
+              ZipPart(Path("p2.xlsx"), QStringLiteral("xl/worksheets/sheet2.xml")));
+    EXPECT_FALSE(ZipPart(Path("p2.xlsx"), QStringLiteral("xl/worksheets/sheet2.xml")).isEmpty());
+    const QJsonObject Seen = RunPythonJson(QStringLiteral(R"PY(
+import sys, json, openpyxl
+wb = openpyxl.load_workbook(sys.argv[1])
+ws = wb['Data']
+print(json.dumps({
+ 'rows': [[c.value for c in r] for r in ws.iter_rows(min_row=1, max_row=5, max_col=2)],
+ 'fill': ws['A1'].fill.fgColor.rgb, 'bold': ws['B1'].font.b, 'merges': [str(r) for r in ws.merged_cells.ranges],
+ 'width': ws.column_dimensions['A'].width, 'link': ws['A5'].hyperlink.target,
+ 'other': [wb['Other']['A1'].value, wb['Other']['B2'].value], 'hidden': wb['Hidden'].sheet_state}))
+)PY"), {Path("p2.xlsx")});
+    EXPECT_EQ(Seen[QStringLiteral("rows")].toArray(),
+              QJsonArray({QJsonArray({"Naam", "Bedrag"}), QJsonArray({"Jan", 10.25}), QJsonArray({"Piet", 3}),
+                          QJsonArray({"Nieuw", 99}), QJsonArray({"link", QJsonValue()})}));
+    EXPECT_EQ(Seen[QStringLiteral("fill")].toString(), QStringLiteral("FF00B050"));
+    EXPECT_TRUE(Seen[QStringLiteral("bold")].toBool());
+    EXPECT_EQ(Seen[QStringLiteral("merges")].toArray(), QJsonArray({"D1:E1"}));
+    EXPECT_EQ(Seen[QStringLiteral("width")].toDouble(), 30);
+    EXPECT_EQ(Seen[QStringLiteral("link")].toString(), QStringLiteral("http://example.org/x"));
+    EXPECT_EQ(Seen[QStringLiteral("other")].toArray(), QJsonArray({"untouched", 7}));
+    EXPECT_EQ(Seen[QStringLiteral("hidden")].toString(), QStringLiteral("hidden"));
+}
+
+TEST_F(ExcelCore, AnUnchangedWorkbookIsCopiedPartForPart) {
+    RunPython(QStringLiteral("import sys,openpyxl\nwb=openpyxl.Workbook()\nwb.active['A1']='x'\nwb.save(sys.argv[1])\n"),
+              {Path("u.xlsx")});
+    Workbook Book = Excel.Workbooks().Open(Path("u.xlsx"), QString(), true);
+    Book.SaveCopyAs(Path("u2.xlsx"));
+    const QString Names = QStringLiteral("import sys,zipfile\nz=zipfile.ZipFile(sys.argv[1])\n"
+                                         "print(';'.join(n for n in z.namelist()))\n");
+    const QByteArray Parts = RunPython(Names, {Path("u.xlsx")}).trimmed();
+    EXPECT_EQ(RunPython(Names, {Path("u2.xlsx")}).trimmed(), Parts);
+    for (const QByteArray& Part : Parts.split(';'))
+        EXPECT_EQ(ZipPart(Path("u.xlsx"), QString::fromUtf8(Part)), ZipPart(Path("u2.xlsx"), QString::fromUtf8(Part))) << Part.constData();
+}
+
+TEST_F(ExcelCore, MvxlDumpsAndBuildsTheJsonForm) {
+    const QByteArray Spec = R"({"sheets":[{"name":"Index","visible":true,"cells":[
+        {"ref":"A1","t":"s","v":"'quoted"},{"ref":"B1","t":"n","v":1.5},{"ref":"C1","t":"b","v":false},
+        {"ref":"A2","t":"d","v":45292},{"ref":"B2","t":"e","v":"#N/A"},{"ref":"C2","t":"s","v":"=not a formula"},
+        {"ref":"A5","t":"s","v":"Naar B7"}],
+        "merges":["A3:B3"],"widths":{"B":15},"fills":{"A1":13172735},"fonts":{"B1":8421504},
+        "links":[{"ref":"A5","address":"","subaddress":"Index!B7","text":"Naar B7"}]},
+        {"name":"Hidden","visible":false,"cells":[{"ref":"A1","t":"s","v":"h"}]}]})";
+    WriteAll(Path("spec.json"), Spec);
+    TProcessResult R = RunProgram(ToolPath(QStringLiteral("mvxl")), {QStringLiteral("build"), Path("spec.json"), Path("m.xlsx")});
+    ASSERT_EQ(R.ExitCode, 0) << R.Err.constData();
+    R = RunProgram(ToolPath(QStringLiteral("mvxl")), {QStringLiteral("dump"), Path("m.xlsx")});
+    ASSERT_EQ(R.ExitCode, 0) << R.Err.constData();
+    const QJsonObject Dump = QJsonDocument::fromJson(R.Out).object();
+    const QJsonArray Sheets = Dump[QStringLiteral("sheets")].toArray();
+    ASSERT_EQ(Sheets.size(), 2);
+    const QJsonObject First = Sheets[0].toObject();
+    const QJsonObject Expected = QJsonDocument::fromJson(Spec).object()[QStringLiteral("sheets")].toArray()[0].toObject();
+    for (const char* Key : {"name", "visible", "cells", "merges", "widths", "fills", "fonts", "links"})
+        EXPECT_EQ(First[QLatin1String(Key)], Expected[QLatin1String(Key)]) << Key;
+    EXPECT_EQ(First[QStringLiteral("tables")].toArray(), QJsonArray());
+    EXPECT_FALSE(Sheets[1].toObject()[QStringLiteral("visible")].toBool());
+
+    R = RunProgram(ToolPath(QStringLiteral("mvxl")), {QStringLiteral("dump"), Path("nothing.xlsx")});
+    EXPECT_EQ(R.ExitCode, 2);
+    EXPECT_FALSE(R.Err.isEmpty());
+    WriteAll(Path("junk.xlsx"), "not a zip");
+    EXPECT_EQ(RunProgram(ToolPath(QStringLiteral("mvxl")), {QStringLiteral("dump"), Path("junk.xlsx")}).ExitCode, 2);
+}
+
+TEST_F(ExcelCore, LibreOfficeOpensWhatTheEngineWrites) {
+    Workbook Book = Excel.Workbooks().Add();
+    Worksheet Sheet = Book.Worksheets(1);
+    VariantArray Block(2, 3);
+    Block(1, 1) = Variant("ID");
+    Block(1, 2) = Variant("Bedrag");
+    Block(1, 3) = Variant("Datum");
+    Block(2, 1) = Variant("K1");
+    Block(2, 2) = Variant(12.5);
+    Block(2, 3) = Variant::FromDate(EncodeDate(2024, 1, 31));
+    Sheet.Range(1, 1, 2, 3).SetValues(Block);
+    Sheet.Range(QStringLiteral("A1:C1")).Interior().SetColor(5287936);
+    Book.SaveCopyAs(Path("lo.xlsx"));
+    QTemporaryDir Profile;
+    const TProcessResult R = RunProgram(
+        QStringLiteral("soffice"),
+        {QStringLiteral("-env:UserInstallation=file://") + Profile.path(), QStringLiteral("--headless"),
+         QStringLiteral("--convert-to"), QStringLiteral("csv"), QStringLiteral("--outdir"), Dir.path(), Path("lo.xlsx")},
+        180000);
+    ASSERT_EQ(R.ExitCode, 0) << R.Err.constData();
+    const QByteArray Csv = ReadAll(Path("lo.csv"));
+    ASSERT_TRUE(Csv.startsWith("ID,Bedrag,Datum")) << Csv.constData();
+    EXPECT_TRUE(Csv.contains("K1,12.5,")) << Csv.constData();
+}
+
+} // namespace
