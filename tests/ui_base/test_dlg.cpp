@@ -1,0 +1,63 @@
+#include "Unit_Dlg.h"
+
+#include <gtest/gtest.h>
+
+TEST(ShowDlg, CaptionByKindAndHeaderOverride) {
+    TScriptedMessageService script;
+    const struct {
+        QString Header;
+        TMsgDlgType Kind;
+        QString Caption;
+    } cases[] = {
+        {"", mtWarning, "Aanwijzing"},       {"", mtError, "Foutmelding"},   {"", mtInformation, "Informatie"},
+        {"", mtConfirmation, "Bevestiging"}, {"", mtCustom, "Mervalo"},       {"Eigen", mtInformation, "Eigen"},
+    };
+    for (const auto& c : cases) {
+        ShowDlg(c.Header, "titel", "tekst", c.Kind, Buttons(mbOK));
+        EXPECT_EQ(script.Requests().last().Caption, c.Caption);
+        EXPECT_EQ(script.Requests().last().Kind, c.Kind);
+    }
+    EXPECT_EQ(script.Requests().last().Title, "titel");
+    EXPECT_EQ(script.Requests().last().Text, "tekst");
+}
+
+TEST(ShowDlg, ButtonsAreFilteredAndResultsPassThrough) {
+    TScriptedMessageService script;
+    script.Answer(mrNo);
+    EXPECT_EQ(ShowDlg("", "", "Verwijderen?", mtConfirmation, Buttons(mbYes, mbNo)), mrNo);
+    EXPECT_EQ(script.Requests().last().Buttons, Buttons(mbYes, mbNo));
+    // Abort and Ignore cannot be shown: the box falls back to OK, which answers 1.
+    EXPECT_EQ(ShowDlg("", "", "x", mtWarning, Buttons(mbAbort, mbIgnore)), 1);
+    EXPECT_EQ(script.Requests().last().Buttons, Btn(mbOK));
+    EXPECT_EQ(ShowDlg("", "", "x", mtWarning, Buttons(mbAbort, mbRetry, mbHelp, mbClose)), mrRetry);
+    EXPECT_EQ(script.Requests().last().Buttons, Buttons(mbRetry, mbClose));
+}
+
+TEST(ShowDlg, OverridesApplyOnceAndAreClearedAlsoAfterAFailure) {
+    TScriptedMessageService script;
+    TDlg dlg;
+    dlg.SetDlgTitle("Andere titel");
+    dlg.SetDlgButtons(Buttons(mbYes, mbNo));
+    dlg.Show("titel", "tekst", mtInformation, Btn(mbOK));
+    EXPECT_EQ(script.Requests().last().Title, "Andere titel");
+    EXPECT_EQ(script.Requests().last().Buttons, Buttons(mbYes, mbNo));
+    dlg.Show("titel", "tekst", mtInformation, Btn(mbOK));
+    EXPECT_EQ(script.Requests().last().Title, "titel");
+
+    struct TFailing : IMessageService {
+        int Ask(const TMessageRequest&) override { throw std::runtime_error("no screen"); }
+    } failing;
+    IMessageService* previous = SetMessageService(&failing);
+    dlg.SetDlgHeader("Kop");
+    EXPECT_THROW(dlg.Show("t", "m", mtError, Btn(mbClose)), std::runtime_error);
+    SetMessageService(previous);
+    EXPECT_TRUE(dlg.DlgHeader().isEmpty());
+}
+
+TEST(MessageDlg, StandardCaptionsAndButtonsKept) {
+    TScriptedMessageService script;
+    script.Answer(mrAbort);
+    EXPECT_EQ(MessageDlg("Stop?", mtConfirmation, Buttons(mbAbort, mbIgnore)), mrAbort);
+    EXPECT_EQ(script.Requests().last().Caption, "Confirm");
+    EXPECT_EQ(script.Requests().last().Buttons, Buttons(mbAbort, mbIgnore));
+}

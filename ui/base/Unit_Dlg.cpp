@@ -1,0 +1,133 @@
+#include "Unit_Dlg.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStyle>
+
+namespace {
+struct TButtonMap {
+    TMsgDlgBtn Button;
+    QMessageBox::StandardButton Standard;
+};
+constexpr TButtonMap ShownButtonMap[] = {
+    {mbYes, QMessageBox::Yes},       {mbNo, QMessageBox::No},       {mbOK, QMessageBox::Ok},
+    {mbCancel, QMessageBox::Cancel}, {mbRetry, QMessageBox::Retry}, {mbClose, QMessageBox::Close},
+};
+// The standard dialog knows more buttons than the message box shows.
+constexpr TButtonMap ScreenButtonMap[] = {
+    {mbYes, QMessageBox::Yes},         {mbNo, QMessageBox::No},           {mbOK, QMessageBox::Ok},
+    {mbCancel, QMessageBox::Cancel},   {mbRetry, QMessageBox::Retry},     {mbClose, QMessageBox::Close},
+    {mbAbort, QMessageBox::Abort},     {mbIgnore, QMessageBox::Ignore},   {mbYesToAll, QMessageBox::YesToAll},
+    {mbNoToAll, QMessageBox::NoToAll}, {mbHelp, QMessageBox::Help},
+};
+
+// Empties the override texts however Show ends.
+struct TClearOverrides {
+    TDlg& Dlg;
+    ~TClearOverrides() {
+        Dlg.SetDlgHeader({});
+        Dlg.SetDlgTitle({});
+        Dlg.SetDlgText({});
+        Dlg.SetDlgButtons(0);
+    }
+};
+} // namespace
+
+QString CaptionOfKind(TMsgDlgType AKind) {
+    switch (AKind) {
+    case mtWarning: return QStringLiteral("Aanwijzing");
+    case mtError: return QStringLiteral("Foutmelding");
+    case mtInformation: return QStringLiteral("Informatie");
+    case mtConfirmation: return QStringLiteral("Bevestiging");
+    default: return QStringLiteral("Mervalo");
+    }
+}
+
+TMsgDlgButtons ShownButtons(TMsgDlgButtons AButtons) {
+    TMsgDlgButtons shown = 0;
+    for (const TButtonMap& m : ShownButtonMap) {
+        shown |= AButtons & Btn(m.Button);
+    }
+    return shown;
+}
+
+int TDlg::Show(const QString& ATitle, const QString& AMsg, TMsgDlgType ADlgType, TMsgDlgButtons AButtons) {
+    TClearOverrides clear{*this};
+    TMessageRequest r;
+    r.Kind = ADlgType;
+    r.Caption = FHeader.isEmpty() ? CaptionOfKind(ADlgType) : FHeader;
+    r.Title = FTitle.isEmpty() ? ATitle : FTitle;
+    r.Text = FText.isEmpty() ? AMsg : FText;
+    r.Buttons = ShownButtons(FButtons != 0 ? FButtons : AButtons);
+    if (r.Buttons == 0) {
+        r.Buttons = Btn(mbOK);
+    }
+    return AskMessage(r);
+}
+
+int ShowDlg(const QString& AHeader, const QString& ATitle, const QString& AMsg, TMsgDlgType ADlgType,
+            TMsgDlgButtons AButtons) {
+    TDlg dlg;
+    dlg.SetDlgHeader(AHeader);
+    return dlg.Show(ATitle, AMsg, ADlgType, AButtons);
+}
+
+int MessageDlg(const QString& AMsg, TMsgDlgType ADlgType, TMsgDlgButtons AButtons) {
+    static const QString captions[] = {QStringLiteral("Warning"), QStringLiteral("Error"),
+                                       QStringLiteral("Information"), QStringLiteral("Confirm")};
+    TMessageRequest r;
+    r.Kind = ADlgType;
+    r.Caption = ADlgType < mtCustom ? captions[ADlgType] : QStringLiteral("Mervalo");
+    r.Text = AMsg;
+    r.Buttons = AButtons != 0 ? AButtons : Btn(mbOK);
+    return AskMessage(r);
+}
+
+int TScreenMessageService::Ask(const TMessageRequest& ARequest) {
+    QMessageBox box(QApplication::activeWindow());
+    box.setWindowTitle(ARequest.Caption);
+    if (ARequest.Title.isEmpty()) {
+        box.setText(ARequest.Text);
+    } else {
+        box.setText(QStringLiteral("<b>%1</b>").arg(ARequest.Title.toHtmlEscaped()));
+        box.setInformativeText(ARequest.Text);
+    }
+    switch (ARequest.Kind) {
+    case mtWarning: box.setIcon(QMessageBox::Warning); break;
+    case mtError: box.setIcon(QMessageBox::Critical); break;
+    case mtInformation: box.setIcon(QMessageBox::Information); break;
+    case mtConfirmation:
+        // Qt has no shield icon of its own; the style's security picture stands in.
+        box.setIconPixmap(box.style()->standardIcon(QStyle::SP_VistaShield).pixmap(48, 48));
+        if (box.iconPixmap().isNull()) {
+            box.setIcon(QMessageBox::Question);
+        }
+        break;
+    default: box.setIcon(QMessageBox::NoIcon); break;
+    }
+    QMessageBox::StandardButtons buttons;
+    for (const TButtonMap& m : ScreenButtonMap) {
+        if (ARequest.Buttons & Btn(m.Button)) {
+            buttons |= m.Standard;
+        }
+    }
+    if (!buttons) {
+        buttons = QMessageBox::Ok;
+    }
+    box.setStandardButtons(buttons);
+    box.exec();
+    const auto pressed = box.standardButton(box.clickedButton());
+    for (const TButtonMap& m : ScreenButtonMap) {
+        if (pressed == m.Standard) {
+            return ResultOfButton(m.Button);
+        }
+    }
+    // Closed without a button: the escape button's answer, else Cancel.
+    return ARequest.Buttons & Btn(mbCancel) ? mrCancel : (buttons == QMessageBox::Ok ? mrOk : mrCancel);
+}
+
+void InstallScreenMessageService() {
+    static TScreenMessageService service;
+    SetMessageService(&service);
+}

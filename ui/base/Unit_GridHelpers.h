@@ -1,0 +1,75 @@
+#pragma once
+#include "UnitConstants.h"
+
+#include <QColor>
+#include <QRect>
+#include <QVector>
+
+class QPainter;
+class QWidget;
+class TSpecialCols;
+class TStringGrid;
+
+// Helpers on string grids. Rows and columns are grid indexes counted from 0 with
+// the fixed rows and columns included.
+
+// Appends a row and makes it current; ANumbered writes its number into column 0.
+void GridAddRow(TStringGrid* AGrid, bool ANumbered);
+// Inserts a blank row at AIndex and makes it current; ANumbered renumbers column 0.
+void GridInsertRow(TStringGrid* AGrid, int AIndex, bool ANumbered);
+// Removes row ARow (texts and objects of the rows below move up). A grid keeps at
+// least two rows and at least one data row: the last one is emptied instead.
+void GridDeleteRow(TStringGrid* AGrid, int ARow);
+// The first row whose cell in ACol equals AText (case ignored), made current when
+// it is a data row; -1 for a blank text or none found. Asks no select-cell gate.
+int GridFindText(TStringGrid* AGrid, const QString& AText, int ACol);
+bool GridRowIsBlank(const TStringGrid* AGrid, int ARow);
+// Scrolls ARow into view a little above the middle and makes it current.
+void GridScrollToRow(TStringGrid* AGrid, int ARow);
+// The top row GridScrollToRow chooses: ARow - AVisible / 2 + 2, at most
+// ARowCount - AVisible, at least AFixedRows (the lower bound wins).
+int ScrollTopRowFor(int ARow, int AVisible, int ARowCount, int AFixedRows);
+// Sum of the whole numbers in column ACol below the fixed rows; raises
+// EConvertError for a cell that is not a whole number.
+int64_t GridColumnSum(const TStringGrid* AGrid, int ACol);
+void GridFitHeight(TStringGrid* AGrid);
+bool GridHasVertScrollBar(const TStringGrid* AGrid);
+// Shortens or lengthens the grid to show a whole number of rows.
+void GridFitHeightToRows(TStringGrid* AGrid);
+
+struct TGridRect {
+    int Left = 0;
+    int Top = 0;
+    int Right = 0;
+    int Bottom = 0;
+};
+TGridRect CellGridRect(int ACol, int ARow);
+// A one-pixel frame around the cell, one pixel outside it, not filled.
+void DrawCellFrame(TStringGrid* AGrid, QPainter& APainter, int ACol, int ARow, const QColor& AColor);
+// Where a cell's text is drawn: vertically centred, 6 pixels in from the left, or
+// for right alignment 12 pixels in from the right.
+QRect GetCellTextRect(const TStringGrid* AGrid, int ACol, int ARow, Qt::Alignment AAlign);
+
+// Sorts the data rows in natural order of their key columns (then the whole row);
+// descending for soDescending and soNotSorted. Column 0 is renumbered when the
+// grid has a fixed column; its object moves with the row.
+void SortGridRows(TStringGrid* AGrid, const QVector<int>& AKeyCols, TSortOrder AOrder);
+// As SortGridRows, comparing by the first key column's kind in ARules: text
+// columns as text ignoring case, date columns by date (blank first; a text that
+// is not a date raises EConvertError and leaves the rows as they were), others
+// in natural order.
+void SortGridOnColumns(TStringGrid* AGrid, const QVector<int>& AKeyCols, const TSpecialCols* ARules,
+                       TSortOrder AOrder);
+
+int SetColWidthsByWeight(TStringGrid* AGrid, const QVector<int>& AWeights);
+// Widths given at ADesignPPI, scaled to the grid's resolution; 0 and nothing set
+// when the count does not match the columns.
+int SetColWidthsFrom192DPI(TStringGrid* AGrid, const QVector<int>& AWidths, int ADesignPPI = 192);
+// The width scaling of SetColWidthsFrom192DPI: the non-fixed columns but the last
+// shrink proportionally when the client is too narrow.
+QVector<int> ScaledColWidths(const QVector<int>& AWidths, int AFixedCols, int APPI, int ADesignPPI,
+                             int AClientWidth);
+// The width left for the last column, at least 20; ASet gives it that width.
+int LastColumnWidth(TStringGrid* AGrid, int AExtra, bool ASet);
+// The first string grid of AForm that has the input focus, else nullptr.
+TStringGrid* GetFocusedGrid(const QWidget* AForm);

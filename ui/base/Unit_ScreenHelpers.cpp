@@ -1,0 +1,196 @@
+#include "Unit_ScreenHelpers.h"
+
+#include "Unit_AppLocale.h"
+#include "Unit_StrCompare.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QScreen>
+
+namespace {
+constexpr QChar KeyEnter(13);
+constexpr QChar KeyBack(8);
+} // namespace
+
+bool AlphaNumKeyFilter(QChar& AKey) {
+    if (AKey.isNull()) {
+        return false;
+    }
+    const char16_t c = AKey.unicode();
+    if (AKey == KeyBack || AKey == KeyEnter || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') ||
+        (c >= 'a' && c <= 'z')) {
+        return true;
+    }
+    AKey = QChar();
+    return false;
+}
+
+bool NumEditKeyPress(const QString& AText, int ASelStart, int ASelLength, QChar& AKey) {
+    if (AKey == KeyEnter) {
+        AKey = QChar();
+        return true;
+    }
+    const char16_t c = AKey.unicode();
+    if (AKey == KeyBack || (c >= '0' && c <= '9') || AKey == AppLocale().DecimalSeparator) {
+        return false;
+    }
+    if (AKey == QLatin1Char('-')) {
+        const bool allowed = AText.isEmpty() || (ASelStart == 0 && ASelLength == AText.length()) ||
+                             (ASelStart == 0 && !AText.startsWith(QLatin1Char('-')));
+        if (allowed) {
+            return false;
+        }
+    }
+    AKey = QChar();
+    return false;
+}
+
+bool NumEditKeyPress(const QLineEdit* AEdit, QChar& AKey) {
+    const int selStart = AEdit->hasSelectedText() ? AEdit->selectionStart() : AEdit->cursorPosition();
+    return NumEditKeyPress(AEdit->text(), selStart, AEdit->selectedText().length(), AKey);
+}
+
+void NumKeyFilter(const QString& AText, TNumType ANumType, int ASelStart, int ASelLength, QChar& AKey) {
+    if (AKey == KeyBack) {
+        return;
+    }
+    if (AKey == QLatin1Char('-')) {
+        if (!((ANumType == c_Float || ANumType == c_Currency) && ASelStart == 0 &&
+              !AText.contains(QLatin1Char('-')))) {
+            AKey = QChar();
+        }
+        return;
+    }
+    if (AKey == QLatin1Char('.') || AKey == QLatin1Char(',')) {
+        AKey = ANumType != c_Integer && !AText.contains(QLatin1Char(',')) ? QLatin1Char(',') : QChar();
+        return;
+    }
+    if (AKey.unicode() >= '0' && AKey.unicode() <= '9') {
+        const int comma = AText.indexOf(QLatin1Char(','));
+        if (comma >= 0 && comma < ASelStart && AText.length() - comma - 1 >= 2 && ASelLength == 0) {
+            AKey = QChar();
+        }
+        return;
+    }
+    AKey = QChar();
+}
+
+QPoint PlaceInWorkArea(const QRect& ARect, int& AHeight, int& AWidth, const QPoint& AOffset,
+                       const QRect& AWorkArea) {
+    // Edges as one past the last pixel, the way the placement is reasoned about.
+    const int rTop = ARect.y();
+    const int rBottom = ARect.y() + ARect.height();
+    const int rLeft = ARect.x();
+    const int rRight = ARect.x() + ARect.width();
+    int x = 0;
+    int y = 0;
+    const int below = AWorkArea.y() + AWorkArea.height() - rBottom - AOffset.y();
+    const int above = rTop - AWorkArea.y() - AOffset.y();
+    if (below >= AHeight) {
+        y = rBottom + AOffset.y();
+    } else if (above >= AHeight) {
+        y = rTop - AOffset.y() - AHeight;
+    } else if (below < above) {
+        y = AWorkArea.y();
+        AHeight = rTop - AOffset.y() - AWorkArea.y();
+    } else {
+        y = rBottom + AOffset.y();
+        AHeight = below;
+    }
+    const int right = AWorkArea.x() + AWorkArea.width() - rLeft - AOffset.x();
+    const int left = rRight - AWorkArea.x() - AOffset.x();
+    if (right >= AWidth) {
+        x = rLeft + AOffset.x();
+    } else if (left >= AWidth) {
+        x = rRight - AOffset.x() - AWidth;
+    } else if (right < left) {
+        x = AWorkArea.x();
+        AWidth = rRight - AOffset.x() - AWorkArea.x();
+    } else {
+        x = rLeft + AOffset.x();
+        AWidth = right;
+    }
+    return {x, y};
+}
+
+QRect WorkAreaOf(const QRect& ARect) {
+    QScreen* screen = QGuiApplication::screenAt(ARect.center());
+    if (!screen) {
+        screen = QGuiApplication::primaryScreen();
+    }
+    return screen ? screen->availableGeometry() : QRect(0, 0, 1920, 1080);
+}
+
+QPoint PlaceInWorkArea(const QRect& ARect, int& AHeight, int& AWidth, const QPoint& AOffset) {
+    return PlaceInWorkArea(ARect, AHeight, AWidth, AOffset, WorkAreaOf(ARect));
+}
+
+int MulDiv(int ANumber, int ANumerator, int ADenominator) {
+    if (ADenominator == 0) {
+        return -1;
+    }
+    const int64_t p = static_cast<int64_t>(ANumber) * ANumerator;
+    const int64_t half = std::abs(static_cast<int64_t>(ADenominator)) / 2;
+    const bool negative = (p < 0) != (ADenominator < 0);
+    const int64_t q = (std::abs(p) + half) / std::abs(static_cast<int64_t>(ADenominator));
+    return static_cast<int>(negative ? -q : q);
+}
+
+int Size192DPI(const QWidget* AForm, int AValue) {
+    (void)AForm;
+    return AValue;
+}
+
+int LogicalPPI(const QWidget* AWidget) {
+    if (AWidget) {
+        return AWidget->logicalDpiY();
+    }
+    QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? qRound(screen->logicalDotsPerInchY()) : 96;
+}
+
+int Scale192(int AValue, const QWidget* AWidget) { return MulDiv(AValue, LogicalPPI(AWidget), 192); }
+
+int ClientToWindowHeight(int AClientHeight, const QWidget* AWindow) {
+    const QWidget* w = AWindow && AWindow->isVisible() ? AWindow : QApplication::activeWindow();
+    if (!w || !w->isWindow()) {
+        return AClientHeight;
+    }
+    return AClientHeight + w->frameGeometry().height() - w->geometry().height();
+}
+
+int ComboIndexOf(const QComboBox* ACombo, const QString& AText) {
+    for (int i = 0; i < ACombo->count(); ++i) {
+        if (SameText(ACombo->itemText(i), AText)) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+bool ListBoxNeedsScrollBar(const QListWidget* AList) {
+    const int itemHeight = AList->count() > 0 ? AList->sizeHintForRow(0) : 0;
+    return AList->viewport()->height() < AList->count() * itemHeight;
+}
+
+int FindNextStartingWith(QChar AChar, const QStringList& AStrings, int AStart) {
+    if (AStart < 0) {
+        AStart = 0;
+    }
+    for (int i = AStart; i < AStrings.size(); ++i) {
+        if (!AStrings[i].isEmpty() && SameText(AStrings[i].left(1), QString(AChar))) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+QFont ProgramFont() {
+    const QString family = QStringLiteral("Segoe UI");
+    QFont font = QFontDatabase::hasFamily(family) ? QFont(family) : QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    font.setPointSize(10);
+    return font;
+}

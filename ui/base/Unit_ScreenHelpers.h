@@ -1,0 +1,56 @@
+#pragma once
+#include "UnitConstants.h"
+
+#include <QChar>
+#include <QPoint>
+#include <QRect>
+#include <QStringList>
+
+class QComboBox;
+class QLineEdit;
+class QListWidget;
+class QWidget;
+
+// Key filters; a key changed to the null character is refused. Enter is QChar(13),
+// backspace QChar(8).
+
+// Backspace, Enter, 0-9, A-Z and a-z pass (true); everything else is refused.
+bool AlphaNumKeyFilter(QChar& AKey);
+// The filter of numeric edits, on the edit's text and selection. Enter is
+// swallowed and gives true; the locale's decimal separator, digits, backspace and
+// a leading "-" pass; the result is false otherwise.
+bool NumEditKeyPress(const QString& AText, int ASelStart, int ASelLength, QChar& AKey);
+bool NumEditKeyPress(const QLineEdit* AEdit, QChar& AKey);
+// The filter of numeric grid cells: "," is the decimal separator ("." becomes
+// ","), "-" only at the start of a signed kind, at most two decimals typed when
+// nothing is selected.
+void NumKeyFilter(const QString& AText, TNumType ANumType, int ASelStart, int ASelLength, QChar& AKey);
+
+// Where a popup of AWidth x AHeight goes next to the anchor ARect inside
+// AWorkArea: below, else above, else on the larger side cut down to fit; the same
+// for left and right. May shrink AHeight and AWidth.
+QPoint PlaceInWorkArea(const QRect& ARect, int& AHeight, int& AWidth, const QPoint& AOffset,
+                       const QRect& AWorkArea);
+// The same inside the work area of the screen nearest to ARect.
+QPoint PlaceInWorkArea(const QRect& ARect, int& AHeight, int& AWidth, const QPoint& AOffset);
+// The available area of the screen nearest to ARect.
+QRect WorkAreaOf(const QRect& ARect);
+
+// Multiply then divide, rounded to the nearest (halves away from zero).
+int MulDiv(int ANumber, int ANumerator, int ADenominator);
+// Sizes are given at 192 pixels per inch; the hook returns them unchanged.
+int Size192DPI(const QWidget* AForm, int AValue);
+// A design size scaled to the logical resolution of AWidget (or of the primary screen).
+int Scale192(int AValue, const QWidget* AWidget);
+int LogicalPPI(const QWidget* AWidget);
+// The window height of a form with a client area AClientHeight high.
+int ClientToWindowHeight(int AClientHeight, const QWidget* AWindow = nullptr);
+
+// Index of AText (letter case ignored) in the combo's items, -1 when absent.
+int ComboIndexOf(const QComboBox* ACombo, const QString& AText);
+bool ListBoxNeedsScrollBar(const QListWidget* AList);
+// From AStart on, the first item whose first character equals AChar (case ignored).
+int FindNextStartingWith(QChar AChar, const QStringList& AStrings, int AStart);
+
+// "Segoe UI" at 10 points when the machine has it, else the system's font at 10 points.
+QFont ProgramFont();
