@@ -1,0 +1,112 @@
+// The built workbooks, read back with `mvxl dump`, hold what their sources
+// say, and open only with the data-workbook password when they are protected.
+// Skipped when the tool or the built files are not there.
+
+#include "TemplateJson.h"
+
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QProcess>
+
+using namespace templates_test;
+
+namespace {
+
+QString MvxlPath() {
+    const QString tools = qEnvironmentVariable("MERVALO_TOOLS_DIR");
+    if (tools.isEmpty()) return {};
+    for (const QString& candidate : {tools + "/mvxl", tools + "/mvxl/mvxl"}) {
+        const QFileInfo info(candidate);
+        if (info.isFile() && info.isExecutable()) return candidate;
+    }
+    return {};
+}
+
+QString BuiltPath(const QString& ABaseName) {
+    const QString folder = ABaseName == cCountriesName ? "Repository" : "Templates";
+    return qEnvironmentVariable("MERVALO_BIN_DIR") + "/" + folder + "/" + ABaseName + ".xlsx";
+}
+
+struct DumpResult {
+    int ExitCode = -1;
+    QByteArray Out;
+    QByteArray Err;
+};
+
+DumpResult Dump(const QString& AFile, const QStringList& AExtra) {
+    QProcess process;
+    process.start(MvxlPath(), QStringList{"dump", AFile} + AExtra);
+    DumpResult result;
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished();
+        result.Err = "mvxl dump did not finish";
+        return result;
+    }
+    result.ExitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.Out = process.readAllStandardOutput();
+    result.Err = process.readAllStandardError();
+    return result;
+}
+
+QStringList PasswordArgs() {
+    if (!MERVALO_TEMPLATES_ENCRYPTED) return {};
+    return {"--password", QStringLiteral(MERVALO_DATA_PASSWORD_DEFAULT)};
+}
+
+class BuiltWorkbook : public ::testing::TestWithParam<QString> {
+protected:
+    void SetUp() override {
+        if (MvxlPath().isEmpty()) GTEST_SKIP() << "mvxl is not built";
+        if (!QFileInfo::exists(BuiltPath(GetParam())))
+            GTEST_SKIP() << "templates are not built: " << BuiltPath(GetParam()).toStdString();
+    }
+};
+
+std::string ParamName(const ::testing::TestParamInfo<QString>& AInfo) {
+    return AInfo.param.toStdString();
+}
+
+void ExpectSameSheet(const Sheet& ASource, const Sheet& ABuilt) {
+    SCOPED_TRACE(ASource.Name.toStdString());
+    EXPECT_EQ(ABuilt.Visible, ASource.Visible);
+    EXPECT_EQ(ABuilt.Tables, ASource.Tables);
+    EXPECT_EQ(ABuilt.Links, ASource.Links);
+    for (const QString& ref : ASource.CellOrder) {
+        const QJsonObject& expected = *ASource.Cell(ref);
+        const QJsonObject* built = ABuilt.Cell(ref);
+        if (expected.contains("f")) {
+            ASSERT_NE(built, nullptr) << ref.toStdString();
+            EXPECT_EQ(built->value("f").toString(), expected.value("f").toString()) << ref.toStdString();
+            continue;
+        }
+        ASSERT_NE(built, nullptr) << ref.toStdString();
+        EXPECT_EQ(built->value("t"), expected.value("t")) << ref.toStdString();
+        EXPECT_EQ(built->value("v"), expected.value("v")) << ref.toStdString();
+    }
+    EXPECT_EQ(ABuilt.Merges, ASource.Merges);
+    EXPECT_EQ(ABuilt.Fills, ASource.Fills);
+}
+
+} // namespace
+
+TEST_P(BuiltWorkbook, HoldsItsSource) {
+    const DumpResult dump = Dump(BuiltPath(GetParam()), PasswordArgs());
+    ASSERT_EQ(dump.ExitCode, 0) << dump.Err.toStdString();
+    const Workbook built = ParseWorkbook(dump.Out);
+    ASSERT_TRUE(built.Problems.isEmpty()) << built.Problems.join("\n").toStdString();
+    const Workbook source = LoadTemplateSource(GetParam());
+    ASSERT_EQ(built.SheetNames(), source.SheetNames());
+    for (size_t i = 0; i < source.Sheets.size(); ++i)
+        ExpectSameSheet(source.Sheets[i], built.Sheets[i]);
+}
+
+TEST_P(BuiltWorkbook, OpensOnlyWithThePassword) {
+    if (!MERVALO_TEMPLATES_ENCRYPTED) GTEST_SKIP() << "templates are built without a password";
+    EXPECT_EQ(Dump(BuiltPath(GetParam()), {}).ExitCode, 3);
+    EXPECT_EQ(Dump(BuiltPath(GetParam()), {"--password", "wrong"}).ExitCode, 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(AllWorkbooks, BuiltWorkbook,
+                         ::testing::ValuesIn(cTemplateNames + QStringList{cCountriesName}), ParamName);
