@@ -2,6 +2,7 @@
 #include "Unit_Errors.h"
 #include "Unit_StrCompare.h"
 
+#include <QHash>
 #include <QString>
 #include <algorithm>
 #include <functional>
@@ -53,6 +54,7 @@ public:
             throw EListError(cListSortedErrorText);
         }
         FEntries[i].Key = AKey;
+        FIndexValid = false;
     }
 
     T* Objects(int AIndex) const { return FEntries[Checked(AIndex)].Object.get(); }
@@ -70,6 +72,14 @@ public:
             }
         }
         FEntries.insert(FEntries.begin() + at, TEntry{AKey, std::move(AObject)});
+        if (at == Count() - 1 && FIndexValid) {
+            const QString key = IndexKey(AKey);
+            if (!FIndex.contains(key)) {
+                FIndex.insert(key, at);
+            }
+        } else {
+            FIndexValid = false;
+        }
         return at;
     }
     int Add(const QString& AKey) { return AddObject(AKey, nullptr); }
@@ -82,17 +92,25 @@ public:
             throw EListError(ListIndexErrorText(AIndex));
         }
         FEntries.insert(FEntries.begin() + AIndex, TEntry{AKey, std::move(AObject)});
+        FIndexValid = false;
     }
 
-    void Delete(int AIndex) { FEntries.erase(FEntries.begin() + Checked(AIndex)); }
+    void Delete(int AIndex) {
+        FEntries.erase(FEntries.begin() + Checked(AIndex));
+        FIndexValid = false;
+    }
     // Takes the entry out and gives its record to the caller.
     std::unique_ptr<T> Extract(int AIndex) {
         const size_t i = Checked(AIndex);
         std::unique_ptr<T> object = std::move(FEntries[i].Object);
         FEntries.erase(FEntries.begin() + i);
+        FIndexValid = false;
         return object;
     }
-    virtual void Clear() { FEntries.clear(); }
+    virtual void Clear() {
+        FEntries.clear();
+        FIndexValid = false;
+    }
 
     // The index of the first entry whose key equals AName under the list's case rule;
     // -1 when there is none. A sorted list is searched by halving.
@@ -102,12 +120,18 @@ public:
             const int at = SortedPosition(AName, found);
             return found ? at : -1;
         }
-        for (int i = 0; i < Count(); ++i) {
-            if (SameKey(FEntries[i].Key, AName)) {
-                return i;
+        if (Count() < cIndexedCount) {
+            for (int i = 0; i < Count(); ++i) {
+                if (SameKey(FEntries[i].Key, AName)) {
+                    return i;
+                }
             }
+            return -1;
         }
-        return -1;
+        if (!FIndexValid) {
+            RebuildIndex();
+        }
+        return FIndex.value(IndexKey(AName), -1);
     }
     int IndexOfObject(const T* AObject) const {
         for (int i = 0; i < Count(); ++i) {
@@ -128,6 +152,7 @@ public:
     bool CaseSensitive() const { return FCaseSensitive; }
     void SetCaseSensitive(bool AValue) {
         FCaseSensitive = AValue;
+        FIndexValid = false;
         if (FSorted) {
             SortEntries([this](const QString& A, const QString& B) { return CompareKeys(A, B); });
         }
@@ -144,6 +169,7 @@ public:
         std::stable_sort(FEntries.begin(), FEntries.end(), [&](const TEntry& A, const TEntry& B) {
             return ACompare(A.Object.get(), B.Object.get()) < 0;
         });
+        FIndexValid = false;
     }
 
     void Move(int ACurIndex, int ANewIndex) {
@@ -153,6 +179,7 @@ public:
         TEntry entry = std::move(FEntries[Checked(ACurIndex)]);
         FEntries.erase(FEntries.begin() + ACurIndex);
         FEntries.insert(FEntries.begin() + Checked(ANewIndex, 1), std::move(entry));
+        FIndexValid = false;
     }
 
     int CompareKeys(const QString& A, const QString& B) const {
@@ -169,6 +196,7 @@ protected:
     void SortEntries(const std::function<int(const QString&, const QString&)>& ACompare) {
         std::stable_sort(FEntries.begin(), FEntries.end(),
                          [&](const TEntry& A, const TEntry& B) { return ACompare(A.Key, B.Key) < 0; });
+        FIndexValid = false;
     }
 
     // AExtra admits the position just past the end (an insert point).
@@ -190,6 +218,20 @@ private:
         return static_cast<int>(it - FEntries.begin());
     }
 
+    // Large unsorted lists find keys through a map of each key's first index, rebuilt after
+    // any change other than an append.
+    static constexpr int cIndexedCount = 32;
+    QString IndexKey(const QString& AKey) const { return FCaseSensitive ? AKey : AKey.toCaseFolded(); }
+    void RebuildIndex() const {
+        FIndex.clear();
+        for (int i = Count() - 1; i >= 0; --i) {
+            FIndex.insert(IndexKey(FEntries[i].Key), i);
+        }
+        FIndexValid = true;
+    }
+
+    mutable QHash<QString, int> FIndex;
+    mutable bool FIndexValid = false;
     bool FSorted = false;
     bool FRefuseDuplicates = true;
     bool FCaseSensitive = false;

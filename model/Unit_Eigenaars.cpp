@@ -1,6 +1,7 @@
 #include "Unit_Eigenaars.h"
 
 #include "Unit_Dagboeken.h"
+#include "Unit_Facturen.h"
 #include "Unit_Helpers.h"
 #include "Unit_KostKlassen.h"
 #include "Unit_ModelContext.h"
@@ -8,8 +9,6 @@
 #include <algorithm>
 
 namespace {
-bool SameAccount(const QString& A, const QString& B) { return SameText(RemoveSpaces(A), RemoveSpaces(B)); }
-
 bool InJournal(const TBetalingsInfo& ALine, const QString& ADagBoek) {
     return ALine.Dagboek() && ALine.Dagboek()->Dagboek() == ADagBoek;
 }
@@ -26,9 +25,11 @@ uint32_t TEigenaarKost::VerdeelSleutel() const {
     }
     uint32_t sum = 0;
     for (const QString& id : FKavelList) {
-        if (const TKavel* kavel = context.Kavels().Kavel(id)) {
-            sum += kavel->KostSleutel(FKostIndex);
+        const TKavel* kavel = context.Kavels().Kavel(id);
+        if (!kavel) {
+            throw EMervaloError(QStringLiteral("Error 512: Index not found"));
         }
+        sum += kavel->KostSleutel(FKostIndex);
     }
     return sum;
 }
@@ -57,55 +58,22 @@ void TOpvraging::Initialize() {
 
 TEigenaar::TEigenaar(const QString& AID) : FID(AID), FOverdrachtVorigBoekjaar(InitOverdrachtVorigBoekjaar()) {}
 
-size_t TEigenaar::Slot(int AIndex) {
-    if (AIndex < 1 || AIndex > 5) {
-        throw EListError(ListIndexErrorText(AIndex));
-    }
-    return static_cast<size_t>(AIndex - 1);
-}
-
-void TEigenaar::SetRekeningNummer(int AIndex, const QString& AValue) { FRekeningNummer[Slot(AIndex)] = RemoveSpaces(AValue); }
-
 void TEigenaar::SetMainRekeningNummer(const QString& V) {
-    const QString number = RemoveSpaces(V);
-    if (number.isEmpty() || SameAccount(number, FRekeningNummer[0])) {
-        return;
+    if (FRekeningNummer.SetMain(V)) {
+        ModelContext().SetSaveOptions({soEigenaars});
     }
-    if (!FRekeningNummer[0].isEmpty()) {
-        auto held = std::find_if(FRekeningNummer.begin() + 1, FRekeningNummer.end(),
-                                 [&](const QString& s) { return SameAccount(s, number); });
-        if (held != FRekeningNummer.end()) {
-            *held = FRekeningNummer[0];
-        } else {
-            std::move_backward(FRekeningNummer.begin() + 1, FRekeningNummer.end() - 1, FRekeningNummer.end());
-            FRekeningNummer[1] = FRekeningNummer[0];
-        }
-    }
-    FRekeningNummer[0] = number;
-    ModelContext().SetSaveOptions({soEigenaars});
 }
 
 void TEigenaar::AddRekeningNr(const QString& ARekNr) {
-    const QString number = RemoveSpaces(ARekNr);
-    if (number.isEmpty() ||
-        std::any_of(FRekeningNummer.begin(), FRekeningNummer.end(), [&](const QString& s) { return SameAccount(s, number); })) {
-        return;
+    if (FRekeningNummer.Add(ARekNr)) {
+        ModelContext().SetSaveOptions({soEigenaars});
     }
-    if (!FRekeningNummer[0].isEmpty()) {
-        std::move_backward(FRekeningNummer.begin(), FRekeningNummer.end() - 1, FRekeningNummer.end());
-    }
-    FRekeningNummer[0] = number;
-    ModelContext().SetSaveOptions({soEigenaars});
 }
 
-bool TEigenaar::OwnsRekNr(const QString& ARekNr) const {
-    const QString number = RemoveSpaces(ARekNr);
-    return std::find(FRekeningNummer.begin(), FRekeningNummer.end(), number) != FRekeningNummer.end();
-}
+bool TEigenaar::OwnsRekNr(const QString& ARekNr) const { return FRekeningNummer.Owns(ARekNr); }
 
 bool TEigenaar::HasRekeningen(int& ANr) const {
-    ANr = static_cast<int>(std::count_if(FRekeningNummer.begin(), FRekeningNummer.end(),
-                                         [](const QString& s) { return !s.trimmed().isEmpty(); }));
+    ANr = FRekeningNummer.Count();
     return ANr > 0;
 }
 
@@ -169,30 +137,7 @@ void TEigenaar::RemoveAfpunting(int AValue) {
     }
 }
 
-uint32_t TEigenaar::VerdeelSleutel(int AIndex) const {
-    const TKavels& kavels = ModelContext().Kavels();
-    uint32_t sum = 0;
-    for (int i = 0; i < kavels.Count(); ++i) {
-        if (kavels.KavelIndex(i)->EigenaarID() == FID) {
-            sum += kavels.KavelIndex(i)->KostSleutel(AIndex);
-        }
-    }
-    return sum;
-}
-
-bool TEigenaar::OwnsKavels(QString& AKavels) const {
-    const TKavels& kavels = ModelContext().Kavels();
-    QStringList ids;
-    for (int i = 0; i < kavels.Count(); ++i) {
-        if (kavels.KavelIndex(i)->EigenaarID() == FID) {
-            ids << kavels.KavelIndex(i)->KavelID();
-        }
-    }
-    AKavels = ids.join(QStringLiteral(", "));
-    return !ids.isEmpty();
-}
-
-std::vector<TKavel*> TEigenaar::GetSortedKavels() const {
+std::vector<TKavel*> TEigenaar::OwnKavels() const {
     const TKavels& kavels = ModelContext().Kavels();
     std::vector<TKavel*> result;
     for (int i = 0; i < kavels.Count(); ++i) {
@@ -200,6 +145,28 @@ std::vector<TKavel*> TEigenaar::GetSortedKavels() const {
             result.push_back(kavels.KavelIndex(i));
         }
     }
+    return result;
+}
+
+uint32_t TEigenaar::VerdeelSleutel(int AIndex) const {
+    uint32_t sum = 0;
+    for (const TKavel* kavel : OwnKavels()) {
+        sum += kavel->KostSleutel(AIndex);
+    }
+    return sum;
+}
+
+bool TEigenaar::OwnsKavels(QString& AKavels) const {
+    QStringList ids;
+    for (const TKavel* kavel : OwnKavels()) {
+        ids << kavel->KavelID();
+    }
+    AKavels = ids.join(QStringLiteral(", "));
+    return !ids.isEmpty();
+}
+
+std::vector<TKavel*> TEigenaar::GetSortedKavels() const {
+    std::vector<TKavel*> result = OwnKavels();
     auto general = [](const TKavel* k) { return k->KostSleutels().empty() ? 0u : k->KostSleutel(0); };
     std::stable_sort(result.begin(), result.end(), [&](const TKavel* a, const TKavel* b) {
         if (general(a) != general(b)) {
@@ -348,6 +315,13 @@ void ChangeEigenaarID(TEigenaar& AEigenaar, const QString& ANewID) {
                 verkoop->SetVerkoperID(ANewID);
                 verkoop->SetExID(exID);
             }
+        }
+    }
+    TFacturen& facturen = context.Facturen();
+    for (int i = 0; i < facturen.Count(); ++i) {
+        TPrivateKostVerdeling& prive = facturen.Factuur(i)->PrivateKostverdeling();
+        if (prive.contains(oldID)) {
+            prive.insert(ANewID, prive.take(oldID));
         }
     }
     TEigenaars& eigenaars = context.Eigenaars();

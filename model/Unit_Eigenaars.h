@@ -2,6 +2,7 @@
 #include "Unit_BaseStringList.h"
 #include "Unit_GrootBoek.h"
 #include "Unit_Kavels.h"
+#include "Unit_RekeningSlots.h"
 #include "UnitConstants.h"
 
 #include <QStringList>
@@ -32,6 +33,11 @@ public:
     uint32_t VerdeelSleutel() const;
     // The class's calculated total of shares.
     uint32_t Quotiteit() const;
+    // The invoice's amount in the class, or the private amount for "Privé".
+    Currency RubriekKost() const;
+    // The owner's part: the private amount, or the class amount by the summed shares of
+    // the line's lots, rounded once; 0 when the class has no total of shares.
+    Currency IndividualKost() const;
 
 private:
     QStringList FKavelList;
@@ -71,9 +77,6 @@ public:
     void Initialize();
 };
 
-// The five slots of a contact list, reached by index 1 to 5.
-using TSlots = std::array<QString, 5>;
-
 // One owner of lots in the association.
 class TEigenaar {
     MV_PROPERTY(QString, FID, ID)
@@ -104,19 +107,19 @@ public:
     TEigenaar(const TEigenaar&) = delete;
     TEigenaar& operator=(const TEigenaar&) = delete;
 
-    const QString& TelInfo(int AIndex) const { return FTelInfo[Slot(AIndex)]; }
-    void SetTelInfo(int AIndex, const QString& AValue) { FTelInfo[Slot(AIndex)] = AValue; }
-    const QString& TelNummer(int AIndex) const { return FTelNummer[Slot(AIndex)]; }
-    void SetTelNummer(int AIndex, const QString& AValue) { FTelNummer[Slot(AIndex)] = AValue; }
-    const QString& MailInfo(int AIndex) const { return FMailInfo[Slot(AIndex)]; }
-    void SetMailInfo(int AIndex, const QString& AValue) { FMailInfo[Slot(AIndex)] = AValue; }
-    const QString& MailAddress(int AIndex) const { return FMailAddress[Slot(AIndex)]; }
-    void SetMailAddress(int AIndex, const QString& AValue) { FMailAddress[Slot(AIndex)] = AValue; }
-    const QString& RekeningNummer(int AIndex) const { return FRekeningNummer[Slot(AIndex)]; }
+    const QString& TelInfo(int AIndex) const { return FTelInfo[AIndex]; }
+    void SetTelInfo(int AIndex, const QString& AValue) { FTelInfo[AIndex] = AValue; }
+    const QString& TelNummer(int AIndex) const { return FTelNummer[AIndex]; }
+    void SetTelNummer(int AIndex, const QString& AValue) { FTelNummer[AIndex] = AValue; }
+    const QString& MailInfo(int AIndex) const { return FMailInfo[AIndex]; }
+    void SetMailInfo(int AIndex, const QString& AValue) { FMailInfo[AIndex] = AValue; }
+    const QString& MailAddress(int AIndex) const { return FMailAddress[AIndex]; }
+    void SetMailAddress(int AIndex, const QString& AValue) { FMailAddress[AIndex] = AValue; }
+    const QString& RekeningNummer(int AIndex) const { return FRekeningNummer[AIndex]; }
     // Stored without spaces.
-    void SetRekeningNummer(int AIndex, const QString& AValue);
+    void SetRekeningNummer(int AIndex, const QString& AValue) { FRekeningNummer.Set(AIndex, AValue); }
 
-    const QString& MainRekeningNummer() const { return FRekeningNummer[0]; }
+    const QString& MainRekeningNummer() const { return FRekeningNummer.Main(); }
     // Makes V the main account: a number already held (spaces and case ignored) swaps
     // with slot 1; a new one pushes the others down a slot. A blank V changes nothing,
     // and a blank slot 1 is filled without pushing.
@@ -167,16 +170,20 @@ public:
 
     // The opening amount plus every line, exact.
     Currency ActualSaldo() const;
+    // The year's cost rounded up to the cent; 0 for a former owner whose costs were
+    // booked into the overview.
+    Currency ActualCost() const;
     bool IsExEigenaar() const { return FID.startsWith(QLatin1Char('{')); }
 
 private:
-    static size_t Slot(int AIndex);
+    // The lots whose owner ID equals this ID exactly, in lot-list order.
+    std::vector<TKavel*> OwnKavels() const;
 
     TSlots FTelInfo;
     TSlots FTelNummer;
     TSlots FMailInfo;
     TSlots FMailAddress;
-    TSlots FRekeningNummer;
+    TRekeningSlots FRekeningNummer;
     std::vector<std::unique_ptr<TBewoner>> FBewoners;
     TBetalingsOverzicht FBetalingsOverzicht;
     std::unique_ptr<TBetalingsInfo> FOverdrachtVorigBoekjaar;
@@ -215,6 +222,10 @@ public:
     // By ID with case counting, former owners ("{...") last.
     void SortEigenaars();
 
+    // Rebuilds every owner's cost lines from the lots' lines and the private amounts.
+    void CreateInvoiceList();
+    Currency Balans() const;
+    Currency Cost() const;
     Currency GlobalSaldo() const;
     // The lines booked in journal "ZICHT" (exact case).
     Currency Stortingen() const;

@@ -7,6 +7,8 @@
 #include <vector>
 
 // One cost line of a lot: the lot's part of one invoice in one class.
+class TFactuur;
+
 class TKavelKost {
     MV_PROPERTY(QString, FFactuurID, FactuurID)
     MV_PROPERTY(QString, FKavelID, KavelID)
@@ -16,6 +18,15 @@ public:
     uint32_t Quotiteit() const;
     // The lot's share in the class.
     uint32_t KostSleutel() const;
+    // The lot's part of the invoice's amount in the class; 0 when the class has no total
+    // of shares.
+    Currency KavelKost() const;
+    // For a seller's line: the owner who held the lot on the invoice date.
+    const QString& BearerID() const { return FBearerID; }
+    void SetBearerID(const QString& AID) { FBearerID = AID; }
+
+private:
+    QString FBearerID;
 };
 
 // One sale record of a lot. The last three fields live in memory only.
@@ -58,6 +69,10 @@ public:
 
     // The date of the last sale, 0 without sales.
     TDate AankoopDatum() const;
+    // The exact sum of the current owner's lines.
+    Currency ActualCost() const;
+    // The lot's share of one invoice over all classes, each term rounded once.
+    Currency CalculateAandeel(const TFactuur& AFactuur) const;
 
 private:
     std::vector<uint32_t> FKostsleutels;
@@ -82,6 +97,10 @@ public:
     // lot whose owner is not.
     bool CheckAllekavelsToegekend(TKavel*& AKavel) const;
     bool AlleKavelsToegekend() const;
+    // Rebuilds every lot's cost lines from the current-year invoices: the current owner
+    // bears an invoice dated on or after his purchase, otherwise the one who held the lot
+    // on the invoice date (the seller of the first sale after it).
+    void CalculateKavelKosten();
 
 private:
     QStringList FVarKostKlasse;

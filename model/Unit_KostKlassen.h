@@ -64,6 +64,13 @@ public:
     // The index of "Privé" (the last), -1 for an empty list.
     int PriveIndex() const { return Count() - 1; }
     bool IsPriveIndex(int AIndex) const;
+    // Every class's total of the lots' shares.
+    void CalculateQuotiteiten();
+    // Every class's current-year invoices per ledger account.
+    void CalculateGlobalKost();
+    // The amounts of current-year invoices in classes without a total of shares: no lot
+    // bears them.
+    Currency UndistributedCost() const;
 
 private:
     int32_t FFixedKlassen = 2;

@@ -2,6 +2,7 @@
 
 #include "Unit_Dagboeken.h"
 #include "Unit_Eigenaars.h"
+#include "Unit_Facturen.h"
 #include "Unit_GrootBoek.h"
 #include "Unit_Kavels.h"
 #include "Unit_KostKlassen.h"
@@ -33,6 +34,7 @@ bool AnySale(const TKavels& AKavels, F AVisit) {
 TModelContext::TModelContext()
     : FRubrieken(std::make_unique<TRubrieken>()), FKostKlassen(std::make_unique<TKostKlassen>()),
       FKavels(std::make_unique<TKavels>()), FDagboeken(std::make_unique<TDagboeken>()),
+      FFacturen(std::make_unique<TFacturen>()),
       FEigenaars(std::make_unique<TEigenaars>()), FGrootBoekList(std::make_unique<TGrootBoekList>()),
       FMARList(std::make_unique<TMARList>()), FVerkoopDetails(std::make_unique<TVerkoopDetails>()),
       FVMEList(std::make_unique<TVMEList>()) {
@@ -52,6 +54,8 @@ TModelContext::~TModelContext() {
 void TModelContext::ClearRegisters() {
     FVerkoopDetails->Clear();
     FGrootBoekList->Clear();
+    FFacturen->Clear();
+    FFacturen->KostKlasse().clear();
     FEigenaars->ObsoleteEigenaars().Clear();
     FEigenaars->Clear();
     FKavels->Clear();

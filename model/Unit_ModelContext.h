@@ -8,6 +8,7 @@ class TBoekjaar;
 class TDagboeken;
 class TEigenaar;
 class TEigenaars;
+class TFacturen;
 class TGrootBoekList;
 class TKavels;
 class TKostKlassen;
@@ -53,6 +54,7 @@ public:
     TMARList& MARList() const { return *FMARList; }
     TGrootBoekList& GrootBoekList() const { return *FGrootBoekList; }
     TVerkoopDetails& VerkoopDetails() const { return *FVerkoopDetails; }
+    TFacturen& Facturen() const { return *FFacturen; }
     TVMEList& VMEList() const { return *FVMEList; }
 
     // Empties every register of the open year (before a year is loaded).
@@ -93,6 +95,7 @@ private:
     std::unique_ptr<TKostKlassen> FKostKlassen;
     std::unique_ptr<TKavels> FKavels;
     std::unique_ptr<TDagboeken> FDagboeken;
+    std::unique_ptr<TFacturen> FFacturen;
     std::unique_ptr<TEigenaars> FEigenaars;
     std::unique_ptr<TGrootBoekList> FGrootBoekList;
     std::unique_ptr<TMARList> FMARList;

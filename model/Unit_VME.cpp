@@ -50,18 +50,31 @@ bool TBoekjaar::DateInBoekjaar(TDate ADate) const {
     return CompareDatum(FOVRDate, ADate) <= 0 && CompareDatum(ADate, FAFSDate) <= 0;
 }
 
+namespace {
+// Sets a closing flag and date and writes the year's row at once; when the write fails
+// the year keeps its previous state, so memory and workbook never disagree.
+void SetClosing(TBoekjaar& AYear, bool& AFlag, TDate& ADate, bool AValue, TDate ANewDate, int AKind) {
+    const bool oldFlag = AFlag;
+    const TDate oldDate = ADate;
+    AFlag = AValue;
+    ADate = ANewDate;
+    try {
+        TModelContext& context = ModelContext();
+        context.WorkbookWrites().UpdateDBBoekjaar(context.ActiveVME(), AYear, AKind);
+    } catch (...) {
+        AFlag = oldFlag;
+        ADate = oldDate;
+        throw;
+    }
+}
+} // namespace
+
 void TBoekjaar::SetVoorlopigeAfsluiting(bool AValue, TDate ADate) {
-    FVoorlopigeAfsluiting = AValue;
-    FDateVoorlopigeAfsluiting = ADate;
-    TModelContext& context = ModelContext();
-    context.WorkbookWrites().UpdateDBBoekjaar(context.ActiveVME(), *this, 2);
+    SetClosing(*this, FVoorlopigeAfsluiting, FDateVoorlopigeAfsluiting, AValue, ADate, 2);
 }
 
 void TBoekjaar::SetDefinitieveAfsluiting(bool AValue, TDate ADate) {
-    FDefinitieveAfsluiting = AValue;
-    FDateDefinitieveAfsluiting = ADate;
-    TModelContext& context = ModelContext();
-    context.WorkbookWrites().UpdateDBBoekjaar(context.ActiveVME(), *this, 3);
+    SetClosing(*this, FDefinitieveAfsluiting, FDateDefinitieveAfsluiting, AValue, ADate, 3);
 }
 
 int CompareBoekjaar(const TBoekjaar& A, const TBoekjaar& B) {

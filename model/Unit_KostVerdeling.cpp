@@ -1,0 +1,260 @@
+// How invoices are spread over the lots by their shares and then over the owners.
+#include "Unit_Eigenaars.h"
+#include "Unit_Facturen.h"
+#include "Unit_Helpers.h"
+#include "Unit_Kavels.h"
+#include "Unit_KostKlassen.h"
+#include "Unit_ModelContext.h"
+
+namespace {
+Currency Share(Currency AAmount, uint32_t AShare, uint32_t ATotal) {
+    Currency result;
+    ShareOfAmount(AAmount, AShare, ATotal, result);
+    return result;
+}
+
+const TFactuur& InvoiceOf(const QString& AFactuurID) {
+    const TFactuur* f = ModelContext().Facturen().Invoice(AFactuurID);
+    if (!f) {
+        throw EMervaloError(QStringLiteral("Error 512: Index not found"));
+    }
+    return *f;
+}
+
+std::unique_ptr<TKavelKost> KavelKostLine(const TFactuur& AFactuur, const TKavel& AKavel, int AKostIndex) {
+    auto line = std::make_unique<TKavelKost>();
+    line->SetFactuurID(AFactuur.FactuurID());
+    line->SetKavelID(AKavel.KavelID());
+    line->SetKostIndex(static_cast<uint8_t>(AKostIndex));
+    return line;
+}
+
+// The owner who held the lot on ADate: the seller of the first sale after it; empty when
+// the current owner already held it.
+QString HolderOn(const TKavel& AKavel, TDate ADate) {
+    for (const auto& sale : AKavel.VerkoopList()) {
+        if (CompareDatum(sale->VerkoopDatum(), ADate) > 0) {
+            return sale->VerkoperID();
+        }
+    }
+    return QString();
+}
+
+// The owners' cost lines by owner, invoice (case ignored) and class while they are built.
+class TLineIndex {
+public:
+    // Adds the lot's line to the owner's line of the same invoice and class, or a new one.
+    void Merge(TEigenaar& AOwner, const TKavelKost& ALine) {
+        const QString key = ALine.FactuurID().toCaseFolded() + QChar(0x1F) + QString::number(ALine.KostIndex());
+        TEigenaarKost*& kost = FLines[&AOwner][key];
+        if (!kost) {
+            auto fresh = std::make_unique<TEigenaarKost>();
+            fresh->SetFactuurID(ALine.FactuurID());
+            fresh->SetKostIndex(ALine.KostIndex());
+            kost = fresh.get();
+            AOwner.KostList().push_back(std::move(fresh));
+        }
+        kost->KavelList() << ALine.KavelID();
+    }
+
+private:
+    QHash<const TEigenaar*, QHash<QString, TEigenaarKost*>> FLines;
+};
+
+TEigenaar& OwnerOfLine(const TEigenaars& AEigenaars, const QString& AID) {
+    TEigenaar* owner = AEigenaars.Owner(AID);
+    if (!owner) {
+        throw EMervaloError(QStringLiteral("Error 17: Een factuur is toegewezen aan eigenaar ") + AID +
+                            QStringLiteral(", maar deze bestaat niet."));
+    }
+    return *owner;
+}
+} // namespace
+
+Currency TKavelKost::KavelKost() const {
+    return Share(InvoiceOf(FFactuurID).GetBedrag(FKostIndex), KostSleutel(), Quotiteit());
+}
+
+Currency TKavel::ActualCost() const {
+    Currency sum;
+    for (int i = 0; i < FKostList.Count(); ++i) {
+        sum += FKostList.Objects(i)->KavelKost();
+    }
+    return sum;
+}
+
+Currency TKavel::CalculateAandeel(const TFactuur& AFactuur) const {
+    const TKostKlassen& klassen = ModelContext().KostKlassen();
+    Currency sum;
+    const int classes = std::min(static_cast<int>(AFactuur.KostVerdeling().size()), static_cast<int>(FKostsleutels.size()));
+    for (int i = 0; i < classes; ++i) {
+        const Currency amount = AFactuur.KostVerdeling()[i];
+        if (!amount.IsZero() && FKostsleutels[i] != 0) {
+            sum += Share(amount, FKostsleutels[i], klassen.KostKlasse(i)->CalculatedQuotiteit());
+        }
+    }
+    return sum;
+}
+
+void TKavels::CalculateKavelKosten() {
+    const TFacturen& facturen = ModelContext().Facturen();
+    for (int k = 0; k < Count(); ++k) {
+        KavelIndex(k)->KostList().Clear();
+        KavelIndex(k)->VerkoopKostList().Clear();
+    }
+    for (int f = 0; f < facturen.Count(); ++f) {
+        const TFactuur& factuur = *facturen.Factuur(f);
+        const int classes = static_cast<int>(factuur.KostVerdeling().size());
+        for (int i = 0; i < classes; ++i) {
+            if (factuur.KostVerdeling()[i].IsZero()) {
+                continue;
+            }
+            for (int k = 0; k < Count(); ++k) {
+                TKavel& kavel = *KavelIndex(k);
+                if (i >= static_cast<int>(kavel.KostSleutels().size()) || kavel.KostSleutels()[i] == 0) {
+                    continue;
+                }
+                auto line = KavelKostLine(factuur, kavel, i);
+                if (CompareDatum(kavel.AankoopDatum(), factuur.InvoerDatum()) <= 0) {
+                    kavel.KostList().AddObject(factuur.FactuurID(), std::move(line));
+                } else {
+                    line->SetBearerID(HolderOn(kavel, factuur.InvoerDatum()));
+                    kavel.VerkoopKostList().AddObject(factuur.FactuurID(), std::move(line));
+                }
+            }
+        }
+    }
+}
+
+void TEigenaars::CreateInvoiceList() {
+    TModelContext& context = ModelContext();
+    for (int e = 0; e < Count(); ++e) {
+        Eigenaar(e)->KostList().clear();
+    }
+    const TKavels& kavels = context.Kavels();
+    TLineIndex lines;
+    for (int k = 0; k < kavels.Count(); ++k) {
+        const TKavel& kavel = *kavels.KavelIndex(k);
+        if (!kavel.KostList().IsEmpty()) {
+            TEigenaar& owner = OwnerOfLine(*this, kavel.EigenaarID());
+            for (int l = 0; l < kavel.KostList().Count(); ++l) {
+                lines.Merge(owner, *kavel.KostList().Objects(l));
+            }
+        }
+        for (int l = 0; l < kavel.VerkoopKostList().Count(); ++l) {
+            const TKavelKost& line = *kavel.VerkoopKostList().Objects(l);
+            lines.Merge(OwnerOfLine(*this, line.BearerID()), line);
+        }
+    }
+    const TFacturen& facturen = context.Facturen();
+    const auto prive = static_cast<uint8_t>(context.KostKlassen().PriveIndex());
+    for (int f = 0; f < facturen.Count(); ++f) {
+        const TFactuur& factuur = *facturen.Factuur(f);
+        for (auto it = factuur.PrivateKostverdeling().cbegin(); it != factuur.PrivateKostverdeling().cend(); ++it) {
+            TEigenaar& owner = OwnerOfLine(*this, it.key());
+            auto kost = std::make_unique<TEigenaarKost>();
+            kost->SetFactuurID(factuur.FactuurID());
+            kost->SetKostIndex(prive);
+            kost->SetPrivateKost(it.value());
+            owner.KostList().push_back(std::move(kost));
+        }
+    }
+}
+
+Currency TEigenaarKost::RubriekKost() const {
+    if (ModelContext().KostKlassen().IsPriveIndex(FKostIndex)) {
+        return FPrivateKost;
+    }
+    return InvoiceOf(FFactuurID).GetBedrag(FKostIndex);
+}
+
+Currency TEigenaarKost::IndividualKost() const {
+    if (ModelContext().KostKlassen().IsPriveIndex(FKostIndex)) {
+        return FPrivateKost;
+    }
+    return Share(RubriekKost(), VerdeelSleutel(), Quotiteit());
+}
+
+Currency TEigenaar::ActualCost() const {
+    Currency booked;
+    if (IsExEigenaar() && KostIsOvergedragenNaarBetalingsOverzicht(booked)) {
+        return Currency();
+    }
+    Currency sum;
+    for (const auto& kost : FKostList) {
+        sum += kost->IndividualKost();
+    }
+    return CeilToCent(sum);
+}
+
+Currency TEigenaars::Balans() const {
+    Currency sum;
+    for (int i = 0; i < Count(); ++i) {
+        sum += Eigenaar(i)->ActualSaldo() - Eigenaar(i)->ActualCost();
+    }
+    return sum;
+}
+
+Currency TEigenaars::Cost() const {
+    Currency sum;
+    for (int i = 0; i < Count(); ++i) {
+        sum += Eigenaar(i)->ActualCost();
+    }
+    return sum;
+}
+
+void TKostKlassen::CalculateQuotiteiten() {
+    for (int i = 0; i < Count(); ++i) {
+        KostKlasse(i)->SetCalculatedQuotiteit(0);
+    }
+    const TKavels& kavels = ModelContext().Kavels();
+    for (int k = 0; k < kavels.Count(); ++k) {
+        const std::vector<uint32_t>& shares = kavels.KavelIndex(k)->KostSleutels();
+        for (size_t i = 0; i < shares.size(); ++i) {
+            if (shares[i] != 0) {
+                TKostKlasse* klasse = KostKlasse(static_cast<int>(i));
+                klasse->SetCalculatedQuotiteit(klasse->CalculatedQuotiteit() + shares[i]);
+            }
+        }
+    }
+}
+
+void TKostKlassen::CalculateGlobalKost() {
+    auto addTo = [](TKostKlasse& AKlasse, TFactuur* AFactuur) {
+        TBaseStringList<TGlobalKost>& buckets = AKlasse.KostList();
+        int i = buckets.FindIndex(AFactuur->MAR());
+        if (i < 0) {
+            i = buckets.AddObject(AFactuur->MAR(), std::make_unique<TGlobalKost>());
+        }
+        buckets.Objects(i)->InvoiceList().push_back(AFactuur);
+    };
+    for (int i = 0; i < Count(); ++i) {
+        KostKlasse(i)->KostList().Clear();
+    }
+    const TFacturen& facturen = ModelContext().Facturen();
+    for (int f = 0; f < facturen.Count(); ++f) {
+        TFactuur* factuur = facturen.Factuur(f);
+        for (size_t i = 0; i < factuur->KostVerdeling().size(); ++i) {
+            if (!factuur->KostVerdeling()[i].IsZero()) {
+                addTo(*KostKlasse(static_cast<int>(i)), factuur);
+            }
+        }
+        if (!factuur->PrivateKostverdeling().isEmpty()) {
+            addTo(*KostKlasse(PriveIndex()), factuur);
+        }
+    }
+}
+
+Currency TKostKlassen::UndistributedCost() const {
+    const TFacturen& facturen = ModelContext().Facturen();
+    Currency sum;
+    for (int f = 0; f < facturen.Count(); ++f) {
+        const std::vector<Currency>& amounts = facturen.Factuur(f)->KostVerdeling();
+        for (size_t i = 0; i < amounts.size() && static_cast<int>(i) < PriveIndex(); ++i) {
+            if (KostKlasse(static_cast<int>(i))->CalculatedQuotiteit() == 0) {
+                sum += amounts[i];
+            }
+        }
+    }
+    return sum;
+}
