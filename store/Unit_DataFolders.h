@@ -1,0 +1,79 @@
+#pragma once
+#include "UnitConstants.h"
+#include "Unit_DateTime.h"
+
+#include <QString>
+#include <QStringList>
+
+class TBoekjaar;
+class TConfig;
+class TVME;
+
+// Where every data file lies: the database folder with the shared workbooks, one folder
+// per association (named as the association), one folder per fiscal year named after its
+// first and last day, and the year's three workbooks whose names carry the same dates.
+
+inline const QString cVMEFileName = QStringLiteral("DB_VME.xlsx");
+inline const QString cLeveranciersFileName = QStringLiteral("DB_Leveranciers.xlsx");
+inline const QString cBoekjarenFileName = QStringLiteral("DB_Boekjaren.xlsx");
+inline const QString cMainDataBaseName = QStringLiteral("DB_MainData.xlsx");
+inline const QString cRekeningOverzichtBaseName = QStringLiteral("DB_RekeningOverzicht.xlsx");
+inline const QString cBetalingsOverzichtBaseName = QStringLiteral("DB_BetalingsOverzicht.xlsx");
+inline const QString cAfrekeningenFolderName = QStringLiteral("Afrekeningen");
+
+inline const QString cVMETemplate = QStringLiteral("DB_VME_Template.xlsx");
+inline const QString cLeveranciersTemplate = QStringLiteral("DB_Leveranciers_Template.xlsx");
+inline const QString cMainDataTemplate = QStringLiteral("DB_VME_MainData_Template.xlsx");
+inline const QString cRekeningOverzichtTemplate = QStringLiteral("DB_RekeningOverzicht_TEMPLATE.xlsx");
+inline const QString cBetalingsOverzichtTemplate = QStringLiteral("DB_BetalingsOverzicht_TEMPLATE.xlsx");
+
+// "DB_MainData.xlsx" in year folder "20250701-20260630" is "DB_MainData_2025070120260630.xlsx".
+QString IncludeBoekjaarinFileName(const QString& AFileName, const QString& ABoekjaarFolderName);
+// The year folder name "yyyymmdd-yyyymmdd"; with a non-blank ADir, ADir trimmed, "/" and the name.
+QString DateToFolderName(const QString& ADir, TDate ABeginDate, TDate AEndDate);
+// Reads both dates of a year folder name (a path in front is ignored). Raises
+// EConvertError when the digits are no dates; check the name with CheckFolderFormat first.
+void FolderNameToDate(const QString& AFolder, TDate& OVRDate, TDate& AFSDate);
+// Exactly 17 characters holding "[0-9]{8}(-)[0-9]{8}" (the dates themselves are not checked).
+bool CheckFolderFormat(const QString& ADir);
+// The names of the sub-folders of ABaseDir, sorted.
+void GetSubdirs(const QString& ABaseDir, QStringList& AList);
+
+// Raises EMervaloError unless AName can be one folder name directly inside AParent: not
+// blank, not "." or "..", no path separator or control character, no trailing dot or
+// space, and the joined path stays directly inside AParent. Answers the joined path.
+QString CheckedSubFolder(const QString& AParent, const QString& AName);
+
+// The folders and files of the data folder, on the program's settings.
+class TDataFolders {
+public:
+    explicit TDataFolders(const TConfig& AConfig) : FConfig(AConfig) {}
+
+    // The database folder, without trailing "/".
+    QString DBFolder() const;
+    // The start-up check: makes the database folder (one level) and copies the templates
+    // of the association list and the suppliers into missing files, never over a file.
+    // Each failure is shown in a message box and answers false.
+    bool CheckDataBase() const;
+    // Full path of a data workbook; AVME is needed for the fiscal-years workbook, AVME and
+    // ABoekjaar for the year workbooks ("" without them). The association's name is
+    // checked as a folder name (raises).
+    QString GetFullDBPath(TDataBaseFile ADataBase, const TVME* AVME = nullptr,
+                          const TBoekjaar* ABoekjaar = nullptr) const;
+    // The association's folder (its name checked).
+    QString VMEFolder(const QString& AVMENaam) const;
+    // The year folder of AVME's active year; "" when it has none.
+    QString DBPath(const TVME* AVME) const;
+    // Makes the year folder with "Afrekeningen" and the three year workbooks from their
+    // templates. A missing association folder is shown in an error box (false). A year
+    // folder left from an earlier attempt is moved aside (its name gets "_old_" and a time
+    // stamp, which no year folder pattern matches), so nothing in it is lost. A failing
+    // copy raises with the system's reason.
+    bool CreateNewBoekjaarFolder(const QString& AVMENaam, TDate AOVR, TDate AAFS) const;
+
+private:
+    const TConfig& FConfig;
+};
+
+// The error box with one Close button that the store shows for a missing sheet, table or folder.
+void ShowStoreErrorBox(const QString& AText);

@@ -1,0 +1,311 @@
+#include "Unit_WorkBooks.h"
+#if __has_include("Unit_Excel.h")
+
+#include "Unit_Config.h"
+#include "Unit_Errors.h"
+#include "Unit_ExcelConnection.h"
+#include "Unit_StrCompare.h"
+#include "Unit_VME.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+void Debug(const QString& AText) {
+    qDebug().noquote() << AText;
+}
+
+QString SystemError(int ACode) {
+    return QString::fromLocal8Bit(std::strerror(ACode));
+}
+
+// Flushes the folder entry of a rename to disk; a failure only weakens durability.
+void SyncFolder(const QString& AFolder) {
+    const int fd = ::open(QFile::encodeName(AFolder).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+bool IsOpen(const Workbook& AWB) {
+    try {
+        return !AWB.IsNull() && AWB.IsOpen();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+} // namespace
+
+void ReplaceFileFromCopy(const QString& ASource, const QString& ADestination,
+                         const std::function<void(TSaveStep)>& AFault) {
+    const QFileInfo dest(ADestination);
+    const QString folder = dest.absolutePath();
+    if (AFault) AFault(ssStageCopy);
+    QFile source(ASource);
+    if (!source.open(QIODevice::ReadOnly))
+        throw EMervaloError(source.errorString() + QStringLiteral(": ") + ASource);
+    QTemporaryFile staging(folder + QStringLiteral("/.") + dest.fileName() + QStringLiteral(".XXXXXX"));
+    if (!staging.open()) throw EMervaloError(staging.errorString() + QStringLiteral(": ") + ADestination);
+    if (dest.exists()) staging.setPermissions(dest.permissions());
+    while (!source.atEnd()) {
+        const QByteArray block = source.read(1 << 20);
+        if (block.isEmpty() && source.error() != QFileDevice::NoError)
+            throw EMervaloError(source.errorString() + QStringLiteral(": ") + ASource);
+        if (staging.write(block) != block.size())
+            throw EMervaloError(staging.errorString() + QStringLiteral(": ") + ADestination);
+    }
+    if (!staging.flush() || ::fsync(staging.handle()) != 0)
+        throw EMervaloError(SystemError(errno) + QStringLiteral(": ") + ADestination);
+    if (AFault) AFault(ssRename);
+    if (std::rename(QFile::encodeName(staging.fileName()).constData(), QFile::encodeName(ADestination).constData()) !=
+        0)
+        throw EMervaloError(SystemError(errno) + QStringLiteral(": ") + ADestination);
+    staging.setAutoRemove(false);
+    SyncFolder(folder);
+}
+
+TWorkBookSlots::TWorkBookSlots(ExcelApplication& AExcel, const TConfig& AConfig, TModelContext& AContext)
+    : FExcel(AExcel), FConfig(AConfig), FContext(AContext), FFolders(AConfig) {}
+
+TWorkBookSlots::~TWorkBookSlots() = default;
+
+const QString& TWorkBookSlots::Password() const {
+    return FConfig.DataWorkbookPassword();
+}
+
+TWorkBook* TWorkBookSlots::SlotOfID(int AWorkBookID) {
+    if (AWorkBookID == 0) return &FWB_Leveranciers;
+    if (AWorkBookID < 1 || AWorkBookID > 9) return nullptr;
+    const size_t k = size_t(AWorkBookID - 1) / 3;
+    switch ((AWorkBookID - 1) % 3) {
+    case 0: return &FWB_MainData[k];
+    case 1: return &FWB_RekeningOverzicht[k];
+    default: return &FWB_BetalingsOverzicht[k];
+    }
+}
+
+Workbook TWorkBookSlots::OpenData(const QString& APath, bool ASuppliers) {
+    TOpenOptions options;
+    options.FileName = APath;
+    options.Password = Password();
+    options.ReadOnly = false;
+    if (ASuppliers) {
+        options.CorruptLoad = 0;
+        options.IgnoreReadOnlyRecommended = true;
+    }
+    return FExcel.Workbooks().Open(options);
+}
+
+void TWorkBookSlots::Fault(TSaveStep AStep) const {
+    if (FSaveFault) FSaveFault(AStep);
+}
+
+bool TWorkBookSlots::OpenBoekjaarWorkBooks(int AIndex, TWorkBookProgress* AProgress) {
+    TVME* vme = FContext.ActiveVME();
+    TBoekjaar* year = FContext.ActiveBoekjaar();
+    if (!vme || !year || AIndex < 0 || AIndex > 2) return false;
+    struct TStep {
+        TWorkBook& Slot;
+        const char* Text;
+        TDataBaseFile Kind;
+    };
+    const TStep steps[] = {{FWB_MainData[size_t(AIndex)], "Opening Database...", dbMaindata},
+                           {FWB_RekeningOverzicht[size_t(AIndex)], "Opening RekeningOverzicht...", dbRekeningOverzicht},
+                           {FWB_BetalingsOverzicht[size_t(AIndex)], "Opening BetalingsOverzicht...",
+                            dbBetalingsOverzicht}};
+    try {
+        bool first = true;
+        for (const TStep& step : steps) {
+            if (!WorkBookIsOpen(FExcel, step.Slot.WB)) {
+                if (AProgress) AProgress->ShowText(QString::fromLatin1(step.Text));
+                const QString path = FFolders.GetFullDBPath(step.Kind, vme, year);
+                if (!QFileInfo::exists(path)) return false;
+                step.Slot.WB = OpenData(path);
+                step.Slot.DBPath = path;
+            }
+            if (!first && AProgress) AProgress->StepIt();
+            first = false;
+        }
+    } catch (const std::exception& e) {
+        // Readers must not run on a slot that failed to open, so the failure is answered.
+        Debug(QStringLiteral("Error opening VME Workbooks ") + QString::fromStdString(e.what()));
+        return false;
+    }
+    return true;
+}
+
+bool TWorkBookSlots::OpenLeveranciersWorkBook() {
+    const QString path = FFolders.GetFullDBPath(dbLeveranciers);
+    if (FileIsLocked(path)) return false;
+    int index = 0;
+    if (WorkBookIsOpenByName(FExcel, path, index)) {
+        FWB_Leveranciers.WB = FExcel.Workbooks().Item(index);
+        FWB_Leveranciers.DBPath = path;
+    } else {
+        FExcel.EnableEvents = false;
+        FExcel.DisplayAlerts = true;
+        try {
+            FWB_Leveranciers.WB = OpenData(path, true);
+            FWB_Leveranciers.DBPath = path;
+        } catch (const std::exception&) {
+            CloseWorkBookInAllExcelInstances(FExcel, path);
+            try {
+                FWB_Leveranciers.WB = OpenData(path);
+                FWB_Leveranciers.DBPath = path;
+            } catch (const std::exception& e) {
+                Debug(QStringLiteral("Database could not be opened ") + QString::fromStdString(e.what()));
+            }
+        }
+        FExcel.DisplayAlerts = false;
+        FExcel.EnableEvents = true;
+    }
+    return IsOpen(FWB_Leveranciers.WB);
+}
+
+int TWorkBookSlots::CloseWorkBook(Workbook& AWB) {
+    int result = -1;
+    const QString fullName = IsOpen(AWB) ? AWB.FullName() : QString();
+    // The handle itself identifies its slot first, so a path spelt in another letter case
+    // never leaves a slot holding a closed workbook.
+    auto matches = [&](const TWorkBook& ASlot, bool AIgnoreCase) {
+        if (SameDispatch(ASlot.WB, AWB)) return true;
+        if (fullName.isEmpty()) return false;
+        const QString slotPath = AIgnoreCase && IsOpen(ASlot.WB) ? ASlot.WB.FullName() : ASlot.DBPath;
+        return AIgnoreCase ? SameText(slotPath, fullName) : slotPath == fullName;
+    };
+    if (!FWB_Leveranciers.WB.IsNull() && matches(FWB_Leveranciers, true)) {
+        FWB_Leveranciers.WB = Workbook();
+        result = 0;
+    } else {
+        for (int k = 0; k < 3 && result < 0; ++k) {
+            TWorkBook* kinds[] = {&FWB_MainData[size_t(k)], &FWB_RekeningOverzicht[size_t(k)],
+                                  &FWB_BetalingsOverzicht[size_t(k)]};
+            for (int i = 0; i < 3; ++i) {
+                if (matches(*kinds[i], false)) {
+                    kinds[i]->WB = Workbook();
+                    result = 3 * k + i + 1;
+                    break;
+                }
+            }
+        }
+    }
+    if (IsOpen(AWB)) AWB.Close();
+    AWB = Workbook();
+    return result;
+}
+
+void TWorkBookSlots::ReOpenWorkBook(int AWorkBookID, const QString& ADBPath) {
+    TWorkBook* slot = SlotOfID(AWorkBookID);
+    if (!slot) return;
+    static const char* const names[] = {"MainData", "RekeningOverzicht", "BetalingsOverzicht"};
+    const bool suppliers = AWorkBookID == 0;
+    const int kind = suppliers ? -1 : (AWorkBookID - 1) % 3;
+    if (WorkBookIsOpen(FExcel, slot->WB)) {
+        Debug(QStringLiteral("Debug: Database ") +
+              (suppliers ? QStringLiteral("Leverancier") : QString::fromLatin1(names[kind])) +
+              QStringLiteral(" is open"));
+        return;
+    }
+    if (!SameText(slot->DBPath, ADBPath)) {
+        Debug(QStringLiteral("Error %1: Path inconsistency").arg(626 + kind));
+        return;
+    }
+    Fault(ssReopen);
+    slot->WB = OpenData(ADBPath, suppliers);
+    slot->DBPath = ADBPath;
+}
+
+void TWorkBookSlots::CloseSlot(TWorkBook& ASlot) {
+    if (IsOpen(ASlot.WB)) {
+        RemoveFromWorkBookList(ASlot.WB);
+        ASlot.WB.Close();
+    }
+    ASlot = TWorkBook();
+}
+
+void TWorkBookSlots::InitializeWorkBooks() {
+    for (size_t k = 0; k < 3; ++k) {
+        CloseSlot(FWB_BetalingsOverzicht[k]);
+        CloseSlot(FWB_RekeningOverzicht[k]);
+        CloseSlot(FWB_MainData[k]);
+    }
+}
+
+bool TWorkBookSlots::IsInWorkBookList(const Workbook& AWB) const {
+    return std::any_of(FWorkBookList.begin(), FWorkBookList.end(),
+                       [&](const Workbook& AEntry) { return SameDispatch(AEntry, AWB); });
+}
+
+void TWorkBookSlots::AddToWorkBookList(const Workbook& AWB) {
+    if (!AWB.IsNull() && !IsInWorkBookList(AWB)) FWorkBookList.push_back(AWB);
+}
+
+void TWorkBookSlots::RemoveFromWorkBookList(const Workbook& AWB) {
+    std::erase_if(FWorkBookList, [&](const Workbook& AEntry) { return SameDispatch(AEntry, AWB); });
+}
+
+int TWorkBookSlots::SaveWBToCloudFolder(Workbook& AWB, const QString& ADestination) {
+    const bool listed = IsInWorkBookList(AWB);
+    RemoveFromWorkBookList(AWB);
+    QString temp;
+    try {
+        Fault(ssTempCopy);
+        SaveCopyToTempFile(AWB, 0, temp, FTempDir);
+        if (temp.isEmpty())
+            throw EMervaloError(QStringLiteral("No temporary file is free; ") + ADestination +
+                                QStringLiteral(" was not saved."));
+        ReplaceFileFromCopy(temp, ADestination, FSaveFault);
+    } catch (...) {
+        if (!temp.isEmpty()) QFile::remove(temp);
+        if (listed) AddToWorkBookList(AWB);
+        throw;
+    }
+    QFile::remove(temp);
+    return CloseWorkBook(AWB);
+}
+
+QString TWorkBookSlots::GetWorkBookDisplayName(const QString& AFileName) {
+    QString name = FileNamePart(AFileName);
+    const qsizetype cut = name.lastIndexOf(u'_');
+    if (cut >= 0) {
+        const QString head = name.left(cut);
+        name = SameText(head, QStringLiteral("DB")) ? FileNamePart(AFileName) : head;
+    }
+    return QFileInfo(name).completeBaseName();
+}
+
+void TWorkBookSlots::MoveBoekjaarSlot(int AFrom, int ATo) {
+    if (AFrom < 0 || AFrom > 2 || ATo < 0 || ATo > 2 || AFrom == ATo) return;
+    std::array<TWorkBook, 3>* kinds[] = {&FWB_MainData, &FWB_RekeningOverzicht, &FWB_BetalingsOverzicht};
+    for (auto* kind : kinds) {
+        const Workbook& target = (*kind)[size_t(ATo)].WB;
+        if (IsOpen(target) && IsInWorkBookList(target))
+            throw EMervaloError(QStringLiteral("Workbook ") + (*kind)[size_t(ATo)].DBPath +
+                                QStringLiteral(" has unsaved changes."));
+    }
+    for (auto* kind : kinds) {
+        CloseSlot((*kind)[size_t(ATo)]);
+        (*kind)[size_t(ATo)] = (*kind)[size_t(AFrom)];
+        (*kind)[size_t(AFrom)] = TWorkBook();
+    }
+}
+
+void TWorkBookSlots::CloseBoekjaarSlot(int ASlot) {
+    if (ASlot < 0 || ASlot > 2) return;
+    CloseSlot(FWB_BetalingsOverzicht[size_t(ASlot)]);
+    CloseSlot(FWB_RekeningOverzicht[size_t(ASlot)]);
+    CloseSlot(FWB_MainData[size_t(ASlot)]);
+}
+
+#endif

@@ -1,0 +1,125 @@
+#pragma once
+#if __has_include("Unit_Excel.h")
+#include "Unit_DataFolders.h"
+#include "Unit_Excel.h"
+#include "Unit_ModelContext.h"
+
+#include <QString>
+#include <array>
+#include <functional>
+#include <vector>
+
+class TConfig;
+
+// One workbook slot: the open workbook and the file it was opened from. DBPath stays
+// when the workbook is closed, so the same file can be opened again.
+struct TWorkBook {
+    Workbook WB;
+    QString DBPath;
+};
+
+// Progress of a long step, as the progress dialog shows it; the defaults do nothing.
+class TWorkBookProgress {
+public:
+    virtual ~TWorkBookProgress() = default;
+    virtual void ShowText(const QString& AText) { (void)AText; }
+    virtual void StepIt() {}
+};
+
+// The steps of a save through a temporary copy, for tests that interrupt one.
+enum TSaveStep : uint8_t { ssTempCopy, ssStageCopy, ssRename, ssReopen };
+
+// The workbooks of the open association held open in the program's spreadsheet
+// application: the shared suppliers workbook and the three year workbooks of up to three
+// fiscal years (slot 0 the newest year, 1 the one before, 2 any older one), and the list
+// of workbooks modified since the last save. Table writers mark their workbook; the
+// central save and writers that save at once save through a temporary copy.
+//
+// Workbook IDs: 0 the suppliers workbook; 3k+1, 3k+2, 3k+3 the main-data, account-overview
+// and payment-overview workbook of slot k; -1 a workbook in no slot.
+class TWorkBookSlots : public TWorkbookWrites {
+public:
+    TWorkBookSlots(ExcelApplication& AExcel, const TConfig& AConfig, TModelContext& AContext);
+    ~TWorkBookSlots() override;
+    TWorkBookSlots(const TWorkBookSlots&) = delete;
+    TWorkBookSlots& operator=(const TWorkBookSlots&) = delete;
+
+    ExcelApplication& Excel() const { return FExcel; }
+    const TDataFolders& Folders() const { return FFolders; }
+    const QString& Password() const;
+
+    std::array<TWorkBook, 3> FWB_MainData;
+    std::array<TWorkBook, 3> FWB_RekeningOverzicht;
+    std::array<TWorkBook, 3> FWB_BetalingsOverzicht;
+    TWorkBook FWB_Leveranciers;
+
+    // The slot of a workbook ID, nullptr outside 0 to 9.
+    TWorkBook* SlotOfID(int AWorkBookID);
+
+    // Opens the three workbooks of the active year into slot AIndex (those already open
+    // stay). False when the active year has a file missing, or an open fails (the error
+    // goes to the debug output); the workbooks opened before stay open.
+    bool OpenBoekjaarWorkBooks(int AIndex, TWorkBookProgress* AProgress = nullptr);
+    // Opens the suppliers workbook into its slot (adopting one that is open already);
+    // false when the file is missing or locked or cannot be opened.
+    bool OpenLeveranciersWorkBook();
+    // Clears the slot of AWB, closes it without saving and clears AWB; the workbook ID.
+    int CloseWorkBook(Workbook& AWB);
+    // Opens ADBPath into the slot of the ID again. Nothing happens for an ID outside 0 to 9,
+    // a slot whose workbook is still open, or a slot of another file (debug output).
+    void ReOpenWorkBook(int AWorkBookID, const QString& ADBPath);
+    // Closes the year workbooks of every slot without saving and clears the slots; the
+    // suppliers slot stays.
+    void InitializeWorkBooks();
+
+    bool IsInWorkBookList(const Workbook& AWB) const;
+    void AddToWorkBookList(const Workbook& AWB);
+    void RemoveFromWorkBookList(const Workbook& AWB);
+    const std::vector<Workbook>& WorkBookList() const { return FWorkBookList; }
+    void ClearWorkBookList() { FWorkBookList.clear(); }
+
+    // Saves AWB into ADestination and closes it; the workbook ID for ReOpenWorkBook.
+    // A copy is saved to a temporary file, copied beside ADestination and flushed, and
+    // then renamed over ADestination in one step, all while AWB stays open; only then is
+    // AWB closed. When any step fails, ADestination is as it was, AWB stays open with its
+    // changes (and in the modified list when it was there) and the error is raised.
+    int SaveWBToCloudFolder(Workbook& AWB, const QString& ADestination);
+
+    // "DB_MainData" for a year file of the main data, "DB_VME" for "DB_VME.xlsx".
+    static QString GetWorkBookDisplayName(const QString& AFileName);
+
+    // The fiscal-years workbook: appends a year's row, or rewrites part of it (AKind 0 the
+    // whole row appended, 1 the period, 2 the provisional, 3 the definitive closing), and
+    // saves it at once. The workbook is closed afterwards, also when a step fails.
+    void DBBoekjaarAdd(TVME& AVME, TBoekjaar& ABoekjaar) override;
+    void UpdateDBBoekjaar(TVME* AVME, TBoekjaar& ABoekjaar, int AKind) override;
+    // Moves the year workbooks of slot AFrom into ATo (whose open workbooks are closed
+    // first; raises when one of them has unsaved changes) and clears AFrom.
+    void MoveBoekjaarSlot(int AFrom, int ATo) override;
+    void CloseBoekjaarSlot(int ASlot) override;
+
+    // Tests interrupt a save by raising from this hook, called before each step.
+    void SetSaveFaultHook(std::function<void(TSaveStep)> AHook) { FSaveFault = std::move(AHook); }
+    // The temporary folder of the copies (the system's when empty).
+    void SetTempDir(const QString& ADir) { FTempDir = ADir; }
+
+private:
+    Workbook OpenData(const QString& APath, bool ASuppliers = false);
+    void Fault(TSaveStep AStep) const;
+    void CloseSlot(TWorkBook& ASlot);
+
+    ExcelApplication& FExcel;
+    const TConfig& FConfig;
+    TModelContext& FContext;
+    TDataFolders FFolders;
+    std::vector<Workbook> FWorkBookList;
+    std::function<void(TSaveStep)> FSaveFault;
+    QString FTempDir;
+};
+
+// Replaces ADestination by a copy of ASource: the copy is written beside ADestination,
+// flushed to disk and renamed over it in one step. On failure ADestination is untouched
+// and no stray copy stays. AFault (may be empty) is called before the copy and the rename.
+void ReplaceFileFromCopy(const QString& ASource, const QString& ADestination,
+                         const std::function<void(TSaveStep)>& AFault = {});
+#endif

@@ -1,0 +1,219 @@
+#include "Unit_WorkBooks.h"
+#if __has_include("Unit_Excel.h")
+#include "Unit_Errors.h"
+#include "workbook_fixture.h"
+
+namespace {
+
+struct RecordingProgress : TWorkBookProgress {
+    QStringList Texts;
+    int Steps = 0;
+    void ShowText(const QString& AText) override { Texts.append(AText); }
+    void StepIt() override { ++Steps; }
+};
+
+class WorkBookSlotsTest : public WorkbookFixture {
+protected:
+    // A main-data file open in slot 0 with A1 changed from "old" to "new" and marked.
+    QString OpenChangedMainData() {
+        const QString path = DBFolder() + "/DB_MainData_x.xlsx";
+        MakeWorkbook(path, "old");
+        Slots.FWB_MainData[0] = {Excel.Workbooks().Open(path, Config->DataWorkbookPassword()), path};
+        Slots.FWB_MainData[0].WB.Worksheets(1).Cells(1, 1).SetValue(Variant("new"));
+        Slots.AddToWorkBookList(Slots.FWB_MainData[0].WB);
+        return path;
+    }
+    QStringList FilesIn(const QString& ADir) const {
+        return QDir(ADir).entryList(QDir::Files | QDir::Hidden);
+    }
+};
+
+} // namespace
+
+TEST(WorkBookNames, DisplayNamesDropDatesFolderAndExtension) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"DB_VME.xlsx", "DB_VME"},
+        {"/db/DB_Leveranciers.xlsx", "DB_Leveranciers"},
+        {"/db/VME/20250101-20251231/DB_MainData_2025010120251231.xlsx", "DB_MainData"},
+        {"C:\\db\\DB_RekeningOverzicht_2025010120251231.xlsx", "DB_RekeningOverzicht"},
+        {"Boekhouding.xlsx", "Boekhouding"},
+    };
+    for (const auto& [file, shown] : cases)
+        EXPECT_EQ(TWorkBookSlots::GetWorkBookDisplayName(file), shown) << file;
+}
+
+TEST_F(WorkBookSlotsTest, WorkBookIDsNameTheirSlots) {
+    EXPECT_EQ(Slots.SlotOfID(0), &Slots.FWB_Leveranciers);
+    EXPECT_EQ(Slots.SlotOfID(1), &Slots.FWB_MainData[0]);
+    EXPECT_EQ(Slots.SlotOfID(5), &Slots.FWB_RekeningOverzicht[1]);
+    EXPECT_EQ(Slots.SlotOfID(9), &Slots.FWB_BetalingsOverzicht[2]);
+    EXPECT_EQ(Slots.SlotOfID(10), nullptr);
+    EXPECT_EQ(Slots.SlotOfID(-1), nullptr);
+}
+
+TEST_F(WorkBookSlotsTest, ModifiedListHoldsEachWorkbookOnceInMarkingOrder) {
+    const Workbook a = Excel.Workbooks().Add();
+    const Workbook b = Excel.Workbooks().Add();
+    Slots.AddToWorkBookList(b);
+    Slots.AddToWorkBookList(a);
+    Slots.AddToWorkBookList(b);
+    ASSERT_EQ(Slots.WorkBookList().size(), 2u);
+    EXPECT_TRUE(SameDispatch(Slots.WorkBookList()[0], b));
+    EXPECT_TRUE(Slots.IsInWorkBookList(a));
+    Slots.RemoveFromWorkBookList(b);
+    EXPECT_FALSE(Slots.IsInWorkBookList(b));
+    EXPECT_EQ(Slots.WorkBookList().size(), 1u);
+}
+
+TEST_F(WorkBookSlotsTest, CloseAndReopenFollowTheSlotOfTheWorkbook) {
+    Workbook loose = Excel.Workbooks().Add();
+    EXPECT_EQ(Slots.CloseWorkBook(loose), -1);
+    EXPECT_TRUE(loose.IsNull());
+    Slots.ReOpenWorkBook(-1, "x");
+    EXPECT_EQ(Excel.Workbooks().Count(), 0);
+
+    const QString path = DBFolder() + "/DB_RekeningOverzicht_x.xlsx";
+    MakeWorkbook(path, "accounts");
+    Slots.FWB_RekeningOverzicht[1] = {Excel.Workbooks().Open(path, Config->DataWorkbookPassword()), path};
+    Workbook handle = Slots.FWB_RekeningOverzicht[1].WB;
+    EXPECT_EQ(Slots.CloseWorkBook(handle), 5);
+    EXPECT_TRUE(Slots.FWB_RekeningOverzicht[1].WB.IsNull());
+    EXPECT_EQ(Slots.FWB_RekeningOverzicht[1].DBPath, path);
+    EXPECT_FALSE(WorkBookIsOpen(Excel, handle));
+
+    Slots.ReOpenWorkBook(5, DBFolder() + "/other.xlsx");
+    EXPECT_EQ(CapturedDebug().value(0), "Error 627: Path inconsistency");
+    EXPECT_TRUE(Slots.FWB_RekeningOverzicht[1].WB.IsNull());
+    Slots.ReOpenWorkBook(5, path);
+    ASSERT_TRUE(WorkBookIsOpen(Excel, Slots.FWB_RekeningOverzicht[1].WB));
+    Slots.ReOpenWorkBook(5, path);
+    EXPECT_EQ(CapturedDebug().value(1), "Debug: Database RekeningOverzicht is open");
+    EXPECT_EQ(Excel.Workbooks().Count(), 1);
+}
+
+TEST_F(WorkBookSlotsTest, ClosedHandlesAreNotOpenAndNotFoundByName) {
+    const QString path = DBFolder() + "/DB_Leveranciers.xlsx";
+    MakeWorkbook(path, "suppliers");
+    int index = 42;
+    EXPECT_FALSE(WorkBookIsOpenByName(Excel, path, index));
+    EXPECT_EQ(index, 42) << "untouched while nothing is open";
+    Workbook book = Excel.Workbooks().Open(path, Config->DataWorkbookPassword());
+    Excel.Workbooks().Add();
+    EXPECT_TRUE(WorkBookIsOpenByName(Excel, "C:\\elders\\db_leveranciers.XLSX", index));
+    EXPECT_EQ(index, 1);
+    EXPECT_FALSE(WorkBookIsOpenByName(Excel, "DB_VME.xlsx", index));
+    EXPECT_EQ(index, -1);
+    const Workbook copy = book;
+    book.Close();
+    EXPECT_FALSE(WorkBookIsOpen(Excel, copy));
+    EXPECT_FALSE(WorkBookIsOpen(Excel, Workbook()));
+}
+
+TEST_F(WorkBookSlotsTest, SaveReplacesTheFileAndReopensIntoTheSlot) {
+    const QString path = OpenChangedMainData();
+    Workbook handle = Slots.FWB_MainData[0].WB;
+    const int id = Slots.SaveWBToCloudFolder(handle, path);
+    EXPECT_EQ(id, 1);
+    EXPECT_TRUE(Slots.WorkBookList().empty());
+    EXPECT_TRUE(Slots.FWB_MainData[0].WB.IsNull());
+    EXPECT_EQ(StoredA1(path), "new");
+    EXPECT_EQ(FilesIn(DBFolder()), QStringList{"DB_MainData_x.xlsx"});
+    EXPECT_TRUE(FilesIn(TempDir()).isEmpty());
+    Slots.ReOpenWorkBook(id, path);
+    EXPECT_EQ(Slots.FWB_MainData[0].WB.Worksheets(1).Cells(1, 1).Value().ToString(), "new");
+}
+
+TEST_F(WorkBookSlotsTest, AnInterruptedSaveKeepsTheOldFileAndTheOpenChanges) {
+    for (TSaveStep step : {ssTempCopy, ssStageCopy, ssRename}) {
+        SCOPED_TRACE(int(step));
+        const QString path = OpenChangedMainData();
+        const QByteArray before = ReadFile(path);
+        Slots.SetSaveFaultHook([step](TSaveStep AStep) {
+            if (AStep == step) throw EMervaloError("disk full");
+        });
+        Workbook handle = Slots.FWB_MainData[0].WB;
+        EXPECT_THROW(Slots.SaveWBToCloudFolder(handle, path), EMervaloError);
+        EXPECT_EQ(ReadFile(path), before);
+        ASSERT_TRUE(WorkBookIsOpen(Excel, Slots.FWB_MainData[0].WB));
+        EXPECT_EQ(Slots.FWB_MainData[0].WB.Worksheets(1).Cells(1, 1).Value().ToString(), "new");
+        EXPECT_TRUE(Slots.IsInWorkBookList(Slots.FWB_MainData[0].WB));
+        EXPECT_EQ(FilesIn(DBFolder()), QStringList{"DB_MainData_x.xlsx"}) << "no stray copy";
+        EXPECT_TRUE(FilesIn(TempDir()).isEmpty());
+
+        Slots.SetSaveFaultHook({});
+        Slots.InitializeWorkBooks();
+        Slots.ClearWorkBookList();
+    }
+}
+
+TEST_F(WorkBookSlotsTest, AFailedReopenLeavesTheNewFileWholeForTheNextTry) {
+    const QString path = OpenChangedMainData();
+    Slots.SetSaveFaultHook([](TSaveStep AStep) {
+        if (AStep == ssReopen) throw EMervaloError("cannot open");
+    });
+    Workbook handle = Slots.FWB_MainData[0].WB;
+    const int id = Slots.SaveWBToCloudFolder(handle, path);
+    EXPECT_THROW(Slots.ReOpenWorkBook(id, path), EMervaloError);
+    EXPECT_EQ(StoredA1(path), "new");
+    EXPECT_EQ(Slots.FWB_MainData[0].DBPath, path);
+    Slots.SetSaveFaultHook({});
+    Slots.ReOpenWorkBook(id, path);
+    EXPECT_TRUE(WorkBookIsOpen(Excel, Slots.FWB_MainData[0].WB));
+}
+
+TEST_F(WorkBookSlotsTest, YearWorkbooksOpenIntoTheirSlotOnce) {
+    TVME& vme = ActiveAssociation();
+    const TBoekjaar& year = *vme.ActiveBoekjaar();
+    for (TDataBaseFile kind : {dbMaindata, dbRekeningOverzicht, dbBetalingsOverzicht})
+        MakeWorkbook(Slots.Folders().GetFullDBPath(kind, &vme, &year), "year");
+    RecordingProgress progress;
+    ASSERT_TRUE(Slots.OpenBoekjaarWorkBooks(1, &progress));
+    EXPECT_EQ(progress.Texts, (QStringList{"Opening Database...", "Opening RekeningOverzicht...",
+                                           "Opening BetalingsOverzicht..."}));
+    EXPECT_EQ(progress.Steps, 2);
+    EXPECT_EQ(Slots.FWB_BetalingsOverzicht[1].DBPath, Slots.Folders().GetFullDBPath(dbBetalingsOverzicht, &vme, &year));
+    EXPECT_TRUE(WorkBookIsOpen(Excel, Slots.FWB_MainData[1].WB));
+
+    RecordingProgress again;
+    EXPECT_TRUE(Slots.OpenBoekjaarWorkBooks(1, &again));
+    EXPECT_TRUE(again.Texts.isEmpty());
+    EXPECT_EQ(Excel.Workbooks().Count(), 3);
+
+    Slots.InitializeWorkBooks();
+    EXPECT_EQ(Excel.Workbooks().Count(), 0);
+    EXPECT_EQ(Slots.FWB_MainData[1].DBPath, "");
+    QFile::remove(Slots.Folders().GetFullDBPath(dbBetalingsOverzicht, &vme, &year));
+    EXPECT_FALSE(Slots.OpenBoekjaarWorkBooks(0, nullptr));
+    EXPECT_TRUE(WorkBookIsOpen(Excel, Slots.FWB_RekeningOverzicht[0].WB)) << "opened before the gap, it stays";
+}
+
+TEST_F(WorkBookSlotsTest, SuppliersWorkbookOpensOnceAndNotWhenMissing) {
+    EXPECT_FALSE(Slots.OpenLeveranciersWorkBook());
+    const QString path = DBFolder() + "/DB_Leveranciers.xlsx";
+    MakeWorkbook(path, "suppliers");
+    ASSERT_TRUE(Slots.OpenLeveranciersWorkBook());
+    EXPECT_EQ(Slots.FWB_Leveranciers.DBPath, path);
+    EXPECT_TRUE(Excel.EnableEvents);
+    EXPECT_FALSE(Excel.DisplayAlerts);
+    Workbook handle = Slots.FWB_Leveranciers.WB;
+    EXPECT_EQ(Slots.CloseWorkBook(handle), 0);
+    EXPECT_TRUE(Slots.FWB_Leveranciers.WB.IsNull());
+}
+
+TEST_F(WorkBookSlotsTest, MovingASlotRefusesToDropUnsavedChanges) {
+    const QString path = OpenChangedMainData();
+    Slots.MoveBoekjaarSlot(0, 1);
+    EXPECT_TRUE(Slots.FWB_MainData[0].WB.IsNull());
+    EXPECT_EQ(Slots.FWB_MainData[1].DBPath, path);
+    const QString other = DBFolder() + "/DB_MainData_y.xlsx";
+    MakeWorkbook(other, "older");
+    Slots.FWB_MainData[0] = {Excel.Workbooks().Open(other, Config->DataWorkbookPassword()), other};
+    EXPECT_THROW(Slots.MoveBoekjaarSlot(0, 1), EMervaloError);
+    EXPECT_EQ(Slots.FWB_MainData[1].DBPath, path);
+    Slots.CloseBoekjaarSlot(1);
+    EXPECT_TRUE(Slots.WorkBookList().empty());
+    Slots.MoveBoekjaarSlot(0, 1);
+    EXPECT_EQ(Slots.FWB_MainData[1].DBPath, other);
+}
+
+#endif
