@@ -1,0 +1,272 @@
+#include "Unit_MainDataDB.h"
+
+#include "Unit_Dagboeken.h"
+#include "Unit_Errors.h"
+#include "Unit_Kavels.h"
+#include "Unit_KostKlassen.h"
+#include "Unit_ModelContext.h"
+#include "Unit_StrCompare.h"
+
+#include <QHash>
+
+namespace {
+
+const QString cRubrieken = QStringLiteral("Rubrieken");
+const QString cKavels = QStringLiteral("Kavels");
+const QString cVerkoop = QStringLiteral("Verkoop");
+constexpr int cKavelsBandColor = 5287936;
+constexpr int cKavelsFixedColumns = 6;
+constexpr int cKavelsHeaderRow = 4;
+const QString cKavelsOwnerNameFormula =
+    QStringLiteral("=IFERROR(VLOOKUP([@[Eigenaar ID]],tbl_Eigenaars[[Eigenaar ID]:[Naam]],2,FALSE),\"\")");
+
+uint32_t KeyOf(const TSheetValues& AValues, int ARow, int AColumn) {
+    return AValues.IsBlank(ARow, AColumn) ? 0 : static_cast<uint32_t>(AValues.Cell(ARow, AColumn).ToInteger());
+}
+
+// Appends the sale records of sheet "Verkoop" to the lots they name.
+void ReadVerkoopHistoriek(const TSheetValues& AValues, TKavels& AKavels) {
+    for (int row = 3; row <= AValues.RowCount(); ++row) {
+        const QString ids = AValues.Trimmed(row, 5);
+        if (ids.isEmpty()) {
+            continue;
+        }
+        for (const QString& id : ids.split(QLatin1Char('|'), Qt::SkipEmptyParts)) {
+            TKavel* kavel = AKavels.Kavel(id);
+            if (!kavel) {
+                throw EMervaloError(QStringLiteral("Error 410: Kavel ID [") + id +
+                                    QStringLiteral("] mismatch bij het inlezen van de kavel-gegevens"));
+            }
+            auto sale = std::make_unique<TVerkoopData>();
+            sale->SetLotNr(AValues.Integer(row, 1));
+            sale->SetVerkoperID(AValues.Text(row, 2));
+            sale->SetExID(AValues.Text(row, 3));
+            sale->SetVerkoopDatum(AValues.Date(row, 4));
+            sale->SetEindafrekening(AValues.Boolean(row, 6));
+            sale->SetDatumEindafrekening(AValues.Date(row, 7));
+            sale->SetExtraInfo(AValues.Text(row, 8));
+            kavel->VerkoopList().push_back(std::move(sale));
+        }
+    }
+}
+
+std::unique_ptr<TKostKlasse> ClassFromSheet(const TSheetValues& AValues, const QString& AName, int AColumn, bool AFixed) {
+    auto klasse = std::make_unique<TKostKlasse>(AName, KeyOf(AValues, 2, AColumn), AFixed);
+    klasse->SetCalculatedQuotiteit(KeyOf(AValues, 3, AColumn));
+    return klasse;
+}
+
+} // namespace
+
+QString KavelsClassSumFormula(const QString& AClass) {
+    return QStringLiteral("=SUM(tbl_Kavels[") + StructuredColumn(AClass) + QStringLiteral("])");
+}
+
+void LoadRubriekenFromDB(TRubrieken& ARubrieken, const Workbook& AWorkBook) {
+    const auto sheet = CheckedSheet(AWorkBook, cRubrieken);
+    if (!sheet) {
+        return;
+    }
+    const TSheetValues values(*sheet);
+    TRubrieken read;
+    for (int row = 3; row <= values.RowCount(); ++row) {
+        if (!values.IsBlank(row, 2)) {
+            read.Add(values.Text(row, 2));
+        }
+    }
+    if (read.FindIndex(QStringLiteral("Kavel")) < 0) {
+        read.Add(QStringLiteral("Kavel"));
+    }
+    ReplaceEntries(ARubrieken, read);
+}
+
+bool SaveRubriekenToWorkBook(const TRubrieken& ARubrieken, const Workbook& AWorkBook, TTableDBHooks& AHooks) {
+    const auto sheet = CheckedSheet(AWorkBook, cRubrieken, ErrorSavingPrefix(cRubrieken));
+    if (!sheet) {
+        return false;
+    }
+    const auto table = CheckedTable(*sheet, QStringLiteral("tbl_Rubrieken"), MissingTableText(QStringLiteral("tbl_Rubrieken")));
+    if (!table) {
+        return false;
+    }
+    DeleteDataBody(*table);
+    AHooks.ProgressStep();
+    VariantArray block(ARubrieken.Count(), 2);
+    for (int i = 0; i < ARubrieken.Count(); ++i) {
+        block(i + 1, 1) = Variant(i + 1);
+        block(i + 1, 2) = Variant(ARubrieken.Strings(i));
+    }
+    WriteTableBlock(*sheet, *table, 2, block);
+    AHooks.ProgressStep();
+    AHooks.AddToWorkBookList(AWorkBook);
+    return true;
+}
+
+void LoadKavelsFromDB(TModelContext& AContext, const Workbook& AWorkBook) {
+    const auto kavelSheet = CheckedSheet(AWorkBook, cKavels);
+    if (!kavelSheet) {
+        return;
+    }
+    const TSheetValues values(*kavelSheet);
+    const auto verkoopSheet = CheckedSheet(AWorkBook, cVerkoop);
+    if (!verkoopSheet) {
+        return;
+    }
+    const TSheetValues sales(*verkoopSheet);
+
+    QStringList classes;
+    for (int column = cKavelsFixedColumns + 1; column <= values.ColumnCount(); ++column) {
+        const QString name = values.Trimmed(cKavelsHeaderRow, column);
+        if (!name.isEmpty()) {
+            classes.append(name);
+        }
+    }
+    const int v = classes.size();
+
+    TKavels kavels;
+    for (int row = cKavelsHeaderRow + 1; row <= values.RowCount(); ++row) {
+        const QString id = values.Trimmed(row, 1);
+        if (id.isEmpty()) {
+            continue;
+        }
+        auto kavel = std::make_unique<TKavel>(id);
+        kavel->SetRubriek(values.Text(row, 2));
+        kavel->SetEigenaarID(values.Text(row, 3));
+        for (int column = cKavelsFixedColumns; column <= cKavelsFixedColumns + v; ++column) {
+            kavel->KostSleutels().push_back(KeyOf(values, row, column));
+        }
+        kavels.AddObject(id, std::move(kavel));
+    }
+    kavels.Sort();
+    ReadVerkoopHistoriek(sales, kavels);
+
+    TKostKlassen klassen;
+    klassen.AddKostKlasse(ClassFromSheet(values, cKostKlasseAlgemeen, cKavelsFixedColumns, true));
+    klassen.AddKostKlasse(std::make_unique<TKostKlasse>(cKostKlassePrive, 0, true));
+    for (int i = v - 1; i >= 0; --i) {
+        klassen.InsertObject(1, classes[i], ClassFromSheet(values, classes[i], cKavelsFixedColumns + 1 + i, false));
+    }
+
+    ReplaceEntries(AContext.Kavels(), kavels);
+    AContext.Kavels().VarKostKlasse() = classes;
+    ReplaceEntries(AContext.KostKlassen(), klassen);
+}
+
+bool SaveKavelsToWorkBook(TModelContext& AContext, const Workbook& AWorkBook, TTableDBHooks& AHooks) {
+    const auto sheet = CheckedSheet(AWorkBook, cKavels, ErrorSavingPrefix(cKavels));
+    if (!sheet) {
+        return false;
+    }
+    const auto table = CheckedTable(*sheet, QStringLiteral("tbl_Kavels"), MissingTableText(QStringLiteral("tbl_Kavels")));
+    if (!table) {
+        return false;
+    }
+    const TKavels& kavels = AContext.Kavels();
+    const TKostKlassen& klassen = AContext.KostKlassen();
+    const QStringList& classes = kavels.VarKostKlasse();
+    const int v = classes.size();
+    const int lastColumn = cKavelsFixedColumns + v;
+
+    DeleteDataBody(*table);
+    while (table->ListColumns().Count() > cKavelsFixedColumns) {
+        const int last = table->ListColumns().Count();
+        table->ListColumns().Item(last).Delete();
+        sheet->Columns(last).Delete();
+    }
+    if (v > 0) {
+        for (const QString& name : classes) {
+            table->ListColumns().Add().SetName(name);
+        }
+        sheet->Range(cKavelsHeaderRow, cKavelsFixedColumns + 1, cKavelsHeaderRow, lastColumn)
+            .Interior()
+            .SetColor(cKavelsBandColor);
+        const Range band = sheet->Range(1, cKavelsFixedColumns, 1, lastColumn);
+        band.Merge();
+        band.Interior().SetColor(cKavelsBandColor);
+    }
+
+    VariantArray quotiteiten(1, v + 1);
+    for (int i = 0; i <= v; ++i) {
+        quotiteiten(1, i + 1) = IntegerOrBlank(klassen.KostKlasse(i)->Quotiteit());
+    }
+    sheet->Range(2, cKavelsFixedColumns, 2, lastColumn).SetValues(quotiteiten);
+    AHooks.ProgressStep();
+
+    VariantArray block(kavels.Count(), lastColumn);
+    for (int r = 0; r < kavels.Count(); ++r) {
+        const TKavel& kavel = *kavels.KavelIndex(r);
+        block(r + 1, 1) = Variant(kavel.KavelID());
+        block(r + 1, 2) = Variant(kavel.Rubriek());
+        block(r + 1, 3) = Variant(kavel.EigenaarID());
+        block(r + 1, 5) = DateOrBlank(kavel.AankoopDatum());
+        for (int i = 0; i <= v; ++i) {
+            block(r + 1, cKavelsFixedColumns + i) = IntegerOrBlank(kavel.KostSleutel(i));
+        }
+    }
+    WriteTableBlock(*sheet, *table, cKavelsHeaderRow, block);
+    AHooks.ProgressStep();
+
+    if (v > 0) {
+        VariantArray sums(1, v);
+        for (int i = 0; i < v; ++i) {
+            sums(1, i + 1) = Variant(KavelsClassSumFormula(classes[i]));
+        }
+        sheet->Range(3, cKavelsFixedColumns + 1, 3, lastColumn).SetFormulas(sums);
+    }
+    SetColumnFormula(*table, 4, cKavelsOwnerNameFormula);
+
+    SaveKavelVerkoopData(kavels, AWorkBook, AHooks);
+    AHooks.AddToWorkBookList(AWorkBook);
+    return true;
+}
+
+int SaveKavelVerkoopData(const TKavels& AKavels, const Workbook& AWorkBook, TTableDBHooks& AHooks) {
+    const Sheets sheets = AWorkBook.Worksheets();
+    if (!sheets.Exists(cVerkoop) || sheets.Item(cVerkoop).Name() != cVerkoop) {
+        throw EMervaloError(QStringLiteral("Error 261: Active sheet error in excel"));
+    }
+    const Worksheet sheet = sheets.Item(cVerkoop);
+    const auto table = CheckedTable(sheet, QStringLiteral("tbl_VerkoopHistoriek"),
+                                    MissingTableText(QStringLiteral("tbl_Verkoophistoriek")));
+    if (!table) {
+        return 0;
+    }
+    DeleteDataBody(*table);
+
+    struct TSaleRow {
+        const TVerkoopData* First;
+        QString Kavels;
+    };
+    std::vector<TSaleRow> rows;
+    QHash<QString, size_t> rowOfLotNr;
+    for (int k = 0; k < AKavels.Count(); ++k) {
+        const TKavel& kavel = *AKavels.KavelIndex(k);
+        for (const auto& sale : kavel.VerkoopList()) {
+            const QString lotNr = QString::number(sale->LotNr());
+            const auto found = rowOfLotNr.constFind(lotNr);
+            if (found == rowOfLotNr.constEnd()) {
+                rowOfLotNr.insert(lotNr, rows.size());
+                rows.push_back(TSaleRow{sale.get(), kavel.KavelID()});
+            } else {
+                rows[*found].Kavels += QLatin1Char('|') + kavel.KavelID();
+            }
+        }
+    }
+
+    VariantArray block(int(rows.size()), 8);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const int r = int(i) + 1;
+        const TVerkoopData& sale = *rows[i].First;
+        block(r, 1) = Variant(sale.LotNr());
+        block(r, 2) = Variant(sale.VerkoperID());
+        block(r, 3) = Variant(sale.ExID());
+        block(r, 4) = DateValue(sale.VerkoopDatum());
+        block(r, 5) = Variant(rows[i].Kavels);
+        block(r, 6) = Variant(sale.Eindafrekening());
+        block(r, 7) = DateValue(sale.DatumEindafrekening());
+        block(r, 8) = Variant(sale.ExtraInfo());
+    }
+    WriteTableBlock(sheet, *table, 2, block);
+    AHooks.AddToWorkBookList(AWorkBook);
+    return 1;
+}

@@ -1,0 +1,493 @@
+#include "Unit_MainDataEigenaarsDB.h"
+
+#include "Unit_Eigenaars.h"
+#include "Unit_Errors.h"
+#include "Unit_ModelContext.h"
+#include "Unit_StrCompare.h"
+
+#include <algorithm>
+
+namespace {
+
+const QString cEigenaars = QStringLiteral("Eigenaars");
+const QString cAfrekening = QStringLiteral("Afrekening");
+const QString cOpvraging = QStringLiteral("Opvraging");
+constexpr int cFixedColumns = 45;
+constexpr int cGroupColumns = 5;
+constexpr int cBandColor = 15649503;
+
+[[noreturn]] void RaiseUnknownRow(int ANumber, const QString& AID, TTableDBHooks* AHooks) {
+    if (AHooks) {
+        AHooks->CloseProgress();
+    }
+    throw EMervaloError(QStringLiteral("Error %1: Eigenaar ID ").arg(ANumber) + AID +
+                        QStringLiteral(" kan niet gevonden worden"));
+}
+
+// The owner of a settlement or call row; nil for a former owner, whose row is skipped.
+TEigenaar* OwnerOfRow(const TEigenaars& AEigenaars, const QString& AID, int AErrorNumber, TTableDBHooks* AHooks) {
+    if (TEigenaar* owner = AEigenaars.Owner(AID)) {
+        return owner;
+    }
+    if (AEigenaars.ObsoleteEigenaars().FindIndex(AID) >= 0) {
+        return nullptr;
+    }
+    RaiseUnknownRow(AErrorNumber, AID, AHooks);
+}
+
+std::unique_ptr<TEigenaar> OwnerFromRow(const TSheetValues& AValues, int ARow, int AGroups) {
+    auto owner = std::make_unique<TEigenaar>(AValues.Text(ARow, 1));
+    TEigenaar& e = *owner;
+    e.SetTitel(AValues.Text(ARow, 2));
+    e.SetNrBus(AValues.Text(ARow, 3));
+    e.SetLasthebber(AValues.Text(ARow, 4));
+    e.SetStraat(AValues.Text(ARow, 5));
+    e.SetNr(AValues.Text(ARow, 6));
+    e.SetBus(AValues.Text(ARow, 7));
+    e.SetPostCode(AValues.Text(ARow, 8));
+    e.SetWoonplaats(AValues.Text(ARow, 9));
+    e.SetLandID(AValues.Text(ARow, 10));
+    e.SetLand(AValues.Text(ARow, 11));
+    e.SetBriefhoofd(AValues.Text(ARow, 12));
+    for (int k = 1; k <= 5; ++k) {
+        e.SetTelInfo(k, AValues.Text(ARow, 11 + 2 * k));
+        e.SetTelNummer(k, AValues.Text(ARow, 12 + 2 * k));
+        e.SetMailInfo(k, AValues.Text(ARow, 21 + 2 * k));
+        e.SetMailAddress(k, AValues.Text(ARow, 22 + 2 * k));
+        e.SetRekeningNummer(k, AValues.Text(ARow, 32 + k));
+    }
+    e.SetMededeling(AValues.Text(ARow, 38));
+    e.SetUitnodigingAV(AValues.Text(ARow, 39));
+    e.SetCommunicatie(AValues.Text(ARow, 40));
+    e.SetExtraInfo(AValues.Text(ARow, 41));
+    e.SetTarvoRef(AValues.Text(ARow, 42));
+    e.SetEigenaarVan(AValues.Date(ARow, 43));
+    e.SetEigenaarTot(AValues.Date(ARow, 44));
+    e.SetIsObsolete(AValues.Boolean(ARow, 45));
+    for (int k = 0; k < AGroups; ++k) {
+        const int first = cFixedColumns + 1 + cGroupColumns * k;
+        QString joined;
+        for (int c = first; c < first + cGroupColumns; ++c) {
+            joined += AValues.Trimmed(ARow, c);
+        }
+        if (joined.isEmpty()) {
+            continue;
+        }
+        auto bewoner = std::make_unique<TBewoner>();
+        bewoner->SetNaam(AValues.Text(ARow, first));
+        bewoner->SetHoedanigheid(AValues.Text(ARow, first + 1));
+        bewoner->SetTelefoon(AValues.Text(ARow, first + 2));
+        bewoner->SetMobiel(AValues.Text(ARow, first + 3));
+        bewoner->SetMail(AValues.Text(ARow, first + 4));
+        e.Bewoners().push_back(std::move(bewoner));
+    }
+    return owner;
+}
+
+void FillOwnerRow(VariantArray& ABlock, int ARow, const TEigenaar& E) {
+    const QString texts[] = {E.ID(), E.Titel(), E.NrBus(), E.Lasthebber(), E.Straat(), E.Nr(), E.Bus(),
+                             E.PostCode(), E.Woonplaats(), E.LandID(), E.Land(), E.Briefhoofd()};
+    for (int c = 0; c < 12; ++c) {
+        ABlock(ARow, c + 1) = Variant(texts[c]);
+    }
+    for (int k = 1; k <= 5; ++k) {
+        ABlock(ARow, 11 + 2 * k) = Variant(E.TelInfo(k));
+        ABlock(ARow, 12 + 2 * k) = Variant(E.TelNummer(k));
+        ABlock(ARow, 21 + 2 * k) = Variant(E.MailInfo(k));
+        ABlock(ARow, 22 + 2 * k) = Variant(E.MailAddress(k));
+        ABlock(ARow, 32 + k) = Variant(E.RekeningNummer(k));
+    }
+    ABlock(ARow, 38) = Variant(E.Mededeling());
+    ABlock(ARow, 39) = Variant(E.UitnodigingAV());
+    ABlock(ARow, 40) = Variant(E.Communicatie());
+    ABlock(ARow, 41) = Variant(E.ExtraInfo());
+    ABlock(ARow, 42) = Variant(E.TarvoRef());
+    ABlock(ARow, 43) = DateOrBlank(E.EigenaarVan());
+    ABlock(ARow, 44) = DateOrBlank(E.EigenaarTot());
+    ABlock(ARow, 45) = Variant(E.IsObsolete());
+    int first = cFixedColumns + 1;
+    for (const auto& b : E.Bewoners()) {
+        ABlock(ARow, first) = Variant(b->Naam());
+        ABlock(ARow, first + 1) = Variant(b->Hoedanigheid());
+        ABlock(ARow, first + 2) = Variant(b->Telefoon());
+        ABlock(ARow, first + 3) = Variant(b->Mobiel());
+        ABlock(ARow, first + 4) = Variant(b->Mail());
+        first += cGroupColumns;
+    }
+}
+
+// Adds the occupant groups AFrom .. ATo at the table's right end with their band in row 2.
+void AddOccupantGroups(const Worksheet& ASheet, const ListObject& ATable, int AFrom, int ATo) {
+    static const char* const headers[cGroupColumns] = {"Naam", "Hoedanigheid", "Telefoon", "Mobiel", "Mail"};
+    const double width = ASheet.Columns(42).ColumnWidth();
+    for (int k = AFrom; k <= ATo; ++k) {
+        for (const char* header : headers) {
+            ATable.ListColumns().Add().SetName(QLatin1String(header) + QString::number(k));
+        }
+        const int first = cFixedColumns + 1 + cGroupColumns * (k - 1);
+        const Range band = ASheet.Range(2, first, 2, first + cGroupColumns - 1);
+        for (int c = first; c < first + cGroupColumns; ++c) {
+            ASheet.Columns(c).SetColumnWidth(width);
+        }
+        band.Interior().SetColor(cBandColor);
+        ASheet.Cells(2, first).SetValue(Variant(QStringLiteral("Andere[%1]").arg(k)));
+        band.Merge();
+    }
+}
+
+// The data-body row that carries AID in column 1: the owner's own position when it does,
+// otherwise the first row that does; 0 when none.
+int RowOfOwner(const ListObject& ATable, int AIndex, const QString& AID) {
+    if (!ATable.HasDataBody()) {
+        return 0;
+    }
+    const Range ids = ATable.ListColumns().Item(1).DataBodyRange();
+    const VariantArray values = ids.Values();
+    const int expected = AIndex + 1;
+    if (expected <= values.RowCount() && SameText(values(expected, 1).ToString(), AID)) {
+        return expected;
+    }
+    for (int r = 1; r <= values.RowCount(); ++r) {
+        if (SameText(values(r, 1).ToString(), AID)) {
+            return r;
+        }
+    }
+    return 0;
+}
+
+std::optional<ListObject> TableFor(const Workbook& AWorkBook, const QString& ASheet, const QString& ATable,
+                                   std::optional<Worksheet>& ASheetOut) {
+    ASheetOut = CheckedSheet(AWorkBook, ASheet);
+    if (!ASheetOut) {
+        return std::nullopt;
+    }
+    return CheckedTable(*ASheetOut, ATable, MissingTableText(ATable));
+}
+
+} // namespace
+
+void LoadEigenaarsFromDB(TEigenaars& AEigenaars, const Workbook& AWorkBook, TTableDBHooks* AHooks) {
+    const auto sheet = CheckedSheet(AWorkBook, cEigenaars);
+    if (!sheet) {
+        return;
+    }
+    const TSheetValues values(*sheet);
+    const int extra = values.ColumnCount() - cFixedColumns;
+    if (extra % cGroupColumns != 0) {
+        throw EMervaloError(QStringLiteral("DEBUG - ERROR ZQK-002"));
+    }
+    const int groups = std::max(0, extra / cGroupColumns);
+
+    TEigenaars read;
+    for (int row = 4; row <= values.RowCount(); ++row) {
+        if (values.IsBlank(row, 1)) {
+            continue;
+        }
+        std::unique_ptr<TEigenaar> owner = OwnerFromRow(values, row, groups);
+        const QString id = owner->ID();
+        if (owner->IsObsolete()) {
+            read.ObsoleteEigenaars().AddObject(id, std::move(owner));
+        } else {
+            read.AddObject(id, std::move(owner));
+        }
+    }
+    read.SetGarantieFondsDefinedInDB(AEigenaars.GarantieFondsDefinedInDB());
+    LoadAfrekeningFromDB(read, AWorkBook, AHooks);
+    LoadOpvragingFromDB(read, AWorkBook, AHooks);
+
+    ReplaceEntries(AEigenaars, read);
+    ReplaceEntries(AEigenaars.ObsoleteEigenaars(), read.ObsoleteEigenaars());
+    AEigenaars.SetGarantieFondsDefinedInDB(read.GarantieFondsDefinedInDB());
+}
+
+void LoadAfrekeningFromDB(TEigenaars& AEigenaars, const Workbook& AWorkBook, TTableDBHooks* AHooks) {
+    const auto sheet = CheckedSheet(AWorkBook, cAfrekening);
+    if (!sheet) {
+        return;
+    }
+    const TSheetValues values(*sheet);
+    std::vector<std::pair<TEigenaar*, TAfrekening>> read;
+    for (int row = 3; row <= values.RowCount(); ++row) {
+        if (values.IsBlank(row, 1)) {
+            continue;
+        }
+        TEigenaar* owner = OwnerOfRow(AEigenaars, values.Text(row, 1), 627, AHooks);
+        if (!owner) {
+            continue;
+        }
+        TAfrekening a;
+        a.SetDatum(0);
+        if (!values.IsBlank(row, 3)) {
+            a.SetVolgNr(values.Integer(row, 3));
+            a.SetDatum(values.Date(row, 4));
+            a.SetBijdrage(values.Amount(row, 5));
+            a.SetKost(values.Amount(row, 6));
+            a.SetOpvraging(values.Amount(row, 8));
+            a.SetInfo(values.Text(row, 10));
+            a.SetPDFFile(values.Text(row, 11));
+            a.SetMailNr(values.Integer(row, 12));
+            a.SetMailDate(values.Date(row, 13));
+        }
+        read.emplace_back(owner, a);
+    }
+    for (auto& [owner, a] : read) {
+        owner->Afrekening() = a;
+    }
+}
+
+void LoadOpvragingFromDB(TEigenaars& AEigenaars, const Workbook& AWorkBook, TTableDBHooks* AHooks) {
+    const auto sheet = CheckedSheet(AWorkBook, cOpvraging);
+    if (!sheet) {
+        return;
+    }
+    const TSheetValues values(*sheet);
+    const bool withFund = values.ColumnCount() == 10;
+    const int f = withFund ? 4 : 3;
+    struct TRead {
+        TEigenaar* Owner;
+        Currency Fund;
+        TOpvraging Call;
+    };
+    std::vector<TRead> read;
+    for (int row = 3; row <= values.RowCount(); ++row) {
+        if (values.IsBlank(row, 1)) {
+            continue;
+        }
+        TEigenaar* owner = OwnerOfRow(AEigenaars, values.Text(row, 1), 629, AHooks);
+        if (!owner) {
+            continue;
+        }
+        TRead r{owner, Currency(), TOpvraging()};
+        r.Call.SetBetaalDatum(0);
+        if (!values.IsBlank(row, 3)) {
+            if (withFund) {
+                r.Fund = values.Amount(row, 3);
+            }
+            r.Call.SetOpvraging(values.Amount(row, f));
+            r.Call.SetVoldaan(values.Boolean(row, f + 1));
+            r.Call.SetBetaalDatum(values.Date(row, f + 2));
+            r.Call.SetReferentie(values.Text(row, f + 3));
+            r.Call.SetMededeling(values.Text(row, f + 4));
+            r.Call.SetDocNr(values.Integer(row, f + 5));
+            r.Call.SetInfo(values.Text(row, f + 6));
+        }
+        read.push_back(r);
+    }
+    AEigenaars.SetGarantieFondsDefinedInDB(withFund);
+    for (TRead& r : read) {
+        r.Owner->SetGarantieFonds(r.Fund);
+        r.Owner->Opvraging() = r.Call;
+    }
+}
+
+bool SaveEigenaarsToWorkBook(TEigenaars& AEigenaars, const Workbook& AWorkBook, TTableDBHooks& AHooks) {
+    const auto sheet = CheckedSheet(AWorkBook, cEigenaars);
+    if (!sheet) {
+        return false;
+    }
+    AEigenaars.SortEigenaars();
+    const auto table = CheckedTable(*sheet, QStringLiteral("tbl_Eigenaars"), MissingTableText(QStringLiteral("tbl_Eigenaars")));
+    if (!table) {
+        return false;
+    }
+    DeleteDataBody(*table);
+    AHooks.ProgressStep();
+
+    const auto& obsolete = AEigenaars.ObsoleteEigenaars();
+    size_t groupsNeeded = 0;
+    for (int i = 0; i < AEigenaars.Count(); ++i) {
+        groupsNeeded = std::max(groupsNeeded, AEigenaars.Eigenaar(i)->Bewoners().size());
+    }
+    for (int i = 0; i < obsolete.Count(); ++i) {
+        groupsNeeded = std::max(groupsNeeded, obsolete.Objects(i)->Bewoners().size());
+    }
+    const int extra = table->ListColumns().Count() - cFixedColumns;
+    if (extra < 0 || extra % cGroupColumns != 0) {
+        throw EMervaloError(QStringLiteral("Error ZQK-001 - reading database"));
+    }
+    AddOccupantGroups(*sheet, *table, extra / cGroupColumns + 1, int(groupsNeeded));
+
+    const int columns = table->ListColumns().Count();
+    VariantArray block(AEigenaars.Count() + obsolete.Count(), columns);
+    int row = 1;
+    for (int i = 0; i < AEigenaars.Count(); ++i) {
+        FillOwnerRow(block, row++, *AEigenaars.Eigenaar(i));
+    }
+    for (int i = 0; i < obsolete.Count(); ++i) {
+        FillOwnerRow(block, row++, *obsolete.Objects(i));
+    }
+    AHooks.ProgressStep();
+    WriteTableBlock(*sheet, *table, 3, block);
+    AHooks.AddToWorkBookList(AWorkBook);
+    return true;
+}
+
+bool SaveAfrekeningToWorkBook(const TEigenaars& AEigenaars, const Workbook& AWorkBook, TTableDBHooks& AHooks) {
+    std::optional<Worksheet> sheet;
+    const auto table = TableFor(AWorkBook, cAfrekening, QStringLiteral("tbl_Afrekening"), sheet);
+    if (!table) {
+        return false;
+    }
+    DeleteDataBody(*table);
+    AHooks.ProgressStep();
+    VariantArray block(AEigenaars.Count(), 13);
+    for (int i = 0; i < AEigenaars.Count(); ++i) {
+        const TEigenaar& e = *AEigenaars.Eigenaar(i);
+        const TAfrekening& a = e.Afrekening();
+        const int r = i + 1;
+        block(r, 1) = Variant(e.ID());
+        block(r, 3) = Variant(a.VolgNr());
+        const bool made = a.VolgNr() > 0;
+        for (int c : {4, 5, 6, 8, 10, 11, 12, 13}) {
+            block(r, c) = BlankText();
+        }
+        if (made) {
+            block(r, 4) = DateValue(a.Datum());
+            block(r, 5) = Variant(a.Bijdrage());
+            block(r, 6) = Variant(a.Kost());
+            block(r, 8) = Variant(a.Opvraging());
+            block(r, 10) = Variant(a.Info());
+            block(r, 11) = Variant(a.PDFFile());
+            block(r, 12) = Variant(a.MailNr());
+            block(r, 13) = DateValue(a.MailDate());
+        }
+    }
+    WriteTableBlock(*sheet, *table, 2, block);
+    SetColumnFormula(*table, 2, cAfrekeningOwnerNameFormula);
+    SetColumnFormula(*table, 7, QStringLiteral("=[@Bijdrage] - [@Kost]"));
+    // Each row's own balance: the call of that row, not the whole column.
+    SetColumnFormula(*table, 9, QStringLiteral("=[@Bijdrage] - [@Kost] - [@Opvraging]"));
+    AHooks.ProgressStep();
+    AHooks.AddToWorkBookList(AWorkBook);
+    return true;
+}
+
+bool SaveOpvragingToWorkBook(const TEigenaars& AEigenaars, const Workbook& AWorkBook, TTableDBHooks& AHooks) {
+    std::optional<Worksheet> sheet;
+    const auto table = TableFor(AWorkBook, cOpvraging, QStringLiteral("tbl_Opvraging"), sheet);
+    if (!table) {
+        return false;
+    }
+    DeleteDataBody(*table);
+    AHooks.ProgressStep();
+    const int s = AEigenaars.GarantieFondsDefinedInDB() ? 1 : 0;
+    VariantArray block(AEigenaars.Count(), 9 + s);
+    for (int i = 0; i < AEigenaars.Count(); ++i) {
+        const TEigenaar& e = *AEigenaars.Eigenaar(i);
+        const TOpvraging& o = e.Opvraging();
+        const int r = i + 1;
+        block(r, 1) = Variant(e.ID());
+        if (s) {
+            block(r, 3) = Variant(e.GarantieFonds());
+        }
+        block(r, 3 + s) = Variant(o.Opvraging());
+        if (o.Opvraging() != Currency()) {
+            block(r, 4 + s) = Variant(o.Voldaan());
+            block(r, 5 + s) = o.Voldaan() ? DateValue(o.BetaalDatum()) : BlankText();
+            block(r, 6 + s) = Variant(o.Referentie());
+            block(r, 7 + s) = Variant(o.Mededeling());
+            block(r, 8 + s) = Variant(o.DocNr());
+            block(r, 9 + s) = Variant(o.Info());
+        } else {
+            block(r, 4 + s) = Variant(true);
+            for (int c = 5; c <= 9; ++c) {
+                block(r, c + s) = BlankText();
+            }
+        }
+    }
+    WriteTableBlock(*sheet, *table, 2, block);
+    SetColumnFormula(*table, 2, cAfrekeningOwnerNameFormula);
+    AHooks.ProgressStep();
+    AHooks.AddToWorkBookList(AWorkBook);
+    return true;
+}
+
+int UpdateAfrekeningInWorkBook(const TEigenaars& AEigenaars, const TEigenaar& AEigenaar, const Workbook& AWorkBook,
+                               TTableDBHooks& AHooks) {
+    const auto sheet = CheckedSheet(AWorkBook, cAfrekening);
+    if (!sheet) {
+        return -1;
+    }
+    const ListObject table = sheet->ListObjects().Item(QStringLiteral("tbl_Afrekening"));
+    const int index = AEigenaars.FindIndex(AEigenaar.ID());
+    if (index < 0) {
+        throw EMervaloError(QStringLiteral("Error 267: Eigenaar ") + AEigenaar.ID() + QStringLiteral(" non existant!"));
+    }
+    const int r = RowOfOwner(table, index, AEigenaar.ID());
+    if (r == 0) {
+        return -1;
+    }
+    const TAfrekening& a = AEigenaar.Afrekening();
+    const Range body = table.DataBodyRange();
+    VariantArray first(1, 4);
+    first(1, 1) = Variant(a.VolgNr());
+    first(1, 2) = DateValue(a.Datum());
+    first(1, 3) = Variant(a.Bijdrage());
+    first(1, 4) = Variant(a.Kost());
+    body.Cells(r, 3).Resize(1, 4).SetValues(first);
+    body.Cells(r, 8).SetValue(Variant(a.Opvraging()));
+    VariantArray last(1, 4);
+    last(1, 1) = Variant(a.Info());
+    last(1, 2) = Variant(a.PDFFile());
+    last(1, 3) = Variant(a.MailNr());
+    last(1, 4) = DateValue(a.MailDate());
+    body.Cells(r, 10).Resize(1, 4).SetValues(last);
+    AHooks.AddToWorkBookList(AWorkBook);
+    return 1;
+}
+
+int UpdateOpvragingInWorkBook(const TEigenaars& AEigenaars, const TEigenaar& AEigenaar, const Workbook& AWorkBook,
+                              TTableDBHooks& AHooks) {
+    const auto sheet = CheckedSheet(AWorkBook, cOpvraging);
+    if (!sheet) {
+        return -1;
+    }
+    const ListObject table = sheet->ListObjects().Item(QStringLiteral("tbl_Opvraging"));
+    const int index = AEigenaars.FindIndex(AEigenaar.ID());
+    if (index < 0) {
+        throw EMervaloError(QStringLiteral("Error 371: Eigenaar ") + AEigenaar.ID() + QStringLiteral(" non existant!"));
+    }
+    const int r = RowOfOwner(table, index, AEigenaar.ID());
+    if (r == 0) {
+        return -1;
+    }
+    const int s = AEigenaars.GarantieFondsDefinedInDB() ? 1 : 0;
+    const TOpvraging& o = AEigenaar.Opvraging();
+    VariantArray cells(1, 6);
+    cells(1, 1) = Variant(o.Voldaan());
+    cells(1, 2) = DateValue(o.BetaalDatum());
+    cells(1, 3) = Variant(o.Referentie());
+    cells(1, 4) = Variant(o.Mededeling());
+    cells(1, 5) = Variant(o.DocNr());
+    cells(1, 6) = Variant(o.Info());
+    table.DataBodyRange().Cells(r, 4 + s).Resize(1, 6).SetValues(cells);
+    AHooks.AddToWorkBookList(AWorkBook);
+    return 1;
+}
+
+int UpdateOpvragingen(TModelContext& AContext) {
+    const TEigenaars& eigenaars = AContext.Eigenaars();
+    int count = 0;
+    for (int i = 0; i < eigenaars.Count(); ++i) {
+        TEigenaar& e = *eigenaars.Eigenaar(i);
+        TOpvraging& call = e.Opvraging();
+        if (call.Opvraging() == Currency() || call.Voldaan()) {
+            continue;
+        }
+        for (const auto& line : e.BetalingsOverzicht()) {
+            if (line->Dagboek() && line->Dagboek()->Dagboek() == QLatin1String("ZICHT") &&
+                line->TypeVerrichting() == tBankImport && line->Afpunting() == 0 && line->Bedrag() == -call.Opvraging()) {
+                call.SetVoldaan(true);
+                call.SetBetaalDatum(line->Datum());
+                call.SetReferentie(line->Referentie());
+                call.SetDocNr(line->DocNr());
+                ++count;
+                break;
+            }
+        }
+    }
+    if (count > 0) {
+        AContext.SetSaveOptions({soOpvraging});
+    }
+    return count;
+}

@@ -1,0 +1,39 @@
+#pragma once
+#include "Unit_TableDB.h"
+
+class TEigenaar;
+class TEigenaars;
+class TModelContext;
+
+// The owners, their settlements and their calls for funds in the main-data workbook.
+// The readers fill the register only when every table they read was read in full.
+
+// Sheet "Eigenaars", then the settlements and the calls for funds of the same workbook.
+// Whether the reserve-fund column exists is then GarantieFondsDefinedInDB of the list
+// (the window enables its reserve-fund menu item from it). An error that ends the load
+// closes the progress dialog through AHooks first.
+void LoadEigenaarsFromDB(TEigenaars& AEigenaars, const Workbook& AWorkBook, TTableDBHooks* AHooks = nullptr);
+void LoadAfrekeningFromDB(TEigenaars& AEigenaars, const Workbook& AWorkBook, TTableDBHooks* AHooks = nullptr);
+void LoadOpvragingFromDB(TEigenaars& AEigenaars, const Workbook& AWorkBook, TTableDBHooks* AHooks = nullptr);
+
+// The writers; false when the sheet or table is missing (reported, nothing written).
+// The owner writer sorts the owner list first.
+bool SaveEigenaarsToWorkBook(TEigenaars& AEigenaars, const Workbook& AWorkBook, TTableDBHooks& AHooks);
+bool SaveAfrekeningToWorkBook(const TEigenaars& AEigenaars, const Workbook& AWorkBook, TTableDBHooks& AHooks);
+bool SaveOpvragingToWorkBook(const TEigenaars& AEigenaars, const Workbook& AWorkBook, TTableDBHooks& AHooks);
+
+// Rewrite one owner's row of tbl_Afrekening / tbl_Opvraging: 1 when written, -1 when the
+// sheet is missing or no row carries the owner's ID. A row that is not where the owner's
+// index puts it is searched for in both tables, so an edit is never dropped because the
+// table was sorted by hand.
+int UpdateAfrekeningInWorkBook(const TEigenaars& AEigenaars, const TEigenaar& AEigenaar, const Workbook& AWorkBook,
+                               TTableDBHooks& AHooks);
+int UpdateOpvragingInWorkBook(const TEigenaars& AEigenaars, const TEigenaar& AEigenaar, const Workbook& AWorkBook,
+                              TTableDBHooks& AHooks);
+
+// Marks open calls for funds paid where the owner's overview holds the bank payment of
+// exactly that amount on the current account; raises soOpvraging when any was marked.
+int UpdateOpvragingen(TModelContext& AContext);
+
+inline const QString cAfrekeningOwnerNameFormula =
+    QStringLiteral("=IFERROR(VLOOKUP([@Eigenaar ID],tbl_Eigenaars[[Eigenaar ID]:[Naam]],2,FALSE),\"\")");

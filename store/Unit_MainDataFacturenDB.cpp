@@ -1,0 +1,349 @@
+#include "Unit_MainDataFacturenDB.h"
+
+#include "Unit_Dagboeken.h"
+#include "Unit_Errors.h"
+#include "Unit_Facturen.h"
+#include "Unit_Helpers.h"
+#include "Unit_KostKlassen.h"
+#include "Unit_Kavels.h"
+#include "Unit_ModelContext.h"
+#include "Unit_StrCompare.h"
+
+#include <QHash>
+#include <cmath>
+
+namespace {
+
+const QString cFacturen = QStringLiteral("Facturen");
+constexpr int cHeaderRow = 3;
+constexpr int cFirstClassColumn = 11;
+constexpr int cBandColor = 5287936;
+constexpr int cCarriedFill = 13172735;
+constexpr int cCarriedFont = 8421504;
+const QString cMARFormula =
+    QStringLiteral("=IFERROR(VLOOKUP([@MAR], tbl_MAR[[Referentie]:[Omschrijving Nederlands]],2,FALSE),\"\")");
+const QString cDCFormula = QStringLiteral("=IF([@Factuurbedrag]<0,\"C\", \"D\")");
+const QString cCheckFormula = QStringLiteral("=IF(ROUND([@Factuurbedrag],2)=ROUND([@Total],2),\"Ok\",\"ERROR\")");
+
+// A stop of the load that is shown in a box and then ends the invoice load quietly.
+struct TLoadStopped {};
+
+[[noreturn]] void StopLoad(const QString& AText) {
+    ShowErrorBox(AText);
+    throw TLoadStopped{};
+}
+
+TDagboek* JournalOf(const TDagboeken& ADagboeken, const QString& AID) {
+    switch (AID.at(0).toUpper().unicode()) {
+    case 'C': return ADagboeken.FindDagBoek(2, QStringLiteral("KA"));
+    case 'D': return ADagboeken.FindDagBoek(4, QStringLiteral("DV"));
+    case 'F': return ADagboeken.FindDagBoek(2, QStringLiteral("FA"));
+    default: StopLoad(QStringLiteral("Err 191: Invalid Invoice_ID: \"") + AID + QStringLiteral("\"."));
+    }
+}
+
+void ReadPrivate(TFactuur& AFactuur, const QString& APrive, const QString& AText) {
+    if (APrive.size() >= 3 && APrive.startsWith(QLatin1Char('[')) && APrive.endsWith(QLatin1Char(']'))) {
+        bool ok = false;
+        const int count = APrive.mid(1, APrive.size() - 2).toInt(&ok);
+        if (!ok) {
+            throw EMervaloError(QStringLiteral("Error 514 loading facturen"));
+        }
+        AFactuur.FillPrivateKostVerdeling(AText);
+        if (AFactuur.PrivateKostverdeling().size() != count) {
+            throw EMervaloError(QStringLiteral("Error 817 loading facturen"));
+        }
+    } else if (!APrive.isEmpty()) {
+        AFactuur.PrivateKostverdeling().insert(APrive, AFactuur.FactuurBedrag());
+    }
+}
+
+std::unique_ptr<TFactuur> FactuurFromRow(const TModelContext& AContext, const TSheetValues& AValues, int ARow,
+                                         const QStringList& AClasses, const QHash<QString, QString>& ALinks) {
+    const QString id = AValues.Trimmed(ARow, 1);
+    auto f = std::make_unique<TFactuur>();
+    f->SetFactuurID(id);
+    f->SetHyperlink(ALinks.value(id.toCaseFolded()));
+    f->SetDagboek(JournalOf(AContext.Dagboeken(), id));
+    f->SetInvoerDatum(AValues.Date(ARow, 2));
+    f->SetLeverancierID(AValues.Text(ARow, 3));
+    f->SetOmschrijving(AValues.Text(ARow, 4));
+    f->SetMAR(AValues.Text(ARow, 5));
+    f->SetBTW(std::round(AValues.Cell(ARow, 7).ToDouble() * 100.0 * 100.0) / 100.0);
+    f->SetBTWBedrag(AValues.Amount(ARow, 8));
+    f->SetFactuurBedrag(AValues.Amount(ARow, 9));
+    const int n = AClasses.size();
+    QString prive;
+    for (int i = 0; i < n; ++i) {
+        const int column = cFirstClassColumn + i;
+        if (!SameText(AValues.Trimmed(cHeaderRow, column), AClasses[i])) {
+            StopLoad(QStringLiteral("Kolom ") + ColumnNumberToLetters(column) +
+                     QStringLiteral(" in tb_Facturen is niet Kostklasse <") + AClasses[i] + QStringLiteral(">."));
+        }
+        if (i < n - 1) {
+            f->KostVerdeling().push_back(AValues.Amount(ARow, column));
+        } else {
+            prive = AValues.Trimmed(ARow, column);
+        }
+    }
+    const int s = 10 + n;
+    ReadPrivate(*f, prive, AValues.Trimmed(ARow, s + 1));
+    if (!AValues.IsBlank(ARow, s + 4) && !AValues.IsBlank(ARow, s + 5)) {
+        f->SetPeriode(true);
+        f->SetBeginDatum(AValues.Date(ARow, s + 4));
+        f->SetEindDatum(AValues.Date(ARow, s + 5));
+    }
+    f->SetOverdrachtFactuur(AValues.Boolean(ARow, s + 6));
+    f->SetInfo(AValues.Text(ARow, s + 7));
+    f->SetAfpunting(AValues.Integer(ARow, s + 8));
+    f->SetDocNr(AValues.Integer(ARow, s + 9));
+    f->SetVervalDatum(AValues.Date(ARow, s + 10));
+    f->SetMededeling(AValues.Text(ARow, s + 11));
+    f->SetRekeningNummer(AValues.Text(ARow, s + 12));
+    f->SetFuture1(AValues.Text(ARow, s + 13));
+    f->SetFuture2(AValues.Text(ARow, s + 14));
+    f->SetFuture3(AValues.Text(ARow, s + 15));
+    return f;
+}
+
+// The 1-based position of the table column named exactly AName, 0 when none is.
+int ExactColumn(const ListObject& ATable, const QString& AName) {
+    const ListColumns columns = ATable.ListColumns();
+    for (int i = 1; i <= columns.Count(); ++i) {
+        if (columns.Item(i).Name() == AName) {
+            return i;
+        }
+    }
+    return 0;
+}
+
+void FillRow(VariantArray& ABlock, int ARow, const TFactuur& F, int AClassAmounts) {
+    const int s = cFirstClassColumn + AClassAmounts;
+    ABlock(ARow, 1) = Variant(F.FactuurID());
+    ABlock(ARow, 2) = DateValue(F.InvoerDatum());
+    ABlock(ARow, 3) = Variant(F.LeverancierID());
+    ABlock(ARow, 4) = Variant(F.Omschrijving());
+    ABlock(ARow, 5) = Variant(F.MAR());
+    ABlock(ARow, 7) = Variant(F.BTW() / 100.0);
+    ABlock(ARow, 8) = Variant(F.BTWBedrag());
+    ABlock(ARow, 9) = Variant(F.FactuurBedrag());
+    Currency total;
+    for (int i = 0; i < AClassAmounts; ++i) {
+        const Currency amount = i < int(F.KostVerdeling().size()) ? F.KostVerdeling()[size_t(i)] : Currency();
+        ABlock(ARow, cFirstClassColumn + i) = AmountOrBlank(amount);
+        total += amount;
+    }
+    if (!F.PrivateKostverdeling().isEmpty()) {
+        Currency privateTotal;
+        const QString text = F.BuildPrivateKostStr(privateTotal);
+        ABlock(ARow, s) = Variant(QStringLiteral("[%1]").arg(F.PrivateKostverdeling().size()));
+        ABlock(ARow, s + 1) = Variant(text);
+        total += privateTotal;
+    } else {
+        ABlock(ARow, s) = BlankText();
+        ABlock(ARow, s + 1) = BlankText();
+    }
+    ABlock(ARow, s + 2) = Variant(total);
+    ABlock(ARow, s + 4) = F.Periode() ? DateValue(F.BeginDatum()) : BlankText();
+    ABlock(ARow, s + 5) = F.Periode() ? DateValue(F.EindDatum()) : BlankText();
+    ABlock(ARow, s + 6) = Variant(F.OverdrachtFactuur());
+    ABlock(ARow, s + 7) = Variant(F.Info());
+    ABlock(ARow, s + 8) = Variant(F.Afpunting());
+    ABlock(ARow, s + 9) = Variant(F.DocNr());
+    ABlock(ARow, s + 10) = DateValue(F.VervalDatum());
+    ABlock(ARow, s + 11) = Variant(F.Mededeling());
+    ABlock(ARow, s + 12) = Variant(RemoveSpaces(F.RekeningNummer()));
+    ABlock(ARow, s + 13) = Variant(F.Future1());
+    ABlock(ARow, s + 14) = Variant(F.Future2());
+    ABlock(ARow, s + 15) = Variant(F.Future3());
+}
+
+void SetWidths(const Worksheet& ASheet, int AFirst, int ALast, double AWidth) {
+    for (int c = AFirst; c <= ALast; ++c) {
+        ASheet.Columns(c).SetColumnWidth(AWidth);
+    }
+}
+
+} // namespace
+
+QString FacturenClassSumFormula(const QString& AClass) {
+    return QStringLiteral("=SUMIF(tbl_Facturen[Overdracht], FALSE, tbl_Facturen[") + StructuredColumn(AClass) +
+           QStringLiteral("])");
+}
+
+void LoadFacturenFromDB(TModelContext& AContext, const Workbook& AWorkBook,
+                        const TAddFacturenToBetalingsOverzicht& AAddToOverzicht) {
+    const auto sheet = CheckedSheet(AWorkBook, cFacturen);
+    if (!sheet) {
+        return;
+    }
+    const TSheetValues values(*sheet);
+    QHash<QString, QString> links;
+    if (values.RowCount() > cHeaderRow) {
+        for (const Hyperlink& link : sheet->Range(cHeaderRow + 1, 1, values.RowCount(), 1).Hyperlinks().All()) {
+            const QString key = link.TextToDisplay.toCaseFolded();
+            if (!links.contains(key)) {
+                links.insert(key, link.Address);
+            }
+        }
+    }
+    QStringList classes;
+    const TKostKlassen& klassen = AContext.KostKlassen();
+    for (int i = 0; i < klassen.Count(); ++i) {
+        classes.append(klassen.KostKlasse(i)->Naam());
+    }
+
+    TFacturen read;
+    int counts[3] = {1, 1, 1}; // FA, KA, DV
+    try {
+        for (int row = cHeaderRow + 1; row <= values.RowCount(); ++row) {
+            if (values.IsBlank(row, 1)) {
+                continue;
+            }
+            std::unique_ptr<TFactuur> f = FactuurFromRow(AContext, values, row, classes, links);
+            const QString id = f->FactuurID();
+            if (f->OverdrachtFactuur()) {
+                read.OverdrachtFacturen().AddObject(id, std::move(f));
+                continue;
+            }
+            const QChar first = id.at(0).toUpper();
+            ++counts[first == QLatin1Char('F') ? 0 : first == QLatin1Char('C') ? 1 : 2];
+            read.AddObject(id, std::move(f));
+        }
+    } catch (const TLoadStopped&) {
+        return;
+    }
+
+    TFacturen& facturen = AContext.Facturen();
+    ReplaceEntries(facturen, read);
+    ReplaceEntries(facturen.OverdrachtFacturen(), read.OverdrachtFacturen());
+    facturen.KostKlasse() = classes;
+    facturen.SetNumInvoices(counts[0] - 1);
+    facturen.SetNumCreditNotes(counts[1] - 1);
+    facturen.SetNumDVs(counts[2] - 1);
+    if (AAddToOverzicht) {
+        AAddToOverzicht(facturen);
+    }
+}
+
+bool SaveFacturenToWorkBook(TModelContext& AContext, const Workbook& AWorkBook, TTableDBHooks& AHooks) {
+    const auto sheet = CheckedSheet(AWorkBook, cFacturen, ErrorSavingPrefix(cFacturen));
+    if (!sheet) {
+        return false;
+    }
+    const auto table = CheckedTable(*sheet, QStringLiteral("tbl_Facturen"), MissingTableText(QStringLiteral("tbl_Facturen")));
+    if (!table) {
+        return false;
+    }
+    const int q = ExactColumn(*table, cKostKlasseAlgemeen);
+    int s = ExactColumn(*table, cKostKlassePrive);
+    if (q == 0 || s <= q) {
+        // Without both class columns the table cannot take the invoices; its rows stay.
+        ShowErrorBox(ErrorSavingPrefix(cFacturen) + QStringLiteral("Tabel <tbl_Facturen> mist de kolommen \"") +
+                     cKostKlasseAlgemeen + QStringLiteral("\" en \"") + cKostKlassePrive +
+                     QStringLiteral("\".\rData could not be saved."));
+        return false;
+    }
+    DeleteDataBody(*table);
+    AHooks.ProgressStep();
+
+    if (s > q + 1) {
+        sheet->Range(1, q + 1, MaxExcelRows, s - 1).Delete();
+        s = q + 1;
+    }
+    const QStringList& classes = AContext.Kavels().VarKostKlasse();
+    for (const QString& name : classes) {
+        table->ListColumns().Add(s).SetName(name);
+        ++s;
+    }
+    const int v = classes.size();
+    const double classWidth = sheet->Columns(q).ColumnWidth();
+    if (v > 0) {
+        SetWidths(*sheet, q, s + 1, classWidth);
+        sheet->Columns(s + 1).SetColumnWidth(2 * classWidth);
+        sheet->Range(cHeaderRow, q, cHeaderRow, s + 1).Interior().SetColor(cBandColor);
+        const Range band = sheet->Range(1, q, 1, s + 1);
+        band.Merge();
+        band.Interior().SetColor(cBandColor);
+    }
+    SetWidths(*sheet, s + 2, s + 3, classWidth);
+    SetWidths(*sheet, s + 4, s + 6, sheet->Columns(2).ColumnWidth());
+    sheet->Columns(s + 7).SetColumnWidth(4 * classWidth);
+
+    const TFacturen& facturen = AContext.Facturen();
+    const auto& carried = facturen.OverdrachtFacturen();
+    const int count = carried.Count() + facturen.Count();
+    const int lastColumn = s + 15;
+    std::vector<const TFactuur*> rows;
+    rows.reserve(size_t(count));
+    for (int i = 0; i < carried.Count(); ++i) {
+        rows.push_back(carried.Objects(i));
+    }
+    for (int i = 0; i < facturen.Count(); ++i) {
+        rows.push_back(facturen.Factuur(i));
+    }
+    VariantArray block(count, lastColumn);
+    for (int r = 0; r < count; ++r) {
+        const TFactuur& f = *rows[size_t(r)];
+        if (!f.Hyperlink().isEmpty()) {
+            sheet->Cells(cHeaderRow + 1 + r, 1).Hyperlinks().Add(f.Hyperlink(), QString(), f.FactuurID());
+        }
+        FillRow(block, r + 1, f, s - q);
+    }
+    WriteTableBlock(*sheet, *table, cHeaderRow, block);
+
+    if (carried.Count() > 0) {
+        const int last = cHeaderRow + carried.Count();
+        sheet->Range(cHeaderRow + 1, 1, last, 10).Interior().SetColor(cCarriedFill);
+        sheet->Range(cHeaderRow + 1, 1, last, s + 8).Font().SetColor(cCarriedFont);
+    }
+    if (v > 0) {
+        VariantArray sums(1, v);
+        for (int i = 0; i < v; ++i) {
+            sums(1, i + 1) = Variant(FacturenClassSumFormula(classes[i]));
+        }
+        sheet->Range(2, q + 1, 2, q + v).SetFormulas(sums);
+    }
+    SetColumnFormula(*table, 6, cMARFormula);
+    SetColumnFormula(*table, 10, cDCFormula);
+    SetColumnFormula(*table, s + 3, cCheckFormula);
+    AHooks.ProgressStep();
+    AHooks.AddToWorkBookList(AWorkBook);
+    return true;
+}
+
+void SaveFacturenMirror(ExcelApplication& AExcel, TModelContext& AContext, const Workbook& AWorkBook,
+                        const QString& AFolder, const QString& AYearText) {
+    const Worksheet source = AWorkBook.Worksheets(cFacturen);
+    const TFacturen& facturen = AContext.Facturen();
+    const Workbook mirror = AExcel.Workbooks().Add();
+    try {
+        const Worksheet target = mirror.Worksheets(1);
+        target.SetName(cFacturen);
+        for (int c = 1; c <= 9; ++c) {
+            target.Columns(c).SetColumnWidth(source.Columns(c).ColumnWidth());
+        }
+        // Formats first, then the values: the copy carries what the sheet shows, not
+        // formulas into tables it does not have, nor links to the agent's own files.
+        const auto copyValues = [&](int AFirstRow, int ALastRow, int ATargetRow) {
+            const Range from = source.Range(AFirstRow, 1, ALastRow, 9);
+            from.Copy(target.Cells(ATargetRow, 1), Range::xlPasteFormats);
+            target.Range(ATargetRow, 1, ATargetRow + ALastRow - AFirstRow, 9).SetValues(from.Values());
+        };
+        copyValues(1, cHeaderRow, 1);
+        Currency total;
+        for (int i = 0; i < facturen.Count(); ++i) {
+            total += facturen.Factuur(i)->FactuurBedrag();
+        }
+        target.Range(QStringLiteral("I2")).SetValue(Variant(total));
+        if (facturen.Count() > 0) {
+            const int first = cHeaderRow + 1 + facturen.OverdrachtCount();
+            copyValues(first, first + facturen.Count() - 1, cHeaderRow + 1);
+        }
+        mirror.SaveCopyAsUnprotected(AFolder + QLatin1Char('/') + AYearText + QStringLiteral("_Facturenlijst"));
+    } catch (...) {
+        mirror.Close();
+        throw;
+    }
+    mirror.Close();
+}

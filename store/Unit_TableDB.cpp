@@ -1,0 +1,143 @@
+#include "Unit_TableDB.h"
+
+#include "Unit_MessageService.h"
+#include "UnitConstants.h"
+
+namespace {
+
+void ShowBox(const QString& AText, TMsgDlgType AKind) {
+    TMessageRequest request;
+    request.Caption = cProgramName;
+    request.Text = AText;
+    request.Kind = AKind;
+    request.Buttons = Buttons(mbClose);
+    AskMessage(request);
+}
+
+} // namespace
+
+void ShowErrorBox(const QString& AText) { ShowBox(AText, mtError); }
+
+void ShowWarningBox(const QString& AText) { ShowBox(AText, mtWarning); }
+
+QString MissingSheetText(const QString& ASheet, const QString& AFileName) {
+    return QStringLiteral("Tab \"") + ASheet + QStringLiteral("\" bestaat niet in ") + AFileName;
+}
+
+QString MissingTableText(const QString& ATable, const QString& AFileName) {
+    return QStringLiteral("Tabel <") + ATable + QStringLiteral("> no longer defined in Excel File ") + AFileName +
+           QStringLiteral("!?\rData could not be saved.");
+}
+
+QString ErrorSavingPrefix(const QString& ASheet) { return QStringLiteral("Error saving ") + ASheet + QStringLiteral("!\r"); }
+
+std::optional<Worksheet> CheckedSheet(const Workbook& AWorkbook, const QString& ASheet, const QString& APrefix,
+                                      const QString& AFileName) {
+    const Sheets sheets = AWorkbook.Worksheets();
+    if (sheets.Exists(ASheet)) {
+        Worksheet sheet = sheets.Item(ASheet);
+        if (sheet.Name() == ASheet) {
+            return sheet;
+        }
+    }
+    ShowErrorBox(APrefix + MissingSheetText(ASheet, AFileName));
+    return std::nullopt;
+}
+
+std::optional<ListObject> CheckedTable(const Worksheet& ASheet, const QString& ATable, const QString& AMissingText) {
+    const ListObjects tables = ASheet.ListObjects();
+    if (!tables.Exists(ATable)) {
+        ShowErrorBox(AMissingText);
+        return std::nullopt;
+    }
+    return tables.Item(ATable);
+}
+
+TSheetValues::TSheetValues(const Worksheet& ASheet) : FValues(ASheet.UsedRangeFromA1().Values()) {}
+
+const Variant& TSheetValues::Cell(int ARow, int AColumn) const {
+    if (ARow < 1 || AColumn < 1 || ARow > FValues.RowCount() || AColumn > FValues.ColumnCount()) {
+        return FEmpty;
+    }
+    return FValues(ARow, AColumn);
+}
+
+int TSheetValues::Integer(int ARow, int AColumn) const {
+    const Variant& value = Cell(ARow, AColumn);
+    if (value.IsString() && value.ToString().trimmed().isEmpty()) {
+        return 0;
+    }
+    return value.ToInteger();
+}
+
+Currency TSheetValues::Amount(int ARow, int AColumn) const {
+    const Variant& value = Cell(ARow, AColumn);
+    if (value.IsString() && value.ToString().trimmed().isEmpty()) {
+        return Currency();
+    }
+    return value.ToCurrency();
+}
+
+TDate TSheetValues::Date(int ARow, int AColumn) const {
+    const Variant& value = Cell(ARow, AColumn);
+    if (value.IsString() && value.ToString().trimmed().isEmpty()) {
+        return 0;
+    }
+    return DateOf(value.ToDate());
+}
+
+bool TSheetValues::Boolean(int ARow, int AColumn) const {
+    const Variant& value = Cell(ARow, AColumn);
+    if (value.IsString() && value.ToString().trimmed().isEmpty()) {
+        return false;
+    }
+    return value.ToBool();
+}
+
+Variant BlankText() { return Variant(QString()); }
+
+Variant DateValue(TDate ADate) { return Variant::FromDate(DateOf(ADate)); }
+
+Variant DateOrBlank(TDate ADate) { return ADate == 0 ? BlankText() : DateValue(ADate); }
+
+Variant AmountOrBlank(Currency AValue) { return AValue == Currency() ? BlankText() : Variant(AValue); }
+
+Variant IntegerOrBlank(int64_t AValue) { return AValue == 0 ? BlankText() : Variant(AValue); }
+
+void DeleteDataBody(const ListObject& ATable) {
+    if (ATable.HasDataBody()) {
+        ATable.DataBodyRange().Delete();
+    }
+}
+
+void WriteTableBlock(const Worksheet& ASheet, const ListObject& ATable, int AHeaderRow, const VariantArray& ABlock) {
+    if (ABlock.RowCount() == 0) {
+        return;
+    }
+    const int lastRow = AHeaderRow + ABlock.RowCount();
+    ASheet.Range(AHeaderRow + 1, 1, lastRow, ABlock.ColumnCount()).SetValues(ABlock);
+    ATable.Resize(ASheet.Range(AHeaderRow, 1, lastRow, ABlock.ColumnCount()));
+}
+
+void SetColumnFormula(const ListObject& ATable, int AColumn, const QString& AFormula) {
+    if (ATable.HasDataBody()) {
+        ATable.ListColumns().Item(AColumn).DataBodyRange().SetFormula(AFormula);
+    }
+}
+
+QString StructuredColumn(const QString& AName) {
+    static const QString special = QStringLiteral("[]#'");
+    static const QString bracketed = QStringLiteral(" \t\r\n,:.{}$^&*+=-<>/\"@!%()~;?|`\\");
+    bool needsBrackets = false;
+    QString escaped;
+    for (const QChar ch : AName) {
+        if (special.contains(ch)) {
+            escaped += QLatin1Char('\'');
+            needsBrackets = true;
+        } else if (bracketed.contains(ch)) {
+            needsBrackets = true;
+        }
+        escaped += ch;
+    }
+    return needsBrackets ? QLatin1Char('[') + escaped + QLatin1Char(']') : escaped;
+}

@@ -1,0 +1,113 @@
+#pragma once
+#include "Unit_Currency.h"
+#include "Unit_DateTime.h"
+#include "Unit_Excel.h"
+
+#include <QString>
+#include <optional>
+#include <utility>
+#include <vector>
+
+// The rules every table reader and writer of the year's workbooks shares: one array read
+// of a sheet's used area, one array write of a table body, one formula per column, the
+// missing-sheet and missing-table boxes, progress steps and the modified mark.
+
+inline const QString cMainDataFileName = QStringLiteral("DB_MainData.xlsx");
+inline const QString cBetalingsOverzichtFileName = QStringLiteral("DB_BetalingsOverzicht.xlsx");
+
+// What a writer does beside its workbook. The central save connects these to the
+// progress dialog and the modified-workbook list; tests record them.
+class TTableDBHooks {
+public:
+    virtual ~TTableDBHooks() = default;
+    // One step of the progress dialog's first bar, when a dialog is open.
+    virtual void ProgressStep() {}
+    // The workbook has changes to be saved.
+    virtual void AddToWorkBookList(const Workbook& AWorkbook) { (void)AWorkbook; }
+    // A load is ending with an error: the progress dialog goes before the error is shown.
+    virtual void CloseProgress() {}
+};
+
+// The error box with one Close button.
+void ShowErrorBox(const QString& AText);
+void ShowWarningBox(const QString& AText);
+
+// "Tab "<sheet>" bestaat niet in <file>".
+QString MissingSheetText(const QString& ASheet, const QString& AFileName = cMainDataFileName);
+// "Tabel <tbl> no longer defined in Excel File <file>!?" CR "Data could not be saved."
+QString MissingTableText(const QString& ATable, const QString& AFileName = cMainDataFileName);
+
+// The sheet named exactly ASheet (case included); without one the missing-sheet box is
+// shown, with APrefix in front of its text, and the answer is empty.
+std::optional<Worksheet> CheckedSheet(const Workbook& AWorkbook, const QString& ASheet,
+                                      const QString& APrefix = QString(),
+                                      const QString& AFileName = cMainDataFileName);
+// "Error saving <sheet>!" CR, the prefix of the lot-type, lot and invoice writers.
+QString ErrorSavingPrefix(const QString& ASheet);
+
+// The table named ATable of the sheet; without one the box AMissingText is shown.
+std::optional<ListObject> CheckedTable(const Worksheet& ASheet, const QString& ATable, const QString& AMissingText);
+
+// A sheet's used area from A1, read in one call and addressed with sheet row and column
+// numbers. Cells outside the area read empty. The conversions are those of the cell
+// kinds: a value that cannot be converted raises the conversion error.
+class TSheetValues {
+public:
+    explicit TSheetValues(const Worksheet& ASheet);
+    explicit TSheetValues(VariantArray AValues) : FValues(std::move(AValues)) {}
+
+    int RowCount() const { return FValues.RowCount(); }
+    int ColumnCount() const { return FValues.ColumnCount(); }
+    const Variant& Cell(int ARow, int AColumn) const;
+
+    QString Text(int ARow, int AColumn) const { return Cell(ARow, AColumn).ToString(); }
+    QString Trimmed(int ARow, int AColumn) const { return Text(ARow, AColumn).trimmed(); }
+    bool IsBlank(int ARow, int AColumn) const { return Trimmed(ARow, AColumn).isEmpty(); }
+    // A blank cell (an empty text included) reads 0.
+    int Integer(int ARow, int AColumn) const;
+    Currency Amount(int ARow, int AColumn) const;
+    // Cut to the whole day.
+    TDate Date(int ARow, int AColumn) const;
+    bool Boolean(int ARow, int AColumn) const;
+
+private:
+    VariantArray FValues;
+    Variant FEmpty;
+};
+
+// Cell values as the writers put them; the Blank forms give an empty text for 0.
+Variant BlankText();
+Variant DateValue(TDate ADate);
+Variant DateOrBlank(TDate ADate);
+Variant AmountOrBlank(Currency AValue);
+Variant IntegerOrBlank(int64_t AValue);
+
+// Deletes the table's data body when it has one.
+void DeleteDataBody(const ListObject& ATable);
+// Writes ABlock under the header row of ATable (at AFirstRow, column 1) in one call and
+// makes the table span exactly the header and the written rows. Nothing is written for
+// an empty block, and the table is left with its header only.
+void WriteTableBlock(const Worksheet& ASheet, const ListObject& ATable, int AHeaderRow, const VariantArray& ABlock);
+// Assigns AFormula to the whole data body of table column AColumn (1-based), when the
+// table has rows.
+void SetColumnFormula(const ListObject& ATable, int AColumn, const QString& AFormula);
+
+// A table column name as it goes into a structured reference: plain when it needs no
+// escaping, otherwise in its own brackets with "'" before "[", "]", "#" and "'".
+QString StructuredColumn(const QString& AName);
+
+// Moves every entry of ASource into the emptied ATarget, in order; used to commit a
+// register that was read in full into a fresh list.
+template <typename TList>
+void ReplaceEntries(TList& ATarget, TList& ASource) {
+    std::vector<std::pair<QString, decltype(ASource.Extract(0))>> entries;
+    entries.reserve(size_t(ASource.Count()));
+    for (int i = ASource.Count() - 1; i >= 0; --i) {
+        QString key = ASource.Strings(i);
+        entries.emplace_back(std::move(key), ASource.Extract(i));
+    }
+    ATarget.Clear();
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+        ATarget.AddObject(it->first, std::move(it->second));
+    }
+}
