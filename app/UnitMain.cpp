@@ -195,8 +195,9 @@ void TFormMain::BuildWindow() {
     top->addWidget(lblBoekjaar);
     top->addWidget(cbBoekjaar);
     top->addWidget(lblBoekjaarInfo);
-    top->addWidget(lblVME, 1);
-    top->addSpacing(cbBoekjaar->sizeHint().width() + lblBoekjaar->sizeHint().width());
+    top->addStretch(1);
+    // Centred over the whole panel, behind the year choice.
+    lblVME->lower();
 
     connect(cbBoekjaar, &TBoekjaarComboBox::DropDown, this, &TFormMain::cbBoekjaarDropDown);
     connect(cbBoekjaar, qOverload<int>(&QComboBox::activated), this, &TFormMain::cbBoekjaarCloseUp);
@@ -837,8 +838,14 @@ void TFormMain::PlaceSummary() {
     const int underscore = metrics.horizontalAdvance(QLatin1Char('_'));
     const int line = metrics.height();
     const int left = 40;
-    int y = FTopPanel->sizeHint().height() + 2 * line;
-    FTopPanel->setGeometry(0, 0, FClient->width(), FTopPanel->sizeHint().height());
+    const int topHeight = std::max(FTopPanel->sizeHint().height(), lblVME->sizeHint().height() + 12);
+    FTopPanel->setGeometry(0, 0, FClient->width(), topHeight);
+    // Centred over the window, but never under the year choice.
+    const int nameWidth = QFontMetrics(lblVME->font()).horizontalAdvance(lblVME->text()) + 8;
+    const int nameLeft =
+        std::max((FClient->width() - nameWidth) / 2, lblBoekjaarInfo->geometry().right() + 24);
+    lblVME->setGeometry(nameLeft, 0, nameWidth, topHeight);
+    int y = topHeight + 2 * line;
 
     auto rightOf = [](QLabel* AAnchor, QLabel* ALabel, int AGap) {
         ALabel->move(AAnchor->x() + AAnchor->width() + AGap, AAnchor->y());
@@ -868,7 +875,7 @@ void TFormMain::PlaceSummary() {
 
     QLabel* v1 = label("stVerrichting1");
     const int vLeft = FClient->width() - v1->width() - left;
-    const int vTop = FTopPanel->sizeHint().height() + 2 * line;
+    const int vTop = FTopPanel->height() + 2 * line;
     v1->move(vLeft, vTop);
     label("stVerrichting2")->move(vLeft, vTop + line + line / 2);
     rightOf(label("stVerrichting2"), label("stVerrichting3"), 0);

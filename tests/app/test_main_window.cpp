@@ -330,3 +330,24 @@ TEST_F(MainWindowTest, ClosingTheAssociationEmptiesTheSummary) {
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Mervalo"));
 }
 } // namespace
+
+namespace {
+// The window as a managing agent sees it, saved where MERVALO_SCREENSHOT_DIR names.
+TEST_F(MainWindowTest, WindowPicture) {
+    const QString dir = qEnvironmentVariable("MERVALO_SCREENSHOT_DIR");
+    if (dir.isEmpty()) {
+        GTEST_SKIP() << "MERVALO_SCREENSHOT_DIR not set";
+    }
+    Fake->DefaultVME = 1;
+    Fake->Onbekend = 4;
+    Fake->Overdue = 1;
+    Fake->ActiveReminders = 2;
+    TFormMain& form = Create();
+    form.show();
+    form.resize(1366, 768);
+    form.FormShow();
+    form.SetSaveOptions({soFacturen, soZichtRekening});
+    QApplication::processEvents();
+    EXPECT_TRUE(form.grab().save(dir + QStringLiteral("/mervalo-main-fake.png")));
+}
+} // namespace
