@@ -10,6 +10,9 @@
 
 namespace {
 QApplication& App() {
+    if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        return *existing;
+    }
     static int argc = 1;
     static char name[] = "test_app";
     static char* argv[] = {name, nullptr};
