@@ -77,6 +77,9 @@ public:
             if (!FIndex.contains(key)) {
                 FIndex.insert(key, at);
             }
+            if (!FExactIndex.contains(AKey)) {
+                FExactIndex.insert(AKey, FIndex.value(key));
+            }
         } else {
             FIndexValid = false;
         }
@@ -131,7 +134,9 @@ public:
         if (!FIndexValid) {
             RebuildIndex();
         }
-        return FIndex.value(IndexKey(AName), -1);
+        // A key written as stored needs no folding.
+        const auto exact = FExactIndex.constFind(AName);
+        return exact != FExactIndex.cend() ? *exact : FIndex.value(IndexKey(AName), -1);
     }
     int IndexOfObject(const T* AObject) const {
         for (int i = 0; i < Count(); ++i) {
@@ -169,6 +174,11 @@ public:
         std::stable_sort(FEntries.begin(), FEntries.end(), [&](const TEntry& A, const TEntry& B) {
             return ACompare(A.Object.get(), B.Object.get()) < 0;
         });
+        FIndexValid = false;
+    }
+
+    void Exchange(int AIndex1, int AIndex2) {
+        std::swap(FEntries[Checked(AIndex1)], FEntries[Checked(AIndex2)]);
         FIndexValid = false;
     }
 
@@ -224,13 +234,20 @@ private:
     QString IndexKey(const QString& AKey) const { return FCaseSensitive ? AKey : AKey.toCaseFolded(); }
     void RebuildIndex() const {
         FIndex.clear();
+        FExactIndex.clear();
         for (int i = Count() - 1; i >= 0; --i) {
             FIndex.insert(IndexKey(FEntries[i].Key), i);
+        }
+        for (const TEntry& e : FEntries) {
+            if (!FExactIndex.contains(e.Key)) {
+                FExactIndex.insert(e.Key, FIndex.value(IndexKey(e.Key)));
+            }
         }
         FIndexValid = true;
     }
 
     mutable QHash<QString, int> FIndex;
+    mutable QHash<QString, int> FExactIndex;
     mutable bool FIndexValid = false;
     bool FSorted = false;
     bool FRefuseDuplicates = true;

@@ -20,7 +20,7 @@ QString TEigenaarKost::KavelStr() const {
 
 uint32_t TEigenaarKost::VerdeelSleutel() const {
     TModelContext& context = ModelContext();
-    if (context.KostKlassen().KostKlasse(FKostIndex)->IsPrive()) {
+    if (context.KostKlassen().IsPriveIndex(FKostIndex)) {
         return 0;
     }
     uint32_t sum = 0;
@@ -268,6 +268,33 @@ Currency TEigenaars::GlobalSaldo() const {
         sum += Objects(i)->ActualSaldo();
     }
     return sum;
+}
+
+bool TEigenaars::FindVerrichting(const QString& ADagBoek, const TVerrichting& AVerrichting, TEigenaar*& AEigenaar,
+                                 TBetalingsInfo*& ABetalingsInfo) const {
+    for (int i = 0; i < Count(); ++i) {
+        for (const auto& line : Objects(i)->BetalingsOverzicht()) {
+            if (line->Dagboek() && SameText(line->Dagboek()->Dagboek(), ADagBoek) &&
+                SameText(line->Referentie(), AVerrichting.Referentie()) && line->DocNr() == AVerrichting.DocNr() &&
+                (line->DocNr() != 0 || line->Bedrag() == AVerrichting.Bedrag())) {
+                AEigenaar = Objects(i);
+                ABetalingsInfo = line.get();
+                return true;
+            }
+        }
+    }
+    AEigenaar = nullptr;
+    ABetalingsInfo = nullptr;
+    return false;
+}
+
+bool TEigenaars::OpvragingenVoldaan() const {
+    for (int i = 0; i < Count(); ++i) {
+        if (!Objects(i)->Opvraging().Voldaan()) {
+            return false;
+        }
+    }
+    return true;
 }
 
 Currency TEigenaars::Stortingen() const {

@@ -227,6 +227,13 @@ public:
     Currency Balans() const;
     Currency Cost() const;
     Currency GlobalSaldo() const;
+    // The first line of an owner in journal ADagBoek with the transaction's reference
+    // (both case ignored) and document number; a line without document number must also
+    // carry the amount.
+    bool FindVerrichting(const QString& ADagBoek, const TVerrichting& AVerrichting, TEigenaar*& AEigenaar,
+                         TBetalingsInfo*& ABetalingsInfo) const;
+    // Every owner's call for funds is paid (true for no owners).
+    bool OpvragingenVoldaan() const;
     // The lines booked in journal "ZICHT" (exact case).
     Currency Stortingen() const;
     Currency Overdracht() const;

@@ -2,6 +2,7 @@
 
 #include "Unit_AppLocale.h"
 #include "Unit_KostKlassen.h"
+#include "Unit_MessageService.h"
 #include "Unit_ModelContext.h"
 
 namespace {
@@ -116,6 +117,64 @@ void TFacturen::ChangeLeverancier(const QString& AFactuurID, const QString& ALev
     if (i >= 0) {
         Objects(i)->SetLeverancierID(ALeverancierID);
     }
+}
+
+int32_t* TFacturen::Counter(const QString& ADagboek) {
+    if (ADagboek == QLatin1String("FA")) {
+        return &FNumInvoices;
+    }
+    if (ADagboek == QLatin1String("KA")) {
+        return &FNumCreditNotes;
+    }
+    return ADagboek == QLatin1String("DV") ? &FNumDVs : nullptr;
+}
+
+TFactuur* TFacturen::AddFactuur(const QString& AFactuurID, std::unique_ptr<TFactuur> AFactuur) {
+    const QString code = AFactuur->DagboekCode();
+    if (int32_t* counter = Counter(code)) {
+        ++*counter;
+        AFactuur->SetDocNr(ModelContext().CreateNewDocNr(code == QLatin1String("DV") ? 4 : 2, QString()));
+    } else {
+        ShowMessage(QStringLiteral("AddFactuur: invalid dagboek !"));
+    }
+    TFactuur* added = AFactuur.get();
+    AddObject(AFactuurID, std::move(AFactuur));
+    return added;
+}
+
+int TFacturen::DeleteFactuur(const QString& AFactuurID) {
+    const int i = FindIndex(AFactuurID);
+    if (i < 0) {
+        return -1;
+    }
+    int32_t* counter = Counter(Objects(i)->DagboekCode());
+    if (counter && !IsLastInList(Objects(i))) {
+        return -1;
+    }
+    if (counter) {
+        --*counter;
+    } else {
+        ShowMessage(QStringLiteral("DeleteFactuur: invalid dagboek !"));
+    }
+    Delete(i);
+    return i;
+}
+
+bool TFacturen::IsLastInList(const TFactuur* AFactuur) const {
+    if (!AFactuur) {
+        return false;
+    }
+    const int32_t* counter = const_cast<TFacturen*>(this)->Counter(AFactuur->DagboekCode());
+    if (!counter) {
+        ShowMessage(QStringLiteral("Error 1021: invalid dagboek !"));
+    }
+    const QString tail = AFactuur->FactuurID().right(4);
+    bool ok = false;
+    const int number = tail.toInt(&ok);
+    if (!ok || tail.isEmpty() || !std::all_of(tail.begin(), tail.end(), [](QChar c) { return c.isDigit(); })) {
+        throw EConvertError(QStringLiteral("'") + tail + QStringLiteral("' is not a valid integer value"));
+    }
+    return number == (counter ? *counter : 0);
 }
 
 Currency TFacturen::KostKlasseTotal(int AIndex) const {

@@ -94,6 +94,15 @@ public:
     // Case ignored; the current year first, then the carried-over invoices; nil when in neither.
     TFactuur* Invoice(const QString& AID) const;
     void ChangeLeverancier(const QString& AFactuurID, const QString& ALeverancierID);
+    // Counts the booking in its journal and gives it the journal kind's next document
+    // number; an unknown journal is reported and the booking added all the same.
+    TFactuur* AddFactuur(const QString& AFactuurID, std::unique_ptr<TFactuur> AFactuur);
+    // Only the newest booking of its journal can go: its number is the journal's counter,
+    // so a later number never repeats. Answers the index it had, -1 when it is not in the
+    // list or not the newest (nothing changes then).
+    int DeleteFactuur(const QString& AFactuurID);
+    // The invoice is the newest of its journal: its last four characters are the counter.
+    bool IsLastInList(const TFactuur* AFactuur) const;
     // The amount in class AIndex over the current and carried-over invoices.
     Currency KostKlasseTotal(int AIndex) const;
     // Over the current-year invoices not carried over: the total, and per journal.
@@ -102,6 +111,8 @@ public:
     void Clear() override;
 
 private:
+    // The journal's counter, nil for another journal.
+    int32_t* Counter(const QString& ADagboek);
     QStringList FKostKlasse;
     TBaseStringList<TFactuur> FOverdrachtFacturen;
 };

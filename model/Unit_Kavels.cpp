@@ -31,7 +31,7 @@ void TKavel::SetKostSleutel(int AIndex, uint32_t AValue) {
 }
 
 uint32_t TKavel::GetVerdeelSleutel(uint8_t AKostIndex) const {
-    if (ModelContext().KostKlassen().KostKlasse(AKostIndex)->IsPrive()) {
+    if (ModelContext().KostKlassen().IsPriveIndex(AKostIndex)) {
         throw EMervaloError(QStringLiteral("ERROR ZQK-012: A Kavel does not have a private kost"));
     }
     return KostSleutel(AKostIndex);

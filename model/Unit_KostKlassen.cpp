@@ -50,6 +50,4 @@ int TKostKlassen::ArrangeIndex(int i) const {
     return i == 1 ? Count() - 1 : i - 1;
 }
 
-bool TKostKlassen::IsPriveIndex(int AIndex) const {
-    return AIndex >= 0 && AIndex < Count() && Objects(AIndex)->IsPrive();
-}
+bool TKostKlassen::IsPriveIndex(int AIndex) const { return AIndex >= 0 && AIndex == PriveIndex(); }

@@ -63,6 +63,7 @@ public:
     int ArrangeIndex(int i) const;
     // The index of "Privé" (the last), -1 for an empty list.
     int PriveIndex() const { return Count() - 1; }
+    // "Privé" is always the last class.
     bool IsPriveIndex(int AIndex) const;
     // Every class's total of the lots' shares.
     void CalculateQuotiteiten();

@@ -40,25 +40,84 @@ QString HolderOn(const TKavel& AKavel, TDate ADate) {
     return QString();
 }
 
-// The owners' cost lines by owner, invoice (case ignored) and class while they are built.
+// Builds the owners' cost lines from the lots' lines: one line per owner, invoice (case
+// ignored) and class. An owner's lines are looked up only once a second lot (or a lot's
+// seller lines) adds to them; an owner of one lot just receives its lines.
 class TLineIndex {
 public:
-    // Adds the lot's line to the owner's line of the same invoice and class, or a new one.
-    void Merge(TEigenaar& AOwner, const TKavelKost& ALine) {
-        const QString key = ALine.FactuurID().toCaseFolded() + QChar(0x1F) + QString::number(ALine.KostIndex());
-        TEigenaarKost*& kost = FLines[&AOwner][key];
+    // The lots' lines share the text of their invoice's ID, so most are recognised by it
+    // without reading the text.
+    explicit TLineIndex(const TFacturen& AFacturen) {
+        for (int f = 0; f < AFacturen.Count(); ++f) {
+            const QString& id = AFacturen.Factuur(f)->FactuurID();
+            FShared.insert(id.constData(), {LookUp(id), id.size()});
+        }
+    }
+
+    // The lines that follow come from one more lot (or seller's part of a lot) of AOwner.
+    void Begin(TEigenaar& AOwner) {
+        FOwner = &AOwner;
+        FCurrent = &FOwners[&AOwner];
+        if (++FCurrent->Sources == 2) {
+            for (const auto& kost : AOwner.KostList()) {
+                FCurrent->Index.insert(Key(kost->FactuurID(), kost->KostIndex()), kost.get());
+            }
+        }
+    }
+
+    void Merge(const TKavelKost& ALine) {
+        const bool indexed = FCurrent->Sources > 1;
+        TEigenaarKost* kost = indexed ? FCurrent->Index.value(Key(ALine.FactuurID(), ALine.KostIndex())) : nullptr;
         if (!kost) {
             auto fresh = std::make_unique<TEigenaarKost>();
             fresh->SetFactuurID(ALine.FactuurID());
             fresh->SetKostIndex(ALine.KostIndex());
             kost = fresh.get();
-            AOwner.KostList().push_back(std::move(fresh));
+            FOwner->KostList().push_back(std::move(fresh));
+            if (indexed) {
+                FCurrent->Index.insert(Key(ALine.FactuurID(), ALine.KostIndex()), kost);
+            }
         }
         kost->KavelList() << ALine.KavelID();
     }
 
 private:
-    QHash<const TEigenaar*, QHash<QString, TEigenaarKost*>> FLines;
+    struct TOwnerLines {
+        int Sources = 0;
+        QHash<quint64, TEigenaarKost*> Index;
+    };
+
+    quint64 Key(const QString& AID, uint8_t AKostIndex) {
+        return (static_cast<quint64>(Ordinal(AID)) << 8) | AKostIndex;
+    }
+
+    // One number per invoice ID, the same for IDs that differ only in case.
+    int Ordinal(const QString& AID) {
+        const auto shared = FShared.constFind(AID.constData());
+        return shared != FShared.cend() && shared->second == AID.size() ? shared->first : LookUp(AID);
+    }
+
+    int LookUp(const QString& AID) {
+        const auto exact = FExact.constFind(AID);
+        if (exact != FExact.cend()) {
+            return *exact;
+        }
+        const QString folded = AID.toCaseFolded();
+        int ordinal = FFolded.value(folded, -1);
+        if (ordinal < 0) {
+            ordinal = static_cast<int>(FFolded.size());
+            FFolded.insert(folded, ordinal);
+        }
+        FExact.insert(AID, ordinal);
+        return ordinal;
+    }
+
+    QHash<const QChar*, std::pair<int, qsizetype>> FShared;
+    QHash<QString, int> FExact;
+    QHash<QString, int> FFolded;
+    QHash<const TEigenaar*, TOwnerLines> FOwners;
+    TEigenaar* FOwner = nullptr;
+    TOwnerLines* FCurrent = nullptr;
 };
 
 TEigenaar& OwnerOfLine(const TEigenaars& AEigenaars, const QString& AID) {
@@ -132,18 +191,23 @@ void TEigenaars::CreateInvoiceList() {
         Eigenaar(e)->KostList().clear();
     }
     const TKavels& kavels = context.Kavels();
-    TLineIndex lines;
+    TLineIndex lines(context.Facturen());
     for (int k = 0; k < kavels.Count(); ++k) {
         const TKavel& kavel = *kavels.KavelIndex(k);
         if (!kavel.KostList().IsEmpty()) {
-            TEigenaar& owner = OwnerOfLine(*this, kavel.EigenaarID());
+            lines.Begin(OwnerOfLine(*this, kavel.EigenaarID()));
             for (int l = 0; l < kavel.KostList().Count(); ++l) {
-                lines.Merge(owner, *kavel.KostList().Objects(l));
+                lines.Merge(*kavel.KostList().Objects(l));
             }
         }
+        const QString* bearer = nullptr;
         for (int l = 0; l < kavel.VerkoopKostList().Count(); ++l) {
             const TKavelKost& line = *kavel.VerkoopKostList().Objects(l);
-            lines.Merge(OwnerOfLine(*this, line.BearerID()), line);
+            if (!bearer || *bearer != line.BearerID()) {
+                bearer = &line.BearerID();
+                lines.Begin(OwnerOfLine(*this, *bearer));
+            }
+            lines.Merge(line);
         }
     }
     const TFacturen& facturen = context.Facturen();

@@ -4,8 +4,11 @@
 #include "Unit_Eigenaars.h"
 #include "Unit_Facturen.h"
 #include "Unit_GrootBoek.h"
+#include "Unit_Helpers.h"
 #include "Unit_Kavels.h"
 #include "Unit_KostKlassen.h"
+#include "Unit_Leveranciers.h"
+#include "Unit_RekeningList.h"
 #include "Unit_MAR.h"
 #include "Unit_OverdrachtData.h"
 #include "Unit_VME.h"
@@ -37,7 +40,10 @@ TModelContext::TModelContext()
       FFacturen(std::make_unique<TFacturen>()),
       FEigenaars(std::make_unique<TEigenaars>()), FGrootBoekList(std::make_unique<TGrootBoekList>()),
       FMARList(std::make_unique<TMARList>()), FVerkoopDetails(std::make_unique<TVerkoopDetails>()),
-      FVMEList(std::make_unique<TVMEList>()) {
+      FVMEList(std::make_unique<TVMEList>()), FLeveranciers(std::make_unique<TLeveranciers>()),
+      FObsoleteLeveranciers(std::make_unique<TLeveranciers>()),
+      FZichtRekening(std::make_unique<TRekeningList>(tZichtRekening)),
+      FSpaarRekening(std::make_unique<TRekeningList>(tSpaarRekening)) {
     if (!CurrentContext()) {
         CurrentContext() = this;
     }
@@ -53,6 +59,15 @@ TModelContext::~TModelContext() {
 
 void TModelContext::ClearRegisters() {
     FVerkoopDetails->Clear();
+    FZichtRekening->Clear();
+    FSpaarRekening->Clear();
+    for (TLeveranciers* list : {FLeveranciers.get(), FObsoleteLeveranciers.get()}) {
+        for (int i = 0; i < list->Count(); ++i) {
+            if (TBetalingsOverzicht* overzicht = list->Leverancier(i)->BetalingsOverzicht()) {
+                overzicht->Clear();
+            }
+        }
+    }
     FGrootBoekList->Clear();
     FFacturen->Clear();
     FFacturen->KostKlasse().clear();
@@ -129,3 +144,244 @@ TModelContext& ModelContext() {
 }
 
 bool HasModelContext() { return CurrentContext() != nullptr; }
+
+namespace {
+// Every payment overview in search order: the owners, the suppliers, the ledger accounts.
+struct TOverzichtRef {
+    TBetalingsOverzicht* Overzicht;
+    int GrootBoekIndex; // the entry in the ledger list, -1 for owners and suppliers
+};
+
+std::vector<TOverzichtRef> AllOverzichten(const TModelContext& AContext, bool AOwners, bool ASuppliers, bool ALedger) {
+    std::vector<TOverzichtRef> result;
+    if (AOwners) {
+        for (int i = 0; i < AContext.Eigenaars().Count(); ++i) {
+            result.push_back({&AContext.Eigenaars().Eigenaar(i)->BetalingsOverzicht(), -1});
+        }
+    }
+    if (ASuppliers) {
+        for (int i = 0; i < AContext.Leveranciers().Count(); ++i) {
+            if (TBetalingsOverzicht* o = AContext.Leveranciers().Leverancier(i)->BetalingsOverzicht()) {
+                result.push_back({o, -1});
+            }
+        }
+    }
+    if (ALedger) {
+        for (int i = 0; i < AContext.GrootBoekList().Count(); ++i) {
+            if (TGrootBoekRekening* r = AContext.GrootBoekList().BetalingsInfo(i)) {
+                result.push_back({&r->BetalingsOverzicht(), i});
+            }
+        }
+    }
+    return result;
+}
+
+int KindOf(const TBetalingsInfo& ALine) { return ALine.Dagboek() ? ALine.Dagboek()->ID() : -1; }
+
+// Another line of the same booking set: same type, journal kind and document number.
+bool SameSet(const TBetalingsInfo& A, const TBetalingsInfo& B) {
+    return &A != &B && A.Dagboek() && B.Dagboek() && A.TypeVerrichting() == B.TypeVerrichting() &&
+           KindOf(A) == KindOf(B) && A.DocNr() == B.DocNr();
+}
+
+// The first line of AOverzicht that AMatch accepts, nil when none.
+TBetalingsInfo* FirstLine(const TBetalingsOverzicht& AOverzicht, const std::function<bool(const TBetalingsInfo&)>& AMatch) {
+    for (const auto& line : AOverzicht) {
+        if (AMatch(*line)) {
+            return line.get();
+        }
+    }
+    return nullptr;
+}
+
+void Remove(TModelContext& AContext, const TOverzichtRef& ARef, TBetalingsInfo* ALine) {
+    if (ARef.GrootBoekIndex >= 0) {
+        AContext.GrootBoekList().DeleteBoeking(ARef.GrootBoekIndex, ALine);
+    } else {
+        ARef.Overzicht->Extract(ALine);
+    }
+}
+
+bool IsAssigned(const TModelContext& AContext, const TVerrichting& AVerrichting) {
+    TEigenaar* e = nullptr;
+    TLeverancier* l = nullptr;
+    return AContext.VerrichtingInBetalingsOverzicht(AVerrichting, e, l);
+}
+} // namespace
+
+int TModelContext::CreateNewDocNr(int ADagboekID, const QString& ADagBoekStr) const {
+    int m = 0;
+    auto scan = [&](const TBetalingsOverzicht& AOverzicht) {
+        for (const auto& line : AOverzicht) {
+            if (KindOf(*line) == ADagboekID && line->DocNr() >= m) {
+                m = line->DocNr();
+            }
+        }
+    };
+    switch (ADagboekID) {
+    case 1:
+    case 4:
+        for (const TOverzichtRef& ref : AllOverzichten(*this, true, ADagboekID == 4, ADagboekID == 4)) {
+            scan(*ref.Overzicht);
+        }
+        break;
+    case 2:
+        for (int i = 0; i < FFacturen->Count(); ++i) {
+            const TFactuur* f = FFacturen->Factuur(i);
+            if (f->Dagboek() && f->Dagboek()->ID() == 2 && f->DocNr() >= m) {
+                m = f->DocNr();
+            }
+        }
+        break;
+    case 3:
+        if (ADagBoekStr == QLatin1String("ZICHT")) {
+            m = FZichtRekening->Count();
+        } else if (ADagBoekStr == QLatin1String("SPAAR")) {
+            m = FSpaarRekening->Count();
+        } else {
+            throw EMervaloError(QStringLiteral("Error 154: Dagboek Data Invalid"));
+        }
+        break;
+    default:
+        return 1;
+    }
+    return m + 1;
+}
+
+void TModelContext::AddFacturenToBetalingsOverzicht(const TFacturen& AFacturen) {
+    for (int i = 0; i < AFacturen.Count(); ++i) {
+        const TFactuur* f = AFacturen.Factuur(i);
+        if (!f) {
+            throw EMervaloError(QStringLiteral("Error 261: Invoice not found"));
+        }
+        TLeverancier* l = FLeveranciers->Supplier(f->LeverancierID());
+        if (!l) {
+            throw EMervaloError(QStringLiteral("Error 262: Supplier \"") + f->LeverancierID() +
+                                QStringLiteral("\" assigned in invoices does not exist"));
+        }
+        l->AddFactuurToBetalingsOverzicht(*f, true);
+    }
+}
+
+bool TModelContext::DeleteTegenBoeking(const TBetalingsInfo& ABetalingsInfo) {
+    for (const TOverzichtRef& ref : AllOverzichten(*this, true, true, true)) {
+        TBetalingsInfo* found = FirstLine(*ref.Overzicht, [&](const TBetalingsInfo& L) {
+            return SameSet(L, ABetalingsInfo) && L.Bedrag() == -ABetalingsInfo.Bedrag();
+        });
+        if (found) {
+            Remove(*this, ref, found);
+            return true;
+        }
+    }
+    return false;
+}
+
+void TModelContext::DeleteVerdeling(const TBetalingsInfo& ABetalingsInfo) {
+    auto same = [&](const TBetalingsInfo& L) { return SameSet(L, ABetalingsInfo); };
+    for (const TOverzichtRef& ref : AllOverzichten(*this, true, false, false)) {
+        if (TBetalingsInfo* found = FirstLine(*ref.Overzicht, same)) {
+            Remove(*this, ref, found);
+        }
+    }
+    for (const TOverzichtRef& ref : AllOverzichten(*this, false, true, false)) {
+        if (TBetalingsInfo* found = FirstLine(*ref.Overzicht, same)) {
+            Remove(*this, ref, found);
+            return;
+        }
+    }
+}
+
+void TModelContext::DeleteVerdelingVerkoop(const TBetalingsInfo& ABetalingsInfo) {
+    for (const TOverzichtRef& ref : AllOverzichten(*this, true, false, false)) {
+        TBetalingsInfo* found = FirstLine(*ref.Overzicht, [&](const TBetalingsInfo& L) {
+            return SameSet(L, ABetalingsInfo) && L.Referentie() == ABetalingsInfo.Referentie() &&
+                   L.Bedrag() == -ABetalingsInfo.Bedrag();
+        });
+        if (found) {
+            Remove(*this, ref, found);
+            return;
+        }
+    }
+}
+
+bool TModelContext::VerrichtingInBetalingsOverzicht(const TVerrichting& AVerrichting, TEigenaar*& AEigenaar,
+                                                    TLeverancier*& ALeverancier) const {
+    AEigenaar = nullptr;
+    ALeverancier = nullptr;
+    TBetalingsInfo* line = nullptr;
+    if (FEigenaars->FindVerrichting(QStringLiteral("ZICHT"), AVerrichting, AEigenaar, line)) {
+        return true;
+    }
+    return FLeveranciers->FindVerrichting(QStringLiteral("ZICHT"), AVerrichting, ALeverancier, line);
+}
+
+bool TModelContext::RekeningNummerIngebruik(const QString& ARekNr, TEigenaar*& AEigenaar, TLeverancier*& ALeverancier,
+                                            uint8_t ASearchFilter) const {
+    AEigenaar = nullptr;
+    ALeverancier = nullptr;
+    if (ASearchFilter == 0 || ASearchFilter == 3) {
+        for (int i = 0; i < FEigenaars->Count() && !AEigenaar; ++i) {
+            if (FEigenaars->Eigenaar(i)->OwnsRekNr(ARekNr)) {
+                AEigenaar = FEigenaars->Eigenaar(i);
+            }
+        }
+    }
+    if (ASearchFilter == 1 || ASearchFilter == 3) {
+        for (int i = 0; i < FLeveranciers->Count() && !ALeverancier; ++i) {
+            if (FLeveranciers->Leverancier(i)->OwnsRekNr(ARekNr)) {
+                ALeverancier = FLeveranciers->Leverancier(i);
+            }
+        }
+    }
+    return AEigenaar || ALeverancier;
+}
+
+bool TModelContext::AlleVerrichtingenToegewezen() const {
+    for (int i = 0; i < FZichtRekening->Count(); ++i) {
+        if (!IsAssigned(*this, *FZichtRekening->Verrichting(i))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+int TModelContext::CountOnbekendeVerrichtingen() const {
+    int n = 0;
+    for (int i = 0; i < FZichtRekening->Count(); ++i) {
+        n += IsAssigned(*this, *FZichtRekening->Verrichting(i)) ? 0 : 1;
+    }
+    return n;
+}
+
+TDate TModelContext::GetDataDate(uint8_t AFlag) const {
+    if (FFacturen->IsEmpty()) {
+        return 0;
+    }
+    TDate result = FFacturen->Factuur(0)->InvoerDatum();
+    auto take = [&](TDate ADate) {
+        const int c = CompareDatum(ADate, result);
+        if ((AFlag == 1 && c > 0) || (AFlag != 1 && c < 0)) {
+            result = ADate;
+        }
+    };
+    for (int i = 1; i < FFacturen->Count(); ++i) {
+        take(FFacturen->Factuur(i)->InvoerDatum());
+    }
+    for (const TRekeningList* rekening : {FZichtRekening.get(), FSpaarRekening.get()}) {
+        for (int i = 0; i < rekening->Count(); ++i) {
+            take(rekening->Verrichting(i)->BoekDatum());
+        }
+    }
+    for (const TOverzichtRef& ref : AllOverzichten(*this, true, true, true)) {
+        for (const auto& line : *ref.Overzicht) {
+            take(line->Datum());
+        }
+    }
+    // Lots without sales have purchase date 0, which would be no bound for the earliest date.
+    if (AFlag == 1) {
+        for (int i = 0; i < FKavels->Count(); ++i) {
+            take(FKavels->KavelIndex(i)->AankoopDatum());
+        }
+    }
+    return result;
+}

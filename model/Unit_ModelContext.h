@@ -2,6 +2,7 @@
 #include "UnitConstants.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 class TBoekjaar;
@@ -10,7 +11,13 @@ class TEigenaar;
 class TEigenaars;
 class TFacturen;
 class TGrootBoekList;
+class TBetalingsInfo;
+class TFacturen;
 class TKavels;
+class TLeverancier;
+class TVerrichting;
+class TLeveranciers;
+class TRekeningList;
 class TKostKlassen;
 class TMARList;
 class TOverdrachtData;
@@ -33,6 +40,11 @@ public:
     virtual void MoveBoekjaarSlot(int AFrom, int ATo) = 0;
     // Closes the three year workbooks of ASlot when open and clears the slot.
     virtual void CloseBoekjaarSlot(int ASlot) = 0;
+    // Writes a supplier's recent ledger accounts into its row of the suppliers workbook.
+    virtual void UpdateLeveranciersBoekingenDB(const QString& AID, const QString& ABoekingen) = 0;
+    // Writes the date up to which an account is brought up to date into the active
+    // year's account workbook and marks it modified.
+    virtual void WriteLaatstBijgewerkt(TTypeRekening ARekening, TDate ADate) = 0;
 };
 
 // What the records of the open fiscal year reach of the program: every register, the
@@ -56,6 +68,10 @@ public:
     TVerkoopDetails& VerkoopDetails() const { return *FVerkoopDetails; }
     TFacturen& Facturen() const { return *FFacturen; }
     TVMEList& VMEList() const { return *FVMEList; }
+    TLeveranciers& Leveranciers() const { return *FLeveranciers; }
+    TLeveranciers& ObsoleteLeveranciers() const { return *FObsoleteLeveranciers; }
+    TRekeningList& ZichtRekening() const { return *FZichtRekening; }
+    TRekeningList& SpaarRekening() const { return *FSpaarRekening; }
 
     // Empties every register of the open year (before a year is loaded).
     void ClearRegisters();
@@ -67,6 +83,7 @@ public:
 
     // Adds AOptions to the pending save options; an empty set clears them.
     virtual void SetSaveOptions(TSaveOptions AOptions) = 0;
+    virtual TSaveOptions SaveOptions() const = 0;
 
     // The fiscal-year choice of the main window: one item per year of the active
     // association, and the selected one (-1 when none).
@@ -90,6 +107,30 @@ public:
     int FindVerkoopLotNr(const TEigenaar& AExEigenaar) const;
     bool VerkoopLotNrExists(int ALotNr) const;
 
+    // The next document number of journal kind ADagboekID; ADagBoekStr names the bank
+    // account ("ZICHT", "SPAAR") for kind 3.
+    int CreateNewDocNr(int ADagboekID, const QString& ADagBoekStr) const;
+    // Books every invoice on its supplier's payment overview.
+    void AddFacturenToBetalingsOverzicht(const TFacturen& AFacturen);
+    // Removes (and releases) the counter-booking of ABetalingsInfo: the first other line
+    // of owners, suppliers, then ledger accounts with the same type, journal kind and
+    // document number and the opposite amount.
+    bool DeleteTegenBoeking(const TBetalingsInfo& ABetalingsInfo);
+    // Removes the other lines of the split ABetalingsInfo belongs to.
+    void DeleteVerdeling(const TBetalingsInfo& ABetalingsInfo);
+    void DeleteVerdelingVerkoop(const TBetalingsInfo& ABetalingsInfo);
+
+    // Assignment of current-account transactions to payment overviews.
+    bool VerrichtingInBetalingsOverzicht(const TVerrichting& AVerrichting, TEigenaar*& AEigenaar,
+                                         TLeverancier*& ALeverancier) const;
+    // ASearchFilter 0 owners, 1 suppliers, 3 both.
+    bool RekeningNummerIngebruik(const QString& ARekNr, TEigenaar*& AEigenaar, TLeverancier*& ALeverancier,
+                                 uint8_t ASearchFilter) const;
+    bool AlleVerrichtingenToegewezen() const;
+    int CountOnbekendeVerrichtingen() const;
+    // The latest (AFlag 1) or earliest (AFlag 0) date of the year's data; 0 without invoices.
+    TDate GetDataDate(uint8_t AFlag) const;
+
 private:
     std::unique_ptr<TRubrieken> FRubrieken;
     std::unique_ptr<TKostKlassen> FKostKlassen;
@@ -101,6 +142,10 @@ private:
     std::unique_ptr<TMARList> FMARList;
     std::unique_ptr<TVerkoopDetails> FVerkoopDetails;
     std::unique_ptr<TVMEList> FVMEList;
+    std::unique_ptr<TLeveranciers> FLeveranciers;
+    std::unique_ptr<TLeveranciers> FObsoleteLeveranciers;
+    std::unique_ptr<TRekeningList> FZichtRekening;
+    std::unique_ptr<TRekeningList> FSpaarRekening;
     std::unique_ptr<TOverdrachtData> FOverdrachtBalans;
     TVME* FActiveVME = nullptr;
     int FBoekjaarItemIndex = -1;

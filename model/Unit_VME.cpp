@@ -4,6 +4,7 @@
 #include "Unit_BaseStringList.h"
 #include "Unit_Errors.h"
 #include "Unit_Helpers.h"
+#include "Unit_Leveranciers.h"
 #include "Unit_ModelContext.h"
 
 #include <algorithm>
@@ -85,7 +86,14 @@ TVME::TVME(int AID)
     : FID(AID), FStatuut(QStringLiteral("VME")), FStartKapitaal(true), FPeriodiekeBetaling(pbBestendigeOpdracht),
       FNewBoekjaarOk(true) {}
 
-QString TVME::Shortref() const { return FShortRef; }
+QString TVME::Shortref() const {
+    if (HasModelContext()) {
+        if (const TLeverancier* own = ModelContext().Leveranciers().Supplier(QLatin1Char('-') + QString::number(FID))) {
+            return own->ShortRef();
+        }
+    }
+    return FShortRef;
+}
 
 TBoekjaar* TVME::Boekjaar(int AIndex) const {
     if (AIndex < 0 || AIndex >= static_cast<int>(FBoekjaarList.size())) {

@@ -27,7 +27,7 @@ public:
     TProgramContext();
     ~TProgramContext() override;
 
-    TSaveOptions SaveOptions() const { return FSaveOptions; }
+    TSaveOptions SaveOptions() const override { return FSaveOptions; }
     // Adds AOptions to the pending save options; an empty set clears them.
     void SetSaveOptions(TSaveOptions AOptions) override;
     void ClearSaveOptions();

@@ -16,6 +16,13 @@ struct TRecordingContext : TModelContext, TWorkbookWrites {
 
     TRecordingContext() { SetWorkbookWrites(this); }
     void SetSaveOptions(TSaveOptions AOptions) override { Saved |= AOptions; }
+    TSaveOptions SaveOptions() const override { return Saved; }
+    void UpdateLeveranciersBoekingenDB(const QString& AID, const QString& ABoekingen) override {
+        Writes.push_back(QStringLiteral("boekingen ") + AID + QLatin1Char(' ') + ABoekingen);
+    }
+    void WriteLaatstBijgewerkt(TTypeRekening ARekening, TDate ADate) override {
+        Writes.push_back(QStringLiteral("laatst %1 %2").arg(int(ARekening)).arg(ADate));
+    }
     void UpdateDBBoekjaar(TVME*, TBoekjaar& ABoekjaar, int AKind) override {
         Writes.push_back(QStringLiteral("update %1 kind %2").arg(ABoekjaar.BoekjaarID()).arg(AKind));
     }

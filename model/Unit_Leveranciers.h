@@ -1,0 +1,126 @@
+#pragma once
+#include "Unit_BaseStringList.h"
+#include "Unit_GrootBoek.h"
+#include "Unit_RekeningSlots.h"
+#include "UnitConstants.h"
+
+#include <QStringList>
+#include <memory>
+
+class TFactuur;
+
+// One supplier of the managing agent, shared by all associations. "0" is the managing
+// agent, "-" + an association's ID the association itself.
+class TLeverancier {
+    MV_PROPERTY(QString, FID, ID)
+    MV_PROPERTY(QString, FShortRef, ShortRef)
+    MV_PROPERTY(QString, FNaam, Naam)
+    MV_PROPERTY(QString, FZaakvoerder, Zaakvoerder)
+    MV_PROPERTY(QString, FStraat, Straat)
+    MV_PROPERTY(QString, FNr, Nr)
+    MV_PROPERTY(QString, FBus, Bus)
+    MV_PROPERTY(QString, FPostCode, PostCode)
+    MV_PROPERTY(QString, FWoonplaats, Woonplaats)
+    MV_PROPERTY(QString, FLandID, LandID)
+    MV_PROPERTY(QString, FLand, Land)
+    MV_PROPERTY(QString, FURL, URL)
+    MV_PROPERTY(QString, FExtraInfo, ExtraInfo)
+    MV_PROPERTY(bool, FSupplierUsed, SupplierUsed)
+    MV_PROPERTY(int32_t, FVMEID, VMEID)
+    MV_PROPERTY(QString, FFirstUsed, FirstUsed)
+    MV_PROPERTY(QString, FTarvoRef, TarvoRef)
+    MV_PROPERTY(bool, FRemoved, Removed)
+    MV_PROPERTY(TDate, FDateRemoved, DateRemoved)
+public:
+    TLeverancier() = default;
+    TLeverancier(const QString& AID, const QString& AShortRef) : FID(AID), FShortRef(AShortRef) {}
+    // A new supplier with the next free ID of the program's suppliers.
+    explicit TLeverancier(const QString& AShortRef);
+    TLeverancier(const TLeverancier&) = delete;
+    TLeverancier& operator=(const TLeverancier&) = delete;
+    // Copies identity, contact slots and marks; not the recent ledger accounts nor the
+    // payment overview.
+    void Assign(const TLeverancier& ALeverancier);
+
+    const QString& TelInfo(int AIndex) const { return FTelInfo[AIndex]; }
+    void SetTelInfo(int AIndex, const QString& AValue) { FTelInfo[AIndex] = AValue; }
+    const QString& TelNummer(int AIndex) const { return FTelNummer[AIndex]; }
+    void SetTelNummer(int AIndex, const QString& AValue) { FTelNummer[AIndex] = AValue; }
+    const QString& MailInfo(int AIndex) const { return FMailInfo[AIndex]; }
+    void SetMailInfo(int AIndex, const QString& AValue) { FMailInfo[AIndex] = AValue; }
+    const QString& MailAddress(int AIndex) const { return FMailAddress[AIndex]; }
+    void SetMailAddress(int AIndex, const QString& AValue) { FMailAddress[AIndex] = AValue; }
+    const QString& RekeningNummer(int AIndex) const { return FRekeningNummer[AIndex]; }
+    void SetRekeningNummer(int AIndex, const QString& AValue) { FRekeningNummer.Set(AIndex, AValue); }
+    const QString& MainRekeningNummer() const { return FRekeningNummer.Main(); }
+    // As for owners; a change adds soLeveranciers.
+    void SetMainRekeningNummer(const QString& V);
+    void AddRekeningNr(const QString& ARekNr);
+    bool OwnsRekNr(const QString& ARekNr) const { return FRekeningNummer.Owns(ARekNr); }
+
+    // The ledger accounts of the latest invoices, latest first, at most five.
+    QString Boekingen() const { return FBoekingen.join(QLatin1Char(';')); }
+    void SetBoekingen(const QString& AValue);
+    QString Boeking(int AIndex) const;
+    int NumBoekingen() const { return FBoekingen.size(); }
+    // Brings AMAR to the front of the recent accounts; a change is written into the
+    // suppliers workbook at once unless the suppliers are to be saved anyway.
+    void AddStandaardBoeking(const QString& AMAR);
+
+    // Nil for a removed supplier's copy.
+    TBetalingsOverzicht* BetalingsOverzicht() const { return FBetalingsOverzicht.get(); }
+    void SetBetalingsOverzicht(std::unique_ptr<TBetalingsOverzicht> AOverzicht) { FBetalingsOverzicht = std::move(AOverzicht); }
+    TBetalingsInfo* BetalingsInfo(int AIndex) const;
+    Currency Balans() const;
+    TBetalingsInfo* OverdrachtVorigBoekjaar() const;
+    bool IsVME() const { return FID.startsWith(QLatin1Char('-')); }
+
+    TBetalingsInfo* AddVerrichtingToBetalingsOverzicht(const QString& ADagboek, const TVerrichting& AVerrichting,
+                                                      const QString& AInfo, bool AAssignRekNr);
+    // Books the invoice as a line (a new one, or the line of the same reference).
+    TBetalingsInfo* AddFactuurToBetalingsOverzicht(const TFactuur& AInvoice, bool ACreateNew);
+    // -1 when no line has that reference (exact case).
+    int BetalingsOverzichtIndexOfReference(const QString& AID) const;
+    void RemoveAfpunting(int AValue);
+
+private:
+    TSlots FTelInfo;
+    TSlots FTelNummer;
+    TSlots FMailInfo;
+    TSlots FMailAddress;
+    TRekeningSlots FRekeningNummer;
+    QStringList FBoekingen;
+    std::unique_ptr<TBetalingsOverzicht> FBetalingsOverzicht = std::make_unique<TBetalingsOverzicht>();
+};
+
+// Suppliers keyed by ID (case ignored), in the order of their short references.
+class TLeveranciers : public TBaseStringList<TLeverancier> {
+public:
+    TLeverancier* Leverancier(int AIndex) const { return Objects(AIndex); }
+    int AddLeverancier(std::unique_ptr<TLeverancier> ALeverancier);
+    TLeverancier* Supplier(const QString& AID) const;
+    TLeverancier* FindLeverancier(const QString& AID) const { return Supplier(AID); }
+    // AIndex is tried first; otherwise the first supplier with that short reference.
+    bool FindShortName(const QString& AShortRef, int& AIndex) const;
+    QString GetID(const QString& AShortRef) const;
+    QString GetShortName(const QString& AID) const;
+    bool IsLeverancier(const QString& AReference) const;
+    // Raises "Error 019" for a short reference held twice, "Error 018" when one is lost.
+    void SortOnReference();
+    bool DeleteLeverancier(const QString& AID);
+    QStringList FindLeveranciersOprekeningNr(const QString& ARekNr) const;
+    // One more than the largest whole-number ID among these and AObsolete.
+    QString GetNewleverancierID(const TLeveranciers& AObsolete) const;
+    // Takes the invoice's line out of the supplier's overview and hands it back.
+    std::unique_ptr<TBetalingsInfo> RemoveFactuurFromBetalingsOverzicht(const QString& ALeverancierID,
+                                                                        const QString& AFactuurID);
+    // The first line of a supplier in journal ADagBoek with the transaction's reference
+    // (case ignored), document number and amount.
+    bool FindVerrichting(const QString& ADagBoek, const TVerrichting& AVerrichting, TLeverancier*& ALeverancier,
+                         TBetalingsInfo*& ABetalingsInfo) const;
+
+    Currency Balans() const;
+    Currency Overdracht() const;
+    Currency Kosten() const;
+    Currency OpenstaandBedrag() const;
+};
