@@ -2,10 +2,11 @@
 // "Boekjaren", table "tbl_Boekjaren", one row per year in list order, columns ID, begin,
 // end, provisionally closed and its date, definitively closed and its date.
 #include "Unit_WorkBooks.h"
-#if __has_include("Unit_Excel.h")
 
+#include "Unit_ExcelConnection.h"
 #include "Unit_Errors.h"
 #include "Unit_VME.h"
+#if MERVALO_EXCEL_HAS_TABLES
 
 namespace {
 
@@ -28,7 +29,7 @@ void AppendYearRow(const ListObject& ATable, const TBoekjaar& AYear) {
     row(1, 5) = ClosingDate(AYear.VoorlopigeAfsluiting(), AYear.DateVoorlopigeAfsluiting());
     row(1, 6) = Variant(AYear.DefinitieveAfsluiting());
     row(1, 7) = ClosingDate(AYear.DefinitieveAfsluiting(), AYear.DateDefinitieveAfsluiting());
-    ATable.ListRows().Add().Range().Resize(1, 7).SetValues(row);
+    AppendTableRow(ATable).Resize(1, 7).SetValues(row);
 }
 
 // The ID cell of data row ARow reads as the integer ARow.
@@ -100,6 +101,15 @@ void TWorkBookSlots::UpdateDBBoekjaar(TVME* AVME, TBoekjaar& ABoekjaar, int AKin
         CloseWorkBook(workbook);
         throw;
     }
+}
+
+#else
+
+void TWorkBookSlots::DBBoekjaarAdd(TVME&, TBoekjaar&) {
+    throw EExcelError(QStringLiteral("tables are not supported yet"));
+}
+void TWorkBookSlots::UpdateDBBoekjaar(TVME*, TBoekjaar&, int) {
+    throw EExcelError(QStringLiteral("tables are not supported yet"));
 }
 
 #endif

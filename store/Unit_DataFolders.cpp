@@ -96,7 +96,11 @@ void ShowStoreErrorBox(const QString& AText) {
 }
 
 QString TDataFolders::DBFolder() const {
-    return QDir::cleanPath(FConfig.DBFolder());
+    return QDir::cleanPath(FConfig ? FConfig->DBFolder() : FDBFolder);
+}
+
+QString TDataFolders::TemplateFile(const QString& AName) const {
+    return FConfig ? FConfig->GetFileLocation(AName) : QDir::cleanPath(FTemplateDir) + u'/' + AName;
 }
 
 bool TDataFolders::CheckDataBase() const {
@@ -113,7 +117,7 @@ bool TDataFolders::CheckDataBase() const {
     for (const TShared& item : shared) {
         const QString target = dir + item.File;
         if (QFileInfo::exists(target)) continue;
-        const QString source = FConfig.GetFileLocation(item.Template);
+        const QString source = TemplateFile(item.Template);
         if (source.isEmpty() || !QFileInfo::exists(source)) {
             ShowMessage(QStringLiteral("Error: ") + source + QStringLiteral(" not available in Template Folder"));
             return false;
@@ -173,6 +177,6 @@ bool TDataFolders::CreateNewBoekjaarFolder(const QString& AVMENaam, TDate AOVR, 
                                                  {cRekeningOverzichtTemplate, cRekeningOverzichtBaseName},
                                                  {cMainDataTemplate, cMainDataBaseName}};
     for (const auto& [templ, base] : files)
-        CopyTemplate(FConfig.GetFileLocation(templ), YearFile(yearDir, base));
+        CopyTemplate(TemplateFile(templ), YearFile(yearDir, base));
     return true;
 }

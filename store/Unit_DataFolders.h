@@ -47,10 +47,16 @@ QString CheckedSubFolder(const QString& AParent, const QString& AName);
 // The folders and files of the data folder, on the program's settings.
 class TDataFolders {
 public:
-    explicit TDataFolders(const TConfig& AConfig) : FConfig(AConfig) {}
+    // The folders the settings name, followed when they change.
+    explicit TDataFolders(const TConfig& AConfig) : FConfig(&AConfig) {}
+    // Fixed folders, for tools that build a data folder outside an installation.
+    TDataFolders(const QString& ADBFolder, const QString& ATemplateDir)
+        : FDBFolder(ADBFolder), FTemplateDir(ATemplateDir) {}
 
     // The database folder, without trailing "/".
     QString DBFolder() const;
+    // Full path of a template file.
+    QString TemplateFile(const QString& AName) const;
     // The start-up check: makes the database folder (one level) and copies the templates
     // of the association list and the suppliers into missing files, never over a file.
     // Each failure is shown in a message box and answers false.
@@ -72,7 +78,9 @@ public:
     bool CreateNewBoekjaarFolder(const QString& AVMENaam, TDate AOVR, TDate AAFS) const;
 
 private:
-    const TConfig& FConfig;
+    const TConfig* FConfig = nullptr;
+    QString FDBFolder;
+    QString FTemplateDir;
 };
 
 // The error box with one Close button that the store shows for a missing sheet, table or folder.

@@ -21,12 +21,7 @@ QString FileNamePart(const QString& APath) {
 }
 
 bool FileIsLocked(const QString& AFileName) {
-#if __has_include("Unit_Excel.h")
     return FileIsLockedByOther(AFileName);
-#else
-    QFile file(AFileName);
-    return !file.exists() || !file.open(QIODevice::ReadWrite);
-#endif
 }
 
 QString TempFileBaseName(uint8_t AKind) {
@@ -67,8 +62,6 @@ bool RenameFilesInFolder(const QString& AFolder, const QString& AOld, const QStr
     }
     return true;
 }
-
-#if __has_include("Unit_Excel.h")
 
 namespace {
 
@@ -164,6 +157,21 @@ int GetSheetInsertIndex(const Workbook& AWorkBook, const QString& AName) {
     return sheets.Count() - 1;
 }
 
+#if MERVALO_EXCEL_HAS_TABLES
+Range AppendTableRow(const ListObject& ATable) {
+    if (ATable.HasDataBody()) {
+        const Range body = ATable.DataBodyRange();
+        const Range last = body.Rows(body.RowCount());
+        const VariantArray values = last.Values();
+        bool blank = true;
+        for (int c = 1; c <= values.ColumnCount() && blank; ++c)
+            blank = values(1, c).ToString().trimmed().isEmpty();
+        if (blank) return last;
+    }
+    return ATable.ListRows().Add().Range();
+}
+#endif
+
 bool WorkBookIsOpenByName(ExcelApplication& AExcel, const QString& AFileName, int& AIndex) {
     Workbooks& books = AExcel.Workbooks();
     if (books.Count() == 0) return false;
@@ -206,4 +214,3 @@ bool CloseWorkBookInAllExcelInstances(ExcelApplication& AExcel, const QString& A
     return false;
 }
 
-#endif

@@ -1,10 +1,16 @@
 #pragma once
+#include "Unit_Excel.h"
+
 #include <QString>
 #include <QStringList>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
+
+// Whether the spreadsheet engine reads and writes tables yet; the fiscal-years writer
+// and its tests wait for it. Set to 1 once the engine's tables are in.
+#define MERVALO_EXCEL_HAS_TABLES 0
 
 // The small spreadsheet and file helpers the workbook store uses everywhere: the one
 // application object, lock tests, temporary copies, a text grid exported to a new
@@ -33,9 +39,6 @@ QString ChooseTempFileName(const QString& ATempDir, uint8_t AKind, const TLockTe
 // first failure and shows "Rename <old> to <new> failed with error <code>: <reason>" in
 // an error box; answers whether every rename succeeded.
 bool RenameFilesInFolder(const QString& AFolder, const QString& AOld, const QString& ANew);
-
-#if __has_include("Unit_Excel.h")
-#include "Unit_Excel.h"
 
 // The program's one spreadsheet application with the settings the store relies on:
 // invisible, no alerts, no link questions, no screen updates, macros disabled
@@ -70,6 +73,13 @@ int GetSheetIndex(const Workbook& AWorkBook, const QString& AName);
 // code unit (letter case counts); the sheet count - 1 when none does.
 int GetSheetInsertIndex(const Workbook& AWorkBook, const QString& AName);
 
+#if MERVALO_EXCEL_HAS_TABLES
+// The row a new record of ATable goes into: the table's last row when it is empty (a
+// table fresh from its template holds one empty row, and the first record belongs there),
+// otherwise a row added at the end.
+Range AppendTableRow(const ListObject& ATable);
+#endif
+
 // Some open workbook has the file name of AFileName (letter case ignored); AIndex is its
 // 1-based position, -1 when workbooks are open but none matches, untouched when none is open.
 bool WorkBookIsOpenByName(ExcelApplication& AExcel, const QString& AFileName, int& AIndex);
@@ -79,4 +89,3 @@ bool WorkBookIsOpen(ExcelApplication& AExcel, const Workbook& AWorkBook);
 // AFileName. Another program's hold on the file is never broken: when the file is still
 // locked afterwards, a warning says so. Answers whether the file is free now.
 bool CloseWorkBookInAllExcelInstances(ExcelApplication& AExcel, const QString& AFileName);
-#endif

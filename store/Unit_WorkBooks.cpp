@@ -1,5 +1,4 @@
 #include "Unit_WorkBooks.h"
-#if __has_include("Unit_Excel.h")
 
 #include "Unit_Config.h"
 #include "Unit_Errors.h"
@@ -76,13 +75,13 @@ void ReplaceFileFromCopy(const QString& ASource, const QString& ADestination,
 }
 
 TWorkBookSlots::TWorkBookSlots(ExcelApplication& AExcel, const TConfig& AConfig, TModelContext& AContext)
-    : FExcel(AExcel), FConfig(AConfig), FContext(AContext), FFolders(AConfig) {}
+    : TWorkBookSlots(AExcel, TDataFolders(AConfig), AConfig.DataWorkbookPassword(), AContext) {}
+
+TWorkBookSlots::TWorkBookSlots(ExcelApplication& AExcel, const TDataFolders& AFolders, const QString& APassword,
+                               TModelContext& AContext)
+    : FExcel(AExcel), FFolders(AFolders), FPassword(APassword), FContext(AContext) {}
 
 TWorkBookSlots::~TWorkBookSlots() = default;
-
-const QString& TWorkBookSlots::Password() const {
-    return FConfig.DataWorkbookPassword();
-}
 
 TWorkBook* TWorkBookSlots::SlotOfID(int AWorkBookID) {
     if (AWorkBookID == 0) return &FWB_Leveranciers;
@@ -308,4 +307,3 @@ void TWorkBookSlots::CloseBoekjaarSlot(int ASlot) {
     CloseSlot(FWB_MainData[size_t(ASlot)]);
 }
 
-#endif

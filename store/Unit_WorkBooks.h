@@ -1,5 +1,4 @@
 #pragma once
-#if __has_include("Unit_Excel.h")
 #include "Unit_DataFolders.h"
 #include "Unit_Excel.h"
 #include "Unit_ModelContext.h"
@@ -39,14 +38,17 @@ enum TSaveStep : uint8_t { ssTempCopy, ssStageCopy, ssRename, ssReopen };
 // and payment-overview workbook of slot k; -1 a workbook in no slot.
 class TWorkBookSlots : public TWorkbookWrites {
 public:
+    // The folders and the data-workbook password of the settings.
     TWorkBookSlots(ExcelApplication& AExcel, const TConfig& AConfig, TModelContext& AContext);
+    TWorkBookSlots(ExcelApplication& AExcel, const TDataFolders& AFolders, const QString& APassword,
+                   TModelContext& AContext);
     ~TWorkBookSlots() override;
     TWorkBookSlots(const TWorkBookSlots&) = delete;
     TWorkBookSlots& operator=(const TWorkBookSlots&) = delete;
 
     ExcelApplication& Excel() const { return FExcel; }
     const TDataFolders& Folders() const { return FFolders; }
-    const QString& Password() const;
+    const QString& Password() const { return FPassword; }
 
     std::array<TWorkBook, 3> FWB_MainData;
     std::array<TWorkBook, 3> FWB_RekeningOverzicht;
@@ -109,9 +111,9 @@ private:
     void CloseSlot(TWorkBook& ASlot);
 
     ExcelApplication& FExcel;
-    const TConfig& FConfig;
-    TModelContext& FContext;
     TDataFolders FFolders;
+    QString FPassword;
+    TModelContext& FContext;
     std::vector<Workbook> FWorkBookList;
     std::function<void(TSaveStep)> FSaveFault;
     QString FTempDir;
@@ -122,4 +124,3 @@ private:
 // and no stray copy stays. AFault (may be empty) is called before the copy and the rename.
 void ReplaceFileFromCopy(const QString& ASource, const QString& ADestination,
                          const std::function<void(TSaveStep)>& AFault = {});
-#endif

@@ -1,5 +1,4 @@
 #include "Unit_ExcelConnection.h"
-#if __has_include("Unit_Excel.h")
 #include "Unit_AppLocale.h"
 #include "workbook_fixture.h"
 
@@ -102,4 +101,3 @@ TEST_F(ExcelConnectionTest, AFileHeldOpenForWritingIsLocked) {
     EXPECT_FALSE(FileIsLocked(path));
 }
 
-#endif

@@ -1,5 +1,4 @@
 #include "Unit_WorkBooks.h"
-#if __has_include("Unit_Excel.h")
 #include "Unit_Errors.h"
 #include "workbook_fixture.h"
 
@@ -216,4 +215,3 @@ TEST_F(WorkBookSlotsTest, MovingASlotRefusesToDropUnsavedChanges) {
     EXPECT_EQ(Slots.FWB_MainData[1].DBPath, other);
 }
 
-#endif

@@ -8,6 +8,9 @@
 #include "Unit_WorkBooks.h"
 #include "store_fixture.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QStringList>
 #include <QtGlobal>
 
@@ -48,6 +51,17 @@ protected:
         const QString text = book.Worksheets(1).Cells(1, 1).Value().ToString();
         book.Close();
         return text;
+    }
+    // The tables of a saved workbook as openpyxl reads them after msoffcrypto decrypted
+    // the file (tests/store/data/read_tables.py); empty when the peer failed.
+    QJsonObject ReadTablesWithPeer(const QString& APath) {
+        QProcess peer;
+        peer.start("/usr/bin/python3", {qEnvironmentVariable("MERVALO_SOURCE_DIR") + "/tests/store/data/read_tables.py",
+                                        APath, Config->DataWorkbookPassword()});
+        peer.waitForFinished(60000);
+        const QByteArray out = peer.readAllStandardOutput();
+        EXPECT_EQ(peer.exitCode(), 0) << peer.readAllStandardError().toStdString();
+        return QJsonDocument::fromJson(out).object().value("tables").toObject();
     }
     // An association with one fiscal year, active.
     TVME& ActiveAssociation(const QString& AName = "VME Zonneweg") {

@@ -1,0 +1,49 @@
+#!/usr/bin/python3
+"""Prints the tables of a workbook as JSON, as an independent reader sees them.
+
+Usage: read_tables.py <workbook> [password]
+An encrypted workbook is decrypted with msoffcrypto first. For every table:
+sheet, ref, header texts and the data rows (dates as yyyy-mm-dd, numbers as they are).
+"""
+import datetime
+import io
+import json
+import sys
+
+import msoffcrypto
+import openpyxl
+
+
+def cell(value):
+    if isinstance(value, datetime.datetime):
+        return value.date().isoformat() if value.time() == datetime.time(0) else value.isoformat()
+    if isinstance(value, datetime.date):
+        return value.isoformat()
+    return value
+
+
+def main():
+    path = sys.argv[1]
+    password = sys.argv[2] if len(sys.argv) > 2 else None
+    with open(path, "rb") as f:
+        data = io.BytesIO(f.read())
+    office = msoffcrypto.OfficeFile(data)
+    encrypted = office.is_encrypted()
+    if encrypted:
+        plain = io.BytesIO()
+        office.load_key(password=password)
+        office.decrypt(plain)
+        data = plain
+    data.seek(0)
+    book = openpyxl.load_workbook(data)
+    result = {"encrypted": encrypted, "sheets": book.sheetnames, "tables": {}}
+    for sheet in book.worksheets:
+        for name, table in sheet.tables.items():
+            rows = [[cell(c.value) for c in row] for row in sheet[table.ref]]
+            result["tables"][name] = {"sheet": sheet.title, "ref": table.ref,
+                                      "header": rows[0], "rows": rows[1:]}
+    json.dump(result, sys.stdout)
+
+
+if __name__ == "__main__":
+    main()
