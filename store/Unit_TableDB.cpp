@@ -3,6 +3,8 @@
 #include "Unit_MessageService.h"
 #include "UnitConstants.h"
 
+#include <algorithm>
+
 namespace {
 
 void ShowBox(const QString& AText, TMsgDlgType AKind) {
@@ -116,7 +118,9 @@ void WriteTableBlock(const Worksheet& ASheet, const ListObject& ATable, int AHea
     }
     const int lastRow = AHeaderRow + ABlock.RowCount();
     ASheet.Range(AHeaderRow + 1, 1, lastRow, ABlock.ColumnCount()).SetValues(ABlock);
-    ATable.Resize(ASheet.Range(AHeaderRow, 1, lastRow, ABlock.ColumnCount()));
+    // A block narrower than the table leaves the table's other columns in place.
+    const int columns = std::max(ABlock.ColumnCount(), ATable.ListColumns().Count());
+    ATable.Resize(ASheet.Range(AHeaderRow, 1, lastRow, columns));
 }
 
 void SetColumnFormula(const ListObject& ATable, int AColumn, const QString& AFormula) {

@@ -85,7 +85,8 @@ Variant IntegerOrBlank(int64_t AValue);
 // Deletes the table's data body when it has one.
 void DeleteDataBody(const ListObject& ATable);
 // Writes ABlock under the header row of ATable (at AFirstRow, column 1) in one call and
-// makes the table span exactly the header and the written rows. Nothing is written for
+// makes the table span exactly the header and the written rows (and at least its own
+// columns). Nothing is written for
 // an empty block, and the table is left with its header only.
 void WriteTableBlock(const Worksheet& ASheet, const ListObject& ATable, int AHeaderRow, const VariantArray& ABlock);
 // Assigns AFormula to the whole data body of table column AColumn (1-based), when the
