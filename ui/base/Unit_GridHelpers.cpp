@@ -143,7 +143,7 @@ void GridFitHeight(TStringGrid* AGrid) {
     if (AGrid->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff) {
         h += AGrid->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     }
-    AGrid->setFixedHeight(h);
+    AGrid->resize(AGrid->width(), h);
 }
 
 bool GridHasVertScrollBar(const TStringGrid* AGrid) { return AGrid->HasVertScrollBar(); }
@@ -161,7 +161,7 @@ void GridFitHeightToRows(TStringGrid* AGrid) {
     const int room = AGrid->HasHorzScrollBar() ? AGrid->style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 0;
     const int client = AGrid->height() - 2 * AGrid->FrameExtent();
     const int rows = std::max(0, (client - fixedHeight - room) / std::max(1, pitch));
-    AGrid->setFixedHeight(fixedHeight + rows * pitch + room + 2 * AGrid->FrameExtent());
+    AGrid->resize(AGrid->width(), fixedHeight + rows * pitch + room + 2 * AGrid->FrameExtent());
 }
 
 TGridRect CellGridRect(int ACol, int ARow) { return {ACol, ARow, ACol, ARow}; }

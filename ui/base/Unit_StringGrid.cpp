@@ -601,6 +601,10 @@ void TStringGrid::SetEditorMode(bool AValue) {
     if (EditorMode() && FEditRow == FRow && FEditCol == FCurCol) {
         return;
     }
+    if (OnCanEditCell && !OnCanEditCell(FCurCol, FRow)) {
+        SetEditorMode(false);
+        return;
+    }
     if (OnGetEditText) {
         OnGetEditText(FCurCol, FRow);
     }

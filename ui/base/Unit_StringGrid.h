@@ -110,6 +110,8 @@ public:
     std::function<void(QChar& AKey)> OnKeyPress;
     // A typed character in the in-place editor, after OnKeyPress (the editor's own filter).
     std::function<void(QChar& AKey)> OnEditorKeyPress;
+    // Whether the editor may open on a cell (every cell when not set).
+    std::function<bool(int ACol, int ARow)> OnCanEditCell;
     // Before the editor takes the text of a cell.
     std::function<void(int ACol, int ARow)> OnGetEditText;
     std::function<void(Qt::MouseButton AButton, Qt::KeyboardModifiers AShift, const QPoint& APos)> OnMouseDown;

@@ -1,0 +1,294 @@
+#pragma once
+#include "UnitConstants.h"
+#include "Unit_SpecialCols.h"
+#include "Unit_StringGrid.h"
+
+#include <QDialog>
+#include <QListWidget>
+#include <QPointer>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QAction;
+class QPushButton;
+class QToolButton;
+class QVBoxLayout;
+
+// The drop-down list of a combo column: sorted, at most seven items high.
+class TBaseListBox : public QListWidget {
+    Q_OBJECT
+public:
+    explicit TBaseListBox(QWidget* AOwner);
+    int NumVisibleItems() const { return FNumVisibleItems; }
+    void AddToListBox(const QString& AStr);
+    void SetListBoxHeight();
+    int ItemHeight() const;
+
+private:
+    int FNumVisibleItems = 7;
+};
+
+using TMyOnResizeColEvent = std::function<void(int ACol)>;
+using TMyAddToListBoxEvent = std::function<void(int ACol, const QString& AStr)>;
+
+// The base of every list form: a grid of one register's records with header,
+// tool buttons and search bar; opened docked in the main window or modally as a
+// picker (select), an entry dialog (input) or a viewer (show). Derived forms fill
+// the grid, declare their column rules in SpecialCols and override the hooks.
+//
+// Calling protocol: create, SetGridIDCol, SetGridID, SetInputFormObject,
+// optionally SetModalFormControl, ShowModal(type), then GetGridID (select) or
+// InputFormObject (input); the caller deletes the form.
+class TFormBaseParent : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFormBaseParent(QWidget* AOwner = nullptr);
+    ~TFormBaseParent() override;
+
+    // Modes and protocol --------------------------------------------------------
+    int ShowModal(TFormType AFormType);
+    // Shows the form docked inside AContainer (regular mode); it deletes itself when closed.
+    void ShowDocked(QWidget* AContainer);
+    bool IsDocked() const { return FDocked; }
+    TFormType FormType() const { return FFormType; }
+    QString GetGridID() const;
+    void SetGridID(const QString& AGridID) { FGridID = AGridID; }
+    QString GridID() const { return GetGridID(); }
+    int GridIDCol() const { return FGridIDCol; }
+    void SetGridIDCol(int ACol) { FGridIDCol = ACol; }
+    void* InputFormObject() const { return FInputFormObject; }
+    virtual void SetInputFormObject(void* AObject) { FInputFormObject = AObject; }
+    void SetModalFormControl(QWidget* AControl) { FModalFormControl = AControl; }
+    void SetModalFormPosition(const QRect& ARect) { FModalFormPosition = ARect; }
+    QRect ModalFormPosition() const { return FModalFormPosition; }
+    void SetPosition(int ALeft, int ATop, int AWidth, int AHeight);
+
+    // State ---------------------------------------------------------------------
+    bool DataChanged() const { return FDataChanged; }
+    void SetDataChanged(bool AValue);
+    QString MemValue() const { return FMemValue; }
+    bool CanSort() const { return FCanSort; }
+    void SetCanSort(bool AValue) { FCanSort = AValue; }
+    TSpecialCols& SpecialCols() { return *FSpecialCols; }
+    bool ErrorState() const { return FErrorState; }
+    void SetErrorState(bool AValue) { FErrorState = AValue; }
+    QString FormTitel() const { return FFormTitel; }
+    void SetFormTitel(const QString& ATitel);
+    bool StringGridInEditMode() const;
+    void SetStringGridInEditMode(bool AValue);
+    TSortOrder SortOrder() const { return FSortOrder; }
+    void SetSortOrder(TSortOrder AValue) { FSortOrder = AValue; }
+    int DefaultWidth() const { return GetDefault192DPIWidth(); }
+    int DefaultHeight() const { return GetDefault192DPIHeight(); }
+    void SetFixedGridOptions(TGridOptions AOptions) { FFixedGridOptions = AOptions; }
+    TGridOptions FixedGridOptions() const { return FFixedGridOptions; }
+    bool FormEditable() const { return FFormEditable; }
+    void SetFormEditable(bool AValue) { FFormEditable = AValue; }
+    TBaseListBox* GridListBox() const { return FStringGridListBox; }
+    bool DrawFocusRectangle() const { return FDrawFocusRect; }
+    void SetDrawFocusRectangle(bool AValue);
+    void SetOnColResize(TMyOnResizeColEvent AEvent) { FOnColResize = std::move(AEvent); }
+    void SetOnAddToListBox(TMyAddToListBoxEvent AEvent) { FOnAddToListBox = std::move(AEvent); }
+    TRCC RowChangeStatus() const { return FRowChangeStatus; }
+
+    void EnableSpeedButtons(bool AValue);
+    void OnDataChangeEvent(QObject* ASender);
+    void SelectIDInStringGrid(const QString& AValue);
+
+    // Editing ---------------------------------------------------------------------
+    TRCC RowIsValid(int& AErrCol) const;
+    TRCC CheckRowCanChange(int ANewRow);
+    void GenerateRCCErrMessage(TRCC AErrID, int AErrCol);
+    void spdbtn_AddLineClick();
+    void SpdBtn_InsertClick();
+    void spdbtn_DeleteClick();
+    void Popup_EditClick();
+
+    // Search, sort and drop-down --------------------------------------------------
+    void ShowSearchPanel(bool AShow);
+    int SearchGrid(int AStartRow, bool AForward);
+    void spdDownClick();
+    void spdUpClick();
+    void spdRestartClick();
+    void SortGridCol(int ACol, TSortOrder ASortOrder);
+    void StoreColsizes();
+    void ShowComboListBox(int ACol, int ARow);
+    void OpenSelectForm(int ACol, int ARow);
+
+    // Hooks of derived forms -------------------------------------------------------
+    virtual void spdbtn_SaveClick() { SetDataChanged(false); }
+    virtual void FillStringGrid() {}
+    virtual void InitScreen(void* AObject) { (void)AObject; }
+    virtual void SaveExtraData(int ARow) { (void)ARow; }
+    virtual void SaveDataToMemory() {}
+    virtual void LoadExtraData(int ARow) { (void)ARow; }
+    virtual void SetColumnWidths() {}
+    virtual void DeleteLine();
+    virtual void DeleteObject() {}
+    virtual void OnSetGridEditable() {}
+    virtual void OnSelectColSelected(const QString& AStr) { (void)AStr; SetDataChanged(true); }
+    virtual void OnSelectColCombo(int ACol, int ARow, const QString& AStr);
+    virtual QString InputFormSelectedID() { return {}; }
+    virtual void DefaultSort() {}
+    virtual int GetDefault192DPIWidth() const { return 1200; }
+    virtual int GetDefault192DPIHeight() const { return 1600; }
+    virtual bool GridCellEditable(int ACol, int ARow) const;
+    virtual bool GridCellValid(int ACol, int ARow) const { (void)ACol; (void)ARow; return true; }
+    // A picker may name the chosen key's record for the column after the select column.
+    virtual QString SelectedDisplayName() const { return {}; }
+
+    // Controls (public as the derived forms and the main window reach them) -------
+    QFrame* GeneralPanelHeader;
+    QLabel* generalLabelTitle;
+    QFrame* GeneralPanelTop;
+    QLineEdit* edSelection;
+    QToolButton* spdbtn_Cancel;
+    QToolButton* spdbtn_Apply;
+    QToolButton* spdBtnCanEdit;
+    QFrame* GeneralPanelLeft;
+    QToolButton* spdbtn_AddLine;
+    QToolButton* spdbtn_Save;
+    QToolButton* spdbtn_Delete;
+    QToolButton* SpdBtn_Insert;
+    QFrame* GeneralPanelRight;
+    QFrame* pnlStringGrid;
+    TStringGrid* StringGrid;
+    QFrame* PanelSearch;
+    QToolButton* spdUp;
+    QToolButton* spdRestart;
+    QToolButton* spdDown;
+    QLineEdit* edSearch;
+    QCheckBox* cbCaseSensitive;
+    QCheckBox* cbWholeWords;
+    QCheckBox* cbEntireScope;
+    QCheckBox* cbLiveSearch;
+    QComboBox* comboScope;
+    QToolButton* VirtualImage1;
+    QLabel* lblAantalMatches;
+    QFrame* PanelInputForm;
+    QPushButton* BitBtnInputOk;
+    QPushButton* BitBtnInputCancel;
+    QFrame* generalPanelDebug;
+    QLabel* lblRow;
+    QLabel* lblCol;
+    QLabel* lblOnselectCell;
+    QLabel* lbldbgCanEdit;
+    QToolButton* cbPanel;
+    QToolButton* SelectPanel;
+    QLabel* ImageSort;
+    QPushButton* SpdBtnSort;
+    QMenu* popupMenu_Edit;
+    QAction* Popup_Edit;
+    QTimer* OneShotTimer;
+    // The row of grid panel and side panels, where a derived form adds its detail panel.
+    QHBoxLayout* MiddleLayout;
+    QVBoxLayout* MainLayout;
+
+    // Public state the derived forms use.
+    int FCol = 0;
+    int FRow = 0;
+    int FDCCol = 0;
+    int FDCRow = 0;
+    bool FStringGridSorted = false;
+    bool FExistingObjectFlag = false;
+    int FNumericSearchCol = -1;
+    bool FStringGridCanExit = true;
+
+protected:
+    void showEvent(QShowEvent* AEvent) override;
+    void closeEvent(QCloseEvent* AEvent) override;
+    void resizeEvent(QResizeEvent* AEvent) override;
+    void keyPressEvent(QKeyEvent* AEvent) override;
+    bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
+
+public:
+    void done(int AResult) override;
+
+private:
+    void BuildLayout();
+    void WireGrid();
+    void FormShow();
+    void ScaleFrom192();
+    void HookDataChangeEvents();
+    void MakeReadOnly();
+    void SizeAndPlaceModal();
+    bool FormCloseQuery();
+    void FormClose();
+    void FillScopeList();
+    void SizeCellButton(QWidget* AButton);
+    void pnlStringGridResize();
+    void LayOutSearchPanel();
+
+    // Grid events.
+    void StringGridSelectCell(int ACol, int ARow, bool& ACanSelect);
+    void FireSelectCell();
+    void StringGridKeyDown(int& AKey, Qt::KeyboardModifiers AShift);
+    void StringGridKeyUp(int& AKey, Qt::KeyboardModifiers AShift);
+    void StringGridKeyPress(QChar& AKey);
+    void InplaceEditKeyFilter(QChar& AKey);
+    void StringGridMouseDown(Qt::MouseButton AButton, Qt::KeyboardModifiers AShift, const QPoint& APos);
+    void StringGridMouseUp(Qt::MouseButton AButton, Qt::KeyboardModifiers AShift, const QPoint& APos);
+    void StringGridDblClick();
+    void StringGridEnter();
+    void StringGridExit();
+    void StringGridDrawCell(QPainter& APainter, int ACol, int ARow, const QRect& ARect, TGridDrawState AState);
+    void WMAfterStringGridPaint(QPainter& APainter);
+    void OneShotTimerTimer();
+    void FormatNumericCells(int ACol, int ARow, bool ALeaving);
+    void ShowCellButton(int ACol, int ARow);
+    void HideCellButtons();
+    void AddComboTextToList(int ACol, int ARow);
+    void CloseComboList(bool AChoose);
+    void PasteIntoCell();
+    void DeleteBlankRowAndReselect(int ATargetRow);
+    void PrepareSort(int ACol);
+    void CheckColumnResize();
+    void RefocusGrid();
+    void ShowRowError(TRCC AErrID, int AErrCol);
+    bool RowMatches(int ARow, const QString& AText, int ACol) const;
+    int DataRowCount() const { return StringGrid->RowCount() - StringGrid->FixedRows(); }
+    TGridCells CellsOfGrid() const;
+
+    bool FInitialized = false;
+    int FSortCol = -1;
+    TSortOrder FSortOrder = soNotSorted;
+    QString FMemValue;
+    bool FDataChanged = false;
+    bool FErrorState = false;
+    int FDebugCounter = 0;
+    TFormType FFormType = tRegularForm;
+    QString FGridID;
+    int FGridIDCol = 1;
+    void* FInputFormObject = nullptr;
+    bool FCanSort = true;
+    TRCC FRowChangeStatus = RCC_Ok;
+    QVector<int> FColSizes;
+    std::unique_ptr<TSpecialCols> FSpecialCols;
+    TMyOnResizeColEvent FOnColResize;
+    QPointer<QWidget> FModalFormControl;
+    QRect FModalFormPosition;
+    TGridOptions FFixedGridOptions = 0;
+    bool FFormEditable = true;
+    bool FDrawFocusRect = false;
+    TMyAddToListBoxEvent FOnAddToListBox;
+    TBaseListBox* FStringGridListBox = nullptr;
+    int FMinRowCountToShow = 8;
+    int FLBRow = -1;
+    int FLBCol = -1;
+    QString FFormTitel;
+    int FModalResult = 0;
+    bool FModal = false;
+    bool FDocked = false;
+    bool FCloseHandled = false;
+    bool FListBoxOpen = false;
+    bool FClosing = false;
+    QList<QObject*> FHooked;
+};
