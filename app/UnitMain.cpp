@@ -3,6 +3,7 @@
 #include "Form_VMEs.h"
 #include "Unit_BoekjaarFolders.h"
 #include "Unit_Config.h"
+#include "Unit_Dlg.h"
 #include "Unit_Errors.h"
 #include "Unit_MessageService.h"
 #include "Unit_OverdrachtData.h"
@@ -48,30 +49,9 @@ QString ErrorText(const std::exception& AError) {
     return QString::fromUtf8(AError.what());
 }
 
-// The program's message box (header, title, text, kind, buttons).
-int ShowBox(const QString& AHeader, const QString& ATitle, const QString& AText, TMsgDlgType AKind,
-            TMsgDlgButtons AButtons) {
-    return AskMessage(TMessageRequest{AHeader, ATitle, AText, AKind, AButtons});
-}
-
-QString KindCaption(TMsgDlgType AKind) {
-    switch (AKind) {
-    case mtWarning: return QStringLiteral("Warning");
-    case mtError: return QStringLiteral("Error");
-    case mtInformation: return QStringLiteral("Information");
-    case mtConfirmation: return QStringLiteral("Confirm");
-    default: return QStringLiteral("Mervalo");
-    }
-}
-
-// The platform's standard message dialog: kind, text and buttons.
-int StandardMessage(const QString& AText, TMsgDlgType AKind, TMsgDlgButtons AButtons) {
-    return AskMessage(TMessageRequest{KindCaption(AKind), QString(), AText, AKind, AButtons});
-}
-
 // The application's error box for an error that left an operation.
 void ShowErrorBox(const std::exception& AError) {
-    ShowBox(QStringLiteral("Mervalo"), QString(), ErrorText(AError), mtError, Buttons(mbOK));
+    ShowDlg(QStringLiteral("Mervalo"), QString(), ErrorText(AError), mtError, Buttons(mbOK));
 }
 
 QColor ColorOfBgr(int ABgr) { return QColor(ABgr & 0xFF, (ABgr >> 8) & 0xFF, (ABgr >> 16) & 0xFF); }
@@ -372,15 +352,15 @@ void TFormMain::FormShow() {
         return;
     }
     if (!FDLLsLoaded) {
-        ShowBox(QStringLiteral("DLL verification"), QStringLiteral("Not All DLLs could be loaded"),
+        ShowDlg(QStringLiteral("DLL verification"), QStringLiteral("Not All DLLs could be loaded"),
                 QStringLiteral("Please make sure the DLLs van be found in their approriate location"), mtError,
                 Buttons(mbOK));
     } else if (!FExcelInstalled) {
-        ShowBox(QStringLiteral("MS-Office Validation"), QStringLiteral("MS-Office Check failed"),
+        ShowDlg(QStringLiteral("MS-Office Validation"), QStringLiteral("MS-Office Check failed"),
                 QStringLiteral("Excel kan niet worden gestart. De applicatie wordt beëindigd."), mtError,
                 Buttons(mbOK));
     } else {
-        ShowBox(QStringLiteral("DataBase Check Failed"), QStringLiteral("Installatie correct verlopen?"),
+        ShowDlg(QStringLiteral("DataBase Check Failed"), QStringLiteral("Installatie correct verlopen?"),
                 QStringLiteral("Database kan niet worden geopend. De applicatie wordt beëindigd."), mtError,
                 Buttons(mbOK));
     }
@@ -443,7 +423,7 @@ bool TFormMain::FormCloseQuery() {
     if (!FExcelInstalled || !FDataBaseCheckOk || !HasPendingChanges()) {
         return true;
     }
-    const int answer = ShowBox(QStringLiteral("Mervalo"), QStringLiteral("Wijzigingen opslaan?"),
+    const int answer = ShowDlg(QStringLiteral("Mervalo"), QStringLiteral("Wijzigingen opslaan?"),
                                QStringLiteral("Gegevens werden gewijzigd"), mtConfirmation,
                                Buttons(mbYes, mbNo, mbCancel));
     if (answer == mrYes) {
@@ -528,7 +508,7 @@ void TFormMain::SetActiveVME(TVME* AVME) {
 int TFormMain::LoadBoekjaren(TVME& AVME) {
     const QString path = VMEFolder(AVME) + QStringLiteral("/DB_Boekjaren.xlsx");
     if (!QFileInfo::exists(path)) {
-        ShowBox(QStringLiteral("Eigenschappen VME"),
+        ShowDlg(QStringLiteral("Eigenschappen VME"),
                 QStringLiteral("Error 011: Gegevens ") + AVME.Naam() + QStringLiteral(" kunnen niet worden opgehaald"),
                 QStringLiteral("Bestandsgegevens VME kunnen niet worden gevonden."), mtError, Buttons(mbClose));
         return -1;
@@ -600,7 +580,7 @@ bool TFormMain::AskSaveOpenVME() {
     if (!ActiveVME() || !HasPendingChanges()) {
         return true;
     }
-    const int answer = StandardMessage(QStringLiteral("Wijzigingen ") + ActiveVME()->Naam() + QStringLiteral(" opslaan?"),
+    const int answer = MessageDlg(QStringLiteral("Wijzigingen ") + ActiveVME()->Naam() + QStringLiteral(" opslaan?"),
                                        mtConfirmation, Buttons(mbYes, mbNo, mbCancel));
     if (answer == mrCancel) {
         return false;
@@ -634,7 +614,7 @@ void TFormMain::OpenVME(int AID) {
     }
     const QString boekjaren = VMEFolder(*vme) + QStringLiteral("/DB_Boekjaren.xlsx");
     if (!QFileInfo::exists(boekjaren)) {
-        ShowBox(QStringLiteral("VME Selectie"),
+        ShowDlg(QStringLiteral("VME Selectie"),
                 QStringLiteral("Gegevens ") + vme->Naam() + QStringLiteral(" kunnen niet worden opgehaald"),
                 QStringLiteral("Bestandsgegevens VME kunnen niet worden gevonden."), mtError, Buttons(mbClose));
         UpdateFormCaption();

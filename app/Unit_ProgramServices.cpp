@@ -1,22 +1,19 @@
 #include "Unit_ProgramServices.h"
 
+#include "Unit_BoekjarenRows.h"
 #include "Unit_Config.h"
+#include "Unit_DataFolders.h"
 #include "Unit_Errors.h"
+#include "Unit_ExcelConnection.h"
 #include "Unit_MVBankDLL_Interface.h"
 #include "Unit_VME.h"
+#include "Unit_VMEListDB.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 
-#if __has_include("Unit_Excel.h")
-#include "Unit_Excel.h"
-#define MERVALO_HAS_EXCEL 1
-#endif
-
 struct TProgramServices::TExcelHolder {
-#ifdef MERVALO_HAS_EXCEL
-    ExcelApplication Excel;
-#endif
+    std::unique_ptr<ExcelApplication> Excel;
 };
 
 TProgramServices::TProgramServices() = default;
@@ -33,20 +30,8 @@ bool TProgramServices::LoadBankDLL() {
 QStringList TProgramServices::GetBanks() { return FBank && FBank->Loaded() ? FBank->GetBanks() : QStringList(); }
 
 void TProgramServices::CreateExcelApplication() {
-#ifdef MERVALO_HAS_EXCEL
     FExcel = std::make_unique<TExcelHolder>();
-    ExcelApplication& excel = FExcel->Excel;
-    excel.Visible = false;
-    excel.DisplayAlerts = false;
-    excel.AskToUpdateLinks = false;
-    excel.ScreenUpdating = false;
-    excel.AutomationSecurity = 3;
-    excel.FeatureInstall = 0;
-    excel.EnableEvents = false;
-    excel.AutoRecoverEnabled = false;
-#else
-    throw EMervaloError(QStringLiteral("No spreadsheet engine in this build"));
-#endif
+    FExcel->Excel = ::CreateExcelApplication();
 }
 
 std::unique_ptr<TConfig> TProgramServices::CreateConfig() {
@@ -55,23 +40,22 @@ std::unique_ptr<TConfig> TProgramServices::CreateConfig() {
     return config;
 }
 
-bool TProgramServices::CheckDataBase(TConfig& AConfig) {
-    return QFileInfo(AConfig.DBFolder() + QStringLiteral("/DB_VME.xlsx")).isFile();
-}
+bool TProgramServices::CheckDataBase(TConfig& AConfig) { return TDataFolders(AConfig).CheckDataBase(); }
 
 void TProgramServices::InitializeWorkBooks() {}
 
 bool TProgramServices::OpenLeveranciersWorkBook() { return true; }
 
-void TProgramServices::LoadVMEList(TVMEList& AList) { AList.Clear(); }
+void TProgramServices::LoadVMEList(TVMEList& AList) {
+    AList.Clear();
+    LoadVMEListFromDB(AList, *FExcel->Excel, TDataFolders(*FConfig).GetFullDBPath(dbVMEs),
+                      FConfig->DataWorkbookPassword());
+}
 
 void TProgramServices::LoadLeveranciers(TConfig& AConfig) { (void)AConfig; }
 
 int TProgramServices::ReadBoekjarenTable(TVME& AVME, const QString& APath) {
-    (void)APath;
-    AVME.SetActiveBoekjaar(nullptr);
-    AVME.BoekjaarList().clear();
-    return 0;
+    return ReadBoekjarenWorkbook(*FExcel->Excel, APath, FConfig->DataWorkbookPassword(), AVME);
 }
 
 bool TProgramServices::UpdateOwnSupplier(const TVME& AVME) {
@@ -113,33 +97,25 @@ void TProgramServices::PendingReminders(int& AOverdue, int& AActive) {
 
 QStringList TProgramServices::OpenWorkbookNames() {
     QStringList names;
-#ifdef MERVALO_HAS_EXCEL
     if (FExcel) {
-        ::Workbooks& workbooks = FExcel->Excel.Workbooks();
+        ::Workbooks& workbooks = FExcel->Excel->Workbooks();
         for (int i = 1; i <= workbooks.Count(); ++i) {
             names << workbooks.Item(i).Name();
         }
     }
-#endif
     return names;
 }
 
 void TProgramServices::CloseWorkbook(int AIndex) {
-#ifdef MERVALO_HAS_EXCEL
     if (FExcel) {
-        FExcel->Excel.Workbooks().Item(AIndex + 1).Close();
+        FExcel->Excel->Workbooks().Item(AIndex + 1).Close();
     }
-#else
-    (void)AIndex;
-#endif
 }
 
 void TProgramServices::QuitExcel() {
-#ifdef MERVALO_HAS_EXCEL
     if (FExcel) {
-        FExcel->Excel.Quit();
+        FExcel->Excel->Quit();
     }
-#endif
     FExcel.reset();
 }
 

@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QPixmap>
 #include <QTimer>
 #include <cstdio>
@@ -14,55 +13,10 @@
 #include <string>
 #include <unistd.h>
 
-#if __has_include("Unit_Dlg.h")
 #include "Unit_Dlg.h"
-#define MERVALO_HAS_DLG 1
-#endif
 
 namespace {
-#ifndef MERVALO_HAS_DLG
-class TBoxMessageService : public IMessageService {
-public:
-    int Ask(const TMessageRequest& ARequest) override {
-        QMessageBox box;
-        box.setWindowTitle(ARequest.Caption);
-        box.setText(ARequest.Title.isEmpty() ? ARequest.Text : ARequest.Title);
-        if (!ARequest.Title.isEmpty()) {
-            box.setInformativeText(ARequest.Text);
-        }
-        switch (ARequest.Kind) {
-        case mtWarning: box.setIcon(QMessageBox::Warning); break;
-        case mtError: box.setIcon(QMessageBox::Critical); break;
-        case mtInformation: box.setIcon(QMessageBox::Information); break;
-        case mtConfirmation: box.setIcon(QMessageBox::Question); break;
-        default: break;
-        }
-        struct TShown {
-            TMsgDlgBtn Btn;
-            QMessageBox::StandardButton Std;
-        };
-        static const TShown shown[] = {{mbYes, QMessageBox::Yes},       {mbNo, QMessageBox::No},
-                                       {mbOK, QMessageBox::Ok},         {mbCancel, QMessageBox::Cancel},
-                                       {mbRetry, QMessageBox::Retry},   {mbClose, QMessageBox::Close}};
-        QMessageBox::StandardButtons buttons;
-        for (const TShown& s : shown) {
-            if (ARequest.Buttons & Btn(s.Btn)) {
-                buttons |= s.Std;
-            }
-        }
-        box.setStandardButtons(buttons ? buttons : QMessageBox::Ok);
-        const int pressed = box.exec();
-        for (const TShown& s : shown) {
-            if (pressed == s.Std) {
-                return ResultOfButton(s.Btn);
-            }
-        }
-        return mrCancel;
-    }
-};
-#endif
-
-// Seconds since the process started, from the kernel's start time of this process.
+// Milliseconds since the process started, from the kernel's start time of this process.
 qint64 MillisecondsSinceProcessStart() {
     std::ifstream stat("/proc/self/stat");
     std::string content((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
@@ -91,14 +45,7 @@ qint64 MillisecondsSinceProcessStart() {
 }
 } // namespace
 
-void InstallProgramMessageService() {
-#ifdef MERVALO_HAS_DLG
-    InstallScreenMessageService();
-#else
-    static TBoxMessageService service;
-    SetMessageService(&service);
-#endif
-}
+void InstallProgramMessageService() { InstallScreenMessageService(); }
 
 void ApplyStartupOptions(TFormMain& AForm, const QStringList& AArguments) {
     const qsizetype shot = AArguments.indexOf(QStringLiteral("--screenshot"));

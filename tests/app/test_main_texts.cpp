@@ -128,3 +128,33 @@ TEST(BoekjaarFolders, OnlyFoldersOfTheFormWithARealPeriodOfAYearCount) {
     EXPECT_FALSE(BoekjaarFolderPeriod(QStringLiteral("20251301-20261231"), begin, end));
 }
 } // namespace
+
+#include "Unit_BoekjarenRows.h"
+#include "Unit_Variant.h"
+
+namespace {
+TEST(BoekjarenRows, BlankRowsSkippedDatesCutAndClosingDatesOnlyWithTheirFlag) {
+    VariantArray body(3, 7);
+    body(1, 1) = 1;
+    body(1, 2) = Variant::FromDate(EncodeDate(2025, 1, 1) + 0.75);
+    body(1, 3) = Variant::FromDate(EncodeDate(2025, 12, 31));
+    body(1, 4) = false;
+    body(1, 5) = Variant::FromDate(EncodeDate(2026, 2, 1));
+    body(1, 6) = true;
+    body(1, 7) = Variant::FromDate(EncodeDate(2026, 3, 1));
+    body(2, 1) = QStringLiteral(" ");
+    body(3, 1) = 2;
+    body(3, 2) = Variant::FromDate(EncodeDate(2026, 1, 1));
+    body(3, 3) = Variant::FromDate(EncodeDate(2026, 12, 31));
+    TVME vme(1);
+    BoekjarenFromArray(body, vme);
+    ASSERT_EQ(vme.AantalBoekjaren(), 2);
+    const TBoekjaar& first = *vme.Boekjaar(0);
+    EXPECT_EQ(first.OVRDate(), EncodeDate(2025, 1, 1));
+    EXPECT_EQ(first.DateVoorlopigeAfsluiting(), 0);
+    EXPECT_TRUE(first.DefinitieveAfsluiting());
+    EXPECT_EQ(first.DateDefinitieveAfsluiting(), EncodeDate(2026, 3, 1));
+    EXPECT_EQ(vme.Boekjaar(1)->BoekjaarID(), 2);
+    EXPECT_FALSE(vme.Boekjaar(1)->VoorlopigeAfsluiting());
+}
+} // namespace
