@@ -7,6 +7,7 @@
 #include "Unit_Errors.h"
 #include "Unit_MessageService.h"
 #include "Unit_OverdrachtData.h"
+#include "Unit_RekeningList.h"
 #include "Unit_VME.h"
 
 #include <QApplication>
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QThread>
 #include <QTimer>
@@ -208,6 +210,7 @@ void TFormMain::BuildWindow() {
     Gauge->setFixedHeight(6);
     Gauge->setRange(0, 1);
     Gauge->setValue(0);
+    Gauge->hide();
 
     for (size_t i = 0; i < FPanels.size(); ++i) {
         FPanels[i] = new QLabel(statusBar());
@@ -239,6 +242,13 @@ void TFormMain::LayoutStatusBar() {
         widths[i] = static_cast<int>(cPanelWidths[i] * scale + 0.5);
         sum += widths[i];
     }
+    // The version must stay readable whatever the resolution.
+    const QFontMetrics metrics(FPanels[8]->font());
+    widths[8] = std::max(widths[8], metrics.horizontalAdvance(FPanels[8]->text()) + 16);
+    sum = 0;
+    for (int width : widths) {
+        sum += width;
+    }
     // Panel 3 takes what the others leave.
     widths[3] = std::max(widths[3], widths[3] + statusBar()->width() - sum);
     for (size_t i = 0; i < widths.size(); ++i) {
@@ -261,6 +271,17 @@ void TFormMain::SaveOptionsChanged(TSaveOptions AOptions) { SetStatusText(3, Sav
 void TFormMain::BoekjaarItemSelected(int AIndex) {
     const QSignalBlocker block(cbBoekjaar);
     cbBoekjaar->setCurrentIndex(AIndex);
+}
+
+void TFormMain::StartProgress(int AMaximum) {
+    Gauge->setRange(0, AMaximum);
+    Gauge->setValue(1);
+    Gauge->show();
+}
+
+void TFormMain::EndProgress() {
+    Gauge->hide();
+    Gauge->setValue(0);
 }
 
 void TFormMain::Addprogress() {
@@ -309,6 +330,10 @@ void TFormMain::FormCreate() {
     FDataBaseCheckOk = FServices->OpenLeveranciersWorkBook();
     if (!FDataBaseCheckOk) {
         return;
+    }
+    // Maximised; without a window manager to do it, the window takes the screen's work area.
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        setGeometry(screen->availableGeometry());
     }
     setWindowState(windowState() | Qt::WindowMaximized);
     try {
@@ -443,8 +468,10 @@ void TFormMain::FormClose() {
     FApplicationClosing = true;
     if (FExcelInstalled) {
         const QStringList names = FServices->OpenWorkbookNames();
-        Gauge->setRange(0, static_cast<int>(names.size()) + 3);
-        Gauge->setValue(1);
+        // Progress only when there is something to close.
+        if (FDataBaseCheckOk && !names.isEmpty()) {
+            StartProgress(static_cast<int>(names.size()) + 3);
+        }
         FExcelInstalled = false;
         for (int i = static_cast<int>(names.size()) - 1; i >= 0; --i) {
             SetStatusText(0, QStringLiteral("Closing ") + names[i]);
@@ -633,8 +660,7 @@ void TFormMain::OpenVME(int AID) {
     ClearRegisters();
     SummaryLabel(QStringLiteral("stNameVME"))->setText(vme->Naam());
     SummaryLabel(QStringLiteral("stKBO"))->setText(QStringLiteral("Loading..."));
-    Gauge->setRange(0, 15);
-    Gauge->setValue(1);
+    StartProgress(15);
     SetStatusText(0, QStringLiteral("Inladen ") + vme->Naam());
     try {
         SetActiveVME(vme);
@@ -656,7 +682,7 @@ void TFormMain::OpenVME(int AID) {
     }
     Gauge->setValue(Gauge->maximum());
     QThread::msleep(100);
-    Gauge->setValue(0);
+    EndProgress();
     SetStatusText(0, QString());
     UpdateFormCaption();
 }
@@ -722,15 +748,14 @@ void TFormMain::cbBoekjaarCloseUp(int AIndex) {
         }
     }
     FCBIndex = AIndex;
-    Gauge->setRange(0, 11);
-    Gauge->setValue(1);
+    StartProgress(11);
     SetStatusText(0, QStringLiteral("Ophalen gegevens boekjaar ") + next->BoekJaarAsString(0));
     try {
         LoadDataActiveBoekjaar(prev, false);
     } catch (const std::exception& error) {
         ShowErrorBox(error);
     }
-    Gauge->setValue(0);
+    EndProgress();
     SetStatusText(0, QString());
 }
 
@@ -766,24 +791,25 @@ void TFormMain::ShowDataActiveBoekjaarOnMainWindow(TVME* AVME) {
 
     for (bool spaar : {false, true}) {
         const QString prefix = spaar ? QStringLiteral("Spaar") : QStringLiteral("Zicht");
-        const TAccountSummary account = FServices->Account(spaar);
-        SummaryLabel(QStringLiteral("stNummer%1Rek").arg(prefix))->setText(FormatIBAN(account.Nummer));
+        TRekeningList& account = spaar ? SpaarRekening() : ZichtRekening();
+        FillLaatstBijgewerkt(account);
+        SummaryLabel(QStringLiteral("stNummer%1Rek").arg(prefix))->setText(FormatIBAN(account.RekeningNummer()));
         SummaryLabel(QStringLiteral("st%1Stand").arg(prefix))->setText(QStringLiteral("Stand op"));
         QLabel* datum = SummaryLabel(QStringLiteral("stDatum%1Rek").arg(prefix));
-        datum->setText(DatumToStr(account.LaatstBijgewerkt) + QLatin1Char(':'));
+        datum->setText(DatumToStr(account.LaatstBijgewerkt()) + QLatin1Char(':'));
         QColor color;
         if (!spaar) {
-            switch (ZichtDatumColor(account.LaatstBijgewerkt, Today(), boekjaar->AFSDate())) {
+            switch (ZichtDatumColor(account.LaatstBijgewerkt(), Today(), boekjaar->AFSDate())) {
             case TDateColor::Green: color = QColor(0, 128, 0); break;
             case TDateColor::Red: color = Qt::red; break;
             case TDateColor::Normal: break;
             }
         }
         SetLabelColor(datum, color);
-        SummaryLabel(QStringLiteral("st%1Rek").arg(prefix))->setText(BedragToCurrStr(account.Saldo));
+        SummaryLabel(QStringLiteral("st%1Rek").arg(prefix))->setText(BedragToCurrStr(account.Balans()));
     }
 
-    const int onbekend = FServices->CountOnbekendeVerrichtingen();
+    const int onbekend = CountOnbekendeVerrichtingen();
     SummaryLabel(QStringLiteral("stVerrichting1"))->setText(QStringLiteral("Balansen Eigenaars/Leveranciers niet up-to-date."));
     SummaryLabel(QStringLiteral("stVerrichting2"))->setText(QStringLiteral("Aantal bankverrichtingen nog toe te kennen: "));
     SummaryLabel(QStringLiteral("stVerrichting3"))->setText(QString::number(onbekend));
@@ -806,6 +832,23 @@ void TFormMain::ShowDataActiveBoekjaarOnMainWindow(TVME* AVME) {
         lblBoekjaarInfo->setText(info);
     }
     PlaceSummary();
+}
+
+void TFormMain::FillLaatstBijgewerkt(TRekeningList& AAccount) {
+    if (AAccount.LaatstBijgewerkt() != 0) {
+        return;
+    }
+    // Unset: the book date of the last transaction, or of the opening entry without one.
+    const TDate date = AAccount.Count() > 0 ? AAccount.Verrichting(AAccount.Count() - 1)->BoekDatum()
+                                            : AAccount.OverdrachtVorigBoekjaar().BoekDatum();
+    if (date == 0) {
+        return;
+    }
+    try {
+        AAccount.SetLaatstBijgewerkt(date);
+    } catch (const std::exception& error) {
+        ShowErrorBox(error);
+    }
 }
 
 void TFormMain::PlaceSummary() {

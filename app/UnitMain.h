@@ -15,6 +15,7 @@ class QProgressBar;
 class QPushButton;
 class QTimer;
 class TConfig;
+class TRekeningList;
 
 // The fiscal-year choice: it only drops down. While closed, typing and the arrow keys
 // (unless Alt is held) do nothing; the mouse wheel does not change the year either.
@@ -80,6 +81,9 @@ public:
     void SetStatusText(int APanel, const QString& AText);
     QString StatusText(int APanel) const;
     void Addprogress();
+    // The thin progress bar along the bottom, shown while a long step runs.
+    void StartProgress(int AMaximum);
+    void EndProgress();
     // The child form docked in the main window (nil when none).
     QWidget* CurrentForm() const { return FCurrentForm; }
     void CloseCurrentForm(const QString& AStatusText);
@@ -110,6 +114,7 @@ private:
     void CenterLogo();
     void LayoutStatusBar();
     void PlaceSummary();
+    void FillLaatstBijgewerkt(TRekeningList& AAccount);
     void LoadBankList();
     void OnShowTimer();
     bool FormCloseQuery();

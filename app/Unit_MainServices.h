@@ -1,6 +1,4 @@
 #pragma once
-#include "Unit_Currency.h"
-#include "Unit_DateTime.h"
 
 #include <QString>
 #include <QStringList>
@@ -10,15 +8,6 @@ class TConfig;
 class TOverdrachtData;
 class TVME;
 class TVMEList;
-
-// One bank account as the summary shows it.
-struct TAccountSummary {
-    QString Nummer;
-    // The last-updated date; when the account had none, the store fills it from the last
-    // transaction (which also writes it into the account workbook).
-    TDate LaatstBijgewerkt = 0;
-    Currency Saldo;
-};
 
 // The registers of a fiscal year, in the order the loader reads them.
 enum class TYearTable {
@@ -73,8 +62,6 @@ public:
     virtual void FillOverdrachtData(TOverdrachtData& AData) = 0;
 
     // The summary.
-    virtual TAccountSummary Account(bool ASpaar) = 0;
-    virtual int CountOnbekendeVerrichtingen() = 0;
     virtual void PendingReminders(int& AOverdue, int& AActive) = 0;
 
     // Shut-down.

@@ -83,13 +83,6 @@ void TProgramServices::SaveAll(bool AFullDB, const QString& AHeader, bool AClose
 
 void TProgramServices::FillOverdrachtData(TOverdrachtData& AData) { (void)AData; }
 
-TAccountSummary TProgramServices::Account(bool ASpaar) {
-    (void)ASpaar;
-    return {};
-}
-
-int TProgramServices::CountOnbekendeVerrichtingen() { return 0; }
-
 void TProgramServices::PendingReminders(int& AOverdue, int& AActive) {
     AOverdue = 0;
     AActive = 0;

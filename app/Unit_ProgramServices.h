@@ -36,8 +36,6 @@ public:
     void SaveAll(bool AFullDB, const QString& AHeader, bool ACloseDialog) override;
     void FillOverdrachtData(TOverdrachtData& AData) override;
 
-    TAccountSummary Account(bool ASpaar) override;
-    int CountOnbekendeVerrichtingen() override;
     void PendingReminders(int& AOverdue, int& AActive) override;
 
     QStringList OpenWorkbookNames() override;

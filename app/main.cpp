@@ -15,7 +15,11 @@ int main(int argc, char* argv[]) {
     if (!guard.CheckSingleInstance()) {
         return 0;
     }
-    InstallProgramMessageService();
+    // A run that only takes a screenshot has nobody to answer a box: its questions go
+    // to the error output and take their default answer.
+    if (!QApplication::arguments().contains(QStringLiteral("--screenshot"))) {
+        InstallProgramMessageService();
+    }
 
     TFormMain form(std::make_unique<TProgramServices>());
     guard.Listen([&form] { form.WMActivateInstance(); });

@@ -2,6 +2,8 @@
 #include "Unit_Config.h"
 #include "Unit_Errors.h"
 #include "Unit_MainServices.h"
+#include "Unit_ModelContext.h"
+#include "Unit_RekeningList.h"
 #include "Unit_VME.h"
 
 #include <QDir>
@@ -29,11 +31,15 @@ public:
     int DefaultVME = 0;
     bool Modified = false;
     bool SaveFails = false;
+    // What the account readers put into the current account: its number, its date, and
+    // this many transactions of 100 that nobody's overview holds.
     int Onbekend = 0;
+    QString ZichtNummer = QStringLiteral("BE68539007547034");
+    TDate ZichtDatum = 46000;
     int Overdue = 0;
     int ActiveReminders = 0;
-    TAccountSummary Zicht{QStringLiteral("BE68539007547034"), 46000, Currency::FromInt(1234)};
-    TAccountSummary Spaar{QStringLiteral("BE71096123456769"), 46000, Currency::FromInt(20000)};
+    // Filled into the account lists by the account readers.
+    std::function<void(TYearTable)> OnLoadTable;
     QStringList WorkbookNames;
     // Associations the list loader gives: ID, name, and the years of its table.
     struct TYearRow {
@@ -145,11 +151,22 @@ public:
     void OpenBoekjaarWorkBooks(int ASlot) override { Log << QStringLiteral("OpenBoekjaarWorkBooks %1").arg(ASlot); }
     void LoadTable(TYearTable ATable) override {
         Log << QStringLiteral("LoadTable ") + YearTableName(ATable);
+        if (ATable == TYearTable::Zichtrekening) {
+            TRekeningList& zicht = ModelContext().ZichtRekening();
+            zicht.SetRekeningNummer(ZichtNummer);
+            zicht.LoadLaatstBijgewerkt(ZichtDatum);
+            for (int i = 0; i < Onbekend; ++i) {
+                auto verrichting = std::make_unique<TVerrichting>(i + 1);
+                verrichting->SetReferentie(QStringLiteral("REF%1").arg(i));
+                verrichting->SetBedrag(Currency::FromInt(100));
+                verrichting->SetBoekDatum(ZichtDatum);
+                zicht.AddVerrichting(std::move(verrichting));
+            }
+        }
         if (OnLoadTable) {
             OnLoadTable(ATable);
         }
     }
-    std::function<void(TYearTable)> OnLoadTable;
     void LoadReminders(const TVME&) override { Log << QStringLiteral("LoadReminders"); }
     bool HasModifiedWorkbooks() override { return Modified; }
     void ClearWorkBookList() override {
@@ -164,8 +181,6 @@ public:
         Modified = false;
     }
     void FillOverdrachtData(TOverdrachtData&) override { Log << QStringLiteral("FillOverdrachtData"); }
-    TAccountSummary Account(bool ASpaar) override { return ASpaar ? Spaar : Zicht; }
-    int CountOnbekendeVerrichtingen() override { return Onbekend; }
     void PendingReminders(int& AOverdue, int& AActive) override {
         AOverdue = Overdue;
         AActive = ActiveReminders;

@@ -137,8 +137,9 @@ TEST_F(MainWindowTest, StartupOpensTheDefaultAssociationAndShowsItsSummary) {
     EXPECT_EQ(Text("stBoekjaar"), QStringLiteral("2026-2026"));
     // The last year is worked in as open although its row says provisionally closed.
     EXPECT_EQ(Text("stStatusBoekjaar"), QStringLiteral("(actief)"));
-    EXPECT_EQ(Text("stNummerZichtRek"), FormatIBAN(Fake->Zicht.Nummer));
-    EXPECT_EQ(Text("stZichtRek"), BedragToCurrStr(Currency::FromInt(1234)));
+    EXPECT_EQ(Text("stNummerZichtRek"), QStringLiteral("BE68 5390 0754 7034"));
+    EXPECT_EQ(Text("stDatumZichtRek"), DatumToStr(46000) + QStringLiteral(":"));
+    EXPECT_EQ(Text("stZichtRek"), BedragToCurrStr(Currency::FromInt(300)));
     EXPECT_EQ(Text("stVerrichting3"), QStringLiteral("3"));
     EXPECT_FALSE(form.UpdateBalansenButton()->isHidden());
     EXPECT_EQ(Text("stReminders1"), QStringLiteral("1 verstreken reminder"));
