@@ -109,12 +109,17 @@ QString Range::Address() const { return RectAddress({FRow1, FColumn1, FRow2, FCo
     return ::Range(FWorkbook, FSheet, FRow1, FColumn1, FRow1 + ARows - 1, FColumn1 + AColumns - 1);
 }
 
-Variant Range::Value() const { return CellValue(*FWorkbook, Sheet().FindCell(FRow1, FColumn1)); }
+Variant Range::Value() const {
+    TSheetData& S = Sheet();
+    EnsureCalculated(*FWorkbook);
+    return CellValue(*FWorkbook, S.FindCell(FRow1, FColumn1));
+}
 
 VariantArray Range::Values() const {
     TSheetData& S = Sheet();
     if (double(RowCount()) * ColumnCount() > 50e6)
         throw EExcelError(QStringLiteral("range %1 is too large to read at once").arg(Address()));
+    EnsureCalculated(*FWorkbook);
     VariantArray Result(RowCount(), ColumnCount());
     ForEachCell(S, {FRow1, FColumn1, FRow2, FColumn2}, [&](int ARow, const TCell& ACell) {
         Result(ARow - FRow1 + 1, ACell.Col - FColumn1 + 1) = CellValue(*FWorkbook, &ACell);
@@ -186,7 +191,6 @@ void Range::SetFormula(const QString& AFormula) const {
     for (int R = FRow1; R <= FRow2; ++R)
         for (int C = FColumn1; C <= FColumn2; ++C)
             SetCellFormula(*FWorkbook, S, R, C, TranslateFormula(FileForm, R - FRow1, C - FColumn1));
-    RecalculateWorkbook(*FWorkbook);
 }
 
 void Range::SetFormulas(const VariantArray& AFormulas) const {
@@ -204,7 +208,6 @@ void Range::SetFormulas(const VariantArray& AFormulas) const {
             } else
                 StoreCellValue(*FWorkbook, S, Row, Column, AFormulas(R, C));
         }
-    RecalculateWorkbook(*FWorkbook);
 }
 
 RangeInterior Range::Interior() const { return RangeInterior(*this); }
@@ -284,6 +287,7 @@ std::vector<Hyperlink> RangeHyperlinks::All() const {
         H.Address = L.Address;
         H.SubAddress = L.SubAddress;
         H.ScreenTip = L.Tooltip;
+        EnsureCalculated(*FRange.FWorkbook);
         H.TextToDisplay = L.Display.isEmpty() ? DisplayText(*FRange.FWorkbook, S.FindCell(L.Ref.R1, L.Ref.C1)) : L.Display;
         Result.push_back(H);
     }
@@ -522,7 +526,7 @@ void Worksheet::Delete() const {
     std::erase_if(FWorkbook->Sheets, [&](const std::shared_ptr<TSheetData>& P) { return P.get() == &S; });
     S.Deleted = true;
     FWorkbook->WorkbookDirty = true;
-    RecalculateWorkbook(*FWorkbook);
+    FWorkbook->NeedsRecalc = FWorkbook->HasFormulas;
 }
 
 // ---------------------------------------------------------------- Sheets
@@ -608,6 +612,7 @@ Sheets Workbook::Worksheets() const {
 
 QByteArray Workbook::SaveToBytes(bool AWithPassword) const {
     TWorkbookData& D = Data();
+    EnsureCalculated(D);
     const QByteArray Zip = SavePackage(D);
     if (AWithPassword && !D.Password.isEmpty())
         return officecrypto::EncryptPackage(Zip, D.Password);
@@ -798,3 +803,7 @@ ExcelApplication::~ExcelApplication() { FWorkbooks.CloseAll(); }
 QString ExcelApplication::Version() const { return QStringLiteral("16.0"); }
 
 TWorkbookData& WorkbookDataOf(const Workbook& AWorkbook) { return AWorkbook.Data(); }
+std::shared_ptr<TWorkbookData> SharedDataOf(const Workbook& AWorkbook) {
+    AWorkbook.Data();
+    return AWorkbook.FData;
+}

@@ -35,6 +35,9 @@ QString CellAddress(int ARow, int AColumn);
 bool ParseCellAddress(const QString& AText, int& ARow, int& AColumn);
 bool ParseRangeAddress(const QString& AText, int& ARow1, int& AColumn1, int& ARow2, int& AColumn2);
 
+// A table column name made safe inside a structured reference ("A[1]" -> "A'[1']").
+QString EscapeStructuredName(const QString& AName);
+
 // True when another open of the file holds its lock, or the file cannot be opened
 // at all (a missing file counts as locked).
 bool FileIsLockedByOther(const QString& APath);
@@ -210,6 +213,7 @@ private:
     friend class ListColumns;
     friend class ListRow;
     friend class ListRows;
+    friend class ListObjects;
     TTableData& Table() const;
     std::shared_ptr<TWorkbookData> FWorkbook;
     std::shared_ptr<TSheetData> FSheet;
@@ -373,6 +377,7 @@ public:
 private:
     friend class Workbooks;
     friend TWorkbookData& WorkbookDataOf(const Workbook& AWorkbook);
+    friend std::shared_ptr<TWorkbookData> SharedDataOf(const Workbook& AWorkbook);
     TWorkbookData& Data() const;
     std::shared_ptr<TWorkbookData> FData;
 };

@@ -6,7 +6,8 @@
 #include <algorithm>
 
 QJsonObject WorkbookToJson(const Workbook& AWorkbook) {
-    const TWorkbookData& Data = WorkbookDataOf(AWorkbook);
+    TWorkbookData& Data = WorkbookDataOf(AWorkbook);
+    EnsureCalculated(Data);
     QJsonArray Sheets;
     for (const auto& Sheet : Data.Sheets) {
         QJsonObject S;

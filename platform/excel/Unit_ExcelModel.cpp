@@ -273,13 +273,18 @@ void ClearCellFormula(TSheetData& ASheet, TCell& ACell) {
 
 void StoreCellValue(TWorkbookData& AData, TSheetData& ASheet, int ARow, int AColumn, const Variant& AValue) {
     ASheet.Dirty = true;
+    AData.NeedsRecalc = AData.NeedsRecalc || AData.HasFormulas;
     QString Text;
     if (AValue.Kind() == Variant::vkString) {
         Text = AValue.ToString();
         if (Text.startsWith(QLatin1Char('\'')))
             Text.remove(0, 1);
         else if (Text.startsWith(QLatin1Char('=')) && Text.size() > 1) {
-            SetCellFormula(AData, ASheet, ARow, AColumn, FormulaToFileForm(AData, Text, nullptr));
+            const TTableData* Table = nullptr;
+            for (const auto& T : ASheet.Tables)
+                if (T->Ref.Contains(ARow, AColumn))
+                    Table = T.get();
+            SetCellFormula(AData, ASheet, ARow, AColumn, FormulaToFileForm(AData, Text, Table));
             return;
         }
     }
@@ -318,4 +323,10 @@ void StoreCellValue(TWorkbookData& AData, TSheetData& ASheet, int ARow, int ACol
         Cell.Num = AValue.ToDouble();
         break;
     }
+    // A header cell of a table names its column.
+    for (const auto& T : ASheet.Tables)
+        if (T->HeaderRowCount > 0 && ARow == T->Ref.R1 && AColumn >= T->Ref.C1 && AColumn <= T->Ref.C2) {
+            FixTableHeaders(AData, ASheet);
+            break;
+        }
 }

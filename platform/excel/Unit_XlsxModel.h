@@ -147,6 +147,9 @@ struct TStyles {
     int WithDateFormat(int AXf);
     int WithFill(int AXf, int ABgr);
     int WithFont(int AXf, int ABgr);
+    // The format AXf of another workbook's styles, added here (cached).
+    int ImportXf(const TStyles& AFrom, int AXf);
+    int CopyXfFrom(const TStyles& AFrom, int AXf);
 };
 
 struct TPart {
@@ -179,6 +182,7 @@ struct TWorkbookData {
     std::string ContentTypesXml;
     bool WorkbookDirty = false;
     bool HasFormulas = false;
+    bool NeedsRecalc = false; // values changed since the formulas were last computed
     int NextTableId = 1;
 
     int AddString(const QString& AText);
@@ -191,6 +195,17 @@ struct TWorkbookData {
 
 // The data behind a handle (raises EExcelNotOpen after Close).
 TWorkbookData& WorkbookDataOf(const Workbook& AWorkbook);
+std::shared_ptr<TWorkbookData> SharedDataOf(const Workbook& AWorkbook);
+
+// Structural edits (see Unit_ExcelStructure.cpp).
+void ShiftRows(TWorkbookData& AData, TSheetData& ASheet, int AAt, int ACount, int AC1, int AC2);
+void ShiftColumns(TWorkbookData& AData, TSheetData& ASheet, int AAt, int ACount, int AR1, int AR2);
+std::shared_ptr<TSheetData> CopySheetInto(TWorkbookData& ASource, const TSheetData& AFrom, TWorkbookData& ATarget, int AAt);
+// Header cells and table column names made the same again: an empty header cell gets
+// its column's name, a repeated name a number; renamed columns are renamed in formulas.
+void FixTableHeaders(TWorkbookData& AData, TSheetData& ASheet);
+QString RenameTableInText(const QString& AFileForm, const QString& AOld, const QString& ANew);
+void RenameColumnInFormulas(TWorkbookData& AData, const QString& ATable, const QString& AOld, const QString& ANew);
 
 // Package reading and writing.
 // Fills AData from a zip package; raises EExcelDamagedFile ("damaged file: <name>: <reason>").
@@ -209,6 +224,11 @@ void ClearCellFormula(TSheetData& ASheet, TCell& ACell);
 void SetCellFormula(TWorkbookData& AData, TSheetData& ASheet, int ARow, int AColumn, const QString& AFileForm);
 // Recomputes the cached value of every formula cell of the workbook.
 void RecalculateWorkbook(TWorkbookData& AData);
+// Recomputes only when something changed since the last time.
+inline void EnsureCalculated(TWorkbookData& AData) {
+    if (AData.NeedsRecalc)
+        RecalculateWorkbook(AData);
+}
 // The written form ("=[@Naam]") to the file form and back, for a cell in ATable (or none).
 QString FormulaToFileForm(const TWorkbookData& AData, const QString& AWritten, const TTableData* ATable);
 QString FormulaToWrittenForm(const TWorkbookData& AData, const QString& AFileForm, const TTableData* ATable);
@@ -219,6 +239,8 @@ QString ShiftFormulaText(const QString& AFileForm, const QString& AFormulaSheet,
                          bool AColumns, int AAt, int ACount);
 // Moves the relative references of a formula by (ARows, AColumns), as a copy does.
 QString TranslateFormula(const QString& AFileForm, int ARows, int AColumns);
+// Gives every cell of a shared formula its own formula text.
+void ExpandSharedFormulas(TSheetData& ASheet);
 // Renames a table (or a sheet) inside every formula of the workbook.
 void RenameInFormulas(TWorkbookData& AData, const QString& AOldName, const QString& ANewName, bool ASheet);
 

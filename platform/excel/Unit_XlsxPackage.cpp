@@ -738,6 +738,8 @@ void LoadSheet(TWorkbookData& AData, TSheetData& ASheet) {
         LoadTable(AData, ASheet, ResolveTarget(ASheet.PartName, Rel->Target));
     }
 
+    ExpandSharedFormulas(ASheet);
+
     // What stays is the shell the writer fills again.
     for (const char* Name : {"dimension", "cols", "mergeCells", "hyperlinks", "tableParts"})
         while (pugi::xml_node N = Child(Root, Name))
@@ -929,6 +931,70 @@ int TStyles::WithFont(int AXf, int ABgr) {
     SetCount(Fonts, "font");
     FontBgr.push_back(ABgr);
     return Derived[Key] = DeriveXf(*this, AXf, "fontId", int(FontBgr.size()) - 1, "applyFont");
+}
+
+int TStyles::CopyXfFrom(const TStyles& AFrom, int AXf) {
+    const pugi::xml_node FromRoot = AFrom.Doc.document_element();
+    pugi::xml_node Root = Doc.document_element();
+    const TXf& Source = AFrom.Xfs[size_t(AXf)];
+    auto CopyItem = [&](const char* AList, const char* AItem, int AIndex) {
+        const pugi::xml_node Item = NthChild(Child(FromRoot, AList), AItem, AIndex);
+        if (!Item)
+            return 0;
+        pugi::xml_node List = Child(Root, AList);
+        if (!List)
+            List = InsertOrdered(Root, AList, StyleSheetOrder);
+        List.append_copy(Item);
+        SetCount(List, AItem);
+        int N = 0;
+        for (pugi::xml_node C = List.first_child(); C; C = C.next_sibling())
+            N += Is(C, AItem);
+        return N - 1;
+    };
+    TXf Xf = Source;
+    Xf.Font = CopyItem("fonts", "font", Source.Font);
+    FontBgr.resize(size_t(Xf.Font) + 1, -1);
+    FontBgr[size_t(Xf.Font)] = AFrom.FontColor(AXf);
+    Xf.Fill = CopyItem("fills", "fill", Source.Fill);
+    FillBgr.resize(size_t(Xf.Fill) + 1, -1);
+    FillBgr[size_t(Xf.Fill)] = AFrom.FillColor(AXf);
+    Xf.Border = CopyItem("borders", "border", Source.Border);
+    if (Source.NumFmt >= 164) {
+        const QString Code = [&] {
+            for (pugi::xml_node N = Child(Child(FromRoot, "numFmts"), "numFmt"); N; N = N.next_sibling())
+                if (N.attribute("numFmtId").as_int() == Source.NumFmt)
+                    return Attr(N, "formatCode");
+            return QStringLiteral("General");
+        }();
+        pugi::xml_node Formats = Child(Root, "numFmts");
+        if (!Formats)
+            Formats = InsertOrdered(Root, "numFmts", StyleSheetOrder);
+        int Id = 0, Max = 163;
+        for (pugi::xml_node N = Formats.first_child(); N; N = N.next_sibling()) {
+            Max = std::max(Max, N.attribute("numFmtId").as_int());
+            if (Attr(N, "formatCode") == Code)
+                Id = N.attribute("numFmtId").as_int();
+        }
+        if (!Id) {
+            Id = Max + 1;
+            pugi::xml_node N = Formats.append_child("numFmt");
+            N.append_attribute("numFmtId") = Id;
+            N.append_attribute("formatCode") = Utf8(Code).c_str();
+            SetCount(Formats, "numFmt");
+        }
+        Xf.NumFmt = Id;
+    }
+    pugi::xml_node CellXfs = Child(Root, "cellXfs");
+    pugi::xml_node Copy = CellXfs.append_copy(NthChild(Child(FromRoot, "cellXfs"), "xf", AXf));
+    SetAttr(Copy, "numFmtId", Xf.NumFmt);
+    SetAttr(Copy, "fontId", Xf.Font);
+    SetAttr(Copy, "fillId", Xf.Fill);
+    SetAttr(Copy, "borderId", Xf.Border);
+    SetAttr(Copy, "xfId", 0);
+    SetCount(CellXfs, "xf");
+    Xfs.push_back(Xf);
+    Dirty = true;
+    return int(Xfs.size()) - 1;
 }
 
 // ---------------------------------------------------------------- package
@@ -1176,7 +1242,11 @@ struct TSaveState {
 std::string TableXml(const TTableData& ATable) {
     std::string Out = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<table xmlns=\"";
     Out += NsMain;
-    const std::string Ref = Utf8(RectAddress(ATable.Ref));
+    // A table without rows keeps one empty row in the file, as spreadsheet programs want it.
+    TRect Whole = ATable.Ref;
+    if (ATable.BodyRows() <= 0)
+        Whole.R2 = Whole.R1 + ATable.HeaderRowCount + ATable.TotalsRowCount;
+    const std::string Ref = Utf8(RectAddress(Whole));
     Out += "\" id=\"" + std::to_string(ATable.Id) + "\" name=\"" + XmlEscape(ATable.Name, true) + "\" displayName=\"" +
            XmlEscape(ATable.Name, true) + "\" ref=\"" + Ref + "\"";
     if (ATable.HeaderRowCount != 1)
@@ -1187,7 +1257,7 @@ std::string TableXml(const TTableData& ATable) {
         Out += " totalsRowShown=\"0\"";
     Out += ">";
     if (ATable.AutoFilter && ATable.HeaderRowCount > 0) {
-        TRect Filter = ATable.Ref;
+        TRect Filter = Whole;
         Filter.R2 -= ATable.TotalsRowCount;
         Out += "<autoFilter ref=\"" + Utf8(RectAddress(Filter)) + "\"/>";
     }
@@ -1366,6 +1436,9 @@ void SaveStrings(TWorkbookData& AData, TSaveState& AState) {
 } // namespace
 
 QByteArray SavePackage(TWorkbookData& AData) {
+    for (const auto& Sheet : AData.Sheets)
+        if (Sheet->Dirty)
+            FixTableHeaders(AData, *Sheet);
     TSaveState State;
     bool AnySheetRewritten = false;
     for (const auto& Sheet : AData.Sheets)

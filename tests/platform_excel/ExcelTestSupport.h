@@ -22,6 +22,10 @@ inline void PrintTo(const QJsonValue& AValue, std::ostream* AOut) {
 }
 inline void PrintTo(const QJsonArray& AValue, std::ostream* AOut) { PrintTo(QJsonValue(AValue), AOut); }
 
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& AValue, std::ostream* AOut) { *AOut << '"' << AValue.toStdString() << '"'; }
+QT_END_NAMESPACE
+
 // Debian's own interpreter, where python3-openpyxl is installed.
 inline QString SystemPython() { return QStringLiteral("/usr/bin/python3"); }
 
