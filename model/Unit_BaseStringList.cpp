@@ -1,7 +1,9 @@
 #include "Unit_BaseStringList.h"
 
 namespace {
-int Sign(int v) { return (v > 0) - (v < 0); }
+int Sign(int v) {
+    return (v > 0) - (v < 0);
+}
 
 // Symbols and blanks, then digits, then letters.
 int CharClass(QChar c) {
@@ -21,7 +23,9 @@ int CompareChars(QChar a, QChar b) {
 }
 
 // Lower case before upper case; other characters rank with lower case.
-int CaseRank(QChar c) { return c.isUpper() ? 1 : 0; }
+int CaseRank(QChar c) {
+    return c.isUpper() ? 1 : 0;
+}
 } // namespace
 
 int CompareCollatedText(const QString& A, const QString& B) {
@@ -53,4 +57,6 @@ int CompareCollatedStr(const QString& A, const QString& B) {
     return Sign(static_cast<int>(A.size() - B.size()));
 }
 
-QString ListIndexErrorText(int AIndex) { return QStringLiteral("List index out of bounds (%1)").arg(AIndex); }
+QString ListIndexErrorText(int AIndex) {
+    return QStringLiteral("List index out of bounds (%1)").arg(AIndex);
+}

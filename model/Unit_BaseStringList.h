@@ -35,8 +35,7 @@ struct TKeyOnly {};
 // records: deleting an entry or clearing the list releases the record; Extract hands a
 // record back to the caller. New lists are unsorted, refuse duplicates only while
 // sorted, and compare keys without regard to case.
-template <typename T>
-class TBaseStringList {
+template <typename T> class TBaseStringList {
 public:
     TBaseStringList() = default;
     virtual ~TBaseStringList() = default;
@@ -59,7 +58,9 @@ public:
 
     T* Objects(int AIndex) const { return FEntries[Checked(AIndex)].Object.get(); }
     // Replaces the record at AIndex; the old one is released.
-    void SetObject(int AIndex, std::unique_ptr<T> AObject) { FEntries[Checked(AIndex)].Object = std::move(AObject); }
+    void SetObject(int AIndex, std::unique_ptr<T> AObject) {
+        FEntries[Checked(AIndex)].Object = std::move(AObject);
+    }
 
     // Appends (or, while sorted, inserts in order) and answers the entry's index.
     int AddObject(const QString& AKey, std::unique_ptr<T> AObject) {
@@ -96,6 +97,20 @@ public:
         }
         FEntries.insert(FEntries.begin() + AIndex, TEntry{AKey, std::move(AObject)});
         FIndexValid = false;
+    }
+
+    // The register deletion: false for an empty key; raises AErrorPrefix + AKey +
+    // " bestaat niet." for a key not in the list; otherwise deletes the entry.
+    bool DeleteKey(const QString& AKey, const QString& AErrorPrefix) {
+        if (AKey.isEmpty()) {
+            return false;
+        }
+        const int i = FindIndex(AKey);
+        if (i < 0) {
+            throw EMervaloError(AErrorPrefix + AKey + QStringLiteral(" bestaat niet."));
+        }
+        Delete(i);
+        return true;
     }
 
     void Delete(int AIndex) {
@@ -195,7 +210,9 @@ public:
     int CompareKeys(const QString& A, const QString& B) const {
         return FCaseSensitive ? CompareCollatedStr(A, B) : CompareCollatedText(A, B);
     }
-    bool SameKey(const QString& A, const QString& B) const { return FCaseSensitive ? A == B : SameText(A, B); }
+    bool SameKey(const QString& A, const QString& B) const {
+        return FCaseSensitive ? A == B : SameText(A, B);
+    }
 
 protected:
     struct TEntry {
@@ -222,8 +239,9 @@ protected:
 private:
     // The first position whose key is not before AKey; AFound when that key equals it.
     int SortedPosition(const QString& AKey, bool& AFound) const {
-        auto it = std::lower_bound(FEntries.begin(), FEntries.end(), AKey,
-                                   [this](const TEntry& E, const QString& K) { return CompareKeys(E.Key, K) < 0; });
+        auto it =
+            std::lower_bound(FEntries.begin(), FEntries.end(), AKey,
+                             [this](const TEntry& E, const QString& K) { return CompareKeys(E.Key, K) < 0; });
         AFound = it != FEntries.end() && CompareKeys(it->Key, AKey) == 0;
         return static_cast<int>(it - FEntries.begin());
     }

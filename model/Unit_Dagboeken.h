@@ -1,6 +1,6 @@
 #pragma once
-#include "Unit_BaseStringList.h"
 #include "UnitConstants.h"
+#include "Unit_BaseStringList.h"
 
 // Lot types, keys only; the reader always holds "Kavel".
 class TRubrieken : public TBaseStringList<TKeyOnly> {};
@@ -9,7 +9,9 @@ class TRubrieken : public TBaseStringList<TKeyOnly> {};
 class TDagboeken : public TBaseStringList<TDagboek> {
 public:
     TDagboek* Dagboek(int AIndex) const { return Objects(AIndex); }
-    void SetDagboek(int AIndex, std::unique_ptr<TDagboek> ADagboek) { SetObject(AIndex, std::move(ADagboek)); }
+    void SetDagboek(int AIndex, std::unique_ptr<TDagboek> ADagboek) {
+        SetObject(AIndex, std::move(ADagboek));
+    }
     // The journal with code ADB (case ignored), nil when absent.
     TDagboek* FindDagBoek(const QString& ADB) const;
     // The same, only when the journal is of kind AID.

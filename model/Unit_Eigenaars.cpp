@@ -8,11 +8,7 @@
 
 #include <algorithm>
 
-namespace {
-bool InJournal(const TBetalingsInfo& ALine, const QString& ADagBoek) {
-    return ALine.Dagboek() && ALine.Dagboek()->Dagboek() == ADagBoek;
-}
-} // namespace
+namespace {} // namespace
 
 QString TEigenaarKost::KavelStr() const {
     return FKavelList.isEmpty() ? QStringLiteral("/") : FKavelList.join(QStringLiteral(", "));
@@ -56,29 +52,12 @@ void TOpvraging::Initialize() {
     FDocNr = 0;
 }
 
-TEigenaar::TEigenaar(const QString& AID) : FID(AID), FOverdrachtVorigBoekjaar(InitOverdrachtVorigBoekjaar()) {}
+TEigenaar::TEigenaar(const QString& AID)
+    : TContactSlots(soEigenaars), FID(AID), FOverdrachtVorigBoekjaar(InitOverdrachtVorigBoekjaar()) {}
 
-void TEigenaar::SetMainRekeningNummer(const QString& V) {
-    if (FRekeningNummer.SetMain(V)) {
-        ModelContext().SetSaveOptions({soEigenaars});
-    }
-}
-
-void TEigenaar::AddRekeningNr(const QString& ARekNr) {
-    if (FRekeningNummer.Add(ARekNr)) {
-        ModelContext().SetSaveOptions({soEigenaars});
-    }
-}
-
-bool TEigenaar::OwnsRekNr(const QString& ARekNr) const { return FRekeningNummer.Owns(ARekNr); }
-
-bool TEigenaar::HasRekeningen(int& ANr) const {
-    ANr = FRekeningNummer.Count();
-    return ANr > 0;
-}
-
-TBetalingsInfo* TEigenaar::AddVerrichtingToBetalingsOverzicht(const QString& ADagBoek, const TVerrichting& AVerrichting,
-                                                             const QString& AInfo, bool AAssignrekNr) {
+TBetalingsInfo* TEigenaar::AddVerrichtingToBetalingsOverzicht(const QString& ADagBoek,
+                                                              const TVerrichting& AVerrichting,
+                                                              const QString& AInfo, bool AAssignrekNr) {
     auto line = std::make_unique<TBetalingsInfo>();
     line->UpdateVerrichting(AVerrichting);
     line->SetDagboek(ModelContext().Dagboeken().FindDagBoek(3, ADagBoek));
@@ -109,7 +88,8 @@ TBetalingsInfo* TEigenaar::FindBetalingsInfo(const QString& ADagBoek, int ADocNr
     return nullptr;
 }
 
-TBetalingsInfo* TEigenaar::FindBetalingsInfo(const QString& ADagBoek, TTypeVerrichting ATypeVerrichting) const {
+TBetalingsInfo* TEigenaar::FindBetalingsInfo(const QString& ADagBoek,
+                                             TTypeVerrichting ATypeVerrichting) const {
     for (const auto& line : FBetalingsOverzicht) {
         if (InJournal(*line, ADagBoek) && line->TypeVerrichting() == ATypeVerrichting) {
             return line.get();
@@ -177,7 +157,9 @@ std::vector<TKavel*> TEigenaar::GetSortedKavels() const {
     return result;
 }
 
-std::unique_ptr<TKavelListPerRubriek> TEigenaar::KavelList() const { return GenerateKavelListPerRubriek(GetSortedKavels()); }
+std::unique_ptr<TKavelListPerRubriek> TEigenaar::KavelList() const {
+    return GenerateKavelListPerRubriek(GetSortedKavels());
+}
 
 Currency TEigenaar::ActualSaldo() const {
     Currency sum = FOverdrachtVorigBoekjaar ? FOverdrachtVorigBoekjaar->Bedrag() : Currency();
@@ -205,28 +187,11 @@ QString TEigenaars::FindEigenaar(const QString& AID) const {
 }
 
 bool TEigenaars::DeleteEigenaar(const QString& AID) {
-    if (AID.isEmpty()) {
-        return false;
-    }
-    const int i = FindIndex(AID);
-    if (i < 0) {
-        throw EMervaloError(QStringLiteral("Error 1: Eigenaar ") + AID + QStringLiteral(" bestaat niet."));
-    }
-    Delete(i);
-    return true;
+    return DeleteKey(AID, QStringLiteral("Error 1: Eigenaar "));
 }
 
 QStringList TEigenaars::FindEigenaarsOprekeningNr(const QString& ARekNr) const {
-    QStringList ids;
-    if (RemoveSpaces(ARekNr).isEmpty()) {
-        return ids;
-    }
-    for (int i = 0; i < Count(); ++i) {
-        if (Objects(i)->OwnsRekNr(ARekNr)) {
-            ids << Objects(i)->ID();
-        }
-    }
-    return ids;
+    return IDsOwningRekNr(*this, ARekNr);
 }
 
 bool TEigenaars::FindUniqueID(const QString& ARekNr, const QString& AMededeling, QString& AID) const {
@@ -270,21 +235,16 @@ Currency TEigenaars::GlobalSaldo() const {
     return sum;
 }
 
-bool TEigenaars::FindVerrichting(const QString& ADagBoek, const TVerrichting& AVerrichting, TEigenaar*& AEigenaar,
-                                 TBetalingsInfo*& ABetalingsInfo) const {
+bool TEigenaars::FindVerrichting(const QString& ADagBoek, const TVerrichting& AVerrichting,
+                                 TEigenaar*& AEigenaar, TBetalingsInfo*& ABetalingsInfo) const {
     for (int i = 0; i < Count(); ++i) {
-        for (const auto& line : Objects(i)->BetalingsOverzicht()) {
-            if (line->Dagboek() && SameText(line->Dagboek()->Dagboek(), ADagBoek) &&
-                SameText(line->Referentie(), AVerrichting.Referentie()) && line->DocNr() == AVerrichting.DocNr() &&
-                (line->DocNr() != 0 || line->Bedrag() == AVerrichting.Bedrag())) {
-                AEigenaar = Objects(i);
-                ABetalingsInfo = line.get();
-                return true;
-            }
+        if ((ABetalingsInfo =
+                 Objects(i)->BetalingsOverzicht().FindVerrichting(ADagBoek, AVerrichting, false))) {
+            AEigenaar = Objects(i);
+            return true;
         }
     }
     AEigenaar = nullptr;
-    ABetalingsInfo = nullptr;
     return false;
 }
 
@@ -300,11 +260,7 @@ bool TEigenaars::OpvragingenVoldaan() const {
 Currency TEigenaars::Stortingen() const {
     Currency sum;
     for (int i = 0; i < Count(); ++i) {
-        for (const auto& line : Objects(i)->BetalingsOverzicht()) {
-            if (InJournal(*line, QStringLiteral("ZICHT"))) {
-                sum += line->Bedrag();
-            }
-        }
+        sum += Objects(i)->BetalingsOverzicht().SumInJournal(QStringLiteral("ZICHT"));
     }
     return sum;
 }

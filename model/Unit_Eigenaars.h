@@ -1,9 +1,9 @@
 #pragma once
+#include "UnitConstants.h"
 #include "Unit_BaseStringList.h"
 #include "Unit_GrootBoek.h"
 #include "Unit_Kavels.h"
 #include "Unit_RekeningSlots.h"
-#include "UnitConstants.h"
 
 #include <QStringList>
 #include <array>
@@ -78,7 +78,7 @@ public:
 };
 
 // One owner of lots in the association.
-class TEigenaar {
+class TEigenaar : public TContactSlots {
     MV_PROPERTY(QString, FID, ID)
     MV_PROPERTY(QString, FOldID, OldID)
     MV_PROPERTY(QString, FTitel, Titel)
@@ -107,30 +107,6 @@ public:
     TEigenaar(const TEigenaar&) = delete;
     TEigenaar& operator=(const TEigenaar&) = delete;
 
-    const QString& TelInfo(int AIndex) const { return FTelInfo[AIndex]; }
-    void SetTelInfo(int AIndex, const QString& AValue) { FTelInfo[AIndex] = AValue; }
-    const QString& TelNummer(int AIndex) const { return FTelNummer[AIndex]; }
-    void SetTelNummer(int AIndex, const QString& AValue) { FTelNummer[AIndex] = AValue; }
-    const QString& MailInfo(int AIndex) const { return FMailInfo[AIndex]; }
-    void SetMailInfo(int AIndex, const QString& AValue) { FMailInfo[AIndex] = AValue; }
-    const QString& MailAddress(int AIndex) const { return FMailAddress[AIndex]; }
-    void SetMailAddress(int AIndex, const QString& AValue) { FMailAddress[AIndex] = AValue; }
-    const QString& RekeningNummer(int AIndex) const { return FRekeningNummer[AIndex]; }
-    // Stored without spaces.
-    void SetRekeningNummer(int AIndex, const QString& AValue) { FRekeningNummer.Set(AIndex, AValue); }
-
-    const QString& MainRekeningNummer() const { return FRekeningNummer.Main(); }
-    // Makes V the main account: a number already held (spaces and case ignored) swaps
-    // with slot 1; a new one pushes the others down a slot. A blank V changes nothing,
-    // and a blank slot 1 is filled without pushing.
-    void SetMainRekeningNummer(const QString& V);
-    // Puts a number not yet held (spaces and case ignored) in slot 1, the others down a
-    // slot; a blank number changes nothing.
-    void AddRekeningNr(const QString& ARekNr);
-    // ARekNr without spaces equals a slot exactly (an empty number an empty slot).
-    bool OwnsRekNr(const QString& ARekNr) const;
-    bool HasRekeningen(int& ANr) const;
-
     std::vector<std::unique_ptr<TBewoner>>& Bewoners() { return FBewoners; }
     const std::vector<std::unique_ptr<TBewoner>>& Bewoners() const { return FBewoners; }
     TBetalingsOverzicht& BetalingsOverzicht() { return FBetalingsOverzicht; }
@@ -138,7 +114,9 @@ public:
     // Nil for an index outside the overview.
     TBetalingsInfo* BetalingsInfo(int AIndex) const { return FBetalingsOverzicht.BetalingsInfo(AIndex); }
     TBetalingsInfo* OverdrachtVorigBoekjaar() const { return FOverdrachtVorigBoekjaar.get(); }
-    void SetOverdrachtVorigBoekjaar(std::unique_ptr<TBetalingsInfo> ALine) { FOverdrachtVorigBoekjaar = std::move(ALine); }
+    void SetOverdrachtVorigBoekjaar(std::unique_ptr<TBetalingsInfo> ALine) {
+        FOverdrachtVorigBoekjaar = std::move(ALine);
+    }
     std::vector<std::unique_ptr<TEigenaarKost>>& KostList() { return FKostList; }
     const std::vector<std::unique_ptr<TEigenaarKost>>& KostList() const { return FKostList; }
     TAfrekening& Afrekening() { return FAfrekening; }
@@ -149,8 +127,9 @@ public:
     // Appends a line made from the transaction, in financial journal ADagBoek (none when
     // it is not one); with AAssignrekNr a non-blank counterparty account becomes the main
     // account.
-    TBetalingsInfo* AddVerrichtingToBetalingsOverzicht(const QString& ADagBoek, const TVerrichting& AVerrichting,
-                                                      const QString& AInfo, bool AAssignrekNr);
+    TBetalingsInfo* AddVerrichtingToBetalingsOverzicht(const QString& ADagBoek,
+                                                       const TVerrichting& AVerrichting, const QString& AInfo,
+                                                       bool AAssignrekNr);
     // The first cost line of that invoice (case ignored) and class, nil when none.
     TEigenaarKost* FindKost(const QString& AFactuurID, uint8_t AKostIndex) const;
     // The first line in journal ADagBoek (exact case) with that document number or type;
@@ -179,11 +158,6 @@ private:
     // The lots whose owner ID equals this ID exactly, in lot-list order.
     std::vector<TKavel*> OwnKavels() const;
 
-    TSlots FTelInfo;
-    TSlots FTelNummer;
-    TSlots FMailInfo;
-    TSlots FMailAddress;
-    TRekeningSlots FRekeningNummer;
     std::vector<std::unique_ptr<TBewoner>> FBewoners;
     TBetalingsOverzicht FBetalingsOverzicht;
     std::unique_ptr<TBetalingsInfo> FOverdrachtVorigBoekjaar;
@@ -205,7 +179,9 @@ public:
     void SetGarantieFondsDefinedInDB(bool AValue) { FGarantieFondsDefinedInDB = AValue; }
 
     TEigenaar* Eigenaar(int AIndex) const { return Objects(AIndex); }
-    void SetEigenaar(int AIndex, std::unique_ptr<TEigenaar> AEigenaar) { SetObject(AIndex, std::move(AEigenaar)); }
+    void SetEigenaar(int AIndex, std::unique_ptr<TEigenaar> AEigenaar) {
+        SetObject(AIndex, std::move(AEigenaar));
+    }
     int AddEigenaar(std::unique_ptr<TEigenaar> AEigenaar);
     // Nil when absent.
     TEigenaar* Owner(const QString& AID) const;

@@ -55,7 +55,7 @@ void PrivateKostFromStr(const QString& AStr, QChar ADecimalSeparator, TPrivateKo
 }
 
 QString FactuurNummer(const QString& ADagboek, int AOVRJaar, int ASequence) {
-    QString prefix = ADagboek == QLatin1String("KA") ? QStringLiteral("C")
+    QString prefix = ADagboek == QLatin1String("KA")   ? QStringLiteral("C")
                      : ADagboek == QLatin1String("DV") ? QStringLiteral("DV")
                                                        : QStringLiteral("F");
     return prefix + QString::number(AOVRJaar) + QStringLiteral("%1").arg(ASequence, 4, 10, QLatin1Char('0'));
@@ -171,7 +171,8 @@ bool TFacturen::IsLastInList(const TFactuur* AFactuur) const {
     const QString tail = AFactuur->FactuurID().right(4);
     bool ok = false;
     const int number = tail.toInt(&ok);
-    if (!ok || tail.isEmpty() || !std::all_of(tail.begin(), tail.end(), [](QChar c) { return c.isDigit(); })) {
+    if (!ok || tail.isEmpty() ||
+        !std::all_of(tail.begin(), tail.end(), [](QChar c) { return c.isDigit(); })) {
         throw EConvertError(QStringLiteral("'") + tail + QStringLiteral("' is not a valid integer value"));
     }
     return number == (counter ? *counter : 0);
@@ -184,7 +185,8 @@ Currency TFacturen::KostKlasseTotal(int AIndex) const {
         throw EMervaloError(QStringLiteral("Error 241: invalid Indexes for Kostklassen"));
     }
     Currency sum;
-    for (const TBaseStringList<TFactuur>* list : {static_cast<const TBaseStringList<TFactuur>*>(this), &FOverdrachtFacturen}) {
+    for (const TBaseStringList<TFactuur>* list :
+         {static_cast<const TBaseStringList<TFactuur>*>(this), &FOverdrachtFacturen}) {
         for (int i = 0; i < list->Count(); ++i) {
             sum += list->Objects(i)->GetBedrag(AIndex);
         }
@@ -192,7 +194,8 @@ Currency TFacturen::KostKlasseTotal(int AIndex) const {
     return sum;
 }
 
-Currency TFacturen::GetBedrag(Currency& AInvoiceBedrag, Currency& ACreditNoteBedrag, Currency& ADVBedrag) const {
+Currency TFacturen::GetBedrag(Currency& AInvoiceBedrag, Currency& ACreditNoteBedrag,
+                              Currency& ADVBedrag) const {
     Currency total;
     AInvoiceBedrag = ACreditNoteBedrag = ADVBedrag = Currency();
     for (int i = 0; i < Count(); ++i) {

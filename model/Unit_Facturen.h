@@ -1,6 +1,6 @@
 #pragma once
-#include "Unit_BaseStringList.h"
 #include "UnitConstants.h"
+#include "Unit_BaseStringList.h"
 
 #include <QMap>
 #include <QStringList>

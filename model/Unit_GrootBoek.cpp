@@ -8,7 +8,9 @@
 #include <algorithm>
 
 namespace {
-QChar UpperAscii(QChar c) { return (c >= 'a' && c <= 'z') ? QChar(c.unicode() - 32) : c; }
+QChar UpperAscii(QChar c) {
+    return (c >= 'a' && c <= 'z') ? QChar(c.unicode() - 32) : c;
+}
 
 int CompareAsciiText(const QString& A, const QString& B) {
     const qsizetype n = std::min(A.size(), B.size());
@@ -92,6 +94,34 @@ Currency TBetalingsOverzicht::Balans() const {
     return sum;
 }
 
+bool InJournal(const TBetalingsInfo& ALine, const QString& ADagBoek) {
+    return ALine.Dagboek() && ALine.Dagboek()->Dagboek() == ADagBoek;
+}
+
+Currency TBetalingsOverzicht::SumInJournal(const QString& ADagBoek) const {
+    Currency sum;
+    for (const auto& line : FLines) {
+        if (InJournal(*line, ADagBoek)) {
+            sum += line->Bedrag();
+        }
+    }
+    return sum;
+}
+
+TBetalingsInfo* TBetalingsOverzicht::FindVerrichting(const QString& ADagBoek,
+                                                     const TVerrichting& AVerrichting,
+                                                     bool AAlwaysAmount) const {
+    for (const auto& line : FLines) {
+        if (line->Dagboek() && SameText(line->Dagboek()->Dagboek(), ADagBoek) &&
+            SameText(line->Referentie(), AVerrichting.Referentie()) &&
+            line->DocNr() == AVerrichting.DocNr() &&
+            ((!AAlwaysAmount && line->DocNr() != 0) || line->Bedrag() == AVerrichting.Bedrag())) {
+            return line.get();
+        }
+    }
+    return nullptr;
+}
+
 TBetalingsInfo* TGrootBoekRekening::OverdrachtVorigBoekjaar() const {
     for (const auto& line : FBetalingsOverzicht) {
         if (line->TypeVerrichting() == tOverdracht) {
@@ -121,7 +151,8 @@ std::unique_ptr<TBetalingsInfo> TGrootBoekList::DeleteBoeking(int AIndex, const 
     return line;
 }
 
-std::unique_ptr<TBetalingsInfo> TGrootBoekList::DeleteBoeking(const QString& ARekening, const TBetalingsInfo* ALine) {
+std::unique_ptr<TBetalingsInfo> TGrootBoekList::DeleteBoeking(const QString& ARekening,
+                                                              const TBetalingsInfo* ALine) {
     return DeleteBoeking(FindIndex(ARekening), ALine);
 }
 

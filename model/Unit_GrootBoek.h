@@ -1,6 +1,6 @@
 #pragma once
-#include "Unit_BaseStringList.h"
 #include "UnitConstants.h"
+#include "Unit_BaseStringList.h"
 
 #include <memory>
 #include <vector>
@@ -10,10 +10,12 @@
 // case, and by amount. A strict weak order, so any sort may use it.
 int CompareBetalingsInfo(const TBetalingsInfo* A, const TBetalingsInfo* B);
 
-template <typename T>
-int CompareBetalingsInfoObj(const TBaseStringList<T>& AList, int AIndex1, int AIndex2) {
+template <typename T> int CompareBetalingsInfoObj(const TBaseStringList<T>& AList, int AIndex1, int AIndex2) {
     return CompareBetalingsInfo(AList.Objects(AIndex1), AList.Objects(AIndex2));
 }
+
+// The line is booked in journal ADagBoek (exact case); a line without journal never is.
+bool InJournal(const TBetalingsInfo& ALine, const QString& ADagBoek);
 
 // The payment lines of one party (owner, supplier or ledger account). The overview owns
 // its lines; a line taken out with Extract belongs to the caller, so a line is never
@@ -33,6 +35,13 @@ public:
     void Sort();
     // The sum of all amounts, exact.
     Currency Balans() const;
+    // The sum of the lines booked in journal ADagBoek (exact case).
+    Currency SumInJournal(const QString& ADagBoek) const;
+    // The first line in journal ADagBoek with the transaction's reference (both case
+    // ignored) and document number, and its amount when AAlwaysAmount or the line has no
+    // document number; nil when none.
+    TBetalingsInfo* FindVerrichting(const QString& ADagBoek, const TVerrichting& AVerrichting,
+                                    bool AAlwaysAmount) const;
 
     auto begin() const { return FLines.begin(); }
     auto end() const { return FLines.end(); }

@@ -37,7 +37,9 @@ uint32_t TKavel::GetVerdeelSleutel(uint8_t AKostIndex) const {
     return KostSleutel(AKostIndex);
 }
 
-TDate TKavel::AankoopDatum() const { return FVerkoopList.empty() ? 0 : FVerkoopList.back()->VerkoopDatum(); }
+TDate TKavel::AankoopDatum() const {
+    return FVerkoopList.empty() ? 0 : FVerkoopList.back()->VerkoopDatum();
+}
 
 TKavel* TKavels::Kavel(const QString& AID) const {
     const int i = FindIndex(AID);
@@ -53,15 +55,7 @@ void TKavels::Sort() {
 }
 
 bool TKavels::DeleteKavel(const QString& AKavelID) {
-    if (AKavelID.isEmpty()) {
-        return false;
-    }
-    const int i = FindIndex(AKavelID);
-    if (i < 0) {
-        throw EMervaloError(QStringLiteral("Error 17: Kavel ") + AKavelID + QStringLiteral(" bestaat niet."));
-    }
-    Delete(i);
-    return true;
+    return DeleteKey(AKavelID, QStringLiteral("Error 17: Kavel "));
 }
 
 bool TKavels::CheckAllekavelsToegekend(TKavel*& AKavel) const {
@@ -88,9 +82,11 @@ std::unique_ptr<TKavelListPerRubriek> GenerateKavelListPerRubriek(const std::vec
             i = result->AddObject(kavel->Rubriek(), std::make_unique<TEigenaarKavelInfo>());
         }
         TEigenaarKavelInfo* info = result->Objects(i);
-        info->SetKavelList(info->KavelList().isEmpty() ? kavel->KavelID()
-                                                       : info->KavelList() + QStringLiteral(", ") + kavel->KavelID());
-        info->SetVerdeelSleutel(info->VerdeelSleutel() + (kavel->KostSleutels().empty() ? 0 : kavel->KostSleutel(0)));
+        info->SetKavelList(info->KavelList().isEmpty()
+                               ? kavel->KavelID()
+                               : info->KavelList() + QStringLiteral(", ") + kavel->KavelID());
+        info->SetVerdeelSleutel(info->VerdeelSleutel() +
+                                (kavel->KostSleutels().empty() ? 0 : kavel->KostSleutel(0)));
     }
     for (int i = 0; i < result->Count(); ++i) {
         TEigenaarKavelInfo* info = result->Objects(i);

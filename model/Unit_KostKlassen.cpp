@@ -20,7 +20,9 @@ bool TKostKlasse::IsFixedName() const {
     return SameText(FNaam, cKostKlasseAlgemeen) || SameText(FNaam, cKostKlassePrive);
 }
 
-bool TKostKlasse::IsPrive() const { return SameText(FNaam, cKostKlassePrive); }
+bool TKostKlasse::IsPrive() const {
+    return SameText(FNaam, cKostKlassePrive);
+}
 
 void TKostKlassen::AddKostKlasse(std::unique_ptr<TKostKlasse> AKostKlasse) {
     const QString naam = AKostKlasse->Naam();
@@ -32,10 +34,12 @@ void TKostKlassen::AddKostKlasse(std::unique_ptr<TKostKlasse> AKostKlasse) {
         return;
     }
     if (!AKostKlasse->Fixed()) {
-        throw EMervaloError(QStringLiteral("ERROR 361: Kostklasse ") + naam + QStringLiteral(" is not fixed"));
+        throw EMervaloError(QStringLiteral("ERROR 361: Kostklasse ") + naam +
+                            QStringLiteral(" is not fixed"));
     }
     if (SameText(naam, cKostKlasseAlgemeen) && Count() != 0) {
-        throw EMervaloError(QStringLiteral("DEBUG: Kostklasse Algemeen dient als eerste te worden toegevoegd"));
+        throw EMervaloError(
+            QStringLiteral("DEBUG: Kostklasse Algemeen dient als eerste te worden toegevoegd"));
     }
     if (SameText(naam, cKostKlassePrive) && Count() != 1) {
         throw EMervaloError(QStringLiteral("DEBUG: Kostklasse Privé dient als tweede te worden toegevoegd"));
@@ -50,4 +54,6 @@ int TKostKlassen::ArrangeIndex(int i) const {
     return i == 1 ? Count() - 1 : i - 1;
 }
 
-bool TKostKlassen::IsPriveIndex(int AIndex) const { return AIndex >= 0 && AIndex == PriveIndex(); }
+bool TKostKlassen::IsPriveIndex(int AIndex) const {
+    return AIndex >= 0 && AIndex == PriveIndex();
+}

@@ -67,7 +67,8 @@ public:
 
     void Merge(const TKavelKost& ALine) {
         const bool indexed = FCurrent->Sources > 1;
-        TEigenaarKost* kost = indexed ? FCurrent->Index.value(Key(ALine.FactuurID(), ALine.KostIndex())) : nullptr;
+        TEigenaarKost* kost =
+            indexed ? FCurrent->Index.value(Key(ALine.FactuurID(), ALine.KostIndex())) : nullptr;
         if (!kost) {
             auto fresh = std::make_unique<TEigenaarKost>();
             fresh->SetFactuurID(ALine.FactuurID());
@@ -145,7 +146,8 @@ Currency TKavel::ActualCost() const {
 Currency TKavel::CalculateAandeel(const TFactuur& AFactuur) const {
     const TKostKlassen& klassen = ModelContext().KostKlassen();
     Currency sum;
-    const int classes = std::min(static_cast<int>(AFactuur.KostVerdeling().size()), static_cast<int>(FKostsleutels.size()));
+    const int classes =
+        std::min(static_cast<int>(AFactuur.KostVerdeling().size()), static_cast<int>(FKostsleutels.size()));
     for (int i = 0; i < classes; ++i) {
         const Currency amount = AFactuur.KostVerdeling()[i];
         if (!amount.IsZero() && FKostsleutels[i] != 0) {
@@ -214,7 +216,8 @@ void TEigenaars::CreateInvoiceList() {
     const auto prive = static_cast<uint8_t>(context.KostKlassen().PriveIndex());
     for (int f = 0; f < facturen.Count(); ++f) {
         const TFactuur& factuur = *facturen.Factuur(f);
-        for (auto it = factuur.PrivateKostverdeling().cbegin(); it != factuur.PrivateKostverdeling().cend(); ++it) {
+        for (auto it = factuur.PrivateKostverdeling().cbegin(); it != factuur.PrivateKostverdeling().cend();
+             ++it) {
             TEigenaar& owner = OwnerOfLine(*this, it.key());
             auto kost = std::make_unique<TEigenaarKost>();
             kost->SetFactuurID(factuur.FactuurID());

@@ -7,13 +7,7 @@
 
 #include <algorithm>
 
-namespace {
-bool InJournal(const TBetalingsInfo& ALine, const QString& ADagBoek) {
-    return ALine.Dagboek() && ALine.Dagboek()->Dagboek() == ADagBoek;
-}
-} // namespace
-
-TLeverancier::TLeverancier(const QString& AShortRef) : FShortRef(AShortRef) {
+TLeverancier::TLeverancier(const QString& AShortRef) : TContactSlots(soLeveranciers), FShortRef(AShortRef) {
     TModelContext& context = ModelContext();
     FID = context.Leveranciers().GetNewleverancierID(context.ObsoleteLeveranciers());
 }
@@ -31,13 +25,7 @@ void TLeverancier::Assign(const TLeverancier& A) {
     FLandID = A.FLandID;
     FLand = A.FLand;
     FURL = A.FURL;
-    FTelInfo = A.FTelInfo;
-    FTelNummer = A.FTelNummer;
-    FMailInfo = A.FMailInfo;
-    FMailAddress = A.FMailAddress;
-    for (int i = 1; i <= 5; ++i) {
-        SetRekeningNummer(i, A.RekeningNummer(i));
-    }
+    AssignSlots(A);
     FExtraInfo = A.FExtraInfo;
     FSupplierUsed = A.FSupplierUsed;
     FVMEID = A.FVMEID;
@@ -45,18 +33,6 @@ void TLeverancier::Assign(const TLeverancier& A) {
     FTarvoRef = A.FTarvoRef;
     FRemoved = A.FRemoved;
     FDateRemoved = A.FDateRemoved;
-}
-
-void TLeverancier::SetMainRekeningNummer(const QString& V) {
-    if (FRekeningNummer.SetMain(V)) {
-        ModelContext().SetSaveOptions({soLeveranciers});
-    }
-}
-
-void TLeverancier::AddRekeningNr(const QString& ARekNr) {
-    if (FRekeningNummer.Add(ARekNr)) {
-        ModelContext().SetSaveOptions({soLeveranciers});
-    }
 }
 
 void TLeverancier::SetBoekingen(const QString& AValue) {
@@ -105,7 +81,9 @@ TBetalingsInfo* TLeverancier::BetalingsInfo(int AIndex) const {
     return FBetalingsOverzicht ? FBetalingsOverzicht->BetalingsInfo(AIndex) : nullptr;
 }
 
-Currency TLeverancier::Balans() const { return FBetalingsOverzicht ? FBetalingsOverzicht->Balans() : Currency(); }
+Currency TLeverancier::Balans() const {
+    return FBetalingsOverzicht ? FBetalingsOverzicht->Balans() : Currency();
+}
 
 TBetalingsInfo* TLeverancier::OverdrachtVorigBoekjaar() const {
     if (FBetalingsOverzicht) {
@@ -118,8 +96,9 @@ TBetalingsInfo* TLeverancier::OverdrachtVorigBoekjaar() const {
     return nullptr;
 }
 
-TBetalingsInfo* TLeverancier::AddVerrichtingToBetalingsOverzicht(const QString& ADagboek, const TVerrichting& AVerrichting,
-                                                                const QString& AInfo, bool AAssignRekNr) {
+TBetalingsInfo* TLeverancier::AddVerrichtingToBetalingsOverzicht(const QString& ADagboek,
+                                                                 const TVerrichting& AVerrichting,
+                                                                 const QString& AInfo, bool AAssignRekNr) {
     auto line = std::make_unique<TBetalingsInfo>();
     line->UpdateVerrichting(AVerrichting);
     line->SetDagboek(ModelContext().Dagboeken().FindDagBoek(3, ADagboek));
@@ -135,7 +114,8 @@ TBetalingsInfo* TLeverancier::AddFactuurToBetalingsOverzicht(const TFactuur& AIn
     if (FID != AInvoice.LeverancierID()) {
         throw EMervaloError(QStringLiteral("Error 616: Invalid supplier reference"));
     }
-    TBetalingsInfo* line = ACreateNew ? nullptr : BetalingsInfo(BetalingsOverzichtIndexOfReference(AInvoice.FactuurID()));
+    TBetalingsInfo* line =
+        ACreateNew ? nullptr : BetalingsInfo(BetalingsOverzichtIndexOfReference(AInvoice.FactuurID()));
     if (!line) {
         line = FBetalingsOverzicht->Add(std::make_unique<TBetalingsInfo>());
     }
@@ -223,7 +203,8 @@ void TLeveranciers::SortOnReference() {
     int p = 0;
     while (p < Count()) {
         const QString ref = Objects(p)->ShortRef();
-        const auto found = std::find_if(sorted.cbegin(), sorted.cend(), [&](const QString& s) { return SameText(s, ref); });
+        const auto found =
+            std::find_if(sorted.cbegin(), sorted.cend(), [&](const QString& s) { return SameText(s, ref); });
         if (found == sorted.cend()) {
             throw EMervaloError(QStringLiteral("Error 018: Sort Suppliers failed"));
         }
@@ -240,28 +221,11 @@ void TLeveranciers::SortOnReference() {
 }
 
 bool TLeveranciers::DeleteLeverancier(const QString& AID) {
-    if (AID.isEmpty()) {
-        return false;
-    }
-    const int i = FindIndex(AID);
-    if (i < 0) {
-        throw EMervaloError(QStringLiteral("Error 1: Leverancier ") + AID + QStringLiteral(" bestaat niet."));
-    }
-    Delete(i);
-    return true;
+    return DeleteKey(AID, QStringLiteral("Error 1: Leverancier "));
 }
 
 QStringList TLeveranciers::FindLeveranciersOprekeningNr(const QString& ARekNr) const {
-    QStringList ids;
-    if (RemoveSpaces(ARekNr).isEmpty()) {
-        return ids;
-    }
-    for (int i = 0; i < Count(); ++i) {
-        if (Objects(i)->OwnsRekNr(ARekNr)) {
-            ids << Objects(i)->ID();
-        }
-    }
-    return ids;
+    return IDsOwningRekNr(*this, ARekNr);
 }
 
 QString TLeveranciers::GetNewleverancierID(const TLeveranciers& AObsolete) const {
@@ -282,34 +246,27 @@ QString TLeveranciers::GetNewleverancierID(const TLeveranciers& AObsolete) const
     return QString::number(std::max<int64_t>(highest, 1));
 }
 
-std::unique_ptr<TBetalingsInfo> TLeveranciers::RemoveFactuurFromBetalingsOverzicht(const QString& ALeverancierID,
-                                                                                  const QString& AFactuurID) {
+std::unique_ptr<TBetalingsInfo>
+TLeveranciers::RemoveFactuurFromBetalingsOverzicht(const QString& ALeverancierID, const QString& AFactuurID) {
     TLeverancier* l = Supplier(ALeverancierID);
     if (!l || !l->BetalingsOverzicht()) {
         return nullptr;
     }
-    return l->BetalingsOverzicht()->Extract(l->BetalingsInfo(l->BetalingsOverzichtIndexOfReference(AFactuurID)));
+    return l->BetalingsOverzicht()->Extract(
+        l->BetalingsInfo(l->BetalingsOverzichtIndexOfReference(AFactuurID)));
 }
 
 bool TLeveranciers::FindVerrichting(const QString& ADagBoek, const TVerrichting& AVerrichting,
                                     TLeverancier*& ALeverancier, TBetalingsInfo*& ABetalingsInfo) const {
+    ABetalingsInfo = nullptr;
     for (int i = 0; i < Count(); ++i) {
-        TLeverancier* l = Objects(i);
-        if (!l->BetalingsOverzicht()) {
-            continue;
-        }
-        for (const auto& line : *l->BetalingsOverzicht()) {
-            if (line->Dagboek() && SameText(line->Dagboek()->Dagboek(), ADagBoek) &&
-                SameText(line->Referentie(), AVerrichting.Referentie()) && line->DocNr() == AVerrichting.DocNr() &&
-                line->Bedrag() == AVerrichting.Bedrag()) {
-                ALeverancier = l;
-                ABetalingsInfo = line.get();
-                return true;
-            }
+        const TBetalingsOverzicht* overzicht = Objects(i)->BetalingsOverzicht();
+        if (overzicht && (ABetalingsInfo = overzicht->FindVerrichting(ADagBoek, AVerrichting, true))) {
+            ALeverancier = Objects(i);
+            return true;
         }
     }
     ALeverancier = nullptr;
-    ABetalingsInfo = nullptr;
     return false;
 }
 
@@ -336,11 +293,7 @@ Currency TLeveranciers::Kosten() const {
     Currency sum;
     for (int i = 0; i < Count(); ++i) {
         if (const TBetalingsOverzicht* o = Objects(i)->BetalingsOverzicht()) {
-            for (const auto& line : *o) {
-                if (InJournal(*line, QStringLiteral("ZICHT"))) {
-                    sum += line->Bedrag();
-                }
-            }
+            sum += o->SumInJournal(QStringLiteral("ZICHT"));
         }
     }
     return sum;

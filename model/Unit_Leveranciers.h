@@ -1,8 +1,8 @@
 #pragma once
+#include "UnitConstants.h"
 #include "Unit_BaseStringList.h"
 #include "Unit_GrootBoek.h"
 #include "Unit_RekeningSlots.h"
-#include "UnitConstants.h"
 
 #include <QStringList>
 #include <memory>
@@ -11,7 +11,7 @@ class TFactuur;
 
 // One supplier of the managing agent, shared by all associations. "0" is the managing
 // agent, "-" + an association's ID the association itself.
-class TLeverancier {
+class TLeverancier : public TContactSlots {
     MV_PROPERTY(QString, FID, ID)
     MV_PROPERTY(QString, FShortRef, ShortRef)
     MV_PROPERTY(QString, FNaam, Naam)
@@ -32,8 +32,9 @@ class TLeverancier {
     MV_PROPERTY(bool, FRemoved, Removed)
     MV_PROPERTY(TDate, FDateRemoved, DateRemoved)
 public:
-    TLeverancier() = default;
-    TLeverancier(const QString& AID, const QString& AShortRef) : FID(AID), FShortRef(AShortRef) {}
+    TLeverancier() : TContactSlots(soLeveranciers) {}
+    TLeverancier(const QString& AID, const QString& AShortRef)
+        : TContactSlots(soLeveranciers), FID(AID), FShortRef(AShortRef) {}
     // A new supplier with the next free ID of the program's suppliers.
     explicit TLeverancier(const QString& AShortRef);
     TLeverancier(const TLeverancier&) = delete;
@@ -41,22 +42,6 @@ public:
     // Copies identity, contact slots and marks; not the recent ledger accounts nor the
     // payment overview.
     void Assign(const TLeverancier& ALeverancier);
-
-    const QString& TelInfo(int AIndex) const { return FTelInfo[AIndex]; }
-    void SetTelInfo(int AIndex, const QString& AValue) { FTelInfo[AIndex] = AValue; }
-    const QString& TelNummer(int AIndex) const { return FTelNummer[AIndex]; }
-    void SetTelNummer(int AIndex, const QString& AValue) { FTelNummer[AIndex] = AValue; }
-    const QString& MailInfo(int AIndex) const { return FMailInfo[AIndex]; }
-    void SetMailInfo(int AIndex, const QString& AValue) { FMailInfo[AIndex] = AValue; }
-    const QString& MailAddress(int AIndex) const { return FMailAddress[AIndex]; }
-    void SetMailAddress(int AIndex, const QString& AValue) { FMailAddress[AIndex] = AValue; }
-    const QString& RekeningNummer(int AIndex) const { return FRekeningNummer[AIndex]; }
-    void SetRekeningNummer(int AIndex, const QString& AValue) { FRekeningNummer.Set(AIndex, AValue); }
-    const QString& MainRekeningNummer() const { return FRekeningNummer.Main(); }
-    // As for owners; a change adds soLeveranciers.
-    void SetMainRekeningNummer(const QString& V);
-    void AddRekeningNr(const QString& ARekNr);
-    bool OwnsRekNr(const QString& ARekNr) const { return FRekeningNummer.Owns(ARekNr); }
 
     // The ledger accounts of the latest invoices, latest first, at most five.
     QString Boekingen() const { return FBoekingen.join(QLatin1Char(';')); }
@@ -69,14 +54,17 @@ public:
 
     // Nil for a removed supplier's copy.
     TBetalingsOverzicht* BetalingsOverzicht() const { return FBetalingsOverzicht.get(); }
-    void SetBetalingsOverzicht(std::unique_ptr<TBetalingsOverzicht> AOverzicht) { FBetalingsOverzicht = std::move(AOverzicht); }
+    void SetBetalingsOverzicht(std::unique_ptr<TBetalingsOverzicht> AOverzicht) {
+        FBetalingsOverzicht = std::move(AOverzicht);
+    }
     TBetalingsInfo* BetalingsInfo(int AIndex) const;
     Currency Balans() const;
     TBetalingsInfo* OverdrachtVorigBoekjaar() const;
     bool IsVME() const { return FID.startsWith(QLatin1Char('-')); }
 
-    TBetalingsInfo* AddVerrichtingToBetalingsOverzicht(const QString& ADagboek, const TVerrichting& AVerrichting,
-                                                      const QString& AInfo, bool AAssignRekNr);
+    TBetalingsInfo* AddVerrichtingToBetalingsOverzicht(const QString& ADagboek,
+                                                       const TVerrichting& AVerrichting, const QString& AInfo,
+                                                       bool AAssignRekNr);
     // Books the invoice as a line (a new one, or the line of the same reference).
     TBetalingsInfo* AddFactuurToBetalingsOverzicht(const TFactuur& AInvoice, bool ACreateNew);
     // -1 when no line has that reference (exact case).
@@ -84,11 +72,6 @@ public:
     void RemoveAfpunting(int AValue);
 
 private:
-    TSlots FTelInfo;
-    TSlots FTelNummer;
-    TSlots FMailInfo;
-    TSlots FMailAddress;
-    TRekeningSlots FRekeningNummer;
     QStringList FBoekingen;
     std::unique_ptr<TBetalingsOverzicht> FBetalingsOverzicht = std::make_unique<TBetalingsOverzicht>();
 };
@@ -116,8 +99,8 @@ public:
                                                                         const QString& AFactuurID);
     // The first line of a supplier in journal ADagBoek with the transaction's reference
     // (case ignored), document number and amount.
-    bool FindVerrichting(const QString& ADagBoek, const TVerrichting& AVerrichting, TLeverancier*& ALeverancier,
-                         TBetalingsInfo*& ABetalingsInfo) const;
+    bool FindVerrichting(const QString& ADagBoek, const TVerrichting& AVerrichting,
+                         TLeverancier*& ALeverancier, TBetalingsInfo*& ABetalingsInfo) const;
 
     Currency Balans() const;
     Currency Overdracht() const;

@@ -8,9 +8,9 @@
 #include "Unit_Kavels.h"
 #include "Unit_KostKlassen.h"
 #include "Unit_Leveranciers.h"
-#include "Unit_RekeningList.h"
 #include "Unit_MAR.h"
 #include "Unit_OverdrachtData.h"
+#include "Unit_RekeningList.h"
 #include "Unit_VME.h"
 #include "Unit_VerkoopDetails.h"
 
@@ -21,8 +21,7 @@ TModelContext*& CurrentContext() {
 }
 
 // Calls AVisit on every sale record of every lot, lots in list order, until it answers true.
-template <typename F>
-bool AnySale(const TKavels& AKavels, F AVisit) {
+template <typename F> bool AnySale(const TKavels& AKavels, F AVisit) {
     for (int i = 0; i < AKavels.Count(); ++i) {
         for (const auto& verkoop : AKavels.KavelIndex(i)->VerkoopList()) {
             if (AVisit(*verkoop)) {
@@ -37,10 +36,10 @@ bool AnySale(const TKavels& AKavels, F AVisit) {
 TModelContext::TModelContext()
     : FRubrieken(std::make_unique<TRubrieken>()), FKostKlassen(std::make_unique<TKostKlassen>()),
       FKavels(std::make_unique<TKavels>()), FDagboeken(std::make_unique<TDagboeken>()),
-      FFacturen(std::make_unique<TFacturen>()),
-      FEigenaars(std::make_unique<TEigenaars>()), FGrootBoekList(std::make_unique<TGrootBoekList>()),
-      FMARList(std::make_unique<TMARList>()), FVerkoopDetails(std::make_unique<TVerkoopDetails>()),
-      FVMEList(std::make_unique<TVMEList>()), FLeveranciers(std::make_unique<TLeveranciers>()),
+      FFacturen(std::make_unique<TFacturen>()), FEigenaars(std::make_unique<TEigenaars>()),
+      FGrootBoekList(std::make_unique<TGrootBoekList>()), FMARList(std::make_unique<TMARList>()),
+      FVerkoopDetails(std::make_unique<TVerkoopDetails>()), FVMEList(std::make_unique<TVMEList>()),
+      FLeveranciers(std::make_unique<TLeveranciers>()),
       FObsoleteLeveranciers(std::make_unique<TLeveranciers>()),
       FZichtRekening(std::make_unique<TRekeningList>(tZichtRekening)),
       FSpaarRekening(std::make_unique<TRekeningList>(tSpaarRekening)) {
@@ -81,9 +80,13 @@ void TModelContext::ClearRegisters() {
     FDagboeken->Clear();
 }
 
-TBoekjaar* TModelContext::ActiveBoekjaar() const { return FActiveVME ? FActiveVME->ActiveBoekjaar() : nullptr; }
+TBoekjaar* TModelContext::ActiveBoekjaar() const {
+    return FActiveVME ? FActiveVME->ActiveBoekjaar() : nullptr;
+}
 
-void TModelContext::SetOverdrachtBalans(std::unique_ptr<TOverdrachtData> AData) { FOverdrachtBalans = std::move(AData); }
+void TModelContext::SetOverdrachtBalans(std::unique_ptr<TOverdrachtData> AData) {
+    FOverdrachtBalans = std::move(AData);
+}
 
 TWorkbookWrites& TModelContext::WorkbookWrites() const {
     if (!FWorkbookWrites) {
@@ -93,7 +96,8 @@ TWorkbookWrites& TModelContext::WorkbookWrites() const {
 }
 
 bool TModelContext::EigenaarIDChanged() const {
-    if (!FActiveVME || FActiveVME->AantalBoekjaren() != 1 || FActiveVME->Boekjaar(0)->VoorlopigeAfsluiting()) {
+    if (!FActiveVME || FActiveVME->AantalBoekjaren() != 1 ||
+        FActiveVME->Boekjaar(0)->VoorlopigeAfsluiting()) {
         return false;
     }
     for (int i = 0; i < FEigenaars->Count(); ++i) {
@@ -143,7 +147,9 @@ TModelContext& ModelContext() {
     return *CurrentContext();
 }
 
-bool HasModelContext() { return CurrentContext() != nullptr; }
+bool HasModelContext() {
+    return CurrentContext() != nullptr;
+}
 
 namespace {
 // Every payment overview in search order: the owners, the suppliers, the ledger accounts.
@@ -152,7 +158,8 @@ struct TOverzichtRef {
     int GrootBoekIndex; // the entry in the ledger list, -1 for owners and suppliers
 };
 
-std::vector<TOverzichtRef> AllOverzichten(const TModelContext& AContext, bool AOwners, bool ASuppliers, bool ALedger) {
+std::vector<TOverzichtRef> AllOverzichten(const TModelContext& AContext, bool AOwners, bool ASuppliers,
+                                          bool ALedger) {
     std::vector<TOverzichtRef> result;
     if (AOwners) {
         for (int i = 0; i < AContext.Eigenaars().Count(); ++i) {
@@ -176,7 +183,9 @@ std::vector<TOverzichtRef> AllOverzichten(const TModelContext& AContext, bool AO
     return result;
 }
 
-int KindOf(const TBetalingsInfo& ALine) { return ALine.Dagboek() ? ALine.Dagboek()->ID() : -1; }
+int KindOf(const TBetalingsInfo& ALine) {
+    return ALine.Dagboek() ? ALine.Dagboek()->ID() : -1;
+}
 
 // Another line of the same booking set: same type, journal kind and document number.
 bool SameSet(const TBetalingsInfo& A, const TBetalingsInfo& B) {
@@ -185,7 +194,8 @@ bool SameSet(const TBetalingsInfo& A, const TBetalingsInfo& B) {
 }
 
 // The first line of AOverzicht that AMatch accepts, nil when none.
-TBetalingsInfo* FirstLine(const TBetalingsOverzicht& AOverzicht, const std::function<bool(const TBetalingsInfo&)>& AMatch) {
+TBetalingsInfo* FirstLine(const TBetalingsOverzicht& AOverzicht,
+                          const std::function<bool(const TBetalingsInfo&)>& AMatch) {
     for (const auto& line : AOverzicht) {
         if (AMatch(*line)) {
             return line.get();
@@ -315,8 +325,8 @@ bool TModelContext::VerrichtingInBetalingsOverzicht(const TVerrichting& AVerrich
     return FLeveranciers->FindVerrichting(QStringLiteral("ZICHT"), AVerrichting, ALeverancier, line);
 }
 
-bool TModelContext::RekeningNummerIngebruik(const QString& ARekNr, TEigenaar*& AEigenaar, TLeverancier*& ALeverancier,
-                                            uint8_t ASearchFilter) const {
+bool TModelContext::RekeningNummerIngebruik(const QString& ARekNr, TEigenaar*& AEigenaar,
+                                            TLeverancier*& ALeverancier, uint8_t ASearchFilter) const {
     AEigenaar = nullptr;
     ALeverancier = nullptr;
     if (ASearchFilter == 0 || ASearchFilter == 3) {

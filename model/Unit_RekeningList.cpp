@@ -38,8 +38,9 @@ bool TRekeningList::VerrichtingExists(const TVerrichting& AVerrichting, int& AIn
         if (i > first && !SameText(v.Referentie(), AVerrichting.Referentie())) {
             continue;
         }
-        if (SameText(v.Mededeling(), AVerrichting.Mededeling()) && SameText(v.Beschrijving(), AVerrichting.Beschrijving()) &&
-            v.Bedrag() == AVerrichting.Bedrag() && CompareDatum(v.BoekDatum(), AVerrichting.BoekDatum()) == 0) {
+        if (SameText(v.Mededeling(), AVerrichting.Mededeling()) &&
+            SameText(v.Beschrijving(), AVerrichting.Beschrijving()) && v.Bedrag() == AVerrichting.Bedrag() &&
+            CompareDatum(v.BoekDatum(), AVerrichting.BoekDatum()) == 0) {
             AIndex = i;
             return true;
         }
@@ -47,7 +48,9 @@ bool TRekeningList::VerrichtingExists(const TVerrichting& AVerrichting, int& AIn
     return false;
 }
 
-void TRekeningList::SortOnDate() { SortByObjects(CompareVerrichtingenInList); }
+void TRekeningList::SortOnDate() {
+    SortByObjects(CompareVerrichtingenInList);
+}
 
 int TRekeningList::NewDocNr(const QString& ADagBoek) const {
     QString code = ADagBoek.trimmed();

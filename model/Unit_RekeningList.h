@@ -1,6 +1,6 @@
 #pragma once
-#include "Unit_BaseStringList.h"
 #include "UnitConstants.h"
+#include "Unit_BaseStringList.h"
 
 // The transactions of one bank account of the association, keyed by Referentie (keys
 // repeat), with the balance carried over from the previous year apart.

@@ -2,6 +2,7 @@
 
 #include "Unit_BaseStringList.h"
 #include "Unit_Helpers.h"
+#include "Unit_ModelContext.h"
 
 size_t TSlots::Slot(int AIndex) {
     if (AIndex < 1 || AIndex > 5) {
@@ -10,7 +11,9 @@ size_t TSlots::Slot(int AIndex) {
     return static_cast<size_t>(AIndex - 1);
 }
 
-void TRekeningSlots::Set(int AIndex, const QString& AValue) { FSlots[AIndex] = RemoveSpaces(AValue); }
+void TRekeningSlots::Set(int AIndex, const QString& AValue) {
+    FSlots[AIndex] = RemoveSpaces(AValue);
+}
 
 int TRekeningSlots::Find(const QString& ANumber) const {
     for (int i = 1; i <= 5; ++i) {
@@ -72,4 +75,29 @@ int TRekeningSlots::Count() const {
         n += FSlots[i].trimmed().isEmpty() ? 0 : 1;
     }
     return n;
+}
+
+void TContactSlots::SetMainRekeningNummer(const QString& V) {
+    if (FRekeningNummer.SetMain(V)) {
+        ModelContext().SetSaveOptions({FSaveOption});
+    }
+}
+
+void TContactSlots::AddRekeningNr(const QString& ARekNr) {
+    if (FRekeningNummer.Add(ARekNr)) {
+        ModelContext().SetSaveOptions({FSaveOption});
+    }
+}
+
+bool TContactSlots::HasRekeningen(int& ANr) const {
+    ANr = FRekeningNummer.Count();
+    return ANr > 0;
+}
+
+void TContactSlots::AssignSlots(const TContactSlots& ASlots) {
+    FTelInfo = ASlots.FTelInfo;
+    FTelNummer = ASlots.FTelNummer;
+    FMailInfo = ASlots.FMailInfo;
+    FMailAddress = ASlots.FMailAddress;
+    FRekeningNummer = ASlots.FRekeningNummer;
 }

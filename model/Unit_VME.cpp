@@ -10,7 +10,9 @@
 #include <algorithm>
 
 namespace {
-QString Digits(int AValue, int AWidth) { return QStringLiteral("%1").arg(AValue, AWidth, 10, QLatin1Char('0')); }
+QString Digits(int AValue, int AWidth) {
+    return QStringLiteral("%1").arg(AValue, AWidth, 10, QLatin1Char('0'));
+}
 
 QString YearMonthDay(TDate ADate) {
     const TYearMonthDay d = DecodeDate(ADate);
@@ -28,8 +30,12 @@ QString BoekjaarFolderName(TDate ABeginDate, TDate AEndDate) {
     return YearMonthDay(ABeginDate) + QLatin1Char('-') + YearMonthDay(AEndDate);
 }
 
-int TBoekjaar::OVRJaar() const { return DecodeDate(FOVRDate).Year; }
-int TBoekjaar::AFSJaar() const { return DecodeDate(FAFSDate).Year; }
+int TBoekjaar::OVRJaar() const {
+    return DecodeDate(FOVRDate).Year;
+}
+int TBoekjaar::AFSJaar() const {
+    return DecodeDate(FAFSDate).Year;
+}
 
 void TBoekjaar::SetPeriod(TDate AOVR, TDate AAFS) {
     FOVRDate = AOVR;
@@ -83,12 +89,13 @@ int CompareBoekjaar(const TBoekjaar& A, const TBoekjaar& B) {
 }
 
 TVME::TVME(int AID)
-    : FID(AID), FStatuut(QStringLiteral("VME")), FStartKapitaal(true), FPeriodiekeBetaling(pbBestendigeOpdracht),
-      FNewBoekjaarOk(true) {}
+    : FID(AID), FStatuut(QStringLiteral("VME")), FStartKapitaal(true),
+      FPeriodiekeBetaling(pbBestendigeOpdracht), FNewBoekjaarOk(true) {}
 
 QString TVME::Shortref() const {
     if (HasModelContext()) {
-        if (const TLeverancier* own = ModelContext().Leveranciers().Supplier(QLatin1Char('-') + QString::number(FID))) {
+        if (const TLeverancier* own =
+                ModelContext().Leveranciers().Supplier(QLatin1Char('-') + QString::number(FID))) {
             return own->ShortRef();
         }
     }
@@ -123,7 +130,9 @@ void TVME::SetActiveBoekjaar(TBoekjaar* ABoekjaar) {
     }
 }
 
-TBoekjaar* TVME::LastBoekjaar() const { return FBoekjaarList.empty() ? nullptr : FBoekjaarList.back().get(); }
+TBoekjaar* TVME::LastBoekjaar() const {
+    return FBoekjaarList.empty() ? nullptr : FBoekjaarList.back().get();
+}
 
 bool TVME::ActiveBoekjaarIsLastBoekJaar() const {
     const TModelContext& context = ModelContext();
@@ -149,7 +158,8 @@ int TVME::GetBoekjaarDBIndex(const TBoekjaar* ABoekjaar) const {
 
 int TVME::BoekjaarInList(const TBoekjaar& ABoekjaar, int APos) const {
     if (APos >= 0) {
-        return APos < static_cast<int>(FBoekjaarList.size()) && CompareBoekjaar(*FBoekjaarList[APos], ABoekjaar) == 0
+        return APos < static_cast<int>(FBoekjaarList.size()) &&
+                       CompareBoekjaar(*FBoekjaarList[APos], ABoekjaar) == 0
                    ? APos
                    : -1;
     }

@@ -37,7 +37,13 @@ public:
 // Both periods equal: 0; otherwise -1.
 int CompareBoekjaar(const TBoekjaar& A, const TBoekjaar& B);
 
-enum TPeriodiekeBetaling : uint8_t { pbBestendigeOpdracht = 0, pbMaandelijk, pbTrimester, pbSemester, pbAdHoc };
+enum TPeriodiekeBetaling : uint8_t {
+    pbBestendigeOpdracht = 0,
+    pbMaandelijk,
+    pbTrimester,
+    pbSemester,
+    pbAdHoc
+};
 
 // One co-ownership association with its fiscal years (oldest first, owned).
 class TVME {

@@ -15,14 +15,18 @@ void TProgramContext::SetSaveOptions(TSaveOptions AOptions) {
     FHooks->SaveOptionsChanged(FSaveOptions);
 }
 
-void TProgramContext::ClearSaveOptions() { SetSaveOptions(TSaveOptions()); }
+void TProgramContext::ClearSaveOptions() {
+    SetSaveOptions(TSaveOptions());
+}
 
 void TProgramContext::SelectBoekjaarItem(int AIndex) {
     TModelContext::SelectBoekjaarItem(AIndex);
     FHooks->BoekjaarItemSelected(AIndex);
 }
 
-void TProgramContext::SetHooks(TContextHooks* AHooks) { FHooks = AHooks ? AHooks : &FDefaultHooks; }
+void TProgramContext::SetHooks(TContextHooks* AHooks) {
+    FHooks = AHooks ? AHooks : &FDefaultHooks;
+}
 
 TProgramContext& ProgramContext() {
     auto* context = HasModelContext() ? dynamic_cast<TProgramContext*>(&ModelContext()) : nullptr;
@@ -32,4 +36,6 @@ TProgramContext& ProgramContext() {
     return *context;
 }
 
-bool HasProgramContext() { return HasModelContext() && dynamic_cast<TProgramContext*>(&ModelContext()); }
+bool HasProgramContext() {
+    return HasModelContext() && dynamic_cast<TProgramContext*>(&ModelContext());
+}

@@ -1,6 +1,6 @@
 #pragma once
-#include "Unit_ModelContext.h"
 #include "UnitConstants.h"
+#include "Unit_ModelContext.h"
 
 #include <QString>
 
@@ -10,7 +10,10 @@ class TContextHooks {
 public:
     virtual ~TContextHooks() = default;
     // Status panel AIndex of the main window shows AText.
-    virtual void ShowStatus(int AIndex, const QString& AText) { (void)AIndex; (void)AText; }
+    virtual void ShowStatus(int AIndex, const QString& AText) {
+        (void)AIndex;
+        (void)AText;
+    }
     // The pending save options changed (the window shows them in status panel 3).
     virtual void SaveOptionsChanged(TSaveOptions AOptions) { (void)AOptions; }
     // The fiscal-year choice of the main window selects item AIndex (-1: none).

@@ -29,7 +29,9 @@ struct TRecordingContext : TModelContext, TWorkbookWrites {
     void DBBoekjaarAdd(TVME&, TBoekjaar& ABoekjaar) override {
         Writes.push_back(QStringLiteral("add %1").arg(ABoekjaar.BoekjaarID()));
     }
-    void MoveBoekjaarSlot(int AFrom, int ATo) override { Writes.push_back(QStringLiteral("move %1>%2").arg(AFrom).arg(ATo)); }
+    void MoveBoekjaarSlot(int AFrom, int ATo) override {
+        Writes.push_back(QStringLiteral("move %1>%2").arg(AFrom).arg(ATo));
+    }
     void CloseBoekjaarSlot(int ASlot) override { Writes.push_back(QStringLiteral("close %1").arg(ASlot)); }
 };
 
@@ -56,8 +58,10 @@ protected:
         Year = VME->AddBoekjaar(std::move(year));
         Context.SetActiveVME(VME);
         VME->SetActiveBoekjaar(Year);
-        for (auto [id, code] : {std::pair{4, "DVO"}, {4, "DV"}, {3, "ZICHT"}, {3, "SPAAR"}, {2, "FA"}, {2, "KA"}}) {
-            Context.Dagboeken().AddObject(QString::fromLatin1(code), MakeDagboek(id, QString::fromLatin1(code)));
+        for (auto [id, code] :
+             {std::pair{4, "DVO"}, {4, "DV"}, {3, "ZICHT"}, {3, "SPAAR"}, {2, "FA"}, {2, "KA"}}) {
+            Context.Dagboeken().AddObject(QString::fromLatin1(code),
+                                          MakeDagboek(id, QString::fromLatin1(code)));
         }
         TKostKlassen& k = Context.KostKlassen();
         k.AddKostKlasse(std::make_unique<TKostKlasse>(cKostKlasseAlgemeen, 1000, true));

@@ -31,12 +31,26 @@ TEST_F(Eigenaars, AccountSlots) {
     const Case cases[] = {
         {"held in slot 3 swaps with 1", full, false, "BE03", {"BE03", "BE02", "BE01", "BE04", "BE05"}, true},
         {"held, other case and spaces", full, false, "be 04", {"be04", "BE02", "BE03", "BE01", "BE05"}, true},
-        {"new with all slots full loses 5", full, false, "BE99", {"BE99", "BE01", "BE02", "BE03", "BE04"}, true},
+        {"new with all slots full loses 5",
+         full,
+         false,
+         "BE99",
+         {"BE99", "BE01", "BE02", "BE03", "BE04"},
+         true},
         {"current main written otherwise", full, false, "b e01", full, false},
         {"blank changes nothing", full, false, "", full, false},
-        {"blank slot 1 is filled in place", {"", "BE02", "BE03", "BE04", "BE05"}, false, "BE09",
-         {"BE09", "BE02", "BE03", "BE04", "BE05"}, true},
-        {"add a new one shifts down", {"BE01", "BE02"}, true, "BE 07", {"BE07", "BE01", "BE02", "", ""}, true},
+        {"blank slot 1 is filled in place",
+         {"", "BE02", "BE03", "BE04", "BE05"},
+         false,
+         "BE09",
+         {"BE09", "BE02", "BE03", "BE04", "BE05"},
+         true},
+        {"add a new one shifts down",
+         {"BE01", "BE02"},
+         true,
+         "BE 07",
+         {"BE07", "BE01", "BE02", "", ""},
+         true},
         {"add one held in slot 4", full, true, "BE04", full, false},
         {"add one held in other case", full, true, "be04", full, false},
         {"add blank with all slots full", full, true, " ", full, false},
@@ -76,13 +90,15 @@ TEST_F(Eigenaars, BlankCounterpartyAccountKeepsTheMainAccount) {
     owner->SetRekeningNummer(1, QStringLiteral("BE01"));
     TVerrichting v(3);
     v.SetBedrag(Currency::FromCents(2500));
-    TBetalingsInfo* line = owner->AddVerrichtingToBetalingsOverzicht(QStringLiteral("ZICHT"), v, QStringLiteral("i"), true);
+    TBetalingsInfo* line =
+        owner->AddVerrichtingToBetalingsOverzicht(QStringLiteral("ZICHT"), v, QStringLiteral("i"), true);
     EXPECT_EQ(owner->MainRekeningNummer(), QStringLiteral("BE01"));
     EXPECT_EQ(owner->RekeningNummer(2), QString());
     ASSERT_NE(line->Dagboek(), nullptr);
     EXPECT_EQ(line->Dagboek()->ID(), 3);
     // Not a financial journal: the line has none, and look-ups by journal pass it by.
-    TBetalingsInfo* orphan = owner->AddVerrichtingToBetalingsOverzicht(QStringLiteral("FA"), v, QString(), false);
+    TBetalingsInfo* orphan =
+        owner->AddVerrichtingToBetalingsOverzicht(QStringLiteral("FA"), v, QString(), false);
     EXPECT_EQ(orphan->Dagboek(), nullptr);
     EXPECT_EQ(owner->FindBetalingsInfo(QStringLiteral("FA"), 3), nullptr);
     EXPECT_EQ(owner->FindBetalingsInfo(QStringLiteral("ZICHT"), 3), line);
@@ -116,8 +132,8 @@ TEST_F(Eigenaars, FindUniqueID) {
         a->SetMededeling(QString::fromLatin1(c.words1));
         b->SetMededeling(QString::fromLatin1(c.words2));
         QString id = QStringLiteral("stale");
-        const bool found = Context.Eigenaars().FindUniqueID(QString::fromLatin1(c.account),
-                                                           QStringLiteral("Voorschot Appartement 3 kelder"), id);
+        const bool found = Context.Eigenaars().FindUniqueID(
+            QString::fromLatin1(c.account), QStringLiteral("Voorschot Appartement 3 kelder"), id);
         EXPECT_EQ(id, QString::fromLatin1(c.expected)) << c.what;
         EXPECT_EQ(found, !id.isEmpty()) << c.what;
     }
@@ -154,8 +170,9 @@ TEST_F(Eigenaars, KeysCountCaseAndDeleteReportsUnknownIDs) {
 
     TBaseStringList<TEigenaar>& obsolete = Context.Eigenaars().ObsoleteEigenaars();
     obsolete.AddObject(QStringLiteral("Piet"), std::make_unique<TEigenaar>(QStringLiteral("Piet")));
-    EXPECT_THROW(obsolete.AddObject(QStringLiteral("PIET"), std::make_unique<TEigenaar>(QStringLiteral("PIET"))),
-                 EListError);
+    EXPECT_THROW(
+        obsolete.AddObject(QStringLiteral("PIET"), std::make_unique<TEigenaar>(QStringLiteral("PIET"))),
+        EListError);
 }
 
 TEST_F(Eigenaars, ChangeIDReachesLotsAndSalesButNotACaseVariant) {
@@ -178,7 +195,8 @@ TEST_F(Eigenaars, ChangeIDReachesLotsAndSalesButNotACaseVariant) {
     EXPECT_EQ(lot2->EigenaarID(), QStringLiteral("JAN"));
     EXPECT_EQ(sale2->VerkoperID(), QStringLiteral("JAN"));
     EXPECT_EQ(sale3->VerkoperID(), QStringLiteral("piet"));
-    for (TSaveOption o : {soEigenaars, soAfrekening, soOpvraging, soBetalingsOverzicht, soKavels, soFacturen}) {
+    for (TSaveOption o :
+         {soEigenaars, soAfrekening, soOpvraging, soBetalingsOverzicht, soKavels, soFacturen}) {
         EXPECT_TRUE(Context.Saved.Contains(o)) << SaveOptionName(o).toStdString();
     }
 

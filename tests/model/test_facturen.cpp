@@ -67,7 +67,8 @@ TEST_F(Facturen, AmountsPerClassAndTotals) {
     f1->PrivateKostverdeling().insert(QStringLiteral("A"), Currency::FromInt(30));
     Add(list, "C20250001", "KA", -2000, {Currency::FromInt(-20), Currency()});
     Add(list, "DV20250001", "DV", 500, {Currency::FromInt(4), Currency()});
-    TFactuur* carried = Add(list.OverdrachtFacturen(), "F20240009", "FA", 7000, {Currency::FromInt(70), Currency()});
+    TFactuur* carried =
+        Add(list.OverdrachtFacturen(), "F20240009", "FA", 7000, {Currency::FromInt(70), Currency()});
     carried->SetOverdrachtFactuur(true);
 
     EXPECT_EQ(f1->GetBedrag(2), Currency::FromInt(30));

@@ -82,17 +82,18 @@ TEST(ShareOfAmount, NeverDividesByAZeroTotal) {
         bool divided;
     };
     const Case cases[] = {
-        {1000000, 1, 3, 333333, true},   // 100.00 / 3 = 33.3333 (rounded down)
-        {200000, 1, 3, 66667, true},     // 20.00 / 3 = 6.66667 (rounded up)
-        {5, 1, 2, 2, true},              // 2.5 units: tie to even
-        {15, 1, 2, 8, true},             // 7.5 units: tie to even
+        {1000000, 1, 3, 333333, true}, // 100.00 / 3 = 33.3333 (rounded down)
+        {200000, 1, 3, 66667, true},   // 20.00 / 3 = 6.66667 (rounded up)
+        {5, 1, 2, 2, true},            // 2.5 units: tie to even
+        {15, 1, 2, 8, true},           // 7.5 units: tie to even
         {-15, 1, 2, -8, true},
-        {1000000, 25, 0, 0, false},      // no total of shares
+        {1000000, 25, 0, 0, false}, // no total of shares
         {0, 0, 0, 0, false},
     };
     for (const Case& c : cases) {
         Currency result = Currency::FromUnits(99);
-        EXPECT_EQ(ShareOfAmount(Currency::FromUnits(c.units), c.share, c.total, result), c.divided) << c.units;
+        EXPECT_EQ(ShareOfAmount(Currency::FromUnits(c.units), c.share, c.total, result), c.divided)
+            << c.units;
         EXPECT_EQ(result.Units(), c.expected) << c.units << " " << c.share << "/" << c.total;
     }
 }

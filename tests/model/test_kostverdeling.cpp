@@ -141,11 +141,14 @@ TEST_F(KostVerdeling, OwnerCostsAddUpToTheInvoices) {
     EXPECT_EQ(prive->IndividualKost(), Eur("50"));
     EXPECT_EQ(prive->RubriekKost(), Eur("50"));
 
-    Owner("A").AddVerrichtingToBetalingsOverzicht(QStringLiteral("ZICHT"), [] {
-        TVerrichting v(1);
-        v.SetBedrag(Currency::FromInt(40));
-        return v;
-    }(), QString(), false);
+    Owner("A").AddVerrichtingToBetalingsOverzicht(
+        QStringLiteral("ZICHT"),
+        [] {
+            TVerrichting v(1);
+            v.SetBedrag(Currency::FromInt(40));
+            return v;
+        }(),
+        QString(), false);
     EXPECT_EQ(Context.Eigenaars().Balans(), Eur("-125.01"));
     EXPECT_EQ(Context.Eigenaars().GlobalSaldo(), Eur("40"));
 }
@@ -169,7 +172,9 @@ TEST_F(KostVerdeling, ErrorsAndClassesWithoutShares) {
         Context.Eigenaars().CreateInvoiceList();
         FAIL();
     } catch (const EMervaloError& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("Error 17: Een factuur is toegewezen aan eigenaar Z, maar deze bestaat niet."));
+        EXPECT_EQ(
+            e.Message(),
+            QStringLiteral("Error 17: Een factuur is toegewezen aan eigenaar Z, maar deze bestaat niet."));
     }
     TEigenaarKost kost;
     kost.SetFactuurID(QStringLiteral("F1"));
@@ -212,8 +217,11 @@ TEST_F(KostVerdeling, PartsAddUpWithinTheRounding) {
         }
         const int invoices = 1 + static_cast<int>(random() % 10);
         for (int f = 0; f < invoices; ++f) {
-            auto amount = [&] { return Currency::FromUnits(static_cast<int64_t>(random() % 20000000) - 5000000); };
-            Invoice(QStringLiteral("R%1").arg(f).toLatin1().constData(), EncodeDate(2025, 6, 1), {amount(), amount()});
+            auto amount = [&] {
+                return Currency::FromUnits(static_cast<int64_t>(random() % 20000000) - 5000000);
+            };
+            Invoice(QStringLiteral("R%1").arg(f).toLatin1().constData(), EncodeDate(2025, 6, 1),
+                    {amount(), amount()});
         }
         Recalculate();
         for (int f = 0; f < Context.Facturen().Count(); ++f) {
@@ -225,7 +233,8 @@ TEST_F(KostVerdeling, PartsAddUpWithinTheRounding) {
                 Currency sum;
                 int lines = 0;
                 for (int e = 0; e < Context.Eigenaars().Count(); ++e) {
-                    if (const TEigenaarKost* kost = Context.Eigenaars().Eigenaar(e)->FindKost(factuur.FactuurID(), c)) {
+                    if (const TEigenaarKost* kost =
+                            Context.Eigenaars().Eigenaar(e)->FindKost(factuur.FactuurID(), c)) {
                         sum += kost->IndividualKost();
                         ++lines;
                     }

@@ -34,14 +34,13 @@ TEST(Collation, OrdersSymbolsDigitsLettersAndCase) {
         int str;
     };
     const Case cases[] = {
-        {"{X1}", "A", -1, -1},   // symbols before letters
-        {"{X1}", "1", -1, -1},   // symbols before digits
-        {"9", "a", -1, -1},      // digits before letters
-        {"a1", "B2", -1, -1},    // letters without case first
-        {"a", "A", 0, -1},       // then lower before upper
-        {"Privé", "PRIVÉ", 0, -1},
-        {"ab", "abc", -1, -1},
-        {"Abc", "abd", -1, -1},  // the case tie-break never overrides a letter difference
+        {"{X1}", "A", -1, -1}, // symbols before letters
+        {"{X1}", "1", -1, -1}, // symbols before digits
+        {"9", "a", -1, -1},    // digits before letters
+        {"a1", "B2", -1, -1},  // letters without case first
+        {"a", "A", 0, -1},     // then lower before upper
+        {"Privé", "PRIVÉ", 0, -1}, {"ab", "abc", -1, -1},
+        {"Abc", "abd", -1, -1}, // the case tie-break never overrides a letter difference
     };
     for (const Case& c : cases) {
         const QString a = QString::fromUtf8(c.a);
@@ -139,7 +138,8 @@ TEST(MARList, TitlesDescriptionsAndReplacement) {
     EXPECT_EQ(list.FindOmschrijving(QStringLiteral("610000")), QStringLiteral("Onderhoud"));
     EXPECT_EQ(list.FindOmschrijving(QStringLiteral("999")), QString());
 
-    list.SetMAR(QStringLiteral("610000"), std::make_unique<TMAR>(QStringLiteral("610000"), QStringLiteral("Nieuw")));
+    list.SetMAR(QStringLiteral("610000"),
+                std::make_unique<TMAR>(QStringLiteral("610000"), QStringLiteral("Nieuw")));
     list.SetMAR(QStringLiteral("999"), std::make_unique<TMAR>(QStringLiteral("999"), QStringLiteral("x")));
     EXPECT_EQ(list.FindOmschrijving(QStringLiteral("610000")), QStringLiteral("Nieuw"));
     EXPECT_EQ(list.Count(), 4);

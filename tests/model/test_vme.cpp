@@ -29,10 +29,8 @@ TEST(Boekjaar, DateInBoekjaarByCalendarDay) {
     TBoekjaar y;
     y.SetPeriod(EncodeDate(2025, 1, 1), EncodeDate(2025, 12, 31));
     const std::pair<TDate, bool> cases[] = {
-        {EncodeDate(2025, 1, 1), true},
-        {EncodeDate(2025, 12, 31), true},
-        {EncodeDate(2025, 12, 31) + 0.75, true},
-        {EncodeDate(2024, 12, 31) + 0.99, false},
+        {EncodeDate(2025, 1, 1), true},          {EncodeDate(2025, 12, 31), true},
+        {EncodeDate(2025, 12, 31) + 0.75, true}, {EncodeDate(2024, 12, 31) + 0.99, false},
         {EncodeDate(2026, 1, 1), false},
     };
     for (auto [date, inside] : cases) {
@@ -94,8 +92,8 @@ class Boekjaren : public ModelFixture {};
 
 TEST_F(Boekjaren, AddNieuwBoekjaarShiftsTheSlotsOfTheActiveYear) {
     struct Case {
-        int years;      // the association holds this many years
-        int active;     // index of the active year
+        int years;  // the association holds this many years
+        int active; // index of the active year
         std::vector<QString> writes;
     };
     const Case cases[] = {
