@@ -1,0 +1,246 @@
+#include "test_maindata_fixture.h"
+
+#include "Unit_BetalingsOverzichtDB.h"
+#include "Unit_Dagboeken.h"
+#include "Unit_Facturen.h"
+#include "Unit_GrootBoek.h"
+#include "Unit_MAR.h"
+
+namespace {
+
+// Suppliers with their payment overviews, as the supplier register keeps them.
+struct TSuppliers : TSupplierOverviews {
+    QStringList IDs;
+    mutable std::vector<std::unique_ptr<TBetalingsOverzicht>> Overviews;
+    void Add(const QString& AID) {
+        IDs.append(AID);
+        Overviews.push_back(std::make_unique<TBetalingsOverzicht>());
+    }
+    int Count() const override { return IDs.size(); }
+    QString ID(int AIndex) const override { return IDs[AIndex]; }
+    TBetalingsOverzicht& Overzicht(int AIndex) const override { return *Overviews[size_t(AIndex)]; }
+    int IndexOf(const QString& AID) const override { return IDs.indexOf(AID); }
+};
+
+std::unique_ptr<TBetalingsInfo> Line(TDagboek* AJournal, TDate ADate, int AAmount, const QString& ARef,
+                                     TTypeVerrichting AType = tBankImport) {
+    auto line = std::make_unique<TBetalingsInfo>();
+    line->SetDagboek(AJournal);
+    line->SetDatum(ADate);
+    line->SetBedrag(Currency::FromInt(AAmount));
+    line->SetReferentie(ARef);
+    line->SetOmschrijving(QStringLiteral("omschrijving ") + ARef);
+    line->SetNaam(QStringLiteral("naam"));
+    line->SetRekeningNr(QStringLiteral("BE68539007547034"));
+    line->SetMededeling(QStringLiteral("mededeling"));
+    line->SetInfo(QStringLiteral("info"));
+    line->SetAfpunting(2);
+    line->SetDocNr(17);
+    line->SetTypeVerrichting(AType);
+    return line;
+}
+
+QStringList SheetNames(const Workbook& AWorkBook) {
+    QStringList names;
+    for (int i = 1; i <= AWorkBook.Worksheets().Count(); ++i) {
+        names.append(AWorkBook.Worksheets(i).Name());
+    }
+    return names;
+}
+
+} // namespace
+
+class PaymentOverview : public TablesFixture {
+protected:
+    TSuppliers Suppliers;
+    TDagboek* Zicht = nullptr;
+    void SetUp() override {
+        TablesFixture::SetUp();
+        Zicht = Context.Dagboeken().FindDagBoek(QStringLiteral("ZICHT"));
+        for (const char* account : {"550000", "6110"}) {
+            Context.MARList().AddObject(QString::fromLatin1(account),
+                                        std::make_unique<TMAR>(QString::fromLatin1(account), QStringLiteral("r")));
+        }
+    }
+    bool Save(const Workbook& AWorkBook) {
+        return SaveBetalingsOverzichtToWorkBook(Context, Suppliers, AWorkBook,
+                                                QStringLiteral("DB_BetalingsOverzicht_2025.xlsx"), Hooks);
+    }
+};
+
+TEST_F(PaymentOverview, OwnerSheetsFollowTheOwnersWithTheirIndex) {
+    AddOwner(QStringLiteral("E09"), QStringLiteral("Negen"));
+    AddOwner(QStringLiteral("E11"), QStringLiteral("Elf"));
+    Workbook wb = BetalingsOverzicht();
+    ASSERT_TRUE(Save(wb));
+    wb.Worksheets().Add(0, QStringLiteral("E05")); // a removed owner's sheet
+    AddOwner(QStringLiteral("E10"), QStringLiteral("Tien"));
+    Context.Eigenaars().SortEigenaars();
+    ASSERT_TRUE(Save(wb));
+
+    EXPECT_EQ(SheetNames(wb), (QStringList{"Index", "Leveranciers", "E09", "E10", "E11", "GrootBoek", "Onbekend",
+                                           "Template"}));
+    EXPECT_FALSE(wb.Worksheets(QStringLiteral("Template")).Visible());
+    const Worksheet e10 = wb.Worksheets(QStringLiteral("E10"));
+    EXPECT_EQ(Text(e10, 2, 1), QStringLiteral("Tien"));
+    const std::vector<Hyperlink> back = e10.Range(QStringLiteral("A1")).Hyperlinks().All();
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_EQ(back[0].SubAddress, QStringLiteral("Index!B4"));
+    EXPECT_EQ(back[0].TextToDisplay, QStringLiteral("Index"));
+
+    const ListObject index = wb.Worksheets(QStringLiteral("Index")).ListObjects().Item(1);
+    ASSERT_EQ(BodyRows(index), 6) << "one row per sheet except Index and Template";
+    const std::vector<Hyperlink> rows = index.DataBodyRange().Hyperlinks().All();
+    ASSERT_EQ(rows.size(), 6u);
+    EXPECT_EQ(rows[2].SubAddress, QStringLiteral("'E10'!A5"));
+    EXPECT_EQ(rows[2].TextToDisplay, QStringLiteral("E10"));
+    EXPECT_EQ(rows[2].Anchor, QStringLiteral("B4"));
+}
+
+TEST_F(PaymentOverview, OwnersSuppliersAndLedgerRoundTrip) {
+    TEigenaar* e1 = AddOwner(QStringLiteral("E01"));
+    TEigenaar* e2 = AddOwner(QStringLiteral("E02"));
+    e1->OverdrachtVorigBoekjaar()->SetBedrag(Currency::FromUnits(-1234500));
+    e1->BetalingsOverzicht().Add(Line(Zicht, EncodeDate(2025, 3, 1), 150, QStringLiteral("B1")));
+    e1->BetalingsOverzicht().Add(Line(Zicht, EncodeDate(2025, 2, 1), 75, QStringLiteral("B0")));
+    Suppliers.Add(QStringLiteral("L01"));
+    Suppliers.Add(QStringLiteral("L02"));
+    const TDate day = EncodeDate(2025, 5, 5);
+    Suppliers.Overzicht(0).Add(Line(Zicht, day, -300, QStringLiteral("R")));
+    Suppliers.Overzicht(1).Add(Line(Zicht, day, -200, QStringLiteral("R")));
+    Suppliers.Overzicht(1).Add(Line(nullptr, EncodeDate(2025, 1, 1), -90, QStringLiteral("OVR"), tOverdracht));
+    Suppliers.Overzicht(0).Add(Line(nullptr, day, -300, QStringLiteral("F20250001"), tInvoice));
+    auto invoice = std::make_unique<TFactuur>();
+    invoice->SetFactuurID(QStringLiteral("F20250001"));
+    Context.Facturen().AddObject(QStringLiteral("F20250001"), std::move(invoice));
+    auto booking = Line(Zicht, day, 42, QStringLiteral("G"));
+    booking->SetMAR(QStringLiteral("6110"));
+    Context.GrootBoekList().AddBoeking(QStringLiteral("6110"), std::move(booking));
+
+    Workbook wb = BetalingsOverzicht();
+    ASSERT_TRUE(Save(wb));
+    EXPECT_EQ(Hooks.Marked, 1);
+    const ListObject e2Table = wb.Worksheets(QStringLiteral("E02")).ListObjects().Item(1);
+    ASSERT_EQ(BodyRows(e2Table), 1) << "an owner without lines keeps the opening line";
+    EXPECT_EQ(Text(wb.Worksheets(QStringLiteral("E02")), 5, 1), QStringLiteral("DVO"));
+    const Worksheet lev = wb.Worksheets(QStringLiteral("Leveranciers"));
+    ASSERT_EQ(BodyRows(lev.ListObjects().Item(1)), 3) << "invoice lines are not stored";
+    EXPECT_EQ(lev.Cells(5, 13).Value().ToInteger(), int(tOverdracht)) << "opening lines first";
+    EXPECT_EQ(lev.Cells(6, 3).Value().ToCurrency(), Currency::FromInt(-300)) << "same date and reference: by amount";
+    EXPECT_EQ(Text(lev, 7, 9), QStringLiteral("L02"));
+
+    e1->BetalingsOverzicht().Clear();
+    e1->OverdrachtVorigBoekjaar()->SetBedrag(Currency());
+    e2->BetalingsOverzicht().Add(Line(Zicht, day, 1, QStringLiteral("stale")));
+    Suppliers.Overzicht(0).Clear();
+    Context.GrootBoekList().Clear();
+    LoadBetalingsOverzichtFromDB(Context, Suppliers, Reopen(wb));
+    ASSERT_EQ(e1->BetalingsOverzicht().Count(), 2);
+    EXPECT_EQ(e1->OverdrachtVorigBoekjaar()->Bedrag(), Currency::FromUnits(-1234500));
+    const TBetalingsInfo& line = *e1->BetalingsInfo(0);
+    EXPECT_EQ(line.Referentie(), QStringLiteral("B1"));
+    EXPECT_EQ(line.Dagboek(), Zicht);
+    EXPECT_EQ(line.Datum(), EncodeDate(2025, 3, 1));
+    EXPECT_EQ(line.Naam(), QStringLiteral("naam"));
+    EXPECT_EQ(line.RekeningNr(), QStringLiteral("BE68539007547034"));
+    EXPECT_EQ(line.Mededeling(), QStringLiteral("mededeling"));
+    EXPECT_EQ(line.Info(), QStringLiteral("info"));
+    EXPECT_EQ(line.Afpunting(), 2);
+    EXPECT_EQ(line.DocNr(), 17);
+    EXPECT_EQ(line.TypeVerrichting(), tBankImport);
+    EXPECT_EQ(e2->BetalingsOverzicht().Count(), 0);
+    EXPECT_EQ(Suppliers.Overzicht(0).Count(), 1);
+    EXPECT_EQ(Suppliers.Overzicht(1).Count(), 2);
+    ASSERT_EQ(Context.GrootBoekList().Count(), 1);
+    const TBetalingsInfo& g = *Context.GrootBoekList().BetalingsInfo(0)->BetalingsInfo(0);
+    EXPECT_EQ(g.MAR(), QStringLiteral("6110"));
+    EXPECT_EQ(g.Bedrag(), Currency::FromInt(42));
+    EXPECT_TRUE(g.Referentie().isEmpty());
+    EXPECT_EQ(g.Mededeling(), QStringLiteral("mededeling"));
+}
+
+TEST_F(PaymentOverview, RowFiveIsTheOpeningLineOnlyWithJournalDVO) {
+    TEigenaar* e1 = AddOwner(QStringLiteral("E01"));
+    Workbook wb = BetalingsOverzicht();
+    ASSERT_TRUE(Save(wb));
+    const Worksheet sheet = wb.Worksheets(QStringLiteral("E01"));
+    sheet.Cells(5, 1).SetValue(Variant(QStringLiteral("DV")));
+    sheet.Cells(5, 3).SetValue(Variant(Currency::FromInt(99)));
+    LoadBetalingsOverzichtFromDB(Context, Suppliers, wb);
+    ASSERT_EQ(e1->BetalingsOverzicht().Count(), 1);
+    EXPECT_EQ(e1->BetalingsInfo(0)->Bedrag(), Currency::FromInt(99));
+    EXPECT_EQ(e1->OverdrachtVorigBoekjaar()->Bedrag(), Currency());
+}
+
+TEST_F(PaymentOverview, UnknownSupplierOrAccountLeavesEveryOverviewAsItWas) {
+    TEigenaar* e1 = AddOwner(QStringLiteral("E01"));
+    e1->BetalingsOverzicht().Add(Line(Zicht, EncodeDate(2025, 3, 1), 5, QStringLiteral("B1")));
+    Workbook wb = BetalingsOverzicht();
+    ASSERT_TRUE(Save(wb));
+    e1->BetalingsOverzicht().Clear();
+    const Worksheet lev = wb.Worksheets(QStringLiteral("Leveranciers"));
+    lev.Cells(5, 1).SetValue(Variant(QStringLiteral("ZICHT")));
+    lev.Cells(5, 9).SetValue(Variant(QStringLiteral("L99")));
+    try {
+        LoadBetalingsOverzichtFromDB(Context, Suppliers, wb);
+        FAIL();
+    } catch (const EMervaloError& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Error 518: Error in DB_BetalingsOverzicht.xlsx: Leverancier \"L99\" is onbekend! "));
+    }
+    EXPECT_EQ(e1->BetalingsOverzicht().Count(), 0) << "nothing was taken over";
+    lev.Cells(5, 9).SetValue(Variant(QString()));
+    const Worksheet gb = wb.Worksheets(QStringLiteral("GrootBoek"));
+    gb.Cells(5, 1).SetValue(Variant(QStringLiteral("DV")));
+    gb.Cells(5, 6).SetValue(Variant(QStringLiteral("999")));
+    try {
+        LoadBetalingsOverzichtFromDB(Context, Suppliers, wb);
+        FAIL();
+    } catch (const EMervaloError& e) {
+        EXPECT_EQ(e.Message(),
+                  QStringLiteral("Error 528: Error in DB_BetalingsOverzicht.xlsx: Grootboek Rekening \"999\" is niet gedefinieerd! "));
+    }
+    EXPECT_EQ(e1->BetalingsOverzicht().Count(), 0);
+
+    gb.Delete();
+    lev.Delete();
+    LoadBetalingsOverzichtFromDB(Context, Suppliers, wb);
+    EXPECT_EQ(e1->BetalingsOverzicht().Count(), 1);
+    EXPECT_EQ(MessageTexts(),
+              (QStringList{QStringLiteral("Warning: Tab \"Leveranciers\" bestaat niet in DB_BetalingsOverzicht.xlsx"),
+                           QStringLiteral("Error: Tab \"GrootBoek\" bestaat niet in DB_BetalingsOverzicht.xlsx")}));
+    EXPECT_EQ(Messages.Requests()[0].Kind, mtWarning);
+}
+
+TEST_F(PaymentOverview, OwnerIDsThatCannotOwnASheetAreRefusedBeforeAnythingIsDeleted) {
+    AddOwner(QStringLiteral("E10"));
+    Workbook wb = BetalingsOverzicht();
+    ASSERT_TRUE(Save(wb));
+    const int marked = Hooks.Marked;
+    const QStringList before = SheetNames(wb);
+    wb.Worksheets().Add(0, QStringLiteral("OLD"));
+
+    for (const char* id : {"e10", "A/B", "Index"}) {
+        Context.Eigenaars().Clear();
+        AddOwner(QStringLiteral("E10"));
+        AddOwner(QString::fromLatin1(id));
+        Messages.Clear();
+        EXPECT_FALSE(Save(wb)) << id;
+        EXPECT_TRUE(SheetNames(wb).contains(QStringLiteral("OLD"))) << id << ": no sheet is deleted";
+        ASSERT_EQ(Messages.Requests().size(), 1);
+        EXPECT_TRUE(Messages.Requests()[0].Text.contains(QString::fromLatin1(id))) << Messages.Requests()[0].Text.toStdString();
+    }
+    EXPECT_EQ(Hooks.Marked, marked);
+
+    Context.Eigenaars().Clear();
+    AddOwner(QStringLiteral("E10"));
+    Suppliers.Add(QStringLiteral("L01"));
+    Suppliers.Overzicht(0).Add(Line(nullptr, EncodeDate(2025, 1, 1), -9, QStringLiteral("F2025X"), tInvoice));
+    try {
+        Save(wb);
+        FAIL();
+    } catch (const EMervaloError& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Error 101: incorrecte betalingsinfo"));
+    }
+    EXPECT_EQ(SheetNames(wb), before) << "the stale sheet went, the protected ones stayed";
+    EXPECT_EQ(Hooks.Marked, marked);
+}

@@ -1,0 +1,195 @@
+#include "test_maindata_fixture.h"
+
+#include "Unit_Dagboeken.h"
+#include "Unit_Facturen.h"
+#include "Unit_MainDataFacturenDB.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+namespace {
+
+TFactuur* AddInvoice(TProgramContext& AContext, const QString& AID, std::vector<int> AClassAmounts, bool ACarried) {
+    auto f = std::make_unique<TFactuur>();
+    f->SetFactuurID(AID);
+    f->SetInvoerDatum(EncodeDate(2025, 2, 10));
+    f->SetLeverancierID(QStringLiteral("L01"));
+    f->SetOmschrijving(QStringLiteral("onderhoud ") + AID);
+    f->SetMAR(QStringLiteral("6110"));
+    f->SetBTW(21);
+    f->SetBTWBedrag(Currency::FromUnits(210000));
+    Currency total;
+    for (int amount : AClassAmounts) {
+        f->KostVerdeling().push_back(Currency::FromInt(amount));
+        total += Currency::FromInt(amount);
+    }
+    f->SetFactuurBedrag(total);
+    f->SetOverdrachtFactuur(ACarried);
+    f->SetDocNr(7);
+    f->SetVervalDatum(EncodeDate(2025, 3, 10));
+    f->SetRekeningNummer(QStringLiteral("BE68 5390 0754 7034"));
+    f->SetInfo(QStringLiteral("info"));
+    TFacturen& list = AContext.Facturen();
+    TBaseStringList<TFactuur>& target = ACarried ? list.OverdrachtFacturen() : list;
+    return target.Objects(target.AddObject(AID, std::move(f)));
+}
+
+} // namespace
+
+class MainDataInvoices : public TablesFixture {
+protected:
+    void SetUp() override {
+        TablesFixture::SetUp();
+        SetClasses({QStringLiteral("Lift"), QStringLiteral("Verwarming")});
+        AddInvoice(Context, QStringLiteral("F20240009"), {10, 0, 0}, true);
+        AddInvoice(Context, QStringLiteral("F20240010"), {20, 0, 0}, true);
+        TFactuur* f = AddInvoice(Context, QStringLiteral("F20250001"), {100, 50, 0}, false);
+        f->SetHyperlink(QStringLiteral("/srv/facturen/F20250001.pdf"));
+        f->SetPeriode(true);
+        f->SetBeginDatum(EncodeDate(2025, 1, 1));
+        f->SetEindDatum(EncodeDate(2025, 12, 31));
+        TFactuur* c = AddInvoice(Context, QStringLiteral("C20250001"), {-30, 0, -5}, false);
+        c->PrivateKostverdeling().insert(QStringLiteral("E01"), Currency::FromUnits(-12500));
+        c->PrivateKostverdeling().insert(QStringLiteral("E02"), Currency::FromUnits(-2500));
+        c->SetFactuurBedrag(c->FactuurBedrag() + Currency::FromUnits(-15000));
+        AddInvoice(Context, QStringLiteral("D20250001"), {0, 0, 0}, false);
+    }
+    int AddedToOverzicht = 0;
+    TAddFacturenToBetalingsOverzicht Adder() {
+        return [this](TFacturen&) { ++AddedToOverzicht; };
+    }
+};
+
+TEST_F(MainDataInvoices, LayoutFollowsTheCostClasses) {
+    Workbook wb = MainData();
+    ASSERT_TRUE(SaveFacturenToWorkBook(Context, wb, Hooks));
+    const Worksheet sheet = wb.Worksheets(QStringLiteral("Facturen"));
+    const ListObject table = sheet.ListObjects().Item(1);
+    const QStringList headers = Headers(table);
+    ASSERT_EQ(headers.size(), 29);
+    EXPECT_EQ(headers.mid(10, 4), (QStringList{"Algemeen", "Lift", "Verwarming", "Privé"}));
+    EXPECT_EQ(headers[15], QStringLiteral("Total"));
+    EXPECT_EQ(headers[19], QStringLiteral("Overdracht"));
+    EXPECT_FALSE(sheet.Cells(4, 17).Formula().isEmpty()) << "the check formula in Q";
+    EXPECT_EQ(sheet.Cells(2, 12).Formula(), QStringLiteral("=SUMIF(tbl_Facturen[Overdracht], FALSE, tbl_Facturen[Lift])"));
+    EXPECT_EQ(sheet.Cells(1, 11).MergeArea().Address(), QStringLiteral("K1:O1"));
+    EXPECT_EQ(sheet.Cells(3, 13).Interior().Color(), 5287936);
+    EXPECT_EQ(sheet.Columns(15).ColumnWidth(), 2 * sheet.Columns(11).ColumnWidth());
+    EXPECT_EQ(BodyRows(table), 5);
+    EXPECT_EQ(Text(sheet, 4, 1), QStringLiteral("F20240009")) << "carried-over invoices first";
+    EXPECT_EQ(sheet.Cells(5, 10).Interior().Color(), 13172735);
+    EXPECT_EQ(sheet.Cells(5, 20).Font().Color(), 8421504);
+    EXPECT_NE(sheet.Cells(6, 1).Interior().Color(), 13172735);
+    EXPECT_EQ(Text(sheet, 7, 14), QStringLiteral("[2]"));
+    EXPECT_EQ(sheet.Cells(7, 16).Value().ToCurrency(), Currency::FromUnits(-365000)) << "classes plus the private total";
+    EXPECT_TRUE(sheet.Cells(8, 11).Value().IsEmpty()) << "an amount of 0 is written blank";
+    EXPECT_EQ(Text(sheet, 6, 24 + 2), QStringLiteral("BE68539007547034"));
+    const std::vector<Hyperlink> links = sheet.Range(4, 1, 8, 1).Hyperlinks().All();
+    ASSERT_EQ(links.size(), 1u) << "only invoices with a document carry a link";
+    EXPECT_EQ(links[0].Anchor, QStringLiteral("A6"));
+
+    // A class removed: "Privé" and everything after it move one column left.
+    SetClasses({QStringLiteral("Verwarming")});
+    ASSERT_TRUE(SaveFacturenToWorkBook(Context, wb, Hooks));
+    EXPECT_EQ(Headers(table).size(), 28);
+    EXPECT_EQ(Headers(table)[12], QStringLiteral("Privé"));
+}
+
+TEST_F(MainDataInvoices, InvoicesRoundTrip) {
+    Workbook wb = MainData();
+    ASSERT_TRUE(SaveFacturenToWorkBook(Context, wb, Hooks));
+    const Worksheet sheet = wb.Worksheets(QStringLiteral("Facturen"));
+    sheet.Cells(8, 14).SetValue(Variant(QStringLiteral("E03"))); // one owner bears D20250001 alone
+    sheet.Cells(8, 9).SetValue(Variant(Currency::FromInt(40)));
+    sheet.Cells(8, 23).SetValue(Variant(QString())); // a blank document number
+
+    TFacturen& facturen = Context.Facturen();
+    facturen.Clear();
+    LoadFacturenFromDB(Context, Reopen(wb), Adder());
+    EXPECT_EQ(AddedToOverzicht, 1);
+    ASSERT_EQ(facturen.Count(), 3);
+    ASSERT_EQ(facturen.OverdrachtCount(), 2);
+    EXPECT_EQ(facturen.NumInvoices(), 1);
+    EXPECT_EQ(facturen.NumCreditNotes(), 1);
+    EXPECT_EQ(facturen.NumDVs(), 1);
+    const TFactuur& f = *facturen.Invoice(QStringLiteral("F20250001"));
+    EXPECT_EQ(f.Hyperlink(), QStringLiteral("/srv/facturen/F20250001.pdf"));
+    EXPECT_EQ(f.DagboekCode(), QStringLiteral("FA"));
+    EXPECT_EQ(f.KostVerdeling(), (std::vector<Currency>{Currency::FromInt(100), Currency::FromInt(50), Currency()}));
+    EXPECT_TRUE(f.Periode());
+    EXPECT_EQ(f.EindDatum(), EncodeDate(2025, 12, 31));
+    EXPECT_DOUBLE_EQ(f.BTW(), 21.0);
+    EXPECT_EQ(f.BTWBedrag(), Currency::FromUnits(210000));
+    EXPECT_EQ(f.VervalDatum(), EncodeDate(2025, 3, 10));
+    EXPECT_EQ(f.DocNr(), 7);
+    EXPECT_EQ(f.LeverancierID(), QStringLiteral("L01"));
+    const TFactuur& c = *facturen.Invoice(QStringLiteral("C20250001"));
+    EXPECT_EQ(c.DagboekCode(), QStringLiteral("KA"));
+    EXPECT_EQ(c.PrivateKostverdeling().value(QStringLiteral("E01")), Currency::FromUnits(-12500));
+    EXPECT_EQ(c.PrivateKostverdeling().size(), 2);
+    const TFactuur& d = *facturen.Invoice(QStringLiteral("D20250001"));
+    EXPECT_EQ(d.DagboekCode(), QStringLiteral("DV"));
+    EXPECT_EQ(d.PrivateKostverdeling().value(QStringLiteral("E03")), Currency::FromInt(40));
+    EXPECT_EQ(d.DocNr(), 0);
+    EXPECT_FALSE(d.Periode());
+    EXPECT_TRUE(facturen.OverdrachtFacturen().Objects(0)->OverdrachtFactuur());
+
+    // Written back, a single owner becomes a count of one with its private text.
+    ASSERT_TRUE(SaveFacturenToWorkBook(Context, wb, Hooks));
+    EXPECT_EQ(Text(sheet, 8, 14), QStringLiteral("[1]"));
+    EXPECT_FALSE(Text(sheet, 8, 15).isEmpty());
+}
+
+TEST_F(MainDataInvoices, BadRowsStopTheLoadWithTheirMessage) {
+    Workbook wb = MainData();
+    ASSERT_TRUE(SaveFacturenToWorkBook(Context, wb, Hooks));
+    const Worksheet sheet = wb.Worksheets(QStringLiteral("Facturen"));
+    const int before = Context.Facturen().Count();
+
+    sheet.Cells(4, 1).SetValue(Variant(QStringLiteral("X1")));
+    LoadFacturenFromDB(Context, wb, Adder());
+    EXPECT_EQ(MessageTexts(), QStringList{QStringLiteral("Err 191: Invalid Invoice_ID: \"X1\".")});
+    EXPECT_EQ(Context.Facturen().Count(), before);
+    EXPECT_EQ(AddedToOverzicht, 0);
+    sheet.Cells(4, 1).SetValue(Variant(QStringLiteral("F20240009")));
+
+    sheet.Cells(3, 12).SetValue(Variant(QStringLiteral("Liften")));
+    LoadFacturenFromDB(Context, wb, Adder());
+    EXPECT_EQ(MessageTexts().last(), QStringLiteral("Kolom L in tb_Facturen is niet Kostklasse <Lift>."));
+    EXPECT_EQ(AddedToOverzicht, 0);
+    sheet.Cells(3, 12).SetValue(Variant(QStringLiteral("Lift")));
+
+    const struct {
+        const char* Prive;
+        const char* Error;
+    } cases[] = {{"[x]", "Error 514 loading facturen"}, {"[3]", "Error 817 loading facturen"}};
+    for (const auto& c : cases) {
+        sheet.Cells(7, 14).SetValue(Variant(QString::fromLatin1(c.Prive)));
+        try {
+            LoadFacturenFromDB(Context, wb, Adder());
+            FAIL() << c.Prive;
+        } catch (const EMervaloError& e) {
+            EXPECT_EQ(e.Message(), QString::fromLatin1(c.Error));
+        }
+        EXPECT_EQ(Context.Facturen().Count(), before);
+    }
+}
+
+TEST_F(MainDataInvoices, MirrorHoldsTheYearsInvoicesAsValues) {
+    Workbook wb = MainData();
+    ASSERT_TRUE(SaveFacturenToWorkBook(Context, wb, Hooks));
+    QTemporaryDir folder;
+    SaveFacturenMirror(Excel, Context, wb, folder.path(), QStringLiteral("2025-2025"));
+    const QString path = folder.filePath(QStringLiteral("2025-2025_Facturenlijst"));
+    ASSERT_TRUE(QFileInfo::exists(path));
+    const Workbook mirror = Excel.Workbooks().Open(path, QString(), true);
+    const Worksheet sheet = mirror.Worksheets(1);
+    EXPECT_EQ(sheet.Name(), QStringLiteral("Facturen"));
+    EXPECT_EQ(Text(sheet, 4, 1), QStringLiteral("F20250001"));
+    EXPECT_EQ(Text(sheet, 6, 1), QStringLiteral("D20250001"));
+    EXPECT_TRUE(Text(sheet, 7, 1).isEmpty());
+    EXPECT_EQ(sheet.Cells(2, 9).Value().ToCurrency(), Currency::FromUnits(1135000));
+    EXPECT_FALSE(sheet.Cells(4, 6).HasFormula()) << "no lookup into a table the copy does not have";
+    EXPECT_EQ(sheet.Range(1, 1, 10, 9).Hyperlinks().Count(), 0) << "no links to the agent's own files";
+    EXPECT_EQ(Excel.Workbooks().Count(), 2) << "the temporary workbook is closed";
+}
