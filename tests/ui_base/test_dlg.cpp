@@ -1,5 +1,10 @@
 #include "Unit_Dlg.h"
 
+#include "test_main_app.h"
+
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 TEST(ShowDlg, CaptionByKindAndHeaderOverride) {
@@ -60,4 +65,28 @@ TEST(MessageDlg, StandardCaptionsAndButtonsKept) {
     EXPECT_EQ(MessageDlg("Stop?", mtConfirmation, Buttons(mbAbort, mbIgnore)), mrAbort);
     EXPECT_EQ(script.Requests().last().Caption, "Confirm");
     EXPECT_EQ(script.Requests().last().Buttons, Buttons(mbAbort, mbIgnore));
+}
+
+TEST(ScreenMessageService, CaptionIconButtonsAndResult) {
+    TestApp();
+    InstallScreenMessageService();
+    QString caption;
+    QStringList buttons;
+    bool hasIcon = false;
+    QTimer::singleShot(50, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        caption = box->windowTitle();
+        hasIcon = !box->iconPixmap().isNull();
+        for (QAbstractButton* b : box->buttons()) {
+            buttons << b->text().remove('&');
+        }
+        box->button(QMessageBox::No)->click();
+    });
+    const int result = ShowDlg("", "Opslaan", "Wijzigingen opslaan?", mtConfirmation, Buttons(mbYes, mbNo, mbHelp));
+    SetMessageService(nullptr);
+    EXPECT_EQ(result, mrNo);
+    EXPECT_EQ(caption, "Bevestiging");
+    EXPECT_TRUE(hasIcon);
+    EXPECT_EQ(buttons.size(), 2); // Help is not shown
 }

@@ -152,7 +152,9 @@ TEST(GridHelpers, AddInsertDeleteRows) {
     EXPECT_EQ(f.Grid->Objects(0, 4), &obj);
     EXPECT_EQ(f.Grid->Cells(0, 4), "4");
     f.Grid->SetRow(4);
-    GridDeleteRow(f.Grid, 2);
+    const int asked = f.Asked.size();
+    GridDeleteRow(f.Grid, 2); // rows vanishing under the cursor ask no gate
+    EXPECT_EQ(f.Asked.size(), asked);
     EXPECT_EQ(f.Grid->RowCount(), 4);
     EXPECT_EQ(f.Grid->Cells(1, 3), "c");
     EXPECT_EQ(f.Grid->Cells(0, 3), "3");

@@ -396,10 +396,11 @@ QString TFormBaseParent::GetGridID() const {
 
 void TFormBaseParent::SetPosition(int ALeft, int ATop, int AWidth, int AHeight) {
     const QRect work = WorkAreaOf(QRect(ALeft, ATop, AWidth, AHeight));
-    const int extraH = frameGeometry().height() - geometry().height();
-    const int extraW = frameGeometry().width() - geometry().width();
-    move(std::max(0, ALeft), std::max(0, ATop));
-    resize(std::min(AWidth, work.width()) - extraW, std::min(AHeight, work.height()) - extraH);
+    const QMargins frame = FrameMargins(this);
+    // The client area starts at ALeft; the window's top edge is at ATop.
+    move(std::max(0, ALeft) - frame.left(), std::max(0, ATop));
+    resize(std::min(AWidth, work.width()) - frame.left() - frame.right(),
+           std::min(AHeight, work.height()) - frame.top() - frame.bottom());
 }
 
 void TFormBaseParent::SetDataChanged(bool AValue) {
@@ -561,6 +562,9 @@ void TFormBaseParent::FormShow() {
         case tShowForm: pnlStringGrid->hide(); break;
         default: break;
         }
+        // The minimum size must follow the panels just hidden before the form is sized.
+        MainLayout->invalidate();
+        MainLayout->activate();
         SizeAndPlaceModal();
     } else {
         FillScopeList();
@@ -765,6 +769,9 @@ void TFormBaseParent::pnlStringGridResize() {
 }
 
 bool TFormBaseParent::eventFilter(QObject* AWatched, QEvent* AEvent) {
+    if (!FStringGridListBox) {
+        return QDialog::eventFilter(AWatched, AEvent); // still being built
+    }
     if (AWatched == pnlStringGrid && AEvent->type() == QEvent::Resize) {
         pnlStringGridResize();
     } else if (AWatched == edSearch && AEvent->type() == QEvent::KeyPress) {
@@ -786,7 +793,7 @@ bool TFormBaseParent::eventFilter(QObject* AWatched, QEvent* AEvent) {
             edSearch->setFocus();
             return true;
         }
-    } else if ((AWatched == FStringGridListBox || AWatched == FStringGridListBox->viewport())) {
+    } else if (FStringGridListBox && (AWatched == FStringGridListBox || AWatched == FStringGridListBox->viewport())) {
         switch (AEvent->type()) {
         case QEvent::KeyPress: {
             const int key = static_cast<QKeyEvent*>(AEvent)->key();
@@ -821,7 +828,7 @@ bool TFormBaseParent::eventFilter(QObject* AWatched, QEvent* AEvent) {
             break;
         default: break;
         }
-    } else if (AWatched == ImageSort) {
+    } else if (ImageSort && AWatched == ImageSort) {
         if (AEvent->type() == QEvent::MouseButtonPress) {
             ImageSort->setPixmap(style()->standardIcon(QStyle::SP_BrowserStop).pixmap(16, 16));
         } else if (AEvent->type() == QEvent::MouseButtonRelease) {

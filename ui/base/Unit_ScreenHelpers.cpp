@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QScreen>
+#include <QWindow>
 
 namespace {
 constexpr QChar KeyEnter(13);
@@ -154,12 +155,14 @@ int LogicalPPI(const QWidget* AWidget) {
 
 int Scale192(int AValue, const QWidget* AWidget) { return MulDiv(AValue, LogicalPPI(AWidget), 192); }
 
+QMargins FrameMargins(const QWidget* AWindow) {
+    const QWidget* w = AWindow && AWindow->windowHandle() ? AWindow : QApplication::activeWindow();
+    return w && w->windowHandle() ? w->windowHandle()->frameMargins() : QMargins();
+}
+
 int ClientToWindowHeight(int AClientHeight, const QWidget* AWindow) {
-    const QWidget* w = AWindow && AWindow->isVisible() ? AWindow : QApplication::activeWindow();
-    if (!w || !w->isWindow()) {
-        return AClientHeight;
-    }
-    return AClientHeight + w->frameGeometry().height() - w->geometry().height();
+    const QMargins m = FrameMargins(AWindow);
+    return AClientHeight + m.top() + m.bottom();
 }
 
 int ComboIndexOf(const QComboBox* ACombo, const QString& AText) {

@@ -2,6 +2,7 @@
 #include "UnitConstants.h"
 
 #include <QChar>
+#include <QMargins>
 #include <QPoint>
 #include <QRect>
 #include <QStringList>
@@ -43,6 +44,9 @@ int Size192DPI(const QWidget* AForm, int AValue);
 // A design size scaled to the logical resolution of AWidget (or of the primary screen).
 int Scale192(int AValue, const QWidget* AWidget);
 int LogicalPPI(const QWidget* AWidget);
+// The frame a window gets around its client area (of the active window when
+// AWindow has none yet).
+QMargins FrameMargins(const QWidget* AWindow);
 // The window height of a form with a client area AClientHeight high.
 int ClientToWindowHeight(int AClientHeight, const QWidget* AWindow = nullptr);
 

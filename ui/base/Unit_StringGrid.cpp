@@ -173,6 +173,15 @@ TStringGrid::TStringGrid(QWidget* AParent) : QTableView(AParent) {
     FLeftHeader->setSectionResizeMode(QHeaderView::Fixed);
     FTopHeader->viewport()->installEventFilter(this);
     FLeftHeader->viewport()->installEventFilter(this);
+    // A width the user drags is the column's width from then on.
+    connect(FTopHeader, &QHeaderView::sectionResized, this, [this](int ALogical, int, int ANewSize) {
+        const int col = ALogical + FFixedCols;
+        if (col < FColCount) {
+            FColWidths[col] = std::max(0, ANewSize - GridLineWidth());
+            PlaceEditor();
+            Invalidate();
+        }
+    });
     setCornerButtonEnabled(false);
     FCorner = new TGridCorner(this);
     setModel(FModel);
@@ -189,7 +198,9 @@ TStringGrid::TStringGrid(QWidget* AParent) : QTableView(AParent) {
 
     FEditor = new QLineEdit(viewport());
     FEditor->setFrame(false);
+    // Text reaches a cell only by typing (through the filters) or by the form's paste.
     FEditor->setContextMenuPolicy(Qt::NoContextMenu);
+    FEditor->setAcceptDrops(false);
     FEditor->hide();
     FEditor->installEventFilter(this);
     connect(FEditor, &QLineEdit::textEdited, this, [this](const QString& AText) {
@@ -199,7 +210,7 @@ TStringGrid::TStringGrid(QWidget* AParent) : QTableView(AParent) {
     });
     connect(qApp, &QApplication::focusChanged, this, &TStringGrid::FocusChanged);
 
-    FModel->Reset(FRowCount - FFixedRows, FColCount - FFixedCols);
+    ResetModel();
     ApplySizes();
     SyncViewCurrent();
 }
@@ -216,7 +227,7 @@ void TStringGrid::SetColCount(int AValue) {
         r.resize(FColCount);
     }
     FColWidths.resize(FColCount, FDefaultColWidth);
-    FModel->Reset(FRowCount - FFixedRows, FColCount - FFixedCols);
+    ResetModel();
     ClampCurrent();
     ApplySizes();
 }
@@ -232,7 +243,7 @@ void TStringGrid::SetRowCount(int AValue) {
         r.resize(FColCount);
     }
     FRowHeights.resize(FRowCount, FDefaultRowHeight);
-    FModel->Reset(FRowCount - FFixedRows, FColCount - FFixedCols);
+    ResetModel();
     ClampCurrent();
     ApplySizes();
 }
@@ -243,7 +254,7 @@ void TStringGrid::SetFixedRows(int AValue) {
         SetRowCount(AValue + 1);
     }
     FFixedRows = AValue;
-    FModel->Reset(FRowCount - FFixedRows, FColCount - FFixedCols);
+    ResetModel();
     FModel->Changed();
     ClampCurrent();
     ApplySizes();
@@ -255,10 +266,18 @@ void TStringGrid::SetFixedCols(int AValue) {
         SetColCount(AValue + 1);
     }
     FFixedCols = AValue;
-    FModel->Reset(FRowCount - FFixedRows, FColCount - FFixedCols);
+    ResetModel();
     FModel->Changed();
     ClampCurrent();
     ApplySizes();
+}
+
+void TStringGrid::ResetModel() {
+    // Rows that vanish move the view's cursor; that is no move of the user's to ask about.
+    const bool syncing = FSyncing;
+    FSyncing = true;
+    FModel->Reset(FRowCount - FFixedRows, FColCount - FFixedCols);
+    FSyncing = syncing;
 }
 
 void TStringGrid::ClampCurrent() {
@@ -703,6 +722,10 @@ bool TStringGrid::eventFilter(QObject* AWatched, QEvent* AEvent) {
         }
         return taken;
     }
+    if (AWatched == FEditor && AEvent->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent*>(AEvent)->button() == Qt::MiddleButton) {
+        return true; // no paste of the selection past the filters
+    }
     if (AWatched == FEditor && AEvent->type() == QEvent::KeyRelease) {
         int k = static_cast<QKeyEvent*>(AEvent)->key();
         if (OnKeyUp) {
@@ -778,7 +801,8 @@ void TStringGrid::HandleKeyDown(QKeyEvent* AEvent) {
             }
             SetCurrentCell(c, r);
         } else {
-            QTableView::focusNextPrevChild(key == Qt::Key_Tab);
+            // The widget's own focus chain; the item view's would send the Tab back here.
+            QWidget::focusNextPrevChild(key == Qt::Key_Tab && !(AEvent->modifiers() & Qt::ShiftModifier));
         }
         return;
     default:
@@ -813,7 +837,7 @@ bool TStringGrid::focusNextPrevChild(bool ANext) {
     if (HasOption(goTabs)) {
         return false; // Tab reaches HandleKeyDown
     }
-    return QTableView::focusNextPrevChild(ANext);
+    return QWidget::focusNextPrevChild(ANext);
 }
 
 void TStringGrid::MousePress(QMouseEvent* AEvent, const QPoint& APos) {
@@ -872,6 +896,11 @@ void TStringGrid::wheelEvent(QWheelEvent* AEvent) {
 }
 
 void TStringGrid::FocusChanged(QWidget* AOld, QWidget* ANew) {
+    // Focus that moves to another window (a message box, a picker) and back is no
+    // exit and entry: the grid is left only for another control of its own window.
+    if ((AOld && AOld->window() != window()) || (ANew && ANew->window() != window()) || !ANew) {
+        return;
+    }
     const bool wasIn = IsOwnWidget(AOld);
     const bool nowIn = IsOwnWidget(ANew);
     if (wasIn && !nowIn && OnExit) {

@@ -190,6 +190,7 @@ private:
     int FixedRowsHeight() const;
     int FixedColWidth() const;
     void ClampCurrent();
+    void ResetModel();
 
     TGridModel* FModel = nullptr;
     TGridFixedHeader* FTopHeader = nullptr;
