@@ -111,6 +111,48 @@ void ReportOpenpyxlAndMemory() {
 
 } // namespace
 
+// A table of ARows rows with three formula columns: a VLOOKUP into a 500-row table,
+// a sum of two columns, and an IF over the result; plus a SUM over a whole column.
+void BM_RecalculateTable(benchmark::State& AState) {
+    const int N = int(AState.range(0));
+    ExcelApplication Excel;
+    Workbook Book = Excel.Workbooks().Add();
+    Worksheet Lookup = Book.Worksheets(1);
+    Lookup.SetName(QStringLiteral("Lookup"));
+    VariantArray Keys(501, 2);
+    Keys(1, 1) = Variant("Key");
+    Keys(1, 2) = Variant("Rate");
+    for (int R = 2; R <= 501; ++R) {
+        Keys(R, 1) = Variant(QStringLiteral("K%1").arg(R - 1));
+        Keys(R, 2) = Variant(R * 0.5);
+    }
+    Lookup.Range(1, 1, 501, 2).SetValues(Keys);
+    Lookup.ListObjects().Add(Lookup.Range(1, 1, 501, 2), QStringLiteral("tbl_Lookup"));
+    Worksheet Data = Book.Worksheets().Add(0, QStringLiteral("Data"));
+    VariantArray Block(N + 1, 6);
+    const char* Headers[] = {"Key", "A", "B", "Rate", "Total", "Sign"};
+    for (int C = 1; C <= 6; ++C)
+        Block(1, C) = Variant(Headers[C - 1]);
+    for (int R = 2; R <= N + 1; ++R) {
+        Block(R, 1) = Variant(QStringLiteral("K%1").arg((R * 37) % 500 + 1));
+        Block(R, 2) = Variant(R * 1.5);
+        Block(R, 3) = Variant(-R * 0.75);
+    }
+    Data.Range(1, 1, N + 1, 6).SetValues(Block);
+    ListObject Table = Data.ListObjects().Add(Data.Range(1, 1, N + 1, 6), QStringLiteral("tbl_Data"));
+    Table.ListColumns().Item(4).DataBodyRange().SetFormula(
+        QStringLiteral("=IFERROR(VLOOKUP([@Key],tbl_Lookup[[Key]:[Rate]],2,FALSE),\"\")"));
+    Table.ListColumns().Item(5).DataBodyRange().SetFormula(QStringLiteral("=[@A]+[@B]+[@Rate]"));
+    Table.ListColumns().Item(6).DataBodyRange().SetFormula(QStringLiteral("=IF([@Total]<0,\"C\",\"D\")"));
+    Data.Range(QStringLiteral("H1")).SetFormula(QStringLiteral("=SUM(tbl_Data[Total])"));
+    for (auto _ : AState)
+        Book.Calculate();
+    // Seconds per row: the time per iteration divided by the rows.
+    AState.counters["rows"] = N;
+    AState.SetItemsProcessed(int64_t(AState.iterations()) * N);
+}
+BENCHMARK(BM_RecalculateTable)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
 // Peak resident memory of this process in kB.
 long PeakKb() {
     long Result = 0;

@@ -127,6 +127,34 @@ VariantArray Range::Values() const {
     return Result;
 }
 
+namespace {
+// A block written into or directly under a table's last row makes the table grow to
+// take it in, as a spreadsheet program does; the new rows get the calculated columns.
+void GrowTablesUnder(TWorkbookData& AData, TSheetData& ASheet, const TRect& ABlock) {
+    for (const auto& T : ASheet.Tables) {
+        const int Body1 = T->Ref.R1 + T->HeaderRowCount;
+        if (T->HeaderRowCount == 0 || T->TotalsRowCount > 0 || ABlock.C1 < T->Ref.C1 || ABlock.C2 > T->Ref.C2 ||
+            ABlock.R1 < Body1 || ABlock.R1 > T->Ref.R2 + 1 || ABlock.R2 <= T->Ref.R2)
+            continue;
+        if (std::any_of(ASheet.Tables.begin(), ASheet.Tables.end(), [&](const auto& O) {
+                return O != T && O->Ref.Overlaps({T->Ref.R2 + 1, T->Ref.C1, ABlock.R2, T->Ref.C2});
+            }))
+            continue;
+        const int OldLast = T->Ref.R2;
+        T->Ref.R2 = ABlock.R2;
+        T->Dirty = true;
+        const int First = T->Ref.R1 + T->HeaderRowCount;
+        for (int R = OldLast + 1; R <= T->Ref.R2; ++R)
+            for (size_t I = 0; I < T->Columns.size(); ++I) {
+                const int C = T->Ref.C1 + int(I);
+                const TCell* Cell = ASheet.FindCell(R, C);
+                if (!T->Columns[I].CalculatedFormula.isEmpty() && (!Cell || (Cell->Kind == ckEmpty && Cell->Formula < 0)))
+                    SetCellFormula(AData, ASheet, R, C, TranslateFormula(T->Columns[I].CalculatedFormula, R - First, 0));
+            }
+    }
+}
+} // namespace
+
 void Range::SetValue(const Variant& AValue) const {
     TSheetData& S = Sheet();
     CheckWritable(*FWorkbook);
@@ -136,6 +164,8 @@ void Range::SetValue(const Variant& AValue) const {
         for (int C = FColumn1; C <= FColumn2; ++C)
             StoreCellValue(*FWorkbook, S, R, C, AValue);
     S.Dirty = true;
+    if (!AValue.IsEmpty() && !(AValue.IsString() && AValue.ToString().isEmpty()))
+        GrowTablesUnder(*FWorkbook, S, {FRow1, FColumn1, FRow2, FColumn2});
 }
 
 void Range::SetValues(const VariantArray& AValues) const {
@@ -149,6 +179,7 @@ void Range::SetValues(const VariantArray& AValues) const {
             StoreCellValue(*FWorkbook, S, FRow1 + R - 1, FColumn1 + C - 1,
                            R <= AValues.RowCount() && C <= AValues.ColumnCount() ? AValues(R, C) : Missing);
     S.Dirty = true;
+    GrowTablesUnder(*FWorkbook, S, {FRow1, FColumn1, FRow2, FColumn2});
 }
 
 QString Range::Formula() const {
@@ -229,11 +260,17 @@ void RestyleCells(TWorkbookData& AData, TSheetData& ASheet, const TRect& ARect, 
 }
 } // namespace
 
+namespace {
+int TopLeftColor(const TWorkbookData& AData, const TSheetData& ASheet, int ARow, int AColumn,
+                 int (TStyles::*AGetter)(int) const, int ADefault) {
+    const TCell* Cell = ASheet.FindCell(ARow, AColumn);
+    const int Bgr = (AData.Styles.*AGetter)(Cell ? Cell->Style : 0);
+    return Bgr < 0 ? ADefault : Bgr;
+}
+} // namespace
+
 int RangeInterior::Color() const {
-    TSheetData& S = FRange.Sheet();
-    const TCell* Cell = S.FindCell(FRange.Row(), FRange.Column());
-    const int Bgr = FRange.FWorkbook->Styles.FillColor(Cell ? Cell->Style : 0);
-    return Bgr < 0 ? 16777215 : Bgr;
+    return TopLeftColor(*FRange.FWorkbook, FRange.Sheet(), FRange.Row(), FRange.Column(), &TStyles::FillColor, 16777215);
 }
 void RangeInterior::SetColor(int ABgr) const {
     TWorkbookData& Data = *FRange.FWorkbook;
@@ -241,10 +278,7 @@ void RangeInterior::SetColor(int ABgr) const {
                  [&](int AXf) { return Data.Styles.WithFill(AXf, ABgr & 0xFFFFFF); });
 }
 int RangeFont::Color() const {
-    TSheetData& S = FRange.Sheet();
-    const TCell* Cell = S.FindCell(FRange.Row(), FRange.Column());
-    const int Bgr = FRange.FWorkbook->Styles.FontColor(Cell ? Cell->Style : 0);
-    return Bgr < 0 ? 0 : Bgr;
+    return TopLeftColor(*FRange.FWorkbook, FRange.Sheet(), FRange.Row(), FRange.Column(), &TStyles::FontColor, 0);
 }
 void RangeFont::SetColor(int ABgr) const {
     TWorkbookData& Data = *FRange.FWorkbook;
@@ -679,7 +713,10 @@ std::shared_ptr<TWorkbookData> LoadWorkbook(const QByteArray& ABytes, const QStr
         } catch (const EExcelWrongPassword&) {
             throw EExcelWrongPassword(QStringLiteral("wrong password: %1").arg(AName));
         } catch (const EExcelDamagedFile& E) {
-            throw EExcelDamagedFile(QStringLiteral("damaged file: %1: %2").arg(AName, E.Message()));
+            QString Reason = E.Message();
+            if (Reason.startsWith(QLatin1String("damaged file: ")))
+                Reason = Reason.mid(14);
+            throw EExcelDamagedFile(QStringLiteral("damaged file: %1: %2").arg(AName, Reason));
         }
         Data->Password = APassword;
     }

@@ -745,45 +745,21 @@ private:
         N.Args = {ALeft, ARight};
         return Add(N);
     }
-    int Comparison() {
-        int Left = Concat();
-        while (PeekOp("=") || PeekOp("<>") || PeekOp("<") || PeekOp(">") || PeekOp("<=") || PeekOp(">=")) {
+    // Binary operators by precedence, loosest first; each level reads the next.
+    int Comparison() { return Level(0); }
+    int Level(size_t ALevel) {
+        static const std::vector<std::vector<const char*>> Levels = {
+            {"=", "<>", "<", ">", "<=", ">="}, {"&"}, {"+", "-"}, {"*", "/"}, {"^"}};
+        if (ALevel >= Levels.size())
+            return Unary();
+        int Left = Level(ALevel + 1);
+        for (;;) {
+            const auto& Ops = Levels[ALevel];
+            if (std::none_of(Ops.begin(), Ops.end(), [&](const char* AOp) { return PeekOp(AOp); }))
+                return Left;
             const QString Op = FTokens[FPos++].Text;
-            Left = Binary(Op, Left, Concat());
+            Left = Binary(Op, Left, Level(ALevel + 1));
         }
-        return Left;
-    }
-    int Concat() {
-        int Left = Additive();
-        while (PeekOp("&")) {
-            ++FPos;
-            Left = Binary(QStringLiteral("&"), Left, Additive());
-        }
-        return Left;
-    }
-    int Additive() {
-        int Left = Multiplicative();
-        while (PeekOp("+") || PeekOp("-")) {
-            const QString Op = FTokens[FPos++].Text;
-            Left = Binary(Op, Left, Multiplicative());
-        }
-        return Left;
-    }
-    int Multiplicative() {
-        int Left = Power();
-        while (PeekOp("*") || PeekOp("/")) {
-            const QString Op = FTokens[FPos++].Text;
-            Left = Binary(Op, Left, Power());
-        }
-        return Left;
-    }
-    int Power() {
-        int Left = Unary();
-        while (PeekOp("^")) {
-            ++FPos;
-            Left = Binary(QStringLiteral("^"), Left, Unary());
-        }
-        return Left;
     }
     int Unary() {
         if (PeekOp("-") || PeekOp("+")) {
@@ -1546,6 +1522,9 @@ void RecalculateWorkbook(TWorkbookData& AData) {
 // Spreads shared formulas into one formula per cell, so that every later change
 // handles them alike. The sheet's file stays as read until the sheet changes.
 void ExpandSharedFormulas(TSheetData& ASheet) {
+    if (std::none_of(ASheet.Formulas.begin(), ASheet.Formulas.end(),
+                     [](const TFormulaData& F) { return F.Type == QLatin1String("shared"); }))
+        return;
     struct TMaster {
         QString Text;
         int Row, Column;

@@ -52,6 +52,30 @@ bool InBand(const TRect& ARect, bool AColumns, int ABand1, int ABand2) {
     return AColumns ? ARect.R1 >= ABand1 && ARect.R2 <= ABand2 : ARect.C1 >= ABand1 && ARect.C2 <= ABand2;
 }
 
+TRowData AttributesOf(const TRowData& ARow, int ANewRow) {
+    TRowData A;
+    A.Row = ANewRow;
+    A.Style = ARow.Style;
+    A.Height = ARow.Height;
+    A.CustomHeight = ARow.CustomHeight;
+    A.Hidden = ARow.Hidden;
+    A.OutlineLevel = ARow.OutlineLevel;
+    return A;
+}
+
+// Merges and links inside the moving band follow it; those deleted whole go.
+void MoveMergesAndLinks(TSheetData& ASheet, bool AColumns, int ABand1, int ABand2, int AAt, int ACount) {
+    auto MapRect = [&](TRect& R) {
+        if (!InBand(R, AColumns, ABand1, ABand2))
+            return true;
+        int& A = AColumns ? R.C1 : R.R1;
+        int& B = AColumns ? R.C2 : R.R2;
+        return MapSpan(A, B, AAt, ACount) && B <= (AColumns ? MaxExcelColumns : MaxExcelRows);
+    };
+    std::erase_if(ASheet.Merges, [&](TRect& R) { return !MapRect(R) || (R.R1 == R.R2 && R.C1 == R.C2); });
+    std::erase_if(ASheet.Links, [&](THyperlinkData& L) { return !MapRect(L.Ref); });
+}
+
 void Rebuild(TSheetData& ASheet, std::vector<TPlaced>& ACells, std::vector<TRowData>& ARowAttributes) {
     std::stable_sort(ACells.begin(), ACells.end(), [](const TPlaced& A, const TPlaced& B) {
         return A.Row != B.Row ? A.Row < B.Row : A.Cell.Col < B.Cell.Col;
@@ -86,14 +110,8 @@ void ShiftRows(TWorkbookData& AData, TSheetData& ASheet, int AAt, int ACount, in
     std::vector<TRowData> Attributes;
     for (TRowData& Row : ASheet.Rows) {
         const int Target = MapIndex(Row.Row, AAt, ACount);
-        if (Row.HasAttributes()) {
-            TRowData A;
-            A.Style = Row.Style, A.Height = Row.Height, A.CustomHeight = Row.CustomHeight, A.Hidden = Row.Hidden,
-            A.OutlineLevel = Row.OutlineLevel;
-            A.Row = Whole ? Target : Row.Row;
-            if (A.Row > 0 && A.Row <= MaxExcelRows)
-                Attributes.push_back(A);
-        }
+        if (Row.HasAttributes() && (Whole ? Target : Row.Row) > 0 && (Whole ? Target : Row.Row) <= MaxExcelRows)
+            Attributes.push_back(AttributesOf(Row, Whole ? Target : Row.Row));
         for (TCell& Cell : Row.Cells) {
             const bool Moves = Cell.Col >= AC1 && Cell.Col <= AC2;
             const int NewRow = Moves ? Target : Row.Row;
@@ -104,13 +122,7 @@ void ShiftRows(TWorkbookData& AData, TSheetData& ASheet, int AAt, int ACount, in
     }
     Rebuild(ASheet, Cells, Attributes);
 
-    auto MapRect = [&](TRect& R) {
-        if (!InBand(R, false, AC1, AC2))
-            return true;
-        return MapSpan(R.R1, R.R2, AAt, ACount) && R.R2 <= MaxExcelRows;
-    };
-    std::erase_if(ASheet.Merges, [&](TRect& R) { return !MapRect(R) || (R.R1 == R.R2 && R.C1 == R.C2); });
-    std::erase_if(ASheet.Links, [&](THyperlinkData& L) { return !MapRect(L.Ref); });
+    MoveMergesAndLinks(ASheet, false, AC1, AC2, AAt, ACount);
     if (Whole) {
         std::erase_if(ASheet.Tables, [&](const std::shared_ptr<TTableData>& T) {
             const int Header = T->Ref.R1;
@@ -132,12 +144,8 @@ void ShiftColumns(TWorkbookData& AData, TSheetData& ASheet, int AAt, int ACount,
     std::vector<TPlaced> Cells;
     std::vector<TRowData> Attributes;
     for (TRowData& Row : ASheet.Rows) {
-        if (Row.HasAttributes()) {
-            TRowData A;
-            A.Row = Row.Row, A.Style = Row.Style, A.Height = Row.Height, A.CustomHeight = Row.CustomHeight,
-            A.Hidden = Row.Hidden, A.OutlineLevel = Row.OutlineLevel;
-            Attributes.push_back(A);
-        }
+        if (Row.HasAttributes())
+            Attributes.push_back(AttributesOf(Row, Row.Row));
         const bool Moves = Row.Row >= AR1 && Row.Row <= AR2;
         for (TCell Cell : Row.Cells) {
             if (Moves) {
@@ -150,13 +158,7 @@ void ShiftColumns(TWorkbookData& AData, TSheetData& ASheet, int AAt, int ACount,
     }
     Rebuild(ASheet, Cells, Attributes);
 
-    auto MapRect = [&](TRect& R) {
-        if (!InBand(R, true, AR1, AR2))
-            return true;
-        return MapSpan(R.C1, R.C2, AAt, ACount) && R.C2 <= MaxExcelColumns;
-    };
-    std::erase_if(ASheet.Merges, [&](TRect& R) { return !MapRect(R) || (R.R1 == R.R2 && R.C1 == R.C2); });
-    std::erase_if(ASheet.Links, [&](THyperlinkData& L) { return !MapRect(L.Ref); });
+    MoveMergesAndLinks(ASheet, true, AR1, AR2, AAt, ACount);
     if (Whole) {
         std::vector<TColSpec> Cols;
         for (TColSpec Spec : ASheet.Cols) {

@@ -7,7 +7,10 @@
 #include <cstring>
 #include <set>
 #include <sstream>
+#include <atomic>
+#include <thread>
 #include <zip.h>
+#include <zlib.h>
 
 namespace {
 
@@ -253,13 +256,6 @@ bool FormatCodeIsDate(const QString& ACode) {
 }
 bool BuiltInIsDate(int AId) { return (AId >= 14 && AId <= 22) || (AId >= 45 && AId <= 47) || (AId >= 27 && AId <= 36) || (AId >= 50 && AId <= 58); }
 
-int ToInt(const char* AText, int ADefault = 0) {
-    int Value = ADefault;
-    const char* End = AText + std::strlen(AText);
-    if (std::from_chars(AText, End, Value).ec != std::errc())
-        return ADefault;
-    return Value;
-}
 double ToDouble(const char* AText, double ADefault) {
     double Value = ADefault;
     const char* End = AText + std::strlen(AText);
@@ -378,25 +374,30 @@ std::vector<TZipEntry> ReadZip(const QByteArray& AZip) {
     return Result;
 }
 
+// Writes a zip package. Large parts are deflated in pieces on several threads (each
+// piece ends on a byte boundary, so the pieces join into one stream); parts copied
+// from the package as read keep their compressed bytes.
 class TZipWriter {
 public:
-    TZipWriter() {
-        zip_error_init(&FError);
-        FSource = zip_source_buffer_create(nullptr, 0, 0, &FError);
-        zip_source_keep(FSource);
-        FZip = zip_open_from_source(FSource, ZIP_TRUNCATE, &FError);
-        if (!FZip)
-            throw EExcelError(QStringLiteral("cannot create a zip package"));
-    }
     ~TZipWriter() {
-        if (FZip)
-            zip_discard(FZip);
         if (FSourceZip)
             zip_discard(FSourceZip);
-        zip_source_free(FSource);
-        zip_error_fini(&FError);
     }
-    // Copies entry AIndex of the package AZip without unpacking it.
+
+    void Add(const QString& AName, const char* AData, size_t ASize) {
+        if (ASize > 0xFFFFFFF0u)
+            throw EExcelError(QStringLiteral("part %1 is too large").arg(AName));
+        TEntry Entry;
+        Entry.Name = AName.toUtf8();
+        Entry.Size = uint32_t(ASize);
+        Entry.Method = 8;
+        std::string Compressed;
+        Entry.Crc = Deflate(AData, ASize, Compressed);
+        Entry.CompressedSize = uint32_t(Compressed.size());
+        Write(Entry, Compressed.data(), Compressed.size());
+    }
+
+    // Copies entry AIndex of the package AZip as it is stored.
     void AddRaw(const QString& AName, const QByteArray& AZip, int AIndex) {
         if (!FSourceZip) {
             zip_error_t Error;
@@ -409,43 +410,158 @@ public:
                 throw EExcelError(QStringLiteral("cannot read the package as opened"));
             }
         }
-        zip_source_t* S = zip_source_zip(FZip, FSourceZip, zip_uint64_t(AIndex), ZIP_FL_COMPRESSED, 0, -1);
-        if (!S || zip_file_add(FZip, AName.toUtf8().constData(), S, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
-            if (S)
-                zip_source_free(S);
-            throw EExcelError(QStringLiteral("cannot add %1 to the package").arg(AName));
+        zip_stat_t Stat;
+        zip_stat_init(&Stat);
+        if (zip_stat_index(FSourceZip, zip_uint64_t(AIndex), 0, &Stat) != 0)
+            throw EExcelError(QStringLiteral("cannot copy %1").arg(AName));
+        const bool Plain = (Stat.valid & ZIP_STAT_COMP_METHOD) && (Stat.comp_method == ZIP_CM_STORE || Stat.comp_method == ZIP_CM_DEFLATE) &&
+                           (Stat.valid & ZIP_STAT_CRC) && (Stat.valid & ZIP_STAT_COMP_SIZE) &&
+                           (!(Stat.valid & ZIP_STAT_ENCRYPTION_METHOD) || Stat.encryption_method == ZIP_EM_NONE);
+        zip_file_t* File = zip_fopen_index(FSourceZip, zip_uint64_t(AIndex), Plain ? ZIP_FL_COMPRESSED : 0);
+        if (!File)
+            throw EExcelError(QStringLiteral("cannot copy %1").arg(AName));
+        const zip_uint64_t Length = Plain ? Stat.comp_size : Stat.size;
+        std::string Data(size_t(Length), '\0');
+        const zip_int64_t Read = Length ? zip_fread(File, Data.data(), Length) : 0;
+        zip_fclose(File);
+        if (Read != zip_int64_t(Length))
+            throw EExcelError(QStringLiteral("cannot copy %1").arg(AName));
+        if (!Plain) {
+            Add(AName, Data.data(), Data.size());
+            return;
         }
+        TEntry Entry;
+        Entry.Name = AName.toUtf8();
+        Entry.Method = uint16_t(Stat.comp_method);
+        Entry.Crc = Stat.crc;
+        Entry.Size = uint32_t(Stat.size);
+        Entry.CompressedSize = uint32_t(Stat.comp_size);
+        Write(Entry, Data.data(), Data.size());
     }
-    void Add(const QString& AName, const char* AData, size_t ASize) {
-        zip_source_t* S = zip_source_buffer(FZip, AData, ASize, 0);
-        const zip_int64_t Index = zip_file_add(FZip, AName.toUtf8().constData(), S, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
-        if (Index < 0) {
-            zip_source_free(S);
-            throw EExcelError(QStringLiteral("cannot add %1 to the package").arg(AName));
-        }
-        zip_set_file_compression(FZip, zip_uint64_t(Index), ZIP_CM_DEFLATE, ASize > 65536 ? 1 : 6);
-    }
+
     QByteArray Finish() {
-        if (zip_close(FZip) != 0)
-            throw EExcelError(QStringLiteral("cannot write the zip package"));
-        FZip = nullptr;
-        QByteArray Result;
-        if (zip_source_open(FSource) != 0)
-            throw EExcelError(QStringLiteral("cannot read the zip package"));
-        zip_source_seek(FSource, 0, SEEK_END);
-        const zip_int64_t Size = zip_source_tell(FSource);
-        zip_source_seek(FSource, 0, SEEK_SET);
-        Result.resize(qsizetype(Size));
-        zip_source_read(FSource, Result.data(), zip_uint64_t(Size));
-        zip_source_close(FSource);
-        return Result;
+        const uint32_t Directory = uint32_t(FOut.size());
+        for (const TEntry& E : FEntries) {
+            Put32(0x02014b50);
+            Put16(20); // made by
+            Put16(20); // needed
+            Put16(0x0800);
+            Put16(E.Method);
+            Put16(FTime);
+            Put16(FDate);
+            Put32(E.Crc);
+            Put32(E.CompressedSize);
+            Put32(E.Size);
+            Put16(uint16_t(E.Name.size()));
+            Put16(0);
+            Put16(0);
+            Put16(0);
+            Put16(0);
+            Put32(0);
+            Put32(E.Offset);
+            FOut.append(E.Name);
+        }
+        const uint32_t DirectorySize = uint32_t(FOut.size()) - Directory;
+        Put32(0x06054b50);
+        Put16(0);
+        Put16(0);
+        Put16(uint16_t(FEntries.size()));
+        Put16(uint16_t(FEntries.size()));
+        Put32(DirectorySize);
+        Put32(Directory);
+        Put16(0);
+        if (FEntries.size() > 0xFFFF || FOut.size() > 0xFFFFFFF0ll)
+            throw EExcelError(QStringLiteral("the package is too large"));
+        return std::move(FOut);
     }
 
 private:
-    zip_error_t FError;
-    zip_source_t* FSource = nullptr;
-    zip_t* FZip = nullptr;
+    struct TEntry {
+        QByteArray Name;
+        uint16_t Method = 8;
+        uint32_t Crc = 0, Size = 0, CompressedSize = 0, Offset = 0;
+    };
+
+    void Put16(uint16_t A) {
+        const char B[2] = {char(A & 0xFF), char(A >> 8)};
+        FOut.append(B, 2);
+    }
+    void Put32(uint32_t A) {
+        const char B[4] = {char(A & 0xFF), char((A >> 8) & 0xFF), char((A >> 16) & 0xFF), char(A >> 24)};
+        FOut.append(B, 4);
+    }
+
+    void Write(TEntry& AEntry, const char* AData, size_t ASize) {
+        if (FOut.size() + qsizetype(ASize) > 0xFFFFFFF0ll)
+            throw EExcelError(QStringLiteral("the package is too large"));
+        AEntry.Offset = uint32_t(FOut.size());
+        Put32(0x04034b50);
+        Put16(20);
+        Put16(0x0800); // names in UTF-8
+        Put16(AEntry.Method);
+        Put16(FTime);
+        Put16(FDate);
+        Put32(AEntry.Crc);
+        Put32(AEntry.CompressedSize);
+        Put32(AEntry.Size);
+        Put16(uint16_t(AEntry.Name.size()));
+        Put16(0);
+        FOut.append(AEntry.Name);
+        FOut.append(AData, qsizetype(ASize));
+        FEntries.push_back(AEntry);
+    }
+
+    // Raw deflate of one piece; the last piece closes the stream.
+    static void DeflatePiece(const char* AData, size_t ASize, bool ALast, int ALevel, std::string& AOut, uLong& ACrc) {
+        z_stream Stream{};
+        deflateInit2(&Stream, ALevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+        AOut.resize(deflateBound(&Stream, uLong(ASize)) + 16);
+        Stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(AData));
+        Stream.avail_in = uInt(ASize);
+        Stream.next_out = reinterpret_cast<Bytef*>(AOut.data());
+        Stream.avail_out = uInt(AOut.size());
+        deflate(&Stream, ALast ? Z_FINISH : Z_SYNC_FLUSH);
+        AOut.resize(AOut.size() - Stream.avail_out);
+        deflateEnd(&Stream);
+        ACrc = crc32(0, reinterpret_cast<const Bytef*>(AData), uInt(ASize));
+    }
+
+    static uint32_t Deflate(const char* AData, size_t ASize, std::string& AOut) {
+        constexpr size_t Piece = size_t(1) << 21;
+        if (ASize <= Piece) {
+            uLong Crc = 0;
+            DeflatePiece(AData, ASize, true, ASize > 65536 ? 1 : 6, AOut, Crc);
+            return uint32_t(Crc);
+        }
+        const size_t Count = (ASize + Piece - 1) / Piece;
+        std::vector<std::string> Outs(Count);
+        std::vector<uLong> Crcs(Count);
+        const unsigned Threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+        std::atomic<size_t> Next{0};
+        auto Work = [&] {
+            for (size_t I; (I = Next++) < Count;)
+                DeflatePiece(AData + I * Piece, std::min(Piece, ASize - I * Piece), I + 1 == Count, 1, Outs[I], Crcs[I]);
+        };
+        std::vector<std::thread> Pool;
+        for (unsigned T = 1; T < Threads; ++T)
+            Pool.emplace_back(Work);
+        Work();
+        for (std::thread& T : Pool)
+            T.join();
+        uLong Crc = Crcs[0];
+        AOut = std::move(Outs[0]);
+        for (size_t I = 1; I < Count; ++I) {
+            Crc = crc32_combine(Crc, Crcs[I], z_off_t(std::min(Piece, ASize - I * Piece)));
+            AOut += Outs[I];
+        }
+        return uint32_t(Crc);
+    }
+
+    QByteArray FOut;
+    std::vector<TEntry> FEntries;
     zip_t* FSourceZip = nullptr;
+    uint16_t FTime = 0;
+    uint16_t FDate = (2024 - 1980) << 9 | 1 << 5 | 1;
 };
 
 // ---------------------------------------------------------------- loading
@@ -514,6 +630,512 @@ void LoadTable(TWorkbookData& AData, TSheetData& ASheet, const QString& APart) {
     ASheet.Tables.push_back(Table);
 }
 
+// ---------------------------------------------------------------- cells of a sheet
+
+// One <c> element as read, by either reader below.
+struct TRawCell {
+    std::string_view Ref, S, T, V, FText, FType, FRef, FSi;
+    bool HasV = false, HasF = false, HasIs = false;
+    QString IsText;
+};
+
+std::string_view View(const char* AText) { return std::string_view(AText); }
+QString Text(std::string_view AText) { return QString::fromUtf8(AText.data(), qsizetype(AText.size())); }
+
+int ToInt(std::string_view AText, int ADefault) {
+    int Value = ADefault;
+    if (AText.empty() || std::from_chars(AText.data(), AText.data() + AText.size(), Value).ec != std::errc())
+        return ADefault;
+    return Value;
+}
+
+bool ParseRef(std::string_view AText, int& ARow, int& AColumn) {
+    char Buffer[16];
+    if (AText.size() >= sizeof Buffer)
+        return false;
+    std::memcpy(Buffer, AText.data(), AText.size());
+    Buffer[AText.size()] = 0;
+    return ParseRef(Buffer, ARow, AColumn);
+}
+
+struct TSheetReader {
+    TWorkbookData& Data;
+    TSheetData& Sheet;
+    int XfCount;
+    int LastCol = 0;
+
+    void AddCell(TRowData& ARow, const TRawCell& ARaw) {
+        TCell Cell;
+        if (!ARaw.Ref.empty()) {
+            int CellRow = 0;
+            if (!ParseRef(ARaw.Ref, CellRow, Cell.Col) || CellRow != ARow.Row)
+                Damaged(QStringLiteral("sheet %1 has a bad cell reference \"%2\"").arg(Sheet.Name, Text(ARaw.Ref)));
+        } else {
+            Cell.Col = LastCol + 1;
+            if (Cell.Col > MaxExcelColumns)
+                Damaged(QStringLiteral("sheet %1 has too many columns").arg(Sheet.Name));
+        }
+        LastCol = Cell.Col;
+        if (!ARaw.S.empty()) {
+            Cell.Style = ToInt(ARaw.S, 0);
+            if (Cell.Style < 0 || Cell.Style >= XfCount)
+                Cell.Style = 0;
+        }
+        const std::string_view Type = ARaw.T;
+        const std::string_view Value = ARaw.V;
+        if (Type == "s") {
+            if (ARaw.HasV) {
+                const int Index = ToInt(Value, -1);
+                if (Index < 0 || Index >= Data.OriginalStringCount)
+                    Damaged(QStringLiteral("sheet %1 names a missing shared string").arg(Sheet.Name));
+                Cell.Kind = ckString;
+                Cell.Str = Index;
+            }
+        } else if (Type == "str") {
+            if (ARaw.HasV) {
+                Cell.Kind = ckString;
+                Cell.Str = PoolAppend(Data, DecodeEscapes(Text(Value)));
+            }
+        } else if (Type == "inlineStr") {
+            Cell.Kind = ckString;
+            Cell.Str = PoolAppend(Data, ARaw.IsText);
+        } else if (Type == "b") {
+            if (ARaw.HasV) {
+                Cell.Kind = ckBool;
+                Cell.Num = ToDouble(std::string(Value).c_str(), 0) != 0 ? 1 : 0;
+            }
+        } else if (Type == "e") {
+            Cell.Kind = ckError;
+            Cell.Str = PoolAppend(Data, Text(Value));
+        } else if (Type == "d") {
+            if (ARaw.HasV) {
+                const QDateTime Moment = QDateTime::fromString(Text(Value), Qt::ISODate);
+                if (Moment.isValid()) {
+                    Cell.Kind = ckNumber;
+                    Cell.Num = FromQDateTime(Moment);
+                } else {
+                    Cell.Kind = ckString;
+                    Cell.Str = PoolAppend(Data, Text(Value));
+                }
+            }
+        } else if (ARaw.HasV && !Value.empty()) {
+            const char* B = Value.data();
+            const char* E = B + Value.size();
+            while (B < E && (*B == ' ' || *B == '+'))
+                ++B;
+            while (E > B && E[-1] == ' ')
+                --E;
+            double Number = 0;
+            const auto R = std::from_chars(B, E, Number);
+            if (R.ec != std::errc() || R.ptr != E || !std::isfinite(Number))
+                Damaged(QStringLiteral("sheet %1 has a bad number in %2").arg(Sheet.Name, CellAddress(ARow.Row, Cell.Col)));
+            Cell.Kind = ckNumber;
+            Cell.Num = Number;
+        }
+        if (ARaw.HasF) {
+            TFormulaData Formula;
+            Formula.Text = Text(ARaw.FText);
+            Formula.Type = Text(ARaw.FType);
+            Formula.Ref = Text(ARaw.FRef);
+            Formula.Si = ToInt(ARaw.FSi, -1);
+            if (!Formula.Text.isEmpty() || Formula.Type == QLatin1String("shared")) {
+                Cell.Formula = int(Sheet.Formulas.size());
+                Sheet.Formulas.push_back(std::move(Formula));
+                Data.HasFormulas = true;
+            }
+        }
+        if (Cell.Kind != ckEmpty || Cell.Style != 0 || Cell.Formula >= 0)
+            ARow.Cells.push_back(Cell);
+    }
+
+    void StartRow(TRowData& ARow, std::string_view AR, std::string_view AS, bool ACustomFormat, std::string_view AHt,
+                  bool ACustomHeight, bool AHidden, std::string_view AOutline) {
+        const int Previous = Sheet.Rows.empty() ? 0 : Sheet.Rows.back().Row;
+        ARow.Row = AR.empty() ? Previous + 1 : ToInt(AR, -1);
+        if (ARow.Row < 1 || ARow.Row > MaxExcelRows)
+            Damaged(QStringLiteral("sheet %1 has a bad row number").arg(Sheet.Name));
+        if (ACustomFormat)
+            ARow.Style = std::clamp(ToInt(AS, 0), 0, std::max(0, XfCount - 1));
+        if (!AHt.empty())
+            ARow.Height = ToDouble(std::string(AHt).c_str(), -1);
+        ARow.CustomHeight = ACustomHeight;
+        ARow.Hidden = AHidden;
+        ARow.OutlineLevel = uint8_t(ToInt(AOutline, 0));
+        LastCol = 0;
+    }
+
+    void EndRow(TRowData& ARow) {
+        if (!ARow.Cells.empty() || ARow.HasAttributes())
+            Sheet.Rows.push_back(std::move(ARow));
+        else {
+            // An empty row still counts for the numbering of the next row without r.
+            TRowData Marker;
+            Marker.Row = ARow.Row;
+            Sheet.Rows.push_back(std::move(Marker));
+        }
+    }
+};
+
+bool XmlBool(std::string_view AValue) { return AValue == "1" || AValue == "true"; }
+
+void ReadSheetDataDom(TWorkbookData& AData, TSheetData& ASheet, const pugi::xml_node& ASheetData) {
+    TSheetReader Reader{AData, ASheet, int(AData.Styles.Xfs.size())};
+    for (pugi::xml_node RowNode = ASheetData.first_child(); RowNode; RowNode = RowNode.next_sibling()) {
+        if (!Is(RowNode, "row"))
+            continue;
+        TRowData Row;
+        Reader.StartRow(Row, View(RowNode.attribute("r").value()), View(RowNode.attribute("s").value()),
+                        RowNode.attribute("customFormat").as_bool(), View(RowNode.attribute("ht").value()),
+                        RowNode.attribute("customHeight").as_bool(), RowNode.attribute("hidden").as_bool(),
+                        View(RowNode.attribute("outlineLevel").value()));
+        for (pugi::xml_node C = RowNode.first_child(); C; C = C.next_sibling()) {
+            if (!Is(C, "c"))
+                continue;
+            TRawCell Raw;
+            Raw.Ref = View(C.attribute("r").value());
+            Raw.S = View(C.attribute("s").value());
+            Raw.T = View(C.attribute("t").value());
+            for (pugi::xml_node K = C.first_child(); K; K = K.next_sibling()) {
+                if (Is(K, "v")) {
+                    Raw.HasV = true;
+                    Raw.V = View(K.child_value());
+                } else if (Is(K, "f")) {
+                    Raw.HasF = true;
+                    Raw.FText = View(K.child_value());
+                    Raw.FType = View(K.attribute("t").value());
+                    Raw.FRef = View(K.attribute("ref").value());
+                    Raw.FSi = View(K.attribute("si").value());
+                } else if (Is(K, "is")) {
+                    Raw.HasIs = true;
+                    Raw.IsText = StringItemText(K);
+                }
+            }
+            Reader.AddCell(Row, Raw);
+        }
+        Reader.EndRow(Row);
+    }
+}
+
+// The rows in order, each once, and the markers of empty rows gone.
+// Sorted by AKey, the first of equal keys kept; a no-op for the usual sorted input.
+template <class T, class K>
+void SortUnique(std::vector<T>& AItems, K AKey) {
+    bool Sorted = true;
+    for (size_t I = 1; I < AItems.size(); ++I)
+        Sorted = Sorted && AKey(AItems[I - 1]) < AKey(AItems[I]);
+    if (Sorted)
+        return;
+    std::stable_sort(AItems.begin(), AItems.end(), [&](const T& A, const T& B) { return AKey(A) < AKey(B); });
+    AItems.erase(std::unique(AItems.begin(), AItems.end(), [&](const T& A, const T& B) { return AKey(A) == AKey(B); }), AItems.end());
+}
+
+void SortSheet(TSheetData& ASheet) {
+    SortUnique(ASheet.Rows, [](const TRowData& R) { return R.Row; });
+    std::erase_if(ASheet.Rows, [](const TRowData& R) { return R.Cells.empty() && !R.HasAttributes(); });
+    for (TRowData& Row : ASheet.Rows)
+        SortUnique(Row.Cells, [](const TCell& C) { return C.Col; });
+}
+
+// A reader of the <sheetData> element straight from the bytes, for the plain form
+// spreadsheet programs write; anything it does not expect makes it give up (false),
+// and the document reader takes over.
+class TFastSheetData {
+public:
+    TFastSheetData(const char* ABegin, const char* AEnd, TSheetReader& AReader) : P(ABegin), End(AEnd), Reader(AReader) {}
+
+    bool Read() {
+        try {
+            while (SkipSpace(), P < End) {
+                TTag Tag;
+                if (!ReadTag(Tag) || Tag.Name != "row")
+                    return false;
+                TRowData Row;
+                Reader.StartRow(Row, Tag.Get("r"), Tag.Get("s"), XmlBool(Tag.Get("customFormat")), Tag.Get("ht"),
+                                XmlBool(Tag.Get("customHeight")), XmlBool(Tag.Get("hidden")), Tag.Get("outlineLevel"));
+                if (!Tag.Empty && !ReadCells(Row))
+                    return false;
+                Reader.EndRow(Row);
+            }
+            return true;
+        } catch (const TGiveUp&) {
+            return false;
+        }
+    }
+
+private:
+    struct TGiveUp {};
+    struct TTag {
+        std::string_view Name;
+        std::string_view Names[12], Values[12];
+        int Count = 0;
+        bool Empty = false, Closing = false, Escaped = false;
+        std::string_view Get(std::string_view AName) const {
+            for (int I = 0; I < Count; ++I)
+                if (Names[I] == AName)
+                    return Values[I];
+            return {};
+        }
+    };
+
+    void SkipSpace() {
+        while (P < End && (*P == ' ' || *P == '\n' || *P == '\r' || *P == '\t'))
+            ++P;
+    }
+    bool ReadTag(TTag& ATag) {
+        if (P >= End || *P != '<')
+            return false;
+        ++P;
+        if (P < End && (*P == '?' || *P == '!'))
+            throw TGiveUp(); // comments and the like: the document reader knows them
+        if (P < End && *P == '/') {
+            ATag.Closing = true;
+            ++P;
+        }
+        const char* Name = P;
+        while (P < End && *P != ' ' && *P != '>' && *P != '/' && *P != '\n' && *P != '\r' && *P != '\t')
+            ++P;
+        ATag.Name = std::string_view(Name, size_t(P - Name));
+        for (const char C : ATag.Name)
+            if (C == ':')
+                throw TGiveUp();
+        for (;;) {
+            SkipSpace();
+            if (P >= End)
+                throw TGiveUp();
+            if (*P == '>') {
+                ++P;
+                return true;
+            }
+            if (*P == '/') {
+                if (P + 1 >= End || P[1] != '>')
+                    throw TGiveUp();
+                P += 2;
+                ATag.Empty = true;
+                return true;
+            }
+            const char* AttrName = P;
+            while (P < End && *P != '=' && *P != ' ')
+                ++P;
+            const std::string_view N(AttrName, size_t(P - AttrName));
+            SkipSpace();
+            if (P >= End || *P != '=')
+                throw TGiveUp();
+            ++P;
+            SkipSpace();
+            if (P >= End || (*P != '"' && *P != '\''))
+                throw TGiveUp();
+            const char Quote = *P++;
+            const char* Value = P;
+            while (P < End && *P != Quote) {
+                if (*P == '&' || *P == '<')
+                    throw TGiveUp(); // escaped attribute values are left to the document reader
+                ++P;
+            }
+            if (P >= End)
+                throw TGiveUp();
+            if (ATag.Count == 12)
+                throw TGiveUp();
+            ATag.Names[ATag.Count] = N;
+            ATag.Values[ATag.Count++] = std::string_view(Value, size_t(P - Value));
+            ++P;
+        }
+    }
+    // Text up to the closing tag </AName>; entities decoded into AStorage when present.
+    std::string_view ReadText(std::string_view AName, std::string& AStorage) {
+        const char* Start = P;
+        bool Plain = true;
+        while (P < End && *P != '<') {
+            Plain = Plain && *P != '&' && *P != '\r';
+            ++P;
+        }
+        std::string_view Raw(Start, size_t(P - Start));
+        TTag Close;
+        if (!ReadTag(Close) || !Close.Closing || Close.Name != AName)
+            throw TGiveUp();
+        if (Plain)
+            return Raw;
+        AStorage.clear();
+        for (size_t I = 0; I < Raw.size(); ++I) {
+            if (Raw[I] == '\r') {
+                AStorage += '\n';
+                if (I + 1 < Raw.size() && Raw[I + 1] == '\n')
+                    ++I;
+                continue;
+            }
+            if (Raw[I] != '&') {
+                AStorage += Raw[I];
+                continue;
+            }
+            const size_t Semi = Raw.find(';', I);
+            if (Semi == std::string_view::npos)
+                throw TGiveUp();
+            const std::string_view Entity = Raw.substr(I + 1, Semi - I - 1);
+            if (Entity == "amp") AStorage += '&';
+            else if (Entity == "lt") AStorage += '<';
+            else if (Entity == "gt") AStorage += '>';
+            else if (Entity == "quot") AStorage += '"';
+            else if (Entity == "apos") AStorage += '\'';
+            else if (!Entity.empty() && Entity[0] == '#') {
+                unsigned Code = 0;
+                const bool Hex = Entity.size() > 1 && (Entity[1] == 'x' || Entity[1] == 'X');
+                const std::string_view Digits = Entity.substr(Hex ? 2 : 1);
+                if (std::from_chars(Digits.data(), Digits.data() + Digits.size(), Code, Hex ? 16 : 10).ec != std::errc())
+                    throw TGiveUp();
+                const char32_t Wide = char32_t(Code);
+                AStorage += QString::fromUcs4(&Wide, 1).toStdString();
+            } else
+                throw TGiveUp();
+            I = Semi;
+        }
+        return AStorage;
+    }
+    void SkipElement(const TTag& ATag) {
+        if (ATag.Empty)
+            return;
+        int Depth = 1;
+        while (P < End && Depth > 0) {
+            while (P < End && *P != '<')
+                ++P;
+            TTag T;
+            if (!ReadTag(T))
+                throw TGiveUp();
+            if (T.Closing)
+                --Depth;
+            else if (!T.Empty)
+                ++Depth;
+        }
+    }
+    // The common cell forms <c r=".." s=".." t=".."><v>..</v></c> and <c .../>, read
+    // without the general tag reader; false when the cell has another form.
+    bool ReadPlainCell(TRowData& ARow) {
+        const char* Q = P;
+        if (End - Q < 4 || Q[0] != '<' || Q[1] != 'c' || Q[2] != ' ')
+            return false;
+        Q += 3;
+        TRawCell Raw;
+        bool Empty = false;
+        for (;;) {
+            while (Q < End && *Q == ' ')
+                ++Q;
+            if (Q >= End)
+                return false;
+            if (*Q == '>') {
+                ++Q;
+                break;
+            }
+            if (*Q == '/') {
+                if (Q + 1 >= End || Q[1] != '>')
+                    return false;
+                Q += 2;
+                Empty = true;
+                break;
+            }
+            if (End - Q < 4 || Q[1] != '=' || Q[2] != '"')
+                return false;
+            const char Name = Q[0];
+            const char* Value = Q + 3;
+            const char* V = Value;
+            while (V < End && *V != '"') {
+                if (*V == '&' || *V == '<')
+                    return false;
+                ++V;
+            }
+            if (V >= End)
+                return false;
+            const std::string_view Text(Value, size_t(V - Value));
+            if (Name == 'r')
+                Raw.Ref = Text;
+            else if (Name == 's')
+                Raw.S = Text;
+            else if (Name == 't')
+                Raw.T = Text;
+            else
+                return false;
+            Q = V + 1;
+        }
+        if (!Empty) {
+            if (End - Q >= 4 && Q[0] == '<' && Q[1] == 'v' && Q[2] == '>') {
+                const char* Value = Q + 3;
+                const char* V = Value;
+                while (V < End && *V != '<') {
+                    if (*V == '&' || *V == '\r')
+                        return false;
+                    ++V;
+                }
+                if (End - V < 8 || std::memcmp(V, "</v></c>", 8) != 0)
+                    return false;
+                Raw.HasV = true;
+                Raw.V = std::string_view(Value, size_t(V - Value));
+                Q = V + 8;
+            } else if (End - Q >= 4 && std::memcmp(Q, "</c>", 4) == 0)
+                Q += 4;
+            else
+                return false;
+        }
+        P = Q;
+        Reader.AddCell(ARow, Raw);
+        return true;
+    }
+
+    bool ReadCells(TRowData& ARow) {
+        for (;;) {
+            SkipSpace();
+            if (ReadPlainCell(ARow))
+                continue;
+            if (End - P >= 6 && std::memcmp(P, "</row>", 6) == 0) {
+                P += 6;
+                return true;
+            }
+            TTag Tag;
+            if (!ReadTag(Tag))
+                return false;
+            if (Tag.Closing)
+                return Tag.Name == "row";
+            if (Tag.Name != "c") {
+                if (Tag.Name == "extLst") {
+                    SkipElement(Tag);
+                    continue;
+                }
+                return false;
+            }
+            TRawCell Raw;
+            Raw.Ref = Tag.Get("r");
+            Raw.S = Tag.Get("s");
+            Raw.T = Tag.Get("t");
+            std::string VStorage, FStorage;
+            while (!Tag.Empty) {
+                SkipSpace();
+                TTag Child;
+                if (!ReadTag(Child))
+                    return false;
+                if (Child.Closing) {
+                    if (Child.Name != "c")
+                        return false;
+                    break;
+                }
+                if (Child.Name == "v") {
+                    Raw.HasV = true;
+                    if (!Child.Empty)
+                        Raw.V = ReadText("v", VStorage);
+                } else if (Child.Name == "f") {
+                    Raw.HasF = true;
+                    Raw.FType = Child.Get("t");
+                    Raw.FRef = Child.Get("ref");
+                    Raw.FSi = Child.Get("si");
+                    if (!Child.Empty)
+                        Raw.FText = ReadText("f", FStorage);
+                } else
+                    throw TGiveUp(); // inline strings and the rest: the document reader
+            }
+            Reader.AddCell(ARow, Raw);
+        }
+    }
+
+    const char* P;
+    const char* End;
+    TSheetReader& Reader;
+};
+
 void LoadSheet(TWorkbookData& AData, TSheetData& ASheet) {
     TPart* Part = AData.FindPart(ASheet.PartName);
     if (!Part || Part->Released)
@@ -522,6 +1144,28 @@ void LoadSheet(TWorkbookData& AData, TSheetData& ASheet) {
     QByteArray Xml = std::move(Part->Data);
     Part->Data = QByteArray();
     Part->Released = true;
+    // The cells are read straight from the bytes when the sheet has the plain form; the
+    // rest of the part (small) goes to the document reader.
+    bool FastCells = false;
+    const size_t PoolSize = AData.Strings.size();
+    const std::string_view Whole(Xml.constData(), size_t(Xml.size()));
+    // The element opens near the start and closes near the end: search from both ends.
+    const void* Found = memmem(Whole.data(), Whole.size(), "<sheetData>", 11);
+    const size_t Open = Found ? size_t(static_cast<const char*>(Found) - Whole.data()) : std::string_view::npos;
+    const size_t Close = Open == std::string_view::npos ? Open : Whole.rfind("</sheetData>");
+    if (Close != std::string_view::npos && Close > Open) {
+        TSheetReader Reader{AData, ASheet, int(AData.Styles.Xfs.size())};
+        const size_t First = Open + std::strlen("<sheetData>");
+        FastCells = TFastSheetData(Xml.constData() + First, Xml.constData() + Close, Reader).Read();
+        if (FastCells) {
+            Xml = QByteArray(Xml.constData(), qsizetype(Open)) + QByteArray("<sheetData/>") +
+                  QByteArray(Xml.constData() + Close + std::strlen("</sheetData>"), qsizetype(Whole.size() - Close - std::strlen("</sheetData>")));
+        } else {
+            ASheet.Rows.clear();
+            ASheet.Formulas.clear();
+            AData.Strings.resize(PoolSize);
+        }
+    }
     pugi::xml_document Doc;
     // Cell values kept inside their elements: one node less per cell.
     const pugi::xml_parse_result Parsed =
@@ -562,153 +1206,9 @@ void LoadSheet(TWorkbookData& AData, TSheetData& ASheet) {
         ASheet.Cols.push_back(Spec);
     }
 
-    const int XfCount = int(AData.Styles.Xfs.size());
-    pugi::xml_node SheetData = Child(Root, "sheetData");
-    int LastRow = 0;
-    bool Sorted = true;
-    for (pugi::xml_node RowNode = SheetData.first_child(); RowNode; RowNode = RowNode.next_sibling()) {
-        if (!Is(RowNode, "row"))
-            continue;
-        TRowData Row;
-        const pugi::xml_attribute R = RowNode.attribute("r");
-        Row.Row = R ? ToInt(R.value(), -1) : LastRow + 1;
-        if (Row.Row < 1 || Row.Row > MaxExcelRows)
-            Damaged(QStringLiteral("sheet %1 has a bad row number").arg(ASheet.Name));
-        if (Row.Row <= LastRow)
-            Sorted = false;
-        LastRow = Row.Row;
-        if (RowNode.attribute("customFormat").as_bool())
-            Row.Style = std::clamp(RowNode.attribute("s").as_int(0), 0, std::max(0, XfCount - 1));
-        if (const pugi::xml_attribute Ht = RowNode.attribute("ht"))
-            Row.Height = Ht.as_double(-1);
-        Row.CustomHeight = RowNode.attribute("customHeight").as_bool();
-        Row.Hidden = RowNode.attribute("hidden").as_bool();
-        Row.OutlineLevel = uint8_t(RowNode.attribute("outlineLevel").as_int());
-        int LastCol = 0;
-        bool CellsSorted = true;
-        for (pugi::xml_node C = RowNode.first_child(); C; C = C.next_sibling()) {
-            if (!Is(C, "c"))
-                continue;
-            TCell Cell;
-            int CellRow = Row.Row;
-            // One pass over the attributes instead of a lookup by name for each.
-            pugi::xml_attribute Ref, S, T;
-            for (pugi::xml_attribute A = C.first_attribute(); A; A = A.next_attribute()) {
-                const char* N = A.name();
-                if (N[0] && !N[1]) {
-                    if (N[0] == 'r')
-                        Ref = A;
-                    else if (N[0] == 's')
-                        S = A;
-                    else if (N[0] == 't')
-                        T = A;
-                }
-            }
-            if (Ref) {
-                if (!ParseRef(Ref.value(), CellRow, Cell.Col) || CellRow != Row.Row)
-                    Damaged(QStringLiteral("sheet %1 has a bad cell reference \"%2\"").arg(ASheet.Name, Text(Ref.value())));
-            } else {
-                Cell.Col = LastCol + 1;
-                if (Cell.Col > MaxExcelColumns)
-                    Damaged(QStringLiteral("sheet %1 has too many columns").arg(ASheet.Name));
-            }
-            if (Cell.Col <= LastCol)
-                CellsSorted = false;
-            LastCol = Cell.Col;
-            if (S) {
-                Cell.Style = ToInt(S.value(), 0);
-                if (Cell.Style < 0 || Cell.Style >= XfCount)
-                    Cell.Style = 0;
-            }
-            const char* Type = T.value();
-            pugi::xml_node V;
-            pugi::xml_node F;
-            pugi::xml_node Is_;
-            for (pugi::xml_node K = C.first_child(); K; K = K.next_sibling()) {
-                if (Is(K, "v"))
-                    V = K;
-                else if (Is(K, "f"))
-                    F = K;
-                else if (Is(K, "is"))
-                    Is_ = K;
-            }
-            const char* Value = V.child_value();
-            switch (Type[0]) {
-            case 's':
-                if (Type[1] == 0) { // shared string
-                    if (V) {
-                        const int Index = ToInt(Value, -1);
-                        if (Index < 0 || Index >= AData.OriginalStringCount)
-                            Damaged(QStringLiteral("sheet %1 names a missing shared string").arg(ASheet.Name));
-                        Cell.Kind = ckString;
-                        Cell.Str = Index;
-                    }
-                } else if (V) { // "str": a formula's text result
-                    Cell.Kind = ckString;
-                    Cell.Str = PoolAppend(AData, DecodeEscapes(Text(Value)));
-                }
-                break;
-            case 'i':
-                Cell.Kind = ckString;
-                Cell.Str = PoolAppend(AData, StringItemText(Is_));
-                break;
-            case 'b':
-                if (V) {
-                    Cell.Kind = ckBool;
-                    Cell.Num = ToDouble(Value, 0) != 0 ? 1 : 0;
-                }
-                break;
-            case 'e':
-                Cell.Kind = ckError;
-                Cell.Str = PoolAppend(AData, Text(Value));
-                break;
-            case 'd':
-                if (V) {
-                    const QDateTime Moment = QDateTime::fromString(Text(Value), Qt::ISODate);
-                    if (Moment.isValid()) {
-                        Cell.Kind = ckNumber;
-                        Cell.Num = FromQDateTime(Moment);
-                    } else {
-                        Cell.Kind = ckString;
-                        Cell.Str = PoolAppend(AData, Text(Value));
-                    }
-                }
-                break;
-            default:
-                if (V && *Value) {
-                    Cell.Kind = ckNumber;
-                    Cell.Num = ToDouble(Value, std::nan(""));
-                    if (!std::isfinite(Cell.Num))
-                        Damaged(QStringLiteral("sheet %1 has a bad number in %2").arg(ASheet.Name, CellAddress(Row.Row, Cell.Col)));
-                }
-                break;
-            }
-            if (F) {
-                TFormulaData Formula;
-                Formula.Text = Text(F.child_value());
-                Formula.Type = Attr(F, "t");
-                Formula.Ref = Attr(F, "ref");
-                Formula.Si = F.attribute("si").as_int(-1);
-                if (!Formula.Text.isEmpty() || Formula.Type == QLatin1String("shared")) {
-                    Cell.Formula = int(ASheet.Formulas.size());
-                    ASheet.Formulas.push_back(std::move(Formula));
-                    AData.HasFormulas = true;
-                }
-            }
-            if (Cell.Kind != ckEmpty || Cell.Style != 0 || Cell.Formula >= 0)
-                Row.Cells.push_back(Cell);
-        }
-        if (!CellsSorted) {
-            std::stable_sort(Row.Cells.begin(), Row.Cells.end(), [](const TCell& A, const TCell& B) { return A.Col < B.Col; });
-            Row.Cells.erase(std::unique(Row.Cells.begin(), Row.Cells.end(), [](const TCell& A, const TCell& B) { return A.Col == B.Col; }), Row.Cells.end());
-        }
-        if (!Row.Cells.empty() || Row.HasAttributes())
-            ASheet.Rows.push_back(std::move(Row));
-    }
-    if (!Sorted) {
-        std::stable_sort(ASheet.Rows.begin(), ASheet.Rows.end(), [](const TRowData& A, const TRowData& B) { return A.Row < B.Row; });
-        ASheet.Rows.erase(std::unique(ASheet.Rows.begin(), ASheet.Rows.end(), [](const TRowData& A, const TRowData& B) { return A.Row == B.Row; }), ASheet.Rows.end());
-    }
+    if (!FastCells)
+        ReadSheetDataDom(AData, ASheet, Child(Root, "sheetData"));
+    SortSheet(ASheet);
 
     for (pugi::xml_node M = Child(Root, "mergeCells").first_child(); M; M = M.next_sibling()) {
         TRect Rect;
@@ -741,6 +1241,7 @@ void LoadSheet(TWorkbookData& AData, TSheetData& ASheet) {
     ExpandSharedFormulas(ASheet);
 
     // What stays is the shell the writer fills again.
+    pugi::xml_node SheetData = Child(Root, "sheetData");
     for (const char* Name : {"dimension", "cols", "mergeCells", "hyperlinks", "tableParts"})
         while (pugi::xml_node N = Child(Root, Name))
             Root.remove_child(N);
@@ -1383,7 +1884,10 @@ void SaveSheet(TWorkbookData& AData, TSheetData& ASheet, TSaveState& AState) {
     std::string Shell = ToStdString(Doc);
     const size_t Marker = Shell.rfind(Marker_);
     std::string Out;
-    Out.reserve(ASheet.Rows.size() * 64 + Shell.size());
+    size_t Cells = 0;
+    for (const TRowData& Row : ASheet.Rows)
+        Cells += Row.Cells.size();
+    Out.reserve(ASheet.Rows.size() * 24 + Cells * 40 + Shell.size());
     Out.append(Shell, 0, Marker);
     AppendSheetData(AData, ASheet, Out);
     Out.append(Shell, Marker + std::strlen(Marker_), std::string::npos);

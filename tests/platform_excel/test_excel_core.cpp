@@ -341,6 +341,20 @@ TEST_F(ExcelCore, MvxlDumpsAndBuildsTheJsonForm) {
     EXPECT_EQ(First[QStringLiteral("tables")].toArray(), QJsonArray());
     EXPECT_FALSE(Sheets[1].toObject()[QStringLiteral("visible")].toBool());
 
+    // Tables and formulas: "f" is written as a formula and dumped with its computed value.
+    WriteAll(Path("t.json"), R"J({"sheets":[{"name":"Kavels","cells":[
+        {"ref":"A1","t":"s","v":"ID"},{"ref":"B1","t":"s","v":"Lift"},{"ref":"A2","t":"s","v":"K1"},{"ref":"B2","t":"n","v":3},
+        {"ref":"A3","t":"s","v":"K2"},{"ref":"B3","t":"n","v":4},{"ref":"D1","t":"n","v":0,"f":"SUM(tbl_Kavels[Lift])"}],
+        "tables":[{"name":"tbl_Kavels","ref":"A1:B3","columns":["ID","Lift"]}]}]})J");
+    R = RunProgram(ToolPath(QStringLiteral("mvxl")), {QStringLiteral("build"), Path("t.json"), Path("t.xlsx")});
+    ASSERT_EQ(R.ExitCode, 0) << R.Err.constData();
+    R = RunProgram(ToolPath(QStringLiteral("mvxl")), {QStringLiteral("dump"), Path("t.xlsx")});
+    const QJsonObject Kavels = QJsonDocument::fromJson(R.Out).object()[QStringLiteral("sheets")].toArray()[0].toObject();
+    EXPECT_EQ(Kavels[QStringLiteral("tables")].toArray(),
+              QJsonArray({QJsonObject{{"name", "tbl_Kavels"}, {"ref", "A1:B3"}, {"columns", QJsonArray({"ID", "Lift"})}}}));
+    EXPECT_EQ(Kavels[QStringLiteral("cells")].toArray()[2].toObject(),
+              (QJsonObject{{"ref", "D1"}, {"t", "n"}, {"v", 7}, {"f", "SUM(tbl_Kavels[Lift])"}}));
+
     R = RunProgram(ToolPath(QStringLiteral("mvxl")), {QStringLiteral("dump"), Path("nothing.xlsx")});
     EXPECT_EQ(R.ExitCode, 2);
     EXPECT_FALSE(R.Err.isEmpty());

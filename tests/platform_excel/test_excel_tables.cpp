@@ -115,6 +115,27 @@ print(json.dumps(out))
     EXPECT_EQ(Seen[QStringLiteral("tbl_Eigenaars")].toObject()[QStringLiteral("ref")].toString(), QStringLiteral("A3:B5"));
 }
 
+// The writers without an explicit resize write the block under the header after
+// deleting the body; the table takes the rows in.
+TEST_F(ExcelTables, ABlockWrittenUnderTheHeaderBecomesTheBody) {
+    Workbook Book = Excel.Workbooks().Add();
+    Worksheet Sheet = Book.Worksheets(1);
+    Sheet.Range(2, 1, 3, 3).SetValues(Rows({{"Nr", "Rubriek", "Dubbel"}, {1, "Kavel", Variant()}}));
+    ListObject Table = Sheet.ListObjects().Add(Sheet.Range(QStringLiteral("A2:C3")), QStringLiteral("tbl_Rubrieken"));
+    Table.ListColumns().Item(3).DataBodyRange().SetFormula(QStringLiteral("=[@Nr]*2"));
+    Table.DataBodyRange().Delete();
+    Sheet.Range(3, 1, 5, 2).SetValues(Rows({{1, "Kavel"}, {2, "Garage"}, {3, "Berging"}}));
+    EXPECT_EQ(Table.ListRows().Count(), 3);
+    EXPECT_EQ(Table.Range().Address(), QStringLiteral("A2:C5"));
+    EXPECT_EQ(Sheet.Range(QStringLiteral("C5")).Value().ToInteger(), 6);
+    // A block that does not touch the table leaves it alone.
+    Sheet.Range(8, 1, 9, 2).SetValues(Rows({{9, "x"}, {10, "y"}}));
+    EXPECT_EQ(Table.ListRows().Count(), 3);
+    // Nor does a block wider than the table.
+    Sheet.Range(6, 1, 6, 4).SetValues(Rows({{4, "w", Variant(), "z"}}));
+    EXPECT_EQ(Table.ListRows().Count(), 3);
+}
+
 TEST_F(ExcelTables, FormulaFormsComputeWhatASpreadsheetShows) {
     Workbook Book = Excel.Workbooks().Add();
     Worksheet Sheet = Book.Worksheets(1);
