@@ -6,7 +6,6 @@
 #include "Unit_RekeningSlots.h"
 
 #include <QStringList>
-#include <array>
 #include <memory>
 #include <vector>
 

@@ -107,6 +107,10 @@ public:
     Currency KostKlasseTotal(int AIndex) const;
     // Over the current-year invoices not carried over: the total, and per journal.
     Currency GetBedrag(Currency& AInvoiceBedrag, Currency& ACreditNoteBedrag, Currency& ADVBedrag) const;
+    Currency TotaalBedrag() const {
+        Currency fa, ka, dv;
+        return GetBedrag(fa, ka, dv);
+    }
     bool CheckSumOk();
     void Clear() override;
 

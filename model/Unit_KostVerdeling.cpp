@@ -163,16 +163,16 @@ void TKavels::CalculateKavelKosten() {
         KavelIndex(k)->KostList().Clear();
         KavelIndex(k)->VerkoopKostList().Clear();
     }
-    for (int f = 0; f < facturen.Count(); ++f) {
-        const TFactuur& factuur = *facturen.Factuur(f);
-        const int classes = static_cast<int>(factuur.KostVerdeling().size());
-        for (int i = 0; i < classes; ++i) {
-            if (factuur.KostVerdeling()[i].IsZero()) {
-                continue;
-            }
-            for (int k = 0; k < Count(); ++k) {
-                TKavel& kavel = *KavelIndex(k);
-                if (i >= static_cast<int>(kavel.KostSleutels().size()) || kavel.KostSleutels()[i] == 0) {
+    // Lot by lot: each lot's lines come out in invoice order, then class order.
+    for (int k = 0; k < Count(); ++k) {
+        TKavel& kavel = *KavelIndex(k);
+        const std::vector<uint32_t>& shares = kavel.KostSleutels();
+        for (int f = 0; f < facturen.Count(); ++f) {
+            const TFactuur& factuur = *facturen.Factuur(f);
+            const int classes =
+                std::min(static_cast<int>(factuur.KostVerdeling().size()), static_cast<int>(shares.size()));
+            for (int i = 0; i < classes; ++i) {
+                if (factuur.KostVerdeling()[i].IsZero() || shares[i] == 0) {
                     continue;
                 }
                 auto line = KavelKostLine(factuur, kavel, i);
