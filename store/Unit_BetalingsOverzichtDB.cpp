@@ -6,6 +6,7 @@
 #include "Unit_ExcelConnection.h"
 #include "Unit_Facturen.h"
 #include "Unit_GrootBoek.h"
+#include "Unit_Leveranciers.h"
 #include "Unit_MAR.h"
 #include "Unit_ModelContext.h"
 #include "Unit_StrCompare.h"
@@ -150,8 +151,8 @@ void WriteLines(const Worksheet& ASheet, const ListObject& ATable, const Variant
 
 } // namespace
 
-void LoadBetalingsOverzichtFromDB(TModelContext& AContext, const TSupplierOverviews& ASuppliers,
-                                  const Workbook& AWorkBook) {
+void LoadBetalingsOverzichtFromDB(TModelContext& AContext, const Workbook& AWorkBook) {
+    const TLeveranciers& suppliers = AContext.Leveranciers();
     const Sheets sheets = AWorkBook.Worksheets();
     const TEigenaars& eigenaars = AContext.Eigenaars();
 
@@ -166,7 +167,7 @@ void LoadBetalingsOverzichtFromDB(TModelContext& AContext, const TSupplierOvervi
     }
 
     const bool hasSuppliers = sheets.Exists(cLeveranciers);
-    std::vector<std::pair<int, std::unique_ptr<TBetalingsInfo>>> supplierLines;
+    std::vector<std::pair<TLeverancier*, std::unique_ptr<TBetalingsInfo>>> supplierLines;
     if (hasSuppliers) {
         const TSheetValues values(sheets.Item(cLeveranciers));
         for (int row = cFirstRow; row <= values.RowCount(); ++row) {
@@ -174,8 +175,8 @@ void LoadBetalingsOverzichtFromDB(TModelContext& AContext, const TSupplierOvervi
             if (id.isEmpty()) {
                 continue;
             }
-            const int supplier = ASuppliers.IndexOf(id);
-            if (supplier < 0) {
+            TLeverancier* supplier = suppliers.Supplier(id);
+            if (!supplier || !supplier->BetalingsOverzicht()) {
                 throw EMervaloError(QStringLiteral("Error 518: Error in ") + cBetalingsOverzichtFileName +
                                     QStringLiteral(": Leverancier \"") + id + QStringLiteral("\" is onbekend! "));
             }
@@ -230,11 +231,13 @@ void LoadBetalingsOverzichtFromDB(TModelContext& AContext, const TSupplierOvervi
         }
     }
     if (hasSuppliers) {
-        for (int i = 0; i < ASuppliers.Count(); ++i) {
-            ASuppliers.Overzicht(i).Clear();
+        for (int i = 0; i < suppliers.Count(); ++i) {
+            if (TBetalingsOverzicht* overzicht = suppliers.Leverancier(i)->BetalingsOverzicht()) {
+                overzicht->Clear();
+            }
         }
         for (auto& [supplier, line] : supplierLines) {
-            ASuppliers.Overzicht(supplier).Add(std::move(line));
+            supplier->BetalingsOverzicht()->Add(std::move(line));
         }
     } else {
         ShowWarningBox(QStringLiteral("Warning: ") + MissingSheetText(cLeveranciers, cBetalingsOverzichtFileName));
@@ -310,8 +313,8 @@ bool UpdateBetalingsOverzichtIndex(TModelContext& AContext, const Workbook& AWor
     return true;
 }
 
-bool SaveBetalingsOverzichtToWorkBook(TModelContext& AContext, const TSupplierOverviews& ASuppliers,
-                                      const Workbook& AWorkBook, const QString& AFileName, TTableDBHooks& AHooks) {
+bool SaveBetalingsOverzichtToWorkBook(TModelContext& AContext, const Workbook& AWorkBook, const QString& AFileName,
+                                      TTableDBHooks& AHooks) {
     const TEigenaars& eigenaars = AContext.Eigenaars();
     // Owner IDs that cannot each have a sheet of their own stop the save before any
     // sheet is touched; a missing index is reported and the owner sheets decide.
@@ -348,22 +351,27 @@ bool SaveBetalingsOverzichtToWorkBook(TModelContext& AContext, const TSupplierOv
         AHooks.ProgressStep();
     }
 
-    const auto suppliers =
+    const auto supplierTable =
         SheetAndTable(AWorkBook, cLeveranciers, QStringLiteral("tbl_Leveranciers"),
                       MissingTableText(QStringLiteral("tbl_Leverabciers"), cBetalingsOverzichtFileName), AFileName);
-    if (!suppliers) {
+    if (!supplierTable) {
         return false;
     }
     std::vector<std::pair<QString, const TBetalingsInfo*>> supplierLines;
-    for (int i = 0; i < ASuppliers.Count(); ++i) {
-        for (const auto& line : ASuppliers.Overzicht(i)) {
+    const TLeveranciers& suppliers = AContext.Leveranciers();
+    for (int i = 0; i < suppliers.Count(); ++i) {
+        const TLeverancier& supplier = *suppliers.Leverancier(i);
+        if (!supplier.BetalingsOverzicht()) {
+            continue;
+        }
+        for (const auto& line : *supplier.BetalingsOverzicht()) {
             if (line->TypeVerrichting() == tInvoice) {
                 if (!AContext.Facturen().Invoice(line->Referentie())) {
                     throw EMervaloError(QStringLiteral("Error 101: incorrecte betalingsinfo"));
                 }
                 continue;
             }
-            supplierLines.emplace_back(ASuppliers.ID(i), line.get());
+            supplierLines.emplace_back(supplier.ID(), line.get());
         }
     }
     supplierLines = SortedLines(std::move(supplierLines));
@@ -382,7 +390,7 @@ bool SaveBetalingsOverzichtToWorkBook(TModelContext& AContext, const TSupplierOv
         supplierBlock(r, 12) = Variant(line.DocNr());
         supplierBlock(r, 13) = Variant(int(line.TypeVerrichting()));
     }
-    WriteLines(suppliers->first, suppliers->second, supplierBlock);
+    WriteLines(supplierTable->first, supplierTable->second, supplierBlock);
     AHooks.ProgressStep();
 
     const auto ledger =

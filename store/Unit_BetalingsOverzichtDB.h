@@ -1,30 +1,16 @@
 #pragma once
 #include "Unit_TableDB.h"
 
-class TBetalingsOverzicht;
 class TModelContext;
 
 // The payment-overview workbook of a fiscal year: one sheet per current owner (named by
 // the owner's ID, made from the hidden "Template" sheet), the suppliers' lines on sheet
 // "Leveranciers", the ledger bookings on sheet "GrootBoek" and an index sheet.
 
-// The suppliers' side of the overview: whose lines they are. The supplier register
-// implements it.
-class TSupplierOverviews {
-public:
-    virtual ~TSupplierOverviews() = default;
-    virtual int Count() const = 0;
-    virtual QString ID(int AIndex) const = 0;
-    virtual TBetalingsOverzicht& Overzicht(int AIndex) const = 0;
-    // -1 when no supplier has that ID.
-    virtual int IndexOf(const QString& AID) const = 0;
-};
-
 // Fills the owners' overviews and opening lines, the suppliers' overviews and the ledger
 // accounts. Every sheet is read before anything changes, so an unknown supplier (Error
 // 518) or ledger account (Error 528) leaves every overview as it was.
-void LoadBetalingsOverzichtFromDB(TModelContext& AContext, const TSupplierOverviews& ASuppliers,
-                                  const Workbook& AWorkBook);
+void LoadBetalingsOverzichtFromDB(TModelContext& AContext, const Workbook& AWorkBook);
 
 // Brings the owner sheets in line with the current owners and rebuilds tbl_Index; false
 // when the index sheet or table is missing, or when an owner ID cannot name a sheet of
@@ -35,5 +21,5 @@ bool UpdateBetalingsOverzichtIndex(TModelContext& AContext, const Workbook& AWor
 // Rebuilds the index, then writes every owner sheet, tbl_Leveranciers and tbl_GrootBoek;
 // the workbook is marked modified only when all of it was written. AFileName is the file
 // name the messages show.
-bool SaveBetalingsOverzichtToWorkBook(TModelContext& AContext, const TSupplierOverviews& ASuppliers,
-                                      const Workbook& AWorkBook, const QString& AFileName, TTableDBHooks& AHooks);
+bool SaveBetalingsOverzichtToWorkBook(TModelContext& AContext, const Workbook& AWorkBook, const QString& AFileName,
+                                      TTableDBHooks& AHooks);

@@ -171,8 +171,7 @@ QString FacturenClassSumFormula(const QString& AClass) {
            QStringLiteral("])");
 }
 
-void LoadFacturenFromDB(TModelContext& AContext, const Workbook& AWorkBook,
-                        const TAddFacturenToBetalingsOverzicht& AAddToOverzicht) {
+void LoadFacturenFromDB(TModelContext& AContext, const Workbook& AWorkBook) {
     const auto sheet = CheckedSheet(AWorkBook, cFacturen);
     if (!sheet) {
         return;
@@ -221,9 +220,7 @@ void LoadFacturenFromDB(TModelContext& AContext, const Workbook& AWorkBook,
     facturen.SetNumInvoices(counts[0] - 1);
     facturen.SetNumCreditNotes(counts[1] - 1);
     facturen.SetNumDVs(counts[2] - 1);
-    if (AAddToOverzicht) {
-        AAddToOverzicht(facturen);
-    }
+    AContext.AddFacturenToBetalingsOverzicht(facturen);
 }
 
 bool SaveFacturenToWorkBook(TModelContext& AContext, const Workbook& AWorkBook, TTableDBHooks& AHooks) {

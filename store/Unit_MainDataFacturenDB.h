@@ -1,8 +1,6 @@
 #pragma once
 #include "Unit_TableDB.h"
 
-#include <functional>
-
 class ExcelApplication;
 class TFacturen;
 class TModelContext;
@@ -10,17 +8,12 @@ class TModelContext;
 // The invoice table tbl_Facturen of the main-data workbook: one amount column per cost
 // class, carried-over invoices first.
 
-// Enters the year's invoices in their suppliers' payment overviews (the supplier
-// register does this once the invoices are read).
-using TAddFacturenToBetalingsOverzicht = std::function<void(TFacturen&)>;
-
 // Reads the invoices into the context's list and its carried-over invoices, sets the
 // counters and then enters the invoices in the overviews. An ID with another first
 // letter than F, C or D (Err 191) or a class column that is not the loaded class shows
 // its box and stops the load: nothing is loaded, nothing entered in an overview, and the
 // year's load goes on. A bad private column raises Error 514 or 817.
-void LoadFacturenFromDB(TModelContext& AContext, const Workbook& AWorkBook,
-                        const TAddFacturenToBetalingsOverzicht& AAddToOverzicht);
+void LoadFacturenFromDB(TModelContext& AContext, const Workbook& AWorkBook);
 
 // Rebuilds the class columns, then writes every invoice with its link, colours and
 // formulas. False when the sheet, the table, or its "Algemeen" or "Privé" column is

@@ -9,7 +9,6 @@ class TBoekjaar;
 class TModelContext;
 class TProgramContext;
 class TOverdrachtData;
-class TSupplierOverviews;
 
 // The central save: every flagged table written into the active year's workbooks, the
 // balances carried into the next year while the year is provisionally closed, and every
@@ -133,7 +132,6 @@ public:
     // The newest year's main-data workbook (slot 0), opened into its slot when needed;
     // raises "Error 330: <path> does not exist!" when its file is missing.
     virtual Workbook NextYearMainDataWorkBook() = 0;
-    virtual const TSupplierOverviews& Suppliers() = 0;
     // The writers that live with the suppliers' and accounts' workbooks.
     virtual void SaveLeveranciers() = 0;
     virtual void SaveRekening(TTypeRekening ARekening) = 0;

@@ -39,7 +39,7 @@ void TYearTableWriters::RunWriter(TSaveOption AWriter, TBoekjaar& ABoekjaar) {
     case soZichtRekening: SaveRekening(tZichtRekening); break;
     case soSpaarrekening: SaveRekening(tSpaarRekening); break;
     case soBetalingsOverzicht:
-        SaveBetalingsOverzichtToWorkBook(FContext, Suppliers(), BetalingsOverzichtWorkBook(ABoekjaar),
+        SaveBetalingsOverzichtToWorkBook(FContext, BetalingsOverzichtWorkBook(ABoekjaar),
                                          BetalingsOverzichtFileName(ABoekjaar), FHooks);
         break;
     case soVerkoop: SaveKavelVerkoopData(FContext.Kavels(), MainDataWorkBook(ABoekjaar), FHooks); break;

@@ -4,23 +4,10 @@
 #include "Unit_Dagboeken.h"
 #include "Unit_Facturen.h"
 #include "Unit_GrootBoek.h"
+#include "Unit_Leveranciers.h"
 #include "Unit_MAR.h"
 
 namespace {
-
-// Suppliers with their payment overviews, as the supplier register keeps them.
-struct TSuppliers : TSupplierOverviews {
-    QStringList IDs;
-    mutable std::vector<std::unique_ptr<TBetalingsOverzicht>> Overviews;
-    void Add(const QString& AID) {
-        IDs.append(AID);
-        Overviews.push_back(std::make_unique<TBetalingsOverzicht>());
-    }
-    int Count() const override { return IDs.size(); }
-    QString ID(int AIndex) const override { return IDs[AIndex]; }
-    TBetalingsOverzicht& Overzicht(int AIndex) const override { return *Overviews[size_t(AIndex)]; }
-    int IndexOf(const QString& AID) const override { return IDs.indexOf(AID); }
-};
 
 std::unique_ptr<TBetalingsInfo> Line(TDagboek* AJournal, TDate ADate, int AAmount, const QString& ARef,
                                      TTypeVerrichting AType = tBankImport) {
@@ -52,7 +39,6 @@ QStringList SheetNames(const Workbook& AWorkBook) {
 
 class PaymentOverview : public TablesFixture {
 protected:
-    TSuppliers Suppliers;
     TDagboek* Zicht = nullptr;
     void SetUp() override {
         TablesFixture::SetUp();
@@ -63,8 +49,15 @@ protected:
         }
     }
     bool Save(const Workbook& AWorkBook) {
-        return SaveBetalingsOverzichtToWorkBook(Context, Suppliers, AWorkBook,
-                                                QStringLiteral("DB_BetalingsOverzicht_2025.xlsx"), Hooks);
+        return SaveBetalingsOverzichtToWorkBook(Context, AWorkBook, QStringLiteral("DB_BetalingsOverzicht_2025.xlsx"),
+                                                Hooks);
+    }
+    TBetalingsOverzicht& Supplier(const QString& AID) {
+        TLeveranciers& list = Context.Leveranciers();
+        if (!list.Supplier(AID)) {
+            list.AddLeverancier(std::make_unique<TLeverancier>(AID, QStringLiteral("ref") + AID));
+        }
+        return *list.Supplier(AID)->BetalingsOverzicht();
     }
 };
 
@@ -103,13 +96,11 @@ TEST_F(PaymentOverview, OwnersSuppliersAndLedgerRoundTrip) {
     e1->OverdrachtVorigBoekjaar()->SetBedrag(Currency::FromUnits(-1234500));
     e1->BetalingsOverzicht().Add(Line(Zicht, EncodeDate(2025, 3, 1), 150, QStringLiteral("B1")));
     e1->BetalingsOverzicht().Add(Line(Zicht, EncodeDate(2025, 2, 1), 75, QStringLiteral("B0")));
-    Suppliers.Add(QStringLiteral("L01"));
-    Suppliers.Add(QStringLiteral("L02"));
     const TDate day = EncodeDate(2025, 5, 5);
-    Suppliers.Overzicht(0).Add(Line(Zicht, day, -300, QStringLiteral("R")));
-    Suppliers.Overzicht(1).Add(Line(Zicht, day, -200, QStringLiteral("R")));
-    Suppliers.Overzicht(1).Add(Line(nullptr, EncodeDate(2025, 1, 1), -90, QStringLiteral("OVR"), tOverdracht));
-    Suppliers.Overzicht(0).Add(Line(nullptr, day, -300, QStringLiteral("F20250001"), tInvoice));
+    Supplier(QStringLiteral("L01")).Add(Line(Zicht, day, -300, QStringLiteral("R")));
+    Supplier(QStringLiteral("L02")).Add(Line(Zicht, day, -200, QStringLiteral("R")));
+    Supplier(QStringLiteral("L02")).Add(Line(nullptr, EncodeDate(2025, 1, 1), -90, QStringLiteral("OVR"), tOverdracht));
+    Supplier(QStringLiteral("L01")).Add(Line(nullptr, day, -300, QStringLiteral("F20250001"), tInvoice));
     auto invoice = std::make_unique<TFactuur>();
     invoice->SetFactuurID(QStringLiteral("F20250001"));
     Context.Facturen().AddObject(QStringLiteral("F20250001"), std::move(invoice));
@@ -132,9 +123,9 @@ TEST_F(PaymentOverview, OwnersSuppliersAndLedgerRoundTrip) {
     e1->BetalingsOverzicht().Clear();
     e1->OverdrachtVorigBoekjaar()->SetBedrag(Currency());
     e2->BetalingsOverzicht().Add(Line(Zicht, day, 1, QStringLiteral("stale")));
-    Suppliers.Overzicht(0).Clear();
+    Supplier(QStringLiteral("L01")).Clear();
     Context.GrootBoekList().Clear();
-    LoadBetalingsOverzichtFromDB(Context, Suppliers, Reopen(wb));
+    LoadBetalingsOverzichtFromDB(Context, Reopen(wb));
     ASSERT_EQ(e1->BetalingsOverzicht().Count(), 2);
     EXPECT_EQ(e1->OverdrachtVorigBoekjaar()->Bedrag(), Currency::FromUnits(-1234500));
     const TBetalingsInfo& line = *e1->BetalingsInfo(0);
@@ -149,8 +140,8 @@ TEST_F(PaymentOverview, OwnersSuppliersAndLedgerRoundTrip) {
     EXPECT_EQ(line.DocNr(), 17);
     EXPECT_EQ(line.TypeVerrichting(), tBankImport);
     EXPECT_EQ(e2->BetalingsOverzicht().Count(), 0);
-    EXPECT_EQ(Suppliers.Overzicht(0).Count(), 1);
-    EXPECT_EQ(Suppliers.Overzicht(1).Count(), 2);
+    EXPECT_EQ(Supplier(QStringLiteral("L01")).Count(), 1);
+    EXPECT_EQ(Supplier(QStringLiteral("L02")).Count(), 2);
     ASSERT_EQ(Context.GrootBoekList().Count(), 1);
     const TBetalingsInfo& g = *Context.GrootBoekList().BetalingsInfo(0)->BetalingsInfo(0);
     EXPECT_EQ(g.MAR(), QStringLiteral("6110"));
@@ -166,7 +157,7 @@ TEST_F(PaymentOverview, RowFiveIsTheOpeningLineOnlyWithJournalDVO) {
     const Worksheet sheet = wb.Worksheets(QStringLiteral("E01"));
     sheet.Cells(5, 1).SetValue(Variant(QStringLiteral("DV")));
     sheet.Cells(5, 3).SetValue(Variant(Currency::FromInt(99)));
-    LoadBetalingsOverzichtFromDB(Context, Suppliers, wb);
+    LoadBetalingsOverzichtFromDB(Context, wb);
     ASSERT_EQ(e1->BetalingsOverzicht().Count(), 1);
     EXPECT_EQ(e1->BetalingsInfo(0)->Bedrag(), Currency::FromInt(99));
     EXPECT_EQ(e1->OverdrachtVorigBoekjaar()->Bedrag(), Currency());
@@ -182,7 +173,7 @@ TEST_F(PaymentOverview, UnknownSupplierOrAccountLeavesEveryOverviewAsItWas) {
     lev.Cells(5, 1).SetValue(Variant(QStringLiteral("ZICHT")));
     lev.Cells(5, 9).SetValue(Variant(QStringLiteral("L99")));
     try {
-        LoadBetalingsOverzichtFromDB(Context, Suppliers, wb);
+        LoadBetalingsOverzichtFromDB(Context, wb);
         FAIL();
     } catch (const EMervaloError& e) {
         EXPECT_EQ(e.Message(), QStringLiteral("Error 518: Error in DB_BetalingsOverzicht.xlsx: Leverancier \"L99\" is onbekend! "));
@@ -193,7 +184,7 @@ TEST_F(PaymentOverview, UnknownSupplierOrAccountLeavesEveryOverviewAsItWas) {
     gb.Cells(5, 1).SetValue(Variant(QStringLiteral("DV")));
     gb.Cells(5, 6).SetValue(Variant(QStringLiteral("999")));
     try {
-        LoadBetalingsOverzichtFromDB(Context, Suppliers, wb);
+        LoadBetalingsOverzichtFromDB(Context, wb);
         FAIL();
     } catch (const EMervaloError& e) {
         EXPECT_EQ(e.Message(),
@@ -203,7 +194,7 @@ TEST_F(PaymentOverview, UnknownSupplierOrAccountLeavesEveryOverviewAsItWas) {
 
     gb.Delete();
     lev.Delete();
-    LoadBetalingsOverzichtFromDB(Context, Suppliers, wb);
+    LoadBetalingsOverzichtFromDB(Context, wb);
     EXPECT_EQ(e1->BetalingsOverzicht().Count(), 1);
     EXPECT_EQ(MessageTexts(),
               (QStringList{QStringLiteral("Warning: Tab \"Leveranciers\" bestaat niet in DB_BetalingsOverzicht.xlsx"),
@@ -233,8 +224,7 @@ TEST_F(PaymentOverview, OwnerIDsThatCannotOwnASheetAreRefusedBeforeAnythingIsDel
 
     Context.Eigenaars().Clear();
     AddOwner(QStringLiteral("E10"));
-    Suppliers.Add(QStringLiteral("L01"));
-    Suppliers.Overzicht(0).Add(Line(nullptr, EncodeDate(2025, 1, 1), -9, QStringLiteral("F2025X"), tInvoice));
+    Supplier(QStringLiteral("L01")).Add(Line(nullptr, EncodeDate(2025, 1, 1), -9, QStringLiteral("F2025X"), tInvoice));
     try {
         Save(wb);
         FAIL();

@@ -61,7 +61,7 @@ TEST_F(MainDataLots, LotTypesAlwaysHoldKavelAndRoundTrip) {
     r.Clear();
     ASSERT_TRUE(SaveRubriekenToWorkBook(r, wb, Hooks));
     EXPECT_EQ(BodyRows(wb.Worksheets(QStringLiteral("Rubrieken")).ListObjects().Item(1)), 0);
-    LoadRubriekenFromDB(r, Reopen(wb));
+    LoadRubriekenFromDB(r, wb);
     EXPECT_EQ(Keys(r), QStringList{QStringLiteral("Kavel")});
 }
 
@@ -130,7 +130,8 @@ TEST_F(MainDataLots, LotsClassesAndSalesRoundTrip) {
     EXPECT_EQ(Headers(table).mid(5), (QStringList{"Algemeen", "Lift [A]"}));
     EXPECT_TRUE(sheet.Cells(3, 8).Formula().isEmpty()) << "the removed class's column is gone with its formula";
     Context.KostKlassen().Clear();
-    LoadKavelsFromDB(Context, Reopen(wb));
+    wb.Calculate();
+    LoadKavelsFromDB(Context, wb);
     EXPECT_EQ(ClassNames(Context.KostKlassen()), (QStringList{"Algemeen", "Lift [A]", "Privé"}));
     EXPECT_EQ(Context.KostKlassen().KostKlasse(1)->CalculatedQuotiteit(), 100u);
 }

@@ -195,14 +195,15 @@ TEST_F(MainDataOwners, SettlementsAndCallsWriteBlanksAndReadBack) {
     EXPECT_EQ(e1->Afrekening().Bijdrage(), Currency());
 
     afr.Cells(4, 3).SetValue(Variant(3));
-    LoadAfrekeningFromDB(live, Reopen(wb));
+    const Workbook back = Reopen(wb);
+    LoadAfrekeningFromDB(live, back);
     EXPECT_EQ(e2->Afrekening().Bijdrage(), Currency::FromUnits(1234567));
     EXPECT_EQ(e2->Afrekening().Opvraging(), Currency::FromUnits(-50000));
     EXPECT_EQ(e2->Afrekening().MailDate(), EncodeDate(2026, 1, 5));
     EXPECT_EQ(e2->Afrekening().PDFFile(), QStringLiteral("/docs/E02.pdf"));
 
     e1->Opvraging().SetOpvraging(Currency::FromInt(9));
-    LoadOpvragingFromDB(live, Reopen(wb));
+    LoadOpvragingFromDB(live, back);
     EXPECT_TRUE(live.GarantieFondsDefinedInDB());
     EXPECT_EQ(e1->Opvraging().Opvraging(), Currency());
     EXPECT_TRUE(e1->Opvraging().Voldaan());
@@ -229,7 +230,7 @@ TEST_F(MainDataOwners, CallLayoutFollowsTheTableWidth) {
         EXPECT_EQ(sheet.ListObjects().Item(1).ListColumns().Count(), withFund ? 10 : 9);
         e1->SetGarantieFonds(Currency::FromInt(1));
         Context.Eigenaars().SetGarantieFondsDefinedInDB(!withFund);
-        LoadOpvragingFromDB(Context.Eigenaars(), Reopen(wb));
+        LoadOpvragingFromDB(Context.Eigenaars(), withFund ? Reopen(wb) : wb);
         EXPECT_EQ(Context.Eigenaars().GarantieFondsDefinedInDB(), withFund);
         EXPECT_EQ(e1->GarantieFonds(), withFund ? Currency::FromInt(250) : Currency());
         EXPECT_EQ(e1->Opvraging().Opvraging(), Currency::FromInt(-100));

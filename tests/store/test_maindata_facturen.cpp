@@ -2,6 +2,7 @@
 
 #include "Unit_Dagboeken.h"
 #include "Unit_Facturen.h"
+#include "Unit_Leveranciers.h"
 #include "Unit_MainDataFacturenDB.h"
 
 #include <QDir>
@@ -53,11 +54,10 @@ protected:
         c->PrivateKostverdeling().insert(QStringLiteral("E02"), Currency::FromUnits(-2500));
         c->SetFactuurBedrag(c->FactuurBedrag() + Currency::FromUnits(-15000));
         AddInvoice(Context, QStringLiteral("D20250001"), {0, 0, 0}, false);
+        Context.Leveranciers().AddLeverancier(std::make_unique<TLeverancier>(QStringLiteral("L01"), QStringLiteral("L")));
     }
-    int AddedToOverzicht = 0;
-    TAddFacturenToBetalingsOverzicht Adder() {
-        return [this](TFacturen&) { ++AddedToOverzicht; };
-    }
+    // The invoice lines the load entered in the supplier's overview.
+    int AddedToOverzicht() const { return Context.Leveranciers().Supplier(QStringLiteral("L01"))->BetalingsOverzicht()->Count(); }
 };
 
 TEST_F(MainDataInvoices, LayoutFollowsTheCostClasses) {
@@ -105,8 +105,8 @@ TEST_F(MainDataInvoices, InvoicesRoundTrip) {
 
     TFacturen& facturen = Context.Facturen();
     facturen.Clear();
-    LoadFacturenFromDB(Context, Reopen(wb), Adder());
-    EXPECT_EQ(AddedToOverzicht, 1);
+    LoadFacturenFromDB(Context, Reopen(wb));
+    EXPECT_EQ(AddedToOverzicht(), 3) << "the year's invoices, not the carried-over ones";
     ASSERT_EQ(facturen.Count(), 3);
     ASSERT_EQ(facturen.OverdrachtCount(), 2);
     EXPECT_EQ(facturen.NumInvoices(), 1);
@@ -147,16 +147,16 @@ TEST_F(MainDataInvoices, BadRowsStopTheLoadWithTheirMessage) {
     const int before = Context.Facturen().Count();
 
     sheet.Cells(4, 1).SetValue(Variant(QStringLiteral("X1")));
-    LoadFacturenFromDB(Context, wb, Adder());
+    LoadFacturenFromDB(Context, wb);
     EXPECT_EQ(MessageTexts(), QStringList{QStringLiteral("Err 191: Invalid Invoice_ID: \"X1\".")});
     EXPECT_EQ(Context.Facturen().Count(), before);
-    EXPECT_EQ(AddedToOverzicht, 0);
+    EXPECT_EQ(AddedToOverzicht(), 0);
     sheet.Cells(4, 1).SetValue(Variant(QStringLiteral("F20240009")));
 
     sheet.Cells(3, 12).SetValue(Variant(QStringLiteral("Liften")));
-    LoadFacturenFromDB(Context, wb, Adder());
+    LoadFacturenFromDB(Context, wb);
     EXPECT_EQ(MessageTexts().last(), QStringLiteral("Kolom L in tb_Facturen is niet Kostklasse <Lift>."));
-    EXPECT_EQ(AddedToOverzicht, 0);
+    EXPECT_EQ(AddedToOverzicht(), 0);
     sheet.Cells(3, 12).SetValue(Variant(QStringLiteral("Lift")));
 
     const struct {
@@ -166,7 +166,7 @@ TEST_F(MainDataInvoices, BadRowsStopTheLoadWithTheirMessage) {
     for (const auto& c : cases) {
         sheet.Cells(7, 14).SetValue(Variant(QString::fromLatin1(c.Prive)));
         try {
-            LoadFacturenFromDB(Context, wb, Adder());
+            LoadFacturenFromDB(Context, wb);
             FAIL() << c.Prive;
         } catch (const EMervaloError& e) {
             EXPECT_EQ(e.Message(), QString::fromLatin1(c.Error));

@@ -1,0 +1,82 @@
+#pragma once
+#include "Unit_SaveAll.h"
+#include "Unit_WorkBooks.h"
+
+#include <functional>
+
+class TEigenaar;
+
+// The year's table writers and the central save over the program's workbook slots.
+
+// Marks a written workbook in the slots' modified list and steps the save's progress.
+class TSlotTableHooks : public TTableDBHooks {
+public:
+    TSlotTableHooks(TWorkBookSlots& ASlots, TSaveAllUI* AUI = nullptr) : FSlots(ASlots), FUI(AUI) {}
+    void ProgressStep() override;
+    void AddToWorkBookList(const Workbook& AWorkbook) override { FSlots.AddToWorkBookList(AWorkbook); }
+    void CloseProgress() override;
+
+private:
+    TWorkBookSlots& FSlots;
+    TSaveAllUI* FUI;
+};
+
+// The writers over the slot of each year. The suppliers' and accounts' writers live with
+// their own workbooks: until they are attached a flag of theirs makes the save fail, so
+// the flag stays pending.
+class TSlotTableWriters : public TYearTableWriters {
+public:
+    TSlotTableWriters(TModelContext& AContext, TWorkBookSlots& ASlots, TTableDBHooks& AHooks)
+        : TYearTableWriters(AContext, AHooks), FSlots(ASlots) {}
+
+    std::function<void()> OnSaveLeveranciers;
+    std::function<void(TTypeRekening)> OnSaveRekening;
+    std::function<void(TBoekjaar&)> OnAfterFacturen;
+
+    Workbook MainDataWorkBook(TBoekjaar& ABoekjaar) override;
+    Workbook BetalingsOverzichtWorkBook(TBoekjaar& ABoekjaar) override;
+    QString BetalingsOverzichtFileName(TBoekjaar& ABoekjaar) override;
+    Workbook NextYearMainDataWorkBook() override;
+    void SaveLeveranciers() override;
+    void SaveRekening(TTypeRekening ARekening) override;
+    void AfterFacturen(TBoekjaar& ABoekjaar) override;
+
+private:
+    int SlotOf(const TBoekjaar& ABoekjaar) const;
+    TWorkBookSlots& FSlots;
+};
+
+// The modified-workbook list and the save through a temporary copy of the slots.
+class TSlotSaving : public TWorkbookSaving {
+public:
+    explicit TSlotSaving(TWorkBookSlots& ASlots) : FSlots(ASlots) {}
+    int ModifiedCount() const override { return int(FSlots.WorkBookList().size()); }
+    Workbook FirstModified() const override { return FSlots.WorkBookList().front(); }
+    void RemoveFirstModified() override;
+    bool WorkBookIsOpen(const Workbook& AWorkBook) const override;
+    QString GetWorkBookDisplayName(const QString& AName) const override {
+        return TWorkBookSlots::GetWorkBookDisplayName(AName);
+    }
+    int SaveWBToCloudFolder(const Workbook& AWorkBook, const QString& ADestination) override;
+    void ReOpenWorkBook(int AID, const QString& ADestination) override { FSlots.ReOpenWorkBook(AID, ADestination); }
+
+private:
+    TWorkBookSlots& FSlots;
+};
+
+// The sale history of a year's workbook; with ASave the workbook is saved to its file at
+// once and opened again into its slot.
+void SaveVerkoopDataToDB(TModelContext& AContext, TWorkBookSlots& ASlots, TBoekjaar& ABoekjaar, bool ASave,
+                         TTableDBHooks& AHooks);
+// The sale details likewise; SaveVerkoopDetails does it for the active year, saving at once.
+void SaveVerkoopDetailsToDB(TModelContext& AContext, TWorkBookSlots& ASlots, TBoekjaar& ABoekjaar, bool ASave,
+                            TTableDBHooks& AHooks);
+int SaveVerkoopDetails(TModelContext& AContext, TWorkBookSlots& ASlots, TTableDBHooks& AHooks);
+
+// One owner's settlement or call row in the active year's main-data workbook, which is
+// opened into its slot when it is not open ("Error 431: <path> does not exist!" when its
+// file is missing). 1 when written, -1 when not.
+int UpdateAfrekening(TModelContext& AContext, TWorkBookSlots& ASlots, const TEigenaar& AEigenaar,
+                     TTableDBHooks& AHooks);
+int UpdateOpvraging(TModelContext& AContext, TWorkBookSlots& ASlots, const TEigenaar& AEigenaar,
+                    TTableDBHooks& AHooks);

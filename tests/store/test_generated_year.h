@@ -1,0 +1,428 @@
+#pragma once
+// A generated fiscal year of an invented association, of any size, with every register
+// the year's workbooks hold; the year written with every table writer and read back in
+// the loader's order; and a field-by-field dump of the registers to compare.
+#include "Unit_BetalingsOverzichtDB.h"
+#include "Unit_Dagboeken.h"
+#include "Unit_Eigenaars.h"
+#include "Unit_Facturen.h"
+#include "Unit_GrootBoek.h"
+#include "Unit_Kavels.h"
+#include "Unit_KostKlassen.h"
+#include "Unit_Leveranciers.h"
+#include "Unit_MAR.h"
+#include "Unit_MainDataDB.h"
+#include "Unit_MainDataEigenaarsDB.h"
+#include "Unit_MainDataFacturenDB.h"
+#include "Unit_MainDataMARDB.h"
+#include "Unit_MainDataVerkoopDetailsDB.h"
+#include "Unit_ModelContext.h"
+#include "Unit_VerkoopDetails.h"
+
+#include <QStringList>
+#include <algorithm>
+
+struct TYearSize {
+    int Lots = 20;
+    int Owners = 15;
+    int Suppliers = 8;
+    int Invoices = 40;
+    int PaymentLines = 120;
+};
+
+inline QString GenID(const char* APrefix, int AIndex, int AWidth = 3) {
+    return QLatin1String(APrefix) + QStringLiteral("%1").arg(AIndex, AWidth, 10, QLatin1Char('0'));
+}
+
+inline void AddGeneratedSuppliers(TModelContext& AContext, const TYearSize& ASize) {
+    for (int i = 1; i <= ASize.Suppliers; ++i) {
+        if (!AContext.Leveranciers().Supplier(GenID("L", i))) {
+            AContext.Leveranciers().AddLeverancier(std::make_unique<TLeverancier>(GenID("L", i), GenID("S", i)));
+        }
+    }
+}
+
+// Fills every register of the context's active year. AJournals is the template's
+// main-data workbook, whose journals the year uses.
+inline void GenerateYear(TModelContext& AContext, const Workbook& AJournals, const TYearSize& ASize) {
+    LoadDagboekenFromDB(AContext.Dagboeken(), AJournals);
+    TDagboek* zicht = AContext.Dagboeken().FindDagBoek(QStringLiteral("ZICHT"));
+    TDagboek* spaar = AContext.Dagboeken().FindDagBoek(QStringLiteral("SPAAR"));
+    TDagboek* dv = AContext.Dagboeken().FindDagBoek(QStringLiteral("DV"));
+    const TDate start = EncodeDate(2025, 1, 1);
+
+    for (const char* name : {"Appartement", "Garage", "Kavel", "Kelder"}) {
+        AContext.Rubrieken().Add(QString::fromLatin1(name));
+    }
+    for (int i = 0; i < 30; ++i) {
+        const QString account = QString::number(600000 + 100 * i);
+        auto mar = std::make_unique<TMAR>(account, QStringLiteral("Rekening ") + account);
+        mar->SetRekeningType(i % 10 == 0 ? 1 : 0);
+        AContext.MARList().AddObject(account, std::move(mar));
+    }
+    AContext.MARList().Sort();
+
+    const QStringList classes = {QStringLiteral("Lift"), QStringLiteral("Verwarming"), QStringLiteral("Tuin & Gevel")};
+    TKostKlassen& k = AContext.KostKlassen();
+    k.AddKostKlasse(std::make_unique<TKostKlasse>(cKostKlasseAlgemeen, 10000, true));
+    k.AddKostKlasse(std::make_unique<TKostKlasse>(cKostKlassePrive, 0, true));
+    for (int i = 0; i < classes.size(); ++i) {
+        k.AddKostKlasse(std::make_unique<TKostKlasse>(classes[i], i == 1 ? 0 : 500u * (i + 1), false));
+    }
+    AContext.Kavels().VarKostKlasse() = classes;
+
+    TEigenaars& owners = AContext.Eigenaars();
+    for (int i = 1; i <= ASize.Owners; ++i) {
+        auto e = std::make_unique<TEigenaar>(GenID("E", i));
+        e->SetTitel(QStringLiteral("Eigenaar %1").arg(i));
+        e->SetStraat(QStringLiteral("Straat %1").arg(i % 7));
+        e->SetPostCode(QStringLiteral("9000"));
+        e->SetWoonplaats(QStringLiteral("Gent"));
+        e->SetTelInfo(1, QStringLiteral("gsm"));
+        e->SetTelNummer(1, QStringLiteral("0470 %1").arg(i, 6, 10, QLatin1Char('0')));
+        e->SetMailAddress(2, GenID("e", i) + QStringLiteral("@example.org"));
+        e->SetRekeningNummer(1, QStringLiteral("BE%1").arg(10000000000000LL + i));
+        e->SetMededeling(QStringLiteral("kavel %1").arg(i));
+        e->SetEigenaarVan(i % 3 == 0 ? start - 400 - i : 0);
+        for (int b = 0; b < i % 3; ++b) {
+            auto bewoner = std::make_unique<TBewoner>();
+            bewoner->SetNaam(QStringLiteral("Bewoner %1.%2").arg(i).arg(b));
+            bewoner->SetHoedanigheid(QStringLiteral("huurder"));
+            bewoner->SetMail(QStringLiteral("b%1@example.org").arg(i));
+            e->Bewoners().push_back(std::move(bewoner));
+        }
+        e->SetGarantieFonds(Currency::FromUnits(1000000 + 2500 * i));
+        e->OverdrachtVorigBoekjaar()->SetBedrag(Currency::FromUnits(-12345 * i));
+        TAfrekening& a = e->Afrekening();
+        if (i % 2 == 0) {
+            a.SetVolgNr(i);
+            a.SetDatum(start + 364);
+            a.SetBijdrage(Currency::FromUnits(1500000 + i));
+            a.SetKost(Currency::FromUnits(1400000 - i));
+            a.SetOpvraging(Currency::FromUnits(-250000));
+            a.SetInfo(QStringLiteral("afrekening"));
+            a.SetPDFFile(QStringLiteral("/data/afr/") + GenID("E", i) + QStringLiteral(".pdf"));
+            a.SetMailNr(i % 4);
+            a.SetMailDate(start + 370);
+        } else {
+            a.SetDatum(0);
+        }
+        TOpvraging& o = e->Opvraging();
+        o.SetBetaalDatum(0);
+        if (i % 4 != 0) {
+            o.SetOpvraging(Currency::FromUnits(-1500000 - 100 * i));
+            o.SetVoldaan(i % 4 == 1);
+            o.SetBetaalDatum(o.Voldaan() ? start + 40 : 0);
+            o.SetReferentie(QStringLiteral("OPV%1").arg(i));
+            o.SetMededeling(QStringLiteral("+++%1+++").arg(i));
+            o.SetDocNr(i);
+            o.SetInfo(QStringLiteral("opvraging"));
+        }
+        owners.AddEigenaar(std::move(e));
+    }
+    auto former = std::make_unique<TEigenaar>(QStringLiteral("{E000}"));
+    former->SetTitel(QStringLiteral("Vorige eigenaar"));
+    former->SetIsObsolete(true);
+    former->SetEigenaarTot(start + 100);
+    owners.ObsoleteEigenaars().AddObject(QStringLiteral("{E000}"), std::move(former));
+    AContext.Eigenaars().SetGarantieFondsDefinedInDB(true);
+
+    uint32_t totals[4] = {0, 0, 0, 0};
+    for (int i = 1; i <= ASize.Lots; ++i) {
+        auto lot = std::make_unique<TKavel>(GenID("A", i));
+        lot->SetRubriek(AContext.Rubrieken().Strings(i % AContext.Rubrieken().Count()));
+        lot->SetEigenaarID(GenID("E", 1 + (i - 1) % ASize.Owners));
+        const uint32_t keys[4] = {uint32_t(100 + i), uint32_t(i % 3 == 0 ? 0 : 10 + i), uint32_t(i % 2 ? 5 : 0),
+                                  uint32_t(i % 5)};
+        for (int c = 0; c < 4; ++c) {
+            lot->KostSleutels().push_back(keys[c]);
+            totals[c] += keys[c];
+        }
+        const QString id = lot->KavelID();
+        AContext.Kavels().AddObject(id, std::move(lot));
+    }
+    AContext.Kavels().Sort();
+    for (int c = 0; c < 4; ++c) {
+        k.KostKlasse(c)->SetCalculatedQuotiteit(totals[c]);
+    }
+    // Sales: one of two lots, one of a single lot.
+    for (int s = 1; s <= std::min(3, ASize.Lots / 2); ++s) {
+        for (int lotIndex : {2 * s - 2, 2 * s - 1}) {
+            auto sale = std::make_unique<TVerkoopData>();
+            sale->SetLotNr(s);
+            sale->SetVerkoperID(QStringLiteral("E000"));
+            sale->SetExID(QStringLiteral("{E000}"));
+            sale->SetVerkoopDatum(start + 30 * s);
+            sale->SetEindafrekening(s % 2 == 1);
+            sale->SetDatumEindafrekening(s % 2 == 1 ? start + 30 * s + 10 : 0);
+            sale->SetExtraInfo(QStringLiteral("verkoop %1").arg(s));
+            AContext.Kavels().KavelIndex(lotIndex)->VerkoopList().push_back(std::move(sale));
+            if (s == 3) {
+                break;
+            }
+        }
+        for (int d = 0; d < 2; ++d) {
+            auto detail = std::make_unique<TVerkoopDetail>();
+            detail->SetLotNr(s);
+            detail->SetProvType(d ? QStringLiteral("P") : QStringLiteral("F"));
+            detail->SetReferentie(GenID("F2025", s, 4));
+            detail->SetID(QStringLiteral("E000"));
+            detail->SetOmschrijving(QStringLiteral("verdeling"));
+            detail->SetBedrag(Currency::FromUnits(1234567 * (d + 1)));
+            detail->SetAandeelLot(Currency::FromUnits(4321));
+            detail->SetRubriek(QStringLiteral("Algemeen"));
+            detail->SetDateVan(start);
+            detail->SetDateTEM(start + 364);
+            detail->SetDagenTotaal(365);
+            detail->SetDagenVerkoper(30 * s);
+            detail->SetTeVerdelen(Currency::FromUnits(999 * s));
+            detail->SetExtraInfo(QStringLiteral("detail"));
+            AContext.VerkoopDetails().AddDetail(std::move(detail));
+        }
+    }
+
+    AddGeneratedSuppliers(AContext, ASize);
+    TFacturen& facturen = AContext.Facturen();
+    for (int i = 1; i <= ASize.Invoices; ++i) {
+        const char* prefix = i % 10 == 0 ? "C2025" : i % 7 == 0 ? "D2025" : "F2025";
+        auto f = std::make_unique<TFactuur>();
+        f->SetFactuurID(GenID(prefix, i, 4));
+        f->SetDagboek(AContext.Dagboeken().FindDagBoek(
+            i % 10 == 0 ? QStringLiteral("KA") : i % 7 == 0 ? QStringLiteral("DV") : QStringLiteral("FA")));
+        f->SetInvoerDatum(start + i % 360);
+        f->SetLeverancierID(GenID("L", 1 + i % ASize.Suppliers));
+        f->SetOmschrijving(QStringLiteral("Factuur %1").arg(i));
+        f->SetMAR(AContext.MARList().Strings(1 + i % 29));
+        f->SetBTW(i % 3 ? 21 : 6);
+        f->SetBTWBedrag(Currency::FromUnits(2100 * i));
+        f->SetHyperlink(i % 4 ? QStringLiteral("/data/facturen/") + f->FactuurID() + QStringLiteral(".pdf") : QString());
+        const int sign = i % 10 == 0 ? -1 : 1;
+        Currency total;
+        for (int c = 0; c < 4; ++c) {
+            const Currency amount = Currency::FromUnits(sign * (c == 0 ? 1000000 + 1234 * i : (i + c) % 3 ? 0 : 55555));
+            f->KostVerdeling().push_back(amount);
+            total += amount;
+        }
+        if (i % 5 == 0) {
+            f->PrivateKostverdeling().insert(GenID("E", 1 + i % ASize.Owners), Currency::FromUnits(sign * 7500));
+            f->PrivateKostverdeling().insert(GenID("E", 1 + (i + 3) % ASize.Owners), Currency::FromUnits(sign * 2500));
+            total += Currency::FromUnits(sign * 10000);
+        }
+        f->SetFactuurBedrag(total);
+        if (i % 6 == 0) {
+            f->SetPeriode(true);
+            f->SetBeginDatum(start + 10);
+            f->SetEindDatum(start + 400);
+        }
+        f->SetInfo(QStringLiteral("info %1").arg(i));
+        f->SetAfpunting(i % 9);
+        f->SetDocNr(i % 11);
+        f->SetVervalDatum(i % 8 ? start + 30 + i % 300 : 0);
+        f->SetMededeling(QStringLiteral("+++%1+++").arg(i));
+        f->SetRekeningNummer(QStringLiteral("BE%1").arg(20000000000000LL + i));
+        f->SetFuture1(i % 2 ? QStringLiteral("x") : QString());
+        const bool carried = i <= 2;
+        f->SetOverdrachtFactuur(carried);
+        TBaseStringList<TFactuur>& target = carried ? facturen.OverdrachtFacturen() : facturen;
+        const QString id = f->FactuurID();
+        target.AddObject(id, std::move(f));
+    }
+    facturen.KostKlasse() = QStringList{cKostKlasseAlgemeen} + classes + QStringList{cKostKlassePrive};
+    int counts[3] = {0, 0, 0};
+    for (int i = 0; i < facturen.Count(); ++i) {
+        const QString code = facturen.Factuur(i)->DagboekCode();
+        ++counts[code == QLatin1String("FA") ? 0 : code == QLatin1String("KA") ? 1 : 2];
+    }
+    facturen.SetNumInvoices(counts[0]);
+    facturen.SetNumCreditNotes(counts[1]);
+    facturen.SetNumDVs(counts[2]);
+
+    // Payment lines: owners on the current account, suppliers, the ledger.
+    for (int i = 0; i < ASize.PaymentLines; ++i) {
+        auto line = std::make_unique<TBetalingsInfo>();
+        line->SetDagboek(i % 5 == 4 ? spaar : zicht);
+        line->SetDatum(start + (i * 7) % 360);
+        line->SetBedrag(Currency::FromUnits(1000 * (i % 97) + 1));
+        line->SetOmschrijving(QStringLiteral("betaling %1").arg(i));
+        line->SetReferentie(QStringLiteral("B%1").arg(i));
+        line->SetNaam(QStringLiteral("naam %1").arg(i % 13));
+        line->SetRekeningNr(QStringLiteral("BE%1").arg(30000000000000LL + i % 50));
+        line->SetMededeling(QStringLiteral("med %1").arg(i));
+        line->SetInfo(i % 3 ? QString() : QStringLiteral("info"));
+        line->SetAfpunting(i % 4);
+        line->SetDocNr(i);
+        line->SetTypeVerrichting(i % 6 ? tBankImport : tManueel);
+        switch (i % 3) {
+        case 0: owners.Eigenaar(i % ASize.Owners)->BetalingsOverzicht().Add(std::move(line)); break;
+        case 1:
+            line->SetBedrag(-line->Bedrag());
+            AContext.Leveranciers().Leverancier(i % ASize.Suppliers)->BetalingsOverzicht()->Add(std::move(line));
+            break;
+        default: {
+            line->SetDagboek(dv);
+            const QString account = AContext.MARList().Strings(i % 30);
+            line->SetMAR(account);
+            line->SetReferentie(QString());
+            line->SetNaam(QString());
+            line->SetRekeningNr(QString());
+            AContext.GrootBoekList().AddBoeking(account, std::move(line));
+        }
+        }
+    }
+    AContext.AddFacturenToBetalingsOverzicht(facturen);
+}
+
+// Every table writer on the year's two workbooks, as a full save runs them.
+inline void WriteYear(TModelContext& AContext, const Workbook& AMainData, const Workbook& APayments,
+                      TTableDBHooks& AHooks) {
+    SaveRubriekenToWorkBook(AContext.Rubrieken(), AMainData, AHooks);
+    SaveKavelsToWorkBook(AContext, AMainData, AHooks);
+    SaveEigenaarsToWorkBook(AContext.Eigenaars(), AMainData, AHooks);
+    SaveOpvragingToWorkBook(AContext.Eigenaars(), AMainData, AHooks);
+    SaveAfrekeningToWorkBook(AContext.Eigenaars(), AMainData, AHooks);
+    SaveMARToWorkBook(AContext.MARList(), AMainData, AHooks);
+    SaveFacturenToWorkBook(AContext, AMainData, AHooks);
+    SaveBetalingsOverzichtToWorkBook(AContext, APayments, QStringLiteral("DB_BetalingsOverzicht_2025.xlsx"), AHooks);
+    SaveVerkoopDetailsToWorkBook(AContext.VerkoopDetails(), AMainData, AHooks);
+}
+
+// The readers in the fiscal-year loader's order.
+inline void LoadYear(TModelContext& AContext, const Workbook& AMainData, const Workbook& APayments) {
+    LoadRubriekenFromDB(AContext.Rubrieken(), AMainData);
+    LoadKavelsFromDB(AContext, AMainData);
+    LoadDagboekenFromDB(AContext.Dagboeken(), AMainData);
+    LoadEigenaarsFromDB(AContext.Eigenaars(), AMainData);
+    LoadMARFromDB(AContext.MARList(), AMainData);
+    LoadBetalingsOverzichtFromDB(AContext, APayments);
+    LoadFacturenFromDB(AContext, AMainData);
+    LoadVerkoopDetailsFromDB(AContext, AMainData);
+}
+
+inline QString DumpLine(const TBetalingsInfo& L) {
+    return QStringList{L.Dagboek() ? L.Dagboek()->Dagboek() : QStringLiteral("-"), QString::number(L.Datum()),
+                       QString::number(L.Bedrag().Units()), L.Omschrijving(), L.Referentie(), L.Naam(), L.RekeningNr(),
+                       L.Mededeling(), L.Info(), QString::number(L.Afpunting()), QString::number(L.DocNr()),
+                       QString::number(int(L.TypeVerrichting())), L.MAR()}
+        .join(QLatin1Char('|'));
+}
+
+// Every register of the year, one line per record, every stored field.
+inline QStringList DumpYear(const TModelContext& AContext) {
+    QStringList out;
+    const auto add = [&](const QString& AKind, const QStringList& AFields) {
+        out.append(AKind + QLatin1Char(':') + AFields.join(QLatin1Char('|')));
+    };
+    const auto num = [](double AValue) { return QString::number(AValue, 'g', 17); };
+    for (int i = 0; i < AContext.Rubrieken().Count(); ++i) {
+        add(QStringLiteral("rubriek"), {AContext.Rubrieken().Strings(i)});
+    }
+    const TKostKlassen& k = AContext.KostKlassen();
+    for (int i = 0; i < k.Count(); ++i) {
+        const TKostKlasse& c = *k.KostKlasse(i);
+        add(QStringLiteral("klasse"), {c.Naam(), QString::number(c.Quotiteit()), QString::number(c.CalculatedQuotiteit()),
+                                       QString::number(c.Fixed())});
+    }
+    for (int i = 0; i < AContext.Kavels().Count(); ++i) {
+        const TKavel& l = *AContext.Kavels().KavelIndex(i);
+        QStringList f{l.KavelID(), l.Rubriek(), l.EigenaarID()};
+        for (uint32_t key : l.KostSleutels()) {
+            f.append(QString::number(key));
+        }
+        add(QStringLiteral("kavel"), f);
+        for (const auto& s : l.VerkoopList()) {
+            add(QStringLiteral("verkoop"), {QString::number(s->LotNr()), s->VerkoperID(), s->ExID(), num(s->VerkoopDatum()),
+                                            QString::number(s->Eindafrekening()), num(s->DatumEindafrekening()),
+                                            s->ExtraInfo()});
+        }
+    }
+    const auto dumpOwner = [&](const TEigenaar& E) {
+        QStringList f{E.ID(), E.Titel(), E.NrBus(), E.Lasthebber(), E.Straat(), E.Nr(), E.Bus(), E.PostCode(),
+                      E.Woonplaats(), E.LandID(), E.Land(), E.Briefhoofd(), E.Mededeling(), E.UitnodigingAV(),
+                      E.Communicatie(), E.ExtraInfo(), E.TarvoRef(), num(E.EigenaarVan()), num(E.EigenaarTot()),
+                      QString::number(E.IsObsolete()), QString::number(E.GarantieFonds().Units())};
+        for (int s = 1; s <= 5; ++s) {
+            f << E.TelInfo(s) << E.TelNummer(s) << E.MailInfo(s) << E.MailAddress(s) << E.RekeningNummer(s);
+        }
+        for (const auto& b : E.Bewoners()) {
+            f << b->Naam() << b->Hoedanigheid() << b->Telefoon() << b->Mobiel() << b->Mail();
+        }
+        add(QStringLiteral("eigenaar"), f);
+        const TAfrekening& a = E.Afrekening();
+        add(QStringLiteral("afrekening"), {QString::number(a.VolgNr()), num(a.Datum()), QString::number(a.Bijdrage().Units()),
+                                           QString::number(a.Kost().Units()), QString::number(a.Opvraging().Units()),
+                                           a.Info(), a.PDFFile(), QString::number(a.MailNr()), num(a.MailDate())});
+        const TOpvraging& o = E.Opvraging();
+        add(QStringLiteral("opvraging"), {QString::number(o.Opvraging().Units()), QString::number(o.Voldaan()),
+                                          num(o.BetaalDatum()), o.Referentie(), o.Mededeling(),
+                                          QString::number(o.DocNr()), o.Info()});
+        if (E.OverdrachtVorigBoekjaar()) {
+            add(QStringLiteral("opening"), {DumpLine(*E.OverdrachtVorigBoekjaar())});
+        }
+        for (const auto& line : E.BetalingsOverzicht()) {
+            add(QStringLiteral("lijn"), {DumpLine(*line)});
+        }
+    };
+    const TEigenaars& owners = AContext.Eigenaars();
+    for (int i = 0; i < owners.Count(); ++i) {
+        dumpOwner(*owners.Eigenaar(i));
+    }
+    for (int i = 0; i < owners.ObsoleteEigenaars().Count(); ++i) {
+        add(QStringLiteral("ex"), {owners.ObsoleteEigenaars().Objects(i)->ID()});
+    }
+    add(QStringLiteral("fonds"), {QString::number(owners.GarantieFondsDefinedInDB())});
+    for (int i = 0; i < AContext.MARList().Count(); ++i) {
+        const TMAR& m = *AContext.MARList().MARIndex(i);
+        add(QStringLiteral("mar"), {m.Rekening(), m.Omschrijving(), QString::number(m.RekeningType())});
+    }
+    // Supplier and ledger lines are stored in the one order of payment lines.
+    for (int i = 0; i < AContext.Leveranciers().Count(); ++i) {
+        const TLeverancier& s = *AContext.Leveranciers().Leverancier(i);
+        QStringList lines;
+        for (const auto& line : *s.BetalingsOverzicht()) {
+            lines.append(DumpLine(*line));
+        }
+        lines.sort();
+        add(QStringLiteral("leverancier ") + s.ID(), lines);
+    }
+    QStringList ledger;
+    for (int i = 0; i < AContext.GrootBoekList().Count(); ++i) {
+        for (const auto& line : AContext.GrootBoekList().BetalingsInfo(i)->BetalingsOverzicht()) {
+            ledger.append(AContext.GrootBoekList().Strings(i) + QLatin1Char('>') + DumpLine(*line));
+        }
+    }
+    ledger.sort();
+    out += ledger;
+    const TFacturen& facturen = AContext.Facturen();
+    const auto dumpInvoice = [&](const TFactuur& F) {
+        QStringList f{F.FactuurID(), F.Hyperlink(), F.DagboekCode(), QString::number(F.DocNr()), num(F.InvoerDatum()),
+                      F.LeverancierID(), F.Omschrijving(), F.MAR(), QString::number(F.FactuurBedrag().Units()),
+                      num(F.BTW()), QString::number(F.BTWBedrag().Units()), QString::number(F.Periode()),
+                      num(F.BeginDatum()), num(F.EindDatum()), QString::number(F.OverdrachtFactuur()), F.Info(),
+                      QString::number(F.Afpunting()), num(F.VervalDatum()), F.Mededeling(), F.RekeningNummer(),
+                      F.Future1(), F.Future2(), F.Future3()};
+        for (const Currency& c : F.KostVerdeling()) {
+            f.append(QString::number(c.Units()));
+        }
+        for (auto it = F.PrivateKostverdeling().begin(); it != F.PrivateKostverdeling().end(); ++it) {
+            f.append(it.key() + QLatin1Char('=') + QString::number(it.value().Units()));
+        }
+        add(QStringLiteral("factuur"), f);
+    };
+    for (int i = 0; i < facturen.OverdrachtFacturen().Count(); ++i) {
+        dumpInvoice(*facturen.OverdrachtFacturen().Objects(i));
+    }
+    for (int i = 0; i < facturen.Count(); ++i) {
+        dumpInvoice(*facturen.Factuur(i));
+    }
+    add(QStringLiteral("tellers"), {QString::number(facturen.NumInvoices()), QString::number(facturen.NumCreditNotes()),
+                                    QString::number(facturen.NumDVs())});
+    for (int i = 0; i < AContext.VerkoopDetails().Count(); ++i) {
+        const TVerkoopDetail& d = *AContext.VerkoopDetails().Objects(i);
+        add(QStringLiteral("detail"), {QString::number(d.LotNr()), d.ProvType(), d.Referentie(), d.ID(), d.Omschrijving(),
+                                       QString::number(d.Bedrag().Units()), QString::number(d.AandeelLot().Units()),
+                                       d.Rubriek(), num(d.DateVan()), num(d.DateTEM()), QString::number(d.DagenTotaal()),
+                                       QString::number(d.DagenVerkoper()), QString::number(d.TeVerdelen().Units()),
+                                       d.ExtraInfo()});
+    }
+    return out;
+}

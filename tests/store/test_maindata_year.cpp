@@ -1,0 +1,121 @@
+#include "test_generated_year.h"
+#include "test_maindata_fixture.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+
+// Runs Debian's own python3 with AScript and its arguments; the output on failure.
+bool RunPython(const QString& AScript, const QStringList& AArguments, QString& AOutput) {
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral("-c"), AScript} + AArguments);
+    process.waitForFinished(120000);
+    AOutput = QString::fromUtf8(process.readAll());
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+} // namespace
+
+class YearRoundTrip : public TablesFixture {
+protected:
+    // Generates a year, writes it, reads it back from the saved files and compares.
+    void RoundTrip(const TYearSize& ASize) {
+        Context.Dagboeken().Clear();
+        Workbook mainData = MainData();
+        Workbook payments = BetalingsOverzicht();
+        GenerateYear(Context, mainData, ASize);
+        const QStringList before = DumpYear(Context);
+        WriteYear(Context, mainData, payments, Hooks);
+        EXPECT_TRUE(Messages.Requests().isEmpty()) << MessageTexts().join(QLatin1Char('\n')).toStdString();
+
+        const Workbook mainBack = Reopen(mainData);
+        const Workbook paymentsBack = Reopen(payments);
+        Context.ClearRegisters();
+        LoadYear(Context, mainBack, paymentsBack);
+        const QStringList after = DumpYear(Context);
+        ASSERT_EQ(after.size(), before.size());
+        for (int i = 0; i < before.size(); ++i) {
+            ASSERT_EQ(after[i], before[i]) << "line " << i;
+        }
+    }
+};
+
+TEST_F(YearRoundTrip, EveryRegisterComesBackFieldByField) { RoundTrip(TYearSize{}); }
+
+TEST_F(YearRoundTrip, ALargerAssociationComesBackFieldByField) {
+    RoundTrip(TYearSize{150, 120, 40, 1200, 4000});
+}
+
+// The saved workbooks read by other programs: openpyxl sees every table with the columns
+// the layouts name, and LibreOffice's recomputed totals equal the engine's.
+TEST_F(YearRoundTrip, OtherProgramsReadTheSavedTables) {
+    Context.Dagboeken().Clear();
+    Workbook mainData = MainData();
+    Workbook payments = BetalingsOverzicht();
+    GenerateYear(Context, mainData, TYearSize{});
+    WriteYear(Context, mainData, payments, Hooks);
+    QTemporaryDir dir;
+    const QString mainPath = dir.filePath(QStringLiteral("DB_MainData.xlsx"));
+    const QString paymentsPath = dir.filePath(QStringLiteral("DB_BetalingsOverzicht.xlsx"));
+    mainData.SaveCopyAsUnprotected(mainPath);
+    payments.SaveCopyAsUnprotected(paymentsPath);
+
+    const QString script = QStringLiteral(R"(
+import sys, openpyxl
+expect = {
+  'tbl_Rubrieken': (2, None), 'tbl_Kavels': (9, ['Algemeen', 'Lift', 'Verwarming', 'Tuin & Gevel']),
+  'tbl_VerkoopHistoriek': (8, None), 'tbl_Eigenaars': (55, ['Naam1', 'Hoedanigheid1', 'Telefoon1', 'Mobiel1', 'Mail1']),
+  'tbl_Afrekening': (13, ['Eigenaar ID']), 'tbl_Opvraging': (10, ['Eigenaar ID']),
+  'tbl_MAR': (3, ['Referentie', 'Omschrijving Nederlands']), 'tbl_Dagboeken': (7, None),
+  'tbl_Facturen': (30, ['Algemeen', 'Lift', 'Verwarming', 'Tuin & Gevel', 'Privé', 'Total']),
+  'tbl_VerkoopDetails': (14, None),
+  'tbl_Leveranciers': (13, None), 'tbl_GrootBoek': (10, None), 'tbl_Index': (2, None)}
+seen = {}
+for path in sys.argv[1:]:
+    wb = openpyxl.load_workbook(path)
+    for ws in wb.worksheets:
+        for table in ws.tables.values():
+            name = table.name
+            cols = [c.name for c in table.tableColumns]
+            seen[name] = cols
+            first, last = table.ref.split(':')
+            assert ws[first].value == cols[0], (name, ws[first].value, cols[0])
+for name, (count, names) in expect.items():
+    assert name in seen, name
+    assert len(seen[name]) == count, (name, len(seen[name]), seen[name])
+    for n in names or []:
+        assert n in seen[name], (name, n)
+owners = [n for n in seen if n not in expect]
+assert len(owners) >= 15, owners
+print('ok')
+)");
+    QString output;
+    EXPECT_TRUE(RunPython(script, {mainPath, paymentsPath}, output)) << output.toStdString();
+
+    // LibreOffice recomputes the class totals of row 3 of the lots sheet.
+    QTemporaryDir profile;
+    QProcess office;
+    office.setProcessChannelMode(QProcess::MergedChannels);
+    office.start(QStringLiteral("soffice"),
+                 {QStringLiteral("-env:UserInstallation=file://") + profile.path(), QStringLiteral("--headless"),
+                  QStringLiteral("--convert-to"), QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,1"),
+                  QStringLiteral("--outdir"), dir.path(), mainPath});
+    ASSERT_TRUE(office.waitForFinished(180000));
+    const QString csv = dir.filePath(QStringLiteral("DB_MainData-Kavels.csv"));
+    ASSERT_TRUE(QFileInfo::exists(csv)) << QString::fromUtf8(office.readAll()).toStdString();
+    QFile file(csv);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList rows = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    ASSERT_GT(rows.size(), 3);
+    const QStringList row3 = rows[2].split(QLatin1Char(','));
+    const Worksheet kavels = mainData.Worksheets(QStringLiteral("Kavels"));
+    mainData.Calculate();
+    for (int c = 6; c <= 9; ++c) {
+        ASSERT_GT(row3.size(), c - 1);
+        EXPECT_EQ(QString(row3[c - 1]).remove(QLatin1Char('"')).toInt(), kavels.Cells(3, c).Value().ToInteger()) << c;
+        EXPECT_EQ(uint32_t(kavels.Cells(3, c).Value().ToInteger()), Context.KostKlassen().KostKlasse(c - 6)->CalculatedQuotiteit());
+    }
+}
