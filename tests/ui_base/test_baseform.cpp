@@ -15,10 +15,12 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 namespace {
@@ -51,7 +53,8 @@ public:
 };
 
 QList<QStringList> Owners() {
-    return {{"A1", "Anna", ""}, {"B2", "Bert", ""}, {"K1", "Karel", ""}, {"C3", "Chris", ""}, {"K2", "Kim", ""}};
+    return {
+        {"A1", "Anna", ""}, {"B2", "Bert", ""}, {"K1", "Karel", ""}, {"C3", "Chris", ""}, {"K2", "Kim", ""}};
 }
 
 // Runs AStep once the modal loop of the next ShowModal runs.
@@ -132,12 +135,9 @@ TEST(BaseFormProtocol, SelectReturnsTheKeyAndCancelGivesNothing) {
                 rows << form.StringGrid->Row();
             }
             form.StringGrid->setFocus();
-            QTest::mouseClick(form.StringGrid->viewport(), Qt::LeftButton, {},
-                               form.StringGrid->viewport()->mapFrom(form.StringGrid,
-                                                                    form.StringGrid->CellRect(2, 2).center()));
             QTest::mouseDClick(form.StringGrid->viewport(), Qt::LeftButton, {},
-                               form.StringGrid->viewport()->mapFrom(form.StringGrid,
-                                                                    form.StringGrid->CellRect(2, 2).center()));
+                               form.StringGrid->viewport()->mapFrom(
+                                   form.StringGrid, form.StringGrid->CellRect(2, 2).center()));
         });
         EXPECT_EQ(form.ShowModal(tSelectForm), mrOk);
         EXPECT_EQ(rows, (QVector<int>{3, 5, 3}));
@@ -327,6 +327,8 @@ TEST(BaseFormEditing, NewRowsBlankRowsAndDeleting) {
     one.Form->spdbtn_Delete->click(); // the last remaining row is emptied, not removed
     EXPECT_EQ(one.Grid()->RowCount(), 2);
     EXPECT_TRUE(one.Grid()->Cells(1, 1).isEmpty());
+    EXPECT_EQ(one.Form->DeleteObjectCalls, 1);
+    EXPECT_TRUE(one.Form->DataChanged()); // so the removal is saved
     EXPECT_EQ(one.Form->LastInit, nullptr);
 }
 
@@ -508,7 +510,63 @@ TEST(BaseForm, ColumnResizeAndChangeHooks) {
     EXPECT_FALSE(form->DataChanged());
     QTest::keyClicks(form->Edit1, "x");
     EXPECT_TRUE(form->DataChanged());
+    QTest::keyClick(form->Edit1, Qt::Key_Return); // a docked form is not a dialog that Enter ends
+    QTest::keyClick(form->Edit1, Qt::Key_Escape);
+    EXPECT_TRUE(form->isVisible());
     EXPECT_TRUE(form->windowTitle().endsWith('*'));
     form->close();
     QTest::qWait(20);
+}
+
+TEST(BaseFormEditing, EscapeRestoresAndSearchBarKeys) {
+    TScriptedMessageService script;
+    TDocked d(Owners());
+    d.Grid()->SetCurrentCell(2, 2);
+    d.Key(Qt::Key_Return);
+    ASSERT_TRUE(d.Form->StringGridInEditMode());
+    d.Type("x");
+    EXPECT_EQ(d.Grid()->Cells(2, 2), "x");
+    d.Key(Qt::Key_Escape); // the cell gets the text it had when entered
+    EXPECT_EQ(d.Grid()->Cells(2, 2), "Bert");
+    d.Key(Qt::Key_Return);
+    ASSERT_FALSE(d.Form->StringGridInEditMode());
+
+    d.Key(Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(d.Form->PanelSearch->isVisible());
+    EXPECT_TRUE(d.Form->edSearch->hasFocus());
+    QTest::keyClicks(d.Form->edSearch, "k");
+    QTest::keyClick(d.Form->edSearch, Qt::Key_Return); // from the top, focus to the grid
+    EXPECT_EQ(d.Grid()->Row(), 3);
+    EXPECT_TRUE(d.Grid()->hasFocus());
+    d.Key(Qt::Key_F3);
+    EXPECT_EQ(d.Grid()->Row(), 5);
+    d.Key(Qt::Key_F3, Qt::ControlModifier);
+    EXPECT_EQ(d.Grid()->Row(), 3);
+    d.Form->edSearch->setFocus();
+    QTest::keyClick(d.Form->edSearch, Qt::Key_Escape);
+    EXPECT_FALSE(d.Form->PanelSearch->isVisible());
+}
+
+TEST(BaseFormEditing, DropDownHeightAndWheel) {
+    TScriptedMessageService script;
+    TDocked d(Owners());
+    TBaseListBox* list = d.Form->GridListBox();
+    for (int i = 0; i < 5; ++i) {
+        list->AddToListBox(QString("post %1").arg(i, 2, 10, QChar('0')));
+    }
+    EXPECT_EQ(list->height(), 5 * list->ItemHeight() + 6);
+    for (int i = 5; i < 20; ++i) {
+        list->AddToListBox(QString("post %1").arg(i, 2, 10, QChar('0')));
+    }
+    EXPECT_EQ(list->height(), 7 * list->ItemHeight() + 6);
+    d.Form->SpecialCols().AddComboCol(3, false);
+    d.Grid()->SetCurrentCell(3, 1);
+    d.Key(Qt::Key_Return);
+    d.Form->ShowComboListBox(3, 1);
+    ASSERT_TRUE(list->isVisible());
+    const int before = list->verticalScrollBar()->value();
+    QWheelEvent wheel(QPointF(5, 5), d.Grid()->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(d.Grid()->viewport(), &wheel); // over the grid the wheel moves the list
+    EXPECT_EQ(list->verticalScrollBar()->value(), before + 1);
 }

@@ -41,7 +41,8 @@ TEST(BaseDialog, ScaledOnceButtonsCentredAsAPairHeaderShowsCaption) {
     const int ppi = LogicalPPI(&dlg);
     EXPECT_EQ(dlg.generalLabelTitle->text(), "Interne overboeking");
     EXPECT_EQ(dlg.BitBtnBekrachtigen->width(), MulDiv(240, ppi, 192));
-    const int gap = dlg.BitBtnAnnuleren->x() - (dlg.BitBtnBekrachtigen->x() + dlg.BitBtnBekrachtigen->width());
+    const int gap =
+        dlg.BitBtnAnnuleren->x() - (dlg.BitBtnBekrachtigen->x() + dlg.BitBtnBekrachtigen->width());
     EXPECT_EQ(gap, 40);
     EXPECT_EQ(dlg.BitBtnAnnuleren->x(), dlg.PanelButtons->width() / 2 + 20);
     EXPECT_EQ(dlg.BitBtnAnnuleren->y(), dlg.BitBtnBekrachtigen->y());
@@ -100,8 +101,8 @@ TEST(ProgressDialog, GaugesMirrorTheMainWindowAndAbortRaisesTheFlag) {
 TEST(ProgressDialog, RemainingTimeEstimateAndCountdown) {
     TAppGuard app;
     const double twoMinutes = 2.0 / 1440;
-    EXPECT_EQ(TFormGeneralDlg::RemainingMs(twoMinutes, 9, 40), 372000); // 6 minutes 12 seconds
-    EXPECT_EQ(TFormGeneralDlg::RemainingMs(twoMinutes, 0, 1), 120000);   // AValue 0 divides by 1
+    EXPECT_EQ(TFormGeneralDlg::RemainingMs(twoMinutes, 9, 40), 372000);     // 6 minutes 12 seconds
+    EXPECT_EQ(TFormGeneralDlg::RemainingMs(twoMinutes, 0, 1), 120000);      // AValue 0 divides by 1
     EXPECT_EQ(TFormGeneralDlg::RemainingMs(1 + twoMinutes, 9, 40), 372000); // whole days do not count
     EXPECT_EQ(TimeSpanText(372000), "00:06:12");
     TFormGeneralDlg dlg;

@@ -14,8 +14,8 @@ TEST(ShowDlg, CaptionByKindAndHeaderOverride) {
         TMsgDlgType Kind;
         QString Caption;
     } cases[] = {
-        {"", mtWarning, "Aanwijzing"},       {"", mtError, "Foutmelding"},   {"", mtInformation, "Informatie"},
-        {"", mtConfirmation, "Bevestiging"}, {"", mtCustom, "Mervalo"},       {"Eigen", mtInformation, "Eigen"},
+        {"", mtWarning, "Aanwijzing"},       {"", mtError, "Foutmelding"}, {"", mtInformation, "Informatie"},
+        {"", mtConfirmation, "Bevestiging"}, {"", mtCustom, "Mervalo"},    {"Eigen", mtInformation, "Eigen"},
     };
     for (const auto& c : cases) {
         ShowDlg(c.Header, "titel", "tekst", c.Kind, Buttons(mbOK));
@@ -73,20 +73,27 @@ TEST(ScreenMessageService, CaptionIconButtonsAndResult) {
     QString caption;
     QStringList buttons;
     bool hasIcon = false;
+    QString shownText;
+    bool plain = false;
     QTimer::singleShot(50, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         ASSERT_NE(box, nullptr);
         caption = box->windowTitle();
+        shownText = box->text();
+        plain = box->textFormat() == Qt::PlainText;
         hasIcon = !box->iconPixmap().isNull();
         for (QAbstractButton* b : box->buttons()) {
             buttons << b->text().remove('&');
         }
         box->button(QMessageBox::No)->click();
     });
-    const int result = ShowDlg("", "Opslaan", "Wijzigingen opslaan?", mtConfirmation, Buttons(mbYes, mbNo, mbHelp));
+    const int result = ShowDlg("", "Opslaan", "Wijzigingen <b>VME</b> opslaan?", mtConfirmation,
+                               Buttons(mbYes, mbNo, mbHelp));
     SetMessageService(nullptr);
     EXPECT_EQ(result, mrNo);
     EXPECT_EQ(caption, "Bevestiging");
     EXPECT_TRUE(hasIcon);
+    EXPECT_EQ(shownText, "Opslaan\n\nWijzigingen <b>VME</b> opslaan?");
+    EXPECT_TRUE(plain);
     EXPECT_EQ(buttons.size(), 2); // Help is not shown
 }

@@ -17,18 +17,18 @@ TEST(KeyFilters, NumKeyFilterTable) {
         int SelStart, SelLength;
         QChar Key, Result;
     } cases[] = {
-        {"12,34", c_Currency, 5, 0, '5', none},  // a third decimal
-        {"12,34", c_Currency, 2, 0, '5', '5'},   // before the comma
-        {"12,34", c_Currency, 5, 2, '5', '5'},   // replacing a selection
-        {"12,3", c_Currency, 4, 0, '5', '5'},    // the second decimal
-        {"12", c_Currency, 2, 0, '.', ','},      // "." becomes ","
-        {"12,3", c_Float, 4, 0, ',', none},      // one comma only
-        {"12", c_Integer, 2, 0, ',', none},      // no decimals in whole numbers
-        {"", c_Float, 0, 0, '-', '-'},           // leading minus
+        {"12,34", c_Currency, 5, 0, '5', none}, // a third decimal
+        {"12,34", c_Currency, 2, 0, '5', '5'},  // before the comma
+        {"12,34", c_Currency, 5, 2, '5', '5'},  // replacing a selection
+        {"12,3", c_Currency, 4, 0, '5', '5'},   // the second decimal
+        {"12", c_Currency, 2, 0, '.', ','},     // "." becomes ","
+        {"12,3", c_Float, 4, 0, ',', none},     // one comma only
+        {"12", c_Integer, 2, 0, ',', none},     // no decimals in whole numbers
+        {"", c_Float, 0, 0, '-', '-'},          // leading minus
         {"", c_Currency, 0, 0, '-', '-'},
-        {"5", c_Float, 1, 0, '-', none},         // not at the start
-        {"-5", c_Float, 0, 0, '-', none},        // only once
-        {"", c_pFloat, 0, 0, '-', none},         // unsigned kinds
+        {"5", c_Float, 1, 0, '-', none},  // not at the start
+        {"-5", c_Float, 0, 0, '-', none}, // only once
+        {"", c_pFloat, 0, 0, '-', none},  // unsigned kinds
         {"", c_Integer, 0, 0, '-', none},
         {"12", c_Integer, 2, 0, 'a', none},
         {"12", c_Integer, 2, 0, QChar(8), QChar(8)},

@@ -21,10 +21,10 @@ TEST(TestFormScreenshot, ListScreenRenders) {
     grid->SetRowCount(9);
     const QStringList titles = {"Nr", "Code", "Naam", "Bedrag", "Datum"};
     const QList<QStringList> rows = {
-        {"E01", "Janssens Anna", "1.250,00", "3/1/2025"},  {"E02", "Peeters Bert", "980,50", "15/1/2025"},
-        {"E03", "Maes Chris", "0,00", "2/2/2025"},         {"E04", "Jacobs Dirk", "2.410,75", "28/2/2025"},
-        {"E05", "Mertens Els", "312,20", "5/3/2025"},      {"E06", "Willems Frank", "77,00", "19/3/2025"},
-        {"E07", "Claes Greet", "1.005,10", "1/4/2025"},    {"E08", "Goossens Hilde", "640,00", "30/4/2025"},
+        {"E01", "Janssens Anna", "1.250,00", "3/1/2025"}, {"E02", "Peeters Bert", "980,50", "15/1/2025"},
+        {"E03", "Maes Chris", "0,00", "2/2/2025"},        {"E04", "Jacobs Dirk", "2.410,75", "28/2/2025"},
+        {"E05", "Mertens Els", "312,20", "5/3/2025"},     {"E06", "Willems Frank", "77,00", "19/3/2025"},
+        {"E07", "Claes Greet", "1.005,10", "1/4/2025"},   {"E08", "Goossens Hilde", "640,00", "30/4/2025"},
     };
     for (int c = 0; c < titles.size(); ++c) {
         grid->SetCells(c, 0, titles[c]);

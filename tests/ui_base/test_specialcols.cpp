@@ -33,7 +33,11 @@ TEST(SpecialCols, RowChecksTable) {
         {{{"", "Code", "Naam"}, {"1", "A", "x"}, {"2", "B", "y"}}, 1, 2, RCC_Ok, -1},
         // Only data rows count as repeats, never a title row of a two-title grid.
         {{{"", "Som", ""}, {"", "Code", "Naam"}, {"1", "Code", "x"}}, 2, 2, RCC_Ok, -1},
-        {{{"", "Som", ""}, {"", "Code", "Naam"}, {"1", "K", "x"}, {"2", "k", "y"}}, 2, 3, RCC_DuplicateFieldError, 1},
+        {{{"", "Som", ""}, {"", "Code", "Naam"}, {"1", "K", "x"}, {"2", "k", "y"}},
+         2,
+         3,
+         RCC_DuplicateFieldError,
+         1},
     };
     for (const auto& c : cases) {
         int errCol = -1;

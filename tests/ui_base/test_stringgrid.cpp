@@ -1,7 +1,7 @@
+#include "Unit_Errors.h"
 #include "Unit_GridHelpers.h"
 #include "Unit_SpecialCols.h"
 #include "Unit_StringGrid.h"
-#include "Unit_Errors.h"
 #include "test_main_app.h"
 
 #include <QTest>
@@ -97,6 +97,12 @@ TEST(StringGrid, EveryMovePassesTheGate) {
     f.Refuse = false;
     QTest::mouseClick(f.Grid->viewport(), Qt::LeftButton, {}, f.Centre(3, 2));
     EXPECT_EQ(QPoint(f.Grid->Col(), f.Grid->Row()), QPoint(3, 2));
+    // A double click first moves to the cell, then reports the double click.
+    int dbl = 0;
+    f.Grid->OnDblClick = [&] { ++dbl; };
+    QTest::mouseDClick(f.Grid->viewport(), Qt::LeftButton, {}, f.Centre(1, 5));
+    EXPECT_EQ(QPoint(f.Grid->Col(), f.Grid->Row()), QPoint(1, 5));
+    EXPECT_EQ(dbl, 1);
     // Fixed cells never become current; a suspended gate is not asked.
     EXPECT_FALSE(f.Grid->SetCurrentCell(0, 2));
     const int asked = f.Asked.size();

@@ -17,8 +17,8 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLinearGradient>
 #include <QLineEdit>
+#include <QLinearGradient>
 #include <QMenu>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -26,6 +26,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -33,7 +34,9 @@
 namespace {
 constexpr int TagOwnHandler = 99;
 
-int TagOf(const QObject* AObject) { return AObject->property("tag").toInt(); }
+int TagOf(const QObject* AObject) {
+    return AObject->property("tag").toInt();
+}
 
 QFrame* Panel(QWidget* AParent, const char* AName) {
     auto* p = new QFrame(AParent);
@@ -41,7 +44,8 @@ QFrame* Panel(QWidget* AParent, const char* AName) {
     return p;
 }
 
-QToolButton* ToolButton(QWidget* AParent, const char* AName, const QString& AHint, QStyle::StandardPixmap AIcon) {
+QToolButton* ToolButton(QWidget* AParent, const char* AName, const QString& AHint,
+                        QStyle::StandardPixmap AIcon) {
     auto* b = new QToolButton(AParent);
     b->setObjectName(QString::fromLatin1(AName));
     b->setToolTip(AHint);
@@ -57,7 +61,9 @@ void SetColour(QWidget* AWidget, QPalette::ColorRole ARole, const QColor& AColor
     AWidget->setAutoFillBackground(true);
 }
 
-bool IsWordChar(QChar AChar) { return AChar.isLetterOrNumber(); }
+bool IsWordChar(QChar AChar) {
+    return AChar.isLetterOrNumber();
+}
 
 // AText contains ASub under the search bar's options.
 bool TextMatches(const QString& AText, const QString& ASub, bool ACaseSensitive, bool AWholeWords) {
@@ -85,7 +91,9 @@ TBaseListBox::TBaseListBox(QWidget* AOwner) : QListWidget(AOwner) {
     setUniformItemSizes(true);
 }
 
-int TBaseListBox::ItemHeight() const { return sizeHintForRow(0) > 0 ? sizeHintForRow(0) : fontMetrics().height() + 2; }
+int TBaseListBox::ItemHeight() const {
+    return sizeHintForRow(0) > 0 ? sizeHintForRow(0) : fontMetrics().height() + 2;
+}
 
 void TBaseListBox::AddToListBox(const QString& AStr) {
     addItem(AStr);
@@ -98,7 +106,8 @@ void TBaseListBox::SetListBoxHeight() {
 
 // Creation ----------------------------------------------------------------------
 
-TFormBaseParent::TFormBaseParent(QWidget* AOwner) : QDialog(AOwner), FSpecialCols(std::make_unique<TSpecialCols>()) {
+TFormBaseParent::TFormBaseParent(QWidget* AOwner)
+    : QDialog(AOwner), FSpecialCols(std::make_unique<TSpecialCols>()) {
     BuildLayout();
     WireGrid();
     generalPanelDebug->hide();
@@ -145,6 +154,7 @@ void TFormBaseParent::BuildLayout() {
     SetColour(GeneralPanelHeader, QPalette::Window, palette().color(QPalette::Highlight));
     generalLabelTitle = new QLabel(GeneralPanelHeader);
     generalLabelTitle->setObjectName("generalLabelTitle");
+    generalLabelTitle->setTextFormat(Qt::PlainText);
     QFont bold = generalLabelTitle->font();
     bold.setBold(true);
     generalLabelTitle->setFont(bold);
@@ -259,8 +269,8 @@ void TFormBaseParent::BuildLayout() {
         searchLayout->addWidget(b);
     }
     searchLayout->addWidget(edSearch, 2);
-    for (QWidget* w : std::initializer_list<QWidget*>{cbCaseSensitive, cbWholeWords, cbEntireScope, comboScope,
-                                                       cbLiveSearch}) {
+    for (QWidget* w : std::initializer_list<QWidget*>{cbCaseSensitive, cbWholeWords, cbEntireScope,
+                                                      comboScope, cbLiveSearch}) {
         searchLayout->addWidget(w);
     }
     searchLayout->addStretch(1);
@@ -352,7 +362,6 @@ void TFormBaseParent::WireGrid() {
         StringGridDrawCell(p, c, r, rect, s);
     };
     StringGrid->OnAfterPaint = [this](QPainter& p) { WMAfterStringGridPaint(p); };
-    StringGrid->OnAfterShow = [this] { SetColumnWidths(); };
     StringGrid->OnMouseWheel = [this](int ADelta, bool& AHandled) {
         if (!FStringGridListBox->isVisible()) {
             return;
@@ -439,8 +448,15 @@ void TFormBaseParent::OnDataChangeEvent(QObject* ASender) {
         if (edit->isModified()) {
             SetDataChanged(true);
         }
-    } else if (qobject_cast<QTextEdit*>(ASender) || qobject_cast<QPlainTextEdit*>(ASender) ||
-               qobject_cast<QComboBox*>(ASender)) {
+    } else if (auto* memo = qobject_cast<QTextEdit*>(ASender)) {
+        if (memo->document()->isModified()) {
+            SetDataChanged(true);
+        }
+    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(ASender)) {
+        if (plain->document()->isModified()) {
+            SetDataChanged(true);
+        }
+    } else if (qobject_cast<QComboBox*>(ASender)) {
         SetDataChanged(true);
     }
 }
@@ -474,6 +490,7 @@ void TFormBaseParent::SelectIDInStringGrid(const QString& AValue) {
 void TFormBaseParent::showEvent(QShowEvent* AEvent) {
     QDialog::showEvent(AEvent);
     FCloseHandled = false;
+    FClosing = false;
     FModalResult = mrNone;
     FormShow();
 }
@@ -485,8 +502,9 @@ void TFormBaseParent::ScaleFrom192() {
     }
     auto scale = [ppi](int v) { return MulDiv(v, ppi, 192); };
     for (QWidget* w : findChildren<QWidget*>()) {
-        if (w->minimumWidth() == w->maximumWidth() && w->maximumWidth() > 0 && w->maximumWidth() < QWIDGETSIZE_MAX &&
-            !qobject_cast<TStringGrid*>(w->parentWidget()) && w->parentWidget() != StringGrid->viewport()) {
+        if (w->minimumWidth() == w->maximumWidth() && w->maximumWidth() > 0 &&
+            w->maximumWidth() < QWIDGETSIZE_MAX && !qobject_cast<TStringGrid*>(w->parentWidget()) &&
+            w->parentWidget() != StringGrid->viewport()) {
             w->setFixedWidth(scale(w->maximumWidth()));
         }
         if (w->minimumHeight() == w->maximumHeight() && w->maximumHeight() > 0 &&
@@ -559,8 +577,11 @@ void TFormBaseParent::FormShow() {
             PanelInputForm->show();
             pnlStringGrid->hide();
             break;
-        case tShowForm: pnlStringGrid->hide(); break;
-        default: break;
+        case tShowForm:
+            pnlStringGrid->hide();
+            break;
+        default:
+            break;
         }
         // The minimum size must follow the panels just hidden before the form is sized.
         MainLayout->invalidate();
@@ -586,29 +607,35 @@ void TFormBaseParent::FormShow() {
 }
 
 void TFormBaseParent::HookDataChangeEvents() {
-    auto hook = [this](QObject* AObject, auto ASignal) {
+    // Tag 99 marks a control that keeps its own change handling.
+    auto wanted = [this](QObject* AObject) {
         if (TagOf(AObject) == TagOwnHandler || FHooked.contains(AObject)) {
-            return;
+            return false;
         }
         FHooked << AObject;
-        connect(static_cast<typename QtPrivate::FunctionPointer<decltype(ASignal)>::Object*>(AObject), ASignal, this,
-                [this, AObject] { OnDataChangeEvent(AObject); });
+        return true;
     };
     for (QLineEdit* e : findChildren<QLineEdit*>()) {
         if (StringGrid->isAncestorOf(e) || qobject_cast<QComboBox*>(e->parentWidget()) ||
-            qobject_cast<QAbstractSpinBox*>(e->parentWidget())) {
+            qobject_cast<QAbstractSpinBox*>(e->parentWidget()) || !wanted(e)) {
             continue;
         }
-        hook(e, &QLineEdit::textEdited);
+        connect(e, &QLineEdit::textEdited, this, [this, e] { OnDataChangeEvent(e); });
     }
     for (QTextEdit* e : findChildren<QTextEdit*>()) {
-        hook(e, &QTextEdit::textChanged);
+        if (wanted(e)) {
+            connect(e, &QTextEdit::textChanged, this, [this, e] { OnDataChangeEvent(e); });
+        }
     }
     for (QPlainTextEdit* e : findChildren<QPlainTextEdit*>()) {
-        hook(e, &QPlainTextEdit::textChanged);
+        if (wanted(e)) {
+            connect(e, &QPlainTextEdit::textChanged, this, [this, e] { OnDataChangeEvent(e); });
+        }
     }
     for (QComboBox* c : findChildren<QComboBox*>()) {
-        hook(c, &QComboBox::currentIndexChanged);
+        if (wanted(c)) {
+            connect(c, &QComboBox::currentIndexChanged, this, [this, c] { OnDataChangeEvent(c); });
+        }
     }
 }
 
@@ -668,7 +695,8 @@ void TFormBaseParent::SizeAndPlaceModal() {
         if (auto* grid = qobject_cast<TStringGrid*>(FModalFormControl.data())) {
             FModalFormPosition = grid->CellScreenRect(grid->Col(), grid->Row());
         } else {
-            FModalFormPosition = QRect(FModalFormControl->mapToGlobal(QPoint(0, 0)), FModalFormControl->size());
+            FModalFormPosition =
+                QRect(FModalFormControl->mapToGlobal(QPoint(0, 0)), FModalFormControl->size());
         }
     }
     int w = width;
@@ -754,8 +782,9 @@ void TFormBaseParent::resizeEvent(QResizeEvent* AEvent) {
 }
 
 void TFormBaseParent::keyPressEvent(QKeyEvent* AEvent) {
-    // Enter and Escape end a modal form only through the grid's own handling.
-    if (AEvent->key() == Qt::Key_Escape && FDocked) {
+    // A docked form is no dialog: Enter and Escape in its edits must not end it.
+    const int key = AEvent->key();
+    if (FDocked && (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter)) {
         AEvent->ignore();
         return;
     }
@@ -793,7 +822,8 @@ bool TFormBaseParent::eventFilter(QObject* AWatched, QEvent* AEvent) {
             edSearch->setFocus();
             return true;
         }
-    } else if (FStringGridListBox && (AWatched == FStringGridListBox || AWatched == FStringGridListBox->viewport())) {
+    } else if (FStringGridListBox &&
+               (AWatched == FStringGridListBox || AWatched == FStringGridListBox->viewport())) {
         switch (AEvent->type()) {
         case QEvent::KeyPress: {
             const int key = static_cast<QKeyEvent*>(AEvent)->key();
@@ -826,7 +856,8 @@ bool TFormBaseParent::eventFilter(QObject* AWatched, QEvent* AEvent) {
                 FListBoxOpen = false;
             }
             break;
-        default: break;
+        default:
+            break;
         }
     } else if (ImageSort && AWatched == ImageSort) {
         if (AEvent->type() == QEvent::MouseButtonPress) {
@@ -851,12 +882,15 @@ TGridCells TFormBaseParent::CellsOfGrid() const {
     return cells;
 }
 
-bool TFormBaseParent::StringGridInEditMode() const { return StringGrid->HasOption(goEditing); }
+bool TFormBaseParent::StringGridInEditMode() const {
+    return StringGrid->HasOption(goEditing);
+}
 
 void TFormBaseParent::SetStringGridInEditMode(bool AValue) {
     if (AValue) {
         if ((FFixedGridOptions & goEditing) && !StringGridInEditMode()) {
-            StringGrid->SetOptions((StringGrid->Options() & ~goRowSelect) | goEditing | goTabs | goAlwaysShowEditor);
+            StringGrid->SetOptions((StringGrid->Options() & ~goRowSelect) | goEditing | goTabs |
+                                   goAlwaysShowEditor);
             FormatNumericCells(StringGrid->Col(), StringGrid->Row(), false);
             OnSetGridEditable();
         }
@@ -864,7 +898,8 @@ void TFormBaseParent::SetStringGridInEditMode(bool AValue) {
         TStringGrid::TSuspendSelect suspend(StringGrid);
         int errCol = -1;
         const TRCC rcc = RowIsValid(errCol);
-        const TGridOptions browse = (StringGrid->Options() & ~(goEditing | goTabs | goAlwaysShowEditor)) | goRowSelect;
+        const TGridOptions browse =
+            (StringGrid->Options() & ~(goEditing | goTabs | goAlwaysShowEditor)) | goRowSelect;
         if (rcc == RCC_Ok || (rcc == RCC_BlancoLineError && StringGrid->Row() == StringGrid->FixedRows())) {
             AddComboTextToList(StringGrid->Col(), StringGrid->Row());
             if (FRow == StringGrid->Row()) {
@@ -1024,7 +1059,8 @@ void TFormBaseParent::FormatNumericCells(int ACol, int ARow, bool ALeaving) {
     const int curCol = StringGrid->Col();
     const int curRow = StringGrid->Row();
     if ((curCol != ACol || curRow != ARow) && FSpecialCols->IsNumCol(curCol, type)) {
-        StringGrid->SetCells(curCol, curRow, NumericDisplayText(StringGrid->Cells(curCol, curRow), type, true));
+        StringGrid->SetCells(curCol, curRow,
+                             NumericDisplayText(StringGrid->Cells(curCol, curRow), type, true));
     }
     if (FSpecialCols->IsNumCol(ACol, type) && !FSpecialCols->IsReadOnlyCol(ACol)) {
         StringGrid->SetCells(ACol, ARow, NumericEditText(StringGrid->Cells(ACol, ARow), type));
@@ -1170,9 +1206,10 @@ void TFormBaseParent::spdbtn_DeleteClick() {
         LoadExtraData(StringGrid->Row());
         FireSelectCell();
     } else {
-        const QString text = SingularTitle(FFormTitel) + QStringLiteral(" \"") + StringGrid->Cells(FGridIDCol, row) +
-                             QStringLiteral("\" verwijderen?");
-        const int answer = ShowDlg(QString(), QString(), text, mtConfirmation, Buttons(mbYes, mbNo, mbCancel));
+        const QString text = SingularTitle(FFormTitel) + QStringLiteral(" \"") +
+                             StringGrid->Cells(FGridIDCol, row) + QStringLiteral("\" verwijderen?");
+        const int answer =
+            ShowDlg(QString(), QString(), text, mtConfirmation, Buttons(mbYes, mbNo, mbCancel));
         if (answer == mrYes) {
             TStringGrid::TSuspendSelect suspend(StringGrid);
             if (DataRowCount() == 1) {
@@ -1181,6 +1218,8 @@ void TFormBaseParent::spdbtn_DeleteClick() {
                     StringGrid->SetCells(c, row, QString());
                 }
                 InitScreen(nullptr);
+                // The record is gone from the register: that is a change to save like any other.
+                SetDataChanged(true);
             } else {
                 DeleteLine();
                 SetDataChanged(true);
@@ -1188,10 +1227,10 @@ void TFormBaseParent::spdbtn_DeleteClick() {
                 FireSelectCell();
                 LoadExtraData(StringGrid->Row());
             }
-            StringGrid->SetOptions((StringGrid->Options() & ~(goEditing | goTabs | goAlwaysShowEditor)) | goRowSelect);
+            StringGrid->SetOptions((StringGrid->Options() & ~(goEditing | goTabs | goAlwaysShowEditor)) |
+                                   goRowSelect);
             OnSetGridEditable();
             EnableSpeedButtons(FFormEditable);
-            spdbtn_Save->setEnabled(true);
         } else if (StringGridInEditMode()) {
             StringGrid->SetEditorMode(true);
         }
@@ -1251,16 +1290,26 @@ void TFormBaseParent::StringGridKeyDown(int& AKey, Qt::KeyboardModifiers AShift)
     }
     if (ctrl) {
         switch (AKey) {
-        case Qt::Key_C: QApplication::clipboard()->setText(StringGrid->Cells(col, row)); AKey = 0; break;
-        case Qt::Key_V: PasteIntoCell(); AKey = 0; break;
-        case Qt::Key_F: ShowSearchPanel(true); AKey = 0; break;
+        case Qt::Key_C:
+            QApplication::clipboard()->setText(StringGrid->Cells(col, row));
+            AKey = 0;
+            break;
+        case Qt::Key_V:
+            PasteIntoCell();
+            AKey = 0;
+            break;
+        case Qt::Key_F:
+            ShowSearchPanel(true);
+            AKey = 0;
+            break;
         case Qt::Key_F3:
             if (PanelSearch->isVisible()) {
                 spdUpClick();
                 AKey = 0;
             }
             break;
-        default: break;
+        default:
+            break;
         }
         return;
     }
@@ -1317,7 +1366,8 @@ void TFormBaseParent::StringGridKeyDown(int& AKey, Qt::KeyboardModifiers AShift)
         }
         return;
     case Qt::Key_Tab:
-        if (col == StringGrid->ColCount() - 1 && GridRowIsBlank(StringGrid, row) && !(AShift & Qt::ShiftModifier)) {
+        if (col == StringGrid->ColCount() - 1 && GridRowIsBlank(StringGrid, row) &&
+            !(AShift & Qt::ShiftModifier)) {
             AKey = 0;
         }
         break;
@@ -1433,7 +1483,8 @@ void TFormBaseParent::InplaceEditKeyFilter(QChar& AKey) {
     if (FSpecialCols->IsNumCol(col, type)) {
         const int selStart = ed->hasSelectedText() ? ed->selectionStart() : ed->cursorPosition();
         NumKeyFilter(ed->text(), type, selStart, ed->selectedText().length(), AKey);
-    } else if (FSpecialCols->IsRestrictedCol(col, refused) && AKey.unicode() <= 255 && refused.test(AKey.unicode())) {
+    } else if (FSpecialCols->IsRestrictedCol(col, refused) && AKey.unicode() <= 255 &&
+               refused.test(AKey.unicode())) {
         AKey = QChar();
     }
     int maxLength = 0;
@@ -1491,18 +1542,21 @@ void TFormBaseParent::StringGridMouseDown(Qt::MouseButton AButton, Qt::KeyboardM
     }
 }
 
-void TFormBaseParent::StringGridMouseUp(Qt::MouseButton AButton, Qt::KeyboardModifiers AShift, const QPoint& APos) {
+void TFormBaseParent::StringGridMouseUp(Qt::MouseButton AButton, Qt::KeyboardModifiers AShift,
+                                        const QPoint& APos) {
     (void)AShift;
     int col = -1;
     int row = -1;
     StringGrid->MouseToCell(APos, col, row);
     if (AButton == Qt::LeftButton) {
         if (SpdBtnSort->isVisible() && row == StringGrid->FixedRows() - 1 && col >= StringGrid->FixedCols()) {
-            const TSortOrder order = col == FSortCol && FSortOrder == soAscending ? soDescending : soAscending;
+            const TSortOrder order =
+                col == FSortCol && FSortOrder == soAscending ? soDescending : soAscending;
             FSortOrder = order;
-            ImageSort->setPixmap(style()
-                                     ->standardIcon(order == soAscending ? QStyle::SP_ArrowUp : QStyle::SP_ArrowDown)
-                                     .pixmap(16, 16));
+            ImageSort->setPixmap(
+                style()
+                    ->standardIcon(order == soAscending ? QStyle::SP_ArrowUp : QStyle::SP_ArrowDown)
+                    .pixmap(16, 16));
             try {
                 SortGridCol(FSortCol, order);
             } catch (const EMervaloError& e) {
@@ -1514,8 +1568,8 @@ void TFormBaseParent::StringGridMouseUp(Qt::MouseButton AButton, Qt::KeyboardMod
     } else if (AButton == Qt::RightButton && !StringGridInEditMode() && col >= StringGrid->FixedCols() &&
                row >= StringGrid->FixedRows()) {
         StringGrid->SetRow(row);
-        Popup_Edit->setVisible(!StringGrid->Cells(FGridIDCol, row).trimmed().isEmpty() && GridCellEditable(col, row) &&
-                               (FFixedGridOptions & goEditing));
+        Popup_Edit->setVisible(!StringGrid->Cells(FGridIDCol, row).trimmed().isEmpty() &&
+                               GridCellEditable(col, row) && (FFixedGridOptions & goEditing));
         popupMenu_Edit->popup(StringGrid->mapToGlobal(APos));
     }
 }
@@ -1612,7 +1666,8 @@ void TFormBaseParent::StringGridDrawCell(QPainter& APainter, int ACol, int ARow,
         return;
     }
     TNumType type = c_Integer;
-    const bool right = FSpecialCols->IsDateCol(ACol) || (FSpecialCols->IsNumCol(ACol, type) && type != c_Integer);
+    const bool right =
+        FSpecialCols->IsDateCol(ACol) || (FSpecialCols->IsNumCol(ACol, type) && type != c_Integer);
     QColor background = pal.color(QPalette::Base);
     FSpecialCols->IsColorCol(ACol, background);
     const bool selected = AState & gdSelected;
@@ -1626,7 +1681,8 @@ void TFormBaseParent::StringGridDrawCell(QPainter& APainter, int ACol, int ARow,
         g.setColorAt(1, highlight.lighter(110));
         APainter.fillRect(ARect, g);
     };
-    if (edSelection->hasFocus() && StringGridInEditMode() && ACol == StringGrid->Col() && ARow == StringGrid->Row()) {
+    if (edSelection->hasFocus() && StringGridInEditMode() && ACol == StringGrid->Col() &&
+        ARow == StringGrid->Row()) {
         APainter.fillRect(ARect, QColor(255, 235, 225));
         APainter.setPen(Qt::black);
         APainter.drawText(ARect.adjusted(6, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, text);
@@ -1711,7 +1767,8 @@ int TFormBaseParent::SearchGrid(int AStartRow, bool AForward) {
     int col = -1;
     if (!cbEntireScope->isChecked()) {
         const int entry = comboScope->currentIndex();
-        if (entry < 0 || comboScope->currentText() != StringGrid->Cells(entry + 1, StringGrid->FixedRows() - 1)) {
+        if (entry < 0 ||
+            comboScope->currentText() != StringGrid->Cells(entry + 1, StringGrid->FixedRows() - 1)) {
             throw EMervaloError(QStringLiteral("error 411: Invalid Search"));
         }
         col = entry + 1;
@@ -1839,9 +1896,11 @@ void TFormBaseParent::ShowComboListBox(int ACol, int ARow) {
         width += style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     }
     const int h = FStringGridListBox->height();
-    const int y = h + cell.bottom() + 1 + 3 < StringGrid->height() ? cell.bottom() + 1 + 2 : cell.top() - 2 - h;
+    const int y =
+        h + cell.bottom() + 1 + 3 < StringGrid->height() ? cell.bottom() + 1 + 2 : cell.top() - 2 - h;
     FStringGridListBox->setGeometry(cell.left(), y, width, h);
-    const QList<QListWidgetItem*> same = FStringGridListBox->findItems(StringGrid->Cells(ACol, ARow), Qt::MatchFixedString);
+    const QList<QListWidgetItem*> same =
+        FStringGridListBox->findItems(StringGrid->Cells(ACol, ARow), Qt::MatchFixedString);
     if (!same.isEmpty()) {
         FStringGridListBox->setCurrentItem(same.first());
     }

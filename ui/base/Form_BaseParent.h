@@ -134,14 +134,21 @@ public:
     virtual void DeleteLine();
     virtual void DeleteObject() {}
     virtual void OnSetGridEditable() {}
-    virtual void OnSelectColSelected(const QString& AStr) { (void)AStr; SetDataChanged(true); }
+    virtual void OnSelectColSelected(const QString& AStr) {
+        (void)AStr;
+        SetDataChanged(true);
+    }
     virtual void OnSelectColCombo(int ACol, int ARow, const QString& AStr);
     virtual QString InputFormSelectedID() { return {}; }
     virtual void DefaultSort() {}
     virtual int GetDefault192DPIWidth() const { return 1200; }
     virtual int GetDefault192DPIHeight() const { return 1600; }
     virtual bool GridCellEditable(int ACol, int ARow) const;
-    virtual bool GridCellValid(int ACol, int ARow) const { (void)ACol; (void)ARow; return true; }
+    virtual bool GridCellValid(int ACol, int ARow) const {
+        (void)ACol;
+        (void)ARow;
+        return true;
+    }
     // A picker may name the chosen key's record for the column after the select column.
     virtual QString SelectedDisplayName() const { return {}; }
 
@@ -239,7 +246,8 @@ private:
     void StringGridDblClick();
     void StringGridEnter();
     void StringGridExit();
-    void StringGridDrawCell(QPainter& APainter, int ACol, int ARow, const QRect& ARect, TGridDrawState AState);
+    void StringGridDrawCell(QPainter& APainter, int ACol, int ARow, const QRect& ARect,
+                            TGridDrawState AState);
     void WMAfterStringGridPaint(QPainter& APainter);
     void OneShotTimerTimer();
     void FormatNumericCells(int ACol, int ARow, bool ALeaving);

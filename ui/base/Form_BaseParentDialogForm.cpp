@@ -26,6 +26,7 @@ TFormBaseParentDialog::TFormBaseParentDialog(QWidget* AOwner) : QDialog(AOwner) 
     GeneralPanelHeader->setPalette(pal);
     GeneralPanelHeader->setAutoFillBackground(true);
     generalLabelTitle = new QLabel(GeneralPanelHeader);
+    generalLabelTitle->setTextFormat(Qt::PlainText);
     generalLabelTitle->setPalette(pal);
     auto* headerLayout = new QHBoxLayout(GeneralPanelHeader);
     headerLayout->setContentsMargins(20, 0, 0, 0);

@@ -87,8 +87,12 @@ TFormGeneralDlg::TFormGeneralDlg(QWidget* AOwner) : QDialog(AOwner) {
     GlobalAbortButton->setFlat(true);
     GlobalAbortButton->hide();
     connect(GlobalAbortButton, &QPushButton::clicked, this, &TFormGeneralDlg::GlobalAbortButtonaClick);
-    for (QWidget* w : std::initializer_list<QWidget*>{lblVME, lblInfo1, lblInfo3, lblGauge1Info, Gauge1, Gauge2,
-                                                       lblInfo4, GlobalAbortButton}) {
+    // Names of associations and files are shown as they are, never read as markup.
+    for (QLabel* l : {lblVME, lblInfo1, lblInfo3, lblGauge1Info, lblInfo4}) {
+        l->setTextFormat(Qt::PlainText);
+    }
+    for (QWidget* w : std::initializer_list<QWidget*>{lblVME, lblInfo1, lblInfo3, lblGauge1Info, Gauge1,
+                                                      Gauge2, lblInfo4, GlobalAbortButton}) {
         column->addWidget(w);
     }
     column->addStretch(1);
@@ -147,26 +151,42 @@ TFormGeneralDlg::~TFormGeneralDlg() {
     }
 }
 
-QString TFormGeneralDlg::Header() const { return pnlHeader->findChild<QLabel*>("HeaderText")->text(); }
-void TFormGeneralDlg::SetHeader(const QString& AText) { pnlHeader->findChild<QLabel*>("HeaderText")->setText(AText); }
+QString TFormGeneralDlg::Header() const {
+    return pnlHeader->findChild<QLabel*>("HeaderText")->text();
+}
+void TFormGeneralDlg::SetHeader(const QString& AText) {
+    pnlHeader->findChild<QLabel*>("HeaderText")->setText(AText);
+}
 
 void TFormGeneralDlg::SetGauge1Info(const QString& AText) {
     lblGauge1Info->setText(AText);
     QApplication::processEvents();
 }
 
-void TFormGeneralDlg::SetTitle(const QString& AText) { lblVME->setText(AText); }
-void TFormGeneralDlg::SetSubTitle(const QString& AText) { lblInfo1->setText(AText); }
-int TFormGeneralDlg::MaxValue1() const { return Gauge1->maximum(); }
+void TFormGeneralDlg::SetTitle(const QString& AText) {
+    lblVME->setText(AText);
+}
+void TFormGeneralDlg::SetSubTitle(const QString& AText) {
+    lblInfo1->setText(AText);
+}
+int TFormGeneralDlg::MaxValue1() const {
+    return Gauge1->maximum();
+}
 
 void TFormGeneralDlg::SetMaxValue1(int AValue) {
     Gauge1->setMaximum(AValue);
     MainWindowHooks().SetProgressMax(AValue);
 }
 
-int TFormGeneralDlg::MaxValue2() const { return Gauge2->maximum(); }
-void TFormGeneralDlg::SetMaxValue2(int AValue) { Gauge2->setMaximum(AValue); }
-int TFormGeneralDlg::Progress1() const { return Gauge1->value(); }
+int TFormGeneralDlg::MaxValue2() const {
+    return Gauge2->maximum();
+}
+void TFormGeneralDlg::SetMaxValue2(int AValue) {
+    Gauge2->setMaximum(AValue);
+}
+int TFormGeneralDlg::Progress1() const {
+    return Gauge1->value();
+}
 
 void TFormGeneralDlg::SetProgress1(int AValue) {
     Gauge1->setValue(std::min(AValue, Gauge1->maximum()));
@@ -174,8 +194,12 @@ void TFormGeneralDlg::SetProgress1(int AValue) {
     Gauge1->repaint();
 }
 
-int TFormGeneralDlg::Progress2() const { return Gauge2->value(); }
-void TFormGeneralDlg::SetProgress2(int AValue) { Gauge2->setValue(std::min(AValue, Gauge2->maximum())); }
+int TFormGeneralDlg::Progress2() const {
+    return Gauge2->value();
+}
+void TFormGeneralDlg::SetProgress2(int AValue) {
+    Gauge2->setValue(std::min(AValue, Gauge2->maximum()));
+}
 
 void TFormGeneralDlg::UpdateProgressbar(int AIndex, int AValue) {
     for (int i = 0; i < AValue; ++i) {

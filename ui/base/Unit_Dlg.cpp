@@ -16,9 +16,9 @@ constexpr TButtonMap ShownButtonMap[] = {
 };
 // The standard dialog knows more buttons than the message box shows.
 constexpr TButtonMap ScreenButtonMap[] = {
-    {mbYes, QMessageBox::Yes},         {mbNo, QMessageBox::No},           {mbOK, QMessageBox::Ok},
-    {mbCancel, QMessageBox::Cancel},   {mbRetry, QMessageBox::Retry},     {mbClose, QMessageBox::Close},
-    {mbAbort, QMessageBox::Abort},     {mbIgnore, QMessageBox::Ignore},   {mbYesToAll, QMessageBox::YesToAll},
+    {mbYes, QMessageBox::Yes},         {mbNo, QMessageBox::No},         {mbOK, QMessageBox::Ok},
+    {mbCancel, QMessageBox::Cancel},   {mbRetry, QMessageBox::Retry},   {mbClose, QMessageBox::Close},
+    {mbAbort, QMessageBox::Abort},     {mbIgnore, QMessageBox::Ignore}, {mbYesToAll, QMessageBox::YesToAll},
     {mbNoToAll, QMessageBox::NoToAll}, {mbHelp, QMessageBox::Help},
 };
 
@@ -36,11 +36,16 @@ struct TClearOverrides {
 
 QString CaptionOfKind(TMsgDlgType AKind) {
     switch (AKind) {
-    case mtWarning: return QStringLiteral("Aanwijzing");
-    case mtError: return QStringLiteral("Foutmelding");
-    case mtInformation: return QStringLiteral("Informatie");
-    case mtConfirmation: return QStringLiteral("Bevestiging");
-    default: return QStringLiteral("Mervalo");
+    case mtWarning:
+        return QStringLiteral("Aanwijzing");
+    case mtError:
+        return QStringLiteral("Foutmelding");
+    case mtInformation:
+        return QStringLiteral("Informatie");
+    case mtConfirmation:
+        return QStringLiteral("Bevestiging");
+    default:
+        return QStringLiteral("Mervalo");
     }
 }
 
@@ -87,16 +92,20 @@ int MessageDlg(const QString& AMsg, TMsgDlgType ADlgType, TMsgDlgButtons AButton
 int TScreenMessageService::Ask(const TMessageRequest& ARequest) {
     QMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(ARequest.Caption);
-    if (ARequest.Title.isEmpty()) {
-        box.setText(ARequest.Text);
-    } else {
-        box.setText(QStringLiteral("<b>%1</b>").arg(ARequest.Title.toHtmlEscaped()));
-        box.setInformativeText(ARequest.Text);
-    }
+    // Texts carry names from the registers: shown as they are, never read as markup.
+    box.setTextFormat(Qt::PlainText);
+    box.setText(ARequest.Title.isEmpty() ? ARequest.Text
+                                         : ARequest.Title + QStringLiteral("\n\n") + ARequest.Text);
     switch (ARequest.Kind) {
-    case mtWarning: box.setIcon(QMessageBox::Warning); break;
-    case mtError: box.setIcon(QMessageBox::Critical); break;
-    case mtInformation: box.setIcon(QMessageBox::Information); break;
+    case mtWarning:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case mtError:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case mtInformation:
+        box.setIcon(QMessageBox::Information);
+        break;
     case mtConfirmation:
         // Qt has no shield icon of its own; the style's security picture stands in.
         box.setIconPixmap(box.style()->standardIcon(QStyle::SP_VistaShield).pixmap(48, 48));
@@ -104,7 +113,9 @@ int TScreenMessageService::Ask(const TMessageRequest& ARequest) {
             box.setIcon(QMessageBox::Question);
         }
         break;
-    default: box.setIcon(QMessageBox::NoIcon); break;
+    default:
+        box.setIcon(QMessageBox::NoIcon);
+        break;
     }
     QMessageBox::StandardButtons buttons;
     for (const TButtonMap& m : ScreenButtonMap) {

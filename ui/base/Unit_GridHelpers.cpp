@@ -33,7 +33,9 @@ void Renumber(TStringGrid* AGrid) {
         AGrid->SetCells(0, r, QString::number(r - AGrid->FixedRows() + 1));
     }
 }
-int FirstDataCol(const TStringGrid* AGrid) { return std::min(AGrid->FixedCols(), AGrid->ColCount() - 1); }
+int FirstDataCol(const TStringGrid* AGrid) {
+    return std::min(AGrid->FixedCols(), AGrid->ColCount() - 1);
+}
 } // namespace
 
 void GridAddRow(TStringGrid* AGrid, bool ANumbered) {
@@ -146,7 +148,9 @@ void GridFitHeight(TStringGrid* AGrid) {
     AGrid->resize(AGrid->width(), h);
 }
 
-bool GridHasVertScrollBar(const TStringGrid* AGrid) { return AGrid->HasVertScrollBar(); }
+bool GridHasVertScrollBar(const TStringGrid* AGrid) {
+    return AGrid->HasVertScrollBar();
+}
 
 void GridFitHeightToRows(TStringGrid* AGrid) {
     if (AGrid->RowCount() == 0) {
@@ -164,7 +168,9 @@ void GridFitHeightToRows(TStringGrid* AGrid) {
     AGrid->resize(AGrid->width(), fixedHeight + rows * pitch + room + 2 * AGrid->FrameExtent());
 }
 
-TGridRect CellGridRect(int ACol, int ARow) { return {ACol, ARow, ACol, ARow}; }
+TGridRect CellGridRect(int ACol, int ARow) {
+    return {ACol, ARow, ACol, ARow};
+}
 
 void DrawCellFrame(TStringGrid* AGrid, QPainter& APainter, int ACol, int ARow, const QColor& AColor) {
     const QRect r = AGrid->CellRect(ACol, ARow);
@@ -282,7 +288,8 @@ QVector<int> ScaledColWidths(const QVector<int>& AWidths, int AFixedCols, int AP
     }
     if (AClientWidth - fixed < sum - fixed && sum - fixed > 0) {
         for (int i = AFixedCols; i < widths.size() - 1; ++i) {
-            widths[i] = static_cast<int>(static_cast<double>(widths[i]) / (sum - fixed) * (AClientWidth - fixed));
+            widths[i] =
+                static_cast<int>(static_cast<double>(widths[i]) / (sum - fixed) * (AClientWidth - fixed));
         }
     }
     return widths;

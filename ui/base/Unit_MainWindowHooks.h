@@ -1,7 +1,8 @@
 #pragma once
 #include <QString>
 
-// What the forms of the framework need of the main window. The main window
+// What the forms of the framework need of the main window beyond the program
+// context (whose hooks already carry the status panels). The main window
 // installs its implementation at start-up; until then (and in tests that install
 // none) the defaults below answer: no year is closed, nothing is shown.
 class IMainWindowHooks {
@@ -10,8 +11,6 @@ public:
     // The active fiscal year of the active association is definitively closed
     // (false when no association or year is open).
     virtual bool ActiveYearDefinitivelyClosed() const { return false; }
-    // Status panel APanel of the main window shows AText.
-    virtual void SetStatusText(int APanel, const QString& AText) { (void)APanel; (void)AText; }
     // A docked list form closed: panels 0 and 1 cleared, the association label
     // hidden and the summary of the active association shown again.
     virtual void DockedFormClosed() {}

@@ -153,7 +153,9 @@ int LogicalPPI(const QWidget* AWidget) {
     return screen ? qRound(screen->logicalDotsPerInchY()) : 96;
 }
 
-int Scale192(int AValue, const QWidget* AWidget) { return MulDiv(AValue, LogicalPPI(AWidget), 192); }
+int Scale192(int AValue, const QWidget* AWidget) {
+    return MulDiv(AValue, LogicalPPI(AWidget), 192);
+}
 
 QMargins FrameMargins(const QWidget* AWindow) {
     const QWidget* w = AWindow && AWindow->windowHandle() ? AWindow : QApplication::activeWindow();
@@ -193,7 +195,8 @@ int FindNextStartingWith(QChar AChar, const QStringList& AStrings, int AStart) {
 
 QFont ProgramFont() {
     const QString family = QStringLiteral("Segoe UI");
-    QFont font = QFontDatabase::hasFamily(family) ? QFont(family) : QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    QFont font = QFontDatabase::hasFamily(family) ? QFont(family)
+                                                  : QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     font.setPointSize(10);
     return font;
 }

@@ -37,22 +37,52 @@ void TSpecialCols::Clear() {
     FMaxLengthCol.clear();
 }
 
-void TSpecialCols::AddNumCol(int ACol, TNumType ACategory) { AddKeyed(FNumericCols, ACol, ACategory); }
-bool TSpecialCols::IsNumCol(int ACol, TNumType& ACategory) const { return Lookup(FNumericCols, ACol, ACategory); }
-void TSpecialCols::AddReadOnlyCol(int ACol, bool ASetGray) { AddKeyed(FReadOnlyCols, ACol, ASetGray); }
-bool TSpecialCols::IsReadOnlyCol(int ACol, bool& ASetGray) const { return Lookup(FReadOnlyCols, ACol, ASetGray); }
-void TSpecialCols::AddComboCol(int ACol, bool AReadOnly) { AddKeyed(FComboCols, ACol, AReadOnly); }
-bool TSpecialCols::IsComboCol(int ACol, bool& AReadOnly) const { return Lookup(FComboCols, ACol, AReadOnly); }
-void TSpecialCols::AddSelectCol(int ACol, TBaseFormClass AForm) { AddKeyed(FSelectCols, ACol, AForm); }
-bool TSpecialCols::IsSelectCol(int ACol, TBaseFormClass& AForm) const { return Lookup(FSelectCols, ACol, AForm); }
-void TSpecialCols::AddColorCol(int ACol, const QColor& AColor) { AddKeyed(FColorCols, ACol, AColor); }
-bool TSpecialCols::IsColorCol(int ACol, QColor& AColor) const { return Lookup(FColorCols, ACol, AColor); }
-void TSpecialCols::AddRestrictedCol(int ACol, const TCharset& ASet) { AddKeyed(FRestrictedCols, ACol, ASet); }
-bool TSpecialCols::IsRestrictedCol(int ACol, TCharset& ASet) const { return Lookup(FRestrictedCols, ACol, ASet); }
-void TSpecialCols::AddMaxLengthCol(int ACol, int AMax) { AddKeyed(FMaxLengthCol, ACol, AMax); }
-bool TSpecialCols::IsMaxLengthCol(int ACol, int& AMax) const { return Lookup(FMaxLengthCol, ACol, AMax); }
+void TSpecialCols::AddNumCol(int ACol, TNumType ACategory) {
+    AddKeyed(FNumericCols, ACol, ACategory);
+}
+bool TSpecialCols::IsNumCol(int ACol, TNumType& ACategory) const {
+    return Lookup(FNumericCols, ACol, ACategory);
+}
+void TSpecialCols::AddReadOnlyCol(int ACol, bool ASetGray) {
+    AddKeyed(FReadOnlyCols, ACol, ASetGray);
+}
+bool TSpecialCols::IsReadOnlyCol(int ACol, bool& ASetGray) const {
+    return Lookup(FReadOnlyCols, ACol, ASetGray);
+}
+void TSpecialCols::AddComboCol(int ACol, bool AReadOnly) {
+    AddKeyed(FComboCols, ACol, AReadOnly);
+}
+bool TSpecialCols::IsComboCol(int ACol, bool& AReadOnly) const {
+    return Lookup(FComboCols, ACol, AReadOnly);
+}
+void TSpecialCols::AddSelectCol(int ACol, TBaseFormClass AForm) {
+    AddKeyed(FSelectCols, ACol, AForm);
+}
+bool TSpecialCols::IsSelectCol(int ACol, TBaseFormClass& AForm) const {
+    return Lookup(FSelectCols, ACol, AForm);
+}
+void TSpecialCols::AddColorCol(int ACol, const QColor& AColor) {
+    AddKeyed(FColorCols, ACol, AColor);
+}
+bool TSpecialCols::IsColorCol(int ACol, QColor& AColor) const {
+    return Lookup(FColorCols, ACol, AColor);
+}
+void TSpecialCols::AddRestrictedCol(int ACol, const TCharset& ASet) {
+    AddKeyed(FRestrictedCols, ACol, ASet);
+}
+bool TSpecialCols::IsRestrictedCol(int ACol, TCharset& ASet) const {
+    return Lookup(FRestrictedCols, ACol, ASet);
+}
+void TSpecialCols::AddMaxLengthCol(int ACol, int AMax) {
+    AddKeyed(FMaxLengthCol, ACol, AMax);
+}
+bool TSpecialCols::IsMaxLengthCol(int ACol, int& AMax) const {
+    return Lookup(FMaxLengthCol, ACol, AMax);
+}
 
-bool TSpecialCols::SetReadOnlyCellGray(int ACol) const { return FReadOnlyCols.value(ACol, true); }
+bool TSpecialCols::SetReadOnlyCellGray(int ACol) const {
+    return FReadOnlyCols.value(ACol, true);
+}
 
 TRCC RowIsValid(const TGridCells& ACells, const TSpecialCols& ARules, int ARow, int& AErrCol) {
     bool blank = true;
@@ -86,12 +116,15 @@ TRCC RowIsValid(const TGridCells& ACells, const TSpecialCols& ARules, int ARow, 
 
 QString RCCErrMessage(TRCC AErrID, const QString& AValue, const QString& AColTitle) {
     switch (AErrID) {
-    case RCC_InvalidRow: return QStringLiteral("Error: Invalid Row Selected");
+    case RCC_InvalidRow:
+        return QStringLiteral("Error: Invalid Row Selected");
     case RCC_DuplicateFieldError:
         return QStringLiteral("Error: \"") + AValue + QStringLiteral("\" bestaat reeds in ") + AColTitle +
                QStringLiteral("!");
-    case RCC_BlancoFieldError: return QStringLiteral("Error: ") + AColTitle + QStringLiteral(" is niet ingevuld!");
-    default: return {};
+    case RCC_BlancoFieldError:
+        return QStringLiteral("Error: ") + AColTitle + QStringLiteral(" is niet ingevuld!");
+    default:
+        return {};
     }
 }
 

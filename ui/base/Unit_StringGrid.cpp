@@ -33,6 +33,19 @@ public:
     }
 
 protected:
+    void paintEvent(QPaintEvent* AEvent) override {
+        QHeaderView::paintEvent(AEvent);
+        // Beyond the last cell the fixed parts show the grid's own colour, as the data area does.
+        const int n = count();
+        const int end = n > 0 ? sectionViewportPosition(n - 1) + sectionSize(n - 1) : 0;
+        QPainter p(viewport());
+        const QRect rest = orientation() == Qt::Horizontal
+                               ? QRect(end, 0, viewport()->width() - end, viewport()->height())
+                               : QRect(0, end, viewport()->width(), viewport()->height() - end);
+        if (rest.width() > 0 && rest.height() > 0) {
+            p.fillRect(rest, FGrid->palette().color(QPalette::Base));
+        }
+    }
     void paintSection(QPainter* APainter, const QRect& ARect, int ALogical) const override {
         if (orientation() == Qt::Horizontal) {
             int top = ARect.top();
@@ -90,7 +103,8 @@ namespace {
 class TGridDelegate : public QStyledItemDelegate {
 public:
     explicit TGridDelegate(TStringGrid* AGrid) : QStyledItemDelegate(AGrid), FGrid(AGrid) {}
-    void paint(QPainter* APainter, const QStyleOptionViewItem& AOption, const QModelIndex& AIndex) const override {
+    void paint(QPainter* APainter, const QStyleOptionViewItem& AOption,
+               const QModelIndex& AIndex) const override {
         FGrid->PaintCell(*APainter, AIndex.column() + FGrid->FixedCols(), AIndex.row() + FGrid->FixedRows(),
                          AOption.rect);
     }
@@ -122,8 +136,12 @@ bool IsNavigationKey(int AKey) {
 
 // Model -----------------------------------------------------------------------
 
-int TGridModel::rowCount(const QModelIndex& AParent) const { return AParent.isValid() ? 0 : FRows; }
-int TGridModel::columnCount(const QModelIndex& AParent) const { return AParent.isValid() ? 0 : FCols; }
+int TGridModel::rowCount(const QModelIndex& AParent) const {
+    return AParent.isValid() ? 0 : FRows;
+}
+int TGridModel::columnCount(const QModelIndex& AParent) const {
+    return AParent.isValid() ? 0 : FCols;
+}
 
 QVariant TGridModel::data(const QModelIndex& AIndex, int ARole) const {
     if (ARole != Qt::DisplayRole || !AIndex.isValid()) {
@@ -215,7 +233,9 @@ TStringGrid::TStringGrid(QWidget* AParent) : QTableView(AParent) {
     SyncViewCurrent();
 }
 
-TStringGrid::~TStringGrid() { disconnect(qApp, nullptr, this, nullptr); }
+TStringGrid::~TStringGrid() {
+    disconnect(qApp, nullptr, this, nullptr);
+}
 
 void TStringGrid::SetColCount(int AValue) {
     AValue = std::max(AValue, FFixedCols + 1);
@@ -336,7 +356,9 @@ void TStringGrid::SetRowTexts(int ARow, const QStringList& ATexts) {
     }
 }
 
-int TStringGrid::ColWidths(int ACol) const { return ACol >= 0 && ACol < FColCount ? FColWidths[ACol] : 0; }
+int TStringGrid::ColWidths(int ACol) const {
+    return ACol >= 0 && ACol < FColCount ? FColWidths[ACol] : 0;
+}
 
 void TStringGrid::SetColWidths(int ACol, int AWidth) {
     if (ACol >= 0 && ACol < FColCount) {
@@ -345,7 +367,9 @@ void TStringGrid::SetColWidths(int ACol, int AWidth) {
     }
 }
 
-int TStringGrid::RowHeights(int ARow) const { return ARow >= 0 && ARow < FRowCount ? FRowHeights[ARow] : 0; }
+int TStringGrid::RowHeights(int ARow) const {
+    return ARow >= 0 && ARow < FRowCount ? FRowHeights[ARow] : 0;
+}
 
 void TStringGrid::SetRowHeights(int ARow, int AHeight) {
     if (ARow >= 0 && ARow < FRowCount) {
@@ -374,7 +398,9 @@ int TStringGrid::FixedRowsHeight() const {
     return h;
 }
 
-int TStringGrid::FixedColWidth() const { return FFixedCols > 0 ? FColWidths[0] + GridLineWidth() : 0; }
+int TStringGrid::FixedColWidth() const {
+    return FFixedCols > 0 ? FColWidths[0] + GridLineWidth() : 0;
+}
 
 void TStringGrid::ApplySizes() {
     // A section holds the cell and the grid line after it, as the cells are spaced.
@@ -491,7 +517,9 @@ void TStringGrid::SetTopRow(int ARow) {
     verticalScrollBar()->setValue(std::max(0, ARow - FFixedRows));
 }
 
-int TStringGrid::LeftCol() const { return horizontalScrollBar()->value() + FFixedCols; }
+int TStringGrid::LeftCol() const {
+    return horizontalScrollBar()->value() + FFixedCols;
+}
 
 int TStringGrid::VisibleRowCount() const {
     const int avail = viewport()->height();
@@ -589,18 +617,26 @@ bool TStringGrid::MouseToCell(const QPoint& APos, int& ACol, int& ARow) const {
     return ACol >= 0 && ARow >= 0;
 }
 
-int TStringGrid::ClientWidth() const { return viewport()->width() + (FLeftHeader->isVisible() ? FixedColWidth() : 0); }
+int TStringGrid::ClientWidth() const {
+    return viewport()->width() + (FLeftHeader->isVisible() ? FixedColWidth() : 0);
+}
 
 int TStringGrid::ClientHeight() const {
     return viewport()->height() + (FTopHeader->isVisible() ? FixedRowsHeight() : 0);
 }
 
-bool TStringGrid::HasVertScrollBar() const { return verticalScrollBar()->isVisible(); }
-bool TStringGrid::HasHorzScrollBar() const { return horizontalScrollBar()->isVisible(); }
+bool TStringGrid::HasVertScrollBar() const {
+    return verticalScrollBar()->isVisible();
+}
+bool TStringGrid::HasHorzScrollBar() const {
+    return horizontalScrollBar()->isVisible();
+}
 
 // Editor ----------------------------------------------------------------------
 
-bool TStringGrid::EditorMode() const { return FEditRow >= 0 && !FEditor->isHidden(); }
+bool TStringGrid::EditorMode() const {
+    return FEditRow >= 0 && !FEditor->isHidden();
+}
 
 void TStringGrid::SetEditorMode(bool AValue) {
     if (!AValue) {
@@ -684,7 +720,8 @@ bool TStringGrid::EditorKey(QKeyEvent* AEvent) {
     const int key = AEvent->key();
     const bool atStart = FEditor->cursorPosition() == 0 && !FEditor->hasSelectedText();
     const bool atEnd = FEditor->cursorPosition() == FEditor->text().length() && !FEditor->hasSelectedText();
-    const bool forward = IsNavigationKey(key) || (key == Qt::Key_Left && atStart && HasOption(goAlwaysShowEditor)) ||
+    const bool forward = IsNavigationKey(key) ||
+                         (key == Qt::Key_Left && atStart && HasOption(goAlwaysShowEditor)) ||
                          (key == Qt::Key_Right && atEnd && HasOption(goAlwaysShowEditor));
     if (forward) {
         HandleKeyDown(AEvent);
@@ -818,13 +855,12 @@ void TStringGrid::HandleKeyDown(QKeyEvent* AEvent) {
         }
         return;
     }
-    if (EditorMode() && FEditor->hasFocus() && (key == Qt::Key_Left || key == Qt::Key_Right)) {
-        // forwarded at the text's edge: move the cell
-    }
     QTableView::keyPressEvent(AEvent);
 }
 
-void TStringGrid::keyPressEvent(QKeyEvent* AEvent) { HandleKeyDown(AEvent); }
+void TStringGrid::keyPressEvent(QKeyEvent* AEvent) {
+    HandleKeyDown(AEvent);
+}
 
 void TStringGrid::keyReleaseEvent(QKeyEvent* AEvent) {
     int k = AEvent->key();
@@ -878,6 +914,13 @@ void TStringGrid::mouseMoveEvent(QMouseEvent* AEvent) {
 
 void TStringGrid::mouseDoubleClickEvent(QMouseEvent* AEvent) {
     AEvent->accept();
+    // Normally the press before it has moved there already; a lone double click moves too.
+    int c = -1;
+    int r = -1;
+    if (AEvent->button() == Qt::LeftButton &&
+        MouseToCell(viewport()->mapTo(this, AEvent->position().toPoint()), c, r)) {
+        SetCurrentCell(c, r);
+    }
     if (OnDblClick) {
         OnDblClick();
     }

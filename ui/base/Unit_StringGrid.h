@@ -48,7 +48,9 @@ public:
     void SetCells(int ACol, int ARow, const QString& AText);
     void* Objects(int ACol, int ARow) const;
     void SetObjects(int ACol, int ARow, void* AObject);
-    template <typename T> T* ObjectAs(int ACol, int ARow) const { return static_cast<T*>(Objects(ACol, ARow)); }
+    template <typename T> T* ObjectAs(int ACol, int ARow) const {
+        return static_cast<T*>(Objects(ACol, ARow));
+    }
     // The texts of a whole row (all columns).
     QStringList RowTexts(int ARow) const;
     void SetRowTexts(int ARow, const QStringList& ATexts);
@@ -114,7 +116,8 @@ public:
     std::function<bool(int ACol, int ARow)> OnCanEditCell;
     // Before the editor takes the text of a cell.
     std::function<void(int ACol, int ARow)> OnGetEditText;
-    std::function<void(Qt::MouseButton AButton, Qt::KeyboardModifiers AShift, const QPoint& APos)> OnMouseDown;
+    std::function<void(Qt::MouseButton AButton, Qt::KeyboardModifiers AShift, const QPoint& APos)>
+        OnMouseDown;
     std::function<void(Qt::MouseButton AButton, Qt::KeyboardModifiers AShift, const QPoint& APos)> OnMouseUp;
     std::function<void(const QPoint& APos)> OnMouseMove;
     std::function<void()> OnDblClick;
@@ -123,7 +126,8 @@ public:
     // The wheel; ADelta > 0 away from the user. Setting AHandled stops the grid scrolling.
     std::function<void(int ADelta, bool& AHandled)> OnMouseWheel;
     // Owner drawing of a cell, after the default drawing when DefaultDrawing is set.
-    std::function<void(QPainter& APainter, int ACol, int ARow, const QRect& ARect, TGridDrawState AState)> OnDrawCell;
+    std::function<void(QPainter& APainter, int ACol, int ARow, const QRect& ARect, TGridDrawState AState)>
+        OnDrawCell;
     // After every paint of the grid, painting on the grid's data area and fixed parts.
     std::function<void(QPainter& APainter)> OnAfterPaint;
     // Once after the grid has been shown and laid out.
