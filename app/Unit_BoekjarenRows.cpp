@@ -1,6 +1,7 @@
 #include "Unit_BoekjarenRows.h"
 
 #include "Unit_DataFolders.h"
+#include "Unit_TableDB.h"
 #include "Unit_ExcelConnection.h"
 #include "Unit_VME.h"
 
@@ -39,22 +40,15 @@ int ReadBoekjarenWorkbook(ExcelApplication& AExcel, const QString& APath, const 
     } closer{workbook};
     const Worksheet sheet = workbook.Worksheets(QStringLiteral("Boekjaren"));
     if (sheet.Name() != QStringLiteral("Boekjaren")) {
-        ShowStoreErrorBox(QStringLiteral("Tab \"Boekjaren\" bestaat niet in ") + workbook.FullName());
+        ShowErrorBox(QStringLiteral("Tab \"Boekjaren\" bestaat niet in ") + workbook.FullName());
         return -2;
     }
-#if MERVALO_EXCEL_HAS_TABLES
     if (!sheet.ListObjects().Exists(QStringLiteral("tbl_Boekjaren"))) {
-        ShowStoreErrorBox(QStringLiteral("Tabel <tbl_Boekjaren> not defined in Excel File ") + workbook.FullName() +
+        ShowErrorBox(QStringLiteral("Tabel <tbl_Boekjaren> not defined in Excel File ") + workbook.FullName() +
                           QStringLiteral("!?\n"));
         return -3;
     }
     const ListObject table = sheet.ListObjects().Item(QStringLiteral("tbl_Boekjaren"));
     BoekjarenFromArray(table.HasDataBody() ? table.DataBodyRange().Values() : VariantArray(), AVME);
-#else
-    // Until the engine reads tables: the table's body is the used range below its header
-    // in row 1.
-    const Range used = sheet.UsedRangeFromA1();
-    BoekjarenFromArray(used.RowCount() > 1 ? sheet.Range(2, 1, used.LastRow(), 7).Values() : VariantArray(), AVME);
-#endif
     return 0;
 }

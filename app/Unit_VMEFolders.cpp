@@ -1,6 +1,7 @@
 #include "Unit_VMEFolders.h"
 
 #include "Unit_DataFolders.h"
+#include "Unit_TableDB.h"
 #include "Unit_Errors.h"
 
 #include <QDir>
@@ -16,7 +17,7 @@ QString FolderOf(const QString& ADBFolder, const QString& ANaam) {
     try {
         return CheckedSubFolder(ADBFolder, ANaam);
     } catch (const EMervaloError& error) {
-        ShowStoreErrorBox(error.Message());
+        ShowErrorBox(error.Message());
         return QString();
     }
 }
@@ -42,7 +43,7 @@ bool CreateVMEFolder(const QString& ADBFolder, const QString& ANaam, const QStri
         return false;
     }
     if (QFileInfo::exists(folder)) {
-        ShowStoreErrorBox(QStringLiteral("Error: VME ") + ANaam + QStringLiteral(" bestaat reeds!"));
+        ShowErrorBox(QStringLiteral("Error: VME ") + ANaam + QStringLiteral(" bestaat reeds!"));
         return false;
     }
     if (!QDir().mkdir(folder)) {
@@ -50,7 +51,7 @@ bool CreateVMEFolder(const QString& ADBFolder, const QString& ANaam, const QStri
     }
     const QString target = folder + QLatin1Char('/') + cBoekjarenFileName;
     if (QFileInfo::exists(target) || !QFile::copy(ABoekjarenTemplate, target)) {
-        ShowStoreErrorBox(QStringLiteral("Error: ") + ABoekjarenTemplate + QStringLiteral(" cannot be copied to ") +
+        ShowErrorBox(QStringLiteral("Error: ") + ABoekjarenTemplate + QStringLiteral(" cannot be copied to ") +
                           folder + QStringLiteral("!"));
         return false;
     }
@@ -69,17 +70,17 @@ bool RenameVMEFolder(const QString& ADBFolder, const QString& AOldNaam, const QS
         return false;
     }
     if (!QFileInfo(from).isDir()) {
-        ShowStoreErrorBox(QStringLiteral("Error: Path ") + from + QStringLiteral(" does not exist."));
+        ShowErrorBox(QStringLiteral("Error: Path ") + from + QStringLiteral(" does not exist."));
         return false;
     }
     const bool caseOnly = oldNaam.compare(newNaam, Qt::CaseInsensitive) == 0;
     if (!caseOnly && QFileInfo::exists(to)) {
-        ShowStoreErrorBox(QStringLiteral("Error: Invalid VME Name - Path ") + to + QStringLiteral(" already exists."));
+        ShowErrorBox(QStringLiteral("Error: Invalid VME Name - Path ") + to + QStringLiteral(" already exists."));
         return false;
     }
     const QString error = RenameFolder(from, to);
     if (!error.isEmpty()) {
-        ShowStoreErrorBox(QStringLiteral("Rename ") + oldNaam + QStringLiteral(" to ") + newNaam +
+        ShowErrorBox(QStringLiteral("Rename ") + oldNaam + QStringLiteral(" to ") + newNaam +
                           QStringLiteral(" failed with error ") + error);
         return false;
     }
@@ -101,7 +102,7 @@ bool MoveVMEFolderToRemoved(const QString& ADBFolder, const QString& ARemovedDir
     }
     const QString error = RenameFolder(from, to);
     if (!error.isEmpty()) {
-        ShowStoreErrorBox(QStringLiteral("Rename ") + from + QStringLiteral(" to ") + to +
+        ShowErrorBox(QStringLiteral("Rename ") + from + QStringLiteral(" to ") + to +
                           QStringLiteral(" failed with error ") + error);
         return false;
     }

@@ -1,6 +1,7 @@
 #include "Unit_Countries.h"
 
 #include "Unit_DataFolders.h"
+#include "Unit_TableDB.h"
 #include "Unit_Excel.h"
 #include "Unit_StrCompare.h"
 
@@ -43,7 +44,7 @@ std::unique_ptr<TCountryList> LoadCountries(ExcelApplication& AExcel, const QStr
     } closer{workbook};
     const Worksheet sheet = workbook.Worksheets(1);
     if (sheet.Name() != QStringLiteral("Countries")) {
-        ShowStoreErrorBox(QStringLiteral("Tab \"Countries\" bestaat niet in DB_Countries.xlsx."));
+        ShowErrorBox(QStringLiteral("Tab \"Countries\" bestaat niet in DB_Countries.xlsx."));
         return nullptr;
     }
     return std::make_unique<TCountryList>(CountriesFromArray(sheet.UsedRangeFromA1().Values()));

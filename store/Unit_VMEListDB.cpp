@@ -1,6 +1,7 @@
 #include "Unit_VMEListDB.h"
 
 #include "Unit_DataFolders.h"
+#include "Unit_TableDB.h"
 #include "Unit_ExcelConnection.h"
 #include "Unit_VME.h"
 #include "Unit_WorkBooks.h"
@@ -16,15 +17,13 @@ const QString cTableName = QStringLiteral("tbl_VME");
 // The sheet and table checks both the reader and the writer make; false after the box.
 bool CheckSheetAndTable(const Worksheet& ASheet) {
     if (ASheet.Name() != cSheetName) {
-        ShowStoreErrorBox(QStringLiteral("Tab \"VME\" bestaat niet in DB_VME.xlsx."));
+        ShowErrorBox(QStringLiteral("Tab \"VME\" bestaat niet in DB_VME.xlsx."));
         return false;
     }
-#if MERVALO_EXCEL_HAS_TABLES
     if (!ASheet.ListObjects().Exists(cTableName)) {
-        ShowStoreErrorBox(QStringLiteral("Tabel <tbl_VME> not defined in Excel File DB_VME.xlsx!?"));
+        ShowErrorBox(QStringLiteral("Tabel <tbl_VME> not defined in Excel File DB_VME.xlsx!?"));
         return false;
     }
-#endif
     return true;
 }
 
@@ -130,17 +129,10 @@ bool SaveVMEListToDB(const TVMEList& AList, TWorkBookSlots& ASlots, const QStrin
         }
         return false;
     }
-#if MERVALO_EXCEL_HAS_TABLES
     const ListObject table = sheet.ListObjects().Item(cTableName);
     if (table.HasDataBody()) {
         table.DataBodyRange().Delete();
     }
-#else
-    const Range used = sheet.UsedRangeFromA1();
-    if (used.LastRow() >= cFirstRow) {
-        sheet.Range(cFirstRow, 1, used.LastRow(), cColumns).ClearContents();
-    }
-#endif
     if (AList.Count() > 0) {
         sheet.Range(cFirstRow, 1, cFirstRow + AList.Count() - 1, cColumns).SetValues(VMEListToArray(AList));
     }
