@@ -7,6 +7,7 @@
 #include "Unit_WorkBooks.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -92,17 +93,17 @@ protected:
             QDir().mkpath(dir);
         }
         Config = std::make_unique<TConfig>(folders);
+        // The association list as the data folder check makes it: from its template.
         Path = FTemp.filePath(QStringLiteral("DB_VME.xlsx"));
-        Workbook wb = Excel.Workbooks().Add();
-        wb.Worksheets(1).SetName(QStringLiteral("VME"));
-        wb.Worksheets(1).Cells(3, 1).SetValue(QStringLiteral("ID"));
-        wb.SaveCopyAs(Path);
-        wb.Close();
+        const QString source = qEnvironmentVariable("MERVALO_BIN_DIR") + QStringLiteral("/Templates/DB_VME_Template.xlsx");
+        ASSERT_TRUE(QFile::copy(source, Path)) << source.toStdString();
+        Password = Config->DataWorkbookPassword();
     }
     QTemporaryDir FTemp;
     ExcelApplication Excel;
     std::unique_ptr<TConfig> Config;
     QString Path;
+    QString Password;
     TScriptedMessageService Messages;
 };
 
@@ -122,7 +123,7 @@ TEST_F(VMEListWorkbook, WrittenAtOnceAndReadBack) {
     ASSERT_TRUE(SaveVMEListToDB(shorter, store, Path, true));
 
     TVMEList back;
-    ASSERT_TRUE(LoadVMEListFromDB(back, Excel, Path, QString()));
+    ASSERT_TRUE(LoadVMEListFromDB(back, Excel, Path, Password));
     ASSERT_EQ(back.Count(), 1);
     EXPECT_EQ(back.VME(0)->Naam(), QStringLiteral("Residentie Zonneveld"));
     EXPECT_TRUE(Messages.Requests().isEmpty());
@@ -130,13 +131,13 @@ TEST_F(VMEListWorkbook, WrittenAtOnceAndReadBack) {
 }
 
 TEST_F(VMEListWorkbook, AWrongSheetLeavesTheListAsItWas) {
-    Workbook wb = Excel.Workbooks().Open(Path);
+    Workbook wb = Excel.Workbooks().Open(Path, Password);
     wb.Worksheets(1).SetName(QStringLiteral("Verenigingen"));
     wb.SaveCopyAs(Path);
     wb.Close();
     TVMEList list;
     AddVME(list, 5, QStringLiteral("Blijft"));
-    EXPECT_FALSE(LoadVMEListFromDB(list, Excel, Path, QString()));
+    EXPECT_FALSE(LoadVMEListFromDB(list, Excel, Path, Password));
     EXPECT_EQ(list.Count(), 1);
     ASSERT_EQ(Messages.Requests().size(), 1);
     EXPECT_EQ(Messages.Requests()[0].Text, QStringLiteral("Tab \"VME\" bestaat niet in DB_VME.xlsx."));
