@@ -3,28 +3,25 @@
 // end, provisionally closed and its date, definitively closed and its date.
 #include "Unit_WorkBooks.h"
 
-#include "Unit_ExcelConnection.h"
 #include "Unit_Errors.h"
+#include "Unit_ExcelConnection.h"
+#include "Unit_TableDB.h"
 #include "Unit_VME.h"
-#if MERVALO_EXCEL_HAS_TABLES
 
 namespace {
 
 const QString cBoekjarenSheet = QStringLiteral("Boekjaren");
 const QString cBoekjarenTable = QStringLiteral("tbl_Boekjaren");
 
-Variant DayValue(TDate ADate) {
-    return Variant::FromDate(DateOf(ADate));
-}
 Variant ClosingDate(bool AClosed, TDate ADate) {
-    return AClosed ? DayValue(ADate) : Variant(QString());
+    return AClosed ? DateValue(ADate) : Variant(QString());
 }
 
 void AppendYearRow(const ListObject& ATable, const TBoekjaar& AYear) {
     VariantArray row(1, 7);
     row(1, 1) = Variant(int(AYear.BoekjaarID()));
-    row(1, 2) = DayValue(AYear.OVRDate());
-    row(1, 3) = DayValue(AYear.AFSDate());
+    row(1, 2) = DateValue(AYear.OVRDate());
+    row(1, 3) = DateValue(AYear.AFSDate());
     row(1, 4) = Variant(AYear.VoorlopigeAfsluiting());
     row(1, 5) = ClosingDate(AYear.VoorlopigeAfsluiting(), AYear.DateVoorlopigeAfsluiting());
     row(1, 6) = Variant(AYear.DefinitieveAfsluiting());
@@ -43,7 +40,8 @@ bool RowHoldsYear(const ListObject& ATable, int ARow) {
     }
 }
 
-void WritePair(const ListObject& ATable, int ARow, int AColumn, const Variant& AFirst, const Variant& ASecond) {
+void WritePair(const ListObject& ATable, int ARow, int AColumn, const Variant& AFirst,
+               const Variant& ASecond) {
     const Range body = ATable.DataBodyRange();
     body.Cells(ARow, AColumn).SetValue(AFirst);
     body.Cells(ARow, AColumn + 1).SetValue(ASecond);
@@ -57,7 +55,7 @@ void TWorkBookSlots::DBBoekjaarAdd(TVME& AVME, TBoekjaar& ABoekjaar) {
     try {
         if (!workbook.Worksheets().Exists(cBoekjarenSheet) ||
             workbook.Worksheets(cBoekjarenSheet).Name() != cBoekjarenSheet) {
-            ShowStoreErrorBox(QStringLiteral("Tab \"Boekjaren\" bestaat niet in ") + path);
+            ShowErrorBox(QStringLiteral("Tab \"Boekjaren\" bestaat niet in ") + path);
             CloseWorkBook(workbook);
             return;
         }
@@ -82,18 +80,24 @@ void TWorkBookSlots::UpdateDBBoekjaar(TVME* AVME, TBoekjaar& ABoekjaar, int AKin
             AppendYearRow(table, ABoekjaar);
         } else {
             const int row = position + 1;
-            if (!RowHoldsYear(table, row)) throw EMervaloError(QStringLiteral("Error 368: Boekjaar Number mismatch!"));
+            if (!RowHoldsYear(table, row))
+                throw EMervaloError(QStringLiteral("Error 368: Boekjaar Number mismatch!"));
             switch (AKind) {
-            case 1: WritePair(table, row, 2, DayValue(ABoekjaar.OVRDate()), DayValue(ABoekjaar.AFSDate())); break;
+            case 1:
+                WritePair(table, row, 2, DateValue(ABoekjaar.OVRDate()), DateValue(ABoekjaar.AFSDate()));
+                break;
             case 2:
-                WritePair(table, row, 4, Variant(ABoekjaar.VoorlopigeAfsluiting()),
-                          ClosingDate(ABoekjaar.VoorlopigeAfsluiting(), ABoekjaar.DateVoorlopigeAfsluiting()));
+                WritePair(
+                    table, row, 4, Variant(ABoekjaar.VoorlopigeAfsluiting()),
+                    ClosingDate(ABoekjaar.VoorlopigeAfsluiting(), ABoekjaar.DateVoorlopigeAfsluiting()));
                 break;
             case 3:
-                WritePair(table, row, 6, Variant(ABoekjaar.DefinitieveAfsluiting()),
-                          ClosingDate(ABoekjaar.DefinitieveAfsluiting(), ABoekjaar.DateDefinitieveAfsluiting()));
+                WritePair(
+                    table, row, 6, Variant(ABoekjaar.DefinitieveAfsluiting()),
+                    ClosingDate(ABoekjaar.DefinitieveAfsluiting(), ABoekjaar.DateDefinitieveAfsluiting()));
                 break;
-            default: break;
+            default:
+                break;
             }
         }
         SaveWBToCloudFolder(workbook, path);
@@ -102,14 +106,3 @@ void TWorkBookSlots::UpdateDBBoekjaar(TVME* AVME, TBoekjaar& ABoekjaar, int AKin
         throw;
     }
 }
-
-#else
-
-void TWorkBookSlots::DBBoekjaarAdd(TVME&, TBoekjaar&) {
-    throw EExcelError(QStringLiteral("tables are not supported yet"));
-}
-void TWorkBookSlots::UpdateDBBoekjaar(TVME*, TBoekjaar&, int) {
-    throw EExcelError(QStringLiteral("tables are not supported yet"));
-}
-
-#endif

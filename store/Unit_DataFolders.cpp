@@ -4,6 +4,7 @@
 #include "Unit_Errors.h"
 #include "Unit_Helpers.h"
 #include "Unit_MessageService.h"
+#include "Unit_TableDB.h"
 #include "Unit_VME.h"
 
 #include <QDir>
@@ -22,7 +23,8 @@ QString YearFile(const QString& AYearDir, const QString& ABaseName) {
 void CopyTemplate(const QString& ATemplate, const QString& ATarget) {
     QFile source(ATemplate);
     if (!source.copy(ATarget))
-        throw EMervaloError(source.errorString() + QStringLiteral(": ") + ATemplate + QStringLiteral(" -> ") + ATarget);
+        throw EMervaloError(source.errorString() + QStringLiteral(": ") + ATemplate + QStringLiteral(" -> ") +
+                            ATarget);
 }
 
 } // namespace
@@ -51,7 +53,8 @@ void FolderNameToDate(const QString& AFolder, TDate& OVRDate, TDate& AFSDate) {
         const int day = name.mid(AStart + 6, 2).toInt(&okD);
         TDate date = 0;
         if (!okY || !okM || !okD || !TryEncodeDate(year, month, day, date))
-            throw EConvertError(QStringLiteral("'") + name.mid(AStart, 8) + QStringLiteral("' is not a valid date"));
+            throw EConvertError(QStringLiteral("'") + name.mid(AStart, 8) +
+                                QStringLiteral("' is not a valid date"));
         return date;
     };
     OVRDate = dateAt(0);
@@ -69,8 +72,9 @@ void GetSubdirs(const QString& ABaseDir, QStringList& AList) {
 
 QString CheckedSubFolder(const QString& AParent, const QString& AName) {
     auto refuse = [&AName](const QString& AWhy) {
-        throw EMervaloError(QStringLiteral("Error: \"") + AName + QStringLiteral("\" cannot be used as a folder name (") +
-                            AWhy + QStringLiteral(")!"));
+        throw EMervaloError(QStringLiteral("Error: \"") + AName +
+                            QStringLiteral("\" cannot be used as a folder name (") + AWhy +
+                            QStringLiteral(")!"));
     };
     if (AName.trimmed().isEmpty()) refuse(QStringLiteral("blank"));
     if (AName == u"." || AName == u"..") refuse(QStringLiteral("reserved name"));
@@ -84,15 +88,6 @@ QString CheckedSubFolder(const QString& AParent, const QString& AName) {
     const QString path = QDir::cleanPath(parent + u'/' + AName);
     if (QFileInfo(path).path() != parent) refuse(QStringLiteral("outside the database folder"));
     return path;
-}
-
-void ShowStoreErrorBox(const QString& AText) {
-    TMessageRequest request;
-    request.Caption = cProgramName;
-    request.Text = AText;
-    request.Kind = mtError;
-    request.Buttons = Btn(mbClose);
-    AskMessage(request);
 }
 
 QString TDataFolders::DBFolder() const {
@@ -119,7 +114,8 @@ bool TDataFolders::CheckDataBase() const {
         if (QFileInfo::exists(target)) continue;
         const QString source = TemplateFile(item.Template);
         if (source.isEmpty() || !QFileInfo::exists(source)) {
-            ShowMessage(QStringLiteral("Error: ") + source + QStringLiteral(" not available in Template Folder"));
+            ShowMessage(QStringLiteral("Error: ") + source +
+                        QStringLiteral(" not available in Template Folder"));
             return false;
         }
         // QFile::copy never replaces an existing file.
@@ -135,11 +131,15 @@ QString TDataFolders::VMEFolder(const QString& AVMENaam) const {
     return CheckedSubFolder(DBFolder(), AVMENaam);
 }
 
-QString TDataFolders::GetFullDBPath(TDataBaseFile ADataBase, const TVME* AVME, const TBoekjaar* ABoekjaar) const {
+QString TDataFolders::GetFullDBPath(TDataBaseFile ADataBase, const TVME* AVME,
+                                    const TBoekjaar* ABoekjaar) const {
     switch (ADataBase) {
-    case dbVMEs: return DBFolder() + u'/' + cVMEFileName;
-    case dbLeveranciers: return DBFolder() + u'/' + cLeveranciersFileName;
-    case dbBoekjaren: return AVME ? VMEFolder(AVME->Naam()) + u'/' + cBoekjarenFileName : QString();
+    case dbVMEs:
+        return DBFolder() + u'/' + cVMEFileName;
+    case dbLeveranciers:
+        return DBFolder() + u'/' + cLeveranciersFileName;
+    case dbBoekjaren:
+        return AVME ? VMEFolder(AVME->Naam()) + u'/' + cBoekjarenFileName : QString();
     case dbBetalingsOverzicht:
     case dbRekeningOverzicht:
     case dbMaindata: {
@@ -162,14 +162,15 @@ QString TDataFolders::DBPath(const TVME* AVME) const {
 bool TDataFolders::CreateNewBoekjaarFolder(const QString& AVMENaam, TDate AOVR, TDate AAFS) const {
     const QString assocDir = VMEFolder(AVMENaam);
     if (!QFileInfo(assocDir).isDir()) {
-        ShowStoreErrorBox(QStringLiteral("Error_081: Directory ") + assocDir + QStringLiteral(" bestaat niet!"));
+        ShowErrorBox(QStringLiteral("Error_081: Directory ") + assocDir + QStringLiteral(" bestaat niet!"));
         return false;
     }
     const QString yearDir = DateToFolderName(assocDir, AOVR, AAFS);
     if (QFileInfo::exists(yearDir)) {
         const QString aside = yearDir + QStringLiteral("_old_") + GetTimeStamp();
         if (!QDir().rename(yearDir, aside))
-            throw EMervaloError(QStringLiteral("Folder ") + yearDir + QStringLiteral(" cannot be moved to ") + aside);
+            throw EMervaloError(QStringLiteral("Folder ") + yearDir + QStringLiteral(" cannot be moved to ") +
+                                aside);
     }
     if (!QDir().mkpath(yearDir + u'/' + cAfrekeningenFolderName))
         throw EMervaloError(QStringLiteral("Folder ") + yearDir + QStringLiteral(" cannot be created"));

@@ -82,6 +82,3 @@ private:
     QString FDBFolder;
     QString FTemplateDir;
 };
-
-// The error box with one Close button that the store shows for a missing sheet, table or folder.
-void ShowStoreErrorBox(const QString& AText);

@@ -5,6 +5,7 @@
 #include "Unit_Helpers.h"
 #include "Unit_MessageService.h"
 #include "Unit_StrCompare.h"
+#include "Unit_TableDB.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,9 +27,12 @@ bool FileIsLocked(const QString& AFileName) {
 
 QString TempFileBaseName(uint8_t AKind) {
     switch (AKind) {
-    case 0: return QStringLiteral("Mervalo_Temp");
-    case 1: return QStringLiteral("GridData_Temp");
-    default: return QStringLiteral("TempFile");
+    case 0:
+        return QStringLiteral("Mervalo_Temp");
+    case 1:
+        return QStringLiteral("GridData_Temp");
+    default:
+        return QStringLiteral("TempFile");
     }
 }
 
@@ -52,11 +56,12 @@ bool RenameFilesInFolder(const QString& AFolder, const QString& AOld, const QStr
         const QString oldPath = dir.filePath(name);
         const QString newPath = dir.filePath(QString(name).replace(AOld, ANew, Qt::CaseSensitive));
         // rename(2) replaces a file of the new name in one step.
-        if (std::rename(QFile::encodeName(oldPath).constData(), QFile::encodeName(newPath).constData()) != 0) {
+        if (std::rename(QFile::encodeName(oldPath).constData(), QFile::encodeName(newPath).constData()) !=
+            0) {
             const int code = errno;
-            ShowStoreErrorBox(QStringLiteral("Rename ") + oldPath + QStringLiteral(" to ") + newPath +
-                              QStringLiteral(" failed with error ") + QString::number(code) + QStringLiteral(": ") +
-                              QString::fromLocal8Bit(std::strerror(code)));
+            ShowErrorBox(QStringLiteral("Rename ") + oldPath + QStringLiteral(" to ") + newPath +
+                         QStringLiteral(" failed with error ") + QString::number(code) +
+                         QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(code)));
             return false;
         }
     }
@@ -94,7 +99,8 @@ std::unique_ptr<ExcelApplication> CreateExcelApplication() {
     return excel;
 }
 
-void SaveCopyToTempFile(const Workbook& AWorkBook, uint8_t AKind, QString& AFileName, const QString& ATempDir) {
+void SaveCopyToTempFile(const Workbook& AWorkBook, uint8_t AKind, QString& AFileName,
+                        const QString& ATempDir) {
     AFileName.clear();
     const QString name = ChooseTempFileName(TempFolderOr(ATempDir), AKind);
     if (name.isEmpty()) return;
@@ -157,7 +163,6 @@ int GetSheetInsertIndex(const Workbook& AWorkBook, const QString& AName) {
     return sheets.Count() - 1;
 }
 
-#if MERVALO_EXCEL_HAS_TABLES
 Range AppendTableRow(const ListObject& ATable) {
     if (ATable.HasDataBody()) {
         const Range body = ATable.DataBodyRange();
@@ -170,7 +175,6 @@ Range AppendTableRow(const ListObject& ATable) {
     }
     return ATable.ListRows().Add().Range();
 }
-#endif
 
 bool WorkBookIsOpenByName(ExcelApplication& AExcel, const QString& AFileName, int& AIndex) {
     Workbooks& books = AExcel.Workbooks();
@@ -213,4 +217,3 @@ bool CloseWorkBookInAllExcelInstances(ExcelApplication& AExcel, const QString& A
     AskMessage(request);
     return false;
 }
-

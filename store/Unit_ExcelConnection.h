@@ -8,10 +8,6 @@
 #include <memory>
 #include <vector>
 
-// Whether the spreadsheet engine reads and writes tables yet; the fiscal-years writer
-// and its tests wait for it. Set to 1 once the engine's tables are in.
-#define MERVALO_EXCEL_HAS_TABLES 0
-
 // The small spreadsheet and file helpers the workbook store uses everywhere: the one
 // application object, lock tests, temporary copies, a text grid exported to a new
 // workbook, sheet and workbook look-ups, and renaming files in a folder.
@@ -73,12 +69,10 @@ int GetSheetIndex(const Workbook& AWorkBook, const QString& AName);
 // code unit (letter case counts); the sheet count - 1 when none does.
 int GetSheetInsertIndex(const Workbook& AWorkBook, const QString& AName);
 
-#if MERVALO_EXCEL_HAS_TABLES
 // The row a new record of ATable goes into: the table's last row when it is empty (a
 // table fresh from its template holds one empty row, and the first record belongs there),
 // otherwise a row added at the end.
 Range AppendTableRow(const ListObject& ATable);
-#endif
 
 // Some open workbook has the file name of AFileName (letter case ignored); AIndex is its
 // 1-based position, -1 when workbooks are open but none matches, untouched when none is open.

@@ -67,8 +67,8 @@ void ReplaceFileFromCopy(const QString& ASource, const QString& ADestination,
     if (!staging.flush() || ::fsync(staging.handle()) != 0)
         throw EMervaloError(SystemError(errno) + QStringLiteral(": ") + ADestination);
     if (AFault) AFault(ssRename);
-    if (std::rename(QFile::encodeName(staging.fileName()).constData(), QFile::encodeName(ADestination).constData()) !=
-        0)
+    if (std::rename(QFile::encodeName(staging.fileName()).constData(),
+                    QFile::encodeName(ADestination).constData()) != 0)
         throw EMervaloError(SystemError(errno) + QStringLiteral(": ") + ADestination);
     staging.setAutoRemove(false);
     SyncFolder(folder);
@@ -77,8 +77,8 @@ void ReplaceFileFromCopy(const QString& ASource, const QString& ADestination,
 TWorkBookSlots::TWorkBookSlots(ExcelApplication& AExcel, const TConfig& AConfig, TModelContext& AContext)
     : TWorkBookSlots(AExcel, TDataFolders(AConfig), AConfig.DataWorkbookPassword(), AContext) {}
 
-TWorkBookSlots::TWorkBookSlots(ExcelApplication& AExcel, const TDataFolders& AFolders, const QString& APassword,
-                               TModelContext& AContext)
+TWorkBookSlots::TWorkBookSlots(ExcelApplication& AExcel, const TDataFolders& AFolders,
+                               const QString& APassword, TModelContext& AContext)
     : FExcel(AExcel), FFolders(AFolders), FPassword(APassword), FContext(AContext) {}
 
 TWorkBookSlots::~TWorkBookSlots() = default;
@@ -88,9 +88,12 @@ TWorkBook* TWorkBookSlots::SlotOfID(int AWorkBookID) {
     if (AWorkBookID < 1 || AWorkBookID > 9) return nullptr;
     const size_t k = size_t(AWorkBookID - 1) / 3;
     switch ((AWorkBookID - 1) % 3) {
-    case 0: return &FWB_MainData[k];
-    case 1: return &FWB_RekeningOverzicht[k];
-    default: return &FWB_BetalingsOverzicht[k];
+    case 0:
+        return &FWB_MainData[k];
+    case 1:
+        return &FWB_RekeningOverzicht[k];
+    default:
+        return &FWB_BetalingsOverzicht[k];
     }
 }
 
@@ -119,10 +122,10 @@ bool TWorkBookSlots::OpenBoekjaarWorkBooks(int AIndex, TWorkBookProgress* AProgr
         const char* Text;
         TDataBaseFile Kind;
     };
-    const TStep steps[] = {{FWB_MainData[size_t(AIndex)], "Opening Database...", dbMaindata},
-                           {FWB_RekeningOverzicht[size_t(AIndex)], "Opening RekeningOverzicht...", dbRekeningOverzicht},
-                           {FWB_BetalingsOverzicht[size_t(AIndex)], "Opening BetalingsOverzicht...",
-                            dbBetalingsOverzicht}};
+    const TStep steps[] = {
+        {FWB_MainData[size_t(AIndex)], "Opening Database...", dbMaindata},
+        {FWB_RekeningOverzicht[size_t(AIndex)], "Opening RekeningOverzicht...", dbRekeningOverzicht},
+        {FWB_BetalingsOverzicht[size_t(AIndex)], "Opening BetalingsOverzicht...", dbBetalingsOverzicht}};
     try {
         bool first = true;
         for (const TStep& step : steps) {
@@ -306,4 +309,3 @@ void TWorkBookSlots::CloseBoekjaarSlot(int ASlot) {
     CloseSlot(FWB_RekeningOverzicht[size_t(ASlot)]);
     CloseSlot(FWB_MainData[size_t(ASlot)]);
 }
-

@@ -47,6 +47,7 @@ public:
     TWorkBookSlots& operator=(const TWorkBookSlots&) = delete;
 
     ExcelApplication& Excel() const { return FExcel; }
+    TModelContext& Context() const { return FContext; }
     const TDataFolders& Folders() const { return FFolders; }
     const QString& Password() const { return FPassword; }
 
@@ -99,14 +100,27 @@ public:
     // first; raises when one of them has unsaved changes) and clears AFrom.
     void MoveBoekjaarSlot(int AFrom, int ATo) override;
     void CloseBoekjaarSlot(int ASlot) override;
+    // Writes a supplier's recent ledger accounts into column 4 of its row of the suppliers
+    // workbook (opened into its slot when needed) and marks it modified; an ID that no row
+    // holds changes nothing.
+    void UpdateLeveranciersBoekingenDB(const QString& AID, const QString& ABoekingen) override;
+    // Writes cell E2 of the account's sheet in the active year's account workbook and marks
+    // it modified; nothing while that workbook is not open.
+    void WriteLaatstBijgewerkt(TTypeRekening ARekening, TDate ADate) override;
+
+    // The account-overview workbook of ABoekjaar's slot, opened into the slot when it is
+    // not open (raises "Error 391: <path> does not exist!" for a missing file).
+    TWorkBook& RekeningOverzichtSlot(const TVME& AVME, const TBoekjaar& ABoekjaar);
 
     // Tests interrupt a save by raising from this hook, called before each step.
     void SetSaveFaultHook(std::function<void(TSaveStep)> AHook) { FSaveFault = std::move(AHook); }
     // The temporary folder of the copies (the system's when empty).
     void SetTempDir(const QString& ADir) { FTempDir = ADir; }
 
-private:
+    // Opens a data workbook for writing with the data-workbook password.
     Workbook OpenData(const QString& APath, bool ASuppliers = false);
+
+private:
     void Fault(TSaveStep AStep) const;
     void CloseSlot(TWorkBook& ASlot);
 

@@ -1,40 +1,30 @@
+#include "Unit_Errors.h"
 #include "Unit_ExcelConnection.h"
 #include "Unit_WorkBooks.h"
-#if MERVALO_EXCEL_HAS_TABLES
-#include "Unit_Errors.h"
 #include "workbook_fixture.h"
 
 #include <QJsonArray>
 
 namespace {
 
-TDate D(int AYear, int AMonth, int ADay) { return EncodeDate(AYear, AMonth, ADay); }
+TDate D(int AYear, int AMonth, int ADay) {
+    return EncodeDate(AYear, AMonth, ADay);
+}
 
 class BoekjarenTest : public WorkbookFixture {
 protected:
     BoekjarenTest() : Vme(ActiveAssociation()) {
         Path = Slots.Folders().GetFullDBPath(dbBoekjaren, &Vme);
-        const QString built = BuiltTemplates();
-        if (!built.isEmpty()) {
-            QDir().mkpath(QFileInfo(Path).absolutePath());
-            QFile::copy(built + "/DB_Boekjaren_TEMPLATE.xlsx", Path);
-        } else {
-            MakeBoekjarenWorkbook(Path);
-        }
+        MakeBoekjarenWorkbook("DB_Boekjaren_TEMPLATE.xlsx", "Boekjaren");
     }
-    // The template's layout: header in row 1 and one empty row below it.
-    void MakeBoekjarenWorkbook(const QString& APath, const QString& ASheet = "Boekjaren") {
-        QDir().mkpath(QFileInfo(APath).absolutePath());
-        Workbook book = Excel.Workbooks().Add();
-        const Worksheet sheet = book.Worksheets(1);
-        sheet.SetName(ASheet);
-        const QStringList header = {"ID", "OVRDate", "AFSDate", "VoorlopigeAfsluiting", "DatumVoorlopigeAfsluiting",
-                                    "DefinitieveAfsluiting", "DatumDefinitieveAfsluiting"};
-        for (int c = 0; c < header.size(); ++c)
-            sheet.Cells(1, c + 1).SetValue(Variant(header[c]));
-        sheet.ListObjects().Add(sheet.Range(1, 1, 2, 7), "tbl_Boekjaren");
-        book.SaveCopyAs(APath);
-        book.Close();
+    void MakeBoekjarenWorkbook(const QString& ATemplate, const QString& ASheet) {
+        MakeTableWorkbook(Path, ATemplate,
+                          {{ASheet,
+                            {},
+                            1,
+                            {"ID", "OVRDate", "AFSDate", "VoorlopigeAfsluiting", "DatumVoorlopigeAfsluiting",
+                             "DefinitieveAfsluiting", "DatumDefinitieveAfsluiting"},
+                            "tbl_Boekjaren"}});
     }
     TBoekjaar& AddYear(int AYear) {
         auto year = std::make_unique<TBoekjaar>();
@@ -93,7 +83,12 @@ TEST_F(BoekjarenTest, ARowOfAnotherYearIsRefusedAndNothingIsWritten) {
     Slots.DBBoekjaarAdd(Vme, third);
     {
         Workbook book = Excel.Workbooks().Open(Path, Config->DataWorkbookPassword());
-        book.Worksheets("Boekjaren").ListObjects().Item("tbl_Boekjaren").DataBodyRange().Cells(3, 1).SetValue(Variant(7));
+        book.Worksheets("Boekjaren")
+            .ListObjects()
+            .Item("tbl_Boekjaren")
+            .DataBodyRange()
+            .Cells(3, 1)
+            .SetValue(Variant(7));
         Slots.SaveWBToCloudFolder(book, Path);
     }
     const QByteArray before = ReadFile(Path);
@@ -117,8 +112,7 @@ TEST_F(BoekjarenTest, ARowOfAnotherYearIsRefusedAndNothingIsWritten) {
 }
 
 TEST_F(BoekjarenTest, AMissingSheetIsReportedAndTheWorkbookClosed) {
-    QFile::remove(Path);
-    MakeBoekjarenWorkbook(Path, "Jaren");
+    MakeBoekjarenWorkbook("", "Jaren");
     Slots.DBBoekjaarAdd(Vme, *Vme.Boekjaar(0));
     ASSERT_EQ(Messages.Requests().size(), 1);
     EXPECT_EQ(Messages.Requests()[0].Text, "Tab \"Boekjaren\" bestaat niet in " + Path);
@@ -126,7 +120,6 @@ TEST_F(BoekjarenTest, AMissingSheetIsReportedAndTheWorkbookClosed) {
 }
 
 TEST_F(BoekjarenTest, AnIndependentReaderSeesTheYearRows) {
-    if (BuiltTemplates().isEmpty()) GTEST_SKIP() << "no built templates";
     Slots.DBBoekjaarAdd(Vme, *Vme.Boekjaar(0));
     const QJsonObject table = ReadTablesWithPeer(Path).value("tbl_Boekjaren").toObject();
     EXPECT_EQ(table.value("ref").toString(), "A1:G2");
@@ -136,5 +129,3 @@ TEST_F(BoekjarenTest, AnIndependentReaderSeesTheYearRows) {
     EXPECT_EQ(row.at(2).toString(), "2025-12-31");
     EXPECT_EQ(row.at(3).toBool(), false);
 }
-
-#endif

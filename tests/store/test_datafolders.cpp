@@ -7,7 +7,9 @@
 
 namespace {
 
-TDate D(int AYear, int AMonth, int ADay) { return EncodeDate(AYear, AMonth, ADay); }
+TDate D(int AYear, int AMonth, int ADay) {
+    return EncodeDate(AYear, AMonth, ADay);
+}
 
 std::unique_ptr<TVME> Association(const QString& AName) {
     auto vme = std::make_unique<TVME>(3);
@@ -135,7 +137,8 @@ TEST_F(DataFolderTest, NewYearFolderGetsItsWorkbooksAndKeepsAnEarlierAttempt) {
 
 TEST_F(DataFolderTest, NewYearFolderRaisesWhenATemplateIsMissing) {
     QDir().mkpath(DBFolder() + "/VME Zonneweg");
-    EXPECT_THROW(Folders.CreateNewBoekjaarFolder("VME Zonneweg", D(2025, 1, 1), D(2025, 12, 31)), EMervaloError);
+    EXPECT_THROW(Folders.CreateNewBoekjaarFolder("VME Zonneweg", D(2025, 1, 1), D(2025, 12, 31)),
+                 EMervaloError);
     EXPECT_THROW(Folders.CreateNewBoekjaarFolder("..", D(2025, 1, 1), D(2025, 12, 31)), EMervaloError);
     EXPECT_FALSE(QFileInfo::exists(DBFolder() + "/20250101-20251231"));
 }

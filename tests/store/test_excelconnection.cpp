@@ -1,5 +1,5 @@
-#include "Unit_ExcelConnection.h"
 #include "Unit_AppLocale.h"
+#include "Unit_ExcelConnection.h"
 #include "workbook_fixture.h"
 
 namespace {
@@ -100,4 +100,3 @@ TEST_F(ExcelConnectionTest, AFileHeldOpenForWritingIsLocked) {
     EXPECT_FALSE(WorkBookIsOpen(Excel, own));
     EXPECT_FALSE(FileIsLocked(path));
 }
-

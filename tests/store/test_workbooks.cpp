@@ -1,5 +1,5 @@
-#include "Unit_WorkBooks.h"
 #include "Unit_Errors.h"
+#include "Unit_WorkBooks.h"
 #include "workbook_fixture.h"
 
 namespace {
@@ -170,7 +170,8 @@ TEST_F(WorkBookSlotsTest, YearWorkbooksOpenIntoTheirSlotOnce) {
     EXPECT_EQ(progress.Texts, (QStringList{"Opening Database...", "Opening RekeningOverzicht...",
                                            "Opening BetalingsOverzicht..."}));
     EXPECT_EQ(progress.Steps, 2);
-    EXPECT_EQ(Slots.FWB_BetalingsOverzicht[1].DBPath, Slots.Folders().GetFullDBPath(dbBetalingsOverzicht, &vme, &year));
+    EXPECT_EQ(Slots.FWB_BetalingsOverzicht[1].DBPath,
+              Slots.Folders().GetFullDBPath(dbBetalingsOverzicht, &vme, &year));
     EXPECT_TRUE(WorkBookIsOpen(Excel, Slots.FWB_MainData[1].WB));
 
     RecordingProgress again;
@@ -183,7 +184,8 @@ TEST_F(WorkBookSlotsTest, YearWorkbooksOpenIntoTheirSlotOnce) {
     EXPECT_EQ(Slots.FWB_MainData[1].DBPath, "");
     QFile::remove(Slots.Folders().GetFullDBPath(dbBetalingsOverzicht, &vme, &year));
     EXPECT_FALSE(Slots.OpenBoekjaarWorkBooks(0, nullptr));
-    EXPECT_TRUE(WorkBookIsOpen(Excel, Slots.FWB_RekeningOverzicht[0].WB)) << "opened before the gap, it stays";
+    EXPECT_TRUE(WorkBookIsOpen(Excel, Slots.FWB_RekeningOverzicht[0].WB))
+        << "opened before the gap, it stays";
 }
 
 TEST_F(WorkBookSlotsTest, SuppliersWorkbookOpensOnceAndNotWhenMissing) {
@@ -215,3 +217,19 @@ TEST_F(WorkBookSlotsTest, MovingASlotRefusesToDropUnsavedChanges) {
     EXPECT_EQ(Slots.FWB_MainData[1].DBPath, other);
 }
 
+TEST_F(WorkBookSlotsTest, AFreshDatabaseAndYearFromTheBuiltTemplatesOpen) {
+    if (!InstallBuiltTemplates()) GTEST_SKIP() << "no built templates";
+    QDir(DBFolder()).removeRecursively();
+    ASSERT_TRUE(Slots.Folders().CheckDataBase());
+    ASSERT_TRUE(Slots.OpenLeveranciersWorkBook());
+    EXPECT_TRUE(WorkSheetExists(Slots.FWB_Leveranciers.WB, "Leveranciers"));
+
+    TVME& vme = ActiveAssociation();
+    QDir().mkpath(Slots.Folders().VMEFolder(vme.Naam()));
+    const TBoekjaar& year = *vme.ActiveBoekjaar();
+    ASSERT_TRUE(Slots.Folders().CreateNewBoekjaarFolder(vme.Naam(), year.OVRDate(), year.AFSDate()));
+    ASSERT_TRUE(Slots.OpenBoekjaarWorkBooks(0));
+    EXPECT_TRUE(WorkSheetExists(Slots.FWB_MainData[0].WB, "Kavels"));
+    EXPECT_TRUE(WorkSheetExists(Slots.FWB_RekeningOverzicht[0].WB, "ZichtRekening"));
+    EXPECT_TRUE(WorkSheetExists(Slots.FWB_BetalingsOverzicht[0].WB, "Index"));
+}

@@ -19,15 +19,26 @@ inline QStringList& CapturedDebug() {
     return lines;
 }
 
+// One sheet of a table workbook: its name, cells above the table, the table's header
+// row and texts; the table spans the header and one empty row, as in the templates.
+struct TSheetSpec {
+    QString Name;
+    std::vector<std::pair<QString, QString>> Cells;
+    int HeaderRow = 1;
+    QStringList Header;
+    QString Table;
+};
+
 class WorkbookFixture : public StoreFixture {
 protected:
     WorkbookFixture() : Slots(Excel, *Config, Context) {
         Slots.SetTempDir(TempDir());
         Context.SetWorkbookWrites(&Slots);
         CapturedDebug().clear();
-        FPreviousHandler = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& AText) {
-            CapturedDebug().append(AText);
-        });
+        FPreviousHandler =
+            qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& AText) {
+                CapturedDebug().append(AText);
+            });
         QDir().mkpath(DBFolder());
     }
     ~WorkbookFixture() override {
@@ -44,6 +55,30 @@ protected:
         book.SaveCopyAs(APath);
         book.Close();
     }
+    // The built template ATemplate when the build made one, else the same layout made here.
+    void MakeTableWorkbook(const QString& APath, const QString& ATemplate,
+                           const std::vector<TSheetSpec>& ASheets) {
+        QDir().mkpath(QFileInfo(APath).absolutePath());
+        QFile::remove(APath);
+        if (!BuiltTemplates().isEmpty() && !ATemplate.isEmpty()) {
+            ASSERT_TRUE(QFile::copy(BuiltTemplates() + "/" + ATemplate, APath));
+            return;
+        }
+        Workbook book = Excel.Workbooks().Add();
+        for (size_t i = 0; i < ASheets.size(); ++i) {
+            const TSheetSpec& spec = ASheets[i];
+            const Worksheet sheet = i == 0 ? book.Worksheets(1) : book.Worksheets().Add(0, spec.Name);
+            sheet.SetName(spec.Name);
+            for (const auto& [ref, value] : spec.Cells)
+                sheet.Range(ref).SetValue(Variant(value));
+            for (int c = 0; c < spec.Header.size(); ++c)
+                sheet.Cells(spec.HeaderRow, c + 1).SetValue(Variant(spec.Header[c]));
+            sheet.ListObjects().Add(
+                sheet.Range(spec.HeaderRow, 1, spec.HeaderRow + 1, int(spec.Header.size())), spec.Table);
+        }
+        book.SaveCopyAs(APath);
+        book.Close();
+    }
     // The text of A1 of the first sheet, read from the file by a second application.
     QString StoredA1(const QString& APath) {
         ExcelApplication reader;
@@ -56,8 +91,9 @@ protected:
     // the file (tests/store/data/read_tables.py); empty when the peer failed.
     QJsonObject ReadTablesWithPeer(const QString& APath) {
         QProcess peer;
-        peer.start("/usr/bin/python3", {qEnvironmentVariable("MERVALO_SOURCE_DIR") + "/tests/store/data/read_tables.py",
-                                        APath, Config->DataWorkbookPassword()});
+        peer.start("/usr/bin/python3",
+                   {qEnvironmentVariable("MERVALO_SOURCE_DIR") + "/tests/store/data/read_tables.py", APath,
+                    Config->DataWorkbookPassword()});
         peer.waitForFinished(60000);
         const QByteArray out = peer.readAllStandardOutput();
         EXPECT_EQ(peer.exitCode(), 0) << peer.readAllStandardError().toStdString();

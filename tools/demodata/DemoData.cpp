@@ -4,15 +4,17 @@
 #include "Unit_Errors.h"
 #include "Unit_Excel.h"
 #include "Unit_ExcelConnection.h"
+#include "Unit_Leveranciers.h"
+#include "Unit_LeveranciersDB.h"
 #include "Unit_ProgramContext.h"
+#include "Unit_RekeningList.h"
+#include "Unit_RekeningOverzichtDB.h"
 #include "Unit_VME.h"
 #include "Unit_WorkBooks.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
-#if MERVALO_EXCEL_HAS_TABLES
 
 namespace {
 
@@ -34,18 +36,98 @@ struct TDemoVME {
 // The association's row of tbl_VME in the association list, in the template's column order.
 void WriteAssociationRow(TWorkBookSlots& AWorkBooks, const QString& APath, const TDemoVME& AVME) {
     Workbook book = AWorkBooks.Excel().Workbooks().Open(APath, AWorkBooks.Password());
-    const ListObject table = book.Worksheets(QStringLiteral("VME")).ListObjects().Item(QStringLiteral("tbl_VME"));
-    const QList<Variant> values = {
-        Variant(AVME.ID), Variant(AVME.Naam), Variant(QString()), Variant(AVME.Straat), Variant(AVME.Nr),
-        Variant(QString()), Variant(AVME.PostCode), Variant(AVME.Woonplaats), Variant("BE"), Variant("België"),
-        Variant(AVME.KBO), Variant(AVME.Bank), Variant(AVME.IBANZicht), Variant("Zichtrekening " + AVME.Naam),
-        Variant(AVME.IBANSpaar), Variant("Spaarrekening " + AVME.Naam), Variant(true), Variant(QString()),
-        Variant(false), Variant(QString()), Variant(false), Variant(QString()), Variant(QString())};
+    const ListObject table =
+        book.Worksheets(QStringLiteral("VME")).ListObjects().Item(QStringLiteral("tbl_VME"));
+    const QList<Variant> values = {Variant(AVME.ID),        Variant(AVME.Naam),
+                                   Variant(QString()),      Variant(AVME.Straat),
+                                   Variant(AVME.Nr),        Variant(QString()),
+                                   Variant(AVME.PostCode),  Variant(AVME.Woonplaats),
+                                   Variant("BE"),           Variant("België"),
+                                   Variant(AVME.KBO),       Variant(AVME.Bank),
+                                   Variant(AVME.IBANZicht), Variant("Zichtrekening " + AVME.Naam),
+                                   Variant(AVME.IBANSpaar), Variant("Spaarrekening " + AVME.Naam),
+                                   Variant(true),           Variant(QString()),
+                                   Variant(false),          Variant(QString()),
+                                   Variant(false),          Variant(QString()),
+                                   Variant(QString())};
     VariantArray row(1, int(values.size()));
     for (int c = 0; c < values.size(); ++c)
         row(1, c + 1) = values[c];
     AppendTableRow(table).Resize(1, row.ColumnCount()).SetValues(row);
     AWorkBooks.SaveWBToCloudFolder(book, APath);
+}
+
+void AddSupplier(TLeveranciers& AList, const QString& AID, const QString& ARef, const QString& AName,
+                 const QString& AStreet, const QString& APostCode, const QString& ATown,
+                 const QString& AAccount) {
+    auto supplier = std::make_unique<TLeverancier>(AID, ARef);
+    supplier->SetNaam(AName);
+    supplier->SetStraat(AStreet);
+    supplier->SetPostCode(APostCode);
+    supplier->SetWoonplaats(ATown);
+    supplier->SetLandID(QStringLiteral("BE"));
+    supplier->SetLand(QStringLiteral("België"));
+    supplier->SetRekeningNummer(1, AAccount);
+    supplier->SetVMEID(-1);
+    AList.AddLeverancier(std::move(supplier));
+}
+
+// Invented suppliers, and the association itself ("-" + its ID).
+void AddSuppliers(TLeveranciers& AList, const TDemoVME& AVME) {
+    AddSupplier(AList, "-" + QString::number(AVME.ID), QStringLiteral("VME ZONNEWEG"), AVME.Naam, AVME.Straat,
+                AVME.PostCode, AVME.Woonplaats, AVME.IBANZicht);
+    AddSupplier(AList, QStringLiteral("1"), QStringLiteral("POETS"), QStringLiteral("Poetsdienst Blinkend"),
+                QStringLiteral("Stationsstraat 4"), QStringLiteral("9000"), QStringLiteral("Gent"),
+                QStringLiteral("BE62510007547061"));
+    AddSupplier(AList, QStringLiteral("2"), QStringLiteral("LIFT"),
+                QStringLiteral("Liftonderhoud Op en Neer"), QStringLiteral("Industrieweg 21"),
+                QStringLiteral("9050"), QStringLiteral("Gentbrugge"), QStringLiteral("BE43068999999501"));
+    AddSupplier(AList, QStringLiteral("3"), QStringLiteral("TUIN"), QStringLiteral("Tuinwerken Groen"),
+                QStringLiteral("Veldstraat 88"), QStringLiteral("9820"), QStringLiteral("Merelbeke"),
+                QStringLiteral("BE31001234567855"));
+    AList.SortOnReference();
+}
+
+void AddTransaction(TRekeningList& AList, const QString& ARef, TDate ADate, int64_t ACents,
+                    const QString& AAccount, const QString& AName, const QString& AMessage) {
+    auto v = std::make_unique<TVerrichting>(AList.Count() + 1);
+    v->SetReferentie(ARef);
+    v->SetValutaDatum(ADate);
+    v->SetBoekDatum(ADate);
+    v->SetBedrag(Currency::FromCents(ACents));
+    v->SetMunt(QStringLiteral("EUR"));
+    v->SetRekeningNr(AAccount);
+    v->SetNaam(AName);
+    v->SetMededeling(AMessage);
+    AList.AddVerrichting(std::move(v));
+}
+
+// A few months of the current account and a savings account with its opening balance.
+void AddTransactions(TRekeningList& AZicht, TRekeningList& ASpaar, const TVME& AVME) {
+    AZicht.SetRekeningNummer(AVME.IBANZicht());
+    AZicht.SetRekeningNaam(AVME.NaamZichtRekening());
+    AZicht.SetDefaultFileExt(QStringLiteral("CSV"));
+    AZicht.OverdrachtVorigBoekjaar().SetBedrag(Currency::FromCents(1250000));
+    AZicht.OverdrachtVorigBoekjaar().SetValutaDatum(EncodeDate(2025, 1, 1));
+    AZicht.OverdrachtVorigBoekjaar().SetBoekDatum(EncodeDate(2025, 1, 1));
+    AddTransaction(AZicht, QStringLiteral("2025-0001"), EncodeDate(2025, 1, 6), 150000,
+                   QStringLiteral("BE71096123456769"), QStringLiteral("Peeters An"),
+                   QStringLiteral("Voorschot eerste trimester"));
+    AddTransaction(AZicht, QStringLiteral("2025-0002"), EncodeDate(2025, 1, 8), 150000,
+                   QStringLiteral("BE32123456789002"), QStringLiteral("Janssens Bart"),
+                   QStringLiteral("Voorschot eerste trimester"));
+    AddTransaction(AZicht, QStringLiteral("2025-0003"), EncodeDate(2025, 2, 3), -48400,
+                   QStringLiteral("BE62510007547061"), QStringLiteral("Poetsdienst Blinkend"),
+                   QStringLiteral("Factuur 2025/014"));
+    AddTransaction(AZicht, QStringLiteral("2025-0004"), EncodeDate(2025, 3, 14), -121000,
+                   QStringLiteral("BE43068999999501"), QStringLiteral("Liftonderhoud Op en Neer"),
+                   QStringLiteral("Onderhoudscontract 2025"));
+    AZicht.LoadLaatstBijgewerkt(EncodeDate(2025, 3, 14));
+    ASpaar.SetRekeningNummer(AVME.IBANSpaar());
+    ASpaar.SetRekeningNaam(AVME.NaamSpaarRekening());
+    ASpaar.OverdrachtVorigBoekjaar().SetBedrag(Currency::FromCents(3000000));
+    ASpaar.OverdrachtVorigBoekjaar().SetValutaDatum(EncodeDate(2025, 1, 1));
+    ASpaar.OverdrachtVorigBoekjaar().SetBoekDatum(EncodeDate(2025, 1, 1));
 }
 
 } // namespace
@@ -57,6 +139,8 @@ bool BuildDemoData(const QString& ADBFolder, const QString& ATemplateDir, const 
         AReport = QStringLiteral("Demo data folder exists: ") + folders.DBFolder();
         return true;
     }
+    // The start-up check makes one folder level; the demo may start from nothing.
+    QDir().mkpath(folders.DBFolder());
     if (!folders.CheckDataBase()) {
         AReport = QStringLiteral("The database folder could not be made from the templates.");
         return false;
@@ -70,6 +154,11 @@ bool BuildDemoData(const QString& ADBFolder, const QString& ATemplateDir, const 
 
     TVME* vme = context.VMEList().Add(std::make_unique<TVME>(demo.ID));
     vme->SetNaam(demo.Naam);
+    vme->SetBank(demo.Bank);
+    vme->SetIBANZicht(demo.IBANZicht);
+    vme->SetNaamZichtRekening("Zichtrekening " + demo.Naam);
+    vme->SetIBANSpaar(demo.IBANSpaar);
+    vme->SetNaamSpaarRekening("Spaarrekening " + demo.Naam);
     const QString assocDir = folders.VMEFolder(demo.Naam);
     if (!QDir().mkpath(assocDir)) throw EMervaloError(QStringLiteral("Folder cannot be made: ") + assocDir);
     const QString boekjaren = folders.GetFullDBPath(dbBoekjaren, vme);
@@ -87,16 +176,19 @@ bool BuildDemoData(const QString& ADBFolder, const QString& ATemplateDir, const 
         return false;
     }
     workbooks.DBBoekjaarAdd(*vme, *added);
+
+    TTableDBHooks hooks;
+    AddSuppliers(context.Leveranciers(), demo);
+    if (!workbooks.OpenLeveranciersWorkBook() ||
+        !SaveLeveranciersToDB(workbooks, workbooks.FWB_Leveranciers.WB, true, hooks))
+        throw EMervaloError(QStringLiteral("The suppliers could not be written."));
+    if (!workbooks.OpenBoekjaarWorkBooks(0))
+        throw EMervaloError(QStringLiteral("The year's workbooks do not open."));
+    AddTransactions(context.ZichtRekening(), context.SpaarRekening(), *vme);
+    for (TTypeRekening account : {tZichtRekening, tSpaarRekening})
+        if (!SaveRekeningToDB(workbooks, *added, account, true, hooks))
+            throw EMervaloError(QStringLiteral("The bank accounts could not be written."));
     excel->Workbooks().CloseAll();
     AReport = QStringLiteral("Demo data folder made: ") + folders.DBFolder();
     return true;
 }
-
-#else
-
-bool BuildDemoData(const QString&, const QString&, const QString&, QString& AReport) {
-    AReport = QStringLiteral("The spreadsheet engine does not write tables yet.");
-    return false;
-}
-
-#endif

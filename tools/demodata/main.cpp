@@ -13,7 +13,8 @@
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
-    QString templates = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../bin/Templates"));
+    QString templates =
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../bin/Templates"));
     QString password = DefaultDataWorkbookPassword();
     QString database;
     for (int i = 0; i < args.size(); ++i) {
@@ -29,12 +30,14 @@ int main(int argc, char** argv) {
         }
     }
     if (database.isEmpty()) {
-        std::fprintf(stderr, "usage: mvdemo <database-folder> [--templates <folder>] [--password <password>]\n");
+        std::fprintf(stderr,
+                     "usage: mvdemo <database-folder> [--templates <folder>] [--password <password>]\n");
         return 2;
     }
     try {
         QString report;
-        const bool ok = BuildDemoData(QDir(database).absolutePath(), QDir(templates).absolutePath(), password, report);
+        const bool ok =
+            BuildDemoData(QDir(database).absolutePath(), QDir(templates).absolutePath(), password, report);
         std::fprintf(ok ? stdout : stderr, "%s\n", report.toUtf8().constData());
         return ok ? 0 : 1;
     } catch (const std::exception& e) {

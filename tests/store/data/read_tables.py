@@ -27,9 +27,10 @@ def main():
     password = sys.argv[2] if len(sys.argv) > 2 else None
     with open(path, "rb") as f:
         data = io.BytesIO(f.read())
-    office = msoffcrypto.OfficeFile(data)
-    encrypted = office.is_encrypted()
+    # A plain package is a zip file; an encrypted one an OLE compound file.
+    encrypted = not data.getvalue().startswith(b"PK")
     if encrypted:
+        office = msoffcrypto.OfficeFile(data)
         plain = io.BytesIO()
         office.load_key(password=password)
         office.decrypt(plain)
@@ -38,7 +39,8 @@ def main():
     book = openpyxl.load_workbook(data)
     result = {"encrypted": encrypted, "sheets": book.sheetnames, "tables": {}}
     for sheet in book.worksheets:
-        for name, table in sheet.tables.items():
+        for table in sheet.tables.values():
+            name = table.name
             rows = [[cell(c.value) for c in row] for row in sheet[table.ref]]
             result["tables"][name] = {"sheet": sheet.title, "ref": table.ref,
                                       "header": rows[0], "rows": rows[1:]}

@@ -1,0 +1,225 @@
+#include "Unit_ExcelConnection.h"
+#include "Unit_Leveranciers.h"
+#include "Unit_LeveranciersDB.h"
+#include "workbook_fixture.h"
+
+#include <QJsonArray>
+
+namespace {
+
+TDate D(int AYear, int AMonth, int ADay) {
+    return EncodeDate(AYear, AMonth, ADay);
+}
+
+struct RecordingHooks : TTableDBHooks {
+    int Steps = 0;
+    std::vector<Workbook> Marked;
+    void ProgressStep() override { ++Steps; }
+    void AddToWorkBookList(const Workbook& AWorkbook) override { Marked.push_back(AWorkbook); }
+};
+
+QStringList SupplierHeader() {
+    QStringList header = {"ID", "Naam", "ShortRef", "Boekingen"};
+    for (int k = 1; k <= 5; ++k)
+        header << "Rekening" + QString::number(k);
+    header << "Zaakvoerder"
+           << "Straat"
+           << "Nr"
+           << "Bus"
+           << "PostCode"
+           << "Woonplaats"
+           << "LandID"
+           << "Land"
+           << "URL";
+    for (int k = 1; k <= 5; ++k)
+        header << "TelInfo" + QString::number(k) << "TelNummer" + QString::number(k);
+    for (int k = 1; k <= 5; ++k)
+        header << "MailInfo" + QString::number(k) << "MailAddress" + QString::number(k);
+    header << "ExtraInfo"
+           << "SupplierUsed"
+           << "VMEID"
+           << "FirstUsed"
+           << "TarvoRef"
+           << "Removed"
+           << "DateRemoved";
+    return header;
+}
+
+class LeveranciersDBTest : public WorkbookFixture {
+protected:
+    LeveranciersDBTest() : Vme(ActiveAssociation()) {
+        Path = Slots.Folders().GetFullDBPath(dbLeveranciers);
+        MakeTableWorkbook(
+            Path, "DB_Leveranciers_Template.xlsx",
+            {{"Leveranciers", {{"A1", "Leveranciers"}}, 2, SupplierHeader(), "tbl_Leveranciers"}});
+        EXPECT_TRUE(Slots.OpenLeveranciersWorkBook());
+    }
+    TLeverancier& Add(TLeveranciers& AList, const QString& AID, const QString& ARef) {
+        auto supplier = std::make_unique<TLeverancier>(AID, ARef);
+        TLeverancier* added = supplier.get();
+        AList.AddLeverancier(std::move(supplier));
+        return *added;
+    }
+    // Saves at once and reads the file back into fresh lists.
+    void SaveAndReload(TLeveranciers& ACurrent, TLeveranciers& AObsolete) {
+        ASSERT_TRUE(SaveLeveranciersToDB(Slots, Slots.FWB_Leveranciers.WB, true, Hooks));
+        ASSERT_TRUE(WorkBookIsOpen(Excel, Slots.FWB_Leveranciers.WB)) << "opened again after the save";
+        ExcelApplication reader;
+        const Workbook book = reader.Workbooks().Open(Path, Config->DataWorkbookPassword(), true);
+        LoadLeveranciersFromDB(ACurrent, AObsolete, book, Context.ActiveBoekjaar());
+    }
+
+    TVME& Vme;
+    QString Path;
+    RecordingHooks Hooks;
+};
+
+} // namespace
+
+TEST_F(LeveranciersDBTest, SuppliersRoundTripWithEveryColumn) {
+    TLeverancier& hoek = Add(Context.Leveranciers(), "7", "HOEKSKE");
+    hoek.SetNaam("'T Hoekske");
+    hoek.SetStraat("Kerkstraat");
+    hoek.SetPostCode("9000");
+    hoek.SetLand("België");
+    hoek.SetRekeningNummer(1, "BE68539007547034");
+    hoek.SetRekeningNummer(2, "000123456789012345");
+    hoek.SetTelInfo(2, "Gsm");
+    hoek.SetTelNummer(2, "0470 12 34 56");
+    hoek.SetMailInfo(5, "Factuur");
+    hoek.SetMailAddress(5, "factuur@hoekske.example");
+    hoek.SetBoekingen("610000;611000");
+    hoek.SetTarvoRef("T-7");
+    TLeverancier& gone = Add(Context.Leveranciers(), "8", "LIFTCO");
+    gone.SetRemoved(true);
+    gone.SetDateRemoved(D(2025, 6, 30));
+    TLeverancier& old = Add(Context.ObsoleteLeveranciers(), "3", "OUDBOUW");
+    old.SetRemoved(true);
+    old.SetDateRemoved(D(2023, 2, 1));
+
+    TLeveranciers current, obsolete;
+    SaveAndReload(current, obsolete);
+    EXPECT_EQ(Hooks.Steps, 2);
+    ASSERT_EQ(current.Count(), 2);
+    ASSERT_EQ(obsolete.Count(), 1);
+    const TLeverancier* back = current.Supplier("7");
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->Naam(), "'T Hoekske") << "one apostrophe, however often it is saved";
+    EXPECT_EQ(back->ShortRef(), "HOEKSKE");
+    EXPECT_EQ(back->Straat(), "Kerkstraat");
+    EXPECT_EQ(back->PostCode(), "9000") << "a number-like text stays text";
+    EXPECT_EQ(back->Land(), "België");
+    EXPECT_EQ(back->RekeningNummer(2), "000123456789012345") << "long account numbers keep every digit";
+    EXPECT_EQ(back->TelNummer(2), "0470 12 34 56");
+    EXPECT_EQ(back->MailAddress(5), "factuur@hoekske.example");
+    EXPECT_EQ(back->Boekingen(), "610000;611000");
+    EXPECT_EQ(back->TarvoRef(), "T-7");
+    EXPECT_FALSE(back->SupplierUsed());
+    EXPECT_EQ(back->VMEID(), -1);
+    EXPECT_TRUE(current.Supplier("8")->Removed()) << "removed within the active year: still current";
+    EXPECT_EQ(obsolete.Supplier("3")->DateRemoved(), D(2023, 2, 1));
+
+    const QJsonObject table = ReadTablesWithPeer(Path).value("tbl_Leveranciers").toObject();
+    EXPECT_EQ(table.value("header").toArray().size(), 45);
+    EXPECT_EQ(table.value("ref").toString(), "A2:AS5");
+    const QJsonArray rows = table.value("rows").toArray();
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows.at(2).toArray().at(0).toString(), "3") << "current suppliers first, then the obsolete";
+    EXPECT_EQ(rows.at(2).toArray().at(44).toString(), "2023-02-01");
+}
+
+TEST_F(LeveranciersDBTest, RowsWithoutIDAndReferenceAreSkipped) {
+    {
+        const ListObject table =
+            Slots.FWB_Leveranciers.WB.Worksheets("Leveranciers").ListObjects().Item("tbl_Leveranciers");
+        VariantArray rows(3, 45);
+        rows(1, 1) = Variant("1");
+        rows(1, 3) = Variant("EERSTE");
+        rows(2, 2) = Variant("Naam zonder sleutel");
+        rows(3, 3) = Variant("ALLEENREF");
+        WriteTableBlock(table.Worksheet(), table, 2, rows);
+    }
+    TLeveranciers current, obsolete;
+    LoadLeveranciersFromDB(current, obsolete, Slots.FWB_Leveranciers.WB, nullptr);
+    ASSERT_EQ(current.Count(), 2);
+    EXPECT_EQ(current.Leverancier(0)->ShortRef(), "ALLEENREF") << "sorted on reference";
+    EXPECT_EQ(current.Leverancier(1)->ID(), "1");
+}
+
+TEST_F(LeveranciersDBTest, FirstUseIsMarkedOnceWithTheYearOfTheFirstBooking) {
+    TLeverancier& booked = Add(Context.Leveranciers(), "5", "SCHILDER");
+    booked.BetalingsOverzicht()->Add(std::make_unique<TBetalingsInfo>());
+    Add(Context.Leveranciers(), "6", "NIETGEBRUIKT");
+    ASSERT_TRUE(SaveLeveranciersToDB(Slots, Slots.FWB_Leveranciers.WB, false, Hooks));
+    EXPECT_TRUE(booked.SupplierUsed());
+    EXPECT_EQ(booked.VMEID(), Vme.ID());
+    EXPECT_EQ(booked.FirstUsed(), "01/01/2025-31/12/2025");
+    ASSERT_EQ(Hooks.Marked.size(), 1u);
+    EXPECT_TRUE(SameDispatch(Hooks.Marked[0], Slots.FWB_Leveranciers.WB));
+
+    Vme.ActiveBoekjaar()->SetPeriod(D(2026, 1, 1), D(2026, 12, 31));
+    TLeveranciers current, obsolete;
+    SaveAndReload(current, obsolete);
+    EXPECT_EQ(current.Supplier("5")->FirstUsed(), "01/01/2025-31/12/2025");
+    EXPECT_EQ(current.Supplier("5")->VMEID(), Vme.ID());
+    EXPECT_FALSE(current.Supplier("6")->SupplierUsed());
+    EXPECT_EQ(current.Supplier("6")->FirstUsed(), "");
+}
+
+TEST_F(LeveranciersDBTest, RecentBookingsGoIntoTheOneRowOfTheSupplier) {
+    Add(Context.Leveranciers(), "A1", "AANNEMER");
+    Add(Context.Leveranciers(), "B2", "BOUWER");
+    ASSERT_TRUE(SaveLeveranciersToDB(Slots, Slots.FWB_Leveranciers.WB, true, Hooks));
+    Slots.UpdateLeveranciersBoekingenDB("unknown", "600000");
+    EXPECT_TRUE(Slots.WorkBookList().empty());
+    Slots.UpdateLeveranciersBoekingenDB("b2", "604000;610000");
+    EXPECT_TRUE(Slots.IsInWorkBookList(Slots.FWB_Leveranciers.WB));
+    const VariantArray rows = Slots.FWB_Leveranciers.WB.Worksheets("Leveranciers")
+                                  .ListObjects()
+                                  .Item("tbl_Leveranciers")
+                                  .DataBodyRange()
+                                  .Values();
+    EXPECT_EQ(rows(1, 4).ToString(), "");
+    EXPECT_EQ(rows(2, 4).ToString(), "604000;610000");
+}
+
+TEST_F(LeveranciersDBTest, NoSupplierLeavesTheHeaderAndAMissingTableIsReported) {
+    ASSERT_TRUE(SaveLeveranciersToDB(Slots, Slots.FWB_Leveranciers.WB, false, Hooks));
+    const Worksheet sheet = Slots.FWB_Leveranciers.WB.Worksheets("Leveranciers");
+    EXPECT_EQ(sheet.Cells(2, 1).Value().ToString(), "ID");
+    EXPECT_FALSE(sheet.ListObjects().Item("tbl_Leveranciers").HasDataBody());
+
+    sheet.ListObjects().Item("tbl_Leveranciers").Delete();
+    EXPECT_FALSE(SaveLeveranciersToDB(Slots, Slots.FWB_Leveranciers.WB, false, Hooks));
+    ASSERT_EQ(Messages.Requests().size(), 1);
+    EXPECT_EQ(Messages.Requests()[0].Text, "Tabel <tbl_Leveranciers> no longer defined in Excel File "
+                                           "DB_Leveranciers.xlsx!?\rData could not be saved.");
+    sheet.SetName("Andere");
+    TLeveranciers current, obsolete;
+    Add(current, "9", "BLIJFT");
+    LoadLeveranciersFromDB(current, obsolete, Slots.FWB_Leveranciers.WB, nullptr);
+    EXPECT_EQ(Messages.Requests().last().Text, "Tab \"Leveranciers\" bestaat niet in DB_Leveranciers.xlsx");
+    EXPECT_EQ(current.Count(), 1) << "the list keeps its content";
+}
+
+TEST(DemoData, TheDemoFolderHoldsAnAssociationWithSuppliersAndTransactions) {
+    const QString tool = qEnvironmentVariable("MERVALO_TOOLS_DIR") + "/mvdemo";
+    if (!QFileInfo::exists(tool)) GTEST_SKIP() << "mvdemo is not built";
+    QTemporaryDir root;
+    const QString db = root.filePath("Database");
+    QProcess demo;
+    demo.start(tool, {db, "--templates", qEnvironmentVariable("MERVALO_BIN_DIR") + "/Templates"});
+    ASSERT_TRUE(demo.waitForFinished(120000));
+    ASSERT_EQ(demo.exitCode(), 0) << demo.readAllStandardError().toStdString();
+    ExcelApplication excel;
+    const Workbook suppliers =
+        excel.Workbooks().Open(db + "/DB_Leveranciers.xlsx", DefaultDataWorkbookPassword(), true);
+    TLeveranciers current, obsolete;
+    LoadLeveranciersFromDB(current, obsolete, suppliers, nullptr);
+    EXPECT_GE(current.Count(), 3);
+    EXPECT_TRUE(QFileInfo::exists(
+        db + "/VME Residentie Zonneweg/20250101-20251231/DB_MainData_2025010120251231.xlsx"));
+    demo.start(tool, {db});
+    ASSERT_TRUE(demo.waitForFinished(120000));
+    EXPECT_EQ(demo.exitCode(), 0) << "a second run leaves the folder as it is";
+}

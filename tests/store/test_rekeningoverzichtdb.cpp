@@ -1,0 +1,205 @@
+#include "Unit_Errors.h"
+#include "Unit_ExcelConnection.h"
+#include "Unit_RekeningList.h"
+#include "Unit_RekeningOverzichtDB.h"
+#include "workbook_fixture.h"
+
+#include <QJsonArray>
+
+namespace {
+
+TDate D(int AYear, int AMonth, int ADay) {
+    return EncodeDate(AYear, AMonth, ADay);
+}
+
+struct RecordingHooks : TTableDBHooks {
+    int Steps = 0;
+    std::vector<Workbook> Marked;
+    void ProgressStep() override { ++Steps; }
+    void AddToWorkBookList(const Workbook& AWorkbook) override { Marked.push_back(AWorkbook); }
+};
+
+TSheetSpec AccountSheet(const QString& AName) {
+    return {AName,
+            {{"A1", "Bank"}, {"A2", "Rekening"}, {"D2", "Laatst bijgewerkt"}, {"E2", "/"}},
+            4,
+            {"ValutaDatum", "Referentie", "Beschrijving", "Bedrag", "Munt", "BoekDatum", "RekeningNr", "Naam",
+             "Mededeling", "DocNr", "TarvoDocNr", "Type"},
+            "tbl_" + AName};
+}
+
+class RekeningDBTest : public WorkbookFixture {
+protected:
+    RekeningDBTest() : Vme(ActiveAssociation()) {
+        Vme.SetBank("Demobank");
+        Vme.SetIBANZicht("BE68 5390 0754 7034");
+        Vme.SetNaamZichtRekening("Zicht VME");
+        Year = Vme.ActiveBoekjaar();
+        Path = Slots.Folders().GetFullDBPath(dbRekeningOverzicht, &Vme, Year);
+        MakeTableWorkbook(Path, "DB_RekeningOverzicht_TEMPLATE.xlsx",
+                          {AccountSheet("ZichtRekening"), AccountSheet("SpaarRekening")});
+    }
+    TVerrichting& AddTransaction(TRekeningList& AList, const QString& ARef, TDate ADate, int64_t ACents) {
+        auto v = std::make_unique<TVerrichting>(AList.Count() + 1);
+        v->SetReferentie(ARef);
+        v->SetValutaDatum(ADate);
+        v->SetBoekDatum(ADate);
+        v->SetBedrag(Currency::FromCents(ACents));
+        v->SetMunt("EUR");
+        return *AList.AddVerrichting(std::move(v));
+    }
+    // Loads the current account from the file as it is on disk.
+    void Reload(TRekeningList& AList) {
+        ExcelApplication reader;
+        const Workbook book = reader.Workbooks().Open(Path, Config->DataWorkbookPassword(), true);
+        LoadRekeningFromDB(AList, tZichtRekening, book, Vme, *Year);
+    }
+
+    TVME& Vme;
+    TBoekjaar* Year = nullptr;
+    QString Path;
+    RecordingHooks Hooks;
+};
+
+} // namespace
+
+TEST_F(RekeningDBTest, AccountRoundTripsWithItsOpeningEntry) {
+    TRekeningList& list = Context.ZichtRekening();
+    list.SetDefaultFileExt("CSV");
+    list.SetRekeningNummer("BE68539007547034");
+    list.OverdrachtVorigBoekjaar().SetBedrag(Currency::FromCents(123456));
+    list.OverdrachtVorigBoekjaar().SetBeschrijving("eigen tekst");
+    TVerrichting& late = AddTransaction(list, "B-2", D(2025, 3, 9), -4550);
+    late.SetRekeningNr("BE71096123456769");
+    late.SetNaam("Schilder");
+    late.SetMededeling("+++090/9337/55493+++");
+    late.SetTarvoDocNumber(77);
+    late.SetTypeVerrichting(tInvoice);
+    AddTransaction(list, "B-1", D(2025, 2, 1), 100000);
+
+    ASSERT_TRUE(SaveRekeningToDB(Slots, *Year, tZichtRekening, false, Hooks));
+    EXPECT_EQ(Hooks.Steps, 2);
+    ASSERT_EQ(Hooks.Marked.size(), 1u);
+    Workbook book = Slots.FWB_RekeningOverzicht[0].WB;
+    Slots.ReOpenWorkBook(Slots.SaveWBToCloudFolder(book, Path), Path);
+
+    TRekeningList back(tZichtRekening);
+    Reload(back);
+    EXPECT_EQ(back.DefaultFileExt(), "CSV");
+    EXPECT_EQ(back.LaatstBijgewerkt(), Year->OVRDate()) << "\"/\" reads as the year's first day";
+    EXPECT_EQ(back.RekeningNummer(), "BE68539007547034");
+    EXPECT_EQ(back.RekeningNaam(), "Zicht VME");
+    EXPECT_EQ(back.OverdrachtVorigBoekjaar().Bedrag(), Currency::FromCents(123456));
+    EXPECT_EQ(back.OverdrachtVorigBoekjaar().Beschrijving(), "Overdracht vorig boekjaar");
+    EXPECT_EQ(back.OverdrachtVorigBoekjaar().Mededeling(), "Stand Zichtrekening bij opening boekjaar");
+    EXPECT_EQ(back.OverdrachtVorigBoekjaar().Naam(), Vme.Naam());
+    ASSERT_EQ(back.Count(), 2);
+    EXPECT_EQ(back.Verrichting(0)->Referentie(), "B-1") << "written in date order";
+    const TVerrichting& b2 = *back.Verrichting(1);
+    EXPECT_EQ(b2.Bedrag(), Currency::FromCents(-4550));
+    EXPECT_EQ(b2.RekeningNr(), "BE71 0961 2345 6769");
+    EXPECT_EQ(b2.Mededeling(), "+++090/9337/55493+++");
+    EXPECT_EQ(b2.DocNr(), 1);
+    EXPECT_EQ(b2.TarvoDocNumber(), 77);
+    EXPECT_EQ(b2.TypeVerrichting(), tInvoice);
+    EXPECT_EQ(b2.BoekDatum(), D(2025, 3, 9));
+
+    const QJsonObject tables = ReadTablesWithPeer(Path);
+    const QJsonObject table = tables.value("tbl_ZichtRekening").toObject();
+    EXPECT_EQ(table.value("ref").toString(), "A4:L7");
+    EXPECT_EQ(table.value("rows").toArray().at(0).toArray().at(1).toString(), "NA");
+    EXPECT_EQ(tables.value("tbl_SpaarRekening").toObject().value("ref").toString(), "A4:L5") << "untouched";
+}
+
+TEST_F(RekeningDBTest, LastUpdateIsRaisedToTheYearAndWrittenThrough) {
+    TRekeningList& list = Context.ZichtRekening();
+    list.LoadLaatstBijgewerkt(D(2024, 12, 1));
+    ASSERT_TRUE(SaveRekeningToDB(Slots, *Year, tZichtRekening, true, Hooks));
+    TRekeningList back(tZichtRekening);
+    Reload(back);
+    EXPECT_EQ(back.LaatstBijgewerkt(), D(2025, 1, 1)) << "an earlier date is raised to the year's first day";
+
+    list.SetLaatstBijgewerkt(D(2025, 5, 31) + 0.5);
+    EXPECT_TRUE(Slots.IsInWorkBookList(Slots.FWB_RekeningOverzicht[0].WB));
+    EXPECT_EQ(Slots.FWB_RekeningOverzicht[0].WB.Worksheets("ZichtRekening").Range("E2").Value().ToDate(),
+              D(2025, 5, 31));
+}
+
+TEST_F(RekeningDBTest, ARowWithoutAWholeDocumentNumberStopsTheLoad) {
+    {
+        Workbook book = Excel.Workbooks().Open(Path, Config->DataWorkbookPassword());
+        const Worksheet sheet = book.Worksheets("ZichtRekening");
+        sheet.Range("B6").SetValue(Variant("R1"));
+        sheet.Range("J6").SetValue(Variant("12a"));
+        Slots.SaveWBToCloudFolder(book, Path);
+    }
+    TRekeningList list(tZichtRekening);
+    AddTransaction(list, "keep", D(2025, 1, 2), 1);
+    EXPECT_THROW(Reload(list), EConvertError);
+    ASSERT_EQ(list.Count(), 1);
+    EXPECT_EQ(list.Verrichting(0)->Referentie(), "keep");
+}
+
+TEST_F(RekeningDBTest, APublicCopyLeavesOutWhatIsNotPublic) {
+    const QString folder = Root() + "/publiek";
+    QDir().mkpath(folder);
+    Vme.SetMirrorRekeningen(true);
+    Vme.SetMirrorRekFolder(folder); // no trailing separator
+    AddTransaction(Context.ZichtRekening(), "B-1", D(2025, 2, 1), 100000);
+    ASSERT_TRUE(SaveRekeningToDB(Slots, *Year, tZichtRekening, true, Hooks));
+    EXPECT_TRUE(Hooks.Marked.empty());
+    EXPECT_TRUE(WorkBookIsOpen(Excel, Slots.FWB_RekeningOverzicht[0].WB)) << "opened again";
+    const QString copy = folder + "/2025-2025_ZichtRekening";
+    ASSERT_TRUE(QFileInfo::exists(copy));
+    EXPECT_EQ(Excel.Workbooks().Count(), 1) << "the copy's workbook is closed";
+
+    QProcess peer;
+    peer.start("/usr/bin/python3",
+               {"-c",
+                "import openpyxl,sys; b=openpyxl.load_workbook(open(sys.argv[1],'rb')); s=b.active;"
+                "print(b.sheetnames, s.max_column, s['B6'].value)",
+                copy});
+    ASSERT_TRUE(peer.waitForFinished(60000));
+    EXPECT_EQ(peer.readAllStandardOutput().trimmed(), "['ZichtRekening'] 7 B-1")
+        << peer.readAllStandardError().toStdString();
+}
+
+TEST_F(RekeningDBTest, NextYearSavingsAreReadOnlyWhileTheYearIsProvisionallyClosed) {
+    EXPECT_EQ(LoadSpaarRekeningLaatsteBoekjaar(Slots), nullptr);
+    auto next = std::make_unique<TBoekjaar>();
+    next->SetBoekjaarID(2);
+    next->SetPeriod(D(2026, 1, 1), D(2026, 12, 31));
+    TBoekjaar* nextYear = Vme.AddBoekjaar(std::move(next));
+    Year->SetVoorlopigeAfsluiting(true);
+    const QString nextPath = Slots.Folders().GetFullDBPath(dbRekeningOverzicht, &Vme, nextYear);
+    try {
+        LoadSpaarRekeningLaatsteBoekjaar(Slots);
+        ADD_FAILURE() << "no error";
+    } catch (const EMervaloError& e) {
+        EXPECT_EQ(e.Message(), "Error 391: " + nextPath + " does not exist!");
+    }
+
+    MakeTableWorkbook(nextPath, "DB_RekeningOverzicht_TEMPLATE.xlsx",
+                      {AccountSheet("ZichtRekening"), AccountSheet("SpaarRekening")});
+    {
+        Workbook book = Excel.Workbooks().Open(nextPath, Config->DataWorkbookPassword());
+        const Worksheet sheet = book.Worksheets("SpaarRekening");
+        const ListObject table = sheet.ListObjects().Item("tbl_SpaarRekening");
+        VariantArray rows(2, 12);
+        rows(1, 2) = Variant("NA");
+        rows(1, 3) = Variant("Overdracht vorig boekjaar");
+        rows(1, 4) = Variant(Currency::FromCents(50000));
+        rows(2, 2) = Variant("S-1");
+        rows(2, 4) = Variant(Currency::FromCents(2500));
+        rows(2, 12) = Variant(int(tManueel));
+        WriteTableBlock(sheet, table, 4, rows);
+        Slots.SaveWBToCloudFolder(book, nextPath);
+    }
+    const std::unique_ptr<TRekeningList> savings = LoadSpaarRekeningLaatsteBoekjaar(Slots);
+    ASSERT_NE(savings, nullptr);
+    EXPECT_EQ(savings->OverdrachtVorigBoekjaar().Bedrag(), Currency::FromCents(50000));
+    EXPECT_EQ(savings->LaatstBijgewerkt(), cEmptyDate);
+    ASSERT_EQ(savings->Count(), 1);
+    EXPECT_EQ(savings->Verrichting(0)->TypeVerrichting(), tManueel);
+    EXPECT_EQ(Slots.FWB_RekeningOverzicht[0].DBPath, nextPath);
+}
