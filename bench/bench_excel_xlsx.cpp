@@ -28,11 +28,21 @@ QString WorkbookPath() {
         for (int R = 1; R <= Rows; ++R)
             for (int C = 1; C <= Columns; ++C)
                 switch (C % 5) {
-                case 0: Block(R, C) = Variant(QStringLiteral("Tekst %1").arg((R * 7 + C) % 5000)); break;
-                case 1: Block(R, C) = Variant(R * 1.25 + C); break;
-                case 2: Block(R, C) = Variant(R + C); break;
-                case 3: Block(R, C) = Variant::FromDate(45000 + R % 365); break;
-                default: Block(R, C) = Variant(R % 2 == 0); break;
+                case 0:
+                    Block(R, C) = Variant(QStringLiteral("Tekst %1").arg((R * 7 + C) % 5000));
+                    break;
+                case 1:
+                    Block(R, C) = Variant(R * 1.25 + C);
+                    break;
+                case 2:
+                    Block(R, C) = Variant(R + C);
+                    break;
+                case 3:
+                    Block(R, C) = Variant::FromDate(45000 + R % 365);
+                    break;
+                default:
+                    Block(R, C) = Variant(R % 2 == 0);
+                    break;
                 }
         Book.Worksheets(1).Range(1, 1, Rows, Columns).SetValues(Block);
         Book.SaveCopyAs(Path);
@@ -77,7 +87,10 @@ void ReportOpenpyxlAndMemory() {
     {
         QProcess Unzip;
         Unzip.start(QStringLiteral("/usr/bin/python3"),
-                    {QStringLiteral("-c"), QStringLiteral("import sys,zipfile\nprint(sum(i.file_size for i in zipfile.ZipFile(sys.argv[1]).infolist()))"), Path});
+                    {QStringLiteral("-c"),
+                     QStringLiteral("import sys,zipfile\nprint(sum(i.file_size for i in "
+                                    "zipfile.ZipFile(sys.argv[1]).infolist()))"),
+                     Path});
         Unzip.waitForFinished(60000);
         Unpacked = Unzip.readAllStandardOutput().trimmed().toLongLong();
     }
@@ -85,8 +98,8 @@ void ReportOpenpyxlAndMemory() {
     Probe.start(QString::fromLocal8Bit(ProgramPath), {QStringLiteral("--memory-probe"), Path});
     Probe.waitForFinished(60000);
     const double PeakMb = Probe.readAllStandardOutput().trimmed().toDouble() / 1024;
-    std::printf("unpacked XML: %.1f MB; peak memory of a load: %.1f MB (%.1fx)\n", double(Unpacked) / 1e6, PeakMb,
-                PeakMb * 1e6 / 1024 / 1024 * 1024 * 1024 / double(std::max<qint64>(Unpacked, 1)));
+    std::printf("unpacked XML: %.1f MB; peak memory of a load: %.1f MB (%.1fx)\n", double(Unpacked) / 1e6,
+                PeakMb, PeakMb * 1e6 / 1024 / 1024 * 1024 * 1024 / double(std::max<qint64>(Unpacked, 1)));
     ExcelApplication Excel;
     QElapsedTimer Timer;
     Timer.start();
@@ -95,18 +108,20 @@ void ReportOpenpyxlAndMemory() {
     Book.Close();
 
     QProcess Python;
-    Python.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral("-c"),
-                  QStringLiteral("import sys,time,openpyxl\nt=time.perf_counter()\nwb=openpyxl.load_workbook(sys.argv[1])\n"
-                                 "print((time.perf_counter()-t)*1000)"),
-                  Path});
+    Python.start(
+        QStringLiteral("/usr/bin/python3"),
+        {QStringLiteral("-c"),
+         QStringLiteral(
+             "import sys,time,openpyxl\nt=time.perf_counter()\nwb=openpyxl.load_workbook(sys.argv[1])\n"
+             "print((time.perf_counter()-t)*1000)"),
+         Path});
     if (!Python.waitForFinished(600000) || Python.exitCode() != 0) {
         std::printf("openpyxl: could not run\n");
         return;
     }
     const double PythonMs = Python.readAllStandardOutput().trimmed().toDouble();
-    std::printf("load %dx%d: engine %.0f ms, openpyxl %.0f ms, ratio %.1fx\n", Rows, Columns, EngineMs, PythonMs,
-                PythonMs / EngineMs);
+    std::printf("load %dx%d: engine %.0f ms, openpyxl %.0f ms, ratio %.1fx\n", Rows, Columns, EngineMs,
+                PythonMs, PythonMs / EngineMs);
 }
 
 } // namespace
@@ -159,8 +174,7 @@ long PeakKb() {
     QFile Status(QStringLiteral("/proc/self/status"));
     if (Status.open(QIODevice::ReadOnly))
         for (const QByteArray& Line : Status.readAll().split('\n'))
-            if (Line.startsWith("VmHWM:"))
-                Result = Line.mid(6).trimmed().split(' ').first().toLong();
+            if (Line.startsWith("VmHWM:")) Result = Line.mid(6).trimmed().split(' ').first().toLong();
     return Result;
 }
 

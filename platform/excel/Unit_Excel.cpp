@@ -14,11 +14,13 @@
 
 namespace {
 
-[[noreturn]] void NotOpen() { throw EExcelNotOpen(QStringLiteral("not open: the workbook was closed")); }
+[[noreturn]] void NotOpen() {
+    throw EExcelNotOpen(QStringLiteral("not open: the workbook was closed"));
+}
 
-TSheetData& CheckedSheet(const std::shared_ptr<TWorkbookData>& AWorkbook, const std::shared_ptr<TSheetData>& ASheet) {
-    if (!AWorkbook || !AWorkbook->Open)
-        NotOpen();
+TSheetData& CheckedSheet(const std::shared_ptr<TWorkbookData>& AWorkbook,
+                         const std::shared_ptr<TSheetData>& ASheet) {
+    if (!AWorkbook || !AWorkbook->Open) NotOpen();
     if (!ASheet || ASheet->Deleted)
         throw EExcelNotOpen(QStringLiteral("not open: the worksheet was deleted"));
     return *ASheet;
@@ -28,16 +30,19 @@ void CheckRect(int ARow1, int AColumn1, int ARow2, int AColumn2) {
     if (ARow1 < 1 || AColumn1 < 1 || ARow2 > MaxExcelRows || AColumn2 > MaxExcelColumns || ARow2 < ARow1 ||
         AColumn2 < AColumn1)
         throw EExcelError(QStringLiteral("invalid range: rows %1 to %2, columns %3 to %4")
-                              .arg(ARow1).arg(ARow2).arg(AColumn1).arg(AColumn2));
+                              .arg(ARow1)
+                              .arg(ARow2)
+                              .arg(AColumn1)
+                              .arg(AColumn2));
 }
 
 void CheckWritable(const TWorkbookData& AData) {
-    (void)AData; // read-only workbooks may be changed in memory, as Excel allows; only saving over them is refused
+    (void)AData; // read-only workbooks may be changed in memory, as Excel allows; only saving over them is
+                 // refused
 }
 
 // Cells of a range with their positions; only present cells are visited.
-template <class F>
-void ForEachCell(TSheetData& ASheet, const TRect& ARect, F AFunc) {
+template <class F> void ForEachCell(TSheetData& ASheet, const TRect& ARect, F AFunc) {
     auto It = std::lower_bound(ASheet.Rows.begin(), ASheet.Rows.end(), ARect.R1,
                                [](const TRowData& A, int R) { return A.Row < R; });
     for (; It != ASheet.Rows.end() && It->Row <= ARect.R2; ++It) {
@@ -54,7 +59,8 @@ void DropBareCells(TSheetData& ASheet, const TRect& ARect) {
                                [](const TRowData& A, int R) { return A.Row < R; });
     for (; It != ASheet.Rows.end() && It->Row <= ARect.R2; ++It)
         std::erase_if(It->Cells, [&](const TCell& C) {
-            return C.Col >= ARect.C1 && C.Col <= ARect.C2 && C.Kind == ckEmpty && C.Formula < 0 && C.Style == 0;
+            return C.Col >= ARect.C1 && C.Col <= ARect.C2 && C.Kind == ckEmpty && C.Formula < 0 &&
+                   C.Style == 0;
         });
 }
 
@@ -67,8 +73,7 @@ QString DisplayText(const TWorkbookData& AData, const TCell* ACell) {
 
 bool FileIsLockedByOther(const QString& APath) {
     const int Fd = ::open(QFile::encodeName(APath).constData(), O_RDONLY | O_CLOEXEC);
-    if (Fd < 0)
-        return true;
+    if (Fd < 0) return true;
     const bool Locked = ::flock(Fd, LOCK_EX | LOCK_NB) != 0;
     ::close(Fd); // closing releases a lock taken here
     return Locked;
@@ -76,14 +81,16 @@ bool FileIsLockedByOther(const QString& APath) {
 
 // ---------------------------------------------------------------- Range
 
-Range::Range(std::shared_ptr<TWorkbookData> AWorkbook, std::shared_ptr<TSheetData> ASheet, int ARow1, int AColumn1,
-             int ARow2, int AColumn2)
-    : FWorkbook(std::move(AWorkbook)), FSheet(std::move(ASheet)), FRow1(ARow1), FColumn1(AColumn1), FRow2(ARow2),
-      FColumn2(AColumn2) {
+Range::Range(std::shared_ptr<TWorkbookData> AWorkbook, std::shared_ptr<TSheetData> ASheet, int ARow1,
+             int AColumn1, int ARow2, int AColumn2)
+    : FWorkbook(std::move(AWorkbook)), FSheet(std::move(ASheet)), FRow1(ARow1), FColumn1(AColumn1),
+      FRow2(ARow2), FColumn2(AColumn2) {
     CheckRect(FRow1, FColumn1, FRow2, FColumn2);
 }
 
-TSheetData& Range::Sheet() const { return CheckedSheet(FWorkbook, FSheet); }
+TSheetData& Range::Sheet() const {
+    return CheckedSheet(FWorkbook, FSheet);
+}
 
 ::Worksheet Range::Worksheet() const {
     Sheet();
@@ -96,11 +103,18 @@ TSheetData& Range::Sheet() const { return CheckedSheet(FWorkbook, FSheet); }
 ::Range Range::Columns(int AIndex) const {
     return ::Range(FWorkbook, FSheet, FRow1, FColumn1 + AIndex - 1, FRow2, FColumn1 + AIndex - 1);
 }
-::Range Range::EntireRow() const { return ::Range(FWorkbook, FSheet, FRow1, 1, FRow2, MaxExcelColumns); }
-::Range Range::EntireColumn() const { return ::Range(FWorkbook, FSheet, 1, FColumn1, MaxExcelRows, FColumn2); }
-QString Range::Address() const { return RectAddress({FRow1, FColumn1, FRow2, FColumn2}); }
+::Range Range::EntireRow() const {
+    return ::Range(FWorkbook, FSheet, FRow1, 1, FRow2, MaxExcelColumns);
+}
+::Range Range::EntireColumn() const {
+    return ::Range(FWorkbook, FSheet, 1, FColumn1, MaxExcelRows, FColumn2);
+}
+QString Range::Address() const {
+    return RectAddress({FRow1, FColumn1, FRow2, FColumn2});
+}
 ::Range Range::Cells(int ARow, int AColumn) const {
-    return ::Range(FWorkbook, FSheet, FRow1 + ARow - 1, FColumn1 + AColumn - 1, FRow1 + ARow - 1, FColumn1 + AColumn - 1);
+    return ::Range(FWorkbook, FSheet, FRow1 + ARow - 1, FColumn1 + AColumn - 1, FRow1 + ARow - 1,
+                   FColumn1 + AColumn - 1);
 }
 ::Range Range::Offset(int ARows, int AColumns) const {
     return ::Range(FWorkbook, FSheet, FRow1 + ARows, FColumn1 + AColumns, FRow2 + ARows, FColumn2 + AColumns);
@@ -133,8 +147,8 @@ namespace {
 void GrowTablesUnder(TWorkbookData& AData, TSheetData& ASheet, const TRect& ABlock) {
     for (const auto& T : ASheet.Tables) {
         const int Body1 = T->Ref.R1 + T->HeaderRowCount;
-        if (T->HeaderRowCount == 0 || T->TotalsRowCount > 0 || ABlock.C1 < T->Ref.C1 || ABlock.C2 > T->Ref.C2 ||
-            ABlock.R1 < Body1 || ABlock.R1 > T->Ref.R2 + 1 || ABlock.R2 <= T->Ref.R2)
+        if (T->HeaderRowCount == 0 || T->TotalsRowCount > 0 || ABlock.C1 < T->Ref.C1 ||
+            ABlock.C2 > T->Ref.C2 || ABlock.R1 < Body1 || ABlock.R1 > T->Ref.R2 + 1 || ABlock.R2 <= T->Ref.R2)
             continue;
         if (std::any_of(ASheet.Tables.begin(), ASheet.Tables.end(), [&](const auto& O) {
                 return O != T && O->Ref.Overlaps({T->Ref.R2 + 1, T->Ref.C1, ABlock.R2, T->Ref.C2});
@@ -148,8 +162,10 @@ void GrowTablesUnder(TWorkbookData& AData, TSheetData& ASheet, const TRect& ABlo
             for (size_t I = 0; I < T->Columns.size(); ++I) {
                 const int C = T->Ref.C1 + int(I);
                 const TCell* Cell = ASheet.FindCell(R, C);
-                if (!T->Columns[I].CalculatedFormula.isEmpty() && (!Cell || (Cell->Kind == ckEmpty && Cell->Formula < 0)))
-                    SetCellFormula(AData, ASheet, R, C, TranslateFormula(T->Columns[I].CalculatedFormula, R - First, 0));
+                if (!T->Columns[I].CalculatedFormula.isEmpty() &&
+                    (!Cell || (Cell->Kind == ckEmpty && Cell->Formula < 0)))
+                    SetCellFormula(AData, ASheet, R, C,
+                                   TranslateFormula(T->Columns[I].CalculatedFormula, R - First, 0));
             }
     }
 }
@@ -185,14 +201,11 @@ void Range::SetValues(const VariantArray& AValues) const {
 QString Range::Formula() const {
     TSheetData& S = Sheet();
     const TCell* Cell = S.FindCell(FRow1, FColumn1);
-    if (!Cell)
-        return QString();
-    if (Cell->Formula < 0)
-        return Value().ToString();
+    if (!Cell) return QString();
+    if (Cell->Formula < 0) return Value().ToString();
     const TTableData* Table = nullptr;
     for (const auto& T : S.Tables)
-        if (T->Ref.Contains(FRow1, FColumn1))
-            Table = T.get();
+        if (T->Ref.Contains(FRow1, FColumn1)) Table = T.get();
     return QLatin1Char('=') + FormulaToWrittenForm(*FWorkbook, S.Formulas[size_t(Cell->Formula)].Text, Table);
 }
 
@@ -209,12 +222,11 @@ void Range::SetFormula(const QString& AFormula) const {
     }
     const TTableData* Table = nullptr;
     for (const auto& T : S.Tables)
-        if (T->Ref.Overlaps({FRow1, FColumn1, FRow2, FColumn2}))
-            Table = T.get();
+        if (T->Ref.Overlaps({FRow1, FColumn1, FRow2, FColumn2})) Table = T.get();
     const QString FileForm = FormulaToFileForm(*FWorkbook, AFormula, Table);
     // A formula given to a table column's whole body becomes its calculated formula.
-    if (Table && Table->HeaderRowCount > 0 && FColumn1 == FColumn2 && FRow1 == Table->Ref.R1 + Table->HeaderRowCount &&
-        FRow2 == Table->Ref.R2 - Table->TotalsRowCount) {
+    if (Table && Table->HeaderRowCount > 0 && FColumn1 == FColumn2 &&
+        FRow1 == Table->Ref.R1 + Table->HeaderRowCount && FRow2 == Table->Ref.R2 - Table->TotalsRowCount) {
         auto& Column = const_cast<TTableData*>(Table)->Columns[size_t(FColumn1 - Table->Ref.C1)];
         Column.CalculatedFormula = FileForm;
         const_cast<TTableData*>(Table)->Dirty = true;
@@ -233,17 +245,22 @@ void Range::SetFormulas(const VariantArray& AFormulas) const {
             if (Text.startsWith(QLatin1Char('=')) && Text.size() > 1) {
                 const TTableData* Table = nullptr;
                 for (const auto& T : S.Tables)
-                    if (T->Ref.Contains(Row, Column))
-                        Table = T.get();
+                    if (T->Ref.Contains(Row, Column)) Table = T.get();
                 SetCellFormula(*FWorkbook, S, Row, Column, FormulaToFileForm(*FWorkbook, Text, Table));
             } else
                 StoreCellValue(*FWorkbook, S, Row, Column, AFormulas(R, C));
         }
 }
 
-RangeInterior Range::Interior() const { return RangeInterior(*this); }
-RangeFont Range::Font() const { return RangeFont(*this); }
-RangeHyperlinks Range::Hyperlinks() const { return RangeHyperlinks(*this); }
+RangeInterior Range::Interior() const {
+    return RangeInterior(*this);
+}
+RangeFont Range::Font() const {
+    return RangeFont(*this);
+}
+RangeHyperlinks Range::Hyperlinks() const {
+    return RangeHyperlinks(*this);
+}
 
 namespace {
 template <class F>
@@ -270,7 +287,8 @@ int TopLeftColor(const TWorkbookData& AData, const TSheetData& ASheet, int ARow,
 } // namespace
 
 int RangeInterior::Color() const {
-    return TopLeftColor(*FRange.FWorkbook, FRange.Sheet(), FRange.Row(), FRange.Column(), &TStyles::FillColor, 16777215);
+    return TopLeftColor(*FRange.FWorkbook, FRange.Sheet(), FRange.Row(), FRange.Column(), &TStyles::FillColor,
+                        16777215);
 }
 void RangeInterior::SetColor(int ABgr) const {
     TWorkbookData& Data = *FRange.FWorkbook;
@@ -278,7 +296,8 @@ void RangeInterior::SetColor(int ABgr) const {
                  [&](int AXf) { return Data.Styles.WithFill(AXf, ABgr & 0xFFFFFF); });
 }
 int RangeFont::Color() const {
-    return TopLeftColor(*FRange.FWorkbook, FRange.Sheet(), FRange.Row(), FRange.Column(), &TStyles::FontColor, 0);
+    return TopLeftColor(*FRange.FWorkbook, FRange.Sheet(), FRange.Row(), FRange.Column(), &TStyles::FontColor,
+                        0);
 }
 void RangeFont::SetColor(int ABgr) const {
     TWorkbookData& Data = *FRange.FWorkbook;
@@ -297,9 +316,10 @@ void RangeHyperlinks::Add(const QString& AAddress, const QString& ASubAddress, c
     Link.SubAddress = ASubAddress;
     Link.Display = ATextToDisplay;
     Link.Tooltip = AScreenTip;
-    auto Position = std::lower_bound(S.Links.begin(), S.Links.end(), Link, [](const THyperlinkData& A, const THyperlinkData& B) {
-        return A.Ref.R1 != B.Ref.R1 ? A.Ref.R1 < B.Ref.R1 : A.Ref.C1 < B.Ref.C1;
-    });
+    auto Position = std::lower_bound(
+        S.Links.begin(), S.Links.end(), Link, [](const THyperlinkData& A, const THyperlinkData& B) {
+            return A.Ref.R1 != B.Ref.R1 ? A.Ref.R1 < B.Ref.R1 : A.Ref.C1 < B.Ref.C1;
+        });
     S.Links.insert(Position, Link);
     if (!ATextToDisplay.isEmpty())
         StoreCellValue(*FRange.FWorkbook, S, Anchor.R1, Anchor.C1, Variant(ATextToDisplay));
@@ -314,20 +334,22 @@ std::vector<Hyperlink> RangeHyperlinks::All() const {
     const TRect Area{FRange.Row(), FRange.Column(), FRange.LastRow(), FRange.LastColumn()};
     std::vector<Hyperlink> Result;
     for (const THyperlinkData& L : S.Links) {
-        if (!L.Ref.Overlaps(Area))
-            continue;
+        if (!L.Ref.Overlaps(Area)) continue;
         Hyperlink H;
         H.Anchor = RectAddress(L.Ref);
         H.Address = L.Address;
         H.SubAddress = L.SubAddress;
         H.ScreenTip = L.Tooltip;
         EnsureCalculated(*FRange.FWorkbook);
-        H.TextToDisplay = L.Display.isEmpty() ? DisplayText(*FRange.FWorkbook, S.FindCell(L.Ref.R1, L.Ref.C1)) : L.Display;
+        H.TextToDisplay =
+            L.Display.isEmpty() ? DisplayText(*FRange.FWorkbook, S.FindCell(L.Ref.R1, L.Ref.C1)) : L.Display;
         Result.push_back(H);
     }
     return Result;
 }
-int RangeHyperlinks::Count() const { return int(All().size()); }
+int RangeHyperlinks::Count() const {
+    return int(All().size());
+}
 Hyperlink RangeHyperlinks::Item(int AIndex) const {
     const std::vector<Hyperlink> Links = All();
     if (AIndex < 1 || AIndex > int(Links.size()))
@@ -344,14 +366,14 @@ void RangeHyperlinks::Delete() const {
 void Range::Merge() const {
     TSheetData& S = Sheet();
     TRect Area{FRow1, FColumn1, FRow2, FColumn2};
-    if (Area.R1 == Area.R2 && Area.C1 == Area.C2)
-        return;
+    if (Area.R1 == Area.R2 && Area.C1 == Area.C2) return;
     // Merges that overlap join the new block; repeat until nothing else overlaps.
     for (bool Grew = true; Grew;) {
         Grew = false;
         for (const TRect& M : S.Merges)
             if (M.Overlaps(Area) && !(Area.Contains(M.R1, M.C1) && Area.Contains(M.R2, M.C2))) {
-                Area = {std::min(Area.R1, M.R1), std::min(Area.C1, M.C1), std::max(Area.R2, M.R2), std::max(Area.C2, M.C2)};
+                Area = {std::min(Area.R1, M.R1), std::min(Area.C1, M.C1), std::max(Area.R2, M.R2),
+                        std::max(Area.C2, M.C2)};
                 Grew = true;
             }
     }
@@ -359,8 +381,7 @@ void Range::Merge() const {
     S.Merges.push_back(Area);
     // Only the top-left value stays.
     ForEachCell(S, Area, [&](int ARow, TCell& ACell) {
-        if (ARow == Area.R1 && ACell.Col == Area.C1)
-            return;
+        if (ARow == Area.R1 && ACell.Col == Area.C1) return;
         ClearCellFormula(S, ACell);
         ACell.Kind = ckEmpty;
     });
@@ -376,14 +397,14 @@ void Range::UnMerge() const {
 
 bool Range::MergeCells() const {
     TSheetData& S = Sheet();
-    return std::any_of(S.Merges.begin(), S.Merges.end(), [&](const TRect& M) { return M.Contains(FRow1, FColumn1); });
+    return std::any_of(S.Merges.begin(), S.Merges.end(),
+                       [&](const TRect& M) { return M.Contains(FRow1, FColumn1); });
 }
 
 ::Range Range::MergeArea() const {
     TSheetData& S = Sheet();
     for (const TRect& M : S.Merges)
-        if (M.Contains(FRow1, FColumn1))
-            return ::Range(FWorkbook, FSheet, M.R1, M.C1, M.R2, M.C2);
+        if (M.Contains(FRow1, FColumn1)) return ::Range(FWorkbook, FSheet, M.R1, M.C1, M.R2, M.C2);
     return Cells(1, 1);
 }
 
@@ -408,16 +429,13 @@ void Range::SetColumnWidth(double AWidth) const {
 void Range::AutoFit() const {
     TSheetData& S = Sheet();
     TRect Used;
-    if (!S.UsedRect(Used))
-        return;
+    if (!S.UsedRect(Used)) return;
     const int First = std::max(FColumn1, Used.C1), Last = std::min(FColumn2, Used.C2);
     const TRect Area{std::max(FRow1, Used.R1), First, std::min(FRow2, Used.R2), Last};
-    if (First > Last || Area.R1 > Area.R2)
-        return;
+    if (First > Last || Area.R1 > Area.R2) return;
     std::vector<int> Longest(size_t(Last - First + 1), 0);
     ForEachCell(S, Area, [&](int, const TCell& ACell) {
-        if (ACell.Kind == ckEmpty)
-            return;
+        if (ACell.Kind == ckEmpty) return;
         int Length = 0;
         for (const QString& Line : DisplayText(*FWorkbook, &ACell).split(QLatin1Char('\n')))
             Length = std::max(Length, int(Line.size()));
@@ -425,8 +443,7 @@ void Range::AutoFit() const {
     });
     for (int C = First; C <= Last; ++C) {
         const int Length = Longest[size_t(C - First)];
-        if (Length == 0)
-            continue;
+        if (Length == 0) continue;
         TColSpec& Spec = S.EnsureColumnSpec(C);
         // About one character unit per character plus the cell's padding.
         Spec.Width = std::min(255.0, std::round((Length * 1.1 + 1.7) * 100) / 100);
@@ -461,8 +478,8 @@ void Range::Clear() const {
 }
 
 bool Range::operator==(const ::Range& AOther) const {
-    return FSheet == AOther.FSheet && FRow1 == AOther.FRow1 && FColumn1 == AOther.FColumn1 && FRow2 == AOther.FRow2 &&
-           FColumn2 == AOther.FColumn2;
+    return FSheet == AOther.FSheet && FRow1 == AOther.FRow1 && FColumn1 == AOther.FColumn1 &&
+           FRow2 == AOther.FRow2 && FColumn2 == AOther.FColumn2;
 }
 
 // ---------------------------------------------------------------- Worksheet
@@ -470,45 +487,51 @@ bool Range::operator==(const ::Range& AOther) const {
 Worksheet::Worksheet(std::shared_ptr<TWorkbookData> AWorkbook, std::shared_ptr<TSheetData> ASheet)
     : FWorkbook(std::move(AWorkbook)), FSheet(std::move(ASheet)) {}
 
-TSheetData& Worksheet::Sheet() const { return CheckedSheet(FWorkbook, FSheet); }
+TSheetData& Worksheet::Sheet() const {
+    return CheckedSheet(FWorkbook, FSheet);
+}
 
-QString Worksheet::Name() const { return Sheet().Name; }
+QString Worksheet::Name() const {
+    return Sheet().Name;
+}
 
 void Worksheet::SetName(const QString& AName) const {
     TSheetData& S = Sheet();
     static const QString Forbidden = QStringLiteral(":\\/?*[]");
     if (AName.trimmed().isEmpty() || AName.size() > 31 || AName.startsWith(QLatin1Char('\'')) ||
-        AName.endsWith(QLatin1Char('\'')) || std::any_of(AName.begin(), AName.end(), [](QChar C) { return Forbidden.contains(C); }))
+        AName.endsWith(QLatin1Char('\'')) ||
+        std::any_of(AName.begin(), AName.end(), [](QChar C) { return Forbidden.contains(C); }))
         throw EExcelError(QStringLiteral("invalid sheet name \"%1\"").arg(AName));
     const auto Other = FWorkbook->FindSheet(AName);
     if (Other && Other.get() != &S)
         throw EExcelError(QStringLiteral("a sheet named \"%1\" exists already").arg(AName));
-    if (S.Name == AName)
-        return;
+    if (S.Name == AName) return;
     const QString Old = S.Name;
     S.Name = AName;
     RenameInFormulas(*FWorkbook, Old, AName, true);
     FWorkbook->WorkbookDirty = true;
 }
 
-bool Worksheet::Visible() const { return Sheet().State.isEmpty() || Sheet().State == QLatin1String("visible"); }
+bool Worksheet::Visible() const {
+    return Sheet().State.isEmpty() || Sheet().State == QLatin1String("visible");
+}
 
 void Worksheet::SetVisible(bool AVisible) const {
     TSheetData& S = Sheet();
-    if (AVisible == Visible())
-        return;
+    if (AVisible == Visible()) return;
     if (!AVisible) {
         int VisibleCount = 0;
         for (const auto& Other : FWorkbook->Sheets)
             VisibleCount += Other->State.isEmpty() || Other->State == QLatin1String("visible");
-        if (VisibleCount <= 1)
-            throw EExcelError(QStringLiteral("the last visible sheet cannot be hidden"));
+        if (VisibleCount <= 1) throw EExcelError(QStringLiteral("the last visible sheet cannot be hidden"));
     }
     S.State = AVisible ? QString() : QStringLiteral("hidden");
     FWorkbook->WorkbookDirty = true;
 }
 
-int Worksheet::Index() const { return FWorkbook->SheetIndex(&Sheet()) + 1; }
+int Worksheet::Index() const {
+    return FWorkbook->SheetIndex(&Sheet()) + 1;
+}
 
 ::Workbook Worksheet::Parent() const {
     Sheet();
@@ -517,15 +540,13 @@ int Worksheet::Index() const { return FWorkbook->SheetIndex(&Sheet()) + 1; }
 
 ::Range Worksheet::UsedRange() const {
     TRect Used;
-    if (!Sheet().UsedRect(Used))
-        return ::Range(FWorkbook, FSheet, 1, 1, 1, 1);
+    if (!Sheet().UsedRect(Used)) return ::Range(FWorkbook, FSheet, 1, 1, 1, 1);
     return ::Range(FWorkbook, FSheet, Used.R1, Used.C1, Used.R2, Used.C2);
 }
 
 ::Range Worksheet::UsedRangeFromA1() const {
     TRect Used;
-    if (!Sheet().UsedRect(Used))
-        return ::Range(FWorkbook, FSheet, 1, 1, 1, 1);
+    if (!Sheet().UsedRect(Used)) return ::Range(FWorkbook, FSheet, 1, 1, 1, 1);
     return ::Range(FWorkbook, FSheet, 1, 1, Used.R2, Used.C2);
 }
 
@@ -539,15 +560,25 @@ int Worksheet::Index() const { return FWorkbook->SheetIndex(&Sheet()) + 1; }
 
 ::Range Worksheet::Range(int ARow1, int AColumn1, int ARow2, int AColumn2) const {
     Sheet();
-    return ::Range(FWorkbook, FSheet, std::min(ARow1, ARow2), std::min(AColumn1, AColumn2), std::max(ARow1, ARow2),
-                   std::max(AColumn1, AColumn2));
+    return ::Range(FWorkbook, FSheet, std::min(ARow1, ARow2), std::min(AColumn1, AColumn2),
+                   std::max(ARow1, ARow2), std::max(AColumn1, AColumn2));
 }
 
-::Range Worksheet::Cells(int ARow, int AColumn) const { return Range(ARow, AColumn, ARow, AColumn); }
-::Range Worksheet::Cells() const { return Range(1, 1, MaxExcelRows, MaxExcelColumns); }
-::Range Worksheet::Columns(int AColumn) const { return Range(1, AColumn, MaxExcelRows, AColumn); }
-::Range Worksheet::Columns() const { return Cells(); }
-::Range Worksheet::Rows(int ARow) const { return Range(ARow, 1, ARow, MaxExcelColumns); }
+::Range Worksheet::Cells(int ARow, int AColumn) const {
+    return Range(ARow, AColumn, ARow, AColumn);
+}
+::Range Worksheet::Cells() const {
+    return Range(1, 1, MaxExcelRows, MaxExcelColumns);
+}
+::Range Worksheet::Columns(int AColumn) const {
+    return Range(1, AColumn, MaxExcelRows, AColumn);
+}
+::Range Worksheet::Columns() const {
+    return Cells();
+}
+::Range Worksheet::Rows(int ARow) const {
+    return Range(ARow, 1, ARow, MaxExcelColumns);
+}
 
 void Worksheet::Delete() const {
     TSheetData& S = Sheet();
@@ -555,8 +586,7 @@ void Worksheet::Delete() const {
     for (const auto& Other : FWorkbook->Sheets)
         if (Other.get() != &S)
             VisibleOthers += Other->State.isEmpty() || Other->State == QLatin1String("visible");
-    if (VisibleOthers == 0)
-        throw EExcelError(QStringLiteral("the last visible sheet cannot be deleted"));
+    if (VisibleOthers == 0) throw EExcelError(QStringLiteral("the last visible sheet cannot be deleted"));
     std::erase_if(FWorkbook->Sheets, [&](const std::shared_ptr<TSheetData>& P) { return P.get() == &S; });
     S.Deleted = true;
     FWorkbook->WorkbookDirty = true;
@@ -566,8 +596,7 @@ void Worksheet::Delete() const {
 // ---------------------------------------------------------------- Sheets
 
 int Sheets::Count() const {
-    if (!FWorkbook || !FWorkbook->Open)
-        NotOpen();
+    if (!FWorkbook || !FWorkbook->Open) NotOpen();
     return int(FWorkbook->Sheets.size());
 }
 
@@ -580,8 +609,7 @@ Worksheet Sheets::Item(int AIndex) const {
 Worksheet Sheets::Item(const QString& AName) const {
     Count();
     const auto Sheet = FWorkbook->FindSheet(AName);
-    if (!Sheet)
-        throw EExcelNotFound(QStringLiteral("not found: sheet \"%1\"").arg(AName));
+    if (!Sheet) throw EExcelNotFound(QStringLiteral("not found: sheet \"%1\"").arg(AName));
     return Worksheet(FWorkbook, Sheet);
 }
 
@@ -594,14 +622,15 @@ Worksheet Sheets::Add(int ABefore, const QString& AName) const {
     const int N = Count();
     QString Name = AName;
     for (int I = N + 1; Name.isEmpty(); ++I)
-        if (!FWorkbook->FindSheet(QStringLiteral("Sheet%1").arg(I)))
-            Name = QStringLiteral("Sheet%1").arg(I);
+        if (!FWorkbook->FindSheet(QStringLiteral("Sheet%1").arg(I))) Name = QStringLiteral("Sheet%1").arg(I);
     auto Sheet = std::make_shared<TSheetData>();
     Sheet->Name = QStringLiteral("\x01");
-    Sheet->Shell = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
-                   "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
-                   "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheetData/>"
-                   "<pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" header=\"0.3\" footer=\"0.3\"/></worksheet>";
+    Sheet->Shell =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+        "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+        "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheetData/>"
+        "<pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" header=\"0.3\" "
+        "footer=\"0.3\"/></worksheet>";
     Sheet->Dirty = true;
     for (int I = 1;; ++I) {
         const QString Part = QStringLiteral("xl/worksheets/sheet%1.xml").arg(I);
@@ -629,16 +658,25 @@ Worksheet Sheets::Add(int ABefore, const QString& AName) const {
 // ---------------------------------------------------------------- Workbook
 
 TWorkbookData& Workbook::Data() const {
-    if (!FData || !FData->Open)
-        NotOpen();
+    if (!FData || !FData->Open) NotOpen();
     return *FData;
 }
 
-bool Workbook::IsOpen() const { return FData && FData->Open; }
-QString Workbook::Name() const { return Data().Name; }
-QString Workbook::FullName() const { return Data().FullName; }
-bool Workbook::ReadOnly() const { return Data().ReadOnly; }
-bool Workbook::HasPassword() const { return !Data().Password.isEmpty(); }
+bool Workbook::IsOpen() const {
+    return FData && FData->Open;
+}
+QString Workbook::Name() const {
+    return Data().Name;
+}
+QString Workbook::FullName() const {
+    return Data().FullName;
+}
+bool Workbook::ReadOnly() const {
+    return Data().ReadOnly;
+}
+bool Workbook::HasPassword() const {
+    return !Data().Password.isEmpty();
+}
 Sheets Workbook::Worksheets() const {
     Data();
     return Sheets(FData);
@@ -648,8 +686,7 @@ QByteArray Workbook::SaveToBytes(bool AWithPassword) const {
     TWorkbookData& D = Data();
     EnsureCalculated(D);
     const QByteArray Zip = SavePackage(D);
-    if (AWithPassword && !D.Password.isEmpty())
-        return officecrypto::EncryptPackage(Zip, D.Password);
+    if (AWithPassword && !D.Password.isEmpty()) return officecrypto::EncryptPackage(Zip, D.Password);
     return Zip;
 }
 
@@ -672,13 +709,16 @@ void Workbook::SaveCopyAs(const QString& APath) const {
     WriteFileAtomically(APath, Bytes);
 }
 
-void Workbook::SaveCopyAsUnprotected(const QString& APath) const { WriteFileAtomically(APath, SaveToBytes(false)); }
+void Workbook::SaveCopyAsUnprotected(const QString& APath) const {
+    WriteFileAtomically(APath, SaveToBytes(false));
+}
 
-void Workbook::Calculate() const { RecalculateWorkbook(Data()); }
+void Workbook::Calculate() const {
+    RecalculateWorkbook(Data());
+}
 
 void Workbook::Close() const {
-    if (!FData || !FData->Open)
-        return;
+    if (!FData || !FData->Open) return;
     FData->Open = false;
     if (FData->LockFd >= 0) {
         ::flock(FData->LockFd, LOCK_UN);
@@ -702,7 +742,8 @@ Workbook Workbooks::Register(std::shared_ptr<TWorkbookData> AData) {
 }
 
 namespace {
-std::shared_ptr<TWorkbookData> LoadWorkbook(const QByteArray& ABytes, const QString& AName, const QString& APassword) {
+std::shared_ptr<TWorkbookData> LoadWorkbook(const QByteArray& ABytes, const QString& AName,
+                                            const QString& APassword) {
     auto Data = std::make_shared<TWorkbookData>();
     Data->FullName = AName;
     Data->Name = QFileInfo(AName).fileName();
@@ -714,8 +755,7 @@ std::shared_ptr<TWorkbookData> LoadWorkbook(const QByteArray& ABytes, const QStr
             throw EExcelWrongPassword(QStringLiteral("wrong password: %1").arg(AName));
         } catch (const EExcelDamagedFile& E) {
             QString Reason = E.Message();
-            if (Reason.startsWith(QLatin1String("damaged file: ")))
-                Reason = Reason.mid(14);
+            if (Reason.startsWith(QLatin1String("damaged file: "))) Reason = Reason.mid(14);
             throw EExcelDamagedFile(QStringLiteral("damaged file: %1: %2").arg(AName, Reason));
         }
         Data->Password = APassword;
@@ -734,26 +774,31 @@ std::shared_ptr<TWorkbookData> LoadCsv(const QString& APath) {
     TSheetData& Sheet = *Data->Sheets.front();
     QString Name = Csv.Name.left(31);
     for (QChar& C : Name)
-        if (QStringLiteral(":\\/?*[]").contains(C))
-            C = QLatin1Char('_');
+        if (QStringLiteral(":\\/?*[]").contains(C)) C = QLatin1Char('_');
     Sheet.Name = Name.isEmpty() ? QStringLiteral("Sheet1") : Name;
     for (size_t R = 0; R < Csv.Rows.size(); ++R)
         for (size_t C = 0; C < Csv.Rows[R].size(); ++C) {
             const TCsvCell& Cell = Csv.Rows[R][C];
             Variant Value;
             switch (Cell.Kind) {
-            case TCsvCell::ckEmpty: continue;
-            case TCsvCell::ckNumber: Value = Variant(Cell.Number); break;
-            case TCsvCell::ckDate: Value = Variant::FromDate(Cell.Number); break;
+            case TCsvCell::ckEmpty:
+                continue;
+            case TCsvCell::ckNumber:
+                Value = Variant(Cell.Number);
+                break;
+            case TCsvCell::ckDate:
+                Value = Variant::FromDate(Cell.Number);
+                break;
             case TCsvCell::ckText:
                 // Stored as read: a leading apostrophe here is part of the text.
-                if (Cell.Text.isEmpty())
-                    continue;
-                Value = Variant(Cell.Text.startsWith(QLatin1Char('\'')) ? QLatin1Char('\'') + Cell.Text : Cell.Text);
+                if (Cell.Text.isEmpty()) continue;
+                Value = Variant(Cell.Text.startsWith(QLatin1Char('\'')) ? QLatin1Char('\'') + Cell.Text
+                                                                        : Cell.Text);
                 break;
             }
             if (R + 1 > size_t(MaxExcelRows) || C + 1 > size_t(MaxExcelColumns))
-                throw EExcelDamagedFile(QStringLiteral("damaged file: %1: too many rows or columns").arg(APath));
+                throw EExcelDamagedFile(
+                    QStringLiteral("damaged file: %1: too many rows or columns").arg(APath));
             StoreCellValue(*Data, Sheet, int(R + 1), int(C + 1), Value);
         }
     Data->WorkbookDirty = true;
@@ -766,8 +811,7 @@ Workbook Workbooks::Open(const TOpenOptions& AOptions) {
     const QFileInfo Info(AOptions.FileName);
     const QString Path = Info.absoluteFilePath();
     for (const auto& D : FOpen)
-        if (D->Open && D->FullName == Path)
-            return Workbook(D);
+        if (D->Open && D->FullName == Path) return Workbook(D);
     if (!Info.exists() || Info.isDir())
         throw EExcelNotFound(QStringLiteral("not found: %1").arg(AOptions.FileName));
     const bool Csv = Info.suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0;
@@ -776,7 +820,8 @@ Workbook Workbooks::Open(const TOpenOptions& AOptions) {
     if (!ReadOnly) {
         LockFd = ::open(QFile::encodeName(Path).constData(), O_RDONLY | O_CLOEXEC);
         if (LockFd < 0)
-            throw EExcelError(QStringLiteral("cannot open %1: %2").arg(Path, QString::fromLocal8Bit(strerror(errno))));
+            throw EExcelError(
+                QStringLiteral("cannot open %1: %2").arg(Path, QString::fromLocal8Bit(strerror(errno))));
         if (::flock(LockFd, LOCK_EX | LOCK_NB) != 0) {
             ::close(LockFd);
             throw EExcelError(QStringLiteral("locked: %1 is open in another program").arg(Path));
@@ -796,8 +841,7 @@ Workbook Workbooks::Open(const TOpenOptions& AOptions) {
         Data->LockFd = LockFd;
         return Register(Data);
     } catch (...) {
-        if (LockFd >= 0)
-            ::close(LockFd);
+        if (LockFd >= 0) ::close(LockFd);
         throw;
     }
 }
@@ -822,8 +866,7 @@ int Workbooks::Count() const {
 Workbook Workbooks::Item(int AIndex) const {
     int I = 0;
     for (const auto& D : FOpen)
-        if (D->Open && ++I == AIndex)
-            return Workbook(D);
+        if (D->Open && ++I == AIndex) return Workbook(D);
     throw EExcelNotFound(QStringLiteral("not found: workbook %1").arg(AIndex));
 }
 
@@ -836,10 +879,16 @@ void Workbooks::CloseAll() {
 // ---------------------------------------------------------------- ExcelApplication
 
 ExcelApplication::ExcelApplication() = default;
-ExcelApplication::~ExcelApplication() { FWorkbooks.CloseAll(); }
-QString ExcelApplication::Version() const { return QStringLiteral("16.0"); }
+ExcelApplication::~ExcelApplication() {
+    FWorkbooks.CloseAll();
+}
+QString ExcelApplication::Version() const {
+    return QStringLiteral("16.0");
+}
 
-TWorkbookData& WorkbookDataOf(const Workbook& AWorkbook) { return AWorkbook.Data(); }
+TWorkbookData& WorkbookDataOf(const Workbook& AWorkbook) {
+    return AWorkbook.Data();
+}
 std::shared_ptr<TWorkbookData> SharedDataOf(const Workbook& AWorkbook) {
     AWorkbook.Data();
     return AWorkbook.FData;

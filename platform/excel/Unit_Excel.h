@@ -63,8 +63,8 @@ struct Hyperlink {
 
 class Range {
 public:
-    Range(std::shared_ptr<TWorkbookData> AWorkbook, std::shared_ptr<TSheetData> ASheet, int ARow1, int AColumn1,
-          int ARow2, int AColumn2);
+    Range(std::shared_ptr<TWorkbookData> AWorkbook, std::shared_ptr<TSheetData> ASheet, int ARow1,
+          int AColumn1, int ARow2, int AColumn2);
 
     ::Worksheet Worksheet() const;
     int Row() const { return FRow1; }
@@ -79,7 +79,7 @@ public:
     ::Range EntireColumn() const;
     bool IsEntireColumns() const { return FRow1 == 1 && FRow2 == MaxExcelRows; }
     bool IsEntireRows() const { return FColumn1 == 1 && FColumn2 == MaxExcelColumns; }
-    QString Address() const; // "A1" or "A1:C3"
+    QString Address() const;                    // "A1" or "A1:C3"
     ::Range Cells(int ARow, int AColumn) const; // relative to the range's top-left cell
     ::Range Offset(int ARows, int AColumns) const;
     ::Range Resize(int ARows, int AColumns) const;
@@ -130,8 +130,13 @@ public:
     // Inserts as many entire rows (or columns) as the range has before it.
     void Insert() const;
 
-    enum TPasteType { xlPasteAll = -4104, xlPasteFormulas = -4123, xlPasteValues = -4163, xlPasteFormats = -4122,
-                      xlPasteAllUsingSourceTheme = 13 };
+    enum TPasteType {
+        xlPasteAll = -4104,
+        xlPasteFormulas = -4123,
+        xlPasteValues = -4163,
+        xlPasteFormats = -4122,
+        xlPasteAllUsingSourceTheme = 13
+    };
     // Copies this range onto ADestination's top-left cell (any sheet of any open
     // workbook): values and formulas, formats, or both.
     void Copy(const ::Range& ADestination, TPasteType AType = xlPasteAll) const;
@@ -395,7 +400,8 @@ public:
         return Open(TOpenOptions{AFileName, APassword, AReadOnly});
     }
     // A read-only workbook from a package held in memory.
-    Workbook OpenFromBytes(const QByteArray& AData, const QString& AName, const QString& APassword = QString());
+    Workbook OpenFromBytes(const QByteArray& AData, const QString& AName,
+                           const QString& APassword = QString());
     // A new workbook with one empty sheet and no password.
     Workbook Add();
     int Count() const;

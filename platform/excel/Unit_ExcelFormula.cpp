@@ -14,7 +14,22 @@ namespace {
 
 // ---------------------------------------------------------------- tokens
 
-enum TTokKind { tkNumber, tkString, tkBool, tkError, tkRef, tkStruct, tkFunc, tkName, tkOp, tkLParen, tkRParen, tkComma, tkSpace, tkBad };
+enum TTokKind {
+    tkNumber,
+    tkString,
+    tkBool,
+    tkError,
+    tkRef,
+    tkStruct,
+    tkFunc,
+    tkName,
+    tkOp,
+    tkLParen,
+    tkRParen,
+    tkComma,
+    tkSpace,
+    tkBad
+};
 
 enum TItem { itData, itThisRow, itHeaders, itAll, itTotals };
 
@@ -35,8 +50,12 @@ struct TToken {
     double Number = 0;
 };
 
-bool IsIdentStart(QChar C) { return C.isLetter() || C == QLatin1Char('_') || C == QLatin1Char('\\'); }
-bool IsIdentChar(QChar C) { return C.isLetterOrNumber() || C == QLatin1Char('_') || C == QLatin1Char('.') || C == QLatin1Char('\\'); }
+bool IsIdentStart(QChar C) {
+    return C.isLetter() || C == QLatin1Char('_') || C == QLatin1Char('\\');
+}
+bool IsIdentChar(QChar C) {
+    return C.isLetterOrNumber() || C == QLatin1Char('_') || C == QLatin1Char('.') || C == QLatin1Char('\\');
+}
 
 // "$AB$12" at I: column letters and row digits with their $ marks.
 bool LexCellPart(const QString& S, int& I, int* ARow, bool* AAbsRow, int* AColumn, bool* AAbsColumn) {
@@ -47,17 +66,15 @@ bool LexCellPart(const QString& S, int& I, int* ARow, bool* AAbsRow, int* AColum
         ++J;
     }
     int Col = 0, Letters = 0;
-    while (J < S.size() && S[J].toUpper() >= QLatin1Char('A') && S[J].toUpper() <= QLatin1Char('Z') && Letters < 4) {
+    while (J < S.size() && S[J].toUpper() >= QLatin1Char('A') && S[J].toUpper() <= QLatin1Char('Z') &&
+           Letters < 4) {
         Col = Col * 26 + (S[J].toUpper().unicode() - 'A' + 1);
         ++J;
         ++Letters;
     }
-    if (AColumn && (Letters == 0 || Col > MaxExcelColumns))
-        return false;
-    if (!AColumn && Letters)
-        return false;
-    if (!AColumn)
-        AbsR = AbsC, AbsC = false;
+    if (AColumn && (Letters == 0 || Col > MaxExcelColumns)) return false;
+    if (!AColumn && Letters) return false;
+    if (!AColumn) AbsR = AbsC, AbsC = false;
     if (ARow) {
         if (AColumn && J < S.size() && S[J] == QLatin1Char('$')) {
             AbsR = true;
@@ -69,16 +86,13 @@ bool LexCellPart(const QString& S, int& I, int* ARow, bool* AAbsRow, int* AColum
             ++J;
             ++Digits;
         }
-        if (Digits == 0 || Row < 1 || Row > MaxExcelRows)
-            return false;
+        if (Digits == 0 || Row < 1 || Row > MaxExcelRows) return false;
         *ARow = Row;
-        if (AAbsRow)
-            *AAbsRow = AbsR;
+        if (AAbsRow) *AAbsRow = AbsR;
     }
     if (AColumn) {
         *AColumn = Col;
-        if (AAbsColumn)
-            *AAbsColumn = AbsC;
+        if (AAbsColumn) *AAbsColumn = AbsC;
     }
     I = J;
     return true;
@@ -89,14 +103,18 @@ bool LexRef(const QString& S, int I, TToken& T) {
     int J = I;
     int R1 = 0, C1 = 0, R2 = 0, C2 = 0;
     bool AR1 = false, AC1 = false, AR2 = false, AC2 = false;
-    auto EndsOk = [&](int K) { return K >= S.size() || (!IsIdentChar(S[K]) && S[K] != QLatin1Char('(') && S[K] != QLatin1Char('[') && S[K] != QLatin1Char('!')); };
+    auto EndsOk = [&](int K) {
+        return K >= S.size() || (!IsIdentChar(S[K]) && S[K] != QLatin1Char('(') && S[K] != QLatin1Char('[') &&
+                                 S[K] != QLatin1Char('!'));
+    };
     int K = J;
     if (LexCellPart(S, K, &R1, &AR1, &C1, &AC1)) {
         int M = K;
         if (M < S.size() && S[M] == QLatin1Char(':')) {
             ++M;
             if (LexCellPart(S, M, &R2, &AR2, &C2, &AC2) && EndsOk(M)) {
-                T.R1 = R1, T.C1 = C1, T.R2 = R2, T.C2 = C2, T.AR1 = AR1, T.AC1 = AC1, T.AR2 = AR2, T.AC2 = AC2;
+                T.R1 = R1, T.C1 = C1, T.R2 = R2, T.C2 = C2, T.AR1 = AR1, T.AC1 = AC1, T.AR2 = AR2,
+                T.AC2 = AC2;
                 T.IsRange = true;
                 T.Len = M - T.Start;
                 return true;
@@ -113,7 +131,8 @@ bool LexRef(const QString& S, int I, TToken& T) {
     if (LexCellPart(S, K, nullptr, nullptr, &C1, &AC1) && K < S.size() && S[K] == QLatin1Char(':')) {
         int M = K + 1;
         if (LexCellPart(S, M, nullptr, nullptr, &C2, &AC2) && EndsOk(M)) {
-            T.R1 = 1, T.R2 = MaxExcelRows, T.C1 = C1, T.C2 = C2, T.AC1 = AC1, T.AC2 = AC2, T.AR1 = T.AR2 = true;
+            T.R1 = 1, T.R2 = MaxExcelRows, T.C1 = C1, T.C2 = C2, T.AC1 = AC1, T.AC2 = AC2,
+            T.AR1 = T.AR2 = true;
             T.WholeColumns = T.IsRange = true;
             T.Len = M - T.Start;
             return true;
@@ -124,7 +143,8 @@ bool LexRef(const QString& S, int I, TToken& T) {
     if (LexCellPart(S, K, &R1, &AR1, nullptr, nullptr) && K < S.size() && S[K] == QLatin1Char(':')) {
         int M = K + 1;
         if (LexCellPart(S, M, &R2, &AR2, nullptr, nullptr) && EndsOk(M)) {
-            T.R1 = R1, T.R2 = R2, T.C1 = 1, T.C2 = MaxExcelColumns, T.AR1 = AR1, T.AR2 = AR2, T.AC1 = T.AC2 = true;
+            T.R1 = R1, T.R2 = R2, T.C1 = 1, T.C2 = MaxExcelColumns, T.AR1 = AR1, T.AR2 = AR2,
+            T.AC1 = T.AC2 = true;
             T.WholeRows = T.IsRange = true;
             T.Len = M - T.Start;
             return true;
@@ -136,8 +156,7 @@ bool LexRef(const QString& S, int I, TToken& T) {
 QString UnescapeName(const QString& AName) {
     QString Result;
     for (int I = 0; I < AName.size(); ++I) {
-        if (AName[I] == QLatin1Char('\'') && I + 1 < AName.size())
-            ++I;
+        if (AName[I] == QLatin1Char('\'') && I + 1 < AName.size()) ++I;
         Result += AName[I];
     }
     return Result;
@@ -148,12 +167,18 @@ bool ParseStructInner(const QString& AInner, TToken& T) {
     QString Inner = AInner.trimmed();
     auto ItemOf = [](const QString& AText, TItem& AItem) {
         const QString U = AText.trimmed().toLower();
-        if (U == QLatin1String("#this row")) AItem = itThisRow;
-        else if (U == QLatin1String("#data")) AItem = itData;
-        else if (U == QLatin1String("#headers")) AItem = itHeaders;
-        else if (U == QLatin1String("#all")) AItem = itAll;
-        else if (U == QLatin1String("#totals")) AItem = itTotals;
-        else return false;
+        if (U == QLatin1String("#this row"))
+            AItem = itThisRow;
+        else if (U == QLatin1String("#data"))
+            AItem = itData;
+        else if (U == QLatin1String("#headers"))
+            AItem = itHeaders;
+        else if (U == QLatin1String("#all"))
+            AItem = itAll;
+        else if (U == QLatin1String("#totals"))
+            AItem = itTotals;
+        else
+            return false;
         return true;
     };
     if (Inner.startsWith(QLatin1Char('@'))) {
@@ -165,8 +190,7 @@ bool ParseStructInner(const QString& AInner, TToken& T) {
         return true;
     }
     if (!Inner.startsWith(QLatin1Char('['))) {
-        if (ItemOf(Inner, T.Item))
-            return true;
+        if (ItemOf(Inner, T.Item)) return true;
         T.Col1 = T.Col2 = UnescapeName(Inner);
         return true;
     }
@@ -177,26 +201,21 @@ bool ParseStructInner(const QString& AInner, TToken& T) {
     while (I < Inner.size()) {
         while (I < Inner.size() && Inner[I].isSpace())
             ++I;
-        if (I >= Inner.size())
-            break;
-        if (Inner[I] != QLatin1Char('['))
-            return false;
+        if (I >= Inner.size()) break;
+        if (Inner[I] != QLatin1Char('[')) return false;
         int J = I + 1;
         QString Part;
         while (J < Inner.size() && Inner[J] != QLatin1Char(']')) {
-            if (Inner[J] == QLatin1Char('\'') && J + 1 < Inner.size())
-                ++J;
+            if (Inner[J] == QLatin1Char('\'') && J + 1 < Inner.size()) ++J;
             Part += Inner[J++];
         }
-        if (J >= Inner.size())
-            return false;
+        if (J >= Inner.size()) return false;
         Parts.append(Part);
         I = J + 1;
         while (I < Inner.size() && Inner[I].isSpace())
             ++I;
         if (I < Inner.size()) {
-            if (Inner[I] != QLatin1Char(',') && Inner[I] != QLatin1Char(':'))
-                return false;
+            if (Inner[I] != QLatin1Char(',') && Inner[I] != QLatin1Char(':')) return false;
             Separators.append(Inner[I]);
             ++I;
         }
@@ -205,14 +224,12 @@ bool ParseStructInner(const QString& AInner, TToken& T) {
     for (int K = 0; K < Parts.size(); ++K) {
         TItem Item;
         if (Parts[K].startsWith(QLatin1Char('#'))) {
-            if (!ItemOf(Parts[K], Item))
-                return false;
+            if (!ItemOf(Parts[K], Item)) return false;
             T.Item = Item;
         } else
             Columns.append(Parts[K]);
     }
-    if (Columns.size() > 2)
-        return false;
+    if (Columns.size() > 2) return false;
     if (!Columns.isEmpty()) {
         T.Col1 = Columns.first();
         T.Col2 = Columns.last();
@@ -254,7 +271,8 @@ std::vector<TToken> Tokenize(const QString& S) {
             T.Text = Text;
             T.Len = J - I;
         } else if (C == QLatin1Char('#')) {
-            static const char* const Errors[] = {"#N/A", "#REF!", "#DIV/0!", "#VALUE!", "#NAME?", "#NUM!", "#NULL!"};
+            static const char* const Errors[] = {"#N/A",   "#REF!", "#DIV/0!", "#VALUE!",
+                                                 "#NAME?", "#NUM!", "#NULL!"};
             T.Kind = tkBad;
             T.Len = 1;
             for (const char* E : Errors)
@@ -272,8 +290,7 @@ std::vector<TToken> Tokenize(const QString& S) {
                     ++J;
                 if (J < S.size() && (S[J] == QLatin1Char('E') || S[J] == QLatin1Char('e'))) {
                     int K = J + 1;
-                    if (K < S.size() && (S[K] == QLatin1Char('+') || S[K] == QLatin1Char('-')))
-                        ++K;
+                    if (K < S.size() && (S[K] == QLatin1Char('+') || S[K] == QLatin1Char('-'))) ++K;
                     if (K < S.size() && S[K].isDigit()) {
                         while (K < S.size() && S[K].isDigit())
                             ++K;
@@ -296,10 +313,13 @@ std::vector<TToken> Tokenize(const QString& S) {
         } else if (C == QLatin1Char('=') || C == QLatin1Char('<') || C == QLatin1Char('>')) {
             T.Kind = tkOp;
             T.Len = 1;
-            if (I + 1 < S.size() && (S.mid(I, 2) == QLatin1String("<>") || S.mid(I, 2) == QLatin1String("<=") || S.mid(I, 2) == QLatin1String(">=")))
+            if (I + 1 < S.size() &&
+                (S.mid(I, 2) == QLatin1String("<>") || S.mid(I, 2) == QLatin1String("<=") ||
+                 S.mid(I, 2) == QLatin1String(">=")))
                 T.Len = 2;
             T.Text = S.mid(I, T.Len);
-        } else if (C == QLatin1Char('[') || C == QLatin1Char('\'') || IsIdentStart(C) || C == QLatin1Char('$')) {
+        } else if (C == QLatin1Char('[') || C == QLatin1Char('\'') || IsIdentStart(C) ||
+                   C == QLatin1Char('$')) {
             // A sheet prefix, a reference, a structured reference, a function or a name.
             int J = I;
             QString Sheet;
@@ -331,7 +351,8 @@ std::vector<TToken> Tokenize(const QString& S) {
                 }
             } else if (IsIdentStart(C)) {
                 int K = I;
-                while (K < S.size() && (IsIdentChar(S[K]) || S[K] == QLatin1Char(' ') ? IsIdentChar(S[K]) : false))
+                while (K < S.size() &&
+                       (IsIdentChar(S[K]) || S[K] == QLatin1Char(' ') ? IsIdentChar(S[K]) : false))
                     ++K;
                 if (K < S.size() && S[K] == QLatin1Char('!')) {
                     Sheet = S.mid(I, K - I);
@@ -391,7 +412,8 @@ std::vector<TToken> Tokenize(const QString& S) {
                 T.Text = Name;
                 if (M < S.size() && S[M] == QLatin1Char('('))
                     T.Kind = tkFunc;
-                else if (Name.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0 || Name.compare(QLatin1String("FALSE"), Qt::CaseInsensitive) == 0) {
+                else if (Name.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0 ||
+                         Name.compare(QLatin1String("FALSE"), Qt::CaseInsensitive) == 0) {
                     T.Kind = tkBool;
                     T.Number = Name.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0;
                 } else
@@ -414,10 +436,8 @@ QString QuoteSheet(const QString& AName) {
     for (QChar C : AName)
         Plain = Plain && IsIdentChar(C);
     int Dummy1, Dummy2;
-    if (Plain && ParseCellAddress(AName, Dummy1, Dummy2))
-        Plain = false;
-    if (Plain)
-        return AName;
+    if (Plain && ParseCellAddress(AName, Dummy1, Dummy2)) Plain = false;
+    if (Plain) return AName;
     QString Q = AName;
     Q.replace(QLatin1Char('\''), QLatin1String("''"));
     return QLatin1Char('\'') + Q + QLatin1Char('\'');
@@ -425,17 +445,13 @@ QString QuoteSheet(const QString& AName) {
 
 QString RefText(const TToken& T) {
     QString Out;
-    if (T.HasSheet)
-        Out = QuoteSheet(T.Sheet) + QLatin1Char('!');
+    if (T.HasSheet) Out = QuoteSheet(T.Sheet) + QLatin1Char('!');
     auto Col = [](int C, bool Abs) { return (Abs ? QStringLiteral("$") : QString()) + ColumnLetters(C); };
     auto Row = [](int R, bool Abs) { return (Abs ? QStringLiteral("$") : QString()) + QString::number(R); };
-    if (T.WholeColumns)
-        return Out + Col(T.C1, T.AC1) + QLatin1Char(':') + Col(T.C2, T.AC2);
-    if (T.WholeRows)
-        return Out + Row(T.R1, T.AR1) + QLatin1Char(':') + Row(T.R2, T.AR2);
+    if (T.WholeColumns) return Out + Col(T.C1, T.AC1) + QLatin1Char(':') + Col(T.C2, T.AC2);
+    if (T.WholeRows) return Out + Row(T.R1, T.AR1) + QLatin1Char(':') + Row(T.R2, T.AR2);
     Out += Col(T.C1, T.AC1) + Row(T.R1, T.AR1);
-    if (T.IsRange)
-        Out += QLatin1Char(':') + Col(T.C2, T.AC2) + Row(T.R2, T.AR2);
+    if (T.IsRange) Out += QLatin1Char(':') + Col(T.C2, T.AC2) + Row(T.R2, T.AR2);
     return Out;
 }
 
@@ -451,18 +467,22 @@ QString EscapeName(const QString& AName) {
 
 bool NeedsInnerBrackets(const QString& AName) {
     for (QChar C : AName)
-        if (!(C.isLetterOrNumber() || C == QLatin1Char('_')))
-            return true;
+        if (!(C.isLetterOrNumber() || C == QLatin1Char('_'))) return true;
     return false;
 }
 
 QString ItemText(TItem AItem) {
     switch (AItem) {
-    case itThisRow: return QStringLiteral("#This Row");
-    case itHeaders: return QStringLiteral("#Headers");
-    case itAll: return QStringLiteral("#All");
-    case itTotals: return QStringLiteral("#Totals");
-    case itData: return QStringLiteral("#Data");
+    case itThisRow:
+        return QStringLiteral("#This Row");
+    case itHeaders:
+        return QStringLiteral("#Headers");
+    case itAll:
+        return QStringLiteral("#All");
+    case itTotals:
+        return QStringLiteral("#Totals");
+    case itData:
+        return QStringLiteral("#Data");
     }
     return QString();
 }
@@ -473,36 +493,31 @@ QString StructText(const TToken& T, const QString& ATable, bool AShort) {
     const bool HasCols = !T.Col1.isEmpty();
     const bool Range = HasCols && T.Col1 != T.Col2;
     if (AShort && T.Item == itThisRow && HasCols && !Range)
-        return NeedsInnerBrackets(T.Col1) ? QStringLiteral("[@[%1]]").arg(EscapeName(T.Col1)) : QStringLiteral("[@%1]").arg(EscapeName(T.Col1));
+        return NeedsInnerBrackets(T.Col1) ? QStringLiteral("[@[%1]]").arg(EscapeName(T.Col1))
+                                          : QStringLiteral("[@%1]").arg(EscapeName(T.Col1));
     QStringList Parts;
     if (T.Item != itData || !HasCols)
-        if (T.Item != itData)
-            Parts.append(QLatin1Char('[') + ItemText(T.Item) + QLatin1Char(']'));
+        if (T.Item != itData) Parts.append(QLatin1Char('[') + ItemText(T.Item) + QLatin1Char(']'));
     if (HasCols) {
         if (Range)
             Parts.append(QStringLiteral("[%1]:[%2]").arg(EscapeName(T.Col1), EscapeName(T.Col2)));
         else
             Parts.append(QLatin1Char('[') + EscapeName(T.Col1) + QLatin1Char(']'));
     }
-    if (Parts.isEmpty())
-        return Prefix + QStringLiteral("[]");
-    if (Parts.size() == 1 && !Range && T.Item == itData)
-        return Prefix + Parts.first();
-    if (Parts.size() == 1 && !HasCols)
-        return Prefix + Parts.first();
+    if (Parts.isEmpty()) return Prefix + QStringLiteral("[]");
+    if (Parts.size() == 1 && !Range && T.Item == itData) return Prefix + Parts.first();
+    if (Parts.size() == 1 && !HasCols) return Prefix + Parts.first();
     return Prefix + QLatin1Char('[') + Parts.join(QLatin1Char(',')) + QLatin1Char(']');
 }
 
 // Rewrites AText token by token; AChange gives the new text of a token or a null string to keep it.
-template <class F>
-QString Rewrite(const QString& AText, F AChange) {
+template <class F> QString Rewrite(const QString& AText, F AChange) {
     const std::vector<TToken> Tokens = Tokenize(AText);
     QString Out;
     int Last = 0;
     for (const TToken& T : Tokens) {
         const QString New = AChange(T);
-        if (New.isNull())
-            continue;
+        if (New.isNull()) continue;
         Out += AText.mid(Last, T.Start - Last) + New;
         Last = T.Start + T.Len;
     }
@@ -514,8 +529,7 @@ QString Rewrite(const QString& AText, F AChange) {
 QString FormulaToFileForm(const TWorkbookData&, const QString& AWritten, const TTableData* ATable) {
     const QString Body = AWritten.startsWith(QLatin1Char('=')) ? AWritten.mid(1) : AWritten;
     return Rewrite(Body, [&](const TToken& T) -> QString {
-        if (T.Kind != tkStruct || !T.Table.isEmpty() || !ATable)
-            return QString();
+        if (T.Kind != tkStruct || !T.Table.isEmpty() || !ATable) return QString();
         return StructText(T, ATable->Name, false);
     });
 }
@@ -531,11 +545,9 @@ QString FormulaToWrittenForm(const TWorkbookData&, const QString& AFileForm, con
 }
 
 QString TranslateFormula(const QString& AFileForm, int ARows, int AColumns) {
-    if (ARows == 0 && AColumns == 0)
-        return AFileForm;
+    if (ARows == 0 && AColumns == 0) return AFileForm;
     return Rewrite(AFileForm, [&](const TToken& T) -> QString {
-        if (T.Kind != tkRef)
-            return QString();
+        if (T.Kind != tkRef) return QString();
         TToken M = T;
         if (!M.WholeColumns) {
             if (!M.AR1) M.R1 += ARows;
@@ -554,35 +566,35 @@ QString TranslateFormula(const QString& AFileForm, int ARows, int AColumns) {
 QString ShiftFormulaText(const QString& AFileForm, const QString& AFormulaSheet, const QString& ATargetSheet,
                          bool AColumns, int AAt, int ACount) {
     return Rewrite(AFileForm, [&](const TToken& T) -> QString {
-        if (T.Kind != tkRef)
-            return QString();
+        if (T.Kind != tkRef) return QString();
         const QString Sheet = T.HasSheet ? T.Sheet : AFormulaSheet;
-        if (Sheet.compare(ATargetSheet, Qt::CaseInsensitive) != 0)
-            return QString();
+        if (Sheet.compare(ATargetSheet, Qt::CaseInsensitive) != 0) return QString();
         TToken M = T;
         int& A = AColumns ? M.C1 : M.R1;
         int& B = AColumns ? M.C2 : M.R2;
-        if ((AColumns && M.WholeRows) || (!AColumns && M.WholeColumns))
-            return QString();
+        if ((AColumns && M.WholeRows) || (!AColumns && M.WholeColumns)) return QString();
         if (ACount > 0) {
             if (A >= AAt) A += ACount;
             if (B >= AAt) B += ACount;
         } else {
             const int First = AAt, Last = AAt - ACount - 1, N = -ACount;
-            if (A >= First && B <= Last)
-                return QStringLiteral("#REF!");
-            if (A > Last) A -= N;
-            else if (A >= First) A = First;
-            if (B > Last) B -= N;
-            else if (B >= First) B = First - 1;
+            if (A >= First && B <= Last) return QStringLiteral("#REF!");
+            if (A > Last)
+                A -= N;
+            else if (A >= First)
+                A = First;
+            if (B > Last)
+                B -= N;
+            else if (B >= First)
+                B = First - 1;
         }
-        if (A < 1 || B > (AColumns ? MaxExcelColumns : MaxExcelRows) || B < A)
-            return QStringLiteral("#REF!");
+        if (A < 1 || B > (AColumns ? MaxExcelColumns : MaxExcelRows) || B < A) return QStringLiteral("#REF!");
         return RefText(M);
     });
 }
 
-void ShiftFormulaReferences(TWorkbookData& AData, const QString& ASheetName, bool AColumns, int AAt, int ACount) {
+void ShiftFormulaReferences(TWorkbookData& AData, const QString& ASheetName, bool AColumns, int AAt,
+                            int ACount) {
     for (const auto& Sheet : AData.Sheets) {
         for (TFormulaData& F : Sheet->Formulas)
             F.Text = ShiftFormulaText(F.Text, Sheet->Name, ASheetName, AColumns, AAt, ACount);
@@ -593,7 +605,8 @@ void ShiftFormulaReferences(TWorkbookData& AData, const QString& ASheetName, boo
 void RenameInFormulas(TWorkbookData& AData, const QString& AOldName, const QString& ANewName, bool ASheet) {
     auto Change = [&](const QString& AText) {
         return Rewrite(AText, [&](const TToken& T) -> QString {
-            if (ASheet && T.Kind == tkRef && T.HasSheet && T.Sheet.compare(AOldName, Qt::CaseInsensitive) == 0) {
+            if (ASheet && T.Kind == tkRef && T.HasSheet &&
+                T.Sheet.compare(AOldName, Qt::CaseInsensitive) == 0) {
                 TToken M = T;
                 M.Sheet = ANewName;
                 return RefText(M);
@@ -624,7 +637,9 @@ void RenameInFormulas(TWorkbookData& AData, const QString& AOldName, const QStri
     }
 }
 
-QString EscapeStructuredName(const QString& AName) { return EscapeName(AName); }
+QString EscapeStructuredName(const QString& AName) {
+    return EscapeName(AName);
+}
 
 QString RenameTableInText(const QString& AFileForm, const QString& AOld, const QString& ANew) {
     return Rewrite(AFileForm, [&](const TToken& T) -> QString {
@@ -634,15 +649,14 @@ QString RenameTableInText(const QString& AFileForm, const QString& AOld, const Q
     });
 }
 
-void RenameColumnInFormulas(TWorkbookData& AData, const QString& ATable, const QString& AOld, const QString& ANew) {
+void RenameColumnInFormulas(TWorkbookData& AData, const QString& ATable, const QString& AOld,
+                            const QString& ANew) {
     auto Change = [&](const QString& AText) {
         return Rewrite(AText, [&](const TToken& T) -> QString {
-            if (T.Kind != tkStruct || T.Table.compare(ATable, Qt::CaseInsensitive) != 0)
-                return QString();
+            if (T.Kind != tkStruct || T.Table.compare(ATable, Qt::CaseInsensitive) != 0) return QString();
             const bool One = T.Col1.compare(AOld, Qt::CaseInsensitive) == 0;
             const bool Two = T.Col2.compare(AOld, Qt::CaseInsensitive) == 0;
-            if (!One && !Two)
-                return QString();
+            if (!One && !Two) return QString();
             TToken M = T;
             if (One) M.Col1 = ANew;
             if (Two) M.Col2 = ANew;
@@ -659,12 +673,12 @@ void RenameColumnInFormulas(TWorkbookData& AData, const QString& ATable, const Q
         }
         for (const auto& Table : Sheet->Tables)
             for (TTableColumn& C : Table->Columns)
-                if (!C.CalculatedFormula.isEmpty())
-                    C.CalculatedFormula = Change(C.CalculatedFormula);
+                if (!C.CalculatedFormula.isEmpty()) C.CalculatedFormula = Change(C.CalculatedFormula);
     }
 }
 
-void SetCellFormula(TWorkbookData& AData, TSheetData& ASheet, int ARow, int AColumn, const QString& AFileForm) {
+void SetCellFormula(TWorkbookData& AData, TSheetData& ASheet, int ARow, int AColumn,
+                    const QString& AFileForm) {
     TCell& Cell = ASheet.EnsureCell(ARow, AColumn);
     const TFormulaData Formula{AFileForm, QString(), QString(), -1};
     if (Cell.Formula >= 0 && ASheet.Formulas[size_t(Cell.Formula)].Type.isEmpty())
@@ -690,20 +704,45 @@ struct TValue {
     QString Str;
     TSheetData* Sheet = nullptr;
     TRect Rect;
-    static TValue Number(double A) { TValue V; V.Kind = vNumber; V.Num = A; return V; }
-    static TValue String(const QString& A) { TValue V; V.Kind = vString; V.Str = A; return V; }
-    static TValue Bool(bool A) { TValue V; V.Kind = vBool; V.Num = A; return V; }
-    static TValue Error(const char* A) { TValue V; V.Kind = vError; V.Str = QLatin1String(A); return V; }
-    static TValue ErrorText(const QString& A) { TValue V; V.Kind = vError; V.Str = A; return V; }
+    static TValue Number(double A) {
+        TValue V;
+        V.Kind = vNumber;
+        V.Num = A;
+        return V;
+    }
+    static TValue String(const QString& A) {
+        TValue V;
+        V.Kind = vString;
+        V.Str = A;
+        return V;
+    }
+    static TValue Bool(bool A) {
+        TValue V;
+        V.Kind = vBool;
+        V.Num = A;
+        return V;
+    }
+    static TValue Error(const char* A) {
+        TValue V;
+        V.Kind = vError;
+        V.Str = QLatin1String(A);
+        return V;
+    }
+    static TValue ErrorText(const QString& A) {
+        TValue V;
+        V.Kind = vError;
+        V.Str = A;
+        return V;
+    }
 };
 
 enum TNodeKind : uint8_t { nValue, nRef, nStruct, nFunc, nBinary, nUnary, nPercent, nBad };
 
 struct TNode {
     TNodeKind Kind = nBad;
-    TValue Value;       // nValue
-    TToken Token;       // nRef, nStruct
-    QString Name;       // nFunc (upper case), operator text
+    TValue Value; // nValue
+    TToken Token; // nRef, nStruct
+    QString Name; // nFunc (upper case), operator text
     std::vector<int> Args;
 };
 
@@ -716,13 +755,11 @@ class TParser {
 public:
     TParser(const QString& AText, TAst& AAst) : FAst(AAst) {
         for (TToken& T : Tokenize(AText))
-            if (T.Kind != tkSpace)
-                FTokens.push_back(std::move(T));
+            if (T.Kind != tkSpace) FTokens.push_back(std::move(T));
     }
     void Parse() {
         FAst.Root = Comparison();
-        if (FPos != FTokens.size() || FBad)
-            FAst.Root = Bad();
+        if (FPos != FTokens.size() || FBad) FAst.Root = Bad();
     }
 
 private:
@@ -737,7 +774,9 @@ private:
         return Add(N);
     }
     const TToken* Peek() const { return FPos < FTokens.size() ? &FTokens[FPos] : nullptr; }
-    bool PeekOp(const char* AOp) const { return Peek() && Peek()->Kind == tkOp && Peek()->Text == QLatin1String(AOp); }
+    bool PeekOp(const char* AOp) const {
+        return Peek() && Peek()->Kind == tkOp && Peek()->Text == QLatin1String(AOp);
+    }
     int Binary(const QString& AOp, int ALeft, int ARight) {
         TNode N;
         N.Kind = nBinary;
@@ -750,8 +789,7 @@ private:
     int Level(size_t ALevel) {
         static const std::vector<std::vector<const char*>> Levels = {
             {"=", "<>", "<", ">", "<=", ">="}, {"&"}, {"+", "-"}, {"*", "/"}, {"^"}};
-        if (ALevel >= Levels.size())
-            return Unary();
+        if (ALevel >= Levels.size()) return Unary();
         int Left = Level(ALevel + 1);
         for (;;) {
             const auto& Ops = Levels[ALevel];
@@ -781,22 +819,48 @@ private:
         return Operand;
     }
     int Primary() {
-        if (++FDepth > 200)
-            return Bad();
+        if (++FDepth > 200) return Bad();
         const TToken* T = Peek();
-        if (!T)
-            return Bad();
+        if (!T) return Bad();
         ++FPos;
         TNode N;
         int Result;
         switch (T->Kind) {
-        case tkNumber: N.Kind = nValue; N.Value = TValue::Number(T->Number); Result = Add(N); break;
-        case tkString: N.Kind = nValue; N.Value = TValue::String(T->Text); Result = Add(N); break;
-        case tkBool: N.Kind = nValue; N.Value = TValue::Bool(T->Number != 0); Result = Add(N); break;
-        case tkError: N.Kind = nValue; N.Value = TValue::ErrorText(T->Text); Result = Add(N); break;
-        case tkRef: N.Kind = nRef; N.Token = *T; Result = Add(N); break;
-        case tkStruct: N.Kind = nStruct; N.Token = *T; Result = Add(N); break;
-        case tkName: N.Kind = nValue; N.Value = TValue::Error("#NAME?"); Result = Add(N); break;
+        case tkNumber:
+            N.Kind = nValue;
+            N.Value = TValue::Number(T->Number);
+            Result = Add(N);
+            break;
+        case tkString:
+            N.Kind = nValue;
+            N.Value = TValue::String(T->Text);
+            Result = Add(N);
+            break;
+        case tkBool:
+            N.Kind = nValue;
+            N.Value = TValue::Bool(T->Number != 0);
+            Result = Add(N);
+            break;
+        case tkError:
+            N.Kind = nValue;
+            N.Value = TValue::ErrorText(T->Text);
+            Result = Add(N);
+            break;
+        case tkRef:
+            N.Kind = nRef;
+            N.Token = *T;
+            Result = Add(N);
+            break;
+        case tkStruct:
+            N.Kind = nStruct;
+            N.Token = *T;
+            Result = Add(N);
+            break;
+        case tkName:
+            N.Kind = nValue;
+            N.Value = TValue::Error("#NAME?");
+            Result = Add(N);
+            break;
         case tkLParen:
             Result = Comparison();
             if (!Peek() || Peek()->Kind != tkRParen)
@@ -836,7 +900,9 @@ private:
             Result = Add(N);
             break;
         }
-        default: Result = Bad(); break;
+        default:
+            Result = Bad();
+            break;
         }
         --FDepth;
         return Result;
@@ -859,22 +925,18 @@ public:
         for (const auto& Sheet : FData.Sheets)
             for (TRowData& Row : Sheet->Rows)
                 for (size_t I = 0; I < Row.Cells.size(); ++I)
-                    if (Row.Cells[I].Formula >= 0)
-                        EvaluateCell(*Sheet, Row.Row, Row.Cells[I].Col);
+                    if (Row.Cells[I].Formula >= 0) EvaluateCell(*Sheet, Row.Row, Row.Cells[I].Col);
     }
 
 private:
     // Computes one formula cell (at most once per run) and stores its value in the cell.
     void EvaluateCell(TSheetData& ASheet, int ARow, int AColumn) {
         TCell* Cell = ASheet.FindCell(ARow, AColumn);
-        if (!Cell || Cell->Formula < 0)
-            return;
+        if (!Cell || Cell->Formula < 0) return;
         auto& States = FState[&ASheet];
         const size_t Index = size_t(Cell->Formula);
-        if (Index >= States.size())
-            States.resize(ASheet.Formulas.size(), 0);
-        if (States[Index] != 0)
-            return;
+        if (Index >= States.size()) States.resize(ASheet.Formulas.size(), 0);
+        if (States[Index] != 0) return;
         States[Index] = 1;
         TValue Result;
         if (++FDepth > 5000)
@@ -888,11 +950,26 @@ private:
         --FDepth;
         Cell = ASheet.FindCell(ARow, AColumn); // the rows may have moved while referenced cells were computed
         switch (Result.Kind) {
-        case TValue::vNumber: Cell->Kind = ckNumber; Cell->Num = Result.Num; break;
-        case TValue::vEmpty: Cell->Kind = ckNumber; Cell->Num = 0; break;
-        case TValue::vBool: Cell->Kind = ckBool; Cell->Num = Result.Num; break;
-        case TValue::vString: Cell->Kind = ckString; Cell->Str = FData.AddString(Result.Str); break;
-        default: Cell->Kind = ckError; Cell->Str = FData.AddString(Result.Str); break;
+        case TValue::vNumber:
+            Cell->Kind = ckNumber;
+            Cell->Num = Result.Num;
+            break;
+        case TValue::vEmpty:
+            Cell->Kind = ckNumber;
+            Cell->Num = 0;
+            break;
+        case TValue::vBool:
+            Cell->Kind = ckBool;
+            Cell->Num = Result.Num;
+            break;
+        case TValue::vString:
+            Cell->Kind = ckString;
+            Cell->Str = FData.AddString(Result.Str);
+            break;
+        default:
+            Cell->Kind = ckError;
+            Cell->Str = FData.AddString(Result.Str);
+            break;
         }
         States[Index] = 2;
     }
@@ -905,15 +982,13 @@ private:
 
     static const TTableData* TableAt(const TSheetData& ASheet, int ARow, int AColumn) {
         for (const auto& T : ASheet.Tables)
-            if (T->Ref.Contains(ARow, AColumn))
-                return T.get();
+            if (T->Ref.Contains(ARow, AColumn)) return T.get();
         return nullptr;
     }
 
     const TAst& Parsed(const QString& AText) {
         auto It = FCache.find(AText);
-        if (It != FCache.end())
-            return It->second;
+        if (It != FCache.end()) return It->second;
         TAst& Ast = FCache[AText];
         TParser(AText, Ast).Parse();
         return Ast;
@@ -921,28 +996,30 @@ private:
 
     TValue CellAt(TSheetData& ASheet, int ARow, int AColumn) {
         const TCell* Cell = ASheet.FindCell(ARow, AColumn);
-        if (!Cell)
-            return TValue();
+        if (!Cell) return TValue();
         if (Cell->Formula >= 0) {
             EvaluateCell(ASheet, ARow, AColumn);
             Cell = ASheet.FindCell(ARow, AColumn);
         }
         switch (Cell->Kind) {
-        case ckNumber: return TValue::Number(Cell->Num);
-        case ckString: return TValue::String(FData.Strings[size_t(Cell->Str)]);
-        case ckBool: return TValue::Bool(Cell->Num != 0);
-        case ckError: return TValue::ErrorText(FData.Strings[size_t(Cell->Str)]);
-        default: return TValue();
+        case ckNumber:
+            return TValue::Number(Cell->Num);
+        case ckString:
+            return TValue::String(FData.Strings[size_t(Cell->Str)]);
+        case ckBool:
+            return TValue::Bool(Cell->Num != 0);
+        case ckError:
+            return TValue::ErrorText(FData.Strings[size_t(Cell->Str)]);
+        default:
+            return TValue();
         }
     }
 
     // A range used where one value is wanted: the cell in the formula's own row or column.
     TValue Scalar(const TValue& AValue, const TFrame& AFrame) {
-        if (AValue.Kind != TValue::vRange)
-            return AValue;
+        if (AValue.Kind != TValue::vRange) return AValue;
         const TRect& R = AValue.Rect;
-        if (R.R1 == R.R2 && R.C1 == R.C2)
-            return CellAt(*AValue.Sheet, R.R1, R.C1);
+        if (R.R1 == R.R2 && R.C1 == R.C2) return CellAt(*AValue.Sheet, R.R1, R.C1);
         if (AValue.Sheet == AFrame.Sheet) {
             if (R.C1 == R.C2 && AFrame.Row >= R.R1 && AFrame.Row <= R.R2)
                 return CellAt(*AValue.Sheet, AFrame.Row, R.C1);
@@ -955,25 +1032,34 @@ private:
     static bool ToNumber(const TValue& AValue, double& AResult, TValue& AError) {
         switch (AValue.Kind) {
         case TValue::vNumber:
-        case TValue::vBool: AResult = AValue.Num; return true;
-        case TValue::vEmpty: AResult = 0; return true;
+        case TValue::vBool:
+            AResult = AValue.Num;
+            return true;
+        case TValue::vEmpty:
+            AResult = 0;
+            return true;
         case TValue::vString: {
             bool Ok = false;
             AResult = AValue.Str.trimmed().toDouble(&Ok);
-            if (!Ok)
-                AError = TValue::Error("#VALUE!");
+            if (!Ok) AError = TValue::Error("#VALUE!");
             return Ok;
         }
-        default: AError = AValue.Kind == TValue::vError ? AValue : TValue::Error("#VALUE!"); return false;
+        default:
+            AError = AValue.Kind == TValue::vError ? AValue : TValue::Error("#VALUE!");
+            return false;
         }
     }
 
     static QString ToText(const TValue& AValue) {
         switch (AValue.Kind) {
-        case TValue::vNumber: return Variant(AValue.Num).ToString();
-        case TValue::vBool: return AValue.Num ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-        case TValue::vString: return AValue.Str;
-        default: return QString();
+        case TValue::vNumber:
+            return Variant(AValue.Num).ToString();
+        case TValue::vBool:
+            return AValue.Num ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+        case TValue::vString:
+            return AValue.Str;
+        default:
+            return QString();
         }
     }
 
@@ -991,8 +1077,7 @@ private:
                         Sheet = S.get();
                     }
         }
-        if (!Table)
-            return TValue::Error("#REF!");
+        if (!Table) return TValue::Error("#REF!");
         int C1 = Table->Ref.C1, C2 = Table->Ref.C2;
         if (!T.Col1.isEmpty()) {
             auto Find = [&](const QString& AName) {
@@ -1003,10 +1088,8 @@ private:
             };
             C1 = Find(T.Col1);
             C2 = Find(T.Col2);
-            if (C1 < 0 || C2 < 0)
-                return TValue::Error("#REF!");
-            if (C2 < C1)
-                std::swap(C1, C2);
+            if (C1 < 0 || C2 < 0) return TValue::Error("#REF!");
+            if (C2 < C1) std::swap(C1, C2);
         }
         const int Body1 = Table->Ref.R1 + Table->HeaderRowCount;
         const int Body2 = Table->Ref.R2 - Table->TotalsRowCount;
@@ -1020,14 +1103,14 @@ private:
             V.Rect = {AFrame.Row, C1, AFrame.Row, C2};
             break;
         case itHeaders:
-            if (Table->HeaderRowCount == 0)
-                return TValue::Error("#REF!");
+            if (Table->HeaderRowCount == 0) return TValue::Error("#REF!");
             V.Rect = {Table->Ref.R1, C1, Table->Ref.R1, C2};
             break;
-        case itAll: V.Rect = {Table->Ref.R1, C1, Table->Ref.R2, C2}; break;
+        case itAll:
+            V.Rect = {Table->Ref.R1, C1, Table->Ref.R2, C2};
+            break;
         case itTotals:
-            if (Table->TotalsRowCount == 0)
-                return TValue::Error("#REF!");
+            if (Table->TotalsRowCount == 0) return TValue::Error("#REF!");
             V.Rect = {Table->Ref.R2, C1, Table->Ref.R2, C2};
             break;
         case itData:
@@ -1045,67 +1128,73 @@ private:
     TValue Eval(const TAst& AAst, int ANode, const TFrame& AFrame) {
         const TNode& N = AAst.Nodes[size_t(ANode)];
         switch (N.Kind) {
-        case nValue: return N.Value;
-        case nBad: return TValue::Error("#NAME?");
+        case nValue:
+            return N.Value;
+        case nBad:
+            return TValue::Error("#NAME?");
         case nRef: {
             TSheetData* Sheet = AFrame.Sheet;
             if (N.Token.HasSheet) {
                 const auto S = FData.FindSheet(N.Token.Sheet);
-                if (!S)
-                    return TValue::Error("#REF!");
+                if (!S) return TValue::Error("#REF!");
                 Sheet = S.get();
             }
             TValue V;
             V.Kind = TValue::vRange;
             V.Sheet = Sheet;
-            V.Rect = {std::min(N.Token.R1, N.Token.R2), std::min(N.Token.C1, N.Token.C2), std::max(N.Token.R1, N.Token.R2),
-                      std::max(N.Token.C1, N.Token.C2)};
+            V.Rect = {std::min(N.Token.R1, N.Token.R2), std::min(N.Token.C1, N.Token.C2),
+                      std::max(N.Token.R1, N.Token.R2), std::max(N.Token.C1, N.Token.C2)};
             return V;
         }
-        case nStruct: return ResolveStruct(N.Token, AFrame);
+        case nStruct:
+            return ResolveStruct(N.Token, AFrame);
         case nUnary: {
             const TValue A = Scalar(Eval(AAst, N.Args[0], AFrame), AFrame);
             double X;
             TValue Err;
-            if (!ToNumber(A, X, Err))
-                return Err;
+            if (!ToNumber(A, X, Err)) return Err;
             return TValue::Number(N.Name == QLatin1String("-") ? -X : X);
         }
         case nPercent: {
             const TValue A = Scalar(Eval(AAst, N.Args[0], AFrame), AFrame);
             double X;
             TValue Err;
-            if (!ToNumber(A, X, Err))
-                return Err;
+            if (!ToNumber(A, X, Err)) return Err;
             return TValue::Number(X / 100);
         }
-        case nBinary: return Binary(N.Name, Scalar(Eval(AAst, N.Args[0], AFrame), AFrame), Scalar(Eval(AAst, N.Args[1], AFrame), AFrame));
-        case nFunc: return Function(AAst, N, AFrame);
+        case nBinary:
+            return Binary(N.Name, Scalar(Eval(AAst, N.Args[0], AFrame), AFrame),
+                          Scalar(Eval(AAst, N.Args[1], AFrame), AFrame));
+        case nFunc:
+            return Function(AAst, N, AFrame);
         }
         return TValue::Error("#VALUE!");
     }
 
     static int Compare(const TValue& A, const TValue& B) {
         // Numbers before texts before booleans, as a spreadsheet orders them; empty is 0 or "".
-        auto Rank = [](const TValue& V) { return V.Kind == TValue::vString ? 1 : V.Kind == TValue::vBool ? 2 : 0; };
+        auto Rank = [](const TValue& V) {
+            return V.Kind == TValue::vString ? 1 : V.Kind == TValue::vBool ? 2 : 0;
+        };
         TValue L = A, R = B;
-        if (L.Kind == TValue::vEmpty) L = R.Kind == TValue::vString ? TValue::String(QString()) : R.Kind == TValue::vBool ? TValue::Bool(false) : TValue::Number(0);
-        if (R.Kind == TValue::vEmpty) R = L.Kind == TValue::vString ? TValue::String(QString()) : L.Kind == TValue::vBool ? TValue::Bool(false) : TValue::Number(0);
-        if (Rank(L) != Rank(R))
-            return Rank(L) < Rank(R) ? -1 : 1;
-        if (L.Kind == TValue::vString)
-            return L.Str.compare(R.Str, Qt::CaseInsensitive);
+        if (L.Kind == TValue::vEmpty)
+            L = R.Kind == TValue::vString ? TValue::String(QString())
+                : R.Kind == TValue::vBool ? TValue::Bool(false)
+                                          : TValue::Number(0);
+        if (R.Kind == TValue::vEmpty)
+            R = L.Kind == TValue::vString ? TValue::String(QString())
+                : L.Kind == TValue::vBool ? TValue::Bool(false)
+                                          : TValue::Number(0);
+        if (Rank(L) != Rank(R)) return Rank(L) < Rank(R) ? -1 : 1;
+        if (L.Kind == TValue::vString) return L.Str.compare(R.Str, Qt::CaseInsensitive);
         return L.Num < R.Num ? -1 : L.Num > R.Num ? 1 : 0;
     }
 
     static TValue Binary(const QString& AOp, const TValue& A, const TValue& B) {
-        if (A.Kind == TValue::vError)
-            return A;
-        if (B.Kind == TValue::vError)
-            return B;
+        if (A.Kind == TValue::vError) return A;
+        if (B.Kind == TValue::vError) return B;
         const QChar Op = AOp[0];
-        if (AOp == QLatin1String("&"))
-            return TValue::String(ToText(A) + ToText(B));
+        if (AOp == QLatin1String("&")) return TValue::String(ToText(A) + ToText(B));
         if (Op == QLatin1Char('=') || Op == QLatin1Char('<') || Op == QLatin1Char('>')) {
             const int C = Compare(A, B);
             if (AOp == QLatin1String("=")) return TValue::Bool(C == 0);
@@ -1117,13 +1206,16 @@ private:
         }
         double X, Y;
         TValue Err;
-        if (!ToNumber(A, X, Err) || !ToNumber(B, Y, Err))
-            return Err;
+        if (!ToNumber(A, X, Err) || !ToNumber(B, Y, Err)) return Err;
         switch (Op.unicode()) {
-        case '+': return TValue::Number(X + Y);
-        case '-': return TValue::Number(X - Y);
-        case '*': return TValue::Number(X * Y);
-        case '/': return Y == 0 ? TValue::Error("#DIV/0!") : TValue::Number(X / Y);
+        case '+':
+            return TValue::Number(X + Y);
+        case '-':
+            return TValue::Number(X - Y);
+        case '*':
+            return TValue::Number(X * Y);
+        case '/':
+            return Y == 0 ? TValue::Error("#DIV/0!") : TValue::Number(X / Y);
         case '^': {
             const double P = std::pow(X, Y);
             return std::isfinite(P) ? TValue::Number(P) : TValue::Error("#NUM!");
@@ -1133,23 +1225,21 @@ private:
     }
 
     // Every value of a range (or the value itself), for SUM and its kind.
-    template <class F>
-    bool ForEachValue(const TValue& AValue, F AFunc) {
-        if (AValue.Kind != TValue::vRange)
-            return AFunc(AValue, false);
+    template <class F> bool ForEachValue(const TValue& AValue, F AFunc) {
+        if (AValue.Kind != TValue::vRange) return AFunc(AValue, false);
         TSheetData& S = *AValue.Sheet;
         const TRect& R = AValue.Rect;
-        auto It = std::lower_bound(S.Rows.begin(), S.Rows.end(), R.R1, [](const TRowData& A, int Row) { return A.Row < Row; });
+        auto It = std::lower_bound(S.Rows.begin(), S.Rows.end(), R.R1,
+                                   [](const TRowData& A, int Row) { return A.Row < Row; });
         for (; It != S.Rows.end() && It->Row <= R.R2; ++It) {
             const int Row = It->Row;
             std::vector<int> Columns;
             for (const TCell& C : It->Cells)
-                if (C.Col >= R.C1 && C.Col <= R.C2)
-                    Columns.push_back(C.Col);
+                if (C.Col >= R.C1 && C.Col <= R.C2) Columns.push_back(C.Col);
             for (int Col : Columns)
-                if (!AFunc(CellAt(S, Row, Col), true))
-                    return false;
-            It = std::lower_bound(S.Rows.begin(), S.Rows.end(), Row, [](const TRowData& A, int RR) { return A.Row < RR; });
+                if (!AFunc(CellAt(S, Row, Col), true)) return false;
+            It = std::lower_bound(S.Rows.begin(), S.Rows.end(), Row,
+                                  [](const TRowData& A, int RR) { return A.Row < RR; });
         }
         return true;
     }
@@ -1176,7 +1266,8 @@ private:
             const double N = Text.toDouble(&Ok);
             if (Ok)
                 C.Value = TValue::Number(N);
-            else if (Text.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0 || Text.compare(QLatin1String("FALSE"), Qt::CaseInsensitive) == 0)
+            else if (Text.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0 ||
+                     Text.compare(QLatin1String("FALSE"), Qt::CaseInsensitive) == 0)
                 C.Value = TValue::Bool(Text.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0);
             else {
                 C.Value = TValue::String(Text);
@@ -1194,30 +1285,26 @@ private:
                             Pattern += QRegularExpression::escape(Text.mid(I, 1));
                     }
                     C.Pattern = QRegularExpression(QRegularExpression::anchoredPattern(Pattern),
-                                                   QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+                                                   QRegularExpression::CaseInsensitiveOption |
+                                                       QRegularExpression::DotMatchesEverythingOption);
                 }
             }
         }
         return C;
     }
     static bool Matches(const TCriterion& C, const TValue& V) {
-        if (V.Kind == TValue::vError)
-            return false;
+        if (V.Kind == TValue::vError) return false;
         const bool SameKind = (V.Kind == TValue::vString) == (C.Value.Kind == TValue::vString) &&
                               (V.Kind == TValue::vBool) == (C.Value.Kind == TValue::vBool);
         if (C.Op == QLatin1String("=")) {
-            if (V.Kind == TValue::vEmpty)
-                return C.Value.Kind == TValue::vString && C.Value.Str.isEmpty();
-            if (!SameKind)
-                return false;
-            if (C.Wildcard)
-                return C.Pattern.match(V.Str).hasMatch();
+            if (V.Kind == TValue::vEmpty) return C.Value.Kind == TValue::vString && C.Value.Str.isEmpty();
+            if (!SameKind) return false;
+            if (C.Wildcard) return C.Pattern.match(V.Str).hasMatch();
             return Compare(V, C.Value) == 0;
         }
         if (C.Op == QLatin1String("<>"))
             return !SameKind || (C.Wildcard ? !C.Pattern.match(V.Str).hasMatch() : Compare(V, C.Value) != 0);
-        if (!SameKind || V.Kind == TValue::vEmpty)
-            return false;
+        if (!SameKind || V.Kind == TValue::vEmpty) return false;
         const int R = Compare(V, C.Value);
         if (C.Op == QLatin1String("<")) return R < 0;
         if (C.Op == QLatin1String(">")) return R > 0;
@@ -1227,10 +1314,14 @@ private:
 
     static QString LookupKey(const TValue& V) {
         switch (V.Kind) {
-        case TValue::vNumber: return QLatin1Char('n') + QString::number(V.Num, 'g', 17);
-        case TValue::vString: return QLatin1Char('s') + V.Str.toCaseFolded();
-        case TValue::vBool: return V.Num ? QStringLiteral("b1") : QStringLiteral("b0");
-        default: return QString();
+        case TValue::vNumber:
+            return QLatin1Char('n') + QString::number(V.Num, 'g', 17);
+        case TValue::vString:
+            return QLatin1Char('s') + V.Str.toCaseFolded();
+        case TValue::vBool:
+            return V.Num ? QStringLiteral("b1") : QStringLiteral("b0");
+        default:
+            return QString();
         }
     }
 
@@ -1242,32 +1333,33 @@ private:
         auto NumberArg = [&](size_t I, double& X, TValue& Err) { return ToNumber(ScalarArg(I), X, Err); };
         auto BoolOf = [&](const TValue& V, bool& B, TValue& Err) {
             if (V.Kind == TValue::vString) {
-                if (V.Str.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0) { B = true; return true; }
-                if (V.Str.compare(QLatin1String("FALSE"), Qt::CaseInsensitive) == 0) { B = false; return true; }
+                if (V.Str.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0) {
+                    B = true;
+                    return true;
+                }
+                if (V.Str.compare(QLatin1String("FALSE"), Qt::CaseInsensitive) == 0) {
+                    B = false;
+                    return true;
+                }
                 Err = TValue::Error("#VALUE!");
                 return false;
             }
             double X;
-            if (!ToNumber(V, X, Err))
-                return false;
+            if (!ToNumber(V, X, Err)) return false;
             B = X != 0;
             return true;
         };
 
         if (F == QLatin1String("IF")) {
-            if (Argc < 2 || Argc > 3)
-                return TValue::Error("#VALUE!");
+            if (Argc < 2 || Argc > 3) return TValue::Error("#VALUE!");
             bool Cond;
             TValue Err;
-            if (!BoolOf(ScalarArg(0), Cond, Err))
-                return Err;
-            if (Cond)
-                return Arg(1);
+            if (!BoolOf(ScalarArg(0), Cond, Err)) return Err;
+            if (Cond) return Arg(1);
             return Argc == 3 ? Arg(2) : TValue::Bool(false);
         }
         if (F == QLatin1String("IFERROR")) {
-            if (Argc != 2)
-                return TValue::Error("#VALUE!");
+            if (Argc != 2) return TValue::Error("#VALUE!");
             const TValue V = ScalarArg(0);
             return V.Kind == TValue::vError ? Arg(1) : V;
         }
@@ -1279,20 +1371,18 @@ private:
             for (size_t I = 0; I < Argc; ++I) {
                 const TValue V = Arg(I);
                 const bool Ok = ForEachValue(V, [&](const TValue& AItem, bool AInRange) {
-                    if (AItem.Kind != TValue::vEmpty)
-                        ++CountA;
+                    if (AItem.Kind != TValue::vEmpty) ++CountA;
                     if (AItem.Kind == TValue::vError) {
-                        if (F == QLatin1String("COUNT") || F == QLatin1String("COUNTA"))
-                            return true;
+                        if (F == QLatin1String("COUNT") || F == QLatin1String("COUNTA")) return true;
                         Error = AItem;
                         return false;
                     }
                     double X;
-                    if (AItem.Kind == TValue::vNumber || (!AInRange && (AItem.Kind == TValue::vBool || AItem.Kind == TValue::vString))) {
+                    if (AItem.Kind == TValue::vNumber ||
+                        (!AInRange && (AItem.Kind == TValue::vBool || AItem.Kind == TValue::vString))) {
                         TValue Err;
                         if (!ToNumber(AItem, X, Err)) {
-                            if (F == QLatin1String("COUNT"))
-                                return true;
+                            if (F == QLatin1String("COUNT")) return true;
                             Error = Err;
                             return false;
                         }
@@ -1300,8 +1390,7 @@ private:
                     }
                     return true;
                 });
-                if (!Ok)
-                    return Error;
+                if (!Ok) return Error;
             }
             if (F == QLatin1String("SUM")) return TValue::Number(Sum);
             if (F == QLatin1String("COUNT")) return TValue::Number(Count);
@@ -1312,20 +1401,16 @@ private:
         }
         if (F == QLatin1String("SUMIF") || F == QLatin1String("COUNTIF")) {
             const bool IsSum = F == QLatin1String("SUMIF");
-            if (Argc < 2 || Argc > (IsSum ? 3u : 2u))
-                return TValue::Error("#VALUE!");
+            if (Argc < 2 || Argc > (IsSum ? 3u : 2u)) return TValue::Error("#VALUE!");
             const TValue Range = Arg(0);
-            if (Range.Kind != TValue::vRange)
-                return TValue::Error("#VALUE!");
+            if (Range.Kind != TValue::vRange) return TValue::Error("#VALUE!");
             const TValue CriterionValue = ScalarArg(1);
-            if (CriterionValue.Kind == TValue::vError)
-                return CriterionValue;
+            if (CriterionValue.Kind == TValue::vError) return CriterionValue;
             const TCriterion Criterion = MakeCriterion(CriterionValue);
             TValue SumRange = Range;
             if (IsSum && Argc == 3) {
                 SumRange = Arg(2);
-                if (SumRange.Kind != TValue::vRange)
-                    return TValue::Error("#VALUE!");
+                if (SumRange.Kind != TValue::vRange) return TValue::Error("#VALUE!");
                 // The sum block has the criteria block's shape, from its own top-left cell.
                 SumRange.Rect.R2 = SumRange.Rect.R1 + (Range.Rect.R2 - Range.Rect.R1);
                 SumRange.Rect.C2 = SumRange.Rect.C1 + (Range.Rect.C2 - Range.Rect.C1);
@@ -1334,65 +1419,56 @@ private:
             int Count = 0;
             const TRect& R = Range.Rect;
             for (int Row = R.R1; Row <= R.R2; ++Row) {
-                if (!Range.Sheet->FindRow(Row) && !(Criterion.Value.Kind == TValue::vString && Criterion.Value.Str.isEmpty()))
+                if (!Range.Sheet->FindRow(Row) &&
+                    !(Criterion.Value.Kind == TValue::vString && Criterion.Value.Str.isEmpty()))
                     continue;
                 for (int Col = R.C1; Col <= R.C2; ++Col) {
-                    if (!Matches(Criterion, CellAt(*Range.Sheet, Row, Col)))
-                        continue;
+                    if (!Matches(Criterion, CellAt(*Range.Sheet, Row, Col))) continue;
                     ++Count;
                     if (IsSum) {
-                        const TValue V = CellAt(*SumRange.Sheet, SumRange.Rect.R1 + Row - R.R1, SumRange.Rect.C1 + Col - R.C1);
-                        if (V.Kind == TValue::vError)
-                            return V;
-                        if (V.Kind == TValue::vNumber)
-                            Sum += V.Num;
+                        const TValue V = CellAt(*SumRange.Sheet, SumRange.Rect.R1 + Row - R.R1,
+                                                SumRange.Rect.C1 + Col - R.C1);
+                        if (V.Kind == TValue::vError) return V;
+                        if (V.Kind == TValue::vNumber) Sum += V.Num;
                     }
                 }
             }
             return TValue::Number(IsSum ? Sum : Count);
         }
         if (F == QLatin1String("ROUND") || F == QLatin1String("ROUNDUP") || F == QLatin1String("ROUNDDOWN")) {
-            if (Argc != 2)
-                return TValue::Error("#VALUE!");
+            if (Argc != 2) return TValue::Error("#VALUE!");
             double X, D;
             TValue Err;
-            if (!NumberArg(0, X, Err) || !NumberArg(1, D, Err))
-                return Err;
+            if (!NumberArg(0, X, Err) || !NumberArg(1, D, Err)) return Err;
             const double Scale = std::pow(10.0, std::trunc(D));
             // Decimal rounding the way a spreadsheet does it: half away from zero on the shown digits.
             const double Scaled = std::stod(QString::number(std::fabs(X) * Scale, 'g', 15).toStdString());
-            double R = F == QLatin1String("ROUND") ? std::floor(Scaled + 0.5) : F == QLatin1String("ROUNDUP") ? std::ceil(Scaled) : std::floor(Scaled);
+            double R = F == QLatin1String("ROUND")     ? std::floor(Scaled + 0.5)
+                       : F == QLatin1String("ROUNDUP") ? std::ceil(Scaled)
+                                                       : std::floor(Scaled);
             R = std::copysign(R / Scale, X);
             return TValue::Number(R == 0 ? 0.0 : R);
         }
         if (F == QLatin1String("VLOOKUP")) {
-            if (Argc < 3 || Argc > 4)
-                return TValue::Error("#VALUE!");
+            if (Argc < 3 || Argc > 4) return TValue::Error("#VALUE!");
             const TValue Key = ScalarArg(0);
-            if (Key.Kind == TValue::vError)
-                return Key;
+            if (Key.Kind == TValue::vError) return Key;
             const TValue Table = Arg(1);
-            if (Table.Kind != TValue::vRange)
-                return TValue::Error("#VALUE!");
+            if (Table.Kind != TValue::vRange) return TValue::Error("#VALUE!");
             double Column;
             TValue Err;
-            if (!NumberArg(2, Column, Err))
-                return Err;
+            if (!NumberArg(2, Column, Err)) return Err;
             const int Offset = int(std::trunc(Column));
-            if (Offset < 1)
-                return TValue::Error("#VALUE!");
-            if (Offset > Table.Rect.C2 - Table.Rect.C1 + 1)
-                return TValue::Error("#REF!");
+            if (Offset < 1) return TValue::Error("#VALUE!");
+            if (Offset > Table.Rect.C2 - Table.Rect.C1 + 1) return TValue::Error("#REF!");
             bool Approximate = true;
             if (Argc == 4) {
                 const TValue A = ScalarArg(3);
-                if (A.Kind != TValue::vEmpty && !BoolOf(A, Approximate, Err))
-                    return Err;
+                if (A.Kind != TValue::vEmpty && !BoolOf(A, Approximate, Err)) return Err;
             }
             if (!Approximate) {
                 const int Row = ExactRow(Table, Key);
-                if (Row < 0)
-                    return TValue::Error("#N/A");
+                if (Row < 0) return TValue::Error("#N/A");
                 const TValue V = CellAt(*Table.Sheet, Row, Table.Rect.C1 + Offset - 1);
                 return V.Kind == TValue::vEmpty ? TValue::Number(0) : V;
             }
@@ -1407,8 +1483,7 @@ private:
                 } else
                     High = Mid - 1;
             }
-            if (Found < 0)
-                return TValue::Error("#N/A");
+            if (Found < 0) return TValue::Error("#N/A");
             const TValue V = CellAt(*Table.Sheet, Found, Table.Rect.C1 + Offset - 1);
             return V.Kind == TValue::vEmpty ? TValue::Number(0) : V;
         }
@@ -1417,50 +1492,43 @@ private:
             TValue Error;
             for (size_t I = 0; I < Argc; ++I) {
                 const bool Ok = ForEachValue(Arg(I), [&](const TValue& V, bool AInRange) {
-                    if (V.Kind == TValue::vEmpty || (AInRange && V.Kind == TValue::vString))
-                        return true;
+                    if (V.Kind == TValue::vEmpty || (AInRange && V.Kind == TValue::vString)) return true;
                     bool B;
-                    if (!BoolOf(V, B, Error))
-                        return false;
+                    if (!BoolOf(V, B, Error)) return false;
                     All = All && B;
                     Any = Any || B;
                     return true;
                 });
-                if (!Ok)
-                    return Error;
+                if (!Ok) return Error;
             }
             return TValue::Bool(F == QLatin1String("AND") ? All : Any);
         }
         if (F == QLatin1String("NOT")) {
             bool B;
             TValue Err;
-            if (Argc != 1 || !BoolOf(ScalarArg(0), B, Err))
-                return Argc != 1 ? TValue::Error("#VALUE!") : Err;
+            if (Argc != 1 || !BoolOf(ScalarArg(0), B, Err)) return Argc != 1 ? TValue::Error("#VALUE!") : Err;
             return TValue::Bool(!B);
         }
         if (F == QLatin1String("ABS") || F == QLatin1String("INT")) {
             double X;
             TValue Err;
-            if (Argc != 1 || !NumberArg(0, X, Err))
-                return Argc != 1 ? TValue::Error("#VALUE!") : Err;
+            if (Argc != 1 || !NumberArg(0, X, Err)) return Argc != 1 ? TValue::Error("#VALUE!") : Err;
             return TValue::Number(F == QLatin1String("ABS") ? std::fabs(X) : std::floor(X));
         }
         if (F == QLatin1String("CONCATENATE")) {
             QString Out;
             for (size_t I = 0; I < Argc; ++I) {
                 const TValue V = ScalarArg(I);
-                if (V.Kind == TValue::vError)
-                    return V;
+                if (V.Kind == TValue::vError) return V;
                 Out += ToText(V);
             }
             return TValue::String(Out);
         }
-        if (F == QLatin1String("TRIM") || F == QLatin1String("UPPER") || F == QLatin1String("LOWER") || F == QLatin1String("LEN")) {
-            if (Argc != 1)
-                return TValue::Error("#VALUE!");
+        if (F == QLatin1String("TRIM") || F == QLatin1String("UPPER") || F == QLatin1String("LOWER") ||
+            F == QLatin1String("LEN")) {
+            if (Argc != 1) return TValue::Error("#VALUE!");
             const TValue V = ScalarArg(0);
-            if (V.Kind == TValue::vError)
-                return V;
+            if (V.Kind == TValue::vError) return V;
             const QString T = ToText(V);
             if (F == QLatin1String("LEN")) return TValue::Number(double(T.size()));
             if (F == QLatin1String("UPPER")) return TValue::String(T.toUpper());
@@ -1474,18 +1542,15 @@ private:
     // built once per block and run.
     int ExactRow(const TValue& ATable, const TValue& AKey) {
         const QString Key = LookupKey(AKey);
-        if (Key.isEmpty())
-            return -1;
+        if (Key.isEmpty()) return -1;
         TIndexKey IndexKey{ATable.Sheet, ATable.Rect.R1, ATable.Rect.C1, ATable.Rect.R2};
         auto It = FIndexes.find(IndexKey);
         if (It == FIndexes.end()) {
             QHash<QString, int> Index;
             for (int Row = ATable.Rect.R2; Row >= ATable.Rect.R1; --Row) {
-                if (!ATable.Sheet->FindRow(Row))
-                    continue;
+                if (!ATable.Sheet->FindRow(Row)) continue;
                 const QString K = LookupKey(CellAt(*ATable.Sheet, Row, ATable.Rect.C1));
-                if (!K.isEmpty())
-                    Index.insert(K, Row);
+                if (!K.isEmpty()) Index.insert(K, Row);
             }
             It = FIndexes.emplace(IndexKey, std::move(Index)).first;
         }
@@ -1499,7 +1564,8 @@ private:
     };
     struct TIndexHash {
         size_t operator()(const TIndexKey& K) const {
-            return std::hash<void*>()(K.Sheet) ^ (size_t(K.R1) * 31 + size_t(K.C1) * 1000003 + size_t(K.R2) * 7919);
+            return std::hash<void*>()(K.Sheet) ^
+                   (size_t(K.R1) * 31 + size_t(K.C1) * 1000003 + size_t(K.R2) * 7919);
         }
     };
 
@@ -1514,8 +1580,7 @@ private:
 
 void RecalculateWorkbook(TWorkbookData& AData) {
     AData.NeedsRecalc = false;
-    if (!AData.HasFormulas)
-        return;
+    if (!AData.HasFormulas) return;
     TEvaluator(AData).Run();
 }
 
@@ -1539,17 +1604,16 @@ void ExpandSharedFormulas(TSheetData& ASheet) {
             }
     for (TRowData& Row : ASheet.Rows)
         for (TCell& Cell : Row.Cells) {
-            if (Cell.Formula < 0)
-                continue;
+            if (Cell.Formula < 0) continue;
             TFormulaData& F = ASheet.Formulas[size_t(Cell.Formula)];
-            if (F.Type != QLatin1String("shared"))
-                continue;
+            if (F.Type != QLatin1String("shared")) continue;
             const auto It = Masters.find(F.Si);
             if (It == Masters.end()) {
                 Cell.Formula = -1;
                 continue;
             }
-            F.Text = TranslateFormula(It->second.Text, Row.Row - It->second.Row, Cell.Col - It->second.Column);
+            F.Text =
+                TranslateFormula(It->second.Text, Row.Row - It->second.Row, Cell.Col - It->second.Column);
             F.Type.clear();
             F.Ref.clear();
             F.Si = -1;

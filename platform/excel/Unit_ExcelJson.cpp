@@ -19,18 +19,16 @@ QJsonObject WorkbookToJson(const Workbook& AWorkbook) {
             for (const TCell& Cell : Row.Cells) {
                 const QString Ref = CellAddress(Row.Row, Cell.Col);
                 const int Fill = Data.Styles.FillColor(Cell.Style);
-                if (Fill >= 0)
-                    Fills[Ref] = Fill;
+                if (Fill >= 0) Fills[Ref] = Fill;
                 const int Font = Data.Styles.FontColor(Cell.Style);
-                if (Font >= 0)
-                    Fonts[Ref] = Font;
-                if (Cell.Kind == ckEmpty && Cell.Formula < 0)
-                    continue;
+                if (Font >= 0) Fonts[Ref] = Font;
+                if (Cell.Kind == ckEmpty && Cell.Formula < 0) continue;
                 QJsonObject C;
                 C[QStringLiteral("ref")] = Ref;
                 switch (Cell.Kind) {
                 case ckNumber:
-                    C[QStringLiteral("t")] = Data.Styles.IsDate(Cell.Style) ? QStringLiteral("d") : QStringLiteral("n");
+                    C[QStringLiteral("t")] =
+                        Data.Styles.IsDate(Cell.Style) ? QStringLiteral("d") : QStringLiteral("n");
                     C[QStringLiteral("v")] = Cell.Num;
                     break;
                 case ckBool:
@@ -50,8 +48,7 @@ QJsonObject WorkbookToJson(const Workbook& AWorkbook) {
                     C[QStringLiteral("v")] = QString();
                     break;
                 }
-                if (Cell.Formula >= 0)
-                    C[QStringLiteral("f")] = Sheet->Formulas[size_t(Cell.Formula)].Text;
+                if (Cell.Formula >= 0) C[QStringLiteral("f")] = Sheet->Formulas[size_t(Cell.Formula)].Text;
                 Cells.append(C);
             }
         S[QStringLiteral("cells")] = Cells;
@@ -76,7 +73,8 @@ QJsonObject WorkbookToJson(const Workbook& AWorkbook) {
             Link[QStringLiteral("address")] = L.Address;
             Link[QStringLiteral("subaddress")] = L.SubAddress;
             Link[QStringLiteral("text")] =
-                L.Display.isEmpty() ? CellValue(Data, Sheet->FindCell(L.Ref.R1, L.Ref.C1)).ToString() : L.Display;
+                L.Display.isEmpty() ? CellValue(Data, Sheet->FindCell(L.Ref.R1, L.Ref.C1)).ToString()
+                                    : L.Display;
             Links.append(Link);
         }
         S[QStringLiteral("links")] = Links;
@@ -110,14 +108,14 @@ TRect RectOf(const QJsonValue& AValue) {
 
 Workbook WorkbookFromJson(ExcelApplication& AExcel, const QJsonObject& AJson) {
     const QJsonArray Sheets = AJson.value(QStringLiteral("sheets")).toArray();
-    if (Sheets.isEmpty())
-        throw EExcelError(QStringLiteral("the form names no sheet"));
+    if (Sheets.isEmpty()) throw EExcelError(QStringLiteral("the form names no sheet"));
     Workbook Book = AExcel.Workbooks().Add();
     try {
         TWorkbookData& Data = WorkbookDataOf(Book);
         for (int I = 0; I < Sheets.size(); ++I) {
             const QJsonObject S = Sheets[I].toObject();
-            Worksheet Sheet = I == 0 ? Book.Worksheets(1) : Book.Worksheets().Add(0, S.value(QStringLiteral("name")).toString());
+            Worksheet Sheet = I == 0 ? Book.Worksheets(1)
+                                     : Book.Worksheets().Add(0, S.value(QStringLiteral("name")).toString());
             Sheet.SetName(S.value(QStringLiteral("name")).toString());
             TSheetData& SD = *Data.Sheets[size_t(I)];
             for (const QJsonValue& V : S.value(QStringLiteral("cells")).toArray()) {
@@ -137,7 +135,9 @@ Workbook WorkbookFromJson(ExcelApplication& AExcel, const QJsonObject& AJson) {
                 else if (Type == QLatin1String("s")) {
                     const QString Text = Value.toString();
                     // Stored exactly: the writer's apostrophe and "=" rules do not apply here.
-                    Cell = Variant(Text.startsWith(QLatin1Char('\'')) || Text.startsWith(QLatin1Char('=')) ? QLatin1Char('\'') + Text : Text);
+                    Cell = Variant(Text.startsWith(QLatin1Char('\'')) || Text.startsWith(QLatin1Char('='))
+                                       ? QLatin1Char('\'') + Text
+                                       : Text);
                 } else
                     throw EExcelError(QStringLiteral("unknown cell type \"%1\"").arg(Type));
                 StoreCellValue(Data, SD, Ref.R1, Ref.C1, Cell);
@@ -159,7 +159,8 @@ Workbook WorkbookFromJson(ExcelApplication& AExcel, const QJsonObject& AJson) {
                 const QJsonObject L = V.toObject();
                 Sheet.Range(L.value(QStringLiteral("ref")).toString())
                     .Hyperlinks()
-                    .Add(L.value(QStringLiteral("address")).toString(), L.value(QStringLiteral("subaddress")).toString(),
+                    .Add(L.value(QStringLiteral("address")).toString(),
+                         L.value(QStringLiteral("subaddress")).toString(),
                          L.value(QStringLiteral("text")).toString());
             }
             for (const QJsonValue& V : S.value(QStringLiteral("tables")).toArray()) {
@@ -172,8 +173,7 @@ Workbook WorkbookFromJson(ExcelApplication& AExcel, const QJsonObject& AJson) {
                 Sheet.ListObjects().Add(Sheet.Range(T.value(QStringLiteral("ref")).toString()),
                                         T.value(QStringLiteral("name")).toString());
             }
-            if (!S.value(QStringLiteral("visible")).toBool(true))
-                Sheet.SetVisible(false);
+            if (!S.value(QStringLiteral("visible")).toBool(true)) Sheet.SetVisible(false);
         }
         RecalculateWorkbook(Data);
     } catch (...) {

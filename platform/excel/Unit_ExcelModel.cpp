@@ -12,32 +12,29 @@ QString ColumnLetters(int AColumn) {
     return Result;
 }
 
-QString CellAddress(int ARow, int AColumn) { return ColumnLetters(AColumn) + QString::number(ARow); }
+QString CellAddress(int ARow, int AColumn) {
+    return ColumnLetters(AColumn) + QString::number(ARow);
+}
 
 bool ParseCellAddress(const QString& AText, int& ARow, int& AColumn) {
     int I = 0;
     const int N = int(AText.size());
-    if (I < N && AText[I] == QLatin1Char('$'))
-        ++I;
+    if (I < N && AText[I] == QLatin1Char('$')) ++I;
     int Column = 0;
     while (I < N && AText[I].toUpper() >= QLatin1Char('A') && AText[I].toUpper() <= QLatin1Char('Z')) {
         Column = Column * 26 + (AText[I].toUpper().unicode() - 'A' + 1);
-        if (Column > MaxExcelColumns)
-            return false;
+        if (Column > MaxExcelColumns) return false;
         ++I;
     }
-    if (I < N && AText[I] == QLatin1Char('$'))
-        ++I;
+    if (I < N && AText[I] == QLatin1Char('$')) ++I;
     const int Digits = I;
     int Row = 0;
     while (I < N && AText[I].isDigit()) {
         Row = Row * 10 + AText[I].digitValue();
-        if (Row > MaxExcelRows)
-            return false;
+        if (Row > MaxExcelRows) return false;
         ++I;
     }
-    if (I != N || I == Digits || Column == 0 || Row == 0)
-        return false;
+    if (I != N || I == Digits || Column == 0 || Row == 0) return false;
     ARow = Row;
     AColumn = Column;
     return true;
@@ -46,24 +43,21 @@ bool ParseCellAddress(const QString& AText, int& ARow, int& AColumn) {
 bool ParseRangeAddress(const QString& AText, int& ARow1, int& AColumn1, int& ARow2, int& AColumn2) {
     const int Colon = int(AText.indexOf(QLatin1Char(':')));
     if (Colon < 0) {
-        if (!ParseCellAddress(AText, ARow1, AColumn1))
-            return false;
+        if (!ParseCellAddress(AText, ARow1, AColumn1)) return false;
         ARow2 = ARow1;
         AColumn2 = AColumn1;
         return true;
     }
-    if (!ParseCellAddress(AText.left(Colon), ARow1, AColumn1) || !ParseCellAddress(AText.mid(Colon + 1), ARow2, AColumn2))
+    if (!ParseCellAddress(AText.left(Colon), ARow1, AColumn1) ||
+        !ParseCellAddress(AText.mid(Colon + 1), ARow2, AColumn2))
         return false;
-    if (ARow2 < ARow1)
-        std::swap(ARow1, ARow2);
-    if (AColumn2 < AColumn1)
-        std::swap(AColumn1, AColumn2);
+    if (ARow2 < ARow1) std::swap(ARow1, ARow2);
+    if (AColumn2 < AColumn1) std::swap(AColumn1, AColumn2);
     return true;
 }
 
 QString RectAddress(const TRect& ARect) {
-    if (ARect.R1 == ARect.R2 && ARect.C1 == ARect.C2)
-        return CellAddress(ARect.R1, ARect.C1);
+    if (ARect.R1 == ARect.R2 && ARect.C1 == ARect.C2) return CellAddress(ARect.R1, ARect.C1);
     return CellAddress(ARect.R1, ARect.C1) + QLatin1Char(':') + CellAddress(ARect.R2, ARect.C2);
 }
 
@@ -74,19 +68,18 @@ bool ParseRect(const QString& AText, TRect& ARect) {
 // ---------------------------------------------------------------- TSheetData
 
 namespace {
-template <class TRows>
-auto RowPosition(TRows& ARows, int ARow) {
-    return std::lower_bound(ARows.begin(), ARows.end(), ARow, [](const TRowData& A, int R) { return A.Row < R; });
+template <class TRows> auto RowPosition(TRows& ARows, int ARow) {
+    return std::lower_bound(ARows.begin(), ARows.end(), ARow,
+                            [](const TRowData& A, int R) { return A.Row < R; });
 }
-template <class TCells>
-auto CellPosition(TCells& ACells, int AColumn) {
-    return std::lower_bound(ACells.begin(), ACells.end(), AColumn, [](const TCell& A, int C) { return A.Col < C; });
+template <class TCells> auto CellPosition(TCells& ACells, int AColumn) {
+    return std::lower_bound(ACells.begin(), ACells.end(), AColumn,
+                            [](const TCell& A, int C) { return A.Col < C; });
 }
 } // namespace
 
 TRowData* TSheetData::FindRow(int ARow) {
-    if (!Rows.empty() && Rows.back().Row == ARow)
-        return &Rows.back();
+    if (!Rows.empty() && Rows.back().Row == ARow) return &Rows.back();
     auto It = RowPosition(Rows, ARow);
     return It != Rows.end() && It->Row == ARow ? &*It : nullptr;
 }
@@ -98,8 +91,7 @@ TRowData& TSheetData::EnsureRow(int ARow) {
         return Rows.back();
     }
     auto It = RowPosition(Rows, ARow);
-    if (It != Rows.end() && It->Row == ARow)
-        return *It;
+    if (It != Rows.end() && It->Row == ARow) return *It;
     It = Rows.emplace(It);
     It->Row = ARow;
     return *It;
@@ -111,8 +103,7 @@ const TCell* TSheetData::FindCell(int ARow, int AColumn) const {
 
 TCell* TSheetData::FindCell(int ARow, int AColumn) {
     TRowData* Row = FindRow(ARow);
-    if (!Row)
-        return nullptr;
+    if (!Row) return nullptr;
     auto It = CellPosition(Row->Cells, AColumn);
     return It != Row->Cells.end() && It->Col == AColumn ? &*It : nullptr;
 }
@@ -122,13 +113,11 @@ TCell& TSheetData::EnsureCell(int ARow, int AColumn) {
     if (Row.Cells.empty() || Row.Cells.back().Col < AColumn) {
         Row.Cells.emplace_back();
         Row.Cells.back().Col = AColumn;
-        if (Row.Style > 0)
-            Row.Cells.back().Style = Row.Style;
+        if (Row.Style > 0) Row.Cells.back().Style = Row.Style;
         return Row.Cells.back();
     }
     auto It = CellPosition(Row.Cells, AColumn);
-    if (It != Row.Cells.end() && It->Col == AColumn)
-        return *It;
+    if (It != Row.Cells.end() && It->Col == AColumn) return *It;
     It = Row.Cells.emplace(It);
     It->Col = AColumn;
     return *It;
@@ -137,8 +126,7 @@ TCell& TSheetData::EnsureCell(int ARow, int AColumn) {
 bool TSheetData::UsedRect(TRect& ARect) const {
     bool Any = false;
     for (const TRowData& Row : Rows) {
-        if (Row.Cells.empty())
-            continue;
+        if (Row.Cells.empty()) continue;
         const int First = Row.Cells.front().Col;
         const int Last = Row.Cells.back().Col;
         if (!Any) {
@@ -155,35 +143,31 @@ bool TSheetData::UsedRect(TRect& ARect) const {
 
 const TColSpec* TSheetData::ColumnSpec(int AColumn) const {
     for (const TColSpec& Spec : Cols)
-        if (AColumn >= Spec.Min && AColumn <= Spec.Max)
-            return &Spec;
+        if (AColumn >= Spec.Min && AColumn <= Spec.Max) return &Spec;
     return nullptr;
 }
 
 TColSpec& TSheetData::EnsureColumnSpec(int AColumn) {
     for (size_t I = 0; I < Cols.size(); ++I) {
         TColSpec& Spec = Cols[I];
-        if (AColumn < Spec.Min || AColumn > Spec.Max)
-            continue;
-        if (Spec.Min == AColumn && Spec.Max == AColumn)
-            return Spec;
+        if (AColumn < Spec.Min || AColumn > Spec.Max) continue;
+        if (Spec.Min == AColumn && Spec.Max == AColumn) return Spec;
         TColSpec Before = Spec, Mine = Spec, After = Spec;
         Before.Max = AColumn - 1;
         Mine.Min = Mine.Max = AColumn;
         After.Min = AColumn + 1;
         std::vector<TColSpec> Pieces;
-        if (Before.Min <= Before.Max)
-            Pieces.push_back(Before);
+        if (Before.Min <= Before.Max) Pieces.push_back(Before);
         Pieces.push_back(Mine);
-        if (After.Min <= After.Max)
-            Pieces.push_back(After);
+        if (After.Min <= After.Max) Pieces.push_back(After);
         Cols.erase(Cols.begin() + long(I));
         Cols.insert(Cols.begin() + long(I), Pieces.begin(), Pieces.end());
         return Cols[I + (Before.Min <= Before.Max ? 1 : 0)];
     }
     TColSpec Spec;
     Spec.Min = Spec.Max = AColumn;
-    auto It = std::lower_bound(Cols.begin(), Cols.end(), AColumn, [](const TColSpec& S, int C) { return S.Max < C; });
+    auto It = std::lower_bound(Cols.begin(), Cols.end(), AColumn,
+                               [](const TColSpec& S, int C) { return S.Max < C; });
     return *Cols.insert(It, Spec);
 }
 
@@ -196,19 +180,16 @@ int TWorkbookData::AddString(const QString& AText) {
             StringIndex.insert(Strings[size_t(I)], I);
     }
     const auto It = StringIndex.constFind(AText);
-    if (It != StringIndex.constEnd())
-        return It.value();
+    if (It != StringIndex.constEnd()) return It.value();
     Strings.push_back(AText);
     StringIndex.insert(AText, int(Strings.size()) - 1);
     return int(Strings.size()) - 1;
 }
 
 const TPart* TWorkbookData::FindPart(const QString& AName) const {
-    if (AName.isEmpty())
-        return nullptr;
+    if (AName.isEmpty()) return nullptr;
     for (const TPart& Part : Parts)
-        if (Part.Name == AName)
-            return &Part;
+        if (Part.Name == AName) return &Part;
     return nullptr;
 }
 
@@ -218,15 +199,13 @@ TPart* TWorkbookData::FindPart(const QString& AName) {
 
 int TWorkbookData::SheetIndex(const TSheetData* ASheet) const {
     for (size_t I = 0; I < Sheets.size(); ++I)
-        if (Sheets[I].get() == ASheet)
-            return int(I);
+        if (Sheets[I].get() == ASheet) return int(I);
     return -1;
 }
 
 std::shared_ptr<TSheetData> TWorkbookData::FindSheet(const QString& AName) const {
     for (const auto& Sheet : Sheets)
-        if (QString::compare(Sheet->Name, AName, Qt::CaseInsensitive) == 0)
-            return Sheet;
+        if (QString::compare(Sheet->Name, AName, Qt::CaseInsensitive) == 0) return Sheet;
     return nullptr;
 }
 
@@ -234,8 +213,7 @@ std::shared_ptr<TTableData> TWorkbookData::FindTable(const QString& AName, TShee
     for (const auto& Sheet : Sheets)
         for (const auto& Table : Sheet->Tables)
             if (QString::compare(Table->Name, AName, Qt::CaseInsensitive) == 0) {
-                if (ASheet)
-                    *ASheet = Sheet.get();
+                if (ASheet) *ASheet = Sheet.get();
                 return Table;
             }
     return nullptr;
@@ -244,24 +222,25 @@ std::shared_ptr<TTableData> TWorkbookData::FindTable(const QString& AName, TShee
 // ---------------------------------------------------------------- cell values
 
 Variant CellValue(const TWorkbookData& AData, const TCell* ACell) {
-    if (!ACell)
-        return Variant();
+    if (!ACell) return Variant();
     switch (ACell->Kind) {
-    case ckEmpty: return Variant();
+    case ckEmpty:
+        return Variant();
     case ckNumber:
-        if (AData.Styles.IsDate(ACell->Style))
-            return Variant::FromDate(ACell->Num);
+        if (AData.Styles.IsDate(ACell->Style)) return Variant::FromDate(ACell->Num);
         return Variant(ACell->Num);
-    case ckString: return Variant(AData.Strings[size_t(ACell->Str)]);
-    case ckBool: return Variant(ACell->Num != 0);
-    case ckError: return Variant::FromError(AData.Strings[size_t(ACell->Str)]);
+    case ckString:
+        return Variant(AData.Strings[size_t(ACell->Str)]);
+    case ckBool:
+        return Variant(ACell->Num != 0);
+    case ckError:
+        return Variant::FromError(AData.Strings[size_t(ACell->Str)]);
     }
     return Variant();
 }
 
 void ClearCellFormula(TSheetData& ASheet, TCell& ACell) {
-    if (ACell.Formula < 0)
-        return;
+    if (ACell.Formula < 0) return;
     TFormulaData& F = ASheet.Formulas[size_t(ACell.Formula)];
     // A shared formula's master holds the text of the whole block: spread it first.
     if (F.Type == QLatin1String("shared") && !F.Text.isEmpty()) {
@@ -282,16 +261,14 @@ void StoreCellValue(TWorkbookData& AData, TSheetData& ASheet, int ARow, int ACol
         else if (Text.startsWith(QLatin1Char('=')) && Text.size() > 1) {
             const TTableData* Table = nullptr;
             for (const auto& T : ASheet.Tables)
-                if (T->Ref.Contains(ARow, AColumn))
-                    Table = T.get();
+                if (T->Ref.Contains(ARow, AColumn)) Table = T.get();
             SetCellFormula(AData, ASheet, ARow, AColumn, FormulaToFileForm(AData, Text, Table));
             return;
         }
     }
     const bool Empty = AValue.IsEmpty() || (AValue.Kind() == Variant::vkString && Text.isEmpty());
     TCell* Existing = ASheet.FindCell(ARow, AColumn);
-    if (Empty && !Existing)
-        return;
+    if (Empty && !Existing) return;
     TCell& Cell = Existing ? *Existing : ASheet.EnsureCell(ARow, AColumn);
     ClearCellFormula(ASheet, Cell);
     if (Empty) {
@@ -315,8 +292,7 @@ void StoreCellValue(TWorkbookData& AData, TSheetData& ASheet, int ARow, int ACol
     case Variant::vkDate:
         Cell.Kind = ckNumber;
         Cell.Num = AValue.ToDouble();
-        if (!AData.Styles.IsDate(Cell.Style))
-            Cell.Style = AData.Styles.WithDateFormat(Cell.Style);
+        if (!AData.Styles.IsDate(Cell.Style)) Cell.Style = AData.Styles.WithDateFormat(Cell.Style);
         break;
     default:
         Cell.Kind = ckNumber;

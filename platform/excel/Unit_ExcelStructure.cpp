@@ -15,28 +15,22 @@ struct TPlaced {
 
 // Where a row or column AIndex goes; -1 when it is deleted.
 int MapIndex(int AIndex, int AAt, int ACount) {
-    if (ACount > 0)
-        return AIndex >= AAt ? AIndex + ACount : AIndex;
+    if (ACount > 0) return AIndex >= AAt ? AIndex + ACount : AIndex;
     const int Last = AAt - ACount - 1;
-    if (AIndex < AAt)
-        return AIndex;
-    if (AIndex <= Last)
-        return -1;
+    if (AIndex < AAt) return AIndex;
+    if (AIndex <= Last) return -1;
     return AIndex + ACount;
 }
 
 // The span A..B moved the same way; false when it is deleted whole.
 bool MapSpan(int& A, int& B, int AAt, int ACount) {
     if (ACount > 0) {
-        if (A >= AAt)
-            A += ACount;
-        if (B >= AAt)
-            B += ACount;
+        if (A >= AAt) A += ACount;
+        if (B >= AAt) B += ACount;
         return true;
     }
     const int Last = AAt - ACount - 1;
-    if (A >= AAt && B <= Last)
-        return false;
+    if (A >= AAt && B <= Last) return false;
     if (A > Last)
         A += ACount;
     else if (A >= AAt)
@@ -66,8 +60,7 @@ TRowData AttributesOf(const TRowData& ARow, int ANewRow) {
 // Merges and links inside the moving band follow it; those deleted whole go.
 void MoveMergesAndLinks(TSheetData& ASheet, bool AColumns, int ABand1, int ABand2, int AAt, int ACount) {
     auto MapRect = [&](TRect& R) {
-        if (!InBand(R, AColumns, ABand1, ABand2))
-            return true;
+        if (!InBand(R, AColumns, ABand1, ABand2)) return true;
         int& A = AColumns ? R.C1 : R.R1;
         int& B = AColumns ? R.C2 : R.R2;
         return MapSpan(A, B, AAt, ACount) && B <= (AColumns ? MaxExcelColumns : MaxExcelRows);
@@ -80,15 +73,15 @@ void Rebuild(TSheetData& ASheet, std::vector<TPlaced>& ACells, std::vector<TRowD
     std::stable_sort(ACells.begin(), ACells.end(), [](const TPlaced& A, const TPlaced& B) {
         return A.Row != B.Row ? A.Row < B.Row : A.Cell.Col < B.Cell.Col;
     });
-    std::sort(ARowAttributes.begin(), ARowAttributes.end(), [](const TRowData& A, const TRowData& B) { return A.Row < B.Row; });
+    std::sort(ARowAttributes.begin(), ARowAttributes.end(),
+              [](const TRowData& A, const TRowData& B) { return A.Row < B.Row; });
     std::vector<TRowData> Rows;
     size_t I = 0, J = 0;
     while (I < ACells.size() || J < ARowAttributes.size()) {
         const int Next = std::min(I < ACells.size() ? ACells[I].Row : MaxExcelRows + 1,
                                   J < ARowAttributes.size() ? ARowAttributes[J].Row : MaxExcelRows + 1);
         TRowData Row;
-        if (J < ARowAttributes.size() && ARowAttributes[J].Row == Next)
-            Row = std::move(ARowAttributes[J++]);
+        if (J < ARowAttributes.size() && ARowAttributes[J].Row == Next) Row = std::move(ARowAttributes[J++]);
         Row.Row = Next;
         while (I < ACells.size() && ACells[I].Row == Next) {
             if (Row.Cells.empty() || Row.Cells.back().Col != ACells[I].Cell.Col)
@@ -110,13 +103,13 @@ void ShiftRows(TWorkbookData& AData, TSheetData& ASheet, int AAt, int ACount, in
     std::vector<TRowData> Attributes;
     for (TRowData& Row : ASheet.Rows) {
         const int Target = MapIndex(Row.Row, AAt, ACount);
-        if (Row.HasAttributes() && (Whole ? Target : Row.Row) > 0 && (Whole ? Target : Row.Row) <= MaxExcelRows)
+        if (Row.HasAttributes() && (Whole ? Target : Row.Row) > 0 &&
+            (Whole ? Target : Row.Row) <= MaxExcelRows)
             Attributes.push_back(AttributesOf(Row, Whole ? Target : Row.Row));
         for (TCell& Cell : Row.Cells) {
             const bool Moves = Cell.Col >= AC1 && Cell.Col <= AC2;
             const int NewRow = Moves ? Target : Row.Row;
-            if (NewRow < 1 || NewRow > MaxExcelRows)
-                continue;
+            if (NewRow < 1 || NewRow > MaxExcelRows) continue;
             Cells.push_back({NewRow, Cell});
         }
     }
@@ -144,14 +137,12 @@ void ShiftColumns(TWorkbookData& AData, TSheetData& ASheet, int AAt, int ACount,
     std::vector<TPlaced> Cells;
     std::vector<TRowData> Attributes;
     for (TRowData& Row : ASheet.Rows) {
-        if (Row.HasAttributes())
-            Attributes.push_back(AttributesOf(Row, Row.Row));
+        if (Row.HasAttributes()) Attributes.push_back(AttributesOf(Row, Row.Row));
         const bool Moves = Row.Row >= AR1 && Row.Row <= AR2;
         for (TCell Cell : Row.Cells) {
             if (Moves) {
                 Cell.Col = MapIndex(Cell.Col, AAt, ACount);
-                if (Cell.Col < 1 || Cell.Col > MaxExcelColumns)
-                    continue;
+                if (Cell.Col < 1 || Cell.Col > MaxExcelColumns) continue;
             }
             Cells.push_back({Row.Row, Cell});
         }
@@ -162,24 +153,20 @@ void ShiftColumns(TWorkbookData& AData, TSheetData& ASheet, int AAt, int ACount,
     if (Whole) {
         std::vector<TColSpec> Cols;
         for (TColSpec Spec : ASheet.Cols) {
-            if (!MapSpan(Spec.Min, Spec.Max, AAt, ACount))
-                continue;
+            if (!MapSpan(Spec.Min, Spec.Max, AAt, ACount)) continue;
             Spec.Max = std::min(Spec.Max, MaxExcelColumns);
-            if (Spec.Min <= Spec.Max)
-                Cols.push_back(Spec);
+            if (Spec.Min <= Spec.Max) Cols.push_back(Spec);
         }
         ASheet.Cols = std::move(Cols);
         std::erase_if(ASheet.Tables, [&](const std::shared_ptr<TTableData>& T) {
             const int C1 = T->Ref.C1;
             int A = T->Ref.C1, B = T->Ref.C2;
-            if (!MapSpan(A, B, AAt, ACount))
-                return true;
+            if (!MapSpan(A, B, AAt, ACount)) return true;
             if (ACount < 0) {
                 // Table columns in the deleted block go.
                 std::vector<TTableColumn> Kept;
                 for (size_t I = 0; I < T->Columns.size(); ++I)
-                    if (MapIndex(C1 + int(I), AAt, ACount) > 0)
-                        Kept.push_back(T->Columns[I]);
+                    if (MapIndex(C1 + int(I), AAt, ACount) > 0) Kept.push_back(T->Columns[I]);
                 T->Columns = std::move(Kept);
             } else if (AAt > C1 && AAt <= T->Ref.C2) {
                 int Id = 0;
@@ -233,13 +220,10 @@ void Range::Insert() const {
 // ---------------------------------------------------------------- copies
 
 int TStyles::ImportXf(const TStyles& AFrom, int AXf) {
-    if (&AFrom == this)
-        return AXf;
-    if (AXf <= 0 || AXf >= int(AFrom.Xfs.size()))
-        return 0;
+    if (&AFrom == this) return AXf;
+    if (AXf <= 0 || AXf >= int(AFrom.Xfs.size())) return 0;
     const auto Key = std::make_pair(AXf, int64_t(reinterpret_cast<intptr_t>(&AFrom)) ^ (int64_t(7) << 56));
-    if (auto It = Derived.find(Key); It != Derived.end())
-        return It->second;
+    if (auto It = Derived.find(Key); It != Derived.end()) return It->second;
     return Derived[Key] = CopyXfFrom(AFrom, AXf);
 }
 
@@ -249,12 +233,16 @@ void Range::Copy(const ::Range& ADestination, TPasteType AType) const {
     TWorkbookData& Source = *FWorkbook;
     TWorkbookData& Target = *ADestination.FWorkbook;
     EnsureCalculated(Source);
-    const bool Values = AType == xlPasteAll || AType == xlPasteAllUsingSourceTheme || AType == xlPasteValues || AType == xlPasteFormulas;
-    const bool Formulas = AType == xlPasteAll || AType == xlPasteAllUsingSourceTheme || AType == xlPasteFormulas;
-    const bool Formats = AType == xlPasteAll || AType == xlPasteAllUsingSourceTheme || AType == xlPasteFormats;
+    const bool Values = AType == xlPasteAll || AType == xlPasteAllUsingSourceTheme ||
+                        AType == xlPasteValues || AType == xlPasteFormulas;
+    const bool Formulas =
+        AType == xlPasteAll || AType == xlPasteAllUsingSourceTheme || AType == xlPasteFormulas;
+    const bool Formats =
+        AType == xlPasteAll || AType == xlPasteAllUsingSourceTheme || AType == xlPasteFormats;
     const int DRow = ADestination.Row() - FRow1, DCol = ADestination.Column() - FColumn1;
     if (FRow2 + DRow > MaxExcelRows || FColumn2 + DCol > MaxExcelColumns)
-        throw EExcelError(QStringLiteral("the copy of %1 does not fit at %2").arg(Address(), ADestination.Address()));
+        throw EExcelError(
+            QStringLiteral("the copy of %1 does not fit at %2").arg(Address(), ADestination.Address()));
     // Read everything first: source and destination may overlap.
     struct TItem {
         int Row, Col;
@@ -276,15 +264,15 @@ void Range::Copy(const ::Range& ADestination, TPasteType AType) const {
             if (Formulas && !Item.Formula.isEmpty())
                 SetCellFormula(Target, To, Item.Row, Item.Col, Item.Formula);
             else if (Item.Value.IsString())
-                StoreCellValue(Target, To, Item.Row, Item.Col, Variant(QLatin1Char('\'') + Item.Value.ToString()));
+                StoreCellValue(Target, To, Item.Row, Item.Col,
+                               Variant(QLatin1Char('\'') + Item.Value.ToString()));
             else
                 StoreCellValue(Target, To, Item.Row, Item.Col, Item.Value);
         }
         if (Formats) {
             const int Style = Target.Styles.ImportXf(Source.Styles, Item.Style);
             TCell* Cell = To.FindCell(Item.Row, Item.Col);
-            if (Cell || Style != 0)
-                (Cell ? *Cell : To.EnsureCell(Item.Row, Item.Col)).Style = Style;
+            if (Cell || Style != 0) (Cell ? *Cell : To.EnsureCell(Item.Row, Item.Col)).Style = Style;
         }
     }
     if (Formats && Values) {
@@ -307,22 +295,18 @@ void Range::Copy(const ::Range& ADestination, TPasteType AType) const {
 
 namespace {
 QString FreeSheetName(const TWorkbookData& AData, const QString& AName) {
-    if (!AData.FindSheet(AName))
-        return AName;
+    if (!AData.FindSheet(AName)) return AName;
     for (int N = 2;; ++N) {
         const QString Suffix = QStringLiteral(" (%1)").arg(N);
         const QString Name = AName.left(31 - int(Suffix.size())) + Suffix;
-        if (!AData.FindSheet(Name))
-            return Name;
+        if (!AData.FindSheet(Name)) return Name;
     }
 }
 
 QString FreeTableName(const TWorkbookData& AData, const QString& AName) {
-    if (!AData.FindTable(AName))
-        return AName;
+    if (!AData.FindTable(AName)) return AName;
     for (int N = 2;; ++N)
-        if (!AData.FindTable(AName + QString::number(N)))
-            return AName + QString::number(N);
+        if (!AData.FindTable(AName + QString::number(N))) return AName + QString::number(N);
 }
 
 // The sheet part without what refers to parts the copy does not take along.
@@ -339,11 +323,11 @@ std::string CopyableShell(const std::string& AShell) {
         for (pugi::xml_node C = N.first_child(); C && !HasRel; C = C.next_sibling())
             for (pugi::xml_attribute A = C.first_attribute(); A; A = A.next_attribute())
                 HasRel = HasRel || std::string(A.name()).find(":id") != std::string::npos;
-        if (HasRel)
-            Root.remove_child(N);
+        if (HasRel) Root.remove_child(N);
         N = Next;
     }
-    for (pugi::xml_node View = Root.child("sheetViews").child("sheetView"); View; View = View.next_sibling("sheetView"))
+    for (pugi::xml_node View = Root.child("sheetViews").child("sheetView"); View;
+         View = View.next_sibling("sheetView"))
         View.remove_attribute("tabSelected");
     std::ostringstream Out;
     Doc.save(Out, "", pugi::format_raw, pugi::encoding_utf8);
@@ -351,7 +335,8 @@ std::string CopyableShell(const std::string& AShell) {
 }
 } // namespace
 
-std::shared_ptr<TSheetData> CopySheetInto(TWorkbookData& ASource, const TSheetData& AFrom, TWorkbookData& ATarget, int AAt) {
+std::shared_ptr<TSheetData> CopySheetInto(TWorkbookData& ASource, const TSheetData& AFrom,
+                                          TWorkbookData& ATarget, int AAt) {
     EnsureCalculated(ASource);
     auto Copy = std::make_shared<TSheetData>();
     Copy->Name = FreeSheetName(ATarget, AFrom.Name);
@@ -375,8 +360,7 @@ std::shared_ptr<TSheetData> CopySheetInto(TWorkbookData& ASource, const TSheetDa
         }
     if (!Same)
         for (TColSpec& Spec : Copy->Cols)
-            if (Spec.Style >= 0)
-                Spec.Style = ATarget.Styles.ImportXf(ASource.Styles, Spec.Style);
+            if (Spec.Style >= 0) Spec.Style = ATarget.Styles.ImportXf(ASource.Styles, Spec.Style);
     for (int I = 1;; ++I) {
         const QString Part = QStringLiteral("xl/worksheets/sheet%1.xml").arg(I);
         bool Used = ATarget.FindPart(Part) != nullptr;

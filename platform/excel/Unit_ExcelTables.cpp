@@ -7,16 +7,21 @@
 
 namespace {
 
-[[noreturn]] void NoTable(const QString& AWhat) { throw EExcelNotFound(QStringLiteral("not found: %1").arg(AWhat)); }
+[[noreturn]] void NoTable(const QString& AWhat) {
+    throw EExcelNotFound(QStringLiteral("not found: %1").arg(AWhat));
+}
 
 bool ValidTableName(const QString& AName) {
-    if (AName.isEmpty() || AName.size() > 255 || !(AName[0].isLetter() || AName[0] == QLatin1Char('_') || AName[0] == QLatin1Char('\\')))
+    if (AName.isEmpty() || AName.size() > 255 ||
+        !(AName[0].isLetter() || AName[0] == QLatin1Char('_') || AName[0] == QLatin1Char('\\')))
         return false;
     for (QChar C : AName)
-        if (!(C.isLetterOrNumber() || C == QLatin1Char('_') || C == QLatin1Char('.') || C == QLatin1Char('\\')))
+        if (!(C.isLetterOrNumber() || C == QLatin1Char('_') || C == QLatin1Char('.') ||
+              C == QLatin1Char('\\')))
             return false;
     int Row, Column;
-    return !ParseCellAddress(AName, Row, Column) && AName.compare(QLatin1String("R"), Qt::CaseInsensitive) != 0 &&
+    return !ParseCellAddress(AName, Row, Column) &&
+           AName.compare(QLatin1String("R"), Qt::CaseInsensitive) != 0 &&
            AName.compare(QLatin1String("C"), Qt::CaseInsensitive) != 0;
 }
 
@@ -45,8 +50,7 @@ void FillCalculatedColumns(TWorkbookData& AData, TSheetData& ASheet, const TTabl
 
 void FixTableHeaders(TWorkbookData& AData, TSheetData& ASheet) {
     for (const auto& Table : ASheet.Tables) {
-        if (Table->HeaderRowCount == 0)
-            continue;
+        if (Table->HeaderRowCount == 0) continue;
         QSet<QString> Seen;
         for (size_t I = 0; I < Table->Columns.size(); ++I) {
             TTableColumn& Column = Table->Columns[I];
@@ -63,8 +67,7 @@ void FixTableHeaders(TWorkbookData& AData, TSheetData& ASheet) {
             if (!Header || Header->Kind != ckString || AData.Strings[size_t(Header->Str)] != Name)
                 WriteHeader(AData, ASheet, Table->Ref.R1, Col, Name);
             if (Column.Name != Name) {
-                if (!Column.Name.isEmpty())
-                    RenameColumnInFormulas(AData, Table->Name, Column.Name, Name);
+                if (!Column.Name.isEmpty()) RenameColumnInFormulas(AData, Table->Name, Column.Name, Name);
                 Column.Name = Name;
                 Table->Dirty = true;
             }
@@ -89,16 +92,14 @@ int ListObjects::Count() const {
 }
 
 ListObject ListObjects::Item(int AIndex) const {
-    if (AIndex < 1 || AIndex > Count())
-        NoTable(QStringLiteral("table %1").arg(AIndex));
+    if (AIndex < 1 || AIndex > Count()) NoTable(QStringLiteral("table %1").arg(AIndex));
     return ListObject(FWorkbook, FSheet, FSheet->Tables[size_t(AIndex - 1)]);
 }
 
 ListObject ListObjects::Item(const QString& AName) const {
     Count();
     for (const auto& T : FSheet->Tables)
-        if (T->Name.compare(AName, Qt::CaseInsensitive) == 0)
-            return ListObject(FWorkbook, FSheet, T);
+        if (T->Name.compare(AName, Qt::CaseInsensitive) == 0) return ListObject(FWorkbook, FSheet, T);
     NoTable(QStringLiteral("table \"%1\"").arg(AName));
 }
 
@@ -117,16 +118,15 @@ ListObject ListObjects::Add(const Range& ARange, const QString& AName) const {
         throw EExcelError(QStringLiteral("a table cannot cover whole rows or columns"));
     for (const auto& T : FSheet->Tables)
         if (T->Ref.Overlaps(Ref))
-            throw EExcelError(QStringLiteral("the range %1 overlaps table %2").arg(ARange.Address(), T->Name));
+            throw EExcelError(
+                QStringLiteral("the range %1 overlaps table %2").arg(ARange.Address(), T->Name));
     for (const TRect& M : FSheet->Merges)
         if (M.Overlaps(Ref))
             throw EExcelError(QStringLiteral("a table cannot hold merged cells (%1)").arg(RectAddress(M)));
     QString Name = AName;
     for (int N = 1; Name.isEmpty(); ++N)
-        if (!FWorkbook->FindTable(QStringLiteral("Table%1").arg(N)))
-            Name = QStringLiteral("Table%1").arg(N);
-    if (!ValidTableName(Name))
-        throw EExcelError(QStringLiteral("invalid table name \"%1\"").arg(Name));
+        if (!FWorkbook->FindTable(QStringLiteral("Table%1").arg(N))) Name = QStringLiteral("Table%1").arg(N);
+    if (!ValidTableName(Name)) throw EExcelError(QStringLiteral("invalid table name \"%1\"").arg(Name));
     if (FWorkbook->FindTable(Name) || FWorkbook->FindSheet(Name))
         throw EExcelError(QStringLiteral("the name \"%1\" is taken").arg(Name));
     auto Table = std::make_shared<TTableData>();
@@ -156,14 +156,14 @@ TTableData& ListObject::Table() const {
     return *FTable;
 }
 
-QString ListObject::Name() const { return Table().Name; }
+QString ListObject::Name() const {
+    return Table().Name;
+}
 
 void ListObject::SetName(const QString& AName) const {
     TTableData& T = Table();
-    if (T.Name == AName)
-        return;
-    if (!ValidTableName(AName))
-        throw EExcelError(QStringLiteral("invalid table name \"%1\"").arg(AName));
+    if (T.Name == AName) return;
+    if (!ValidTableName(AName)) throw EExcelError(QStringLiteral("invalid table name \"%1\"").arg(AName));
     const auto Other = FWorkbook->FindTable(AName);
     if ((Other && Other != FTable) || FWorkbook->FindSheet(AName))
         throw EExcelError(QStringLiteral("the name \"%1\" is taken").arg(AName));
@@ -180,22 +180,27 @@ void ListObject::SetName(const QString& AName) const {
 
 ::Range ListObject::HeaderRowRange() const {
     const TTableData& T = Table();
-    if (T.HeaderRowCount == 0)
-        NoTable(QStringLiteral("header row of %1").arg(T.Name));
+    if (T.HeaderRowCount == 0) NoTable(QStringLiteral("header row of %1").arg(T.Name));
     return ::Range(FWorkbook, FSheet, T.Ref.R1, T.Ref.C1, T.Ref.R1, T.Ref.C2);
 }
 
-bool ListObject::HasDataBody() const { return Table().BodyRows() > 0; }
+bool ListObject::HasDataBody() const {
+    return Table().BodyRows() > 0;
+}
 
 ::Range ListObject::DataBodyRange() const {
     const TTableData& T = Table();
-    if (T.BodyRows() <= 0)
-        throw EExcelError(QStringLiteral("table %1 has no rows").arg(T.Name));
-    return ::Range(FWorkbook, FSheet, T.Ref.R1 + T.HeaderRowCount, T.Ref.C1, T.Ref.R2 - T.TotalsRowCount, T.Ref.C2);
+    if (T.BodyRows() <= 0) throw EExcelError(QStringLiteral("table %1 has no rows").arg(T.Name));
+    return ::Range(FWorkbook, FSheet, T.Ref.R1 + T.HeaderRowCount, T.Ref.C1, T.Ref.R2 - T.TotalsRowCount,
+                   T.Ref.C2);
 }
 
-::ListRows ListObject::ListRows() const { return ::ListRows(*this); }
-::ListColumns ListObject::ListColumns() const { return ::ListColumns(*this); }
+::ListRows ListObject::ListRows() const {
+    return ::ListRows(*this);
+}
+::ListColumns ListObject::ListColumns() const {
+    return ::ListColumns(*this);
+}
 ::Worksheet ListObject::Worksheet() const {
     Table();
     return ::Worksheet(FWorkbook, FSheet);
@@ -206,11 +211,14 @@ void ListObject::Resize(const ::Range& ARange) const {
     if (!(ARange.Worksheet() == ::Worksheet(FWorkbook, FSheet)))
         throw EExcelError(QStringLiteral("a table cannot move to another sheet"));
     const TRect Ref{ARange.Row(), ARange.Column(), ARange.LastRow(), ARange.LastColumn()};
-    if (Ref.R1 != T.Ref.R1 || Ref.R2 < Ref.R1 + T.TotalsRowCount || ARange.IsEntireColumns() || ARange.IsEntireRows())
-        throw EExcelError(QStringLiteral("table %1 cannot be resized to %2: the header row must stay").arg(T.Name, ARange.Address()));
+    if (Ref.R1 != T.Ref.R1 || Ref.R2 < Ref.R1 + T.TotalsRowCount || ARange.IsEntireColumns() ||
+        ARange.IsEntireRows())
+        throw EExcelError(QStringLiteral("table %1 cannot be resized to %2: the header row must stay")
+                              .arg(T.Name, ARange.Address()));
     for (const auto& Other : FSheet->Tables)
         if (Other != FTable && Other->Ref.Overlaps(Ref))
-            throw EExcelError(QStringLiteral("the range %1 overlaps table %2").arg(ARange.Address(), Other->Name));
+            throw EExcelError(
+                QStringLiteral("the range %1 overlaps table %2").arg(ARange.Address(), Other->Name));
     // Columns keep their settings by position where they stay; new ones take their header cells.
     std::vector<TTableColumn> Columns;
     int Id = 0;
@@ -242,7 +250,9 @@ void ListObject::Delete() const {
 
 // ---------------------------------------------------------------- rows and columns
 
-int ListRows::Count() const { return std::max(0, FTable.Table().BodyRows()); }
+int ListRows::Count() const {
+    return std::max(0, FTable.Table().BodyRows());
+}
 
 ListRow ListRows::Item(int AIndex) const {
     if (AIndex < 1 || AIndex > Count())
@@ -273,7 +283,9 @@ ListRow ListRows::Add(int APosition) const {
     return ListRow(FTable, Position);
 }
 
-int ListRow::Index() const { return FIndex; }
+int ListRow::Index() const {
+    return FIndex;
+}
 
 ::Range ListRow::Range() const {
     const TTableData& T = FTable.Table();
@@ -288,7 +300,9 @@ void ListRow::Delete() const {
     Range().Delete();
 }
 
-int ListColumns::Count() const { return int(FTable.Table().Columns.size()); }
+int ListColumns::Count() const {
+    return int(FTable.Table().Columns.size());
+}
 
 ListColumn ListColumns::Item(int AIndex) const {
     if (AIndex < 1 || AIndex > Count())
@@ -299,8 +313,7 @@ ListColumn ListColumns::Item(int AIndex) const {
 ListColumn ListColumns::Item(const QString& AName) const {
     const TTableData& T = FTable.Table();
     for (size_t I = 0; I < T.Columns.size(); ++I)
-        if (T.Columns[I].Name.compare(AName, Qt::CaseInsensitive) == 0)
-            return ListColumn(FTable, int(I) + 1);
+        if (T.Columns[I].Name.compare(AName, Qt::CaseInsensitive) == 0) return ListColumn(FTable, int(I) + 1);
     NoTable(QStringLiteral("column \"%1\" of table %2").arg(AName, T.Name));
 }
 
@@ -321,7 +334,9 @@ ListColumn ListColumns::Add(int APosition) const {
     Column.Id = Id + 1;
     for (int K = N + 1; Column.Name.isEmpty(); ++K) {
         const QString Name = QStringLiteral("Column%1").arg(K);
-        if (std::none_of(T.Columns.begin(), T.Columns.end(), [&](const TTableColumn& C) { return C.Name.compare(Name, Qt::CaseInsensitive) == 0; }))
+        if (std::none_of(T.Columns.begin(), T.Columns.end(), [&](const TTableColumn& C) {
+                return C.Name.compare(Name, Qt::CaseInsensitive) == 0;
+            }))
             Column.Name = Name;
     }
     T.Columns.insert(T.Columns.begin() + (Position - 1), Column);
@@ -341,16 +356,14 @@ ListColumn ListColumns::Add(int APosition) const {
 
 QString ListColumn::Name() const {
     const TTableData& T = FTable.Table();
-    if (FIndex < 1 || FIndex > int(T.Columns.size()))
-        NoTable(QStringLiteral("column %1").arg(FIndex));
+    if (FIndex < 1 || FIndex > int(T.Columns.size())) NoTable(QStringLiteral("column %1").arg(FIndex));
     return T.Columns[size_t(FIndex - 1)].Name;
 }
 
 void ListColumn::SetName(const QString& AName) const {
     TTableData& T = FTable.Table();
     Name();
-    if (AName.trimmed().isEmpty())
-        throw EExcelError(QStringLiteral("a table column needs a name"));
+    if (AName.trimmed().isEmpty()) throw EExcelError(QStringLiteral("a table column needs a name"));
     for (size_t I = 0; I < T.Columns.size(); ++I)
         if (int(I) != FIndex - 1 && T.Columns[I].Name.compare(AName, Qt::CaseInsensitive) == 0)
             throw EExcelError(QStringLiteral("table %1 has a column \"%2\" already").arg(T.Name, AName));
@@ -361,12 +374,15 @@ void ListColumn::SetName(const QString& AName) const {
     T.Dirty = true;
 }
 
-int ListColumn::Index() const { return FIndex; }
+int ListColumn::Index() const {
+    return FIndex;
+}
 
 ::Range ListColumn::Range() const {
     const TTableData& T = FTable.Table();
     Name();
-    return ::Range(FTable.FWorkbook, FTable.FSheet, T.Ref.R1, T.Ref.C1 + FIndex - 1, T.Ref.R2, T.Ref.C1 + FIndex - 1);
+    return ::Range(FTable.FWorkbook, FTable.FSheet, T.Ref.R1, T.Ref.C1 + FIndex - 1, T.Ref.R2,
+                   T.Ref.C1 + FIndex - 1);
 }
 
 ::Range ListColumn::DataBodyRange() const {

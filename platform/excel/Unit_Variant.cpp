@@ -10,12 +10,12 @@
 namespace {
 
 [[noreturn]] void ConversionFails(const QString& AText, const char* ATarget) {
-    throw EConvertError(QStringLiteral("Could not convert variant \"%1\" to %2").arg(AText, QLatin1String(ATarget)));
+    throw EConvertError(
+        QStringLiteral("Could not convert variant \"%1\" to %2").arg(AText, QLatin1String(ATarget)));
 }
 
 QString ShortestText(double AValue) {
-    if (AValue == 0)
-        return QStringLiteral("0");
+    if (AValue == 0) return QStringLiteral("0");
     // Fifteen significant digits, as a spreadsheet shows a General number.
     QString Result = QString::number(AValue, 'g', 15);
     return Result;
@@ -23,13 +23,11 @@ QString ShortestText(double AValue) {
 
 bool ParseNumberText(const QString& AText, double& AResult) {
     const QString Trimmed = AText.trimmed();
-    if (Trimmed.isEmpty())
-        return false;
+    if (Trimmed.isEmpty()) return false;
     QString Plain = Trimmed;
     const QChar Sep = AppLocale().DecimalSeparator;
     if (Sep != QLatin1Char('.')) {
-        if (Plain.contains(QLatin1Char('.')))
-            return false;
+        if (Plain.contains(QLatin1Char('.'))) return false;
         Plain.replace(Sep, QLatin1Char('.'));
     }
     bool Ok = false;
@@ -39,23 +37,32 @@ bool ParseNumberText(const QString& AText, double& AResult) {
 
 bool ParseDateText(const QString& AText, TDateTime& AResult) {
     const QStringList Parts = AText.trimmed().split(AppLocale().DateSeparator);
-    if (Parts.size() != 3)
-        return false;
+    if (Parts.size() != 3) return false;
     int Numbers[3];
     for (int I = 0; I < 3; ++I) {
         bool Ok = false;
         Numbers[I] = Parts[I].trimmed().toInt(&Ok);
-        if (!Ok)
-            return false;
+        if (!Ok) return false;
     }
     int Y = 0, M = 0, D = 0;
     switch (AppLocale().DateOrder()) {
-    case TAppLocale::TDateOrder::DMY: D = Numbers[0]; M = Numbers[1]; Y = Numbers[2]; break;
-    case TAppLocale::TDateOrder::MDY: M = Numbers[0]; D = Numbers[1]; Y = Numbers[2]; break;
-    case TAppLocale::TDateOrder::YMD: Y = Numbers[0]; M = Numbers[1]; D = Numbers[2]; break;
+    case TAppLocale::TDateOrder::DMY:
+        D = Numbers[0];
+        M = Numbers[1];
+        Y = Numbers[2];
+        break;
+    case TAppLocale::TDateOrder::MDY:
+        M = Numbers[0];
+        D = Numbers[1];
+        Y = Numbers[2];
+        break;
+    case TAppLocale::TDateOrder::YMD:
+        Y = Numbers[0];
+        M = Numbers[1];
+        D = Numbers[2];
+        break;
     }
-    if (Y < 100)
-        Y += 2000;
+    if (Y < 100) Y += 2000;
     return TryEncodeDate(Y, M, D, AResult);
 }
 
@@ -85,55 +92,64 @@ Variant Variant::FromError(const QString& AText) {
 }
 
 bool Variant::IsNumeric() const {
-    return FKind == vkBool || FKind == vkInteger || FKind == vkDouble || FKind == vkCurrency || FKind == vkDate;
+    return FKind == vkBool || FKind == vkInteger || FKind == vkDouble || FKind == vkCurrency ||
+           FKind == vkDate;
 }
 
 QString Variant::ToString() const {
     switch (FKind) {
-    case vkEmpty: return QString();
-    case vkBool: return FInt ? QStringLiteral("True") : QStringLiteral("False");
-    case vkInteger: return QString::number(FInt);
-    case vkDouble: return ShortestText(FNum);
+    case vkEmpty:
+        return QString();
+    case vkBool:
+        return FInt ? QStringLiteral("True") : QStringLiteral("False");
+    case vkInteger:
+        return QString::number(FInt);
+    case vkDouble:
+        return ShortestText(FNum);
     case vkCurrency: {
         QString Text = Currency::FromUnits(FInt).ToPlainString(4);
-        while (Text.contains(QLatin1Char('.')) && (Text.endsWith(QLatin1Char('0')) || Text.endsWith(QLatin1Char('.'))))
+        while (Text.contains(QLatin1Char('.')) &&
+               (Text.endsWith(QLatin1Char('0')) || Text.endsWith(QLatin1Char('.'))))
             Text.chop(1);
         return Text;
     }
-    case vkDate: return DateText(FNum);
+    case vkDate:
+        return DateText(FNum);
     case vkString:
-    case vkError: return FStr;
+    case vkError:
+        return FStr;
     }
     return QString();
 }
 
 double Variant::ToDouble() const {
     switch (FKind) {
-    case vkEmpty: return 0;
+    case vkEmpty:
+        return 0;
     case vkBool:
-    case vkInteger: return double(FInt);
-    case vkCurrency: return Currency::FromUnits(FInt).ToDouble();
+    case vkInteger:
+        return double(FInt);
+    case vkCurrency:
+        return Currency::FromUnits(FInt).ToDouble();
     case vkDouble:
-    case vkDate: return FNum;
+    case vkDate:
+        return FNum;
     case vkString: {
         double Result = 0;
-        if (!ParseNumberText(FStr, Result))
-            ConversionFails(FStr, "a number");
+        if (!ParseNumberText(FStr, Result)) ConversionFails(FStr, "a number");
         return Result;
     }
-    case vkError: ConversionFails(FStr, "a number");
+    case vkError:
+        ConversionFails(FStr, "a number");
     }
     return 0;
 }
 
 int64_t Variant::ToInt64() const {
-    if (FKind == vkInteger || FKind == vkBool)
-        return FInt;
-    if (FKind == vkEmpty)
-        return 0;
+    if (FKind == vkInteger || FKind == vkBool) return FInt;
+    if (FKind == vkEmpty) return 0;
     const double Value = ToDouble();
-    if (Value != std::floor(Value) || std::fabs(Value) > 9.0e15)
-        ConversionFails(ToString(), "an integer");
+    if (Value != std::floor(Value) || std::fabs(Value) > 9.0e15) ConversionFails(ToString(), "an integer");
     return int64_t(Value);
 }
 
@@ -146,10 +162,13 @@ int Variant::ToInteger() const {
 
 Currency Variant::ToCurrency() const {
     switch (FKind) {
-    case vkEmpty: return Currency();
-    case vkCurrency: return Currency::FromUnits(FInt);
+    case vkEmpty:
+        return Currency();
+    case vkCurrency:
+        return Currency::FromUnits(FInt);
     case vkBool:
-    case vkInteger: return Currency::FromInt(FInt);
+    case vkInteger:
+        return Currency::FromInt(FInt);
     case vkString: {
         Currency Result;
         if (!TryParseCurrency(FStr.trimmed(), AppLocale().DecimalSeparator, Result))
@@ -158,8 +177,7 @@ Currency Variant::ToCurrency() const {
     }
     default: {
         const double Value = ToDouble();
-        if (std::fabs(Value) > 9.0e14)
-            ConversionFails(ToString(), "a currency amount");
+        if (std::fabs(Value) > 9.0e14) ConversionFails(ToString(), "a currency amount");
         return RoundToCurrency(Value);
     }
     }
@@ -168,46 +186,51 @@ Currency Variant::ToCurrency() const {
 TDateTime Variant::ToDate() const {
     if (FKind == vkString) {
         TDateTime Result = 0;
-        if (!ParseDateText(FStr, Result))
-            ConversionFails(FStr, "a date");
+        if (!ParseDateText(FStr, Result)) ConversionFails(FStr, "a date");
         return Result;
     }
-    if (FKind == vkError)
-        ConversionFails(FStr, "a date");
+    if (FKind == vkError) ConversionFails(FStr, "a date");
     return ToDouble();
 }
 
 bool Variant::ToBool() const {
     switch (FKind) {
-    case vkEmpty: return false;
+    case vkEmpty:
+        return false;
     case vkString: {
         const QString Text = FStr.trimmed();
-        if (Text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || Text.compare(QLatin1String("waar"), Qt::CaseInsensitive) == 0)
+        if (Text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 ||
+            Text.compare(QLatin1String("waar"), Qt::CaseInsensitive) == 0)
             return true;
-        if (Text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0 || Text.compare(QLatin1String("onwaar"), Qt::CaseInsensitive) == 0)
+        if (Text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0 ||
+            Text.compare(QLatin1String("onwaar"), Qt::CaseInsensitive) == 0)
             return false;
         double Number = 0;
-        if (ParseNumberText(Text, Number))
-            return Number != 0;
+        if (ParseNumberText(Text, Number)) return Number != 0;
         ConversionFails(FStr, "a boolean");
     }
-    case vkError: ConversionFails(FStr, "a boolean");
-    default: return ToDouble() != 0;
+    case vkError:
+        ConversionFails(FStr, "a boolean");
+    default:
+        return ToDouble() != 0;
     }
 }
 
 bool Variant::operator==(const Variant& AOther) const {
-    if (FKind != AOther.FKind)
-        return false;
+    if (FKind != AOther.FKind) return false;
     switch (FKind) {
-    case vkEmpty: return true;
+    case vkEmpty:
+        return true;
     case vkBool:
     case vkInteger:
-    case vkCurrency: return FInt == AOther.FInt;
+    case vkCurrency:
+        return FInt == AOther.FInt;
     case vkDouble:
-    case vkDate: return FNum == AOther.FNum;
+    case vkDate:
+        return FNum == AOther.FNum;
     case vkString:
-    case vkError: return FStr == AOther.FStr;
+    case vkError:
+        return FStr == AOther.FStr;
     }
     return false;
 }

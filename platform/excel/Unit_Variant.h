@@ -55,7 +55,8 @@ private:
 class VariantArray {
 public:
     VariantArray() = default;
-    VariantArray(int ARows, int AColumns) : FRows(ARows), FColumns(AColumns), FData(size_t(ARows) * AColumns) {}
+    VariantArray(int ARows, int AColumns)
+        : FRows(ARows), FColumns(AColumns), FData(size_t(ARows) * AColumns) {}
     int RowCount() const { return FRows; }
     int ColumnCount() const { return FColumns; }
     Variant& operator()(int ARow, int AColumn) { return FData[size_t(ARow - 1) * FColumns + (AColumn - 1)]; }

@@ -14,7 +14,9 @@
 
 struct TRect {
     int R1 = 1, C1 = 1, R2 = 1, C2 = 1;
-    bool Contains(int ARow, int AColumn) const { return ARow >= R1 && ARow <= R2 && AColumn >= C1 && AColumn <= C2; }
+    bool Contains(int ARow, int AColumn) const {
+        return ARow >= R1 && ARow <= R2 && AColumn >= C1 && AColumn <= C2;
+    }
     bool Overlaps(const TRect& A) const { return !(A.R2 < R1 || A.R1 > R2 || A.C2 < C1 || A.C1 > C2); }
     bool operator==(const TRect&) const = default;
 };
@@ -97,9 +99,9 @@ struct TSheetData {
     QString Name;
     QString State; // "", "hidden" or "veryHidden"
     int SheetId = 0;
-    int OrigIndex = -1; // position in the file as read; -1 for a new sheet
-    QString RelId;      // in the workbook's relationships
-    QString PartName;   // "xl/worksheets/sheet1.xml"
+    int OrigIndex = -1;         // position in the file as read; -1 for a new sheet
+    QString RelId;              // in the workbook's relationships
+    QString PartName;           // "xl/worksheets/sheet1.xml"
     std::vector<TRowData> Rows; // sorted by row number
     std::vector<TFormulaData> Formulas;
     std::vector<TRect> Merges;
@@ -134,8 +136,8 @@ struct TStyles {
         bool IsDate = false;
     };
     std::vector<TXf> Xfs;
-    std::vector<int> FillBgr; // -1: no solid fill colour
-    std::vector<int> FontBgr; // -1: no explicit colour
+    std::vector<int> FillBgr;                       // -1: no solid fill colour
+    std::vector<int> FontBgr;                       // -1: no explicit colour
     std::map<std::pair<int, int64_t>, int> Derived; // (xf, change) -> xf
 
     void Load(const QByteArray& AXml); // raises EExcelDamagedFile's reason as std::runtime_error
@@ -200,12 +202,14 @@ std::shared_ptr<TWorkbookData> SharedDataOf(const Workbook& AWorkbook);
 // Structural edits (see Unit_ExcelStructure.cpp).
 void ShiftRows(TWorkbookData& AData, TSheetData& ASheet, int AAt, int ACount, int AC1, int AC2);
 void ShiftColumns(TWorkbookData& AData, TSheetData& ASheet, int AAt, int ACount, int AR1, int AR2);
-std::shared_ptr<TSheetData> CopySheetInto(TWorkbookData& ASource, const TSheetData& AFrom, TWorkbookData& ATarget, int AAt);
+std::shared_ptr<TSheetData> CopySheetInto(TWorkbookData& ASource, const TSheetData& AFrom,
+                                          TWorkbookData& ATarget, int AAt);
 // Header cells and table column names made the same again: an empty header cell gets
 // its column's name, a repeated name a number; renamed columns are renamed in formulas.
 void FixTableHeaders(TWorkbookData& AData, TSheetData& ASheet);
 QString RenameTableInText(const QString& AFileForm, const QString& AOld, const QString& ANew);
-void RenameColumnInFormulas(TWorkbookData& AData, const QString& ATable, const QString& AOld, const QString& ANew);
+void RenameColumnInFormulas(TWorkbookData& AData, const QString& ATable, const QString& AOld,
+                            const QString& ANew);
 
 // Package reading and writing.
 // Fills AData from a zip package; raises EExcelDamagedFile ("damaged file: <name>: <reason>").
@@ -221,20 +225,21 @@ void StoreCellValue(TWorkbookData& AData, TSheetData& ASheet, int ARow, int ACol
 void ClearCellFormula(TSheetData& ASheet, TCell& ACell);
 
 // Formulas (file form without "=").
-void SetCellFormula(TWorkbookData& AData, TSheetData& ASheet, int ARow, int AColumn, const QString& AFileForm);
+void SetCellFormula(TWorkbookData& AData, TSheetData& ASheet, int ARow, int AColumn,
+                    const QString& AFileForm);
 // Recomputes the cached value of every formula cell of the workbook.
 void RecalculateWorkbook(TWorkbookData& AData);
 // Recomputes only when something changed since the last time.
 inline void EnsureCalculated(TWorkbookData& AData) {
-    if (AData.NeedsRecalc)
-        RecalculateWorkbook(AData);
+    if (AData.NeedsRecalc) RecalculateWorkbook(AData);
 }
 // The written form ("=[@Naam]") to the file form and back, for a cell in ATable (or none).
 QString FormulaToFileForm(const TWorkbookData& AData, const QString& AWritten, const TTableData* ATable);
 QString FormulaToWrittenForm(const TWorkbookData& AData, const QString& AFileForm, const TTableData* ATable);
 // Moves the references of every formula after rows or columns were inserted (ACount > 0)
 // or deleted (ACount < 0) at AAt on ASheetName.
-void ShiftFormulaReferences(TWorkbookData& AData, const QString& ASheetName, bool AColumns, int AAt, int ACount);
+void ShiftFormulaReferences(TWorkbookData& AData, const QString& ASheetName, bool AColumns, int AAt,
+                            int ACount);
 QString ShiftFormulaText(const QString& AFileForm, const QString& AFormulaSheet, const QString& ATargetSheet,
                          bool AColumns, int AAt, int ACount);
 // Moves the relative references of a formula by (ARows, AColumns), as a copy does.

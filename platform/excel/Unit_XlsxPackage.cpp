@@ -2,12 +2,12 @@
 
 #include <QSet>
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <set>
 #include <sstream>
-#include <atomic>
 #include <thread>
 #include <zip.h>
 #include <zlib.h>
@@ -17,12 +17,16 @@ namespace {
 const char* const NsMain = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
 const char* const NsRel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 const char* const NsPkgRel = "http://schemas.openxmlformats.org/package/2006/relationships";
-const char* const RelWorksheet = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet";
-const char* const RelHyperlink = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/hyperlink";
+const char* const RelWorksheet =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet";
+const char* const RelHyperlink =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/hyperlink";
 const char* const RelTable = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/table";
-const char* const RelStrings = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings";
+const char* const RelStrings =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings";
 const char* const RelStyles = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles";
-const char* const RelCalcChain = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/calcChain";
+const char* const RelCalcChain =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/calcChain";
 const char* const CtWorksheet = "application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml";
 const char* const CtTable = "application/vnd.openxmlformats-officedocument.spreadsheetml.table+xml";
 const char* const CtStrings = "application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml";
@@ -35,7 +39,9 @@ const unsigned ParseFlags = pugi::parse_default | pugi::parse_declaration | pugi
 struct TDamaged {
     QString Reason;
 };
-[[noreturn]] void Damaged(const QString& AReason) { throw TDamaged{AReason}; }
+[[noreturn]] void Damaged(const QString& AReason) {
+    throw TDamaged{AReason};
+}
 
 // Element names compared without their namespace prefix.
 bool Is(const pugi::xml_node& ANode, const char* AName) {
@@ -45,27 +51,30 @@ bool Is(const pugi::xml_node& ANode, const char* AName) {
 }
 pugi::xml_node Child(const pugi::xml_node& ANode, const char* AName) {
     for (pugi::xml_node C = ANode.first_child(); C; C = C.next_sibling())
-        if (C.type() == pugi::node_element && Is(C, AName))
-            return C;
+        if (C.type() == pugi::node_element && Is(C, AName)) return C;
     return {};
 }
 pugi::xml_attribute RelIdAttribute(const pugi::xml_node& ANode) {
     for (pugi::xml_attribute A = ANode.first_attribute(); A; A = A.next_attribute()) {
         const char* Name = A.name();
         const size_t Len = std::strlen(Name);
-        if (Len > 3 && std::strcmp(Name + Len - 3, ":id") == 0)
-            return A;
+        if (Len > 3 && std::strcmp(Name + Len - 3, ":id") == 0) return A;
     }
     return {};
 }
-QString Text(const char* AText) { return QString::fromUtf8(AText); }
-QString Attr(const pugi::xml_node& ANode, const char* AName) { return Text(ANode.attribute(AName).value()); }
-std::string Utf8(const QString& AText) { return AText.toStdString(); }
+QString Text(const char* AText) {
+    return QString::fromUtf8(AText);
+}
+QString Attr(const pugi::xml_node& ANode, const char* AName) {
+    return Text(ANode.attribute(AName).value());
+}
+std::string Utf8(const QString& AText) {
+    return AText.toStdString();
+}
 
 // Decodes the "_xHHHH_" escapes a spreadsheet uses for characters XML cannot carry.
 QString DecodeEscapes(QString AText) {
-    if (!AText.contains(QLatin1String("_x")))
-        return AText;
+    if (!AText.contains(QLatin1String("_x"))) return AText;
     QString Result;
     Result.reserve(AText.size());
     for (int I = 0; I < AText.size(); ++I) {
@@ -87,8 +96,7 @@ QString DecodeEscapes(QString AText) {
 // The text of a string item: <t>, or the <t> of its rich-text runs (phonetic runs left out).
 QString StringItemText(const pugi::xml_node& AItem) {
     pugi::xml_node T = Child(AItem, "t");
-    if (T && !Child(AItem, "r"))
-        return DecodeEscapes(Text(T.child_value()));
+    if (T && !Child(AItem, "r")) return DecodeEscapes(Text(T.child_value()));
     QString Result;
     for (pugi::xml_node R = AItem.first_child(); R; R = R.next_sibling()) {
         if (Is(R, "t"))
@@ -108,8 +116,7 @@ QString ResolveTarget(const QString& ASource, const QString& ATarget) {
     QStringList Out;
     for (const QString& Piece : Path.split(QLatin1Char('/'))) {
         if (Piece == QLatin1String("..")) {
-            if (!Out.isEmpty())
-                Out.removeLast();
+            if (!Out.isEmpty()) Out.removeLast();
         } else if (!Piece.isEmpty() && Piece != QLatin1String("."))
             Out.append(Piece);
     }
@@ -138,28 +145,26 @@ struct TRel {
 };
 std::vector<TRel> ReadRels(const std::string& AXml) {
     std::vector<TRel> Result;
-    if (AXml.empty())
-        return Result;
+    if (AXml.empty()) return Result;
     pugi::xml_document Doc;
     if (!Doc.load_buffer(AXml.data(), AXml.size(), ParseFlags))
         Damaged(QStringLiteral("unreadable relationships"));
     for (pugi::xml_node R = Doc.document_element().first_child(); R; R = R.next_sibling()) {
-        if (!Is(R, "Relationship"))
-            continue;
+        if (!Is(R, "Relationship")) continue;
         Result.push_back({Attr(R, "Id"), Attr(R, "Type"), Attr(R, "Target"),
                           QString::fromUtf8(R.attribute("TargetMode").value()) == QLatin1String("External")});
     }
     return Result;
 }
 std::string WriteRels(const std::vector<TRel>& ARels) {
-    std::string Out = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<Relationships xmlns=\"";
+    std::string Out =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<Relationships xmlns=\"";
     Out += NsPkgRel;
     Out += "\">";
     for (const TRel& R : ARels) {
         Out += "<Relationship Id=\"" + XmlEscape(R.Id, true) + "\" Type=\"" + XmlEscape(R.Type, true) +
                "\" Target=\"" + XmlEscape(R.Target, true) + "\"";
-        if (R.External)
-            Out += " TargetMode=\"External\"";
+        if (R.External) Out += " TargetMode=\"External\"";
         Out += "/>";
     }
     Out += "</Relationships>";
@@ -168,8 +173,7 @@ std::string WriteRels(const std::vector<TRel>& ARels) {
 QString UniqueRelId(const std::vector<TRel>& ARels, int& ACounter) {
     for (;;) {
         const QString Id = QStringLiteral("rId%1").arg(++ACounter);
-        if (std::none_of(ARels.begin(), ARels.end(), [&](const TRel& R) { return R.Id == Id; }))
-            return Id;
+        if (std::none_of(ARels.begin(), ARels.end(), [&](const TRel& R) { return R.Id == Id; })) return Id;
     }
 }
 
@@ -180,53 +184,88 @@ std::string ToStdString(const pugi::xml_document& ADoc) {
 }
 
 // Child order of the elements the engine inserts, as the schema wants them.
-const char* const WorksheetOrder[] = {
-    "sheetPr", "dimension", "sheetViews", "sheetFormatPr", "cols", "sheetData", "sheetCalcPr", "sheetProtection",
-    "protectedRanges", "scenarios", "autoFilter", "sortState", "dataConsolidate", "customSheetViews", "mergeCells",
-    "phoneticPr", "conditionalFormatting", "dataValidations", "hyperlinks", "printOptions", "pageMargins",
-    "pageSetup", "headerFooter", "rowBreaks", "colBreaks", "customProperties", "cellWatches", "ignoredErrors",
-    "smartTags", "drawing", "legacyDrawing", "legacyDrawingHF", "drawingHF", "picture", "oleObjects", "controls",
-    "webPublishItems", "tableParts", "extLst"};
-const char* const StyleSheetOrder[] = {"numFmts", "fonts", "fills", "borders", "cellStyleXfs", "cellXfs",
-                                       "cellStyles", "dxfs", "tableStyles", "colors", "extLst"};
-const char* const FontOrder[] = {"b", "i", "strike", "condense", "extend", "outline", "shadow", "u",
-                                 "vertAlign", "sz", "color", "name", "family", "charset", "scheme"};
-const char* const WorkbookOrder[] = {"fileVersion", "fileSharing", "workbookPr", "workbookProtection", "bookViews",
-                                     "sheets", "functionGroups", "externalReferences", "definedNames", "calcPr",
-                                     "oleSize", "customWorkbookViews", "pivotCaches", "smartTagPr", "smartTagTypes",
-                                     "webPublishing", "fileRecoveryPr", "webPublishObjects", "extLst"};
+const char* const WorksheetOrder[] = {"sheetPr",
+                                      "dimension",
+                                      "sheetViews",
+                                      "sheetFormatPr",
+                                      "cols",
+                                      "sheetData",
+                                      "sheetCalcPr",
+                                      "sheetProtection",
+                                      "protectedRanges",
+                                      "scenarios",
+                                      "autoFilter",
+                                      "sortState",
+                                      "dataConsolidate",
+                                      "customSheetViews",
+                                      "mergeCells",
+                                      "phoneticPr",
+                                      "conditionalFormatting",
+                                      "dataValidations",
+                                      "hyperlinks",
+                                      "printOptions",
+                                      "pageMargins",
+                                      "pageSetup",
+                                      "headerFooter",
+                                      "rowBreaks",
+                                      "colBreaks",
+                                      "customProperties",
+                                      "cellWatches",
+                                      "ignoredErrors",
+                                      "smartTags",
+                                      "drawing",
+                                      "legacyDrawing",
+                                      "legacyDrawingHF",
+                                      "drawingHF",
+                                      "picture",
+                                      "oleObjects",
+                                      "controls",
+                                      "webPublishItems",
+                                      "tableParts",
+                                      "extLst"};
+const char* const StyleSheetOrder[] = {"numFmts",      "fonts",   "fills",      "borders",
+                                       "cellStyleXfs", "cellXfs", "cellStyles", "dxfs",
+                                       "tableStyles",  "colors",  "extLst"};
+const char* const FontOrder[] = {"b",         "i",  "strike", "condense", "extend", "outline", "shadow", "u",
+                                 "vertAlign", "sz", "color",  "name",     "family", "charset", "scheme"};
+const char* const WorkbookOrder[] = {"fileVersion",    "fileSharing",
+                                     "workbookPr",     "workbookProtection",
+                                     "bookViews",      "sheets",
+                                     "functionGroups", "externalReferences",
+                                     "definedNames",   "calcPr",
+                                     "oleSize",        "customWorkbookViews",
+                                     "pivotCaches",    "smartTagPr",
+                                     "smartTagTypes",  "webPublishing",
+                                     "fileRecoveryPr", "webPublishObjects",
+                                     "extLst"};
 
 template <size_t N>
 pugi::xml_node InsertOrdered(pugi::xml_node AParent, const char* AName, const char* const (&AOrder)[N]) {
     auto Rank = [&](const pugi::xml_node& ANode) {
         for (size_t I = 0; I < N; ++I)
-            if (Is(ANode, AOrder[I]))
-                return int(I);
+            if (Is(ANode, AOrder[I])) return int(I);
         return int(N);
     };
     int Mine = int(N);
     for (size_t I = 0; I < N; ++I)
-        if (std::strcmp(AOrder[I], AName) == 0)
-            Mine = int(I);
+        if (std::strcmp(AOrder[I], AName) == 0) Mine = int(I);
     for (pugi::xml_node C = AParent.first_child(); C; C = C.next_sibling())
-        if (C.type() == pugi::node_element && Rank(C) > Mine)
-            return AParent.insert_child_before(AName, C);
+        if (C.type() == pugi::node_element && Rank(C) > Mine) return AParent.insert_child_before(AName, C);
     return AParent.append_child(AName);
 }
 
 int ArgbToBgr(const char* AArgb) {
     const size_t Len = std::strlen(AArgb);
-    if (Len != 8 && Len != 6)
-        return -1;
+    if (Len != 8 && Len != 6) return -1;
     bool Ok = false;
     const uint Value = QString::fromLatin1(AArgb + (Len - 6)).toUInt(&Ok, 16);
-    if (!Ok)
-        return -1;
+    if (!Ok) return -1;
     return int(((Value & 0xFF) << 16) | (Value & 0xFF00) | ((Value >> 16) & 0xFF));
 }
 std::string BgrToArgb(int ABgr) {
     char Buffer[16];
-    std::snprintf(Buffer, sizeof Buffer, "FF%02X%02X%02X", ABgr & 0xFF, (ABgr >> 8) & 0xFF, (ABgr >> 16) & 0xFF);
+    std::snprintf(Buffer, sizeof Buffer, "FF%02X%02X%02X", ABgr & 0xFF, (ABgr >> 8) & 0xFF,
+                  (ABgr >> 16) & 0xFF);
     return Buffer;
 }
 
@@ -254,44 +293,40 @@ bool FormatCodeIsDate(const QString& ACode) {
     }
     return false;
 }
-bool BuiltInIsDate(int AId) { return (AId >= 14 && AId <= 22) || (AId >= 45 && AId <= 47) || (AId >= 27 && AId <= 36) || (AId >= 50 && AId <= 58); }
+bool BuiltInIsDate(int AId) {
+    return (AId >= 14 && AId <= 22) || (AId >= 45 && AId <= 47) || (AId >= 27 && AId <= 36) ||
+           (AId >= 50 && AId <= 58);
+}
 
 double ToDouble(const char* AText, double ADefault) {
     double Value = ADefault;
     const char* End = AText + std::strlen(AText);
     while (AText < End && *AText == ' ')
         ++AText;
-    if (AText < End && *AText == '+')
-        ++AText;
-    if (std::from_chars(AText, End, Value).ec != std::errc())
-        return ADefault;
+    if (AText < End && *AText == '+') ++AText;
+    if (std::from_chars(AText, End, Value).ec != std::errc()) return ADefault;
     return Value;
 }
 
 // "B12" -> (12, 2) without building a string; false for a bad or out-of-range reference.
 bool ParseRef(const char* AText, int& ARow, int& AColumn) {
     const char* P = AText;
-    if (*P == '$')
-        ++P;
+    if (*P == '$') ++P;
     int Column = 0;
     while (*P >= 'A' && *P <= 'Z') {
         Column = Column * 26 + (*P - 'A' + 1);
-        if (Column > MaxExcelColumns)
-            return false;
+        if (Column > MaxExcelColumns) return false;
         ++P;
     }
-    if (*P == '$')
-        ++P;
+    if (*P == '$') ++P;
     int Row = 0;
     const char* Digits = P;
     while (*P >= '0' && *P <= '9') {
         Row = Row * 10 + (*P - '0');
-        if (Row > MaxExcelRows)
-            return false;
+        if (Row > MaxExcelRows) return false;
         ++P;
     }
-    if (*P || P == Digits || Column == 0 || Row == 0)
-        return false;
+    if (*P || P == Digits || Column == 0 || Row == 0) return false;
     ARow = Row;
     AColumn = Column;
     return true;
@@ -332,8 +367,7 @@ std::vector<TZipEntry> ReadZip(const QByteArray& AZip) {
     zip_error_t Error;
     zip_error_init(&Error);
     zip_source_t* Source = zip_source_buffer_create(AZip.constData(), zip_uint64_t(AZip.size()), 0, &Error);
-    if (!Source)
-        Damaged(QStringLiteral("not a zip package"));
+    if (!Source) Damaged(QStringLiteral("not a zip package"));
     zip_t* Zip = zip_open_from_source(Source, ZIP_RDONLY, &Error);
     if (!Zip) {
         zip_source_free(Source);
@@ -354,14 +388,12 @@ std::vector<TZipEntry> ReadZip(const QByteArray& AZip) {
             !(Stat.valid & ZIP_STAT_SIZE))
             Damaged(QStringLiteral("unreadable zip entry"));
         const QString Name = QString::fromUtf8(Stat.name);
-        if (Name.endsWith(QLatin1Char('/')))
-            continue;
+        if (Name.endsWith(QLatin1Char('/'))) continue;
         Total += Stat.size;
         if (Stat.size > (1u << 30) || Total > (zip_uint64_t(2) << 30))
             Damaged(QStringLiteral("part too large: %1").arg(Name));
         zip_file_t* File = zip_fopen_index(Zip, zip_uint64_t(I), 0);
-        if (!File)
-            Damaged(QStringLiteral("unreadable part: %1").arg(Name));
+        if (!File) Damaged(QStringLiteral("unreadable part: %1").arg(Name));
         QByteArray Data(qsizetype(Stat.size), Qt::Uninitialized);
         const zip_int64_t Read = Stat.size ? zip_fread(File, Data.data(), Stat.size) : 0;
         char Extra;
@@ -380,13 +412,11 @@ std::vector<TZipEntry> ReadZip(const QByteArray& AZip) {
 class TZipWriter {
 public:
     ~TZipWriter() {
-        if (FSourceZip)
-            zip_discard(FSourceZip);
+        if (FSourceZip) zip_discard(FSourceZip);
     }
 
     void Add(const QString& AName, const char* AData, size_t ASize) {
-        if (ASize > 0xFFFFFFF0u)
-            throw EExcelError(QStringLiteral("part %1 is too large").arg(AName));
+        if (ASize > 0xFFFFFFF0u) throw EExcelError(QStringLiteral("part %1 is too large").arg(AName));
         TEntry Entry;
         Entry.Name = AName.toUtf8();
         Entry.Size = uint32_t(ASize);
@@ -402,11 +432,11 @@ public:
         if (!FSourceZip) {
             zip_error_t Error;
             zip_error_init(&Error);
-            zip_source_t* Source = zip_source_buffer_create(AZip.constData(), zip_uint64_t(AZip.size()), 0, &Error);
+            zip_source_t* Source =
+                zip_source_buffer_create(AZip.constData(), zip_uint64_t(AZip.size()), 0, &Error);
             FSourceZip = Source ? zip_open_from_source(Source, ZIP_RDONLY, &Error) : nullptr;
             if (!FSourceZip) {
-                if (Source)
-                    zip_source_free(Source);
+                if (Source) zip_source_free(Source);
                 throw EExcelError(QStringLiteral("cannot read the package as opened"));
             }
         }
@@ -414,18 +444,18 @@ public:
         zip_stat_init(&Stat);
         if (zip_stat_index(FSourceZip, zip_uint64_t(AIndex), 0, &Stat) != 0)
             throw EExcelError(QStringLiteral("cannot copy %1").arg(AName));
-        const bool Plain = (Stat.valid & ZIP_STAT_COMP_METHOD) && (Stat.comp_method == ZIP_CM_STORE || Stat.comp_method == ZIP_CM_DEFLATE) &&
-                           (Stat.valid & ZIP_STAT_CRC) && (Stat.valid & ZIP_STAT_COMP_SIZE) &&
-                           (!(Stat.valid & ZIP_STAT_ENCRYPTION_METHOD) || Stat.encryption_method == ZIP_EM_NONE);
+        const bool Plain =
+            (Stat.valid & ZIP_STAT_COMP_METHOD) &&
+            (Stat.comp_method == ZIP_CM_STORE || Stat.comp_method == ZIP_CM_DEFLATE) &&
+            (Stat.valid & ZIP_STAT_CRC) && (Stat.valid & ZIP_STAT_COMP_SIZE) &&
+            (!(Stat.valid & ZIP_STAT_ENCRYPTION_METHOD) || Stat.encryption_method == ZIP_EM_NONE);
         zip_file_t* File = zip_fopen_index(FSourceZip, zip_uint64_t(AIndex), Plain ? ZIP_FL_COMPRESSED : 0);
-        if (!File)
-            throw EExcelError(QStringLiteral("cannot copy %1").arg(AName));
+        if (!File) throw EExcelError(QStringLiteral("cannot copy %1").arg(AName));
         const zip_uint64_t Length = Plain ? Stat.comp_size : Stat.size;
         std::string Data(size_t(Length), '\0');
         const zip_int64_t Read = Length ? zip_fread(File, Data.data(), Length) : 0;
         zip_fclose(File);
-        if (Read != zip_int64_t(Length))
-            throw EExcelError(QStringLiteral("cannot copy %1").arg(AName));
+        if (Read != zip_int64_t(Length)) throw EExcelError(QStringLiteral("cannot copy %1").arg(AName));
         if (!Plain) {
             Add(AName, Data.data(), Data.size());
             return;
@@ -512,7 +542,8 @@ private:
     }
 
     // Raw deflate of one piece; the last piece closes the stream.
-    static void DeflatePiece(const char* AData, size_t ASize, bool ALast, int ALevel, std::string& AOut, uLong& ACrc) {
+    static void DeflatePiece(const char* AData, size_t ASize, bool ALast, int ALevel, std::string& AOut,
+                             uLong& ACrc) {
         z_stream Stream{};
         deflateInit2(&Stream, ALevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
         AOut.resize(deflateBound(&Stream, uLong(ASize)) + 16);
@@ -540,7 +571,8 @@ private:
         std::atomic<size_t> Next{0};
         auto Work = [&] {
             for (size_t I; (I = Next++) < Count;)
-                DeflatePiece(AData + I * Piece, std::min(Piece, ASize - I * Piece), I + 1 == Count, 1, Outs[I], Crcs[I]);
+                DeflatePiece(AData + I * Piece, std::min(Piece, ASize - I * Piece), I + 1 == Count, 1,
+                             Outs[I], Crcs[I]);
         };
         std::vector<std::thread> Pool;
         for (unsigned T = 1; T < Threads; ++T)
@@ -572,22 +604,19 @@ void LoadSharedStrings(TWorkbookData& AData, const QByteArray& AXml) {
         Damaged(QStringLiteral("malformed shared strings"));
     const pugi::xml_node Root = Doc.document_element();
     for (pugi::xml_node Si = Root.first_child(); Si; Si = Si.next_sibling())
-        if (Is(Si, "si"))
-            AData.Strings.push_back(StringItemText(Si));
+        if (Is(Si, "si")) AData.Strings.push_back(StringItemText(Si));
     AData.OriginalStringCount = int(AData.Strings.size());
 }
 
 int PoolAppend(TWorkbookData& AData, const QString& AText) {
     AData.Strings.push_back(AText);
-    if (!AData.StringIndex.isEmpty())
-        AData.StringIndex.insert(AText, int(AData.Strings.size()) - 1);
+    if (!AData.StringIndex.isEmpty()) AData.StringIndex.insert(AText, int(AData.Strings.size()) - 1);
     return int(AData.Strings.size()) - 1;
 }
 
 void LoadTable(TWorkbookData& AData, TSheetData& ASheet, const QString& APart) {
     const TPart* Part = AData.FindPart(APart);
-    if (!Part)
-        Damaged(QStringLiteral("missing table part %1").arg(APart));
+    if (!Part) Damaged(QStringLiteral("missing table part %1").arg(APart));
     pugi::xml_document Doc;
     if (!Doc.load_buffer(Part->Data.constData(), size_t(Part->Data.size()), ParseFlags))
         Damaged(QStringLiteral("malformed table part %1").arg(APart));
@@ -597,8 +626,7 @@ void LoadTable(TWorkbookData& AData, TSheetData& ASheet, const QString& APart) {
     Table->OriginalXml = Part->Data.toStdString();
     Table->Id = Root.attribute("id").as_int();
     Table->Name = Attr(Root, "displayName");
-    if (Table->Name.isEmpty())
-        Table->Name = Attr(Root, "name");
+    if (Table->Name.isEmpty()) Table->Name = Attr(Root, "name");
     if (!ParseRect(Attr(Root, "ref"), Table->Ref))
         Damaged(QStringLiteral("table %1 has a bad range").arg(Table->Name));
     Table->HeaderRowCount = Root.attribute("headerRowCount").as_int(1);
@@ -606,8 +634,7 @@ void LoadTable(TWorkbookData& AData, TSheetData& ASheet, const QString& APart) {
     Table->AutoFilter = bool(Child(Root, "autoFilter"));
     const pugi::xml_node Columns = Child(Root, "tableColumns");
     for (pugi::xml_node C = Columns.first_child(); C; C = C.next_sibling()) {
-        if (!Is(C, "tableColumn"))
-            continue;
+        if (!Is(C, "tableColumn")) continue;
         TTableColumn Column;
         Column.Id = C.attribute("id").as_int();
         Column.Name = DecodeEscapes(Attr(C, "name"));
@@ -615,7 +642,9 @@ void LoadTable(TWorkbookData& AData, TSheetData& ASheet, const QString& APart) {
         for (pugi::xml_attribute A = C.first_attribute(); A; A = A.next_attribute()) {
             const std::string Name = A.name();
             if (Name != "id" && Name != "name")
-                Column.ExtraAttributes += QStringLiteral(" %1=\"%2\"").arg(Text(A.name()), QString::fromStdString(XmlEscape(Text(A.value()), true)));
+                Column.ExtraAttributes +=
+                    QStringLiteral(" %1=\"%2\"")
+                        .arg(Text(A.name()), QString::fromStdString(XmlEscape(Text(A.value()), true)));
         }
         Table->Columns.push_back(Column);
     }
@@ -639,8 +668,12 @@ struct TRawCell {
     QString IsText;
 };
 
-std::string_view View(const char* AText) { return std::string_view(AText); }
-QString Text(std::string_view AText) { return QString::fromUtf8(AText.data(), qsizetype(AText.size())); }
+std::string_view View(const char* AText) {
+    return std::string_view(AText);
+}
+QString Text(std::string_view AText) {
+    return QString::fromUtf8(AText.data(), qsizetype(AText.size()));
+}
 
 int ToInt(std::string_view AText, int ADefault) {
     int Value = ADefault;
@@ -651,8 +684,7 @@ int ToInt(std::string_view AText, int ADefault) {
 
 bool ParseRef(std::string_view AText, int& ARow, int& AColumn) {
     char Buffer[16];
-    if (AText.size() >= sizeof Buffer)
-        return false;
+    if (AText.size() >= sizeof Buffer) return false;
     std::memcpy(Buffer, AText.data(), AText.size());
     Buffer[AText.size()] = 0;
     return ParseRef(Buffer, ARow, AColumn);
@@ -669,7 +701,8 @@ struct TSheetReader {
         if (!ARaw.Ref.empty()) {
             int CellRow = 0;
             if (!ParseRef(ARaw.Ref, CellRow, Cell.Col) || CellRow != ARow.Row)
-                Damaged(QStringLiteral("sheet %1 has a bad cell reference \"%2\"").arg(Sheet.Name, Text(ARaw.Ref)));
+                Damaged(QStringLiteral("sheet %1 has a bad cell reference \"%2\"")
+                            .arg(Sheet.Name, Text(ARaw.Ref)));
         } else {
             Cell.Col = LastCol + 1;
             if (Cell.Col > MaxExcelColumns)
@@ -678,8 +711,7 @@ struct TSheetReader {
         LastCol = Cell.Col;
         if (!ARaw.S.empty()) {
             Cell.Style = ToInt(ARaw.S, 0);
-            if (Cell.Style < 0 || Cell.Style >= XfCount)
-                Cell.Style = 0;
+            if (Cell.Style < 0 || Cell.Style >= XfCount) Cell.Style = 0;
         }
         const std::string_view Type = ARaw.T;
         const std::string_view Value = ARaw.V;
@@ -728,7 +760,8 @@ struct TSheetReader {
             double Number = 0;
             const auto R = std::from_chars(B, E, Number);
             if (R.ec != std::errc() || R.ptr != E || !std::isfinite(Number))
-                Damaged(QStringLiteral("sheet %1 has a bad number in %2").arg(Sheet.Name, CellAddress(ARow.Row, Cell.Col)));
+                Damaged(QStringLiteral("sheet %1 has a bad number in %2")
+                            .arg(Sheet.Name, CellAddress(ARow.Row, Cell.Col)));
             Cell.Kind = ckNumber;
             Cell.Num = Number;
         }
@@ -744,20 +777,17 @@ struct TSheetReader {
                 Data.HasFormulas = true;
             }
         }
-        if (Cell.Kind != ckEmpty || Cell.Style != 0 || Cell.Formula >= 0)
-            ARow.Cells.push_back(Cell);
+        if (Cell.Kind != ckEmpty || Cell.Style != 0 || Cell.Formula >= 0) ARow.Cells.push_back(Cell);
     }
 
-    void StartRow(TRowData& ARow, std::string_view AR, std::string_view AS, bool ACustomFormat, std::string_view AHt,
-                  bool ACustomHeight, bool AHidden, std::string_view AOutline) {
+    void StartRow(TRowData& ARow, std::string_view AR, std::string_view AS, bool ACustomFormat,
+                  std::string_view AHt, bool ACustomHeight, bool AHidden, std::string_view AOutline) {
         const int Previous = Sheet.Rows.empty() ? 0 : Sheet.Rows.back().Row;
         ARow.Row = AR.empty() ? Previous + 1 : ToInt(AR, -1);
         if (ARow.Row < 1 || ARow.Row > MaxExcelRows)
             Damaged(QStringLiteral("sheet %1 has a bad row number").arg(Sheet.Name));
-        if (ACustomFormat)
-            ARow.Style = std::clamp(ToInt(AS, 0), 0, std::max(0, XfCount - 1));
-        if (!AHt.empty())
-            ARow.Height = ToDouble(std::string(AHt).c_str(), -1);
+        if (ACustomFormat) ARow.Style = std::clamp(ToInt(AS, 0), 0, std::max(0, XfCount - 1));
+        if (!AHt.empty()) ARow.Height = ToDouble(std::string(AHt).c_str(), -1);
         ARow.CustomHeight = ACustomHeight;
         ARow.Hidden = AHidden;
         ARow.OutlineLevel = uint8_t(ToInt(AOutline, 0));
@@ -776,21 +806,21 @@ struct TSheetReader {
     }
 };
 
-bool XmlBool(std::string_view AValue) { return AValue == "1" || AValue == "true"; }
+bool XmlBool(std::string_view AValue) {
+    return AValue == "1" || AValue == "true";
+}
 
 void ReadSheetDataDom(TWorkbookData& AData, TSheetData& ASheet, const pugi::xml_node& ASheetData) {
     TSheetReader Reader{AData, ASheet, int(AData.Styles.Xfs.size())};
     for (pugi::xml_node RowNode = ASheetData.first_child(); RowNode; RowNode = RowNode.next_sibling()) {
-        if (!Is(RowNode, "row"))
-            continue;
+        if (!Is(RowNode, "row")) continue;
         TRowData Row;
         Reader.StartRow(Row, View(RowNode.attribute("r").value()), View(RowNode.attribute("s").value()),
                         RowNode.attribute("customFormat").as_bool(), View(RowNode.attribute("ht").value()),
                         RowNode.attribute("customHeight").as_bool(), RowNode.attribute("hidden").as_bool(),
                         View(RowNode.attribute("outlineLevel").value()));
         for (pugi::xml_node C = RowNode.first_child(); C; C = C.next_sibling()) {
-            if (!Is(C, "c"))
-                continue;
+            if (!Is(C, "c")) continue;
             TRawCell Raw;
             Raw.Ref = View(C.attribute("r").value());
             Raw.S = View(C.attribute("s").value());
@@ -818,15 +848,15 @@ void ReadSheetDataDom(TWorkbookData& AData, TSheetData& ASheet, const pugi::xml_
 
 // The rows in order, each once, and the markers of empty rows gone.
 // Sorted by AKey, the first of equal keys kept; a no-op for the usual sorted input.
-template <class T, class K>
-void SortUnique(std::vector<T>& AItems, K AKey) {
+template <class T, class K> void SortUnique(std::vector<T>& AItems, K AKey) {
     bool Sorted = true;
     for (size_t I = 1; I < AItems.size(); ++I)
         Sorted = Sorted && AKey(AItems[I - 1]) < AKey(AItems[I]);
-    if (Sorted)
-        return;
+    if (Sorted) return;
     std::stable_sort(AItems.begin(), AItems.end(), [&](const T& A, const T& B) { return AKey(A) < AKey(B); });
-    AItems.erase(std::unique(AItems.begin(), AItems.end(), [&](const T& A, const T& B) { return AKey(A) == AKey(B); }), AItems.end());
+    AItems.erase(
+        std::unique(AItems.begin(), AItems.end(), [&](const T& A, const T& B) { return AKey(A) == AKey(B); }),
+        AItems.end());
 }
 
 void SortSheet(TSheetData& ASheet) {
@@ -841,19 +871,19 @@ void SortSheet(TSheetData& ASheet) {
 // and the document reader takes over.
 class TFastSheetData {
 public:
-    TFastSheetData(const char* ABegin, const char* AEnd, TSheetReader& AReader) : P(ABegin), End(AEnd), Reader(AReader) {}
+    TFastSheetData(const char* ABegin, const char* AEnd, TSheetReader& AReader)
+        : P(ABegin), End(AEnd), Reader(AReader) {}
 
     bool Read() {
         try {
             while (SkipSpace(), P < End) {
                 TTag Tag;
-                if (!ReadTag(Tag) || Tag.Name != "row")
-                    return false;
+                if (!ReadTag(Tag) || Tag.Name != "row") return false;
                 TRowData Row;
-                Reader.StartRow(Row, Tag.Get("r"), Tag.Get("s"), XmlBool(Tag.Get("customFormat")), Tag.Get("ht"),
-                                XmlBool(Tag.Get("customHeight")), XmlBool(Tag.Get("hidden")), Tag.Get("outlineLevel"));
-                if (!Tag.Empty && !ReadCells(Row))
-                    return false;
+                Reader.StartRow(Row, Tag.Get("r"), Tag.Get("s"), XmlBool(Tag.Get("customFormat")),
+                                Tag.Get("ht"), XmlBool(Tag.Get("customHeight")), XmlBool(Tag.Get("hidden")),
+                                Tag.Get("outlineLevel"));
+                if (!Tag.Empty && !ReadCells(Row)) return false;
                 Reader.EndRow(Row);
             }
             return true;
@@ -871,8 +901,7 @@ private:
         bool Empty = false, Closing = false, Escaped = false;
         std::string_view Get(std::string_view AName) const {
             for (int I = 0; I < Count; ++I)
-                if (Names[I] == AName)
-                    return Values[I];
+                if (Names[I] == AName) return Values[I];
             return {};
         }
     };
@@ -882,8 +911,7 @@ private:
             ++P;
     }
     bool ReadTag(TTag& ATag) {
-        if (P >= End || *P != '<')
-            return false;
+        if (P >= End || *P != '<') return false;
         ++P;
         if (P < End && (*P == '?' || *P == '!'))
             throw TGiveUp(); // comments and the like: the document reader knows them
@@ -896,19 +924,16 @@ private:
             ++P;
         ATag.Name = std::string_view(Name, size_t(P - Name));
         for (const char C : ATag.Name)
-            if (C == ':')
-                throw TGiveUp();
+            if (C == ':') throw TGiveUp();
         for (;;) {
             SkipSpace();
-            if (P >= End)
-                throw TGiveUp();
+            if (P >= End) throw TGiveUp();
             if (*P == '>') {
                 ++P;
                 return true;
             }
             if (*P == '/') {
-                if (P + 1 >= End || P[1] != '>')
-                    throw TGiveUp();
+                if (P + 1 >= End || P[1] != '>') throw TGiveUp();
                 P += 2;
                 ATag.Empty = true;
                 return true;
@@ -918,12 +943,10 @@ private:
                 ++P;
             const std::string_view N(AttrName, size_t(P - AttrName));
             SkipSpace();
-            if (P >= End || *P != '=')
-                throw TGiveUp();
+            if (P >= End || *P != '=') throw TGiveUp();
             ++P;
             SkipSpace();
-            if (P >= End || (*P != '"' && *P != '\''))
-                throw TGiveUp();
+            if (P >= End || (*P != '"' && *P != '\'')) throw TGiveUp();
             const char Quote = *P++;
             const char* Value = P;
             while (P < End && *P != Quote) {
@@ -931,10 +954,8 @@ private:
                     throw TGiveUp(); // escaped attribute values are left to the document reader
                 ++P;
             }
-            if (P >= End)
-                throw TGiveUp();
-            if (ATag.Count == 12)
-                throw TGiveUp();
+            if (P >= End) throw TGiveUp();
+            if (ATag.Count == 12) throw TGiveUp();
             ATag.Names[ATag.Count] = N;
             ATag.Values[ATag.Count++] = std::string_view(Value, size_t(P - Value));
             ++P;
@@ -950,16 +971,13 @@ private:
         }
         std::string_view Raw(Start, size_t(P - Start));
         TTag Close;
-        if (!ReadTag(Close) || !Close.Closing || Close.Name != AName)
-            throw TGiveUp();
-        if (Plain)
-            return Raw;
+        if (!ReadTag(Close) || !Close.Closing || Close.Name != AName) throw TGiveUp();
+        if (Plain) return Raw;
         AStorage.clear();
         for (size_t I = 0; I < Raw.size(); ++I) {
             if (Raw[I] == '\r') {
                 AStorage += '\n';
-                if (I + 1 < Raw.size() && Raw[I + 1] == '\n')
-                    ++I;
+                if (I + 1 < Raw.size() && Raw[I + 1] == '\n') ++I;
                 continue;
             }
             if (Raw[I] != '&') {
@@ -967,19 +985,24 @@ private:
                 continue;
             }
             const size_t Semi = Raw.find(';', I);
-            if (Semi == std::string_view::npos)
-                throw TGiveUp();
+            if (Semi == std::string_view::npos) throw TGiveUp();
             const std::string_view Entity = Raw.substr(I + 1, Semi - I - 1);
-            if (Entity == "amp") AStorage += '&';
-            else if (Entity == "lt") AStorage += '<';
-            else if (Entity == "gt") AStorage += '>';
-            else if (Entity == "quot") AStorage += '"';
-            else if (Entity == "apos") AStorage += '\'';
+            if (Entity == "amp")
+                AStorage += '&';
+            else if (Entity == "lt")
+                AStorage += '<';
+            else if (Entity == "gt")
+                AStorage += '>';
+            else if (Entity == "quot")
+                AStorage += '"';
+            else if (Entity == "apos")
+                AStorage += '\'';
             else if (!Entity.empty() && Entity[0] == '#') {
                 unsigned Code = 0;
                 const bool Hex = Entity.size() > 1 && (Entity[1] == 'x' || Entity[1] == 'X');
                 const std::string_view Digits = Entity.substr(Hex ? 2 : 1);
-                if (std::from_chars(Digits.data(), Digits.data() + Digits.size(), Code, Hex ? 16 : 10).ec != std::errc())
+                if (std::from_chars(Digits.data(), Digits.data() + Digits.size(), Code, Hex ? 16 : 10).ec !=
+                    std::errc())
                     throw TGiveUp();
                 const char32_t Wide = char32_t(Code);
                 AStorage += QString::fromUcs4(&Wide, 1).toStdString();
@@ -990,15 +1013,13 @@ private:
         return AStorage;
     }
     void SkipElement(const TTag& ATag) {
-        if (ATag.Empty)
-            return;
+        if (ATag.Empty) return;
         int Depth = 1;
         while (P < End && Depth > 0) {
             while (P < End && *P != '<')
                 ++P;
             TTag T;
-            if (!ReadTag(T))
-                throw TGiveUp();
+            if (!ReadTag(T)) throw TGiveUp();
             if (T.Closing)
                 --Depth;
             else if (!T.Empty)
@@ -1009,39 +1030,33 @@ private:
     // without the general tag reader; false when the cell has another form.
     bool ReadPlainCell(TRowData& ARow) {
         const char* Q = P;
-        if (End - Q < 4 || Q[0] != '<' || Q[1] != 'c' || Q[2] != ' ')
-            return false;
+        if (End - Q < 4 || Q[0] != '<' || Q[1] != 'c' || Q[2] != ' ') return false;
         Q += 3;
         TRawCell Raw;
         bool Empty = false;
         for (;;) {
             while (Q < End && *Q == ' ')
                 ++Q;
-            if (Q >= End)
-                return false;
+            if (Q >= End) return false;
             if (*Q == '>') {
                 ++Q;
                 break;
             }
             if (*Q == '/') {
-                if (Q + 1 >= End || Q[1] != '>')
-                    return false;
+                if (Q + 1 >= End || Q[1] != '>') return false;
                 Q += 2;
                 Empty = true;
                 break;
             }
-            if (End - Q < 4 || Q[1] != '=' || Q[2] != '"')
-                return false;
+            if (End - Q < 4 || Q[1] != '=' || Q[2] != '"') return false;
             const char Name = Q[0];
             const char* Value = Q + 3;
             const char* V = Value;
             while (V < End && *V != '"') {
-                if (*V == '&' || *V == '<')
-                    return false;
+                if (*V == '&' || *V == '<') return false;
                 ++V;
             }
-            if (V >= End)
-                return false;
+            if (V >= End) return false;
             const std::string_view Text(Value, size_t(V - Value));
             if (Name == 'r')
                 Raw.Ref = Text;
@@ -1058,12 +1073,10 @@ private:
                 const char* Value = Q + 3;
                 const char* V = Value;
                 while (V < End && *V != '<') {
-                    if (*V == '&' || *V == '\r')
-                        return false;
+                    if (*V == '&' || *V == '\r') return false;
                     ++V;
                 }
-                if (End - V < 8 || std::memcmp(V, "</v></c>", 8) != 0)
-                    return false;
+                if (End - V < 8 || std::memcmp(V, "</v></c>", 8) != 0) return false;
                 Raw.HasV = true;
                 Raw.V = std::string_view(Value, size_t(V - Value));
                 Q = V + 8;
@@ -1080,17 +1093,14 @@ private:
     bool ReadCells(TRowData& ARow) {
         for (;;) {
             SkipSpace();
-            if (ReadPlainCell(ARow))
-                continue;
+            if (ReadPlainCell(ARow)) continue;
             if (End - P >= 6 && std::memcmp(P, "</row>", 6) == 0) {
                 P += 6;
                 return true;
             }
             TTag Tag;
-            if (!ReadTag(Tag))
-                return false;
-            if (Tag.Closing)
-                return Tag.Name == "row";
+            if (!ReadTag(Tag)) return false;
+            if (Tag.Closing) return Tag.Name == "row";
             if (Tag.Name != "c") {
                 if (Tag.Name == "extLst") {
                     SkipElement(Tag);
@@ -1106,24 +1116,20 @@ private:
             while (!Tag.Empty) {
                 SkipSpace();
                 TTag Child;
-                if (!ReadTag(Child))
-                    return false;
+                if (!ReadTag(Child)) return false;
                 if (Child.Closing) {
-                    if (Child.Name != "c")
-                        return false;
+                    if (Child.Name != "c") return false;
                     break;
                 }
                 if (Child.Name == "v") {
                     Raw.HasV = true;
-                    if (!Child.Empty)
-                        Raw.V = ReadText("v", VStorage);
+                    if (!Child.Empty) Raw.V = ReadText("v", VStorage);
                 } else if (Child.Name == "f") {
                     Raw.HasF = true;
                     Raw.FType = Child.Get("t");
                     Raw.FRef = Child.Get("ref");
                     Raw.FSi = Child.Get("si");
-                    if (!Child.Empty)
-                        Raw.FText = ReadText("f", FStorage);
+                    if (!Child.Empty) Raw.FText = ReadText("f", FStorage);
                 } else
                     throw TGiveUp(); // inline strings and the rest: the document reader
             }
@@ -1138,8 +1144,7 @@ private:
 
 void LoadSheet(TWorkbookData& AData, TSheetData& ASheet) {
     TPart* Part = AData.FindPart(ASheet.PartName);
-    if (!Part || Part->Released)
-        Damaged(QStringLiteral("missing sheet part %1").arg(ASheet.PartName));
+    if (!Part || Part->Released) Damaged(QStringLiteral("missing sheet part %1").arg(ASheet.PartName));
     // Parsed in place and then let go: an unchanged sheet is copied from the package as read.
     QByteArray Xml = std::move(Part->Data);
     Part->Data = QByteArray();
@@ -1151,7 +1156,8 @@ void LoadSheet(TWorkbookData& AData, TSheetData& ASheet) {
     const std::string_view Whole(Xml.constData(), size_t(Xml.size()));
     // The element opens near the start and closes near the end: search from both ends.
     const void* Found = memmem(Whole.data(), Whole.size(), "<sheetData>", 11);
-    const size_t Open = Found ? size_t(static_cast<const char*>(Found) - Whole.data()) : std::string_view::npos;
+    const size_t Open =
+        Found ? size_t(static_cast<const char*>(Found) - Whole.data()) : std::string_view::npos;
     const size_t Close = Open == std::string_view::npos ? Open : Whole.rfind("</sheetData>");
     if (Close != std::string_view::npos && Close > Open) {
         TSheetReader Reader{AData, ASheet, int(AData.Styles.Xfs.size())};
@@ -1159,7 +1165,8 @@ void LoadSheet(TWorkbookData& AData, TSheetData& ASheet) {
         FastCells = TFastSheetData(Xml.constData() + First, Xml.constData() + Close, Reader).Read();
         if (FastCells) {
             Xml = QByteArray(Xml.constData(), qsizetype(Open)) + QByteArray("<sheetData/>") +
-                  QByteArray(Xml.constData() + Close + std::strlen("</sheetData>"), qsizetype(Whole.size() - Close - std::strlen("</sheetData>")));
+                  QByteArray(Xml.constData() + Close + std::strlen("</sheetData>"),
+                             qsizetype(Whole.size() - Close - std::strlen("</sheetData>")));
         } else {
             ASheet.Rows.clear();
             ASheet.Formulas.clear();
@@ -1173,16 +1180,14 @@ void LoadSheet(TWorkbookData& AData, TSheetData& ASheet) {
     if (!Parsed)
         Damaged(QStringLiteral("malformed sheet %1: %2").arg(ASheet.Name, Text(Parsed.description())));
     pugi::xml_node Root = Doc.document_element();
-    if (!Is(Root, "worksheet"))
-        Damaged(QStringLiteral("sheet %1 is not a worksheet").arg(ASheet.Name));
+    if (!Is(Root, "worksheet")) Damaged(QStringLiteral("sheet %1 is not a worksheet").arg(ASheet.Name));
 
     if (const TPart* Rels = AData.FindPart(RelsPartOf(ASheet.PartName)))
         ASheet.RelsXml = Rels->Data.toStdString();
     const std::vector<TRel> Rels = ReadRels(ASheet.RelsXml);
     auto FindRel = [&](const QString& AId) -> const TRel* {
         for (const TRel& R : Rels)
-            if (R.Id == AId)
-                return &R;
+            if (R.Id == AId) return &R;
         return nullptr;
     };
 
@@ -1190,8 +1195,7 @@ void LoadSheet(TWorkbookData& AData, TSheetData& ASheet) {
         ASheet.DefaultColWidth = Format.attribute("defaultColWidth").as_double(8.43);
 
     for (pugi::xml_node Col = Child(Child(Root, "cols"), "col"); Col; Col = Col.next_sibling()) {
-        if (!Is(Col, "col"))
-            continue;
+        if (!Is(Col, "col")) continue;
         TColSpec Spec;
         Spec.Min = Col.attribute("min").as_int(0);
         Spec.Max = Col.attribute("max").as_int(0);
@@ -1206,35 +1210,30 @@ void LoadSheet(TWorkbookData& AData, TSheetData& ASheet) {
         ASheet.Cols.push_back(Spec);
     }
 
-    if (!FastCells)
-        ReadSheetDataDom(AData, ASheet, Child(Root, "sheetData"));
+    if (!FastCells) ReadSheetDataDom(AData, ASheet, Child(Root, "sheetData"));
     SortSheet(ASheet);
 
     for (pugi::xml_node M = Child(Root, "mergeCells").first_child(); M; M = M.next_sibling()) {
         TRect Rect;
-        if (Is(M, "mergeCell") && ParseRect(Attr(M, "ref"), Rect) && !(Rect.R1 == Rect.R2 && Rect.C1 == Rect.C2))
+        if (Is(M, "mergeCell") && ParseRect(Attr(M, "ref"), Rect) &&
+            !(Rect.R1 == Rect.R2 && Rect.C1 == Rect.C2))
             ASheet.Merges.push_back(Rect);
     }
     for (pugi::xml_node H = Child(Root, "hyperlinks").first_child(); H; H = H.next_sibling()) {
-        if (!Is(H, "hyperlink"))
-            continue;
+        if (!Is(H, "hyperlink")) continue;
         THyperlinkData Link;
-        if (!ParseRect(Attr(H, "ref"), Link.Ref))
-            continue;
+        if (!ParseRect(Attr(H, "ref"), Link.Ref)) continue;
         Link.SubAddress = Attr(H, "location");
         Link.Display = Attr(H, "display");
         Link.Tooltip = Attr(H, "tooltip");
         if (const pugi::xml_attribute Id = RelIdAttribute(H))
-            if (const TRel* Rel = FindRel(Text(Id.value())))
-                Link.Address = Rel->Target;
+            if (const TRel* Rel = FindRel(Text(Id.value()))) Link.Address = Rel->Target;
         ASheet.Links.push_back(Link);
     }
     for (pugi::xml_node T = Child(Root, "tableParts").first_child(); T; T = T.next_sibling()) {
-        if (!Is(T, "tablePart"))
-            continue;
+        if (!Is(T, "tablePart")) continue;
         const TRel* Rel = FindRel(Text(RelIdAttribute(T).value()));
-        if (!Rel)
-            Damaged(QStringLiteral("sheet %1 names a missing table").arg(ASheet.Name));
+        if (!Rel) Damaged(QStringLiteral("sheet %1 names a missing table").arg(ASheet.Name));
         LoadTable(AData, ASheet, ResolveTarget(ASheet.PartName, Rel->Target));
     }
 
@@ -1267,22 +1266,19 @@ void TStyles::Load(const QByteArray& AXml) {
         if (Is(N, "numFmt"))
             CustomDate[N.attribute("numFmtId").as_int()] = FormatCodeIsDate(Attr(N, "formatCode"));
     for (pugi::xml_node F = Child(Root, "fonts").first_child(); F; F = F.next_sibling()) {
-        if (!Is(F, "font"))
-            continue;
+        if (!Is(F, "font")) continue;
         const pugi::xml_node Color = Child(F, "color");
         FontBgr.push_back(Color.attribute("rgb") ? ArgbToBgr(Color.attribute("rgb").value()) : -1);
     }
     for (pugi::xml_node F = Child(Root, "fills").first_child(); F; F = F.next_sibling()) {
-        if (!Is(F, "fill"))
-            continue;
+        if (!Is(F, "fill")) continue;
         const pugi::xml_node Pattern = Child(F, "patternFill");
         const pugi::xml_node Fg = Child(Pattern, "fgColor");
         const bool Solid = std::strcmp(Pattern.attribute("patternType").value(), "solid") == 0;
         FillBgr.push_back(Solid && Fg.attribute("rgb") ? ArgbToBgr(Fg.attribute("rgb").value()) : -1);
     }
     for (pugi::xml_node X = Child(Root, "cellXfs").first_child(); X; X = X.next_sibling()) {
-        if (!Is(X, "xf"))
-            continue;
+        if (!Is(X, "xf")) continue;
         TXf Xf;
         Xf.NumFmt = X.attribute("numFmtId").as_int();
         Xf.Font = X.attribute("fontId").as_int();
@@ -1294,8 +1290,7 @@ void TStyles::Load(const QByteArray& AXml) {
     }
     if (Xfs.empty()) {
         pugi::xml_node CellXfs = Child(Doc.document_element(), "cellXfs");
-        if (!CellXfs)
-            CellXfs = InsertOrdered(Doc.document_element(), "cellXfs", StyleSheetOrder);
+        if (!CellXfs) CellXfs = InsertOrdered(Doc.document_element(), "cellXfs", StyleSheetOrder);
         CellXfs.append_child("xf").append_attribute("numFmtId") = 0;
         Xfs.push_back(TXf());
         Dirty = true;
@@ -1307,16 +1302,21 @@ void TStyles::LoadDefault() {
         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
         "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
         "<fonts count=\"1\"><font><sz val=\"11\"/><name val=\"Calibri\"/><family val=\"2\"/></font></fonts>"
-        "<fills count=\"2\"><fill><patternFill patternType=\"none\"/></fill><fill><patternFill patternType=\"gray125\"/></fill></fills>"
+        "<fills count=\"2\"><fill><patternFill patternType=\"none\"/></fill><fill><patternFill "
+        "patternType=\"gray125\"/></fill></fills>"
         "<borders count=\"1\"><border><left/><right/><top/><bottom/><diagonal/></border></borders>"
-        "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/></cellStyleXfs>"
-        "<cellXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/></cellXfs>"
+        "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" "
+        "borderId=\"0\"/></cellStyleXfs>"
+        "<cellXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" "
+        "xfId=\"0\"/></cellXfs>"
         "<cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/></cellStyles>"
         "</styleSheet>";
     Load(QByteArray(Default));
 }
 
-std::string TStyles::Save() const { return ToStdString(Doc); }
+std::string TStyles::Save() const {
+    return ToStdString(Doc);
+}
 
 int TStyles::FillColor(int AXf) const {
     if (AXf < 0 || AXf >= int(Xfs.size()) || Xfs[AXf].Fill < 0 || Xfs[AXf].Fill >= int(FillBgr.size()))
@@ -1333,26 +1333,22 @@ namespace {
 pugi::xml_node NthChild(pugi::xml_node AParent, const char* AName, int AIndex) {
     int I = 0;
     for (pugi::xml_node C = AParent.first_child(); C; C = C.next_sibling())
-        if (Is(C, AName) && I++ == AIndex)
-            return C;
+        if (Is(C, AName) && I++ == AIndex) return C;
     return {};
 }
 void SetCount(pugi::xml_node AList, const char* AChild) {
     int N = 0;
     for (pugi::xml_node C = AList.first_child(); C; C = C.next_sibling())
         N += Is(C, AChild);
-    if (!AList.attribute("count"))
-        AList.append_attribute("count");
+    if (!AList.attribute("count")) AList.append_attribute("count");
     AList.attribute("count") = N;
 }
 void SetAttr(pugi::xml_node ANode, const char* AName, const char* AValue) {
-    if (!ANode.attribute(AName))
-        ANode.append_attribute(AName);
+    if (!ANode.attribute(AName)) ANode.append_attribute(AName);
     ANode.attribute(AName) = AValue;
 }
 void SetAttr(pugi::xml_node ANode, const char* AName, int AValue) {
-    if (!ANode.attribute(AName))
-        ANode.append_attribute(AName);
+    if (!ANode.attribute(AName)) ANode.append_attribute(AName);
     ANode.attribute(AName) = AValue;
 }
 } // namespace
@@ -1382,26 +1378,21 @@ int DeriveXf(TStyles& AStyles, int AXf, const char* AAttr, int AValue, const cha
 
 int TStyles::WithDateFormat(int AXf) {
     const auto Key = std::make_pair(AXf, int64_t(3) << 40);
-    if (auto It = Derived.find(Key); It != Derived.end())
-        return It->second;
+    if (auto It = Derived.find(Key); It != Derived.end()) return It->second;
     return Derived[Key] = DeriveXf(*this, AXf, "numFmtId", 14, "applyNumberFormat");
 }
 
 int TStyles::WithFill(int AXf, int ABgr) {
-    if (FillColor(AXf) == ABgr)
-        return AXf;
+    if (FillColor(AXf) == ABgr) return AXf;
     const auto Key = std::make_pair(AXf, (int64_t(1) << 40) | ABgr);
-    if (auto It = Derived.find(Key); It != Derived.end())
-        return It->second;
+    if (auto It = Derived.find(Key); It != Derived.end()) return It->second;
     int Fill = -1;
     for (int I = 2; I < int(FillBgr.size()); ++I)
-        if (FillBgr[I] == ABgr)
-            Fill = I;
+        if (FillBgr[I] == ABgr) Fill = I;
     if (Fill < 0) {
         pugi::xml_node Root = Doc.document_element();
         pugi::xml_node Fills = Child(Root, "fills");
-        if (!Fills)
-            Fills = InsertOrdered(Root, "fills", StyleSheetOrder);
+        if (!Fills) Fills = InsertOrdered(Root, "fills", StyleSheetOrder);
         pugi::xml_node Pattern = Fills.append_child("fill").append_child("patternFill");
         Pattern.append_attribute("patternType") = "solid";
         Pattern.append_child("fgColor").append_attribute("rgb") = BgrToArgb(ABgr).c_str();
@@ -1414,15 +1405,12 @@ int TStyles::WithFill(int AXf, int ABgr) {
 }
 
 int TStyles::WithFont(int AXf, int ABgr) {
-    if (FontColor(AXf) == ABgr)
-        return AXf;
+    if (FontColor(AXf) == ABgr) return AXf;
     const auto Key = std::make_pair(AXf, (int64_t(2) << 40) | ABgr);
-    if (auto It = Derived.find(Key); It != Derived.end())
-        return It->second;
+    if (auto It = Derived.find(Key); It != Derived.end()) return It->second;
     pugi::xml_node Root = Doc.document_element();
     pugi::xml_node Fonts = Child(Root, "fonts");
-    if (!Fonts)
-        Fonts = InsertOrdered(Root, "fonts", StyleSheetOrder);
+    if (!Fonts) Fonts = InsertOrdered(Root, "fonts", StyleSheetOrder);
     const int BaseFont = AXf >= 0 && AXf < int(Xfs.size()) ? Xfs[AXf].Font : 0;
     pugi::xml_node Base = NthChild(Fonts, "font", BaseFont);
     pugi::xml_node Font = Base ? Fonts.append_copy(Base) : Fonts.append_child("font");
@@ -1440,11 +1428,9 @@ int TStyles::CopyXfFrom(const TStyles& AFrom, int AXf) {
     const TXf& Source = AFrom.Xfs[size_t(AXf)];
     auto CopyItem = [&](const char* AList, const char* AItem, int AIndex) {
         const pugi::xml_node Item = NthChild(Child(FromRoot, AList), AItem, AIndex);
-        if (!Item)
-            return 0;
+        if (!Item) return 0;
         pugi::xml_node List = Child(Root, AList);
-        if (!List)
-            List = InsertOrdered(Root, AList, StyleSheetOrder);
+        if (!List) List = InsertOrdered(Root, AList, StyleSheetOrder);
         List.append_copy(Item);
         SetCount(List, AItem);
         int N = 0;
@@ -1463,18 +1449,15 @@ int TStyles::CopyXfFrom(const TStyles& AFrom, int AXf) {
     if (Source.NumFmt >= 164) {
         const QString Code = [&] {
             for (pugi::xml_node N = Child(Child(FromRoot, "numFmts"), "numFmt"); N; N = N.next_sibling())
-                if (N.attribute("numFmtId").as_int() == Source.NumFmt)
-                    return Attr(N, "formatCode");
+                if (N.attribute("numFmtId").as_int() == Source.NumFmt) return Attr(N, "formatCode");
             return QStringLiteral("General");
         }();
         pugi::xml_node Formats = Child(Root, "numFmts");
-        if (!Formats)
-            Formats = InsertOrdered(Root, "numFmts", StyleSheetOrder);
+        if (!Formats) Formats = InsertOrdered(Root, "numFmts", StyleSheetOrder);
         int Id = 0, Max = 163;
         for (pugi::xml_node N = Formats.first_child(); N; N = N.next_sibling()) {
             Max = std::max(Max, N.attribute("numFmtId").as_int());
-            if (Attr(N, "formatCode") == Code)
-                Id = N.attribute("numFmtId").as_int();
+            if (Attr(N, "formatCode") == Code) Id = N.attribute("numFmtId").as_int();
         }
         if (!Id) {
             Id = Max + 1;
@@ -1506,8 +1489,7 @@ void LoadPackage(const QByteArray& AZip, TWorkbookData& AData) {
             AData.Parts.push_back({Entry.Name, std::move(Entry.Data), Entry.Index, false});
         AData.SourceZip = AZip;
         const TPart* Types = AData.FindPart(QStringLiteral("[Content_Types].xml"));
-        if (!Types)
-            Damaged(QStringLiteral("no content types"));
+        if (!Types) Damaged(QStringLiteral("no content types"));
         AData.ContentTypesXml = Types->Data.toStdString();
         const TPart* RootRels = AData.FindPart(QStringLiteral("_rels/.rels"));
         AData.WorkbookPart = QStringLiteral("xl/workbook.xml");
@@ -1516,8 +1498,7 @@ void LoadPackage(const QByteArray& AZip, TWorkbookData& AData) {
                 if (R.Type.endsWith(QLatin1String("/officeDocument")))
                     AData.WorkbookPart = ResolveTarget(QString(), R.Target);
         const TPart* Book = AData.FindPart(AData.WorkbookPart);
-        if (!Book)
-            Damaged(QStringLiteral("no workbook part"));
+        if (!Book) Damaged(QStringLiteral("no workbook part"));
         AData.WorkbookXml = Book->Data.toStdString();
         if (const TPart* Rels = AData.FindPart(RelsPartOf(AData.WorkbookPart)))
             AData.WorkbookRelsXml = Rels->Data.toStdString();
@@ -1544,18 +1525,18 @@ void LoadPackage(const QByteArray& AZip, TWorkbookData& AData) {
         if (!Doc.load_buffer(AData.WorkbookXml.data(), AData.WorkbookXml.size(), ParseFlags))
             Damaged(QStringLiteral("malformed workbook part"));
         int Index = 0;
-        for (pugi::xml_node S = Child(Child(Doc.document_element(), "sheets"), "sheet"); S; S = S.next_sibling()) {
-            if (!Is(S, "sheet"))
-                continue;
+        for (pugi::xml_node S = Child(Child(Doc.document_element(), "sheets"), "sheet"); S;
+             S = S.next_sibling()) {
+            if (!Is(S, "sheet")) continue;
             auto Sheet = std::make_shared<TSheetData>();
             Sheet->Name = Attr(S, "name");
             Sheet->State = Attr(S, "state");
             Sheet->SheetId = S.attribute("sheetId").as_int();
             Sheet->RelId = Text(RelIdAttribute(S).value());
             Sheet->OrigIndex = Index++;
-            const auto Rel = std::find_if(Rels.begin(), Rels.end(), [&](const TRel& R) { return R.Id == Sheet->RelId; });
-            if (Rel == Rels.end())
-                Damaged(QStringLiteral("sheet %1 has no part").arg(Sheet->Name));
+            const auto Rel =
+                std::find_if(Rels.begin(), Rels.end(), [&](const TRel& R) { return R.Id == Sheet->RelId; });
+            if (Rel == Rels.end()) Damaged(QStringLiteral("sheet %1 has no part").arg(Sheet->Name));
             Sheet->PartName = ResolveTarget(AData.WorkbookPart, Rel->Target);
             if (Rel->Type != QLatin1String(RelWorksheet)) {
                 // A chart sheet or a macro sheet: not readable here, kept as it is.
@@ -1564,8 +1545,7 @@ void LoadPackage(const QByteArray& AZip, TWorkbookData& AData) {
             LoadSheet(AData, *Sheet);
             AData.Sheets.push_back(Sheet);
         }
-        if (AData.Sheets.empty())
-            Damaged(QStringLiteral("no worksheet"));
+        if (AData.Sheets.empty()) Damaged(QStringLiteral("no worksheet"));
         for (const auto& Sheet : AData.Sheets)
             for (const auto& Table : Sheet->Tables)
                 for (const auto& Other : AData.Sheets)
@@ -1584,32 +1564,41 @@ QByteArray NewWorkbookPackage() {
     static const char Types[] =
         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
         "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-        "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+        "<Default Extension=\"rels\" "
+        "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
         "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
-        "<Override PartName=\"/xl/workbook.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
-        "<Override PartName=\"/xl/worksheets/sheet1.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>"
+        "<Override PartName=\"/xl/workbook.xml\" "
+        "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
+        "<Override PartName=\"/xl/worksheets/sheet1.xml\" "
+        "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>"
         "</Types>";
     static const char RootRels[] =
         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
         "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-        "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" Target=\"xl/workbook.xml\"/>"
+        "<Relationship Id=\"rId1\" "
+        "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
+        "Target=\"xl/workbook.xml\"/>"
         "</Relationships>";
     static const char Book[] =
         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
         "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
         "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
         "<bookViews><workbookView/></bookViews>"
-        "<sheets><sheet name=\"Sheet1\" sheetId=\"1\" r:id=\"rId1\"/></sheets><calcPr calcId=\"191029\"/></workbook>";
+        "<sheets><sheet name=\"Sheet1\" sheetId=\"1\" r:id=\"rId1\"/></sheets><calcPr "
+        "calcId=\"191029\"/></workbook>";
     static const char BookRels[] =
         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
         "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-        "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" Target=\"worksheets/sheet1.xml\"/>"
+        "<Relationship Id=\"rId1\" "
+        "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
+        "Target=\"worksheets/sheet1.xml\"/>"
         "</Relationships>";
     static const char Sheet[] =
         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
         "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
         "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
-        "<sheetData/><pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" header=\"0.3\" footer=\"0.3\"/></worksheet>";
+        "<sheetData/><pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" header=\"0.3\" "
+        "footer=\"0.3\"/></worksheet>";
     Zip.Add(QStringLiteral("[Content_Types].xml"), Types, sizeof Types - 1);
     Zip.Add(QStringLiteral("_rels/.rels"), RootRels, sizeof RootRels - 1);
     Zip.Add(QStringLiteral("xl/workbook.xml"), Book, sizeof Book - 1);
@@ -1624,8 +1613,7 @@ namespace {
 
 void AppendSheetData(const TWorkbookData& AData, const TSheetData& ASheet, std::string& AOut) {
     for (const TRowData& Row : ASheet.Rows) {
-        if (Row.Cells.empty() && !Row.HasAttributes())
-            continue;
+        if (Row.Cells.empty() && !Row.HasAttributes()) continue;
         AOut += "<row r=\"";
         AppendInt(AOut, Row.Row);
         AOut += '"';
@@ -1638,11 +1626,9 @@ void AppendSheetData(const TWorkbookData& AData, const TSheetData& ASheet, std::
             AOut += " ht=\"";
             AppendNumber(AOut, Row.Height);
             AOut += '"';
-            if (Row.CustomHeight)
-                AOut += " customHeight=\"1\"";
+            if (Row.CustomHeight) AOut += " customHeight=\"1\"";
         }
-        if (Row.Hidden)
-            AOut += " hidden=\"1\"";
+        if (Row.Hidden) AOut += " hidden=\"1\"";
         if (Row.OutlineLevel) {
             AOut += " outlineLevel=\"";
             AppendInt(AOut, Row.OutlineLevel);
@@ -1662,14 +1648,20 @@ void AppendSheetData(const TWorkbookData& AData, const TSheetData& ASheet, std::
                 AppendInt(AOut, Cell.Style);
                 AOut += '"';
             }
-            const TFormulaData* Formula = Cell.Formula >= 0 ? &ASheet.Formulas[size_t(Cell.Formula)] : nullptr;
+            const TFormulaData* Formula =
+                Cell.Formula >= 0 ? &ASheet.Formulas[size_t(Cell.Formula)] : nullptr;
             switch (Cell.Kind) {
             case ckString:
                 AOut += Formula ? " t=\"str\"" : " t=\"s\"";
                 break;
-            case ckBool: AOut += " t=\"b\""; break;
-            case ckError: AOut += " t=\"e\""; break;
-            default: break;
+            case ckBool:
+                AOut += " t=\"b\"";
+                break;
+            case ckError:
+                AOut += " t=\"e\"";
+                break;
+            default:
+                break;
             }
             if (Cell.Kind == ckEmpty && !Formula) {
                 AOut += "/>";
@@ -1680,8 +1672,7 @@ void AppendSheetData(const TWorkbookData& AData, const TSheetData& ASheet, std::
                 AOut += "<f";
                 if (!Formula->Type.isEmpty()) {
                     AOut += " t=\"" + XmlEscape(Formula->Type, true) + "\"";
-                    if (!Formula->Ref.isEmpty())
-                        AOut += " ref=\"" + XmlEscape(Formula->Ref, true) + "\"";
+                    if (!Formula->Ref.isEmpty()) AOut += " ref=\"" + XmlEscape(Formula->Ref, true) + "\"";
                     if (Formula->Si >= 0) {
                         AOut += " si=\"";
                         AppendInt(AOut, Formula->Si);
@@ -1702,7 +1693,9 @@ void AppendSheetData(const TWorkbookData& AData, const TSheetData& ASheet, std::
                 AppendNumber(AOut, Cell.Num);
                 AOut += "</v>";
                 break;
-            case ckBool: AOut += Cell.Num != 0 ? "<v>1</v>" : "<v>0</v>"; break;
+            case ckBool:
+                AOut += Cell.Num != 0 ? "<v>1</v>" : "<v>0</v>";
+                break;
             case ckString:
                 AOut += "<v>";
                 if (Formula)
@@ -1716,7 +1709,8 @@ void AppendSheetData(const TWorkbookData& AData, const TSheetData& ASheet, std::
                 AppendXmlEscaped(AOut, AData.Strings[size_t(Cell.Str)], false);
                 AOut += "</v>";
                 break;
-            case ckEmpty: break;
+            case ckEmpty:
+                break;
             }
             AOut += "</c>";
         }
@@ -1727,13 +1721,12 @@ void AppendSheetData(const TWorkbookData& AData, const TSheetData& ASheet, std::
 struct TSaveState {
     std::map<QString, std::string> Replaced; // part name -> new content
     std::set<QString> Removed;
-    std::vector<QString> Added; // in Replaced too; parts new to the package
+    std::vector<QString> Added;          // in Replaced too; parts new to the package
     std::map<QString, QString> NewTypes; // part -> content type for new parts
     void Put(const TWorkbookData& AData, const QString& AName, std::string AContent, const char* AType) {
         if (!AData.FindPart(AName) && !Replaced.count(AName)) {
             Added.push_back(AName);
-            if (AType)
-                NewTypes[AName] = QString::fromLatin1(AType);
+            if (AType) NewTypes[AName] = QString::fromLatin1(AType);
         }
         Removed.erase(AName);
         Replaced[AName] = std::move(AContent);
@@ -1745,11 +1738,10 @@ std::string TableXml(const TTableData& ATable) {
     Out += NsMain;
     // A table without rows keeps one empty row in the file, as spreadsheet programs want it.
     TRect Whole = ATable.Ref;
-    if (ATable.BodyRows() <= 0)
-        Whole.R2 = Whole.R1 + ATable.HeaderRowCount + ATable.TotalsRowCount;
+    if (ATable.BodyRows() <= 0) Whole.R2 = Whole.R1 + ATable.HeaderRowCount + ATable.TotalsRowCount;
     const std::string Ref = Utf8(RectAddress(Whole));
-    Out += "\" id=\"" + std::to_string(ATable.Id) + "\" name=\"" + XmlEscape(ATable.Name, true) + "\" displayName=\"" +
-           XmlEscape(ATable.Name, true) + "\" ref=\"" + Ref + "\"";
+    Out += "\" id=\"" + std::to_string(ATable.Id) + "\" name=\"" + XmlEscape(ATable.Name, true) +
+           "\" displayName=\"" + XmlEscape(ATable.Name, true) + "\" ref=\"" + Ref + "\"";
     if (ATable.HeaderRowCount != 1)
         Out += " headerRowCount=\"" + std::to_string(ATable.HeaderRowCount) + "\"";
     if (ATable.TotalsRowCount > 0)
@@ -1774,8 +1766,9 @@ std::string TableXml(const TTableData& ATable) {
     }
     Out += "</tableColumns>";
     Out += ATable.StyleInfoXml.empty()
-               ? std::string("<tableStyleInfo name=\"TableStyleMedium2\" showFirstColumn=\"0\" showLastColumn=\"0\" "
-                             "showRowStripes=\"1\" showColumnStripes=\"0\"/>")
+               ? std::string(
+                     "<tableStyleInfo name=\"TableStyleMedium2\" showFirstColumn=\"0\" showLastColumn=\"0\" "
+                     "showRowStripes=\"1\" showColumnStripes=\"0\"/>")
                : ATable.StyleInfoXml;
     Out += "</table>";
     return Out;
@@ -1791,8 +1784,7 @@ QString FreePartName(const TWorkbookData& AData, const TSaveState& AState, const
                 for (const auto& T : S->Tables)
                     Used = Used || T->PartName == Name;
             }
-            if (!Used)
-                return Name;
+            if (!Used) return Name;
         }
     }
 }
@@ -1817,8 +1809,7 @@ void SaveSheet(TWorkbookData& AData, TSheetData& ASheet, TSaveState& AState) {
 
     std::vector<TRel> Rels;
     for (const TRel& R : ReadRels(ASheet.RelsXml))
-        if (R.Type != QLatin1String(RelHyperlink) && R.Type != QLatin1String(RelTable))
-            Rels.push_back(R);
+        if (R.Type != QLatin1String(RelHyperlink) && R.Type != QLatin1String(RelTable)) Rels.push_back(R);
     int Counter = 0;
 
     TRect Used;
@@ -1832,16 +1823,11 @@ void SaveSheet(TWorkbookData& AData, TSheetData& ASheet, TSaveState& AState) {
             Col.append_attribute("min") = Spec.Min;
             Col.append_attribute("max") = Spec.Max;
             Col.append_attribute("width") = Spec.Width >= 0 ? Spec.Width : ASheet.DefaultColWidth;
-            if (Spec.Style >= 0)
-                Col.append_attribute("style") = Spec.Style;
-            if (Spec.Hidden)
-                Col.append_attribute("hidden") = 1;
-            if (Spec.BestFit)
-                Col.append_attribute("bestFit") = 1;
-            if (Spec.CustomWidth || Spec.Width >= 0)
-                Col.append_attribute("customWidth") = 1;
-            if (Spec.OutlineLevel)
-                Col.append_attribute("outlineLevel") = Spec.OutlineLevel;
+            if (Spec.Style >= 0) Col.append_attribute("style") = Spec.Style;
+            if (Spec.Hidden) Col.append_attribute("hidden") = 1;
+            if (Spec.BestFit) Col.append_attribute("bestFit") = 1;
+            if (Spec.CustomWidth || Spec.Width >= 0) Col.append_attribute("customWidth") = 1;
+            if (Spec.OutlineLevel) Col.append_attribute("outlineLevel") = Spec.OutlineLevel;
         }
     }
     if (!ASheet.Merges.empty()) {
@@ -1860,12 +1846,9 @@ void SaveSheet(TWorkbookData& AData, TSheetData& ASheet, TSaveState& AState) {
                 Rels.push_back({Id, QString::fromLatin1(RelHyperlink), L.Address, true});
                 H.append_attribute(RelId.c_str()) = Utf8(Id).c_str();
             }
-            if (!L.SubAddress.isEmpty())
-                H.append_attribute("location") = Utf8(L.SubAddress).c_str();
-            if (!L.Tooltip.isEmpty())
-                H.append_attribute("tooltip") = Utf8(L.Tooltip).c_str();
-            if (!L.Display.isEmpty())
-                H.append_attribute("display") = Utf8(L.Display).c_str();
+            if (!L.SubAddress.isEmpty()) H.append_attribute("location") = Utf8(L.SubAddress).c_str();
+            if (!L.Tooltip.isEmpty()) H.append_attribute("tooltip") = Utf8(L.Tooltip).c_str();
+            if (!L.Display.isEmpty()) H.append_attribute("display") = Utf8(L.Display).c_str();
         }
     }
     if (!ASheet.Tables.empty()) {
@@ -1875,7 +1858,8 @@ void SaveSheet(TWorkbookData& AData, TSheetData& ASheet, TSaveState& AState) {
             if (Table->PartName.isEmpty())
                 Table->PartName = FreePartName(AData, AState, QStringLiteral("xl/tables/table%1.xml"));
             const QString Id = UniqueRelId(Rels, Counter);
-            Rels.push_back({Id, QString::fromLatin1(RelTable), RelativeTarget(ASheet.PartName, Table->PartName), false});
+            Rels.push_back(
+                {Id, QString::fromLatin1(RelTable), RelativeTarget(ASheet.PartName, Table->PartName), false});
             Parts.append_child("tablePart").append_attribute(RelId.c_str()) = Utf8(Id).c_str();
         }
     }
@@ -1895,8 +1879,7 @@ void SaveSheet(TWorkbookData& AData, TSheetData& ASheet, TSaveState& AState) {
 
     const QString RelsName = RelsPartOf(ASheet.PartName);
     if (Rels.empty()) {
-        if (AData.FindPart(RelsName))
-            AState.Removed.insert(RelsName);
+        if (AData.FindPart(RelsName)) AState.Removed.insert(RelsName);
         AState.Replaced.erase(RelsName);
     } else
         AState.Put(AData, RelsName, WriteRels(Rels), nullptr);
@@ -1920,16 +1903,14 @@ void SaveStrings(TWorkbookData& AData, TSaveState& AState) {
     for (size_t I = size_t(AData.OriginalStringCount); I < AData.Strings.size(); ++I) {
         const QString& S = AData.Strings[I];
         Tail += "<si><t";
-        if (!S.isEmpty() && (S.front().isSpace() || S.back().isSpace()))
-            Tail += " xml:space=\"preserve\"";
+        if (!S.isEmpty() && (S.front().isSpace() || S.back().isSpace())) Tail += " xml:space=\"preserve\"";
         Tail += ">";
         AppendXmlEscaped(Tail, S, false);
         Tail += "</t></si>";
     }
     SetAttr(Root, "count", int(AData.Strings.size()));
     SetAttr(Root, "uniqueCount", int(AData.Strings.size()));
-    if (!Root.first_child())
-        Root.append_child(pugi::node_pcdata);
+    if (!Root.first_child()) Root.append_child(pugi::node_pcdata);
     Root.append_child(pugi::node_pcdata).set_value(Marker_);
     std::string Text = ToStdString(Doc);
     const size_t Marker = Text.rfind(Marker_);
@@ -1941,8 +1922,7 @@ void SaveStrings(TWorkbookData& AData, TSaveState& AState) {
 
 QByteArray SavePackage(TWorkbookData& AData) {
     for (const auto& Sheet : AData.Sheets)
-        if (Sheet->Dirty)
-            FixTableHeaders(AData, *Sheet);
+        if (Sheet->Dirty) FixTableHeaders(AData, *Sheet);
     TSaveState State;
     bool AnySheetRewritten = false;
     for (const auto& Sheet : AData.Sheets)
@@ -1950,16 +1930,14 @@ QByteArray SavePackage(TWorkbookData& AData) {
     bool StructureChanged = AData.WorkbookDirty;
 
     for (const auto& Sheet : AData.Sheets)
-        if (Sheet->Dirty)
-            SaveSheet(AData, *Sheet, State);
+        if (Sheet->Dirty) SaveSheet(AData, *Sheet, State);
     for (const auto& Sheet : AData.Sheets)
         for (const auto& Table : Sheet->Tables)
             if (Table->Dirty || !AData.FindPart(Table->PartName))
                 State.Put(AData, Table->PartName, TableXml(*Table), CtTable);
 
     bool NeedStrings = false;
-    if (int(AData.Strings.size()) > AData.OriginalStringCount && AnySheetRewritten)
-        NeedStrings = true;
+    if (int(AData.Strings.size()) > AData.OriginalStringCount && AnySheetRewritten) NeedStrings = true;
     if (NeedStrings) {
         const bool Created = AData.SharedStringsPart.isEmpty();
         SaveStrings(AData, State);
@@ -2013,22 +1991,22 @@ QByteArray SavePackage(TWorkbookData& AData) {
     int Counter = 0;
     auto EnsureRel = [&](const QString& AType, const QString& ATarget) {
         for (const TRel& R : KeptRels)
-            if (R.Type == AType && ResolveTarget(AData.WorkbookPart, R.Target) == ATarget)
-                return;
-        KeptRels.push_back({UniqueRelId(KeptRels, Counter), AType, RelativeTarget(AData.WorkbookPart, ATarget), false});
+            if (R.Type == AType && ResolveTarget(AData.WorkbookPart, R.Target) == ATarget) return;
+        KeptRels.push_back(
+            {UniqueRelId(KeptRels, Counter), AType, RelativeTarget(AData.WorkbookPart, ATarget), false});
         StructureChanged = true;
     };
     for (const auto& Sheet : AData.Sheets) {
         if (Sheet->RelId.isEmpty()) {
             Sheet->RelId = UniqueRelId(KeptRels, Counter);
-            KeptRels.push_back({Sheet->RelId, QString::fromLatin1(RelWorksheet), RelativeTarget(AData.WorkbookPart, Sheet->PartName), false});
+            KeptRels.push_back({Sheet->RelId, QString::fromLatin1(RelWorksheet),
+                                RelativeTarget(AData.WorkbookPart, Sheet->PartName), false});
             StructureChanged = true;
         }
     }
     if (!AData.SharedStringsPart.isEmpty())
         EnsureRel(QString::fromLatin1(RelStrings), AData.SharedStringsPart);
-    if (!AData.StylesPart.isEmpty())
-        EnsureRel(QString::fromLatin1(RelStyles), AData.StylesPart);
+    if (!AData.StylesPart.isEmpty()) EnsureRel(QString::fromLatin1(RelStyles), AData.StylesPart);
 
     // The workbook part: sheet list, and full calculation on load when formulas changed.
     const bool MarkCalc = AData.HasFormulas && AnySheetRewritten;
@@ -2043,8 +2021,7 @@ QByteArray SavePackage(TWorkbookData& AData) {
         if (!Root.attribute(("xmlns:" + RelPrefix).c_str()))
             Root.append_attribute(("xmlns:" + RelPrefix).c_str()) = NsRel;
         pugi::xml_node Sheets = Child(Root, "sheets");
-        if (!Sheets)
-            Sheets = InsertOrdered(Root, "sheets", WorkbookOrder);
+        if (!Sheets) Sheets = InsertOrdered(Root, "sheets", WorkbookOrder);
         // Keep entries of sheets the engine does not read (chart sheets) in place at the end.
         std::vector<pugi::xml_node> Foreign;
         for (pugi::xml_node S = Sheets.first_child(); S; S = S.next_sibling()) {
@@ -2052,8 +2029,7 @@ QByteArray SavePackage(TWorkbookData& AData) {
             bool Ours = false;
             for (const TRel& R : BookRels)
                 Ours = Ours || (R.Id == Id && R.Type == QLatin1String(RelWorksheet));
-            if (!Ours)
-                Foreign.push_back(S);
+            if (!Ours) Foreign.push_back(S);
         }
         std::vector<int> NewIndexOf; // old position -> new position
         int OldCount = 0;
@@ -2073,16 +2049,13 @@ QByteArray SavePackage(TWorkbookData& AData) {
             MaxId = std::max(MaxId, F.attribute("sheetId").as_int());
         int Position = 0;
         for (const auto& S : AData.Sheets) {
-            if (S->SheetId <= 0)
-                S->SheetId = ++MaxId;
+            if (S->SheetId <= 0) S->SheetId = ++MaxId;
             pugi::xml_node N = Sheets.append_child("sheet");
             N.append_attribute("name") = Utf8(S->Name).c_str();
             N.append_attribute("sheetId") = S->SheetId;
-            if (!S->State.isEmpty())
-                N.append_attribute("state") = Utf8(S->State).c_str();
+            if (!S->State.isEmpty()) N.append_attribute("state") = Utf8(S->State).c_str();
             N.append_attribute((RelPrefix + ":id").c_str()) = Utf8(S->RelId).c_str();
-            if (S->OrigIndex >= 0 && S->OrigIndex < OldCount)
-                NewIndexOf[size_t(S->OrigIndex)] = Position;
+            if (S->OrigIndex >= 0 && S->OrigIndex < OldCount) NewIndexOf[size_t(S->OrigIndex)] = Position;
             ++Position;
         }
         for (pugi::xml_node F = KeepRoot.first_child(); F; F = F.next_sibling())
@@ -2101,13 +2074,11 @@ QByteArray SavePackage(TWorkbookData& AData) {
                 }
                 N = Next;
             }
-            if (!Names.first_child())
-                Root.remove_child(Names);
+            if (!Names.first_child()) Root.remove_child(Names);
         }
         if (MarkCalc) {
             pugi::xml_node Calc = Child(Root, "calcPr");
-            if (!Calc)
-                Calc = InsertOrdered(Root, "calcPr", WorkbookOrder);
+            if (!Calc) Calc = InsertOrdered(Root, "calcPr", WorkbookOrder);
             SetAttr(Calc, "fullCalcOnLoad", "1");
         }
         State.Put(AData, AData.WorkbookPart, ToStdString(Doc), CtWorkbook);
@@ -2123,8 +2094,7 @@ QByteArray SavePackage(TWorkbookData& AData) {
             pugi::xml_node Next = O.next_sibling();
             if (Is(O, "Override")) {
                 const QString Part = Attr(O, "PartName").mid(1);
-                if (State.Removed.count(Part))
-                    Root.remove_child(O);
+                if (State.Removed.count(Part)) Root.remove_child(O);
             }
             O = Next;
         }
@@ -2143,8 +2113,7 @@ QByteArray SavePackage(TWorkbookData& AData) {
 
     TZipWriter Zip;
     for (const TPart& Part : AData.Parts) {
-        if (State.Removed.count(Part.Name))
-            continue;
+        if (State.Removed.count(Part.Name)) continue;
         const auto It = State.Replaced.find(Part.Name);
         if (It != State.Replaced.end())
             Zip.Add(Part.Name, It->second.data(), It->second.size());
@@ -2154,8 +2123,7 @@ QByteArray SavePackage(TWorkbookData& AData) {
             Zip.Add(Part.Name, Part.Data.constData(), size_t(Part.Data.size()));
     }
     for (const QString& Name : State.Added) {
-        if (State.Removed.count(Name))
-            continue;
+        if (State.Removed.count(Name)) continue;
         const std::string& Content = State.Replaced[Name];
         Zip.Add(Name, Content.data(), Content.size());
     }
@@ -2174,9 +2142,15 @@ void AppendXmlEscaped(std::string& AOut, const QString& AText, bool AAttribute) 
     const QByteArray Utf8Text = AText.toUtf8();
     for (const char C : Utf8Text) {
         switch (C) {
-        case '&': AOut += "&amp;"; break;
-        case '<': AOut += "&lt;"; break;
-        case '>': AOut += "&gt;"; break;
+        case '&':
+            AOut += "&amp;";
+            break;
+        case '<':
+            AOut += "&lt;";
+            break;
+        case '>':
+            AOut += "&gt;";
+            break;
         case '"':
             if (AAttribute)
                 AOut += "&quot;";

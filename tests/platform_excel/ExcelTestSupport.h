@@ -6,8 +6,8 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QJsonValue>
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -20,14 +20,20 @@ inline void PrintTo(const QJsonValue& AValue, std::ostream* AOut) {
     Wrapper.append(AValue);
     *AOut << QJsonDocument(Wrapper).toJson(QJsonDocument::Compact).toStdString();
 }
-inline void PrintTo(const QJsonArray& AValue, std::ostream* AOut) { PrintTo(QJsonValue(AValue), AOut); }
+inline void PrintTo(const QJsonArray& AValue, std::ostream* AOut) {
+    PrintTo(QJsonValue(AValue), AOut);
+}
 
 QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& AValue, std::ostream* AOut) { *AOut << '"' << AValue.toStdString() << '"'; }
+inline void PrintTo(const QString& AValue, std::ostream* AOut) {
+    *AOut << '"' << AValue.toStdString() << '"';
+}
 QT_END_NAMESPACE
 
 // Debian's own interpreter, where python3-openpyxl is installed.
-inline QString SystemPython() { return QStringLiteral("/usr/bin/python3"); }
+inline QString SystemPython() {
+    return QStringLiteral("/usr/bin/python3");
+}
 
 struct TProcessResult {
     int ExitCode = -1;
@@ -35,7 +41,8 @@ struct TProcessResult {
     QByteArray Err;
 };
 
-inline TProcessResult RunProgram(const QString& AProgram, const QStringList& AArguments, int ATimeoutMs = 120000) {
+inline TProcessResult RunProgram(const QString& AProgram, const QStringList& AArguments,
+                                 int ATimeoutMs = 120000) {
     QProcess Process;
     Process.start(AProgram, AArguments);
     TProcessResult Result;
@@ -59,7 +66,8 @@ inline TProcessResult RunProgram(const QString& AProgram, const QStringList& AAr
 // Runs a Python script with the given arguments and gives its standard output;
 // a failing script fails the test.
 inline QByteArray RunPython(const QString& AScript, const QStringList& AArguments = {}) {
-    const TProcessResult R = RunProgram(SystemPython(), QStringList{QStringLiteral("-c"), AScript} + AArguments);
+    const TProcessResult R =
+        RunProgram(SystemPython(), QStringList{QStringLiteral("-c"), AScript} + AArguments);
     EXPECT_EQ(R.ExitCode, 0) << R.Err.constData();
     return R.Out;
 }
@@ -70,7 +78,8 @@ inline QJsonObject RunPythonJson(const QString& AScript, const QStringList& AArg
 
 inline QString ToolPath(const QString& AName) {
     const QByteArray Dir = qgetenv("MERVALO_TOOLS_DIR");
-    return QDir(QString::fromLocal8Bit(Dir.isEmpty() ? QByteArray("../../build/tools") : Dir)).filePath(AName);
+    return QDir(QString::fromLocal8Bit(Dir.isEmpty() ? QByteArray("../../build/tools") : Dir))
+        .filePath(AName);
 }
 
 inline QString SourcePath(const QString& ARelative) {
@@ -91,9 +100,11 @@ inline void WriteAll(const QString& APath, const QByteArray& AData) {
 
 // The uncompressed bytes of one package part, read by Python's zipfile (a second opinion).
 inline QByteArray ZipPart(const QString& AZip, const QString& APart) {
-    return QByteArray::fromBase64(RunPython(QStringLiteral(
-        "import sys,zipfile,base64\n"
-        "z=zipfile.ZipFile(sys.argv[1])\n"
-        "print(base64.b64encode(z.read(sys.argv[2])).decode() if sys.argv[2] in z.namelist() else '')\n"),
-        {AZip, APart}).trimmed());
+    return QByteArray::fromBase64(
+        RunPython(QStringLiteral("import sys,zipfile,base64\n"
+                                 "z=zipfile.ZipFile(sys.argv[1])\n"
+                                 "print(base64.b64encode(z.read(sys.argv[2])).decode() if sys.argv[2] in "
+                                 "z.namelist() else '')\n"),
+                  {AZip, APart})
+            .trimmed());
 }

@@ -20,7 +20,8 @@ TEST(ExcelBrokenFiles, EveryFileOfTheCorpusIsRefusedAsDamagedAndLeftAlone) {
             Excel.Workbooks().Open(Copy);
             ADD_FAILURE() << "opened";
         } catch (const EExcelDamagedFile& E) {
-            EXPECT_TRUE(E.Message().startsWith(QStringLiteral("damaged file: ") + Copy)) << E.Message().toStdString();
+            EXPECT_TRUE(E.Message().startsWith(QStringLiteral("damaged file: ") + Copy))
+                << E.Message().toStdString();
         }
         EXPECT_THROW(Excel.Workbooks().OpenFromBytes(Before, Name), EExcelDamagedFile);
         EXPECT_EQ(ReadAll(Copy), Before);

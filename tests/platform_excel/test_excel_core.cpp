@@ -17,10 +17,10 @@ TEST_F(ExcelCore, WriteRulesAndTypedValuesSurviveASaveAndReopen) {
     Workbook Book = Excel.Workbooks().Add();
     Worksheet Sheet = Book.Worksheets(1);
     VariantArray Block(1, 8);
-    Block(1, 1) = Variant("'007");            // one apostrophe dropped
-    Block(1, 2) = Variant("''x");             // only one
-    Block(1, 3) = Variant("");                // empty text: empty cell
-    Block(1, 4) = Variant("12,50");           // a text stays a text
+    Block(1, 1) = Variant("'007");  // one apostrophe dropped
+    Block(1, 2) = Variant("''x");   // only one
+    Block(1, 3) = Variant("");      // empty text: empty cell
+    Block(1, 4) = Variant("12,50"); // a text stays a text
     Block(1, 5) = Variant(42);
     Block(1, 6) = Variant(Currency::FromUnits(123456));
     Block(1, 7) = Variant::FromDate(EncodeDate(2024, 2, 29));
@@ -136,9 +136,9 @@ TEST_F(ExcelCore, AWritableOpenLocksTheFileAndAReadOnlyOpenDoesNot) {
     Workbook Writable = Excel.Workbooks().Open(Path("l.xlsx"));
     EXPECT_TRUE(FileIsLockedByOther(Path("l.xlsx")));
     // Another process sees the lock too.
-    const QString Probe = QStringLiteral(
-        "import fcntl,sys\nf=open(sys.argv[1],'rb')\n"
-        "try:\n fcntl.flock(f,fcntl.LOCK_EX|fcntl.LOCK_NB); print('free')\nexcept OSError: print('locked')\n");
+    const QString Probe = QStringLiteral("import fcntl,sys\nf=open(sys.argv[1],'rb')\n"
+                                         "try:\n fcntl.flock(f,fcntl.LOCK_EX|fcntl.LOCK_NB); "
+                                         "print('free')\nexcept OSError: print('locked')\n");
     EXPECT_EQ(RunPython(Probe, {Path("l.xlsx")}).trimmed(), QByteArray("locked"));
     // Opening the same file again gives the same workbook.
     EXPECT_TRUE(Excel.Workbooks().Open(Path("l.xlsx")) == Writable);
@@ -157,22 +157,32 @@ TEST_F(ExcelCore, CloseDoesNotSaveAndSaveCopyAsLeavesTheWorkbookOpen) {
     EXPECT_EQ(Open.Name(), QStringLiteral("c.xlsx"));
     EXPECT_EQ(Open.FullName(), Path("c.xlsx"));
     Open.Close();
-    EXPECT_EQ(Excel.Workbooks().Open(Path("c.xlsx"), QString(), true).Worksheets(1).Cells(1, 1).Value(), Variant("first"));
-    EXPECT_EQ(Excel.Workbooks().OpenFromBytes(ReadAll(Path("copy")), QStringLiteral("copy")).Worksheets(1).Cells(1, 1).Value(),
+    EXPECT_EQ(Excel.Workbooks().Open(Path("c.xlsx"), QString(), true).Worksheets(1).Cells(1, 1).Value(),
+              Variant("first"));
+    EXPECT_EQ(Excel.Workbooks()
+                  .OpenFromBytes(ReadAll(Path("copy")), QStringLiteral("copy"))
+                  .Worksheets(1)
+                  .Cells(1, 1)
+                  .Value(),
               Variant("changed"));
 }
 
 TEST_F(ExcelCore, HyperlinksExternalAndInternal) {
     Workbook Book = Excel.Workbooks().Add();
     Worksheet Sheet = Book.Worksheets(1);
-    Sheet.Range(QStringLiteral("A4")).Hyperlinks().Add(QStringLiteral("/data/facturen/F 1.pdf"), QString(), QStringLiteral("F1"));
-    Sheet.Range(QStringLiteral("A5")).Hyperlinks().Add(QString(), QStringLiteral("'E10'!A5"), QStringLiteral("Terug"));
+    Sheet.Range(QStringLiteral("A4"))
+        .Hyperlinks()
+        .Add(QStringLiteral("/data/facturen/F 1.pdf"), QString(), QStringLiteral("F1"));
+    Sheet.Range(QStringLiteral("A5"))
+        .Hyperlinks()
+        .Add(QString(), QStringLiteral("'E10'!A5"), QStringLiteral("Terug"));
     Sheet.Range(QStringLiteral("A6")).SetValue(Variant("own text"));
     Sheet.Range(QStringLiteral("A6")).Hyperlinks().Add(QString(), QStringLiteral("Index!B7"));
     Book.SaveCopyAs(Path("h.xlsx"));
     Book.Close();
     Workbook Again = Excel.Workbooks().Open(Path("h.xlsx"));
-    const std::vector<Hyperlink> Links = Again.Worksheets(1).Range(QStringLiteral("A1:A10")).Hyperlinks().All();
+    const std::vector<Hyperlink> Links =
+        Again.Worksheets(1).Range(QStringLiteral("A1:A10")).Hyperlinks().All();
     ASSERT_EQ(Links.size(), 3u);
     EXPECT_EQ(Links[0].Address, QStringLiteral("/data/facturen/F 1.pdf"));
     EXPECT_EQ(Links[0].TextToDisplay, QStringLiteral("F1"));
@@ -197,8 +207,12 @@ TEST_F(ExcelCore, OpenpyxlReadsWhatTheEngineWrites) {
     Sheet.Range(QStringLiteral("A2")).Interior().SetColor(13172735);
     Sheet.Range(QStringLiteral("B3")).Interior().SetColor(15649503);
     Sheet.Columns(1).SetColumnWidth(20.5);
-    Sheet.Range(QStringLiteral("A5")).Hyperlinks().Add(QStringLiteral("doc.pdf"), QString(), QStringLiteral("Doc"));
-    Sheet.Range(QStringLiteral("A6")).Hyperlinks().Add(QString(), QStringLiteral("Template!B7"), QStringLiteral("Intern"));
+    Sheet.Range(QStringLiteral("A5"))
+        .Hyperlinks()
+        .Add(QStringLiteral("doc.pdf"), QString(), QStringLiteral("Doc"));
+    Sheet.Range(QStringLiteral("A6"))
+        .Hyperlinks()
+        .Add(QString(), QStringLiteral("Template!B7"), QStringLiteral("Intern"));
     Book.Worksheets().Add(0, QStringLiteral("Template")).SetVisible(false);
     Book.SaveCopyAs(Path("o.xlsx"));
 
@@ -221,9 +235,11 @@ out = {
  'hidden': wb['Template'].sheet_state,
 }
 print(json.dumps(out))
-)PY"), {Path("o.xlsx")});
+)PY"),
+                                           {Path("o.xlsx")});
     EXPECT_EQ(Seen[QStringLiteral("values")].toArray(),
-              QJsonArray({QStringLiteral("Tekst & <meer>"), 12.5, false, QStringLiteral("date:2023-12-31"), QStringLiteral("  spaties  ")}));
+              QJsonArray({QStringLiteral("Tekst & <meer>"), 12.5, false, QStringLiteral("date:2023-12-31"),
+                          QStringLiteral("  spaties  ")}));
     EXPECT_EQ(Seen[QStringLiteral("types")].toArray(), QJsonArray({"str", "float", "bool", "datetime"}));
     EXPECT_EQ(Seen[QStringLiteral("merges")].toArray(), QJsonArray({"F1:H1"}));
     EXPECT_EQ(Seen[QStringLiteral("width")].toDouble(), 20.5);
@@ -259,7 +275,8 @@ other = wb.create_sheet('Other')
 other['A1'] = 'untouched'; other['B2'] = 7
 hidden = wb.create_sheet('Hidden'); hidden.sheet_state = 'hidden'; hidden['A1'] = 'h'
 wb.save(sys.argv[1])
-)PY"), {Path("p.xlsx")});
+)PY"),
+              {Path("p.xlsx")});
     Workbook Book = Excel.Workbooks().Open(Path("p.xlsx"));
     Worksheet Data = Book.Worksheets(QStringLiteral("Data"));
     EXPECT_EQ(Data.Range(QStringLiteral("A2")).Value(), Variant("Jan"));
@@ -268,7 +285,8 @@ wb.save(sys.argv[1])
     EXPECT_EQ(Data.Range(QStringLiteral("B1")).Font().Color(), 8421504);
     EXPECT_TRUE(Data.Range(QStringLiteral("E1")).MergeCells());
     EXPECT_EQ(Data.Columns(1).ColumnWidth(), 30);
-    EXPECT_EQ(Data.Range(QStringLiteral("A5")).Hyperlinks().Item(1).Address, QStringLiteral("http://example.org/x"));
+    EXPECT_EQ(Data.Range(QStringLiteral("A5")).Hyperlinks().Item(1).Address,
+              QStringLiteral("http://example.org/x"));
     EXPECT_FALSE(Book.Worksheets(QStringLiteral("Hidden")).Visible());
 
     Data.Range(QStringLiteral("A4:B4")).SetValues([] {
@@ -292,7 +310,8 @@ print(json.dumps({
  'fill': ws['A1'].fill.fgColor.rgb, 'bold': ws['B1'].font.b, 'merges': [str(r) for r in ws.merged_cells.ranges],
  'width': ws.column_dimensions['A'].width, 'link': ws['A5'].hyperlink.target,
  'other': [wb['Other']['A1'].value, wb['Other']['B2'].value], 'hidden': wb['Hidden'].sheet_state}))
-)PY"), {Path("p2.xlsx")});
+)PY"),
+                                           {Path("p2.xlsx")});
     EXPECT_EQ(Seen[QStringLiteral("rows")].toArray(),
               QJsonArray({QJsonArray({"Naam", "Bedrag"}), QJsonArray({"Jan", 10.25}), QJsonArray({"Piet", 3}),
                           QJsonArray({"Nieuw", 99}), QJsonArray({"link", QJsonValue()})}));
@@ -306,7 +325,8 @@ print(json.dumps({
 }
 
 TEST_F(ExcelCore, AnUnchangedWorkbookIsCopiedPartForPart) {
-    RunPython(QStringLiteral("import sys,openpyxl\nwb=openpyxl.Workbook()\nwb.active['A1']='x'\nwb.save(sys.argv[1])\n"),
+    RunPython(QStringLiteral(
+                  "import sys,openpyxl\nwb=openpyxl.Workbook()\nwb.active['A1']='x'\nwb.save(sys.argv[1])\n"),
               {Path("u.xlsx")});
     Workbook Book = Excel.Workbooks().Open(Path("u.xlsx"), QString(), true);
     Book.SaveCopyAs(Path("u2.xlsx"));
@@ -315,7 +335,9 @@ TEST_F(ExcelCore, AnUnchangedWorkbookIsCopiedPartForPart) {
     const QByteArray Parts = RunPython(Names, {Path("u.xlsx")}).trimmed();
     EXPECT_EQ(RunPython(Names, {Path("u2.xlsx")}).trimmed(), Parts);
     for (const QByteArray& Part : Parts.split(';'))
-        EXPECT_EQ(ZipPart(Path("u.xlsx"), QString::fromUtf8(Part)), ZipPart(Path("u2.xlsx"), QString::fromUtf8(Part))) << Part.constData();
+        EXPECT_EQ(ZipPart(Path("u.xlsx"), QString::fromUtf8(Part)),
+                  ZipPart(Path("u2.xlsx"), QString::fromUtf8(Part)))
+            << Part.constData();
 }
 
 TEST_F(ExcelCore, MvxlDumpsAndBuildsTheJsonForm) {
@@ -327,7 +349,8 @@ TEST_F(ExcelCore, MvxlDumpsAndBuildsTheJsonForm) {
         "links":[{"ref":"A5","address":"","subaddress":"Index!B7","text":"Naar B7"}]},
         {"name":"Hidden","visible":false,"cells":[{"ref":"A1","t":"s","v":"h"}]}]})";
     WriteAll(Path("spec.json"), Spec);
-    TProcessResult R = RunProgram(ToolPath(QStringLiteral("mvxl")), {QStringLiteral("build"), Path("spec.json"), Path("m.xlsx")});
+    TProcessResult R = RunProgram(ToolPath(QStringLiteral("mvxl")),
+                                  {QStringLiteral("build"), Path("spec.json"), Path("m.xlsx")});
     ASSERT_EQ(R.ExitCode, 0) << R.Err.constData();
     R = RunProgram(ToolPath(QStringLiteral("mvxl")), {QStringLiteral("dump"), Path("m.xlsx")});
     ASSERT_EQ(R.ExitCode, 0) << R.Err.constData();
@@ -335,7 +358,8 @@ TEST_F(ExcelCore, MvxlDumpsAndBuildsTheJsonForm) {
     const QJsonArray Sheets = Dump[QStringLiteral("sheets")].toArray();
     ASSERT_EQ(Sheets.size(), 2);
     const QJsonObject First = Sheets[0].toObject();
-    const QJsonObject Expected = QJsonDocument::fromJson(Spec).object()[QStringLiteral("sheets")].toArray()[0].toObject();
+    const QJsonObject Expected =
+        QJsonDocument::fromJson(Spec).object()[QStringLiteral("sheets")].toArray()[0].toObject();
     for (const char* Key : {"name", "visible", "cells", "merges", "widths", "fills", "fonts", "links"})
         EXPECT_EQ(First[QLatin1String(Key)], Expected[QLatin1String(Key)]) << Key;
     EXPECT_EQ(First[QStringLiteral("tables")].toArray(), QJsonArray());
@@ -346,12 +370,15 @@ TEST_F(ExcelCore, MvxlDumpsAndBuildsTheJsonForm) {
         {"ref":"A1","t":"s","v":"ID"},{"ref":"B1","t":"s","v":"Lift"},{"ref":"A2","t":"s","v":"K1"},{"ref":"B2","t":"n","v":3},
         {"ref":"A3","t":"s","v":"K2"},{"ref":"B3","t":"n","v":4},{"ref":"D1","t":"n","v":0,"f":"SUM(tbl_Kavels[Lift])"}],
         "tables":[{"name":"tbl_Kavels","ref":"A1:B3","columns":["ID","Lift"]}]}]})J");
-    R = RunProgram(ToolPath(QStringLiteral("mvxl")), {QStringLiteral("build"), Path("t.json"), Path("t.xlsx")});
+    R = RunProgram(ToolPath(QStringLiteral("mvxl")),
+                   {QStringLiteral("build"), Path("t.json"), Path("t.xlsx")});
     ASSERT_EQ(R.ExitCode, 0) << R.Err.constData();
     R = RunProgram(ToolPath(QStringLiteral("mvxl")), {QStringLiteral("dump"), Path("t.xlsx")});
-    const QJsonObject Kavels = QJsonDocument::fromJson(R.Out).object()[QStringLiteral("sheets")].toArray()[0].toObject();
+    const QJsonObject Kavels =
+        QJsonDocument::fromJson(R.Out).object()[QStringLiteral("sheets")].toArray()[0].toObject();
     EXPECT_EQ(Kavels[QStringLiteral("tables")].toArray(),
-              QJsonArray({QJsonObject{{"name", "tbl_Kavels"}, {"ref", "A1:B3"}, {"columns", QJsonArray({"ID", "Lift"})}}}));
+              QJsonArray({QJsonObject{
+                  {"name", "tbl_Kavels"}, {"ref", "A1:B3"}, {"columns", QJsonArray({"ID", "Lift"})}}}));
     EXPECT_EQ(Kavels[QStringLiteral("cells")].toArray()[2].toObject(),
               (QJsonObject{{"ref", "D1"}, {"t", "n"}, {"v", 7}, {"f", "SUM(tbl_Kavels[Lift])"}}));
 
@@ -359,7 +386,9 @@ TEST_F(ExcelCore, MvxlDumpsAndBuildsTheJsonForm) {
     EXPECT_EQ(R.ExitCode, 2);
     EXPECT_FALSE(R.Err.isEmpty());
     WriteAll(Path("junk.xlsx"), "not a zip");
-    EXPECT_EQ(RunProgram(ToolPath(QStringLiteral("mvxl")), {QStringLiteral("dump"), Path("junk.xlsx")}).ExitCode, 2);
+    EXPECT_EQ(
+        RunProgram(ToolPath(QStringLiteral("mvxl")), {QStringLiteral("dump"), Path("junk.xlsx")}).ExitCode,
+        2);
 }
 
 TEST_F(ExcelCore, LibreOfficeOpensWhatTheEngineWrites) {
@@ -376,11 +405,12 @@ TEST_F(ExcelCore, LibreOfficeOpensWhatTheEngineWrites) {
     Sheet.Range(QStringLiteral("A1:C1")).Interior().SetColor(5287936);
     Book.SaveCopyAs(Path("lo.xlsx"));
     QTemporaryDir Profile;
-    const TProcessResult R = RunProgram(
-        QStringLiteral("soffice"),
-        {QStringLiteral("-env:UserInstallation=file://") + Profile.path(), QStringLiteral("--headless"),
-         QStringLiteral("--convert-to"), QStringLiteral("csv"), QStringLiteral("--outdir"), Dir.path(), Path("lo.xlsx")},
-        180000);
+    const TProcessResult R =
+        RunProgram(QStringLiteral("soffice"),
+                   {QStringLiteral("-env:UserInstallation=file://") + Profile.path(),
+                    QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("csv"),
+                    QStringLiteral("--outdir"), Dir.path(), Path("lo.xlsx")},
+                   180000);
     ASSERT_EQ(R.ExitCode, 0) << R.Err.constData();
     const QByteArray Csv = ReadAll(Path("lo.csv"));
     ASSERT_TRUE(Csv.startsWith("ID,Bedrag,Datum")) << Csv.constData();

@@ -28,11 +28,13 @@ protected:
         Workbook Book = Excel.Workbooks().Add();
         Worksheet Owners = Book.Worksheets(1);
         Owners.SetName(QStringLiteral("Eigenaars"));
-        Owners.Range(3, 1, 5, 2).SetValues(Rows({{"Eigenaar ID", "Naam"}, {"E1", "Jansens"}, {"E2", "Peeters"}}));
+        Owners.Range(3, 1, 5, 2)
+            .SetValues(Rows({{"Eigenaar ID", "Naam"}, {"E1", "Jansens"}, {"E2", "Peeters"}}));
         Owners.ListObjects().Add(Owners.Range(QStringLiteral("A3:B5")), QStringLiteral("tbl_Eigenaars"));
         Worksheet Lots = Book.Worksheets().Add(0, QStringLiteral("Kavels"));
-        Lots.Range(4, 1, 5, 6).SetValues(Rows({{"KavelID", "Rubriek", "Eigenaar ID", "Naam", "AankoopDatum", "Algemeen"},
-                                              {"old", "Kavel", "E9", Variant(), Variant(), 1}}));
+        Lots.Range(4, 1, 5, 6)
+            .SetValues(Rows({{"KavelID", "Rubriek", "Eigenaar ID", "Naam", "AankoopDatum", "Algemeen"},
+                             {"old", "Kavel", "E9", Variant(), Variant(), 1}}));
         Lots.ListObjects().Add(Lots.Range(QStringLiteral("A4:F5")), QStringLiteral("tbl_Kavels"));
         return Book;
     }
@@ -54,14 +56,15 @@ TEST_F(ExcelTables, TheLotsWriterStepsGiveAValidTableWithComputedValues) {
     }
     EXPECT_EQ(Table.ListColumns().Count(), 8);
     EXPECT_EQ(Table.HeaderRowRange().Address(), QStringLiteral("A4:H4"));
-    Lots.Range(5, 1, 7, 8).SetValues(Rows({{"K1", "Kavel", "E2", Variant(), Variant(), 100, 10, Variant("")},
-                                           {"K2", "Kavel", "E1", Variant(), Variant(), 200, 20, 5},
-                                           {"K3", "Garage", "E7", Variant(), Variant(), 50, Variant(""), 5}}));
+    Lots.Range(5, 1, 7, 8)
+        .SetValues(Rows({{"K1", "Kavel", "E2", Variant(), Variant(), 100, 10, Variant("")},
+                         {"K2", "Kavel", "E1", Variant(), Variant(), 200, 20, 5},
+                         {"K3", "Garage", "E7", Variant(), Variant(), 50, Variant(""), 5}}));
     Table.Resize(Lots.Range(4, 1, 7, 8));
     EXPECT_EQ(Table.ListRows().Count(), 3);
     Lots.Range(3, 7, 3, 8).SetFormulas(Rows({{"= SUM(tbl_Kavels[Lift])", "= SUM(tbl_Kavels[Verwarming])"}}));
-    Table.ListColumns().Item(4).DataBodyRange().SetFormula(
-        QStringLiteral("=IFERROR(VLOOKUP([@[Eigenaar ID]],tbl_Eigenaars[[Eigenaar ID]:[Naam]],2,FALSE),\"\")"));
+    Table.ListColumns().Item(4).DataBodyRange().SetFormula(QStringLiteral(
+        "=IFERROR(VLOOKUP([@[Eigenaar ID]],tbl_Eigenaars[[Eigenaar ID]:[Naam]],2,FALSE),\"\")"));
     Lots.Range(1, 6, 1, 8).Merge();
     Lots.Range(1, 6, 1, 8).Interior().SetColor(5287936);
 
@@ -70,7 +73,8 @@ TEST_F(ExcelTables, TheLotsWriterStepsGiveAValidTableWithComputedValues) {
     EXPECT_EQ(Lots.Range(QStringLiteral("G3")).Value().ToInteger(), 30);
     EXPECT_EQ(Lots.Range(QStringLiteral("H3")).Value().ToInteger(), 10);
     EXPECT_EQ(Lots.Range(QStringLiteral("D6")).Formula(),
-              QStringLiteral("=IFERROR(VLOOKUP([@[Eigenaar ID]],tbl_Eigenaars[[Eigenaar ID]:[Naam]],2,FALSE),\"\")"));
+              QStringLiteral(
+                  "=IFERROR(VLOOKUP([@[Eigenaar ID]],tbl_Eigenaars[[Eigenaar ID]:[Naam]],2,FALSE),\"\")"));
     EXPECT_EQ(Lots.Range(QStringLiteral("G3")).Formula(), QStringLiteral("= SUM(tbl_Kavels[Lift])"));
 
     Book.SaveCopyAs(Path("k.xlsx"));
@@ -81,8 +85,10 @@ TEST_F(ExcelTables, TheLotsWriterStepsGiveAValidTableWithComputedValues) {
         EXPECT_EQ(T.Name(), QStringLiteral("tbl_Kavels"));
         EXPECT_EQ(T.Range().Address(), QStringLiteral("A4:H7"));
         EXPECT_EQ(T.ListColumns().Item(8).Name(), QStringLiteral("Verwarming"));
-        EXPECT_EQ(Again.Worksheets(QStringLiteral("Kavels")).Range(QStringLiteral("D6")).Value(), Variant("Jansens"));
-        EXPECT_EQ(Again.Worksheets(QStringLiteral("Kavels")).Range(QStringLiteral("G3")).Value().ToInteger(), 30);
+        EXPECT_EQ(Again.Worksheets(QStringLiteral("Kavels")).Range(QStringLiteral("D6")).Value(),
+                  Variant("Jansens"));
+        EXPECT_EQ(Again.Worksheets(QStringLiteral("Kavels")).Range(QStringLiteral("G3")).Value().ToInteger(),
+                  30);
         Again.Close();
     }
     const QJsonObject Seen = RunPythonJson(QStringLiteral(R"PY(
@@ -100,19 +106,24 @@ for ws in wb:
 out['D5'] = wb['Kavels']['D5'].value
 out['calcPr'] = wb.calculation.fullCalcOnLoad
 print(json.dumps(out))
-)PY"), {Path("k.xlsx")});
+)PY"),
+                                           {Path("k.xlsx")});
     const QJsonObject Lot = Seen[QStringLiteral("tbl_Kavels")].toObject();
     EXPECT_EQ(Lot[QStringLiteral("ref")].toString(), QStringLiteral("A4:H7"));
     EXPECT_EQ(Lot[QStringLiteral("filter")].toString(), QStringLiteral("A4:H7"));
     EXPECT_EQ(Lot[QStringLiteral("columns")], Lot[QStringLiteral("headers")]);
     EXPECT_EQ(Lot[QStringLiteral("columns")].toArray(),
-              QJsonArray({"KavelID", "Rubriek", "Eigenaar ID", "Naam", "AankoopDatum", "Algemeen", "Lift", "Verwarming"}));
+              QJsonArray({"KavelID", "Rubriek", "Eigenaar ID", "Naam", "AankoopDatum", "Algemeen", "Lift",
+                          "Verwarming"}));
     EXPECT_EQ(Lot[QStringLiteral("calc")].toArray()[3].toString(),
-              QStringLiteral("IFERROR(VLOOKUP(tbl_Kavels[[#This Row],[Eigenaar ID]],tbl_Eigenaars[[Eigenaar ID]:[Naam]],2,FALSE),\"\")"));
+              QStringLiteral("IFERROR(VLOOKUP(tbl_Kavels[[#This Row],[Eigenaar ID]],tbl_Eigenaars[[Eigenaar "
+                             "ID]:[Naam]],2,FALSE),\"\")"));
     EXPECT_EQ(Seen[QStringLiteral("D5")].toString(),
-              QStringLiteral("=IFERROR(VLOOKUP(tbl_Kavels[[#This Row],[Eigenaar ID]],tbl_Eigenaars[[Eigenaar ID]:[Naam]],2,FALSE),\"\")"));
+              QStringLiteral("=IFERROR(VLOOKUP(tbl_Kavels[[#This Row],[Eigenaar ID]],tbl_Eigenaars[[Eigenaar "
+                             "ID]:[Naam]],2,FALSE),\"\")"));
     EXPECT_TRUE(Seen[QStringLiteral("calcPr")].toBool());
-    EXPECT_EQ(Seen[QStringLiteral("tbl_Eigenaars")].toObject()[QStringLiteral("ref")].toString(), QStringLiteral("A3:B5"));
+    EXPECT_EQ(Seen[QStringLiteral("tbl_Eigenaars")].toObject()[QStringLiteral("ref")].toString(),
+              QStringLiteral("A3:B5"));
 }
 
 // The writers without an explicit resize write the block under the header after
@@ -121,7 +132,8 @@ TEST_F(ExcelTables, ABlockWrittenUnderTheHeaderBecomesTheBody) {
     Workbook Book = Excel.Workbooks().Add();
     Worksheet Sheet = Book.Worksheets(1);
     Sheet.Range(2, 1, 3, 3).SetValues(Rows({{"Nr", "Rubriek", "Dubbel"}, {1, "Kavel", Variant()}}));
-    ListObject Table = Sheet.ListObjects().Add(Sheet.Range(QStringLiteral("A2:C3")), QStringLiteral("tbl_Rubrieken"));
+    ListObject Table =
+        Sheet.ListObjects().Add(Sheet.Range(QStringLiteral("A2:C3")), QStringLiteral("tbl_Rubrieken"));
     Table.ListColumns().Item(3).DataBodyRange().SetFormula(QStringLiteral("=[@Nr]*2"));
     Table.DataBodyRange().Delete();
     Sheet.Range(3, 1, 5, 2).SetValues(Rows({{1, "Kavel"}, {2, "Garage"}, {3, "Berging"}}));
@@ -140,11 +152,12 @@ TEST_F(ExcelTables, FormulaFormsComputeWhatASpreadsheetShows) {
     Workbook Book = Excel.Workbooks().Add();
     Worksheet Sheet = Book.Worksheets(1);
     Sheet.SetName(QStringLiteral("Facturen"));
-    Sheet.Range(1, 1, 5, 4).SetValues(Rows({{"ID", "Bedrag", "Overdracht", "Total"},
-                                            {"F1", 100.005, false, 100.005},
-                                            {"F2", -20, true, -20.5},
-                                            {"F3", 2.675, false, 2.675},
-                                            {"F4", 7, false, Variant()}}));
+    Sheet.Range(1, 1, 5, 4)
+        .SetValues(Rows({{"ID", "Bedrag", "Overdracht", "Total"},
+                         {"F1", 100.005, false, 100.005},
+                         {"F2", -20, true, -20.5},
+                         {"F3", 2.675, false, 2.675},
+                         {"F4", 7, false, Variant()}}));
     Sheet.ListObjects().Add(Sheet.Range(QStringLiteral("A1:D5")), QStringLiteral("tbl_Facturen"));
     Book.Worksheets().Add(0, QStringLiteral("Other sheet")).Range(QStringLiteral("A1")).SetValue(Variant(4));
     struct TCase {
@@ -195,7 +208,8 @@ TEST_F(ExcelTables, FormulaFormsComputeWhatASpreadsheetShows) {
     Book.SaveCopyAs(Path("f.xlsx"));
     Workbook Again = Excel.Workbooks().OpenFromBytes(ReadAll(Path("f.xlsx")), QStringLiteral("f.xlsx"));
     EXPECT_EQ(Again.Worksheets(QStringLiteral("Facturen")).Cells(10 + 10, 8).Value(), Variant("C"));
-    EXPECT_EQ(Again.Worksheets(QStringLiteral("Facturen")).Cells(10 + 19, 8).Value(), Variant::FromError("#DIV/0!"));
+    EXPECT_EQ(Again.Worksheets(QStringLiteral("Facturen")).Cells(10 + 19, 8).Value(),
+              Variant::FromError("#DIV/0!"));
 }
 
 TEST_F(ExcelTables, ClassNamesWithSpecialCharactersAreEscaped) {
@@ -204,7 +218,9 @@ TEST_F(ExcelTables, ClassNamesWithSpecialCharactersAreEscaped) {
     Worksheet Sheet = Book.Worksheets(1);
     Sheet.Range(1, 1, 3, 1).SetValues(Rows({{"Lift [A]#1's"}, {3}, {4}}));
     Sheet.ListObjects().Add(Sheet.Range(QStringLiteral("A1:A3")), QStringLiteral("tbl_X"));
-    Sheet.Range(QStringLiteral("C1")).SetFormula(QStringLiteral("=SUM(tbl_X[") + EscapeStructuredName(QStringLiteral("Lift [A]#1's")) + QStringLiteral("])"));
+    Sheet.Range(QStringLiteral("C1"))
+        .SetFormula(QStringLiteral("=SUM(tbl_X[") + EscapeStructuredName(QStringLiteral("Lift [A]#1's")) +
+                    QStringLiteral("])"));
     EXPECT_EQ(Sheet.Range(QStringLiteral("C1")).Value().ToInteger(), 7);
 }
 
@@ -213,13 +229,15 @@ TEST_F(ExcelTables, RowsAndColumnsOfATableAreAddedAndDeletedAtPositions) {
     Worksheet Sheet = Book.Worksheets(1);
     Sheet.Range(1, 1, 3, 3).SetValues(Rows({{"ID", "Bijdrage", "Kost"}, {"A", 10, 4}, {"B", 20, 5}}));
     Sheet.Range(QStringLiteral("E2")).SetValue(Variant("beside"));
-    ListObject Table = Sheet.ListObjects().Add(Sheet.Range(QStringLiteral("A1:C3")), QStringLiteral("tbl_Afrekening"));
+    ListObject Table =
+        Sheet.ListObjects().Add(Sheet.Range(QStringLiteral("A1:C3")), QStringLiteral("tbl_Afrekening"));
     Sheet.Range(QStringLiteral("A3")).Interior().SetColor(13172735);
     ListColumn Saldo = Table.ListColumns().Add();
     Saldo.SetName(QStringLiteral("Saldo"));
     Saldo.DataBodyRange().SetFormula(QStringLiteral("=[@Bijdrage] - [@Kost]"));
     EXPECT_EQ(Sheet.Range(QStringLiteral("D3")).Value().ToInteger(), 15);
-    EXPECT_EQ(Sheet.Range(QStringLiteral("F2")).Value(), Variant("beside")); // moved right with the table's rows
+    EXPECT_EQ(Sheet.Range(QStringLiteral("F2")).Value(),
+              Variant("beside")); // moved right with the table's rows
 
     // A row at position 1 pushes the others down and gets the calculated column.
     ListRow First = Table.ListRows().Add(1);
@@ -254,7 +272,8 @@ TEST_F(ExcelTables, RowsAndColumnsOfATableAreAddedAndDeletedAtPositions) {
 import sys, json, openpyxl
 wb = openpyxl.load_workbook(sys.argv[1]); ws = wb.active; t = ws.tables['tbl_Afrekening']
 print(json.dumps({'ref': t.ref, 'columns': [c.name for c in t.tableColumns], 'headers': [c.value for c in ws[1][:4]]}))
-)PY"), {Path("r.xlsx")});
+)PY"),
+                                           {Path("r.xlsx")});
     EXPECT_EQ(Seen[QStringLiteral("ref")].toString(), QStringLiteral("A1:D3"));
     EXPECT_EQ(Seen[QStringLiteral("columns")], Seen[QStringLiteral("headers")]);
 }
@@ -262,8 +281,10 @@ print(json.dumps({'ref': t.ref, 'columns': [c.name for c in t.tableColumns], 'he
 TEST_F(ExcelTables, DeletingAWorksheetColumnShiftsEverythingPastIt) {
     Workbook Book = Excel.Workbooks().Add();
     Worksheet Sheet = Book.Worksheets(1);
-    Sheet.Range(4, 1, 5, 5).SetValues(Rows({{"ID", "Algemeen", "Lift", "Privé", "Info"}, {"K1", 1, 2, 3, "x"}}));
-    ListObject Table = Sheet.ListObjects().Add(Sheet.Range(QStringLiteral("A4:E5")), QStringLiteral("tbl_Facturen"));
+    Sheet.Range(4, 1, 5, 5)
+        .SetValues(Rows({{"ID", "Algemeen", "Lift", "Privé", "Info"}, {"K1", 1, 2, 3, "x"}}));
+    ListObject Table =
+        Sheet.ListObjects().Add(Sheet.Range(QStringLiteral("A4:E5")), QStringLiteral("tbl_Facturen"));
     Sheet.Range(QStringLiteral("B1:D1")).Merge();
     Sheet.Columns(4).SetColumnWidth(22);
     Sheet.Columns(5).SetColumnWidth(33);
@@ -279,7 +300,8 @@ TEST_F(ExcelTables, DeletingAWorksheetColumnShiftsEverythingPastIt) {
     EXPECT_EQ(Sheet.Columns(3).ColumnWidth(), 22);
     EXPECT_EQ(Sheet.Columns(4).ColumnWidth(), 33);
     EXPECT_EQ(Sheet.Range(QStringLiteral("D5")).Hyperlinks().Count(), 1);
-    EXPECT_EQ(Sheet.Range(QStringLiteral("F1")).Formula(), QStringLiteral("=C5+SUM(B5:C5)+SUM(tbl_Facturen[Privé])"));
+    EXPECT_EQ(Sheet.Range(QStringLiteral("F1")).Formula(),
+              QStringLiteral("=C5+SUM(B5:C5)+SUM(tbl_Facturen[Privé])"));
     EXPECT_EQ(Sheet.Range(QStringLiteral("F1")).Value().ToInteger(), 10);
     EXPECT_EQ(Sheet.Range(QStringLiteral("F2")).Formula(), QStringLiteral("=#REF!"));
     EXPECT_EQ(Sheet.Range(QStringLiteral("F2")).Value(), Variant::FromError("#REF!"));
@@ -287,7 +309,8 @@ TEST_F(ExcelTables, DeletingAWorksheetColumnShiftsEverythingPastIt) {
     // Whole rows: inserted and deleted.
     Sheet.Rows(2).Insert();
     EXPECT_EQ(Table.Range().Address(), QStringLiteral("A5:D6"));
-    EXPECT_EQ(Sheet.Range(QStringLiteral("F1")).Formula(), QStringLiteral("=C6+SUM(B6:C6)+SUM(tbl_Facturen[Privé])"));
+    EXPECT_EQ(Sheet.Range(QStringLiteral("F1")).Formula(),
+              QStringLiteral("=C6+SUM(B6:C6)+SUM(tbl_Facturen[Privé])"));
     Sheet.Rows(1).Delete();
     EXPECT_EQ(Sheet.Range(QStringLiteral("B1")).MergeCells(), false);
     EXPECT_EQ(Table.Range().Address(), QStringLiteral("A4:D5"));
@@ -300,7 +323,9 @@ TEST_F(ExcelTables, SheetsAreCopiedWithTheirTablesUnderNewNames) {
     Template.Range(4, 1, 5, 2).SetValues(Rows({{"Datum", "Bedrag"}, {Variant::FromDate(45000), 12.5}}));
     Template.ListObjects().Add(Template.Range(QStringLiteral("A4:B5")), QStringLiteral("tbl_Template"));
     Template.Range(QStringLiteral("D1")).SetFormula(QStringLiteral("=SUM(tbl_Template[Bedrag])"));
-    Template.Range(QStringLiteral("A1")).Hyperlinks().Add(QString(), QStringLiteral("Index!B7"), QStringLiteral("Index"));
+    Template.Range(QStringLiteral("A1"))
+        .Hyperlinks()
+        .Add(QString(), QStringLiteral("Index!B7"), QStringLiteral("Index"));
     Template.Range(QStringLiteral("B5")).Interior().SetColor(15649503);
     Book.Worksheets().Add(0, QStringLiteral("Index"));
 
@@ -312,7 +337,7 @@ TEST_F(ExcelTables, SheetsAreCopiedWithTheirTablesUnderNewNames) {
     ListObject Table = Copy.ListObjects().Item(1);
     EXPECT_NE(Table.Name().compare(QStringLiteral("tbl_Template"), Qt::CaseInsensitive), 0);
     Table.ListRows().Add().Range().Cells(1, 2).SetValue(Variant(7.5));
-    EXPECT_EQ(Copy.Range(QStringLiteral("D1")).Value().ToDouble(), 20);   // its own table
+    EXPECT_EQ(Copy.Range(QStringLiteral("D1")).Value().ToDouble(), 20); // its own table
     EXPECT_EQ(Template.Range(QStringLiteral("D1")).Value().ToDouble(), 12.5);
     EXPECT_EQ(Copy.Range(QStringLiteral("A1")).Hyperlinks().Item(1).SubAddress, QStringLiteral("Index!B7"));
     EXPECT_EQ(Copy.Range(QStringLiteral("B5")).Interior().Color(), 15649503);
@@ -352,7 +377,8 @@ TEST_F(ExcelTables, CopyAndPasteFormatsOrFormulasOnly) {
     EXPECT_EQ(Sheet.Range(QStringLiteral("A8")).Interior().Color(), 16777215);
     // Into another workbook, everything.
     Workbook Other = Excel.Workbooks().Add();
-    Sheet.Range(QStringLiteral("A1:C2")).Copy(Other.Worksheets(1).Range(QStringLiteral("B2")), Range::xlPasteAllUsingSourceTheme);
+    Sheet.Range(QStringLiteral("A1:C2"))
+        .Copy(Other.Worksheets(1).Range(QStringLiteral("B2")), Range::xlPasteAllUsingSourceTheme);
     EXPECT_EQ(Other.Worksheets(1).Range(QStringLiteral("D3")).Value().ToInteger(), 3);
     EXPECT_EQ(Other.Worksheets(1).Range(QStringLiteral("B3")).Font().Color(), 8421504);
     Sheet.Range(QStringLiteral("A2:C2")).ClearContents();
@@ -383,7 +409,8 @@ sheet = sheet.replace('<c r="F3"><f t="shared" si="0"/><v></v></c>', '<c r="F3">
 parts['xl/worksheets/sheet1.xml'] = sheet.encode()
 with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
     for n, d in parts.items(): z.writestr(n, d)
-)PY"), {Path("m.xlsx")});
+)PY"),
+              {Path("m.xlsx")});
     ASSERT_TRUE(ZipPart(Path("m.xlsx"), QStringLiteral("xl/worksheets/sheet1.xml")).contains("t=\"shared\""));
     Workbook Book = Excel.Workbooks().Open(Path("m.xlsx"));
     Worksheet Sheet = Book.Worksheets(QStringLiteral("MAR"));
@@ -397,12 +424,20 @@ with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
     // Edited and saved, the block is written out cell by cell and still reads the same.
     Sheet.Range(QStringLiteral("C3")).SetValue(Variant(25));
     Book.SaveCopyAs(Path("m2.xlsx"));
-    const QJsonObject Seen = RunPythonJson(QStringLiteral(
-        "import sys,json,openpyxl\nws=openpyxl.load_workbook(sys.argv[1])['MAR']\n"
-        "print(json.dumps({'F2': ws['F2'].value, 'F3': ws['F3'].value, 'ref': ws.tables['tbl_MAR'].ref}))\n"), {Path("m2.xlsx")});
+    const QJsonObject Seen = RunPythonJson(
+        QStringLiteral("import sys,json,openpyxl\nws=openpyxl.load_workbook(sys.argv[1])['MAR']\n"
+                       "print(json.dumps({'F2': ws['F2'].value, 'F3': ws['F3'].value, 'ref': "
+                       "ws.tables['tbl_MAR'].ref}))\n"),
+        {Path("m2.xlsx")});
     EXPECT_EQ(Seen[QStringLiteral("F3")].toString(), QStringLiteral("=C3*2"));
     EXPECT_EQ(Seen[QStringLiteral("ref")].toString(), QStringLiteral("A1:C5"));
-    EXPECT_EQ(Excel.Workbooks().OpenFromBytes(ReadAll(Path("m2.xlsx")), QStringLiteral("m2")).Worksheets(1).Range(QStringLiteral("F3")).Value().ToInteger(), 50);
+    EXPECT_EQ(Excel.Workbooks()
+                  .OpenFromBytes(ReadAll(Path("m2.xlsx")), QStringLiteral("m2"))
+                  .Worksheets(1)
+                  .Range(QStringLiteral("F3"))
+                  .Value()
+                  .ToInteger(),
+              50);
 }
 
 TEST_F(ExcelTables, LibreOfficeRecalculatesTheSameValues) {
@@ -412,35 +447,45 @@ TEST_F(ExcelTables, LibreOfficeRecalculatesTheSameValues) {
     Table.DataBodyRange().Delete();
     Table.ListColumns().Add().SetName(QStringLiteral("Lift"));
     Table.ListColumns().Add().SetName(QStringLiteral("Overdracht"));
-    Lots.Range(5, 1, 8, 8).SetValues(Rows({{"K1", "Kavel", "E2", Variant(), Variant(), 100.125, 10, false},
-                                           {"K2", "Kavel", "E1", Variant(), Variant(), 200, 20, true},
-                                           {"K3", "Garage", "E7", Variant(), Variant(), -50, 5, false},
-                                           {"K4", "Kavel", "E1", Variant(), Variant(), 2.675, 1, false}}));
+    Lots.Range(5, 1, 8, 8)
+        .SetValues(Rows({{"K1", "Kavel", "E2", Variant(), Variant(), 100.125, 10, false},
+                         {"K2", "Kavel", "E1", Variant(), Variant(), 200, 20, true},
+                         {"K3", "Garage", "E7", Variant(), Variant(), -50, 5, false},
+                         {"K4", "Kavel", "E1", Variant(), Variant(), 2.675, 1, false}}));
     Table.Resize(Lots.Range(4, 1, 8, 8));
-    Table.ListColumns().Item(4).DataBodyRange().SetFormula(
-        QStringLiteral("=IFERROR(VLOOKUP([@[Eigenaar ID]],tbl_Eigenaars[[Eigenaar ID]:[Naam]],2,FALSE),\"\")"));
-    Table.ListColumns().Item(5).DataBodyRange().SetFormula(QStringLiteral("=IF([@Algemeen]<0,\"C\", \"D\")&ROUND([@Algemeen],2)"));
-    Lots.Range(2, 6, 2, 7).SetFormulas(Rows({{"=SUMIF(tbl_Kavels[Overdracht], FALSE, tbl_Kavels[Algemeen])", "=SUM(tbl_Kavels[Lift])"}}));
-    Lots.Range(QStringLiteral("H2")).SetFormula(QStringLiteral("=IF(ROUND(F2,2)=ROUND(52.8,2),\"Ok\",\"ERROR\")"));
+    Table.ListColumns().Item(4).DataBodyRange().SetFormula(QStringLiteral(
+        "=IFERROR(VLOOKUP([@[Eigenaar ID]],tbl_Eigenaars[[Eigenaar ID]:[Naam]],2,FALSE),\"\")"));
+    Table.ListColumns().Item(5).DataBodyRange().SetFormula(
+        QStringLiteral("=IF([@Algemeen]<0,\"C\", \"D\")&ROUND([@Algemeen],2)"));
+    Lots.Range(2, 6, 2, 7)
+        .SetFormulas(Rows(
+            {{"=SUMIF(tbl_Kavels[Overdracht], FALSE, tbl_Kavels[Algemeen])", "=SUM(tbl_Kavels[Lift])"}}));
+    Lots.Range(QStringLiteral("H2"))
+        .SetFormula(QStringLiteral("=IF(ROUND(F2,2)=ROUND(52.8,2),\"Ok\",\"ERROR\")"));
     Book.SaveCopyAs(Path("lo.xlsx"));
 
     QTemporaryDir Profile;
     // A profile that recalculates every formula on load, whatever the file says.
     QDir().mkpath(Profile.filePath(QStringLiteral("user")));
     WriteAll(Profile.filePath(QStringLiteral("user/registrymodifications.xcu")),
-             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\" "
-             "xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">"
-             "<item oor:path=\"/org.openoffice.Office.Calc/Formula/Load\"><prop oor:name=\"OOXMLRecalcMode\" oor:op=\"fuse\">"
+             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<oor:items "
+             "xmlns:oor=\"http://openoffice.org/2001/registry\" "
+             "xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" "
+             "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">"
+             "<item oor:path=\"/org.openoffice.Office.Calc/Formula/Load\"><prop oor:name=\"OOXMLRecalcMode\" "
+             "oor:op=\"fuse\">"
              "<value>0</value></prop></item></oor:items>\n");
     const TProcessResult R = RunProgram(
         QStringLiteral("soffice"),
-        {QStringLiteral("-env:UserInstallation=file://") + Profile.path(), QStringLiteral("--headless"), QStringLiteral("--convert-to"),
-         QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,UTF8,1,,0,false,true,false,false,false,-1"), QStringLiteral("--outdir"),
-         Dir.path(), Path("lo.xlsx")},
+        {QStringLiteral("-env:UserInstallation=file://") + Profile.path(), QStringLiteral("--headless"),
+         QStringLiteral("--convert-to"),
+         QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,UTF8,1,,0,false,true,false,false,false,-1"),
+         QStringLiteral("--outdir"), Dir.path(), Path("lo.xlsx")},
         180000);
     ASSERT_EQ(R.ExitCode, 0) << R.Err.constData();
     const QByteArray Csv = ReadAll(Path("lo-Kavels.csv"));
-    ASSERT_FALSE(Csv.isEmpty()) << R.Out.constData() << QDir(Dir.path()).entryList().join(QLatin1Char(' ')).toStdString();
+    ASSERT_FALSE(Csv.isEmpty()) << R.Out.constData()
+                                << QDir(Dir.path()).entryList().join(QLatin1Char(' ')).toStdString();
     const QList<QByteArray> Lines = Csv.split('\n');
     auto Cell = [&](int ARow, int AColumn) -> QString {
         const QList<QByteArray> Fields = Lines.value(ARow - 1).split(',');
@@ -448,8 +493,7 @@ TEST_F(ExcelTables, LibreOfficeRecalculatesTheSameValues) {
     };
     for (int Row = 2; Row <= 8; ++Row)
         for (int Column = 4; Column <= 8; ++Column) {
-            if (!Lots.Cells(Row, Column).HasFormula())
-                continue;
+            if (!Lots.Cells(Row, Column).HasFormula()) continue;
             const Variant Mine = Lots.Cells(Row, Column).Value();
             const QString Theirs = Cell(Row, Column);
             if (Mine.Kind() == Variant::vkDouble)

@@ -12,10 +12,13 @@
 
 namespace {
 int Usage() {
-    std::fprintf(stderr, "usage: mvxl dump FILE [--password P]\n       mvxl build SPEC.json OUT [--password P]\n");
+    std::fprintf(stderr,
+                 "usage: mvxl dump FILE [--password P]\n       mvxl build SPEC.json OUT [--password P]\n");
     return 1;
 }
-void Fail(const QString& AMessage) { std::fprintf(stderr, "mvxl: %s\n", AMessage.toLocal8Bit().constData()); }
+void Fail(const QString& AMessage) {
+    std::fprintf(stderr, "mvxl: %s\n", AMessage.toLocal8Bit().constData());
+}
 } // namespace
 
 int main(int argc, char** argv) {
@@ -24,13 +27,11 @@ int main(int argc, char** argv) {
     QString Password;
     const int At = int(Args.indexOf(QStringLiteral("--password")));
     if (At >= 0) {
-        if (At + 1 >= Args.size())
-            return Usage();
+        if (At + 1 >= Args.size()) return Usage();
         Password = Args[At + 1];
         Args.remove(At, 2);
     }
-    if (Args.isEmpty())
-        return Usage();
+    if (Args.isEmpty()) return Usage();
     ExcelApplication Excel;
     try {
         if (Args[0] == QLatin1String("dump") && Args.size() == 2) {
