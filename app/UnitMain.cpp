@@ -117,6 +117,7 @@ TFormMain::TFormMain(std::unique_ptr<IMainServices> AServices, QWidget* AParent)
     setObjectName(QStringLiteral("FormMain"));
     BuildWindow();
     SetHooks(this);
+    FServices->Attach(*this);
     UpdateFormCaption();
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 
 class TConfig;
+class TProgramContext;
 class TOverdrachtData;
 class TVME;
 class TVMEList;
@@ -23,6 +24,8 @@ QString YearTableName(TYearTable ATable);
 class IMainServices {
 public:
     virtual ~IMainServices() = default;
+    // The context whose registers the readers fill (the main window).
+    virtual void Attach(TProgramContext& AContext) { (void)AContext; }
 
     // Start-up, in the order the window calls them.
     // False when the library file is missing (its message has been shown); raises

@@ -1,16 +1,29 @@
 #include "Unit_ProgramServices.h"
 
+#include "Unit_BetalingsOverzichtDB.h"
 #include "Unit_BoekjarenRows.h"
 #include "Unit_Config.h"
 #include "Unit_DataFolders.h"
+#include "Unit_Eigenaars.h"
 #include "Unit_Errors.h"
 #include "Unit_ExcelConnection.h"
+#include "Unit_Leveranciers.h"
+#include "Unit_LeveranciersDB.h"
 #include "Unit_MVBankDLL_Interface.h"
+#include "Unit_MainDataDB.h"
+#include "Unit_MainDataEigenaarsDB.h"
+#include "Unit_MainDataFacturenDB.h"
+#include "Unit_MainDataMARDB.h"
+#include "Unit_MainDataVerkoopDetailsDB.h"
+#include "Unit_MainTexts.h"
+#include "Unit_ProgramContext.h"
+#include "Unit_RekeningList.h"
+#include "Unit_RekeningOverzichtDB.h"
 #include "Unit_VME.h"
 #include "Unit_VMEListDB.h"
+#include "Unit_WorkBooks.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 
 struct TProgramServices::TExcelHolder {
     std::unique_ptr<ExcelApplication> Excel;
@@ -18,7 +31,14 @@ struct TProgramServices::TExcelHolder {
 
 TProgramServices::TProgramServices() = default;
 
-TProgramServices::~TProgramServices() = default;
+TProgramServices::~TProgramServices() { ReleaseWorkBooks(); }
+
+void TProgramServices::ReleaseWorkBooks() {
+    if (FContext && FSlots) {
+        FContext->SetWorkbookWrites(nullptr);
+    }
+    FSlots.reset();
+}
 
 bool TProgramServices::LoadBankDLL() {
     if (!FBank) {
@@ -40,40 +60,83 @@ std::unique_ptr<TConfig> TProgramServices::CreateConfig() {
     return config;
 }
 
-bool TProgramServices::CheckDataBase(TConfig& AConfig) { return TDataFolders(AConfig).CheckDataBase(); }
+bool TProgramServices::CheckDataBase(TConfig& AConfig) {
+    if (!TDataFolders(AConfig).CheckDataBase()) {
+        return false;
+    }
+    FSlots = std::make_unique<TWorkBookSlots>(*FExcel->Excel, AConfig, *FContext);
+    FContext->SetWorkbookWrites(FSlots.get());
+    return true;
+}
 
-void TProgramServices::InitializeWorkBooks() {}
+void TProgramServices::InitializeWorkBooks() {
+    if (FSlots) {
+        FSlots->InitializeWorkBooks();
+    }
+}
 
-bool TProgramServices::OpenLeveranciersWorkBook() { return true; }
+bool TProgramServices::OpenLeveranciersWorkBook() { return FSlots && FSlots->OpenLeveranciersWorkBook(); }
 
 void TProgramServices::LoadVMEList(TVMEList& AList) {
-    AList.Clear();
     LoadVMEListFromDB(AList, *FExcel->Excel, TDataFolders(*FConfig).GetFullDBPath(dbVMEs),
                       FConfig->DataWorkbookPassword());
 }
 
-void TProgramServices::LoadLeveranciers(TConfig& AConfig) { (void)AConfig; }
+void TProgramServices::LoadLeveranciers(TConfig& AConfig) {
+    (void)AConfig;
+    LoadLeveranciersFromDB(FContext->Leveranciers(), FContext->ObsoleteLeveranciers(), FSlots->FWB_Leveranciers.WB,
+                           FContext->ActiveBoekjaar());
+}
 
 int TProgramServices::ReadBoekjarenTable(TVME& AVME, const QString& APath) {
     return ReadBoekjarenWorkbook(*FExcel->Excel, APath, FConfig->DataWorkbookPassword(), AVME);
 }
 
 bool TProgramServices::UpdateOwnSupplier(const TVME& AVME) {
-    (void)AVME;
-    return false;
+    TLeverancier* own = FContext->Leveranciers().FindLeverancier(VMESupplierID(AVME.ID()));
+    return own && UpdateLeverancierInfo(*own, AVME);
 }
 
-void TProgramServices::CloseBoekjaarSlot(int ASlot) { (void)ASlot; }
+void TProgramServices::CloseBoekjaarSlot(int ASlot) { FSlots->CloseBoekjaarSlot(ASlot); }
 
-void TProgramServices::OpenBoekjaarWorkBooks(int ASlot) { (void)ASlot; }
+void TProgramServices::OpenBoekjaarWorkBooks(int ASlot) { FSlots->OpenBoekjaarWorkBooks(ASlot); }
 
-void TProgramServices::LoadTable(TYearTable ATable) { (void)ATable; }
+void TProgramServices::LoadTable(TYearTable ATable) {
+    TProgramContext& c = *FContext;
+    const int slot = c.ActiveVME()->DBIndex();
+    const Workbook& mainData = FSlots->FWB_MainData[slot].WB;
+    switch (ATable) {
+    case TYearTable::Rubrieken: LoadRubriekenFromDB(c.Rubrieken(), mainData); break;
+    case TYearTable::Kavels: LoadKavelsFromDB(c, mainData); break;
+    case TYearTable::Dagboeken: LoadDagboekenFromDB(c.Dagboeken(), mainData); break;
+    case TYearTable::Eigenaars:
+        LoadEigenaarsFromDB(c.Eigenaars(), mainData);
+        LoadAfrekeningFromDB(c.Eigenaars(), mainData);
+        LoadOpvragingFromDB(c.Eigenaars(), mainData);
+        break;
+    case TYearTable::AlgemeenRekeningstelsel: LoadMARFromDB(c.MARList(), mainData); break;
+    case TYearTable::Betalingsoverzicht: LoadBetalingsOverzichtFromDB(c, FSlots->FWB_BetalingsOverzicht[slot].WB); break;
+    case TYearTable::Facturen: LoadFacturenFromDB(c, mainData); break;
+    case TYearTable::Verkoopgegevens: LoadVerkoopDetailsFromDB(c, mainData); break;
+    case TYearTable::Zichtrekening:
+    case TYearTable::Spaarrekening: {
+        const bool spaar = ATable == TYearTable::Spaarrekening;
+        LoadRekeningFromDB(spaar ? c.SpaarRekening() : c.ZichtRekening(), spaar ? tSpaarRekening : tZichtRekening,
+                           FSlots->FWB_RekeningOverzicht[slot].WB, *c.ActiveVME(), *c.ActiveBoekjaar());
+        break;
+    }
+    }
+}
 
 void TProgramServices::LoadReminders(const TVME& AVME) { (void)AVME; }
 
-bool TProgramServices::HasModifiedWorkbooks() { return false; }
+bool TProgramServices::HasModifiedWorkbooks() { return FSlots && !FSlots->WorkBookList().empty(); }
 
-void TProgramServices::ClearWorkBookList() {}
+void TProgramServices::ClearWorkBookList() {
+    if (FSlots) {
+        FSlots->ClearWorkBookList();
+    }
+}
 
 void TProgramServices::SaveAll(bool AFullDB, const QString& AHeader, bool ACloseDialog) {
     (void)AFullDB;
@@ -93,7 +156,7 @@ QStringList TProgramServices::OpenWorkbookNames() {
     if (FExcel) {
         ::Workbooks& workbooks = FExcel->Excel->Workbooks();
         for (int i = 1; i <= workbooks.Count(); ++i) {
-            names << workbooks.Item(i).Name();
+            names << TWorkBookSlots::GetWorkBookDisplayName(workbooks.Item(i).Name());
         }
     }
     return names;
@@ -106,6 +169,7 @@ void TProgramServices::CloseWorkbook(int AIndex) {
 }
 
 void TProgramServices::QuitExcel() {
+    ReleaseWorkBooks();
     if (FExcel) {
         FExcel->Excel->Quit();
     }

@@ -4,6 +4,7 @@
 #include <memory>
 
 class TMVBankDLL;
+class TWorkBookSlots;
 class ExcelApplication;
 
 // The main window's services in the running program: the import library from the
@@ -14,6 +15,7 @@ public:
     TProgramServices();
     ~TProgramServices() override;
 
+    void Attach(TProgramContext& AContext) override { FContext = &AContext; }
     bool LoadBankDLL() override;
     QStringList GetBanks() override;
     void CreateExcelApplication() override;
@@ -44,8 +46,11 @@ public:
     bool ExcelStarted() const override;
 
 private:
+    void ReleaseWorkBooks();
     std::unique_ptr<TMVBankDLL> FBank;
     struct TExcelHolder;
     std::unique_ptr<TExcelHolder> FExcel;
     TConfig* FConfig = nullptr;
+    TProgramContext* FContext = nullptr;
+    std::unique_ptr<TWorkBookSlots> FSlots;
 };
