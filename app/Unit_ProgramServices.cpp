@@ -19,6 +19,8 @@
 #include "Unit_ProgramContext.h"
 #include "Unit_RekeningList.h"
 #include "Unit_RekeningOverzichtDB.h"
+#include "Unit_SaveAll.h"
+#include "Unit_YearTables.h"
 #include "Unit_VME.h"
 #include "Unit_VMEListDB.h"
 #include "Unit_WorkBooks.h"
@@ -29,7 +31,8 @@ struct TProgramServices::TExcelHolder {
     std::unique_ptr<ExcelApplication> Excel;
 };
 
-TProgramServices::TProgramServices() = default;
+TProgramServices::TProgramServices(const QString& ALibraryFolder)
+    : FLibraryFolder(ALibraryFolder.isEmpty() ? QCoreApplication::applicationDirPath() : ALibraryFolder) {}
 
 TProgramServices::~TProgramServices() { ReleaseWorkBooks(); }
 
@@ -42,7 +45,7 @@ void TProgramServices::ReleaseWorkBooks() {
 
 bool TProgramServices::LoadBankDLL() {
     if (!FBank) {
-        FBank = std::make_unique<TMVBankDLL>(QCoreApplication::applicationDirPath());
+        FBank = std::make_unique<TMVBankDLL>(FLibraryFolder);
     }
     return FBank->LoadBankDLL();
 }
@@ -138,10 +141,37 @@ void TProgramServices::ClearWorkBookList() {
     }
 }
 
+namespace {
+// What the central save shows: the window's status panels, and the window kept alive
+// between the steps (no user input meanwhile).
+class TWindowSaveUI : public TSaveAllUI {
+public:
+    explicit TWindowSaveUI(TProgramContext& AContext) : FContext(AContext) {}
+    void ProcessMessages() override { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
+    void ShowStatus(int APanel, const QString& AText) override { FContext.Hooks().ShowStatus(APanel, AText); }
+    void SetProgressText(const QString& AText) override { FContext.Hooks().ShowStatus(0, AText); }
+
+private:
+    TProgramContext& FContext;
+};
+} // namespace
+
 void TProgramServices::SaveAll(bool AFullDB, const QString& AHeader, bool ACloseDialog) {
-    (void)AFullDB;
-    (void)AHeader;
-    (void)ACloseDialog;
+    if (!FSlots || !FContext->ActiveBoekjaar()) {
+        return;
+    }
+    TWindowSaveUI ui(*FContext);
+    TSlotTableHooks hooks(*FSlots, &ui);
+    TSlotTableWriters writers(*FContext, *FSlots, hooks);
+    writers.OnSaveLeveranciers = [this, &hooks] {
+        SaveLeveranciersToDB(*FSlots, FSlots->FWB_Leveranciers.WB, false, hooks);
+    };
+    writers.OnSaveRekening = [this, &hooks](TTypeRekening ARekening) {
+        SaveRekeningToDB(*FSlots, *FContext->ActiveBoekjaar(), ARekening, false, hooks);
+    };
+    TSlotSaving saving(*FSlots);
+    TSaveAll save(*FContext, TSaveAllParts{ui, writers, saving, nullptr});
+    save.SaveAll(AFullDB, AHeader.isEmpty() ? QStringLiteral("Data Bewaren") : AHeader, ACloseDialog);
 }
 
 void TProgramServices::FillOverdrachtData(TOverdrachtData& AData) { (void)AData; }

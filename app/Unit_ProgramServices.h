@@ -1,6 +1,7 @@
 #pragma once
 #include "Unit_MainServices.h"
 
+#include <QString>
 #include <memory>
 
 class TMVBankDLL;
@@ -12,7 +13,8 @@ class ExcelApplication;
 // the workbook store.
 class TProgramServices : public IMainServices {
 public:
-    TProgramServices();
+    // ALibraryFolder: where the import library lies (the program's own folder when empty).
+    explicit TProgramServices(const QString& ALibraryFolder = QString());
     ~TProgramServices() override;
 
     void Attach(TProgramContext& AContext) override { FContext = &AContext; }
@@ -47,6 +49,7 @@ public:
 
 private:
     void ReleaseWorkBooks();
+    QString FLibraryFolder;
     std::unique_ptr<TMVBankDLL> FBank;
     struct TExcelHolder;
     std::unique_ptr<TExcelHolder> FExcel;

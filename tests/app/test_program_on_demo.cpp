@@ -1,0 +1,91 @@
+#include "DemoData.h"
+#include "UnitMain.h"
+#include "Unit_Config.h"
+#include "Unit_Leveranciers.h"
+#include "Unit_RekeningList.h"
+#include "Unit_MessageService.h"
+#include "Unit_ProgramServices.h"
+#include "Unit_VME.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+// The program's own services on a demo installation made from the built templates: the
+// whole way from the settings to the summary, and a save at closing.
+class ProgramOnDemo : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+            static int argc = 1;
+            static char name[] = "test_app";
+            static char* argv[] = {name, nullptr};
+            new QApplication(argc, argv);
+        }
+        const QString root = Temp.path();
+        const QString data = root + QStringLiteral("/var/Mervalo");
+        for (const char* dir : {"/opt/Mervalo", "/var/Mervalo", "/home/Mervalo"}) {
+            QDir().mkpath(root + QLatin1String(dir));
+        }
+        const QString bin = qEnvironmentVariable("MERVALO_BIN_DIR");
+        QFile::link(bin + QStringLiteral("/Templates"), data + QStringLiteral("/Templates"));
+        QFile::link(bin + QStringLiteral("/Repository"), data + QStringLiteral("/Repository"));
+        QString report;
+        ASSERT_TRUE(BuildDemoData(data + QStringLiteral("/Database"), bin + QStringLiteral("/Templates"),
+                                  DefaultDataWorkbookPassword(), report))
+            << report.toStdString();
+        QFile ini(root + QStringLiteral("/home/Mervalo/Mervalo.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[General]\nShowVMEs@Startup=0\nDefaultVME=1\n");
+        ini.close();
+        for (const auto& [key, value] : {std::pair{"MERVALO_INSTALL_DIR", "/opt/Mervalo"},
+                                         std::pair{"MERVALO_PROGRAM_FILES", "/opt"},
+                                         std::pair{"MERVALO_COMMON_APPDATA", "/var"},
+                                         std::pair{"XDG_DATA_HOME", "/home"}}) {
+            qputenv(key, (root + QLatin1String(value)).toLocal8Bit());
+        }
+        MainData = data + QStringLiteral("/Database/VME Residentie Zonneweg/20250101-20251231/"
+                                         "DB_MainData_2025010120251231.xlsx");
+    }
+    void TearDown() override {
+        for (const char* key : {"MERVALO_INSTALL_DIR", "MERVALO_PROGRAM_FILES", "MERVALO_COMMON_APPDATA",
+                                "XDG_DATA_HOME"}) {
+            qunsetenv(key);
+        }
+    }
+    QTemporaryDir Temp;
+    QString MainData;
+    TScriptedMessageService Messages;
+};
+
+TEST_F(ProgramOnDemo, OpensTheDemoAssociationAndSavesAtClosing) {
+    TFormMain form(std::make_unique<TProgramServices>(qEnvironmentVariable("MERVALO_BIN_DIR")));
+    form.FormCreate();
+    form.show();
+    form.FormShow();
+    for (const TMessageRequest& r : Messages.Requests()) {
+        ADD_FAILURE() << r.Caption.toStdString() << ": " << r.Title.toStdString() << " " << r.Text.toStdString();
+    }
+    ASSERT_NE(form.ActiveBoekjaar(), nullptr);
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Mervalo    -    VME VME RESIDENTIE ZONNEWEG"));
+    EXPECT_EQ(form.SummaryLabel(QStringLiteral("stNummerZichtRek"))->text(), QStringLiteral("BE68 5390 0754 7034"));
+    EXPECT_GT(form.Leveranciers().Count(), 0);
+    EXPECT_EQ(form.SummaryLabel(QStringLiteral("stVerrichting3"))->text(),
+              QString::number(form.ZichtRekening().Count()));
+
+    // A pending table is written when the agent says Yes at closing.
+    const QDateTime before = QFileInfo(MainData).lastModified();
+    form.SetSaveOptions({soRubrieken});
+    Messages.Answer(mrYes);
+    EXPECT_TRUE(form.close());
+    ASSERT_EQ(Messages.Requests().size(), 1);
+    EXPECT_EQ(Messages.Requests()[0].Title, QStringLiteral("Wijzigingen opslaan?"));
+    EXPECT_TRUE(form.SaveOptions().IsEmpty());
+    EXPECT_GT(QFileInfo(MainData).lastModified(), before);
+}
+} // namespace
