@@ -3,6 +3,7 @@
 #include "Unit_DataFolders.h"
 #include "Unit_TableDB.h"
 #include "Unit_ExcelConnection.h"
+#include "Unit_StrCompare.h"
 #include "Unit_VME.h"
 #include "Unit_WorkBooks.h"
 
@@ -142,6 +143,24 @@ bool SaveVMEListToDB(const TVMEList& AList, TWorkBookSlots& ASlots, const QStrin
         ASlots.AddToWorkBookList(workbook);
     }
     return true;
+}
+
+int FindVMEIndex(const TVMEList& AList, int AID) {
+    for (int i = 0; i < AList.Count(); ++i) {
+        if (AList.VME(i)->ID() == AID) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+int FindVMEName(const TVMEList& AList, const QString& AVMEName) {
+    for (int i = 0; i < AList.Count(); ++i) {
+        if (SameText(AList.VME(i)->Naam(), AVMEName)) {
+            return i;
+        }
+    }
+    return -1;
 }
 
 int NewVMERef(const TVMEList& AList) {

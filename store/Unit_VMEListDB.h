@@ -25,6 +25,11 @@ bool LoadVMEListFromDB(TVMEList& AList, ExcelApplication& AExcel, const QString&
 // False (nothing written) after the sheet or table error box.
 bool SaveVMEListToDB(const TVMEList& AList, TWorkBookSlots& ASlots, const QString& AFileName, bool ASave);
 
+// The position of the first association with that ID; -1 when none.
+int FindVMEIndex(const TVMEList& AList, int AID);
+// The position of the first association of that name ignoring case; -1 when none.
+int FindVMEName(const TVMEList& AList, const QString& AVMEName);
+
 // The largest ID + 1 (1 for an empty list): unlike "the last ID + 1" it never repeats
 // the ID of an association still in a reordered or hand-edited list.
 int NewVMERef(const TVMEList& AList);

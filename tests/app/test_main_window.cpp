@@ -355,3 +355,37 @@ TEST_F(MainWindowTest, WindowPicture) {
     EXPECT_TRUE(form.grab().save(dir + QStringLiteral("/mervalo-main-fake.png")));
 }
 } // namespace
+
+#include "Form_VMEs.h"
+#include <QTableWidget>
+
+namespace {
+TEST(VMEPicker, ChoosesByReferenceAndOnlyOutsideTheReferenceColumn) {
+    App();
+    TVMEList list;
+    TFormVMEList empty;
+    empty.FillStringGrid(list);
+    EXPECT_EQ(empty.Grid()->rowCount(), 1);
+    EXPECT_EQ(empty.ID(), -1);
+    for (const char* caption : {"&Selecteer", "&Eigenschappen", "&Verwijderen"}) {
+        EXPECT_FALSE(empty.Button(QString::fromLatin1(caption))->isEnabled()) << caption;
+    }
+
+    for (int id : {4, 9}) {
+        auto vme = std::make_unique<TVME>(id);
+        vme->SetNaam(QStringLiteral("VME %1").arg(id));
+        list.Add(std::move(vme));
+    }
+    TFormVMEList picker;
+    picker.FillStringGrid(list);
+    EXPECT_TRUE(picker.Button(QStringLiteral("&Selecteer"))->isEnabled());
+    picker.SetID(9);
+    EXPECT_EQ(picker.ID(), 9);
+    picker.StringGridDblClick(0, 0);
+    EXPECT_EQ(picker.result(), QDialog::Rejected);
+    EXPECT_EQ(picker.ID(), 9);
+    picker.StringGridDblClick(0, 1);
+    EXPECT_EQ(picker.result(), QDialog::Accepted);
+    EXPECT_EQ(picker.ID(), 4);
+}
+} // namespace

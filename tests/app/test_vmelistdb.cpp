@@ -69,6 +69,10 @@ TEST(VMEListDB, BlankIDsAreSkippedAndNewRefsNeverRepeatAnID) {
     ASSERT_EQ(list.Count(), 2);
     EXPECT_EQ(list.VME(1)->Naam(), QStringLiteral("Twee"));
     EXPECT_EQ(NewVMERef(list), 8);
+    EXPECT_EQ(FindVMEIndex(list, 2), 1);
+    EXPECT_EQ(FindVMEIndex(list, 3), -1);
+    EXPECT_EQ(FindVMEName(list, QStringLiteral("ZEVEN")), 0);
+    EXPECT_EQ(FindVMEName(list, QStringLiteral("Zonder ID")), -1);
     EXPECT_EQ(NewVMERef(TVMEList()), 1);
 }
 
