@@ -117,11 +117,15 @@ TFormMain::TFormMain(std::unique_ptr<IMainServices> AServices, QWidget* AParent)
     setObjectName(QStringLiteral("FormMain"));
     BuildWindow();
     SetHooks(this);
+    SetMainWindowHooks(this);
     FServices->Attach(*this);
     UpdateFormCaption();
 }
 
 TFormMain::~TFormMain() {
+    if (&MainWindowHooks() == static_cast<IMainWindowHooks*>(this)) {
+        SetMainWindowHooks(nullptr);
+    }
     SetHooks(nullptr);
     if (FormMain == this) {
         FormMain = nullptr;
@@ -272,6 +276,37 @@ void TFormMain::SaveOptionsChanged(TSaveOptions AOptions) { SetStatusText(3, Sav
 void TFormMain::BoekjaarItemSelected(int AIndex) {
     const QSignalBlocker block(cbBoekjaar);
     cbBoekjaar->setCurrentIndex(AIndex);
+}
+
+bool TFormMain::ActiveYearDefinitivelyClosed() const {
+    const TBoekjaar* boekjaar = ActiveBoekjaar();
+    return boekjaar && boekjaar->DefinitieveAfsluiting();
+}
+
+void TFormMain::DockedFormClosed() {
+    SetStatusText(0, QString());
+    SetStatusText(1, QString());
+    ShowDataActiveBoekjaarOnMainWindow(ActiveVME());
+}
+
+void TFormMain::SetProgressMax(int AValue) {
+    Gauge->setRange(0, std::max(1, AValue));
+    Gauge->show();
+}
+
+void TFormMain::SetProgressPosition(int AValue) {
+    Gauge->setValue(std::min(AValue, Gauge->maximum()));
+    Gauge->setVisible(AValue > 0);
+}
+
+int TFormMain::ProgressPosition() const { return Gauge->value(); }
+
+void TFormMain::SetCommandsBlocked(bool ABlocked) { cbBoekjaar->setEnabled(!ABlocked && ActiveBoekjaar()); }
+
+QString TFormMain::ActiveVmeName() const { return ActiveVME() ? ActiveVME()->Naam() : QString(); }
+
+QString TFormMain::ActiveBoekjaarLong() const {
+    return ActiveBoekjaar() ? ActiveBoekjaar()->BoekJaarAsString(1) : QString();
 }
 
 void TFormMain::StartProgress(int AMaximum) {

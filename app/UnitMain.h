@@ -1,6 +1,7 @@
 #pragma once
 #include "Unit_MainServices.h"
 #include "Unit_MainTexts.h"
+#include "Unit_MainWindowHooks.h"
 #include "Unit_ProgramContext.h"
 
 #include <QComboBox>
@@ -38,7 +39,7 @@ private:
 // The main window of Mervalo and the program's context for as long as it runs: the
 // registers live in TProgramContext, the window adds the summary, the status bar and
 // the fiscal-year choice. Its single instance is FormMain.
-class TFormMain : public QMainWindow, public TProgramContext, private TContextHooks {
+class TFormMain : public QMainWindow, public TProgramContext, private TContextHooks, private IMainWindowHooks {
     Q_OBJECT
 public:
     explicit TFormMain(std::unique_ptr<IMainServices> AServices, QWidget* AParent = nullptr);
@@ -109,6 +110,15 @@ private:
     void ShowStatus(int AIndex, const QString& AText) override { SetStatusText(AIndex, AText); }
     void SaveOptionsChanged(TSaveOptions AOptions) override;
     void BoekjaarItemSelected(int AIndex) override;
+    // IMainWindowHooks
+    bool ActiveYearDefinitivelyClosed() const override;
+    void DockedFormClosed() override;
+    void SetProgressMax(int AValue) override;
+    void SetProgressPosition(int AValue) override;
+    int ProgressPosition() const override;
+    void SetCommandsBlocked(bool ABlocked) override;
+    QString ActiveVmeName() const override;
+    QString ActiveBoekjaarLong() const override;
 
     void BuildWindow();
     void CenterLogo();

@@ -1,6 +1,7 @@
 #include "FakeMainServices.h"
 #include "UnitMain.h"
 #include "Unit_MessageService.h"
+#include "Unit_MainWindowHooks.h"
 #include "Unit_OverdrachtData.h"
 
 #include <QApplication>
@@ -208,6 +209,9 @@ TEST_F(MainWindowTest, SwitchingYearsSavesLoadsAndKeepsTheSnapshotAsLongAsNeeded
     form.cbBoekjaarCloseUp(0);
     EXPECT_EQ(form.OverdrachtBalans(), snapshot);
     EXPECT_EQ(Text("stStatusBoekjaar"), QStringLiteral("(afgesloten)"));
+    // The forms read the year's state through the window's hooks.
+    EXPECT_TRUE(MainWindowHooks().ActiveYearDefinitivelyClosed());
+    EXPECT_EQ(MainWindowHooks().ActiveVmeName(), QStringLiteral("Residentie Zonneveld"));
 
     // Leaving a definitively closed year does not save; back to the last year drops the
     // snapshot; the slot-2 workbooks of the year left are closed first.
