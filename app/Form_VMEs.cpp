@@ -4,23 +4,27 @@
 
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QPushButton>
-#include <QTableWidget>
+#include "Unit_StringGrid.h"
 #include <QVBoxLayout>
 
 TFormVMEList::TFormVMEList(QWidget* AParent) : QDialog(AParent) {
     setWindowTitle(QStringLiteral("Overzicht Actieve VME's"));
     setObjectName(QStringLiteral("FormVMEList"));
-    StringGrid = new QTableWidget(1, 2, this);
-    StringGrid->setHorizontalHeaderLabels({QStringLiteral("Ref."), QStringLiteral("Naam")});
-    StringGrid->verticalHeader()->hide();
-    StringGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    StringGrid->setSelectionMode(QAbstractItemView::SingleSelection);
-    StringGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    StringGrid->horizontalHeader()->setStretchLastSection(true);
-    StringGrid->setColumnWidth(0, 70);
-    connect(StringGrid, &QTableWidget::cellDoubleClicked, this, &TFormVMEList::StringGridDblClick);
+    StringGrid = new TStringGrid(this);
+    StringGrid->SetColCount(2);
+    StringGrid->SetRowCount(2);
+    StringGrid->SetFixedRows(1);
+    StringGrid->SetFixedCols(1);
+    StringGrid->SetOptions(goRowSelect);
+    StringGrid->SetColWidths(0, 70);
+    StringGrid->SetColWidths(1, 360);
+    StringGrid->OnMouseDown = [this](Qt::MouseButton, Qt::KeyboardModifiers, const QPoint& APos) {
+        int col = 0;
+        int row = 0;
+        FCanDblClick = StringGrid->MouseToCell(APos, col, row) && col > 0;
+    };
+    StringGrid->OnDblClick = [this] { StringGridDblClick(FCanDblClick ? 1 : 0); };
 
     auto* group = new QGroupBox(QStringLiteral("VME"), this);
     auto* groupLayout = new QVBoxLayout(group);
@@ -42,6 +46,8 @@ TFormVMEList::TFormVMEList(QWidget* AParent) : QDialog(AParent) {
     buttons->addWidget(BitBtn_Selecteer);
     buttons->addWidget(BitBtn_Annuleer);
     auto* layout = new QHBoxLayout(this);
+    StringGrid->SetCells(0, 0, QStringLiteral("Ref."));
+    StringGrid->SetCells(1, 0, QStringLiteral("Naam"));
     layout->addWidget(StringGrid, 1);
     layout->addLayout(buttons);
     resize(560, 420);
@@ -59,31 +65,27 @@ QPushButton* TFormVMEList::Button(const QString& ACaption) const {
 
 void TFormVMEList::FillStringGrid(const TVMEList& AVMEList) {
     FCount = AVMEList.Count();
-    StringGrid->clearContents();
-    StringGrid->setRowCount(std::max(1, FCount));
-    for (int i = 0; i < FCount; ++i) {
-        const TVME* vme = AVMEList.VME(i);
-        StringGrid->setItem(i, 0, new QTableWidgetItem(QString::number(vme->ID())));
-        StringGrid->setItem(i, 1, new QTableWidgetItem(vme->Naam()));
+    StringGrid->SetRowCount(std::max(1, FCount) + 1);
+    for (int row = 1; row < StringGrid->RowCount(); ++row) {
+        const TVME* vme = row <= FCount ? AVMEList.VME(row - 1) : nullptr;
+        StringGrid->SetCells(0, row, vme ? QString::number(vme->ID()) : QString());
+        StringGrid->SetCells(1, row, vme ? vme->Naam() : QString());
     }
-    StringGrid->selectRow(0);
+    StringGrid->SetRow(1);
     UpdateButtons();
 }
 
 int TFormVMEList::ID() const {
-    const int row = StringGrid->currentRow();
-    const QTableWidgetItem* item = row >= 0 ? StringGrid->item(row, 0) : nullptr;
     bool ok = false;
-    const int id = item ? item->text().trimmed().toInt(&ok) : 0;
+    const int id = StringGrid->Cells(0, StringGrid->Row()).trimmed().toInt(&ok);
     return ok ? id : -1;
 }
 
 void TFormVMEList::SetID(int AID) {
-    for (int row = 0; row < StringGrid->rowCount(); ++row) {
-        const QTableWidgetItem* item = StringGrid->item(row, 0);
+    for (int row = 1; row < StringGrid->RowCount(); ++row) {
         bool ok = false;
-        if (item && item->text().trimmed().toInt(&ok) == AID && ok) {
-            StringGrid->selectRow(row);
+        if (StringGrid->Cells(0, row).trimmed().toInt(&ok) == AID && ok) {
+            StringGrid->SetRow(row);
             return;
         }
     }
@@ -96,10 +98,8 @@ void TFormVMEList::UpdateButtons() {
     BitBtn_Verwijderen->setEnabled(any);
 }
 
-void TFormVMEList::StringGridDblClick(int ARow, int AColumn) {
-    if (AColumn == 0 || ARow < 0) {
-        return;
+void TFormVMEList::StringGridDblClick(int AColumn) {
+    if (AColumn > 0) {
+        accept();
     }
-    StringGrid->selectRow(ARow);
-    accept();
 }

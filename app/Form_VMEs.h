@@ -2,7 +2,7 @@
 #include <QDialog>
 
 class QPushButton;
-class QTableWidget;
+class TStringGrid;
 class TVMEList;
 
 // The modal picker "Overzicht Actieve VME's": the associations by reference and name.
@@ -19,13 +19,14 @@ public:
     // "&Selecteer", "&Eigenschappen" and "&Verwijderen" follow whether the list is empty.
     void UpdateButtons();
 
-    QTableWidget* Grid() const { return StringGrid; }
+    TStringGrid* Grid() const { return StringGrid; }
     QPushButton* Button(const QString& ACaption) const;
-    // A double click on the cell at (ARow, AColumn): chooses unless in the "Ref." column.
-    void StringGridDblClick(int ARow, int AColumn);
+    // A double click after a press in column AColumn: chooses unless in the "Ref." column.
+    void StringGridDblClick(int AColumn);
 
 private:
-    QTableWidget* StringGrid = nullptr;
+    TStringGrid* StringGrid = nullptr;
+    bool FCanDblClick = false;
     QPushButton* BitBtn_Nieuw = nullptr;
     QPushButton* BitBtn_Eigenschappen = nullptr;
     QPushButton* BitBtn_Verwijderen = nullptr;

@@ -1,4 +1,6 @@
 #include "FakeMainServices.h"
+#include "Form_VMEs.h"
+#include "Unit_StringGrid.h"
 #include "UnitMain.h"
 #include "Unit_MessageService.h"
 #include "Unit_MainWindowHooks.h"
@@ -357,11 +359,15 @@ TEST_F(MainWindowTest, WindowPicture) {
     form.SetSaveOptions({soFacturen, soZichtRekening});
     QApplication::processEvents();
     EXPECT_TRUE(form.grab().save(dir + QStringLiteral("/mervalo-main-fake.png")));
+    TFormVMEList picker(&form);
+    picker.FillStringGrid(form.VMEList());
+    picker.SetID(1);
+    picker.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(picker.grab().save(dir + QStringLiteral("/mervalo-vmelist.png")));
 }
 } // namespace
 
-#include "Form_VMEs.h"
-#include <QTableWidget>
 
 namespace {
 TEST(VMEPicker, ChoosesByReferenceAndOnlyOutsideTheReferenceColumn) {
@@ -369,7 +375,7 @@ TEST(VMEPicker, ChoosesByReferenceAndOnlyOutsideTheReferenceColumn) {
     TVMEList list;
     TFormVMEList empty;
     empty.FillStringGrid(list);
-    EXPECT_EQ(empty.Grid()->rowCount(), 1);
+    EXPECT_EQ(empty.Grid()->RowCount(), 2);
     EXPECT_EQ(empty.ID(), -1);
     for (const char* caption : {"&Selecteer", "&Eigenschappen", "&Verwijderen"}) {
         EXPECT_FALSE(empty.Button(QString::fromLatin1(caption))->isEnabled()) << caption;
@@ -385,10 +391,10 @@ TEST(VMEPicker, ChoosesByReferenceAndOnlyOutsideTheReferenceColumn) {
     EXPECT_TRUE(picker.Button(QStringLiteral("&Selecteer"))->isEnabled());
     picker.SetID(9);
     EXPECT_EQ(picker.ID(), 9);
-    picker.StringGridDblClick(0, 0);
+    picker.StringGridDblClick(0);
     EXPECT_EQ(picker.result(), QDialog::Rejected);
-    EXPECT_EQ(picker.ID(), 9);
-    picker.StringGridDblClick(0, 1);
+    picker.Grid()->SetRow(1);
+    picker.StringGridDblClick(1);
     EXPECT_EQ(picker.result(), QDialog::Accepted);
     EXPECT_EQ(picker.ID(), 4);
 }
