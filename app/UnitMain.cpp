@@ -1,5 +1,6 @@
 #include "UnitMain.h"
 
+#include "Form_GeneralDlg.h"
 #include "Form_VMEs.h"
 #include "Unit_BoekjaarFolders.h"
 #include "Unit_Config.h"
@@ -321,7 +322,11 @@ void TFormMain::EndProgress() {
 }
 
 void TFormMain::Addprogress() {
-    Gauge->setValue(std::min(Gauge->maximum(), Gauge->value() + 1));
+    if (GeneralDlg) {
+        GeneralDlg->UpdateProgressBar1();
+    } else {
+        Gauge->setValue(std::min(Gauge->maximum(), Gauge->value() + 1));
+    }
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
@@ -626,7 +631,9 @@ void TFormMain::LoadDataActiveBoekjaar(TBoekjaar* APrevBoekjaar, bool ANewVME) {
         TYearTable::AlgemeenRekeningstelsel, TYearTable::Betalingsoverzicht, TYearTable::Facturen,
         TYearTable::Verkoopgegevens, TYearTable::Zichtrekening, TYearTable::Spaarrekening};
     for (TYearTable table : order) {
-        SetStatusText(0, YearTableName(table));
+        if (GeneralDlg) {
+            GeneralDlg->SetGauge1Info(YearTableName(table));
+        }
         if (table >= TYearTable::Eigenaars) {
             Addprogress();
         }
@@ -669,6 +676,41 @@ void TFormMain::ClearSummaryNames() {
     SummaryLabel(QStringLiteral("stKBO"))->clear();
 }
 
+namespace {
+// The progress dialog of loading an association or a year; GeneralDlg while it lives.
+class TLoadProgress {
+public:
+    TLoadProgress(const QString& AHeader, int AMaximum) : FDialog(std::make_unique<TFormGeneralDlg>(nullptr, true)) {
+        GeneralDlg = FDialog.get();
+        FDialog->SetHeader(AHeader);
+        FDialog->SetMaxValue1(AMaximum);
+        MainWindowHooks().SetProgressMax(AMaximum);
+        FDialog->SetProgress1(1);
+    }
+    ~TLoadProgress() {
+        FDialog->SetProgress1(FDialog->MaxValue1());
+        FDialog->close();
+        GeneralDlg = nullptr;
+        MainWindowHooks().SetProgressPosition(0);
+    }
+    TFormGeneralDlg& Dialog() { return *FDialog; }
+    void Show() {
+        FDialog->show();
+        FDialog->repaint();
+    }
+
+private:
+    std::unique_ptr<TFormGeneralDlg> FDialog;
+};
+
+void SetLabelBgr(QWidget* AWidget, QPalette::ColorRole ARole, int ABgr) {
+    QPalette palette = AWidget->palette();
+    palette.setColor(ARole, ColorOfBgr(ABgr));
+    AWidget->setPalette(palette);
+    AWidget->setAutoFillBackground(ARole == QPalette::Window);
+}
+} // namespace
+
 void TFormMain::OpenVME(int AID) {
     TVME* vme = VMEList().FindVME(AID);
     if (!vme || vme == ActiveVME()) {
@@ -696,12 +738,22 @@ void TFormMain::OpenVME(int AID) {
     ClearRegisters();
     SummaryLabel(QStringLiteral("stNameVME"))->setText(vme->Naam());
     SummaryLabel(QStringLiteral("stKBO"))->setText(QStringLiteral("Loading..."));
-    StartProgress(15);
-    SetStatusText(0, QStringLiteral("Inladen ") + vme->Naam());
     try {
         SetActiveVME(vme);
         if (ActiveBoekjaar()) {
+            TLoadProgress progress(QStringLiteral("Ophalen Gegevens VME"), 15);
+            TFormGeneralDlg& dialog = progress.Dialog();
+            dialog.lblInfo3->hide();
+            SetLabelBgr(dialog.pnlHeader, QPalette::Window, cColorActief);
+            SetLabelBgr(dialog.lblVME, QPalette::WindowText, 13868584);
+            QFont bold = dialog.lblVME->font();
+            bold.setBold(true);
+            dialog.lblVME->setFont(bold);
+            dialog.SetGauge1Info(QStringLiteral("Loading..."));
+            dialog.StatusPanels[0]->setText(QStringLiteral("Inladen ") + vme->Naam());
+            progress.Show();
             LoadDataActiveBoekjaar(nullptr, true);
+            QThread::msleep(100);
         }
     } catch (const std::exception& error) {
         ShowErrorBox(error);
@@ -716,9 +768,6 @@ void TFormMain::OpenVME(int AID) {
     if (!ActiveVME()) {
         ClearSummaryNames();
     }
-    Gauge->setValue(Gauge->maximum());
-    QThread::msleep(100);
-    EndProgress();
     SetStatusText(0, QString());
     UpdateFormCaption();
 }
@@ -784,14 +833,18 @@ void TFormMain::cbBoekjaarCloseUp(int AIndex) {
         }
     }
     FCBIndex = AIndex;
-    StartProgress(11);
     SetStatusText(0, QStringLiteral("Ophalen gegevens boekjaar ") + next->BoekJaarAsString(0));
     try {
+        TLoadProgress progress(QStringLiteral("Loading Data"), 11);
+        progress.Dialog().lblInfo3->setText(QStringLiteral("Ophalen gegevens boekjaar "));
+        progress.Dialog().lblInfo3->show();
+        progress.Dialog().SetGauge1Info(QStringLiteral("Accessing database..."));
+        progress.Dialog().StatusPanels[2]->clear();
+        progress.Show();
         LoadDataActiveBoekjaar(prev, false);
     } catch (const std::exception& error) {
         ShowErrorBox(error);
     }
-    EndProgress();
     SetStatusText(0, QString());
 }
 
