@@ -35,10 +35,8 @@ protected:
         const QString bin = qEnvironmentVariable("MERVALO_BIN_DIR");
         QFile::link(bin + QStringLiteral("/Templates"), data + QStringLiteral("/Templates"));
         QFile::link(bin + QStringLiteral("/Repository"), data + QStringLiteral("/Repository"));
-        QString report;
-        ASSERT_TRUE(BuildDemoData(data + QStringLiteral("/Database"), bin + QStringLiteral("/Templates"),
-                                  DefaultDataWorkbookPassword(), report))
-            << report.toStdString();
+        Database = data + QStringLiteral("/Database");
+        Bin = bin;
         QFile ini(root + QStringLiteral("/home/Mervalo/Mervalo.ini"));
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
         ini.write("[General]\nShowVMEs@Startup=0\nDefaultVME=1\n");
@@ -58,13 +56,34 @@ protected:
             qunsetenv(key);
         }
     }
+    void MakeDemo() {
+        QString report;
+        ASSERT_TRUE(BuildDemoData(Database, Bin + QStringLiteral("/Templates"), DefaultDataWorkbookPassword(), report))
+            << report.toStdString();
+    }
     QTemporaryDir Temp;
+    QString Database;
+    QString Bin;
     QString MainData;
     TScriptedMessageService Messages;
 };
 
+TEST_F(ProgramOnDemo, AFreshInstallationGetsItsDatabase) {
+    TFormMain form(std::make_unique<TProgramServices>(Bin));
+    form.FormCreate();
+    form.FormShow();
+    EXPECT_TRUE(Messages.Requests().isEmpty());
+    EXPECT_TRUE(form.DataBaseCheckOk());
+    EXPECT_TRUE(QFileInfo::exists(Database + QStringLiteral("/DB_VME.xlsx")));
+    EXPECT_TRUE(QFileInfo::exists(Database + QStringLiteral("/DB_Leveranciers.xlsx")));
+    EXPECT_EQ(form.ActiveVME(), nullptr);
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Mervalo"));
+    EXPECT_TRUE(form.close());
+}
+
 TEST_F(ProgramOnDemo, OpensTheDemoAssociationAndSavesAtClosing) {
-    TFormMain form(std::make_unique<TProgramServices>(qEnvironmentVariable("MERVALO_BIN_DIR")));
+    MakeDemo();
+    TFormMain form(std::make_unique<TProgramServices>(Bin));
     form.FormCreate();
     form.show();
     form.FormShow();
