@@ -160,11 +160,15 @@ void BM_RecalculateTable(benchmark::State& AState) {
     Table.ListColumns().Item(5).DataBodyRange().SetFormula(QStringLiteral("=[@A]+[@B]+[@Rate]"));
     Table.ListColumns().Item(6).DataBodyRange().SetFormula(QStringLiteral("=IF([@Total]<0,\"C\",\"D\")"));
     Data.Range(QStringLiteral("H1")).SetFormula(QStringLiteral("=SUM(tbl_Data[Total])"));
-    for (auto _ : AState)
+    double Seconds = 0;
+    for (auto _ : AState) {
+        QElapsedTimer Timer;
+        Timer.start();
         Book.Calculate();
-    // Seconds per row: the time per iteration divided by the rows.
+        Seconds += double(Timer.nsecsElapsed()) / 1e9;
+    }
     AState.counters["rows"] = N;
-    AState.SetItemsProcessed(int64_t(AState.iterations()) * N);
+    AState.counters["us_per_row"] = Seconds * 1e6 / double(AState.iterations()) / N;
 }
 BENCHMARK(BM_RecalculateTable)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 

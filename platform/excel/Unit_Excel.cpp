@@ -125,15 +125,24 @@ QString Range::Address() const {
 
 Variant Range::Value() const {
     TSheetData& S = Sheet();
-    EnsureCalculated(*FWorkbook);
-    return CellValue(*FWorkbook, S.FindCell(FRow1, FColumn1));
+    // Only a formula's value can be out of date.
+    const TCell* Cell = S.FindCell(FRow1, FColumn1);
+    if (Cell && Cell->Formula >= 0) {
+        EnsureCalculated(*FWorkbook);
+        Cell = S.FindCell(FRow1, FColumn1);
+    }
+    return CellValue(*FWorkbook, Cell);
 }
 
 VariantArray Range::Values() const {
     TSheetData& S = Sheet();
     if (double(RowCount()) * ColumnCount() > 50e6)
         throw EExcelError(QStringLiteral("range %1 is too large to read at once").arg(Address()));
-    EnsureCalculated(*FWorkbook);
+    bool Formulas = false;
+    if (FWorkbook->NeedsRecalc)
+        ForEachCell(S, {FRow1, FColumn1, FRow2, FColumn2},
+                    [&](int, const TCell& ACell) { Formulas = Formulas || ACell.Formula >= 0; });
+    if (Formulas) EnsureCalculated(*FWorkbook);
     VariantArray Result(RowCount(), ColumnCount());
     ForEachCell(S, {FRow1, FColumn1, FRow2, FColumn2}, [&](int ARow, const TCell& ACell) {
         Result(ARow - FRow1 + 1, ACell.Col - FColumn1 + 1) = CellValue(*FWorkbook, &ACell);
@@ -410,8 +419,8 @@ bool Range::MergeCells() const {
 
 double Range::ColumnWidth() const {
     TSheetData& S = Sheet();
-    const TColSpec* Spec = S.ColumnSpec(FColumn1);
-    return Spec && Spec->Width >= 0 ? Spec->Width : S.DefaultColWidth;
+    const TColumnInfo* Info = S.ColumnInfo(FColumn1);
+    return Info && Info->Width >= 0 ? Info->Width : S.DefaultColWidth;
 }
 
 void Range::SetColumnWidth(double AWidth) const {
@@ -419,9 +428,9 @@ void Range::SetColumnWidth(double AWidth) const {
     if (!(AWidth >= 0 && AWidth <= 255))
         throw EExcelError(QStringLiteral("invalid column width %1").arg(AWidth));
     for (int C = FColumn1; C <= FColumn2; ++C) {
-        TColSpec& Spec = S.EnsureColumnSpec(C);
-        Spec.Width = AWidth;
-        Spec.CustomWidth = true;
+        TColumnInfo& Info = S.EnsureColumnInfo(C);
+        Info.Width = AWidth;
+        Info.CustomWidth = true;
     }
     S.Dirty = true;
 }
@@ -444,11 +453,11 @@ void Range::AutoFit() const {
     for (int C = First; C <= Last; ++C) {
         const int Length = Longest[size_t(C - First)];
         if (Length == 0) continue;
-        TColSpec& Spec = S.EnsureColumnSpec(C);
+        TColumnInfo& Info = S.EnsureColumnInfo(C);
         // About one character unit per character plus the cell's padding.
-        Spec.Width = std::min(255.0, std::round((Length * 1.1 + 1.7) * 100) / 100);
-        Spec.CustomWidth = true;
-        Spec.BestFit = true;
+        Info.Width = std::min(255.0, std::round((Length * 1.1 + 1.7) * 100) / 100);
+        Info.CustomWidth = true;
+        Info.BestFit = true;
     }
     S.Dirty = true;
 }
@@ -495,16 +504,23 @@ QString Worksheet::Name() const {
     return Sheet().Name;
 }
 
-void Worksheet::SetName(const QString& AName) const {
-    TSheetData& S = Sheet();
+namespace {
+// Raises for a name a sheet cannot have, or one another sheet has.
+void CheckSheetName(const TWorkbookData& AData, const TSheetData* ASheet, const QString& AName) {
     static const QString Forbidden = QStringLiteral(":\\/?*[]");
     if (AName.trimmed().isEmpty() || AName.size() > 31 || AName.startsWith(QLatin1Char('\'')) ||
         AName.endsWith(QLatin1Char('\'')) ||
         std::any_of(AName.begin(), AName.end(), [](QChar C) { return Forbidden.contains(C); }))
         throw EExcelError(QStringLiteral("invalid sheet name \"%1\"").arg(AName));
-    const auto Other = FWorkbook->FindSheet(AName);
-    if (Other && Other.get() != &S)
+    const auto Other = AData.FindSheet(AName);
+    if (Other && Other.get() != ASheet)
         throw EExcelError(QStringLiteral("a sheet named \"%1\" exists already").arg(AName));
+}
+} // namespace
+
+void Worksheet::SetName(const QString& AName) const {
+    TSheetData& S = Sheet();
+    CheckSheetName(*FWorkbook, &S, AName);
     if (S.Name == AName) return;
     const QString Old = S.Name;
     S.Name = AName;
@@ -624,7 +640,8 @@ Worksheet Sheets::Add(int ABefore, const QString& AName) const {
     for (int I = N + 1; Name.isEmpty(); ++I)
         if (!FWorkbook->FindSheet(QStringLiteral("Sheet%1").arg(I))) Name = QStringLiteral("Sheet%1").arg(I);
     auto Sheet = std::make_shared<TSheetData>();
-    Sheet->Name = QStringLiteral("\x01");
+    CheckSheetName(*FWorkbook, nullptr, Name);
+    Sheet->Name = Name;
     Sheet->Shell =
         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
         "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
@@ -632,27 +649,12 @@ Worksheet Sheets::Add(int ABefore, const QString& AName) const {
         "<pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" header=\"0.3\" "
         "footer=\"0.3\"/></worksheet>";
     Sheet->Dirty = true;
-    for (int I = 1;; ++I) {
-        const QString Part = QStringLiteral("xl/worksheets/sheet%1.xml").arg(I);
-        bool Used = FWorkbook->FindPart(Part) != nullptr;
-        for (const auto& S : FWorkbook->Sheets)
-            Used = Used || S->PartName == Part;
-        if (!Used) {
-            Sheet->PartName = Part;
-            break;
-        }
-    }
+    Sheet->PartName = FWorkbook->FreeSheetPart();
     const int At = ABefore >= 1 && ABefore <= N ? ABefore - 1 : N;
     FWorkbook->Sheets.insert(FWorkbook->Sheets.begin() + At, Sheet);
     FWorkbook->WorkbookDirty = true;
-    Worksheet Result(FWorkbook, Sheet);
-    try {
-        Result.SetName(Name);
-    } catch (...) {
-        FWorkbook->Sheets.erase(FWorkbook->Sheets.begin() + At);
-        throw;
-    }
-    return Result;
+    FWorkbook->NeedsRecalc = FWorkbook->HasFormulas;
+    return Worksheet(FWorkbook, Sheet);
 }
 
 // ---------------------------------------------------------------- Workbook
@@ -703,10 +705,17 @@ void WriteFileAtomically(const QString& APath, const QByteArray& AData) {
 } // namespace
 
 void Workbook::SaveCopyAs(const QString& APath) const {
-    const QByteArray Bytes = SaveToBytes(true);
-    if (QFileInfo(APath).absoluteFilePath() == Data().FullName && Data().LockFd < 0 && Data().ReadOnly)
-        throw EExcelError(QStringLiteral("cannot save over %1: it is open read-only").arg(APath));
-    WriteFileAtomically(APath, Bytes);
+    TWorkbookData& D = Data();
+    WriteFileAtomically(APath, SaveToBytes(true));
+    // Written over its own file: the new file is the one to hold locked.
+    if (D.LockFd >= 0 && QFileInfo(APath).absoluteFilePath() == D.FullName) {
+        const int Fd = ::open(QFile::encodeName(D.FullName).constData(), O_RDONLY | O_CLOEXEC);
+        if (Fd >= 0 && ::flock(Fd, LOCK_EX | LOCK_NB) == 0) {
+            ::close(D.LockFd);
+            D.LockFd = Fd;
+        } else if (Fd >= 0)
+            ::close(Fd);
+    }
 }
 
 void Workbook::SaveCopyAsUnprotected(const QString& APath) const {

@@ -744,6 +744,7 @@ struct TNode {
     TToken Token; // nRef, nStruct
     QString Name; // nFunc (upper case), operator text
     std::vector<int> Args;
+    int Depth = 1; // of the tree below, which the evaluator walks recursively
 };
 
 struct TAst {
@@ -764,8 +765,22 @@ public:
 
 private:
     int Add(TNode ANode) {
+        for (int Arg : ANode.Args)
+            ANode.Depth = std::max(ANode.Depth, FAst.Nodes[size_t(Arg)].Depth + 1);
+        // Deeper than any real formula: refused rather than risking the stack.
+        if (ANode.Depth > 200) {
+            FBad = true;
+            ANode.Args.clear();
+            ANode.Kind = nBad;
+            ANode.Depth = 1;
+        }
         FAst.Nodes.push_back(std::move(ANode));
         return int(FAst.Nodes.size()) - 1;
+    }
+    int Constant(TNode& ANode, const TValue& AValue) {
+        ANode.Kind = nValue;
+        ANode.Value = AValue;
+        return Add(ANode);
     }
     int Bad() {
         FBad = true;
@@ -802,10 +817,12 @@ private:
     int Unary() {
         if (PeekOp("-") || PeekOp("+")) {
             const QString Op = FTokens[FPos++].Text;
+            if (++FDepth > 200) return Bad();
             TNode N;
             N.Kind = nUnary;
             N.Name = Op;
             N.Args = {Unary()};
+            --FDepth;
             return Add(N);
         }
         int Operand = Primary();
@@ -827,40 +844,26 @@ private:
         int Result;
         switch (T->Kind) {
         case tkNumber:
-            N.Kind = nValue;
-            N.Value = TValue::Number(T->Number);
-            Result = Add(N);
+            Result = Constant(N, TValue::Number(T->Number));
             break;
         case tkString:
-            N.Kind = nValue;
-            N.Value = TValue::String(T->Text);
-            Result = Add(N);
+            Result = Constant(N, TValue::String(T->Text));
             break;
         case tkBool:
-            N.Kind = nValue;
-            N.Value = TValue::Bool(T->Number != 0);
-            Result = Add(N);
+            Result = Constant(N, TValue::Bool(T->Number != 0));
             break;
         case tkError:
-            N.Kind = nValue;
-            N.Value = TValue::ErrorText(T->Text);
-            Result = Add(N);
+            Result = Constant(N, TValue::ErrorText(T->Text));
             break;
         case tkRef:
-            N.Kind = nRef;
-            N.Token = *T;
-            Result = Add(N);
-            break;
         case tkStruct:
-            N.Kind = nStruct;
+            N.Kind = T->Kind == tkRef ? nRef : nStruct;
             N.Token = *T;
             Result = Add(N);
             break;
         case tkName:
-            N.Kind = nValue;
-            N.Value = TValue::Error("#NAME?");
-            Result = Add(N);
-            break;
+            Result = Constant(N, TValue::Error("#NAME?"));
+            break; // defined names are not known here
         case tkLParen:
             Result = Comparison();
             if (!Peek() || Peek()->Kind != tkRParen)
@@ -923,12 +926,41 @@ public:
         for (const auto& Sheet : FData.Sheets)
             FState[Sheet.get()].assign(Sheet->Formulas.size(), 0);
         for (const auto& Sheet : FData.Sheets)
-            for (TRowData& Row : Sheet->Rows)
-                for (size_t I = 0; I < Row.Cells.size(); ++I)
-                    if (Row.Cells[I].Formula >= 0) EvaluateCell(*Sheet, Row.Row, Row.Cells[I].Col);
+            for (size_t R = 0; R < Sheet->Rows.size(); ++R)
+                for (size_t I = 0; I < Sheet->Rows[R].Cells.size(); ++I)
+                    if (Sheet->Rows[R].Cells[I].Formula >= 0)
+                        Settle({Sheet.get(), Sheet->Rows[R].Row, Sheet->Rows[R].Cells[I].Col});
     }
 
 private:
+    struct TPlace {
+        TSheetData* Sheet;
+        int Row, Column;
+    };
+    // Thrown when a chain of formulas runs deeper than the stack should go; the cell
+    // it reached is computed first and the chain is tried again.
+    struct TTooDeep {
+        TPlace Place;
+    };
+    static constexpr int MaxDepth = 128;
+
+    // Computes APlace, computing first the cells a deep chain of references leads to.
+    void Settle(const TPlace& APlace) {
+        std::vector<TPlace> Pending{APlace};
+        while (!Pending.empty()) {
+            try {
+                FDepth = 0;
+                EvaluateCell(*Pending.back().Sheet, Pending.back().Row, Pending.back().Column);
+                Pending.pop_back();
+            } catch (const TTooDeep& E) {
+                for (const auto& [Sheet, Index] : FInProgress)
+                    FState[Sheet][Index] = 0;
+                FInProgress.clear();
+                Pending.push_back(E.Place);
+            }
+        }
+    }
+
     // Computes one formula cell (at most once per run) and stores its value in the cell.
     void EvaluateCell(TSheetData& ASheet, int ARow, int AColumn) {
         TCell* Cell = ASheet.FindCell(ARow, AColumn);
@@ -936,18 +968,20 @@ private:
         auto& States = FState[&ASheet];
         const size_t Index = size_t(Cell->Formula);
         if (Index >= States.size()) States.resize(ASheet.Formulas.size(), 0);
-        if (States[Index] != 0) return;
+        if (States[Index] != 0) return; // done, or a circular reference (which reads as 0)
+        if (FDepth >= MaxDepth) throw TTooDeep{{&ASheet, ARow, AColumn}};
         States[Index] = 1;
+        FInProgress.emplace_back(&ASheet, Index);
+        ++FDepth;
         TValue Result;
-        if (++FDepth > 5000)
-            Result = TValue::Error("#REF!");
-        else {
+        {
             const TFormulaData& F = ASheet.Formulas[Index];
             const TAst& Ast = Parsed(F.Text);
             const TFrame Frame{&ASheet, ARow, AColumn, TableAt(ASheet, ARow, AColumn)};
             Result = Scalar(Eval(Ast, Ast.Root, Frame), Frame);
         }
         --FDepth;
+        FInProgress.pop_back();
         Cell = ASheet.FindCell(ARow, AColumn); // the rows may have moved while referenced cells were computed
         switch (Result.Kind) {
         case TValue::vNumber:
@@ -1571,6 +1605,7 @@ private:
 
     TWorkbookData& FData;
     std::unordered_map<const TSheetData*, std::vector<uint8_t>> FState;
+    std::vector<std::pair<const TSheetData*, size_t>> FInProgress;
     std::unordered_map<QString, TAst> FCache;
     std::unordered_map<TIndexKey, QHash<QString, int>, TIndexHash> FIndexes;
     int FDepth = 0;

@@ -59,10 +59,10 @@ QJsonObject WorkbookToJson(const Workbook& AWorkbook) {
         QJsonObject Widths;
         TRect Used{1, 1, 1, 1};
         Sheet->UsedRect(Used);
-        for (const TColSpec& Spec : Sheet->Cols)
-            if (Spec.Width >= 0)
-                for (int C = Spec.Min; C <= std::min(Spec.Max, std::max(Spec.Min, Used.C2)); ++C)
-                    Widths[ColumnLetters(C)] = Spec.Width;
+        for (const TColumnInfo& Info : Sheet->Cols)
+            if (Info.Width >= 0)
+                for (int C = Info.Min; C <= std::min(Info.Max, std::max(Info.Min, Used.C2)); ++C)
+                    Widths[ColumnLetters(C)] = Info.Width;
         S[QStringLiteral("widths")] = Widths;
         S[QStringLiteral("fills")] = Fills;
         S[QStringLiteral("fonts")] = Fonts;

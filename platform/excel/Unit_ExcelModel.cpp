@@ -141,22 +141,22 @@ bool TSheetData::UsedRect(TRect& ARect) const {
     return Any;
 }
 
-const TColSpec* TSheetData::ColumnSpec(int AColumn) const {
-    for (const TColSpec& Spec : Cols)
-        if (AColumn >= Spec.Min && AColumn <= Spec.Max) return &Spec;
+const TColumnInfo* TSheetData::ColumnInfo(int AColumn) const {
+    for (const TColumnInfo& Info : Cols)
+        if (AColumn >= Info.Min && AColumn <= Info.Max) return &Info;
     return nullptr;
 }
 
-TColSpec& TSheetData::EnsureColumnSpec(int AColumn) {
+TColumnInfo& TSheetData::EnsureColumnInfo(int AColumn) {
     for (size_t I = 0; I < Cols.size(); ++I) {
-        TColSpec& Spec = Cols[I];
-        if (AColumn < Spec.Min || AColumn > Spec.Max) continue;
-        if (Spec.Min == AColumn && Spec.Max == AColumn) return Spec;
-        TColSpec Before = Spec, Mine = Spec, After = Spec;
+        TColumnInfo& Info = Cols[I];
+        if (AColumn < Info.Min || AColumn > Info.Max) continue;
+        if (Info.Min == AColumn && Info.Max == AColumn) return Info;
+        TColumnInfo Before = Info, Mine = Info, After = Info;
         Before.Max = AColumn - 1;
         Mine.Min = Mine.Max = AColumn;
         After.Min = AColumn + 1;
-        std::vector<TColSpec> Pieces;
+        std::vector<TColumnInfo> Pieces;
         if (Before.Min <= Before.Max) Pieces.push_back(Before);
         Pieces.push_back(Mine);
         if (After.Min <= After.Max) Pieces.push_back(After);
@@ -164,11 +164,11 @@ TColSpec& TSheetData::EnsureColumnSpec(int AColumn) {
         Cols.insert(Cols.begin() + long(I), Pieces.begin(), Pieces.end());
         return Cols[I + (Before.Min <= Before.Max ? 1 : 0)];
     }
-    TColSpec Spec;
-    Spec.Min = Spec.Max = AColumn;
+    TColumnInfo Info;
+    Info.Min = Info.Max = AColumn;
     auto It = std::lower_bound(Cols.begin(), Cols.end(), AColumn,
-                               [](const TColSpec& S, int C) { return S.Max < C; });
-    return *Cols.insert(It, Spec);
+                               [](const TColumnInfo& S, int C) { return S.Max < C; });
+    return *Cols.insert(It, Info);
 }
 
 // ---------------------------------------------------------------- TWorkbookData
@@ -201,6 +201,16 @@ int TWorkbookData::SheetIndex(const TSheetData* ASheet) const {
     for (size_t I = 0; I < Sheets.size(); ++I)
         if (Sheets[I].get() == ASheet) return int(I);
     return -1;
+}
+
+QString TWorkbookData::FreeSheetPart() const {
+    for (int I = 1;; ++I) {
+        const QString Part = QStringLiteral("xl/worksheets/sheet%1.xml").arg(I);
+        bool Used = FindPart(Part) != nullptr;
+        for (const auto& S : Sheets)
+            Used = Used || S->PartName == Part;
+        if (!Used) return Part;
+    }
 }
 
 std::shared_ptr<TSheetData> TWorkbookData::FindSheet(const QString& AName) const {

@@ -151,11 +151,11 @@ void ShiftColumns(TWorkbookData& AData, TSheetData& ASheet, int AAt, int ACount,
 
     MoveMergesAndLinks(ASheet, true, AR1, AR2, AAt, ACount);
     if (Whole) {
-        std::vector<TColSpec> Cols;
-        for (TColSpec Spec : ASheet.Cols) {
-            if (!MapSpan(Spec.Min, Spec.Max, AAt, ACount)) continue;
-            Spec.Max = std::min(Spec.Max, MaxExcelColumns);
-            if (Spec.Min <= Spec.Max) Cols.push_back(Spec);
+        std::vector<TColumnInfo> Cols;
+        for (TColumnInfo Info : ASheet.Cols) {
+            if (!MapSpan(Info.Min, Info.Max, AAt, ACount)) continue;
+            Info.Max = std::min(Info.Max, MaxExcelColumns);
+            if (Info.Min <= Info.Max) Cols.push_back(Info);
         }
         ASheet.Cols = std::move(Cols);
         std::erase_if(ASheet.Tables, [&](const std::shared_ptr<TTableData>& T) {
@@ -359,18 +359,9 @@ std::shared_ptr<TSheetData> CopySheetInto(TWorkbookData& ASource, const TSheetDa
             }
         }
     if (!Same)
-        for (TColSpec& Spec : Copy->Cols)
-            if (Spec.Style >= 0) Spec.Style = ATarget.Styles.ImportXf(ASource.Styles, Spec.Style);
-    for (int I = 1;; ++I) {
-        const QString Part = QStringLiteral("xl/worksheets/sheet%1.xml").arg(I);
-        bool Used = ATarget.FindPart(Part) != nullptr;
-        for (const auto& S : ATarget.Sheets)
-            Used = Used || S->PartName == Part;
-        if (!Used) {
-            Copy->PartName = Part;
-            break;
-        }
-    }
+        for (TColumnInfo& Info : Copy->Cols)
+            if (Info.Style >= 0) Info.Style = ATarget.Styles.ImportXf(ASource.Styles, Info.Style);
+    Copy->PartName = ATarget.FreeSheetPart();
     ATarget.Sheets.insert(ATarget.Sheets.begin() + std::clamp(AAt, 0, int(ATarget.Sheets.size())), Copy);
     for (const auto& Table : AFrom.Tables) {
         auto T = std::make_shared<TTableData>(*Table);

@@ -49,7 +49,7 @@ struct TRowData {
     bool HasAttributes() const { return Style >= 0 || Height >= 0 || Hidden || OutlineLevel; }
 };
 
-struct TColSpec {
+struct TColumnInfo {
     int Min = 1, Max = 1;
     double Width = -1;
     int Style = -1;
@@ -105,7 +105,7 @@ struct TSheetData {
     std::vector<TRowData> Rows; // sorted by row number
     std::vector<TFormulaData> Formulas;
     std::vector<TRect> Merges;
-    std::vector<TColSpec> Cols;
+    std::vector<TColumnInfo> Cols;
     std::vector<THyperlinkData> Links;
     std::vector<std::shared_ptr<TTableData>> Tables;
     double DefaultColWidth = 8.43;
@@ -122,9 +122,9 @@ struct TSheetData {
     TRowData& EnsureRow(int ARow);
     // The bounding block of every cell with a value or a format; false when none.
     bool UsedRect(TRect& ARect) const;
-    const TColSpec* ColumnSpec(int AColumn) const;
-    // Splits the column specs so that AColumn has one of its own.
-    TColSpec& EnsureColumnSpec(int AColumn);
+    const TColumnInfo* ColumnInfo(int AColumn) const;
+    // Splits the column settings so that AColumn has one of its own.
+    TColumnInfo& EnsureColumnInfo(int AColumn);
 };
 
 // The cell formats of styles.xml, and new formats derived from existing ones.
@@ -191,6 +191,7 @@ struct TWorkbookData {
     const TPart* FindPart(const QString& AName) const;
     TPart* FindPart(const QString& AName);
     int SheetIndex(const TSheetData* ASheet) const; // 0-based, -1 when gone
+    QString FreeSheetPart() const;                  // a part name no sheet uses
     std::shared_ptr<TSheetData> FindSheet(const QString& AName) const;
     std::shared_ptr<TTableData> FindTable(const QString& AName, TSheetData** ASheet = nullptr) const;
 };

@@ -1,5 +1,6 @@
 #include "Unit_XlsxModel.h"
 
+#include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
 #include <atomic>
@@ -91,6 +92,15 @@ QString DecodeEscapes(QString AText) {
         Result.append(AText[I]);
     }
     return Result;
+}
+
+// A text that itself reads like an escape ("_x0041_") keeps its underscore escaped,
+// so that reading it back gives the same text.
+QString ProtectEscapes(const QString& AText) {
+    if (!AText.contains(QLatin1String("_x"))) return AText;
+    static const QRegularExpression Escape(QStringLiteral("_(x[0-9A-Fa-f]{4}_)"));
+    QString Result = AText;
+    return Result.replace(Escape, QStringLiteral("_x005F_\\1"));
 }
 
 // The text of a string item: <t>, or the <t> of its rich-text runs (phonetic runs left out).
@@ -1196,18 +1206,18 @@ void LoadSheet(TWorkbookData& AData, TSheetData& ASheet) {
 
     for (pugi::xml_node Col = Child(Child(Root, "cols"), "col"); Col; Col = Col.next_sibling()) {
         if (!Is(Col, "col")) continue;
-        TColSpec Spec;
-        Spec.Min = Col.attribute("min").as_int(0);
-        Spec.Max = Col.attribute("max").as_int(0);
-        if (Spec.Min < 1 || Spec.Max < Spec.Min || Spec.Max > MaxExcelColumns)
+        TColumnInfo Info;
+        Info.Min = Col.attribute("min").as_int(0);
+        Info.Max = Col.attribute("max").as_int(0);
+        if (Info.Min < 1 || Info.Max < Info.Min || Info.Max > MaxExcelColumns)
             Damaged(QStringLiteral("sheet %1 has a bad column range").arg(ASheet.Name));
-        Spec.Width = Col.attribute("width").as_double(-1);
-        Spec.Style = Col.attribute("style").as_int(-1);
-        Spec.Hidden = Col.attribute("hidden").as_bool();
-        Spec.CustomWidth = Col.attribute("customWidth").as_bool();
-        Spec.BestFit = Col.attribute("bestFit").as_bool();
-        Spec.OutlineLevel = uint8_t(Col.attribute("outlineLevel").as_int());
-        ASheet.Cols.push_back(Spec);
+        Info.Width = Col.attribute("width").as_double(-1);
+        Info.Style = Col.attribute("style").as_int(-1);
+        Info.Hidden = Col.attribute("hidden").as_bool();
+        Info.CustomWidth = Col.attribute("customWidth").as_bool();
+        Info.BestFit = Col.attribute("bestFit").as_bool();
+        Info.OutlineLevel = uint8_t(Col.attribute("outlineLevel").as_int());
+        ASheet.Cols.push_back(Info);
     }
 
     if (!FastCells) ReadSheetDataDom(AData, ASheet, Child(Root, "sheetData"));
@@ -1806,6 +1816,9 @@ void SaveSheet(TWorkbookData& AData, TSheetData& ASheet, TSaveState& AState) {
         Root.append_attribute(("xmlns:" + RelPrefix).c_str()) = NsRel;
     }
     const std::string RelId = RelPrefix + ":id";
+    // The engine writes its elements without a prefix: a sheet written with prefixes
+    // gets the main namespace as default, which leaves its own elements as they were.
+    if (std::strchr(Root.name(), ':') && !Root.attribute("xmlns")) Root.append_attribute("xmlns") = NsMain;
 
     std::vector<TRel> Rels;
     for (const TRel& R : ReadRels(ASheet.RelsXml))
@@ -1818,16 +1831,16 @@ void SaveSheet(TWorkbookData& AData, TSheetData& ASheet, TSaveState& AState) {
 
     if (!ASheet.Cols.empty()) {
         pugi::xml_node Cols = InsertOrdered(Root, "cols", WorksheetOrder);
-        for (const TColSpec& Spec : ASheet.Cols) {
+        for (const TColumnInfo& Info : ASheet.Cols) {
             pugi::xml_node Col = Cols.append_child("col");
-            Col.append_attribute("min") = Spec.Min;
-            Col.append_attribute("max") = Spec.Max;
-            Col.append_attribute("width") = Spec.Width >= 0 ? Spec.Width : ASheet.DefaultColWidth;
-            if (Spec.Style >= 0) Col.append_attribute("style") = Spec.Style;
-            if (Spec.Hidden) Col.append_attribute("hidden") = 1;
-            if (Spec.BestFit) Col.append_attribute("bestFit") = 1;
-            if (Spec.CustomWidth || Spec.Width >= 0) Col.append_attribute("customWidth") = 1;
-            if (Spec.OutlineLevel) Col.append_attribute("outlineLevel") = Spec.OutlineLevel;
+            Col.append_attribute("min") = Info.Min;
+            Col.append_attribute("max") = Info.Max;
+            Col.append_attribute("width") = Info.Width >= 0 ? Info.Width : ASheet.DefaultColWidth;
+            if (Info.Style >= 0) Col.append_attribute("style") = Info.Style;
+            if (Info.Hidden) Col.append_attribute("hidden") = 1;
+            if (Info.BestFit) Col.append_attribute("bestFit") = 1;
+            if (Info.CustomWidth || Info.Width >= 0) Col.append_attribute("customWidth") = 1;
+            if (Info.OutlineLevel) Col.append_attribute("outlineLevel") = Info.OutlineLevel;
         }
     }
     if (!ASheet.Merges.empty()) {
@@ -1905,7 +1918,7 @@ void SaveStrings(TWorkbookData& AData, TSaveState& AState) {
         Tail += "<si><t";
         if (!S.isEmpty() && (S.front().isSpace() || S.back().isSpace())) Tail += " xml:space=\"preserve\"";
         Tail += ">";
-        AppendXmlEscaped(Tail, S, false);
+        AppendXmlEscaped(Tail, ProtectEscapes(S), false);
         Tail += "</t></si>";
     }
     SetAttr(Root, "count", int(AData.Strings.size()));
@@ -2076,6 +2089,20 @@ QByteArray SavePackage(TWorkbookData& AData) {
             }
             if (!Names.first_child()) Root.remove_child(Names);
         }
+        // The active and first tabs must name a sheet that is still there, and is visible.
+        for (pugi::xml_node View = Child(Child(Root, "bookViews"), "workbookView"); View;
+             View = View.next_sibling()) {
+            const int Count = int(AData.Sheets.size());
+            for (const char* Name : {"activeTab", "firstSheet"})
+                if (pugi::xml_attribute A = View.attribute(Name)) {
+                    int Tab = std::clamp(A.as_int(), 0, std::max(0, Count - 1));
+                    for (int K = 0; K < Count && !AData.Sheets[size_t(Tab)]->State.isEmpty() &&
+                                    AData.Sheets[size_t(Tab)]->State != QLatin1String("visible");
+                         ++K)
+                        Tab = (Tab + 1) % Count;
+                    A = Tab;
+                }
+        }
         if (MarkCalc) {
             pugi::xml_node Calc = Child(Root, "calcPr");
             if (!Calc) Calc = InsertOrdered(Root, "calcPr", WorkbookOrder);
@@ -2085,8 +2112,24 @@ QByteArray SavePackage(TWorkbookData& AData) {
         State.Put(AData, RelsPartOf(AData.WorkbookPart), WriteRels(KeptRels), nullptr);
     }
 
-    // Content types: overrides for new parts, none for removed ones.
-    if (StructureChanged || !State.Added.empty()) {
+    // Content types: an override for every part the engine knows (some writers leave
+    // them out), none for removed ones.
+    std::map<QString, QString> Types = State.NewTypes;
+    Types.emplace(AData.WorkbookPart, QString::fromLatin1(CtWorkbook));
+    for (const auto& Sheet : AData.Sheets) {
+        Types.emplace(Sheet->PartName, QString::fromLatin1(CtWorksheet));
+        for (const auto& Table : Sheet->Tables)
+            Types.emplace(Table->PartName, QString::fromLatin1(CtTable));
+    }
+    if (!AData.SharedStringsPart.isEmpty())
+        Types.emplace(AData.SharedStringsPart, QString::fromLatin1(CtStrings));
+    if (!AData.StylesPart.isEmpty()) Types.emplace(AData.StylesPart, QString::fromLatin1(CtStyles));
+    bool TypesMissing = false;
+    for (const auto& [Part, Type] : Types)
+        TypesMissing =
+            TypesMissing || AData.ContentTypesXml.find("/" + Utf8(Part) + "\"") == std::string::npos;
+    if (StructureChanged || !State.Added.empty() || TypesMissing) {
+        State.NewTypes = Types;
         pugi::xml_document Doc;
         Doc.load_buffer(AData.ContentTypesXml.data(), AData.ContentTypesXml.size(), ParseFlags);
         pugi::xml_node Root = Doc.document_element();

@@ -26,12 +26,14 @@ TEST_F(ExcelCore, WriteRulesAndTypedValuesSurviveASaveAndReopen) {
     Block(1, 7) = Variant::FromDate(EncodeDate(2024, 2, 29));
     Block(1, 8) = Variant(true);
     Sheet.Range(2, 2, 2, 9).SetValues(Block);
+    Sheet.Range(QStringLiteral("A5")).SetValue(Variant("code _x0041_ and\ttab"));
     Book.SaveCopyAs(Path("t.xlsx"));
     Book.Close();
 
     Workbook Again = Excel.Workbooks().Open(Path("t.xlsx"));
-    const VariantArray Read = Again.Worksheets(1).UsedRange().Values();
-    ASSERT_EQ(Again.Worksheets(1).UsedRange().Address(), QStringLiteral("B2:I2"));
+    const VariantArray Read = Again.Worksheets(1).Range(QStringLiteral("B2:I2")).Values();
+    ASSERT_EQ(Again.Worksheets(1).UsedRange().Address(), QStringLiteral("A2:I5"));
+    EXPECT_EQ(Again.Worksheets(1).Range(QStringLiteral("A5")).Value(), Variant("code _x0041_ and\ttab"));
     EXPECT_EQ(Read(1, 1), Variant("007"));
     EXPECT_EQ(Read(1, 2), Variant("'x"));
     EXPECT_TRUE(Read(1, 3).IsEmpty());
@@ -59,6 +61,13 @@ TEST_F(ExcelCore, VariantConversionsRaiseClearly) {
     EXPECT_EQ(Variant(0.1 + 0.2).ToString(), QStringLiteral("0.3"));
     EXPECT_EQ(Variant(3.0).ToString(), QStringLiteral("3"));
     EXPECT_EQ(Variant(45000.75).ToCurrency(), Currency::FromUnits(450007500));
+    // Texts are read with the program's locale (decimal comma, day/month/year).
+    EXPECT_EQ(Variant("12,5").ToCurrency(), Currency::FromUnits(125000));
+    EXPECT_THROW(Variant("12.5").ToCurrency(), EConvertError);
+    EXPECT_EQ(Variant("31/12/2024").ToDate(), EncodeDate(2024, 12, 31));
+    EXPECT_EQ(Variant::FromDate(EncodeDate(2024, 3, 5)).ToString(), QStringLiteral("5/3/2024"));
+    EXPECT_THROW(Variant("31/02/2024").ToDate(), EConvertError);
+    EXPECT_EQ(Variant("WAAR").ToBool(), true);
 }
 
 TEST_F(ExcelCore, UsedRangeHandlesAndClosedWorkbooks) {
@@ -97,7 +106,16 @@ TEST_F(ExcelCore, SheetsCanBeAddedRenamedHiddenAndDeleted) {
     EXPECT_THROW(Book.Worksheets(1).SetName(QStringLiteral("index")), EExcelError);
     EXPECT_THROW(Book.Worksheets(1).SetName(QStringLiteral("a/b")), EExcelError);
     Book.Worksheets(QStringLiteral("Template")).SetVisible(false);
+    Book.Worksheets(QStringLiteral("Sheet1")).Range(QStringLiteral("A1")).SetValue(Variant(5));
+    Book.Worksheets(QStringLiteral("Template"))
+        .Range(QStringLiteral("A1"))
+        .SetFormula(QStringLiteral("=Sheet1!A1*2"));
     Book.Worksheets(QStringLiteral("Sheet1")).SetName(QStringLiteral("Data"));
+    // Formulas follow a renamed sheet.
+    EXPECT_EQ(Book.Worksheets(QStringLiteral("Template")).Range(QStringLiteral("A1")).Formula(),
+              QStringLiteral("=Data!A1*2"));
+    EXPECT_EQ(Book.Worksheets(QStringLiteral("Template")).Range(QStringLiteral("A1")).Value().ToInteger(),
+              10);
     Book.Worksheets(QStringLiteral("Index")).Delete();
     Book.SaveCopyAs(Path("s.xlsx"));
     Book.Close();
@@ -108,6 +126,11 @@ TEST_F(ExcelCore, SheetsCanBeAddedRenamedHiddenAndDeleted) {
     EXPECT_EQ(Again.Worksheets(2).Name(), QStringLiteral("Data"));
     EXPECT_TRUE(Again.Worksheets(2).Visible());
     EXPECT_THROW(Again.Worksheets(2).Delete(), EExcelError); // the last visible sheet stays
+    EXPECT_EQ(RunPython(QStringLiteral("import sys,openpyxl\nwb=openpyxl.load_workbook(sys.argv[1])\n"
+                                       "print(','.join(ws.title+':'+ws.sheet_state for ws in wb))\n"),
+                        {Path("s.xlsx")})
+                  .trimmed(),
+              QByteArray("Template:hidden,Data:visible"));
 }
 
 TEST_F(ExcelCore, MergeJoinsOverlappingBlocksAndKeepsTheTopLeftValue) {
@@ -139,6 +162,9 @@ TEST_F(ExcelCore, AWritableOpenLocksTheFileAndAReadOnlyOpenDoesNot) {
     const QString Probe = QStringLiteral("import fcntl,sys\nf=open(sys.argv[1],'rb')\n"
                                          "try:\n fcntl.flock(f,fcntl.LOCK_EX|fcntl.LOCK_NB); "
                                          "print('free')\nexcept OSError: print('locked')\n");
+    EXPECT_EQ(RunPython(Probe, {Path("l.xlsx")}).trimmed(), QByteArray("locked"));
+    // A copy saved over its own file keeps the file locked.
+    Writable.SaveCopyAs(Path("l.xlsx"));
     EXPECT_EQ(RunPython(Probe, {Path("l.xlsx")}).trimmed(), QByteArray("locked"));
     // Opening the same file again gives the same workbook.
     EXPECT_TRUE(Excel.Workbooks().Open(Path("l.xlsx")) == Writable);
@@ -341,16 +367,16 @@ TEST_F(ExcelCore, AnUnchangedWorkbookIsCopiedPartForPart) {
 }
 
 TEST_F(ExcelCore, MvxlDumpsAndBuildsTheJsonForm) {
-    const QByteArray Spec = R"({"sheets":[{"name":"Index","visible":true,"cells":[
+    const QByteArray Form = R"({"sheets":[{"name":"Index","visible":true,"cells":[
         {"ref":"A1","t":"s","v":"'quoted"},{"ref":"B1","t":"n","v":1.5},{"ref":"C1","t":"b","v":false},
         {"ref":"A2","t":"d","v":45292},{"ref":"B2","t":"e","v":"#N/A"},{"ref":"C2","t":"s","v":"=not a formula"},
         {"ref":"A5","t":"s","v":"Naar B7"}],
         "merges":["A3:B3"],"widths":{"B":15},"fills":{"A1":13172735},"fonts":{"B1":8421504},
         "links":[{"ref":"A5","address":"","subaddress":"Index!B7","text":"Naar B7"}]},
         {"name":"Hidden","visible":false,"cells":[{"ref":"A1","t":"s","v":"h"}]}]})";
-    WriteAll(Path("spec.json"), Spec);
+    WriteAll(Path("form.json"), Form);
     TProcessResult R = RunProgram(ToolPath(QStringLiteral("mvxl")),
-                                  {QStringLiteral("build"), Path("spec.json"), Path("m.xlsx")});
+                                  {QStringLiteral("build"), Path("form.json"), Path("m.xlsx")});
     ASSERT_EQ(R.ExitCode, 0) << R.Err.constData();
     R = RunProgram(ToolPath(QStringLiteral("mvxl")), {QStringLiteral("dump"), Path("m.xlsx")});
     ASSERT_EQ(R.ExitCode, 0) << R.Err.constData();
@@ -359,7 +385,7 @@ TEST_F(ExcelCore, MvxlDumpsAndBuildsTheJsonForm) {
     ASSERT_EQ(Sheets.size(), 2);
     const QJsonObject First = Sheets[0].toObject();
     const QJsonObject Expected =
-        QJsonDocument::fromJson(Spec).object()[QStringLiteral("sheets")].toArray()[0].toObject();
+        QJsonDocument::fromJson(Form).object()[QStringLiteral("sheets")].toArray()[0].toObject();
     for (const char* Key : {"name", "visible", "cells", "merges", "widths", "fills", "fonts", "links"})
         EXPECT_EQ(First[QLatin1String(Key)], Expected[QLatin1String(Key)]) << Key;
     EXPECT_EQ(First[QStringLiteral("tables")].toArray(), QJsonArray());

@@ -192,6 +192,7 @@ TEST_F(ExcelTables, FormulaFormsComputeWhatASpreadsheetShows) {
         {"=SUM(tbl_Facturen[Bedrag)", Variant::FromError("#NAME?")},
         {"=\"x\"+1", Variant::FromError("#VALUE!")},
         {"=Nowhere!A1", Variant::FromError("#REF!")},
+        {"=SUM(A1", Variant::FromError("#NAME?")},
     };
     int Row = 10;
     for (const TCase& Case : Cases)
@@ -210,6 +211,31 @@ TEST_F(ExcelTables, FormulaFormsComputeWhatASpreadsheetShows) {
     EXPECT_EQ(Again.Worksheets(QStringLiteral("Facturen")).Cells(10 + 10, 8).Value(), Variant("C"));
     EXPECT_EQ(Again.Worksheets(QStringLiteral("Facturen")).Cells(10 + 19, 8).Value(),
               Variant::FromError("#DIV/0!"));
+}
+
+TEST_F(ExcelTables, LongChainsAndCircularReferencesNeitherCrashNorHang) {
+    Workbook Book = Excel.Workbooks().Add();
+    Worksheet Sheet = Book.Worksheets(1);
+    constexpr int N = 20000;
+    Sheet.Cells(N, 1).SetValue(Variant(1));
+    // Each row needs the one below it: computed from the bottom up.
+    VariantArray Formulas(N - 1, 1);
+    for (int R = 1; R < N; ++R)
+        Formulas(R, 1) = Variant(QStringLiteral("=A%1+1").arg(R + 1));
+    Sheet.Range(1, 1, N - 1, 1).SetFormulas(Formulas);
+    EXPECT_EQ(Sheet.Cells(1, 1).Value().ToInteger(), N);
+    // Absurdly deep formulas give an error value instead of exhausting the stack.
+    Sheet.Range(QStringLiteral("E1"))
+        .SetFormula(QLatin1Char('=') + QString(100000, QLatin1Char('-')) + QLatin1Char('1'));
+    Sheet.Range(QStringLiteral("E2"))
+        .SetFormula(QStringLiteral("=1") + QStringLiteral("+1").repeated(100000));
+    Sheet.Range(QStringLiteral("E3"))
+        .SetFormula(QLatin1Char('=') + QString(100000, QLatin1Char('(')) + QLatin1Char('1'));
+    for (const char* Cell : {"E1", "E2", "E3"})
+        EXPECT_TRUE(Sheet.Range(QLatin1String(Cell)).Value().IsError()) << Cell;
+    Sheet.Range(QStringLiteral("C1")).SetFormula(QStringLiteral("=C2+1"));
+    Sheet.Range(QStringLiteral("C2")).SetFormula(QStringLiteral("=C1+1"));
+    EXPECT_TRUE(Sheet.Range(QStringLiteral("C1")).Value().IsNumeric());
 }
 
 TEST_F(ExcelTables, ClassNamesWithSpecialCharactersAreEscaped) {

@@ -1,6 +1,6 @@
 // mvxl: a workbook as JSON and back, for tests and the template build.
 //   mvxl dump FILE [--password P]          prints the workbook as one JSON object
-//   mvxl build SPEC.json OUT [--password P] writes a workbook from that form
+//   mvxl build FORM.json OUT [--password P] writes a workbook from that form
 // Exit codes: 0 done, 1 wrong usage, 2 cannot open or write, 3 wrong or missing password.
 #include "Unit_ExcelJson.h"
 
@@ -13,7 +13,7 @@
 namespace {
 int Usage() {
     std::fprintf(stderr,
-                 "usage: mvxl dump FILE [--password P]\n       mvxl build SPEC.json OUT [--password P]\n");
+                 "usage: mvxl dump FILE [--password P]\n       mvxl build FORM.json OUT [--password P]\n");
     return 1;
 }
 void Fail(const QString& AMessage) {
@@ -42,13 +42,13 @@ int main(int argc, char** argv) {
             return 0;
         }
         if (Args[0] == QLatin1String("build") && Args.size() == 3) {
-            QFile Spec(Args[1]);
-            if (!Spec.open(QIODevice::ReadOnly)) {
+            QFile Form(Args[1]);
+            if (!Form.open(QIODevice::ReadOnly)) {
                 Fail(QStringLiteral("not found: %1").arg(Args[1]));
                 return 2;
             }
             QJsonParseError Error;
-            const QJsonDocument Doc = QJsonDocument::fromJson(Spec.readAll(), &Error);
+            const QJsonDocument Doc = QJsonDocument::fromJson(Form.readAll(), &Error);
             if (!Doc.isObject()) {
                 Fail(QStringLiteral("%1: %2").arg(Args[1], Error.errorString()));
                 return 2;

@@ -1,0 +1,80 @@
+#include "ExcelTestSupport.h"
+
+namespace {
+
+// Workbooks written by other programs use forms of the file format the engine itself
+// does not write: all of them read the same.
+TEST(ExcelFileForms, UnusualButValidFormsReadTheSame) {
+    QTemporaryDir Dir;
+    const QString Script = QStringLiteral(R"PY(
+import sys, zipfile
+ns = 'http://schemas.openxmlformats.org/spreadsheetml/2006/main'
+rel = 'http://schemas.openxmlformats.org/officeDocument/2006/relationships'
+types = ('<?xml version="1.0"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">'
+         '<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>'
+         '<Default Extension="xml" ContentType="application/xml"/></Types>')
+root = ('<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" '
+        'Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/></Relationships>')
+book = ('<workbook xmlns="%s" xmlns:r="%s"><sheets><sheet name="Plain" sheetId="1" r:id="rId1"/>'
+        '<sheet name="Prefixed" sheetId="2" r:id="rId2"/></sheets></workbook>' % (ns, rel))
+bookrels = ('<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+            '<Relationship Id="rId1" Type="%s/worksheet" Target="worksheets/sheet1.xml"/>'
+            '<Relationship Id="rId2" Type="%s/worksheet" Target="/xl/worksheets/other.xml"/>'
+            '<Relationship Id="rId3" Type="%s/sharedStrings" Target="sharedStrings.xml"/></Relationships>' % (rel, rel, rel))
+sst = ('<sst xmlns="%s"><si><t>plain</t></si><si><r><t>rich </t></r><r><rPr><b/></rPr><t>text</t></r>'
+       '<rPh sb="0" eb="1"><t>skip</t></rPh></si><si><t xml:space="preserve"> </t></si></sst>' % ns)
+rows = ('<row><c t="s"><v>0</v></c><c t="s"><v>1</v></c><c><v>1.5E3</v></c></row>'
+        '<row r="3" spans="1:3"><c r="A3" t="inlineStr"><is><t>inline &amp; more</t></is></c>'
+        '<c r="B3" t="str"><f>"a&lt;"&amp;"b"</f><v>a&lt;b</v></c><c r="C3" t="s"><v>2</v></c></row>'
+        '<row r="4"><c r="A4" t="b"><v>1</v></c><c r="B4" t="e"><v>#N/A</v></c><c r="C4"><f>C1*2</f><v>0</v></c></row>')
+sheet = '<worksheet xmlns="%s"><sheetData>%s</sheetData></worksheet>' % (ns, rows)
+other = '<x:worksheet xmlns:x="%s"><x:sheetData>%s</x:sheetData></x:worksheet>' % (ns, rows.replace('<', '<x:').replace('<x:/', '</x:'))
+with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
+    for name, text in [('[Content_Types].xml', types), ('_rels/.rels', root), ('xl/workbook.xml', book),
+                       ('xl/_rels/workbook.xml.rels', bookrels), ('xl/sharedStrings.xml', sst),
+                       ('xl/worksheets/sheet1.xml', sheet), ('xl/worksheets/other.xml', other)]:
+        z.writestr(name, text)
+)PY");
+    RunPython(Script, {Dir.filePath(QStringLiteral("forms.xlsx"))});
+    ExcelApplication Excel;
+    Workbook Book = Excel.Workbooks().Open(Dir.filePath(QStringLiteral("forms.xlsx")));
+    for (const char* Name : {"Plain", "Prefixed"}) {
+        SCOPED_TRACE(Name);
+        const Worksheet Sheet = Book.Worksheets(QLatin1String(Name));
+        ASSERT_EQ(Sheet.UsedRange().Address(), QStringLiteral("A1:C4"));
+        const VariantArray V = Sheet.UsedRange().Values();
+        EXPECT_EQ(V(1, 1), Variant("plain"));
+        EXPECT_EQ(V(1, 2), Variant("rich text"));
+        EXPECT_EQ(V(1, 3), Variant(1500.0));
+        EXPECT_EQ(V(3, 1), Variant("inline & more"));
+        EXPECT_EQ(V(3, 2), Variant("a<b"));
+        EXPECT_EQ(Sheet.Range(QStringLiteral("B3")).Formula(), QStringLiteral("=\"a<\"&\"b\""));
+        EXPECT_EQ(V(3, 3), Variant(" "));
+        EXPECT_EQ(V(4, 1), Variant(true));
+        EXPECT_EQ(V(4, 2), Variant::FromError(QStringLiteral("#N/A")));
+        EXPECT_EQ(V(4, 3), Variant(3000.0)); // computed on load
+    }
+    // Written back, each sheet reads the same again.
+    Book.Worksheets(QStringLiteral("Prefixed")).Range(QStringLiteral("D1")).SetValue(Variant(1));
+    Book.Worksheets(QStringLiteral("Plain")).Range(QStringLiteral("D1")).SetValue(Variant(1));
+    const QByteArray Saved = Book.SaveToBytes();
+    WriteAll(Dir.filePath(QStringLiteral("again.xlsx")), Saved);
+    EXPECT_EQ(
+        RunPython(QStringLiteral("import sys,openpyxl\nws=openpyxl.load_workbook(sys.argv[1])['Prefixed']\n"
+                                 "print(ws['A3'].value, ws['D1'].value)\n"),
+                  {Dir.filePath(QStringLiteral("again.xlsx"))})
+            .trimmed(),
+        QByteArray("inline & more 1"));
+    Workbook Again = Excel.Workbooks().OpenFromBytes(Saved, QStringLiteral("again.xlsx"));
+    for (const char* Name : {"Plain", "Prefixed"}) {
+        SCOPED_TRACE(Name);
+        const VariantArray V = Again.Worksheets(QLatin1String(Name)).UsedRange().Values();
+        EXPECT_EQ(V(1, 2), Variant("rich text"));
+        EXPECT_EQ(V(3, 1), Variant("inline & more"));
+        EXPECT_EQ(V(3, 2), Variant("a<b"));
+        EXPECT_EQ(V(4, 3), Variant(3000.0));
+        EXPECT_EQ(V(1, 4), Variant(1.0));
+    }
+}
+
+} // namespace
