@@ -13,6 +13,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -121,14 +122,6 @@ bool CheckOwnerSheetNames(const TEigenaars& AEigenaars, const QString& AFileName
     return true;
 }
 
-// The lines of a table, sorted in the one order of payment lines.
-std::vector<std::pair<QString, const TBetalingsInfo*>> SortedLines(
-    std::vector<std::pair<QString, const TBetalingsInfo*>> ALines) {
-    std::stable_sort(ALines.begin(), ALines.end(),
-                     [](const auto& A, const auto& B) { return CompareBetalingsInfo(A.second, B.second) < 0; });
-    return ALines;
-}
-
 std::optional<std::pair<Worksheet, ListObject>> SheetAndTable(const Workbook& AWorkBook, const QString& ASheet,
                                                               const QString& ATableName, const QString& AMissingTable,
                                                               const QString& AFileName) {
@@ -147,6 +140,25 @@ std::optional<std::pair<Worksheet, ListObject>> SheetAndTable(const Workbook& AW
 void WriteLines(const Worksheet& ASheet, const ListObject& ATable, const VariantArray& ABlock) {
     DeleteDataBody(ATable);
     WriteTableBlock(ASheet, ATable, cHeaderRow, ABlock);
+}
+
+// Lines with the ID of the party they belong to (a supplier or a ledger account).
+using TOwnedLines = std::vector<std::pair<QString, const TBetalingsInfo*>>;
+using TFillOwnedLine = std::function<void(VariantArray&, int, const QString&, const TBetalingsInfo&)>;
+
+// Writes the lines in the one order of payment lines: the shared first columns, then
+// the table's own through AFill.
+void WriteSortedLines(const std::pair<Worksheet, ListObject>& ATable, TOwnedLines ALines, int AColumns,
+                      const TFillOwnedLine& AFill) {
+    std::stable_sort(ALines.begin(), ALines.end(),
+                     [](const auto& A, const auto& B) { return CompareBetalingsInfo(A.second, B.second) < 0; });
+    VariantArray block(int(ALines.size()), AColumns);
+    for (size_t i = 0; i < ALines.size(); ++i) {
+        const int r = int(i) + 1;
+        WriteCommon(block, r, *ALines[i].second);
+        AFill(block, r, ALines[i].first, *ALines[i].second);
+    }
+    WriteLines(ATable.first, ATable.second, block);
 }
 
 } // namespace
@@ -357,7 +369,7 @@ bool SaveBetalingsOverzichtToWorkBook(TModelContext& AContext, const Workbook& A
     if (!supplierTable) {
         return false;
     }
-    std::vector<std::pair<QString, const TBetalingsInfo*>> supplierLines;
+    TOwnedLines supplierLines;
     const TLeveranciers& suppliers = AContext.Leveranciers();
     for (int i = 0; i < suppliers.Count(); ++i) {
         const TLeverancier& supplier = *suppliers.Leverancier(i);
@@ -374,23 +386,18 @@ bool SaveBetalingsOverzichtToWorkBook(TModelContext& AContext, const Workbook& A
             supplierLines.emplace_back(supplier.ID(), line.get());
         }
     }
-    supplierLines = SortedLines(std::move(supplierLines));
-    VariantArray supplierBlock(int(supplierLines.size()), cSupplierColumns);
-    for (size_t i = 0; i < supplierLines.size(); ++i) {
-        const int r = int(i) + 1;
-        const TBetalingsInfo& line = *supplierLines[i].second;
-        WriteCommon(supplierBlock, r, line);
-        supplierBlock(r, 5) = Variant(line.Referentie());
-        supplierBlock(r, 6) = Variant(line.Naam());
-        supplierBlock(r, 7) = Variant(line.RekeningNr());
-        supplierBlock(r, 8) = Variant(line.Mededeling());
-        supplierBlock(r, 9) = Variant(supplierLines[i].first);
-        supplierBlock(r, 10) = Variant(line.Info());
-        supplierBlock(r, 11) = Variant(line.Afpunting());
-        supplierBlock(r, 12) = Variant(line.DocNr());
-        supplierBlock(r, 13) = Variant(int(line.TypeVerrichting()));
-    }
-    WriteLines(supplierTable->first, supplierTable->second, supplierBlock);
+    WriteSortedLines(*supplierTable, std::move(supplierLines), cSupplierColumns,
+                     [](VariantArray& ABlock, int r, const QString& AID, const TBetalingsInfo& ALine) {
+                         ABlock(r, 5) = Variant(ALine.Referentie());
+                         ABlock(r, 6) = Variant(ALine.Naam());
+                         ABlock(r, 7) = Variant(ALine.RekeningNr());
+                         ABlock(r, 8) = Variant(ALine.Mededeling());
+                         ABlock(r, 9) = Variant(AID);
+                         ABlock(r, 10) = Variant(ALine.Info());
+                         ABlock(r, 11) = Variant(ALine.Afpunting());
+                         ABlock(r, 12) = Variant(ALine.DocNr());
+                         ABlock(r, 13) = Variant(int(ALine.TypeVerrichting()));
+                     });
     AHooks.ProgressStep();
 
     const auto ledger =
@@ -399,27 +406,22 @@ bool SaveBetalingsOverzichtToWorkBook(TModelContext& AContext, const Workbook& A
     if (!ledger) {
         return false;
     }
-    std::vector<std::pair<QString, const TBetalingsInfo*>> bookings;
+    TOwnedLines bookings;
     const TGrootBoekList& accounts = AContext.GrootBoekList();
     for (int i = 0; i < accounts.Count(); ++i) {
         for (const auto& line : accounts.BetalingsInfo(i)->BetalingsOverzicht()) {
             bookings.emplace_back(accounts.Strings(i), line.get());
         }
     }
-    bookings = SortedLines(std::move(bookings));
-    VariantArray ledgerBlock(int(bookings.size()), cLedgerColumns);
-    for (size_t i = 0; i < bookings.size(); ++i) {
-        const int r = int(i) + 1;
-        const TBetalingsInfo& line = *bookings[i].second;
-        WriteCommon(ledgerBlock, r, line);
-        ledgerBlock(r, 5) = Variant(line.Mededeling());
-        ledgerBlock(r, 6) = Variant(bookings[i].first);
-        ledgerBlock(r, 7) = Variant(line.Info());
-        ledgerBlock(r, 8) = Variant(line.Afpunting());
-        ledgerBlock(r, 9) = Variant(line.DocNr());
-        ledgerBlock(r, 10) = Variant(int(line.TypeVerrichting()));
-    }
-    WriteLines(ledger->first, ledger->second, ledgerBlock);
+    WriteSortedLines(*ledger, std::move(bookings), cLedgerColumns,
+                     [](VariantArray& ABlock, int r, const QString& AAccount, const TBetalingsInfo& ALine) {
+                         ABlock(r, 5) = Variant(ALine.Mededeling());
+                         ABlock(r, 6) = Variant(AAccount);
+                         ABlock(r, 7) = Variant(ALine.Info());
+                         ABlock(r, 8) = Variant(ALine.Afpunting());
+                         ABlock(r, 9) = Variant(ALine.DocNr());
+                         ABlock(r, 10) = Variant(int(ALine.TypeVerrichting()));
+                     });
     AHooks.ProgressStep();
     AHooks.AddToWorkBookList(AWorkBook);
     return true;

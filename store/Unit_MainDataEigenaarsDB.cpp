@@ -402,23 +402,41 @@ bool SaveOpvragingToWorkBook(const TEigenaars& AEigenaars, const Workbook& AWork
     return true;
 }
 
-int UpdateAfrekeningInWorkBook(const TEigenaars& AEigenaars, const TEigenaar& AEigenaar, const Workbook& AWorkBook,
-                               TTableDBHooks& AHooks) {
-    const auto sheet = CheckedSheet(AWorkBook, cAfrekening);
+namespace {
+
+// The data body of the owner's row update and the row in it; empty when the sheet is
+// missing or no row carries the owner's ID. An owner not in the list raises
+// "Error <n>: Eigenaar <ID> non existant!".
+std::optional<std::pair<Range, int>> OwnerRowToUpdate(const TEigenaars& AEigenaars, const TEigenaar& AEigenaar,
+                                                      const Workbook& AWorkBook, const QString& ASheet,
+                                                      const QString& ATable, int AErrorNumber) {
+    const auto sheet = CheckedSheet(AWorkBook, ASheet);
     if (!sheet) {
-        return -1;
+        return std::nullopt;
     }
-    const ListObject table = sheet->ListObjects().Item(QStringLiteral("tbl_Afrekening"));
+    const ListObject table = sheet->ListObjects().Item(ATable);
     const int index = AEigenaars.FindIndex(AEigenaar.ID());
     if (index < 0) {
-        throw EMervaloError(QStringLiteral("Error 267: Eigenaar ") + AEigenaar.ID() + QStringLiteral(" non existant!"));
+        throw EMervaloError(QStringLiteral("Error %1: Eigenaar ").arg(AErrorNumber) + AEigenaar.ID() +
+                            QStringLiteral(" non existant!"));
     }
     const int r = RowOfOwner(table, index, AEigenaar.ID());
     if (r == 0) {
+        return std::nullopt;
+    }
+    return std::make_pair(table.DataBodyRange(), r);
+}
+
+} // namespace
+
+int UpdateAfrekeningInWorkBook(const TEigenaars& AEigenaars, const TEigenaar& AEigenaar, const Workbook& AWorkBook,
+                               TTableDBHooks& AHooks) {
+    const auto row = OwnerRowToUpdate(AEigenaars, AEigenaar, AWorkBook, cAfrekening, QStringLiteral("tbl_Afrekening"), 267);
+    if (!row) {
         return -1;
     }
+    const auto& [body, r] = *row;
     const TAfrekening& a = AEigenaar.Afrekening();
-    const Range body = table.DataBodyRange();
     VariantArray first(1, 4);
     first(1, 1) = Variant(a.VolgNr());
     first(1, 2) = DateValue(a.Datum());
@@ -438,19 +456,11 @@ int UpdateAfrekeningInWorkBook(const TEigenaars& AEigenaars, const TEigenaar& AE
 
 int UpdateOpvragingInWorkBook(const TEigenaars& AEigenaars, const TEigenaar& AEigenaar, const Workbook& AWorkBook,
                               TTableDBHooks& AHooks) {
-    const auto sheet = CheckedSheet(AWorkBook, cOpvraging);
-    if (!sheet) {
+    const auto row = OwnerRowToUpdate(AEigenaars, AEigenaar, AWorkBook, cOpvraging, QStringLiteral("tbl_Opvraging"), 371);
+    if (!row) {
         return -1;
     }
-    const ListObject table = sheet->ListObjects().Item(QStringLiteral("tbl_Opvraging"));
-    const int index = AEigenaars.FindIndex(AEigenaar.ID());
-    if (index < 0) {
-        throw EMervaloError(QStringLiteral("Error 371: Eigenaar ") + AEigenaar.ID() + QStringLiteral(" non existant!"));
-    }
-    const int r = RowOfOwner(table, index, AEigenaar.ID());
-    if (r == 0) {
-        return -1;
-    }
+    const auto& [body, r] = *row;
     const int s = AEigenaars.GarantieFondsDefinedInDB() ? 1 : 0;
     const TOpvraging& o = AEigenaar.Opvraging();
     VariantArray cells(1, 6);
@@ -460,7 +470,7 @@ int UpdateOpvragingInWorkBook(const TEigenaars& AEigenaars, const TEigenaar& AEi
     cells(1, 4) = Variant(o.Mededeling());
     cells(1, 5) = Variant(o.DocNr());
     cells(1, 6) = Variant(o.Info());
-    table.DataBodyRange().Cells(r, 4 + s).Resize(1, 6).SetValues(cells);
+    body.Cells(r, 4 + s).Resize(1, 6).SetValues(cells);
     AHooks.AddToWorkBookList(AWorkBook);
     return 1;
 }

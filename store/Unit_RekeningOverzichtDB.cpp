@@ -3,6 +3,7 @@
 #include "Unit_Errors.h"
 #include "Unit_ExcelConnection.h"
 #include "Unit_Helpers.h"
+#include "Unit_MessageService.h"
 #include "Unit_RekeningList.h"
 #include "Unit_VME.h"
 
@@ -197,8 +198,13 @@ void LoadRekeningFromDB(TRekeningList& AList, TTypeRekening AType, const Workboo
     if (CellDate(cells.Cell(2, 5), lastUpdate)) lastUpdate = std::max(lastUpdate, begin);
     const bool savings = AType == tSpaarRekening;
     if (RemoveSpaces(AVME.IBANZicht()).isEmpty()) {
-        ShowWarningBox(QStringLiteral("IBAN RekeningNummer van ") + sheet->Name() +
-                       QStringLiteral(" is onbekend.\rGelieve gegevens VME in te vullen!"));
+        TMessageRequest request;
+        request.Caption = cProgramName;
+        request.Text = QStringLiteral("IBAN RekeningNummer van ") + sheet->Name() +
+                       QStringLiteral(" is onbekend.\rGelieve gegevens VME in te vullen!");
+        request.Kind = mtWarning;
+        request.Buttons = Btn(mbOK);
+        AskMessage(request);
     }
     // Everything is read before the list changes, so a bad row leaves it as it was.
     std::vector<std::unique_ptr<TVerrichting>> rows;

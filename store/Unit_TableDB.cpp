@@ -130,18 +130,8 @@ void SetColumnFormula(const ListObject& ATable, int AColumn, const QString& AFor
 }
 
 QString StructuredColumn(const QString& AName) {
-    static const QString special = QStringLiteral("[]#'");
-    static const QString bracketed = QStringLiteral(" \t\r\n,:.{}$^&*+=-<>/\"@!%()~;?|`\\");
-    bool needsBrackets = false;
-    QString escaped;
-    for (const QChar ch : AName) {
-        if (special.contains(ch)) {
-            escaped += QLatin1Char('\'');
-            needsBrackets = true;
-        } else if (bracketed.contains(ch)) {
-            needsBrackets = true;
-        }
-        escaped += ch;
-    }
-    return needsBrackets ? QLatin1Char('[') + escaped + QLatin1Char(']') : escaped;
+    const bool plain = std::all_of(AName.begin(), AName.end(),
+                                   [](QChar ACh) { return ACh.isLetterOrNumber() || ACh == QLatin1Char('_'); });
+    const QString escaped = EscapeStructuredName(AName);
+    return plain ? escaped : QLatin1Char('[') + escaped + QLatin1Char(']');
 }

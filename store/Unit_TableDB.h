@@ -93,8 +93,8 @@ void WriteTableBlock(const Worksheet& ASheet, const ListObject& ATable, int AHea
 // table has rows.
 void SetColumnFormula(const ListObject& ATable, int AColumn, const QString& AFormula);
 
-// A table column name as it goes into a structured reference: plain when it needs no
-// escaping, otherwise in its own brackets with "'" before "[", "]", "#" and "'".
+// A table column name as it goes into a structured reference: plain when it is only
+// letters, digits and "_", otherwise escaped and in its own brackets ("[Lift '[A']]").
 QString StructuredColumn(const QString& AName);
 
 // Moves every entry of ASource into the emptied ATarget, in order; used to commit a

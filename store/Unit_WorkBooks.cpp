@@ -75,7 +75,9 @@ void ReplaceFileFromCopy(const QString& ASource, const QString& ADestination,
 }
 
 TWorkBookSlots::TWorkBookSlots(ExcelApplication& AExcel, const TConfig& AConfig, TModelContext& AContext)
-    : TWorkBookSlots(AExcel, TDataFolders(AConfig), AConfig.DataWorkbookPassword(), AContext) {}
+    : TWorkBookSlots(AExcel, TDataFolders(AConfig), AConfig.DataWorkbookPassword(), AContext) {
+    FTempDir = AConfig.KnownFolders().Temp;
+}
 
 TWorkBookSlots::TWorkBookSlots(ExcelApplication& AExcel, const TDataFolders& AFolders,
                                const QString& APassword, TModelContext& AContext)
@@ -258,7 +260,10 @@ void TWorkBookSlots::RemoveFromWorkBookList(const Workbook& AWB) {
 }
 
 int TWorkBookSlots::SaveWBToCloudFolder(Workbook& AWB, const QString& ADestination) {
-    const bool listed = IsInWorkBookList(AWB);
+    const auto entry = std::find_if(FWorkBookList.begin(), FWorkBookList.end(),
+                                    [&](const Workbook& AEntry) { return SameDispatch(AEntry, AWB); });
+    const bool listed = entry != FWorkBookList.end();
+    const auto position = entry - FWorkBookList.begin();
     RemoveFromWorkBookList(AWB);
     QString temp;
     try {
@@ -270,7 +275,8 @@ int TWorkBookSlots::SaveWBToCloudFolder(Workbook& AWB, const QString& ADestinati
         ReplaceFileFromCopy(temp, ADestination, FSaveFault);
     } catch (...) {
         if (!temp.isEmpty()) QFile::remove(temp);
-        if (listed) AddToWorkBookList(AWB);
+        // Back in its place, so the modified list keeps the order the workbooks were marked in.
+        if (listed) FWorkBookList.insert(FWorkBookList.begin() + position, AWB);
         throw;
     }
     QFile::remove(temp);
@@ -308,4 +314,8 @@ void TWorkBookSlots::CloseBoekjaarSlot(int ASlot) {
     CloseSlot(FWB_BetalingsOverzicht[size_t(ASlot)]);
     CloseSlot(FWB_RekeningOverzicht[size_t(ASlot)]);
     CloseSlot(FWB_MainData[size_t(ASlot)]);
+}
+
+bool TWorkBookSlotsSaving::WorkBookIsOpen(const Workbook& AWorkBook) const {
+    return ::WorkBookIsOpen(FSlots.Excel(), AWorkBook);
 }

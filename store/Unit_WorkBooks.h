@@ -2,6 +2,8 @@
 #include "Unit_DataFolders.h"
 #include "Unit_Excel.h"
 #include "Unit_ModelContext.h"
+#include "Unit_SaveAll.h"
+#include "Unit_TableDB.h"
 
 #include <QString>
 #include <array>
@@ -38,7 +40,7 @@ enum TSaveStep : uint8_t { ssTempCopy, ssStageCopy, ssRename, ssReopen };
 // and payment-overview workbook of slot k; -1 a workbook in no slot.
 class TWorkBookSlots : public TWorkbookWrites {
 public:
-    // The folders and the data-workbook password of the settings.
+    // The folders, the data-workbook password and the temporary folder of the settings.
     TWorkBookSlots(ExcelApplication& AExcel, const TConfig& AConfig, TModelContext& AContext);
     TWorkBookSlots(ExcelApplication& AExcel, const TDataFolders& AFolders, const QString& APassword,
                    TModelContext& AContext);
@@ -138,3 +140,42 @@ private:
 // and no stray copy stays. AFault (may be empty) is called before the copy and the rename.
 void ReplaceFileFromCopy(const QString& ASource, const QString& ADestination,
                          const std::function<void(TSaveStep)>& AFault = {});
+
+// The slots as the central save and the table writers reach them.
+class TWorkBookSlotsSaving : public TWorkbookSaving {
+public:
+    explicit TWorkBookSlotsSaving(TWorkBookSlots& ASlots) : FSlots(ASlots) {}
+    int ModifiedCount() const override { return int(FSlots.WorkBookList().size()); }
+    Workbook FirstModified() const override { return FSlots.WorkBookList().front(); }
+    void RemoveFirstModified() override { FSlots.RemoveFromWorkBookList(FSlots.WorkBookList().front()); }
+    bool WorkBookIsOpen(const Workbook& AWorkBook) const override;
+    QString GetWorkBookDisplayName(const QString& AName) const override {
+        return TWorkBookSlots::GetWorkBookDisplayName(AName);
+    }
+    int SaveWBToCloudFolder(const Workbook& AWorkBook, const QString& ADestination) override {
+        Workbook handle = AWorkBook;
+        return FSlots.SaveWBToCloudFolder(handle, ADestination);
+    }
+    void ReOpenWorkBook(int AID, const QString& ADestination) override {
+        FSlots.ReOpenWorkBook(AID, ADestination);
+    }
+
+private:
+    TWorkBookSlots& FSlots;
+};
+
+// Table writers mark their workbook in the slots' modified list; the progress steps go to
+// AProgress when given.
+class TWorkBookSlotsHooks : public TTableDBHooks {
+public:
+    explicit TWorkBookSlotsHooks(TWorkBookSlots& ASlots, TWorkBookProgress* AProgress = nullptr)
+        : FSlots(ASlots), FProgress(AProgress) {}
+    void ProgressStep() override {
+        if (FProgress) FProgress->StepIt();
+    }
+    void AddToWorkBookList(const Workbook& AWorkbook) override { FSlots.AddToWorkBookList(AWorkbook); }
+
+private:
+    TWorkBookSlots& FSlots;
+    TWorkBookProgress* FProgress;
+};

@@ -42,6 +42,20 @@ Workbook OpenMainData(TModelContext& AContext, TWorkBookSlots& ASlots, int ASlot
     return slot.WB;
 }
 
+TBoekjaar& ActiveYear(const TModelContext& AContext) {
+    TBoekjaar* year = AContext.ActiveBoekjaar();
+    if (!year) {
+        throw EMervaloError(QStringLiteral("No active fiscal year"));
+    }
+    return *year;
+}
+
+// The active year's main-data workbook, opened into its slot when needed.
+Workbook ActiveMainData(TModelContext& AContext, TWorkBookSlots& ASlots) {
+    const TBoekjaar& year = ActiveYear(AContext);
+    return OpenMainData(AContext, ASlots, YearSlot(AContext, year), year, 431);
+}
+
 // Saves the workbook of a main-data slot to its file at once and opens it again there.
 void SaveAtOnce(TWorkBookSlots& ASlots, int ASlot) {
     TWorkBook& slot = ASlots.FWB_MainData[size_t(ASlot)];
@@ -141,30 +155,18 @@ void SaveVerkoopDetailsToDB(TModelContext& AContext, TWorkBookSlots& ASlots, TBo
 }
 
 int SaveVerkoopDetails(TModelContext& AContext, TWorkBookSlots& ASlots, TTableDBHooks& AHooks) {
-    TBoekjaar* year = AContext.ActiveBoekjaar();
-    if (!year) {
-        throw EMervaloError(QStringLiteral("No active fiscal year"));
-    }
-    SaveVerkoopDetailsToDB(AContext, ASlots, *year, true, AHooks);
+    SaveVerkoopDetailsToDB(AContext, ASlots, ActiveYear(AContext), true, AHooks);
     return 1;
 }
 
 int UpdateAfrekening(TModelContext& AContext, TWorkBookSlots& ASlots, const TEigenaar& AEigenaar,
                      TTableDBHooks& AHooks) {
-    TBoekjaar* year = AContext.ActiveBoekjaar();
-    if (!year) {
-        throw EMervaloError(QStringLiteral("No active fiscal year"));
-    }
-    const Workbook wb = OpenMainData(AContext, ASlots, YearSlot(AContext, *year), *year, 431);
+    const Workbook wb = ActiveMainData(AContext, ASlots);
     return UpdateAfrekeningInWorkBook(AContext.Eigenaars(), AEigenaar, wb, AHooks);
 }
 
 int UpdateOpvraging(TModelContext& AContext, TWorkBookSlots& ASlots, const TEigenaar& AEigenaar,
                     TTableDBHooks& AHooks) {
-    TBoekjaar* year = AContext.ActiveBoekjaar();
-    if (!year) {
-        throw EMervaloError(QStringLiteral("No active fiscal year"));
-    }
-    const Workbook wb = OpenMainData(AContext, ASlots, YearSlot(AContext, *year), *year, 431);
+    const Workbook wb = ActiveMainData(AContext, ASlots);
     return UpdateOpvragingInWorkBook(AContext.Eigenaars(), AEigenaar, wb, AHooks);
 }

@@ -4,6 +4,7 @@
 // <root>/var/opt/Mervalo, and a temporary folder <root>/tmp. The built workbook templates
 // (build/bin/Templates) are copied in when they exist.
 #include "Unit_Config.h"
+#include "Unit_DateTime.h"
 #include "Unit_MessageService.h"
 
 #include <QDir>
@@ -13,6 +14,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+
+// A calendar day, for short test tables.
+inline TDate D(int AYear, int AMonth, int ADay) {
+    return EncodeDate(AYear, AMonth, ADay);
+}
 
 class StoreFixture : public ::testing::Test {
 protected:

@@ -7,10 +7,6 @@
 
 namespace {
 
-TDate D(int AYear, int AMonth, int ADay) {
-    return EncodeDate(AYear, AMonth, ADay);
-}
-
 class BoekjarenTest : public WorkbookFixture {
 protected:
     BoekjarenTest() : Vme(ActiveAssociation()) {

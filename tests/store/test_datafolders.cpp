@@ -7,10 +7,6 @@
 
 namespace {
 
-TDate D(int AYear, int AMonth, int ADay) {
-    return EncodeDate(AYear, AMonth, ADay);
-}
-
 std::unique_ptr<TVME> Association(const QString& AName) {
     auto vme = std::make_unique<TVME>(3);
     vme->SetNaam(AName);

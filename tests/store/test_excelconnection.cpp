@@ -100,3 +100,20 @@ TEST_F(ExcelConnectionTest, AFileHeldOpenForWritingIsLocked) {
     EXPECT_FALSE(WorkBookIsOpen(Excel, own));
     EXPECT_FALSE(FileIsLocked(path));
 }
+
+TEST_F(ExcelConnectionTest, TemporaryCopiesSkipNamesAnotherProgramHolds) {
+    const QString plain = TempDir() + "/Mervalo_Temp.xlsx";
+    const QString one = TempDir() + "/Mervalo_Temp1.xlsx";
+    MakeWorkbook(plain, "held");
+    MakeWorkbook(one, "held");
+    ExcelApplication other;
+    other.Workbooks().Open(plain, Config->DataWorkbookPassword());
+    other.Workbooks().Open(one, Config->DataWorkbookPassword());
+    const Workbook book = Excel.Workbooks().Add();
+    QString copy;
+    SaveCopyToTempFile(book, 0, copy, TempDir());
+    EXPECT_EQ(copy, TempDir() + "/Mervalo_Temp2.xlsx");
+    other.Workbooks().CloseAll();
+    SaveCopyToTempFile(book, 0, copy, TempDir());
+    EXPECT_EQ(copy, plain) << "a free old copy is replaced";
+}

@@ -7,17 +7,6 @@
 
 namespace {
 
-TDate D(int AYear, int AMonth, int ADay) {
-    return EncodeDate(AYear, AMonth, ADay);
-}
-
-struct RecordingHooks : TTableDBHooks {
-    int Steps = 0;
-    std::vector<Workbook> Marked;
-    void ProgressStep() override { ++Steps; }
-    void AddToWorkBookList(const Workbook& AWorkbook) override { Marked.push_back(AWorkbook); }
-};
-
 QStringList SupplierHeader() {
     QStringList header = {"ID", "Naam", "ShortRef", "Boekingen"};
     for (int k = 1; k <= 5; ++k)
@@ -200,26 +189,4 @@ TEST_F(LeveranciersDBTest, NoSupplierLeavesTheHeaderAndAMissingTableIsReported) 
     LoadLeveranciersFromDB(current, obsolete, Slots.FWB_Leveranciers.WB, nullptr);
     EXPECT_EQ(Messages.Requests().last().Text, "Tab \"Leveranciers\" bestaat niet in DB_Leveranciers.xlsx");
     EXPECT_EQ(current.Count(), 1) << "the list keeps its content";
-}
-
-TEST(DemoData, TheDemoFolderHoldsAnAssociationWithSuppliersAndTransactions) {
-    const QString tool = qEnvironmentVariable("MERVALO_TOOLS_DIR") + "/mvdemo";
-    if (!QFileInfo::exists(tool)) GTEST_SKIP() << "mvdemo is not built";
-    QTemporaryDir root;
-    const QString db = root.filePath("Database");
-    QProcess demo;
-    demo.start(tool, {db, "--templates", qEnvironmentVariable("MERVALO_BIN_DIR") + "/Templates"});
-    ASSERT_TRUE(demo.waitForFinished(120000));
-    ASSERT_EQ(demo.exitCode(), 0) << demo.readAllStandardError().toStdString();
-    ExcelApplication excel;
-    const Workbook suppliers =
-        excel.Workbooks().Open(db + "/DB_Leveranciers.xlsx", DefaultDataWorkbookPassword(), true);
-    TLeveranciers current, obsolete;
-    LoadLeveranciersFromDB(current, obsolete, suppliers, nullptr);
-    EXPECT_GE(current.Count(), 3);
-    EXPECT_TRUE(QFileInfo::exists(
-        db + "/VME Residentie Zonneweg/20250101-20251231/DB_MainData_2025010120251231.xlsx"));
-    demo.start(tool, {db});
-    ASSERT_TRUE(demo.waitForFinished(120000));
-    EXPECT_EQ(demo.exitCode(), 0) << "a second run leaves the folder as it is";
 }

@@ -8,18 +8,7 @@
 
 namespace {
 
-TDate D(int AYear, int AMonth, int ADay) {
-    return EncodeDate(AYear, AMonth, ADay);
-}
-
-struct RecordingHooks : TTableDBHooks {
-    int Steps = 0;
-    std::vector<Workbook> Marked;
-    void ProgressStep() override { ++Steps; }
-    void AddToWorkBookList(const Workbook& AWorkbook) override { Marked.push_back(AWorkbook); }
-};
-
-TSheetSpec AccountSheet(const QString& AName) {
+TSheetLayout AccountSheet(const QString& AName) {
     return {AName,
             {{"A1", "Bank"}, {"A2", "Rekening"}, {"D2", "Laatst bijgewerkt"}, {"E2", "/"}},
             4,
@@ -36,8 +25,20 @@ protected:
         Vme.SetNaamZichtRekening("Zicht VME");
         Year = Vme.ActiveBoekjaar();
         Path = Slots.Folders().GetFullDBPath(dbRekeningOverzicht, &Vme, Year);
-        MakeTableWorkbook(Path, "DB_RekeningOverzicht_TEMPLATE.xlsx",
+        MakeAccountWorkbook(Path);
+    }
+    void MakeAccountWorkbook(const QString& APath) {
+        MakeTableWorkbook(APath, "DB_RekeningOverzicht_TEMPLATE.xlsx",
                           {AccountSheet("ZichtRekening"), AccountSheet("SpaarRekening")});
+    }
+    // Adds the year 2026 and closes the active year provisionally; the new year's account file.
+    QString AddNextYear() {
+        auto next = std::make_unique<TBoekjaar>();
+        next->SetBoekjaarID(2);
+        next->SetPeriod(D(2026, 1, 1), D(2026, 12, 31));
+        const TBoekjaar* nextYear = Vme.AddBoekjaar(std::move(next));
+        Year->SetVoorlopigeAfsluiting(true);
+        return Slots.Folders().GetFullDBPath(dbRekeningOverzicht, &Vme, nextYear);
     }
     TVerrichting& AddTransaction(TRekeningList& AList, const QString& ARef, TDate ADate, int64_t ACents) {
         auto v = std::make_unique<TVerrichting>(AList.Count() + 1);
@@ -125,6 +126,19 @@ TEST_F(RekeningDBTest, LastUpdateIsRaisedToTheYearAndWrittenThrough) {
               D(2025, 5, 31));
 }
 
+TEST_F(RekeningDBTest, AnUnknownCurrentAccountNumberIsWarnedAboutAndTheLoadGoesOn) {
+    Vme.SetIBANZicht("");
+    TRekeningList list(tSpaarRekening);
+    ExcelApplication reader;
+    const Workbook book = reader.Workbooks().Open(Path, Config->DataWorkbookPassword(), true);
+    LoadRekeningFromDB(list, tSpaarRekening, book, Vme, *Year);
+    ASSERT_EQ(Messages.Requests().size(), 1);
+    EXPECT_EQ(Messages.Requests()[0].Text,
+              "IBAN RekeningNummer van SpaarRekening is onbekend.\rGelieve gegevens VME in te vullen!");
+    EXPECT_EQ(Messages.Requests()[0].Buttons, Btn(mbOK));
+    EXPECT_EQ(list.OverdrachtVorigBoekjaar().Mededeling(), "Stand Spaarrekening bij opening boekjaar");
+}
+
 TEST_F(RekeningDBTest, ARowWithoutAWholeDocumentNumberStopsTheLoad) {
     {
         Workbook book = Excel.Workbooks().Open(Path, Config->DataWorkbookPassword());
@@ -166,12 +180,7 @@ TEST_F(RekeningDBTest, APublicCopyLeavesOutWhatIsNotPublic) {
 
 TEST_F(RekeningDBTest, NextYearSavingsAreReadOnlyWhileTheYearIsProvisionallyClosed) {
     EXPECT_EQ(LoadSpaarRekeningLaatsteBoekjaar(Slots), nullptr);
-    auto next = std::make_unique<TBoekjaar>();
-    next->SetBoekjaarID(2);
-    next->SetPeriod(D(2026, 1, 1), D(2026, 12, 31));
-    TBoekjaar* nextYear = Vme.AddBoekjaar(std::move(next));
-    Year->SetVoorlopigeAfsluiting(true);
-    const QString nextPath = Slots.Folders().GetFullDBPath(dbRekeningOverzicht, &Vme, nextYear);
+    const QString nextPath = AddNextYear();
     try {
         LoadSpaarRekeningLaatsteBoekjaar(Slots);
         ADD_FAILURE() << "no error";
@@ -179,8 +188,7 @@ TEST_F(RekeningDBTest, NextYearSavingsAreReadOnlyWhileTheYearIsProvisionallyClos
         EXPECT_EQ(e.Message(), "Error 391: " + nextPath + " does not exist!");
     }
 
-    MakeTableWorkbook(nextPath, "DB_RekeningOverzicht_TEMPLATE.xlsx",
-                      {AccountSheet("ZichtRekening"), AccountSheet("SpaarRekening")});
+    MakeAccountWorkbook(nextPath);
     {
         Workbook book = Excel.Workbooks().Open(nextPath, Config->DataWorkbookPassword());
         const Worksheet sheet = book.Worksheets("SpaarRekening");
@@ -201,5 +209,21 @@ TEST_F(RekeningDBTest, NextYearSavingsAreReadOnlyWhileTheYearIsProvisionallyClos
     EXPECT_EQ(savings->LaatstBijgewerkt(), cEmptyDate);
     ASSERT_EQ(savings->Count(), 1);
     EXPECT_EQ(savings->Verrichting(0)->TypeVerrichting(), tManueel);
+    EXPECT_EQ(Slots.FWB_RekeningOverzicht[0].DBPath, nextPath);
+}
+
+TEST_F(RekeningDBTest, AHeaderChangeWhileProvisionallyClosedReachesTheLastYearOnce) {
+    const QString nextPath = AddNextYear();
+    MakeAccountWorkbook(nextPath);
+    Context.ZichtRekening().SetRekeningNummer("BE68 5390 0754 7034");
+    UpDateRekeningHeaderinDB(Slots, *Year, tZichtRekening, false, Hooks);
+    ASSERT_EQ(Hooks.Marked.size(), 2u);
+    EXPECT_EQ(Hooks.Steps, 2);
+    for (const TWorkBook* slot : {&Slots.FWB_RekeningOverzicht[1], &Slots.FWB_RekeningOverzicht[0]}) {
+        const Worksheet sheet = slot->WB.Worksheets("ZichtRekening");
+        EXPECT_EQ(sheet.Range("B2").Value().ToString(), "BE68539007547034");
+        EXPECT_EQ(sheet.Range("B1").Value().ToString(), "Demobank");
+        EXPECT_EQ(sheet.Range("E2").Value().ToString(), "/") << "E2 is not part of the header update";
+    }
     EXPECT_EQ(Slots.FWB_RekeningOverzicht[0].DBPath, nextPath);
 }

@@ -233,3 +233,32 @@ TEST_F(WorkBookSlotsTest, AFreshDatabaseAndYearFromTheBuiltTemplatesOpen) {
     EXPECT_TRUE(WorkSheetExists(Slots.FWB_RekeningOverzicht[0].WB, "ZichtRekening"));
     EXPECT_TRUE(WorkSheetExists(Slots.FWB_BetalingsOverzicht[0].WB, "Index"));
 }
+
+TEST_F(WorkBookSlotsTest, AFailedSaveKeepsTheMarkingOrderAndTheSaveLoopSavesEachOnce) {
+    const Workbook before = Excel.Workbooks().Add();
+    Slots.AddToWorkBookList(before);
+    const QString path = OpenChangedMainData();
+    const QString other = DBFolder() + "/DB_RekeningOverzicht_x.xlsx";
+    MakeWorkbook(other, "accounts");
+    Slots.FWB_RekeningOverzicht[0] = {Excel.Workbooks().Open(other, Config->DataWorkbookPassword()), other};
+    Slots.AddToWorkBookList(Slots.FWB_RekeningOverzicht[0].WB);
+    Slots.SetSaveFaultHook([](TSaveStep AStep) {
+        if (AStep == ssRename) throw EMervaloError("no space");
+    });
+    Workbook handle = Slots.FWB_MainData[0].WB;
+    EXPECT_THROW(Slots.SaveWBToCloudFolder(handle, path), EMervaloError);
+    ASSERT_EQ(Slots.WorkBookList().size(), 3u);
+    EXPECT_TRUE(SameDispatch(Slots.WorkBookList()[1], Slots.FWB_MainData[0].WB));
+
+    Slots.SetSaveFaultHook({});
+    TWorkBookSlotsSaving saving(Slots);
+    saving.RemoveFirstModified();
+    while (saving.ModifiedCount() > 0) {
+        const Workbook next = saving.FirstModified();
+        const QString destination = next.FullName();
+        saving.ReOpenWorkBook(saving.SaveWBToCloudFolder(next, destination), destination);
+    }
+    EXPECT_EQ(StoredA1(path), "new");
+    EXPECT_TRUE(saving.WorkBookIsOpen(Slots.FWB_MainData[0].WB));
+    EXPECT_TRUE(saving.WorkBookIsOpen(Slots.FWB_RekeningOverzicht[0].WB));
+}

@@ -19,9 +19,17 @@ inline QStringList& CapturedDebug() {
     return lines;
 }
 
+// Records what a table writer does beside its workbook.
+struct RecordingHooks : TTableDBHooks {
+    int Steps = 0;
+    std::vector<Workbook> Marked;
+    void ProgressStep() override { ++Steps; }
+    void AddToWorkBookList(const Workbook& AWorkbook) override { Marked.push_back(AWorkbook); }
+};
+
 // One sheet of a table workbook: its name, cells above the table, the table's header
 // row and texts; the table spans the header and one empty row, as in the templates.
-struct TSheetSpec {
+struct TSheetLayout {
     QString Name;
     std::vector<std::pair<QString, QString>> Cells;
     int HeaderRow = 1;
@@ -57,7 +65,7 @@ protected:
     }
     // The built template ATemplate when the build made one, else the same layout made here.
     void MakeTableWorkbook(const QString& APath, const QString& ATemplate,
-                           const std::vector<TSheetSpec>& ASheets) {
+                           const std::vector<TSheetLayout>& ASheets) {
         QDir().mkpath(QFileInfo(APath).absolutePath());
         QFile::remove(APath);
         if (!BuiltTemplates().isEmpty() && !ATemplate.isEmpty()) {
@@ -66,15 +74,16 @@ protected:
         }
         Workbook book = Excel.Workbooks().Add();
         for (size_t i = 0; i < ASheets.size(); ++i) {
-            const TSheetSpec& spec = ASheets[i];
-            const Worksheet sheet = i == 0 ? book.Worksheets(1) : book.Worksheets().Add(0, spec.Name);
-            sheet.SetName(spec.Name);
-            for (const auto& [ref, value] : spec.Cells)
+            const TSheetLayout& layout = ASheets[i];
+            const Worksheet sheet = i == 0 ? book.Worksheets(1) : book.Worksheets().Add(0, layout.Name);
+            sheet.SetName(layout.Name);
+            for (const auto& [ref, value] : layout.Cells)
                 sheet.Range(ref).SetValue(Variant(value));
-            for (int c = 0; c < spec.Header.size(); ++c)
-                sheet.Cells(spec.HeaderRow, c + 1).SetValue(Variant(spec.Header[c]));
+            for (int c = 0; c < layout.Header.size(); ++c)
+                sheet.Cells(layout.HeaderRow, c + 1).SetValue(Variant(layout.Header[c]));
             sheet.ListObjects().Add(
-                sheet.Range(spec.HeaderRow, 1, spec.HeaderRow + 1, int(spec.Header.size())), spec.Table);
+                sheet.Range(layout.HeaderRow, 1, layout.HeaderRow + 1, int(layout.Header.size())),
+                layout.Table);
         }
         book.SaveCopyAs(APath);
         book.Close();

@@ -11,6 +11,7 @@
 #include "Unit_RekeningOverzichtDB.h"
 #include "Unit_VME.h"
 #include "Unit_WorkBooks.h"
+#include "test_generated_year.h"
 
 #include <QDir>
 #include <QFile>
@@ -57,34 +58,40 @@ void WriteAssociationRow(TWorkBookSlots& AWorkBooks, const QString& APath, const
     AWorkBooks.SaveWBToCloudFolder(book, APath);
 }
 
-void AddSupplier(TLeveranciers& AList, const QString& AID, const QString& ARef, const QString& AName,
-                 const QString& AStreet, const QString& APostCode, const QString& ATown,
-                 const QString& AAccount) {
-    auto supplier = std::make_unique<TLeverancier>(AID, ARef);
-    supplier->SetNaam(AName);
-    supplier->SetStraat(AStreet);
-    supplier->SetPostCode(APostCode);
-    supplier->SetWoonplaats(ATown);
-    supplier->SetLandID(QStringLiteral("BE"));
-    supplier->SetLand(QStringLiteral("België"));
-    supplier->SetRekeningNummer(1, AAccount);
-    supplier->SetVMEID(-1);
-    AList.AddLeverancier(std::move(supplier));
+void NameSupplier(TLeverancier& ASupplier, const QString& ARef, const QString& AName, const QString& AStreet,
+                  const QString& APostCode, const QString& ATown, const QString& AAccount) {
+    ASupplier.SetShortRef(ARef);
+    ASupplier.SetNaam(AName);
+    ASupplier.SetStraat(AStreet);
+    ASupplier.SetPostCode(APostCode);
+    ASupplier.SetWoonplaats(ATown);
+    ASupplier.SetLandID(QStringLiteral("BE"));
+    ASupplier.SetLand(QStringLiteral("België"));
+    ASupplier.SetRekeningNummer(1, AAccount);
 }
 
-// Invented suppliers, and the association itself ("-" + its ID).
-void AddSuppliers(TLeveranciers& AList, const TDemoVME& AVME) {
-    AddSupplier(AList, "-" + QString::number(AVME.ID), QStringLiteral("VME ZONNEWEG"), AVME.Naam, AVME.Straat,
-                AVME.PostCode, AVME.Woonplaats, AVME.IBANZicht);
-    AddSupplier(AList, QStringLiteral("1"), QStringLiteral("POETS"), QStringLiteral("Poetsdienst Blinkend"),
-                QStringLiteral("Stationsstraat 4"), QStringLiteral("9000"), QStringLiteral("Gent"),
-                QStringLiteral("BE62510007547061"));
-    AddSupplier(AList, QStringLiteral("2"), QStringLiteral("LIFT"),
-                QStringLiteral("Liftonderhoud Op en Neer"), QStringLiteral("Industrieweg 21"),
-                QStringLiteral("9050"), QStringLiteral("Gentbrugge"), QStringLiteral("BE43068999999501"));
-    AddSupplier(AList, QStringLiteral("3"), QStringLiteral("TUIN"), QStringLiteral("Tuinwerken Groen"),
-                QStringLiteral("Veldstraat 88"), QStringLiteral("9820"), QStringLiteral("Merelbeke"),
-                QStringLiteral("BE31001234567855"));
+// Names for the generated suppliers, and the association itself ("-" + its ID).
+void NameSuppliers(TLeveranciers& AList, const TDemoVME& AVME) {
+    struct TNamed {
+        const char *Ref, *Name, *Street, *PostCode, *Town, *Account;
+    };
+    const TNamed named[] = {
+        {"POETS", "Poetsdienst Blinkend", "Stationsstraat 4", "9000", "Gent", "BE62510007547061"},
+        {"LIFT", "Liftonderhoud Op en Neer", "Industrieweg 21", "9050", "Gentbrugge", "BE43068999999501"},
+        {"TUIN", "Tuinwerken Groen", "Veldstraat 88", "9820", "Merelbeke", "BE31001234567855"},
+        {"VERWARMING", "Verwarming Warmte", "Brugsesteenweg 5", "9030", "Mariakerke", "BE68539007547034"},
+    };
+    for (int i = 0; i < AList.Count() && i < int(std::size(named)); ++i) {
+        const TNamed& n = named[i];
+        NameSupplier(*AList.Leverancier(i), QString::fromUtf8(n.Ref), QString::fromUtf8(n.Name),
+                     QString::fromUtf8(n.Street), QString::fromUtf8(n.PostCode), QString::fromUtf8(n.Town),
+                     QString::fromUtf8(n.Account));
+    }
+    auto self =
+        std::make_unique<TLeverancier>("-" + QString::number(AVME.ID), QStringLiteral("VME ZONNEWEG"));
+    NameSupplier(*self, self->ShortRef(), AVME.Naam, AVME.Straat + u' ' + AVME.Nr, AVME.PostCode,
+                 AVME.Woonplaats, AVME.IBANZicht);
+    AList.AddLeverancier(std::move(self));
     AList.SortOnReference();
 }
 
@@ -177,17 +184,32 @@ bool BuildDemoData(const QString& ADBFolder, const QString& ATemplateDir, const 
     }
     workbooks.DBBoekjaarAdd(*vme, *added);
 
-    TTableDBHooks hooks;
-    AddSuppliers(context.Leveranciers(), demo);
-    if (!workbooks.OpenLeveranciersWorkBook() ||
-        !SaveLeveranciersToDB(workbooks, workbooks.FWB_Leveranciers.WB, true, hooks))
-        throw EMervaloError(QStringLiteral("The suppliers could not be written."));
+    // The year's registers: lots, owners with their shares in the cost classes, ledger
+    // accounts, invoices and payment lines, written by the program's own table writers.
     if (!workbooks.OpenBoekjaarWorkBooks(0))
         throw EMervaloError(QStringLiteral("The year's workbooks do not open."));
+    TYearSize size;
+    size.Lots = 8;
+    size.Owners = 6;
+    size.Suppliers = 4;
+    size.Invoices = 12;
+    size.PaymentLines = 30;
+    GenerateYear(context, workbooks.FWB_MainData[0].WB, size);
+    NameSuppliers(context.Leveranciers(), demo);
+    TWorkBookSlotsHooks marks(workbooks);
+    WriteYear(context, workbooks.FWB_MainData[0].WB, workbooks.FWB_BetalingsOverzicht[0].WB, marks);
+    if (!workbooks.OpenLeveranciersWorkBook() ||
+        !SaveLeveranciersToDB(workbooks, workbooks.FWB_Leveranciers.WB, false, marks))
+        throw EMervaloError(QStringLiteral("The suppliers could not be written."));
     AddTransactions(context.ZichtRekening(), context.SpaarRekening(), *vme);
     for (TTypeRekening account : {tZichtRekening, tSpaarRekening})
-        if (!SaveRekeningToDB(workbooks, *added, account, true, hooks))
+        if (!SaveRekeningToDB(workbooks, *added, account, false, marks))
             throw EMervaloError(QStringLiteral("The bank accounts could not be written."));
+    TWorkBookSlotsSaving saving(workbooks);
+    while (saving.ModifiedCount() > 0) {
+        const Workbook next = saving.FirstModified();
+        saving.SaveWBToCloudFolder(next, next.FullName());
+    }
     excel->Workbooks().CloseAll();
     AReport = QStringLiteral("Demo data folder made: ") + folders.DBFolder();
     return true;

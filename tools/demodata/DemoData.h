@@ -4,7 +4,8 @@
 // Builds a demo database folder from the workbook templates in ATemplateDir: the
 // association list with one invented association, the shared suppliers workbook, the
 // association's folder with its fiscal-years workbook and one fiscal year (2025) with its
-// three workbooks. A folder that already holds an association list is left as it is.
+// three workbooks filled: lots, owners, cost classes, ledger accounts, invoices, payment
+// lines, suppliers and both bank accounts. A folder that already holds an association list is left as it is.
 // AReport says what was done; false (or an exception) when it could not be done.
 bool BuildDemoData(const QString& ADBFolder, const QString& ATemplateDir, const QString& APassword,
                    QString& AReport);
