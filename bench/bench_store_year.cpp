@@ -110,7 +110,8 @@ void BM_LoadOfAYear(benchmark::State& AState) {
         gStoreSeconds += timer.nsecsElapsed() / 1e9;
     }
     AState.counters["owners"] = Bench().Context.Eigenaars().Count();
-    AState.counters["invoices"] = Bench().Context.Facturen().Count() + Bench().Context.Facturen().OverdrachtCount();
+    AState.counters["invoices"] =
+        Bench().Context.Facturen().Count() + Bench().Context.Facturen().OverdrachtCount();
 }
 
 // LibreOffice headless opening (and converting) the same two workbooks.
@@ -122,9 +123,9 @@ void BM_LibreOfficeOpen(benchmark::State& AState) {
         timer.start();
         QProcess office;
         office.start(QStringLiteral("soffice"),
-                     {QStringLiteral("-env:UserInstallation=file://") + profile.path(), QStringLiteral("--headless"),
-                      QStringLiteral("--convert-to"), QStringLiteral("ods"), QStringLiteral("--outdir"), out.path(),
-                      Bench().MainPath, Bench().PaymentsPath});
+                     {QStringLiteral("-env:UserInstallation=file://") + profile.path(),
+                      QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("ods"),
+                      QStringLiteral("--outdir"), out.path(), Bench().MainPath, Bench().PaymentsPath});
         if (!office.waitForFinished(600000) || office.exitCode() != 0) {
             AState.SkipWithError("LibreOffice did not run");
             return;
@@ -147,8 +148,8 @@ int main(int argc, char** argv) {
     getrusage(RUSAGE_SELF, &usage);
     std::printf("peak memory: %.1f MB\n", usage.ru_maxrss / 1024.0);
     if (gStoreSeconds > 0 && gOfficeSeconds > 0) {
-        std::printf("save + load: %.3f s, LibreOffice open: %.3f s, ratio %.1f\n", gStoreSeconds, gOfficeSeconds,
-                    gOfficeSeconds / gStoreSeconds);
+        std::printf("save + load: %.3f s, LibreOffice open: %.3f s, ratio %.1f\n", gStoreSeconds,
+                    gOfficeSeconds, gOfficeSeconds / gStoreSeconds);
     }
     return 0;
 }

@@ -30,10 +30,13 @@ constexpr int cLedgerColumns = 10;
 using TLines = std::vector<std::unique_ptr<TBetalingsInfo>>;
 
 bool IsOneOf(const QString& AName, std::initializer_list<const char*> ANames) {
-    return std::any_of(ANames.begin(), ANames.end(), [&](const char* n) { return SameText(AName, QLatin1String(n)); });
+    return std::any_of(ANames.begin(), ANames.end(),
+                       [&](const char* n) { return SameText(AName, QLatin1String(n)); });
 }
 
-QString JournalCode(const TBetalingsInfo& ALine) { return ALine.Dagboek() ? ALine.Dagboek()->Dagboek() : QString(); }
+QString JournalCode(const TBetalingsInfo& ALine) {
+    return ALine.Dagboek() ? ALine.Dagboek()->Dagboek() : QString();
+}
 
 // The fields every layout shares: journal, date, amount, description.
 void ReadCommon(const TModelContext& AContext, const TSheetValues& AValues, int ARow, TBetalingsInfo& ALine) {
@@ -104,17 +107,19 @@ bool CheckOwnerSheetNames(const TEigenaars& AEigenaars, const QString& AFileName
         const QString id = AEigenaars.Strings(i);
         const bool badChar = std::any_of(id.begin(), id.end(), [](QChar c) { return forbidden.contains(c); });
         if (id.trimmed().isEmpty() || id.size() > 31 || badChar || id.startsWith(QLatin1Char('\'')) ||
-            id.endsWith(QLatin1Char('\'')) || IsOneOf(id, {"Index", "Leveranciers", "GrootBoek", "Template", "Onbekend"})) {
-            ShowErrorBox(QStringLiteral("Error: Eigenaar ID \"") + id + QStringLiteral("\" kan geen tabblad zijn in ") +
-                         AFileName + QStringLiteral("\rData could not be saved."));
+            id.endsWith(QLatin1Char('\'')) ||
+            IsOneOf(id, {"Index", "Leveranciers", "GrootBoek", "Template", "Onbekend"})) {
+            ShowErrorBox(QStringLiteral("Error: Eigenaar ID \"") + id +
+                         QStringLiteral("\" kan geen tabblad zijn in ") + AFileName +
+                         QStringLiteral("\rData could not be saved."));
             return false;
         }
         const QString folded = id.toCaseFolded();
         const auto other = seen.constFind(folded);
         if (other != seen.constEnd()) {
             ShowErrorBox(QStringLiteral("Error: Eigenaar ID \"") + *other + QStringLiteral("\" en \"") + id +
-                         QStringLiteral("\" verschillen enkel in hoofdletters en delen een tabblad in ") + AFileName +
-                         QStringLiteral("\rData could not be saved."));
+                         QStringLiteral("\" verschillen enkel in hoofdletters en delen een tabblad in ") +
+                         AFileName + QStringLiteral("\rData could not be saved."));
             return false;
         }
         seen.insert(folded, id);
@@ -122,9 +127,9 @@ bool CheckOwnerSheetNames(const TEigenaars& AEigenaars, const QString& AFileName
     return true;
 }
 
-std::optional<std::pair<Worksheet, ListObject>> SheetAndTable(const Workbook& AWorkBook, const QString& ASheet,
-                                                              const QString& ATableName, const QString& AMissingTable,
-                                                              const QString& AFileName) {
+std::optional<std::pair<Worksheet, ListObject>>
+SheetAndTable(const Workbook& AWorkBook, const QString& ASheet, const QString& ATableName,
+              const QString& AMissingTable, const QString& AFileName) {
     if (!AWorkBook.Worksheets().Exists(ASheet)) {
         ShowErrorBox(QStringLiteral("Error: ") + MissingSheetText(ASheet, AFileName));
         return std::nullopt;
@@ -150,8 +155,9 @@ using TFillOwnedLine = std::function<void(VariantArray&, int, const QString&, co
 // the table's own through AFill.
 void WriteSortedLines(const std::pair<Worksheet, ListObject>& ATable, TOwnedLines ALines, int AColumns,
                       const TFillOwnedLine& AFill) {
-    std::stable_sort(ALines.begin(), ALines.end(),
-                     [](const auto& A, const auto& B) { return CompareBetalingsInfo(A.second, B.second) < 0; });
+    std::stable_sort(ALines.begin(), ALines.end(), [](const auto& A, const auto& B) {
+        return CompareBetalingsInfo(A.second, B.second) < 0;
+    });
     VariantArray block(int(ALines.size()), AColumns);
     for (size_t i = 0; i < ALines.size(); ++i) {
         const int r = int(i) + 1;
@@ -190,7 +196,8 @@ void LoadBetalingsOverzichtFromDB(TModelContext& AContext, const Workbook& AWork
             TLeverancier* supplier = suppliers.Supplier(id);
             if (!supplier || !supplier->BetalingsOverzicht()) {
                 throw EMervaloError(QStringLiteral("Error 518: Error in ") + cBetalingsOverzichtFileName +
-                                    QStringLiteral(": Leverancier \"") + id + QStringLiteral("\" is onbekend! "));
+                                    QStringLiteral(": Leverancier \"") + id +
+                                    QStringLiteral("\" is onbekend! "));
             }
             auto line = std::make_unique<TBetalingsInfo>();
             ReadCommon(AContext, values, row, *line);
@@ -252,7 +259,8 @@ void LoadBetalingsOverzichtFromDB(TModelContext& AContext, const Workbook& AWork
             supplier->BetalingsOverzicht()->Add(std::move(line));
         }
     } else {
-        ShowWarningBox(QStringLiteral("Warning: ") + MissingSheetText(cLeveranciers, cBetalingsOverzichtFileName));
+        ShowWarningBox(QStringLiteral("Warning: ") +
+                       MissingSheetText(cLeveranciers, cBetalingsOverzichtFileName));
     }
     if (hasLedger) {
         ReplaceEntries(AContext.GrootBoekList(), ledger);
@@ -261,8 +269,8 @@ void LoadBetalingsOverzichtFromDB(TModelContext& AContext, const Workbook& AWork
     }
 }
 
-bool UpdateBetalingsOverzichtIndex(TModelContext& AContext, const Workbook& AWorkBook, const QString& AFileName,
-                                   TTableDBHooks& AHooks) {
+bool UpdateBetalingsOverzichtIndex(TModelContext& AContext, const Workbook& AWorkBook,
+                                   const QString& AFileName, TTableDBHooks& AHooks) {
     const Sheets sheets = AWorkBook.Worksheets();
     if (!sheets.Exists(cIndex) || sheets.Item(cIndex).Name() != cIndex) {
         ShowErrorBox(MissingSheetText(cIndex, AFileName) + QStringLiteral("\rFile corrupted ?"));
@@ -314,9 +322,12 @@ bool UpdateBetalingsOverzichtIndex(TModelContext& AContext, const Workbook& AWor
         if (SameText(name, cIndex) || SameText(name, cTemplate)) {
             continue;
         }
-        sheet.Range(QStringLiteral("A1")).Hyperlinks().Add(QString(), QStringLiteral("Index!B%1").arg(i), cIndex);
+        sheet.Range(QStringLiteral("A1"))
+            .Hyperlinks()
+            .Add(QString(), QStringLiteral("Index!B%1").arg(i), cIndex);
         const ListRow row = index.ListRows().Add();
-        row.Range().Cells(1, 2).Hyperlinks().Add(QString(), QLatin1Char('\'') + name + QStringLiteral("'!A5"), name);
+        row.Range().Cells(1, 2).Hyperlinks().Add(QString(), QLatin1Char('\'') + name + QStringLiteral("'!A5"),
+                                                 name);
         AHooks.ProgressStep();
     }
     if (index.ListRows().Count() > 1) {
@@ -325,8 +336,8 @@ bool UpdateBetalingsOverzichtIndex(TModelContext& AContext, const Workbook& AWor
     return true;
 }
 
-bool SaveBetalingsOverzichtToWorkBook(TModelContext& AContext, const Workbook& AWorkBook, const QString& AFileName,
-                                      TTableDBHooks& AHooks) {
+bool SaveBetalingsOverzichtToWorkBook(TModelContext& AContext, const Workbook& AWorkBook,
+                                      const QString& AFileName, TTableDBHooks& AHooks) {
     const TEigenaars& eigenaars = AContext.Eigenaars();
     // Owner IDs that cannot each have a sheet of their own stop the save before any
     // sheet is touched; a missing index is reported and the owner sheets decide.
@@ -363,9 +374,9 @@ bool SaveBetalingsOverzichtToWorkBook(TModelContext& AContext, const Workbook& A
         AHooks.ProgressStep();
     }
 
-    const auto supplierTable =
-        SheetAndTable(AWorkBook, cLeveranciers, QStringLiteral("tbl_Leveranciers"),
-                      MissingTableText(QStringLiteral("tbl_Leverabciers"), cBetalingsOverzichtFileName), AFileName);
+    const auto supplierTable = SheetAndTable(
+        AWorkBook, cLeveranciers, QStringLiteral("tbl_Leveranciers"),
+        MissingTableText(QStringLiteral("tbl_Leverabciers"), cBetalingsOverzichtFileName), AFileName);
     if (!supplierTable) {
         return false;
     }
@@ -400,9 +411,9 @@ bool SaveBetalingsOverzichtToWorkBook(TModelContext& AContext, const Workbook& A
                      });
     AHooks.ProgressStep();
 
-    const auto ledger =
-        SheetAndTable(AWorkBook, cGrootBoek, QStringLiteral("tbl_GrootBoek"),
-                      MissingTableText(QStringLiteral("tbl_GrootBoek"), cBetalingsOverzichtFileName), AFileName);
+    const auto ledger = SheetAndTable(
+        AWorkBook, cGrootBoek, QStringLiteral("tbl_GrootBoek"),
+        MissingTableText(QStringLiteral("tbl_GrootBoek"), cBetalingsOverzichtFileName), AFileName);
     if (!ledger) {
         return false;
     }

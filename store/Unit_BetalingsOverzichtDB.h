@@ -15,11 +15,11 @@ void LoadBetalingsOverzichtFromDB(TModelContext& AContext, const Workbook& AWork
 // Brings the owner sheets in line with the current owners and rebuilds tbl_Index; false
 // when the index sheet or table is missing, or when an owner ID cannot name a sheet of
 // its own (refused before any sheet is deleted).
-bool UpdateBetalingsOverzichtIndex(TModelContext& AContext, const Workbook& AWorkBook, const QString& AFileName,
-                                   TTableDBHooks& AHooks);
+bool UpdateBetalingsOverzichtIndex(TModelContext& AContext, const Workbook& AWorkBook,
+                                   const QString& AFileName, TTableDBHooks& AHooks);
 
 // Rebuilds the index, then writes every owner sheet, tbl_Leveranciers and tbl_GrootBoek;
 // the workbook is marked modified only when all of it was written. AFileName is the file
 // name the messages show.
-bool SaveBetalingsOverzichtToWorkBook(TModelContext& AContext, const Workbook& AWorkBook, const QString& AFileName,
-                                      TTableDBHooks& AHooks);
+bool SaveBetalingsOverzichtToWorkBook(TModelContext& AContext, const Workbook& AWorkBook,
+                                      const QString& AFileName, TTableDBHooks& AHooks);

@@ -21,7 +21,8 @@ const QString cKavelsOwnerNameFormula =
     QStringLiteral("=IFERROR(VLOOKUP([@[Eigenaar ID]],tbl_Eigenaars[[Eigenaar ID]:[Naam]],2,FALSE),\"\")");
 
 uint32_t KeyOf(const TSheetValues& AValues, int ARow, int AColumn) {
-    return AValues.IsBlank(ARow, AColumn) ? 0 : static_cast<uint32_t>(AValues.Cell(ARow, AColumn).ToInteger());
+    return AValues.IsBlank(ARow, AColumn) ? 0
+                                          : static_cast<uint32_t>(AValues.Cell(ARow, AColumn).ToInteger());
 }
 
 // Appends the sale records of sheet "Verkoop" to the lots they name.
@@ -50,7 +51,8 @@ void ReadVerkoopHistoriek(const TSheetValues& AValues, TKavels& AKavels) {
     }
 }
 
-std::unique_ptr<TKostKlasse> ClassFromSheet(const TSheetValues& AValues, const QString& AName, int AColumn, bool AFixed) {
+std::unique_ptr<TKostKlasse> ClassFromSheet(const TSheetValues& AValues, const QString& AName, int AColumn,
+                                            bool AFixed) {
     auto klasse = std::make_unique<TKostKlasse>(AName, KeyOf(AValues, 2, AColumn), AFixed);
     klasse->SetCalculatedQuotiteit(KeyOf(AValues, 3, AColumn));
     return klasse;
@@ -81,22 +83,17 @@ void LoadRubriekenFromDB(TRubrieken& ARubrieken, const Workbook& AWorkBook) {
 }
 
 bool SaveRubriekenToWorkBook(const TRubrieken& ARubrieken, const Workbook& AWorkBook, TTableDBHooks& AHooks) {
-    const auto sheet = CheckedSheet(AWorkBook, cRubrieken, ErrorSavingPrefix(cRubrieken));
-    if (!sheet) {
+    const auto write = BeginTableWrite(AWorkBook, cRubrieken, QStringLiteral("tbl_Rubrieken"), AHooks,
+                                       ErrorSavingPrefix(cRubrieken));
+    if (!write) {
         return false;
     }
-    const auto table = CheckedTable(*sheet, QStringLiteral("tbl_Rubrieken"), MissingTableText(QStringLiteral("tbl_Rubrieken")));
-    if (!table) {
-        return false;
-    }
-    DeleteDataBody(*table);
-    AHooks.ProgressStep();
     VariantArray block(ARubrieken.Count(), 2);
     for (int i = 0; i < ARubrieken.Count(); ++i) {
         block(i + 1, 1) = Variant(i + 1);
         block(i + 1, 2) = Variant(ARubrieken.Strings(i));
     }
-    WriteTableBlock(*sheet, *table, 2, block);
+    WriteTableBlock(write->Sheet, write->Table, 2, block);
     AHooks.ProgressStep();
     AHooks.AddToWorkBookList(AWorkBook);
     return true;
@@ -144,7 +141,8 @@ void LoadKavelsFromDB(TModelContext& AContext, const Workbook& AWorkBook) {
     klassen.AddKostKlasse(ClassFromSheet(values, cKostKlasseAlgemeen, cKavelsFixedColumns, true));
     klassen.AddKostKlasse(std::make_unique<TKostKlasse>(cKostKlassePrive, 0, true));
     for (int i = v - 1; i >= 0; --i) {
-        klassen.InsertObject(1, classes[i], ClassFromSheet(values, classes[i], cKavelsFixedColumns + 1 + i, false));
+        klassen.InsertObject(1, classes[i],
+                             ClassFromSheet(values, classes[i], cKavelsFixedColumns + 1 + i, false));
     }
 
     ReplaceEntries(AContext.Kavels(), kavels);
@@ -157,7 +155,8 @@ bool SaveKavelsToWorkBook(TModelContext& AContext, const Workbook& AWorkBook, TT
     if (!sheet) {
         return false;
     }
-    const auto table = CheckedTable(*sheet, QStringLiteral("tbl_Kavels"), MissingTableText(QStringLiteral("tbl_Kavels")));
+    const auto table =
+        CheckedTable(*sheet, QStringLiteral("tbl_Kavels"), MissingTableText(QStringLiteral("tbl_Kavels")));
     if (!table) {
         return false;
     }

@@ -25,7 +25,8 @@ constexpr int cBandColor = 15649503;
 }
 
 // The owner of a settlement or call row; nil for a former owner, whose row is skipped.
-TEigenaar* OwnerOfRow(const TEigenaars& AEigenaars, const QString& AID, int AErrorNumber, TTableDBHooks* AHooks) {
+TEigenaar* OwnerOfRow(const TEigenaars& AEigenaars, const QString& AID, int AErrorNumber,
+                      TTableDBHooks* AHooks) {
     if (TEigenaar* owner = AEigenaars.Owner(AID)) {
         return owner;
     }
@@ -85,8 +86,9 @@ std::unique_ptr<TEigenaar> OwnerFromRow(const TSheetValues& AValues, int ARow, i
 }
 
 void FillOwnerRow(VariantArray& ABlock, int ARow, const TEigenaar& E) {
-    const QString texts[] = {E.ID(), E.Titel(), E.NrBus(), E.Lasthebber(), E.Straat(), E.Nr(), E.Bus(),
-                             E.PostCode(), E.Woonplaats(), E.LandID(), E.Land(), E.Briefhoofd()};
+    const QString texts[] = {E.ID(),         E.Titel(),  E.NrBus(), E.Lasthebber(),
+                             E.Straat(),     E.Nr(),     E.Bus(),   E.PostCode(),
+                             E.Woonplaats(), E.LandID(), E.Land(),  E.Briefhoofd()};
     for (int c = 0; c < 12; ++c) {
         ABlock(ARow, c + 1) = Variant(texts[c]);
     }
@@ -153,15 +155,6 @@ int RowOfOwner(const ListObject& ATable, int AIndex, const QString& AID) {
         }
     }
     return 0;
-}
-
-std::optional<ListObject> TableFor(const Workbook& AWorkBook, const QString& ASheet, const QString& ATable,
-                                   std::optional<Worksheet>& ASheetOut) {
-    ASheetOut = CheckedSheet(AWorkBook, ASheet);
-    if (!ASheetOut) {
-        return std::nullopt;
-    }
-    return CheckedTable(*ASheetOut, ATable, MissingTableText(ATable));
 }
 
 } // namespace
@@ -286,7 +279,8 @@ bool SaveEigenaarsToWorkBook(TEigenaars& AEigenaars, const Workbook& AWorkBook, 
         return false;
     }
     AEigenaars.SortEigenaars();
-    const auto table = CheckedTable(*sheet, QStringLiteral("tbl_Eigenaars"), MissingTableText(QStringLiteral("tbl_Eigenaars")));
+    const auto table = CheckedTable(*sheet, QStringLiteral("tbl_Eigenaars"),
+                                    MissingTableText(QStringLiteral("tbl_Eigenaars")));
     if (!table) {
         return false;
     }
@@ -322,14 +316,12 @@ bool SaveEigenaarsToWorkBook(TEigenaars& AEigenaars, const Workbook& AWorkBook, 
     return true;
 }
 
-bool SaveAfrekeningToWorkBook(const TEigenaars& AEigenaars, const Workbook& AWorkBook, TTableDBHooks& AHooks) {
-    std::optional<Worksheet> sheet;
-    const auto table = TableFor(AWorkBook, cAfrekening, QStringLiteral("tbl_Afrekening"), sheet);
-    if (!table) {
+bool SaveAfrekeningToWorkBook(const TEigenaars& AEigenaars, const Workbook& AWorkBook,
+                              TTableDBHooks& AHooks) {
+    const auto write = BeginTableWrite(AWorkBook, cAfrekening, QStringLiteral("tbl_Afrekening"), AHooks);
+    if (!write) {
         return false;
     }
-    DeleteDataBody(*table);
-    AHooks.ProgressStep();
     VariantArray block(AEigenaars.Count(), 13);
     for (int i = 0; i < AEigenaars.Count(); ++i) {
         const TEigenaar& e = *AEigenaars.Eigenaar(i);
@@ -352,24 +344,21 @@ bool SaveAfrekeningToWorkBook(const TEigenaars& AEigenaars, const Workbook& AWor
             block(r, 13) = DateValue(a.MailDate());
         }
     }
-    WriteTableBlock(*sheet, *table, 2, block);
-    SetColumnFormula(*table, 2, cAfrekeningOwnerNameFormula);
-    SetColumnFormula(*table, 7, QStringLiteral("=[@Bijdrage] - [@Kost]"));
+    WriteTableBlock(write->Sheet, write->Table, 2, block);
+    SetColumnFormula(write->Table, 2, cAfrekeningOwnerNameFormula);
+    SetColumnFormula(write->Table, 7, QStringLiteral("=[@Bijdrage] - [@Kost]"));
     // Each row's own balance: the call of that row, not the whole column.
-    SetColumnFormula(*table, 9, QStringLiteral("=[@Bijdrage] - [@Kost] - [@Opvraging]"));
+    SetColumnFormula(write->Table, 9, QStringLiteral("=[@Bijdrage] - [@Kost] - [@Opvraging]"));
     AHooks.ProgressStep();
     AHooks.AddToWorkBookList(AWorkBook);
     return true;
 }
 
 bool SaveOpvragingToWorkBook(const TEigenaars& AEigenaars, const Workbook& AWorkBook, TTableDBHooks& AHooks) {
-    std::optional<Worksheet> sheet;
-    const auto table = TableFor(AWorkBook, cOpvraging, QStringLiteral("tbl_Opvraging"), sheet);
-    if (!table) {
+    const auto write = BeginTableWrite(AWorkBook, cOpvraging, QStringLiteral("tbl_Opvraging"), AHooks);
+    if (!write) {
         return false;
     }
-    DeleteDataBody(*table);
-    AHooks.ProgressStep();
     const int s = AEigenaars.GarantieFondsDefinedInDB() ? 1 : 0;
     VariantArray block(AEigenaars.Count(), 9 + s);
     for (int i = 0; i < AEigenaars.Count(); ++i) {
@@ -395,8 +384,8 @@ bool SaveOpvragingToWorkBook(const TEigenaars& AEigenaars, const Workbook& AWork
             }
         }
     }
-    WriteTableBlock(*sheet, *table, 2, block);
-    SetColumnFormula(*table, 2, cAfrekeningOwnerNameFormula);
+    WriteTableBlock(write->Sheet, write->Table, 2, block);
+    SetColumnFormula(write->Table, 2, cAfrekeningOwnerNameFormula);
     AHooks.ProgressStep();
     AHooks.AddToWorkBookList(AWorkBook);
     return true;
@@ -407,9 +396,10 @@ namespace {
 // The data body of the owner's row update and the row in it; empty when the sheet is
 // missing or no row carries the owner's ID. An owner not in the list raises
 // "Error <n>: Eigenaar <ID> non existant!".
-std::optional<std::pair<Range, int>> OwnerRowToUpdate(const TEigenaars& AEigenaars, const TEigenaar& AEigenaar,
-                                                      const Workbook& AWorkBook, const QString& ASheet,
-                                                      const QString& ATable, int AErrorNumber) {
+std::optional<std::pair<Range, int>> OwnerRowToUpdate(const TEigenaars& AEigenaars,
+                                                      const TEigenaar& AEigenaar, const Workbook& AWorkBook,
+                                                      const QString& ASheet, const QString& ATable,
+                                                      int AErrorNumber) {
     const auto sheet = CheckedSheet(AWorkBook, ASheet);
     if (!sheet) {
         return std::nullopt;
@@ -429,9 +419,10 @@ std::optional<std::pair<Range, int>> OwnerRowToUpdate(const TEigenaars& AEigenaa
 
 } // namespace
 
-int UpdateAfrekeningInWorkBook(const TEigenaars& AEigenaars, const TEigenaar& AEigenaar, const Workbook& AWorkBook,
-                               TTableDBHooks& AHooks) {
-    const auto row = OwnerRowToUpdate(AEigenaars, AEigenaar, AWorkBook, cAfrekening, QStringLiteral("tbl_Afrekening"), 267);
+int UpdateAfrekeningInWorkBook(const TEigenaars& AEigenaars, const TEigenaar& AEigenaar,
+                               const Workbook& AWorkBook, TTableDBHooks& AHooks) {
+    const auto row = OwnerRowToUpdate(AEigenaars, AEigenaar, AWorkBook, cAfrekening,
+                                      QStringLiteral("tbl_Afrekening"), 267);
     if (!row) {
         return -1;
     }
@@ -454,9 +445,10 @@ int UpdateAfrekeningInWorkBook(const TEigenaars& AEigenaars, const TEigenaar& AE
     return 1;
 }
 
-int UpdateOpvragingInWorkBook(const TEigenaars& AEigenaars, const TEigenaar& AEigenaar, const Workbook& AWorkBook,
-                              TTableDBHooks& AHooks) {
-    const auto row = OwnerRowToUpdate(AEigenaars, AEigenaar, AWorkBook, cOpvraging, QStringLiteral("tbl_Opvraging"), 371);
+int UpdateOpvragingInWorkBook(const TEigenaars& AEigenaars, const TEigenaar& AEigenaar,
+                              const Workbook& AWorkBook, TTableDBHooks& AHooks) {
+    const auto row =
+        OwnerRowToUpdate(AEigenaars, AEigenaar, AWorkBook, cOpvraging, QStringLiteral("tbl_Opvraging"), 371);
     if (!row) {
         return -1;
     }
@@ -486,7 +478,8 @@ int UpdateOpvragingen(TModelContext& AContext) {
         }
         for (const auto& line : e.BetalingsOverzicht()) {
             if (line->Dagboek() && line->Dagboek()->Dagboek() == QLatin1String("ZICHT") &&
-                line->TypeVerrichting() == tBankImport && line->Afpunting() == 0 && line->Bedrag() == -call.Opvraging()) {
+                line->TypeVerrichting() == tBankImport && line->Afpunting() == 0 &&
+                line->Bedrag() == -call.Opvraging()) {
                 call.SetVoldaan(true);
                 call.SetBetaalDatum(line->Datum());
                 call.SetReferentie(line->Referentie());

@@ -26,10 +26,10 @@ bool SaveOpvragingToWorkBook(const TEigenaars& AEigenaars, const Workbook& AWork
 // sheet is missing or no row carries the owner's ID. A row that is not where the owner's
 // index puts it is searched for in both tables, so an edit is never dropped because the
 // table was sorted by hand.
-int UpdateAfrekeningInWorkBook(const TEigenaars& AEigenaars, const TEigenaar& AEigenaar, const Workbook& AWorkBook,
-                               TTableDBHooks& AHooks);
-int UpdateOpvragingInWorkBook(const TEigenaars& AEigenaars, const TEigenaar& AEigenaar, const Workbook& AWorkBook,
-                              TTableDBHooks& AHooks);
+int UpdateAfrekeningInWorkBook(const TEigenaars& AEigenaars, const TEigenaar& AEigenaar,
+                               const Workbook& AWorkBook, TTableDBHooks& AHooks);
+int UpdateOpvragingInWorkBook(const TEigenaars& AEigenaars, const TEigenaar& AEigenaar,
+                              const Workbook& AWorkBook, TTableDBHooks& AHooks);
 
 // Marks open calls for funds paid where the owner's overview holds the bank payment of
 // exactly that amount on the current account; raises soOpvraging when any was marked.

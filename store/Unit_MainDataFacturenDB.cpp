@@ -4,8 +4,8 @@
 #include "Unit_Errors.h"
 #include "Unit_Facturen.h"
 #include "Unit_Helpers.h"
-#include "Unit_KostKlassen.h"
 #include "Unit_Kavels.h"
+#include "Unit_KostKlassen.h"
 #include "Unit_ModelContext.h"
 #include "Unit_StrCompare.h"
 
@@ -23,7 +23,8 @@ constexpr int cCarriedFont = 8421504;
 const QString cMARFormula =
     QStringLiteral("=IFERROR(VLOOKUP([@MAR], tbl_MAR[[Referentie]:[Omschrijving Nederlands]],2,FALSE),\"\")");
 const QString cDCFormula = QStringLiteral("=IF([@Factuurbedrag]<0,\"C\", \"D\")");
-const QString cCheckFormula = QStringLiteral("=IF(ROUND([@Factuurbedrag],2)=ROUND([@Total],2),\"Ok\",\"ERROR\")");
+const QString cCheckFormula =
+    QStringLiteral("=IF(ROUND([@Factuurbedrag],2)=ROUND([@Total],2),\"Ok\",\"ERROR\")");
 
 // A stop of the load that is shown in a box and then ends the invoice load quietly.
 struct TLoadStopped {};
@@ -35,10 +36,14 @@ struct TLoadStopped {};
 
 TDagboek* JournalOf(const TDagboeken& ADagboeken, const QString& AID) {
     switch (AID.at(0).toUpper().unicode()) {
-    case 'C': return ADagboeken.FindDagBoek(2, QStringLiteral("KA"));
-    case 'D': return ADagboeken.FindDagBoek(4, QStringLiteral("DV"));
-    case 'F': return ADagboeken.FindDagBoek(2, QStringLiteral("FA"));
-    default: StopLoad(QStringLiteral("Err 191: Invalid Invoice_ID: \"") + AID + QStringLiteral("\"."));
+    case 'C':
+        return ADagboeken.FindDagBoek(2, QStringLiteral("KA"));
+    case 'D':
+        return ADagboeken.FindDagBoek(4, QStringLiteral("DV"));
+    case 'F':
+        return ADagboeken.FindDagBoek(2, QStringLiteral("FA"));
+    default:
+        StopLoad(QStringLiteral("Err 191: Invalid Invoice_ID: \"") + AID + QStringLiteral("\"."));
     }
 }
 
@@ -78,7 +83,8 @@ std::unique_ptr<TFactuur> FactuurFromRow(const TModelContext& AContext, const TS
         const int column = cFirstClassColumn + i;
         if (!SameText(AValues.Trimmed(cHeaderRow, column), AClasses[i])) {
             StopLoad(QStringLiteral("Kolom ") + ColumnNumberToLetters(column) +
-                     QStringLiteral(" in tb_Facturen is niet Kostklasse <") + AClasses[i] + QStringLiteral(">."));
+                     QStringLiteral(" in tb_Facturen is niet Kostklasse <") + AClasses[i] +
+                     QStringLiteral(">."));
         }
         if (i < n - 1) {
             f->KostVerdeling().push_back(AValues.Amount(ARow, column));
@@ -167,8 +173,8 @@ void SetWidths(const Worksheet& ASheet, int AFirst, int ALast, double AWidth) {
 } // namespace
 
 QString FacturenClassSumFormula(const QString& AClass) {
-    return QStringLiteral("=SUMIF(tbl_Facturen[Overdracht], FALSE, tbl_Facturen[") + StructuredColumn(AClass) +
-           QStringLiteral("])");
+    return QStringLiteral("=SUMIF(tbl_Facturen[Overdracht], FALSE, tbl_Facturen[") +
+           StructuredColumn(AClass) + QStringLiteral("])");
 }
 
 void LoadFacturenFromDB(TModelContext& AContext, const Workbook& AWorkBook) {
@@ -179,7 +185,8 @@ void LoadFacturenFromDB(TModelContext& AContext, const Workbook& AWorkBook) {
     const TSheetValues values(*sheet);
     QHash<QString, QString> links;
     if (values.RowCount() > cHeaderRow) {
-        for (const Hyperlink& link : sheet->Range(cHeaderRow + 1, 1, values.RowCount(), 1).Hyperlinks().All()) {
+        for (const Hyperlink& link :
+             sheet->Range(cHeaderRow + 1, 1, values.RowCount(), 1).Hyperlinks().All()) {
             const QString key = link.TextToDisplay.toCaseFolded();
             if (!links.contains(key)) {
                 links.insert(key, link.Address);
@@ -228,7 +235,8 @@ bool SaveFacturenToWorkBook(TModelContext& AContext, const Workbook& AWorkBook, 
     if (!sheet) {
         return false;
     }
-    const auto table = CheckedTable(*sheet, QStringLiteral("tbl_Facturen"), MissingTableText(QStringLiteral("tbl_Facturen")));
+    const auto table = CheckedTable(*sheet, QStringLiteral("tbl_Facturen"),
+                                    MissingTableText(QStringLiteral("tbl_Facturen")));
     if (!table) {
         return false;
     }
@@ -236,8 +244,9 @@ bool SaveFacturenToWorkBook(TModelContext& AContext, const Workbook& AWorkBook, 
     int s = ExactColumn(*table, cKostKlassePrive);
     if (q == 0 || s <= q) {
         // Without both class columns the table cannot take the invoices; its rows stay.
-        ShowErrorBox(ErrorSavingPrefix(cFacturen) + QStringLiteral("Tabel <tbl_Facturen> mist de kolommen \"") +
-                     cKostKlasseAlgemeen + QStringLiteral("\" en \"") + cKostKlassePrive +
+        ShowErrorBox(ErrorSavingPrefix(cFacturen) +
+                     QStringLiteral("Tabel <tbl_Facturen> mist de kolommen \"") + cKostKlasseAlgemeen +
+                     QStringLiteral("\" en \"") + cKostKlassePrive +
                      QStringLiteral("\".\rData could not be saved."));
         return false;
     }
@@ -337,7 +346,8 @@ void SaveFacturenMirror(ExcelApplication& AExcel, TModelContext& AContext, const
             const int first = cHeaderRow + 1 + facturen.OverdrachtCount();
             copyValues(first, first + facturen.Count() - 1, cHeaderRow + 1);
         }
-        mirror.SaveCopyAsUnprotected(AFolder + QLatin1Char('/') + AYearText + QStringLiteral("_Facturenlijst"));
+        mirror.SaveCopyAsUnprotected(AFolder + QLatin1Char('/') + AYearText +
+                                     QStringLiteral("_Facturenlijst"));
     } catch (...) {
         mirror.Close();
         throw;

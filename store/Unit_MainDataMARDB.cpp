@@ -31,16 +31,10 @@ void LoadMARFromDB(TMARList& AMARList, const Workbook& AWorkBook) {
 }
 
 bool SaveMARToWorkBook(const TMARList& AMARList, const Workbook& AWorkBook, TTableDBHooks& AHooks) {
-    const auto sheet = CheckedSheet(AWorkBook, cMAR);
-    if (!sheet) {
+    const auto write = BeginTableWrite(AWorkBook, cMAR, QStringLiteral("tbl_MAR"), AHooks);
+    if (!write) {
         return false;
     }
-    const auto table = CheckedTable(*sheet, QStringLiteral("tbl_MAR"), MissingTableText(QStringLiteral("tbl_MAR")));
-    if (!table) {
-        return false;
-    }
-    DeleteDataBody(*table);
-    AHooks.ProgressStep();
     VariantArray block(AMARList.Count(), 3);
     for (int i = 0; i < AMARList.Count(); ++i) {
         const TMAR& mar = *AMARList.MARIndex(i);
@@ -48,7 +42,7 @@ bool SaveMARToWorkBook(const TMARList& AMARList, const Workbook& AWorkBook, TTab
         block(i + 1, 2) = Variant(mar.Omschrijving());
         block(i + 1, 3) = Variant(int(mar.RekeningType()));
     }
-    WriteTableBlock(*sheet, *table, 2, block);
+    WriteTableBlock(write->Sheet, write->Table, 2, block);
     AHooks.ProgressStep();
     AHooks.AddToWorkBookList(AWorkBook);
     return true;

@@ -41,7 +41,8 @@ void LoadVerkoopDetailsFromDB(TModelContext& AContext, const Workbook& AWorkBook
     ReplaceEntries(AContext.VerkoopDetails(), read);
 }
 
-bool SaveVerkoopDetailsToWorkBook(const TVerkoopDetails& ADetails, const Workbook& AWorkBook, TTableDBHooks& AHooks) {
+bool SaveVerkoopDetailsToWorkBook(const TVerkoopDetails& ADetails, const Workbook& AWorkBook,
+                                  TTableDBHooks& AHooks) {
     const Worksheet sheet = AWorkBook.Worksheets(cVerkoopDetails);
     const auto table = CheckedTable(sheet, QStringLiteral("tbl_VerkoopDetails"),
                                     MissingTableText(QStringLiteral("tbl_VerkoopDetails")));

@@ -10,6 +10,7 @@ class TVerkoopDetails;
 // Keeps a line only when its type is "P" or "F" (trimmed, any case; the text is kept as
 // read) and its sale is still in some lot's sale history. A missing sheet raises.
 void LoadVerkoopDetailsFromDB(TModelContext& AContext, const Workbook& AWorkBook);
-// Writes every line and marks the workbook modified; false when the table is missing (reported, nothing written). A
-// missing sheet raises.
-bool SaveVerkoopDetailsToWorkBook(const TVerkoopDetails& ADetails, const Workbook& AWorkBook, TTableDBHooks& AHooks);
+// Writes every line and marks the workbook modified; false when the table is missing (reported, nothing
+// written). A missing sheet raises.
+bool SaveVerkoopDetailsToWorkBook(const TVerkoopDetails& ADetails, const Workbook& AWorkBook,
+                                  TTableDBHooks& AHooks);

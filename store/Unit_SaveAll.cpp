@@ -176,7 +176,8 @@ void TSaveAll::SaveModifiedWorkbooks() {
         }
         QString name = workbook.Name();
         name.replace(QLatin1Char('/'), QLatin1Char('\\'));
-        ui.SetProgressText(QStringLiteral("Saving ") + saving.GetWorkBookDisplayName(name) + QStringLiteral("..."));
+        ui.SetProgressText(QStringLiteral("Saving ") + saving.GetWorkBookDisplayName(name) +
+                           QStringLiteral("..."));
         ui.ProgressStep();
         ui.ProcessMessages();
         const QString destination = workbook.FullName();

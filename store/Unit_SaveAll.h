@@ -1,6 +1,6 @@
 #pragma once
-#include "Unit_TableDB.h"
 #include "UnitConstants.h"
+#include "Unit_TableDB.h"
 
 #include <memory>
 
@@ -105,7 +105,8 @@ public:
     // False when a save is already running (nothing is done). When a step raises, the
     // progress dialog is closed (when ACloseDialog), the first status panel cleared and the
     // error passed on; the pending flags stay, and so does every workbook not yet saved.
-    bool SaveAll(bool AFullDB, const QString& AHeader = QStringLiteral("Data Bewaren"), bool ACloseDialog = true);
+    bool SaveAll(bool AFullDB, const QString& AHeader = QStringLiteral("Data Bewaren"),
+                 bool ACloseDialog = true);
     bool Running() const { return FRunning; }
 
 private:

@@ -1,7 +1,7 @@
 #include "Unit_TableDB.h"
 
-#include "Unit_MessageService.h"
 #include "UnitConstants.h"
+#include "Unit_MessageService.h"
 
 #include <algorithm>
 
@@ -18,23 +18,29 @@ void ShowBox(const QString& AText, TMsgDlgType AKind) {
 
 } // namespace
 
-void ShowErrorBox(const QString& AText) { ShowBox(AText, mtError); }
+void ShowErrorBox(const QString& AText) {
+    ShowBox(AText, mtError);
+}
 
-void ShowWarningBox(const QString& AText) { ShowBox(AText, mtWarning); }
+void ShowWarningBox(const QString& AText) {
+    ShowBox(AText, mtWarning);
+}
 
 QString MissingSheetText(const QString& ASheet, const QString& AFileName) {
     return QStringLiteral("Tab \"") + ASheet + QStringLiteral("\" bestaat niet in ") + AFileName;
 }
 
 QString MissingTableText(const QString& ATable, const QString& AFileName) {
-    return QStringLiteral("Tabel <") + ATable + QStringLiteral("> no longer defined in Excel File ") + AFileName +
-           QStringLiteral("!?\rData could not be saved.");
+    return QStringLiteral("Tabel <") + ATable + QStringLiteral("> no longer defined in Excel File ") +
+           AFileName + QStringLiteral("!?\rData could not be saved.");
 }
 
-QString ErrorSavingPrefix(const QString& ASheet) { return QStringLiteral("Error saving ") + ASheet + QStringLiteral("!\r"); }
+QString ErrorSavingPrefix(const QString& ASheet) {
+    return QStringLiteral("Error saving ") + ASheet + QStringLiteral("!\r");
+}
 
-std::optional<Worksheet> CheckedSheet(const Workbook& AWorkbook, const QString& ASheet, const QString& APrefix,
-                                      const QString& AFileName) {
+std::optional<Worksheet> CheckedSheet(const Workbook& AWorkbook, const QString& ASheet,
+                                      const QString& APrefix, const QString& AFileName) {
     const Sheets sheets = AWorkbook.Worksheets();
     if (sheets.Exists(ASheet)) {
         Worksheet sheet = sheets.Item(ASheet);
@@ -46,7 +52,8 @@ std::optional<Worksheet> CheckedSheet(const Workbook& AWorkbook, const QString& 
     return std::nullopt;
 }
 
-std::optional<ListObject> CheckedTable(const Worksheet& ASheet, const QString& ATable, const QString& AMissingText) {
+std::optional<ListObject> CheckedTable(const Worksheet& ASheet, const QString& ATable,
+                                       const QString& AMissingText) {
     const ListObjects tables = ASheet.ListObjects();
     if (!tables.Exists(ATable)) {
         ShowErrorBox(AMissingText);
@@ -96,15 +103,41 @@ bool TSheetValues::Boolean(int ARow, int AColumn) const {
     return value.ToBool();
 }
 
-Variant BlankText() { return Variant(QString()); }
+Variant BlankText() {
+    return Variant(QString());
+}
 
-Variant DateValue(TDate ADate) { return Variant::FromDate(DateOf(ADate)); }
+Variant DateValue(TDate ADate) {
+    return Variant::FromDate(DateOf(ADate));
+}
 
-Variant DateOrBlank(TDate ADate) { return ADate == 0 ? BlankText() : DateValue(ADate); }
+Variant DateOrBlank(TDate ADate) {
+    return ADate == 0 ? BlankText() : DateValue(ADate);
+}
 
-Variant AmountOrBlank(Currency AValue) { return AValue == Currency() ? BlankText() : Variant(AValue); }
+Variant AmountOrBlank(Currency AValue) {
+    return AValue == Currency() ? BlankText() : Variant(AValue);
+}
 
-Variant IntegerOrBlank(int64_t AValue) { return AValue == 0 ? BlankText() : Variant(AValue); }
+Variant IntegerOrBlank(int64_t AValue) {
+    return AValue == 0 ? BlankText() : Variant(AValue);
+}
+
+std::optional<TTableWrite> BeginTableWrite(const Workbook& AWorkBook, const QString& ASheet,
+                                           const QString& ATable, TTableDBHooks& AHooks,
+                                           const QString& APrefix) {
+    const auto sheet = CheckedSheet(AWorkBook, ASheet, APrefix);
+    if (!sheet) {
+        return std::nullopt;
+    }
+    const auto table = CheckedTable(*sheet, ATable, MissingTableText(ATable));
+    if (!table) {
+        return std::nullopt;
+    }
+    DeleteDataBody(*table);
+    AHooks.ProgressStep();
+    return TTableWrite{*sheet, *table};
+}
 
 void DeleteDataBody(const ListObject& ATable) {
     if (ATable.HasDataBody()) {
@@ -112,7 +145,8 @@ void DeleteDataBody(const ListObject& ATable) {
     }
 }
 
-void WriteTableBlock(const Worksheet& ASheet, const ListObject& ATable, int AHeaderRow, const VariantArray& ABlock) {
+void WriteTableBlock(const Worksheet& ASheet, const ListObject& ATable, int AHeaderRow,
+                     const VariantArray& ABlock) {
     if (ABlock.RowCount() == 0) {
         return;
     }
@@ -130,8 +164,9 @@ void SetColumnFormula(const ListObject& ATable, int AColumn, const QString& AFor
 }
 
 QString StructuredColumn(const QString& AName) {
-    const bool plain = std::all_of(AName.begin(), AName.end(),
-                                   [](QChar ACh) { return ACh.isLetterOrNumber() || ACh == QLatin1Char('_'); });
+    const bool plain = std::all_of(AName.begin(), AName.end(), [](QChar ACh) {
+        return ACh.isLetterOrNumber() || ACh == QLatin1Char('_');
+    });
     const QString escaped = EscapeStructuredName(AName);
     return plain ? escaped : QLatin1Char('[') + escaped + QLatin1Char(']');
 }

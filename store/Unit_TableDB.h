@@ -46,7 +46,8 @@ std::optional<Worksheet> CheckedSheet(const Workbook& AWorkbook, const QString& 
 QString ErrorSavingPrefix(const QString& ASheet);
 
 // The table named ATable of the sheet; without one the box AMissingText is shown.
-std::optional<ListObject> CheckedTable(const Worksheet& ASheet, const QString& ATable, const QString& AMissingText);
+std::optional<ListObject> CheckedTable(const Worksheet& ASheet, const QString& ATable,
+                                       const QString& AMissingText);
 
 // A sheet's used area from A1, read in one call and addressed with sheet row and column
 // numbers. Cells outside the area read empty. The conversions are those of the cell
@@ -82,13 +83,26 @@ Variant DateOrBlank(TDate ADate);
 Variant AmountOrBlank(Currency AValue);
 Variant IntegerOrBlank(int64_t AValue);
 
+// The sheet and table a writer writes.
+struct TTableWrite {
+    Worksheet Sheet;
+    ListObject Table;
+};
+// The writer's first steps: the sheet (APrefix before its missing-sheet text), the table,
+// its data body deleted and one progress step. Empty when the sheet or table is missing
+// (reported, nothing changed).
+std::optional<TTableWrite> BeginTableWrite(const Workbook& AWorkBook, const QString& ASheet,
+                                           const QString& ATable, TTableDBHooks& AHooks,
+                                           const QString& APrefix = QString());
+
 // Deletes the table's data body when it has one.
 void DeleteDataBody(const ListObject& ATable);
 // Writes ABlock under the header row of ATable (at AFirstRow, column 1) in one call and
 // makes the table span exactly the header and the written rows (and at least its own
 // columns). Nothing is written for
 // an empty block, and the table is left with its header only.
-void WriteTableBlock(const Worksheet& ASheet, const ListObject& ATable, int AHeaderRow, const VariantArray& ABlock);
+void WriteTableBlock(const Worksheet& ASheet, const ListObject& ATable, int AHeaderRow,
+                     const VariantArray& ABlock);
 // Assigns AFormula to the whole data body of table column AColumn (1-based), when the
 // table has rows.
 void SetColumnFormula(const ListObject& ATable, int AColumn, const QString& AFormula);
@@ -99,8 +113,7 @@ QString StructuredColumn(const QString& AName);
 
 // Moves every entry of ASource into the emptied ATarget, in order; used to commit a
 // register that was read in full into a fresh list.
-template <typename TList>
-void ReplaceEntries(TList& ATarget, TList& ASource) {
+template <typename TList> void ReplaceEntries(TList& ATarget, TList& ASource) {
     std::vector<std::pair<QString, decltype(ASource.Extract(0))>> entries;
     entries.reserve(size_t(ASource.Count()));
     for (int i = ASource.Count() - 1; i >= 0; --i) {

@@ -19,12 +19,24 @@ bool TYearTableWriters::WritesNextYear(const TBoekjaar& ABoekjaar) const {
 
 void TYearTableWriters::RunWriter(TSaveOption AWriter, TBoekjaar& ABoekjaar) {
     switch (AWriter) {
-    case soRubrieken: SaveRubriekenToWorkBook(FContext.Rubrieken(), MainDataWorkBook(ABoekjaar), FHooks); break;
-    case soKavels: SaveKavelsToWorkBook(FContext, MainDataWorkBook(ABoekjaar), FHooks); break;
-    case soEigenaars: SaveEigenaarsToWorkBook(FContext.Eigenaars(), MainDataWorkBook(ABoekjaar), FHooks); break;
-    case soOpvraging: SaveOpvragingToWorkBook(FContext.Eigenaars(), MainDataWorkBook(ABoekjaar), FHooks); break;
-    case soAfrekening: SaveAfrekeningToWorkBook(FContext.Eigenaars(), MainDataWorkBook(ABoekjaar), FHooks); break;
-    case soLeveranciers: SaveLeveranciers(); break;
+    case soRubrieken:
+        SaveRubriekenToWorkBook(FContext.Rubrieken(), MainDataWorkBook(ABoekjaar), FHooks);
+        break;
+    case soKavels:
+        SaveKavelsToWorkBook(FContext, MainDataWorkBook(ABoekjaar), FHooks);
+        break;
+    case soEigenaars:
+        SaveEigenaarsToWorkBook(FContext.Eigenaars(), MainDataWorkBook(ABoekjaar), FHooks);
+        break;
+    case soOpvraging:
+        SaveOpvragingToWorkBook(FContext.Eigenaars(), MainDataWorkBook(ABoekjaar), FHooks);
+        break;
+    case soAfrekening:
+        SaveAfrekeningToWorkBook(FContext.Eigenaars(), MainDataWorkBook(ABoekjaar), FHooks);
+        break;
+    case soLeveranciers:
+        SaveLeveranciers();
+        break;
     case soMAR:
         SaveMARToWorkBook(FContext.MARList(), MainDataWorkBook(ABoekjaar), FHooks);
         if (WritesNextYear(ABoekjaar)) {
@@ -36,13 +48,19 @@ void TYearTableWriters::RunWriter(TSaveOption AWriter, TBoekjaar& ABoekjaar) {
             AfterFacturen(ABoekjaar);
         }
         break;
-    case soZichtRekening: SaveRekening(tZichtRekening); break;
-    case soSpaarrekening: SaveRekening(tSpaarRekening); break;
+    case soZichtRekening:
+        SaveRekening(tZichtRekening);
+        break;
+    case soSpaarrekening:
+        SaveRekening(tSpaarRekening);
+        break;
     case soBetalingsOverzicht:
         SaveBetalingsOverzichtToWorkBook(FContext, BetalingsOverzichtWorkBook(ABoekjaar),
                                          BetalingsOverzichtFileName(ABoekjaar), FHooks);
         break;
-    case soVerkoop: SaveKavelVerkoopData(FContext.Kavels(), MainDataWorkBook(ABoekjaar), FHooks); break;
+    case soVerkoop:
+        SaveKavelVerkoopData(FContext.Kavels(), MainDataWorkBook(ABoekjaar), FHooks);
+        break;
     case soVerkoopDetails:
         SaveVerkoopDetailsToWorkBook(FContext.VerkoopDetails(), MainDataWorkBook(ABoekjaar), FHooks);
         break;

@@ -4,16 +4,20 @@
 #include "Unit_ExcelConnection.h"
 #include "Unit_MainDataDB.h"
 #include "Unit_MainDataEigenaarsDB.h"
+#include "Unit_MainDataFacturenDB.h"
 #include "Unit_MainDataVerkoopDetailsDB.h"
 #include "Unit_ModelContext.h"
 #include "Unit_VME.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <algorithm>
 
 namespace {
 
-constexpr int MainDataID(int ASlot) { return 3 * ASlot + 1; }
+constexpr int MainDataID(int ASlot) {
+    return 3 * ASlot + 1;
+}
 
 int YearSlot(const TModelContext& AContext, const TBoekjaar& ABoekjaar) {
     const TVME* vme = AContext.ActiveVME();
@@ -35,7 +39,8 @@ Workbook OpenMainData(TModelContext& AContext, TWorkBookSlots& ASlots, int ASlot
     }
     const QString path = ASlots.Folders().GetFullDBPath(dbMaindata, AContext.ActiveVME(), &ABoekjaar);
     if (!QFileInfo::exists(path)) {
-        throw EMervaloError(QStringLiteral("Error %1: ").arg(AErrorNumber) + path + QStringLiteral(" does not exist!"));
+        throw EMervaloError(QStringLiteral("Error %1: ").arg(AErrorNumber) + path +
+                            QStringLiteral(" does not exist!"));
     }
     slot.DBPath = path;
     ASlots.ReOpenWorkBook(MainDataID(ASlot), path);
@@ -79,7 +84,9 @@ void TSlotTableHooks::CloseProgress() {
     }
 }
 
-int TSlotTableWriters::SlotOf(const TBoekjaar& ABoekjaar) const { return YearSlot(FContext, ABoekjaar); }
+int TSlotTableWriters::SlotOf(const TBoekjaar& ABoekjaar) const {
+    return YearSlot(FContext, ABoekjaar);
+}
 
 Workbook TSlotTableWriters::MainDataWorkBook(TBoekjaar& ABoekjaar) {
     return FSlots.FWB_MainData[size_t(SlotOf(ABoekjaar))].WB;
@@ -117,6 +124,12 @@ void TSlotTableWriters::SaveRekening(TTypeRekening ARekening) {
 }
 
 void TSlotTableWriters::AfterFacturen(TBoekjaar& ABoekjaar) {
+    const TVME* vme = FContext.ActiveVME();
+    if (vme && vme->MirrorFacturen() && !vme->MirrorFacturenFolder().isEmpty() &&
+        QDir(vme->MirrorFacturenFolder()).exists()) {
+        SaveFacturenMirror(FSlots.Excel(), FContext, MainDataWorkBook(ABoekjaar), vme->MirrorFacturenFolder(),
+                           ABoekjaar.BoekJaarAsString(0));
+    }
     if (OnAfterFacturen) {
         OnAfterFacturen(ABoekjaar);
     }
@@ -148,7 +161,8 @@ void SaveVerkoopDataToDB(TModelContext& AContext, TWorkBookSlots& ASlots, TBoekj
 void SaveVerkoopDetailsToDB(TModelContext& AContext, TWorkBookSlots& ASlots, TBoekjaar& ABoekjaar, bool ASave,
                             TTableDBHooks& AHooks) {
     const int slot = YearSlot(AContext, ABoekjaar);
-    if (SaveVerkoopDetailsToWorkBook(AContext.VerkoopDetails(), ASlots.FWB_MainData[size_t(slot)].WB, AHooks) &&
+    if (SaveVerkoopDetailsToWorkBook(AContext.VerkoopDetails(), ASlots.FWB_MainData[size_t(slot)].WB,
+                                     AHooks) &&
         ASave) {
         SaveAtOnce(ASlots, slot);
     }

@@ -31,6 +31,8 @@ public:
 
     std::function<void()> OnSaveLeveranciers;
     std::function<void(TTypeRekening)> OnSaveRekening;
+    // After the invoice table and its public copy: the carry-over of invoices into the
+    // next year while the year is provisionally closed (the year cycle attaches it).
     std::function<void(TBoekjaar&)> OnAfterFacturen;
 
     Workbook MainDataWorkBook(TBoekjaar& ABoekjaar) override;
@@ -58,7 +60,9 @@ public:
         return TWorkBookSlots::GetWorkBookDisplayName(AName);
     }
     int SaveWBToCloudFolder(const Workbook& AWorkBook, const QString& ADestination) override;
-    void ReOpenWorkBook(int AID, const QString& ADestination) override { FSlots.ReOpenWorkBook(AID, ADestination); }
+    void ReOpenWorkBook(int AID, const QString& ADestination) override {
+        FSlots.ReOpenWorkBook(AID, ADestination);
+    }
 
 private:
     TWorkBookSlots& FSlots;

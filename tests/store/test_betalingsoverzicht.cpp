@@ -44,13 +44,14 @@ protected:
         TablesFixture::SetUp();
         Zicht = Context.Dagboeken().FindDagBoek(QStringLiteral("ZICHT"));
         for (const char* account : {"550000", "6110"}) {
-            Context.MARList().AddObject(QString::fromLatin1(account),
-                                        std::make_unique<TMAR>(QString::fromLatin1(account), QStringLiteral("r")));
+            Context.MARList().AddObject(
+                QString::fromLatin1(account),
+                std::make_unique<TMAR>(QString::fromLatin1(account), QStringLiteral("r")));
         }
     }
     bool Save(const Workbook& AWorkBook) {
-        return SaveBetalingsOverzichtToWorkBook(Context, AWorkBook, QStringLiteral("DB_BetalingsOverzicht_2025.xlsx"),
-                                                Hooks);
+        return SaveBetalingsOverzichtToWorkBook(Context, AWorkBook,
+                                                QStringLiteral("DB_BetalingsOverzicht_2025.xlsx"), Hooks);
     }
     TBetalingsOverzicht& Supplier(const QString& AID) {
         TLeveranciers& list = Context.Leveranciers();
@@ -71,8 +72,8 @@ TEST_F(PaymentOverview, OwnerSheetsFollowTheOwnersWithTheirIndex) {
     Context.Eigenaars().SortEigenaars();
     ASSERT_TRUE(Save(wb));
 
-    EXPECT_EQ(SheetNames(wb), (QStringList{"Index", "Leveranciers", "E09", "E10", "E11", "GrootBoek", "Onbekend",
-                                           "Template"}));
+    EXPECT_EQ(SheetNames(wb), (QStringList{"Index", "Leveranciers", "E09", "E10", "E11", "GrootBoek",
+                                           "Onbekend", "Template"}));
     EXPECT_FALSE(wb.Worksheets(QStringLiteral("Template")).Visible());
     const Worksheet e10 = wb.Worksheets(QStringLiteral("E10"));
     EXPECT_EQ(Text(e10, 2, 1), QStringLiteral("Tien"));
@@ -99,7 +100,8 @@ TEST_F(PaymentOverview, OwnersSuppliersAndLedgerRoundTrip) {
     const TDate day = EncodeDate(2025, 5, 5);
     Supplier(QStringLiteral("L01")).Add(Line(Zicht, day, -300, QStringLiteral("R")));
     Supplier(QStringLiteral("L02")).Add(Line(Zicht, day, -200, QStringLiteral("R")));
-    Supplier(QStringLiteral("L02")).Add(Line(nullptr, EncodeDate(2025, 1, 1), -90, QStringLiteral("OVR"), tOverdracht));
+    Supplier(QStringLiteral("L02"))
+        .Add(Line(nullptr, EncodeDate(2025, 1, 1), -90, QStringLiteral("OVR"), tOverdracht));
     Supplier(QStringLiteral("L01")).Add(Line(nullptr, day, -300, QStringLiteral("F20250001"), tInvoice));
     auto invoice = std::make_unique<TFactuur>();
     invoice->SetFactuurID(QStringLiteral("F20250001"));
@@ -117,7 +119,8 @@ TEST_F(PaymentOverview, OwnersSuppliersAndLedgerRoundTrip) {
     const Worksheet lev = wb.Worksheets(QStringLiteral("Leveranciers"));
     ASSERT_EQ(BodyRows(lev.ListObjects().Item(1)), 3) << "invoice lines are not stored";
     EXPECT_EQ(lev.Cells(5, 13).Value().ToInteger(), int(tOverdracht)) << "opening lines first";
-    EXPECT_EQ(lev.Cells(6, 3).Value().ToCurrency(), Currency::FromInt(-300)) << "same date and reference: by amount";
+    EXPECT_EQ(lev.Cells(6, 3).Value().ToCurrency(), Currency::FromInt(-300))
+        << "same date and reference: by amount";
     EXPECT_EQ(Text(lev, 7, 9), QStringLiteral("L02"));
 
     e1->BetalingsOverzicht().Clear();
@@ -176,7 +179,9 @@ TEST_F(PaymentOverview, UnknownSupplierOrAccountLeavesEveryOverviewAsItWas) {
         LoadBetalingsOverzichtFromDB(Context, wb);
         FAIL();
     } catch (const EMervaloError& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("Error 518: Error in DB_BetalingsOverzicht.xlsx: Leverancier \"L99\" is onbekend! "));
+        EXPECT_EQ(e.Message(),
+                  QStringLiteral(
+                      "Error 518: Error in DB_BetalingsOverzicht.xlsx: Leverancier \"L99\" is onbekend! "));
     }
     EXPECT_EQ(e1->BetalingsOverzicht().Count(), 0) << "nothing was taken over";
     lev.Cells(5, 9).SetValue(Variant(QString()));
@@ -187,8 +192,8 @@ TEST_F(PaymentOverview, UnknownSupplierOrAccountLeavesEveryOverviewAsItWas) {
         LoadBetalingsOverzichtFromDB(Context, wb);
         FAIL();
     } catch (const EMervaloError& e) {
-        EXPECT_EQ(e.Message(),
-                  QStringLiteral("Error 528: Error in DB_BetalingsOverzicht.xlsx: Grootboek Rekening \"999\" is niet gedefinieerd! "));
+        EXPECT_EQ(e.Message(), QStringLiteral("Error 528: Error in DB_BetalingsOverzicht.xlsx: Grootboek "
+                                              "Rekening \"999\" is niet gedefinieerd! "));
     }
     EXPECT_EQ(e1->BetalingsOverzicht().Count(), 0);
 
@@ -197,8 +202,9 @@ TEST_F(PaymentOverview, UnknownSupplierOrAccountLeavesEveryOverviewAsItWas) {
     LoadBetalingsOverzichtFromDB(Context, wb);
     EXPECT_EQ(e1->BetalingsOverzicht().Count(), 1);
     EXPECT_EQ(MessageTexts(),
-              (QStringList{QStringLiteral("Warning: Tab \"Leveranciers\" bestaat niet in DB_BetalingsOverzicht.xlsx"),
-                           QStringLiteral("Error: Tab \"GrootBoek\" bestaat niet in DB_BetalingsOverzicht.xlsx")}));
+              (QStringList{
+                  QStringLiteral("Warning: Tab \"Leveranciers\" bestaat niet in DB_BetalingsOverzicht.xlsx"),
+                  QStringLiteral("Error: Tab \"GrootBoek\" bestaat niet in DB_BetalingsOverzicht.xlsx")}));
     EXPECT_EQ(Messages.Requests()[0].Kind, mtWarning);
 }
 
@@ -218,13 +224,15 @@ TEST_F(PaymentOverview, OwnerIDsThatCannotOwnASheetAreRefusedBeforeAnythingIsDel
         EXPECT_FALSE(Save(wb)) << id;
         EXPECT_TRUE(SheetNames(wb).contains(QStringLiteral("OLD"))) << id << ": no sheet is deleted";
         ASSERT_EQ(Messages.Requests().size(), 1);
-        EXPECT_TRUE(Messages.Requests()[0].Text.contains(QString::fromLatin1(id))) << Messages.Requests()[0].Text.toStdString();
+        EXPECT_TRUE(Messages.Requests()[0].Text.contains(QString::fromLatin1(id)))
+            << Messages.Requests()[0].Text.toStdString();
     }
     EXPECT_EQ(Hooks.Marked, marked);
 
     Context.Eigenaars().Clear();
     AddOwner(QStringLiteral("E10"));
-    Supplier(QStringLiteral("L01")).Add(Line(nullptr, EncodeDate(2025, 1, 1), -9, QStringLiteral("F2025X"), tInvoice));
+    Supplier(QStringLiteral("L01"))
+        .Add(Line(nullptr, EncodeDate(2025, 1, 1), -9, QStringLiteral("F2025X"), tInvoice));
     try {
         Save(wb);
         FAIL();

@@ -37,7 +37,8 @@ inline QString GenID(const char* APrefix, int AIndex, int AWidth = 3) {
 inline void AddGeneratedSuppliers(TModelContext& AContext, const TYearSize& ASize) {
     for (int i = 1; i <= ASize.Suppliers; ++i) {
         if (!AContext.Leveranciers().Supplier(GenID("L", i))) {
-            AContext.Leveranciers().AddLeverancier(std::make_unique<TLeverancier>(GenID("L", i), GenID("S", i)));
+            AContext.Leveranciers().AddLeverancier(
+                std::make_unique<TLeverancier>(GenID("L", i), GenID("S", i)));
         }
     }
 }
@@ -62,7 +63,8 @@ inline void GenerateYear(TModelContext& AContext, const Workbook& AJournals, con
     }
     AContext.MARList().Sort();
 
-    const QStringList classes = {QStringLiteral("Lift"), QStringLiteral("Verwarming"), QStringLiteral("Tuin & Gevel")};
+    const QStringList classes = {QStringLiteral("Lift"), QStringLiteral("Verwarming"),
+                                 QStringLiteral("Tuin & Gevel")};
     TKostKlassen& k = AContext.KostKlassen();
     k.AddKostKlasse(std::make_unique<TKostKlasse>(cKostKlasseAlgemeen, 10000, true));
     k.AddKostKlasse(std::make_unique<TKostKlasse>(cKostKlassePrive, 0, true));
@@ -132,8 +134,8 @@ inline void GenerateYear(TModelContext& AContext, const Workbook& AJournals, con
         auto lot = std::make_unique<TKavel>(GenID("A", i));
         lot->SetRubriek(AContext.Rubrieken().Strings(i % AContext.Rubrieken().Count()));
         lot->SetEigenaarID(GenID("E", 1 + (i - 1) % ASize.Owners));
-        const uint32_t keys[4] = {uint32_t(100 + i), uint32_t(i % 3 == 0 ? 0 : 10 + i), uint32_t(i % 2 ? 5 : 0),
-                                  uint32_t(i % 5)};
+        const uint32_t keys[4] = {uint32_t(100 + i), uint32_t(i % 3 == 0 ? 0 : 10 + i),
+                                  uint32_t(i % 2 ? 5 : 0), uint32_t(i % 5)};
         for (int c = 0; c < 4; ++c) {
             lot->KostSleutels().push_back(keys[c]);
             totals[c] += keys[c];
@@ -187,25 +189,31 @@ inline void GenerateYear(TModelContext& AContext, const Workbook& AJournals, con
         const char* prefix = i % 10 == 0 ? "C2025" : i % 7 == 0 ? "D2025" : "F2025";
         auto f = std::make_unique<TFactuur>();
         f->SetFactuurID(GenID(prefix, i, 4));
-        f->SetDagboek(AContext.Dagboeken().FindDagBoek(
-            i % 10 == 0 ? QStringLiteral("KA") : i % 7 == 0 ? QStringLiteral("DV") : QStringLiteral("FA")));
+        f->SetDagboek(AContext.Dagboeken().FindDagBoek(i % 10 == 0  ? QStringLiteral("KA")
+                                                       : i % 7 == 0 ? QStringLiteral("DV")
+                                                                    : QStringLiteral("FA")));
         f->SetInvoerDatum(start + i % 360);
         f->SetLeverancierID(GenID("L", 1 + i % ASize.Suppliers));
         f->SetOmschrijving(QStringLiteral("Factuur %1").arg(i));
         f->SetMAR(AContext.MARList().Strings(1 + i % 29));
         f->SetBTW(i % 3 ? 21 : 6);
         f->SetBTWBedrag(Currency::FromUnits(2100 * i));
-        f->SetHyperlink(i % 4 ? QStringLiteral("/data/facturen/") + f->FactuurID() + QStringLiteral(".pdf") : QString());
+        f->SetHyperlink(i % 4 ? QStringLiteral("/data/facturen/") + f->FactuurID() + QStringLiteral(".pdf")
+                              : QString());
         const int sign = i % 10 == 0 ? -1 : 1;
         Currency total;
         for (int c = 0; c < 4; ++c) {
-            const Currency amount = Currency::FromUnits(sign * (c == 0 ? 1000000 + 1234 * i : (i + c) % 3 ? 0 : 55555));
+            const Currency amount = Currency::FromUnits(sign * (c == 0        ? 1000000 + 1234 * i
+                                                                : (i + c) % 3 ? 0
+                                                                              : 55555));
             f->KostVerdeling().push_back(amount);
             total += amount;
         }
         if (i % 5 == 0) {
-            f->PrivateKostverdeling().insert(GenID("E", 1 + i % ASize.Owners), Currency::FromUnits(sign * 7500));
-            f->PrivateKostverdeling().insert(GenID("E", 1 + (i + 3) % ASize.Owners), Currency::FromUnits(sign * 2500));
+            f->PrivateKostverdeling().insert(GenID("E", 1 + i % ASize.Owners),
+                                             Currency::FromUnits(sign * 7500));
+            f->PrivateKostverdeling().insert(GenID("E", 1 + (i + 3) % ASize.Owners),
+                                             Currency::FromUnits(sign * 2500));
             total += Currency::FromUnits(sign * 10000);
         }
         f->SetFactuurBedrag(total);
@@ -253,10 +261,15 @@ inline void GenerateYear(TModelContext& AContext, const Workbook& AJournals, con
         line->SetDocNr(i);
         line->SetTypeVerrichting(i % 6 ? tBankImport : tManueel);
         switch (i % 3) {
-        case 0: owners.Eigenaar(i % ASize.Owners)->BetalingsOverzicht().Add(std::move(line)); break;
+        case 0:
+            owners.Eigenaar(i % ASize.Owners)->BetalingsOverzicht().Add(std::move(line));
+            break;
         case 1:
             line->SetBedrag(-line->Bedrag());
-            AContext.Leveranciers().Leverancier(i % ASize.Suppliers)->BetalingsOverzicht()->Add(std::move(line));
+            AContext.Leveranciers()
+                .Leverancier(i % ASize.Suppliers)
+                ->BetalingsOverzicht()
+                ->Add(std::move(line));
             break;
         default: {
             line->SetDagboek(dv);
@@ -282,7 +295,8 @@ inline void WriteYear(TModelContext& AContext, const Workbook& AMainData, const 
     SaveAfrekeningToWorkBook(AContext.Eigenaars(), AMainData, AHooks);
     SaveMARToWorkBook(AContext.MARList(), AMainData, AHooks);
     SaveFacturenToWorkBook(AContext, AMainData, AHooks);
-    SaveBetalingsOverzichtToWorkBook(AContext, APayments, QStringLiteral("DB_BetalingsOverzicht_2025.xlsx"), AHooks);
+    SaveBetalingsOverzichtToWorkBook(AContext, APayments, QStringLiteral("DB_BetalingsOverzicht_2025.xlsx"),
+                                     AHooks);
     SaveVerkoopDetailsToWorkBook(AContext.VerkoopDetails(), AMainData, AHooks);
 }
 
@@ -299,10 +313,19 @@ inline void LoadYear(TModelContext& AContext, const Workbook& AMainData, const W
 }
 
 inline QString DumpLine(const TBetalingsInfo& L) {
-    return QStringList{L.Dagboek() ? L.Dagboek()->Dagboek() : QStringLiteral("-"), QString::number(L.Datum()),
-                       QString::number(L.Bedrag().Units()), L.Omschrijving(), L.Referentie(), L.Naam(), L.RekeningNr(),
-                       L.Mededeling(), L.Info(), QString::number(L.Afpunting()), QString::number(L.DocNr()),
-                       QString::number(int(L.TypeVerrichting())), L.MAR()}
+    return QStringList{L.Dagboek() ? L.Dagboek()->Dagboek() : QStringLiteral("-"),
+                       QString::number(L.Datum()),
+                       QString::number(L.Bedrag().Units()),
+                       L.Omschrijving(),
+                       L.Referentie(),
+                       L.Naam(),
+                       L.RekeningNr(),
+                       L.Mededeling(),
+                       L.Info(),
+                       QString::number(L.Afpunting()),
+                       QString::number(L.DocNr()),
+                       QString::number(int(L.TypeVerrichting())),
+                       L.MAR()}
         .join(QLatin1Char('|'));
 }
 
@@ -319,8 +342,8 @@ inline QStringList DumpYear(const TModelContext& AContext) {
     const TKostKlassen& k = AContext.KostKlassen();
     for (int i = 0; i < k.Count(); ++i) {
         const TKostKlasse& c = *k.KostKlasse(i);
-        add(QStringLiteral("klasse"), {c.Naam(), QString::number(c.Quotiteit()), QString::number(c.CalculatedQuotiteit()),
-                                       QString::number(c.Fixed())});
+        add(QStringLiteral("klasse"), {c.Naam(), QString::number(c.Quotiteit()),
+                                       QString::number(c.CalculatedQuotiteit()), QString::number(c.Fixed())});
     }
     for (int i = 0; i < AContext.Kavels().Count(); ++i) {
         const TKavel& l = *AContext.Kavels().KavelIndex(i);
@@ -330,16 +353,33 @@ inline QStringList DumpYear(const TModelContext& AContext) {
         }
         add(QStringLiteral("kavel"), f);
         for (const auto& s : l.VerkoopList()) {
-            add(QStringLiteral("verkoop"), {QString::number(s->LotNr()), s->VerkoperID(), s->ExID(), num(s->VerkoopDatum()),
-                                            QString::number(s->Eindafrekening()), num(s->DatumEindafrekening()),
-                                            s->ExtraInfo()});
+            add(QStringLiteral("verkoop"),
+                {QString::number(s->LotNr()), s->VerkoperID(), s->ExID(), num(s->VerkoopDatum()),
+                 QString::number(s->Eindafrekening()), num(s->DatumEindafrekening()), s->ExtraInfo()});
         }
     }
     const auto dumpOwner = [&](const TEigenaar& E) {
-        QStringList f{E.ID(), E.Titel(), E.NrBus(), E.Lasthebber(), E.Straat(), E.Nr(), E.Bus(), E.PostCode(),
-                      E.Woonplaats(), E.LandID(), E.Land(), E.Briefhoofd(), E.Mededeling(), E.UitnodigingAV(),
-                      E.Communicatie(), E.ExtraInfo(), E.TarvoRef(), num(E.EigenaarVan()), num(E.EigenaarTot()),
-                      QString::number(E.IsObsolete()), QString::number(E.GarantieFonds().Units())};
+        QStringList f{E.ID(),
+                      E.Titel(),
+                      E.NrBus(),
+                      E.Lasthebber(),
+                      E.Straat(),
+                      E.Nr(),
+                      E.Bus(),
+                      E.PostCode(),
+                      E.Woonplaats(),
+                      E.LandID(),
+                      E.Land(),
+                      E.Briefhoofd(),
+                      E.Mededeling(),
+                      E.UitnodigingAV(),
+                      E.Communicatie(),
+                      E.ExtraInfo(),
+                      E.TarvoRef(),
+                      num(E.EigenaarVan()),
+                      num(E.EigenaarTot()),
+                      QString::number(E.IsObsolete()),
+                      QString::number(E.GarantieFonds().Units())};
         for (int s = 1; s <= 5; ++s) {
             f << E.TelInfo(s) << E.TelNummer(s) << E.MailInfo(s) << E.MailAddress(s) << E.RekeningNummer(s);
         }
@@ -348,13 +388,14 @@ inline QStringList DumpYear(const TModelContext& AContext) {
         }
         add(QStringLiteral("eigenaar"), f);
         const TAfrekening& a = E.Afrekening();
-        add(QStringLiteral("afrekening"), {QString::number(a.VolgNr()), num(a.Datum()), QString::number(a.Bijdrage().Units()),
-                                           QString::number(a.Kost().Units()), QString::number(a.Opvraging().Units()),
-                                           a.Info(), a.PDFFile(), QString::number(a.MailNr()), num(a.MailDate())});
+        add(QStringLiteral("afrekening"),
+            {QString::number(a.VolgNr()), num(a.Datum()), QString::number(a.Bijdrage().Units()),
+             QString::number(a.Kost().Units()), QString::number(a.Opvraging().Units()), a.Info(), a.PDFFile(),
+             QString::number(a.MailNr()), num(a.MailDate())});
         const TOpvraging& o = E.Opvraging();
-        add(QStringLiteral("opvraging"), {QString::number(o.Opvraging().Units()), QString::number(o.Voldaan()),
-                                          num(o.BetaalDatum()), o.Referentie(), o.Mededeling(),
-                                          QString::number(o.DocNr()), o.Info()});
+        add(QStringLiteral("opvraging"),
+            {QString::number(o.Opvraging().Units()), QString::number(o.Voldaan()), num(o.BetaalDatum()),
+             o.Referentie(), o.Mededeling(), QString::number(o.DocNr()), o.Info()});
         if (E.OverdrachtVorigBoekjaar()) {
             add(QStringLiteral("opening"), {DumpLine(*E.OverdrachtVorigBoekjaar())});
         }
@@ -394,12 +435,29 @@ inline QStringList DumpYear(const TModelContext& AContext) {
     out += ledger;
     const TFacturen& facturen = AContext.Facturen();
     const auto dumpInvoice = [&](const TFactuur& F) {
-        QStringList f{F.FactuurID(), F.Hyperlink(), F.DagboekCode(), QString::number(F.DocNr()), num(F.InvoerDatum()),
-                      F.LeverancierID(), F.Omschrijving(), F.MAR(), QString::number(F.FactuurBedrag().Units()),
-                      num(F.BTW()), QString::number(F.BTWBedrag().Units()), QString::number(F.Periode()),
-                      num(F.BeginDatum()), num(F.EindDatum()), QString::number(F.OverdrachtFactuur()), F.Info(),
-                      QString::number(F.Afpunting()), num(F.VervalDatum()), F.Mededeling(), F.RekeningNummer(),
-                      F.Future1(), F.Future2(), F.Future3()};
+        QStringList f{F.FactuurID(),
+                      F.Hyperlink(),
+                      F.DagboekCode(),
+                      QString::number(F.DocNr()),
+                      num(F.InvoerDatum()),
+                      F.LeverancierID(),
+                      F.Omschrijving(),
+                      F.MAR(),
+                      QString::number(F.FactuurBedrag().Units()),
+                      num(F.BTW()),
+                      QString::number(F.BTWBedrag().Units()),
+                      QString::number(F.Periode()),
+                      num(F.BeginDatum()),
+                      num(F.EindDatum()),
+                      QString::number(F.OverdrachtFactuur()),
+                      F.Info(),
+                      QString::number(F.Afpunting()),
+                      num(F.VervalDatum()),
+                      F.Mededeling(),
+                      F.RekeningNummer(),
+                      F.Future1(),
+                      F.Future2(),
+                      F.Future3()};
         for (const Currency& c : F.KostVerdeling()) {
             f.append(QString::number(c.Units()));
         }
@@ -414,15 +472,16 @@ inline QStringList DumpYear(const TModelContext& AContext) {
     for (int i = 0; i < facturen.Count(); ++i) {
         dumpInvoice(*facturen.Factuur(i));
     }
-    add(QStringLiteral("tellers"), {QString::number(facturen.NumInvoices()), QString::number(facturen.NumCreditNotes()),
-                                    QString::number(facturen.NumDVs())});
+    add(QStringLiteral("tellers"),
+        {QString::number(facturen.NumInvoices()), QString::number(facturen.NumCreditNotes()),
+         QString::number(facturen.NumDVs())});
     for (int i = 0; i < AContext.VerkoopDetails().Count(); ++i) {
         const TVerkoopDetail& d = *AContext.VerkoopDetails().Objects(i);
-        add(QStringLiteral("detail"), {QString::number(d.LotNr()), d.ProvType(), d.Referentie(), d.ID(), d.Omschrijving(),
-                                       QString::number(d.Bedrag().Units()), QString::number(d.AandeelLot().Units()),
-                                       d.Rubriek(), num(d.DateVan()), num(d.DateTEM()), QString::number(d.DagenTotaal()),
-                                       QString::number(d.DagenVerkoper()), QString::number(d.TeVerdelen().Units()),
-                                       d.ExtraInfo()});
+        add(QStringLiteral("detail"),
+            {QString::number(d.LotNr()), d.ProvType(), d.Referentie(), d.ID(), d.Omschrijving(),
+             QString::number(d.Bedrag().Units()), QString::number(d.AandeelLot().Units()), d.Rubriek(),
+             num(d.DateVan()), num(d.DateTEM()), QString::number(d.DagenTotaal()),
+             QString::number(d.DagenVerkoper()), QString::number(d.TeVerdelen().Units()), d.ExtraInfo()});
     }
     return out;
 }

@@ -79,8 +79,8 @@ TEST_F(MainDataLots, LotsClassesAndSalesRoundTrip) {
     ASSERT_TRUE(SaveKavelsToWorkBook(Context, wb, Hooks));
     const Worksheet sheet = wb.Worksheets(QStringLiteral("Kavels"));
     const ListObject table = sheet.ListObjects().Item(QStringLiteral("tbl_Kavels"));
-    EXPECT_EQ(Headers(table), (QStringList{"Kavel ID", "Rubriek", "Eigenaar ID", "Naam", "AankoopDatum", "Algemeen",
-                                           "Lift", "Verwarming"}));
+    EXPECT_EQ(Headers(table), (QStringList{"Kavel ID", "Rubriek", "Eigenaar ID", "Naam", "AankoopDatum",
+                                           "Algemeen", "Lift", "Verwarming"}));
     EXPECT_EQ(sheet.Cells(4, 7).Interior().Color(), 5287936);
     EXPECT_EQ(sheet.Cells(1, 6).MergeArea().Address(), QStringLiteral("F1:H1"));
     EXPECT_EQ(sheet.Cells(1, 6).Interior().Color(), 5287936);
@@ -128,7 +128,8 @@ TEST_F(MainDataLots, LotsClassesAndSalesRoundTrip) {
     }
     ASSERT_TRUE(SaveKavelsToWorkBook(Context, wb, Hooks));
     EXPECT_EQ(Headers(table).mid(5), (QStringList{"Algemeen", "Lift [A]"}));
-    EXPECT_TRUE(sheet.Cells(3, 8).Formula().isEmpty()) << "the removed class's column is gone with its formula";
+    EXPECT_TRUE(sheet.Cells(3, 8).Formula().isEmpty())
+        << "the removed class's column is gone with its formula";
     Context.KostKlassen().Clear();
     wb.Calculate();
     LoadKavelsFromDB(Context, wb);
@@ -171,7 +172,8 @@ TEST_F(MainDataLots, BadSaleRowsAndMissingSheetsLeaveTheLotsAsTheyWere) {
         LoadKavelsFromDB(Context, wb);
         FAIL() << "a lot ID with a blank before it is no lot";
     } catch (const EMervaloError& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("Error 410: Kavel ID [ A2] mismatch bij het inlezen van de kavel-gegevens"));
+        EXPECT_EQ(e.Message(),
+                  QStringLiteral("Error 410: Kavel ID [ A2] mismatch bij het inlezen van de kavel-gegevens"));
     }
     ASSERT_EQ(Context.Kavels().Count(), 1);
     EXPECT_EQ(Context.Kavels().Strings(0), QStringLiteral("OLD"));
@@ -183,7 +185,8 @@ TEST_F(MainDataLots, BadSaleRowsAndMissingSheetsLeaveTheLotsAsTheyWere) {
 
     verkoop.Delete();
     LoadKavelsFromDB(Context, wb);
-    EXPECT_EQ(MessageTexts(), QStringList{QStringLiteral("Tab \"Verkoop\" bestaat niet in DB_MainData.xlsx")});
+    EXPECT_EQ(MessageTexts(),
+              QStringList{QStringLiteral("Tab \"Verkoop\" bestaat niet in DB_MainData.xlsx")});
     EXPECT_EQ(Context.Kavels().Strings(0), QStringLiteral("OLD"));
     EXPECT_THROW(SaveKavelVerkoopData(Context.Kavels(), wb, Hooks), EMervaloError);
 }
@@ -194,10 +197,12 @@ TEST_F(MainDataLots, WritersReportAMissingSheetOrTableAndWriteNothing) {
     wb.Worksheets(QStringLiteral("Kavels")).ListObjects().Item(QStringLiteral("tbl_Kavels")).Delete();
     EXPECT_FALSE(SaveRubriekenToWorkBook(Context.Rubrieken(), wb, Hooks));
     EXPECT_FALSE(SaveKavelsToWorkBook(Context, wb, Hooks));
-    EXPECT_EQ(MessageTexts(),
-              (QStringList{QStringLiteral("Error saving Rubrieken!\rTab \"Rubrieken\" bestaat niet in DB_MainData.xlsx"),
-                           QStringLiteral("Tabel <tbl_Kavels> no longer defined in Excel File DB_MainData.xlsx!?\r"
-                                          "Data could not be saved.")}));
+    EXPECT_EQ(
+        MessageTexts(),
+        (QStringList{
+            QStringLiteral("Error saving Rubrieken!\rTab \"Rubrieken\" bestaat niet in DB_MainData.xlsx"),
+            QStringLiteral("Tabel <tbl_Kavels> no longer defined in Excel File DB_MainData.xlsx!?\r"
+                           "Data could not be saved.")}));
     for (const TMessageRequest& r : Messages.Requests()) {
         EXPECT_EQ(r.Kind, mtError);
         EXPECT_EQ(r.Buttons, Buttons(mbClose));

@@ -100,8 +100,9 @@ TEST_F(MainDataOwners, OwnersWithOccupantsRoundTrip) {
     EXPECT_EQ(Context.Eigenaars().Strings(0), QStringLiteral("E01")) << "the writer sorts the owners";
     const Worksheet sheet = wb.Worksheets(QStringLiteral("Eigenaars"));
     const ListObject table = sheet.ListObjects().Item(1);
-    EXPECT_EQ(Headers(table).mid(45), (QStringList{"Naam1", "Hoedanigheid1", "Telefoon1", "Mobiel1", "Mail1", "Naam2",
-                                                    "Hoedanigheid2", "Telefoon2", "Mobiel2", "Mail2"}));
+    EXPECT_EQ(Headers(table).mid(45),
+              (QStringList{"Naam1", "Hoedanigheid1", "Telefoon1", "Mobiel1", "Mail1", "Naam2",
+                           "Hoedanigheid2", "Telefoon2", "Mobiel2", "Mail2"}));
     EXPECT_EQ(Text(sheet, 2, 46), QStringLiteral("Andere[1]"));
     EXPECT_EQ(sheet.Cells(2, 51).MergeArea().Address(), QStringLiteral("AY2:BC2"));
     EXPECT_EQ(sheet.Cells(2, 51).Interior().Color(), 15649503);
@@ -116,7 +117,8 @@ TEST_F(MainDataOwners, OwnersWithOccupantsRoundTrip) {
     ASSERT_EQ(loaded.ObsoleteEigenaars().Count(), 1);
     ExpectSameOwner(*Context.Eigenaars().Eigenaar(1), *loaded.Eigenaar(1));
     ExpectSameOwner(*Context.Eigenaars().Eigenaar(0), *loaded.Eigenaar(0));
-    ExpectSameOwner(*Context.Eigenaars().ObsoleteEigenaars().Objects(0), *loaded.ObsoleteEigenaars().Objects(0));
+    ExpectSameOwner(*Context.Eigenaars().ObsoleteEigenaars().Objects(0),
+                    *loaded.ObsoleteEigenaars().Objects(0));
 }
 
 TEST_F(MainDataOwners, OccupantAreaOfTheWrongWidthIsRefused) {

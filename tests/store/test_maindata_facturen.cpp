@@ -10,7 +10,8 @@
 
 namespace {
 
-TFactuur* AddInvoice(TProgramContext& AContext, const QString& AID, std::vector<int> AClassAmounts, bool ACarried) {
+TFactuur* AddInvoice(TProgramContext& AContext, const QString& AID, std::vector<int> AClassAmounts,
+                     bool ACarried) {
     auto f = std::make_unique<TFactuur>();
     f->SetFactuurID(AID);
     f->SetInvoerDatum(EncodeDate(2025, 2, 10));
@@ -54,10 +55,13 @@ protected:
         c->PrivateKostverdeling().insert(QStringLiteral("E02"), Currency::FromUnits(-2500));
         c->SetFactuurBedrag(c->FactuurBedrag() + Currency::FromUnits(-15000));
         AddInvoice(Context, QStringLiteral("D20250001"), {0, 0, 0}, false);
-        Context.Leveranciers().AddLeverancier(std::make_unique<TLeverancier>(QStringLiteral("L01"), QStringLiteral("L")));
+        Context.Leveranciers().AddLeverancier(
+            std::make_unique<TLeverancier>(QStringLiteral("L01"), QStringLiteral("L")));
     }
     // The invoice lines the load entered in the supplier's overview.
-    int AddedToOverzicht() const { return Context.Leveranciers().Supplier(QStringLiteral("L01"))->BetalingsOverzicht()->Count(); }
+    int AddedToOverzicht() const {
+        return Context.Leveranciers().Supplier(QStringLiteral("L01"))->BetalingsOverzicht()->Count();
+    }
 };
 
 TEST_F(MainDataInvoices, LayoutFollowsTheCostClasses) {
@@ -71,7 +75,8 @@ TEST_F(MainDataInvoices, LayoutFollowsTheCostClasses) {
     EXPECT_EQ(headers[15], QStringLiteral("Total"));
     EXPECT_EQ(headers[19], QStringLiteral("Overdracht"));
     EXPECT_FALSE(sheet.Cells(4, 17).Formula().isEmpty()) << "the check formula in Q";
-    EXPECT_EQ(sheet.Cells(2, 12).Formula(), QStringLiteral("=SUMIF(tbl_Facturen[Overdracht], FALSE, tbl_Facturen[Lift])"));
+    EXPECT_EQ(sheet.Cells(2, 12).Formula(),
+              QStringLiteral("=SUMIF(tbl_Facturen[Overdracht], FALSE, tbl_Facturen[Lift])"));
     EXPECT_EQ(sheet.Cells(1, 11).MergeArea().Address(), QStringLiteral("K1:O1"));
     EXPECT_EQ(sheet.Cells(3, 13).Interior().Color(), 5287936);
     EXPECT_EQ(sheet.Columns(15).ColumnWidth(), 2 * sheet.Columns(11).ColumnWidth());
@@ -81,7 +86,8 @@ TEST_F(MainDataInvoices, LayoutFollowsTheCostClasses) {
     EXPECT_EQ(sheet.Cells(5, 20).Font().Color(), 8421504);
     EXPECT_NE(sheet.Cells(6, 1).Interior().Color(), 13172735);
     EXPECT_EQ(Text(sheet, 7, 14), QStringLiteral("[2]"));
-    EXPECT_EQ(sheet.Cells(7, 16).Value().ToCurrency(), Currency::FromUnits(-365000)) << "classes plus the private total";
+    EXPECT_EQ(sheet.Cells(7, 16).Value().ToCurrency(), Currency::FromUnits(-365000))
+        << "classes plus the private total";
     EXPECT_TRUE(sheet.Cells(8, 11).Value().IsEmpty()) << "an amount of 0 is written blank";
     EXPECT_EQ(Text(sheet, 6, 24 + 2), QStringLiteral("BE68539007547034"));
     const std::vector<Hyperlink> links = sheet.Range(4, 1, 8, 1).Hyperlinks().All();
@@ -115,7 +121,8 @@ TEST_F(MainDataInvoices, InvoicesRoundTrip) {
     const TFactuur& f = *facturen.Invoice(QStringLiteral("F20250001"));
     EXPECT_EQ(f.Hyperlink(), QStringLiteral("/srv/facturen/F20250001.pdf"));
     EXPECT_EQ(f.DagboekCode(), QStringLiteral("FA"));
-    EXPECT_EQ(f.KostVerdeling(), (std::vector<Currency>{Currency::FromInt(100), Currency::FromInt(50), Currency()}));
+    EXPECT_EQ(f.KostVerdeling(),
+              (std::vector<Currency>{Currency::FromInt(100), Currency::FromInt(50), Currency()}));
     EXPECT_TRUE(f.Periode());
     EXPECT_EQ(f.EindDatum(), EncodeDate(2025, 12, 31));
     EXPECT_DOUBLE_EQ(f.BTW(), 21.0);

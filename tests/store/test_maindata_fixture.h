@@ -46,8 +46,8 @@ protected:
         Year = VME->AddBoekjaar(std::move(year));
         Context.SetActiveVME(VME);
         VME->SetActiveBoekjaar(Year);
-        for (auto [id, code] : {std::pair{4, "DVO"}, {4, "DV"}, {3, "ZICHT"}, {3, "SPAAR"}, {2, "FA"}, {2, "KA"},
-                                {1, "FV"}}) {
+        for (auto [id, code] :
+             {std::pair{4, "DVO"}, {4, "DV"}, {3, "ZICHT"}, {3, "SPAAR"}, {2, "FA"}, {2, "KA"}, {1, "FV"}}) {
             auto d = std::make_unique<TDagboek>();
             d->SetID(uint8_t(id));
             d->SetDagboek(QString::fromLatin1(code));
@@ -88,7 +88,9 @@ protected:
         }
         return names;
     }
-    static int BodyRows(const ListObject& ATable) { return ATable.HasDataBody() ? ATable.DataBodyRange().RowCount() : 0; }
+    static int BodyRows(const ListObject& ATable) {
+        return ATable.HasDataBody() ? ATable.DataBodyRange().RowCount() : 0;
+    }
 
     TEigenaar* AddOwner(const QString& AID, const QString& ATitel = QString()) {
         auto owner = std::make_unique<TEigenaar>(AID);

@@ -52,7 +52,8 @@ TEST_F(MainDataRegisters, JournalsOfTheTemplateAndAKindThatIsNoNumber) {
 
     wb.Worksheets(QStringLiteral("Dagboeken")).ListObjects().Item(1).Delete();
     LoadDagboekenFromDB(journals, wb);
-    EXPECT_EQ(MessageTexts(), QStringList{QStringLiteral("Tabel <tbl_dagboeken> not defined in Excel File DB_MainData.xlsx!?")});
+    EXPECT_EQ(MessageTexts(), QStringList{QStringLiteral(
+                                  "Tabel <tbl_dagboeken> not defined in Excel File DB_MainData.xlsx!?")});
     EXPECT_EQ(journals.Count(), count);
 }
 
@@ -107,7 +108,8 @@ TEST_F(MainDataRegisters, SaleDetailsKeepOnlyLinesOfExistingSales) {
     wb.Worksheets(QStringLiteral("VerkoopDetails")).ListObjects().Item(1).Delete();
     const int marked = Hooks.Marked;
     EXPECT_FALSE(SaveVerkoopDetailsToWorkBook(details, wb, Hooks));
-    EXPECT_EQ(MessageTexts().last(), QStringLiteral("Tabel <tbl_VerkoopDetails> no longer defined in Excel File "
-                                                    "DB_MainData.xlsx!?\rData could not be saved."));
+    EXPECT_EQ(MessageTexts().last(),
+              QStringLiteral("Tabel <tbl_VerkoopDetails> no longer defined in Excel File "
+                             "DB_MainData.xlsx!?\rData could not be saved."));
     EXPECT_EQ(Hooks.Marked, marked);
 }

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <functional>
 
 namespace {
 
@@ -11,7 +12,8 @@ namespace {
 bool RunPython(const QString& AScript, const QStringList& AArguments, QString& AOutput) {
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral("-c"), AScript} + AArguments);
+    process.start(QStringLiteral("/usr/bin/python3"),
+                  QStringList{QStringLiteral("-c"), AScript} + AArguments);
     process.waitForFinished(120000);
     AOutput = QString::fromUtf8(process.readAll());
     return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
@@ -43,10 +45,50 @@ protected:
     }
 };
 
-TEST_F(YearRoundTrip, EveryRegisterComesBackFieldByField) { RoundTrip(TYearSize{}); }
+TEST_F(YearRoundTrip, EveryRegisterComesBackFieldByField) {
+    RoundTrip(TYearSize{});
+}
 
 TEST_F(YearRoundTrip, ALargerAssociationComesBackFieldByField) {
     RoundTrip(TYearSize{150, 120, 40, 1200, 4000});
+}
+
+// A cell that cannot be converted ends the reader with the conversion error, and the
+// register it fills stays as it was.
+TEST_F(YearRoundTrip, AnUnreadableCellLeavesTheRegisterAsItWas) {
+    Context.Dagboeken().Clear();
+    Workbook mainData = MainData();
+    Workbook payments = BetalingsOverzicht();
+    GenerateYear(Context, mainData, TYearSize{});
+    WriteYear(Context, mainData, payments, Hooks);
+    const QStringList before = DumpYear(Context);
+    using TReader = std::function<void()>;
+    const struct {
+        const char* Sheet;
+        int Row, Column;
+        bool Payments;
+        TReader Read;
+    } cases[] = {
+        {"Kavels", 6, 7, false, [&] { LoadKavelsFromDB(Context, mainData); }},
+        {"Eigenaars", 5, 43, false, [&] { LoadEigenaarsFromDB(Context.Eigenaars(), mainData); }},
+        {"Afrekening", 4, 5, false, [&] { LoadAfrekeningFromDB(Context.Eigenaars(), mainData); }},
+        {"Opvraging", 3, 5, false, [&] { LoadOpvragingFromDB(Context.Eigenaars(), mainData); }},
+        {"MAR", 4, 3, false, [&] { LoadMARFromDB(Context.MARList(), mainData); }},
+        {"Facturen", 7, 9, false, [&] { LoadFacturenFromDB(Context, mainData); }},
+        {"VerkoopDetails", 3, 6, false, [&] { LoadVerkoopDetailsFromDB(Context, mainData); }},
+        {"E001", 6, 3, true, [&] { LoadBetalingsOverzichtFromDB(Context, payments); }},
+        {"GrootBoek", 5, 9, true, [&] { LoadBetalingsOverzichtFromDB(Context, payments); }},
+    };
+    for (const auto& c : cases) {
+        const Range cell = (c.Payments ? payments : mainData)
+                               .Worksheets(QString::fromLatin1(c.Sheet))
+                               .Cells(c.Row, c.Column);
+        const Variant kept = cell.Value();
+        cell.SetValue(Variant(QStringLiteral("misschien")));
+        EXPECT_THROW(c.Read(), EConvertError) << c.Sheet;
+        EXPECT_EQ(DumpYear(Context), before) << c.Sheet;
+        cell.SetValue(kept);
+    }
 }
 
 // The saved workbooks read by other programs: openpyxl sees every table with the columns
@@ -99,10 +141,12 @@ print('ok')
     QTemporaryDir profile;
     QProcess office;
     office.setProcessChannelMode(QProcess::MergedChannels);
-    office.start(QStringLiteral("soffice"),
-                 {QStringLiteral("-env:UserInstallation=file://") + profile.path(), QStringLiteral("--headless"),
-                  QStringLiteral("--convert-to"), QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,1"),
-                  QStringLiteral("--outdir"), dir.path(), mainPath});
+    office.start(
+        QStringLiteral("soffice"),
+        {QStringLiteral("-env:UserInstallation=file://") + profile.path(), QStringLiteral("--headless"),
+         QStringLiteral("--convert-to"),
+         QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,1"),
+         QStringLiteral("--outdir"), dir.path(), mainPath});
     ASSERT_TRUE(office.waitForFinished(180000));
     const QString csv = dir.filePath(QStringLiteral("DB_MainData-Kavels.csv"));
     ASSERT_TRUE(QFileInfo::exists(csv)) << QString::fromUtf8(office.readAll()).toStdString();
@@ -115,7 +159,10 @@ print('ok')
     mainData.Calculate();
     for (int c = 6; c <= 9; ++c) {
         ASSERT_GT(row3.size(), c - 1);
-        EXPECT_EQ(QString(row3[c - 1]).remove(QLatin1Char('"')).toInt(), kavels.Cells(3, c).Value().ToInteger()) << c;
-        EXPECT_EQ(uint32_t(kavels.Cells(3, c).Value().ToInteger()), Context.KostKlassen().KostKlasse(c - 6)->CalculatedQuotiteit());
+        EXPECT_EQ(QString(row3[c - 1]).remove(QLatin1Char('"')).toInt(),
+                  kavels.Cells(3, c).Value().ToInteger())
+            << c;
+        EXPECT_EQ(uint32_t(kavels.Cells(3, c).Value().ToInteger()),
+                  Context.KostKlassen().KostKlasse(c - 6)->CalculatedQuotiteit());
     }
 }

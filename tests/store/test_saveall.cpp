@@ -16,7 +16,8 @@ struct TRecordingUI : TSaveAllUI {
     void ApplyDockedForm() override { Events.append(QStringLiteral("docked")); }
     bool ShuttingDown() const override { return ShuttingDownNow; }
     void CreateProgress(const QString& AHeader, const QString& AVME, const QString& AYear) override {
-        Events.append(QStringLiteral("create ") + AHeader + QLatin1Char('|') + AVME + QLatin1Char('|') + AYear);
+        Events.append(QStringLiteral("create ") + AHeader + QLatin1Char('|') + AVME + QLatin1Char('|') +
+                      AYear);
     }
     void ShowProgress() override { Shown = true; }
     void SetProgressMax(int AMax) override { Max = AMax; }
@@ -70,11 +71,17 @@ struct TFakeTransfers : TOverdrachtTransfers {
         Calls.append(QStringLiteral("build"));
         return std::make_unique<TOverdrachtData>();
     }
-    bool OverdrachtEigenaarsChanged(const TOverdrachtData&, const TOverdrachtData*) override { return Changed; }
-    bool CompareOverdrachtLeveranciers(const TOverdrachtData&, const TOverdrachtData*) override { return !Changed; }
+    bool OverdrachtEigenaarsChanged(const TOverdrachtData&, const TOverdrachtData*) override {
+        return Changed;
+    }
+    bool CompareOverdrachtLeveranciers(const TOverdrachtData&, const TOverdrachtData*) override {
+        return !Changed;
+    }
     bool CompareOverdrachtGrootboek(const TOverdrachtData&, const TOverdrachtData*) override { return true; }
     void TransferEigenaarsBalansenToLastBoekjaar(const TOverdrachtData&) override { Calls.append("owners"); }
-    void TransferLeveranciersBalansenToLastBoekjaar(const TOverdrachtData&) override { Calls.append("suppliers"); }
+    void TransferLeveranciersBalansenToLastBoekjaar(const TOverdrachtData&) override {
+        Calls.append("suppliers");
+    }
     void TransferGrootBoekBalansenToLastBoekjaar(const TOverdrachtData&) override { Calls.append("ledger"); }
     void TransferRekeningToLastBoekjaar(TTypeRekening ARekening, const TOverdrachtData&) override {
         Calls.append(ARekening == tZichtRekening ? QStringLiteral("zicht") : QStringLiteral("spaar"));
