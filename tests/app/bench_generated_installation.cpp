@@ -1,7 +1,7 @@
 // Not a test of its own: with MERVALO_BENCH_DIR set it leaves two installations there
 // for measure_startup.sh to time the program on: "demo" (the demo association) and
 // "large" (the demo association with a generated year of 200 lots and 5 000 invoices).
-#include "../store/test_generated_year.h"
+#include "test_generated_year.h"
 #include "DemoData.h"
 #include "Unit_BoekjarenRows.h"
 #include "Unit_Config.h"
