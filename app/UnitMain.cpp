@@ -227,6 +227,8 @@ void TFormMain::BuildWindow() {
     }
     FPanels[8]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     statusBar()->setSizeGripEnabled(false);
+    // Each panel draws its own frame; the bar draws none around them.
+    statusBar()->setStyleSheet(QStringLiteral("QStatusBar::item { border: none; }"));
 
     ShowDataActiveBoekjaarOnMainWindow(nullptr);
 }
@@ -256,7 +258,9 @@ void TFormMain::LayoutStatusBar() {
         sum += width;
     }
     // Panel 3 takes what the others leave.
-    widths[3] = std::max(widths[3], widths[3] + statusBar()->width() - sum);
+    // (the bar keeps a few pixels between and around its panels)
+    const int gaps = 6 * static_cast<int>(widths.size()) + 8;
+    widths[3] = std::max(widths[3], widths[3] + statusBar()->width() - sum - gaps);
     for (size_t i = 0; i < widths.size(); ++i) {
         FPanels[i]->setFixedWidth(widths[i]);
     }
