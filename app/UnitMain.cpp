@@ -7,6 +7,8 @@
 #include "Unit_Dlg.h"
 #include "Unit_Errors.h"
 #include "Unit_MessageService.h"
+#include "Unit_Eigenaars.h"
+#include "Unit_KostKlassen.h"
 #include "Unit_OverdrachtData.h"
 #include "Unit_RekeningList.h"
 #include "Unit_VME.h"
@@ -312,6 +314,20 @@ QString TFormMain::ActiveVmeName() const { return ActiveVME() ? ActiveVME()->Naa
 
 QString TFormMain::ActiveBoekjaarLong() const {
     return ActiveBoekjaar() ? ActiveBoekjaar()->BoekJaarAsString(1) : QString();
+}
+
+void TFormMain::ShowQuotiteitInStatusBar(const TEigenaar* AEigenaar, bool AShowEigenaar) {
+    if (!AEigenaar) {
+        SetStatusText(0, QString());
+        SetStatusText(1, QString());
+        return;
+    }
+    if (AShowEigenaar) {
+        SetStatusText(0, QStringLiteral("Eigenaar: ") + AEigenaar->Titel());
+    }
+    const TKostKlasse* first = KostKlassen().Count() > 0 ? KostKlassen().KostKlasse(0) : nullptr;
+    SetStatusText(1, QStringLiteral("Quotiteit: ") + QString::number(AEigenaar->VerdeelSleutel(0)) + QLatin1Char('/') +
+                         QString::number(first ? first->CalculatedQuotiteit() : 0));
 }
 
 void TFormMain::StartProgress(int AMaximum) {

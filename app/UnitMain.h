@@ -16,6 +16,7 @@ class QProgressBar;
 class QPushButton;
 class QTimer;
 class TConfig;
+class TEigenaar;
 class TRekeningList;
 
 // The fiscal-year choice: it only drops down. While closed, typing and the arrow keys
@@ -81,6 +82,8 @@ public:
     void ShowDataActiveBoekjaarOnMainWindow(TVME* AVME);
     void SetStatusText(int APanel, const QString& AText);
     QString StatusText(int APanel) const;
+    // An owner's share in panels 0 and 1; nil empties both.
+    void ShowQuotiteitInStatusBar(const TEigenaar* AEigenaar, bool AShowEigenaar);
     void Addprogress();
     // The thin progress bar along the bottom, shown while a long step runs.
     void StartProgress(int AMaximum);

@@ -1,6 +1,7 @@
 #include "DemoData.h"
 #include "UnitMain.h"
 #include "Unit_Config.h"
+#include "Unit_Eigenaars.h"
 #include "Unit_Leveranciers.h"
 #include "Unit_RekeningList.h"
 #include "Unit_MessageService.h"
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -96,6 +98,18 @@ TEST_F(ProgramOnDemo, OpensTheDemoAssociationAndSavesAtClosing) {
     EXPECT_GT(form.Leveranciers().Count(), 0);
     EXPECT_EQ(form.SummaryLabel(QStringLiteral("stVerrichting3"))->text(),
               QString::number(form.ZichtRekening().Count()));
+
+    // An owner's share against the first class's total, as whole numbers.
+    ASSERT_GT(form.Eigenaars().Count(), 0);
+    const TEigenaar* owner = form.Eigenaars().Eigenaar(0);
+    form.ShowQuotiteitInStatusBar(owner, true);
+    EXPECT_EQ(form.StatusText(0), QStringLiteral("Eigenaar: ") + owner->Titel());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Quotiteit: [1-9][0-9]*/[1-9][0-9]*$"))
+                    .match(form.StatusText(1))
+                    .hasMatch())
+        << form.StatusText(1).toStdString();
+    form.ShowQuotiteitInStatusBar(nullptr, true);
+    EXPECT_TRUE(form.StatusText(1).isEmpty());
 
     // A pending table is written when the agent says Yes at closing.
     const QDateTime before = QFileInfo(MainData).lastModified();
