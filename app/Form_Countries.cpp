@@ -59,7 +59,8 @@ TFormCountries::TFormCountries(QWidget* AParent) : QDialog(AParent), FUserCountr
             Choose();
         }
     };
-    StringGrid->OnDrawCell = [this](QPainter& APainter, int ACol, int ARow, const QRect& ARect, TGridDrawState AState) {
+    StringGrid->OnDrawCell = [this](QPainter& APainter, int ACol, int ARow, const QRect& ARect,
+                                    TGridDrawState AState) {
         if (AState & gdSelected) {
             return;
         }
@@ -67,7 +68,7 @@ TFormCountries::TFormCountries(QWidget* AParent) : QDialog(AParent), FUserCountr
         QFont font = StringGrid->font();
         font.setBold(ARow == 0);
         APainter.setFont(font);
-        const QColor background = ARow == 0 ? palette().color(QPalette::Button)
+        const QColor background = ARow == 0       ? palette().color(QPalette::Button)
                                   : ARow % 2 == 0 ? cCream
                                                   : palette().color(QPalette::Base);
         APainter.fillRect(ARect, background);
@@ -128,8 +129,8 @@ void TFormCountries::SetCountries(const TCountryList* ACountries) {
     StringGrid->SetRowCount(std::max(2, count + 1));
     for (int i = 0; i < count; ++i) {
         const TCountry& c = *(*ACountries)[i];
-        StringGrid->SetRowTexts(i + 1, {c.ISO2(), c.Land(), c.Hoofdstad(), c.Regio(), c.MuntID(), c.MuntNaam(),
-                                        c.Domein()});
+        StringGrid->SetRowTexts(
+            i + 1, {c.ISO2(), c.Land(), c.Hoofdstad(), c.Regio(), c.MuntID(), c.MuntNaam(), c.Domein()});
     }
 }
 

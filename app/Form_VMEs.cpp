@@ -2,10 +2,10 @@
 
 #include "Unit_VME.h"
 
+#include "Unit_StringGrid.h"
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPushButton>
-#include "Unit_StringGrid.h"
 #include <QVBoxLayout>
 
 TFormVMEList::TFormVMEList(QWidget* AParent) : QDialog(AParent) {

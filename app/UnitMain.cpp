@@ -5,10 +5,10 @@
 #include "Unit_BoekjaarFolders.h"
 #include "Unit_Config.h"
 #include "Unit_Dlg.h"
-#include "Unit_Errors.h"
-#include "Unit_MessageService.h"
 #include "Unit_Eigenaars.h"
+#include "Unit_Errors.h"
 #include "Unit_KostKlassen.h"
+#include "Unit_MessageService.h"
 #include "Unit_OverdrachtData.h"
 #include "Unit_RekeningList.h"
 #include "Unit_VME.h"
@@ -32,16 +32,26 @@ TFormMain* FormMain = nullptr;
 
 QString YearTableName(TYearTable ATable) {
     switch (ATable) {
-    case TYearTable::Rubrieken: return QStringLiteral("Rubrieken");
-    case TYearTable::Kavels: return QStringLiteral("Kavels");
-    case TYearTable::Dagboeken: return QStringLiteral("Dagboeken");
-    case TYearTable::Eigenaars: return QStringLiteral("Eigenaars");
-    case TYearTable::AlgemeenRekeningstelsel: return QStringLiteral("Algemeen rekeningstelsel");
-    case TYearTable::Betalingsoverzicht: return QStringLiteral("Betalingsoverzicht");
-    case TYearTable::Facturen: return QStringLiteral("Facturen");
-    case TYearTable::Verkoopgegevens: return QStringLiteral("Verkoopgegevens");
-    case TYearTable::Zichtrekening: return QStringLiteral("Zichtrekening");
-    case TYearTable::Spaarrekening: return QStringLiteral("Spaarrekening");
+    case TYearTable::Rubrieken:
+        return QStringLiteral("Rubrieken");
+    case TYearTable::Kavels:
+        return QStringLiteral("Kavels");
+    case TYearTable::Dagboeken:
+        return QStringLiteral("Dagboeken");
+    case TYearTable::Eigenaars:
+        return QStringLiteral("Eigenaars");
+    case TYearTable::AlgemeenRekeningstelsel:
+        return QStringLiteral("Algemeen rekeningstelsel");
+    case TYearTable::Betalingsoverzicht:
+        return QStringLiteral("Betalingsoverzicht");
+    case TYearTable::Facturen:
+        return QStringLiteral("Facturen");
+    case TYearTable::Verkoopgegevens:
+        return QStringLiteral("Verkoopgegevens");
+    case TYearTable::Zichtrekening:
+        return QStringLiteral("Zichtrekening");
+    case TYearTable::Spaarrekening:
+        return QStringLiteral("Spaarrekening");
     }
     return QString();
 }
@@ -59,21 +69,25 @@ void ShowErrorBox(const std::exception& AError) {
     ShowDlg(QStringLiteral("Mervalo"), QString(), ErrorText(AError), mtError, Buttons(mbOK));
 }
 
-QColor ColorOfBgr(int ABgr) { return QColor(ABgr & 0xFF, (ABgr >> 8) & 0xFF, (ABgr >> 16) & 0xFF); }
+QColor ColorOfBgr(int ABgr) {
+    return QColor(ABgr & 0xFF, (ABgr >> 8) & 0xFF, (ABgr >> 16) & 0xFF);
+}
 
 void SetLabelColor(QLabel* ALabel, const QColor& AColor) {
     QPalette palette = ALabel->palette();
-    palette.setColor(QPalette::WindowText, AColor.isValid() ? AColor : QApplication::palette().color(QPalette::WindowText));
+    palette.setColor(QPalette::WindowText,
+                     AColor.isValid() ? AColor : QApplication::palette().color(QPalette::WindowText));
     ALabel->setPalette(palette);
 }
 
 const char* const cSummaryNames[] = {
-    "stNameVME", "stKBO", "StaticText1", "stBoekjaar", "stStatusBoekjaar",
-    "stZichtrekening", "stNummerZichtRek", "stZichtStand", "stDatumZichtRek", "stZichtRek",
-    "stSpaarRekening", "stNummerSpaarRek", "stSpaarStand", "stDatumSpaarRek", "stSpaarRek",
-    "stVerrichting1", "stVerrichting2", "stVerrichting3", "stReminders1", "stReminders2"};
-const char* const cBoldNames[] = {"stNameVME", "stZichtrekening", "stZichtRek", "stSpaarRekening",
-                                  "stSpaarRek", "stVerrichting3", "stReminders1"};
+    "stNameVME",        "stKBO",           "StaticText1",      "stBoekjaar",
+    "stStatusBoekjaar", "stZichtrekening", "stNummerZichtRek", "stZichtStand",
+    "stDatumZichtRek",  "stZichtRek",      "stSpaarRekening",  "stNummerSpaarRek",
+    "stSpaarStand",     "stDatumSpaarRek", "stSpaarRek",       "stVerrichting1",
+    "stVerrichting2",   "stVerrichting3",  "stReminders1",     "stReminders2"};
+const char* const cBoldNames[] = {"stNameVME",  "stZichtrekening", "stZichtRek",  "stSpaarRekening",
+                                  "stSpaarRek", "stVerrichting3",  "stReminders1"};
 
 constexpr std::array<int, 9> cPanelWidths = {1000, 240, 240, 240, 240, 240, 80, 50, 300};
 } // namespace
@@ -107,7 +121,9 @@ void TBoekjaarComboBox::keyPressEvent(QKeyEvent* AEvent) {
     AEvent->accept();
 }
 
-void TBoekjaarComboBox::wheelEvent(QWheelEvent* AEvent) { AEvent->accept(); }
+void TBoekjaarComboBox::wheelEvent(QWheelEvent* AEvent) {
+    AEvent->accept();
+}
 
 // ---------------------------------------------------------------------------------
 // Building the window
@@ -241,7 +257,8 @@ QLabel* TFormMain::SummaryLabel(const QString& AName) const {
 
 void TFormMain::CenterLogo() {
     VirtualImage->adjustSize();
-    VirtualImage->move((FClient->width() - VirtualImage->width()) / 2, (FClient->height() - VirtualImage->height()) / 2);
+    VirtualImage->move((FClient->width() - VirtualImage->width()) / 2,
+                       (FClient->height() - VirtualImage->height()) / 2);
 }
 
 void TFormMain::LayoutStatusBar() {
@@ -278,7 +295,9 @@ QString TFormMain::StatusText(int APanel) const {
     return APanel >= 0 && APanel < static_cast<int>(FPanels.size()) ? FPanels[APanel]->text() : QString();
 }
 
-void TFormMain::SaveOptionsChanged(TSaveOptions AOptions) { SetStatusText(3, SaveOptionsText(AOptions)); }
+void TFormMain::SaveOptionsChanged(TSaveOptions AOptions) {
+    SetStatusText(3, SaveOptionsText(AOptions));
+}
 
 void TFormMain::BoekjaarItemSelected(int AIndex) {
     const QSignalBlocker block(cbBoekjaar);
@@ -306,11 +325,17 @@ void TFormMain::SetProgressPosition(int AValue) {
     Gauge->setVisible(AValue > 0);
 }
 
-int TFormMain::ProgressPosition() const { return Gauge->value(); }
+int TFormMain::ProgressPosition() const {
+    return Gauge->value();
+}
 
-void TFormMain::SetCommandsBlocked(bool ABlocked) { cbBoekjaar->setEnabled(!ABlocked && ActiveBoekjaar()); }
+void TFormMain::SetCommandsBlocked(bool ABlocked) {
+    cbBoekjaar->setEnabled(!ABlocked && ActiveBoekjaar());
+}
 
-QString TFormMain::ActiveVmeName() const { return ActiveVME() ? ActiveVME()->Naam() : QString(); }
+QString TFormMain::ActiveVmeName() const {
+    return ActiveVME() ? ActiveVME()->Naam() : QString();
+}
 
 QString TFormMain::ActiveBoekjaarLong() const {
     return ActiveBoekjaar() ? ActiveBoekjaar()->BoekJaarAsString(1) : QString();
@@ -326,8 +351,8 @@ void TFormMain::ShowQuotiteitInStatusBar(const TEigenaar* AEigenaar, bool AShowE
         SetStatusText(0, QStringLiteral("Eigenaar: ") + AEigenaar->Titel());
     }
     const TKostKlasse* first = KostKlassen().Count() > 0 ? KostKlassen().KostKlasse(0) : nullptr;
-    SetStatusText(1, QStringLiteral("Quotiteit: ") + QString::number(AEigenaar->VerdeelSleutel(0)) + QLatin1Char('/') +
-                         QString::number(first ? first->CalculatedQuotiteit() : 0));
+    SetStatusText(1, QStringLiteral("Quotiteit: ") + QString::number(AEigenaar->VerdeelSleutel(0)) +
+                         QLatin1Char('/') + QString::number(first ? first->CalculatedQuotiteit() : 0));
 }
 
 void TFormMain::StartProgress(int AMaximum) {
@@ -439,8 +464,8 @@ void TFormMain::FormShow() {
     }
     if (!FDLLsLoaded) {
         ShowDlg(QStringLiteral("DLL verification"), QStringLiteral("Not All DLLs could be loaded"),
-                QStringLiteral("Please make sure the DLLs van be found in their approriate location"), mtError,
-                Buttons(mbOK));
+                QStringLiteral("Please make sure the DLLs van be found in their approriate location"),
+                mtError, Buttons(mbOK));
     } else if (!FExcelInstalled) {
         ShowDlg(QStringLiteral("MS-Office Validation"), QStringLiteral("MS-Office Check failed"),
                 QStringLiteral("Excel kan niet worden gestart. De applicatie wordt beëindigd."), mtError,
@@ -465,7 +490,11 @@ void TFormMain::showEvent(QShowEvent* AEvent) {
         FShown = true;
         // After the window is on screen, so that an error box stands in front of it.
         QMetaObject::invokeMethod(
-            this, [this] { if (!FFormShowDone) FormShow(); }, Qt::QueuedConnection);
+            this,
+            [this] {
+                if (!FFormShowDone) FormShow();
+            },
+            Qt::QueuedConnection);
     }
 }
 
@@ -490,7 +519,9 @@ void TFormMain::WMActivateInstance() {
 // ---------------------------------------------------------------------------------
 // Shut-down
 
-bool TFormMain::HasPendingChanges() { return !SaveOptions().IsEmpty() || FServices->HasModifiedWorkbooks(); }
+bool TFormMain::HasPendingChanges() {
+    return !SaveOptions().IsEmpty() || FServices->HasModifiedWorkbooks();
+}
 
 void TFormMain::CloseCurrentForm(const QString& AStatusText) {
     if (FCurrentForm) {
@@ -509,9 +540,9 @@ bool TFormMain::FormCloseQuery() {
     if (!FExcelInstalled || !FDataBaseCheckOk || !HasPendingChanges()) {
         return true;
     }
-    const int answer = ShowDlg(QStringLiteral("Mervalo"), QStringLiteral("Wijzigingen opslaan?"),
-                               QStringLiteral("Gegevens werden gewijzigd"), mtConfirmation,
-                               Buttons(mbYes, mbNo, mbCancel));
+    const int answer =
+        ShowDlg(QStringLiteral("Mervalo"), QStringLiteral("Wijzigingen opslaan?"),
+                QStringLiteral("Gegevens werden gewijzigd"), mtConfirmation, Buttons(mbYes, mbNo, mbCancel));
     if (answer == mrYes) {
         try {
             FServices->SaveAll(false, QStringLiteral("Applicatie Afsluiten"), false);
@@ -569,7 +600,9 @@ QString TFormMain::VMEFolder(const TVME& AVME) const {
     return FConfig ? FConfig->DBFolder() + QLatin1Char('/') + AVME.Naam() : QString();
 }
 
-void TFormMain::UpdateFormCaption() { setWindowTitle(MainCaption(ActiveVME())); }
+void TFormMain::UpdateFormCaption() {
+    setWindowTitle(MainCaption(ActiveVME()));
+}
 
 void TFormMain::SetActiveVME(TVME* AVME) {
     struct TFinally {
@@ -597,8 +630,10 @@ int TFormMain::LoadBoekjaren(TVME& AVME) {
     const QString path = VMEFolder(AVME) + QStringLiteral("/DB_Boekjaren.xlsx");
     if (!QFileInfo::exists(path)) {
         ShowDlg(QStringLiteral("Eigenschappen VME"),
-                QStringLiteral("Error 011: Gegevens ") + AVME.Naam() + QStringLiteral(" kunnen niet worden opgehaald"),
-                QStringLiteral("Bestandsgegevens VME kunnen niet worden gevonden."), mtError, Buttons(mbClose));
+                QStringLiteral("Error 011: Gegevens ") + AVME.Naam() +
+                    QStringLiteral(" kunnen niet worden opgehaald"),
+                QStringLiteral("Bestandsgegevens VME kunnen niet worden gevonden."), mtError,
+                Buttons(mbClose));
         return -1;
     }
     const int result = FServices->ReadBoekjarenTable(AVME, path);
@@ -646,10 +681,16 @@ void TFormMain::LoadDataActiveBoekjaar(TBoekjaar* APrevBoekjaar, bool ANewVME) {
     }
     FServices->OpenBoekjaarWorkBooks(vme->DBIndex());
     ClearRegisters();
-    static const TYearTable order[] = {
-        TYearTable::Rubrieken, TYearTable::Kavels, TYearTable::Dagboeken, TYearTable::Eigenaars,
-        TYearTable::AlgemeenRekeningstelsel, TYearTable::Betalingsoverzicht, TYearTable::Facturen,
-        TYearTable::Verkoopgegevens, TYearTable::Zichtrekening, TYearTable::Spaarrekening};
+    static const TYearTable order[] = {TYearTable::Rubrieken,
+                                       TYearTable::Kavels,
+                                       TYearTable::Dagboeken,
+                                       TYearTable::Eigenaars,
+                                       TYearTable::AlgemeenRekeningstelsel,
+                                       TYearTable::Betalingsoverzicht,
+                                       TYearTable::Facturen,
+                                       TYearTable::Verkoopgegevens,
+                                       TYearTable::Zichtrekening,
+                                       TYearTable::Spaarrekening};
     for (TYearTable table : order) {
         if (GeneralDlg) {
             GeneralDlg->SetGauge1Info(YearTableName(table));
@@ -670,8 +711,9 @@ bool TFormMain::AskSaveOpenVME() {
     if (!ActiveVME() || !HasPendingChanges()) {
         return true;
     }
-    const int answer = MessageDlg(QStringLiteral("Wijzigingen ") + ActiveVME()->Naam() + QStringLiteral(" opslaan?"),
-                                       mtConfirmation, Buttons(mbYes, mbNo, mbCancel));
+    const int answer =
+        MessageDlg(QStringLiteral("Wijzigingen ") + ActiveVME()->Naam() + QStringLiteral(" opslaan?"),
+                   mtConfirmation, Buttons(mbYes, mbNo, mbCancel));
     if (answer == mrCancel) {
         return false;
     }
@@ -700,7 +742,8 @@ namespace {
 // The progress dialog of loading an association or a year; GeneralDlg while it lives.
 class TLoadProgress {
 public:
-    TLoadProgress(const QString& AHeader, int AMaximum) : FDialog(std::make_unique<TFormGeneralDlg>(nullptr, true)) {
+    TLoadProgress(const QString& AHeader, int AMaximum)
+        : FDialog(std::make_unique<TFormGeneralDlg>(nullptr, true)) {
         GeneralDlg = FDialog.get();
         FDialog->SetHeader(AHeader);
         FDialog->SetMaxValue1(AMaximum);
@@ -741,7 +784,8 @@ void TFormMain::OpenVME(int AID) {
     if (!QFileInfo::exists(boekjaren)) {
         ShowDlg(QStringLiteral("VME Selectie"),
                 QStringLiteral("Gegevens ") + vme->Naam() + QStringLiteral(" kunnen niet worden opgehaald"),
-                QStringLiteral("Bestandsgegevens VME kunnen niet worden gevonden."), mtError, Buttons(mbClose));
+                QStringLiteral("Bestandsgegevens VME kunnen niet worden gevonden."), mtError,
+                Buttons(mbClose));
         UpdateFormCaption();
         return;
     }
@@ -821,7 +865,9 @@ void TFormMain::CloseVME1Click() {
     ClearSummaryNames();
 }
 
-void TFormMain::cbBoekjaarDropDown() { FCBIndex = cbBoekjaar->currentIndex(); }
+void TFormMain::cbBoekjaarDropDown() {
+    FCBIndex = cbBoekjaar->currentIndex();
+}
 
 void TFormMain::cbBoekjaarCloseUp(int AIndex) {
     TVME* vme = ActiveVME();
@@ -879,7 +925,8 @@ void TFormMain::ShowDataActiveBoekjaarOnMainWindow(TVME* AVME) {
         }
         lblVME->clear();
         lblBoekjaarInfo->clear();
-        for (const char* name : {"stVerrichting1", "stVerrichting2", "stVerrichting3", "stReminders1", "stReminders2"}) {
+        for (const char* name :
+             {"stVerrichting1", "stVerrichting2", "stVerrichting3", "stReminders1", "stReminders2"}) {
             SummaryLabel(QString::fromLatin1(name))->hide();
         }
         btnUpdateBalansen->hide();
@@ -902,16 +949,22 @@ void TFormMain::ShowDataActiveBoekjaarOnMainWindow(TVME* AVME) {
         const QString prefix = spaar ? QStringLiteral("Spaar") : QStringLiteral("Zicht");
         TRekeningList& account = spaar ? SpaarRekening() : ZichtRekening();
         FillLaatstBijgewerkt(account);
-        SummaryLabel(QStringLiteral("stNummer%1Rek").arg(prefix))->setText(FormatIBAN(account.RekeningNummer()));
+        SummaryLabel(QStringLiteral("stNummer%1Rek").arg(prefix))
+            ->setText(FormatIBAN(account.RekeningNummer()));
         SummaryLabel(QStringLiteral("st%1Stand").arg(prefix))->setText(QStringLiteral("Stand op"));
         QLabel* datum = SummaryLabel(QStringLiteral("stDatum%1Rek").arg(prefix));
         datum->setText(DatumToStr(account.LaatstBijgewerkt()) + QLatin1Char(':'));
         QColor color;
         if (!spaar) {
             switch (ZichtDatumColor(account.LaatstBijgewerkt(), Today(), boekjaar->AFSDate())) {
-            case TDateColor::Green: color = QColor(0, 128, 0); break;
-            case TDateColor::Red: color = Qt::red; break;
-            case TDateColor::Normal: break;
+            case TDateColor::Green:
+                color = QColor(0, 128, 0);
+                break;
+            case TDateColor::Red:
+                color = Qt::red;
+                break;
+            case TDateColor::Normal:
+                break;
             }
         }
         SetLabelColor(datum, color);
@@ -919,8 +972,10 @@ void TFormMain::ShowDataActiveBoekjaarOnMainWindow(TVME* AVME) {
     }
 
     const int onbekend = CountOnbekendeVerrichtingen();
-    SummaryLabel(QStringLiteral("stVerrichting1"))->setText(QStringLiteral("Balansen Eigenaars/Leveranciers niet up-to-date."));
-    SummaryLabel(QStringLiteral("stVerrichting2"))->setText(QStringLiteral("Aantal bankverrichtingen nog toe te kennen: "));
+    SummaryLabel(QStringLiteral("stVerrichting1"))
+        ->setText(QStringLiteral("Balansen Eigenaars/Leveranciers niet up-to-date."));
+    SummaryLabel(QStringLiteral("stVerrichting2"))
+        ->setText(QStringLiteral("Aantal bankverrichtingen nog toe te kennen: "));
     SummaryLabel(QStringLiteral("stVerrichting3"))->setText(QString::number(onbekend));
     for (const char* name : {"stVerrichting1", "stVerrichting2", "stVerrichting3"}) {
         SummaryLabel(QString::fromLatin1(name))->setVisible(onbekend != 0);
@@ -993,8 +1048,8 @@ void TFormMain::PlaceSummary() {
     const int standLeft = numberLeft + 30 * metrics.averageCharWidth();
     for (bool spaar : {false, true}) {
         y += 2 * line;
-        static const char* const zicht[] = {"stZichtrekening", "stNummerZichtRek", "stZichtStand", "stDatumZichtRek",
-                                            "stZichtRek"};
+        static const char* const zicht[] = {"stZichtrekening", "stNummerZichtRek", "stZichtStand",
+                                            "stDatumZichtRek", "stZichtRek"};
         static const char* const spaarNames[] = {"stSpaarRekening", "stNummerSpaarRek", "stSpaarStand",
                                                  "stDatumSpaarRek", "stSpaarRek"};
         const char* const* names = spaar ? spaarNames : zicht;
@@ -1012,7 +1067,8 @@ void TFormMain::PlaceSummary() {
     label("stVerrichting2")->move(vLeft, vTop + line + line / 2);
     rightOf(label("stVerrichting2"), label("stVerrichting3"), 0);
     btnUpdateBalansen->adjustSize();
-    btnUpdateBalansen->move(vLeft + (v1->width() - btnUpdateBalansen->width()) / 2, vTop + 3 * line + line / 2);
+    btnUpdateBalansen->move(vLeft + (v1->width() - btnUpdateBalansen->width()) / 2,
+                            vTop + 3 * line + line / 2);
 
     const int bottom = FClient->height() - Gauge->height();
     label("stReminders1")->move(left, bottom - 2 * line - line / 2);

@@ -30,9 +30,11 @@ public:
     bool PoppedUp() const { return FPoppedUp; }
 signals:
     void DropDown();
+
 protected:
     void keyPressEvent(class QKeyEvent* AEvent) override;
     void wheelEvent(class QWheelEvent* AEvent) override;
+
 private:
     bool FPoppedUp = false;
 };
@@ -40,7 +42,10 @@ private:
 // The main window of Mervalo and the program's context for as long as it runs: the
 // registers live in TProgramContext, the window adds the summary, the status bar and
 // the fiscal-year choice. Its single instance is FormMain.
-class TFormMain : public QMainWindow, public TProgramContext, private TContextHooks, private IMainWindowHooks {
+class TFormMain : public QMainWindow,
+                  public TProgramContext,
+                  private TContextHooks,
+                  private IMainWindowHooks {
     Q_OBJECT
 public:
     explicit TFormMain(std::unique_ptr<IMainServices> AServices, QWidget* AParent = nullptr);

@@ -12,7 +12,8 @@ bool IsBoekjaarFolderName(const QString& AName) {
 
 namespace {
 bool DateOfDigits(QStringView ADigits, TDate& ADate) {
-    return TryEncodeDate(ADigits.mid(0, 4).toInt(), ADigits.mid(4, 2).toInt(), ADigits.mid(6, 2).toInt(), ADate);
+    return TryEncodeDate(ADigits.mid(0, 4).toInt(), ADigits.mid(4, 2).toInt(), ADigits.mid(6, 2).toInt(),
+                         ADate);
 }
 } // namespace
 

@@ -1,8 +1,8 @@
 #include "Unit_BoekjarenRows.h"
 
 #include "Unit_DataFolders.h"
-#include "Unit_TableDB.h"
 #include "Unit_ExcelConnection.h"
+#include "Unit_TableDB.h"
 #include "Unit_VME.h"
 
 #include <cmath>
@@ -32,7 +32,8 @@ void BoekjarenFromArray(const VariantArray& ABody, TVME& AVME) {
     }
 }
 
-int ReadBoekjarenWorkbook(ExcelApplication& AExcel, const QString& APath, const QString& APassword, TVME& AVME) {
+int ReadBoekjarenWorkbook(ExcelApplication& AExcel, const QString& APath, const QString& APassword,
+                          TVME& AVME) {
     Workbook workbook = AExcel.Workbooks().Open(APath, APassword, true);
     struct TCloser {
         Workbook& WB;
@@ -44,8 +45,8 @@ int ReadBoekjarenWorkbook(ExcelApplication& AExcel, const QString& APath, const 
         return -2;
     }
     if (!sheet.ListObjects().Exists(QStringLiteral("tbl_Boekjaren"))) {
-        ShowErrorBox(QStringLiteral("Tabel <tbl_Boekjaren> not defined in Excel File ") + workbook.FullName() +
-                          QStringLiteral("!?\n"));
+        ShowErrorBox(QStringLiteral("Tabel <tbl_Boekjaren> not defined in Excel File ") +
+                     workbook.FullName() + QStringLiteral("!?\n"));
         return -3;
     }
     const ListObject table = sheet.ListObjects().Item(QStringLiteral("tbl_Boekjaren"));

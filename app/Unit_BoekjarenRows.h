@@ -13,4 +13,5 @@ void BoekjarenFromArray(const VariantArray& ABody, TVME& AVME);
 
 // Reads "DB_Boekjaren.xlsx" read-only: 0 read, -2 the sheet is not "Boekjaren", -3 the
 // table "tbl_Boekjaren" is missing (each after its error box).
-int ReadBoekjarenWorkbook(ExcelApplication& AExcel, const QString& APath, const QString& APassword, TVME& AVME);
+int ReadBoekjarenWorkbook(ExcelApplication& AExcel, const QString& APath, const QString& APassword,
+                          TVME& AVME);

@@ -12,8 +12,16 @@ class TVMEList;
 
 // The registers of a fiscal year, in the order the loader reads them.
 enum class TYearTable {
-    Rubrieken, Kavels, Dagboeken, Eigenaars, AlgemeenRekeningstelsel,
-    Betalingsoverzicht, Facturen, Verkoopgegevens, Zichtrekening, Spaarrekening
+    Rubrieken,
+    Kavels,
+    Dagboeken,
+    Eigenaars,
+    AlgemeenRekeningstelsel,
+    Betalingsoverzicht,
+    Facturen,
+    Verkoopgegevens,
+    Zichtrekening,
+    Spaarrekening
 };
 QString YearTableName(TYearTable ATable);
 

@@ -2,7 +2,9 @@
 
 #include "Unit_VME.h"
 
-QString VersionText() { return QStringLiteral("Version %1 (%2)").arg(cProgramVersion, cProgramReleaseDate); }
+QString VersionText() {
+    return QStringLiteral("Version %1 (%2)").arg(cProgramVersion, cProgramReleaseDate);
+}
 
 QString MainCaption(const TVME* AVME) {
     if (!AVME) {

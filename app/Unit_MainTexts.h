@@ -55,19 +55,18 @@ TDateColor ZichtDatumColor(TDate ADate, TDate AToday, TDate AYearEnd);
 // street, number, box, postcode, place, country code, country name, and the current
 // and savings accounts as the supplier's accounts 1 and 2 (held there without spaces).
 // Each differing value is copied; true when anything was copied.
-template <class TSupplier>
-bool UpdateLeverancierInfo(TSupplier& ALeverancier, const TVME& AVME);
-template <class TSupplier>
-bool UpdateVMEInfo(TVME& AVME, const TSupplier& ALeverancier);
+template <class TSupplier> bool UpdateLeverancierInfo(TSupplier& ALeverancier, const TVME& AVME);
+template <class TSupplier> bool UpdateVMEInfo(TVME& AVME, const TSupplier& ALeverancier);
 
 // The supplier ID of an association's own supplier record.
-inline QString VMESupplierID(int AVMEID) { return QStringLiteral("-") + QString::number(AVMEID); }
+inline QString VMESupplierID(int AVMEID) {
+    return QStringLiteral("-") + QString::number(AVMEID);
+}
 
 #include "Unit_VME.h"
 
 namespace mainwindow_detail {
-template <class TGet, class TSet>
-bool CopyIfDifferent(const QString& AFrom, TGet AGet, TSet ASet) {
+template <class TGet, class TSet> bool CopyIfDifferent(const QString& AFrom, TGet AGet, TSet ASet) {
     if (AGet() == AFrom) {
         return false;
     }
@@ -76,42 +75,56 @@ bool CopyIfDifferent(const QString& AFrom, TGet AGet, TSet ASet) {
 }
 } // namespace mainwindow_detail
 
-template <class TSupplier>
-bool UpdateLeverancierInfo(TSupplier& L, const TVME& V) {
+template <class TSupplier> bool UpdateLeverancierInfo(TSupplier& L, const TVME& V) {
     using mainwindow_detail::CopyIfDifferent;
     bool changed = false;
-    changed |= CopyIfDifferent(V.Straat(), [&] { return L.Straat(); }, [&](const QString& s) { L.SetStraat(s); });
-    changed |= CopyIfDifferent(V.Nr(), [&] { return L.Nr(); }, [&](const QString& s) { L.SetNr(s); });
-    changed |= CopyIfDifferent(V.Bus(), [&] { return L.Bus(); }, [&](const QString& s) { L.SetBus(s); });
-    changed |= CopyIfDifferent(V.PostCode(), [&] { return L.PostCode(); }, [&](const QString& s) { L.SetPostCode(s); });
-    changed |= CopyIfDifferent(V.Woonplaats(), [&] { return L.Woonplaats(); },
-                               [&](const QString& s) { L.SetWoonplaats(s); });
-    changed |= CopyIfDifferent(V.LandID(), [&] { return L.LandID(); }, [&](const QString& s) { L.SetLandID(s); });
-    changed |= CopyIfDifferent(V.Land(), [&] { return L.Land(); }, [&](const QString& s) { L.SetLand(s); });
+    changed |= CopyIfDifferent(
+        V.Straat(), [&] { return L.Straat(); }, [&](const QString& s) { L.SetStraat(s); });
+    changed |= CopyIfDifferent(
+        V.Nr(), [&] { return L.Nr(); }, [&](const QString& s) { L.SetNr(s); });
+    changed |= CopyIfDifferent(
+        V.Bus(), [&] { return L.Bus(); }, [&](const QString& s) { L.SetBus(s); });
+    changed |= CopyIfDifferent(
+        V.PostCode(), [&] { return L.PostCode(); }, [&](const QString& s) { L.SetPostCode(s); });
+    changed |= CopyIfDifferent(
+        V.Woonplaats(), [&] { return L.Woonplaats(); }, [&](const QString& s) { L.SetWoonplaats(s); });
+    changed |= CopyIfDifferent(
+        V.LandID(), [&] { return L.LandID(); }, [&](const QString& s) { L.SetLandID(s); });
+    changed |= CopyIfDifferent(
+        V.Land(), [&] { return L.Land(); }, [&](const QString& s) { L.SetLand(s); });
     // The supplier holds its accounts without spaces: compare in that form, so that an
     // association number written in groups of four is not copied again on every open.
-    changed |= CopyIfDifferent(RemoveSpaces(V.IBANZicht()), [&] { return L.RekeningNummer(1); },
-                               [&](const QString& s) { L.SetRekeningNummer(1, s); });
-    changed |= CopyIfDifferent(RemoveSpaces(V.IBANSpaar()), [&] { return L.RekeningNummer(2); },
-                               [&](const QString& s) { L.SetRekeningNummer(2, s); });
+    changed |= CopyIfDifferent(
+        RemoveSpaces(V.IBANZicht()), [&] { return L.RekeningNummer(1); },
+        [&](const QString& s) { L.SetRekeningNummer(1, s); });
+    changed |= CopyIfDifferent(
+        RemoveSpaces(V.IBANSpaar()), [&] { return L.RekeningNummer(2); },
+        [&](const QString& s) { L.SetRekeningNummer(2, s); });
     return changed;
 }
 
-template <class TSupplier>
-bool UpdateVMEInfo(TVME& V, const TSupplier& L) {
+template <class TSupplier> bool UpdateVMEInfo(TVME& V, const TSupplier& L) {
     using mainwindow_detail::CopyIfDifferent;
     bool changed = false;
-    changed |= CopyIfDifferent(L.Straat(), [&] { return V.Straat(); }, [&](const QString& s) { V.SetStraat(s); });
-    changed |= CopyIfDifferent(L.Nr(), [&] { return V.Nr(); }, [&](const QString& s) { V.SetNr(s); });
-    changed |= CopyIfDifferent(L.Bus(), [&] { return V.Bus(); }, [&](const QString& s) { V.SetBus(s); });
-    changed |= CopyIfDifferent(L.PostCode(), [&] { return V.PostCode(); }, [&](const QString& s) { V.SetPostCode(s); });
-    changed |= CopyIfDifferent(L.Woonplaats(), [&] { return V.Woonplaats(); },
-                               [&](const QString& s) { V.SetWoonplaats(s); });
-    changed |= CopyIfDifferent(L.LandID(), [&] { return V.LandID(); }, [&](const QString& s) { V.SetLandID(s); });
-    changed |= CopyIfDifferent(L.Land(), [&] { return V.Land(); }, [&](const QString& s) { V.SetLand(s); });
-    changed |= CopyIfDifferent(L.RekeningNummer(1), [&] { return RemoveSpaces(V.IBANZicht()); },
-                               [&](const QString& s) { V.SetIBANZicht(s); });
-    changed |= CopyIfDifferent(L.RekeningNummer(2), [&] { return RemoveSpaces(V.IBANSpaar()); },
-                               [&](const QString& s) { V.SetIBANSpaar(s); });
+    changed |= CopyIfDifferent(
+        L.Straat(), [&] { return V.Straat(); }, [&](const QString& s) { V.SetStraat(s); });
+    changed |= CopyIfDifferent(
+        L.Nr(), [&] { return V.Nr(); }, [&](const QString& s) { V.SetNr(s); });
+    changed |= CopyIfDifferent(
+        L.Bus(), [&] { return V.Bus(); }, [&](const QString& s) { V.SetBus(s); });
+    changed |= CopyIfDifferent(
+        L.PostCode(), [&] { return V.PostCode(); }, [&](const QString& s) { V.SetPostCode(s); });
+    changed |= CopyIfDifferent(
+        L.Woonplaats(), [&] { return V.Woonplaats(); }, [&](const QString& s) { V.SetWoonplaats(s); });
+    changed |= CopyIfDifferent(
+        L.LandID(), [&] { return V.LandID(); }, [&](const QString& s) { V.SetLandID(s); });
+    changed |= CopyIfDifferent(
+        L.Land(), [&] { return V.Land(); }, [&](const QString& s) { V.SetLand(s); });
+    changed |= CopyIfDifferent(
+        L.RekeningNummer(1), [&] { return RemoveSpaces(V.IBANZicht()); },
+        [&](const QString& s) { V.SetIBANZicht(s); });
+    changed |= CopyIfDifferent(
+        L.RekeningNummer(2), [&] { return RemoveSpaces(V.IBANSpaar()); },
+        [&](const QString& s) { V.SetIBANSpaar(s); });
     return changed;
 }

@@ -20,10 +20,10 @@
 #include "Unit_RekeningList.h"
 #include "Unit_RekeningOverzichtDB.h"
 #include "Unit_SaveAll.h"
-#include "Unit_YearTables.h"
 #include "Unit_VME.h"
 #include "Unit_VMEListDB.h"
 #include "Unit_WorkBooks.h"
+#include "Unit_YearTables.h"
 
 #include <QCoreApplication>
 
@@ -34,7 +34,9 @@ struct TProgramServices::TExcelHolder {
 TProgramServices::TProgramServices(const QString& ALibraryFolder)
     : FLibraryFolder(ALibraryFolder.isEmpty() ? QCoreApplication::applicationDirPath() : ALibraryFolder) {}
 
-TProgramServices::~TProgramServices() { ReleaseWorkBooks(); }
+TProgramServices::~TProgramServices() {
+    ReleaseWorkBooks();
+}
 
 void TProgramServices::ReleaseWorkBooks() {
     if (FContext && FSlots) {
@@ -50,7 +52,9 @@ bool TProgramServices::LoadBankDLL() {
     return FBank->LoadBankDLL();
 }
 
-QStringList TProgramServices::GetBanks() { return FBank && FBank->Loaded() ? FBank->GetBanks() : QStringList(); }
+QStringList TProgramServices::GetBanks() {
+    return FBank && FBank->Loaded() ? FBank->GetBanks() : QStringList();
+}
 
 void TProgramServices::CreateExcelApplication() {
     FExcel = std::make_unique<TExcelHolder>();
@@ -78,7 +82,9 @@ void TProgramServices::InitializeWorkBooks() {
     }
 }
 
-bool TProgramServices::OpenLeveranciersWorkBook() { return FSlots && FSlots->OpenLeveranciersWorkBook(); }
+bool TProgramServices::OpenLeveranciersWorkBook() {
+    return FSlots && FSlots->OpenLeveranciersWorkBook();
+}
 
 void TProgramServices::LoadVMEList(TVMEList& AList) {
     LoadVMEListFromDB(AList, *FExcel->Excel, TDataFolders(*FConfig).GetFullDBPath(dbVMEs),
@@ -117,8 +123,8 @@ private:
 } // namespace
 
 void TProgramServices::LoadLeveranciers(TConfig& AConfig) {
-    LoadLeveranciersFromDB(FContext->Leveranciers(), FContext->ObsoleteLeveranciers(), FSlots->FWB_Leveranciers.WB,
-                           FContext->ActiveBoekjaar());
+    LoadLeveranciersFromDB(FContext->Leveranciers(), FContext->ObsoleteLeveranciers(),
+                           FSlots->FWB_Leveranciers.WB, FContext->ActiveBoekjaar());
     // The managing agent's identity is supplier "0".
     if (TLeverancier* syndicus = FContext->Leveranciers().FindLeverancier(cSyndicusSupplierID)) {
         const TSyndicusSupplier record(*syndicus);
@@ -137,40 +143,63 @@ bool TProgramServices::UpdateOwnSupplier(const TVME& AVME) {
     return own && UpdateLeverancierInfo(*own, AVME);
 }
 
-void TProgramServices::CloseBoekjaarSlot(int ASlot) { FSlots->CloseBoekjaarSlot(ASlot); }
+void TProgramServices::CloseBoekjaarSlot(int ASlot) {
+    FSlots->CloseBoekjaarSlot(ASlot);
+}
 
-void TProgramServices::OpenBoekjaarWorkBooks(int ASlot) { FSlots->OpenBoekjaarWorkBooks(ASlot); }
+void TProgramServices::OpenBoekjaarWorkBooks(int ASlot) {
+    FSlots->OpenBoekjaarWorkBooks(ASlot);
+}
 
 void TProgramServices::LoadTable(TYearTable ATable) {
     TProgramContext& c = *FContext;
     const int slot = c.ActiveVME()->DBIndex();
     const Workbook& mainData = FSlots->FWB_MainData[slot].WB;
     switch (ATable) {
-    case TYearTable::Rubrieken: LoadRubriekenFromDB(c.Rubrieken(), mainData); break;
-    case TYearTable::Kavels: LoadKavelsFromDB(c, mainData); break;
-    case TYearTable::Dagboeken: LoadDagboekenFromDB(c.Dagboeken(), mainData); break;
+    case TYearTable::Rubrieken:
+        LoadRubriekenFromDB(c.Rubrieken(), mainData);
+        break;
+    case TYearTable::Kavels:
+        LoadKavelsFromDB(c, mainData);
+        break;
+    case TYearTable::Dagboeken:
+        LoadDagboekenFromDB(c.Dagboeken(), mainData);
+        break;
     case TYearTable::Eigenaars:
         LoadEigenaarsFromDB(c.Eigenaars(), mainData);
         LoadAfrekeningFromDB(c.Eigenaars(), mainData);
         LoadOpvragingFromDB(c.Eigenaars(), mainData);
         break;
-    case TYearTable::AlgemeenRekeningstelsel: LoadMARFromDB(c.MARList(), mainData); break;
-    case TYearTable::Betalingsoverzicht: LoadBetalingsOverzichtFromDB(c, FSlots->FWB_BetalingsOverzicht[slot].WB); break;
-    case TYearTable::Facturen: LoadFacturenFromDB(c, mainData); break;
-    case TYearTable::Verkoopgegevens: LoadVerkoopDetailsFromDB(c, mainData); break;
+    case TYearTable::AlgemeenRekeningstelsel:
+        LoadMARFromDB(c.MARList(), mainData);
+        break;
+    case TYearTable::Betalingsoverzicht:
+        LoadBetalingsOverzichtFromDB(c, FSlots->FWB_BetalingsOverzicht[slot].WB);
+        break;
+    case TYearTable::Facturen:
+        LoadFacturenFromDB(c, mainData);
+        break;
+    case TYearTable::Verkoopgegevens:
+        LoadVerkoopDetailsFromDB(c, mainData);
+        break;
     case TYearTable::Zichtrekening:
     case TYearTable::Spaarrekening: {
         const bool spaar = ATable == TYearTable::Spaarrekening;
-        LoadRekeningFromDB(spaar ? c.SpaarRekening() : c.ZichtRekening(), spaar ? tSpaarRekening : tZichtRekening,
-                           FSlots->FWB_RekeningOverzicht[slot].WB, *c.ActiveVME(), *c.ActiveBoekjaar());
+        LoadRekeningFromDB(spaar ? c.SpaarRekening() : c.ZichtRekening(),
+                           spaar ? tSpaarRekening : tZichtRekening, FSlots->FWB_RekeningOverzicht[slot].WB,
+                           *c.ActiveVME(), *c.ActiveBoekjaar());
         break;
     }
     }
 }
 
-void TProgramServices::LoadReminders(const TVME& AVME) { (void)AVME; }
+void TProgramServices::LoadReminders(const TVME& AVME) {
+    (void)AVME;
+}
 
-bool TProgramServices::HasModifiedWorkbooks() { return FSlots && !FSlots->WorkBookList().empty(); }
+bool TProgramServices::HasModifiedWorkbooks() {
+    return FSlots && !FSlots->WorkBookList().empty();
+}
 
 void TProgramServices::ClearWorkBookList() {
     if (FSlots) {
@@ -211,7 +240,9 @@ void TProgramServices::SaveAll(bool AFullDB, const QString& AHeader, bool AClose
     save.SaveAll(AFullDB, AHeader.isEmpty() ? QStringLiteral("Data Bewaren") : AHeader, ACloseDialog);
 }
 
-void TProgramServices::FillOverdrachtData(TOverdrachtData& AData) { (void)AData; }
+void TProgramServices::FillOverdrachtData(TOverdrachtData& AData) {
+    (void)AData;
+}
 
 void TProgramServices::PendingReminders(int& AOverdue, int& AActive) {
     AOverdue = 0;
@@ -243,4 +274,6 @@ void TProgramServices::QuitExcel() {
     FExcel.reset();
 }
 
-bool TProgramServices::ExcelStarted() const { return FExcel != nullptr; }
+bool TProgramServices::ExcelStarted() const {
+    return FExcel != nullptr;
+}

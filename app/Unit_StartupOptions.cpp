@@ -45,27 +45,35 @@ qint64 MillisecondsSinceProcessStart() {
 }
 } // namespace
 
-void InstallProgramMessageService() { InstallScreenMessageService(); }
+void InstallProgramMessageService() {
+    InstallScreenMessageService();
+}
 
 void ApplyStartupOptions(TFormMain& AForm, const QStringList& AArguments) {
     const qsizetype shot = AArguments.indexOf(QStringLiteral("--screenshot"));
     if (shot >= 0 && shot + 1 < AArguments.size()) {
         const QString file = QFileInfo(AArguments[shot + 1]).absoluteFilePath();
         // After the first showing has filled the summary and the layout has settled.
-        QObject::connect(&AForm, &TFormMain::SummaryShown, &AForm, [&AForm, file] {
-            QTimer::singleShot(1000, &AForm, [&AForm, file] {
-                AForm.grab().save(file, "PNG");
-                std::printf("Screenshot: %s\n", qPrintable(file));
-                std::fflush(stdout);
-                AForm.close();
-            });
-        }, Qt::QueuedConnection);
+        QObject::connect(
+            &AForm, &TFormMain::SummaryShown, &AForm,
+            [&AForm, file] {
+                QTimer::singleShot(1000, &AForm, [&AForm, file] {
+                    AForm.grab().save(file, "PNG");
+                    std::printf("Screenshot: %s\n", qPrintable(file));
+                    std::fflush(stdout);
+                    AForm.close();
+                });
+            },
+            Qt::QueuedConnection);
     }
     if (AArguments.contains(QStringLiteral("--quit-when-shown"))) {
-        QObject::connect(&AForm, &TFormMain::SummaryShown, &AForm, [&AForm] {
-            std::printf("Shown after %lld ms\n", static_cast<long long>(MillisecondsSinceProcessStart()));
-            std::fflush(stdout);
-            AForm.close();
-        }, Qt::QueuedConnection);
+        QObject::connect(
+            &AForm, &TFormMain::SummaryShown, &AForm,
+            [&AForm] {
+                std::printf("Shown after %lld ms\n", static_cast<long long>(MillisecondsSinceProcessStart()));
+                std::fflush(stdout);
+                AForm.close();
+            },
+            Qt::QueuedConnection);
     }
 }

@@ -1,8 +1,8 @@
 #include "Unit_VMEFolders.h"
 
 #include "Unit_DataFolders.h"
-#include "Unit_TableDB.h"
 #include "Unit_Errors.h"
+#include "Unit_TableDB.h"
 
 #include <QDir>
 #include <QFile>
@@ -51,8 +51,8 @@ bool CreateVMEFolder(const QString& ADBFolder, const QString& ANaam, const QStri
     }
     const QString target = folder + QLatin1Char('/') + cBoekjarenFileName;
     if (QFileInfo::exists(target) || !QFile::copy(ABoekjarenTemplate, target)) {
-        ShowErrorBox(QStringLiteral("Error: ") + ABoekjarenTemplate + QStringLiteral(" cannot be copied to ") +
-                          folder + QStringLiteral("!"));
+        ShowErrorBox(QStringLiteral("Error: ") + ABoekjarenTemplate +
+                     QStringLiteral(" cannot be copied to ") + folder + QStringLiteral("!"));
         return false;
     }
     return true;
@@ -75,13 +75,14 @@ bool RenameVMEFolder(const QString& ADBFolder, const QString& AOldNaam, const QS
     }
     const bool caseOnly = oldNaam.compare(newNaam, Qt::CaseInsensitive) == 0;
     if (!caseOnly && QFileInfo::exists(to)) {
-        ShowErrorBox(QStringLiteral("Error: Invalid VME Name - Path ") + to + QStringLiteral(" already exists."));
+        ShowErrorBox(QStringLiteral("Error: Invalid VME Name - Path ") + to +
+                     QStringLiteral(" already exists."));
         return false;
     }
     const QString error = RenameFolder(from, to);
     if (!error.isEmpty()) {
         ShowErrorBox(QStringLiteral("Rename ") + oldNaam + QStringLiteral(" to ") + newNaam +
-                          QStringLiteral(" failed with error ") + error);
+                     QStringLiteral(" failed with error ") + error);
         return false;
     }
     return true;
@@ -103,7 +104,7 @@ bool MoveVMEFolderToRemoved(const QString& ADBFolder, const QString& ARemovedDir
     const QString error = RenameFolder(from, to);
     if (!error.isEmpty()) {
         ShowErrorBox(QStringLiteral("Rename ") + from + QStringLiteral(" to ") + to +
-                          QStringLiteral(" failed with error ") + error);
+                     QStringLiteral(" failed with error ") + error);
         return false;
     }
     return true;

@@ -1,9 +1,9 @@
 #include "Unit_Countries.h"
 
 #include "Unit_DataFolders.h"
-#include "Unit_TableDB.h"
 #include "Unit_Excel.h"
 #include "Unit_StrCompare.h"
+#include "Unit_TableDB.h"
 
 #include <QLocale>
 #include <algorithm>

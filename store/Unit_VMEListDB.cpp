@@ -1,9 +1,9 @@
 #include "Unit_VMEListDB.h"
 
 #include "Unit_DataFolders.h"
-#include "Unit_TableDB.h"
 #include "Unit_ExcelConnection.h"
 #include "Unit_StrCompare.h"
+#include "Unit_TableDB.h"
 #include "Unit_VME.h"
 #include "Unit_WorkBooks.h"
 
@@ -28,7 +28,9 @@ bool CheckSheetAndTable(const Worksheet& ASheet) {
     return true;
 }
 
-bool CellBool(const Variant& AValue) { return AValue.IsEmpty() ? false : AValue.ToBool(); }
+bool CellBool(const Variant& AValue) {
+    return AValue.IsEmpty() ? false : AValue.ToBool();
+}
 } // namespace
 
 void VMEListFromArray(const VariantArray& AValues, TVMEList& AList) {

@@ -12,7 +12,9 @@
 #include <functional>
 #include <ostream>
 
-inline void PrintTo(const QString& AText, std::ostream* AStream) { *AStream << '"' << AText.toStdString() << '"'; }
+inline void PrintTo(const QString& AText, std::ostream* AStream) {
+    *AStream << '"' << AText.toStdString() << '"';
+}
 
 // A data folder in a temporary directory laid out as an installed copy, and main
 // window services that record every call and answer as the test sets them.
@@ -148,7 +150,9 @@ public:
         return false;
     }
     void CloseBoekjaarSlot(int ASlot) override { Log << QStringLiteral("CloseBoekjaarSlot %1").arg(ASlot); }
-    void OpenBoekjaarWorkBooks(int ASlot) override { Log << QStringLiteral("OpenBoekjaarWorkBooks %1").arg(ASlot); }
+    void OpenBoekjaarWorkBooks(int ASlot) override {
+        Log << QStringLiteral("OpenBoekjaarWorkBooks %1").arg(ASlot);
+    }
     void LoadTable(TYearTable ATable) override {
         Log << QStringLiteral("LoadTable ") + YearTableName(ATable);
         if (ATable == TYearTable::Zichtrekening) {
@@ -186,7 +190,9 @@ public:
         AActive = ActiveReminders;
     }
     QStringList OpenWorkbookNames() override { return FExcel ? WorkbookNames : QStringList(); }
-    void CloseWorkbook(int AIndex) override { Log << QStringLiteral("CloseWorkbook ") + WorkbookNames[AIndex]; }
+    void CloseWorkbook(int AIndex) override {
+        Log << QStringLiteral("CloseWorkbook ") + WorkbookNames[AIndex];
+    }
     void QuitExcel() override {
         Log << QStringLiteral("QuitExcel");
         FExcel = false;

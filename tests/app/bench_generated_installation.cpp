@@ -1,7 +1,6 @@
 // Not a test of its own: with MERVALO_BENCH_DIR set it leaves two installations there
 // for measure_startup.sh to time the program on: "demo" (the demo association) and
 // "large" (the demo association with a generated year of 200 lots and 5 000 invoices).
-#include "test_generated_year.h"
 #include "DemoData.h"
 #include "Unit_BoekjarenRows.h"
 #include "Unit_Config.h"
@@ -12,6 +11,7 @@
 #include "Unit_VMEListDB.h"
 #include "Unit_WorkBooks.h"
 #include "Unit_YearTables.h"
+#include "test_generated_year.h"
 
 #include <QDir>
 #include <QFile>
@@ -64,12 +64,13 @@ TEST(BenchInstallations, DemoAndLarge) {
                                   config.DataWorkbookPassword()));
     TVME* vme = context.VMEList().VME(0);
     context.SetActiveVME(vme);
-    ASSERT_EQ(ReadBoekjarenWorkbook(excel, folders.GetFullDBPath(dbBoekjaren, vme), config.DataWorkbookPassword(), *vme),
+    ASSERT_EQ(ReadBoekjarenWorkbook(excel, folders.GetFullDBPath(dbBoekjaren, vme),
+                                    config.DataWorkbookPassword(), *vme),
               0);
     vme->SetActiveBoekjaar(vme->LastBoekjaar());
     ASSERT_TRUE(workbooks.OpenLeveranciersWorkBook());
-    LoadLeveranciersFromDB(context.Leveranciers(), context.ObsoleteLeveranciers(), workbooks.FWB_Leveranciers.WB,
-                           context.ActiveBoekjaar());
+    LoadLeveranciersFromDB(context.Leveranciers(), context.ObsoleteLeveranciers(),
+                           workbooks.FWB_Leveranciers.WB, context.ActiveBoekjaar());
     ASSERT_TRUE(workbooks.OpenBoekjaarWorkBooks(0));
     context.Dagboeken().Clear();
     GenerateYear(context, workbooks.FWB_MainData[0].WB, TYearSize{200, 180, 60, 5000, 6000});

@@ -21,7 +21,7 @@ QApplication& CountriesApp() {
 }
 
 // Code, name; the rest of the columns follow from the code.
-const char* const cRows[][2] = {{"NL", "Nederland"}, {"be", "België"}, {"", "Nergensland"},
+const char* const cRows[][2] = {{"NL", "Nederland"}, {"be", "België"},    {"", "Nergensland"},
                                 {"NP", "Nepal"},     {"FR", "Frankrijk"}, {"NZ", "Nieuw-Zeeland"},
                                 {"DE", "Duitsland"}, {"NE", "Niger"}};
 
@@ -82,7 +82,8 @@ TEST(Countries, TheWorkbookIsReadOnlyFromItsCountriesSheet) {
 
     EXPECT_EQ(LoadCountries(excel, bad, QString()), nullptr);
     ASSERT_EQ(messages.Requests().size(), 1);
-    EXPECT_EQ(messages.Requests()[0].Text, QStringLiteral("Tab \"Countries\" bestaat niet in DB_Countries.xlsx."));
+    EXPECT_EQ(messages.Requests()[0].Text,
+              QStringLiteral("Tab \"Countries\" bestaat niet in DB_Countries.xlsx."));
     EXPECT_EQ(excel.Workbooks().Count(), 0);
 }
 
@@ -104,7 +105,8 @@ TEST_F(CountriesPicker, CodesAreFoundIgnoringCaseAndUnknownOnesFallBackToBelgium
     EXPECT_EQ(Picker.Grid()->Row(), 5);
     // NL's quick-pick button shows pressed, the others flat.
     for (QPushButton* button : Picker.QuickPickButtons()) {
-        EXPECT_EQ(button->isChecked(), button->text() == QStringLiteral("NL")) << button->text().toStdString();
+        EXPECT_EQ(button->isChecked(), button->text() == QStringLiteral("NL"))
+            << button->text().toStdString();
     }
     // An empty code stands for the user's country, which the list lacks here.
     Picker.SetCountryID(QString());

@@ -1,10 +1,10 @@
 #include "FakeMainServices.h"
 #include "Form_VMEs.h"
-#include "Unit_StringGrid.h"
 #include "UnitMain.h"
-#include "Unit_MessageService.h"
 #include "Unit_MainWindowHooks.h"
+#include "Unit_MessageService.h"
 #include "Unit_OverdrachtData.h"
+#include "Unit_StringGrid.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -23,7 +23,9 @@ QApplication& App() {
     return *app;
 }
 
-TDate D(int AYear, int AMonth, int ADay) { return EncodeDate(AYear, AMonth, ADay); }
+TDate D(int AYear, int AMonth, int ADay) {
+    return EncodeDate(AYear, AMonth, ADay);
+}
 
 class MainWindowTest : public ::testing::Test {
 protected:
@@ -35,7 +37,8 @@ protected:
         QDir().mkpath(FTemp.path() + QStringLiteral("/opt/Mervalo"));
         QDir().mkpath(Fake->DBFolder());
         Fake->VMEs = {
-            {1, QStringLiteral("Residentie Zonneveld"),
+            {1,
+             QStringLiteral("Residentie Zonneveld"),
              {{D(2024, 1, 1), D(2024, 12, 31), false, true},
               {D(2025, 1, 1), D(2025, 12, 31), true, false},
               {D(2026, 1, 1), D(2026, 12, 31), true, false}}},
@@ -64,22 +67,32 @@ protected:
 struct TFailureCase {
     const char* Name;
     std::function<void(TFakeMainServices&)> Arrange;
-    QStringList Boxes;       // captions of the boxes, in order
-    QString LastCall;        // the last service call start-up made
+    QStringList Boxes; // captions of the boxes, in order
+    QString LastCall;  // the last service call start-up made
 };
 
 TEST_F(MainWindowTest, EachStartupFailureShowsItsBoxAndEndsCleanly) {
     const QList<TFailureCase> cases = {
         {"no library", [](TFakeMainServices& f) { f.DLLFound = false; }, {"DLL verification"}, "LoadBankDLL"},
-        {"export missing", [](TFakeMainServices& f) { f.MissingExport = "GetBanks"; },
-         {"Mervalo", "DLL verification"}, "LoadBankDLL"},
-        {"no spreadsheet engine", [](TFakeMainServices& f) { f.ExcelFails = true; }, {"MS-Office Validation"},
+        {"export missing",
+         [](TFakeMainServices& f) { f.MissingExport = "GetBanks"; },
+         {"Mervalo", "DLL verification"},
+         "LoadBankDLL"},
+        {"no spreadsheet engine",
+         [](TFakeMainServices& f) { f.ExcelFails = true; },
+         {"MS-Office Validation"},
          "CreateExcelApplication"},
-        {"settings unreadable", [](TFakeMainServices& f) { f.ConfigFails = true; },
-         {"Mervalo", "DataBase Check Failed"}, "CreateConfig"},
-        {"damaged data folder", [](TFakeMainServices& f) { f.DataBaseOk = false; }, {"DataBase Check Failed"},
+        {"settings unreadable",
+         [](TFakeMainServices& f) { f.ConfigFails = true; },
+         {"Mervalo", "DataBase Check Failed"},
+         "CreateConfig"},
+        {"damaged data folder",
+         [](TFakeMainServices& f) { f.DataBaseOk = false; },
+         {"DataBase Check Failed"},
          "CheckDataBase"},
-        {"suppliers workbook", [](TFakeMainServices& f) { f.LeveranciersOk = false; }, {"DataBase Check Failed"},
+        {"suppliers workbook",
+         [](TFakeMainServices& f) { f.LeveranciersOk = false; },
+         {"DataBase Check Failed"},
          "OpenLeveranciersWorkBook"},
     };
     for (const TFailureCase& c : cases) {
@@ -155,10 +168,10 @@ TEST_F(MainWindowTest, StartupOpensTheDefaultAssociationAndShowsItsSummary) {
     const qsizetype open = Fake->Log.indexOf("OpenBoekjaarWorkBooks 0");
     ASSERT_GE(open, 0);
     EXPECT_EQ(Fake->Log.mid(open + 1, 11),
-              QStringList({"LoadTable Rubrieken", "LoadTable Kavels", "LoadTable Dagboeken", "LoadTable Eigenaars",
-                           "LoadTable Algemeen rekeningstelsel", "LoadTable Betalingsoverzicht", "LoadTable Facturen",
-                           "LoadTable Verkoopgegevens", "LoadTable Zichtrekening", "LoadTable Spaarrekening",
-                           "LoadReminders"}));
+              QStringList({"LoadTable Rubrieken", "LoadTable Kavels", "LoadTable Dagboeken",
+                           "LoadTable Eigenaars", "LoadTable Algemeen rekeningstelsel",
+                           "LoadTable Betalingsoverzicht", "LoadTable Facturen", "LoadTable Verkoopgegevens",
+                           "LoadTable Zichtrekening", "LoadTable Spaarrekening", "LoadReminders"}));
 }
 
 TEST_F(MainWindowTest, TheListAtStartupOpensNothingDuringCreation) {
@@ -203,7 +216,8 @@ TEST_F(MainWindowTest, SwitchingYearsSavesLoadsAndKeepsTheSnapshotAsLongAsNeeded
     EXPECT_TRUE(log.contains("OpenBoekjaarWorkBooks 1"));
     EXPECT_TRUE(Messages.Requests().isEmpty());
     EXPECT_EQ(Text("stStatusBoekjaar"), QStringLiteral("(voorlopig afgesloten)"));
-    EXPECT_EQ(form.findChild<QLabel*>("lblBoekjaarInfo")->text(), QStringLiteral("(Boekjaar voorlopig afgesloten)"));
+    EXPECT_EQ(form.findChild<QLabel*>("lblBoekjaarInfo")->text(),
+              QStringLiteral("(Boekjaar voorlopig afgesloten)"));
 
     // Older -> oldest (definitively closed next): the snapshot stays.
     TOverdrachtData* snapshot = form.OverdrachtBalans();
@@ -367,7 +381,6 @@ TEST_F(MainWindowTest, WindowPicture) {
     EXPECT_TRUE(picker.grab().save(dir + QStringLiteral("/mervalo-vmelist.png")));
 }
 } // namespace
-
 
 namespace {
 TEST(VMEPicker, ChoosesByReferenceAndOnlyOutsideTheReferenceColumn) {

@@ -3,9 +3,9 @@
 #include "Unit_Config.h"
 #include "Unit_Eigenaars.h"
 #include "Unit_Leveranciers.h"
-#include "Unit_RekeningList.h"
 #include "Unit_MessageService.h"
 #include "Unit_ProgramServices.h"
+#include "Unit_RekeningList.h"
 #include "Unit_VME.h"
 
 #include <QApplication>
@@ -43,24 +43,24 @@ protected:
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
         ini.write("[General]\nShowVMEs@Startup=0\nDefaultVME=1\n");
         ini.close();
-        for (const auto& [key, value] : {std::pair{"MERVALO_INSTALL_DIR", "/opt/Mervalo"},
-                                         std::pair{"MERVALO_PROGRAM_FILES", "/opt"},
-                                         std::pair{"MERVALO_COMMON_APPDATA", "/var"},
-                                         std::pair{"XDG_DATA_HOME", "/home"}}) {
+        for (const auto& [key, value] :
+             {std::pair{"MERVALO_INSTALL_DIR", "/opt/Mervalo"}, std::pair{"MERVALO_PROGRAM_FILES", "/opt"},
+              std::pair{"MERVALO_COMMON_APPDATA", "/var"}, std::pair{"XDG_DATA_HOME", "/home"}}) {
             qputenv(key, (root + QLatin1String(value)).toLocal8Bit());
         }
         MainData = data + QStringLiteral("/Database/VME Residentie Zonneweg/20250101-20251231/"
                                          "DB_MainData_2025010120251231.xlsx");
     }
     void TearDown() override {
-        for (const char* key : {"MERVALO_INSTALL_DIR", "MERVALO_PROGRAM_FILES", "MERVALO_COMMON_APPDATA",
-                                "XDG_DATA_HOME"}) {
+        for (const char* key :
+             {"MERVALO_INSTALL_DIR", "MERVALO_PROGRAM_FILES", "MERVALO_COMMON_APPDATA", "XDG_DATA_HOME"}) {
             qunsetenv(key);
         }
     }
     void MakeDemo() {
         QString report;
-        ASSERT_TRUE(BuildDemoData(Database, Bin + QStringLiteral("/Templates"), DefaultDataWorkbookPassword(), report))
+        ASSERT_TRUE(BuildDemoData(Database, Bin + QStringLiteral("/Templates"), DefaultDataWorkbookPassword(),
+                                  report))
             << report.toStdString();
     }
     QTemporaryDir Temp;
@@ -90,11 +90,13 @@ TEST_F(ProgramOnDemo, OpensTheDemoAssociationAndSavesAtClosing) {
     form.show();
     form.FormShow();
     for (const TMessageRequest& r : Messages.Requests()) {
-        ADD_FAILURE() << r.Caption.toStdString() << ": " << r.Title.toStdString() << " " << r.Text.toStdString();
+        ADD_FAILURE() << r.Caption.toStdString() << ": " << r.Title.toStdString() << " "
+                      << r.Text.toStdString();
     }
     ASSERT_NE(form.ActiveBoekjaar(), nullptr);
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Mervalo    -    VME VME RESIDENTIE ZONNEWEG"));
-    EXPECT_EQ(form.SummaryLabel(QStringLiteral("stNummerZichtRek"))->text(), QStringLiteral("BE68 5390 0754 7034"));
+    EXPECT_EQ(form.SummaryLabel(QStringLiteral("stNummerZichtRek"))->text(),
+              QStringLiteral("BE68 5390 0754 7034"));
     EXPECT_GT(form.Leveranciers().Count(), 0);
     EXPECT_EQ(form.SummaryLabel(QStringLiteral("stVerrichting3"))->text(),
               QString::number(form.ZichtRekening().Count()));

@@ -22,7 +22,9 @@ protected:
         file.open(QIODevice::WriteOnly);
         file.write(AText);
     }
-    QString LastBox() const { return Messages.Requests().isEmpty() ? QString() : Messages.Requests().last().Text; }
+    QString LastBox() const {
+        return Messages.Requests().isEmpty() ? QString() : Messages.Requests().last().Text;
+    }
     QTemporaryDir Temp;
     QString DB, Removed, Template;
     TScriptedMessageService Messages;
@@ -33,7 +35,8 @@ TEST_F(VMEFolders, NamesThatAreNoFolderNameTouchNothing) {
         SCOPED_TRACE(name);
         Messages.Clear();
         EXPECT_FALSE(CreateVMEFolder(DB, QString::fromUtf8(name), Template));
-        EXPECT_FALSE(MoveVMEFolderToRemoved(DB, Removed, QString::fromUtf8(name), QDateTime::currentDateTime()));
+        EXPECT_FALSE(
+            MoveVMEFolderToRemoved(DB, Removed, QString::fromUtf8(name), QDateTime::currentDateTime()));
         EXPECT_EQ(Messages.Requests().size(), 2);
     }
     // The database is untouched and nothing was made next to it.
@@ -52,7 +55,8 @@ TEST_F(VMEFolders, ANewAssociationGetsItsFolderButNeverOverAnExistingOne) {
     EXPECT_EQ(LastBox(), QStringLiteral("Error: VME Wees bestaat reeds!"));
     EXPECT_TRUE(QFile::exists(DB + QStringLiteral("/Wees/notes.txt")));
 
-    EXPECT_FALSE(CreateVMEFolder(DB, QStringLiteral("Zonder"), Temp.filePath(QStringLiteral("missing.xlsx"))));
+    EXPECT_FALSE(
+        CreateVMEFolder(DB, QStringLiteral("Zonder"), Temp.filePath(QStringLiteral("missing.xlsx"))));
     EXPECT_TRUE(LastBox().startsWith(QStringLiteral("Error: ")));
     EXPECT_TRUE(LastBox().contains(QStringLiteral(" cannot be copied to ")));
 }

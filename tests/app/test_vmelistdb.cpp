@@ -99,7 +99,8 @@ protected:
         Config = std::make_unique<TConfig>(folders);
         // The association list as the data folder check makes it: from its template.
         Path = FTemp.filePath(QStringLiteral("DB_VME.xlsx"));
-        const QString source = qEnvironmentVariable("MERVALO_BIN_DIR") + QStringLiteral("/Templates/DB_VME_Template.xlsx");
+        const QString source =
+            qEnvironmentVariable("MERVALO_BIN_DIR") + QStringLiteral("/Templates/DB_VME_Template.xlsx");
         ASSERT_TRUE(QFile::copy(source, Path)) << source.toStdString();
         Password = Config->DataWorkbookPassword();
     }
