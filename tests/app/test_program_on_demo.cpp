@@ -1,12 +1,17 @@
 #include "DemoData.h"
 #include "UnitMain.h"
 #include "Unit_Config.h"
+#include "Unit_DataFolders.h"
 #include "Unit_Eigenaars.h"
+#include "Unit_Excel.h"
 #include "Unit_Leveranciers.h"
 #include "Unit_MessageService.h"
+#include "Unit_ProgramContext.h"
 #include "Unit_ProgramServices.h"
 #include "Unit_RekeningList.h"
 #include "Unit_VME.h"
+#include "Unit_VMEListDB.h"
+#include "Unit_WorkBooks.h"
 
 #include <QApplication>
 #include <QDir>
@@ -122,5 +127,49 @@ TEST_F(ProgramOnDemo, OpensTheDemoAssociationAndSavesAtClosing) {
     EXPECT_EQ(Messages.Requests()[0].Title, QStringLiteral("Wijzigingen opslaan?"));
     EXPECT_TRUE(form.SaveOptions().IsEmpty());
     EXPECT_GT(QFileInfo(MainData).lastModified(), before);
+}
+TEST_F(ProgramOnDemo, SwitchingToTheOlderYearLoadsItFromItsOwnSlot) {
+    MakeDemo();
+    // A second, empty year 2026 after the demo's 2025, made as the year cycle makes one.
+    {
+        TKnownFolders folders = TKnownFolders::FromSystem();
+        TConfig config(folders);
+        ExcelApplication excel;
+        TProgramContext context;
+        TWorkBookSlots workbooks(excel, config, context);
+        const TDataFolders data(config);
+        TVMEList& list = context.VMEList();
+        ASSERT_TRUE(
+            LoadVMEListFromDB(list, excel, data.GetFullDBPath(dbVMEs), config.DataWorkbookPassword()));
+        TVME& vme = *list.VME(0);
+        ASSERT_TRUE(
+            data.CreateNewBoekjaarFolder(vme.Naam(), EncodeDate(2026, 1, 1), EncodeDate(2026, 12, 31)));
+        TBoekjaar year;
+        year.SetBoekjaarID(2);
+        year.SetPeriod(EncodeDate(2026, 1, 1), EncodeDate(2026, 12, 31));
+        workbooks.DBBoekjaarAdd(vme, year);
+    }
+    TFormMain form(std::make_unique<TProgramServices>(Bin));
+    form.FormCreate();
+    form.FormShow();
+    EXPECT_TRUE(Messages.Requests().isEmpty());
+    ASSERT_EQ(form.BoekjaarCombo()->count(), 2);
+    ASSERT_EQ(form.ActiveBoekjaar(), form.ActiveVME()->Boekjaar(1));
+    EXPECT_EQ(form.Eigenaars().Count(), 0);
+
+    form.cbBoekjaarDropDown();
+    form.cbBoekjaarCloseUp(0);
+    EXPECT_TRUE(Messages.Requests().isEmpty());
+    ASSERT_EQ(form.ActiveBoekjaar(), form.ActiveVME()->Boekjaar(0));
+    EXPECT_GT(form.Eigenaars().Count(), 0);
+    EXPECT_EQ(form.SummaryLabel(QStringLiteral("stBoekjaar"))->text(), QStringLiteral("2025-2025"));
+    EXPECT_NE(form.OverdrachtBalans(), nullptr);
+
+    form.cbBoekjaarDropDown();
+    form.cbBoekjaarCloseUp(1);
+    EXPECT_EQ(form.ActiveBoekjaar(), form.ActiveVME()->Boekjaar(1));
+    EXPECT_EQ(form.Eigenaars().Count(), 0);
+    EXPECT_EQ(form.OverdrachtBalans(), nullptr);
+    EXPECT_TRUE(form.close());
 }
 } // namespace
