@@ -202,3 +202,18 @@ void TFormCountries::SortOnColumn(int ACol) {
         SetCountryID(selected);
     }
 }
+
+bool ChooseCountry(QWidget* AOwner, const TCountryList* ACountries, QString& ACode, QString& AName) {
+    if (!ACountries) {
+        return false;
+    }
+    TFormCountries picker(AOwner);
+    picker.SetCountries(ACountries);
+    picker.SetCountryID(ACode);
+    if (picker.exec() != QDialog::Accepted) {
+        return false;
+    }
+    ACode = picker.CountryID();
+    AName = picker.CountryName();
+    return true;
+}

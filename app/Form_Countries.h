@@ -55,3 +55,8 @@ private:
 // The first data row from AStartRow (at least row 1) whose cell in ACol starts with
 // AText ignoring case; -1 when none.
 int FindRowNumber(const TStringGrid* AStringGrid, const QString& AText, int ACol, int AStartRow);
+
+// The calling protocol of the forms with a country field: the picker on ACountries, set
+// to ACode, centred; on OK ACode and AName take the choice. Without a list (its
+// workbook could not be read) no picker opens and the answer is false.
+bool ChooseCountry(QWidget* AOwner, const TCountryList* ACountries, QString& ACode, QString& AName);

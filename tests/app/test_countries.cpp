@@ -144,4 +144,11 @@ TEST_F(CountriesPicker, SortingOnANameKeepsTheChoice) {
     EXPECT_EQ(Picker.Grid()->Cells(1, 2), QStringLiteral("Duitsland"));
     EXPECT_EQ(Picker.Grid()->Cells(0, Picker.Grid()->Row()), QStringLiteral("NP"));
 }
+TEST(Countries, NoListOpensNoPicker) {
+    CountriesApp();
+    QString code = QStringLiteral("NL");
+    QString name;
+    EXPECT_FALSE(ChooseCountry(nullptr, nullptr, code, name));
+    EXPECT_EQ(code, QStringLiteral("NL"));
+}
 } // namespace
