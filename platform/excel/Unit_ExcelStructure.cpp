@@ -69,6 +69,20 @@ void MoveMergesAndLinks(TSheetData& ASheet, bool AColumns, int ABand1, int ABand
     std::erase_if(ASheet.Links, [&](THyperlinkData& L) { return !MapRect(L.Ref); });
 }
 
+// Tables inside the moving band that lie wholly past the moved place go along; a
+// table the place falls in is the caller's to resize.
+void MoveTablesPast(TSheetData& ASheet, bool AColumns, int ABand1, int ABand2, int AAt, int ACount) {
+    const int From = ACount > 0 ? AAt : AAt - ACount;
+    for (const auto& T : ASheet.Tables) {
+        int& A = AColumns ? T->Ref.C1 : T->Ref.R1;
+        int& B = AColumns ? T->Ref.C2 : T->Ref.R2;
+        if (!InBand(T->Ref, AColumns, ABand1, ABand2) || A < From) continue;
+        A += ACount;
+        B += ACount;
+        T->Dirty = true;
+    }
+}
+
 void Rebuild(TSheetData& ASheet, std::vector<TPlaced>& ACells, std::vector<TRowData>& ARowAttributes) {
     std::stable_sort(ACells.begin(), ACells.end(), [](const TPlaced& A, const TPlaced& B) {
         return A.Row != B.Row ? A.Row < B.Row : A.Cell.Col < B.Cell.Col;
@@ -116,6 +130,7 @@ void ShiftRows(TWorkbookData& AData, TSheetData& ASheet, int AAt, int ACount, in
     Rebuild(ASheet, Cells, Attributes);
 
     MoveMergesAndLinks(ASheet, false, AC1, AC2, AAt, ACount);
+    if (!Whole) MoveTablesPast(ASheet, false, AC1, AC2, AAt, ACount);
     if (Whole) {
         std::erase_if(ASheet.Tables, [&](const std::shared_ptr<TTableData>& T) {
             const int Header = T->Ref.R1;
@@ -150,6 +165,7 @@ void ShiftColumns(TWorkbookData& AData, TSheetData& ASheet, int AAt, int ACount,
     Rebuild(ASheet, Cells, Attributes);
 
     MoveMergesAndLinks(ASheet, true, AR1, AR2, AAt, ACount);
+    if (!Whole) MoveTablesPast(ASheet, true, AR1, AR2, AAt, ACount);
     if (Whole) {
         std::vector<TColumnInfo> Cols;
         for (TColumnInfo Info : ASheet.Cols) {

@@ -2009,13 +2009,18 @@ QByteArray SavePackage(TWorkbookData& AData) {
             {UniqueRelId(KeptRels, Counter), AType, RelativeTarget(AData.WorkbookPart, ATarget), false});
         StructureChanged = true;
     };
+    // Every sheet has its relationship: new sheets (and those an earlier save of this
+    // workbook added, which the relationships as read do not know) get one.
     for (const auto& Sheet : AData.Sheets) {
-        if (Sheet->RelId.isEmpty()) {
-            Sheet->RelId = UniqueRelId(KeptRels, Counter);
-            KeptRels.push_back({Sheet->RelId, QString::fromLatin1(RelWorksheet),
-                                RelativeTarget(AData.WorkbookPart, Sheet->PartName), false});
-            StructureChanged = true;
-        }
+        const auto Rel = std::find_if(KeptRels.begin(), KeptRels.end(),
+                                      [&](const TRel& R) { return R.Id == Sheet->RelId; });
+        if (Rel != KeptRels.end() && Rel->Type == QLatin1String(RelWorksheet) &&
+            ResolveTarget(AData.WorkbookPart, Rel->Target) == Sheet->PartName)
+            continue;
+        if (Sheet->RelId.isEmpty() || Rel != KeptRels.end()) Sheet->RelId = UniqueRelId(KeptRels, Counter);
+        KeptRels.push_back({Sheet->RelId, QString::fromLatin1(RelWorksheet),
+                            RelativeTarget(AData.WorkbookPart, Sheet->PartName), false});
+        StructureChanged = true;
     }
     if (!AData.SharedStringsPart.isEmpty())
         EnsureRel(QString::fromLatin1(RelStrings), AData.SharedStringsPart);

@@ -108,3 +108,16 @@ inline QByteArray ZipPart(const QString& AZip, const QString& APart) {
                   {AZip, APart})
             .trimmed());
 }
+
+// A block of values written row by row: MakeRows({{"ID", 1}, {"K2", 2}}).
+inline VariantArray MakeRows(std::initializer_list<std::initializer_list<Variant>> ARows) {
+    VariantArray Result(int(ARows.size()), int(ARows.begin()->size()));
+    int R = 1;
+    for (const auto& Row : ARows) {
+        int C = 1;
+        for (const Variant& V : Row)
+            Result(R, C++) = V;
+        ++R;
+    }
+    return Result;
+}

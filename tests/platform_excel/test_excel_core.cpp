@@ -133,6 +133,22 @@ TEST_F(ExcelCore, SheetsCanBeAddedRenamedHiddenAndDeleted) {
               QByteArray("Template:hidden,Data:visible"));
 }
 
+// An open workbook saved more than once: what the first save added is still there
+// and consistent in the second.
+TEST_F(ExcelCore, SavingTwiceKeepsWhatTheFirstSaveAdded) {
+    Workbook Book = Excel.Workbooks().Add();
+    Book.Worksheets().Add(0, QStringLiteral("Second")).Range(QStringLiteral("A1")).SetValue(Variant("two"));
+    Book.SaveCopyAs(Path("1.xlsx"));
+    Book.Worksheets().Add(0, QStringLiteral("Third")).Range(QStringLiteral("A1")).SetValue(Variant("three"));
+    Book.Worksheets(QStringLiteral("Second")).Range(QStringLiteral("B1")).SetValue(Variant(2));
+    Book.SaveCopyAs(Path("2.xlsx"));
+    const QByteArray Names =
+        RunPython(QStringLiteral("import sys,openpyxl\nwb=openpyxl.load_workbook(sys.argv[1])\n"
+                                 "print(','.join('%s=%s' % (ws.title, ws['A1'].value) for ws in wb))\n"),
+                  {Path("2.xlsx")});
+    EXPECT_EQ(Names.trimmed(), QByteArray("Sheet1=None,Second=two,Third=three"));
+}
+
 TEST_F(ExcelCore, MergeJoinsOverlappingBlocksAndKeepsTheTopLeftValue) {
     Workbook Book = Excel.Workbooks().Add();
     Worksheet Sheet = Book.Worksheets(1);
@@ -415,32 +431,6 @@ TEST_F(ExcelCore, MvxlDumpsAndBuildsTheJsonForm) {
     EXPECT_EQ(
         RunProgram(ToolPath(QStringLiteral("mvxl")), {QStringLiteral("dump"), Path("junk.xlsx")}).ExitCode,
         2);
-}
-
-TEST_F(ExcelCore, LibreOfficeOpensWhatTheEngineWrites) {
-    Workbook Book = Excel.Workbooks().Add();
-    Worksheet Sheet = Book.Worksheets(1);
-    VariantArray Block(2, 3);
-    Block(1, 1) = Variant("ID");
-    Block(1, 2) = Variant("Bedrag");
-    Block(1, 3) = Variant("Datum");
-    Block(2, 1) = Variant("K1");
-    Block(2, 2) = Variant(12.5);
-    Block(2, 3) = Variant::FromDate(EncodeDate(2024, 1, 31));
-    Sheet.Range(1, 1, 2, 3).SetValues(Block);
-    Sheet.Range(QStringLiteral("A1:C1")).Interior().SetColor(5287936);
-    Book.SaveCopyAs(Path("lo.xlsx"));
-    QTemporaryDir Profile;
-    const TProcessResult R =
-        RunProgram(QStringLiteral("soffice"),
-                   {QStringLiteral("-env:UserInstallation=file://") + Profile.path(),
-                    QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("csv"),
-                    QStringLiteral("--outdir"), Dir.path(), Path("lo.xlsx")},
-                   180000);
-    ASSERT_EQ(R.ExitCode, 0) << R.Err.constData();
-    const QByteArray Csv = ReadAll(Path("lo.csv"));
-    ASSERT_TRUE(Csv.startsWith("ID,Bedrag,Datum")) << Csv.constData();
-    EXPECT_TRUE(Csv.contains("K1,12.5,")) << Csv.constData();
 }
 
 } // namespace

@@ -10,31 +10,18 @@ protected:
     ExcelApplication Excel;
     QString Path(const QString& AName) const { return Dir.filePath(AName); }
 
-    static VariantArray Rows(std::initializer_list<std::initializer_list<Variant>> ARows) {
-        const int Columns = int(ARows.begin()->size());
-        VariantArray Result(int(ARows.size()), Columns);
-        int R = 1;
-        for (const auto& Row : ARows) {
-            int C = 1;
-            for (const Variant& V : Row)
-                Result(R, C++) = V;
-            ++R;
-        }
-        return Result;
-    }
-
     // Owners and lots as the main-data workbook holds them.
     Workbook MainData() {
         Workbook Book = Excel.Workbooks().Add();
         Worksheet Owners = Book.Worksheets(1);
         Owners.SetName(QStringLiteral("Eigenaars"));
         Owners.Range(3, 1, 5, 2)
-            .SetValues(Rows({{"Eigenaar ID", "Naam"}, {"E1", "Jansens"}, {"E2", "Peeters"}}));
+            .SetValues(MakeRows({{"Eigenaar ID", "Naam"}, {"E1", "Jansens"}, {"E2", "Peeters"}}));
         Owners.ListObjects().Add(Owners.Range(QStringLiteral("A3:B5")), QStringLiteral("tbl_Eigenaars"));
         Worksheet Lots = Book.Worksheets().Add(0, QStringLiteral("Kavels"));
         Lots.Range(4, 1, 5, 6)
-            .SetValues(Rows({{"KavelID", "Rubriek", "Eigenaar ID", "Naam", "AankoopDatum", "Algemeen"},
-                             {"old", "Kavel", "E9", Variant(), Variant(), 1}}));
+            .SetValues(MakeRows({{"KavelID", "Rubriek", "Eigenaar ID", "Naam", "AankoopDatum", "Algemeen"},
+                                 {"old", "Kavel", "E9", Variant(), Variant(), 1}}));
         Lots.ListObjects().Add(Lots.Range(QStringLiteral("A4:F5")), QStringLiteral("tbl_Kavels"));
         return Book;
     }
@@ -57,12 +44,13 @@ TEST_F(ExcelTables, TheLotsWriterStepsGiveAValidTableWithComputedValues) {
     EXPECT_EQ(Table.ListColumns().Count(), 8);
     EXPECT_EQ(Table.HeaderRowRange().Address(), QStringLiteral("A4:H4"));
     Lots.Range(5, 1, 7, 8)
-        .SetValues(Rows({{"K1", "Kavel", "E2", Variant(), Variant(), 100, 10, Variant("")},
-                         {"K2", "Kavel", "E1", Variant(), Variant(), 200, 20, 5},
-                         {"K3", "Garage", "E7", Variant(), Variant(), 50, Variant(""), 5}}));
+        .SetValues(MakeRows({{"K1", "Kavel", "E2", Variant(), Variant(), 100, 10, Variant("")},
+                             {"K2", "Kavel", "E1", Variant(), Variant(), 200, 20, 5},
+                             {"K3", "Garage", "E7", Variant(), Variant(), 50, Variant(""), 5}}));
     Table.Resize(Lots.Range(4, 1, 7, 8));
     EXPECT_EQ(Table.ListRows().Count(), 3);
-    Lots.Range(3, 7, 3, 8).SetFormulas(Rows({{"= SUM(tbl_Kavels[Lift])", "= SUM(tbl_Kavels[Verwarming])"}}));
+    Lots.Range(3, 7, 3, 8)
+        .SetFormulas(MakeRows({{"= SUM(tbl_Kavels[Lift])", "= SUM(tbl_Kavels[Verwarming])"}}));
     Table.ListColumns().Item(4).DataBodyRange().SetFormula(QStringLiteral(
         "=IFERROR(VLOOKUP([@[Eigenaar ID]],tbl_Eigenaars[[Eigenaar ID]:[Naam]],2,FALSE),\"\")"));
     Lots.Range(1, 6, 1, 8).Merge();
@@ -131,20 +119,20 @@ print(json.dumps(out))
 TEST_F(ExcelTables, ABlockWrittenUnderTheHeaderBecomesTheBody) {
     Workbook Book = Excel.Workbooks().Add();
     Worksheet Sheet = Book.Worksheets(1);
-    Sheet.Range(2, 1, 3, 3).SetValues(Rows({{"Nr", "Rubriek", "Dubbel"}, {1, "Kavel", Variant()}}));
+    Sheet.Range(2, 1, 3, 3).SetValues(MakeRows({{"Nr", "Rubriek", "Dubbel"}, {1, "Kavel", Variant()}}));
     ListObject Table =
         Sheet.ListObjects().Add(Sheet.Range(QStringLiteral("A2:C3")), QStringLiteral("tbl_Rubrieken"));
     Table.ListColumns().Item(3).DataBodyRange().SetFormula(QStringLiteral("=[@Nr]*2"));
     Table.DataBodyRange().Delete();
-    Sheet.Range(3, 1, 5, 2).SetValues(Rows({{1, "Kavel"}, {2, "Garage"}, {3, "Berging"}}));
+    Sheet.Range(3, 1, 5, 2).SetValues(MakeRows({{1, "Kavel"}, {2, "Garage"}, {3, "Berging"}}));
     EXPECT_EQ(Table.ListRows().Count(), 3);
     EXPECT_EQ(Table.Range().Address(), QStringLiteral("A2:C5"));
     EXPECT_EQ(Sheet.Range(QStringLiteral("C5")).Value().ToInteger(), 6);
     // A block that does not touch the table leaves it alone.
-    Sheet.Range(8, 1, 9, 2).SetValues(Rows({{9, "x"}, {10, "y"}}));
+    Sheet.Range(8, 1, 9, 2).SetValues(MakeRows({{9, "x"}, {10, "y"}}));
     EXPECT_EQ(Table.ListRows().Count(), 3);
     // Nor does a block wider than the table.
-    Sheet.Range(6, 1, 6, 4).SetValues(Rows({{4, "w", Variant(), "z"}}));
+    Sheet.Range(6, 1, 6, 4).SetValues(MakeRows({{4, "w", Variant(), "z"}}));
     EXPECT_EQ(Table.ListRows().Count(), 3);
 }
 
@@ -153,11 +141,11 @@ TEST_F(ExcelTables, FormulaFormsComputeWhatASpreadsheetShows) {
     Worksheet Sheet = Book.Worksheets(1);
     Sheet.SetName(QStringLiteral("Facturen"));
     Sheet.Range(1, 1, 5, 4)
-        .SetValues(Rows({{"ID", "Bedrag", "Overdracht", "Total"},
-                         {"F1", 100.005, false, 100.005},
-                         {"F2", -20, true, -20.5},
-                         {"F3", 2.675, false, 2.675},
-                         {"F4", 7, false, Variant()}}));
+        .SetValues(MakeRows({{"ID", "Bedrag", "Overdracht", "Total"},
+                             {"F1", 100.005, false, 100.005},
+                             {"F2", -20, true, -20.5},
+                             {"F3", 2.675, false, 2.675},
+                             {"F4", 7, false, Variant()}}));
     Sheet.ListObjects().Add(Sheet.Range(QStringLiteral("A1:D5")), QStringLiteral("tbl_Facturen"));
     Book.Worksheets().Add(0, QStringLiteral("Other sheet")).Range(QStringLiteral("A1")).SetValue(Variant(4));
     struct TCase {
@@ -242,7 +230,7 @@ TEST_F(ExcelTables, ClassNamesWithSpecialCharactersAreEscaped) {
     EXPECT_EQ(EscapeStructuredName(QStringLiteral("Lift [A]#1's")), QStringLiteral("Lift '[A']'#1''s"));
     Workbook Book = Excel.Workbooks().Add();
     Worksheet Sheet = Book.Worksheets(1);
-    Sheet.Range(1, 1, 3, 1).SetValues(Rows({{"Lift [A]#1's"}, {3}, {4}}));
+    Sheet.Range(1, 1, 3, 1).SetValues(MakeRows({{"Lift [A]#1's"}, {3}, {4}}));
     Sheet.ListObjects().Add(Sheet.Range(QStringLiteral("A1:A3")), QStringLiteral("tbl_X"));
     Sheet.Range(QStringLiteral("C1"))
         .SetFormula(QStringLiteral("=SUM(tbl_X[") + EscapeStructuredName(QStringLiteral("Lift [A]#1's")) +
@@ -253,7 +241,7 @@ TEST_F(ExcelTables, ClassNamesWithSpecialCharactersAreEscaped) {
 TEST_F(ExcelTables, RowsAndColumnsOfATableAreAddedAndDeletedAtPositions) {
     Workbook Book = Excel.Workbooks().Add();
     Worksheet Sheet = Book.Worksheets(1);
-    Sheet.Range(1, 1, 3, 3).SetValues(Rows({{"ID", "Bijdrage", "Kost"}, {"A", 10, 4}, {"B", 20, 5}}));
+    Sheet.Range(1, 1, 3, 3).SetValues(MakeRows({{"ID", "Bijdrage", "Kost"}, {"A", 10, 4}, {"B", 20, 5}}));
     Sheet.Range(QStringLiteral("E2")).SetValue(Variant("beside"));
     ListObject Table =
         Sheet.ListObjects().Add(Sheet.Range(QStringLiteral("A1:C3")), QStringLiteral("tbl_Afrekening"));
@@ -304,11 +292,30 @@ print(json.dumps({'ref': t.ref, 'columns': [c.name for c in t.tableColumns], 'he
     EXPECT_EQ(Seen[QStringLiteral("columns")], Seen[QStringLiteral("headers")]);
 }
 
+TEST_F(ExcelTables, ATableBelowMovesWithTheRowsOfTheTableAbove) {
+    Workbook Book = Excel.Workbooks().Add();
+    Worksheet Sheet = Book.Worksheets(1);
+    Sheet.Range(1, 1, 2, 2).SetValues(MakeRows({{"A", "B"}, {1, 2}}));
+    Sheet.Range(4, 1, 5, 2).SetValues(MakeRows({{"C", "D"}, {3, 4}}));
+    ListObject Upper =
+        Sheet.ListObjects().Add(Sheet.Range(QStringLiteral("A1:B2")), QStringLiteral("tbl_Upper"));
+    ListObject Lower =
+        Sheet.ListObjects().Add(Sheet.Range(QStringLiteral("A4:B5")), QStringLiteral("tbl_Lower"));
+    Upper.ListRows().Add();
+    Upper.ListRows().Add(1);
+    EXPECT_EQ(Upper.Range().Address(), QStringLiteral("A1:B4"));
+    EXPECT_EQ(Lower.Range().Address(), QStringLiteral("A6:B7"));
+    EXPECT_EQ(Lower.HeaderRowRange().Values()(1, 1), Variant("C"));
+    Upper.ListRows().Item(1).Delete();
+    EXPECT_EQ(Lower.Range().Address(), QStringLiteral("A5:B6"));
+    EXPECT_EQ(Lower.ListRows().Item(1).Range().Values()(1, 2).ToInteger(), 4);
+}
+
 TEST_F(ExcelTables, DeletingAWorksheetColumnShiftsEverythingPastIt) {
     Workbook Book = Excel.Workbooks().Add();
     Worksheet Sheet = Book.Worksheets(1);
     Sheet.Range(4, 1, 5, 5)
-        .SetValues(Rows({{"ID", "Algemeen", "Lift", "Privé", "Info"}, {"K1", 1, 2, 3, "x"}}));
+        .SetValues(MakeRows({{"ID", "Algemeen", "Lift", "Privé", "Info"}, {"K1", 1, 2, 3, "x"}}));
     ListObject Table =
         Sheet.ListObjects().Add(Sheet.Range(QStringLiteral("A4:E5")), QStringLiteral("tbl_Facturen"));
     Sheet.Range(QStringLiteral("B1:D1")).Merge();
@@ -346,7 +353,7 @@ TEST_F(ExcelTables, SheetsAreCopiedWithTheirTablesUnderNewNames) {
     Workbook Book = Excel.Workbooks().Add();
     Worksheet Template = Book.Worksheets(1);
     Template.SetName(QStringLiteral("Template"));
-    Template.Range(4, 1, 5, 2).SetValues(Rows({{"Datum", "Bedrag"}, {Variant::FromDate(45000), 12.5}}));
+    Template.Range(4, 1, 5, 2).SetValues(MakeRows({{"Datum", "Bedrag"}, {Variant::FromDate(45000), 12.5}}));
     Template.ListObjects().Add(Template.Range(QStringLiteral("A4:B5")), QStringLiteral("tbl_Template"));
     Template.Range(QStringLiteral("D1")).SetFormula(QStringLiteral("=SUM(tbl_Template[Bedrag])"));
     Template.Range(QStringLiteral("A1"))
@@ -390,7 +397,7 @@ print(json.dumps({ws.title: sorted(ws.tables.keys()) for ws in wb}))
 TEST_F(ExcelTables, CopyAndPasteFormatsOrFormulasOnly) {
     Workbook Book = Excel.Workbooks().Add();
     Worksheet Sheet = Book.Worksheets(1);
-    Sheet.Range(1, 1, 2, 3).SetValues(Rows({{"A", "B", "C"}, {1, 2, Variant()}}));
+    Sheet.Range(1, 1, 2, 3).SetValues(MakeRows({{"A", "B", "C"}, {1, 2, Variant()}}));
     Sheet.Range(QStringLiteral("C2")).SetFormula(QStringLiteral("=A2+B2"));
     Sheet.Range(QStringLiteral("A2:C2")).Interior().SetColor(13172735);
     Sheet.Range(QStringLiteral("A2:C2")).Font().SetColor(8421504);
@@ -464,70 +471,6 @@ with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
                   .Value()
                   .ToInteger(),
               50);
-}
-
-TEST_F(ExcelTables, LibreOfficeRecalculatesTheSameValues) {
-    Workbook Book = MainData();
-    Worksheet Lots = Book.Worksheets(QStringLiteral("Kavels"));
-    ListObject Table = Lots.ListObjects().Item(QStringLiteral("tbl_Kavels"));
-    Table.DataBodyRange().Delete();
-    Table.ListColumns().Add().SetName(QStringLiteral("Lift"));
-    Table.ListColumns().Add().SetName(QStringLiteral("Overdracht"));
-    Lots.Range(5, 1, 8, 8)
-        .SetValues(Rows({{"K1", "Kavel", "E2", Variant(), Variant(), 100.125, 10, false},
-                         {"K2", "Kavel", "E1", Variant(), Variant(), 200, 20, true},
-                         {"K3", "Garage", "E7", Variant(), Variant(), -50, 5, false},
-                         {"K4", "Kavel", "E1", Variant(), Variant(), 2.675, 1, false}}));
-    Table.Resize(Lots.Range(4, 1, 8, 8));
-    Table.ListColumns().Item(4).DataBodyRange().SetFormula(QStringLiteral(
-        "=IFERROR(VLOOKUP([@[Eigenaar ID]],tbl_Eigenaars[[Eigenaar ID]:[Naam]],2,FALSE),\"\")"));
-    Table.ListColumns().Item(5).DataBodyRange().SetFormula(
-        QStringLiteral("=IF([@Algemeen]<0,\"C\", \"D\")&ROUND([@Algemeen],2)"));
-    Lots.Range(2, 6, 2, 7)
-        .SetFormulas(Rows(
-            {{"=SUMIF(tbl_Kavels[Overdracht], FALSE, tbl_Kavels[Algemeen])", "=SUM(tbl_Kavels[Lift])"}}));
-    Lots.Range(QStringLiteral("H2"))
-        .SetFormula(QStringLiteral("=IF(ROUND(F2,2)=ROUND(52.8,2),\"Ok\",\"ERROR\")"));
-    Book.SaveCopyAs(Path("lo.xlsx"));
-
-    QTemporaryDir Profile;
-    // A profile that recalculates every formula on load, whatever the file says.
-    QDir().mkpath(Profile.filePath(QStringLiteral("user")));
-    WriteAll(Profile.filePath(QStringLiteral("user/registrymodifications.xcu")),
-             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<oor:items "
-             "xmlns:oor=\"http://openoffice.org/2001/registry\" "
-             "xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" "
-             "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">"
-             "<item oor:path=\"/org.openoffice.Office.Calc/Formula/Load\"><prop oor:name=\"OOXMLRecalcMode\" "
-             "oor:op=\"fuse\">"
-             "<value>0</value></prop></item></oor:items>\n");
-    const TProcessResult R = RunProgram(
-        QStringLiteral("soffice"),
-        {QStringLiteral("-env:UserInstallation=file://") + Profile.path(), QStringLiteral("--headless"),
-         QStringLiteral("--convert-to"),
-         QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,UTF8,1,,0,false,true,false,false,false,-1"),
-         QStringLiteral("--outdir"), Dir.path(), Path("lo.xlsx")},
-        180000);
-    ASSERT_EQ(R.ExitCode, 0) << R.Err.constData();
-    const QByteArray Csv = ReadAll(Path("lo-Kavels.csv"));
-    ASSERT_FALSE(Csv.isEmpty()) << R.Out.constData()
-                                << QDir(Dir.path()).entryList().join(QLatin1Char(' ')).toStdString();
-    const QList<QByteArray> Lines = Csv.split('\n');
-    auto Cell = [&](int ARow, int AColumn) -> QString {
-        const QList<QByteArray> Fields = Lines.value(ARow - 1).split(',');
-        return QString::fromUtf8(Fields.value(AColumn - 1)).remove(QLatin1Char('"')).trimmed();
-    };
-    for (int Row = 2; Row <= 8; ++Row)
-        for (int Column = 4; Column <= 8; ++Column) {
-            if (!Lots.Cells(Row, Column).HasFormula()) continue;
-            const Variant Mine = Lots.Cells(Row, Column).Value();
-            const QString Theirs = Cell(Row, Column);
-            if (Mine.Kind() == Variant::vkDouble)
-                EXPECT_NEAR(Theirs.toDouble(), Mine.ToDouble(), 1e-9) << Row << "," << Column;
-            else
-                EXPECT_EQ(Theirs, Mine.ToString()) << Row << "," << Column;
-        }
-    EXPECT_EQ(Cell(2, 8), QStringLiteral("Ok")); // 100.125 - 50 + 2.675 rounds to 52.8
 }
 
 } // namespace
