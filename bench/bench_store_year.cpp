@@ -1,13 +1,15 @@
 // A year of a generated association of 200 lots, 200 owners, 5 000 invoices and 20 000
-// payment lines: every table written and both workbooks saved (a full save), then both
-// opened and every register loaded; LibreOffice headless opening the same files for
-// comparison. Peak memory and the ratio are printed at the end.
+// payment lines: the central save of the whole year (every table written, every workbook
+// saved through its temporary copy and opened again), then the workbooks opened afresh and
+// every register loaded; LibreOffice headless opening the same files for comparison. Peak
+// memory and the ratio are printed at the end.
 #include "../tests/store/test_generated_year.h"
 
 #include "Unit_Excel.h"
 #include "Unit_ExcelJson.h"
 #include "Unit_ProgramContext.h"
 #include "Unit_VME.h"
+#include "Unit_YearTables.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -38,47 +40,61 @@ Workbook Template(ExcelApplication& AExcel, const QString& AName) {
     return WorkbookFromJson(AExcel, QJsonDocument::fromJson(file.readAll()).object());
 }
 
+// One association with its year in a data folder of its own, the year's workbooks open
+// in their slots, and the central save over them.
 struct TYearBench {
     TProgramContext Context;
     ExcelApplication Excel;
     QTemporaryDir Dir;
-    TTableDBHooks Hooks;
-    QString MainPath, PaymentsPath;
+    TWorkBookSlots Slots{Excel, TDataFolders(Dir.filePath(QStringLiteral("Database")), Dir.path()), QString(),
+                         Context};
+    TSaveAllUI UI;
+    TSlotTableHooks Hooks{Slots, &UI};
+    TSlotTableWriters Writers{Context, Slots, Hooks};
+    TSlotSaving Saving{Slots};
+    TSaveAll Save{Context, TSaveAllParts{UI, Writers, Saving, nullptr}};
+    TVME* VME = nullptr;
+    TBoekjaar* Year = nullptr;
 
     TYearBench() {
-        TVME* vme = Context.VMEList().Add(std::make_unique<TVME>(1));
-        auto year = std::make_unique<TBoekjaar>();
-        year->SetBoekjaarID(1);
-        year->SetPeriod(EncodeDate(2025, 1, 1), EncodeDate(2025, 12, 31));
-        TBoekjaar* y = vme->AddBoekjaar(std::move(year));
-        Context.SetActiveVME(vme);
-        vme->SetActiveBoekjaar(y);
-        MainPath = Dir.filePath(QStringLiteral("DB_MainData_2025.xlsx"));
-        PaymentsPath = Dir.filePath(QStringLiteral("DB_BetalingsOverzicht_2025.xlsx"));
-        Workbook journals = Template(Excel, QStringLiteral("DB_VME_MainData_Template"));
-        GenerateYear(Context, journals, cSize);
-        journals.Close();
+        Slots.SetTempDir(Dir.path());
+        Context.SetWorkbookWrites(&Slots);
+        Year = AddActiveAssociation(Context, QStringLiteral("VME Benchmark"));
+        VME = Context.ActiveVME();
+        const std::pair<TDataBaseFile, const char*> files[] = {
+            {dbMaindata, "DB_VME_MainData_Template"},
+            {dbRekeningOverzicht, "DB_RekeningOverzicht_TEMPLATE"},
+            {dbBetalingsOverzicht, "DB_BetalingsOverzicht_TEMPLATE"}};
+        for (const auto& [kind, source] : files) {
+            const QString path = Slots.Folders().GetFullDBPath(kind, VME, Year);
+            QDir().mkpath(QFileInfo(path).absolutePath());
+            Workbook wb = Template(Excel, QString::fromLatin1(source));
+            wb.SaveCopyAs(path);
+            wb.Close();
+        }
+        if (!Slots.OpenBoekjaarWorkBooks(0)) {
+            throw EMervaloError(QStringLiteral("the year's workbooks did not open"));
+        }
+        Writers.OnSaveLeveranciers = [] {};
+        Writers.OnSaveRekening = [](TTypeRekening) {};
+        GenerateYear(Context, Slots.FWB_MainData[0].WB, cSize);
     }
 
-    // Writes every table into fresh workbooks and saves both.
-    void Save() {
-        Workbook main = Template(Excel, QStringLiteral("DB_VME_MainData_Template"));
-        Workbook payments = Template(Excel, QStringLiteral("DB_BetalingsOverzicht_TEMPLATE"));
-        WriteYear(Context, main, payments, Hooks);
-        main.SaveCopyAs(MainPath);
-        payments.SaveCopyAs(PaymentsPath);
-        main.Close();
-        payments.Close();
-    }
+    QString MainPath() const { return Slots.FWB_MainData[0].DBPath; }
+    QString PaymentsPath() const { return Slots.FWB_BetalingsOverzicht[0].DBPath; }
+    QString RekeningPath() const { return Slots.FWB_RekeningOverzicht[0].DBPath; }
 
+    // Every table written and every workbook saved through its temporary copy.
+    void SaveAll() { Save.SaveAll(true); }
+
+    // The workbooks closed, opened again, and every register read back.
     void Load() {
-        Workbook main = Excel.Workbooks().Open(MainPath, QString(), true);
-        Workbook payments = Excel.Workbooks().Open(PaymentsPath, QString(), true);
+        Slots.InitializeWorkBooks();
+        if (!Slots.OpenBoekjaarWorkBooks(0)) {
+            throw EMervaloError(QStringLiteral("the year's workbooks did not open"));
+        }
         Context.ClearRegisters();
-        AddGeneratedSuppliers(Context, cSize);
-        LoadYear(Context, main, payments);
-        main.Close();
-        payments.Close();
+        LoadYear(Context, Slots.FWB_MainData[0].WB, Slots.FWB_BetalingsOverzicht[0].WB);
     }
 };
 
@@ -95,7 +111,7 @@ void BM_FullSaveOfAYear(benchmark::State& AState) {
     for (auto _ : AState) {
         QElapsedTimer timer;
         timer.start();
-        Bench().Save();
+        Bench().SaveAll();
         gStoreSeconds = timer.nsecsElapsed() / 1e9;
     }
     AState.counters["invoices"] = cSize.Invoices;
@@ -114,7 +130,7 @@ void BM_LoadOfAYear(benchmark::State& AState) {
         Bench().Context.Facturen().Count() + Bench().Context.Facturen().OverdrachtCount();
 }
 
-// LibreOffice headless opening (and converting) the same two workbooks.
+// LibreOffice headless opening (and converting) the year's three workbooks.
 void BM_LibreOfficeOpen(benchmark::State& AState) {
     for (auto _ : AState) {
         QTemporaryDir profile;
@@ -125,7 +141,8 @@ void BM_LibreOfficeOpen(benchmark::State& AState) {
         office.start(QStringLiteral("soffice"),
                      {QStringLiteral("-env:UserInstallation=file://") + profile.path(),
                       QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("ods"),
-                      QStringLiteral("--outdir"), out.path(), Bench().MainPath, Bench().PaymentsPath});
+                      QStringLiteral("--outdir"), out.path(), Bench().MainPath(), Bench().PaymentsPath(),
+                      Bench().RekeningPath()});
         if (!office.waitForFinished(600000) || office.exitCode() != 0) {
             AState.SkipWithError("LibreOffice did not run");
             return;

@@ -111,8 +111,10 @@ void LoadKavelsFromDB(TModelContext& AContext, const Workbook& AWorkBook) {
     }
     const TSheetValues sales(*verkoopSheet);
 
+    // The class columns are the table's own: a note beside the table is no class.
+    const int lastColumn = TableWidth(*kavelSheet, QStringLiteral("tbl_Kavels"), values);
     QStringList classes;
-    for (int column = cKavelsFixedColumns + 1; column <= values.ColumnCount(); ++column) {
+    for (int column = cKavelsFixedColumns + 1; column <= lastColumn; ++column) {
         const QString name = values.Trimmed(cKavelsHeaderRow, column);
         if (!name.isEmpty()) {
             classes.append(name);

@@ -165,7 +165,7 @@ void LoadEigenaarsFromDB(TEigenaars& AEigenaars, const Workbook& AWorkBook, TTab
         return;
     }
     const TSheetValues values(*sheet);
-    const int extra = values.ColumnCount() - cFixedColumns;
+    const int extra = TableWidth(*sheet, QStringLiteral("tbl_Eigenaars"), values) - cFixedColumns;
     if (extra % cGroupColumns != 0) {
         throw EMervaloError(QStringLiteral("DEBUG - ERROR ZQK-002"));
     }
@@ -234,7 +234,7 @@ void LoadOpvragingFromDB(TEigenaars& AEigenaars, const Workbook& AWorkBook, TTab
         return;
     }
     const TSheetValues values(*sheet);
-    const bool withFund = values.ColumnCount() == 10;
+    const bool withFund = TableWidth(*sheet, QStringLiteral("tbl_Opvraging"), values) == 10;
     const int f = withFund ? 4 : 3;
     struct TRead {
         TEigenaar* Owner;

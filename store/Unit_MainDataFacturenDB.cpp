@@ -9,7 +9,9 @@
 #include "Unit_ModelContext.h"
 #include "Unit_StrCompare.h"
 
+#include <QDir>
 #include <QHash>
+#include <QRegularExpression>
 #include <cmath>
 
 namespace {
@@ -112,6 +114,19 @@ std::unique_ptr<TFactuur> FactuurFromRow(const TModelContext& AContext, const TS
     return f;
 }
 
+// A document address that names no root is taken from the root of the file system, as
+// a path without a drive was taken on the drive of the current directory; web addresses
+// and paths with a drive letter stay as they are.
+QString RootedAddress(const QString& AAddress) {
+    static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:"));
+    if (AAddress.isEmpty() || AAddress.contains(QStringLiteral("://")) ||
+        AAddress.startsWith(QStringLiteral("mailto:"), Qt::CaseInsensitive) ||
+        drive.match(AAddress).hasMatch() || !QDir::isRelativePath(AAddress)) {
+        return AAddress;
+    }
+    return QDir::rootPath() + AAddress;
+}
+
 // The 1-based position of the table column named exactly AName, 0 when none is.
 int ExactColumn(const ListObject& ATable, const QString& AName) {
     const ListColumns columns = ATable.ListColumns();
@@ -189,7 +204,7 @@ void LoadFacturenFromDB(TModelContext& AContext, const Workbook& AWorkBook) {
              sheet->Range(cHeaderRow + 1, 1, values.RowCount(), 1).Hyperlinks().All()) {
             const QString key = link.TextToDisplay.toCaseFolded();
             if (!links.contains(key)) {
-                links.insert(key, link.Address);
+                links.insert(key, RootedAddress(link.Address));
             }
         }
     }

@@ -103,6 +103,11 @@ bool TSheetValues::Boolean(int ARow, int AColumn) const {
     return value.ToBool();
 }
 
+int TableWidth(const Worksheet& ASheet, const QString& ATable, const TSheetValues& AValues) {
+    const ListObjects tables = ASheet.ListObjects();
+    return tables.Exists(ATable) ? tables.Item(ATable).ListColumns().Count() : AValues.ColumnCount();
+}
+
 Variant BlankText() {
     return Variant(QString());
 }

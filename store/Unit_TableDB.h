@@ -76,6 +76,11 @@ private:
     Variant FEmpty;
 };
 
+// The width of the sheet's table, which says how its columns are laid out: the table's
+// own column count, so that a stray cell beside the table cannot change the layout; the
+// used width of AValues when the sheet has no such table.
+int TableWidth(const Worksheet& ASheet, const QString& ATable, const TSheetValues& AValues);
+
 // Cell values as the writers put them; the Blank forms give an empty text for 0.
 Variant BlankText();
 Variant DateValue(TDate ADate);

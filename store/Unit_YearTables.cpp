@@ -130,7 +130,7 @@ void TSlotTableWriters::AfterFacturen(TBoekjaar& ABoekjaar) {
         SaveFacturenMirror(FSlots.Excel(), FContext, MainDataWorkBook(ABoekjaar), vme->MirrorFacturenFolder(),
                            ABoekjaar.BoekJaarAsString(0));
     }
-    if (OnAfterFacturen) {
+    if (OnAfterFacturen && ABoekjaar.VoorlopigeAfsluiting() && !ABoekjaar.DefinitieveAfsluiting()) {
         OnAfterFacturen(ABoekjaar);
     }
 }

@@ -31,8 +31,9 @@ public:
 
     std::function<void()> OnSaveLeveranciers;
     std::function<void(TTypeRekening)> OnSaveRekening;
-    // After the invoice table and its public copy: the carry-over of invoices into the
-    // next year while the year is provisionally closed (the year cycle attaches it).
+    // After the invoice table and its public copy, while the year is provisionally and not
+    // definitively closed: the carry-over of invoices into the next year (the year cycle
+    // attaches it).
     std::function<void(TBoekjaar&)> OnAfterFacturen;
 
     Workbook MainDataWorkBook(TBoekjaar& ABoekjaar) override;

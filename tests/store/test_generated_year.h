@@ -17,6 +17,7 @@
 #include "Unit_MainDataMARDB.h"
 #include "Unit_MainDataVerkoopDetailsDB.h"
 #include "Unit_ModelContext.h"
+#include "Unit_VME.h"
 #include "Unit_VerkoopDetails.h"
 
 #include <QStringList>
@@ -29,6 +30,19 @@ struct TYearSize {
     int Invoices = 40;
     int PaymentLines = 120;
 };
+
+// One association with its fiscal year 2025, both active.
+inline TBoekjaar* AddActiveAssociation(TModelContext& AContext, const QString& ANaam) {
+    TVME* vme = AContext.VMEList().Add(std::make_unique<TVME>(1));
+    vme->SetNaam(ANaam);
+    auto year = std::make_unique<TBoekjaar>();
+    year->SetBoekjaarID(1);
+    year->SetPeriod(EncodeDate(2025, 1, 1), EncodeDate(2025, 12, 31));
+    TBoekjaar* added = vme->AddBoekjaar(std::move(year));
+    AContext.SetActiveVME(vme);
+    vme->SetActiveBoekjaar(added);
+    return added;
+}
 
 inline QString GenID(const char* APrefix, int AIndex, int AWidth = 3) {
     return QLatin1String(APrefix) + QStringLiteral("%1").arg(AIndex, AWidth, 10, QLatin1Char('0'));

@@ -151,6 +151,7 @@ TEST_F(MainDataLots, NoVariableClassesStripsEveryClassColumn) {
     EXPECT_TRUE(sheet.Cells(3, 7).Formula().isEmpty());
     EXPECT_TRUE(sheet.Cells(5, 6).Value().IsEmpty()) << "a key of 0 is written blank";
 
+    sheet.Cells(4, 9).SetValue(Variant(QStringLiteral("notitie"))); // beside the table
     LoadKavelsFromDB(Context, Reopen(wb));
     EXPECT_EQ(ClassNames(Context.KostKlassen()), (QStringList{"Algemeen", "Privé"}));
     EXPECT_EQ(Context.Kavels().KavelIndex(0)->KostSleutels(), std::vector<uint32_t>{0});

@@ -234,6 +234,10 @@ TEST_F(MainDataOwners, CallLayoutFollowsTheTableWidth) {
         Context.Eigenaars().SetGarantieFondsDefinedInDB(!withFund);
         LoadOpvragingFromDB(Context.Eigenaars(), withFund ? Reopen(wb) : wb);
         EXPECT_EQ(Context.Eigenaars().GarantieFondsDefinedInDB(), withFund);
+        sheet.Cells(1, 14).SetValue(Variant(QStringLiteral("notitie"))); // a stray cell beside the table
+        LoadOpvragingFromDB(Context.Eigenaars(), wb);
+        EXPECT_EQ(Context.Eigenaars().GarantieFondsDefinedInDB(), withFund) << "the table decides the layout";
+        sheet.Cells(1, 14).SetValue(Variant(QString()));
         EXPECT_EQ(e1->GarantieFonds(), withFund ? Currency::FromInt(250) : Currency());
         EXPECT_EQ(e1->Opvraging().Opvraging(), Currency::FromInt(-100));
         EXPECT_EQ(e1->Opvraging().BetaalDatum(), EncodeDate(2025, 2, 3));

@@ -108,6 +108,10 @@ TEST_F(MainDataInvoices, InvoicesRoundTrip) {
     sheet.Cells(8, 14).SetValue(Variant(QStringLiteral("E03"))); // one owner bears D20250001 alone
     sheet.Cells(8, 9).SetValue(Variant(Currency::FromInt(40)));
     sheet.Cells(8, 23).SetValue(Variant(QString())); // a blank document number
+    sheet.Cells(7, 1).Hyperlinks().Add(QStringLiteral("facturen/C20250001.pdf"), QString(),
+                                       QStringLiteral("C20250001"));
+    sheet.Cells(8, 1).Hyperlinks().Add(QStringLiteral("https://example.org/D"), QString(),
+                                       QStringLiteral("D20250001"));
 
     TFacturen& facturen = Context.Facturen();
     facturen.Clear();
@@ -131,6 +135,9 @@ TEST_F(MainDataInvoices, InvoicesRoundTrip) {
     EXPECT_EQ(f.DocNr(), 7);
     EXPECT_EQ(f.LeverancierID(), QStringLiteral("L01"));
     const TFactuur& c = *facturen.Invoice(QStringLiteral("C20250001"));
+    EXPECT_EQ(c.Hyperlink(), QStringLiteral("/facturen/C20250001.pdf")) << "a path without a root gets one";
+    EXPECT_EQ(facturen.Invoice(QStringLiteral("D20250001"))->Hyperlink(),
+              QStringLiteral("https://example.org/D"));
     EXPECT_EQ(c.DagboekCode(), QStringLiteral("KA"));
     EXPECT_EQ(c.PrivateKostverdeling().value(QStringLiteral("E01")), Currency::FromUnits(-12500));
     EXPECT_EQ(c.PrivateKostverdeling().size(), 2);

@@ -12,6 +12,7 @@
 #include "Unit_ProgramContext.h"
 #include "Unit_TableDB.h"
 #include "Unit_VME.h"
+#include "test_generated_year.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -38,14 +39,8 @@ protected:
     TRecordingHooks Hooks;
 
     void SetUp() override {
-        VME = Context.VMEList().Add(std::make_unique<TVME>(1));
-        VME->SetNaam(QStringLiteral("VME Residentie Test"));
-        auto year = std::make_unique<TBoekjaar>();
-        year->SetBoekjaarID(1);
-        year->SetPeriod(EncodeDate(2025, 1, 1), EncodeDate(2025, 12, 31));
-        Year = VME->AddBoekjaar(std::move(year));
-        Context.SetActiveVME(VME);
-        VME->SetActiveBoekjaar(Year);
+        Year = AddActiveAssociation(Context, QStringLiteral("VME Residentie Test"));
+        VME = Context.ActiveVME();
         for (auto [id, code] :
              {std::pair{4, "DVO"}, {4, "DV"}, {3, "ZICHT"}, {3, "SPAAR"}, {2, "FA"}, {2, "KA"}, {1, "FV"}}) {
             auto d = std::make_unique<TDagboek>();

@@ -139,9 +139,15 @@ TEST_F(SaveAllOverSlots, TheInvoiceWriterMakesThePublicCopyWhenAsked) {
     ASSERT_TRUE(Save.SaveAll(false));
     EXPECT_FALSE(QFileInfo::exists(folder + "/2025-2025_Facturenlijst")) << "no folder, no copy";
     QDir().mkpath(folder);
+    int carried = 0;
+    Writers.OnAfterFacturen = [&](TBoekjaar&) { ++carried; };
     Context.SetSaveOptions({soFacturen});
     ASSERT_TRUE(Save.SaveAll(false));
     EXPECT_TRUE(QFileInfo::exists(folder + "/2025-2025_Facturenlijst"));
+    EXPECT_EQ(carried, 0) << "invoices are carried over only from a provisionally closed year";
+    Year->SetVoorlopigeAfsluiting(true);
+    Writers.RunWriter(soFacturen, *Year);
+    EXPECT_EQ(carried, 1);
 }
 
 TEST_F(SaveAllOverSlots, TheChartOfAProvisionallyClosedYearGoesIntoTheNextYearToo) {
