@@ -548,6 +548,8 @@ bool TFormMain::FormCloseQuery() {
             FServices->SaveAll(false, QStringLiteral("Applicatie Afsluiten"), false);
         } catch (const std::exception& error) {
             // Nothing is closed while the changes are not on disk.
+            delete GeneralDlg;
+            GeneralDlg = nullptr;
             ShowErrorBox(error);
             return false;
         }
@@ -560,20 +562,44 @@ void TFormMain::FormClose() {
     FApplicationClosing = true;
     if (FExcelInstalled) {
         const QStringList names = FServices->OpenWorkbookNames();
-        // Progress only when there is something to close.
-        if (FDataBaseCheckOk && !names.isEmpty()) {
-            StartProgress(static_cast<int>(names.size()) + 3);
+        // The save's dialog goes on with its second bar; otherwise one of its own, shown
+        // only when there is something to close.
+        const bool reused = GeneralDlg != nullptr;
+        if (!reused && FDataBaseCheckOk && !names.isEmpty()) {
+            GeneralDlg = new TFormGeneralDlg(nullptr, false);
+            GeneralDlg->SetHeader(QStringLiteral("Applicatie Afsluiten"));
+            GeneralDlg->Gauge2->hide();
         }
+        QProgressBar* gauge = nullptr;
+        if (GeneralDlg) {
+            gauge = reused ? GeneralDlg->Gauge2 : GeneralDlg->Gauge1;
+            gauge->show();
+            GeneralDlg->SetTitle(QString());
+            GeneralDlg->SetSubTitle(QStringLiteral("Toepassing wordt afgesloten"));
+            GeneralDlg->lblInfo3->hide();
+            GeneralDlg->StatusPanels[0]->setText(QStringLiteral("Closing..."));
+            gauge->setRange(0, static_cast<int>(names.size()) + 3);
+            gauge->setValue(1);
+            GeneralDlg->show();
+        }
+        auto step = [&](const QString& AText) {
+            if (gauge) {
+                GeneralDlg->SetGauge1Info(AText);
+                gauge->setValue(std::min(gauge->value() + 1, gauge->maximum()));
+            }
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        };
         FExcelInstalled = false;
         for (int i = static_cast<int>(names.size()) - 1; i >= 0; --i) {
-            SetStatusText(0, QStringLiteral("Closing ") + names[i]);
-            Addprogress();
+            step(QStringLiteral("Closing ") + names[i]);
             FServices->CloseWorkbook(i);
         }
-        Addprogress();
+        step(QString());
         FServices->QuitExcel();
-        Addprogress();
+        step(QString());
     }
+    delete GeneralDlg;
+    GeneralDlg = nullptr;
     SetStatusText(0, QString());
     ClearRegisters();
     SetActiveVME(nullptr);

@@ -1,5 +1,6 @@
 #include "Unit_ProgramServices.h"
 
+#include "Form_GeneralDlg.h"
 #include "Unit_BetalingsOverzichtDB.h"
 #include "Unit_BoekjarenRows.h"
 #include "Unit_Config.h"
@@ -16,6 +17,7 @@
 #include "Unit_MainDataMARDB.h"
 #include "Unit_MainDataVerkoopDetailsDB.h"
 #include "Unit_MainTexts.h"
+#include "Unit_MainWindowHooks.h"
 #include "Unit_ProgramContext.h"
 #include "Unit_RekeningList.h"
 #include "Unit_RekeningOverzichtDB.h"
@@ -26,6 +28,8 @@
 #include "Unit_YearTables.h"
 
 #include <QCoreApplication>
+#include <QLabel>
+#include <QProgressBar>
 
 struct TProgramServices::TExcelHolder {
     std::unique_ptr<ExcelApplication> Excel;
@@ -208,14 +212,69 @@ void TProgramServices::ClearWorkBookList() {
 }
 
 namespace {
-// What the central save shows: the window's status panels, and the window kept alive
-// between the steps (no user input meanwhile).
+// What the central save shows: its progress dialog (the program's GeneralDlg while it is
+// open), the window's status panels, and the window kept alive between the steps (no
+// user input meanwhile).
 class TWindowSaveUI : public TSaveAllUI {
 public:
     explicit TWindowSaveUI(TProgramContext& AContext) : FContext(AContext) {}
     void ProcessMessages() override { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
     void ShowStatus(int APanel, const QString& AText) override { FContext.Hooks().ShowStatus(APanel, AText); }
-    void SetProgressText(const QString& AText) override { FContext.Hooks().ShowStatus(0, AText); }
+    void CreateProgress(const QString& AHeader, const QString& AVMEName, const QString& AYear) override {
+        delete GeneralDlg;
+        GeneralDlg = new TFormGeneralDlg(nullptr, false);
+        GeneralDlg->SetHeader(AHeader);
+        GeneralDlg->SetTitle(AVMEName);
+        GeneralDlg->SetSubTitle(AYear);
+        GeneralDlg->Gauge2->hide();
+    }
+    void ShowProgress() override {
+        if (GeneralDlg) {
+            GeneralDlg->show();
+            GeneralDlg->repaint();
+        }
+    }
+    void SetProgressMax(int AMax) override {
+        if (GeneralDlg) {
+            GeneralDlg->SetMaxValue1(AMax);
+        }
+    }
+    void SetProgressPosition(int APosition) override {
+        if (GeneralDlg) {
+            GeneralDlg->SetProgress1(APosition);
+        }
+    }
+    void FillProgress() override {
+        if (GeneralDlg) {
+            GeneralDlg->SetProgress1(GeneralDlg->MaxValue1());
+        }
+    }
+    void ProgressStep() override {
+        if (GeneralDlg) {
+            GeneralDlg->UpdateProgressBar1();
+        }
+    }
+    void SetProgressInfo3(const QString& AText) override {
+        if (GeneralDlg) {
+            GeneralDlg->lblInfo3->setText(AText);
+            GeneralDlg->lblInfo3->show();
+        }
+    }
+    void SetProgressStatus(const QString& AText) override {
+        if (GeneralDlg) {
+            GeneralDlg->StatusPanels[0]->setText(AText);
+        }
+    }
+    void SetProgressText(const QString& AText) override {
+        if (GeneralDlg) {
+            GeneralDlg->SetGauge1Info(AText);
+        }
+    }
+    void CloseProgress() override {
+        delete GeneralDlg;
+        GeneralDlg = nullptr;
+        MainWindowHooks().SetProgressPosition(0);
+    }
 
 private:
     TProgramContext& FContext;
