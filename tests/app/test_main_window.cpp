@@ -412,3 +412,35 @@ TEST(VMEPicker, ChoosesByReferenceAndOnlyOutsideTheReferenceColumn) {
     EXPECT_EQ(picker.ID(), 4);
 }
 } // namespace
+
+#include <QElapsedTimer>
+#include <QTimer>
+
+namespace {
+TEST_F(MainWindowTest, TheListAtStartupOpensAfterTheFirstShowingAndOpensTheChoice) {
+    Fake->ShowListAtStartup = true;
+    TFormMain& form = Create();
+    form.show();
+    form.FormShow();
+    bool offered = false;
+    // The agent picks association 2 in the picker once it is on screen.
+    QTimer pick;
+    QObject::connect(&pick, &QTimer::timeout, [&] {
+        if (auto* picker = qobject_cast<TFormVMEList*>(QApplication::activeModalWidget())) {
+            offered = true;
+            picker->SetID(2);
+            picker->accept();
+        }
+    });
+    pick.start(20);
+    QElapsedTimer wait;
+    wait.start();
+    while (!form.ActiveVME() && wait.elapsed() < 5000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    EXPECT_TRUE(offered);
+    ASSERT_NE(form.ActiveVME(), nullptr);
+    EXPECT_EQ(form.ActiveVME()->ID(), 2);
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Mervalo    -    VME HET ANKER"));
+}
+} // namespace
