@@ -4,6 +4,7 @@
 #include "Form_VMEs.h"
 #include "Unit_BoekjaarFolders.h"
 #include "Unit_Config.h"
+#include "Unit_DataFolders.h"
 #include "Unit_Dlg.h"
 #include "Unit_Eigenaars.h"
 #include "Unit_Errors.h"
@@ -623,7 +624,20 @@ void TFormMain::closeEvent(QCloseEvent* AEvent) {
 // Opening associations and switching fiscal years
 
 QString TFormMain::VMEFolder(const TVME& AVME) const {
-    return FConfig ? FConfig->DBFolder() + QLatin1Char('/') + AVME.Naam() : QString();
+    if (!FConfig) {
+        return QString();
+    }
+    try {
+        return CheckedSubFolder(FConfig->DBFolder(), AVME.Naam());
+    } catch (const EMervaloError&) {
+        // A name that is no single folder name has no folder, and no data to open.
+        return QString();
+    }
+}
+
+QString TFormMain::BoekjarenPath(const TVME& AVME) const {
+    const QString folder = VMEFolder(AVME);
+    return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + cBoekjarenFileName;
 }
 
 void TFormMain::UpdateFormCaption() {
@@ -653,8 +667,8 @@ void TFormMain::SetActiveVME(TVME* AVME) {
 }
 
 int TFormMain::LoadBoekjaren(TVME& AVME) {
-    const QString path = VMEFolder(AVME) + QStringLiteral("/DB_Boekjaren.xlsx");
-    if (!QFileInfo::exists(path)) {
+    const QString path = BoekjarenPath(AVME);
+    if (path.isEmpty() || !QFileInfo::exists(path)) {
         ShowDlg(QStringLiteral("Eigenschappen VME"),
                 QStringLiteral("Error 011: Gegevens ") + AVME.Naam() +
                     QStringLiteral(" kunnen niet worden opgehaald"),
@@ -806,8 +820,8 @@ void TFormMain::OpenVME(int AID) {
         UpdateFormCaption();
         return;
     }
-    const QString boekjaren = VMEFolder(*vme) + QStringLiteral("/DB_Boekjaren.xlsx");
-    if (!QFileInfo::exists(boekjaren)) {
+    const QString boekjaren = BoekjarenPath(*vme);
+    if (boekjaren.isEmpty() || !QFileInfo::exists(boekjaren)) {
         ShowDlg(QStringLiteral("VME Selectie"),
                 QStringLiteral("Gegevens ") + vme->Naam() + QStringLiteral(" kunnen niet worden opgehaald"),
                 QStringLiteral("Bestandsgegevens VME kunnen niet worden gevonden."), mtError,

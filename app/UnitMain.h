@@ -80,8 +80,10 @@ public:
     void cbBoekjaarCloseUp(int AIndex);
     void cbBoekjaarDropDown();
     TBoekjaarComboBox* BoekjaarCombo() const { return cbBoekjaar; }
-    // The folder of an association in the data folder.
+    // The folder of an association in the data folder; "" for a name that is no single
+    // folder name.
     QString VMEFolder(const TVME& AVME) const;
+    QString BoekjarenPath(const TVME& AVME) const;
 
     // Summary and status bar.
     void ShowDataActiveBoekjaarOnMainWindow(TVME* AVME);

@@ -275,6 +275,16 @@ TEST_F(MainWindowTest, ACorruptYearFolderLeavesNoAssociationAndNoOldRegisters) {
     EXPECT_FALSE(log.join(";").contains("LoadTable"));
 }
 
+TEST_F(MainWindowTest, AnAssociationNamedAsNoFolderIsNeverLookedForOutsideTheDataFolder) {
+    Fake->VMEs.append({3, QStringLiteral(".."), {{D(2026, 1, 1), D(2026, 12, 31)}}});
+    TFormMain& form = Create();
+    form.OpenVME(3);
+    EXPECT_EQ(form.ActiveVME(), nullptr);
+    ASSERT_EQ(Messages.Requests().size(), 1);
+    EXPECT_EQ(Messages.Requests()[0].Caption, QStringLiteral("VME Selectie"));
+    EXPECT_FALSE(Fake->Log.join(";").contains("ReadBoekjarenTable"));
+}
+
 TEST_F(MainWindowTest, OpeningAnotherAssociationAsksAboutPendingChanges) {
     Fake->DefaultVME = 2;
     TFormMain& form = Create();
