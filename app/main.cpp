@@ -1,7 +1,30 @@
-#include <cstdio>
+#include "UnitMain.h"
+#include "Unit_ProgramServices.h"
+#include "Unit_SingleInstance.h"
+#include "Unit_StartupOptions.h"
 
-// Stands in for the program until the main window is built.
-int main() {
-    std::puts("Mervalo: the main window is not built yet; there is nothing to start.");
-    return 0;
+#include <QApplication>
+
+int main(int argc, char* argv[]) {
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Mervalo"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Mervalo"));
+
+    // Taken before any data is opened: a second copy never runs beside the first.
+    TSingleInstanceGuard guard(QStringLiteral("Global\\Mervalo.Mutex_2026"));
+    if (!guard.CheckSingleInstance()) {
+        return 0;
+    }
+    // A run that only takes a screenshot has nobody to answer a box: its questions go
+    // to the error output and take their default answer.
+    if (!QApplication::arguments().contains(QStringLiteral("--screenshot"))) {
+        InstallProgramMessageService();
+    }
+
+    TFormMain form(std::make_unique<TProgramServices>());
+    guard.Listen([&form] { form.WMActivateInstance(); });
+    form.FormCreate();
+    form.show();
+    ApplyStartupOptions(form, QApplication::arguments());
+    return application.exec();
 }

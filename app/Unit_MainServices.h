@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class TConfig;
+class TProgramContext;
+class TOverdrachtData;
+class TVME;
+class TVMEList;
+
+// The registers of a fiscal year, in the order the loader reads them.
+enum class TYearTable {
+    Rubrieken,
+    Kavels,
+    Dagboeken,
+    Eigenaars,
+    AlgemeenRekeningstelsel,
+    Betalingsoverzicht,
+    Facturen,
+    Verkoopgegevens,
+    Zichtrekening,
+    Spaarrekening
+};
+QString YearTableName(TYearTable ATable);
+
+// What the main window asks of the rest of the program: the import library, the
+// spreadsheet engine, the settings, the data folder and the workbook store. The
+// program's implementation binds the real pieces; tests give a recording fake, so
+// start-up, opening, switching and shut-down run without files or a library.
+class IMainServices {
+public:
+    virtual ~IMainServices() = default;
+    // The context whose registers the readers fill (the main window).
+    virtual void Attach(TProgramContext& AContext) { (void)AContext; }
+
+    // Start-up, in the order the window calls them.
+    // False when the library file is missing (its message has been shown); raises
+    // when an export is missing.
+    virtual bool LoadBankDLL() = 0;
+    virtual QStringList GetBanks() = 0;
+    // Raises when the spreadsheet engine cannot be started.
+    virtual void CreateExcelApplication() = 0;
+    // Raises when the settings cannot be read.
+    virtual std::unique_ptr<TConfig> CreateConfig() = 0;
+    virtual bool CheckDataBase(TConfig& AConfig) = 0;
+    // Closes every workbook slot.
+    virtual void InitializeWorkBooks() = 0;
+    virtual bool OpenLeveranciersWorkBook() = 0;
+    virtual void LoadVMEList(TVMEList& AList) = 0;
+    // Loads the suppliers and the removed suppliers, and gives the settings supplier "0".
+    virtual void LoadLeveranciers(TConfig& AConfig) = 0;
+
+    // Opening an association.
+    // Reads the fiscal-years table into AVME's year list (emptied first): 0 read,
+    // -2 wrong sheet, -3 no table (their error boxes shown).
+    virtual int ReadBoekjarenTable(TVME& AVME, const QString& APath) = 0;
+    // Copies the association's address and accounts into its own supplier "-" + ID,
+    // when the suppliers hold it; true when anything changed.
+    virtual bool UpdateOwnSupplier(const TVME& AVME) = 0;
+    virtual void CloseBoekjaarSlot(int ASlot) = 0;
+    virtual void OpenBoekjaarWorkBooks(int ASlot) = 0;
+    virtual void LoadTable(TYearTable ATable) = 0;
+    virtual void LoadReminders(const TVME& AVME) = 0;
+
+    // The modified-workbook list.
+    virtual bool HasModifiedWorkbooks() = 0;
+    virtual void ClearWorkBookList() = 0;
+    // The central save.
+    virtual void SaveAll(bool AFullDB, const QString& AHeader, bool ACloseDialog) = 0;
+    // The last year's balances as the registers in memory hold them.
+    virtual void FillOverdrachtData(TOverdrachtData& AData) = 0;
+
+    // The summary.
+    virtual void PendingReminders(int& AOverdue, int& AActive) = 0;
+
+    // Shut-down.
+    virtual QStringList OpenWorkbookNames() = 0;
+    // Closes open workbook AIndex (0-based, in opening order) without saving.
+    virtual void CloseWorkbook(int AIndex) = 0;
+    virtual void QuitExcel() = 0;
+    virtual bool ExcelStarted() const = 0;
+};

@@ -1,0 +1,338 @@
+#include "Unit_ProgramServices.h"
+
+#include "Form_GeneralDlg.h"
+#include "Unit_BetalingsOverzichtDB.h"
+#include "Unit_BoekjarenRows.h"
+#include "Unit_Config.h"
+#include "Unit_DataFolders.h"
+#include "Unit_Eigenaars.h"
+#include "Unit_Errors.h"
+#include "Unit_ExcelConnection.h"
+#include "Unit_Leveranciers.h"
+#include "Unit_LeveranciersDB.h"
+#include "Unit_MVBankDLL_Interface.h"
+#include "Unit_MainDataDB.h"
+#include "Unit_MainDataEigenaarsDB.h"
+#include "Unit_MainDataFacturenDB.h"
+#include "Unit_MainDataMARDB.h"
+#include "Unit_MainDataVerkoopDetailsDB.h"
+#include "Unit_MainTexts.h"
+#include "Unit_MainWindowHooks.h"
+#include "Unit_ProgramContext.h"
+#include "Unit_RekeningList.h"
+#include "Unit_RekeningOverzichtDB.h"
+#include "Unit_SaveAll.h"
+#include "Unit_VME.h"
+#include "Unit_VMEListDB.h"
+#include "Unit_WorkBooks.h"
+#include "Unit_YearTables.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QProgressBar>
+
+struct TProgramServices::TExcelHolder {
+    std::unique_ptr<ExcelApplication> Excel;
+};
+
+TProgramServices::TProgramServices(const QString& ALibraryFolder)
+    : FLibraryFolder(ALibraryFolder.isEmpty() ? QCoreApplication::applicationDirPath() : ALibraryFolder) {}
+
+TProgramServices::~TProgramServices() {
+    ReleaseWorkBooks();
+}
+
+void TProgramServices::ReleaseWorkBooks() {
+    if (FContext && FSlots) {
+        FContext->SetWorkbookWrites(nullptr);
+    }
+    FSlots.reset();
+}
+
+bool TProgramServices::LoadBankDLL() {
+    if (!FBank) {
+        FBank = std::make_unique<TMVBankDLL>(FLibraryFolder);
+    }
+    return FBank->LoadBankDLL();
+}
+
+QStringList TProgramServices::GetBanks() {
+    return FBank && FBank->Loaded() ? FBank->GetBanks() : QStringList();
+}
+
+void TProgramServices::CreateExcelApplication() {
+    FExcel = std::make_unique<TExcelHolder>();
+    FExcel->Excel = ::CreateExcelApplication();
+}
+
+std::unique_ptr<TConfig> TProgramServices::CreateConfig() {
+    auto config = std::make_unique<TConfig>();
+    FConfig = config.get();
+    return config;
+}
+
+bool TProgramServices::CheckDataBase(TConfig& AConfig) {
+    if (!TDataFolders(AConfig).CheckDataBase()) {
+        return false;
+    }
+    FSlots = std::make_unique<TWorkBookSlots>(*FExcel->Excel, AConfig, *FContext);
+    FContext->SetWorkbookWrites(FSlots.get());
+    return true;
+}
+
+void TProgramServices::InitializeWorkBooks() {
+    if (FSlots) {
+        FSlots->InitializeWorkBooks();
+    }
+}
+
+bool TProgramServices::OpenLeveranciersWorkBook() {
+    return FSlots && FSlots->OpenLeveranciersWorkBook();
+}
+
+void TProgramServices::LoadVMEList(TVMEList& AList) {
+    LoadVMEListFromDB(AList, *FExcel->Excel, TDataFolders(*FConfig).GetFullDBPath(dbVMEs),
+                      FConfig->DataWorkbookPassword());
+}
+
+namespace {
+// Supplier "0" as the settings see the managing agent's identity.
+class TSyndicusSupplier : public ISyndicusRecord {
+public:
+    explicit TSyndicusSupplier(TLeverancier& ASupplier) : L(ASupplier) {}
+    const QString& Naam() const override { return L.Naam(); }
+    void SetNaam(const QString& AValue) override { L.SetNaam(AValue); }
+    const QString& Zaakvoerder() const override { return L.Zaakvoerder(); }
+    void SetZaakvoerder(const QString& AValue) override { L.SetZaakvoerder(AValue); }
+    const QString& Straat() const override { return L.Straat(); }
+    void SetStraat(const QString& AValue) override { L.SetStraat(AValue); }
+    const QString& Nr() const override { return L.Nr(); }
+    void SetNr(const QString& AValue) override { L.SetNr(AValue); }
+    const QString& PostCode() const override { return L.PostCode(); }
+    void SetPostCode(const QString& AValue) override { L.SetPostCode(AValue); }
+    const QString& Woonplaats() const override { return L.Woonplaats(); }
+    void SetWoonplaats(const QString& AValue) override { L.SetWoonplaats(AValue); }
+    const QString& URL() const override { return L.URL(); }
+    void SetURL(const QString& AValue) override { L.SetURL(AValue); }
+    QString TelNummer(int AIndex) const override { return L.TelNummer(AIndex); }
+    void SetTelNummer(int AIndex, const QString& AValue) override { L.SetTelNummer(AIndex, AValue); }
+    QString TelInfo(int AIndex) const override { return L.TelInfo(AIndex); }
+    void SetTelInfo(int AIndex, const QString& AValue) override { L.SetTelInfo(AIndex, AValue); }
+    QString MailAddress(int AIndex) const override { return L.MailAddress(AIndex); }
+    void SetMailAddress(int AIndex, const QString& AValue) override { L.SetMailAddress(AIndex, AValue); }
+
+private:
+    TLeverancier& L;
+};
+} // namespace
+
+void TProgramServices::LoadLeveranciers(TConfig& AConfig) {
+    LoadLeveranciersFromDB(FContext->Leveranciers(), FContext->ObsoleteLeveranciers(),
+                           FSlots->FWB_Leveranciers.WB, FContext->ActiveBoekjaar());
+    // The managing agent's identity is supplier "0".
+    if (TLeverancier* syndicus = FContext->Leveranciers().FindLeverancier(cSyndicusSupplierID)) {
+        const TSyndicusSupplier record(*syndicus);
+        AConfig.SetSyndicus(&record);
+    } else {
+        AConfig.SetSyndicus(nullptr);
+    }
+}
+
+int TProgramServices::ReadBoekjarenTable(TVME& AVME, const QString& APath) {
+    return ReadBoekjarenWorkbook(*FExcel->Excel, APath, FConfig->DataWorkbookPassword(), AVME);
+}
+
+bool TProgramServices::UpdateOwnSupplier(const TVME& AVME) {
+    TLeverancier* own = FContext->Leveranciers().FindLeverancier(VMESupplierID(AVME.ID()));
+    return own && UpdateLeverancierInfo(*own, AVME);
+}
+
+void TProgramServices::CloseBoekjaarSlot(int ASlot) {
+    FSlots->CloseBoekjaarSlot(ASlot);
+}
+
+void TProgramServices::OpenBoekjaarWorkBooks(int ASlot) {
+    FSlots->OpenBoekjaarWorkBooks(ASlot);
+}
+
+void TProgramServices::LoadTable(TYearTable ATable) {
+    TProgramContext& c = *FContext;
+    const int slot = c.ActiveVME()->DBIndex();
+    const Workbook& mainData = FSlots->FWB_MainData[slot].WB;
+    switch (ATable) {
+    case TYearTable::Rubrieken:
+        LoadRubriekenFromDB(c.Rubrieken(), mainData);
+        break;
+    case TYearTable::Kavels:
+        LoadKavelsFromDB(c, mainData);
+        break;
+    case TYearTable::Dagboeken:
+        LoadDagboekenFromDB(c.Dagboeken(), mainData);
+        break;
+    case TYearTable::Eigenaars:
+        LoadEigenaarsFromDB(c.Eigenaars(), mainData);
+        LoadAfrekeningFromDB(c.Eigenaars(), mainData);
+        LoadOpvragingFromDB(c.Eigenaars(), mainData);
+        break;
+    case TYearTable::AlgemeenRekeningstelsel:
+        LoadMARFromDB(c.MARList(), mainData);
+        break;
+    case TYearTable::Betalingsoverzicht:
+        LoadBetalingsOverzichtFromDB(c, FSlots->FWB_BetalingsOverzicht[slot].WB);
+        break;
+    case TYearTable::Facturen:
+        LoadFacturenFromDB(c, mainData);
+        break;
+    case TYearTable::Verkoopgegevens:
+        LoadVerkoopDetailsFromDB(c, mainData);
+        break;
+    case TYearTable::Zichtrekening:
+    case TYearTable::Spaarrekening: {
+        const bool spaar = ATable == TYearTable::Spaarrekening;
+        LoadRekeningFromDB(spaar ? c.SpaarRekening() : c.ZichtRekening(),
+                           spaar ? tSpaarRekening : tZichtRekening, FSlots->FWB_RekeningOverzicht[slot].WB,
+                           *c.ActiveVME(), *c.ActiveBoekjaar());
+        break;
+    }
+    }
+}
+
+void TProgramServices::LoadReminders(const TVME& AVME) {
+    (void)AVME;
+}
+
+bool TProgramServices::HasModifiedWorkbooks() {
+    return FSlots && !FSlots->WorkBookList().empty();
+}
+
+void TProgramServices::ClearWorkBookList() {
+    if (FSlots) {
+        FSlots->ClearWorkBookList();
+    }
+}
+
+namespace {
+// What the central save shows: its progress dialog (the program's GeneralDlg while it is
+// open), the window's status panels, and the window kept alive between the steps (no
+// user input meanwhile).
+class TWindowSaveUI : public TSaveAllUI {
+public:
+    explicit TWindowSaveUI(TProgramContext& AContext) : FContext(AContext) {}
+    void ProcessMessages() override { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
+    void ShowStatus(int APanel, const QString& AText) override { FContext.Hooks().ShowStatus(APanel, AText); }
+    void CreateProgress(const QString& AHeader, const QString& AVMEName, const QString& AYear) override {
+        delete GeneralDlg;
+        GeneralDlg = new TFormGeneralDlg(nullptr, false);
+        GeneralDlg->SetHeader(AHeader);
+        GeneralDlg->SetTitle(AVMEName);
+        GeneralDlg->SetSubTitle(AYear);
+        GeneralDlg->Gauge2->hide();
+    }
+    void ShowProgress() override {
+        if (GeneralDlg) {
+            GeneralDlg->show();
+            GeneralDlg->repaint();
+        }
+    }
+    void SetProgressMax(int AMax) override {
+        if (GeneralDlg) {
+            GeneralDlg->SetMaxValue1(AMax);
+        }
+    }
+    void SetProgressPosition(int APosition) override {
+        if (GeneralDlg) {
+            GeneralDlg->SetProgress1(APosition);
+        }
+    }
+    void FillProgress() override {
+        if (GeneralDlg) {
+            GeneralDlg->SetProgress1(GeneralDlg->MaxValue1());
+        }
+    }
+    void ProgressStep() override {
+        if (GeneralDlg) {
+            GeneralDlg->UpdateProgressBar1();
+        }
+    }
+    void SetProgressInfo3(const QString& AText) override {
+        if (GeneralDlg) {
+            GeneralDlg->lblInfo3->setText(AText);
+            GeneralDlg->lblInfo3->show();
+        }
+    }
+    void SetProgressStatus(const QString& AText) override {
+        if (GeneralDlg) {
+            GeneralDlg->StatusPanels[0]->setText(AText);
+        }
+    }
+    void SetProgressText(const QString& AText) override {
+        if (GeneralDlg) {
+            GeneralDlg->SetGauge1Info(AText);
+        }
+    }
+    void CloseProgress() override {
+        delete GeneralDlg;
+        GeneralDlg = nullptr;
+        MainWindowHooks().SetProgressPosition(0);
+    }
+
+private:
+    TProgramContext& FContext;
+};
+} // namespace
+
+void TProgramServices::SaveAll(bool AFullDB, const QString& AHeader, bool ACloseDialog) {
+    if (!FSlots || !FContext->ActiveBoekjaar()) {
+        return;
+    }
+    TWindowSaveUI ui(*FContext);
+    TSlotTableHooks hooks(*FSlots, &ui);
+    TSlotTableWriters writers(*FContext, *FSlots, hooks);
+    writers.OnSaveLeveranciers = [this, &hooks] {
+        SaveLeveranciersToDB(*FSlots, FSlots->FWB_Leveranciers.WB, false, hooks);
+    };
+    writers.OnSaveRekening = [this, &hooks](TTypeRekening ARekening) {
+        SaveRekeningToDB(*FSlots, *FContext->ActiveBoekjaar(), ARekening, false, hooks);
+    };
+    TSlotSaving saving(*FSlots);
+    TSaveAll save(*FContext, TSaveAllParts{ui, writers, saving, nullptr});
+    save.SaveAll(AFullDB, AHeader.isEmpty() ? QStringLiteral("Data Bewaren") : AHeader, ACloseDialog);
+}
+
+void TProgramServices::FillOverdrachtData(TOverdrachtData& AData) {
+    (void)AData;
+}
+
+void TProgramServices::PendingReminders(int& AOverdue, int& AActive) {
+    AOverdue = 0;
+    AActive = 0;
+}
+
+QStringList TProgramServices::OpenWorkbookNames() {
+    QStringList names;
+    if (FExcel) {
+        ::Workbooks& workbooks = FExcel->Excel->Workbooks();
+        for (int i = 1; i <= workbooks.Count(); ++i) {
+            names << TWorkBookSlots::GetWorkBookDisplayName(workbooks.Item(i).Name());
+        }
+    }
+    return names;
+}
+
+void TProgramServices::CloseWorkbook(int AIndex) {
+    if (FExcel) {
+        FExcel->Excel->Workbooks().Item(AIndex + 1).Close();
+    }
+}
+
+void TProgramServices::QuitExcel() {
+    ReleaseWorkBooks();
+    if (FExcel) {
+        FExcel->Excel->Quit();
+    }
+    FExcel.reset();
+}
+
+bool TProgramServices::ExcelStarted() const {
+    return FExcel != nullptr;
+}

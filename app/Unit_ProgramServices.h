@@ -1,0 +1,59 @@
+#pragma once
+#include "Unit_MainServices.h"
+
+#include <QString>
+#include <memory>
+
+class TMVBankDLL;
+class TWorkBookSlots;
+class ExcelApplication;
+
+// The main window's services in the running program: the import library from the
+// program's own folder, the spreadsheet engine, the settings of this installation and
+// the workbook store.
+class TProgramServices : public IMainServices {
+public:
+    // ALibraryFolder: where the import library lies (the program's own folder when empty).
+    explicit TProgramServices(const QString& ALibraryFolder = QString());
+    ~TProgramServices() override;
+
+    void Attach(TProgramContext& AContext) override { FContext = &AContext; }
+    bool LoadBankDLL() override;
+    QStringList GetBanks() override;
+    void CreateExcelApplication() override;
+    std::unique_ptr<TConfig> CreateConfig() override;
+    bool CheckDataBase(TConfig& AConfig) override;
+    void InitializeWorkBooks() override;
+    bool OpenLeveranciersWorkBook() override;
+    void LoadVMEList(TVMEList& AList) override;
+    void LoadLeveranciers(TConfig& AConfig) override;
+
+    int ReadBoekjarenTable(TVME& AVME, const QString& APath) override;
+    bool UpdateOwnSupplier(const TVME& AVME) override;
+    void CloseBoekjaarSlot(int ASlot) override;
+    void OpenBoekjaarWorkBooks(int ASlot) override;
+    void LoadTable(TYearTable ATable) override;
+    void LoadReminders(const TVME& AVME) override;
+
+    bool HasModifiedWorkbooks() override;
+    void ClearWorkBookList() override;
+    void SaveAll(bool AFullDB, const QString& AHeader, bool ACloseDialog) override;
+    void FillOverdrachtData(TOverdrachtData& AData) override;
+
+    void PendingReminders(int& AOverdue, int& AActive) override;
+
+    QStringList OpenWorkbookNames() override;
+    void CloseWorkbook(int AIndex) override;
+    void QuitExcel() override;
+    bool ExcelStarted() const override;
+
+private:
+    void ReleaseWorkBooks();
+    QString FLibraryFolder;
+    std::unique_ptr<TMVBankDLL> FBank;
+    struct TExcelHolder;
+    std::unique_ptr<TExcelHolder> FExcel;
+    TConfig* FConfig = nullptr;
+    TProgramContext* FContext = nullptr;
+    std::unique_ptr<TWorkBookSlots> FSlots;
+};

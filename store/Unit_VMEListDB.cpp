@@ -1,0 +1,174 @@
+#include "Unit_VMEListDB.h"
+
+#include "Unit_DataFolders.h"
+#include "Unit_ExcelConnection.h"
+#include "Unit_StrCompare.h"
+#include "Unit_TableDB.h"
+#include "Unit_VME.h"
+#include "Unit_WorkBooks.h"
+
+#include <algorithm>
+
+namespace {
+constexpr int cFirstRow = 4;
+constexpr int cColumns = 23;
+const QString cSheetName = QStringLiteral("VME");
+const QString cTableName = QStringLiteral("tbl_VME");
+
+// The sheet and table checks both the reader and the writer make; false after the box.
+bool CheckSheetAndTable(const Worksheet& ASheet) {
+    if (ASheet.Name() != cSheetName) {
+        ShowErrorBox(QStringLiteral("Tab \"VME\" bestaat niet in DB_VME.xlsx."));
+        return false;
+    }
+    if (!ASheet.ListObjects().Exists(cTableName)) {
+        ShowErrorBox(QStringLiteral("Tabel <tbl_VME> not defined in Excel File DB_VME.xlsx!?"));
+        return false;
+    }
+    return true;
+}
+
+bool CellBool(const Variant& AValue) {
+    return AValue.IsEmpty() ? false : AValue.ToBool();
+}
+} // namespace
+
+void VMEListFromArray(const VariantArray& AValues, TVMEList& AList) {
+    AList.Clear();
+    for (int row = cFirstRow; row <= AValues.RowCount(); ++row) {
+        auto cell = [&](int AColumn) -> const Variant& {
+            static const Variant empty;
+            return AColumn <= AValues.ColumnCount() ? AValues(row, AColumn) : empty;
+        };
+        auto text = [&](int AColumn) { return cell(AColumn).ToString(); };
+        if (text(1).trimmed().isEmpty()) {
+            continue;
+        }
+        auto vme = std::make_unique<TVME>(static_cast<int>(text(1).trimmed().toInt()));
+        if (cell(1).IsNumeric()) {
+            vme->SetID(cell(1).ToInteger());
+        }
+        vme->SetNaam(text(2));
+        vme->SetStatuut(QStringLiteral("VME"));
+        vme->SetStraat(text(4));
+        vme->SetNr(text(5));
+        vme->SetBus(text(6));
+        vme->SetPostCode(text(7));
+        vme->SetWoonplaats(text(8));
+        vme->SetLandID(text(9));
+        vme->SetLand(text(10));
+        vme->SetKBO(text(11));
+        vme->SetBank(text(12));
+        vme->SetIBANZicht(text(13));
+        vme->SetNaamZichtRekening(text(14));
+        vme->SetIBANSpaar(text(15));
+        vme->SetNaamSpaarRekening(text(16));
+        vme->SetNewBoekjaarOK(CellBool(cell(17)));
+        vme->SetMirrorRekeningen(CellBool(cell(19)));
+        vme->SetMirrorRekFolder(text(20));
+        vme->SetMirrorFacturen(CellBool(cell(21)));
+        vme->SetMirrorFacturenFolder(text(22));
+        vme->SetDefaultInvoiceFolder(AValues.ColumnCount() >= cColumns ? text(23) : QString());
+        AList.Add(std::move(vme));
+    }
+}
+
+VariantArray VMEListToArray(const TVMEList& AList) {
+    VariantArray values(AList.Count(), cColumns);
+    for (int i = 0; i < AList.Count(); ++i) {
+        const TVME& v = *AList.VME(i);
+        const int r = i + 1;
+        values(r, 1) = v.ID();
+        values(r, 2) = v.Naam();
+        values(r, 3) = v.Statuut();
+        values(r, 4) = v.Straat();
+        values(r, 5) = v.Nr();
+        values(r, 6) = v.Bus();
+        values(r, 7) = v.PostCode();
+        values(r, 8) = v.Woonplaats();
+        values(r, 9) = v.LandID();
+        values(r, 10) = v.Land();
+        values(r, 11) = v.KBO();
+        values(r, 12) = v.Bank();
+        values(r, 13) = v.IBANZicht();
+        values(r, 14) = v.NaamZichtRekening();
+        values(r, 15) = v.IBANSpaar();
+        values(r, 16) = v.NaamSpaarRekening();
+        values(r, 17) = v.NewBoekjaarOK();
+        values(r, 19) = v.MirrorRekeningen();
+        values(r, 20) = v.MirrorRekFolder();
+        values(r, 21) = v.MirrorFacturen();
+        values(r, 22) = v.MirrorFacturenFolder();
+        values(r, 23) = v.DefaultInvoiceFolder();
+    }
+    return values;
+}
+
+bool LoadVMEListFromDB(TVMEList& AList, ExcelApplication& AExcel, const QString& AFileName,
+                       const QString& APassword) {
+    Workbook workbook = AExcel.Workbooks().Open(AFileName, APassword, true);
+    struct TCloser {
+        Workbook& WB;
+        ~TCloser() { WB.Close(); }
+    } closer{workbook};
+    const Worksheet sheet = workbook.Worksheets(1);
+    if (!CheckSheetAndTable(sheet)) {
+        return false;
+    }
+    VMEListFromArray(sheet.UsedRangeFromA1().Values(), AList);
+    return true;
+}
+
+bool SaveVMEListToDB(const TVMEList& AList, TWorkBookSlots& ASlots, const QString& AFileName, bool ASave) {
+    TOpenOptions options;
+    options.FileName = AFileName;
+    options.Password = ASlots.Password();
+    options.IgnoreReadOnlyRecommended = true;
+    Workbook workbook = ASlots.Excel().Workbooks().Open(options);
+    const Worksheet sheet = workbook.Worksheets(1);
+    if (!CheckSheetAndTable(sheet)) {
+        if (!ASlots.IsInWorkBookList(workbook)) {
+            workbook.Close();
+        }
+        return false;
+    }
+    const ListObject table = sheet.ListObjects().Item(cTableName);
+    if (table.HasDataBody()) {
+        table.DataBodyRange().Delete();
+    }
+    if (AList.Count() > 0) {
+        sheet.Range(cFirstRow, 1, cFirstRow + AList.Count() - 1, cColumns).SetValues(VMEListToArray(AList));
+    }
+    if (ASave) {
+        ASlots.SaveWBToCloudFolder(workbook, AFileName);
+    } else {
+        ASlots.AddToWorkBookList(workbook);
+    }
+    return true;
+}
+
+int FindVMEIndex(const TVMEList& AList, int AID) {
+    for (int i = 0; i < AList.Count(); ++i) {
+        if (AList.VME(i)->ID() == AID) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+int FindVMEName(const TVMEList& AList, const QString& AVMEName) {
+    for (int i = 0; i < AList.Count(); ++i) {
+        if (SameText(AList.VME(i)->Naam(), AVMEName)) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+int NewVMERef(const TVMEList& AList) {
+    int last = 0;
+    for (int i = 0; i < AList.Count(); ++i) {
+        last = std::max(last, AList.VME(i)->ID());
+    }
+    return last + 1;
+}

@@ -1,0 +1,35 @@
+#pragma once
+#include <QString>
+
+class ExcelApplication;
+class TVMEList;
+class TWorkBookSlots;
+class VariantArray;
+
+// The association list workbook "DB_VME.xlsx": sheet "VME", table "tbl_VME" with its
+// header in row 3 and one association a row from row 4, 23 columns addressed by
+// position (column 3 the legal form is written, never read; column 18 is unused).
+
+// The associations of the sheet's used range read from A1 (array rows are sheet rows).
+// Rows with a blank ID are skipped; column 23 is read only when there are 23 columns.
+void VMEListFromArray(const VariantArray& AValues, TVMEList& AList);
+// The list as one block of rows x 23 cells for rows 4 on.
+VariantArray VMEListToArray(const TVMEList& AList);
+
+// Replaces AList with the workbook's associations (read-only open). A wrong first sheet
+// or a missing table shows its error box and leaves the list as it was; false then.
+bool LoadVMEListFromDB(TVMEList& AList, ExcelApplication& AExcel, const QString& AFileName,
+                       const QString& APassword);
+// Writes the whole list into the workbook; ASave saves it at once through a temporary
+// copy, otherwise it stays open in the modified-workbook list until the central save.
+// False (nothing written) after the sheet or table error box.
+bool SaveVMEListToDB(const TVMEList& AList, TWorkBookSlots& ASlots, const QString& AFileName, bool ASave);
+
+// The position of the first association with that ID; -1 when none.
+int FindVMEIndex(const TVMEList& AList, int AID);
+// The position of the first association of that name ignoring case; -1 when none.
+int FindVMEName(const TVMEList& AList, const QString& AVMEName);
+
+// The largest ID + 1 (1 for an empty list): unlike "the last ID + 1" it never repeats
+// the ID of an association still in a reordered or hand-edited list.
+int NewVMERef(const TVMEList& AList);

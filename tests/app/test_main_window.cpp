@@ -1,0 +1,456 @@
+#include "FakeMainServices.h"
+#include "Form_VMEs.h"
+#include "UnitMain.h"
+#include "Unit_MainWindowHooks.h"
+#include "Unit_MessageService.h"
+#include "Unit_OverdrachtData.h"
+#include "Unit_StringGrid.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+namespace {
+QApplication& App() {
+    if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        return *existing;
+    }
+    static int argc = 1;
+    static char name[] = "test_app";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
+}
+
+TDate D(int AYear, int AMonth, int ADay) {
+    return EncodeDate(AYear, AMonth, ADay);
+}
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        App();
+        ASSERT_TRUE(FTemp.isValid());
+        auto services = std::make_unique<TFakeMainServices>(FTemp.path());
+        Fake = services.get();
+        QDir().mkpath(FTemp.path() + QStringLiteral("/opt/Mervalo"));
+        QDir().mkpath(Fake->DBFolder());
+        Fake->VMEs = {
+            {1,
+             QStringLiteral("Residentie Zonneveld"),
+             {{D(2024, 1, 1), D(2024, 12, 31), false, true},
+              {D(2025, 1, 1), D(2025, 12, 31), true, false},
+              {D(2026, 1, 1), D(2026, 12, 31), true, false}}},
+            {2, QStringLiteral("Het Anker"), {{D(2026, 1, 1), D(2026, 12, 31)}}},
+        };
+        for (const auto& vme : Fake->VMEs) {
+            Fake->MakeFolders(vme);
+        }
+        Services = std::move(services);
+    }
+    TFormMain& Create() {
+        Form = std::make_unique<TFormMain>(std::move(Services));
+        Form->FormCreate();
+        return *Form;
+    }
+    QString Text(const char* AName) const { return Form->SummaryLabel(QString::fromLatin1(AName))->text(); }
+    QStringList LogFrom(qsizetype AFrom) const { return Fake->Log.mid(AFrom); }
+
+    QTemporaryDir FTemp;
+    TFakeMainServices* Fake = nullptr;
+    std::unique_ptr<TFakeMainServices> Services;
+    std::unique_ptr<TFormMain> Form;
+    TScriptedMessageService Messages;
+};
+
+struct TFailureCase {
+    const char* Name;
+    std::function<void(TFakeMainServices&)> Arrange;
+    QStringList Boxes; // captions of the boxes, in order
+    QString LastCall;  // the last service call start-up made
+};
+
+TEST_F(MainWindowTest, EachStartupFailureShowsItsBoxAndEndsCleanly) {
+    const QList<TFailureCase> cases = {
+        {"no library", [](TFakeMainServices& f) { f.DLLFound = false; }, {"DLL verification"}, "LoadBankDLL"},
+        {"export missing",
+         [](TFakeMainServices& f) { f.MissingExport = "GetBanks"; },
+         {"Mervalo", "DLL verification"},
+         "LoadBankDLL"},
+        {"no spreadsheet engine",
+         [](TFakeMainServices& f) { f.ExcelFails = true; },
+         {"MS-Office Validation"},
+         "CreateExcelApplication"},
+        {"settings unreadable",
+         [](TFakeMainServices& f) { f.ConfigFails = true; },
+         {"Mervalo", "DataBase Check Failed"},
+         "CreateConfig"},
+        {"damaged data folder",
+         [](TFakeMainServices& f) { f.DataBaseOk = false; },
+         {"DataBase Check Failed"},
+         "CheckDataBase"},
+        {"suppliers workbook",
+         [](TFakeMainServices& f) { f.LeveranciersOk = false; },
+         {"DataBase Check Failed"},
+         "OpenLeveranciersWorkBook"},
+    };
+    for (const TFailureCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SetUp();
+        Messages.Clear();
+        c.Arrange(*Fake);
+        TFormMain& form = Create();
+        form.show();
+        form.FormShow();
+        QStringList captions;
+        for (const TMessageRequest& r : Messages.Requests()) {
+            captions << r.Caption;
+        }
+        EXPECT_EQ(captions, c.Boxes);
+        const QStringList log = Fake->Log;
+        const qsizetype last = log.indexOf(c.LastCall);
+        ASSERT_GE(last, 0);
+        // Nothing of the start-up after the failing step ran; shut-down still quit the
+        // engine when it had been started.
+        QStringList after = log.mid(last + 1);
+        after.removeAll(QStringLiteral("QuitExcel"));
+        EXPECT_TRUE(after.isEmpty()) << after.join(", ").toStdString();
+        EXPECT_EQ(log.contains("QuitExcel"), log.contains("CreateExcelApplication") && !Fake->ExcelFails);
+        EXPECT_FALSE(form.isVisible());
+        EXPECT_TRUE(form.ApplicationClosing());
+        Form.reset();
+    }
+    const TMessageRequest& dll = Messages.Requests().value(0);
+    (void)dll;
+}
+
+TEST_F(MainWindowTest, TheLibraryBoxHasItsExactTexts) {
+    Fake->DLLFound = false;
+    TFormMain& form = Create();
+    form.FormShow();
+    ASSERT_EQ(Messages.Requests().size(), 1);
+    const TMessageRequest& r = Messages.Requests()[0];
+    EXPECT_EQ(r.Title, QStringLiteral("Not All DLLs could be loaded"));
+    EXPECT_EQ(r.Text, QStringLiteral("Please make sure the DLLs van be found in their approriate location"));
+    EXPECT_EQ(r.Kind, mtError);
+    EXPECT_EQ(r.Buttons, Buttons(mbOK));
+}
+
+TEST_F(MainWindowTest, StartupOpensTheDefaultAssociationAndShowsItsSummary) {
+    Fake->DefaultVME = 1;
+    Fake->Onbekend = 3;
+    Fake->Overdue = 1;
+    Fake->ActiveReminders = 2;
+    TFormMain& form = Create();
+    form.resize(1400, 900);
+    form.FormShow();
+    EXPECT_TRUE(Messages.Requests().isEmpty());
+    ASSERT_NE(form.ActiveVME(), nullptr);
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Mervalo    -    VME RESIDENTIE ZONNEVELD"));
+    EXPECT_EQ(Text("stNameVME"), QStringLiteral("Residentie Zonneveld"));
+    EXPECT_EQ(Text("stKBO"), QStringLiteral("KBO. 0123.456.789"));
+    EXPECT_EQ(Text("stBoekjaar"), QStringLiteral("2026-2026"));
+    // The last year is worked in as open although its row says provisionally closed.
+    EXPECT_EQ(Text("stStatusBoekjaar"), QStringLiteral("(actief)"));
+    EXPECT_EQ(Text("stNummerZichtRek"), QStringLiteral("BE68 5390 0754 7034"));
+    EXPECT_EQ(Text("stDatumZichtRek"), DatumToStr(46000) + QStringLiteral(":"));
+    EXPECT_EQ(Text("stZichtRek"), BedragToCurrStr(Currency::FromInt(300)));
+    EXPECT_EQ(Text("stVerrichting3"), QStringLiteral("3"));
+    EXPECT_FALSE(form.UpdateBalansenButton()->isHidden());
+    EXPECT_EQ(Text("stReminders1"), QStringLiteral("1 verstreken reminder"));
+    EXPECT_EQ(Text("stReminders2"), QStringLiteral(", 2 active reminders"));
+    EXPECT_EQ(form.BoekjaarCombo()->count(), 3);
+    EXPECT_EQ(form.BoekjaarCombo()->currentIndex(), 2);
+    EXPECT_EQ(form.BankList(), QStringList({"Argenta", "Fortis"}));
+
+    // The readers run in their fixed order, after the year's workbooks are open.
+    const qsizetype open = Fake->Log.indexOf("OpenBoekjaarWorkBooks 0");
+    ASSERT_GE(open, 0);
+    EXPECT_EQ(Fake->Log.mid(open + 1, 11),
+              QStringList({"LoadTable Rubrieken", "LoadTable Kavels", "LoadTable Dagboeken",
+                           "LoadTable Eigenaars", "LoadTable Algemeen rekeningstelsel",
+                           "LoadTable Betalingsoverzicht", "LoadTable Facturen", "LoadTable Verkoopgegevens",
+                           "LoadTable Zichtrekening", "LoadTable Spaarrekening", "LoadReminders"}));
+}
+
+TEST_F(MainWindowTest, TheListAtStartupOpensNothingDuringCreation) {
+    Fake->DefaultVME = 1;
+    Fake->ShowListAtStartup = true;
+    TFormMain& form = Create();
+    EXPECT_EQ(form.ActiveVME(), nullptr);
+    EXPECT_FALSE(Fake->Log.contains("OpenBoekjaarWorkBooks 0"));
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Mervalo"));
+}
+
+TEST_F(MainWindowTest, AMissingDefaultAssociationOpensNothingSilently) {
+    Fake->DefaultVME = 77;
+    TFormMain& form = Create();
+    form.FormShow();
+    EXPECT_EQ(form.ActiveVME(), nullptr);
+    EXPECT_TRUE(Messages.Requests().isEmpty());
+    EXPECT_FALSE(form.BoekjaarCombo()->isEnabled());
+}
+
+TEST_F(MainWindowTest, SwitchingYearsSavesLoadsAndKeepsTheSnapshotAsLongAsNeeded) {
+    Fake->DefaultVME = 1;
+    TFormMain& form = Create();
+    TVME* vme = form.ActiveVME();
+    ASSERT_NE(vme, nullptr);
+
+    // Same item: nothing.
+    qsizetype from = Fake->Log.size();
+    form.cbBoekjaarDropDown();
+    form.cbBoekjaarCloseUp(2);
+    EXPECT_TRUE(LogFrom(from).isEmpty());
+
+    // Last -> older: saved without asking, snapshot taken, the older year loaded into slot 1.
+    from = Fake->Log.size();
+    form.cbBoekjaarDropDown();
+    form.cbBoekjaarCloseUp(1);
+    EXPECT_EQ(form.ActiveBoekjaar(), vme->Boekjaar(1));
+    EXPECT_NE(form.OverdrachtBalans(), nullptr);
+    QStringList log = LogFrom(from);
+    EXPECT_EQ(log.value(0), QStringLiteral("SaveAll "));
+    EXPECT_EQ(log.value(1), QStringLiteral("FillOverdrachtData"));
+    EXPECT_TRUE(log.contains("OpenBoekjaarWorkBooks 1"));
+    EXPECT_TRUE(Messages.Requests().isEmpty());
+    EXPECT_EQ(Text("stStatusBoekjaar"), QStringLiteral("(voorlopig afgesloten)"));
+    EXPECT_EQ(form.findChild<QLabel*>("lblBoekjaarInfo")->text(),
+              QStringLiteral("(Boekjaar voorlopig afgesloten)"));
+
+    // Older -> oldest (definitively closed next): the snapshot stays.
+    TOverdrachtData* snapshot = form.OverdrachtBalans();
+    form.cbBoekjaarDropDown();
+    form.cbBoekjaarCloseUp(0);
+    EXPECT_EQ(form.OverdrachtBalans(), snapshot);
+    EXPECT_EQ(Text("stStatusBoekjaar"), QStringLiteral("(afgesloten)"));
+    // The forms read the year's state through the window's hooks.
+    EXPECT_TRUE(MainWindowHooks().ActiveYearDefinitivelyClosed());
+    EXPECT_EQ(MainWindowHooks().ActiveVmeName(), QStringLiteral("Residentie Zonneveld"));
+
+    // Leaving a definitively closed year does not save; back to the last year drops the
+    // snapshot; the slot-2 workbooks of the year left are closed first.
+    from = Fake->Log.size();
+    form.cbBoekjaarDropDown();
+    form.cbBoekjaarCloseUp(2);
+    log = LogFrom(from);
+    EXPECT_FALSE(log.join(";").contains("SaveAll"));
+    EXPECT_EQ(log.value(0), QStringLiteral("CloseBoekjaarSlot 2"));
+    EXPECT_EQ(form.OverdrachtBalans(), nullptr);
+    EXPECT_EQ(form.ActiveBoekjaar(), vme->Boekjaar(2));
+}
+
+TEST_F(MainWindowTest, AFailedSaveKeepsTheYearAndItsChoice) {
+    Fake->DefaultVME = 1;
+    TFormMain& form = Create();
+    Fake->SaveFails = true;
+    const qsizetype from = Fake->Log.size();
+    form.cbBoekjaarDropDown();
+    form.BoekjaarCombo()->setCurrentIndex(0);
+    form.cbBoekjaarCloseUp(0);
+    EXPECT_EQ(form.ActiveBoekjaar(), form.ActiveVME()->Boekjaar(2));
+    EXPECT_EQ(form.BoekjaarCombo()->currentIndex(), 2);
+    EXPECT_FALSE(LogFrom(from).join(";").contains("LoadTable"));
+    ASSERT_EQ(Messages.Requests().size(), 1);
+    EXPECT_EQ(Messages.Requests()[0].Text, QStringLiteral("Disk full"));
+}
+
+TEST_F(MainWindowTest, ACorruptYearFolderLeavesNoAssociationAndNoOldRegisters) {
+    Fake->DefaultVME = 2;
+    TFormMain& form = Create();
+    ASSERT_NE(form.ActiveVME(), nullptr);
+    // Association 1 loses a year folder: its table and folders disagree.
+    QDir(Fake->DBFolder() + QStringLiteral("/Residentie Zonneveld/20250101-20251231")).removeRecursively();
+    const qsizetype from = Fake->Log.size();
+    form.OpenVME(1);
+    ASSERT_EQ(Messages.Requests().size(), 1);
+    EXPECT_EQ(Messages.Requests()[0].Text, QStringLiteral("ERROR 574: Folder Boekjaren corrupted!! "));
+    EXPECT_EQ(form.ActiveVME(), nullptr);
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Mervalo"));
+    EXPECT_TRUE(Text("stNameVME").isEmpty());
+    // The old association's workbooks were closed before the new one was read.
+    const QStringList log = LogFrom(from);
+    EXPECT_LT(log.indexOf("InitializeWorkBooks"), log.indexOf("ReadBoekjarenTable Residentie Zonneveld"));
+    EXPECT_FALSE(log.join(";").contains("LoadTable"));
+}
+
+TEST_F(MainWindowTest, AnAssociationNamedAsNoFolderIsNeverLookedForOutsideTheDataFolder) {
+    Fake->VMEs.append({3, QStringLiteral(".."), {{D(2026, 1, 1), D(2026, 12, 31)}}});
+    TFormMain& form = Create();
+    form.OpenVME(3);
+    EXPECT_EQ(form.ActiveVME(), nullptr);
+    ASSERT_EQ(Messages.Requests().size(), 1);
+    EXPECT_EQ(Messages.Requests()[0].Caption, QStringLiteral("VME Selectie"));
+    EXPECT_FALSE(Fake->Log.join(";").contains("ReadBoekjarenTable"));
+}
+
+TEST_F(MainWindowTest, OpeningAnotherAssociationAsksAboutPendingChanges) {
+    Fake->DefaultVME = 2;
+    TFormMain& form = Create();
+    form.SetSaveOptions({soKavels});
+    Messages.Answer(mrCancel);
+    form.OpenVME(1);
+    EXPECT_EQ(form.ActiveVME()->ID(), 2);
+    ASSERT_EQ(Messages.Requests().size(), 1);
+    EXPECT_EQ(Messages.Requests()[0].Text, QStringLiteral("Wijzigingen Het Anker opslaan?"));
+
+    Messages.Answer(mrNo);
+    Fake->Modified = true;
+    form.OpenVME(1);
+    EXPECT_EQ(form.ActiveVME()->ID(), 1);
+    EXPECT_FALSE(Fake->Log.join(";").contains("SaveAll"));
+    EXPECT_TRUE(Fake->Log.contains("ClearWorkBookList"));
+    EXPECT_TRUE(form.SaveOptions().IsEmpty());
+}
+
+TEST_F(MainWindowTest, ClosingWithPendingChangesAsksAndSavesOnYes) {
+    Fake->DefaultVME = 1;
+    Fake->WorkbookNames = {"DB_Leveranciers", "DB_VME_MainData"};
+    TFormMain& form = Create();
+    form.show();
+    form.FormShow();
+    form.SetSaveOptions({soFacturen});
+
+    Messages.Answer(mrCancel);
+    EXPECT_FALSE(form.close());
+    EXPECT_FALSE(form.ApplicationClosing());
+    EXPECT_FALSE(Fake->Log.contains("QuitExcel"));
+
+    const qsizetype from = Fake->Log.size();
+    Messages.Answer(mrYes);
+    EXPECT_TRUE(form.close());
+    ASSERT_EQ(Messages.Requests().size(), 2);
+    const TMessageRequest& ask = Messages.Requests()[1];
+    EXPECT_EQ(ask.Caption, QStringLiteral("Mervalo"));
+    EXPECT_EQ(ask.Title, QStringLiteral("Wijzigingen opslaan?"));
+    EXPECT_EQ(ask.Text, QStringLiteral("Gegevens werden gewijzigd"));
+    EXPECT_EQ(LogFrom(from), QStringList({"SaveAll Applicatie Afsluiten", "CloseWorkbook DB_VME_MainData",
+                                          "CloseWorkbook DB_Leveranciers", "QuitExcel"}));
+}
+
+TEST_F(MainWindowTest, AFailedSaveAtClosingKeepsTheProgramRunning) {
+    Fake->DefaultVME = 1;
+    TFormMain& form = Create();
+    form.show();
+    form.SetSaveOptions({soFacturen});
+    Fake->SaveFails = true;
+    Messages.Answer(mrYes);
+    EXPECT_FALSE(form.close());
+    EXPECT_FALSE(Fake->Log.contains("QuitExcel"));
+}
+
+TEST_F(MainWindowTest, SaveOptionsShowInPanelThree) {
+    TFormMain& form = Create();
+    form.SetSaveOptions({soKavels, soVerkoop, soVerkoopDetails});
+    EXPECT_EQ(form.StatusText(3), QStringLiteral("Kavels   Verkoop   "));
+    form.SetSaveOptions({soRubrieken});
+    EXPECT_EQ(form.StatusText(3), QStringLiteral("Rubrieken   Kavels   Verkoop   "));
+    form.ClearSaveOptions();
+    EXPECT_TRUE(form.StatusText(3).isEmpty());
+    EXPECT_EQ(form.StatusText(8), QStringLiteral("Version 1.0.1 (21/5/2026)"));
+}
+
+TEST_F(MainWindowTest, ClosingTheAssociationEmptiesTheSummary) {
+    Fake->DefaultVME = 1;
+    Fake->Onbekend = 1;
+    TFormMain& form = Create();
+    form.FormShow();
+    EXPECT_FALSE(form.UpdateBalansenButton()->isHidden());
+    form.CloseVME1Click();
+    EXPECT_EQ(form.ActiveVME(), nullptr);
+    EXPECT_TRUE(form.UpdateBalansenButton()->isHidden());
+    EXPECT_TRUE(Text("stNameVME").isEmpty());
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Mervalo"));
+}
+} // namespace
+
+namespace {
+// The window as a managing agent sees it, saved where MERVALO_SCREENSHOT_DIR names.
+TEST_F(MainWindowTest, WindowPicture) {
+    const QString dir = qEnvironmentVariable("MERVALO_SCREENSHOT_DIR");
+    if (dir.isEmpty()) {
+        GTEST_SKIP() << "MERVALO_SCREENSHOT_DIR not set";
+    }
+    Fake->DefaultVME = 1;
+    Fake->Onbekend = 4;
+    Fake->Overdue = 1;
+    Fake->ActiveReminders = 2;
+    TFormMain& form = Create();
+    form.show();
+    form.resize(1366, 768);
+    form.FormShow();
+    form.SetSaveOptions({soFacturen, soZichtRekening});
+    QApplication::processEvents();
+    EXPECT_TRUE(form.grab().save(dir + QStringLiteral("/mervalo-main-fake.png")));
+    TFormVMEList picker(&form);
+    picker.FillStringGrid(form.VMEList());
+    picker.SetID(1);
+    picker.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(picker.grab().save(dir + QStringLiteral("/mervalo-vmelist.png")));
+}
+} // namespace
+
+namespace {
+TEST(VMEPicker, ChoosesByReferenceAndOnlyOutsideTheReferenceColumn) {
+    App();
+    TVMEList list;
+    TFormVMEList empty;
+    empty.FillStringGrid(list);
+    EXPECT_EQ(empty.Grid()->RowCount(), 2);
+    EXPECT_EQ(empty.ID(), -1);
+    for (const char* caption : {"&Selecteer", "&Eigenschappen", "&Verwijderen"}) {
+        EXPECT_FALSE(empty.Button(QString::fromLatin1(caption))->isEnabled()) << caption;
+    }
+
+    for (int id : {4, 9}) {
+        auto vme = std::make_unique<TVME>(id);
+        vme->SetNaam(QStringLiteral("VME %1").arg(id));
+        list.Add(std::move(vme));
+    }
+    TFormVMEList picker;
+    picker.FillStringGrid(list);
+    EXPECT_TRUE(picker.Button(QStringLiteral("&Selecteer"))->isEnabled());
+    picker.SetID(9);
+    EXPECT_EQ(picker.ID(), 9);
+    picker.StringGridDblClick(0);
+    EXPECT_EQ(picker.result(), QDialog::Rejected);
+    picker.Grid()->SetRow(1);
+    picker.StringGridDblClick(1);
+    EXPECT_EQ(picker.result(), QDialog::Accepted);
+    EXPECT_EQ(picker.ID(), 4);
+}
+} // namespace
+
+#include <QElapsedTimer>
+#include <QTimer>
+
+namespace {
+TEST_F(MainWindowTest, TheListAtStartupOpensAfterTheFirstShowingAndOpensTheChoice) {
+    Fake->ShowListAtStartup = true;
+    TFormMain& form = Create();
+    form.show();
+    form.FormShow();
+    bool offered = false;
+    // The agent picks association 2 in the picker once it is on screen.
+    QTimer pick;
+    QObject::connect(&pick, &QTimer::timeout, [&] {
+        if (auto* picker = qobject_cast<TFormVMEList*>(QApplication::activeModalWidget())) {
+            offered = true;
+            picker->SetID(2);
+            picker->accept();
+        }
+    });
+    pick.start(20);
+    QElapsedTimer wait;
+    wait.start();
+    while (!form.ActiveVME() && wait.elapsed() < 5000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    EXPECT_TRUE(offered);
+    ASSERT_NE(form.ActiveVME(), nullptr);
+    EXPECT_EQ(form.ActiveVME()->ID(), 2);
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Mervalo    -    VME HET ANKER"));
+}
+} // namespace
