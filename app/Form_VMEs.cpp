@@ -39,6 +39,9 @@ TFormVMEList::TFormVMEList(QWidget* AParent) : QDialog(AParent) {
     BitBtn_Selecteer->setDefault(true);
     connect(BitBtn_Selecteer, &QPushButton::clicked, this, &QDialog::accept);
     connect(BitBtn_Annuleer, &QPushButton::clicked, this, &QDialog::reject);
+    connect(BitBtn_Verwijderen, &QPushButton::clicked, this, [this] {
+        if (OnVerwijderen) OnVerwijderen();
+    });
 
     auto* buttons = new QVBoxLayout;
     buttons->addWidget(group);
@@ -80,6 +83,8 @@ int TFormVMEList::ID() const {
     const int id = StringGrid->Cells(0, StringGrid->Row()).trimmed().toInt(&ok);
     return ok ? id : -1;
 }
+
+QString TFormVMEList::SelectedNaam() const { return StringGrid->Cells(1, StringGrid->Row()).trimmed(); }
 
 void TFormVMEList::SetID(int AID) {
     for (int row = 1; row < StringGrid->RowCount(); ++row) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <QDialog>
+#include <functional>
 
 class QPushButton;
 class TStringGrid;
@@ -23,6 +24,10 @@ public:
     QPushButton* Button(const QString& ACaption) const;
     // A double click after a press in column AColumn: chooses unless in the "Ref." column.
     void StringGridDblClick(int AColumn);
+    // "&Verwijderen": the main window removes the selected association.
+    std::function<void()> OnVerwijderen;
+    // The name in the selected row.
+    QString SelectedNaam() const;
 
 private:
     TStringGrid* StringGrid = nullptr;

@@ -13,6 +13,8 @@
 #include "Unit_OverdrachtData.h"
 #include "Unit_RekeningList.h"
 #include "Unit_VME.h"
+#include "Unit_VMEFolders.h"
+#include "Unit_VMEListDB.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -879,6 +881,7 @@ void TFormMain::OpenVME(int AID) {
 void TFormMain::OpenFormVMEList() {
     TFormVMEList picker(this);
     picker.FillStringGrid(VMEList());
+    picker.OnVerwijderen = [this, &picker] { BitBtn_VerwijderenClick(picker); };
     if (ActiveVME()) {
         picker.SetID(ActiveVME()->ID());
     }
@@ -892,6 +895,45 @@ void TFormMain::OpenFormVMEList() {
         return;
     }
     OpenVME(id);
+}
+
+void TFormMain::BitBtn_VerwijderenClick(TFormVMEList& APicker) {
+    const int id = APicker.ID();
+    const int index = FindVMEIndex(VMEList(), id);
+    if (id < 0 || index < 0) {
+        return;
+    }
+    const QString naam = VMEList().VME(index)->Naam();
+    if (MessageDlg(QStringLiteral("Bent u zeker dat u ") + naam.toUpper() + QStringLiteral(" wil verwijderen?"),
+                   mtConfirmation, Buttons(mbOK, mbCancel)) != mrOk) {
+        return;
+    }
+    if (MessageDlg(QStringLiteral("Alle gegevens van ") + naam.toUpper() +
+                       QStringLiteral(" zullen worden verwijderd.") + QChar('\n') +
+                       QStringLiteral("Bent u absoluut zeker?"),
+                   mtConfirmation, Buttons(mbOK, mbCancel)) != mrOk) {
+        return;
+    }
+    // The open association's workbooks are closed before its folder moves.
+    if (ActiveVME() && ActiveVME()->ID() == id) {
+        CloseCurrentForm(QString());
+        FServices->InitializeWorkBooks();
+        SetActiveVME(nullptr);
+        ShowDataActiveBoekjaarOnMainWindow(nullptr);
+        ClearSummaryNames();
+        FServices->ClearWorkBookList();
+        ClearSaveOptions();
+    }
+    // A folder that cannot be moved keeps the association in the list: its data stays
+    // where the list says it is.
+    if (!MoveVMEFolderToRemoved(FConfig->DBFolder(), FConfig->RemovedVMEDir(), naam,
+                                QDateTime::currentDateTime())) {
+        return;
+    }
+    std::unique_ptr<TVME> removed = VMEList().Remove(index);
+    APicker.FillStringGrid(VMEList());
+    FServices->SaveVMEList(VMEList());
+    FServices->RemoveOwnSupplier(id);
 }
 
 void TFormMain::CloseVME1Click() {

@@ -42,6 +42,8 @@ private:
 // The main window of Mervalo and the program's context for as long as it runs: the
 // registers live in TProgramContext, the window adds the summary, the status bar and
 // the fiscal-year choice. Its single instance is FormMain.
+class TFormVMEList;
+
 class TFormMain : public QMainWindow,
                   public TProgramContext,
                   private TContextHooks,
@@ -74,6 +76,9 @@ public:
     // Opens the association AID as the picker's choice does (the picker calls it).
     void OpenVME(int AID);
     void OpenFormVMEList();
+    // "&Verwijderen" of the association picker: the selected association, after two
+    // confirmations, moves to the removed folder and leaves the list.
+    void BitBtn_VerwijderenClick(TFormVMEList& APicker);
     void CloseVME1Click();
     void UpdateFormCaption();
     // The year choice closed on item AIndex.

@@ -59,6 +59,11 @@ public:
     // Copies the association's address and accounts into its own supplier "-" + ID,
     // when the suppliers hold it; true when anything changed.
     virtual bool UpdateOwnSupplier(const TVME& AVME) = 0;
+    // Writes the association list into its workbook and saves it at once.
+    virtual void SaveVMEList(const TVMEList& AList) = 0;
+    // Removes the association's own supplier record ("-" + ID) when there is one and
+    // saves the suppliers workbook at once.
+    virtual void RemoveOwnSupplier(int AVMEID) = 0;
     virtual void CloseBoekjaarSlot(int ASlot) = 0;
     virtual void OpenBoekjaarWorkBooks(int ASlot) = 0;
     virtual void LoadTable(TYearTable ATable) = 0;

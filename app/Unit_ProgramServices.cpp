@@ -147,6 +147,20 @@ bool TProgramServices::UpdateOwnSupplier(const TVME& AVME) {
     return own && UpdateLeverancierInfo(*own, AVME);
 }
 
+void TProgramServices::SaveVMEList(const TVMEList& AList) {
+    if (FSlots) {
+        SaveVMEListToDB(AList, *FSlots, TDataFolders(*FConfig).GetFullDBPath(dbVMEs), true);
+    }
+}
+
+void TProgramServices::RemoveOwnSupplier(int AVMEID) {
+    if (!FSlots || !FContext->Leveranciers().DeleteLeverancier(VMESupplierID(AVMEID))) {
+        return;
+    }
+    TWorkBookSlotsHooks hooks(*FSlots);
+    SaveLeveranciersToDB(*FSlots, FSlots->FWB_Leveranciers.WB, true, hooks);
+}
+
 void TProgramServices::CloseBoekjaarSlot(int ASlot) {
     FSlots->CloseBoekjaarSlot(ASlot);
 }

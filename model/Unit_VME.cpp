@@ -202,6 +202,15 @@ TVME* TVMEList::Add(std::unique_ptr<TVME> AVME) {
     return FItems.back().get();
 }
 
+std::unique_ptr<TVME> TVMEList::Remove(int AIndex) {
+    if (AIndex < 0 || AIndex >= Count()) {
+        return nullptr;
+    }
+    std::unique_ptr<TVME> removed = std::move(FItems[static_cast<size_t>(AIndex)]);
+    FItems.erase(FItems.begin() + AIndex);
+    return removed;
+}
+
 TVME* TVMEList::FindVME(int AID) const {
     for (const auto& vme : FItems) {
         if (vme->ID() == AID) {

@@ -121,6 +121,8 @@ public:
     // The ID of the last association + 1, 1 for an empty list.
     int NewRef() const { return FItems.empty() ? 1 : FItems.back()->ID() + 1; }
     void Clear() { FItems.clear(); }
+    // Takes the association at AIndex out of the list; nullptr for an index outside it.
+    std::unique_ptr<TVME> Remove(int AIndex);
 
 private:
     std::vector<std::unique_ptr<TVME>> FItems;

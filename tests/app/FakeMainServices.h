@@ -149,6 +149,8 @@ public:
         Log << QStringLiteral("UpdateOwnSupplier ") + AVME.Naam();
         return false;
     }
+    void SaveVMEList(const TVMEList& AList) override { Log << QStringLiteral("SaveVMEList %1").arg(AList.Count()); }
+    void RemoveOwnSupplier(int AVMEID) override { Log << QStringLiteral("RemoveOwnSupplier %1").arg(AVMEID); }
     void CloseBoekjaarSlot(int ASlot) override { Log << QStringLiteral("CloseBoekjaarSlot %1").arg(ASlot); }
     void OpenBoekjaarWorkBooks(int ASlot) override {
         Log << QStringLiteral("OpenBoekjaarWorkBooks %1").arg(ASlot);

@@ -454,3 +454,43 @@ TEST_F(MainWindowTest, TheListAtStartupOpensAfterTheFirstShowingAndOpensTheChoic
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Mervalo    -    VME HET ANKER"));
 }
 } // namespace
+
+namespace {
+TEST_F(MainWindowTest, RemovingTheOpenAssociationMovesItsFolderAfterTwoConfirmations) {
+    Fake->DefaultVME = 1;
+    TFormMain& form = Create();
+    form.FormShow();
+    ASSERT_NE(form.ActiveVME(), nullptr);
+    const QString folder = Fake->DBFolder() + QStringLiteral("/Residentie Zonneveld");
+    ASSERT_TRUE(QDir(folder).exists());
+    TFormVMEList picker(&form);
+    picker.FillStringGrid(form.VMEList());
+    picker.SetID(1);
+
+    // Cancel at the second question: nothing happens.
+    Messages.Answer(mrOk);
+    Messages.Answer(mrCancel);
+    form.BitBtn_VerwijderenClick(picker);
+    EXPECT_TRUE(QDir(folder).exists());
+    EXPECT_EQ(form.VMEList().Count(), 2);
+    ASSERT_EQ(Messages.Requests().size(), 2);
+    EXPECT_EQ(Messages.Requests()[0].Text, QStringLiteral("Bent u zeker dat u RESIDENTIE ZONNEVELD wil verwijderen?"));
+    EXPECT_EQ(Messages.Requests()[1].Text,
+              QStringLiteral("Alle gegevens van RESIDENTIE ZONNEVELD zullen worden verwijderd.\nBent u absoluut zeker?"));
+
+    const qsizetype from = Fake->Log.size();
+    Messages.Answer(mrOk);
+    Messages.Answer(mrOk);
+    form.BitBtn_VerwijderenClick(picker);
+    EXPECT_FALSE(QDir(folder).exists());
+    const QStringList removed = QDir(form.Config()->RemovedVMEDir()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_EQ(removed.size(), 1);
+    EXPECT_TRUE(removed[0].endsWith(QStringLiteral("_Residentie Zonneveld"))) << removed[0].toStdString();
+    EXPECT_EQ(form.ActiveVME(), nullptr);
+    EXPECT_EQ(form.VMEList().Count(), 1);
+    EXPECT_EQ(picker.ID(), 2);
+    EXPECT_TRUE(LogFrom(from).contains(QStringLiteral("SaveVMEList 1")));
+    EXPECT_TRUE(LogFrom(from).contains(QStringLiteral("RemoveOwnSupplier 1")));
+    EXPECT_TRUE(form.SaveOptions().IsEmpty());
+}
+} // namespace
