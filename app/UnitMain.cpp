@@ -863,9 +863,7 @@ void TFormMain::OpenVME(int AID) {
         }
     } catch (const std::exception& error) {
         ShowErrorBox(error);
-        ClearRegisters();
-        FServices->InitializeWorkBooks();
-        SetActiveVME(nullptr);
+        CloseVMEAfterFailedLoad();
     }
     // Without a fiscal year there is nothing to work in: as if no association were open.
     if (ActiveVME() && !ActiveBoekjaar()) {
@@ -992,8 +990,22 @@ void TFormMain::cbBoekjaarCloseUp(int AIndex) {
         LoadDataActiveBoekjaar(prev, false);
     } catch (const std::exception& error) {
         ShowErrorBox(error);
+        CloseVMEAfterFailedLoad();
     }
     SetStatusText(0, QString());
+}
+
+void TFormMain::CloseVMEAfterFailedLoad() {
+    // A year whose registers were loaded only in part must never be saved: a later save
+    // would write the missing registers as empty (and drop the owners' sheets). The
+    // association is closed instead, as if it had never been opened.
+    ClearRegisters();
+    FServices->InitializeWorkBooks();
+    FServices->ClearWorkBookList();
+    ClearSaveOptions();
+    SetActiveVME(nullptr);
+    ClearSummaryNames();
+    UpdateFormCaption();
 }
 
 // ---------------------------------------------------------------------------------

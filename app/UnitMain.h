@@ -148,6 +148,9 @@ private:
     bool AskSaveOpenVME();
     bool HasPendingChanges();
     void ClearSummaryNames();
+    // After a load that stopped half-way: registers emptied, workbooks closed without
+    // saving, no association open.
+    void CloseVMEAfterFailedLoad();
     QLabel* AddLabel(const QString& AName, bool ABold = false);
 
     std::unique_ptr<IMainServices> FServices;

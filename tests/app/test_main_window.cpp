@@ -1,4 +1,5 @@
 #include "FakeMainServices.h"
+#include "Unit_Eigenaars.h"
 #include "Form_VMEs.h"
 #include "UnitMain.h"
 #include "Unit_MainWindowHooks.h"
@@ -492,5 +493,29 @@ TEST_F(MainWindowTest, RemovingTheOpenAssociationMovesItsFolderAfterTwoConfirmat
     EXPECT_TRUE(LogFrom(from).contains(QStringLiteral("SaveVMEList 1")));
     EXPECT_TRUE(LogFrom(from).contains(QStringLiteral("RemoveOwnSupplier 1")));
     EXPECT_TRUE(form.SaveOptions().IsEmpty());
+}
+} // namespace
+
+namespace {
+TEST_F(MainWindowTest, AYearThatLoadsOnlyInPartIsClosedAndNeverSaved) {
+    Fake->DefaultVME = 1;
+    TFormMain& form = Create();
+    ASSERT_NE(form.ActiveVME(), nullptr);
+    Fake->OnLoadTable = [](TYearTable ATable) {
+        if (ATable == TYearTable::Facturen) {
+            throw EMervaloError(QStringLiteral("Error 191: kolommen kloppen niet"));
+        }
+    };
+    form.cbBoekjaarDropDown();
+    form.BoekjaarCombo()->setCurrentIndex(1);
+    form.cbBoekjaarCloseUp(1);
+    ASSERT_EQ(Messages.Requests().size(), 1);
+    EXPECT_EQ(Messages.Requests()[0].Text, QStringLiteral("Error 191: kolommen kloppen niet"));
+    EXPECT_EQ(form.ActiveVME(), nullptr);
+    EXPECT_EQ(form.Eigenaars().Count(), 0);
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Mervalo"));
+    // Nothing is left pending that a later save could write.
+    EXPECT_TRUE(form.SaveOptions().IsEmpty());
+    EXPECT_TRUE(LogFrom(0).contains(QStringLiteral("ClearWorkBookList")));
 }
 } // namespace
