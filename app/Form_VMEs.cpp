@@ -39,6 +39,12 @@ TFormVMEList::TFormVMEList(QWidget* AParent) : QDialog(AParent) {
     BitBtn_Selecteer->setDefault(true);
     connect(BitBtn_Selecteer, &QPushButton::clicked, this, &QDialog::accept);
     connect(BitBtn_Annuleer, &QPushButton::clicked, this, &QDialog::reject);
+    connect(BitBtn_Nieuw, &QPushButton::clicked, this, [this] {
+        if (OnNieuw) OnNieuw();
+    });
+    connect(BitBtn_Eigenschappen, &QPushButton::clicked, this, [this] {
+        if (OnEigenschappen) OnEigenschappen();
+    });
     connect(BitBtn_Verwijderen, &QPushButton::clicked, this, [this] {
         if (OnVerwijderen) OnVerwijderen();
     });
@@ -99,8 +105,9 @@ void TFormVMEList::SetID(int AID) {
 void TFormVMEList::UpdateButtons() {
     const bool any = FCount > 0;
     BitBtn_Selecteer->setEnabled(any);
-    BitBtn_Eigenschappen->setEnabled(any);
-    BitBtn_Verwijderen->setEnabled(any);
+    BitBtn_Nieuw->setEnabled(static_cast<bool>(OnNieuw));
+    BitBtn_Eigenschappen->setEnabled(any && OnEigenschappen);
+    BitBtn_Verwijderen->setEnabled(any && OnVerwijderen);
 }
 
 void TFormVMEList::StringGridDblClick(int AColumn) {

@@ -24,6 +24,9 @@ public:
     QPushButton* Button(const QString& ACaption) const;
     // A double click after a press in column AColumn: chooses unless in the "Ref." column.
     void StringGridDblClick(int AColumn);
+    // The buttons of the "VME" group; a button without its handler stays disabled.
+    std::function<void()> OnNieuw;
+    std::function<void()> OnEigenschappen;
     // "&Verwijderen": the main window removes the selected association.
     std::function<void()> OnVerwijderen;
     // The name in the selected row.

@@ -880,6 +880,7 @@ void TFormMain::OpenFormVMEList() {
     TFormVMEList picker(this);
     picker.FillStringGrid(VMEList());
     picker.OnVerwijderen = [this, &picker] { BitBtn_VerwijderenClick(picker); };
+    picker.UpdateButtons();
     if (ActiveVME()) {
         picker.SetID(ActiveVME()->ID());
     }

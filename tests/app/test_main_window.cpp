@@ -413,6 +413,15 @@ TEST(VMEPicker, ChoosesByReferenceAndOnlyOutsideTheReferenceColumn) {
     TFormVMEList picker;
     picker.FillStringGrid(list);
     EXPECT_TRUE(picker.Button(QStringLiteral("&Selecteer"))->isEnabled());
+    // A button whose command the window does not offer stays disabled.
+    EXPECT_FALSE(picker.Button(QStringLiteral("&Nieuw"))->isEnabled());
+    EXPECT_FALSE(picker.Button(QStringLiteral("&Verwijderen"))->isEnabled());
+    int removals = 0;
+    picker.OnVerwijderen = [&] { ++removals; };
+    picker.UpdateButtons();
+    ASSERT_TRUE(picker.Button(QStringLiteral("&Verwijderen"))->isEnabled());
+    picker.Button(QStringLiteral("&Verwijderen"))->click();
+    EXPECT_EQ(removals, 1);
     picker.SetID(9);
     EXPECT_EQ(picker.ID(), 9);
     picker.StringGridDblClick(0);
