@@ -980,6 +980,7 @@ void TFormMain::cbBoekjaarCloseUp(int AIndex) {
         }
     }
     FCBIndex = AIndex;
+    BoekjaarChanged();
     SetStatusText(0, QStringLiteral("Ophalen gegevens boekjaar ") + next->BoekJaarAsString(0));
     try {
         TLoadProgress progress(QStringLiteral("Loading Data"), 11);

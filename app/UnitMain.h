@@ -151,6 +151,8 @@ private:
     // After a load that stopped half-way: registers emptied, workbooks closed without
     // saving, no association open.
     void CloseVMEAfterFailedLoad();
+    // Called after the active fiscal year changed, before its registers load.
+    virtual void BoekjaarChanged() {}
     QLabel* AddLabel(const QString& AName, bool ABold = false);
 
     std::unique_ptr<IMainServices> FServices;
