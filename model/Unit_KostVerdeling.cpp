@@ -73,11 +73,13 @@ public:
             auto fresh = std::make_unique<TEigenaarKost>();
             fresh->SetFactuurID(ALine.FactuurID());
             fresh->SetKostIndex(ALine.KostIndex());
+            fresh->KavelList() = LotList(ALine.KavelID());
             kost = fresh.get();
             FOwner->KostList().push_back(std::move(fresh));
             if (indexed) {
                 FCurrent->Index.insert(Key(ALine.FactuurID(), ALine.KostIndex()), kost);
             }
+            return;
         }
         kost->KavelList() << ALine.KavelID();
     }
@@ -87,6 +89,16 @@ private:
         int Sources = 0;
         QHash<quint64, TEigenaarKost*> Index;
     };
+
+    // A new line's lot list: one list of the lot is shared by all its new lines until one
+    // of them receives a second lot.
+    const QStringList& LotList(const QString& AKavelID) {
+        if (FLotList.isEmpty() || FLotList.constFirst() != AKavelID) {
+            FLotList = QStringList{AKavelID};
+        }
+        return FLotList;
+    }
+
 
     quint64 Key(const QString& AID, uint8_t AKostIndex) {
         return (static_cast<quint64>(Ordinal(AID)) << 8) | AKostIndex;
@@ -119,7 +131,63 @@ private:
     QHash<const TEigenaar*, TOwnerLines> FOwners;
     TEigenaar* FOwner = nullptr;
     TOwnerLines* FCurrent = nullptr;
+    QStringList FLotList;
 };
+
+// Resolves the invoices and lots of an owner's lines in turn. Consecutive lines mostly
+// name the same invoice (its classes) or the same lots, so a repeat reuses the last
+// look-up; texts that are equal always resolve alike.
+class TLineResolver {
+public:
+    const TFactuur& Invoice(const QString& AFactuurID) {
+        if (!FFactuur || AFactuurID != FFactuurID) {
+            FFactuur = nullptr;
+            FFactuur = &InvoiceOf(AFactuurID);
+            FFactuurID = AFactuurID;
+        }
+        return *FFactuur;
+    }
+
+    // The sum of the lots' shares in the class, lot by lot as they are looked up.
+    uint32_t VerdeelSleutel(const QStringList& AKavelIDs, uint8_t AKostIndex) {
+        uint32_t sum = 0;
+        if (FKavelsValid && AKavelIDs == FKavelIDs) {
+            for (const TKavel* kavel : FKavels) {
+                sum += kavel->KostSleutel(AKostIndex);
+            }
+            return sum;
+        }
+        FKavelsValid = false;
+        FKavels.clear();
+        const TKavels& kavels = ModelContext().Kavels();
+        for (const QString& id : AKavelIDs) {
+            const TKavel* kavel = kavels.Kavel(id);
+            if (!kavel) {
+                throw EMervaloError(QStringLiteral("Error 512: Index not found"));
+            }
+            sum += kavel->KostSleutel(AKostIndex);
+            FKavels.push_back(kavel);
+        }
+        FKavelIDs = AKavelIDs;
+        FKavelsValid = true;
+        return sum;
+    }
+
+private:
+    const TFactuur* FFactuur = nullptr;
+    QString FFactuurID;
+    std::vector<const TKavel*> FKavels;
+    QStringList FKavelIDs;
+    bool FKavelsValid = false;
+};
+
+Currency IndividualKostOf(const TEigenaarKost& AKost, TLineResolver& AResolver) {
+    if (ModelContext().KostKlassen().IsPriveIndex(AKost.KostIndex())) {
+        return AKost.PrivateKost();
+    }
+    const Currency amount = AResolver.Invoice(AKost.FactuurID()).GetBedrag(AKost.KostIndex());
+    return Share(amount, AResolver.VerdeelSleutel(AKost.KavelList(), AKost.KostIndex()), AKost.Quotiteit());
+}
 
 TEigenaar& OwnerOfLine(const TEigenaars& AEigenaars, const QString& AID) {
     TEigenaar* owner = AEigenaars.Owner(AID);
@@ -236,10 +304,8 @@ Currency TEigenaarKost::RubriekKost() const {
 }
 
 Currency TEigenaarKost::IndividualKost() const {
-    if (ModelContext().KostKlassen().IsPriveIndex(FKostIndex)) {
-        return FPrivateKost;
-    }
-    return Share(RubriekKost(), VerdeelSleutel(), Quotiteit());
+    TLineResolver resolver;
+    return IndividualKostOf(*this, resolver);
 }
 
 Currency TEigenaar::ActualCost() const {
@@ -248,8 +314,9 @@ Currency TEigenaar::ActualCost() const {
         return Currency();
     }
     Currency sum;
+    TLineResolver resolver;
     for (const auto& kost : FKostList) {
-        sum += kost->IndividualKost();
+        sum += IndividualKostOf(*kost, resolver);
     }
     return CeilToCent(sum);
 }
