@@ -129,6 +129,14 @@ public:
         FEntries.clear();
         FIndexValid = false;
     }
+    // Empties the list like Clear, but appends its records to ARecords, in list order.
+    void ExtractAll(std::vector<std::unique_ptr<T>>& ARecords) {
+        for (TEntry& e : FEntries) {
+            ARecords.push_back(std::move(e.Object));
+        }
+        FEntries.clear();
+        FIndexValid = false;
+    }
 
     // The index of the first entry whose key equals AName under the list's case rule;
     // -1 when there is none. A sorted list is searched by halving.
