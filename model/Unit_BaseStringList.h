@@ -28,6 +28,12 @@ public:
     EArgumentOutOfRange() : EListError(QStringLiteral("Argument out of range")) {}
 };
 
+// Equal texts; a text shared with the other (a copy of it) is recognised without reading
+// its characters.
+inline bool SameString(const QString& A, const QString& B) {
+    return (A.constData() == B.constData() && A.size() == B.size()) || A == B;
+}
+
 // The object of a list that holds keys only.
 struct TKeyOnly {};
 
@@ -160,6 +166,21 @@ public:
         // A key written as stored needs no folding.
         const auto exact = FExactIndex.constFind(AName);
         return exact != FExactIndex.cend() ? *exact : FIndex.value(IndexKey(AName), -1);
+    }
+    // FindIndex for a key that is probably written as stored at AHint (the entry after the
+    // one found last, when keys are looked up in list order); the answer is the same.
+    int FindIndex(const QString& AName, int AHint) const {
+        if (!FSorted && Count() >= cIndexedCount && AHint >= 0 && AHint < Count() &&
+            SameString(FEntries[AHint].Key, AName)) {
+            if (!FIndexValid) {
+                RebuildIndex();
+            }
+            // With no two keys equal under the case rule, the entry is the only match.
+            if (FIndex.size() == Count()) {
+                return AHint;
+            }
+        }
+        return FindIndex(AName);
     }
     int IndexOfObject(const T* AObject) const {
         for (int i = 0; i < Count(); ++i) {

@@ -115,7 +115,7 @@ private:
     // A new line's lot list: one list of the lot is shared by all its new lines until one
     // of them receives a second lot.
     const QStringList& LotList(const QString& AKavelID) {
-        if (FLotList.isEmpty() || FLotList.constFirst() != AKavelID) {
+        if (FLotList.isEmpty() || !SameString(FLotList.constFirst(), AKavelID)) {
             FLotList = QStringList{AKavelID};
         }
         return FLotList;
@@ -164,9 +164,13 @@ private:
 class TLineResolver {
 public:
     const TFactuur& Invoice(const QString& AFactuurID) {
-        if (!FFactuurID || AFactuurID != *FFactuurID) {
+        if (!FFactuurID || !SameString(AFactuurID, *FFactuurID)) {
             FFactuurID = nullptr;
-            FFactuur = &InvoiceOf(AFactuurID);
+            // An owner's lines mostly follow the invoice list.
+            const TFacturen& facturen = ModelContext().Facturen();
+            const int i = facturen.FindIndex(AFactuurID, FNextFactuur);
+            FFactuur = i >= 0 ? facturen.Factuur(i) : &InvoiceOf(AFactuurID);
+            FNextFactuur = i + 1;
             FFactuurID = &AFactuurID;
         }
         return *FFactuur;
@@ -199,6 +203,7 @@ public:
 private:
     const TFactuur* FFactuur = nullptr;
     const QString* FFactuurID = nullptr;
+    int FNextFactuur = 0;
     std::vector<const TKavel*> FKavels;
     const QStringList* FKavelIDs = nullptr;
 };
