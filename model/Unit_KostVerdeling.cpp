@@ -121,7 +121,6 @@ private:
         return FLotList;
     }
 
-
     quint64 Key(const QString& AID, uint8_t AKostIndex) {
         return (static_cast<quint64>(Ordinal(AID)) << 8) | AKostIndex;
     }
@@ -212,8 +211,12 @@ Currency IndividualKostOf(const TEigenaarKost& AKost, TLineResolver& AResolver) 
     if (ModelContext().KostKlassen().IsPriveIndex(AKost.KostIndex())) {
         return AKost.PrivateKost();
     }
+    // The class total first, then the shares, then the amount: of a stale line (a class,
+    // lot or invoice gone) the same fault is reported as always.
+    const uint32_t total = AKost.Quotiteit();
+    const uint32_t shares = AResolver.VerdeelSleutel(AKost.KavelList(), AKost.KostIndex());
     const Currency amount = AResolver.Invoice(AKost.FactuurID()).GetBedrag(AKost.KostIndex());
-    return Share(amount, AResolver.VerdeelSleutel(AKost.KavelList(), AKost.KostIndex()), AKost.Quotiteit());
+    return Share(amount, shares, total);
 }
 
 TEigenaar& OwnerOfLine(const TEigenaars& AEigenaars, const QString& AID) {
