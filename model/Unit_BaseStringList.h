@@ -28,6 +28,12 @@ public:
     EArgumentOutOfRange() : EListError(QStringLiteral("Argument out of range")) {}
 };
 
+// Equal texts; a text shared with the other (a copy of it) is recognised without reading
+// its characters.
+inline bool SameString(const QString& A, const QString& B) {
+    return (A.constData() == B.constData() && A.size() == B.size()) || A == B;
+}
+
 // The object of a list that holds keys only.
 struct TKeyOnly {};
 
@@ -129,6 +135,14 @@ public:
         FEntries.clear();
         FIndexValid = false;
     }
+    // Empties the list like Clear, but appends its records to ARecords, in list order.
+    void ExtractAll(std::vector<std::unique_ptr<T>>& ARecords) {
+        for (TEntry& e : FEntries) {
+            ARecords.push_back(std::move(e.Object));
+        }
+        FEntries.clear();
+        FIndexValid = false;
+    }
 
     // The index of the first entry whose key equals AName under the list's case rule;
     // -1 when there is none. A sorted list is searched by halving.
@@ -152,6 +166,21 @@ public:
         // A key written as stored needs no folding.
         const auto exact = FExactIndex.constFind(AName);
         return exact != FExactIndex.cend() ? *exact : FIndex.value(IndexKey(AName), -1);
+    }
+    // FindIndex for a key that is probably written as stored at AHint (the entry after the
+    // one found last, when keys are looked up in list order); the answer is the same.
+    int FindIndex(const QString& AName, int AHint) const {
+        if (!FSorted && Count() >= cIndexedCount && AHint >= 0 && AHint < Count() &&
+            SameString(FEntries[AHint].Key, AName)) {
+            if (!FIndexValid) {
+                RebuildIndex();
+            }
+            // With no two keys equal under the case rule, the entry is the only match.
+            if (FIndex.size() == Count()) {
+                return AHint;
+            }
+        }
+        return FindIndex(AName);
     }
     int IndexOfObject(const T* AObject) const {
         for (int i = 0; i < Count(); ++i) {

@@ -21,8 +21,30 @@ const TFactuur& InvoiceOf(const QString& AFactuurID) {
     return *f;
 }
 
-std::unique_ptr<TKavelKost> KavelKostLine(const TFactuur& AFactuur, const TKavel& AKavel, int AKostIndex) {
-    auto line = std::make_unique<TKavelKost>();
+// The records of a list being rebuilt, given out again as fresh records in their old
+// order, so that a recalculation allocates only the lines it adds. What is not given out
+// again is released with the recycler.
+template <typename T> class TRecycler {
+public:
+    std::vector<std::unique_ptr<T>>& Records() { return FRecords; }
+
+    std::unique_ptr<T> Make() {
+        if (FNext < FRecords.size()) {
+            std::unique_ptr<T> record = std::move(FRecords[FNext++]);
+            *record = T();
+            return record;
+        }
+        return std::make_unique<T>();
+    }
+
+private:
+    std::vector<std::unique_ptr<T>> FRecords;
+    size_t FNext = 0;
+};
+
+std::unique_ptr<TKavelKost> KavelKostLine(TRecycler<TKavelKost>& ALines, const TFactuur& AFactuur,
+                                          const TKavel& AKavel, int AKostIndex) {
+    std::unique_ptr<TKavelKost> line = ALines.Make();
     line->SetFactuurID(AFactuur.FactuurID());
     line->SetKavelID(AKavel.KavelID());
     line->SetKostIndex(static_cast<uint8_t>(AKostIndex));
@@ -47,7 +69,7 @@ class TLineIndex {
 public:
     // The lots' lines share the text of their invoice's ID, so most are recognised by it
     // without reading the text.
-    explicit TLineIndex(const TFacturen& AFacturen) {
+    TLineIndex(const TFacturen& AFacturen, TRecycler<TEigenaarKost>& ALines) : FLines(ALines) {
         for (int f = 0; f < AFacturen.Count(); ++f) {
             const QString& id = AFacturen.Factuur(f)->FactuurID();
             FShared.insert(id.constData(), {LookUp(id), id.size()});
@@ -70,14 +92,16 @@ public:
         TEigenaarKost* kost =
             indexed ? FCurrent->Index.value(Key(ALine.FactuurID(), ALine.KostIndex())) : nullptr;
         if (!kost) {
-            auto fresh = std::make_unique<TEigenaarKost>();
+            std::unique_ptr<TEigenaarKost> fresh = FLines.Make();
             fresh->SetFactuurID(ALine.FactuurID());
             fresh->SetKostIndex(ALine.KostIndex());
+            fresh->KavelList() = LotList(ALine.KavelID());
             kost = fresh.get();
             FOwner->KostList().push_back(std::move(fresh));
             if (indexed) {
                 FCurrent->Index.insert(Key(ALine.FactuurID(), ALine.KostIndex()), kost);
             }
+            return;
         }
         kost->KavelList() << ALine.KavelID();
     }
@@ -87,6 +111,15 @@ private:
         int Sources = 0;
         QHash<quint64, TEigenaarKost*> Index;
     };
+
+    // A new line's lot list: one list of the lot is shared by all its new lines until one
+    // of them receives a second lot.
+    const QStringList& LotList(const QString& AKavelID) {
+        if (FLotList.isEmpty() || !SameString(FLotList.constFirst(), AKavelID)) {
+            FLotList = QStringList{AKavelID};
+        }
+        return FLotList;
+    }
 
     quint64 Key(const QString& AID, uint8_t AKostIndex) {
         return (static_cast<quint64>(Ordinal(AID)) << 8) | AKostIndex;
@@ -113,13 +146,78 @@ private:
         return ordinal;
     }
 
+    TRecycler<TEigenaarKost>& FLines;
     QHash<const QChar*, std::pair<int, qsizetype>> FShared;
     QHash<QString, int> FExact;
     QHash<QString, int> FFolded;
     QHash<const TEigenaar*, TOwnerLines> FOwners;
     TEigenaar* FOwner = nullptr;
     TOwnerLines* FCurrent = nullptr;
+    QStringList FLotList;
 };
+
+// Resolves the invoices and lots of an owner's lines in turn. Consecutive lines mostly
+// name the same invoice (its classes) or the same lots, so a repeat reuses the last
+// look-up; texts that are equal always resolve alike. It refers to the texts of the last
+// line resolved, which must stay as they are while it is in use.
+class TLineResolver {
+public:
+    const TFactuur& Invoice(const QString& AFactuurID) {
+        if (!FFactuurID || !SameString(AFactuurID, *FFactuurID)) {
+            FFactuurID = nullptr;
+            // An owner's lines mostly follow the invoice list.
+            const TFacturen& facturen = ModelContext().Facturen();
+            const int i = facturen.FindIndex(AFactuurID, FNextFactuur);
+            FFactuur = i >= 0 ? facturen.Factuur(i) : &InvoiceOf(AFactuurID);
+            FNextFactuur = i + 1;
+            FFactuurID = &AFactuurID;
+        }
+        return *FFactuur;
+    }
+
+    // The sum of the lots' shares in the class, lot by lot as they are looked up.
+    uint32_t VerdeelSleutel(const QStringList& AKavelIDs, uint8_t AKostIndex) {
+        uint32_t sum = 0;
+        if (FKavelIDs && AKavelIDs == *FKavelIDs) {
+            for (const TKavel* kavel : FKavels) {
+                sum += kavel->KostSleutel(AKostIndex);
+            }
+            return sum;
+        }
+        FKavelIDs = nullptr;
+        FKavels.clear();
+        const TKavels& kavels = ModelContext().Kavels();
+        for (const QString& id : AKavelIDs) {
+            const TKavel* kavel = kavels.Kavel(id);
+            if (!kavel) {
+                throw EMervaloError(QStringLiteral("Error 512: Index not found"));
+            }
+            sum += kavel->KostSleutel(AKostIndex);
+            FKavels.push_back(kavel);
+        }
+        FKavelIDs = &AKavelIDs;
+        return sum;
+    }
+
+private:
+    const TFactuur* FFactuur = nullptr;
+    const QString* FFactuurID = nullptr;
+    int FNextFactuur = 0;
+    std::vector<const TKavel*> FKavels;
+    const QStringList* FKavelIDs = nullptr;
+};
+
+Currency IndividualKostOf(const TEigenaarKost& AKost, TLineResolver& AResolver) {
+    if (ModelContext().KostKlassen().IsPriveIndex(AKost.KostIndex())) {
+        return AKost.PrivateKost();
+    }
+    // The class total first, then the shares, then the amount: of a stale line (a class,
+    // lot or invoice gone) the same fault is reported as always.
+    const uint32_t total = AKost.Quotiteit();
+    const uint32_t shares = AResolver.VerdeelSleutel(AKost.KavelList(), AKost.KostIndex());
+    const Currency amount = AResolver.Invoice(AKost.FactuurID()).GetBedrag(AKost.KostIndex());
+    return Share(amount, shares, total);
+}
 
 TEigenaar& OwnerOfLine(const TEigenaars& AEigenaars, const QString& AID) {
     TEigenaar* owner = AEigenaars.Owner(AID);
@@ -159,9 +257,10 @@ Currency TKavel::CalculateAandeel(const TFactuur& AFactuur) const {
 
 void TKavels::CalculateKavelKosten() {
     const TFacturen& facturen = ModelContext().Facturen();
+    TRecycler<TKavelKost> lines;
     for (int k = 0; k < Count(); ++k) {
-        KavelIndex(k)->KostList().Clear();
-        KavelIndex(k)->VerkoopKostList().Clear();
+        KavelIndex(k)->KostList().ExtractAll(lines.Records());
+        KavelIndex(k)->VerkoopKostList().ExtractAll(lines.Records());
     }
     // Lot by lot: each lot's lines come out in invoice order, then class order.
     for (int k = 0; k < Count(); ++k) {
@@ -175,7 +274,7 @@ void TKavels::CalculateKavelKosten() {
                 if (factuur.KostVerdeling()[i].IsZero() || shares[i] == 0) {
                     continue;
                 }
-                auto line = KavelKostLine(factuur, kavel, i);
+                auto line = KavelKostLine(lines, factuur, kavel, i);
                 if (CompareDatum(kavel.AankoopDatum(), factuur.InvoerDatum()) <= 0) {
                     kavel.KostList().AddObject(factuur.FactuurID(), std::move(line));
                 } else {
@@ -189,11 +288,14 @@ void TKavels::CalculateKavelKosten() {
 
 void TEigenaars::CreateInvoiceList() {
     TModelContext& context = ModelContext();
+    TRecycler<TEigenaarKost> recycler;
     for (int e = 0; e < Count(); ++e) {
-        Eigenaar(e)->KostList().clear();
+        std::vector<std::unique_ptr<TEigenaarKost>>& old = Eigenaar(e)->KostList();
+        std::move(old.begin(), old.end(), std::back_inserter(recycler.Records()));
+        old.clear();
     }
     const TKavels& kavels = context.Kavels();
-    TLineIndex lines(context.Facturen());
+    TLineIndex lines(context.Facturen(), recycler);
     for (int k = 0; k < kavels.Count(); ++k) {
         const TKavel& kavel = *kavels.KavelIndex(k);
         if (!kavel.KostList().IsEmpty()) {
@@ -219,7 +321,7 @@ void TEigenaars::CreateInvoiceList() {
         for (auto it = factuur.PrivateKostverdeling().cbegin(); it != factuur.PrivateKostverdeling().cend();
              ++it) {
             TEigenaar& owner = OwnerOfLine(*this, it.key());
-            auto kost = std::make_unique<TEigenaarKost>();
+            std::unique_ptr<TEigenaarKost> kost = recycler.Make();
             kost->SetFactuurID(factuur.FactuurID());
             kost->SetKostIndex(prive);
             kost->SetPrivateKost(it.value());
@@ -236,10 +338,8 @@ Currency TEigenaarKost::RubriekKost() const {
 }
 
 Currency TEigenaarKost::IndividualKost() const {
-    if (ModelContext().KostKlassen().IsPriveIndex(FKostIndex)) {
-        return FPrivateKost;
-    }
-    return Share(RubriekKost(), VerdeelSleutel(), Quotiteit());
+    TLineResolver resolver;
+    return IndividualKostOf(*this, resolver);
 }
 
 Currency TEigenaar::ActualCost() const {
@@ -248,8 +348,9 @@ Currency TEigenaar::ActualCost() const {
         return Currency();
     }
     Currency sum;
+    TLineResolver resolver;
     for (const auto& kost : FKostList) {
-        sum += kost->IndividualKost();
+        sum += IndividualKostOf(*kost, resolver);
     }
     return CeilToCent(sum);
 }
