@@ -893,11 +893,13 @@ void TFormMain::OpenFormVMEList() {
     TFormVMEList picker(this);
     picker.FillStringGrid(VMEList());
     picker.OnVerwijderen = [this, &picker] { BitBtn_VerwijderenClick(picker); };
+    picker.OnNieuw = [this, &picker] { RunCommand([&] { BitBtn_NieuwClick(picker); }); };
+    picker.OnEigenschappen = [this, &picker] { RunCommand([&] { BitBtn_EigenschappenClick(picker); }); };
     picker.UpdateButtons();
     if (ActiveVME()) {
         picker.SetID(ActiveVME()->ID());
     }
-    if (picker.exec() != QDialog::Accepted) {
+    if (RunDialog(picker) != QDialog::Accepted) {
         UpdateFormCaption();
         return;
     }

@@ -6,10 +6,12 @@
 #include "Unit_ProgramContext.h"
 
 #include <QComboBox>
+#include <QDialog>
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
 #include <array>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -83,6 +85,13 @@ public:
     // "&Verwijderen" of the association picker: the selected association, after two
     // confirmations, moves to the removed folder and leaves the list.
     void BitBtn_VerwijderenClick(TFormVMEList& APicker);
+    // "&Nieuw": a new association through its dialog, with its folder, first fiscal year,
+    // list row and own supplier record; the picker then selects it.
+    void BitBtn_NieuwClick(TFormVMEList& APicker);
+    // "&Eigenschappen": the selected association's dialog; its changes are saved.
+    void BitBtn_EigenschappenClick(TFormVMEList& APicker);
+    // Shows a modal dialog of the window and answers its result; tests answer instead.
+    std::function<int(QDialog&)> RunDialog = [](QDialog& ADialog) { return ADialog.exec(); };
     void CloseVME1Click();
     void UpdateFormCaption();
     // The year choice closed on item AIndex.
@@ -224,7 +233,8 @@ private:
 
     void BuildWindow();
     void BuildMainMenu();
-    void RunMenuCommand(TMenuHandler AHandler);
+    // Runs a command; an error it raises is shown and leaves the window as it is.
+    void RunCommand(const std::function<void()>& ACommand);
     void PlaceDockHost();
     void CenterLogo();
     void LayoutStatusBar();

@@ -53,7 +53,7 @@ void TFormMain::BuildMainMenu() {
             action = parent ? parent->addAction(caption) : menuBar()->addAction(caption);
             if (row.Handler) {
                 const TMenuHandler handler = row.Handler;
-                connect(action, &QAction::triggered, this, [this, handler] { RunMenuCommand(handler); });
+                connect(action, &QAction::triggered, this, [this, handler] { RunCommand([this, handler] { (this->*handler)(); }); });
             }
         }
         action->setObjectName(QString::fromLatin1(row.Name));
@@ -66,10 +66,9 @@ void TFormMain::BuildMainMenu() {
     EnableDisableMenuItems();
 }
 
-void TFormMain::RunMenuCommand(TMenuHandler AHandler) {
-    // A failed command leaves the window as it is and says why.
+void TFormMain::RunCommand(const std::function<void()>& ACommand) {
     try {
-        (this->*AHandler)();
+        ACommand();
     } catch (const std::exception& error) {
         ShowCommandError(error);
     }

@@ -191,6 +191,14 @@ public:
         AOverdue = Overdue;
         AActive = ActiveReminders;
     }
+    bool CreateVMEFolders(const QString& ANaam, TDate, TDate) override {
+        Log << QStringLiteral("CreateVMEFolders ") + ANaam;
+        return QDir().mkpath(DBFolder() + QLatin1Char('/') + ANaam);
+    }
+    void CreateOwnSupplier(const TVME& AVME) override {
+        Log << QStringLiteral("CreateOwnSupplier ") + AVME.Shortref();
+    }
+    std::unique_ptr<TCountryList> LoadCountries() override { return nullptr; }
     // The grid the export received, and the file name it answers.
     std::vector<QStringList> ExportedGrid;
     QString ExportFileName = QStringLiteral("/tmp/GridData_Temp1.xlsx");

@@ -1,4 +1,6 @@
 #include "DemoData.h"
+#include "Form_VME.h"
+#include "Form_VMEs.h"
 #include "UnitMain.h"
 #include "Unit_Config.h"
 #include "Unit_DataFolders.h"
@@ -14,6 +16,9 @@
 #include "Unit_WorkBooks.h"
 
 #include <QApplication>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -170,6 +175,77 @@ TEST_F(ProgramOnDemo, SwitchingToTheOlderYearLoadsItFromItsOwnSlot) {
     EXPECT_EQ(form.ActiveBoekjaar(), form.ActiveVME()->Boekjaar(1));
     EXPECT_EQ(form.Eigenaars().Count(), 0);
     EXPECT_EQ(form.OverdrachtBalans(), nullptr);
+    EXPECT_TRUE(form.close());
+}
+} // namespace
+
+namespace {
+// The association dialog filled as the agent would for "De Linde", then OK.
+int FillNewVME(QDialog& ADialog) {
+    auto& dialog = dynamic_cast<TFormVME&>(ADialog);
+    dialog.ed_Naam->setText(QStringLiteral("De Linde"));
+    dialog.ed_ShortRef->setText(QStringLiteral("LINDE"));
+    dialog.ed_Straat->setText(QStringLiteral("Lindelaan"));
+    dialog.ed_IBANZicht->setText(QStringLiteral("BE71 0961 2345 6769"));
+    dialog.ed_IBANSpaar->setText(QStringLiteral("BE62 5100 0754 7061"));
+    dialog.dtp_OVR->setDate(QDate(2026, 1, 1));
+    dialog.spdBtn_AddYearClick();
+    dialog.BitBtnOk->click();
+    return dialog.result();
+}
+
+TEST_F(ProgramOnDemo, ANewAssociationFromThePickerGetsItsFilesOpensAndStays) {
+    MakeDemo();
+    int newID = 0;
+    {
+        TFormMain form(std::make_unique<TProgramServices>(Bin));
+        form.FormCreate();
+        form.FormShow();
+        ASSERT_NE(form.ActiveVME(), nullptr);
+        form.RunDialog = [&](QDialog& ADialog) {
+            if (auto* picker = dynamic_cast<TFormVMEList*>(&ADialog)) {
+                picker->Button(QStringLiteral("&Nieuw"))->click();
+                newID = picker->ID();
+                picker->Button(QStringLiteral("&Selecteer"))->click();
+                return picker->result();
+            }
+            return FillNewVME(ADialog);
+        };
+        form.VMEClick();
+        for (const TMessageRequest& r : Messages.Requests()) {
+            ADD_FAILURE() << r.Caption.toStdString() << ": " << r.Title.toStdString() << " " << r.Text.toStdString();
+        }
+        ASSERT_EQ(newID, 2);
+        ASSERT_NE(form.ActiveVME(), nullptr);
+        EXPECT_EQ(form.ActiveVME()->Naam(), QStringLiteral("De Linde"));
+        ASSERT_NE(form.ActiveBoekjaar(), nullptr);
+        EXPECT_EQ(form.ActiveBoekjaar()->OVRDate(), EncodeDate(2026, 1, 1));
+        EXPECT_EQ(form.ActiveBoekjaar()->AFSDate(), EncodeDate(2026, 12, 31));
+        const QString year = Database + QStringLiteral("/De Linde/20260101-20261231");
+        for (const char* file : {"DB_MainData_2026010120261231.xlsx", "DB_BetalingsOverzicht_2026010120261231.xlsx",
+                                 "DB_RekeningOverzicht_2026010120261231.xlsx"}) {
+            EXPECT_TRUE(QFileInfo::exists(year + QLatin1Char('/') + QLatin1String(file))) << file;
+        }
+        const TLeverancier* own = form.Leveranciers().FindLeverancier(QStringLiteral("-2"));
+        ASSERT_NE(own, nullptr);
+        EXPECT_EQ(own->ShortRef(), QStringLiteral("LINDE"));
+        EXPECT_EQ(own->Naam(), QStringLiteral("De Linde"));
+        Messages.Answer(mrNo);
+        EXPECT_TRUE(form.close());
+    }
+    // The next run finds it in the list, with its year and its supplier record.
+    TFormMain form(std::make_unique<TProgramServices>(Bin));
+    form.FormCreate();
+    form.FormShow();
+    ASSERT_EQ(form.VMEList().Count(), 2);
+    EXPECT_NE(form.Leveranciers().FindLeverancier(QStringLiteral("-2")), nullptr);
+    form.OpenVME(2);
+    ASSERT_NE(form.ActiveVME(), nullptr);
+    EXPECT_EQ(form.ActiveVME()->Naam(), QStringLiteral("De Linde"));
+    EXPECT_EQ(form.ActiveVME()->Shortref(), QStringLiteral("LINDE"));
+    EXPECT_EQ(form.ActiveVME()->AantalBoekjaren(), 1);
+    EXPECT_EQ(form.SummaryLabel(QStringLiteral("stNummerZichtRek"))->text(), QStringLiteral("BE71 0961 2345 6769"));
+    Messages.Answer(mrNo);
     EXPECT_TRUE(form.close());
 }
 } // namespace
