@@ -3,6 +3,7 @@
 #include "Form_Countries.h"
 #include "Unit_DateTime.h"
 #include "Unit_Dlg.h"
+#include "Unit_FormHelpers.h"
 #include "Unit_VME.h"
 
 #include <QComboBox>
@@ -52,14 +53,11 @@ public:
 };
 
 QLineEdit* NewEdit(QWidget* AParent, const char* AName) {
-    auto* edit = new QLineEdit(AParent);
-    edit->setObjectName(QLatin1String(AName));
-    return edit;
+    return NewNamed<QLineEdit>(AParent, AName);
 }
 
 QDateEdit* NewDateEdit(QWidget* AParent, const char* AName) {
-    auto* edit = new QDateEdit(AParent);
-    edit->setObjectName(QLatin1String(AName));
+    auto* edit = NewNamed<QDateEdit>(AParent, AName);
     edit->setCalendarPopup(true);
     edit->setDisplayFormat(QStringLiteral("d/MM/yyyy"));
     return edit;

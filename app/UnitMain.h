@@ -1,5 +1,6 @@
 #pragma once
 #include "Unit_MainServices.h"
+#include "Unit_DataFolderMove.h"
 #include "Unit_MainMenu.h"
 #include "Unit_MainTexts.h"
 #include "Unit_MainWindowHooks.h"
@@ -90,6 +91,12 @@ public:
     void BitBtn_NieuwClick(TFormVMEList& APicker);
     // "&Eigenschappen": the selected association's dialog; its changes are saved.
     void BitBtn_EigenschappenClick(TFormVMEList& APicker);
+    // Moves the database folder's content to ANewFolder with every workbook closed, and
+    // opens the store and the association again; false (the settings keep the old
+    // folder) after the box that lists what failed.
+    bool ChangeDataFolder(const QString& ANewFolder);
+    // How an entry of the database folder moves; tests make one fail.
+    TMoveEntry MoveEntry = RenameEntry;
     // Shows a modal dialog of the window and answers its result; tests answer instead.
     std::function<int(QDialog&)> RunDialog = [](QDialog& ADialog) { return ADialog.exec(); };
     void CloseVME1Click();

@@ -22,7 +22,7 @@ const std::vector<TMenuRow> cRows = {
     {1, "Save &All", "mnu_SaveClick", "", 0, false, &M::mnu_SaveClick},
     {1, "-", "", "", 0, false, nullptr},
     {1, "&VME...", "VMEClick", "", 1, false, &M::VMEClick},
-    {1, "&Instellingen...", "SettingsClick", "", 1, false, nullptr},
+    {1, "&Instellingen...", "SettingsClick", "", 1, false, &M::SettingsClick},
     {1, "-", "", "", 0, false, nullptr},
     {1, "&Close", "mnu_CloseFormClick", "", 0, false, &M::mnu_CloseFormClick},
     {1, "Close VME", "CloseVME1Click", "", 0, false, &M::CloseVME1Click},
