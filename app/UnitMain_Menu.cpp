@@ -1,7 +1,9 @@
 // The main window's menu, the docking of child forms and the commands of the shell.
 #include "UnitMain.h"
 
+#include "Form_About.h"
 #include "Form_BaseParent.h"
+#include "Form_ShowConfig.h"
 #include "Form_Test.h"
 #include "Unit_Dlg.h"
 #include "Unit_Errors.h"
@@ -248,4 +250,17 @@ void TFormMain::MnuExport2ExcelClick() {
     if (!fileName.isEmpty() && QFileInfo::exists(fileName)) {
         FServices->OpenWithDefaultApplication(fileName);
     }
+}
+
+void TFormMain::AboutMervalo1Click() {
+    TFormAbout about(this, FServices->DLLVersion(), FServices->ExcelVersion());
+    RunDialog(about);
+}
+
+void TFormMain::DirLocations1Click() {
+    // Each use opens another window, which goes when closed.
+    auto* overview = new TFormShowConfig(this);
+    overview->setAttribute(Qt::WA_DeleteOnClose);
+    overview->SetConfig(FConfig.get());
+    overview->show();
 }

@@ -106,7 +106,7 @@ const std::vector<TMenuRow> cRows = {
     {1, "Agenda volgende AV", "AgendavolgendeAV1", "", 0, false, &M::NoCommand},
 
     {0, "Help", "Help1", "", 0, false, nullptr},
-    {1, "About Mervalo", "AboutMervalo1Click", "", 0, false, nullptr},
+    {1, "About Mervalo", "AboutMervalo1Click", "", 0, false, &M::AboutMervalo1Click},
 
     // The developers' menu. Its tools that write live data are not built; only the
     // read-only folder overview is offered.
@@ -121,7 +121,7 @@ const std::vector<TMenuRow> cRows = {
     {1, "NIEUWE Leverancier (Test)", "TestNieuweLeverancier1", "", 0, false, nullptr},
     {1, "TEST", "TestTest1", "", 0, false, nullptr},
     {1, "DataBase", "TestDataBase1", "", 0, false, nullptr},
-    {1, "Dir Locations", "DirLocations1Click", "", 0, false, nullptr},
+    {1, "Dir Locations", "DirLocations1Click", "", 0, false, &M::DirLocations1Click},
     {1, "DLL", "TestDLL1", "", 0, false, nullptr},
 };
 

@@ -93,6 +93,11 @@ public:
     // The country list; nullptr when it cannot be read (its error box shown).
     virtual std::unique_ptr<TCountryList> LoadCountries() = 0;
 
+    // The version texts of the import library and of the spreadsheet engine ("" when
+    // not loaded or started).
+    virtual QString DLLVersion() const = 0;
+    virtual QString ExcelVersion() const = 0;
+
     // "Export to Excel...": the grid's texts, row by row, copied into a new workbook
     // saved as a temporary file; that file's name ("" when none was written).
     virtual QString ExportGridToExcel(const std::vector<QStringList>& AGrid) = 0;

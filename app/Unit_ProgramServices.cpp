@@ -397,3 +397,11 @@ std::unique_ptr<TCountryList> TProgramServices::LoadCountries() {
     return ::LoadCountries(*FExcel->Excel, FConfig->GetFileLocation(cCountriesFileName),
                            FConfig->DataWorkbookPassword());
 }
+
+QString TProgramServices::DLLVersion() const {
+    return FBank && FBank->Loaded() ? FBank->GetDLLVersion() : QString();
+}
+
+QString TProgramServices::ExcelVersion() const {
+    return FExcel ? FExcel->Excel->Version() : QString();
+}

@@ -199,6 +199,9 @@ public:
         Log << QStringLiteral("CreateOwnSupplier ") + AVME.Shortref();
     }
     std::unique_ptr<TCountryList> LoadCountries() override { return nullptr; }
+    QString DLLVersionText = QStringLiteral("Version 1.0 (27/01/2026)");
+    QString DLLVersion() const override { return DLLVersionText; }
+    QString ExcelVersion() const override { return QStringLiteral("16.0"); }
     // The grid the export received, and the file name it answers.
     std::vector<QStringList> ExportedGrid;
     QString ExportFileName = QStringLiteral("/tmp/GridData_Temp1.xlsx");
