@@ -24,6 +24,7 @@ class QPushButton;
 class QTimer;
 class TConfig;
 class TEigenaar;
+class TFormSplashScreen;
 class TRekeningList;
 
 // The fiscal-year choice: it only drops down. While closed, typing and the arrow keys
@@ -105,6 +106,8 @@ public:
     void cbBoekjaarCloseUp(int AIndex);
     void cbBoekjaarDropDown();
     TBoekjaarComboBox* BoekjaarCombo() const { return cbBoekjaar; }
+    // The start-up window while FormCreate runs; nullptr otherwise.
+    TFormSplashScreen* Splash() const { return FSplash.get(); }
     // The folder of an association in the data folder; "" for a name that is no single
     // folder name.
     QString VMEFolder(const TVME& AVME) const;
@@ -274,6 +277,7 @@ private:
     bool FClosed = false;
     int FCBIndex = -1;
     QStringList FBankList;
+    std::unique_ptr<TFormSplashScreen> FSplash;
     QPointer<QWidget> FCurrentForm;
     // The docked form's place: the client area under the top panel.
     QWidget* FDockHost = nullptr;

@@ -23,6 +23,12 @@ public:
     explicit TFakeMainServices(const QString& ARoot) : FRoot(ARoot) {}
 
     QStringList Log;
+    // Called with each start-up step as it is recorded.
+    std::function<void(const QString&)> OnStep;
+    void Record(const QString& AStep) {
+        Log << AStep;
+        if (OnStep) OnStep(AStep);
+    }
     bool DLLFound = true;
     QString MissingExport;
     bool ExcelFails = false;
@@ -87,14 +93,14 @@ public:
     }
     QStringList GetBanks() override { return {QStringLiteral("Argenta"), QStringLiteral("Fortis")}; }
     void CreateExcelApplication() override {
-        Log << QStringLiteral("CreateExcelApplication");
+        Record(QStringLiteral("CreateExcelApplication"));
         if (ExcelFails) {
             throw EMervaloError(QStringLiteral("no engine"));
         }
         FExcel = true;
     }
     std::unique_ptr<TConfig> CreateConfig() override {
-        Log << QStringLiteral("CreateConfig");
+        Record(QStringLiteral("CreateConfig"));
         if (ConfigFails) {
             throw EMervaloError(QStringLiteral("Error 180: Invalid Directory Name x!"));
         }
@@ -105,7 +111,7 @@ public:
         return config;
     }
     bool CheckDataBase(TConfig&) override {
-        Log << QStringLiteral("CheckDataBase");
+        Record(QStringLiteral("CheckDataBase"));
         return DataBaseOk;
     }
     void InitializeWorkBooks() override { Log << QStringLiteral("InitializeWorkBooks"); }
@@ -114,7 +120,7 @@ public:
         return LeveranciersOk;
     }
     void LoadVMEList(TVMEList& AList) override {
-        Log << QStringLiteral("LoadVMEList");
+        Record(QStringLiteral("LoadVMEList"));
         AList.Clear();
         for (const TFakeVME& fake : VMEs) {
             auto vme = std::make_unique<TVME>(fake.ID);
@@ -123,7 +129,7 @@ public:
             AList.Add(std::move(vme));
         }
     }
-    void LoadLeveranciers(TConfig&) override { Log << QStringLiteral("LoadLeveranciers"); }
+    void LoadLeveranciers(TConfig&) override { Record(QStringLiteral("LoadLeveranciers")); }
     int ReadBoekjarenTable(TVME& AVME, const QString&) override {
         Log << QStringLiteral("ReadBoekjarenTable ") + AVME.Naam();
         AVME.SetActiveBoekjaar(nullptr);

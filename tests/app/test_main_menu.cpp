@@ -330,3 +330,50 @@ TEST_F(MainWindowTest, ExportToExcelSendsTheFocusedGridAndOpensTheFile) {
     EXPECT_EQ(Fake->ExportedGrid, expected);
 }
 } // namespace
+
+#include "Unit_SplashScreen.h"
+
+#include <QProgressBar>
+
+namespace {
+TEST_F(MainWindowTest, TheSplashFollowsTheStartupAndGoesAtItsEnd) {
+    Fake->DefaultVME = 2;
+    QStringList seen;
+    Fake->OnStep = [&seen](const QString& AStep) {
+        const TFormSplashScreen* splash = FormMain ? FormMain->Splash() : nullptr;
+        seen << AStep + (splash ? QStringLiteral(" %1 %2").arg(splash->Gauge->value()).arg(splash->lbl_VME->text())
+                                : QStringLiteral(" -"));
+    };
+    Fake->OnLoadTable = [&seen](TYearTable ATable) {
+        if (ATable == TYearTable::Rubrieken) seen << FormMain->Splash()->lbl_VME->text();
+    };
+    TFormMain& form = Create();
+    EXPECT_EQ(seen, QStringList({"CreateExcelApplication 1 Initializing...", "CreateConfig 2 Initializing...",
+                                 "CheckDataBase 2 Initializing...", "LoadVMEList 3 Initializing...",
+                                 "LoadLeveranciers 4 Initializing...", "Loading data Het Anker..."}));
+    EXPECT_EQ(form.Splash(), nullptr);
+    EXPECT_EQ(form.findChildren<TFormSplashScreen*>().size(), 0);
+
+    // Without the library there is no splash at all.
+    SetUp();
+    Fake->DLLFound = false;
+    seen.clear();
+    Fake->OnStep = [&seen](const QString& AStep) { seen << AStep; };
+    Create();
+    EXPECT_TRUE(seen.isEmpty());
+}
+
+TEST(SplashScreen, ItsTextsAndGauge) {
+    App();
+    TFormSplashScreen splash;
+    EXPECT_EQ(splash.lbl_Version->text(), QStringLiteral("Version 1.0.1"));
+    EXPECT_EQ(splash.lbl_ReleaseDate->text(), QStringLiteral("21/5/2026"));
+    EXPECT_EQ(splash.Gauge->maximum(), 20);
+    EXPECT_EQ(splash.Gauge->value(), 1);
+    EXPECT_TRUE(splash.windowFlags() & Qt::WindowStaysOnTopHint);
+    splash.show();
+    splash.Finish();
+    EXPECT_EQ(splash.Gauge->value(), 20);
+    EXPECT_FALSE(splash.isVisible());
+}
+} // namespace
