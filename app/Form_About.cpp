@@ -82,7 +82,7 @@ TFormAbout::TFormAbout(QWidget* AOwner, const QString& ADLLVersion, const QStrin
     layout->addWidget(disclaimer);
     layout->addSpacing(10);
     layout->addLayout(bottom);
-    setFixedWidth(520);
+    setFixedWidth(580);
 }
 
 void TFormAbout::showEvent(QShowEvent* AEvent) {

@@ -59,7 +59,7 @@ QLineEdit* NewEdit(QWidget* AParent, const char* AName) {
 QDateEdit* NewDateEdit(QWidget* AParent, const char* AName) {
     auto* edit = NewNamed<QDateEdit>(AParent, AName);
     edit->setCalendarPopup(true);
-    edit->setDisplayFormat(QStringLiteral("d/MM/yyyy"));
+    edit->setDisplayFormat(QStringLiteral("d/M/yyyy"));
     return edit;
 }
 
@@ -200,7 +200,7 @@ TFormVME::TFormVME(QWidget* AOwner, TVME* AVME, const QStringList& ABanks)
     main->addWidget(buttons);
     main->addWidget(status);
     main->setSizeConstraint(QLayout::SetFixedSize);
-    setMinimumWidth(640);
+    ed_Naam->setMinimumWidth(420);
 
     connect(spdBtn_AddYear, &QPushButton::clicked, this, &TFormVME::spdBtn_AddYearClick);
     connect(cb_Bank, qOverload<int>(&QComboBox::activated), this, &TFormVME::cb_BankSelect);

@@ -17,6 +17,7 @@
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 
 namespace {
 void ShowCommandError(const std::exception& AError) {
@@ -65,6 +66,9 @@ void TFormMain::BuildMainMenu() {
         }
         FMenuActions[i] = action;
     }
+    // The summary's button is the menu's "Update Balansen...", enabled with it.
+    connect(btnUpdateBalansen, &QPushButton::clicked,
+            MenuAction(QStringLiteral("mnu_UpdatebetalingsoverzichtClick")), &QAction::trigger);
     EnableDisableMenuItems();
 }
 
