@@ -51,10 +51,12 @@ TFormAbout::TFormAbout(QWidget* AOwner, const QString& ADLLVersion, const QStrin
     name->addWidget(second);
     name->addStretch(1);
 
-    lblVersion = NewLabel(AboutVersionText(VersionText().trimmed(), ADLLVersion), this, cAboutGrey, "lblVersion");
+    lblVersion =
+        NewLabel(AboutVersionText(VersionText().trimmed(), ADLLVersion), this, cAboutGrey, "lblVersion");
     lblYears = NewLabel(PublicationYears(), this, cAboutGrey, "lblYears");
     lblYears->setAlignment(Qt::AlignRight);
-    lblExcelVersion = NewLabel(QStringLiteral("Excel  v.") + AExcelVersion, this, cAboutGrey, "lblExcelVersion");
+    lblExcelVersion =
+        NewLabel(QStringLiteral("Excel  v.") + AExcelVersion, this, cAboutGrey, "lblExcelVersion");
     lblDPI = NewLabel(QString(), this, cAboutGrey, "lblDPI");
     QLabel* disclaimer = NewLabel(
         QStringLiteral("This software is provided without any express or implied warranty.\n"

@@ -125,11 +125,14 @@ TFormOptions::TFormOptions(QWidget* AOwner, TVMEList& AVMEList)
     setObjectName(QStringLiteral("FormOptions"));
     setWindowTitle(QStringLiteral("Instellingen"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
-    ChooseFolder = [this](const QString& ATitle, const QString& AStart) { return SelectFolder(this, ATitle, AStart); };
+    ChooseFolder = [this](const QString& ATitle, const QString& AStart) {
+        return SelectFolder(this, ATitle, AStart);
+    };
 
     ListBox = new QListWidget(this);
     ListBox->setObjectName(QStringLiteral("ListBox"));
-    ListBox->addItems({QStringLiteral("Algemeen"), QStringLiteral("Bestanden"), QStringLiteral("Mail Settings")});
+    ListBox->addItems(
+        {QStringLiteral("Algemeen"), QStringLiteral("Bestanden"), QStringLiteral("Mail Settings")});
     ListBox->setFixedWidth(150);
     PageControl = new QStackedWidget(this);
     PageControl->setObjectName(QStringLiteral("PageControl"));
@@ -238,7 +241,8 @@ QWidget* TFormOptions::BuildBestanden() {
 
     auto* pub = new QGroupBox(QStringLiteral("Publieke bestanden"), page);
     auto* pubLayout = new QVBoxLayout(pub);
-    pubLayout->addWidget(new QLabel(QStringLiteral("Bestanden op een publieke plaats, te consulteren door de VME"), pub));
+    pubLayout->addWidget(
+        new QLabel(QStringLiteral("Bestanden op een publieke plaats, te consulteren door de VME"), pub));
     cb_VME2 = new QComboBox(pub);
     cb_VME2->setObjectName(QStringLiteral("cb_VME2"));
     cb_VME2->setMinimumWidth(300);
@@ -353,8 +357,8 @@ TPublicFolders* TFormOptions::PublicVME() {
 
 void TFormOptions::ShowPublicVME(int AIndex) {
     const bool any = AIndex >= 0;
-    for (QWidget* widget : std::initializer_list<QWidget*>{cb_Rekeningen, cb_Facturen, ed_MirrorRekening_Folder,
-                                                           ed_MirrorFacturen_Folder}) {
+    for (QWidget* widget : std::initializer_list<QWidget*>{
+             cb_Rekeningen, cb_Facturen, ed_MirrorRekening_Folder, ed_MirrorFacturen_Folder}) {
         widget->setEnabled(any);
     }
     FPublicVME = -1;

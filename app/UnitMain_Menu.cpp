@@ -22,8 +22,8 @@
 namespace {
 void ShowCommandError(const std::exception& AError) {
     const auto* error = dynamic_cast<const EMervaloError*>(&AError);
-    ShowDlg(QStringLiteral("Mervalo"), QString(),
-            error ? error->Message() : QString::fromUtf8(AError.what()), mtError, Buttons(mbOK));
+    ShowDlg(QStringLiteral("Mervalo"), QString(), error ? error->Message() : QString::fromUtf8(AError.what()),
+            mtError, Buttons(mbOK));
 }
 } // namespace
 
@@ -56,7 +56,8 @@ void TFormMain::BuildMainMenu() {
             action = parent ? parent->addAction(caption) : menuBar()->addAction(caption);
             if (row.Handler) {
                 const TMenuHandler handler = row.Handler;
-                connect(action, &QAction::triggered, this, [this, handler] { RunCommand([this, handler] { (this->*handler)(); }); });
+                connect(action, &QAction::triggered, this,
+                        [this, handler] { RunCommand([this, handler] { (this->*handler)(); }); });
             }
         }
         action->setObjectName(QString::fromLatin1(row.Name));
@@ -233,7 +234,7 @@ void TFormMain::Exit1Click() {
 }
 
 void TFormMain::est2Click() {
-    DockForm<TFormTest>(QString());
+    DockForm<TFormTest>(QStringLiteral("Test..."));
 }
 
 void TFormMain::MnuExport2ExcelClick() {

@@ -24,9 +24,11 @@ std::vector<std::pair<QString, QString>> ConfigRows(const TConfig* AConfig) {
         {QStringLiteral("OutputDir"), value([](const TConfig& x) { return x.OutputFolder(); })},
         {QStringLiteral("DBFolderDir"), value([](const TConfig& x) { return x.DBFolder(); })},
         {QStringLiteral("Removed VMEDir"), value([](const TConfig& x) { return x.RemovedVMEDir(); })},
-        {QStringLiteral("Local Install"),
-         value([](const TConfig& x) { return x.LocalInstall() ? QStringLiteral("Yes") : QStringLiteral("No"); })},
+        {QStringLiteral("Local Install"), value([](const TConfig& x) {
+             return x.LocalInstall() ? QStringLiteral("Yes") : QStringLiteral("No");
+         })},
         {QStringLiteral("Local user"), value([](const TConfig& x) { return x.LocalUser(); })},
-        {QStringLiteral("IniFile"), value([](const TConfig& x) { return x.ConfigDir() + QStringLiteral("/Mervalo.ini"); })},
+        {QStringLiteral("IniFile"),
+         value([](const TConfig& x) { return x.ConfigDir() + QStringLiteral("/Mervalo.ini"); })},
     };
 }

@@ -21,7 +21,9 @@ namespace {
 bool IsEmptyFolder(const QString& APath) {
     const QFileInfo info(APath);
     return info.isDir() && !info.isSymLink() &&
-           QDir(APath).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).isEmpty();
+           QDir(APath)
+               .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+               .isEmpty();
 }
 
 bool Inside(const QString& AChild, const QString& AParent) {
@@ -29,7 +31,8 @@ bool Inside(const QString& AChild, const QString& AParent) {
 }
 } // namespace
 
-bool MoveDataFolder(const QString& AOld, const QString& ANew, QStringList& AFailures, const TMoveEntry& AMove) {
+bool MoveDataFolder(const QString& AOld, const QString& ANew, QStringList& AFailures,
+                    const TMoveEntry& AMove) {
     const QString oldFolder = QDir::cleanPath(QFileInfo(AOld).absoluteFilePath());
     const QString newFolder = QDir::cleanPath(QFileInfo(ANew).absoluteFilePath());
     if (!QFileInfo(newFolder).isDir()) {
@@ -37,8 +40,8 @@ bool MoveDataFolder(const QString& AOld, const QString& ANew, QStringList& AFail
         return false;
     }
     if (Inside(newFolder, oldFolder) || Inside(oldFolder, newFolder)) {
-        AFailures << QStringLiteral("Folder ") + newFolder + QStringLiteral(" ligt in of boven ") + oldFolder +
-                         QLatin1Char('.');
+        AFailures << QStringLiteral("Folder ") + newFolder + QStringLiteral(" ligt in of boven ") +
+                         oldFolder + QLatin1Char('.');
         return false;
     }
     const QStringList names =
@@ -76,8 +79,8 @@ bool MoveDataFolder(const QString& AOld, const QString& ANew, QStringList& AFail
     for (const QString& name : moved) {
         QString error;
         if (!AMove(newFolder + QLatin1Char('/') + name, oldFolder + QLatin1Char('/') + name, error)) {
-            AFailures << newFolder + QLatin1Char('/') + name + QStringLiteral(" kan niet worden teruggezet: ") +
-                             error;
+            AFailures << newFolder + QLatin1Char('/') + name +
+                             QStringLiteral(" kan niet worden teruggezet: ") + error;
         }
     }
     return false;

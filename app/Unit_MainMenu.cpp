@@ -126,11 +126,14 @@ const std::vector<TMenuRow> cRows = {
 };
 
 // Items that need a year that is not definitively closed.
-const QSet<QString> cNotClosedItems = {
-    QStringLiteral("mnu_SaveClick"),         QStringLiteral("mnu_VerkopenClick"),
-    QStringLiteral("mnu_AankopenClick"),     QStringLiteral("mnu_FinancieelClick"),
-    QStringLiteral("mnu_BankVerrichtingClick"), QStringLiteral("mnu_DVClick"),
-    QStringLiteral("ImportRekeningBank1"),   QStringLiteral("mnu_UpdatebetalingsoverzichtClick")};
+const QSet<QString> cNotClosedItems = {QStringLiteral("mnu_SaveClick"),
+                                       QStringLiteral("mnu_VerkopenClick"),
+                                       QStringLiteral("mnu_AankopenClick"),
+                                       QStringLiteral("mnu_FinancieelClick"),
+                                       QStringLiteral("mnu_BankVerrichtingClick"),
+                                       QStringLiteral("mnu_DVClick"),
+                                       QStringLiteral("ImportRekeningBank1"),
+                                       QStringLiteral("mnu_UpdatebetalingsoverzichtClick")};
 } // namespace
 
 const std::vector<TMenuRow>& MainMenuRows() {
@@ -156,9 +159,9 @@ bool MenuRowIsSeparator(const TMenuRow& ARow) {
 }
 
 bool RefreshesOnOpen(const TMenuRow& ATop) {
-    static const QSet<QString> names = {QStringLiteral("Menu1"),   QStringLiteral("Fiches1"),
-                                        QStringLiteral("Beheer1"), QStringLiteral("Invoer1"),
-                                        QStringLiteral("Extra1"),  QStringLiteral("Tools1"),
+    static const QSet<QString> names = {QStringLiteral("Menu1"),      QStringLiteral("Fiches1"),
+                                        QStringLiteral("Beheer1"),    QStringLiteral("Invoer1"),
+                                        QStringLiteral("Extra1"),     QStringLiteral("Tools1"),
                                         QStringLiteral("Parameters1")};
     return ATop.Level == 0 && names.contains(QLatin1String(ATop.Name));
 }

@@ -22,7 +22,8 @@ QLabel* GreyLabel(QWidget* AParent, const char* AName) {
 } // namespace
 
 TFormSplashScreen::TFormSplashScreen()
-    : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint) {
+    : QWidget(nullptr,
+              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint) {
     setObjectName(QStringLiteral("FormSplashScreen"));
     setWindowTitle(QStringLiteral("Mervalo"));
     setAutoFillBackground(true);

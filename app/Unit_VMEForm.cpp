@@ -22,8 +22,8 @@ QString FilterShortRef(const QString& AText) {
         if (c >= QLatin1Char('a') && c <= QLatin1Char('z')) {
             c = c.toUpper();
         }
-        if ((c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
-            c == QLatin1Char('_')) {
+        if ((c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
+            (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('_')) {
             result += c;
         }
     }
@@ -45,7 +45,8 @@ TVMECheck CheckVMEForm(const TVMEFormValues& AValues, const TVMEList& AList,
         return {QStringLiteral("Naam VME is niet ingevuld!"), TVMEField::Naam};
     }
     if (!ValidVMENaam(naam)) {
-        return {QStringLiteral("Naam VME [") + naam + QStringLiteral("] kan geen mapnaam zijn!"), TVMEField::Naam};
+        return {QStringLiteral("Naam VME [") + naam + QStringLiteral("] kan geen mapnaam zijn!"),
+                TVMEField::Naam};
     }
     if (AValues.NewVME || !SameText(naam, AValues.OldNaam)) {
         for (int i = 0; i < AList.Count(); ++i) {

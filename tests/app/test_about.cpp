@@ -28,9 +28,9 @@ TEST(AboutTexts, TheLibraryVersionUpToItsBracket) {
 }
 
 TEST(AboutTexts, TheFolderOverviewWithAndWithoutSettings) {
-    const QStringList captions = {"InstallDir",  "DataDir (Algemeen)", "ConfigDir (.ini)", "TemplateDir",
-                                  "RepositoryDir", "OutputDir",        "DBFolderDir",      "Removed VMEDir",
-                                  "Local Install", "Local user",       "IniFile"};
+    const QStringList captions = {"InstallDir",    "DataDir (Algemeen)", "ConfigDir (.ini)", "TemplateDir",
+                                  "RepositoryDir", "OutputDir",          "DBFolderDir",      "Removed VMEDir",
+                                  "Local Install", "Local user",         "IniFile"};
     const auto empty = ConfigRows(nullptr);
     ASSERT_EQ(empty.size(), static_cast<size_t>(captions.size()));
     for (size_t i = 0; i < empty.size(); ++i) {

@@ -1,6 +1,7 @@
 #include "Form_Test.h"
 #include "MainWindowFixture.h"
 #include "Unit_MainMenu.h"
+#include "Unit_SplashScreen.h"
 #include "Unit_StringGrid.h"
 
 #include <QAction>
@@ -8,6 +9,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProgressBar>
 
 namespace {
 // The menu as the user finds it before opening an association: one line per item,
@@ -150,12 +152,23 @@ TEST_F(MainWindowTest, TheMenuTreeIsTheProgramsMenu) {
 }
 
 // The items whose state depends on more than an open association, in this order.
-const char* const cItems[] = {"Menu1",           "SaveAll1Click",          "mnu_SaveClick",
-                              "VMEClick",        "mnu_CloseFormClick",     "Fiches1",
-                              "Eigenaars1Click", "mnu_AankopenClick",      "ImportRekeningBank1",
-                              "mnu_VerkoopKavelClick", "mnu_OpeningBoekjaarClick", "mnu_NieuwBoekjaarClick",
-                              "mnu_DefinitieveAfsluitingClick", "mnu_BoekjaarAanpassenClick",
-                              "MnuExport2ExcelClick", "Help1", "Exit1Click"};
+const char* const cItems[] = {"Menu1",
+                              "SaveAll1Click",
+                              "mnu_SaveClick",
+                              "VMEClick",
+                              "mnu_CloseFormClick",
+                              "Fiches1",
+                              "Eigenaars1Click",
+                              "mnu_AankopenClick",
+                              "ImportRekeningBank1",
+                              "mnu_VerkoopKavelClick",
+                              "mnu_OpeningBoekjaarClick",
+                              "mnu_NieuwBoekjaarClick",
+                              "mnu_DefinitieveAfsluitingClick",
+                              "mnu_BoekjaarAanpassenClick",
+                              "MnuExport2ExcelClick",
+                              "Help1",
+                              "Exit1Click"};
 
 // E enabled, d disabled, h hidden; the last letter is the year choice.
 struct TEnablingCase {
@@ -323,17 +336,13 @@ TEST_F(MainWindowTest, ExportToExcelSendsTheFocusedGridAndOpensTheFile) {
     ASSERT_TRUE(form.MenuAction(QStringLiteral("MnuExport2ExcelClick"))->isEnabled());
     const qsizetype from = Fake->Log.size();
     form.MenuAction(QStringLiteral("MnuExport2ExcelClick"))->trigger();
-    EXPECT_EQ(Fake->Log.mid(from), QStringList({QStringLiteral("ExportGridToExcel"),
-                                                QStringLiteral("Open ") + file.fileName()}));
+    EXPECT_EQ(Fake->Log.mid(from),
+              QStringList({QStringLiteral("ExportGridToExcel"), QStringLiteral("Open ") + file.fileName()}));
     const std::vector<QStringList> expected = {{QStringLiteral("Naam"), QString()},
                                                {QString(), QStringLiteral("€ 12,50")}};
     EXPECT_EQ(Fake->ExportedGrid, expected);
 }
 } // namespace
-
-#include "Unit_SplashScreen.h"
-
-#include <QProgressBar>
 
 namespace {
 TEST_F(MainWindowTest, TheSplashFollowsTheStartupAndGoesAtItsEnd) {
@@ -341,8 +350,10 @@ TEST_F(MainWindowTest, TheSplashFollowsTheStartupAndGoesAtItsEnd) {
     QStringList seen;
     Fake->OnStep = [&seen](const QString& AStep) {
         const TFormSplashScreen* splash = FormMain ? FormMain->Splash() : nullptr;
-        seen << AStep + (splash ? QStringLiteral(" %1 %2").arg(splash->Gauge->value()).arg(splash->lbl_VME->text())
-                                : QStringLiteral(" -"));
+        seen << AStep +
+                    (splash
+                         ? QStringLiteral(" %1 %2").arg(splash->Gauge->value()).arg(splash->lbl_VME->text())
+                         : QStringLiteral(" -"));
     };
     Fake->OnLoadTable = [&seen](TYearTable ATable) {
         if (ATable == TYearTable::Rubrieken) seen << FormMain->Splash()->lbl_VME->text();

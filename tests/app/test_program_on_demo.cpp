@@ -1,4 +1,5 @@
 #include "DemoData.h"
+#include "Form_Options.h"
 #include "Form_VME.h"
 #include "Form_VMEs.h"
 #include "UnitMain.h"
@@ -17,14 +18,15 @@
 
 #include <QApplication>
 #include <QDateEdit>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -247,5 +249,53 @@ TEST_F(ProgramOnDemo, ANewAssociationFromThePickerGetsItsFilesOpensAndStays) {
     EXPECT_EQ(form.SummaryLabel(QStringLiteral("stNummerZichtRek"))->text(), QStringLiteral("BE71 0961 2345 6769"));
     Messages.Answer(mrNo);
     EXPECT_TRUE(form.close());
+}
+} // namespace
+
+
+namespace {
+TEST_F(ProgramOnDemo, TheDatabaseFolderMovesWithTheOpenAssociationAndItsWorkbooks) {
+    MakeDemo();
+    const QString newFolder = Temp.path() + QStringLiteral("/srv/Database");
+    QDir().mkpath(newFolder);
+    TFormMain form(std::make_unique<TProgramServices>(Bin));
+    form.FormCreate();
+    form.FormShow();
+    ASSERT_NE(form.ActiveVME(), nullptr);
+    const int id = form.ActiveVME()->ID();
+    const int suppliers = form.Leveranciers().Count();
+    form.SetSaveOptions({soRubrieken});
+    form.RunDialog = [&](QDialog& ADialog) {
+        auto& dialog = dynamic_cast<TFormOptions&>(ADialog);
+        dialog.ChooseFolder = [&](const QString&, const QString&) { return newFolder; };
+        dialog.SpeedButton1->click();
+        dialog.BitBtn1->click();
+        return dialog.result();
+    };
+    // The pending change is saved first.
+    Messages.Answer(mrYes);
+    form.SettingsClick();
+    ASSERT_EQ(Messages.Requests().size(), 1);
+    EXPECT_EQ(Messages.Requests()[0].Text, QStringLiteral("Wijzigingen VME Residentie Zonneweg opslaan?"));
+    EXPECT_EQ(form.Config()->DBFolder(), newFolder);
+    EXPECT_TRUE(QDir(Database).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+    for (const char* file : {"/DB_VME.xlsx", "/DB_Leveranciers.xlsx",
+                             "/VME Residentie Zonneweg/20250101-20251231/DB_MainData_2025010120251231.xlsx"}) {
+        EXPECT_TRUE(QFileInfo::exists(newFolder + QLatin1String(file))) << file;
+    }
+    // The store and the association opened again from the new place.
+    EXPECT_TRUE(form.DataBaseCheckOk());
+    ASSERT_NE(form.ActiveVME(), nullptr);
+    EXPECT_EQ(form.ActiveVME()->ID(), id);
+    EXPECT_GT(form.Eigenaars().Count(), 0);
+    EXPECT_EQ(form.Leveranciers().Count(), suppliers);
+    const QStringList open = form.Services().OpenWorkbookNames();
+    EXPECT_FALSE(open.isEmpty());
+    form.SetSaveOptions({soRubrieken});
+    Messages.Answer(mrYes);
+    EXPECT_TRUE(form.close());
+    EXPECT_EQ(Messages.Requests().size(), 2);
+    // Saved into the new place only.
+    EXPECT_FALSE(QFileInfo::exists(MainData));
 }
 } // namespace

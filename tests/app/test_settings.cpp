@@ -139,8 +139,9 @@ TEST_F(SettingsDialog, PublicFoldersAreKeptPerAssociationAndCopiedOnlyOnOk) {
     for (bool ok : {false, true}) {
         TFormOptions dialog(nullptr, List);
         dialog.ChooseFolder = [](const QString& ATitle, const QString&) {
-            return ATitle == QLatin1String("Selecteer Publieke Folder voor Rekeningen") ? QStringLiteral("/srv/rek")
-                                                                                      : QString();
+            return ATitle == QLatin1String("Selecteer Publieke Folder voor Rekeningen")
+                       ? QStringLiteral("/srv/rek")
+                       : QString();
         };
         dialog.SetData(*Config, List.VME(0));
         EXPECT_EQ(dialog.cb_VME2->currentText(), QStringLiteral("Zonneveld"));
@@ -256,7 +257,8 @@ TEST_F(SettingsCommand, TheDatabaseFolderMovesWithEverythingClosedOrStays) {
     EXPECT_TRUE(QFileInfo::exists(newFolder + QStringLiteral("/Residentie Zonneveld")));
     EXPECT_FALSE(QFileInfo::exists(oldFolder + QStringLiteral("/Het Anker")));
     TIniFile after(form.Config()->IniFile().FileName());
-    EXPECT_EQ(after.ReadString(QStringLiteral("Bestanden"), QStringLiteral("DB_Folder"), QString()), newFolder);
+    EXPECT_EQ(after.ReadString(QStringLiteral("Bestanden"), QStringLiteral("DB_Folder"), QString()),
+              newFolder);
     ASSERT_NE(form.ActiveVME(), nullptr);
     EXPECT_EQ(form.ActiveVME()->ID(), 2);
 }

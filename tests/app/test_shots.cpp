@@ -23,7 +23,8 @@ TEST_F(MainWindowTest, ShellPictures) {
     }
     auto save = [&dir](QWidget& AWidget, const char* AName) {
         QApplication::processEvents();
-        EXPECT_TRUE(AWidget.grab().save(dir + QStringLiteral("/menu-") + QLatin1String(AName) + QStringLiteral(".png")));
+        EXPECT_TRUE(AWidget.grab().save(dir + QStringLiteral("/menu-") + QLatin1String(AName) +
+                                        QStringLiteral(".png")));
     };
     Fake->DefaultVME = 1;
     TFormMain& form = Create();
@@ -39,7 +40,8 @@ TEST_F(MainWindowTest, ShellPictures) {
         QPainter painter(&picture);
         painter.drawPixmap(form.mapFromGlobal(menu->mapToGlobal(QPoint(0, 0))), menu->grab());
         painter.end();
-        EXPECT_TRUE(picture.save(dir + QStringLiteral("/menu-main-") + QLatin1String(top) + QStringLiteral(".png")));
+        EXPECT_TRUE(
+            picture.save(dir + QStringLiteral("/menu-main-") + QLatin1String(top) + QStringLiteral(".png")));
         menu->hide();
     }
     form.est2Click();

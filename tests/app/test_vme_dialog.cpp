@@ -1,9 +1,9 @@
 #include "Form_VME.h"
 #include "Form_VMEs.h"
-#include "Unit_StringGrid.h"
 #include "MainWindowFixture.h"
 #include "Unit_DateTime.h"
 #include "Unit_Leveranciers.h"
+#include "Unit_StringGrid.h"
 #include "Unit_VME.h"
 #include "Unit_VMEForm.h"
 
@@ -44,12 +44,18 @@ protected:
 
 TEST_F(VMEDialogChecks, TheFirstFailingCheckIsReported) {
     // The association 2 as the dialog shows it, unchanged.
-    const TVMEFormValues existing{false, 2, QStringLiteral("Het Anker"), QStringLiteral("Het Anker"),
-                                  QStringLiteral("ANKER"), QStringLiteral("BE68"), QStringLiteral("BE69")};
+    const TVMEFormValues existing{false,
+                                  2,
+                                  QStringLiteral("Het Anker"),
+                                  QStringLiteral("Het Anker"),
+                                  QStringLiteral("ANKER"),
+                                  QStringLiteral("BE68"),
+                                  QStringLiteral("BE69")};
     const QList<TCheckCase> cases = {
         {"unchanged", [](TVMEFormValues&) {}, QString()},
         {"no name", [](TVMEFormValues& v) { v.Naam = QStringLiteral("  "); }, "Naam VME is niet ingevuld!"},
-        {"a dot", [](TVMEFormValues& v) { v.Naam = QStringLiteral(".."); }, "Naam VME [..] kan geen mapnaam zijn!"},
+        {"a dot", [](TVMEFormValues& v) { v.Naam = QStringLiteral(".."); },
+         "Naam VME [..] kan geen mapnaam zijn!"},
         {"a separator", [](TVMEFormValues& v) { v.Naam = QStringLiteral("A/B"); },
          "Naam VME [A/B] kan geen mapnaam zijn!"},
         {"a control character", [](TVMEFormValues& v) { v.Naam = QStringLiteral("A\tB"); },
@@ -57,13 +63,16 @@ TEST_F(VMEDialogChecks, TheFirstFailingCheckIsReported) {
         {"another's name in other case",
          [](TVMEFormValues& v) { v.Naam = QStringLiteral("residentie ZONNEVELD"); },
          "Naam voor VME [residentie ZONNEVELD] bestaat reeds!"},
-        {"own name in other case", [](TVMEFormValues& v) { v.Naam = QStringLiteral("HET ANKER"); }, QString()},
-        {"no reference", [](TVMEFormValues& v) { v.ShortRef.clear(); }, "Ref. leverancier van VME is niet ingevuld!"},
+        {"own name in other case", [](TVMEFormValues& v) { v.Naam = QStringLiteral("HET ANKER"); },
+         QString()},
+        {"no reference", [](TVMEFormValues& v) { v.ShortRef.clear(); },
+         "Ref. leverancier van VME is niet ingevuld!"},
         {"another supplier's reference", [](TVMEFormValues& v) { v.ShortRef = QStringLiteral("DAKWERK"); },
          "Ref. leverancier \"DAKWERK\" is reeds in gebruik!"},
         {"no current account", [](TVMEFormValues& v) { v.IBANZicht = QStringLiteral(" "); },
          "Zichtrekening is niet ingevuld!"},
-        {"no savings account", [](TVMEFormValues& v) { v.IBANSpaar.clear(); }, "Spaarrekening is niet ingevuld!"},
+        {"no savings account", [](TVMEFormValues& v) { v.IBANSpaar.clear(); },
+         "Spaarrekening is niet ingevuld!"},
         {"new under an existing name",
          [](TVMEFormValues& v) {
              v.NewVME = true;
@@ -152,7 +161,8 @@ TEST(VMEDialog, OkStaysOpenOnAFailedCheckWithTheFocusOnItsField) {
 TEST_F(MainWindowTest, PropertiesOfAnotherAssociationAreSavedAndItsFolderRenamed) {
     TFormMain& form = Create();
     form.OpenVME(1);
-    form.Leveranciers().AddLeverancier(std::make_unique<TLeverancier>(QStringLiteral("-2"), QStringLiteral("ANKER")));
+    form.Leveranciers().AddLeverancier(
+        std::make_unique<TLeverancier>(QStringLiteral("-2"), QStringLiteral("ANKER")));
     TFormVMEList picker(&form);
     picker.FillStringGrid(form.VMEList());
     picker.SetID(2);
