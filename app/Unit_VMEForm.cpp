@@ -1,5 +1,7 @@
 #include "Unit_VMEForm.h"
 
+#include "Unit_DataFolders.h"
+#include "Unit_Errors.h"
 #include "Unit_StrCompare.h"
 #include "Unit_VME.h"
 
@@ -10,10 +12,16 @@ bool VMENaamCharAllowed(QChar AChar) {
 
 bool ValidVMENaam(const QString& ANaam) {
     const QString naam = ANaam.trimmed();
-    if (naam.isEmpty() || naam == QLatin1String(".") || naam == QLatin1String("..")) {
+    if (!std::all_of(naam.begin(), naam.end(), VMENaamCharAllowed)) {
         return false;
     }
-    return std::all_of(naam.begin(), naam.end(), VMENaamCharAllowed);
+    // The same rule the folder work applies, so that a name passed here gets its folder.
+    try {
+        CheckedSubFolder(QStringLiteral("/data"), naam);
+        return true;
+    } catch (const EMervaloError&) {
+        return false;
+    }
 }
 
 QString FilterShortRef(const QString& AText) {

@@ -299,3 +299,20 @@ TEST_F(ProgramOnDemo, TheDatabaseFolderMovesWithTheOpenAssociationAndItsWorkbook
     EXPECT_FALSE(QFileInfo::exists(MainData));
 }
 } // namespace
+
+namespace {
+TEST(ProgramServicesExport, AGridBecomesATemporaryWorkbook) {
+    TProgramServices services;
+    services.CreateExcelApplication();
+    const QString file = services.ExportGridToExcel({{QStringLiteral("Naam"), QStringLiteral("Bedrag")},
+                                                     {QStringLiteral("Dakwerken"), QStringLiteral("€ 12,50")}});
+    ASSERT_FALSE(file.isEmpty());
+    EXPECT_TRUE(QFileInfo(file).fileName().startsWith(QLatin1String("GridData_Temp")));
+    ExcelApplication excel;
+    Workbook book = excel.Workbooks().Open(file);
+    EXPECT_EQ(book.Worksheets(1).Range(QStringLiteral("A2")).Value().ToString(), QStringLiteral("Dakwerken"));
+    book.Close();
+    QFile::remove(file);
+    services.QuitExcel();
+}
+} // namespace

@@ -58,6 +58,8 @@ TEST_F(VMEDialogChecks, TheFirstFailingCheckIsReported) {
          "Naam VME [..] kan geen mapnaam zijn!"},
         {"a separator", [](TVMEFormValues& v) { v.Naam = QStringLiteral("A/B"); },
          "Naam VME [A/B] kan geen mapnaam zijn!"},
+        {"a trailing dot", [](TVMEFormValues& v) { v.Naam = QStringLiteral("Het Anker."); },
+         "Naam VME [Het Anker.] kan geen mapnaam zijn!"},
         {"a control character", [](TVMEFormValues& v) { v.Naam = QStringLiteral("A\tB"); },
          "Naam VME [A\tB] kan geen mapnaam zijn!"},
         {"another's name in other case",
