@@ -251,7 +251,8 @@ TReminder* TReminders::AddReminder(std::unique_ptr<TReminder> AReminder) {
         throw EMervaloError(QStringLiteral("Error 516: Reminder ID not unique!"));
     }
     TReminder* added = AReminder.get();
-    AddObject(QString::number(AReminder->ID()), std::move(AReminder));
+    const QString key = QString::number(added->ID());
+    AddObject(key, std::move(AReminder));
     ++FNewID;
     return added;
 }
@@ -396,9 +397,9 @@ QString ResterendeTijdText(TDate ADeadline, TDateTime ANow, bool& AOverdue) {
         AOverdue = true;
         return QStringLiteral("Verstreken");
     }
-    const int years = static_cast<int>(std::floor((ADeadline - ANow) / 365.25));
+    const int years = std::max(0, static_cast<int>(std::trunc((ADeadline - ANow) / 365.25)));
     const TDateTime afterYears = IncMonth(ANow, 12 * years);
-    const int months = std::max(0, static_cast<int>(std::floor((ADeadline - afterYears) / 30.4375)));
+    const int months = std::max(0, static_cast<int>(std::trunc((ADeadline - afterYears) / 30.4375)));
     const TDateTime afterMonths = IncMonth(afterYears, months);
     // Calendar months may be longer than their average: never fewer than no days.
     const int days = std::max(0, static_cast<int>(std::trunc(ADeadline - afterMonths)));
