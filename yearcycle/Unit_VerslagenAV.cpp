@@ -30,10 +30,12 @@ QString LocalPath(const QString& APath) {
     return path.replace(QLatin1Char('\\'), QLatin1Char('/'));
 }
 
+bool OpenOnDesktop(const QString& APath) {
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(APath));
+}
+
 TDocOpener& DocOpener() {
-    static TDocOpener opener = [](const QString& APath) {
-        return QDesktopServices::openUrl(QUrl::fromLocalFile(APath));
-    };
+    static TDocOpener opener = OpenOnDesktop;
     return opener;
 }
 } // namespace
@@ -151,5 +153,5 @@ bool OpenDocLink(const QString& ALink) {
 }
 
 void SetDocOpener(TDocOpener AOpener) {
-    DocOpener() = std::move(AOpener);
+    DocOpener() = AOpener ? std::move(AOpener) : TDocOpener(OpenOnDesktop);
 }

@@ -63,7 +63,7 @@ int RelocateDocLinks(TDocList& AList, const QString& AOld, const QString& ANew);
 
 // Hands an existing regular file to the desktop's default application (never to a
 // shell); false when there is no such file or it could not be handed on. The opener
-// is the desktop's unless a test sets its own.
+// is the desktop's unless a test sets its own (nullptr restores the desktop's).
 bool OpenDocLink(const QString& ALink);
 using TDocOpener = std::function<bool(const QString& APath)>;
 void SetDocOpener(TDocOpener AOpener);
