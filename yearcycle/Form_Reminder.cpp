@@ -83,7 +83,8 @@ TFormReminder::TFormReminder(QWidget* AOwner) : TFormBaseParentDialog(AOwner), R
     int row = 0;
     auto label = [&](const char* AText) {
         auto* l = new QLabel(QString::fromUtf8(AText), ContentArea);
-        grid->addWidget(l, row, 0, Qt::AlignLeft | Qt::AlignTop);
+        l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        grid->addWidget(l, row, 0);
         return l;
     };
     label("Naam");

@@ -47,6 +47,7 @@ void WriteBytes(const QString& APath, const QByteArray& AData) {
 // Pictures to look at by eye, in the folder the screenshots of this branch go to.
 void Shot(QWidget& AWidget, const char* AName) {
     QDir().mkpath(QStringLiteral("/tmp/shots"));
+    QCoreApplication::processEvents();
     AWidget.grab().save(QStringLiteral("/tmp/shots/affairs-%1.png").arg(QLatin1String(AName)));
 }
 
