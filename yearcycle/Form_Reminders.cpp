@@ -39,8 +39,7 @@ QString DateTimeText(TDateTime AValue) {
 }
 } // namespace
 
-TFormReminders::TFormReminders(TReminders& AReminders, QWidget* AOwner)
-    : TFormBaseParent(AOwner), FReminders(AReminders) {
+TFormReminders::TFormReminders(QWidget* AOwner) : TFormBaseParent(AOwner) {
     setWindowTitle(QStringLiteral("Herinnering & Periodieke Acties"));
     setObjectName(QStringLiteral("FormReminders"));
     SetCanSort(false);
@@ -193,21 +192,23 @@ bool TFormReminders::GridCellEditable(int ACol, int ARow) const {
 }
 
 void TFormReminders::FillStringGrid() {
+    static TReminders none;
+    TReminders* list = FReminders ? FReminders : &none;
     TStringGrid::TSuspendSelect suspend(StringGrid);
     const bool all = cb_ShowAll->isChecked();
     int open = 0;
-    for (int i = 0; i < FReminders.Count(); ++i) {
-        open += FReminders.Reminder(i)->Voltooid() ? 0 : 1;
+    for (int i = 0; i < list->Count(); ++i) {
+        open += list->Reminder(i)->Voltooid() ? 0 : 1;
     }
-    const int rows = std::max(2, (all ? FReminders.Count() : open) + 1);
+    const int rows = std::max(2, (all ? list->Count() : open) + 1);
     for (int r = 1; r < StringGrid->RowCount(); ++r) {
         StringGrid->SetRowTexts(r, QStringList(StringGrid->ColCount(), QString()));
         StringGrid->SetObjects(0, r, nullptr);
     }
     StringGrid->SetRowCount(rows);
     int row = 1;
-    for (int i = 0; i < FReminders.Count(); ++i) {
-        TReminder* r = FReminders.Reminder(i);
+    for (int i = 0; i < list->Count(); ++i) {
+        TReminder* r = list->Reminder(i);
         if (!all && r->Voltooid()) {
             continue;
         }
@@ -274,16 +275,19 @@ void TFormReminders::SelectReminder(const TReminder* AReminder) {
 }
 
 void TFormReminders::spdbtn_AddLineClick() {
+    if (!FReminders) {
+        return;
+    }
     Memo->clear();
     const TDateTime now = Moment();
     TFormReminder dialog(this);
     dialog.FToday = DateOf(now);
-    dialog.PrepareNew(FReminders.FNewID, DateOf(now));
+    dialog.PrepareNew(FReminders->FNewID, DateOf(now));
     if (ExecDialog(dialog) != QDialog::Accepted) {
         return;
     }
     FSaveFlag = true;
-    auto reminder = std::make_unique<TReminder>(FReminders.FNewID, now);
+    auto reminder = std::make_unique<TReminder>(FReminders->FNewID, now);
     reminder->SetNaam(dialog.ed_Naam->text().trimmed());
     reminder->SetDeadline(FromQDate(dialog.cp_DeadLine->date()));
     reminder->SetHerhaling(dialog.Repetition.Herhaling());
@@ -295,8 +299,8 @@ void TFormReminders::spdbtn_AddLineClick() {
     reminder->SetAlertUnit(unit);
     reminder->SetAlertDuration(static_cast<int>(duration));
     reminder->SetMeldingByMail(dialog.cb_Mail->isChecked());
-    TReminder* added = FReminders.AddReminder(std::move(reminder));
-    FReminders.SortOnState();
+    TReminder* added = FReminders->AddReminder(std::move(reminder));
+    FReminders->SortOnState();
     FillStringGrid();
     SelectReminder(added);
 }
@@ -329,7 +333,7 @@ void TFormReminders::spdbtn_EditClick() {
     r->SetAlertUnit(unit);
     r->SetAlertDuration(static_cast<int>(duration));
     r->SetMeldingByMail(dialog.cb_Mail->isChecked());
-    FReminders.SortOnState();
+    FReminders->SortOnState();
     FillStringGrid();
     SelectReminder(r);
 }
@@ -345,8 +349,8 @@ void TFormReminders::spdbtn_DeleteClick() {
     }
     const int row = StringGrid->Row();
     const bool last = row == StringGrid->RowCount() - 1;
-    FReminders.Delete(FReminders.IndexOfObject(r));
-    FReminders.SortOnState();
+    FReminders->Delete(FReminders->IndexOfObject(r));
+    FReminders->SortOnState();
     FSaveFlag = true;
     FillStringGrid();
     {
@@ -374,25 +378,25 @@ void TFormReminders::Popup_VoltooiClick() {
     FSaveFlag = true;
     const TReminder* selected = r;
     if (dialog.cb_NieuweHerinnering->isChecked() && r->Herhaling() != tGeen) {
-        auto next = std::make_unique<TReminder>(FReminders.FNewID, now);
+        auto next = std::make_unique<TReminder>(FReminders->FNewID, now);
         next->SetNaam(r->Naam());
         next->SetNotitie(dialog.Memo_Notitie->toPlainText());
         next->SetHerhaling(dialog.Repetition.Herhaling());
         next->SetHerhalingValue(dialog.Repetition.Value());
         next->SetDeadline(FromQDate(dialog.cp_DeadLine->date()));
-        selected = FReminders.AddReminder(std::move(next));
+        selected = FReminders->AddReminder(std::move(next));
     }
-    FReminders.SortOnState();
+    FReminders->SortOnState();
     FillStringGrid();
     SelectReminder(selected);
 }
 
 void TFormReminders::SaveIfChanged() {
-    if (!FSaveFlag) {
+    if (!FSaveFlag || !FReminders) {
         return;
     }
     try {
-        FReminders.SaveDataToFile();
+        FReminders->SaveDataToFile();
         FSaveFlag = false;
     } catch (const EMervaloError& e) {
         ShowDlg(QString(), QString(), e.Message(), mtError, Btn(mbOK));

@@ -15,7 +15,9 @@ class QTimer;
 class TFormReminders : public TFormBaseParent {
     Q_OBJECT
 public:
-    explicit TFormReminders(TReminders& AReminders, QWidget* AOwner = nullptr);
+    explicit TFormReminders(QWidget* AOwner = nullptr);
+    // The list the form shows and changes (the program's); set before the form is shown.
+    void SetReminders(TReminders* AReminders) { FReminders = AReminders; }
     ~TFormReminders() override;
 
     void FillStringGrid() override;
@@ -65,6 +67,6 @@ private:
     void StringGridDrawCell(QPainter& APainter, int ACol, int ARow, const QRect& ARect, TGridDrawState AState);
     TDateTime Moment() const { return Clock ? Clock() : Now(); }
 
-    TReminders& FReminders;
+    TReminders* FReminders = nullptr;
     bool FSaveFlag = false;
 };

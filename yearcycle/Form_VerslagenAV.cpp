@@ -18,8 +18,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-TFormVerslagenAV::TFormVerslagenAV(const TVME* AVME, const QString& ADocLinksPath, QWidget* AOwner)
-    : TFormBaseParent(AOwner), FVME(AVME), FPath(ADocLinksPath) {
+TFormVerslagenAV::TFormVerslagenAV(QWidget* AOwner) : TFormBaseParent(AOwner) {
     setWindowTitle(QStringLiteral("Verslagen Algemene Vergadering"));
     setObjectName(QStringLiteral("FormVerslagenAV"));
     SetCanSort(false);
@@ -41,6 +40,11 @@ TFormVerslagenAV::TFormVerslagenAV(const TVME* AVME, const QString& ADocLinksPat
     }
     pnlStringGrid->setFixedWidth(720);
     BuildDocumentPanel();
+}
+
+void TFormVerslagenAV::SetVME(const TVME* AVME, const QString& ADocLinksPath) {
+    FVME = AVME;
+    FPath = ADocLinksPath;
     if (FVME && FVME->ActiveBoekjaar()) {
         SetGridID(QString::number(FVME->ActiveBoekjaar()->BoekjaarID()));
     }
@@ -116,6 +120,9 @@ bool TFormVerslagenAV::GridCellEditable(int ACol, int ARow) const {
 
 void TFormVerslagenAV::LoadDocLinks() {
     FLoaded = false;
+    if (FPath.isEmpty()) {
+        return;
+    }
     try {
         ::LoadDocLinks(FPath, FDocList);
         FLoaded = true;

@@ -15,7 +15,10 @@ class TVME;
 class TFormVerslagenAV : public TFormBaseParent {
     Q_OBJECT
 public:
-    TFormVerslagenAV(const TVME* AVME, const QString& ADocLinksPath, QWidget* AOwner = nullptr);
+    explicit TFormVerslagenAV(QWidget* AOwner = nullptr);
+    // The association whose years are listed and the path of its "DocLinks.txt"; set
+    // before the form is shown.
+    void SetVME(const TVME* AVME, const QString& ADocLinksPath);
     ~TFormVerslagenAV() override;
 
     void FillStringGrid() override;
@@ -57,7 +60,7 @@ private:
     void BuildDocumentPanel();
     void FitColumns();
 
-    const TVME* FVME;
+    const TVME* FVME = nullptr;
     QString FPath;
     TDocList FDocList;
     bool FDocListChanged = false;

@@ -78,7 +78,8 @@ protected:
                            "3|Brandverzekering|15/9/2025|3|1|0||1/1/2025|30/12/1899|0|0|0||\r\n"
                            "4|Dakgoten|1/2/2025|0|0|-1|Gedaan door Tuinwerken|1/1/2025|3/2/2025 11:00:00|0|0|0||\r\n");
         List.LoadDataFromFile(Path());
-        Form = new TFormReminders(List);
+        Form = new TFormReminders();
+        Form->SetReminders(&List);
         Form->Clock = [] { return At(2025, 3, 10, 10, 0); };
         Dock.Show(Form);
     }
@@ -290,7 +291,8 @@ TEST_F(RemindersForm, ClosingWritesTheFileOnlyAfterAChange) {
     EXPECT_EQ(ReadBytes(Path()), before);
     EXPECT_FALSE(QFileInfo::exists(Path() + QStringLiteral(".bak")));
 
-    Form = new TFormReminders(List);
+    Form = new TFormReminders();
+    Form->SetReminders(&List);
     Dock.Show(Form);
     Form->StringGrid->SetRow(1);
     Messages.Answer(mrYes);
@@ -324,7 +326,8 @@ protected:
                             "1|Bijzondere AV|3/6/2024|" + Docs + "/2024/BAV juni.docx\r\n"
                             "2|Algemene Vergadering|0/0/0000|" + Docs + "/2025/AV 2025.pdf\r\n")
                                .toUtf8());
-        Form = new TFormVerslagenAV(&VME, Path());
+        Form = new TFormVerslagenAV();
+        Form->SetVME(&VME, Path());
         Dock.Show(Form);
     }
     void TearDown() override { delete Form.data(); }

@@ -1,0 +1,18 @@
+// The main window's commands for the association's affairs: the documents of its
+// general meetings and its reminders.
+#include "Form_Reminders.h"
+#include "Form_VerslagenAV.h"
+#include "UnitMain.h"
+#include "Unit_Config.h"
+
+void TFormMain::Verslagen1Click() {
+    DockForm<TFormVerslagenAV>(QString(), false, [this](TFormVerslagenAV& AForm) {
+        AForm.SetVME(ActiveVME(), FConfig->GetFileLocation(QStringLiteral("DocLinks.txt")));
+    });
+}
+
+void TFormMain::PeriodiekeActies1Click() {
+    DockForm<TFormReminders>(QString(), false, [this](TFormReminders& AForm) {
+        AForm.SetReminders(FServices->Reminders());
+    });
+}
