@@ -3,11 +3,11 @@
 #include "Form_Reminders.h"
 #include "Form_VerslagenAV.h"
 #include "UnitMain.h"
-#include "Unit_Config.h"
 
 void TFormMain::Verslagen1Click() {
     DockForm<TFormVerslagenAV>(QString(), false, [this](TFormVerslagenAV& AForm) {
-        AForm.SetVME(ActiveVME(), FConfig->GetFileLocation(QStringLiteral("DocLinks.txt")));
+        const QString folder = ActiveVME() ? VMEFolder(*ActiveVME()) : QString();
+        AForm.SetVME(ActiveVME(), folder.isEmpty() ? QString() : folder + QStringLiteral("/DocLinks.txt"));
     });
 }
 

@@ -217,11 +217,11 @@ void TProgramServices::LoadTable(TYearTable ATable) {
 }
 
 void TProgramServices::LoadReminders(const TVME& AVME) {
-    (void)AVME;
     // The association's reminders are no reason to stop opening its year: a file that
-    // cannot be read is reported and left as it is.
+    // cannot be read (or a name that is no folder) is reported and left as it is.
     try {
-        FReminders->LoadDataFromFile(FConfig ? FConfig->GetFileLocation(QStringLiteral("Reminders.txt")) : QString());
+        const QString folder = FConfig ? CheckedSubFolder(FConfig->DBFolder(), AVME.Naam()) : QString();
+        FReminders->LoadDataFromFile(folder.isEmpty() ? QString() : folder + QStringLiteral("/Reminders.txt"));
     } catch (const EMervaloError& error) {
         ShowDlg(QString(), QString(), error.Message(), mtWarning, Btn(mbOK));
         return;

@@ -5,7 +5,9 @@
 #include "Unit_AffairsWidgets.h"
 #include "Unit_Dlg.h"
 #include "Unit_Errors.h"
+#include "Unit_GridHelpers.h"
 #include "Unit_Helpers.h"
+#include "Unit_ScreenHelpers.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -57,6 +59,7 @@ TFormReminders::TFormReminders(QWidget* AOwner) : TFormBaseParent(AOwner) {
         StringGrid->SetCells(c, 0, QString::fromLatin1(headings[c]));
         StringGrid->SetColWidths(c, widths[c]);
     }
+    FDesignWidths = {70, 720, 180, 240, 360, 720};
     SpdBtn_Insert->hide();
     BuildPanels();
 
@@ -141,7 +144,9 @@ void TFormReminders::BuildPanels() {
 
     auto* right = new QFrame(this);
     right->setObjectName(QStringLiteral("pnlRight"));
-    right->setFixedWidth(760);
+    // The note panel gives way to the grid in a narrow window.
+    right->setMinimumWidth(Scale192(420, this));
+    right->setMaximumWidth(Scale192(760, this));
     auto* rightLayout = new QVBoxLayout(right);
     rightLayout->setContentsMargins(20, 20, 20, 20);
     auto* notitie = new QLabel(QStringLiteral("Notitie"), right);
@@ -163,7 +168,8 @@ void TFormReminders::BuildPanels() {
     notice->addWidget(notificatie);
     notice->addWidget(lbl_Notificatie, 1);
     rightLayout->addLayout(notice);
-    MiddleLayout->insertWidget(MiddleLayout->indexOf(GeneralPanelRight), right);
+    MiddleLayout->setStretchFactor(pnlStringGrid, 3);
+    MiddleLayout->insertWidget(MiddleLayout->indexOf(GeneralPanelRight), right, 1);
 }
 
 void TFormReminders::showEvent(QShowEvent* AEvent) {
@@ -183,6 +189,20 @@ void TFormReminders::FormShow() {
 
 void TFormReminders::TimerTimer() {
     lblDate->setText(ToQDateTime(Moment()).toString(QStringLiteral("dd/MM/yyyy [hh:mm]")));
+}
+
+void TFormReminders::SetColumnWidths() {
+    // Every column keeps its width (a narrow window scrolls); the last fills the rest.
+    const int last = static_cast<int>(FDesignWidths.size()) - 1;
+    for (int c = 0; c < last; ++c) {
+        StringGrid->SetColWidths(c, Scale192(FDesignWidths[c], this));
+    }
+    StringGrid->SetColWidths(last, std::max(Scale192(FDesignWidths[last], this), LastColumnWidth(StringGrid, 0, false)));
+}
+
+void TFormReminders::resizeEvent(QResizeEvent* AEvent) {
+    TFormBaseParent::resizeEvent(AEvent);
+    SetColumnWidths();
 }
 
 bool TFormReminders::GridCellEditable(int ACol, int ARow) const {

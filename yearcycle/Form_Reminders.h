@@ -23,6 +23,7 @@ public:
     void FillStringGrid() override;
     void LoadExtraData(int ARow) override;
     bool GridCellEditable(int ACol, int ARow) const override;
+    void SetColumnWidths() override;
 
     void spdbtn_AddLineClick();
     void spdbtn_EditClick();
@@ -58,6 +59,7 @@ public:
 protected:
     void showEvent(QShowEvent* AEvent) override;
     void SaveDataToMemory() override { SaveIfChanged(); }
+    void resizeEvent(QResizeEvent* AEvent) override;
 
 private:
     void BuildPanels();
@@ -69,4 +71,5 @@ private:
 
     TReminders* FReminders = nullptr;
     bool FSaveFlag = false;
+    QVector<int> FDesignWidths;
 };
