@@ -162,3 +162,20 @@ TEST_F(AffairsOnDemo, ADocumentAddedToAYearIsThereAfterReopening) {
     Shot("verslagen");
     EXPECT_TRUE(Messages.Requests().isEmpty()) << Messages.Requests().value(0).Text.toStdString();
 }
+
+TEST_F(AffairsOnDemo, ClosingTheProgramWritesTheRemindersOfTheDockedForm) {
+    Trigger("PeriodiekeActies1Click");
+    auto* reminders = qobject_cast<TFormReminders*>(Form->CurrentForm());
+    ASSERT_NE(reminders, nullptr);
+    reminders->StringGrid->SetRow(reminders->StringGrid->RowCount() - 1);
+    ASSERT_EQ(reminders->CurrentReminder()->Naam(), QStringLiteral("Dakgoten reinigen"));
+    Messages.Answer(mrYes);
+    reminders->spdbtn_DeleteClick();
+    EXPECT_TRUE(Form->close());
+    Form.reset();
+    QFile file(Association + QStringLiteral("/Reminders.txt"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    EXPECT_FALSE(text.contains("Dakgoten"));
+    EXPECT_EQ(text.count("\r\n"), 3);
+}
