@@ -12,7 +12,6 @@ void TFormMain::Verslagen1Click() {
 }
 
 void TFormMain::PeriodiekeActies1Click() {
-    DockForm<TFormReminders>(QString(), false, [this](TFormReminders& AForm) {
-        AForm.SetReminders(FServices->Reminders());
-    });
+    DockForm<TFormReminders>(QString(), false,
+                             [this](TFormReminders& AForm) { AForm.SetReminders(FServices->Reminders()); });
 }

@@ -18,8 +18,8 @@
 
 TRepetitionControls::TRepetitionControls(QWidget* AParent)
     : cb_Herhaling(new QComboBox(AParent)), ed_HerhalingValue(new QSpinBox(AParent)) {
-    cb_Herhaling->addItems({QStringLiteral("Geen"), QStringLiteral("Wekelijks"), QStringLiteral("Maandelijks"),
-                            QStringLiteral("Jaarlijks")});
+    cb_Herhaling->addItems({QStringLiteral("Geen"), QStringLiteral("Wekelijks"),
+                            QStringLiteral("Maandelijks"), QStringLiteral("Jaarlijks")});
     ed_HerhalingValue->setMinimumWidth(90);
     // Only the arrows change the value.
     if (auto* edit = ed_HerhalingValue->findChild<QLineEdit*>()) {
@@ -58,7 +58,8 @@ int TRepetitionControls::Value() const {
     return ed_HerhalingValue->value();
 }
 
-TFormReminder::TFormReminder(QWidget* AOwner) : TFormBaseParentDialog(AOwner), Repetition(ContentArea), FToday(Today()) {
+TFormReminder::TFormReminder(QWidget* AOwner)
+    : TFormBaseParentDialog(AOwner), Repetition(ContentArea), FToday(Today()) {
     setWindowTitle(QStringLiteral("Herinnering"));
     FormCreate();
     ed_Naam = new QLineEdit(ContentArea);
@@ -152,6 +153,20 @@ void TFormReminder::LoadReminder(const TReminder& AReminder) {
     FMemAantekening = AReminder.Aantekening();
     cb_Melding->setCurrentIndex(Notification2Index(AReminder));
     cb_Mail->setChecked(AReminder.MeldingByMail());
+}
+
+void TFormReminder::SaveReminder(TReminder& AReminder) const {
+    AReminder.SetNaam(ed_Naam->text().trimmed());
+    AReminder.SetDeadline(FromQDate(cp_DeadLine->date()));
+    AReminder.SetHerhaling(Repetition.Herhaling());
+    AReminder.SetHerhalingValue(Repetition.Value());
+    AReminder.SetNotitie(Memo_Notitie->toPlainText().trimmed());
+    TAlertUnit unit = taGeen;
+    uint32_t duration = 0;
+    Index2Notification(cb_Melding->currentIndex(), unit, duration);
+    AReminder.SetAlertUnit(unit);
+    AReminder.SetAlertDuration(static_cast<int>(duration));
+    AReminder.SetMeldingByMail(cb_Mail->isChecked());
 }
 
 void TFormReminder::cb_VoltooidClick() {

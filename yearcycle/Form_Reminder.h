@@ -37,6 +37,8 @@ public:
     void LoadReminder(const TReminder& AReminder);
     // The dialog for a new reminder with ID AID, due one year after AToday.
     void PrepareNew(uint32_t AID, TDate AToday);
+    // Name, due day, repetition, note, notice and "By mail" into AReminder (texts trimmed).
+    void SaveReminder(TReminder& AReminder) const;
     void SetID(uint32_t AID);
 
     void cb_VoltooidClick();

@@ -85,8 +85,8 @@ void TFormReminderVoltooien::LoadReminder(const TReminder& AReminder) {
 
 void TFormReminderVoltooien::cb_NieuweHerinneringClick() {
     const bool on = cb_NieuweHerinnering->isChecked();
-    for (QWidget* w : std::initializer_list<QWidget*>{pnl_NieuweHerinnering, Memo_Notitie, Repetition.cb_Herhaling,
-                                                      cp_DeadLine}) {
+    for (QWidget* w : std::initializer_list<QWidget*>{pnl_NieuweHerinnering, Memo_Notitie,
+                                                      Repetition.cb_Herhaling, cp_DeadLine}) {
         w->setEnabled(on);
     }
     Repetition.ed_HerhalingValue->setEnabled(on && Repetition.Herhaling() != tGeen);

@@ -37,7 +37,8 @@ void SetTextColour(QLabel* ALabel, const QColor& AColour, bool ABold) {
 }
 
 QString DateTimeText(TDateTime AValue) {
-    return DatumToStr(DateOf(AValue)) + QLatin1Char(' ') + ToQDateTime(AValue).toString(QStringLiteral("H:mm:ss"));
+    return DatumToStr(DateOf(AValue)) + QLatin1Char(' ') +
+           ToQDateTime(AValue).toString(QStringLiteral("H:mm:ss"));
 }
 } // namespace
 
@@ -197,7 +198,8 @@ void TFormReminders::SetColumnWidths() {
     for (int c = 0; c < last; ++c) {
         StringGrid->SetColWidths(c, Scale192(FDesignWidths[c], this));
     }
-    StringGrid->SetColWidths(last, std::max(Scale192(FDesignWidths[last], this), LastColumnWidth(StringGrid, 0, false)));
+    StringGrid->SetColWidths(
+        last, std::max(Scale192(FDesignWidths[last], this), LastColumnWidth(StringGrid, 0, false)));
 }
 
 void TFormReminders::resizeEvent(QResizeEvent* AEvent) {
@@ -308,17 +310,7 @@ void TFormReminders::spdbtn_AddLineClick() {
     }
     FSaveFlag = true;
     auto reminder = std::make_unique<TReminder>(FReminders->FNewID, now);
-    reminder->SetNaam(dialog.ed_Naam->text().trimmed());
-    reminder->SetDeadline(FromQDate(dialog.cp_DeadLine->date()));
-    reminder->SetHerhaling(dialog.Repetition.Herhaling());
-    reminder->SetHerhalingValue(dialog.Repetition.Value());
-    reminder->SetNotitie(dialog.Memo_Notitie->toPlainText().trimmed());
-    TAlertUnit unit = taGeen;
-    uint32_t duration = 0;
-    Index2Notification(dialog.cb_Melding->currentIndex(), unit, duration);
-    reminder->SetAlertUnit(unit);
-    reminder->SetAlertDuration(static_cast<int>(duration));
-    reminder->SetMeldingByMail(dialog.cb_Mail->isChecked());
+    dialog.SaveReminder(*reminder);
     TReminder* added = FReminders->AddReminder(std::move(reminder));
     FReminders->SortOnState();
     FillStringGrid();
@@ -337,22 +329,13 @@ void TFormReminders::spdbtn_EditClick() {
         return;
     }
     FSaveFlag = true;
-    r->SetNaam(dialog.ed_Naam->text().trimmed());
-    r->SetDeadline(FromQDate(dialog.cp_DeadLine->date()));
-    r->SetHerhaling(dialog.Repetition.Herhaling());
-    r->SetHerhalingValue(dialog.Repetition.Value());
-    r->SetNotitie(dialog.Memo_Notitie->toPlainText().trimmed());
+    dialog.SaveReminder(*r);
+    // Completing here sets up no next occurrence; unticking keeps the completion moment.
     if (!r->Voltooid() && dialog.cb_Voltooid->isChecked()) {
         r->SetDatumVoltooid(Moment());
     }
     r->SetVoltooid(dialog.cb_Voltooid->isChecked());
     r->SetAantekening(dialog.ed_Aantekening->text().trimmed());
-    TAlertUnit unit = taGeen;
-    uint32_t duration = 0;
-    Index2Notification(dialog.cb_Melding->currentIndex(), unit, duration);
-    r->SetAlertUnit(unit);
-    r->SetAlertDuration(static_cast<int>(duration));
-    r->SetMeldingByMail(dialog.cb_Mail->isChecked());
     FReminders->SortOnState();
     FillStringGrid();
     SelectReminder(r);
@@ -363,7 +346,8 @@ void TFormReminders::spdbtn_DeleteClick() {
     if (!r) {
         return;
     }
-    if (ShowDlg(QString(), QString(), QStringLiteral("Herinnering <") + r->Naam() + QStringLiteral("> verwijderen ?"),
+    if (ShowDlg(QString(), QString(),
+                QStringLiteral("Herinnering <") + r->Naam() + QStringLiteral("> verwijderen ?"),
                 mtConfirmation, Buttons(mbYes, mbNo, mbCancel)) != mrYes) {
         return;
     }
@@ -452,6 +436,7 @@ void TFormReminders::StringGridDrawCell(QPainter& APainter, int ACol, int ARow, 
     font.setBold(bold);
     APainter.setFont(font);
     APainter.setPen(colour);
-    APainter.drawText(ARect.adjusted(6, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, StringGrid->Cells(ACol, ARow));
+    APainter.drawText(ARect.adjusted(6, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                      StringGrid->Cells(ACol, ARow));
     APainter.restore();
 }

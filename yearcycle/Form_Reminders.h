@@ -66,7 +66,8 @@ private:
     void FormShow();
     void TimerTimer();
     void SelectReminder(const TReminder* AReminder);
-    void StringGridDrawCell(QPainter& APainter, int ACol, int ARow, const QRect& ARect, TGridDrawState AState);
+    void StringGridDrawCell(QPainter& APainter, int ACol, int ARow, const QRect& ARect,
+                            TGridDrawState AState);
     TDateTime Moment() const { return Clock ? Clock() : Now(); }
 
     TReminders* FReminders = nullptr;

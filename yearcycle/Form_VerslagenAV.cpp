@@ -178,8 +178,8 @@ void TFormVerslagenAV::FillStringGrid2(const QString& AID) {
     StringGrid2->SetRowTexts(1, {QString(), QString(), QString()});
     StringGrid2->SetObjects(0, 1, nullptr);
     for (int i = 0; i < docs.size(); ++i) {
-        StringGrid2->SetRowTexts(i + 1, {docs[i]->Document(), docs[i]->DocDateText(),
-                                         DocLinkFileName(docs[i]->DocLink())});
+        StringGrid2->SetRowTexts(
+            i + 1, {docs[i]->Document(), docs[i]->DocDateText(), DocLinkFileName(docs[i]->DocLink())});
         StringGrid2->SetObjects(0, i + 1, docs[i]);
     }
     StringGrid2->SetRow(std::clamp(row, 1, StringGrid2->RowCount() - 1));

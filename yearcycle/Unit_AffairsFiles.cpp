@@ -16,7 +16,8 @@ QString ReadAffairsFile(const QString& APath, bool& AExists) {
         return QString();
     }
     if (!file.open(QIODevice::ReadOnly)) {
-        throw EMervaloError(QStringLiteral("Unable to read ") + APath + QStringLiteral(": ") + file.errorString());
+        throw EMervaloError(QStringLiteral("Unable to read ") + APath + QStringLiteral(": ") +
+                            file.errorString());
     }
     return DecodeIniText(file.readAll());
 }

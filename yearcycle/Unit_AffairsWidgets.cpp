@@ -14,7 +14,8 @@ public:
 
 protected:
     bool eventFilter(QObject* AWatched, QEvent* AEvent) override {
-        if (AEvent->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(AEvent)->text() == QLatin1String("|")) {
+        if (AEvent->type() == QEvent::KeyPress &&
+            static_cast<QKeyEvent*>(AEvent)->text() == QLatin1String("|")) {
             return true;
         }
         return QObject::eventFilter(AWatched, AEvent);

@@ -22,7 +22,8 @@ QString BoolText(bool AValue) {
 
 bool ParseBool(const QString& AText, bool& AValue) {
     const QString t = AText.trimmed();
-    if (t == QLatin1String("-1") || t == QLatin1String("1") || t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) {
+    if (t == QLatin1String("-1") || t == QLatin1String("1") ||
+        t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) {
         AValue = true;
         return true;
     }
@@ -113,7 +114,8 @@ TReminder* TReminders::FindReminder(uint32_t AID) const {
 QString TReminders::RecordText(const TReminder& AReminder) {
     const QStringList fields = {QString::number(AReminder.ID()),
                                 AReminder.Naam(),
-                                HasDeadline(AReminder.Deadline()) ? FileDateToStr(AReminder.Deadline()) : QString(),
+                                HasDeadline(AReminder.Deadline()) ? FileDateToStr(AReminder.Deadline())
+                                                                  : QString(),
                                 QString::number(AReminder.Herhaling()),
                                 QString::number(AReminder.HerhalingValue()),
                                 BoolText(AReminder.Voltooid()),
@@ -316,10 +318,14 @@ void TReminders::SortOnState() {
 // Choices and texts -----------------------------------------------------------------
 
 QStringList NotificationChoices() {
-    return {QStringLiteral("Geen"),         QStringLiteral("Dag van de gebeurtenis"),
-            QStringLiteral("1 dag ervoor"), QStringLiteral("2 dagen ervoor"),
-            QStringLiteral("1 week ervoor"), QStringLiteral("2 weken ervoor"),
-            QStringLiteral("1 maand ervoor"), QStringLiteral("2 maanden ervoor"),
+    return {QStringLiteral("Geen"),
+            QStringLiteral("Dag van de gebeurtenis"),
+            QStringLiteral("1 dag ervoor"),
+            QStringLiteral("2 dagen ervoor"),
+            QStringLiteral("1 week ervoor"),
+            QStringLiteral("2 weken ervoor"),
+            QStringLiteral("1 maand ervoor"),
+            QStringLiteral("2 maanden ervoor"),
             QString()};
 }
 
@@ -334,7 +340,7 @@ void Index2Notification(int AIndex, TAlertUnit& AAlert, uint32_t& AValue) {
     static const struct {
         TAlertUnit Unit;
         uint32_t Value;
-    } choices[] = {{taGeen, 0}, {taDag, 0},   {taDag, 1},   {taDag, 2},
+    } choices[] = {{taGeen, 0}, {taDag, 0},  {taDag, 1},   {taDag, 2},
                    {taWeek, 1}, {taWeek, 2}, {taMaand, 1}, {taMaand, 2}};
     const int i = AIndex >= 1 && AIndex <= 7 ? AIndex : 0;
     AAlert = choices[i].Unit;
@@ -429,6 +435,7 @@ QString AantalActiefText(int ACount) {
 }
 
 QString VoltooidText(const TReminder& AReminder) {
-    return AReminder.Voltooid() ? QStringLiteral("Voltooid op ") + DatumToStr(DateOf(AReminder.DatumVoltooid()))
-                                : QStringLiteral("Actief");
+    return AReminder.Voltooid()
+               ? QStringLiteral("Voltooid op ") + DatumToStr(DateOf(AReminder.DatumVoltooid()))
+               : QStringLiteral("Actief");
 }

@@ -95,11 +95,15 @@ public:
     TReminder* AddReminder(std::unique_ptr<TReminder> AReminder);
     // -1 overdue (a day after the due day or later), 1 notification due, 0 neither.
     static int NotificationApplicable(const TReminder& AReminder, TDateTime ANow);
-    int NotificationApplicable(const TReminder& AReminder) const { return NotificationApplicable(AReminder, Now()); }
+    int NotificationApplicable(const TReminder& AReminder) const {
+        return NotificationApplicable(AReminder, Now());
+    }
     // Over the open reminders: AOverdue those overdue, AActive those with a notice due.
     // Both start at 0, except that an empty list leaves them as they were.
     void getPendingReminders(int& AOverdue, int& AActive, TDateTime ANow) const;
-    void getPendingReminders(int& AOverdue, int& AActive) const { getPendingReminders(AOverdue, AActive, Now()); }
+    void getPendingReminders(int& AOverdue, int& AActive) const {
+        getPendingReminders(AOverdue, AActive, Now());
+    }
     // Open before completed, then by due day, then by ID.
     void SortOnState();
 

@@ -1,3 +1,4 @@
+#include "AffairsTestHelpers.h"
 #include "Form_AV.h"
 #include "Form_Reminder.h"
 #include "Form_ReminderVoltooien.h"
@@ -28,22 +29,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-TDateTime At(int AYear, int AMonth, int ADay, int AHour = 0, int AMinute = 0) {
-    return EncodeDate(AYear, AMonth, ADay) + EncodeTime(AHour, AMinute, 0);
-}
-
-QByteArray ReadBytes(const QString& APath) {
-    QFile f(APath);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void WriteBytes(const QString& APath, const QByteArray& AData) {
-    QDir().mkpath(QFileInfo(APath).absolutePath());
-    QFile f(APath);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(AData);
-}
-
 // Pictures to look at by eye, in the folder the screenshots of this branch go to.
 void Shot(QWidget& AWidget, const char* AName) {
     QDir().mkpath(QStringLiteral("/tmp/shots"));
@@ -73,10 +58,12 @@ struct TDock {
 class RemindersForm : public ::testing::Test {
 protected:
     void SetUp() override {
-        WriteBytes(Path(), "1|Lift keuren|28/2/2025|0|0|0||1/1/2025 9:00:00|30/12/1899|1|0|0|Firma Op en Neer|\r\n"
-                           "2|Syndicusverslag|31/3/2025|2|3|0||1/1/2025|30/12/1899|2|1|-1|Trimester\r\nrapport|\r\n"
-                           "3|Brandverzekering|15/9/2025|3|1|0||1/1/2025|30/12/1899|0|0|0||\r\n"
-                           "4|Dakgoten|1/2/2025|0|0|-1|Gedaan door Tuinwerken|1/1/2025|3/2/2025 11:00:00|0|0|0||\r\n");
+        WriteBytes(
+            Path(),
+            "1|Lift keuren|28/2/2025|0|0|0||1/1/2025 9:00:00|30/12/1899|1|0|0|Firma Op en Neer|\r\n"
+            "2|Syndicusverslag|31/3/2025|2|3|0||1/1/2025|30/12/1899|2|1|-1|Trimester\r\nrapport|\r\n"
+            "3|Brandverzekering|15/9/2025|3|1|0||1/1/2025|30/12/1899|0|0|0||\r\n"
+            "4|Dakgoten|1/2/2025|0|0|-1|Gedaan door Tuinwerken|1/1/2025|3/2/2025 11:00:00|0|0|0||\r\n");
         List.LoadDataFromFile(Path());
         Form = new TFormReminders();
         Form->SetReminders(&List);
@@ -109,7 +96,8 @@ TEST_F(RemindersForm, ShowsTheListWithItsStateAndTheSelectedReminder) {
     ASSERT_EQ(g.RowCount(), 5);
     EXPECT_EQ(g.RowTexts(0), (QStringList{"Nr", "Naam", "Due Date", "Herhaling", "Voltooid", "Aantekening"}));
     EXPECT_EQ(g.RowTexts(1), (QStringList{"1", "Lift keuren", "28/2/2025", "/", "Actief", ""}));
-    EXPECT_EQ(g.RowTexts(2), (QStringList{"2", "Syndicusverslag", "31/3/2025", "3-Maandelijks", "Actief", ""}));
+    EXPECT_EQ(g.RowTexts(2),
+              (QStringList{"2", "Syndicusverslag", "31/3/2025", "3-Maandelijks", "Actief", ""}));
     EXPECT_EQ(g.RowTexts(4), (QStringList{"4", "Dakgoten", "1/2/2025", "/", "Voltooid op 3/2/2025",
                                           "Gedaan door Tuinwerken"}));
     EXPECT_EQ(Form->lblAantal->text(), QStringLiteral("3 actieve reminders"));
@@ -225,7 +213,10 @@ TEST_F(RemindersForm, AReminderThatDoesNotRepeatOffersNoNextOne) {
     EXPECT_TRUE(List.FindReminder(1)->Voltooid());
     EXPECT_EQ(List.Count(), 4);
     // A completed reminder is not completed twice.
-    Form->ExecDialog = [](QDialog&) -> int { ADD_FAILURE(); return QDialog::Rejected; };
+    Form->ExecDialog = [](QDialog&) -> int {
+        ADD_FAILURE();
+        return QDialog::Rejected;
+    };
     Select(1);
     Form->Popup_VoltooiClick();
 }
@@ -322,9 +313,13 @@ protected:
         for (const char* f : {"2024/AV 2024.pdf", "2024/BAV juni.docx", "2025/AV 2025.pdf"}) {
             WriteBytes(Docs + u'/' + QLatin1String(f), "%PDF-1.4\n");
         }
-        WriteBytes(Path(), ("1|Algemene Vergadering|20/4/2024|" + Docs + "/2024/AV 2024.pdf\r\n"
-                            "1|Bijzondere AV|3/6/2024|" + Docs + "/2024/BAV juni.docx\r\n"
-                            "2|Algemene Vergadering|0/0/0000|" + Docs + "/2025/AV 2025.pdf\r\n")
+        WriteBytes(Path(), ("1|Algemene Vergadering|20/4/2024|" + Docs +
+                            "/2024/AV 2024.pdf\r\n"
+                            "1|Bijzondere AV|3/6/2024|" +
+                            Docs +
+                            "/2024/BAV juni.docx\r\n"
+                            "2|Algemene Vergadering|0/0/0000|" +
+                            Docs + "/2025/AV 2025.pdf\r\n")
                                .toUtf8());
         Form = new TFormVerslagenAV();
         Form->SetVME(&VME, Path());
@@ -422,7 +417,8 @@ TEST_F(VerslagenForm, EditingAndDeletingADocument) {
     Form->StringGrid2->SetRow(1);
     Messages.Answer(mrYes);
     Form->btnDeleteClick();
-    EXPECT_EQ(Messages.Requests().last().Text, QStringLiteral("Document Algemene Vergadering van 20/4/2024 verwijderen?"));
+    EXPECT_EQ(Messages.Requests().last().Text,
+              QStringLiteral("Document Algemene Vergadering van 20/4/2024 verwijderen?"));
     EXPECT_EQ(Form->DocList().Count(), 2);
     EXPECT_EQ(Form->StringGrid2->RowCount(), 2);
 }

@@ -1,3 +1,4 @@
+#include "AffairsTestHelpers.h"
 #include "Unit_AffairsFiles.h"
 #include "Unit_Errors.h"
 #include "Unit_Reminders.h"
@@ -9,23 +10,8 @@
 #include <gtest/gtest.h>
 
 namespace {
-TDateTime At(int AYear, int AMonth, int ADay, int AHour = 0, int AMinute = 0) {
-    return EncodeDate(AYear, AMonth, ADay) + EncodeTime(AHour, AMinute, 0);
-}
-
-QByteArray ReadBytes(const QString& APath) {
-    QFile f(APath);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void WriteBytes(const QString& APath, const QByteArray& AData) {
-    QFile f(APath);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(AData);
-}
-
-std::unique_ptr<TReminder> Make(uint32_t AID, const QString& ANaam, TDate ADeadline, TAlertUnit AUnit = taGeen,
-                                int ADuration = 0) {
+std::unique_ptr<TReminder> Make(uint32_t AID, const QString& ANaam, TDate ADeadline,
+                                TAlertUnit AUnit = taGeen, int ADuration = 0) {
     auto r = std::make_unique<TReminder>(AID, At(2025, 1, 2, 9, 30));
     r->SetNaam(ANaam);
     r->SetDeadline(ADeadline);
@@ -66,8 +52,9 @@ TEST_F(RemindersFile, EveryFieldSurvivesSavingAndLoading) {
     const QString first = text.section(QStringLiteral("\r\n2|"), 0, 0);
     EXPECT_EQ(first.count(QLatin1Char('|')), 13);
     EXPECT_EQ(first.count(QStringLiteral("\r\n")), 2) << first.toStdString(); // three physical lines
-    EXPECT_TRUE(first.startsWith(QStringLiteral("1|Brandverzekering vernieuwen|30/6/2025|3|2|-1|Polis bij Zoë|"
-                                                 "3/11/2024 14:05:00|1/6/2025 8:00:00|3|1|-1|Eerste regel")));
+    EXPECT_TRUE(
+        first.startsWith(QStringLiteral("1|Brandverzekering vernieuwen|30/6/2025|3|2|-1|Polis bij Zoë|"
+                                        "3/11/2024 14:05:00|1/6/2025 8:00:00|3|1|-1|Eerste regel")));
     EXPECT_TRUE(text.contains(QStringLiteral("|2/1/2025 9:30:00|30/12/1899|0|0|0||\r\n")));
 
     TReminders read;
@@ -260,8 +247,12 @@ TEST(Reminders, RepetitionTexts) {
         THerhaling Herhaling;
         int Value;
         const char* Text;
-    } cases[] = {{tGeen, 0, "/"},          {tWeek, 1, "Wekelijks"},     {tWeek, 2, "2-Wekelijks"},
-                 {tMaand, 1, "Maandelijks"}, {tMaand, 3, "3-Maandelijks"}, {tJaar, 20, "20-Jaarlijks"}};
+    } cases[] = {{tGeen, 0, "/"},
+                 {tWeek, 1, "Wekelijks"},
+                 {tWeek, 2, "2-Wekelijks"},
+                 {tMaand, 1, "Maandelijks"},
+                 {tMaand, 3, "3-Maandelijks"},
+                 {tJaar, 20, "20-Jaarlijks"}};
     for (const auto& c : cases) {
         TReminder r(1, 0);
         r.SetHerhaling(c.Herhaling);
@@ -276,11 +267,16 @@ TEST(Reminders, NotificationIndexMapsBothWays) {
         TAlertUnit Unit;
         uint32_t Value;
         const char* Text;
-    } cases[] = {{0, taGeen, 0, "Geen melding ingesteld"}, {1, taDag, 0, "0 dagen ervoor"},
-                 {2, taDag, 1, "1 dag ervoor"},            {3, taDag, 2, "2 dagen ervoor"},
-                 {4, taWeek, 1, "1 week ervoor"},          {5, taWeek, 2, "2 weken ervoor"},
-                 {6, taMaand, 1, "1 maand ervoor"},        {7, taMaand, 2, "2 maanden ervoor"},
-                 {8, taGeen, 0, "Geen melding ingesteld"}, {-1, taGeen, 0, "Geen melding ingesteld"}};
+    } cases[] = {{0, taGeen, 0, "Geen melding ingesteld"},
+                 {1, taDag, 0, "0 dagen ervoor"},
+                 {2, taDag, 1, "1 dag ervoor"},
+                 {3, taDag, 2, "2 dagen ervoor"},
+                 {4, taWeek, 1, "1 week ervoor"},
+                 {5, taWeek, 2, "2 weken ervoor"},
+                 {6, taMaand, 1, "1 maand ervoor"},
+                 {7, taMaand, 2, "2 maanden ervoor"},
+                 {8, taGeen, 0, "Geen melding ingesteld"},
+                 {-1, taGeen, 0, "Geen melding ingesteld"}};
     const QStringList choices = NotificationChoices();
     ASSERT_EQ(choices.size(), 9);
     EXPECT_EQ(choices[1], QStringLiteral("Dag van de gebeurtenis"));

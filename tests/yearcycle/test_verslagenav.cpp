@@ -17,7 +17,8 @@ void Touch(const QString& APath) {
 
 void Fill(TDocList& AList, const QStringList& ALinks) {
     for (const QString& link : ALinks) {
-        AList.AddObject(QStringLiteral("1"), std::make_unique<TDocInfo>(QStringLiteral("AV"), TDate(0), link));
+        AList.AddObject(QStringLiteral("1"),
+                        std::make_unique<TDocInfo>(QStringLiteral("AV"), TDate(0), link));
     }
 }
 } // namespace
@@ -29,7 +30,8 @@ TEST(DocLinks, LinesWithExactlyThreeSeparatorsAreRead) {
         TDate Date;
         const char* FileName;
     } cases[] = {
-        {"3|Algemene Vergadering|15/05/2024|C:\\AV\\2024\\verslag.pdf", true, EncodeDate(2024, 5, 15), "verslag.pdf"},
+        {"3|Algemene Vergadering|15/05/2024|C:\\AV\\2024\\verslag.pdf", true, EncodeDate(2024, 5, 15),
+         "verslag.pdf"},
         {"3|Algemene Vergadering|15/05/2024|C:\\AV\\20|24\\verslag.pdf", false, 0, ""},
         {"3|Algemene Vergadering|/srv/av/verslag.pdf", false, 0, ""},
         {"4|Bijzondere AV||/srv/av/2025/bav.docx", true, 0, "bav.docx"},
@@ -56,13 +58,14 @@ TEST(DocLinks, ADocumentWithoutDateIsWrittenAsZerosAndReadBackWithout) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("DocLinks.txt"));
     TDocList list;
-    list.AddObject(QStringLiteral("2"), std::make_unique<TDocInfo>(QStringLiteral("Algemene Vergadering"),
-                                                                   QString(), QStringLiteral("/srv/av/a.pdf")));
+    list.AddObject(QStringLiteral("2"),
+                   std::make_unique<TDocInfo>(QStringLiteral("Algemene Vergadering"), QString(),
+                                              QStringLiteral("/srv/av/a.pdf")));
     list.AddObject(QStringLiteral("2"), std::make_unique<TDocInfo>(QStringLiteral("Bijzondere AV"), TDate(0),
                                                                    QStringLiteral("C:\\AV\\b.pdf")));
-    list.AddObject(QStringLiteral("1"), std::make_unique<TDocInfo>(QStringLiteral("Algemene Vergadering"),
-                                                                   QStringLiteral("3/6/2024"),
-                                                                   QStringLiteral("/srv/av/c.pdf")));
+    list.AddObject(QStringLiteral("1"),
+                   std::make_unique<TDocInfo>(QStringLiteral("Algemene Vergadering"),
+                                              QStringLiteral("3/6/2024"), QStringLiteral("/srv/av/c.pdf")));
     EXPECT_EQ(list.Objects(0)->DocDate(), cNoDocDate);
     EXPECT_TRUE(list.Objects(0)->DocDateText().isEmpty());
     SaveDocLinks(path, list);
@@ -111,7 +114,7 @@ TEST(DocLinks, RelocationMovesOnlyLinksWhoseFileIsFound) {
         const QChar sep = old.startsWith(u'/') ? u'/' : u'\\';
         TDocList list;
         Fill(list, {old + sep + "2023" + sep + "a.pdf", old + sep + "2024" + sep + "b.pdf",
-                                old + sep + "2024" + sep + "weg.pdf"});
+                    old + sep + "2024" + sep + "weg.pdf"});
         ASSERT_EQ(CommonDocFolder(list), old);
         EXPECT_EQ(RelocateDocLinks(list, old, archief), 2);
         EXPECT_EQ(list.Objects(0)->DocLink(), archief + QStringLiteral("/2023/a.pdf"));
