@@ -5,6 +5,7 @@
 #include "Form_Reminders.h"
 #include "Form_UpdateLocatie.h"
 #include "Form_VerslagenAV.h"
+#include "Unit_MainWindowHooks.h"
 #include "Unit_MessageService.h"
 #include "Unit_VME.h"
 #include "test_main_app.h"
@@ -462,4 +463,38 @@ TEST_F(VerslagenForm, ClosingWithoutAChangeLeavesTheFileUntouched) {
     Form->close();
     EXPECT_EQ(ReadBytes(Path()), before);
     EXPECT_FALSE(QFileInfo::exists(Path() + QStringLiteral(".bak")));
+}
+
+namespace {
+// The active year is definitively closed.
+struct TClosedYear : IMainWindowHooks {
+    TClosedYear() : Previous(SetMainWindowHooks(this)) {}
+    ~TClosedYear() override { SetMainWindowHooks(Previous); }
+    bool ActiveYearDefinitivelyClosed() const override { return true; }
+    IMainWindowHooks* Previous;
+};
+} // namespace
+
+TEST(AffairsForms, InADefinitivelyClosedYearNothingCanBeChanged) {
+    TAppGuard app;
+    TClosedYear closed;
+    TReminders list;
+    list.AddReminder(std::make_unique<TReminder>(1, At(2025, 1, 1)));
+    list.Reminder(0)->SetDeadline(EncodeDate(2025, 6, 1));
+    TDock reminders;
+    auto* r = new TFormReminders();
+    r->SetReminders(&list);
+    reminders.Show(r);
+    EXPECT_FALSE(r->spdbtn_AddLine->isEnabled());
+    EXPECT_FALSE(r->spdbtn_Edit->isEnabled());
+    EXPECT_FALSE(r->spdbtn_Delete->isEnabled());
+
+    TVME vme(1);
+    TDock verslagen;
+    auto* v = new TFormVerslagenAV();
+    v->SetVME(&vme, QString());
+    verslagen.Show(v);
+    for (QPushButton* b : {v->btnAdd, v->btnDelete, v->btnOpen, v->btnEdit, v->btnRelocate}) {
+        EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
+    }
 }
