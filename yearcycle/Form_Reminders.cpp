@@ -199,7 +199,7 @@ void TFormReminders::SetColumnWidths() {
         StringGrid->SetColWidths(c, Scale192(FDesignWidths[c], this));
     }
     StringGrid->SetColWidths(
-        last, std::max(Scale192(FDesignWidths[last], this), LastColumnWidth(StringGrid, 0, false)));
+        last, std::max(Scale192(FDesignWidths[last] / 2, this), LastColumnWidth(StringGrid, 0, false)));
 }
 
 void TFormReminders::resizeEvent(QResizeEvent* AEvent) {
