@@ -92,7 +92,7 @@ const std::vector<TMenuRow> cRows = {
     {1, "Export to Excel...", "MnuExport2ExcelClick", "", 0, false, &M::MnuExport2ExcelClick},
     {1, "Update Location Facturen...", "ChangeFileLink1Click", "", 0, false, nullptr},
     {1, "-", "", "", 0, false, nullptr},
-    {1, "Send Mail...", "S1Click", "", 0, false, nullptr},
+    {1, "Send Mail...", "S1Click", "", 0, false, &M::S1Click},
 
     {0, "Rapporten", "Rapporten1", "", 0, false, nullptr},
     {1, "Balansrekening", "Balansrekening1Click", "", 0, false, nullptr},

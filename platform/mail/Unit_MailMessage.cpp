@@ -45,7 +45,7 @@ QByteArray FormatAddress(const QString& AName, const QString& AAddress) {
 
 void CheckAddresses(const QString& AField, const QStringList& AList) {
     for (const QString& address : AList)
-        if (!IsValidMailAddress(address))
+        if (!IsSendableMailAddress(address))
             throw EMailError(QStringLiteral("Ongeldig e-mailadres in %1: \"%2\"").arg(AField, address));
 }
 
@@ -73,7 +73,7 @@ void CheckHeaderValue(const QString& AField, const QString& AValue) {
             throw EMailError(QStringLiteral("%1 bevat een regeleinde of stuurteken en wordt niet verzonden.").arg(AField));
 }
 
-bool IsValidMailAddress(const QString& AAddress) {
+bool IsSendableMailAddress(const QString& AAddress) {
     if (AAddress.count('@') != 1) return false;
     const qsizetype at = AAddress.indexOf('@');
     if (at == 0 || at == AAddress.size() - 1) return false;
@@ -174,7 +174,7 @@ QByteArray QuotedPrintable(const QByteArray& AText) {
 QByteArray BuildMimeMessage(const TMailMessage& AMessage, const QDateTime& ADate) {
     CheckHeaderValue(QStringLiteral("De naam van de afzender"), AMessage.FromName);
     CheckHeaderValue(QStringLiteral("Het onderwerp"), AMessage.Subject);
-    if (!IsValidMailAddress(AMessage.FromAddress))
+    if (!IsSendableMailAddress(AMessage.FromAddress))
         throw EMailError(QStringLiteral("Ongeldig adres van de afzender: \"%1\"").arg(AMessage.FromAddress));
     CheckAddresses(QStringLiteral("To"), AMessage.To);
     CheckAddresses(QStringLiteral("CC"), AMessage.Cc);

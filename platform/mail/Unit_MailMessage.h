@@ -30,7 +30,7 @@ QStringList EnvelopeRecipients(const TMailMessage& AMessage);
 void CheckHeaderValue(const QString& AField, const QString& AValue);
 
 // A bare address: one "@", no blanks, no control characters, no "<" or ">".
-bool IsValidMailAddress(const QString& AAddress);
+bool IsSendableMailAddress(const QString& AAddress);
 
 // RFC 2047 encoded-words (UTF-8, base64) when the text is not plain ASCII;
 // the text itself otherwise.
