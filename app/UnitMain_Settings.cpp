@@ -10,6 +10,9 @@
 #include <QDir>
 
 void TFormMain::SettingsClick() {
+    if (!FConfig) {
+        return;
+    }
     TFormOptions dialog(this, VMEList());
     dialog.SetData(*FConfig, ActiveVME());
     const QString oldFolder = FConfig->DBFolder();

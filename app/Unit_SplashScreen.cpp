@@ -70,6 +70,19 @@ TFormSplashScreen::TFormSplashScreen()
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         move(screen->availableGeometry().center() - rect().center());
     }
+    FForwardTo = &MessageService();
+    FInstalledBefore = SetMessageService(this);
+}
+
+TFormSplashScreen::~TFormSplashScreen() {
+    if (&MessageService() == static_cast<IMessageService*>(this)) {
+        SetMessageService(FInstalledBefore);
+    }
+}
+
+int TFormSplashScreen::Ask(const TMessageRequest& ARequest) {
+    hide();
+    return FForwardTo->Ask(ARequest);
 }
 
 void TFormSplashScreen::Redraw() {

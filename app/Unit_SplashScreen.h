@@ -1,4 +1,6 @@
 #pragma once
+#include "Unit_MessageService.h"
+
 #include <QWidget>
 
 class QLabel;
@@ -6,10 +8,13 @@ class QProgressBar;
 
 // The start-up window: the logo, the version and release date, a gauge of the start-up's
 // steps and what is being done. Always on top, centred, without window buttons.
-class TFormSplashScreen : public QWidget {
+// While it lives, a message box first hides it: the box must not stand behind a window
+// that stays on top.
+class TFormSplashScreen : public QWidget, private IMessageService {
     Q_OBJECT
 public:
     TFormSplashScreen();
+    ~TFormSplashScreen() override;
 
     QLabel* lbl_Version = nullptr;
     QLabel* lbl_ReleaseDate = nullptr;
@@ -24,5 +29,8 @@ public:
     void Finish();
 
 private:
+    int Ask(const TMessageRequest& ARequest) override;
     void Redraw();
+    IMessageService* FForwardTo = nullptr;
+    IMessageService* FInstalledBefore = nullptr;
 };

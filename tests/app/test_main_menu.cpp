@@ -387,4 +387,17 @@ TEST(SplashScreen, ItsTextsAndGauge) {
     EXPECT_EQ(splash.Gauge->value(), 20);
     EXPECT_FALSE(splash.isVisible());
 }
+
+TEST(SplashScreen, AMessageBoxDuringStartupIsNotHiddenBehindIt) {
+    App();
+    TScriptedMessageService messages;
+    {
+        TFormSplashScreen splash;
+        splash.show();
+        ShowMessage(QStringLiteral("ERROR Error 180"));
+        EXPECT_FALSE(splash.isVisible());
+        ASSERT_EQ(messages.Requests().size(), 1);
+    }
+    EXPECT_EQ(&MessageService(), static_cast<IMessageService*>(&messages));
+}
 } // namespace
