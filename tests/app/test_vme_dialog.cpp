@@ -3,6 +3,7 @@
 #include "MainWindowFixture.h"
 #include "Unit_DateTime.h"
 #include "Unit_Leveranciers.h"
+#include "Unit_RekeningList.h"
 #include "Unit_StringGrid.h"
 #include "Unit_VME.h"
 #include "Unit_VMEForm.h"
@@ -205,5 +206,35 @@ TEST_F(MainWindowTest, PropertiesWithoutTheOwnSupplierRecordAreRefused) {
         return QDialog::Rejected;
     };
     EXPECT_THROW(form.BitBtn_EigenschappenClick(picker), EMervaloError);
+}
+} // namespace
+
+namespace {
+TEST_F(MainWindowTest, PropertiesOfTheOpenAssociationReachItsAccountsAndSupplier) {
+    TFormMain& form = Create();
+    form.OpenVME(2);
+    form.Leveranciers().AddLeverancier(
+        std::make_unique<TLeverancier>(QStringLiteral("-2"), QStringLiteral("ANKER")));
+    TFormVMEList picker(&form);
+    picker.FillStringGrid(form.VMEList());
+    picker.SetID(2);
+    bool nameLocked = false;
+    form.RunDialog = [&](QDialog& ADialog) {
+        auto& dialog = static_cast<TFormVME&>(ADialog);
+        dialog.show();
+        nameLocked = dialog.ed_Naam->isReadOnly();
+        dialog.ed_IBANZicht->setText(QStringLiteral("BE71 0961 2345 6769"));
+        dialog.ed_IBANSpaar->setText(QStringLiteral("BE62 5100 0754 7061"));
+        dialog.ed_Straat->setText(QStringLiteral("Kaai"));
+        dialog.accept();
+        return dialog.result();
+    };
+    form.BitBtn_EigenschappenClick(picker);
+    EXPECT_TRUE(nameLocked);
+    EXPECT_EQ(form.ZichtRekening().RekeningNummer(), QStringLiteral("BE71 0961 2345 6769"));
+    EXPECT_TRUE(form.SaveOptions().Contains(soZichtRekening));
+    EXPECT_TRUE(form.SaveOptions().Contains(soSpaarrekening));
+    EXPECT_EQ(form.SummaryLabel(QStringLiteral("stNummerZichtRek"))->text(),
+              QStringLiteral("BE71 0961 2345 6769"));
 }
 } // namespace
