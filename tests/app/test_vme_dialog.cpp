@@ -161,14 +161,26 @@ TEST(VMEDialog, OkStaysOpenOnAFailedCheckWithTheFocusOnItsField) {
     EXPECT_FALSE(dialog.isVisible());
 }
 
-TEST_F(MainWindowTest, PropertiesOfAnotherAssociationAreSavedAndItsFolderRenamed) {
-    TFormMain& form = Create();
-    form.OpenVME(1);
-    form.Leveranciers().AddLeverancier(
-        std::make_unique<TLeverancier>(QStringLiteral("-2"), QStringLiteral("ANKER")));
-    TFormVMEList picker(&form);
-    picker.FillStringGrid(form.VMEList());
-    picker.SetID(2);
+// "&Eigenschappen" on association 2 ("Het Anker", with its own supplier record) while
+// AOpen is open.
+class VMEProperties : public MainWindowTest {
+protected:
+    TFormMain& Prepare(int AOpen) {
+        TFormMain& form = Create();
+        form.OpenVME(AOpen);
+        form.Leveranciers().AddLeverancier(
+            std::make_unique<TLeverancier>(QStringLiteral("-2"), QStringLiteral("ANKER")));
+        Picker = std::make_unique<TFormVMEList>(&form);
+        Picker->FillStringGrid(form.VMEList());
+        Picker->SetID(2);
+        return form;
+    }
+    std::unique_ptr<TFormVMEList> Picker;
+};
+
+TEST_F(VMEProperties, OfAnotherAssociationAreSavedAndItsFolderRenamed) {
+    TFormMain& form = Prepare(1);
+    TFormVMEList& picker = *Picker;
     bool periodLocked = false;
     form.RunDialog = [&](QDialog& ADialog) {
         auto& dialog = static_cast<TFormVME&>(ADialog);
@@ -210,14 +222,9 @@ TEST_F(MainWindowTest, PropertiesWithoutTheOwnSupplierRecordAreRefused) {
 } // namespace
 
 namespace {
-TEST_F(MainWindowTest, PropertiesOfTheOpenAssociationReachItsAccountsAndSupplier) {
-    TFormMain& form = Create();
-    form.OpenVME(2);
-    form.Leveranciers().AddLeverancier(
-        std::make_unique<TLeverancier>(QStringLiteral("-2"), QStringLiteral("ANKER")));
-    TFormVMEList picker(&form);
-    picker.FillStringGrid(form.VMEList());
-    picker.SetID(2);
+TEST_F(VMEProperties, OfTheOpenAssociationReachItsAccountsAndSupplier) {
+    TFormMain& form = Prepare(2);
+    TFormVMEList& picker = *Picker;
     bool nameLocked = false;
     form.RunDialog = [&](QDialog& ADialog) {
         auto& dialog = static_cast<TFormVME&>(ADialog);
