@@ -2,6 +2,7 @@
 
 #include "Form_GeneralDlg.h"
 #include "Form_VMEs.h"
+#include "Unit_Application.h"
 #include "Unit_BoekjaarFolders.h"
 #include "Unit_Config.h"
 #include "Unit_DataFolders.h"
@@ -18,6 +19,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -69,7 +71,7 @@ QString ErrorText(const std::exception& AError) {
 
 // The application's error box for an error that left an operation.
 void ShowErrorBox(const std::exception& AError) {
-    ShowDlg(QStringLiteral("Mervalo"), QString(), ErrorText(AError), mtError, Buttons(mbOK));
+    ShowApplicationErrorBox(AError);
 }
 
 QColor ColorOfBgr(int ABgr) {
@@ -411,6 +413,16 @@ void TFormMain::FormCreate() {
         ShowMessage(QStringLiteral("ERROR ") + ErrorText(error));
         return;
     }
+    // One copy per data folder, from whichever login: the second copy stops before it
+    // touches a workbook, and says why.
+    if (!FServices->LockDataFolder(*FConfig)) {
+        FStartupFailureTitle = QStringLiteral("Mervalo is al gestart");
+        FStartupFailure = QStringLiteral("Het programma draait al op deze gegevens (") +
+                          QDir::toNativeSeparators(FConfig->DBFolder()) +
+                          QStringLiteral("), vanuit een andere aanmelding of door een andere gebruiker. "
+                                         "Deze kopie wordt beëindigd.");
+        return;
+    }
     FDataBaseCheckOk = FServices->CheckDataBase(*FConfig);
     if (!FDataBaseCheckOk) {
         return;
@@ -418,6 +430,8 @@ void TFormMain::FormCreate() {
     FServices->InitializeWorkBooks();
     FDataBaseCheckOk = FServices->OpenLeveranciersWorkBook();
     if (!FDataBaseCheckOk) {
+        FStartupFailureTitle = QStringLiteral("Database kan niet worden geopend");
+        FStartupFailure = FServices->WorkbookOpenError();
         return;
     }
     // Maximised; without a window manager to do it, the window takes the screen's work area.
@@ -425,8 +439,13 @@ void TFormMain::FormCreate() {
         setGeometry(screen->availableGeometry());
     }
     setWindowState(windowState() | Qt::WindowMaximized);
+    // Each list on its own: a damaged association list still leaves the suppliers loaded.
     try {
         FServices->LoadVMEList(VMEList());
+    } catch (const std::exception& error) {
+        ShowErrorBox(error);
+    }
+    try {
         FServices->LoadLeveranciers(*FConfig);
     } catch (const std::exception& error) {
         ShowErrorBox(error);
@@ -439,7 +458,7 @@ void TFormMain::FormCreate() {
     if (!FConfig->ToonVMEAtStartup() && FConfig->DefaultVME() != 0) {
         if (TVME* vme = VMEList().FindVME(FConfig->DefaultVME())) {
             SetStatusText(0, QStringLiteral("Loading data ") + vme->Naam() + QStringLiteral("..."));
-            OpenVME(vme->ID());
+            OpenVME(vme->ID(), false);
             SetStatusText(0, QString());
         }
     }
@@ -473,6 +492,11 @@ void TFormMain::FormShow() {
         ShowDlg(QStringLiteral("MS-Office Validation"), QStringLiteral("MS-Office Check failed"),
                 QStringLiteral("Excel kan niet worden gestart. De applicatie wordt beëindigd."), mtError,
                 Buttons(mbOK));
+    } else if (!FStartupFailure.isEmpty()) {
+        ShowDlg(FStartupFailureTitle.startsWith(QStringLiteral("Mervalo")) ? QStringLiteral("Mervalo")
+                                                                          : QStringLiteral("DataBase Check Failed"),
+                FStartupFailureTitle,
+                FStartupFailure + QStringLiteral("\nDe applicatie wordt beëindigd."), mtError, Buttons(mbOK));
     } else {
         ShowDlg(QStringLiteral("DataBase Check Failed"), QStringLiteral("Installatie correct verlopen?"),
                 QStringLiteral("Database kan niet worden geopend. De applicatie wordt beëindigd."), mtError,
@@ -547,9 +571,12 @@ bool TFormMain::FormCloseQuery() {
         ShowDlg(QStringLiteral("Mervalo"), QStringLiteral("Wijzigingen opslaan?"),
                 QStringLiteral("Gegevens werden gewijzigd"), mtConfirmation, Buttons(mbYes, mbNo, mbCancel));
     if (answer == mrYes) {
+        // The program is going away: the saved workbooks are not opened again.
+        FShuttingDown = true;
         try {
             FServices->SaveAll(false, QStringLiteral("Applicatie Afsluiten"), false);
         } catch (const std::exception& error) {
+            FShuttingDown = false;
             // Nothing is closed while the changes are not on disk.
             delete GeneralDlg;
             GeneralDlg = nullptr;
@@ -740,7 +767,15 @@ void TFormMain::LoadDataActiveBoekjaar(TBoekjaar* APrevBoekjaar, bool ANewVME) {
         if (table >= TYearTable::Eigenaars) {
             Addprogress();
         }
-        FServices->LoadTable(table);
+        // A reader that stopped on an error box has left its register empty or partial:
+        // the year is then loaded only in part, as after a numbered error.
+        {
+            const TErrorBoxCounter errors;
+            FServices->LoadTable(table);
+            if (errors.Count() > 0) {
+                throw EReportedError(QStringLiteral("Loading ") + YearTableName(table) + QStringLiteral(" stopped"));
+            }
+        }
         if (table == TYearTable::Rubrieken || table == TYearTable::Kavels) {
             Addprogress();
         }
@@ -816,14 +851,16 @@ void SetLabelBgr(QWidget* AWidget, QPalette::ColorRole ARole, int ABgr) {
 }
 } // namespace
 
-void TFormMain::OpenVME(int AID) {
+void TFormMain::OpenVME(int AID, bool AFromPicker) {
     TVME* vme = VMEList().FindVME(AID);
     if (!vme || vme == ActiveVME()) {
         UpdateFormCaption();
         return;
     }
+    // Chosen in the picker, a missing years workbook keeps the open association; at
+    // start-up the loader's own "Error 011" box says it.
     const QString boekjaren = BoekjarenPath(*vme);
-    if (boekjaren.isEmpty() || !QFileInfo::exists(boekjaren)) {
+    if (AFromPicker && (boekjaren.isEmpty() || !QFileInfo::exists(boekjaren))) {
         ShowDlg(QStringLiteral("VME Selectie"),
                 QStringLiteral("Gegevens ") + vme->Naam() + QStringLiteral(" kunnen niet worden opgehaald"),
                 QStringLiteral("Bestandsgegevens VME kunnen niet worden gevonden."), mtError,
@@ -925,13 +962,23 @@ void TFormMain::BitBtn_VerwijderenClick(TFormVMEList& APicker) {
     }
     // A folder that cannot be moved keeps the association in the list: its data stays
     // where the list says it is.
-    if (!MoveVMEFolderToRemoved(FConfig->DBFolder(), FConfig->RemovedVMEDir(), naam,
-                                QDateTime::currentDateTime())) {
+    const QDateTime when = QDateTime::currentDateTime();
+    if (!MoveVMEFolderToRemoved(FConfig->DBFolder(), FConfig->RemovedVMEDir(), naam, when)) {
         return;
     }
     std::unique_ptr<TVME> removed = VMEList().Remove(index);
+    try {
+        FServices->SaveVMEList(VMEList());
+    } catch (const std::exception& error) {
+        // The list on disk still names the association: its folder goes back beside it.
+        VMEList().Add(std::move(removed));
+        RestoreVMEFolderFromRemoved(FConfig->DBFolder(), FConfig->RemovedVMEDir(), naam, when);
+        APicker.FillStringGrid(VMEList());
+        APicker.SetID(id);
+        ShowErrorBox(error);
+        return;
+    }
     APicker.FillStringGrid(VMEList());
-    FServices->SaveVMEList(VMEList());
     FServices->RemoveOwnSupplier(id);
 }
 

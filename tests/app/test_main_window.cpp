@@ -6,6 +6,7 @@
 #include "Unit_MessageService.h"
 #include "Unit_OverdrachtData.h"
 #include "Unit_StringGrid.h"
+#include "Unit_TableDB.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -77,7 +78,7 @@ TEST_F(MainWindowTest, EachStartupFailureShowsItsBoxAndEndsCleanly) {
         {"no library", [](TFakeMainServices& f) { f.DLLFound = false; }, {"DLL verification"}, "LoadBankDLL"},
         {"export missing",
          [](TFakeMainServices& f) { f.MissingExport = "GetBanks"; },
-         {"Mervalo", "DLL verification"},
+         {"Foutmelding", "DLL verification"},
          "LoadBankDLL"},
         {"no spreadsheet engine",
          [](TFakeMainServices& f) { f.ExcelFails = true; },
@@ -95,6 +96,14 @@ TEST_F(MainWindowTest, EachStartupFailureShowsItsBoxAndEndsCleanly) {
          [](TFakeMainServices& f) { f.LeveranciersOk = false; },
          {"DataBase Check Failed"},
          "OpenLeveranciersWorkBook"},
+        {"suppliers workbook held",
+         [](TFakeMainServices& f) {
+             f.LeveranciersOk = false;
+             f.LeveranciersError = "Werkboek \"DB_Leveranciers.xlsx\" is in gebruik door een ander programma.";
+         },
+         {"DataBase Check Failed"},
+         "OpenLeveranciersWorkBook"},
+        {"data folder in use", [](TFakeMainServices& f) { f.DataFolderFree = false; }, {"Mervalo"}, "LockDataFolder"},
     };
     for (const TFailureCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -173,6 +182,63 @@ TEST_F(MainWindowTest, StartupOpensTheDefaultAssociationAndShowsItsSummary) {
                            "LoadTable Eigenaars", "LoadTable Algemeen rekeningstelsel",
                            "LoadTable Betalingsoverzicht", "LoadTable Facturen", "LoadTable Verkoopgegevens",
                            "LoadTable Zichtrekening", "LoadTable Spaarrekening", "LoadReminders"}));
+}
+
+// What stops start-up is named: the workbook and its cause, or the copy that already
+// works on the data.
+TEST_F(MainWindowTest, AStartupThatStopsOnTheDataSaysWhy) {
+    const struct {
+        const char* Name;
+        std::function<void(TFakeMainServices&)> Arrange;
+        QString Title;
+        QString Text;
+    } cases[] = {
+        {"suppliers held",
+         [](TFakeMainServices& f) {
+             f.LeveranciersOk = false;
+             f.LeveranciersError = "Werkboek \"DB_Leveranciers.xlsx\" is in gebruik door een ander programma.";
+         },
+         "Database kan niet worden geopend", "Werkboek \"DB_Leveranciers.xlsx\" is in gebruik door een ander programma."},
+        {"data in use", [](TFakeMainServices& f) { f.DataFolderFree = false; }, "Mervalo is al gestart",
+         "Het programma draait al op deze gegevens ("},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SetUp();
+        Messages.Clear();
+        c.Arrange(*Fake);
+        TFormMain& form = Create();
+        form.FormShow();
+        ASSERT_EQ(Messages.Requests().size(), 1);
+        EXPECT_EQ(Messages.Requests()[0].Title, c.Title);
+        EXPECT_TRUE(Messages.Requests()[0].Text.startsWith(c.Text)) << Messages.Requests()[0].Text.toStdString();
+        EXPECT_FALSE(Fake->Log.contains("CheckDataBase") && !Fake->DataFolderFree);
+        Form.reset();
+    }
+}
+
+// A damaged association list still leaves the suppliers loaded.
+TEST_F(MainWindowTest, ADamagedAssociationListStillLoadsTheSuppliers) {
+    Fake->VMEListDamaged = true;
+    TFormMain& form = Create();
+    (void)form;
+    ASSERT_EQ(Messages.Requests().size(), 1);
+    EXPECT_EQ(Messages.Requests()[0].Text, QStringLiteral("DB_VME.xlsx is damaged"));
+    EXPECT_TRUE(Fake->Log.contains("LoadLeveranciers"));
+}
+
+// At start-up a default association without its years workbook gets the loader's box,
+// not the picker's.
+TEST_F(MainWindowTest, ADefaultAssociationWithoutItsYearsWorkbookShowsError011) {
+    Fake->DefaultVME = 1;
+    QFile::remove(Fake->DBFolder() + QStringLiteral("/Residentie Zonneveld/DB_Boekjaren.xlsx"));
+    TFormMain& form = Create();
+    form.FormShow();
+    ASSERT_EQ(Messages.Requests().size(), 1);
+    EXPECT_EQ(Messages.Requests()[0].Caption, QStringLiteral("Eigenschappen VME"));
+    EXPECT_EQ(Messages.Requests()[0].Title,
+              QStringLiteral("Error 011: Gegevens Residentie Zonneveld kunnen niet worden opgehaald"));
+    EXPECT_EQ(form.ActiveBoekjaar(), nullptr);
 }
 
 TEST_F(MainWindowTest, TheListAtStartupOpensNothingDuringCreation) {
@@ -506,6 +572,45 @@ TEST_F(MainWindowTest, RemovingTheOpenAssociationMovesItsFolderAfterTwoConfirmat
 } // namespace
 
 namespace {
+// When the association list cannot be written, the removed association's folder goes
+// back: the list on disk and the folders never disagree.
+TEST_F(MainWindowTest, ARemovalWhoseListCannotBeWrittenPutsTheFolderBack) {
+    TFormMain& form = Create();
+    const QString folder = Fake->DBFolder() + QStringLiteral("/Het Anker");
+    TFormVMEList picker(&form);
+    picker.FillStringGrid(form.VMEList());
+    picker.SetID(2);
+    Fake->VMEListFails = true;
+    Messages.Answer(mrOk);
+    Messages.Answer(mrOk);
+    form.BitBtn_VerwijderenClick(picker);
+    EXPECT_TRUE(QDir(folder).exists());
+    EXPECT_TRUE(QDir(form.Config()->RemovedVMEDir()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
+    EXPECT_EQ(form.VMEList().Count(), 2);
+    EXPECT_NE(form.VMEList().FindVME(2), nullptr);
+    ASSERT_EQ(Messages.Requests().size(), 3);
+    EXPECT_EQ(Messages.Requests()[2].Caption, QStringLiteral("Foutmelding"));
+    EXPECT_EQ(Messages.Requests()[2].Text, QStringLiteral("DB_VME.xlsx: Permission denied"));
+    EXPECT_FALSE(Fake->Log.contains("RemoveOwnSupplier 2"));
+}
+
+// A reader that stops on its own box (an invoice ID it cannot place) leaves its register
+// empty: the year is closed as after a numbered error, with that one box.
+TEST_F(MainWindowTest, AReaderThatStopsOnItsBoxClosesTheYear) {
+    Fake->DefaultVME = 1;
+    Fake->OnLoadTable = [](TYearTable ATable) {
+        if (ATable == TYearTable::Facturen) {
+            ShowErrorBox(QStringLiteral("Err 191: Invalid Invoice_ID: \"X3\"."));
+        }
+    };
+    TFormMain& form = Create();
+    ASSERT_EQ(Messages.Requests().size(), 1);
+    EXPECT_EQ(Messages.Requests()[0].Text, QStringLiteral("Err 191: Invalid Invoice_ID: \"X3\"."));
+    EXPECT_EQ(form.ActiveVME(), nullptr);
+    EXPECT_FALSE(Fake->Log.contains("LoadTable Verkoopgegevens"));
+    EXPECT_TRUE(Fake->Log.contains("ClearWorkBookList"));
+}
+
 TEST_F(MainWindowTest, AYearThatLoadsOnlyInPartIsClosedAndNeverSaved) {
     Fake->DefaultVME = 1;
     TFormMain& form = Create();
