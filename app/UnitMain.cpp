@@ -33,6 +33,8 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include <algorithm>
+
 TFormMain* FormMain = nullptr;
 
 QString YearTableName(TYearTable ATable) {
@@ -232,6 +234,8 @@ void TFormMain::BuildWindow() {
     SetLabelColor(SummaryLabel(QStringLiteral("stReminders1")), Qt::red);
     btnUpdateBalansen = new QPushButton(QStringLiteral("Update Balansen"), FClient);
     btnUpdateBalansen->setObjectName(QStringLiteral("btnUpdateBalansen"));
+    // Nothing brings the balances up to date yet: the button is shown but cannot be used.
+    btnUpdateBalansen->setEnabled(false);
 
     Gauge = new QProgressBar(FClient);
     Gauge->setObjectName(QStringLiteral("Gauge"));
@@ -268,23 +272,42 @@ void TFormMain::CenterLogo() {
 
 void TFormMain::LayoutStatusBar() {
     const double scale = logicalDpiX() / 192.0;
-    int sum = 0;
     std::array<int, 9> widths{};
     for (size_t i = 0; i < widths.size(); ++i) {
         widths[i] = static_cast<int>(cPanelWidths[i] * scale + 0.5);
-        sum += widths[i];
     }
     // The version must stay readable whatever the resolution.
     const QFontMetrics metrics(FPanels[8]->font());
     widths[8] = std::max(widths[8], metrics.horizontalAdvance(FPanels[8]->text()) + 16);
-    sum = 0;
-    for (int width : widths) {
-        sum += width;
-    }
-    // Panel 3 takes what the others leave.
     // (the bar keeps a few pixels between and around its panels)
     const int gaps = 6 * static_cast<int>(widths.size()) + 8;
-    widths[3] = std::max(widths[3], widths[3] + statusBar()->width() - sum - gaps);
+    const int room = std::max(0, statusBar()->width() - gaps - widths[8]);
+    int others = 0;
+    for (size_t i = 0; i < 8; ++i) {
+        others += widths[i];
+    }
+    if (others <= room) {
+        // Panel 3 takes what the others leave.
+        widths[3] += room - others;
+    } else {
+        // A narrow window: the wide message panel gives up to half of its width first, so
+        // that the pending-save panel stays readable; then all share the room in proportion.
+        const int fromFirst = std::min(others - room, widths[0] / 2);
+        widths[0] -= fromFirst;
+        others -= fromFirst;
+        if (others > room) {
+            for (size_t i = 0; i < 8; ++i) {
+                widths[i] = widths[i] * room / others;
+            }
+        }
+    }
+    // The pending saves are read in full where the message panel can spare the room.
+    const int saves = QFontMetrics(FPanels[3]->font()).horizontalAdvance(FPanels[3]->text()) + 16;
+    if (widths[3] < saves) {
+        const int moved = std::min(saves - widths[3], widths[0] - widths[0] / 3);
+        widths[3] += moved;
+        widths[0] -= moved;
+    }
     for (size_t i = 0; i < widths.size(); ++i) {
         FPanels[i]->setFixedWidth(widths[i]);
     }
@@ -302,6 +325,7 @@ QString TFormMain::StatusText(int APanel) const {
 
 void TFormMain::SaveOptionsChanged(TSaveOptions AOptions) {
     SetStatusText(3, SaveOptionsText(AOptions));
+    LayoutStatusBar();
 }
 
 void TFormMain::BoekjaarItemSelected(int AIndex) {
@@ -317,6 +341,8 @@ bool TFormMain::ActiveYearDefinitivelyClosed() const {
 void TFormMain::DockedFormClosed() {
     SetStatusText(0, QString());
     SetStatusText(1, QString());
+    // The name above the docked form goes with it.
+    lblVME->hide();
     ShowDataActiveBoekjaarOnMainWindow(ActiveVME());
 }
 
@@ -1168,21 +1194,38 @@ void TFormMain::PlaceSummary() {
     const int underscore = metrics.horizontalAdvance(QLatin1Char('_'));
     const int line = metrics.height();
     const int left = 40;
-    const int topHeight = std::max(FTopPanel->sizeHint().height(), lblVME->sizeHint().height() + 12);
+    // Centred over the window, but never under the year choice nor past the right edge;
+    // a name longer than the room left wraps onto a second line.
+    const int nameMin = lblBoekjaarInfo->geometry().right() + 24;
+    const int nameRoom = std::max(80, FClient->width() - nameMin - 12);
+    lblVME->setWordWrap(true);
+    const int nameWidth =
+        std::min(QFontMetrics(lblVME->font()).horizontalAdvance(lblVME->text()) + 8, nameRoom);
+    const int nameLeft = std::clamp((FClient->width() - nameWidth) / 2, nameMin, nameMin + nameRoom - nameWidth);
+    const int topHeight = std::max(FTopPanel->sizeHint().height(),
+                                   (lblVME->text().isEmpty() ? lblVME->sizeHint().height()
+                                                             : lblVME->heightForWidth(nameWidth)) +
+                                       12);
     FTopPanel->setGeometry(0, 0, FClient->width(), topHeight);
-    // Centred over the window, but never under the year choice.
-    const int nameWidth = QFontMetrics(lblVME->font()).horizontalAdvance(lblVME->text()) + 8;
-    const int nameLeft =
-        std::max((FClient->width() - nameWidth) / 2, lblBoekjaarInfo->geometry().right() + 24);
     lblVME->setGeometry(nameLeft, 0, nameWidth, topHeight);
     int y = topHeight + 2 * line;
 
     auto rightOf = [](QLabel* AAnchor, QLabel* ALabel, int AGap) {
         ALabel->move(AAnchor->x() + AAnchor->width() + AGap, AAnchor->y());
     };
-    label("stNameVME")->move(left, y);
-    label("stKBO")->move(left, y + line + line / 2);
-    y += 4 * line;
+    // The association's name keeps clear of the notice at the right, wrapping when it
+    // would run into it; what follows moves down with it.
+    QLabel* name = label("stNameVME");
+    const QLabel* notice = label("stVerrichting1");
+    const int noticeLeft = notice->isHidden() ? FClient->width() : FClient->width() - notice->width() - left;
+    const int nameRight = std::max(left + 80, noticeLeft - 3 * space);
+    name->setWordWrap(true);
+    const int nameTextWidth = std::min(QFontMetrics(name->font()).horizontalAdvance(name->text()) + 4, nameRight - left);
+    name->resize(nameTextWidth, name->text().isEmpty() ? line : name->heightForWidth(nameTextWidth));
+    name->move(left, y);
+    const int extra = std::max(0, name->height() - line);
+    label("stKBO")->move(left, y + extra + line + line / 2);
+    y += 4 * line + extra;
     label("StaticText1")->move(left, y);
     rightOf(label("StaticText1"), label("stBoekjaar"), space);
     rightOf(label("stBoekjaar"), label("stStatusBoekjaar"), underscore);

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QStatusBar>
 #include <gtest/gtest.h>
 
 namespace {
@@ -168,6 +169,7 @@ TEST_F(MainWindowTest, StartupOpensTheDefaultAssociationAndShowsItsSummary) {
     EXPECT_EQ(Text("stZichtRek"), BedragToCurrStr(Currency::FromInt(300)));
     EXPECT_EQ(Text("stVerrichting3"), QStringLiteral("3"));
     EXPECT_FALSE(form.UpdateBalansenButton()->isHidden());
+    EXPECT_FALSE(form.UpdateBalansenButton()->isEnabled()); // it has nothing to do yet
     EXPECT_EQ(Text("stReminders1"), QStringLiteral("1 verstreken reminder"));
     EXPECT_EQ(Text("stReminders2"), QStringLiteral(", 2 active reminders"));
     EXPECT_EQ(form.BoekjaarCombo()->count(), 3);
@@ -434,6 +436,51 @@ TEST_F(MainWindowTest, ClosingTheAssociationEmptiesTheSummary) {
 
 namespace {
 // The window as a managing agent sees it, saved where MERVALO_SCREENSHOT_DIR names.
+// From 1024 x 768 up the status bar keeps its panels inside the window, the version
+// readable, and a long association name clear of the notice beside it and of the edge.
+TEST_F(MainWindowTest, TheStatusBarAndSummaryFitTheWindow) {
+    Fake->VMEs[0].Naam = QStringLiteral("Vereniging van Mede-eigenaars Residentie Zonneveld aan de Scheldekaai");
+    Fake->MakeFolders(Fake->VMEs[0]);
+    Fake->DefaultVME = 1;
+    Fake->Onbekend = 4;
+    Fake->Overdue = 1;
+    Fake->ActiveReminders = 2;
+    TFormMain& form = Create();
+    form.show();
+    form.FormShow();
+    form.SetSaveOptions({soFacturen, soZichtRekening, soEigenaars});
+    const QString dir = qEnvironmentVariable("MERVALO_SCREENSHOT_DIR");
+    for (const QSize size : {QSize(1024, 768), QSize(1280, 800), QSize(1600, 900)}) {
+        SCOPED_TRACE(size.width());
+        form.setWindowState(Qt::WindowNoState);
+        form.resize(size);
+        QApplication::processEvents();
+        ASSERT_EQ(form.width(), size.width());
+        QStatusBar* bar = form.statusBar();
+        for (int i = 0; i < 9; ++i) {
+            const QLabel* panel = bar->findChild<QLabel*>(QStringLiteral("StatusPanel%1").arg(i));
+            ASSERT_NE(panel, nullptr);
+            EXPECT_LE(panel->geometry().right(), bar->width()) << "panel " << i;
+        }
+        const QLabel* version = bar->findChild<QLabel*>(QStringLiteral("StatusPanel8"));
+        EXPECT_GE(version->width(), version->fontMetrics().horizontalAdvance(version->text()));
+        const QLabel* name = form.SummaryLabel(QStringLiteral("stNameVME"));
+        const QLabel* notice = form.SummaryLabel(QStringLiteral("stVerrichting1"));
+        ASSERT_TRUE(notice->isVisibleTo(&form));
+        EXPECT_FALSE(name->geometry().intersects(notice->geometry()));
+        EXPECT_GE(name->heightForWidth(name->width()), 0);
+        EXPECT_FALSE(name->geometry().intersects(form.SummaryLabel(QStringLiteral("stKBO"))->geometry()));
+        const QLabel* title = form.findChild<QLabel*>(QStringLiteral("lblVME"));
+        EXPECT_LE(title->geometry().right(), form.centralWidget()->width());
+        if (!dir.isEmpty()) {
+            form.grab().save(dir + QStringLiteral("/mends16-main-%1x%2.png").arg(size.width()).arg(size.height()));
+        }
+    }
+    // The name above a docked form goes when the form closes.
+    MainWindowHooks().DockedFormClosed();
+    EXPECT_TRUE(form.findChild<QLabel*>(QStringLiteral("lblVME"))->isHidden());
+}
+
 TEST_F(MainWindowTest, WindowPicture) {
     const QString dir = qEnvironmentVariable("MERVALO_SCREENSHOT_DIR");
     if (dir.isEmpty()) {
