@@ -57,6 +57,16 @@ protected:
         Form->FormCreate();
         return *Form;
     }
+    // An open association whose summary shows every part: the notice, both reminders.
+    TFormMain& CreateWithFullSummary() {
+        Fake->DefaultVME = 1;
+        Fake->Onbekend = 4;
+        Fake->Overdue = 1;
+        Fake->ActiveReminders = 2;
+        TFormMain& form = Create();
+        form.show();
+        return form;
+    }
     QString Text(const char* AName) const { return Form->SummaryLabel(QString::fromLatin1(AName))->text(); }
     QStringList LogFrom(qsizetype AFrom) const { return Fake->Log.mid(AFrom); }
 
@@ -441,12 +451,7 @@ namespace {
 TEST_F(MainWindowTest, TheStatusBarAndSummaryFitTheWindow) {
     Fake->VMEs[0].Naam = QStringLiteral("Vereniging van Mede-eigenaars Residentie Zonneveld aan de Scheldekaai");
     Fake->MakeFolders(Fake->VMEs[0]);
-    Fake->DefaultVME = 1;
-    Fake->Onbekend = 4;
-    Fake->Overdue = 1;
-    Fake->ActiveReminders = 2;
-    TFormMain& form = Create();
-    form.show();
+    TFormMain& form = CreateWithFullSummary();
     form.FormShow();
     form.SetSaveOptions({soFacturen, soZichtRekening, soEigenaars});
     const QString dir = qEnvironmentVariable("MERVALO_SCREENSHOT_DIR");
@@ -486,12 +491,7 @@ TEST_F(MainWindowTest, WindowPicture) {
     if (dir.isEmpty()) {
         GTEST_SKIP() << "MERVALO_SCREENSHOT_DIR not set";
     }
-    Fake->DefaultVME = 1;
-    Fake->Onbekend = 4;
-    Fake->Overdue = 1;
-    Fake->ActiveReminders = 2;
-    TFormMain& form = Create();
-    form.show();
+    TFormMain& form = CreateWithFullSummary();
     form.resize(1366, 768);
     form.FormShow();
     form.SetSaveOptions({soFacturen, soZichtRekening});
