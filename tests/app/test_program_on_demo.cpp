@@ -1,4 +1,5 @@
 #include "DemoData.h"
+#include "Form_BaseParent.h"
 #include "UnitMain.h"
 #include "Unit_Config.h"
 #include "Unit_DataFolders.h"
@@ -341,5 +342,33 @@ TEST_F(ProgramOnDemo, TheCentralSaveWithoutAYearAndAtShutDown) {
     EXPECT_TRUE(form.FormCloseQuery());
     EXPECT_FALSE(program.OpenWorkbookNames().contains(QStringLiteral("DB_Leveranciers")));
     form.close();
+}
+} // namespace
+
+namespace {
+// Before the central save writes, a docked grid form gives its grid back to its register
+// and its change mark is cleared; any other widget is left alone.
+class TRecordingGridForm : public TFormBaseParent {
+public:
+    int Applied = 0;
+    void SaveDataToMemory() override { ++Applied; }
+};
+
+TEST(CentralSave, TheDockedGridFormIsAppliedFirst) {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        static int argc = 1;
+        static char name[] = "test_app";
+        static char* argv[] = {name, nullptr};
+        new QApplication(argc, argv);
+    }
+    TRecordingGridForm form;
+    form.SetDataChanged(true);
+    ApplyDockedGridForm(&form);
+    EXPECT_EQ(form.Applied, 1);
+    EXPECT_FALSE(form.DataChanged());
+    QWidget other;
+    ApplyDockedGridForm(&other);
+    ApplyDockedGridForm(nullptr);
+    EXPECT_EQ(form.Applied, 1);
 }
 } // namespace
