@@ -3,6 +3,7 @@
 #include "test_main_app.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -82,6 +83,7 @@ TEST(ScreenMessageService, CaptionIconButtonsAndResult) {
     bool hasIcon = false;
     QString shownText;
     QString shownInformative;
+    bool informativePlain = false;
     bool plain = false;
     QTimer::singleShot(50, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -89,10 +91,16 @@ TEST(ScreenMessageService, CaptionIconButtonsAndResult) {
         caption = box->windowTitle();
         shownText = box->text();
         shownInformative = box->informativeText();
+        const auto* informative = box->findChild<QLabel*>("qt_msgbox_informativelabel");
+        informativePlain = informative && informative->textFormat() == Qt::PlainText;
         plain = box->textFormat() == Qt::PlainText;
         hasIcon = !box->iconPixmap().isNull();
         for (QAbstractButton* b : box->buttons()) {
             buttons << b->text().remove('&');
+        }
+        const QString dir = qEnvironmentVariable("MERVALO_SCREENSHOT_DIR");
+        if (!dir.isEmpty()) {
+            box->grab().save(dir + "/mervalo-messagebox.png");
         }
         box->button(QMessageBox::No)->click();
     });
@@ -106,6 +114,7 @@ TEST(ScreenMessageService, CaptionIconButtonsAndResult) {
     EXPECT_EQ(shownText, "Opslaan");
     EXPECT_EQ(shownInformative, "Wijzigingen <b>VME</b> opslaan?");
     EXPECT_TRUE(plain);
+    EXPECT_TRUE(informativePlain);
     buttons.sort();
     EXPECT_EQ(buttons, QStringList({"Ja", "Nee"})); // Help is not shown
 }

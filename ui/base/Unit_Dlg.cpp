@@ -1,6 +1,7 @@
 #include "Unit_Dlg.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStyle>
@@ -127,6 +128,16 @@ void FillMessageBox(QMessageBox& box, const TMessageRequest& ARequest) {
     } else {
         box.setText(ARequest.Title);
         box.setInformativeText(ARequest.Text);
+        // The box reads its second text as markup when it looks like some; these texts
+        // are shown as they are. The title stands out in bold.
+        if (auto* informative = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"))) {
+            informative->setTextFormat(Qt::PlainText);
+        }
+        if (auto* title = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+            QFont bold = title->font();
+            bold.setBold(true);
+            title->setFont(bold);
+        }
     }
     switch (ARequest.Kind) {
     case mtWarning:
