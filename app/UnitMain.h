@@ -71,6 +71,8 @@ public:
     bool ExcelInstalled() const { return FExcelInstalled; }
     bool DataBaseCheckOk() const { return FDataBaseCheckOk; }
     bool ApplicationClosing() const { return FApplicationClosing; }
+    // Closing or saving for closing: a save then opens no saved workbook again.
+    bool ShuttingDown() const { return FShuttingDown || FApplicationClosing; }
     TConfig* Config() const { return FConfig.get(); }
     const QStringList& BankList() const { return FBankList; }
     IMainServices& Services() const { return *FServices; }
@@ -82,7 +84,9 @@ public:
     int LoadBoekjaren(TVME& AVME);
     void LoadDataActiveBoekjaar(TBoekjaar* APrevBoekjaar, bool ANewVME);
     // Opens the association AID as the picker's choice does (the picker calls it).
-    void OpenVME(int AID);
+    // AFromPicker: chosen by the user (a missing years workbook then keeps the open
+    // association and says so in the picker's box); false for the default at start-up.
+    void OpenVME(int AID, bool AFromPicker = true);
     void OpenFormVMEList();
     // "&Verwijderen" of the association picker: the selected association, after two
     // confirmations, moves to the removed folder and leaves the list.
@@ -216,6 +220,8 @@ public:
 
     // Brings the window to the front (a second start asked for it).
     void WMActivateInstance();
+    // Whether the window may close: asks about pending changes and saves on Yes.
+    bool FormCloseQuery();
 
 signals:
     // The first showing has filled the summary (start-up succeeded).
@@ -252,7 +258,6 @@ private:
     void FillLaatstBijgewerkt(TRekeningList& AAccount);
     void LoadBankList();
     void OnShowTimer();
-    bool FormCloseQuery();
     void FormClose();
     // Asks "Wijzigingen <name> opslaan?" when anything is pending; false on Cancel.
     bool AskSaveOpenVME();
@@ -271,6 +276,10 @@ private:
     bool FDataBaseCheckOk = false;
     bool FDLLsLoaded = false;
     bool FApplicationClosing = false;
+    bool FShuttingDown = false;
+    // Why start-up stopped, when it was not one of the checks with boxes of their own.
+    QString FStartupFailureTitle;
+    QString FStartupFailure;
     bool FApplicationActivated = false;
     bool FShown = false;
     bool FFormShowDone = false;

@@ -53,6 +53,14 @@ public:
     // Closes every workbook slot.
     virtual void InitializeWorkBooks() = 0;
     virtual bool OpenLeveranciersWorkBook() = 0;
+    // Why the last workbook open failed (name, folder and cause), empty when unknown.
+    virtual QString WorkbookOpenError() const { return {}; }
+    // Takes the data folder for this copy of the program: false when another copy, from
+    // any login, works on it.
+    virtual bool LockDataFolder(const TConfig& AConfig) {
+        (void)AConfig;
+        return true;
+    }
     virtual void LoadVMEList(TVMEList& AList) = 0;
     // Loads the suppliers and the removed suppliers, and gives the settings supplier "0".
     virtual void LoadLeveranciers(TConfig& AConfig) = 0;

@@ -1,6 +1,8 @@
 #include "Unit_ProgramServices.h"
 
+#include "Form_BaseParent.h"
 #include "Form_GeneralDlg.h"
+#include "UnitMain.h"
 #include "Unit_Dlg.h"
 #include "Unit_BetalingsOverzichtDB.h"
 #include "Unit_BoekjarenRows.h"
@@ -25,6 +27,7 @@
 #include "Unit_RekeningOverzichtDB.h"
 #include "Unit_Reminders.h"
 #include "Unit_SaveAll.h"
+#include "Unit_SingleInstance.h"
 #include "Unit_VME.h"
 #include "Unit_VMEListDB.h"
 #include "Unit_WorkBooks.h"
@@ -94,6 +97,15 @@ void TProgramServices::InitializeWorkBooks() {
 
 bool TProgramServices::OpenLeveranciersWorkBook() {
     return FSlots && FSlots->OpenLeveranciersWorkBook();
+}
+
+QString TProgramServices::WorkbookOpenError() const {
+    return FSlots ? FSlots->OpenError() : QString();
+}
+
+bool TProgramServices::LockDataFolder(const TConfig& AConfig) {
+    FDataLock = std::make_unique<TDataFolderLock>(AConfig.DBFolder());
+    return FDataLock->TryLock();
 }
 
 void TProgramServices::LoadVMEList(TVMEList& AList) {
@@ -172,7 +184,11 @@ void TProgramServices::CloseBoekjaarSlot(int ASlot) {
 }
 
 void TProgramServices::OpenBoekjaarWorkBooks(int ASlot) {
-    FSlots->OpenBoekjaarWorkBooks(ASlot);
+    // No reader may run on a year whose workbooks are not all open: the load stops here
+    // with the workbook's name and the cause.
+    if (!FSlots->OpenBoekjaarWorkBooks(ASlot)) {
+        throw EMervaloError(FSlots->OpenError());
+    }
 }
 
 void TProgramServices::LoadTable(TYearTable ATable) {
@@ -190,9 +206,8 @@ void TProgramServices::LoadTable(TYearTable ATable) {
         LoadDagboekenFromDB(c.Dagboeken(), mainData);
         break;
     case TYearTable::Eigenaars:
+        // Reads the settlements and calls for funds as well.
         LoadEigenaarsFromDB(c.Eigenaars(), mainData);
-        LoadAfrekeningFromDB(c.Eigenaars(), mainData);
-        LoadOpvragingFromDB(c.Eigenaars(), mainData);
         break;
     case TYearTable::AlgemeenRekeningstelsel:
         LoadMARFromDB(c.MARList(), mainData);
@@ -253,7 +268,10 @@ namespace {
 // user input meanwhile).
 class TWindowSaveUI : public TSaveAllUI {
 public:
-    explicit TWindowSaveUI(TProgramContext& AContext) : FContext(AContext) {}
+    TWindowSaveUI(TProgramContext& AContext, QWidget* ADockedForm, bool AShuttingDown)
+        : FContext(AContext), FDockedForm(ADockedForm), FShuttingDown(AShuttingDown) {}
+    void ApplyDockedForm() override { ApplyDockedGridForm(FDockedForm); }
+    bool ShuttingDown() const override { return FShuttingDown; }
     void ProcessMessages() override { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
     void ShowStatus(int APanel, const QString& AText) override { FContext.Hooks().ShowStatus(APanel, AText); }
     void CreateProgress(const QString& AHeader, const QString& AVMEName, const QString& AYear) override {
@@ -314,14 +332,26 @@ public:
 
 private:
     TProgramContext& FContext;
+    QWidget* FDockedForm;
+    bool FShuttingDown;
 };
 } // namespace
 
+void ApplyDockedGridForm(QWidget* AForm) {
+    if (auto* form = qobject_cast<TFormBaseParent*>(AForm)) {
+        form->SaveDataToMemory();
+        form->SetDataChanged(false);
+    }
+}
+
 void TProgramServices::SaveAll(bool AFullDB, const QString& AHeader, bool ACloseDialog) {
-    if (!FSlots || !FContext->ActiveBoekjaar()) {
+    // Without an active year no table is written, but the workbooks changed at once (the
+    // suppliers, the association list) are still saved and the flags cleared.
+    if (!FSlots) {
         return;
     }
-    TWindowSaveUI ui(*FContext);
+    auto* window = dynamic_cast<TFormMain*>(FContext);
+    TWindowSaveUI ui(*FContext, window ? window->CurrentForm() : nullptr, window && window->ShuttingDown());
     TSlotTableHooks hooks(*FSlots, &ui);
     TSlotTableWriters writers(*FContext, *FSlots, hooks);
     writers.OnSaveLeveranciers = [this, &hooks] {

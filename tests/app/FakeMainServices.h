@@ -35,6 +35,10 @@ public:
     bool ConfigFails = false;
     bool DataBaseOk = true;
     bool LeveranciersOk = true;
+    QString LeveranciersError;
+    bool DataFolderFree = true;
+    bool VMEListFails = false;
+    bool VMEListDamaged = false;
     bool ShowListAtStartup = false;
     int DefaultVME = 0;
     bool Modified = false;
@@ -119,9 +123,17 @@ public:
         Log << QStringLiteral("OpenLeveranciersWorkBook");
         return LeveranciersOk;
     }
+    QString WorkbookOpenError() const override { return LeveranciersError; }
+    bool LockDataFolder(const TConfig&) override {
+        Log << QStringLiteral("LockDataFolder");
+        return DataFolderFree;
+    }
     void LoadVMEList(TVMEList& AList) override {
         Record(QStringLiteral("LoadVMEList"));
         AList.Clear();
+        if (VMEListDamaged) {
+            throw EMervaloError(QStringLiteral("DB_VME.xlsx is damaged"));
+        }
         for (const TFakeVME& fake : VMEs) {
             auto vme = std::make_unique<TVME>(fake.ID);
             vme->SetNaam(fake.Naam);
@@ -155,7 +167,12 @@ public:
         Log << QStringLiteral("UpdateOwnSupplier ") + AVME.Naam();
         return false;
     }
-    void SaveVMEList(const TVMEList& AList) override { Log << QStringLiteral("SaveVMEList %1").arg(AList.Count()); }
+    void SaveVMEList(const TVMEList& AList) override {
+        Log << QStringLiteral("SaveVMEList %1").arg(AList.Count());
+        if (VMEListFails) {
+            throw EMervaloError(QStringLiteral("DB_VME.xlsx: Permission denied"));
+        }
+    }
     void RemoveOwnSupplier(int AVMEID) override { Log << QStringLiteral("RemoveOwnSupplier %1").arg(AVMEID); }
     void CloseBoekjaarSlot(int ASlot) override { Log << QStringLiteral("CloseBoekjaarSlot %1").arg(ASlot); }
     void OpenBoekjaarWorkBooks(int ASlot) override {

@@ -1,4 +1,5 @@
 #include "DemoData.h"
+#include "Form_BaseParent.h"
 #include "Form_Options.h"
 #include "Form_VME.h"
 #include "Form_VMEs.h"
@@ -18,6 +19,10 @@
 
 #include <QApplication>
 #include <QDateEdit>
+#include <functional>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -75,6 +80,41 @@ protected:
                                   report))
             << report.toStdString();
     }
+    // Changes a data workbook of the demo as another program would, and saves it.
+    void Edit(const QString& APath, const std::function<void(Workbook&)>& AChange) {
+        ExcelApplication excel;
+        Workbook book = excel.Workbooks().Open(APath, DefaultDataWorkbookPassword());
+        AChange(book);
+        book.SaveCopyAs(APath + QStringLiteral(".new"));
+        book.Close();
+        ASSERT_TRUE(QFile::remove(APath));
+        ASSERT_TRUE(QFile::rename(APath + QStringLiteral(".new"), APath));
+    }
+    // The invoice IDs in the invoice sheet of the main data on disk.
+    int InvoiceRowsOnDisk() {
+        ExcelApplication excel;
+        Workbook book = excel.Workbooks().Open(MainData, DefaultDataWorkbookPassword(), true);
+        const Worksheet sheet = book.Worksheets(QStringLiteral("Facturen"));
+        int rows = 0;
+        for (int row = 4; !sheet.Cells(row, 1).Value().ToString().trimmed().isEmpty(); ++row) {
+            ++rows;
+        }
+        book.Close();
+        return rows;
+    }
+    QString YearFile(const QString& APrefix) const {
+        const QFileInfo main(MainData);
+        const QStringList names = main.dir().entryList({APrefix + QStringLiteral("*.xlsx")}, QDir::Files);
+        return names.isEmpty() ? QString() : main.dir().filePath(names[0]);
+    }
+    QStringList Texts() const {
+        QStringList texts;
+        for (const TMessageRequest& r : Messages.Requests()) {
+            texts << r.Title + QLatin1Char('|') + r.Text;
+        }
+        return texts;
+    }
+
     QTemporaryDir Temp;
     QString Database;
     QString Bin;
@@ -178,6 +218,165 @@ TEST_F(ProgramOnDemo, SwitchingToTheOlderYearLoadsItFromItsOwnSlot) {
     EXPECT_EQ(form.Eigenaars().Count(), 0);
     EXPECT_EQ(form.OverdrachtBalans(), nullptr);
     EXPECT_TRUE(form.close());
+}
+
+// An invoice the reader cannot place stops the invoice load with its box; the year is
+// then closed, and no later save can write the invoice table empty over its file.
+TEST_F(ProgramOnDemo, AnInvoiceLoadThatStopsLeavesTheInvoicesOnDisk) {
+    MakeDemo();
+    const int before = InvoiceRowsOnDisk();
+    ASSERT_GE(before, 3);
+    Edit(MainData, [](Workbook& ABook) {
+        ABook.Worksheets(QStringLiteral("Facturen")).Cells(6, 1).SetValue(Variant(QStringLiteral("X3")));
+    });
+    TFormMain form(std::make_unique<TProgramServices>(Bin));
+    form.FormCreate();
+    form.FormShow();
+    ASSERT_EQ(Messages.Requests().size(), 1) << Texts().join(QStringLiteral("\n")).toStdString();
+    EXPECT_TRUE(Messages.Requests()[0].Text.startsWith(QStringLiteral("Err 191")));
+    EXPECT_EQ(form.ActiveVME(), nullptr);
+    // Whatever the user then saves, the invoices stay on disk.
+    form.SetSaveOptions({soFacturen, soEigenaars});
+    Messages.Answer(mrYes);
+    EXPECT_TRUE(form.close());
+    EXPECT_EQ(InvoiceRowsOnDisk(), before);
+}
+
+// Each missing sheet of the owners' part is reported once, in its own box.
+TEST_F(ProgramOnDemo, AMissingOwnersOrSettlementsSheetShowsOneBox) {
+    for (const char* sheet : {"Afrekening", "Eigenaars"}) {
+        SCOPED_TRACE(sheet);
+        QDir(Database).removeRecursively();
+        Messages.Clear();
+        MakeDemo();
+        Edit(MainData, [sheet](Workbook& ABook) { ABook.Worksheets(QString::fromLatin1(sheet)).Delete(); });
+        TFormMain form(std::make_unique<TProgramServices>(Bin));
+        form.FormCreate();
+        form.FormShow();
+        ASSERT_EQ(Messages.Requests().size(), 1) << Texts().join(QStringLiteral("\n")).toStdString();
+        EXPECT_EQ(Messages.Requests()[0].Text,
+                  QStringLiteral("Tab \"") + QString::fromLatin1(sheet) + QStringLiteral("\" bestaat niet in DB_MainData.xlsx"));
+        EXPECT_EQ(form.ActiveVME(), nullptr);
+        form.close();
+    }
+}
+
+// A year workbook that cannot be opened is named with its cause, and the association
+// closes.
+TEST_F(ProgramOnDemo, AYearWorkbookThatCannotOpenIsNamedWithItsCause) {
+    const struct {
+        const char* Name;
+        const char* Prefix;
+        const char* Cause;
+    } cases[] = {
+        {"missing", "DB_RekeningOverzicht", "ontbreekt."},
+        {"damaged", "DB_BetalingsOverzicht", "is beschadigd en kan niet worden geopend."},
+        {"held", "DB_MainData", "is in gebruik door een ander programma."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QDir(Database).removeRecursively();
+        Messages.Clear();
+        MakeDemo();
+        const QString path = YearFile(QString::fromLatin1(c.Prefix));
+        ASSERT_FALSE(path.isEmpty());
+        int held = -1;
+        if (QByteArray(c.Name) == "missing") {
+            QFile::remove(path);
+        } else if (QByteArray(c.Name) == "damaged") {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write("PK broken");
+        } else {
+            held = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+            ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+        }
+        TFormMain form(std::make_unique<TProgramServices>(Bin));
+        form.FormCreate();
+        form.FormShow();
+        if (held >= 0) ::close(held);
+        ASSERT_EQ(Messages.Requests().size(), 1) << Texts().join(QStringLiteral("\n")).toStdString();
+        EXPECT_EQ(Messages.Requests()[0].Caption, QStringLiteral("Foutmelding"));
+        EXPECT_TRUE(Messages.Requests()[0].Text.startsWith(QStringLiteral("Werkboek \"") + QFileInfo(path).fileName() +
+                                                            QStringLiteral("\" ") + QString::fromUtf8(c.Cause)))
+            << Messages.Requests()[0].Text.toStdString();
+        EXPECT_EQ(form.ActiveVME(), nullptr);
+        form.close();
+    }
+}
+
+// The central save as the program runs it: without an active year the workbooks changed
+// at once are still saved and the flags cleared; at shut-down no saved workbook is opened
+// again.
+TEST_F(ProgramOnDemo, TheCentralSaveWithoutAYearAndAtShutDown) {
+    MakeDemo();
+    {
+        QFile ini(Temp.path() + QStringLiteral("/home/Mervalo/Mervalo.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write("[General]\nShowVMEs@Startup=0\nDefaultVME=0\n");
+    }
+    const QString suppliers = Database + QStringLiteral("/DB_Leveranciers.xlsx");
+    auto services = std::make_unique<TProgramServices>(Bin);
+    TProgramServices& program = *services;
+    TFormMain form(std::move(services));
+    form.FormCreate();
+    form.FormShow();
+    ASSERT_TRUE(Messages.Requests().isEmpty()) << Texts().join(QStringLiteral("\n")).toStdString();
+    ASSERT_EQ(form.ActiveBoekjaar(), nullptr);
+    ASSERT_GT(form.Leveranciers().Count(), 0);
+    const QString id = form.Leveranciers().Leverancier(0)->ID();
+    const QByteArray stored = [&] {
+        QFile file(suppliers);
+        file.open(QIODevice::ReadOnly);
+        return file.readAll();
+    }();
+    form.WorkbookWrites().UpdateLeveranciersBoekingenDB(id, QStringLiteral("600000"));
+    form.SetSaveOptions({soLeveranciers});
+    ASSERT_TRUE(program.HasModifiedWorkbooks());
+    program.SaveAll(false, QString(), true);
+    EXPECT_FALSE(program.HasModifiedWorkbooks());
+    EXPECT_TRUE(form.SaveOptions().IsEmpty());
+    QFile file(suppliers);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_NE(file.readAll(), stored);
+    file.close();
+    // Saved again open: the program goes on working with it.
+    EXPECT_TRUE(program.OpenWorkbookNames().contains(QStringLiteral("DB_Leveranciers")));
+
+    // Saved at closing, it stays closed.
+    form.WorkbookWrites().UpdateLeveranciersBoekingenDB(id, QStringLiteral("610000"));
+    Messages.Answer(mrYes);
+    EXPECT_TRUE(form.FormCloseQuery());
+    EXPECT_FALSE(program.OpenWorkbookNames().contains(QStringLiteral("DB_Leveranciers")));
+    form.close();
+}
+} // namespace
+
+namespace {
+// Before the central save writes, a docked grid form gives its grid back to its register
+// and its change mark is cleared; any other widget is left alone.
+class TRecordingGridForm : public TFormBaseParent {
+public:
+    int Applied = 0;
+    void SaveDataToMemory() override { ++Applied; }
+};
+
+TEST(CentralSave, TheDockedGridFormIsAppliedFirst) {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        static int argc = 1;
+        static char name[] = "test_app";
+        static char* argv[] = {name, nullptr};
+        new QApplication(argc, argv);
+    }
+    TRecordingGridForm form;
+    form.SetDataChanged(true);
+    ApplyDockedGridForm(&form);
+    EXPECT_EQ(form.Applied, 1);
+    EXPECT_FALSE(form.DataChanged());
+    QWidget other;
+    ApplyDockedGridForm(&other);
+    ApplyDockedGridForm(nullptr);
+    EXPECT_EQ(form.Applied, 1);
 }
 } // namespace
 
