@@ -10,7 +10,13 @@
 
 #include <QStringList>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <vector>
+
+// Readable texts in failure messages.
+inline void PrintTo(const QString& AText, std::ostream* AOut) {
+    *AOut << '"' << AText.toStdString() << '"';
+}
 
 // A small building worked out by hand: the classes "Algemeen" (1000), "Lift" (100),
 // "Verwarming" (0), "Tuin" (50) and "Privé"; three lots and their owners; two current
