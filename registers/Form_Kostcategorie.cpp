@@ -2,6 +2,7 @@
 
 #include "Unit_Dlg.h"
 #include "Unit_ModelContext.h"
+#include "Unit_RegisterForms.h"
 #include "Unit_ScreenHelpers.h"
 
 #include <QHBoxLayout>
@@ -46,14 +47,6 @@ public:
     }
 };
 
-QToolButton* SmallButton(QWidget* AParent, const char* AName, const QString& AHint, QStyle::StandardPixmap AIcon) {
-    auto* b = new QToolButton(AParent);
-    b->setObjectName(QString::fromLatin1(AName));
-    b->setToolTip(AHint);
-    b->setIcon(AParent->style()->standardIcon(AIcon));
-    b->setAutoRaise(true);
-    return b;
-}
 } // namespace
 
 TFormKostCategorie::TFormKostCategorie(QWidget* AOwner) : QDialog(AOwner) {
@@ -63,14 +56,14 @@ TFormKostCategorie::TFormKostCategorie(QWidget* AOwner) : QDialog(AOwner) {
     edTitel = new QLineEdit(this);
     edTitel->setObjectName(QStringLiteral("edTitel"));
     edTitel->installEventFilter(this);
-    spdBtnNew = SmallButton(this, "spdBtnNew", QStringLiteral("Nieuw (Ctrl+N)"), QStyle::SP_FileIcon);
+    spdBtnNew = RegisterToolButton(this, "spdBtnNew", QStringLiteral("Nieuw (Ctrl+N)"), QStyle::SP_FileIcon);
     ListBox = new QListWidget(this);
     ListBox->setObjectName(QStringLiteral("ListBox"));
     ListBox->setItemDelegate(new TCategorieDelegate(ListBox));
     ListBox->setMinimumSize(320, 260);
-    SpeedButton2 = SmallButton(this, "SpeedButton2", QStringLiteral("Omhoog"), QStyle::SP_ArrowUp);
-    SpdBtnDown = SmallButton(this, "SpdBtnDown", QStringLiteral("Omlaag"), QStyle::SP_ArrowDown);
-    spdBtnDelete = SmallButton(this, "spdBtnDelete", QStringLiteral("Verwijder"), QStyle::SP_TrashIcon);
+    SpeedButton2 = RegisterToolButton(this, "SpeedButton2", QStringLiteral("Omhoog"), QStyle::SP_ArrowUp);
+    SpdBtnDown = RegisterToolButton(this, "SpdBtnDown", QStringLiteral("Omlaag"), QStyle::SP_ArrowDown);
+    spdBtnDelete = RegisterToolButton(this, "spdBtnDelete", QStringLiteral("Verwijder"), QStyle::SP_TrashIcon);
     BtnOK = new QPushButton(QStringLiteral("OK"), this);
     BtnCancel = new QPushButton(QStringLiteral("Cancel"), this);
     BtnOK->setAutoDefault(false);

@@ -5,13 +5,19 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-QToolButton* AddLeftPanelButton(TFormBaseParent* AForm, const char* AName, const QString& AHint,
+QToolButton* RegisterToolButton(QWidget* AParent, const char* AName, const QString& AHint,
                                 QStyle::StandardPixmap AIcon) {
-    auto* b = new QToolButton(AForm->GeneralPanelLeft);
+    auto* b = new QToolButton(AParent);
     b->setObjectName(QString::fromLatin1(AName));
     b->setToolTip(AHint);
-    b->setIcon(AForm->style()->standardIcon(AIcon));
+    b->setIcon(AParent->style()->standardIcon(AIcon));
     b->setAutoRaise(true);
+    return b;
+}
+
+QToolButton* AddLeftPanelButton(TFormBaseParent* AForm, const char* AName, const QString& AHint,
+                                QStyle::StandardPixmap AIcon) {
+    QToolButton* b = RegisterToolButton(AForm->GeneralPanelLeft, AName, AHint, AIcon);
     b->setFixedSize(48, 48);
     b->setIconSize(QSize(32, 32));
     auto* layout = static_cast<QVBoxLayout*>(AForm->GeneralPanelLeft->layout());
