@@ -20,6 +20,7 @@ public:
     int Count() const { return FList.Count(); }
     QString GetTitel(int AIndex, QString& AOrgTitel) const { return FList.GetTitel(AIndex, AOrgTitel); }
     const TKostCategorieList& List() const { return FList; }
+    TKostCategorieList& List() { return FList; }
 
     void spdBtnNewClick();
     void SpeedButton2Click();
