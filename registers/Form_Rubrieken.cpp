@@ -34,7 +34,7 @@ TFormRubrieken::TFormRubrieken(QWidget* AOwner) : TFormBaseParent(AOwner) {
     StringGrid->OnSelectCell = [this, baseSelect](int ACol, int ARow, bool& ACanSelect) {
         baseSelect(ACol, ARow, ACanSelect);
         if (ACanSelect) {
-            spdbtn_Delete->setEnabled(FormEditable() && !IsProtectedRow(ARow) && !StringGridInEditMode());
+            UpdateDeleteButton(ARow);
         }
     };
     auto baseKey = StringGrid->OnKeyDown;
@@ -79,6 +79,11 @@ void TFormRubrieken::DeleteLine() {
 
 void TFormRubrieken::LoadExtraData(int ARow) {
     FRowName = StringGrid->Cells(cNaamCol, ARow);
+    UpdateDeleteButton(ARow);
+}
+
+void TFormRubrieken::UpdateDeleteButton(int ARow) {
+    spdbtn_Delete->setEnabled(FormEditable() && !IsProtectedRow(ARow) && !StringGridInEditMode());
 }
 
 void TFormRubrieken::SaveExtraData(int ARow) {

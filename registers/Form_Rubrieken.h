@@ -22,6 +22,7 @@ protected:
 
 private:
     bool IsProtectedRow(int ARow) const;
+    void UpdateDeleteButton(int ARow);
     // The name of the current row when the cursor entered it.
     QString FRowName;
 };
