@@ -1,6 +1,8 @@
 #include "Unit_ProgramServices.h"
 
+#include "Form_BaseParent.h"
 #include "Form_GeneralDlg.h"
+#include "UnitMain.h"
 #include "Unit_BetalingsOverzichtDB.h"
 #include "Unit_BoekjarenRows.h"
 #include "Unit_Config.h"
@@ -234,6 +236,13 @@ namespace {
 class TWindowSaveUI : public TSaveAllUI {
 public:
     explicit TWindowSaveUI(TProgramContext& AContext) : FContext(AContext) {}
+    void ApplyDockedForm() override {
+        auto* form = FormMain ? qobject_cast<TFormBaseParent*>(FormMain->CurrentForm()) : nullptr;
+        if (form) {
+            form->SaveDataToMemory();
+            form->SetDataChanged(false);
+        }
+    }
     void ProcessMessages() override { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
     void ShowStatus(int APanel, const QString& AText) override { FContext.Hooks().ShowStatus(APanel, AText); }
     void CreateProgress(const QString& AHeader, const QString& AVMEName, const QString& AYear) override {

@@ -1,0 +1,158 @@
+#include "Form_KavelKost.h"
+#include "Form_Kavels.h"
+#include "Form_KostKlassen.h"
+#include "Form_Rubrieken.h"
+#include "ProgramOnDemoFixture.h"
+#include "UnitMain.h"
+#include "Unit_Facturen.h"
+#include "Unit_Helpers.h"
+#include "Unit_Kavels.h"
+#include "Unit_KostKlassen.h"
+
+#include <QAction>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+// The building's registers changed through their forms in the real main window on the
+// demo association, saved with the program's own save, and found again after the
+// program was closed and started anew - in the registers and in the saved workbook.
+class RegistersOnDemo : public ProgramOnDemo {
+protected:
+    std::unique_ptr<TFormMain> Start() {
+        auto form = std::make_unique<TFormMain>(std::make_unique<TProgramServices>(Bin));
+        form->FormCreate();
+        form->resize(1400, 900);
+        form->show();
+        form->FormShow();
+        EXPECT_NE(form->ActiveBoekjaar(), nullptr);
+        return form;
+    }
+    template <typename TForm> TForm* Open(TFormMain& AForm, const char* AHandler) {
+        QAction* action = AForm.MenuAction(QLatin1String(AHandler));
+        EXPECT_TRUE(action && action->isEnabled()) << AHandler;
+        if (action) {
+            action->trigger();
+        }
+        QTest::qWait(50);
+        return qobject_cast<TForm*>(AForm.CurrentForm());
+    }
+    // The tables of the saved main-data workbook as openpyxl reads them after msoffcrypto.
+    QJsonObject SavedTables() {
+        QProcess peer;
+        peer.start(QStringLiteral("/usr/bin/python3"),
+                   {qEnvironmentVariable("MERVALO_SOURCE_DIR") + QStringLiteral("/tests/store/data/read_tables.py"),
+                    MainData, DefaultDataWorkbookPassword()});
+        peer.waitForFinished(60000);
+        EXPECT_EQ(peer.exitCode(), 0) << peer.readAllStandardError().toStdString();
+        return QJsonDocument::fromJson(peer.readAllStandardOutput()).object().value("tables").toObject();
+    }
+    static QStringList Header(const QJsonObject& ATables, const char* ATable) {
+        QStringList names;
+        for (const QJsonValue& v : ATables.value(QLatin1String(ATable)).toObject().value("header").toArray()) {
+            names << v.toString();
+        }
+        return names;
+    }
+    static QStringList ClassNames(const TFormMain& AForm) {
+        QStringList names;
+        for (int i = 0; i < AForm.KostKlassen().Count(); ++i) {
+            names << AForm.KostKlassen().Strings(i);
+        }
+        return names;
+    }
+};
+} // namespace
+
+TEST_F(RegistersOnDemo, ClassesMovedAndALotChangedStayChangedAfterARestart) {
+    MakeDemo();
+    std::vector<uint32_t> keysBefore;
+    std::vector<Currency> amountsBefore;
+    QString lotID;
+    {
+        std::unique_ptr<TFormMain> form = Start();
+        ASSERT_EQ(ClassNames(*form), (QStringList{"Algemeen", "Lift", "Verwarming", "Tuin & Gevel", "Privé"}));
+        const TKavel* lot = form->Kavels().KavelIndex(1);
+        lotID = lot->KavelID();
+        keysBefore = lot->KostSleutels();
+        amountsBefore = form->Facturen().Factuur(0)->KostVerdeling();
+
+        // VerdeelSleutels: "Verwarming" goes above "Lift"; the program's own save.
+        TFormKostKlassen* klassen = Open<TFormKostKlassen>(*form, "KostKlasse1Click");
+        ASSERT_NE(klassen, nullptr);
+        ASSERT_TRUE(klassen->StringGrid->SetCurrentCell(1, 4));
+        klassen->spdBtnUp->click();
+        form->MenuAction(QStringLiteral("SaveAll1Click"))->trigger();
+        QTest::qWait(50);
+        EXPECT_EQ(ClassNames(*form), (QStringList{"Algemeen", "Verwarming", "Lift", "Tuin & Gevel", "Privé"}));
+        // Closing the form applies it once more: nothing moves again.
+        form->MenuAction(QStringLiteral("mnu_CloseFormClick"))->trigger();
+        QTest::qWait(50);
+        EXPECT_EQ(ClassNames(*form), (QStringList{"Algemeen", "Verwarming", "Lift", "Tuin & Gevel", "Privé"}));
+
+        // Kavels: the lot's general key typed anew.
+        TFormKavels* kavels = Open<TFormKavels>(*form, "Kavels1Click");
+        ASSERT_NE(kavels, nullptr);
+        TStringGrid* grid = kavels->StringGrid;
+        ASSERT_TRUE(grid->SetCurrentCell(1, 3));
+        ASSERT_EQ(grid->Cells(1, 3), lotID);
+        QTest::keyClick(grid, Qt::Key_Return);
+        QTest::qWait(30);
+        ASSERT_TRUE(kavels->StringGridInEditMode());
+        ASSERT_TRUE(grid->SetCurrentCell(3, 3));
+        QTest::qWait(30);
+        QTest::keyClicks(grid->EditorMode() ? static_cast<QWidget*>(grid->InplaceEditor()) : grid, "777");
+        QTest::keyClick(grid->EditorMode() ? static_cast<QWidget*>(grid->InplaceEditor()) : grid, Qt::Key_Return);
+        QTest::qWait(30);
+        form->MenuAction(QStringLiteral("SaveAll1Click"))->trigger();
+        QTest::qWait(50);
+        EXPECT_EQ(form->Kavels().Kavel(lotID)->KostSleutel(0), 777u);
+        EXPECT_TRUE(form->SaveOptions().IsEmpty());
+        for (const TMessageRequest& r : Messages.Requests()) {
+            ADD_FAILURE() << r.Caption.toStdString() << ": " << r.Text.toStdString();
+        }
+        Messages.Answer(mrNo);
+        EXPECT_TRUE(form->close());
+    }
+    Messages.Clear();
+
+    std::unique_ptr<TFormMain> form = Start();
+    EXPECT_EQ(ClassNames(*form), (QStringList{"Algemeen", "Verwarming", "Lift", "Tuin & Gevel", "Privé"}));
+    const TKavel* lot = form->Kavels().Kavel(lotID);
+    ASSERT_NE(lot, nullptr);
+    EXPECT_EQ(lot->KostSleutels(), (std::vector<uint32_t>{777, keysBefore[2], keysBefore[1], keysBefore[3]}));
+    EXPECT_EQ(form->Facturen().Factuur(0)->KostVerdeling(),
+              (std::vector<Currency>{amountsBefore[0], amountsBefore[2], amountsBefore[1], amountsBefore[3]}));
+    const QJsonObject tables = SavedTables();
+    const QStringList lotColumns = Header(tables, "tbl_Kavels");
+    EXPECT_EQ(lotColumns.mid(lotColumns.indexOf(QStringLiteral("Algemeen"))),
+              (QStringList{"Algemeen", "Verwarming", "Lift", "Tuin & Gevel"}));
+    const QStringList invoiceColumns = Header(tables, "tbl_Facturen");
+    const int algemeen = invoiceColumns.indexOf(QStringLiteral("Algemeen"));
+    ASSERT_GE(algemeen, 0);
+    EXPECT_EQ(invoiceColumns.mid(algemeen, 5),
+              (QStringList{"Algemeen", "Verwarming", "Lift", "Tuin & Gevel", "Privé"}));
+
+    // The cost per lot: every lot's lines add up to its cost, all lots to the total.
+    TFormKavelKost* kost = Open<TFormKavelKost>(*form, "KostperKavel1Click");
+    ASSERT_NE(kost, nullptr);
+    Currency total;
+    for (int i = 0; i < form->Kavels().Count(); ++i) {
+        const TKavel& k = *form->Kavels().KavelIndex(i);
+        Currency lines;
+        for (int l = 0; l < k.KostList().Count(); ++l) {
+            lines += k.KostList().Objects(l)->KavelKost();
+        }
+        EXPECT_EQ(lines, k.ActualCost());
+        total += k.ActualCost();
+    }
+    EXPECT_FALSE(total.IsZero());
+    EXPECT_EQ(kost->edTotalKavels->text(), BedragToCurrStr(total));
+    EXPECT_TRUE(Messages.Requests().isEmpty());
+    EXPECT_TRUE(form->close());
+}
