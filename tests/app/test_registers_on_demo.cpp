@@ -4,12 +4,14 @@
 #include "Form_Rubrieken.h"
 #include "ProgramOnDemoFixture.h"
 #include "UnitMain.h"
+#include "Unit_Excel.h"
 #include "Unit_Facturen.h"
 #include "Unit_Helpers.h"
 #include "Unit_Kavels.h"
 #include "Unit_KostKlassen.h"
 
 #include <QAction>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -137,6 +139,49 @@ TEST_F(RegistersOnDemo, ClassesMovedAndALotChangedStayChangedAfterARestart) {
     ASSERT_GE(algemeen, 0);
     EXPECT_EQ(invoiceColumns.mid(algemeen, 5),
               (QStringList{"Algemeen", "Verwarming", "Lift", "Tuin & Gevel", "Privé"}));
+
+    // The invoice sheet's class totals still compute: LibreOffice's recalculation equals
+    // the engine's and the invoices' own amounts.
+    {
+        QTemporaryDir dir;
+        const QString plain = dir.filePath(QStringLiteral("DB_MainData.xlsx"));
+        ExcelApplication excel;
+        Workbook book = excel.Workbooks().Open(MainData, DefaultDataWorkbookPassword(), true);
+        book.SaveCopyAsUnprotected(plain);
+        book.Calculate();
+        const Worksheet sheet = book.Worksheets(QStringLiteral("Facturen"));
+        int q = 1;
+        while (q < 60 && sheet.Cells(3, q).Value().ToString() != QStringLiteral("Algemeen")) {
+            ++q;
+        }
+        ASSERT_LT(q, 60);
+        QTemporaryDir profile;
+        QProcess office;
+        office.setProcessChannelMode(QProcess::MergedChannels);
+        office.start(QStringLiteral("soffice"),
+                     {QStringLiteral("-env:UserInstallation=file://") + profile.path(), QStringLiteral("--headless"),
+                      QStringLiteral("--convert-to"),
+                      QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,1033,false,true,false,false,false,-1"),
+                      QStringLiteral("--outdir"), dir.path(), plain});
+        ASSERT_TRUE(office.waitForFinished(180000));
+        QFile csv(dir.filePath(QStringLiteral("DB_MainData-Facturen.csv")));
+        ASSERT_TRUE(csv.open(QIODevice::ReadOnly)) << QString::fromUtf8(office.readAll()).toStdString();
+        const QStringList row2 = QString::fromUtf8(csv.readAll()).split(QLatin1Char('\n')).value(1).split(QLatin1Char(','));
+        bool someAmount = false;
+        for (int i = 1; i <= 3; ++i) {
+            Currency expected;
+            for (int f = 0; f < form->Facturen().Count(); ++f) {
+                expected += form->Facturen().Factuur(f)->KostVerdeling()[size_t(i)];
+            }
+            const double engine = sheet.Cells(2, q + i).Value().ToDouble();
+            const double office = QString(row2.value(q + i - 1)).remove(QLatin1Char('"')).toDouble();
+            EXPECT_NEAR(engine, expected.ToDouble(), 0.00005) << i;
+            EXPECT_NEAR(office, engine, 0.00005) << i;
+            someAmount = someAmount || !expected.IsZero();
+        }
+        EXPECT_TRUE(someAmount);
+        book.Close();
+    }
 
     // The cost per lot: every lot's lines add up to its cost, all lots to the total.
     TFormKavelKost* kost = Open<TFormKavelKost>(*form, "KostperKavel1Click");
