@@ -8,6 +8,7 @@
 #include "Unit_ScreenHelpers.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QSplitter>
@@ -16,6 +17,9 @@
 #include <QVBoxLayout>
 
 namespace {
+const QVector<int> cLotWidths = {140, 200, 180, 500, 200};
+const QVector<int> cLineWidths = {180, 190, 240, 200, 660, 240, 240, 280, 240};
+
 // A grid with its total edit on a strip below it.
 QWidget* GridWithFooter(QWidget* AGridPanel, QWidget*& AFooter, QLineEdit*& ATotal, const char* AName) {
     auto* side = new QWidget();
@@ -44,6 +48,33 @@ void PlaceUnderLastColumn(TStringGrid* AGrid, QWidget* AFooter, QLineEdit* ATota
     const QPoint origin = AGrid->mapTo(AFooter->parentWidget(), QPoint(0, 0));
     ATotal->setGeometry(origin.x() + x - AGrid->horizontalScrollBar()->value(), 2, AGrid->ColWidths(last),
                         AFooter->height() - 4);
+}
+// Each column as wide as its design width (at 192 PPI), but no wider than its widest
+// text needs, so that a narrow panel still shows every column whole; when even that is
+// too wide the columns shrink in proportion. The last column takes what is left.
+QVector<int> FittedWidths(const TStringGrid* AGrid, const QVector<int>& AWidths192) {
+    QFont bold = AGrid->font();
+    bold.setBold(true); // the selected row is drawn bold
+    const QFontMetrics metrics(bold);
+    QVector<int> widths;
+    for (int c = 0; c < AWidths192.size(); ++c) {
+        int need = 0;
+        for (int r = 0; r < AGrid->RowCount(); ++r) {
+            need = std::max(need, metrics.horizontalAdvance(AGrid->Cells(c, r)) + 20);
+        }
+        widths << std::min(MulDiv(AWidths192[c], LogicalPPI(AGrid), 192), need);
+    }
+    return widths;
+}
+
+void FitGridColumns(TStringGrid* AGrid, const QVector<int>& AWidths192) {
+    QVector<int> widths = FittedWidths(AGrid, AWidths192);
+    const int ppi = LogicalPPI(AGrid);
+    widths = ScaledColWidths(widths, AGrid->FixedCols(), ppi, ppi, AGrid->ClientWidth());
+    for (int c = 0; c + 1 < widths.size(); ++c) {
+        AGrid->SetColWidths(c, widths[c]);
+    }
+    AGrid->SetColWidths(widths.size() - 1, std::max(widths.last(), LastColumnWidth(AGrid, 0, false)));
 }
 } // namespace
 
@@ -89,7 +120,7 @@ TFormKavelKost::TFormKavelKost(QWidget* AOwner) : TFormBaseParent(AOwner) {
     Splitter1->addWidget(GridWithFooter(StringGridOverzicht, FRightFooter, edTotalFacturen, "edTotalFacturen"));
     Splitter1->setStretchFactor(1, 1);
     MiddleLayout->insertWidget(at, Splitter1, 1);
-    connect(Splitter1, &QSplitter::splitterMoved, this, [this] { PlaceTotals(); });
+    connect(Splitter1, &QSplitter::splitterMoved, this, [this] { FitColumns(); });
     StringGrid->installEventFilter(this);
     StringGridOverzicht->installEventFilter(this);
     FillStringGrid();
@@ -128,22 +159,29 @@ void TFormKavelKost::FillDetail(int ARow) {
                     BedragToCurrStr(l.KostRubriek), l.Verdeelsleutel, BedragToCurrStr(l.Totaal)});
     }
     edTotalFacturen->setText(kavel ? BedragToCurrStr(kavel->ActualCost()) : BedragToCurrStr(Currency()));
+    FitColumns();
 }
 
 void TFormKavelKost::SetColumnWidths() {
     const int ppi = LogicalPPI(this);
-    const int left[] = {140, 200, 180, 500, 200};
-    for (int c = 0; c < 5; ++c) {
-        StringGrid->SetColWidths(c, MulDiv(left[c], ppi, 192));
-    }
-    const int right[] = {180, 190, 240, 200, 660, 240, 240, 280};
-    for (int c = 0; c < 8; ++c) {
-        StringGridOverzicht->SetColWidths(c, MulDiv(right[c], ppi, 192));
-    }
     StringGridOverzicht->SetDefaultRowHeight(StringGrid->DefaultRowHeight());
     StringGridOverzicht->setFont(StringGrid->font());
-    LastColumnWidth(StringGridOverzicht, 0, true);
-    Splitter1->setSizes({MulDiv(1250, ppi, 192), std::max(100, Splitter1->width() - MulDiv(1250, ppi, 192))});
+    if (!FSplitterPlaced) {
+        // The lots keep their design width unless that would leave the lines too little room.
+        int need = 4 * StringGrid->FrameExtent();
+        for (int w : FittedWidths(StringGrid, cLotWidths)) {
+            need += w + 1;
+        }
+        const int lots = std::min({MulDiv(1250, ppi, 192), Splitter1->width() / 2, need});
+        Splitter1->setSizes({lots, std::max(100, Splitter1->width() - lots)});
+        FSplitterPlaced = Splitter1->width() > 0;
+    }
+    FitColumns();
+}
+
+void TFormKavelKost::FitColumns() {
+    FitGridColumns(StringGrid, cLotWidths);
+    FitGridColumns(StringGridOverzicht, cLineWidths);
     PlaceTotals();
 }
 
@@ -155,7 +193,7 @@ void TFormKavelKost::PlaceTotals() {
 
 void TFormKavelKost::resizeEvent(QResizeEvent* AEvent) {
     TFormBaseParent::resizeEvent(AEvent);
-    QTimer::singleShot(0, this, [this] { PlaceTotals(); });
+    QTimer::singleShot(0, this, [this] { FitColumns(); });
 }
 
 bool TFormKavelKost::eventFilter(QObject* AWatched, QEvent* AEvent) {

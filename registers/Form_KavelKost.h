@@ -28,6 +28,8 @@ protected:
 private:
     void FillDetail(int ARow);
     void PlaceTotals();
+    void FitColumns();
+    bool FSplitterPlaced = false;
     QWidget* FLeftFooter = nullptr;
     QWidget* FRightFooter = nullptr;
 };

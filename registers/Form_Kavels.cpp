@@ -187,7 +187,7 @@ TFormKavels::TFormKavels(QWidget* AOwner) : TFormBaseParent(AOwner) {
         font.setBold(true);
         APainter.setFont(font);
         APainter.setPen(Qt::red);
-        APainter.drawText(ARect.adjusted(6, 0, -6, 0), Qt::AlignRight | Qt::AlignVCenter,
+        APainter.drawText(ARect.adjusted(6, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter,
                           StringGrid->Cells(ACol, ARow));
     };
     FInvalidSumQ = QVector<bool>(StringGrid->ColCount(), false);

@@ -1,5 +1,6 @@
 #include "Form_KavelKost.h"
 #include "Form_Kavels.h"
+#include "Form_Kostcategorie.h"
 #include "Form_KostKlassen.h"
 #include "Form_Rubrieken.h"
 #include "ProgramOnDemoFixture.h"
@@ -16,6 +17,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPixmap>
 #include <QProcess>
 #include <QTest>
 #include <QToolButton>
@@ -200,4 +203,52 @@ TEST_F(RegistersOnDemo, ClassesMovedAndALotChangedStayChangedAfterARestart) {
     EXPECT_EQ(kost->edTotalKavels->text(), BedragToCurrStr(total));
     EXPECT_TRUE(Messages.Requests().isEmpty());
     EXPECT_TRUE(form->close());
+}
+
+// Each form of the building as the agent sees it on the demo association. With
+// MERVALO_SCREENSHOT_DIR set the pictures are saved there, to be looked at by eye.
+TEST_F(RegistersOnDemo, FormsAsTheAgentSeesThem) {
+    MakeDemo();
+    std::unique_ptr<TFormMain> form = Start();
+    const QString dir = qEnvironmentVariable("MERVALO_SCREENSHOT_DIR");
+    auto shoot = [&](QWidget* AWidget, const char* AName) {
+        QTest::qWait(80);
+        const QPixmap shot = AWidget->grab();
+        EXPECT_FALSE(shot.isNull());
+        if (!dir.isEmpty()) {
+            EXPECT_TRUE(shot.save(dir + QStringLiteral("/reg2-") + QLatin1String(AName) + QStringLiteral(".png")));
+        }
+    };
+    TFormKavels* kavels = Open<TFormKavels>(*form, "Kavels1Click");
+    ASSERT_NE(kavels, nullptr);
+    EXPECT_EQ(kavels->StringGrid->RowCount(), form->Kavels().Count() + 2);
+    ASSERT_TRUE(kavels->StringGrid->SetCurrentCell(1, 3));
+    QTest::keyClick(kavels->StringGrid, Qt::Key_Return);
+    shoot(form.get(), "kavels");
+    kavels->RunCategorieDialog = [&](TFormKostCategorie& ADialog) {
+        ADialog.show();
+        ADialog.ListBox->setCurrentRow(3);
+        shoot(&ADialog, "kostcategorie");
+        return false;
+    };
+    kavels->SpeedButton1Click();
+    QTest::keyClick(kavels->StringGrid, Qt::Key_Escape);
+
+    TFormKostKlassen* klassen = Open<TFormKostKlassen>(*form, "KostKlasse1Click");
+    ASSERT_NE(klassen, nullptr);
+    EXPECT_EQ(klassen->StringGrid->RowCount(), form->KostKlassen().Count() + 1);
+    shoot(form.get(), "kostklassen");
+    TFormRubrieken* rubrieken = Open<TFormRubrieken>(*form, "Rubrieken1Click");
+    ASSERT_NE(rubrieken, nullptr);
+    shoot(form.get(), "rubrieken");
+    TFormKavelKost* kost = Open<TFormKavelKost>(*form, "KostperKavel1Click");
+    ASSERT_NE(kost, nullptr);
+    ASSERT_TRUE(kost->StringGrid->SetCurrentCell(0, 6)); // A006: its owner bears the year's costs
+    shoot(form.get(), "kavelkost");
+    EXPECT_GT(kost->StringGridOverzicht->RowCount(), 2);
+    for (const TMessageRequest& r : Messages.Requests()) {
+        ADD_FAILURE() << r.Caption.toStdString() << ": " << r.Text.toStdString();
+    }
+    Messages.Answer(mrNo);
+    form->close();
 }
