@@ -21,6 +21,7 @@
 #include <QPixmap>
 #include <QProcess>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -232,6 +233,19 @@ TEST_F(RegistersOnDemo, FormsAsTheAgentSeesThem) {
         return false;
     };
     kavels->SpeedButton1Click();
+    // The pickers of the type and owner columns, shot and left again.
+    for (QToolButton* button : {kavels->SpdBtnRubriek, kavels->SpdBtnEigenaar}) {
+        EXPECT_TRUE(button->isVisible());
+        const char* name = button == kavels->SpdBtnRubriek ? "kavels-typepicker" : "kavels-eigenaarpicker";
+        QTimer::singleShot(0, [&, name] {
+            QTest::qWait(80);
+            if (QWidget* picker = QApplication::activeModalWidget()) {
+                shoot(picker, name);
+                QTest::keyClick(picker, Qt::Key_Escape);
+            }
+        });
+        button->click();
+    }
     QTest::keyClick(kavels->StringGrid, Qt::Key_Escape);
 
     TFormKostKlassen* klassen = Open<TFormKostKlassen>(*form, "KostKlasse1Click");
