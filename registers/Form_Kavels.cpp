@@ -540,6 +540,22 @@ bool TFormKavels::eventFilter(QObject* AWatched, QEvent* AEvent) {
         }
         const int row = FPickerRow;
         switch (key->key()) {
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab: {
+            // Tab steps through the cells row by row, wrapping round the grid.
+            const bool back = key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier);
+            const int first = StringGrid->FixedRows();
+            int c = DateCol() + (back ? -1 : 1);
+            int r = row;
+            if (c > DateCol()) {
+                c = StringGrid->FixedCols();
+                r = row + 1 < StringGrid->RowCount() ? row + 1 : first;
+            }
+            HideDatePicker(true);
+            StringGrid->setFocus();
+            StringGrid->SetCurrentCell(c, r);
+            return true;
+        }
         case Qt::Key_Return:
         case Qt::Key_Enter:
         case Qt::Key_Escape: {

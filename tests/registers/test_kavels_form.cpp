@@ -248,4 +248,23 @@ TEST_F(Kavels, APickedPurchaseDateIsNeverStored) {
     ASSERT_TRUE(d.Go(cColSleutel, 3));
     ASSERT_TRUE(d.Go(cColSleutel, 2));
     EXPECT_EQ(g->Cells(date, 2), ""); // the lot has no sale: its date is empty again
+
+    // Tab and Shift+Tab leave the picker for the next or previous cell; past the last
+    // row Tab wraps to the first.
+    const struct {
+        int Row;
+        Qt::KeyboardModifiers Mods;
+        int Col, ToRow;
+    } tabs[] = {{2, {}, cColID, 3}, {3, Qt::ShiftModifier, date - 1, 3}, {4, {}, cColID, 2}};
+    d.Key(Qt::Key_Return);
+    ASSERT_TRUE(d.Form->StringGridInEditMode());
+    for (const auto& t : tabs) {
+        ASSERT_TRUE(d.Go(date, t.Row));
+        ASSERT_TRUE(d.Form->DateTimePicker->isVisible());
+        QTest::keyClick(d.Form->DateTimePicker, Qt::Key_Tab, t.Mods);
+        QTest::qWait(20);
+        EXPECT_FALSE(d.Form->DateTimePicker->isVisible());
+        EXPECT_EQ(g->Col(), t.Col) << t.Row;
+        EXPECT_EQ(g->Row(), t.ToRow) << t.Row;
+    }
 }
