@@ -199,6 +199,15 @@ TEST_F(RegistersOnDemo, ClassesMovedAndALotChangedStayChangedAfterARestart) {
         }
         EXPECT_EQ(lines, k.ActualCost());
         total += k.ActualCost();
+        // With the lines a seller bears, the lot carries its share of every invoice.
+        Currency share;
+        for (int f = 0; f < form->Facturen().Count(); ++f) {
+            share += k.CalculateAandeel(*form->Facturen().Factuur(f));
+        }
+        for (int l = 0; l < k.VerkoopKostList().Count(); ++l) {
+            lines += k.VerkoopKostList().Objects(l)->KavelKost();
+        }
+        EXPECT_EQ(lines, share) << k.KavelID().toStdString();
     }
     EXPECT_FALSE(total.IsZero());
     EXPECT_EQ(kost->edTotalKavels->text(), BedragToCurrStr(total));

@@ -268,3 +268,24 @@ TEST_F(Kavels, APickedPurchaseDateIsNeverStored) {
         EXPECT_EQ(g->Row(), t.ToRow) << t.Row;
     }
 }
+
+// An owner's lots per type: types in order of first occurrence, the IDs in text order
+// whatever order the lots come in, the general keys summed.
+TEST_F(Kavels, LotsPerTypeRepeatInTheSameOrder) {
+    AddLot("10", "E1", {5, 0, 0, 0}, "Garage");
+    AddLot("2", "E1", {7, 0, 0, 0});
+    AddLot("1", "E1", {1, 0, 0, 0}, "Garage");
+    std::vector<TKavel*> lots;
+    for (const char* id : {"10", "C3", "2", "A1", "1", "B2"}) {
+        lots.push_back(Context.Kavels().Kavel(id));
+    }
+    for (int pass = 0; pass < 2; ++pass) {
+        const auto groups = GenerateKavelListPerRubriek(lots);
+        ASSERT_EQ(groups->Count(), 2);
+        EXPECT_EQ(groups->Strings(0), "Garage");
+        EXPECT_EQ(groups->Objects(0)->KavelList(), "1, 10, B2");
+        EXPECT_EQ(groups->Objects(0)->VerdeelSleutel(), 306u);
+        EXPECT_EQ(groups->Objects(1)->KavelList(), "2, A1, C3");
+        std::reverse(lots.begin(), lots.end());
+    }
+}
