@@ -65,6 +65,17 @@ protected:
         }
         return names;
     }
+    // Keys as the agent types them, into the grid's editor while one is open.
+    static void Keys(TStringGrid* AGrid, const QString& AText, int AKey = 0) {
+        QWidget* target = AGrid->EditorMode() ? static_cast<QWidget*>(AGrid->InplaceEditor()) : AGrid;
+        if (!AText.isEmpty()) {
+            QTest::keyClicks(target, AText);
+        }
+        if (AKey) {
+            QTest::keyClick(target, static_cast<Qt::Key>(AKey));
+        }
+        QTest::qWait(30);
+    }
     static QStringList ClassNames(const TFormMain& AForm) {
         QStringList names;
         for (int i = 0; i < AForm.KostKlassen().Count(); ++i) {
@@ -274,4 +285,73 @@ TEST_F(RegistersOnDemo, FormsAsTheAgentSeesThem) {
     }
     Messages.Answer(mrNo);
     form->close();
+}
+
+TEST_F(RegistersOnDemo, ARenamedClassANewOneAndARenamedTypeAfterARestart) {
+    MakeDemo();
+    std::vector<uint32_t> keysBefore;
+    QString lotID;
+    {
+        std::unique_ptr<TFormMain> form = Start();
+        const TKavel* lot = form->Kavels().KavelIndex(2);
+        lotID = lot->KavelID();
+        keysBefore = lot->KostSleutels();
+        ASSERT_EQ(lot->Rubriek(), QStringLiteral("Kelder"));
+
+        // VerdeelSleutels: "Tuin & Gevel" becomes "Gevel", a class "Dak" is added.
+        TFormKostKlassen* klassen = Open<TFormKostKlassen>(*form, "KostKlasse1Click");
+        ASSERT_NE(klassen, nullptr);
+        TStringGrid* grid = klassen->StringGrid;
+        ASSERT_TRUE(grid->SetCurrentCell(1, 5));
+        Keys(grid, {}, Qt::Key_Return);
+        ASSERT_TRUE(klassen->StringGridInEditMode());
+        Keys(grid, QStringLiteral("Gevel"), Qt::Key_Return);
+        ASSERT_FALSE(klassen->StringGridInEditMode());
+        klassen->spdbtn_AddLine->click();
+        QTest::qWait(30);
+        Keys(grid, QStringLiteral("Dak"), Qt::Key_Return);
+        EXPECT_EQ(grid->Cells(1, 6), QStringLiteral("Dak"));
+
+        // KavelType: "Kelder" becomes "Berging", in every lot of that type.
+        TFormRubrieken* types = Open<TFormRubrieken>(*form, "Rubrieken1Click");
+        ASSERT_NE(types, nullptr);
+        EXPECT_EQ(ClassNames(*form),
+                  (QStringList{"Algemeen", "Lift", "Verwarming", "Gevel", "Dak", "Privé"}));
+        grid = types->StringGrid;
+        ASSERT_EQ(grid->Cells(1, 4), QStringLiteral("Kelder"));
+        ASSERT_TRUE(grid->SetCurrentCell(1, 4));
+        Keys(grid, {}, Qt::Key_Return);
+        Keys(grid, QStringLiteral("Berging"), Qt::Key_Return);
+        form->MenuAction(QStringLiteral("SaveAll1Click"))->trigger();
+        QTest::qWait(50);
+        EXPECT_TRUE(form->SaveOptions().IsEmpty());
+        for (const TMessageRequest& r : Messages.Requests()) {
+            ADD_FAILURE() << r.Caption.toStdString() << ": " << r.Text.toStdString();
+        }
+        Messages.Answer(mrNo);
+        EXPECT_TRUE(form->close());
+    }
+    Messages.Clear();
+
+    std::unique_ptr<TFormMain> form = Start();
+    EXPECT_EQ(ClassNames(*form), (QStringList{"Algemeen", "Lift", "Verwarming", "Gevel", "Dak", "Privé"}));
+    const TKavel* lot = form->Kavels().Kavel(lotID);
+    ASSERT_NE(lot, nullptr);
+    EXPECT_EQ(lot->Rubriek(), QStringLiteral("Berging"));
+    std::vector<uint32_t> expected = keysBefore;
+    expected.push_back(0);
+    EXPECT_EQ(lot->KostSleutels(), expected);
+    const QJsonObject tables = SavedTables();
+    const QStringList invoiceColumns = Header(tables, "tbl_Facturen");
+    const int algemeen = invoiceColumns.indexOf(QStringLiteral("Algemeen"));
+    ASSERT_GE(algemeen, 0);
+    EXPECT_EQ(invoiceColumns.mid(algemeen, 6),
+              (QStringList{"Algemeen", "Lift", "Verwarming", "Gevel", "Dak", "Privé"}));
+    QStringList types;
+    for (const QJsonValue& row : tables.value("tbl_Rubrieken").toObject().value("rows").toArray()) {
+        types << row.toArray().at(1).toString();
+    }
+    EXPECT_TRUE(types.contains(QStringLiteral("Berging"))) << types.join(',').toStdString();
+    EXPECT_FALSE(types.contains(QStringLiteral("Kelder")));
+    EXPECT_TRUE(form->close());
 }
