@@ -65,6 +65,18 @@ protected:
         }
         return names;
     }
+    // The program's own save, no message asked, and the program closed.
+    void SaveAndClose(std::unique_ptr<TFormMain> AForm) {
+        AForm->MenuAction(QStringLiteral("SaveAll1Click"))->trigger();
+        QTest::qWait(50);
+        EXPECT_TRUE(AForm->SaveOptions().IsEmpty());
+        for (const TMessageRequest& r : Messages.Requests()) {
+            ADD_FAILURE() << r.Caption.toStdString() << ": " << r.Text.toStdString();
+        }
+        Messages.Answer(mrNo);
+        EXPECT_TRUE(AForm->close());
+        Messages.Clear();
+    }
     // Keys as the agent types them, into the grid's editor while one is open.
     static void Keys(TStringGrid* AGrid, const QString& AText, int AKey = 0) {
         QWidget* target = AGrid->EditorMode() ? static_cast<QWidget*>(AGrid->InplaceEditor()) : AGrid;
@@ -123,20 +135,10 @@ TEST_F(RegistersOnDemo, ClassesMovedAndALotChangedStayChangedAfterARestart) {
         ASSERT_TRUE(kavels->StringGridInEditMode());
         ASSERT_TRUE(grid->SetCurrentCell(3, 3));
         QTest::qWait(30);
-        QTest::keyClicks(grid->EditorMode() ? static_cast<QWidget*>(grid->InplaceEditor()) : grid, "777");
-        QTest::keyClick(grid->EditorMode() ? static_cast<QWidget*>(grid->InplaceEditor()) : grid, Qt::Key_Return);
-        QTest::qWait(30);
-        form->MenuAction(QStringLiteral("SaveAll1Click"))->trigger();
-        QTest::qWait(50);
+        Keys(grid, QStringLiteral("777"), Qt::Key_Return);
         EXPECT_EQ(form->Kavels().Kavel(lotID)->KostSleutel(0), 777u);
-        EXPECT_TRUE(form->SaveOptions().IsEmpty());
-        for (const TMessageRequest& r : Messages.Requests()) {
-            ADD_FAILURE() << r.Caption.toStdString() << ": " << r.Text.toStdString();
-        }
-        Messages.Answer(mrNo);
-        EXPECT_TRUE(form->close());
+        SaveAndClose(std::move(form));
     }
-    Messages.Clear();
 
     std::unique_ptr<TFormMain> form = Start();
     EXPECT_EQ(ClassNames(*form), (QStringList{"Algemeen", "Verwarming", "Lift", "Tuin & Gevel", "Privé"}));
@@ -322,16 +324,8 @@ TEST_F(RegistersOnDemo, ARenamedClassANewOneAndARenamedTypeAfterARestart) {
         ASSERT_TRUE(grid->SetCurrentCell(1, 4));
         Keys(grid, {}, Qt::Key_Return);
         Keys(grid, QStringLiteral("Berging"), Qt::Key_Return);
-        form->MenuAction(QStringLiteral("SaveAll1Click"))->trigger();
-        QTest::qWait(50);
-        EXPECT_TRUE(form->SaveOptions().IsEmpty());
-        for (const TMessageRequest& r : Messages.Requests()) {
-            ADD_FAILURE() << r.Caption.toStdString() << ": " << r.Text.toStdString();
-        }
-        Messages.Answer(mrNo);
-        EXPECT_TRUE(form->close());
+        SaveAndClose(std::move(form));
     }
-    Messages.Clear();
 
     std::unique_ptr<TFormMain> form = Start();
     EXPECT_EQ(ClassNames(*form), (QStringList{"Algemeen", "Lift", "Verwarming", "Gevel", "Dak", "Privé"}));
