@@ -292,7 +292,7 @@ void TFormKavels::SaveExtraData(int ARow) {
         }
         if (FKavel) {
             StoreRow(ARow, *FKavel);
-            if (!SameText(id, FKavel->KavelID()) || id != FKavel->KavelID()) {
+            if (!SameText(id, FKavel->KavelID())) {
                 RenameKavel(kavels, *FKavel, id);
             }
         } else if (!kavels.Kavel(id)) {

@@ -9,6 +9,7 @@
 
 #include <QDateEdit>
 #include <QTest>
+#include <QToolButton>
 
 using namespace KavelsGrid;
 
@@ -288,4 +289,19 @@ TEST_F(Kavels, LotsPerTypeRepeatInTheSameOrder) {
         EXPECT_EQ(groups->Objects(1)->KavelList(), "2, A1, C3");
         std::reverse(lots.begin(), lots.end());
     }
+}
+
+TEST_F(Kavels, DeletingARowDeletesItsLotAndTheSumsFollow) {
+    TScriptedMessageService script;
+    TDockedForm<TFormKavels> d;
+    ASSERT_TRUE(d.Go(cColID, 4)); // C3
+    script.Answer(mrYes);
+    d.Form->spdbtn_Delete->click();
+    QTest::qWait(30);
+    ASSERT_EQ(script.Requests().size(), 1);
+    EXPECT_EQ(script.Requests()[0].Text, "Kavel \"C3\" verwijderen?");
+    EXPECT_EQ(Context.Kavels().Kavel("C3"), nullptr);
+    EXPECT_EQ(Context.Kavels().Count(), 2);
+    EXPECT_EQ(d.Grid()->Cells(cColSleutel, 0), "800");
+    EXPECT_TRUE(d.Form->InvalidSum(cColSleutel));
 }
