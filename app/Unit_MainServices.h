@@ -8,6 +8,7 @@
 class TConfig;
 class TProgramContext;
 class TOverdrachtData;
+class TReminders;
 class TVME;
 class TVMEList;
 
@@ -69,6 +70,9 @@ public:
     virtual void OpenBoekjaarWorkBooks(int ASlot) = 0;
     virtual void LoadTable(TYearTable ATable) = 0;
     virtual void LoadReminders(const TVME& AVME) = 0;
+    // The reminders of the active association (the list the reminders form works on);
+    // nil when these services keep none.
+    virtual TReminders* Reminders() { return nullptr; }
 
     // The modified-workbook list.
     virtual bool HasModifiedWorkbooks() = 0;

@@ -36,6 +36,7 @@ public:
     void OpenBoekjaarWorkBooks(int ASlot) override;
     void LoadTable(TYearTable ATable) override;
     void LoadReminders(const TVME& AVME) override;
+    TReminders* Reminders() override { return FReminders.get(); }
 
     bool HasModifiedWorkbooks() override;
     void ClearWorkBookList() override;
@@ -61,4 +62,5 @@ private:
     TConfig* FConfig = nullptr;
     TProgramContext* FContext = nullptr;
     std::unique_ptr<TWorkBookSlots> FSlots;
+    std::unique_ptr<TReminders> FReminders;
 };
