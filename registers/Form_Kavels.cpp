@@ -137,7 +137,12 @@ TFormKavels::TFormKavels(QWidget* AOwner) : TFormBaseParent(AOwner) {
                 RefreshOwnerName(StringGrid->Row());
             }
         }
+        const bool escape = AKey == Qt::Key_Escape && StringGridInEditMode();
         baseKey(AKey, AShift);
+        // Escape puts the cell back and, here, leaves edit mode as well.
+        if (escape && StringGridInEditMode()) {
+            SetStringGridInEditMode(false);
+        }
     };
     auto baseEditorKey = StringGrid->OnEditorKeyPress;
     StringGrid->OnEditorKeyPress = [this, baseEditorKey](QChar& AKey) {

@@ -143,6 +143,13 @@ TEST_F(Kavels, EditingKeysTypesAndOwners) {
     EXPECT_EQ(Context.Kavels().Kavel("A1")->Rubriek(), "Berging");
     EXPECT_EQ(Context.Kavels().Kavel("A1")->EigenaarID(), "E2");
     EXPECT_EQ(LotKeys("A1"), "500,60,10,500");
+
+    // Escape puts the cell back and leaves edit mode.
+    ASSERT_TRUE(d.Go(cColSleutel, 3));
+    d.Type("9");
+    d.Key(Qt::Key_Escape);
+    EXPECT_FALSE(d.Form->StringGridInEditMode());
+    EXPECT_EQ(g->Cells(cColSleutel, 3), "300");
 }
 
 TEST_F(Kavels, ChangingAnIDRenamesTheLotItWasEnteredWith) {
