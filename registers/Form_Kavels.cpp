@@ -18,6 +18,7 @@
 #include "Unit_StrCompare.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QCloseEvent>
 #include <QDateEdit>
 #include <QKeyEvent>
@@ -81,12 +82,19 @@ TFormKavels::TFormKavels(QWidget* AOwner) : TFormBaseParent(AOwner) {
     DateTimePicker = new QDateEdit(pnlStringGrid);
     DateTimePicker->setObjectName(QStringLiteral("DateTimePicker"));
     DateTimePicker->setCalendarPopup(true);
+    DateTimePicker->setDisplayFormat(cDateFormat);
+    // The picker's lowest date stands for "no date" and shows as a blank.
+    DateTimePicker->setMinimumDate(QDate(1900, 1, 1));
+    DateTimePicker->setSpecialValueText(QStringLiteral(" "));
+    FCalendar = DateTimePicker->calendarWidget();
+    FCalendar->installEventFilter(this);
     DateTimePicker->installEventFilter(this);
     DateTimePicker->hide();
-    connect(DateTimePicker, &QDateEdit::dateChanged, this, [this] {
-        // A date picked or typed makes an empty picker show dates again.
-        if (DateTimePicker->isVisible() && DateTimePicker->displayFormat() != cDateFormat) {
-            DateTimePicker->setDisplayFormat(cDateFormat);
+    // A day picked in the calendar goes into the cell, also when it is the day the
+    // empty picker stood on.
+    connect(FCalendar, &QCalendarWidget::clicked, this, [this](const QDate& ADate) {
+        if (FPickerRow >= StringGrid->FixedRows() && FPickerRow < StringGrid->RowCount()) {
+            StringGrid->SetCells(DateCol(), FPickerRow, DatumToStr(FromQDate(ADate)));
         }
     });
 
@@ -515,8 +523,7 @@ void TFormKavels::ShowDatePicker(int ACol, int ARow) {
             date = 0;
         }
         // An empty cell shows an empty picker that opens on today.
-        DateTimePicker->setDisplayFormat(date == 0 ? QStringLiteral(" ") : cDateFormat);
-        DateTimePicker->setDate(date == 0 ? QDate::currentDate() : ToQDate(date));
+        DateTimePicker->setDate(date == 0 ? DateTimePicker->minimumDate() : ToQDate(date));
     }
     DateTimePicker->setGeometry(QRect(StringGrid->mapTo(pnlStringGrid, cell.topLeft()), cell.size()));
     DateTimePicker->show();
@@ -530,14 +537,26 @@ void TFormKavels::HideDatePicker(bool AWrite) {
         return;
     }
     if (AWrite && FPickerRow >= StringGrid->FixedRows() && FPickerRow < StringGrid->RowCount()) {
-        const bool empty = DateTimePicker->displayFormat() != cDateFormat;
+        const bool empty = PickerEmpty();
         StringGrid->SetCells(DateCol(), FPickerRow, empty ? QString() : DatumToStr(FromQDate(DateTimePicker->date())));
     }
     DateTimePicker->hide();
     edSelection->setEnabled(true);
 }
 
+bool TFormKavels::PickerEmpty() const {
+    return DateTimePicker->date() == DateTimePicker->minimumDate();
+}
+
 bool TFormKavels::eventFilter(QObject* AWatched, QEvent* AEvent) {
+    if (!DateTimePicker) {
+        return TFormBaseParent::eventFilter(AWatched, AEvent); // still being built
+    }
+    if (AWatched == FCalendar && AEvent->type() == QEvent::Show && PickerEmpty()) {
+        // An empty picker opens its calendar on today.
+        const QDate today = QDate::currentDate();
+        DateTimePicker->calendarWidget()->setCurrentPage(today.year(), today.month());
+    }
     if (AWatched == DateTimePicker && AEvent->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(AEvent);
         if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) {
@@ -574,7 +593,7 @@ bool TFormKavels::eventFilter(QObject* AWatched, QEvent* AEvent) {
             return true;
         }
         case Qt::Key_Delete:
-            DateTimePicker->setDisplayFormat(QStringLiteral(" "));
+            DateTimePicker->setDate(DateTimePicker->minimumDate());
             StringGrid->SetCells(DateCol(), row, QString());
             return true;
         case Qt::Key_Left:

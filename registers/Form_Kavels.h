@@ -5,6 +5,7 @@
 #include <QVector>
 #include <functional>
 
+class QCalendarWidget;
 class QDateEdit;
 class QToolButton;
 class TFormKostCategorie;
@@ -66,6 +67,7 @@ private:
     void PlaceTableButtons();
     void ShowDatePicker(int ACol, int ARow);
     void HideDatePicker(bool AWrite);
+    bool PickerEmpty() const;
     void CellSelected(int AOldCol, int AOldRow, int ACol, int ARow, bool AEditing);
     void RestructureColumns(const QStringList& AOldTitles, const QVector<int>& ASources,
                             const QStringList& ANewTitles);
@@ -79,6 +81,7 @@ private:
     QVector<bool> FInvalidSumQ;
     bool FRubriekenChanged = false;
     TBaseFormClass FEigenaarsForm;
+    QCalendarWidget* FCalendar = nullptr;
     int FPickerRow = -1;
     QString FPickerBefore;
 };

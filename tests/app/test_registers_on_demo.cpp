@@ -1,6 +1,7 @@
 #include "Form_KavelKost.h"
 #include "Form_Kavels.h"
 #include "Form_Kostcategorie.h"
+#include <QDateEdit>
 #include "Form_KostKlassen.h"
 #include "Form_Rubrieken.h"
 #include "ProgramOnDemoFixture.h"
@@ -268,7 +269,12 @@ TEST_F(RegistersOnDemo, FormsAsTheAgentSeesThem) {
         });
         button->click();
     }
-    QTest::keyClick(kavels->StringGrid, Qt::Key_Escape);
+    // The purchase-date picker over its cell.
+    ASSERT_TRUE(kavels->StringGrid->SetCurrentCell(kavels->StringGrid->ColCount() - 1, 3));
+    QTest::qWait(30);
+    EXPECT_TRUE(kavels->DateTimePicker->isVisible());
+    shoot(form.get(), "kavels-datepicker");
+    QTest::keyClick(kavels->DateTimePicker, Qt::Key_Escape);
 
     TFormKostKlassen* klassen = Open<TFormKostKlassen>(*form, "KostKlasse1Click");
     ASSERT_NE(klassen, nullptr);

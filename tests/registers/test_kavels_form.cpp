@@ -1,12 +1,14 @@
 #include "Form_Kavels.h"
 #include "Form_Kostcategorie.h"
 #include "Unit_Dagboeken.h"
+#include "Unit_Helpers.h"
 #include "Unit_KavelsRows.h"
 #include "Unit_MessageService.h"
 #include "Unit_ModelContext.h"
 #include "registers_fixture.h"
 #include "registers_forms.h"
 
+#include <QCalendarWidget>
 #include <QDateEdit>
 #include <QTest>
 #include <QToolButton>
@@ -257,6 +259,16 @@ TEST_F(Kavels, APickedPurchaseDateIsNeverStored) {
     ASSERT_TRUE(d.Go(cColSleutel, 2));
     EXPECT_EQ(g->Cells(date, 2), ""); // the lot has no sale: its date is empty again
 
+    // A day clicked in the calendar of an empty picker, even today, goes into the cell.
+    d.Key(Qt::Key_Return);
+    ASSERT_TRUE(d.Go(date, 2));
+    EXPECT_EQ(d.Form->DateTimePicker->text().trimmed(), "");
+    emit d.Form->DateTimePicker->calendarWidget()->clicked(QDate::currentDate());
+    EXPECT_EQ(g->Cells(date, 2), DatumToStr(FromQDate(QDate::currentDate())));
+    QTest::keyClick(d.Form->DateTimePicker, Qt::Key_Escape);
+    QTest::qWait(20);
+    EXPECT_EQ(g->Cells(date, 2), ""); // Escape puts back what the cell held before
+
     // Tab and Shift+Tab leave the picker for the next or previous cell; past the last
     // row Tab wraps to the first.
     const struct {
@@ -264,6 +276,7 @@ TEST_F(Kavels, APickedPurchaseDateIsNeverStored) {
         Qt::KeyboardModifiers Mods;
         int Col, ToRow;
     } tabs[] = {{2, {}, cColID, 3}, {3, Qt::ShiftModifier, date - 1, 3}, {4, {}, cColID, 2}};
+    ASSERT_TRUE(d.Go(cColSleutel, 2));
     d.Key(Qt::Key_Return);
     ASSERT_TRUE(d.Form->StringGridInEditMode());
     for (const auto& t : tabs) {
