@@ -21,6 +21,7 @@
 #include "Unit_MainDataVerkoopDetailsDB.h"
 #include "Unit_MainTexts.h"
 #include "Unit_MainWindowHooks.h"
+#include "Unit_VMEFolders.h"
 #include "Unit_ProgramContext.h"
 #include "Unit_RekeningList.h"
 #include "Unit_RekeningOverzichtDB.h"
@@ -392,4 +393,44 @@ QString TProgramServices::ExportGridToExcel(const std::vector<QStringList>& AGri
 
 void TProgramServices::OpenWithDefaultApplication(const QString& AFileName) {
     QDesktopServices::openUrl(QUrl::fromLocalFile(AFileName));
+}
+
+bool TProgramServices::CreateVMEFolders(const QString& ANaam, TDate AOVR, TDate AAFS) {
+    const TDataFolders folders(*FConfig);
+    return CreateVMEFolder(FConfig->DBFolder(), ANaam,
+                           FConfig->GetFileLocation(QStringLiteral("DB_Boekjaren_TEMPLATE.xlsx"))) &&
+           folders.CreateNewBoekjaarFolder(ANaam, AOVR, AAFS);
+}
+
+void TProgramServices::CreateOwnSupplier(const TVME& AVME) {
+    TLeveranciers& suppliers = FContext->Leveranciers();
+    const QString id = VMESupplierID(AVME.ID());
+    if (!FSlots || suppliers.FindLeverancier(id)) {
+        return;
+    }
+    auto own = std::make_unique<TLeverancier>(id, AVME.Shortref());
+    // Written at once below, so nothing is left pending for the central save.
+    UpdateLeverancierInfo(*own, AVME);
+    own->SetNaam(AVME.Naam());
+    own->SetRekeningNummer(1, RemoveSpaces(AVME.IBANZicht()));
+    own->SetRekeningNummer(2, RemoveSpaces(AVME.IBANSpaar()));
+    suppliers.AddLeverancier(std::move(own));
+    TWorkBookSlotsHooks hooks(*FSlots);
+    SaveLeveranciersToDB(*FSlots, FSlots->FWB_Leveranciers.WB, true, hooks);
+}
+
+std::unique_ptr<TCountryList> TProgramServices::LoadCountries() {
+    if (!FExcel || !FConfig) {
+        return nullptr;
+    }
+    return ::LoadCountries(*FExcel->Excel, FConfig->GetFileLocation(cCountriesFileName),
+                           FConfig->DataWorkbookPassword());
+}
+
+QString TProgramServices::DLLVersion() const {
+    return FBank && FBank->Loaded() ? FBank->GetDLLVersion() : QString();
+}
+
+QString TProgramServices::ExcelVersion() const {
+    return FExcel ? FExcel->Excel->Version() : QString();
 }

@@ -45,6 +45,11 @@ public:
 
     void PendingReminders(int& AOverdue, int& AActive) override;
 
+    bool CreateVMEFolders(const QString& ANaam, TDate AOVR, TDate AAFS) override;
+    void CreateOwnSupplier(const TVME& AVME) override;
+    std::unique_ptr<TCountryList> LoadCountries() override;
+    QString DLLVersion() const override;
+    QString ExcelVersion() const override;
     QString ExportGridToExcel(const std::vector<QStringList>& AGrid) override;
     void OpenWithDefaultApplication(const QString& AFileName) override;
 
