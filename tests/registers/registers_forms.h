@@ -6,16 +6,20 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <functional>
 
 // A register form docked in a shown container, as the main window docks it. The
 // application object exists before any widget (made by the test program's main()).
 template <typename TForm> struct TDockedForm {
     QWidget Container;
     QPointer<TForm> Form;
-    explicit TDockedForm(int AWidth = 1100, int AHeight = 700) {
+    explicit TDockedForm(int AWidth = 1100, int AHeight = 700, std::function<void(TForm&)> ASetup = {}) {
         new QVBoxLayout(&Container);
         Container.resize(AWidth, AHeight);
         Form = new TForm();
+        if (ASetup) {
+            ASetup(*Form);
+        }
         Container.show();
         Form->ShowDocked(&Container);
         QTest::qWait(30);

@@ -325,3 +325,13 @@ TEST_F(Kavels, DeletingARowDeletesItsLotAndTheSumsFollow) {
     EXPECT_EQ(d.Grid()->Cells(cColSleutel, 0), "800");
     EXPECT_TRUE(d.Form->InvalidSum(cColSleutel));
 }
+
+TEST_F(Kavels, ReadOnlyInAProvisionallyClosedYear) {
+    TDockedForm<TFormKavels> d(1100, 700, [](TFormKavels& AForm) { AForm.SetFormEditable(false); });
+    ASSERT_TRUE(d.Go(cColID, 2));
+    d.Key(Qt::Key_Return);
+    EXPECT_FALSE(d.Form->StringGridInEditMode());
+    EXPECT_FALSE(d.Form->SpeedButton1->isEnabled());
+    EXPECT_FALSE(d.Form->SpdBtnRubriek->isVisible());
+    EXPECT_FALSE(d.Form->spdbtn_Delete->isEnabled());
+}
