@@ -178,12 +178,15 @@ bool TWorkBookSlots::OpenLeveranciersWorkBook() {
 }
 
 int TWorkBookSlots::CloseWorkBook(Workbook& AWB) {
+    // AWB may be a slot's own handle, which clearing the slot empties: the workbook to
+    // close is held apart first.
+    const Workbook target = AWB;
     int result = -1;
-    const QString fullName = IsOpen(AWB) ? AWB.FullName() : QString();
+    const QString fullName = IsOpen(target) ? target.FullName() : QString();
     // The handle itself identifies its slot first, so a path spelt in another letter case
     // never leaves a slot holding a closed workbook.
     auto matches = [&](const TWorkBook& ASlot, bool AIgnoreCase) {
-        if (SameDispatch(ASlot.WB, AWB)) return true;
+        if (SameDispatch(ASlot.WB, target)) return true;
         if (fullName.isEmpty()) return false;
         const QString slotPath = AIgnoreCase && IsOpen(ASlot.WB) ? ASlot.WB.FullName() : ASlot.DBPath;
         return AIgnoreCase ? SameText(slotPath, fullName) : slotPath == fullName;
@@ -204,7 +207,7 @@ int TWorkBookSlots::CloseWorkBook(Workbook& AWB) {
             }
         }
     }
-    if (IsOpen(AWB)) AWB.Close();
+    if (IsOpen(target)) target.Close();
     AWB = Workbook();
     return result;
 }

@@ -201,6 +201,19 @@ TEST_F(WorkBookSlotsTest, SuppliersWorkbookOpensOnceAndNotWhenMissing) {
     EXPECT_TRUE(Slots.FWB_Leveranciers.WB.IsNull());
 }
 
+// Given the slot's own handle, the close still closes the workbook and frees its file.
+TEST_F(WorkBookSlotsTest, ClosingThroughTheSlotsOwnHandleClosesTheWorkbook) {
+    const QString path = DBFolder() + "/DB_Leveranciers.xlsx";
+    MakeWorkbook(path, "suppliers");
+    ASSERT_TRUE(Slots.OpenLeveranciersWorkBook());
+    const Workbook held = Slots.FWB_Leveranciers.WB;
+    EXPECT_EQ(Slots.CloseWorkBook(Slots.FWB_Leveranciers.WB), 0);
+    EXPECT_TRUE(Slots.FWB_Leveranciers.WB.IsNull());
+    EXPECT_FALSE(WorkBookIsOpen(Excel, held));
+    EXPECT_EQ(Excel.Workbooks().Count(), 0);
+    EXPECT_FALSE(FileIsLocked(path)) << "another program may write the file now";
+}
+
 TEST_F(WorkBookSlotsTest, MovingASlotRefusesToDropUnsavedChanges) {
     const QString path = OpenChangedMainData();
     Slots.MoveBoekjaarSlot(0, 1);
