@@ -5,6 +5,7 @@
 #include "Unit_Eigenaars.h"
 #include "Unit_Excel.h"
 #include "Unit_Leveranciers.h"
+#include "Unit_LeveranciersDB.h"
 #include "Unit_MessageService.h"
 #include "Unit_ProgramContext.h"
 #include "Unit_ProgramServices.h"
@@ -171,5 +172,51 @@ TEST_F(ProgramOnDemo, SwitchingToTheOlderYearLoadsItFromItsOwnSlot) {
     EXPECT_EQ(form.Eigenaars().Count(), 0);
     EXPECT_EQ(form.OverdrachtBalans(), nullptr);
     EXPECT_TRUE(form.close());
+}
+// The suppliers' rows of the demo's shared workbook.
+int SupplierRows(const QString& APath) {
+    ExcelApplication excel;
+    const Workbook book = excel.Workbooks().Open(APath, DefaultDataWorkbookPassword(), true);
+    const ListObject table = book.Worksheets(cLeveranciersSheet).ListObjects().Item(cLeveranciersTable);
+    return table.HasDataBody() ? table.DataBodyRange().Values().RowCount() : 0;
+}
+
+// A supplier removed long ago whose reference a current supplier took again must not
+// stop the association from opening, and a save keeps its row.
+TEST_F(ProgramOnDemo, ARemovedSupplierSharingAReferenceKeepsTheAssociationAndItsRow) {
+    MakeDemo();
+    const QString path = Database + QStringLiteral("/DB_Leveranciers.xlsx");
+    {
+        ExcelApplication excel;
+        const Workbook book = excel.Workbooks().Open(path, DefaultDataWorkbookPassword(), true);
+        const Worksheet sheet = book.Worksheets(cLeveranciersSheet);
+        const ListObject table = sheet.ListObjects().Item(cLeveranciersTable);
+        const VariantArray rows = table.DataBodyRange().Values();
+        VariantArray more(rows.RowCount() + 1, rows.ColumnCount());
+        for (int r = 1; r <= rows.RowCount(); ++r) {
+            for (int c = 1; c <= rows.ColumnCount(); ++c) more(r, c) = rows(r, c);
+        }
+        const int last = rows.RowCount() + 1;
+        more(last, 1) = Variant(QStringLiteral("900"));
+        more(last, 3) = rows(rows.RowCount(), 3);
+        more(last, 44) = Variant(true);
+        more(last, 45) = DateValue(EncodeDate(2020, 3, 1));
+        WriteTableBlock(sheet, table, 2, more);
+        book.SaveCopyAs(path);
+    }
+    const int rowsBefore = SupplierRows(path);
+
+    TFormMain form(std::make_unique<TProgramServices>(Bin));
+    form.FormCreate();
+    form.FormShow();
+    for (const TMessageRequest& r : Messages.Requests()) {
+        ADD_FAILURE() << r.Title.toStdString() << " " << r.Text.toStdString();
+    }
+    ASSERT_NE(form.ActiveBoekjaar(), nullptr) << "the association opened";
+
+    form.SetSaveOptions({soLeveranciers});
+    Messages.Answer(mrYes);
+    EXPECT_TRUE(form.close());
+    EXPECT_EQ(SupplierRows(path), rowsBefore);
 }
 } // namespace
