@@ -1,6 +1,11 @@
 #include "Unit_Errors.h"
+#include "Unit_PrivateFile.h"
 #include "Unit_WorkBooks.h"
 #include "workbook_fixture.h"
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -117,7 +122,7 @@ TEST_F(WorkBookSlotsTest, SaveReplacesTheFileAndReopensIntoTheSlot) {
     EXPECT_TRUE(Slots.FWB_MainData[0].WB.IsNull());
     EXPECT_EQ(StoredA1(path), "new");
     EXPECT_EQ(FilesIn(DBFolder()), QStringList{"DB_MainData_x.xlsx"});
-    EXPECT_TRUE(FilesIn(TempDir()).isEmpty());
+    EXPECT_TRUE(FilesIn(PrivateTempFolder(TempDir())).isEmpty());
     Slots.ReOpenWorkBook(id, path);
     EXPECT_EQ(Slots.FWB_MainData[0].WB.Worksheets(1).Cells(1, 1).Value().ToString(), "new");
 }
@@ -137,7 +142,7 @@ TEST_F(WorkBookSlotsTest, AnInterruptedSaveKeepsTheOldFileAndTheOpenChanges) {
         EXPECT_EQ(Slots.FWB_MainData[0].WB.Worksheets(1).Cells(1, 1).Value().ToString(), "new");
         EXPECT_TRUE(Slots.IsInWorkBookList(Slots.FWB_MainData[0].WB));
         EXPECT_EQ(FilesIn(DBFolder()), QStringList{"DB_MainData_x.xlsx"}) << "no stray copy";
-        EXPECT_TRUE(FilesIn(TempDir()).isEmpty());
+        EXPECT_TRUE(FilesIn(PrivateTempFolder(TempDir())).isEmpty());
 
         Slots.SetSaveFaultHook({});
         Slots.InitializeWorkBooks();
@@ -275,3 +280,66 @@ TEST_F(WorkBookSlotsTest, AFailedSaveKeepsTheMarkingOrderAndTheSaveLoopSavesEach
     EXPECT_TRUE(saving.WorkBookIsOpen(Slots.FWB_MainData[0].WB));
     EXPECT_TRUE(saving.WorkBookIsOpen(Slots.FWB_RekeningOverzicht[0].WB));
 }
+
+// Another user's leftovers in the shared temporary folder, under the names this program
+// uses, neither block a save nor are touched by it; the copy goes into a folder of this
+// user's own.
+TEST_F(WorkBookSlotsTest, AnotherUsersTemporaryFilesDoNotBlockASave) {
+    const struct passwd* nobody = ::getpwnam("nobody");
+    if (!nobody || ::geteuid() != 0) GTEST_SKIP() << "making a file of another owner needs root";
+    const QString shared = TempDir() + "/shared";
+    ASSERT_TRUE(QDir().mkpath(shared));
+    ::chmod(QFile::encodeName(shared).constData(), 01777);
+    const QString leftover = shared + "/Mervalo_Temp.xlsx";
+    const QString squatted = shared + "/mervalo-" + QString::number(::geteuid());
+    MakeWorkbook(leftover, "theirs");
+    ASSERT_TRUE(QDir().mkdir(squatted));
+    for (const QString& path : {leftover, squatted}) {
+        ASSERT_EQ(::chown(QFile::encodeName(path).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+    }
+    ::chmod(QFile::encodeName(squatted).constData(), 0777);
+    const QByteArray theirs = ReadFile(leftover);
+
+    Slots.SetTempDir(shared);
+    const QString path = OpenChangedMainData();
+    Workbook handle = Slots.FWB_MainData[0].WB;
+    // The temporary copies as they are while the save runs.
+    std::vector<std::pair<QString, QFile::Permissions>> used;
+    Slots.SetSaveFaultHook([&](TSaveStep AStep) {
+        if (AStep != ssStageCopy) return;
+        for (const QFileInfo& entry : QDir(shared).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            for (const QFileInfo& copy : QDir(entry.filePath()).entryInfoList(QDir::Files))
+                used.emplace_back(copy.filePath(), copy.permissions());
+        }
+    });
+    EXPECT_EQ(Slots.SaveWBToCloudFolder(handle, path), 1);
+    EXPECT_EQ(StoredA1(path), "new");
+    EXPECT_EQ(ReadFile(leftover), theirs) << "the other user's file is left alone";
+    EXPECT_TRUE(FilesIn(squatted).isEmpty());
+    ASSERT_EQ(used.size(), 1u);
+    const QFileInfo folder(QFileInfo(used[0].first).path());
+    EXPECT_NE(folder.filePath(), squatted);
+    EXPECT_EQ(folder.ownerId(), ::geteuid());
+    EXPECT_EQ(folder.permissions() & 0x0077, 0) << "no group or other access to the folder";
+    EXPECT_EQ(used[0].second, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+}
+
+TEST_F(WorkBookSlotsTest, AFileThisUserMayOnlyReadCountsAsLocked) {
+    const struct passwd* nobody = ::getpwnam("nobody");
+    if (!nobody || ::geteuid() != 0) GTEST_SKIP() << "acting as another user needs root";
+    // A file of root's that "nobody" may read but not write, in folders it may enter.
+    const QString folder = TempDir() + "/readable";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ::chmod(QFile::encodeName(TempDir()).constData(), 0711);
+    ::chmod(QFile::encodeName(folder).constData(), 0755);
+    const QString path = folder + "/DB_Leveranciers.xlsx";
+    MakeWorkbook(path, "x");
+    ::chmod(QFile::encodeName(path).constData(), 0644);
+    EXPECT_FALSE(FileIsLocked(path));
+    ASSERT_EQ(::seteuid(nobody->pw_uid), 0);
+    const bool locked = FileIsLocked(path);
+    ASSERT_EQ(::seteuid(0), 0);
+    ::chmod(QFile::encodeName(TempDir()).constData(), 0700);
+    EXPECT_TRUE(locked) << "a save could not write it";
+}
+
