@@ -4,6 +4,7 @@
 #include "Unit_Errors.h"
 #include "Unit_ExcelConnection.h"
 #include "Unit_StrCompare.h"
+#include "Unit_TableDB.h"
 #include "Unit_VME.h"
 
 #include <QDebug>
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -26,6 +28,29 @@ void Debug(const QString& AText) {
 
 QString SystemError(int ACode) {
     return QString::fromLocal8Bit(std::strerror(ACode));
+}
+
+// Why this user cannot write APath, "" when it can (or the file is missing: the open
+// itself says so). A file without any write permission is read-only even to a user who
+// could override that, since a save would replace it.
+QString NotWritableReason(const QString& APath) {
+    const QByteArray name = QFile::encodeName(APath);
+    struct stat info {};
+    if (::stat(name.constData(), &info) != 0) return QString();
+    if ((info.st_mode & 0222) == 0) return QStringLiteral("the file is read-only");
+    if (::access(name.constData(), W_OK) != 0) return SystemError(errno);
+    return QString();
+}
+
+// False after an error box naming the file and why it cannot be written.
+bool WritableOrReported(const QString& APath, QString* AText = nullptr) {
+    const QString reason = NotWritableReason(APath);
+    if (reason.isEmpty()) return true;
+    const QString text = FileNamePart(APath) + QStringLiteral(" cannot be opened for writing: ") + reason +
+                         QStringLiteral(".\r") + APath;
+    ShowErrorBox(text);
+    if (AText) *AText = text;
+    return false;
 }
 
 // Flushes the folder entry of a rename to disk; a failure only weakens durability.
@@ -100,6 +125,10 @@ TWorkBook* TWorkBookSlots::SlotOfID(int AWorkBookID) {
 }
 
 Workbook TWorkBookSlots::OpenData(const QString& APath, bool ASuppliers) {
+    // A workbook opened for writing is saved over its file later: one that may not be
+    // written is refused now rather than silently replaced then.
+    QString refused;
+    if (!WritableOrReported(APath, &refused)) throw EMervaloError(refused);
     TOpenOptions options;
     options.FileName = APath;
     options.Password = Password();
@@ -151,7 +180,7 @@ bool TWorkBookSlots::OpenBoekjaarWorkBooks(int AIndex, TWorkBookProgress* AProgr
 
 bool TWorkBookSlots::OpenLeveranciersWorkBook() {
     const QString path = FFolders.GetFullDBPath(dbLeveranciers);
-    if (FileIsLocked(path)) return false;
+    if (!WritableOrReported(path) || FileIsLocked(path)) return false;
     int index = 0;
     if (WorkBookIsOpenByName(FExcel, path, index)) {
         FWB_Leveranciers.WB = FExcel.Workbooks().Item(index);

@@ -66,7 +66,8 @@ public:
     // goes to the debug output); the workbooks opened before stay open.
     bool OpenBoekjaarWorkBooks(int AIndex, TWorkBookProgress* AProgress = nullptr);
     // Opens the suppliers workbook into its slot (adopting one that is open already);
-    // false when the file is missing or locked or cannot be opened.
+    // false when the file is missing or locked or cannot be opened, or may not be written
+    // (reported).
     bool OpenLeveranciersWorkBook();
     // Clears the slot of AWB, closes it without saving and clears AWB; the workbook ID.
     int CloseWorkBook(Workbook& AWB);
@@ -119,7 +120,8 @@ public:
     // The temporary folder of the copies (the system's when empty).
     void SetTempDir(const QString& ADir) { FTempDir = ADir; }
 
-    // Opens a data workbook for writing with the data-workbook password.
+    // Opens a data workbook for writing with the data-workbook password. A file this user
+    // may not write is reported (its name and why) and raises EMervaloError.
     Workbook OpenData(const QString& APath, bool ASuppliers = false);
 
 private:

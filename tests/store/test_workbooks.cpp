@@ -343,3 +343,24 @@ TEST_F(WorkBookSlotsTest, AFileThisUserMayOnlyReadCountsAsLocked) {
     EXPECT_TRUE(locked) << "a save could not write it";
 }
 
+// A workbook the user may not write is reported when it is opened for writing, and no
+// save replaces it.
+TEST_F(WorkBookSlotsTest, AReadOnlyWorkbookIsReportedWhenOpenedForWriting) {
+    const QString suppliers = DBFolder() + "/DB_Leveranciers.xlsx";
+    const QString year = DBFolder() + "/DB_MainData_x.xlsx";
+    for (const QString& path : {suppliers, year}) {
+        MakeWorkbook(path, "old");
+        ::chmod(QFile::encodeName(path).constData(), 0444);
+    }
+    EXPECT_FALSE(Slots.OpenLeveranciersWorkBook());
+    EXPECT_TRUE(Slots.FWB_Leveranciers.WB.IsNull());
+    Slots.FWB_MainData[0].DBPath = year;
+    EXPECT_THROW(Slots.ReOpenWorkBook(1, year), EMervaloError);
+    EXPECT_TRUE(Slots.FWB_MainData[0].WB.IsNull());
+    EXPECT_EQ(Excel.Workbooks().Count(), 0);
+    ASSERT_EQ(Messages.Requests().size(), 2);
+    EXPECT_EQ(Messages.Requests()[0].Text, "DB_Leveranciers.xlsx cannot be opened for writing: the file is "
+                                           "read-only.\r" + suppliers);
+    EXPECT_TRUE(Messages.Requests()[1].Text.startsWith("DB_MainData_x.xlsx cannot be opened for writing"));
+    EXPECT_EQ(StoredA1(year), "old");
+}
