@@ -69,8 +69,7 @@ std::unique_ptr<TLeverancier> ReadSupplier(const TSheetValues& ARows, int ARow) 
 void WriteSupplier(VariantArray& ARows, int ARow, const TLeverancier& s) {
     auto put = [&](int AColumn, const Variant& AValue) { ARows(ARow, AColumn) = AValue; };
     put(cID, Variant(s.ID()));
-    // The engine, like Excel, takes one leading "'" as the mark of a text.
-    put(cNaam, Variant(s.Naam().startsWith(u'\'') ? u'\'' + s.Naam() : s.Naam()));
+    put(cNaam, Variant(s.Naam()));
     put(cShortRef, Variant(s.ShortRef()));
     put(cBoekingen, Variant(s.Boekingen()));
     for (int k = 1; k <= 5; ++k) {

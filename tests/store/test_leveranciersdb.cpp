@@ -80,7 +80,8 @@ protected:
 TEST_F(LeveranciersDBTest, SuppliersRoundTripWithEveryColumn) {
     TLeverancier& hoek = Add(Context.Leveranciers(), "7", "HOEKSKE");
     hoek.SetNaam("'T Hoekske");
-    hoek.SetStraat("Kerkstraat");
+    hoek.SetStraat("'s Herenstraat");
+    hoek.SetWoonplaats("'s-Gravenwezel");
     hoek.SetPostCode("9000");
     hoek.SetLand("België");
     hoek.SetRekeningNummer(1, "BE68539007547034");
@@ -107,7 +108,8 @@ TEST_F(LeveranciersDBTest, SuppliersRoundTripWithEveryColumn) {
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->Naam(), "'T Hoekske") << "one apostrophe, however often it is saved";
     EXPECT_EQ(back->ShortRef(), "HOEKSKE");
-    EXPECT_EQ(back->Straat(), "Kerkstraat");
+    EXPECT_EQ(back->Straat(), "'s Herenstraat") << "every text column keeps its apostrophe";
+    EXPECT_EQ(back->Woonplaats(), "'s-Gravenwezel");
     EXPECT_EQ(back->PostCode(), "9000") << "a number-like text stays text";
     EXPECT_EQ(back->Land(), "België");
     EXPECT_EQ(back->RekeningNummer(2), "000123456789012345") << "long account numbers keep every digit";
