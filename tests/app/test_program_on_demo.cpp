@@ -219,4 +219,26 @@ TEST_F(ProgramOnDemo, ARemovedSupplierSharingAReferenceKeepsTheAssociationAndIts
     EXPECT_TRUE(form.close());
     EXPECT_EQ(SupplierRows(path), rowsBefore);
 }
+// The program's settings reach supplier "0" of the suppliers register and the files of the
+// open association.
+TEST_F(ProgramOnDemo, TheSettingsReachTheManagingAgentSupplierAndTheAssociationFiles) {
+    MakeDemo();
+    TFormMain form(std::make_unique<TProgramServices>(Bin));
+    form.FormCreate();
+    form.FormShow();
+    ASSERT_NE(form.ActiveVME(), nullptr);
+    TConfig& config = *form.Config();
+    EXPECT_EQ(config.GetFileLocation(QStringLiteral("DocLinks.txt")),
+              Database + u'/' + form.ActiveVME()->Naam() + QStringLiteral("/DocLinks.txt"));
+
+    if (form.Leveranciers().FindLeverancier(cSyndicusSupplierID)) {
+        form.Leveranciers().DeleteLeverancier(cSyndicusSupplierID);
+    }
+    config.WriteConfigToIniFile();
+    const TLeverancier* syndicus = form.Leveranciers().FindLeverancier(cSyndicusSupplierID);
+    ASSERT_NE(syndicus, nullptr) << "made from the settings";
+    EXPECT_EQ(syndicus->ShortRef(), cSyndicusShortRef);
+    EXPECT_EQ(syndicus->Naam(), config.SyndicusKantoor());
+    EXPECT_TRUE(form.close());
+}
 } // namespace
