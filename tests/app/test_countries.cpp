@@ -9,17 +9,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-QApplication& CountriesApp() {
-    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        return *app;
-    }
-    static int argc = 1;
-    static char name[] = "test_app";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
-
 // Code, name; the rest of the columns follow from the code.
 const char* const cRows[][2] = {{"NL", "Nederland"}, {"be", "België"},    {"", "Nergensland"},
                                 {"NP", "Nepal"},     {"FR", "Frankrijk"}, {"NZ", "Nieuw-Zeeland"},
@@ -57,7 +46,6 @@ TEST(Countries, BlankCodesSkippedAndSortedByCodeIgnoringCase) {
 }
 
 TEST(Countries, TheWorkbookIsReadOnlyFromItsCountriesSheet) {
-    CountriesApp();
     QTemporaryDir temp;
     ExcelApplication excel;
     const QString good = temp.filePath(QStringLiteral("DB_Countries.xlsx"));
@@ -90,8 +78,7 @@ TEST(Countries, TheWorkbookIsReadOnlyFromItsCountriesSheet) {
 class CountriesPicker : public ::testing::Test {
 protected:
     void SetUp() override {
-        CountriesApp();
-        Picker.SetUserCountry(QStringLiteral("AT"));
+            Picker.SetUserCountry(QStringLiteral("AT"));
         Picker.SetCountries(&List);
     }
     TCountryList List = CountriesFromArray(CountryRows());
@@ -145,7 +132,6 @@ TEST_F(CountriesPicker, SortingOnANameKeepsTheChoice) {
     EXPECT_EQ(Picker.Grid()->Cells(0, Picker.Grid()->Row()), QStringLiteral("NP"));
 }
 TEST(Countries, NoListOpensNoPicker) {
-    CountriesApp();
     QString code = QStringLiteral("NL");
     QString name;
     EXPECT_FALSE(ChooseCountry(nullptr, nullptr, code, name));

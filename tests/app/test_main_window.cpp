@@ -8,22 +8,12 @@
 #include "Unit_StringGrid.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
 namespace {
-QApplication& App() {
-    if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        return *existing;
-    }
-    static int argc = 1;
-    static char name[] = "test_app";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
-
 TDate D(int AYear, int AMonth, int ADay) {
     return EncodeDate(AYear, AMonth, ADay);
 }
@@ -31,7 +21,6 @@ TDate D(int AYear, int AMonth, int ADay) {
 class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        App();
         ASSERT_TRUE(FTemp.isValid());
         auto services = std::make_unique<TFakeMainServices>(FTemp.path());
         Fake = services.get();
@@ -395,7 +384,6 @@ TEST_F(MainWindowTest, WindowPicture) {
 
 namespace {
 TEST(VMEPicker, ChoosesByReferenceAndOnlyOutsideTheReferenceColumn) {
-    App();
     TVMEList list;
     TFormVMEList empty;
     empty.FillStringGrid(list);
@@ -443,18 +431,26 @@ TEST_F(MainWindowTest, TheListAtStartupOpensAfterTheFirstShowingAndOpensTheChoic
     form.show();
     form.FormShow();
     bool offered = false;
-    // The agent picks association 2 in the picker once it is on screen.
+    // The agent picks association 2 in the picker once it is on screen. Any other modal
+    // window, or the picker still open after the answer, is closed at once, so that a
+    // failure never leaves the test inside a dialog's loop.
+    QElapsedTimer wait;
+    wait.start();
     QTimer pick;
     QObject::connect(&pick, &QTimer::timeout, [&] {
-        if (auto* picker = qobject_cast<TFormVMEList*>(QApplication::activeModalWidget())) {
+        QWidget* modal = QApplication::activeModalWidget();
+        auto* picker = qobject_cast<TFormVMEList*>(modal);
+        if (picker && !offered) {
             offered = true;
             picker->SetID(2);
             picker->accept();
+        } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+            dialog->reject();
+        } else if (modal) {
+            modal->close();
         }
     });
     pick.start(20);
-    QElapsedTimer wait;
-    wait.start();
     while (!form.ActiveVME() && wait.elapsed() < 5000) {
         QApplication::processEvents(QEventLoop::AllEvents, 20);
     }

@@ -29,12 +29,6 @@ namespace {
 class ProgramOnDemo : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
-            static int argc = 1;
-            static char name[] = "test_app";
-            static char* argv[] = {name, nullptr};
-            new QApplication(argc, argv);
-        }
         const QString root = Temp.path();
         const QString data = root + QStringLiteral("/var/Mervalo");
         for (const char* dir : {"/opt/Mervalo", "/var/Mervalo", "/home/Mervalo"}) {
