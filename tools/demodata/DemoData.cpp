@@ -11,7 +11,7 @@
 #include "Unit_RekeningOverzichtDB.h"
 #include "Unit_VME.h"
 #include "Unit_WorkBooks.h"
-#include "test_generated_year.h"
+#include "GeneratedYear.h"
 
 #include <QDir>
 #include <QFile>
