@@ -20,10 +20,6 @@ bool TKostKlasse::IsFixedName() const {
     return SameText(FNaam, cKostKlasseAlgemeen) || SameText(FNaam, cKostKlassePrive);
 }
 
-bool TKostKlasse::IsPrive() const {
-    return SameText(FNaam, cKostKlassePrive);
-}
-
 void TKostKlassen::AddKostKlasse(std::unique_ptr<TKostKlasse> AKostKlasse) {
     const QString naam = AKostKlasse->Naam();
     if (!AKostKlasse->IsFixedName()) {

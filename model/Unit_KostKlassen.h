@@ -35,7 +35,6 @@ public:
     const TBaseStringList<TGlobalKost>& KostList() const { return FKostList; }
     // The name is one of the two fixed classes (case ignored).
     bool IsFixedName() const;
-    bool IsPrive() const;
 
 private:
     TBaseStringList<TGlobalKost> FKostList;

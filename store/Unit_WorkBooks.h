@@ -117,7 +117,8 @@ public:
 
     // Tests interrupt a save by raising from this hook, called before each step.
     void SetSaveFaultHook(std::function<void(TSaveStep)> AHook) { FSaveFault = std::move(AHook); }
-    // The temporary folder of the copies (the system's when empty).
+    // The temporary folder in which the copies get the user's private folder (the
+    // system's when empty).
     void SetTempDir(const QString& ADir) { FTempDir = ADir; }
 
     // Opens a data workbook for writing with the data-workbook password. A file this user

@@ -75,9 +75,6 @@ QString GetProgramFilesFolder() {
 QString GetLocalAppDataFolder() {
     return TKnownFolders::FromSystem().LocalAppData;
 }
-QString GetCommonAppDataFolder() {
-    return TKnownFolders::FromSystem().CommonAppData;
-}
 
 QString GetLocalUserName() {
     QString name;

@@ -29,7 +29,6 @@ struct TKnownFolders {
 QString GetProgramFileFolder();
 QString GetProgramFilesFolder();
 QString GetLocalAppDataFolder();
-QString GetCommonAppDataFolder();
 // The login name of the user the program runs as (the password database, else $USER or
 // $LOGNAME). Raises EMervaloError with the system's reason when there is none.
 QString GetLocalUserName();
