@@ -207,6 +207,13 @@ TEST_F(ProgramOnDemo, ARemovedSupplierSharingAReferenceKeepsTheAssociationAndIts
         ADD_FAILURE() << r.Title.toStdString() << " " << r.Text.toStdString();
     }
     ASSERT_NE(form.ActiveBoekjaar(), nullptr) << "the association opened";
+    // The window as the agent sees it, saved where MERVALO_SCREENSHOT_DIR names.
+    if (const QString dir = qEnvironmentVariable("MERVALO_SCREENSHOT_DIR"); !dir.isEmpty()) {
+        form.resize(1366, 768);
+        form.show();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(form.grab().save(dir + QStringLiteral("/mervalo-demo-association.png")));
+    }
 
     form.SetSaveOptions({soLeveranciers});
     Messages.Answer(mrYes);
