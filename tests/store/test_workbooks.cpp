@@ -3,6 +3,7 @@
 #include "Unit_WorkBooks.h"
 #include "workbook_fixture.h"
 
+#include <QTemporaryDir>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -327,10 +328,10 @@ TEST_F(WorkBookSlotsTest, AnotherUsersTemporaryFilesDoNotBlockASave) {
 TEST_F(WorkBookSlotsTest, AFileThisUserMayOnlyReadCountsAsLocked) {
     const struct passwd* nobody = ::getpwnam("nobody");
     if (!nobody || ::geteuid() != 0) GTEST_SKIP() << "acting as another user needs root";
-    // A file of root's that "nobody" may read but not write, in folders it may enter.
-    const QString folder = TempDir() + "/readable";
-    ASSERT_TRUE(QDir().mkpath(folder));
-    ::chmod(QFile::encodeName(TempDir()).constData(), 0711);
+    // A file of root's that "nobody" may read but not write, in a folder it may enter.
+    QTemporaryDir readable(QDir::tempPath() + "/mervalo-readable-XXXXXX");
+    ASSERT_TRUE(readable.isValid());
+    const QString folder = readable.path();
     ::chmod(QFile::encodeName(folder).constData(), 0755);
     const QString path = folder + "/DB_Leveranciers.xlsx";
     MakeWorkbook(path, "x");
@@ -339,7 +340,6 @@ TEST_F(WorkBookSlotsTest, AFileThisUserMayOnlyReadCountsAsLocked) {
     ASSERT_EQ(::seteuid(nobody->pw_uid), 0);
     const bool locked = FileIsLocked(path);
     ASSERT_EQ(::seteuid(0), 0);
-    ::chmod(QFile::encodeName(TempDir()).constData(), 0700);
     EXPECT_TRUE(locked) << "a save could not write it";
 }
 
