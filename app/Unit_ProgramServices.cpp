@@ -7,6 +7,7 @@
 #include "Unit_BetalingsOverzichtDB.h"
 #include "Unit_BoekjarenRows.h"
 #include "Unit_Config.h"
+#include "Unit_ConfigHost.h"
 #include "Unit_DataFolders.h"
 #include "Unit_Eigenaars.h"
 #include "Unit_Errors.h"
@@ -75,7 +76,9 @@ void TProgramServices::CreateExcelApplication() {
 }
 
 std::unique_ptr<TConfig> TProgramServices::CreateConfig() {
-    auto config = std::make_unique<TConfig>();
+    // The settings reach supplier "0" and the active association through the context.
+    FConfigHost = std::make_unique<TContextConfigHost>(*FContext);
+    auto config = std::make_unique<TConfig>(TKnownFolders::FromSystem(), FConfigHost.get());
     FConfig = config.get();
     return config;
 }
@@ -113,44 +116,12 @@ void TProgramServices::LoadVMEList(TVMEList& AList) {
                       FConfig->DataWorkbookPassword());
 }
 
-namespace {
-// Supplier "0" as the settings see the managing agent's identity.
-class TSyndicusSupplier : public ISyndicusRecord {
-public:
-    explicit TSyndicusSupplier(TLeverancier& ASupplier) : L(ASupplier) {}
-    const QString& Naam() const override { return L.Naam(); }
-    void SetNaam(const QString& AValue) override { L.SetNaam(AValue); }
-    const QString& Zaakvoerder() const override { return L.Zaakvoerder(); }
-    void SetZaakvoerder(const QString& AValue) override { L.SetZaakvoerder(AValue); }
-    const QString& Straat() const override { return L.Straat(); }
-    void SetStraat(const QString& AValue) override { L.SetStraat(AValue); }
-    const QString& Nr() const override { return L.Nr(); }
-    void SetNr(const QString& AValue) override { L.SetNr(AValue); }
-    const QString& PostCode() const override { return L.PostCode(); }
-    void SetPostCode(const QString& AValue) override { L.SetPostCode(AValue); }
-    const QString& Woonplaats() const override { return L.Woonplaats(); }
-    void SetWoonplaats(const QString& AValue) override { L.SetWoonplaats(AValue); }
-    const QString& URL() const override { return L.URL(); }
-    void SetURL(const QString& AValue) override { L.SetURL(AValue); }
-    QString TelNummer(int AIndex) const override { return L.TelNummer(AIndex); }
-    void SetTelNummer(int AIndex, const QString& AValue) override { L.SetTelNummer(AIndex, AValue); }
-    QString TelInfo(int AIndex) const override { return L.TelInfo(AIndex); }
-    void SetTelInfo(int AIndex, const QString& AValue) override { L.SetTelInfo(AIndex, AValue); }
-    QString MailAddress(int AIndex) const override { return L.MailAddress(AIndex); }
-    void SetMailAddress(int AIndex, const QString& AValue) override { L.SetMailAddress(AIndex, AValue); }
-
-private:
-    TLeverancier& L;
-};
-} // namespace
-
 void TProgramServices::LoadLeveranciers(TConfig& AConfig) {
     LoadLeveranciersFromDB(FContext->Leveranciers(), FContext->ObsoleteLeveranciers(),
                            FSlots->FWB_Leveranciers.WB, FContext->ActiveBoekjaar());
     // The managing agent's identity is supplier "0".
     if (TLeverancier* syndicus = FContext->Leveranciers().FindLeverancier(cSyndicusSupplierID)) {
-        const TSyndicusSupplier record(*syndicus);
-        AConfig.SetSyndicus(&record);
+        AConfig.SetSyndicus(SyndicusRecordOf(*syndicus).get());
     } else {
         AConfig.SetSyndicus(nullptr);
     }

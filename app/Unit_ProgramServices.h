@@ -9,6 +9,7 @@ class TDataFolderLock;
 class TMVBankDLL;
 class TWorkBookSlots;
 class ExcelApplication;
+class IConfigHost;
 
 // The main window's services in the running program: the import library from the
 // program's own folder, the spreadsheet engine, the settings of this installation and
@@ -68,6 +69,7 @@ private:
     std::unique_ptr<TMVBankDLL> FBank;
     struct TExcelHolder;
     std::unique_ptr<TExcelHolder> FExcel;
+    std::unique_ptr<IConfigHost> FConfigHost;
     TConfig* FConfig = nullptr;
     TProgramContext* FContext = nullptr;
     std::unique_ptr<TWorkBookSlots> FSlots;

@@ -1,7 +1,7 @@
 // The full recalculation of the cost distribution — every invoice's share per lot and
 // class, the owners' cost lines and their yearly costs — for a generated association of
 // 200 owners and 5 000 invoices, at 50 and at 200 lots, to show how it grows.
-#include "../tests/store/test_generated_year.h"
+#include "GeneratedYear.h"
 
 #include "Unit_Excel.h"
 #include "Unit_ExcelJson.h"

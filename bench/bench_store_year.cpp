@@ -3,7 +3,7 @@
 // saved through its temporary copy and opened again), then the workbooks opened afresh and
 // every register loaded; LibreOffice headless opening the same files for comparison. Peak
 // memory and the ratio are printed at the end.
-#include "../tests/store/test_generated_year.h"
+#include "GeneratedYear.h"
 
 #include "Unit_Excel.h"
 #include "Unit_ExcelJson.h"

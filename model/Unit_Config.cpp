@@ -263,7 +263,8 @@ QString TConfig::GetFileLocation(const QString& AFileName) const {
         return FRepositoryDir + u'/' + name;
     if (QString name = Listed(cAssociationFiles, AFileName); !name.isEmpty()) {
         const QString association = FHost ? FHost->ActiveVMEName() : QString();
-        return association.isEmpty() ? QString() : FDBFolder + u'/' + association + u'/' + name;
+        // The same folder rule as the association's workbooks: its name is one folder.
+        return association.isEmpty() ? QString() : CheckedSubFolder(FDBFolder, association) + u'/' + name;
     }
     return QString();
 }

@@ -87,7 +87,8 @@ public:
     void SetSyndicus(const ISyndicusRecord* ASyndicus);
     // Full path of a known template or side file (name matched without regard to
     // letter case, the path spelt as the file is named); "" for any other name, and
-    // for the association's files while none is open.
+    // for the association's files while none is open. The association's name is checked
+    // as one folder name (CheckedSubFolder raises).
     QString GetFileLocation(const QString& AFileName) const;
 
     const TKnownFolders& KnownFolders() const { return FKnownFolders; }

@@ -237,6 +237,7 @@ Currency TEigenaars::GlobalSaldo() const {
 
 bool TEigenaars::FindVerrichting(const QString& ADagBoek, const TVerrichting& AVerrichting,
                                  TEigenaar*& AEigenaar, TBetalingsInfo*& ABetalingsInfo) const {
+    ABetalingsInfo = nullptr;
     for (int i = 0; i < Count(); ++i) {
         if ((ABetalingsInfo =
                  Objects(i)->BetalingsOverzicht().FindVerrichting(ADagBoek, AVerrichting, false))) {

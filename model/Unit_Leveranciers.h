@@ -106,4 +106,13 @@ public:
     Currency Overdracht() const;
     Currency Kosten() const;
     Currency OpenstaandBedrag() const;
+
+    // Set while the list is being read from its workbook and left set when the read
+    // stopped half-way: such a list is not the table's content and is never written
+    // back over it.
+    bool ReadIncomplete() const { return FReadIncomplete; }
+    void SetReadIncomplete(bool AValue) { FReadIncomplete = AValue; }
+
+private:
+    bool FReadIncomplete = false;
 };

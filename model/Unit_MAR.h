@@ -17,7 +17,6 @@ public:
 class TMARList : public TBaseStringList<TMAR> {
 public:
     TMAR* MARIndex(int AIndex) const { return Objects(AIndex); }
-    void SetMARIndex(int AIndex, std::unique_ptr<TMAR> AMAR) { SetObject(AIndex, std::move(AMAR)); }
     // Nil when the account is not in the chart.
     TMAR* MAR(const QString& AID) const;
     // Replaces (and releases) the record of an existing account; for a number that is

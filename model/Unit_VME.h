@@ -76,8 +76,6 @@ public:
     TVME(const TVME&) = delete;
     TVME& operator=(const TVME&) = delete;
 
-    // The short reference as stored.
-    const QString& StoredShortref() const { return FShortRef; }
     void SetShortref(const QString& AValue) { FShortRef = AValue; }
     QString Shortref() const;
 

@@ -23,7 +23,6 @@ class TVerkoopDetail {
     MV_PROPERTY(QString, FExtraInfo, ExtraInfo)
 public:
     bool IsFactuurLine() const { return FProvType == QLatin1String("F"); }
-    bool IsProvisieLine() const { return FProvType == QLatin1String("P"); }
 };
 
 // The sale-detail lines keyed by their sale number in decimal; one key per line, so keys

@@ -303,12 +303,12 @@ bool UpdateBetalingsOverzichtIndex(TModelContext& AContext, const Workbook& AWor
     for (int i = 0; i < eigenaars.Count(); ++i) {
         const TEigenaar& owner = *eigenaars.Eigenaar(i);
         if (sheets.Exists(owner.ID())) {
-            sheets.Item(owner.ID()).Range(QStringLiteral("A2")).SetValue(Variant(owner.Titel()));
+            sheets.Item(owner.ID()).Range(QStringLiteral("A2")).SetValue(TextValue(owner.Titel()));
             continue;
         }
         const Worksheet copy = model.CopyBefore(sheets.Item(GetSheetInsertIndex(AWorkBook, owner.ID())));
         copy.SetName(owner.ID());
-        copy.Range(QStringLiteral("A2")).SetValue(Variant(owner.Titel()));
+        copy.Range(QStringLiteral("A2")).SetValue(TextValue(owner.Titel()));
     }
     model.SetVisible(false);
     AHooks.ProgressStep();

@@ -70,26 +70,6 @@ void GetSubdirs(const QString& ABaseDir, QStringList& AList) {
     AList = QDir(ABaseDir).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
 }
 
-QString CheckedSubFolder(const QString& AParent, const QString& AName) {
-    auto refuse = [&AName](const QString& AWhy) {
-        throw EMervaloError(QStringLiteral("Error: \"") + AName +
-                            QStringLiteral("\" cannot be used as a folder name (") + AWhy +
-                            QStringLiteral(")!"));
-    };
-    if (AName.trimmed().isEmpty()) refuse(QStringLiteral("blank"));
-    if (AName == u"." || AName == u"..") refuse(QStringLiteral("reserved name"));
-    for (const QChar c : AName) {
-        if (c == u'/' || c == u'\\') refuse(QStringLiteral("path separator"));
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F || c.category() == QChar::Other_Control)
-            refuse(QStringLiteral("control character"));
-    }
-    if (AName.endsWith(u'.') || AName.endsWith(u' ')) refuse(QStringLiteral("trailing dot or space"));
-    const QString parent = QDir::cleanPath(AParent);
-    const QString path = QDir::cleanPath(parent + u'/' + AName);
-    if (QFileInfo(path).path() != parent) refuse(QStringLiteral("outside the database folder"));
-    return path;
-}
-
 QString TDataFolders::DBFolder() const {
     return QDir::cleanPath(FConfig ? FConfig->DBFolder() : FDBFolder);
 }

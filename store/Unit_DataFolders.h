@@ -1,6 +1,7 @@
 #pragma once
 #include "UnitConstants.h"
 #include "Unit_DateTime.h"
+#include "Unit_KnownFolders.h"
 
 #include <QString>
 #include <QStringList>
@@ -39,10 +40,6 @@ bool CheckFolderFormat(const QString& ADir);
 // The names of the sub-folders of ABaseDir, sorted.
 void GetSubdirs(const QString& ABaseDir, QStringList& AList);
 
-// Raises EMervaloError unless AName can be one folder name directly inside AParent: not
-// blank, not "." or "..", no path separator or control character, no trailing dot or
-// space, and the joined path stays directly inside AParent. Answers the joined path.
-QString CheckedSubFolder(const QString& AParent, const QString& AName);
 
 // The folders and files of the data folder, on the program's settings.
 class TDataFolders {

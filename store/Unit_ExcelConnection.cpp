@@ -4,6 +4,7 @@
 #include "Unit_DataFolders.h"
 #include "Unit_Helpers.h"
 #include "Unit_MessageService.h"
+#include "Unit_PrivateFile.h"
 #include "Unit_StrCompare.h"
 #include "Unit_TableDB.h"
 
@@ -15,6 +16,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 QString FileNamePart(const QString& APath) {
     const qsizetype cut = std::max(APath.lastIndexOf(u'/'), APath.lastIndexOf(u'\\'));
@@ -22,7 +26,12 @@ QString FileNamePart(const QString& APath) {
 }
 
 bool FileIsLocked(const QString& AFileName) {
-    return FileIsLockedByOther(AFileName);
+    // Read-write, as a save needs it: a file this user may only read counts as locked.
+    const int fd = ::open(QFile::encodeName(AFileName).constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) return true;
+    const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+    ::close(fd); // closing releases a lock taken here
+    return locked;
 }
 
 QString TempFileBaseName(uint8_t AKind) {
@@ -70,10 +79,6 @@ bool RenameFilesInFolder(const QString& AFolder, const QString& AOld, const QStr
 
 namespace {
 
-QString TempFolderOr(const QString& ATempDir) {
-    return ATempDir.isEmpty() ? QDir::tempPath() : ATempDir;
-}
-
 Variant GridCell(const QString& AText) {
     if (HasCurrencySymbol(AText)) return Variant(StrToBedrag(AText));
     if (IsDatum(AText)) return Variant::FromDate(DateOf(StrToDatum(AText)));
@@ -102,9 +107,12 @@ std::unique_ptr<ExcelApplication> CreateExcelApplication() {
 void SaveCopyToTempFile(const Workbook& AWorkBook, uint8_t AKind, QString& AFileName,
                         const QString& ATempDir) {
     AFileName.clear();
-    const QString name = ChooseTempFileName(TempFolderOr(ATempDir), AKind);
+    const QString folder = PrivateTempFolder(ATempDir);
+    if (folder.isEmpty()) return;
+    const QString name = ChooseTempFileName(folder, AKind);
     if (name.isEmpty()) return;
     AWorkBook.SaveCopyAs(name);
+    QFile::setPermissions(name, QFile::ReadOwner | QFile::WriteOwner);
     AFileName = name;
 }
 

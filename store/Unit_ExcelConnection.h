@@ -15,9 +15,8 @@
 // The part of a path after its last "/" or "\".
 QString FileNamePart(const QString& APath);
 
-// True when the file cannot be opened for writing because another program holds the
-// spreadsheet engine's lock on it, or cannot be opened at all (a missing file counts as
-// locked).
+// True when the file cannot be opened for reading and writing, or another program holds
+// the spreadsheet engine's lock on it (a missing file counts as locked).
 bool FileIsLocked(const QString& AFileName);
 
 // "Mervalo_Temp" (kind 0), "GridData_Temp" (kind 1), "TempFile" (any other kind).
@@ -42,10 +41,11 @@ bool RenameFilesInFolder(const QString& AFolder, const QString& AOld, const QStr
 std::unique_ptr<ExcelApplication> CreateExcelApplication();
 void ApplyExcelSettings(ExcelApplication& AExcel);
 
-// Saves a copy of AWorkBook into the temporary folder (ATempDir, or the system's when
-// empty) under the name ChooseTempFileName gives, without changing the open workbook.
-// AFileName is the copy's full name, "" when no name was free (nothing saved). Raises
-// when the copy cannot be written.
+// Saves a copy of AWorkBook into the user's private folder (PrivateTempFolder) under the
+// temporary folder ATempDir (the system's when empty), under the name ChooseTempFileName
+// gives and readable by this user only, without changing the open workbook. AFileName is
+// the copy's full name, "" when no name was free (nothing saved). Raises when the copy
+// cannot be written.
 void SaveCopyToTempFile(const Workbook& AWorkBook, uint8_t AKind, QString& AFileName,
                         const QString& ATempDir = QString());
 

@@ -69,8 +69,7 @@ std::unique_ptr<TLeverancier> ReadSupplier(const TSheetValues& ARows, int ARow) 
 void WriteSupplier(VariantArray& ARows, int ARow, const TLeverancier& s) {
     auto put = [&](int AColumn, const Variant& AValue) { ARows(ARow, AColumn) = AValue; };
     put(cID, Variant(s.ID()));
-    // The engine, like Excel, takes one leading "'" as the mark of a text.
-    put(cNaam, Variant(s.Naam().startsWith(u'\'') ? u'\'' + s.Naam() : s.Naam()));
+    put(cNaam, Variant(s.Naam()));
     put(cShortRef, Variant(s.ShortRef()));
     put(cBoekingen, Variant(s.Boekingen()));
     for (int k = 1; k <= 5; ++k) {
@@ -126,29 +125,48 @@ void LoadLeveranciersFromDB(TLeveranciers& ALeveranciers, TLeveranciers& AObsole
     std::optional<Worksheet> sheet;
     const std::optional<ListObject> table = SuppliersTable(AWorkBook, sheet);
     if (!table || !table->HasDataBody()) return;
+    ALeveranciers.SetReadIncomplete(true);
     const TSheetValues rows(table->DataBodyRange().Values());
     TLeveranciers current, obsolete;
+    std::vector<std::unique_ptr<TLeverancier>> removedKept;
     for (int r = 1; r <= rows.RowCount(); ++r) {
         if (rows.IsBlank(r, cID) && rows.IsBlank(r, cShortRef)) continue;
         std::unique_ptr<TLeverancier> supplier = ReadSupplier(rows, r);
-        const bool keep = !supplier->Removed() || !AActiveBoekjaar ||
-                          AActiveBoekjaar->DateInBoekjaar(supplier->DateRemoved());
-        (keep ? current : obsolete).AddLeverancier(std::move(supplier));
+        if (!supplier->Removed()) {
+            current.AddLeverancier(std::move(supplier));
+        } else if (!AActiveBoekjaar || AActiveBoekjaar->DateInBoekjaar(supplier->DateRemoved())) {
+            removedKept.push_back(std::move(supplier));
+        } else {
+            obsolete.AddLeverancier(std::move(supplier));
+        }
+    }
+    // References are unique among current suppliers only: a removed supplier whose
+    // reference was taken again leaves it to the current one and is obsolete.
+    for (std::unique_ptr<TLeverancier>& supplier : removedKept) {
+        int index = -1;
+        const bool taken = current.FindShortName(supplier->ShortRef(), index);
+        (taken ? obsolete : current).AddLeverancier(std::move(supplier));
     }
     current.SortOnReference();
     ReplaceEntries(ALeveranciers, current);
     ReplaceEntries(AObsolete, obsolete);
+    ALeveranciers.SetReadIncomplete(false);
 }
 
 bool SaveLeveranciersToDB(TWorkBookSlots& AWorkBooks, Workbook& AWorkBook, bool ASave,
                           TTableDBHooks& AHooks) {
+    const TModelContext& context = AWorkBooks.Context();
+    if (context.Leveranciers().ReadIncomplete()) {
+        ShowErrorBox(cLeveranciersFileName + QStringLiteral(" was not read completely: the suppliers are not "
+                                                            "written over it.\rData could not be saved."));
+        return false;
+    }
     std::optional<Worksheet> sheet;
     const std::optional<ListObject> table = SuppliersTable(AWorkBook, sheet);
     if (!table) return false;
     DeleteDataBody(*table);
     AHooks.ProgressStep();
 
-    const TModelContext& context = AWorkBooks.Context();
     const TLeveranciers* lists[] = {&context.Leveranciers(), &context.ObsoleteLeveranciers()};
     VariantArray block(lists[0]->Count() + lists[1]->Count(), cLeveranciersColumns);
     int row = 0;

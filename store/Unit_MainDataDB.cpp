@@ -8,6 +8,9 @@
 #include "Unit_StrCompare.h"
 
 #include <QHash>
+#include <algorithm>
+#include <limits>
+#include <vector>
 
 namespace {
 
@@ -20,9 +23,30 @@ constexpr int cKavelsHeaderRow = 4;
 const QString cKavelsOwnerNameFormula =
     QStringLiteral("=IFERROR(VLOOKUP([@[Eigenaar ID]],tbl_Eigenaars[[Eigenaar ID]:[Naam]],2,FALSE),\"\")");
 
+[[noreturn]] void RefuseShare(const QString& AText) {
+    throw EConvertError(QStringLiteral("Could not convert variant \"%1\" to a share").arg(AText));
+}
+
+// A share (and a class total) is a whole number that 32 bits without sign hold: a
+// negative or larger one is bad stored data, never taken modulo 2^32.
 uint32_t KeyOf(const TSheetValues& AValues, int ARow, int AColumn) {
-    return AValues.IsBlank(ARow, AColumn) ? 0
-                                          : static_cast<uint32_t>(AValues.Cell(ARow, AColumn).ToInteger());
+    if (AValues.IsBlank(ARow, AColumn)) return 0;
+    const int64_t share = AValues.Cell(ARow, AColumn).ToInt64();
+    if (share < 0 || share > std::numeric_limits<uint32_t>::max()) RefuseShare(AValues.Text(ARow, AColumn));
+    return static_cast<uint32_t>(share);
+}
+
+// The shares of one class must add up to a total that a share can hold.
+void CheckClassTotals(const TKavels& AKavels) {
+    std::vector<uint64_t> totals;
+    for (int k = 0; k < AKavels.Count(); ++k) {
+        const std::vector<uint32_t>& shares = AKavels.KavelIndex(k)->KostSleutels();
+        totals.resize(std::max(totals.size(), shares.size()));
+        for (size_t i = 0; i < shares.size(); ++i) {
+            totals[i] += shares[i];
+            if (totals[i] > std::numeric_limits<uint32_t>::max()) RefuseShare(QString::number(totals[i]));
+        }
+    }
 }
 
 // Appends the sale records of sheet "Verkoop" to the lots they name.
@@ -136,6 +160,7 @@ void LoadKavelsFromDB(TModelContext& AContext, const Workbook& AWorkBook) {
         }
         kavels.AddObject(id, std::move(kavel));
     }
+    CheckClassTotals(kavels);
     kavels.Sort();
     ReadVerkoopHistoriek(sales, kavels);
 

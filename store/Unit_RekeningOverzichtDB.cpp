@@ -119,7 +119,7 @@ TRekeningList& ContextList(TModelContext& AContext, TTypeRekening AType) {
 
 void WriteHeaderCells(const Worksheet& ASheet, const TRekeningList& AList, const TVME& AVME,
                       bool AWithLastUpdate) {
-    ASheet.Range(QStringLiteral("B1")).SetValue(Variant(AVME.Bank()));
+    ASheet.Range(QStringLiteral("B1")).SetValue(TextValue(AVME.Bank()));
     ASheet.Range(QStringLiteral("C1")).SetValue(Variant(AList.DefaultFileExt()));
     ASheet.Range(QStringLiteral("B2")).SetValue(Variant(RemoveSpaces(AList.RekeningNummer())));
     if (AWithLastUpdate)

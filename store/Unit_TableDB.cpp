@@ -150,13 +150,29 @@ void DeleteDataBody(const ListObject& ATable) {
     }
 }
 
+Variant TextValue(const QString& AText) {
+    return Variant(AText.startsWith(u'\'') ? u'\'' + AText : AText);
+}
+
+VariantArray KeepLeadingApostrophes(VariantArray ABlock) {
+    for (int r = 1; r <= ABlock.RowCount(); ++r) {
+        for (int c = 1; c <= ABlock.ColumnCount(); ++c) {
+            Variant& cell = ABlock(r, c);
+            if (cell.Kind() == Variant::vkString && cell.ToString().startsWith(u'\'')) {
+                cell = TextValue(cell.ToString());
+            }
+        }
+    }
+    return ABlock;
+}
+
 void WriteTableBlock(const Worksheet& ASheet, const ListObject& ATable, int AHeaderRow,
                      const VariantArray& ABlock) {
     if (ABlock.RowCount() == 0) {
         return;
     }
     const int lastRow = AHeaderRow + ABlock.RowCount();
-    ASheet.Range(AHeaderRow + 1, 1, lastRow, ABlock.ColumnCount()).SetValues(ABlock);
+    ASheet.Range(AHeaderRow + 1, 1, lastRow, ABlock.ColumnCount()).SetValues(KeepLeadingApostrophes(ABlock));
     // A block narrower than the table leaves the table's other columns in place.
     const int columns = std::max(ABlock.ColumnCount(), ATable.ListColumns().Count());
     ATable.Resize(ASheet.Range(AHeaderRow, 1, lastRow, columns));

@@ -81,6 +81,12 @@ private:
 // used width of AValues when the sheet has no such table.
 int TableWidth(const Worksheet& ASheet, const QString& ATable, const TSheetValues& AValues);
 
+// The engine, like Excel, takes one leading "'" of a text written as the mark of a text
+// and drops it: these give the value, or the block, with such a text marked once more,
+// so that it reads back as it was.
+Variant TextValue(const QString& AText);
+VariantArray KeepLeadingApostrophes(VariantArray ABlock);
+
 // Cell values as the writers put them; the Blank forms give an empty text for 0.
 Variant BlankText();
 Variant DateValue(TDate ADate);
@@ -102,9 +108,9 @@ std::optional<TTableWrite> BeginTableWrite(const Workbook& AWorkBook, const QStr
 
 // Deletes the table's data body when it has one.
 void DeleteDataBody(const ListObject& ATable);
-// Writes ABlock under the header row of ATable (at AFirstRow, column 1) in one call and
-// makes the table span exactly the header and the written rows (and at least its own
-// columns). Nothing is written for
+// Writes ABlock under the header row of ATable (at AFirstRow, column 1) in one call, every
+// text as it is (KeepLeadingApostrophes), and makes the table span exactly the header and
+// the written rows (and at least its own columns). Nothing is written for
 // an empty block, and the table is left with its header only.
 void WriteTableBlock(const Worksheet& ASheet, const ListObject& ATable, int AHeaderRow,
                      const VariantArray& ABlock);

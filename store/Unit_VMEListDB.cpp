@@ -137,7 +137,7 @@ bool SaveVMEListToDB(const TVMEList& AList, TWorkBookSlots& ASlots, const QStrin
         table.DataBodyRange().Delete();
     }
     if (AList.Count() > 0) {
-        sheet.Range(cFirstRow, 1, cFirstRow + AList.Count() - 1, cColumns).SetValues(VMEListToArray(AList));
+        sheet.Range(cFirstRow, 1, cFirstRow + AList.Count() - 1, cColumns).SetValues(KeepLeadingApostrophes(VMEListToArray(AList)));
     }
     if (ASave) {
         ASlots.SaveWBToCloudFolder(workbook, AFileName);

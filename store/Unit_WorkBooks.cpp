@@ -4,6 +4,7 @@
 #include "Unit_Errors.h"
 #include "Unit_ExcelConnection.h"
 #include "Unit_StrCompare.h"
+#include "Unit_TableDB.h"
 #include "Unit_VME.h"
 
 #include <QDebug>
@@ -17,6 +18,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -27,6 +29,29 @@ void Debug(const QString& AText) {
 
 QString SystemError(int ACode) {
     return QString::fromLocal8Bit(std::strerror(ACode));
+}
+
+// Why this user cannot write APath, "" when it can (or the file is missing: the open
+// itself says so). A file without any write permission is read-only even to a user who
+// could override that, since a save would replace it.
+QString NotWritableReason(const QString& APath) {
+    const QByteArray name = QFile::encodeName(APath);
+    struct stat info {};
+    if (::stat(name.constData(), &info) != 0) return QString();
+    if ((info.st_mode & 0222) == 0) return QStringLiteral("the file is read-only");
+    if (::access(name.constData(), W_OK) != 0) return SystemError(errno);
+    return QString();
+}
+
+// False after an error box naming the file and why it cannot be written.
+bool WritableOrReported(const QString& APath, QString* AText = nullptr) {
+    const QString reason = NotWritableReason(APath);
+    if (reason.isEmpty()) return true;
+    const QString text = FileNamePart(APath) + QStringLiteral(" cannot be opened for writing: ") + reason +
+                         QStringLiteral(".\r") + APath;
+    ShowErrorBox(text);
+    if (AText) *AText = text;
+    return false;
 }
 
 // Flushes the folder entry of a rename to disk; a failure only weakens durability.
@@ -60,6 +85,9 @@ QString WorkbookOpenFailureText(const QString& APath, TWorkbookOpenFailure AFail
     case TWorkbookOpenFailure::Damaged:
         text += QStringLiteral("is beschadigd en kan niet worden geopend.");
         break;
+    case TWorkbookOpenFailure::ReadOnly:
+        text += QStringLiteral("mag niet worden gewijzigd en wordt daarom niet geopend.");
+        break;
     }
     text += QStringLiteral("\nMap: ") + QDir::toNativeSeparators(file.absolutePath());
     if (!ADetail.isEmpty()) {
@@ -73,6 +101,9 @@ namespace {
 // missing, or another program holds it. Empty when nothing does.
 QString OpenObstacle(const QString& APath) {
     if (!QFileInfo::exists(APath)) return WorkbookOpenFailureText(APath, TWorkbookOpenFailure::Missing);
+    // A save would replace a file this user may not write: refused before it is opened.
+    const QString readOnly = NotWritableReason(APath);
+    if (!readOnly.isEmpty()) return WorkbookOpenFailureText(APath, TWorkbookOpenFailure::ReadOnly, readOnly);
     if (FileIsLocked(APath)) return WorkbookOpenFailureText(APath, TWorkbookOpenFailure::Locked);
     return QString();
 }
@@ -132,6 +163,10 @@ TWorkBook* TWorkBookSlots::SlotOfID(int AWorkBookID) {
 }
 
 Workbook TWorkBookSlots::OpenData(const QString& APath, bool ASuppliers) {
+    // A workbook opened for writing is saved over its file later: one that may not be
+    // written is refused now rather than silently replaced then.
+    QString refused;
+    if (!WritableOrReported(APath, &refused)) throw EMervaloError(refused);
     TOpenOptions options;
     options.FileName = APath;
     options.Password = Password();
@@ -217,12 +252,15 @@ bool TWorkBookSlots::OpenLeveranciersWorkBook() {
 }
 
 int TWorkBookSlots::CloseWorkBook(Workbook& AWB) {
+    // AWB may be a slot's own handle, which clearing the slot empties: the workbook to
+    // close is held apart first.
+    const Workbook target = AWB;
     int result = -1;
-    const QString fullName = IsOpen(AWB) ? AWB.FullName() : QString();
+    const QString fullName = IsOpen(target) ? target.FullName() : QString();
     // The handle itself identifies its slot first, so a path spelt in another letter case
     // never leaves a slot holding a closed workbook.
     auto matches = [&](const TWorkBook& ASlot, bool AIgnoreCase) {
-        if (SameDispatch(ASlot.WB, AWB)) return true;
+        if (SameDispatch(ASlot.WB, target)) return true;
         if (fullName.isEmpty()) return false;
         const QString slotPath = AIgnoreCase && IsOpen(ASlot.WB) ? ASlot.WB.FullName() : ASlot.DBPath;
         return AIgnoreCase ? SameText(slotPath, fullName) : slotPath == fullName;
@@ -243,7 +281,7 @@ int TWorkBookSlots::CloseWorkBook(Workbook& AWB) {
             }
         }
     }
-    if (IsOpen(AWB)) AWB.Close();
+    if (IsOpen(target)) target.Close();
     AWB = Workbook();
     return result;
 }

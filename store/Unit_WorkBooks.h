@@ -32,7 +32,7 @@ enum TSaveStep : uint8_t { ssTempCopy, ssStageCopy, ssRename, ssReopen };
 
 // Why a data workbook could not be opened, and the words the user gets for it: the
 // file's name, the cause, its folder and the engine's own detail when there is one.
-enum class TWorkbookOpenFailure { Missing, Locked, Damaged };
+enum class TWorkbookOpenFailure { Missing, Locked, Damaged, ReadOnly };
 QString WorkbookOpenFailureText(const QString& APath, TWorkbookOpenFailure AFailure,
                                 const QString& ADetail = QString());
 
@@ -73,7 +73,8 @@ public:
     // opened before stay open.
     bool OpenBoekjaarWorkBooks(int AIndex, TWorkBookProgress* AProgress = nullptr);
     // Opens the suppliers workbook into its slot (adopting one that is open already);
-    // false when the file is missing or locked or cannot be opened (see OpenError).
+    // false when the file is missing or locked or cannot be opened, or may not be written
+    // (reported; see OpenError).
     bool OpenLeveranciersWorkBook();
     // Why the last failed open of OpenBoekjaarWorkBooks or OpenLeveranciersWorkBook
     // failed, in words for the user: the workbook's name and path and the cause.
@@ -126,10 +127,12 @@ public:
 
     // Tests interrupt a save by raising from this hook, called before each step.
     void SetSaveFaultHook(std::function<void(TSaveStep)> AHook) { FSaveFault = std::move(AHook); }
-    // The temporary folder of the copies (the system's when empty).
+    // The temporary folder in which the copies get the user's private folder (the
+    // system's when empty).
     void SetTempDir(const QString& ADir) { FTempDir = ADir; }
 
-    // Opens a data workbook for writing with the data-workbook password.
+    // Opens a data workbook for writing with the data-workbook password. A file this user
+    // may not write is reported (its name and why) and raises EMervaloError.
     Workbook OpenData(const QString& APath, bool ASuppliers = false);
 
 private:

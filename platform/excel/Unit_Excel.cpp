@@ -103,12 +103,6 @@ TSheetData& Range::Sheet() const {
 ::Range Range::Columns(int AIndex) const {
     return ::Range(FWorkbook, FSheet, FRow1, FColumn1 + AIndex - 1, FRow2, FColumn1 + AIndex - 1);
 }
-::Range Range::EntireRow() const {
-    return ::Range(FWorkbook, FSheet, FRow1, 1, FRow2, MaxExcelColumns);
-}
-::Range Range::EntireColumn() const {
-    return ::Range(FWorkbook, FSheet, 1, FColumn1, MaxExcelRows, FColumn2);
-}
 QString Range::Address() const {
     return RectAddress({FRow1, FColumn1, FRow2, FColumn2});
 }

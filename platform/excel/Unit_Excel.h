@@ -75,8 +75,6 @@ public:
     int ColumnCount() const { return FColumn2 - FColumn1 + 1; }
     ::Range Rows(int AIndex) const;    // one row of the range, 1-based
     ::Range Columns(int AIndex) const; // one column of the range, 1-based
-    ::Range EntireRow() const;
-    ::Range EntireColumn() const;
     bool IsEntireColumns() const { return FRow1 == 1 && FRow2 == MaxExcelRows; }
     bool IsEntireRows() const { return FColumn1 == 1 && FColumn2 == MaxExcelColumns; }
     QString Address() const;                    // "A1" or "A1:C3"

@@ -14,7 +14,7 @@ namespace {
         QStringLiteral("Could not convert variant \"%1\" to %2").arg(AText, QLatin1String(ATarget)));
 }
 
-QString ShortestText(double AValue) {
+QString GeneralNumberText(double AValue) {
     if (AValue == 0) return QStringLiteral("0");
     // Fifteen significant digits, as a spreadsheet shows a General number.
     QString Result = QString::number(AValue, 'g', 15);
@@ -105,7 +105,7 @@ QString Variant::ToString() const {
     case vkInteger:
         return QString::number(FInt);
     case vkDouble:
-        return ShortestText(FNum);
+        return GeneralNumberText(FNum);
     case vkCurrency: {
         QString Text = Currency::FromUnits(FInt).ToPlainString(4);
         while (Text.contains(QLatin1Char('.')) &&

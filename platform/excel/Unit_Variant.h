@@ -30,8 +30,9 @@ public:
     bool IsError() const { return FKind == vkError; }
     bool IsNumeric() const; // integer, double, currency, date or boolean
 
-    // Conversions. Empty gives "", 0, 0, false; a number read as text gives its shortest
-    // text; a text that does not hold the value asked for raises EConvertError.
+    // Conversions. Empty gives "", 0, 0, false; a number read as text gives its text of
+    // 15 significant digits (as a General cell shows it); a text that does not hold the
+    // value asked for raises EConvertError.
     QString ToString() const;
     int64_t ToInt64() const; // a fraction raises
     int ToInteger() const;   // a fraction or a value beyond 32 bits raises

@@ -81,8 +81,8 @@ Currency RoundToCurrency(double AValue) {
         return Currency::FromUnits(scaled > 0 ? std::numeric_limits<int64_t>::max()
                                               : std::numeric_limits<int64_t>::min());
     }
-    // Go through the shortest decimal text of the double, so 0.1 + 0.2 style noise
-    // from the file never decides a tie.
+    // Go through the double's decimal text at 8 decimals: noise far below one unit
+    // (0.1 + 0.2 style, from the file) is rounded away there and never decides a tie.
     Currency c;
     QString text = QString::number(AValue, 'f', 8);
     if (TryParseCurrency(text, '.', c)) {

@@ -75,9 +75,6 @@ QString GetProgramFilesFolder() {
 QString GetLocalAppDataFolder() {
     return TKnownFolders::FromSystem().LocalAppData;
 }
-QString GetCommonAppDataFolder() {
-    return TKnownFolders::FromSystem().CommonAppData;
-}
 
 QString GetLocalUserName() {
     QString name;
@@ -101,4 +98,24 @@ bool IsInFolder(const QString& APath, const QString& AFolder) {
     if (inside(APath, WithoutTrailingSlash(AFolder))) return true;
     // The program's own path comes with links resolved; the known folder may not.
     return inside(QFileInfo(APath).canonicalFilePath(), QFileInfo(AFolder).canonicalFilePath());
+}
+
+QString CheckedSubFolder(const QString& AParent, const QString& AName) {
+    auto refuse = [&AName](const QString& AWhy) {
+        throw EMervaloError(QStringLiteral("Error: \"") + AName +
+                            QStringLiteral("\" cannot be used as a folder name (") + AWhy +
+                            QStringLiteral(")!"));
+    };
+    if (AName.trimmed().isEmpty()) refuse(QStringLiteral("blank"));
+    if (AName == u"." || AName == u"..") refuse(QStringLiteral("reserved name"));
+    for (const QChar c : AName) {
+        if (c == u'/' || c == u'\\') refuse(QStringLiteral("path separator"));
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F || c.category() == QChar::Other_Control)
+            refuse(QStringLiteral("control character"));
+    }
+    if (AName.endsWith(u'.') || AName.endsWith(u' ')) refuse(QStringLiteral("trailing dot or space"));
+    const QString parent = QDir::cleanPath(AParent);
+    const QString path = QDir::cleanPath(parent + u'/' + AName);
+    if (QFileInfo(path).path() != parent) refuse(QStringLiteral("outside the database folder"));
+    return path;
 }

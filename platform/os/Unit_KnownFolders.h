@@ -29,7 +29,6 @@ struct TKnownFolders {
 QString GetProgramFileFolder();
 QString GetProgramFilesFolder();
 QString GetLocalAppDataFolder();
-QString GetCommonAppDataFolder();
 // The login name of the user the program runs as (the password database, else $USER or
 // $LOGNAME). Raises EMervaloError with the system's reason when there is none.
 QString GetLocalUserName();
@@ -37,3 +36,8 @@ QString GetLocalUserName();
 // True when APath lies in AFolder or one of its sub-folders, also when a symbolic link
 // in either leads to the same place. An empty AFolder holds nothing.
 bool IsInFolder(const QString& APath, const QString& AFolder);
+
+// Raises EMervaloError unless AName can be one folder name directly inside AParent: not
+// blank, not "." or "..", no path separator or control character, no trailing dot or
+// space, and the joined path stays directly inside AParent. Answers the joined path.
+QString CheckedSubFolder(const QString& AParent, const QString& AName);

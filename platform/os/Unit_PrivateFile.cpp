@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -30,6 +31,14 @@ bool WriteAll(int AFd, const QByteArray& AData) {
         left -= n;
     }
     return true;
+}
+
+// A folder (not a link to one) owned by this user and closed to every other.
+bool IsOwnPrivateFolder(const QByteArray& APath) {
+    struct stat info {};
+    if (::lstat(APath.constData(), &info) != 0) return false;
+    if (!S_ISDIR(info.st_mode) || info.st_uid != ::geteuid()) return false;
+    return (info.st_mode & 077) == 0 || ::chmod(APath.constData(), 0700) == 0;
 }
 
 } // namespace
@@ -59,4 +68,14 @@ bool ForcePrivateFolder(const QString& AFolder) {
     if (!QDir().mkpath(parent)) return false;
     QDir().mkdir(AFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return QFileInfo(AFolder).isDir();
+}
+
+QString PrivateTempFolder(const QString& ATempRoot) {
+    const QString root = QDir::cleanPath(ATempRoot.isEmpty() ? QDir::tempPath() : ATempRoot);
+    const QByteArray own = QFile::encodeName(root + QStringLiteral("/mervalo-") + QString::number(::geteuid()));
+    if ((::mkdir(own.constData(), 0700) == 0 || errno == EEXIST) && IsOwnPrivateFolder(own)) {
+        return QFile::decodeName(own);
+    }
+    QByteArray fresh = QFile::encodeName(root) + "/mervalo-XXXXXX";
+    return ::mkdtemp(fresh.data()) ? QFile::decodeName(fresh) : QString();
 }

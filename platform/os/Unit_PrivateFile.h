@@ -12,3 +12,10 @@ void WritePrivateFile(const QString& APath, const QByteArray& AData);
 // Makes AFolder when it is missing: its parents as usual, the folder itself with mode
 // 0700. True when the folder exists afterwards.
 bool ForcePrivateFolder(const QString& AFolder);
+
+// The user's own folder for temporary copies under ATempRoot (the system's temporary
+// folder when empty): "mervalo-<uid>", made with mode 0700 when missing and used only when
+// it is a real folder of this user (its mode narrowed to 0700 when wider). When another
+// user holds that name, a fresh folder of an unguessable name is made instead. "" when
+// neither can be made.
+QString PrivateTempFolder(const QString& ATempRoot = QString());

@@ -11,7 +11,7 @@
 #include "Unit_VMEListDB.h"
 #include "Unit_WorkBooks.h"
 #include "Unit_YearTables.h"
-#include "test_generated_year.h"
+#include "GeneratedYear.h"
 
 #include <QDir>
 #include <QFile>

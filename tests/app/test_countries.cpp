@@ -1,5 +1,4 @@
 #include "Form_Countries.h"
-#include "MainWindowFixture.h"
 #include "Unit_Excel.h"
 #include "Unit_MessageService.h"
 #include "Unit_StringGrid.h"
@@ -47,7 +46,6 @@ TEST(Countries, BlankCodesSkippedAndSortedByCodeIgnoringCase) {
 }
 
 TEST(Countries, TheWorkbookIsReadOnlyFromItsCountriesSheet) {
-    App();
     QTemporaryDir temp;
     ExcelApplication excel;
     const QString good = temp.filePath(QStringLiteral("DB_Countries.xlsx"));
@@ -80,8 +78,7 @@ TEST(Countries, TheWorkbookIsReadOnlyFromItsCountriesSheet) {
 class CountriesPicker : public ::testing::Test {
 protected:
     void SetUp() override {
-        App();
-        Picker.SetUserCountry(QStringLiteral("AT"));
+            Picker.SetUserCountry(QStringLiteral("AT"));
         Picker.SetCountries(&List);
     }
     TCountryList List = CountriesFromArray(CountryRows());
@@ -135,7 +132,6 @@ TEST_F(CountriesPicker, SortingOnANameKeepsTheChoice) {
     EXPECT_EQ(Picker.Grid()->Cells(0, Picker.Grid()->Row()), QStringLiteral("NP"));
 }
 TEST(Countries, NoListOpensNoPicker) {
-    App();
     QString code = QStringLiteral("NL");
     QString name;
     EXPECT_FALSE(ChooseCountry(nullptr, nullptr, code, name));

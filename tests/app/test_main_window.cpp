@@ -9,6 +9,7 @@
 #include "Unit_TableDB.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QStatusBar>
@@ -446,7 +447,6 @@ TEST_F(MainWindowTest, WindowPicture) {
 
 namespace {
 TEST(VMEPicker, ChoosesByReferenceAndOnlyOutsideTheReferenceColumn) {
-    App();
     TVMEList list;
     TFormVMEList empty;
     empty.FillStringGrid(list);
@@ -494,18 +494,26 @@ TEST_F(MainWindowTest, TheListAtStartupOpensAfterTheFirstShowingAndOpensTheChoic
     form.show();
     form.FormShow();
     bool offered = false;
-    // The agent picks association 2 in the picker once it is on screen.
+    // The agent picks association 2 in the picker once it is on screen. Any other modal
+    // window, or the picker still open after the answer, is closed at once, so that a
+    // failure never leaves the test inside a dialog's loop.
+    QElapsedTimer wait;
+    wait.start();
     QTimer pick;
     QObject::connect(&pick, &QTimer::timeout, [&] {
-        if (auto* picker = qobject_cast<TFormVMEList*>(QApplication::activeModalWidget())) {
+        QWidget* modal = QApplication::activeModalWidget();
+        auto* picker = qobject_cast<TFormVMEList*>(modal);
+        if (picker && !offered) {
             offered = true;
             picker->SetID(2);
             picker->accept();
+        } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+            dialog->reject();
+        } else if (modal) {
+            modal->close();
         }
     });
     pick.start(20);
-    QElapsedTimer wait;
-    wait.start();
     while (!form.ActiveVME() && wait.elapsed() < 5000) {
         QApplication::processEvents(QEventLoop::AllEvents, 20);
     }

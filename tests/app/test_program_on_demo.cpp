@@ -10,6 +10,7 @@
 #include "Unit_Eigenaars.h"
 #include "Unit_Excel.h"
 #include "Unit_Leveranciers.h"
+#include "Unit_LeveranciersDB.h"
 #include "Unit_MessageService.h"
 #include "Unit_ProgramContext.h"
 #include "Unit_ProgramServices.h"
@@ -427,5 +428,79 @@ TEST(ProgramServicesExport, AGridBecomesATemporaryWorkbook) {
     book.Close();
     QFile::remove(file);
     services.QuitExcel();
+// The suppliers' rows of the demo's shared workbook.
+int SupplierRows(const QString& APath) {
+    ExcelApplication excel;
+    const Workbook book = excel.Workbooks().Open(APath, DefaultDataWorkbookPassword(), true);
+    const ListObject table = book.Worksheets(cLeveranciersSheet).ListObjects().Item(cLeveranciersTable);
+    return table.HasDataBody() ? table.DataBodyRange().Values().RowCount() : 0;
+}
+
+// A supplier removed long ago whose reference a current supplier took again must not
+// stop the association from opening, and a save keeps its row.
+TEST_F(ProgramOnDemo, ARemovedSupplierSharingAReferenceKeepsTheAssociationAndItsRow) {
+    MakeDemo();
+    const QString path = Database + QStringLiteral("/DB_Leveranciers.xlsx");
+    {
+        ExcelApplication excel;
+        const Workbook book = excel.Workbooks().Open(path, DefaultDataWorkbookPassword(), true);
+        const Worksheet sheet = book.Worksheets(cLeveranciersSheet);
+        const ListObject table = sheet.ListObjects().Item(cLeveranciersTable);
+        const VariantArray rows = table.DataBodyRange().Values();
+        VariantArray more(rows.RowCount() + 1, rows.ColumnCount());
+        for (int r = 1; r <= rows.RowCount(); ++r) {
+            for (int c = 1; c <= rows.ColumnCount(); ++c) more(r, c) = rows(r, c);
+        }
+        const int last = rows.RowCount() + 1;
+        more(last, 1) = Variant(QStringLiteral("900"));
+        more(last, 3) = rows(rows.RowCount(), 3);
+        more(last, 44) = Variant(true);
+        more(last, 45) = DateValue(EncodeDate(2020, 3, 1));
+        WriteTableBlock(sheet, table, 2, more);
+        book.SaveCopyAs(path);
+    }
+    const int rowsBefore = SupplierRows(path);
+
+    TFormMain form(std::make_unique<TProgramServices>(Bin));
+    form.FormCreate();
+    form.FormShow();
+    for (const TMessageRequest& r : Messages.Requests()) {
+        ADD_FAILURE() << r.Title.toStdString() << " " << r.Text.toStdString();
+    }
+    ASSERT_NE(form.ActiveBoekjaar(), nullptr) << "the association opened";
+    // The window as the agent sees it, saved where MERVALO_SCREENSHOT_DIR names.
+    if (const QString dir = qEnvironmentVariable("MERVALO_SCREENSHOT_DIR"); !dir.isEmpty()) {
+        form.resize(1366, 768);
+        form.show();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(form.grab().save(dir + QStringLiteral("/mervalo-demo-association.png")));
+    }
+
+    form.SetSaveOptions({soLeveranciers});
+    Messages.Answer(mrYes);
+    EXPECT_TRUE(form.close());
+    EXPECT_EQ(SupplierRows(path), rowsBefore);
+}
+// The program's settings reach supplier "0" of the suppliers register and the files of the
+// open association.
+TEST_F(ProgramOnDemo, TheSettingsReachTheManagingAgentSupplierAndTheAssociationFiles) {
+    MakeDemo();
+    TFormMain form(std::make_unique<TProgramServices>(Bin));
+    form.FormCreate();
+    form.FormShow();
+    ASSERT_NE(form.ActiveVME(), nullptr);
+    TConfig& config = *form.Config();
+    EXPECT_EQ(config.GetFileLocation(QStringLiteral("DocLinks.txt")),
+              Database + u'/' + form.ActiveVME()->Naam() + QStringLiteral("/DocLinks.txt"));
+
+    if (form.Leveranciers().FindLeverancier(cSyndicusSupplierID)) {
+        form.Leveranciers().DeleteLeverancier(cSyndicusSupplierID);
+    }
+    config.WriteConfigToIniFile();
+    const TLeverancier* syndicus = form.Leveranciers().FindLeverancier(cSyndicusSupplierID);
+    ASSERT_NE(syndicus, nullptr) << "made from the settings";
+    EXPECT_EQ(syndicus->ShortRef(), cSyndicusShortRef);
+    EXPECT_EQ(syndicus->Naam(), config.SyndicusKantoor());
+    EXPECT_TRUE(form.close());
 }
 } // namespace

@@ -195,6 +195,17 @@ TEST_F(Boekingen, AccountListsAndAssignment) {
     probe->SetBedrag(Currency::FromCents(4001));
     EXPECT_FALSE(zicht.VerrichtingExists(*probe, at));
 
+    // Without owners nothing is found, and the line asked for is cleared.
+    {
+        ASSERT_EQ(Context.Eigenaars().Count(), 0);
+        TEigenaar* none = nullptr;
+        TBetalingsInfo leftover;
+        TBetalingsInfo* stale = &leftover;
+        EXPECT_FALSE(Context.Eigenaars().FindVerrichting(QStringLiteral("ZICHT"), *first, none, stale));
+        EXPECT_EQ(none, nullptr);
+        EXPECT_EQ(stale, nullptr);
+    }
+
     // An owner's line with a document number matches whatever its amount; one without
     // must carry the amount too; a supplier's line always must.
     TEigenaar* owner = AddOwner(QStringLiteral("A"));

@@ -401,6 +401,10 @@ TEST_F(ConfigTest, FileLocationsAndTempValues) {
     host.Active = "Residentie Zon";
     EXPECT_EQ(config.GetFileLocation("reminders.txt"), config.DBFolder() + "/Residentie Zon/Reminders.txt");
     EXPECT_EQ(config.GetFileLocation("DocLinks.txt"), config.DBFolder() + "/Residentie Zon/DocLinks.txt");
+    for (const char* bad : {"..", "../elders", "."}) {
+        host.Active = bad;
+        EXPECT_THROW(config.GetFileLocation("DocLinks.txt"), EMervaloError) << "never outside the database folder";
+    }
 
     config.SetTempValue(kvDownloadFolder, "/home/an/Downloads");
     EXPECT_EQ(TConfig(Folders).TempValue(kvDownloadFolder), "/home/an/Downloads");

@@ -3,7 +3,7 @@
 #include "Unit_LeveranciersDB.h"
 #include "Unit_RekeningList.h"
 #include "Unit_RekeningOverzichtDB.h"
-#include "test_generated_year.h"
+#include "GeneratedYear.h"
 #include "workbook_fixture.h"
 
 // The demo folder that mvdemo makes loads with the program's own readers.

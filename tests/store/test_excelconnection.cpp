@@ -1,5 +1,6 @@
 #include "Unit_AppLocale.h"
 #include "Unit_ExcelConnection.h"
+#include "Unit_PrivateFile.h"
 #include "workbook_fixture.h"
 
 namespace {
@@ -54,7 +55,7 @@ TEST_F(ExcelConnectionTest, GridExportTypesEachCell) {
     const TTextGrid grid = {{"Datum", "Bedrag", "Tekst"}, {"15/03/2025", "€ 1.234,56", "0032"}};
     QString file = "stale";
     ExportGridToExcel(Excel, grid, file, TempDir());
-    EXPECT_EQ(file, TempDir() + "/GridData_Temp.xlsx");
+    EXPECT_EQ(file, PrivateTempFolder(TempDir()) + "/GridData_Temp.xlsx");
     EXPECT_EQ(Excel.Workbooks().Count(), 0) << "the new workbook is closed";
     ExcelApplication reader;
     const Workbook book = reader.Workbooks().Open(file, QString(), true);
@@ -75,7 +76,7 @@ TEST_F(ExcelConnectionTest, TemporaryCopyLeavesTheWorkbookAsItWas) {
     book.Worksheets(1).Cells(1, 1).SetValue(Variant("changed"));
     QString copy;
     SaveCopyToTempFile(book, 0, copy, TempDir());
-    EXPECT_EQ(copy, TempDir() + "/Mervalo_Temp.xlsx");
+    EXPECT_EQ(copy, PrivateTempFolder(TempDir()) + "/Mervalo_Temp.xlsx");
     EXPECT_EQ(StoredA1(copy), "changed");
     EXPECT_EQ(StoredA1(path), "list");
     EXPECT_EQ(book.FullName(), path);
@@ -102,8 +103,8 @@ TEST_F(ExcelConnectionTest, AFileHeldOpenForWritingIsLocked) {
 }
 
 TEST_F(ExcelConnectionTest, TemporaryCopiesSkipNamesAnotherProgramHolds) {
-    const QString plain = TempDir() + "/Mervalo_Temp.xlsx";
-    const QString one = TempDir() + "/Mervalo_Temp1.xlsx";
+    const QString plain = PrivateTempFolder(TempDir()) + "/Mervalo_Temp.xlsx";
+    const QString one = PrivateTempFolder(TempDir()) + "/Mervalo_Temp1.xlsx";
     MakeWorkbook(plain, "held");
     MakeWorkbook(one, "held");
     ExcelApplication other;
@@ -112,7 +113,7 @@ TEST_F(ExcelConnectionTest, TemporaryCopiesSkipNamesAnotherProgramHolds) {
     const Workbook book = Excel.Workbooks().Add();
     QString copy;
     SaveCopyToTempFile(book, 0, copy, TempDir());
-    EXPECT_EQ(copy, TempDir() + "/Mervalo_Temp2.xlsx");
+    EXPECT_EQ(copy, PrivateTempFolder(TempDir()) + "/Mervalo_Temp2.xlsx");
     other.Workbooks().CloseAll();
     SaveCopyToTempFile(book, 0, copy, TempDir());
     EXPECT_EQ(copy, plain) << "a free old copy is replaced";

@@ -49,6 +49,18 @@ protected:
         AList.AddLeverancier(std::move(supplier));
         return *added;
     }
+    ListObject Table() const {
+        return Slots.FWB_Leveranciers.WB.Worksheets("Leveranciers").ListObjects().Item("tbl_Leveranciers");
+    }
+    // Writes the rows as the table's body, each given as its non-empty cells (column, value).
+    void WriteRows(const std::vector<std::vector<std::pair<int, Variant>>>& ARows) {
+        VariantArray rows(int(ARows.size()), cLeveranciersColumns);
+        for (size_t r = 0; r < ARows.size(); ++r) {
+            for (const auto& [column, value] : ARows[r]) rows(int(r) + 1, column) = value;
+        }
+        const ListObject table = Table();
+        WriteTableBlock(table.Worksheet(), table, 2, rows);
+    }
     // Saves at once and reads the file back into fresh lists.
     void SaveAndReload(TLeveranciers& ACurrent, TLeveranciers& AObsolete) {
         ASSERT_TRUE(SaveLeveranciersToDB(Slots, Slots.FWB_Leveranciers.WB, true, Hooks));
@@ -68,7 +80,8 @@ protected:
 TEST_F(LeveranciersDBTest, SuppliersRoundTripWithEveryColumn) {
     TLeverancier& hoek = Add(Context.Leveranciers(), "7", "HOEKSKE");
     hoek.SetNaam("'T Hoekske");
-    hoek.SetStraat("Kerkstraat");
+    hoek.SetStraat("'s Herenstraat");
+    hoek.SetWoonplaats("'s-Gravenwezel");
     hoek.SetPostCode("9000");
     hoek.SetLand("België");
     hoek.SetRekeningNummer(1, "BE68539007547034");
@@ -95,7 +108,8 @@ TEST_F(LeveranciersDBTest, SuppliersRoundTripWithEveryColumn) {
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->Naam(), "'T Hoekske") << "one apostrophe, however often it is saved";
     EXPECT_EQ(back->ShortRef(), "HOEKSKE");
-    EXPECT_EQ(back->Straat(), "Kerkstraat");
+    EXPECT_EQ(back->Straat(), "'s Herenstraat") << "every text column keeps its apostrophe";
+    EXPECT_EQ(back->Woonplaats(), "'s-Gravenwezel");
     EXPECT_EQ(back->PostCode(), "9000") << "a number-like text stays text";
     EXPECT_EQ(back->Land(), "België");
     EXPECT_EQ(back->RekeningNummer(2), "000123456789012345") << "long account numbers keep every digit";
@@ -118,16 +132,9 @@ TEST_F(LeveranciersDBTest, SuppliersRoundTripWithEveryColumn) {
 }
 
 TEST_F(LeveranciersDBTest, RowsWithoutIDAndReferenceAreSkipped) {
-    {
-        const ListObject table =
-            Slots.FWB_Leveranciers.WB.Worksheets("Leveranciers").ListObjects().Item("tbl_Leveranciers");
-        VariantArray rows(3, 45);
-        rows(1, 1) = Variant("1");
-        rows(1, 3) = Variant("EERSTE");
-        rows(2, 2) = Variant("Naam zonder sleutel");
-        rows(3, 3) = Variant("ALLEENREF");
-        WriteTableBlock(table.Worksheet(), table, 2, rows);
-    }
+    WriteRows({{{1, Variant("1")}, {3, Variant("EERSTE")}},
+               {{2, Variant("Naam zonder sleutel")}},
+               {{3, Variant("ALLEENREF")}}});
     TLeveranciers current, obsolete;
     LoadLeveranciersFromDB(current, obsolete, Slots.FWB_Leveranciers.WB, nullptr);
     ASSERT_EQ(current.Count(), 2);
@@ -189,4 +196,36 @@ TEST_F(LeveranciersDBTest, NoSupplierLeavesTheHeaderAndAMissingTableIsReported) 
     LoadLeveranciersFromDB(current, obsolete, Slots.FWB_Leveranciers.WB, nullptr);
     EXPECT_EQ(Messages.Requests().last().Text, "Tab \"Leveranciers\" bestaat niet in DB_Leveranciers.xlsx");
     EXPECT_EQ(current.Count(), 1) << "the list keeps its content";
+}
+
+// A removed supplier may share its reference with a current one: at start-up (no year)
+// the reader keeps going and every row is written back.
+TEST_F(LeveranciersDBTest, ARemovedSupplierSharingAReferenceLoadsAndEveryRowIsWrittenBack) {
+    WriteRows({{{1, Variant("5")}, {3, Variant("LIFTCO")}},
+               {{1, Variant("8")}, {3, Variant("LIFTCO")}, {44, Variant(true)}, {45, DateValue(D(2020, 3, 1))}},
+               {{1, Variant("9")}, {3, Variant("AANNEMER")}}});
+    LoadLeveranciersFromDB(Context.Leveranciers(), Context.ObsoleteLeveranciers(), Slots.FWB_Leveranciers.WB,
+                           nullptr);
+    EXPECT_TRUE(Messages.Requests().isEmpty());
+    ASSERT_EQ(Context.Leveranciers().Count(), 2);
+    EXPECT_EQ(Context.Leveranciers().GetID("LIFTCO"), "5") << "the current supplier keeps the reference";
+    ASSERT_NE(Context.ObsoleteLeveranciers().Supplier("8"), nullptr);
+
+    TLeveranciers current, obsolete;
+    SaveAndReload(current, obsolete);
+    EXPECT_EQ(current.Count() + obsolete.Count(), 3);
+}
+
+// A read that stops half-way never lets the writer empty the shared workbook.
+TEST_F(LeveranciersDBTest, ASupplierListReadIncompleteIsNotWrittenOverItsWorkbook) {
+    WriteRows({{{1, Variant("5")}, {3, Variant("LIFTCO")}},
+               {{1, Variant("6")}, {3, Variant("SCHILDER")}, {40, Variant(true)}, {41, Variant("geen getal")}}});
+
+    EXPECT_ANY_THROW(LoadLeveranciersFromDB(Context.Leveranciers(), Context.ObsoleteLeveranciers(),
+                                            Slots.FWB_Leveranciers.WB, nullptr));
+    EXPECT_FALSE(SaveLeveranciersToDB(Slots, Slots.FWB_Leveranciers.WB, false, Hooks));
+    ASSERT_EQ(Messages.Requests().size(), 1);
+    EXPECT_TRUE(Messages.Requests()[0].Text.startsWith("DB_Leveranciers.xlsx was not read completely"));
+    EXPECT_EQ(Table().DataBodyRange().Values().RowCount(), 2) << "the table keeps its rows";
+    EXPECT_TRUE(Hooks.Marked.empty());
 }

@@ -192,6 +192,38 @@ TEST_F(MainDataLots, BadSaleRowsAndMissingSheetsLeaveTheLotsAsTheyWere) {
     EXPECT_THROW(SaveKavelVerkoopData(Context.Kavels(), wb, Hooks), EMervaloError);
 }
 
+// A share that is negative, or shares whose class total a share cannot hold, are bad
+// stored data: the load stops with the conversion error and the lots stay as they were.
+TEST_F(MainDataLots, NegativeOrOverflowingSharesAreRefused) {
+    SetClasses({});
+    for (const char* id : {"A1", "A2", "A3"}) AddLot(QString::fromLatin1(id), QStringLiteral("E01"), {10});
+    Workbook wb = MainData();
+    ASSERT_TRUE(SaveKavelsToWorkBook(Context, wb, Hooks));
+    Context.Kavels().Clear();
+    AddLot(QStringLiteral("OLD"), QString(), {1});
+    const Worksheet lots = wb.Worksheets(QStringLiteral("Kavels"));
+    const Variant largest(2147483647);
+    const struct {
+        Variant Shares[3];
+        bool Refused;
+    } cases[] = {{{Variant(-5), Variant(10), Variant(10)}, true},
+                 {{Variant(QStringLiteral("-1")), Variant(10), Variant(10)}, true},
+                 {{Variant(int64_t(5000000000)), Variant(10), Variant(10)}, true},
+                 {{largest, largest, largest}, true},
+                 {{largest, largest, Variant(0)}, false}};
+    for (const auto& c : cases) {
+        for (int r = 0; r < 3; ++r) lots.Cells(5 + r, 6).SetValue(c.Shares[r]);
+        const std::string shown = c.Shares[0].ToString().toStdString();
+        if (c.Refused) {
+            EXPECT_THROW(LoadKavelsFromDB(Context, wb), EConvertError) << shown;
+            EXPECT_EQ(Context.Kavels().Strings(0), QStringLiteral("OLD"));
+        } else {
+            EXPECT_NO_THROW(LoadKavelsFromDB(Context, wb)) << shown;
+            EXPECT_EQ(Context.KostKlassen().KostKlasse(0)->CalculatedQuotiteit(), 4294967294u);
+        }
+    }
+}
+
 TEST_F(MainDataLots, WritersReportAMissingSheetOrTableAndWriteNothing) {
     Workbook wb = MainData();
     wb.Worksheets(QStringLiteral("Rubrieken")).Delete();

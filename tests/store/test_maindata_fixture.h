@@ -12,7 +12,7 @@
 #include "Unit_ProgramContext.h"
 #include "Unit_TableDB.h"
 #include "Unit_VME.h"
-#include "test_generated_year.h"
+#include "GeneratedYear.h"
 
 #include <QFile>
 #include <QJsonDocument>

@@ -12,7 +12,7 @@ TEST_F(MainDataRegisters, ChartOfAccountsSortsAsTextAndSkipsBlankAccounts) {
     Workbook wb = MainData();
     TMARList& mar = Context.MARList();
     for (const char* account : {"700", "6000", "61"}) {
-        auto m = std::make_unique<TMAR>(QString::fromLatin1(account), QStringLiteral("rekening ") + account);
+        auto m = std::make_unique<TMAR>(QString::fromLatin1(account), QStringLiteral("'t rekening ") + account);
         mar.AddObject(QString::fromLatin1(account), std::move(m));
     }
     mar.MARIndex(1)->SetRekeningType(1);
@@ -28,7 +28,7 @@ TEST_F(MainDataRegisters, ChartOfAccountsSortsAsTextAndSkipsBlankAccounts) {
     EXPECT_EQ(mar.Strings(1), QStringLiteral("61"));
     EXPECT_EQ(mar.Strings(2), QStringLiteral("700"));
     EXPECT_EQ(mar.MARIndex(0)->RekeningType(), 1);
-    EXPECT_EQ(mar.MARIndex(2)->Omschrijving(), QStringLiteral("rekening 700"));
+    EXPECT_EQ(mar.MARIndex(2)->Omschrijving(), QStringLiteral("'t rekening 700")) << "the apostrophe stays";
 }
 
 TEST_F(MainDataRegisters, JournalsOfTheTemplateAndAKindThatIsNoNumber) {

@@ -1,4 +1,4 @@
-#include "test_generated_year.h"
+#include "GeneratedYear.h"
 #include "test_maindata_fixture.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 // The central save over the real workbook slots: a whole year saved to its files, the
 // workbooks closed and opened again, and every register read back equal.
-#include "test_generated_year.h"
+#include "GeneratedYear.h"
 #include "workbook_fixture.h"
 
 #include "Unit_ExcelJson.h"

@@ -1,11 +1,15 @@
 #include "Unit_Errors.h"
+#include "Unit_PrivateFile.h"
 #include "Unit_WorkBooks.h"
 #include "workbook_fixture.h"
 
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <fcntl.h>
 #include <functional>
+#include <pwd.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -123,7 +127,7 @@ TEST_F(WorkBookSlotsTest, SaveReplacesTheFileAndReopensIntoTheSlot) {
     EXPECT_TRUE(Slots.FWB_MainData[0].WB.IsNull());
     EXPECT_EQ(StoredA1(path), "new");
     EXPECT_EQ(FilesIn(DBFolder()), QStringList{"DB_MainData_x.xlsx"});
-    EXPECT_TRUE(FilesIn(TempDir()).isEmpty());
+    EXPECT_TRUE(FilesIn(PrivateTempFolder(TempDir())).isEmpty());
     Slots.ReOpenWorkBook(id, path);
     EXPECT_EQ(Slots.FWB_MainData[0].WB.Worksheets(1).Cells(1, 1).Value().ToString(), "new");
 }
@@ -143,7 +147,7 @@ TEST_F(WorkBookSlotsTest, AnInterruptedSaveKeepsTheOldFileAndTheOpenChanges) {
         EXPECT_EQ(Slots.FWB_MainData[0].WB.Worksheets(1).Cells(1, 1).Value().ToString(), "new");
         EXPECT_TRUE(Slots.IsInWorkBookList(Slots.FWB_MainData[0].WB));
         EXPECT_EQ(FilesIn(DBFolder()), QStringList{"DB_MainData_x.xlsx"}) << "no stray copy";
-        EXPECT_TRUE(FilesIn(TempDir()).isEmpty());
+        EXPECT_TRUE(FilesIn(PrivateTempFolder(TempDir())).isEmpty());
 
         Slots.SetSaveFaultHook({});
         Slots.InitializeWorkBooks();
@@ -205,6 +209,19 @@ TEST_F(WorkBookSlotsTest, SuppliersWorkbookOpensOnceAndNotWhenMissing) {
     Workbook handle = Slots.FWB_Leveranciers.WB;
     EXPECT_EQ(Slots.CloseWorkBook(handle), 0);
     EXPECT_TRUE(Slots.FWB_Leveranciers.WB.IsNull());
+}
+
+// Given the slot's own handle, the close still closes the workbook and frees its file.
+TEST_F(WorkBookSlotsTest, ClosingThroughTheSlotsOwnHandleClosesTheWorkbook) {
+    const QString path = DBFolder() + "/DB_Leveranciers.xlsx";
+    MakeWorkbook(path, "suppliers");
+    ASSERT_TRUE(Slots.OpenLeveranciersWorkBook());
+    const Workbook held = Slots.FWB_Leveranciers.WB;
+    EXPECT_EQ(Slots.CloseWorkBook(Slots.FWB_Leveranciers.WB), 0);
+    EXPECT_TRUE(Slots.FWB_Leveranciers.WB.IsNull());
+    EXPECT_FALSE(WorkBookIsOpen(Excel, held));
+    EXPECT_EQ(Excel.Workbooks().Count(), 0);
+    EXPECT_FALSE(FileIsLocked(path)) << "another program may write the file now";
 }
 
 TEST_F(WorkBookSlotsTest, MovingASlotRefusesToDropUnsavedChanges) {
@@ -316,3 +333,85 @@ TEST_F(WorkBookSlotsTest, AFailedOpenNamesTheWorkbookAndItsCause) {
     }
 }
 } // namespace
+// Another user's leftovers in the shared temporary folder, under the names this program
+// uses, neither block a save nor are touched by it; the copy goes into a folder of this
+// user's own.
+TEST_F(WorkBookSlotsTest, AnotherUsersTemporaryFilesDoNotBlockASave) {
+    const struct passwd* nobody = ::getpwnam("nobody");
+    if (!nobody || ::geteuid() != 0) GTEST_SKIP() << "making a file of another owner needs root";
+    const QString shared = TempDir() + "/shared";
+    ASSERT_TRUE(QDir().mkpath(shared));
+    ::chmod(QFile::encodeName(shared).constData(), 01777);
+    const QString leftover = shared + "/Mervalo_Temp.xlsx";
+    const QString squatted = shared + "/mervalo-" + QString::number(::geteuid());
+    MakeWorkbook(leftover, "theirs");
+    ASSERT_TRUE(QDir().mkdir(squatted));
+    for (const QString& path : {leftover, squatted}) {
+        ASSERT_EQ(::chown(QFile::encodeName(path).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+    }
+    ::chmod(QFile::encodeName(squatted).constData(), 0777);
+    const QByteArray theirs = ReadFile(leftover);
+
+    Slots.SetTempDir(shared);
+    const QString path = OpenChangedMainData();
+    Workbook handle = Slots.FWB_MainData[0].WB;
+    // The temporary copies as they are while the save runs.
+    std::vector<std::pair<QString, QFile::Permissions>> used;
+    Slots.SetSaveFaultHook([&](TSaveStep AStep) {
+        if (AStep != ssStageCopy) return;
+        for (const QFileInfo& entry : QDir(shared).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            for (const QFileInfo& copy : QDir(entry.filePath()).entryInfoList(QDir::Files))
+                used.emplace_back(copy.filePath(), copy.permissions());
+        }
+    });
+    EXPECT_EQ(Slots.SaveWBToCloudFolder(handle, path), 1);
+    EXPECT_EQ(StoredA1(path), "new");
+    EXPECT_EQ(ReadFile(leftover), theirs) << "the other user's file is left alone";
+    EXPECT_TRUE(FilesIn(squatted).isEmpty());
+    ASSERT_EQ(used.size(), 1u);
+    const QFileInfo folder(QFileInfo(used[0].first).path());
+    EXPECT_NE(folder.filePath(), squatted);
+    EXPECT_EQ(folder.ownerId(), ::geteuid());
+    EXPECT_EQ(folder.permissions() & 0x0077, 0) << "no group or other access to the folder";
+    EXPECT_EQ(used[0].second, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+}
+
+TEST_F(WorkBookSlotsTest, AFileThisUserMayOnlyReadCountsAsLocked) {
+    const struct passwd* nobody = ::getpwnam("nobody");
+    if (!nobody || ::geteuid() != 0) GTEST_SKIP() << "acting as another user needs root";
+    // A file of root's that "nobody" may read but not write, in a folder it may enter.
+    QTemporaryDir readable(QDir::tempPath() + "/mervalo-readable-XXXXXX");
+    ASSERT_TRUE(readable.isValid());
+    const QString folder = readable.path();
+    ::chmod(QFile::encodeName(folder).constData(), 0755);
+    const QString path = folder + "/DB_Leveranciers.xlsx";
+    MakeWorkbook(path, "x");
+    ::chmod(QFile::encodeName(path).constData(), 0644);
+    EXPECT_FALSE(FileIsLocked(path));
+    ASSERT_EQ(::seteuid(nobody->pw_uid), 0);
+    const bool locked = FileIsLocked(path);
+    ASSERT_EQ(::seteuid(0), 0);
+    EXPECT_TRUE(locked) << "a save could not write it";
+}
+
+// A workbook the user may not write is reported when it is opened for writing, and no
+// save replaces it.
+TEST_F(WorkBookSlotsTest, AReadOnlyWorkbookIsReportedWhenOpenedForWriting) {
+    const QString suppliers = DBFolder() + "/DB_Leveranciers.xlsx";
+    const QString year = DBFolder() + "/DB_MainData_x.xlsx";
+    for (const QString& path : {suppliers, year}) {
+        MakeWorkbook(path, "old");
+        ::chmod(QFile::encodeName(path).constData(), 0444);
+    }
+    EXPECT_FALSE(Slots.OpenLeveranciersWorkBook());
+    EXPECT_TRUE(Slots.FWB_Leveranciers.WB.IsNull());
+    Slots.FWB_MainData[0].DBPath = year;
+    EXPECT_THROW(Slots.ReOpenWorkBook(1, year), EMervaloError);
+    EXPECT_TRUE(Slots.FWB_MainData[0].WB.IsNull());
+    EXPECT_EQ(Excel.Workbooks().Count(), 0);
+    ASSERT_EQ(Messages.Requests().size(), 2);
+    EXPECT_EQ(Messages.Requests()[0].Text, "DB_Leveranciers.xlsx cannot be opened for writing: the file is "
+                                           "read-only.\r" + suppliers);
+    EXPECT_TRUE(Messages.Requests()[1].Text.startsWith("DB_MainData_x.xlsx cannot be opened for writing"));
+    EXPECT_EQ(StoredA1(year), "old");
+}

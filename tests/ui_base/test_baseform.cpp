@@ -58,12 +58,27 @@ QList<QStringList> Owners() {
         {"A1", "Anna", ""}, {"B2", "Bert", ""}, {"K1", "Karel", ""}, {"C3", "Chris", ""}, {"K2", "Kim", ""}};
 }
 
-// Runs AStep once the modal loop of the next ShowModal runs.
+// Runs AStep once the modal loop of the next ShowModal shows its window. A window the
+// step left open is closed on the next round, so that a failed step never leaves the
+// test inside the modal loop.
 void WhenModal(std::function<void()> AStep) {
-    QTimer::singleShot(0, [AStep] {
-        QTest::qWait(20);
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [poll, AStep, answered = QPointer<QWidget>(), done = false]() mutable {
+        if (done) {
+            if (answered && answered->isVisible()) {
+                answered->close();
+            } else {
+                poll->deleteLater();
+            }
+            return;
+        }
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible()) return;
+        done = true;
+        answered = modal;
         AStep();
     });
+    poll->start(5);
 }
 
 // A docked form in a shown container, as the main window docks it.
@@ -77,21 +92,21 @@ struct TDocked {
         Form = new TListForm(ARows);
         Container.show();
         Form->ShowDocked(&Container);
-        QTest::qWait(30);
+        EXPECT_TRUE(ShownAndSettled(&Container, Form));
     }
     ~TDocked() { delete Form; }
     TStringGrid* Grid() { return Form->StringGrid; }
     void Key(int AKey, Qt::KeyboardModifiers AMods = {}) {
         QWidget* target = Grid()->EditorMode() ? static_cast<QWidget*>(Grid()->InplaceEditor()) : Grid();
         QTest::keyClick(target, static_cast<Qt::Key>(AKey), AMods);
-        QTest::qWait(20);
+        EXPECT_TRUE(Settled(Form));
     }
     void Type(const QString& AText) {
         for (QChar ch : AText) {
             QWidget* target = Grid()->EditorMode() ? static_cast<QWidget*>(Grid()->InplaceEditor()) : Grid();
             QTest::keyClicks(target, QString(ch));
         }
-        QTest::qWait(20);
+        EXPECT_TRUE(Settled(Form));
     }
 };
 
@@ -236,7 +251,7 @@ TEST(BaseForm, ReadOnlyWhenTheYearIsClosedOrTheCreatorSaysSo) {
         auto* keep = new QPushButton("blijft", form);
         keep->setProperty("tag", -1);
         form->ShowDocked(&container);
-        QTest::qWait(20);
+        ASSERT_TRUE(ShownAndSettled(&container, form));
         EXPECT_FALSE(form->FormEditable());
         EXPECT_TRUE(form->Edit1->isReadOnly());
         EXPECT_FALSE(form->spdbtn_AddLine->isEnabled());
@@ -345,7 +360,7 @@ TEST(BaseFormEditing, AmountsLengthsAndPaste) {
     EXPECT_EQ(d.Grid()->Cells(3, 1), "12,5");
     d.Key(Qt::Key_Left);
     d.Grid()->SetCol(2); // another cell: the amount shows with two decimals
-    QTest::qWait(30);
+    ASSERT_TRUE(Settled(d.Form));
     EXPECT_EQ(d.Grid()->Cells(3, 1), "12,50");
     d.Grid()->SetCells(2, 1, "123456789012");
     d.Grid()->SetEditorMode(false);
@@ -356,22 +371,22 @@ TEST(BaseFormEditing, AmountsLengthsAndPaste) {
     d.Key(Qt::Key_Backspace);
     EXPECT_EQ(d.Grid()->Cells(2, 1), "12345678901");
     d.Grid()->SetCol(3);
-    QTest::qWait(30);
+    ASSERT_TRUE(Settled(d.Form));
     d.Grid()->SetCells(3, 1, "0");
     d.Grid()->SetCol(2); // an amount of 0 shows empty while editing goes on
-    QTest::qWait(30);
+    ASSERT_TRUE(Settled(d.Form));
     EXPECT_EQ(d.Grid()->Cells(3, 1), "");
 
     QApplication::clipboard()->setText("geen getal");
     d.Grid()->SetCol(3);
-    QTest::qWait(30);
+    ASSERT_TRUE(Settled(d.Form));
     d.Key(Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(d.Grid()->Cells(3, 1), "");
     QApplication::clipboard()->setText("7,25");
     d.Key(Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(d.Grid()->Cells(3, 1), "7,25");
     d.Grid()->SetCol(2);
-    QTest::qWait(30);
+    ASSERT_TRUE(Settled(d.Form));
     QApplication::clipboard()->setText("veel te lange naam");
     d.Key(Qt::Key_V, Qt::ControlModifier); // pasted text passes the typing rules too
     EXPECT_EQ(d.Grid()->Cells(2, 1), "12345678901");
@@ -460,7 +475,7 @@ TEST(BaseFormSort, TitleClicksSortAndKeepTheRecord) {
         const QPoint at = d.Grid()->CellRect(ACol, 0).center();
         QWidget* header = d.Grid()->horizontalHeader()->viewport();
         QTest::mouseClick(header, Qt::LeftButton, {}, header->mapFrom(d.Grid(), at));
-        QTest::qWait(20);
+        EXPECT_TRUE(Settled(d.Form));
     };
     clickTitle(1);
     EXPECT_EQ(d.Form->SortOrder(), soAscending);
@@ -527,14 +542,14 @@ TEST(BaseForm, ColumnResizeAndChangeHooks) {
     container.show();
     auto* form = new TFormTest();
     form->ShowDocked(&container);
-    QTest::qWait(20);
+    ASSERT_TRUE(ShownAndSettled(&container, form));
     int resized = -1;
     form->SetOnColResize([&](int ACol) { resized = ACol; });
     form->StringGrid->horizontalHeader()->resizeSection(1, 151); // as a drag of column 2's edge does
     EXPECT_EQ(form->StringGrid->ColWidths(2), 150);
     QWidget* header = form->StringGrid->horizontalHeader()->viewport();
     QTest::mouseClick(header, Qt::LeftButton, {}, QPoint(2, 2));
-    QTest::qWait(20);
+    ASSERT_TRUE(Settled(form));
     EXPECT_EQ(resized, 2);
 
     QTest::keyClicks(form->edSearch, "zoek"); // its own handler: no change of data
@@ -546,7 +561,7 @@ TEST(BaseForm, ColumnResizeAndChangeHooks) {
     EXPECT_TRUE(form->isVisible());
     EXPECT_TRUE(form->windowTitle().endsWith('*'));
     form->close();
-    QTest::qWait(20);
+    EXPECT_TRUE(Settled(form));
 }
 
 TEST(BaseFormEditing, EscapeRestoresAndSearchBarKeys) {

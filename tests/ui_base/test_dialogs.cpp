@@ -37,7 +37,7 @@ TEST(BaseDialog, ScaledOnceButtonsCentredAsAPairHeaderShowsCaption) {
     TFormBaseParentDialog dlg;
     dlg.setWindowTitle("Interne overboeking");
     dlg.show();
-    QTest::qWait(20);
+    ASSERT_TRUE(ShownAndSettled(&dlg));
     const int ppi = LogicalPPI(&dlg);
     EXPECT_EQ(dlg.generalLabelTitle->text(), "Interne overboeking");
     EXPECT_EQ(dlg.BitBtnBekrachtigen->width(), MulDiv(240, ppi, 192));
@@ -49,7 +49,7 @@ TEST(BaseDialog, ScaledOnceButtonsCentredAsAPairHeaderShowsCaption) {
     const QSize first = dlg.size();
     dlg.hide();
     dlg.show();
-    QTest::qWait(20);
+    ASSERT_TRUE(ShownAndSettled(&dlg));
     EXPECT_EQ(dlg.size(), first);
     EXPECT_EQ(dlg.BitBtnBekrachtigen->width(), MulDiv(240, ppi, 192));
 }

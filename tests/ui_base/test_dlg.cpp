@@ -85,9 +85,19 @@ TEST(ScreenMessageService, CaptionIconButtonsAndResult) {
     QString shownInformative;
     bool informativePlain = false;
     bool plain = false;
-    QTimer::singleShot(50, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        ASSERT_NE(box, nullptr);
+    // The box is answered once it shows; any other modal window is closed, so that a
+    // failure never leaves the test inside a dialog's loop.
+    bool answered = false;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible()) return;
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (!box || answered) {
+            modal->close();
+            return;
+        }
+        answered = true;
         caption = box->windowTitle();
         shownText = box->text();
         shownInformative = box->informativeText();
@@ -102,11 +112,17 @@ TEST(ScreenMessageService, CaptionIconButtonsAndResult) {
         if (!dir.isEmpty()) {
             box->grab().save(dir + "/mervalo-messagebox.png");
         }
-        box->button(QMessageBox::No)->click();
+        if (QAbstractButton* no = box->button(QMessageBox::No)) {
+            no->click();
+        } else {
+            box->close();
+        }
     });
+    answer.start(10);
     const int result = ShowDlg("", "Opslaan", "Wijzigingen <b>VME</b> opslaan?", mtConfirmation,
                                Buttons(mbYes, mbNo, mbHelp));
     SetMessageService(nullptr);
+    EXPECT_TRUE(answered);
     EXPECT_EQ(result, mrNo);
     EXPECT_EQ(caption, "Bevestiging");
     EXPECT_TRUE(hasIcon);

@@ -39,12 +39,12 @@ TEST(TestFormScreenshot, ListScreenRenders) {
     form->SpecialCols().AddDateCol(4);
     container.show();
     form->ShowDocked(&container);
-    QTest::qWait(50);
+    ASSERT_TRUE(ShownAndSettled(&container, form));
     SetColWidthsFrom192DPI(grid, {80, 160, 460, 240, 200});
     form->ShowSearchPanel(true);
     form->edSearch->setText("Maes");
     form->spdRestartClick();
-    QTest::qWait(50);
+    ASSERT_TRUE(Settled(form));
     const QPixmap shot = container.grab();
     ASSERT_FALSE(shot.isNull());
     EXPECT_EQ(shot.size(), container.size() * shot.devicePixelRatio());

@@ -12,7 +12,7 @@
 #include "Unit_Reminders.h"
 #include "Unit_VME.h"
 #include "Unit_WorkBooks.h"
-#include "test_generated_year.h"
+#include "GeneratedYear.h"
 
 #include <QDir>
 #include <QFile>

@@ -621,10 +621,6 @@ int TStringGrid::ClientWidth() const {
     return viewport()->width() + (FLeftHeader->isVisible() ? FixedColWidth() : 0);
 }
 
-int TStringGrid::ClientHeight() const {
-    return viewport()->height() + (FTopHeader->isVisible() ? FixedRowsHeight() : 0);
-}
-
 bool TStringGrid::HasVertScrollBar() const {
     return verticalScrollBar()->isVisible();
 }

@@ -90,7 +90,6 @@ public:
     bool MouseToCell(const QPoint& APos, int& ACol, int& ARow) const;
     // The inside of the frame without scroll bars, as the forms measure it.
     int ClientWidth() const;
-    int ClientHeight() const;
     bool HasVertScrollBar() const;
     bool HasHorzScrollBar() const;
     int FrameExtent() const { return frameWidth(); }

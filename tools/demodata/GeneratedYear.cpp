@@ -1,38 +1,6 @@
-#pragma once
-// A generated fiscal year of an invented association, of any size, with every register
-// the year's workbooks hold; the year written with every table writer and read back in
-// the loader's order; and a field-by-field dump of the registers to compare.
-#include "Unit_BetalingsOverzichtDB.h"
-#include "Unit_Dagboeken.h"
-#include "Unit_Eigenaars.h"
-#include "Unit_Facturen.h"
-#include "Unit_GrootBoek.h"
-#include "Unit_Kavels.h"
-#include "Unit_KostKlassen.h"
-#include "Unit_Leveranciers.h"
-#include "Unit_MAR.h"
-#include "Unit_MainDataDB.h"
-#include "Unit_MainDataEigenaarsDB.h"
-#include "Unit_MainDataFacturenDB.h"
-#include "Unit_MainDataMARDB.h"
-#include "Unit_MainDataVerkoopDetailsDB.h"
-#include "Unit_ModelContext.h"
-#include "Unit_VME.h"
-#include "Unit_VerkoopDetails.h"
+#include "GeneratedYear.h"
 
-#include <QStringList>
-#include <algorithm>
-
-struct TYearSize {
-    int Lots = 20;
-    int Owners = 15;
-    int Suppliers = 8;
-    int Invoices = 40;
-    int PaymentLines = 120;
-};
-
-// One association with its fiscal year 2025, both active.
-inline TBoekjaar* AddActiveAssociation(TModelContext& AContext, const QString& ANaam) {
+TBoekjaar* AddActiveAssociation(TModelContext& AContext, const QString& ANaam) {
     TVME* vme = AContext.VMEList().Add(std::make_unique<TVME>(1));
     vme->SetNaam(ANaam);
     auto year = std::make_unique<TBoekjaar>();
@@ -44,11 +12,11 @@ inline TBoekjaar* AddActiveAssociation(TModelContext& AContext, const QString& A
     return added;
 }
 
-inline QString GenID(const char* APrefix, int AIndex, int AWidth = 3) {
+QString GenID(const char* APrefix, int AIndex, int AWidth) {
     return QLatin1String(APrefix) + QStringLiteral("%1").arg(AIndex, AWidth, 10, QLatin1Char('0'));
 }
 
-inline void AddGeneratedSuppliers(TModelContext& AContext, const TYearSize& ASize) {
+void AddGeneratedSuppliers(TModelContext& AContext, const TYearSize& ASize) {
     for (int i = 1; i <= ASize.Suppliers; ++i) {
         if (!AContext.Leveranciers().Supplier(GenID("L", i))) {
             AContext.Leveranciers().AddLeverancier(
@@ -57,9 +25,7 @@ inline void AddGeneratedSuppliers(TModelContext& AContext, const TYearSize& ASiz
     }
 }
 
-// Fills every register of the context's active year. AJournals is the template's
-// main-data workbook, whose journals the year uses.
-inline void GenerateYear(TModelContext& AContext, const Workbook& AJournals, const TYearSize& ASize) {
+void GenerateYear(TModelContext& AContext, const Workbook& AJournals, const TYearSize& ASize) {
     LoadDagboekenFromDB(AContext.Dagboeken(), AJournals);
     TDagboek* zicht = AContext.Dagboeken().FindDagBoek(QStringLiteral("ZICHT"));
     TDagboek* spaar = AContext.Dagboeken().FindDagBoek(QStringLiteral("SPAAR"));
@@ -299,9 +265,8 @@ inline void GenerateYear(TModelContext& AContext, const Workbook& AJournals, con
     AContext.AddFacturenToBetalingsOverzicht(facturen);
 }
 
-// Every table writer on the year's two workbooks, as a full save runs them.
-inline void WriteYear(TModelContext& AContext, const Workbook& AMainData, const Workbook& APayments,
-                      TTableDBHooks& AHooks) {
+void WriteYear(TModelContext& AContext, const Workbook& AMainData, const Workbook& APayments,
+               TTableDBHooks& AHooks) {
     SaveRubriekenToWorkBook(AContext.Rubrieken(), AMainData, AHooks);
     SaveKavelsToWorkBook(AContext, AMainData, AHooks);
     SaveEigenaarsToWorkBook(AContext.Eigenaars(), AMainData, AHooks);
@@ -314,8 +279,7 @@ inline void WriteYear(TModelContext& AContext, const Workbook& AMainData, const 
     SaveVerkoopDetailsToWorkBook(AContext.VerkoopDetails(), AMainData, AHooks);
 }
 
-// The readers in the fiscal-year loader's order.
-inline void LoadYear(TModelContext& AContext, const Workbook& AMainData, const Workbook& APayments) {
+void LoadYear(TModelContext& AContext, const Workbook& AMainData, const Workbook& APayments) {
     LoadRubriekenFromDB(AContext.Rubrieken(), AMainData);
     LoadKavelsFromDB(AContext, AMainData);
     LoadDagboekenFromDB(AContext.Dagboeken(), AMainData);
@@ -326,7 +290,7 @@ inline void LoadYear(TModelContext& AContext, const Workbook& AMainData, const W
     LoadVerkoopDetailsFromDB(AContext, AMainData);
 }
 
-inline QString DumpLine(const TBetalingsInfo& L) {
+QString DumpLine(const TBetalingsInfo& L) {
     return QStringList{L.Dagboek() ? L.Dagboek()->Dagboek() : QStringLiteral("-"),
                        QString::number(L.Datum()),
                        QString::number(L.Bedrag().Units()),
@@ -343,8 +307,7 @@ inline QString DumpLine(const TBetalingsInfo& L) {
         .join(QLatin1Char('|'));
 }
 
-// Every register of the year, one line per record, every stored field.
-inline QStringList DumpYear(const TModelContext& AContext) {
+QStringList DumpYear(const TModelContext& AContext) {
     QStringList out;
     const auto add = [&](const QString& AKind, const QStringList& AFields) {
         out.append(AKind + QLatin1Char(':') + AFields.join(QLatin1Char('|')));
