@@ -171,45 +171,21 @@ void TFormLeveranciers::BuildEditor() {
     g->setContentsMargins(0, 0, 0, 0);
     edBedrijf = AddEditRow(g, 0, QStringLiteral("Bedrijf:"), "edBedrijf", 5);
     edZaakvoerder = AddEditRow(g, 1, QStringLiteral("Zaakvoerder:"), "edZaakvoerder", 5);
-    edStraat = AddEditRow(g, 2, QStringLiteral("Straat:"), "edStraat", 5);
-    g->addWidget(new QLabel(QStringLiteral("Nr.:")), 3, 0);
-    edNr = new QLineEdit();
-    edNr->setObjectName(QStringLiteral("edNr"));
-    g->addWidget(edNr, 3, 1);
-    g->addWidget(new QLabel(QStringLiteral("Bus:")), 3, 2);
-    edBus = new QLineEdit();
-    edBus->setObjectName(QStringLiteral("edBus"));
-    g->addWidget(edBus, 3, 3);
-    g->addWidget(new QLabel(QStringLiteral("Postcode:")), 4, 0);
-    edPostcode = new QLineEdit();
-    edPostcode->setObjectName(QStringLiteral("edPostcode"));
-    g->addWidget(edPostcode, 4, 1);
-    g->addWidget(new QLabel(QStringLiteral("Woonplaats:")), 4, 2);
-    edWoonplaats = new QLineEdit();
-    edWoonplaats->setObjectName(QStringLiteral("edWoonplaats"));
-    g->addWidget(edWoonplaats, 4, 3, 1, 3);
-    g->addWidget(new QLabel(QStringLiteral("Land:")), 5, 0);
-    edLandID = new QLineEdit();
-    edLandID->setObjectName(QStringLiteral("edLandID"));
-    edLandID->setMaximumWidth(60);
-    g->addWidget(edLandID, 5, 1);
-    edLand = new QLineEdit();
-    edLand->setObjectName(QStringLiteral("edLand"));
-    g->addWidget(edLand, 5, 2, 1, 3);
-    SpdBtnSearchCountry = new QToolButton();
-    SpdBtnSearchCountry->setObjectName(QStringLiteral("SpdBtnSearchCountry"));
-    SpdBtnSearchCountry->setToolTip(QStringLiteral("Zoek land"));
-    SpdBtnSearchCountry->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
-    g->addWidget(SpdBtnSearchCountry, 5, 5);
+    FAddress = AddAddressRows(g, 2, 5, this);
+    edStraat = FAddress.Straat;
+    edNr = FAddress.Nr;
+    edBus = FAddress.Bus;
+    edPostcode = FAddress.Postcode;
+    edWoonplaats = FAddress.Woonplaats;
+    edLandID = FAddress.LandID;
+    edLand = FAddress.Land;
+    SpdBtnSearchCountry = FAddress.SearchCountry;
     edURL = AddEditRow(g, 6, QStringLiteral("URL:"), "edURL", 4);
     spdBtnURL = new QToolButton();
     spdBtnURL->setObjectName(QStringLiteral("spdBtnURL"));
     spdBtnURL->setToolTip(QStringLiteral("Open website"));
     spdBtnURL->setIcon(style()->standardIcon(QStyle::SP_DirLinkIcon));
     g->addWidget(spdBtnURL, 6, 5);
-    g->setColumnStretch(1, 1);
-    g->setColumnStretch(3, 2);
-    g->setColumnMinimumWidth(0, 110);
     v->addWidget(pnlLasthebber);
 
     pnlShortRef = new QFrame(page);
@@ -240,6 +216,7 @@ void TFormLeveranciers::BuildEditor() {
     pnlRekening->Grid()->addWidget(lblSpaarRekening, 1, 4);
     lblZichtrekening->hide();
     lblSpaarRekening->hide();
+    FGroups = {pnlTelefoon, pnlMail, pnlRekening};
     for (TContactGroup* group : {pnlTelefoon, pnlMail, pnlRekening}) {
         v->addWidget(group);
         for (int i = 1; i <= 5; ++i) {
@@ -538,18 +515,10 @@ void TFormLeveranciers::InitScreen(void* AObject) {
             SetEditText(e, QString());
         }
     }
-    for (TContactGroup* group : {pnlTelefoon, pnlMail, pnlRekening}) {
-        const QSignalBlocker block(group);
-        for (int i = 1; i <= 5; ++i) {
-            if (group->Label(i)) {
-                SetComboText(group->Label(i), QString());
-            }
-        }
-    }
+    ClearContactGroups(FGroups);
     SetEditText(edLandID, QStringLiteral("BE"));
     SetEditText(edLand, QStringLiteral("België"));
-    const QSignalBlocker block(Memo);
-    Memo->clear();
+    SetMemoText(Memo, QString());
 }
 
 void TFormLeveranciers::ShowSupplierEditor(const TLeverancier* L) {
@@ -559,41 +528,15 @@ void TFormLeveranciers::ShowSupplierEditor(const TLeverancier* L) {
     }
     SetEditText(edBedrijf, L->Naam());
     SetEditText(edZaakvoerder, L->Zaakvoerder());
-    SetEditText(edStraat, L->Straat());
-    SetEditText(edNr, L->Nr());
-    SetEditText(edBus, L->Bus());
-    SetEditText(edPostcode, L->PostCode());
-    SetEditText(edWoonplaats, L->Woonplaats());
-    SetEditText(edLandID, L->LandID());
-    SetEditText(edLand, L->Land());
+    ShowAddress(FAddress, *L);
     SetEditText(edURL, L->URL());
-    for (int i = 1; i <= 5; ++i) {
-        SetComboText(pnlTelefoon->Label(i), L->TelInfo(i));
-        SetEditText(pnlTelefoon->Edit(i), L->TelNummer(i));
-        SetComboText(pnlMail->Label(i), L->MailInfo(i));
-        SetEditText(pnlMail->Edit(i), L->MailAddress(i));
-        SetEditText(pnlRekening->Edit(i), FormatIBAN(L->RekeningNummer(i)));
-    }
-    {
-        const QSignalBlocker block(Memo);
-        Memo->setPlainText(L->ExtraInfo());
-        Memo->document()->setModified(false);
-    }
+    ShowContactSlots(FGroups, *L);
+    SetMemoText(Memo, L->ExtraInfo());
     SetPanelHeights(L);
 }
 
 void TFormLeveranciers::SetPanelHeights(const TLeverancier* L) {
-    TContactValues phones, mails, accounts;
-    if (L) {
-        for (int i = 1; i <= 5; ++i) {
-            phones[i - 1] = L->TelNummer(i);
-            mails[i - 1] = L->MailAddress(i);
-            accounts[i - 1] = L->RekeningNummer(i);
-        }
-    }
-    pnlTelefoon->SetVisibleRows(ContactRowCount(phones, 1, false));
-    pnlMail->SetVisibleRows(ContactRowCount(mails, 1, false));
-    pnlRekening->SetVisibleRows(ContactRowCount(accounts, 1, false));
+    SizeContactGroups(FGroups, L, 1, false);
 }
 
 void TFormLeveranciers::StoreSupplierEditor(TLeverancier* L) {
@@ -605,22 +548,10 @@ void TFormLeveranciers::StoreSupplierEditor(TLeverancier* L) {
     }
     L->SetNaam(edBedrijf->text().trimmed());
     L->SetZaakvoerder(edZaakvoerder->text().trimmed());
-    L->SetStraat(edStraat->text().trimmed());
-    L->SetNr(edNr->text().trimmed());
-    L->SetBus(edBus->text().trimmed());
-    L->SetPostCode(edPostcode->text().trimmed());
-    L->SetWoonplaats(edWoonplaats->text().trimmed());
+    StoreAddress(FAddress, *L);
     L->SetURL(edURL->text().trimmed());
-    L->SetLandID(edLandID->text());
-    L->SetLand(edLand->text());
     // Hidden rows keep what was loaded into them, so they are stored as they stand.
-    for (int i = 1; i <= 5; ++i) {
-        L->SetTelInfo(i, pnlTelefoon->Label(i)->currentText().trimmed());
-        L->SetTelNummer(i, pnlTelefoon->Edit(i)->text().trimmed());
-        L->SetMailInfo(i, pnlMail->Label(i)->currentText().trimmed());
-        L->SetMailAddress(i, pnlMail->Edit(i)->text().trimmed());
-        L->SetRekeningNummer(i, pnlRekening->Edit(i)->text().trimmed());
-    }
+    StoreContactSlots(FGroups, *L, false);
     L->SetExtraInfo(Memo->toPlainText());
     L->SetTarvoRef(edTarvoref->text().trimmed());
     if (L->ID().trimmed() == QStringLiteral("0")) {
@@ -778,16 +709,9 @@ void TFormLeveranciers::BitBtnInputOkClick() {
 }
 
 void TFormLeveranciers::SpdBtnSearchCountryClick() {
-    QString code = edLandID->text();
-    QString name = edLand->text();
-    if (!RegisterHooks().ChooseCountry(this, code, name)) {
-        return;
-    }
-    if (code != edLandID->text()) {
+    if (PickCountry(this, FAddress)) {
         SetDataChanged(true);
     }
-    SetEditText(edLandID, code);
-    SetEditText(edLand, name);
 }
 
 void TFormLeveranciers::spdBtnURLClick() {

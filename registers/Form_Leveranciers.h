@@ -1,5 +1,7 @@
 #pragma once
 #include "Form_BaseParent.h"
+#include "Unit_ContactGroup.h"
+#include "Unit_EditorParts.h"
 
 class QGroupBox;
 class QLabel;
@@ -88,6 +90,8 @@ private:
     void DrawSupplierCell(QPainter& APainter, int ACol, int ARow, const QRect& ARect, TGridDrawState AState,
                           const std::function<void(QPainter&, int, int, const QRect&, TGridDrawState)>& ABase);
 
+    TAddressEdits FAddress;
+    TContactGroups FGroups;
     QString FLeverancierID;
     TLeverancier* FLeverancier = nullptr;
     bool FObjectInRegister = false;

@@ -1,5 +1,9 @@
 #include "Unit_ContactGroup.h"
 
+#include "Unit_EditorParts.h"
+#include "Unit_Helpers.h"
+#include "Unit_RekeningSlots.h"
+
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -117,4 +121,52 @@ QList<QStringList> MailLabelItems() {
     const QStringList items{QStringLiteral("Privé"), QStringLiteral("Thuis"), QStringLiteral("Kantoor"),
                             QStringLiteral("Werk")};
     return {items, items, items, items, items};
+}
+
+void ShowContactSlots(const TContactGroups& G, const TContactSlots& S) {
+    for (int i = 1; i <= 5; ++i) {
+        SetComboText(G.Telefoon->Label(i), S.TelInfo(i));
+        SetEditText(G.Telefoon->Edit(i), S.TelNummer(i));
+        SetComboText(G.Mail->Label(i), S.MailInfo(i));
+        SetEditText(G.Mail->Edit(i), S.MailAddress(i));
+        SetEditText(G.Rekening->Edit(i), FormatIBAN(S.RekeningNummer(i)));
+    }
+}
+
+void SizeContactGroups(const TContactGroups& G, const TContactSlots* S, int AMinimum, bool AUpToLastFilled) {
+    TContactValues phones, mails, accounts;
+    if (S) {
+        for (int i = 1; i <= 5; ++i) {
+            phones[i - 1] = S->TelNummer(i);
+            mails[i - 1] = S->MailAddress(i);
+            accounts[i - 1] = S->RekeningNummer(i);
+        }
+    }
+    G.Telefoon->SetVisibleRows(ContactRowCount(phones, AMinimum, AUpToLastFilled));
+    G.Mail->SetVisibleRows(ContactRowCount(mails, AMinimum, AUpToLastFilled));
+    G.Rekening->SetVisibleRows(ContactRowCount(accounts, AMinimum, AUpToLastFilled));
+}
+
+void StoreContactSlots(const TContactGroups& G, TContactSlots& S, bool AHiddenEmpty) {
+    auto take = [AHiddenEmpty](const TContactGroup* AGroup, int ARow, const QString& AText) {
+        return !AHiddenEmpty || ARow <= AGroup->VisibleRows() ? AText.trimmed() : QString();
+    };
+    for (int i = 1; i <= 5; ++i) {
+        S.SetTelInfo(i, take(G.Telefoon, i, G.Telefoon->Label(i)->currentText()));
+        S.SetTelNummer(i, take(G.Telefoon, i, G.Telefoon->Edit(i)->text()));
+        S.SetMailInfo(i, take(G.Mail, i, G.Mail->Label(i)->currentText()));
+        S.SetMailAddress(i, take(G.Mail, i, G.Mail->Edit(i)->text()));
+        S.SetRekeningNummer(i, take(G.Rekening, i, G.Rekening->Edit(i)->text()));
+    }
+}
+
+void ClearContactGroups(const TContactGroups& G) {
+    for (TContactGroup* group : G.All()) {
+        for (int i = 1; i <= 5; ++i) {
+            SetEditText(group->Edit(i), QString());
+            if (group->Label(i)) {
+                SetComboText(group->Label(i), QString());
+            }
+        }
+    }
 }

@@ -66,3 +66,23 @@ private:
 // Phone and mail label items as both editors offer them.
 QList<QStringList> PhoneLabelItems();
 QList<QStringList> MailLabelItems();
+
+class TContactSlots;
+
+// The three contact groups of an editor: phones, mail addresses, bank accounts.
+struct TContactGroups {
+    TContactGroup* Telefoon = nullptr;
+    TContactGroup* Mail = nullptr;
+    TContactGroup* Rekening = nullptr;
+    std::array<TContactGroup*, 3> All() const { return {Telefoon, Mail, Rekening}; }
+};
+// Fills the groups' rows with the slots (accounts in groups of four).
+void ShowContactSlots(const TContactGroups& AGroups, const TContactSlots& ASlots);
+// Sizes the groups to the slots (see ContactRowCount); nil shows AMinimum rows.
+void SizeContactGroups(const TContactGroups& AGroups, const TContactSlots* ASlots, int AMinimum,
+                       bool AUpToLastFilled);
+// Writes the rows into the slots, trimmed; AHiddenEmpty stores a hidden row empty,
+// otherwise as it stands.
+void StoreContactSlots(const TContactGroups& AGroups, TContactSlots& ASlots, bool AHiddenEmpty);
+// Every row of the groups empty, labels included.
+void ClearContactGroups(const TContactGroups& AGroups);

@@ -6,6 +6,7 @@ class QComboBox;
 class QGridLayout;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QWidget;
 
 // Small pieces the register editors share.
@@ -17,6 +18,46 @@ QLineEdit* AddEditRow(QGridLayout* AGrid, int ARow, const QString& ACaption, con
 void SetComboText(QComboBox* ACombo, const QString& AText);
 // Sets an edit's text without a change signal reaching the form.
 void SetEditText(QLineEdit* AEdit, const QString& AText);
+// Sets a memo's text without a change signal reaching the form.
+void SetMemoText(QPlainTextEdit* AMemo, const QString& AText);
 // Runs AStep; a broken register or grid state (a numbered error) is shown in the
 // program's error box instead of leaving the event handler.
 void Guarded(const std::function<void()>& AStep);
+
+class QToolButton;
+
+// The address rows of an editor: street (AStreetSpan columns), number and box, postcode
+// and town, country code and name with the country button, from row AFirstRow on.
+struct TAddressEdits {
+    QLineEdit* Straat = nullptr;
+    QLineEdit* Nr = nullptr;
+    QLineEdit* Bus = nullptr;
+    QLineEdit* Postcode = nullptr;
+    QLineEdit* Woonplaats = nullptr;
+    QLineEdit* LandID = nullptr;
+    QLineEdit* Land = nullptr;
+    QToolButton* SearchCountry = nullptr;
+};
+TAddressEdits AddAddressRows(QGridLayout* AGrid, int AFirstRow, int AStreetSpan, QWidget* AStyleSource);
+// The country picker on the address's country; true when the code changed.
+bool PickCountry(QWidget* AOwner, const TAddressEdits& AAddress);
+
+template <class T> void ShowAddress(const TAddressEdits& A, const T& ARecord) {
+    SetEditText(A.Straat, ARecord.Straat());
+    SetEditText(A.Nr, ARecord.Nr());
+    SetEditText(A.Bus, ARecord.Bus());
+    SetEditText(A.Postcode, ARecord.PostCode());
+    SetEditText(A.Woonplaats, ARecord.Woonplaats());
+    SetEditText(A.LandID, ARecord.LandID());
+    SetEditText(A.Land, ARecord.Land());
+}
+// Street to town trimmed; the country as it stands.
+template <class T> void StoreAddress(const TAddressEdits& A, T& ARecord) {
+    ARecord.SetStraat(A.Straat->text().trimmed());
+    ARecord.SetNr(A.Nr->text().trimmed());
+    ARecord.SetBus(A.Bus->text().trimmed());
+    ARecord.SetPostCode(A.Postcode->text().trimmed());
+    ARecord.SetWoonplaats(A.Woonplaats->text().trimmed());
+    ARecord.SetLandID(A.LandID->text());
+    ARecord.SetLand(A.Land->text());
+}
