@@ -505,30 +505,7 @@ void TFormEigenaars::UpdateStringGrid(int ADelta) {
 }
 
 void TFormEigenaars::DefaultSort() {
-    const QString current = RowID(StringGrid, StringGrid->Row());
-    QList<QStringList> rows;
-    for (int r = StringGrid->FixedRows(); r < StringGrid->RowCount(); ++r) {
-        QStringList row;
-        for (int c = 1; c < StringGrid->ColCount(); ++c) {
-            row << StringGrid->Cells(c, r).trimmed();
-        }
-        rows << row;
-    }
-    SortEigenaarRows(rows);
-    TStringGrid::TSuspendSelect suspend(StringGrid);
-    int currentRow = StringGrid->Row();
-    for (int i = 0; i < rows.size(); ++i) {
-        const int r = i + StringGrid->FixedRows();
-        StringGrid->SetRowTexts(r, QStringList{QString::number(i + 1)} + rows[i]);
-        if (!current.isEmpty() && rows[i].value(0) == current) {
-            currentRow = r;
-        }
-    }
-    if (currentRow != StringGrid->Row()) {
-        StringGrid->SetRow(currentRow);
-        FRow = currentRow;
-        FStringGridSorted = true;
-    }
+    SortFormRows(*this, true, SortEigenaarRows);
 }
 
 void TFormEigenaars::DrawKavelCell(QPainter& P, int ACol, int ARow, const QRect& ARect) {

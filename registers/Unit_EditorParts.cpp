@@ -1,5 +1,6 @@
 #include "Unit_EditorParts.h"
 
+#include "Form_BaseParent.h"
 #include "Unit_Dlg.h"
 #include "Unit_Errors.h"
 #include "Unit_RegisterHooks.h"
@@ -103,4 +104,38 @@ bool PickCountry(QWidget* AOwner, const TAddressEdits& A) {
     SetEditText(A.LandID, code);
     SetEditText(A.Land, name);
     return changed;
+}
+
+QList<QStringList> GridDataRows(const TFormBaseParent& AForm, bool ATrim) {
+    const TStringGrid* grid = AForm.StringGrid;
+    QList<QStringList> rows;
+    for (int r = grid->FixedRows(); r < grid->RowCount(); ++r) {
+        QStringList row;
+        for (int c = 1; c < grid->ColCount(); ++c) {
+            row << (ATrim ? grid->Cells(c, r).trimmed() : grid->Cells(c, r));
+        }
+        rows << row;
+    }
+    return rows;
+}
+
+void SortFormRows(TFormBaseParent& AForm, bool ATrim, const std::function<void(QList<QStringList>&)>& ASort) {
+    TStringGrid* grid = AForm.StringGrid;
+    const QString current = grid->Cells(1, grid->Row()).trimmed();
+    QList<QStringList> rows = GridDataRows(AForm, ATrim);
+    ASort(rows);
+    TStringGrid::TSuspendSelect suspend(grid);
+    int currentRow = grid->Row();
+    for (int i = 0; i < rows.size(); ++i) {
+        const int r = i + grid->FixedRows();
+        grid->SetRowTexts(r, QStringList{QString::number(i + 1)} + rows[i]);
+        if (!current.isEmpty() && rows[i].value(0).trimmed() == current) {
+            currentRow = r;
+        }
+    }
+    if (currentRow != grid->Row()) {
+        grid->SetRow(currentRow);
+        AForm.FRow = currentRow;
+        AForm.FStringGridSorted = true;
+    }
 }

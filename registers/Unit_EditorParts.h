@@ -1,5 +1,7 @@
 #pragma once
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QComboBox;
@@ -25,6 +27,7 @@ void SetMemoText(QPlainTextEdit* AMemo, const QString& AText);
 void Guarded(const std::function<void()>& AStep);
 
 class QToolButton;
+class TFormBaseParent;
 
 // The address rows of an editor: street (AStreetSpan columns), number and box, postcode
 // and town, country code and name with the country button, from row AFirstRow on.
@@ -61,3 +64,10 @@ template <class T> void StoreAddress(const TAddressEdits& A, T& ARecord) {
     ARecord.SetLandID(A.LandID->text());
     ARecord.SetLand(A.Land->text());
 }
+
+// The data rows of a base form's grid from column 1 on (ATrim: each cell trimmed).
+QList<QStringList> GridDataRows(const TFormBaseParent& AForm, bool ATrim);
+// A default sort of a base form: the data rows from column 1 on are put in the order
+// ASort gives them, renumbered, and the row of the record that was current (by its ID in
+// column 1) is selected again, marked as sorted so the move neither saves nor reloads.
+void SortFormRows(TFormBaseParent& AForm, bool ATrim, const std::function<void(QList<QStringList>&)>& ASort);
