@@ -4,6 +4,7 @@
 #include "Unit_MainTexts.h"
 #include "Unit_MainWindowHooks.h"
 #include "Unit_ProgramContext.h"
+#include "Unit_RegisterHooks.h"
 
 #include <QComboBox>
 #include <QMainWindow>
@@ -22,6 +23,7 @@ class QTimer;
 class TConfig;
 class TEigenaar;
 class TRekeningList;
+class IRegisterHooks;
 
 // The fiscal-year choice: it only drops down. While closed, typing and the arrow keys
 // (unless Alt is held) do nothing; the mouse wheel does not change the year either.
@@ -142,6 +144,8 @@ public:
     void SaveAll1Click();
     void mnu_SaveClick();
     void VMEClick();
+    // The docked suppliers form showing the association's own record stores its edits first.
+    void StoreDockedOwnSupplier();
     void SettingsClick();
     void mnu_CloseFormClick();
     void Exit1Click();
@@ -246,6 +250,10 @@ private:
     QLabel* AddLabel(const QString& AName, bool ABold = false);
 
     std::unique_ptr<IMainServices> FServices;
+    // What the register forms ask of the window (installed for as long as it lives).
+    std::unique_ptr<IRegisterHooks> FRegisterHooks;
+    void InstallRegisterHooks();
+    void RemoveRegisterHooks();
     std::unique_ptr<TConfig> FConfig;
     bool FExcelInstalled = false;
     bool FDataBaseCheckOk = false;

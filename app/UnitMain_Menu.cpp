@@ -216,6 +216,7 @@ void TFormMain::mnu_SaveClick() {
 }
 
 void TFormMain::VMEClick() {
+    StoreDockedOwnSupplier();
     OpenFormVMEList();
 }
 

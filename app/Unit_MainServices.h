@@ -4,12 +4,16 @@
 #include <QStringList>
 #include <memory>
 #include <vector>
+#include <vector>
 
 class TConfig;
+class TCountry;
+class TLeverancier;
 class TProgramContext;
 class TOverdrachtData;
 class TVME;
 class TVMEList;
+using TCountryList = std::vector<std::unique_ptr<TCountry>>;
 
 // The registers of a fiscal year, in the order the loader reads them.
 enum class TYearTable {
@@ -62,6 +66,15 @@ public:
     virtual bool UpdateOwnSupplier(const TVME& AVME) = 0;
     // Writes the association list into its workbook and saves it at once.
     virtual void SaveVMEList(const TVMEList& AList) = 0;
+    // Writes the association list into its workbook, kept for the central save.
+    virtual void WriteVMEList(const TVMEList& AList) { (void)AList; }
+    // The countries of the reference workbook, read once; nil when it cannot be read.
+    virtual const TCountryList* Countries() { return nullptr; }
+    // The settings take over the managing agent's identity from supplier "0".
+    virtual void SetSyndicus(TConfig& AConfig, TLeverancier& ASyndicus) {
+        (void)AConfig;
+        (void)ASyndicus;
+    }
     // Removes the association's own supplier record ("-" + ID) when there is one and
     // saves the suppliers workbook at once.
     virtual void RemoveOwnSupplier(int AVMEID) = 0;

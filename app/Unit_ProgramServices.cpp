@@ -1,9 +1,12 @@
 #include "Unit_ProgramServices.h"
 
+#include "Form_BaseParent.h"
 #include "Form_GeneralDlg.h"
+#include "UnitMain.h"
 #include "Unit_BetalingsOverzichtDB.h"
 #include "Unit_BoekjarenRows.h"
 #include "Unit_Config.h"
+#include "Unit_Countries.h"
 #include "Unit_DataFolders.h"
 #include "Unit_Eigenaars.h"
 #include "Unit_Errors.h"
@@ -155,6 +158,26 @@ void TProgramServices::SaveVMEList(const TVMEList& AList) {
     }
 }
 
+void TProgramServices::WriteVMEList(const TVMEList& AList) {
+    if (FSlots) {
+        SaveVMEListToDB(AList, *FSlots, TDataFolders(*FConfig).GetFullDBPath(dbVMEs), false);
+    }
+}
+
+const TCountryList* TProgramServices::Countries() {
+    if (!FCountriesRead && FExcel && FExcel->Excel && FConfig) {
+        FCountriesRead = true;
+        FCountries = LoadCountries(*FExcel->Excel, FConfig->repositoryDir() + QStringLiteral("/") + cCountriesFileName,
+                                   FConfig->DataWorkbookPassword());
+    }
+    return FCountries.get();
+}
+
+void TProgramServices::SetSyndicus(TConfig& AConfig, TLeverancier& ASyndicus) {
+    const TSyndicusSupplier record(ASyndicus);
+    AConfig.SetSyndicus(&record);
+}
+
 void TProgramServices::RemoveOwnSupplier(int AVMEID) {
     if (!FSlots || !FContext->Leveranciers().DeleteLeverancier(VMESupplierID(AVMEID))) {
         return;
@@ -234,6 +257,13 @@ namespace {
 class TWindowSaveUI : public TSaveAllUI {
 public:
     explicit TWindowSaveUI(TProgramContext& AContext) : FContext(AContext) {}
+    // The docked form's pending edits reach the registers before the writers run.
+    void ApplyDockedForm() override {
+        if (auto* form = FormMain ? qobject_cast<TFormBaseParent*>(FormMain->CurrentForm()) : nullptr) {
+            form->SaveDataToMemory();
+            form->SetDataChanged(false);
+        }
+    }
     void ProcessMessages() override { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
     void ShowStatus(int APanel, const QString& AText) override { FContext.Hooks().ShowStatus(APanel, AText); }
     void CreateProgress(const QString& AHeader, const QString& AVMEName, const QString& AYear) override {

@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <memory>
+#include <vector>
 
 class TMVBankDLL;
 class TWorkBookSlots;
@@ -31,6 +32,9 @@ public:
     int ReadBoekjarenTable(TVME& AVME, const QString& APath) override;
     bool UpdateOwnSupplier(const TVME& AVME) override;
     void SaveVMEList(const TVMEList& AList) override;
+    void WriteVMEList(const TVMEList& AList) override;
+    const TCountryList* Countries() override;
+    void SetSyndicus(TConfig& AConfig, TLeverancier& ASyndicus) override;
     void RemoveOwnSupplier(int AVMEID) override;
     void CloseBoekjaarSlot(int ASlot) override;
     void OpenBoekjaarWorkBooks(int ASlot) override;
@@ -61,4 +65,6 @@ private:
     TConfig* FConfig = nullptr;
     TProgramContext* FContext = nullptr;
     std::unique_ptr<TWorkBookSlots> FSlots;
+    std::unique_ptr<TCountryList> FCountries;
+    bool FCountriesRead = false;
 };
