@@ -413,7 +413,7 @@ void TFormLeveranciers::FillStringGrid() {
         InitScreen(nullptr);
     }
     StringGrid->SetCurrentCell(1, 1);
-    if (!badIDs.isEmpty()) {
+    if (!badIDs.isEmpty() && RegisterHooks().FirstReport(BadSupplierIDsText(badIDs))) {
         ShowDlg(QString(), QString(), BadSupplierIDsText(badIDs), mtWarning, Btn(mbOK));
     }
 }

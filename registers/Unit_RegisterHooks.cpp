@@ -21,6 +21,14 @@ void IRegisterHooks::OpenURL(const QUrl& AUrl) {
     QDesktopServices::openUrl(AUrl);
 }
 
+bool IRegisterHooks::FirstReport(const QString& AWhat) {
+    if (FReported.contains(AWhat)) {
+        return false;
+    }
+    FReported.insert(AWhat);
+    return true;
+}
+
 IRegisterHooks& RegisterHooks() {
     return GInstalled ? *GInstalled : DefaultHooks();
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "Unit_DateTime.h"
 
+#include <QSet>
 #include <QString>
 #include <QUrl>
 
@@ -30,6 +31,12 @@ public:
     virtual void OpenURL(const QUrl& AUrl);
     // The clock of removal stamps.
     virtual TDateTime CurrentTime() const { return Now(); }
+    // True the first time AWhat is asked for as long as these hooks live: bad stored data
+    // is reported once, not every time a form lists it.
+    bool FirstReport(const QString& AWhat);
+
+private:
+    QSet<QString> FReported;
 };
 
 IRegisterHooks& RegisterHooks();

@@ -1,10 +1,15 @@
 #include "DemoData.h"
+#include "Form_Eigenaars.h"
+#include "Form_Leveranciers.h"
+#include "Form_MAR.h"
 #include "UnitMain.h"
 #include "Unit_Config.h"
 #include "Unit_DataFolders.h"
 #include "Unit_Eigenaars.h"
 #include "Unit_Excel.h"
+#include "Unit_Kavels.h"
 #include "Unit_Leveranciers.h"
+#include "Unit_MAR.h"
 #include "Unit_MessageService.h"
 #include "Unit_ProgramContext.h"
 #include "Unit_ProgramServices.h"
@@ -17,6 +22,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QProcess>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -67,6 +77,30 @@ protected:
         ASSERT_TRUE(BuildDemoData(Database, Bin + QStringLiteral("/Templates"), DefaultDataWorkbookPassword(),
                                   report))
             << report.toStdString();
+    }
+    // The rows of table ATable in the saved workbook as an independent reader sees them
+    // (openpyxl after msoffcrypto decrypted it), each row's cells joined with "|".
+    QStringList TableRowsWithPeer(const QString& APath, const QString& ATable) {
+        QProcess peer;
+        peer.start(QStringLiteral("/usr/bin/python3"),
+                   {qEnvironmentVariable("MERVALO_SOURCE_DIR") + QStringLiteral("/tests/store/data/read_tables.py"),
+                    APath, DefaultDataWorkbookPassword()});
+        peer.waitForFinished(60000);
+        const QJsonObject tables = QJsonDocument::fromJson(peer.readAllStandardOutput()).object()["tables"].toObject();
+        QStringList rows;
+        for (const QJsonValue row : tables[ATable].toObject()["rows"].toArray()) {
+            QStringList cells;
+            for (const QJsonValue c : row.toArray()) {
+                cells << c.toVariant().toString();
+            }
+            rows << cells.join(QLatin1Char('|'));
+        }
+        return rows;
+    }
+    static void Settle() {
+        for (int i = 0; i < 5; ++i) {
+            QCoreApplication::processEvents();
+        }
     }
     QTemporaryDir Temp;
     QString Database;
@@ -170,6 +204,97 @@ TEST_F(ProgramOnDemo, SwitchingToTheOlderYearLoadsItFromItsOwnSlot) {
     EXPECT_EQ(form.ActiveBoekjaar(), form.ActiveVME()->Boekjaar(1));
     EXPECT_EQ(form.Eigenaars().Count(), 0);
     EXPECT_EQ(form.OverdrachtBalans(), nullptr);
+    EXPECT_TRUE(form.close());
+}
+
+// The register forms through the real window: open from the menu, change as the agent
+// would, the program's own save, close and reopen the association, find the change.
+TEST_F(ProgramOnDemo, RegisterChangesSurviveSaveAndReopen) {
+    MakeDemo();
+    TFormMain form(std::make_unique<TProgramServices>(Bin));
+    form.FormCreate();
+    form.show();
+    form.FormShow();
+    ASSERT_NE(form.ActiveVME(), nullptr);
+    const int vmeID = form.ActiveVME()->ID();
+
+    // Owners: rename the first owner in the grid (a single open year allows it).
+    form.MenuAction(QStringLiteral("Eigenaars1Click"))->trigger();
+    Settle();
+    auto* owners = qobject_cast<TFormEigenaars*>(form.CurrentForm());
+    ASSERT_NE(owners, nullptr);
+    EXPECT_FALSE(owners->SpecialCols().IsReadOnlyCol(1));
+    const QString oldID = owners->StringGrid->Cells(1, 1);
+    QStringList lotsOfOwner;
+    for (int i = 0; i < form.Kavels().Count(); ++i) {
+        if (form.Kavels().KavelIndex(i)->EigenaarID() == oldID) {
+            lotsOfOwner << form.Kavels().KavelIndex(i)->KavelID();
+        }
+    }
+    ASSERT_FALSE(lotsOfOwner.isEmpty());
+    owners->edBriefhoofd->setText(QStringLiteral("Familie Nieuw"));
+    owners->SetDataChanged(true);
+    owners->SetStringGridInEditMode(true);
+    owners->StringGrid->SetCells(1, 1, QStringLiteral("NIEUW1"));
+    owners->SetStringGridInEditMode(false);
+    Settle();
+    ASSERT_NE(form.Eigenaars().Owner(QStringLiteral("NIEUW1")), nullptr);
+
+    // Chart of accounts: a new description for account 6 (the picker row it starts on).
+    form.MenuAction(QStringLiteral("Rekeningstelsel1Click"))->trigger();
+    Settle();
+    auto* chart = qobject_cast<TFormMAR*>(form.CurrentForm());
+    ASSERT_NE(chart, nullptr);
+    const int row = chart->StringGrid->Row();
+    const QString account = chart->StringGrid->Cells(1, row);
+    chart->StringGrid->SetCells(2, row, QStringLiteral("Kosten van de VME"));
+    chart->SetDataChanged(true);
+
+    // Suppliers: a street for the second listed supplier.
+    form.MenuAction(QStringLiteral("Leveranciers2Click"))->trigger();
+    Settle();
+    auto* suppliers = qobject_cast<TFormLeveranciers*>(form.CurrentForm());
+    ASSERT_NE(suppliers, nullptr);
+    ASSERT_GT(suppliers->StringGrid->RowCount(), 2);
+    suppliers->StringGrid->SetRow(2);
+    Settle();
+    const QString supplierID = suppliers->StringGrid->Cells(1, 2);
+    suppliers->edStraat->setText(QStringLiteral("Nieuwe Dreef"));
+    suppliers->SetDataChanged(true);
+
+    form.MenuAction(QStringLiteral("SaveAll1Click"))->trigger();
+    Settle();
+    EXPECT_TRUE(form.SaveOptions().IsEmpty());
+    // The demo's supplier IDs are not whole numbers; the list says so once.
+    ASSERT_EQ(Messages.Requests().size(), 1);
+    EXPECT_TRUE(Messages.Requests()[0].Text.startsWith(QStringLiteral("Leveranciers met een ongeldige ID: ")));
+    for (const TMessageRequest& r : Messages.Requests().mid(1)) {
+        ADD_FAILURE() << r.Caption.toStdString() << ": " << r.Title.toStdString() << " " << r.Text.toStdString();
+    }
+
+    form.CloseVME1Click();
+    ASSERT_EQ(form.ActiveVME(), nullptr);
+    form.OpenVME(vmeID);
+    ASSERT_NE(form.ActiveBoekjaar(), nullptr);
+    const TEigenaar* renamed = form.Eigenaars().Owner(QStringLiteral("NIEUW1"));
+    ASSERT_NE(renamed, nullptr);
+    EXPECT_EQ(renamed->Briefhoofd(), QStringLiteral("Familie Nieuw"));
+    EXPECT_EQ(form.Eigenaars().Owner(oldID), nullptr);
+    for (const QString& lot : lotsOfOwner) {
+        EXPECT_EQ(form.Kavels().Kavel(lot)->EigenaarID(), QStringLiteral("NIEUW1")) << lot.toStdString();
+    }
+    ASSERT_NE(form.MARList().MAR(account), nullptr);
+    EXPECT_EQ(form.MARList().MAR(account)->Omschrijving(), QStringLiteral("Kosten van de VME"));
+    EXPECT_EQ(form.Leveranciers().Supplier(supplierID)->Straat(), QStringLiteral("Nieuwe Dreef"));
+
+    // What an independent reader finds in the saved workbooks.
+    const QStringList ownerRows = TableRowsWithPeer(MainData, QStringLiteral("tbl_Eigenaars"));
+    EXPECT_TRUE(ownerRows.filter(QStringLiteral("NIEUW1|")).size() == 1) << ownerRows.join("\n").toStdString();
+    EXPECT_TRUE(ownerRows.filter(QStringLiteral("Familie Nieuw")).size() == 1);
+    EXPECT_TRUE(TableRowsWithPeer(MainData, QStringLiteral("tbl_MAR")).filter(QStringLiteral("Kosten van de VME")).size() == 1);
+    EXPECT_TRUE(TableRowsWithPeer(Database + QStringLiteral("/DB_Leveranciers.xlsx"), QStringLiteral("tbl_Leveranciers"))
+                    .filter(QStringLiteral("Nieuwe Dreef"))
+                    .size() == 1);
     EXPECT_TRUE(form.close());
 }
 } // namespace

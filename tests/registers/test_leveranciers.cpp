@@ -178,6 +178,9 @@ TEST_F(SuppliersForm, ListsTheOwnAssociationAndReportsABadIDOnce) {
     EXPECT_EQ(GridIDs(), (QStringList{"0", "-5", "1", "2", "X9"}));
     ASSERT_EQ(Script.Requests().size(), 1);
     EXPECT_EQ(Script.Requests()[0].Text, "Leveranciers met een ongeldige ID: X9.");
+    delete Form;
+    Dock(); // listed again: not reported again
+    EXPECT_EQ(Script.Requests().size(), 1);
     SelectID("-5");
     EXPECT_EQ(Form->edBedrijf->text(), "VME Zonneweide");
     EXPECT_TRUE(Form->lblZichtrekening->isVisible());
