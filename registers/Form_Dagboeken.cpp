@@ -7,9 +7,11 @@
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -34,6 +36,7 @@ TFormDagboeken::TFormDagboeken(QWidget* AOwner) : QDialog(AOwner) {
     StringGrid->SetFixedCols(0);
     StringGrid->SetFixedRows(1);
     StringGrid->SetOptions(goRowSelect);
+    StringGrid->installEventFilter(this);
     left->addWidget(TabControl);
     left->addWidget(StringGrid, 1);
     middle->addLayout(left, 1);
@@ -94,7 +97,11 @@ void TFormDagboeken::FitDescriptionColumn() {
     StringGrid->SetColWidths(1, std::max(20, StringGrid->ClientWidth() - others - StringGrid->GridLineWidth()));
 }
 
-void TFormDagboeken::resizeEvent(QResizeEvent* AEvent) {
-    QDialog::resizeEvent(AEvent);
-    FitDescriptionColumn();
+bool TFormDagboeken::eventFilter(QObject* AWatched, QEvent* AEvent) {
+    // The description takes what the grid has left once the grid has its new size.
+    // The filter runs before the grid lays out its viewport, so the fit waits a turn.
+    if (AWatched == StringGrid && AEvent->type() == QEvent::Resize) {
+        QTimer::singleShot(0, this, &TFormDagboeken::FitDescriptionColumn);
+    }
+    return QDialog::eventFilter(AWatched, AEvent);
 }

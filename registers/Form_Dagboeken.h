@@ -22,7 +22,7 @@ public:
     QPushButton* btnOK = nullptr;
 
 protected:
-    void resizeEvent(QResizeEvent* AEvent) override;
+    bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
 
 private:
     void FitDescriptionColumn();

@@ -242,8 +242,12 @@ QWidget* TFormEigenaars::BuildBewonersTab() {
     SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
     SpeedButton2->setToolTip(QStringLiteral("Delete"));
     SpeedButton2->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
-    left->addWidget(SpeedButton1);
-    left->addWidget(SpeedButton2);
+    for (QToolButton* b : {SpeedButton1, SpeedButton2}) {
+        b->setFixedSize(40, 40);
+        b->setIconSize(QSize(28, 28));
+        b->setAutoRaise(true);
+        left->addWidget(b);
+    }
     left->addStretch(1);
     h->addLayout(left);
     StringGridBewoners = new TStringGrid(page);
@@ -259,7 +263,6 @@ QWidget* TFormEigenaars::BuildBewonersTab() {
                                             QStringLiteral("E-mail")});
         StringGridBewoners->SetOptions(goEditing | goTabs);
     }
-    SetColWidthsFrom192DPI(StringGridBewoners, {800, 440, 300, 300, 700});
     h->addWidget(StringGridBewoners, 1);
     connect(SpeedButton1, &QToolButton::clicked, this, &TFormEigenaars::AddBewonerRow);
     connect(SpeedButton2, &QToolButton::clicked, this, &TFormEigenaars::DeleteBewonerRow);
@@ -298,7 +301,6 @@ QWidget* TFormEigenaars::BuildKavelsTab() {
             0, {QStringLiteral("Kavel Type"), QStringLiteral("Kavel ID"), QStringLiteral("Verdeelsleutel")});
         StringGridKavels->SetOptions(goRowSelect);
     }
-    SetColWidthsFrom192DPI(StringGridKavels, {600, 200, 400});
     StringGridKavels->DefaultDrawing = true;
     StringGridKavels->OnDrawCell = [this](QPainter& P, int ACol, int ARow, const QRect& ARect, TGridDrawState) {
         DrawKavelCell(P, ACol, ARow, ARect);
@@ -310,7 +312,8 @@ QWidget* TFormEigenaars::BuildKavelsTab() {
 void TFormEigenaars::BuildEditor() {
     PageControl = new QTabWidget(this);
     PageControl->setObjectName(QStringLiteral("PageControl"));
-    PageControl->setMinimumWidth(600);
+    PageControl->setMinimumWidth(520);
+    pnlStringGrid->setMinimumWidth(420);
     PageControl->addTab(BuildLasthebberTab(), QStringLiteral("Lasthebber"));
     PageControl->addTab(BuildBewonersTab(), QStringLiteral("Huurders/Anderen"));
     PageControl->addTab(BuildKavelsTab(), QStringLiteral("KavelOverzicht"));
@@ -323,6 +326,7 @@ void TFormEigenaars::BuildEditor() {
     bv->addStretch(1);
     PageControl->addTab(boekhouding, QStringLiteral("Boekhouding"));
     MiddleLayout->insertWidget(MiddleLayout->indexOf(GeneralPanelRight), PageControl, 2);
+    connect(PageControl, &QTabWidget::currentChanged, this, &TFormEigenaars::SizeTabGrids);
 
     connect(SpdBtnSearchCountry, &QToolButton::clicked, this, &TFormEigenaars::SpdBtnSearchCountryClick);
     connect(edLandID, &QLineEdit::returnPressed, this, &TFormEigenaars::SpdBtnSearchCountryClick);
@@ -454,6 +458,23 @@ int TFormEigenaars::GetDefault192DPIHeight() const {
 void TFormEigenaars::SetColumnWidths() {
     SetColWidthsFrom192DPI(StringGrid, {80, 240, 800, 280});
     LastColumnWidth(StringGrid, 0, true);
+    SizeTabGrids();
+}
+
+void TFormEigenaars::SizeTabGrids() {
+    // The last column fills the grid once it has its size on the tab shown.
+    if (PageControl->currentIndex() == tabBewoners) {
+        SetColWidthsFrom192DPI(StringGridBewoners, {800, 440, 300, 300, 700});
+        LastColumnWidth(StringGridBewoners, 0, true);
+    } else if (PageControl->currentIndex() == tabKavels) {
+        SetColWidthsFrom192DPI(StringGridKavels, {600, 200, 400});
+        LastColumnWidth(StringGridKavels, 0, true);
+    }
+}
+
+void TFormEigenaars::resizeEvent(QResizeEvent* AEvent) {
+    TFormBaseParent::resizeEvent(AEvent);
+    SizeTabGrids();
 }
 
 // The list ---------------------------------------------------------------------------
@@ -659,7 +680,7 @@ void TFormEigenaars::StoreOwnerEditor(TEigenaar* E) {
     E->SetEigenaarVan(DTP_Van->Date());
     E->SetEigenaarTot(DTP_Tot->Date());
     E->SetTarvoRef(edTarvoRef->text().trimmed());
-    if (FormType() == tRegularForm) {
+    if (FormType() != tShowForm) {
         StoreBewoners(*E, BewonerGridRows());
     }
 }

@@ -93,8 +93,10 @@ public:
 protected:
     void showEvent(QShowEvent* AEvent) override;
     void closeEvent(QCloseEvent* AEvent) override;
+    void resizeEvent(QResizeEvent* AEvent) override;
 
 private:
+    void SizeTabGrids();
     void BuildEditor();
     QWidget* BuildLasthebberTab();
     QWidget* BuildBewonersTab();

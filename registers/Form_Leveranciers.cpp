@@ -155,7 +155,8 @@ TFormLeveranciers::TFormLeveranciers(QWidget* AOwner) : TFormBaseParent(AOwner) 
 void TFormLeveranciers::BuildEditor() {
     PageControl = new QTabWidget(this);
     PageControl->setObjectName(QStringLiteral("PageControl"));
-    PageControl->setMinimumWidth(560);
+    PageControl->setMinimumWidth(520);
+    pnlStringGrid->setMinimumWidth(300);
 
     auto* scroll = new QScrollArea();
     scroll->setWidgetResizable(true);

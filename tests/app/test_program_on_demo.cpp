@@ -1,4 +1,5 @@
 #include "DemoData.h"
+#include "Form_Dagboeken.h"
 #include "Form_Eigenaars.h"
 #include "Form_Leveranciers.h"
 #include "Form_MAR.h"
@@ -27,6 +28,9 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QProcess>
+#include <QTabBar>
+#include <QTimer>
+#include <QToolButton>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -96,6 +100,15 @@ protected:
             rows << cells.join(QLatin1Char('|'));
         }
         return rows;
+    }
+    // With MERVALO_SCREENSHOT_DIR set, AWidget's picture is saved there as AName.png,
+    // to be looked at by eye.
+    static void Shot(QWidget* AWidget, const QString& AName) {
+        const QString dir = qEnvironmentVariable("MERVALO_SCREENSHOT_DIR");
+        if (!dir.isEmpty() && AWidget) {
+            Settle();
+            AWidget->grab().save(dir + QLatin1Char('/') + AName + QStringLiteral(".png"));
+        }
     }
     static void Settle() {
         for (int i = 0; i < 5; ++i) {
@@ -215,6 +228,7 @@ TEST_F(ProgramOnDemo, RegisterChangesSurviveSaveAndReopen) {
     form.FormCreate();
     form.show();
     form.FormShow();
+    form.resize(1600, 980);
     ASSERT_NE(form.ActiveVME(), nullptr);
     const int vmeID = form.ActiveVME()->ID();
 
@@ -224,6 +238,12 @@ TEST_F(ProgramOnDemo, RegisterChangesSurviveSaveAndReopen) {
     auto* owners = qobject_cast<TFormEigenaars*>(form.CurrentForm());
     ASSERT_NE(owners, nullptr);
     EXPECT_FALSE(owners->SpecialCols().IsReadOnlyCol(1));
+    Shot(&form, QStringLiteral("reg1-eigenaars"));
+    for (int tab : {1, 2, 3}) {
+        owners->PageControl->setCurrentIndex(tab);
+        Shot(&form, QStringLiteral("reg1-eigenaars-tab%1").arg(tab));
+    }
+    owners->PageControl->setCurrentIndex(0);
     const QString oldID = owners->StringGrid->Cells(1, 1);
     QStringList lotsOfOwner;
     for (int i = 0; i < form.Kavels().Count(); ++i) {
@@ -245,6 +265,7 @@ TEST_F(ProgramOnDemo, RegisterChangesSurviveSaveAndReopen) {
     Settle();
     auto* chart = qobject_cast<TFormMAR*>(form.CurrentForm());
     ASSERT_NE(chart, nullptr);
+    Shot(&form, QStringLiteral("reg1-rekeningstelsel"));
     const int row = chart->StringGrid->Row();
     const QString account = chart->StringGrid->Cells(1, row);
     chart->StringGrid->SetCells(2, row, QStringLiteral("Kosten van de VME"));
@@ -259,6 +280,7 @@ TEST_F(ProgramOnDemo, RegisterChangesSurviveSaveAndReopen) {
     suppliers->StringGrid->SetRow(2);
     Settle();
     const QString supplierID = suppliers->StringGrid->Cells(1, 2);
+    Shot(&form, QStringLiteral("reg1-leveranciers"));
     suppliers->edStraat->setText(QStringLiteral("Nieuwe Dreef"));
     suppliers->SetDataChanged(true);
 
@@ -270,6 +292,37 @@ TEST_F(ProgramOnDemo, RegisterChangesSurviveSaveAndReopen) {
     EXPECT_TRUE(Messages.Requests()[0].Text.startsWith(QStringLiteral("Leveranciers met een ongeldige ID: ")));
     for (const TMessageRequest& r : Messages.Requests().mid(1)) {
         ADD_FAILURE() << r.Caption.toStdString() << ": " << r.Title.toStdString() << " " << r.Text.toStdString();
+    }
+
+    if (!qEnvironmentVariable("MERVALO_SCREENSHOT_DIR").isEmpty()) {
+        // The modal dialogs of the registers, each closed as soon as it is pictured.
+        auto shotModal = [](const QString& AName) {
+            QTimer::singleShot(50, [AName] {
+                QWidget* modal = QApplication::activeModalWidget();
+                if (auto* journals = qobject_cast<TFormDagboeken*>(modal)) {
+                    journals->TabControl->setCurrentIndex(2); // the financial journals, four columns
+                }
+                Shot(modal, AName);
+                if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+                    dialog->reject();
+                }
+            });
+        };
+        shotModal(QStringLiteral("reg1-dagboeken"));
+        form.MenuAction(QStringLiteral("Dagboeken1Click"))->trigger();
+        shotModal(QStringLiteral("reg1-nieuwe-leverancier"));
+        suppliers->spdbtn_AddLine->click();
+        TFormMAR picker(&form);
+        picker.SetGridID(QStringLiteral("6"));
+        shotModal(QStringLiteral("reg1-selecteer-rekening"));
+        picker.ShowModal(tSelectForm);
+        TFormEigenaars ownerDialog(&form);
+        shotModal(QStringLiteral("reg1-nieuwe-eigenaar"));
+        ownerDialog.ShowModal(tInputForm);
+        TFormLeveranciers info(&form);
+        info.SetLeverancier(form.Leveranciers().Supplier(supplierID));
+        shotModal(QStringLiteral("reg1-leverancier-info"));
+        info.ShowModal(tShowForm);
     }
 
     form.CloseVME1Click();
