@@ -362,3 +362,27 @@ TEST_F(OwnersForm, DatesCanBeBlank) {
     SelectRow(2);
     EXPECT_EQ(Context.Eigenaars().Owner("A1")->EigenaarVan(), 0);
 }
+
+TEST_F(OwnersForm, CopyAddressAndCountryPicker) {
+    VME->SetStraat("Zonnelaan");
+    VME->SetNr("12");
+    VME->SetPostCode("2000");
+    VME->SetWoonplaats("Antwerpen");
+    Dock();
+    SelectRow(2); // Bert has no address: the button offers the association's
+    EXPECT_TRUE(Form->spdbtnCopyAddress->isVisible());
+    Form->spdbtnCopyAddress->click();
+    EXPECT_EQ(Form->edStraat->text(), "Zonnelaan");
+    EXPECT_EQ(Form->edNr->text(), "12");
+    EXPECT_EQ(Form->edBus->text(), "2B"); // the flat's number/box from the grid
+    EXPECT_EQ(Form->edWoonplaats->text(), "Antwerpen");
+    EXPECT_FALSE(Form->spdbtnCopyAddress->isVisible());
+    Form->SpdBtnSearchCountry->click();
+    EXPECT_EQ(Form->edLandID->text(), "NL");
+    EXPECT_EQ(Form->edLand->text(), "Nederland");
+    SelectRow(1);
+    const TEigenaar* bert = Context.Eigenaars().Owner("B2");
+    EXPECT_EQ(bert->Straat(), "Zonnelaan");
+    EXPECT_EQ(bert->LandID(), "NL");
+    EXPECT_TRUE(Form->DataChanged());
+}

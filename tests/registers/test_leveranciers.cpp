@@ -319,3 +319,18 @@ TEST_F(SuppliersForm, SelectAndShowModes) {
     });
     viewer.ShowModal(tShowForm);
 }
+
+TEST_F(SuppliersForm, InsertedRowBecomesASupplierWithTheNextFreeID) {
+    Dock();
+    Form->SpdBtn_Insert->click();
+    QTest::qWait(20);
+    const int row = Form->StringGrid->Row();
+    EXPECT_EQ(Form->StringGrid->Cells(1, row), "3");
+    Form->StringGrid->SetCells(2, row, "GLAZEN");
+    Form->edBedrijf->setText("Glazenwasser Wouters");
+    Form->SetStringGridInEditMode(false); // leaving edit mode stores the row
+    const TLeverancier* created = Context.Leveranciers().Supplier("3");
+    ASSERT_NE(created, nullptr);
+    EXPECT_EQ(created->ShortRef(), "GLAZEN");
+    EXPECT_EQ(created->Naam(), "Glazenwasser Wouters");
+}
