@@ -85,7 +85,7 @@ const std::vector<TMenuRow> cRows = {
     {1, "Aanpassen boekhoudperiode...", "mnu_BoekjaarAanpassenClick", "", 0, false, nullptr},
 
     {0, "&Tools", "Tools1", "", 0, false, nullptr},
-    {1, "Herinneringen...", "PeriodiekeActies1Click", "", 0, false, nullptr},
+    {1, "Herinneringen...", "PeriodiekeActies1Click", "", 0, false, &M::PeriodiekeActies1Click},
     {1, "-", "", "", 0, false, nullptr},
     {1, "Opvragingen...", "Opvraging1Click", "", 0, false, nullptr},
     {1, "-", "", "", 0, false, nullptr},
@@ -101,7 +101,7 @@ const std::vector<TMenuRow> cRows = {
     {1, "&Dagboeken...", "Dagboeken1Click", "", 0, false, &M::Dagboeken1Click},
 
     {0, "Algemene Vergadering", "AlgemeneVergadering1", "", 0, false, nullptr},
-    {1, "Verslagen", "Verslagen1Click", "", 0, false, nullptr},
+    {1, "Verslagen", "Verslagen1Click", "", 0, false, &M::Verslagen1Click},
     {1, "Actiepunten", "Actiepunten1", "", 0, false, &M::NoCommand},
     {1, "Agenda volgende AV", "AgendavolgendeAV1", "", 0, false, &M::NoCommand},
 

@@ -11,6 +11,7 @@ class TCountry;
 class TLeverancier;
 class TProgramContext;
 class TOverdrachtData;
+class TReminders;
 class TVME;
 class TVMEList;
 using TCountryList = std::vector<std::unique_ptr<TCountry>>;
@@ -82,6 +83,9 @@ public:
     virtual void OpenBoekjaarWorkBooks(int ASlot) = 0;
     virtual void LoadTable(TYearTable ATable) = 0;
     virtual void LoadReminders(const TVME& AVME) = 0;
+    // The reminders of the active association (the list the reminders form works on);
+    // nil when these services keep none.
+    virtual TReminders* Reminders() { return nullptr; }
 
     // The modified-workbook list.
     virtual bool HasModifiedWorkbooks() = 0;

@@ -3,6 +3,7 @@
 #include "Form_BaseParent.h"
 #include "Form_GeneralDlg.h"
 #include "UnitMain.h"
+#include "Unit_Dlg.h"
 #include "Unit_BetalingsOverzichtDB.h"
 #include "Unit_BoekjarenRows.h"
 #include "Unit_Config.h"
@@ -24,6 +25,7 @@
 #include "Unit_ProgramContext.h"
 #include "Unit_RekeningList.h"
 #include "Unit_RekeningOverzichtDB.h"
+#include "Unit_Reminders.h"
 #include "Unit_SaveAll.h"
 #include "Unit_VME.h"
 #include "Unit_VMEListDB.h"
@@ -41,7 +43,8 @@ struct TProgramServices::TExcelHolder {
 };
 
 TProgramServices::TProgramServices(const QString& ALibraryFolder)
-    : FLibraryFolder(ALibraryFolder.isEmpty() ? QCoreApplication::applicationDirPath() : ALibraryFolder) {}
+    : FLibraryFolder(ALibraryFolder.isEmpty() ? QCoreApplication::applicationDirPath() : ALibraryFolder),
+      FReminders(std::make_unique<TReminders>()) {}
 
 TProgramServices::~TProgramServices() {
     ReleaseWorkBooks();
@@ -237,7 +240,23 @@ void TProgramServices::LoadTable(TYearTable ATable) {
 }
 
 void TProgramServices::LoadReminders(const TVME& AVME) {
-    (void)AVME;
+    // The association's reminders are no reason to stop opening its year: a file that
+    // cannot be read (or a name that is no folder) is reported and left as it is.
+    try {
+        const QString folder = FConfig ? CheckedSubFolder(FConfig->DBFolder(), AVME.Naam()) : QString();
+        FReminders->LoadDataFromFile(folder.isEmpty() ? QString() : folder + QStringLiteral("/Reminders.txt"));
+    } catch (const EMervaloError& error) {
+        ShowDlg(QString(), QString(), error.Message(), mtWarning, Btn(mbOK));
+        return;
+    }
+    if (const qsizetype damaged = FReminders->DamagedRecords().size(); damaged > 0) {
+        ShowDlg(QString(), QStringLiteral("Herinneringen"),
+                QString::number(damaged) +
+                    QStringLiteral(" herinnering(en) in %1 konden niet worden gelezen; ze blijven ongewijzigd in "
+                                   "het bestand staan.")
+                        .arg(FReminders->FileName()),
+                mtWarning, Btn(mbOK));
+    }
 }
 
 bool TProgramServices::HasModifiedWorkbooks() {
@@ -352,6 +371,7 @@ void TProgramServices::FillOverdrachtData(TOverdrachtData& AData) {
 void TProgramServices::PendingReminders(int& AOverdue, int& AActive) {
     AOverdue = 0;
     AActive = 0;
+    FReminders->getPendingReminders(AOverdue, AActive);
 }
 
 QStringList TProgramServices::OpenWorkbookNames() {

@@ -40,6 +40,7 @@ public:
     void OpenBoekjaarWorkBooks(int ASlot) override;
     void LoadTable(TYearTable ATable) override;
     void LoadReminders(const TVME& AVME) override;
+    TReminders* Reminders() override { return FReminders.get(); }
 
     bool HasModifiedWorkbooks() override;
     void ClearWorkBookList() override;
@@ -67,4 +68,5 @@ private:
     std::unique_ptr<TWorkBookSlots> FSlots;
     std::unique_ptr<TCountryList> FCountries;
     bool FCountriesRead = false;
+    std::unique_ptr<TReminders> FReminders;
 };

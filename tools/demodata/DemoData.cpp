@@ -9,6 +9,7 @@
 #include "Unit_ProgramContext.h"
 #include "Unit_RekeningList.h"
 #include "Unit_RekeningOverzichtDB.h"
+#include "Unit_Reminders.h"
 #include "Unit_VME.h"
 #include "Unit_WorkBooks.h"
 #include "test_generated_year.h"
@@ -137,6 +138,45 @@ void AddTransactions(TRekeningList& AZicht, TRekeningList& ASpaar, const TVME& A
     ASpaar.OverdrachtVorigBoekjaar().SetBoekDatum(EncodeDate(2025, 1, 1));
 }
 
+// The association's reminders around the day the demo is made: one overdue, one whose
+// notice is due, one for later and one done.
+void WriteReminders(const QString& APath) {
+    TReminders list;
+    list.LoadDataFromFile(APath);
+    const TDate today = Today();
+    const struct {
+        const char* Naam;
+        int Days;
+        THerhaling Herhaling;
+        int Value;
+        TAlertUnit Unit;
+        int Duration;
+        const char* Notitie;
+    } rows[] = {
+        {"Keuring lift", -10, tJaar, 1, taWeek, 2, "Liftonderhoud Op en Neer contacteren"},
+        {"Algemene vergadering voorbereiden", 5, tJaar, 1, taWeek, 1, "Agenda en volmachten versturen"},
+        {"Brandverzekering vernieuwen", 120, tJaar, 1, taMaand, 1, "Polis nakijken"},
+        {"Dakgoten reinigen", -40, tGeen, 0, taGeen, 0, ""},
+    };
+    for (const auto& row : rows) {
+        auto r = std::make_unique<TReminder>(list.FNewID, today - 60);
+        r->SetNaam(QString::fromUtf8(row.Naam));
+        r->SetDeadline(today + row.Days);
+        r->SetHerhaling(row.Herhaling);
+        r->SetHerhalingValue(row.Value);
+        r->SetAlertUnit(row.Unit);
+        r->SetAlertDuration(row.Duration);
+        r->SetNotitie(QString::fromUtf8(row.Notitie));
+        list.AddReminder(std::move(r));
+    }
+    TReminder* done = list.Reminder(list.Count() - 1);
+    done->SetVoltooid(true);
+    done->SetDatumVoltooid(today - 38);
+    done->SetAantekening(QStringLiteral("Uitgevoerd door Tuinwerken Groen"));
+    list.SortOnState();
+    list.SaveDataToFile();
+}
+
 } // namespace
 
 bool BuildDemoData(const QString& ADBFolder, const QString& ATemplateDir, const QString& APassword,
@@ -211,6 +251,7 @@ bool BuildDemoData(const QString& ADBFolder, const QString& ATemplateDir, const 
         saving.SaveWBToCloudFolder(next, next.FullName());
     }
     excel->Workbooks().CloseAll();
+    WriteReminders(assocDir + QStringLiteral("/Reminders.txt"));
     AReport = QStringLiteral("Demo data folder made: ") + folders.DBFolder();
     return true;
 }

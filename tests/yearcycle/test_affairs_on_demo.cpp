@@ -1,0 +1,181 @@
+#include "DemoData.h"
+#include "Form_AV.h"
+#include "Form_Reminder.h"
+#include "Form_Reminders.h"
+#include "Form_VerslagenAV.h"
+#include "UnitMain.h"
+#include "Unit_Config.h"
+#include "Unit_MessageService.h"
+#include "Unit_ProgramServices.h"
+#include "Unit_VME.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+// The program's own main window and services on a fresh installation with the demo
+// association, in a temporary folder.
+class AffairsOnDemo : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const QString root = Temp.path();
+        const QString data = root + QStringLiteral("/var/Mervalo");
+        for (const char* dir : {"/opt/Mervalo", "/var/Mervalo", "/home/Mervalo"}) {
+            QDir().mkpath(root + QLatin1String(dir));
+        }
+        Bin = qEnvironmentVariable("MERVALO_BIN_DIR");
+        QFile::link(Bin + QStringLiteral("/Templates"), data + QStringLiteral("/Templates"));
+        QFile::link(Bin + QStringLiteral("/Repository"), data + QStringLiteral("/Repository"));
+        QFile ini(root + QStringLiteral("/home/Mervalo/Mervalo.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[General]\nShowVMEs@Startup=0\nDefaultVME=1\n");
+        ini.close();
+        for (const auto& [key, value] :
+             {std::pair{"MERVALO_INSTALL_DIR", "/opt/Mervalo"}, std::pair{"MERVALO_PROGRAM_FILES", "/opt"},
+              std::pair{"MERVALO_COMMON_APPDATA", "/var"}, std::pair{"XDG_DATA_HOME", "/home"}}) {
+            qputenv(key, (root + QLatin1String(value)).toLocal8Bit());
+        }
+        Association = data + QStringLiteral("/Database/VME Residentie Zonneweg");
+        QString report;
+        ASSERT_TRUE(BuildDemoData(data + QStringLiteral("/Database"), Bin + QStringLiteral("/Templates"),
+                                  DefaultDataWorkbookPassword(), report))
+            << report.toStdString();
+        Form = std::make_unique<TFormMain>(std::make_unique<TProgramServices>(Bin));
+        Form->FormCreate();
+        Form->resize(1600, 900);
+        Form->show();
+        Form->FormShow();
+        ASSERT_NE(Form->ActiveBoekjaar(), nullptr);
+    }
+    void TearDown() override {
+        if (Form) {
+            Messages.Answer(mrNo);
+            Form->close();
+            Form.reset();
+        }
+        for (const char* key :
+             {"MERVALO_INSTALL_DIR", "MERVALO_PROGRAM_FILES", "MERVALO_COMMON_APPDATA", "XDG_DATA_HOME"}) {
+            qunsetenv(key);
+        }
+    }
+    QString Text(const char* AName) const { return Form->SummaryLabel(QLatin1String(AName))->text(); }
+    void Trigger(const char* AName) {
+        QAction* action = Form->MenuAction(QLatin1String(AName));
+        ASSERT_NE(action, nullptr) << AName;
+        ASSERT_TRUE(action->isEnabled()) << AName;
+        action->trigger();
+        QCoreApplication::processEvents();
+    }
+    // Closes the association with the program's own commands and opens it again.
+    void CloseAndReopen() {
+        Trigger("SaveAll1Click");
+        Trigger("CloseVME1Click");
+        ASSERT_EQ(Form->ActiveVME(), nullptr);
+        Form->OpenVME(1);
+        ASSERT_NE(Form->ActiveBoekjaar(), nullptr);
+    }
+    void Shot(const char* AName) {
+        QDir().mkpath(QStringLiteral("/tmp/shots"));
+        QCoreApplication::processEvents();
+        Form->grab().save(QStringLiteral("/tmp/shots/affairs-main-%1.png").arg(QLatin1String(AName)));
+    }
+
+    QTemporaryDir Temp;
+    QString Bin;
+    QString Association;
+    TScriptedMessageService Messages;
+    std::unique_ptr<TFormMain> Form;
+};
+} // namespace
+
+TEST_F(AffairsOnDemo, ANewReminderReachesTheFileAndTheSummary) {
+    EXPECT_EQ(Text("stReminders1"), QStringLiteral("1 verstreken reminder"));
+    EXPECT_EQ(Text("stReminders2"), QStringLiteral(", 1 active reminder"));
+    Shot("summary");
+
+    Trigger("PeriodiekeActies1Click");
+    auto* reminders = qobject_cast<TFormReminders*>(Form->CurrentForm());
+    ASSERT_NE(reminders, nullptr);
+    EXPECT_EQ(reminders->StringGrid->RowCount(), 5);
+    EXPECT_EQ(reminders->StringGrid->Cells(1, 1), QStringLiteral("Keuring lift"));
+    reminders->ExecDialog = [](QDialog& ADialog) {
+        auto& d = dynamic_cast<TFormReminder&>(ADialog);
+        d.ed_Naam->setText(QStringLiteral("Gevel laten reinigen"));
+        d.cp_DeadLine->setDate(QDate::currentDate().addDays(3));
+        d.cb_Melding->setCurrentIndex(4);
+        d.BitBtnBekrachtigen->click();
+        return d.result();
+    };
+    reminders->spdbtn_AddLineClick();
+    EXPECT_EQ(reminders->StringGrid->RowCount(), 6);
+    Shot("reminders");
+
+    CloseAndReopen();
+    EXPECT_TRUE(Messages.Requests().isEmpty()) << Messages.Requests().value(0).Text.toStdString();
+    const TReminders& list = *Form->Services().Reminders();
+    ASSERT_EQ(list.Count(), 5);
+    EXPECT_EQ(list.FindReminder(5)->Naam(), QStringLiteral("Gevel laten reinigen"));
+    EXPECT_EQ(list.FindReminder(5)->AlertUnit(), taWeek);
+    EXPECT_EQ(Text("stReminders2"), QStringLiteral(", 2 active reminders"));
+    QFile file(Association + QStringLiteral("/Reminders.txt"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("5|Gevel laten reinigen|"));
+}
+
+TEST_F(AffairsOnDemo, ADocumentAddedToAYearIsThereAfterReopening) {
+    const QString document = Temp.path() + QStringLiteral("/Verslagen/AV 2025.pdf");
+    QDir().mkpath(Temp.path() + QStringLiteral("/Verslagen"));
+    QFile pdf(document);
+    ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));
+    pdf.write("%PDF-1.4\n");
+    pdf.close();
+
+    Trigger("Verslagen1Click");
+    auto* verslagen = qobject_cast<TFormVerslagenAV*>(Form->CurrentForm());
+    ASSERT_NE(verslagen, nullptr);
+    EXPECT_EQ(verslagen->StringGrid->Cells(2, 1), QStringLiteral("01/01/2025-31/12/2025"));
+    verslagen->ExecDialog = [&](QDialog& ADialog) {
+        auto& d = dynamic_cast<TFormAV&>(ADialog);
+        d.edLink->setText(document);
+        d.edDatum->setText(QStringLiteral("24/4/2025"));
+        d.BitBtnBekrachtigen->click();
+        return d.result();
+    };
+    verslagen->btnAddClick();
+    EXPECT_EQ(verslagen->StringGrid2->Cells(2, 1), QStringLiteral("AV 2025.pdf"));
+
+    CloseAndReopen();
+    Trigger("Verslagen1Click");
+    verslagen = qobject_cast<TFormVerslagenAV*>(Form->CurrentForm());
+    ASSERT_NE(verslagen, nullptr);
+    EXPECT_EQ(verslagen->StringGrid2->RowTexts(1),
+              (QStringList{"Algemene Vergadering", "24/4/2025", "AV 2025.pdf"}));
+    Shot("verslagen");
+    EXPECT_TRUE(Messages.Requests().isEmpty()) << Messages.Requests().value(0).Text.toStdString();
+}
+
+TEST_F(AffairsOnDemo, ClosingTheProgramWritesTheRemindersOfTheDockedForm) {
+    Trigger("PeriodiekeActies1Click");
+    auto* reminders = qobject_cast<TFormReminders*>(Form->CurrentForm());
+    ASSERT_NE(reminders, nullptr);
+    reminders->StringGrid->SetRow(reminders->StringGrid->RowCount() - 1);
+    ASSERT_EQ(reminders->CurrentReminder()->Naam(), QStringLiteral("Dakgoten reinigen"));
+    Messages.Answer(mrYes);
+    reminders->spdbtn_DeleteClick();
+    EXPECT_TRUE(Form->close());
+    Form.reset();
+    QFile file(Association + QStringLiteral("/Reminders.txt"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    EXPECT_FALSE(text.contains("Dakgoten"));
+    EXPECT_EQ(text.count("\r\n"), 3);
+}

@@ -1,0 +1,26 @@
+#pragma once
+#include "Unit_DateTime.h"
+
+#include <QString>
+
+// The association's own text files beside its workbooks ("Reminders.txt",
+// "DocLinks.txt"). Their dates are written in one fixed form, day/month/year with "/"
+// and a four-digit year, so that a file written on one machine reads on any other.
+
+// The text of APath: UTF-8, or the Windows code page 1252 of files written on Windows.
+// AExists is false (and the text empty) when there is no file; raises EMervaloError
+// when the file is there but cannot be read.
+QString ReadAffairsFile(const QString& APath, bool& AExists);
+// Replaces APath with AText (UTF-8) in one step: the new text is written beside it and
+// renamed over it, so a failed write leaves the old file whole. The previous file is
+// kept as APath + ".bak". Raises EMervaloError when the file cannot be written.
+void WriteAffairsFile(const QString& APath, const QString& AText);
+
+// "d/m/yyyy".
+QString FileDateToStr(TDate ADate);
+// A date "d/m/yyyy" (one or two digits for day and month); false for anything else.
+bool FileStrToDate(const QString& AText, TDate& ADate);
+// The date, a blank and the time "h:mm:ss"; the time is left out at exactly midnight.
+QString FileDateTimeToStr(TDateTime AValue);
+// A date with an optional time "h:mm" or "h:mm:ss"; false for anything else.
+bool FileStrToDateTime(const QString& AText, TDateTime& AValue);

@@ -1,0 +1,157 @@
+#include "Unit_VerslagenAV.h"
+
+#include "Unit_AffairsFiles.h"
+#include "Unit_Helpers.h"
+#include "Unit_StrCompare.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QUrl>
+
+namespace {
+const QString cNoDateText = QStringLiteral("0/0/0000");
+
+int LastSeparator(const QString& ALink) {
+    return std::max(ALink.lastIndexOf(QLatin1Char('\\')), ALink.lastIndexOf(QLatin1Char('/')));
+}
+
+QStringList FolderParts(const QString& AFolder) {
+    QString folder = AFolder;
+    if (folder.endsWith(QLatin1Char('\\')) || folder.endsWith(QLatin1Char('/'))) {
+        folder.chop(1);
+    }
+    return folder.split(QRegularExpression(QStringLiteral("[\\\\/]")));
+}
+
+QString LocalPath(const QString& APath) {
+    QString path = APath;
+    return path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+}
+
+bool OpenOnDesktop(const QString& APath) {
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(APath));
+}
+
+TDocOpener& DocOpener() {
+    static TDocOpener opener = OpenOnDesktop;
+    return opener;
+}
+} // namespace
+
+TDocInfo::TDocInfo(const QString& ADocName, const QString& ADocDate, const QString& ADocLink)
+    : FDocument(ADocName), FDocDate(IsValidDatum(ADocDate) ? StrToDatum(ADocDate) : cNoDocDate),
+      FDocLink(ADocLink) {}
+
+QString TDocInfo::DocDateText() const {
+    return FDocDate == cNoDocDate ? QString() : DatumToStr(FDocDate);
+}
+
+bool ParseDocLinkLine(const QString& ALine, TDocList& AList) {
+    const QStringList f = ALine.split(QLatin1Char('|'));
+    if (f.size() != 4) {
+        return false;
+    }
+    TDate date = 0;
+    if (!f[2].isEmpty() && !FileStrToDate(f[2], date)) {
+        date = cNoDocDate;
+    }
+    AList.AddObject(f[0], std::make_unique<TDocInfo>(f[1], date, f[3]));
+    return true;
+}
+
+QString DocLinkLine(const QString& AYearID, const TDocInfo& ADoc) {
+    const TDate date = ADoc.DocDate();
+    const QString dateText = date == 0 ? QString() : date == cNoDocDate ? cNoDateText : FileDateToStr(date);
+    return QStringList{AYearID, ADoc.Document(), dateText, ADoc.DocLink()}.join(QLatin1Char('|'));
+}
+
+void LoadDocLinks(const QString& APath, TDocList& AList) {
+    AList.Clear();
+    bool exists = false;
+    const QString text = ReadAffairsFile(APath, exists);
+    for (const QString& line : text.split(QRegularExpression(QStringLiteral("\r\n|\n")))) {
+        ParseDocLinkLine(line, AList);
+    }
+}
+
+void SaveDocLinks(const QString& APath, const TDocList& AList) {
+    QString text;
+    for (int i = 0; i < AList.Count(); ++i) {
+        text += DocLinkLine(AList.Strings(i), *AList.Objects(i)) + QStringLiteral("\r\n");
+    }
+    WriteAffairsFile(APath, text);
+}
+
+QString DocLinkFileName(const QString& ALink) {
+    return ALink.mid(LastSeparator(ALink) + 1);
+}
+
+QString DocLinkFolder(const QString& ALink) {
+    const int at = LastSeparator(ALink);
+    return at < 0 ? QString() : ALink.left(at);
+}
+
+QString ExistingDocFile(const QString& ALink) {
+    if (ALink.isEmpty()) {
+        return QString();
+    }
+    for (const QString& path : {ALink, LocalPath(ALink)}) {
+        if (QFileInfo(path).isFile()) {
+            return path;
+        }
+    }
+    return QString();
+}
+
+QString CommonDocFolder(const TDocList& AList) {
+    if (AList.IsEmpty()) {
+        return QString();
+    }
+    const QString first = DocLinkFolder(AList.Objects(0)->DocLink());
+    const QStringList firstParts = FolderParts(first);
+    qsizetype shared = firstParts.size();
+    for (int i = 1; i < AList.Count(); ++i) {
+        const QStringList parts = FolderParts(DocLinkFolder(AList.Objects(i)->DocLink()));
+        qsizetype n = 0;
+        while (n < shared && n < parts.size() && SameText(parts[n], firstParts[n])) {
+            ++n;
+        }
+        shared = n;
+    }
+    // The text of the first link up to the end of its last shared part.
+    qsizetype length = -1;
+    for (qsizetype p = 0; p < shared; ++p) {
+        length += firstParts[p].size() + 1;
+    }
+    return shared == 0 ? QString() : first.left(length);
+}
+
+int RelocateDocLinks(TDocList& AList, const QString& AOld, const QString& ANew) {
+    int changed = 0;
+    for (int i = 0; i < AList.Count(); ++i) {
+        TDocInfo& doc = *AList.Objects(i);
+        QString folder = DocLinkFolder(doc.DocLink());
+        const qsizetype at = AOld.isEmpty() ? -1 : folder.indexOf(AOld);
+        if (at < 0) {
+            continue;
+        }
+        folder.replace(at, AOld.size(), ANew);
+        const QString moved = LocalPath(folder) + QLatin1Char('/') + DocLinkFileName(doc.DocLink());
+        if (QFileInfo(moved).isFile() && moved != doc.DocLink()) {
+            doc.SetDocLink(QDir::cleanPath(moved));
+            ++changed;
+        }
+    }
+    return changed;
+}
+
+bool OpenDocLink(const QString& ALink) {
+    const QString path = ExistingDocFile(ALink);
+    return !path.isEmpty() && DocOpener()(QFileInfo(path).absoluteFilePath());
+}
+
+void SetDocOpener(TDocOpener AOpener) {
+    DocOpener() = AOpener ? std::move(AOpener) : TDocOpener(OpenOnDesktop);
+}
