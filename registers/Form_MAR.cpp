@@ -104,7 +104,8 @@ bool TFormMAR::GridCellValid(int ACol, int ARow) const {
 }
 
 void TFormMAR::SaveDataToMemory() {
-    if (FormType() != tRegularForm || StringGrid->ColCount() < 4) {
+    // Only an edited chart is rebuilt: its records stay as they are while nothing changed.
+    if (FormType() != tRegularForm || StringGrid->ColCount() < 4 || !DataChanged()) {
         return;
     }
     const QString refused = ApplyMARRows(ProgramContext().MARList(), GridRows());
@@ -112,9 +113,7 @@ void TFormMAR::SaveDataToMemory() {
         ShowDlg(QString(), QString(), refused, mtError, Btn(mbOK));
         return;
     }
-    if (DataChanged()) {
-        ProgramContext().SetSaveOptions({soMAR});
-    }
+    ProgramContext().SetSaveOptions({soMAR});
 }
 
 void TFormMAR::SetColumnWidths() {

@@ -106,6 +106,15 @@ TEST_F(ChartOfAccounts, DockedEditsReachTheChartAndTheSaveOptions) {
     form->SaveDataToMemory();
     EXPECT_EQ(Context.MARList().MAR("60")->Omschrijving(), "Aankopen handelsgoederen");
     EXPECT_TRUE(Context.SaveOptions().Contains(soMAR));
+
+    // A type that does not fit a byte is refused, never wrapped; the chart stays.
+    Context.ClearSaveOptions();
+    form->StringGrid->SetCells(3, 3, "300");
+    form->SetDataChanged(true);
+    form->SaveDataToMemory();
+    EXPECT_EQ(Script.Requests().last().Text, "Rekening 60: Type 300 is geen geldig rekeningtype (0 tot 255).");
+    EXPECT_EQ(Context.MARList().MAR("60")->RekeningType(), 0);
+    EXPECT_FALSE(Context.SaveOptions().Contains(soMAR));
     delete form;
 }
 
