@@ -5,9 +5,9 @@
 #include "Unit_ScreenHelpers.h"
 #include "Unit_StringGrid.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabBar>
@@ -94,7 +94,8 @@ void TFormDagboeken::FitDescriptionColumn() {
             others += StringGrid->ColWidths(c) + StringGrid->GridLineWidth();
         }
     }
-    StringGrid->SetColWidths(1, std::max(20, StringGrid->ClientWidth() - others - StringGrid->GridLineWidth()));
+    StringGrid->SetColWidths(1,
+                             std::max(20, StringGrid->ClientWidth() - others - StringGrid->GridLineWidth()));
 }
 
 bool TFormDagboeken::eventFilter(QObject* AWatched, QEvent* AEvent) {

@@ -30,8 +30,8 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
-#include <QValidator>
 #include <QVBoxLayout>
+#include <QValidator>
 
 namespace {
 enum TTab { tabLasthebber = 0, tabBewoners, tabKavels, tabBoekhouding };
@@ -93,7 +93,8 @@ TFormEigenaars::TFormEigenaars(QWidget* AOwner) : TFormBaseParent(AOwner) {
         const bool editing = StringGridInEditMode();
         const bool lastRow = StringGrid->Row() == StringGrid->RowCount() - 1;
         // A new owner's full name starts as the name typed in the grid.
-        if (editing && (AKey == Qt::Key_Return || AKey == Qt::Key_Enter || (AKey == Qt::Key_Down && lastRow)) &&
+        if (editing &&
+            (AKey == Qt::Key_Return || AKey == Qt::Key_Enter || (AKey == Qt::Key_Down && lastRow)) &&
             edLasthebber->text().isEmpty()) {
             SetEditText(edLasthebber, StringGrid->Cells(2, StringGrid->Row()));
         }
@@ -258,9 +259,9 @@ QWidget* TFormEigenaars::BuildBewonersTab() {
         StringGridBewoners->SetRowCount(2);
         StringGridBewoners->SetFixedCols(0);
         StringGridBewoners->SetFixedRows(1);
-        StringGridBewoners->SetRowTexts(0, {QStringLiteral("Naam en Voornaam"), QStringLiteral("Hoedanigheid"),
-                                            QStringLiteral("Telefoon Vast"), QStringLiteral("Telefoon Mobiel"),
-                                            QStringLiteral("E-mail")});
+        StringGridBewoners->SetRowTexts(0, {QStringLiteral("Naam en Voornaam"),
+                                            QStringLiteral("Hoedanigheid"), QStringLiteral("Telefoon Vast"),
+                                            QStringLiteral("Telefoon Mobiel"), QStringLiteral("E-mail")});
         StringGridBewoners->SetOptions(goEditing | goTabs);
     }
     h->addWidget(StringGridBewoners, 1);
@@ -302,9 +303,8 @@ QWidget* TFormEigenaars::BuildKavelsTab() {
         StringGridKavels->SetOptions(goRowSelect);
     }
     StringGridKavels->DefaultDrawing = true;
-    StringGridKavels->OnDrawCell = [this](QPainter& P, int ACol, int ARow, const QRect& ARect, TGridDrawState) {
-        DrawKavelCell(P, ACol, ARow, ARect);
-    };
+    StringGridKavels->OnDrawCell = [this](QPainter& P, int ACol, int ARow, const QRect& ARect,
+                                          TGridDrawState) { DrawKavelCell(P, ACol, ARow, ARect); };
     v->addWidget(StringGridKavels, 1);
     return page;
 }
@@ -388,8 +388,9 @@ void TFormEigenaars::showEvent(QShowEvent* AEvent) {
                 e->setReadOnly(true);
             }
             Memo->setReadOnly(true);
-            for (QWidget* w : std::initializer_list<QWidget*>{SpdBtnSearchCountry, spdbtnCopyAddress, cbExCommunicatie,
-                                                              cbExUitnodigingAV, DTP_Van, DTP_Tot}) {
+            for (QWidget* w :
+                 std::initializer_list<QWidget*>{SpdBtnSearchCountry, spdbtnCopyAddress, cbExCommunicatie,
+                                                 cbExUitnodigingAV, DTP_Van, DTP_Tot}) {
                 w->setEnabled(false);
             }
             break;
@@ -505,7 +506,8 @@ void TFormEigenaars::FillStringGrid() {
     }
     StringGrid->SetCells(0, 1, QStringLiteral("1"));
     for (int i = 0; i < shown.size(); ++i) {
-        StringGrid->SetRowTexts(i + 1, {QString::number(i + 1), shown[i]->ID(), shown[i]->Titel(), shown[i]->NrBus()});
+        StringGrid->SetRowTexts(
+            i + 1, {QString::number(i + 1), shown[i]->ID(), shown[i]->Titel(), shown[i]->NrBus()});
     }
     if (shown.isEmpty()) {
         FEigenaar = nullptr;
@@ -564,7 +566,8 @@ void TFormEigenaars::LoadExtraData(int ARow) {
         return;
     }
     Guarded([&] {
-        TEigenaar* e = FormType() == tInputForm ? nullptr : ProgramContext().Eigenaars().Owner(RowID(StringGrid, ARow));
+        TEigenaar* e =
+            FormType() == tInputForm ? nullptr : ProgramContext().Eigenaars().Owner(RowID(StringGrid, ARow));
         FEigenaar = e;
         if (!e) {
             if (FormType() == tRegularForm) {
@@ -705,7 +708,8 @@ void TFormEigenaars::SaveExtraData(int ARow) {
             StoreOwnerEditor(FEigenaar);
             if (!SameText(FEigenaar->ID(), id)) {
                 const TVME* vme = context.ActiveVME();
-                if (!vme || !context.ActiveBoekjaar() || vme->BoekjaarInList(*context.ActiveBoekjaar(), 0) != 0) {
+                if (!vme || !context.ActiveBoekjaar() ||
+                    vme->BoekjaarInList(*context.ActiveBoekjaar(), 0) != 0) {
                     throw EMervaloError(QStringLiteral("Error 001: Eigenaar ID discrepancy!! "));
                 }
                 ChangeEigenaarID(*FEigenaar, id);
@@ -792,7 +796,8 @@ void TFormEigenaars::DeleteBewonerRow() {
         StringGridBewoners->SetRowTexts(row, QStringList(5, QString()));
         return;
     }
-    if (MessageDlg(QStringLiteral("Lijn verwijderen?"), mtConfirmation, Buttons(mbYes, mbNo, mbCancel)) != mrYes) {
+    if (MessageDlg(QStringLiteral("Lijn verwijderen?"), mtConfirmation, Buttons(mbYes, mbNo, mbCancel)) !=
+        mrYes) {
         StringGridBewoners->setFocus();
         return;
     }

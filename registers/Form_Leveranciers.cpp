@@ -15,7 +15,6 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QPushButton>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -23,13 +22,14 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
-#include <QValidator>
 #include <QVBoxLayout>
+#include <QValidator>
 
 namespace {
 // Letters become capitals; only letters and digits are taken.
@@ -77,8 +77,10 @@ TFormLeveranciers::TFormLeveranciers(QWidget* AOwner) : TFormBaseParent(AOwner) 
     disconnect(spdbtn_Delete, &QToolButton::clicked, this, nullptr);
     disconnect(BitBtnInputOk, &QPushButton::clicked, this, nullptr);
     connect(spdbtn_AddLine, &QToolButton::clicked, this, [this] { Guarded([this] { NewSupplierClick(); }); });
-    connect(SpdBtn_Insert, &QToolButton::clicked, this, [this] { Guarded([this] { InsertSupplierClick(); }); });
-    connect(spdbtn_Delete, &QToolButton::clicked, this, [this] { Guarded([this] { DeleteSupplierClick(); }); });
+    connect(SpdBtn_Insert, &QToolButton::clicked, this,
+            [this] { Guarded([this] { InsertSupplierClick(); }); });
+    connect(spdbtn_Delete, &QToolButton::clicked, this,
+            [this] { Guarded([this] { DeleteSupplierClick(); }); });
     connect(BitBtnInputOk, &QPushButton::clicked, this, &TFormLeveranciers::BitBtnInputOkClick);
 
     // Short references are typed in capitals.
@@ -268,7 +270,8 @@ int TFormLeveranciers::ActiveVMEID() const {
 }
 
 bool TFormLeveranciers::IsOwnSupplier(const TLeverancier* L) const {
-    return L && ActiveVMEID() != 0 && L->ID().trimmed() == QStringLiteral("-") + QString::number(ActiveVMEID());
+    return L && ActiveVMEID() != 0 &&
+           L->ID().trimmed() == QStringLiteral("-") + QString::number(ActiveVMEID());
 }
 
 TLeverancier* TFormLeveranciers::FindSupplier(const QString& AID, bool& ARemoved) const {
@@ -687,8 +690,8 @@ void TFormLeveranciers::DeleteObject() {
     }
     TProgramContext& context = ProgramContext();
     const QString id = FLeverancier->ID();
-    context.ObsoleteLeveranciers().AddObject(id,
-                                             RemovedLeverancierCopy(*FLeverancier, RegisterHooks().CurrentTime()));
+    context.ObsoleteLeveranciers().AddObject(
+        id, RemovedLeverancierCopy(*FLeverancier, RegisterHooks().CurrentTime()));
     FLeverancier = nullptr;
     context.Leveranciers().DeleteLeverancier(id);
 }
@@ -696,7 +699,8 @@ void TFormLeveranciers::DeleteObject() {
 void TFormLeveranciers::BitBtnInputOkClick() {
     auto* object = static_cast<TLeverancier*>(InputFormObject());
     const QString ref = edShortRef->text().trimmed();
-    const QString message = ValidateShortRef(ProgramContext().Leveranciers(), object ? object->ID() : QString(), ref);
+    const QString message =
+        ValidateShortRef(ProgramContext().Leveranciers(), object ? object->ID() : QString(), ref);
     if (!message.isEmpty()) {
         edShortRef->setFocus();
         ShowDlg(QString(), QString(), message, mtError, Btn(mbOK));

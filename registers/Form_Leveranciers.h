@@ -87,8 +87,9 @@ private:
     bool IsOwnSupplier(const TLeverancier* ALeverancier) const;
     int ActiveVMEID() const;
     void StoreGridShortRef();
-    void DrawSupplierCell(QPainter& APainter, int ACol, int ARow, const QRect& ARect, TGridDrawState AState,
-                          const std::function<void(QPainter&, int, int, const QRect&, TGridDrawState)>& ABase);
+    void
+    DrawSupplierCell(QPainter& APainter, int ACol, int ARow, const QRect& ARect, TGridDrawState AState,
+                     const std::function<void(QPainter&, int, int, const QRect&, TGridDrawState)>& ABase);
 
     TAddressEdits FAddress;
     TContactGroups FGroups;

@@ -52,7 +52,8 @@ TFormMAR::TFormMAR(QWidget* AOwner) : TFormBaseParent(AOwner) {
             P.fillRect(ARect, cInfoBk);
             P.setPen(StringGrid->palette().color(QPalette::Text));
             P.setFont(StringGrid->font());
-            P.drawText(ARect.adjusted(6, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, StringGrid->Cells(ACol, ARow));
+            P.drawText(ARect.adjusted(6, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                       StringGrid->Cells(ACol, ARow));
         }
     };
 }
@@ -91,7 +92,8 @@ void TFormMAR::DefaultSort() {
 }
 
 bool TFormMAR::GridCellValid(int ACol, int ARow) const {
-    if (ACol != 3 || ARow < StringGrid->FixedRows() || StringGrid->ColCount() < 4 || !StringGridInEditMode()) {
+    if (ACol != 3 || ARow < StringGrid->FixedRows() || StringGrid->ColCount() < 4 ||
+        !StringGridInEditMode()) {
         return true;
     }
     uint8_t type = 0;

@@ -14,7 +14,8 @@ class QWidget;
 // Small pieces the register editors share.
 
 // A label and an edit in row ARow of AGrid (the edit spans ASpan columns from column 1).
-QLineEdit* AddEditRow(QGridLayout* AGrid, int ARow, const QString& ACaption, const char* AName, int ASpan = 1);
+QLineEdit* AddEditRow(QGridLayout* AGrid, int ARow, const QString& ACaption, const char* AName,
+                      int ASpan = 1);
 // Selects the item equal to AText ignoring case (none when absent); an editable combo
 // shows AText as it stands. No change signal reaches the form.
 void SetComboText(QComboBox* ACombo, const QString& AText);

@@ -66,12 +66,14 @@ TEigenaarDeleteDecision DecideEigenaarDelete(const TEigenaar* E, const TModelCon
     const QString cannot = head + QStringLiteral(" kan niet worden verwijderd.\r");
     if (E->BetalingsOverzicht().Count() > 0 || E->ActualSaldo() != Currency()) {
         return {TEigenaarDeleteAction::Refuse,
-                cannot + QStringLiteral("Aan deze eigenaar zijn verrichtingen toegekend (Balans staat niet op nul).")};
+                cannot + QStringLiteral(
+                             "Aan deze eigenaar zijn verrichtingen toegekend (Balans staat niet op nul).")};
     }
     QString kavels;
     if (E->OwnsKavels(kavels)) {
         return {TEigenaarDeleteAction::Refuse,
-                cannot + QStringLiteral("Aan deze eigenaar zijn kavels toegekend ( ") + kavels + QStringLiteral(").")};
+                cannot + QStringLiteral("Aan deze eigenaar zijn kavels toegekend ( ") + kavels +
+                    QStringLiteral(").")};
     }
     if (E->IsExEigenaar()) {
         QString exID;
@@ -80,9 +82,9 @@ TEigenaarDeleteDecision DecideEigenaarDelete(const TEigenaar* E, const TModelCon
                     head + QStringLiteral(" kan dit boekjaar niet worden verwijderd.\r") +
                         QStringLiteral("(Verkoop heeft dit boekjaar plaats gevonden).")};
         }
-        return {TEigenaarDeleteAction::ConfirmObsolete,
-                QStringLiteral("Ex-Eigenaar ") + E->ID() + QLatin1Char(' ') + E->Titel() +
-                    QStringLiteral(" uit de lijst verwijderen?")};
+        return {TEigenaarDeleteAction::ConfirmObsolete, QStringLiteral("Ex-Eigenaar ") + E->ID() +
+                                                            QLatin1Char(' ') + E->Titel() +
+                                                            QStringLiteral(" uit de lijst verwijderen?")};
     }
     const QStringList invoices = InvoicesWithPrivateAmount(AContext.Facturen(), E->ID());
     if (!invoices.isEmpty()) {
@@ -92,7 +94,6 @@ TEigenaarDeleteDecision DecideEigenaarDelete(const TEigenaar* E, const TModelCon
     }
     return {};
 }
-
 
 void SortEigenaarRows(QList<QStringList>& ARows) {
     std::stable_sort(ARows.begin(), ARows.end(), RowTextLess);
@@ -124,8 +125,9 @@ std::vector<TKavel*> GroupKavelsPerRubriek(std::vector<TKavel*> AKavels) {
     }
     // Within a run of one type, ordinal order of the lot IDs.
     for (auto begin = grouped.begin(); begin != grouped.end();) {
-        auto end = std::find_if(begin, grouped.end(),
-                                [&](const TKavel* k) { return !SameText(k->Rubriek(), (*begin)->Rubriek()); });
+        auto end = std::find_if(begin, grouped.end(), [&](const TKavel* k) {
+            return !SameText(k->Rubriek(), (*begin)->Rubriek());
+        });
         std::stable_sort(begin, end, [](const TKavel* A, const TKavel* B) {
             return QString::compare(A->KavelID(), B->KavelID(), Qt::CaseSensitive) < 0;
         });

@@ -5,7 +5,6 @@
 #include "Unit_Leveranciers.h"
 #include "Unit_StrCompare.h"
 
-
 QString ValidateShortRef(const TLeveranciers& ALeveranciers, const QString& AID, const QString& AShortRef) {
     if (AShortRef.isEmpty()) {
         return QStringLiteral("Referentie is niet ingevuld");
@@ -89,8 +88,9 @@ TDeleteRefusal LeverancierDeleteRefusal(const TLeverancier& L, const TFacturen& 
     }
     const QStringList invoices = InvoicesOf(AFacturen, id);
     if (!invoices.isEmpty()) {
-        return {header, named + QStringLiteral("heeft facturen: ") + invoices.join(QStringLiteral(", ")) +
-                            QStringLiteral(".\r"),
+        return {header,
+                named + QStringLiteral("heeft facturen: ") + invoices.join(QStringLiteral(", ")) +
+                    QStringLiteral(".\r"),
                 cannot};
     }
     if (HasOverview(L) || L.SupplierUsed()) {
@@ -127,7 +127,8 @@ QUrl BrowserURL(const QString& AText) {
     }
     const QUrl url(text, QUrl::StrictMode);
     const QString s = url.scheme().toLower();
-    if (!url.isValid() || (s != QStringLiteral("http") && s != QStringLiteral("https")) || url.host().isEmpty()) {
+    if (!url.isValid() || (s != QStringLiteral("http") && s != QStringLiteral("https")) ||
+        url.host().isEmpty()) {
         return {};
     }
     return url;

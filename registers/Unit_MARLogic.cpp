@@ -26,11 +26,14 @@ TRekeningTypeParse ParseRekeningType(const QString& AText, uint8_t& AType) {
 }
 
 QString RekeningTypeRangeText(const QString& AText) {
-    return QStringLiteral("Type ") + AText.trimmed() + QStringLiteral(" is geen geldig rekeningtype (0 tot 255).");
+    return QStringLiteral("Type ") + AText.trimmed() +
+           QStringLiteral(" is geen geldig rekeningtype (0 tot 255).");
 }
 
 QString ApplyMARRows(TMARList& AList, const QList<QStringList>& ARows) {
-    auto cell = [](const QStringList& ARow, int AIndex) { return AIndex < ARow.size() ? ARow[AIndex] : QString(); };
+    auto cell = [](const QStringList& ARow, int AIndex) {
+        return AIndex < ARow.size() ? ARow[AIndex] : QString();
+    };
     for (const QStringList& row : ARows) {
         uint8_t type = 0;
         if (!cell(row, 0).trimmed().isEmpty() &&

@@ -5,9 +5,9 @@
 #include "registers_fixture.h"
 
 #include <QComboBox>
-#include <QPushButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -79,19 +79,24 @@ TEST_F(OwnersLogic, DeleteDecisions) {
     };
     const QList<Case> cases{
         {"B1", TEigenaarDeleteAction::Refuse,
-         "Eigenaar [B1] - Betaald kan niet worden verwijderd.\rAan deze eigenaar zijn verrichtingen toegekend "
+         "Eigenaar [B1] - Betaald kan niet worden verwijderd.\rAan deze eigenaar zijn verrichtingen "
+         "toegekend "
          "(Balans staat niet op nul)."},
         {"B2", TEigenaarDeleteAction::Refuse,
-         "Eigenaar [B2] - Opening kan niet worden verwijderd.\rAan deze eigenaar zijn verrichtingen toegekend "
+         "Eigenaar [B2] - Opening kan niet worden verwijderd.\rAan deze eigenaar zijn verrichtingen "
+         "toegekend "
          "(Balans staat niet op nul)."},
         {"B3", TEigenaarDeleteAction::Refuse,
-         "Eigenaar [B3] - Met kavels kan niet worden verwijderd.\rAan deze eigenaar zijn kavels toegekend ( K3, K4)."},
+         "Eigenaar [B3] - Met kavels kan niet worden verwijderd.\rAan deze eigenaar zijn kavels toegekend ( "
+         "K3, K4)."},
         {"{X1}", TEigenaarDeleteAction::Refuse,
          "Eigenaar [{X1}] - Verkoper dit jaar kan dit boekjaar niet worden verwijderd.\r(Verkoop heeft dit "
          "boekjaar plaats gevonden)."},
-        {"{X2}", TEigenaarDeleteAction::ConfirmObsolete, "Ex-Eigenaar {X2} Oude verkoper uit de lijst verwijderen?"},
+        {"{X2}", TEigenaarDeleteAction::ConfirmObsolete,
+         "Ex-Eigenaar {X2} Oude verkoper uit de lijst verwijderen?"},
         {"B5", TEigenaarDeleteAction::Refuse,
-         "Eigenaar [B5] - Privé kosten kan niet worden verwijderd.\rDeze facturen dragen een privé bedrag van deze "
+         "Eigenaar [B5] - Privé kosten kan niet worden verwijderd.\rDeze facturen dragen een privé bedrag "
+         "van deze "
          "eigenaar: F20250003, F20250004."},
         {"B6", TEigenaarDeleteAction::Delete, ""},
     };
@@ -104,8 +109,8 @@ TEST_F(OwnersLogic, DeleteDecisions) {
 }
 
 TEST_F(OwnersLogic, DefaultSortPutsFormerOwnersLast) {
-    QList<QStringList> rows{{"{X2}", "Oud"}, {"b2", "Bert"}, {"A10", "Anna"}, {"{X1}", "Ouder"}, {"A9", "Alex"},
-                            {"C1", "Chris"}};
+    QList<QStringList> rows{{"{X2}", "Oud"},   {"b2", "Bert"}, {"A10", "Anna"},
+                            {"{X1}", "Ouder"}, {"A9", "Alex"}, {"C1", "Chris"}};
     SortEigenaarRows(rows);
     QStringList ids;
     for (const QStringList& r : rows) {
@@ -144,8 +149,9 @@ TEST_F(OwnersLogic, LotsGroupedPerTypeWithTotal) {
     AddLot("X1", "a1", 999, "Garage"); // another owner: IDs compare exactly
     const QList<QStringList> rows = KavelOverzichtRows(*owner, Context.Kavels());
     const QList<QStringList> expected{
-        {"appartement", "", ""}, {"", "10", "120"}, {"", "9", "400"}, {"Garage", "", ""}, {"", "G1", "200"},
-        {"Berging", "", ""},     {"", "B1", "30"},  {"", "", ""},     {"", "Totaal:", "750"},
+        {"appartement", "", ""}, {"", "10", "120"}, {"", "9", "400"},
+        {"Garage", "", ""},      {"", "G1", "200"}, {"Berging", "", ""},
+        {"", "B1", "30"},        {"", "", ""},      {"", "Totaal:", "750"},
     };
     EXPECT_EQ(rows, expected);
 
@@ -257,8 +263,8 @@ TEST_F(OwnersForm, DeleteRefusalsAndAFormerOwnerToTheObsoleteList) {
     Form->spdbtn_Delete->setEnabled(true);
     Form->spdbtn_Delete->click();
     ASSERT_FALSE(Script.Requests().isEmpty());
-    EXPECT_EQ(Script.Requests().last().Text,
-              "Eigenaar [A1] - Anna Claes kan niet worden verwijderd.\rAan deze eigenaar zijn kavels toegekend ( K1, G1).");
+    EXPECT_EQ(Script.Requests().last().Text, "Eigenaar [A1] - Anna Claes kan niet worden verwijderd.\rAan "
+                                             "deze eigenaar zijn kavels toegekend ( K1, G1).");
     EXPECT_EQ(Script.Requests().last().Kind, mtWarning);
     EXPECT_NE(Context.Eigenaars().Owner("A1"), nullptr);
 
@@ -312,7 +318,7 @@ TEST_F(OwnersForm, WithTwoYearsTheIDIsReadOnlyAndNewOpensTheDialog) {
         EXPECT_EQ(dialog->cbExCommunicatie->currentText(), "Per e-mail");
         QTest::keyClicks(dialog->edEigenaarID, "C&3");
         EXPECT_EQ(dialog->edEigenaarID->text(), "C3"); // "&" cannot be typed
-        dialog->BitBtnInputOk->click();               // no name yet: refused, stays open
+        dialog->BitBtnInputOk->click();                // no name yet: refused, stays open
         dialog->edLasthebber->setText("Chris Maes");
         dialog->edNrBus->setText("3C");
         dialog->BitBtnInputOk->click();

@@ -49,10 +49,10 @@ TEST(MARLogic, TypeIsAByteAndNeverWraps) {
         uint8_t Type;
     };
     const QList<Case> cases{
-        {"0", TRekeningTypeParse::Ok, 0},           {"1", TRekeningTypeParse::Ok, 1},
-        {" 255 ", TRekeningTypeParse::Ok, 255},     {"256", TRekeningTypeParse::OutOfRange, 0},
-        {"-1", TRekeningTypeParse::OutOfRange, 0},  {"abc", TRekeningTypeParse::NotANumber, 0},
-        {"", TRekeningTypeParse::NotANumber, 0},    {"1,5", TRekeningTypeParse::NotANumber, 0},
+        {"0", TRekeningTypeParse::Ok, 0},          {"1", TRekeningTypeParse::Ok, 1},
+        {" 255 ", TRekeningTypeParse::Ok, 255},    {"256", TRekeningTypeParse::OutOfRange, 0},
+        {"-1", TRekeningTypeParse::OutOfRange, 0}, {"abc", TRekeningTypeParse::NotANumber, 0},
+        {"", TRekeningTypeParse::NotANumber, 0},   {"1,5", TRekeningTypeParse::NotANumber, 0},
     };
     for (const Case& c : cases) {
         uint8_t type = 99;
@@ -62,7 +62,8 @@ TEST(MARLogic, TypeIsAByteAndNeverWraps) {
 }
 
 TEST_F(ChartOfAccounts, ApplyingTheGridRebuildsTheChartByNumber) {
-    EXPECT_EQ(ApplyMARRows(Context.MARList(), {{" 7 ", " Opbrengsten ", "1"}, {"", "leeg", "0"}, {"70", "Huur", "x"}}),
+    EXPECT_EQ(ApplyMARRows(Context.MARList(),
+                           {{" 7 ", " Opbrengsten ", "1"}, {"", "leeg", "0"}, {"70", "Huur", "x"}}),
               "");
     EXPECT_EQ(Numbers(), (QStringList{"7", "70"}));
     EXPECT_EQ(Context.MARList().MAR("7")->Omschrijving(), "Opbrengsten");
@@ -112,7 +113,8 @@ TEST_F(ChartOfAccounts, DockedEditsReachTheChartAndTheSaveOptions) {
     form->StringGrid->SetCells(3, 3, "300");
     form->SetDataChanged(true);
     form->SaveDataToMemory();
-    EXPECT_EQ(Script.Requests().last().Text, "Rekening 60: Type 300 is geen geldig rekeningtype (0 tot 255).");
+    EXPECT_EQ(Script.Requests().last().Text,
+              "Rekening 60: Type 300 is geen geldig rekeningtype (0 tot 255).");
     EXPECT_EQ(Context.MARList().MAR("60")->RekeningType(), 0);
     EXPECT_FALSE(Context.SaveOptions().Contains(soMAR));
     delete form;
@@ -137,8 +139,8 @@ TEST_F(ChartOfAccounts, JournalsPerKind) {
     form.TabControl->setCurrentIndex(2);
     EXPECT_EQ(form.StringGrid->ColCount(), 4);
     EXPECT_EQ(form.StringGrid->Cells(3, 0), "Rekening ID");
-    EXPECT_EQ((QStringList{form.StringGrid->Cells(0, 1), form.StringGrid->Cells(1, 1), form.StringGrid->Cells(2, 1),
-                           form.StringGrid->Cells(3, 1)}),
+    EXPECT_EQ((QStringList{form.StringGrid->Cells(0, 1), form.StringGrid->Cells(1, 1),
+                           form.StringGrid->Cells(2, 1), form.StringGrid->Cells(3, 1)}),
               (QStringList{"ZICHT", "Zichtrekening", "550000", "BE68"}));
     EXPECT_EQ(DagboekRows(Context.Dagboeken(), 4), (QList<QStringList>{{"DV", ""}}));
 }
