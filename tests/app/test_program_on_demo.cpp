@@ -26,14 +26,14 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
-#include <QLabel>
-#include <QRegularExpression>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -86,11 +86,13 @@ protected:
     // (openpyxl after msoffcrypto decrypted it), each row's cells joined with "|".
     QStringList TableRowsWithPeer(const QString& APath, const QString& ATable) {
         QProcess peer;
-        peer.start(QStringLiteral("/usr/bin/python3"),
-                   {qEnvironmentVariable("MERVALO_SOURCE_DIR") + QStringLiteral("/tests/store/data/read_tables.py"),
-                    APath, DefaultDataWorkbookPassword()});
+        peer.start(
+            QStringLiteral("/usr/bin/python3"),
+            {qEnvironmentVariable("MERVALO_SOURCE_DIR") + QStringLiteral("/tests/store/data/read_tables.py"),
+             APath, DefaultDataWorkbookPassword()});
         peer.waitForFinished(60000);
-        const QJsonObject tables = QJsonDocument::fromJson(peer.readAllStandardOutput()).object()["tables"].toObject();
+        const QJsonObject tables =
+            QJsonDocument::fromJson(peer.readAllStandardOutput()).object()["tables"].toObject();
         QStringList rows;
         for (const QJsonValue row : tables[ATable].toObject()["rows"].toArray()) {
             QStringList cells;
@@ -289,9 +291,11 @@ TEST_F(ProgramOnDemo, RegisterChangesSurviveSaveAndReopen) {
     EXPECT_TRUE(form.SaveOptions().IsEmpty());
     // The demo's supplier IDs are not whole numbers; the list says so once.
     ASSERT_EQ(Messages.Requests().size(), 1);
-    EXPECT_TRUE(Messages.Requests()[0].Text.startsWith(QStringLiteral("Leveranciers met een ongeldige ID: ")));
+    EXPECT_TRUE(
+        Messages.Requests()[0].Text.startsWith(QStringLiteral("Leveranciers met een ongeldige ID: ")));
     for (const TMessageRequest& r : Messages.Requests().mid(1)) {
-        ADD_FAILURE() << r.Caption.toStdString() << ": " << r.Title.toStdString() << " " << r.Text.toStdString();
+        ADD_FAILURE() << r.Caption.toStdString() << ": " << r.Title.toStdString() << " "
+                      << r.Text.toStdString();
     }
 
     if (!qEnvironmentVariable("MERVALO_SCREENSHOT_DIR").isEmpty()) {
@@ -342,10 +346,14 @@ TEST_F(ProgramOnDemo, RegisterChangesSurviveSaveAndReopen) {
 
     // What an independent reader finds in the saved workbooks.
     const QStringList ownerRows = TableRowsWithPeer(MainData, QStringLiteral("tbl_Eigenaars"));
-    EXPECT_TRUE(ownerRows.filter(QStringLiteral("NIEUW1|")).size() == 1) << ownerRows.join("\n").toStdString();
+    EXPECT_TRUE(ownerRows.filter(QStringLiteral("NIEUW1|")).size() == 1)
+        << ownerRows.join("\n").toStdString();
     EXPECT_TRUE(ownerRows.filter(QStringLiteral("Familie Nieuw")).size() == 1);
-    EXPECT_TRUE(TableRowsWithPeer(MainData, QStringLiteral("tbl_MAR")).filter(QStringLiteral("Kosten van de VME")).size() == 1);
-    EXPECT_TRUE(TableRowsWithPeer(Database + QStringLiteral("/DB_Leveranciers.xlsx"), QStringLiteral("tbl_Leveranciers"))
+    EXPECT_TRUE(TableRowsWithPeer(MainData, QStringLiteral("tbl_MAR"))
+                    .filter(QStringLiteral("Kosten van de VME"))
+                    .size() == 1);
+    EXPECT_TRUE(TableRowsWithPeer(Database + QStringLiteral("/DB_Leveranciers.xlsx"),
+                                  QStringLiteral("tbl_Leveranciers"))
                     .filter(QStringLiteral("Nieuwe Dreef"))
                     .size() == 1);
     EXPECT_TRUE(form.close());
