@@ -4,7 +4,6 @@
 #include <QStringList>
 #include <memory>
 #include <vector>
-#include <vector>
 
 class TConfig;
 class TCountry;
