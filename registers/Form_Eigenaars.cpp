@@ -393,6 +393,9 @@ void TFormEigenaars::showEvent(QShowEvent* AEvent) {
                                                  cbExUitnodigingAV, DTP_Van, DTP_Tot}) {
                 w->setEnabled(false);
             }
+            for (QComboBox* c : PageControl->findChildren<QComboBox*>()) {
+                c->setEnabled(false);
+            }
             break;
         default:
             break;
@@ -428,6 +431,7 @@ void TFormEigenaars::showEvent(QShowEvent* AEvent) {
         SpeedButton2->setEnabled(false);
     }
     UpdateDeleteButton();
+    UpdateCopyAddressButton();
 }
 
 int TFormEigenaars::GetDefault192DPIWidth() const {

@@ -331,6 +331,9 @@ void TFormLeveranciers::showEvent(QShowEvent* AEvent) {
             }
             Memo->setReadOnly(true);
             SpdBtnSearchCountry->setEnabled(false);
+            for (QComboBox* c : PageControl->findChildren<QComboBox*>()) {
+                c->setEnabled(false);
+            }
             GeneralPanelRight->hide();
             break;
         default:
@@ -367,7 +370,8 @@ int TFormLeveranciers::GetDefault192DPIHeight() const {
 
 void TFormLeveranciers::SetColumnWidths() {
     if (StringGrid->ColCount() == 4) {
-        SetColWidthsFrom192DPI(StringGrid, {80, 0, 240, 480});
+        // Wide enough for a bold twelve-character reference.
+        SetColWidthsFrom192DPI(StringGrid, {80, 0, 300, 480});
     } else {
         SetColWidthsFrom192DPI(StringGrid, {80, 0, 1120});
     }

@@ -327,6 +327,16 @@ TEST_F(ProgramOnDemo, RegisterChangesSurviveSaveAndReopen) {
         info.SetLeverancier(form.Leveranciers().Supplier(supplierID));
         shotModal(QStringLiteral("reg1-leverancier-info"));
         info.ShowModal(tShowForm);
+        TFormLeveranciers supplierPicker(&form);
+        shotModal(QStringLiteral("reg1-selecteer-leverancier"));
+        supplierPicker.ShowModal(tSelectForm);
+        TFormEigenaars ownerPicker(&form);
+        shotModal(QStringLiteral("reg1-selecteer-eigenaar"));
+        ownerPicker.ShowModal(tSelectForm);
+        TFormEigenaars ownerInfo(&form);
+        ownerInfo.SetEigenaar(form.Eigenaars().Owner(QStringLiteral("NIEUW1")));
+        shotModal(QStringLiteral("reg1-info-eigenaar"));
+        ownerInfo.ShowModal(tShowForm);
     }
 
     form.CloseVME1Click();
