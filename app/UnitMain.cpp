@@ -15,6 +15,7 @@
 #include "Unit_MessageService.h"
 #include "Unit_OverdrachtData.h"
 #include "Unit_RekeningList.h"
+#include "Unit_SplashScreen.h"
 #include "Unit_VME.h"
 #include "Unit_VMEFolders.h"
 #include "Unit_VMEListDB.h"
@@ -420,6 +421,17 @@ void TFormMain::FormCreate() {
     if (!FDLLsLoaded) {
         return;
     }
+    // Shown while the rest of the start-up runs, and gone at its end whatever happens.
+    FSplash = std::make_unique<TFormSplashScreen>();
+    struct TSplashEnd {
+        std::unique_ptr<TFormSplashScreen>& Splash;
+        ~TSplashEnd() {
+            Splash->Finish();
+            Splash.reset();
+        }
+    } splashEnd{FSplash};
+    FSplash->show();
+    FSplash->repaint();
     SetStatusText(8, VersionText());
 
     FExcelInstalled = true;
@@ -429,6 +441,7 @@ void TFormMain::FormCreate() {
         FExcelInstalled = false;
         return;
     }
+    FSplash->Step();
     try {
         FConfig = FServices->CreateConfig();
     } catch (const std::exception& error) {
@@ -449,9 +462,12 @@ void TFormMain::FormCreate() {
         setGeometry(screen->availableGeometry());
     }
     setWindowState(windowState() | Qt::WindowMaximized);
+    FSplash->Step();
     try {
         FServices->LoadVMEList(VMEList());
+        FSplash->Step();
         FServices->LoadLeveranciers(*FConfig);
+        FSplash->Step();
     } catch (const std::exception& error) {
         ShowErrorBox(error);
     }
@@ -463,6 +479,7 @@ void TFormMain::FormCreate() {
     if (!FConfig->ToonVMEAtStartup() && FConfig->DefaultVME() != 0) {
         if (TVME* vme = VMEList().FindVME(FConfig->DefaultVME())) {
             SetStatusText(0, QStringLiteral("Loading data ") + vme->Naam() + QStringLiteral("..."));
+            FSplash->SetVMEText(QStringLiteral("Loading data ") + vme->Naam() + QStringLiteral("..."));
             OpenVME(vme->ID());
             SetStatusText(0, QString());
         }
@@ -895,11 +912,13 @@ void TFormMain::OpenFormVMEList() {
     TFormVMEList picker(this);
     picker.FillStringGrid(VMEList());
     picker.OnVerwijderen = [this, &picker] { BitBtn_VerwijderenClick(picker); };
+    picker.OnNieuw = [this, &picker] { RunCommand([&] { BitBtn_NieuwClick(picker); }); };
+    picker.OnEigenschappen = [this, &picker] { RunCommand([&] { BitBtn_EigenschappenClick(picker); }); };
     picker.UpdateButtons();
     if (ActiveVME()) {
         picker.SetID(ActiveVME()->ID());
     }
-    if (picker.exec() != QDialog::Accepted) {
+    if (RunDialog(picker) != QDialog::Accepted) {
         UpdateFormCaption();
         return;
     }

@@ -1,5 +1,6 @@
 #pragma once
 #include "Unit_MainServices.h"
+#include "Unit_DataFolderMove.h"
 #include "Unit_MainMenu.h"
 #include "Unit_MainTexts.h"
 #include "Unit_MainWindowHooks.h"
@@ -7,10 +8,12 @@
 #include "Unit_RegisterHooks.h"
 
 #include <QComboBox>
+#include <QDialog>
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
 #include <array>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -22,6 +25,7 @@ class QPushButton;
 class QTimer;
 class TConfig;
 class TEigenaar;
+class TFormSplashScreen;
 class TRekeningList;
 class IRegisterHooks;
 
@@ -85,12 +89,27 @@ public:
     // "&Verwijderen" of the association picker: the selected association, after two
     // confirmations, moves to the removed folder and leaves the list.
     void BitBtn_VerwijderenClick(TFormVMEList& APicker);
+    // "&Nieuw": a new association through its dialog, with its folder, first fiscal year,
+    // list row and own supplier record; the picker then selects it.
+    void BitBtn_NieuwClick(TFormVMEList& APicker);
+    // "&Eigenschappen": the selected association's dialog; its changes are saved.
+    void BitBtn_EigenschappenClick(TFormVMEList& APicker);
+    // Moves the database folder's content to ANewFolder with every workbook closed, and
+    // opens the store and the association again; false (the settings keep the old
+    // folder) after the box that lists what failed.
+    bool ChangeDataFolder(const QString& ANewFolder);
+    // How an entry of the database folder moves; tests make one fail.
+    TMoveEntry MoveEntry = RenameEntry;
+    // Shows a modal dialog of the window and answers its result; tests answer instead.
+    std::function<int(QDialog&)> RunDialog = [](QDialog& ADialog) { return ADialog.exec(); };
     void CloseVME1Click();
     void UpdateFormCaption();
     // The year choice closed on item AIndex.
     void cbBoekjaarCloseUp(int AIndex);
     void cbBoekjaarDropDown();
     TBoekjaarComboBox* BoekjaarCombo() const { return cbBoekjaar; }
+    // The start-up window while FormCreate runs; nullptr otherwise.
+    TFormSplashScreen* Splash() const { return FSplash.get(); }
     // The folder of an association in the data folder; "" for a name that is no single
     // folder name.
     QString VMEFolder(const TVME& AVME) const;
@@ -146,6 +165,8 @@ public:
     void VMEClick();
     // The docked suppliers form showing the association's own record stores its edits first.
     void StoreDockedOwnSupplier();
+    // The docked suppliers form when it shows the managing agent (supplier "0"), else nil.
+    class TFormLeveranciers* DockedSyndicusForm() const;
     void SettingsClick();
     void mnu_CloseFormClick();
     void Exit1Click();
@@ -228,7 +249,8 @@ private:
 
     void BuildWindow();
     void BuildMainMenu();
-    void RunMenuCommand(TMenuHandler AHandler);
+    // Runs a command; an error it raises is shown and leaves the window as it is.
+    void RunCommand(const std::function<void()>& ACommand);
     void PlaceDockHost();
     void CenterLogo();
     void LayoutStatusBar();
@@ -265,6 +287,7 @@ private:
     bool FClosed = false;
     int FCBIndex = -1;
     QStringList FBankList;
+    std::unique_ptr<TFormSplashScreen> FSplash;
     QPointer<QWidget> FCurrentForm;
     // The docked form's place: the client area under the top panel.
     QWidget* FDockHost = nullptr;

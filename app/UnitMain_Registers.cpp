@@ -33,12 +33,19 @@ public:
             FMain.ShowQuotiteitInStatusBar(AEigenaar, true);
         }
     }
+    // The country list is read once, at the first pick.
     bool ChooseCountry(QWidget* AOwner, QString& ACode, QString& AName) override {
-        return ::ChooseCountry(AOwner, FMain.Services().Countries(), ACode, AName);
+        if (!FCountriesRead) {
+            FCountriesRead = true;
+            FCountries = FMain.Services().LoadCountries();
+        }
+        return ::ChooseCountry(AOwner, FCountries.get(), ACode, AName);
     }
 
 private:
     TFormMain& FMain;
+    std::unique_ptr<TCountryList> FCountries;
+    bool FCountriesRead = false;
 };
 } // namespace
 
@@ -76,4 +83,9 @@ void TFormMain::StoreDockedOwnSupplier() {
     if (form && form->Leverancier() && form->Leverancier()->IsVME()) {
         form->SaveExtraData(form->StringGrid->Row());
     }
+}
+
+TFormLeveranciers* TFormMain::DockedSyndicusForm() const {
+    auto* form = qobject_cast<TFormLeveranciers*>(CurrentForm());
+    return form && form->Leverancier() && form->Leverancier()->ID() == cSyndicusSupplierID ? form : nullptr;
 }

@@ -1,19 +1,20 @@
 #pragma once
 
+#include "Unit_Countries.h"
+#include "Unit_DateTime.h"
+
 #include <QString>
 #include <QStringList>
 #include <memory>
 #include <vector>
 
 class TConfig;
-class TCountry;
 class TLeverancier;
 class TProgramContext;
 class TOverdrachtData;
 class TReminders;
 class TVME;
 class TVMEList;
-using TCountryList = std::vector<std::unique_ptr<TCountry>>;
 
 // The registers of a fiscal year, in the order the loader reads them.
 enum class TYearTable {
@@ -68,8 +69,6 @@ public:
     virtual void SaveVMEList(const TVMEList& AList) = 0;
     // Writes the association list into its workbook, kept for the central save.
     virtual void WriteVMEList(const TVMEList& AList) { (void)AList; }
-    // The countries of the reference workbook, read once; nil when it cannot be read.
-    virtual const TCountryList* Countries() { return nullptr; }
     // The settings take over the managing agent's identity from supplier "0".
     virtual void SetSyndicus(TConfig& AConfig, TLeverancier& ASyndicus) {
         (void)AConfig;
@@ -96,6 +95,20 @@ public:
 
     // The summary.
     virtual void PendingReminders(int& AOverdue, int& AActive) = 0;
+
+    // A new association's files: its folder with the fiscal-years workbook, and the
+    // folder and three workbooks of its first fiscal year. False after the error box.
+    virtual bool CreateVMEFolders(const QString& ANaam, TDate AOVR, TDate AAFS) = 0;
+    // Gives a new association its own supplier record ("-" + ID) when it has none, and
+    // writes the suppliers workbook at once.
+    virtual void CreateOwnSupplier(const TVME& AVME) = 0;
+    // The country list; nullptr when it cannot be read (its error box shown).
+    virtual std::unique_ptr<TCountryList> LoadCountries() = 0;
+
+    // The version texts of the import library and of the spreadsheet engine ("" when
+    // not loaded or started).
+    virtual QString DLLVersion() const = 0;
+    virtual QString ExcelVersion() const = 0;
 
     // "Export to Excel...": the grid's texts, row by row, copied into a new workbook
     // saved as a temporary file; that file's name ("" when none was written).

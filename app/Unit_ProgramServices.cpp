@@ -6,7 +6,6 @@
 #include "Unit_BetalingsOverzichtDB.h"
 #include "Unit_BoekjarenRows.h"
 #include "Unit_Config.h"
-#include "Unit_Countries.h"
 #include "Unit_DataFolders.h"
 #include "Unit_Dlg.h"
 #include "Unit_Eigenaars.h"
@@ -22,6 +21,7 @@
 #include "Unit_MainDataVerkoopDetailsDB.h"
 #include "Unit_MainTexts.h"
 #include "Unit_MainWindowHooks.h"
+#include "Unit_VMEFolders.h"
 #include "Unit_ProgramContext.h"
 #include "Unit_RekeningList.h"
 #include "Unit_RekeningOverzichtDB.h"
@@ -165,15 +165,6 @@ void TProgramServices::WriteVMEList(const TVMEList& AList) {
     if (FSlots) {
         SaveVMEListToDB(AList, *FSlots, TDataFolders(*FConfig).GetFullDBPath(dbVMEs), false);
     }
-}
-
-const TCountryList* TProgramServices::Countries() {
-    if (!FCountriesRead && FExcel && FExcel->Excel && FConfig) {
-        FCountriesRead = true;
-        FCountries = LoadCountries(*FExcel->Excel, FConfig->repositoryDir() + QStringLiteral("/") + cCountriesFileName,
-                                   FConfig->DataWorkbookPassword());
-    }
-    return FCountries.get();
 }
 
 void TProgramServices::SetSyndicus(TConfig& AConfig, TLeverancier& ASyndicus) {
@@ -413,4 +404,44 @@ QString TProgramServices::ExportGridToExcel(const std::vector<QStringList>& AGri
 
 void TProgramServices::OpenWithDefaultApplication(const QString& AFileName) {
     QDesktopServices::openUrl(QUrl::fromLocalFile(AFileName));
+}
+
+bool TProgramServices::CreateVMEFolders(const QString& ANaam, TDate AOVR, TDate AAFS) {
+    const TDataFolders folders(*FConfig);
+    return CreateVMEFolder(FConfig->DBFolder(), ANaam,
+                           FConfig->GetFileLocation(QStringLiteral("DB_Boekjaren_TEMPLATE.xlsx"))) &&
+           folders.CreateNewBoekjaarFolder(ANaam, AOVR, AAFS);
+}
+
+void TProgramServices::CreateOwnSupplier(const TVME& AVME) {
+    TLeveranciers& suppliers = FContext->Leveranciers();
+    const QString id = VMESupplierID(AVME.ID());
+    if (!FSlots || suppliers.FindLeverancier(id)) {
+        return;
+    }
+    auto own = std::make_unique<TLeverancier>(id, AVME.Shortref());
+    // Written at once below, so nothing is left pending for the central save.
+    UpdateLeverancierInfo(*own, AVME);
+    own->SetNaam(AVME.Naam());
+    own->SetRekeningNummer(1, RemoveSpaces(AVME.IBANZicht()));
+    own->SetRekeningNummer(2, RemoveSpaces(AVME.IBANSpaar()));
+    suppliers.AddLeverancier(std::move(own));
+    TWorkBookSlotsHooks hooks(*FSlots);
+    SaveLeveranciersToDB(*FSlots, FSlots->FWB_Leveranciers.WB, true, hooks);
+}
+
+std::unique_ptr<TCountryList> TProgramServices::LoadCountries() {
+    if (!FExcel || !FConfig) {
+        return nullptr;
+    }
+    return ::LoadCountries(*FExcel->Excel, FConfig->GetFileLocation(cCountriesFileName),
+                           FConfig->DataWorkbookPassword());
+}
+
+QString TProgramServices::DLLVersion() const {
+    return FBank && FBank->Loaded() ? FBank->GetDLLVersion() : QString();
+}
+
+QString TProgramServices::ExcelVersion() const {
+    return FExcel ? FExcel->Excel->Version() : QString();
 }

@@ -3,7 +3,6 @@
 
 #include <QString>
 #include <memory>
-#include <vector>
 
 class TMVBankDLL;
 class TWorkBookSlots;
@@ -33,7 +32,6 @@ public:
     bool UpdateOwnSupplier(const TVME& AVME) override;
     void SaveVMEList(const TVMEList& AList) override;
     void WriteVMEList(const TVMEList& AList) override;
-    const TCountryList* Countries() override;
     void SetSyndicus(TConfig& AConfig, TLeverancier& ASyndicus) override;
     void RemoveOwnSupplier(int AVMEID) override;
     void CloseBoekjaarSlot(int ASlot) override;
@@ -49,6 +47,11 @@ public:
 
     void PendingReminders(int& AOverdue, int& AActive) override;
 
+    bool CreateVMEFolders(const QString& ANaam, TDate AOVR, TDate AAFS) override;
+    void CreateOwnSupplier(const TVME& AVME) override;
+    std::unique_ptr<TCountryList> LoadCountries() override;
+    QString DLLVersion() const override;
+    QString ExcelVersion() const override;
     QString ExportGridToExcel(const std::vector<QStringList>& AGrid) override;
     void OpenWithDefaultApplication(const QString& AFileName) override;
 
@@ -66,7 +69,5 @@ private:
     TConfig* FConfig = nullptr;
     TProgramContext* FContext = nullptr;
     std::unique_ptr<TWorkBookSlots> FSlots;
-    std::unique_ptr<TCountryList> FCountries;
-    bool FCountriesRead = false;
     std::unique_ptr<TReminders> FReminders;
 };

@@ -23,6 +23,12 @@ public:
     explicit TFakeMainServices(const QString& ARoot) : FRoot(ARoot) {}
 
     QStringList Log;
+    // Called with each start-up step as it is recorded.
+    std::function<void(const QString&)> OnStep;
+    void Record(const QString& AStep) {
+        Log << AStep;
+        if (OnStep) OnStep(AStep);
+    }
     bool DLLFound = true;
     QString MissingExport;
     bool ExcelFails = false;
@@ -87,14 +93,14 @@ public:
     }
     QStringList GetBanks() override { return {QStringLiteral("Argenta"), QStringLiteral("Fortis")}; }
     void CreateExcelApplication() override {
-        Log << QStringLiteral("CreateExcelApplication");
+        Record(QStringLiteral("CreateExcelApplication"));
         if (ExcelFails) {
             throw EMervaloError(QStringLiteral("no engine"));
         }
         FExcel = true;
     }
     std::unique_ptr<TConfig> CreateConfig() override {
-        Log << QStringLiteral("CreateConfig");
+        Record(QStringLiteral("CreateConfig"));
         if (ConfigFails) {
             throw EMervaloError(QStringLiteral("Error 180: Invalid Directory Name x!"));
         }
@@ -105,7 +111,7 @@ public:
         return config;
     }
     bool CheckDataBase(TConfig&) override {
-        Log << QStringLiteral("CheckDataBase");
+        Record(QStringLiteral("CheckDataBase"));
         return DataBaseOk;
     }
     void InitializeWorkBooks() override { Log << QStringLiteral("InitializeWorkBooks"); }
@@ -114,7 +120,7 @@ public:
         return LeveranciersOk;
     }
     void LoadVMEList(TVMEList& AList) override {
-        Log << QStringLiteral("LoadVMEList");
+        Record(QStringLiteral("LoadVMEList"));
         AList.Clear();
         for (const TFakeVME& fake : VMEs) {
             auto vme = std::make_unique<TVME>(fake.ID);
@@ -123,7 +129,7 @@ public:
             AList.Add(std::move(vme));
         }
     }
-    void LoadLeveranciers(TConfig&) override { Log << QStringLiteral("LoadLeveranciers"); }
+    void LoadLeveranciers(TConfig&) override { Record(QStringLiteral("LoadLeveranciers")); }
     int ReadBoekjarenTable(TVME& AVME, const QString&) override {
         Log << QStringLiteral("ReadBoekjarenTable ") + AVME.Naam();
         AVME.SetActiveBoekjaar(nullptr);
@@ -191,6 +197,17 @@ public:
         AOverdue = Overdue;
         AActive = ActiveReminders;
     }
+    bool CreateVMEFolders(const QString& ANaam, TDate, TDate) override {
+        Log << QStringLiteral("CreateVMEFolders ") + ANaam;
+        return QDir().mkpath(DBFolder() + QLatin1Char('/') + ANaam);
+    }
+    void CreateOwnSupplier(const TVME& AVME) override {
+        Log << QStringLiteral("CreateOwnSupplier ") + AVME.Shortref();
+    }
+    std::unique_ptr<TCountryList> LoadCountries() override { return nullptr; }
+    QString DLLVersionText = QStringLiteral("Version 1.0 (27/01/2026)");
+    QString DLLVersion() const override { return DLLVersionText; }
+    QString ExcelVersion() const override { return QStringLiteral("16.0"); }
     // The grid the export received, and the file name it answers.
     std::vector<QStringList> ExportedGrid;
     QString ExportFileName = QStringLiteral("/tmp/GridData_Temp1.xlsx");

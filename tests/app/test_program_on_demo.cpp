@@ -3,6 +3,9 @@
 #include "Form_Eigenaars.h"
 #include "Form_Leveranciers.h"
 #include "Form_MAR.h"
+#include "Form_Options.h"
+#include "Form_VME.h"
+#include "Form_VMEs.h"
 #include "UnitMain.h"
 #include "Unit_Config.h"
 #include "Unit_DataFolders.h"
@@ -20,6 +23,7 @@
 #include "Unit_WorkBooks.h"
 
 #include <QApplication>
+#include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -29,6 +33,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -367,5 +372,145 @@ TEST_F(ProgramOnDemo, RegisterChangesSurviveSaveAndReopen) {
                     .filter(QStringLiteral("Nieuwe Dreef"))
                     .size() == 1);
     EXPECT_TRUE(form.close());
+}
+} // namespace
+
+namespace {
+// The association dialog filled as the agent would for "De Linde", then OK.
+int FillNewVME(QDialog& ADialog) {
+    auto& dialog = dynamic_cast<TFormVME&>(ADialog);
+    dialog.ed_Naam->setText(QStringLiteral("De Linde"));
+    dialog.ed_ShortRef->setText(QStringLiteral("LINDE"));
+    dialog.ed_Straat->setText(QStringLiteral("Lindelaan"));
+    dialog.ed_IBANZicht->setText(QStringLiteral("BE71 0961 2345 6769"));
+    dialog.ed_IBANSpaar->setText(QStringLiteral("BE62 5100 0754 7061"));
+    dialog.dtp_OVR->setDate(QDate(2026, 1, 1));
+    dialog.spdBtn_AddYearClick();
+    dialog.BitBtnOk->click();
+    return dialog.result();
+}
+
+TEST_F(ProgramOnDemo, ANewAssociationFromThePickerGetsItsFilesOpensAndStays) {
+    MakeDemo();
+    int newID = 0;
+    {
+        TFormMain form(std::make_unique<TProgramServices>(Bin));
+        form.FormCreate();
+        form.FormShow();
+        ASSERT_NE(form.ActiveVME(), nullptr);
+        form.RunDialog = [&](QDialog& ADialog) {
+            if (auto* picker = dynamic_cast<TFormVMEList*>(&ADialog)) {
+                picker->Button(QStringLiteral("&Nieuw"))->click();
+                newID = picker->ID();
+                picker->Button(QStringLiteral("&Selecteer"))->click();
+                return picker->result();
+            }
+            return FillNewVME(ADialog);
+        };
+        form.VMEClick();
+        for (const TMessageRequest& r : Messages.Requests()) {
+            ADD_FAILURE() << r.Caption.toStdString() << ": " << r.Title.toStdString() << " "
+                          << r.Text.toStdString();
+        }
+        ASSERT_EQ(newID, 2);
+        ASSERT_NE(form.ActiveVME(), nullptr);
+        EXPECT_EQ(form.ActiveVME()->Naam(), QStringLiteral("De Linde"));
+        ASSERT_NE(form.ActiveBoekjaar(), nullptr);
+        EXPECT_EQ(form.ActiveBoekjaar()->OVRDate(), EncodeDate(2026, 1, 1));
+        EXPECT_EQ(form.ActiveBoekjaar()->AFSDate(), EncodeDate(2026, 12, 31));
+        const QString year = Database + QStringLiteral("/De Linde/20260101-20261231");
+        for (const char* file :
+             {"DB_MainData_2026010120261231.xlsx", "DB_BetalingsOverzicht_2026010120261231.xlsx",
+              "DB_RekeningOverzicht_2026010120261231.xlsx"}) {
+            EXPECT_TRUE(QFileInfo::exists(year + QLatin1Char('/') + QLatin1String(file))) << file;
+        }
+        const TLeverancier* own = form.Leveranciers().FindLeverancier(QStringLiteral("-2"));
+        ASSERT_NE(own, nullptr);
+        EXPECT_EQ(own->ShortRef(), QStringLiteral("LINDE"));
+        EXPECT_EQ(own->Naam(), QStringLiteral("De Linde"));
+        Messages.Answer(mrNo);
+        EXPECT_TRUE(form.close());
+    }
+    // The next run finds it in the list, with its year and its supplier record.
+    TFormMain form(std::make_unique<TProgramServices>(Bin));
+    form.FormCreate();
+    form.FormShow();
+    ASSERT_EQ(form.VMEList().Count(), 2);
+    EXPECT_NE(form.Leveranciers().FindLeverancier(QStringLiteral("-2")), nullptr);
+    form.OpenVME(2);
+    ASSERT_NE(form.ActiveVME(), nullptr);
+    EXPECT_EQ(form.ActiveVME()->Naam(), QStringLiteral("De Linde"));
+    EXPECT_EQ(form.ActiveVME()->Shortref(), QStringLiteral("LINDE"));
+    EXPECT_EQ(form.ActiveVME()->AantalBoekjaren(), 1);
+    EXPECT_EQ(form.SummaryLabel(QStringLiteral("stNummerZichtRek"))->text(),
+              QStringLiteral("BE71 0961 2345 6769"));
+    Messages.Answer(mrNo);
+    EXPECT_TRUE(form.close());
+}
+} // namespace
+
+namespace {
+TEST_F(ProgramOnDemo, TheDatabaseFolderMovesWithTheOpenAssociationAndItsWorkbooks) {
+    MakeDemo();
+    const QString newFolder = Temp.path() + QStringLiteral("/srv/Database");
+    QDir().mkpath(newFolder);
+    TFormMain form(std::make_unique<TProgramServices>(Bin));
+    form.FormCreate();
+    form.FormShow();
+    ASSERT_NE(form.ActiveVME(), nullptr);
+    const int id = form.ActiveVME()->ID();
+    const int suppliers = form.Leveranciers().Count();
+    form.SetSaveOptions({soRubrieken});
+    form.RunDialog = [&](QDialog& ADialog) {
+        auto& dialog = dynamic_cast<TFormOptions&>(ADialog);
+        dialog.ChooseFolder = [&](const QString&, const QString&) { return newFolder; };
+        dialog.SpeedButton1->click();
+        dialog.BitBtn1->click();
+        return dialog.result();
+    };
+    // The pending change is saved first.
+    Messages.Answer(mrYes);
+    form.SettingsClick();
+    ASSERT_EQ(Messages.Requests().size(), 1);
+    EXPECT_EQ(Messages.Requests()[0].Text, QStringLiteral("Wijzigingen VME Residentie Zonneweg opslaan?"));
+    EXPECT_EQ(form.Config()->DBFolder(), newFolder);
+    EXPECT_TRUE(QDir(Database).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+    for (const char* file :
+         {"/DB_VME.xlsx", "/DB_Leveranciers.xlsx",
+          "/VME Residentie Zonneweg/20250101-20251231/DB_MainData_2025010120251231.xlsx"}) {
+        EXPECT_TRUE(QFileInfo::exists(newFolder + QLatin1String(file))) << file;
+    }
+    // The store and the association opened again from the new place.
+    EXPECT_TRUE(form.DataBaseCheckOk());
+    ASSERT_NE(form.ActiveVME(), nullptr);
+    EXPECT_EQ(form.ActiveVME()->ID(), id);
+    EXPECT_GT(form.Eigenaars().Count(), 0);
+    EXPECT_EQ(form.Leveranciers().Count(), suppliers);
+    const QStringList open = form.Services().OpenWorkbookNames();
+    EXPECT_FALSE(open.isEmpty());
+    form.SetSaveOptions({soRubrieken});
+    Messages.Answer(mrYes);
+    EXPECT_TRUE(form.close());
+    EXPECT_EQ(Messages.Requests().size(), 2);
+    // Saved into the new place only.
+    EXPECT_FALSE(QFileInfo::exists(MainData));
+}
+} // namespace
+
+namespace {
+TEST(ProgramServicesExport, AGridBecomesATemporaryWorkbook) {
+    TProgramServices services;
+    services.CreateExcelApplication();
+    const QString file =
+        services.ExportGridToExcel({{QStringLiteral("Naam"), QStringLiteral("Bedrag")},
+                                    {QStringLiteral("Dakwerken"), QStringLiteral("€ 12,50")}});
+    ASSERT_FALSE(file.isEmpty());
+    EXPECT_TRUE(QFileInfo(file).fileName().startsWith(QLatin1String("GridData_Temp")));
+    ExcelApplication excel;
+    Workbook book = excel.Workbooks().Open(file);
+    EXPECT_EQ(book.Worksheets(1).Range(QStringLiteral("A2")).Value().ToString(), QStringLiteral("Dakwerken"));
+    book.Close();
+    QFile::remove(file);
+    services.QuitExcel();
 }
 } // namespace
