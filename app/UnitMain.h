@@ -165,6 +165,9 @@ public:
     void VMEClick();
     // The docked suppliers form showing the association's own record stores its edits first.
     void StoreDockedOwnSupplier();
+    // The docked suppliers form showing an association's own record shows it again (its
+    // address changed with the association).
+    void ReloadDockedOwnSupplier();
     // The docked suppliers form when it shows the managing agent (supplier "0"), else nil.
     class TFormLeveranciers* DockedSyndicusForm() const;
     void SettingsClick();

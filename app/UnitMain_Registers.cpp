@@ -85,6 +85,13 @@ void TFormMain::StoreDockedOwnSupplier() {
     }
 }
 
+void TFormMain::ReloadDockedOwnSupplier() {
+    auto* form = qobject_cast<TFormLeveranciers*>(CurrentForm());
+    if (form && form->Leverancier() && form->Leverancier()->IsVME()) {
+        form->LoadExtraData(form->StringGrid->Row());
+    }
+}
+
 TFormLeveranciers* TFormMain::DockedSyndicusForm() const {
     auto* form = qobject_cast<TFormLeveranciers*>(CurrentForm());
     return form && form->Leverancier() && form->Leverancier()->ID() == cSyndicusSupplierID ? form : nullptr;
