@@ -150,6 +150,7 @@ TFormMain::TFormMain(std::unique_ptr<IMainServices> AServices, QWidget* AParent)
     BuildWindow();
     SetHooks(this);
     SetMainWindowHooks(this);
+    InstallRegisterHooks();
     FServices->Attach(*this);
     UpdateFormCaption();
 }
@@ -164,6 +165,7 @@ TFormMain::~TFormMain() {
     if (&MainWindowHooks() == static_cast<IMainWindowHooks*>(this)) {
         SetMainWindowHooks(nullptr);
     }
+    RemoveRegisterHooks();
     SetHooks(nullptr);
     if (FormMain == this) {
         FormMain = nullptr;

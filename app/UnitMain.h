@@ -5,6 +5,7 @@
 #include "Unit_MainTexts.h"
 #include "Unit_MainWindowHooks.h"
 #include "Unit_ProgramContext.h"
+#include "Unit_RegisterHooks.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -26,6 +27,7 @@ class TConfig;
 class TEigenaar;
 class TFormSplashScreen;
 class TRekeningList;
+class IRegisterHooks;
 
 // The fiscal-year choice: it only drops down. While closed, typing and the arrow keys
 // (unless Alt is held) do nothing; the mouse wheel does not change the year either.
@@ -162,6 +164,13 @@ public:
     void SaveAll1Click();
     void mnu_SaveClick();
     void VMEClick();
+    // The docked suppliers form showing the association's own record stores its edits first.
+    void StoreDockedOwnSupplier();
+    // The docked suppliers form showing an association's own record shows it again (its
+    // address changed with the association).
+    void ReloadDockedOwnSupplier();
+    // The docked suppliers form when it shows the managing agent (supplier "0"), else nil.
+    class TFormLeveranciers* DockedSyndicusForm() const;
     void SettingsClick();
     void mnu_CloseFormClick();
     void Exit1Click();
@@ -268,6 +277,10 @@ private:
     QLabel* AddLabel(const QString& AName, bool ABold = false);
 
     std::unique_ptr<IMainServices> FServices;
+    // What the register forms ask of the window (installed for as long as it lives).
+    std::unique_ptr<IRegisterHooks> FRegisterHooks;
+    void InstallRegisterHooks();
+    void RemoveRegisterHooks();
     std::unique_ptr<TConfig> FConfig;
     bool FExcelInstalled = false;
     bool FDataBaseCheckOk = false;

@@ -222,6 +222,7 @@ void TFormMain::mnu_SaveClick() {
 }
 
 void TFormMain::VMEClick() {
+    StoreDockedOwnSupplier();
     OpenFormVMEList();
 }
 

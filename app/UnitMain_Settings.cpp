@@ -1,6 +1,7 @@
 // "&Instellingen...": the settings dialog, and moving the database folder.
 #include "UnitMain.h"
 
+#include "Form_Leveranciers.h"
 #include "Form_Options.h"
 #include "Unit_Config.h"
 #include "Unit_DataFolderMove.h"
@@ -12,6 +13,10 @@
 void TFormMain::SettingsClick() {
     if (!FConfig) {
         return;
+    }
+    // Pending edits of the managing agent in the docked suppliers form reach the settings.
+    if (TFormLeveranciers* suppliers = DockedSyndicusForm()) {
+        suppliers->Speicher();
     }
     TFormOptions dialog(this, VMEList());
     dialog.SetData(*FConfig, ActiveVME());
@@ -29,6 +34,9 @@ void TFormMain::SettingsClick() {
     FConfig->WriteConfigToIniFile();
     if (dialog.SyndicusModified()) {
         SetSaveOptions(TSaveOptions{soLeveranciers});
+        if (TFormLeveranciers* suppliers = DockedSyndicusForm()) {
+            suppliers->SetLeverancier(suppliers->Leverancier());
+        }
     }
     if (dialog.PubliekBestandModified()) {
         FServices->SaveVMEList(VMEList());

@@ -133,6 +133,7 @@ void TFormMain::BitBtn_EigenschappenClick(TFormVMEList& APicker) {
     if (FServices->UpdateOwnSupplier(*vme)) {
         SetSaveOptions(TSaveOptions{soLeveranciers});
     }
+    ReloadDockedOwnSupplier();
     ShowDataActiveBoekjaarOnMainWindow(vme);
     UpdateFormCaption();
 }

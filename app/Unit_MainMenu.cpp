@@ -31,12 +31,12 @@ const std::vector<TMenuRow> cRows = {
 
     {0, "&Fiches", "Fiches1", "", 0, false, nullptr},
     {1, "&Test", "est2Click", "", 0, true, &M::est2Click},
-    {1, "&Eigenaars", "Eigenaars1Click", "", 0, false, nullptr},
+    {1, "&Eigenaars", "Eigenaars1Click", "", 0, false, &M::Eigenaars1Click},
     {1, "VerdeelSleutels", "KostKlasse1Click", "", 0, false, &M::KostKlasse1Click},
     {1, "Kavel&Type", "Rubrieken1Click", "", 0, false, &M::Rubrieken1Click},
     {1, "&Kavels", "Kavels1Click", "", 0, false, &M::Kavels1Click},
-    {1, "&Leveranciers", "Leveranciers2Click", "", 0, false, nullptr},
-    {1, "&Rekeningstelsel", "Rekeningstelsel1Click", "", 0, false, nullptr},
+    {1, "&Leveranciers", "Leveranciers2Click", "", 0, false, &M::Leveranciers2Click},
+    {1, "&Rekeningstelsel", "Rekeningstelsel1Click", "", 0, false, &M::Rekeningstelsel1Click},
 
     {0, "&Beheer", "Beheer1", "", 0, false, nullptr},
     {1, "&Aankopen...", "mnu_AankopenClick", "", 0, false, nullptr},
@@ -98,7 +98,7 @@ const std::vector<TMenuRow> cRows = {
     {1, "Balansrekening", "Balansrekening1Click", "", 0, false, nullptr},
 
     {0, "&Parameters", "Parameters1", "", 0, true, nullptr},
-    {1, "&Dagboeken...", "Dagboeken1Click", "", 0, false, nullptr},
+    {1, "&Dagboeken...", "Dagboeken1Click", "", 0, false, &M::Dagboeken1Click},
 
     {0, "Algemene Vergadering", "AlgemeneVergadering1", "", 0, false, nullptr},
     {1, "Verslagen", "Verslagen1Click", "", 0, false, &M::Verslagen1Click},

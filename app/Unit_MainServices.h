@@ -9,6 +9,7 @@
 #include <vector>
 
 class TConfig;
+class TLeverancier;
 class TProgramContext;
 class TOverdrachtData;
 class TReminders;
@@ -74,6 +75,13 @@ public:
     virtual bool UpdateOwnSupplier(const TVME& AVME) = 0;
     // Writes the association list into its workbook and saves it at once.
     virtual void SaveVMEList(const TVMEList& AList) = 0;
+    // Writes the association list into its workbook, kept for the central save.
+    virtual void WriteVMEList(const TVMEList& AList) { (void)AList; }
+    // The settings take over the managing agent's identity from supplier "0".
+    virtual void SetSyndicus(TConfig& AConfig, TLeverancier& ASyndicus) {
+        (void)AConfig;
+        (void)ASyndicus;
+    }
     // Removes the association's own supplier record ("-" + ID) when there is one and
     // saves the suppliers workbook at once.
     virtual void RemoveOwnSupplier(int AVMEID) = 0;

@@ -9,6 +9,7 @@
 #include "Unit_Config.h"
 #include "Unit_ConfigHost.h"
 #include "Unit_DataFolders.h"
+#include "Unit_Dlg.h"
 #include "Unit_Eigenaars.h"
 #include "Unit_Errors.h"
 #include "Unit_ExcelConnection.h"
@@ -140,6 +141,17 @@ void TProgramServices::SaveVMEList(const TVMEList& AList) {
     if (FSlots) {
         SaveVMEListToDB(AList, *FSlots, TDataFolders(*FConfig).GetFullDBPath(dbVMEs), true);
     }
+}
+
+void TProgramServices::WriteVMEList(const TVMEList& AList) {
+    if (FSlots) {
+        SaveVMEListToDB(AList, *FSlots, TDataFolders(*FConfig).GetFullDBPath(dbVMEs), false);
+    }
+}
+
+void TProgramServices::SetSyndicus(TConfig& AConfig, TLeverancier& ASyndicus) {
+    const TSyndicusSupplier record(ASyndicus);
+    AConfig.SetSyndicus(&record);
 }
 
 void TProgramServices::RemoveOwnSupplier(int AVMEID) {

@@ -36,6 +36,8 @@ public:
     int ReadBoekjarenTable(TVME& AVME, const QString& APath) override;
     bool UpdateOwnSupplier(const TVME& AVME) override;
     void SaveVMEList(const TVMEList& AList) override;
+    void WriteVMEList(const TVMEList& AList) override;
+    void SetSyndicus(TConfig& AConfig, TLeverancier& ASyndicus) override;
     void RemoveOwnSupplier(int AVMEID) override;
     void CloseBoekjaarSlot(int ASlot) override;
     void OpenBoekjaarWorkBooks(int ASlot) override;

@@ -10,6 +10,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QFileInfo>
 #include <functional>
 #include <QTemporaryDir>
@@ -95,6 +99,41 @@ protected:
         return texts;
     }
 
+    // The rows of table ATable in the saved workbook as an independent reader sees them
+    // (openpyxl after msoffcrypto decrypted it), each row's cells joined with "|".
+    QStringList TableRowsWithPeer(const QString& APath, const QString& ATable) {
+        QProcess peer;
+        peer.start(
+            QStringLiteral("/usr/bin/python3"),
+            {qEnvironmentVariable("MERVALO_SOURCE_DIR") + QStringLiteral("/tests/store/data/read_tables.py"),
+             APath, DefaultDataWorkbookPassword()});
+        peer.waitForFinished(60000);
+        const QJsonObject tables =
+            QJsonDocument::fromJson(peer.readAllStandardOutput()).object()["tables"].toObject();
+        QStringList rows;
+        for (const QJsonValue row : tables[ATable].toObject()["rows"].toArray()) {
+            QStringList cells;
+            for (const QJsonValue c : row.toArray()) {
+                cells << c.toVariant().toString();
+            }
+            rows << cells.join(QLatin1Char('|'));
+        }
+        return rows;
+    }
+    // With MERVALO_SCREENSHOT_DIR set, AWidget's picture is saved there as AName.png,
+    // to be looked at by eye.
+    static void Shot(QWidget* AWidget, const QString& AName) {
+        const QString dir = qEnvironmentVariable("MERVALO_SCREENSHOT_DIR");
+        if (!dir.isEmpty() && AWidget) {
+            Settle();
+            AWidget->grab().save(dir + QLatin1Char('/') + AName + QStringLiteral(".png"));
+        }
+    }
+    static void Settle() {
+        for (int i = 0; i < 5; ++i) {
+            QCoreApplication::processEvents();
+        }
+    }
     QTemporaryDir Temp;
     QString Database;
     QString Bin;

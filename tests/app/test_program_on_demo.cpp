@@ -1,5 +1,9 @@
 #include "DemoData.h"
 #include "Form_BaseParent.h"
+#include "Form_Dagboeken.h"
+#include "Form_Eigenaars.h"
+#include "Form_Leveranciers.h"
+#include "Form_MAR.h"
 #include "Form_Options.h"
 #include "Form_VME.h"
 #include "Form_VMEs.h"
@@ -9,8 +13,10 @@
 #include "Unit_DataFolders.h"
 #include "Unit_Eigenaars.h"
 #include "Unit_Excel.h"
+#include "Unit_Kavels.h"
 #include "Unit_Leveranciers.h"
 #include "Unit_LeveranciersDB.h"
+#include "Unit_MAR.h"
 #include "Unit_MessageService.h"
 #include "Unit_ProgramContext.h"
 #include "Unit_ProgramServices.h"
@@ -28,11 +34,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTabBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -292,6 +304,151 @@ TEST(CentralSave, TheDockedGridFormIsAppliedFirst) {
     ApplyDockedGridForm(&other);
     ApplyDockedGridForm(nullptr);
     EXPECT_EQ(form.Applied, 1);
+// The register forms through the real window: open from the menu, change as the agent
+// would, the program's own save, close and reopen the association, find the change.
+TEST_F(ProgramOnDemo, RegisterChangesSurviveSaveAndReopen) {
+    MakeDemo();
+    TFormMain form(std::make_unique<TProgramServices>(Bin));
+    form.FormCreate();
+    form.show();
+    form.FormShow();
+    form.resize(1600, 980);
+    ASSERT_NE(form.ActiveVME(), nullptr);
+    const int vmeID = form.ActiveVME()->ID();
+
+    // Owners: rename the first owner in the grid (a single open year allows it).
+    form.MenuAction(QStringLiteral("Eigenaars1Click"))->trigger();
+    Settle();
+    auto* owners = qobject_cast<TFormEigenaars*>(form.CurrentForm());
+    ASSERT_NE(owners, nullptr);
+    EXPECT_FALSE(owners->SpecialCols().IsReadOnlyCol(1));
+    Shot(&form, QStringLiteral("reg1-eigenaars"));
+    for (int tab : {1, 2, 3}) {
+        owners->PageControl->setCurrentIndex(tab);
+        Shot(&form, QStringLiteral("reg1-eigenaars-tab%1").arg(tab));
+    }
+    owners->PageControl->setCurrentIndex(0);
+    const QString oldID = owners->StringGrid->Cells(1, 1);
+    QStringList lotsOfOwner;
+    for (int i = 0; i < form.Kavels().Count(); ++i) {
+        if (form.Kavels().KavelIndex(i)->EigenaarID() == oldID) {
+            lotsOfOwner << form.Kavels().KavelIndex(i)->KavelID();
+        }
+    }
+    ASSERT_FALSE(lotsOfOwner.isEmpty());
+    owners->edBriefhoofd->setText(QStringLiteral("Familie Nieuw"));
+    owners->SetDataChanged(true);
+    owners->SetStringGridInEditMode(true);
+    owners->StringGrid->SetCells(1, 1, QStringLiteral("NIEUW1"));
+    owners->SetStringGridInEditMode(false);
+    Settle();
+    ASSERT_NE(form.Eigenaars().Owner(QStringLiteral("NIEUW1")), nullptr);
+
+    // Chart of accounts: a new description for account 6 (the picker row it starts on).
+    form.MenuAction(QStringLiteral("Rekeningstelsel1Click"))->trigger();
+    Settle();
+    auto* chart = qobject_cast<TFormMAR*>(form.CurrentForm());
+    ASSERT_NE(chart, nullptr);
+    Shot(&form, QStringLiteral("reg1-rekeningstelsel"));
+    const int row = chart->StringGrid->Row();
+    const QString account = chart->StringGrid->Cells(1, row);
+    chart->StringGrid->SetCells(2, row, QStringLiteral("Kosten van de VME"));
+    chart->SetDataChanged(true);
+
+    // Suppliers: a street for the second listed supplier.
+    form.MenuAction(QStringLiteral("Leveranciers2Click"))->trigger();
+    Settle();
+    auto* suppliers = qobject_cast<TFormLeveranciers*>(form.CurrentForm());
+    ASSERT_NE(suppliers, nullptr);
+    ASSERT_GT(suppliers->StringGrid->RowCount(), 2);
+    suppliers->StringGrid->SetRow(2);
+    Settle();
+    const QString supplierID = suppliers->StringGrid->Cells(1, 2);
+    Shot(&form, QStringLiteral("reg1-leveranciers"));
+    suppliers->edStraat->setText(QStringLiteral("Nieuwe Dreef"));
+    suppliers->SetDataChanged(true);
+
+    form.MenuAction(QStringLiteral("SaveAll1Click"))->trigger();
+    Settle();
+    EXPECT_TRUE(form.SaveOptions().IsEmpty());
+    // The demo's supplier IDs are not whole numbers; the list says so once.
+    ASSERT_EQ(Messages.Requests().size(), 1);
+    EXPECT_TRUE(
+        Messages.Requests()[0].Text.startsWith(QStringLiteral("Leveranciers met een ongeldige ID: ")));
+    for (const TMessageRequest& r : Messages.Requests().mid(1)) {
+        ADD_FAILURE() << r.Caption.toStdString() << ": " << r.Title.toStdString() << " "
+                      << r.Text.toStdString();
+    }
+
+    if (!qEnvironmentVariable("MERVALO_SCREENSHOT_DIR").isEmpty()) {
+        // The modal dialogs of the registers, each closed as soon as it is pictured.
+        auto shotModal = [](const QString& AName) {
+            QTimer::singleShot(50, [AName] {
+                QWidget* modal = QApplication::activeModalWidget();
+                if (auto* journals = qobject_cast<TFormDagboeken*>(modal)) {
+                    journals->TabControl->setCurrentIndex(2); // the financial journals, four columns
+                }
+                Shot(modal, AName);
+                if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+                    dialog->reject();
+                }
+            });
+        };
+        shotModal(QStringLiteral("reg1-dagboeken"));
+        form.MenuAction(QStringLiteral("Dagboeken1Click"))->trigger();
+        shotModal(QStringLiteral("reg1-nieuwe-leverancier"));
+        suppliers->spdbtn_AddLine->click();
+        TFormMAR picker(&form);
+        picker.SetGridID(QStringLiteral("6"));
+        shotModal(QStringLiteral("reg1-selecteer-rekening"));
+        picker.ShowModal(tSelectForm);
+        TFormEigenaars ownerDialog(&form);
+        shotModal(QStringLiteral("reg1-nieuwe-eigenaar"));
+        ownerDialog.ShowModal(tInputForm);
+        TFormLeveranciers info(&form);
+        info.SetLeverancier(form.Leveranciers().Supplier(supplierID));
+        shotModal(QStringLiteral("reg1-leverancier-info"));
+        info.ShowModal(tShowForm);
+        TFormLeveranciers supplierPicker(&form);
+        shotModal(QStringLiteral("reg1-selecteer-leverancier"));
+        supplierPicker.ShowModal(tSelectForm);
+        TFormEigenaars ownerPicker(&form);
+        shotModal(QStringLiteral("reg1-selecteer-eigenaar"));
+        ownerPicker.ShowModal(tSelectForm);
+        TFormEigenaars ownerInfo(&form);
+        ownerInfo.SetEigenaar(form.Eigenaars().Owner(QStringLiteral("NIEUW1")));
+        shotModal(QStringLiteral("reg1-info-eigenaar"));
+        ownerInfo.ShowModal(tShowForm);
+    }
+
+    form.CloseVME1Click();
+    ASSERT_EQ(form.ActiveVME(), nullptr);
+    form.OpenVME(vmeID);
+    ASSERT_NE(form.ActiveBoekjaar(), nullptr);
+    const TEigenaar* renamed = form.Eigenaars().Owner(QStringLiteral("NIEUW1"));
+    ASSERT_NE(renamed, nullptr);
+    EXPECT_EQ(renamed->Briefhoofd(), QStringLiteral("Familie Nieuw"));
+    EXPECT_EQ(form.Eigenaars().Owner(oldID), nullptr);
+    for (const QString& lot : lotsOfOwner) {
+        EXPECT_EQ(form.Kavels().Kavel(lot)->EigenaarID(), QStringLiteral("NIEUW1")) << lot.toStdString();
+    }
+    ASSERT_NE(form.MARList().MAR(account), nullptr);
+    EXPECT_EQ(form.MARList().MAR(account)->Omschrijving(), QStringLiteral("Kosten van de VME"));
+    EXPECT_EQ(form.Leveranciers().Supplier(supplierID)->Straat(), QStringLiteral("Nieuwe Dreef"));
+
+    // What an independent reader finds in the saved workbooks.
+    const QStringList ownerRows = TableRowsWithPeer(MainData, QStringLiteral("tbl_Eigenaars"));
+    EXPECT_TRUE(ownerRows.filter(QStringLiteral("NIEUW1|")).size() == 1)
+        << ownerRows.join("\n").toStdString();
+    EXPECT_TRUE(ownerRows.filter(QStringLiteral("Familie Nieuw")).size() == 1);
+    EXPECT_TRUE(TableRowsWithPeer(MainData, QStringLiteral("tbl_MAR"))
+                    .filter(QStringLiteral("Kosten van de VME"))
+                    .size() == 1);
+    EXPECT_TRUE(TableRowsWithPeer(Database + QStringLiteral("/DB_Leveranciers.xlsx"),
+                                  QStringLiteral("tbl_Leveranciers"))
+                    .filter(QStringLiteral("Nieuwe Dreef"))
+                    .size() == 1);
+    EXPECT_TRUE(form.close());
 }
 } // namespace
 
@@ -329,7 +486,8 @@ TEST_F(ProgramOnDemo, ANewAssociationFromThePickerGetsItsFilesOpensAndStays) {
         };
         form.VMEClick();
         for (const TMessageRequest& r : Messages.Requests()) {
-            ADD_FAILURE() << r.Caption.toStdString() << ": " << r.Title.toStdString() << " " << r.Text.toStdString();
+            ADD_FAILURE() << r.Caption.toStdString() << ": " << r.Title.toStdString() << " "
+                          << r.Text.toStdString();
         }
         ASSERT_EQ(newID, 2);
         ASSERT_NE(form.ActiveVME(), nullptr);
@@ -338,8 +496,9 @@ TEST_F(ProgramOnDemo, ANewAssociationFromThePickerGetsItsFilesOpensAndStays) {
         EXPECT_EQ(form.ActiveBoekjaar()->OVRDate(), EncodeDate(2026, 1, 1));
         EXPECT_EQ(form.ActiveBoekjaar()->AFSDate(), EncodeDate(2026, 12, 31));
         const QString year = Database + QStringLiteral("/De Linde/20260101-20261231");
-        for (const char* file : {"DB_MainData_2026010120261231.xlsx", "DB_BetalingsOverzicht_2026010120261231.xlsx",
-                                 "DB_RekeningOverzicht_2026010120261231.xlsx"}) {
+        for (const char* file :
+             {"DB_MainData_2026010120261231.xlsx", "DB_BetalingsOverzicht_2026010120261231.xlsx",
+              "DB_RekeningOverzicht_2026010120261231.xlsx"}) {
             EXPECT_TRUE(QFileInfo::exists(year + QLatin1Char('/') + QLatin1String(file))) << file;
         }
         const TLeverancier* own = form.Leveranciers().FindLeverancier(QStringLiteral("-2"));
@@ -360,12 +519,12 @@ TEST_F(ProgramOnDemo, ANewAssociationFromThePickerGetsItsFilesOpensAndStays) {
     EXPECT_EQ(form.ActiveVME()->Naam(), QStringLiteral("De Linde"));
     EXPECT_EQ(form.ActiveVME()->Shortref(), QStringLiteral("LINDE"));
     EXPECT_EQ(form.ActiveVME()->AantalBoekjaren(), 1);
-    EXPECT_EQ(form.SummaryLabel(QStringLiteral("stNummerZichtRek"))->text(), QStringLiteral("BE71 0961 2345 6769"));
+    EXPECT_EQ(form.SummaryLabel(QStringLiteral("stNummerZichtRek"))->text(),
+              QStringLiteral("BE71 0961 2345 6769"));
     Messages.Answer(mrNo);
     EXPECT_TRUE(form.close());
 }
 } // namespace
-
 
 namespace {
 TEST_F(ProgramOnDemo, TheDatabaseFolderMovesWithTheOpenAssociationAndItsWorkbooks) {
@@ -393,8 +552,9 @@ TEST_F(ProgramOnDemo, TheDatabaseFolderMovesWithTheOpenAssociationAndItsWorkbook
     EXPECT_EQ(Messages.Requests()[0].Text, QStringLiteral("Wijzigingen VME Residentie Zonneweg opslaan?"));
     EXPECT_EQ(form.Config()->DBFolder(), newFolder);
     EXPECT_TRUE(QDir(Database).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
-    for (const char* file : {"/DB_VME.xlsx", "/DB_Leveranciers.xlsx",
-                             "/VME Residentie Zonneweg/20250101-20251231/DB_MainData_2025010120251231.xlsx"}) {
+    for (const char* file :
+         {"/DB_VME.xlsx", "/DB_Leveranciers.xlsx",
+          "/VME Residentie Zonneweg/20250101-20251231/DB_MainData_2025010120251231.xlsx"}) {
         EXPECT_TRUE(QFileInfo::exists(newFolder + QLatin1String(file))) << file;
     }
     // The store and the association opened again from the new place.
@@ -418,8 +578,9 @@ namespace {
 TEST(ProgramServicesExport, AGridBecomesATemporaryWorkbook) {
     TProgramServices services;
     services.CreateExcelApplication();
-    const QString file = services.ExportGridToExcel({{QStringLiteral("Naam"), QStringLiteral("Bedrag")},
-                                                     {QStringLiteral("Dakwerken"), QStringLiteral("€ 12,50")}});
+    const QString file =
+        services.ExportGridToExcel({{QStringLiteral("Naam"), QStringLiteral("Bedrag")},
+                                    {QStringLiteral("Dakwerken"), QStringLiteral("€ 12,50")}});
     ASSERT_FALSE(file.isEmpty());
     EXPECT_TRUE(QFileInfo(file).fileName().startsWith(QLatin1String("GridData_Temp")));
     ExcelApplication excel;

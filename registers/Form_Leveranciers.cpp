@@ -1,0 +1,739 @@
+#include "Form_Leveranciers.h"
+
+#include "Unit_ContactGroup.h"
+#include "Unit_Dlg.h"
+#include "Unit_EditorParts.h"
+#include "Unit_Errors.h"
+#include "Unit_Facturen.h"
+#include "Unit_GridHelpers.h"
+#include "Unit_Helpers.h"
+#include "Unit_Leveranciers.h"
+#include "Unit_LeveranciersLogic.h"
+#include "Unit_ProgramContext.h"
+#include "Unit_RegisterHooks.h"
+#include "Unit_VME.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSignalBlocker>
+#include <QStyle>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QValidator>
+
+namespace {
+// Letters become capitals; only letters and digits are taken.
+class TShortRefValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& AInput, int& APos) const override {
+        (void)APos;
+        AInput = AInput.toUpper();
+        for (QChar c : AInput) {
+            if (!(c.isLetterOrNumber() && c.unicode() < 128)) {
+                return Invalid;
+            }
+        }
+        return Acceptable;
+    }
+};
+
+QString RegisterID(const TStringGrid* AGrid, int ARow) {
+    return AGrid->Cells(1, ARow).trimmed();
+}
+} // namespace
+
+TFormLeveranciers::TFormLeveranciers(QWidget* AOwner) : TFormBaseParent(AOwner) {
+    setWindowTitle(QStringLiteral("Leveranciers"));
+    SetFormTitel(QStringLiteral("Leveranciers"));
+    {
+        TStringGrid::TSuspendSelect suspend(StringGrid);
+        StringGrid->SetColCount(3);
+        StringGrid->SetRowCount(2);
+        StringGrid->SetFixedCols(1);
+        StringGrid->SetFixedRows(1);
+        StringGrid->SetCells(1, 0, QStringLiteral("ID"));
+        StringGrid->SetCells(2, 0, QStringLiteral("Referentie"));
+        StringGrid->SetCells(0, 1, QStringLiteral("1"));
+        StringGrid->SetOptions(StringGrid->Options() & ~goColSizing);
+    }
+    SetGridIDCol(1);
+    SpecialCols().AddReadOnlyCol(1, false);
+    SpecialCols().AddMaxLengthCol(2, cMaxShortRefLength);
+    BuildEditor();
+
+    disconnect(spdbtn_AddLine, &QToolButton::clicked, this, nullptr);
+    disconnect(SpdBtn_Insert, &QToolButton::clicked, this, nullptr);
+    disconnect(spdbtn_Delete, &QToolButton::clicked, this, nullptr);
+    disconnect(BitBtnInputOk, &QPushButton::clicked, this, nullptr);
+    connect(spdbtn_AddLine, &QToolButton::clicked, this, [this] { Guarded([this] { NewSupplierClick(); }); });
+    connect(SpdBtn_Insert, &QToolButton::clicked, this,
+            [this] { Guarded([this] { InsertSupplierClick(); }); });
+    connect(spdbtn_Delete, &QToolButton::clicked, this,
+            [this] { Guarded([this] { DeleteSupplierClick(); }); });
+    connect(BitBtnInputOk, &QPushButton::clicked, this, &TFormLeveranciers::BitBtnInputOkClick);
+
+    // Short references are typed in capitals.
+    auto upper = [](QChar& AKey) {
+        if (AKey >= QLatin1Char('a') && AKey <= QLatin1Char('z')) {
+            AKey = AKey.toUpper();
+        }
+    };
+    auto basePress = StringGrid->OnKeyPress;
+    StringGrid->OnKeyPress = [basePress, upper](QChar& AKey) {
+        upper(AKey);
+        if (basePress) {
+            basePress(AKey);
+        }
+    };
+    auto baseEditorPress = StringGrid->OnEditorKeyPress;
+    StringGrid->OnEditorKeyPress = [baseEditorPress, upper](QChar& AKey) {
+        upper(AKey);
+        if (baseEditorPress) {
+            baseEditorPress(AKey);
+        }
+    };
+    auto baseKeyDown = StringGrid->OnKeyDown;
+    StringGrid->OnKeyDown = [this, baseKeyDown](int& AKey, Qt::KeyboardModifiers AShift) {
+        const bool editing = StringGridInEditMode();
+        const bool lastRow = StringGrid->Row() == StringGrid->RowCount() - 1;
+        if (editing && AKey == Qt::Key_Down && lastRow) {
+            AKey = 0; // no row is appended: a supplier comes through "new" or insert
+            return;
+        }
+        if (editing && (AKey == Qt::Key_Return || AKey == Qt::Key_Enter)) {
+            if (GridCellValid(StringGrid->Col(), StringGrid->Row())) {
+                StoreGridShortRef();
+                Guarded([this] { SetStringGridInEditMode(false); });
+            }
+            AKey = 0;
+            return;
+        }
+        if (editing && AKey == Qt::Key_Tab && StringGrid->Col() == StringGrid->ColCount() - 1) {
+            if (GridCellValid(StringGrid->Col(), StringGrid->Row())) {
+                StoreGridShortRef();
+                Guarded([this] { SetStringGridInEditMode(false); });
+                edBedrijf->setFocus();
+            }
+            AKey = 0;
+            return;
+        }
+        if (baseKeyDown) {
+            Guarded([&] { baseKeyDown(AKey, AShift); });
+        }
+    };
+    // In the docked form only a supplier without bookings may have its short reference
+    // edited by a double click; a picker chooses as usual.
+    auto baseDblClick = StringGrid->OnDblClick;
+    StringGrid->OnDblClick = [this, baseDblClick] {
+        if (FormType() == tRegularForm) {
+            bool removed = false;
+            const TLeverancier* l = FindSupplier(RegisterID(StringGrid, StringGrid->Row()), removed);
+            if (!l || removed || SupplierLook(*l, false, ActiveVMEID()) != TSupplierLook::Unused) {
+                return;
+            }
+        }
+        if (baseDblClick) {
+            baseDblClick();
+        }
+    };
+    auto baseDraw = StringGrid->OnDrawCell;
+    StringGrid->OnDrawCell = [this, baseDraw](QPainter& P, int ACol, int ARow, const QRect& ARect,
+                                              TGridDrawState AState) {
+        DrawSupplierCell(P, ACol, ARow, ARect, AState, baseDraw);
+    };
+}
+
+void TFormLeveranciers::BuildEditor() {
+    PageControl = new QTabWidget(this);
+    PageControl->setObjectName(QStringLiteral("PageControl"));
+    PageControl->setMinimumWidth(520);
+    pnlStringGrid->setMinimumWidth(300);
+
+    auto* scroll = new QScrollArea();
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* page = new QWidget();
+    auto* v = new QVBoxLayout(page);
+    v->setContentsMargins(12, 12, 12, 12);
+    v->setSpacing(10);
+
+    auto* pnlLasthebber = new QFrame(page);
+    pnlLasthebber->setObjectName(QStringLiteral("PnlLasthebber"));
+    auto* g = new QGridLayout(pnlLasthebber);
+    g->setContentsMargins(0, 0, 0, 0);
+    edBedrijf = AddEditRow(g, 0, QStringLiteral("Bedrijf:"), "edBedrijf", 5);
+    edZaakvoerder = AddEditRow(g, 1, QStringLiteral("Zaakvoerder:"), "edZaakvoerder", 5);
+    FAddress = AddAddressRows(g, 2, 5, this);
+    edStraat = FAddress.Straat;
+    edNr = FAddress.Nr;
+    edBus = FAddress.Bus;
+    edPostcode = FAddress.Postcode;
+    edWoonplaats = FAddress.Woonplaats;
+    edLandID = FAddress.LandID;
+    edLand = FAddress.Land;
+    SpdBtnSearchCountry = FAddress.SearchCountry;
+    edURL = AddEditRow(g, 6, QStringLiteral("URL:"), "edURL", 4);
+    spdBtnURL = new QToolButton();
+    spdBtnURL->setObjectName(QStringLiteral("spdBtnURL"));
+    spdBtnURL->setToolTip(QStringLiteral("Open website"));
+    spdBtnURL->setIcon(style()->standardIcon(QStyle::SP_DirLinkIcon));
+    g->addWidget(spdBtnURL, 6, 5);
+    v->addWidget(pnlLasthebber);
+
+    pnlShortRef = new QFrame(page);
+    pnlShortRef->setObjectName(QStringLiteral("pnlShortRef"));
+    auto* hs = new QHBoxLayout(pnlShortRef);
+    hs->setContentsMargins(0, 0, 0, 0);
+    lblShortRef = new QLabel(QStringLiteral("Referentie: "));
+    lblShortRef->setMinimumWidth(110);
+    edShortRef = new QLineEdit();
+    edShortRef->setObjectName(QStringLiteral("edShortRef"));
+    edShortRef->setMaxLength(cMaxShortRefLength);
+    edShortRef->setValidator(new TShortRefValidator(edShortRef));
+    edShortRef->setMaximumWidth(200);
+    hs->addWidget(lblShortRef);
+    hs->addWidget(edShortRef);
+    hs->addStretch(1);
+    v->addWidget(pnlShortRef);
+
+    pnlTelefoon = new TContactGroup(QStringLiteral("Telefoon:"), PhoneLabelItems(), page);
+    pnlTelefoon->setObjectName(QStringLiteral("pnlTelefoon"));
+    pnlMail = new TContactGroup(QStringLiteral("E-mail:"), MailLabelItems(), page);
+    pnlMail->setObjectName(QStringLiteral("pnlMail"));
+    pnlRekening = new TContactGroup(QStringLiteral("IBAN Rekening:"), {}, page);
+    pnlRekening->setObjectName(QStringLiteral("pnlRekening"));
+    lblZichtrekening = new QLabel(pnlRekening);
+    lblSpaarRekening = new QLabel(pnlRekening);
+    pnlRekening->Grid()->addWidget(lblZichtrekening, 0, 4);
+    pnlRekening->Grid()->addWidget(lblSpaarRekening, 1, 4);
+    lblZichtrekening->hide();
+    lblSpaarRekening->hide();
+    FGroups = {pnlTelefoon, pnlMail, pnlRekening};
+    for (TContactGroup* group : {pnlTelefoon, pnlMail, pnlRekening}) {
+        v->addWidget(group);
+        for (int i = 1; i <= 5; ++i) {
+            if (QComboBox* c = group->Label(i)) {
+                connect(c->lineEdit(), &QLineEdit::textEdited, this, [this] { SetDataChanged(true); });
+            }
+        }
+    }
+
+    auto* pnlExtraInfo = new QFrame(page);
+    pnlExtraInfo->setObjectName(QStringLiteral("pnlExtraInfo"));
+    auto* he = new QHBoxLayout(pnlExtraInfo);
+    he->setContentsMargins(0, 0, 0, 0);
+    auto* lblMemo = new QLabel(QStringLiteral("Extra Info:"));
+    lblMemo->setMinimumWidth(110);
+    lblMemo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Memo = new QPlainTextEdit();
+    Memo->setObjectName(QStringLiteral("Memo"));
+    Memo->setMinimumHeight(90);
+    he->addWidget(lblMemo);
+    he->addWidget(Memo, 1);
+    v->addWidget(pnlExtraInfo);
+    v->addStretch(1);
+    scroll->setWidget(page);
+    PageControl->addTab(scroll, QStringLiteral("Leverancier"));
+
+    auto* boekhouding = new QWidget();
+    auto* bv = new QVBoxLayout(boekhouding);
+    auto* tarvo = new QGroupBox(QStringLiteral("Tarvo"));
+    auto* tg = new QGridLayout(tarvo);
+    edTarvoref = AddEditRow(tg, 0, QStringLiteral("Tarvo Referentie: "), "edTarvoref");
+    bv->addWidget(tarvo);
+    bv->addStretch(1);
+    PageControl->addTab(boekhouding, QStringLiteral("Boekhouding"));
+
+    MiddleLayout->insertWidget(MiddleLayout->indexOf(GeneralPanelRight), PageControl, 2);
+
+    connect(SpdBtnSearchCountry, &QToolButton::clicked, this, &TFormLeveranciers::SpdBtnSearchCountryClick);
+    connect(spdBtnURL, &QToolButton::clicked, this, &TFormLeveranciers::spdBtnURLClick);
+    for (QLineEdit* e : {edLandID, edLand}) {
+        connect(e, &QLineEdit::returnPressed, this, &TFormLeveranciers::SpdBtnSearchCountryClick);
+    }
+}
+
+int TFormLeveranciers::ActiveVMEID() const {
+    const TVME* vme = ProgramContext().ActiveVME();
+    return vme ? vme->ID() : 0;
+}
+
+bool TFormLeveranciers::IsOwnSupplier(const TLeverancier* L) const {
+    return L && ActiveVMEID() != 0 &&
+           L->ID().trimmed() == QStringLiteral("-") + QString::number(ActiveVMEID());
+}
+
+TLeverancier* TFormLeveranciers::FindSupplier(const QString& AID, bool& ARemoved) const {
+    ARemoved = false;
+    if (AID.isEmpty()) {
+        return nullptr;
+    }
+    if (TLeverancier* l = ProgramContext().Leveranciers().Supplier(AID)) {
+        return l;
+    }
+    TLeverancier* removed = ProgramContext().ObsoleteLeveranciers().Supplier(AID);
+    ARemoved = removed != nullptr;
+    return removed;
+}
+
+void TFormLeveranciers::SetLeverancier(TLeverancier* ALeverancier) {
+    FLeverancier = ALeverancier;
+    InitScreen(ALeverancier);
+    SetPanelHeights(ALeverancier);
+}
+
+void TFormLeveranciers::SetInputFormObject(void* AObject) {
+    TFormBaseParent::SetInputFormObject(AObject);
+    const auto* l = static_cast<const TLeverancier*>(AObject);
+    FObjectInRegister = l && ProgramContext().Leveranciers().Supplier(l->ID()) == l;
+}
+
+// Showing ---------------------------------------------------------------------
+
+void TFormLeveranciers::showEvent(QShowEvent* AEvent) {
+    if (!FModeApplied) {
+        FModeApplied = true;
+        switch (FormType()) {
+        case tSelectForm:
+            setWindowTitle(QStringLiteral("Selecteer Leverancier"));
+            PageControl->hide();
+            StringGrid->SetColCount(4);
+            StringGrid->SetCells(3, 0, QStringLiteral("Bedrijf"));
+            break;
+        case tInputForm:
+            setWindowTitle(QStringLiteral("Aanmaken Nieuwe Leverancier"));
+            for (TContactGroup* group : {pnlTelefoon, pnlMail, pnlRekening}) {
+                group->UpDown()->hide();
+            }
+            edTarvoref->setReadOnly(false);
+            GeneralPanelRight->hide();
+            Memo->setMinimumHeight(145);
+            break;
+        case tShowForm:
+            setWindowTitle(QStringLiteral("Leverancier Info"));
+            for (TContactGroup* group : {pnlTelefoon, pnlMail, pnlRekening}) {
+                group->UpDown()->hide();
+            }
+            PageControl->setTabVisible(1, false);
+            for (QLineEdit* e : PageControl->findChildren<QLineEdit*>()) {
+                e->setReadOnly(true);
+            }
+            Memo->setReadOnly(true);
+            SpdBtnSearchCountry->setEnabled(false);
+            for (QComboBox* c : PageControl->findChildren<QComboBox*>()) {
+                c->setEnabled(false);
+            }
+            GeneralPanelRight->hide();
+            break;
+        default:
+            break;
+        }
+        const bool input = FormType() == tInputForm;
+        pnlShortRef->setVisible(input);
+    }
+    if (FormType() == tRegularForm || FormType() == tSelectForm) {
+        Guarded([this] { FillStringGrid(); });
+    }
+    TFormBaseParent::showEvent(AEvent);
+    if (FormType() == tInputForm) {
+        edShortRef->setFocus();
+    }
+}
+
+int TFormLeveranciers::GetDefault192DPIWidth() const {
+    switch (FormType()) {
+    case tSelectForm:
+        return 1200 + GeneralPanelLeft->maximumWidth();
+    case tInputForm:
+        return 1700 + GeneralPanelRight->maximumWidth();
+    case tShowForm:
+        return 1500 + GeneralPanelRight->maximumWidth();
+    default:
+        return 1400;
+    }
+}
+
+int TFormLeveranciers::GetDefault192DPIHeight() const {
+    return FormType() == tSelectForm ? 1600 : 1200;
+}
+
+void TFormLeveranciers::SetColumnWidths() {
+    if (StringGrid->ColCount() == 4) {
+        // Wide enough for a bold twelve-character reference.
+        SetColWidthsFrom192DPI(StringGrid, {80, 0, 300, 480});
+    } else {
+        SetColWidthsFrom192DPI(StringGrid, {80, 0, 1120});
+    }
+}
+
+// The list ---------------------------------------------------------------------
+
+void TFormLeveranciers::FillStringGrid() {
+    TStringGrid::TSuspendSelect suspend(StringGrid);
+    const TLeveranciers& list = ProgramContext().Leveranciers();
+    const int vmeID = ActiveVMEID();
+    const bool withName = StringGrid->ColCount() == 4;
+    QList<const TLeverancier*> shown;
+    QStringList badIDs;
+    for (int i = 0; i < list.Count(); ++i) {
+        const TLeverancier* l = list.Leverancier(i);
+        switch (SupplierListing(l->ID(), vmeID)) {
+        case TSupplierListing::BadID:
+            badIDs << l->ID();
+            shown << l;
+            break;
+        case TSupplierListing::Listed:
+            shown << l;
+            break;
+        case TSupplierListing::Hidden:
+            break;
+        }
+    }
+    StringGrid->SetRowCount(std::max<int>(2, shown.size() + 1));
+    for (int r = 1; r < StringGrid->RowCount(); ++r) {
+        for (int c = 0; c < StringGrid->ColCount(); ++c) {
+            StringGrid->SetCells(c, r, QString());
+        }
+    }
+    StringGrid->SetCells(0, 1, QStringLiteral("1"));
+    for (int i = 0; i < shown.size(); ++i) {
+        const int row = i + 1;
+        StringGrid->SetCells(0, row, QString::number(row));
+        StringGrid->SetCells(1, row, shown[i]->ID());
+        StringGrid->SetCells(2, row, shown[i]->ShortRef());
+        if (withName) {
+            StringGrid->SetCells(3, row, shown[i]->Naam());
+        }
+    }
+    if (shown.isEmpty()) {
+        FLeverancier = nullptr;
+        InitScreen(nullptr);
+    }
+    StringGrid->SetCurrentCell(1, 1);
+    if (!badIDs.isEmpty() && RegisterHooks().FirstReport(BadSupplierIDsText(badIDs))) {
+        ShowDlg(QString(), QString(), BadSupplierIDsText(badIDs), mtWarning, Btn(mbOK));
+    }
+}
+
+void TFormLeveranciers::DrawSupplierCell(
+    QPainter& P, int ACol, int ARow, const QRect& ARect, TGridDrawState AState,
+    const std::function<void(QPainter&, int, int, const QRect&, TGridDrawState)>& ABase) {
+    const bool own = ACol >= 2 && ARow >= StringGrid->FixedRows() && !(AState & gdSelected) &&
+                     !(StringGridInEditMode() && ARow == StringGrid->Row());
+    bool removed = false;
+    const TLeverancier* l = own ? FindSupplier(RegisterID(StringGrid, ARow), removed) : nullptr;
+    if (!l) {
+        if (ABase) {
+            ABase(P, ACol, ARow, ARect, AState);
+        }
+        return;
+    }
+    const QPalette& pal = StringGrid->palette();
+    QColor background = pal.color(QPalette::Base);
+    QColor text = pal.color(QPalette::Text);
+    QFont font = StringGrid->font();
+    switch (SupplierLook(*l, removed, ActiveVMEID())) {
+    case TSupplierLook::Removed:
+        text = Qt::red;
+        break;
+    case TSupplierLook::Own:
+        font.setBold(true);
+        text = QColor(0, 0, 128);
+        break;
+    case TSupplierLook::Unused:
+        text = QColor(128, 128, 128);
+        background = QColor(244, 247, 252);
+        break;
+    case TSupplierLook::Normal:
+        text = Qt::black;
+        break;
+    }
+    P.fillRect(ARect, background);
+    P.setFont(font);
+    P.setPen(text);
+    P.drawText(ARect.adjusted(6, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, StringGrid->Cells(ACol, ARow));
+}
+
+// Rows and the editor -------------------------------------------------------------
+
+void TFormLeveranciers::LoadExtraData(int ARow) {
+    if (FormType() == tShowForm || ARow < StringGrid->FixedRows()) {
+        return;
+    }
+    Guarded([&] {
+        bool removed = false;
+        TLeverancier* l = nullptr;
+        if (FormType() != tInputForm) {
+            l = FindSupplier(RegisterID(StringGrid, ARow), removed);
+        }
+        FLeverancier = l;
+        if (l) {
+            if (FormType() != tInputForm && RegisterID(StringGrid, ARow) != l->ID()) {
+                throw EMervaloError(QStringLiteral("Error 723: Leverancier-IDs komen niet overeen"));
+            }
+            StringGrid->SetCells(2, ARow, l->ShortRef());
+            if (FormType() == tRegularForm) {
+                ShowSupplierEditor(l);
+                SetEditText(edTarvoref, l->TarvoRef());
+            }
+        } else {
+            InitScreen(nullptr);
+        }
+        const bool own = IsOwnSupplier(l);
+        if (own) {
+            const TVME* vme = ProgramContext().ActiveVME();
+            lblZichtrekening->setText(vme->NaamZichtRekening());
+            lblSpaarRekening->setText(vme->NaamSpaarRekening());
+        }
+        pnlRekening->UpDown()->setVisible(!own && FormType() == tRegularForm);
+        pnlRekening->Edit(1)->setEnabled(!own);
+        pnlRekening->Edit(2)->setEnabled(!own);
+        lblZichtrekening->setVisible(own);
+        lblSpaarRekening->setVisible(own);
+    });
+}
+
+void TFormLeveranciers::InitScreen(void* AObject) {
+    const auto* l = static_cast<const TLeverancier*>(AObject);
+    for (TContactGroup* group : {pnlTelefoon, pnlMail, pnlRekening}) {
+        group->SetVisibleRows(1);
+    }
+    if (l) {
+        ShowSupplierEditor(l);
+        for (TContactGroup* group : {pnlTelefoon, pnlMail, pnlRekening}) {
+            group->SetVisibleRows(1);
+        }
+        SetEditText(edShortRef, l->ShortRef());
+        SetEditText(edTarvoref, l->TarvoRef());
+        return;
+    }
+    for (QLineEdit* e : PageControl->findChildren<QLineEdit*>()) {
+        if (!qobject_cast<QComboBox*>(e->parentWidget())) {
+            SetEditText(e, QString());
+        }
+    }
+    ClearContactGroups(FGroups);
+    SetEditText(edLandID, QStringLiteral("BE"));
+    SetEditText(edLand, QStringLiteral("België"));
+    SetMemoText(Memo, QString());
+}
+
+void TFormLeveranciers::ShowSupplierEditor(const TLeverancier* L) {
+    if (!L) {
+        InitScreen(nullptr);
+        return;
+    }
+    SetEditText(edBedrijf, L->Naam());
+    SetEditText(edZaakvoerder, L->Zaakvoerder());
+    ShowAddress(FAddress, *L);
+    SetEditText(edURL, L->URL());
+    ShowContactSlots(FGroups, *L);
+    SetMemoText(Memo, L->ExtraInfo());
+    SetPanelHeights(L);
+}
+
+void TFormLeveranciers::SetPanelHeights(const TLeverancier* L) {
+    SizeContactGroups(FGroups, L, 1, false);
+}
+
+void TFormLeveranciers::StoreSupplierEditor(TLeverancier* L) {
+    if (!L) {
+        return;
+    }
+    if (FormType() == tInputForm) {
+        L->SetShortRef(edShortRef->text().trimmed());
+    }
+    L->SetNaam(edBedrijf->text().trimmed());
+    L->SetZaakvoerder(edZaakvoerder->text().trimmed());
+    StoreAddress(FAddress, *L);
+    L->SetURL(edURL->text().trimmed());
+    // Hidden rows keep what was loaded into them, so they are stored as they stand.
+    StoreContactSlots(FGroups, *L, false);
+    L->SetExtraInfo(Memo->toPlainText());
+    L->SetTarvoRef(edTarvoref->text().trimmed());
+    if (L->ID().trimmed() == QStringLiteral("0")) {
+        RegisterHooks().SyndicusStored(*L);
+    }
+}
+
+void TFormLeveranciers::SaveExtraData(int ARow) {
+    if (FormType() != tRegularForm || ARow < StringGrid->FixedRows()) {
+        return;
+    }
+    Guarded([&] {
+        TLeveranciers& list = ProgramContext().Leveranciers();
+        const QString id = RegisterID(StringGrid, ARow);
+        if (id.isEmpty()) {
+            if (list.Count() > 0) {
+                throw EMervaloError(QStringLiteral("Error 312: LEVERANCIER ID cannot be empty"));
+            }
+            return;
+        }
+        if (FLeverancier) {
+            FLeverancier->SetShortRef(StringGrid->Cells(2, ARow).trimmed());
+            StoreSupplierEditor(FLeverancier);
+            if (IsOwnSupplier(FLeverancier)) {
+                RegisterHooks().OwnSupplierStored(*FLeverancier);
+            }
+            return;
+        }
+        const QString ref = StringGrid->Cells(2, ARow).trimmed();
+        if (ref.isEmpty() || list.IsLeverancier(ref)) {
+            return;
+        }
+        auto l = std::make_unique<TLeverancier>(id, ref);
+        StoreSupplierEditor(l.get());
+        FLeverancier = l.get();
+        list.AddLeverancier(std::move(l));
+        SetDataChanged(true);
+    });
+}
+
+void TFormLeveranciers::SaveDataToMemory() {
+    SaveExtraData(StringGrid->Row());
+    if (DataChanged()) {
+        ProgramContext().SetSaveOptions({soLeveranciers});
+    }
+}
+
+void TFormLeveranciers::closeEvent(QCloseEvent* AEvent) {
+    TFormBaseParent::closeEvent(AEvent);
+    if (AEvent->isAccepted() && FormType() == tRegularForm) {
+        Guarded([] { ProgramContext().Leveranciers().SortOnReference(); });
+    }
+}
+
+void TFormLeveranciers::StoreGridShortRef() {
+    if (FLeverancier) {
+        FLeverancier->SetShortRef(StringGrid->Cells(2, StringGrid->Row()).trimmed());
+        SetDataChanged(true);
+    }
+}
+
+bool TFormLeveranciers::GridCellValid(int ACol, int ARow) const {
+    if (ACol != 2 || ARow < StringGrid->FixedRows() || !StringGridInEditMode()) {
+        return true;
+    }
+    const QString message = ValidateShortRef(ProgramContext().Leveranciers(), RegisterID(StringGrid, ARow),
+                                             StringGrid->Cells(2, ARow).trimmed());
+    if (message.isEmpty()) {
+        return true;
+    }
+    StringGrid->setFocus();
+    ShowDlg(QString(), QString(), message, mtError, Btn(mbOK));
+    return false;
+}
+
+// Commands ------------------------------------------------------------------------
+
+void TFormLeveranciers::NewSupplierClick() {
+    SetStringGridInEditMode(false);
+    TFormLeveranciers dialog(this);
+    dialog.SetGridIDCol(1);
+    dialog.SetInputFormObject(nullptr);
+    if (dialog.ShowModal(tInputForm) != mrOk || !dialog.InputFormObject()) {
+        StringGrid->setFocus();
+        return;
+    }
+    std::unique_ptr<TLeverancier> created(static_cast<TLeverancier*>(dialog.InputFormObject()));
+    const QString id = created->ID();
+    TLeveranciers& list = ProgramContext().Leveranciers();
+    list.AddLeverancier(std::move(created));
+    list.SortOnReference();
+    FillStringGrid();
+    {
+        TStringGrid::TSuspendSelect suspend(StringGrid);
+        GridFindText(StringGrid, id, 1);
+    }
+    FRow = StringGrid->Row();
+    LoadExtraData(FRow);
+    SetDataChanged(true);
+}
+
+void TFormLeveranciers::InsertSupplierClick() {
+    FLeverancier = nullptr;
+    SpdBtn_InsertClick();
+    if (StringGridInEditMode() && RegisterID(StringGrid, StringGrid->Row()).isEmpty()) {
+        const TProgramContext& context = ProgramContext();
+        StringGrid->SetCells(1, StringGrid->Row(),
+                             context.Leveranciers().GetNewleverancierID(context.ObsoleteLeveranciers()));
+    }
+}
+
+void TFormLeveranciers::DeleteSupplierClick() {
+    FLeverancierID = RegisterID(StringGrid, StringGrid->Row());
+    bool removed = false;
+    const TLeverancier* l = FindSupplier(FLeverancierID, removed);
+    if (l && !removed) {
+        const TDeleteRefusal refusal = LeverancierDeleteRefusal(*l, ProgramContext().Facturen());
+        if (refusal.Refused()) {
+            ShowDlg(refusal.Header, refusal.Title, refusal.Text, mtWarning, Btn(mbOK));
+            return;
+        }
+    }
+    // The confirmation names the short reference.
+    SetGridIDCol(2);
+    spdbtn_DeleteClick();
+    SetGridIDCol(1);
+}
+
+void TFormLeveranciers::DeleteObject() {
+    if (!FLeverancier) {
+        return;
+    }
+    TProgramContext& context = ProgramContext();
+    const QString id = FLeverancier->ID();
+    context.ObsoleteLeveranciers().AddObject(
+        id, RemovedLeverancierCopy(*FLeverancier, RegisterHooks().CurrentTime()));
+    FLeverancier = nullptr;
+    context.Leveranciers().DeleteLeverancier(id);
+}
+
+void TFormLeveranciers::BitBtnInputOkClick() {
+    auto* object = static_cast<TLeverancier*>(InputFormObject());
+    const QString ref = edShortRef->text().trimmed();
+    const QString message =
+        ValidateShortRef(ProgramContext().Leveranciers(), object ? object->ID() : QString(), ref);
+    if (!message.isEmpty()) {
+        edShortRef->setFocus();
+        ShowDlg(QString(), QString(), message, mtError, Btn(mbOK));
+        return;
+    }
+    TLeverancier* l = object ? object : new TLeverancier(ref);
+    StoreSupplierEditor(l);
+    SetGridID(l->ID());
+    SetInputFormObject(l);
+    accept();
+}
+
+void TFormLeveranciers::SpdBtnSearchCountryClick() {
+    if (PickCountry(this, FAddress)) {
+        SetDataChanged(true);
+    }
+}
+
+void TFormLeveranciers::spdBtnURLClick() {
+    const QString text = edURL->text().trimmed();
+    if (text.isEmpty()) {
+        return;
+    }
+    const QUrl url = BrowserURL(text);
+    if (!url.isValid() || url.isEmpty()) {
+        ShowDlg(QString(), QString(),
+                QStringLiteral("\"") + text + QStringLiteral("\" is geen webadres en wordt niet geopend."),
+                mtWarning, Btn(mbOK));
+        return;
+    }
+    RegisterHooks().OpenURL(url);
+}

@@ -1,0 +1,31 @@
+#pragma once
+#include "Unit_DateTime.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+
+// A date picker that can be blank: a blank one shows a single space; Delete or Escape
+// blanks it; a date shows in the user's short date format.
+class TBlankDateEdit : public QDateEdit {
+    Q_OBJECT
+public:
+    explicit TBlankDateEdit(QWidget* AParent = nullptr);
+    // 0 when blank.
+    TDate Date() const;
+    void SetDate(TDate ADate);
+    bool IsBlank() const { return date() == minimumDate(); }
+
+protected:
+    void keyPressEvent(QKeyEvent* AEvent) override;
+};
+
+// A drop-down list that is changed with the mouse only: it swallows every key.
+class TMouseOnlyComboBox : public QComboBox {
+    Q_OBJECT
+public:
+    using QComboBox::QComboBox;
+
+protected:
+    void keyPressEvent(QKeyEvent* AEvent) override;
+    void wheelEvent(QWheelEvent* AEvent) override;
+};
