@@ -1,6 +1,8 @@
 #include "UnitMain.h"
 
+#include "Form_BaseParent.h"
 #include "Form_GeneralDlg.h"
+#include "Form_Test.h"
 #include "Form_VMEs.h"
 #include "Unit_BoekjaarFolders.h"
 #include "Unit_Config.h"
@@ -8,6 +10,7 @@
 #include "Unit_Dlg.h"
 #include "Unit_Eigenaars.h"
 #include "Unit_Errors.h"
+#include "Unit_GridHelpers.h"
 #include "Unit_KostKlassen.h"
 #include "Unit_MessageService.h"
 #include "Unit_OverdrachtData.h"
@@ -22,6 +25,8 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -145,6 +150,12 @@ TFormMain::TFormMain(std::unique_ptr<IMainServices> AServices, QWidget* AParent)
 }
 
 TFormMain::~TFormMain() {
+    // The docked form goes before the window's own parts: its destruction hook must find
+    // the window whole.
+    if (FCurrentForm) {
+        disconnect(FCurrentForm, nullptr, this, nullptr);
+        delete FCurrentForm.data();
+    }
     if (&MainWindowHooks() == static_cast<IMainWindowHooks*>(this)) {
         SetMainWindowHooks(nullptr);
     }
@@ -251,6 +262,15 @@ void TFormMain::BuildWindow() {
     // Each panel draws its own frame; the bar draws none around them.
     statusBar()->setStyleSheet(QStringLiteral("QStatusBar::item { border: none; }"));
 
+    // Over the summary while a form is docked.
+    FDockHost = new QWidget(FClient);
+    FDockHost->setObjectName(QStringLiteral("DockHost"));
+    FDockHost->setAutoFillBackground(true);
+    auto* dockLayout = new QVBoxLayout(FDockHost);
+    dockLayout->setContentsMargins(0, 0, 0, 0);
+    FDockHost->hide();
+
+    BuildMainMenu();
     ShowDataActiveBoekjaarOnMainWindow(nullptr);
 }
 
@@ -313,6 +333,7 @@ bool TFormMain::ActiveYearDefinitivelyClosed() const {
 }
 
 void TFormMain::DockedFormClosed() {
+    lblVME->hide();
     SetStatusText(0, QString());
     SetStatusText(1, QString());
     ShowDataActiveBoekjaarOnMainWindow(ActiveVME());
@@ -333,7 +354,8 @@ int TFormMain::ProgressPosition() const {
 }
 
 void TFormMain::SetCommandsBlocked(bool ABlocked) {
-    cbBoekjaar->setEnabled(!ABlocked && ActiveBoekjaar());
+    cbBoekjaar->setEnabled(!ABlocked && YearComboEnabled(MenuContext()));
+    menuBar()->setEnabled(!ABlocked);
 }
 
 QString TFormMain::ActiveVmeName() const {
@@ -508,6 +530,7 @@ void TFormMain::resizeEvent(QResizeEvent* AEvent) {
     }
     CenterLogo();
     PlaceSummary();
+    PlaceDockHost();
     LayoutStatusBar();
 }
 
@@ -526,15 +549,6 @@ bool TFormMain::HasPendingChanges() {
     return !SaveOptions().IsEmpty() || FServices->HasModifiedWorkbooks();
 }
 
-void TFormMain::CloseCurrentForm(const QString& AStatusText) {
-    if (FCurrentForm) {
-        // Deleted at once: the registers it shows may be replaced right after.
-        delete FCurrentForm.data();
-        FCurrentForm = nullptr;
-        ShowDataActiveBoekjaarOnMainWindow(ActiveVME());
-    }
-    SetStatusText(0, AStatusText);
-}
 
 bool TFormMain::FormCloseQuery() {
     if (FCurrentForm && !FCurrentForm->close()) {
@@ -652,7 +666,7 @@ void TFormMain::SetActiveVME(TVME* AVME) {
         ~TFinally() {
             Form->SetOverdrachtBalans(nullptr);
             Form->UpdateFormCaption();
-            Form->cbBoekjaar->setEnabled(Form->ActiveBoekjaar() != nullptr);
+            Form->EnableDisableMenuItems();
         }
     } finally{this};
     if (!AVME) {
@@ -831,8 +845,7 @@ void TFormMain::OpenVME(int AID) {
         UpdateFormCaption();
         return;
     }
-    CloseCurrentForm(QString());
-    if (!AskSaveOpenVME()) {
+    if (!CloseCurrentForm(QString()) || !AskSaveOpenVME()) {
         UpdateFormCaption();
         return;
     }
@@ -915,7 +928,9 @@ void TFormMain::BitBtn_VerwijderenClick(TFormVMEList& APicker) {
     }
     // The open association's workbooks are closed before its folder moves.
     if (ActiveVME() && ActiveVME()->ID() == id) {
-        CloseCurrentForm(QString());
+        if (!CloseCurrentForm(QString())) {
+            return;
+        }
         FServices->InitializeWorkBooks();
         SetActiveVME(nullptr);
         ShowDataActiveBoekjaarOnMainWindow(nullptr);
@@ -936,8 +951,7 @@ void TFormMain::BitBtn_VerwijderenClick(TFormVMEList& APicker) {
 }
 
 void TFormMain::CloseVME1Click() {
-    CloseCurrentForm(QStringLiteral("Closing Form..."));
-    if (!AskSaveOpenVME()) {
+    if (!CloseCurrentForm(QStringLiteral("Closing Form...")) || !AskSaveOpenVME()) {
         return;
     }
     FServices->InitializeWorkBooks();
@@ -956,7 +970,10 @@ void TFormMain::cbBoekjaarCloseUp(int AIndex) {
     if (AIndex == FCBIndex || !vme || !prev || !vme->Boekjaar(AIndex)) {
         return;
     }
-    CloseCurrentForm(QStringLiteral("Veranderen van Boekjaar..."));
+    if (!CloseCurrentForm(QStringLiteral("Veranderen van Boekjaar..."))) {
+        BoekjaarItemSelected(vme->IndexOfBoekjaar(prev));
+        return;
+    }
     if (!prev->DefinitieveAfsluiting()) {
         try {
             FServices->SaveAll(false, QString(), true);

@@ -1,5 +1,6 @@
 #pragma once
 #include "Unit_MainServices.h"
+#include "Unit_MainMenu.h"
 #include "Unit_MainTexts.h"
 #include "Unit_MainWindowHooks.h"
 #include "Unit_ProgramContext.h"
@@ -11,7 +12,10 @@
 #include <array>
 #include <memory>
 
+class QAction;
 class QLabel;
+class QMenu;
+class TStringGrid;
 class QProgressBar;
 class QPushButton;
 class QTimer;
@@ -102,7 +106,90 @@ public:
     void EndProgress();
     // The child form docked in the main window (nil when none).
     QWidget* CurrentForm() const { return FCurrentForm; }
-    void CloseCurrentForm(const QString& AStatusText);
+    // Shows AStatusText in panel 0 and closes the docked form; false when the form
+    // refused to close (it stays docked).
+    bool CloseCurrentForm(const QString& AStatusText);
+    // Docks a created form in the client area and remembers it; raises "Current form
+    // was not properly released from memory" (after docking) when one was remembered.
+    void ShowChildForm(QWidget* AForm);
+    // The docked form AForm is going: forgotten, and the summary shown again.
+    void ChildFormDestroy(QObject* AForm);
+    // What a docking command does: closes the docked form with AStatus in panel 0,
+    // creates TForm with the window as owner, lets ASetup set what the command needs and
+    // docks it. AEditableRule: a register form is read-only in a provisionally closed
+    // year. nullptr when the docked form refused to close.
+    template <class TForm, class TSetup>
+    TForm* DockForm(const QString& AStatus, bool AEditableRule, TSetup ASetup);
+    template <class TForm>
+    TForm* DockForm(const QString& AStatus, bool AEditableRule = false) {
+        return DockForm<TForm>(AStatus, AEditableRule, [](TForm&) {});
+    }
+    // A register form docked now may be edited: the active year is not provisionally closed.
+    bool FormEditableRule() const;
+
+    // The main menu (its rows in Unit_MainMenu.cpp).
+    // The state of every item and of the year choice follows from MenuContext().
+    void EnableDisableMenuItems();
+    void MainMenuClick();
+    TMenuContext MenuContext() const;
+    // The action of the menu row of that name (handler or menu name); nullptr when none.
+    QAction* MenuAction(const QString& AName) const;
+    // The grid of the docked form that has the focus; nullptr when none.
+    TStringGrid* FocusedGridOfCurrentForm() const;
+
+    // Menu commands. Every row of the main menu names one; a command is defined by the
+    // unit that builds its form (see Unit_MainMenu.cpp).
+    void SaveAll1Click();
+    void mnu_SaveClick();
+    void VMEClick();
+    void SettingsClick();
+    void mnu_CloseFormClick();
+    void Exit1Click();
+    void est2Click();
+    void Eigenaars1Click();
+    void KostKlasse1Click();
+    void Rubrieken1Click();
+    void Kavels1Click();
+    void Leveranciers2Click();
+    void Rekeningstelsel1Click();
+    void mnu_AankopenClick();
+    void mnu_FinancieelClick();
+    void mnu_BankVerrichtingClick();
+    void mnu_DVClick();
+    void InterneOverboeking1Click();
+    void mnu_OpeningBoekjaarClick();
+    void mnuGarantiefondsClick();
+    void mnu_VerkoopKavelClick();
+    void mnu_UpdatebetalingsoverzichtClick();
+    void mnu_UpdateZichtRekeningClick();
+    void mnu_UpdateSpaarrekeningClick();
+    void mnu_FacturenClick();
+    void mnu_BetalingsOverzichtClick();
+    void mnu_LeveranciersClick();
+    void mnuGrootBoekClick();
+    void mnu_ZichtrekeningClick();
+    void mnu_SpaarRekeningClick();
+    void GlobaleKostenrekening1Click();
+    void IndividueleKostenrekening1Click();
+    void Afrekening1Click();
+    void HistoriekVerkoop1Click();
+    void KostperKavel1Click();
+    void KostperEigenaar1Click();
+    void mnu_NieuwBoekjaarClick();
+    void mnu_DefinitieveAfsluitingClick();
+    void mnu_BoekjaarAanpassenClick();
+    void PeriodiekeActies1Click();
+    void Opvraging1Click();
+    void MnuExport2ExcelClick();
+    void ChangeFileLink1Click();
+    void S1Click();
+    void Balansrekening1Click();
+    void Dagboeken1Click();
+    void Verslagen1Click();
+    void AboutMervalo1Click();
+    void DirLocations1Click();
+    // The items that do nothing.
+    void NoCommand() {}
 
     // Summary controls, for the window's own layout and for tests.
     QLabel* SummaryLabel(const QString& AName) const;
@@ -136,6 +223,9 @@ private:
     QString ActiveBoekjaarLong() const override;
 
     void BuildWindow();
+    void BuildMainMenu();
+    void RunMenuCommand(TMenuHandler AHandler);
+    void PlaceDockHost();
     void CenterLogo();
     void LayoutStatusBar();
     void PlaceSummary();
@@ -168,6 +258,10 @@ private:
     int FCBIndex = -1;
     QStringList FBankList;
     QPointer<QWidget> FCurrentForm;
+    // The docked form's place: the client area under the top panel.
+    QWidget* FDockHost = nullptr;
+    // One action per row of the main menu, in row order (nullptr for separators).
+    std::vector<QAction*> FMenuActions;
 
     QWidget* FClient = nullptr;
     QWidget* FTopPanel = nullptr;
@@ -180,6 +274,23 @@ private:
     QPushButton* btnUpdateBalansen = nullptr;
     std::array<QLabel*, 9> FPanels{};
 };
+
+template <class TForm, class TSetup>
+TForm* TFormMain::DockForm(const QString& AStatus, bool AEditableRule, TSetup ASetup) {
+    if (!CloseCurrentForm(AStatus)) {
+        return nullptr;
+    }
+    std::unique_ptr<TForm> form = std::make_unique<TForm>(this);
+    if constexpr (requires(TForm& AForm) { AForm.SetFormEditable(true); }) {
+        if (AEditableRule) {
+            form->SetFormEditable(FormEditableRule());
+        }
+    }
+    ASetup(*form);
+    TForm* docked = form.release();
+    ShowChildForm(docked);
+    return docked;
+}
 
 // The main window of the running program; nil before it exists and after it is gone.
 extern TFormMain* FormMain;

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <vector>
 
 class TConfig;
 class TProgramContext;
@@ -79,6 +80,12 @@ public:
 
     // The summary.
     virtual void PendingReminders(int& AOverdue, int& AActive) = 0;
+
+    // "Export to Excel...": the grid's texts, row by row, copied into a new workbook
+    // saved as a temporary file; that file's name ("" when none was written).
+    virtual QString ExportGridToExcel(const std::vector<QStringList>& AGrid) = 0;
+    // Opens a file with the desktop's default application for its kind (no shell).
+    virtual void OpenWithDefaultApplication(const QString& AFileName) = 0;
 
     // Shut-down.
     virtual QStringList OpenWorkbookNames() = 0;

@@ -28,6 +28,8 @@
 #include "Unit_YearTables.h"
 
 #include <QCoreApplication>
+#include <QDesktopServices>
+#include <QUrl>
 #include <QLabel>
 #include <QProgressBar>
 
@@ -349,4 +351,16 @@ void TProgramServices::QuitExcel() {
 
 bool TProgramServices::ExcelStarted() const {
     return FExcel != nullptr;
+}
+
+QString TProgramServices::ExportGridToExcel(const std::vector<QStringList>& AGrid) {
+    QString fileName;
+    if (FExcel) {
+        ::ExportGridToExcel(*FExcel->Excel, AGrid, fileName);
+    }
+    return fileName;
+}
+
+void TProgramServices::OpenWithDefaultApplication(const QString& AFileName) {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(AFileName));
 }

@@ -44,6 +44,9 @@ public:
 
     void PendingReminders(int& AOverdue, int& AActive) override;
 
+    QString ExportGridToExcel(const std::vector<QStringList>& AGrid) override;
+    void OpenWithDefaultApplication(const QString& AFileName) override;
+
     QStringList OpenWorkbookNames() override;
     void CloseWorkbook(int AIndex) override;
     void QuitExcel() override;

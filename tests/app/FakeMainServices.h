@@ -191,6 +191,17 @@ public:
         AOverdue = Overdue;
         AActive = ActiveReminders;
     }
+    // The grid the export received, and the file name it answers.
+    std::vector<QStringList> ExportedGrid;
+    QString ExportFileName = QStringLiteral("/tmp/GridData_Temp1.xlsx");
+    QString ExportGridToExcel(const std::vector<QStringList>& AGrid) override {
+        Log << QStringLiteral("ExportGridToExcel");
+        ExportedGrid = AGrid;
+        return ExportFileName;
+    }
+    void OpenWithDefaultApplication(const QString& AFileName) override {
+        Log << QStringLiteral("Open ") + AFileName;
+    }
     QStringList OpenWorkbookNames() override { return FExcel ? WorkbookNames : QStringList(); }
     void CloseWorkbook(int AIndex) override {
         Log << QStringLiteral("CloseWorkbook ") + WorkbookNames[AIndex];

@@ -1,4 +1,5 @@
 #include "Form_Countries.h"
+#include "MainWindowFixture.h"
 #include "Unit_Excel.h"
 #include "Unit_MessageService.h"
 #include "Unit_StringGrid.h"
@@ -9,17 +10,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-QApplication& CountriesApp() {
-    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        return *app;
-    }
-    static int argc = 1;
-    static char name[] = "test_app";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
-
 // Code, name; the rest of the columns follow from the code.
 const char* const cRows[][2] = {{"NL", "Nederland"}, {"be", "België"},    {"", "Nergensland"},
                                 {"NP", "Nepal"},     {"FR", "Frankrijk"}, {"NZ", "Nieuw-Zeeland"},
@@ -57,7 +47,7 @@ TEST(Countries, BlankCodesSkippedAndSortedByCodeIgnoringCase) {
 }
 
 TEST(Countries, TheWorkbookIsReadOnlyFromItsCountriesSheet) {
-    CountriesApp();
+    App();
     QTemporaryDir temp;
     ExcelApplication excel;
     const QString good = temp.filePath(QStringLiteral("DB_Countries.xlsx"));
@@ -90,7 +80,7 @@ TEST(Countries, TheWorkbookIsReadOnlyFromItsCountriesSheet) {
 class CountriesPicker : public ::testing::Test {
 protected:
     void SetUp() override {
-        CountriesApp();
+        App();
         Picker.SetUserCountry(QStringLiteral("AT"));
         Picker.SetCountries(&List);
     }
@@ -145,7 +135,7 @@ TEST_F(CountriesPicker, SortingOnANameKeepsTheChoice) {
     EXPECT_EQ(Picker.Grid()->Cells(0, Picker.Grid()->Row()), QStringLiteral("NP"));
 }
 TEST(Countries, NoListOpensNoPicker) {
-    CountriesApp();
+    App();
     QString code = QStringLiteral("NL");
     QString name;
     EXPECT_FALSE(ChooseCountry(nullptr, nullptr, code, name));

@@ -1,0 +1,9 @@
+#pragma once
+#include "Unit_Errors.h"
+
+// Raised when a mail cannot be built or sent; the text says why, in words the
+// user can act on (the server's own reply included where there is one).
+class EMailError : public EMervaloError {
+public:
+    using EMervaloError::EMervaloError;
+};

@@ -1,0 +1,49 @@
+#pragma once
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include "Unit_MailError.h"
+
+// A mail as the program composes it; BuildMimeMessage turns it into the bytes
+// an SMTP server receives. Bcc recipients never appear in the message itself:
+// they are only envelope recipients.
+struct TMailMessage {
+    QString FromName;
+    QString FromAddress;
+    QStringList To;
+    QStringList Cc;
+    QStringList Bcc;
+    QString Subject;
+    QStringList BodyLines;
+    QStringList Attachments;  // full paths, sent in this order
+};
+
+
+
+// Every address of the envelope: To, then Cc, then Bcc, duplicates removed.
+QStringList EnvelopeRecipients(const TMailMessage& AMessage);
+
+// Refuses a header value holding CR, LF or another control character, so data
+// from the workbooks can never add a header line.
+void CheckHeaderValue(const QString& AField, const QString& AValue);
+
+// A bare address: one "@", no blanks, no control characters, no "<" or ">".
+bool IsValidMailAddress(const QString& AAddress);
+
+// RFC 2047 encoded-words (UTF-8, base64) when the text is not plain ASCII;
+// the text itself otherwise.
+QByteArray EncodeHeaderText(const QString& AText);
+
+// The MIME type the attachment is announced with, from the file's extension.
+QByteArray MimeTypeForFile(const QString& AFileName);
+
+// The complete message, CR LF line ends. Without attachments a single
+// text/plain part in base64; with attachments multipart/mixed with a
+// quoted-printable text part and one base64 part per file. Raises EMailError
+// for a bad header value or address and for an attachment that cannot be read.
+QByteArray BuildMimeMessage(const TMailMessage& AMessage,
+                            const QDateTime& ADate = QDateTime::currentDateTime());
+
+QByteArray QuotedPrintable(const QByteArray& AText);

@@ -1,0 +1,62 @@
+#pragma once
+#include "FakeMainServices.h"
+#include "UnitMain.h"
+#include "Unit_MessageService.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <gtest/gtest.h>
+
+// The main window on recording services: two associations, the first with three years
+// (the first definitively, the second provisionally closed), the second with one.
+inline QApplication& App() {
+    if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        return *existing;
+    }
+    static int argc = 1;
+    static char name[] = "test_app";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
+}
+
+inline TDate D(int AYear, int AMonth, int ADay) {
+    return EncodeDate(AYear, AMonth, ADay);
+}
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        App();
+        ASSERT_TRUE(FTemp.isValid());
+        auto services = std::make_unique<TFakeMainServices>(FTemp.path());
+        Fake = services.get();
+        QDir().mkpath(FTemp.path() + QStringLiteral("/opt/Mervalo"));
+        QDir().mkpath(Fake->DBFolder());
+        Fake->VMEs = {
+            {1,
+             QStringLiteral("Residentie Zonneveld"),
+             {{D(2024, 1, 1), D(2024, 12, 31), false, true},
+              {D(2025, 1, 1), D(2025, 12, 31), true, false},
+              {D(2026, 1, 1), D(2026, 12, 31), true, false}}},
+            {2, QStringLiteral("Het Anker"), {{D(2026, 1, 1), D(2026, 12, 31)}}},
+        };
+        for (const auto& vme : Fake->VMEs) {
+            Fake->MakeFolders(vme);
+        }
+        Services = std::move(services);
+    }
+    TFormMain& Create() {
+        Form = std::make_unique<TFormMain>(std::move(Services));
+        Form->FormCreate();
+        return *Form;
+    }
+    QString Text(const char* AName) const { return Form->SummaryLabel(QString::fromLatin1(AName))->text(); }
+    QStringList LogFrom(qsizetype AFrom) const { return Fake->Log.mid(AFrom); }
+
+    QTemporaryDir FTemp;
+    TFakeMainServices* Fake = nullptr;
+    std::unique_ptr<TFakeMainServices> Services;
+    std::unique_ptr<TFormMain> Form;
+    TScriptedMessageService Messages;
+};

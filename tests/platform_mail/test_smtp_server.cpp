@@ -1,0 +1,283 @@
+// The mail layer against a real SMTP server (python3-aiosmtpd) on loopback,
+// with a certificate authority made for this run. The servers start once for
+// the whole program.
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTemporaryDir>
+
+#include "Unit_IndySecureMailClient.h"
+#include "Unit_MailMessage.h"
+#include "Unit_SmtpClient.h"
+
+namespace {
+
+const QString kPython = "/usr/bin/python3";
+const QString kUser = "syndicus@example.be";
+const QString kPassword = "Geheim-2026";
+
+QString SourceDir() { return QString::fromLocal8Bit(qgetenv("MERVALO_SOURCE_DIR")) + "/tests/platform_mail"; }
+
+bool RunTool(const QString& AProgram, const QStringList& AArgs, const QString& ADir) {
+    QProcess p;
+    p.setWorkingDirectory(ADir);
+    p.start(AProgram, AArgs);
+    return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+int FreePort() {
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost, 0);
+    return server.serverPort();
+}
+
+class SmtpServers : public ::testing::Test {
+protected:
+    static inline QTemporaryDir* Dir = nullptr;
+    static inline QProcess* Server = nullptr;
+    static inline int StartTlsPort = 0, ImplicitPort = 0, PlainPort = 0, OtherHostPort = 0;
+
+    static QString Path(const QString& AName) { return Dir->filePath(AName); }
+
+    static void MakeCertificates() {
+        const QString d = Dir->path();
+        auto openssl = [&](const QStringList& AArgs) { ASSERT_TRUE(RunTool("openssl", AArgs, d)) << AArgs.join(' ').toStdString(); };
+        openssl({"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "ca.key", "-out", "ca.pem", "-days", "2",
+                 "-subj", "/CN=Mervalo Test CA"});
+        for (const QString& name : {QString("localhost"), QString("otherhost.invalid")}) {
+            QFile ext(Path(name + ".ext"));
+            ASSERT_TRUE(ext.open(QIODevice::WriteOnly));
+            ext.write(name == "localhost" ? "subjectAltName=DNS:localhost\n" : "subjectAltName=DNS:otherhost.invalid\n");
+            ext.close();
+            openssl({"req", "-newkey", "rsa:2048", "-nodes", "-keyout", name + ".key", "-out", name + ".csr", "-subj", "/CN=" + name});
+            openssl({"x509", "-req", "-in", name + ".csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-CAcreateserial", "-out",
+                     name + ".pem", "-days", "2", "-extfile", name + ".ext"});
+        }
+    }
+
+    static void SetUpTestSuite() {
+        Dir = new QTemporaryDir;
+        QDir().mkpath(Path("out"));
+        MakeCertificates();
+        StartTlsPort = FreePort();
+        ImplicitPort = FreePort();
+        PlainPort = FreePort();
+        OtherHostPort = FreePort();
+        Server = new QProcess;
+        Server->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        Server->start(kPython, {SourceDir() + "/smtp_server.py", "--outdir", Path("out"), "--cert", Path("localhost.pem"),
+                                "--key", Path("localhost.key"), "--othercert", Path("otherhost.invalid.pem"), "--otherkey",
+                                Path("otherhost.invalid.key"), "--user", kUser, "--password", kPassword, "--ports",
+                                QString("%1,%2,%3,%4").arg(StartTlsPort).arg(ImplicitPort).arg(PlainPort).arg(OtherHostPort)});
+        while (Server->waitForReadyRead(20000))
+            if (Server->readAll().contains("READY")) return;
+        FAIL() << "the test SMTP servers did not start";
+    }
+
+    static void TearDownTestSuite() {
+        if (Server) {
+            Server->closeWriteChannel();
+            if (!Server->waitForFinished(10000)) Server->kill();
+            Server->waitForFinished(5000);
+        }
+        delete Server;
+        delete Dir;
+        Server = nullptr;
+        Dir = nullptr;
+    }
+
+    void SetUp() override {
+        QDir out(Path("out"));
+        for (const QString& f : out.entryList(QDir::Files)) out.remove(f);
+    }
+
+    static TSmtpSettings Settings(int APort, TSmtpTls ATls, bool ALogin = true) {
+        TSmtpSettings s;
+        s.Server = "localhost";
+        s.Port = APort;
+        s.Tls = ATls;
+        if (ALogin) {
+            s.UserName = kUser;
+            s.Password = kPassword;
+        }
+        s.CAFile = Path("ca.pem");
+        s.ConnectTimeoutMs = 10000;
+        return s;
+    }
+
+    static QStringList Received() { return QDir(Path("out")).entryList({"*.eml"}, QDir::Files, QDir::Name); }
+
+    static QJsonObject ReadReceived(const QString& AName) {
+        QProcess p;
+        p.start(kPython, {SourceDir() + "/read_eml.py", Path("out/" + AName)});
+        EXPECT_TRUE(p.waitForFinished(30000));
+        return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+    }
+
+    static QString WriteFile(const QString& AName, const QByteArray& AData) {
+        QFile f(Path(AName));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(AData);
+        return f.fileName();
+    }
+
+    static QString SendError(const TSmtpSettings& ASettings) {
+        TMailMessage m;
+        m.FromAddress = kUser;
+        m.To = {"eigenaar@example.be"};
+        m.Subject = "Test";
+        m.BodyLines = {"Test"};
+        try {
+            SendSmtp(ASettings, m.FromAddress, EnvelopeRecipients(m), BuildMimeMessage(m));
+        } catch (const EMailError& e) {
+            return e.Message();
+        }
+        return QString();
+    }
+};
+
+QByteArray Sha256(const QString& APath) {
+    QFile f(APath);
+    f.open(QIODevice::ReadOnly);
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex();
+}
+
+}  // namespace
+
+TEST_F(SmtpServers, MailWithTwoPdfsArrivesWhole) {
+    QByteArray pdf1 = "%PDF-1.4\n";
+    for (int i = 0; i < 5000; ++i) pdf1 += char(i * 7 % 256);
+    const QString a1 = WriteFile("Afrekening_2025_Dupont.pdf", pdf1);
+    const QString a2 = WriteFile(QString::fromUtf8("FacturenLijst é.pdf"), QByteArray(70000, '\0') + "end");
+
+    TSSLEmail mail("localhost", StartTlsPort, kUser, kPassword);
+    mail.SetCAFile(Path("ca.pem"));
+    mail.SetMailFromName(QString::fromUtf8("Syndicus Gérard"));
+    mail.SetMailTo("jan@example.be; piet@example.be");
+    mail.SetMailCC("kopie@example.be");
+    mail.SetMailBCC("archief@example.be");
+    mail.SetSubject(QString::fromUtf8("VME Résidence - Afrekening Einde Boekjaar"));
+    mail.SetBody({"Beste eigenaar,", "", QString::fromUtf8("In bijlage uw afrekening (saldo € 125,50)."), "Met vriendelijke groeten"});
+    mail.Attachments() << a1 << a2;
+    // Port is not 587 here, so the test names the STARTTLS mode through the layer below.
+    TSmtpSettings s = Settings(StartTlsPort, TSmtpTls::StartTls);
+    TMailMessage m;
+    m.FromName = mail.MailFromName();
+    m.FromAddress = mail.MailFrom();
+    m.To = mail.MailTo().split(',');
+    m.Cc = {mail.MailCC()};
+    m.Bcc = {mail.MailBCC()};
+    m.Subject = mail.Subject();
+    m.BodyLines = mail.Body();
+    m.Attachments = mail.Attachments();
+    QStringList log;
+    s.Log = [&](const QString& ALine) { log << ALine; };
+    ASSERT_NO_THROW(SendSmtp(s, m.FromAddress, EnvelopeRecipients(m), BuildMimeMessage(m)));
+
+    ASSERT_EQ(Received().size(), 1);
+    QFile env(Path("out/1.env"));
+    ASSERT_TRUE(env.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(env.readAll()).split('\n', Qt::SkipEmptyParts),
+              (QStringList{kUser, "jan@example.be", "piet@example.be", "kopie@example.be", "archief@example.be"}));
+    const QJsonObject got = ReadReceived("1.eml");
+    EXPECT_EQ(got["subject"].toString(), QString::fromUtf8("VME Résidence - Afrekening Einde Boekjaar"));
+    EXPECT_EQ(got["from"].toString(), QString::fromUtf8("Syndicus Gérard <syndicus@example.be>"));
+    EXPECT_EQ(got["to"].toString(), QString("jan@example.be, piet@example.be"));
+    EXPECT_EQ(got["cc"].toString(), QString("kopie@example.be"));
+    EXPECT_FALSE(got["has_bcc"].toBool());
+    EXPECT_FALSE(got["date"].toString().isEmpty());
+    EXPECT_TRUE(got["message_id"].toString().endsWith("@example.be>"));
+    EXPECT_EQ(got["text_encoding"].toString(), QString("quoted-printable"));
+    EXPECT_EQ(got["text"].toString(),
+              QString::fromUtf8("Beste eigenaar,\n\nIn bijlage uw afrekening (saldo € 125,50).\nMet vriendelijke groeten\n\n"));
+    const QJsonArray files = got["attachments"].toArray();
+    ASSERT_EQ(files.size(), 2);
+    EXPECT_EQ(files[0].toObject()["filename"].toString(), QString("Afrekening_2025_Dupont.pdf"));
+    EXPECT_EQ(files[0].toObject()["type"].toString(), QString("application/pdf"));
+    EXPECT_EQ(files[0].toObject()["sha256"].toString().toLatin1(), Sha256(a1));
+    EXPECT_EQ(files[1].toObject()["filename"].toString(), QString::fromUtf8("FacturenLijst é.pdf"));
+    EXPECT_EQ(files[1].toObject()["sha256"].toString().toLatin1(), Sha256(a2));
+
+    // The protocol log shows the exchange but never the password.
+    const QString all = log.join('\n');
+    EXPECT_TRUE(all.contains("STARTTLS"));
+    EXPECT_TRUE(all.contains("AUTH "));
+    EXPECT_FALSE(all.contains(kPassword));
+    EXPECT_FALSE(all.contains(QByteArray(QByteArray() + '\0' + kUser.toUtf8() + '\0' + kPassword.toUtf8()).toBase64()));
+}
+
+TEST_F(SmtpServers, ImplicitTlsThroughTheMailClient) {
+    TSSLEmail mail("localhost", ImplicitPort, kUser, kPassword);
+    mail.SetCAFile(Path("ca.pem"));
+    mail.SetMailTo("eigenaar@example.be");
+    mail.SetSubject("Zonder bijlage");
+    mail.SetBody({"Eén regel"});
+    ASSERT_NO_THROW(mail.SendEmail());
+    ASSERT_EQ(Received().size(), 1);
+    const QJsonObject got = ReadReceived(Received().first());
+    EXPECT_EQ(got["content_type"].toString(), QString("text/plain"));
+    EXPECT_EQ(got["text_encoding"].toString(), QString("base64"));
+    // MIME text travels in its canonical form, CR LF line ends.
+    EXPECT_EQ(got["text"].toString(), QString::fromUtf8("Eén regel\r\n\r\n"));
+}
+
+TEST_F(SmtpServers, RefusalsAreErrorsWithTheirReason) {
+    struct Case {
+        const char* what;
+        TSmtpSettings settings;
+        const char* mustContain;
+    };
+    TSmtpSettings wrongPassword = Settings(StartTlsPort, TSmtpTls::StartTls);
+    wrongPassword.Password = "fout";
+    TSmtpSettings noCa = Settings(ImplicitPort, TSmtpTls::Implicit);
+    noCa.CAFile.clear();
+    const Case cases[] = {
+        {"server without STARTTLS", Settings(PlainPort, TSmtpTls::StartTls), "STARTTLS"},
+        {"wrong password: the server's own text", wrongPassword, "Authentication credentials invalid"},
+        {"certificate for another host", Settings(OtherHostPort, TSmtpTls::StartTls), ""},
+        {"certificate of an unknown authority", noCa, ""},
+        {"nothing listens", Settings(FreePort(), TSmtpTls::Implicit), ""},
+    };
+    for (const Case& c : cases) {
+        const QString error = SendError(c.settings);
+        EXPECT_FALSE(error.isEmpty()) << c.what;
+        EXPECT_TRUE(error.contains(c.mustContain)) << c.what << ": " << error.toStdString();
+    }
+    EXPECT_TRUE(Received().isEmpty());
+    // Without TLS and without login a plain server takes the mail.
+    EXPECT_EQ(SendError(Settings(PlainPort, TSmtpTls::None, false)), QString());
+    EXPECT_EQ(Received().size(), 1);
+}
+
+TEST_F(SmtpServers, TheCommandLineToolSendsAndReportsFailures) {
+    const QString tool = QString::fromLocal8Bit(qgetenv("MERVALO_TOOLS_DIR")) + "/mvmail";
+    const QString body = WriteFile("body.txt", "Hallo\n");
+    const QString pwd = WriteFile("pwd.txt", kPassword.toUtf8() + "\n");
+    const QStringList common = {"send", "--server", "localhost", "--cafile", Path("ca.pem"), "--user", kUser,
+                                "--password-file", pwd, "--from", kUser, "--to", "a@example.be", "--subject", "T",
+                                "--body-file", body, "--log"};
+    QProcess p;
+    p.start(tool, common + QStringList{"--port", QString::number(ImplicitPort)});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QByteArray log = p.readAllStandardError();
+    EXPECT_EQ(p.exitCode(), 0) << log.constData();
+    EXPECT_FALSE(log.contains(kPassword.toUtf8()));
+    EXPECT_EQ(Received().size(), 1);
+
+    p.start(tool, common + QStringList{"--port", QString::number(PlainPort), "--tls-mode", "starttls"});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitCode(), 2);
+    EXPECT_TRUE(p.readAllStandardError().contains("STARTTLS"));
+
+    p.start(tool, {"send", "--server", "localhost"});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitCode(), 2);
+    EXPECT_EQ(Received().size(), 1);
+}
