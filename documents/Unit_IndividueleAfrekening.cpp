@@ -261,8 +261,10 @@ void WriteSavings(TDocumentRun& ARun, Document& ADoc, const TSettlement& ASettle
     const TRekeningList& Shown = Next ? *Next : Savings;
     Table T6 = ADoc.Tables(6);
     const int After = FillRows(T6, 4, Lines);
-    T6.CellAt(After + 1, 2).SetText(QStringLiteral("Stand Spaarrekening op ") + DatumToStr(Shown.LaatstBijgewerkt()) +
-                                    QLatin1Char(':'));
+    // An account never brought up to date has no date to name.
+    const QString On = DatumToStr(Shown.LaatstBijgewerkt());
+    T6.CellAt(After + 1, 2).SetText(On.isEmpty() ? QStringLiteral("Stand Spaarrekening:")
+                                                 : QStringLiteral("Stand Spaarrekening op ") + On + QLatin1Char(':'));
     T6.CellAt(After + 1, 3).SetText(Money(Shown.Balans()));
     // An association without an expected general key total has no basis for a share.
     const uint32_t Quotiteit = ARun.Context.KostKlassen().KostKlasse(0)->Quotiteit();
