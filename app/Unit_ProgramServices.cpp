@@ -1,6 +1,7 @@
 #include "Unit_ProgramServices.h"
 
 #include "Form_GeneralDlg.h"
+#include "Unit_DocumentSources.h"
 #include "Unit_BetalingsOverzichtDB.h"
 #include "Unit_BoekjarenRows.h"
 #include "Unit_Config.h"
@@ -363,4 +364,9 @@ QString TProgramServices::ExportGridToExcel(const std::vector<QStringList>& AGri
 
 void TProgramServices::OpenWithDefaultApplication(const QString& AFileName) {
     QDesktopServices::openUrl(QUrl::fromLocalFile(AFileName));
+}
+
+std::unique_ptr<TDocumentSources> TProgramServices::CreateDocumentSources() {
+    if (!FConfig || !FSlots || !FContext) return nullptr;
+    return std::make_unique<TStoreDocumentSources>(*FConfig, *FSlots, *FContext);
 }

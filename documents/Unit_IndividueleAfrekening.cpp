@@ -315,10 +315,9 @@ void WriteIndividualKostFile2(TDocumentRun& ARun, const QString& ATemplate, cons
     if (ARun.Sources.UpdateAfrekening(AEigenaar) != 1) Ctx.SetSaveOptions(TSaveOptions{soAfrekening});
 }
 
-void GenerateIndividueleAfrekening(TDocumentRun& ARun, const QString& AEigenaarID) {
+namespace {
+void WriteForOwner(TDocumentRun& ARun, const QString& AEigenaarID) {
     TModelContext& Ctx = ARun.Context;
-    Ctx.Kavels().CalculateKavelKosten();
-    Ctx.Eigenaars().CreateInvoiceList();
     TEigenaar* Owner = Ctx.Eigenaars().Owner(AEigenaarID);
     if (!Owner) throw EMervaloError(QStringLiteral("Eigenaar %1 niet gevonden").arg(AEigenaarID));
     const QString Base = FileNameIndividueleAfrekening(ARun.Sources.YearFolder(), *Ctx.ActiveBoekjaar(), *Owner);
@@ -326,4 +325,20 @@ void GenerateIndividueleAfrekening(TDocumentRun& ARun, const QString& AEigenaarI
                                  QStringLiteral("..."));
     WriteIndividualKostFile2(ARun, ARun.Sources.TemplateFile(cIndividueleAfrekeningTemplate), Base, *Owner);
     ARun.Hooks.ShowStatus(0, QString());
+}
+
+void RecalculateCosts(TModelContext& AContext) {
+    AContext.Kavels().CalculateKavelKosten();
+    AContext.Eigenaars().CreateInvoiceList();
+}
+} // namespace
+
+void GenerateIndividueleAfrekening(TDocumentRun& ARun, const QString& AEigenaarID) {
+    RecalculateCosts(ARun.Context);
+    WriteForOwner(ARun, AEigenaarID);
+}
+
+void GenerateIndividueleAfrekeningen(TDocumentRun& ARun, const QStringList& AEigenaarIDs) {
+    RecalculateCosts(ARun.Context);
+    for (const QString& ID : AEigenaarIDs) WriteForOwner(ARun, ID);
 }

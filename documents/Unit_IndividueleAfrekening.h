@@ -38,3 +38,7 @@ void WriteIndividualKostFile2(TDocumentRun& ARun, const QString& ATemplate, cons
 
 // The whole run for one owner: costs recalculated, older versions kept as "_v<n>".
 void GenerateIndividueleAfrekening(TDocumentRun& ARun, const QString& AEigenaarID);
+// The same for several owners in one run: the costs are recalculated once, every owner's
+// settlement written with the run's one Word instance. The first failure ends the run
+// (the settlements written before it stay).
+void GenerateIndividueleAfrekeningen(TDocumentRun& ARun, const QStringList& AEigenaarIDs);
