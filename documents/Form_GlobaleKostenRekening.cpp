@@ -152,6 +152,8 @@ void TFormGlobaleKostenrekening::UpdateGlobalKostOverzicht(const QString& AKostK
     StringGridOverzicht->SetRowCount(Rows.size() > 1 ? int(Rows.size()) + 1 : 2);
     StringGridOverzicht->SetRowTexts(1, QStringList(7, QString()));
     for (size_t R = 0; R < Rows.size(); ++R) StringGridOverzicht->SetRowTexts(int(R) + 1, Rows[R]);
+    // The selection starts over at the first cell, the account column in view.
+    StringGridOverzicht->SetCurrentCell(0, 1);
 }
 
 void TFormGlobaleKostenrekening::ShowPDFStatus() {
