@@ -11,12 +11,14 @@
 #include <QToolButton>
 
 namespace {
-QApplication& App() {
+// Made once and left to the end of the program: the shared Word instance outlives
+// every test and must not outlive the application object.
+void App() {
+    if (qobject_cast<QApplication*>(QCoreApplication::instance())) return;
     static int Argc = 1;
     static char Name[] = "test_documents";
     static char* Argv[] = {Name, nullptr};
-    static QApplication Instance(Argc, Argv);
-    return Instance;
+    new QApplication(Argc, Argv);
 }
 } // namespace
 

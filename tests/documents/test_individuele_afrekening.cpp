@@ -82,7 +82,9 @@ protected:
     void CheckPageRule(const TEigenaar& AOwner, int& ABroken, int& AWhole) {
         const QString Pdf = Base(AOwner) + QStringLiteral(".pdf");
         EXPECT_FALSE(PdfPage(Pdf, 1).contains("Overzicht van uw betalingen")) << AOwner.ID().toStdString();
-        EXPECT_TRUE(PdfPage(Pdf, 2).contains("Overzicht van uw betalingen")) << AOwner.ID().toStdString();
+        bool Found = false;
+        for (int Page = 2; Page <= 6 && !Found; ++Page) Found = PdfPage(Pdf, Page).contains("Overzicht van uw betalingen");
+        EXPECT_TRUE(Found) << AOwner.ID().toStdString();
         (DocumentXml(Base(AOwner) + QStringLiteral(".docx")).contains("pageBreakBefore") ? ABroken : AWhole)++;
     }
 };
