@@ -224,3 +224,27 @@ TEST_F(Settlement, SummaryAndReserveFund) {
         EXPECT_EQ(CellText(Summary, 1, 5), QStringLiteral("Tegoed"));
     }
 }
+
+// A former owner whose costs went into the sale's settlement has no costs of his own
+// left, while his cost lines still carry amounts: the document refuses (error 516) and
+// leaves nothing behind.
+TEST_F(Settlement, CostsThatDoNotMatchTheOwnersTotalAreError516) {
+    Generate(TYearSize{});
+    auto Former = std::make_unique<TEigenaar>(QStringLiteral("{E900}"));
+    Former->SetTitel(QStringLiteral("Vroegere eigenaar"));
+    TEigenaar* Owner = Context.Eigenaars().Eigenaar(Context.Eigenaars().AddEigenaar(std::move(Former)));
+    Context.Kavels().KavelIndex(0)->SetEigenaarID(Owner->ID());
+    auto Sold = std::make_unique<TBetalingsInfo>();
+    Sold->SetTypeVerrichting(tKostVerkoop);
+    Sold->SetBedrag(Currency::FromInt(-10));
+    Owner->BetalingsOverzicht().Add(std::move(Sold));
+    try {
+        GenerateIndividueleAfrekening(Run, Owner->ID());
+        ADD_FAILURE() << "no error";
+    } catch (const EMervaloError& E) {
+        EXPECT_EQ(E.Message(), QStringLiteral("Error 516: Total Cost Discrepancy"));
+    }
+    EXPECT_EQ(Owner->Afrekening().VolgNr(), 0);
+    EXPECT_TRUE(Sources.Updated.isEmpty());
+    EXPECT_TRUE(QDir(Dir.filePath(QStringLiteral("Afrekeningen"))).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
