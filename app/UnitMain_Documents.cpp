@@ -27,20 +27,18 @@ private:
 
 void TFormMain::GlobaleKostenrekening1Click() {
     KostKlassen().CalculateGlobalKost();
-    DockForm<TFormGlobaleKostenrekening>(QStringLiteral("Globale Kostenrekening..."), false,
-                                         [this](TFormGlobaleKostenrekening& AForm) {
-                                             TFormGlobaleKostenrekening::TActions Actions;
-                                             Actions.YearFolder = [this] {
-                                                 auto Sources = Services().CreateDocumentSources();
-                                                 return Sources ? Sources->YearFolder() : QString();
-                                             };
-                                             Actions.Generate = [this] { GenerateGlobaleKostenRekening(); };
-                                             Actions.OpenFile = [this](const QString& AFile) {
-                                                 Services().OpenWithDefaultApplication(AFile);
-                                             };
-                                             Actions.ShowStatus = [this](const QString& AText) { SetStatusText(0, AText); };
-                                             AForm.SetActions(std::move(Actions));
-                                         });
+    DockForm<TFormGlobaleKostenrekening>(
+        QStringLiteral("Globale Kostenrekening..."), false, [this](TFormGlobaleKostenrekening& AForm) {
+            TFormGlobaleKostenrekening::TActions Actions;
+            Actions.YearFolder = [this] {
+                auto Sources = Services().CreateDocumentSources();
+                return Sources ? Sources->YearFolder() : QString();
+            };
+            Actions.Generate = [this] { GenerateGlobaleKostenRekening(); };
+            Actions.OpenFile = [this](const QString& AFile) { Services().OpenWithDefaultApplication(AFile); };
+            Actions.ShowStatus = [this](const QString& AText) { SetStatusText(0, AText); };
+            AForm.SetActions(std::move(Actions));
+        });
 }
 
 void TFormMain::GenerateGlobaleKostenRekening() {
@@ -59,7 +57,9 @@ void TFormMain::GenerateGlobaleKostenRekening() {
         });
         QApplication::restoreOverrideCursor();
         SetStatusText(0, QString());
-        if (Done) MessageDlg(QStringLiteral("Globaal Kostoverzicht succesvol gegenereerd."), mtInformation, Buttons(mbOK));
+        if (Done)
+            MessageDlg(QStringLiteral("Globaal Kostoverzicht succesvol gegenereerd."), mtInformation,
+                       Buttons(mbOK));
     } catch (const EMervaloError& AError) {
         QApplication::restoreOverrideCursor();
         SetStatusText(0, QString());

@@ -22,12 +22,14 @@ namespace {
 struct TBenchSources : TDocumentSources {
     QString Folder;
     QString TemplateFile(const QString& AName) const override {
-        return qEnvironmentVariable("MERVALO_BIN_DIR", QStringLiteral("build/bin")) + QStringLiteral("/Templates/") + AName;
+        return qEnvironmentVariable("MERVALO_BIN_DIR", QStringLiteral("build/bin")) +
+               QStringLiteral("/Templates/") + AName;
     }
     QString YearFolder() const override { return Folder; }
     TAgent Agent() const override {
-        return {QStringLiteral("Syndicus Kantoor"), QStringLiteral("Syndicus"), QStringLiteral("Kouter 1"),
-                QStringLiteral("9000 Gent"), QStringLiteral("09 000 00 00"), QStringLiteral("info@example.org")};
+        return {QStringLiteral("Syndicus Kantoor"), QStringLiteral("Syndicus"),
+                QStringLiteral("Kouter 1"),         QStringLiteral("9000 Gent"),
+                QStringLiteral("09 000 00 00"),     QStringLiteral("info@example.org")};
     }
     std::unique_ptr<TRekeningList> NextYearSavings() override { return nullptr; }
     int UpdateAfrekening(const TEigenaar&) override { return 1; }
@@ -41,7 +43,8 @@ void GenerateAssociation(TProgramContext& AContext, int AOwners) {
     const Workbook MainData = WorkbookFromJson(Excel, QJsonDocument::fromJson(Form.readAll()).object());
     AddActiveAssociation(AContext, QStringLiteral("VME Benchmark"));
     GenerateYear(AContext, MainData, TYearSize{AOwners + AOwners / 2, AOwners, 20, 300, 4 * AOwners});
-    for (int I = 0; I < AContext.Kavels().Count(); ++I) AContext.Kavels().KavelIndex(I)->VerkoopList().clear();
+    for (int I = 0; I < AContext.Kavels().Count(); ++I)
+        AContext.Kavels().KavelIndex(I)->VerkoopList().clear();
     AContext.KostKlassen().CalculateQuotiteiten();
 }
 
@@ -65,7 +68,8 @@ void BM_Settlements200(benchmark::State& AState) {
             WordApplication Word;
             TDocumentRun Run{Context, Sources, Hooks, Word};
             QStringList IDs;
-            for (int I = 0; I < Context.Eigenaars().Count(); ++I) IDs << Context.Eigenaars().Eigenaar(I)->ID();
+            for (int I = 0; I < Context.Eigenaars().Count(); ++I)
+                IDs << Context.Eigenaars().Eigenaar(I)->ID();
             GenerateIndividueleAfrekeningen(Run, IDs);
         }
         Program = Timer.nsecsElapsed() / 1e9;
@@ -73,9 +77,14 @@ void BM_Settlements200(benchmark::State& AState) {
     }
     // LibreOffice alone: the same .docx files, one batch, a fresh profile.
     const QString Folder = Dir.filePath(QStringLiteral("Afrekeningen"));
-    QStringList Args = {QStringLiteral("-env:UserInstallation=file://") + Dir.filePath(QStringLiteral("profile")),
-                        QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("--convert-to"),
-                        QStringLiteral("pdf"), QStringLiteral("--outdir"), Dir.filePath(QStringLiteral("batch"))};
+    QStringList Args = {QStringLiteral("-env:UserInstallation=file://") +
+                            Dir.filePath(QStringLiteral("profile")),
+                        QStringLiteral("--headless"),
+                        QStringLiteral("--norestore"),
+                        QStringLiteral("--convert-to"),
+                        QStringLiteral("pdf"),
+                        QStringLiteral("--outdir"),
+                        Dir.filePath(QStringLiteral("batch"))};
     for (const QString& Name : QDir(Folder).entryList({QStringLiteral("*.docx")}, QDir::Files))
         Args << QDir(Folder).filePath(Name);
     QElapsedTimer Timer;
@@ -84,7 +93,8 @@ void BM_Settlements200(benchmark::State& AState) {
     Office.start(QStandardPaths::findExecutable(QStringLiteral("soffice")), Args);
     Office.waitForFinished(-1);
     Batch = Timer.nsecsElapsed() / 1e9;
-    const int Converted = int(QDir(Dir.filePath(QStringLiteral("batch"))).entryList({QStringLiteral("*.pdf")}).size());
+    const int Converted =
+        int(QDir(Dir.filePath(QStringLiteral("batch"))).entryList({QStringLiteral("*.pdf")}).size());
     AState.counters["documents"] = double(Context.Eigenaars().Count());
     AState.counters["libreoffice_batch_s"] = Batch;
     AState.counters["batch_pdfs"] = Converted;

@@ -1,9 +1,9 @@
 #include "Form_GlobaleKostenRekening.h"
 
 #include "Unit_Dlg.h"
-#include "Unit_GridHelpers.h"
 #include "Unit_Facturen.h"
 #include "Unit_GlobaleKostenRekening.h"
+#include "Unit_GridHelpers.h"
 #include "Unit_ProgramContext.h"
 #include "Unit_ScreenHelpers.h"
 #include "Unit_StringGrid.h"
@@ -65,7 +65,8 @@ TFormGlobaleKostenrekening::TFormGlobaleKostenrekening(QWidget* AOwner) : TFormB
     StringGridOverzicht->SetRowCount(2);
     StringGridOverzicht->SetFixedRows(1);
     const int OverviewWidths[] = {180, 560, 240, 240, 800, 240, 240};
-    const char* Headings[] = {"Rekening", "Datum", "Factuur Nr", "Leverancier", "Omschrijving", "Bedrag", "Totaal"};
+    const char* Headings[] = {"Rekening",     "Datum",  "Factuur Nr", "Leverancier",
+                              "Omschrijving", "Bedrag", "Totaal"};
     for (int C = 0; C < 7; ++C) {
         StringGridOverzicht->SetColWidths(C, MulDiv(OverviewWidths[C], LogicalPPI(this), 192));
         StringGridOverzicht->SetCells(C, 0, QString::fromLatin1(Headings[C]));
@@ -93,7 +94,8 @@ TFormGlobaleKostenrekening::TFormGlobaleKostenrekening(QWidget* AOwner) : TFormB
     Bar->addWidget(Label1);
     MainLayout->insertLayout(1, Bar);
     connect(spdbtnGlobalReport, &QToolButton::clicked, this, [this] { spdbtnGlobalReportClick(); });
-    connect(spdbtnShowFacturenLijstPDF, &QToolButton::clicked, this, [this] { spdbtnShowFacturenLijstPDFClick(); });
+    connect(spdbtnShowFacturenLijstPDF, &QToolButton::clicked, this,
+            [this] { spdbtnShowFacturenLijstPDFClick(); });
 
     auto Base = StringGrid->OnSelectCell;
     StringGrid->OnSelectCell = [this, Base](int ACol, int ARow, bool& ACanSelect) {
@@ -105,25 +107,31 @@ TFormGlobaleKostenrekening::TFormGlobaleKostenrekening(QWidget* AOwner) : TFormB
     };
     StringGrid->OnDrawCell = [this](QPainter& P, int ACol, int ARow, const QRect& R, TGridDrawState) {
         const bool Last = ARow == StringGrid->RowCount() - 1 && ARow > 0;
-        if (Last) P.fillRect(R, cLightGrey);
-        else if (ARow > 0) P.fillRect(R, palette().base());
+        if (Last)
+            P.fillRect(R, cLightGrey);
+        else if (ARow > 0)
+            P.fillRect(R, palette().base());
         if (ARow == 0) {
             P.fillRect(R, palette().button());
-            return DrawText(P, R, StringGrid->Cells(ACol, 0), ACol == 2, true, palette().buttonText().color());
+            return DrawText(P, R, StringGrid->Cells(ACol, 0), ACol == 2, true,
+                            palette().buttonText().color());
         }
         DrawText(P, R, StringGrid->Cells(ACol, ARow), ACol > 0, Last,
                  Last ? palette().color(QPalette::Link) : palette().text().color());
     };
-    StringGridOverzicht->OnDrawCell = [this](QPainter& P, int ACol, int ARow, const QRect& R, TGridDrawState) {
+    StringGridOverzicht->OnDrawCell = [this](QPainter& P, int ACol, int ARow, const QRect& R,
+                                             TGridDrawState) {
         const TStringGrid* G = StringGridOverzicht;
         const bool Last = ARow == G->RowCount() - 1 && ARow > 1;
         const bool Account = ARow > 0 && !Last && !G->Cells(0, ARow).isEmpty();
         if (ARow == 0) {
             P.fillRect(R, palette().button());
-            return DrawText(P, R, G->Cells(ACol, 0), ACol == 1 || ACol >= 5, true, palette().buttonText().color());
+            return DrawText(P, R, G->Cells(ACol, 0), ACol == 1 || ACol >= 5, true,
+                            palette().buttonText().color());
         }
         P.fillRect(R, Last || Account ? cLightGrey : palette().base().color());
-        const bool Right = Last ? ACol == 4 || ACol == 5 : (ACol == 1 && !Account && ARow < G->RowCount() - 2) || ACol >= 5;
+        const bool Right =
+            Last ? ACol == 4 || ACol == 5 : (ACol == 1 && !Account && ARow < G->RowCount() - 2) || ACol >= 5;
         DrawText(P, R, G->Cells(ACol, ARow), Right, Last || Account,
                  Last ? palette().color(QPalette::Link) : palette().text().color());
     };
@@ -131,7 +139,8 @@ TFormGlobaleKostenrekening::TFormGlobaleKostenrekening(QWidget* AOwner) : TFormB
 
 QString TFormGlobaleKostenrekening::GetPDFFileName() const {
     if (!FActions.YearFolder || !ProgramContext().ActiveBoekjaar()) return QString();
-    return GlobaleKostenRekeningBase(FActions.YearFolder(), *ProgramContext().ActiveBoekjaar()) + QStringLiteral(".pdf");
+    return GlobaleKostenRekeningBase(FActions.YearFolder(), *ProgramContext().ActiveBoekjaar()) +
+           QStringLiteral(".pdf");
 }
 
 void TFormGlobaleKostenrekening::FillClassGrid() {
@@ -141,9 +150,11 @@ void TFormGlobaleKostenrekening::FillClassGrid() {
     StringGrid->SetRowCount(int(Rows.size()) + 1);
     for (size_t R = 0; R < Rows.size(); ++R)
         StringGrid->SetRowTexts(int(R) + 1, {Rows[R].Naam, Rows[R].Quotiteit, Rows[R].Kost});
-    if (Total != Ctx.Facturen().TotaalBedrag() && !Ctx.Facturen().CheckSumOk() && !Ctx.Facturen().ErrFactuur().isEmpty())
+    if (Total != Ctx.Facturen().TotaalBedrag() && !Ctx.Facturen().CheckSumOk() &&
+        !Ctx.Facturen().ErrFactuur().isEmpty())
         MessageDlg(QStringLiteral("Opgelet: kostverdeling facturen is niet correct.") + QLatin1Char('\r') +
-                       QStringLiteral("Factuur ") + Ctx.Facturen().ErrFactuur() + QStringLiteral(" na te kijken!"),
+                       QStringLiteral("Factuur ") + Ctx.Facturen().ErrFactuur() +
+                       QStringLiteral(" na te kijken!"),
                    mtWarning, Buttons(mbOK));
 }
 
@@ -151,7 +162,8 @@ void TFormGlobaleKostenrekening::UpdateGlobalKostOverzicht(const QString& AKostK
     const std::vector<QStringList> Rows = GlobalOverviewRows(ProgramContext(), AKostKlasse);
     StringGridOverzicht->SetRowCount(Rows.size() > 1 ? int(Rows.size()) + 1 : 2);
     StringGridOverzicht->SetRowTexts(1, QStringList(7, QString()));
-    for (size_t R = 0; R < Rows.size(); ++R) StringGridOverzicht->SetRowTexts(int(R) + 1, Rows[R]);
+    for (size_t R = 0; R < Rows.size(); ++R)
+        StringGridOverzicht->SetRowTexts(int(R) + 1, Rows[R]);
     // The selection starts over at the first cell, the account column in view.
     StringGridOverzicht->SetCurrentCell(0, 1);
 }
@@ -184,12 +196,13 @@ void TFormGlobaleKostenrekening::spdbtnGlobalReportClick() {
     TFacturen& Facturen = ProgramContext().Facturen();
     if (!Facturen.CheckSumOk()) {
         MessageDlg(QStringLiteral("De kostverdeling van de facturen is niet correct!") + QLatin1Char('\r') +
-                       QStringLiteral("Factuur ") + Facturen.ErrFactuur() + QStringLiteral(" na te kijken..."),
+                       QStringLiteral("Factuur ") + Facturen.ErrFactuur() +
+                       QStringLiteral(" na te kijken..."),
                    mtError, Buttons(mbOK));
         return;
     }
-    if (ShowDlg(QStringLiteral("Mervalo"), QStringLiteral("Globale Afrekenen Genereren?"), QString(), mtConfirmation,
-                Buttons(mbYes, mbNo, mbCancel)) != mrYes)
+    if (ShowDlg(QStringLiteral("Mervalo"), QStringLiteral("Globale Afrekenen Genereren?"), QString(),
+                mtConfirmation, Buttons(mbYes, mbNo, mbCancel)) != mrYes)
         return;
     if (FActions.Generate) FActions.Generate();
     FPDFFileName = GetPDFFileName();
@@ -201,6 +214,7 @@ void TFormGlobaleKostenrekening::spdbtnShowFacturenLijstPDFClick() {
         if (FActions.OpenFile) FActions.OpenFile(FPDFFileName);
         return;
     }
-    MessageDlg(QStringLiteral("Document ") + QFileInfo(FPDFFileName).fileName() + QStringLiteral(" niet gevonden."),
+    MessageDlg(QStringLiteral("Document ") + QFileInfo(FPDFFileName).fileName() +
+                   QStringLiteral(" niet gevonden."),
                mtError, Buttons(mbClose));
 }

@@ -14,9 +14,9 @@ class TFormGlobaleKostenrekening : public TFormBaseParent {
     Q_OBJECT
 public:
     struct TActions {
-        std::function<QString()> YearFolder;          // the active year's folder
-        std::function<void()> Generate;               // the whole run (TFormMain)
-        std::function<void(const QString&)> OpenFile; // the shell's "Open"
+        std::function<QString()> YearFolder;            // the active year's folder
+        std::function<void()> Generate;                 // the whole run (TFormMain)
+        std::function<void(const QString&)> OpenFile;   // the shell's "Open"
         std::function<void(const QString&)> ShowStatus; // main window, panel 0
     };
     explicit TFormGlobaleKostenrekening(QWidget* AOwner = nullptr);

@@ -7,16 +7,22 @@
 #include "Unit_WorkBooks.h"
 #include "Unit_YearTables.h"
 
-QString TStoreDocumentSources::TemplateFile(const QString& AName) const { return FConfig.GetFileLocation(AName); }
+QString TStoreDocumentSources::TemplateFile(const QString& AName) const {
+    return FConfig.GetFileLocation(AName);
+}
 
-QString TStoreDocumentSources::YearFolder() const { return FSlots.Folders().DBPath(FContext.ActiveVME()); }
+QString TStoreDocumentSources::YearFolder() const {
+    return FSlots.Folders().DBPath(FContext.ActiveVME());
+}
 
 TAgent TStoreDocumentSources::Agent() const {
-    return {FConfig.SyndicusKantoor(), FConfig.SyndicusNaam(),     FConfig.SyndicusStraat(),
+    return {FConfig.SyndicusKantoor(),  FConfig.SyndicusNaam(),     FConfig.SyndicusStraat(),
             FConfig.SyndicusGemeente(), FConfig.SyndicusTelefoon(), FConfig.SyndicusEMail()};
 }
 
-std::unique_ptr<TRekeningList> TStoreDocumentSources::NextYearSavings() { return LoadSpaarRekeningLaatsteBoekjaar(FSlots); }
+std::unique_ptr<TRekeningList> TStoreDocumentSources::NextYearSavings() {
+    return LoadSpaarRekeningLaatsteBoekjaar(FSlots);
+}
 
 int TStoreDocumentSources::UpdateAfrekening(const TEigenaar& AEigenaar) {
     TSlotTableHooks Hooks(FSlots);

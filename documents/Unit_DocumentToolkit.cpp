@@ -11,7 +11,8 @@
 
 void AddTableLine(QStringList& ALines, const QStringList& AValues) {
     QStringList Cells = AValues.mid(0, 6);
-    while (Cells.size() < 6) Cells.append(QString());
+    while (Cells.size() < 6)
+        Cells.append(QString());
     ALines.append(Cells.join(QLatin1Char('\t')));
 }
 
@@ -28,7 +29,8 @@ void ReplaceHeaderPlaceholders(Document& ADocument, const TVME& AVME, const TAge
         {"<Syn_Telefoon>", AAgent.Telefoon},
         {"<Syn_Email>", AAgent.EMail},
     };
-    for (const auto& [Placeholder, Value] : Values) ADocument.ReplaceAll(QString::fromLatin1(Placeholder), Value);
+    for (const auto& [Placeholder, Value] : Values)
+        ADocument.ReplaceAll(QString::fromLatin1(Placeholder), Value);
 }
 
 void ReplaceFooterDate(Document& ADocument, TDate ADate) {
@@ -54,7 +56,8 @@ QString SafeFileNamePart(const QString& AText) {
         Out.append(Reserved ? QLatin1Char('_') : C);
     }
     Out = Out.trimmed();
-    while (Out.endsWith(QLatin1Char('.'))) Out.chop(1);
+    while (Out.endsWith(QLatin1Char('.')))
+        Out.chop(1);
     if (Out.isEmpty() || Out == QLatin1String("..")) Out = QStringLiteral("_");
     return Out;
 }
@@ -66,8 +69,10 @@ TDocumentFiles::TDocumentFiles(const QString& ABase) : FBase(ABase) {
     const QString Folder = Info.absolutePath();
     if (!QDir().mkpath(Folder)) throw EMervaloError(QStringLiteral("Cannot create ") + Folder);
     const QString Tag = QString::number(QRandomGenerator::global()->generate(), 16);
-    FTempDocx = Folder + QStringLiteral("/.~") + Info.fileName() + QLatin1Char('.') + Tag + QStringLiteral(".docx");
-    FTempPdf = Folder + QStringLiteral("/.~") + Info.fileName() + QLatin1Char('.') + Tag + QStringLiteral(".pdf");
+    FTempDocx =
+        Folder + QStringLiteral("/.~") + Info.fileName() + QLatin1Char('.') + Tag + QStringLiteral(".docx");
+    FTempPdf =
+        Folder + QStringLiteral("/.~") + Info.fileName() + QLatin1Char('.') + Tag + QStringLiteral(".pdf");
 }
 
 TDocumentFiles::~TDocumentFiles() {
@@ -79,7 +84,8 @@ TDocumentFiles::~TDocumentFiles() {
 void TDocumentFiles::Commit(bool AKeepVersions) {
     if (AKeepVersions && QFile::exists(PdfName())) {
         int N = 1;
-        while (QFile::exists(FBase + QStringLiteral("_v%1.pdf").arg(N))) ++N;
+        while (QFile::exists(FBase + QStringLiteral("_v%1.pdf").arg(N)))
+            ++N;
         QFile::rename(PdfName(), FBase + QStringLiteral("_v%1.pdf").arg(N));
         if (QFile::exists(DocxName())) QFile::rename(DocxName(), FBase + QStringLiteral("_v%1.docx").arg(N));
     }

@@ -58,7 +58,8 @@ void AddTableLine(QStringList& ALines, const QStringList& AValues);
 
 // The association's and the agent's placeholders in the main text; "<Syndicus>" is the
 // office name, or the agent's own name with AAgentName.
-void ReplaceHeaderPlaceholders(Document& ADocument, const TVME& AVME, const TAgent& AAgent, bool AAgentName = false);
+void ReplaceHeaderPlaceholders(Document& ADocument, const TVME& AVME, const TAgent& AAgent,
+                               bool AAgentName = false);
 // "<Datum>" in the page footers.
 void ReplaceFooterDate(Document& ADocument, TDate ADate);
 
@@ -96,4 +97,5 @@ private:
 
 // Saves ADocument as .docx and its PDF into AFiles' temporary names; the page rule
 // table (0 for none) moves to page 2 when it starts on page 1.
-void SaveDocumentAndPdf(TDocumentRun& ARun, Document& ADocument, TDocumentFiles& AFiles, int APageRuleTable = 0);
+void SaveDocumentAndPdf(TDocumentRun& ARun, Document& ADocument, TDocumentFiles& AFiles,
+                        int APageRuleTable = 0);

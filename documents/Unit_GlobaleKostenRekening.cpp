@@ -15,11 +15,14 @@
 #include <cmath>
 
 namespace {
-QString Money(Currency AValue) { return BedragToCurrStr(AValue); }
+QString Money(Currency AValue) {
+    return BedragToCurrStr(AValue);
+}
 
 Currency BucketTotal(const TGlobalKost& ABucket, int AKostIndex) {
     Currency Sum;
-    for (const TFactuur* F : ABucket.InvoiceList()) Sum += F->GetBedrag(AKostIndex);
+    for (const TFactuur* F : ABucket.InvoiceList())
+        Sum += F->GetBedrag(AKostIndex);
     return Sum;
 }
 
@@ -33,12 +36,14 @@ QString SupplierRef(const TModelContext& AContext, const TFactuur& AInvoice) {
 Currency GlobalClassTotal(const TModelContext& AContext, int AKostIndex) {
     const TKostKlasse* Klasse = AContext.KostKlassen().KostKlasse(AKostIndex);
     Currency Sum;
-    for (int B = 0; B < Klasse->KostList().Count(); ++B) Sum += BucketTotal(*Klasse->KostList().Objects(B), AKostIndex);
+    for (int B = 0; B < Klasse->KostList().Count(); ++B)
+        Sum += BucketTotal(*Klasse->KostList().Objects(B), AKostIndex);
     return Sum;
 }
 
 QString GlobaleKostenRekeningBase(const QString& AYearFolder, const TBoekjaar& ABoekjaar) {
-    return AYearFolder + QStringLiteral("/Afrekeningen/FacturenLijst_") + SafeFileNamePart(ABoekjaar.BoekJaarAsString(0));
+    return AYearFolder + QStringLiteral("/Afrekeningen/FacturenLijst_") +
+           SafeFileNamePart(ABoekjaar.BoekJaarAsString(0));
 }
 
 void WriteGlobalKostFile2(TDocumentRun& ARun, const QString& ATemplate, const QString& ADestination) {
@@ -53,7 +58,8 @@ void WriteGlobalKostFile2(TDocumentRun& ARun, const QString& ATemplate, const QS
 
     const Table Model = Doc.Tables(2);
     QStringList Headings;
-    for (int C = 1; C <= 6; ++C) Headings << Model.CellAt(2, C).Text().trimmed();
+    for (int C = 1; C <= 6; ++C)
+        Headings << Model.CellAt(2, C).Text().trimmed();
     Currency GrandTotal;
     const TKostKlassen& Klassen = Ctx.KostKlassen();
     int Number = 0;
@@ -66,7 +72,8 @@ void WriteGlobalKostFile2(TDocumentRun& ARun, const QString& ATemplate, const QS
         AddTableLine(Lines, {QString::number(Number) + QStringLiteral(". ") + Klasse->Naam()});
         AddTableLine(Lines, Headings);
         Hooks.MainGaugeStep();
-        Hooks.ShowStatus(0, QStringLiteral("Aanmaken Globaal Kostoverzicht [") + Klasse->Naam() + QStringLiteral("]..."));
+        Hooks.ShowStatus(0, QStringLiteral("Aanmaken Globaal Kostoverzicht [") + Klasse->Naam() +
+                                QStringLiteral("]..."));
         Hooks.ProgressStep();
         Hooks.GaugeInfo(Klasse->Naam() + QStringLiteral("..."));
         Currency ClassTotal;
@@ -85,18 +92,23 @@ void WriteGlobalKostFile2(TDocumentRun& ARun, const QString& ATemplate, const QS
             ClassTotal += AccountTotal;
         }
         AddTableLine(Lines, {});
-        AddTableLine(Lines, {QString(), QString(), QString(), QString(), QStringLiteral("Totaal Rubriek ") + Klasse->Naam(),
-                             Money(ClassTotal)});
+        AddTableLine(Lines, {QString(), QString(), QString(), QString(),
+                             QStringLiteral("Totaal Rubriek ") + Klasse->Naam(), Money(ClassTotal)});
         const int ClassTotalRow = int(Lines.size());
         GrandTotal += ClassTotal;
 
         Table T = Doc.AppendTable(Lines);
-        for (int C = 1; C <= 6; ++C) T.SetColumnWidth(C, std::round(Model.CellAt(2, C).Width()));
-        for (int R = 1; R <= T.RowsCount(); ++R) T.CellAt(R, 6).Format({.Alignment = wdAlignParagraphRight});
+        for (int C = 1; C <= 6; ++C)
+            T.SetColumnWidth(C, std::round(Model.CellAt(2, C).Width()));
+        for (int R = 1; R <= T.RowsCount(); ++R)
+            T.CellAt(R, 6).Format({.Alignment = wdAlignParagraphRight});
         T.Rows(1).SetHeight(Model.Rows(1).Height());
         T.CellAt(1, 1).Merge(4);
-        T.CellAt(1, 1).Format({.Bold = true, .FontName = QStringLiteral("Arial"), .FontSize = 11,
-                               .Alignment = wdAlignParagraphLeft, .VerticalCenter = true});
+        T.CellAt(1, 1).Format({.Bold = true,
+                               .FontName = QStringLiteral("Arial"),
+                               .FontSize = 11,
+                               .Alignment = wdAlignParagraphLeft,
+                               .VerticalCenter = true});
         T.Rows(2).Format({.Bold = true, .Shading = wdColorBand, .Box = true});
         for (int R : AccountRows) {
             T.Rows(R).Format({.Bold = true, .Shading = wdColorBand});
@@ -111,7 +123,8 @@ void WriteGlobalKostFile2(TDocumentRun& ARun, const QString& ATemplate, const QS
         T.CellAt(ClassTotalRow, 1).Merge(4);
         T.CellAt(ClassTotalRow, 1).Format({.Alignment = wdAlignParagraphRight});
         T.Rows(ClassTotalRow).Format({.Bold = true, .Shading = wdColorBand});
-        for (int C = 1; C <= T.Rows(ClassTotalRow).CellsCount(); ++C) T.CellAt(ClassTotalRow, C).Format({.Box = true});
+        for (int C = 1; C <= T.Rows(ClassTotalRow).CellsCount(); ++C)
+            T.CellAt(ClassTotalRow, C).Format({.Box = true});
     }
 
     Hooks.ProgressStep();
@@ -121,7 +134,8 @@ void WriteGlobalKostFile2(TDocumentRun& ARun, const QString& ATemplate, const QS
     Totals.Rows(2).Delete();
     Totals.Rows(2).Format({.Bold = true, .Shading = wdColorBand, .Box = true});
     Totals.CellAt(2, 5).SetText(QStringLiteral("Totaal Globale Kostenrekening"));
-    if (GrandTotal != Ctx.Facturen().TotaalBedrag()) throw EMervaloError(QStringLiteral("Internal Error 815: Total amount incorrect"));
+    if (GrandTotal != Ctx.Facturen().TotaalBedrag())
+        throw EMervaloError(QStringLiteral("Internal Error 815: Total amount incorrect"));
     Totals.CellAt(2, 6).SetText(Money(GrandTotal));
 
     Hooks.MainGaugeStep();
@@ -135,12 +149,14 @@ void WriteGlobalKostFile2(TDocumentRun& ARun, const QString& ATemplate, const QS
     Files.Commit(false);
 }
 
-bool GenerateGlobaleKostenRekening(TDocumentRun& ARun, const std::function<bool(const QString&)>& AOverwrite) {
+bool GenerateGlobaleKostenRekening(TDocumentRun& ARun,
+                                   const std::function<bool(const QString&)>& AOverwrite) {
     ARun.Context.KostKlassen().CalculateGlobalKost();
     const QString Base = GlobaleKostenRekeningBase(ARun.Sources.YearFolder(), *ARun.Context.ActiveBoekjaar());
     if (QFile::exists(Base + QStringLiteral(".pdf")) &&
-        !AOverwrite(QStringLiteral("Bestand ") + QFileInfo(Base).fileName() + QStringLiteral(" Bestaat reeds.") +
-                    QLatin1Char('\r') + QStringLiteral("Bestand overschrijven?")))
+        !AOverwrite(QStringLiteral("Bestand ") + QFileInfo(Base).fileName() +
+                    QStringLiteral(" Bestaat reeds.") + QLatin1Char('\r') +
+                    QStringLiteral("Bestand overschrijven?")))
         return false;
     ARun.Hooks.ShowStatus(0, QStringLiteral("Aanmaken Globaal Kostoverzicht..."));
     WriteGlobalKostFile2(ARun, ARun.Sources.TemplateFile(cGlobaalKostoverzichtTemplate), Base);
@@ -156,7 +172,8 @@ std::vector<TGlobalClassRow> GlobalClassRows(const TModelContext& AContext, Curr
         const TKostKlasse* Klasse = Klassen.KostKlasse(K);
         const Currency Total = GlobalClassTotal(AContext, K);
         const bool Prive = SameText(Klasse->Naam(), QStringLiteral("Privé"));
-        Rows.push_back({Klasse->Naam(), Prive ? QStringLiteral("/") : QString::number(Klasse->CalculatedQuotiteit()),
+        Rows.push_back({Klasse->Naam(),
+                        Prive ? QStringLiteral("/") : QString::number(Klasse->CalculatedQuotiteit()),
                         Money(Total)});
         ATotal += Total;
     }
@@ -173,11 +190,11 @@ std::vector<QStringList> GlobalOverviewRows(const TModelContext& AContext, const
     for (int B = 0; B < Klasse->KostList().Count(); ++B) {
         const QString Account = Klasse->KostList().Strings(B);
         const TGlobalKost& Bucket = *Klasse->KostList().Objects(B);
-        Rows.push_back({Account, AContext.MARList().FindOmschrijving(Account), QString(), QString(), QString(), QString(),
-                        Money(BucketTotal(Bucket, K))});
+        Rows.push_back({Account, AContext.MARList().FindOmschrijving(Account), QString(), QString(),
+                        QString(), QString(), Money(BucketTotal(Bucket, K))});
         for (const TFactuur* F : Bucket.InvoiceList())
-            Rows.push_back({QString(), DatumToStr(F->InvoerDatum()), F->FactuurID(), SupplierRef(AContext, *F),
-                            F->Omschrijving(), Money(F->GetBedrag(K)), QString()});
+            Rows.push_back({QString(), DatumToStr(F->InvoerDatum()), F->FactuurID(),
+                            SupplierRef(AContext, *F), F->Omschrijving(), Money(F->GetBedrag(K)), QString()});
     }
     if (Rows.empty()) return Rows;
     Rows.push_back(QStringList(7, QString()));

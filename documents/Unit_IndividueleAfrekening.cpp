@@ -17,7 +17,9 @@
 #include <cstdlib>
 
 namespace {
-QString Money(Currency AValue) { return BedragToCurrStr(AValue); }
+QString Money(Currency AValue) {
+    return BedragToCurrStr(AValue);
+}
 
 // Whole cents, ties to the even cent.
 Currency RoundToCentEven(Currency AValue) {
@@ -28,7 +30,9 @@ Currency RoundToCentEven(Currency AValue) {
     return Currency::FromCents(Cents);
 }
 
-EMervaloError Error(const char* AText) { return EMervaloError(QString::fromLatin1(AText)); }
+EMervaloError Error(const char* AText) {
+    return EMervaloError(QString::fromLatin1(AText));
+}
 
 // Writes ALines into a fill table from its data row ADataRow, a row inserted before each
 // line but the last, and answers the row after the last line (the spacer row; the
@@ -37,12 +41,15 @@ int FillRows(Table& ATable, int ADataRow, const std::vector<QStringList>& ALines
     int Row = ADataRow;
     for (size_t I = 0; I < ALines.size(); ++I, ++Row) {
         if (I + 1 < ALines.size()) ATable.AddRow(Row);
-        for (qsizetype C = 0; C < ALines[I].size(); ++C) ATable.CellAt(Row, int(C) + 1).SetText(ALines[I][C]);
+        for (qsizetype C = 0; C < ALines[I].size(); ++C)
+            ATable.CellAt(Row, int(C) + 1).SetText(ALines[I][C]);
     }
     return std::max(Row, ADataRow + 1);
 }
 
-QString Trimmed(const Table& ATable, int ARow, int ACell) { return ATable.CellAt(ARow, ACell).Text().trimmed(); }
+QString Trimmed(const Table& ATable, int ARow, int ACell) {
+    return ATable.CellAt(ARow, ACell).Text().trimmed();
+}
 } // namespace
 
 void FillKostList(const TModelContext& AContext, TKostList& AKostList, const QString& AEigenaarID) {
@@ -52,8 +59,9 @@ void FillKostList(const TModelContext& AContext, TKostList& AKostList, const QSt
         const TFactuur* Invoice = AContext.Facturen().Invoice(Line->FactuurID());
         const QString MAR = Invoice ? Invoice->MAR() : QString();
         const QString Key = QString::number(Line->KostIndex()) + QLatin1Char('_') + MAR;
-        auto At = std::lower_bound(AKostList.begin(), AKostList.end(), Key,
-                                   [](const auto& AEntry, const QString& AKey) { return CompareText(AEntry.first, AKey) < 0; });
+        auto At = std::lower_bound(
+            AKostList.begin(), AKostList.end(), Key,
+            [](const auto& AEntry, const QString& AKey) { return CompareText(AEntry.first, AKey) < 0; });
         if (At != AKostList.end() && SameText(At->first, Key)) {
             TIndividualKostInfo& Info = At->second;
             if (Info.MAR != MAR) throw Error("Error 425: invalid argument");
@@ -68,16 +76,19 @@ void FillKostList(const TModelContext& AContext, TKostList& AKostList, const QSt
         Info.KavelStr = Line->KavelStr();
         Info.VerdeelSleutel = !Line->PrivateKost().IsZero()
                                   ? QStringLiteral("/")
-                                  : QString::number(Line->VerdeelSleutel()) + QLatin1Char('/') + QString::number(Line->Quotiteit());
+                                  : QString::number(Line->VerdeelSleutel()) + QLatin1Char('/') +
+                                        QString::number(Line->Quotiteit());
         Info.RubriekKost = Line->RubriekKost();
         Info.IndividualKost = Line->IndividualKost();
         AKostList.insert(At, {Key, Info});
     }
 }
 
-QString FileNameIndividueleAfrekening(const QString& AYearFolder, const TBoekjaar& ABoekjaar, const TEigenaar& AEigenaar) {
-    return AYearFolder + QStringLiteral("/Afrekeningen/Afrekening_") + SafeFileNamePart(ABoekjaar.BoekJaarAsString(0)) +
-           QLatin1Char('_') + SafeFileNamePart(AEigenaar.Titel());
+QString FileNameIndividueleAfrekening(const QString& AYearFolder, const TBoekjaar& ABoekjaar,
+                                      const TEigenaar& AEigenaar) {
+    return AYearFolder + QStringLiteral("/Afrekeningen/Afrekening_") +
+           SafeFileNamePart(ABoekjaar.BoekJaarAsString(0)) + QLatin1Char('_') +
+           SafeFileNamePart(AEigenaar.Titel());
 }
 
 namespace {
@@ -86,7 +97,8 @@ struct TSettlement {
     Currency CostTotal, PaymentsTotal, Reserve;
 };
 
-void WriteOwnerHeader(const TModelContext& AContext, Document& ADoc, const TEigenaar& AOwner, TSettlement& AOut) {
+void WriteOwnerHeader(const TModelContext& AContext, Document& ADoc, const TEigenaar& AOwner,
+                      TSettlement& AOut) {
     Table T1 = ADoc.Tables(1);
     T1.CellAt(4, 2).SetText(AContext.ActiveBoekjaar()->BoekJaarAsString(1));
     T1.CellAt(7, 2).SetText(AOwner.Briefhoofd().trimmed().isEmpty() ? AOwner.Titel() : AOwner.Briefhoofd());
@@ -97,7 +109,8 @@ void WriteOwnerHeader(const TModelContext& AContext, Document& ADoc, const TEige
     T1.CellAt(10, 2).SetText(AOwner.TelNummer(1));
     T1.CellAt(11, 2).SetText(AOwner.MailAddress(1));
     const std::unique_ptr<TKavelListPerRubriek> Types = AOwner.KavelList();
-    for (int I = 3; I < Types->Count(); ++I) T1.AddRow();
+    for (int I = 3; I < Types->Count(); ++I)
+        T1.AddRow();
     for (int I = 0; I < Types->Count(); ++I) {
         const TEigenaarKavelInfo* Info = Types->Objects(I);
         T1.CellAt(8 + I, 4).SetText(Types->Strings(I) + QStringLiteral(": ") + Info->KavelList());
@@ -130,8 +143,8 @@ void WriteCostTable(TDocumentRun& ARun, Document& ADoc, const TEigenaar& AOwner,
         for (const auto& [Key, Info] : AKostList) {
             if (Info.KostIndex != K) continue;
             if (First) {
-                AddTableLine(Lines, {Klassen.KostKlasse(K)->Naam(), QString(), Trimmed(Model, 2, 2), Info.KavelStr,
-                                     Trimmed(Model, 2, 4), Info.VerdeelSleutel});
+                AddTableLine(Lines, {Klassen.KostKlasse(K)->Naam(), QString(), Trimmed(Model, 2, 2),
+                                     Info.KavelStr, Trimmed(Model, 2, 4), Info.VerdeelSleutel});
                 TitleRows.push_back(int(Lines.size()));
                 AddTableLine(Lines, {QString(), Trimmed(Model, 3, 2), Trimmed(Model, 3, 3), QString(),
                                      Trimmed(Model, 3, 4), Trimmed(Model, 3, 5)});
@@ -143,9 +156,10 @@ void WriteCostTable(TDocumentRun& ARun, Document& ADoc, const TEigenaar& AOwner,
             ClassShare += Info.IndividualKost;
         }
         if (First) continue;
-        AddTableLine(Lines, {QString(), QString(), QString(),
-                             QStringLiteral("Totaal Rubriek ") + Klassen.KostKlasse(K)->Naam() + QLatin1Char(':'),
-                             Money(ClassCost), Money(ClassShare)});
+        AddTableLine(Lines,
+                     {QString(), QString(), QString(),
+                      QStringLiteral("Totaal Rubriek ") + Klassen.KostKlasse(K)->Naam() + QLatin1Char(':'),
+                      Money(ClassCost), Money(ClassShare)});
         TotalRows.push_back(int(Lines.size()));
         AddTableLine(Lines, {});
         AllCost += ClassCost;
@@ -159,16 +173,22 @@ void WriteCostTable(TDocumentRun& ARun, Document& ADoc, const TEigenaar& AOwner,
     ARun.Hooks.ProgressStep();
 
     const QStringList Marks = ADoc.Bookmarks();
-    if (Marks.isEmpty()) throw EWordError(QStringLiteral("%1: the template has no bookmark").arg(ADoc.FullName()));
+    if (Marks.isEmpty())
+        throw EWordError(QStringLiteral("%1: the template has no bookmark").arg(ADoc.FullName()));
     Table T = ADoc.InsertTableAtBookmark(Marks.first(), Lines);
     const Table M = ADoc.Tables(5);
-    for (int C = 1; C <= 6; ++C) T.SetColumnWidth(C, std::round(M.CellAt(6, C).Width()));
+    for (int C = 1; C <= 6; ++C)
+        T.SetColumnWidth(C, std::round(M.CellAt(6, C).Width()));
     for (int R = 1; R <= T.RowsCount(); ++R)
-        for (int C : {5, 6}) T.CellAt(R, C).Format({.Alignment = wdAlignParagraphRight});
+        for (int C : {5, 6})
+            T.CellAt(R, C).Format({.Alignment = wdAlignParagraphRight});
     T.Rows(1).SetHeight(M.Rows(1).Height());
     T.CellAt(1, 1).Merge(3);
-    T.CellAt(1, 1).Format({.Bold = true, .FontName = QStringLiteral("Arial"), .FontSize = 11,
-                           .Alignment = wdAlignParagraphLeft, .VerticalCenter = true});
+    T.CellAt(1, 1).Format({.Bold = true,
+                           .FontName = QStringLiteral("Arial"),
+                           .FontSize = 11,
+                           .Alignment = wdAlignParagraphLeft,
+                           .VerticalCenter = true});
     auto IsTitle = [&](int R) { return std::find(TitleRows.begin(), TitleRows.end(), R) != TitleRows.end(); };
     // The grand total row is merged like every other line, also when it is row 2 (no
     // costs), so its share stands in the same cell as the class totals'.
@@ -176,8 +196,11 @@ void WriteCostTable(TDocumentRun& ARun, Document& ADoc, const TEigenaar& AOwner,
         if ((R >= 3 || R == GrandTotal) && !IsTitle(R)) T.CellAt(R, 3).Merge(1);
     ARun.Hooks.ProgressStep();
     for (int R : TitleRows) {
-        T.Rows(R).Format({.Bold = false, .Underline = wdUnderlineNone, .Alignment = wdAlignParagraphLeft,
-                          .Shading = wdColorBand, .Box = true});
+        T.Rows(R).Format({.Bold = false,
+                          .Underline = wdUnderlineNone,
+                          .Alignment = wdAlignParagraphLeft,
+                          .Shading = wdColorBand,
+                          .Box = true});
         T.CellAt(R, 1).Merge(1);
         T.CellAt(R, 1).Format({.Bold = true});
         T.CellAt(R, 4).Format({.Alignment = wdAlignParagraphRight});
@@ -231,9 +254,9 @@ void WriteSummary(const TModelContext& AContext, Document& ADoc, const TEigenaar
     if (Due < Currency()) {
         T2.CellAt(2, 5).Format({.FontColor = wdColorGreen});
         T2.CellAt(1, 5).SetText(QStringLiteral("Tegoed"));
-        T2.CellAt(4, 1).SetText(
-            QStringLiteral("Het bedrag in uw voordeel wordt na goedkeuring door de algemene vergadering overgemaakt op uw rekening: ") +
-            FormatIBAN(AOwner.RekeningNummer(1)) + QLatin1Char('.'));
+        T2.CellAt(4, 1).SetText(QStringLiteral("Het bedrag in uw voordeel wordt na goedkeuring door de "
+                                               "algemene vergadering overgemaakt op uw rekening: ") +
+                                FormatIBAN(AOwner.RekeningNummer(1)) + QLatin1Char('.'));
     } else if (Due > Currency()) {
         T2.CellAt(2, 5).Format({.FontColor = wdColorRed});
         T2.CellAt(4, 1).SetText(QStringLiteral("Gelieve het bedrag van ") + Money(Due) +
@@ -252,23 +275,27 @@ void WriteSavings(TDocumentRun& ARun, Document& ADoc, const TSettlement& ASettle
     };
     Lines.push_back(Line(Savings.OverdrachtVorigBoekjaar()));
     Savings.SortOnDate();
-    for (int I = 0; I < Savings.Count(); ++I) Lines.push_back(Line(*Savings.Verrichting(I)));
+    for (int I = 0; I < Savings.Count(); ++I)
+        Lines.push_back(Line(*Savings.Verrichting(I)));
     const TBoekjaar* Year = ARun.Context.ActiveBoekjaar();
     std::unique_ptr<TRekeningList> Next;
     if (Year->VoorlopigeAfsluiting() && !Year->DefinitieveAfsluiting()) Next = ARun.Sources.NextYearSavings();
     if (Next)
-        for (int I = 0; I < Next->Count(); ++I) Lines.push_back(Line(*Next->Verrichting(I)));
+        for (int I = 0; I < Next->Count(); ++I)
+            Lines.push_back(Line(*Next->Verrichting(I)));
     const TRekeningList& Shown = Next ? *Next : Savings;
     Table T6 = ADoc.Tables(6);
     const int After = FillRows(T6, 4, Lines);
     // An account never brought up to date has no date to name.
     const QString On = DatumToStr(Shown.LaatstBijgewerkt());
-    T6.CellAt(After + 1, 2).SetText(On.isEmpty() ? QStringLiteral("Stand Spaarrekening:")
-                                                 : QStringLiteral("Stand Spaarrekening op ") + On + QLatin1Char(':'));
+    T6.CellAt(After + 1, 2)
+        .SetText(On.isEmpty() ? QStringLiteral("Stand Spaarrekening:")
+                              : QStringLiteral("Stand Spaarrekening op ") + On + QLatin1Char(':'));
     T6.CellAt(After + 1, 3).SetText(Money(Shown.Balans()));
     // An association without an expected general key total has no basis for a share.
     const uint32_t Quotiteit = ARun.Context.KostKlassen().KostKlasse(0)->Quotiteit();
-    const Currency Share = Quotiteit ? RoundToCentEven(MulDivCurrency(Shown.Balans(), ASettlement.V, Quotiteit)) : Currency();
+    const Currency Share =
+        Quotiteit ? RoundToCentEven(MulDivCurrency(Shown.Balans(), ASettlement.V, Quotiteit)) : Currency();
     T6.CellAt(After + 2, 3).SetText(Money(Share));
 }
 } // namespace
@@ -320,9 +347,10 @@ void WriteForOwner(TDocumentRun& ARun, const QString& AEigenaarID) {
     TModelContext& Ctx = ARun.Context;
     TEigenaar* Owner = Ctx.Eigenaars().Owner(AEigenaarID);
     if (!Owner) throw EMervaloError(QStringLiteral("Eigenaar %1 niet gevonden").arg(AEigenaarID));
-    const QString Base = FileNameIndividueleAfrekening(ARun.Sources.YearFolder(), *Ctx.ActiveBoekjaar(), *Owner);
-    ARun.Hooks.ShowStatus(0, QStringLiteral("Aanmaken Individueel Kostoverzicht voor Eigenaar ") + Owner->Titel() +
-                                 QStringLiteral("..."));
+    const QString Base =
+        FileNameIndividueleAfrekening(ARun.Sources.YearFolder(), *Ctx.ActiveBoekjaar(), *Owner);
+    ARun.Hooks.ShowStatus(0, QStringLiteral("Aanmaken Individueel Kostoverzicht voor Eigenaar ") +
+                                 Owner->Titel() + QStringLiteral("..."));
     WriteIndividualKostFile2(ARun, ARun.Sources.TemplateFile(cIndividueleAfrekeningTemplate), Base, *Owner);
     ARun.Hooks.ShowStatus(0, QString());
 }
@@ -340,5 +368,6 @@ void GenerateIndividueleAfrekening(TDocumentRun& ARun, const QString& AEigenaarI
 
 void GenerateIndividueleAfrekeningen(TDocumentRun& ARun, const QStringList& AEigenaarIDs) {
     RecalculateCosts(ARun.Context);
-    for (const QString& ID : AEigenaarIDs) WriteForOwner(ARun, ID);
+    for (const QString& ID : AEigenaarIDs)
+        WriteForOwner(ARun, ID);
 }

@@ -7,7 +7,8 @@
 class TBoekjaar;
 class TEigenaar;
 
-inline const QString cIndividueleAfrekeningTemplate = QStringLiteral("Individuele Kostenrekening_Template.docx");
+inline const QString cIndividueleAfrekeningTemplate =
+    QStringLiteral("Individuele Kostenrekening_Template.docx");
 
 // The owner's costs of one cost class and ledger account.
 struct TIndividualKostInfo {
@@ -28,7 +29,8 @@ void FillKostList(const TModelContext& AContext, TKostList& AKostList, const QSt
 
 // <year folder>/Afrekeningen/Afrekening_<yyyy-yyyy>_<Titel>, without extension; the
 // title made safe for a file name.
-QString FileNameIndividueleAfrekening(const QString& AYearFolder, const TBoekjaar& ABoekjaar, const TEigenaar& AEigenaar);
+QString FileNameIndividueleAfrekening(const QString& AYearFolder, const TBoekjaar& ABoekjaar,
+                                      const TEigenaar& AEigenaar);
 
 // Fills ATemplate for the owner and writes ADestination + ".docx" and ".pdf". The
 // settlement is recorded on the owner and his settlement row rewritten only when the

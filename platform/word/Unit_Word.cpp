@@ -11,32 +11,98 @@
 
 // ---------------------------------------------------------------- XML helpers
 
-const std::vector<const char*> RunPropertyOrder = {
-    "rStyle", "rFonts", "b", "bCs", "i", "iCs", "caps", "smallCaps", "strike", "dstrike", "outline",
-    "shadow", "emboss", "imprint", "noProof", "snapToGrid", "vanish", "webHidden", "color", "spacing",
-    "w", "kern", "position", "sz", "szCs", "highlight", "u", "effect", "bdr", "shd", "fitText",
-    "vertAlign", "rtl", "cs", "em", "lang", "eastAsianLayout", "specVanish", "oMath"};
-const std::vector<const char*> ParagraphPropertyOrder = {
-    "pStyle", "keepNext", "keepLines", "pageBreakBefore", "framePr", "widowControl", "numPr",
-    "suppressLineNumbers", "pBdr", "shd", "tabs", "suppressAutoHyphens", "kinsoku", "wordWrap",
-    "overflowPunct", "topLinePunct", "autoSpaceDE", "autoSpaceDN", "bidi", "adjustRightInd",
-    "snapToGrid", "spacing", "ind", "contextualSpacing", "mirrorIndents", "suppressOverlap", "jc",
-    "textDirection", "textAlignment", "textboxTightWrap", "outlineLvl", "divId", "cnfStyle", "rPr",
-    "sectPr", "pPrChange"};
+const std::vector<const char*> RunPropertyOrder = {"rStyle",
+                                                   "rFonts",
+                                                   "b",
+                                                   "bCs",
+                                                   "i",
+                                                   "iCs",
+                                                   "caps",
+                                                   "smallCaps",
+                                                   "strike",
+                                                   "dstrike",
+                                                   "outline",
+                                                   "shadow",
+                                                   "emboss",
+                                                   "imprint",
+                                                   "noProof",
+                                                   "snapToGrid",
+                                                   "vanish",
+                                                   "webHidden",
+                                                   "color",
+                                                   "spacing",
+                                                   "w",
+                                                   "kern",
+                                                   "position",
+                                                   "sz",
+                                                   "szCs",
+                                                   "highlight",
+                                                   "u",
+                                                   "effect",
+                                                   "bdr",
+                                                   "shd",
+                                                   "fitText",
+                                                   "vertAlign",
+                                                   "rtl",
+                                                   "cs",
+                                                   "em",
+                                                   "lang",
+                                                   "eastAsianLayout",
+                                                   "specVanish",
+                                                   "oMath"};
+const std::vector<const char*> ParagraphPropertyOrder = {"pStyle",
+                                                         "keepNext",
+                                                         "keepLines",
+                                                         "pageBreakBefore",
+                                                         "framePr",
+                                                         "widowControl",
+                                                         "numPr",
+                                                         "suppressLineNumbers",
+                                                         "pBdr",
+                                                         "shd",
+                                                         "tabs",
+                                                         "suppressAutoHyphens",
+                                                         "kinsoku",
+                                                         "wordWrap",
+                                                         "overflowPunct",
+                                                         "topLinePunct",
+                                                         "autoSpaceDE",
+                                                         "autoSpaceDN",
+                                                         "bidi",
+                                                         "adjustRightInd",
+                                                         "snapToGrid",
+                                                         "spacing",
+                                                         "ind",
+                                                         "contextualSpacing",
+                                                         "mirrorIndents",
+                                                         "suppressOverlap",
+                                                         "jc",
+                                                         "textDirection",
+                                                         "textAlignment",
+                                                         "textboxTightWrap",
+                                                         "outlineLvl",
+                                                         "divId",
+                                                         "cnfStyle",
+                                                         "rPr",
+                                                         "sectPr",
+                                                         "pPrChange"};
 const std::vector<const char*> CellPropertyOrder = {
-    "cnfStyle", "tcW", "gridSpan", "hMerge", "vMerge", "tcBorders", "shd", "noWrap", "tcMar",
-    "textDirection", "tcFitText", "vAlign", "hideMark"};
-const std::vector<const char*> BorderOrder = {"top", "start", "left", "bottom", "end", "right",
-                                              "insideH", "insideV", "tl2br", "tr2bl"};
+    "cnfStyle", "tcW",   "gridSpan",      "hMerge",    "vMerge", "tcBorders", "shd",
+    "noWrap",   "tcMar", "textDirection", "tcFitText", "vAlign", "hideMark"};
+const std::vector<const char*> BorderOrder = {"top",   "start",   "left",    "bottom", "end",
+                                              "right", "insideH", "insideV", "tl2br",  "tr2bl"};
 const std::vector<const char*> TablePropertyOrder = {
-    "tblStyle", "tblpPr", "tblOverlap", "bidiVisual", "tblStyleRowBandSize", "tblStyleColBandSize",
-    "tblW", "jc", "tblCellSpacing", "tblInd", "tblBorders", "shd", "tblLayout", "tblCellMar", "tblLook"};
+    "tblStyle",  "tblpPr",     "tblOverlap",     "bidiVisual", "tblStyleRowBandSize", "tblStyleColBandSize",
+    "tblW",      "jc",         "tblCellSpacing", "tblInd",     "tblBorders",          "shd",
+    "tblLayout", "tblCellMar", "tblLook"};
 
 std::string Utf8(const QString& AText) {
     const QByteArray Bytes = AText.toUtf8();
     return std::string(Bytes.constData(), size_t(Bytes.size()));
 }
-QString FromUtf8(const char* AText) { return QString::fromUtf8(AText); }
+QString FromUtf8(const char* AText) {
+    return QString::fromUtf8(AText);
+}
 
 namespace {
 std::string LocalName(const char* AName) {
@@ -60,7 +126,8 @@ pugi::xml_node EnsureChild(const TDocumentData& AData, pugi::xml_node ANode, con
     const size_t Rank = OrderOf(AOrder, ALocal);
     for (pugi::xml_node Child = ANode.first_child(); Child; Child = Child.next_sibling()) {
         if (Child.type() != pugi::node_element) continue;
-        if (OrderOf(AOrder, LocalName(Child.name())) > Rank) return ANode.insert_child_before(Name.c_str(), Child);
+        if (OrderOf(AOrder, LocalName(Child.name())) > Rank)
+            return ANode.insert_child_before(Name.c_str(), Child);
     }
     return ANode.append_child(Name.c_str());
 }
@@ -78,8 +145,10 @@ void CollectTexts(const TDocumentData& AData, pugi::xml_node ANode, std::vector<
     for (pugi::xml_node Child = ANode.first_child(); Child; Child = Child.next_sibling()) {
         if (Child.type() != pugi::node_element) continue;
         if (IsW(AData, Child, "p") || IsW(AData, Child, "txbxContent")) continue;
-        if (IsW(AData, Child, "t")) AOut.push_back(Child);
-        else CollectTexts(AData, Child, AOut);
+        if (IsW(AData, Child, "t"))
+            AOut.push_back(Child);
+        else
+            CollectTexts(AData, Child, AOut);
     }
 }
 
@@ -87,10 +156,14 @@ void AppendParagraphText(const TDocumentData& AData, pugi::xml_node ANode, QStri
     for (pugi::xml_node Child = ANode.first_child(); Child; Child = Child.next_sibling()) {
         if (Child.type() != pugi::node_element) continue;
         if (IsW(AData, Child, "p") || IsW(AData, Child, "txbxContent")) continue;
-        if (IsW(AData, Child, "t")) AOut += FromUtf8(Child.text().get());
-        else if (IsW(AData, Child, "tab")) AOut += QLatin1Char('\t');
-        else if (IsW(AData, Child, "br") || IsW(AData, Child, "cr")) AOut += QLatin1Char('\n');
-        else AppendParagraphText(AData, Child, AOut);
+        if (IsW(AData, Child, "t"))
+            AOut += FromUtf8(Child.text().get());
+        else if (IsW(AData, Child, "tab"))
+            AOut += QLatin1Char('\t');
+        else if (IsW(AData, Child, "br") || IsW(AData, Child, "cr"))
+            AOut += QLatin1Char('\n');
+        else
+            AppendParagraphText(AData, Child, AOut);
     }
 }
 } // namespace
@@ -164,7 +237,8 @@ QString RelsOf(const QString& APart) {
     return APart.left(Slash + 1) + QStringLiteral("_rels/") + APart.mid(Slash + 1) + QStringLiteral(".rels");
 }
 
-const TDocxPart* FindPart(const std::vector<TDocxPart>& AParts, const QString& AName, size_t* AIndex = nullptr) {
+const TDocxPart* FindPart(const std::vector<TDocxPart>& AParts, const QString& AName,
+                          size_t* AIndex = nullptr) {
     for (size_t I = 0; I < AParts.size(); ++I)
         if (AParts[I].Name.compare(AName, Qt::CaseInsensitive) == 0) {
             if (AIndex) *AIndex = I;
@@ -175,10 +249,12 @@ const TDocxPart* FindPart(const std::vector<TDocxPart>& AParts, const QString& A
 
 void ParsePart(TDocumentData& AData, TXmlPart& APart) {
     const QByteArray& Bytes = AData.Parts[APart.PartIndex].Data;
-    const pugi::xml_parse_result Result = APart.Xml.load_buffer(Bytes.constData(), size_t(Bytes.size()), ParseFlags);
+    const pugi::xml_parse_result Result =
+        APart.Xml.load_buffer(Bytes.constData(), size_t(Bytes.size()), ParseFlags);
     if (!Result || !APart.Xml.document_element())
-        throw EWordError(QStringLiteral("damaged document %1: part %2 is not well-formed XML (%3)")
-                             .arg(AData.Name, AData.Parts[APart.PartIndex].Name, FromUtf8(Result.description())));
+        throw EWordError(
+            QStringLiteral("damaged document %1: part %2 is not well-formed XML (%3)")
+                .arg(AData.Name, AData.Parts[APart.PartIndex].Name, FromUtf8(Result.description())));
 }
 
 std::string SaveXml(const pugi::xml_document& ADoc) {
@@ -205,7 +281,8 @@ Document Document::FromBytes(const QByteArray& ADocx, const QString& AName) {
         if (std::string(Attr.value()) == WordNamespace && std::strncmp(Attr.name(), "xmlns:", 6) == 0)
             Data->Prefix = Attr.name() + 6;
     if (LocalName(Root.name()) != "document" || !Data->Body())
-        throw EWordError(QStringLiteral("damaged document %1: the main part holds no document body").arg(AName));
+        throw EWordError(
+            QStringLiteral("damaged document %1: the main part holds no document body").arg(AName));
     if (const TDocxPart* Rels = FindPart(Data->Parts, RelsOf(Data->Parts[Data->Main.PartIndex].Name)))
         for (const TRelation& Rel : ReadRelations(Rels->Data)) {
             if (!EndsWith(Rel.Type, "/footer")) continue;
@@ -227,7 +304,9 @@ Document Document::Open(const QString& AFileName) {
     return FromBytes(File.readAll(), QFileInfo(AFileName).absoluteFilePath());
 }
 
-QString Document::FullName() const { return FData->Name; }
+QString Document::FullName() const {
+    return FData->Name;
+}
 
 QByteArray Document::SaveToBytes() const {
     std::vector<TDocxPart> Parts = FData->Parts;
@@ -237,7 +316,8 @@ QByteArray Document::SaveToBytes() const {
         Parts[APart.PartIndex].Data = QByteArray(Xml.data(), qsizetype(Xml.size()));
     };
     Store(FData->Main);
-    for (const auto& Footer : FData->Footers) Store(*Footer);
+    for (const auto& Footer : FData->Footers)
+        Store(*Footer);
     return WriteDocxPackage(Parts);
 }
 
@@ -275,7 +355,8 @@ int ReplaceInParagraph(const TDocumentData& AData, pugi::xml_node AParagraph, co
         Hits.push_back(At);
     auto NodeAt = [&](qsizetype AOffset) { // the text node holding character AOffset
         size_t I = 0;
-        while (I + 1 < Starts.size() && Starts[I + 1] <= AOffset) ++I;
+        while (I + 1 < Starts.size() && Starts[I + 1] <= AOffset)
+            ++I;
         return I;
     };
     // From the last hit back, so the offsets of earlier hits stay valid.
@@ -287,14 +368,17 @@ int ReplaceInParagraph(const TDocumentData& AData, pugi::xml_node AParagraph, co
             Pieces[First] = Pieces[First].left(A) + AReplacement + Pieces[First].mid(B);
         } else {
             Pieces[First] = Pieces[First].left(A) + AReplacement;
-            for (size_t K = First + 1; K < Last; ++K) Pieces[K].clear();
+            for (size_t K = First + 1; K < Last; ++K)
+                Pieces[K].clear();
             Pieces[Last] = Pieces[Last].mid(B);
         }
     }
     if (Hits.empty()) return 0;
     for (size_t I = 0; I < Texts.size(); ++I) {
-        if (Pieces[I].isEmpty()) Texts[I].parent().remove_child(Texts[I]);
-        else SetXmlText(Texts[I], Pieces[I]);
+        if (Pieces[I].isEmpty())
+            Texts[I].parent().remove_child(Texts[I]);
+        else
+            SetXmlText(Texts[I], Pieces[I]);
     }
     return int(Hits.size());
 }
@@ -332,10 +416,12 @@ int Document::ReplaceAll(const QString& AText, const QString& AReplacement, TSto
 // ---------------------------------------------------------------- reading the body
 
 namespace {
-std::vector<pugi::xml_node> ChildrenNamed(const TDocumentData& AData, pugi::xml_node AParent, const char* ALocal) {
+std::vector<pugi::xml_node> ChildrenNamed(const TDocumentData& AData, pugi::xml_node AParent,
+                                          const char* ALocal) {
     std::vector<pugi::xml_node> Out;
     const std::string Name = AData.N(ALocal);
-    for (pugi::xml_node Child : AParent.children(Name.c_str())) Out.push_back(Child);
+    for (pugi::xml_node Child : AParent.children(Name.c_str()))
+        Out.push_back(Child);
     return Out;
 }
 std::vector<pugi::xml_node> BodyTables(const TDocumentData& AData) {
@@ -343,7 +429,9 @@ std::vector<pugi::xml_node> BodyTables(const TDocumentData& AData) {
 }
 } // namespace
 
-int Document::TablesCount() const { return int(BodyTables(*FData).size()); }
+int Document::TablesCount() const {
+    return int(BodyTables(*FData).size());
+}
 
 Table Document::Tables(int AIndex) const {
     const auto All = BodyTables(*FData);
@@ -372,13 +460,15 @@ QStringList Document::Bookmarks() const {
     std::vector<pugi::xml_node> Marks;
     CollectBookmarks(*FData, FData->Body(), Marks);
     QStringList Names;
-    for (pugi::xml_node Mark : Marks) Names << FromUtf8(Mark.attribute(FData->N("name").c_str()).value());
+    for (pugi::xml_node Mark : Marks)
+        Names << FromUtf8(Mark.attribute(FData->N("name").c_str()).value());
     return Names;
 }
 
 QStringList Document::BodyParagraphs() const {
     QStringList Out;
-    for (pugi::xml_node P : ChildrenNamed(*FData, FData->Body(), "p")) Out << ParagraphText(*FData, P);
+    for (pugi::xml_node P : ChildrenNamed(*FData, FData->Body(), "p"))
+        Out << ParagraphText(*FData, P);
     return Out;
 }
 
@@ -420,7 +510,8 @@ void SetVal(const TDocumentData& AData, pugi::xml_node ANode, const char* AAttr,
 // Builds the table of ALines (cells split at TAB) in place of the empty element AAt.
 pugi::xml_node BuildTable(const TDocumentData& AData, pugi::xml_node AAt, const QStringList& ALines) {
     int Columns = 1;
-    for (const QString& Line : ALines) Columns = std::max(Columns, int(Line.count(QLatin1Char('\t'))) + 1);
+    for (const QString& Line : ALines)
+        Columns = std::max(Columns, int(Line.count(QLatin1Char('\t'))) + 1);
     const int ColWidth = TextWidthTwips(AData) / Columns;
     pugi::xml_node Tbl = AAt;
     Tbl.set_name(AData.N("tbl").c_str());
@@ -436,7 +527,8 @@ pugi::xml_node BuildTable(const TDocumentData& AData, pugi::xml_node AAt, const 
         SetVal(AData, M, "type", "dxa");
     }
     pugi::xml_node Grid = AddW(AData, Tbl, "tblGrid");
-    for (int C = 0; C < Columns; ++C) SetVal(AData, AddW(AData, Grid, "gridCol"), "w", std::to_string(ColWidth));
+    for (int C = 0; C < Columns; ++C)
+        SetVal(AData, AddW(AData, Grid, "gridCol"), "w", std::to_string(ColWidth));
     for (const QString& Line : ALines) {
         const QStringList Cells = Line.split(QLatin1Char('\t'));
         pugi::xml_node Tr = AddW(AData, Tbl, "tr");
@@ -453,7 +545,8 @@ pugi::xml_node BuildTable(const TDocumentData& AData, pugi::xml_node AAt, const 
             pugi::xml_node Mark = AddW(AData, PPr, "rPr");
             auto Font = [&](pugi::xml_node ARPr) {
                 pugi::xml_node Fonts = AddW(AData, ARPr, "rFonts");
-                for (const char* A : {"ascii", "hAnsi", "cs"}) SetVal(AData, Fonts, A, "Calibri");
+                for (const char* A : {"ascii", "hAnsi", "cs"})
+                    SetVal(AData, Fonts, A, "Calibri");
                 SetVal(AData, AddW(AData, ARPr, "b"), "val", "0");
                 SetVal(AData, AddW(AData, ARPr, "sz"), "val", "18");
                 SetVal(AData, AddW(AData, ARPr, "szCs"), "val", "18");
@@ -473,7 +566,8 @@ pugi::xml_node BuildTable(const TDocumentData& AData, pugi::xml_node AAt, const 
 // Word keeps a paragraph between two tables and after the last one in the body.
 void KeepParagraphAfter(const TDocumentData& AData, pugi::xml_node ATable) {
     pugi::xml_node Next = ATable.next_sibling();
-    while (Next && Next.type() != pugi::node_element) Next = Next.next_sibling();
+    while (Next && Next.type() != pugi::node_element)
+        Next = Next.next_sibling();
     if (!Next || !IsW(AData, Next, "p")) ATable.parent().insert_child_after(AData.N("p").c_str(), ATable);
 }
 } // namespace
@@ -488,8 +582,10 @@ Table Document::InsertTableAtBookmark(const QString& ABookmark, const QStringLis
     // The table follows the paragraph that holds the bookmark, at body level.
     pugi::xml_node Anchor = Mark;
     if (pugi::xml_node P = ParagraphOf(*FData, Mark)) Anchor = P;
-    while (Anchor.parent() != FData->Body()) Anchor = Anchor.parent();
-    pugi::xml_node Tbl = BuildTable(*FData, FData->Body().insert_child_after(pugi::node_element, Anchor), ALines);
+    while (Anchor.parent() != FData->Body())
+        Anchor = Anchor.parent();
+    pugi::xml_node Tbl =
+        BuildTable(*FData, FData->Body().insert_child_after(pugi::node_element, Anchor), ALines);
     KeepParagraphAfter(*FData, Tbl);
     FData->Main.Modified = true;
     return Table(FData, HandleOf(Tbl));
@@ -500,8 +596,10 @@ Table Document::AppendTable(const QStringList& ALines) {
     pugi::xml_node Sect = Body.child(FData->N("sectPr").c_str());
     // InsertParagraphAfter: a new paragraph after the content, which the table replaces.
     pugi::xml_node Last = Sect ? Sect.previous_sibling() : Body.last_child();
-    while (Last && Last.type() != pugi::node_element) Last = Last.previous_sibling();
-    pugi::xml_node Place = Sect ? Body.insert_child_before(pugi::node_element, Sect) : Body.append_child(pugi::node_element);
+    while (Last && Last.type() != pugi::node_element)
+        Last = Last.previous_sibling();
+    pugi::xml_node Place =
+        Sect ? Body.insert_child_before(pugi::node_element, Sect) : Body.append_child(pugi::node_element);
     if (Last && IsW(*FData, Last, "tbl")) Body.insert_child_before(FData->N("p").c_str(), Place);
     pugi::xml_node Tbl = BuildTable(*FData, Place, ALines);
     KeepParagraphAfter(*FData, Tbl);
@@ -518,7 +616,9 @@ std::vector<pugi::xml_node> RowsOf(const TDocumentData& AData, pugi::xml_node AT
 std::vector<pugi::xml_node> CellsOf(const TDocumentData& AData, pugi::xml_node ARow) {
     return ChildrenNamed(AData, ARow, "tc");
 }
-pugi::xml_node TableOfRow(pugi::xml_node ARow) { return ARow.parent(); }
+pugi::xml_node TableOfRow(pugi::xml_node ARow) {
+    return ARow.parent();
+}
 
 int SpanOf(const TDocumentData& AData, pugi::xml_node ATc) {
     const pugi::xml_node Span = ATc.child(AData.N("tcPr").c_str()).child(AData.N("gridSpan").c_str());
@@ -534,7 +634,10 @@ std::vector<int> GridWidths(const TDocumentData& AData, pugi::xml_node ATable) {
 
 // First grid column of each cell of a row (gridBefore counted).
 int GridStart(const TDocumentData& AData, pugi::xml_node ARow, pugi::xml_node ATc) {
-    int Col = ARow.child(AData.N("trPr").c_str()).child(AData.N("gridBefore").c_str()).attribute(AData.N("val").c_str()).as_int(0);
+    int Col = ARow.child(AData.N("trPr").c_str())
+                  .child(AData.N("gridBefore").c_str())
+                  .attribute(AData.N("val").c_str())
+                  .as_int(0);
     for (pugi::xml_node Tc : CellsOf(AData, ARow)) {
         if (Tc == ATc) return Col;
         Col += SpanOf(AData, Tc);
@@ -543,7 +646,8 @@ int GridStart(const TDocumentData& AData, pugi::xml_node ARow, pugi::xml_node AT
 }
 
 void SetCellWidth(const TDocumentData& AData, pugi::xml_node ATc, int ATwips) {
-    pugi::xml_node TcW = EnsureChild(AData, EnsureChild(AData, ATc, "tcPr", {"tcPr"}), "tcW", CellPropertyOrder);
+    pugi::xml_node TcW =
+        EnsureChild(AData, EnsureChild(AData, ATc, "tcPr", {"tcPr"}), "tcW", CellPropertyOrder);
     SetVal(AData, TcW, "w", std::to_string(ATwips));
     SetVal(AData, TcW, "type", "dxa");
 }
@@ -582,7 +686,8 @@ pugi::xml_node ClearCell(const TDocumentData& AData, pugi::xml_node ATc) {
     if (RPr) {
         if (pugi::xml_node Old = NewPPr.child(AData.N("rPr").c_str())) NewPPr.remove_child(Old);
         pugi::xml_node Mark = EnsureChild(AData, NewPPr, "rPr", ParagraphPropertyOrder);
-        for (pugi::xml_node Prop : RPr.children()) Mark.append_copy(Prop);
+        for (pugi::xml_node Prop : RPr.children())
+            Mark.append_copy(Prop);
     }
     return P;
 }
@@ -596,15 +701,18 @@ bool OnOff(const TDocumentData& AData, pugi::xml_node AProp) {
 void ApplyRunFormat(const TDocumentData& AData, pugi::xml_node ARPr, const TCellFormat& AFormat) {
     if (AFormat.FontName) {
         pugi::xml_node Fonts = EnsureChild(AData, ARPr, "rFonts", RunPropertyOrder);
-        for (const char* A : {"ascii", "hAnsi", "cs"}) SetVal(AData, Fonts, A, Utf8(*AFormat.FontName));
-        for (const char* A : {"asciiTheme", "hAnsiTheme", "cstheme"}) Fonts.remove_attribute(AData.N(A).c_str());
+        for (const char* A : {"ascii", "hAnsi", "cs"})
+            SetVal(AData, Fonts, A, Utf8(*AFormat.FontName));
+        for (const char* A : {"asciiTheme", "hAnsiTheme", "cstheme"})
+            Fonts.remove_attribute(AData.N(A).c_str());
     }
     if (AFormat.Bold) {
         SetVal(AData, EnsureChild(AData, ARPr, "b", RunPropertyOrder), "val", *AFormat.Bold ? "1" : "0");
         SetVal(AData, EnsureChild(AData, ARPr, "bCs", RunPropertyOrder), "val", *AFormat.Bold ? "1" : "0");
     }
     if (AFormat.FontColor)
-        SetVal(AData, EnsureChild(AData, ARPr, "color", RunPropertyOrder), "val", Utf8(WordColorToHex(*AFormat.FontColor)));
+        SetVal(AData, EnsureChild(AData, ARPr, "color", RunPropertyOrder), "val",
+               Utf8(WordColorToHex(*AFormat.FontColor)));
     if (AFormat.FontSize) {
         const std::string Half = std::to_string(int(std::lround(*AFormat.FontSize * 2)));
         SetVal(AData, EnsureChild(AData, ARPr, "sz", RunPropertyOrder), "val", Half);
@@ -626,13 +734,16 @@ void SetBorders(const TDocumentData& AData, pugi::xml_node ATc, std::initializer
     }
 }
 
-void FormatCellNode(const TDocumentData& AData, pugi::xml_node ATc, const TCellFormat& AFormat, bool ABox = true) {
-    const bool Runs = AFormat.Bold || AFormat.Underline || AFormat.FontName || AFormat.FontSize || AFormat.FontColor;
+void FormatCellNode(const TDocumentData& AData, pugi::xml_node ATc, const TCellFormat& AFormat,
+                    bool ABox = true) {
+    const bool Runs =
+        AFormat.Bold || AFormat.Underline || AFormat.FontName || AFormat.FontSize || AFormat.FontColor;
     for (pugi::xml_node P : ChildrenNamed(AData, ATc, "p")) {
         pugi::xml_node PPr = EnsureChild(AData, P, "pPr", {"pPr"});
         if (AFormat.Alignment) {
             static const char* const Names[] = {"left", "center", "right"};
-            SetVal(AData, EnsureChild(AData, PPr, "jc", ParagraphPropertyOrder), "val", Names[*AFormat.Alignment]);
+            SetVal(AData, EnsureChild(AData, PPr, "jc", ParagraphPropertyOrder), "val",
+                   Names[*AFormat.Alignment]);
         }
         if (!Runs) continue;
         ApplyRunFormat(AData, EnsureChild(AData, PPr, "rPr", ParagraphPropertyOrder), AFormat);
@@ -649,22 +760,28 @@ void FormatCellNode(const TDocumentData& AData, pugi::xml_node ATc, const TCellF
         SetVal(AData, Shd, "color", "auto");
         SetVal(AData, Shd, "fill", Utf8(WordColorToHex(*AFormat.Shading)));
     }
-    if (AFormat.VerticalCenter) SetVal(AData, EnsureChild(AData, TcPr(AData, ATc), "vAlign", CellPropertyOrder), "val", "center");
+    if (AFormat.VerticalCenter)
+        SetVal(AData, EnsureChild(AData, TcPr(AData, ATc), "vAlign", CellPropertyOrder), "val", "center");
     if (AFormat.Box && ABox) SetBorders(AData, ATc, {"top", "left", "bottom", "right"});
 }
 
-void Touch(TDocumentData& AData) { AData.Main.Modified = true; }
+void Touch(TDocumentData& AData) {
+    AData.Main.Modified = true;
+}
 
 EWordError NoSuch(const TDocumentData& AData, const QString& AWhat) {
     return EWordError(QStringLiteral("%1: %2 does not exist").arg(AData.Name, AWhat));
 }
 } // namespace
 
-int Table::RowsCount() const { return int(RowsOf(*FData, NodeOf(FNode)).size()); }
+int Table::RowsCount() const {
+    return int(RowsOf(*FData, NodeOf(FNode)).size());
+}
 
 Row Table::Rows(int ARow) const {
     const auto All = RowsOf(*FData, NodeOf(FNode));
-    if (ARow < 1 || ARow > int(All.size())) throw NoSuch(*FData, QStringLiteral("row %1 of table %2").arg(ARow).arg(Index()));
+    if (ARow < 1 || ARow > int(All.size()))
+        throw NoSuch(*FData, QStringLiteral("row %1 of table %2").arg(ARow).arg(Index()));
     return Row(FData, HandleOf(All[size_t(ARow - 1)]));
 }
 
@@ -692,7 +809,8 @@ void Table::AddRow(int ABeforeRow) {
         throw NoSuch(*FData, QStringLiteral("row %1 of table %2").arg(ABeforeRow).arg(Index()));
     const pugi::xml_node Like = ABeforeRow ? All[size_t(ABeforeRow - 1)] : All.back();
     pugi::xml_node New = ABeforeRow ? Tbl.insert_copy_before(Like, Like) : Tbl.insert_copy_after(Like, Like);
-    for (pugi::xml_node Tc : CellsOf(*FData, New)) ClearCell(*FData, Tc);
+    for (pugi::xml_node Tc : CellsOf(*FData, New))
+        ClearCell(*FData, Tc);
     Touch(*FData);
 }
 
@@ -709,11 +827,13 @@ void Table::SetColumnWidth(int AColumn, double APoints) {
         for (pugi::xml_node Tc : CellsOf(*FData, Tr)) {
             const int From = GridStart(*FData, Tr, Tc), Span = SpanOf(*FData, Tc);
             int Sum = 0;
-            for (int K = From; K < From + Span && K < int(Widths.size()); ++K) Sum += Widths[size_t(K)];
+            for (int K = From; K < From + Span && K < int(Widths.size()); ++K)
+                Sum += Widths[size_t(K)];
             SetCellWidth(*FData, Tc, Sum);
         }
     int Total = 0;
-    for (int W : Widths) Total += W;
+    for (int W : Widths)
+        Total += W;
     pugi::xml_node TblPr = Tbl.child(FData->N("tblPr").c_str());
     if (TblPr) {
         pugi::xml_node TblW = EnsureChild(*FData, TblPr, "tblW", TablePropertyOrder);
@@ -742,7 +862,8 @@ void Table::PageBreakBefore() {
 }
 
 double Row::Height() const {
-    const pugi::xml_node H = NodeOf(FNode).child(FData->N("trPr").c_str()).child(FData->N("trHeight").c_str());
+    const pugi::xml_node H =
+        NodeOf(FNode).child(FData->N("trPr").c_str()).child(FData->N("trHeight").c_str());
     return H.attribute(FData->N("val").c_str()).as_double(0) / 20.0;
 }
 
@@ -751,7 +872,8 @@ void Row::SetHeight(double APoints) {
     pugi::xml_node TrPr = Tr.child(FData->N("trPr").c_str());
     if (!TrPr) {
         pugi::xml_node After = Tr.child(FData->N("tblPrEx").c_str());
-        TrPr = After ? Tr.insert_child_after(FData->N("trPr").c_str(), After) : Tr.prepend_child(FData->N("trPr").c_str());
+        TrPr = After ? Tr.insert_child_after(FData->N("trPr").c_str(), After)
+                     : Tr.prepend_child(FData->N("trPr").c_str());
     }
     pugi::xml_node H = TrPr.child(FData->N("trHeight").c_str());
     if (!H) H = AddW(*FData, TrPr, "trHeight");
@@ -760,7 +882,9 @@ void Row::SetHeight(double APoints) {
     Touch(*FData);
 }
 
-int Row::CellsCount() const { return int(CellsOf(*FData, NodeOf(FNode)).size()); }
+int Row::CellsCount() const {
+    return int(CellsOf(*FData, NodeOf(FNode)).size());
+}
 
 void Row::Delete() {
     pugi::xml_node Tr = NodeOf(FNode);
@@ -783,7 +907,8 @@ void Row::Format(const TCellFormat& AFormat) {
 
 QString Cell::Text() const {
     QStringList Paragraphs;
-    for (pugi::xml_node P : ChildrenNamed(*FData, NodeOf(FNode), "p")) Paragraphs << ParagraphText(*FData, P);
+    for (pugi::xml_node P : ChildrenNamed(*FData, NodeOf(FNode), "p"))
+        Paragraphs << ParagraphText(*FData, P);
     return Paragraphs.join(QLatin1Char('\n'));
 }
 
@@ -791,7 +916,8 @@ void Cell::SetText(const QString& AText) {
     pugi::xml_node Tc = NodeOf(FNode);
     pugi::xml_node P = ClearCell(*FData, Tc);
     const pugi::xml_node Mark = P.child(FData->N("pPr").c_str()).child(FData->N("rPr").c_str());
-    const QStringList Paragraphs = QString(AText).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split(QLatin1Char('\n'));
+    const QStringList Paragraphs =
+        QString(AText).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split(QLatin1Char('\n'));
     for (qsizetype I = 0; I < Paragraphs.size(); ++I) {
         if (I > 0) {
             pugi::xml_node Next = Tc.append_child(FData->N("p").c_str());
@@ -814,17 +940,21 @@ double Cell::Width() const {
     const pugi::xml_node Tc = NodeOf(FNode);
     const pugi::xml_node TcW = Tc.child(FData->N("tcPr").c_str()).child(FData->N("tcW").c_str());
     const std::string Type = TcW.attribute(FData->N("type").c_str()).value();
-    if (TcW && (Type == "dxa" || Type.empty())) return TcW.attribute(FData->N("w").c_str()).as_double(0) / 20.0;
+    if (TcW && (Type == "dxa" || Type.empty()))
+        return TcW.attribute(FData->N("w").c_str()).as_double(0) / 20.0;
     // Without a width of its own the cell is as wide as the grid columns it covers.
     const pugi::xml_node Tr = Tc.parent();
     const std::vector<int> Widths = GridWidths(*FData, TableOfRow(Tr));
     const int From = GridStart(*FData, Tr, Tc);
     int Sum = 0;
-    for (int K = From; K < From + SpanOf(*FData, Tc) && K < int(Widths.size()); ++K) Sum += Widths[size_t(K)];
+    for (int K = From; K < From + SpanOf(*FData, Tc) && K < int(Widths.size()); ++K)
+        Sum += Widths[size_t(K)];
     return Sum / 20.0;
 }
 
-int Cell::Span() const { return SpanOf(*FData, NodeOf(FNode)); }
+int Cell::Span() const {
+    return SpanOf(*FData, NodeOf(FNode));
+}
 
 QString Cell::Fill() const {
     const pugi::xml_node Shd = NodeOf(FNode).child(FData->N("tcPr").c_str()).child(FData->N("shd").c_str());
@@ -839,12 +969,14 @@ bool Cell::Bold() const {
         std::vector<pugi::xml_node> Texts;
         CollectTexts(*FData, P, Texts);
         for (pugi::xml_node T : Texts) {
-            if (!OnOff(*FData, T.parent().child(FData->N("rPr").c_str()).child(FData->N("b").c_str()))) return false;
+            if (!OnOff(*FData, T.parent().child(FData->N("rPr").c_str()).child(FData->N("b").c_str())))
+                return false;
             Any = true;
         }
     }
     if (Any) return true;
-    const pugi::xml_node Mark = Tc.child(FData->N("p").c_str()).child(FData->N("pPr").c_str()).child(FData->N("rPr").c_str());
+    const pugi::xml_node Mark =
+        Tc.child(FData->N("p").c_str()).child(FData->N("pPr").c_str()).child(FData->N("rPr").c_str());
     return OnOff(*FData, Mark.child(FData->N("b").c_str()));
 }
 
@@ -853,7 +985,8 @@ void Cell::Merge(int ACount) {
     pugi::xml_node Tr = Tc.parent();
     const auto Cells = CellsOf(*FData, Tr);
     size_t At = 0;
-    while (At < Cells.size() && Cells[At] != Tc) ++At;
+    while (At < Cells.size() && Cells[At] != Tc)
+        ++At;
     int Span = SpanOf(*FData, Tc);
     double Width = this->Width();
     bool HasText = !Text().isEmpty();
@@ -865,7 +998,8 @@ void Cell::Merge(int ACount) {
         for (pugi::xml_node P : ChildrenNamed(*FData, Other, "p")) {
             if (ParagraphText(*FData, P).isEmpty()) continue;
             if (!HasText) {
-                for (pugi::xml_node Old : ChildrenNamed(*FData, Tc, "p")) Tc.remove_child(Old);
+                for (pugi::xml_node Old : ChildrenNamed(*FData, Tc, "p"))
+                    Tc.remove_child(Old);
                 HasText = true;
             }
             Tc.append_move(P);
@@ -873,7 +1007,8 @@ void Cell::Merge(int ACount) {
         Tr.remove_child(Other);
     }
     pugi::xml_node Pr = TcPr(*FData, Tc);
-    if (Span > 1) SetVal(*FData, EnsureChild(*FData, Pr, "gridSpan", CellPropertyOrder), "val", std::to_string(Span));
+    if (Span > 1)
+        SetVal(*FData, EnsureChild(*FData, Pr, "gridSpan", CellPropertyOrder), "val", std::to_string(Span));
     SetCellWidth(*FData, Tc, int(std::lround(Width * 20)));
     Touch(*FData);
 }

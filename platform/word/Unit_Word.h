@@ -47,13 +47,13 @@ struct TCellFormat {
     std::optional<int> FontColor{};
     std::optional<WdParagraphAlignment> Alignment{};
     std::optional<int> Shading{}; // Shading.BackgroundPatternColor
-    bool Box = false;           // single borders top, bottom, left and right
+    bool Box = false;             // single borders top, bottom, left and right
     bool VerticalCenter = false;
 };
 
 class Cell {
 public:
-    QString Text() const; // Range.Text without the end-of-cell mark, paragraphs joined by "\n"
+    QString Text() const;               // Range.Text without the end-of-cell mark, paragraphs joined by "\n"
     void SetText(const QString& AText); // Range.Text := ; "\n" starts a new paragraph
     double Width() const;               // points
     int Span() const;                   // grid columns this cell covers
@@ -91,7 +91,7 @@ private:
 class Table {
 public:
     int RowsCount() const;
-    Row Rows(int ARow) const;              // 1-based
+    Row Rows(int ARow) const;               // 1-based
     Cell CellAt(int ARow, int ACell) const; // Cell(r, c): the c-th remaining cell of row r
     // Rows.Add: a new empty row formatted like the row it is inserted before, or
     // appended after the last row (like it) when ABeforeRow is 0.

@@ -20,7 +20,9 @@ QString PythonProgram() {
     if (QFileInfo::exists(QStringLiteral("/usr/bin/python3"))) return QStringLiteral("/usr/bin/python3");
     return QStandardPaths::findExecutable(QStringLiteral("python3"));
 }
-QString OfficeProgram() { return QStandardPaths::findExecutable(QStringLiteral("soffice")); }
+QString OfficeProgram() {
+    return QStandardPaths::findExecutable(QStringLiteral("soffice"));
+}
 } // namespace
 
 // One running helper process with its office, answering one request per line.
@@ -48,7 +50,8 @@ public:
             throw EWordError(QStringLiteral("cannot start %1: %2").arg(Python, FProcess.errorString()));
         const QStringList Ready = ReadReply(StartTimeoutMs);
         if (Ready.value(0) != QLatin1String("ready"))
-            throw EWordError(QStringLiteral("LibreOffice did not start: %1").arg(Ready.mid(1).join(QLatin1Char(' '))));
+            throw EWordError(
+                QStringLiteral("LibreOffice did not start: %1").arg(Ready.mid(1).join(QLatin1Char(' '))));
     }
     ~TOfficeBridge() {
         FProcess.closeWriteChannel();
@@ -85,18 +88,24 @@ private:
 };
 
 WordApplication::WordApplication() = default;
-WordApplication::~WordApplication() { Quit(); }
+WordApplication::~WordApplication() {
+    Quit();
+}
 
-void WordApplication::Quit() { FBridge.reset(); }
+void WordApplication::Quit() {
+    FBridge.reset();
+}
 
 bool WordApplication::OfficeAvailable() {
     if (OfficeProgram().isEmpty() || PythonProgram().isEmpty()) return false;
     QProcess Probe;
     Probe.start(PythonProgram(), {QStringLiteral("-c"), QStringLiteral("import uno")});
-    return Probe.waitForFinished(30000) && Probe.exitStatus() == QProcess::NormalExit && Probe.exitCode() == 0;
+    return Probe.waitForFinished(30000) && Probe.exitStatus() == QProcess::NormalExit &&
+           Probe.exitCode() == 0;
 }
 
-TPdfResult WordApplication::ExportAsFixedFormat(Document& ADocument, const QString& APdfFileName, int ABreakTable) {
+TPdfResult WordApplication::ExportAsFixedFormat(Document& ADocument, const QString& APdfFileName,
+                                                int ABreakTable) {
     if (!FBridge) FBridge = std::make_unique<TOfficeBridge>();
     const QString Source = FBridge->WorkFile(QStringLiteral("document_%1.docx").arg(++FCount));
     ADocument.SaveAs(Source);
@@ -110,10 +119,12 @@ TPdfResult WordApplication::ExportAsFixedFormat(Document& ADocument, const QStri
     Pdf.close();
     if (Reply.value(0) != QLatin1String("ok") || !Written) {
         QFile::remove(Target);
-        if (Reply.value(0) != QLatin1String("ok") && Reply.value(1).contains(QLatin1String("bridge ended"))) FBridge.reset();
+        if (Reply.value(0) != QLatin1String("ok") && Reply.value(1).contains(QLatin1String("bridge ended")))
+            FBridge.reset();
         throw EWordError(QStringLiteral("cannot export %1 as PDF: %2")
-                             .arg(APdfFileName, Reply.value(0) == QLatin1String("ok") ? QStringLiteral("no PDF written")
-                                                                                     : Reply.mid(1).join(QLatin1Char(' '))));
+                             .arg(APdfFileName, Reply.value(0) == QLatin1String("ok")
+                                                    ? QStringLiteral("no PDF written")
+                                                    : Reply.mid(1).join(QLatin1Char(' '))));
     }
     TPdfResult Result{Reply.value(1).toInt(), Reply.value(2) == QLatin1String("1")};
     if (Result.Broken) ADocument.Tables(ABreakTable).PageBreakBefore();

@@ -29,7 +29,9 @@ struct TDocumentData {
 inline pugi::xml_node NodeOf(const void* AHandle) {
     return pugi::xml_node(static_cast<pugi::xml_node_struct*>(const_cast<void*>(AHandle)));
 }
-inline const void* HandleOf(pugi::xml_node ANode) { return ANode.internal_object(); }
+inline const void* HandleOf(pugi::xml_node ANode) {
+    return ANode.internal_object();
+}
 
 std::string Utf8(const QString& AText);
 QString FromUtf8(const char* AText);

@@ -13,7 +13,9 @@
 #include <cstdio>
 
 // Texts in failure messages as text.
-inline void PrintTo(const QString& AText, std::ostream* AOut) { *AOut << '"' << AText.toStdString() << '"'; }
+inline void PrintTo(const QString& AText, std::ostream* AOut) {
+    *AOut << '"' << AText.toStdString() << '"';
+}
 
 struct TFakeSources : TDocumentSources {
     QString Folder;
@@ -25,8 +27,11 @@ struct TFakeSources : TDocumentSources {
     }
     QString YearFolder() const override { return Folder; }
     TAgent Agent() const override {
-        return {QStringLiteral("Syndicus Kantoor Lambrechts"), QStringLiteral("Els Lambrechts"),
-                QStringLiteral("Kouter 12"), QStringLiteral("9000 Gent"), QStringLiteral("09 123 45 67"),
+        return {QStringLiteral("Syndicus Kantoor Lambrechts"),
+                QStringLiteral("Els Lambrechts"),
+                QStringLiteral("Kouter 12"),
+                QStringLiteral("9000 Gent"),
+                QStringLiteral("09 123 45 67"),
                 QStringLiteral("info@lambrechts.example")};
     }
     std::unique_ptr<TRekeningList> NextYearSavings() override { return std::move(Next); }
@@ -73,7 +78,8 @@ protected:
         }
         // The generated sales name a seller who is no owner of this year; the settlement
         // of a sale is another document.
-        for (int I = 0; I < Context.Kavels().Count(); ++I) Context.Kavels().KavelIndex(I)->VerkoopList().clear();
+        for (int I = 0; I < Context.Kavels().Count(); ++I)
+            Context.Kavels().KavelIndex(I)->VerkoopList().clear();
         Context.KostKlassen().CalculateQuotiteiten();
         Context.Kavels().CalculateKavelKosten();
         Context.Eigenaars().CreateInvoiceList();
@@ -81,7 +87,10 @@ protected:
 
     static QJsonObject Dump(const QString& AFile) { return DocumentToJson(Document::Open(AFile)); }
     static QJsonArray Rows(const QJsonObject& ADump, int ATable) {
-        return ADump[QStringLiteral("tables")].toArray()[ATable - 1].toObject()[QStringLiteral("rows")].toArray();
+        return ADump[QStringLiteral("tables")]
+            .toArray()[ATable - 1]
+            .toObject()[QStringLiteral("rows")]
+            .toArray();
     }
     static QString CellText(const QJsonArray& ARows, int ARow, int ACell) {
         return ARows[ARow - 1].toArray()[ACell - 1].toObject()[QStringLiteral("text")].toString();

@@ -67,7 +67,8 @@ TEST_F(GlobalScreen, ShowsTheClassesAndTheChosenClassesInvoices) {
     // Opening a PDF that is not there says so.
     Form->spdbtnShowFacturenLijstPDFClick();
     ASSERT_EQ(Messages.Requests().size(), 1);
-    EXPECT_EQ(Messages.Requests()[0].Text, QStringLiteral("Document FacturenLijst_2025-2025.pdf niet gevonden."));
+    EXPECT_EQ(Messages.Requests()[0].Text,
+              QStringLiteral("Document FacturenLijst_2025-2025.pdf niet gevonden."));
     EXPECT_TRUE(Opened.isEmpty());
 }
 
@@ -82,7 +83,8 @@ TEST_F(GlobalScreen, TheButtonAsksMakesThePdfAndOpensIt) {
     Form->spdbtnGlobalReportClick();
     EXPECT_EQ(Generated, 1);
     EXPECT_TRUE(Form->spdbtnShowFacturenLijstPDF->isEnabled());
-    EXPECT_TRUE(Form->lblStatusInfo->text().startsWith(QStringLiteral("Globale afrekening (.pdf) aangemaakt op ")));
+    EXPECT_TRUE(
+        Form->lblStatusInfo->text().startsWith(QStringLiteral("Globale afrekening (.pdf) aangemaakt op ")));
     Form->spdbtnShowFacturenLijstPDFClick();
     EXPECT_EQ(Opened, QStringList{Form->GetPDFFileName()});
 }
@@ -94,6 +96,7 @@ TEST_F(GlobalScreen, InvoicesThatDoNotAddUpAreRefused) {
     EXPECT_EQ(Generated, 0);
     ASSERT_EQ(Messages.Requests().size(), 1);
     EXPECT_EQ(Messages.Requests()[0].Kind, mtError);
-    EXPECT_EQ(Messages.Requests()[0].Text, QStringLiteral("De kostverdeling van de facturen is niet correct!\rFactuur ") +
-                                               Invoice->FactuurID() + QStringLiteral(" na te kijken..."));
+    EXPECT_EQ(Messages.Requests()[0].Text,
+              QStringLiteral("De kostverdeling van de facturen is niet correct!\rFactuur ") +
+                  Invoice->FactuurID() + QStringLiteral(" na te kijken..."));
 }

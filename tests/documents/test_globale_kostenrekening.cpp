@@ -48,7 +48,8 @@ TEST_F(GlobalStatement, OneNumberedTableForEachClassWithInvoicesAndTheGrandTotal
         EXPECT_EQ(R[0].toArray()[0].toObject()[QStringLiteral("span")].toInt(), 5);
         // Every class table ends with its total, merged to the right, banded and bold.
         const QJsonArray Last = R.last().toArray();
-        EXPECT_TRUE(Last[0].toObject()[QStringLiteral("text")].toString().startsWith(QStringLiteral("Totaal Rubriek ")));
+        EXPECT_TRUE(Last[0].toObject()[QStringLiteral("text")].toString().startsWith(
+            QStringLiteral("Totaal Rubriek ")));
         EXPECT_EQ(Last[0].toObject()[QStringLiteral("span")].toInt(), 5);
         EXPECT_EQ(Last[1].toObject()[QStringLiteral("fill")].toString(), QStringLiteral("F2F2F2"));
         EXPECT_TRUE(Last[1].toObject()[QStringLiteral("bold")].toBool());
@@ -70,13 +71,15 @@ TEST_F(GlobalStatement, AnInvoiceSplitOverClassesStandsInEachWithItsShare) {
     for (int F = 0; F < Context.Facturen().Count() && !Split; ++F) {
         const TFactuur* Invoice = Context.Facturen().Factuur(F);
         int Classes = 0;
-        for (int K = 0; K < Klassen.Count(); ++K) Classes += Invoice->GetBedrag(K).IsZero() ? 0 : 1;
+        for (int K = 0; K < Klassen.Count(); ++K)
+            Classes += Invoice->GetBedrag(K).IsZero() ? 0 : 1;
         if (Classes >= 2 && !Invoice->PrivateKostverdeling().isEmpty()) Split = Invoice;
     }
     ASSERT_TRUE(Split);
     for (int K = 0; K < Klassen.Count(); ++K) {
         const std::vector<QStringList> Rows = GlobalOverviewRows(Context, Klassen.KostKlasse(K)->Naam());
-        const auto It = std::find_if(Rows.begin(), Rows.end(), [&](const QStringList& R) { return R[2] == Split->FactuurID(); });
+        const auto It = std::find_if(Rows.begin(), Rows.end(),
+                                     [&](const QStringList& R) { return R[2] == Split->FactuurID(); });
         if (Split->GetBedrag(K).IsZero()) {
             EXPECT_EQ(It, Rows.end());
         } else {
@@ -84,7 +87,8 @@ TEST_F(GlobalStatement, AnInvoiceSplitOverClassesStandsInEachWithItsShare) {
             EXPECT_EQ((*It)[5], BedragToCurrStr(Split->GetBedrag(K)));
         }
         if (!Rows.empty())
-            EXPECT_EQ(Rows.back()[4], QStringLiteral("Totaal voor Rubriek ") + Klassen.KostKlasse(K)->Naam() + QStringLiteral("  "));
+            EXPECT_EQ(Rows.back()[4], QStringLiteral("Totaal voor Rubriek ") + Klassen.KostKlasse(K)->Naam() +
+                                          QStringLiteral("  "));
     }
     Currency Total;
     const std::vector<TGlobalClassRow> Grid = GlobalClassRows(Context, Total);
@@ -103,7 +107,8 @@ TEST_F(GlobalStatement, TotalsThatDoNotAddUpWriteNothingAndNoKeepsTheOldFiles) {
     // Answering No to the overwrite question leaves the files.
     EXPECT_FALSE(Generate(false));
     ASSERT_EQ(Asked.size(), 1);
-    EXPECT_EQ(Asked[0], QStringLiteral("Bestand FacturenLijst_2025-2025 Bestaat reeds.\rBestand overschrijven?"));
+    EXPECT_EQ(Asked[0],
+              QStringLiteral("Bestand FacturenLijst_2025-2025 Bestaat reeds.\rBestand overschrijven?"));
     // An invoice whose amount no longer matches its distribution: error 815, old files stay.
     TFactuur* Invoice = Context.Facturen().Factuur(0);
     Invoice->SetFactuurBedrag(Invoice->FactuurBedrag() + Currency::FromInt(1));

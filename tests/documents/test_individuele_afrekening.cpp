@@ -20,8 +20,9 @@ QByteArray DocumentXml(const QString& ADocx) {
 
 QByteArray PdfPage(const QString& APdf, int APage) {
     QProcess P;
-    P.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(APage),
-                                          QStringLiteral("-l"), QString::number(APage), APdf, QStringLiteral("-")});
+    P.start(QStringLiteral("pdftotext"),
+            {QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(APage), QStringLiteral("-l"),
+             QString::number(APage), APdf, QStringLiteral("-")});
     P.waitForFinished(60000);
     return P.readAllStandardOutput();
 }
@@ -48,8 +49,10 @@ protected:
         // The grand total: label and share in the cells the class totals use.
         const QJsonArray Grand = Costs.last().toArray();
         ASSERT_EQ(Grand.size(), 5);
-        EXPECT_EQ(Grand[2].toObject()[QStringLiteral("text")].toString(), QStringLiteral("Totaal Individuele afrekening: "));
-        EXPECT_EQ(Grand[4].toObject()[QStringLiteral("text")].toString(), BedragToCurrStr(AOwner.ActualCost()));
+        EXPECT_EQ(Grand[2].toObject()[QStringLiteral("text")].toString(),
+                  QStringLiteral("Totaal Individuele afrekening: "));
+        EXPECT_EQ(Grand[4].toObject()[QStringLiteral("text")].toString(),
+                  BedragToCurrStr(AOwner.ActualCost()));
         EXPECT_TRUE(Grand[4].toObject()[QStringLiteral("bold")].toBool());
         EXPECT_EQ(Grand[0].toObject()[QStringLiteral("fill")].toString(), QStringLiteral("F2F2F2"));
         // Class blocks: title row banded with the class name merged and bold, the total
@@ -68,7 +71,8 @@ protected:
             }
         }
         std::set<int> Classes;
-        for (const auto& [Key, Info] : List) Classes.insert(Info.KostIndex);
+        for (const auto& [Key, Info] : List)
+            Classes.insert(Info.KostIndex);
         EXPECT_EQ(ClassTitles, int(Classes.size()));
         EXPECT_EQ(CellText(Payments, 1, 1), QStringLiteral("Overzicht van uw betalingen"));
         // The record and the row of the settlement table.
@@ -83,9 +87,11 @@ protected:
         const QString Pdf = Base(AOwner) + QStringLiteral(".pdf");
         EXPECT_FALSE(PdfPage(Pdf, 1).contains("Overzicht van uw betalingen")) << AOwner.ID().toStdString();
         bool Found = false;
-        for (int Page = 2; Page <= 6 && !Found; ++Page) Found = PdfPage(Pdf, Page).contains("Overzicht van uw betalingen");
+        for (int Page = 2; Page <= 6 && !Found; ++Page)
+            Found = PdfPage(Pdf, Page).contains("Overzicht van uw betalingen");
         EXPECT_TRUE(Found) << AOwner.ID().toStdString();
-        (DocumentXml(Base(AOwner) + QStringLiteral(".docx")).contains("pageBreakBefore") ? ABroken : AWhole)++;
+        (DocumentXml(Base(AOwner) + QStringLiteral(".docx")).contains("pageBreakBefore") ? ABroken
+                                                                                         : AWhole)++;
     }
 };
 
@@ -96,10 +102,13 @@ TEST_F(Settlement, CostListSumsOneClassAndAccountAndRefusesADisagreeingEntry) {
         TKostList List;
         FillKostList(Context, List, Owner.ID());
         Currency Listed, Lines;
-        for (const auto& [Key, Info] : List) Listed += Info.IndividualKost;
-        for (const auto& Line : Owner.KostList()) Lines += Line->IndividualKost();
+        for (const auto& [Key, Info] : List)
+            Listed += Info.IndividualKost;
+        for (const auto& Line : Owner.KostList())
+            Lines += Line->IndividualKost();
         EXPECT_EQ(Listed, Lines) << Owner.ID().toStdString();
-        for (size_t K = 1; K < List.size(); ++K) EXPECT_LT(CompareText(List[K - 1].first, List[K].first), 0);
+        for (size_t K = 1; K < List.size(); ++K)
+            EXPECT_LT(CompareText(List[K - 1].first, List[K].first), 0);
     }
     // Two invoices whose accounts differ only in case share a key, but not an account.
     TEigenaar& Owner = *Context.Eigenaars().Eigenaar(0);
@@ -160,7 +169,8 @@ TEST_F(Settlement, VersionsAreKeptAndATitleWithAFullStopStaysWhole) {
     ASSERT_TRUE(Stale.open(QIODevice::WriteOnly));
     Stale.write("stale");
     Stale.close();
-    for (int Run3 = 0; Run3 < 3; ++Run3) GenerateIndividueleAfrekening(Run, Owner.ID());
+    for (int Run3 = 0; Run3 < 3; ++Run3)
+        GenerateIndividueleAfrekening(Run, Owner.ID());
     const QStringList Files = QDir(QFileInfo(B).absolutePath()).entryList(QDir::Files, QDir::Name);
     const QString Name = QFileInfo(B).fileName();
     EXPECT_EQ(Files, QStringList({Name + QStringLiteral(".docx"), Name + QStringLiteral(".pdf"),
@@ -246,5 +256,6 @@ TEST_F(Settlement, CostsThatDoNotMatchTheOwnersTotalAreError516) {
     }
     EXPECT_EQ(Owner->Afrekening().VolgNr(), 0);
     EXPECT_TRUE(Sources.Updated.isEmpty());
-    EXPECT_TRUE(QDir(Dir.filePath(QStringLiteral("Afrekeningen"))).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_TRUE(
+        QDir(Dir.filePath(QStringLiteral("Afrekeningen"))).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }

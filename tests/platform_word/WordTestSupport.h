@@ -29,11 +29,19 @@ inline QJsonObject FixtureForm() {
     return QJsonDocument::fromJson(Json).object();
 }
 
-inline Document FixtureDocument() { return Document::FromBytes(DocxFromJson(FixtureForm()), QStringLiteral("fixture")); }
+inline Document FixtureDocument() {
+    return Document::FromBytes(DocxFromJson(FixtureForm()), QStringLiteral("fixture"));
+}
 
-inline QString SourceDir() { return qEnvironmentVariable("MERVALO_SOURCE_DIR"); }
-inline QString BinDir() { return qEnvironmentVariable("MERVALO_BIN_DIR"); }
-inline QString ToolsDir() { return qEnvironmentVariable("MERVALO_TOOLS_DIR"); }
+inline QString SourceDir() {
+    return qEnvironmentVariable("MERVALO_SOURCE_DIR");
+}
+inline QString BinDir() {
+    return qEnvironmentVariable("MERVALO_BIN_DIR");
+}
+inline QString ToolsDir() {
+    return qEnvironmentVariable("MERVALO_TOOLS_DIR");
+}
 
 // Runs a program; returns its exit code, stdout in AOut.
 inline int RunProgram(const QString& AProgram, const QStringList& AArgs, QByteArray* AOut = nullptr,

@@ -6,19 +6,25 @@
 #include <zip.h>
 
 namespace {
-QString BodyText(const Document& ADoc) { return ADoc.BodyParagraphs().join(QLatin1Char('|')); }
+QString BodyText(const Document& ADoc) {
+    return ADoc.BodyParagraphs().join(QLatin1Char('|'));
+}
 
 // What a saved document holds, read back from its bytes.
-Document Reread(const Document& ADoc) { return Document::FromBytes(ADoc.SaveToBytes(), QStringLiteral("saved")); }
+Document Reread(const Document& ADoc) {
+    return Document::FromBytes(ADoc.SaveToBytes(), QStringLiteral("saved"));
+}
 } // namespace
 
 TEST(WordReplace, FindsPlaceholdersSplitOverRunsInTheStoryAsked) {
     Document Doc = FixtureDocument();
     EXPECT_EQ(Doc.ReplaceAll(QStringLiteral("<Residentie>"), QStringLiteral("Residentie Zonneveld")), 1);
-    EXPECT_EQ(Doc.ReplaceAll(QStringLiteral("<Datum>"), QStringLiteral("01/02/2025"), TStory::PageFooters), 1);
+    EXPECT_EQ(Doc.ReplaceAll(QStringLiteral("<Datum>"), QStringLiteral("01/02/2025"), TStory::PageFooters),
+              1);
     const Document Saved = Reread(Doc);
     // The footer's date is replaced; the date placeholder in the main text is not.
-    EXPECT_EQ(BodyText(Saved).section(QLatin1Char('|'), 0, 0), QStringLiteral("Vereniging Residentie Zonneveld, <Datum>"));
+    EXPECT_EQ(BodyText(Saved).section(QLatin1Char('|'), 0, 0),
+              QStringLiteral("Vereniging Residentie Zonneveld, <Datum>"));
     EXPECT_EQ(Saved.FooterTexts(), QStringList{QStringLiteral("Gedrukt op 01/02/2025")});
 }
 
@@ -68,14 +74,16 @@ TEST(WordTables, FillRowsMergesAndWidthsAsWordNumbersThem) {
 TEST(WordTables, GeneratedTableAtTheBookmarkWithFormats) {
     Document Doc = FixtureDocument();
     ASSERT_EQ(Doc.Bookmarks(), QStringList{QStringLiteral("Hier")});
-    Table New = Doc.InsertTableAtBookmark(QStringLiteral("Hier"),
-                                          {QStringLiteral("Titel\t\t\t\t\t"), QStringLiteral("a\tb\tc\td\te\tf")});
+    Table New = Doc.InsertTableAtBookmark(
+        QStringLiteral("Hier"), {QStringLiteral("Titel\t\t\t\t\t"), QStringLiteral("a\tb\tc\td\te\tf")});
     EXPECT_EQ(New.Index(), 2);
     EXPECT_EQ(Doc.TablesCount(), 3);
-    for (int C = 1; C <= 6; ++C) New.SetColumnWidth(C, 20.4 * C);
+    for (int C = 1; C <= 6; ++C)
+        New.SetColumnWidth(C, 20.4 * C);
     New.Rows(1).SetHeight(Doc.Tables(3).Rows(1).Height());
     New.CellAt(1, 1).Merge(3);
-    New.CellAt(1, 1).Format({.Bold = true, .FontName = QStringLiteral("Arial"), .FontSize = 11, .VerticalCenter = true});
+    New.CellAt(1, 1).Format(
+        {.Bold = true, .FontName = QStringLiteral("Arial"), .FontSize = 11, .VerticalCenter = true});
     New.Rows(2).Format({.Shading = wdColorBand, .Box = true});
     New.CellAt(2, 5).Format({.FontColor = wdColorRed, .Alignment = wdAlignParagraphRight});
     Doc.Tables(3).Delete();
@@ -120,8 +128,10 @@ TEST(WordPackage, PartsTheEngineDoesNotTouchStayByteForByte) {
     ASSERT_EQ(Before.size(), After.size());
     for (size_t I = 0; I < Before.size(); ++I) {
         EXPECT_EQ(Before[I].Name, After[I].Name);
-        if (Before[I].Name == QLatin1String("word/document.xml")) EXPECT_NE(Before[I].Data, After[I].Data);
-        else EXPECT_EQ(Before[I].Data, After[I].Data) << Before[I].Name.toStdString();
+        if (Before[I].Name == QLatin1String("word/document.xml"))
+            EXPECT_NE(Before[I].Data, After[I].Data);
+        else
+            EXPECT_EQ(Before[I].Data, After[I].Data) << Before[I].Name.toStdString();
     }
     QFile Again(Template);
     ASSERT_TRUE(Again.open(QIODevice::ReadOnly));
@@ -131,7 +141,8 @@ TEST(WordPackage, PartsTheEngineDoesNotTouchStayByteForByte) {
 namespace {
 QByteArray Zip(const std::vector<std::pair<const char*, QByteArray>>& AParts) {
     std::vector<TDocxPart> Parts;
-    for (const auto& [Name, Data] : AParts) Parts.push_back({QString::fromLatin1(Name), Data});
+    for (const auto& [Name, Data] : AParts)
+        Parts.push_back({QString::fromLatin1(Name), Data});
     return WriteDocxPackage(Parts);
 }
 } // namespace
@@ -167,7 +178,8 @@ TEST(WordPackage, BrokenFilesGiveAClearErrorAndMvdocExitsWithTwo) {
         ASSERT_TRUE(F.open(QIODevice::WriteOnly));
         F.write(Bytes);
         F.close();
-        EXPECT_EQ(RunProgram(ToolsDir() + QStringLiteral("/mvdoc"), {QStringLiteral("dump"), Path}), 2) << Case;
+        EXPECT_EQ(RunProgram(ToolsDir() + QStringLiteral("/mvdoc"), {QStringLiteral("dump"), Path}), 2)
+            << Case;
     }
     EXPECT_THROW(Document::Open(Dir.filePath(QStringLiteral("absent.docx"))), EWordError);
 }

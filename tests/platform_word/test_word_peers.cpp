@@ -24,14 +24,16 @@ Document EditedDocument() {
     Fill.AddRow(3);
     Fill.CellAt(3, 1).SetText(QStringLiteral("1/1/2025"));
     Fill.CellAt(4, 1).SetText(QStringLiteral("2/1/2025"));
-    Table New = Doc.InsertTableAtBookmark(QStringLiteral("Hier"),
-                                          {QStringLiteral("Titel\t\t\t\t\t"), QStringLiteral("a\tb\tc\td\te\tf")});
+    Table New = Doc.InsertTableAtBookmark(
+        QStringLiteral("Hier"), {QStringLiteral("Titel\t\t\t\t\t"), QStringLiteral("a\tb\tc\td\te\tf")});
     New.CellAt(1, 1).Merge(4);
     New.CellAt(2, 3).Merge(1);
     return Doc;
 }
 
-QString PythonProgram() { return QStringLiteral("/usr/bin/python3"); }
+QString PythonProgram() {
+    return QStringLiteral("/usr/bin/python3");
+}
 } // namespace
 
 TEST(WordPeers, PythonDocxReadsTextsTablesAndMerges) {
@@ -59,8 +61,10 @@ print(json.dumps(out))
     ASSERT_EQ(RunProgram(PythonProgram(), {QStringLiteral("-c"), QString::fromUtf8(Script), Path}, &Out), 0);
     const QJsonObject Peer = QJsonDocument::fromJson(Out).object();
     const QJsonObject Ours = DocumentToJson(Document::Open(Path));
-    EXPECT_EQ(Peer[QStringLiteral("body")].toArray()[0].toString(), QStringLiteral("Vereniging Résidence Zonneveld, <Datum>"));
-    EXPECT_EQ(Peer[QStringLiteral("footer")].toArray()[0].toString(), QStringLiteral("Gedrukt op 16/12/2026"));
+    EXPECT_EQ(Peer[QStringLiteral("body")].toArray()[0].toString(),
+              QStringLiteral("Vereniging Résidence Zonneveld, <Datum>"));
+    EXPECT_EQ(Peer[QStringLiteral("footer")].toArray()[0].toString(),
+              QStringLiteral("Gedrukt op 16/12/2026"));
     const QJsonArray PeerTables = Peer[QStringLiteral("tables")].toArray();
     const QJsonArray OurTables = Ours[QStringLiteral("tables")].toArray();
     ASSERT_EQ(PeerTables.size(), OurTables.size());
@@ -72,28 +76,39 @@ print(json.dumps(out))
             const QJsonArray PeerCells = PeerRows[R].toArray(), OurCells = OurRows[R].toArray();
             ASSERT_EQ(PeerCells.size(), OurCells.size()) << T << "/" << R;
             for (qsizetype C = 0; C < PeerCells.size(); ++C) {
-                EXPECT_EQ(PeerCells[C].toObject()[QStringLiteral("text")], OurCells[C].toObject()[QStringLiteral("text")]);
-                EXPECT_EQ(PeerCells[C].toObject()[QStringLiteral("span")], OurCells[C].toObject()[QStringLiteral("span")]);
+                EXPECT_EQ(PeerCells[C].toObject()[QStringLiteral("text")],
+                          OurCells[C].toObject()[QStringLiteral("text")]);
+                EXPECT_EQ(PeerCells[C].toObject()[QStringLiteral("span")],
+                          OurCells[C].toObject()[QStringLiteral("span")]);
             }
         }
     }
-    EXPECT_EQ(OurTables[1].toObject()[QStringLiteral("rows")].toArray()[0].toArray()[0].toObject()[QStringLiteral("span")].toInt(), 5);
+    EXPECT_EQ(OurTables[1]
+                  .toObject()[QStringLiteral("rows")]
+                  .toArray()[0]
+                  .toArray()[0]
+                  .toObject()[QStringLiteral("span")]
+                  .toInt(),
+              5);
 }
 
 TEST(WordPeers, LibreOfficeConvertsEveryFileTheEngineWrites) {
-    if (!WordApplication::OfficeAvailable()) GTEST_SKIP() << "LibreOffice with its Python bridge is not installed";
+    if (!WordApplication::OfficeAvailable())
+        GTEST_SKIP() << "LibreOffice with its Python bridge is not installed";
     QTemporaryDir Dir;
     std::vector<std::pair<QString, Document>> Files;
     Files.emplace_back(QStringLiteral("edited"), EditedDocument());
     for (const char* Name : {"Individuele Kostenrekening_Template", "Globaal Kostoverzicht_Template",
                              "Eindafrekening_Template", "Balansrekening_Template"})
         Files.emplace_back(QString::fromLatin1(Name),
-                           Document::Open(BinDir() + QStringLiteral("/Templates/") + QString::fromLatin1(Name) + QStringLiteral(".docx")));
+                           Document::Open(BinDir() + QStringLiteral("/Templates/") +
+                                          QString::fromLatin1(Name) + QStringLiteral(".docx")));
     for (auto& [Name, Doc] : Files) {
         const QString Pdf = Dir.filePath(Name + QStringLiteral(".pdf"));
         Office().ExportAsFixedFormat(Doc, Pdf);
         QByteArray Text;
-        ASSERT_EQ(RunProgram(QStringLiteral("pdftotext"), {Pdf, QStringLiteral("-")}, &Text), 0) << Name.toStdString();
+        ASSERT_EQ(RunProgram(QStringLiteral("pdftotext"), {Pdf, QStringLiteral("-")}, &Text), 0)
+            << Name.toStdString();
         if (Name == QLatin1String("edited")) {
             EXPECT_TRUE(Text.contains("Résidence Zonneveld")) << Text.toStdString();
             EXPECT_TRUE(Text.contains("Gedrukt op 16/12/2026"));
@@ -107,7 +122,8 @@ Document PageRuleDocument(bool APushDown) {
     QJsonObject Form = FixtureForm();
     QJsonArray Body = Form[QStringLiteral("body")].toArray();
     if (APushDown)
-        for (int I = 0; I < 60; ++I) Body.insert(1, QStringLiteral("Regel %1").arg(I));
+        for (int I = 0; I < 60; ++I)
+            Body.insert(1, QStringLiteral("Regel %1").arg(I));
     Form[QStringLiteral("body")] = Body;
     return Document::FromBytes(DocxFromJson(Form), QStringLiteral("page rule"));
 }
@@ -116,8 +132,8 @@ int PageOfText(const QString& APdf, const QByteArray& AText) {
     for (int Page = 1; Page <= 5; ++Page) {
         QByteArray Text;
         if (RunProgram(QStringLiteral("pdftotext"),
-                       {QStringLiteral("-f"), QString::number(Page), QStringLiteral("-l"), QString::number(Page), APdf,
-                        QStringLiteral("-")},
+                       {QStringLiteral("-f"), QString::number(Page), QStringLiteral("-l"),
+                        QString::number(Page), APdf, QStringLiteral("-")},
                        &Text) != 0)
             return 0;
         if (Text.contains(AText)) return Page;
@@ -127,7 +143,8 @@ int PageOfText(const QString& APdf, const QByteArray& AText) {
 } // namespace
 
 TEST(WordPeers, ThePageQuestionIsAnsweredFromLibreOfficesLayout) {
-    if (!WordApplication::OfficeAvailable()) GTEST_SKIP() << "LibreOffice with its Python bridge is not installed";
+    if (!WordApplication::OfficeAvailable())
+        GTEST_SKIP() << "LibreOffice with its Python bridge is not installed";
     QTemporaryDir Dir;
     for (const bool PushDown : {false, true}) {
         Document Doc = PageRuleDocument(PushDown);
@@ -145,7 +162,8 @@ TEST(WordPeers, ThePageQuestionIsAnsweredFromLibreOfficesLayout) {
 }
 
 TEST(WordPeers, ADocumentThatDoesNotConvertIsAnError) {
-    if (!WordApplication::OfficeAvailable()) GTEST_SKIP() << "LibreOffice with its Python bridge is not installed";
+    if (!WordApplication::OfficeAvailable())
+        GTEST_SKIP() << "LibreOffice with its Python bridge is not installed";
     QTemporaryDir Dir;
     Document Doc = FixtureDocument();
     QFile Blocker(Dir.filePath(QStringLiteral("file")));
