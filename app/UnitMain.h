@@ -199,6 +199,8 @@ public:
     void mnu_ZichtrekeningClick();
     void mnu_SpaarRekeningClick();
     void GlobaleKostenrekening1Click();
+    // The global cost statement of the active year: the run behind the screen's button.
+    void GenerateGlobaleKostenRekening();
     void IndividueleKostenrekening1Click();
     void Afrekening1Click();
     void HistoriekVerkoop1Click();

@@ -68,7 +68,7 @@ const std::vector<TMenuRow> cRows = {
     {2, "ZichtRekening", "mnu_ZichtrekeningClick", "", 0, false, nullptr},
     {2, "SpaarRekening", "mnu_SpaarRekeningClick", "", 0, false, nullptr},
     {1, "-", "", "", 0, false, nullptr},
-    {1, "Globale Afrekening", "GlobaleKostenrekening1Click", "", 0, false, nullptr},
+    {1, "Globale Afrekening", "GlobaleKostenrekening1Click", "", 0, false, &M::GlobaleKostenrekening1Click},
     {1, "Individuele Afrekening", "IndividueleKostenrekening1Click", "", 0, false, nullptr},
     {1, "-", "", "", 0, false, nullptr},
     {1, "Overzicht Afrekeningen", "Afrekening1Click", "", 0, false, nullptr},

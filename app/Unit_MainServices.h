@@ -1,4 +1,5 @@
 #pragma once
+#include "Unit_DocumentToolkit.h"
 
 #include "Unit_Countries.h"
 #include "Unit_DateTime.h"
@@ -123,6 +124,9 @@ public:
     virtual QString ExportGridToExcel(const std::vector<QStringList>& AGrid) = 0;
     // Opens a file with the desktop's default application for its kind (no shell).
     virtual void OpenWithDefaultApplication(const QString& AFileName) = 0;
+    // What the document writers read and write outside the registers; nil where the
+    // services cannot produce documents.
+    virtual std::unique_ptr<TDocumentSources> CreateDocumentSources() { return nullptr; }
 
     // Shut-down.
     virtual QStringList OpenWorkbookNames() = 0;

@@ -4,6 +4,7 @@
 #include "Form_GeneralDlg.h"
 #include "UnitMain.h"
 #include "Unit_Dlg.h"
+#include "Unit_DocumentSources.h"
 #include "Unit_BetalingsOverzichtDB.h"
 #include "Unit_BoekjarenRows.h"
 #include "Unit_Config.h"
@@ -437,4 +438,9 @@ QString TProgramServices::DLLVersion() const {
 
 QString TProgramServices::ExcelVersion() const {
     return FExcel ? FExcel->Excel->Version() : QString();
+}
+
+std::unique_ptr<TDocumentSources> TProgramServices::CreateDocumentSources() {
+    if (!FConfig || !FSlots || !FContext) return nullptr;
+    return std::make_unique<TStoreDocumentSources>(*FConfig, *FSlots, *FContext);
 }

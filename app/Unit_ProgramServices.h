@@ -59,6 +59,7 @@ public:
     QString ExcelVersion() const override;
     QString ExportGridToExcel(const std::vector<QStringList>& AGrid) override;
     void OpenWithDefaultApplication(const QString& AFileName) override;
+    std::unique_ptr<TDocumentSources> CreateDocumentSources() override;
 
     QStringList OpenWorkbookNames() override;
     void CloseWorkbook(int AIndex) override;

@@ -8,6 +8,7 @@
 #include "Form_VME.h"
 #include "Form_VMEs.h"
 #include "ProgramOnDemoFixture.h"
+#include "Form_GlobaleKostenRekening.h"
 #include "UnitMain.h"
 #include "Unit_Config.h"
 #include "Unit_DataFolders.h"
@@ -41,6 +42,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QToolButton>
 #include <QRegularExpression>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -665,3 +667,35 @@ TEST_F(ProgramOnDemo, TheSettingsReachTheManagingAgentSupplierAndTheAssociationF
     EXPECT_TRUE(form.close());
 }
 } // namespace
+
+// The menu item "Globale Afrekening" docks the statement's screen, whose button makes
+// the statement of the demo year with its PDF in the year's folder.
+TEST_F(ProgramOnDemo, TheGlobalCostStatementFromTheMenu) {
+    if (!WordApplication::OfficeAvailable()) GTEST_SKIP() << "LibreOffice is not installed";
+    MakeDemo();
+    TFormMain form(std::make_unique<TProgramServices>(Bin));
+    form.FormCreate();
+    form.show();
+    form.FormShow();
+    ASSERT_NE(form.ActiveBoekjaar(), nullptr);
+    Messages.Clear();
+    form.GlobaleKostenrekening1Click();
+    auto* screen = form.findChild<TFormGlobaleKostenrekening*>();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->lblStatusInfo->text(), QStringLiteral("Globale afrekening (.pdf) nog niet aangemaakt"));
+    Messages.Answer(mrYes);
+    Messages.Answer(mrOk);
+    screen->spdbtnGlobalReportClick();
+    ASSERT_EQ(Messages.Requests().size(), 2) << Messages.Requests().last().Text.toStdString();
+    EXPECT_EQ(Messages.Requests()[0].Title, QStringLiteral("Globale Afrekenen Genereren?"));
+    EXPECT_EQ(Messages.Requests()[1].Text, QStringLiteral("Globaal Kostoverzicht succesvol gegenereerd."));
+    const QString pdf = QFileInfo(MainData).absolutePath() + QStringLiteral("/Afrekeningen/FacturenLijst_2025-2025.pdf");
+    EXPECT_TRUE(QFileInfo::exists(pdf)) << pdf.toStdString();
+    EXPECT_EQ(screen->GetPDFFileName(), pdf);
+    EXPECT_TRUE(screen->spdbtnShowFacturenLijstPDF->isEnabled());
+    form.resize(1600, 900);
+    QCoreApplication::processEvents();
+    QDir().mkpath(QStringLiteral("/tmp/shots"));
+    form.grab().save(QStringLiteral("/tmp/shots/docs-main-globale-afrekening.png"));
+    EXPECT_TRUE(form.close());
+}

@@ -1,0 +1,101 @@
+#pragma once
+#include "Unit_Currency.h"
+#include "Unit_DateTime.h"
+#include "Unit_WordApplication.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class TEigenaar;
+class TModelContext;
+class TRekeningList;
+class TVME;
+
+// The managing agent as the documents name him.
+struct TAgent {
+    QString Kantoor, Naam, Straat, Gemeente, Telefoon, EMail;
+};
+
+// Effects of a document run on the window: the caller's gauge, the main window's gauge,
+// status panels and the progress dialog's info label. The defaults do nothing.
+class TDocumentHooks {
+public:
+    virtual ~TDocumentHooks() = default;
+    virtual void ProgressStep() {}
+    virtual void MainGaugeStep() {}
+    virtual void ShowStatus(int APanel, const QString& AText) {
+        (void)APanel;
+        (void)AText;
+    }
+    virtual void GaugeInfo(const QString& AText) { (void)AText; }
+};
+
+// What the writers read and write outside the registers.
+class TDocumentSources {
+public:
+    virtual ~TDocumentSources() = default;
+    virtual QString TemplateFile(const QString& AName) const = 0; // full path
+    virtual QString YearFolder() const = 0;                       // the active year's folder
+    virtual TAgent Agent() const = 0;
+    // The next year's savings account while the active year is provisionally closed; nil otherwise.
+    virtual std::unique_ptr<TRekeningList> NextYearSavings() = 0;
+    // Rewrites the owner's row of the settlement table; 1 when written.
+    virtual int UpdateAfrekening(const TEigenaar& AEigenaar) = 0;
+};
+
+// One run of documents: the registers, their surroundings and one Word instance.
+struct TDocumentRun {
+    TModelContext& Context;
+    TDocumentSources& Sources;
+    TDocumentHooks& Hooks;
+    WordApplication& Word;
+};
+
+// One line of a generated table: exactly six cells joined by TAB, missing ones empty,
+// values past the sixth ignored.
+void AddTableLine(QStringList& ALines, const QStringList& AValues);
+
+// The association's and the agent's placeholders in the main text; "<Syndicus>" is the
+// office name, or the agent's own name with AAgentName.
+void ReplaceHeaderPlaceholders(Document& ADocument, const TVME& AVME, const TAgent& AAgent,
+                               bool AAgentName = false);
+// "<Datum>" in the page footers.
+void ReplaceFooterDate(Document& ADocument, TDate ADate);
+
+// A date as "dd/mm/yyyy" (AShortYear: "dd/mm/yy"), with the locale's date separator.
+QString DocumentDate(TDate ADate, bool AShortYear = false);
+
+// A text taken from data as one part of a file name: path separators, control and
+// reserved characters become "_", leading and trailing blanks and trailing dots go. A
+// "." inside stays, so "J. Peeters" stays whole.
+QString SafeFileNamePart(const QString& AText);
+
+// The two files of one document, written under hidden temporary names beside their
+// final names and moved into place only by Commit; without a commit (a failure) the
+// temporary files are removed and whatever stood at the final names stays.
+class TDocumentFiles {
+public:
+    explicit TDocumentFiles(const QString& ABase); // raises "Cannot create " + folder
+    ~TDocumentFiles();
+    TDocumentFiles(const TDocumentFiles&) = delete;
+    TDocumentFiles& operator=(const TDocumentFiles&) = delete;
+
+    QString DocxName() const { return FBase + QStringLiteral(".docx"); }
+    QString PdfName() const { return FBase + QStringLiteral(".pdf"); }
+    QString TempDocx() const { return FTempDocx; }
+    QString TempPdf() const { return FTempPdf; }
+
+    // Older versions: when a PDF exists, it and its .docx move to the first free
+    // "_v<n>" name (failures ignored); a .docx without PDF is replaced.
+    void Commit(bool AKeepVersions);
+
+private:
+    QString FBase, FTempDocx, FTempPdf;
+    bool FCommitted = false;
+};
+
+// Saves ADocument as .docx and its PDF into AFiles' temporary names; the page rule
+// table (0 for none) moves to page 2 when it starts on page 1.
+void SaveDocumentAndPdf(TDocumentRun& ARun, Document& ADocument, TDocumentFiles& AFiles,
+                        int APageRuleTable = 0);

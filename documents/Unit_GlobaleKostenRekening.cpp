@@ -1,0 +1,206 @@
+#include "Unit_GlobaleKostenRekening.h"
+
+#include "Unit_Errors.h"
+#include "Unit_Facturen.h"
+#include "Unit_Helpers.h"
+#include "Unit_KostKlassen.h"
+#include "Unit_Leveranciers.h"
+#include "Unit_MAR.h"
+#include "Unit_ModelContext.h"
+#include "Unit_StrCompare.h"
+#include "Unit_VME.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <cmath>
+
+namespace {
+QString Money(Currency AValue) {
+    return BedragToCurrStr(AValue);
+}
+
+Currency BucketTotal(const TGlobalKost& ABucket, int AKostIndex) {
+    Currency Sum;
+    for (const TFactuur* F : ABucket.InvoiceList())
+        Sum += F->GetBedrag(AKostIndex);
+    return Sum;
+}
+
+QString SupplierRef(const TModelContext& AContext, const TFactuur& AInvoice) {
+    // An invoice whose supplier left the list while the program runs shows none.
+    const TLeverancier* Supplier = AContext.Leveranciers().Supplier(AInvoice.LeverancierID());
+    return Supplier ? Supplier->ShortRef() : QString();
+}
+} // namespace
+
+Currency GlobalClassTotal(const TModelContext& AContext, int AKostIndex) {
+    const TKostKlasse* Klasse = AContext.KostKlassen().KostKlasse(AKostIndex);
+    Currency Sum;
+    for (int B = 0; B < Klasse->KostList().Count(); ++B)
+        Sum += BucketTotal(*Klasse->KostList().Objects(B), AKostIndex);
+    return Sum;
+}
+
+QString GlobaleKostenRekeningBase(const QString& AYearFolder, const TBoekjaar& ABoekjaar) {
+    return AYearFolder + QStringLiteral("/Afrekeningen/FacturenLijst_") +
+           SafeFileNamePart(ABoekjaar.BoekJaarAsString(0));
+}
+
+void WriteGlobalKostFile2(TDocumentRun& ARun, const QString& ATemplate, const QString& ADestination) {
+    const TModelContext& Ctx = ARun.Context;
+    TDocumentHooks& Hooks = ARun.Hooks;
+    Document Doc = ARun.Word.Open(ATemplate);
+    ReplaceHeaderPlaceholders(Doc, *Ctx.ActiveVME(), ARun.Sources.Agent());
+    ReplaceFooterDate(Doc, Today());
+    Doc.Tables(1).CellAt(4, 2).SetText(Ctx.ActiveBoekjaar()->BoekJaarAsString(1));
+    Hooks.ProgressStep();
+    Hooks.GaugeInfo(QStringLiteral("Writing global data..."));
+
+    const Table Model = Doc.Tables(2);
+    QStringList Headings;
+    for (int C = 1; C <= 6; ++C)
+        Headings << Model.CellAt(2, C).Text().trimmed();
+    Currency GrandTotal;
+    const TKostKlassen& Klassen = Ctx.KostKlassen();
+    int Number = 0;
+    for (int K = 0; K < Klassen.Count(); ++K) {
+        const TKostKlasse* Klasse = Klassen.KostKlasse(K);
+        if (Klasse->KostList().Count() == 0) continue;
+        ++Number;
+        QStringList Lines;
+        std::vector<int> AccountRows, AccountTotalRows;
+        AddTableLine(Lines, {QString::number(Number) + QStringLiteral(". ") + Klasse->Naam()});
+        AddTableLine(Lines, Headings);
+        Hooks.MainGaugeStep();
+        Hooks.ShowStatus(0, QStringLiteral("Aanmaken Globaal Kostoverzicht [") + Klasse->Naam() +
+                                QStringLiteral("]..."));
+        Hooks.ProgressStep();
+        Hooks.GaugeInfo(Klasse->Naam() + QStringLiteral("..."));
+        Currency ClassTotal;
+        for (int B = 0; B < Klasse->KostList().Count(); ++B) {
+            const QString Account = Klasse->KostList().Strings(B);
+            const TGlobalKost& Bucket = *Klasse->KostList().Objects(B);
+            AddTableLine(Lines, {Account, Ctx.MARList().FindOmschrijving(Account)});
+            AccountRows.push_back(int(Lines.size()));
+            for (const TFactuur* F : Bucket.InvoiceList())
+                AddTableLine(Lines, {QString(), DocumentDate(F->InvoerDatum(), true), F->FactuurID(),
+                                     SupplierRef(Ctx, *F), F->Omschrijving(), Money(F->GetBedrag(K))});
+            const Currency AccountTotal = BucketTotal(Bucket, K);
+            AddTableLine(Lines, {QString(), QString(), QString(), QString(),
+                                 QStringLiteral("Totaal voor Rekening ") + Account, Money(AccountTotal)});
+            AccountTotalRows.push_back(int(Lines.size()));
+            ClassTotal += AccountTotal;
+        }
+        AddTableLine(Lines, {});
+        AddTableLine(Lines, {QString(), QString(), QString(), QString(),
+                             QStringLiteral("Totaal Rubriek ") + Klasse->Naam(), Money(ClassTotal)});
+        const int ClassTotalRow = int(Lines.size());
+        GrandTotal += ClassTotal;
+
+        Table T = Doc.AppendTable(Lines);
+        for (int C = 1; C <= 6; ++C)
+            T.SetColumnWidth(C, std::round(Model.CellAt(2, C).Width()));
+        for (int R = 1; R <= T.RowsCount(); ++R)
+            T.CellAt(R, 6).Format({.Alignment = wdAlignParagraphRight});
+        T.Rows(1).SetHeight(Model.Rows(1).Height());
+        T.CellAt(1, 1).Merge(4);
+        T.CellAt(1, 1).Format({.Bold = true,
+                               .FontName = QStringLiteral("Arial"),
+                               .FontSize = 11,
+                               .Alignment = wdAlignParagraphLeft,
+                               .VerticalCenter = true});
+        T.Rows(2).Format({.Bold = true, .Shading = wdColorBand, .Box = true});
+        for (int R : AccountRows) {
+            T.Rows(R).Format({.Bold = true, .Shading = wdColorBand});
+            T.CellAt(R, 2).Merge(4);
+            T.CellAt(R, 2).Format({.Alignment = wdAlignParagraphLeft});
+        }
+        for (int R : AccountTotalRows) {
+            T.CellAt(R, 6).Format({.Box = true});
+            T.CellAt(R, 1).Merge(4);
+            T.CellAt(R, 1).Format({.Alignment = wdAlignParagraphRight});
+        }
+        T.CellAt(ClassTotalRow, 1).Merge(4);
+        T.CellAt(ClassTotalRow, 1).Format({.Alignment = wdAlignParagraphRight});
+        T.Rows(ClassTotalRow).Format({.Bold = true, .Shading = wdColorBand});
+        for (int C = 1; C <= T.Rows(ClassTotalRow).CellsCount(); ++C)
+            T.CellAt(ClassTotalRow, C).Format({.Box = true});
+    }
+
+    Hooks.ProgressStep();
+    Hooks.GaugeInfo(QStringLiteral("Calculating Totals..."));
+    Table Totals = Doc.Tables(2);
+    Totals.CellAt(1, 1).SetText(QStringLiteral("Algemeen Totaal"));
+    Totals.Rows(2).Delete();
+    Totals.Rows(2).Format({.Bold = true, .Shading = wdColorBand, .Box = true});
+    Totals.CellAt(2, 5).SetText(QStringLiteral("Totaal Globale Kostenrekening"));
+    if (GrandTotal != Ctx.Facturen().TotaalBedrag())
+        throw EMervaloError(QStringLiteral("Internal Error 815: Total amount incorrect"));
+    Totals.CellAt(2, 6).SetText(Money(GrandTotal));
+
+    Hooks.MainGaugeStep();
+    Hooks.ShowStatus(0, QStringLiteral("Aanmaken PDF..."));
+    TDocumentFiles Files(ADestination);
+    Hooks.ProgressStep();
+    Hooks.GaugeInfo(QStringLiteral("Saving File..."));
+    Hooks.ProgressStep();
+    Hooks.GaugeInfo(QStringLiteral("Aanmaken PDF..."));
+    SaveDocumentAndPdf(ARun, Doc, Files);
+    Files.Commit(false);
+}
+
+bool GenerateGlobaleKostenRekening(TDocumentRun& ARun,
+                                   const std::function<bool(const QString&)>& AOverwrite) {
+    ARun.Context.KostKlassen().CalculateGlobalKost();
+    const QString Base = GlobaleKostenRekeningBase(ARun.Sources.YearFolder(), *ARun.Context.ActiveBoekjaar());
+    if (QFile::exists(Base + QStringLiteral(".pdf")) &&
+        !AOverwrite(QStringLiteral("Bestand ") + QFileInfo(Base).fileName() +
+                    QStringLiteral(" Bestaat reeds.") + QLatin1Char('\r') +
+                    QStringLiteral("Bestand overschrijven?")))
+        return false;
+    ARun.Hooks.ShowStatus(0, QStringLiteral("Aanmaken Globaal Kostoverzicht..."));
+    WriteGlobalKostFile2(ARun, ARun.Sources.TemplateFile(cGlobaalKostoverzichtTemplate), Base);
+    ARun.Hooks.ShowStatus(0, QString());
+    return true;
+}
+
+std::vector<TGlobalClassRow> GlobalClassRows(const TModelContext& AContext, Currency& ATotal) {
+    std::vector<TGlobalClassRow> Rows;
+    ATotal = Currency();
+    const TKostKlassen& Klassen = AContext.KostKlassen();
+    for (int K = 0; K < Klassen.Count(); ++K) {
+        const TKostKlasse* Klasse = Klassen.KostKlasse(K);
+        const Currency Total = GlobalClassTotal(AContext, K);
+        const bool Prive = SameText(Klasse->Naam(), QStringLiteral("Privé"));
+        Rows.push_back({Klasse->Naam(),
+                        Prive ? QStringLiteral("/") : QString::number(Klasse->CalculatedQuotiteit()),
+                        Money(Total)});
+        ATotal += Total;
+    }
+    Rows.push_back({QString(), QStringLiteral("Totaal:"), Money(ATotal)});
+    return Rows;
+}
+
+std::vector<QStringList> GlobalOverviewRows(const TModelContext& AContext, const QString& AKostKlasse) {
+    std::vector<QStringList> Rows;
+    const QString Name = AKostKlasse.trimmed();
+    const int K = Name.isEmpty() ? -1 : AContext.KostKlassen().FindIndex(Name);
+    if (K < 0) return Rows;
+    const TKostKlasse* Klasse = AContext.KostKlassen().KostKlasse(K);
+    for (int B = 0; B < Klasse->KostList().Count(); ++B) {
+        const QString Account = Klasse->KostList().Strings(B);
+        const TGlobalKost& Bucket = *Klasse->KostList().Objects(B);
+        Rows.push_back({Account, AContext.MARList().FindOmschrijving(Account), QString(), QString(),
+                        QString(), QString(), Money(BucketTotal(Bucket, K))});
+        for (const TFactuur* F : Bucket.InvoiceList())
+            Rows.push_back({QString(), DatumToStr(F->InvoerDatum()), F->FactuurID(),
+                            SupplierRef(AContext, *F), F->Omschrijving(), Money(F->GetBedrag(K)), QString()});
+    }
+    if (Rows.empty()) return Rows;
+    Rows.push_back(QStringList(7, QString()));
+    QStringList Total(7, QString());
+    Total[4] = QStringLiteral("Totaal voor Rubriek ") + Klasse->Naam() + QStringLiteral("  ");
+    Total[5] = Money(GlobalClassTotal(AContext, K));
+    Rows.push_back(Total);
+    return Rows;
+}

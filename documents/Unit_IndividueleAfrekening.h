@@ -1,0 +1,46 @@
+#pragma once
+#include "Unit_DocumentToolkit.h"
+
+#include <QString>
+#include <vector>
+
+class TBoekjaar;
+class TEigenaar;
+
+inline const QString cIndividueleAfrekeningTemplate =
+    QStringLiteral("Individuele Kostenrekening_Template.docx");
+
+// The owner's costs of one cost class and ledger account.
+struct TIndividualKostInfo {
+    QString MAR;
+    uint8_t KostIndex = 0;
+    QString KavelStr;
+    Currency RubriekKost;
+    QString VerdeelSleutel;
+    Currency IndividualKost;
+};
+
+// The owner's cost list, in text order of its key "<class index>_<account>" (case
+// ignored), one entry per key: the first cost line of a key sets its account, class,
+// lots and key text, every further one adds its amounts. Raises "Error 425: invalid
+// argument" / "Error 426: invalid argument" when an entry found disagrees.
+using TKostList = std::vector<std::pair<QString, TIndividualKostInfo>>;
+void FillKostList(const TModelContext& AContext, TKostList& AKostList, const QString& AEigenaarID);
+
+// <year folder>/Afrekeningen/Afrekening_<yyyy-yyyy>_<Titel>, without extension; the
+// title made safe for a file name.
+QString FileNameIndividueleAfrekening(const QString& AYearFolder, const TBoekjaar& ABoekjaar,
+                                      const TEigenaar& AEigenaar);
+
+// Fills ATemplate for the owner and writes ADestination + ".docx" and ".pdf". The
+// settlement is recorded on the owner and his settlement row rewritten only when the
+// whole document was written; a failure leaves the files at that name as they were.
+void WriteIndividualKostFile2(TDocumentRun& ARun, const QString& ATemplate, const QString& ADestination,
+                              TEigenaar& AEigenaar);
+
+// The whole run for one owner: costs recalculated, older versions kept as "_v<n>".
+void GenerateIndividueleAfrekening(TDocumentRun& ARun, const QString& AEigenaarID);
+// The same for several owners in one run: the costs are recalculated once, every owner's
+// settlement written with the run's one Word instance. The first failure ends the run
+// (the settlements written before it stay).
+void GenerateIndividueleAfrekeningen(TDocumentRun& ARun, const QStringList& AEigenaarIDs);

@@ -1,0 +1,15 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <vector>
+
+// The zip package of a .docx: its parts in stored order. Reading refuses what is
+// not a sound zip; writing deflates every part.
+struct TDocxPart {
+    QString Name;
+    QByteArray Data;
+};
+
+// Raises EWordError naming AName when AZip is not a readable zip package.
+std::vector<TDocxPart> ReadDocxPackage(const QByteArray& AZip, const QString& AName);
+QByteArray WriteDocxPackage(const std::vector<TDocxPart>& AParts);

@@ -1,0 +1,124 @@
+#include "DocumentsFixture.h"
+#include "Unit_GlobaleKostenRekening.h"
+#include "Unit_Helpers.h"
+#include "Unit_KostKlassen.h"
+
+#include <QDir>
+#include <QFile>
+
+class GlobalStatement : public DocumentsFixture {
+protected:
+    QString Base() { return GlobaleKostenRekeningBase(Sources.Folder, *Context.ActiveBoekjaar()); }
+    bool Generate(bool AAnswer = true) {
+        Asked.clear();
+        return GenerateGlobaleKostenRekening(Run, [&](const QString& AQuestion) {
+            Asked << AQuestion;
+            return AAnswer;
+        });
+    }
+    QStringList Asked;
+};
+
+TEST_F(GlobalStatement, OneNumberedTableForEachClassWithInvoicesAndTheGrandTotal) {
+    if (!Office()) GTEST_SKIP() << "LibreOffice is not installed";
+    DocumentsFixture::Generate(TYearSize{});
+    // A class without invoices gets no table and no number.
+    Context.KostKlassen().AddKostKlasse(std::make_unique<TKostKlasse>(QStringLiteral("Zwembad"), 100, false));
+    for (int F = 0; F < Context.Facturen().Count(); ++F)
+        Context.Facturen().Factuur(F)->KostVerdeling().resize(size_t(Context.KostKlassen().Count() - 1));
+    ASSERT_TRUE(Generate());
+    EXPECT_TRUE(Asked.isEmpty());
+    ASSERT_TRUE(QFile::exists(Base() + QStringLiteral(".pdf")));
+    const QJsonObject D = Dump(Base() + QStringLiteral(".docx"));
+    const TKostKlassen& Klassen = Context.KostKlassen();
+    QStringList Expected;
+    Currency Sum;
+    for (int K = 0; K < Klassen.Count(); ++K) {
+        if (Klassen.KostKlasse(K)->KostList().Count() == 0) continue;
+        Expected << QStringLiteral("%1. %2").arg(Expected.size() + 1).arg(Klassen.KostKlasse(K)->Naam());
+        Sum += GlobalClassTotal(Context, K);
+    }
+    EXPECT_FALSE(Expected.join(QLatin1Char(' ')).contains(QLatin1String("Zwembad")));
+    const QJsonArray Tables = D[QStringLiteral("tables")].toArray();
+    ASSERT_EQ(Tables.size(), 2 + Expected.size());
+    QStringList Titles;
+    for (qsizetype T = 2; T < Tables.size(); ++T) {
+        const QJsonArray R = Tables[T].toObject()[QStringLiteral("rows")].toArray();
+        Titles << CellText(R, 1, 1);
+        EXPECT_EQ(R[0].toArray()[0].toObject()[QStringLiteral("span")].toInt(), 5);
+        // Every class table ends with its total, merged to the right, banded and bold.
+        const QJsonArray Last = R.last().toArray();
+        EXPECT_TRUE(Last[0].toObject()[QStringLiteral("text")].toString().startsWith(
+            QStringLiteral("Totaal Rubriek ")));
+        EXPECT_EQ(Last[0].toObject()[QStringLiteral("span")].toInt(), 5);
+        EXPECT_EQ(Last[1].toObject()[QStringLiteral("fill")].toString(), QStringLiteral("F2F2F2"));
+        EXPECT_TRUE(Last[1].toObject()[QStringLiteral("bold")].toBool());
+    }
+    EXPECT_EQ(Titles, Expected);
+    const QJsonArray Totals = Rows(D, 2);
+    EXPECT_EQ(CellText(Totals, 1, 1), QStringLiteral("Algemeen Totaal"));
+    EXPECT_EQ(CellText(Totals, 2, 5), QStringLiteral("Totaal Globale Kostenrekening"));
+    EXPECT_EQ(CellText(Totals, 2, 6), BedragToCurrStr(Context.Facturen().TotaalBedrag()));
+    EXPECT_EQ(Sum, Context.Facturen().TotaalBedrag());
+    EXPECT_EQ(CellText(Rows(D, 1), 4, 2), Context.ActiveBoekjaar()->BoekJaarAsString(1));
+}
+
+TEST_F(GlobalStatement, AnInvoiceSplitOverClassesStandsInEachWithItsShare) {
+    DocumentsFixture::Generate(TYearSize{});
+    Context.KostKlassen().CalculateGlobalKost();
+    const TKostKlassen& Klassen = Context.KostKlassen();
+    const TFactuur* Split = nullptr;
+    for (int F = 0; F < Context.Facturen().Count() && !Split; ++F) {
+        const TFactuur* Invoice = Context.Facturen().Factuur(F);
+        int Classes = 0;
+        for (int K = 0; K < Klassen.Count(); ++K)
+            Classes += Invoice->GetBedrag(K).IsZero() ? 0 : 1;
+        if (Classes >= 2 && !Invoice->PrivateKostverdeling().isEmpty()) Split = Invoice;
+    }
+    ASSERT_TRUE(Split);
+    for (int K = 0; K < Klassen.Count(); ++K) {
+        const std::vector<QStringList> Rows = GlobalOverviewRows(Context, Klassen.KostKlasse(K)->Naam());
+        const auto It = std::find_if(Rows.begin(), Rows.end(),
+                                     [&](const QStringList& R) { return R[2] == Split->FactuurID(); });
+        if (Split->GetBedrag(K).IsZero()) {
+            EXPECT_EQ(It, Rows.end());
+        } else {
+            ASSERT_NE(It, Rows.end()) << K;
+            EXPECT_EQ((*It)[5], BedragToCurrStr(Split->GetBedrag(K)));
+        }
+        if (!Rows.empty())
+            EXPECT_EQ(Rows.back()[4], QStringLiteral("Totaal voor Rubriek ") + Klassen.KostKlasse(K)->Naam() +
+                                          QStringLiteral("  "));
+    }
+    Currency Total;
+    const std::vector<TGlobalClassRow> Grid = GlobalClassRows(Context, Total);
+    EXPECT_EQ(Grid[size_t(Klassen.PriveIndex())].Quotiteit, QStringLiteral("/"));
+    EXPECT_EQ(Grid.back().Kost, BedragToCurrStr(Context.Facturen().TotaalBedrag()));
+}
+
+TEST_F(GlobalStatement, TotalsThatDoNotAddUpWriteNothingAndNoKeepsTheOldFiles) {
+    if (!Office()) GTEST_SKIP() << "LibreOffice is not installed";
+    DocumentsFixture::Generate(TYearSize{});
+    ASSERT_TRUE(Generate());
+    QFile Pdf(Base() + QStringLiteral(".pdf"));
+    ASSERT_TRUE(Pdf.open(QIODevice::ReadOnly));
+    const QByteArray Old = Pdf.readAll();
+    Pdf.close();
+    // Answering No to the overwrite question leaves the files.
+    EXPECT_FALSE(Generate(false));
+    ASSERT_EQ(Asked.size(), 1);
+    EXPECT_EQ(Asked[0],
+              QStringLiteral("Bestand FacturenLijst_2025-2025 Bestaat reeds.\rBestand overschrijven?"));
+    // An invoice whose amount no longer matches its distribution: error 815, old files stay.
+    TFactuur* Invoice = Context.Facturen().Factuur(0);
+    Invoice->SetFactuurBedrag(Invoice->FactuurBedrag() + Currency::FromInt(1));
+    try {
+        Generate(true);
+        ADD_FAILURE() << "no error";
+    } catch (const EMervaloError& E) {
+        EXPECT_EQ(E.Message(), QStringLiteral("Internal Error 815: Total amount incorrect"));
+    }
+    ASSERT_TRUE(Pdf.open(QIODevice::ReadOnly));
+    EXPECT_EQ(Pdf.readAll(), Old);
+    EXPECT_EQ(QDir(QFileInfo(Base()).absolutePath()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}

@@ -1,0 +1,261 @@
+#include "DocumentsFixture.h"
+#include "Unit_DocxPackage.h"
+#include "Unit_Eigenaars.h"
+#include "Unit_Helpers.h"
+#include "Unit_IndividueleAfrekening.h"
+#include "Unit_KostKlassen.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+namespace {
+QByteArray DocumentXml(const QString& ADocx) {
+    QFile File(ADocx);
+    if (!File.open(QIODevice::ReadOnly)) return {};
+    for (const TDocxPart& Part : ReadDocxPackage(File.readAll(), ADocx))
+        if (Part.Name == QLatin1String("word/document.xml")) return Part.Data;
+    return {};
+}
+
+QByteArray PdfPage(const QString& APdf, int APage) {
+    QProcess P;
+    P.start(QStringLiteral("pdftotext"),
+            {QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(APage), QStringLiteral("-l"),
+             QString::number(APage), APdf, QStringLiteral("-")});
+    P.waitForFinished(60000);
+    return P.readAllStandardOutput();
+}
+} // namespace
+
+class Settlement : public DocumentsFixture {
+protected:
+    QString Base(const TEigenaar& AOwner) {
+        return FileNameIndividueleAfrekening(Sources.Folder, *Context.ActiveBoekjaar(), AOwner);
+    }
+    // Checks one owner's document against his registers.
+    void CheckDocument(TEigenaar& AOwner) {
+        const QString File = Base(AOwner) + QStringLiteral(".docx");
+        ASSERT_TRUE(QFile::exists(File)) << File.toStdString();
+        ASSERT_TRUE(QFile::exists(Base(AOwner) + QStringLiteral(".pdf")));
+        const QJsonObject D = Dump(File);
+        ASSERT_EQ(D[QStringLiteral("tables")].toArray().size(), 6) << "the model table is gone";
+        const QJsonArray Header = Rows(D, 1), Summary = Rows(D, 2), Costs = Rows(D, 4), Payments = Rows(D, 5);
+        EXPECT_EQ(CellText(Header, 4, 2), Context.ActiveBoekjaar()->BoekJaarAsString(1));
+        EXPECT_EQ(CellText(Header, 7, 2), AOwner.Titel());
+        EXPECT_EQ(CellText(Header, 1, 1), VME->Naam());
+        EXPECT_EQ(CellText(Summary, 2, 1), BedragToCurrStr(AOwner.ActualCost()));
+        EXPECT_EQ(CellText(Summary, 2, 2), BedragToCurrStr(AOwner.ActualSaldo()));
+        // The grand total: label and share in the cells the class totals use.
+        const QJsonArray Grand = Costs.last().toArray();
+        ASSERT_EQ(Grand.size(), 5);
+        EXPECT_EQ(Grand[2].toObject()[QStringLiteral("text")].toString(),
+                  QStringLiteral("Totaal Individuele afrekening: "));
+        EXPECT_EQ(Grand[4].toObject()[QStringLiteral("text")].toString(),
+                  BedragToCurrStr(AOwner.ActualCost()));
+        EXPECT_TRUE(Grand[4].toObject()[QStringLiteral("bold")].toBool());
+        EXPECT_EQ(Grand[0].toObject()[QStringLiteral("fill")].toString(), QStringLiteral("F2F2F2"));
+        // Class blocks: title row banded with the class name merged and bold, the total
+        // row's share equal to the sum of its lines.
+        TKostList List;
+        FillKostList(Context, List, AOwner.ID());
+        int ClassTitles = 0;
+        for (qsizetype R = 1; R < Costs.size(); ++R) {
+            const QJsonArray Row = Costs[R].toArray();
+            const QString First = Row[0].toObject()[QStringLiteral("text")].toString();
+            if (Context.KostKlassen().FindIndex(First) >= 0) {
+                ++ClassTitles;
+                EXPECT_EQ(Row[0].toObject()[QStringLiteral("span")].toInt(), 2);
+                EXPECT_TRUE(Row[0].toObject()[QStringLiteral("bold")].toBool());
+                EXPECT_EQ(Row[1].toObject()[QStringLiteral("fill")].toString(), QStringLiteral("F2F2F2"));
+            }
+        }
+        std::set<int> Classes;
+        for (const auto& [Key, Info] : List)
+            Classes.insert(Info.KostIndex);
+        EXPECT_EQ(ClassTitles, int(Classes.size()));
+        EXPECT_EQ(CellText(Payments, 1, 1), QStringLiteral("Overzicht van uw betalingen"));
+        // The record and the row of the settlement table.
+        EXPECT_EQ(AOwner.Afrekening().Kost(), AOwner.ActualCost());
+        EXPECT_EQ(AOwner.Afrekening().Bijdrage(), AOwner.ActualSaldo());
+        EXPECT_EQ(AOwner.Afrekening().PDFFile(), QFileInfo(Base(AOwner) + QStringLiteral(".pdf")).fileName());
+        EXPECT_EQ(AOwner.Afrekening().Datum(), Today());
+    }
+    // Whether or not a break was needed, the payments never start on page 1; counts the
+    // documents that needed one.
+    void CheckPageRule(const TEigenaar& AOwner, int& ABroken, int& AWhole) {
+        const QString Pdf = Base(AOwner) + QStringLiteral(".pdf");
+        EXPECT_FALSE(PdfPage(Pdf, 1).contains("Overzicht van uw betalingen")) << AOwner.ID().toStdString();
+        bool Found = false;
+        for (int Page = 2; Page <= 6 && !Found; ++Page)
+            Found = PdfPage(Pdf, Page).contains("Overzicht van uw betalingen");
+        EXPECT_TRUE(Found) << AOwner.ID().toStdString();
+        (DocumentXml(Base(AOwner) + QStringLiteral(".docx")).contains("pageBreakBefore") ? ABroken
+                                                                                         : AWhole)++;
+    }
+};
+
+TEST_F(Settlement, CostListSumsOneClassAndAccountAndRefusesADisagreeingEntry) {
+    Generate(TYearSize{});
+    for (int I = 0; I < Context.Eigenaars().Count(); ++I) {
+        const TEigenaar& Owner = *Context.Eigenaars().Eigenaar(I);
+        TKostList List;
+        FillKostList(Context, List, Owner.ID());
+        Currency Listed, Lines;
+        for (const auto& [Key, Info] : List)
+            Listed += Info.IndividualKost;
+        for (const auto& Line : Owner.KostList())
+            Lines += Line->IndividualKost();
+        EXPECT_EQ(Listed, Lines) << Owner.ID().toStdString();
+        for (size_t K = 1; K < List.size(); ++K)
+            EXPECT_LT(CompareText(List[K - 1].first, List[K].first), 0);
+    }
+    // Two invoices whose accounts differ only in case share a key, but not an account.
+    TEigenaar& Owner = *Context.Eigenaars().Eigenaar(0);
+    ASSERT_GE(Owner.KostList().size(), 2u);
+    const auto& A = Owner.KostList()[0];
+    const auto& B = Owner.KostList()[1];
+    B->SetKostIndex(A->KostIndex());
+    Context.Facturen().Invoice(A->FactuurID())->SetMAR(QStringLiteral("60aa"));
+    Context.Facturen().Invoice(B->FactuurID())->SetMAR(QStringLiteral("60AA"));
+    if (A->FactuurID() != B->FactuurID()) {
+        TKostList List;
+        EXPECT_THROW(FillKostList(Context, List, Owner.ID()), EMervaloError);
+    }
+}
+
+TEST_F(Settlement, EveryOwnerOfTheDemoSizedAssociation) {
+    if (!Office()) GTEST_SKIP() << "LibreOffice is not installed";
+    // The size the demo data folder is made with.
+    Generate(TYearSize{8, 6, 4, 12, 30});
+    int Broken = 0, Whole = 0;
+    for (int I = 0; I < Context.Eigenaars().Count(); ++I) {
+        TEigenaar& Owner = *Context.Eigenaars().Eigenaar(I);
+        const int Before = Owner.Afrekening().VolgNr();
+        GenerateIndividueleAfrekening(Run, Owner.ID());
+        CheckDocument(Owner);
+        CheckPageRule(Owner, Broken, Whole);
+        EXPECT_EQ(Owner.Afrekening().VolgNr(), Before + 1);
+    }
+    EXPECT_EQ(Sources.Updated.size(), Context.Eigenaars().Count());
+    EXPECT_GT(Broken, 0) << "short settlements start their payments on page 1 and get the break";
+}
+
+TEST_F(Settlement, EveryOwnerOfAGeneratedAssociationAndThePageRule) {
+    if (!Office()) GTEST_SKIP() << "LibreOffice is not installed";
+    Generate(TYearSize{30, 12, 6, 160, 200});
+    int Broken = 0, Whole = 0;
+    for (int I = 0; I < Context.Eigenaars().Count(); ++I) {
+        TEigenaar& Owner = *Context.Eigenaars().Eigenaar(I);
+        GenerateIndividueleAfrekening(Run, Owner.ID());
+        CheckDocument(Owner);
+        CheckPageRule(Owner, Broken, Whole);
+    }
+    EXPECT_GT(Whole, 0) << "long cost tables push the payments to page 2 without a break";
+}
+
+TEST_F(Settlement, VersionsAreKeptAndATitleWithAFullStopStaysWhole) {
+    if (!Office()) GTEST_SKIP() << "LibreOffice is not installed";
+    Generate(TYearSize{});
+    TEigenaar& Owner = *Context.Eigenaars().Eigenaar(0);
+    Owner.SetTitel(QStringLiteral("J. Peeters / M. Claes"));
+    const QString B = Base(Owner);
+    EXPECT_TRUE(B.endsWith(QStringLiteral("/Afrekeningen/Afrekening_2025-2025_J. Peeters _ M. Claes")) ||
+                B.endsWith(QStringLiteral("_J. Peeters _ M. Claes")))
+        << B.toStdString();
+    // A .docx without its PDF is replaced, not kept as a version.
+    QDir().mkpath(QFileInfo(B).absolutePath());
+    QFile Stale(B + QStringLiteral(".docx"));
+    ASSERT_TRUE(Stale.open(QIODevice::WriteOnly));
+    Stale.write("stale");
+    Stale.close();
+    for (int Run3 = 0; Run3 < 3; ++Run3)
+        GenerateIndividueleAfrekening(Run, Owner.ID());
+    const QStringList Files = QDir(QFileInfo(B).absolutePath()).entryList(QDir::Files, QDir::Name);
+    const QString Name = QFileInfo(B).fileName();
+    EXPECT_EQ(Files, QStringList({Name + QStringLiteral(".docx"), Name + QStringLiteral(".pdf"),
+                                  Name + QStringLiteral("_v1.docx"), Name + QStringLiteral("_v1.pdf"),
+                                  Name + QStringLiteral("_v2.docx"), Name + QStringLiteral("_v2.pdf")}));
+}
+
+TEST_F(Settlement, AFailureLeavesTheOldVersionAndNoRecord) {
+    if (!Office()) GTEST_SKIP() << "LibreOffice is not installed";
+    Generate(TYearSize{});
+    TEigenaar& Owner = *Context.Eigenaars().Eigenaar(1);
+    GenerateIndividueleAfrekening(Run, Owner.ID());
+    const QString B = Base(Owner);
+    QFile Pdf(B + QStringLiteral(".pdf"));
+    ASSERT_TRUE(Pdf.open(QIODevice::ReadOnly));
+    const QByteArray Old = Pdf.readAll();
+    Pdf.close();
+    const int VolgNr = Owner.Afrekening().VolgNr();
+    // A template without the savings table fails after everything else was written.
+    Sources.Updated.clear();
+    TDocumentRun Broken{Context, Sources, Recorded, SharedWord()};
+    QTemporaryDir TemplateDir;
+    Document Template = Document::Open(Sources.TemplateFile(cIndividueleAfrekeningTemplate));
+    Template.Tables(6).Delete();
+    const QString BrokenTemplate = TemplateDir.filePath(QStringLiteral("broken.docx"));
+    Template.SaveAs(BrokenTemplate);
+    EXPECT_THROW(WriteIndividualKostFile2(Broken, BrokenTemplate, B, Owner), EWordError);
+    ASSERT_TRUE(Pdf.open(QIODevice::ReadOnly));
+    EXPECT_EQ(Pdf.readAll(), Old);
+    EXPECT_EQ(Owner.Afrekening().VolgNr(), VolgNr);
+    EXPECT_TRUE(Sources.Updated.isEmpty());
+    EXPECT_EQ(QDir(QFileInfo(B).absolutePath()).entryList(QDir::Files | QDir::Hidden).size(), 2)
+        << "no version moved, no temporary file left";
+}
+
+TEST_F(Settlement, SummaryAndReserveFund) {
+    if (!Office()) GTEST_SKIP() << "LibreOffice is not installed";
+    Generate(TYearSize{});
+    TEigenaar& Owner = *Context.Eigenaars().Eigenaar(2);
+    // With a reserve fund per owner it is called and added to the amount due.
+    Context.Eigenaars().SetGarantieFondsDefinedInDB(true);
+    Owner.SetGarantieFonds(Currency::FromInt(250));
+    GenerateIndividueleAfrekening(Run, Owner.ID());
+    QJsonArray Summary = Rows(Dump(Base(Owner) + QStringLiteral(".docx")), 2);
+    const Currency Due = CeilToCent(Currency::FromInt(250) + Owner.ActualCost() - Owner.ActualSaldo());
+    EXPECT_EQ(CellText(Summary, 2, 4), BedragToCurrStr(Currency::FromInt(250)));
+    EXPECT_EQ(CellText(Summary, 2, 5), BedragToCurrStr(Due < Currency() ? -Due : Due));
+    EXPECT_EQ(Owner.Afrekening().Opvraging(), Currency::FromInt(250));
+    // Without one, nothing is called: the owner's key total is no amount.
+    Context.Eigenaars().SetGarantieFondsDefinedInDB(false);
+    GenerateIndividueleAfrekening(Run, Owner.ID());
+    Summary = Rows(Dump(Base(Owner) + QStringLiteral(".docx")), 2);
+    const Currency Due2 = CeilToCent(Owner.ActualCost() - Owner.ActualSaldo());
+    EXPECT_EQ(CellText(Summary, 2, 4), QString());
+    EXPECT_EQ(CellText(Summary, 2, 5), BedragToCurrStr(Due2 < Currency() ? -Due2 : Due2));
+    EXPECT_EQ(Owner.Afrekening().Opvraging(), Currency());
+    if (Due2 > Currency()) {
+        EXPECT_TRUE(CellText(Summary, 4, 1).startsWith(QStringLiteral("Gelieve het bedrag van ")));
+        EXPECT_TRUE(CellText(Summary, 4, 1).endsWith(QStringLiteral("BE68 5390 0754 7034.")));
+    } else if (Due2 < Currency()) {
+        EXPECT_EQ(CellText(Summary, 1, 5), QStringLiteral("Tegoed"));
+    }
+}
+
+// A former owner whose costs went into the sale's settlement has no costs of his own
+// left, while his cost lines still carry amounts: the document refuses (error 516) and
+// leaves nothing behind.
+TEST_F(Settlement, CostsThatDoNotMatchTheOwnersTotalAreError516) {
+    Generate(TYearSize{});
+    auto Former = std::make_unique<TEigenaar>(QStringLiteral("{E900}"));
+    Former->SetTitel(QStringLiteral("Vroegere eigenaar"));
+    TEigenaar* Owner = Context.Eigenaars().Eigenaar(Context.Eigenaars().AddEigenaar(std::move(Former)));
+    Context.Kavels().KavelIndex(0)->SetEigenaarID(Owner->ID());
+    auto Sold = std::make_unique<TBetalingsInfo>();
+    Sold->SetTypeVerrichting(tKostVerkoop);
+    Sold->SetBedrag(Currency::FromInt(-10));
+    Owner->BetalingsOverzicht().Add(std::move(Sold));
+    try {
+        GenerateIndividueleAfrekening(Run, Owner->ID());
+        ADD_FAILURE() << "no error";
+    } catch (const EMervaloError& E) {
+        EXPECT_EQ(E.Message(), QStringLiteral("Error 516: Total Cost Discrepancy"));
+    }
+    EXPECT_EQ(Owner->Afrekening().VolgNr(), 0);
+    EXPECT_TRUE(Sources.Updated.isEmpty());
+    EXPECT_TRUE(
+        QDir(Dir.filePath(QStringLiteral("Afrekeningen"))).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}

@@ -1,0 +1,181 @@
+#include "WordTestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+
+// The peers read what the engine writes: python3-docx (texts, tables, merges) and
+// LibreOffice (conversion and layout). LibreOffice starts once for this program.
+
+namespace {
+// One office for every case of this program.
+WordApplication& Office() {
+    static WordApplication Word;
+    return Word;
+}
+
+// A document edited the way the writers edit: placeholders, rows, a merge, a
+// generated table at the bookmark.
+Document EditedDocument() {
+    Document Doc = FixtureDocument();
+    Doc.ReplaceAll(QStringLiteral("<Residentie>"), QStringLiteral("Résidence Zonneveld"));
+    Doc.ReplaceAll(QStringLiteral("<Datum>"), QStringLiteral("16/12/2026"), TStory::PageFooters);
+    Table Fill = Doc.Tables(2);
+    Fill.AddRow(3);
+    Fill.CellAt(3, 1).SetText(QStringLiteral("1/1/2025"));
+    Fill.CellAt(4, 1).SetText(QStringLiteral("2/1/2025"));
+    Table New = Doc.InsertTableAtBookmark(
+        QStringLiteral("Hier"), {QStringLiteral("Titel\t\t\t\t\t"), QStringLiteral("a\tb\tc\td\te\tf")});
+    New.CellAt(1, 1).Merge(4);
+    New.CellAt(2, 3).Merge(1);
+    return Doc;
+}
+
+QString PythonProgram() {
+    return QStringLiteral("/usr/bin/python3");
+}
+} // namespace
+
+TEST(WordPeers, PythonDocxReadsTextsTablesAndMerges) {
+    QTemporaryDir Dir;
+    const QString Path = Dir.filePath(QStringLiteral("edited.docx"));
+    EditedDocument().SaveAs(Path);
+    // python-docx reports a merged cell once per grid column; the distinct cells and
+    // their spans are what Word shows.
+    const QByteArray Script = R"(
+import docx, json, sys
+d = docx.Document(sys.argv[1])
+out = {"body": [p.text for p in d.paragraphs], "tables": []}
+for t in d.tables:
+    rows = []
+    for r in t.rows:
+        cells = []
+        for tc in r._tr.tc_lst:
+            cells.append({"text": "\n".join(p.text for p in docx.table._Cell(tc, t).paragraphs), "span": tc.grid_span})
+        rows.append(cells)
+    out["tables"].append(rows)
+out["footer"] = [p.text for p in d.sections[0].footer.paragraphs]
+print(json.dumps(out))
+)";
+    QByteArray Out;
+    ASSERT_EQ(RunProgram(PythonProgram(), {QStringLiteral("-c"), QString::fromUtf8(Script), Path}, &Out), 0);
+    const QJsonObject Peer = QJsonDocument::fromJson(Out).object();
+    const QJsonObject Ours = DocumentToJson(Document::Open(Path));
+    EXPECT_EQ(Peer[QStringLiteral("body")].toArray()[0].toString(),
+              QStringLiteral("Vereniging Résidence Zonneveld, <Datum>"));
+    EXPECT_EQ(Peer[QStringLiteral("footer")].toArray()[0].toString(),
+              QStringLiteral("Gedrukt op 16/12/2026"));
+    const QJsonArray PeerTables = Peer[QStringLiteral("tables")].toArray();
+    const QJsonArray OurTables = Ours[QStringLiteral("tables")].toArray();
+    ASSERT_EQ(PeerTables.size(), OurTables.size());
+    for (qsizetype T = 0; T < PeerTables.size(); ++T) {
+        const QJsonArray PeerRows = PeerTables[T].toArray();
+        const QJsonArray OurRows = OurTables[T].toObject()[QStringLiteral("rows")].toArray();
+        ASSERT_EQ(PeerRows.size(), OurRows.size()) << T;
+        for (qsizetype R = 0; R < PeerRows.size(); ++R) {
+            const QJsonArray PeerCells = PeerRows[R].toArray(), OurCells = OurRows[R].toArray();
+            ASSERT_EQ(PeerCells.size(), OurCells.size()) << T << "/" << R;
+            for (qsizetype C = 0; C < PeerCells.size(); ++C) {
+                EXPECT_EQ(PeerCells[C].toObject()[QStringLiteral("text")],
+                          OurCells[C].toObject()[QStringLiteral("text")]);
+                EXPECT_EQ(PeerCells[C].toObject()[QStringLiteral("span")],
+                          OurCells[C].toObject()[QStringLiteral("span")]);
+            }
+        }
+    }
+    EXPECT_EQ(OurTables[1]
+                  .toObject()[QStringLiteral("rows")]
+                  .toArray()[0]
+                  .toArray()[0]
+                  .toObject()[QStringLiteral("span")]
+                  .toInt(),
+              5);
+}
+
+TEST(WordPeers, LibreOfficeConvertsEveryFileTheEngineWrites) {
+    if (!WordApplication::OfficeAvailable())
+        GTEST_SKIP() << "LibreOffice with its Python bridge is not installed";
+    QTemporaryDir Dir;
+    std::vector<std::pair<QString, Document>> Files;
+    Files.emplace_back(QStringLiteral("edited"), EditedDocument());
+    for (const char* Name : {"Individuele Kostenrekening_Template", "Globaal Kostoverzicht_Template",
+                             "Eindafrekening_Template", "Balansrekening_Template"})
+        Files.emplace_back(QString::fromLatin1(Name),
+                           Document::Open(BinDir() + QStringLiteral("/Templates/") +
+                                          QString::fromLatin1(Name) + QStringLiteral(".docx")));
+    for (auto& [Name, Doc] : Files) {
+        const QString Pdf = Dir.filePath(Name + QStringLiteral(".pdf"));
+        Office().ExportAsFixedFormat(Doc, Pdf);
+        QByteArray Text;
+        ASSERT_EQ(RunProgram(QStringLiteral("pdftotext"), {Pdf, QStringLiteral("-")}, &Text), 0)
+            << Name.toStdString();
+        if (Name == QLatin1String("edited")) {
+            EXPECT_TRUE(Text.contains("Résidence Zonneveld")) << Text.toStdString();
+            EXPECT_TRUE(Text.contains("Gedrukt op 16/12/2026"));
+        }
+    }
+}
+
+namespace {
+// A document whose table 2 starts on page 1, or, with APushDown, far down on page 2.
+Document PageRuleDocument(bool APushDown) {
+    QJsonObject Form = FixtureForm();
+    QJsonArray Body = Form[QStringLiteral("body")].toArray();
+    if (APushDown)
+        for (int I = 0; I < 60; ++I)
+            Body.insert(1, QStringLiteral("Regel %1").arg(I));
+    Form[QStringLiteral("body")] = Body;
+    return Document::FromBytes(DocxFromJson(Form), QStringLiteral("page rule"));
+}
+
+int PageOfText(const QString& APdf, const QByteArray& AText) {
+    for (int Page = 1; Page <= 5; ++Page) {
+        QByteArray Text;
+        if (RunProgram(QStringLiteral("pdftotext"),
+                       {QStringLiteral("-f"), QString::number(Page), QStringLiteral("-l"),
+                        QString::number(Page), APdf, QStringLiteral("-")},
+                       &Text) != 0)
+            return 0;
+        if (Text.contains(AText)) return Page;
+    }
+    return 0;
+}
+} // namespace
+
+TEST(WordPeers, ThePageQuestionIsAnsweredFromLibreOfficesLayout) {
+    if (!WordApplication::OfficeAvailable())
+        GTEST_SKIP() << "LibreOffice with its Python bridge is not installed";
+    QTemporaryDir Dir;
+    for (const bool PushDown : {false, true}) {
+        Document Doc = PageRuleDocument(PushDown);
+        const QString Pdf = Dir.filePath(QStringLiteral("rule.pdf"));
+        const TPdfResult Result = Office().ExportAsFixedFormat(Doc, Pdf, 2);
+        EXPECT_EQ(Result.Page, PushDown ? 2 : 1);
+        EXPECT_EQ(Result.Broken, !PushDown);
+        EXPECT_EQ(PageOfText(Pdf, "Betalingen"), 2) << "the table starts page 2 in the PDF";
+        // The saved .docx carries the same break: converting it again lays it out alike.
+        Document Again = Document::FromBytes(Doc.SaveToBytes(), QStringLiteral("again"));
+        const TPdfResult Second = Office().ExportAsFixedFormat(Again, Pdf, 2);
+        EXPECT_EQ(Second.Page, 2);
+        EXPECT_FALSE(Second.Broken);
+    }
+}
+
+TEST(WordPeers, ADocumentThatDoesNotConvertIsAnError) {
+    if (!WordApplication::OfficeAvailable())
+        GTEST_SKIP() << "LibreOffice with its Python bridge is not installed";
+    QTemporaryDir Dir;
+    Document Doc = FixtureDocument();
+    QFile Blocker(Dir.filePath(QStringLiteral("file")));
+    ASSERT_TRUE(Blocker.open(QIODevice::WriteOnly));
+    Blocker.close();
+    const QString Pdf = Dir.filePath(QStringLiteral("file/out.pdf")); // a folder that cannot exist
+    EXPECT_THROW(Office().ExportAsFixedFormat(Doc, Pdf), EWordError);
+    EXPECT_FALSE(QFile::exists(Pdf));
+    EXPECT_THROW(Office().ExportAsFixedFormat(Doc, Dir.filePath(QStringLiteral("x.pdf")), 7), EWordError)
+        << "a table the document lacks";
+    EXPECT_FALSE(QFile::exists(Dir.filePath(QStringLiteral("x.pdf"))));
+    // The office keeps serving after a failure.
+    Office().ExportAsFixedFormat(Doc, Dir.filePath(QStringLiteral("ok.pdf")));
+    EXPECT_TRUE(QFile::exists(Dir.filePath(QStringLiteral("ok.pdf"))));
+}
