@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -42,6 +43,52 @@ struct TDamaged {
 };
 [[noreturn]] void Damaged(const QString& AReason) {
     throw TDamaged{AReason};
+}
+
+// Limits on what a part may make the reader build. A workbook part nests a dozen
+// levels at most; past MaxXmlDepth the file is refused before anything walks the
+// tree (freeing a tree goes down it recursively). A part read into a document tree
+// costs about a hundred bytes a tag, so the number of tags is bounded first.
+constexpr int MaxXmlDepth = 256;
+constexpr size_t MaxDocumentTags = 1000000;
+constexpr size_t MaxSheetDocumentTags = 3000000;
+
+size_t CountTags(const char* AData, size_t ASize) {
+    size_t Count = 0;
+    for (const char* P = AData; (P = static_cast<const char*>(std::memchr(P, '<', size_t(AData + ASize - P))));
+         ++P)
+        ++Count;
+    return Count;
+}
+
+// The document's elements nested no deeper than MaxXmlDepth, walked without recursion.
+void CheckDepth(const pugi::xml_document& ADoc, const QString& AWhat) {
+    int Depth = 0;
+    pugi::xml_node N = ADoc.first_child();
+    while (N) {
+        if (pugi::xml_node First = N.first_child()) {
+            if (++Depth > MaxXmlDepth) Damaged(QStringLiteral("%1 nests too deep").arg(AWhat));
+            N = First;
+            continue;
+        }
+        while (N && !N.next_sibling()) {
+            N = N.parent();
+            --Depth;
+        }
+        if (N) N = N.next_sibling();
+    }
+}
+
+// Parses a part read from the file into ADoc, within the limits above.
+void ParseXml(pugi::xml_document& ADoc, const char* AData, size_t ASize, const QString& AWhat,
+              size_t AMaxTags = MaxDocumentTags) {
+    if (CountTags(AData, ASize) > AMaxTags) Damaged(QStringLiteral("%1 has too many elements").arg(AWhat));
+    if (!ADoc.load_buffer(AData, ASize, ParseFlags)) Damaged(QStringLiteral("malformed %1").arg(AWhat));
+    CheckDepth(ADoc, AWhat);
+}
+void ParseXml(pugi::xml_document& ADoc, const QByteArray& AXml, const QString& AWhat,
+              size_t AMaxTags = MaxDocumentTags) {
+    ParseXml(ADoc, AXml.constData(), size_t(AXml.size()), AWhat, AMaxTags);
 }
 
 // Element names compared without their namespace prefix.
@@ -157,8 +204,7 @@ std::vector<TRel> ReadRels(const std::string& AXml) {
     std::vector<TRel> Result;
     if (AXml.empty()) return Result;
     pugi::xml_document Doc;
-    if (!Doc.load_buffer(AXml.data(), AXml.size(), ParseFlags))
-        Damaged(QStringLiteral("unreadable relationships"));
+    ParseXml(Doc, AXml.data(), AXml.size(), QStringLiteral("relationships"));
     for (pugi::xml_node R = Doc.document_element().first_child(); R; R = R.next_sibling()) {
         if (!Is(R, "Relationship")) continue;
         Result.push_back({Attr(R, "Id"), Attr(R, "Type"), Attr(R, "Target"),
@@ -610,8 +656,7 @@ private:
 
 void LoadSharedStrings(TWorkbookData& AData, const QByteArray& AXml) {
     pugi::xml_document Doc;
-    if (!Doc.load_buffer(AXml.constData(), size_t(AXml.size()), ParseFlags))
-        Damaged(QStringLiteral("malformed shared strings"));
+    ParseXml(Doc, AXml, QStringLiteral("shared strings"), std::numeric_limits<size_t>::max());
     const pugi::xml_node Root = Doc.document_element();
     for (pugi::xml_node Si = Root.first_child(); Si; Si = Si.next_sibling())
         if (Is(Si, "si")) AData.Strings.push_back(StringItemText(Si));
@@ -628,8 +673,7 @@ void LoadTable(TWorkbookData& AData, TSheetData& ASheet, const QString& APart) {
     const TPart* Part = AData.FindPart(APart);
     if (!Part) Damaged(QStringLiteral("missing table part %1").arg(APart));
     pugi::xml_document Doc;
-    if (!Doc.load_buffer(Part->Data.constData(), size_t(Part->Data.size()), ParseFlags))
-        Damaged(QStringLiteral("malformed table part %1").arg(APart));
+    ParseXml(Doc, Part->Data, QStringLiteral("table part %1").arg(APart));
     const pugi::xml_node Root = Doc.document_element();
     auto Table = std::make_shared<TTableData>();
     Table->PartName = APart;
@@ -1183,12 +1227,16 @@ void LoadSheet(TWorkbookData& AData, TSheetData& ASheet) {
             AData.Strings.resize(PoolSize);
         }
     }
+    // What the cell reader left (all of the part when it gave up) becomes a document tree.
+    if (CountTags(Xml.constData(), size_t(Xml.size())) > MaxSheetDocumentTags)
+        Damaged(QStringLiteral("sheet %1 has too many elements").arg(ASheet.Name));
     pugi::xml_document Doc;
     // Cell values kept inside their elements: one node less per cell.
     const pugi::xml_parse_result Parsed =
         Doc.load_buffer_inplace(Xml.data(), size_t(Xml.size()), ParseFlags | pugi::parse_embed_pcdata);
     if (!Parsed)
         Damaged(QStringLiteral("malformed sheet %1: %2").arg(ASheet.Name, Text(Parsed.description())));
+    CheckDepth(Doc, QStringLiteral("sheet %1").arg(ASheet.Name));
     pugi::xml_node Root = Doc.document_element();
     if (!Is(Root, "worksheet")) Damaged(QStringLiteral("sheet %1 is not a worksheet").arg(ASheet.Name));
 
@@ -1268,8 +1316,7 @@ void LoadSheet(TWorkbookData& AData, TSheetData& ASheet) {
 // ---------------------------------------------------------------- styles
 
 void TStyles::Load(const QByteArray& AXml) {
-    if (!Doc.load_buffer(AXml.constData(), size_t(AXml.size()), ParseFlags))
-        Damaged(QStringLiteral("malformed styles"));
+    ParseXml(Doc, AXml, QStringLiteral("styles"));
     const pugi::xml_node Root = Doc.document_element();
     std::map<int, bool> CustomDate;
     for (pugi::xml_node N = Child(Root, "numFmts").first_child(); N; N = N.next_sibling())
@@ -1532,8 +1579,7 @@ void LoadPackage(const QByteArray& AZip, TWorkbookData& AData) {
         }
 
         pugi::xml_document Doc;
-        if (!Doc.load_buffer(AData.WorkbookXml.data(), AData.WorkbookXml.size(), ParseFlags))
-            Damaged(QStringLiteral("malformed workbook part"));
+        ParseXml(Doc, AData.WorkbookXml.data(), AData.WorkbookXml.size(), QStringLiteral("workbook part"));
         int Index = 0;
         for (pugi::xml_node S = Child(Child(Doc.document_element(), "sheets"), "sheet"); S;
              S = S.next_sibling()) {
