@@ -134,20 +134,34 @@ Variant Range::Value() const {
     return CellValue(*FWorkbook, Cell);
 }
 
+namespace {
+// Formulas of the block computed when values changed since they last were.
+void CalculateFormulasIn(TWorkbookData& AData, TSheetData& ASheet, const TRect& ABlock) {
+    bool Formulas = false;
+    if (AData.NeedsRecalc)
+        ForEachCell(ASheet, ABlock, [&](int, const TCell& ACell) { Formulas = Formulas || ACell.Formula >= 0; });
+    if (Formulas) EnsureCalculated(AData);
+}
+} // namespace
+
 VariantArray Range::Values() const {
     TSheetData& S = Sheet();
     if (double(RowCount()) * ColumnCount() > 50e6)
         throw EExcelError(QStringLiteral("range %1 is too large to read at once").arg(Address()));
-    bool Formulas = false;
-    if (FWorkbook->NeedsRecalc)
-        ForEachCell(S, {FRow1, FColumn1, FRow2, FColumn2},
-                    [&](int, const TCell& ACell) { Formulas = Formulas || ACell.Formula >= 0; });
-    if (Formulas) EnsureCalculated(*FWorkbook);
+    CalculateFormulasIn(*FWorkbook, S, {FRow1, FColumn1, FRow2, FColumn2});
     VariantArray Result(RowCount(), ColumnCount());
     ForEachCell(S, {FRow1, FColumn1, FRow2, FColumn2}, [&](int ARow, const TCell& ACell) {
-        Result(ARow - FRow1 + 1, ACell.Col - FColumn1 + 1) = CellValue(*FWorkbook, &ACell);
+        if (ACell.Kind != ckEmpty) Result(ARow - FRow1 + 1, ACell.Col - FColumn1 + 1) = CellValue(*FWorkbook, &ACell);
     });
     return Result;
+}
+
+void Range::ForEachStoredValue(const std::function<void(int, int, const Variant&)>& AFunc) const {
+    TSheetData& S = Sheet();
+    CalculateFormulasIn(*FWorkbook, S, {FRow1, FColumn1, FRow2, FColumn2});
+    ForEachCell(S, {FRow1, FColumn1, FRow2, FColumn2}, [&](int ARow, const TCell& ACell) {
+        if (ACell.Kind != ckEmpty) AFunc(ARow, ACell.Col, CellValue(*FWorkbook, &ACell));
+    });
 }
 
 namespace {

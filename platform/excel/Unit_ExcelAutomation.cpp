@@ -8,17 +8,17 @@ class TSheetView : public IExcelWorksheet {
 public:
     explicit TSheetView(const Worksheet& ASheet) : FSheet(ASheet) {}
     QString Name() const override { return FSheet.Name(); }
+    // Straight from the sheet's stored cells: one copy, and nothing for empty cells.
     TExcelRangeValues UsedRangeValues() const override {
-        const VariantArray values = FSheet.UsedRange().Values();
+        const Range used = FSheet.UsedRange();
         TExcelRangeValues out;
-        out.Rows = values.RowCount();
-        out.Columns = values.ColumnCount();
-        out.Values.reserve(static_cast<size_t>(out.Rows) * static_cast<size_t>(out.Columns));
-        for (int r = 1; r <= out.Rows; ++r) {
-            for (int c = 1; c <= out.Columns; ++c) {
-                out.Values.push_back(ToExcelValue(values(r, c)));
+        out.Rows = used.RowCount();
+        out.Columns = used.ColumnCount();
+        used.ForEachStoredValue([&](int ARow, int AColumn, const Variant& AValue) {
+            if (!AValue.IsEmpty()) {
+                out.Add(ARow - used.Row() + 1, AColumn - used.Column() + 1, ToExcelValue(AValue));
             }
-        }
+        });
         return out;
     }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -32,22 +33,59 @@ struct TExcelValue {
     QString Text;
 };
 
-// The values of a range, row-major: Values[(Row - 1) * Columns + (Column - 1)],
-// Row and Column counted from 1 at the range's top-left cell.
+// The values of a range, Row and Column counted from 1 at the range's top-left cell.
+// Only cells with a value are held, row by row, so that the empty cells of a large
+// range cost nothing: Values and ValueColumns side by side, in row order and within
+// a row in column order; row r's values begin at RowStarts[r - 1] (and end where the
+// next row's begin), rows past the end of RowStarts hold none.
 struct TExcelRangeValues {
     int Rows = 0;
     int Columns = 0;
     std::vector<TExcelValue> Values;
+    std::vector<int32_t> ValueColumns;
+    std::vector<uint32_t> RowStarts;
 
-    // The value at (ARow, AColumn), 1-based; an empty value outside the range or
-    // where Values is shorter than Rows x Columns.
+    // Adds the value of (ARow, AColumn): rows in rising order, columns rising within a row.
+    void Add(int ARow, int AColumn, TExcelValue AValue) {
+        while (RowStarts.size() < static_cast<size_t>(ARow)) {
+            RowStarts.push_back(static_cast<uint32_t>(Values.size()));
+        }
+        Values.push_back(std::move(AValue));
+        ValueColumns.push_back(AColumn);
+    }
+
+    // The value at (ARow, AColumn), 1-based; an empty value where the range holds none.
     const TExcelValue& At(int ARow, int AColumn) const {
         static const TExcelValue empty;
-        if (ARow < 1 || ARow > Rows || AColumn < 1 || AColumn > Columns) {
+        if (ARow < 1 || ARow > Rows || AColumn < 1 || AColumn > Columns ||
+            static_cast<size_t>(ARow) > RowStarts.size()) {
             return empty;
         }
-        const size_t index = static_cast<size_t>(ARow - 1) * static_cast<size_t>(Columns) + (AColumn - 1);
-        return index < Values.size() ? Values[index] : empty;
+        const auto first = ValueColumns.begin() + RowStarts[ARow - 1];
+        const auto last = ValueColumns.begin() + RowEnd(ARow);
+        const auto it = std::lower_bound(first, last, AColumn);
+        return it != last && *it == AColumn ? Values[static_cast<size_t>(it - ValueColumns.begin())] : empty;
+    }
+
+    // The last row with a value (other than an empty text) in columns 1..AColumns; 0 when none.
+    int LastRowWithin(int AColumns) const {
+        for (size_t row = RowStarts.size(); row > 0; --row) {
+            for (size_t i = RowStarts[row - 1]; i < RowEnd(static_cast<int>(row)); ++i) {
+                if (ValueColumns[i] > AColumns) {
+                    break;
+                }
+                const TExcelValue& value = Values[i];
+                if (value.Kind != TExcelValue::evEmpty && !(value.Kind == TExcelValue::evText && value.Text.isEmpty())) {
+                    return static_cast<int>(row);
+                }
+            }
+        }
+        return 0;
+    }
+
+private:
+    size_t RowEnd(int ARow) const {
+        return static_cast<size_t>(ARow) < RowStarts.size() ? RowStarts[ARow] : Values.size();
     }
 };
 

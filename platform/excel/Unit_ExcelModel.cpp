@@ -1,6 +1,7 @@
 #include "Unit_XlsxModel.h"
 
 #include <algorithm>
+#include <limits>
 
 QString ColumnLetters(int AColumn) {
     QString Result;
@@ -172,6 +173,13 @@ TColumnInfo& TSheetData::EnsureColumnInfo(int AColumn) {
 }
 
 // ---------------------------------------------------------------- TWorkbookData
+
+void TStringPool::push_back(QStringView AText) {
+    if (uint64_t(FChars.size()) + uint64_t(AText.size()) > std::numeric_limits<uint32_t>::max())
+        throw std::bad_alloc();
+    FChars.insert(FChars.end(), AText.utf16(), AText.utf16() + AText.size());
+    FStarts.push_back(uint32_t(FChars.size()));
+}
 
 int TWorkbookData::AddString(const QString& AText) {
     if (StringIndex.isEmpty() && !Strings.empty()) {

@@ -52,6 +52,8 @@ struct TDamaged {
 constexpr int MaxXmlDepth = 256;
 constexpr size_t MaxDocumentTags = 1000000;
 constexpr size_t MaxSheetDocumentTags = 3000000;
+// As many cell formats as a spreadsheet program allows in one workbook.
+constexpr int MaxCellFormats = 64000;
 
 size_t CountTags(const char* AData, size_t ASize) {
     size_t Count = 0;
@@ -413,53 +415,104 @@ void AppendRef(std::string& AOut, int ARow, int AColumn) {
 
 // ---------------------------------------------------------------- zip
 
-struct TZipEntry {
-    QString Name;
-    QByteArray Data;
-    int Index;
+// Limits on the parts of a package. A part is inflated only when the reader needs
+// it, and then only when its size, the ratio of its size to its compressed size and
+// the total the workbook has inflated stay within these; everything else is copied
+// as it is stored when the workbook is saved.
+constexpr uint64_t MaxPartSize = uint64_t(256) << 20;
+constexpr uint64_t MaxInflatedTotal = uint64_t(512) << 20;
+constexpr uint64_t RatioCheckedFrom = uint64_t(16) << 20;
+constexpr uint64_t MaxInflationRatio = 200;
+constexpr zip_int64_t MaxPartCount = 100000;
+
+struct TZipReader {
+    zip_t* Zip = nullptr;
+    explicit TZipReader(const QByteArray& AZip) {
+        zip_error_t Error;
+        zip_error_init(&Error);
+        zip_source_t* Source =
+            zip_source_buffer_create(AZip.constData(), zip_uint64_t(AZip.size()), 0, &Error);
+        if (Source) Zip = zip_open_from_source(Source, ZIP_RDONLY, &Error);
+        if (Source && !Zip) zip_source_free(Source);
+        zip_error_fini(&Error);
+        if (!Zip) Damaged(QStringLiteral("not a zip package"));
+    }
+    ~TZipReader() { zip_discard(Zip); }
+    TZipReader(const TZipReader&) = delete;
+    TZipReader& operator=(const TZipReader&) = delete;
 };
 
-std::vector<TZipEntry> ReadZip(const QByteArray& AZip) {
-    zip_error_t Error;
-    zip_error_init(&Error);
-    zip_source_t* Source = zip_source_buffer_create(AZip.constData(), zip_uint64_t(AZip.size()), 0, &Error);
-    if (!Source) Damaged(QStringLiteral("not a zip package"));
-    zip_t* Zip = zip_open_from_source(Source, ZIP_RDONLY, &Error);
-    if (!Zip) {
-        zip_source_free(Source);
-        zip_error_fini(&Error);
-        Damaged(QStringLiteral("not a zip package"));
-    }
-    struct TCloser {
-        zip_t* Zip;
-        ~TCloser() { zip_discard(Zip); }
-    } Closer{Zip};
-    std::vector<TZipEntry> Result;
-    const zip_int64_t Count = zip_get_num_entries(Zip, 0);
-    zip_uint64_t Total = 0;
+// The entries of the package, none of them inflated yet.
+std::vector<TPart> ReadZipDirectory(const QByteArray& AZip) {
+    TZipReader Reader(AZip);
+    std::vector<TPart> Result;
+    const zip_int64_t Count = zip_get_num_entries(Reader.Zip, 0);
+    if (Count > MaxPartCount) Damaged(QStringLiteral("too many parts"));
     for (zip_int64_t I = 0; I < Count; ++I) {
         zip_stat_t Stat;
         zip_stat_init(&Stat);
-        if (zip_stat_index(Zip, zip_uint64_t(I), 0, &Stat) != 0 || !(Stat.valid & ZIP_STAT_NAME) ||
-            !(Stat.valid & ZIP_STAT_SIZE))
+        if (zip_stat_index(Reader.Zip, zip_uint64_t(I), 0, &Stat) != 0 || !(Stat.valid & ZIP_STAT_NAME) ||
+            !(Stat.valid & ZIP_STAT_SIZE) || !(Stat.valid & ZIP_STAT_COMP_SIZE))
             Damaged(QStringLiteral("unreadable zip entry"));
-        const QString Name = QString::fromUtf8(Stat.name);
-        if (Name.endsWith(QLatin1Char('/'))) continue;
-        Total += Stat.size;
-        if (Stat.size > (1u << 30) || Total > (zip_uint64_t(2) << 30))
-            Damaged(QStringLiteral("part too large: %1").arg(Name));
-        zip_file_t* File = zip_fopen_index(Zip, zip_uint64_t(I), 0);
-        if (!File) Damaged(QStringLiteral("unreadable part: %1").arg(Name));
-        QByteArray Data(qsizetype(Stat.size), Qt::Uninitialized);
-        const zip_int64_t Read = Stat.size ? zip_fread(File, Data.data(), Stat.size) : 0;
-        char Extra;
-        const zip_int64_t More = zip_fread(File, &Extra, 1);
-        zip_fclose(File);
-        if (Read != zip_int64_t(Stat.size) || More != 0)
-            Damaged(QStringLiteral("truncated or corrupt part: %1").arg(Name));
-        Result.push_back({Name, std::move(Data), int(I)});
+        TPart Part;
+        Part.Name = QString::fromUtf8(Stat.name);
+        if (Part.Name.endsWith(QLatin1Char('/'))) continue;
+        Part.ZipIndex = int(I);
+        Part.Size = Stat.size;
+        Part.CompressedSize = Stat.comp_size;
+        Result.push_back(std::move(Part));
     }
     return Result;
+}
+
+// The bytes of APart as the package holds them, within the limits above.
+QByteArray InflatePart(TWorkbookData& AData, const TPart& APart) {
+    if (APart.Size > MaxPartSize)
+        Damaged(QStringLiteral("part %1 is too large (%2 MiB)").arg(APart.Name).arg(APart.Size >> 20));
+    if (APart.Size > RatioCheckedFrom && APart.Size > MaxInflationRatio * APart.CompressedSize)
+        Damaged(QStringLiteral("part %1 inflates %2 times its stored size")
+                    .arg(APart.Name)
+                    .arg(APart.Size / std::max<uint64_t>(1, APart.CompressedSize)));
+    if (AData.InflatedBytes + APart.Size > MaxInflatedTotal)
+        Damaged(QStringLiteral("the parts to read hold more than %1 MiB").arg(MaxInflatedTotal >> 20));
+    AData.InflatedBytes += APart.Size;
+    TZipReader Reader(AData.SourceZip);
+    zip_file_t* File = zip_fopen_index(Reader.Zip, zip_uint64_t(APart.ZipIndex), 0);
+    if (!File) Damaged(QStringLiteral("unreadable part: %1").arg(APart.Name));
+    QByteArray Data(qsizetype(APart.Size), Qt::Uninitialized);
+    const zip_int64_t Read = APart.Size ? zip_fread(File, Data.data(), APart.Size) : 0;
+    char Extra;
+    const zip_int64_t More = zip_fread(File, &Extra, 1);
+    zip_fclose(File);
+    // The stored size is checked against what the data inflates to, not trusted.
+    if (Read != zip_int64_t(APart.Size) || More != 0)
+        Damaged(QStringLiteral("truncated or corrupt part: %1").arg(APart.Name));
+    return Data;
+}
+
+// The part named AName with its bytes, inflated on first use; nullptr when the
+// package has no such part.
+TPart* LoadPart(TWorkbookData& AData, const QString& AName) {
+    TPart* Part = AData.FindPart(AName);
+    if (!Part) return nullptr;
+    if (!Part->Loaded) {
+        Part->Data = InflatePart(AData, *Part);
+        Part->Loaded = true;
+    }
+    return Part;
+}
+
+// The part's text, inflated for this use alone when it was let go after reading.
+QByteArray PartBytes(TWorkbookData& AData, const TPart& APart) {
+    return APart.Loaded && !APart.Released ? APart.Data : InflatePart(AData, APart);
+}
+
+// A part read once and let go: an unchanged part is copied from the package as stored.
+QByteArray TakePart(TPart& APart) {
+    QByteArray Data = std::move(APart.Data);
+    APart.Data = QByteArray();
+    APart.Released = true;
+    return Data;
 }
 
 // Writes a zip package. Large parts are deflated in pieces on several threads (each
@@ -654,12 +707,137 @@ private:
 
 // ---------------------------------------------------------------- loading
 
+// Appends the text of the entity at AText (after its "&") to AOut and returns its
+// length up to the ";"; an entity not known is kept as written (0).
+size_t AppendEntity(std::string_view AText, std::string& AOut) {
+    const size_t Semi = AText.find(';');
+    if (Semi == std::string_view::npos || Semi > 12) return 0;
+    const std::string_view Name = AText.substr(0, Semi);
+    if (Name == "amp")
+        AOut += '&';
+    else if (Name == "lt")
+        AOut += '<';
+    else if (Name == "gt")
+        AOut += '>';
+    else if (Name == "quot")
+        AOut += '"';
+    else if (Name == "apos")
+        AOut += '\'';
+    else if (Name.size() > 1 && Name[0] == '#') {
+        const bool Hex = Name[1] == 'x' || Name[1] == 'X';
+        const std::string_view Digits = Name.substr(Hex ? 2 : 1);
+        unsigned Code = 0;
+        const auto R = std::from_chars(Digits.data(), Digits.data() + Digits.size(), Code, Hex ? 16 : 10);
+        if (R.ec != std::errc() || R.ptr != Digits.data() + Digits.size() || Code == 0 || Code > 0x10FFFF)
+            return 0;
+        const char32_t Wide = char32_t(Code);
+        AOut += QString::fromUcs4(&Wide, 1).toStdString();
+    } else
+        return 0;
+    return Semi + 1;
+}
+
+// Text as XML carries it: entities decoded, line ends made "\n".
+void AppendXmlText(std::string_view AText, std::string& AOut) {
+    for (size_t I = 0; I < AText.size(); ++I) {
+        const char C = AText[I];
+        if (C == '&') {
+            if (const size_t Length = AppendEntity(AText.substr(I + 1), AOut)) {
+                I += Length;
+                continue;
+            }
+        } else if (C == '\r') {
+            AOut += '\n';
+            if (I + 1 < AText.size() && AText[I + 1] == '\n') ++I;
+            continue;
+        }
+        AOut += C;
+    }
+}
+
+// The shared strings read straight from the bytes, without a document tree, so that
+// the part costs what its texts hold. Each <si> gives the text of its <t>, or of the
+// <t> of its rich-text runs; phonetic runs are left out.
 void LoadSharedStrings(TWorkbookData& AData, const QByteArray& AXml) {
-    pugi::xml_document Doc;
-    ParseXml(Doc, AXml, QStringLiteral("shared strings"), std::numeric_limits<size_t>::max());
-    const pugi::xml_node Root = Doc.document_element();
-    for (pugi::xml_node Si = Root.first_child(); Si; Si = Si.next_sibling())
-        if (Is(Si, "si")) AData.Strings.push_back(StringItemText(Si));
+    enum TKind : uint8_t { kOther, kSi, kT, kR };
+    const char* P = AXml.constData();
+    const char* const End = P + AXml.size();
+    if (AXml.startsWith("\xFF\xFE") || AXml.startsWith("\xFE\xFF"))
+        Damaged(QStringLiteral("shared strings not in UTF-8"));
+    auto Fail = [] { Damaged(QStringLiteral("malformed shared strings")); };
+    auto Skip = [&](const char* ATerminator) {
+        const void* At = memmem(P, size_t(End - P), ATerminator, std::strlen(ATerminator));
+        if (!At) Fail();
+        P = static_cast<const char*>(At) + std::strlen(ATerminator);
+    };
+    std::vector<TKind> Open;
+    std::string Item;
+    bool InItem = false;
+    auto InText = [&] {
+        return Open.size() >= 2 && Open.back() == kT && (Open[Open.size() - 2] == kSi || Open[Open.size() - 2] == kR);
+    };
+    auto Finish = [&] {
+        AData.Strings.push_back(DecodeEscapes(QString::fromUtf8(Item.data(), qsizetype(Item.size()))));
+        Item.clear();
+        InItem = false;
+    };
+    AData.Strings.reserve(0, size_t(AXml.size()) / 4);
+    while (P < End) {
+        const char* Lt = static_cast<const char*>(std::memchr(P, '<', size_t(End - P)));
+        if (!Lt) Lt = End;
+        if (InText()) AppendXmlText(std::string_view(P, size_t(Lt - P)), Item);
+        P = Lt;
+        if (P >= End) break;
+        if (End - P >= 9 && std::memcmp(P, "<![CDATA[", 9) == 0) {
+            const char* Text = P + 9;
+            Skip("]]>");
+            if (InText()) Item.append(Text, size_t(P - 3 - Text));
+            continue;
+        }
+        if (End - P >= 4 && std::memcmp(P, "<!--", 4) == 0) {
+            Skip("-->");
+            continue;
+        }
+        if (End - P >= 2 && P[1] == '?') {
+            Skip("?>");
+            continue;
+        }
+        if (End - P >= 2 && P[1] == '!') Damaged(QStringLiteral("shared strings with a document type"));
+        const bool Closing = End - P >= 2 && P[1] == '/';
+        const char* Name = P + (Closing ? 2 : 1);
+        const char* NameEnd = Name;
+        while (NameEnd < End && !std::strchr(" \t\r\n/>", *NameEnd))
+            ++NameEnd;
+        // The tag's end, past quoted attribute values.
+        const char* Q = NameEnd;
+        char Quote = 0;
+        while (Q < End && (Quote || *Q != '>')) {
+            if (Quote ? *Q == Quote : (*Q == '"' || *Q == '\''))
+                Quote = Quote ? 0 : *Q;
+            ++Q;
+        }
+        if (Q >= End) Fail();
+        const bool Empty = !Closing && Q[-1] == '/';
+        P = Q + 1;
+        std::string_view Local(Name, size_t(NameEnd - Name));
+        if (const size_t Colon = Local.find(':'); Colon != std::string_view::npos) Local.remove_prefix(Colon + 1);
+        const TKind Kind = Local == "si" ? kSi : Local == "t" ? kT : Local == "r" ? kR : kOther;
+        if (Closing) {
+            if (Open.empty() || Open.back() != Kind) Fail();
+            Open.pop_back();
+            if (Kind == kSi && Open.size() == 1) Finish();
+            continue;
+        }
+        if (Kind == kSi && Open.size() == 1) {
+            InItem = true;
+            if (Empty) Finish();
+        }
+        if (!Empty) {
+            if (Open.size() >= size_t(MaxXmlDepth)) Damaged(QStringLiteral("shared strings nest too deep"));
+            Open.push_back(Kind);
+        }
+    }
+    if (!Open.empty() || InItem) Fail();
     AData.OriginalStringCount = int(AData.Strings.size());
 }
 
@@ -670,7 +848,7 @@ int PoolAppend(TWorkbookData& AData, const QString& AText) {
 }
 
 void LoadTable(TWorkbookData& AData, TSheetData& ASheet, const QString& APart) {
-    const TPart* Part = AData.FindPart(APart);
+    const TPart* Part = LoadPart(AData, APart);
     if (!Part) Damaged(QStringLiteral("missing table part %1").arg(APart));
     pugi::xml_document Doc;
     ParseXml(Doc, Part->Data, QStringLiteral("table part %1").arg(APart));
@@ -1028,42 +1206,7 @@ private:
         if (!ReadTag(Close) || !Close.Closing || Close.Name != AName) throw TGiveUp();
         if (Plain) return Raw;
         AStorage.clear();
-        for (size_t I = 0; I < Raw.size(); ++I) {
-            if (Raw[I] == '\r') {
-                AStorage += '\n';
-                if (I + 1 < Raw.size() && Raw[I + 1] == '\n') ++I;
-                continue;
-            }
-            if (Raw[I] != '&') {
-                AStorage += Raw[I];
-                continue;
-            }
-            const size_t Semi = Raw.find(';', I);
-            if (Semi == std::string_view::npos) throw TGiveUp();
-            const std::string_view Entity = Raw.substr(I + 1, Semi - I - 1);
-            if (Entity == "amp")
-                AStorage += '&';
-            else if (Entity == "lt")
-                AStorage += '<';
-            else if (Entity == "gt")
-                AStorage += '>';
-            else if (Entity == "quot")
-                AStorage += '"';
-            else if (Entity == "apos")
-                AStorage += '\'';
-            else if (!Entity.empty() && Entity[0] == '#') {
-                unsigned Code = 0;
-                const bool Hex = Entity.size() > 1 && (Entity[1] == 'x' || Entity[1] == 'X');
-                const std::string_view Digits = Entity.substr(Hex ? 2 : 1);
-                if (std::from_chars(Digits.data(), Digits.data() + Digits.size(), Code, Hex ? 16 : 10).ec !=
-                    std::errc())
-                    throw TGiveUp();
-                const char32_t Wide = char32_t(Code);
-                AStorage += QString::fromUcs4(&Wide, 1).toStdString();
-            } else
-                throw TGiveUp();
-            I = Semi;
-        }
+        AppendXmlText(Raw, AStorage);
         return AStorage;
     }
     void SkipElement(const TTag& ATag) {
@@ -1200,9 +1343,7 @@ void LoadSheet(TWorkbookData& AData, TSheetData& ASheet) {
     TPart* Part = AData.FindPart(ASheet.PartName);
     if (!Part || Part->Released) Damaged(QStringLiteral("missing sheet part %1").arg(ASheet.PartName));
     // Parsed in place and then let go: an unchanged sheet is copied from the package as read.
-    QByteArray Xml = std::move(Part->Data);
-    Part->Data = QByteArray();
-    Part->Released = true;
+    QByteArray Xml = TakePart(*LoadPart(AData, ASheet.PartName));
     // The cells are read straight from the bytes when the sheet has the plain form; the
     // rest of the part (small) goes to the document reader.
     bool FastCells = false;
@@ -1240,7 +1381,7 @@ void LoadSheet(TWorkbookData& AData, TSheetData& ASheet) {
     pugi::xml_node Root = Doc.document_element();
     if (!Is(Root, "worksheet")) Damaged(QStringLiteral("sheet %1 is not a worksheet").arg(ASheet.Name));
 
-    if (const TPart* Rels = AData.FindPart(RelsPartOf(ASheet.PartName)))
+    if (const TPart* Rels = LoadPart(AData, RelsPartOf(ASheet.PartName)))
         ASheet.RelsXml = Rels->Data.toStdString();
     const std::vector<TRel> Rels = ReadRels(ASheet.RelsXml);
     auto FindRel = [&](const QString& AId) -> const TRel* {
@@ -1344,6 +1485,8 @@ void TStyles::Load(const QByteArray& AXml) {
         const auto Custom = CustomDate.find(Xf.NumFmt);
         Xf.IsDate = Custom != CustomDate.end() ? Custom->second : BuiltInIsDate(Xf.NumFmt);
         Xfs.push_back(Xf);
+        if (Xfs.size() > size_t(MaxCellFormats))
+            Damaged(QStringLiteral("more than %1 cell formats").arg(MaxCellFormats));
     }
     if (Xfs.empty()) {
         pugi::xml_node CellXfs = Child(Doc.document_element(), "cellXfs");
@@ -1542,22 +1685,21 @@ int TStyles::CopyXfFrom(const TStyles& AFrom, int AXf) {
 
 void LoadPackage(const QByteArray& AZip, TWorkbookData& AData) {
     try {
-        for (TZipEntry& Entry : ReadZip(AZip))
-            AData.Parts.push_back({Entry.Name, std::move(Entry.Data), Entry.Index, false});
+        AData.Parts = ReadZipDirectory(AZip);
         AData.SourceZip = AZip;
-        const TPart* Types = AData.FindPart(QStringLiteral("[Content_Types].xml"));
+        const TPart* Types = LoadPart(AData, QStringLiteral("[Content_Types].xml"));
         if (!Types) Damaged(QStringLiteral("no content types"));
         AData.ContentTypesXml = Types->Data.toStdString();
-        const TPart* RootRels = AData.FindPart(QStringLiteral("_rels/.rels"));
+        const TPart* RootRels = LoadPart(AData, QStringLiteral("_rels/.rels"));
         AData.WorkbookPart = QStringLiteral("xl/workbook.xml");
         if (RootRels)
             for (const TRel& R : ReadRels(RootRels->Data.toStdString()))
                 if (R.Type.endsWith(QLatin1String("/officeDocument")))
                     AData.WorkbookPart = ResolveTarget(QString(), R.Target);
-        const TPart* Book = AData.FindPart(AData.WorkbookPart);
+        const TPart* Book = LoadPart(AData, AData.WorkbookPart);
         if (!Book) Damaged(QStringLiteral("no workbook part"));
         AData.WorkbookXml = Book->Data.toStdString();
-        if (const TPart* Rels = AData.FindPart(RelsPartOf(AData.WorkbookPart)))
+        if (const TPart* Rels = LoadPart(AData, RelsPartOf(AData.WorkbookPart)))
             AData.WorkbookRelsXml = Rels->Data.toStdString();
         const std::vector<TRel> Rels = ReadRels(AData.WorkbookRelsXml);
 
@@ -1567,12 +1709,12 @@ void LoadPackage(const QByteArray& AZip, TWorkbookData& AData) {
             else if (R.Type == QLatin1String(RelStyles))
                 AData.StylesPart = ResolveTarget(AData.WorkbookPart, R.Target);
         }
-        if (const TPart* Strings = AData.FindPart(AData.SharedStringsPart))
-            LoadSharedStrings(AData, Strings->Data);
+        if (TPart* Strings = LoadPart(AData, AData.SharedStringsPart))
+            LoadSharedStrings(AData, TakePart(*Strings));
         else
             AData.SharedStringsPart.clear();
-        if (const TPart* Styles = AData.FindPart(AData.StylesPart))
-            AData.Styles.Load(Styles->Data);
+        if (TPart* Styles = LoadPart(AData, AData.StylesPart))
+            AData.Styles.Load(TakePart(*Styles));
         else {
             AData.StylesPart.clear();
             AData.Styles.LoadDefault();
@@ -1948,7 +2090,8 @@ void SaveStrings(TWorkbookData& AData, TSaveState& AState) {
     pugi::xml_document Doc;
     const TPart* Part = AData.FindPart(AData.SharedStringsPart);
     if (Part) {
-        if (!Doc.load_buffer(Part->Data.constData(), size_t(Part->Data.size()), ParseFlags))
+        const QByteArray Xml = PartBytes(AData, *Part);
+        if (!Doc.load_buffer(Xml.constData(), size_t(Xml.size()), ParseFlags))
             throw EExcelError(QStringLiteral("shared strings cannot be written"));
     } else {
         AData.SharedStringsPart = QStringLiteral("xl/sharedStrings.xml");
@@ -2211,10 +2354,8 @@ QByteArray SavePackage(TWorkbookData& AData) {
         const auto It = State.Replaced.find(Part.Name);
         if (It != State.Replaced.end())
             Zip.Add(Part.Name, It->second.data(), It->second.size());
-        else if (Part.Released)
-            Zip.AddRaw(Part.Name, AData.SourceZip, Part.ZipIndex);
         else
-            Zip.Add(Part.Name, Part.Data.constData(), size_t(Part.Data.size()));
+            Zip.AddRaw(Part.Name, AData.SourceZip, Part.ZipIndex);
     }
     for (const QString& Name : State.Added) {
         if (State.Removed.count(Name)) continue;
