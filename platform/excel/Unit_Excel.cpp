@@ -784,7 +784,7 @@ std::shared_ptr<TWorkbookData> LoadWorkbook(const QByteArray& ABytes, const QStr
         Data->Password = APassword;
     }
     LoadPackage(Zip, *Data);
-    RecalculateWorkbook(*Data);
+    CalculateMissingValues(*Data);
     return Data;
 }
 

@@ -260,8 +260,12 @@ void ClearCellFormula(TSheetData& ASheet, TCell& ACell);
 // Formulas (file form without "=").
 void SetCellFormula(TWorkbookData& AData, TSheetData& ASheet, int ARow, int AColumn,
                     const QString& AFileForm);
-// Recomputes the cached value of every formula cell of the workbook.
+// Recomputes the cached value of every formula cell of the workbook; EExcelError when
+// that takes more computing than any real workbook does.
 void RecalculateWorkbook(TWorkbookData& AData);
+// Computes the formulas of a workbook just read that carry no value, leaving the
+// values the file carries as they are; EExcelDamagedFile beyond a budget.
+void CalculateMissingValues(TWorkbookData& AData);
 // Recomputes only when something changed since the last time.
 inline void EnsureCalculated(TWorkbookData& AData) {
     if (AData.NeedsRecalc) RecalculateWorkbook(AData);

@@ -52,8 +52,11 @@ with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
         EXPECT_EQ(V(3, 3), Variant(" "));
         EXPECT_EQ(V(4, 1), Variant(true));
         EXPECT_EQ(V(4, 2), Variant::FromError(QStringLiteral("#N/A")));
-        EXPECT_EQ(V(4, 3), Variant(3000.0)); // computed on load
+        // The value the file carries: formulas that have one are not computed on load.
+        EXPECT_EQ(V(4, 3), Variant(0.0));
     }
+    Book.Calculate();
+    EXPECT_EQ(Book.Worksheets(QStringLiteral("Prefixed")).Range(QStringLiteral("C4")).Value(), Variant(3000.0));
     // Written back, each sheet reads the same again.
     Book.Worksheets(QStringLiteral("Prefixed")).Range(QStringLiteral("D1")).SetValue(Variant(1));
     Book.Worksheets(QStringLiteral("Plain")).Range(QStringLiteral("D1")).SetValue(Variant(1));
