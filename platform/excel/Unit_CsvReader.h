@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <functional>
 #include <vector>
 
 // A comma-separated statement file read as a Belgian spreadsheet program would
@@ -18,3 +19,8 @@ struct TCsvSheet {
 
 // Raises EExcelNotFound for a missing file and EExcelDamagedFile when it cannot be read.
 TCsvSheet ReadCsvFile(const QString& APath);
+// The same file cell by cell, without holding it: ALines(about as many lines as the
+// file has) first, then AFunc(row, column, cell) for every cell that is not empty, in
+// row order and left to right, counted from 1.
+void ReadCsvCells(const QString& APath, const std::function<void(size_t ALines)>& ALines,
+                  const std::function<void(int ARow, int AColumn, const TCsvCell& ACell)>& AFunc);

@@ -14,6 +14,9 @@ public:
         TExcelRangeValues out;
         out.Rows = used.RowCount();
         out.Columns = used.ColumnCount();
+        size_t count = 0;
+        used.ForEachStoredValue([&](int, int, const Variant&) { ++count; });
+        out.Reserve(count);
         used.ForEachStoredValue([&](int ARow, int AColumn, const Variant& AValue) {
             if (!AValue.IsEmpty()) {
                 out.Add(ARow - used.Row() + 1, AColumn - used.Column() + 1, ToExcelValue(AValue));
