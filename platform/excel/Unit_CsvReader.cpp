@@ -173,13 +173,57 @@ bool TryDate(QStringView AText, const TTyping& ATyping, double& AValue) {
     return true;
 }
 
+// An ISO date, yyyy-mm-dd, which a spreadsheet reads as a date whatever its locale.
+bool TryIsoDate(QStringView AText, double& AValue) {
+    const qsizetype first = AText.indexOf(QLatin1Char('-'));
+    const qsizetype second = AText.indexOf(QLatin1Char('-'), first + 1);
+    if (first != 4 || second < 6 || second > 7 || AText.size() - second - 1 < 1 || AText.size() - second - 1 > 2)
+        return false;
+    int values[3] = {0, 0, 0}, part = 0;
+    for (qsizetype i = 0; i < AText.size(); ++i) {
+        if (i == first || i == second) {
+            ++part;
+            continue;
+        }
+        if (!IsDigit(AText[i])) return false;
+        values[part] = values[part] * 10 + (AText[i].unicode() - '0');
+    }
+    TDate date = 0;
+    if (values[0] < 1900 || !TryEncodeDate(values[0], values[1], values[2], date)) return false;
+    AValue = date;
+    return true;
+}
+
+// An amount with the euro sign before or after it ("€ 12,50", "-€ 12,50", "12,50 €"),
+// read as the number it shows.
+bool TryEuroAmount(QStringView AText, const TTyping& ATyping, double& AValue) {
+    const QChar euro(0x20AC);
+    if (!AText.contains(euro)) return false;
+    bool negative = false;
+    QStringView rest = AText;
+    if (rest.startsWith(QLatin1Char('-')) && rest.size() > 1 && rest[1] == euro) {
+        negative = true;
+        rest = rest.mid(1);
+    }
+    if (rest.startsWith(euro))
+        rest = rest.mid(1).trimmed();
+    else if (rest.endsWith(euro))
+        rest = rest.chopped(1).trimmed();
+    else
+        return false;
+    if (rest.isEmpty() || rest.contains(euro) || (negative && rest.startsWith(QLatin1Char('-')))) return false;
+    if (!TryNumber(rest, ATyping, AValue)) return false;
+    if (negative && AValue != 0) AValue = -AValue;
+    return true;
+}
+
 TCsvCell TypeField(const QString& AField, const TTyping& ATyping) {
     TCsvCell cell;
     if (AField.isEmpty()) return cell;
     const QStringView trimmed = QStringView(AField).trimmed();
-    if (TryNumber(trimmed, ATyping, cell.Number))
+    if (TryNumber(trimmed, ATyping, cell.Number) || TryEuroAmount(trimmed, ATyping, cell.Number))
         cell.Kind = TCsvCell::ckNumber;
-    else if (TryDate(trimmed, ATyping, cell.Number))
+    else if (TryDate(trimmed, ATyping, cell.Number) || TryIsoDate(trimmed, cell.Number))
         cell.Kind = TCsvCell::ckDate;
     else {
         cell.Kind = TCsvCell::ckText;

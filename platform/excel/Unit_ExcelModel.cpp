@@ -245,7 +245,7 @@ Variant CellValue(const TWorkbookData& AData, const TCell* ACell) {
     case ckEmpty:
         return Variant();
     case ckNumber:
-        if (AData.Styles.IsDate(ACell->Style)) return Variant::FromDate(ACell->Num);
+        if (AData.Styles.IsDate(ACell->Style)) return Variant::FromDate(ACell->Num + AData.DateOffset());
         return Variant(ACell->Num);
     case ckString:
         return Variant(AData.Strings[size_t(ACell->Str)]);
@@ -309,7 +309,7 @@ void StoreCellValue(TWorkbookData& AData, TSheetData& ASheet, int ARow, int ACol
         break;
     case Variant::vkDate:
         Cell.Kind = ckNumber;
-        Cell.Num = AValue.ToDouble();
+        Cell.Num = AValue.ToDouble() - AData.DateOffset();
         if (!AData.Styles.IsDate(Cell.Style)) Cell.Style = AData.Styles.WithDateFormat(Cell.Style);
         break;
     default:

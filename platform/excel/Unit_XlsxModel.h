@@ -216,6 +216,11 @@ struct TWorkbookData {
     std::string ContentTypesXml;
     bool WorkbookDirty = false;
     bool HasFormulas = false;
+    // Day numbers counted from 1 January 1904 (a workbook setting): dates are moved
+    // by Date1904Offset as they are read and written, the cells keep the file's numbers.
+    bool Date1904 = false;
+    double DateOffset() const { return Date1904 ? Date1904Offset : 0; }
+    static constexpr double Date1904Offset = 1462;
     bool NeedsRecalc = false; // values changed since the formulas were last computed
     int NextTableId = 1;
 

@@ -1722,6 +1722,7 @@ void LoadPackage(const QByteArray& AZip, TWorkbookData& AData) {
 
         pugi::xml_document Doc;
         ParseXml(Doc, AData.WorkbookXml.data(), AData.WorkbookXml.size(), QStringLiteral("workbook part"));
+        AData.Date1904 = Child(Doc.document_element(), "workbookPr").attribute("date1904").as_bool();
         int Index = 0;
         for (pugi::xml_node S = Child(Child(Doc.document_element(), "sheets"), "sheet"); S;
              S = S.next_sibling()) {
