@@ -84,7 +84,12 @@ void BM_ImportFortisCsvRealEngine(benchmark::State& AState) {
     AState.counters["peak_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
-BENCHMARK(BM_ImportFortisCsvRealEngine)->Name("RealEngine")->Arg(50000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportFortisCsvRealEngine)
+    ->Name("RealEngine")
+    ->Arg(50000)
+    ->Arg(1000000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

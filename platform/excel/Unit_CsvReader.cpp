@@ -177,7 +177,8 @@ bool TryDate(QStringView AText, const TTyping& ATyping, double& AValue) {
 bool TryIsoDate(QStringView AText, double& AValue) {
     const qsizetype first = AText.indexOf(QLatin1Char('-'));
     const qsizetype second = AText.indexOf(QLatin1Char('-'), first + 1);
-    if (first != 4 || second < 6 || second > 7 || AText.size() - second - 1 < 1 || AText.size() - second - 1 > 2)
+    if (first != 4 || second < 6 || second > 7 || AText.size() - second - 1 < 1 ||
+        AText.size() - second - 1 > 2)
         return false;
     int values[3] = {0, 0, 0}, part = 0;
     for (qsizetype i = 0; i < AText.size(); ++i) {
@@ -211,7 +212,8 @@ bool TryEuroAmount(QStringView AText, const TTyping& ATyping, double& AValue) {
         rest = rest.chopped(1).trimmed();
     else
         return false;
-    if (rest.isEmpty() || rest.contains(euro) || (negative && rest.startsWith(QLatin1Char('-')))) return false;
+    if (rest.isEmpty() || rest.contains(euro) || (negative && rest.startsWith(QLatin1Char('-'))))
+        return false;
     if (!TryNumber(rest, ATyping, AValue)) return false;
     if (negative && AValue != 0) AValue = -AValue;
     return true;
@@ -228,7 +230,7 @@ TCsvCell TypeField(const QString& AField, const TTyping& ATyping) {
     else {
         cell.Kind = TCsvCell::ckText;
         cell.Number = 0;
-        cell.Text = AField;
+        cell.Text = QString(AField.constData(), AField.size()); // its own copy: the field's text is reused
     }
     return cell;
 }
@@ -245,9 +247,19 @@ void ParseFields(const QByteArray& ABytes, bool AUtf8, char ADelimiter, FField A
     std::string field;
     qsizetype i = 0;
     if (n == 0) return;
+    // One text reused for every field: most fields are plain ASCII and cost no allocation.
+    QString decoded;
     auto giveField = [&] {
-        AField(AUtf8 ? QString::fromUtf8(field.data(), qsizetype(field.size()))
-                     : FromWindows1252(QByteArray::fromRawData(field.data(), qsizetype(field.size()))));
+        const bool ascii = std::all_of(field.begin(), field.end(), [](char c) { return c >= 0; });
+        if (ascii) {
+            decoded.resize(qsizetype(field.size()));
+            QChar* out = decoded.data();
+            for (size_t k = 0; k < field.size(); ++k)
+                out[k] = QLatin1Char(field[k]);
+        } else
+            decoded = AUtf8 ? QString::fromUtf8(field.data(), qsizetype(field.size()))
+                            : FromWindows1252(QByteArray::fromRawData(field.data(), qsizetype(field.size())));
+        AField(decoded);
     };
     for (;;) {
         field.clear();
@@ -321,7 +333,8 @@ TCsvSheet ReadCsvFile(const QString& APath) {
     const TTyping typing = TypingOf(AppLocale());
     std::vector<TCsvCell> row;
     ParseFields(
-        bytes, utf8, DetectDelimiter(bytes), [&](const QString& AField) { row.push_back(TypeField(AField, typing)); },
+        bytes, utf8, DetectDelimiter(bytes),
+        [&](const QString& AField) { row.push_back(TypeField(AField, typing)); },
         [&] {
             if (row.size() == 1 && row[0].Kind == TCsvCell::ckEmpty) row.clear(); // an empty line
             sheet.Rows.push_back(std::move(row));

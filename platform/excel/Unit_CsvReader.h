@@ -13,8 +13,8 @@ struct TCsvCell {
 };
 
 struct TCsvSheet {
-    QString Name;                              // the file name without its extension
-    std::vector<std::vector<TCsvCell>> Rows;   // row-major; rows may differ in length
+    QString Name;                            // the file name without its extension
+    std::vector<std::vector<TCsvCell>> Rows; // row-major; rows may differ in length
 };
 
 // Raises EExcelNotFound for a missing file and EExcelDamagedFile when it cannot be read.

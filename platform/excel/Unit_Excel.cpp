@@ -139,7 +139,8 @@ namespace {
 void CalculateFormulasIn(TWorkbookData& AData, TSheetData& ASheet, const TRect& ABlock) {
     bool Formulas = false;
     if (AData.NeedsRecalc)
-        ForEachCell(ASheet, ABlock, [&](int, const TCell& ACell) { Formulas = Formulas || ACell.Formula >= 0; });
+        ForEachCell(ASheet, ABlock,
+                    [&](int, const TCell& ACell) { Formulas = Formulas || ACell.Formula >= 0; });
     if (Formulas) EnsureCalculated(AData);
 }
 } // namespace
@@ -151,7 +152,8 @@ VariantArray Range::Values() const {
     CalculateFormulasIn(*FWorkbook, S, {FRow1, FColumn1, FRow2, FColumn2});
     VariantArray Result(RowCount(), ColumnCount());
     ForEachCell(S, {FRow1, FColumn1, FRow2, FColumn2}, [&](int ARow, const TCell& ACell) {
-        if (ACell.Kind != ckEmpty) Result(ARow - FRow1 + 1, ACell.Col - FColumn1 + 1) = CellValue(*FWorkbook, &ACell);
+        if (ACell.Kind != ckEmpty)
+            Result(ARow - FRow1 + 1, ACell.Col - FColumn1 + 1) = CellValue(*FWorkbook, &ACell);
     });
     return Result;
 }

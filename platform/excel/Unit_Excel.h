@@ -91,7 +91,8 @@ public:
     VariantArray Values() const;
     // The cells of the range that the sheet holds, row by row and left to right, with
     // their sheet row and column: what reading a large, mostly empty range costs.
-    void ForEachStoredValue(const std::function<void(int ARow, int AColumn, const Variant& AValue)>& AFunc) const;
+    void
+    ForEachStoredValue(const std::function<void(int ARow, int AColumn, const Variant& AValue)>& AFunc) const;
     // Writes one value into every cell: one leading "'" of a text is dropped, an empty
     // text empties the cell, a date is a number with a date format; texts stay texts.
     void SetValue(const Variant& AValue) const;

@@ -32,7 +32,8 @@ private:
 
 class TExcelAutomation::TWorkbookView : public IExcelWorkbook {
 public:
-    TWorkbookView(TExcelAutomation& AOwner, const Workbook& AWorkbook) : FOwner(AOwner), FWorkbook(AWorkbook) {
+    TWorkbookView(TExcelAutomation& AOwner, const Workbook& AWorkbook)
+        : FOwner(AOwner), FWorkbook(AWorkbook) {
         const Sheets sheets = FWorkbook.Worksheets();
         for (int i = 1; i <= sheets.Count(); ++i) {
             FSheets.push_back(std::make_unique<TSheetView>(sheets.Item(i)));
@@ -103,7 +104,8 @@ void TExcelAutomation::Release(TWorkbookView* AView) {
 TExcelValue ToExcelValue(const Variant& AValue) {
     TExcelValue v;
     switch (AValue.Kind()) {
-    case Variant::vkEmpty: break;
+    case Variant::vkEmpty:
+        break;
     case Variant::vkBool:
         v.Kind = TExcelValue::evBool;
         v.Number = AValue.ToBool() ? 1 : 0;

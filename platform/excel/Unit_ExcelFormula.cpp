@@ -1309,7 +1309,8 @@ private:
     template <class F> bool ForEachValue(const TValue& AValue, F AFunc) {
         if (AValue.Kind != TValue::vRange) return AFunc(AValue, false);
         TSheetData& S = *AValue.Sheet;
-        return ForEachStoredCell(S, AValue.Rect, [&](int ARow, int AColumn) { return AFunc(CellAt(S, ARow, AColumn), true); });
+        return ForEachStoredCell(
+            S, AValue.Rect, [&](int ARow, int AColumn) { return AFunc(CellAt(S, ARow, AColumn), true); });
     }
 
     // SUMIF's criterion: a value, or a text with a leading comparison and wildcards.

@@ -130,8 +130,9 @@ private:
         }
         const auto first = FCells.begin() + FRowStarts[ARow - 1];
         const auto last = FCells.begin() + static_cast<std::ptrdiff_t>(RowEnd(static_cast<size_t>(ARow)));
-        const auto it = std::lower_bound(first, last, AColumn,
-                                         [](const TCellValue& ACell, int AColumn) { return ACell.Column < AColumn; });
+        const auto it = std::lower_bound(first, last, AColumn, [](const TCellValue& ACell, int AColumn) {
+            return ACell.Column < AColumn;
+        });
         return it != last && it->Column == AColumn ? &*it : nullptr;
     }
 

@@ -200,8 +200,8 @@ struct TWorkbookData {
     QString Password;
     int LockFd = -1;
 
-    std::vector<TPart> Parts; // package parts as read, in package order
-    QByteArray SourceZip;     // the package as read: unchanged parts are copied from it as they are
+    std::vector<TPart> Parts;   // package parts as read, in package order
+    QByteArray SourceZip;       // the package as read: unchanged parts are copied from it as they are
     uint64_t InflatedBytes = 0; // of the parts read so far
     std::vector<std::shared_ptr<TSheetData>> Sheets;
     TStringPool Strings; // shared strings first, then new ones

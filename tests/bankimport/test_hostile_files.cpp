@@ -167,14 +167,15 @@ std::string BuildBook(TBook ABook) {
                                      "relationships/officeDocument\" Target=\"xl/workbook.xml\"/>"
                                      "</Relationships>");
     Zip.Add("xl/workbook.xml",
-            XmlHead + "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
-                      "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">" +
+            XmlHead +
+                "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+                "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">" +
                 (ABook.Date1904 ? "<workbookPr date1904=\"1\"/>" : "") +
                 "<sheets><sheet name=\"Blad1\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>");
-    std::string Rels = XmlHead +
-                       "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-                       "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/"
-                       "2006/relationships/worksheet\" Target=\"worksheets/sheet1.xml\"/>";
+    std::string Rels =
+        XmlHead + "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                  "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/"
+                  "2006/relationships/worksheet\" Target=\"worksheets/sheet1.xml\"/>";
     if (ABook.Strings)
         Rels += "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
                 "relationships/sharedStrings\" Target=\"sharedStrings.xml\"/>";
@@ -206,9 +207,9 @@ TZipBuilder::TGenerator Nested(const std::string& AHead, int ADepth, const std::
 // An Argenta statement: the title row, two lines, and whatever AExtra adds to the sheet data.
 std::string ArgentaRows(const std::string& AExtra) {
     std::string Rows = "<row r=\"1\">";
-    const char* Titles[] = {"Rekening",  "Boekdatum",         "Valutadatum",          "Referentie",
-                            "Beschrijving", "Bedrag",         "Munt",                 "Verrichtingsdatum",
-                            "Rekening tegenpartij", "Naam tegenpartij", "Mededeling"};
+    const char* Titles[] = {
+        "Rekening", "Boekdatum",         "Valutadatum",          "Referentie",       "Beschrijving", "Bedrag",
+        "Munt",     "Verrichtingsdatum", "Rekening tegenpartij", "Naam tegenpartij", "Mededeling"};
     int Column = 0;
     for (const char* T : Titles)
         Rows += "<c r=\"" + std::string(1, char('A' + Column++)) + "1\" t=\"inlineStr\"><is><t>" + T +
@@ -216,11 +217,12 @@ std::string ArgentaRows(const std::string& AExtra) {
     Rows += "</row>";
     for (int R = 2; R <= 3; ++R) {
         const std::string N = std::to_string(R);
-        Rows += "<row r=\"" + N + "\"><c r=\"A" + N + "\" t=\"inlineStr\"><is><t>BE68 5390 0754 7034</t></is></c>" +
-                "<c r=\"B" + N + "\" t=\"inlineStr\"><is><t>05/01/2026</t></is></c>" + "<c r=\"D" + N +
-                "\" t=\"inlineStr\"><is><t>REF" + N + "</t></is></c>" + "<c r=\"F" + N + "\"><v>-12.5</v></c>" +
-                "<c r=\"H" + N + "\" t=\"inlineStr\"><is><t>05/01/2026</t></is></c>" + "<c r=\"I" + N +
-                "\" t=\"inlineStr\"><is><t>BE12 3456 7890 1234</t></is></c></row>";
+        Rows += "<row r=\"" + N + "\"><c r=\"A" + N +
+                "\" t=\"inlineStr\"><is><t>BE68 5390 0754 7034</t></is></c>" + "<c r=\"B" + N +
+                "\" t=\"inlineStr\"><is><t>05/01/2026</t></is></c>" + "<c r=\"D" + N +
+                "\" t=\"inlineStr\"><is><t>REF" + N + "</t></is></c>" + "<c r=\"F" + N +
+                "\"><v>-12.5</v></c>" + "<c r=\"H" + N + "\" t=\"inlineStr\"><is><t>05/01/2026</t></is></c>" +
+                "<c r=\"I" + N + "\" t=\"inlineStr\"><is><t>BE12 3456 7890 1234</t></is></c></row>";
     }
     return Rows + AExtra;
 }
@@ -246,23 +248,29 @@ struct TCase {
 const std::vector<TCase>& Cases() {
     static const std::vector<TCase> All = {
         {"deep_in_cell", "deep.xlsx", "Argenta",
-         [] { return BuildBook(Book(Nested(SheetHead + "<sheetData><row r=\"1\"><c r=\"A1\">", 200000,
-                                       "</c></row></sheetData></worksheet>"))); },
+         [] {
+             return BuildBook(Book(Nested(SheetHead + "<sheetData><row r=\"1\"><c r=\"A1\">", 200000,
+                                          "</c></row></sheetData></worksheet>")));
+         },
          "nests too deep"},
         {"deep_in_merges", "merges.xlsx", "Argenta",
-         [] { return BuildBook(Book(Nested(SheetHead + "<sheetData/><mergeCells>", 200000,
-                                       "</mergeCells></worksheet>"))); },
+         [] {
+             return BuildBook(
+                 Book(Nested(SheetHead + "<sheetData/><mergeCells>", 200000, "</mergeCells></worksheet>")));
+         },
          "nests too deep"},
         {"deep_in_links", "links.xlsx", "Argenta",
-         [] { return BuildBook(Book(Nested(SheetHead + "<sheetData/><hyperlinks>", 200000,
-                                       "</hyperlinks></worksheet>"))); },
+         [] {
+             return BuildBook(
+                 Book(Nested(SheetHead + "<sheetData/><hyperlinks>", 200000, "</hyperlinks></worksheet>")));
+         },
          "nests too deep"},
         {"empty_strings", "strings.xlsx", "Argenta",
          [] {
              return BuildBook(Book(SheetWith("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>"),
-                               Repeat(XmlHead + "<sst xmlns=\"http://schemas.openxmlformats.org/"
-                                                "spreadsheetml/2006/main\">",
-                                      "<si/>", 50000000, "</sst>")));
+                                   Repeat(XmlHead + "<sst xmlns=\"http://schemas.openxmlformats.org/"
+                                                    "spreadsheetml/2006/main\">",
+                                          "<si/>", 50000000, "</sst>")));
          },
          "damaged file"},
         {"many_strings", "manystrings.xlsx", "Argenta",
@@ -272,33 +280,33 @@ const std::vector<TCase>& Cases() {
              auto Head = std::make_shared<bool>(true);
              return BuildBook(Book(
                  SheetWith("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>"), [=](std::string& AOut) {
-                      if (*Head) {
-                          AOut = XmlHead + "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/"
-                                           "main\">";
-                          *Head = false;
-                          return true;
-                      }
-                      for (int I = 0; I < 50000 && *Count < 4000000; ++I, ++*Count)
-                          AOut += "<si><t>" + std::to_string(uint32_t(*Count) * 2654435761u) + "</t></si>";
-                      if (*Count < 4000000) return true;
-                      AOut += "</sst>";
-                      return false;
-                  }));
+                     if (*Head) {
+                         AOut = XmlHead + "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/"
+                                          "main\">";
+                         *Head = false;
+                         return true;
+                     }
+                     for (int I = 0; I < 50000 && *Count < 4000000; ++I, ++*Count)
+                         AOut += "<si><t>" + std::to_string(uint32_t(*Count) * 2654435761u) + "</t></si>";
+                     if (*Count < 4000000) return true;
+                     AOut += "</sst>";
+                     return false;
+                 }));
          },
          ""},
         {"many_styles", "styles.xlsx", "Argenta",
          [] {
              return BuildBook(Book(SheetWith(""), {},
-                               Repeat(XmlHead + "<styleSheet xmlns=\"http://schemas.openxmlformats.org/"
-                                                "spreadsheetml/2006/main\"><cellXfs>",
-                                      "<xf/>", 10000000, "</cellXfs></styleSheet>")));
+                                   Repeat(XmlHead + "<styleSheet xmlns=\"http://schemas.openxmlformats.org/"
+                                                    "spreadsheetml/2006/main\"><cellXfs>",
+                                          "<xf/>", 10000000, "</cellXfs></styleSheet>")));
          },
          "damaged file"},
         {"countif_everything", "countif.xlsx", "Argenta",
          [] {
              return BuildBook(Book(SheetWith("<row r=\"1\"><c r=\"A1\"><f>COUNTIF(A2:XFD1048576,\"\")</f></c>"
-                                         "<c r=\"B1\"><f>SUM(A2:XFD1048576)</f></c></row>"
-                                         "<row r=\"5\"><c r=\"C5\"><v>3</v></c></row>")));
+                                             "<c r=\"B1\"><f>SUM(A2:XFD1048576)</f></c></row>"
+                                             "<row r=\"5\"><c r=\"C5\"><v>3</v></c></row>")));
          },
          ""},
         {"sumif_columns", "sumif.xlsx", "Argenta",
@@ -308,8 +316,9 @@ const std::vector<TCase>& Cases() {
                  if (*Row == 1) AOut = SheetHead + "<sheetData>";
                  for (int I = 0; I < 20000 && *Row <= 100000; ++I, ++*Row) {
                      const std::string N = std::to_string(*Row);
-                     AOut += "<row r=\"" + N + "\"><c r=\"A" + N + "\" t=\"inlineStr\"><is><t>x</t></is></c><c r=\"B" +
-                             N + "\"><v>" + N + "</v></c>" +
+                     AOut += "<row r=\"" + N + "\"><c r=\"A" + N +
+                             "\" t=\"inlineStr\"><is><t>x</t></is></c><c r=\"B" + N + "\"><v>" + N +
+                             "</v></c>" +
                              (*Row == 1 ? "<c r=\"C1\"><f>SUMIF(A:XFD,\"x\",B:XFD)</f></c>" : "") + "</row>";
                  }
                  if (*Row <= 100000) return true;
@@ -343,10 +352,11 @@ const std::vector<TCase>& Cases() {
          ""},
         {"used_gigabytes", "bombs.xlsx", "Argenta",
          [] {
-             return BuildBook(Book(Repeat(SheetHead + "<sheetData/>", std::string(4096, ' '), 262144, "</worksheet>"),
-                               Repeat(XmlHead + "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/"
-                                                "2006/main\">",
-                                      std::string(4096, ' '), 262144, "</sst>")));
+             return BuildBook(
+                 Book(Repeat(SheetHead + "<sheetData/>", std::string(4096, ' '), 262144, "</worksheet>"),
+                      Repeat(XmlHead + "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/"
+                                       "2006/main\">",
+                             std::string(4096, ' '), 262144, "</sst>")));
          },
          "damaged file"},
         {"stray_cell_xlsx", "stray.xlsx", "Argenta",
@@ -395,7 +405,8 @@ struct TChildRun {
 };
 
 // This program again, running HostileChild.Open on one file.
-TChildRun RunChild(const TCase& ACase, const QString& AFile) {
+// AWay: "open" through Workbooks.Open, "import" through the import library.
+TChildRun RunChild(const TCase& ACase, const QString& AFile, const char* AWay) {
     char Exe[4096];
     const ssize_t N = readlink("/proc/self/exe", Exe, sizeof Exe - 1);
     if (N <= 0) return {};
@@ -409,6 +420,7 @@ TChildRun RunChild(const TCase& ACase, const QString& AFile) {
         EnvText.emplace_back(*E);
     EnvText.push_back(std::string("MERVALO_HOSTILE_CASE=") + ACase.Name);
     EnvText.push_back("MERVALO_HOSTILE_FILE=" + AFile.toStdString());
+    EnvText.push_back(std::string("MERVALO_HOSTILE_WAY=") + AWay);
     std::vector<char*> Envp;
     for (std::string& E : EnvText)
         Envp.push_back(E.data());
@@ -421,17 +433,17 @@ TChildRun RunChild(const TCase& ACase, const QString& AFile) {
     pid_t Pid = 0;
     TChildRun Run;
     if (posix_spawn(&Pid, Exe, &Actions, nullptr, Argv.data(), Envp.data()) == 0) {
-        rusage Usage{};
         int Status = 0;
-        if (wait4(Pid, &Status, 0, &Usage) == Pid) {
-            Run.Status = Status;
-            Run.PeakKiB = Usage.ru_maxrss;
-        }
+        if (waitpid(Pid, &Status, 0) == Pid) Run.Status = Status;
     }
     Run.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
     posix_spawn_file_actions_destroy(&Actions);
     QFile Log(QString::fromLocal8Bit(Template));
     if (Log.open(QIODevice::ReadOnly)) Run.Output = Log.readAll().toStdString();
+    // The child's own high-water mark: the rusage of a spawned child would count the
+    // memory of this process it started from as well.
+    const size_t At = Run.Output.rfind("peak_kib=");
+    Run.PeakKiB = At == std::string::npos ? MaxPeakKiB * 100 : std::atol(Run.Output.c_str() + At + 9);
     close(Out);
     unlink(Template);
     return Run;
@@ -462,27 +474,44 @@ TEST_P(HostileFile, EndsInTimeAndMemory) {
         const std::string Bytes = Case.Build();
         File.write(Bytes.data(), qint64(Bytes.size()));
     }
-    const TChildRun Run = RunChild(Case, Path);
-    ASSERT_TRUE(WIFEXITED(Run.Status)) << "the child died (status " << Run.Status << "):\n" << Run.Output;
-    EXPECT_EQ(WEXITSTATUS(Run.Status), 0) << Run.Output;
-    EXPECT_LT(Run.Seconds, MaxSeconds) << Run.Output;
-    EXPECT_LT(Run.PeakKiB, MaxPeakKiB) << Run.Output;
-    RecordProperty("seconds", std::to_string(Run.Seconds));
-    RecordProperty("peak_kib", std::to_string(Run.PeakKiB));
-    std::printf("[ %s: %.2f s, %ld MiB ]\n", Case.Name, Run.Seconds, Run.PeakKiB / 1024);
+    for (const char* Way : {"open", "import"}) {
+        SCOPED_TRACE(Way);
+        const TChildRun Run = RunChild(Case, Path, Way);
+        ASSERT_TRUE(WIFEXITED(Run.Status)) << "the child died (status " << Run.Status << "):\n" << Run.Output;
+        EXPECT_EQ(WEXITSTATUS(Run.Status), 0) << Run.Output;
+        EXPECT_LT(Run.Seconds, MaxSeconds) << Run.Output;
+        EXPECT_LT(Run.PeakKiB, MaxPeakKiB) << Run.Output;
+        RecordProperty(std::string(Way) + "_seconds", std::to_string(Run.Seconds));
+        RecordProperty(std::string(Way) + "_peak_kib", std::to_string(Run.PeakKiB));
+        std::printf("[ %s, %s: %.2f s, %ld MiB ]\n", Case.Name, Way, Run.Seconds, Run.PeakKiB / 1024);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, HostileFile, ::testing::ValuesIn(Cases()),
-                         [](const ::testing::TestParamInfo<TCase>& AInfo) { return std::string(AInfo.param.Name); });
+                         [](const ::testing::TestParamInfo<TCase>& AInfo) {
+                             return std::string(AInfo.param.Name);
+                         });
 
-// The child's side: open the file through the engine, then import it through the
-// library, and report both. Skipped when this program was not started as a child.
+// The child's side: open the file through the engine, or import it through the
+// library. Skipped when this program was not started as a child.
 TEST(HostileChild, Open) {
     const char* Name = std::getenv("MERVALO_HOSTILE_CASE");
     const char* File = std::getenv("MERVALO_HOSTILE_FILE");
-    if (!Name || !File) GTEST_SKIP() << "runs only as the child of HostileFile";
+    const char* Way = std::getenv("MERVALO_HOSTILE_WAY");
+    if (!Name || !File || !Way) GTEST_SKIP() << "runs only as the child of HostileFile";
     const TCase* Case = FindCase(Name);
     ASSERT_NE(Case, nullptr);
+    // The peak resident memory of this process, reported however the test ends.
+    struct TReportPeak {
+        ~TReportPeak() {
+            QFile Status(QStringLiteral("/proc/self/status"));
+            if (!Status.open(QIODevice::ReadOnly)) return;
+            for (const QByteArray& Line : Status.readAll().split('\n'))
+                if (Line.startsWith("VmHWM:"))
+                    std::printf("peak_kib=%ld\n", Line.mid(6).trimmed().split(' ').value(0).toLong());
+            std::fflush(stdout);
+        }
+    } ReportPeak;
     // A runaway child stops here rather than taking the machine's memory or hanging.
     const rlimit Memory{rlim_t(4) << 30, rlim_t(4) << 30};
     setrlimit(RLIMIT_AS, &Memory);
@@ -490,20 +519,23 @@ TEST(HostileChild, Open) {
     const QString Path = QString::fromLocal8Bit(File);
 
     ExcelApplication Excel;
-    QString Error;
-    try {
-        Workbook Book = Excel.Workbooks().Open(Path, QString(), true);
-        const Range Used = Book.Worksheets(1).UsedRange();
-        std::printf("opened: used range %s\n", Used.Address().toStdString().c_str());
-        Book.Close();
-    } catch (const EExcelError& E) {
-        Error = E.Message();
-        std::printf("refused: %s\n", Error.toStdString().c_str());
+    if (std::string(Way) == "open") {
+        QString Error;
+        try {
+            Workbook Book = Excel.Workbooks().Open(Path, QString(), true);
+            const Range Used = Book.Worksheets(1).UsedRange();
+            std::printf("opened: used range %s\n", Used.Address().toStdString().c_str());
+            Book.Close();
+        } catch (const EExcelError& E) {
+            Error = E.Message();
+            std::printf("refused: %s\n", Error.toStdString().c_str());
+        }
+        if (*Case->OpenError)
+            EXPECT_TRUE(Error.contains(QLatin1String(Case->OpenError))) << Error.toStdString();
+        else
+            EXPECT_TRUE(Error.isEmpty()) << Error.toStdString();
+        return;
     }
-    if (*Case->OpenError)
-        EXPECT_TRUE(Error.contains(QLatin1String(Case->OpenError))) << Error.toStdString();
-    else
-        EXPECT_TRUE(Error.isEmpty()) << Error.toStdString();
 
     TBankRegistry Registry;
     RegisterArgentaLayouts(Registry);

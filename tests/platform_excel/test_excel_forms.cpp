@@ -56,7 +56,8 @@ with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
         EXPECT_EQ(V(4, 3), Variant(0.0));
     }
     Book.Calculate();
-    EXPECT_EQ(Book.Worksheets(QStringLiteral("Prefixed")).Range(QStringLiteral("C4")).Value(), Variant(3000.0));
+    EXPECT_EQ(Book.Worksheets(QStringLiteral("Prefixed")).Range(QStringLiteral("C4")).Value(),
+              Variant(3000.0));
     // Written back, each sheet reads the same again.
     Book.Worksheets(QStringLiteral("Prefixed")).Range(QStringLiteral("D1")).SetValue(Variant(1));
     Book.Worksheets(QStringLiteral("Plain")).Range(QStringLiteral("D1")).SetValue(Variant(1));
@@ -118,16 +119,21 @@ with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
     EXPECT_EQ(Sheet.Range(QStringLiteral("C1")).Value(), Variant(44930.0)); // a plain number stays as it is
     Sheet.Range(QStringLiteral("D1")).SetValue(Variant::FromDate(EncodeDate(2026, 1, 5)));
     Workbook Again = Excel.Workbooks().OpenFromBytes(Book.SaveToBytes(), QStringLiteral("again.xlsx"));
-    EXPECT_EQ(Again.Worksheets(1).Range(QStringLiteral("D1")).Value(), Variant::FromDate(EncodeDate(2026, 1, 5)));
-    EXPECT_EQ(Again.Worksheets(1).Range(QStringLiteral("B1")).Value(), Variant::FromDate(EncodeDate(2027, 1, 5)));
-    EXPECT_EQ(RunPython(QStringLiteral("import sys,openpyxl\nprint(openpyxl.load_workbook(sys.argv[1])['S']['D1'].value.date())\n"),
-                        {[&] {
-                             const QString Saved = Dir.filePath(QStringLiteral("saved.xlsx"));
-                             WriteAll(Saved, Book.SaveToBytes());
-                             return Saved;
-                         }()})
-                  .trimmed(),
-              QByteArray("2026-01-05"));
+    EXPECT_EQ(Again.Worksheets(1).Range(QStringLiteral("D1")).Value(),
+              Variant::FromDate(EncodeDate(2026, 1, 5)));
+    EXPECT_EQ(Again.Worksheets(1).Range(QStringLiteral("B1")).Value(),
+              Variant::FromDate(EncodeDate(2027, 1, 5)));
+    EXPECT_EQ(
+        RunPython(
+            QStringLiteral(
+                "import sys,openpyxl\nprint(openpyxl.load_workbook(sys.argv[1])['S']['D1'].value.date())\n"),
+            {[&] {
+                const QString Saved = Dir.filePath(QStringLiteral("saved.xlsx"));
+                WriteAll(Saved, Book.SaveToBytes());
+                return Saved;
+            }()})
+            .trimmed(),
+        QByteArray("2026-01-05"));
 }
 
 } // namespace
