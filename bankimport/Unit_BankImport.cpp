@@ -292,9 +292,7 @@ bool TStatementImport::FindColumns(TColumns& AColumns) const {
 
 bool TStatementImport::RowIsEmpty(int ARow) const {
     for (int column = 1; column <= FValues.Columns; ++column) {
-        const TExcelValue value = FValues.At(ARow, column);
-        if (value.Kind != TExcelValue::evEmpty &&
-            !(value.Kind == TExcelValue::evText && value.Text.isEmpty())) {
+        if (!FValues.IsBlank(ARow, column)) {
             return false;
         }
     }

@@ -345,11 +345,11 @@ TCsvSheet ReadCsvFile(const QString& APath) {
     return sheet;
 }
 
-void ReadCsvCells(const QString& APath, const std::function<void(size_t)>& ALines,
+void ReadCsvCells(const QString& APath, const std::function<void(size_t, size_t)>& ASize,
                   const std::function<void(int, int, const TCsvCell&)>& AFunc) {
     bool utf8 = false;
     const QByteArray bytes = ReadBytes(APath, utf8);
-    ALines(size_t(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
+    ASize(size_t(std::count(bytes.begin(), bytes.end(), '\n')) + 1, size_t(bytes.size()));
     const TTyping typing = TypingOf(AppLocale());
     int row = 1, column = 0;
     ParseFields(

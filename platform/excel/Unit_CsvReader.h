@@ -19,8 +19,8 @@ struct TCsvSheet {
 
 // Raises EExcelNotFound for a missing file and EExcelDamagedFile when it cannot be read.
 TCsvSheet ReadCsvFile(const QString& APath);
-// The same file cell by cell, without holding it: ALines(about as many lines as the
-// file has) first, then AFunc(row, column, cell) for every cell that is not empty, in
-// row order and left to right, counted from 1.
-void ReadCsvCells(const QString& APath, const std::function<void(size_t ALines)>& ALines,
+// The same file cell by cell, without holding it: ASize(about as many lines as the
+// file has, its size in bytes) first, then AFunc(row, column, cell) for every cell
+// that is not empty, in row order and left to right, counted from 1.
+void ReadCsvCells(const QString& APath, const std::function<void(size_t ALines, size_t ABytes)>& ASize,
                   const std::function<void(int ARow, int AColumn, const TCsvCell& ACell)>& AFunc);

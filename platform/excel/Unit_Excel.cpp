@@ -805,7 +805,11 @@ std::shared_ptr<TWorkbookData> LoadCsv(const QString& APath) {
     Sheet.Name = Name.isEmpty() ? QStringLiteral("Sheet1") : Name;
     int DateStyle = -1;
     std::vector<int> TextAbove; // per column, the text of the last row that had one there
-    auto Reserve = [&](size_t ALines) { Sheet.Rows.reserve(std::min(ALines, size_t(MaxExcelRows))); };
+    // Room for the lines and their texts up front (pages not touched cost nothing).
+    auto Reserve = [&](size_t ALines, size_t ABytes) {
+        Sheet.Rows.reserve(std::min(ALines, size_t(MaxExcelRows)));
+        Data->Strings.reserve(ALines * 4, ABytes);
+    };
     ReadCsvCells(APath, Reserve, [&](int ARow, int AColumn, const TCsvCell& ACsv) {
         if (ARow > MaxExcelRows || AColumn > MaxExcelColumns)
             throw EExcelDamagedFile(QStringLiteral("damaged file: %1: too many rows or columns").arg(APath));

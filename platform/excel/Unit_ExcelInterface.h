@@ -43,8 +43,13 @@ public:
     int Rows = 0;
     int Columns = 0;
 
-    // Room for AValues values, when the count is known beforehand.
-    void Reserve(size_t AValues) { FCells.reserve(AValues); }
+    // Room for AValues values, when the count is known beforehand, and for their texts
+    // (reserved pages cost nothing until they are written).
+    void Reserve(size_t AValues) {
+        FCells.reserve(AValues);
+        FText.reserve(AValues * 8);
+        FRowStarts.reserve(static_cast<size_t>(Rows));
+    }
 
     // Adds the value of (ARow, AColumn): rows in rising order, columns rising within a row.
     void Add(int ARow, int AColumn, const TExcelValue& AValue) {
@@ -87,6 +92,13 @@ public:
             value.Number = cell->Number;
         }
         return value;
+    }
+
+    // True when (ARow, AColumn) holds no value or an empty text; reads no text.
+    bool IsBlank(int ARow, int AColumn) const {
+        const TCellValue* cell = Find(ARow, AColumn);
+        return !cell || cell->Kind == TExcelValue::evEmpty ||
+               (cell->Kind == TExcelValue::evText && cell->Text.Length == 0);
     }
 
     // The last row with a value (other than an empty text) in columns 1..AColumns; 0 when none.
