@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QFileInfo>
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -114,6 +115,7 @@ private:
     }
     void ReadSheet(IExcelWorkbook& AWorkbook);
     bool CheckHeader() const;
+    int LayoutColumns() const;
     bool FindColumns(TColumns& AColumns) const;
     int ColumnOf(TBankHeaderID AID) const;
     QString Text(int ARow, int AColumn) const {
@@ -136,6 +138,7 @@ private:
     const TImportCallBacks FCallBacks;
     TBankFileID FLayout;
     TExcelRangeValues FValues;
+    int FLastRow = 0;
     int32_t FNumLines = 0;
     int32_t FNumInvalid = 0;
     int32_t FNumValid = 0;
@@ -193,12 +196,15 @@ void TStatementImport::Execute() {
         return;
     }
 
-    Progress(FValues.Rows - FLayout.NumHeaderLines, QString(), pkTotalLines);
+    // The statement ends at its last row with content in the layout's own columns: a
+    // stray cell far below or to the right of them adds no lines.
+    FLastRow = FValues.LastRowWithin(LayoutColumns());
+    Progress(FLastRow - FLayout.NumHeaderLines, QString(), pkTotalLines);
     TColumns columns;
     if (!CheckHeader() || !FindColumns(columns)) {
         return;
     }
-    for (int row = FLayout.NumHeaderLines + 1; row <= FValues.Rows; ++row) {
+    for (int row = FLayout.NumHeaderLines + 1; row <= FLastRow; ++row) {
         ++FNumLines;
         Progress(row - FLayout.NumHeaderLines, QString(), pkLinesRead);
         ImportRow(row, columns);
@@ -213,8 +219,18 @@ void TStatementImport::ReadSheet(IExcelWorkbook& AWorkbook) {
     FValues = sheet->UsedRangeValues();
 }
 
+int TStatementImport::LayoutColumns() const {
+    int columns = FLayout.NumCols;
+    if (FLayout.Header) {
+        for (const TNamePosRec& entry : *FLayout.Header) {
+            columns = std::max(columns, entry.Pos.y());
+        }
+    }
+    return columns > 0 ? columns : FValues.Columns;
+}
+
 bool TStatementImport::CheckHeader() const {
-    if (FValues.Rows <= FLayout.NumHeaderLines) {
+    if (FLastRow <= FLayout.NumHeaderLines) {
         Log(FileLine(QStringLiteral("is geen geldig bestand - bestand bevat geen gegevens")));
         return false;
     }
@@ -276,9 +292,7 @@ bool TStatementImport::FindColumns(TColumns& AColumns) const {
 
 bool TStatementImport::RowIsEmpty(int ARow) const {
     for (int column = 1; column <= FValues.Columns; ++column) {
-        const TExcelValue& value = FValues.At(ARow, column);
-        if (value.Kind != TExcelValue::evEmpty &&
-            !(value.Kind == TExcelValue::evText && value.Text.isEmpty())) {
+        if (!FValues.IsBlank(ARow, column)) {
             return false;
         }
     }

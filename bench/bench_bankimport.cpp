@@ -1,13 +1,16 @@
-// A 50 000-line Fortis statement through the import library's exports, callbacks
-// included, in lines per second. The sheet is read once; each run opens it in the
-// spreadsheet stand-in, which hands over a copy of its used range as the program's
-// spreadsheet would.
+// A Fortis statement through the import library's exports, callbacks included, in
+// lines per second: fed by the tests' spreadsheet stand-in (the library alone), and
+// end to end through the program's own spreadsheet engine, with the process's peak
+// memory. Run the million-line case alone for its own peak:
+//   bench_bankimport --benchmark_filter='RealEngine/1000000'
 
 #include "FakeExcel.h"
 #include "ImportRecorder.h"
+#include "Unit_ExcelAutomation.h"
 #include "Unit_PlugInAPI.h"
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -50,6 +53,43 @@ void BM_ImportFortisCsv(benchmark::State& AState) {
 }
 
 BENCHMARK(BM_ImportFortisCsv)->Arg(12500)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The statement file opened, read and imported by the real engine, as the program runs it.
+void BM_ImportFortisCsvRealEngine(benchmark::State& AState) {
+    const int lines = static_cast<int>(AState.range(0));
+    QTemporaryDir dir;
+    const QString path = WriteFixture(dir, "fortis.csv", FortisCsv(lines));
+    ExcelApplication excel;
+    TExcelAutomation automation(excel);
+    SetDateInBoekjaarCallBack(&InYear);
+    SetProgressCallBack(&OnProgress);
+    SetValidVerrichtingFoundCallBack(&OnFound);
+    const QString bank = QStringLiteral("Fortis");
+    const QString account = QStringLiteral("BE68 5390 0754 7034");
+    for (auto _ : AState) {
+        TImportResult result{};
+        ImportBankFile(&result, reinterpret_cast<const char16_t*>(bank.utf16()),
+                       static_cast<void*>(static_cast<IExcelApplication*>(&automation)),
+                       reinterpret_cast<const char16_t*>(path.utf16()),
+                       reinterpret_cast<const char16_t*>(account.utf16()));
+        if (result.NumValid != lines) {
+            AState.SkipWithError("not every line was valid");
+            break;
+        }
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    AState.counters["lines/s"] =
+        benchmark::Counter(static_cast<double>(lines), benchmark::Counter::kIsIterationInvariantRate);
+    AState.counters["peak_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+BENCHMARK(BM_ImportFortisCsvRealEngine)
+    ->Name("RealEngine")
+    ->Arg(50000)
+    ->Arg(1000000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -6,7 +6,7 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
+#include <algorithm>
 #include <charconv>
 
 namespace {
@@ -28,33 +28,50 @@ QString FromWindows1252(const QByteArray& ABytes) {
     return text;
 }
 
-// UTF-8 with a byte-order mark, else UTF-8 when the bytes are valid UTF-8, else
-// Windows-1252. NUL characters carry nothing in a statement and are dropped.
-QString DecodeText(const QByteArray& ABytes) {
-    QString text;
-    if (ABytes.startsWith("\xEF\xBB\xBF")) {
-        text = QString::fromUtf8(ABytes.mid(3));
-    } else {
-        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        text = utf8(ABytes);
-        if (utf8.hasError()) text = FromWindows1252(ABytes);
+// True when ABytes is well-formed UTF-8 (no overlong forms, no surrogates).
+bool IsUtf8(const QByteArray& ABytes) {
+    const auto* p = reinterpret_cast<const unsigned char*>(ABytes.constData());
+    const auto* end = p + ABytes.size();
+    while (p < end) {
+        const unsigned char c = *p;
+        if (c < 0x80) {
+            ++p;
+            continue;
+        }
+        int more = 0;
+        char32_t code = 0, least = 0;
+        if ((c & 0xE0) == 0xC0)
+            more = 1, code = c & 0x1F, least = 0x80;
+        else if ((c & 0xF0) == 0xE0)
+            more = 2, code = c & 0x0F, least = 0x800;
+        else if ((c & 0xF8) == 0xF0)
+            more = 3, code = c & 0x07, least = 0x10000;
+        else
+            return false;
+        if (end - p <= more) return false;
+        for (int k = 1; k <= more; ++k) {
+            if ((p[k] & 0xC0) != 0x80) return false;
+            code = (code << 6) | (p[k] & 0x3F);
+        }
+        if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+        p += more + 1;
     }
-    text.remove(QChar(0));
-    return text;
+    return true;
 }
 
-bool IsLineBreak(QChar AChar) {
-    return AChar == QLatin1Char('\n') || AChar == QLatin1Char('\r');
+bool IsLineBreak(char AChar) {
+    return AChar == '\n' || AChar == '\r';
 }
 
 // The delimiter the first line shows most often outside quotes; ";" wins ties and
-// serves a one-column file, as the Belgian list separator.
-QChar DetectDelimiter(const QString& AText) {
-    const QChar candidates[3] = {QLatin1Char(';'), QLatin1Char(','), QLatin1Char('\t')};
+// serves a one-column file, as the Belgian list separator. The delimiters, quotes and
+// line ends are ASCII, so the bytes are read as they are whatever the encoding.
+char DetectDelimiter(const QByteArray& AText) {
+    const char candidates[3] = {';', ',', '\t'};
     int counts[3] = {0, 0, 0};
     bool quoted = false;
-    for (QChar c : AText) {
-        if (c == QLatin1Char('"'))
+    for (char c : AText) {
+        if (c == '"')
             quoted = !quoted;
         else if (!quoted && IsLineBreak(c))
             break;
@@ -156,18 +173,64 @@ bool TryDate(QStringView AText, const TTyping& ATyping, double& AValue) {
     return true;
 }
 
+// An ISO date, yyyy-mm-dd, which a spreadsheet reads as a date whatever its locale.
+bool TryIsoDate(QStringView AText, double& AValue) {
+    const qsizetype first = AText.indexOf(QLatin1Char('-'));
+    const qsizetype second = AText.indexOf(QLatin1Char('-'), first + 1);
+    if (first != 4 || second < 6 || second > 7 || AText.size() - second - 1 < 1 ||
+        AText.size() - second - 1 > 2)
+        return false;
+    int values[3] = {0, 0, 0}, part = 0;
+    for (qsizetype i = 0; i < AText.size(); ++i) {
+        if (i == first || i == second) {
+            ++part;
+            continue;
+        }
+        if (!IsDigit(AText[i])) return false;
+        values[part] = values[part] * 10 + (AText[i].unicode() - '0');
+    }
+    TDate date = 0;
+    if (values[0] < 1900 || !TryEncodeDate(values[0], values[1], values[2], date)) return false;
+    AValue = date;
+    return true;
+}
+
+// An amount with the euro sign before or after it ("€ 12,50", "-€ 12,50", "12,50 €"),
+// read as the number it shows.
+bool TryEuroAmount(QStringView AText, const TTyping& ATyping, double& AValue) {
+    const QChar euro(0x20AC);
+    if (!AText.contains(euro)) return false;
+    bool negative = false;
+    QStringView rest = AText;
+    if (rest.startsWith(QLatin1Char('-')) && rest.size() > 1 && rest[1] == euro) {
+        negative = true;
+        rest = rest.mid(1);
+    }
+    if (rest.startsWith(euro))
+        rest = rest.mid(1).trimmed();
+    else if (rest.endsWith(euro))
+        rest = rest.chopped(1).trimmed();
+    else
+        return false;
+    if (rest.isEmpty() || rest.contains(euro) || (negative && rest.startsWith(QLatin1Char('-'))))
+        return false;
+    if (!TryNumber(rest, ATyping, AValue)) return false;
+    if (negative && AValue != 0) AValue = -AValue;
+    return true;
+}
+
 TCsvCell TypeField(const QString& AField, const TTyping& ATyping) {
     TCsvCell cell;
     if (AField.isEmpty()) return cell;
     const QStringView trimmed = QStringView(AField).trimmed();
-    if (TryNumber(trimmed, ATyping, cell.Number))
+    if (TryNumber(trimmed, ATyping, cell.Number) || TryEuroAmount(trimmed, ATyping, cell.Number))
         cell.Kind = TCsvCell::ckNumber;
-    else if (TryDate(trimmed, ATyping, cell.Number))
+    else if (TryDate(trimmed, ATyping, cell.Number) || TryIsoDate(trimmed, cell.Number))
         cell.Kind = TCsvCell::ckDate;
     else {
         cell.Kind = TCsvCell::ckText;
         cell.Number = 0;
-        cell.Text = AField;
+        cell.Text = QString(AField.constData(), AField.size()); // its own copy: the field's text is reused
     }
     return cell;
 }
@@ -175,23 +238,37 @@ TCsvCell TypeField(const QString& AField, const TTyping& ATyping) {
 // RFC 4180 fields: a field that starts with a quote runs to the closing quote,
 // doubled quotes stand for one and line breaks inside are kept (as "\n"); text after
 // the closing quote is kept as written. A quote that never closes takes the rest
-// of the file. Lines end with CR LF, LF or CR alike.
-std::vector<std::vector<TCsvCell>> ParseRows(const QString& AText, QChar ADelimiter, const TTyping& ATyping) {
-    std::vector<std::vector<TCsvCell>> rows;
-    const qsizetype n = AText.size();
-    const QChar* text = AText.constData();
-    std::vector<TCsvCell> row;
-    QString field;
+// of the file. Lines end with CR LF, LF or CR alike. AField gets each field's text,
+// AEndRow the end of each line.
+template <class FField, class FEnd>
+void ParseFields(const QByteArray& ABytes, bool AUtf8, char ADelimiter, FField AField, FEnd AEndRow) {
+    const qsizetype n = ABytes.size();
+    const char* text = ABytes.constData();
+    std::string field;
     qsizetype i = 0;
-    if (n == 0) return rows;
+    if (n == 0) return;
+    // One text reused for every field: most fields are plain ASCII and cost no allocation.
+    QString decoded;
+    auto giveField = [&] {
+        const bool ascii = std::all_of(field.begin(), field.end(), [](char c) { return c >= 0; });
+        if (ascii) {
+            decoded.resize(qsizetype(field.size()));
+            QChar* out = decoded.data();
+            for (size_t k = 0; k < field.size(); ++k)
+                out[k] = QLatin1Char(field[k]);
+        } else
+            decoded = AUtf8 ? QString::fromUtf8(field.data(), qsizetype(field.size()))
+                            : FromWindows1252(QByteArray::fromRawData(field.data(), qsizetype(field.size())));
+        AField(decoded);
+    };
     for (;;) {
         field.clear();
-        if (text[i] == QLatin1Char('"')) {
+        if (text[i] == '"') {
             ++i;
             while (i < n) {
-                const QChar c = text[i];
-                if (c == QLatin1Char('"')) {
-                    if (i + 1 < n && text[i + 1] == QLatin1Char('"')) {
+                const char c = text[i];
+                if (c == '"') {
+                    if (i + 1 < n && text[i + 1] == '"') {
                         field += c;
                         i += 2;
                         continue;
@@ -199,9 +276,9 @@ std::vector<std::vector<TCsvCell>> ParseRows(const QString& AText, QChar ADelimi
                     ++i;
                     break;
                 }
-                if (c == QLatin1Char('\r')) {
-                    field += QLatin1Char('\n');
-                    i += (i + 1 < n && text[i + 1] == QLatin1Char('\n')) ? 2 : 1;
+                if (c == '\r') {
+                    field += '\n';
+                    i += (i + 1 < n && text[i + 1] == '\n') ? 2 : 1;
                     continue;
                 }
                 field += c;
@@ -211,37 +288,77 @@ std::vector<std::vector<TCsvCell>> ParseRows(const QString& AText, QChar ADelimi
         const qsizetype start = i;
         while (i < n && text[i] != ADelimiter && !IsLineBreak(text[i]))
             ++i;
-        field += QStringView(text + start, i - start);
-        row.push_back(TypeField(field, ATyping));
+        field.append(text + start, size_t(i - start));
+        giveField();
 
         if (i < n && text[i] == ADelimiter) {
             ++i;
             if (i < n) continue;
-            row.push_back(TCsvCell()); // a delimiter at the very end opens one more field
+            field.clear();
+            giveField(); // a delimiter at the very end opens one more field
         }
-        if (row.size() == 1 && row[0].Kind == TCsvCell::ckEmpty) row.clear(); // an empty line
-        rows.push_back(std::move(row));
-        row = {};
+        AEndRow();
         if (i >= n) break;
-        i += (text[i] == QLatin1Char('\r') && i + 1 < n && text[i + 1] == QLatin1Char('\n')) ? 2 : 1;
+        i += (text[i] == '\r' && i + 1 < n && text[i + 1] == '\n') ? 2 : 1;
         if (i >= n) break;
     }
-    while (!rows.empty() && rows.back().empty())
-        rows.pop_back();
-    return rows;
+}
+
+// The file's bytes without a byte-order mark and without NUL characters (which carry
+// nothing in a statement), and whether they are UTF-8: with a mark, or when valid,
+// else Windows-1252.
+QByteArray ReadBytes(const QString& APath, bool& AUtf8) {
+    QFile file(APath);
+    if (!QFileInfo(APath).isFile()) throw EExcelNotFound(QStringLiteral("not found: %1").arg(APath));
+    if (!file.open(QIODevice::ReadOnly))
+        throw EExcelDamagedFile(QStringLiteral("damaged file: %1: %2").arg(APath, file.errorString()));
+    QByteArray bytes = file.readAll();
+    bytes.removeIf([](char c) { return c == 0; });
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        bytes.remove(0, 3);
+        AUtf8 = true;
+    } else
+        AUtf8 = IsUtf8(bytes);
+    return bytes;
 }
 
 } // namespace
 
 TCsvSheet ReadCsvFile(const QString& APath) {
-    QFile file(APath);
-    if (!QFileInfo(APath).isFile()) throw EExcelNotFound(QStringLiteral("not found: %1").arg(APath));
-    if (!file.open(QIODevice::ReadOnly))
-        throw EExcelDamagedFile(QStringLiteral("damaged file: %1: %2").arg(APath, file.errorString()));
-    const QString text = DecodeText(file.readAll());
+    bool utf8 = false;
+    const QByteArray bytes = ReadBytes(APath, utf8);
     TCsvSheet sheet;
     // Sheet names hold at most 31 characters; a longer file name is cut as Excel does.
     sheet.Name = QFileInfo(APath).completeBaseName().left(31);
-    sheet.Rows = ParseRows(text, DetectDelimiter(text), TypingOf(AppLocale()));
+    const TTyping typing = TypingOf(AppLocale());
+    std::vector<TCsvCell> row;
+    ParseFields(
+        bytes, utf8, DetectDelimiter(bytes),
+        [&](const QString& AField) { row.push_back(TypeField(AField, typing)); },
+        [&] {
+            if (row.size() == 1 && row[0].Kind == TCsvCell::ckEmpty) row.clear(); // an empty line
+            sheet.Rows.push_back(std::move(row));
+            row = {};
+        });
+    while (!sheet.Rows.empty() && sheet.Rows.back().empty())
+        sheet.Rows.pop_back();
     return sheet;
+}
+
+void ReadCsvCells(const QString& APath, const std::function<void(size_t, size_t)>& ASize,
+                  const std::function<void(int, int, const TCsvCell&)>& AFunc) {
+    bool utf8 = false;
+    const QByteArray bytes = ReadBytes(APath, utf8);
+    ASize(size_t(std::count(bytes.begin(), bytes.end(), '\n')) + 1, size_t(bytes.size()));
+    const TTyping typing = TypingOf(AppLocale());
+    int row = 1, column = 0;
+    ParseFields(
+        bytes, utf8, DetectDelimiter(bytes),
+        [&](const QString& AField) {
+            ++column;
+            if (AField.isEmpty()) return;
+            const TCsvCell cell = TypeField(AField, typing);
+            if (cell.Kind != TCsvCell::ckEmpty) AFunc(row, column, cell);
+        },
+        [&] { ++row, column = 0; });
 }

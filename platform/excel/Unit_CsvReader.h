@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <functional>
 #include <vector>
 
 // A comma-separated statement file read as a Belgian spreadsheet program would
@@ -12,9 +13,14 @@ struct TCsvCell {
 };
 
 struct TCsvSheet {
-    QString Name;                              // the file name without its extension
-    std::vector<std::vector<TCsvCell>> Rows;   // row-major; rows may differ in length
+    QString Name;                            // the file name without its extension
+    std::vector<std::vector<TCsvCell>> Rows; // row-major; rows may differ in length
 };
 
 // Raises EExcelNotFound for a missing file and EExcelDamagedFile when it cannot be read.
 TCsvSheet ReadCsvFile(const QString& APath);
+// The same file cell by cell, without holding it: ASize(about as many lines as the
+// file has, its size in bytes) first, then AFunc(row, column, cell) for every cell
+// that is not empty, in row order and left to right, counted from 1.
+void ReadCsvCells(const QString& APath, const std::function<void(size_t ALines, size_t ABytes)>& ASize,
+                  const std::function<void(int ARow, int AColumn, const TCsvCell& ACell)>& AFunc);

@@ -128,20 +128,36 @@ Variant Range::Value() const {
     return CellValue(*FWorkbook, Cell);
 }
 
+namespace {
+// Formulas of the block computed when values changed since they last were.
+void CalculateFormulasIn(TWorkbookData& AData, TSheetData& ASheet, const TRect& ABlock) {
+    bool Formulas = false;
+    if (AData.NeedsRecalc)
+        ForEachCell(ASheet, ABlock,
+                    [&](int, const TCell& ACell) { Formulas = Formulas || ACell.Formula >= 0; });
+    if (Formulas) EnsureCalculated(AData);
+}
+} // namespace
+
 VariantArray Range::Values() const {
     TSheetData& S = Sheet();
     if (double(RowCount()) * ColumnCount() > 50e6)
         throw EExcelError(QStringLiteral("range %1 is too large to read at once").arg(Address()));
-    bool Formulas = false;
-    if (FWorkbook->NeedsRecalc)
-        ForEachCell(S, {FRow1, FColumn1, FRow2, FColumn2},
-                    [&](int, const TCell& ACell) { Formulas = Formulas || ACell.Formula >= 0; });
-    if (Formulas) EnsureCalculated(*FWorkbook);
+    CalculateFormulasIn(*FWorkbook, S, {FRow1, FColumn1, FRow2, FColumn2});
     VariantArray Result(RowCount(), ColumnCount());
     ForEachCell(S, {FRow1, FColumn1, FRow2, FColumn2}, [&](int ARow, const TCell& ACell) {
-        Result(ARow - FRow1 + 1, ACell.Col - FColumn1 + 1) = CellValue(*FWorkbook, &ACell);
+        if (ACell.Kind != ckEmpty)
+            Result(ARow - FRow1 + 1, ACell.Col - FColumn1 + 1) = CellValue(*FWorkbook, &ACell);
     });
     return Result;
+}
+
+void Range::ForEachStoredValue(const std::function<void(int, int, const Variant&)>& AFunc) const {
+    TSheetData& S = Sheet();
+    CalculateFormulasIn(*FWorkbook, S, {FRow1, FColumn1, FRow2, FColumn2});
+    ForEachCell(S, {FRow1, FColumn1, FRow2, FColumn2}, [&](int ARow, const TCell& ACell) {
+        if (ACell.Kind != ckEmpty) AFunc(ARow, ACell.Col, CellValue(*FWorkbook, &ACell));
+    });
 }
 
 namespace {
@@ -764,46 +780,67 @@ std::shared_ptr<TWorkbookData> LoadWorkbook(const QByteArray& ABytes, const QStr
         Data->Password = APassword;
     }
     LoadPackage(Zip, *Data);
-    RecalculateWorkbook(*Data);
+    CalculateMissingValues(*Data);
     return Data;
 }
 
+// The cells go straight into the sheet as the file is read: a statement of a
+// million lines is held once. Every field is a value: a text that begins with "="
+// stays a text, so a statement file cannot carry a formula into the workbook.
 std::shared_ptr<TWorkbookData> LoadCsv(const QString& APath) {
-    const TCsvSheet Csv = ReadCsvFile(APath);
     auto Data = std::make_shared<TWorkbookData>();
     Data->FullName = APath;
     Data->Name = QFileInfo(APath).fileName();
     LoadPackage(NewWorkbookPackage(), *Data);
     TSheetData& Sheet = *Data->Sheets.front();
-    QString Name = Csv.Name.left(31);
+    QString Name = QFileInfo(APath).completeBaseName().left(31);
     for (QChar& C : Name)
         if (QStringLiteral(":\\/?*[]").contains(C)) C = QLatin1Char('_');
     Sheet.Name = Name.isEmpty() ? QStringLiteral("Sheet1") : Name;
-    for (size_t R = 0; R < Csv.Rows.size(); ++R)
-        for (size_t C = 0; C < Csv.Rows[R].size(); ++C) {
-            const TCsvCell& Cell = Csv.Rows[R][C];
-            Variant Value;
-            switch (Cell.Kind) {
-            case TCsvCell::ckEmpty:
-                continue;
-            case TCsvCell::ckNumber:
-                Value = Variant(Cell.Number);
-                break;
-            case TCsvCell::ckDate:
-                Value = Variant::FromDate(Cell.Number);
-                break;
-            case TCsvCell::ckText:
-                // Stored as read: a leading apostrophe here is part of the text.
-                if (Cell.Text.isEmpty()) continue;
-                Value = Variant(Cell.Text.startsWith(QLatin1Char('\'')) ? QLatin1Char('\'') + Cell.Text
-                                                                        : Cell.Text);
-                break;
-            }
-            if (R + 1 > size_t(MaxExcelRows) || C + 1 > size_t(MaxExcelColumns))
-                throw EExcelDamagedFile(
-                    QStringLiteral("damaged file: %1: too many rows or columns").arg(APath));
-            StoreCellValue(*Data, Sheet, int(R + 1), int(C + 1), Value);
+    int DateStyle = -1;
+    std::vector<int> TextAbove; // per column, the text of the last row that had one there
+    // Room for the lines and their texts up front (pages not touched cost nothing).
+    auto Reserve = [&](size_t ALines, size_t ABytes) {
+        Sheet.Rows.reserve(std::min(ALines, size_t(MaxExcelRows)));
+        Data->Strings.reserve(ALines * 4, ABytes);
+    };
+    ReadCsvCells(APath, Reserve, [&](int ARow, int AColumn, const TCsvCell& ACsv) {
+        if (ARow > MaxExcelRows || AColumn > MaxExcelColumns)
+            throw EExcelDamagedFile(QStringLiteral("damaged file: %1: too many rows or columns").arg(APath));
+        if (Sheet.Rows.empty() || Sheet.Rows.back().Row != ARow) {
+            const size_t Width = Sheet.Rows.empty() ? 0 : Sheet.Rows.back().Cells.size();
+            Sheet.Rows.emplace_back().Row = ARow;
+            Sheet.Rows.back().Cells.reserve(Width);
         }
+        TCell Cell;
+        Cell.Col = AColumn;
+        switch (ACsv.Kind) {
+        case TCsvCell::ckEmpty:
+            return;
+        case TCsvCell::ckDate:
+            if (DateStyle < 0) DateStyle = Data->Styles.WithDateFormat(0);
+            Cell.Style = DateStyle;
+            [[fallthrough]];
+        case TCsvCell::ckNumber:
+            Cell.Kind = ckNumber;
+            Cell.Num = ACsv.Number;
+            break;
+        case TCsvCell::ckText: {
+            // The same text as the line above (a currency, the own account) is kept once.
+            if (size_t(AColumn) > TextAbove.size()) TextAbove.resize(size_t(AColumn), -1);
+            int& Above = TextAbove[size_t(AColumn) - 1];
+            if (Above < 0 || Data->Strings.View(size_t(Above)) != ACsv.Text) {
+                Data->Strings.push_back(ACsv.Text);
+                Above = int(Data->Strings.size()) - 1;
+            }
+            Cell.Kind = ckString;
+            Cell.Str = Above;
+            break;
+        }
+        }
+        Sheet.Rows.back().Cells.push_back(Cell);
+    });
+    Sheet.Dirty = true;
     Data->WorkbookDirty = true;
     Data->ReadOnly = true;
     return Data;

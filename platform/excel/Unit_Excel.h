@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -86,6 +87,10 @@ public:
     Variant Value() const;
     // Every cell of the range in one array (RowCount x ColumnCount).
     VariantArray Values() const;
+    // The cells of the range that the sheet holds, row by row and left to right, with
+    // their sheet row and column: what reading a large, mostly empty range costs.
+    void
+    ForEachStoredValue(const std::function<void(int ARow, int AColumn, const Variant& AValue)>& AFunc) const;
     // Writes one value into every cell: one leading "'" of a text is dropped, an empty
     // text empties the cell, a date is a number with a date format; texts stay texts.
     void SetValue(const Variant& AValue) const;

@@ -8,17 +8,20 @@ class TSheetView : public IExcelWorksheet {
 public:
     explicit TSheetView(const Worksheet& ASheet) : FSheet(ASheet) {}
     QString Name() const override { return FSheet.Name(); }
+    // Straight from the sheet's stored cells: one copy, and nothing for empty cells.
     TExcelRangeValues UsedRangeValues() const override {
-        const VariantArray values = FSheet.UsedRange().Values();
+        const Range used = FSheet.UsedRange();
         TExcelRangeValues out;
-        out.Rows = values.RowCount();
-        out.Columns = values.ColumnCount();
-        out.Values.reserve(static_cast<size_t>(out.Rows) * static_cast<size_t>(out.Columns));
-        for (int r = 1; r <= out.Rows; ++r) {
-            for (int c = 1; c <= out.Columns; ++c) {
-                out.Values.push_back(ToExcelValue(values(r, c)));
+        out.Rows = used.RowCount();
+        out.Columns = used.ColumnCount();
+        size_t count = 0;
+        used.ForEachStoredValue([&](int, int, const Variant&) { ++count; });
+        out.Reserve(count);
+        used.ForEachStoredValue([&](int ARow, int AColumn, const Variant& AValue) {
+            if (!AValue.IsEmpty()) {
+                out.Add(ARow - used.Row() + 1, AColumn - used.Column() + 1, ToExcelValue(AValue));
             }
-        }
+        });
         return out;
     }
 
@@ -29,7 +32,8 @@ private:
 
 class TExcelAutomation::TWorkbookView : public IExcelWorkbook {
 public:
-    TWorkbookView(TExcelAutomation& AOwner, const Workbook& AWorkbook) : FOwner(AOwner), FWorkbook(AWorkbook) {
+    TWorkbookView(TExcelAutomation& AOwner, const Workbook& AWorkbook)
+        : FOwner(AOwner), FWorkbook(AWorkbook) {
         const Sheets sheets = FWorkbook.Worksheets();
         for (int i = 1; i <= sheets.Count(); ++i) {
             FSheets.push_back(std::make_unique<TSheetView>(sheets.Item(i)));
@@ -100,7 +104,8 @@ void TExcelAutomation::Release(TWorkbookView* AView) {
 TExcelValue ToExcelValue(const Variant& AValue) {
     TExcelValue v;
     switch (AValue.Kind()) {
-    case Variant::vkEmpty: break;
+    case Variant::vkEmpty:
+        break;
     case Variant::vkBool:
         v.Kind = TExcelValue::evBool;
         v.Number = AValue.ToBool() ? 1 : 0;

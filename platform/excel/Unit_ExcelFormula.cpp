@@ -918,13 +918,25 @@ private:
     int FDepth = 0;
 };
 
+// Thrown when a run needs more steps than its budget allows.
+struct TBudgetExceeded {};
+
 class TEvaluator {
 public:
-    explicit TEvaluator(TWorkbookData& AData) : FData(AData) {}
+    // AOnlyMissing: formulas that carry a value keep it and only those without one are
+    // computed. ABudget bounds the steps (a formula computed, a cell read) of the run.
+    TEvaluator(TWorkbookData& AData, bool AOnlyMissing, uint64_t ABudget)
+        : FData(AData), FOnlyMissing(AOnlyMissing), FBudget(ABudget) {}
 
     void Run() {
-        for (const auto& Sheet : FData.Sheets)
-            FState[Sheet.get()].assign(Sheet->Formulas.size(), 0);
+        for (const auto& Sheet : FData.Sheets) {
+            std::vector<uint8_t>& States = FState[Sheet.get()];
+            States.assign(Sheet->Formulas.size(), 0);
+            if (FOnlyMissing)
+                for (const TRowData& Row : Sheet->Rows)
+                    for (const TCell& Cell : Row.Cells)
+                        if (Cell.Formula >= 0 && Cell.Kind != ckEmpty) States[size_t(Cell.Formula)] = 2;
+        }
         for (const auto& Sheet : FData.Sheets)
             for (size_t R = 0; R < Sheet->Rows.size(); ++R)
                 for (size_t I = 0; I < Sheet->Rows[R].Cells.size(); ++I)
@@ -970,15 +982,16 @@ private:
         if (Index >= States.size()) States.resize(ASheet.Formulas.size(), 0);
         if (States[Index] != 0) return; // done, or a circular reference (which reads as 0)
         if (FDepth >= MaxDepth) throw TTooDeep{{&ASheet, ARow, AColumn}};
+        Step(FormulaSteps);
         States[Index] = 1;
         FInProgress.emplace_back(&ASheet, Index);
         ++FDepth;
         TValue Result;
         {
             const TFormulaData& F = ASheet.Formulas[Index];
-            const TAst& Ast = Parsed(F.Text);
+            const std::shared_ptr<const TAst> Ast = Parsed(F.Text);
             const TFrame Frame{&ASheet, ARow, AColumn, TableAt(ASheet, ARow, AColumn)};
-            Result = Scalar(Eval(Ast, Ast.Root, Frame), Frame);
+            Result = Scalar(Eval(*Ast, Ast->Root, Frame), Frame);
         }
         --FDepth;
         FInProgress.pop_back();
@@ -1020,15 +1033,29 @@ private:
         return nullptr;
     }
 
-    const TAst& Parsed(const QString& AText) {
+    // A formula computed weighs as much as reading a few cells: it is parsed (unless
+    // the same text was just parsed) and evaluated.
+    static constexpr uint64_t FormulaSteps = 10;
+    void Step(uint64_t ASteps = 1) {
+        FSteps += ASteps;
+        if (FSteps > FBudget) throw TBudgetExceeded();
+    }
+
+    // Parsed formulas, kept while there are not too many: a sheet of a million
+    // different formulas must not hold a million trees. A tree in use stays alive
+    // with its user when the cache is emptied.
+    std::shared_ptr<const TAst> Parsed(const QString& AText) {
         auto It = FCache.find(AText);
         if (It != FCache.end()) return It->second;
-        TAst& Ast = FCache[AText];
-        TParser(AText, Ast).Parse();
+        if (FCache.size() >= 20000) FCache.clear();
+        auto Ast = std::make_shared<TAst>();
+        TParser(AText, *Ast).Parse();
+        FCache.emplace(AText, Ast);
         return Ast;
     }
 
     TValue CellAt(TSheetData& ASheet, int ARow, int AColumn) {
+        Step();
         const TCell* Cell = ASheet.FindCell(ARow, AColumn);
         if (!Cell) return TValue();
         if (Cell->Formula >= 0) {
@@ -1258,24 +1285,32 @@ private:
         return TValue::Error("#VALUE!");
     }
 
+    // The (row, column) of every cell of ARect the sheet holds, in order, until AFunc
+    // answers false. Nothing is visited for the empty rest of the block.
+    template <class F> static bool ForEachStoredCell(TSheetData& ASheet, const TRect& ARect, F AFunc) {
+        auto It = std::lower_bound(ASheet.Rows.begin(), ASheet.Rows.end(), ARect.R1,
+                                   [](const TRowData& A, int Row) { return A.Row < Row; });
+        std::vector<int> Columns;
+        for (; It != ASheet.Rows.end() && It->Row <= ARect.R2; ++It) {
+            const int Row = It->Row;
+            Columns.clear();
+            auto C = std::lower_bound(It->Cells.begin(), It->Cells.end(), ARect.C1,
+                                      [](const TCell& A, int Col) { return A.Col < Col; });
+            for (; C != It->Cells.end() && C->Col <= ARect.C2; ++C)
+                Columns.push_back(C->Col);
+            // Computing a referenced formula changes values, never which cells exist.
+            for (int Col : Columns)
+                if (!AFunc(Row, Col)) return false;
+        }
+        return true;
+    }
+
     // Every value of a range (or the value itself), for SUM and its kind.
     template <class F> bool ForEachValue(const TValue& AValue, F AFunc) {
         if (AValue.Kind != TValue::vRange) return AFunc(AValue, false);
         TSheetData& S = *AValue.Sheet;
-        const TRect& R = AValue.Rect;
-        auto It = std::lower_bound(S.Rows.begin(), S.Rows.end(), R.R1,
-                                   [](const TRowData& A, int Row) { return A.Row < Row; });
-        for (; It != S.Rows.end() && It->Row <= R.R2; ++It) {
-            const int Row = It->Row;
-            std::vector<int> Columns;
-            for (const TCell& C : It->Cells)
-                if (C.Col >= R.C1 && C.Col <= R.C2) Columns.push_back(C.Col);
-            for (int Col : Columns)
-                if (!AFunc(CellAt(S, Row, Col), true)) return false;
-            It = std::lower_bound(S.Rows.begin(), S.Rows.end(), Row,
-                                  [](const TRowData& A, int RR) { return A.Row < RR; });
-        }
-        return true;
+        return ForEachStoredCell(
+            S, AValue.Rect, [&](int ARow, int AColumn) { return AFunc(CellAt(S, ARow, AColumn), true); });
     }
 
     // SUMIF's criterion: a value, or a text with a leading comparison and wildcards.
@@ -1449,22 +1484,42 @@ private:
                 SumRange.Rect.R2 = SumRange.Rect.R1 + (Range.Rect.R2 - Range.Rect.R1);
                 SumRange.Rect.C2 = SumRange.Rect.C1 + (Range.Rect.C2 - Range.Rect.C1);
             }
-            double Sum = 0;
-            int Count = 0;
+            // The stored cells of the block; the empty cells it has beyond them are counted,
+            // not visited, so a whole-sheet block costs what the sheet holds.
+            double Sum = 0, Count = 0, Stored = 0;
             const TRect& R = Range.Rect;
-            for (int Row = R.R1; Row <= R.R2; ++Row) {
-                if (!Range.Sheet->FindRow(Row) &&
-                    !(Criterion.Value.Kind == TValue::vString && Criterion.Value.Str.isEmpty()))
-                    continue;
-                for (int Col = R.C1; Col <= R.C2; ++Col) {
-                    if (!Matches(Criterion, CellAt(*Range.Sheet, Row, Col))) continue;
-                    ++Count;
-                    if (IsSum) {
-                        const TValue V = CellAt(*SumRange.Sheet, SumRange.Rect.R1 + Row - R.R1,
-                                                SumRange.Rect.C1 + Col - R.C1);
-                        if (V.Kind == TValue::vError) return V;
-                        if (V.Kind == TValue::vNumber) Sum += V.Num;
-                    }
+            auto SumCell = [&](int ARow, int AColumn, TValue& AError) {
+                const TValue V = CellAt(*SumRange.Sheet, SumRange.Rect.R1 + ARow - R.R1,
+                                        SumRange.Rect.C1 + AColumn - R.C1);
+                if (V.Kind == TValue::vError) {
+                    AError = V;
+                    return false;
+                }
+                if (V.Kind == TValue::vNumber) Sum += V.Num;
+                return true;
+            };
+            TValue Error;
+            bool Failed = false;
+            ForEachStoredCell(*Range.Sheet, R, [&](int ARow, int AColumn) {
+                ++Stored;
+                if (!Matches(Criterion, CellAt(*Range.Sheet, ARow, AColumn))) return true;
+                ++Count;
+                Failed = IsSum && !SumCell(ARow, AColumn, Error);
+                return !Failed;
+            });
+            if (Failed) return Error;
+            if (Matches(Criterion, TValue())) {
+                Count += double(R.R2 - R.R1 + 1) * double(R.C2 - R.C1 + 1) - Stored;
+                // The sum cells beside criteria cells that are not stored.
+                if (IsSum) {
+                    const TRect& S = SumRange.Rect;
+                    ForEachStoredCell(*SumRange.Sheet, S, [&](int ARow, int AColumn) {
+                        const int Row = R.R1 + ARow - S.R1, Column = R.C1 + AColumn - S.C1;
+                        if (Range.Sheet->FindCell(Row, Column)) return true;
+                        Failed = !SumCell(Row, Column, Error);
+                        return !Failed;
+                    });
+                    if (Failed) return Error;
                 }
             }
             return TValue::Number(IsSum ? Sum : Count);
@@ -1581,11 +1636,13 @@ private:
         auto It = FIndexes.find(IndexKey);
         if (It == FIndexes.end()) {
             QHash<QString, int> Index;
-            for (int Row = ATable.Rect.R2; Row >= ATable.Rect.R1; --Row) {
-                if (!ATable.Sheet->FindRow(Row)) continue;
-                const QString K = LookupKey(CellAt(*ATable.Sheet, Row, ATable.Rect.C1));
-                if (!K.isEmpty()) Index.insert(K, Row);
-            }
+            // Stored key cells only, the first row of a key winning.
+            const TRect Keys{ATable.Rect.R1, ATable.Rect.C1, ATable.Rect.R2, ATable.Rect.C1};
+            ForEachStoredCell(*ATable.Sheet, Keys, [&](int ARow, int AColumn) {
+                const QString K = LookupKey(CellAt(*ATable.Sheet, ARow, AColumn));
+                if (!K.isEmpty() && !Index.contains(K)) Index.insert(K, ARow);
+                return true;
+            });
             It = FIndexes.emplace(IndexKey, std::move(Index)).first;
         }
         return It->second.value(Key, -1);
@@ -1606,17 +1663,42 @@ private:
     TWorkbookData& FData;
     std::unordered_map<const TSheetData*, std::vector<uint8_t>> FState;
     std::vector<std::pair<const TSheetData*, size_t>> FInProgress;
-    std::unordered_map<QString, TAst> FCache;
+    std::unordered_map<QString, std::shared_ptr<const TAst>> FCache;
     std::unordered_map<TIndexKey, QHash<QString, int>, TIndexHash> FIndexes;
     int FDepth = 0;
+    const bool FOnlyMissing;
+    const uint64_t FBudget;
+    uint64_t FSteps = 0;
 };
+
+// Steps a recalculation may take: far beyond any workbook of the program, and still
+// seconds rather than hours. Opening a file computes only the formulas that carry
+// no value, within a smaller budget.
+constexpr uint64_t RecalculationBudget = 200000000;
+constexpr uint64_t OpenBudget = 1000000;
 
 } // namespace
 
 void RecalculateWorkbook(TWorkbookData& AData) {
     AData.NeedsRecalc = false;
     if (!AData.HasFormulas) return;
-    TEvaluator(AData).Run();
+    try {
+        TEvaluator(AData, false, RecalculationBudget).Run();
+    } catch (const TBudgetExceeded&) {
+        AData.NeedsRecalc = true;
+        throw EExcelError(QStringLiteral("the formulas of %1 need too much computing").arg(AData.Name));
+    }
+}
+
+void CalculateMissingValues(TWorkbookData& AData) {
+    AData.NeedsRecalc = false;
+    if (!AData.HasFormulas) return;
+    try {
+        TEvaluator(AData, true, OpenBudget).Run();
+    } catch (const TBudgetExceeded&) {
+        throw EExcelDamagedFile(
+            QStringLiteral("damaged file: %1: its formulas need too much computing").arg(AData.FullName));
+    }
 }
 
 // Spreads shared formulas into one formula per cell, so that every later change

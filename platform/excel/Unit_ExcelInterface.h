@@ -1,5 +1,7 @@
 #pragma once
 #include <QString>
+#include <QStringView>
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -32,23 +34,124 @@ struct TExcelValue {
     QString Text;
 };
 
-// The values of a range, row-major: Values[(Row - 1) * Columns + (Column - 1)],
-// Row and Column counted from 1 at the range's top-left cell.
-struct TExcelRangeValues {
+// The values of a range, Row and Column counted from 1 at the range's top-left cell.
+// Only cells with a value are held, row by row, and packed: sixteen bytes a value,
+// a text's characters once for a run of equal texts down a column. So a large range
+// costs what its values hold, and its empty cells nothing.
+class TExcelRangeValues {
+public:
     int Rows = 0;
     int Columns = 0;
-    std::vector<TExcelValue> Values;
 
-    // The value at (ARow, AColumn), 1-based; an empty value outside the range or
-    // where Values is shorter than Rows x Columns.
-    const TExcelValue& At(int ARow, int AColumn) const {
-        static const TExcelValue empty;
-        if (ARow < 1 || ARow > Rows || AColumn < 1 || AColumn > Columns) {
-            return empty;
-        }
-        const size_t index = static_cast<size_t>(ARow - 1) * static_cast<size_t>(Columns) + (AColumn - 1);
-        return index < Values.size() ? Values[index] : empty;
+    // Room for AValues values, when the count is known beforehand, and for their texts
+    // (reserved pages cost nothing until they are written).
+    void Reserve(size_t AValues) {
+        FCells.reserve(AValues);
+        FText.reserve(AValues * 8);
+        FRowStarts.reserve(static_cast<size_t>(Rows));
     }
+
+    // Adds the value of (ARow, AColumn): rows in rising order, columns rising within a row.
+    void Add(int ARow, int AColumn, const TExcelValue& AValue) {
+        while (FRowStarts.size() < static_cast<size_t>(ARow)) {
+            FRowStarts.push_back(static_cast<uint32_t>(FCells.size()));
+        }
+        TCellValue cell;
+        cell.Column = AColumn;
+        cell.Kind = AValue.Kind;
+        if (AValue.Kind == TExcelValue::evText || AValue.Kind == TExcelValue::evError) {
+            if (FTextAbove.size() < static_cast<size_t>(AColumn)) {
+                FTextAbove.resize(static_cast<size_t>(AColumn), kNone);
+            }
+            uint32_t& above = FTextAbove[static_cast<size_t>(AColumn) - 1];
+            if (above != kNone && TextOf(FCells[above]) == AValue.Text) {
+                cell.Text = FCells[above].Text;
+            } else {
+                cell.Text.Start = static_cast<uint32_t>(FText.size());
+                cell.Text.Length = static_cast<uint32_t>(AValue.Text.size());
+                FText.insert(FText.end(), AValue.Text.utf16(), AValue.Text.utf16() + AValue.Text.size());
+            }
+            above = static_cast<uint32_t>(FCells.size());
+        } else {
+            cell.Number = AValue.Number;
+        }
+        FCells.push_back(cell);
+    }
+
+    // The value at (ARow, AColumn), 1-based; an empty value where the range holds none.
+    TExcelValue At(int ARow, int AColumn) const {
+        const TCellValue* cell = Find(ARow, AColumn);
+        if (!cell) {
+            return {};
+        }
+        TExcelValue value;
+        value.Kind = cell->Kind;
+        if (cell->Kind == TExcelValue::evText || cell->Kind == TExcelValue::evError) {
+            value.Text = TextOf(*cell).toString();
+        } else {
+            value.Number = cell->Number;
+        }
+        return value;
+    }
+
+    // True when (ARow, AColumn) holds no value or an empty text; reads no text.
+    bool IsBlank(int ARow, int AColumn) const {
+        const TCellValue* cell = Find(ARow, AColumn);
+        return !cell || cell->Kind == TExcelValue::evEmpty ||
+               (cell->Kind == TExcelValue::evText && cell->Text.Length == 0);
+    }
+
+    // The last row with a value (other than an empty text) in columns 1..AColumns; 0 when none.
+    int LastRowWithin(int AColumns) const {
+        for (size_t row = FRowStarts.size(); row > 0; --row) {
+            for (size_t i = FRowStarts[row - 1]; i < RowEnd(row); ++i) {
+                const TCellValue& cell = FCells[i];
+                if (cell.Column > AColumns) {
+                    break;
+                }
+                const bool text = cell.Kind == TExcelValue::evText;
+                if (cell.Kind != TExcelValue::evEmpty && !(text && cell.Text.Length == 0)) {
+                    return static_cast<int>(row);
+                }
+            }
+        }
+        return 0;
+    }
+
+private:
+    static constexpr uint32_t kNone = 0xFFFFFFFFu;
+    struct TTextPlace {
+        uint32_t Start, Length;
+    };
+    struct TCellValue {
+        int32_t Column = 0;
+        TExcelValue::TKind Kind = TExcelValue::evEmpty;
+        union {
+            double Number = 0;
+            TTextPlace Text;
+        };
+    };
+    size_t RowEnd(size_t ARow) const { return ARow < FRowStarts.size() ? FRowStarts[ARow] : FCells.size(); }
+    QStringView TextOf(const TCellValue& ACell) const {
+        return QStringView(FText.data() + ACell.Text.Start, static_cast<qsizetype>(ACell.Text.Length));
+    }
+    const TCellValue* Find(int ARow, int AColumn) const {
+        if (ARow < 1 || ARow > Rows || AColumn < 1 || AColumn > Columns ||
+            static_cast<size_t>(ARow) > FRowStarts.size()) {
+            return nullptr;
+        }
+        const auto first = FCells.begin() + FRowStarts[ARow - 1];
+        const auto last = FCells.begin() + static_cast<std::ptrdiff_t>(RowEnd(static_cast<size_t>(ARow)));
+        const auto it = std::lower_bound(first, last, AColumn, [](const TCellValue& ACell, int AColumn) {
+            return ACell.Column < AColumn;
+        });
+        return it != last && it->Column == AColumn ? &*it : nullptr;
+    }
+
+    std::vector<TCellValue> FCells;
+    std::vector<uint32_t> FRowStarts; // row r's values begin at FRowStarts[r - 1]
+    std::vector<char16_t> FText;
+    std::vector<uint32_t> FTextAbove; // per column, the last value with a text there
 };
 
 class IExcelWorksheet {

@@ -1,6 +1,7 @@
 #include "Unit_XlsxModel.h"
 
 #include <algorithm>
+#include <limits>
 
 QString ColumnLetters(int AColumn) {
     QString Result;
@@ -173,6 +174,13 @@ TColumnInfo& TSheetData::EnsureColumnInfo(int AColumn) {
 
 // ---------------------------------------------------------------- TWorkbookData
 
+void TStringPool::push_back(QStringView AText) {
+    if (uint64_t(FChars.size()) + uint64_t(AText.size()) > std::numeric_limits<uint32_t>::max())
+        throw std::bad_alloc();
+    FChars.insert(FChars.end(), AText.utf16(), AText.utf16() + AText.size());
+    FStarts.push_back(uint32_t(FChars.size()));
+}
+
 int TWorkbookData::AddString(const QString& AText) {
     if (StringIndex.isEmpty() && !Strings.empty()) {
         StringIndex.reserve(qsizetype(Strings.size()));
@@ -237,7 +245,7 @@ Variant CellValue(const TWorkbookData& AData, const TCell* ACell) {
     case ckEmpty:
         return Variant();
     case ckNumber:
-        if (AData.Styles.IsDate(ACell->Style)) return Variant::FromDate(ACell->Num);
+        if (AData.Styles.IsDate(ACell->Style)) return Variant::FromDate(ACell->Num + AData.DateOffset());
         return Variant(ACell->Num);
     case ckString:
         return Variant(AData.Strings[size_t(ACell->Str)]);
@@ -301,7 +309,7 @@ void StoreCellValue(TWorkbookData& AData, TSheetData& ASheet, int ARow, int ACol
         break;
     case Variant::vkDate:
         Cell.Kind = ckNumber;
-        Cell.Num = AValue.ToDouble();
+        Cell.Num = AValue.ToDouble() - AData.DateOffset();
         if (!AData.Styles.IsDate(Cell.Style)) Cell.Style = AData.Styles.WithDateFormat(Cell.Style);
         break;
     default:

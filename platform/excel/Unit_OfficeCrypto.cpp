@@ -5,6 +5,7 @@
 #include "Unit_ExcelErrors.h"
 
 #include <QtEndian>
+#include <charconv>
 #include <cstring>
 #include <pugixml.hpp>
 
@@ -133,8 +134,14 @@ QByteArray DecryptAgile(const QByteArray& AXml, const QByteArray& APackage, cons
     if (!integrity) Damaged(QStringLiteral("encryption descriptor has no integrity data"));
     const TCipherParams keyData = ReadCipherParams(keyDataNode);
     const TCipherParams password = ReadCipherParams(encryptedKey);
-    const unsigned spins = encryptedKey.attribute("spinCount").as_uint(kMaxSpinCount + 1);
-    if (spins > kMaxSpinCount) Damaged(QStringLiteral("encryption descriptor is not valid"));
+    // Digits only: a count that is not a number describes a damaged file, not a password
+    // that fails to match.
+    const std::string_view spinText = encryptedKey.attribute("spinCount").value();
+    unsigned spins = 0;
+    const auto parsed = std::from_chars(spinText.data(), spinText.data() + spinText.size(), spins);
+    if (spinText.empty() || parsed.ec != std::errc() || parsed.ptr != spinText.data() + spinText.size() ||
+        spins > kMaxSpinCount)
+        Damaged(QStringLiteral("encryption descriptor is not valid"));
     const QByteArray verifierInput = Base64Attr(encryptedKey, "encryptedVerifierHashInput");
     const QByteArray verifierValue = Base64Attr(encryptedKey, "encryptedVerifierHashValue");
     const QByteArray keyValue = Base64Attr(encryptedKey, "encryptedKeyValue");

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 // One cell value as the automation layer hands it over: empty, boolean, integer,
@@ -53,20 +54,32 @@ private:
 };
 
 // A rectangular block of values, as Range.Value reads and writes it. Indexes start at 1.
+// An empty cell costs four bytes: values are kept apart and only cells written to
+// (or reached through the non-const accessor) have one.
 class VariantArray {
 public:
     VariantArray() = default;
     VariantArray(int ARows, int AColumns)
-        : FRows(ARows), FColumns(AColumns), FData(size_t(ARows) * AColumns) {}
+        : FRows(ARows), FColumns(AColumns), FSlots(size_t(ARows) * size_t(AColumns), 0) {}
     int RowCount() const { return FRows; }
     int ColumnCount() const { return FColumns; }
-    Variant& operator()(int ARow, int AColumn) { return FData[size_t(ARow - 1) * FColumns + (AColumn - 1)]; }
+    Variant& operator()(int ARow, int AColumn) {
+        uint32_t& Slot = FSlots[size_t(ARow - 1) * size_t(FColumns) + size_t(AColumn - 1)];
+        if (Slot == 0) {
+            FValues.emplace_back();
+            Slot = uint32_t(FValues.size());
+        }
+        return FValues[Slot - 1];
+    }
     const Variant& operator()(int ARow, int AColumn) const {
-        return FData[size_t(ARow - 1) * FColumns + (AColumn - 1)];
+        static const Variant Empty;
+        const uint32_t Slot = FSlots[size_t(ARow - 1) * size_t(FColumns) + size_t(AColumn - 1)];
+        return Slot ? FValues[Slot - 1] : Empty;
     }
 
 private:
     int FRows = 0;
     int FColumns = 0;
-    std::vector<Variant> FData;
+    std::vector<uint32_t> FSlots; // 0: empty, else 1 + the value's place in FValues
+    std::deque<Variant> FValues;  // a deque: references stay valid as values are added
 };

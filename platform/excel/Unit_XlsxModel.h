@@ -154,11 +154,42 @@ struct TStyles {
     int CopyXfFrom(const TStyles& AFrom, int AXf);
 };
 
+// One entry of the package as read. Its bytes are inflated only when the reader
+// needs them; every part is saved from the stored bytes unless it was rewritten.
 struct TPart {
     QString Name;
-    QByteArray Data;   // uncompressed; emptied for a sheet once it is read
+    QByteArray Data;   // uncompressed once Loaded; emptied again when Released
     int ZipIndex = -1; // entry in the package as read
+    uint64_t Size = 0, CompressedSize = 0;
+    bool Loaded = false;
     bool Released = false;
+};
+
+// The workbook's texts in one buffer: four bytes a text besides its characters, so
+// that a million short or empty shared strings cost what they hold.
+class TStringPool {
+public:
+    size_t size() const { return FStarts.size() - 1; }
+    bool empty() const { return FStarts.size() == 1; }
+    QStringView View(size_t AIndex) const {
+        return QStringView(FChars.data() + FStarts[AIndex], qsizetype(FStarts[AIndex + 1] - FStarts[AIndex]));
+    }
+    QString operator[](size_t AIndex) const { return View(AIndex).toString(); }
+    void push_back(QStringView AText);
+    // Drops the texts from ACount on.
+    void resize(size_t ACount) {
+        FStarts.resize(ACount + 1);
+        FChars.resize(FStarts.back());
+    }
+    void clear() { resize(0); }
+    void reserve(size_t ATexts, size_t AChars) {
+        FStarts.reserve(ATexts + 1);
+        FChars.reserve(AChars);
+    }
+
+private:
+    std::vector<char16_t> FChars;
+    std::vector<uint32_t> FStarts{0};
 };
 
 struct TWorkbookData {
@@ -169,10 +200,11 @@ struct TWorkbookData {
     QString Password;
     int LockFd = -1;
 
-    std::vector<TPart> Parts; // package parts as read, in package order
-    QByteArray SourceZip;     // the package as read: released parts are copied from it as they are
+    std::vector<TPart> Parts;   // package parts as read, in package order
+    QByteArray SourceZip;       // the package as read: unchanged parts are copied from it as they are
+    uint64_t InflatedBytes = 0; // of the parts read so far
     std::vector<std::shared_ptr<TSheetData>> Sheets;
-    std::vector<QString> Strings; // the string pool: shared strings first, then new ones
+    TStringPool Strings; // shared strings first, then new ones
     int OriginalStringCount = 0;
     QHash<QString, int> StringIndex; // built on first write
     QString SharedStringsPart;       // "xl/sharedStrings.xml" or empty
@@ -184,6 +216,11 @@ struct TWorkbookData {
     std::string ContentTypesXml;
     bool WorkbookDirty = false;
     bool HasFormulas = false;
+    // Day numbers counted from 1 January 1904 (a workbook setting): dates are moved
+    // by Date1904Offset as they are read and written, the cells keep the file's numbers.
+    bool Date1904 = false;
+    double DateOffset() const { return Date1904 ? Date1904Offset : 0; }
+    static constexpr double Date1904Offset = 1462;
     bool NeedsRecalc = false; // values changed since the formulas were last computed
     int NextTableId = 1;
 
@@ -228,8 +265,12 @@ void ClearCellFormula(TSheetData& ASheet, TCell& ACell);
 // Formulas (file form without "=").
 void SetCellFormula(TWorkbookData& AData, TSheetData& ASheet, int ARow, int AColumn,
                     const QString& AFileForm);
-// Recomputes the cached value of every formula cell of the workbook.
+// Recomputes the cached value of every formula cell of the workbook; EExcelError when
+// that takes more computing than any real workbook does.
 void RecalculateWorkbook(TWorkbookData& AData);
+// Computes the formulas of a workbook just read that carry no value, leaving the
+// values the file carries as they are; EExcelDamagedFile beyond a budget.
+void CalculateMissingValues(TWorkbookData& AData);
 // Recomputes only when something changed since the last time.
 inline void EnsureCalculated(TWorkbookData& AData) {
     if (AData.NeedsRecalc) RecalculateWorkbook(AData);

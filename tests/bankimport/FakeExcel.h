@@ -46,10 +46,11 @@ inline TExcelRangeValues Grid(const std::vector<std::vector<TExcelValue>>& ARows
     if (range.Rows == 0) { // an empty sheet's used range is its first cell
         range.Rows = range.Columns = 1;
     }
-    range.Values.resize(static_cast<size_t>(range.Rows) * range.Columns);
     for (int r = 0; r < range.Rows; ++r) {
         for (size_t c = 0; c < ARows[r].size() && static_cast<int>(c) < range.Columns; ++c) {
-            range.Values[r * range.Columns + c] = ARows[r][c];
+            if (ARows[r][c].Kind != TExcelValue::evEmpty) {
+                range.Add(r + 1, static_cast<int>(c) + 1, ARows[r][c]);
+            }
         }
     }
     return range;

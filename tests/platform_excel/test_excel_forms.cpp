@@ -52,8 +52,12 @@ with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
         EXPECT_EQ(V(3, 3), Variant(" "));
         EXPECT_EQ(V(4, 1), Variant(true));
         EXPECT_EQ(V(4, 2), Variant::FromError(QStringLiteral("#N/A")));
-        EXPECT_EQ(V(4, 3), Variant(3000.0)); // computed on load
+        // The value the file carries: formulas that have one are not computed on load.
+        EXPECT_EQ(V(4, 3), Variant(0.0));
     }
+    Book.Calculate();
+    EXPECT_EQ(Book.Worksheets(QStringLiteral("Prefixed")).Range(QStringLiteral("C4")).Value(),
+              Variant(3000.0));
     // Written back, each sheet reads the same again.
     Book.Worksheets(QStringLiteral("Prefixed")).Range(QStringLiteral("D1")).SetValue(Variant(1));
     Book.Worksheets(QStringLiteral("Plain")).Range(QStringLiteral("D1")).SetValue(Variant(1));
@@ -75,6 +79,61 @@ with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
         EXPECT_EQ(V(4, 3), Variant(3000.0));
         EXPECT_EQ(V(1, 4), Variant(1.0));
     }
+}
+
+// A workbook in the 1904 date system counts its days from 1 January 1904: its dates
+// read and write as the same days a 1900 workbook shows.
+TEST(ExcelFileForms, DatesOfA1904WorkbookAreItsOwn) {
+    QTemporaryDir Dir;
+    const QString Script = QStringLiteral(R"PY(
+import sys, zipfile
+ns = 'http://schemas.openxmlformats.org/spreadsheetml/2006/main'
+rel = 'http://schemas.openxmlformats.org/officeDocument/2006/relationships'
+parts = {
+ '[Content_Types].xml': '<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">'
+   '<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>'
+   '<Default Extension="xml" ContentType="application/xml"/></Types>',
+ '_rels/.rels': '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship '
+   'Id="rId1" Type="%s/officeDocument" Target="xl/workbook.xml"/></Relationships>' % rel,
+ 'xl/workbook.xml': '<workbook xmlns="%s" xmlns:r="%s"><workbookPr date1904="1"/><sheets><sheet name="S" '
+   'sheetId="1" r:id="rId1"/></sheets></workbook>' % (ns, rel),
+ 'xl/_rels/workbook.xml.rels': '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+   '<Relationship Id="rId1" Type="%s/worksheet" Target="worksheets/sheet1.xml"/>'
+   '<Relationship Id="rId2" Type="%s/styles" Target="styles.xml"/></Relationships>' % (rel, rel),
+ 'xl/styles.xml': '<styleSheet xmlns="%s"><cellXfs count="2"><xf numFmtId="0"/><xf numFmtId="14" '
+   'applyNumberFormat="1"/></cellXfs></styleSheet>' % ns,
+ 'xl/worksheets/sheet1.xml': '<worksheet xmlns="%s"><sheetData><row r="1"><c r="A1" s="1"><v>0</v></c>'
+   '<c r="B1" s="1"><v>44930</v></c><c r="C1"><v>44930</v></c></row></sheetData></worksheet>' % ns,
+}
+with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
+    for name, text in parts.items():
+        z.writestr(name, text)
+)PY");
+    const QString Path = Dir.filePath(QStringLiteral("1904.xlsx"));
+    RunPython(Script, {Path});
+    ExcelApplication Excel;
+    Workbook Book = Excel.Workbooks().Open(Path);
+    Worksheet Sheet = Book.Worksheets(1);
+    EXPECT_EQ(Sheet.Range(QStringLiteral("A1")).Value(), Variant::FromDate(EncodeDate(1904, 1, 1)));
+    EXPECT_EQ(Sheet.Range(QStringLiteral("B1")).Value(), Variant::FromDate(EncodeDate(2027, 1, 5)));
+    EXPECT_EQ(Sheet.Range(QStringLiteral("C1")).Value(), Variant(44930.0)); // a plain number stays as it is
+    Sheet.Range(QStringLiteral("D1")).SetValue(Variant::FromDate(EncodeDate(2026, 1, 5)));
+    Workbook Again = Excel.Workbooks().OpenFromBytes(Book.SaveToBytes(), QStringLiteral("again.xlsx"));
+    EXPECT_EQ(Again.Worksheets(1).Range(QStringLiteral("D1")).Value(),
+              Variant::FromDate(EncodeDate(2026, 1, 5)));
+    EXPECT_EQ(Again.Worksheets(1).Range(QStringLiteral("B1")).Value(),
+              Variant::FromDate(EncodeDate(2027, 1, 5)));
+    EXPECT_EQ(
+        RunPython(
+            QStringLiteral(
+                "import sys,openpyxl\nprint(openpyxl.load_workbook(sys.argv[1])['S']['D1'].value.date())\n"),
+            {[&] {
+                const QString Saved = Dir.filePath(QStringLiteral("saved.xlsx"));
+                WriteAll(Saved, Book.SaveToBytes());
+                return Saved;
+            }()})
+            .trimmed(),
+        QByteArray("2026-01-05"));
 }
 
 } // namespace

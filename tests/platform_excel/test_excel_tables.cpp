@@ -181,6 +181,12 @@ TEST_F(ExcelTables, FormulaFormsComputeWhatASpreadsheetShows) {
         {"=\"x\"+1", Variant::FromError("#VALUE!")},
         {"=Nowhere!A1", Variant::FromError("#REF!")},
         {"=SUM(A1", Variant::FromError("#NAME?")},
+        // Empty cells count without being visited, whole columns included.
+        {"=COUNTIF(B1:C7,\"\")", Variant(4.0)},
+        {"=COUNTIF(A:D,\"<>F1\")", Variant(4194303.0)},
+        {"=SUMIF(D2:D6,\"\",B2:B6)", Variant(7.0)},
+        {"=COUNTIF(B2:B5,\">5\")", Variant(2.0)},
+        {"=VLOOKUP(\"F4\",A:B,2,FALSE)", Variant(7.0)},
     };
     int Row = 10;
     for (const TCase& Case : Cases)

@@ -188,6 +188,10 @@ TEST(OfficeCrypto, DamagedOrTamperedFilesAreDamaged) {
          [](QByteArray& d) { d.replace("dataIntegrity", "dataIntegrityX"); }},
         {"spin count beyond the limit", "EncryptionInfo",
          [](QByteArray& d) { d.replace("100000", "99999999999"); }},
+        {"spin count not a number", "EncryptionInfo",
+         [](QByteArray& d) { d.replace("spinCount=\"100000\"", "spinCount=\"many\""); }},
+        {"spin count with a sign", "EncryptionInfo",
+         [](QByteArray& d) { d.replace("spinCount=\"100000\"", "spinCount=\"-1\""); }},
     };
     for (const TCase& c : cases)
         EXPECT_THROW(officecrypto::DecryptPackage(Rewritten(good, c.Stream, c.Change), kPassword),

@@ -1,0 +1,287 @@
+#include "Unit_XlsxParts.h"
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
+#include <zip.h>
+#include <zlib.h>
+
+namespace xlsx {
+
+// Limits on the parts of a package. A part is inflated only when the reader needs
+// it, and then only when its size, the ratio of its size to its compressed size and
+// the total the workbook has inflated stay within these; everything else is copied
+// as it is stored when the workbook is saved.
+constexpr uint64_t MaxPartSize = uint64_t(256) << 20;
+constexpr uint64_t MaxInflatedTotal = uint64_t(512) << 20;
+constexpr uint64_t RatioCheckedFrom = uint64_t(16) << 20;
+constexpr uint64_t MaxInflationRatio = 200;
+constexpr zip_int64_t MaxPartCount = 100000;
+
+struct TZipReader {
+    zip_t* Zip = nullptr;
+    explicit TZipReader(const QByteArray& AZip) {
+        zip_error_t Error;
+        zip_error_init(&Error);
+        zip_source_t* Source =
+            zip_source_buffer_create(AZip.constData(), zip_uint64_t(AZip.size()), 0, &Error);
+        if (Source) Zip = zip_open_from_source(Source, ZIP_RDONLY, &Error);
+        if (Source && !Zip) zip_source_free(Source);
+        zip_error_fini(&Error);
+        if (!Zip) Damaged(QStringLiteral("not a zip package"));
+    }
+    ~TZipReader() { zip_discard(Zip); }
+    TZipReader(const TZipReader&) = delete;
+    TZipReader& operator=(const TZipReader&) = delete;
+};
+
+// The entries of the package, none of them inflated yet.
+std::vector<TPart> ReadZipDirectory(const QByteArray& AZip) {
+    TZipReader Reader(AZip);
+    std::vector<TPart> Result;
+    const zip_int64_t Count = zip_get_num_entries(Reader.Zip, 0);
+    if (Count > MaxPartCount) Damaged(QStringLiteral("too many parts"));
+    for (zip_int64_t I = 0; I < Count; ++I) {
+        zip_stat_t Stat;
+        zip_stat_init(&Stat);
+        if (zip_stat_index(Reader.Zip, zip_uint64_t(I), 0, &Stat) != 0 || !(Stat.valid & ZIP_STAT_NAME) ||
+            !(Stat.valid & ZIP_STAT_SIZE) || !(Stat.valid & ZIP_STAT_COMP_SIZE))
+            Damaged(QStringLiteral("unreadable zip entry"));
+        TPart Part;
+        Part.Name = QString::fromUtf8(Stat.name);
+        if (Part.Name.endsWith(QLatin1Char('/'))) continue;
+        Part.ZipIndex = int(I);
+        Part.Size = Stat.size;
+        Part.CompressedSize = Stat.comp_size;
+        Result.push_back(std::move(Part));
+    }
+    return Result;
+}
+
+// The bytes of APart as the package holds them, within the limits above.
+QByteArray InflatePart(TWorkbookData& AData, const TPart& APart) {
+    if (APart.Size > MaxPartSize)
+        Damaged(QStringLiteral("part %1 is too large (%2 MiB)").arg(APart.Name).arg(APart.Size >> 20));
+    if (APart.Size > RatioCheckedFrom && APart.Size > MaxInflationRatio * APart.CompressedSize)
+        Damaged(QStringLiteral("part %1 inflates %2 times its stored size")
+                    .arg(APart.Name)
+                    .arg(APart.Size / std::max<uint64_t>(1, APart.CompressedSize)));
+    if (AData.InflatedBytes + APart.Size > MaxInflatedTotal)
+        Damaged(QStringLiteral("the parts to read hold more than %1 MiB").arg(MaxInflatedTotal >> 20));
+    AData.InflatedBytes += APart.Size;
+    TZipReader Reader(AData.SourceZip);
+    zip_file_t* File = zip_fopen_index(Reader.Zip, zip_uint64_t(APart.ZipIndex), 0);
+    if (!File) Damaged(QStringLiteral("unreadable part: %1").arg(APart.Name));
+    QByteArray Data(qsizetype(APart.Size), Qt::Uninitialized);
+    const zip_int64_t Read = APart.Size ? zip_fread(File, Data.data(), APart.Size) : 0;
+    char Extra;
+    const zip_int64_t More = zip_fread(File, &Extra, 1);
+    zip_fclose(File);
+    // The stored size is checked against what the data inflates to, not trusted.
+    if (Read != zip_int64_t(APart.Size) || More != 0)
+        Damaged(QStringLiteral("truncated or corrupt part: %1").arg(APart.Name));
+    return Data;
+}
+
+// The part named AName with its bytes, inflated on first use; nullptr when the
+// package has no such part.
+TPart* LoadPart(TWorkbookData& AData, const QString& AName) {
+    TPart* Part = AData.FindPart(AName);
+    if (!Part) return nullptr;
+    if (!Part->Loaded) {
+        Part->Data = InflatePart(AData, *Part);
+        Part->Loaded = true;
+    }
+    return Part;
+}
+
+// The part's text, inflated for this use alone when it was let go after reading.
+QByteArray PartBytes(TWorkbookData& AData, const TPart& APart) {
+    return APart.Loaded && !APart.Released ? APart.Data : InflatePart(AData, APart);
+}
+
+// A part read once and let go: an unchanged part is copied from the package as stored.
+QByteArray TakePart(TPart& APart) {
+    QByteArray Data = std::move(APart.Data);
+    APart.Data = QByteArray();
+    APart.Released = true;
+    return Data;
+}
+
+TZipWriter::~TZipWriter() {
+    if (FSourceZip) zip_discard(FSourceZip);
+}
+
+void TZipWriter::Add(const QString& AName, const char* AData, size_t ASize) {
+    if (ASize > 0xFFFFFFF0u) throw EExcelError(QStringLiteral("part %1 is too large").arg(AName));
+    TEntry Entry;
+    Entry.Name = AName.toUtf8();
+    Entry.Size = uint32_t(ASize);
+    Entry.Method = 8;
+    std::string Compressed;
+    Entry.Crc = Deflate(AData, ASize, Compressed);
+    Entry.CompressedSize = uint32_t(Compressed.size());
+    Write(Entry, Compressed.data(), Compressed.size());
+}
+
+void TZipWriter::AddRaw(const QString& AName, const QByteArray& AZip, int AIndex) {
+    if (!FSourceZip) {
+        zip_error_t Error;
+        zip_error_init(&Error);
+        zip_source_t* Source =
+            zip_source_buffer_create(AZip.constData(), zip_uint64_t(AZip.size()), 0, &Error);
+        FSourceZip = Source ? zip_open_from_source(Source, ZIP_RDONLY, &Error) : nullptr;
+        if (!FSourceZip) {
+            if (Source) zip_source_free(Source);
+            throw EExcelError(QStringLiteral("cannot read the package as opened"));
+        }
+    }
+    zip_stat_t Stat;
+    zip_stat_init(&Stat);
+    if (zip_stat_index(FSourceZip, zip_uint64_t(AIndex), 0, &Stat) != 0)
+        throw EExcelError(QStringLiteral("cannot copy %1").arg(AName));
+    const bool Plain = (Stat.valid & ZIP_STAT_COMP_METHOD) &&
+                       (Stat.comp_method == ZIP_CM_STORE || Stat.comp_method == ZIP_CM_DEFLATE) &&
+                       (Stat.valid & ZIP_STAT_CRC) && (Stat.valid & ZIP_STAT_COMP_SIZE) &&
+                       (!(Stat.valid & ZIP_STAT_ENCRYPTION_METHOD) || Stat.encryption_method == ZIP_EM_NONE);
+    zip_file_t* File = zip_fopen_index(FSourceZip, zip_uint64_t(AIndex), Plain ? ZIP_FL_COMPRESSED : 0);
+    if (!File) throw EExcelError(QStringLiteral("cannot copy %1").arg(AName));
+    const zip_uint64_t Length = Plain ? Stat.comp_size : Stat.size;
+    std::string Data(size_t(Length), '\0');
+    const zip_int64_t Read = Length ? zip_fread(File, Data.data(), Length) : 0;
+    zip_fclose(File);
+    if (Read != zip_int64_t(Length)) throw EExcelError(QStringLiteral("cannot copy %1").arg(AName));
+    if (!Plain) {
+        Add(AName, Data.data(), Data.size());
+        return;
+    }
+    TEntry Entry;
+    Entry.Name = AName.toUtf8();
+    Entry.Method = uint16_t(Stat.comp_method);
+    Entry.Crc = Stat.crc;
+    Entry.Size = uint32_t(Stat.size);
+    Entry.CompressedSize = uint32_t(Stat.comp_size);
+    Write(Entry, Data.data(), Data.size());
+}
+
+QByteArray TZipWriter::Finish() {
+    const uint32_t Directory = uint32_t(FOut.size());
+    for (const TEntry& E : FEntries) {
+        Put32(0x02014b50);
+        Put16(20); // made by
+        Put16(20); // needed
+        Put16(0x0800);
+        Put16(E.Method);
+        Put16(FTime);
+        Put16(FDate);
+        Put32(E.Crc);
+        Put32(E.CompressedSize);
+        Put32(E.Size);
+        Put16(uint16_t(E.Name.size()));
+        Put16(0);
+        Put16(0);
+        Put16(0);
+        Put16(0);
+        Put32(0);
+        Put32(E.Offset);
+        FOut.append(E.Name);
+    }
+    const uint32_t DirectorySize = uint32_t(FOut.size()) - Directory;
+    Put32(0x06054b50);
+    Put16(0);
+    Put16(0);
+    Put16(uint16_t(FEntries.size()));
+    Put16(uint16_t(FEntries.size()));
+    Put32(DirectorySize);
+    Put32(Directory);
+    Put16(0);
+    if (FEntries.size() > 0xFFFF || FOut.size() > 0xFFFFFFF0ll)
+        throw EExcelError(QStringLiteral("the package is too large"));
+    return std::move(FOut);
+}
+
+void TZipWriter::Put16(uint16_t A) {
+    const char B[2] = {char(A & 0xFF), char(A >> 8)};
+    FOut.append(B, 2);
+}
+void TZipWriter::Put32(uint32_t A) {
+    const char B[4] = {char(A & 0xFF), char((A >> 8) & 0xFF), char((A >> 16) & 0xFF), char(A >> 24)};
+    FOut.append(B, 4);
+}
+
+void TZipWriter::Write(TEntry& AEntry, const char* AData, size_t ASize) {
+    if (FOut.size() + qsizetype(ASize) > 0xFFFFFFF0ll)
+        throw EExcelError(QStringLiteral("the package is too large"));
+    AEntry.Offset = uint32_t(FOut.size());
+    Put32(0x04034b50);
+    Put16(20);
+    Put16(0x0800); // names in UTF-8
+    Put16(AEntry.Method);
+    Put16(FTime);
+    Put16(FDate);
+    Put32(AEntry.Crc);
+    Put32(AEntry.CompressedSize);
+    Put32(AEntry.Size);
+    Put16(uint16_t(AEntry.Name.size()));
+    Put16(0);
+    FOut.append(AEntry.Name);
+    FOut.append(AData, qsizetype(ASize));
+    FEntries.push_back(AEntry);
+}
+
+// Raw deflate of one piece; the last piece closes the stream. False when zlib fails,
+// so that a part is never written half compressed.
+bool TZipWriter::DeflatePiece(const char* AData, size_t ASize, bool ALast, int ALevel, std::string& AOut,
+                              unsigned long& ACrc) {
+    z_stream Stream{};
+    if (deflateInit2(&Stream, ALevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return false;
+    AOut.resize(deflateBound(&Stream, uLong(ASize)) + 16);
+    Stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(AData));
+    Stream.avail_in = uInt(ASize);
+    Stream.next_out = reinterpret_cast<Bytef*>(AOut.data());
+    Stream.avail_out = uInt(AOut.size());
+    const int Result = deflate(&Stream, ALast ? Z_FINISH : Z_SYNC_FLUSH);
+    const bool Done = (ALast ? Result == Z_STREAM_END : Result == Z_OK) && Stream.avail_in == 0;
+    AOut.resize(AOut.size() - Stream.avail_out);
+    deflateEnd(&Stream);
+    ACrc = crc32(0, reinterpret_cast<const Bytef*>(AData), uInt(ASize));
+    return Done;
+}
+
+uint32_t TZipWriter::Deflate(const char* AData, size_t ASize, std::string& AOut) {
+    const auto Fail = [] { return EExcelError(QStringLiteral("a part could not be compressed")); };
+    constexpr size_t Piece = size_t(1) << 21;
+    if (ASize <= Piece) {
+        uLong Crc = 0;
+        if (!DeflatePiece(AData, ASize, true, ASize > 65536 ? 1 : 6, AOut, Crc)) throw Fail();
+        return uint32_t(Crc);
+    }
+    const size_t Count = (ASize + Piece - 1) / Piece;
+    std::vector<std::string> Outs(Count);
+    std::vector<uLong> Crcs(Count);
+    const unsigned Threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+    std::atomic<size_t> Next{0};
+    std::atomic<bool> Failed{false};
+    auto Work = [&] {
+        for (size_t I; (I = Next++) < Count;)
+            if (!DeflatePiece(AData + I * Piece, std::min(Piece, ASize - I * Piece), I + 1 == Count, 1,
+                              Outs[I], Crcs[I]))
+                Failed = true;
+    };
+    std::vector<std::thread> Pool;
+    for (unsigned T = 1; T < Threads; ++T)
+        Pool.emplace_back(Work);
+    Work();
+    for (std::thread& T : Pool)
+        T.join();
+    if (Failed) throw Fail();
+    uLong Crc = Crcs[0];
+    AOut = std::move(Outs[0]);
+    for (size_t I = 1; I < Count; ++I) {
+        Crc = crc32_combine(Crc, Crcs[I], z_off_t(std::min(Piece, ASize - I * Piece)));
+        AOut += Outs[I];
+    }
+    return uint32_t(Crc);
+}
+
+} // namespace xlsx
