@@ -1,11 +1,14 @@
 #pragma once
+#include "UnitConstants.h"
 
 #include <QString>
 #include <QStringList>
 #include <memory>
 #include <vector>
 
+class IExcelApplication;
 class TConfig;
+class TMVBankDLL;
 class TProgramContext;
 class TOverdrachtData;
 class TReminders;
@@ -90,6 +93,17 @@ public:
     virtual QString ExportGridToExcel(const std::vector<QStringList>& AGrid) = 0;
     // Opens a file with the desktop's default application for its kind (no shell).
     virtual void OpenWithDefaultApplication(const QString& AFileName) = 0;
+
+    // The bank accounts: the import library (nil when not loaded), the spreadsheet
+    // engine as the library calls it (nil when not started), and the active year's
+    // account table written into its workbook (ASaveNow: saved at once).
+    virtual TMVBankDLL* BankDLL() { return nullptr; }
+    virtual IExcelApplication* ExcelAutomation() { return nullptr; }
+    virtual bool SaveRekening(TTypeRekening AType, bool ASaveNow) {
+        (void)AType;
+        (void)ASaveNow;
+        return false;
+    }
 
     // Shut-down.
     virtual QStringList OpenWorkbookNames() = 0;

@@ -8,6 +8,7 @@
 #include "Unit_DataFolders.h"
 #include "Unit_Eigenaars.h"
 #include "Unit_Errors.h"
+#include "Unit_ExcelAutomation.h"
 #include "Unit_ExcelConnection.h"
 #include "Unit_Leveranciers.h"
 #include "Unit_LeveranciersDB.h"
@@ -37,6 +38,7 @@
 
 struct TProgramServices::TExcelHolder {
     std::unique_ptr<ExcelApplication> Excel;
+    std::unique_ptr<TExcelAutomation> Automation;
 };
 
 TProgramServices::TProgramServices(const QString& ALibraryFolder)
@@ -332,6 +334,28 @@ void TProgramServices::SaveAll(bool AFullDB, const QString& AHeader, bool AClose
     TSlotSaving saving(*FSlots);
     TSaveAll save(*FContext, TSaveAllParts{ui, writers, saving, nullptr});
     save.SaveAll(AFullDB, AHeader.isEmpty() ? QStringLiteral("Data Bewaren") : AHeader, ACloseDialog);
+}
+
+TMVBankDLL* TProgramServices::BankDLL() {
+    return FBank && FBank->Loaded() ? FBank.get() : nullptr;
+}
+
+IExcelApplication* TProgramServices::ExcelAutomation() {
+    if (!FExcel) {
+        return nullptr;
+    }
+    if (!FExcel->Automation) {
+        FExcel->Automation = std::make_unique<TExcelAutomation>(*FExcel->Excel);
+    }
+    return FExcel->Automation.get();
+}
+
+bool TProgramServices::SaveRekening(TTypeRekening AType, bool ASaveNow) {
+    if (!FSlots || !FContext || !FContext->ActiveBoekjaar()) {
+        return false;
+    }
+    TSlotTableHooks hooks(*FSlots);
+    return SaveRekeningToDB(*FSlots, *FContext->ActiveBoekjaar(), AType, ASaveNow, hooks);
 }
 
 void TProgramServices::FillOverdrachtData(TOverdrachtData& AData) {

@@ -48,6 +48,10 @@ public:
     QString ExportGridToExcel(const std::vector<QStringList>& AGrid) override;
     void OpenWithDefaultApplication(const QString& AFileName) override;
 
+    TMVBankDLL* BankDLL() override;
+    IExcelApplication* ExcelAutomation() override;
+    bool SaveRekening(TTypeRekening AType, bool ASaveNow) override;
+
     QStringList OpenWorkbookNames() override;
     void CloseWorkbook(int AIndex) override;
     void QuitExcel() override;
