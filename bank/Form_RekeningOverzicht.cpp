@@ -21,6 +21,13 @@
 #include <QVBoxLayout>
 
 namespace {
+// The program's font comes with the first showing; captions must not be clipped by it.
+void FitLabels(QWidget* APanel) {
+    for (QLabel* label : APanel->findChildren<QLabel*>()) {
+        label->setMinimumWidth(label->sizeHint().width());
+    }
+}
+
 void MakeBold(QWidget* AWidget) {
     QFont font = AWidget->font();
     font.setBold(true);
@@ -101,13 +108,6 @@ void TFormRekeningOverzicht::BuildPanels() {
     lblSaldoHeader = new QLabel(GeneralPanelHeader);
     lblSaldoHeader->setPalette(generalLabelTitle->palette());
     lblSaldoHeader->setFont(generalLabelTitle->font());
-    if (auto* header = qobject_cast<QHBoxLayout*>(GeneralPanelHeader->layout())) {
-        header->addStretch(1);
-        header->addWidget(lblSaldoHeader);
-        header->addSpacing(40);
-    } else {
-        lblSaldoHeader->hide();
-    }
 
     auto* top = new QFrame(this);
     top->setObjectName(QStringLiteral("pnlTop"));
@@ -145,6 +145,7 @@ void TFormRekeningOverzicht::BuildPanels() {
     auto* linked = new QHBoxLayout(pnlGekoppeld);
     linked->setContentsMargins(120, 4, 40, 4);
     linked->addWidget(new QLabel(QStringLiteral("Verrichting gekoppeld aan "), pnlGekoppeld));
+    linked->addSpacing(6);
     lblGekoppeld = new QLabel(QStringLiteral("/"), pnlGekoppeld);
     MakeBold(lblGekoppeld);
     linked->addWidget(lblGekoppeld, 1);
@@ -181,6 +182,7 @@ void TFormRekeningOverzicht::UpdateRekeningOverzicht() {
     StatusPanels[3]->setText(StandText(account));
     StatusPanels[4]->setText(LaatstBijgewerktText(account));
     SelectRow(StringGrid->Row());
+    PlaceSaldoHeader();
     StringGrid->viewport()->update();
     if (OnChanged) OnChanged();
 }
@@ -192,14 +194,27 @@ void TFormRekeningOverzicht::showEvent(QShowEvent* AEvent) {
     if (HasProgramContext()) {
         ProgramContext().Hooks().ShowStatus(0, LaatstBijgewerktText(Account()));
     }
+    for (QWidget* panel : {findChild<QWidget*>(QStringLiteral("pnlTop")),
+                           static_cast<QWidget*>(pnlGekoppeld)}) {
+        if (panel) FitLabels(panel);
+    }
     const bool editable = FormEditable();
     spdbtn_AddLine->setVisible(editable);
     spdbtn_Delete->setVisible(editable);
     SetColumnWidths();
 }
 
+void TFormRekeningOverzicht::PlaceSaldoHeader() {
+    // At the right end of the header, whatever the header's own layout holds.
+    lblSaldoHeader->adjustSize();
+    lblSaldoHeader->move(GeneralPanelHeader->width() - lblSaldoHeader->width() - Scale192(40, this),
+                         (GeneralPanelHeader->height() - lblSaldoHeader->height()) / 2);
+    lblSaldoHeader->raise();
+}
+
 void TFormRekeningOverzicht::resizeEvent(QResizeEvent* AEvent) {
     TFormBaseParent::resizeEvent(AEvent);
+    PlaceSaldoHeader();
     SetColumnWidths();
 }
 
@@ -230,6 +245,7 @@ void TFormRekeningOverzicht::SelectRow(int ARow) {
         FGekoppeld = FindGekoppeldeVerrichting(ModelContext(), FTypeRekening, *v);
     }
     lblGekoppeld->setText(FGekoppeld.Label());
+    lblGekoppeld->setMinimumWidth(lblGekoppeld->sizeHint().width());
 }
 
 void TFormRekeningOverzicht::PreparePopup() {

@@ -56,6 +56,7 @@ protected:
 
 private:
     void BuildPanels();
+    void PlaceSaldoHeader();
     void SelectRow(int ARow);
     void DrawCell(QPainter& APainter, int ACol, int ARow, const QRect& ARect, TGridDrawState AState);
     TRekeningList& Account() const;
