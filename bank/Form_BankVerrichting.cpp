@@ -117,7 +117,7 @@ void TFormBankVerrichting::BuildControls() {
     };
     label("Datum");
     dtpDatum = new QDateEdit(body);
-    dtpDatum->setDisplayFormat(QStringLiteral("d/MM/yyyy"));
+    dtpDatum->setDisplayFormat(QStringLiteral("d/M/yyyy"));
     dtpDatum->setCalendarPopup(true);
     btnOVR = new QPushButton(QStringLiteral("OVR"), body);
     btnAFS = new QPushButton(QStringLiteral("AFS"), body);
