@@ -36,9 +36,10 @@ void TFormMain::ImportRekening(TTypeRekening AType) {
     const bool spaar = AType == tSpaarRekening;
     TMVBankDLL* dll = FServices->BankDLL();
     if (!spaar && (!dll || !dll->BankExists(vme->Bank()))) {
-        ShowDlg(QString(), QString(),
-                QStringLiteral("De BANK van de VME is niet gekend.\nBankgegevens kunnen niet worden ingelezen."),
-                mtWarning, Buttons(mbOK));
+        ShowDlg(
+            QString(), QString(),
+            QStringLiteral("De BANK van de VME is niet gekend.\nBankgegevens kunnen niet worden ingelezen."),
+            mtWarning, Buttons(mbOK));
         return;
     }
     if ((spaar ? vme->IBANSpaar() : vme->IBANZicht()).trimmed().isEmpty()) {
@@ -70,12 +71,14 @@ void TFormMain::ImportRekening(TTypeRekening AType) {
     const std::optional<QStringList> files =
         BankUI.ChooseFiles ? BankUI.ChooseFiles(choice) : ChooseStatementFiles(this, choice);
     if (files && files->isEmpty()) {
-        ShowDlg(QString(), QString(), QStringLiteral("No File(s) Selected."), mtInformation, Buttons(mbClose));
+        ShowDlg(QString(), QString(), QStringLiteral("No File(s) Selected."), mtInformation,
+                Buttons(mbClose));
     }
     if (files && !files->isEmpty() && dll) {
         const QString bank = vme->Bank().trimmed();
-        SetStatusText(0, bank.isEmpty() ? QStringLiteral("Reading data file from bank...")
-                                        : QStringLiteral("Reading data file from ") + bank + QStringLiteral("..."));
+        SetStatusText(0, bank.isEmpty()
+                             ? QStringLiteral("Reading data file from bank...")
+                             : QStringLiteral("Reading data file from ") + bank + QStringLiteral("..."));
         FConfig->SetTempValue(kvDownloadFolder, QFileInfo(files->first()).absolutePath());
         TFormImportRekening2 dialog(*dll, FServices->ExcelAutomation(), account, AType, vme->Bank(), this);
         TImportRekening& run = dialog.Run();
@@ -134,9 +137,10 @@ void TFormMain::mnu_BankVerrichtingClick() {
         type = form->TypeRekening();
     }
     TFormBankVerrichting dialog(this, type);
-    dialog.PickParty = BankUI.PickParty ? BankUI.PickParty : [this](TCharacter AKind, const QString& ACurrent) {
-        return PickPartyFromList(this, AKind, ACurrent);
-    };
+    dialog.PickParty =
+        BankUI.PickParty ? BankUI.PickParty : [this](TCharacter AKind, const QString& ACurrent) {
+            return PickPartyFromList(this, AKind, ACurrent);
+        };
     dialog.SetBoekDatum(Today());
     if (RunDialog(BankUI, dialog) != QDialog::Accepted) {
         return;

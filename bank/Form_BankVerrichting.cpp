@@ -97,7 +97,8 @@ void TFormBankVerrichting::BuildControls() {
     lblSaldo = new QLabel(pnlRekening);
     QFont bold = lblBank->font();
     bold.setBold(true);
-    for (QLabel* l : {lblBank, lblRekeningNaam, lblRekeningNr, lblSaldo}) l->setFont(bold);
+    for (QLabel* l : {lblBank, lblRekeningNaam, lblRekeningNr, lblSaldo})
+        l->setFont(bold);
     account->addWidget(new QLabel(QStringLiteral("Bank:"), pnlRekening), 0, 0);
     account->addWidget(lblBank, 0, 1);
     account->addWidget(new QLabel(QStringLiteral("Rekening:"), pnlRekening), 0, 2);
@@ -106,6 +107,7 @@ void TFormBankVerrichting::BuildControls() {
     account->addWidget(lblRekeningNr, 1, 1);
     account->addWidget(new QLabel(QStringLiteral("Saldo:"), pnlRekening), 1, 2);
     account->addWidget(lblSaldo, 1, 3);
+    account->setColumnStretch(3, 1);
     layout->addWidget(pnlRekening);
 
     auto* body = new QWidget(this);
@@ -124,7 +126,8 @@ void TFormBankVerrichting::BuildControls() {
     btnVandaag = new QPushButton(QStringLiteral("Vandaag"), body);
     auto* dateRow = new QHBoxLayout;
     dateRow->addWidget(dtpDatum, 1);
-    for (QPushButton* b : {btnOVR, btnAFS, btnVandaag}) dateRow->addWidget(b);
+    for (QPushButton* b : {btnOVR, btnAFS, btnVandaag})
+        dateRow->addWidget(b);
     grid->addLayout(dateRow, row++, 1, 1, 3);
     label("Bedrag");
     edBedrag = new QLineEdit(body);
@@ -136,7 +139,8 @@ void TFormBankVerrichting::BuildControls() {
     label("Beschrijving");
     cbBeschrijving = new QComboBox(body);
     cbBeschrijving->setEditable(true);
-    cbBeschrijving->addItems({QString::fromLatin1(cBeschrijvingManueel), QString::fromLatin1(cBeschrijvingInkomend),
+    cbBeschrijving->addItems({QString::fromLatin1(cBeschrijvingManueel),
+                              QString::fromLatin1(cBeschrijvingInkomend),
                               QString::fromLatin1(cBeschrijvingUitgaand)});
     grid->addWidget(cbBeschrijving, row++, 1, 1, 3);
     label("Tegenpartij");
@@ -224,9 +228,12 @@ TRekeningList& TFormBankVerrichting::Account() const {
 
 TTypeRekening TFormBankVerrichting::RekeningType() const {
     switch (cbRekening->currentIndex()) {
-    case 0: return tZichtRekening;
-    case 1: return tSpaarRekening;
-    default: return tUndefinedRekening;
+    case 0:
+        return tZichtRekening;
+    case 1:
+        return tSpaarRekening;
+    default:
+        return tUndefinedRekening;
     }
 }
 
@@ -238,9 +245,12 @@ void TFormBankVerrichting::SetRekeningType(TTypeRekening AType) {
 
 TCharacter TFormBankVerrichting::Tegenpartij() const {
     switch (cbTegenpartij->currentIndex()) {
-    case 0: return tpEigenaar;
-    case 1: return tpLeverancier;
-    default: return tpOnbekend;
+    case 0:
+        return tpEigenaar;
+    case 1:
+        return tpLeverancier;
+    default:
+        return tpOnbekend;
     }
 }
 
@@ -486,7 +496,8 @@ void TFormBankVerrichting::BitBtnBekrachtigenClick() {
         return;
     }
     if (edMededeling->text().trimmed().isEmpty() &&
-        ShowDlg(QString(), QString(), cMededelingQuestion, mtConfirmation, Buttons(mbYes, mbNo, mbCancel)) != mrYes) {
+        ShowDlg(QString(), QString(), cMededelingQuestion, mtConfirmation, Buttons(mbYes, mbNo, mbCancel)) !=
+            mrYes) {
         edMededeling->setFocus();
         return;
     }

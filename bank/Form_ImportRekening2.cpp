@@ -18,10 +18,11 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-TFormImportRekening2::TFormImportRekening2(TMVBankDLL& ADLL, IExcelApplication* AExcel, TRekeningList& AAccount,
-                                           TTypeRekening ARekeningType, const QString& ABank, QWidget* AOwner)
+TFormImportRekening2::TFormImportRekening2(TMVBankDLL& ADLL, IExcelApplication* AExcel,
+                                           TRekeningList& AAccount, TTypeRekening ARekeningType,
+                                           const QString& ABank, QWidget* AOwner)
     : QDialog(AOwner), FRun(std::make_unique<TImportRekening>(ADLL, AExcel, AAccount, ARekeningType, ABank,
-                                                static_cast<IImportRekeningView*>(this))) {
+                                                              static_cast<IImportRekeningView*>(this))) {
     setObjectName(QStringLiteral("FormImportRekening2"));
     setWindowTitle(QStringLiteral("Import Rekening"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);

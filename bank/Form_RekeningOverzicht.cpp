@@ -127,7 +127,7 @@ void TFormRekeningOverzicht::BuildPanels() {
     edSaldo = addBox("Saldo:", 260);
     edSaldo->setAlignment(Qt::AlignRight);
     edRekeningNr = addBox("Rekening Nr.:", 420);
-    edNaam = addBox("Naam:", 500);
+    edNaam = addBox("Naam:", 720);
     topLayout->addStretch(1);
     MainLayout->insertWidget(MainLayout->indexOf(GeneralPanelHeader) + 1, top);
 
@@ -182,6 +182,9 @@ void TFormRekeningOverzicht::UpdateRekeningOverzicht() {
     StatusPanels[3]->setText(StandText(account));
     StatusPanels[4]->setText(LaatstBijgewerktText(account));
     SelectRow(StringGrid->Row());
+    for (QLineEdit* box : {edSaldo, edRekeningNr, edNaam})
+        box->setCursorPosition(0);
+    FitLabels(StatusBarTop);
     PlaceSaldoHeader();
     StringGrid->viewport()->update();
     if (OnChanged) OnChanged();
@@ -194,8 +197,8 @@ void TFormRekeningOverzicht::showEvent(QShowEvent* AEvent) {
     if (HasProgramContext()) {
         ProgramContext().Hooks().ShowStatus(0, LaatstBijgewerktText(Account()));
     }
-    for (QWidget* panel : {findChild<QWidget*>(QStringLiteral("pnlTop")),
-                           static_cast<QWidget*>(pnlGekoppeld)}) {
+    for (QWidget* panel :
+         {findChild<QWidget*>(QStringLiteral("pnlTop")), static_cast<QWidget*>(pnlGekoppeld)}) {
         if (panel) FitLabels(panel);
     }
     const bool editable = FormEditable();
@@ -253,7 +256,8 @@ void TFormRekeningOverzicht::PreparePopup() {
     const bool editable = FormEditable();
     Popup_Aanpassen->setEnabled(v && CanEditVerrichting(*v));
     Popup_Delete->setEnabled(v && CanDeleteVerrichting(Account(), *v));
-    for (QAction* a : {Popup_Aanpassen, Popup_Manueel, Popup_Delete}) a->setVisible(editable);
+    for (QAction* a : {Popup_Aanpassen, Popup_Manueel, Popup_Delete})
+        a->setVisible(editable);
 }
 
 void TFormRekeningOverzicht::Popup_AanpassenClick() {
@@ -262,8 +266,8 @@ void TFormRekeningOverzicht::Popup_AanpassenClick() {
         return;
     }
     if (!CanEditVerrichting(*v)) {
-        ShowDlg(QString(), QString(), QStringLiteral("Deze verrichting kan niet worden gewijzigd"), mtInformation,
-                Buttons(mbOK));
+        ShowDlg(QString(), QString(), QStringLiteral("Deze verrichting kan niet worden gewijzigd"),
+                mtInformation, Buttons(mbOK));
         return;
     }
     SelectRow(StringGrid->Row());
@@ -284,14 +288,14 @@ void TFormRekeningOverzicht::Popup_DeleteClick() {
         return;
     }
     if (!CanEditVerrichting(*v)) {
-        ShowDlg(QString(), QString(), QStringLiteral("Deze verrichting kan niet worden verwijderd"), mtInformation,
-                Buttons(mbOK));
+        ShowDlg(QString(), QString(), QStringLiteral("Deze verrichting kan niet worden verwijderd"),
+                mtInformation, Buttons(mbOK));
         return;
     }
     if (!CanDeleteVerrichting(Account(), *v)) {
         // Only the newest number may go, so the account's numbers stay without gaps.
-        ShowDlg(QString(), QString(), QStringLiteral("Deze verrichting kan niet worden verwijderd"), mtInformation,
-                Buttons(mbOK));
+        ShowDlg(QString(), QString(), QStringLiteral("Deze verrichting kan niet worden verwijderd"),
+                mtInformation, Buttons(mbOK));
         return;
     }
     if (ShowDlg(QString(), QString(), DeleteVerrichtingQuestion(*v), mtConfirmation,
@@ -310,6 +314,7 @@ void TFormRekeningOverzicht::DrawCell(QPainter& APainter, int ACol, int ARow, co
     APainter.save();
     APainter.fillRect(ARect, QToolTip::palette().color(QPalette::ToolTipBase));
     APainter.setPen(QToolTip::palette().color(QPalette::ToolTipText));
-    APainter.drawText(ARect.adjusted(6, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, StringGrid->Cells(ACol, ARow));
+    APainter.drawText(ARect.adjusted(6, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                      StringGrid->Cells(ACol, ARow));
     APainter.restore();
 }

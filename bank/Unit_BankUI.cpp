@@ -44,10 +44,10 @@ QString PickPartyFromList(QWidget* AParent, TCharacter AKind, const QString& ACu
         return {};
     }
     bool ok = false;
-    const QString chosen =
-        QInputDialog::getItem(AParent, AKind == tpEigenaar ? QStringLiteral("Eigenaars") : QStringLiteral("Leveranciers"),
-                              AKind == tpEigenaar ? QStringLiteral("Eigenaar:") : QStringLiteral("Leverancier:"), items,
-                              current, false, &ok);
+    const QString chosen = QInputDialog::getItem(
+        AParent, AKind == tpEigenaar ? QStringLiteral("Eigenaars") : QStringLiteral("Leveranciers"),
+        AKind == tpEigenaar ? QStringLiteral("Eigenaar:") : QStringLiteral("Leverancier:"), items, current,
+        false, &ok);
     const int index = items.indexOf(chosen);
     return ok && index >= 0 ? keys[index] : QString();
 }

@@ -23,7 +23,8 @@ QString BeschrijvingForBedrag(const QString& ABeschrijving, Currency ABedrag) {
     return ABeschrijving;
 }
 
-TBankVerrichtingCheck CheckBankVerrichting(const TBankVerrichtingValues& AValues, const TBoekjaar& ABoekjaar) {
+TBankVerrichtingCheck CheckBankVerrichting(const TBankVerrichtingValues& AValues,
+                                           const TBoekjaar& ABoekjaar) {
     using F = TBankVerrichtingField;
     if (!ABoekjaar.DateInBoekjaar(AValues.BoekDatum)) {
         return {F::Datum, QStringLiteral("Datum ligt niet in het huidige boekjaar!")};
@@ -65,7 +66,8 @@ QString DagboekOf(TTypeRekening AType) {
 
 int NewDocNrOf(TTypeRekening AType) {
     const TModelContext& context = ModelContext();
-    return (AType == tSpaarRekening ? context.SpaarRekening() : context.ZichtRekening()).NewDocNr(DagboekOf(AType));
+    return (AType == tSpaarRekening ? context.SpaarRekening() : context.ZichtRekening())
+        .NewDocNr(DagboekOf(AType));
 }
 
 QStringList PartyRekeningen(const TContactSlots& AParty) {
@@ -86,15 +88,16 @@ bool AddVerrichtingToTegenpartij(TModelContext& AContext, TCharacter ATegenparti
     bool booked = false;
     if (ATegenpartij == tpEigenaar) {
         if (TEigenaar* owner = AContext.Eigenaars().Owner(AID)) {
-            booked = owner->AddVerrichtingToBetalingsOverzicht(ADagboek, AVerrichting,
-                                                               QStringLiteral("Manuele Invoer BankVerrichting"),
-                                                               false) != nullptr;
+            booked = owner->AddVerrichtingToBetalingsOverzicht(
+                         ADagboek, AVerrichting, QStringLiteral("Manuele Invoer BankVerrichting"), false) !=
+                     nullptr;
         }
     } else if (ATegenpartij == tpLeverancier) {
         int index = -1;
         if (AContext.Leveranciers().FindShortName(AID, index)) {
             booked = AContext.Leveranciers().Leverancier(index)->AddVerrichtingToBetalingsOverzicht(
-                         ADagboek, AVerrichting, QStringLiteral("Manuele Invoer BankVerichting"), false) != nullptr;
+                         ADagboek, AVerrichting, QStringLiteral("Manuele Invoer BankVerichting"), false) !=
+                     nullptr;
         }
     }
     if (booked) {

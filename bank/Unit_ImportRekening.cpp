@@ -20,9 +20,10 @@ void TRekeningTarget::AddVerrichting(std::unique_ptr<TVerrichting> AVerrichting)
 }
 
 TImportRekening::TImportRekening(TMVBankDLL& ADLL, IExcelApplication* AExcel, TRekeningList& AAccount,
-                                 TTypeRekening ARekeningType, const QString& ABank, IImportRekeningView* AView)
-    : FDLL(ADLL), FExcel(AExcel), FAccount(AAccount), FRekeningType(ARekeningType), FBank(ABank), FView(AView),
-      FTarget(AAccount) {
+                                 TTypeRekening ARekeningType, const QString& ABank,
+                                 IImportRekeningView* AView)
+    : FDLL(ADLL), FExcel(AExcel), FAccount(AAccount), FRekeningType(ARekeningType), FBank(ABank),
+      FView(AView), FTarget(AAccount) {
     FileTime = [](const QString& APath) { return QFileInfo(APath).lastModified(); };
 }
 
@@ -34,7 +35,8 @@ TImportRekening::~TImportRekening() {
 }
 
 QString TImportRekening::Title() const {
-    return FRekeningType == tSpaarRekening ? QStringLiteral("Spaarrekening") : QStringLiteral("Zichtrekening");
+    return FRekeningType == tSpaarRekening ? QStringLiteral("Spaarrekening")
+                                           : QStringLiteral("Zichtrekening");
 }
 
 void TImportRekening::Add(const QString& AText, int ALevel, bool ABullet) {
@@ -131,7 +133,8 @@ void TImportRekening::ImportFile(const QString& APath, bool& AFirstDate) {
     }
     const QString ext = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
     if (ValidExtensions && ValidExtensions->Count() > 0 && !ValidExtensions->IsValid(ext)) {
-        Add(QStringLiteral("Bestand \"%1\" kan niet worden geïmporteerd - %2 is geen geldig bestand").arg(APath, ext));
+        Add(QStringLiteral("Bestand \"%1\" kan niet worden geïmporteerd - %2 is geen geldig bestand")
+                .arg(APath, ext));
         return;
     }
     ImportedLineCount = 0;
@@ -159,13 +162,14 @@ void TImportRekening::ImportFile(const QString& APath, bool& AFirstDate) {
 QString TImportRekening::LogName(const QDateTime& AMoment) const {
     return AMoment.toString(QStringLiteral("yyyyMMddHHmmss")) +
            (FRekeningType == tSpaarRekening ? QStringLiteral("_ImportSpaarRekening_Log.rtf")
-                                             : QStringLiteral("_ImportZichtRekening_Log.rtf"));
+                                            : QStringLiteral("_ImportZichtRekening_Log.rtf"));
 }
 
 QString TImportRekening::LogText(const QDateTime& AMoment) const {
     QStringList lines;
     lines << QStringLiteral("Logbestand Import ") +
-                 (FRekeningType == tSpaarRekening ? QStringLiteral("SpaarRekening") : QStringLiteral("ZichtRekening")) +
+                 (FRekeningType == tSpaarRekening ? QStringLiteral("SpaarRekening")
+                                                  : QStringLiteral("ZichtRekening")) +
                  QStringLiteral(" - ") + DatumToStr(DateOf(FromQDateTime(AMoment))) + QLatin1Char(' ') +
                  AMoment.toString(QStringLiteral("H:mm:ss"));
     lines << QStringLiteral("Residentie: ") + VMENaam;

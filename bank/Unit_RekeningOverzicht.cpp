@@ -85,7 +85,8 @@ TGekoppeldeVerrichting FindGekoppeldeVerrichting(const TModelContext& AContext, 
         return found;
     }
     found = {};
-    if (!AContext.Leveranciers().FindVerrichting(cZicht, AVerrichting, found.Leverancier, found.BetalingsInfo)) {
+    if (!AContext.Leveranciers().FindVerrichting(cZicht, AVerrichting, found.Leverancier,
+                                                 found.BetalingsInfo)) {
         found = {};
     }
     return found;

@@ -39,12 +39,14 @@ protected:
         auto supplier = std::make_unique<TLeverancier>(QStringLiteral("7"), QStringLiteral("SCHILD"));
         supplier->SetNaam(QStringLiteral("Schilders BV"));
         supplier->SetRekeningNummer(1, QStringLiteral("BE98765432109876"));
-        Supplier = Context.Leveranciers().Leverancier(Context.Leveranciers().AddLeverancier(std::move(supplier)));
+        Supplier =
+            Context.Leveranciers().Leverancier(Context.Leveranciers().AddLeverancier(std::move(supplier)));
     }
 
     // A transaction of the account, as an import or a manual entry leaves it.
-    TVerrichting* AddTransaction(TTypeRekening AType, const QString& ARef, double AEuro, TTypeVerrichting AKind,
-                                 TDate ADate = EncodeDate(2025, 3, 1), const QString& ARekNr = QString()) {
+    TVerrichting* AddTransaction(TTypeRekening AType, const QString& ARef, double AEuro,
+                                 TTypeVerrichting AKind, TDate ADate = EncodeDate(2025, 3, 1),
+                                 const QString& ARekNr = QString()) {
         TRekeningList& account = AType == tSpaarRekening ? Context.SpaarRekening() : Context.ZichtRekening();
         auto v = std::make_unique<TVerrichting>(account.Count() + 1);
         v->SetReferentie(ARef);

@@ -36,8 +36,9 @@ TEST_F(BankVerrichting, TheDescriptionFollowsTheSign) {
                  {"Inkomende overschrijving", 1, "Inkomende overschrijving"},
                  {"Manuele Ingave Bankverrichting", -100, "Manuele Ingave Bankverrichting"}};
     for (const auto& c : cases) {
-        EXPECT_EQ(BeschrijvingForBedrag(QString::fromLatin1(c.Before), Currency::FromCents(c.Cents)).toStdString(),
-                  c.After)
+        EXPECT_EQ(
+            BeschrijvingForBedrag(QString::fromLatin1(c.Before), Currency::FromCents(c.Cents)).toStdString(),
+            c.After)
             << c.Before << " " << c.Cents;
     }
 }
@@ -51,11 +52,13 @@ TEST_F(BankVerrichting, TheChecksRunInOrder) {
         const char* Message;
     };
     const Case cases[] = {
-        {[](auto& v) { v.BoekDatum = EncodeDate(2026, 1, 1); }, F::Datum, "Datum ligt niet in het huidige boekjaar!"},
+        {[](auto& v) { v.BoekDatum = EncodeDate(2026, 1, 1); }, F::Datum,
+         "Datum ligt niet in het huidige boekjaar!"},
         {[](auto& v) { v.Referentie = QStringLiteral("  "); }, F::Referentie, "Referentie is niet ingevuld!"},
         {[](auto& v) { v.Bedrag = Currency(); }, F::Bedrag, "Bedrag dient ingevuld te zijn!"},
         {[](auto& v) { v.ID.clear(); }, F::ID, "ID Tegenpartij is niet ingevuld!"},
-        {[](auto& v) { v.RekeningNr = QStringLiteral(" "); }, F::RekeningNr, "Rekening tegenpartij is niet gekend!"},
+        {[](auto& v) { v.RekeningNr = QStringLiteral(" "); }, F::RekeningNr,
+         "Rekening tegenpartij is niet gekend!"},
         {[](auto& v) {
              v.Bedrag = Currency();
              v.ID.clear();
@@ -157,7 +160,8 @@ TEST_F(BankVerrichting, EditModeFindsThePartyFromTheCounterpartyAccount) {
 
 TEST_F(BankVerrichting, BookingOnAPartyFlagsThePaymentOverviewsInTheAccountsJournal) {
     TVerrichting* v = AddTransaction(tSpaarRekening, "S-1", 25, tManueel);
-    EXPECT_FALSE(AddVerrichtingToTegenpartij(Context, tpEigenaar, QStringLiteral(" "), *v, DagboekOf(tSpaarRekening)));
+    EXPECT_FALSE(
+        AddVerrichtingToTegenpartij(Context, tpEigenaar, QStringLiteral(" "), *v, DagboekOf(tSpaarRekening)));
     EXPECT_FALSE(AddVerrichtingToTegenpartij(Context, tpLeverancier, QStringLiteral("NOBODY"), *v, "ZICHT"));
     EXPECT_FALSE(Context.Saved.Contains(soBetalingsOverzicht));
     EXPECT_TRUE(AddVerrichtingToTegenpartij(Context, tpLeverancier, QStringLiteral("SCHILD"), *v,
@@ -175,6 +179,7 @@ TEST_F(BankVerrichting, BookingOnAPartyFlagsThePaymentOverviewsInTheAccountsJour
     EXPECT_EQ(lines.FindVerrichting(QStringLiteral("ZICHT"), zicht, true), nullptr);
 
     ASSERT_TRUE(AddVerrichtingToTegenpartij(Context, tpEigenaar, QStringLiteral("E1"), *v, "ZICHT"));
-    const TBetalingsInfo* own = Owner->BetalingsOverzicht().BetalingsInfo(Owner->BetalingsOverzicht().Count() - 1);
+    const TBetalingsInfo* own =
+        Owner->BetalingsOverzicht().BetalingsInfo(Owner->BetalingsOverzicht().Count() - 1);
     EXPECT_EQ(own->Info(), QStringLiteral("Manuele Invoer BankVerrichting"));
 }

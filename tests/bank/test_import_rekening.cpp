@@ -17,7 +17,9 @@
 // Statement files of both banks run through the real library and the program's own
 // spreadsheet engine into the fixture's accounts.
 namespace {
-QString BinDir() { return qEnvironmentVariable("MERVALO_BIN_DIR"); }
+QString BinDir() {
+    return qEnvironmentVariable("MERVALO_BIN_DIR");
+}
 
 struct TLine {
     const char* Ref;
@@ -35,11 +37,12 @@ protected:
 
     // A Fortis statement: header, the lines, then one line of another account.
     QString Fortis(const QString& AName, std::initializer_list<TLine> ALines, bool AForeignLine = true) {
-        QByteArray csv = "Rekeningnummer;Naam rekening;Rekening tegenpartij;Omzetnummer;Boekingsdatum;Valutadatum;"
-                         "Bedrag;Munteenheid;Omschrijving;Detail van de omzet\r\n";
+        QByteArray csv =
+            "Rekeningnummer;Naam rekening;Rekening tegenpartij;Omzetnummer;Boekingsdatum;Valutadatum;"
+            "Bedrag;Munteenheid;Omschrijving;Detail van de omzet\r\n";
         for (const TLine& l : ALines) {
-            csv += QByteArray(cZicht) + ";VME;BE12 3456 7890 1234;" + l.Ref + ";" + l.Date + ";" + l.Date + ";" +
-                   l.Amount + ";EUR;Overschrijving;Bijdrage " + l.Ref + "\r\n";
+            csv += QByteArray(cZicht) + ";VME;BE12 3456 7890 1234;" + l.Ref + ";" + l.Date + ";" + l.Date +
+                   ";" + l.Amount + ";EUR;Overschrijving;Bijdrage " + l.Ref + "\r\n";
         }
         if (AForeignLine) {
             csv += "BE00 1111 2222 3333;VME;;X-1;6/01/2025;;10;EUR;;\r\n";
@@ -51,7 +54,8 @@ protected:
         return path;
     }
 
-    std::unique_ptr<TImportRekening> Run(TTypeRekening AType, const QStringList& AFiles, const TExtList* AExt) {
+    std::unique_ptr<TImportRekening> Run(TTypeRekening AType, const QStringList& AFiles,
+                                         const TExtList* AExt) {
         TRekeningList& account = AType == tSpaarRekening ? Context.SpaarRekening() : Context.ZichtRekening();
         auto run = std::make_unique<TImportRekening>(DLL, &Automation, account, AType, VME->Bank());
         run->Files = AFiles;
@@ -67,7 +71,8 @@ protected:
 
     static QStringList Texts(const TImportRekening& ARun) {
         QStringList texts;
-        for (const TImportLogLine& l : ARun.Log()) texts << l.Text;
+        for (const TImportLogLine& l : ARun.Log())
+            texts << l.Text;
         return texts;
     }
 
@@ -84,8 +89,9 @@ TEST_F(ImportRekening, TwoFilesGetConsecutiveNumbersAndASecondImportAddsNothing)
     AddTransaction(tZichtRekening, "OLD-1", 10, tBankImport);
     AddTransaction(tZichtRekening, "OLD-2", 20, tBankImport);
     Context.ZichtRekening().LoadLaatstBijgewerkt(EncodeDate(2025, 3, 1));
-    const QString a = Fortis("a.csv", {{"A-1", "5/03/2025", "-12,50"}, {"A-2", "6/03/2025", "100"},
-                                       {"A-3", "7/03/2025", "1.234,56"}});
+    const QString a = Fortis(
+        "a.csv",
+        {{"A-1", "5/03/2025", "-12,50"}, {"A-2", "6/03/2025", "100"}, {"A-3", "7/03/2025", "1.234,56"}});
     const QString b = Fortis("b.csv", {{"B-1", "8/03/2025", "7"}, {"B-2", "9/03/2025", "8"}}, false);
     const QString txt = Dir.filePath("c.txt");
     QFile(b).copy(txt);
@@ -104,19 +110,21 @@ TEST_F(ImportRekening, TwoFilesGetConsecutiveNumbersAndASecondImportAddsNothing)
     const TRekeningList& account = Context.ZichtRekening();
     ASSERT_EQ(account.Count(), 7);
     for (int i = 2; i < 7; ++i) {
-        EXPECT_EQ(account.Verrichting(i)->DocNr(), i + 1) << account.Verrichting(i)->Referentie().toStdString();
+        EXPECT_EQ(account.Verrichting(i)->DocNr(), i + 1)
+            << account.Verrichting(i)->Referentie().toStdString();
     }
     EXPECT_EQ(account.Verrichting(4)->Bedrag(), Currency::FromCents(123456));
     EXPECT_EQ(account.LaatstBijgewerkt(), EncodeDate(2025, 3, 10));
     EXPECT_EQ(account.DefaultFileExt(), QStringLiteral(".csv"));
     const QStringList log = Texts(*run);
-    EXPECT_TRUE(log.contains(QStringLiteral("Bestand \"%1\" kan niet worden geïmporteerd - locatie niet gevonden")
-                                 .arg(missing)));
-    EXPECT_TRUE(log.contains(QStringLiteral("Bestand \"%1\" kan niet worden geïmporteerd - .txt is geen geldig bestand")
-                                 .arg(txt)));
-    EXPECT_EQ(log.mid(0, 6), QStringList({"Samenvatting: ", "Totaal aantal lijnen gelezen: 6",
-                                          "Aantal geldige lijnen: 5", "Aantal Ongeldig: 1",
-                                          "Aantal reeds bestaand: 0", "Aantal geïmporteerd: 5"}));
+    EXPECT_TRUE(log.contains(
+        QStringLiteral("Bestand \"%1\" kan niet worden geïmporteerd - locatie niet gevonden").arg(missing)));
+    EXPECT_TRUE(log.contains(
+        QStringLiteral("Bestand \"%1\" kan niet worden geïmporteerd - .txt is geen geldig bestand")
+            .arg(txt)));
+    EXPECT_EQ(log.mid(0, 6),
+              QStringList({"Samenvatting: ", "Totaal aantal lijnen gelezen: 6", "Aantal geldige lijnen: 5",
+                           "Aantal Ongeldig: 1", "Aantal reeds bestaand: 0", "Aantal geïmporteerd: 5"}));
     EXPECT_TRUE(log.contains(QString(67, QLatin1Char('-'))));
 
     // The same file again, dated before the account's last update.
@@ -124,8 +132,9 @@ TEST_F(ImportRekening, TwoFilesGetConsecutiveNumbersAndASecondImportAddsNothing)
     auto again = Run(tZichtRekening, {a}, &ext);
     EXPECT_EQ(again->LinesImported(), 0);
     EXPECT_EQ(again->ValidLines(), 3);
-    EXPECT_EQ(again->ResultText(),
-              QStringLiteral("Geen nieuwe verrichtingen gevonden\n\n3 reeds bestaande verrichtingen gevonden"));
+    EXPECT_EQ(
+        again->ResultText(),
+        QStringLiteral("Geen nieuwe verrichtingen gevonden\n\n3 reeds bestaande verrichtingen gevonden"));
     EXPECT_EQ(account.Count(), 7);
     EXPECT_EQ(account.LaatstBijgewerkt(), EncodeDate(2025, 3, 10));
     EXPECT_EQ(again->LatestDate(), EncodeDate(2025, 3, 10));
@@ -135,9 +144,11 @@ TEST_F(ImportRekening, ArgentaWorkbookIntoTheSavingsAccountAndATextFileReachesTh
     VME->SetBank(QStringLiteral("Argenta"));
     Workbook wb = Excel.Workbooks().Add();
     VariantArray cells(3, 11);
-    const char* titles[] = {"Rekening", "Boekdatum", "Valutadatum", "Referentie", "Beschrijving", "Bedrag", "Munt",
-                            "Verrichtingsdatum", "Rekening tegenpartij", "Naam tegenpartij", "Mededeling"};
-    for (int c = 1; c <= 11; ++c) cells(1, c) = Variant(QString::fromLatin1(titles[c - 1]));
+    const char* titles[] = {
+        "Rekening", "Boekdatum",         "Valutadatum",          "Referentie",       "Beschrijving", "Bedrag",
+        "Munt",     "Verrichtingsdatum", "Rekening tegenpartij", "Naam tegenpartij", "Mededeling"};
+    for (int c = 1; c <= 11; ++c)
+        cells(1, c) = Variant(QString::fromLatin1(titles[c - 1]));
     for (int r = 2; r <= 3; ++r) {
         cells(r, 1) = Variant(QString::fromLatin1(cSpaar));
         cells(r, 2) = Variant::FromDate(EncodeDate(2025, 6, 2));
@@ -170,7 +181,8 @@ TEST_F(ImportRekening, ArgentaWorkbookIntoTheSavingsAccountAndATextFileReachesTh
     const int txtHead = log.indexOf(QStringLiteral("Importeren bestand : ") + txt);
     ASSERT_GE(txtHead, 0);
     ASSERT_GT(log.size(), txtHead + 1);
-    EXPECT_TRUE(log[txtHead + 1].contains(QStringLiteral("extensie (.txt) niet Ok"))) << log[txtHead + 1].toStdString();
+    EXPECT_TRUE(log[txtHead + 1].contains(QStringLiteral("extensie (.txt) niet Ok")))
+        << log[txtHead + 1].toStdString();
 }
 
 TEST_F(ImportRekening, AFileTheLibraryCannotReadChangesNothing) {

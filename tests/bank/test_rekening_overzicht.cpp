@@ -34,7 +34,8 @@ TEST_F(RekeningOverzicht, OnlyTheNewestManualNumberMayBeDeleted) {
     EXPECT_FALSE(CanDeleteVerrichting(account, *second));
     EXPECT_TRUE(CanDeleteVerrichting(account, *third));
     EXPECT_FALSE(CanEditVerrichting(*imported));
-    EXPECT_EQ(DeleteVerrichtingQuestion(*third).toStdString(), "Bankverrichting M-3 [3] , Bedrag € 3,00 verwijderen?\n");
+    EXPECT_EQ(DeleteVerrichtingQuestion(*third).toStdString(),
+              "Bankverrichting M-3 [3] , Bedrag € 3,00 verwijderen?\n");
     DeleteVerrichting(Context, tZichtRekening, *third);
     EXPECT_EQ(account.Count(), 2);
     EXPECT_TRUE(CanDeleteVerrichting(account, *second));
@@ -43,7 +44,8 @@ TEST_F(RekeningOverzicht, OnlyTheNewestManualNumberMayBeDeleted) {
 
     // Number 2 of five is not the newest, even when it is the latest by date.
     Context.ZichtRekening().Clear();
-    for (int i = 1; i <= 5; ++i) AddTransaction(tZichtRekening, QStringLiteral("N-%1").arg(i), i, tManueel);
+    for (int i = 1; i <= 5; ++i)
+        AddTransaction(tZichtRekening, QStringLiteral("N-%1").arg(i), i, tManueel);
     Context.ZichtRekening().Verrichting(1)->SetBoekDatum(EncodeDate(2025, 12, 1));
     EXPECT_FALSE(CanDeleteVerrichting(account, *Context.ZichtRekening().Verrichting(1)));
 }
