@@ -313,8 +313,7 @@ void TFormBankVerrichting::PickClicked(TCharacter AKind) {
 
 void TFormBankVerrichting::TegenpartijChanged() {
     const int kind = cbTegenpartij->currentIndex();
-    btnEigenaar->setVisible(kind == 0 && PickParty != nullptr);
-    btnLeverancier->setVisible(kind == 1 && PickParty != nullptr);
+    ShowPickers();
     if (kind != FShownKind && FShownKind >= 0 && kind >= 0) {
         const QString id = edID->text();
         const QString naam = edNaam->text();
@@ -329,6 +328,12 @@ void TFormBankVerrichting::TegenpartijChanged() {
     }
     FShownKind = kind;
     MarkRequired();
+}
+
+void TFormBankVerrichting::ShowPickers() {
+    const int kind = cbTegenpartij->currentIndex();
+    btnEigenaar->setVisible(kind == 0 && PickParty != nullptr);
+    btnLeverancier->setVisible(kind == 1 && PickParty != nullptr);
 }
 
 bool TFormBankVerrichting::TegenpartijKey(QChar AKey) {
@@ -388,6 +393,7 @@ void TFormBankVerrichting::showEvent(QShowEvent* AEvent) {
         return;
     }
     FShown = true;
+    ShowPickers();
     ApplyRekeningChoice();
     if (!FNewVerrichting) {
         lblTitle->setText(QStringLiteral("Aanpassen Bankverrichting"));

@@ -90,6 +90,7 @@ protected:
 private:
     void BuildControls();
     void TegenpartijChanged();
+    void ShowPickers();
     void PickClicked(TCharacter AKind);
     void ApplyParty(const QString& AID);
     void MarkRequired();

@@ -74,6 +74,17 @@ TEST_F(RekeningOverzicht, TheSavingsAccountNeverShowsAParty) {
     EXPECT_EQ(Owner->BetalingsOverzicht().Count(), lines);
     EXPECT_TRUE(Context.Saved.Contains(soSpaarrekening));
     EXPECT_FALSE(Context.Saved.Contains(soBetalingsOverzicht));
+
+    AddTransaction(tSpaarRekening, "S-2", 1250.5, tBankImport, EncodeDate(2025, 6, 30));
+    TFormRekeningOverzicht form(tSpaarRekening);
+    form.resize(1500, 500);
+    form.show();
+    form.StringGrid->SetRow(2);
+    EXPECT_FALSE(form.pnlGekoppeld->isVisible());
+    EXPECT_EQ(form.lblGekoppeld->text(), QStringLiteral("/"));
+    EXPECT_EQ(form.StringGrid->Cells(4, 2).toStdString(), "1.250,50");
+    QDir().mkpath(QStringLiteral("/tmp/shots"));
+    form.grab().save(QStringLiteral("/tmp/shots/bank22-spaarrekening.png"));
 }
 
 TEST_F(RekeningOverzicht, EditingThroughTheFormChangesTheLinkedLineOnlyWhenThereIsOne) {
