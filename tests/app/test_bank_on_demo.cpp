@@ -173,3 +173,46 @@ TEST_F(BankOnDemo, ImportAndManualEntryFromTheMenuSurviveSaveAndReopen) {
         EXPECT_TRUE(stored.contains(ref)) << ref;
     EXPECT_TRUE(form.close());
 }
+
+TEST_F(BankOnDemo, TheImportCommandsStopOnMissingDataAndAnEmptyChoice) {
+    TFormMain form(std::make_unique<TProgramServices>(Demo.Bin));
+    form.FormCreate();
+    form.show();
+    form.FormShow();
+    ASSERT_NE(form.ActiveVME(), nullptr);
+    Messages.Clear();
+    int dialogs = 0;
+    std::optional<QStringList> answer = QStringList();
+    TStatementFileChoice asked;
+    form.BankUI.ChooseFiles = [&](const TStatementFileChoice& AChoice) {
+        asked = AChoice;
+        return answer;
+    };
+    form.BankUI.ExecDialog = [&](QDialog&) { return ++dialogs, int(QDialog::Rejected); };
+
+    // No file chosen: said so, nothing imported.
+    form.MenuAction(QStringLiteral("mnu_UpdateSpaarrekeningClick"))->trigger();
+    ASSERT_EQ(Messages.Requests().size(), 1);
+    EXPECT_EQ(Messages.Requests()[0].Text, QStringLiteral("No File(s) Selected."));
+    EXPECT_EQ(Messages.Requests()[0].Buttons, Buttons(mbClose));
+    EXPECT_EQ(asked.Title, QStringLiteral("Selecteer Excel bestand(en) met gegevens SPAARREKENING"));
+    EXPECT_EQ(asked.NameFilters.value(0), QStringLiteral("Excel files (*.xlsx)"));
+
+    // Cancelled: nothing asked at all.
+    Messages.Clear();
+    answer = std::nullopt;
+    form.MenuAction(QStringLiteral("mnu_UpdateSpaarrekeningClick"))->trigger();
+    EXPECT_TRUE(Messages.Requests().isEmpty());
+
+    // Without the savings account's number the file dialog never opens.
+    form.ActiveVME()->SetIBANSpaar(QStringLiteral(" "));
+    asked = {};
+    form.MenuAction(QStringLiteral("mnu_UpdateSpaarrekeningClick"))->trigger();
+    ASSERT_EQ(Messages.Requests().size(), 1);
+    EXPECT_EQ(Messages.Requests()[0].Text,
+              QStringLiteral("Het nummer van de spaarrekening van de VME is onbekend.\n"
+                             "Gelieve IBAN Spaarrekening in te vullen.\n(Menu - VME...)."));
+    EXPECT_TRUE(asked.Title.isEmpty());
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_TRUE(form.close());
+}
