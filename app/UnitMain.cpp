@@ -4,6 +4,7 @@
 #include "Form_GeneralDlg.h"
 #include "Form_Test.h"
 #include "Form_VMEs.h"
+#include "Unit_Application.h"
 #include "Unit_BoekjaarFolders.h"
 #include "Unit_Config.h"
 #include "Unit_DataFolders.h"
@@ -15,12 +16,14 @@
 #include "Unit_MessageService.h"
 #include "Unit_OverdrachtData.h"
 #include "Unit_RekeningList.h"
+#include "Unit_SplashScreen.h"
 #include "Unit_VME.h"
 #include "Unit_VMEFolders.h"
 #include "Unit_VMEListDB.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -35,6 +38,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+
+#include <algorithm>
 
 TFormMain* FormMain = nullptr;
 
@@ -74,7 +79,7 @@ QString ErrorText(const std::exception& AError) {
 
 // The application's error box for an error that left an operation.
 void ShowErrorBox(const std::exception& AError) {
-    ShowDlg(QStringLiteral("Mervalo"), QString(), ErrorText(AError), mtError, Buttons(mbOK));
+    ShowApplicationErrorBox(AError);
 }
 
 QColor ColorOfBgr(int ABgr) {
@@ -241,6 +246,8 @@ void TFormMain::BuildWindow() {
     SetLabelColor(SummaryLabel(QStringLiteral("stReminders1")), Qt::red);
     btnUpdateBalansen = new QPushButton(QStringLiteral("Update Balansen"), FClient);
     btnUpdateBalansen->setObjectName(QStringLiteral("btnUpdateBalansen"));
+    // Nothing brings the balances up to date yet: the button is shown but cannot be used.
+    btnUpdateBalansen->setEnabled(false);
 
     Gauge = new QProgressBar(FClient);
     Gauge->setObjectName(QStringLiteral("Gauge"));
@@ -286,23 +293,42 @@ void TFormMain::CenterLogo() {
 
 void TFormMain::LayoutStatusBar() {
     const double scale = logicalDpiX() / 192.0;
-    int sum = 0;
     std::array<int, 9> widths{};
     for (size_t i = 0; i < widths.size(); ++i) {
         widths[i] = static_cast<int>(cPanelWidths[i] * scale + 0.5);
-        sum += widths[i];
     }
     // The version must stay readable whatever the resolution.
     const QFontMetrics metrics(FPanels[8]->font());
     widths[8] = std::max(widths[8], metrics.horizontalAdvance(FPanels[8]->text()) + 16);
-    sum = 0;
-    for (int width : widths) {
-        sum += width;
-    }
-    // Panel 3 takes what the others leave.
     // (the bar keeps a few pixels between and around its panels)
     const int gaps = 6 * static_cast<int>(widths.size()) + 8;
-    widths[3] = std::max(widths[3], widths[3] + statusBar()->width() - sum - gaps);
+    const int room = std::max(0, statusBar()->width() - gaps - widths[8]);
+    int others = 0;
+    for (size_t i = 0; i < 8; ++i) {
+        others += widths[i];
+    }
+    if (others <= room) {
+        // Panel 3 takes what the others leave.
+        widths[3] += room - others;
+    } else {
+        // A narrow window: the wide message panel gives up to half of its width first, so
+        // that the pending-save panel stays readable; then all share the room in proportion.
+        const int fromFirst = std::min(others - room, widths[0] / 2);
+        widths[0] -= fromFirst;
+        others -= fromFirst;
+        if (others > room) {
+            for (size_t i = 0; i < 8; ++i) {
+                widths[i] = widths[i] * room / others;
+            }
+        }
+    }
+    // The pending saves are read in full where the message panel can spare the room.
+    const int saves = QFontMetrics(FPanels[3]->font()).horizontalAdvance(FPanels[3]->text()) + 16;
+    if (widths[3] < saves) {
+        const int moved = std::min(saves - widths[3], widths[0] - widths[0] / 3);
+        widths[3] += moved;
+        widths[0] -= moved;
+    }
     for (size_t i = 0; i < widths.size(); ++i) {
         FPanels[i]->setFixedWidth(widths[i]);
     }
@@ -320,6 +346,7 @@ QString TFormMain::StatusText(int APanel) const {
 
 void TFormMain::SaveOptionsChanged(TSaveOptions AOptions) {
     SetStatusText(3, SaveOptionsText(AOptions));
+    LayoutStatusBar();
 }
 
 void TFormMain::BoekjaarItemSelected(int AIndex) {
@@ -336,6 +363,8 @@ void TFormMain::DockedFormClosed() {
     lblVME->hide();
     SetStatusText(0, QString());
     SetStatusText(1, QString());
+    // The name above the docked form goes with it.
+    lblVME->hide();
     ShowDataActiveBoekjaarOnMainWindow(ActiveVME());
 }
 
@@ -418,6 +447,17 @@ void TFormMain::FormCreate() {
     if (!FDLLsLoaded) {
         return;
     }
+    // Shown while the rest of the start-up runs, and gone at its end whatever happens.
+    FSplash = std::make_unique<TFormSplashScreen>();
+    struct TSplashEnd {
+        std::unique_ptr<TFormSplashScreen>& Splash;
+        ~TSplashEnd() {
+            Splash->Finish();
+            Splash.reset();
+        }
+    } splashEnd{FSplash};
+    FSplash->show();
+    FSplash->repaint();
     SetStatusText(8, VersionText());
 
     FExcelInstalled = true;
@@ -427,10 +467,21 @@ void TFormMain::FormCreate() {
         FExcelInstalled = false;
         return;
     }
+    FSplash->Step();
     try {
         FConfig = FServices->CreateConfig();
     } catch (const std::exception& error) {
         ShowMessage(QStringLiteral("ERROR ") + ErrorText(error));
+        return;
+    }
+    // One copy per data folder, from whichever login: the second copy stops before it
+    // touches a workbook, and says why.
+    if (!FServices->LockDataFolder(*FConfig)) {
+        FStartupFailureTitle = QStringLiteral("Mervalo is al gestart");
+        FStartupFailure = QStringLiteral("Het programma draait al op deze gegevens (") +
+                          QDir::toNativeSeparators(FConfig->DBFolder()) +
+                          QStringLiteral("), vanuit een andere aanmelding of door een andere gebruiker. "
+                                         "Deze kopie wordt beëindigd.");
         return;
     }
     FDataBaseCheckOk = FServices->CheckDataBase(*FConfig);
@@ -440,6 +491,8 @@ void TFormMain::FormCreate() {
     FServices->InitializeWorkBooks();
     FDataBaseCheckOk = FServices->OpenLeveranciersWorkBook();
     if (!FDataBaseCheckOk) {
+        FStartupFailureTitle = QStringLiteral("Database kan niet worden geopend");
+        FStartupFailure = FServices->WorkbookOpenError();
         return;
     }
     // Maximised; without a window manager to do it, the window takes the screen's work area.
@@ -447,9 +500,17 @@ void TFormMain::FormCreate() {
         setGeometry(screen->availableGeometry());
     }
     setWindowState(windowState() | Qt::WindowMaximized);
+    FSplash->Step();
+    // Each list on its own: a damaged association list still leaves the suppliers loaded.
     try {
         FServices->LoadVMEList(VMEList());
+    } catch (const std::exception& error) {
+        ShowErrorBox(error);
+    }
+    FSplash->Step();
+    try {
         FServices->LoadLeveranciers(*FConfig);
+        FSplash->Step();
     } catch (const std::exception& error) {
         ShowErrorBox(error);
     }
@@ -461,7 +522,8 @@ void TFormMain::FormCreate() {
     if (!FConfig->ToonVMEAtStartup() && FConfig->DefaultVME() != 0) {
         if (TVME* vme = VMEList().FindVME(FConfig->DefaultVME())) {
             SetStatusText(0, QStringLiteral("Loading data ") + vme->Naam() + QStringLiteral("..."));
-            OpenVME(vme->ID());
+            FSplash->SetVMEText(QStringLiteral("Loading data ") + vme->Naam() + QStringLiteral("..."));
+            OpenVME(vme->ID(), false);
             SetStatusText(0, QString());
         }
     }
@@ -495,6 +557,11 @@ void TFormMain::FormShow() {
         ShowDlg(QStringLiteral("MS-Office Validation"), QStringLiteral("MS-Office Check failed"),
                 QStringLiteral("Excel kan niet worden gestart. De applicatie wordt beëindigd."), mtError,
                 Buttons(mbOK));
+    } else if (!FStartupFailure.isEmpty()) {
+        ShowDlg(FStartupFailureTitle.startsWith(QStringLiteral("Mervalo")) ? QStringLiteral("Mervalo")
+                                                                          : QStringLiteral("DataBase Check Failed"),
+                FStartupFailureTitle,
+                FStartupFailure + QStringLiteral("\nDe applicatie wordt beëindigd."), mtError, Buttons(mbOK));
     } else {
         ShowDlg(QStringLiteral("DataBase Check Failed"), QStringLiteral("Installatie correct verlopen?"),
                 QStringLiteral("Database kan niet worden geopend. De applicatie wordt beëindigd."), mtError,
@@ -561,9 +628,12 @@ bool TFormMain::FormCloseQuery() {
         ShowDlg(QStringLiteral("Mervalo"), QStringLiteral("Wijzigingen opslaan?"),
                 QStringLiteral("Gegevens werden gewijzigd"), mtConfirmation, Buttons(mbYes, mbNo, mbCancel));
     if (answer == mrYes) {
+        // The program is going away: the saved workbooks are not opened again.
+        FShuttingDown = true;
         try {
             FServices->SaveAll(false, QStringLiteral("Applicatie Afsluiten"), false);
         } catch (const std::exception& error) {
+            FShuttingDown = false;
             // Nothing is closed while the changes are not on disk.
             delete GeneralDlg;
             GeneralDlg = nullptr;
@@ -754,7 +824,15 @@ void TFormMain::LoadDataActiveBoekjaar(TBoekjaar* APrevBoekjaar, bool ANewVME) {
         if (table >= TYearTable::Eigenaars) {
             Addprogress();
         }
-        FServices->LoadTable(table);
+        // A reader that stopped on an error box has left its register empty or partial:
+        // the year is then loaded only in part, as after a numbered error.
+        {
+            const TErrorBoxCounter errors;
+            FServices->LoadTable(table);
+            if (errors.Count() > 0) {
+                throw EReportedError(QStringLiteral("Loading ") + YearTableName(table) + QStringLiteral(" stopped"));
+            }
+        }
         if (table == TYearTable::Rubrieken || table == TYearTable::Kavels) {
             Addprogress();
         }
@@ -830,14 +908,16 @@ void SetLabelBgr(QWidget* AWidget, QPalette::ColorRole ARole, int ABgr) {
 }
 } // namespace
 
-void TFormMain::OpenVME(int AID) {
+void TFormMain::OpenVME(int AID, bool AFromPicker) {
     TVME* vme = VMEList().FindVME(AID);
     if (!vme || vme == ActiveVME()) {
         UpdateFormCaption();
         return;
     }
+    // Chosen in the picker, a missing years workbook keeps the open association; at
+    // start-up the loader's own "Error 011" box says it.
     const QString boekjaren = BoekjarenPath(*vme);
-    if (boekjaren.isEmpty() || !QFileInfo::exists(boekjaren)) {
+    if (AFromPicker && (boekjaren.isEmpty() || !QFileInfo::exists(boekjaren))) {
         ShowDlg(QStringLiteral("VME Selectie"),
                 QStringLiteral("Gegevens ") + vme->Naam() + QStringLiteral(" kunnen niet worden opgehaald"),
                 QStringLiteral("Bestandsgegevens VME kunnen niet worden gevonden."), mtError,
@@ -893,11 +973,13 @@ void TFormMain::OpenFormVMEList() {
     TFormVMEList picker(this);
     picker.FillStringGrid(VMEList());
     picker.OnVerwijderen = [this, &picker] { BitBtn_VerwijderenClick(picker); };
+    picker.OnNieuw = [this, &picker] { RunCommand([&] { BitBtn_NieuwClick(picker); }); };
+    picker.OnEigenschappen = [this, &picker] { RunCommand([&] { BitBtn_EigenschappenClick(picker); }); };
     picker.UpdateButtons();
     if (ActiveVME()) {
         picker.SetID(ActiveVME()->ID());
     }
-    if (picker.exec() != QDialog::Accepted) {
+    if (RunDialog(picker) != QDialog::Accepted) {
         UpdateFormCaption();
         return;
     }
@@ -940,13 +1022,23 @@ void TFormMain::BitBtn_VerwijderenClick(TFormVMEList& APicker) {
     }
     // A folder that cannot be moved keeps the association in the list: its data stays
     // where the list says it is.
-    if (!MoveVMEFolderToRemoved(FConfig->DBFolder(), FConfig->RemovedVMEDir(), naam,
-                                QDateTime::currentDateTime())) {
+    const QDateTime when = QDateTime::currentDateTime();
+    if (!MoveVMEFolderToRemoved(FConfig->DBFolder(), FConfig->RemovedVMEDir(), naam, when)) {
         return;
     }
     std::unique_ptr<TVME> removed = VMEList().Remove(index);
+    try {
+        FServices->SaveVMEList(VMEList());
+    } catch (const std::exception& error) {
+        // The list on disk still names the association: its folder goes back beside it.
+        VMEList().Add(std::move(removed));
+        RestoreVMEFolderFromRemoved(FConfig->DBFolder(), FConfig->RemovedVMEDir(), naam, when);
+        APicker.FillStringGrid(VMEList());
+        APicker.SetID(id);
+        ShowErrorBox(error);
+        return;
+    }
     APicker.FillStringGrid(VMEList());
-    FServices->SaveVMEList(VMEList());
     FServices->RemoveOwnSupplier(id);
 }
 
@@ -1138,21 +1230,38 @@ void TFormMain::PlaceSummary() {
     const int underscore = metrics.horizontalAdvance(QLatin1Char('_'));
     const int line = metrics.height();
     const int left = 40;
-    const int topHeight = std::max(FTopPanel->sizeHint().height(), lblVME->sizeHint().height() + 12);
+    // Centred over the window, but never under the year choice nor past the right edge;
+    // a name longer than the room left wraps onto a second line.
+    const int nameMin = lblBoekjaarInfo->geometry().right() + 24;
+    const int nameRoom = std::max(80, FClient->width() - nameMin - 12);
+    lblVME->setWordWrap(true);
+    const int nameWidth =
+        std::min(QFontMetrics(lblVME->font()).horizontalAdvance(lblVME->text()) + 8, nameRoom);
+    const int nameLeft = std::clamp((FClient->width() - nameWidth) / 2, nameMin, nameMin + nameRoom - nameWidth);
+    const int topHeight = std::max(FTopPanel->sizeHint().height(),
+                                   (lblVME->text().isEmpty() ? lblVME->sizeHint().height()
+                                                             : lblVME->heightForWidth(nameWidth)) +
+                                       12);
     FTopPanel->setGeometry(0, 0, FClient->width(), topHeight);
-    // Centred over the window, but never under the year choice.
-    const int nameWidth = QFontMetrics(lblVME->font()).horizontalAdvance(lblVME->text()) + 8;
-    const int nameLeft =
-        std::max((FClient->width() - nameWidth) / 2, lblBoekjaarInfo->geometry().right() + 24);
     lblVME->setGeometry(nameLeft, 0, nameWidth, topHeight);
     int y = topHeight + 2 * line;
 
     auto rightOf = [](QLabel* AAnchor, QLabel* ALabel, int AGap) {
         ALabel->move(AAnchor->x() + AAnchor->width() + AGap, AAnchor->y());
     };
-    label("stNameVME")->move(left, y);
-    label("stKBO")->move(left, y + line + line / 2);
-    y += 4 * line;
+    // The association's name keeps clear of the notice at the right, wrapping when it
+    // would run into it; what follows moves down with it.
+    QLabel* name = label("stNameVME");
+    const QLabel* notice = label("stVerrichting1");
+    const int noticeLeft = notice->isHidden() ? FClient->width() : FClient->width() - notice->width() - left;
+    const int nameRight = std::max(left + 80, noticeLeft - 3 * space);
+    name->setWordWrap(true);
+    const int nameTextWidth = std::min(QFontMetrics(name->font()).horizontalAdvance(name->text()) + 4, nameRight - left);
+    name->resize(nameTextWidth, name->text().isEmpty() ? line : name->heightForWidth(nameTextWidth));
+    name->move(left, y);
+    const int extra = std::max(0, name->height() - line);
+    label("stKBO")->move(left, y + extra + line + line / 2);
+    y += 4 * line + extra;
     label("StaticText1")->move(left, y);
     rightOf(label("StaticText1"), label("stBoekjaar"), space);
     rightOf(label("stBoekjaar"), label("stStatusBoekjaar"), underscore);

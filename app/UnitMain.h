@@ -1,16 +1,19 @@
 #pragma once
 #include "Unit_BankUI.h"
 #include "Unit_MainServices.h"
+#include "Unit_DataFolderMove.h"
 #include "Unit_MainMenu.h"
 #include "Unit_MainTexts.h"
 #include "Unit_MainWindowHooks.h"
 #include "Unit_ProgramContext.h"
 
 #include <QComboBox>
+#include <QDialog>
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
 #include <array>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -22,6 +25,7 @@ class QPushButton;
 class QTimer;
 class TConfig;
 class TEigenaar;
+class TFormSplashScreen;
 class TRekeningList;
 
 // The fiscal-year choice: it only drops down. While closed, typing and the arrow keys
@@ -68,6 +72,8 @@ public:
     bool ExcelInstalled() const { return FExcelInstalled; }
     bool DataBaseCheckOk() const { return FDataBaseCheckOk; }
     bool ApplicationClosing() const { return FApplicationClosing; }
+    // Closing or saving for closing: a save then opens no saved workbook again.
+    bool ShuttingDown() const { return FShuttingDown || FApplicationClosing; }
     TConfig* Config() const { return FConfig.get(); }
     const QStringList& BankList() const { return FBankList; }
     IMainServices& Services() const { return *FServices; }
@@ -79,17 +85,34 @@ public:
     int LoadBoekjaren(TVME& AVME);
     void LoadDataActiveBoekjaar(TBoekjaar* APrevBoekjaar, bool ANewVME);
     // Opens the association AID as the picker's choice does (the picker calls it).
-    void OpenVME(int AID);
+    // AFromPicker: chosen by the user (a missing years workbook then keeps the open
+    // association and says so in the picker's box); false for the default at start-up.
+    void OpenVME(int AID, bool AFromPicker = true);
     void OpenFormVMEList();
     // "&Verwijderen" of the association picker: the selected association, after two
     // confirmations, moves to the removed folder and leaves the list.
     void BitBtn_VerwijderenClick(TFormVMEList& APicker);
+    // "&Nieuw": a new association through its dialog, with its folder, first fiscal year,
+    // list row and own supplier record; the picker then selects it.
+    void BitBtn_NieuwClick(TFormVMEList& APicker);
+    // "&Eigenschappen": the selected association's dialog; its changes are saved.
+    void BitBtn_EigenschappenClick(TFormVMEList& APicker);
+    // Moves the database folder's content to ANewFolder with every workbook closed, and
+    // opens the store and the association again; false (the settings keep the old
+    // folder) after the box that lists what failed.
+    bool ChangeDataFolder(const QString& ANewFolder);
+    // How an entry of the database folder moves; tests make one fail.
+    TMoveEntry MoveEntry = RenameEntry;
+    // Shows a modal dialog of the window and answers its result; tests answer instead.
+    std::function<int(QDialog&)> RunDialog = [](QDialog& ADialog) { return ADialog.exec(); };
     void CloseVME1Click();
     void UpdateFormCaption();
     // The year choice closed on item AIndex.
     void cbBoekjaarCloseUp(int AIndex);
     void cbBoekjaarDropDown();
     TBoekjaarComboBox* BoekjaarCombo() const { return cbBoekjaar; }
+    // The start-up window while FormCreate runs; nullptr otherwise.
+    TFormSplashScreen* Splash() const { return FSplash.get(); }
     // The folder of an association in the data folder; "" for a name that is no single
     // folder name.
     QString VMEFolder(const TVME& AVME) const;
@@ -204,6 +227,8 @@ public:
 
     // Brings the window to the front (a second start asked for it).
     void WMActivateInstance();
+    // Whether the window may close: asks about pending changes and saves on Yes.
+    bool FormCloseQuery();
 
 signals:
     // The first showing has filled the summary (start-up succeeded).
@@ -231,7 +256,8 @@ private:
 
     void BuildWindow();
     void BuildMainMenu();
-    void RunMenuCommand(TMenuHandler AHandler);
+    // Runs a command; an error it raises is shown and leaves the window as it is.
+    void RunCommand(const std::function<void()>& ACommand);
     void PlaceDockHost();
     void CenterLogo();
     void LayoutStatusBar();
@@ -239,7 +265,6 @@ private:
     void FillLaatstBijgewerkt(TRekeningList& AAccount);
     void LoadBankList();
     void OnShowTimer();
-    bool FormCloseQuery();
     void FormClose();
     // Asks "Wijzigingen <name> opslaan?" when anything is pending; false on Cancel.
     bool AskSaveOpenVME();
@@ -258,12 +283,17 @@ private:
     bool FDataBaseCheckOk = false;
     bool FDLLsLoaded = false;
     bool FApplicationClosing = false;
+    bool FShuttingDown = false;
+    // Why start-up stopped, when it was not one of the checks with boxes of their own.
+    QString FStartupFailureTitle;
+    QString FStartupFailure;
     bool FApplicationActivated = false;
     bool FShown = false;
     bool FFormShowDone = false;
     bool FClosed = false;
     int FCBIndex = -1;
     QStringList FBankList;
+    std::unique_ptr<TFormSplashScreen> FSplash;
     QPointer<QWidget> FCurrentForm;
     // The docked form's place: the client area under the top panel.
     QWidget* FDockHost = nullptr;

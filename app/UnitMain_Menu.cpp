@@ -1,7 +1,9 @@
 // The main window's menu, the docking of child forms and the commands of the shell.
 #include "UnitMain.h"
 
+#include "Form_About.h"
 #include "Form_BaseParent.h"
+#include "Form_ShowConfig.h"
 #include "Form_Test.h"
 #include "Unit_Dlg.h"
 #include "Unit_Errors.h"
@@ -15,12 +17,13 @@
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 
 namespace {
 void ShowCommandError(const std::exception& AError) {
     const auto* error = dynamic_cast<const EMervaloError*>(&AError);
-    ShowDlg(QStringLiteral("Mervalo"), QString(),
-            error ? error->Message() : QString::fromUtf8(AError.what()), mtError, Buttons(mbOK));
+    ShowDlg(QStringLiteral("Mervalo"), QString(), error ? error->Message() : QString::fromUtf8(AError.what()),
+            mtError, Buttons(mbOK));
 }
 } // namespace
 
@@ -53,7 +56,8 @@ void TFormMain::BuildMainMenu() {
             action = parent ? parent->addAction(caption) : menuBar()->addAction(caption);
             if (row.Handler) {
                 const TMenuHandler handler = row.Handler;
-                connect(action, &QAction::triggered, this, [this, handler] { RunMenuCommand(handler); });
+                connect(action, &QAction::triggered, this,
+                        [this, handler] { RunCommand([this, handler] { (this->*handler)(); }); });
             }
         }
         action->setObjectName(QString::fromLatin1(row.Name));
@@ -63,13 +67,15 @@ void TFormMain::BuildMainMenu() {
         }
         FMenuActions[i] = action;
     }
+    // The summary's button is the menu's "Update Balansen...", enabled with it.
+    connect(btnUpdateBalansen, &QPushButton::clicked,
+            MenuAction(QStringLiteral("mnu_UpdatebetalingsoverzichtClick")), &QAction::trigger);
     EnableDisableMenuItems();
 }
 
-void TFormMain::RunMenuCommand(TMenuHandler AHandler) {
-    // A failed command leaves the window as it is and says why.
+void TFormMain::RunCommand(const std::function<void()>& ACommand) {
     try {
-        (this->*AHandler)();
+        ACommand();
     } catch (const std::exception& error) {
         ShowCommandError(error);
     }
@@ -228,7 +234,7 @@ void TFormMain::Exit1Click() {
 }
 
 void TFormMain::est2Click() {
-    DockForm<TFormTest>(QString());
+    DockForm<TFormTest>(QStringLiteral("Test..."));
 }
 
 void TFormMain::MnuExport2ExcelClick() {
@@ -249,4 +255,17 @@ void TFormMain::MnuExport2ExcelClick() {
     if (!fileName.isEmpty() && QFileInfo::exists(fileName)) {
         FServices->OpenWithDefaultApplication(fileName);
     }
+}
+
+void TFormMain::AboutMervalo1Click() {
+    TFormAbout about(this, FServices->DLLVersion(), FServices->ExcelVersion());
+    RunDialog(about);
+}
+
+void TFormMain::DirLocations1Click() {
+    // Each use opens another window, which goes when closed.
+    auto* overview = new TFormShowConfig(this);
+    overview->setAttribute(Qt::WA_DeleteOnClose);
+    overview->SetConfig(FConfig.get());
+    overview->show();
 }

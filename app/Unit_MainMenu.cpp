@@ -22,7 +22,7 @@ const std::vector<TMenuRow> cRows = {
     {1, "Save &All", "mnu_SaveClick", "", 0, false, &M::mnu_SaveClick},
     {1, "-", "", "", 0, false, nullptr},
     {1, "&VME...", "VMEClick", "", 1, false, &M::VMEClick},
-    {1, "&Instellingen...", "SettingsClick", "", 1, false, nullptr},
+    {1, "&Instellingen...", "SettingsClick", "", 1, false, &M::SettingsClick},
     {1, "-", "", "", 0, false, nullptr},
     {1, "&Close", "mnu_CloseFormClick", "", 0, false, &M::mnu_CloseFormClick},
     {1, "Close VME", "CloseVME1Click", "", 0, false, &M::CloseVME1Click},
@@ -32,9 +32,9 @@ const std::vector<TMenuRow> cRows = {
     {0, "&Fiches", "Fiches1", "", 0, false, nullptr},
     {1, "&Test", "est2Click", "", 0, true, &M::est2Click},
     {1, "&Eigenaars", "Eigenaars1Click", "", 0, false, nullptr},
-    {1, "VerdeelSleutels", "KostKlasse1Click", "", 0, false, nullptr},
-    {1, "Kavel&Type", "Rubrieken1Click", "", 0, false, nullptr},
-    {1, "&Kavels", "Kavels1Click", "", 0, false, nullptr},
+    {1, "VerdeelSleutels", "KostKlasse1Click", "", 0, false, &M::KostKlasse1Click},
+    {1, "Kavel&Type", "Rubrieken1Click", "", 0, false, &M::Rubrieken1Click},
+    {1, "&Kavels", "Kavels1Click", "", 0, false, &M::Kavels1Click},
     {1, "&Leveranciers", "Leveranciers2Click", "", 0, false, nullptr},
     {1, "&Rekeningstelsel", "Rekeningstelsel1Click", "", 0, false, nullptr},
 
@@ -76,7 +76,7 @@ const std::vector<TMenuRow> cRows = {
     {0, "&Extra", "Extra1", "", 0, false, nullptr},
     {1, "Verkoop Kavels", "HistoriekVerkoop1Click", "", 0, false, nullptr},
     {1, "-", "", "", 0, false, nullptr},
-    {1, "Kost per Kavel", "KostperKavel1Click", "", 0, false, nullptr},
+    {1, "Kost per Kavel", "KostperKavel1Click", "", 0, false, &M::KostperKavel1Click},
     {1, "Kost per Eigenaar", "KostperEigenaar1Click", "", 0, false, nullptr},
     {1, "-", "", "", 0, false, nullptr},
     {1, "Voorlopige afsluiting boekjaar...", "mnu_NieuwBoekjaarClick", "", 0, false, nullptr},
@@ -106,7 +106,7 @@ const std::vector<TMenuRow> cRows = {
     {1, "Agenda volgende AV", "AgendavolgendeAV1", "", 0, false, &M::NoCommand},
 
     {0, "Help", "Help1", "", 0, false, nullptr},
-    {1, "About Mervalo", "AboutMervalo1Click", "", 0, false, nullptr},
+    {1, "About Mervalo", "AboutMervalo1Click", "", 0, false, &M::AboutMervalo1Click},
 
     // The developers' menu. Its tools that write live data are not built; only the
     // read-only folder overview is offered.
@@ -121,16 +121,19 @@ const std::vector<TMenuRow> cRows = {
     {1, "NIEUWE Leverancier (Test)", "TestNieuweLeverancier1", "", 0, false, nullptr},
     {1, "TEST", "TestTest1", "", 0, false, nullptr},
     {1, "DataBase", "TestDataBase1", "", 0, false, nullptr},
-    {1, "Dir Locations", "DirLocations1Click", "", 0, false, nullptr},
+    {1, "Dir Locations", "DirLocations1Click", "", 0, false, &M::DirLocations1Click},
     {1, "DLL", "TestDLL1", "", 0, false, nullptr},
 };
 
 // Items that need a year that is not definitively closed.
-const QSet<QString> cNotClosedItems = {
-    QStringLiteral("mnu_SaveClick"),         QStringLiteral("mnu_VerkopenClick"),
-    QStringLiteral("mnu_AankopenClick"),     QStringLiteral("mnu_FinancieelClick"),
-    QStringLiteral("mnu_BankVerrichtingClick"), QStringLiteral("mnu_DVClick"),
-    QStringLiteral("ImportRekeningBank1"),   QStringLiteral("mnu_UpdatebetalingsoverzichtClick")};
+const QSet<QString> cNotClosedItems = {QStringLiteral("mnu_SaveClick"),
+                                       QStringLiteral("mnu_VerkopenClick"),
+                                       QStringLiteral("mnu_AankopenClick"),
+                                       QStringLiteral("mnu_FinancieelClick"),
+                                       QStringLiteral("mnu_BankVerrichtingClick"),
+                                       QStringLiteral("mnu_DVClick"),
+                                       QStringLiteral("ImportRekeningBank1"),
+                                       QStringLiteral("mnu_UpdatebetalingsoverzichtClick")};
 } // namespace
 
 const std::vector<TMenuRow>& MainMenuRows() {
@@ -156,9 +159,9 @@ bool MenuRowIsSeparator(const TMenuRow& ARow) {
 }
 
 bool RefreshesOnOpen(const TMenuRow& ATop) {
-    static const QSet<QString> names = {QStringLiteral("Menu1"),   QStringLiteral("Fiches1"),
-                                        QStringLiteral("Beheer1"), QStringLiteral("Invoer1"),
-                                        QStringLiteral("Extra1"),  QStringLiteral("Tools1"),
+    static const QSet<QString> names = {QStringLiteral("Menu1"),      QStringLiteral("Fiches1"),
+                                        QStringLiteral("Beheer1"),    QStringLiteral("Invoer1"),
+                                        QStringLiteral("Extra1"),     QStringLiteral("Tools1"),
                                         QStringLiteral("Parameters1")};
     return ATop.Level == 0 && names.contains(QLatin1String(ATop.Name));
 }

@@ -1,6 +1,9 @@
 #pragma once
 #include "UnitConstants.h"
 
+#include "Unit_Countries.h"
+#include "Unit_DateTime.h"
+
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -53,6 +56,14 @@ public:
     // Closes every workbook slot.
     virtual void InitializeWorkBooks() = 0;
     virtual bool OpenLeveranciersWorkBook() = 0;
+    // Why the last workbook open failed (name, folder and cause), empty when unknown.
+    virtual QString WorkbookOpenError() const { return {}; }
+    // Takes the data folder for this copy of the program: false when another copy, from
+    // any login, works on it.
+    virtual bool LockDataFolder(const TConfig& AConfig) {
+        (void)AConfig;
+        return true;
+    }
     virtual void LoadVMEList(TVMEList& AList) = 0;
     // Loads the suppliers and the removed suppliers, and gives the settings supplier "0".
     virtual void LoadLeveranciers(TConfig& AConfig) = 0;
@@ -87,6 +98,20 @@ public:
 
     // The summary.
     virtual void PendingReminders(int& AOverdue, int& AActive) = 0;
+
+    // A new association's files: its folder with the fiscal-years workbook, and the
+    // folder and three workbooks of its first fiscal year. False after the error box.
+    virtual bool CreateVMEFolders(const QString& ANaam, TDate AOVR, TDate AAFS) = 0;
+    // Gives a new association its own supplier record ("-" + ID) when it has none, and
+    // writes the suppliers workbook at once.
+    virtual void CreateOwnSupplier(const TVME& AVME) = 0;
+    // The country list; nullptr when it cannot be read (its error box shown).
+    virtual std::unique_ptr<TCountryList> LoadCountries() = 0;
+
+    // The version texts of the import library and of the spreadsheet engine ("" when
+    // not loaded or started).
+    virtual QString DLLVersion() const = 0;
+    virtual QString ExcelVersion() const = 0;
 
     // "Export to Excel...": the grid's texts, row by row, copied into a new workbook
     // saved as a temporary file; that file's name ("" when none was written).

@@ -1,6 +1,8 @@
 #include "Unit_ProgramServices.h"
 
+#include "Form_BaseParent.h"
 #include "Form_GeneralDlg.h"
+#include "UnitMain.h"
 #include "Unit_Dlg.h"
 #include "Unit_BetalingsOverzichtDB.h"
 #include "Unit_BoekjarenRows.h"
@@ -20,11 +22,13 @@
 #include "Unit_MainDataVerkoopDetailsDB.h"
 #include "Unit_MainTexts.h"
 #include "Unit_MainWindowHooks.h"
+#include "Unit_VMEFolders.h"
 #include "Unit_ProgramContext.h"
 #include "Unit_RekeningList.h"
 #include "Unit_RekeningOverzichtDB.h"
 #include "Unit_Reminders.h"
 #include "Unit_SaveAll.h"
+#include "Unit_SingleInstance.h"
 #include "Unit_VME.h"
 #include "Unit_VMEListDB.h"
 #include "Unit_WorkBooks.h"
@@ -95,6 +99,15 @@ void TProgramServices::InitializeWorkBooks() {
 
 bool TProgramServices::OpenLeveranciersWorkBook() {
     return FSlots && FSlots->OpenLeveranciersWorkBook();
+}
+
+QString TProgramServices::WorkbookOpenError() const {
+    return FSlots ? FSlots->OpenError() : QString();
+}
+
+bool TProgramServices::LockDataFolder(const TConfig& AConfig) {
+    FDataLock = std::make_unique<TDataFolderLock>(AConfig.DBFolder());
+    return FDataLock->TryLock();
 }
 
 void TProgramServices::LoadVMEList(TVMEList& AList) {
@@ -173,7 +186,11 @@ void TProgramServices::CloseBoekjaarSlot(int ASlot) {
 }
 
 void TProgramServices::OpenBoekjaarWorkBooks(int ASlot) {
-    FSlots->OpenBoekjaarWorkBooks(ASlot);
+    // No reader may run on a year whose workbooks are not all open: the load stops here
+    // with the workbook's name and the cause.
+    if (!FSlots->OpenBoekjaarWorkBooks(ASlot)) {
+        throw EMervaloError(FSlots->OpenError());
+    }
 }
 
 void TProgramServices::LoadTable(TYearTable ATable) {
@@ -191,9 +208,8 @@ void TProgramServices::LoadTable(TYearTable ATable) {
         LoadDagboekenFromDB(c.Dagboeken(), mainData);
         break;
     case TYearTable::Eigenaars:
+        // Reads the settlements and calls for funds as well.
         LoadEigenaarsFromDB(c.Eigenaars(), mainData);
-        LoadAfrekeningFromDB(c.Eigenaars(), mainData);
-        LoadOpvragingFromDB(c.Eigenaars(), mainData);
         break;
     case TYearTable::AlgemeenRekeningstelsel:
         LoadMARFromDB(c.MARList(), mainData);
@@ -254,7 +270,10 @@ namespace {
 // user input meanwhile).
 class TWindowSaveUI : public TSaveAllUI {
 public:
-    explicit TWindowSaveUI(TProgramContext& AContext) : FContext(AContext) {}
+    TWindowSaveUI(TProgramContext& AContext, QWidget* ADockedForm, bool AShuttingDown)
+        : FContext(AContext), FDockedForm(ADockedForm), FShuttingDown(AShuttingDown) {}
+    void ApplyDockedForm() override { ApplyDockedGridForm(FDockedForm); }
+    bool ShuttingDown() const override { return FShuttingDown; }
     void ProcessMessages() override { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
     void ShowStatus(int APanel, const QString& AText) override { FContext.Hooks().ShowStatus(APanel, AText); }
     void CreateProgress(const QString& AHeader, const QString& AVMEName, const QString& AYear) override {
@@ -315,14 +334,26 @@ public:
 
 private:
     TProgramContext& FContext;
+    QWidget* FDockedForm;
+    bool FShuttingDown;
 };
 } // namespace
 
+void ApplyDockedGridForm(QWidget* AForm) {
+    if (auto* form = qobject_cast<TFormBaseParent*>(AForm)) {
+        form->SaveDataToMemory();
+        form->SetDataChanged(false);
+    }
+}
+
 void TProgramServices::SaveAll(bool AFullDB, const QString& AHeader, bool ACloseDialog) {
-    if (!FSlots || !FContext->ActiveBoekjaar()) {
+    // Without an active year no table is written, but the workbooks changed at once (the
+    // suppliers, the association list) are still saved and the flags cleared.
+    if (!FSlots) {
         return;
     }
-    TWindowSaveUI ui(*FContext);
+    auto* window = dynamic_cast<TFormMain*>(FContext);
+    TWindowSaveUI ui(*FContext, window ? window->CurrentForm() : nullptr, window && window->ShuttingDown());
     TSlotTableHooks hooks(*FSlots, &ui);
     TSlotTableWriters writers(*FContext, *FSlots, hooks);
     writers.OnSaveLeveranciers = [this, &hooks] {
@@ -407,4 +438,44 @@ QString TProgramServices::ExportGridToExcel(const std::vector<QStringList>& AGri
 
 void TProgramServices::OpenWithDefaultApplication(const QString& AFileName) {
     QDesktopServices::openUrl(QUrl::fromLocalFile(AFileName));
+}
+
+bool TProgramServices::CreateVMEFolders(const QString& ANaam, TDate AOVR, TDate AAFS) {
+    const TDataFolders folders(*FConfig);
+    return CreateVMEFolder(FConfig->DBFolder(), ANaam,
+                           FConfig->GetFileLocation(QStringLiteral("DB_Boekjaren_TEMPLATE.xlsx"))) &&
+           folders.CreateNewBoekjaarFolder(ANaam, AOVR, AAFS);
+}
+
+void TProgramServices::CreateOwnSupplier(const TVME& AVME) {
+    TLeveranciers& suppliers = FContext->Leveranciers();
+    const QString id = VMESupplierID(AVME.ID());
+    if (!FSlots || suppliers.FindLeverancier(id)) {
+        return;
+    }
+    auto own = std::make_unique<TLeverancier>(id, AVME.Shortref());
+    // Written at once below, so nothing is left pending for the central save.
+    UpdateLeverancierInfo(*own, AVME);
+    own->SetNaam(AVME.Naam());
+    own->SetRekeningNummer(1, RemoveSpaces(AVME.IBANZicht()));
+    own->SetRekeningNummer(2, RemoveSpaces(AVME.IBANSpaar()));
+    suppliers.AddLeverancier(std::move(own));
+    TWorkBookSlotsHooks hooks(*FSlots);
+    SaveLeveranciersToDB(*FSlots, FSlots->FWB_Leveranciers.WB, true, hooks);
+}
+
+std::unique_ptr<TCountryList> TProgramServices::LoadCountries() {
+    if (!FExcel || !FConfig) {
+        return nullptr;
+    }
+    return ::LoadCountries(*FExcel->Excel, FConfig->GetFileLocation(cCountriesFileName),
+                           FConfig->DataWorkbookPassword());
+}
+
+QString TProgramServices::DLLVersion() const {
+    return FBank && FBank->Loaded() ? FBank->GetDLLVersion() : QString();
+}
+
+QString TProgramServices::ExcelVersion() const {
+    return FExcel ? FExcel->Excel->Version() : QString();
 }

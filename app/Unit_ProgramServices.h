@@ -4,6 +4,8 @@
 #include <QString>
 #include <memory>
 
+class QWidget;
+class TDataFolderLock;
 class TMVBankDLL;
 class TWorkBookSlots;
 class ExcelApplication;
@@ -25,6 +27,8 @@ public:
     bool CheckDataBase(TConfig& AConfig) override;
     void InitializeWorkBooks() override;
     bool OpenLeveranciersWorkBook() override;
+    QString WorkbookOpenError() const override;
+    bool LockDataFolder(const TConfig& AConfig) override;
     void LoadVMEList(TVMEList& AList) override;
     void LoadLeveranciers(TConfig& AConfig) override;
 
@@ -45,6 +49,11 @@ public:
 
     void PendingReminders(int& AOverdue, int& AActive) override;
 
+    bool CreateVMEFolders(const QString& ANaam, TDate AOVR, TDate AAFS) override;
+    void CreateOwnSupplier(const TVME& AVME) override;
+    std::unique_ptr<TCountryList> LoadCountries() override;
+    QString DLLVersion() const override;
+    QString ExcelVersion() const override;
     QString ExportGridToExcel(const std::vector<QStringList>& AGrid) override;
     void OpenWithDefaultApplication(const QString& AFileName) override;
 
@@ -67,4 +76,9 @@ private:
     TProgramContext* FContext = nullptr;
     std::unique_ptr<TWorkBookSlots> FSlots;
     std::unique_ptr<TReminders> FReminders;
+    std::unique_ptr<TDataFolderLock> FDataLock;
 };
+
+// Before a save: a docked grid form writes its grid back into its register (raising its
+// save flags when it has changes) and its change mark is cleared.
+void ApplyDockedGridForm(QWidget* AForm);

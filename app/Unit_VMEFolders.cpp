@@ -109,3 +109,13 @@ bool MoveVMEFolderToRemoved(const QString& ADBFolder, const QString& ARemovedDir
     }
     return true;
 }
+
+bool RestoreVMEFolderFromRemoved(const QString& ADBFolder, const QString& ARemovedDir, const QString& ANaam,
+                                 const QDateTime& AWhen) {
+    const QString from = FolderOf(ARemovedDir, RemovedVMEFolderName(AWhen, ANaam));
+    const QString to = FolderOf(ADBFolder, ANaam);
+    if (from.isEmpty() || to.isEmpty() || !QFileInfo(from).isDir() || QFileInfo::exists(to)) {
+        return false;
+    }
+    return RenameFolder(from, to).isEmpty();
+}

@@ -28,3 +28,8 @@ bool RenameVMEFolder(const QString& ADBFolder, const QString& AOldNaam, const QS
 // RemovedVMEFolderName. False after the error box when the move fails.
 bool MoveVMEFolderToRemoved(const QString& ADBFolder, const QString& ARemovedDir, const QString& ANaam,
                             const QDateTime& AWhen);
+
+// Moves a folder that MoveVMEFolderToRemoved moved at AWhen back to its place, when the
+// removal cannot be completed. False when it is not there or the move fails.
+bool RestoreVMEFolderFromRemoved(const QString& ADBFolder, const QString& ARemovedDir, const QString& ANaam,
+                                 const QDateTime& AWhen);

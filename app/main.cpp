@@ -1,14 +1,14 @@
 #include "UnitMain.h"
+#include "Unit_AppLocale.h"
+#include "Unit_Application.h"
+#include "Unit_MessageService.h"
 #include "Unit_ProgramServices.h"
 #include "Unit_SingleInstance.h"
 #include "Unit_StartupOptions.h"
 
-#include <QApplication>
-
 int main(int argc, char* argv[]) {
-    QApplication application(argc, argv);
+    TMervaloApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Mervalo"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Mervalo"));
 
     // Taken before any data is opened: a second copy never runs beside the first.
     TSingleInstanceGuard guard(QStringLiteral("Global\\Mervalo.Mutex_2026"));
@@ -16,10 +16,13 @@ int main(int argc, char* argv[]) {
         return 0;
     }
     // A run that only takes a screenshot has nobody to answer a box: its questions go
-    // to the error output and take their default answer.
-    if (!QApplication::arguments().contains(QStringLiteral("--screenshot"))) {
+    // to the error output and are answered so that nothing is saved.
+    if (QApplication::arguments().contains(QStringLiteral("--screenshot"))) {
+        InstallUnattendedMessageService();
+    } else {
         InstallProgramMessageService();
     }
+    SetAppLocale(AppLocaleFrom(SystemLocale()));
 
     TFormMain form(std::make_unique<TProgramServices>());
     guard.Listen([&form] { form.WMActivateInstance(); });

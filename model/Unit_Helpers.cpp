@@ -123,7 +123,8 @@ bool IsValidDatum(const QString& AText) {
     }
     int v[3];
     for (int i = 0; i < 3; ++i) {
-        if (!ParseUInt(parts[i], v[i])) {
+        // Spaces around a part are read as StrToDatum reads them.
+        if (!ParseUInt(parts[i].trimmed(), v[i])) {
             return false;
         }
     }
@@ -425,10 +426,11 @@ void DeleteOldFiles(const QString& AFolder, int AMonths, const QString& AExt, co
         if (!ANamePart.isEmpty() && !name.contains(ANamePart, Qt::CaseSensitive)) {
             continue;
         }
-        // Linux keeps a birth time only on some file systems; the last change stands in.
-        QDateTime created = info.birthTime();
-        if (!created.isValid()) {
-            created = info.lastModified();
+        // Linux keeps a birth time only on some file systems, and a file copied with its
+        // times kept is born after its last change: the earlier of the two dates it.
+        QDateTime created = info.lastModified();
+        if (info.birthTime().isValid() && info.birthTime() < created) {
+            created = info.birthTime();
         }
         if (CompareDatum(FromQDateTime(created.toLocalTime()), limit) < 0) {
             QFile::remove(info.absoluteFilePath());

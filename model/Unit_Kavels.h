@@ -61,8 +61,14 @@ public:
 
     TBaseStringList<TKavelKost>& KostList() { return FKostList; }
     const TBaseStringList<TKavelKost>& KostList() const { return FKostList; }
+    // The lines of the seller of the last sale.
     TBaseStringList<TKavelKost>& VerkoopKostList() { return FVerkoopKostList; }
     const TBaseStringList<TKavelKost>& VerkoopKostList() const { return FVerkoopKostList; }
+    // The lines of invoices from before the last two sales: each borne by the earlier
+    // seller who held the lot on the invoice date (its BearerID), when that seller's
+    // record is still kept, as an owner or a former owner.
+    TBaseStringList<TKavelKost>& EarlierSellerKostList() { return FEarlierSellerKostList; }
+    const TBaseStringList<TKavelKost>& EarlierSellerKostList() const { return FEarlierSellerKostList; }
     // Oldest first; the last is the current owner's purchase.
     std::vector<std::unique_ptr<TVerkoopData>>& VerkoopList() { return FVerkoopList; }
     const std::vector<std::unique_ptr<TVerkoopData>>& VerkoopList() const { return FVerkoopList; }
@@ -78,6 +84,7 @@ private:
     std::vector<uint32_t> FKostsleutels;
     TBaseStringList<TKavelKost> FKostList;
     TBaseStringList<TKavelKost> FVerkoopKostList;
+    TBaseStringList<TKavelKost> FEarlierSellerKostList;
     std::vector<std::unique_ptr<TVerkoopData>> FVerkoopList;
 };
 

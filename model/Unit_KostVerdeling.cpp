@@ -219,6 +219,15 @@ Currency IndividualKostOf(const TEigenaarKost& AKost, TLineResolver& AResolver) 
     return Share(amount, shares, total);
 }
 
+// An earlier seller's record: an owner still, or a former owner kept for the history.
+TEigenaar* SellerRecord(const TEigenaars& AEigenaars, const QString& AID) {
+    if (TEigenaar* owner = AEigenaars.Owner(AID)) {
+        return owner;
+    }
+    const int index = AEigenaars.ObsoleteEigenaars().FindIndex(AID);
+    return index < 0 ? nullptr : AEigenaars.ObsoleteEigenaars().Objects(index);
+}
+
 TEigenaar& OwnerOfLine(const TEigenaars& AEigenaars, const QString& AID) {
     TEigenaar* owner = AEigenaars.Owner(AID);
     if (!owner) {
@@ -261,7 +270,9 @@ void TKavels::CalculateKavelKosten() {
     for (int k = 0; k < Count(); ++k) {
         KavelIndex(k)->KostList().ExtractAll(lines.Records());
         KavelIndex(k)->VerkoopKostList().ExtractAll(lines.Records());
+        KavelIndex(k)->EarlierSellerKostList().ExtractAll(lines.Records());
     }
+    const TEigenaars& eigenaars = ModelContext().Eigenaars();
     // Lot by lot: each lot's lines come out in invoice order, then class order.
     for (int k = 0; k < Count(); ++k) {
         TKavel& kavel = *KavelIndex(k);
@@ -274,13 +285,23 @@ void TKavels::CalculateKavelKosten() {
                 if (factuur.KostVerdeling()[i].IsZero() || shares[i] == 0) {
                     continue;
                 }
-                auto line = KavelKostLine(lines, factuur, kavel, i);
                 if (CompareDatum(kavel.AankoopDatum(), factuur.InvoerDatum()) <= 0) {
-                    kavel.KostList().AddObject(factuur.FactuurID(), std::move(line));
-                } else {
-                    line->SetBearerID(HolderOn(kavel, factuur.InvoerDatum()));
-                    kavel.VerkoopKostList().AddObject(factuur.FactuurID(), std::move(line));
+                    kavel.KostList().AddObject(factuur.FactuurID(), KavelKostLine(lines, factuur, kavel, i));
+                    continue;
                 }
+                // Bought after the invoice: the seller who held the lot then bears it. The
+                // last seller's lines make the lot's seller list; an earlier seller's go
+                // apart, and only while that seller's record is kept (otherwise the lot
+                // bears no line for the invoice).
+                const QString holder = HolderOn(kavel, factuur.InvoerDatum());
+                const bool last = holder == kavel.VerkoopList().back()->VerkoperID();
+                if (!last && !SellerRecord(eigenaars, holder)) {
+                    continue;
+                }
+                auto line = KavelKostLine(lines, factuur, kavel, i);
+                line->SetBearerID(holder);
+                (last ? kavel.VerkoopKostList() : kavel.EarlierSellerKostList())
+                    .AddObject(factuur.FactuurID(), std::move(line));
             }
         }
     }
@@ -289,10 +310,17 @@ void TKavels::CalculateKavelKosten() {
 void TEigenaars::CreateInvoiceList() {
     TModelContext& context = ModelContext();
     TRecycler<TEigenaarKost> recycler;
-    for (int e = 0; e < Count(); ++e) {
-        std::vector<std::unique_ptr<TEigenaarKost>>& old = Eigenaar(e)->KostList();
+    const auto release = [&recycler](TEigenaar& AOwner) {
+        std::vector<std::unique_ptr<TEigenaarKost>>& old = AOwner.KostList();
         std::move(old.begin(), old.end(), std::back_inserter(recycler.Records()));
         old.clear();
+    };
+    for (int e = 0; e < Count(); ++e) {
+        release(*Eigenaar(e));
+    }
+    // A former owner kept for the history may bear an earlier seller's lines.
+    for (int e = 0; e < ObsoleteEigenaars().Count(); ++e) {
+        release(*ObsoleteEigenaars().Objects(e));
     }
     const TKavels& kavels = context.Kavels();
     TLineIndex lines(context.Facturen(), recycler);
@@ -304,12 +332,19 @@ void TEigenaars::CreateInvoiceList() {
                 lines.Merge(*kavel.KostList().Objects(l));
             }
         }
+        if (!kavel.VerkoopKostList().IsEmpty()) {
+            lines.Begin(OwnerOfLine(*this, kavel.VerkoopList().back()->VerkoperID()));
+            for (int l = 0; l < kavel.VerkoopKostList().Count(); ++l) {
+                lines.Merge(*kavel.VerkoopKostList().Objects(l));
+            }
+        }
         const QString* bearer = nullptr;
-        for (int l = 0; l < kavel.VerkoopKostList().Count(); ++l) {
-            const TKavelKost& line = *kavel.VerkoopKostList().Objects(l);
+        for (int l = 0; l < kavel.EarlierSellerKostList().Count(); ++l) {
+            const TKavelKost& line = *kavel.EarlierSellerKostList().Objects(l);
             if (!bearer || *bearer != line.BearerID()) {
                 bearer = &line.BearerID();
-                lines.Begin(OwnerOfLine(*this, *bearer));
+                TEigenaar* seller = SellerRecord(*this, *bearer);
+                lines.Begin(seller ? *seller : OwnerOfLine(*this, *bearer));
             }
             lines.Merge(line);
         }

@@ -35,13 +35,13 @@ bool TRekeningSlots::SetMain(const QString& V) {
     if (number.isEmpty() || SameText(number, FSlots[1])) {
         return false;
     }
-    if (!FSlots[1].isEmpty()) {
-        const int held = Find(number);
-        if (held > 1) {
-            FSlots[held] = FSlots[1];
-        } else {
-            PushDown();
-        }
+    // A number held in another slot moves to slot 1 (also when slot 1 is blank): one
+    // number never stands in two slots.
+    const int held = Find(number);
+    if (held > 1) {
+        FSlots[held] = FSlots[1];
+    } else if (!FSlots[1].isEmpty()) {
+        PushDown();
     }
     FSlots[1] = number;
     return true;

@@ -326,7 +326,10 @@ bool UpdateBetalingsOverzichtIndex(TModelContext& AContext, const Workbook& AWor
             .Hyperlinks()
             .Add(QString(), QStringLiteral("Index!B%1").arg(i), cIndex);
         const ListRow row = index.ListRows().Add();
-        row.Range().Cells(1, 2).Hyperlinks().Add(QString(), QLatin1Char('\'') + name + QStringLiteral("'!A5"),
+        // A quote inside a quoted sheet name is written twice, or the link finds no sheet.
+        QString quoted = name;
+        quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
+        row.Range().Cells(1, 2).Hyperlinks().Add(QString(), QLatin1Char('\'') + quoted + QStringLiteral("'!A5"),
                                                  name);
         AHooks.ProgressStep();
     }

@@ -8,8 +8,10 @@
 #include "Unit_KostKlassen.h"
 #include "Unit_ModelContext.h"
 #include "Unit_StrCompare.h"
+#include "Unit_WorkBooks.h"
 
 #include <QDir>
+#include <QTemporaryDir>
 #include <QHash>
 #include <QRegularExpression>
 #include <cmath>
@@ -361,8 +363,16 @@ void SaveFacturenMirror(ExcelApplication& AExcel, TModelContext& AContext, const
             const int first = cHeaderRow + 1 + facturen.OverdrachtCount();
             copyValues(first, first + facturen.Count() - 1, cHeaderRow + 1);
         }
-        mirror.SaveCopyAsUnprotected(AFolder + QLatin1Char('/') + AYearText +
-                                     QStringLiteral("_Facturenlijst"));
+        // Others read the public list at any time: it is written beside its place and
+        // then takes it in one step, so nobody ever finds half a file or loses the old one.
+        const QString destination = AFolder + QLatin1Char('/') + AYearText + QStringLiteral("_Facturenlijst");
+        QTemporaryDir staging;
+        if (!staging.isValid()) {
+            throw EMervaloError(staging.errorString() + QStringLiteral(": ") + destination);
+        }
+        const QString copy = staging.filePath(QStringLiteral("Facturenlijst"));
+        mirror.SaveCopyAsUnprotected(copy);
+        ReplaceFileFromCopy(copy, destination);
     } catch (...) {
         mirror.Close();
         throw;

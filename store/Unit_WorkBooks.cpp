@@ -7,6 +7,7 @@
 #include "Unit_VME.h"
 
 #include <QDebug>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
@@ -44,6 +45,37 @@ bool IsOpen(const Workbook& AWB) {
     }
 }
 
+} // namespace
+
+QString WorkbookOpenFailureText(const QString& APath, TWorkbookOpenFailure AFailure, const QString& ADetail) {
+    const QFileInfo file(APath);
+    QString text = QStringLiteral("Werkboek \"") + file.fileName() + QStringLiteral("\" ");
+    switch (AFailure) {
+    case TWorkbookOpenFailure::Missing:
+        text += QStringLiteral("ontbreekt.");
+        break;
+    case TWorkbookOpenFailure::Locked:
+        text += QStringLiteral("is in gebruik door een ander programma. Sluit het daar en probeer opnieuw.");
+        break;
+    case TWorkbookOpenFailure::Damaged:
+        text += QStringLiteral("is beschadigd en kan niet worden geopend.");
+        break;
+    }
+    text += QStringLiteral("\nMap: ") + QDir::toNativeSeparators(file.absolutePath());
+    if (!ADetail.isEmpty()) {
+        text += QStringLiteral("\n(") + ADetail + QLatin1Char(')');
+    }
+    return text;
+}
+
+namespace {
+// What keeps a data workbook from being opened before the engine tries: its file is
+// missing, or another program holds it. Empty when nothing does.
+QString OpenObstacle(const QString& APath) {
+    if (!QFileInfo::exists(APath)) return WorkbookOpenFailureText(APath, TWorkbookOpenFailure::Missing);
+    if (FileIsLocked(APath)) return WorkbookOpenFailureText(APath, TWorkbookOpenFailure::Locked);
+    return QString();
+}
 } // namespace
 
 void ReplaceFileFromCopy(const QString& ASource, const QString& ADestination,
@@ -128,13 +160,16 @@ bool TWorkBookSlots::OpenBoekjaarWorkBooks(int AIndex, TWorkBookProgress* AProgr
         {FWB_MainData[size_t(AIndex)], "Opening Database...", dbMaindata},
         {FWB_RekeningOverzicht[size_t(AIndex)], "Opening RekeningOverzicht...", dbRekeningOverzicht},
         {FWB_BetalingsOverzicht[size_t(AIndex)], "Opening BetalingsOverzicht...", dbBetalingsOverzicht}};
+    FOpenError.clear();
+    QString path;
     try {
         bool first = true;
         for (const TStep& step : steps) {
             if (!WorkBookIsOpen(FExcel, step.Slot.WB)) {
                 if (AProgress) AProgress->ShowText(QString::fromLatin1(step.Text));
-                const QString path = FFolders.GetFullDBPath(step.Kind, vme, year);
-                if (!QFileInfo::exists(path)) return false;
+                path = FFolders.GetFullDBPath(step.Kind, vme, year);
+                FOpenError = OpenObstacle(path);
+                if (!FOpenError.isEmpty()) return false;
                 step.Slot.WB = OpenData(path);
                 step.Slot.DBPath = path;
             }
@@ -144,6 +179,7 @@ bool TWorkBookSlots::OpenBoekjaarWorkBooks(int AIndex, TWorkBookProgress* AProgr
     } catch (const std::exception& e) {
         // Readers must not run on a slot that failed to open, so the failure is answered.
         Debug(QStringLiteral("Error opening VME Workbooks ") + QString::fromStdString(e.what()));
+        FOpenError = WorkbookOpenFailureText(path, TWorkbookOpenFailure::Damaged, QString::fromStdString(e.what()));
         return false;
     }
     return true;
@@ -151,7 +187,8 @@ bool TWorkBookSlots::OpenBoekjaarWorkBooks(int AIndex, TWorkBookProgress* AProgr
 
 bool TWorkBookSlots::OpenLeveranciersWorkBook() {
     const QString path = FFolders.GetFullDBPath(dbLeveranciers);
-    if (FileIsLocked(path)) return false;
+    FOpenError = OpenObstacle(path);
+    if (!FOpenError.isEmpty()) return false;
     int index = 0;
     if (WorkBookIsOpenByName(FExcel, path, index)) {
         FWB_Leveranciers.WB = FExcel.Workbooks().Item(index);
@@ -169,6 +206,8 @@ bool TWorkBookSlots::OpenLeveranciersWorkBook() {
                 FWB_Leveranciers.DBPath = path;
             } catch (const std::exception& e) {
                 Debug(QStringLiteral("Database could not be opened ") + QString::fromStdString(e.what()));
+                FOpenError = WorkbookOpenFailureText(path, TWorkbookOpenFailure::Damaged,
+                                                     QString::fromStdString(e.what()));
             }
         }
         FExcel.DisplayAlerts = false;

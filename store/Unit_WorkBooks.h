@@ -30,6 +30,12 @@ public:
 // The steps of a save through a temporary copy, for tests that interrupt one.
 enum TSaveStep : uint8_t { ssTempCopy, ssStageCopy, ssRename, ssReopen };
 
+// Why a data workbook could not be opened, and the words the user gets for it: the
+// file's name, the cause, its folder and the engine's own detail when there is one.
+enum class TWorkbookOpenFailure { Missing, Locked, Damaged };
+QString WorkbookOpenFailureText(const QString& APath, TWorkbookOpenFailure AFailure,
+                                const QString& ADetail = QString());
+
 // The workbooks of the open association held open in the program's spreadsheet
 // application: the shared suppliers workbook and the three year workbooks of up to three
 // fiscal years (slot 0 the newest year, 1 the one before, 2 any older one), and the list
@@ -62,12 +68,16 @@ public:
     TWorkBook* SlotOfID(int AWorkBookID);
 
     // Opens the three workbooks of the active year into slot AIndex (those already open
-    // stay). False when the active year has a file missing, or an open fails (the error
-    // goes to the debug output); the workbooks opened before stay open.
+    // stay). False when the active year has a file missing, held by another program, or
+    // an open fails; OpenError then names the workbook and the cause. The workbooks
+    // opened before stay open.
     bool OpenBoekjaarWorkBooks(int AIndex, TWorkBookProgress* AProgress = nullptr);
     // Opens the suppliers workbook into its slot (adopting one that is open already);
-    // false when the file is missing or locked or cannot be opened.
+    // false when the file is missing or locked or cannot be opened (see OpenError).
     bool OpenLeveranciersWorkBook();
+    // Why the last failed open of OpenBoekjaarWorkBooks or OpenLeveranciersWorkBook
+    // failed, in words for the user: the workbook's name and path and the cause.
+    const QString& OpenError() const { return FOpenError; }
     // Clears the slot of AWB, closes it without saving and clears AWB; the workbook ID.
     int CloseWorkBook(Workbook& AWB);
     // Opens ADBPath into the slot of the ID again. Nothing happens for an ID outside 0 to 9,
@@ -133,6 +143,7 @@ private:
     std::vector<Workbook> FWorkBookList;
     std::function<void(TSaveStep)> FSaveFault;
     QString FTempDir;
+    QString FOpenError;
 };
 
 // Replaces ADestination by a copy of ASource: the copy is written beside ADestination,

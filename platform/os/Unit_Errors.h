@@ -24,3 +24,10 @@ class EListError : public EMervaloError {
 public:
     using EMervaloError::EMervaloError;
 };
+
+// An operation that stopped after a box told the user why. It is passed up so that what
+// depends on the operation ends too; no second box shows it.
+class EReportedError : public EMervaloError {
+public:
+    using EMervaloError::EMervaloError;
+};

@@ -3,16 +3,28 @@
 #include <cstdio>
 
 namespace {
+void PrintRequest(const TMessageRequest& ARequest) {
+    QString line = ARequest.Caption;
+    if (!ARequest.Title.isEmpty()) {
+        line += QStringLiteral(": ") + ARequest.Title;
+    }
+    line += QStringLiteral(": ") + ARequest.Text;
+    std::fprintf(stderr, "%s\n", line.toUtf8().constData());
+}
+
 class TConsoleMessageService : public IMessageService {
 public:
     int Ask(const TMessageRequest& ARequest) override {
-        QString line = ARequest.Caption;
-        if (!ARequest.Title.isEmpty()) {
-            line += QStringLiteral(": ") + ARequest.Title;
-        }
-        line += QStringLiteral(": ") + ARequest.Text;
-        std::fprintf(stderr, "%s\n", line.toUtf8().constData());
+        PrintRequest(ARequest);
         return DefaultAnswer(ARequest.Buttons);
+    }
+};
+
+class TUnattendedMessageService : public IMessageService {
+public:
+    int Ask(const TMessageRequest& ARequest) override {
+        PrintRequest(ARequest);
+        return UnattendedAnswer(ARequest.Buttons);
     }
 };
 
@@ -71,6 +83,31 @@ int DefaultAnswer(TMsgDlgButtons AButtons) {
         }
     }
     return mrOk;
+}
+
+int UnattendedAnswer(TMsgDlgButtons AButtons) {
+    for (TMsgDlgBtn b : {mbNo, mbCancel, mbClose, mbOK, mbAbort, mbIgnore}) {
+        if (AButtons & Btn(b)) {
+            return ResultOfButton(b);
+        }
+    }
+    return mrCancel;
+}
+
+void InstallUnattendedMessageService() {
+    static TUnattendedMessageService service;
+    SetMessageService(&service);
+}
+
+TErrorBoxCounter::TErrorBoxCounter() : FShown(MessageService()), FInstalled(SetMessageService(this)) {}
+
+TErrorBoxCounter::~TErrorBoxCounter() { SetMessageService(FInstalled); }
+
+int TErrorBoxCounter::Ask(const TMessageRequest& ARequest) {
+    if (ARequest.Kind == mtError) {
+        ++FCount;
+    }
+    return FShown.Ask(ARequest);
 }
 
 TScriptedMessageService::TScriptedMessageService() : FPrevious(SetMessageService(this)) {}

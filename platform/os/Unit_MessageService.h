@@ -55,6 +55,29 @@ void ShowMessage(const QString& AText);
 int ResultOfButton(TMsgDlgBtn ABtn);
 // The default answer for a set of buttons (see MessageService()).
 int DefaultAnswer(TMsgDlgButtons AButtons);
+// The answer of a run that nobody watches: never the one that saves or goes on, so the
+// first offered of No, Cancel, Close, OK, Abort, Ignore (Cancel when none).
+int UnattendedAnswer(TMsgDlgButtons AButtons);
+// Makes the program's service one that writes every question to the error output and
+// takes the unattended answer.
+void InstallUnattendedMessageService();
+
+// Counts the error boxes shown while it lives; every question still goes to the service
+// that was in use before it.
+class TErrorBoxCounter : public IMessageService {
+public:
+    TErrorBoxCounter();
+    ~TErrorBoxCounter() override;
+    TErrorBoxCounter(const TErrorBoxCounter&) = delete;
+    TErrorBoxCounter& operator=(const TErrorBoxCounter&) = delete;
+    int Ask(const TMessageRequest& ARequest) override;
+    int Count() const { return FCount; }
+
+private:
+    IMessageService& FShown;
+    IMessageService* FInstalled;
+    int FCount = 0;
+};
 
 // Test double: records every request and answers from a queue (default answer when empty).
 class TScriptedMessageService : public IMessageService {

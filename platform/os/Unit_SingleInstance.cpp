@@ -94,3 +94,24 @@ bool TSingleInstanceGuard::Listen(std::function<void()> AOnActivate) {
     });
     return true;
 }
+
+TDataFolderLock::TDataFolderLock(const QString& AFolder) : FFolder(AFolder) {}
+
+QString TDataFolderLock::LockFileName() const { return QDir(FFolder).filePath(QStringLiteral(".Mervalo.lock")); }
+
+bool TDataFolderLock::TryLock() {
+    // The folder is made as the data check makes it, never its parents: a data folder
+    // that cannot be made is the data check's to report.
+    if (FFolder.isEmpty() || (!QDir(FFolder).exists() && !QDir().mkdir(FFolder))) {
+        return true;
+    }
+    FLock = std::make_unique<QLockFile>(LockFileName());
+    FLock->setStaleLockTime(0); // stale only when its process is gone
+    if (FLock->tryLock(0)) {
+        return true;
+    }
+    // A lock file that cannot be written (a read-only share) stops nobody.
+    const bool held = FLock->error() == QLockFile::LockFailedError;
+    FLock.reset();
+    return !held;
+}

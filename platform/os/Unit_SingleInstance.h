@@ -35,3 +35,19 @@ private:
     std::unique_ptr<QLocalServer> FServer;
     std::function<void()> FOnActivate;
 };
+
+// One writer per data folder, whoever runs it: a lock file in the folder itself, so a
+// copy started from another login or by another user on the same data is stopped as
+// well as one of the same user. Held for the lifetime of the object.
+class TDataFolderLock {
+public:
+    explicit TDataFolderLock(const QString& AFolder);
+    // True when this copy now holds the folder (also when the folder could not be made:
+    // the data check reports that); false when another live copy holds it.
+    bool TryLock();
+    QString LockFileName() const;
+
+private:
+    QString FFolder;
+    std::unique_ptr<QLockFile> FLock;
+};

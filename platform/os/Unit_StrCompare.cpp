@@ -1,20 +1,59 @@
 #include "Unit_StrCompare.h"
 
+#include <algorithm>
+
 namespace {
 int Sign(int v) { return (v > 0) - (v < 0); }
 
 bool IsDigit(QChar c) { return c >= '0' && c <= '9'; }
 
 QChar Fold(QChar c) { return c.toCaseFolded(); }
+
+// The letter without its accent ("É" gives "E"); other characters as they are.
+QChar Base(QChar c) {
+    if (c.unicode() < 0x80 || c.decompositionTag() != QChar::Canonical) {
+        return c;
+    }
+    const QString parts = c.decomposition();
+    return parts.isEmpty() ? c : parts.at(0);
+}
+
+// Letters compare without their accents first, as a reader expects ("Émile" before
+// "Zeno"); of texts equal so, the first accent that differs decides ("Emile" before
+// "Émile"). The texts are compared as given (fold them first for a comparison that
+// ignores letter case).
+int CompareAccentsLast(const QString& A, const QString& B) {
+    const qsizetype n = std::min(A.size(), B.size());
+    int accentTie = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar a = A[i];
+        const QChar b = B[i];
+        if (a == b) {
+            continue;
+        }
+        const QChar ba = Base(a);
+        const QChar bb = Base(b);
+        if (ba != bb) {
+            return ba < bb ? -1 : 1;
+        }
+        if (accentTie == 0) {
+            accentTie = a < b ? -1 : 1;
+        }
+    }
+    if (A.size() != B.size()) {
+        return A.size() < B.size() ? -1 : 1;
+    }
+    return accentTie;
+}
 } // namespace
 
 int CompareText(const QString& A, const QString& B) {
-    return Sign(QString::compare(A.toCaseFolded(), B.toCaseFolded(), Qt::CaseSensitive));
+    return CompareAccentsLast(A.toCaseFolded(), B.toCaseFolded());
 }
 
 bool SameText(const QString& A, const QString& B) { return CompareText(A, B) == 0; }
 
-int CompareStr(const QString& A, const QString& B) { return Sign(QString::compare(A, B, Qt::CaseSensitive)); }
+int CompareStr(const QString& A, const QString& B) { return CompareAccentsLast(A, B); }
 
 bool ContainsText(const QString& AText, const QString& ASub) {
     return AText.toCaseFolded().contains(ASub.toCaseFolded());
@@ -26,6 +65,7 @@ int CompareNaturalText(const QString& A, const QString& B) {
     const int na = A.size();
     const int nb = B.size();
     int zeroTie = 0; // first difference in leading zeros, used only when all else is equal
+    int accentTie = 0; // first difference in accents, used only when the letters are equal
     while (i < na && j < nb) {
         if (IsDigit(A[i]) && IsDigit(B[j])) {
             int si = i;
@@ -64,7 +104,14 @@ int CompareNaturalText(const QString& A, const QString& B) {
         QChar ca = Fold(A[i]);
         QChar cb = Fold(B[j]);
         if (ca != cb) {
-            return ca < cb ? -1 : 1;
+            const QChar ba = Base(ca);
+            const QChar bb = Base(cb);
+            if (ba != bb) {
+                return ba < bb ? -1 : 1;
+            }
+            if (accentTie == 0) {
+                accentTie = ca < cb ? -1 : 1;
+            }
         }
         ++i;
         ++j;
@@ -74,6 +121,9 @@ int CompareNaturalText(const QString& A, const QString& B) {
     }
     if (j < nb) {
         return -1;
+    }
+    if (accentTie != 0) {
+        return accentTie;
     }
     if (zeroTie != 0) {
         return zeroTie;

@@ -23,12 +23,22 @@ public:
     explicit TFakeMainServices(const QString& ARoot) : FRoot(ARoot) {}
 
     QStringList Log;
+    // Called with each start-up step as it is recorded.
+    std::function<void(const QString&)> OnStep;
+    void Record(const QString& AStep) {
+        Log << AStep;
+        if (OnStep) OnStep(AStep);
+    }
     bool DLLFound = true;
     QString MissingExport;
     bool ExcelFails = false;
     bool ConfigFails = false;
     bool DataBaseOk = true;
     bool LeveranciersOk = true;
+    QString LeveranciersError;
+    bool DataFolderFree = true;
+    bool VMEListFails = false;
+    bool VMEListDamaged = false;
     bool ShowListAtStartup = false;
     int DefaultVME = 0;
     bool Modified = false;
@@ -87,14 +97,14 @@ public:
     }
     QStringList GetBanks() override { return {QStringLiteral("Argenta"), QStringLiteral("Fortis")}; }
     void CreateExcelApplication() override {
-        Log << QStringLiteral("CreateExcelApplication");
+        Record(QStringLiteral("CreateExcelApplication"));
         if (ExcelFails) {
             throw EMervaloError(QStringLiteral("no engine"));
         }
         FExcel = true;
     }
     std::unique_ptr<TConfig> CreateConfig() override {
-        Log << QStringLiteral("CreateConfig");
+        Record(QStringLiteral("CreateConfig"));
         if (ConfigFails) {
             throw EMervaloError(QStringLiteral("Error 180: Invalid Directory Name x!"));
         }
@@ -105,7 +115,7 @@ public:
         return config;
     }
     bool CheckDataBase(TConfig&) override {
-        Log << QStringLiteral("CheckDataBase");
+        Record(QStringLiteral("CheckDataBase"));
         return DataBaseOk;
     }
     void InitializeWorkBooks() override { Log << QStringLiteral("InitializeWorkBooks"); }
@@ -113,9 +123,17 @@ public:
         Log << QStringLiteral("OpenLeveranciersWorkBook");
         return LeveranciersOk;
     }
+    QString WorkbookOpenError() const override { return LeveranciersError; }
+    bool LockDataFolder(const TConfig&) override {
+        Log << QStringLiteral("LockDataFolder");
+        return DataFolderFree;
+    }
     void LoadVMEList(TVMEList& AList) override {
-        Log << QStringLiteral("LoadVMEList");
+        Record(QStringLiteral("LoadVMEList"));
         AList.Clear();
+        if (VMEListDamaged) {
+            throw EMervaloError(QStringLiteral("DB_VME.xlsx is damaged"));
+        }
         for (const TFakeVME& fake : VMEs) {
             auto vme = std::make_unique<TVME>(fake.ID);
             vme->SetNaam(fake.Naam);
@@ -123,7 +141,7 @@ public:
             AList.Add(std::move(vme));
         }
     }
-    void LoadLeveranciers(TConfig&) override { Log << QStringLiteral("LoadLeveranciers"); }
+    void LoadLeveranciers(TConfig&) override { Record(QStringLiteral("LoadLeveranciers")); }
     int ReadBoekjarenTable(TVME& AVME, const QString&) override {
         Log << QStringLiteral("ReadBoekjarenTable ") + AVME.Naam();
         AVME.SetActiveBoekjaar(nullptr);
@@ -149,7 +167,12 @@ public:
         Log << QStringLiteral("UpdateOwnSupplier ") + AVME.Naam();
         return false;
     }
-    void SaveVMEList(const TVMEList& AList) override { Log << QStringLiteral("SaveVMEList %1").arg(AList.Count()); }
+    void SaveVMEList(const TVMEList& AList) override {
+        Log << QStringLiteral("SaveVMEList %1").arg(AList.Count());
+        if (VMEListFails) {
+            throw EMervaloError(QStringLiteral("DB_VME.xlsx: Permission denied"));
+        }
+    }
     void RemoveOwnSupplier(int AVMEID) override { Log << QStringLiteral("RemoveOwnSupplier %1").arg(AVMEID); }
     void CloseBoekjaarSlot(int ASlot) override { Log << QStringLiteral("CloseBoekjaarSlot %1").arg(ASlot); }
     void OpenBoekjaarWorkBooks(int ASlot) override {
@@ -191,6 +214,17 @@ public:
         AOverdue = Overdue;
         AActive = ActiveReminders;
     }
+    bool CreateVMEFolders(const QString& ANaam, TDate, TDate) override {
+        Log << QStringLiteral("CreateVMEFolders ") + ANaam;
+        return QDir().mkpath(DBFolder() + QLatin1Char('/') + ANaam);
+    }
+    void CreateOwnSupplier(const TVME& AVME) override {
+        Log << QStringLiteral("CreateOwnSupplier ") + AVME.Shortref();
+    }
+    std::unique_ptr<TCountryList> LoadCountries() override { return nullptr; }
+    QString DLLVersionText = QStringLiteral("Version 1.0 (27/01/2026)");
+    QString DLLVersion() const override { return DLLVersionText; }
+    QString ExcelVersion() const override { return QStringLiteral("16.0"); }
     // The grid the export received, and the file name it answers.
     std::vector<QStringList> ExportedGrid;
     QString ExportFileName = QStringLiteral("/tmp/GridData_Temp1.xlsx");

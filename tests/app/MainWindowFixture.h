@@ -51,6 +51,16 @@ protected:
         Form->FormCreate();
         return *Form;
     }
+    // An open association whose summary shows every part: the notice, both reminders.
+    TFormMain& CreateWithFullSummary() {
+        Fake->DefaultVME = 1;
+        Fake->Onbekend = 4;
+        Fake->Overdue = 1;
+        Fake->ActiveReminders = 2;
+        TFormMain& form = Create();
+        form.show();
+        return form;
+    }
     QString Text(const char* AName) const { return Form->SummaryLabel(QString::fromLatin1(AName))->text(); }
     QStringList LogFrom(qsizetype AFrom) const { return Fake->Log.mid(AFrom); }
 

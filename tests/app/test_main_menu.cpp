@@ -1,6 +1,7 @@
 #include "Form_Test.h"
 #include "MainWindowFixture.h"
 #include "Unit_MainMenu.h"
+#include "Unit_SplashScreen.h"
 #include "Unit_StringGrid.h"
 
 #include <QAction>
@@ -8,6 +9,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProgressBar>
 
 namespace {
 // The menu as the user finds it before opening an association: one line per item,
@@ -150,12 +152,23 @@ TEST_F(MainWindowTest, TheMenuTreeIsTheProgramsMenu) {
 }
 
 // The items whose state depends on more than an open association, in this order.
-const char* const cItems[] = {"Menu1",           "SaveAll1Click",          "mnu_SaveClick",
-                              "VMEClick",        "mnu_CloseFormClick",     "Fiches1",
-                              "Eigenaars1Click", "mnu_AankopenClick",      "ImportRekeningBank1",
-                              "mnu_VerkoopKavelClick", "mnu_OpeningBoekjaarClick", "mnu_NieuwBoekjaarClick",
-                              "mnu_DefinitieveAfsluitingClick", "mnu_BoekjaarAanpassenClick",
-                              "MnuExport2ExcelClick", "Help1", "Exit1Click"};
+const char* const cItems[] = {"Menu1",
+                              "SaveAll1Click",
+                              "mnu_SaveClick",
+                              "VMEClick",
+                              "mnu_CloseFormClick",
+                              "Fiches1",
+                              "Eigenaars1Click",
+                              "mnu_AankopenClick",
+                              "ImportRekeningBank1",
+                              "mnu_VerkoopKavelClick",
+                              "mnu_OpeningBoekjaarClick",
+                              "mnu_NieuwBoekjaarClick",
+                              "mnu_DefinitieveAfsluitingClick",
+                              "mnu_BoekjaarAanpassenClick",
+                              "MnuExport2ExcelClick",
+                              "Help1",
+                              "Exit1Click"};
 
 // E enabled, d disabled, h hidden; the last letter is the year choice.
 struct TEnablingCase {
@@ -323,10 +336,68 @@ TEST_F(MainWindowTest, ExportToExcelSendsTheFocusedGridAndOpensTheFile) {
     ASSERT_TRUE(form.MenuAction(QStringLiteral("MnuExport2ExcelClick"))->isEnabled());
     const qsizetype from = Fake->Log.size();
     form.MenuAction(QStringLiteral("MnuExport2ExcelClick"))->trigger();
-    EXPECT_EQ(Fake->Log.mid(from), QStringList({QStringLiteral("ExportGridToExcel"),
-                                                QStringLiteral("Open ") + file.fileName()}));
+    EXPECT_EQ(Fake->Log.mid(from),
+              QStringList({QStringLiteral("ExportGridToExcel"), QStringLiteral("Open ") + file.fileName()}));
     const std::vector<QStringList> expected = {{QStringLiteral("Naam"), QString()},
                                                {QString(), QStringLiteral("€ 12,50")}};
     EXPECT_EQ(Fake->ExportedGrid, expected);
+}
+} // namespace
+
+namespace {
+TEST_F(MainWindowTest, TheSplashFollowsTheStartupAndGoesAtItsEnd) {
+    Fake->DefaultVME = 2;
+    QStringList seen;
+    Fake->OnStep = [&seen](const QString& AStep) {
+        const TFormSplashScreen* splash = FormMain ? FormMain->Splash() : nullptr;
+        seen << AStep +
+                    (splash
+                         ? QStringLiteral(" %1 %2").arg(splash->Gauge->value()).arg(splash->lbl_VME->text())
+                         : QStringLiteral(" -"));
+    };
+    Fake->OnLoadTable = [&seen](TYearTable ATable) {
+        if (ATable == TYearTable::Rubrieken) seen << FormMain->Splash()->lbl_VME->text();
+    };
+    TFormMain& form = Create();
+    EXPECT_EQ(seen, QStringList({"CreateExcelApplication 1 Initializing...", "CreateConfig 2 Initializing...",
+                                 "CheckDataBase 2 Initializing...", "LoadVMEList 3 Initializing...",
+                                 "LoadLeveranciers 4 Initializing...", "Loading data Het Anker..."}));
+    EXPECT_EQ(form.Splash(), nullptr);
+    EXPECT_EQ(form.findChildren<TFormSplashScreen*>().size(), 0);
+
+    // Without the library there is no splash at all.
+    SetUp();
+    Fake->DLLFound = false;
+    seen.clear();
+    Fake->OnStep = [&seen](const QString& AStep) { seen << AStep; };
+    Create();
+    EXPECT_TRUE(seen.isEmpty());
+}
+
+TEST(SplashScreen, ItsTextsAndGauge) {
+    App();
+    TFormSplashScreen splash;
+    EXPECT_EQ(splash.lbl_Version->text(), QStringLiteral("Version 1.0.1"));
+    EXPECT_EQ(splash.lbl_ReleaseDate->text(), QStringLiteral("21/5/2026"));
+    EXPECT_EQ(splash.Gauge->maximum(), 20);
+    EXPECT_EQ(splash.Gauge->value(), 1);
+    EXPECT_TRUE(splash.windowFlags() & Qt::WindowStaysOnTopHint);
+    splash.show();
+    splash.Finish();
+    EXPECT_EQ(splash.Gauge->value(), 20);
+    EXPECT_FALSE(splash.isVisible());
+}
+
+TEST(SplashScreen, AMessageBoxDuringStartupIsNotHiddenBehindIt) {
+    App();
+    TScriptedMessageService messages;
+    {
+        TFormSplashScreen splash;
+        splash.show();
+        ShowMessage(QStringLiteral("ERROR Error 180"));
+        EXPECT_FALSE(splash.isVisible());
+        ASSERT_EQ(messages.Requests().size(), 1);
+    }
+    EXPECT_EQ(&MessageService(), static_cast<IMessageService*>(&messages));
 }
 } // namespace

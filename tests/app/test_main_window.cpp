@@ -6,10 +6,12 @@
 #include "Unit_MessageService.h"
 #include "Unit_OverdrachtData.h"
 #include "Unit_StringGrid.h"
+#include "Unit_TableDB.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QStatusBar>
 #include <gtest/gtest.h>
 
 namespace {
@@ -25,7 +27,7 @@ TEST_F(MainWindowTest, EachStartupFailureShowsItsBoxAndEndsCleanly) {
         {"no library", [](TFakeMainServices& f) { f.DLLFound = false; }, {"DLL verification"}, "LoadBankDLL"},
         {"export missing",
          [](TFakeMainServices& f) { f.MissingExport = "GetBanks"; },
-         {"Mervalo", "DLL verification"},
+         {"Foutmelding", "DLL verification"},
          "LoadBankDLL"},
         {"no spreadsheet engine",
          [](TFakeMainServices& f) { f.ExcelFails = true; },
@@ -43,6 +45,14 @@ TEST_F(MainWindowTest, EachStartupFailureShowsItsBoxAndEndsCleanly) {
          [](TFakeMainServices& f) { f.LeveranciersOk = false; },
          {"DataBase Check Failed"},
          "OpenLeveranciersWorkBook"},
+        {"suppliers workbook held",
+         [](TFakeMainServices& f) {
+             f.LeveranciersOk = false;
+             f.LeveranciersError = "Werkboek \"DB_Leveranciers.xlsx\" is in gebruik door een ander programma.";
+         },
+         {"DataBase Check Failed"},
+         "OpenLeveranciersWorkBook"},
+        {"data folder in use", [](TFakeMainServices& f) { f.DataFolderFree = false; }, {"Mervalo"}, "LockDataFolder"},
     };
     for (const TFailureCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -107,6 +117,7 @@ TEST_F(MainWindowTest, StartupOpensTheDefaultAssociationAndShowsItsSummary) {
     EXPECT_EQ(Text("stZichtRek"), BedragToCurrStr(Currency::FromInt(300)));
     EXPECT_EQ(Text("stVerrichting3"), QStringLiteral("3"));
     EXPECT_FALSE(form.UpdateBalansenButton()->isHidden());
+    EXPECT_FALSE(form.UpdateBalansenButton()->isEnabled()); // it has nothing to do yet
     EXPECT_EQ(Text("stReminders1"), QStringLiteral("1 verstreken reminder"));
     EXPECT_EQ(Text("stReminders2"), QStringLiteral(", 2 active reminders"));
     EXPECT_EQ(form.BoekjaarCombo()->count(), 3);
@@ -121,6 +132,63 @@ TEST_F(MainWindowTest, StartupOpensTheDefaultAssociationAndShowsItsSummary) {
                            "LoadTable Eigenaars", "LoadTable Algemeen rekeningstelsel",
                            "LoadTable Betalingsoverzicht", "LoadTable Facturen", "LoadTable Verkoopgegevens",
                            "LoadTable Zichtrekening", "LoadTable Spaarrekening", "LoadReminders"}));
+}
+
+// What stops start-up is named: the workbook and its cause, or the copy that already
+// works on the data.
+TEST_F(MainWindowTest, AStartupThatStopsOnTheDataSaysWhy) {
+    const struct {
+        const char* Name;
+        std::function<void(TFakeMainServices&)> Arrange;
+        QString Title;
+        QString Text;
+    } cases[] = {
+        {"suppliers held",
+         [](TFakeMainServices& f) {
+             f.LeveranciersOk = false;
+             f.LeveranciersError = "Werkboek \"DB_Leveranciers.xlsx\" is in gebruik door een ander programma.";
+         },
+         "Database kan niet worden geopend", "Werkboek \"DB_Leveranciers.xlsx\" is in gebruik door een ander programma."},
+        {"data in use", [](TFakeMainServices& f) { f.DataFolderFree = false; }, "Mervalo is al gestart",
+         "Het programma draait al op deze gegevens ("},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SetUp();
+        Messages.Clear();
+        c.Arrange(*Fake);
+        TFormMain& form = Create();
+        form.FormShow();
+        ASSERT_EQ(Messages.Requests().size(), 1);
+        EXPECT_EQ(Messages.Requests()[0].Title, c.Title);
+        EXPECT_TRUE(Messages.Requests()[0].Text.startsWith(c.Text)) << Messages.Requests()[0].Text.toStdString();
+        EXPECT_FALSE(Fake->Log.contains("CheckDataBase") && !Fake->DataFolderFree);
+        Form.reset();
+    }
+}
+
+// A damaged association list still leaves the suppliers loaded.
+TEST_F(MainWindowTest, ADamagedAssociationListStillLoadsTheSuppliers) {
+    Fake->VMEListDamaged = true;
+    TFormMain& form = Create();
+    (void)form;
+    ASSERT_EQ(Messages.Requests().size(), 1);
+    EXPECT_EQ(Messages.Requests()[0].Text, QStringLiteral("DB_VME.xlsx is damaged"));
+    EXPECT_TRUE(Fake->Log.contains("LoadLeveranciers"));
+}
+
+// At start-up a default association without its years workbook gets the loader's box,
+// not the picker's.
+TEST_F(MainWindowTest, ADefaultAssociationWithoutItsYearsWorkbookShowsError011) {
+    Fake->DefaultVME = 1;
+    QFile::remove(Fake->DBFolder() + QStringLiteral("/Residentie Zonneveld/DB_Boekjaren.xlsx"));
+    TFormMain& form = Create();
+    form.FormShow();
+    ASSERT_EQ(Messages.Requests().size(), 1);
+    EXPECT_EQ(Messages.Requests()[0].Caption, QStringLiteral("Eigenschappen VME"));
+    EXPECT_EQ(Messages.Requests()[0].Title,
+              QStringLiteral("Error 011: Gegevens Residentie Zonneveld kunnen niet worden opgehaald"));
+    EXPECT_EQ(form.ActiveBoekjaar(), nullptr);
 }
 
 TEST_F(MainWindowTest, TheListAtStartupOpensNothingDuringCreation) {
@@ -316,17 +384,52 @@ TEST_F(MainWindowTest, ClosingTheAssociationEmptiesTheSummary) {
 
 namespace {
 // The window as a managing agent sees it, saved where MERVALO_SCREENSHOT_DIR names.
+// From 1024 x 768 up the status bar keeps its panels inside the window, the version
+// readable, and a long association name clear of the notice beside it and of the edge.
+TEST_F(MainWindowTest, TheStatusBarAndSummaryFitTheWindow) {
+    Fake->VMEs[0].Naam = QStringLiteral("Vereniging van Mede-eigenaars Residentie Zonneveld aan de Scheldekaai");
+    Fake->MakeFolders(Fake->VMEs[0]);
+    TFormMain& form = CreateWithFullSummary();
+    form.FormShow();
+    form.SetSaveOptions({soFacturen, soZichtRekening, soEigenaars});
+    const QString dir = qEnvironmentVariable("MERVALO_SCREENSHOT_DIR");
+    for (const QSize size : {QSize(1024, 768), QSize(1280, 800), QSize(1600, 900)}) {
+        SCOPED_TRACE(size.width());
+        form.setWindowState(Qt::WindowNoState);
+        form.resize(size);
+        QApplication::processEvents();
+        ASSERT_EQ(form.width(), size.width());
+        QStatusBar* bar = form.statusBar();
+        for (int i = 0; i < 9; ++i) {
+            const QLabel* panel = bar->findChild<QLabel*>(QStringLiteral("StatusPanel%1").arg(i));
+            ASSERT_NE(panel, nullptr);
+            EXPECT_LE(panel->geometry().right(), bar->width()) << "panel " << i;
+        }
+        const QLabel* version = bar->findChild<QLabel*>(QStringLiteral("StatusPanel8"));
+        EXPECT_GE(version->width(), version->fontMetrics().horizontalAdvance(version->text()));
+        const QLabel* name = form.SummaryLabel(QStringLiteral("stNameVME"));
+        const QLabel* notice = form.SummaryLabel(QStringLiteral("stVerrichting1"));
+        ASSERT_TRUE(notice->isVisibleTo(&form));
+        EXPECT_FALSE(name->geometry().intersects(notice->geometry()));
+        EXPECT_GE(name->heightForWidth(name->width()), 0);
+        EXPECT_FALSE(name->geometry().intersects(form.SummaryLabel(QStringLiteral("stKBO"))->geometry()));
+        const QLabel* title = form.findChild<QLabel*>(QStringLiteral("lblVME"));
+        EXPECT_LE(title->geometry().right(), form.centralWidget()->width());
+        if (!dir.isEmpty()) {
+            form.grab().save(dir + QStringLiteral("/mends16-main-%1x%2.png").arg(size.width()).arg(size.height()));
+        }
+    }
+    // The name above a docked form goes when the form closes.
+    MainWindowHooks().DockedFormClosed();
+    EXPECT_TRUE(form.findChild<QLabel*>(QStringLiteral("lblVME"))->isHidden());
+}
+
 TEST_F(MainWindowTest, WindowPicture) {
     const QString dir = qEnvironmentVariable("MERVALO_SCREENSHOT_DIR");
     if (dir.isEmpty()) {
         GTEST_SKIP() << "MERVALO_SCREENSHOT_DIR not set";
     }
-    Fake->DefaultVME = 1;
-    Fake->Onbekend = 4;
-    Fake->Overdue = 1;
-    Fake->ActiveReminders = 2;
-    TFormMain& form = Create();
-    form.show();
+    TFormMain& form = CreateWithFullSummary();
     form.resize(1366, 768);
     form.FormShow();
     form.SetSaveOptions({soFacturen, soZichtRekening});
@@ -454,6 +557,45 @@ TEST_F(MainWindowTest, RemovingTheOpenAssociationMovesItsFolderAfterTwoConfirmat
 } // namespace
 
 namespace {
+// When the association list cannot be written, the removed association's folder goes
+// back: the list on disk and the folders never disagree.
+TEST_F(MainWindowTest, ARemovalWhoseListCannotBeWrittenPutsTheFolderBack) {
+    TFormMain& form = Create();
+    const QString folder = Fake->DBFolder() + QStringLiteral("/Het Anker");
+    TFormVMEList picker(&form);
+    picker.FillStringGrid(form.VMEList());
+    picker.SetID(2);
+    Fake->VMEListFails = true;
+    Messages.Answer(mrOk);
+    Messages.Answer(mrOk);
+    form.BitBtn_VerwijderenClick(picker);
+    EXPECT_TRUE(QDir(folder).exists());
+    EXPECT_TRUE(QDir(form.Config()->RemovedVMEDir()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
+    EXPECT_EQ(form.VMEList().Count(), 2);
+    EXPECT_NE(form.VMEList().FindVME(2), nullptr);
+    ASSERT_EQ(Messages.Requests().size(), 3);
+    EXPECT_EQ(Messages.Requests()[2].Caption, QStringLiteral("Foutmelding"));
+    EXPECT_EQ(Messages.Requests()[2].Text, QStringLiteral("DB_VME.xlsx: Permission denied"));
+    EXPECT_FALSE(Fake->Log.contains("RemoveOwnSupplier 2"));
+}
+
+// A reader that stops on its own box (an invoice ID it cannot place) leaves its register
+// empty: the year is closed as after a numbered error, with that one box.
+TEST_F(MainWindowTest, AReaderThatStopsOnItsBoxClosesTheYear) {
+    Fake->DefaultVME = 1;
+    Fake->OnLoadTable = [](TYearTable ATable) {
+        if (ATable == TYearTable::Facturen) {
+            ShowErrorBox(QStringLiteral("Err 191: Invalid Invoice_ID: \"X3\"."));
+        }
+    };
+    TFormMain& form = Create();
+    ASSERT_EQ(Messages.Requests().size(), 1);
+    EXPECT_EQ(Messages.Requests()[0].Text, QStringLiteral("Err 191: Invalid Invoice_ID: \"X3\"."));
+    EXPECT_EQ(form.ActiveVME(), nullptr);
+    EXPECT_FALSE(Fake->Log.contains("LoadTable Verkoopgegevens"));
+    EXPECT_TRUE(Fake->Log.contains("ClearWorkBookList"));
+}
+
 TEST_F(MainWindowTest, AYearThatLoadsOnlyInPartIsClosedAndNeverSaved) {
     Fake->DefaultVME = 1;
     TFormMain& form = Create();

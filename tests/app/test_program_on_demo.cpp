@@ -1,4 +1,9 @@
 #include "DemoData.h"
+#include "Form_BaseParent.h"
+#include "Form_Options.h"
+#include "Form_VME.h"
+#include "Form_VMEs.h"
+#include "ProgramOnDemoFixture.h"
 #include "UnitMain.h"
 #include "Unit_Config.h"
 #include "Unit_DataFolders.h"
@@ -14,67 +19,23 @@
 #include "Unit_WorkBooks.h"
 
 #include <QApplication>
+#include <QDateEdit>
+#include <functional>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace {
-// The program's own services on a demo installation made from the built templates: the
-// whole way from the settings to the summary, and a save at closing.
-class ProgramOnDemo : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
-            static int argc = 1;
-            static char name[] = "test_app";
-            static char* argv[] = {name, nullptr};
-            new QApplication(argc, argv);
-        }
-        const QString root = Temp.path();
-        const QString data = root + QStringLiteral("/var/Mervalo");
-        for (const char* dir : {"/opt/Mervalo", "/var/Mervalo", "/home/Mervalo"}) {
-            QDir().mkpath(root + QLatin1String(dir));
-        }
-        const QString bin = qEnvironmentVariable("MERVALO_BIN_DIR");
-        QFile::link(bin + QStringLiteral("/Templates"), data + QStringLiteral("/Templates"));
-        QFile::link(bin + QStringLiteral("/Repository"), data + QStringLiteral("/Repository"));
-        Database = data + QStringLiteral("/Database");
-        Bin = bin;
-        QFile ini(root + QStringLiteral("/home/Mervalo/Mervalo.ini"));
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write("[General]\nShowVMEs@Startup=0\nDefaultVME=1\n");
-        ini.close();
-        for (const auto& [key, value] :
-             {std::pair{"MERVALO_INSTALL_DIR", "/opt/Mervalo"}, std::pair{"MERVALO_PROGRAM_FILES", "/opt"},
-              std::pair{"MERVALO_COMMON_APPDATA", "/var"}, std::pair{"XDG_DATA_HOME", "/home"}}) {
-            qputenv(key, (root + QLatin1String(value)).toLocal8Bit());
-        }
-        MainData = data + QStringLiteral("/Database/VME Residentie Zonneweg/20250101-20251231/"
-                                         "DB_MainData_2025010120251231.xlsx");
-    }
-    void TearDown() override {
-        for (const char* key :
-             {"MERVALO_INSTALL_DIR", "MERVALO_PROGRAM_FILES", "MERVALO_COMMON_APPDATA", "XDG_DATA_HOME"}) {
-            qunsetenv(key);
-        }
-    }
-    void MakeDemo() {
-        QString report;
-        ASSERT_TRUE(BuildDemoData(Database, Bin + QStringLiteral("/Templates"), DefaultDataWorkbookPassword(),
-                                  report))
-            << report.toStdString();
-    }
-    QTemporaryDir Temp;
-    QString Database;
-    QString Bin;
-    QString MainData;
-    TScriptedMessageService Messages;
-};
-
 TEST_F(ProgramOnDemo, AFreshInstallationGetsItsDatabase) {
     TFormMain form(std::make_unique<TProgramServices>(Bin));
     form.FormCreate();
@@ -171,5 +132,300 @@ TEST_F(ProgramOnDemo, SwitchingToTheOlderYearLoadsItFromItsOwnSlot) {
     EXPECT_EQ(form.Eigenaars().Count(), 0);
     EXPECT_EQ(form.OverdrachtBalans(), nullptr);
     EXPECT_TRUE(form.close());
+}
+
+// An invoice the reader cannot place stops the invoice load with its box; the year is
+// then closed, and no later save can write the invoice table empty over its file.
+TEST_F(ProgramOnDemo, AnInvoiceLoadThatStopsLeavesTheInvoicesOnDisk) {
+    MakeDemo();
+    const int before = InvoiceRowsOnDisk();
+    ASSERT_GE(before, 3);
+    Edit(MainData, [](Workbook& ABook) {
+        ABook.Worksheets(QStringLiteral("Facturen")).Cells(6, 1).SetValue(Variant(QStringLiteral("X3")));
+    });
+    TFormMain form(std::make_unique<TProgramServices>(Bin));
+    form.FormCreate();
+    form.FormShow();
+    ASSERT_EQ(Messages.Requests().size(), 1) << Texts().join(QStringLiteral("\n")).toStdString();
+    EXPECT_TRUE(Messages.Requests()[0].Text.startsWith(QStringLiteral("Err 191")));
+    EXPECT_EQ(form.ActiveVME(), nullptr);
+    // Whatever the user then saves, the invoices stay on disk.
+    form.SetSaveOptions({soFacturen, soEigenaars});
+    Messages.Answer(mrYes);
+    EXPECT_TRUE(form.close());
+    EXPECT_EQ(InvoiceRowsOnDisk(), before);
+}
+
+// Each missing sheet of the owners' part is reported once, in its own box.
+TEST_F(ProgramOnDemo, AMissingOwnersOrSettlementsSheetShowsOneBox) {
+    for (const char* sheet : {"Afrekening", "Eigenaars"}) {
+        SCOPED_TRACE(sheet);
+        QDir(Database).removeRecursively();
+        Messages.Clear();
+        MakeDemo();
+        Edit(MainData, [sheet](Workbook& ABook) { ABook.Worksheets(QString::fromLatin1(sheet)).Delete(); });
+        TFormMain form(std::make_unique<TProgramServices>(Bin));
+        form.FormCreate();
+        form.FormShow();
+        ASSERT_EQ(Messages.Requests().size(), 1) << Texts().join(QStringLiteral("\n")).toStdString();
+        EXPECT_EQ(Messages.Requests()[0].Text,
+                  QStringLiteral("Tab \"") + QString::fromLatin1(sheet) + QStringLiteral("\" bestaat niet in DB_MainData.xlsx"));
+        EXPECT_EQ(form.ActiveVME(), nullptr);
+        form.close();
+    }
+}
+
+// A year workbook that cannot be opened is named with its cause, and the association
+// closes.
+TEST_F(ProgramOnDemo, AYearWorkbookThatCannotOpenIsNamedWithItsCause) {
+    const struct {
+        const char* Name;
+        const char* Prefix;
+        const char* Cause;
+    } cases[] = {
+        {"missing", "DB_RekeningOverzicht", "ontbreekt."},
+        {"damaged", "DB_BetalingsOverzicht", "is beschadigd en kan niet worden geopend."},
+        {"held", "DB_MainData", "is in gebruik door een ander programma."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QDir(Database).removeRecursively();
+        Messages.Clear();
+        MakeDemo();
+        const QString path = YearFile(QString::fromLatin1(c.Prefix));
+        ASSERT_FALSE(path.isEmpty());
+        int held = -1;
+        if (QByteArray(c.Name) == "missing") {
+            QFile::remove(path);
+        } else if (QByteArray(c.Name) == "damaged") {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write("PK broken");
+        } else {
+            held = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+            ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+        }
+        TFormMain form(std::make_unique<TProgramServices>(Bin));
+        form.FormCreate();
+        form.FormShow();
+        if (held >= 0) ::close(held);
+        ASSERT_EQ(Messages.Requests().size(), 1) << Texts().join(QStringLiteral("\n")).toStdString();
+        EXPECT_EQ(Messages.Requests()[0].Caption, QStringLiteral("Foutmelding"));
+        EXPECT_TRUE(Messages.Requests()[0].Text.startsWith(QStringLiteral("Werkboek \"") + QFileInfo(path).fileName() +
+                                                            QStringLiteral("\" ") + QString::fromUtf8(c.Cause)))
+            << Messages.Requests()[0].Text.toStdString();
+        EXPECT_EQ(form.ActiveVME(), nullptr);
+        form.close();
+    }
+}
+
+// The central save as the program runs it: without an active year the workbooks changed
+// at once are still saved and the flags cleared; at shut-down no saved workbook is opened
+// again.
+TEST_F(ProgramOnDemo, TheCentralSaveWithoutAYearAndAtShutDown) {
+    MakeDemo();
+    {
+        QFile ini(Temp.path() + QStringLiteral("/home/Mervalo/Mervalo.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write("[General]\nShowVMEs@Startup=0\nDefaultVME=0\n");
+    }
+    const QString suppliers = Database + QStringLiteral("/DB_Leveranciers.xlsx");
+    auto services = std::make_unique<TProgramServices>(Bin);
+    TProgramServices& program = *services;
+    TFormMain form(std::move(services));
+    form.FormCreate();
+    form.FormShow();
+    ASSERT_TRUE(Messages.Requests().isEmpty()) << Texts().join(QStringLiteral("\n")).toStdString();
+    ASSERT_EQ(form.ActiveBoekjaar(), nullptr);
+    ASSERT_GT(form.Leveranciers().Count(), 0);
+    const QString id = form.Leveranciers().Leverancier(0)->ID();
+    const QByteArray stored = [&] {
+        QFile file(suppliers);
+        file.open(QIODevice::ReadOnly);
+        return file.readAll();
+    }();
+    form.WorkbookWrites().UpdateLeveranciersBoekingenDB(id, QStringLiteral("600000"));
+    form.SetSaveOptions({soLeveranciers});
+    ASSERT_TRUE(program.HasModifiedWorkbooks());
+    program.SaveAll(false, QString(), true);
+    EXPECT_FALSE(program.HasModifiedWorkbooks());
+    EXPECT_TRUE(form.SaveOptions().IsEmpty());
+    QFile file(suppliers);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_NE(file.readAll(), stored);
+    file.close();
+    // Saved again open: the program goes on working with it.
+    EXPECT_TRUE(program.OpenWorkbookNames().contains(QStringLiteral("DB_Leveranciers")));
+
+    // Saved at closing, it stays closed.
+    form.WorkbookWrites().UpdateLeveranciersBoekingenDB(id, QStringLiteral("610000"));
+    Messages.Answer(mrYes);
+    EXPECT_TRUE(form.FormCloseQuery());
+    EXPECT_FALSE(program.OpenWorkbookNames().contains(QStringLiteral("DB_Leveranciers")));
+    form.close();
+}
+} // namespace
+
+namespace {
+// Before the central save writes, a docked grid form gives its grid back to its register
+// and its change mark is cleared; any other widget is left alone.
+class TRecordingGridForm : public TFormBaseParent {
+public:
+    int Applied = 0;
+    void SaveDataToMemory() override { ++Applied; }
+};
+
+TEST(CentralSave, TheDockedGridFormIsAppliedFirst) {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        static int argc = 1;
+        static char name[] = "test_app";
+        static char* argv[] = {name, nullptr};
+        new QApplication(argc, argv);
+    }
+    TRecordingGridForm form;
+    form.SetDataChanged(true);
+    ApplyDockedGridForm(&form);
+    EXPECT_EQ(form.Applied, 1);
+    EXPECT_FALSE(form.DataChanged());
+    QWidget other;
+    ApplyDockedGridForm(&other);
+    ApplyDockedGridForm(nullptr);
+    EXPECT_EQ(form.Applied, 1);
+}
+} // namespace
+
+namespace {
+// The association dialog filled as the agent would for "De Linde", then OK.
+int FillNewVME(QDialog& ADialog) {
+    auto& dialog = dynamic_cast<TFormVME&>(ADialog);
+    dialog.ed_Naam->setText(QStringLiteral("De Linde"));
+    dialog.ed_ShortRef->setText(QStringLiteral("LINDE"));
+    dialog.ed_Straat->setText(QStringLiteral("Lindelaan"));
+    dialog.ed_IBANZicht->setText(QStringLiteral("BE71 0961 2345 6769"));
+    dialog.ed_IBANSpaar->setText(QStringLiteral("BE62 5100 0754 7061"));
+    dialog.dtp_OVR->setDate(QDate(2026, 1, 1));
+    dialog.spdBtn_AddYearClick();
+    dialog.BitBtnOk->click();
+    return dialog.result();
+}
+
+TEST_F(ProgramOnDemo, ANewAssociationFromThePickerGetsItsFilesOpensAndStays) {
+    MakeDemo();
+    int newID = 0;
+    {
+        TFormMain form(std::make_unique<TProgramServices>(Bin));
+        form.FormCreate();
+        form.FormShow();
+        ASSERT_NE(form.ActiveVME(), nullptr);
+        form.RunDialog = [&](QDialog& ADialog) {
+            if (auto* picker = dynamic_cast<TFormVMEList*>(&ADialog)) {
+                picker->Button(QStringLiteral("&Nieuw"))->click();
+                newID = picker->ID();
+                picker->Button(QStringLiteral("&Selecteer"))->click();
+                return picker->result();
+            }
+            return FillNewVME(ADialog);
+        };
+        form.VMEClick();
+        for (const TMessageRequest& r : Messages.Requests()) {
+            ADD_FAILURE() << r.Caption.toStdString() << ": " << r.Title.toStdString() << " " << r.Text.toStdString();
+        }
+        ASSERT_EQ(newID, 2);
+        ASSERT_NE(form.ActiveVME(), nullptr);
+        EXPECT_EQ(form.ActiveVME()->Naam(), QStringLiteral("De Linde"));
+        ASSERT_NE(form.ActiveBoekjaar(), nullptr);
+        EXPECT_EQ(form.ActiveBoekjaar()->OVRDate(), EncodeDate(2026, 1, 1));
+        EXPECT_EQ(form.ActiveBoekjaar()->AFSDate(), EncodeDate(2026, 12, 31));
+        const QString year = Database + QStringLiteral("/De Linde/20260101-20261231");
+        for (const char* file : {"DB_MainData_2026010120261231.xlsx", "DB_BetalingsOverzicht_2026010120261231.xlsx",
+                                 "DB_RekeningOverzicht_2026010120261231.xlsx"}) {
+            EXPECT_TRUE(QFileInfo::exists(year + QLatin1Char('/') + QLatin1String(file))) << file;
+        }
+        const TLeverancier* own = form.Leveranciers().FindLeverancier(QStringLiteral("-2"));
+        ASSERT_NE(own, nullptr);
+        EXPECT_EQ(own->ShortRef(), QStringLiteral("LINDE"));
+        EXPECT_EQ(own->Naam(), QStringLiteral("De Linde"));
+        Messages.Answer(mrNo);
+        EXPECT_TRUE(form.close());
+    }
+    // The next run finds it in the list, with its year and its supplier record.
+    TFormMain form(std::make_unique<TProgramServices>(Bin));
+    form.FormCreate();
+    form.FormShow();
+    ASSERT_EQ(form.VMEList().Count(), 2);
+    EXPECT_NE(form.Leveranciers().FindLeverancier(QStringLiteral("-2")), nullptr);
+    form.OpenVME(2);
+    ASSERT_NE(form.ActiveVME(), nullptr);
+    EXPECT_EQ(form.ActiveVME()->Naam(), QStringLiteral("De Linde"));
+    EXPECT_EQ(form.ActiveVME()->Shortref(), QStringLiteral("LINDE"));
+    EXPECT_EQ(form.ActiveVME()->AantalBoekjaren(), 1);
+    EXPECT_EQ(form.SummaryLabel(QStringLiteral("stNummerZichtRek"))->text(), QStringLiteral("BE71 0961 2345 6769"));
+    Messages.Answer(mrNo);
+    EXPECT_TRUE(form.close());
+}
+} // namespace
+
+
+namespace {
+TEST_F(ProgramOnDemo, TheDatabaseFolderMovesWithTheOpenAssociationAndItsWorkbooks) {
+    MakeDemo();
+    const QString newFolder = Temp.path() + QStringLiteral("/srv/Database");
+    QDir().mkpath(newFolder);
+    TFormMain form(std::make_unique<TProgramServices>(Bin));
+    form.FormCreate();
+    form.FormShow();
+    ASSERT_NE(form.ActiveVME(), nullptr);
+    const int id = form.ActiveVME()->ID();
+    const int suppliers = form.Leveranciers().Count();
+    form.SetSaveOptions({soRubrieken});
+    form.RunDialog = [&](QDialog& ADialog) {
+        auto& dialog = dynamic_cast<TFormOptions&>(ADialog);
+        dialog.ChooseFolder = [&](const QString&, const QString&) { return newFolder; };
+        dialog.SpeedButton1->click();
+        dialog.BitBtn1->click();
+        return dialog.result();
+    };
+    // The pending change is saved first.
+    Messages.Answer(mrYes);
+    form.SettingsClick();
+    ASSERT_EQ(Messages.Requests().size(), 1);
+    EXPECT_EQ(Messages.Requests()[0].Text, QStringLiteral("Wijzigingen VME Residentie Zonneweg opslaan?"));
+    EXPECT_EQ(form.Config()->DBFolder(), newFolder);
+    EXPECT_TRUE(QDir(Database).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+    for (const char* file : {"/DB_VME.xlsx", "/DB_Leveranciers.xlsx",
+                             "/VME Residentie Zonneweg/20250101-20251231/DB_MainData_2025010120251231.xlsx"}) {
+        EXPECT_TRUE(QFileInfo::exists(newFolder + QLatin1String(file))) << file;
+    }
+    // The store and the association opened again from the new place.
+    EXPECT_TRUE(form.DataBaseCheckOk());
+    ASSERT_NE(form.ActiveVME(), nullptr);
+    EXPECT_EQ(form.ActiveVME()->ID(), id);
+    EXPECT_GT(form.Eigenaars().Count(), 0);
+    EXPECT_EQ(form.Leveranciers().Count(), suppliers);
+    const QStringList open = form.Services().OpenWorkbookNames();
+    EXPECT_FALSE(open.isEmpty());
+    form.SetSaveOptions({soRubrieken});
+    Messages.Answer(mrYes);
+    EXPECT_TRUE(form.close());
+    EXPECT_EQ(Messages.Requests().size(), 2);
+    // Saved into the new place only.
+    EXPECT_FALSE(QFileInfo::exists(MainData));
+}
+} // namespace
+
+namespace {
+TEST(ProgramServicesExport, AGridBecomesATemporaryWorkbook) {
+    TProgramServices services;
+    services.CreateExcelApplication();
+    const QString file = services.ExportGridToExcel({{QStringLiteral("Naam"), QStringLiteral("Bedrag")},
+                                                     {QStringLiteral("Dakwerken"), QStringLiteral("€ 12,50")}});
+    ASSERT_FALSE(file.isEmpty());
+    EXPECT_TRUE(QFileInfo(file).fileName().startsWith(QLatin1String("GridData_Temp")));
+    ExcelApplication excel;
+    Workbook book = excel.Workbooks().Open(file);
+    EXPECT_EQ(book.Worksheets(1).Range(QStringLiteral("A2")).Value().ToString(), QStringLiteral("Dakwerken"));
+    book.Close();
+    QFile::remove(file);
+    services.QuitExcel();
 }
 } // namespace

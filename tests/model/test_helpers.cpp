@@ -37,7 +37,9 @@ TEST(Dates, ReadShowAndValidate) {
         bool valid;
     } cases[] = {{"1/1/2024", true},      {"31/02/2024", false}, {"29/2/2024", true}, {"29/2/2023", false},
                  {"x1/1/2024", false},    {"1/1/2024x", false},  {"1/13/2024", false}, {"", false},
-                 {"1/1/24", true},        {"1/1/0", false},      {"1/1/2024/5", false}};
+                 {"1/1/24", true},        {"1/1/0", false},      {"1/1/2024/5", false},
+                 // Spaces around the parts, as StrToDatum reads them.
+                 {" 05/03/2024 ", true},  {"1/1/2024 ", true}};
     for (const Case& c : cases) {
         EXPECT_EQ(IsValidDatum(QString::fromUtf8(c.text)), c.valid) << c.text;
     }
@@ -198,11 +200,5 @@ TEST(Files, DeleteOldFilesKeepsRecentAndFiltered) {
     make("ImportLog4.txt", 200);
     DeleteOldFiles(dir.path(), 3, ".rtf", "Log");
     QStringList left = QDir(dir.path()).entryList(QDir::Files, QDir::Name);
-    // Birth times cannot be set back; where the file system keeps them, nothing is old.
-    QFileInfo probe(dir.filePath("Other.rtf"));
-    if (probe.birthTime().isValid()) {
-        EXPECT_EQ(left.size(), 5);
-    } else {
-        EXPECT_EQ(left, QStringList({"ImportLog3.rtf", "ImportLog4.txt", "Other.rtf"}));
-    }
+    EXPECT_EQ(left, QStringList({"ImportLog3.rtf", "ImportLog4.txt", "Other.rtf"}));
 }

@@ -86,11 +86,13 @@ TEST_F(KostVerdeling, TotalsOfShares) {
 TEST_F(KostVerdeling, LotLinesByPurchaseDate) {
     // L1: never sold, bears everything.
     EXPECT_EQ(Keys(L1->KostList()), (QStringList{"F1/0", "F2/0", "F2/1", "F3/0"}));
-    // L2: F1 predates both sales (held by P), F2 falls between them (held by Q), F3 is A's.
+    // L2: F1 predates both sales (held by P, an earlier seller), F2 falls between them (held
+    // by Q, the last seller), F3 is A's.
     EXPECT_EQ(Keys(L2->KostList()), (QStringList{"F3/0"}));
-    EXPECT_EQ(Keys(L2->VerkoopKostList()), (QStringList{"F1/0", "F2/0"}));
-    EXPECT_EQ(L2->VerkoopKostList().Objects(0)->BearerID(), QStringLiteral("P"));
-    EXPECT_EQ(L2->VerkoopKostList().Objects(1)->BearerID(), QStringLiteral("Q"));
+    EXPECT_EQ(Keys(L2->VerkoopKostList()), (QStringList{"F2/0"}));
+    EXPECT_EQ(L2->VerkoopKostList().Objects(0)->BearerID(), QStringLiteral("Q"));
+    EXPECT_EQ(Keys(L2->EarlierSellerKostList()), (QStringList{"F1/0"}));
+    EXPECT_EQ(L2->EarlierSellerKostList().Objects(0)->BearerID(), QStringLiteral("P"));
     // L3: an invoice on the sale day stays with the buyer.
     EXPECT_EQ(Keys(L3->KostList()), (QStringList{"F2/0", "F2/1", "F3/0"}));
     EXPECT_EQ(Keys(L3->VerkoopKostList()), (QStringList{"F1/0"}));
@@ -101,6 +103,34 @@ TEST_F(KostVerdeling, LotLinesByPurchaseDate) {
     // 3.34 + 3.00 + 0.334
     EXPECT_EQ(L3->ActualCost(), Eur("6.674"));
     EXPECT_EQ(L3->CalculateAandeel(*Context.Facturen().Invoice(QStringLiteral("F2"))), Eur("6.34"));
+}
+
+// The earlier seller P left the owners list: as a former owner kept for the history it
+// still bears F1 on L2; with no record of it left at all, L2 bears no line for F1 (the
+// last seller Q never takes it over). Nothing raises.
+TEST_F(KostVerdeling, AnEarlierSellerWhoLeftTheListBearsItsLineAsFormerOwner) {
+    TEigenaars& eigenaars = Context.Eigenaars();
+    auto takeOut = [&](const char* AID) {
+        const int index = eigenaars.FindIndex(QString::fromLatin1(AID));
+        return eigenaars.Extract(index);
+    };
+    std::unique_ptr<TEigenaar> p = takeOut("P");
+    TEigenaar* former = p.get();
+    eigenaars.ObsoleteEigenaars().AddObject(QStringLiteral("P"), std::move(p));
+    ASSERT_NO_THROW(Recalculate());
+    EXPECT_EQ(Keys(L2->EarlierSellerKostList()), (QStringList{"F1/0"}));
+    ASSERT_EQ(former->KostList().size(), 1u);
+    EXPECT_EQ(former->KostList()[0]->FactuurID(), QStringLiteral("F1"));
+    EXPECT_EQ(former->KostList()[0]->IndividualKost(), Eur("33.30"));
+    ASSERT_NO_THROW(Recalculate()); // its lines are rebuilt, not added again
+    EXPECT_EQ(former->KostList().size(), 1u);
+    EXPECT_EQ(Owner("Q").KostList().size(), 1u);
+
+    eigenaars.ObsoleteEigenaars().Clear();
+    ASSERT_NO_THROW(Recalculate());
+    EXPECT_TRUE(L2->EarlierSellerKostList().IsEmpty());
+    EXPECT_EQ(Keys(L2->VerkoopKostList()), (QStringList{"F2/0"}));
+    EXPECT_EQ(Owner("Q").FindKost(QStringLiteral("F1"), 0), nullptr);
 }
 
 TEST_F(KostVerdeling, OwnerCostsAddUpToTheInvoices) {

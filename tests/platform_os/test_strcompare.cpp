@@ -27,3 +27,27 @@ TEST(StrCompare, CaseInsensitiveIsUnicodeAware) {
     EXPECT_NE(CompareStr("a", "A"), 0);
     EXPECT_TRUE(ContainsText("HUUR garage", "huur"));
 }
+
+// Names sort as a reader expects: letters without their accents first, then the accents.
+TEST(StrCompare, AccentsCountAfterTheLetters) {
+    struct Case {
+        const char* a;
+        const char* b;
+        int expected;
+    } cases[] = {
+        {"Émile", "Zeno", -1},  {"Emile", "Émile", -1}, {"Éva", "Eve", -1},   {"élise", "Emma", -1},
+        {"Åse", "Bakker", -1}, {"Noël", "Noel", 1}, {"Çelik", "Dams", -1}, {"Café", "CAFÉ", 0},
+    };
+    for (const Case& c : cases) {
+        const QString a = QString::fromUtf8(c.a);
+        const QString b = QString::fromUtf8(c.b);
+        EXPECT_EQ(CompareText(a, b), c.expected) << c.a << " vs " << c.b;
+        EXPECT_EQ(CompareText(b, a), -c.expected) << c.b << " vs " << c.a;
+        EXPECT_EQ(CompareNaturalText(a, b) < 0, c.expected < 0) << c.a << " vs " << c.b;
+        if (c.expected != 0) {
+            EXPECT_EQ(CompareNaturalText(a, b), c.expected) << c.a << " vs " << c.b;
+        }
+    }
+    EXPECT_LT(CompareStr(QStringLiteral("Émile"), QStringLiteral("Zeno")), 0);
+    EXPECT_LT(CompareStr(QStringLiteral("Emile"), QStringLiteral("Émile")), 0);
+}

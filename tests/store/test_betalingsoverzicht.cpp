@@ -91,6 +91,20 @@ TEST_F(PaymentOverview, OwnerSheetsFollowTheOwnersWithTheirIndex) {
     EXPECT_EQ(rows[2].Anchor, QStringLiteral("B4"));
 }
 
+// An owner's sheet named with an apostrophe gets an index link that resolves.
+TEST_F(PaymentOverview, AnIndexLinkQuotesAnApostropheInTheSheetName) {
+    AddOwner(QStringLiteral("D'Hondt"), QStringLiteral("D'Hondt"));
+    Workbook wb = BetalingsOverzicht();
+    ASSERT_TRUE(Save(wb));
+    ASSERT_TRUE(wb.Worksheets().Exists(QStringLiteral("D'Hondt")));
+    const ListObject index = wb.Worksheets(QStringLiteral("Index")).ListObjects().Item(1);
+    QStringList links;
+    for (const Hyperlink& link : index.DataBodyRange().Hyperlinks().All()) {
+        links << link.SubAddress;
+    }
+    EXPECT_TRUE(links.contains(QStringLiteral("'D''Hondt'!A5"))) << links.join(", ").toStdString();
+}
+
 TEST_F(PaymentOverview, OwnersSuppliersAndLedgerRoundTrip) {
     TEigenaar* e1 = AddOwner(QStringLiteral("E01"));
     TEigenaar* e2 = AddOwner(QStringLiteral("E02"));

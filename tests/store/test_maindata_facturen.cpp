@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <unistd.h>
 
 namespace {
 
@@ -206,4 +207,27 @@ TEST_F(MainDataInvoices, MirrorHoldsTheYearsInvoicesAsValues) {
     EXPECT_FALSE(sheet.Cells(4, 6).HasFormula()) << "no lookup into a table the copy does not have";
     EXPECT_EQ(sheet.Range(1, 1, 10, 9).Hyperlinks().Count(), 0) << "no links to the agent's own files";
     EXPECT_EQ(Excel.Workbooks().Count(), 2) << "the temporary workbook is closed";
+}
+
+// The public list takes its place in one step: the file that stood there is replaced,
+// never written over (a reader holding it keeps the old list whole).
+TEST_F(MainDataInvoices, TheMirrorReplacesTheOldListInOneStep) {
+    Workbook wb = MainData();
+    ASSERT_TRUE(SaveFacturenToWorkBook(Context, wb, Hooks));
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("2025-2025_Facturenlijst"));
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("the list of yesterday");
+    }
+    const QString reader = folder.filePath(QStringLiteral("held-by-a-reader"));
+    ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(reader).constData()), 0);
+    SaveFacturenMirror(Excel, Context, wb, folder.path(), QStringLiteral("2025-2025"));
+    QFile held(reader);
+    ASSERT_TRUE(held.open(QIODevice::ReadOnly));
+    EXPECT_EQ(held.readAll(), QByteArray("the list of yesterday"));
+    const Workbook mirror = Excel.Workbooks().Open(path, QString(), true);
+    EXPECT_EQ(mirror.Worksheets(1).Name(), QStringLiteral("Facturen"));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 2) << "no staging file left";
 }

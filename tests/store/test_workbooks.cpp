@@ -2,6 +2,12 @@
 #include "Unit_WorkBooks.h"
 #include "workbook_fixture.h"
 
+#include <QFileInfo>
+#include <fcntl.h>
+#include <functional>
+#include <sys/file.h>
+#include <unistd.h>
+
 namespace {
 
 struct RecordingProgress : TWorkBookProgress {
@@ -262,3 +268,51 @@ TEST_F(WorkBookSlotsTest, AFailedSaveKeepsTheMarkingOrderAndTheSaveLoopSavesEach
     EXPECT_TRUE(saving.WorkBookIsOpen(Slots.FWB_MainData[0].WB));
     EXPECT_TRUE(saving.WorkBookIsOpen(Slots.FWB_RekeningOverzicht[0].WB));
 }
+
+namespace {
+// A year workbook or the suppliers workbook that cannot be opened is named with its
+// cause, in Dutch: missing, held by another program, damaged.
+TEST_F(WorkBookSlotsTest, AFailedOpenNamesTheWorkbookAndItsCause) {
+    TVME& vme = ActiveAssociation();
+    const TBoekjaar& year = *vme.ActiveBoekjaar();
+    const QString rekening = Slots.Folders().GetFullDBPath(dbRekeningOverzicht, &vme, &year);
+    const QString suppliers = DBFolder() + "/DB_Leveranciers.xlsx";
+    const struct {
+        const char* Name;
+        std::function<void(const QString&)> Arrange;
+        QString Cause;
+    } causes[] = {
+        {"missing", [](const QString& APath) { QFile::remove(APath); }, "ontbreekt."},
+        {"damaged",
+         [](const QString& APath) {
+             QFile file(APath);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             file.write("no workbook");
+         },
+         "is beschadigd en kan niet worden geopend."},
+        {"held", [](const QString&) {}, "is in gebruik door een ander programma."},
+    };
+    for (const auto& c : causes) {
+        SCOPED_TRACE(c.Name);
+        for (const QString& path : {rekening, suppliers}) {
+            Slots.InitializeWorkBooks();
+            for (TDataBaseFile kind : {dbMaindata, dbRekeningOverzicht, dbBetalingsOverzicht})
+                MakeWorkbook(Slots.Folders().GetFullDBPath(kind, &vme, &year), "year");
+            MakeWorkbook(suppliers, "suppliers");
+            c.Arrange(path);
+            // Another program's lock on the file, as a spreadsheet program holds one.
+            const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+            const bool held = QString(c.Name) == "held";
+            if (held) ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+            const bool opened = path == suppliers ? Slots.OpenLeveranciersWorkBook() : Slots.OpenBoekjaarWorkBooks(0);
+            if (fd >= 0) ::close(fd);
+            EXPECT_FALSE(opened);
+            const QString name = QFileInfo(path).fileName();
+            EXPECT_TRUE(Slots.OpenError().startsWith("Werkboek \"" + name + "\" " + c.Cause))
+                << Slots.OpenError().toStdString();
+            EXPECT_TRUE(Slots.OpenError().contains(QFileInfo(path).absolutePath()));
+            if (path == suppliers) Slots.CloseWorkBook(Slots.FWB_Leveranciers.WB);
+        }
+    }
+}
+} // namespace

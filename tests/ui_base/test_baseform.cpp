@@ -17,6 +17,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
+#include <functional>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -419,6 +420,36 @@ TEST(BaseFormSearch, TextNumberScopeAndDirection) {
     EXPECT_THROW(d.Form->SearchGrid(1, true), EMervaloError);
     d.Form->edSearch->setText("  ");
     EXPECT_EQ(d.Form->SearchGrid(1, true), -1);
+}
+
+// Every search control reports a scope that no longer matches its column in a box and
+// leaves the grid where it was; none lets the error escape.
+TEST(BaseFormSearch, AStaleScopeIsReportedByEveryControl) {
+    TScriptedMessageService script;
+    TDocked d({{"100", "Anna", ""}, {"205", "Bert", ""}});
+    d.Form->ShowSearchPanel(true);
+    d.Form->cbEntireScope->setChecked(false);
+    d.Form->comboScope->setCurrentIndex(1);
+    d.Grid()->SetCells(2, 0, "Omschrijving");
+    d.Grid()->SetRow(1);
+    const std::pair<const char*, std::function<void()>> controls[] = {
+        {"Enter", [&] { QTest::keyClick(d.Form->edSearch, Qt::Key_Return); }},
+        {"live search", [&] {
+             d.Form->cbLiveSearch->setChecked(true);
+             d.Form->edSearch->setText("ber");
+             d.Form->cbLiveSearch->setChecked(false);
+         }},
+        {"down", [&] { d.Form->spdDownClick(); }},
+    };
+    for (const auto& [name, use] : controls) {
+        SCOPED_TRACE(name);
+        script.Clear();
+        d.Form->edSearch->setText("bert");
+        EXPECT_NO_THROW(use());
+        ASSERT_EQ(script.Requests().size(), 1);
+        EXPECT_EQ(script.Requests()[0].Text, "error 411: Invalid Search");
+        EXPECT_EQ(d.Grid()->Row(), 1);
+    }
 }
 
 TEST(BaseFormSort, TitleClicksSortAndKeepTheRecord) {

@@ -3,6 +3,7 @@
 #include "test_main_app.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -60,10 +61,17 @@ TEST(ShowDlg, OverridesApplyOnceAndAreClearedAlsoAfterAFailure) {
 }
 
 TEST(MessageDlg, StandardCaptionsAndButtonsKept) {
+    {
+        TScriptedMessageService script;
+        for (TMsgDlgType kind : {mtWarning, mtError, mtInformation, mtConfirmation, mtCustom}) {
+            MessageDlg("x", kind, Buttons(mbOK));
+            EXPECT_EQ(script.Requests().last().Caption, CaptionOfKind(kind));
+        }
+    }
     TScriptedMessageService script;
     script.Answer(mrAbort);
     EXPECT_EQ(MessageDlg("Stop?", mtConfirmation, Buttons(mbAbort, mbIgnore)), mrAbort);
-    EXPECT_EQ(script.Requests().last().Caption, "Confirm");
+    EXPECT_EQ(script.Requests().last().Caption, "Bevestiging");
     EXPECT_EQ(script.Requests().last().Buttons, Buttons(mbAbort, mbIgnore));
 }
 
@@ -74,16 +82,25 @@ TEST(ScreenMessageService, CaptionIconButtonsAndResult) {
     QStringList buttons;
     bool hasIcon = false;
     QString shownText;
+    QString shownInformative;
+    bool informativePlain = false;
     bool plain = false;
     QTimer::singleShot(50, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         ASSERT_NE(box, nullptr);
         caption = box->windowTitle();
         shownText = box->text();
+        shownInformative = box->informativeText();
+        const auto* informative = box->findChild<QLabel*>("qt_msgbox_informativelabel");
+        informativePlain = informative && informative->textFormat() == Qt::PlainText;
         plain = box->textFormat() == Qt::PlainText;
         hasIcon = !box->iconPixmap().isNull();
         for (QAbstractButton* b : box->buttons()) {
             buttons << b->text().remove('&');
+        }
+        const QString dir = qEnvironmentVariable("MERVALO_SCREENSHOT_DIR");
+        if (!dir.isEmpty()) {
+            box->grab().save(dir + "/mervalo-messagebox.png");
         }
         box->button(QMessageBox::No)->click();
     });
@@ -93,7 +110,29 @@ TEST(ScreenMessageService, CaptionIconButtonsAndResult) {
     EXPECT_EQ(result, mrNo);
     EXPECT_EQ(caption, "Bevestiging");
     EXPECT_TRUE(hasIcon);
-    EXPECT_EQ(shownText, "Opslaan\n\nWijzigingen <b>VME</b> opslaan?");
+    // The title stands apart from the text.
+    EXPECT_EQ(shownText, "Opslaan");
+    EXPECT_EQ(shownInformative, "Wijzigingen <b>VME</b> opslaan?");
     EXPECT_TRUE(plain);
-    EXPECT_EQ(buttons.size(), 2); // Help is not shown
+    EXPECT_TRUE(informativePlain);
+    buttons.sort();
+    EXPECT_EQ(buttons, QStringList({"Ja", "Nee"})); // Help is not shown
+}
+
+// Every button the program's boxes show speaks Dutch.
+TEST(ScreenMessageService, ButtonsAreDutch) {
+    TestApp();
+    const std::pair<TMsgDlgBtn, const char*> cases[] = {{mbYes, "Ja"},          {mbNo, "Nee"},
+                                                       {mbOK, "OK"},           {mbCancel, "Annuleren"},
+                                                       {mbRetry, "Opnieuw"},   {mbClose, "Sluiten"},
+                                                       {mbAbort, "Afbreken"},  {mbIgnore, "Negeren"}};
+    for (const auto& [button, caption] : cases) {
+        QMessageBox box;
+        TMessageRequest request;
+        request.Text = "x";
+        request.Buttons = Btn(button);
+        FillMessageBox(box, request);
+        ASSERT_EQ(box.buttons().size(), 1) << caption;
+        EXPECT_EQ(box.buttons()[0]->text(), QString::fromUtf8(caption));
+    }
 }

@@ -284,7 +284,7 @@ void TFormBaseParent::BuildLayout() {
             [this](bool AOn) { comboScope->setEnabled(!AOn && comboScope->count() > 1); });
     connect(edSearch, &QLineEdit::textChanged, this, [this] {
         if (cbLiveSearch->isChecked()) {
-            const int r = SearchGrid(StringGrid->FixedRows(), true);
+            const int r = ReportedSearchGrid(StringGrid->FixedRows(), true);
             if (r >= 0) {
                 GridScrollToRow(StringGrid, r);
             }
@@ -806,7 +806,7 @@ bool TFormBaseParent::eventFilter(QObject* AWatched, QEvent* AEvent) {
     } else if (AWatched == edSearch && AEvent->type() == QEvent::KeyPress) {
         auto* ke = static_cast<QKeyEvent*>(AEvent);
         if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) {
-            const int r = SearchGrid(StringGrid->FixedRows(), true);
+            const int r = ReportedSearchGrid(StringGrid->FixedRows(), true);
             if (r >= 0) {
                 GridScrollToRow(StringGrid, r);
             }
@@ -1796,28 +1796,26 @@ void ShowFound(TStringGrid* AGrid, int ARow) {
 }
 } // namespace
 
-void TFormBaseParent::spdDownClick() {
+int TFormBaseParent::ReportedSearchGrid(int AStartRow, bool AForward) {
     try {
-        ShowFound(StringGrid, SearchGrid(StringGrid->Row() + 1, true));
+        return SearchGrid(AStartRow, AForward);
     } catch (const EMervaloError& e) {
+        // The grid does not move; the box says why.
         ShowDlg(QString(), QString(), e.Message(), mtError, Btn(mbClose));
+        return -1;
     }
+}
+
+void TFormBaseParent::spdDownClick() {
+    ShowFound(StringGrid, ReportedSearchGrid(StringGrid->Row() + 1, true));
 }
 
 void TFormBaseParent::spdUpClick() {
-    try {
-        ShowFound(StringGrid, SearchGrid(StringGrid->Row() - 1, false));
-    } catch (const EMervaloError& e) {
-        ShowDlg(QString(), QString(), e.Message(), mtError, Btn(mbClose));
-    }
+    ShowFound(StringGrid, ReportedSearchGrid(StringGrid->Row() - 1, false));
 }
 
 void TFormBaseParent::spdRestartClick() {
-    try {
-        ShowFound(StringGrid, SearchGrid(StringGrid->FixedRows(), true));
-    } catch (const EMervaloError& e) {
-        ShowDlg(QString(), QString(), e.Message(), mtError, Btn(mbClose));
-    }
+    ShowFound(StringGrid, ReportedSearchGrid(StringGrid->FixedRows(), true));
 }
 
 // Sort --------------------------------------------------------------------------

@@ -115,6 +115,8 @@ public:
     // Search, sort and drop-down --------------------------------------------------
     void ShowSearchPanel(bool AShow);
     int SearchGrid(int AStartRow, bool AForward);
+    // SearchGrid with its error shown in a box (-1 then): the search controls use it.
+    int ReportedSearchGrid(int AStartRow, bool AForward);
     void spdDownClick();
     void spdUpClick();
     void spdRestartClick();

@@ -1,6 +1,7 @@
 #include "Unit_Dlg.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStyle>
@@ -79,23 +80,65 @@ int ShowDlg(const QString& AHeader, const QString& ATitle, const QString& AMsg, 
 }
 
 int MessageDlg(const QString& AMsg, TMsgDlgType ADlgType, TMsgDlgButtons AButtons) {
-    static const QString captions[] = {QStringLiteral("Warning"), QStringLiteral("Error"),
-                                       QStringLiteral("Information"), QStringLiteral("Confirm")};
     TMessageRequest r;
     r.Kind = ADlgType;
-    r.Caption = ADlgType < mtCustom ? captions[ADlgType] : QStringLiteral("Mervalo");
+    r.Caption = CaptionOfKind(ADlgType);
     r.Text = AMsg;
     r.Buttons = AButtons != 0 ? AButtons : Btn(mbOK);
     return AskMessage(r);
 }
 
-int TScreenMessageService::Ask(const TMessageRequest& ARequest) {
-    QMessageBox box(QApplication::activeWindow());
+QString ButtonCaption(TMsgDlgBtn AButton) {
+    switch (AButton) {
+    case mbYes:
+        return QStringLiteral("Ja");
+    case mbNo:
+        return QStringLiteral("Nee");
+    case mbOK:
+        return QStringLiteral("OK");
+    case mbCancel:
+        return QStringLiteral("Annuleren");
+    case mbAbort:
+        return QStringLiteral("Afbreken");
+    case mbRetry:
+        return QStringLiteral("Opnieuw");
+    case mbIgnore:
+        return QStringLiteral("Negeren");
+    case mbAll:
+        return QStringLiteral("Alles");
+    case mbNoToAll:
+        return QStringLiteral("Nee voor alles");
+    case mbYesToAll:
+        return QStringLiteral("Ja voor alles");
+    case mbHelp:
+        return QStringLiteral("Help");
+    case mbClose:
+        return QStringLiteral("Sluiten");
+    }
+    return QString();
+}
+
+void FillMessageBox(QMessageBox& box, const TMessageRequest& ARequest) {
     box.setWindowTitle(ARequest.Caption);
     // Texts carry names from the registers: shown as they are, never read as markup.
     box.setTextFormat(Qt::PlainText);
-    box.setText(ARequest.Title.isEmpty() ? ARequest.Text
-                                         : ARequest.Title + QStringLiteral("\n\n") + ARequest.Text);
+    // The title is the box's main line; the text stands below it on its own.
+    if (ARequest.Title.isEmpty()) {
+        box.setText(ARequest.Text);
+    } else {
+        box.setText(ARequest.Title);
+        box.setInformativeText(ARequest.Text);
+        // The box reads its second text as markup when it looks like some; these texts
+        // are shown as they are. The title stands out in bold.
+        if (auto* informative = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"))) {
+            informative->setTextFormat(Qt::PlainText);
+        }
+        if (auto* title = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+            QFont bold = title->font();
+            bold.setBold(true);
+            title->setFont(bold);
+        }
+    }
     switch (ARequest.Kind) {
     case mtWarning:
         box.setIcon(QMessageBox::Warning);
@@ -127,7 +170,19 @@ int TScreenMessageService::Ask(const TMessageRequest& ARequest) {
         buttons = QMessageBox::Ok;
     }
     box.setStandardButtons(buttons);
+    // The program speaks Dutch whatever language Qt's own buttons would take.
+    for (const TButtonMap& m : ScreenButtonMap) {
+        if (QAbstractButton* button = box.button(m.Standard)) {
+            button->setText(ButtonCaption(m.Button));
+        }
+    }
+}
+
+int TScreenMessageService::Ask(const TMessageRequest& ARequest) {
+    QMessageBox box(QApplication::activeWindow());
+    FillMessageBox(box, ARequest);
     box.exec();
+    const QMessageBox::StandardButtons buttons = box.standardButtons();
     const auto pressed = box.standardButton(box.clickedButton());
     for (const TButtonMap& m : ScreenButtonMap) {
         if (pressed == m.Standard) {

@@ -24,7 +24,7 @@ int ShowDlg(const QString& AHeader, const QString& ATitle, const QString& AMsg, 
             TMsgDlgButtons AButtons);
 
 // The platform's standard message dialog: kind, text and buttons, with the
-// standard caption of the kind ("Warning", "Error", "Information", "Confirm").
+// caption of the kind ("Aanwijzing", "Foutmelding", "Informatie", "Bevestiging").
 int MessageDlg(const QString& AMsg, TMsgDlgType ADlgType, TMsgDlgButtons AButtons);
 
 // The caption a message of kind AKind gets when no header is given.
@@ -36,6 +36,11 @@ TMsgDlgButtons ShownButtons(TMsgDlgButtons AButtons);
 // The on-screen message service: a QMessageBox with the caption as asked, the
 // icon of the kind, the shown buttons (OK when none is left) and the button's
 // result code. InstallScreenMessageService makes it the program's service.
+class QMessageBox;
+// The Dutch caption of a message-box button.
+QString ButtonCaption(TMsgDlgBtn AButton);
+// Caption, title, text, icon and Dutch buttons of ARequest into ABox.
+void FillMessageBox(QMessageBox& ABox, const TMessageRequest& ARequest);
 class TScreenMessageService : public IMessageService {
 public:
     int Ask(const TMessageRequest& ARequest) override;

@@ -1,0 +1,19 @@
+#pragma once
+#include <QApplication>
+#include <exception>
+
+// The error box the program shows for an exception that no operation caught: the
+// error's own text under the caption "Foutmelding", one OK button. An error that was
+// reported in a box already is not shown again.
+void ShowApplicationErrorBox(const std::exception& AError);
+// The same for an exception that is no std::exception.
+void ShowUnknownErrorBox();
+
+// The program's application object. An exception that leaves an event handler or slot
+// ends in the application's error box, and the event loop goes on: one failed action
+// never takes the program and its unsaved changes with it.
+class TMervaloApplication : public QApplication {
+public:
+    TMervaloApplication(int& AArgc, char** AArgv);
+    bool notify(QObject* AReceiver, QEvent* AEvent) override;
+};

@@ -1,0 +1,28 @@
+#pragma once
+#include "Form_BaseParent.h"
+
+// The lot types ("KavelType"). The type "Kavel" is every new lot's and cannot change;
+// renaming a type renames it in every lot. The lots form also opens it as a picker.
+class TFormRubrieken : public TFormBaseParent {
+    Q_OBJECT
+public:
+    explicit TFormRubrieken(QWidget* AOwner = nullptr);
+
+    void DeleteLine() override;
+    void SaveDataToMemory() override;
+    void SaveExtraData(int ARow) override;
+    void LoadExtraData(int ARow) override;
+    bool GridCellEditable(int ACol, int ARow) const override;
+    void SetColumnWidths() override;
+    void UpdateRubriekenInKavels(const QString& OldVal, const QString& NewVal);
+
+protected:
+    void showEvent(QShowEvent* AEvent) override;
+    void resizeEvent(QResizeEvent* AEvent) override;
+
+private:
+    bool IsProtectedRow(int ARow) const;
+    void UpdateDeleteButton(int ARow);
+    // The name of the current row when the cursor entered it.
+    QString FRowName;
+};

@@ -1,0 +1,15 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+class TKavels;
+class TRubrieken;
+
+// The lot type every new lot gets; it cannot be renamed or removed.
+bool IsProtectedRubriek(const QString& AName);
+// Renames a lot type in every lot that carries it (case ignored); nothing when the two
+// names are equal (case counts, so a change of case reaches the lots). Answers the number
+// of lots changed.
+int UpdateRubriekenInKavels(TKavels& AKavels, const QString& AOldVal, const QString& ANewVal);
+// The register from the grid's names in grid order; empty names are dropped.
+void RubriekenFromRows(TRubrieken& ARubrieken, const QStringList& ANames);

@@ -1,0 +1,103 @@
+#pragma once
+#include "DemoData.h"
+#include "Unit_Config.h"
+#include "Unit_DataFolders.h"
+#include "Unit_MessageService.h"
+#include "Unit_ProgramServices.h"
+#include "Unit_Excel.h"
+#include "Unit_ExcelConnection.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <functional>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+// The program's own services on a demo installation made from the built templates: the
+// whole way from the settings to the summary, and a save at closing.
+class ProgramOnDemo : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+            static int argc = 1;
+            static char name[] = "test_app";
+            static char* argv[] = {name, nullptr};
+            new QApplication(argc, argv);
+        }
+        const QString root = Temp.path();
+        const QString data = root + QStringLiteral("/var/Mervalo");
+        for (const char* dir : {"/opt/Mervalo", "/var/Mervalo", "/home/Mervalo"}) {
+            QDir().mkpath(root + QLatin1String(dir));
+        }
+        const QString bin = qEnvironmentVariable("MERVALO_BIN_DIR");
+        QFile::link(bin + QStringLiteral("/Templates"), data + QStringLiteral("/Templates"));
+        QFile::link(bin + QStringLiteral("/Repository"), data + QStringLiteral("/Repository"));
+        Database = data + QStringLiteral("/Database");
+        Bin = bin;
+        QFile ini(root + QStringLiteral("/home/Mervalo/Mervalo.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[General]\nShowVMEs@Startup=0\nDefaultVME=1\n");
+        ini.close();
+        for (const auto& [key, value] :
+             {std::pair{"MERVALO_INSTALL_DIR", "/opt/Mervalo"}, std::pair{"MERVALO_PROGRAM_FILES", "/opt"},
+              std::pair{"MERVALO_COMMON_APPDATA", "/var"}, std::pair{"XDG_DATA_HOME", "/home"}}) {
+            qputenv(key, (root + QLatin1String(value)).toLocal8Bit());
+        }
+        MainData = data + QStringLiteral("/Database/VME Residentie Zonneweg/20250101-20251231/"
+                                         "DB_MainData_2025010120251231.xlsx");
+    }
+    void TearDown() override {
+        for (const char* key :
+             {"MERVALO_INSTALL_DIR", "MERVALO_PROGRAM_FILES", "MERVALO_COMMON_APPDATA", "XDG_DATA_HOME"}) {
+            qunsetenv(key);
+        }
+    }
+    void MakeDemo() {
+        QString report;
+        ASSERT_TRUE(BuildDemoData(Database, Bin + QStringLiteral("/Templates"), DefaultDataWorkbookPassword(),
+                                  report))
+            << report.toStdString();
+    }
+    // Changes a data workbook of the demo as another program would, and saves it.
+    void Edit(const QString& APath, const std::function<void(Workbook&)>& AChange) {
+        ExcelApplication excel;
+        Workbook book = excel.Workbooks().Open(APath, DefaultDataWorkbookPassword());
+        AChange(book);
+        book.SaveCopyAs(APath + QStringLiteral(".new"));
+        book.Close();
+        ASSERT_TRUE(QFile::remove(APath));
+        ASSERT_TRUE(QFile::rename(APath + QStringLiteral(".new"), APath));
+    }
+    // The invoice IDs in the invoice sheet of the main data on disk.
+    int InvoiceRowsOnDisk() {
+        ExcelApplication excel;
+        Workbook book = excel.Workbooks().Open(MainData, DefaultDataWorkbookPassword(), true);
+        const Worksheet sheet = book.Worksheets(QStringLiteral("Facturen"));
+        int rows = 0;
+        for (int row = 4; !sheet.Cells(row, 1).Value().ToString().trimmed().isEmpty(); ++row) {
+            ++rows;
+        }
+        book.Close();
+        return rows;
+    }
+    QString YearFile(const QString& APrefix) const {
+        const QFileInfo main(MainData);
+        const QStringList names = main.dir().entryList({APrefix + QStringLiteral("*.xlsx")}, QDir::Files);
+        return names.isEmpty() ? QString() : main.dir().filePath(names[0]);
+    }
+    QStringList Texts() const {
+        QStringList texts;
+        for (const TMessageRequest& r : Messages.Requests()) {
+            texts << r.Title + QLatin1Char('|') + r.Text;
+        }
+        return texts;
+    }
+
+    QTemporaryDir Temp;
+    QString Database;
+    QString Bin;
+    QString MainData;
+    TScriptedMessageService Messages;
+};

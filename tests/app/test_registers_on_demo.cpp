@@ -1,0 +1,357 @@
+#include "Form_KavelKost.h"
+#include "Form_Kavels.h"
+#include "Form_Kostcategorie.h"
+#include <QDateEdit>
+#include "Form_KostKlassen.h"
+#include "Form_Rubrieken.h"
+#include "ProgramOnDemoFixture.h"
+#include "UnitMain.h"
+#include "Unit_Excel.h"
+#include "Unit_Facturen.h"
+#include "Unit_Helpers.h"
+#include "Unit_Kavels.h"
+#include "Unit_KostKlassen.h"
+
+#include <QAction>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPixmap>
+#include <QProcess>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+// The building's registers changed through their forms in the real main window on the
+// demo association, saved with the program's own save, and found again after the
+// program was closed and started anew - in the registers and in the saved workbook.
+class RegistersOnDemo : public ProgramOnDemo {
+protected:
+    std::unique_ptr<TFormMain> Start() {
+        auto form = std::make_unique<TFormMain>(std::make_unique<TProgramServices>(Bin));
+        form->FormCreate();
+        form->resize(1400, 900);
+        form->show();
+        form->FormShow();
+        EXPECT_NE(form->ActiveBoekjaar(), nullptr);
+        return form;
+    }
+    template <typename TForm> TForm* Open(TFormMain& AForm, const char* AHandler) {
+        QAction* action = AForm.MenuAction(QLatin1String(AHandler));
+        EXPECT_TRUE(action && action->isEnabled()) << AHandler;
+        if (action) {
+            action->trigger();
+        }
+        QTest::qWait(50);
+        return qobject_cast<TForm*>(AForm.CurrentForm());
+    }
+    // The tables of the saved main-data workbook as openpyxl reads them after msoffcrypto.
+    QJsonObject SavedTables() {
+        QProcess peer;
+        peer.start(QStringLiteral("/usr/bin/python3"),
+                   {qEnvironmentVariable("MERVALO_SOURCE_DIR") + QStringLiteral("/tests/store/data/read_tables.py"),
+                    MainData, DefaultDataWorkbookPassword()});
+        peer.waitForFinished(60000);
+        EXPECT_EQ(peer.exitCode(), 0) << peer.readAllStandardError().toStdString();
+        return QJsonDocument::fromJson(peer.readAllStandardOutput()).object().value("tables").toObject();
+    }
+    static QStringList Header(const QJsonObject& ATables, const char* ATable) {
+        QStringList names;
+        for (const QJsonValue& v : ATables.value(QLatin1String(ATable)).toObject().value("header").toArray()) {
+            names << v.toString();
+        }
+        return names;
+    }
+    // The program's own save, no message asked, and the program closed.
+    void SaveAndClose(std::unique_ptr<TFormMain> AForm) {
+        AForm->MenuAction(QStringLiteral("SaveAll1Click"))->trigger();
+        QTest::qWait(50);
+        EXPECT_TRUE(AForm->SaveOptions().IsEmpty());
+        for (const TMessageRequest& r : Messages.Requests()) {
+            ADD_FAILURE() << r.Caption.toStdString() << ": " << r.Text.toStdString();
+        }
+        Messages.Answer(mrNo);
+        EXPECT_TRUE(AForm->close());
+        Messages.Clear();
+    }
+    // Keys as the agent types them, into the grid's editor while one is open.
+    static void Keys(TStringGrid* AGrid, const QString& AText, int AKey = 0) {
+        QWidget* target = AGrid->EditorMode() ? static_cast<QWidget*>(AGrid->InplaceEditor()) : AGrid;
+        if (!AText.isEmpty()) {
+            QTest::keyClicks(target, AText);
+        }
+        if (AKey) {
+            QTest::keyClick(target, static_cast<Qt::Key>(AKey));
+        }
+        QTest::qWait(30);
+    }
+    static QStringList ClassNames(const TFormMain& AForm) {
+        QStringList names;
+        for (int i = 0; i < AForm.KostKlassen().Count(); ++i) {
+            names << AForm.KostKlassen().Strings(i);
+        }
+        return names;
+    }
+};
+} // namespace
+
+TEST_F(RegistersOnDemo, ClassesMovedAndALotChangedStayChangedAfterARestart) {
+    MakeDemo();
+    std::vector<uint32_t> keysBefore;
+    std::vector<Currency> amountsBefore;
+    QString lotID;
+    {
+        std::unique_ptr<TFormMain> form = Start();
+        ASSERT_EQ(ClassNames(*form), (QStringList{"Algemeen", "Lift", "Verwarming", "Tuin & Gevel", "Privé"}));
+        const TKavel* lot = form->Kavels().KavelIndex(1);
+        lotID = lot->KavelID();
+        keysBefore = lot->KostSleutels();
+        amountsBefore = form->Facturen().Factuur(0)->KostVerdeling();
+
+        // VerdeelSleutels: "Verwarming" goes above "Lift"; the program's own save.
+        TFormKostKlassen* klassen = Open<TFormKostKlassen>(*form, "KostKlasse1Click");
+        ASSERT_NE(klassen, nullptr);
+        ASSERT_TRUE(klassen->StringGrid->SetCurrentCell(1, 4));
+        klassen->spdBtnUp->click();
+        form->MenuAction(QStringLiteral("SaveAll1Click"))->trigger();
+        QTest::qWait(50);
+        EXPECT_EQ(ClassNames(*form), (QStringList{"Algemeen", "Verwarming", "Lift", "Tuin & Gevel", "Privé"}));
+        // Closing the form applies it once more: nothing moves again.
+        form->MenuAction(QStringLiteral("mnu_CloseFormClick"))->trigger();
+        QTest::qWait(50);
+        EXPECT_EQ(ClassNames(*form), (QStringList{"Algemeen", "Verwarming", "Lift", "Tuin & Gevel", "Privé"}));
+
+        // Kavels: the lot's general key typed anew.
+        TFormKavels* kavels = Open<TFormKavels>(*form, "Kavels1Click");
+        ASSERT_NE(kavels, nullptr);
+        TStringGrid* grid = kavels->StringGrid;
+        ASSERT_TRUE(grid->SetCurrentCell(1, 3));
+        ASSERT_EQ(grid->Cells(1, 3), lotID);
+        QTest::keyClick(grid, Qt::Key_Return);
+        QTest::qWait(30);
+        ASSERT_TRUE(kavels->StringGridInEditMode());
+        ASSERT_TRUE(grid->SetCurrentCell(3, 3));
+        QTest::qWait(30);
+        Keys(grid, QStringLiteral("777"), Qt::Key_Return);
+        EXPECT_EQ(form->Kavels().Kavel(lotID)->KostSleutel(0), 777u);
+        SaveAndClose(std::move(form));
+    }
+
+    std::unique_ptr<TFormMain> form = Start();
+    EXPECT_EQ(ClassNames(*form), (QStringList{"Algemeen", "Verwarming", "Lift", "Tuin & Gevel", "Privé"}));
+    const TKavel* lot = form->Kavels().Kavel(lotID);
+    ASSERT_NE(lot, nullptr);
+    EXPECT_EQ(lot->KostSleutels(), (std::vector<uint32_t>{777, keysBefore[2], keysBefore[1], keysBefore[3]}));
+    EXPECT_EQ(form->Facturen().Factuur(0)->KostVerdeling(),
+              (std::vector<Currency>{amountsBefore[0], amountsBefore[2], amountsBefore[1], amountsBefore[3]}));
+    const QJsonObject tables = SavedTables();
+    const QStringList lotColumns = Header(tables, "tbl_Kavels");
+    EXPECT_EQ(lotColumns.mid(lotColumns.indexOf(QStringLiteral("Algemeen"))),
+              (QStringList{"Algemeen", "Verwarming", "Lift", "Tuin & Gevel"}));
+    const QStringList invoiceColumns = Header(tables, "tbl_Facturen");
+    const int algemeen = invoiceColumns.indexOf(QStringLiteral("Algemeen"));
+    ASSERT_GE(algemeen, 0);
+    EXPECT_EQ(invoiceColumns.mid(algemeen, 5),
+              (QStringList{"Algemeen", "Verwarming", "Lift", "Tuin & Gevel", "Privé"}));
+
+    // The invoice sheet's class totals still compute: LibreOffice's recalculation equals
+    // the engine's and the invoices' own amounts.
+    {
+        QTemporaryDir dir;
+        const QString plain = dir.filePath(QStringLiteral("DB_MainData.xlsx"));
+        ExcelApplication excel;
+        Workbook book = excel.Workbooks().Open(MainData, DefaultDataWorkbookPassword(), true);
+        book.SaveCopyAsUnprotected(plain);
+        book.Calculate();
+        const Worksheet sheet = book.Worksheets(QStringLiteral("Facturen"));
+        int q = 1;
+        while (q < 60 && sheet.Cells(3, q).Value().ToString() != QStringLiteral("Algemeen")) {
+            ++q;
+        }
+        ASSERT_LT(q, 60);
+        QTemporaryDir profile;
+        QProcess office;
+        office.setProcessChannelMode(QProcess::MergedChannels);
+        office.start(QStringLiteral("soffice"),
+                     {QStringLiteral("-env:UserInstallation=file://") + profile.path(), QStringLiteral("--headless"),
+                      QStringLiteral("--convert-to"),
+                      QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,1033,false,true,false,false,false,-1"),
+                      QStringLiteral("--outdir"), dir.path(), plain});
+        ASSERT_TRUE(office.waitForFinished(180000));
+        QFile csv(dir.filePath(QStringLiteral("DB_MainData-Facturen.csv")));
+        ASSERT_TRUE(csv.open(QIODevice::ReadOnly)) << QString::fromUtf8(office.readAll()).toStdString();
+        const QStringList row2 = QString::fromUtf8(csv.readAll()).split(QLatin1Char('\n')).value(1).split(QLatin1Char(','));
+        bool someAmount = false;
+        for (int i = 1; i <= 3; ++i) {
+            Currency expected;
+            for (int f = 0; f < form->Facturen().Count(); ++f) {
+                expected += form->Facturen().Factuur(f)->KostVerdeling()[size_t(i)];
+            }
+            const double engine = sheet.Cells(2, q + i).Value().ToDouble();
+            const double office = QString(row2.value(q + i - 1)).remove(QLatin1Char('"')).toDouble();
+            EXPECT_NEAR(engine, expected.ToDouble(), 0.00005) << i;
+            EXPECT_NEAR(office, engine, 0.00005) << i;
+            someAmount = someAmount || !expected.IsZero();
+        }
+        EXPECT_TRUE(someAmount);
+        book.Close();
+    }
+
+    // The cost per lot: every lot's lines add up to its cost, all lots to the total.
+    TFormKavelKost* kost = Open<TFormKavelKost>(*form, "KostperKavel1Click");
+    ASSERT_NE(kost, nullptr);
+    Currency total;
+    for (int i = 0; i < form->Kavels().Count(); ++i) {
+        const TKavel& k = *form->Kavels().KavelIndex(i);
+        Currency lines;
+        for (int l = 0; l < k.KostList().Count(); ++l) {
+            lines += k.KostList().Objects(l)->KavelKost();
+        }
+        EXPECT_EQ(lines, k.ActualCost());
+        total += k.ActualCost();
+        // With the lines a seller bears, the lot carries its share of every invoice.
+        Currency share;
+        for (int f = 0; f < form->Facturen().Count(); ++f) {
+            share += k.CalculateAandeel(*form->Facturen().Factuur(f));
+        }
+        for (int l = 0; l < k.VerkoopKostList().Count(); ++l) {
+            lines += k.VerkoopKostList().Objects(l)->KavelKost();
+        }
+        EXPECT_EQ(lines, share) << k.KavelID().toStdString();
+    }
+    EXPECT_FALSE(total.IsZero());
+    EXPECT_EQ(kost->edTotalKavels->text(), BedragToCurrStr(total));
+    EXPECT_TRUE(Messages.Requests().isEmpty());
+    EXPECT_TRUE(form->close());
+}
+
+// Each form of the building as the agent sees it on the demo association. With
+// MERVALO_SCREENSHOT_DIR set the pictures are saved there, to be looked at by eye.
+TEST_F(RegistersOnDemo, FormsAsTheAgentSeesThem) {
+    MakeDemo();
+    std::unique_ptr<TFormMain> form = Start();
+    const QString dir = qEnvironmentVariable("MERVALO_SCREENSHOT_DIR");
+    auto shoot = [&](QWidget* AWidget, const char* AName) {
+        QTest::qWait(80);
+        const QPixmap shot = AWidget->grab();
+        EXPECT_FALSE(shot.isNull());
+        if (!dir.isEmpty()) {
+            EXPECT_TRUE(shot.save(dir + QStringLiteral("/reg2-") + QLatin1String(AName) + QStringLiteral(".png")));
+        }
+    };
+    TFormKavels* kavels = Open<TFormKavels>(*form, "Kavels1Click");
+    ASSERT_NE(kavels, nullptr);
+    EXPECT_EQ(kavels->StringGrid->RowCount(), form->Kavels().Count() + 2);
+    ASSERT_TRUE(kavels->StringGrid->SetCurrentCell(1, 3));
+    QTest::keyClick(kavels->StringGrid, Qt::Key_Return);
+    shoot(form.get(), "kavels");
+    kavels->RunCategorieDialog = [&](TFormKostCategorie& ADialog) {
+        ADialog.show();
+        ADialog.ListBox->setCurrentRow(3);
+        shoot(&ADialog, "kostcategorie");
+        return false;
+    };
+    kavels->SpeedButton1Click();
+    // The pickers of the type and owner columns, shot and left again.
+    for (QToolButton* button : {kavels->SpdBtnRubriek, kavels->SpdBtnEigenaar}) {
+        EXPECT_TRUE(button->isVisible());
+        const char* name = button == kavels->SpdBtnRubriek ? "kavels-typepicker" : "kavels-eigenaarpicker";
+        QTimer::singleShot(0, [&, name] {
+            QTest::qWait(80);
+            if (QWidget* picker = QApplication::activeModalWidget()) {
+                shoot(picker, name);
+                QTest::keyClick(picker, Qt::Key_Escape);
+            }
+        });
+        button->click();
+    }
+    // The purchase-date picker over its cell.
+    ASSERT_TRUE(kavels->StringGrid->SetCurrentCell(kavels->StringGrid->ColCount() - 1, 3));
+    QTest::qWait(30);
+    EXPECT_TRUE(kavels->DateTimePicker->isVisible());
+    shoot(form.get(), "kavels-datepicker");
+    QTest::keyClick(kavels->DateTimePicker, Qt::Key_Escape);
+
+    TFormKostKlassen* klassen = Open<TFormKostKlassen>(*form, "KostKlasse1Click");
+    ASSERT_NE(klassen, nullptr);
+    EXPECT_EQ(klassen->StringGrid->RowCount(), form->KostKlassen().Count() + 1);
+    shoot(form.get(), "kostklassen");
+    TFormRubrieken* rubrieken = Open<TFormRubrieken>(*form, "Rubrieken1Click");
+    ASSERT_NE(rubrieken, nullptr);
+    shoot(form.get(), "rubrieken");
+    TFormKavelKost* kost = Open<TFormKavelKost>(*form, "KostperKavel1Click");
+    ASSERT_NE(kost, nullptr);
+    ASSERT_TRUE(kost->StringGrid->SetCurrentCell(0, 6)); // A006: its owner bears the year's costs
+    shoot(form.get(), "kavelkost");
+    EXPECT_GT(kost->StringGridOverzicht->RowCount(), 2);
+    for (const TMessageRequest& r : Messages.Requests()) {
+        ADD_FAILURE() << r.Caption.toStdString() << ": " << r.Text.toStdString();
+    }
+    Messages.Answer(mrNo);
+    form->close();
+}
+
+TEST_F(RegistersOnDemo, ARenamedClassANewOneAndARenamedTypeAfterARestart) {
+    MakeDemo();
+    std::vector<uint32_t> keysBefore;
+    QString lotID;
+    {
+        std::unique_ptr<TFormMain> form = Start();
+        const TKavel* lot = form->Kavels().KavelIndex(2);
+        lotID = lot->KavelID();
+        keysBefore = lot->KostSleutels();
+        ASSERT_EQ(lot->Rubriek(), QStringLiteral("Kelder"));
+
+        // VerdeelSleutels: "Tuin & Gevel" becomes "Gevel", a class "Dak" is added.
+        TFormKostKlassen* klassen = Open<TFormKostKlassen>(*form, "KostKlasse1Click");
+        ASSERT_NE(klassen, nullptr);
+        TStringGrid* grid = klassen->StringGrid;
+        ASSERT_TRUE(grid->SetCurrentCell(1, 5));
+        Keys(grid, {}, Qt::Key_Return);
+        ASSERT_TRUE(klassen->StringGridInEditMode());
+        Keys(grid, QStringLiteral("Gevel"), Qt::Key_Return);
+        ASSERT_FALSE(klassen->StringGridInEditMode());
+        klassen->spdbtn_AddLine->click();
+        QTest::qWait(30);
+        Keys(grid, QStringLiteral("Dak"), Qt::Key_Return);
+        EXPECT_EQ(grid->Cells(1, 6), QStringLiteral("Dak"));
+
+        // KavelType: "Kelder" becomes "Berging", in every lot of that type.
+        TFormRubrieken* types = Open<TFormRubrieken>(*form, "Rubrieken1Click");
+        ASSERT_NE(types, nullptr);
+        EXPECT_EQ(ClassNames(*form),
+                  (QStringList{"Algemeen", "Lift", "Verwarming", "Gevel", "Dak", "Privé"}));
+        grid = types->StringGrid;
+        ASSERT_EQ(grid->Cells(1, 4), QStringLiteral("Kelder"));
+        ASSERT_TRUE(grid->SetCurrentCell(1, 4));
+        Keys(grid, {}, Qt::Key_Return);
+        Keys(grid, QStringLiteral("Berging"), Qt::Key_Return);
+        SaveAndClose(std::move(form));
+    }
+
+    std::unique_ptr<TFormMain> form = Start();
+    EXPECT_EQ(ClassNames(*form), (QStringList{"Algemeen", "Lift", "Verwarming", "Gevel", "Dak", "Privé"}));
+    const TKavel* lot = form->Kavels().Kavel(lotID);
+    ASSERT_NE(lot, nullptr);
+    EXPECT_EQ(lot->Rubriek(), QStringLiteral("Berging"));
+    std::vector<uint32_t> expected = keysBefore;
+    expected.push_back(0);
+    EXPECT_EQ(lot->KostSleutels(), expected);
+    const QJsonObject tables = SavedTables();
+    const QStringList invoiceColumns = Header(tables, "tbl_Facturen");
+    const int algemeen = invoiceColumns.indexOf(QStringLiteral("Algemeen"));
+    ASSERT_GE(algemeen, 0);
+    EXPECT_EQ(invoiceColumns.mid(algemeen, 6),
+              (QStringList{"Algemeen", "Lift", "Verwarming", "Gevel", "Dak", "Privé"}));
+    QStringList types;
+    for (const QJsonValue& row : tables.value("tbl_Rubrieken").toObject().value("rows").toArray()) {
+        types << row.toArray().at(1).toString();
+    }
+    EXPECT_TRUE(types.contains(QStringLiteral("Berging"))) << types.join(',').toStdString();
+    EXPECT_FALSE(types.contains(QStringLiteral("Kelder")));
+    EXPECT_TRUE(form->close());
+}

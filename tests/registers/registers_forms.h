@@ -1,0 +1,53 @@
+#pragma once
+#include "Form_BaseParent.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <functional>
+
+// A register form docked in a shown container, as the main window docks it. The
+// application object exists before any widget (made by the test program's main()).
+template <typename TForm> struct TDockedForm {
+    QWidget Container;
+    QPointer<TForm> Form;
+    explicit TDockedForm(int AWidth = 1100, int AHeight = 700, std::function<void(TForm&)> ASetup = {}) {
+        new QVBoxLayout(&Container);
+        Container.resize(AWidth, AHeight);
+        Form = new TForm();
+        if (ASetup) {
+            ASetup(*Form);
+        }
+        Container.show();
+        Form->ShowDocked(&Container);
+        QTest::qWait(30);
+    }
+    ~TDockedForm() { delete Form; }
+    TStringGrid* Grid() { return Form->StringGrid; }
+    // A key on the grid, or on its editor while one is open.
+    void Key(int AKey, Qt::KeyboardModifiers AMods = {}) {
+        QWidget* target = Grid()->EditorMode() ? static_cast<QWidget*>(Grid()->InplaceEditor()) : Grid();
+        QTest::keyClick(target, static_cast<Qt::Key>(AKey), AMods);
+        QTest::qWait(20);
+    }
+    void Type(const QString& AText) {
+        for (QChar ch : AText) {
+            QWidget* target = Grid()->EditorMode() ? static_cast<QWidget*>(Grid()->InplaceEditor()) : Grid();
+            QTest::keyClicks(target, QString(ch));
+        }
+        QTest::qWait(20);
+    }
+    // Moves the cursor as a click would, through the grid's gate.
+    bool Go(int ACol, int ARow) {
+        const bool moved = Grid()->SetCurrentCell(ACol, ARow);
+        QTest::qWait(20);
+        return moved;
+    }
+    // Closes the form as the user does; it deletes itself.
+    void Close() {
+        Form->close();
+        QTest::qWait(10);
+    }
+};
