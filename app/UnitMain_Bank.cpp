@@ -14,12 +14,6 @@
 #include <QDir>
 #include <QFileInfo>
 
-namespace {
-int RunDialog(const TBankUI& AUI, QDialog& ADialog) {
-    return AUI.ExecDialog ? AUI.ExecDialog(ADialog) : ADialog.exec();
-}
-} // namespace
-
 void TFormMain::mnu_UpdateZichtRekeningClick() {
     ImportRekening(tZichtRekening);
 }
@@ -87,7 +81,7 @@ void TFormMain::ImportRekening(TTypeRekening AType) {
         run.OutputFolder = FConfig->OutputFolder();
         run.VMENaam = vme->Naam();
         run.BoekjaarText = ActiveBoekjaar()->BoekJaarAsString(1);
-        RunDialog(BankUI, dialog);
+        RunDialog(dialog);
         if (dialog.LinesImported() > 0) {
             FServices->SaveRekening(AType, true);
         } else if (dialog.ValidLines() > 0) {
@@ -114,7 +108,7 @@ void DockRekeningOverzicht(TFormMain& AMain, TTypeRekening AType) {
     form->OnNieuw = [&AMain] { AMain.mnu_BankVerrichtingClick(); };
     form->ExecDialog = [&AMain](TFormBankVerrichting& ADialog) {
         ADialog.PickParty = AMain.BankUI.PickParty;
-        return RunDialog(AMain.BankUI, ADialog);
+        return AMain.RunDialog(ADialog);
     };
     AMain.ShowChildForm(form);
 }
@@ -142,7 +136,7 @@ void TFormMain::mnu_BankVerrichtingClick() {
             return PickPartyFromList(this, AKind, ACurrent);
         };
     dialog.SetBoekDatum(Today());
-    if (RunDialog(BankUI, dialog) != QDialog::Accepted) {
+    if (RunDialog(dialog) != QDialog::Accepted) {
         return;
     }
     auto verrichting = std::make_unique<TVerrichting>(dialog.DocNr());

@@ -6,7 +6,6 @@
 #include <functional>
 #include <optional>
 
-class QDialog;
 class QWidget;
 
 // The file dialog of a statement import.
@@ -17,12 +16,11 @@ struct TStatementFileChoice {
     int FilterIndex = 1; // 1-based
 };
 
-// What the bank commands ask of the screen: the files to import (nothing when
-// cancelled), running a modal dialog, choosing an owner or supplier. Empty members take
-// the screen's own; tests set them.
+// What the bank commands ask of the screen beyond its dialogs: the files to import
+// (nothing when cancelled) and choosing an owner or supplier. Empty members take the
+// screen's own; tests set them.
 struct TBankUI {
     std::function<std::optional<QStringList>(const TStatementFileChoice& AChoice)> ChooseFiles;
-    std::function<int(QDialog& ADialog)> ExecDialog;
     std::function<QString(TCharacter AKind, const QString& ACurrent)> PickParty;
 };
 

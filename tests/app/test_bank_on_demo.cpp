@@ -90,7 +90,7 @@ TEST_F(BankOnDemo, ImportAndManualEntryFromTheMenuSurviveSaveAndReopen) {
         chosenFilters = AChoice.NameFilters;
         return QStringList{statement};
     };
-    form.BankUI.ExecDialog = [](QDialog& ADialog) {
+    form.RunDialog = [](QDialog& ADialog) {
         ADialog.show();
         if (auto* import = qobject_cast<TFormImportRekening2*>(&ADialog)) {
             import->ImportFiles();
@@ -188,7 +188,7 @@ TEST_F(BankOnDemo, TheImportCommandsStopOnMissingDataAndAnEmptyChoice) {
         asked = AChoice;
         return answer;
     };
-    form.BankUI.ExecDialog = [&](QDialog&) { return ++dialogs, int(QDialog::Rejected); };
+    form.RunDialog = [&](QDialog&) { return ++dialogs, int(QDialog::Rejected); };
 
     // No file chosen: said so, nothing imported.
     form.MenuAction(QStringLiteral("mnu_UpdateSpaarrekeningClick"))->trigger();
