@@ -1,4 +1,5 @@
 #pragma once
+#include "Unit_BankUI.h"
 #include "Unit_MainServices.h"
 #include "Unit_DataFolderMove.h"
 #include "Unit_MainMenu.h"
@@ -221,6 +222,12 @@ public:
     void DirLocations1Click();
     // The items that do nothing.
     void NoCommand() {}
+
+    // The bank commands (UnitMain_Bank.cpp): the statement import of one account, the
+    // docked overview refreshed after a change, and what they ask of the screen.
+    void ImportRekening(TTypeRekening AType);
+    void RefreshRekeningOverzicht();
+    TBankUI BankUI;
 
     // Summary controls, for the window's own layout and for tests.
     QLabel* SummaryLabel(const QString& AName) const;

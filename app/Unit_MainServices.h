@@ -1,5 +1,6 @@
 #pragma once
 #include "Unit_DocumentToolkit.h"
+#include "UnitConstants.h"
 
 #include "Unit_Countries.h"
 #include "Unit_DateTime.h"
@@ -9,8 +10,10 @@
 #include <memory>
 #include <vector>
 
+class IExcelApplication;
 class TConfig;
 class TLeverancier;
+class TMVBankDLL;
 class TProgramContext;
 class TOverdrachtData;
 class TReminders;
@@ -127,6 +130,17 @@ public:
     // What the document writers read and write outside the registers; nil where the
     // services cannot produce documents.
     virtual std::unique_ptr<TDocumentSources> CreateDocumentSources() { return nullptr; }
+
+    // The bank accounts: the import library (nil when not loaded), the spreadsheet
+    // engine as the library calls it (nil when not started), and the active year's
+    // account table written into its workbook (ASaveNow: saved at once).
+    virtual TMVBankDLL* BankDLL() { return nullptr; }
+    virtual IExcelApplication* ExcelAutomation() { return nullptr; }
+    virtual bool SaveRekening(TTypeRekening AType, bool ASaveNow) {
+        (void)AType;
+        (void)ASaveNow;
+        return false;
+    }
 
     // Shut-down.
     virtual QStringList OpenWorkbookNames() = 0;

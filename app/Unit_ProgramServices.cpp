@@ -13,6 +13,7 @@
 #include "Unit_Dlg.h"
 #include "Unit_Eigenaars.h"
 #include "Unit_Errors.h"
+#include "Unit_ExcelAutomation.h"
 #include "Unit_ExcelConnection.h"
 #include "Unit_Leveranciers.h"
 #include "Unit_LeveranciersDB.h"
@@ -44,6 +45,7 @@
 
 struct TProgramServices::TExcelHolder {
     std::unique_ptr<ExcelApplication> Excel;
+    std::unique_ptr<TExcelAutomation> Automation;
 };
 
 TProgramServices::TProgramServices(const QString& ALibraryFolder)
@@ -347,6 +349,28 @@ void TProgramServices::SaveAll(bool AFullDB, const QString& AHeader, bool AClose
     TSlotSaving saving(*FSlots);
     TSaveAll save(*FContext, TSaveAllParts{ui, writers, saving, nullptr});
     save.SaveAll(AFullDB, AHeader.isEmpty() ? QStringLiteral("Data Bewaren") : AHeader, ACloseDialog);
+}
+
+TMVBankDLL* TProgramServices::BankDLL() {
+    return FBank && FBank->Loaded() ? FBank.get() : nullptr;
+}
+
+IExcelApplication* TProgramServices::ExcelAutomation() {
+    if (!FExcel) {
+        return nullptr;
+    }
+    if (!FExcel->Automation) {
+        FExcel->Automation = std::make_unique<TExcelAutomation>(*FExcel->Excel);
+    }
+    return FExcel->Automation.get();
+}
+
+bool TProgramServices::SaveRekening(TTypeRekening AType, bool ASaveNow) {
+    if (!FSlots || !FContext || !FContext->ActiveBoekjaar()) {
+        return false;
+    }
+    TSlotTableHooks hooks(*FSlots);
+    return SaveRekeningToDB(*FSlots, *FContext->ActiveBoekjaar(), AType, ASaveNow, hooks);
 }
 
 void TProgramServices::FillOverdrachtData(TOverdrachtData& AData) {

@@ -61,6 +61,10 @@ public:
     void OpenWithDefaultApplication(const QString& AFileName) override;
     std::unique_ptr<TDocumentSources> CreateDocumentSources() override;
 
+    TMVBankDLL* BankDLL() override;
+    IExcelApplication* ExcelAutomation() override;
+    bool SaveRekening(TTypeRekening AType, bool ASaveNow) override;
+
     QStringList OpenWorkbookNames() override;
     void CloseWorkbook(int AIndex) override;
     void QuitExcel() override;

@@ -1,0 +1,153 @@
+// The main window's commands for the association's bank accounts: importing statement
+// files, the account overviews and the manual bank transaction.
+#include "Form_BankVerrichting.h"
+#include "Form_ImportRekening2.h"
+#include "Form_RekeningOverzicht.h"
+#include "UnitMain.h"
+#include "Unit_BankVerrichting.h"
+#include "Unit_Config.h"
+#include "Unit_Dlg.h"
+#include "Unit_MVBankDLL_Interface.h"
+#include "Unit_RekeningList.h"
+#include "Unit_VME.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+void TFormMain::mnu_UpdateZichtRekeningClick() {
+    ImportRekening(tZichtRekening);
+}
+
+void TFormMain::mnu_UpdateSpaarrekeningClick() {
+    ImportRekening(tSpaarRekening);
+}
+
+void TFormMain::ImportRekening(TTypeRekening AType) {
+    TVME* vme = ActiveVME();
+    if (!vme || !ActiveBoekjaar()) {
+        return;
+    }
+    const bool spaar = AType == tSpaarRekening;
+    TMVBankDLL* dll = FServices->BankDLL();
+    if (!spaar && (!dll || !dll->BankExists(vme->Bank()))) {
+        ShowDlg(
+            QString(), QString(),
+            QStringLiteral("De BANK van de VME is niet gekend.\nBankgegevens kunnen niet worden ingelezen."),
+            mtWarning, Buttons(mbOK));
+        return;
+    }
+    if ((spaar ? vme->IBANSpaar() : vme->IBANZicht()).trimmed().isEmpty()) {
+        ShowDlg(QString(), QString(),
+                spaar ? QStringLiteral("Het nummer van de spaarrekening van de VME is onbekend.\n"
+                                       "Gelieve IBAN Spaarrekening in te vullen.\n(Menu - VME...).")
+                      : QStringLiteral("Het rekeningummer van de VME is onbekend.\n"
+                                       "Gelieve een IBAN ZichtRekNr in te geven.\n(Menu - VME...)."),
+                mtWarning, Buttons(mbOK));
+        if (spaar) {
+            ShowDataActiveBoekjaarOnMainWindow(vme);
+        }
+        return;
+    }
+    TRekeningList& account = spaar ? SpaarRekening() : ZichtRekening();
+    TExtList extensions(spaar || !dll ? QString() : dll->GetFileExtensions(vme->Bank()));
+    TStatementFileChoice choice;
+    choice.Title = spaar ? QStringLiteral("Selecteer Excel bestand(en) met gegevens SPAARREKENING")
+                         : QStringLiteral("Selecteer Excel bestand(en) met gegevens ZICHTREKENING");
+    const QString remembered = FConfig->TempValue(kvDownloadFolder);
+    choice.Folder = remembered.isEmpty() ? QDir::currentPath() : remembered;
+    if (spaar) {
+        choice.NameFilters = {QStringLiteral("Excel files (*.xlsx)"), QStringLiteral("All files (*)")};
+        choice.FilterIndex = 1;
+    } else {
+        choice.NameFilters = extensions.NameFilters();
+        choice.FilterIndex = extensions.getFilterIndex(account.DefaultFileExt());
+    }
+    const std::optional<QStringList> files =
+        BankUI.ChooseFiles ? BankUI.ChooseFiles(choice) : ChooseStatementFiles(this, choice);
+    if (files && files->isEmpty()) {
+        ShowDlg(QString(), QString(), QStringLiteral("No File(s) Selected."), mtInformation,
+                Buttons(mbClose));
+    }
+    if (files && !files->isEmpty() && dll) {
+        const QString bank = vme->Bank().trimmed();
+        SetStatusText(0, bank.isEmpty()
+                             ? QStringLiteral("Reading data file from bank...")
+                             : QStringLiteral("Reading data file from ") + bank + QStringLiteral("..."));
+        FConfig->SetTempValue(kvDownloadFolder, QFileInfo(files->first()).absolutePath());
+        TFormImportRekening2 dialog(*dll, FServices->ExcelAutomation(), account, AType, vme->Bank(), this);
+        TImportRekening& run = dialog.Run();
+        run.Files = *files;
+        run.ValidExtensions = spaar ? nullptr : &extensions;
+        run.OutputFolder = FConfig->OutputFolder();
+        run.VMENaam = vme->Naam();
+        run.BoekjaarText = ActiveBoekjaar()->BoekJaarAsString(1);
+        RunDialog(dialog);
+        if (dialog.LinesImported() > 0) {
+            FServices->SaveRekening(AType, true);
+        } else if (dialog.ValidLines() > 0) {
+            account.SetLaatstBijgewerkt(dialog.LatestDate());
+        }
+    }
+    SetStatusText(0, QString());
+    RefreshRekeningOverzicht();
+    ShowDataActiveBoekjaarOnMainWindow(ActiveVME());
+}
+
+void TFormMain::RefreshRekeningOverzicht() {
+    if (auto* form = qobject_cast<TFormRekeningOverzicht*>(CurrentForm())) {
+        form->UpdateRekeningOverzicht();
+    }
+}
+
+namespace {
+void DockRekeningOverzicht(TFormMain& AMain, TTypeRekening AType) {
+    if (!AMain.ActiveBoekjaar() || !AMain.CloseCurrentForm(QString())) {
+        return;
+    }
+    auto* form = new TFormRekeningOverzicht(AType, &AMain);
+    form->OnNieuw = [&AMain] { AMain.mnu_BankVerrichtingClick(); };
+    form->ExecDialog = [&AMain](TFormBankVerrichting& ADialog) {
+        ADialog.PickParty = AMain.BankUI.PickParty;
+        return AMain.RunDialog(ADialog);
+    };
+    AMain.ShowChildForm(form);
+}
+} // namespace
+
+void TFormMain::mnu_ZichtrekeningClick() {
+    DockRekeningOverzicht(*this, tZichtRekening);
+}
+
+void TFormMain::mnu_SpaarRekeningClick() {
+    DockRekeningOverzicht(*this, tSpaarRekening);
+}
+
+void TFormMain::mnu_BankVerrichtingClick() {
+    if (!ActiveBoekjaar()) {
+        return;
+    }
+    TTypeRekening type = tUndefinedRekening;
+    if (auto* form = qobject_cast<TFormRekeningOverzicht*>(CurrentForm())) {
+        type = form->TypeRekening();
+    }
+    TFormBankVerrichting dialog(this, type);
+    dialog.PickParty =
+        BankUI.PickParty ? BankUI.PickParty : [this](TCharacter AKind, const QString& ACurrent) {
+            return PickPartyFromList(this, AKind, ACurrent);
+        };
+    dialog.SetBoekDatum(Today());
+    if (RunDialog(dialog) != QDialog::Accepted) {
+        return;
+    }
+    auto verrichting = std::make_unique<TVerrichting>(dialog.DocNr());
+    dialog.UpdateVerrichting(*verrichting);
+    const TTypeRekening account = dialog.RekeningType() == tSpaarRekening ? tSpaarRekening : tZichtRekening;
+    AddVerrichtingToTegenpartij(*this, dialog.Tegenpartij(), dialog.ID(), *verrichting, DagboekOf(account));
+    (account == tSpaarRekening ? SpaarRekening() : ZichtRekening()).AddVerrichting(std::move(verrichting));
+    if (auto* form = qobject_cast<TFormRekeningOverzicht*>(CurrentForm())) {
+        if (form->TypeRekening() == account) {
+            form->UpdateRekeningOverzicht();
+        }
+    }
+    ShowDataActiveBoekjaarOnMainWindow(ActiveVME());
+}

@@ -1,0 +1,129 @@
+#pragma once
+#include "UnitConstants.h"
+#include "Unit_MVBankDLL_Interface.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+class IExcelApplication;
+class TBoekjaar;
+class TRekeningList;
+class TVME;
+
+// One paragraph of the import log: a bulleted head (level 0) or an indented line.
+struct TImportLogLine {
+    QString Text;
+    int Level = 1;
+    bool Bullet = false;
+};
+
+// What the import dialog shows while the run goes on; the dialog implements it, tests
+// leave it out.
+class IImportRekeningView {
+public:
+    virtual ~IImportRekeningView() = default;
+    virtual void ShowHeader(const QString& AText) = 0;
+    virtual void ShowStatus(const QString& AText) = 0;
+    // AIndex 0-based; ACount files in the run.
+    virtual void ShowFileProgress(int AIndex, int ACount) = 0;
+    virtual void ShowLinesRead(int AValue) = 0;
+    virtual void ShowTotalLines(int AValue) = 0;
+    virtual void ShowGauge(int APosition, int AMaximum) = 0;
+    virtual void ShowLog(const std::vector<TImportLogLine>& ALog) = 0;
+    virtual void ShowResult(const QString& AText) = 0;
+    virtual void ShowLogSaved(bool ASaved) = 0;
+    // Lets the window repaint and handle its events while the library works.
+    virtual void KeepResponsive() = 0;
+};
+
+// The adapter through which the library's found transactions reach an account list.
+class TRekeningTarget : public IVerrichtingTarget {
+public:
+    explicit TRekeningTarget(TRekeningList& AList) : FList(AList) {}
+    bool VerrichtingExists(const TVerrichting& AVerrichting) const override;
+    void AddVerrichting(std::unique_ptr<TVerrichting> AVerrichting) override;
+
+private:
+    TRekeningList& FList;
+};
+
+// One run of the statement import into the current or the savings account: the files
+// in order, each through the library's ImportBankFile, the totals, the last-updated
+// date, the result text and the log, written as a file at the end.
+class TImportRekening : public IBankImportDialog {
+public:
+    // ABank: the association's bank as the library names it; AExcel: the spreadsheet
+    // engine handed to the library.
+    TImportRekening(TMVBankDLL& ADLL, IExcelApplication* AExcel, TRekeningList& AAccount,
+                    TTypeRekening ARekeningType, const QString& ABank, IImportRekeningView* AView = nullptr);
+    ~TImportRekening() override;
+
+    TTypeRekening RekeningType() const { return FRekeningType; }
+    QStringList Files;
+    // The extensions accepted (with their dot); nil or empty accepts every file.
+    const TExtList* ValidExtensions = nullptr;
+    // Where the log goes ("<folder>LOG") and what its head says.
+    QString OutputFolder;
+    QString VMENaam;
+    QString BoekjaarText;
+    // The clock and a file's modification time; tests fix them.
+    std::function<QDateTime()> Clock = [] { return QDateTime::currentDateTime(); };
+    std::function<QDateTime(const QString&)> FileTime;
+
+    // The run; once per dialog.
+    void ImportFiles();
+    bool SaveLogFile();
+
+    int LinesImported() const { return FLinesImported; }
+    int ValidLines() const { return FValidLines; }
+    TDate LatestDate() const { return FLatestDate; }
+    int LinesRead() const { return FLinesRead; }
+    int InvalidLines() const { return FInvalid; }
+    int ExistingLines() const { return FExisting; }
+    QString Title() const;
+    QString ResultText() const { return FResult; }
+    const std::vector<TImportLogLine>& Log() const { return FLog; }
+    QString LogFileName() const { return FLogFileName; }
+    // "<output folder>/LOG".
+    QString LogFolder() const;
+    // "<stamp>_ImportZichtRekening_Log.rtf" for the moment AMoment.
+    QString LogName(const QDateTime& AMoment) const;
+    // The log file's text: head, empty line, every log line.
+    QString LogText(const QDateTime& AMoment) const;
+
+    // IBankImportDialog
+    void SetLinesRead(int AValue) override;
+    void SetTotalLines(int AValue) override;
+    void SetGaugeMax(int AValue) override;
+    void SetGaugePosition(int AValue) override;
+    void AddGauge(int AValue) override;
+    void AppendLog(const QString& ALine) override;
+    void RepaintCounters() override;
+
+private:
+    void ImportFile(const QString& APath, bool& AFirstDate);
+    void Add(const QString& AText, int ALevel = 1, bool ABullet = false);
+    void ShowGauge();
+
+    TMVBankDLL& FDLL;
+    IExcelApplication* FExcel;
+    TRekeningList& FAccount;
+    TTypeRekening FRekeningType;
+    QString FBank;
+    IImportRekeningView* FView;
+    TRekeningTarget FTarget;
+    int FLinesImported = 0;
+    int FValidLines = 0;
+    int FLinesRead = 0;
+    int FInvalid = 0;
+    int FExisting = 0;
+    TDate FLatestDate = 0;
+    int FGaugeMax = 0;
+    int FGaugePos = 0;
+    QString FResult;
+    std::vector<TImportLogLine> FLog;
+    QString FLogFileName;
+};

@@ -1,0 +1,143 @@
+#include "Unit_RekeningOverzicht.h"
+
+#include "Unit_Eigenaars.h"
+#include "Unit_GrootBoek.h"
+#include "Unit_Helpers.h"
+#include "Unit_Leveranciers.h"
+#include "Unit_ModelContext.h"
+#include "Unit_RekeningList.h"
+
+namespace {
+const QString cZicht = QStringLiteral("ZICHT");
+}
+
+QStringList RekeningOverzichtHeaders() {
+    return {QString(),
+            QStringLiteral("ValutaDatum"),
+            QStringLiteral("Referentie"),
+            QStringLiteral("Beschrijving"),
+            QStringLiteral("Bedrag"),
+            QStringLiteral("Munt"),
+            QStringLiteral("Verrichtingsdatum"),
+            QStringLiteral("Rekening tegenpartij"),
+            QStringLiteral("Naam v/d tegenpartij"),
+            QStringLiteral("Mededeling"),
+            QStringLiteral("Doc Nr."),
+            QStringLiteral("Tarvo Ref.")};
+}
+
+const QList<int>& RekeningOverzichtWidths() {
+    static const QList<int> widths = {220, 280, 480, 240, 200, 300, 340, 460, 600, 200, 200};
+    return widths;
+}
+
+QStringList RekeningOverzichtRow(const TVerrichting& AVerrichting, int ARowNr) {
+    return {QString::number(ARowNr),
+            DatumToStr(AVerrichting.ValutaDatum()),
+            AVerrichting.Referentie(),
+            AVerrichting.Beschrijving(),
+            BedragToStr(AVerrichting.Bedrag()),
+            AVerrichting.Munt(),
+            DatumToStr(AVerrichting.BoekDatum()),
+            FormatIBAN(AVerrichting.RekeningNr()),
+            AVerrichting.Naam(),
+            AVerrichting.Mededeling(),
+            QString::number(AVerrichting.DocNr()),
+            QString::number(AVerrichting.TarvoDocNumber())};
+}
+
+QString LaatstBijgewerktText(const TRekeningList& AAccount) {
+    const TDate date = AAccount.LaatstBijgewerkt();
+    return QStringLiteral("Laatst bijgewerkt: ") + (date > 0 ? DatumToStr(date) : QStringLiteral("/"));
+}
+
+QString StandText(const TRekeningList& AAccount) {
+    return QStringLiteral("Stand: ") + BedragToCurrStr(AAccount.Balans());
+}
+
+bool CanEditVerrichting(const TVerrichting& AVerrichting) {
+    return AVerrichting.TypeVerrichting() == tManueel;
+}
+
+bool CanDeleteVerrichting(const TRekeningList& AAccount, const TVerrichting& AVerrichting) {
+    return CanEditVerrichting(AVerrichting) && AVerrichting.DocNr() == AAccount.Count();
+}
+
+QString TGekoppeldeVerrichting::Label() const {
+    if (BetalingsInfo && Eigenaar) {
+        return QStringLiteral("eigenaar [") + Eigenaar->ID() + QStringLiteral("] - ") + Eigenaar->Titel();
+    }
+    if (BetalingsInfo && Leverancier) {
+        return QStringLiteral("leverancier [") + Leverancier->ShortRef() + QStringLiteral("] - ") +
+               Leverancier->Naam();
+    }
+    return QStringLiteral("/");
+}
+
+TGekoppeldeVerrichting FindGekoppeldeVerrichting(const TModelContext& AContext, TTypeRekening AType,
+                                                 const TVerrichting& AVerrichting) {
+    TGekoppeldeVerrichting found;
+    if (AType != tZichtRekening) {
+        return found;
+    }
+    if (AContext.Eigenaars().FindVerrichting(cZicht, AVerrichting, found.Eigenaar, found.BetalingsInfo)) {
+        found.Leverancier = nullptr;
+        return found;
+    }
+    found = {};
+    if (!AContext.Leveranciers().FindVerrichting(cZicht, AVerrichting, found.Leverancier,
+                                                 found.BetalingsInfo)) {
+        found = {};
+    }
+    return found;
+}
+
+QString DeleteVerrichtingQuestion(const TVerrichting& AVerrichting) {
+    return QStringLiteral("Bankverrichting ") + AVerrichting.Referentie() + QStringLiteral(" [") +
+           QString::number(AVerrichting.DocNr()) + QStringLiteral("] , Bedrag ") +
+           BedragToCurrStr(AVerrichting.Bedrag()) + QStringLiteral(" verwijderen?\n");
+}
+
+void DeleteVerrichting(TModelContext& AContext, TTypeRekening AType, TVerrichting& AVerrichting) {
+    AContext.SetSaveOptions({SaveOptionOf(AType)});
+    const TGekoppeldeVerrichting linked = FindGekoppeldeVerrichting(AContext, AType, AVerrichting);
+    if (linked.Found()) {
+        const int afpunting = linked.BetalingsInfo->Afpunting();
+        if (linked.Eigenaar) {
+            if (afpunting > 0) {
+                linked.Eigenaar->RemoveAfpunting(afpunting);
+            }
+            linked.Eigenaar->BetalingsOverzicht().Extract(linked.BetalingsInfo);
+        } else {
+            if (afpunting > 0) {
+                linked.Leverancier->RemoveAfpunting(afpunting);
+            }
+            linked.Leverancier->BetalingsOverzicht()->Extract(linked.BetalingsInfo);
+        }
+        // The payment overviews are written only when flagged; without it the removed
+        // line would come back from the workbook.
+        AContext.SetSaveOptions({soBetalingsOverzicht});
+    }
+    TRekeningList& account = RekeningOf(AContext, AType);
+    const int index = account.IndexOfObject(&AVerrichting);
+    if (index >= 0) {
+        account.Delete(index);
+    }
+}
+
+void VerrichtingChanged(TModelContext& AContext, TTypeRekening AType, const TVerrichting& AVerrichting,
+                        TBetalingsInfo* ALinked) {
+    AContext.SetSaveOptions({SaveOptionOf(AType)});
+    if (ALinked && AType == tZichtRekening) {
+        ALinked->UpdateVerrichting(AVerrichting);
+        AContext.SetSaveOptions({soBetalingsOverzicht});
+    }
+}
+
+TRekeningList& RekeningOf(const TModelContext& AContext, TTypeRekening AType) {
+    return AType == tSpaarRekening ? AContext.SpaarRekening() : AContext.ZichtRekening();
+}
+
+TSaveOption SaveOptionOf(TTypeRekening AType) {
+    return AType == tSpaarRekening ? soSpaarrekening : soZichtRekening;
+}

@@ -1,0 +1,57 @@
+#pragma once
+#include "UnitConstants.h"
+
+#include <QString>
+#include <QStringList>
+
+class TBetalingsInfo;
+class TEigenaar;
+class TLeverancier;
+class TModelContext;
+class TRekeningList;
+
+// The account overview's rules without its window: the rows, the balance texts, which
+// transactions may change, the party a transaction is booked on, and deleting.
+
+constexpr int cRekeningOverzichtCols = 12;
+// The grid's headers, column 0 (the row number) blank.
+QStringList RekeningOverzichtHeaders();
+// The widths of columns 1 to 11 at 192 pixels per inch.
+const QList<int>& RekeningOverzichtWidths();
+// The cells of one row: row number, value date, reference, description, amount, currency,
+// booking date, counterparty account, name, message, document number, outside reference.
+QStringList RekeningOverzichtRow(const TVerrichting& AVerrichting, int ARowNr);
+// "Laatst bijgewerkt: <date>", or "Laatst bijgewerkt: /" for an account never updated.
+QString LaatstBijgewerktText(const TRekeningList& AAccount);
+QString StandText(const TRekeningList& AAccount);
+
+// Only manual transactions can be changed; only the newest document number deleted
+// (numbers must stay without gaps).
+bool CanEditVerrichting(const TVerrichting& AVerrichting);
+bool CanDeleteVerrichting(const TRekeningList& AAccount, const TVerrichting& AVerrichting);
+
+// The payment line a current-account transaction is booked on; savings transactions
+// are never looked for.
+struct TGekoppeldeVerrichting {
+    TEigenaar* Eigenaar = nullptr;
+    TLeverancier* Leverancier = nullptr;
+    TBetalingsInfo* BetalingsInfo = nullptr;
+    bool Found() const { return BetalingsInfo != nullptr; }
+    // "eigenaar [ID] - Titel", "leverancier [ShortRef] - Naam", or "/".
+    QString Label() const;
+};
+TGekoppeldeVerrichting FindGekoppeldeVerrichting(const TModelContext& AContext, TTypeRekening AType,
+                                                 const TVerrichting& AVerrichting);
+
+// "Bankverrichting <ref> [<doc>] , Bedrag <amount> verwijderen?" and a line break.
+QString DeleteVerrichtingQuestion(const TVerrichting& AVerrichting);
+// Removes the transaction from its account and, for the current account, the party's
+// line it is booked on (its match cleared first); flags what must be saved.
+void DeleteVerrichting(TModelContext& AContext, TTypeRekening AType, TVerrichting& AVerrichting);
+// After AVerrichting was edited: the linked payment line takes the new values; flags
+// the account and, when a line changed, the payment overviews.
+void VerrichtingChanged(TModelContext& AContext, TTypeRekening AType, const TVerrichting& AVerrichting,
+                        TBetalingsInfo* ALinked);
+
+TRekeningList& RekeningOf(const TModelContext& AContext, TTypeRekening AType);
+TSaveOption SaveOptionOf(TTypeRekening AType);

@@ -1,0 +1,66 @@
+#pragma once
+#include "DemoData.h"
+#include "Unit_Config.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QString>
+#include <array>
+#include <gtest/gtest.h>
+
+// A fresh installation in ARoot, as the program finds it through its environment: the
+// built templates and repository linked in, settings that open association 1 at start,
+// and the demo association in the data folder. Undo() restores the environment.
+struct TDemoInstallation {
+    QString Bin;
+    QString Database;
+
+    // False (with the builder's report as a test failure) when the demo could not be made.
+    bool Make(const QString& ARoot) {
+        if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+            static int argc = 1;
+            static char name[] = "test_app";
+            static char* argv[] = {name, nullptr};
+            new QApplication(argc, argv);
+        }
+        const QString data = ARoot + QStringLiteral("/var/Mervalo");
+        for (const char* dir : {"/opt/Mervalo", "/var/Mervalo", "/home/Mervalo"}) {
+            QDir().mkpath(ARoot + QLatin1String(dir));
+        }
+        Bin = qEnvironmentVariable("MERVALO_BIN_DIR");
+        QFile::link(Bin + QStringLiteral("/Templates"), data + QStringLiteral("/Templates"));
+        QFile::link(Bin + QStringLiteral("/Repository"), data + QStringLiteral("/Repository"));
+        QFile ini(ARoot + QStringLiteral("/home/Mervalo/Mervalo.ini"));
+        if (!ini.open(QIODevice::WriteOnly)) {
+            ADD_FAILURE() << "no settings file";
+            return false;
+        }
+        ini.write("[General]\nShowVMEs@Startup=0\nDefaultVME=1\n");
+        ini.close();
+        for (const auto& [key, value] : Folders()) {
+            qputenv(key, (ARoot + QLatin1String(value)).toLocal8Bit());
+        }
+        Database = data + QStringLiteral("/Database");
+        QString report;
+        const bool made = BuildDemoData(Database, Bin + QStringLiteral("/Templates"),
+                                        DefaultDataWorkbookPassword(), report);
+        EXPECT_TRUE(made) << report.toStdString();
+        return made;
+    }
+    static void Undo() {
+        for (const auto& [key, value] : Folders()) {
+            qunsetenv(key);
+        }
+    }
+
+private:
+    static const std::array<std::pair<const char*, const char*>, 4>& Folders() {
+        static const std::array<std::pair<const char*, const char*>, 4> folders = {
+            {{"MERVALO_INSTALL_DIR", "/opt/Mervalo"},
+             {"MERVALO_PROGRAM_FILES", "/opt"},
+             {"MERVALO_COMMON_APPDATA", "/var"},
+             {"XDG_DATA_HOME", "/home"}}};
+        return folders;
+    }
+};
