@@ -19,6 +19,9 @@
 #include "Unit_MainDataVerkoopDetailsDB.h"
 #include "Unit_MainTexts.h"
 #include "Unit_MainWindowHooks.h"
+#include "Unit_Overdracht.h"
+#include "Unit_OverdrachtData.h"
+#include "Unit_VoorlopigeAfsluiting.h"
 #include "Unit_VMEFolders.h"
 #include "Unit_ProgramContext.h"
 #include "Unit_RekeningList.h"
@@ -331,12 +334,13 @@ void TProgramServices::SaveAll(bool AFullDB, const QString& AHeader, bool AClose
         SaveRekeningToDB(*FSlots, *FContext->ActiveBoekjaar(), ARekening, false, hooks);
     };
     TSlotSaving saving(*FSlots);
-    TSaveAll save(*FContext, TSaveAllParts{ui, writers, saving, nullptr});
+    TYearCycleTransfers transfers(*FContext, *FSlots, hooks);
+    TSaveAll save(*FContext, TSaveAllParts{ui, writers, saving, &transfers});
     save.SaveAll(AFullDB, AHeader.isEmpty() ? QStringLiteral("Data Bewaren") : AHeader, ACloseDialog);
 }
 
 void TProgramServices::FillOverdrachtData(TOverdrachtData& AData) {
-    (void)AData;
+    ::FillOverdrachtData(*FContext, AData);
 }
 
 void TProgramServices::PendingReminders(int& AOverdue, int& AActive) {
