@@ -85,7 +85,7 @@ void Rollback(TModelContext& AContext, TAfsluitingHooks& AHooks, TVME& AVME, TBo
 
 bool VoorlopigeAfsluiting(TModelContext& AContext, TAfsluitingHooks& AHooks, TDateTime ATime) {
     TVME* vme = AContext.ActiveVME();
-    if (!vme || !vme->LastBoekjaar() || !vme->ActiveBoekjaarIsLastBoekJaar()) {
+    if (!vme || !vme->LastBoekjaar() || vme->ActiveBoekjaar() != vme->LastBoekjaar()) {
         return false;
     }
     TBoekjaar& closed = *vme->LastBoekjaar();
