@@ -1,0 +1,25 @@
+#include "Form_AfsluitingBoekjaar.h"
+#include "Unit_DateTime.h"
+
+#include <QDir>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+TEST(FormAfsluitingBoekjaar, NewEndNeverBeforeTheNewStart) {
+    TFormAfsluitingBoekjaar form;
+    form.SetVMENaam(QStringLiteral("VME Residentie Zonneveld"));
+    form.SetOVR1(EncodeDate(2025, 1, 1));
+    form.SetAFS1(EncodeDate(2025, 12, 31));
+    form.SetOVR2(EncodeDate(2026, 1, 1));
+    form.SetAFS2(EncodeDate(2026, 12, 31));
+    EXPECT_EQ(form.AFS2(), EncodeDate(2026, 12, 31));
+    form.SetAFS2(EncodeDate(2025, 12, 31));
+    EXPECT_EQ(form.AFS2(), EncodeDate(2026, 12, 31));
+    form.SetAFS2(EncodeDate(2027, 6, 30));
+    form.btnEenJaar->click();
+    EXPECT_EQ(form.AFS2(), EncodeDate(2026, 12, 31));
+
+    form.adjustSize();
+    QDir().mkpath(QStringLiteral("/tmp/shots"));
+    form.grab().save(QStringLiteral("/tmp/shots/year28-afsluiting.png"));
+}
