@@ -5,6 +5,7 @@
 #include "Unit_Config.h"
 #include "Unit_DataFolders.h"
 #include "Unit_DateTime.h"
+#include "Unit_DefinitieveAfsluiting.h"
 #include "Unit_Dlg.h"
 #include "Unit_Errors.h"
 #include "Unit_MainServices.h"
@@ -91,4 +92,21 @@ void TFormMain::mnu_NieuwBoekjaarClick() {
     };
     TWindowAfsluiting hooks(*this);
     VoorlopigeAfsluiting(*this, hooks, Now());
+}
+
+void TFormMain::mnu_DefinitieveAfsluitingClick() {
+    struct TWindowDefinitief : TDefinitieveAfsluitingHooks {
+        TFormMain& F;
+        explicit TWindowDefinitief(TFormMain& AForm) : F(AForm) {}
+        void ShowStatus(const QString& AText) override { F.SetStatusText(0, AText); }
+        bool CheckBalansenOverdrachtOk(QString& AErrEigenaarID) override {
+            return F.FServices->CheckBalansenOverdrachtOk(AErrEigenaarID);
+        }
+        bool HasPendingChanges() override { return F.HasPendingChanges(); }
+        void SaveAll() override { F.FServices->SaveAll(false, QString(), true); }
+        void ShowSummary() override { F.ShowDataActiveBoekjaarOnMainWindow(F.ActiveVME()); }
+    };
+    TWindowDefinitief hooks(*this);
+    CloseCurrentForm(QString());
+    DefinitieveAfsluiting(*this, hooks, Now());
 }

@@ -80,7 +80,7 @@ const std::vector<TMenuRow> cRows = {
     {1, "Kost per Eigenaar", "KostperEigenaar1Click", "", 0, false, nullptr},
     {1, "-", "", "", 0, false, nullptr},
     {1, "Voorlopige afsluiting boekjaar...", "mnu_NieuwBoekjaarClick", "", 0, false, &M::mnu_NieuwBoekjaarClick},
-    {1, "Definitieve afsluiting boekjaar...", "mnu_DefinitieveAfsluitingClick", "", 0, false, nullptr},
+    {1, "Definitieve afsluiting boekjaar...", "mnu_DefinitieveAfsluitingClick", "", 0, false, &M::mnu_DefinitieveAfsluitingClick},
     {1, "-", "", "", 0, false, nullptr},
     {1, "Aanpassen boekhoudperiode...", "mnu_BoekjaarAanpassenClick", "", 0, false, nullptr},
 

@@ -343,6 +343,18 @@ void TProgramServices::FillOverdrachtData(TOverdrachtData& AData) {
     ::FillOverdrachtData(*FContext, AData);
 }
 
+bool TProgramServices::CheckBalansenOverdrachtOk(QString& AErrEigenaarID) {
+    AErrEigenaarID.clear();
+    const TVME* vme = FContext->ActiveVME();
+    if (!FSlots || !vme || vme->IndexOfBoekjaar(vme->ActiveBoekjaar()) + 1 != vme->AantalBoekjaren() - 1) {
+        return true;
+    }
+    TSlotTableHooks hooks(*FSlots);
+    TYearCycleTransfers transfers(*FContext, *FSlots, hooks);
+    return ::CheckBalansenOverdrachtOk(*FContext, transfers.NextYearWorkBook(dbBetalingsOverzicht, 331),
+                                       AErrEigenaarID);
+}
+
 void TProgramServices::PendingReminders(int& AOverdue, int& AActive) {
     AOverdue = 0;
     AActive = 0;

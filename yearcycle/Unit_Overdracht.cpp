@@ -55,6 +55,25 @@ std::optional<Range> FirstRow(const ListObject& ATable) {
 
 } // namespace
 
+bool CheckBalansenOverdrachtOk(TModelContext& AContext, const Workbook& ANextBetalingsOverzicht,
+                               QString& AErrEigenaarID) {
+    AErrEigenaarID.clear();
+    TOverdrachtData closing;
+    CalculateOverdrachtData(AContext, closing);
+    const TEigenaars& owners = AContext.Eigenaars();
+    for (int i = 0; i < owners.Count(); ++i) {
+        const QString id = owners.Eigenaar(i)->ID();
+        const std::optional<ListObject> table = SheetTable(ANextBetalingsOverzicht, id);
+        const std::optional<Range> first = table ? FirstRow(*table) : std::nullopt;
+        if (first && FirstColumnIsDVO(*first) &&
+            first->Cells(1, 3).Value().ToCurrency() != closing.EigenaarsSaldo().value(id)) {
+            AErrEigenaarID = id;
+            return false;
+        }
+    }
+    return true;
+}
+
 TTopRowInserter::TTopRowInserter(const ListObject& ATable, bool (*AIsCarryOver)(const Range&), bool AWithFormulas)
     : FTable(ATable), FWithFormulas(AWithFormulas) {
     while (FTable.ListRows().Count() > 0) {

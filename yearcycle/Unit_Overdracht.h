@@ -26,14 +26,21 @@ public:
 
     // The active year is provisionally, not definitively closed, and the last year follows it.
     bool GuardHolds() const;
-
-private:
+    // The next year's workbook of slot 0, opened there when needed; a missing file raises
+    // "Error <AErrorNumber>: <path> does not exist!".
     Workbook NextYearWorkBook(TDataBaseFile AKind, int AErrorNumber);
 
+private:
     TModelContext& FContext;
     TWorkBookSlots& FSlots;
     TTableDBHooks& FHooks;
 };
+
+// Every owner's opening row in the next year's payment overview equals his closing
+// balance; otherwise false with the first owner that differs. Owners without a sheet, or
+// whose first row is not a carry-over row, are not compared.
+bool CheckBalansenOverdrachtOk(TModelContext& AContext, const Workbook& ANextBetalingsOverzicht,
+                               QString& AErrEigenaarID);
 
 // Rows at the top of a table in the next year: the leading carry-over rows are taken out
 // (a table's only row is emptied instead, and deleted once other rows stand above it),

@@ -166,3 +166,19 @@ TEST_F(OverdrachtFixture, AnOwnerTheNextYearLacksStopsTheSaveWithPendingChangesK
     EXPECT_NO_THROW(CentralSave(true));
     EXPECT_FALSE(Next.Worksheets().Exists(QStringLiteral("E999")));
 }
+
+TEST_F(OverdrachtFixture, DefinitiveClosingCheckFindsAnOpeningRowBehindItsOwner) {
+    QString id;
+    EXPECT_TRUE(CheckBalansenOverdrachtOk(Context, Next, id));
+    EXPECT_TRUE(id.isEmpty());
+    TEigenaar& owner = *Context.Eigenaars().Eigenaar(2);
+    auto line = std::make_unique<TBetalingsInfo>();
+    line->SetDagboek(Context.Dagboeken().FindDagBoek(QStringLiteral("ZICHT")));
+    line->SetBedrag(Currency::FromCents(-1));
+    owner.BetalingsOverzicht().Add(std::move(line));
+    EXPECT_FALSE(CheckBalansenOverdrachtOk(Context, Next, id));
+    EXPECT_EQ(id, owner.ID());
+    // The save carries it over, and the check passes again.
+    CentralSave();
+    EXPECT_TRUE(CheckBalansenOverdrachtOk(Context, Next, id));
+}
