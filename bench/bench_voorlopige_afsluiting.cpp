@@ -30,21 +30,24 @@ QString SourceDir() {
     return dir.isEmpty() ? QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/..") : dir;
 }
 
+void WriteTemplate(ExcelApplication& AExcel, const char* ASource, const QString& APath) {
+    QFile file(SourceDir() + QStringLiteral("/templates/") + QLatin1String(ASource) + QStringLiteral(".json"));
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw EMervaloError(QStringLiteral("no template ") + file.fileName());
+    }
+    QDir().mkpath(QFileInfo(APath).absolutePath());
+    Workbook wb = WorkbookFromJson(AExcel, QJsonDocument::fromJson(file.readAll()).object());
+    wb.SaveCopyAs(APath);
+    wb.Close();
+}
+
 // The year's three workbooks, written from the template sources into the data folder.
 void WriteYearFiles(ExcelApplication& AExcel, TWorkBookSlots& ASlots, const TVME& AVME, const TBoekjaar& AYear) {
     const std::pair<TDataBaseFile, const char*> files[] = {{dbMaindata, "DB_VME_MainData_Template"},
                                                            {dbRekeningOverzicht, "DB_RekeningOverzicht_TEMPLATE"},
                                                            {dbBetalingsOverzicht, "DB_BetalingsOverzicht_TEMPLATE"}};
     for (const auto& [kind, source] : files) {
-        QFile file(SourceDir() + QStringLiteral("/templates/") + QLatin1String(source) + QStringLiteral(".json"));
-        if (!file.open(QIODevice::ReadOnly)) {
-            throw EMervaloError(QStringLiteral("no template ") + file.fileName());
-        }
-        const QString path = ASlots.Folders().GetFullDBPath(kind, &AVME, &AYear);
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        Workbook wb = WorkbookFromJson(AExcel, QJsonDocument::fromJson(file.readAll()).object());
-        wb.SaveCopyAs(path);
-        wb.Close();
+        WriteTemplate(AExcel, source, ASlots.Folders().GetFullDBPath(kind, &AVME, &AYear));
     }
 }
 
@@ -67,6 +70,8 @@ struct TClosingBench : TAfsluitingHooks {
         Context.SetWorkbookWrites(&Slots);
         TBoekjaar* year = AddActiveAssociation(Context, QStringLiteral("VME Benchmark"));
         WriteYearFiles(Excel, Slots, *Context.ActiveVME(), *year);
+        WriteTemplate(Excel, "DB_Boekjaren_TEMPLATE", Slots.Folders().GetFullDBPath(dbBoekjaren, Context.ActiveVME()));
+        Slots.DBBoekjaarAdd(*Context.ActiveVME(), *year);
         if (!Slots.OpenBoekjaarWorkBooks(0)) {
             throw EMervaloError(QStringLiteral("the year's workbooks did not open"));
         }
@@ -106,7 +111,12 @@ void BM_VoorlopigeAfsluiting(benchmark::State& AState) {
         const bool done = VoorlopigeAfsluiting(bench->Context, *bench, EncodeDate(2026, 1, 2));
         AState.counters["seconds"] = timer.nsecsElapsed() / 1e9;
         if (!done) {
-            AState.SkipWithError("the closing did not complete");
+            QString said;
+            for (const TMessageRequest& r : bench->Messages.Requests()) {
+                said += r.Text + QLatin1Char(' ');
+            }
+            const std::string reason = "the closing did not complete: " + said.toStdString();
+            AState.SkipWithError(reason.c_str());
             break;
         }
     }
