@@ -1,6 +1,8 @@
 #include "UnitMain.h"
 
+#include "Form_AanpassingBoekjaar.h"
 #include "Form_AfsluitingBoekjaar.h"
+#include "Unit_AanpassingBoekjaar.h"
 #include "Unit_AfsluitingBoekjaar.h"
 #include "Unit_Config.h"
 #include "Unit_DataFolders.h"
@@ -109,4 +111,36 @@ void TFormMain::mnu_DefinitieveAfsluitingClick() {
     TWindowDefinitief hooks(*this);
     CloseCurrentForm(QString());
     DefinitieveAfsluiting(*this, hooks, Now());
+}
+
+void TFormMain::mnu_BoekjaarAanpassenClick() {
+    struct TWindowAanpassing : TAanpassingHooks {
+        TFormMain& F;
+        explicit TWindowAanpassing(TFormMain& AForm) : F(AForm) {}
+        bool AskPeriode(TDate& AOVR, TDate& AAFS, bool AStartChangeable, TDate AMaxStart, TDate AMinEnd) override {
+            TFormAanpassingBoekjaar dialog(&F);
+            dialog.Setup(AOVR, AAFS, AStartChangeable, AMaxStart, AMinEnd);
+            if (dialog.exec() != QDialog::Accepted) {
+                return false;
+            }
+            AOVR = dialog.OVR2();
+            AAFS = dialog.AFS2();
+            return true;
+        }
+        bool HasPendingChanges() override { return F.HasPendingChanges(); }
+        void SaveAll() override { F.FServices->SaveAll(false, QString(), true); }
+        QString VMEFolder(const QString& AVMENaam) override { return TDataFolders(*F.FConfig).VMEFolder(AVMENaam); }
+        void CloseYearWorkBooks() override { F.FServices->CloseBoekjaarSlot(0); }
+        void OpenYearWorkBooks() override { F.FServices->OpenBoekjaarWorkBooks(0); }
+        void BoekjarenChanged() override {
+            TVME* vme = F.ActiveVME();
+            const int index = vme->IndexOfBoekjaar(vme->ActiveBoekjaar());
+            F.cbBoekjaar->setItemText(index, vme->ActiveBoekjaar()->BoekJaarAsString(1));
+            F.ShowDataActiveBoekjaarOnMainWindow(vme);
+        }
+    };
+    TWindowAanpassing hooks(*this);
+    if (CloseCurrentForm(QString())) {
+        AanpassingBoekjaar(*this, hooks);
+    }
 }

@@ -1,3 +1,4 @@
+#include "Form_AanpassingBoekjaar.h"
 #include "Form_AfsluitingBoekjaar.h"
 #include "Unit_DateTime.h"
 
@@ -22,4 +23,18 @@ TEST(FormAfsluitingBoekjaar, NewEndNeverBeforeTheNewStart) {
     form.adjustSize();
     QDir().mkpath(QStringLiteral("/tmp/shots"));
     form.grab().save(QStringLiteral("/tmp/shots/year28-afsluiting.png"));
+}
+
+TEST(FormAanpassingBoekjaar, OneYearStaysWithinTheDataBounds) {
+    TFormAanpassingBoekjaar form;
+    form.Setup(EncodeDate(2025, 1, 1), EncodeDate(2025, 12, 31), true, EncodeDate(2025, 2, 1), EncodeDate(2025, 11, 30));
+    EXPECT_EQ(form.OVR2(), EncodeDate(2025, 1, 1));
+    form.btnEenJaar->click();
+    EXPECT_EQ(form.AFS2(), EncodeDate(2025, 12, 31));
+    form.show();
+    form.adjustSize();
+    form.grab().save(QStringLiteral("/tmp/shots/year28-aanpassing.png"));
+    // An end before the data's last day cannot be picked, so "1 jaar" is off for it.
+    form.Setup(EncodeDate(2024, 11, 1), EncodeDate(2025, 12, 31), true, 0, EncodeDate(2025, 11, 30));
+    EXPECT_FALSE(form.btnEenJaar->isEnabled());
 }
