@@ -1,6 +1,7 @@
 #include "Form_AanpassingBoekjaar.h"
 
 #include "Unit_Helpers.h"
+#include "Unit_PeriodeWidgets.h"
 #include "Unit_VoorlopigeAfsluiting.h"
 
 #include <QDateEdit>
@@ -23,35 +24,16 @@ TFormAanpassingBoekjaar::TFormAanpassingBoekjaar(QWidget* AParent) : QDialog(APa
     layout->addWidget(header);
     auto* group = new QGroupBox(QStringLiteral("Boekhoudperiode"), this);
     auto* grid = new QGridLayout(group);
-    auto edit = [group] {
-        auto* e = new QLineEdit(group);
-        e->setReadOnly(true);
-        e->setMinimumWidth(110);
-        return e;
-    };
-    auto picker = [group] {
-        auto* p = new QDateEdit(group);
-        p->setCalendarPopup(true);
-        p->setDisplayFormat(QStringLiteral("d/MM/yyyy"));
-        return p;
-    };
-    edOVR1 = edit();
-    edAFS1 = edit();
-    edOVR2 = edit();
-    DateTimePicker_OVR2 = picker();
-    DateTimePicker_AFS2 = picker();
-    btnEenJaar = new QPushButton(QStringLiteral("1 jaar"), group);
-    btnEenJaar->setToolTip(QStringLiteral("1 jaar vanaf OVR"));
-    grid->addWidget(new QLabel(QStringLiteral("Huidige Periode: "), group), 0, 0);
-    grid->addWidget(edOVR1, 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("t.e.m."), group), 0, 2);
-    grid->addWidget(edAFS1, 0, 3);
-    grid->addWidget(new QLabel(QStringLiteral("Aanpassing Periode: "), group), 1, 0);
+    edOVR1 = PeriodeDateEdit(group, "edOVR1");
+    edAFS1 = PeriodeDateEdit(group, "edAFS1");
+    edOVR2 = PeriodeDateEdit(group, "edOVR2");
+    DateTimePicker_OVR2 = PeriodePicker(group, "DateTimePicker_OVR2");
+    DateTimePicker_AFS2 = PeriodePicker(group, "DateTimePicker_AFS2");
+    btnEenJaar = EenJaarButton(group);
+    AddPeriodeRow(grid, 0, QStringLiteral("Huidige Periode: "), edOVR1, edAFS1);
+    AddPeriodeRow(grid, 1, QStringLiteral("Aanpassing Periode: "), edOVR2, DateTimePicker_AFS2);
     // The start is shown as text or as a picker in the same place.
-    grid->addWidget(edOVR2, 1, 1);
     grid->addWidget(DateTimePicker_OVR2, 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("t.e.m."), group), 1, 2);
-    grid->addWidget(DateTimePicker_AFS2, 1, 3);
     grid->addWidget(btnEenJaar, 1, 4);
     layout->addWidget(group);
     auto* buttons = new QDialogButtonBox(this);

@@ -1,6 +1,7 @@
 #include "Form_AfsluitingBoekjaar.h"
 
 #include "Unit_Helpers.h"
+#include "Unit_PeriodeWidgets.h"
 #include "Unit_VoorlopigeAfsluiting.h"
 
 #include <QDateEdit>
@@ -11,16 +12,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-QLineEdit* ReadOnlyEdit(QWidget* AParent, const char* AName) {
-    auto* edit = new QLineEdit(AParent);
-    edit->setObjectName(QLatin1String(AName));
-    edit->setReadOnly(true);
-    edit->setMinimumWidth(110);
-    return edit;
-}
-} // namespace
 
 TFormAfsluitingBoekjaar::TFormAfsluitingBoekjaar(QWidget* AParent) : QDialog(AParent) {
     setObjectName(QStringLiteral("FormAfsluitingBoekjaar"));
@@ -35,23 +26,13 @@ TFormAfsluitingBoekjaar::TFormAfsluitingBoekjaar(QWidget* AParent) : QDialog(APa
 
     auto* group = new QGroupBox(QStringLiteral("Boekhoudperiode"), this);
     auto* grid = new QGridLayout(group);
-    edOVR1 = ReadOnlyEdit(group, "edOVR1");
-    edAFS1 = ReadOnlyEdit(group, "edAFS1");
-    edOVR2 = ReadOnlyEdit(group, "edOVR2");
-    DateTimePicker_AFS2 = new QDateEdit(group);
-    DateTimePicker_AFS2->setObjectName(QStringLiteral("DateTimePicker_AFS2"));
-    DateTimePicker_AFS2->setCalendarPopup(true);
-    DateTimePicker_AFS2->setDisplayFormat(QStringLiteral("d/MM/yyyy"));
-    btnEenJaar = new QPushButton(QStringLiteral("1 jaar"), group);
-    btnEenJaar->setToolTip(QStringLiteral("1 jaar vanaf OVR"));
-    grid->addWidget(new QLabel(QStringLiteral("Huidige Periode: "), group), 0, 0);
-    grid->addWidget(edOVR1, 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("t.e.m."), group), 0, 2);
-    grid->addWidget(edAFS1, 0, 3);
-    grid->addWidget(new QLabel(QStringLiteral("Nieuwe Periode: "), group), 1, 0);
-    grid->addWidget(edOVR2, 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("t.e.m."), group), 1, 2);
-    grid->addWidget(DateTimePicker_AFS2, 1, 3);
+    edOVR1 = PeriodeDateEdit(group, "edOVR1");
+    edAFS1 = PeriodeDateEdit(group, "edAFS1");
+    edOVR2 = PeriodeDateEdit(group, "edOVR2");
+    DateTimePicker_AFS2 = PeriodePicker(group, "DateTimePicker_AFS2");
+    btnEenJaar = EenJaarButton(group);
+    AddPeriodeRow(grid, 0, QStringLiteral("Huidige Periode: "), edOVR1, edAFS1);
+    AddPeriodeRow(grid, 1, QStringLiteral("Nieuwe Periode: "), edOVR2, DateTimePicker_AFS2);
     grid->addWidget(btnEenJaar, 1, 4);
     layout->addWidget(group);
 
