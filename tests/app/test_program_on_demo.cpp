@@ -304,6 +304,8 @@ TEST(CentralSave, TheDockedGridFormIsAppliedFirst) {
     ApplyDockedGridForm(&other);
     ApplyDockedGridForm(nullptr);
     EXPECT_EQ(form.Applied, 1);
+}
+
 // The register forms through the real window: open from the menu, change as the agent
 // would, the program's own save, close and reopen the association, find the change.
 TEST_F(ProgramOnDemo, RegisterChangesSurviveSaveAndReopen) {
@@ -589,6 +591,8 @@ TEST(ProgramServicesExport, AGridBecomesATemporaryWorkbook) {
     book.Close();
     QFile::remove(file);
     services.QuitExcel();
+}
+
 // The suppliers' rows of the demo's shared workbook.
 int SupplierRows(const QString& APath) {
     ExcelApplication excel;
