@@ -204,7 +204,19 @@ TFactuurBatch::~TFactuurBatch() = default;
 QString TFactuurBatch::NextNumber(int ADagboek) const {
     const QString code = InvoerDagboekCode(ADagboek);
     const TBoekjaar* year = FContext.ActiveBoekjaar();
-    return FactuurNummer(code, year ? year->OVRJaar() : 0, FCounters[ADagboek] + 1);
+    return FactuurNummer(code, year ? year->OVRJaar() : 0, NextSequence(ADagboek));
+}
+
+int TFactuurBatch::NextSequence(int ADagboek) const {
+    // The journal's counter proposes the number; one that a booking already holds (a gap
+    // in the stored numbering) is passed over, so that no two bookings share an ID.
+    const QString code = InvoerDagboekCode(ADagboek);
+    const TBoekjaar* year = FContext.ActiveBoekjaar();
+    int sequence = FCounters[ADagboek] + 1;
+    while (FContext.Facturen().Invoice(FactuurNummer(code, year ? year->OVRJaar() : 0, sequence))) {
+        ++sequence;
+    }
+    return sequence;
 }
 
 TLeverancier* TFactuurBatch::FindSupplier(const QString& AID) const {
@@ -264,7 +276,7 @@ TFactuur* TFactuurBatch::AddInvoice(const TFactuurInvoer& AInvoer) {
     const uint8_t kind = AInvoer.Dagboek == idDiverseVerrichting ? 4 : 2;
     factuur->SetDagboek(FContext.Dagboeken().FindDagBoek(kind, InvoerDagboekCode(AInvoer.Dagboek)));
     FillFactuur(*factuur, AInvoer);
-    ++FCounters[AInvoer.Dagboek];
+    FCounters[AInvoer.Dagboek] = NextSequence(AInvoer.Dagboek);
     FInvoices.push_back(std::move(factuur));
     return FInvoices.back().get();
 }

@@ -113,6 +113,7 @@ public:
     void Discard();
 
 private:
+    int NextSequence(int ADagboek) const;
     void FillFactuur(TFactuur& AFactuur, const TFactuurInvoer& AInvoer) const;
     void MarkSupplierUsed(TLeverancier& ALeverancier, const QString& AMAR);
     TModelContext& FContext;

@@ -156,7 +156,8 @@ TEST_F(InvoicesOnDemo, InvoiceEnteredDistributedSavedAndReopened) {
     const TFactuur* f = form->Facturen().Invoice(id);
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->FactuurBedrag(), Eur(1234, 56));
-    EXPECT_EQ(f->BTWBedrag(), Eur(214, 26)); // 1234,56 / 1,21 = 1020,2975; x 0,21 = 214,2625
+    // 1234,56 / 1,21 = 1020,2975 and x 0,21 = 214,262475: four decimals are kept.
+    EXPECT_EQ(f->BTWBedrag(), Currency::FromUnits(2142625));
     EXPECT_EQ(f->GetBedrag(form->KostKlassen().FindIndex(classes[0])), Eur(1000));
     EXPECT_EQ(f->PrivateKostverdeling().value(owner), Eur(34, 56));
     EXPECT_EQ(FileNameFromPath(f->Hyperlink()), "Factuur lift.pdf");
