@@ -157,7 +157,11 @@ void TFormFacturen::SetColumnWidths() {
         widths << 190;
     }
     widths << 120 << 300 << 190 << 110;
-    SetColWidthsByWeight(StringGrid, widths);
+    // Design widths; the grid scrolls sideways rather than cutting the amounts.
+    const int ppi = LogicalPPI(this);
+    for (int c = 0; c < widths.size() && c < StringGrid->ColCount(); ++c) {
+        StringGrid->SetColWidths(c, MulDiv(widths[c], ppi, 192));
+    }
 }
 
 void TFormFacturen::LoadExtraData(int ARow) {

@@ -99,8 +99,10 @@ TForm_FactuurIngave::TForm_FactuurIngave(QWidget* AOwner)
     ed_Firma = new QLineEdit(this);
     ed_Firma->setReadOnly(true);
     label(QStringLiteral("Ref. Leverancier"));
-    grid->addWidget(cb_Leverancier, row, 1);
-    grid->addWidget(spdbtn_Addleverancier, row, 2, Qt::AlignLeft);
+    auto* supplier = new QHBoxLayout;
+    supplier->addWidget(cb_Leverancier, 1);
+    supplier->addWidget(spdbtn_Addleverancier);
+    grid->addLayout(supplier, row, 1);
     label(QStringLiteral("Firma"), 2);
     grid->addWidget(ed_Firma, row++, 3);
 
@@ -157,7 +159,8 @@ TForm_FactuurIngave::TForm_FactuurIngave(QWidget* AOwner)
     edEigenaar->setReadOnly(true);
     grid->addWidget(lblPrivaatID, row, 0);
     grid->addWidget(ed_PrivaatID, row, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Eigenaar"), this), row, 2);
+    lblEigenaar = new QLabel(QStringLiteral("Eigenaar"), this);
+    grid->addWidget(lblEigenaar, row, 2);
     grid->addWidget(edEigenaar, row++, 3);
 
     Memo_Commentaar = new QPlainTextEdit(this);
@@ -410,6 +413,7 @@ void TForm_FactuurIngave::KostKlasseChanged() {
     lblPrivaatID->setVisible(prive);
     ed_PrivaatID->setVisible(prive);
     edEigenaar->setVisible(prive);
+    lblEigenaar->setVisible(prive);
     if (prive) {
         PrivaatIDLeft();
     }

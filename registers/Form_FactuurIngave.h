@@ -78,6 +78,7 @@ public:
     QLabel* lblPrivaatID = nullptr;
     QLineEdit* ed_PrivaatID = nullptr;
     QLineEdit* edEigenaar = nullptr;
+    QLabel* lblEigenaar = nullptr;
     QPlainTextEdit* Memo_Commentaar = nullptr;
     QCheckBox* cbPeriode = nullptr;
     QDateEdit* DateTimePicker1 = nullptr;

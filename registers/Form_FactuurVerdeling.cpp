@@ -49,6 +49,12 @@ TStringGrid* MakeGrid(QWidget* AParent, const QStringList& ATitles, bool AEditab
     g->SetRowCount(2);
     g->SetRowTexts(0, ATitles);
     g->SetOptions(AEditable ? (goEditing | goColSizing) : goColSizing);
+    // The name or description column takes the room the others leave.
+    for (int c = 0; c < g->ColCount(); ++c) {
+        const bool wide = ATitles[c] == QLatin1String("Naam") || ATitles[c] == QLatin1String("Omschrijving") ||
+                          ATitles[c] == QLatin1String("Kostklasse");
+        g->SetColWidths(c, wide ? 320 : 150);
+    }
     return g;
 }
 } // namespace
