@@ -1,6 +1,7 @@
 // The main window's commands of the building: lots, lot types, cost classes and the
 // cost per lot.
 #include "Form_KavelKost.h"
+#include "Form_Eigenaars.h"
 #include "Form_Kavels.h"
 #include "Form_KostKlassen.h"
 #include "Form_Rubrieken.h"
@@ -8,7 +9,11 @@
 #include "Unit_Kavels.h"
 
 void TFormMain::Kavels1Click() {
-    DockForm<TFormKavels>(QStringLiteral("Inlezen Kavel gegevens..."), true);
+    // The owner column picks from the real owners form, opened in its select mode.
+    DockForm<TFormKavels>(QStringLiteral("Inlezen Kavel gegevens..."), true, [](TFormKavels& AForm) {
+        AForm.SetEigenaarsFormClass(
+            [](QWidget* AOwner) -> TFormBaseParent* { return new TFormEigenaars(AOwner); });
+    });
 }
 
 void TFormMain::Rubrieken1Click() {

@@ -39,7 +39,7 @@ const std::vector<TMenuRow> cRows = {
     {1, "&Rekeningstelsel", "Rekeningstelsel1Click", "", 0, false, &M::Rekeningstelsel1Click},
 
     {0, "&Beheer", "Beheer1", "", 0, false, nullptr},
-    {1, "&Aankopen...", "mnu_AankopenClick", "", 0, false, nullptr},
+    {1, "&Aankopen...", "mnu_AankopenClick", "", 0, false, &M::mnu_AankopenClick},
     {1, "F&inancieel...", "mnu_FinancieelClick", "", 0, true, nullptr},
     {1, "Bank Verrichting...", "mnu_BankVerrichtingClick", "", 0, false, &M::mnu_BankVerrichtingClick},
     {1, "DV...", "mnu_DVClick", "", 0, false, nullptr},
@@ -57,7 +57,7 @@ const std::vector<TMenuRow> cRows = {
     {2, " &ZichtRekening...", "mnu_UpdateZichtRekeningClick", "", 0, false, &M::mnu_UpdateZichtRekeningClick},
     {2, "&Spaarrekening...", "mnu_UpdateSpaarrekeningClick", "", 0, false, &M::mnu_UpdateSpaarrekeningClick},
     {1, "-", "", "", 0, false, nullptr},
-    {1, "&Facturen", "mnu_FacturenClick", "", 0, false, nullptr},
+    {1, "&Facturen", "mnu_FacturenClick", "", 0, false, &M::mnu_FacturenClick},
 
     {0, "&Resultaten", "Resultaten1", "", 0, false, nullptr},
     {1, "Balansen", "Balansen1", "", 0, false, nullptr},
@@ -90,7 +90,7 @@ const std::vector<TMenuRow> cRows = {
     {1, "Opvragingen...", "Opvraging1Click", "", 0, false, nullptr},
     {1, "-", "", "", 0, false, nullptr},
     {1, "Export to Excel...", "MnuExport2ExcelClick", "", 0, false, &M::MnuExport2ExcelClick},
-    {1, "Update Location Facturen...", "ChangeFileLink1Click", "", 0, false, nullptr},
+    {1, "Update Location Facturen...", "ChangeFileLink1Click", "", 0, false, &M::ChangeFileLink1Click},
     {1, "-", "", "", 0, false, nullptr},
     {1, "Send Mail...", "S1Click", "", 0, false, &M::S1Click},
 

@@ -1,0 +1,32 @@
+// The main window's commands of the purchase side: entering bookings, the invoice list
+// and the relocation of the invoices' documents.
+#include "Form_FactuurIngave.h"
+#include "Form_Facturen.h"
+#include "Form_Leveranciers.h"
+#include "Form_UpdateFactuurLocatie.h"
+#include "UnitMain.h"
+
+void TFormMain::mnu_AankopenClick() {
+    // With the invoice list docked the new booking is entered there, so its grid follows.
+    if (auto* list = qobject_cast<TFormFacturen*>(CurrentForm())) {
+        list->NieuwClick();
+        return;
+    }
+    TForm_FactuurIngave dialog(this);
+    if (dialog.exec() != QDialog::Accepted || dialog.InvoiceList().empty()) {
+        return;
+    }
+    // The docked suppliers form shows a supplier the dialog created.
+    if (auto* suppliers = qobject_cast<TFormLeveranciers*>(CurrentForm())) {
+        suppliers->FillStringGrid();
+    }
+}
+
+void TFormMain::mnu_FacturenClick() {
+    DockForm<TFormFacturen>(QStringLiteral("Inlezen Facturen..."), true);
+}
+
+void TFormMain::ChangeFileLink1Click() {
+    TFormUpdateFactuurLocatie dialog(this);
+    dialog.exec();
+}

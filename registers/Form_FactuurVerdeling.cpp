@@ -1,0 +1,232 @@
+#include "Form_FactuurVerdeling.h"
+
+#include "Unit_Dlg.h"
+#include "Unit_Eigenaars.h"
+#include "Unit_Facturen.h"
+#include "Unit_Helpers.h"
+#include "Unit_KostKlassen.h"
+#include "Unit_Leveranciers.h"
+#include "Unit_ModelContext.h"
+#include "Unit_StringGrid.h"
+#include "Unit_VME.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRandomGenerator>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+QStringList ClassesWithoutPrive() {
+    const TKostKlassen& k = ModelContext().KostKlassen();
+    QStringList names;
+    for (int i = 0; i + 1 < k.Count(); ++i) {
+        names << k.Strings(i);
+    }
+    return names;
+}
+
+std::vector<std::pair<QString, QString>> CurrentOwners() {
+    std::vector<std::pair<QString, QString>> owners;
+    const TEigenaars& e = ModelContext().Eigenaars();
+    for (int i = 0; i < e.Count(); ++i) {
+        if (!e.Eigenaar(i)->IsExEigenaar()) {
+            owners.emplace_back(e.Strings(i), e.Eigenaar(i)->Titel());
+        }
+    }
+    return owners;
+}
+
+TStringGrid* MakeGrid(QWidget* AParent, const QStringList& ATitles, bool AEditable) {
+    auto* g = new TStringGrid(AParent);
+    g->SetColCount(static_cast<int>(ATitles.size()));
+    g->SetFixedCols(0);
+    g->SetFixedRows(1);
+    g->SetRowCount(2);
+    g->SetRowTexts(0, ATitles);
+    g->SetOptions(AEditable ? (goEditing | goColSizing) : goColSizing);
+    // The name or description column takes the room the others leave.
+    for (int c = 0; c < g->ColCount(); ++c) {
+        const bool wide = ATitles[c] == QLatin1String("Naam") || ATitles[c] == QLatin1String("Omschrijving") ||
+                          ATitles[c] == QLatin1String("Kostklasse");
+        g->SetColWidths(c, wide ? 320 : 150);
+    }
+    return g;
+}
+} // namespace
+
+TFormFactuurVerdeling::TFormFactuurVerdeling(TFactuur& AFactuur, QWidget* AOwner)
+    : QDialog(AOwner), FFactuur(AFactuur),
+      FModel(std::make_unique<TFactuurVerdelingModel>(AFactuur, ClassesWithoutPrive(), CurrentOwners())) {
+    setWindowTitle(QStringLiteral("Factuur Verdeling"));
+    setObjectName(QStringLiteral("FormFactuurVerdeling"));
+    resize(1100, 640);
+    auto* outer = new QVBoxLayout(this);
+    StringGridHeader = MakeGrid(this, {"Nr", "Boekdatum", "Leverancier", "Omschrijving", "FactuurBedrag"}, false);
+    StringGridHeader->setFixedHeight(StringGridHeader->DefaultRowHeight() * 2 + 8);
+    const TLeverancier* l = ModelContext().Leveranciers().Supplier(AFactuur.LeverancierID());
+    StringGridHeader->SetRowTexts(1, {AFactuur.FactuurID(), DatumToStr(AFactuur.InvoerDatum()),
+                                      l ? l->ShortRef() : QString(), AFactuur.Omschrijving(),
+                                      BedragToStr(AFactuur.FactuurBedrag())});
+    outer->addWidget(StringGridHeader);
+    StringGridTotalen = MakeGrid(this, {"FactuurBedrag", "Totaal Verdeling", "Resterend"}, false);
+    StringGridTotalen->setFixedHeight(StringGridTotalen->DefaultRowHeight() * 2 + 8);
+    outer->addWidget(StringGridTotalen);
+
+    auto* middle = new QHBoxLayout;
+    auto* left = new QVBoxLayout;
+    left->addWidget(new QLabel(QStringLiteral("Verdeelsleutels"), this));
+    StringGridKlassen = MakeGrid(this, {"Kostklasse", "Bedrag"}, true);
+    left->addWidget(StringGridKlassen, 3);
+    left->addWidget(new QLabel(QStringLiteral("Privé"), this));
+    StringGridPrivaat = MakeGrid(this, {"ID", "Naam", "Bedrag"}, true);
+    left->addWidget(StringGridPrivaat, 2);
+    middle->addLayout(left, 3);
+    auto* arrows = new QVBoxLayout;
+    spdLeft = new QToolButton(this);
+    spdLeft->setArrowType(Qt::LeftArrow);
+    spdLeft->setToolTip(QStringLiteral("Toevoegen aan de verdeling (Ctrl+Links)"));
+    spdRight = new QToolButton(this);
+    spdRight->setArrowType(Qt::RightArrow);
+    spdRight->setToolTip(QStringLiteral("Terug naar de lijst (Ctrl+Rechts)"));
+    arrows->addStretch();
+    arrows->addWidget(spdLeft);
+    arrows->addWidget(spdRight);
+    arrows->addStretch();
+    middle->addLayout(arrows);
+    auto* right = new QVBoxLayout;
+    rbKlassen = new QRadioButton(QStringLiteral("Kostklassen"), this);
+    rbEigenaars = new QRadioButton(QStringLiteral("Eigenaars"), this);
+    rbKlassen->setChecked(true);
+    auto* radios = new QHBoxLayout;
+    radios->addWidget(rbKlassen);
+    radios->addWidget(rbEigenaars);
+    right->addLayout(radios);
+    ListPick = new QListWidget(this);
+    ListPick->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    right->addWidget(ListPick);
+    middle->addLayout(right, 2);
+    outer->addLayout(middle, 1);
+
+    auto* buttons = new QHBoxLayout;
+    btnGelijkVerdelen = new QPushButton(QStringLiteral("Gelijk verdelen"), this);
+    BitBtnBekrachtigen = new QPushButton(QStringLiteral("Bekrachtigen"), this);
+    BitBtnAnnuleren = new QPushButton(QStringLiteral("Annuleren"), this);
+    buttons->addWidget(btnGelijkVerdelen);
+    buttons->addStretch();
+    buttons->addWidget(BitBtnBekrachtigen);
+    buttons->addWidget(BitBtnAnnuleren);
+    outer->addLayout(buttons);
+    for (QPushButton* b : {btnGelijkVerdelen, BitBtnBekrachtigen, BitBtnAnnuleren}) {
+        b->setAutoDefault(false);
+    }
+
+    connect(rbKlassen, &QRadioButton::toggled, this, [this] { FillPickList(); });
+    connect(spdLeft, &QToolButton::clicked, this, &TFormFactuurVerdeling::spdLeftClick);
+    connect(spdRight, &QToolButton::clicked, this, &TFormFactuurVerdeling::spdRightClick);
+    connect(btnGelijkVerdelen, &QPushButton::clicked, this, &TFormFactuurVerdeling::GelijkVerdelenClick);
+    connect(BitBtnBekrachtigen, &QPushButton::clicked, this, &TFormFactuurVerdeling::BitBtnBekrachtigenClick);
+    connect(BitBtnAnnuleren, &QPushButton::clicked, this, &QDialog::reject);
+    for (TStringGrid* g : {StringGridKlassen, StringGridPrivaat}) {
+        g->OnExit = [this] {
+            ReadGrids();
+            UpdateTotalen();
+        };
+    }
+    const TBoekjaar* year = ModelContext().ActiveBoekjaar();
+    if (year && year->DefinitieveAfsluiting()) {
+        BitBtnBekrachtigen->hide();
+        BitBtnAnnuleren->setText(QStringLiteral("Ok"));
+    }
+    UpdateGrids();
+}
+
+TFormFactuurVerdeling::~TFormFactuurVerdeling() = default;
+
+void TFormFactuurVerdeling::UpdateGrids() {
+    const auto& klassen = FModel->Klassen();
+    StringGridKlassen->SetRowCount(std::max<int>(2, static_cast<int>(klassen.size()) + 1));
+    StringGridKlassen->SetRowTexts(1, {QString(), QString()});
+    for (size_t i = 0; i < klassen.size(); ++i) {
+        StringGridKlassen->SetRowTexts(static_cast<int>(i) + 1, {klassen[i].ID, BedragToStr(klassen[i].Bedrag)});
+    }
+    const auto& privaat = FModel->Privaat();
+    StringGridPrivaat->SetRowCount(std::max<int>(2, static_cast<int>(privaat.size()) + 1));
+    StringGridPrivaat->SetRowTexts(1, {QString(), QString(), QString()});
+    for (size_t i = 0; i < privaat.size(); ++i) {
+        StringGridPrivaat->SetRowTexts(static_cast<int>(i) + 1,
+                                       {privaat[i].ID, privaat[i].Naam, BedragToStr(privaat[i].Bedrag)});
+    }
+    FillPickList();
+    UpdateTotalen();
+}
+
+void TFormFactuurVerdeling::ReadGrids() {
+    auto read = [](TStringGrid* AGrid, int ACol, std::vector<TFactuurVerdelingModel::TRow>& ARows) {
+        for (size_t i = 0; i < ARows.size(); ++i) {
+            const QString text = AGrid->Cells(ACol, static_cast<int>(i) + 1);
+            // An unchanged cell keeps the amount with all its decimals.
+            if (text != BedragToStr(ARows[i].Bedrag)) {
+                ARows[i].Bedrag = IsValidFloatStr(text) ? StrToBedrag(text) : Currency();
+            }
+        }
+    };
+    read(StringGridKlassen, 1, FModel->Klassen());
+    read(StringGridPrivaat, 2, FModel->Privaat());
+}
+
+void TFormFactuurVerdeling::UpdateTotalen() {
+    StringGridTotalen->SetRowTexts(1, {FModel->TotalText(FModel->FactuurBedrag()),
+                                       FModel->TotalText(FModel->TotaalVerdeling()),
+                                       FModel->TotalText(FModel->Resterend())});
+}
+
+void TFormFactuurVerdeling::FillPickList() {
+    const bool owners = rbEigenaars->isChecked();
+    ListPick->clear();
+    for (const QString& id : FModel->PickList(owners)) {
+        ListPick->addItem(id);
+    }
+}
+
+void TFormFactuurVerdeling::spdLeftClick() {
+    ReadGrids();
+    QStringList ids;
+    for (const QListWidgetItem* item : ListPick->selectedItems()) {
+        ids << item->text();
+    }
+    FModel->Take(ids, rbEigenaars->isChecked());
+    UpdateGrids();
+}
+
+void TFormFactuurVerdeling::spdRightClick() {
+    ReadGrids();
+    const bool owners = rbEigenaars->isChecked();
+    TStringGrid* grid = owners ? StringGridPrivaat : StringGridKlassen;
+    FModel->SendBack({grid->Cells(0, grid->Row())}, owners);
+    UpdateGrids();
+}
+
+void TFormFactuurVerdeling::GelijkVerdelenClick() {
+    ReadGrids();
+    FModel->EqualSplit([](int AN) { return static_cast<int>(QRandomGenerator::global()->bounded(AN)); });
+    UpdateGrids();
+}
+
+void TFormFactuurVerdeling::BitBtnBekrachtigenClick() {
+    ReadGrids();
+    UpdateTotalen();
+    if (!FModel->Resterend().IsZero() &&
+        ShowDlg(QString(), QString(),
+                QStringLiteral("Het Factuurbedrag is niet volledig verdeeld.") + QLatin1Char('\r') +
+                    QStringLiteral("Toch bewaren?"),
+                mtConfirmation, Buttons(mbYes, mbNo, mbCancel)) != mrYes) {
+        return;
+    }
+    FModel->Apply(FFactuur);
+    accept();
+}

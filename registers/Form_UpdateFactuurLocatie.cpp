@@ -1,0 +1,91 @@
+#include "Form_UpdateFactuurLocatie.h"
+
+#include "Unit_Facturen.h"
+#include "Unit_FacturenRows.h"
+#include "Unit_ModelContext.h"
+#include "Unit_VME.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+TFormUpdateFactuurLocatie::TFormUpdateFactuurLocatie(QWidget* AOwner) : QDialog(AOwner) {
+    setWindowTitle(QStringLiteral("Folder Facturen"));
+    setObjectName(QStringLiteral("FormUpdateFactuurLocatie"));
+    resize(900, 560);
+    auto* grid = new QGridLayout(this);
+    const TModelContext& context = ModelContext();
+    lblVME = new QLabel(context.ActiveVME() ? context.ActiveVME()->Naam() : QString(), this);
+    lblBoekjaar = new QLabel(context.ActiveBoekjaar() ? context.ActiveBoekjaar()->BoekJaarAsString(0) : QString(), this);
+    edFolder = new QLineEdit(this);
+    spdbtnFolder = new QToolButton(this);
+    spdbtnFolder->setText(QStringLiteral("…"));
+    btnGo = new QPushButton(QStringLiteral("Go"), this);
+    Memo1 = new QPlainTextEdit(this);
+    Memo2 = new QPlainTextEdit(this);
+    Memo1->setReadOnly(true);
+    Memo2->setReadOnly(true);
+    lblStatus = new QLabel(this);
+    grid->addWidget(new QLabel(QStringLiteral("VME"), this), 0, 0);
+    grid->addWidget(lblVME, 0, 1, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Boekjaar"), this), 1, 0);
+    grid->addWidget(lblBoekjaar, 1, 1, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Nieuwe folder"), this), 2, 0);
+    grid->addWidget(edFolder, 2, 1);
+    grid->addWidget(spdbtnFolder, 2, 2);
+    grid->addWidget(btnGo, 3, 2);
+    grid->addWidget(Memo1, 4, 0, 1, 3);
+    grid->addWidget(Memo2, 5, 0, 1, 3);
+    grid->addWidget(lblStatus, 6, 0, 1, 3);
+
+    const TFacturen& facturen = context.Facturen();
+    int links = 0;
+    for (int i = 0; i < facturen.Count(); ++i) {
+        const QString link = facturen.Factuur(i)->Hyperlink();
+        if (link.isEmpty()) {
+            continue;
+        }
+        if (links++ == 0) {
+            const QString folder = QFileInfo(QString(link).replace(QLatin1Char('\\'), QLatin1Char('/'))).absolutePath();
+            if (QFileInfo(folder).isDir()) {
+                edFolder->setText(folder);
+            }
+        }
+    }
+    lblStatus->setText(QStringLiteral("#Facturen: %1").arg(facturen.Count()));
+    ChooseFolder = [this](const QString& AStart) {
+        return QFileDialog::getExistingDirectory(this, QStringLiteral("Nieuwe locatie Facturen"), AStart,
+                                                 QFileDialog::ShowDirsOnly);
+    };
+    connect(spdbtnFolder, &QToolButton::clicked, this, [this] {
+        const QString start = QFileInfo(edFolder->text()).isDir() ? edFolder->text()
+                                                                   : QCoreApplication::applicationDirPath();
+        const QString chosen = ChooseFolder(start);
+        if (!chosen.isEmpty()) {
+            edFolder->setText(chosen);
+        }
+    });
+    connect(btnGo, &QPushButton::clicked, this, &TFormUpdateFactuurLocatie::GoClick);
+}
+
+void TFormUpdateFactuurLocatie::GoClick() {
+    TModelContext& context = ModelContext();
+    std::vector<TFactuur*> invoices;
+    for (int i = 0; i < context.Facturen().Count(); ++i) {
+        invoices.push_back(context.Facturen().Factuur(i));
+    }
+    const TRelocationResult result = RelocateInvoiceLinks(invoices, edFolder->text());
+    Memo1->setPlainText(result.Changed.join(QLatin1Char('\n')));
+    Memo2->setPlainText(result.Problems.join(QLatin1Char('\n')));
+    if (result.Count > 0) {
+        context.SetSaveOptions(TSaveOptions{soFacturen});
+    }
+    lblStatus->setText(QStringLiteral("Locatie aangepast voor %1 facturen.").arg(result.Count));
+}

@@ -1,0 +1,30 @@
+#pragma once
+#include <QDialog>
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QToolButton;
+
+// Points the document links of the year's invoices at another folder that holds the
+// same files.
+class TFormUpdateFactuurLocatie : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFormUpdateFactuurLocatie(QWidget* AOwner = nullptr);
+
+    void GoClick();
+    // The folder picked, empty when cancelled; tests script it.
+    std::function<QString(const QString& AStart)> ChooseFolder;
+
+    QLabel* lblVME = nullptr;
+    QLabel* lblBoekjaar = nullptr;
+    QLineEdit* edFolder = nullptr;
+    QToolButton* spdbtnFolder = nullptr;
+    QPushButton* btnGo = nullptr;
+    QPlainTextEdit* Memo1 = nullptr;
+    QPlainTextEdit* Memo2 = nullptr;
+    QLabel* lblStatus = nullptr;
+};

@@ -1,0 +1,125 @@
+#include "Unit_FactuurVerdelingModel.h"
+
+#include "Unit_Facturen.h"
+#include "Unit_Helpers.h"
+#include "Unit_StrCompare.h"
+
+#include <algorithm>
+
+TFactuurVerdelingModel::TFactuurVerdelingModel(const TFactuur& AFactuur, const QStringList& AKlassen,
+                                               const std::vector<std::pair<QString, QString>>& AEigenaars)
+    : FBedrag(AFactuur.FactuurBedrag()), FAlleKlassen(AKlassen), FAlleEigenaars(AEigenaars) {
+    const std::vector<Currency>& kost = AFactuur.KostVerdeling();
+    for (int i = 0; i < AKlassen.size(); ++i) {
+        const Currency c = static_cast<size_t>(i) < kost.size() ? kost[static_cast<size_t>(i)] : Currency();
+        if (!c.IsZero()) {
+            FKlassen.push_back({AKlassen[i], QString(), c});
+        }
+    }
+    for (auto it = AFactuur.PrivateKostverdeling().cbegin(); it != AFactuur.PrivateKostverdeling().cend(); ++it) {
+        QString naam;
+        for (const auto& e : AEigenaars) {
+            if (SameText(e.first, it.key())) {
+                naam = e.second;
+            }
+        }
+        FPrivaat.push_back({it.key(), naam, it.value()});
+    }
+}
+
+QStringList TFactuurVerdelingModel::PickList(bool AEigenaars) const {
+    const std::vector<TRow>& rows = AEigenaars ? FPrivaat : FKlassen;
+    auto used = [&](const QString& AID) {
+        return std::any_of(rows.begin(), rows.end(), [&](const TRow& r) { return SameText(r.ID, AID); });
+    };
+    QStringList out;
+    if (AEigenaars) {
+        for (const auto& e : FAlleEigenaars) {
+            if (!used(e.first)) {
+                out << e.first;
+            }
+        }
+    } else {
+        for (const QString& k : FAlleKlassen) {
+            if (!used(k)) {
+                out << k;
+            }
+        }
+    }
+    return out;
+}
+
+void TFactuurVerdelingModel::Take(const QStringList& AIDs, bool AEigenaars) {
+    std::vector<TRow>& rows = AEigenaars ? FPrivaat : FKlassen;
+    const QStringList free = PickList(AEigenaars);
+    for (const QString& id : AIDs) {
+        if (!free.contains(id)) {
+            continue;
+        }
+        QString naam;
+        for (const auto& e : FAlleEigenaars) {
+            if (AEigenaars && e.first == id) {
+                naam = e.second;
+            }
+        }
+        rows.push_back({id, naam, Currency()});
+    }
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const TRow& A, const TRow& B) { return CompareNatural(A.ID, B.ID) < 0; });
+}
+
+void TFactuurVerdelingModel::SendBack(const QStringList& AIDs, bool AEigenaars) {
+    std::vector<TRow>& rows = AEigenaars ? FPrivaat : FKlassen;
+    rows.erase(std::remove_if(rows.begin(), rows.end(), [&](const TRow& r) { return AIDs.contains(r.ID); }),
+               rows.end());
+}
+
+void TFactuurVerdelingModel::EqualSplit(const std::function<int(int)>& ARandom) {
+    if (FKlassen.empty()) {
+        return;
+    }
+    const int64_t n = static_cast<int64_t>(FKlassen.size());
+    const int64_t cents = RoundCurrencyHalfAway(FBedrag, 2).Units() / 100;
+    // Each row's share in cents, truncated toward zero; what is left over goes on one row.
+    const int64_t share = cents / n;
+    for (TRow& r : FKlassen) {
+        r.Bedrag = Currency::FromCents(share);
+    }
+    const int64_t rest = cents - share * n;
+    if (rest != 0) {
+        const int pick = ARandom(static_cast<int>(n));
+        FKlassen[static_cast<size_t>(std::clamp(pick, 0, static_cast<int>(n) - 1))].Bedrag += Currency::FromCents(rest);
+    }
+}
+
+Currency TFactuurVerdelingModel::TotaalVerdeling() const {
+    Currency sum;
+    for (const TRow& r : FKlassen) {
+        sum += r.Bedrag;
+    }
+    for (const TRow& r : FPrivaat) {
+        sum += r.Bedrag;
+    }
+    return sum;
+}
+
+QString TFactuurVerdelingModel::TotalText(Currency AValue) const {
+    return FBedrag.IsZero() ? QStringLiteral("NA") : BedragToStr(AValue);
+}
+
+void TFactuurVerdelingModel::Apply(TFactuur& AFactuur) const {
+    std::vector<Currency>& kost = AFactuur.KostVerdeling();
+    kost.assign(static_cast<size_t>(FAlleKlassen.size()), Currency());
+    for (const TRow& r : FKlassen) {
+        const int i = FAlleKlassen.indexOf(r.ID);
+        if (i >= 0) {
+            kost[static_cast<size_t>(i)] = r.Bedrag;
+        }
+    }
+    AFactuur.PrivateKostverdeling().clear();
+    for (const TRow& r : FPrivaat) {
+        if (!r.Bedrag.IsZero()) {
+            AFactuur.PrivateKostverdeling().insert(r.ID, r.Bedrag);
+        }
+    }
+}

@@ -1,0 +1,54 @@
+#pragma once
+#include "UnitConstants.h"
+
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+class TFactuur;
+
+// The distribution of one invoice as the distribution dialog edits it: the classes and
+// private owners that carry an amount, and what is left to pick from.
+class TFactuurVerdelingModel {
+public:
+    struct TRow {
+        QString ID;   // class name, or owner ID
+        QString Naam; // owner name; empty for a class
+        Currency Bedrag;
+    };
+    // AKlassen: every class except "Privé", in list order; AEigenaars: ID and name of the
+    // current owners.
+    TFactuurVerdelingModel(const TFactuur& AFactuur, const QStringList& AKlassen,
+                           const std::vector<std::pair<QString, QString>>& AEigenaars);
+
+    std::vector<TRow>& Klassen() { return FKlassen; }
+    std::vector<TRow>& Privaat() { return FPrivaat; }
+    const std::vector<TRow>& Klassen() const { return FKlassen; }
+    const std::vector<TRow>& Privaat() const { return FPrivaat; }
+    // What may still be picked: classes (AEigenaars false) or owners not in the grids.
+    QStringList PickList(bool AEigenaars) const;
+
+    // Moves the picked IDs into the class or private grid with amount 0, in natural order.
+    void Take(const QStringList& AIDs, bool AEigenaars);
+    // Sends rows back to the pick list; their amounts are dropped.
+    void SendBack(const QStringList& AIDs, bool AEigenaars);
+    // The invoice amount over the class rows in cents, the odd cents on one random row.
+    void EqualSplit(const std::function<int(int)>& ARandom);
+
+    Currency FactuurBedrag() const { return FBedrag; }
+    Currency TotaalVerdeling() const;
+    Currency Resterend() const { return FBedrag - TotaalVerdeling(); }
+    // A totals cell: "NA" while the invoice amount is 0.
+    QString TotalText(Currency AValue) const;
+
+    // Writes the rows into the invoice: every class amount anew, the private part from
+    // the non-zero rows only.
+    void Apply(TFactuur& AFactuur) const;
+
+private:
+    Currency FBedrag;
+    QStringList FAlleKlassen;
+    std::vector<std::pair<QString, QString>> FAlleEigenaars;
+    std::vector<TRow> FKlassen;
+    std::vector<TRow> FPrivaat;
+};

@@ -1,0 +1,193 @@
+#include "Form_FactuurIngave.h"
+#include "Form_FactuurVerdeling.h"
+#include "Form_Facturen.h"
+#include "ProgramOnDemoFixture.h"
+#include "UnitMain.h"
+#include "Unit_Eigenaars.h"
+#include "Unit_Facturen.h"
+#include "Unit_Helpers.h"
+#include "Unit_KostKlassen.h"
+#include "Unit_Leveranciers.h"
+#include "Unit_MAR.h"
+#include "Unit_GrootBoek.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+// An invoice entered through the invoice list of the real main window on the demo
+// association, distributed over two classes and one owner, saved with the program's own
+// save and found again after a restart, in the registers and in the saved workbook.
+class InvoicesOnDemo : public ProgramOnDemo {
+protected:
+    std::unique_ptr<TFormMain> Start() {
+        auto form = std::make_unique<TFormMain>(std::make_unique<TProgramServices>(Bin));
+        form->FormCreate();
+        form->resize(1400, 900);
+        form->show();
+        form->FormShow();
+        EXPECT_NE(form->ActiveBoekjaar(), nullptr);
+        return form;
+    }
+    QJsonObject SavedTables() {
+        QProcess peer;
+        peer.start(QStringLiteral("/usr/bin/python3"),
+                   {qEnvironmentVariable("MERVALO_SOURCE_DIR") + QStringLiteral("/tests/store/data/read_tables.py"),
+                    MainData, DefaultDataWorkbookPassword()});
+        peer.waitForFinished(60000);
+        EXPECT_EQ(peer.exitCode(), 0) << peer.readAllStandardError().toStdString();
+        return QJsonDocument::fromJson(peer.readAllStandardOutput()).object().value("tables").toObject();
+    }
+    static void Shot(QWidget& AWidget, const char* AName) {
+        QDir().mkpath(QStringLiteral("/tmp/shots"));
+        AWidget.grab().save(QStringLiteral("/tmp/shots/inv21-%1.png").arg(QLatin1String(AName)));
+    }
+};
+
+Currency Eur(int AEuro, int ACents = 0) {
+    return Currency::FromCents(int64_t(AEuro) * 100 + ACents);
+}
+} // namespace
+
+TEST_F(InvoicesOnDemo, InvoiceEnteredDistributedSavedAndReopened) {
+    MakeDemo();
+    QString id, supplierID, owner, link;
+    QStringList classes;
+    {
+        std::unique_ptr<TFormMain> form = Start();
+        const int before = form->Facturen().Count();
+        for (int i = 0; i < form->Leveranciers().Count() && supplierID.isEmpty(); ++i) {
+            const QString sid = form->Leveranciers().Strings(i);
+            if (!sid.startsWith(QLatin1Char('-')) && sid != QLatin1String("0")) {
+                supplierID = sid;
+            }
+        }
+        QString account;
+        for (int i = 0; i < form->MARList().Count() && account.isEmpty(); ++i) {
+            if (form->MARList().Strings(i).startsWith(QLatin1Char('6')) && form->MARList().Strings(i).size() >= 6) {
+                account = form->MARList().Strings(i);
+            }
+        }
+        owner = form->Eigenaars().Strings(0);
+        classes = {form->KostKlassen().Strings(0), form->KostKlassen().Strings(1)};
+        ASSERT_FALSE(supplierID.isEmpty());
+        ASSERT_FALSE(account.isEmpty());
+        link = QDir(Temp.path()).filePath(QStringLiteral("Factuur lift.pdf"));
+        QFile pdf(link);
+        ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));
+        pdf.close();
+
+        QAction* action = form->MenuAction(QStringLiteral("mnu_FacturenClick"));
+        ASSERT_TRUE(action && action->isEnabled());
+        action->trigger();
+        QTest::qWait(50);
+        auto* list = qobject_cast<TFormFacturen*>(form->CurrentForm());
+        ASSERT_NE(list, nullptr);
+        Shot(*form, "facturen-before");
+        list->RunIngaveDialog = [&](TForm_FactuurIngave& D) {
+            D.show();
+            D.SetLeverancierID(supplierID);
+            D.ed_Omschrijving->setText(QStringLiteral("Herstelling lift"));
+            D.cb_Boekingen->setEditText(account);
+            D.ed_Factuurbedrag->setFocus();
+            QApplication::processEvents();
+            D.ed_Factuurbedrag->setText(QStringLiteral("1234,56"));
+            D.ed_BTWPercent->setFocus();
+            QApplication::processEvents();
+            D.ed_BTWPercent->setText(QStringLiteral("21"));
+            D.cb_KostKlasse->setFocus();
+            QApplication::processEvents();
+            D.ChooseDocument = [&](const QString&, const QString&) { return link; };
+            D.SpdBtn_Link->click();
+            D.spdBtn_Sum->click();
+            Shot(D, "ingave");
+            D.BitBtnBekrachtigen->click();
+            return D.result() == QDialog::Accepted ? mrOk : mrCancel;
+        };
+        list->btnNieuw->click();
+        ASSERT_EQ(form->Facturen().Count(), before + 1);
+        TFactuur* f = form->Facturen().Factuur(before);
+        id = f->FactuurID();
+        EXPECT_EQ(list->StringGrid->Cells(1, list->StringGrid->Row()), id);
+
+        // Distribution: 1000 on the first class, 200 on the second, the rest on one owner.
+        list->RunVerdelingDialog = [&](TFormFactuurVerdeling& D) {
+            D.show();
+            TFactuurVerdelingModel& m = D.Model();
+            m.Take({classes[0], classes[1]}, false);
+            m.Take({owner}, true);
+            D.UpdateGrids();
+            for (auto& row : m.Klassen()) {
+                row.Bedrag = row.ID == classes[0] ? Eur(1000) : Eur(200);
+            }
+            m.Privaat()[0].Bedrag = Eur(34, 56);
+            D.UpdateGrids();
+            Shot(D, "verdeling");
+            D.BitBtnBekrachtigenClick();
+            return D.result() == QDialog::Accepted ? mrOk : mrCancel;
+        };
+        list->btnVerdeling->click();
+        EXPECT_TRUE(f->SomVerdelingOk());
+        Shot(*form, "facturen-after");
+
+        form->MenuAction(QStringLiteral("SaveAll1Click"))->trigger();
+        QTest::qWait(50);
+        EXPECT_TRUE(form->SaveOptions().IsEmpty());
+        for (const TMessageRequest& r : Messages.Requests()) {
+            ADD_FAILURE() << r.Caption.toStdString() << ": " << r.Text.toStdString();
+        }
+        Messages.Answer(mrNo);
+        EXPECT_TRUE(form->close());
+        Messages.Clear();
+    }
+
+    std::unique_ptr<TFormMain> form = Start();
+    const TFactuur* f = form->Facturen().Invoice(id);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->FactuurBedrag(), Eur(1234, 56));
+    // 1234,56 / 1,21 = 1020,2975 and x 0,21 = 214,262475: four decimals are kept.
+    EXPECT_EQ(f->BTWBedrag(), Currency::FromUnits(2142625));
+    EXPECT_EQ(f->GetBedrag(form->KostKlassen().FindIndex(classes[0])), Eur(1000));
+    EXPECT_EQ(f->PrivateKostverdeling().value(owner), Eur(34, 56));
+    EXPECT_EQ(FileNameFromPath(f->Hyperlink()), "Factuur lift.pdf");
+    const TLeverancier* l = form->Leveranciers().Supplier(supplierID);
+    ASSERT_NE(l, nullptr);
+    EXPECT_GE(l->BetalingsOverzichtIndexOfReference(id), 0);
+
+    // The classes and the owner carry the whole invoice, to the cent.
+    Currency shared = f->TotalKostPrive();
+    for (Currency c : f->KostVerdeling()) {
+        shared += c;
+    }
+    EXPECT_EQ(shared, f->FactuurBedrag());
+
+    const QJsonObject table = SavedTables().value("tbl_Facturen").toObject();
+    QStringList header;
+    for (const QJsonValue& v : table.value("header").toArray()) {
+        header << v.toString();
+    }
+    bool found = false;
+    for (const QJsonValue& row : table.value("rows").toArray()) {
+        const QJsonArray cells = row.toArray();
+        if (!cells.contains(QJsonValue(id))) {
+            continue;
+        }
+        found = true;
+        const int first = header.indexOf(classes[0]);
+        ASSERT_GE(first, 0);
+        EXPECT_NEAR(cells[first].toDouble(), 1000.0, 1e-9);
+        EXPECT_NEAR(cells[header.indexOf(classes[1])].toDouble(), 200.0, 1e-9);
+    }
+    EXPECT_TRUE(found) << "no row " << id.toStdString() << " in tbl_Facturen";
+}
