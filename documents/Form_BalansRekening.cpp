@@ -63,10 +63,13 @@ TFormBalansrekening::TFormBalansrekening(QWidget* AOwner) : TFormBaseParent(AOwn
     Bar->addWidget(spdbtnPDF);
     Bar->addWidget(spdbtnFolder);
     Bar->addSpacing(12);
-    Bar->addWidget(new QLabel(QStringLiteral("Rekening:"), this));
-    Bar->addWidget(new QLabel(QStringLiteral("Balansrekening"), this));
-    Bar->addSpacing(12);
-    Bar->addWidget(new QLabel(QStringLiteral("Periode:"), this));
+    for (const char* Text : {"Rekening:", "Balansrekening", "Periode:"}) {
+        auto* Label = new QLabel(QString::fromLatin1(Text), this);
+        Label->setMinimumWidth(Label->sizeHint().width());
+        Bar->addSpacing(8);
+        Bar->addWidget(Label);
+    }
+    Bar->addSpacing(8);
     Bar->addWidget(lblPeriode);
     Bar->addStretch(1);
     Bar->addWidget(cbShowTitles);
@@ -170,6 +173,7 @@ void TFormBalansrekening::showEvent(QShowEvent* AEvent) {
     TFormBaseParent::showEvent(AEvent);
     const TBoekjaar* Boekjaar = ProgramContext().ActiveBoekjaar();
     lblPeriode->setText(Boekjaar ? Boekjaar->BoekJaarAsString(1) : QString());
+    lblPeriode->setMinimumWidth(lblPeriode->sizeHint().width());
     spdbtnPDF->setEnabled(QFileInfo::exists(GetBalansFileName() + QStringLiteral(".pdf")));
     BuildBalans();
     FillStringGrid();

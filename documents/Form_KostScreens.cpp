@@ -54,6 +54,8 @@ TStringGrid* AddOverviewGrid(TFormBaseParent& AForm, QHBoxLayout* ALayout, QFram
     }
     const int At = ALayout->indexOf(AOwnerPanel);
     ALayout->insertWidget(At >= 0 ? At + 1 : ALayout->count() - 1, Grid, 1);
+    // The owner panel keeps its width; the details take what is left.
+    ALayout->setStretchFactor(AOwnerPanel, 0);
     return Grid;
 }
 
@@ -139,7 +141,7 @@ TFormIndividueleKostenRekening::TFormIndividueleKostenRekening(QWidget* AOwner) 
         const bool Ex = StringGrid->Cells(0, ARow).startsWith(QLatin1Char('{'));
         P.fillRect(R, Selected ? palette().highlight().color() : Ex ? palette().window().color() : palette().base().color());
         QColor Color = Selected ? palette().highlightedText().color() : Ex ? Qt::gray : palette().text().color();
-        if (ACol == 4 && !Selected) Color = Text.startsWith(QLatin1Char('-')) ? cRed : cGreen;
+        if (ACol == 4 && !Selected) Color = Text.contains(QLatin1Char('-')) ? cRed : cGreen;
         DrawText(P, R, Text, ACol >= 2, Selected && ACol == 4, Color);
     };
     StringGridOverzicht->OnDrawCell = [this](QPainter& P, int ACol, int ARow, const QRect& R, TGridDrawState) {
@@ -181,6 +183,8 @@ void TFormIndividueleKostenRekening::UpdateKostOverzicht(const QString& AEigenaa
     if (Rows.empty()) return;
     StringGridOverzicht->SetRowCount(int(Rows.size()) + 1);
     for (size_t R = 0; R < Rows.size(); ++R) StringGridOverzicht->SetRowTexts(int(R) + 1, Rows[R].Cells);
+    // The selection starts over at the first cell, the class column in view.
+    StringGridOverzicht->SetCurrentCell(0, 1);
 }
 
 void TFormIndividueleKostenRekening::SelectRow(int ARow) {
@@ -245,7 +249,7 @@ void TFormIndividueleKostenRekening::spdbtnShowAfrekeningPDFClick() {
 }
 
 void TFormIndividueleKostenRekening::SetColumnWidths() {
-    LastColumnWidth(StringGridOverzicht, 0, true);
+    LastColumnWidth(StringGrid, 0, true);
 }
 
 void TFormIndividueleKostenRekening::showEvent(QShowEvent* AEvent) {
@@ -285,7 +289,7 @@ TFormEigenaarKost::TFormEigenaarKost(QWidget* AOwner) : TFormBaseParent(AOwner) 
         const QString Text = StringGrid->Cells(ACol, ARow);
         P.fillRect(R, Selected ? palette().highlight().color() : palette().base().color());
         QColor Color = Selected ? palette().highlightedText().color() : palette().text().color();
-        if (ACol == 4 && !Selected) Color = Text.startsWith(QLatin1Char('-')) ? cRed : cGreen;
+        if (ACol == 4 && !Selected) Color = Text.contains(QLatin1Char('-')) ? cRed : cGreen;
         DrawText(P, R, Text, ACol >= 2, ACol == 4, Color);
     };
     StringGridOverzicht->OnDrawCell = [this](QPainter& P, int ACol, int ARow, const QRect& R, TGridDrawState) {
@@ -311,9 +315,11 @@ void TFormEigenaarKost::UpdateKostOverzicht(const QString& AEigenaarID) {
     StringGridOverzicht->SetRowCount(std::max<int>(2, int(Rows.size()) + 1));
     StringGridOverzicht->SetRowTexts(1, QStringList(10, QString()));
     for (size_t R = 0; R < Rows.size(); ++R) StringGridOverzicht->SetRowTexts(int(R) + 1, Rows[R]);
+    StringGridOverzicht->SetCurrentCell(0, 1);
 }
 
 void TFormEigenaarKost::SetColumnWidths() {
+    LastColumnWidth(StringGrid, 0, true);
     LastColumnWidth(StringGridOverzicht, 0, true);
 }
 

@@ -32,6 +32,7 @@ TEST_F(FinalSettlement, TheSaleFolderHoldsBothDocumentsWithTheSaleSplit) {
     }
     ASSERT_FALSE(Lots.isEmpty());
     // A line of another sale first: the numbers count over the whole list.
+    Context.VerkoopDetails().Clear();
     auto Other = std::make_unique<TVerkoopDetail>();
     Other->SetLotNr(4);
     Other->SetProvType(QStringLiteral("F"));
@@ -45,8 +46,17 @@ TEST_F(FinalSettlement, TheSaleFolderHoldsBothDocumentsWithTheSaleSplit) {
     Provisie->SetBedrag(Currency::FromInt(300));
     Provisie->SetTeVerdelen(Currency::FromInt(40));
     Context.VerkoopDetails().AddDetail(std::move(Provisie));
-    const int Details = Context.VerkoopDetails().Count() - 1;
+    int Details = 0, First = -1;
+    Currency Total;
+    for (int I = 0; I < Context.VerkoopDetails().Count(); ++I) {
+        const TVerkoopDetail& D = *Context.VerkoopDetails().Objects(I);
+        if (D.LotNr() != 5) continue;
+        if (First < 0) First = I;
+        ++Details;
+        Total += D.IsFactuurLine() ? D.TeVerdelen() : -D.TeVerdelen();
+    }
     ASSERT_GE(Details, 2) << "the generated invoices span the transfer date";
+    ASSERT_GT(First, 0) << "another sale's line comes first";
 
     GenerateEindAfrekening(Run, Seller.ID(), 5);
 
@@ -66,15 +76,11 @@ TEST_F(FinalSettlement, TheSaleFolderHoldsBothDocumentsWithTheSaleSplit) {
     EXPECT_EQ(CellText(T1, 6, 2), DocumentDate(Overgang));
     const QJsonArray T7 = Rows(Dump, 7);
     EXPECT_EQ(CellText(T7, 3, 1), QStringLiteral("Overgang genot: ") + DatumToStr(Overgang));
-    EXPECT_EQ(CellText(T7, 5, 1), QStringLiteral("2")) << "position in the whole list";
     const int Last = 5 + Details - 1;
+    ASSERT_EQ(T7.size(), Last + 2) << "the lines, the spacer row and the total row";
+    EXPECT_EQ(CellText(T7, 5, 1), QString::number(First + 1)) << "position in the whole list";
     EXPECT_EQ(CellText(T7, Last, 3), QStringLiteral("Provisie"));
     EXPECT_EQ(CellText(T7, Last, 8), BedragToCurrStr(Currency::FromInt(-40)));
-    Currency Total;
-    for (int I = 1; I < Context.VerkoopDetails().Count(); ++I) {
-        const TVerkoopDetail& D = *Context.VerkoopDetails().Objects(I);
-        Total += D.IsFactuurLine() ? D.TeVerdelen() : -D.TeVerdelen();
-    }
     EXPECT_EQ(CellText(T7, Last + 2, 2), BedragToCurrStr(Total));
     if (qEnvironmentVariableIsSet("MERVALO_KEEP_DOCUMENTS"))
         QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),

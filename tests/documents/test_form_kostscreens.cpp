@@ -24,6 +24,8 @@ void App() {
 // Saved under /tmp/shots when that folder exists, to look at.
 void Shot(QWidget& AForm, const char* AName) {
     if (!QDir(QStringLiteral("/tmp/shots")).exists()) return;
+    // The column widths are fitted once the shown form's layout has settled.
+    QCoreApplication::processEvents();
     AForm.grab().save(QStringLiteral("/tmp/shots/docs26-%1.png").arg(QString::fromLatin1(AName)));
 }
 } // namespace
