@@ -2,6 +2,7 @@
 
 #include "Unit_Dlg.h"
 #include "Unit_Errors.h"
+#include "Unit_FormDrawing.h"
 #include "Unit_GridHelpers.h"
 #include "Unit_Helpers.h"
 #include "Unit_ProgramContext.h"
@@ -43,16 +44,9 @@ TFormBalansrekening::TFormBalansrekening(QWidget* AOwner) : TFormBaseParent(AOwn
         StringGrid->SetCells(C, 0, QString::fromLatin1(Headings[C]));
     }
 
-    const auto Button = [this](const char* AName, const char* AText, const char* AHint) {
-        auto* B = new QToolButton(this);
-        B->setObjectName(QString::fromLatin1(AName));
-        B->setText(QString::fromUtf8(AText));
-        B->setToolTip(QString::fromUtf8(AHint));
-        return B;
-    };
-    spdbtnAanmaken = Button("spdbtnAanmaken", "Aanmaken", "Aanmaken Balansrekening (.PDF)");
-    spdbtnPDF = Button("spdbtnPDF", "Openen (.pdf)", "Openen Balansrekening (.PDF)");
-    spdbtnFolder = Button("spdbtnFolder", "Folder", "Open OUTPUT folder");
+    spdbtnAanmaken = NewToolButton(this, "spdbtnAanmaken", "Aanmaken", "Aanmaken Balansrekening (.PDF)");
+    spdbtnPDF = NewToolButton(this, "spdbtnPDF", "Openen (.pdf)", "Openen Balansrekening (.PDF)");
+    spdbtnFolder = NewToolButton(this, "spdbtnFolder", "Folder", "Open OUTPUT folder");
     cbShowTitles = new QCheckBox(QStringLiteral("Show Titles"), this);
     cbShowTitles->setObjectName(QStringLiteral("cbShowTitles"));
     cbShowTitles->setChecked(true);
@@ -101,13 +95,8 @@ TFormBalansrekening::TFormBalansrekening(QWidget* AOwner) : TFormBaseParent(AOwn
             Bold = true;
         }
         P.fillRect(R, Back);
-        Font.setBold(Bold);
         P.setFont(Font);
-        P.setPen(Color);
-        const bool Right = ACol >= 2;
-        const int Margin = Right ? P.fontMetrics().horizontalAdvance(QLatin1Char('_')) : 6;
-        P.drawText(R.adjusted(Right ? 0 : Margin, 0, Right ? -Margin : 0, 0),
-                   Qt::AlignVCenter | (Right ? Qt::AlignRight : Qt::AlignLeft), Text);
+        DrawCellText(P, R, Text, ACol >= 2, Bold, Color);
     };
 }
 

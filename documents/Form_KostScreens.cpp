@@ -3,6 +3,7 @@
 #include "Unit_Dlg.h"
 #include "Unit_Eigenaars.h"
 #include "Unit_Errors.h"
+#include "Unit_FormDrawing.h"
 #include "Unit_GridHelpers.h"
 #include "Unit_Helpers.h"
 #include "Unit_Kavels.h"
@@ -23,17 +24,6 @@ namespace {
 const QColor cLightGrey(234, 234, 234);
 const QColor cGreen(0, 128, 0);
 const QColor cRed(200, 0, 0);
-
-void DrawText(QPainter& APainter, const QRect& ARect, const QString& AText, bool ARight, bool ABold,
-              const QColor& AColor) {
-    QFont Font = APainter.font();
-    Font.setBold(ABold);
-    APainter.setFont(Font);
-    APainter.setPen(AColor);
-    const int Margin = ARight ? APainter.fontMetrics().horizontalAdvance(QLatin1Char('_')) : 6;
-    APainter.drawText(ARect.adjusted(ARight ? 0 : Margin, 0, ARight ? -Margin : 0, 0),
-                      Qt::AlignVCenter | (ARight ? Qt::AlignRight : Qt::AlignLeft), AText);
-}
 
 QString Money(Currency AValue) {
     return BedragToCurrStr(AValue);
@@ -77,7 +67,7 @@ int SetOwnerColumns(TFormBaseParent& AForm, TStringGrid* AGrid, const int (&AWid
 
 void DrawHeading(QPainter& P, const QRect& R, const QString& AText, const QPalette& APalette) {
     P.fillRect(R, APalette.button());
-    DrawText(P, R, AText, false, true, APalette.buttonText().color());
+    DrawCellText(P, R, AText, false, true, APalette.buttonText().color());
 }
 } // namespace
 
@@ -98,19 +88,12 @@ TFormIndividueleKostenRekening::TFormIndividueleKostenRekening(QWidget* AOwner) 
                                            {"Aandeel", 300},
                                            {"Kost Individueel", 300}});
 
-    const auto Button = [this](const char* AName, const char* AText, const char* AHint) {
-        auto* B = new QToolButton(this);
-        B->setObjectName(QString::fromLatin1(AName));
-        B->setText(QString::fromUtf8(AText));
-        B->setToolTip(QString::fromUtf8(AHint));
-        return B;
-    };
     spdbtnIndividueleAfrekening =
-        Button("spdbtnIndividueleAfrekening", "Afrekening maken", "Individuele afrekening maken");
+        NewToolButton(this, "spdbtnIndividueleAfrekening", "Afrekening maken", "Individuele afrekening maken");
     spdBtnAlleAfrekeningen =
-        Button("spdBtnAlleAfrekeningen", "Alle afrekeningen", "Alle individuele afrekeningen aanmaken");
+        NewToolButton(this, "spdBtnAlleAfrekeningen", "Alle afrekeningen", "Alle individuele afrekeningen aanmaken");
     spdbtnShowAfrekeningPDF =
-        Button("spdbtnShowAfrekeningPDF", "Openen (.pdf)", "Individuele afrekening openen (.pdf)");
+        NewToolButton(this, "spdbtnShowAfrekeningPDF", "Openen (.pdf)", "Individuele afrekening openen (.pdf)");
     lblStatusInfo = new QLabel(this);
     lblStatusInfo->setObjectName(QStringLiteral("lblStatusInfo"));
     auto* Bar = new QHBoxLayout();
@@ -135,14 +118,14 @@ TFormIndividueleKostenRekening::TFormIndividueleKostenRekening(QWidget* AOwner) 
         const QString Text = StringGrid->Cells(ACol, ARow);
         if (Totals) {
             P.fillRect(R, cLightGrey);
-            return DrawText(P, R, Text, ACol >= 1, true, palette().color(QPalette::Link));
+            return DrawCellText(P, R, Text, ACol >= 1, true, palette().color(QPalette::Link));
         }
         const bool Selected = AState & gdSelected;
         const bool Ex = StringGrid->Cells(0, ARow).startsWith(QLatin1Char('{'));
         P.fillRect(R, Selected ? palette().highlight().color() : Ex ? palette().window().color() : palette().base().color());
         QColor Color = Selected ? palette().highlightedText().color() : Ex ? Qt::gray : palette().text().color();
         if (ACol == 4 && !Selected) Color = Text.contains(QLatin1Char('-')) ? cRed : cGreen;
-        DrawText(P, R, Text, ACol >= 2, Selected && ACol == 4, Color);
+        DrawCellText(P, R, Text, ACol >= 2, Selected && ACol == 4, Color);
     };
     StringGridOverzicht->OnDrawCell = [this](QPainter& P, int ACol, int ARow, const QRect& R, TGridDrawState) {
         const TStringGrid* G = StringGridOverzicht;
@@ -150,7 +133,7 @@ TFormIndividueleKostenRekening::TFormIndividueleKostenRekening(QWidget* AOwner) 
         const bool Total = G->Cells(5, ARow) == QLatin1String("Totaal:");
         const bool Klasse = !G->Cells(0, ARow).isEmpty();
         P.fillRect(R, Total || Klasse ? cLightGrey : palette().base().color());
-        DrawText(P, R, G->Cells(ACol, ARow), ACol >= 4, Total || Klasse,
+        DrawCellText(P, R, G->Cells(ACol, ARow), ACol >= 4, Total || Klasse,
                  Total ? palette().color(QPalette::Link) : palette().text().color());
     };
 }
@@ -290,13 +273,13 @@ TFormEigenaarKost::TFormEigenaarKost(QWidget* AOwner) : TFormBaseParent(AOwner) 
         P.fillRect(R, Selected ? palette().highlight().color() : palette().base().color());
         QColor Color = Selected ? palette().highlightedText().color() : palette().text().color();
         if (ACol == 4 && !Selected) Color = Text.contains(QLatin1Char('-')) ? cRed : cGreen;
-        DrawText(P, R, Text, ACol >= 2, ACol == 4, Color);
+        DrawCellText(P, R, Text, ACol >= 2, ACol == 4, Color);
     };
     StringGridOverzicht->OnDrawCell = [this](QPainter& P, int ACol, int ARow, const QRect& R, TGridDrawState) {
         if (ARow == 0) return DrawHeading(P, R, StringGridOverzicht->Cells(ACol, 0), palette());
         P.fillRect(R, palette().base().color());
         const bool Right = ACol == 2 || ACol >= 7;
-        DrawText(P, R, StringGridOverzicht->Cells(ACol, ARow), Right, ACol == 9, palette().text().color());
+        DrawCellText(P, R, StringGridOverzicht->Cells(ACol, ARow), Right, ACol == 9, palette().text().color());
     };
 }
 
