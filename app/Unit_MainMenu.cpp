@@ -69,7 +69,7 @@ const std::vector<TMenuRow> cRows = {
     {2, "SpaarRekening", "mnu_SpaarRekeningClick", "", 0, false, &M::mnu_SpaarRekeningClick},
     {1, "-", "", "", 0, false, nullptr},
     {1, "Globale Afrekening", "GlobaleKostenrekening1Click", "", 0, false, &M::GlobaleKostenrekening1Click},
-    {1, "Individuele Afrekening", "IndividueleKostenrekening1Click", "", 0, false, nullptr},
+    {1, "Individuele Afrekening", "IndividueleKostenrekening1Click", "", 0, false, &M::IndividueleKostenrekening1Click},
     {1, "-", "", "", 0, false, nullptr},
     {1, "Overzicht Afrekeningen", "Afrekening1Click", "", 0, false, nullptr},
 
@@ -77,7 +77,7 @@ const std::vector<TMenuRow> cRows = {
     {1, "Verkoop Kavels", "HistoriekVerkoop1Click", "", 0, false, nullptr},
     {1, "-", "", "", 0, false, nullptr},
     {1, "Kost per Kavel", "KostperKavel1Click", "", 0, false, &M::KostperKavel1Click},
-    {1, "Kost per Eigenaar", "KostperEigenaar1Click", "", 0, false, nullptr},
+    {1, "Kost per Eigenaar", "KostperEigenaar1Click", "", 0, false, &M::KostperEigenaar1Click},
     {1, "-", "", "", 0, false, nullptr},
     {1, "Voorlopige afsluiting boekjaar...", "mnu_NieuwBoekjaarClick", "", 0, false, &M::mnu_NieuwBoekjaarClick},
     {1, "Definitieve afsluiting boekjaar...", "mnu_DefinitieveAfsluitingClick", "", 0, false, &M::mnu_DefinitieveAfsluitingClick},
@@ -95,7 +95,7 @@ const std::vector<TMenuRow> cRows = {
     {1, "Send Mail...", "S1Click", "", 0, false, &M::S1Click},
 
     {0, "Rapporten", "Rapporten1", "", 0, false, nullptr},
-    {1, "Balansrekening", "Balansrekening1Click", "", 0, false, nullptr},
+    {1, "Balansrekening", "Balansrekening1Click", "", 0, false, &M::Balansrekening1Click},
 
     {0, "&Parameters", "Parameters1", "", 0, true, nullptr},
     {1, "&Dagboeken...", "Dagboeken1Click", "", 0, false, &M::Dagboeken1Click},

@@ -2,6 +2,7 @@
 
 #include "Unit_Dlg.h"
 #include "Unit_Facturen.h"
+#include "Unit_FormDrawing.h"
 #include "Unit_GlobaleKostenRekening.h"
 #include "Unit_GridHelpers.h"
 #include "Unit_ProgramContext.h"
@@ -21,17 +22,6 @@
 namespace {
 const QColor cLightGrey(234, 234, 234);
 
-// Right-aligned text keeps the width of one "_" as margin; left-aligned text 6 pixels.
-void DrawText(QPainter& APainter, const QRect& ARect, const QString& AText, bool ARight, bool ABold,
-              const QColor& AColor) {
-    QFont Font = APainter.font();
-    Font.setBold(ABold);
-    APainter.setFont(Font);
-    APainter.setPen(AColor);
-    const int Margin = ARight ? APainter.fontMetrics().horizontalAdvance(QLatin1Char('_')) : 6;
-    APainter.drawText(ARect.adjusted(ARight ? 0 : Margin, 0, ARight ? -Margin : 0, 0),
-                      Qt::AlignVCenter | (ARight ? Qt::AlignRight : Qt::AlignLeft), AText);
-}
 } // namespace
 
 TFormGlobaleKostenrekening::TFormGlobaleKostenrekening(QWidget* AOwner) : TFormBaseParent(AOwner) {
@@ -113,10 +103,10 @@ TFormGlobaleKostenrekening::TFormGlobaleKostenrekening(QWidget* AOwner) : TFormB
             P.fillRect(R, palette().base());
         if (ARow == 0) {
             P.fillRect(R, palette().button());
-            return DrawText(P, R, StringGrid->Cells(ACol, 0), ACol == 2, true,
+            return DrawCellText(P, R, StringGrid->Cells(ACol, 0), ACol == 2, true,
                             palette().buttonText().color());
         }
-        DrawText(P, R, StringGrid->Cells(ACol, ARow), ACol > 0, Last,
+        DrawCellText(P, R, StringGrid->Cells(ACol, ARow), ACol > 0, Last,
                  Last ? palette().color(QPalette::Link) : palette().text().color());
     };
     StringGridOverzicht->OnDrawCell = [this](QPainter& P, int ACol, int ARow, const QRect& R,
@@ -126,13 +116,13 @@ TFormGlobaleKostenrekening::TFormGlobaleKostenrekening(QWidget* AOwner) : TFormB
         const bool Account = ARow > 0 && !Last && !G->Cells(0, ARow).isEmpty();
         if (ARow == 0) {
             P.fillRect(R, palette().button());
-            return DrawText(P, R, G->Cells(ACol, 0), ACol == 1 || ACol >= 5, true,
+            return DrawCellText(P, R, G->Cells(ACol, 0), ACol == 1 || ACol >= 5, true,
                             palette().buttonText().color());
         }
         P.fillRect(R, Last || Account ? cLightGrey : palette().base().color());
         const bool Right =
             Last ? ACol == 4 || ACol == 5 : (ACol == 1 && !Account && ARow < G->RowCount() - 2) || ACol >= 5;
-        DrawText(P, R, G->Cells(ACol, ARow), Right, Last || Account,
+        DrawCellText(P, R, G->Cells(ACol, ARow), Right, Last || Account,
                  Last ? palette().color(QPalette::Link) : palette().text().color());
     };
 }

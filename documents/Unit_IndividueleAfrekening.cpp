@@ -3,14 +3,17 @@
 #include "Unit_Eigenaars.h"
 #include "Unit_Errors.h"
 #include "Unit_Facturen.h"
+#include "Unit_GlobaleKostenRekening.h"
 #include "Unit_Helpers.h"
 #include "Unit_Kavels.h"
 #include "Unit_KostKlassen.h"
+#include "Unit_KostScreens.h"
 #include "Unit_MAR.h"
 #include "Unit_ModelContext.h"
 #include "Unit_RekeningList.h"
 #include "Unit_StrCompare.h"
 #include "Unit_VME.h"
+#include "Unit_VerkoopDetails.h"
 
 #include <QFileInfo>
 #include <algorithm>
@@ -97,33 +100,43 @@ struct TSettlement {
     Currency CostTotal, PaymentsTotal, Reserve;
 };
 
+// The lot types with their lots and key sums in columns 4 and 5 from row AFirstRow (rows
+// appended past three types), and the "Totaal:" row for more than one type.
+void WriteLotTypes(Table& T1, int AFirstRow, const TKavelListPerRubriek& ATypes, uint32_t& AV) {
+    for (int I = 3; I < ATypes.Count(); ++I)
+        T1.AddRow();
+    for (int I = 0; I < ATypes.Count(); ++I) {
+        const TEigenaarKavelInfo* Info = ATypes.Objects(I);
+        T1.CellAt(AFirstRow + I, 4).SetText(ATypes.Strings(I) + QStringLiteral(": ") + Info->KavelList());
+        T1.CellAt(AFirstRow + I, 5).SetText(QString::number(Info->VerdeelSleutel()));
+        AV += Info->VerdeelSleutel();
+    }
+    if (ATypes.Count() > 1) {
+        const int R = AFirstRow + ATypes.Count();
+        T1.CellAt(R, 4).SetText(QStringLiteral("Totaal:"));
+        T1.CellAt(R, 4).Format({.Bold = true, .Alignment = wdAlignParagraphRight});
+        T1.CellAt(R, 5).SetText(QString::number(AV));
+        T1.CellAt(R, 5).Format({.Bold = true});
+    }
+}
+
+// The owner's address from row AFirstRow of column 2.
+void WriteAddress(Table& T1, int AFirstRow, const TEigenaar& AOwner) {
+    T1.CellAt(AFirstRow, 2).SetText(AOwner.Briefhoofd().trimmed().isEmpty() ? AOwner.Titel() : AOwner.Briefhoofd());
+    QString Street = AOwner.Straat() + QLatin1Char(' ') + AOwner.Nr();
+    if (!AOwner.Bus().trimmed().isEmpty()) Street += QStringLiteral(" bus ") + AOwner.Bus();
+    T1.CellAt(AFirstRow + 1, 2).SetText(Street);
+    T1.CellAt(AFirstRow + 2, 2).SetText(AOwner.PostCode() + QLatin1Char(' ') + AOwner.Woonplaats());
+    T1.CellAt(AFirstRow + 3, 2).SetText(AOwner.TelNummer(1));
+    T1.CellAt(AFirstRow + 4, 2).SetText(AOwner.MailAddress(1));
+}
+
 void WriteOwnerHeader(const TModelContext& AContext, Document& ADoc, const TEigenaar& AOwner,
                       TSettlement& AOut) {
     Table T1 = ADoc.Tables(1);
     T1.CellAt(4, 2).SetText(AContext.ActiveBoekjaar()->BoekJaarAsString(1));
-    T1.CellAt(7, 2).SetText(AOwner.Briefhoofd().trimmed().isEmpty() ? AOwner.Titel() : AOwner.Briefhoofd());
-    QString Street = AOwner.Straat() + QLatin1Char(' ') + AOwner.Nr();
-    if (!AOwner.Bus().trimmed().isEmpty()) Street += QStringLiteral(" bus ") + AOwner.Bus();
-    T1.CellAt(8, 2).SetText(Street);
-    T1.CellAt(9, 2).SetText(AOwner.PostCode() + QLatin1Char(' ') + AOwner.Woonplaats());
-    T1.CellAt(10, 2).SetText(AOwner.TelNummer(1));
-    T1.CellAt(11, 2).SetText(AOwner.MailAddress(1));
-    const std::unique_ptr<TKavelListPerRubriek> Types = AOwner.KavelList();
-    for (int I = 3; I < Types->Count(); ++I)
-        T1.AddRow();
-    for (int I = 0; I < Types->Count(); ++I) {
-        const TEigenaarKavelInfo* Info = Types->Objects(I);
-        T1.CellAt(8 + I, 4).SetText(Types->Strings(I) + QStringLiteral(": ") + Info->KavelList());
-        T1.CellAt(8 + I, 5).SetText(QString::number(Info->VerdeelSleutel()));
-        AOut.V += Info->VerdeelSleutel();
-    }
-    if (Types->Count() > 1) {
-        const int R = 8 + Types->Count();
-        T1.CellAt(R, 4).SetText(QStringLiteral("Totaal:"));
-        T1.CellAt(R, 4).Format({.Bold = true, .Alignment = wdAlignParagraphRight});
-        T1.CellAt(R, 5).SetText(QString::number(AOut.V));
-        T1.CellAt(R, 5).Format({.Bold = true});
-    }
+    WriteAddress(T1, 7, AOwner);
+    WriteLotTypes(T1, 8, *AOwner.KavelList(), AOut.V);
     if (AOut.V != AOwner.VerdeelSleutel(0)) throw Error("Error 816: Verdeelsleutel (quotiteit) Discrepancy");
 }
 
@@ -217,7 +230,9 @@ void WriteCostTable(TDocumentRun& ARun, Document& ADoc, const TEigenaar& AOwner,
     ARun.Hooks.ProgressStep();
 }
 
-void WritePayments(Document& ADoc, TEigenaar& AOwner, TSettlement& AOut) {
+// AFinal: the lines in stored order, none hidden, without the costs booked at the sale
+// (they go once the final settlement exists).
+void WritePayments(Document& ADoc, TEigenaar& AOwner, TSettlement& AOut, bool AFinal = false) {
     std::vector<QStringList> Lines;
     auto Line = [](const TBetalingsInfo& A) {
         return QStringList{DatumToStr(A.Datum()), A.Omschrijving(), Money(A.Bedrag()), A.Mededeling()};
@@ -226,36 +241,48 @@ void WritePayments(Document& ADoc, TEigenaar& AOwner, TSettlement& AOut) {
         Lines.push_back(Line(*Opening));
         AOut.PaymentsTotal += Opening->Bedrag();
     }
-    AOwner.BetalingsOverzicht().Sort();
+    if (!AFinal) AOwner.BetalingsOverzicht().Sort();
+    Currency SaleCosts;
+    bool Any = false;
     for (const auto& Payment : AOwner.BetalingsOverzicht()) {
+        if (AFinal && Payment->TypeVerrichting() == tKostVerkoop) {
+            SaleCosts += Payment->Bedrag();
+            continue;
+        }
+        Any = true;
         AOut.PaymentsTotal += Payment->Bedrag();
-        if (Payment->TypeVerrichting() != tManueel_Blind) Lines.push_back(Line(*Payment));
+        if (AFinal || Payment->TypeVerrichting() != tManueel_Blind) Lines.push_back(Line(*Payment));
     }
-    if (!AOwner.OverdrachtVorigBoekjaar() && AOwner.BetalingsOverzicht().IsEmpty())
+    if (!AOwner.OverdrachtVorigBoekjaar() && !Any)
         Lines.push_back({QStringLiteral("/"), QStringLiteral("/"), QStringLiteral("/"), QStringLiteral("/")});
     Table T5 = ADoc.Tables(5);
     const int After = FillRows(T5, 4, Lines);
     T5.CellAt(After + 1, 3).SetText(Money(AOut.PaymentsTotal));
-    if (AOut.PaymentsTotal != AOwner.ActualSaldo()) throw Error("Error 517: Financial Saldo Discrepancy");
+    if (AOut.PaymentsTotal != AOwner.ActualSaldo() - SaleCosts)
+        throw Error("Error 517: Financial Saldo Discrepancy");
 }
 
-void WriteSummary(const TModelContext& AContext, Document& ADoc, const TEigenaar& AOwner, TSettlement& AOut) {
+// AFinal: no reserve call, and the seller's credit waits for both parties' approval.
+void WriteSummary(const TModelContext& AContext, Document& ADoc, const TEigenaar& AOwner, TSettlement& AOut,
+                  bool AFinal = false) {
     // Without a reserve fund per owner there is no reserve call: the owner's key total
     // is no amount of money.
-    const bool PerOwner = AContext.Eigenaars().GarantieFondsDefinedInDB();
+    const bool PerOwner = !AFinal && AContext.Eigenaars().GarantieFondsDefinedInDB();
     AOut.Reserve = PerOwner ? AOwner.GarantieFonds() : Currency();
     Table T2 = ADoc.Tables(2);
     T2.CellAt(2, 1).SetText(Money(AOut.CostTotal));
     T2.CellAt(2, 2).SetText(Money(AOut.PaymentsTotal));
     T2.CellAt(2, 3).SetText(Money(AOut.PaymentsTotal - AOut.CostTotal));
-    T2.CellAt(2, 4).SetText(PerOwner ? Money(AOut.Reserve) : QString());
+    if (!AFinal) T2.CellAt(2, 4).SetText(PerOwner ? Money(AOut.Reserve) : QString());
     const Currency Due = CeilToCent(AOut.Reserve + AOut.CostTotal - AOut.PaymentsTotal);
     T2.CellAt(2, 5).SetText(Money(Due < Currency() ? -Due : Due));
     if (Due < Currency()) {
         T2.CellAt(2, 5).Format({.FontColor = wdColorGreen});
         T2.CellAt(1, 5).SetText(QStringLiteral("Tegoed"));
-        T2.CellAt(4, 1).SetText(QStringLiteral("Het bedrag in uw voordeel wordt na goedkeuring door de "
-                                               "algemene vergadering overgemaakt op uw rekening: ") +
+        T2.CellAt(4, 1).SetText((AFinal ? QStringLiteral("Het bedrag in uw voordeel wordt na goedkeuring door de "
+                                                         "betrokken partijen overgemaakt op uw rekening: ")
+                                        : QStringLiteral("Het bedrag in uw voordeel wordt na goedkeuring door de "
+                                                         "algemene vergadering overgemaakt op uw rekening: ")) +
                                 FormatIBAN(AOwner.RekeningNummer(1)) + QLatin1Char('.'));
     } else if (Due > Currency()) {
         T2.CellAt(2, 5).Format({.FontColor = wdColorRed});
@@ -370,4 +397,148 @@ void GenerateIndividueleAfrekeningen(TDocumentRun& ARun, const QStringList& AEig
     RecalculateCosts(ARun.Context);
     for (const QString& ID : AEigenaarIDs)
         WriteForOwner(ARun, ID);
+}
+
+// ---------------------------------------------------------------------------------------
+// The final settlement of a seller for one sale.
+
+namespace {
+// The lots whose last sale record carries the sale number: general key descending,
+// equal keys by lot ID.
+std::vector<TKavel*> SoldLots(const TModelContext& AContext, int ALotNr) {
+    std::vector<TKavel*> Lots;
+    const TKavels& Kavels = AContext.Kavels();
+    for (int I = 0; I < Kavels.Count(); ++I) {
+        TKavel* Lot = Kavels.KavelIndex(I);
+        if (!Lot->VerkoopList().empty() && Lot->VerkoopList().back()->LotNr() == ALotNr) Lots.push_back(Lot);
+    }
+    const auto Key = [](const TKavel* ALot) { return ALot->KostSleutels().empty() ? 0u : ALot->KostSleutel(0); };
+    std::stable_sort(Lots.begin(), Lots.end(), [&](const TKavel* A, const TKavel* B) {
+        if (Key(A) != Key(B)) return Key(A) > Key(B);
+        return A->KavelID() < B->KavelID();
+    });
+    return Lots;
+}
+
+void WriteSellerSavings(TDocumentRun& ARun, Document& ADoc, const TSettlement& ASettlement) {
+    const TRekeningList& Savings = ARun.Context.SpaarRekening();
+    std::vector<QStringList> Lines;
+    auto Line = [](const TVerrichting& A) {
+        return QStringList{DatumToStr(A.ValutaDatum()), A.Beschrijving(), Money(A.Bedrag()), A.Mededeling()};
+    };
+    Lines.push_back(Line(Savings.OverdrachtVorigBoekjaar()));
+    for (int I = 0; I < Savings.Count(); ++I)
+        Lines.push_back(Line(*Savings.Verrichting(I)));
+    Table T6 = ADoc.Tables(6);
+    const int After = FillRows(T6, 4, Lines);
+    T6.CellAt(After + 1, 3).SetText(Money(Savings.Balans()));
+    const uint32_t Quotiteit = ARun.Context.KostKlassen().KostKlasse(0)->Quotiteit();
+    const Currency Share =
+        Quotiteit ? RoundToCentEven(MulDivCurrency(Savings.Balans(), ASettlement.V, Quotiteit)) : Currency();
+    T6.CellAt(After + 1, 4).SetText(QStringLiteral("(Privatief aandeel: ") + Money(Share) + QLatin1Char(')'));
+}
+
+void WriteSaleSplit(const TModelContext& AContext, Document& ADoc, int ALotNr, TDate AVerkoopDatum) {
+    Table T7 = ADoc.Tables(7);
+    T7.CellAt(3, 1).SetText(QStringLiteral("Overgang genot: ") + DatumToStr(AVerkoopDatum));
+    const TVerkoopDetails& Details = AContext.VerkoopDetails();
+    std::vector<QStringList> Lines;
+    Currency Total;
+    for (int I = 0; I < Details.Count(); ++I) {
+        const TVerkoopDetail& D = *Details.Objects(I);
+        if (D.LotNr() != ALotNr) continue;
+        const bool Factuur = D.IsFactuurLine();
+        const Currency Share = Factuur ? D.TeVerdelen() : -D.TeVerdelen();
+        const int KoperDagen = D.DagenTotaal() - D.DagenVerkoper();
+        Lines.push_back({QString::number(I + 1), D.Omschrijving(), Factuur ? D.Referentie() : QStringLiteral("Provisie"),
+                         Money(D.AandeelLot().IsZero() ? D.Bedrag() : D.AandeelLot()), DatumToStr(D.DateVan()),
+                         DatumToStr(D.DateTEM()), KoperDagen ? QString::number(KoperDagen) : QString(), Money(Share)});
+        Total += Share;
+    }
+    const int After = FillRows(T7, 5, Lines);
+    T7.CellAt(After + 1, 2).SetText(Money(Total));
+}
+} // namespace
+
+void WriteEindAfrekening(TDocumentRun& ARun, const QString& ATemplate, const QString& ADestination,
+                         TEigenaar& AVerkoper, int ALotNr) {
+    TModelContext& Ctx = ARun.Context;
+    TDocumentHooks& Hooks = ARun.Hooks;
+    const std::vector<TKavel*> Lots = SoldLots(Ctx, ALotNr);
+    // Lots sold again since leave no lot of this sale to take its date from.
+    if (Lots.empty()) throw EMervaloError(QStringLiteral("Geen kavels gevonden voor verkoop %1.").arg(ALotNr));
+    const TDate VerkoopDatum = Lots.front()->AankoopDatum();
+    TKostList KostList;
+    FillKostList(Ctx, KostList, AVerkoper.ID());
+    Document Doc = ARun.Word.Open(ATemplate);
+    ReplaceHeaderPlaceholders(Doc, *Ctx.ActiveVME(), ARun.Sources.Agent(), true);
+    ReplaceFooterDate(Doc, Today());
+    Hooks.ProgressStep();
+
+    TSettlement Settlement;
+    Table T1 = Doc.Tables(1);
+    T1.CellAt(4, 2).SetText(Ctx.ActiveBoekjaar()->BoekJaarAsString(1));
+    Hooks.MainGaugeStep();
+    Hooks.ShowStatus(0, QStringLiteral("Aanmaken eindafrekening..."));
+    WriteAddress(T1, 8, AVerkoper);
+    T1.CellAt(6, 2).SetText(DocumentDate(VerkoopDatum));
+    WriteLotTypes(T1, 9, *GenerateKavelListPerRubriek(Lots), Settlement.V);
+    Hooks.ProgressStep();
+
+    Hooks.MainGaugeStep();
+    Hooks.ShowStatus(0, QStringLiteral("Aanmaken kostenrekening..."));
+    WriteCostTable(ARun, Doc, AVerkoper, KostList, Settlement);
+    Hooks.MainGaugeStep();
+    Hooks.ShowStatus(0, QStringLiteral("Financieel overzicht..."));
+    WritePayments(Doc, AVerkoper, Settlement, true);
+    Hooks.ProgressStep();
+    WriteSummary(Ctx, Doc, AVerkoper, Settlement, true);
+    Hooks.ProgressStep();
+    Hooks.MainGaugeStep();
+    Hooks.ShowStatus(0, QStringLiteral("Overzicht spaarrekening..."));
+    WriteSellerSavings(ARun, Doc, Settlement);
+    Hooks.ProgressStep();
+    Hooks.MainGaugeStep();
+    Hooks.ShowStatus(0, QStringLiteral("Verdeling nav verkoop..."));
+    WriteSaleSplit(Ctx, Doc, ALotNr, VerkoopDatum);
+    Hooks.ProgressStep();
+
+    Hooks.MainGaugeStep();
+    Hooks.ShowStatus(0, QStringLiteral("Wegschrijven gegevens naar bestand..."));
+    TDocumentFiles Files(ADestination);
+    SaveDocumentAndPdf(ARun, Doc, Files, 5);
+    Files.Commit(false);
+    Hooks.MainGaugeStep();
+    Hooks.ShowStatus(0, QStringLiteral("Aanmaken PDF..."));
+    Hooks.ProgressStep();
+
+    // Recorded only now that the documents stand at their names.
+    TAfrekening& Record = AVerkoper.Afrekening();
+    Record.SetVolgNr(Record.VolgNr() + 1);
+    Record.SetDatum(Today());
+    Record.SetBijdrage(Settlement.PaymentsTotal);
+    Record.SetKost(Settlement.CostTotal);
+    Record.SetOpvraging(Currency());
+    Record.SetInfo(QStringLiteral("Eindafrekening [LotNr: %1]").arg(ALotNr));
+    Record.SetPDFFile(QFileInfo(Files.PdfName()).fileName());
+    Ctx.SetSaveOptions(TSaveOptions{soAfrekening});
+    ARun.Sources.UpdateAfrekening(AVerkoper);
+}
+
+void GenerateEindAfrekening(TDocumentRun& ARun, const QString& AEigenaarID, int ALotNr) {
+    TModelContext& Ctx = ARun.Context;
+    Ctx.KostKlassen().CalculateGlobalKost();
+    RecalculateCosts(Ctx);
+    TEigenaar* Seller = Ctx.Eigenaars().Owner(AEigenaarID);
+    if (!Seller) throw EMervaloError(QStringLiteral("Eigenaar %1 niet gevonden").arg(AEigenaarID));
+    ARun.Hooks.ShowStatus(0, QStringLiteral("Aanmaken EindAfrekening voor Ex-Eigenaar ") + Seller->Titel() +
+                                 QStringLiteral("..."));
+    const QString Folder = DirNameEindAfrekeningVerkoop(ARun.Sources.YearFolder(), ALotNr, *Seller);
+    const QString Year = SafeFileNamePart(Ctx.ActiveBoekjaar()->BoekJaarAsString(0));
+    WriteGlobalKostFile2(ARun, ARun.Sources.TemplateFile(cGlobaalKostoverzichtTemplate),
+                         Folder + QStringLiteral("/FacturenLijst_") + Year);
+    WriteEindAfrekening(ARun, ARun.Sources.TemplateFile(cEindafrekeningTemplate),
+                        FileNameEindAfrekening(ARun.Sources.YearFolder(), ALotNr, *Ctx.ActiveBoekjaar(), *Seller),
+                        *Seller, ALotNr);
+    ARun.Hooks.ShowStatus(0, QString());
 }

@@ -7,6 +7,7 @@
 class TBoekjaar;
 class TEigenaar;
 
+inline const QString cEindafrekeningTemplate = QStringLiteral("Eindafrekening_Template.docx");
 inline const QString cIndividueleAfrekeningTemplate =
     QStringLiteral("Individuele Kostenrekening_Template.docx");
 
@@ -44,3 +45,13 @@ void GenerateIndividueleAfrekening(TDocumentRun& ARun, const QString& AEigenaarI
 // settlement written with the run's one Word instance. The first failure ends the run
 // (the settlements written before it stay).
 void GenerateIndividueleAfrekeningen(TDocumentRun& ARun, const QStringList& AEigenaarIDs);
+
+// A seller's final settlement for sale ALotNr: the lots of that sale, its date, the
+// payments as stored (without the costs booked at the sale), no reserve call, the
+// seller's private share of the savings and the sale's cost split. Written to
+// ADestination + ".docx" and ".pdf" (replaced) and recorded on the seller as
+// "Eindafrekening [LotNr: n]" only when the whole document was written.
+void WriteEindAfrekening(TDocumentRun& ARun, const QString& ATemplate, const QString& ADestination,
+                         TEigenaar& AVerkoper, int ALotNr);
+// The global cost statement and the final settlement in the sale's folder.
+void GenerateEindAfrekening(TDocumentRun& ARun, const QString& AEigenaarID, int ALotNr);

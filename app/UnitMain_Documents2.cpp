@@ -1,0 +1,197 @@
+// The main window's settlement runs, cost screens and balance sheet: short delegates to
+// documents/.
+#include "UnitMain.h"
+
+#include "Form_BalansRekening.h"
+#include "Form_GeneralDlg.h"
+#include "Form_KostScreens.h"
+#include "Unit_AfrekeningRuns.h"
+#include "Unit_BalansRekening.h"
+#include "Unit_Config.h"
+#include "Unit_Dlg.h"
+#include "Unit_Eigenaars.h"
+#include "Unit_Errors.h"
+#include "Unit_IndividueleAfrekening.h"
+#include "Unit_Kavels.h"
+#include "Unit_MainServices.h"
+#include "Unit_MainTexts.h"
+#include "Unit_VME.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+
+namespace {
+void PumpMessages() {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+class TRunDocumentHooks : public TDocumentHooks {
+public:
+    explicit TRunDocumentHooks(TFormMain& AMain) : FMain(AMain) {}
+    void ProgressStep() override { PumpMessages(); }
+    void MainGaugeStep() override { FMain.Addprogress(); }
+    void ShowStatus(int APanel, const QString& AText) override { FMain.SetStatusText(APanel, AText); }
+
+private:
+    TFormMain& FMain;
+};
+
+// The progress dialog of a run and the document routines with one Word instance for the
+// whole run, started at the first document.
+class TMainRunHost : public TAfrekeningRunHost {
+public:
+    explicit TMainRunHost(TFormMain& AMain) : FMain(AMain), FHooks(AMain) {}
+    ~TMainRunHost() override { CloseProgress(); }
+
+    void OpenProgress(const TRunProgress& ASetup) override {
+        auto* Dlg = new TFormGeneralDlg(&FMain, true);
+        GeneralDlg = Dlg;
+        GlobalAbort = false;
+        Dlg->SetHeader(ASetup.Header);
+        Dlg->lblInfo3->setText(ASetup.Info3);
+        Dlg->SetMaxValue1(ASetup.Max);
+        Dlg->SetProgress1(ASetup.Position);
+        Dlg->Gauge2->setVisible(ASetup.WithGauge2);
+        Dlg->GlobalAbortButton->setVisible(ASetup.WithGauge2);
+        Dlg->StatusPanels[2]->clear();
+        Dlg->show();
+        Dlg->repaint();
+        PumpMessages();
+    }
+    void DialogInfo(const QString& AText) override {
+        FMain.SetStatusText(0, AText);
+        if (GeneralDlg) GeneralDlg->SetGauge1Info(AText);
+        PumpMessages();
+    }
+    void ProgressPosition(int APosition, const QString& AInfo3) override {
+        if (!GeneralDlg) return;
+        GeneralDlg->SetProgress1(APosition);
+        GeneralDlg->lblInfo3->setText(AInfo3);
+        PumpMessages();
+    }
+    void TimeInfo(TDateTime AStart, int AValue, int AMax) override {
+        if (GeneralDlg) GeneralDlg->WriteTimeInfo(AStart, AValue, AMax);
+    }
+    void CloseProgress() override {
+        if (!GeneralDlg) return;
+        GeneralDlg->SetProgress1(GeneralDlg->MaxValue1());
+        GeneralDlg->close();
+        delete GeneralDlg;
+        GeneralDlg = nullptr;
+        PumpMessages();
+    }
+    bool Aborted() const override {
+        PumpMessages();
+        return GlobalAbort;
+    }
+
+    void GenerateIndividueleAfrekening(const QString& AEigenaarID) override {
+        ::GenerateIndividueleAfrekening(Run(), AEigenaarID);
+    }
+    void GenerateEindAfrekening(const QString& AVerkoperID, int AVerkoopLot) override {
+        ::GenerateEindAfrekening(Run(), AVerkoperID, AVerkoopLot);
+    }
+    // The carry-over into the next year belongs to the year cycle; until it is connected
+    // no owner is carried and the list of owners without a next-year sheet is not known.
+    std::optional<QStringList> EigenaarsNextBoekjaar() override { return std::nullopt; }
+    void TransferAfrekeningToLastBoekjaar(TEigenaar&) override {}
+    void TransferAfrekeningenToLastBoekjaar(const QStringList&) override {}
+
+private:
+    TDocumentRun& Run() {
+        if (!FRun) {
+            FSources = FMain.Services().CreateDocumentSources();
+            if (!FSources) throw EMervaloError(QStringLiteral("Documenten kunnen niet worden aangemaakt."));
+            FWord = std::make_unique<WordApplication>();
+            FRun = std::make_unique<TDocumentRun>(TDocumentRun{FMain, *FSources, FHooks, *FWord});
+        }
+        return *FRun;
+    }
+
+    TFormMain& FMain;
+    TRunDocumentHooks FHooks;
+    std::unique_ptr<TDocumentSources> FSources;
+    std::unique_ptr<WordApplication> FWord;
+    std::unique_ptr<TDocumentRun> FRun;
+};
+
+// A run's error reaches the user as an error box.
+template <typename TRun> bool ReportErrors(TRun ARun) {
+    try {
+        return ARun();
+    } catch (const EMervaloError& AError) {
+        QApplication::restoreOverrideCursor();
+        MessageDlg(AError.Message(), mtError, Buttons(mbOK));
+        return false;
+    }
+}
+} // namespace
+
+void TFormMain::IndividueleKostenrekening1Click() {
+    const QString Status = QStringLiteral("Berekenen Kost per Eigenaar...");
+    SetStatusText(0, Status);
+    Kavels().CalculateKavelKosten();
+    Eigenaars().CreateInvoiceList();
+    DockForm<TFormIndividueleKostenRekening>(
+        QStringLiteral("Individuele Kostenrekening"), false, [this](TFormIndividueleKostenRekening& AForm) {
+            TFormIndividueleKostenRekening::TActions Actions;
+            Actions.YearFolder = [this] {
+                auto Sources = Services().CreateDocumentSources();
+                return Sources ? Sources->YearFolder() : QString();
+            };
+            Actions.AfrekeningEigenaar = [this](TEigenaar* AEigenaar) {
+                return ReportErrors([&] {
+                    TMainRunHost Host(*this);
+                    return TAfrekeningRuns(*this, Host).AfrekeningVanEenEigenaarAanmaken(AEigenaar);
+                });
+            };
+            Actions.AfrekeningenAlle = [this] {
+                return ReportErrors([&] {
+                    TMainRunHost Host(*this);
+                    return TAfrekeningRuns(*this, Host).AfrekeningenVanAlleEigenaarsAanmaken();
+                });
+            };
+            Actions.OpenFile = [this](const QString& AFile) { Services().OpenWithDefaultApplication(AFile); };
+            Actions.ShowStatus = [this](const QString& AText) { SetStatusText(0, AText); };
+            AForm.SetActions(std::move(Actions));
+        });
+}
+
+void TFormMain::KostperEigenaar1Click() {
+    SetStatusText(0, QStringLiteral("Berekenen Kost per Eigenaar..."));
+    Kavels().CalculateKavelKosten();
+    Eigenaars().CreateInvoiceList();
+    DockForm<TFormEigenaarKost>(QStringLiteral("Kostoverzicht Eigenaar"), false);
+}
+
+void TFormMain::Balansrekening1Click() {
+    Kavels().CalculateKavelKosten();
+    Eigenaars().CreateInvoiceList();
+    DockForm<TFormBalansrekening>(QStringLiteral("Balansrekening"), false, [this](TFormBalansrekening& AForm) {
+        TFormBalansrekening::TActions Actions;
+        Actions.OutputFolder = [this] { return Config() ? Config()->OutputFolder() : QString(); };
+        Actions.Generate = [this](const TBalansList& AList, const QString& ABase) {
+            const std::unique_ptr<TDocumentSources> Sources = Services().CreateDocumentSources();
+            if (!Sources) return QString();
+            TRunDocumentHooks Hooks(*this);
+            TMainRunHost Progress(*this);
+            Progress.OpenProgress({QStringLiteral("Opmaken Balansrekening..."), QStringLiteral("Balansrekening"),
+                                   AList.Count() + 7, 1, false});
+            Progress.DialogInfo(QString());
+            SetStatusText(0, QStringLiteral("Aanmaken Balansrekening..."));
+            WordApplication Word;
+            TDocumentRun Run{*this, *Sources, Hooks, Word};
+            const QString Pdf = WriteBalansRekening(Run, AList, Sources->TemplateFile(cBalansrekeningTemplate), ABase,
+                                                    cProgramVersion + QStringLiteral(" (") + cProgramReleaseDate +
+                                                        QLatin1Char(')'));
+            SetStatusText(0, QString());
+            return Pdf;
+        };
+        Actions.OpenFile = [this](const QString& AFile) { Services().OpenWithDefaultApplication(AFile); };
+        Actions.OpenFolder = [this](const QString& AFolder) { Services().OpenWithDefaultApplication(AFolder); };
+        AForm.SetActions(std::move(Actions));
+    });
+}

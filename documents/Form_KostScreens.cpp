@@ -1,0 +1,314 @@
+#include "Form_KostScreens.h"
+
+#include "Unit_Dlg.h"
+#include "Unit_Eigenaars.h"
+#include "Unit_Errors.h"
+#include "Unit_FormDrawing.h"
+#include "Unit_GridHelpers.h"
+#include "Unit_Helpers.h"
+#include "Unit_Kavels.h"
+#include "Unit_KostScreens.h"
+#include "Unit_ProgramContext.h"
+#include "Unit_ScreenHelpers.h"
+#include "Unit_StringGrid.h"
+
+#include <QAction>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QToolButton>
+
+namespace {
+const QColor cLightGrey(234, 234, 234);
+const QColor cGreen(0, 128, 0);
+const QColor cRed(200, 0, 0);
+
+QString Money(Currency AValue) {
+    return BedragToCurrStr(AValue);
+}
+
+// The detail grid beside the owner grid, with its headings and design widths.
+TStringGrid* AddOverviewGrid(TFormBaseParent& AForm, QHBoxLayout* ALayout, QFrame* AOwnerPanel,
+                             const std::vector<std::pair<const char*, int>>& AColumns) {
+    auto* Grid = new TStringGrid(&AForm);
+    Grid->setObjectName(QStringLiteral("StringGridOverzicht"));
+    Grid->SetFixedCols(0);
+    Grid->SetColCount(int(AColumns.size()));
+    Grid->SetRowCount(2);
+    Grid->SetFixedRows(1);
+    for (int C = 0; C < int(AColumns.size()); ++C) {
+        Grid->SetColWidths(C, MulDiv(AColumns[size_t(C)].second, LogicalPPI(&AForm), 192));
+        Grid->SetCells(C, 0, QString::fromLatin1(AColumns[size_t(C)].first));
+    }
+    const int At = ALayout->indexOf(AOwnerPanel);
+    ALayout->insertWidget(At >= 0 ? At + 1 : ALayout->count() - 1, Grid, 1);
+    // The owner panel keeps its width; the details take what is left.
+    ALayout->setStretchFactor(AOwnerPanel, 0);
+    return Grid;
+}
+
+// The owner grid's five columns; answers the panel width they need.
+int SetOwnerColumns(TFormBaseParent& AForm, TStringGrid* AGrid, const int (&AWidths)[5]) {
+    AGrid->SetFixedCols(0);
+    AGrid->SetColCount(5);
+    AGrid->SetRowCount(2);
+    AGrid->SetFixedRows(1);
+    const char* Headings[] = {"ID", "Eigenaar", "Credit", "Debet", "Balans"};
+    int Width = 6;
+    for (int C = 0; C < 5; ++C) {
+        AGrid->SetColWidths(C, Size192DPI(&AForm, AWidths[C]));
+        AGrid->SetCells(C, 0, QString::fromLatin1(Headings[C]));
+        Width += AGrid->ColWidths(C) + 1;
+    }
+    return Width + 40;
+}
+
+void DrawHeading(QPainter& P, const QRect& R, const QString& AText, const QPalette& APalette) {
+    P.fillRect(R, APalette.button());
+    DrawCellText(P, R, AText, false, true, APalette.buttonText().color());
+}
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+
+TFormIndividueleKostenRekening::TFormIndividueleKostenRekening(QWidget* AOwner) : TFormBaseParent(AOwner) {
+    setWindowTitle(QStringLiteral("Individuele KostenRekening"));
+    SetFormTitel(QStringLiteral("Individuele KostenRekening"));
+    SetCanSort(false);
+    if (Popup_Edit) Popup_Edit->setVisible(false);
+    pnlStringGrid->setFixedWidth(SetOwnerColumns(*this, StringGrid, {120, 500, 180, 190, 180}));
+    StringGridOverzicht = AddOverviewGrid(*this, MiddleLayout, pnlStringGrid,
+                                          {{"Rubriek", 240},
+                                           {"Kavel(s)", 300},
+                                           {"Rekening", 180},
+                                           {"Omschrijving", 560},
+                                           {"Kost", 240},
+                                           {"Aandeel", 300},
+                                           {"Kost Individueel", 300}});
+
+    spdbtnIndividueleAfrekening =
+        NewToolButton(this, "spdbtnIndividueleAfrekening", "Afrekening maken", "Individuele afrekening maken");
+    spdBtnAlleAfrekeningen =
+        NewToolButton(this, "spdBtnAlleAfrekeningen", "Alle afrekeningen", "Alle individuele afrekeningen aanmaken");
+    spdbtnShowAfrekeningPDF =
+        NewToolButton(this, "spdbtnShowAfrekeningPDF", "Openen (.pdf)", "Individuele afrekening openen (.pdf)");
+    lblStatusInfo = new QLabel(this);
+    lblStatusInfo->setObjectName(QStringLiteral("lblStatusInfo"));
+    auto* Bar = new QHBoxLayout();
+    Bar->addWidget(spdbtnIndividueleAfrekening);
+    Bar->addWidget(spdBtnAlleAfrekeningen);
+    Bar->addWidget(spdbtnShowAfrekeningPDF);
+    Bar->addSpacing(12);
+    Bar->addWidget(lblStatusInfo, 1);
+    MainLayout->insertLayout(1, Bar);
+    connect(spdbtnIndividueleAfrekening, &QToolButton::clicked, this, [this] { spdbtnIndividueleAfrekeningClick(); });
+    connect(spdBtnAlleAfrekeningen, &QToolButton::clicked, this, [this] { spdBtnAlleAfrekeningenClick(); });
+    connect(spdbtnShowAfrekeningPDF, &QToolButton::clicked, this, [this] { spdbtnShowAfrekeningPDFClick(); });
+
+    auto Base = StringGrid->OnSelectCell;
+    StringGrid->OnSelectCell = [this, Base](int ACol, int ARow, bool& ACanSelect) {
+        if (Base) Base(ACol, ARow, ACanSelect);
+        if (ACanSelect) SelectRow(ARow);
+    };
+    StringGrid->OnDrawCell = [this](QPainter& P, int ACol, int ARow, const QRect& R, TGridDrawState AState) {
+        if (ARow == 0) return DrawHeading(P, R, StringGrid->Cells(ACol, 0), palette());
+        const bool Totals = ARow == StringGrid->RowCount() - 1;
+        const QString Text = StringGrid->Cells(ACol, ARow);
+        if (Totals) {
+            P.fillRect(R, cLightGrey);
+            return DrawCellText(P, R, Text, ACol >= 1, true, palette().color(QPalette::Link));
+        }
+        const bool Selected = AState & gdSelected;
+        const bool Ex = StringGrid->Cells(0, ARow).startsWith(QLatin1Char('{'));
+        P.fillRect(R, Selected ? palette().highlight().color() : Ex ? palette().window().color() : palette().base().color());
+        QColor Color = Selected ? palette().highlightedText().color() : Ex ? Qt::gray : palette().text().color();
+        if (ACol == 4 && !Selected) Color = Text.contains(QLatin1Char('-')) ? cRed : cGreen;
+        DrawCellText(P, R, Text, ACol >= 2, Selected && ACol == 4, Color);
+    };
+    StringGridOverzicht->OnDrawCell = [this](QPainter& P, int ACol, int ARow, const QRect& R, TGridDrawState) {
+        const TStringGrid* G = StringGridOverzicht;
+        if (ARow == 0) return DrawHeading(P, R, G->Cells(ACol, 0), palette());
+        const bool Total = G->Cells(5, ARow) == QLatin1String("Totaal:");
+        const bool Klasse = !G->Cells(0, ARow).isEmpty();
+        P.fillRect(R, Total || Klasse ? cLightGrey : palette().base().color());
+        DrawCellText(P, R, G->Cells(ACol, ARow), ACol >= 4, Total || Klasse,
+                 Total ? palette().color(QPalette::Link) : palette().text().color());
+    };
+}
+
+void TFormIndividueleKostenRekening::FillOwnerGrid() {
+    const std::vector<TKostOwnerRow> Rows = KostOwnerRows(ProgramContext(), true);
+    StringGrid->SetRowCount(int(Rows.size()) + 2);
+    Currency Credit, Debet, Balans;
+    for (size_t R = 0; R < Rows.size(); ++R) {
+        const TKostOwnerRow& O = Rows[R];
+        StringGrid->SetRowTexts(int(R) + 1, {O.ID, O.Titel, Money(O.Credit), Money(O.Debet), Money(O.Balans())});
+        Credit = Credit + O.Credit;
+        Debet = Debet + O.Debet;
+        Balans = Balans + O.Balans();
+    }
+    StringGrid->SetRowTexts(int(Rows.size()) + 1,
+                            {QString(), QStringLiteral("Totalen:"), Money(Credit), Money(Debet), Money(Balans)});
+}
+
+void TFormIndividueleKostenRekening::UpdateKostOverzicht(const QString& AEigenaarID) {
+    StringGridOverzicht->SetRowCount(2);
+    StringGridOverzicht->SetRowTexts(1, QStringList(7, QString()));
+    std::vector<TKostDetailRow> Rows;
+    try {
+        Rows = IndividueleKostRows(ProgramContext(), AEigenaarID);
+    } catch (const EMervaloError& AError) {
+        MessageDlg(AError.Message(), mtError, Buttons(mbOK));
+        return;
+    }
+    if (Rows.empty()) return;
+    StringGridOverzicht->SetRowCount(int(Rows.size()) + 1);
+    for (size_t R = 0; R < Rows.size(); ++R) StringGridOverzicht->SetRowTexts(int(R) + 1, Rows[R].Cells);
+    // The selection starts over at the first cell, the class column in view.
+    StringGridOverzicht->SetCurrentCell(0, 1);
+}
+
+void TFormIndividueleKostenRekening::SelectRow(int ARow) {
+    TProgramContext& Ctx = ProgramContext();
+    const QString ID = StringGrid->Cells(0, ARow).trimmed();
+    const int Index = ID.isEmpty() ? -1 : Ctx.Eigenaars().FindIndex(ID);
+    TEigenaar* Owner = Index >= 0 ? Ctx.Eigenaars().Eigenaar(Index) : nullptr;
+    spdBtnAlleAfrekeningen->setEnabled(FormEditable());
+    spdbtnIndividueleAfrekening->setEnabled(Owner && FormEditable() && !Owner->IsExEigenaar());
+    UpdateKostOverzicht(ID);
+    const QString Folder = FActions.YearFolder ? FActions.YearFolder() : QString();
+    if (Owner) {
+        FPDFFileName = GetAfrekeningPDFFileName(Ctx, Folder, *Owner);
+        spdbtnIndividueleAfrekening->setToolTip(QStringLiteral("Afrekening aanmaken voor ") + Owner->Titel());
+        spdbtnShowAfrekeningPDF->setToolTip(Owner->IsExEigenaar() ? QStringLiteral("Eindafrekening openen (.pdf)")
+                                                                  : QStringLiteral("Individuele afrekening openen (.pdf)"));
+    } else {
+        FPDFFileName.clear();
+        spdbtnIndividueleAfrekening->setToolTip(QStringLiteral("Afrekening aanmaken"));
+    }
+    const bool Exists = !FPDFFileName.isEmpty() && QFileInfo::exists(FPDFFileName);
+    spdbtnShowAfrekeningPDF->setEnabled(Exists);
+    QString Text;
+    if (Exists)
+        Text = QStringLiteral("Individuele afrekening (.pdf) aangemaakt op ") +
+               QFileInfo(FPDFFileName).lastModified().toString(QStringLiteral("d/M/yyyy [h:mm]"));
+    else if (!ID.isEmpty())
+        Text = QStringLiteral("Individuele afrekening (.pdf) nog niet gemaakt");
+    lblStatusInfo->setText(Text);
+    if (FActions.ShowStatus) FActions.ShowStatus(Text);
+}
+
+void TFormIndividueleKostenRekening::spdbtnIndividueleAfrekeningClick() {
+    TProgramContext& Ctx = ProgramContext();
+    if (!Ctx.Kavels().AlleKavelsToegekend()) {
+        MessageDlg(QStringLiteral("Afrekening kan niet worden aangemaakt.\rNog niet alle kavels werden toegekend."),
+                   mtError, Buttons(mbOK));
+        return;
+    }
+    const QString ID = StringGrid->Cells(0, StringGrid->Row()).trimmed();
+    const int Index = ID.isEmpty() ? -1 : Ctx.Eigenaars().FindIndex(ID);
+    if (Index < 0 || !FActions.AfrekeningEigenaar) return;
+    FActions.AfrekeningEigenaar(Ctx.Eigenaars().Eigenaar(Index));
+}
+
+void TFormIndividueleKostenRekening::spdBtnAlleAfrekeningenClick() {
+    if (!ProgramContext().Kavels().AlleKavelsToegekend()) {
+        MessageDlg(QStringLiteral("Afrekeningen kunnen niet worden aangemaakt.\rNog niet alle kavels werden toegekend."),
+                   mtError, Buttons(mbOK));
+        return;
+    }
+    if (FActions.AfrekeningenAlle) FActions.AfrekeningenAlle();
+}
+
+void TFormIndividueleKostenRekening::spdbtnShowAfrekeningPDFClick() {
+    if (!FPDFFileName.isEmpty() && QFileInfo::exists(FPDFFileName)) {
+        if (FActions.OpenFile) FActions.OpenFile(FPDFFileName);
+        return;
+    }
+    MessageDlg(QStringLiteral("Document ") + FPDFFileName + QStringLiteral(" niet gevonden."), mtError,
+               Buttons(mbClose));
+}
+
+void TFormIndividueleKostenRekening::SetColumnWidths() {
+    LastColumnWidth(StringGrid, 0, true);
+}
+
+void TFormIndividueleKostenRekening::showEvent(QShowEvent* AEvent) {
+    TFormBaseParent::showEvent(AEvent);
+    FillOwnerGrid();
+    SelectRow(std::max(1, StringGrid->Row()));
+}
+
+// ---------------------------------------------------------------------------------------
+
+TFormEigenaarKost::TFormEigenaarKost(QWidget* AOwner) : TFormBaseParent(AOwner) {
+    setWindowTitle(QStringLiteral("Kostoverzicht Eigenaar"));
+    SetFormTitel(QStringLiteral("Kostoverzicht Eigenaar"));
+    if (Popup_Edit) Popup_Edit->setVisible(false);
+    SetOwnerColumns(*this, StringGrid, {120, 460, 160, 160, 160});
+    pnlStringGrid->setFixedWidth(Size192DPI(this, 1080));
+    StringGridOverzicht = AddOverviewGrid(*this, MiddleLayout, pnlStringGrid,
+                                          {{"Factuur Nr.", 170},
+                                           {"Datum", 180},
+                                           {"FactuurBedrag", 220},
+                                           {"Leverancier", 200},
+                                           {"Omschrijving", 600},
+                                           {"Kavel(s)", 280},
+                                           {"Rubriek", 240},
+                                           {"Kost Rubriek", 240},
+                                           {"Verdeling", 240},
+                                           {"TOTAAL", 240}});
+    auto Base = StringGrid->OnSelectCell;
+    StringGrid->OnSelectCell = [this, Base](int ACol, int ARow, bool& ACanSelect) {
+        if (Base) Base(ACol, ARow, ACanSelect);
+        const QString ID = StringGrid->Cells(0, ARow).trimmed();
+        if (ACanSelect && !ID.isEmpty()) UpdateKostOverzicht(ID);
+    };
+    StringGrid->OnDrawCell = [this](QPainter& P, int ACol, int ARow, const QRect& R, TGridDrawState AState) {
+        if (ARow == 0) return DrawHeading(P, R, StringGrid->Cells(ACol, 0), palette());
+        const bool Selected = AState & gdSelected;
+        const QString Text = StringGrid->Cells(ACol, ARow);
+        P.fillRect(R, Selected ? palette().highlight().color() : palette().base().color());
+        QColor Color = Selected ? palette().highlightedText().color() : palette().text().color();
+        if (ACol == 4 && !Selected) Color = Text.contains(QLatin1Char('-')) ? cRed : cGreen;
+        DrawCellText(P, R, Text, ACol >= 2, ACol == 4, Color);
+    };
+    StringGridOverzicht->OnDrawCell = [this](QPainter& P, int ACol, int ARow, const QRect& R, TGridDrawState) {
+        if (ARow == 0) return DrawHeading(P, R, StringGridOverzicht->Cells(ACol, 0), palette());
+        P.fillRect(R, palette().base().color());
+        const bool Right = ACol == 2 || ACol >= 7;
+        DrawCellText(P, R, StringGridOverzicht->Cells(ACol, ARow), Right, ACol == 9, palette().text().color());
+    };
+}
+
+void TFormEigenaarKost::FillOwnerGrid() {
+    const std::vector<TKostOwnerRow> Rows = KostOwnerRows(ProgramContext(), false);
+    StringGrid->SetRowCount(std::max<int>(2, int(Rows.size()) + 1));
+    StringGrid->SetRowTexts(1, QStringList(5, QString()));
+    for (size_t R = 0; R < Rows.size(); ++R) {
+        const TKostOwnerRow& O = Rows[R];
+        StringGrid->SetRowTexts(int(R) + 1, {O.ID, O.Titel, Money(O.Credit), Money(O.Debet), Money(O.Balans())});
+    }
+}
+
+void TFormEigenaarKost::UpdateKostOverzicht(const QString& AEigenaarID) {
+    const std::vector<QStringList> Rows = EigenaarKostRows(ProgramContext(), AEigenaarID);
+    StringGridOverzicht->SetRowCount(std::max<int>(2, int(Rows.size()) + 1));
+    StringGridOverzicht->SetRowTexts(1, QStringList(10, QString()));
+    for (size_t R = 0; R < Rows.size(); ++R) StringGridOverzicht->SetRowTexts(int(R) + 1, Rows[R]);
+    StringGridOverzicht->SetCurrentCell(0, 1);
+}
+
+void TFormEigenaarKost::SetColumnWidths() {
+    LastColumnWidth(StringGrid, 0, true);
+    LastColumnWidth(StringGridOverzicht, 0, true);
+}
+
+void TFormEigenaarKost::showEvent(QShowEvent* AEvent) {
+    TFormBaseParent::showEvent(AEvent);
+    FillOwnerGrid();
+    const QString ID = StringGrid->Cells(0, std::max(1, StringGrid->Row())).trimmed();
+    if (!ID.isEmpty()) UpdateKostOverzicht(ID);
+}

@@ -1,0 +1,65 @@
+#pragma once
+#include "Form_BaseParent.h"
+
+#include <functional>
+
+class QLabel;
+class QToolButton;
+class TEigenaar;
+class TStringGrid;
+
+// "Individuele KostenRekening": the owners with their balance and a totals row, and the
+// selected owner's costs per class and account as his settlement prints them; its
+// buttons start the settlement runs and open the settlement's PDF. The rows come from
+// Unit_KostScreens; the window only shows them.
+class TFormIndividueleKostenRekening : public TFormBaseParent {
+    Q_OBJECT
+public:
+    struct TActions {
+        std::function<QString()> YearFolder;                // the active year's folder
+        std::function<bool(TEigenaar*)> AfrekeningEigenaar; // the one-owner run
+        std::function<bool()> AfrekeningenAlle;             // the all-owners run
+        std::function<void(const QString&)> OpenFile;       // the shell's "Open"
+        std::function<void(const QString&)> ShowStatus;     // main window, panel 0
+    };
+    explicit TFormIndividueleKostenRekening(QWidget* AOwner = nullptr);
+    void SetActions(TActions AActions) { FActions = std::move(AActions); }
+
+    void FillOwnerGrid();
+    void UpdateKostOverzicht(const QString& AEigenaarID);
+    void SelectRow(int ARow);
+    QString PDFFileName() const { return FPDFFileName; }
+    void spdbtnIndividueleAfrekeningClick();
+    void spdBtnAlleAfrekeningenClick();
+    void spdbtnShowAfrekeningPDFClick();
+
+    TStringGrid* StringGridOverzicht = nullptr;
+    QToolButton* spdbtnIndividueleAfrekening = nullptr;
+    QToolButton* spdBtnAlleAfrekeningen = nullptr;
+    QToolButton* spdbtnShowAfrekeningPDF = nullptr;
+    QLabel* lblStatusInfo = nullptr;
+
+protected:
+    void showEvent(QShowEvent* AEvent) override;
+    void SetColumnWidths() override;
+
+private:
+    TActions FActions;
+    QString FPDFFileName;
+};
+
+// "Kostoverzicht Eigenaar": the owners with their balance and every invoice cost line of
+// the selected owner.
+class TFormEigenaarKost : public TFormBaseParent {
+    Q_OBJECT
+public:
+    explicit TFormEigenaarKost(QWidget* AOwner = nullptr);
+    void FillOwnerGrid();
+    void UpdateKostOverzicht(const QString& AEigenaarID);
+
+    TStringGrid* StringGridOverzicht = nullptr;
+
+protected:
+    void showEvent(QShowEvent* AEvent) override;
+    void SetColumnWidths() override;
+};

@@ -1,0 +1,205 @@
+#include "Unit_AfrekeningRuns.h"
+
+#include "Unit_Dlg.h"
+#include "Unit_Eigenaars.h"
+#include "Unit_Errors.h"
+#include "Unit_Facturen.h"
+#include "Unit_Kavels.h"
+#include "Unit_ModelContext.h"
+#include "Unit_VME.h"
+
+namespace {
+const QString cMervalo = QStringLiteral("Mervalo");
+const QString cCR = QStringLiteral("\r");
+
+bool AskYes(const QString& AHeader, const QString& ATitle, const QString& AText) {
+    return ShowDlg(AHeader, ATitle, AText, mtConfirmation, Buttons(mbYes, mbNo, mbCancel)) == mrYes;
+}
+
+QString IDTitel(const TEigenaar& AEigenaar) {
+    return AEigenaar.ID() + QStringLiteral(" - ") + AEigenaar.Titel();
+}
+
+void ShowSucces(const TEigenaar& AEigenaar) {
+    ShowDlg(cMervalo, QString(),
+            QStringLiteral("Afrekening voor ") + IDTitel(AEigenaar) + QStringLiteral(" werd succesvol aangemaakt."),
+            mtConfirmation, Buttons(mbOK));
+}
+
+QString ErrorText(const std::exception& AError) {
+    if (const auto* Mervalo = dynamic_cast<const EMervaloError*>(&AError)) return Mervalo->Message();
+    return QString::fromUtf8(AError.what());
+}
+} // namespace
+
+struct TAfrekeningRuns::TProgressGuard {
+    TAfrekeningRunHost& Host;
+    TProgressGuard(TAfrekeningRunHost& AHost, const TRunProgress& ASetup) : Host(AHost) { Host.OpenProgress(ASetup); }
+    ~TProgressGuard() { Host.CloseProgress(); }
+    TProgressGuard(const TProgressGuard&) = delete;
+    TProgressGuard& operator=(const TProgressGuard&) = delete;
+};
+
+bool TAfrekeningRuns::YearProvisionallyOpen() const {
+    const TBoekjaar* Boekjaar = FContext.ActiveBoekjaar();
+    return Boekjaar && Boekjaar->VoorlopigeAfsluiting() && !Boekjaar->DefinitieveAfsluiting();
+}
+
+bool TAfrekeningRuns::AfrekeningVanEenEigenaarAanmaken(TEigenaar* AEigenaar) {
+    TFacturen& Facturen = FContext.Facturen();
+    if (!Facturen.CheckSumOk()) {
+        ShowDlg(cMervalo, QStringLiteral("Factuur ") + Facturen.ErrFactuur() + QStringLiteral(" nakijken."),
+                QStringLiteral("De kostverdeling van deze facturen komt niet overeen met het factuur bedrag."),
+                mtError, Buttons(mbOK));
+        return false;
+    }
+    if (!AEigenaar) return false;
+    if (!AEigenaar->IsExEigenaar()) return IndividueleAfrekeningDialog(*AEigenaar) == 1;
+    const int LotNr = FContext.FindVerkoopLotNr(*AEigenaar);
+    if (LotNr < 0) {
+        MessageDlg(QStringLiteral("Afrekening uit een vorig boekjaar kan niet meer worden aangemaakt."), mtError,
+                   Buttons(mbOK));
+        return false;
+    }
+    return IndividueleEindafrekeningDialog(*AEigenaar, LotNr) == 1;
+}
+
+int TAfrekeningRuns::IndividueleAfrekeningDialog(TEigenaar& AEigenaar) {
+    enum { Asking, OverviewOnly, WithCarryOver } State = Asking;
+    if (YearProvisionallyOpen()) {
+        const std::optional<QStringList> Sold = FHost.EigenaarsNextBoekjaar();
+        if (Sold && Sold->contains(AEigenaar.ID())) {
+            const QString Text = QStringLiteral("Eigenaar [") + AEigenaar.ID() + QStringLiteral("] - ") +
+                                 AEigenaar.Titel() + QStringLiteral(" heeft inmiddels zijn kavel") + cCR +
+                                 QStringLiteral("verkocht. Overdracht kan niet meer worden aangepast in het "
+                                                "actuele boekjaar!") +
+                                 cCR + QStringLiteral("(Manueel na te kijken)") + cCR +
+                                 QStringLiteral("Individueel kostoverzicht genereren?") + cCR;
+            if (!AskYes(QStringLiteral("Individuele Afrekening"), QString(), Text)) return -1;
+            State = OverviewOnly;
+        }
+    }
+    if (State == Asking) {
+        if (!AskYes(cMervalo, QStringLiteral("Afrekening aanmaken?"),
+                    QStringLiteral("Afrekening voor eigenaar [") + AEigenaar.ID() + QStringLiteral("] ") +
+                        AEigenaar.Titel()))
+            return -1;
+        State = WithCarryOver;
+    }
+    {
+        TProgressGuard Progress(FHost, {QStringLiteral("Afrekeningen aanmaken..."),
+                                        QStringLiteral("Individuele Afrekening"), 2, 1, false});
+        FHost.DialogInfo(IDTitel(AEigenaar));
+        FHost.GenerateIndividueleAfrekening(AEigenaar.ID());
+        if (State == WithCarryOver && YearProvisionallyOpen()) FHost.TransferAfrekeningToLastBoekjaar(AEigenaar);
+    }
+    ShowSucces(AEigenaar);
+    return 1;
+}
+
+int TAfrekeningRuns::IndividueleEindafrekeningDialog(TEigenaar& AVerkoper, int AVerkoopLot) {
+    if (!AVerkoper.IsExEigenaar()) {
+        ShowDlg(cMervalo, QStringLiteral("Eindafrekening is niet van toepassing."),
+                QStringLiteral("Eigenaar [") + AVerkoper.ID() + QStringLiteral("] ") + AVerkoper.Titel() +
+                    QStringLiteral(" is geen ex-eigenaar.") + cCR,
+                mtInformation, Buttons(mbOK));
+        return -1;
+    }
+    const QString Name = AVerkoper.ID() + QLatin1Char(' ') + AVerkoper.Titel();
+    const bool Asked = AVerkoper.ActualSaldo().IsZero()
+                           ? AskYes(cMervalo, QStringLiteral("Balans van ") + Name + QStringLiteral(" staat staat op nul. ") + cCR,
+                                    QStringLiteral("Eindafrekening toch aanmaken?"))
+                           : AskYes(cMervalo, QStringLiteral("Eindafrekening voor ") + Name + QStringLiteral(" genereren?"),
+                                    QString());
+    if (!Asked) return -1;
+    {
+        TProgressGuard Progress(FHost, {QStringLiteral("EindAfrekeningen maken n.a.v. verkoop..."),
+                                        QStringLiteral("Finale Afrekening"), 2, 1, false});
+        FHost.DialogInfo(IDTitel(AVerkoper));
+        FHost.GenerateEindAfrekening(AVerkoper.ID(), AVerkoopLot);
+    }
+    // The costs booked on the seller at the sale go only once the final settlement
+    // exists: a failed document leaves them booked.
+    TBetalingsOverzicht& Lines = AVerkoper.BetalingsOverzicht();
+    for (int I = Lines.Count() - 1; I >= 0; --I) {
+        if (Lines.BetalingsInfo(I)->TypeVerrichting() != tKostVerkoop) continue;
+        Lines.Delete(I);
+        FContext.SetSaveOptions({soBetalingsOverzicht});
+    }
+    ShowSucces(AVerkoper);
+    if (YearProvisionallyOpen()) FHost.TransferAfrekeningToLastBoekjaar(AVerkoper);
+    for (int I = 0; I < FContext.Kavels().Count(); ++I)
+        for (const auto& Verkoop : FContext.Kavels().KavelIndex(I)->VerkoopList())
+            if (Verkoop->LotNr() == AVerkoopLot) {
+                Verkoop->SetEindafrekening(true);
+                Verkoop->SetDatumEindafrekening(Today());
+            }
+    return 1;
+}
+
+bool TAfrekeningRuns::AfrekeningenVanAlleEigenaarsAanmaken() {
+    FFailures.clear();
+    TFacturen& Facturen = FContext.Facturen();
+    if (!Facturen.CheckSumOk()) {
+        ShowDlg(cMervalo, QStringLiteral("De kostverdeling van de facturen is niet correct!") + cCR,
+                QStringLiteral("Factuur ") + Facturen.ErrFactuur() + QStringLiteral(" na te kijken..."), mtError,
+                Buttons(mbOK));
+        return false;
+    }
+    TEigenaars& Eigenaars = FContext.Eigenaars();
+    std::optional<QStringList> Sold;
+    if (YearProvisionallyOpen()) Sold = FHost.EigenaarsNextBoekjaar();
+    if (Sold && !Sold->isEmpty()) {
+        QString Text = QStringLiteral("Volgende eigenaars hebben inmiddels hun kavel verkocht") + cCR;
+        for (int I = 0; I < Sold->size(); ++I) {
+            const QString& ID = Sold->at(I);
+            const int Index = Eigenaars.FindIndex(ID);
+            const QString Titel = Index >= 0 ? Eigenaars.Eigenaar(Index)->Titel() : QString();
+            Text += QStringLiteral("   %1. [").arg(I + 1) + ID + QStringLiteral("] - ") + Titel + cCR;
+        }
+        Text += QStringLiteral("Saldo Overdracht vorig boekjaar kan niet meer worden aangepast in het actuele "
+                               "boekjaar!") +
+                cCR + QStringLiteral("(Manueel na te kijken)") + cCR + cCR +
+                QStringLiteral("Individueel kostoverzicht van alle eigenaars genereren?");
+        if (!AskYes(QStringLiteral("Afrekeningen aanmaken"), QString(), Text)) return false;
+    } else if (!AskYes(cMervalo, QString(), QStringLiteral("Individual Kostoverzicht voor ALLE eigenaars Genereren?"))) {
+        return false;
+    }
+
+    const int Count = Eigenaars.Count();
+    int Current = 0;
+    for (int I = 0; I < Count; ++I)
+        if (!Eigenaars.Eigenaar(I)->IsExEigenaar()) ++Current;
+    QStringList Made;
+    bool Aborted = false;
+    {
+        TProgressGuard Progress(FHost, {QStringLiteral("Afrekeningen voor alle mede-eigenaars aanmaken..."),
+                                        QString(), Count + 2, 1, true});
+        const TDateTime Start = Now();
+        for (int I = 0; I < Count; ++I) {
+            TEigenaar& Eigenaar = *Eigenaars.Eigenaar(I);
+            FHost.DialogInfo(IDTitel(Eigenaar));
+            FHost.ProgressPosition(I + 1, QStringLiteral("%1/%2").arg(I + 1).arg(Current));
+            if (FHost.Aborted()) Aborted = true;
+            if (!Eigenaar.IsExEigenaar() && !Aborted) {
+                try {
+                    FHost.GenerateIndividueleAfrekening(Eigenaar.ID());
+                    Made << Eigenaar.ID();
+                } catch (const std::exception& AError) {
+                    FFailures << IDTitel(Eigenaar) + QStringLiteral(": ") + ErrorText(AError);
+                }
+            }
+            FHost.TimeInfo(Start, I, Current - 1);
+        }
+        if (YearProvisionallyOpen()) FHost.TransferAfrekeningenToLastBoekjaar(Made);
+    }
+    if (Aborted)
+        MessageDlg(QStringLiteral("Aanmaak afrekeningen onderbroken. Niet alle afrekeningen werden aangemaakt."),
+                   mtWarning, Buttons(mbOK));
+    else if (!FFailures.isEmpty())
+        MessageDlg(QStringLiteral("Niet alle afrekeningen werden aangemaakt:") + cCR + FFailures.join(cCR), mtWarning,
+                   Buttons(mbOK));
+    else
+        MessageDlg(QStringLiteral("De afrekeningen werden succesvol aangemaakt"), mtConfirmation, Buttons(mbOK));
+    return true;
+}

@@ -1,0 +1,126 @@
+#include "Unit_KostScreens.h"
+
+#include "Unit_DocumentToolkit.h"
+#include "Unit_Eigenaars.h"
+#include "Unit_Facturen.h"
+#include "Unit_Helpers.h"
+#include "Unit_IndividueleAfrekening.h"
+#include "Unit_KostKlassen.h"
+#include "Unit_Leveranciers.h"
+#include "Unit_MAR.h"
+#include "Unit_ModelContext.h"
+#include "Unit_VME.h"
+
+namespace {
+QString Money(Currency AValue) {
+    return BedragToCurrStr(AValue);
+}
+} // namespace
+
+std::vector<TKostOwnerRow> KostOwnerRows(const TModelContext& AContext, bool AIndividueel) {
+    std::vector<TKostOwnerRow> Rows;
+    const TEigenaars& Eigenaars = AContext.Eigenaars();
+    for (int I = 0; I < Eigenaars.Count(); ++I) {
+        const TEigenaar& E = *Eigenaars.Eigenaar(I);
+        const bool LeftOut = AIndividueel ? E.IsObsolete() : E.IsObsolete() && E.IsExEigenaar();
+        if (LeftOut) continue;
+        Rows.push_back({E.ID(), E.Titel(), E.ActualSaldo(), E.ActualCost(), E.IsExEigenaar()});
+    }
+    return Rows;
+}
+
+std::vector<TKostDetailRow> IndividueleKostRows(const TModelContext& AContext, const QString& AEigenaarID) {
+    std::vector<TKostDetailRow> Rows;
+    if (AEigenaarID.trimmed().isEmpty()) return Rows;
+    TKostList List;
+    FillKostList(AContext, List, AEigenaarID);
+    const TKostKlassen& Klassen = AContext.KostKlassen();
+    Currency Total;
+    for (int K = 0; K < Klassen.Count(); ++K) {
+        int Header = -1;
+        Currency Kost, Individueel;
+        for (const auto& [Key, Info] : List) {
+            if (Info.KostIndex != K) continue;
+            if (Header < 0) {
+                Header = static_cast<int>(Rows.size());
+                Rows.push_back({TKostDetailRow::Klasse,
+                                {Klassen.KostKlasse(K)->Naam(), Info.KavelStr, QString(), QString(), QString(),
+                                 Info.VerdeelSleutel, QString()}});
+            }
+            Kost = Kost + Info.RubriekKost;
+            Individueel = Individueel + Info.IndividualKost;
+            Rows.push_back({TKostDetailRow::Rekening,
+                            {QString(), QString(), Info.MAR, AContext.MARList().FindOmschrijving(Info.MAR),
+                             Money(Info.RubriekKost), QString(), Money(Info.IndividualKost)}});
+        }
+        if (Header < 0) continue;
+        Rows[Header].Cells[4] = Money(Kost);
+        Rows[Header].Cells[6] = Money(Individueel);
+        Total = Total + Individueel;
+    }
+    Rows.push_back({TKostDetailRow::Leeg, QStringList(7, QString())});
+    QStringList Cells(7, QString());
+    Cells[5] = QStringLiteral("Totaal:");
+    Cells[6] = Money(CeilToCent(Total));
+    Rows.push_back({TKostDetailRow::Totaal, Cells});
+    return Rows;
+}
+
+std::vector<QStringList> EigenaarKostRows(const TModelContext& AContext, const QString& AEigenaarID) {
+    std::vector<QStringList> Rows;
+    const TEigenaars& Eigenaars = AContext.Eigenaars();
+    const int Index = Eigenaars.FindIndex(AEigenaarID);
+    if (Index < 0) return Rows;
+    const TKostKlassen& Klassen = AContext.KostKlassen();
+    for (const auto& Line : Eigenaars.Eigenaar(Index)->KostList()) {
+        const TFactuur* F = AContext.Facturen().Invoice(Line->FactuurID());
+        const TLeverancier* L = F ? AContext.Leveranciers().Supplier(F->LeverancierID()) : nullptr;
+        const QString Klasse =
+            Line->KostIndex() < Klassen.Count() ? Klassen.KostKlasse(Line->KostIndex())->Naam() : QString();
+        const bool Prive = Klasse.compare(cKostKlassePrive, Qt::CaseInsensitive) == 0;
+        Rows.push_back({Line->FactuurID(), F ? DatumToStr(F->InvoerDatum()) : QString(),
+                        F ? Money(F->FactuurBedrag()) : QString(), L ? L->ShortRef() : QString(),
+                        F ? F->Omschrijving() : QString(), Line->KavelStr(), Klasse,
+                        F ? Money(F->GetBedrag(Line->KostIndex())) : QString(),
+                        Prive ? QStringLiteral("/")
+                              : QStringLiteral("%1/%2").arg(Line->VerdeelSleutel()).arg(Line->Quotiteit()),
+                        Money(Line->IndividualKost())});
+    }
+    return Rows;
+}
+
+QString DirNameEindAfrekeningVerkoop(const QString& AYearFolder, int AVerkoopLot, const TEigenaar& AEigenaar) {
+    return AYearFolder + QStringLiteral("/Afrekeningen/") +
+           SafeFileNamePart(QStringLiteral("Verkoop Lot %1 ").arg(AVerkoopLot) + AEigenaar.Titel());
+}
+
+QString FileNameEindAfrekening(const QString& AYearFolder, int AVerkoopLot, const TBoekjaar& ABoekjaar,
+                               const TEigenaar& AEigenaar) {
+    return DirNameEindAfrekeningVerkoop(AYearFolder, AVerkoopLot, AEigenaar) + QStringLiteral("/Eindafrekening_") +
+           SafeFileNamePart(ABoekjaar.BoekJaarAsString(0)) + QLatin1Char('_') + SafeFileNamePart(AEigenaar.Titel());
+}
+
+int AfrekeningVerkoopLot(const TModelContext& AContext, const TEigenaar& AEigenaar) {
+    QString Info = AEigenaar.Afrekening().Info();
+    const qsizetype At = Info.indexOf(QStringLiteral("[LotNr:"));
+    if (At >= 0) {
+        Info = Info.mid(At + 7);
+        const qsizetype End = Info.indexOf(QLatin1Char(']'));
+        if (End >= 0) Info = Info.left(End);
+        bool Ok = false;
+        const int LotNr = Info.trimmed().toInt(&Ok);
+        if (Ok) return LotNr;
+    }
+    return AContext.FindVerkoopLotNr(AEigenaar);
+}
+
+QString GetAfrekeningPDFFileName(const TModelContext& AContext, const QString& AYearFolder,
+                                 const TEigenaar& AEigenaar) {
+    const TBoekjaar* Boekjaar = AContext.ActiveBoekjaar();
+    if (!Boekjaar) return QString();
+    if (!AEigenaar.IsExEigenaar())
+        return FileNameIndividueleAfrekening(AYearFolder, *Boekjaar, AEigenaar) + QStringLiteral(".pdf");
+    const int LotNr = AfrekeningVerkoopLot(AContext, AEigenaar);
+    if (LotNr < 0) return QString();
+    return FileNameEindAfrekening(AYearFolder, LotNr, *Boekjaar, AEigenaar) + QStringLiteral(".pdf");
+}

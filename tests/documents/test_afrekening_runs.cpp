@@ -1,0 +1,206 @@
+#include "DocumentsFixture.h"
+#include "Unit_AfrekeningRuns.h"
+#include "Unit_Eigenaars.h"
+#include "Unit_Errors.h"
+#include "Unit_Facturen.h"
+#include "Unit_Kavels.h"
+#include "Unit_MessageService.h"
+
+namespace {
+// Records what a run asks of the window and the document writers.
+struct TRecordedRunHost : TAfrekeningRunHost {
+    QStringList Calls;
+    QStringList Positions;
+    std::optional<QStringList> Sold;
+    QStringList Carried;
+    QString FailFor;   // the owner whose document raises
+    int AbortAfter = -1; // Abort pressed once that many documents are made
+    int Made = 0;
+    bool Open = false;
+
+    void OpenProgress(const TRunProgress& ASetup) override {
+        Open = true;
+        Calls << QStringLiteral("open ") + ASetup.Header;
+    }
+    void DialogInfo(const QString&) override {}
+    void ProgressPosition(int, const QString& AInfo3) override { Positions << AInfo3; }
+    void TimeInfo(TDateTime, int, int) override {}
+    void CloseProgress() override {
+        Open = false;
+        Calls << QStringLiteral("close");
+    }
+    bool Aborted() const override { return AbortAfter >= 0 && Made >= AbortAfter; }
+    void GenerateIndividueleAfrekening(const QString& AID) override {
+        EXPECT_TRUE(Open);
+        if (AID == FailFor) throw EMervaloError(QStringLiteral("Error 516: Total Cost Discrepancy"));
+        ++Made;
+        Calls << QStringLiteral("doc ") + AID;
+    }
+    void GenerateEindAfrekening(const QString& AID, int ALot) override {
+        EXPECT_TRUE(Open);
+        if (AID == FailFor) throw EMervaloError(QStringLiteral("Error 517: Total Cost Discrepancy"));
+        Calls << QStringLiteral("final %1 %2").arg(AID).arg(ALot);
+    }
+    std::optional<QStringList> EigenaarsNextBoekjaar() override { return Sold; }
+    void TransferAfrekeningToLastBoekjaar(TEigenaar& AEigenaar) override {
+        Calls << QStringLiteral("carry ") + AEigenaar.ID();
+    }
+    void TransferAfrekeningenToLastBoekjaar(const QStringList& AIDs) override { Carried = AIDs; }
+};
+} // namespace
+
+class SettlementRuns : public DocumentsFixture {
+protected:
+    TScriptedMessageService Messages;
+    TRecordedRunHost Host;
+    TAfrekeningRuns Runs{Context, Host};
+
+    void SetUp() override {
+        DocumentsFixture::SetUp();
+        Generate(TYearSize{});
+    }
+    TEigenaar& Owner(int AIndex) { return *Context.Eigenaars().Eigenaar(AIndex); }
+    void ProvisionallyClosed() { Context.ActiveBoekjaar()->SetVoorlopigeAfsluiting(true); }
+    // A seller of sale AVerkoopLot with one lot sold and a sale cost booked on him.
+    TEigenaar& Seller(int AVerkoopLot, Currency ASaldo = Currency::FromInt(-10)) {
+        auto Former = std::make_unique<TEigenaar>(QStringLiteral("{E%1}").arg(AVerkoopLot));
+        Former->SetTitel(QStringLiteral("Verkoper %1").arg(AVerkoopLot));
+        TEigenaar& S = *Context.Eigenaars().Eigenaar(Context.Eigenaars().AddEigenaar(std::move(Former)));
+        auto Sale = std::make_unique<TVerkoopData>();
+        Sale->SetLotNr(AVerkoopLot);
+        Sale->SetVerkoperID(S.ID());
+        Context.Kavels().KavelIndex(AVerkoopLot % Context.Kavels().Count())->VerkoopList().push_back(std::move(Sale));
+        auto Cost = std::make_unique<TBetalingsInfo>();
+        Cost->SetTypeVerrichting(tKostVerkoop);
+        Cost->SetBedrag(ASaldo);
+        S.BetalingsOverzicht().Add(std::move(Cost));
+        return S;
+    }
+    int SaleCosts(const TEigenaar& AOwner) {
+        int N = 0;
+        for (int I = 0; I < AOwner.BetalingsOverzicht().Count(); ++I)
+            N += AOwner.BetalingsInfo(I)->TypeVerrichting() == tKostVerkoop;
+        return N;
+    }
+};
+
+TEST_F(SettlementRuns, OneOwnerAsksMakesCarriesOverOnAProvisionallyClosedYear) {
+    TEigenaar& O = Owner(0);
+    Messages.Answer(mrYes);
+    EXPECT_TRUE(Runs.AfrekeningVanEenEigenaarAanmaken(&O));
+    EXPECT_EQ(Host.Calls, QStringList({QStringLiteral("open Afrekeningen aanmaken..."),
+                                       QStringLiteral("doc ") + O.ID(), QStringLiteral("close")}));
+    ASSERT_EQ(Messages.Requests().size(), 2);
+    EXPECT_EQ(Messages.Requests()[0].Title, QStringLiteral("Afrekening aanmaken?"));
+    EXPECT_EQ(Messages.Requests()[1].Text,
+              QStringLiteral("Afrekening voor ") + O.ID() + QStringLiteral(" - ") + O.Titel() +
+                  QStringLiteral(" werd succesvol aangemaakt."));
+
+    // Refused: nothing happens.
+    Host.Calls.clear();
+    Messages.Clear();
+    Messages.Answer(mrNo);
+    EXPECT_FALSE(Runs.AfrekeningVanEenEigenaarAanmaken(&O));
+    EXPECT_TRUE(Host.Calls.isEmpty());
+
+    // Provisionally closed: carried over at once; one who sold since gets only his overview.
+    ProvisionallyClosed();
+    Host.Sold = QStringList{Owner(1).ID()};
+    Host.Calls.clear();
+    Messages.Clear();
+    Messages.Answer(mrYes);
+    EXPECT_TRUE(Runs.AfrekeningVanEenEigenaarAanmaken(&O));
+    EXPECT_TRUE(Host.Calls.contains(QStringLiteral("carry ") + O.ID()));
+    Host.Calls.clear();
+    Messages.Clear();
+    Messages.Answer(mrYes);
+    EXPECT_TRUE(Runs.AfrekeningVanEenEigenaarAanmaken(&Owner(1)));
+    EXPECT_EQ(Messages.Requests()[0].Caption, QStringLiteral("Individuele Afrekening"));
+    EXPECT_TRUE(Messages.Requests()[0].Text.contains(QStringLiteral("heeft inmiddels zijn kavel")));
+    EXPECT_EQ(Host.Calls.filter(QStringLiteral("carry")).size(), 0);
+    EXPECT_EQ(Host.Calls.filter(QStringLiteral("doc")).size(), 1);
+}
+
+TEST_F(SettlementRuns, AnInconsistentInvoiceSplitStopsBeforeAnything) {
+    ASSERT_GT(Context.Facturen().Count(), 0);
+    TFactuur& F = *Context.Facturen().Factuur(0);
+    F.SetFactuurBedrag(F.FactuurBedrag() + Currency::FromInt(1));
+    EXPECT_FALSE(Runs.AfrekeningVanEenEigenaarAanmaken(&Owner(0)));
+    EXPECT_FALSE(Runs.AfrekeningenVanAlleEigenaarsAanmaken());
+    ASSERT_EQ(Messages.Requests().size(), 2);
+    EXPECT_EQ(Messages.Requests()[0].Kind, mtError);
+    EXPECT_EQ(Messages.Requests()[1].Title, QStringLiteral("De kostverdeling van de facturen is niet correct!\r"));
+    EXPECT_TRUE(Host.Calls.isEmpty());
+}
+
+TEST_F(SettlementRuns, FinalSettlementMarksOnlyItsSaleAndDropsTheSaleCostsAfterTheDocument) {
+    TEigenaar& S = Seller(7, Currency());
+    TEigenaar& Other = Seller(8);
+    Messages.Answer(mrYes);
+    EXPECT_TRUE(Runs.AfrekeningVanEenEigenaarAanmaken(&S));
+    EXPECT_EQ(Messages.Requests()[0].Title,
+              QStringLiteral("Balans van ") + S.ID() + QStringLiteral(" Verkoper 7 staat staat op nul. \r"));
+    EXPECT_EQ(Messages.Requests()[0].Text, QStringLiteral("Eindafrekening toch aanmaken?"));
+    EXPECT_TRUE(Host.Calls.contains(QStringLiteral("final ") + S.ID() + QStringLiteral(" 7")));
+    EXPECT_EQ(SaleCosts(S), 0);
+    EXPECT_TRUE(Context.SaveOptions().Contains(soBetalingsOverzicht));
+    for (int I = 0; I < Context.Kavels().Count(); ++I)
+        for (const auto& Sale : Context.Kavels().KavelIndex(I)->VerkoopList())
+            EXPECT_EQ(Sale->Eindafrekening(), Sale->LotNr() == 7) << Sale->LotNr();
+
+    // A failed document keeps the sale costs booked and the sale unmarked.
+    Host.FailFor = Other.ID();
+    Messages.Clear();
+    Messages.Answer(mrYes);
+    EXPECT_THROW(Runs.IndividueleEindafrekeningDialog(Other, 8), EMervaloError);
+    EXPECT_FALSE(Host.Open);
+    EXPECT_EQ(SaleCosts(Other), 1);
+    EXPECT_EQ(Messages.Requests().size(), 1) << "no success box";
+
+    // A current owner has no final settlement; an ex-owner without sale record none either.
+    Messages.Clear();
+    EXPECT_EQ(Runs.IndividueleEindafrekeningDialog(Owner(0), 7), -1);
+    EXPECT_EQ(Messages.Requests()[0].Title, QStringLiteral("Eindafrekening is niet van toepassing."));
+    auto Gone = std::make_unique<TEigenaar>(QStringLiteral("{E99}"));
+    TEigenaar& G = *Context.Eigenaars().Eigenaar(Context.Eigenaars().AddEigenaar(std::move(Gone)));
+    Messages.Clear();
+    EXPECT_FALSE(Runs.AfrekeningVanEenEigenaarAanmaken(&G));
+    EXPECT_EQ(Messages.Requests()[0].Text,
+              QStringLiteral("Afrekening uit een vorig boekjaar kan niet meer worden aangemaakt."));
+}
+
+TEST_F(SettlementRuns, AllOwnersPassesExOwnersReportsAFailureAndCarriesTheOthersOver) {
+    Seller(7);
+    ProvisionallyClosed();
+    const int Count = Context.Eigenaars().Count();
+    const int Current = Count - 1;
+    const QString Failing = Owner(1).IsExEigenaar() ? Owner(2).ID() : Owner(1).ID();
+    Host.FailFor = Failing;
+    Messages.Answer(mrYes);
+    EXPECT_TRUE(Runs.AfrekeningenVanAlleEigenaarsAanmaken());
+    EXPECT_EQ(Messages.Requests()[0].Text, QStringLiteral("Individual Kostoverzicht voor ALLE eigenaars Genereren?"));
+    ASSERT_EQ(Host.Positions.size(), Count);
+    EXPECT_EQ(Host.Positions.last(), QStringLiteral("%1/%2").arg(Count).arg(Current));
+    EXPECT_EQ(Host.Made, Current - 1);
+    EXPECT_EQ(Host.Carried.size(), Current - 1);
+    EXPECT_FALSE(Host.Carried.contains(Failing));
+    EXPECT_EQ(Runs.Failures().size(), 1);
+    EXPECT_TRUE(Messages.Requests().last().Text.contains(Failing));
+    EXPECT_EQ(Messages.Requests().last().Kind, mtWarning);
+}
+
+TEST_F(SettlementRuns, AbortStopsTheDocumentsButTheRunStillCarriesOver) {
+    ProvisionallyClosed();
+    Host.Sold = QStringList{Owner(0).ID()};
+    Host.AbortAfter = 3;
+    Messages.Answer(mrYes);
+    EXPECT_TRUE(Runs.AfrekeningenVanAlleEigenaarsAanmaken());
+    EXPECT_EQ(Messages.Requests()[0].Caption, QStringLiteral("Afrekeningen aanmaken"));
+    EXPECT_TRUE(Messages.Requests()[0].Text.contains(QStringLiteral("   1. [") + Owner(0).ID() + QStringLiteral("] - ")));
+    EXPECT_EQ(Host.Made, 3);
+    EXPECT_EQ(Host.Carried.size(), 3);
+    EXPECT_EQ(Host.Positions.size(), Context.Eigenaars().Count());
+    EXPECT_EQ(Messages.Requests().last().Text,
+              QStringLiteral("Aanmaak afrekeningen onderbroken. Niet alle afrekeningen werden aangemaakt."));
+    EXPECT_EQ(Host.Calls.last(), QStringLiteral("close"));
+}

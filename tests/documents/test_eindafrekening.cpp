@@ -1,0 +1,89 @@
+#include "DocumentsFixture.h"
+#include "Unit_Eigenaars.h"
+#include "Unit_Helpers.h"
+#include "Unit_IndividueleAfrekening.h"
+#include "Unit_Kavels.h"
+#include "Unit_KostScreens.h"
+#include "Unit_VerkoopSplit.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+class FinalSettlement : public DocumentsFixture {};
+
+TEST_F(FinalSettlement, TheSaleFolderHoldsBothDocumentsWithTheSaleSplit) {
+    if (!Office()) GTEST_SKIP() << "LibreOffice is not installed";
+    Generate(TYearSize{8, 6, 4, 12, 30});
+    // The seller's lots sold in sale 5 in the middle of the year.
+    TEigenaar& Seller = *Context.Eigenaars().Eigenaar(1);
+    const TBoekjaar& Year = *Context.ActiveBoekjaar();
+    const TDate Overgang = DateOf(Year.OVRDate() + 120);
+    QStringList Lots;
+    for (int I = 0; I < Context.Kavels().Count(); ++I) {
+        TKavel& Lot = *Context.Kavels().KavelIndex(I);
+        if (Lot.EigenaarID() != Seller.ID()) continue;
+        auto Sale = std::make_unique<TVerkoopData>();
+        Sale->SetLotNr(5);
+        Sale->SetVerkoperID(Seller.ID());
+        Sale->SetVerkoopDatum(Overgang);
+        Lot.VerkoopList().push_back(std::move(Sale));
+        Lots << Lot.KavelID();
+    }
+    ASSERT_FALSE(Lots.isEmpty());
+    // A line of another sale first: the numbers count over the whole list.
+    Context.VerkoopDetails().Clear();
+    auto Other = std::make_unique<TVerkoopDetail>();
+    Other->SetLotNr(4);
+    Other->SetProvType(QStringLiteral("F"));
+    Context.VerkoopDetails().AddDetail(std::move(Other));
+    for (auto& Line : CreateFactuurDetailsList(Context, 5, Overgang, Seller.ID(), Lots))
+        Context.VerkoopDetails().AddDetail(std::move(Line));
+    auto Provisie = std::make_unique<TVerkoopDetail>();
+    Provisie->SetLotNr(5);
+    Provisie->SetProvType(QStringLiteral("P"));
+    Provisie->SetOmschrijving(QStringLiteral("Schatting verwarming"));
+    Provisie->SetBedrag(Currency::FromInt(300));
+    Provisie->SetTeVerdelen(Currency::FromInt(40));
+    Context.VerkoopDetails().AddDetail(std::move(Provisie));
+    int Details = 0, First = -1;
+    Currency Total;
+    for (int I = 0; I < Context.VerkoopDetails().Count(); ++I) {
+        const TVerkoopDetail& D = *Context.VerkoopDetails().Objects(I);
+        if (D.LotNr() != 5) continue;
+        if (First < 0) First = I;
+        ++Details;
+        Total += D.IsFactuurLine() ? D.TeVerdelen() : -D.TeVerdelen();
+    }
+    ASSERT_GE(Details, 2) << "the generated invoices span the transfer date";
+    ASSERT_GT(First, 0) << "another sale's line comes first";
+
+    GenerateEindAfrekening(Run, Seller.ID(), 5);
+
+    const QString Folder = DirNameEindAfrekeningVerkoop(Sources.Folder, 5, Seller);
+    EXPECT_TRUE(Folder.endsWith(QStringLiteral("/Verkoop Lot 5 ") + Seller.Titel()));
+    const QString Y = Year.BoekJaarAsString(0);
+    const QString Base = FileNameEindAfrekening(Sources.Folder, 5, Year, Seller);
+    for (const QString& F : {Folder + QStringLiteral("/FacturenLijst_") + Y + QStringLiteral(".docx"),
+                             Folder + QStringLiteral("/FacturenLijst_") + Y + QStringLiteral(".pdf"),
+                             Base + QStringLiteral(".docx"), Base + QStringLiteral(".pdf")})
+        EXPECT_TRUE(QFile::exists(F)) << F.toStdString();
+    EXPECT_EQ(QDir(Folder).entryList(QDir::Files).size(), 4);
+    EXPECT_EQ(Seller.Afrekening().Info(), QStringLiteral("Eindafrekening [LotNr: 5]"));
+
+    const QJsonObject Dump = DocumentsFixture::Dump(Base + QStringLiteral(".docx"));
+    const QJsonArray T1 = Rows(Dump, 1);
+    EXPECT_EQ(CellText(T1, 6, 2), DocumentDate(Overgang));
+    const QJsonArray T7 = Rows(Dump, 7);
+    EXPECT_EQ(CellText(T7, 3, 1), QStringLiteral("Overgang genot: ") + DatumToStr(Overgang));
+    const int Last = 5 + Details - 1;
+    ASSERT_EQ(T7.size(), Last + 2) << "the lines, the spacer row and the total row";
+    EXPECT_EQ(CellText(T7, 5, 1), QString::number(First + 1)) << "position in the whole list";
+    EXPECT_EQ(CellText(T7, Last, 3), QStringLiteral("Provisie"));
+    EXPECT_EQ(CellText(T7, Last, 8), BedragToCurrStr(Currency::FromInt(-40)));
+    EXPECT_EQ(CellText(T7, Last + 2, 2), BedragToCurrStr(Total));
+    if (qEnvironmentVariableIsSet("MERVALO_KEEP_DOCUMENTS"))
+        QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
+                                                       Base + QStringLiteral(".pdf"),
+                                                       QStringLiteral("/tmp/shots/docs26-eindafrekening")});
+}

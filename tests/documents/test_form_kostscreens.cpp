@@ -1,0 +1,101 @@
+#include "DocumentsFixture.h"
+#include "Form_BalansRekening.h"
+#include "Form_KostScreens.h"
+#include "Unit_Eigenaars.h"
+#include "Unit_Helpers.h"
+#include "Unit_KostScreens.h"
+#include "Unit_MessageService.h"
+#include "Unit_StringGrid.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QToolButton>
+
+namespace {
+void App() {
+    if (qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+    static int Argc = 1;
+    static char Name[] = "test_documents";
+    static char* Argv[] = {Name, nullptr};
+    new QApplication(Argc, Argv);
+}
+
+// Saved under /tmp/shots when that folder exists, to look at.
+void Shot(QWidget& AForm, const char* AName) {
+    if (!QDir(QStringLiteral("/tmp/shots")).exists()) return;
+    // The column widths are fitted once the shown form's layout has settled.
+    QCoreApplication::processEvents();
+    AForm.grab().save(QStringLiteral("/tmp/shots/docs26-%1.png").arg(QString::fromLatin1(AName)));
+}
+} // namespace
+
+class CostScreenForms : public DocumentsFixture {
+protected:
+    TScriptedMessageService Messages;
+    void SetUp() override {
+        App();
+        DocumentsFixture::SetUp();
+        Generate(TYearSize{8, 6, 4, 12, 30});
+    }
+};
+
+TEST_F(CostScreenForms, SettlementScreenShowsOwnersTotalsAndStartsTheRuns) {
+    TFormIndividueleKostenRekening Form;
+    QStringList Calls;
+    TFormIndividueleKostenRekening::TActions Actions;
+    Actions.YearFolder = [this] { return Sources.Folder; };
+    Actions.AfrekeningEigenaar = [&](TEigenaar* AOwner) {
+        Calls << AOwner->ID();
+        return true;
+    };
+    Actions.AfrekeningenAlle = [&] {
+        Calls << QStringLiteral("all");
+        return true;
+    };
+    Form.SetActions(std::move(Actions));
+    Form.resize(1600, 800);
+    Form.show();
+    const TStringGrid* Grid = Form.StringGrid;
+    const auto Owners = KostOwnerRows(Context, true);
+    ASSERT_EQ(Grid->RowCount(), int(Owners.size()) + 2);
+    EXPECT_EQ(Grid->Cells(1, Grid->RowCount() - 1), QStringLiteral("Totalen:"));
+    Currency Debet;
+    for (const auto& O : Owners) Debet = Debet + O.Debet;
+    EXPECT_EQ(Grid->Cells(3, Grid->RowCount() - 1), BedragToCurrStr(Debet));
+    EXPECT_EQ(Form.StringGridOverzicht->Cells(5, Form.StringGridOverzicht->RowCount() - 1), QStringLiteral("Totaal:"));
+    EXPECT_FALSE(Form.spdbtnShowAfrekeningPDF->isEnabled()) << "no settlement made yet";
+    Form.StringGrid->SetRow(2);
+    Form.spdbtnIndividueleAfrekeningClick();
+    Form.spdBtnAlleAfrekeningenClick();
+    EXPECT_EQ(Calls, QStringList({Grid->Cells(0, 2), QStringLiteral("all")}));
+    // The totals row has no owner: no details, no one-owner run.
+    Form.StringGrid->SetRow(Grid->RowCount() - 1);
+    EXPECT_FALSE(Form.spdbtnIndividueleAfrekening->isEnabled());
+    Form.StringGrid->SetRow(1);
+    Shot(Form, "individuele-kostenrekening");
+}
+
+TEST_F(CostScreenForms, OwnerCostScreenAndBalanceSheetScreen) {
+    {
+        TFormEigenaarKost Form;
+        Form.resize(1800, 800);
+        Form.show();
+        const QString ID = Form.StringGrid->Cells(0, 1);
+        const int Index = Context.Eigenaars().FindIndex(ID);
+        ASSERT_GE(Index, 0);
+        EXPECT_EQ(Form.StringGridOverzicht->RowCount(),
+                  std::max<int>(2, int(Context.Eigenaars().Eigenaar(Index)->KostList().size()) + 1));
+        Shot(Form, "kost-per-eigenaar");
+    }
+    TFormBalansrekening Balans;
+    Balans.resize(1500, 800);
+    Balans.show();
+    const TStringGrid* Grid = Balans.StringGrid;
+    EXPECT_EQ(Grid->Cells(1, Grid->RowCount() - 1), QStringLiteral("TOTALEN:"));
+    EXPECT_EQ(Grid->Cells(4, Grid->RowCount() - 1), Grid->Cells(5, Grid->RowCount() - 1)) << "the sheet balances";
+    const int WithTitles = Grid->RowCount();
+    Shot(Balans, "balansrekening-scherm");
+    Balans.cbShowTitles->setChecked(false);
+    EXPECT_LT(Grid->RowCount(), WithTitles);
+}
