@@ -52,7 +52,7 @@ const std::vector<TMenuRow> cRows = {
     {1, "Verkoop Kavel...", "mnu_VerkoopKavelClick", "", 0, false, nullptr},
 
     {0, "&Invoer", "Invoer1", "", 0, false, nullptr},
-    {1, "Update Balansen...", "mnu_UpdatebetalingsoverzichtClick", "", 0, false, nullptr},
+    {1, "Update Balansen...", "mnu_UpdatebetalingsoverzichtClick", "", 0, false, &M::mnu_UpdatebetalingsoverzichtClick},
     {1, "Import Rekening Bank", "ImportRekeningBank1", "", 0, false, nullptr},
     {2, " &ZichtRekening...", "mnu_UpdateZichtRekeningClick", "", 0, false, &M::mnu_UpdateZichtRekeningClick},
     {2, "&Spaarrekening...", "mnu_UpdateSpaarrekeningClick", "", 0, false, &M::mnu_UpdateSpaarrekeningClick},
