@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QVariant>
 
 namespace {
 const QColor cOwnsNumber(0xDA, 0xFE, 0xD8);
@@ -34,8 +35,19 @@ TStringGrid* MakeGrid(QWidget* AParent, const QStringList& AHeaders, const QVect
     for (int c = 0; c < AHeaders.size(); ++c) {
         grid->SetCells(c, 0, AHeaders[c]);
     }
-    SetColWidthsFrom192DPI(grid, AWidths);
+    grid->setProperty("designWidths", QVariant::fromValue(AWidths));
     return grid;
+}
+
+// The design widths at the screen's resolution, the last column taking what is left; done
+// once the dialog has its size, as the grids are narrow before that.
+void FitColumns(TStringGrid* AGrid) {
+    const QVector<int> widths = AGrid->property("designWidths").value<QVector<int>>();
+    const int ppi = std::max(96, AGrid->logicalDpiX());
+    for (int c = 0; c + 1 < widths.size(); ++c) {
+        AGrid->SetColWidths(c, widths[c] * ppi / 192);
+    }
+    LastColumnWidth(AGrid, 0, true);
 }
 
 void SetBackground(QLineEdit* AEdit, const QColor& AColor) {
@@ -166,6 +178,8 @@ TFormUpdateBetalingsoverzicht::~TFormUpdateBetalingsoverzicht() {
 
 void TFormUpdateBetalingsoverzicht::showEvent(QShowEvent* AEvent) {
     QDialog::showEvent(AEvent);
+    FitColumns(gridVerrichting);
+    FitColumns(gridKandidaten);
     QTimer::singleShot(0, this, &TFormUpdateBetalingsoverzicht::StartAssignmentRun);
 }
 
