@@ -61,9 +61,9 @@ const std::vector<TMenuRow> cRows = {
 
     {0, "&Resultaten", "Resultaten1", "", 0, false, nullptr},
     {1, "Balansen", "Balansen1", "", 0, false, nullptr},
-    {2, "Eigenaars", "mnu_BetalingsOverzichtClick", "", 0, false, nullptr},
-    {2, "Leveranciers", "mnu_LeveranciersClick", "", 0, false, nullptr},
-    {2, "Grootboek", "mnuGrootBoekClick", "", 0, false, nullptr},
+    {2, "Eigenaars", "mnu_BetalingsOverzichtClick", "", 0, false, &M::mnu_BetalingsOverzichtClick},
+    {2, "Leveranciers", "mnu_LeveranciersClick", "", 0, false, &M::mnu_LeveranciersClick},
+    {2, "Grootboek", "mnuGrootBoekClick", "", 0, false, &M::mnuGrootBoekClick},
     {1, "&Bankrekeningen", "Bankrekeningen1", "", 0, false, nullptr},
     {2, "ZichtRekening", "mnu_ZichtrekeningClick", "", 0, false, &M::mnu_ZichtrekeningClick},
     {2, "SpaarRekening", "mnu_SpaarRekeningClick", "", 0, false, &M::mnu_SpaarRekeningClick},

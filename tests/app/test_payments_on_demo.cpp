@@ -1,5 +1,7 @@
 #include "DemoInstallation.h"
+#include "Form_BetalingsOverzicht.h"
 #include "Form_UpdateBetalingsoverzicht.h"
+#include "Unit_StringGrid.h"
 #include "UnitMain.h"
 #include "Unit_Config.h"
 #include "Unit_Eigenaars.h"
@@ -208,5 +210,23 @@ TEST_F(PaymentsOnDemo, AssignFromTheMenuSurvivesSaveAndReopen) {
     for (const char* ref : {"2025-0001", "2025-0003", "2025-0004"})
         EXPECT_TRUE(tables.contains(ref)) << ref;
     EXPECT_FALSE(tables.contains("2025-0002"));
+
+    // The overviews from their menu items: the owner's lines, then the suppliers.
+    form.MenuAction(QStringLiteral("mnu_BetalingsOverzichtClick"))->trigger();
+    auto* overview = qobject_cast<TFormBetalingsOverzicht*>(form.CurrentForm());
+    ASSERT_NE(overview, nullptr);
+    const int ownerRow = form.Eigenaars().FindIndex(ownerID) + 1;
+    overview->gridPartijen->SetRow(ownerRow);
+    EXPECT_EQ(overview->SelectedID(), ownerID);
+    EXPECT_EQ(overview->gridLijnen->RowCount(), 1 + 1 + again->BetalingsOverzicht().Count());
+    QApplication::processEvents();
+    form.grab().save(QStringLiteral("/tmp/shots/pay23-betalingen-eigenaars.png"));
+    form.MenuAction(QStringLiteral("mnu_LeveranciersClick"))->trigger();
+    EXPECT_EQ(overview->Kind(), TOverzichtKind::Leveranciers);
+    EXPECT_GE(overview->gridPartijen->RowCount(), 3);
+    QApplication::processEvents();
+    form.grab().save(QStringLiteral("/tmp/shots/pay23-betalingen-leveranciers.png"));
+    form.MenuAction(QStringLiteral("mnu_BetalingsOverzichtClick"))->trigger();
+    EXPECT_EQ(overview->SelectedID(), ownerID); // the row is remembered per kind
     EXPECT_TRUE(form.close());
 }
