@@ -157,8 +157,12 @@ void TFormBetalingsOverzicht::SetKind(TOverzichtKind AKind) {
 }
 
 void TFormBetalingsOverzicht::FitColumns() {
-    SetColWidthsFrom192DPI(gridLijnen, LineWidths(FKind));
+    // The line grid scrolls sideways rather than cutting its columns short.
     const int ppi = std::max(96, logicalDpiX());
+    const QVector<int> widths = LineWidths(FKind);
+    for (int c = 0; c < widths.size(); ++c) {
+        gridLijnen->SetColWidths(c, widths[c] * ppi / 192);
+    }
     gridPartijen->SetColWidths(0, (FKind == TOverzichtKind::Eigenaars ? 120 : FKind == TOverzichtKind::Leveranciers ? 220 : 140) * ppi / 192);
     gridPartijen->SetColWidths(2, 160 * ppi / 192);
     gridPartijen->SetColWidths(1, std::max(60, gridPartijen->viewport()->width() - gridPartijen->ColWidths(0) -
