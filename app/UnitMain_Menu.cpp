@@ -68,9 +68,11 @@ void TFormMain::BuildMainMenu() {
         FMenuActions[i] = action;
     }
     // The summary's button is the menu's "Update Balansen...", enabled with it.
-    connect(btnUpdateBalansen, &QPushButton::clicked,
-            MenuAction(QStringLiteral("mnu_UpdatebetalingsoverzichtClick")), &QAction::trigger);
+    QAction* updateBalansen = MenuAction(QStringLiteral("mnu_UpdatebetalingsoverzichtClick"));
+    connect(btnUpdateBalansen, &QPushButton::clicked, updateBalansen, &QAction::trigger);
+    connect(updateBalansen, &QAction::enabledChanged, btnUpdateBalansen, &QPushButton::setEnabled);
     EnableDisableMenuItems();
+    btnUpdateBalansen->setEnabled(updateBalansen->isEnabled());
 }
 
 void TFormMain::RunCommand(const std::function<void()>& ACommand) {

@@ -52,7 +52,7 @@ const std::vector<TMenuRow> cRows = {
     {1, "Verkoop Kavel...", "mnu_VerkoopKavelClick", "", 0, false, nullptr},
 
     {0, "&Invoer", "Invoer1", "", 0, false, nullptr},
-    {1, "Update Balansen...", "mnu_UpdatebetalingsoverzichtClick", "", 0, false, nullptr},
+    {1, "Update Balansen...", "mnu_UpdatebetalingsoverzichtClick", "", 0, false, &M::mnu_UpdatebetalingsoverzichtClick},
     {1, "Import Rekening Bank", "ImportRekeningBank1", "", 0, false, nullptr},
     {2, " &ZichtRekening...", "mnu_UpdateZichtRekeningClick", "", 0, false, &M::mnu_UpdateZichtRekeningClick},
     {2, "&Spaarrekening...", "mnu_UpdateSpaarrekeningClick", "", 0, false, &M::mnu_UpdateSpaarrekeningClick},
@@ -61,9 +61,9 @@ const std::vector<TMenuRow> cRows = {
 
     {0, "&Resultaten", "Resultaten1", "", 0, false, nullptr},
     {1, "Balansen", "Balansen1", "", 0, false, nullptr},
-    {2, "Eigenaars", "mnu_BetalingsOverzichtClick", "", 0, false, nullptr},
-    {2, "Leveranciers", "mnu_LeveranciersClick", "", 0, false, nullptr},
-    {2, "Grootboek", "mnuGrootBoekClick", "", 0, false, nullptr},
+    {2, "Eigenaars", "mnu_BetalingsOverzichtClick", "", 0, false, &M::mnu_BetalingsOverzichtClick},
+    {2, "Leveranciers", "mnu_LeveranciersClick", "", 0, false, &M::mnu_LeveranciersClick},
+    {2, "Grootboek", "mnuGrootBoekClick", "", 0, false, &M::mnuGrootBoekClick},
     {1, "&Bankrekeningen", "Bankrekeningen1", "", 0, false, nullptr},
     {2, "ZichtRekening", "mnu_ZichtrekeningClick", "", 0, false, &M::mnu_ZichtrekeningClick},
     {2, "SpaarRekening", "mnu_SpaarRekeningClick", "", 0, false, &M::mnu_SpaarRekeningClick},
