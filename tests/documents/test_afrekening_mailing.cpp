@@ -4,6 +4,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTcpServer>
 #include <QTemporaryDir>
 
 #include "GeneratedYear.h"
@@ -48,6 +53,11 @@ struct TScriptedSurroundings : TAfrekeningMailSurroundings {
         Sent << AClient.MailTo();
     }
     void MarkAfrekeningModified() override { ++Marked; }
+    static void Touch(const QString& AFile) {
+        QFile f(AFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << AFile.toStdString();
+        f.write("%PDF-1.4\n");
+    }
     int UpdateAfrekening(const TEigenaar& AEigenaar) override {
         Updated << AEigenaar.ID();
         return UpdateAnswer;
@@ -105,11 +115,7 @@ public:
         Touch(Mailing.GlobalListPdf());
         Context.Leveranciers().Supplier("0")->SetMailAddress(1, " els@lambrechts.example ");
     }
-    static void Touch(const QString& AFile) {
-        QFile f(AFile);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << AFile.toStdString();
-        f.write("%PDF-1.4\n");
-    }
+    static void Touch(const QString& AFile) { TScriptedSurroundings::Touch(AFile); }
     TEigenaar& Owner(const char* AID) { return *Context.Eigenaars().Owner(AID); }
     QStringList Mailed() {
         QStringList ids;
@@ -241,4 +247,107 @@ TEST_F(AfrekeningMailing, TheSelectedOwner) {
     EXPECT_EQ(Owner("E2").Afrekening().MailNr(), 0);
     EXPECT_FALSE(Mailing.SendToOwner(""));
     EXPECT_EQ(LastBox(), "Eigenaar is onbekend!");
+}
+
+// The whole mailing against a real SMTP server (python3-aiosmtpd) with TLS from the
+// first byte, a certificate authority made for this run and a login.
+namespace {
+
+bool RunTool(const QString& AProgram, const QStringList& AArgs, const QString& ADir) {
+    QProcess p;
+    p.setWorkingDirectory(ADir);
+    p.start(AProgram, AArgs);
+    return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+struct TRealSmtpSurroundings : TScriptedSurroundings {
+    QString CAFile;
+    void Send(TSSLEmail& AClient) override {
+        AClient.SetCAFile(CAFile);
+        TAfrekeningMailSurroundings::Send(AClient);
+        Sent << AClient.MailTo();
+    }
+};
+
+}  // namespace
+
+TEST(AfrekeningMailingSmtp, EveryOwnerByMailGetsOneMail) {
+    QTemporaryDir dir;
+    const QString d = dir.path();
+    QDir().mkpath(d + "/out");
+    auto openssl = [&](const QStringList& AArgs) { return RunTool("openssl", AArgs, d); };
+    ASSERT_TRUE(openssl({"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "ca.key", "-out", "ca.pem", "-days", "2",
+                         "-subj", "/CN=Mervalo Test CA"}));
+    QFile ext(d + "/host.ext");
+    ASSERT_TRUE(ext.open(QIODevice::WriteOnly));
+    ext.write("subjectAltName=DNS:localhost\n");
+    ext.close();
+    ASSERT_TRUE(openssl({"req", "-newkey", "rsa:2048", "-nodes", "-keyout", "host.key", "-out", "host.csr", "-subj", "/CN=localhost"}));
+    ASSERT_TRUE(openssl({"x509", "-req", "-in", "host.csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-CAcreateserial", "-out",
+                         "host.pem", "-days", "2", "-extfile", "host.ext"}));
+    QList<int> ports;
+    for (int i = 0; i < 4; ++i) {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        ports << probe.serverPort();
+    }
+    QProcess server;
+    server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    server.start("/usr/bin/python3",
+                 {qEnvironmentVariable("MERVALO_SOURCE_DIR") + "/tests/platform_mail/smtp_server.py", "--outdir", d + "/out",
+                  "--cert", d + "/host.pem", "--key", d + "/host.key", "--othercert", d + "/host.pem", "--otherkey",
+                  d + "/host.key", "--user", "info@lambrechts.example", "--password", "Geheim-2026", "--ports",
+                  QStringLiteral("%1,%2,%3,%4").arg(ports[0]).arg(ports[1]).arg(ports[2]).arg(ports[3])});
+    bool ready = false;
+    while (!ready && server.waitForReadyRead(20000)) ready = server.readAll().contains("READY");
+    ASSERT_TRUE(ready) << "the test SMTP server did not start";
+
+    struct Fixture : AfrekeningMailing {
+        void TestBody() override {}
+    } t;
+    TRealSmtpSurroundings around;
+    around.CAFile = d + "/ca.pem";
+    around.Settings.SetMail_SMTPServer("localhost");
+    around.Settings.SetMail_SMTPPort(ports[1]);
+    around.Settings.SetMail_UseTLS(true);
+    around.Settings.SetMail_SenderName("Syndicus Lambrechts");
+    around.Settings.SetMail_SenderMailAddress("info@lambrechts.example");
+    around.Settings.SetMail_SenderMailPWD("Geheim-2026");
+    t.SetUp();
+    TAfrekeningMailing mailing(t.Context, around);
+    QDir().mkpath(around.YearFolder() + "/Afrekeningen");
+    for (const char* id : {"E1", "E2", "E3", "E4", "E5"}) TScriptedSurroundings::Touch(mailing.SettlementPdf(t.Owner(id)));
+    TScriptedSurroundings::Touch(mailing.GlobalListPdf());
+    t.Owner("E4").Afrekening().SetBijdrage(Currency::FromInt(300));
+    around.Answers = {mrYesToAll};
+    t.Messages.Answer(mrYes);
+    EXPECT_EQ(mailing.SendToAll(true), 4) << t.LastBox().toStdString();
+    EXPECT_EQ(t.Mailed(), QStringList({"E1", "E2", "E4", "E5"}));
+
+    const QStringList received = QDir(d + "/out").entryList({"*.eml"}, QDir::Files, QDir::Name);
+    ASSERT_EQ(received.size(), 4);
+    QStringList to;
+    for (const QString& name : received) {
+        QProcess read;
+        read.start("/usr/bin/python3",
+                   {qEnvironmentVariable("MERVALO_SOURCE_DIR") + "/tests/platform_mail/read_eml.py", d + "/out/" + name});
+        ASSERT_TRUE(read.waitForFinished(30000));
+        const QJsonObject mail = QJsonDocument::fromJson(read.readAllStandardOutput()).object();
+        to << mail["to"].toString();
+        EXPECT_EQ(mail["subject"].toString(), "VME Residentie Zonnelaan - Afrekening Einde Boekjaar");
+        EXPECT_FALSE(mail["has_bcc"].toBool());
+        const QString text = mail["text"].toString();
+        EXPECT_FALSE(text.contains('<')) << text.toStdString();
+        EXPECT_FALSE(text.contains("{$"));
+        EXPECT_TRUE(text.contains("2025-2025"));
+        EXPECT_EQ(mail["attachments"].toArray().size(), 2);
+        if (mail["to"].toString() == "E4@example.be")
+            EXPECT_TRUE(text.contains(QStringLiteral("€ 74,5 tegoed"))) << text.toStdString();
+        else
+            EXPECT_TRUE(text.contains(QStringLiteral("€ 125,5 verschuldigd"))) << text.toStdString();
+    }
+    to.sort();
+    EXPECT_EQ(to, QStringList({"E1@example.be", "E2@example.be", "E4@example.be", "E5@example.be"}));
+    server.closeWriteChannel();
+    if (!server.waitForFinished(10000)) server.kill();
 }
