@@ -2,7 +2,10 @@
 // scripted send dialog and a recording client.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QDir>
+#include <QToolButton>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -11,6 +14,8 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 
+#include "Form_Afrekening.h"
+#include "Unit_Afrekening.h"
 #include "GeneratedYear.h"
 #include "TestKnownFolders.h"
 #include "Unit_AfrekeningMailing.h"
@@ -21,6 +26,7 @@
 #include "Unit_MailError.h"
 #include "Unit_MessageService.h"
 #include "Unit_ProgramContext.h"
+#include "Unit_StringGrid.h"
 #include "Unit_VME.h"
 
 namespace {
@@ -350,4 +356,69 @@ TEST(AfrekeningMailingSmtp, EveryOwnerByMailGetsOneMail) {
     EXPECT_EQ(to, QStringList({"E1@example.be", "E2@example.be", "E4@example.be", "E5@example.be"}));
     server.closeWriteChannel();
     if (!server.waitForFinished(10000)) server.kill();
+}
+
+// The overview screen over the same association.
+namespace {
+
+class AfrekeningScreen : public AfrekeningMailing {
+public:
+    void SetUp() override {
+        if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+            static int argc = 1;
+            static char name[] = "test_documents";
+            static char* argv[] = {name, nullptr};
+            new QApplication(argc, argv);
+        }
+        AfrekeningMailing::SetUp();
+        Owner("E1").Afrekening().SetPDFFile(QFileInfo(Mailing.SettlementPdf(Owner("E1"))).fileName());
+        Owner("E2").Afrekening().SetVolgNr(0);
+        Owner("E2").Afrekening().SetInfo("nog niet");
+        Around.Answers = {mrYesToAll};
+        TFormAfrekening::TActions actions;
+        actions.OpenFile = [this](const QString& AFile) { Opened << AFile; };
+        // The screen's surroundings are the fixture's, kept alive by the fixture.
+        actions.Mail = std::shared_ptr<TAfrekeningMailSurroundings>(&Around, [](TAfrekeningMailSurroundings*) {});
+        Form = std::make_unique<TFormAfrekening>();
+        Form->SetActions(std::move(actions));
+        Form->resize(1800, 700);
+        Form->show();
+    }
+    std::unique_ptr<TFormAfrekening> Form;
+    QStringList Opened;
+};
+
+}  // namespace
+
+TEST_F(AfrekeningScreen, ListsEveryOwnerAndMailsFromTheButton) {
+    TStringGrid* grid = Form->StringGrid;
+    ASSERT_EQ(grid->RowCount(), 7);
+    EXPECT_EQ(grid->Cells(acEigenaar, 1), "Eigenaar E1");
+    EXPECT_EQ(grid->Cells(acBalans, 1), QStringLiteral("€ -125,50"));
+    EXPECT_EQ(grid->Cells(acBalans, 2), "");
+    EXPECT_EQ(grid->Cells(acInfo, 2), "nog niet");
+    EXPECT_FALSE(Form->spdbtnIndividueleAfrekening->isEnabled());
+    EXPECT_FALSE(Form->spdBtnAlleAfrekeningen->isEnabled());
+
+    QDir().mkpath("/tmp/shots");
+    Form->grab().save("/tmp/shots/mail27-afrekening.png");
+
+    Form->OpenAfrekeningDocument(0);
+    EXPECT_EQ(Opened, QStringList({Mailing.SettlementPdf(Owner("E1"))}));
+    grid->SetRow(2);
+    Form->OpenAfrekeningDocument(0);
+    EXPECT_EQ(LastBox(), QStringLiteral("Document \"Afrekening_2025-2025_Eigenaar E2.pdf\" niet gevonden."));
+
+    // E2 has no settlement yet: the mailing stops before the first mail.
+    Messages.Answer(mrYes);
+    Form->spdbtnMail->click();
+    EXPECT_TRUE(LastBox().startsWith("Afrekening van eigenaar [E2]"));
+    Owner("E2").Afrekening().SetVolgNr(1);
+    Messages.Answer(mrYes);
+    Form->spdbtnMail->click();
+    EXPECT_EQ(Around.Sent.size(), 4);
+    EXPECT_EQ(grid->Cells(acMail, 1), "Sent");
+    EXPECT_EQ(grid->Cells(acMail, 3), "");
+    EXPECT_EQ(Around.Marked, 1);
+    Form->grab().save("/tmp/shots/mail27-afrekening-sent.png");
 }
