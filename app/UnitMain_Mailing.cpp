@@ -10,8 +10,6 @@
 #include "Unit_MainServices.h"
 #include "Unit_VME.h"
 
-#include <QToolButton>
-
 namespace {
 
 class TMainMailSurroundings : public TAfrekeningMailSurroundings {
@@ -25,21 +23,7 @@ public:
     QString TemplateFile() const override { return FMain.Config()->GetFileLocation(cMailBodyTemplate); }
     int ReviewMail(const TAfrekeningMail& AMail, const QString& ATitel, int APosition, int ACount) override {
         TFormSendMail dialog(FDialogOwner, Config(), FMain.ActiveVME() ? FMain.ActiveVME()->Naam() : QString());
-        dialog.ShowSendAllButtons(APosition > 0);
-        dialog.SpdBtnAttachment->setEnabled(false);
-        dialog.spdBtnNewMail->setEnabled(false);
-        if (APosition > 0)
-            dialog.setWindowTitle(QStringLiteral("Send Mail (%1/%2)").arg(APosition).arg(ACount));
-        dialog.SetHeaderTitle(QStringLiteral("Afrekening versturen naar ") + ATitel);
-        dialog.SetCloseFormOnSend(true);
-        dialog.SetMailFromName(AMail.FromName);
-        dialog.SetMailFrom(AMail.From);
-        dialog.SetMailTo(AMail.To);
-        dialog.SetMailCC(AMail.CC);
-        dialog.SetMailBCC(AMail.BCC);
-        dialog.SetSubject(AMail.Subject);
-        dialog.SetBody(AMail.BodyLines.join(QLatin1Char('\n')));
-        for (const QString& file : AMail.Attachments) dialog.AddAttachment(file);
+        FillReviewDialog(dialog, AMail, ATitel, APosition, ACount);
         return dialog.exec();
     }
     void MarkAfrekeningModified() override { FMain.SetSaveOptions(TSaveOptions{soAfrekening}); }

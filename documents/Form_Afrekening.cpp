@@ -1,5 +1,6 @@
 #include "Form_Afrekening.h"
 
+#include "Form_SendMail.h"
 #include "Unit_Afrekening.h"
 #include "Unit_AfrekeningMailing.h"
 #include "Unit_Dlg.h"
@@ -279,4 +280,22 @@ void TFormAfrekening::mnuSendMailClick() {
     if (!FActions.Mail) return;
     TAfrekeningMailing mailing(ProgramContext(), *FActions.Mail);
     if (mailing.SendToOwner(StringGrid->Cells(acID, StringGrid->Row()))) RefillKeepingRow();
+}
+
+void FillReviewDialog(TFormSendMail& ADialog, const TAfrekeningMail& AMail, const QString& ATitel, int APosition,
+                      int ACount) {
+    ADialog.ShowSendAllButtons(APosition > 0);
+    ADialog.SpdBtnAttachment->setEnabled(false);
+    ADialog.spdBtnNewMail->setEnabled(false);
+    if (APosition > 0) ADialog.setWindowTitle(QStringLiteral("Send Mail (%1/%2)").arg(APosition).arg(ACount));
+    ADialog.SetHeaderTitle(QStringLiteral("Afrekening versturen naar ") + ATitel);
+    ADialog.SetCloseFormOnSend(true);
+    ADialog.SetMailFromName(AMail.FromName);
+    ADialog.SetMailFrom(AMail.From);
+    ADialog.SetMailTo(AMail.To);
+    ADialog.SetMailCC(AMail.CC);
+    ADialog.SetMailBCC(AMail.BCC);
+    ADialog.SetSubject(AMail.Subject);
+    ADialog.SetBody(AMail.BodyLines.join(QLatin1Char('\n')));
+    for (const QString& file : AMail.Attachments) ADialog.AddAttachment(file);
 }

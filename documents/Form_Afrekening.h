@@ -8,6 +8,8 @@ class QCheckBox;
 class QToolButton;
 class TAfrekeningMailSurroundings;
 class TEigenaar;
+class TFormSendMail;
+struct TAfrekeningMail;
 
 // "Overzicht Afrekeningen": every owner's settlement of the active year with its mail
 // state and PDF; makes the statements, opens the PDFs and mails the settlements.
@@ -62,3 +64,9 @@ private:
 
     TActions FActions;
 };
+
+// The send dialog showing one settlement mail for review: with APosition above 0 as
+// part of the mailing to all owners ("Alles verzenden" and "Skip", the caption counting
+// the owners), otherwise for the selected owner.
+void FillReviewDialog(TFormSendMail& ADialog, const TAfrekeningMail& AMail, const QString& ATitel, int APosition,
+                      int ACount);

@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 
 #include "Form_Afrekening.h"
+#include "Form_SendMail.h"
 #include "Unit_Afrekening.h"
 #include "GeneratedYear.h"
 #include "TestKnownFolders.h"
@@ -421,4 +422,17 @@ TEST_F(AfrekeningScreen, ListsEveryOwnerAndMailsFromTheButton) {
     EXPECT_EQ(grid->Cells(acMail, 3), "");
     EXPECT_EQ(Around.Marked, 1);
     Form->grab().save("/tmp/shots/mail27-afrekening-sent.png");
+}
+
+TEST_F(AfrekeningScreen, TheReviewDialogShowsTheMail) {
+    TFormSendMail dialog(Form.get(), Around.Settings, "VME Residentie Test");
+    FillReviewDialog(dialog, Mailing.PrepareMail(Owner("E4")), "Eigenaar E4", 4, 4);
+    EXPECT_EQ(dialog.windowTitle(), "Send Mail (4/4)");
+    EXPECT_EQ(dialog.MailTo(), "E4@example.be");
+    EXPECT_EQ(dialog.AttachmentPaths().size(), 2);
+    EXPECT_FALSE(dialog.SpdBtnAttachment->isEnabled());
+    dialog.resize(1000, 800);
+    dialog.show();
+    dialog.grab().save("/tmp/shots/mail27-sendmail-review.png");
+    EXPECT_EQ(dialog.Fields().Body, Mailing.PrepareMail(Owner("E4")).BodyLines.join('\n'));
 }
