@@ -71,7 +71,7 @@ const std::vector<TMenuRow> cRows = {
     {1, "Globale Afrekening", "GlobaleKostenrekening1Click", "", 0, false, &M::GlobaleKostenrekening1Click},
     {1, "Individuele Afrekening", "IndividueleKostenrekening1Click", "", 0, false, &M::IndividueleKostenrekening1Click},
     {1, "-", "", "", 0, false, nullptr},
-    {1, "Overzicht Afrekeningen", "Afrekening1Click", "", 0, false, nullptr},
+    {1, "Overzicht Afrekeningen", "Afrekening1Click", "", 0, false, &M::Afrekening1Click},
 
     {0, "&Extra", "Extra1", "", 0, false, nullptr},
     {1, "Verkoop Kavels", "HistoriekVerkoop1Click", "", 0, false, nullptr},

@@ -9,6 +9,7 @@
 #include <QToolButton>
 
 #include "Form_SendMail.h"
+#include "TestKnownFolders.h"
 #include "Unit_Config.h"
 #include "Unit_IndySecureMailClient.h"
 #include "Unit_MailError.h"
@@ -19,16 +20,7 @@ namespace {
 
 struct MailConfig {
     QTemporaryDir Dir;
-    TConfig Config{Folders()};
-    TKnownFolders Folders() const {
-        TKnownFolders f;
-        f.ProgramFiles = Dir.filePath("opt");
-        f.CommonAppData = Dir.filePath("var/opt");
-        f.LocalAppData = Dir.filePath("home/.local/share");
-        f.Temp = Dir.filePath("tmp");
-        f.ProgramDir = f.ProgramFiles + "/Mervalo";
-        return f;
-    }
+    TConfig Config{TestKnownFolders(Dir)};
     MailConfig() {
         Config.SetMail_SMTPServer("smtp.example.be");
         Config.SetMail_SMTPPort(465);

@@ -1,0 +1,53 @@
+// The main window's settlements overview and its mailing: the screen docked, the
+// send dialog for each reviewed mail, the settlement rows written or marked.
+#include "Form_Afrekening.h"
+#include "Form_SendMail.h"
+#include "UnitMain.h"
+#include "Unit_AfrekeningMailing.h"
+#include "Unit_Config.h"
+#include "Unit_DocumentToolkit.h"
+#include "Unit_MailBody.h"
+#include "Unit_MainServices.h"
+#include "Unit_VME.h"
+
+namespace {
+
+class TMainMailSurroundings : public TAfrekeningMailSurroundings {
+public:
+    TMainMailSurroundings(TFormMain& AMain, QWidget* ADialogOwner) : FMain(AMain), FDialogOwner(ADialogOwner) {}
+    const TConfig& Config() const override { return *FMain.Config(); }
+    QString YearFolder() const override {
+        auto sources = FMain.Services().CreateDocumentSources();
+        return sources ? sources->YearFolder() : QString();
+    }
+    QString TemplateFile() const override { return FMain.Config()->GetFileLocation(cMailBodyTemplate); }
+    int ReviewMail(const TAfrekeningMail& AMail, const QString& ATitel, int APosition, int ACount) override {
+        TFormSendMail dialog(FDialogOwner, Config(), FMain.ActiveVME() ? FMain.ActiveVME()->Naam() : QString());
+        FillReviewDialog(dialog, AMail, ATitel, APosition, ACount);
+        return dialog.exec();
+    }
+    void MarkAfrekeningModified() override { FMain.SetSaveOptions(TSaveOptions{soAfrekening}); }
+    int UpdateAfrekening(const TEigenaar& AEigenaar) override {
+        auto sources = FMain.Services().CreateDocumentSources();
+        return sources ? sources->UpdateAfrekening(AEigenaar) : 0;
+    }
+
+private:
+    TFormMain& FMain;
+    QWidget* FDialogOwner;
+};
+
+}  // namespace
+
+void TFormMain::Afrekening1Click() {
+    DockForm<TFormAfrekening>(QStringLiteral("Ophalen gegevens afrekening..."), false, [this](TFormAfrekening& AForm) {
+        AForm.SetFormEditable(!ActiveBoekjaar() || !ActiveBoekjaar()->DefinitieveAfsluiting());
+        TFormAfrekening::TActions actions;
+        actions.GenerateGlobal = [this] { GenerateGlobaleKostenRekening(); };
+        // The settlement runs of one or all owners are connected when they land.
+        actions.OpenFile = [this](const QString& AFile) { Services().OpenWithDefaultApplication(AFile); };
+        actions.ShowOwner = [this](const TEigenaar* AOwner) { ShowQuotiteitInStatusBar(AOwner, true); };
+        actions.Mail = std::make_shared<TMainMailSurroundings>(*this, &AForm);
+        AForm.SetActions(std::move(actions));
+    });
+}

@@ -1,0 +1,35 @@
+#include "Unit_Afrekening.h"
+
+#include "Unit_Eigenaars.h"
+#include "Unit_Helpers.h"
+#include "Unit_ModelContext.h"
+
+#include <cmath>
+
+std::vector<QStringList> AfrekeningRows(const TModelContext& AContext) {
+    std::vector<QStringList> rows;
+    const TEigenaars& owners = AContext.Eigenaars();
+    for (int i = 0; i < owners.Count(); ++i) {
+        const TEigenaar& owner = *owners.Eigenaar(i);
+        const TAfrekening& a = owner.Afrekening();
+        QStringList row(acColCount);
+        row[acNr] = QString::number(i + 1);
+        row[acID] = owner.ID();
+        row[acEigenaar] = owner.Titel();
+        row[acInfo] = a.Info();
+        if (a.VolgNr() != 0) {
+            row[acVolgNr] = QString::number(a.VolgNr());
+            row[acDatum] = DatumToStr(a.Datum());
+            row[acBijdrage] = BedragToCurrStr(a.Bijdrage());
+            row[acKost] = BedragToCurrStr(a.Kost());
+            row[acSaldo] = BedragToCurrStr(a.Saldo());
+            row[acOpvraging] = BedragToCurrStr(a.Opvraging());
+            row[acBalans] = BedragToCurrStr(a.Balans());
+            row[acMail] = a.MailNr() != 0 ? QStringLiteral("Sent") : QString();
+            row[acMailDate] = DatumToStr(std::trunc(a.MailDate()));
+            row[acPDF] = a.PDFFile();
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}

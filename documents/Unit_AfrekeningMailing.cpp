@@ -1,0 +1,246 @@
+#include "Unit_AfrekeningMailing.h"
+
+#include "Unit_Config.h"
+#include "Unit_Dlg.h"
+#include "Unit_Eigenaars.h"
+#include "Unit_Errors.h"
+#include "Unit_GlobaleKostenRekening.h"
+#include "Unit_Helpers.h"
+#include "Unit_IndividueleAfrekening.h"
+#include "Unit_IndySecureMailClient.h"
+#include "Unit_Leveranciers.h"
+#include "Unit_MailBody.h"
+#include "Unit_ModelContext.h"
+#include "Unit_VME.h"
+
+#include <QFileInfo>
+
+namespace {
+
+const QString kHeader = QStringLiteral("Afrekeningen");
+const QString kCannotSend = QStringLiteral("Kan afrekening niet versturen.");
+
+bool FileExists(const QString& AFileName) { return !AFileName.isEmpty() && QFileInfo(AFileName).isFile(); }
+
+QString Who(const TEigenaar& AEigenaar) {
+    return QLatin1Char('[') + AEigenaar.ID() + QStringLiteral("] - ") + AEigenaar.Titel();
+}
+
+QString AddressOf(const TEigenaar& AEigenaar) { return AEigenaar.MailAddress(1).trimmed(); }
+
+}  // namespace
+
+void TAfrekeningMailSurroundings::Send(TSSLEmail& AClient) { AClient.SendEmail(); }
+
+bool WantsMail(const TEigenaar& AEigenaar) {
+    return AEigenaar.Communicatie().trimmed().compare(QStringLiteral("Per e-mail"), Qt::CaseInsensitive) == 0;
+}
+
+const TLeverancier* TAfrekeningMailing::Agent() const { return FContext.Leveranciers().Supplier(QStringLiteral("0")); }
+
+const TLeverancier* TAfrekeningMailing::Association() const {
+    const TVME* vme = FContext.ActiveVME();
+    return vme ? FContext.Leveranciers().Supplier(QLatin1Char('-') + QString::number(vme->ID())) : nullptr;
+}
+
+QString TAfrekeningMailing::AgentAddress() const {
+    const TLeverancier* agent = Agent();
+    return agent ? agent->MailAddress(1).trimmed() : QString();
+}
+
+QString TAfrekeningMailing::AssociationName() const {
+    // Without a supplier record of its own the association's name stands in.
+    const TLeverancier* own = Association();
+    QString name = own ? own->Naam().trimmed() : FContext.ActiveVME() ? FContext.ActiveVME()->Naam().trimmed() : QString();
+    if (name.left(4).compare(QStringLiteral("VME "), Qt::CaseInsensitive) == 0) name = name.mid(4).trimmed();
+    return name;
+}
+
+QString TAfrekeningMailing::SettlementPdf(const TEigenaar& AEigenaar) const {
+    return FileNameIndividueleAfrekening(FSurroundings.YearFolder(), *FContext.ActiveBoekjaar(), AEigenaar) +
+           QStringLiteral(".pdf");
+}
+
+QString TAfrekeningMailing::GlobalListPdf() const {
+    return GlobaleKostenRekeningBase(FSurroundings.YearFolder(), *FContext.ActiveBoekjaar()) + QStringLiteral(".pdf");
+}
+
+QStringList TAfrekeningMailing::Signature() const {
+    const QString configured = FSurroundings.Config().Mail_Signature();
+    if (!configured.isEmpty()) return QString(configured).remove(QLatin1Char('\r')).split(QLatin1Char('\n'));
+    const TLeverancier* agent = Agent();
+    const TVME* vme = FContext.ActiveVME();
+    auto joined = [](const QStringList& AParts) {
+        QStringList parts;
+        for (const QString& part : AParts)
+            if (!part.trimmed().isEmpty()) parts << part.trimmed();
+        return parts.join(QLatin1Char(' '));
+    };
+    return {agent ? agent->Zaakvoerder() : QString(),
+            agent ? agent->TelNummer(1) : QString(),
+            AssociationName(),
+            QStringLiteral("KBO ") + (vme ? vme->KBO() : QString()),
+            vme ? joined({vme->Straat(), vme->Nr(), vme->Bus()}) : QString(),
+            vme ? joined({vme->PostCode(), vme->Woonplaats()}) : QString(),
+            AgentAddress()};
+}
+
+TAfrekeningMail TAfrekeningMailing::PrepareMail(const TEigenaar& AEigenaar) const {
+    const TConfig& config = FSurroundings.Config();
+    const TLeverancier* own = Association();
+    TAfrekeningMail mail;
+    mail.FromName = config.Mail_SenderName();
+    mail.From = config.Mail_SenderMailAddress();
+    mail.To = AddressOf(AEigenaar);
+    mail.BCC = AgentAddress();
+    mail.Subject = (own ? own->Naam().trimmed() : FContext.ActiveVME()->Naam().trimmed()) +
+                   QStringLiteral(" - Afrekening Einde Boekjaar");
+    mail.Attachments = {SettlementPdf(AEigenaar), GlobalListPdf()};
+    QStringList lines = ReadMailTemplate(FSurroundings.TemplateFile());
+    lines << QString() << QString() << Signature();
+    mail.BodyLines = BuildMailBody(lines, MailBodyValues(FContext, AEigenaar, Agent())).split(QLatin1Char('\n'));
+    return mail;
+}
+
+QString TAfrekeningMailing::CheckCandidate(const TEigenaar& AEigenaar) const {
+    if (AEigenaar.Afrekening().VolgNr() == 0)
+        return QStringLiteral("Afrekening van eigenaar ") + Who(AEigenaar) + QStringLiteral(" is nog niet aangemaakt!");
+    if (!IsValidMailAddress(AddressOf(AEigenaar)))
+        return QStringLiteral("Het e-mail adres van eigenaar ") + Who(AEigenaar) + QStringLiteral(" is niet correct!");
+    const QString pdf = SettlementPdf(AEigenaar);
+    if (!FileExists(pdf))
+        return QStringLiteral("Afrekening van ") + Who(AEigenaar) + QStringLiteral(" niet gevonden!") +
+               QLatin1Char('\r') + QLatin1Char('(') + pdf + QLatin1Char(')');
+    return QString();
+}
+
+void TAfrekeningMailing::Record(TEigenaar& AEigenaar) {
+    AEigenaar.Afrekening().SetMailNr(AEigenaar.Afrekening().MailNr() + 1);
+    AEigenaar.Afrekening().SetMailDate(Now());
+}
+
+int TAfrekeningMailing::SendToAll(bool AOnlyNotSent) {
+    if (ShowDlg(kHeader, QStringLiteral("Afrekeningen aan alle eigenaars versturen?"), QString(), mtConfirmation,
+                Buttons(mbYes, mbNo, mbCancel)) != mrYes)
+        return 0;
+    const QString agentAddress = AgentAddress();
+    if (agentAddress.isEmpty()) {
+        ShowDlg(kHeader, kCannotSend, QStringLiteral("Het e-mail adres van de syndicus is niet ingevuld!"), mtError,
+                Btn(mbClose));
+        return 0;
+    }
+    TEigenaars& owners = FContext.Eigenaars();
+    std::vector<std::pair<int, TEigenaar*>> candidates;  // position in the owner list, owner
+    for (int i = 0; i < owners.Count(); ++i) {
+        TEigenaar* owner = owners.Eigenaar(i);
+        if (owner->IsExEigenaar() || !WantsMail(*owner) || (AOnlyNotSent && owner->Afrekening().MailNr() != 0)) continue;
+        if (const QString problem = CheckCandidate(*owner); !problem.isEmpty()) {
+            ShowDlg(kHeader, kCannotSend, problem, mtError, Btn(mbClose));
+            return 0;
+        }
+        candidates.emplace_back(i + 1, owner);
+    }
+    if (candidates.empty()) {
+        ShowDlg(kHeader, QStringLiteral("Alle Afrekeningen zijn reeds verzonden!") + QLatin1Char('\r'), QString(),
+                mtInformation, Btn(mbOK));
+        return 0;
+    }
+    const QString globalPdf = GlobalListPdf();
+    if (!FileExists(globalPdf)) {
+        ShowDlg(kHeader, kCannotSend,
+                QStringLiteral("Globale kostenlijst niet gevonden!") + QLatin1Char('\r') + QLatin1Char('(') + globalPdf +
+                    QLatin1Char(')'),
+                mtError, Btn(mbClose));
+        return 0;
+    }
+
+    const TConfig& config = FSurroundings.Config();
+    TSSLEmail client(config.Mail_SMTPServer(), config.Mail_SMTPPort(), config.Mail_SenderMailAddress(),
+                     config.Mail_SenderMailPWD());
+    client.SetMailFromName(config.Mail_SenderName());
+    client.SetMailFrom(config.Mail_SenderMailAddress());
+    // The same TLS choice as the send dialog, so that a mailing never behaves
+    // differently from reviewing the same mail.
+    client.SetSSLConnection(config.Mail_UseTLS());
+
+    int recorded = 0;
+    bool sendAll = false;
+    QString failure;
+    try {
+        for (const auto& [position, owner] : candidates) {
+            if (AddressOf(*owner).isEmpty()) continue;
+            const TAfrekeningMail mail = PrepareMail(*owner);
+            if (!sendAll) {
+                const int answer = FSurroundings.ReviewMail(mail, owner->Titel(), position, int(candidates.size()));
+                if (answer == mrOk) {
+                    Record(*owner);
+                    ++recorded;
+                    continue;
+                }
+                if (answer == mrCancel) break;
+                if (answer != mrYesToAll) continue;
+                sendAll = true;
+            }
+            client.SetSubject(mail.Subject);
+            client.SetMailBCC(mail.BCC);
+            client.SetMailTo(mail.To);
+            client.SetMailCC(mail.CC);
+            client.Attachments() = mail.Attachments;
+            client.SetBody(mail.BodyLines);
+            FSurroundings.Send(client);
+            Record(*owner);
+            ++recorded;
+        }
+    } catch (const EMervaloError& e) {
+        failure = e.Message();
+    } catch (const std::exception& e) {
+        failure = QString::fromLocal8Bit(e.what());
+    }
+    if (recorded > 0) FSurroundings.MarkAfrekeningModified();
+    if (!failure.isEmpty()) ShowDlg(kHeader, kCannotSend, failure, mtError, Btn(mbClose));
+    return recorded;
+}
+
+bool TAfrekeningMailing::SendToOwner(const QString& AID) {
+    if (AgentAddress().isEmpty()) {
+        MessageDlg(QStringLiteral("Het e-mail adres van de syndicus is niet ingevuld!"), mtError, Btn(mbClose));
+        return false;
+    }
+    TEigenaar* owner = AID.trimmed().isEmpty() ? nullptr : FContext.Eigenaars().Owner(AID.trimmed());
+    // An ex-owner's settlement is his final one, mailed from the sale.
+    if (!owner || owner->IsExEigenaar()) {
+        MessageDlg(QStringLiteral("Eigenaar is onbekend!"), mtError, Btn(mbClose));
+        return false;
+    }
+    // Every owner's address is checked, also of one who asked for paper: a mail to
+    // an address that cannot be right never goes out.
+    QString problem = WantsMail(*owner) ? CheckCandidate(*owner)
+                      : IsValidMailAddress(AddressOf(*owner))
+                          ? QString()
+                          : QStringLiteral("Het e-mail adres van eigenaar ") + Who(*owner) +
+                                QStringLiteral(" is niet correct!");
+    if (!problem.isEmpty()) {
+        ShowDlg(kHeader, kCannotSend, problem, mtError, Btn(mbClose));
+        return false;
+    }
+    const QString globalPdf = GlobalListPdf();
+    if (!FileExists(globalPdf)) {
+        ShowDlg(kHeader,
+                QStringLiteral("Globale kostenlijst niet gevonden!") + QLatin1Char('\r') + QLatin1Char('(') + globalPdf +
+                    QLatin1Char(')'),
+                QString(), mtError, Btn(mbClose));
+        return false;
+    }
+    TAfrekeningMail mail;
+    try {
+        mail = PrepareMail(*owner);
+    } catch (const EMervaloError& e) {
+        ShowDlg(kHeader, kCannotSend, e.Message(), mtError, Btn(mbClose));
+        return false;
+    }
+    mail.FromName = AssociationName();
+    if (FSurroundings.ReviewMail(mail, owner->Titel(), 0, 0) != mrOk) return false;
+    Record(*owner);
+    if (FSurroundings.UpdateAfrekening(*owner) != 1) FSurroundings.MarkAfrekeningModified();
+    return true;
+}

@@ -1,0 +1,74 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+class TConfig;
+class TEigenaar;
+class TLeverancier;
+class TModelContext;
+class TSSLEmail;
+
+// One settlement mail as the mailing prepares it.
+struct TAfrekeningMail {
+    QString FromName, From, To, CC, BCC, Subject;
+    QStringList BodyLines;
+    QStringList Attachments;  // the settlement PDF, then the global cost list PDF
+};
+
+// What the mailing needs around the registers: files, the review dialog, the client's
+// send and the save of the settlement rows. The window gives the real ones, tests
+// their own.
+class TAfrekeningMailSurroundings {
+public:
+    virtual ~TAfrekeningMailSurroundings() = default;
+    virtual const TConfig& Config() const = 0;
+    virtual QString YearFolder() const = 0;
+    // The full name of the mail-body template.
+    virtual QString TemplateFile() const = 0;
+    // Shows the mail in the send dialog (which sends it itself on "Verzenden");
+    // answers its modal result. APosition counts from 1 in the owner list.
+    virtual int ReviewMail(const TAfrekeningMail& AMail, const QString& ATitel, int APosition, int ACount) = 0;
+    // Sends with the prepared client; raises on any failure.
+    virtual void Send(TSSLEmail& AClient);
+    // Adds soAfrekening to the pending save options.
+    virtual void MarkAfrekeningModified() = 0;
+    // Rewrites the owner's settlement row at once; 1 when written.
+    virtual int UpdateAfrekening(const TEigenaar& AEigenaar) = 0;
+};
+
+// The settlement mailing of the active year.
+class TAfrekeningMailing {
+public:
+    TAfrekeningMailing(TModelContext& AContext, TAfrekeningMailSurroundings& ASurroundings)
+        : FContext(AContext), FSurroundings(ASurroundings) {}
+
+    // Every owner who is not an ex-owner, wants mail ("Per e-mail") and, with
+    // AOnlyNotSent, has not been mailed yet: all checked first, then each reviewed or,
+    // after "Alles verzenden", sent. Answers the number of mails recorded.
+    int SendToAll(bool AOnlyNotSent);
+    // The owner AID through the send dialog. Answers whether his mail was recorded.
+    bool SendToOwner(const QString& AID);
+
+    // The settlement PDF of an owner who is not an ex-owner.
+    QString SettlementPdf(const TEigenaar& AEigenaar) const;
+    // The global cost list PDF of the active year.
+    QString GlobalListPdf() const;
+    // Subject, sender, BCC, To, attachments and body of AEigenaar's mail.
+    TAfrekeningMail PrepareMail(const TEigenaar& AEigenaar) const;
+
+private:
+    const TLeverancier* Agent() const;
+    const TLeverancier* Association() const;
+    QString AgentAddress() const;
+    QString AssociationName() const;
+    QStringList Signature() const;
+    // The first failing test of a candidate as a message; empty when he may be mailed.
+    QString CheckCandidate(const TEigenaar& AEigenaar) const;
+    static void Record(TEigenaar& AEigenaar);
+
+    TModelContext& FContext;
+    TAfrekeningMailSurroundings& FSurroundings;
+};
+
+// "Per e-mail", case ignored.
+bool WantsMail(const TEigenaar& AEigenaar);

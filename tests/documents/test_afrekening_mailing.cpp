@@ -1,0 +1,438 @@
+// The settlement mailing: who is checked, reviewed, sent and recorded, with a
+// scripted send dialog and a recording client.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QToolButton>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTemporaryDir>
+
+#include "Form_Afrekening.h"
+#include "Form_SendMail.h"
+#include "Unit_Afrekening.h"
+#include "GeneratedYear.h"
+#include "TestKnownFolders.h"
+#include "Unit_AfrekeningMailing.h"
+#include "Unit_Config.h"
+#include "Unit_Eigenaars.h"
+#include "Unit_IndySecureMailClient.h"
+#include "Unit_Leveranciers.h"
+#include "Unit_MailError.h"
+#include "Unit_MessageService.h"
+#include "Unit_ProgramContext.h"
+#include "Unit_StringGrid.h"
+#include "Unit_VME.h"
+
+namespace {
+
+struct TScriptedSurroundings : TAfrekeningMailSurroundings {
+    QTemporaryDir Dir;
+    TConfig Settings{TestKnownFolders(Dir)};
+    std::deque<int> Answers;  // the dialog's modal results, mrIgnore when none is left
+    QStringList Reviewed, Sent, Updated;
+    QStringList Captions;
+    int FailSendAt = -1;  // the send (from 0) that raises
+    int Marked = 0;
+    int UpdateAnswer = 1;
+
+    const TConfig& Config() const override { return Settings; }
+    QString YearFolder() const override { return Dir.filePath("year"); }
+    QString TemplateFile() const override {
+        return qEnvironmentVariable("MERVALO_BIN_DIR") + "/Templates/" + QStringLiteral("Body_AfrekeningEindeBoekjaar_Template.txt");
+    }
+    int ReviewMail(const TAfrekeningMail& AMail, const QString& ATitel, int APosition, int ACount) override {
+        Reviewed << AMail.To;
+        Captions << QStringLiteral("%1 %2/%3").arg(ATitel).arg(APosition).arg(ACount);
+        if (Answers.empty()) return mrIgnore;
+        const int answer = Answers.front();
+        Answers.pop_front();
+        return answer;
+    }
+    void Send(TSSLEmail& AClient) override {
+        if (Sent.size() == FailSendAt) throw EMailError("535 Authentication credentials invalid");
+        Sent << AClient.MailTo();
+    }
+    void MarkAfrekeningModified() override { ++Marked; }
+    static void Touch(const QString& AFile) {
+        QFile f(AFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << AFile.toStdString();
+        f.write("%PDF-1.4\n");
+    }
+    int UpdateAfrekening(const TEigenaar& AEigenaar) override {
+        Updated << AEigenaar.ID();
+        return UpdateAnswer;
+    }
+};
+
+class AfrekeningMailing : public ::testing::Test {
+public:
+    TProgramContext Context;
+    TScriptedMessageService Messages;
+    TScriptedSurroundings Around;
+    TAfrekeningMailing Mailing{Context, Around};
+
+    void SetUp() override {
+        AddActiveAssociation(Context, "VME Residentie Test");
+        TVME* vme = Context.ActiveVME();
+        vme->SetIBANZicht("BE68539007547034");
+        vme->SetKBO("0123.456.789");
+        vme->SetStraat("Zonnelaan");
+        vme->SetNr("5");
+        vme->SetPostCode("9000");
+        vme->SetWoonplaats("Gent");
+        auto agent = std::make_unique<TLeverancier>("0", "SYNDICUS");
+        agent->SetNaam("Kantoor Lambrechts");
+        agent->SetZaakvoerder("Els Lambrechts");
+        agent->SetTelNummer(1, "09 123 45 67");
+        agent->SetMailAddress(1, " els@lambrechts.example ");
+        Context.Leveranciers().AddLeverancier(std::move(agent));
+        auto own = std::make_unique<TLeverancier>("-1", "VME");
+        own->SetNaam(" VME Residentie Zonnelaan ");
+        Context.Leveranciers().AddLeverancier(std::move(own));
+        // E3 asked for paper; {E9} sold his lot.
+        for (const char* id : {"E1", "E2", "E3", "E4", "E5", "{E9}"}) {
+            auto owner = std::make_unique<TEigenaar>(id);
+            owner->SetTitel(QStringLiteral("Eigenaar %1").arg(id));
+            owner->SetCommunicatie(QString(id) == "E3" ? "Per post" : "per E-mail");
+            owner->Afrekening().SetBijdrage(Currency::FromInt(100));
+            owner->Afrekening().SetKost(Currency::FromInt(225) + Currency::FromUnits(5000));
+            Context.Eigenaars().AddEigenaar(std::move(owner));
+        }
+        QDir().mkpath(Around.YearFolder() + "/Afrekeningen");
+        Reset();
+        Around.Settings.SetMail_UseTLS(true);
+        Around.Settings.SetMail_SenderName("Syndicus Lambrechts");
+        Around.Settings.SetMail_SenderMailAddress("info@lambrechts.example");
+    }
+    // Every owner mailable: settlement made, address right, PDFs there.
+    void Reset() {
+        for (int i = 0; i < Context.Eigenaars().Count(); ++i) {
+            TEigenaar& owner = *Context.Eigenaars().Eigenaar(i);
+            owner.SetMailAddress(1, QString(owner.ID() + "@example.be").remove('{').remove('}'));
+            owner.Afrekening().SetVolgNr(1);
+            if (!owner.IsExEigenaar()) Touch(Mailing.SettlementPdf(owner));
+        }
+        Touch(Mailing.GlobalListPdf());
+        Context.Leveranciers().Supplier("0")->SetMailAddress(1, " els@lambrechts.example ");
+    }
+    static void Touch(const QString& AFile) { TScriptedSurroundings::Touch(AFile); }
+    TEigenaar& Owner(const char* AID) { return *Context.Eigenaars().Owner(AID); }
+    QStringList Mailed() {
+        QStringList ids;
+        for (int i = 0; i < Context.Eigenaars().Count(); ++i)
+            if (Context.Eigenaars().Eigenaar(i)->Afrekening().MailNr() > 0) ids << Context.Eigenaars().Eigenaar(i)->ID();
+        return ids;
+    }
+    QString LastBox() const { return Messages.Requests().isEmpty() ? QString() : Messages.Requests().last().Text; }
+};
+
+}  // namespace
+
+TEST_F(AfrekeningMailing, TheDialogsAnswersDecideWhoIsRecorded) {
+    const struct {
+        std::vector<int> answers;
+        QStringList reviewed, sent, mailed;
+    } cases[] = {
+        // "Verzenden" (the dialog sent it), "Skip", "Verzenden", and the last one skipped.
+        {{mrOk, mrIgnore, mrOk}, {"E1@example.be", "E2@example.be", "E4@example.be", "E5@example.be"}, {}, {"E1", "E4"}},
+        // The window closed on the second owner: the first stays recorded.
+        {{mrOk, mrCancel}, {"E1@example.be", "E2@example.be"}, {}, {"E1"}},
+        // "Alles verzenden" on the second: it and every later one go out without a dialog.
+        {{mrIgnore, mrYesToAll}, {"E1@example.be", "E2@example.be"}, {"E2@example.be", "E4@example.be", "E5@example.be"},
+         {"E2", "E4", "E5"}},
+        {{mrIgnore, mrNone, mrIgnore, mrIgnore}, {"E1@example.be", "E2@example.be", "E4@example.be", "E5@example.be"}, {}, {}},
+    };
+    for (const auto& c : cases) {
+        for (const char* id : {"E1", "E2", "E4", "E5"}) Owner(id).Afrekening().SetMailNr(0);
+        Around.Reviewed.clear();
+        Around.Sent.clear();
+        Around.Marked = 0;
+        Around.Answers.assign(c.answers.begin(), c.answers.end());
+        Messages.Answer(mrYes);
+        EXPECT_EQ(Mailing.SendToAll(true), c.mailed.size());
+        EXPECT_EQ(Around.Reviewed, c.reviewed);
+        EXPECT_EQ(Around.Sent, c.sent);
+        EXPECT_EQ(Mailed(), c.mailed);
+        EXPECT_EQ(Around.Marked, c.mailed.isEmpty() ? 0 : 1);
+    }
+    // Positions count in the whole owner list, E3 included; the count is of candidates.
+    EXPECT_EQ(Around.Captions.mid(0, 4), QStringList({"Eigenaar E1 1/4", "Eigenaar E2 2/4", "Eigenaar E4 4/4", "Eigenaar E5 5/4"}));
+}
+
+TEST_F(AfrekeningMailing, TheMailAsPrepared) {
+    const TAfrekeningMail mail = Mailing.PrepareMail(Owner("E1"));
+    EXPECT_EQ(mail.Subject, "VME Residentie Zonnelaan - Afrekening Einde Boekjaar");
+    EXPECT_EQ(mail.To, "E1@example.be");
+    EXPECT_EQ(mail.BCC, "els@lambrechts.example");
+    EXPECT_EQ(mail.From, "info@lambrechts.example");
+    EXPECT_EQ(mail.Attachments, QStringList({Mailing.SettlementPdf(Owner("E1")), Mailing.GlobalListPdf()}));
+    const QString body = mail.BodyLines.join('\n');
+    EXPECT_TRUE(body.contains(QStringLiteral("€ 125,5 verschuldigd"))) << body.toStdString();
+    EXPECT_TRUE(body.contains("BE68 5390 0754 7034"));
+    EXPECT_FALSE(body.contains("tegoed"));
+    EXPECT_TRUE(body.endsWith("Els Lambrechts\n09 123 45 67\nResidentie Zonnelaan\nKBO 0123.456.789\nZonnelaan 5\n9000 Gent\n"
+                              "els@lambrechts.example"))
+        << body.toStdString();
+    Around.Settings.SetMail_Signature("Met groet,\nhet kantoor");
+    EXPECT_TRUE(Mailing.PrepareMail(Owner("E1")).BodyLines.join('\n').endsWith("\n\n\nMet groet,\nhet kantoor"));
+}
+
+TEST_F(AfrekeningMailing, EveryCheckRunsBeforeTheFirstMail) {
+    const struct {
+        std::function<void(AfrekeningMailing&)> change;
+        const char* text;
+    } cases[] = {
+        {[](AfrekeningMailing& t) { t.Owner("E4").Afrekening().SetVolgNr(0); },
+         "Afrekening van eigenaar [E4] - Eigenaar E4 is nog niet aangemaakt!"},
+        {[](AfrekeningMailing& t) { t.Owner("E5").SetMailAddress(1, "e5@"); },
+         "Het e-mail adres van eigenaar [E5] - Eigenaar E5 is niet correct!"},
+        {[](AfrekeningMailing& t) { QFile::remove(t.Mailing.SettlementPdf(t.Owner("E2"))); },
+         "Afrekening van [E2] - Eigenaar E2 niet gevonden!\r("},
+        {[](AfrekeningMailing& t) { QFile::remove(t.Mailing.GlobalListPdf()); }, "Globale kostenlijst niet gevonden!\r("},
+        {[](AfrekeningMailing& t) { t.Context.Leveranciers().Supplier("0")->SetMailAddress(1, " "); },
+         "Het e-mail adres van de syndicus is niet ingevuld!"},
+    };
+    for (const auto& c : cases) {
+        Reset();
+        c.change(*this);
+        Messages.Answer(mrYes);
+        EXPECT_EQ(Mailing.SendToAll(true), 0);
+        EXPECT_TRUE(LastBox().startsWith(c.text)) << LastBox().toStdString();
+        EXPECT_EQ(Messages.Requests().last().Kind, mtError);
+        EXPECT_TRUE(Around.Reviewed.isEmpty());
+    }
+}
+
+TEST_F(AfrekeningMailing, AllSentAlreadyLooksAtNothingElse) {
+    for (const char* id : {"E1", "E2", "E4", "E5"}) Owner(id).Afrekening().SetMailNr(1);
+    Owner("E2").SetMailAddress(1, "not an address");
+    Messages.Answer(mrYes);
+    EXPECT_EQ(Mailing.SendToAll(true), 0);
+    EXPECT_EQ(Messages.Requests().last().Title, "Alle Afrekeningen zijn reeds verzonden!\r");
+    // Not asked to confirm: nothing happens at all.
+    Messages.Answer(mrNo);
+    EXPECT_EQ(Mailing.SendToAll(false), 0);
+    EXPECT_EQ(Messages.Requests().size(), 3);
+}
+
+TEST_F(AfrekeningMailing, AFailedSendKeepsTheMailsBeforeIt) {
+    Around.Answers = {mrYesToAll};
+    Around.FailSendAt = 2;
+    Messages.Answer(mrYes);
+    EXPECT_EQ(Mailing.SendToAll(true), 2);
+    EXPECT_EQ(Mailed(), QStringList({"E1", "E2"}));
+    EXPECT_EQ(Around.Marked, 1);
+    EXPECT_EQ(LastBox(), "535 Authentication credentials invalid");
+}
+
+TEST_F(AfrekeningMailing, TheSelectedOwner) {
+    // Paper owner: no settlement tests, but his address is checked.
+    Owner("E3").SetMailAddress(1, "");
+    EXPECT_FALSE(Mailing.SendToOwner("E3"));
+    EXPECT_EQ(LastBox(), "Het e-mail adres van eigenaar [E3] - Eigenaar E3 is niet correct!");
+    Owner("E3").SetMailAddress(1, "e3@example.be");
+    Owner("E3").Afrekening().SetVolgNr(0);
+    Around.Answers = {mrOk};
+    EXPECT_TRUE(Mailing.SendToOwner(" E3 "));
+    EXPECT_EQ(Owner("E3").Afrekening().MailNr(), 1);
+    EXPECT_EQ(Around.Updated, QStringList({"E3"}));
+    EXPECT_EQ(Around.Marked, 0);
+
+    Around.UpdateAnswer = 0;
+    Around.Answers = {mrOk};
+    EXPECT_TRUE(Mailing.SendToOwner("E1"));
+    EXPECT_EQ(Around.Marked, 1);
+    Around.Answers = {mrCancel};
+    EXPECT_FALSE(Mailing.SendToOwner("E2"));
+    EXPECT_EQ(Owner("E2").Afrekening().MailNr(), 0);
+    EXPECT_FALSE(Mailing.SendToOwner(""));
+    EXPECT_EQ(LastBox(), "Eigenaar is onbekend!");
+}
+
+// The whole mailing against a real SMTP server (python3-aiosmtpd) with TLS from the
+// first byte, a certificate authority made for this run and a login.
+namespace {
+
+bool RunTool(const QString& AProgram, const QStringList& AArgs, const QString& ADir) {
+    QProcess p;
+    p.setWorkingDirectory(ADir);
+    p.start(AProgram, AArgs);
+    return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+struct TRealSmtpSurroundings : TScriptedSurroundings {
+    QString CAFile;
+    void Send(TSSLEmail& AClient) override {
+        AClient.SetCAFile(CAFile);
+        TAfrekeningMailSurroundings::Send(AClient);
+        Sent << AClient.MailTo();
+    }
+};
+
+}  // namespace
+
+TEST(AfrekeningMailingSmtp, EveryOwnerByMailGetsOneMail) {
+    QTemporaryDir dir;
+    const QString d = dir.path();
+    QDir().mkpath(d + "/out");
+    auto openssl = [&](const QStringList& AArgs) { return RunTool("openssl", AArgs, d); };
+    ASSERT_TRUE(openssl({"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "ca.key", "-out", "ca.pem", "-days", "2",
+                         "-subj", "/CN=Mervalo Test CA"}));
+    QFile ext(d + "/host.ext");
+    ASSERT_TRUE(ext.open(QIODevice::WriteOnly));
+    ext.write("subjectAltName=DNS:localhost\n");
+    ext.close();
+    ASSERT_TRUE(openssl({"req", "-newkey", "rsa:2048", "-nodes", "-keyout", "host.key", "-out", "host.csr", "-subj", "/CN=localhost"}));
+    ASSERT_TRUE(openssl({"x509", "-req", "-in", "host.csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-CAcreateserial", "-out",
+                         "host.pem", "-days", "2", "-extfile", "host.ext"}));
+    QList<int> ports;
+    for (int i = 0; i < 4; ++i) {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        ports << probe.serverPort();
+    }
+    QProcess server;
+    server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    server.start("/usr/bin/python3",
+                 {qEnvironmentVariable("MERVALO_SOURCE_DIR") + "/tests/platform_mail/smtp_server.py", "--outdir", d + "/out",
+                  "--cert", d + "/host.pem", "--key", d + "/host.key", "--othercert", d + "/host.pem", "--otherkey",
+                  d + "/host.key", "--user", "info@lambrechts.example", "--password", "Geheim-2026", "--ports",
+                  QStringLiteral("%1,%2,%3,%4").arg(ports[0]).arg(ports[1]).arg(ports[2]).arg(ports[3])});
+    bool ready = false;
+    while (!ready && server.waitForReadyRead(20000)) ready = server.readAll().contains("READY");
+    ASSERT_TRUE(ready) << "the test SMTP server did not start";
+
+    struct Fixture : AfrekeningMailing {
+        void TestBody() override {}
+    } t;
+    TRealSmtpSurroundings around;
+    around.CAFile = d + "/ca.pem";
+    around.Settings.SetMail_SMTPServer("localhost");
+    around.Settings.SetMail_SMTPPort(ports[1]);
+    around.Settings.SetMail_UseTLS(true);
+    around.Settings.SetMail_SenderName("Syndicus Lambrechts");
+    around.Settings.SetMail_SenderMailAddress("info@lambrechts.example");
+    around.Settings.SetMail_SenderMailPWD("Geheim-2026");
+    t.SetUp();
+    TAfrekeningMailing mailing(t.Context, around);
+    QDir().mkpath(around.YearFolder() + "/Afrekeningen");
+    for (const char* id : {"E1", "E2", "E3", "E4", "E5"}) TScriptedSurroundings::Touch(mailing.SettlementPdf(t.Owner(id)));
+    TScriptedSurroundings::Touch(mailing.GlobalListPdf());
+    t.Owner("E4").Afrekening().SetBijdrage(Currency::FromInt(300));
+    around.Answers = {mrYesToAll};
+    t.Messages.Answer(mrYes);
+    EXPECT_EQ(mailing.SendToAll(true), 4) << t.LastBox().toStdString();
+    EXPECT_EQ(t.Mailed(), QStringList({"E1", "E2", "E4", "E5"}));
+
+    const QStringList received = QDir(d + "/out").entryList({"*.eml"}, QDir::Files, QDir::Name);
+    ASSERT_EQ(received.size(), 4);
+    QStringList to;
+    for (const QString& name : received) {
+        QProcess read;
+        read.start("/usr/bin/python3",
+                   {qEnvironmentVariable("MERVALO_SOURCE_DIR") + "/tests/platform_mail/read_eml.py", d + "/out/" + name});
+        ASSERT_TRUE(read.waitForFinished(30000));
+        const QJsonObject mail = QJsonDocument::fromJson(read.readAllStandardOutput()).object();
+        to << mail["to"].toString();
+        EXPECT_EQ(mail["subject"].toString(), "VME Residentie Zonnelaan - Afrekening Einde Boekjaar");
+        EXPECT_FALSE(mail["has_bcc"].toBool());
+        const QString text = mail["text"].toString();
+        EXPECT_FALSE(text.contains('<')) << text.toStdString();
+        EXPECT_FALSE(text.contains("{$"));
+        EXPECT_TRUE(text.contains("2025-2025"));
+        EXPECT_EQ(mail["attachments"].toArray().size(), 2);
+        if (mail["to"].toString() == "E4@example.be")
+            EXPECT_TRUE(text.contains(QStringLiteral("€ 74,5 tegoed"))) << text.toStdString();
+        else
+            EXPECT_TRUE(text.contains(QStringLiteral("€ 125,5 verschuldigd"))) << text.toStdString();
+    }
+    to.sort();
+    EXPECT_EQ(to, QStringList({"E1@example.be", "E2@example.be", "E4@example.be", "E5@example.be"}));
+    server.closeWriteChannel();
+    if (!server.waitForFinished(10000)) server.kill();
+}
+
+// The overview screen over the same association.
+namespace {
+
+class AfrekeningScreen : public AfrekeningMailing {
+public:
+    void SetUp() override {
+        if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+            static int argc = 1;
+            static char name[] = "test_documents";
+            static char* argv[] = {name, nullptr};
+            new QApplication(argc, argv);
+        }
+        AfrekeningMailing::SetUp();
+        Owner("E1").Afrekening().SetPDFFile(QFileInfo(Mailing.SettlementPdf(Owner("E1"))).fileName());
+        Owner("E2").Afrekening().SetVolgNr(0);
+        Owner("E2").Afrekening().SetInfo("nog niet");
+        Around.Answers = {mrYesToAll};
+        TFormAfrekening::TActions actions;
+        actions.OpenFile = [this](const QString& AFile) { Opened << AFile; };
+        // The screen's surroundings are the fixture's, kept alive by the fixture.
+        actions.Mail = std::shared_ptr<TAfrekeningMailSurroundings>(&Around, [](TAfrekeningMailSurroundings*) {});
+        Form = std::make_unique<TFormAfrekening>();
+        Form->SetActions(std::move(actions));
+        Form->resize(1800, 700);
+        Form->show();
+    }
+    std::unique_ptr<TFormAfrekening> Form;
+    QStringList Opened;
+};
+
+}  // namespace
+
+TEST_F(AfrekeningScreen, ListsEveryOwnerAndMailsFromTheButton) {
+    TStringGrid* grid = Form->StringGrid;
+    ASSERT_EQ(grid->RowCount(), 7);
+    EXPECT_EQ(grid->Cells(acEigenaar, 1), "Eigenaar E1");
+    EXPECT_EQ(grid->Cells(acBalans, 1), QStringLiteral("€ -125,50"));
+    EXPECT_EQ(grid->Cells(acBalans, 2), "");
+    EXPECT_EQ(grid->Cells(acInfo, 2), "nog niet");
+    EXPECT_FALSE(Form->spdbtnIndividueleAfrekening->isEnabled());
+    EXPECT_FALSE(Form->spdBtnAlleAfrekeningen->isEnabled());
+
+    QDir().mkpath("/tmp/shots");
+    Form->grab().save("/tmp/shots/mail27-afrekening.png");
+
+    Form->OpenAfrekeningDocument(0);
+    EXPECT_EQ(Opened, QStringList({Mailing.SettlementPdf(Owner("E1"))}));
+    grid->SetRow(2);
+    Form->OpenAfrekeningDocument(0);
+    EXPECT_EQ(LastBox(), QStringLiteral("Document \"Afrekening_2025-2025_Eigenaar E2.pdf\" niet gevonden."));
+
+    // E2 has no settlement yet: the mailing stops before the first mail.
+    Messages.Answer(mrYes);
+    Form->spdbtnMail->click();
+    EXPECT_TRUE(LastBox().startsWith("Afrekening van eigenaar [E2]"));
+    Owner("E2").Afrekening().SetVolgNr(1);
+    Messages.Answer(mrYes);
+    Form->spdbtnMail->click();
+    EXPECT_EQ(Around.Sent.size(), 4);
+    EXPECT_EQ(grid->Cells(acMail, 1), "Sent");
+    EXPECT_EQ(grid->Cells(acMail, 3), "");
+    EXPECT_EQ(Around.Marked, 1);
+    Form->grab().save("/tmp/shots/mail27-afrekening-sent.png");
+}
+
+TEST_F(AfrekeningScreen, TheReviewDialogShowsTheMail) {
+    TFormSendMail dialog(Form.get(), Around.Settings, "VME Residentie Test");
+    FillReviewDialog(dialog, Mailing.PrepareMail(Owner("E4")), "Eigenaar E4", 4, 4);
+    EXPECT_EQ(dialog.windowTitle(), "Send Mail (4/4)");
+    EXPECT_EQ(dialog.MailTo(), "E4@example.be");
+    EXPECT_EQ(dialog.AttachmentPaths().size(), 2);
+    EXPECT_FALSE(dialog.SpdBtnAttachment->isEnabled());
+    dialog.resize(1000, 800);
+    dialog.show();
+    dialog.grab().save("/tmp/shots/mail27-sendmail-review.png");
+    EXPECT_EQ(dialog.Fields().Body, Mailing.PrepareMail(Owner("E4")).BodyLines.join('\n'));
+}
