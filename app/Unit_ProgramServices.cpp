@@ -153,8 +153,8 @@ void TProgramServices::WriteVMEList(const TVMEList& AList) {
 }
 
 void TProgramServices::SetSyndicus(TConfig& AConfig, TLeverancier& ASyndicus) {
-    const TSyndicusSupplier record(ASyndicus);
-    AConfig.SetSyndicus(&record);
+    const std::unique_ptr<ISyndicusRecord> record = SyndicusRecordOf(ASyndicus);
+    AConfig.SetSyndicus(record.get());
 }
 
 void TProgramServices::RemoveOwnSupplier(int AVMEID) {
@@ -462,6 +462,12 @@ QString TProgramServices::DLLVersion() const {
 
 QString TProgramServices::ExcelVersion() const {
     return FExcel ? FExcel->Excel->Version() : QString();
+}
+
+int TProgramServices::UpdateOpvraging(const TEigenaar& AEigenaar) {
+    if (!FSlots || !FContext) return -1;
+    TSlotTableHooks hooks(*FSlots);
+    return ::UpdateOpvraging(*FContext, *FSlots, AEigenaar, hooks);
 }
 
 std::unique_ptr<TDocumentSources> TProgramServices::CreateDocumentSources() {
