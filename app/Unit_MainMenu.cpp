@@ -87,7 +87,7 @@ const std::vector<TMenuRow> cRows = {
     {0, "&Tools", "Tools1", "", 0, false, nullptr},
     {1, "Herinneringen...", "PeriodiekeActies1Click", "", 0, false, &M::PeriodiekeActies1Click},
     {1, "-", "", "", 0, false, nullptr},
-    {1, "Opvragingen...", "Opvraging1Click", "", 0, false, nullptr},
+    {1, "Opvragingen...", "Opvraging1Click", "", 0, false, &M::Opvraging1Click},
     {1, "-", "", "", 0, false, nullptr},
     {1, "Export to Excel...", "MnuExport2ExcelClick", "", 0, false, &M::MnuExport2ExcelClick},
     {1, "Update Location Facturen...", "ChangeFileLink1Click", "", 0, false, nullptr},
