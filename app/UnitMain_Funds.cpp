@@ -1,5 +1,6 @@
 // The main window's commands of the owners' funds: the calls for funds, the reserve
 // fund and the lot sales.
+#include "Form_GarantieFonds.h"
 #include "Form_Opvraging.h"
 #include "UnitMain.h"
 #include "Unit_MainServices.h"
@@ -9,4 +10,8 @@ void TFormMain::Opvraging1Click() {
         AForm.SetFormEditable(!ActiveYearDefinitivelyClosed());
         AForm.WriteOpvraging = [this](const TEigenaar& AEigenaar) { return Services().UpdateOpvraging(AEigenaar); };
     });
+}
+
+void TFormMain::mnuGarantiefondsClick() {
+    DockForm<TFormGarantieFonds>(QStringLiteral("Ophalen gegevens garantiefonds..."), true);
 }

@@ -48,7 +48,7 @@ const std::vector<TMenuRow> cRows = {
     {1, "&Balans Eigenaars...", "mnu_VerkopenClick", "", 0, true, &M::NoCommand},
     {1, "Opening Boekjaar...", "mnu_OpeningBoekjaarClick", "", 0, false, nullptr},
     {1, "-", "", "", 0, false, nullptr},
-    {1, "Garantiefonds...", "mnuGarantiefondsClick", "", 0, false, nullptr},
+    {1, "Garantiefonds...", "mnuGarantiefondsClick", "", 0, false, &M::mnuGarantiefondsClick},
     {1, "Verkoop Kavel...", "mnu_VerkoopKavelClick", "", 0, false, nullptr},
 
     {0, "&Invoer", "Invoer1", "", 0, false, nullptr},
