@@ -48,7 +48,7 @@ const std::vector<TMenuRow> cRows = {
     {1, "&Balans Eigenaars...", "mnu_VerkopenClick", "", 0, true, &M::NoCommand},
     {1, "Opening Boekjaar...", "mnu_OpeningBoekjaarClick", "", 0, false, nullptr},
     {1, "-", "", "", 0, false, nullptr},
-    {1, "Garantiefonds...", "mnuGarantiefondsClick", "", 0, false, nullptr},
+    {1, "Garantiefonds...", "mnuGarantiefondsClick", "", 0, false, &M::mnuGarantiefondsClick},
     {1, "Verkoop Kavel...", "mnu_VerkoopKavelClick", "", 0, false, nullptr},
 
     {0, "&Invoer", "Invoer1", "", 0, false, nullptr},
@@ -87,7 +87,7 @@ const std::vector<TMenuRow> cRows = {
     {0, "&Tools", "Tools1", "", 0, false, nullptr},
     {1, "Herinneringen...", "PeriodiekeActies1Click", "", 0, false, &M::PeriodiekeActies1Click},
     {1, "-", "", "", 0, false, nullptr},
-    {1, "Opvragingen...", "Opvraging1Click", "", 0, false, nullptr},
+    {1, "Opvragingen...", "Opvraging1Click", "", 0, false, &M::Opvraging1Click},
     {1, "-", "", "", 0, false, nullptr},
     {1, "Export to Excel...", "MnuExport2ExcelClick", "", 0, false, &M::MnuExport2ExcelClick},
     {1, "Update Location Facturen...", "ChangeFileLink1Click", "", 0, false, &M::ChangeFileLink1Click},

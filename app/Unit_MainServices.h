@@ -11,6 +11,7 @@
 #include <vector>
 
 class IExcelApplication;
+class TEigenaar;
 class TConfig;
 class TLeverancier;
 class TMVBankDLL;
@@ -136,6 +137,12 @@ public:
     // What the document writers read and write outside the registers; nil where the
     // services cannot produce documents.
     virtual std::unique_ptr<TDocumentSources> CreateDocumentSources() { return nullptr; }
+    // One owner's call-for-funds row written into the active year's workbook at once:
+    // 1 when written, -1 when not (the central save then has to write it).
+    virtual int UpdateOpvraging(const TEigenaar& AEigenaar) {
+        (void)AEigenaar;
+        return -1;
+    }
 
     // The bank accounts: the import library (nil when not loaded), the spreadsheet
     // engine as the library calls it (nil when not started), and the active year's

@@ -480,6 +480,12 @@ QString TProgramServices::ExcelVersion() const {
     return FExcel ? FExcel->Excel->Version() : QString();
 }
 
+int TProgramServices::UpdateOpvraging(const TEigenaar& AEigenaar) {
+    if (!FSlots || !FContext) return -1;
+    TSlotTableHooks hooks(*FSlots);
+    return ::UpdateOpvraging(*FContext, *FSlots, AEigenaar, hooks);
+}
+
 std::unique_ptr<TDocumentSources> TProgramServices::CreateDocumentSources() {
     if (!FConfig || !FSlots || !FContext) return nullptr;
     return std::make_unique<TStoreDocumentSources>(*FConfig, *FSlots, *FContext);

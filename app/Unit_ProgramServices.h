@@ -61,6 +61,7 @@ public:
     QString ExportGridToExcel(const std::vector<QStringList>& AGrid) override;
     void OpenWithDefaultApplication(const QString& AFileName) override;
     std::unique_ptr<TDocumentSources> CreateDocumentSources() override;
+    int UpdateOpvraging(const TEigenaar& AEigenaar) override;
 
     TMVBankDLL* BankDLL() override;
     IExcelApplication* ExcelAutomation() override;

@@ -1,5 +1,7 @@
 #include "DemoData.h"
 #include "Form_AV.h"
+#include "Form_GarantieFonds.h"
+#include "Form_Opvraging.h"
 #include "Form_Reminder.h"
 #include "Form_Reminders.h"
 #include "Form_VerslagenAV.h"
@@ -178,4 +180,38 @@ TEST_F(AffairsOnDemo, ClosingTheProgramWritesTheRemindersOfTheDockedForm) {
     const QByteArray text = file.readAll();
     EXPECT_FALSE(text.contains("Dakgoten"));
     EXPECT_EQ(text.count("\r\n"), 3);
+}
+
+// A reserve-fund amount typed in the docked form is in the owner's record after the
+// program's own save and a reopening of the association.
+TEST_F(AffairsOnDemo, AReserveFundAmountSurvivesSaveAndReopen) {
+    ASSERT_TRUE(Form->Eigenaars().GarantieFondsDefinedInDB());
+    Trigger("mnuGarantiefondsClick");
+    auto* fonds = qobject_cast<TFormGarantieFonds*>(Form->CurrentForm());
+    ASSERT_NE(fonds, nullptr);
+    ASSERT_TRUE(fonds->FormEditable());
+    const QString id = fonds->StringGrid->Cells(1, 1);
+    ASSERT_FALSE(id.isEmpty());
+    fonds->StringGrid->SetCells(3, 1, QStringLiteral("1.234,56"));
+    fonds->SetDataChanged(true);
+    fonds->RecalculateTotal();
+    Shot("garantiefonds");
+
+    CloseAndReopen();
+    ASSERT_NE(Form->Eigenaars().Owner(id), nullptr);
+    EXPECT_EQ(Form->Eigenaars().Owner(id)->GarantieFonds(), Currency::FromCents(123456));
+
+    Trigger("Opvraging1Click");
+    auto* calls = qobject_cast<TFormOpvraging*>(Form->CurrentForm());
+    ASSERT_NE(calls, nullptr);
+    EXPECT_EQ(calls->StringGrid->RowCount(), Form->Eigenaars().Count() + 1);
+    Shot("opvraging");
+    // The second owner's open call is marked paid by hand and stays so after saving.
+    ASSERT_TRUE(calls->StringGrid->SetRow(2));
+    const QString owner = calls->StringGrid->Cells(1, 2);
+    ASSERT_EQ(calls->StringGrid->Cells(4, 2), QStringLiteral("FALSE"));
+    calls->popupVoldaanClick();
+    EXPECT_EQ(calls->StringGrid->Cells(4, 2), QStringLiteral("Ok"));
+    CloseAndReopen();
+    EXPECT_TRUE(Form->Eigenaars().Owner(owner)->Opvraging().Voldaan());
 }

@@ -1,0 +1,42 @@
+#include "Unit_GarantieFondsLogic.h"
+
+#include "Unit_Errors.h"
+#include "Unit_Helpers.h"
+
+QStringList GarantieFondsRow(const TEigenaars& AEigenaars, int AIndex) {
+    const TEigenaar& e = *AEigenaars.Eigenaar(AIndex);
+    return {QString::number(AIndex), e.ID(), e.Titel(), BedragToCurrStr(e.GarantieFonds()), QString()};
+}
+
+Currency GarantieFondsTotaal(const QStringList& AAmounts) {
+    Currency total;
+    for (const QString& text : AAmounts) {
+        total += StrToBedrag(text);
+    }
+    return total;
+}
+
+void StoreGarantieFonds(TEigenaars& AEigenaars, const std::vector<TGarantieFondsCell>& ARows) {
+    std::vector<std::pair<TEigenaar*, Currency>> found;
+    for (const TGarantieFondsCell& row : ARows) {
+        if (row.ID.isEmpty()) {
+            continue;
+        }
+        TEigenaar* e = AEigenaars.Owner(row.ID);
+        if (!e) {
+            throw EMervaloError(QStringLiteral("Error 861: Eigenaar niet gevonden."));
+        }
+        found.emplace_back(e, StrToBedrag(row.Bedrag));
+    }
+    for (auto& [e, amount] : found) {
+        e->SetGarantieFonds(amount);
+    }
+}
+
+void ApplyGarantieFondsSpread(TEigenaars& AEigenaars, const std::vector<TOpvragingShare>& AShares) {
+    for (const TOpvragingShare& share : AShares) {
+        if (TEigenaar* e = AEigenaars.Owner(share.ID)) {
+            e->SetGarantieFonds(share.Bedrag);
+        }
+    }
+}

@@ -1,0 +1,29 @@
+#pragma once
+#include "Unit_Eigenaars.h"
+#include "Unit_OpvragingLogic.h"
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+// The reserve fund as the list form shows and stores it, without widgets.
+
+// The form's five columns for the owner at AIndex ("Nr", "ID", "Eigenaar", "Bedrag", "").
+QStringList GarantieFondsRow(const TEigenaars& AEigenaars, int AIndex);
+
+// The sum of the amount texts, each read as a typed amount.
+Currency GarantieFondsTotaal(const QStringList& AAmounts);
+
+// One grid row as the form gives it back: the owner's ID and the typed amount.
+struct TGarantieFondsCell {
+    QString ID;
+    QString Bedrag;
+};
+// Stores every row's amount into its owner; a row without ID (the empty row of an
+// association without owners) is passed over. A row whose owner is gone raises
+// "Error 861: Eigenaar niet gevonden." before anything is changed.
+void StoreGarantieFonds(TEigenaars& AEigenaars, const std::vector<TGarantieFondsCell>& ARows);
+
+// A spread total: every share's owner gets his share as his fund; owners without a
+// share (the former owners) keep theirs.
+void ApplyGarantieFondsSpread(TEigenaars& AEigenaars, const std::vector<TOpvragingShare>& AShares);

@@ -1,0 +1,87 @@
+#include "Unit_OpvragingLogic.h"
+
+#include "Unit_Helpers.h"
+
+QString VoldaanText(const TOpvraging& AOpvraging) {
+    if (AOpvraging.Opvraging().IsZero()) {
+        return QStringLiteral("/");
+    }
+    return AOpvraging.Voldaan() ? QStringLiteral("Ok") : QStringLiteral("FALSE");
+}
+
+QStringList OpvragingRow(const TEigenaars& AEigenaars, int AIndex) {
+    const TEigenaar& e = *AEigenaars.Eigenaar(AIndex);
+    const TOpvraging& o = e.Opvraging();
+    QStringList row;
+    row << QString::number(AIndex) << e.ID() << e.Titel() << BedragToCurrStr(o.Opvraging()) << VoldaanText(o)
+        << o.Info();
+    // Payment data only for a call that was paid; an open call shows none.
+    if (!o.Voldaan()) {
+        row << QString() << QString() << QString() << QString() << QString();
+        return row;
+    }
+    const TBetalingsInfo* payment = e.FindBetalingsInfo(QStringLiteral("ZICHT"), o.DocNr());
+    row << DatumToStr(o.BetaalDatum()) << (payment ? payment->Omschrijving() : QString())
+        << (payment ? payment->Mededeling() : QString()) << o.Referentie()
+        << (o.Referentie().isEmpty() ? QString() : QString::number(o.DocNr()));
+    return row;
+}
+
+bool ToggleVoldaan(TEigenaar& AEigenaar) {
+    TOpvraging& o = AEigenaar.Opvraging();
+    if (o.Opvraging().IsZero()) {
+        return false;
+    }
+    o.SetVoldaan(!o.Voldaan());
+    return true;
+}
+
+TOpvragingProposal ProposeNewOpvraging(const TEigenaars& AEigenaars) {
+    TOpvragingProposal proposal;
+    for (int i = 0; i < AEigenaars.Count(); ++i) {
+        const TOpvraging& o = AEigenaars.Eigenaar(i)->Opvraging();
+        proposal.Total += o.Opvraging();
+        if (proposal.Info.isEmpty()) {
+            proposal.Info = o.Info();
+        }
+    }
+    return proposal;
+}
+
+void ApplyNewOpvraging(TEigenaars& AEigenaars, const std::vector<TOpvragingShare>& AShares,
+                       const QString& AInfo) {
+    for (const TOpvragingShare& share : AShares) {
+        TEigenaar* e = AEigenaars.Owner(share.ID);
+        if (!e) {
+            continue;
+        }
+        TOpvraging& o = e->Opvraging();
+        o.SetOpvraging(share.Bedrag);
+        o.SetVoldaan(false);
+        o.SetBetaalDatum(0);
+        o.SetReferentie(QString());
+        o.SetDocNr(0);
+        o.SetInfo(AInfo);
+    }
+}
+
+void ClearAllOpvragingen(TEigenaars& AEigenaars) {
+    for (int i = 0; i < AEigenaars.Count(); ++i) {
+        AEigenaars.Eigenaar(i)->Opvraging().Initialize();
+    }
+}
+
+QString OpvragingUpdatesMessage(int ACount) {
+    if (ACount < 1) {
+        return {};
+    }
+    if (ACount == 1) {
+        return QStringLiteral("Er werden 1 opvragingen bijgewerkt");
+    }
+    return QStringLiteral("Er werden ") + QString::number(ACount) + QStringLiteral(" opvragingen bijgewerkt");
+}
+
+void ApplyOpvragingEdit(TEigenaar& AEigenaar, bool AVoldaan, const QString& AInfo) {
+    AEigenaar.Opvraging().SetVoldaan(AVoldaan);
+    AEigenaar.Opvraging().SetInfo(AInfo.trimmed());
+}

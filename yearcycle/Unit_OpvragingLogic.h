@@ -1,0 +1,44 @@
+#pragma once
+#include "Unit_Eigenaars.h"
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+// The calls for funds as the list form shows and changes them, without widgets.
+
+// The "Voldaan" column: "/" for no call, "Ok" when paid, "FALSE" when still open.
+QString VoldaanText(const TOpvraging& AOpvraging);
+
+// The form's eleven columns for the owner at AIndex of the list.
+QStringList OpvragingRow(const TEigenaars& AEigenaars, int AIndex);
+
+// Flips the paid mark of a call that asks something; false (and nothing changed) for
+// a call of 0.
+bool ToggleVoldaan(TEigenaar& AEigenaar);
+
+// What a new call proposes: the sum of the current calls and the first info text.
+struct TOpvragingProposal {
+    Currency Total;
+    QString Info;
+};
+TOpvragingProposal ProposeNewOpvraging(const TEigenaars& AEigenaars);
+
+// One owner's share of a new call, as the distribution gives it.
+struct TOpvragingShare {
+    QString ID;
+    Currency Bedrag;
+};
+// Sets every share's owner's call to its amount, open and without payment data; owners
+// without a share (the former owners) keep theirs. Unknown IDs are passed over.
+void ApplyNewOpvraging(TEigenaars& AEigenaars, const std::vector<TOpvragingShare>& AShares,
+                       const QString& AInfo);
+
+// Every owner's call back to none.
+void ClearAllOpvragingen(TEigenaars& AEigenaars);
+
+// The message after a check for updates that marked ACount calls paid; empty for none.
+QString OpvragingUpdatesMessage(int ACount);
+
+// What the edit dialog takes back: the paid mark and the trimmed info.
+void ApplyOpvragingEdit(TEigenaar& AEigenaar, bool AVoldaan, const QString& AInfo);
