@@ -70,6 +70,10 @@ TYearMonthDay DecodeDate(TDateTime AValue) {
     return CivilFromDays(static_cast<int64_t>(std::trunc(AValue)) + kEpochOffset);
 }
 
+TDateTime EncodeTime(int AHour, int AMinute, int ASecond, int AMilliSecond) {
+    return (((AHour * 60.0 + AMinute) * 60.0 + ASecond) * 1000.0 + AMilliSecond) / 86400000.0;
+}
+
 TDate DateOf(TDateTime AValue) { return std::trunc(AValue); }
 
 TDateTime IncMonth(TDateTime AValue, int AMonths) {

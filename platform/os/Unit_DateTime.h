@@ -21,6 +21,7 @@ bool IsValidDate(int AYear, int AMonth, int ADay); // years 1 to 9999
 TDate EncodeDate(int AYear, int AMonth, int ADay);
 bool TryEncodeDate(int AYear, int AMonth, int ADay, TDate& AResult);
 TYearMonthDay DecodeDate(TDateTime AValue);
+TDateTime EncodeTime(int AHour, int AMinute, int ASecond, int AMilliSecond = 0);
 
 // The whole-day part (truncated toward zero, as day serials are).
 TDate DateOf(TDateTime AValue);
