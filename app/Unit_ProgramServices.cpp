@@ -153,8 +153,8 @@ void TProgramServices::WriteVMEList(const TVMEList& AList) {
 }
 
 void TProgramServices::SetSyndicus(TConfig& AConfig, TLeverancier& ASyndicus) {
-    const TSyndicusSupplier record(ASyndicus);
-    AConfig.SetSyndicus(&record);
+    const std::unique_ptr<ISyndicusRecord> record = SyndicusRecordOf(ASyndicus);
+    AConfig.SetSyndicus(record.get());
 }
 
 void TProgramServices::RemoveOwnSupplier(int AVMEID) {

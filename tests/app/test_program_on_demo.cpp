@@ -306,6 +306,7 @@ TEST(CentralSave, TheDockedGridFormIsAppliedFirst) {
     ApplyDockedGridForm(&other);
     ApplyDockedGridForm(nullptr);
     EXPECT_EQ(form.Applied, 1);
+}
 // The register forms through the real window: open from the menu, change as the agent
 // would, the program's own save, close and reopen the association, find the change.
 TEST_F(ProgramOnDemo, RegisterChangesSurviveSaveAndReopen) {
@@ -591,6 +592,8 @@ TEST(ProgramServicesExport, AGridBecomesATemporaryWorkbook) {
     book.Close();
     QFile::remove(file);
     services.QuitExcel();
+}
+
 // The suppliers' rows of the demo's shared workbook.
 int SupplierRows(const QString& APath) {
     ExcelApplication excel;
