@@ -110,6 +110,7 @@ TFormInterneOverboeking::TFormInterneOverboeking(QWidget* AOwner) : QDialog(AOwn
         edMededeling->setText(edMededeling->text().trimmed());
         MarkRequired();
     });
+    connect(edMededeling, &QLineEdit::textChanged, this, [this] { MarkRequired(); });
     connect(btnAnnuleren, &QPushButton::clicked, this, [this] {
         FCanClose = true;
         reject();

@@ -104,6 +104,7 @@ TFormInvoerDV::TFormInvoerDV(QWidget* AOwner) : QDialog(AOwner) {
         edMededeling->setText(edMededeling->text().trimmed());
         MarkRequired();
     });
+    connect(edMededeling, &QLineEdit::textChanged, this, [this] { MarkRequired(); });
     connect(btnOK, &QPushButton::clicked, this, &TFormInvoerDV::btnOKClick);
     connect(btnCancel, &QPushButton::clicked, this, [this] {
         FCanClose = true;
