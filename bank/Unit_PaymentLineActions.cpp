@@ -2,6 +2,7 @@
 
 #include "Unit_Dagboeken.h"
 #include "Unit_Eigenaars.h"
+#include "Unit_Facturen.h"
 #include "Unit_GrootBoek.h"
 #include "Unit_Helpers.h"
 #include "Unit_Leveranciers.h"
@@ -150,4 +151,50 @@ bool DeletePaymentLine(TModelContext& AContext, const TLineParty& AParty, const 
     }
     AContext.SetSaveOptions({soBetalingsOverzicht});
     return true;
+}
+
+TMoveResult MovePaymentLine(TModelContext& AContext, const TLineParty& AFrom, TBetalingsInfo* ALine,
+                            const TLineParty& ATo) {
+    using R = TMoveResult;
+    if (!ALine) {
+        return {};
+    }
+    if (ALine->TypeVerrichting() == tOverdracht) {
+        return {R::Refused, QStringLiteral("Overdracht van vorig boekjaar kan niet worden getransfereerd")};
+    }
+    // A ledger account holds only transfers and opening lines; a line moved there would
+    // stand without its counter booking.
+    if (ATo.Kind == tpGrootBoekRekening) {
+        return {R::Refused, QStringLiteral("Een lijn kan niet naar een grootboekrekening worden getransfereerd.")};
+    }
+    if (AFrom.Kind == ATo.Kind && AFrom.ID == ATo.ID) {
+        return {};
+    }
+    const bool invoice = ALine->TypeVerrichting() == tInvoice;
+    if (invoice && (AFrom.Kind != tpLeverancier || ATo.Kind != tpLeverancier)) {
+        return {R::Refused, QStringLiteral("Error 781: facturen kunnen enkel tussen leveranciers worden getransfereerd")};
+    }
+    const QString journal = ALine->Dagboek() ? ALine->Dagboek()->Dagboek() : QString();
+    if (journal != QLatin1String("ZICHT") && ATo.Kind != tpLeverancier) {
+        return {R::Refused, QStringLiteral("Facturen kunnen enkel door leveranciers worden gemaakt")};
+    }
+    TBetalingsOverzicht* source = PartyOverzicht(AContext, AFrom);
+    TBetalingsOverzicht* target = PartyOverzicht(AContext, ATo);
+    if (!source || !target || source->IndexOf(ALine) < 0) {
+        return {};
+    }
+    if (invoice) {
+        ALine->SetNaam(AContext.Leveranciers().Supplier(ATo.ID)->Naam());
+        AContext.Facturen().ChangeLeverancier(ALine->Referentie(), ATo.ID);
+    }
+    target->Add(source->Extract(ALine));
+    target->Sort();
+    // Every moved line changes two payment lists, whatever its type; without the flag
+    // a moved manual line would be back at its old party after the save.
+    TSaveOptions options{soBetalingsOverzicht};
+    if (invoice) {
+        options |= TSaveOptions{soFacturen};
+    }
+    AContext.SetSaveOptions(options);
+    return {R::Moved, QString()};
 }

@@ -29,3 +29,16 @@ QString DeleteQuestion(const TModelContext& AContext, const TLineParty& AParty, 
 // whose last line goes leaves the ledger list. False, with nothing changed, when the
 // line is not in the party's list. ALine is released.
 bool DeletePaymentLine(TModelContext& AContext, const TLineParty& AParty, const TBetalingsInfo* ALine);
+
+// What a move of a line to another party came to; Message says why it was refused.
+struct TMoveResult {
+    enum TKind { Moved, Nothing, Refused } Kind = Nothing;
+    QString Message;
+};
+
+// Moves the line from the source party's list to the target's. An opening line stays;
+// a line of another journal than "ZICHT" goes only to a supplier, an invoice line only
+// from a supplier to a supplier (the invoice then follows); a ledger account takes no
+// moved lines. The same party on both sides changes nothing.
+TMoveResult MovePaymentLine(TModelContext& AContext, const TLineParty& AFrom, TBetalingsInfo* ALine,
+                            const TLineParty& ATo);

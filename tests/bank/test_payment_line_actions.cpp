@@ -2,6 +2,7 @@
 
 #include "Unit_Bookings.h"
 #include "Unit_Dagboeken.h"
+#include "Unit_Facturen.h"
 #include "Unit_GrootBoek.h"
 #include "Unit_MAR.h"
 #include "Unit_PaymentLineActions.h"
@@ -100,4 +101,51 @@ TEST_F(PaymentLineActions, ALineOfAnotherPartyIsAMismatchAndStays) {
               QStringLiteral("Dhr. Peeters Jan - Dagboek DV, Bedrag 12,34 verwijderen?"));
     EXPECT_TRUE(DeletePaymentLine(Context, {tpEigenaar, QStringLiteral("E1")}, line));
     EXPECT_EQ(Owner->BetalingsOverzicht().Count(), 0);
+}
+
+TEST_F(PaymentLineActions, MovingALine) {
+    auto other = std::make_unique<TLeverancier>(QStringLiteral("8"), QStringLiteral("DAK"));
+    other->SetNaam(QStringLiteral("Dakwerken NV"));
+    Context.Leveranciers().AddLeverancier(std::move(other));
+    const TLineParty e1{tpEigenaar, QStringLiteral("E1")}, e2{tpEigenaar, QStringLiteral("E2")};
+    const TLineParty schild{tpLeverancier, QStringLiteral("7")}, dak{tpLeverancier, QStringLiteral("8")};
+    TBetalingsInfo* bank = Line(Owner->BetalingsOverzicht(), 2500, 4, tBankImport);
+    bank->SetDagboek(Context.Dagboeken().FindDagBoek(QStringLiteral("ZICHT")));
+
+    EXPECT_EQ(MovePaymentLine(Context, e1, bank, e1).Kind, TMoveResult::Nothing);
+    EXPECT_EQ(Owner->BetalingsOverzicht().Count(), 1);
+    EXPECT_TRUE(Context.Saved.IsEmpty());
+    EXPECT_EQ(MovePaymentLine(Context, e1, bank, {tpGrootBoekRekening, QStringLiteral("550000")}).Kind,
+              TMoveResult::Refused);
+    ASSERT_EQ(MovePaymentLine(Context, e1, bank, e2).Kind, TMoveResult::Moved);
+    EXPECT_EQ(Owner->BetalingsOverzicht().Count(), 0);
+    ASSERT_EQ(Owner2->BetalingsOverzicht().Count(), 1);
+    EXPECT_EQ(Owner2->BetalingsInfo(0), bank);
+    EXPECT_TRUE(Context.Saved.Contains(soBetalingsOverzicht));
+
+    // A manual line moved is saved too.
+    Context.Saved = {};
+    TBetalingsInfo* manual = Line(Owner2->BetalingsOverzicht(), 100, 9, tManueel);
+    manual->SetDagboek(Context.Dagboeken().FindDagBoek(QStringLiteral("ZICHT")));
+    ASSERT_EQ(MovePaymentLine(Context, e2, manual, e1).Kind, TMoveResult::Moved);
+    EXPECT_TRUE(Context.Saved.Contains(soBetalingsOverzicht));
+
+    auto invoice = std::make_unique<TFactuur>();
+    invoice->SetFactuurID(QStringLiteral("F1"));
+    invoice->SetLeverancierID(QStringLiteral("7"));
+    Context.Facturen().AddFactuur(QStringLiteral("F1"), std::move(invoice));
+    TBetalingsInfo* inv = Line(*Supplier->BetalingsOverzicht(), -30000, 1, tInvoice, QStringLiteral("F1"));
+    inv->SetDagboek(Context.Dagboeken().FindDagBoek(QStringLiteral("FA")));
+    const TMoveResult toOwner = MovePaymentLine(Context, schild, inv, e1);
+    EXPECT_EQ(toOwner.Kind, TMoveResult::Refused);
+    EXPECT_EQ(toOwner.Message, QStringLiteral("Error 781: facturen kunnen enkel tussen leveranciers worden getransfereerd"));
+    ASSERT_EQ(MovePaymentLine(Context, schild, inv, dak).Kind, TMoveResult::Moved);
+    EXPECT_EQ(inv->Naam(), QStringLiteral("Dakwerken NV"));
+    EXPECT_EQ(Context.Facturen().Factuur(Context.Facturen().FindIndex(QStringLiteral("F1")))->LeverancierID(), QStringLiteral("8"));
+    EXPECT_TRUE(Context.Saved.Contains(soFacturen));
+    EXPECT_EQ(Supplier->BetalingsOverzicht()->Count(), 0);
+
+    TBetalingsInfo* opening = Line(Owner->BetalingsOverzicht(), 0, 0, tOverdracht);
+    EXPECT_EQ(MovePaymentLine(Context, e1, opening, e2).Message,
+              QStringLiteral("Overdracht van vorig boekjaar kan niet worden getransfereerd"));
 }
