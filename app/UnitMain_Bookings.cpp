@@ -1,9 +1,11 @@
 // The main window's commands for bookings beside the bank: the miscellaneous booking
-// and the internal transfer between parties.
+// and the internal transfer between parties, and the financial entry on the accounts.
+#include "Form_IngaveFinancieel.h"
 #include "Form_InterneOverboeking.h"
 #include "Form_InvoerDV.h"
 #include "UnitMain.h"
 #include "Unit_Bookings.h"
+#include "Unit_RekeningList.h"
 
 namespace {
 template <class TDialog>
@@ -41,5 +43,20 @@ void TFormMain::InterneOverboeking1Click() {
         return;
     }
     BookInterneOverboeking(*this, dialog.Values());
+    ShowDataActiveBoekjaarOnMainWindow(ActiveVME());
+}
+
+void TFormMain::mnu_FinancieelClick() {
+    if (!ActiveBoekjaar()) {
+        return;
+    }
+    TFormIngaveFinancieel dialog(this);
+    PreparePicker(*this, dialog);
+    if (RunDialog(dialog) != QDialog::Accepted) {
+        return;
+    }
+    const TFinancieelInput input = dialog.Input();
+    NieuweVerrichtingToewijzen(*this, input, FinancieelDocNr(*this, input));
+    RefreshRekeningOverzicht();
     ShowDataActiveBoekjaarOnMainWindow(ActiveVME());
 }

@@ -40,7 +40,7 @@ const std::vector<TMenuRow> cRows = {
 
     {0, "&Beheer", "Beheer1", "", 0, false, nullptr},
     {1, "&Aankopen...", "mnu_AankopenClick", "", 0, false, nullptr},
-    {1, "F&inancieel...", "mnu_FinancieelClick", "", 0, true, nullptr},
+    {1, "F&inancieel...", "mnu_FinancieelClick", "", 0, true, &M::mnu_FinancieelClick},
     {1, "Bank Verrichting...", "mnu_BankVerrichtingClick", "", 0, false, &M::mnu_BankVerrichtingClick},
     {1, "DV...", "mnu_DVClick", "", 0, false, &M::mnu_DVClick},
     {1, "-", "", "", 0, false, nullptr},

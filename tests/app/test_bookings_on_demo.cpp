@@ -1,4 +1,5 @@
 #include "DemoInstallation.h"
+#include "Form_IngaveFinancieel.h"
 #include "Form_InterneOverboeking.h"
 #include "Form_InvoerDV.h"
 #include "UnitMain.h"
@@ -107,6 +108,15 @@ TEST_F(BookingsOnDemo, DVAndTransferFromTheMenuSurviveSaveAndReopen) {
             move->edMededeling->setText(QStringLiteral("E2E-IO"));
             move->grab().save(QStringLiteral("/tmp/shots/book24-interneoverboeking-demo.png"));
             move->btnBekrachtigen->click();
+        } else if (auto* fin = qobject_cast<TFormIngaveFinancieel*>(&ADialog)) {
+            fin->SetRekening(tZichtRekening);
+            fin->SetKind(fkEigenaar);
+            fin->btnPick->click();
+            fin->SetBoekDatum(day);
+            fin->SetBedrag(Currency::FromCents(7500));
+            fin->edMededeling->setText(QStringLiteral("E2E-FIN"));
+            fin->grab().save(QStringLiteral("/tmp/shots/book24-financieel-demo.png"));
+            fin->btnBekrachtigen->click();
         }
         return ADialog.result();
     };
@@ -118,9 +128,14 @@ TEST_F(BookingsOnDemo, DVAndTransferFromTheMenuSurviveSaveAndReopen) {
     EXPECT_TRUE(Messages.Requests().isEmpty()) << Messages.Requests().value(0).Text.toStdString();
     form.MenuAction(QStringLiteral("InterneOverboeking1Click"))->trigger();
     EXPECT_TRUE(Messages.Requests().isEmpty()) << Messages.Requests().value(0).Text.toStdString();
+    const Currency zichtBefore = form.ZichtRekening().Balans();
+    form.MenuAction(QStringLiteral("mnu_FinancieelClick"))->trigger();
+    EXPECT_TRUE(Messages.Requests().isEmpty()) << Messages.Requests().value(0).Text.toStdString();
+    EXPECT_EQ(form.ZichtRekening().Balans(), zichtBefore + Currency::FromCents(7500));
     EXPECT_TRUE(form.SaveOptions().Contains(soBetalingsOverzicht));
-    // The transfer moves money between parties; only the booking adds to them.
-    EXPECT_EQ(AllLines(form), before + Currency::FromCents(123456));
+    EXPECT_TRUE(form.SaveOptions().Contains(soZichtRekening));
+    // The transfer moves money between parties; the booking and the bank entry add to them.
+    EXPECT_EQ(AllLines(form), before + Currency::FromCents(123456 + 7500));
 
     form.MenuAction(QStringLiteral("SaveAll1Click"))->trigger();
     EXPECT_TRUE(form.SaveOptions().IsEmpty());
@@ -149,11 +164,14 @@ TEST_F(BookingsOnDemo, DVAndTransferFromTheMenuSurviveSaveAndReopen) {
     EXPECT_EQ(to->Bedrag(), Currency::FromCents(5000));
     EXPECT_EQ(to->DocNr(), from->DocNr());
     EXPECT_NE(to->DocNr(), dv->DocNr());
-    EXPECT_EQ(AllLines(form), before + Currency::FromCents(123456));
+    EXPECT_EQ(AllLines(form), before + Currency::FromCents(123456 + 7500));
+    EXPECT_EQ(form.ZichtRekening().Balans(), zichtBefore + Currency::FromCents(7500));
+    EXPECT_NE(LineWith(owner->BetalingsOverzicht(), QStringLiteral("E2E-FIN")), nullptr);
 
     const QString tables = BetalingsOverzichtTables(form.Config()->DataWorkbookPassword());
     EXPECT_TRUE(tables.contains(QStringLiteral("E2E-DV")));
     EXPECT_EQ(tables.count(QStringLiteral("E2E-IO")), 2);
     EXPECT_TRUE(tables.contains(QStringLiteral("Interne Overboeking van Eigenaar ") + ownerID));
+    EXPECT_TRUE(tables.contains(QStringLiteral("E2E-FIN")));
     EXPECT_TRUE(form.close());
 }
