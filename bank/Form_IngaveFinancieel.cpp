@@ -88,13 +88,7 @@ TFormIngaveFinancieel::TFormIngaveFinancieel(QWidget* AOwner, int) : QDialog(AOw
     status->addWidget(new QLabel(QStringLiteral("Saldo na verrichting:"), this));
     status->addWidget(lblSaldoNa);
     layout->addLayout(status);
-    auto* buttons = new QHBoxLayout;
-    btnAnnuleren = new QPushButton(QStringLiteral("Annuleren"), this);
-    btnBekrachtigen = new QPushButton(QStringLiteral("Bekrachtigen"), this);
-    buttons->addStretch();
-    buttons->addWidget(btnAnnuleren);
-    buttons->addWidget(btnBekrachtigen);
-    layout->addLayout(buttons);
+    layout->addLayout(BuildConfirmRow(this, btnAnnuleren, btnBekrachtigen));
     FAmount = new TAmountBox(edBedrag, edMededeling);
     resize(680, 360);
 

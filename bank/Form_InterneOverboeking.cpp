@@ -93,13 +93,7 @@ TFormInterneOverboeking::TFormInterneOverboeking(QWidget* AOwner) : QDialog(AOwn
     grid->addWidget(edInfo, row++, 1);
     layout->addLayout(grid);
 
-    auto* buttons = new QHBoxLayout;
-    btnAnnuleren = new QPushButton(QStringLiteral("Annuleren"), this);
-    btnBekrachtigen = new QPushButton(QStringLiteral("Bekrachtigen"), this);
-    buttons->addStretch();
-    buttons->addWidget(btnAnnuleren);
-    buttons->addWidget(btnBekrachtigen);
-    layout->addLayout(buttons);
+    layout->addLayout(BuildConfirmRow(this, btnAnnuleren, btnBekrachtigen));
     FAmount = new TAmountBox(edBedrag, edMededeling);
     resize(640, 360);
 

@@ -42,6 +42,16 @@ QHBoxLayout* BuildDateRow(QWidget* AParent, QDateEdit*& ADate) {
     return row;
 }
 
+QHBoxLayout* BuildConfirmRow(QWidget* AParent, QPushButton*& ACancel, QPushButton*& AOk) {
+    auto* row = new QHBoxLayout;
+    ACancel = new QPushButton(QStringLiteral("Annuleren"), AParent);
+    AOk = new QPushButton(QStringLiteral("Bekrachtigen"), AParent);
+    row->addStretch();
+    row->addWidget(ACancel);
+    row->addWidget(AOk);
+    return row;
+}
+
 TAmountBox::TAmountBox(QLineEdit* ABox, QWidget* ANext) : QObject(ABox), FBox(ABox), FNext(ANext) {
     FBox->setAlignment(Qt::AlignRight);
     FBox->installEventFilter(this);

@@ -6,6 +6,7 @@
 class QDateEdit;
 class QHBoxLayout;
 class QLineEdit;
+class QPushButton;
 class QWidget;
 
 // The parts the booking dialogs share: the required-field colour, the date row with
@@ -17,6 +18,9 @@ void MarkRequiredBox(QWidget* ABox, bool AEmpty);
 // A date picker in "d/M/yyyy" with "OVR", "AFS" (the active year's first and last day)
 // and "Vandaag" beside it.
 QHBoxLayout* BuildDateRow(QWidget* AParent, QDateEdit*& ADate);
+
+// "Annuleren" and "Bekrachtigen" at the right of a row.
+QHBoxLayout* BuildConfirmRow(QWidget* AParent, QPushButton*& ACancel, QPushButton*& AOk);
 
 // Keeps the amount of an amount box: plain text while focused, the money format after;
 // Enter moves the focus to ANext. A text that does not read as an amount raises the
