@@ -411,6 +411,17 @@ void TFormMain::ShowQuotiteitInStatusBar(const TEigenaar* AEigenaar, bool AShowE
                          QLatin1Char('/') + QString::number(first ? first->CalculatedQuotiteit() : 0));
 }
 
+void TFormMain::StartProgress(int AMaximum) {
+    Gauge->setRange(0, AMaximum);
+    Gauge->setValue(1);
+    Gauge->show();
+}
+
+void TFormMain::EndProgress() {
+    Gauge->hide();
+    Gauge->setValue(0);
+}
+
 void TFormMain::Addprogress() {
     if (GeneralDlg) {
         GeneralDlg->UpdateProgressBar1();

@@ -127,6 +127,9 @@ public:
     // An owner's share in panels 0 and 1; nil empties both.
     void ShowQuotiteitInStatusBar(const TEigenaar* AEigenaar, bool AShowEigenaar);
     void Addprogress();
+    // The thin progress bar along the bottom, shown while a long step runs.
+    void StartProgress(int AMaximum);
+    void EndProgress();
     // The child form docked in the main window (nil when none).
     QWidget* CurrentForm() const { return FCurrentForm; }
     // Shows AStatusText in panel 0 and closes the docked form; false when the form

@@ -79,10 +79,10 @@ const std::vector<TMenuRow> cRows = {
     {1, "Kost per Kavel", "KostperKavel1Click", "", 0, false, &M::KostperKavel1Click},
     {1, "Kost per Eigenaar", "KostperEigenaar1Click", "", 0, false, nullptr},
     {1, "-", "", "", 0, false, nullptr},
-    {1, "Voorlopige afsluiting boekjaar...", "mnu_NieuwBoekjaarClick", "", 0, false, nullptr},
-    {1, "Definitieve afsluiting boekjaar...", "mnu_DefinitieveAfsluitingClick", "", 0, false, nullptr},
+    {1, "Voorlopige afsluiting boekjaar...", "mnu_NieuwBoekjaarClick", "", 0, false, &M::mnu_NieuwBoekjaarClick},
+    {1, "Definitieve afsluiting boekjaar...", "mnu_DefinitieveAfsluitingClick", "", 0, false, &M::mnu_DefinitieveAfsluitingClick},
     {1, "-", "", "", 0, false, nullptr},
-    {1, "Aanpassen boekhoudperiode...", "mnu_BoekjaarAanpassenClick", "", 0, false, nullptr},
+    {1, "Aanpassen boekhoudperiode...", "mnu_BoekjaarAanpassenClick", "", 0, false, &M::mnu_BoekjaarAanpassenClick},
 
     {0, "&Tools", "Tools1", "", 0, false, nullptr},
     {1, "Herinneringen...", "PeriodiekeActies1Click", "", 0, false, &M::PeriodiekeActies1Click},

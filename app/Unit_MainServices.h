@@ -104,6 +104,12 @@ public:
     virtual void SaveAll(bool AFullDB, const QString& AHeader, bool ACloseDialog) = 0;
     // The last year's balances as the registers in memory hold them.
     virtual void FillOverdrachtData(TOverdrachtData& AData) = 0;
+    // The next year's owner opening rows against the active year's closing balances; true
+    // when the next year does not follow the active one. Raises when its file is missing.
+    virtual bool CheckBalansenOverdrachtOk(QString& AErrEigenaarID) {
+        AErrEigenaarID.clear();
+        return true;
+    }
 
     // The summary.
     virtual void PendingReminders(int& AOverdue, int& AActive) = 0;

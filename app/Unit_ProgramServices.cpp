@@ -25,6 +25,9 @@
 #include "Unit_MainDataVerkoopDetailsDB.h"
 #include "Unit_MainTexts.h"
 #include "Unit_MainWindowHooks.h"
+#include "Unit_Overdracht.h"
+#include "Unit_OverdrachtData.h"
+#include "Unit_VoorlopigeAfsluiting.h"
 #include "Unit_VMEFolders.h"
 #include "Unit_ProgramContext.h"
 #include "Unit_RekeningList.h"
@@ -347,7 +350,8 @@ void TProgramServices::SaveAll(bool AFullDB, const QString& AHeader, bool AClose
         SaveRekeningToDB(*FSlots, *FContext->ActiveBoekjaar(), ARekening, false, hooks);
     };
     TSlotSaving saving(*FSlots);
-    TSaveAll save(*FContext, TSaveAllParts{ui, writers, saving, nullptr});
+    TYearCycleTransfers transfers(*FContext, *FSlots, hooks);
+    TSaveAll save(*FContext, TSaveAllParts{ui, writers, saving, &transfers});
     save.SaveAll(AFullDB, AHeader.isEmpty() ? QStringLiteral("Data Bewaren") : AHeader, ACloseDialog);
 }
 
@@ -374,7 +378,19 @@ bool TProgramServices::SaveRekening(TTypeRekening AType, bool ASaveNow) {
 }
 
 void TProgramServices::FillOverdrachtData(TOverdrachtData& AData) {
-    (void)AData;
+    ::FillOverdrachtData(*FContext, AData);
+}
+
+bool TProgramServices::CheckBalansenOverdrachtOk(QString& AErrEigenaarID) {
+    AErrEigenaarID.clear();
+    const TVME* vme = FContext->ActiveVME();
+    if (!FSlots || !vme || vme->IndexOfBoekjaar(vme->ActiveBoekjaar()) + 1 != vme->AantalBoekjaren() - 1) {
+        return true;
+    }
+    TSlotTableHooks hooks(*FSlots);
+    TYearCycleTransfers transfers(*FContext, *FSlots, hooks);
+    return ::CheckBalansenOverdrachtOk(*FContext, transfers.NextYearWorkBook(dbBetalingsOverzicht, 331),
+                                       AErrEigenaarID);
 }
 
 void TProgramServices::PendingReminders(int& AOverdue, int& AActive) {

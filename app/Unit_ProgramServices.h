@@ -49,6 +49,7 @@ public:
     void ClearWorkBookList() override;
     void SaveAll(bool AFullDB, const QString& AHeader, bool ACloseDialog) override;
     void FillOverdrachtData(TOverdrachtData& AData) override;
+    bool CheckBalansenOverdrachtOk(QString& AErrEigenaarID) override;
 
     void PendingReminders(int& AOverdue, int& AActive) override;
 

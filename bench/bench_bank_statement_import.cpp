@@ -4,7 +4,7 @@
 // into its workbook. Beside it the library alone on the same file, the callbacks doing
 // nothing: the program's own part is the difference.
 
-#include "../tests/store/test_generated_year.h"
+#include "GeneratedYear.h"
 #include "Unit_ExcelAutomation.h"
 #include "Unit_ExcelJson.h"
 #include "Unit_ImportRekening.h"

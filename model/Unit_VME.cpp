@@ -171,7 +171,7 @@ int TVME::BoekjaarInList(const TBoekjaar& ABoekjaar, int APos) const {
     return -1;
 }
 
-TBoekjaar* TVME::AddNieuwBoekjaar(TDate AOVRDate, TDate AAFSDate) {
+TBoekjaar* TVME::AppendNieuwBoekjaar(TDate AOVRDate, TDate AAFSDate) {
     TWorkbookWrites& writes = ModelContext().WorkbookWrites();
     if (!FBoekjaarList.empty()) {
         const int slot = DBIndex();
@@ -185,9 +185,23 @@ TBoekjaar* TVME::AddNieuwBoekjaar(TDate AOVRDate, TDate AAFSDate) {
     auto year = std::make_unique<TBoekjaar>();
     year->SetBoekjaarID(static_cast<int32_t>(FBoekjaarList.size()) + 1);
     year->SetPeriod(AOVRDate, AAFSDate);
-    TBoekjaar* added = AddBoekjaar(std::move(year));
-    writes.DBBoekjaarAdd(*this, *added);
+    return AddBoekjaar(std::move(year));
+}
+
+TBoekjaar* TVME::AddNieuwBoekjaar(TDate AOVRDate, TDate AAFSDate) {
+    TBoekjaar* added = AppendNieuwBoekjaar(AOVRDate, AAFSDate);
+    ModelContext().WorkbookWrites().DBBoekjaarAdd(*this, *added);
     return added;
+}
+
+void TVME::RemoveLastBoekjaar() {
+    if (FBoekjaarList.empty()) {
+        return;
+    }
+    if (FActiveBoekJaar == FBoekjaarList.back().get()) {
+        FActiveBoekJaar = nullptr;
+    }
+    FBoekjaarList.pop_back();
 }
 
 TVME* TVMEList::VME(int AIndex) const {

@@ -101,6 +101,10 @@ public:
     int BoekjaarInList(const TBoekjaar& ABoekjaar, int APos) const;
     // Appends the next year after shifting the workbook slots, and its table row.
     TBoekjaar* AddNieuwBoekjaar(TDate AOVRDate, TDate AAFSDate);
+    // The same without the table row, for a closing that writes the row once everything
+    // else has succeeded; RemoveLastBoekjaar takes such a year out again.
+    TBoekjaar* AppendNieuwBoekjaar(TDate AOVRDate, TDate AAFSDate);
+    void RemoveLastBoekjaar();
 
 private:
     QString FShortRef;

@@ -330,7 +330,9 @@ TCsvSheet ReadCsvFile(const QString& APath) {
     TCsvSheet sheet;
     // Sheet names hold at most 31 characters; a longer file name is cut as Excel does.
     sheet.Name = QFileInfo(APath).completeBaseName().left(31);
-    const TTyping typing = TypingOf(AppLocale());
+    // Statement files are written by Belgian banks: their numbers and dates keep the
+    // Belgian form whatever the user's own regional settings are.
+    const TTyping typing = TypingOf(TAppLocale{});
     std::vector<TCsvCell> row;
     ParseFields(
         bytes, utf8, DetectDelimiter(bytes),
@@ -350,7 +352,9 @@ void ReadCsvCells(const QString& APath, const std::function<void(size_t, size_t)
     bool utf8 = false;
     const QByteArray bytes = ReadBytes(APath, utf8);
     ASize(size_t(std::count(bytes.begin(), bytes.end(), '\n')) + 1, size_t(bytes.size()));
-    const TTyping typing = TypingOf(AppLocale());
+    // Statement files are written by Belgian banks: their numbers and dates keep the
+    // Belgian form whatever the user's own regional settings are.
+    const TTyping typing = TypingOf(TAppLocale{});
     int row = 1, column = 0;
     ParseFields(
         bytes, utf8, DetectDelimiter(bytes),

@@ -147,16 +147,17 @@ TEST_F(CsvFiles, TypesValuesWithTheLocale) {
     }
 }
 
-TEST_F(CsvFiles, FollowsAnotherLocale) {
+// A user with other regional settings still reads the banks' Belgian numbers and dates.
+TEST_F(CsvFiles, KeepsTheBelgianFormUnderAnotherLocale) {
     const TAppLocale saved = AppLocale();
     TAppLocale english;
     english.ShortDateFormat = "m/d/yyyy";
     english.DecimalSeparator = '.';
     english.ThousandSeparator = ',';
     SetAppLocale(english);
-    const TCsvSheet sheet = Read("a\t1,234.5\t3/31/2024\t12,50\n");
+    const TCsvSheet sheet = Read("a\t1.234,5\t31/3/2024\t12,50\t3/31/2024\n");
     SetAppLocale(saved);
-    EXPECT_EQ(Shown(sheet), (TRows{{"a", "#1234.5", "@31/3/2024", "12,50"}}));
+    EXPECT_EQ(Shown(sheet), (TRows{{"a", "#1234.5", "@31/3/2024", "#12.5", "3/31/2024"}}));
 }
 
 TEST_F(CsvFiles, QuotingAndLineEnds) {

@@ -409,9 +409,11 @@ TEST_F(WorkBookSlotsTest, AReadOnlyWorkbookIsReportedWhenOpenedForWriting) {
     EXPECT_THROW(Slots.ReOpenWorkBook(1, year), EMervaloError);
     EXPECT_TRUE(Slots.FWB_MainData[0].WB.IsNull());
     EXPECT_EQ(Excel.Workbooks().Count(), 0);
-    ASSERT_EQ(Messages.Requests().size(), 2);
-    EXPECT_EQ(Messages.Requests()[0].Text, "DB_Leveranciers.xlsx cannot be opened for writing: the file is "
-                                           "read-only.\r" + suppliers);
-    EXPECT_TRUE(Messages.Requests()[1].Text.startsWith("DB_MainData_x.xlsx cannot be opened for writing"));
+    // The suppliers' refusal is the open error the start-up shows; the year's is a box.
+    EXPECT_TRUE(Slots.OpenError().startsWith("Werkboek \"DB_Leveranciers.xlsx\" mag niet worden gewijzigd"))
+        << Slots.OpenError().toStdString();
+    EXPECT_TRUE(Slots.OpenError().contains("the file is read-only"));
+    ASSERT_EQ(Messages.Requests().size(), 1);
+    EXPECT_TRUE(Messages.Requests()[0].Text.startsWith("DB_MainData_x.xlsx cannot be opened for writing"));
     EXPECT_EQ(StoredA1(year), "old");
 }

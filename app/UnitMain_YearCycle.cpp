@@ -1,0 +1,146 @@
+#include "UnitMain.h"
+
+#include "Form_AanpassingBoekjaar.h"
+#include "Form_AfsluitingBoekjaar.h"
+#include "Unit_AanpassingBoekjaar.h"
+#include "Unit_AfsluitingBoekjaar.h"
+#include "Unit_Config.h"
+#include "Unit_DataFolders.h"
+#include "Unit_DateTime.h"
+#include "Unit_DefinitieveAfsluiting.h"
+#include "Unit_Dlg.h"
+#include "Unit_Errors.h"
+#include "Unit_MainServices.h"
+#include "Unit_VME.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+void TFormMain::mnu_NieuwBoekjaarClick() {
+    // The window's side of the closing; a local class reaches the window as this
+    // member function does.
+    struct TWindowAfsluiting : TAfsluitingHooks {
+        TFormMain& F;
+        explicit TWindowAfsluiting(TFormMain& AForm) : F(AForm) {}
+
+        QString YearFolder(const QString& AVMENaam, TDate AOVR, TDate AAFS) const {
+            return TDataFolders(*F.FConfig).VMEFolder(AVMENaam) + QLatin1Char('/') + BoekjaarFolderName(AOVR, AAFS);
+        }
+        bool AskNieuwePeriode(const QString& AVMENaam, TNieuwePeriode& APeriode) override {
+            TFormAfsluitingBoekjaar dialog(&F);
+            dialog.SetVMENaam(AVMENaam);
+            dialog.SetOVR1(APeriode.OVR1);
+            dialog.SetAFS1(APeriode.AFS1);
+            dialog.SetOVR2(APeriode.OVR2);
+            dialog.SetAFS2(APeriode.AFS2);
+            if (dialog.exec() != QDialog::Accepted) {
+                return false;
+            }
+            APeriode.AFS2 = dialog.AFS2();
+            return true;
+        }
+        bool AlleVerrichtingenToegewezen() override { return F.AlleVerrichtingenToegewezen(); }
+        void CloseCurrentForm() override { F.CloseCurrentForm(QString()); }
+        void SaveAll(bool AFullDB) override { F.FServices->SaveAll(AFullDB, QString(), true); }
+        void ShowProgress(int AStep, const QString& AText) override {
+            F.StartProgress(7);
+            F.SetProgressPosition(AStep);
+            F.SetStatusText(0, AText);
+        }
+        void CloseProgress() override {
+            F.EndProgress();
+            F.SetStatusText(0, QString());
+        }
+        bool CreateNewBoekjaarFolder(const QString& AVMENaam, TDate AOVR, TDate AAFS) override {
+            // A folder of that name may hold another attempt's data: it is never touched.
+            const QString folder = YearFolder(AVMENaam, AOVR, AAFS);
+            if (QFileInfo::exists(folder)) {
+                ShowDlg(QStringLiteral("Voorlopige Afsluiting"), QStringLiteral("Het nieuwe boekjaar bestaat al."),
+                        QStringLiteral("De map ") + folder +
+                            QStringLiteral(" bestaat al. Verplaats of verwijder ze eerst."),
+                        mtError, Buttons(mbOK));
+                return false;
+            }
+            return TDataFolders(*F.FConfig).CreateNewBoekjaarFolder(AVMENaam, AOVR, AAFS);
+        }
+        void RemoveNewBoekjaarFolder(const QString& AVMENaam, TDate AOVR, TDate AAFS) override {
+            QDir(YearFolder(AVMENaam, AOVR, AAFS)).removeRecursively();
+        }
+        void OpenBoekjaarWorkBooks(int ASlot) override { F.FServices->OpenBoekjaarWorkBooks(ASlot); }
+        void ReloadActiveBoekjaar() override {
+            try {
+                F.LoadDataActiveBoekjaar(nullptr, false);
+            } catch (const std::exception& error) {
+                ShowDlg(QString(), QString(), QString::fromUtf8(error.what()), mtError, Buttons(mbOK));
+                F.CloseVMEAfterFailedLoad();
+            }
+        }
+        void BoekjarenChanged() override {
+            TVME* vme = F.ActiveVME();
+            QStringList labels;
+            for (const auto& year : vme->BoekjaarList()) {
+                labels << year->BoekJaarAsString(1);
+            }
+            {
+                const QSignalBlocker block(F.cbBoekjaar);
+                F.cbBoekjaar->clear();
+                F.cbBoekjaar->addItems(labels);
+            }
+            F.SetBoekjaarItemCount(static_cast<int>(labels.size()));
+            F.BoekjaarItemSelected(vme->IndexOfBoekjaar(vme->ActiveBoekjaar()));
+            F.FCBIndex = vme->IndexOfBoekjaar(vme->ActiveBoekjaar());
+        }
+        void ShowSummary() override { F.ShowDataActiveBoekjaarOnMainWindow(F.ActiveVME()); }
+    };
+    TWindowAfsluiting hooks(*this);
+    VoorlopigeAfsluiting(*this, hooks, Now());
+}
+
+void TFormMain::mnu_DefinitieveAfsluitingClick() {
+    struct TWindowDefinitief : TDefinitieveAfsluitingHooks {
+        TFormMain& F;
+        explicit TWindowDefinitief(TFormMain& AForm) : F(AForm) {}
+        void ShowStatus(const QString& AText) override { F.SetStatusText(0, AText); }
+        bool CheckBalansenOverdrachtOk(QString& AErrEigenaarID) override {
+            return F.FServices->CheckBalansenOverdrachtOk(AErrEigenaarID);
+        }
+        bool HasPendingChanges() override { return F.HasPendingChanges(); }
+        void SaveAll() override { F.FServices->SaveAll(false, QString(), true); }
+        void ShowSummary() override { F.ShowDataActiveBoekjaarOnMainWindow(F.ActiveVME()); }
+    };
+    TWindowDefinitief hooks(*this);
+    CloseCurrentForm(QString());
+    DefinitieveAfsluiting(*this, hooks, Now());
+}
+
+void TFormMain::mnu_BoekjaarAanpassenClick() {
+    struct TWindowAanpassing : TAanpassingHooks {
+        TFormMain& F;
+        explicit TWindowAanpassing(TFormMain& AForm) : F(AForm) {}
+        bool AskPeriode(TDate& AOVR, TDate& AAFS, bool AStartChangeable, TDate AMaxStart, TDate AMinEnd) override {
+            TFormAanpassingBoekjaar dialog(&F);
+            dialog.Setup(AOVR, AAFS, AStartChangeable, AMaxStart, AMinEnd);
+            if (dialog.exec() != QDialog::Accepted) {
+                return false;
+            }
+            AOVR = dialog.OVR2();
+            AAFS = dialog.AFS2();
+            return true;
+        }
+        bool HasPendingChanges() override { return F.HasPendingChanges(); }
+        void SaveAll() override { F.FServices->SaveAll(false, QString(), true); }
+        QString VMEFolder(const QString& AVMENaam) override { return TDataFolders(*F.FConfig).VMEFolder(AVMENaam); }
+        void CloseYearWorkBooks() override { F.FServices->CloseBoekjaarSlot(0); }
+        void OpenYearWorkBooks() override { F.FServices->OpenBoekjaarWorkBooks(0); }
+        void BoekjarenChanged() override {
+            TVME* vme = F.ActiveVME();
+            const int index = vme->IndexOfBoekjaar(vme->ActiveBoekjaar());
+            F.cbBoekjaar->setItemText(index, vme->ActiveBoekjaar()->BoekJaarAsString(1));
+            F.ShowDataActiveBoekjaarOnMainWindow(vme);
+        }
+    };
+    TWindowAanpassing hooks(*this);
+    if (CloseCurrentForm(QString())) {
+        AanpassingBoekjaar(*this, hooks);
+    }
+}

@@ -1,0 +1,131 @@
+// The provisional closing of a generated association of 200 lots, 200 owners, 5 000
+// invoices and 20 000 payment lines: the closing year's save, the new year's folder and
+// workbooks, the turn of every register and the new year's full save, through the
+// workbook store on files in a temporary data folder.
+#include "GeneratedYear.h"
+
+#include "Unit_AfsluitingBoekjaar.h"
+#include "Unit_Excel.h"
+#include "Unit_ExcelJson.h"
+#include "Unit_MessageService.h"
+#include "Unit_Overdracht.h"
+#include "Unit_ProgramContext.h"
+#include "Unit_VME.h"
+#include "Unit_YearTables.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+const TYearSize cSize{200, 200, 60, 5000, 20000};
+
+QString SourceDir() {
+    const QString dir = qEnvironmentVariable("MERVALO_SOURCE_DIR");
+    return dir.isEmpty() ? QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/..") : dir;
+}
+
+void WriteTemplate(ExcelApplication& AExcel, const char* ASource, const QString& APath) {
+    QFile file(SourceDir() + QStringLiteral("/templates/") + QLatin1String(ASource) + QStringLiteral(".json"));
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw EMervaloError(QStringLiteral("no template ") + file.fileName());
+    }
+    QDir().mkpath(QFileInfo(APath).absolutePath());
+    Workbook wb = WorkbookFromJson(AExcel, QJsonDocument::fromJson(file.readAll()).object());
+    wb.SaveCopyAs(APath);
+    wb.Close();
+}
+
+// The year's three workbooks, written from the template sources into the data folder.
+void WriteYearFiles(ExcelApplication& AExcel, TWorkBookSlots& ASlots, const TVME& AVME, const TBoekjaar& AYear) {
+    const std::pair<TDataBaseFile, const char*> files[] = {{dbMaindata, "DB_VME_MainData_Template"},
+                                                           {dbRekeningOverzicht, "DB_RekeningOverzicht_TEMPLATE"},
+                                                           {dbBetalingsOverzicht, "DB_BetalingsOverzicht_TEMPLATE"}};
+    for (const auto& [kind, source] : files) {
+        WriteTemplate(AExcel, source, ASlots.Folders().GetFullDBPath(kind, &AVME, &AYear));
+    }
+}
+
+struct TClosingBench : TAfsluitingHooks {
+    TProgramContext Context;
+    ExcelApplication Excel;
+    QTemporaryDir Dir;
+    TScriptedMessageService Messages;
+    TWorkBookSlots Slots{Excel, TDataFolders(Dir.filePath(QStringLiteral("Database")), Dir.path()), QString(),
+                         Context};
+    TSaveAllUI UI;
+    TSlotTableHooks Hooks{Slots, &UI};
+    TSlotTableWriters Writers{Context, Slots, Hooks};
+    TSlotSaving Saving{Slots};
+    TYearCycleTransfers Transfers{Context, Slots, Hooks};
+    TSaveAll Save{Context, TSaveAllParts{UI, Writers, Saving, &Transfers}};
+
+    TClosingBench() {
+        Slots.SetTempDir(Dir.path());
+        Context.SetWorkbookWrites(&Slots);
+        TBoekjaar* year = AddActiveAssociation(Context, QStringLiteral("VME Benchmark"));
+        WriteYearFiles(Excel, Slots, *Context.ActiveVME(), *year);
+        WriteTemplate(Excel, "DB_Boekjaren_TEMPLATE", Slots.Folders().GetFullDBPath(dbBoekjaren, Context.ActiveVME()));
+        Slots.DBBoekjaarAdd(*Context.ActiveVME(), *year);
+        if (!Slots.OpenBoekjaarWorkBooks(0)) {
+            throw EMervaloError(QStringLiteral("the year's workbooks did not open"));
+        }
+        Writers.OnSaveLeveranciers = [] {};
+        Writers.OnSaveRekening = [](TTypeRekening) {};
+        GenerateYear(Context, Slots.FWB_MainData[0].WB, cSize);
+        for (int i = 0; i < Context.Kavels().Count(); ++i) {
+            Context.Kavels().KavelIndex(i)->VerkoopList().clear();
+        }
+        Save.SaveAll(true);
+    }
+
+    bool AskNieuwePeriode(const QString&, TNieuwePeriode&) override { return true; }
+    bool AlleVerrichtingenToegewezen() override { return true; }
+    void SaveAll(bool AFullDB) override { Save.SaveAll(AFullDB); }
+    bool CreateNewBoekjaarFolder(const QString&, TDate AOVR, TDate AAFS) override {
+        TBoekjaar next;
+        next.SetPeriod(AOVR, AAFS);
+        WriteYearFiles(Excel, Slots, *Context.ActiveVME(), next);
+        return true;
+    }
+    void RemoveNewBoekjaarFolder(const QString&, TDate, TDate) override {}
+    void OpenBoekjaarWorkBooks(int ASlot) override {
+        if (!Slots.OpenBoekjaarWorkBooks(ASlot)) {
+            throw EMervaloError(QStringLiteral("the new year's workbooks did not open"));
+        }
+    }
+    void ReloadActiveBoekjaar() override {}
+};
+
+void BM_VoorlopigeAfsluiting(benchmark::State& AState) {
+    // One closing per run: the year is generated and saved before the clock runs.
+    auto bench = std::make_unique<TClosingBench>();
+    for (auto _ : AState) {
+        QElapsedTimer timer;
+        timer.start();
+        const bool done = VoorlopigeAfsluiting(bench->Context, *bench, EncodeDate(2026, 1, 2));
+        AState.counters["seconds"] = timer.nsecsElapsed() / 1e9;
+        if (!done) {
+            QString said;
+            for (const TMessageRequest& r : bench->Messages.Requests()) {
+                said += r.Text + QLatin1Char(' ');
+            }
+            const std::string reason = "the closing did not complete: " + said.toStdString();
+            AState.SkipWithError(reason.c_str());
+            break;
+        }
+    }
+    AState.counters["owners"] = cSize.Owners;
+    AState.counters["invoices"] = cSize.Invoices;
+    AState.counters["payment_lines"] = cSize.PaymentLines;
+}
+
+} // namespace
+
+BENCHMARK(BM_VoorlopigeAfsluiting)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();

@@ -1,0 +1,109 @@
+#include "Unit_AanpassingBoekjaar.h"
+
+#include "Unit_Dlg.h"
+#include "Unit_ExcelConnection.h"
+#include "Unit_Helpers.h"
+#include "Unit_ModelContext.h"
+#include "Unit_VME.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <exception>
+
+namespace {
+const QString cHeader = QStringLiteral("Aanpassing Boekjaar");
+
+void Fail(const QString& AText) {
+    ShowDlg(cHeader, QString(), AText, mtError, Buttons(mbClose));
+}
+
+QString WithoutDash(const QString& AFolderName) {
+    return QString(AFolderName).remove(QLatin1Char('-'));
+}
+} // namespace
+
+bool AanpassingBoekjaar(TModelContext& AContext, TAanpassingHooks& AHooks) {
+    TVME* vme = AContext.ActiveVME();
+    TBoekjaar* year = vme ? vme->ActiveBoekjaar() : nullptr;
+    if (!year || year != vme->LastBoekjaar()) {
+        return false;
+    }
+    TDate ovr = year->OVRDate();
+    TDate afs = year->AFSDate();
+    if (!AHooks.AskPeriode(ovr, afs, vme->AantalBoekjaren() == 1, AContext.GetDataDate(0), AContext.GetDataDate(1))) {
+        return false;
+    }
+    if (CompareDatum(ovr, year->OVRDate()) == 0 && CompareDatum(afs, year->AFSDate()) == 0) {
+        return false;
+    }
+    if (AHooks.HasPendingChanges()) {
+        const int answer = ShowDlg(QString(), QString(), QStringLiteral("Wijzigingen ") + vme->Naam() + QStringLiteral(" opslaan?"),
+                                   mtConfirmation, Buttons(mbYes, mbNo, mbCancel));
+        if (answer == mrCancel) {
+            return false;
+        }
+        if (answer == mrYes) {
+            try {
+                AHooks.SaveAll();
+            } catch (const std::exception& error) {
+                Fail(QString::fromUtf8(error.what()));
+                return false;
+            }
+        }
+    }
+    const QString base = AHooks.VMEFolder(vme->Naam());
+    const QString oldName = year->FolderName();
+    const QString newName = BoekjaarFolderName(ovr, afs);
+    const QString oldPath = base + QLatin1Char('/') + oldName;
+    const QString newPath = base + QLatin1Char('/') + newName;
+    if (!QFileInfo(oldPath).isDir()) {
+        Fail(QStringLiteral("Error 916: Folder not found: ") + oldName);
+        return false;
+    }
+    if (QFileInfo::exists(newPath)) {
+        Fail(QStringLiteral("De map ") + newPath + QStringLiteral(" bestaat al; het boekjaar blijft ongewijzigd."));
+        return false;
+    }
+
+    const TDate oldOVR = year->OVRDate();
+    const TDate oldAFS = year->AFSDate();
+    bool folderMoved = false;
+    bool filesRenamed = false;
+    bool periodSet = false;
+    try {
+        AHooks.CloseYearWorkBooks();
+        if (!QDir().rename(oldPath, newPath)) {
+            throw EMervaloError(QStringLiteral("Folder ") + oldPath + QStringLiteral(" cannot be renamed to ") + newPath);
+        }
+        folderMoved = true;
+        if (!RenameFilesInFolder(newPath, WithoutDash(oldName), WithoutDash(newName))) {
+            throw EMervaloError(QStringLiteral("The files of ") + newPath + QStringLiteral(" cannot be renamed"));
+        }
+        filesRenamed = true;
+        year->SetPeriod(ovr, afs);
+        periodSet = true;
+        AContext.WorkbookWrites().UpdateDBBoekjaar(vme, *year, 1);
+    } catch (const std::exception& error) {
+        // Back to the old period everywhere, then the error's own text.
+        if (periodSet) {
+            year->SetPeriod(oldOVR, oldAFS);
+        }
+        if (filesRenamed || folderMoved) {
+            RenameFilesInFolder(newPath, WithoutDash(newName), WithoutDash(oldName));
+            QDir().rename(newPath, oldPath);
+        }
+        try {
+            AHooks.OpenYearWorkBooks();
+        } catch (...) {
+        }
+        Fail(QStringLiteral("Aanpassing boekjaar failed: ") + QString::fromUtf8(error.what()));
+        return false;
+    }
+    AHooks.BoekjarenChanged();
+    try {
+        AHooks.OpenYearWorkBooks();
+    } catch (const std::exception& error) {
+        Fail(QString::fromUtf8(error.what()));
+    }
+    return true;
+}

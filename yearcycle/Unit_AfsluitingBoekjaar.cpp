@@ -1,0 +1,159 @@
+#include "Unit_AfsluitingBoekjaar.h"
+
+#include "Unit_Dlg.h"
+#include "Unit_Eigenaars.h"
+#include "Unit_Helpers.h"
+#include "Unit_ModelContext.h"
+#include "Unit_VME.h"
+
+#include <exception>
+
+namespace {
+
+const QString cHeader = QStringLiteral("Voorlopige Afsluiting");
+
+bool CheckGuards(TModelContext& AContext, TAfsluitingHooks& AHooks, const TVME& AVME, TDateTime ATime) {
+    const int count = AVME.AantalBoekjaren();
+    if (count >= 2 && !AVME.Boekjaar(count - 2)->DefinitieveAfsluiting()) {
+        ShowDlg(cHeader, QStringLiteral("Het vorige boekjaar is nog niet definitief gesloten."),
+                QStringLiteral("Het vorige boekjaar dient definitief te zijn afgesloten vooraleer een nieuw "
+                               "boekjaar kan worden aangemaakt."),
+                mtWarning, Buttons(mbOK));
+        return false;
+    }
+    const TDate afs = AVME.LastBoekjaar()->AFSDate();
+    if (CompareDatum(afs, ATime) != -1) {
+        ShowDlg(cHeader, QStringLiteral("Voorlopige aflsuiting nu niet mogelijk."),
+                QStringLiteral("Een boekjaar kan pas worden afgesloten na het einde van de boekhoudperiode (") +
+                    DatumToStr(afs) + QStringLiteral(")!"),
+                mtWarning, Buttons(mbOK));
+        return false;
+    }
+    if (!AHooks.AlleVerrichtingenToegewezen()) {
+        ShowDlg(cHeader, QString(),
+                QStringLiteral("Niet alle verrichtingen op de zichtrekening werden toegewezen - "
+                               "Betalingsoverzicht te updaten"),
+                mtError, Buttons(mbOK));
+        return false;
+    }
+    if (!AfrekeningenAangemaakt(AContext.Eigenaars())) {
+        const int answer = ShowDlg(cHeader, QStringLiteral("Doorgaan met voorlopige afsluiting?"),
+                                   QStringLiteral("De afrekening werd nog niet voor alle mede-eigenaars aangemaakt. "),
+                                   mtConfirmation, Buttons(mbYes, mbCancel));
+        if (answer != mrYes) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// What the closing has done so far, to be undone when a later step fails.
+struct TClosingState {
+    bool FolderMade = false;
+    bool YearAppended = false;
+    bool FlagWritten = false;
+};
+
+void Rollback(TModelContext& AContext, TAfsluitingHooks& AHooks, TVME& AVME, TBoekjaar& AClosed,
+              const TNieuwePeriode& APeriode, const TClosingState& AState) {
+    // Each undo step runs even when an earlier one fails, so as much as possible is back.
+    auto attempt = [](auto&& AStep) {
+        try {
+            AStep();
+        } catch (...) {
+        }
+    };
+    TWorkbookWrites& writes = AContext.WorkbookWrites();
+    if (AState.FlagWritten) {
+        attempt([&] { AClosed.SetVoorlopigeAfsluiting(false, 0); });
+    }
+    if (AState.YearAppended) {
+        attempt([&] { writes.CloseBoekjaarSlot(0); });
+        AVME.RemoveLastBoekjaar();
+        AVME.SetActiveBoekjaar(&AClosed);
+        attempt([&] { writes.MoveBoekjaarSlot(1, 0); });
+        AHooks.BoekjarenChanged();
+    }
+    if (AState.FolderMade) {
+        attempt([&] { AHooks.RemoveNewBoekjaarFolder(AVME.Naam(), APeriode.OVR2, APeriode.AFS2); });
+    }
+    AContext.SetSaveOptions(TSaveOptions());
+    attempt([&] { AHooks.ReloadActiveBoekjaar(); });
+}
+
+} // namespace
+
+bool VoorlopigeAfsluiting(TModelContext& AContext, TAfsluitingHooks& AHooks, TDateTime ATime) {
+    TVME* vme = AContext.ActiveVME();
+    if (!vme || !vme->LastBoekjaar() || vme->ActiveBoekjaar() != vme->LastBoekjaar()) {
+        return false;
+    }
+    TBoekjaar& closed = *vme->LastBoekjaar();
+    if (closed.VoorlopigeAfsluiting() || !CheckGuards(AContext, AHooks, *vme, ATime)) {
+        return false;
+    }
+    TNieuwePeriode period;
+    period.OVR1 = closed.OVRDate();
+    period.AFS1 = closed.AFSDate();
+    period.OVR2 = closed.AFSDate() + 1;
+    period.AFS2 = DefaultNieuwAFS(closed.AFSDate());
+    if (!AHooks.AskNieuwePeriode(vme->Naam(), period)) {
+        return false;
+    }
+
+    // The closing year is saved first: from then on its workbooks are what a failed
+    // attempt returns to.
+    AHooks.CloseCurrentForm();
+    AContext.SetSaveOptions(TSaveOptions{soAfrekening});
+    try {
+        AHooks.SaveAll(false);
+    } catch (const std::exception& error) {
+        ShowDlg(cHeader, QStringLiteral("Voorlopige afsluiting niet uitgevoerd."),
+                QStringLiteral("Bewaren van het boekjaar mislukt: ") + QString::fromUtf8(error.what()), mtError,
+                Buttons(mbOK));
+        return false;
+    }
+
+    TClosingState state;
+    bool done = false;
+    try {
+        AHooks.ShowProgress(0, QStringLiteral("Voorlopige afsluiting van het boekjaar..."));
+        AHooks.ShowProgress(1, QStringLiteral("Aanmaken boekjaar..."));
+        if (!AHooks.CreateNewBoekjaarFolder(vme->Naam(), period.OVR2, period.AFS2)) {
+            AHooks.CloseProgress();
+            return false;
+        }
+        state.FolderMade = true;
+        TBoekjaar* next = vme->AppendNieuwBoekjaar(period.OVR2, period.AFS2);
+        state.YearAppended = true;
+        vme->SetActiveBoekjaar(next);
+        AHooks.OpenBoekjaarWorkBooks(0);
+        AHooks.ShowProgress(2, QStringLiteral("Inschrijven documenten [VME]..."));
+        TransformRegistersToNewYear(AContext, period, ATime);
+        AHooks.ShowProgress(3, QStringLiteral("Inschrijven documenten [Facturen]..."));
+        AHooks.ShowProgress(4, QStringLiteral("Inschrijven documenten [Verkoop]..."));
+        AHooks.ShowProgress(5, QStringLiteral("Inschrijven documenten [Rekeningen]..."));
+        AHooks.SaveAll(true);
+        AHooks.ShowProgress(6, QStringLiteral("Inschrijven documenten [Betalingen]..."));
+        // The flag first: it can be taken back, the appended row cannot.
+        closed.SetVoorlopigeAfsluiting(true, ATime);
+        state.FlagWritten = true;
+        AContext.WorkbookWrites().DBBoekjaarAdd(*vme, *next);
+        AHooks.ShowProgress(7, QStringLiteral("Inschrijven documenten [Afrekening]..."));
+        done = true;
+    } catch (const std::exception& error) {
+        AHooks.CloseProgress();
+        Rollback(AContext, AHooks, *vme, closed, period, state);
+        ShowDlg(cHeader, QStringLiteral("Voorlopige afsluiting mislukt."),
+                QString::fromUtf8(error.what()) +
+                    QStringLiteral("\rHet boekjaar blijft open zoals het was."),
+                mtError, Buttons(mbOK));
+        return false;
+    }
+    AHooks.CloseProgress();
+    if (done) {
+        AHooks.BoekjarenChanged();
+        AHooks.ShowSummary();
+    }
+    return done;
+}

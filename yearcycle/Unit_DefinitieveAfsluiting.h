@@ -1,0 +1,28 @@
+#pragma once
+#include "Unit_DateTime.h"
+
+#include <QString>
+
+class TModelContext;
+
+// The definitive closing of a provisionally closed year, against the program's pieces
+// through these hooks (the main window implements them, tests record them).
+class TDefinitieveAfsluitingHooks {
+public:
+    virtual ~TDefinitieveAfsluitingHooks() = default;
+    virtual void ShowStatus(const QString& AText) { (void)AText; }
+    // The next year's opening rows against the closing balances (true when the next year
+    // does not follow the active one); raises when its workbook is missing.
+    virtual bool CheckBalansenOverdrachtOk(QString& AErrEigenaarID) = 0;
+    virtual bool HasPendingChanges() = 0;
+    // The central save; raises when it fails.
+    virtual void SaveAll() = 0;
+    virtual void ShowSummary() {}
+};
+
+// The checks, each with its message; true when all pass.
+bool CheckDefinitieveAfsluiting(TModelContext& AContext, TDefinitieveAfsluitingHooks& AHooks, TDateTime ATime);
+// The checks, the question, then the year's pending changes saved before the year becomes
+// read-only: a save that fails leaves the year provisionally closed with its changes
+// pending. True when the year was closed.
+bool DefinitieveAfsluiting(TModelContext& AContext, TDefinitieveAfsluitingHooks& AHooks, TDateTime ATime);
