@@ -2,6 +2,7 @@
 
 #include "Unit_Eigenaars.h"
 #include "Unit_Leveranciers.h"
+#include "Unit_MAR.h"
 #include "Unit_ModelContext.h"
 
 #include <QFileDialog>
@@ -32,6 +33,14 @@ QString PickPartyFromList(QWidget* AParent, TCharacter AKind, const QString& ACu
             keys << e->ID();
             items << e->ID() + QStringLiteral(" - ") + e->Titel();
         }
+    } else if (AKind == tpGrootBoekRekening) {
+        for (int i = 0; i < c.MARList().Count(); ++i) {
+            const TMAR* m = c.MARList().MARIndex(i);
+            if (!m) continue;
+            if (m->Rekening() == ACurrent) current = items.size();
+            keys << m->Rekening();
+            items << m->Rekening() + QStringLiteral(" - ") + m->Omschrijving();
+        }
     } else {
         for (int i = 0; i < c.Leveranciers().Count(); ++i) {
             const TLeverancier* l = c.Leveranciers().Leverancier(i);
@@ -45,8 +54,14 @@ QString PickPartyFromList(QWidget* AParent, TCharacter AKind, const QString& ACu
     }
     bool ok = false;
     const QString chosen = QInputDialog::getItem(
-        AParent, AKind == tpEigenaar ? QStringLiteral("Eigenaars") : QStringLiteral("Leveranciers"),
-        AKind == tpEigenaar ? QStringLiteral("Eigenaar:") : QStringLiteral("Leverancier:"), items, current,
+        AParent,
+        AKind == tpEigenaar             ? QStringLiteral("Eigenaars")
+        : AKind == tpGrootBoekRekening ? QStringLiteral("Rekeningstelsel")
+                                        : QStringLiteral("Leveranciers"),
+        AKind == tpEigenaar             ? QStringLiteral("Eigenaar:")
+        : AKind == tpGrootBoekRekening ? QStringLiteral("Grootboekrekening:")
+                                        : QStringLiteral("Leverancier:"),
+        items, current,
         false, &ok);
     const int index = items.indexOf(chosen);
     return ok && index >= 0 ? keys[index] : QString();

@@ -25,6 +25,7 @@ struct TBankUI {
 };
 
 std::optional<QStringList> ChooseStatementFiles(QWidget* AParent, const TStatementFileChoice& AChoice);
-// A list of the owners ("ID - Titel") or suppliers ("ShortRef - Naam") to choose from;
-// the chosen ID or short reference, empty when cancelled.
+// A list of the owners ("ID - Titel"), suppliers ("ShortRef - Naam") or ledger accounts
+// ("Rekening - Omschrijving") to choose from;
+// the chosen ID, short reference or account, empty when cancelled.
 QString PickPartyFromList(QWidget* AParent, TCharacter AKind, const QString& ACurrent);

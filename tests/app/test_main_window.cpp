@@ -118,7 +118,7 @@ TEST_F(MainWindowTest, StartupOpensTheDefaultAssociationAndShowsItsSummary) {
     EXPECT_EQ(Text("stZichtRek"), BedragToCurrStr(Currency::FromInt(300)));
     EXPECT_EQ(Text("stVerrichting3"), QStringLiteral("3"));
     EXPECT_FALSE(form.UpdateBalansenButton()->isHidden());
-    EXPECT_FALSE(form.UpdateBalansenButton()->isEnabled()); // it has nothing to do yet
+    EXPECT_TRUE(form.UpdateBalansenButton()->isEnabled()); // it starts the assignment
     EXPECT_EQ(Text("stReminders1"), QStringLiteral("1 verstreken reminder"));
     EXPECT_EQ(Text("stReminders2"), QStringLiteral(", 2 active reminders"));
     EXPECT_EQ(form.BoekjaarCombo()->count(), 3);

@@ -1,0 +1,200 @@
+#include "Unit_PaymentLineActions.h"
+
+#include "Unit_Dagboeken.h"
+#include "Unit_Eigenaars.h"
+#include "Unit_Facturen.h"
+#include "Unit_GrootBoek.h"
+#include "Unit_Helpers.h"
+#include "Unit_Leveranciers.h"
+#include "Unit_ModelContext.h"
+
+#include <functional>
+
+namespace {
+QString PartyName(const TModelContext& AContext, const TLineParty& AParty) {
+    if (AParty.Kind == tpEigenaar) {
+        const TEigenaar* owner = AContext.Eigenaars().Owner(AParty.ID);
+        return owner ? owner->Titel() : AParty.ID;
+    }
+    if (AParty.Kind == tpLeverancier) {
+        const TLeverancier* supplier = AContext.Leveranciers().Supplier(AParty.ID);
+        return supplier ? supplier->Naam() : AParty.ID;
+    }
+    return AParty.ID;
+}
+
+int KindOf(const TBetalingsInfo& ALine) {
+    return ALine.Dagboek() ? ALine.Dagboek()->ID() : -1;
+}
+
+using TMatch = std::function<bool(const TBetalingsInfo&)>;
+
+// The first line of the list that matches; nil when none.
+const TBetalingsInfo* FirstIn(const TBetalingsOverzicht& AList, const TMatch& AMatch) {
+    for (const auto& line : AList)
+        if (AMatch(*line)) return line.get();
+    return nullptr;
+}
+
+// Removes the first matching line of every owner (AEveryOwner) or of the first owner
+// that has one; answers whether one went.
+bool RemoveFromOwners(TModelContext& AContext, const TMatch& AMatch, bool AEveryOwner) {
+    bool removed = false;
+    for (int i = 0; i < AContext.Eigenaars().Count(); ++i) {
+        TBetalingsOverzicht& list = AContext.Eigenaars().Eigenaar(i)->BetalingsOverzicht();
+        if (const TBetalingsInfo* line = FirstIn(list, AMatch)) {
+            list.Extract(line);
+            removed = true;
+            if (!AEveryOwner) return true;
+        }
+    }
+    return removed;
+}
+
+bool RemoveFromSuppliers(TModelContext& AContext, const TMatch& AMatch) {
+    for (int i = 0; i < AContext.Leveranciers().Count(); ++i) {
+        TBetalingsOverzicht* list = AContext.Leveranciers().Leverancier(i)->BetalingsOverzicht();
+        if (const TBetalingsInfo* line = list ? FirstIn(*list, AMatch) : nullptr) {
+            list->Extract(line);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool RemoveFromLedger(TModelContext& AContext, const TMatch& AMatch) {
+    TGrootBoekList& ledger = AContext.GrootBoekList();
+    for (int i = 0; i < ledger.Count(); ++i) {
+        if (const TBetalingsInfo* line = FirstIn(ledger.BetalingsInfo(i)->BetalingsOverzicht(), AMatch)) {
+            ledger.DeleteBoeking(i, line);
+            return true;
+        }
+    }
+    return false;
+}
+} // namespace
+
+TBetalingsOverzicht* PartyOverzicht(const TModelContext& AContext, const TLineParty& AParty) {
+    switch (AParty.Kind) {
+    case tpEigenaar: {
+        TEigenaar* owner = AContext.Eigenaars().Owner(AParty.ID);
+        return owner ? &owner->BetalingsOverzicht() : nullptr;
+    }
+    case tpLeverancier: {
+        TLeverancier* supplier = AContext.Leveranciers().Supplier(AParty.ID);
+        return supplier ? supplier->BetalingsOverzicht() : nullptr;
+    }
+    case tpGrootBoekRekening: {
+        const int index = AContext.GrootBoekList().FindIndex(AParty.ID);
+        return index >= 0 ? &AContext.GrootBoekList().BetalingsInfo(index)->BetalingsOverzicht() : nullptr;
+    }
+    default:
+        return nullptr;
+    }
+}
+
+QString DeleteMismatchText(const TModelContext& AContext, const TLineParty& AParty, const TBetalingsInfo& ALine) {
+    return QStringLiteral("Mismatch: Transactie werd toegewezen aan ") + ALine.Naam() + QLatin1Char('\r') +
+           QStringLiteral(" maar ") + PartyName(AContext, AParty) + QStringLiteral(" is geselecteerd!");
+}
+
+QString DeleteQuestion(const TModelContext& AContext, const TLineParty& AParty, const TBetalingsInfo& ALine) {
+    const QString name = PartyName(AContext, AParty);
+    switch (ALine.TypeVerrichting()) {
+    case tVerdeling:
+        return name + QStringLiteral(" - Verdeling ongedaan maken?");
+    case tVerdelingVerkoop:
+        return name + QStringLiteral(" - Verdeling n.a.v. verkoop verwijderen?");
+    case TInterneOverboeking:
+        return name + QStringLiteral(" - Interne overboeking van ") + BedragToStr(ALine.Bedrag()) +
+               QStringLiteral(" ongedaan maken?");
+    default:
+        return name + QStringLiteral(" - Dagboek ") + (ALine.Dagboek() ? ALine.Dagboek()->Dagboek() : QString()) +
+               QStringLiteral(", Bedrag ") + BedragToStr(ALine.Bedrag()) + QStringLiteral(" verwijderen?");
+    }
+}
+
+bool DeletePaymentLine(TModelContext& AContext, const TLineParty& AParty, const TBetalingsInfo* ALine) {
+    TBetalingsOverzicht* list = ALine ? PartyOverzicht(AContext, AParty) : nullptr;
+    if (!list || list->IndexOf(ALine) < 0) {
+        return false;
+    }
+    const TTypeVerrichting type = ALine->TypeVerrichting();
+    const int kind = KindOf(*ALine);
+    const int docNr = ALine->DocNr();
+    const Currency bedrag = ALine->Bedrag();
+    const QString referentie = ALine->Referentie();
+    if (AParty.Kind == tpGrootBoekRekening) {
+        AContext.GrootBoekList().DeleteBoeking(AParty.ID, ALine);
+    } else {
+        list->Extract(ALine);
+    }
+    auto same = [=](const TBetalingsInfo& L) {
+        return L.TypeVerrichting() == type && KindOf(L) == kind && L.DocNr() == docNr;
+    };
+    if (type == tVerdeling) {
+        RemoveFromOwners(AContext, same, true);
+        RemoveFromSuppliers(AContext, same);
+        // Only lines of this split: another split of the same amount shares the
+        // reference, and taking its owner lines would leave its supplier line alone.
+        RemoveFromOwners(AContext, [=](const TBetalingsInfo& L) {
+            return L.TypeVerrichting() == type && L.DocNr() == docNr && L.Referentie() == referentie;
+        }, true);
+    } else if (type == tVerdelingVerkoop) {
+        RemoveFromOwners(AContext, [=](const TBetalingsInfo& L) {
+            return same(L) && L.Referentie() == referentie && L.Bedrag() == -bedrag;
+        }, false);
+    } else if (type == TInterneOverboeking) {
+        const TMatch counter = [=](const TBetalingsInfo& L) { return same(L) && L.Bedrag() == -bedrag; };
+        RemoveFromOwners(AContext, counter, false) || RemoveFromSuppliers(AContext, counter) ||
+            RemoveFromLedger(AContext, counter);
+    }
+    AContext.SetSaveOptions({soBetalingsOverzicht});
+    return true;
+}
+
+TMoveResult MovePaymentLine(TModelContext& AContext, const TLineParty& AFrom, TBetalingsInfo* ALine,
+                            const TLineParty& ATo) {
+    using R = TMoveResult;
+    if (!ALine) {
+        return {};
+    }
+    if (ALine->TypeVerrichting() == tOverdracht) {
+        return {R::Refused, QStringLiteral("Overdracht van vorig boekjaar kan niet worden getransfereerd")};
+    }
+    // A ledger account holds only transfers and opening lines; a line moved there would
+    // stand without its counter booking.
+    if (ATo.Kind == tpGrootBoekRekening) {
+        return {R::Refused, QStringLiteral("Een lijn kan niet naar een grootboekrekening worden getransfereerd.")};
+    }
+    if (AFrom.Kind == ATo.Kind && AFrom.ID == ATo.ID) {
+        return {};
+    }
+    const bool invoice = ALine->TypeVerrichting() == tInvoice;
+    if (invoice && (AFrom.Kind != tpLeverancier || ATo.Kind != tpLeverancier)) {
+        return {R::Refused, QStringLiteral("Error 781: facturen kunnen enkel tussen leveranciers worden getransfereerd")};
+    }
+    const QString journal = ALine->Dagboek() ? ALine->Dagboek()->Dagboek() : QString();
+    if (journal != QLatin1String("ZICHT") && ATo.Kind != tpLeverancier) {
+        return {R::Refused, QStringLiteral("Facturen kunnen enkel door leveranciers worden gemaakt")};
+    }
+    TBetalingsOverzicht* source = PartyOverzicht(AContext, AFrom);
+    TBetalingsOverzicht* target = PartyOverzicht(AContext, ATo);
+    if (!source || !target || source->IndexOf(ALine) < 0) {
+        return {};
+    }
+    if (invoice) {
+        ALine->SetNaam(AContext.Leveranciers().Supplier(ATo.ID)->Naam());
+        AContext.Facturen().ChangeLeverancier(ALine->Referentie(), ATo.ID);
+    }
+    target->Add(source->Extract(ALine));
+    target->Sort();
+    // Every moved line changes two payment lists, whatever its type; without the flag
+    // a moved manual line would be back at its old party after the save.
+    TSaveOptions options{soBetalingsOverzicht};
+    if (invoice) {
+        options |= TSaveOptions{soFacturen};
+    }
+    AContext.SetSaveOptions(options);
+    return {R::Moved, QString()};
+}
