@@ -127,6 +127,10 @@ public:
     // An owner's share in panels 0 and 1; nil empties both.
     void ShowQuotiteitInStatusBar(const TEigenaar* AEigenaar, bool AShowEigenaar);
     void Addprogress();
+    // The settlement of one owner / of every owner, made with the Word engine; an error is
+    // shown in the error box and answers false.
+    bool AfrekeningEigenaarAanmaken(TEigenaar* AEigenaar);
+    bool AfrekeningenAlleAanmaken();
     // The thin progress bar along the bottom, shown while a long step runs.
     void StartProgress(int AMaximum);
     void EndProgress();

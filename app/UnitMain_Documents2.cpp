@@ -130,6 +130,20 @@ template <typename TRun> bool ReportErrors(TRun ARun) {
 }
 } // namespace
 
+bool TFormMain::AfrekeningEigenaarAanmaken(TEigenaar* AEigenaar) {
+    return ReportErrors([&] {
+        TMainRunHost Host(*this);
+        return TAfrekeningRuns(*this, Host).AfrekeningVanEenEigenaarAanmaken(AEigenaar);
+    });
+}
+
+bool TFormMain::AfrekeningenAlleAanmaken() {
+    return ReportErrors([&] {
+        TMainRunHost Host(*this);
+        return TAfrekeningRuns(*this, Host).AfrekeningenVanAlleEigenaarsAanmaken();
+    });
+}
+
 void TFormMain::IndividueleKostenrekening1Click() {
     const QString Status = QStringLiteral("Berekenen Kost per Eigenaar...");
     SetStatusText(0, Status);
@@ -142,18 +156,8 @@ void TFormMain::IndividueleKostenrekening1Click() {
                 auto Sources = Services().CreateDocumentSources();
                 return Sources ? Sources->YearFolder() : QString();
             };
-            Actions.AfrekeningEigenaar = [this](TEigenaar* AEigenaar) {
-                return ReportErrors([&] {
-                    TMainRunHost Host(*this);
-                    return TAfrekeningRuns(*this, Host).AfrekeningVanEenEigenaarAanmaken(AEigenaar);
-                });
-            };
-            Actions.AfrekeningenAlle = [this] {
-                return ReportErrors([&] {
-                    TMainRunHost Host(*this);
-                    return TAfrekeningRuns(*this, Host).AfrekeningenVanAlleEigenaarsAanmaken();
-                });
-            };
+            Actions.AfrekeningEigenaar = [this](TEigenaar* AEigenaar) { return AfrekeningEigenaarAanmaken(AEigenaar); };
+            Actions.AfrekeningenAlle = [this] { return AfrekeningenAlleAanmaken(); };
             Actions.OpenFile = [this](const QString& AFile) { Services().OpenWithDefaultApplication(AFile); };
             Actions.ShowStatus = [this](const QString& AText) { SetStatusText(0, AText); };
             AForm.SetActions(std::move(Actions));

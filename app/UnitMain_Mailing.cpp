@@ -3,6 +3,7 @@
 #include "Form_Afrekening.h"
 #include "Form_SendMail.h"
 #include "UnitMain.h"
+#include "Unit_Eigenaars.h"
 #include "Unit_AfrekeningMailing.h"
 #include "Unit_Config.h"
 #include "Unit_DocumentToolkit.h"
@@ -44,7 +45,8 @@ void TFormMain::Afrekening1Click() {
         AForm.SetFormEditable(!ActiveBoekjaar() || !ActiveBoekjaar()->DefinitieveAfsluiting());
         TFormAfrekening::TActions actions;
         actions.GenerateGlobal = [this] { GenerateGlobaleKostenRekening(); };
-        // The settlement runs of one or all owners are connected when they land.
+        actions.GenerateOne = [this](const QString& AID) { return AfrekeningEigenaarAanmaken(Eigenaars().Owner(AID)); };
+        actions.GenerateAll = [this] { return AfrekeningenAlleAanmaken(); };
         actions.OpenFile = [this](const QString& AFile) { Services().OpenWithDefaultApplication(AFile); };
         actions.ShowOwner = [this](const TEigenaar* AOwner) { ShowQuotiteitInStatusBar(AOwner, true); };
         actions.Mail = std::make_shared<TMainMailSurroundings>(*this, &AForm);

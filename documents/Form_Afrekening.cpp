@@ -137,7 +137,7 @@ TFormAfrekening::TFormAfrekening(QWidget* AOwner) : TFormBaseParent(AOwner) {
 
 void TFormAfrekening::SetActions(TActions AActions) {
     FActions = std::move(AActions);
-    // The settlement runs come with their own engine; until then their commands rest.
+    // A command without its action stays disabled.
     spdbtnIndividueleAfrekening->setEnabled(bool(FActions.GenerateOne));
     mnuIndividueleAfrekening->setEnabled(bool(FActions.GenerateOne));
     spdBtnAlleAfrekeningen->setEnabled(bool(FActions.GenerateAll));
