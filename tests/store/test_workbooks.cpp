@@ -320,7 +320,9 @@ TEST_F(WorkBookSlotsTest, AFailedOpenNamesTheWorkbookAndItsCause) {
             // Another program's lock on the file, as a spreadsheet program holds one.
             const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
             const bool held = QString(c.Name) == "held";
-            if (held) ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+            if (held) {
+                ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+            }
             const bool opened = path == suppliers ? Slots.OpenLeveranciersWorkBook() : Slots.OpenBoekjaarWorkBooks(0);
             if (fd >= 0) ::close(fd);
             EXPECT_FALSE(opened);
