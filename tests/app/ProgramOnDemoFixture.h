@@ -3,6 +3,7 @@
 #include "Unit_Config.h"
 #include "Unit_DataFolders.h"
 #include "Unit_MessageService.h"
+#include "UnitMain.h"
 #include "Unit_ProgramServices.h"
 #include "Unit_Excel.h"
 #include "Unit_ExcelConnection.h"
@@ -16,6 +17,7 @@
 #include <QProcess>
 #include <QFileInfo>
 #include <functional>
+#include <memory>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -133,6 +135,26 @@ protected:
         for (int i = 0; i < 5; ++i) {
             QCoreApplication::processEvents();
         }
+    }
+    // The real main window on the demo installation, shown at a size an agent works at.
+    std::unique_ptr<TFormMain> Start() {
+        auto form = std::make_unique<TFormMain>(std::make_unique<TProgramServices>(Bin));
+        form->FormCreate();
+        form->resize(1400, 900);
+        form->show();
+        form->FormShow();
+        EXPECT_NE(form->ActiveBoekjaar(), nullptr);
+        return form;
+    }
+    // The tables of the saved main-data workbook as openpyxl reads them after msoffcrypto.
+    QJsonObject SavedTables() {
+        QProcess peer;
+        peer.start(QStringLiteral("/usr/bin/python3"),
+                   {qEnvironmentVariable("MERVALO_SOURCE_DIR") + QStringLiteral("/tests/store/data/read_tables.py"),
+                    MainData, DefaultDataWorkbookPassword()});
+        peer.waitForFinished(60000);
+        EXPECT_EQ(peer.exitCode(), 0) << peer.readAllStandardError().toStdString();
+        return QJsonDocument::fromJson(peer.readAllStandardOutput()).object().value("tables").toObject();
     }
     QTemporaryDir Temp;
     QString Database;

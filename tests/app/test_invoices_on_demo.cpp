@@ -31,24 +31,6 @@ namespace {
 // save and found again after a restart, in the registers and in the saved workbook.
 class InvoicesOnDemo : public ProgramOnDemo {
 protected:
-    std::unique_ptr<TFormMain> Start() {
-        auto form = std::make_unique<TFormMain>(std::make_unique<TProgramServices>(Bin));
-        form->FormCreate();
-        form->resize(1400, 900);
-        form->show();
-        form->FormShow();
-        EXPECT_NE(form->ActiveBoekjaar(), nullptr);
-        return form;
-    }
-    QJsonObject SavedTables() {
-        QProcess peer;
-        peer.start(QStringLiteral("/usr/bin/python3"),
-                   {qEnvironmentVariable("MERVALO_SOURCE_DIR") + QStringLiteral("/tests/store/data/read_tables.py"),
-                    MainData, DefaultDataWorkbookPassword()});
-        peer.waitForFinished(60000);
-        EXPECT_EQ(peer.exitCode(), 0) << peer.readAllStandardError().toStdString();
-        return QJsonDocument::fromJson(peer.readAllStandardOutput()).object().value("tables").toObject();
-    }
     static void Shot(QWidget& AWidget, const char* AName) {
         QDir().mkpath(QStringLiteral("/tmp/shots"));
         AWidget.grab().save(QStringLiteral("/tmp/shots/inv21-%1.png").arg(QLatin1String(AName)));

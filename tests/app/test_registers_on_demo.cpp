@@ -31,15 +31,6 @@ namespace {
 // program was closed and started anew - in the registers and in the saved workbook.
 class RegistersOnDemo : public ProgramOnDemo {
 protected:
-    std::unique_ptr<TFormMain> Start() {
-        auto form = std::make_unique<TFormMain>(std::make_unique<TProgramServices>(Bin));
-        form->FormCreate();
-        form->resize(1400, 900);
-        form->show();
-        form->FormShow();
-        EXPECT_NE(form->ActiveBoekjaar(), nullptr);
-        return form;
-    }
     template <typename TForm> TForm* Open(TFormMain& AForm, const char* AHandler) {
         QAction* action = AForm.MenuAction(QLatin1String(AHandler));
         EXPECT_TRUE(action && action->isEnabled()) << AHandler;
@@ -48,16 +39,6 @@ protected:
         }
         QTest::qWait(50);
         return qobject_cast<TForm*>(AForm.CurrentForm());
-    }
-    // The tables of the saved main-data workbook as openpyxl reads them after msoffcrypto.
-    QJsonObject SavedTables() {
-        QProcess peer;
-        peer.start(QStringLiteral("/usr/bin/python3"),
-                   {qEnvironmentVariable("MERVALO_SOURCE_DIR") + QStringLiteral("/tests/store/data/read_tables.py"),
-                    MainData, DefaultDataWorkbookPassword()});
-        peer.waitForFinished(60000);
-        EXPECT_EQ(peer.exitCode(), 0) << peer.readAllStandardError().toStdString();
-        return QJsonDocument::fromJson(peer.readAllStandardOutput()).object().value("tables").toObject();
     }
     static QStringList Header(const QJsonObject& ATables, const char* ATable) {
         QStringList names;
