@@ -3,7 +3,6 @@
 #include <algorithm>
 
 namespace {
-int Sign(int v) { return (v > 0) - (v < 0); }
 
 bool IsDigit(QChar c) { return c >= '0' && c <= '9'; }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "UnitMain.h"
 #include "DemoData.h"
 #include "Unit_Config.h"
 
@@ -64,3 +65,11 @@ private:
         return folders;
     }
 };
+
+// Starts the real main window as the program does and shows it at a size an agent works at.
+inline void ShowMainWindow(TFormMain& AForm) {
+    AForm.FormCreate();
+    AForm.resize(1600, 900);
+    AForm.show();
+    AForm.FormShow();
+}

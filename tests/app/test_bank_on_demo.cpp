@@ -78,10 +78,7 @@ protected:
 
 TEST_F(BankOnDemo, ImportAndManualEntryFromTheMenuSurviveSaveAndReopen) {
     TFormMain form(std::make_unique<TProgramServices>(Demo.Bin));
-    form.FormCreate();
-    form.resize(1600, 900);
-    form.show();
-    form.FormShow();
+    ShowMainWindow(form);
     ASSERT_NE(form.ActiveBoekjaar(), nullptr);
     Messages.Clear();
     const QString statement = Statement();

@@ -63,22 +63,11 @@ protected:
     TScriptedMessageService Messages;
 };
 
-// The sum of a payment overview's lines.
-Currency Sum(const TBetalingsOverzicht& AOverzicht) {
-    Currency s;
-    for (const auto& line : AOverzicht) {
-        s += line->Bedrag();
-    }
-    return s;
-}
 } // namespace
 
 TEST_F(PaymentsOnDemo, AssignFromTheMenuSurvivesSaveAndReopen) {
     TFormMain form(std::make_unique<TProgramServices>(Demo.Bin));
-    form.FormCreate();
-    form.resize(1600, 900);
-    form.show();
-    form.FormShow();
+    ShowMainWindow(form);
     ASSERT_NE(form.ActiveBoekjaar(), nullptr);
     Messages.Clear();
     QDir().mkpath(QStringLiteral("/tmp/shots"));

@@ -55,7 +55,9 @@ TEST_F(Financieel, TheSixCasesOfAccountAndKind) {
         EXPECT_EQ(booked->Naam().toStdString(), c.Naam);
         EXPECT_EQ(booked->Referentie(), spaarList ? QStringLiteral("SPAAR") : QStringLiteral("ZICHT"));
         EXPECT_EQ(booked->Beschrijving(), QStringLiteral("Manuele Ingave"));
-        if (spaarList) EXPECT_EQ(booked->Bedrag(), Currency::FromCents(c.SpaarCents));
+        if (spaarList) {
+            EXPECT_EQ(booked->Bedrag(), Currency::FromCents(c.SpaarCents));
+        }
         if (c.ZichtCents != 0) {
             const TVerrichting* z = Context.ZichtRekening().Verrichting(1);
             EXPECT_EQ(z->Bedrag(), Currency::FromCents(c.ZichtCents));
