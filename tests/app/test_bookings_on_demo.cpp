@@ -1,9 +1,14 @@
 #include "DemoInstallation.h"
+#include "Form_BetalingsOverzicht.h"
+#include "Form_BetalingsTransfert.h"
 #include "Form_IngaveFinancieel.h"
 #include "Form_InterneOverboeking.h"
 #include "Form_InvoerDV.h"
 #include "UnitMain.h"
+#include "Unit_BetalingsLijnPopup.h"
 #include "Unit_Config.h"
+#include "Unit_Facturen.h"
+#include "Unit_StringGrid.h"
 #include "Unit_Eigenaars.h"
 #include "Unit_GrootBoek.h"
 #include "Unit_Leveranciers.h"
@@ -13,10 +18,14 @@
 #include "Unit_VME.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QMenu>
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -34,8 +43,9 @@ protected:
     void TearDown() override { TDemoInstallation::Undo(); }
 
     // The workbook's tables as openpyxl reads them after msoffcrypto, as one text.
-    QString BetalingsOverzichtTables(const QString& APassword) {
-        QDirIterator it(Demo.Database, {QStringLiteral("DB_BetalingsOverzicht*.xlsx")}, QDir::Files,
+    QString BetalingsOverzichtTables(const QString& APassword,
+                                     const QString& APattern = QStringLiteral("DB_BetalingsOverzicht*.xlsx")) {
+        QDirIterator it(Demo.Database, {APattern}, QDir::Files,
                         QDirIterator::Subdirectories);
         EXPECT_TRUE(it.hasNext());
         QProcess peer;
@@ -173,5 +183,168 @@ TEST_F(BookingsOnDemo, DVAndTransferFromTheMenuSurviveSaveAndReopen) {
     EXPECT_EQ(tables.count(QStringLiteral("E2E-IO")), 2);
     EXPECT_TRUE(tables.contains(QStringLiteral("Interne Overboeking van Eigenaar ") + ownerID));
     EXPECT_TRUE(tables.contains(QStringLiteral("E2E-FIN")));
+    EXPECT_TRUE(form.close());
+}
+
+// The line menu of the docked payment overview: an invoice line moved to another
+// supplier, and a booking on the association's own supplier record split over two
+// owners, both found again after save, close and reopen, in the registers and the
+// workbooks.
+TEST_F(BookingsOnDemo, ALineMovedAndALineSplitFromTheOverviewSurviveSaveAndReopen) {
+    TFormMain form(std::make_unique<TProgramServices>(Demo.Bin));
+    form.FormCreate();
+    form.resize(1400, 900);
+    form.show();
+    form.FormShow();
+    ASSERT_NE(form.ActiveBoekjaar(), nullptr);
+    Messages.Clear();
+    QDir().mkpath(QStringLiteral("/tmp/shots"));
+    const QString ownRef = form.ActiveVME()->Shortref();
+    const QString ownID = form.Leveranciers().GetID(ownRef);
+    ASSERT_FALSE(ownID.isEmpty());
+    // An invoice line of a supplier, and another supplier to take it.
+    const TLeverancier* from = nullptr;
+    const TBetalingsInfo* invoiceLine = nullptr;
+    for (int i = 0; i < form.Leveranciers().Count() && !invoiceLine; ++i) {
+        const TLeverancier* l = form.Leveranciers().Leverancier(i);
+        for (const auto& line : *l->BetalingsOverzicht())
+            if (line->TypeVerrichting() == tInvoice && l->ID() != ownID) {
+                from = l;
+                invoiceLine = line.get();
+                break;
+            }
+    }
+    ASSERT_NE(invoiceLine, nullptr) << "the demo books its invoices on the suppliers";
+    const QString invoiceID = invoiceLine->Referentie();
+    const TLeverancier* to = nullptr;
+    for (int i = 0; i < form.Leveranciers().Count() && !to; ++i) {
+        const TLeverancier* l = form.Leveranciers().Leverancier(i);
+        if (l != from && l->ID() != ownID) to = l;
+    }
+    ASSERT_NE(to, nullptr);
+    const QString fromID = from->ID(), toID = to->ID(), toRef = to->ShortRef(), toNaam = to->Naam();
+    const QString owner1 = form.Eigenaars().Eigenaar(0)->ID(), owner2 = form.Eigenaars().Eigenaar(1)->ID();
+    const Currency before = AllLines(form);
+
+    form.MenuAction(QStringLiteral("mnu_LeveranciersClick"))->trigger();
+    auto* overview = qobject_cast<TFormBetalingsOverzicht*>(form.CurrentForm());
+    ASSERT_NE(overview, nullptr);
+    auto select = [&](const QString& ARef) {
+        for (int r = 1; r < overview->gridPartijen->RowCount(); ++r)
+            if (overview->gridPartijen->Cells(0, r) == ARef) {
+                overview->gridPartijen->SetRow(r);
+                return true;
+            }
+        return false;
+    };
+    auto rowOf = [&](const std::function<bool(const TBetalingsInfo&)>& AMatch) {
+        for (int r = 1; r < overview->gridLijnen->RowCount(); ++r)
+            if (overview->LineAt(r) && AMatch(*overview->LineAt(r))) return r;
+        return -1;
+    };
+    form.BankUI.PickParty = [&](TCharacter, const QString&) { return toRef; };
+    form.RunDialog = [&](QDialog& ADialog) {
+        ADialog.show();
+        if (auto* move = qobject_cast<TFormBetalingsTransfer*>(&ADialog)) {
+            EXPECT_FALSE(move->cbNaar->isVisible()) << "an invoice goes to a supplier only";
+            move->spdBtnLeveranciers->click();
+            EXPECT_EQ(move->ed_NameNaar->text(), toNaam);
+            move->grab().save(QStringLiteral("/tmp/shots/book24b-transfer-demo.png"));
+            move->btnOK->click();
+        } else if (auto* dv = qobject_cast<TFormInvoerDV*>(&ADialog)) {
+            EXPECT_EQ(dv->edID->text(), ownRef) << "the overview's supplier is proposed";
+            dv->SetInvoerdatum(form.ActiveBoekjaar()->OVRDate() + 20);
+            dv->SetBedrag(Currency::FromCents(10000));
+            dv->edMededeling->setText(QStringLiteral("E2E-SPLIT"));
+            dv->btnOK->click();
+        }
+        return ADialog.result();
+    };
+
+    // The move, from the line menu of the supplier's invoice line.
+    ASSERT_TRUE(select(from->ShortRef()));
+    const int invoiceRow = rowOf([&](const TBetalingsInfo& L) { return &L == invoiceLine; });
+    ASSERT_GT(invoiceRow, 0);
+    ASSERT_TRUE(overview->LinePopup->Prepare(invoiceRow));
+    EXPECT_TRUE(overview->LinePopup->mnuFactuurOpenen->isVisible());
+    EXPECT_TRUE(overview->LinePopup->mnuTransfer->isEnabled());
+    EXPECT_FALSE(overview->LinePopup->mnuDelete->isEnabled());
+    overview->LinePopup->PopupMenu->popup(overview->mapToGlobal(QPoint(900, 300)));
+    QApplication::processEvents();
+    overview->LinePopup->PopupMenu->grab().save(QStringLiteral("/tmp/shots/book24b-linemenu-demo.png"));
+    overview->LinePopup->PopupMenu->hide();
+    overview->LinePopup->mnuTransfer->trigger();
+    EXPECT_TRUE(Messages.Requests().isEmpty()) << Messages.Requests().value(0).Text.toStdString();
+    EXPECT_TRUE(form.SaveOptions().Contains(soFacturen));
+
+    // A booking on the own supplier record, made from the overview, then split.
+    overview->cbAlleLeveranciers->click();
+    ASSERT_TRUE(select(ownRef));
+    form.MenuAction(QStringLiteral("mnu_DVClick"))->trigger();
+    EXPECT_TRUE(Messages.Requests().isEmpty()) << Messages.Requests().value(0).Text.toStdString();
+    const int dvRow = rowOf([](const TBetalingsInfo& L) { return L.Mededeling() == QLatin1String("E2E-SPLIT"); });
+    ASSERT_GT(dvRow, 0) << "the overview shows the new booking";
+    overview->LinePopup->Verdeel = [&](Currency ABedrag) -> std::optional<TVerdelingResult> {
+        EXPECT_EQ(ABedrag, Currency::FromCents(10000));
+        return TVerdelingResult{{{owner1, Currency::FromCents(6000)}, {owner2, Currency::FromCents(4000)}}, QString()};
+    };
+    ASSERT_TRUE(overview->LinePopup->Prepare(dvRow));
+    ASSERT_TRUE(overview->LinePopup->mnuVerdelen->isEnabled());
+    overview->LinePopup->mnuVerdelen->trigger();
+    EXPECT_TRUE(Messages.Requests().isEmpty()) << Messages.Requests().value(0).Text.toStdString();
+    overview->grab().save(QStringLiteral("/tmp/shots/book24b-overview-split-demo.png"));
+    EXPECT_EQ(AllLines(form), before + Currency::FromCents(10000));
+
+    form.MenuAction(QStringLiteral("SaveAll1Click"))->trigger();
+    EXPECT_TRUE(form.SaveOptions().IsEmpty());
+    const int vmeID = form.ActiveVME()->ID();
+    form.CloseVME1Click();
+    form.OpenVME(vmeID);
+    ASSERT_NE(form.ActiveBoekjaar(), nullptr);
+
+    EXPECT_EQ(AllLines(form), before + Currency::FromCents(10000)) << "still balanced after reopening";
+    auto invoiceLineOf = [&](const QString& AID) -> const TBetalingsInfo* {
+        for (const auto& line : *form.Leveranciers().Supplier(AID)->BetalingsOverzicht())
+            if (line->TypeVerrichting() == tInvoice && line->Referentie() == invoiceID) return line.get();
+        return nullptr;
+    };
+    EXPECT_EQ(invoiceLineOf(fromID), nullptr);
+    const TBetalingsInfo* moved = invoiceLineOf(toID);
+    ASSERT_NE(moved, nullptr);
+    EXPECT_EQ(moved->Naam(), toNaam);
+    ASSERT_NE(form.Facturen().Invoice(invoiceID), nullptr);
+    EXPECT_EQ(form.Facturen().Invoice(invoiceID)->LeverancierID(), toID);
+
+    const QString ref = QStringLiteral("Verdeling ") + ownRef + QStringLiteral(": 100,00");
+    auto splitLine = [&](const TBetalingsOverzicht& AList) -> const TBetalingsInfo* {
+        for (const auto& line : AList)
+            if (line->TypeVerrichting() == tVerdeling && line->Referentie() == ref) return line.get();
+        return nullptr;
+    };
+    const TBetalingsInfo* sixty = splitLine(form.Eigenaars().Owner(owner1)->BetalingsOverzicht());
+    const TBetalingsInfo* forty = splitLine(form.Eigenaars().Owner(owner2)->BetalingsOverzicht());
+    const TBetalingsInfo* counter = splitLine(*form.Leveranciers().Supplier(ownID)->BetalingsOverzicht());
+    ASSERT_TRUE(sixty && forty && counter);
+    EXPECT_EQ(sixty->Bedrag(), Currency::FromCents(6000));
+    EXPECT_EQ(forty->Bedrag(), Currency::FromCents(4000));
+    EXPECT_EQ(counter->Bedrag(), Currency::FromCents(-10000));
+    EXPECT_EQ(sixty->DocNr(), counter->DocNr());
+    EXPECT_EQ(forty->DocNr(), counter->DocNr());
+
+    const QString password = form.Config()->DataWorkbookPassword();
+    EXPECT_EQ(BetalingsOverzichtTables(password).count(ref), 3);
+    const QJsonObject facturen = QJsonDocument::fromJson(BetalingsOverzichtTables(password, QStringLiteral("DB_MainData*.xlsx")).toUtf8())
+                                     .object()["tables"].toObject()["tbl_Facturen"].toObject();
+    const QJsonArray headers = facturen["headers"].toArray();
+    bool found = false;
+    for (const QJsonValue row : facturen["rows"].toArray()) {
+        const QJsonArray cells = row.toArray();
+        if (cells.contains(QJsonValue(invoiceID))) {
+            found = true;
+            EXPECT_TRUE(cells.contains(QJsonValue(toID)) || cells.contains(QJsonValue(toID.toDouble())))
+                << QJsonDocument(cells).toJson().toStdString();
+        }
+    }
+    EXPECT_TRUE(found) << QJsonDocument(headers).toJson().toStdString();
     EXPECT_TRUE(form.close());
 }
