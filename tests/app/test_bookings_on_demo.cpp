@@ -147,12 +147,8 @@ TEST_F(BookingsOnDemo, DVAndTransferFromTheMenuSurviveSaveAndReopen) {
     // The transfer moves money between parties; the booking and the bank entry add to them.
     EXPECT_EQ(AllLines(form), before + Currency::FromCents(123456 + 7500));
 
-    form.MenuAction(QStringLiteral("SaveAll1Click"))->trigger();
-    EXPECT_TRUE(form.SaveOptions().IsEmpty());
-    const int vmeID = form.ActiveVME()->ID();
-    form.CloseVME1Click();
-    form.OpenVME(vmeID);
-    ASSERT_NE(form.ActiveBoekjaar(), nullptr);
+    SaveCloseReopen(form);
+    if (HasFatalFailure()) return;
 
     const TEigenaar* owner = form.Eigenaars().Owner(ownerID);
     ASSERT_NE(owner, nullptr);
@@ -192,10 +188,7 @@ TEST_F(BookingsOnDemo, DVAndTransferFromTheMenuSurviveSaveAndReopen) {
 // workbooks.
 TEST_F(BookingsOnDemo, ALineMovedAndALineSplitFromTheOverviewSurviveSaveAndReopen) {
     TFormMain form(std::make_unique<TProgramServices>(Demo.Bin));
-    form.FormCreate();
-    form.resize(1400, 900);
-    form.show();
-    form.FormShow();
+    ShowMainWindow(form);
     ASSERT_NE(form.ActiveBoekjaar(), nullptr);
     Messages.Clear();
     QDir().mkpath(QStringLiteral("/tmp/shots"));
@@ -295,12 +288,8 @@ TEST_F(BookingsOnDemo, ALineMovedAndALineSplitFromTheOverviewSurviveSaveAndReope
     overview->grab().save(QStringLiteral("/tmp/shots/book24b-overview-split-demo.png"));
     EXPECT_EQ(AllLines(form), before + Currency::FromCents(10000));
 
-    form.MenuAction(QStringLiteral("SaveAll1Click"))->trigger();
-    EXPECT_TRUE(form.SaveOptions().IsEmpty());
-    const int vmeID = form.ActiveVME()->ID();
-    form.CloseVME1Click();
-    form.OpenVME(vmeID);
-    ASSERT_NE(form.ActiveBoekjaar(), nullptr);
+    SaveCloseReopen(form);
+    if (HasFatalFailure()) return;
 
     EXPECT_EQ(AllLines(form), before + Currency::FromCents(10000)) << "still balanced after reopening";
     auto invoiceLineOf = [&](const QString& AID) -> const TBetalingsInfo* {
