@@ -4,6 +4,7 @@
 #include "Form_IngaveFinancieel.h"
 #include "Form_InterneOverboeking.h"
 #include "Form_InvoerDV.h"
+#include "Form_Verdeling.h"
 #include "UnitMain.h"
 #include "Unit_BetalingsLijnPopup.h"
 #include "Unit_Bookings.h"
@@ -44,6 +45,18 @@ void TFormMain::WireBetalingsOverzicht(TFormBetalingsOverzicht& AForm) {
     popup.RunDialog = [this](QDialog& ADialog) { return RunDialog(ADialog); };
     popup.PickParty = [this](TCharacter AKind, const QString& ACurrent) {
         return BankUI.PickParty ? BankUI.PickParty(AKind, ACurrent) : PickPartyFromList(this, AKind, ACurrent);
+    };
+    popup.Verdeel = [this](Currency ABedrag) -> std::optional<TVerdelingResult> {
+        TFormVerdeling dialog(this);
+        dialog.SetBedrag(ABedrag);
+        if (RunDialog(dialog) != QDialog::Accepted) {
+            return std::nullopt;
+        }
+        TVerdelingResult result{{}, dialog.Mededeling()};
+        for (int row = 1; row <= dialog.DataRowCount(); ++row) {
+            result.Shares.push_back({dialog.getEigenaarID(row), dialog.getVerdeling(row)});
+        }
+        return result;
     };
     popup.OnChanged = [this] { ShowDataActiveBoekjaarOnMainWindow(ActiveVME()); };
 }

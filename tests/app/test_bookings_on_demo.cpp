@@ -4,6 +4,7 @@
 #include "Form_IngaveFinancieel.h"
 #include "Form_InterneOverboeking.h"
 #include "Form_InvoerDV.h"
+#include "Form_Verdeling.h"
 #include "UnitMain.h"
 #include "Unit_BetalingsLijnPopup.h"
 #include "Unit_Config.h"
@@ -32,6 +33,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace {
 // The miscellaneous booking and the internal transfer from the real main window's menu
@@ -216,7 +218,7 @@ TEST_F(BookingsOnDemo, ALineMovedAndALineSplitFromTheOverviewSurviveSaveAndReope
     }
     ASSERT_NE(to, nullptr);
     const QString fromID = from->ID(), toID = to->ID(), toRef = to->ShortRef(), toNaam = to->Naam();
-    const QString owner1 = form.Eigenaars().Eigenaar(0)->ID(), owner2 = form.Eigenaars().Eigenaar(1)->ID();
+    std::map<QString, Currency> shares;
     const Currency before = AllLines(form);
 
     form.MenuAction(QStringLiteral("mnu_LeveranciersClick"))->trigger();
@@ -250,6 +252,14 @@ TEST_F(BookingsOnDemo, ALineMovedAndALineSplitFromTheOverviewSurviveSaveAndReope
             dv->SetBedrag(Currency::FromCents(10000));
             dv->edMededeling->setText(QStringLiteral("E2E-SPLIT"));
             dv->btnOK->click();
+        } else if (auto* split = qobject_cast<TFormVerdeling*>(&ADialog)) {
+            // The dialog's own proposal, by the general key, is taken as it stands.
+            EXPECT_EQ(split->Bedrag(), Currency::FromCents(10000));
+            for (int row = 1; row <= split->DataRowCount(); ++row)
+                if (split->getVerdeling(row) != Currency()) shares[split->getEigenaarID(row)] = split->getVerdeling(row);
+            split->grab().save(QStringLiteral("/tmp/shots/book24b-verdeling-demo.png"));
+            EXPECT_TRUE(split->BitBtnBekrachtigen->isEnabled());
+            split->BitBtnBekrachtigen->click();
         }
         return ADialog.result();
     };
@@ -277,10 +287,6 @@ TEST_F(BookingsOnDemo, ALineMovedAndALineSplitFromTheOverviewSurviveSaveAndReope
     EXPECT_TRUE(Messages.Requests().isEmpty()) << Messages.Requests().value(0).Text.toStdString();
     const int dvRow = rowOf([](const TBetalingsInfo& L) { return L.Mededeling() == QLatin1String("E2E-SPLIT"); });
     ASSERT_GT(dvRow, 0) << "the overview shows the new booking";
-    overview->LinePopup->Verdeel = [&](Currency ABedrag) -> std::optional<TVerdelingResult> {
-        EXPECT_EQ(ABedrag, Currency::FromCents(10000));
-        return TVerdelingResult{{{owner1, Currency::FromCents(6000)}, {owner2, Currency::FromCents(4000)}}, QString()};
-    };
     ASSERT_TRUE(overview->LinePopup->Prepare(dvRow));
     ASSERT_TRUE(overview->LinePopup->mnuVerdelen->isEnabled());
     overview->LinePopup->mnuVerdelen->trigger();
@@ -310,18 +316,21 @@ TEST_F(BookingsOnDemo, ALineMovedAndALineSplitFromTheOverviewSurviveSaveAndReope
             if (line->TypeVerrichting() == tVerdeling && line->Referentie() == ref) return line.get();
         return nullptr;
     };
-    const TBetalingsInfo* sixty = splitLine(form.Eigenaars().Owner(owner1)->BetalingsOverzicht());
-    const TBetalingsInfo* forty = splitLine(form.Eigenaars().Owner(owner2)->BetalingsOverzicht());
+    ASSERT_GE(shares.size(), 2u);
+    Currency total;
     const TBetalingsInfo* counter = splitLine(*form.Leveranciers().Supplier(ownID)->BetalingsOverzicht());
-    ASSERT_TRUE(sixty && forty && counter);
-    EXPECT_EQ(sixty->Bedrag(), Currency::FromCents(6000));
-    EXPECT_EQ(forty->Bedrag(), Currency::FromCents(4000));
+    ASSERT_NE(counter, nullptr);
     EXPECT_EQ(counter->Bedrag(), Currency::FromCents(-10000));
-    EXPECT_EQ(sixty->DocNr(), counter->DocNr());
-    EXPECT_EQ(forty->DocNr(), counter->DocNr());
-
+    for (const auto& [id, amount] : shares) {
+        const TBetalingsInfo* part = splitLine(form.Eigenaars().Owner(id)->BetalingsOverzicht());
+        ASSERT_NE(part, nullptr) << id.toStdString();
+        EXPECT_EQ(part->Bedrag(), amount);
+        EXPECT_EQ(part->DocNr(), counter->DocNr());
+        total += part->Bedrag();
+    }
+    EXPECT_EQ(total, Currency::FromCents(10000)) << "the owners get the whole amount";
     const QString password = form.Config()->DataWorkbookPassword();
-    EXPECT_EQ(BetalingsOverzichtTables(password).count(ref), 3);
+    EXPECT_EQ(BetalingsOverzichtTables(password).count(ref), int(shares.size()) + 1);
     const QJsonObject facturen = QJsonDocument::fromJson(BetalingsOverzichtTables(password, QStringLiteral("DB_MainData*.xlsx")).toUtf8())
                                      .object()["tables"].toObject()["tbl_Facturen"].toObject();
     const QJsonArray headers = facturen["headers"].toArray();
