@@ -92,8 +92,12 @@ TBetalingsLijnPopup::TBetalingsLijnPopup(TFormBetalingsOverzicht& AForm, TModelC
     OpenFile = [](const QString& APath) { QDesktopServices::openUrl(QUrl::fromLocalFile(APath)); };
     TStringGrid* grid = AForm.gridLijnen;
     grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    // A scroll area hands the position over in its viewport's coordinates.
     connect(grid, &QWidget::customContextMenuRequested, this, [this, grid](const QPoint& APos) {
-        PopupAt(grid->rowAt(APos.y()), grid->viewport()->mapToGlobal(APos));
+        int col = -1, row = -1;
+        if (grid->MouseToCell(grid->viewport()->mapTo(grid, APos), col, row)) {
+            PopupAt(row, grid->viewport()->mapToGlobal(APos));
+        }
     });
 }
 

@@ -248,10 +248,25 @@ TEST_F(BookingsOnDemo, ALineMovedAndALineSplitFromTheOverviewSurviveSaveAndReope
             move->btnOK->click();
         } else if (auto* dv = qobject_cast<TFormInvoerDV*>(&ADialog)) {
             EXPECT_EQ(dv->edID->text(), ownRef) << "the overview's supplier is proposed";
-            dv->SetInvoerdatum(form.ActiveBoekjaar()->OVRDate() + 20);
-            dv->SetBedrag(Currency::FromCents(10000));
-            dv->edMededeling->setText(QStringLiteral("E2E-SPLIT"));
+            if (dv->UpdateDV()) {
+                // "Aanpassen": the line loaded, its party fixed; the amount corrected.
+                EXPECT_EQ(dv->Bedrag(), Currency::FromCents(9000));
+                EXPECT_FALSE(dv->cbTegenpartij->isEnabled());
+                dv->SetBedrag(Currency::FromCents(10000));
+                dv->grab().save(QStringLiteral("/tmp/shots/book24b-aanpassen-demo.png"));
+            } else {
+                dv->SetInvoerdatum(form.ActiveBoekjaar()->OVRDate() + 20);
+                dv->SetBedrag(Currency::FromCents(9000));
+                dv->edMededeling->setText(QStringLiteral("E2E-SPLIT"));
+            }
             dv->btnOK->click();
+        } else if (auto* io = qobject_cast<TFormInterneOverboeking*>(&ADialog)) {
+            // The overview's supplier and its balance are proposed as the source.
+            EXPECT_EQ(io->cbVan->currentIndex(), 1);
+            EXPECT_EQ(io->edIDVan->text(), from->ShortRef());
+            EXPECT_EQ(io->Values().Van.ID, fromID);
+            EXPECT_EQ(io->Values().Bedrag, from->Balans());
+            io->btnAnnuleren->click();
         } else if (auto* split = qobject_cast<TFormVerdeling*>(&ADialog)) {
             // The dialog's own proposal, by the general key, is taken as it stands.
             EXPECT_EQ(split->Bedrag(), Currency::FromCents(10000));
@@ -279,6 +294,7 @@ TEST_F(BookingsOnDemo, ALineMovedAndALineSplitFromTheOverviewSurviveSaveAndReope
     overview->LinePopup->mnuTransfer->trigger();
     EXPECT_TRUE(Messages.Requests().isEmpty()) << Messages.Requests().value(0).Text.toStdString();
     EXPECT_TRUE(form.SaveOptions().Contains(soFacturen));
+    form.MenuAction(QStringLiteral("InterneOverboeking1Click"))->trigger();
 
     // A booking on the own supplier record, made from the overview, then split.
     overview->cbAlleLeveranciers->click();
@@ -287,6 +303,11 @@ TEST_F(BookingsOnDemo, ALineMovedAndALineSplitFromTheOverviewSurviveSaveAndReope
     EXPECT_TRUE(Messages.Requests().isEmpty()) << Messages.Requests().value(0).Text.toStdString();
     const int dvRow = rowOf([](const TBetalingsInfo& L) { return L.Mededeling() == QLatin1String("E2E-SPLIT"); });
     ASSERT_GT(dvRow, 0) << "the overview shows the new booking";
+    ASSERT_TRUE(overview->LinePopup->Prepare(dvRow));
+    ASSERT_TRUE(overview->LinePopup->mnuAanpassen->isEnabled());
+    overview->LinePopup->mnuAanpassen->trigger();
+    EXPECT_TRUE(Messages.Requests().isEmpty()) << Messages.Requests().value(0).Text.toStdString();
+    EXPECT_EQ(overview->gridLijnen->Cells(2, dvRow), QStringLiteral("100,00"));
     ASSERT_TRUE(overview->LinePopup->Prepare(dvRow));
     ASSERT_TRUE(overview->LinePopup->mnuVerdelen->isEnabled());
     overview->LinePopup->mnuVerdelen->trigger();

@@ -14,7 +14,9 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
@@ -227,8 +229,21 @@ TEST_F(LinePopup, DeleteFromTheMenuAsksAndTakesTheTransferPairAway) {
     TBetalingsInfo* from = Line(Owner->BetalingsOverzicht(), -2500, "DV", TInterneOverboeking, 12);
     Line(Owner2->BetalingsOverzicht(), 2500, "DV", TInterneOverboeking, 12);
     auto form = Overview(TOverzichtKind::Eigenaars, QStringLiteral("E1"));
-    EXPECT_FALSE(form->LinePopup->Prepare(1)) << "no menu on the opening line";
-    ASSERT_TRUE(form->LinePopup->Prepare(2));
+    form->resize(1000, 500);
+    form->show();
+    auto rightClick = [&](int ARow) {
+        QWidget* viewport = form->gridLijnen->viewport();
+        const QPoint at = form->gridLijnen->CellRect(2, ARow).center() - viewport->pos();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
+        QApplication::sendEvent(form->gridLijnen->viewport(), &event);
+        const bool shown = form->LinePopup->PopupMenu->isVisible();
+        form->LinePopup->PopupMenu->hide();
+        return shown;
+    };
+    EXPECT_FALSE(rightClick(1)) << "no menu on the opening line";
+    EXPECT_FALSE(rightClick(3)) << "no menu on a blank row";
+    ASSERT_TRUE(rightClick(2));
+    EXPECT_EQ(form->gridLijnen->Row(), 2) << "the clicked row becomes current";
     ASSERT_EQ(form->LinePopup->Line(), from);
     Messages.Answer(mrNo);
     form->LinePopup->mnuDeleteClick();
@@ -242,6 +257,22 @@ TEST_F(LinePopup, DeleteFromTheMenuAsksAndTakesTheTransferPairAway) {
     EXPECT_EQ(Owner2->BetalingsOverzicht().Count(), 0);
     EXPECT_TRUE(form->LineAt(2) == nullptr) << "the grid shows what is left";
     EXPECT_TRUE(Context.Saved.Contains(soBetalingsOverzicht));
+}
+
+TEST_F(LinePopup, DeletingTheLastLineOfALedgerAccountTakesTheAccountOffTheGrid) {
+    auto line = std::make_unique<TBetalingsInfo>();
+    line->SetDagboek(Context.Dagboeken().FindDagBoek(QStringLiteral("DV")));
+    line->SetBedrag(Currency::FromCents(-700));
+    line->SetTypeVerrichting(tManueel);
+    Context.GrootBoekList().AddBoeking(QStringLiteral("550000"), std::move(line));
+    auto form = Overview(TOverzichtKind::GrootBoekRekening, QStringLiteral("550000"));
+    ASSERT_EQ(form->gridPartijen->Cells(0, 1), QStringLiteral("550000"));
+    ASSERT_TRUE(form->LinePopup->Prepare(1));
+    Messages.Answer(mrYes);
+    form->LinePopup->mnuDelete->trigger();
+    EXPECT_EQ(Context.GrootBoekList().FindIndex(QStringLiteral("550000")), -1);
+    EXPECT_TRUE(form->gridPartijen->Cells(0, 1).isEmpty());
+    EXPECT_EQ(form->LineAt(1), nullptr);
 }
 
 TEST_F(LinePopup, TransferFromTheMenuMovesTheLineToThePickedOwner) {
