@@ -170,12 +170,13 @@ void TBetalingsLijnPopup::mnuAanpassenClick() {
     dialog.SetTegenpartij(party.Kind == tpEigenaar ? tpEigenaar : tpLeverancier);
     dialog.SetID(party.ID);
     dialog.SetBetaling(line);
-    if (Run(dialog) == QDialog::Accepted) {
+    const bool accepted = Run(dialog) == QDialog::Accepted;
+    if (accepted) {
         UpdateDV(FContext, *line, dialog.Values());
         Changed();
     }
     // The adjusted line stays the marked one, wherever the refresh left the cursor.
-    if (FForm.gridLijnen->Row() != row || !FForm.Marking().IsMarked(row)) {
+    if ((accepted || FForm.gridLijnen->Row() != row) && !FForm.Marking().IsMarked(row)) {
         FForm.gridLijnen->SetRow(row);
         FForm.ToggleMark(row);
     }
