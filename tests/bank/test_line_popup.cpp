@@ -416,4 +416,10 @@ TEST_F(LinePopup, TheFinancialEntryKindBoxTakesOnlyItsFourLetters) {
         QApplication::sendEvent(dialog.cbTegenpartij, &press);
         EXPECT_EQ(dialog.cbTegenpartij->currentIndex(), k.Expected) << k.Text;
     }
+    // After a letter the party's ID is next, or the communication when the other
+    // account is the counterparty.
+    EXPECT_EQ(dialog.focusWidget(), dialog.edID);
+    QKeyEvent zicht(QEvent::KeyPress, Qt::Key_Z, Qt::NoModifier, QStringLiteral("z"));
+    QApplication::sendEvent(dialog.cbTegenpartij, &zicht);
+    EXPECT_EQ(dialog.focusWidget(), dialog.edMededeling);
 }
