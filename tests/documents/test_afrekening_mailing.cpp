@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMenu>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -435,4 +436,40 @@ TEST_F(AfrekeningScreen, TheReviewDialogShowsTheMail) {
     dialog.show();
     dialog.grab().save("/tmp/shots/mail27-sendmail-review.png");
     EXPECT_EQ(dialog.Fields().Body, Mailing.PrepareMail(Owner("E4")).BodyLines.join('\n'));
+}
+
+// A seller's row opens the documents of his final settlement in the folder of his sale,
+// found by the sale number his record names.
+TEST_F(AfrekeningScreen, AnExOwnersRowOpensTheDocumentsOfHisSale) {
+    TEigenaar& seller = Owner("{E9}");
+    const QString sale = Around.YearFolder() + "/Afrekeningen/Verkoop Lot 2 Eigenaar {E9}";
+    const QString settlement = sale + "/Eindafrekening_2025-2025_Eigenaar {E9}.pdf";
+    const QString list = sale + "/FacturenLijst_2025-2025.pdf";
+    QDir().mkpath(sale);
+    Touch(settlement);
+    Touch(list);
+    seller.Afrekening().SetInfo("Eindafrekening [LotNr: 2]");
+    seller.Afrekening().SetPDFFile("Eindafrekening_2025-2025_Eigenaar {E9}.pdf");
+    Form->FillStringGrid();
+    Form->StringGrid->SetRow(6);
+    ASSERT_EQ(Form->StringGrid->Cells(acID, 6), "{E9}");
+
+    Form->popupMenu_Edit->aboutToShow();
+    EXPECT_EQ(Form->mnuShowPDF->text(), "Open Eindafrekening (.pdf)");
+    EXPECT_FALSE(Form->mnuSendMail->isEnabled());
+    Form->OpenAfrekeningDocument(0);
+    Form->OpenAfrekeningDocument(1);
+    Form->OpenAfrekeningDocument(2);
+    EXPECT_EQ(Opened, QStringList({settlement, list, sale}));
+
+    // A record that names no sale has no documents to open.
+    Opened.clear();
+    Messages.Clear();
+    seller.Afrekening().SetInfo("Eindafrekening [LotNr: twee]");
+    Form->OpenAfrekeningDocument(0);
+    Form->OpenAfrekeningDocument(2);
+    EXPECT_TRUE(Opened.isEmpty());
+    ASSERT_EQ(Messages.Requests().size(), 2);
+    EXPECT_EQ(Messages.Requests()[0].Text, QStringLiteral("Document \".pdf\" niet gevonden."));
+    EXPECT_EQ(Messages.Requests()[1].Text, QStringLiteral("Folder  kan niet worden geopend"));
 }
