@@ -19,6 +19,7 @@
 #include "Form_SendMail.h"
 #include "Unit_Afrekening.h"
 #include "GeneratedYear.h"
+#include "LocalSmtpServer.h"
 #include "TestKnownFolders.h"
 #include "Unit_AfrekeningMailing.h"
 #include "Unit_Config.h"
@@ -261,13 +262,6 @@ TEST_F(AfrekeningMailing, TheSelectedOwner) {
 // first byte, a certificate authority made for this run and a login.
 namespace {
 
-bool RunTool(const QString& AProgram, const QStringList& AArgs, const QString& ADir) {
-    QProcess p;
-    p.setWorkingDirectory(ADir);
-    p.start(AProgram, AArgs);
-    return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
-
 struct TRealSmtpSurroundings : TScriptedSurroundings {
     QString CAFile;
     void Send(TSSLEmail& AClient) override {
@@ -280,43 +274,17 @@ struct TRealSmtpSurroundings : TScriptedSurroundings {
 }  // namespace
 
 TEST(AfrekeningMailingSmtp, EveryOwnerByMailGetsOneMail) {
-    QTemporaryDir dir;
-    const QString d = dir.path();
-    QDir().mkpath(d + "/out");
-    auto openssl = [&](const QStringList& AArgs) { return RunTool("openssl", AArgs, d); };
-    ASSERT_TRUE(openssl({"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "ca.key", "-out", "ca.pem", "-days", "2",
-                         "-subj", "/CN=Mervalo Test CA"}));
-    QFile ext(d + "/host.ext");
-    ASSERT_TRUE(ext.open(QIODevice::WriteOnly));
-    ext.write("subjectAltName=DNS:localhost\n");
-    ext.close();
-    ASSERT_TRUE(openssl({"req", "-newkey", "rsa:2048", "-nodes", "-keyout", "host.key", "-out", "host.csr", "-subj", "/CN=localhost"}));
-    ASSERT_TRUE(openssl({"x509", "-req", "-in", "host.csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-CAcreateserial", "-out",
-                         "host.pem", "-days", "2", "-extfile", "host.ext"}));
-    QList<int> ports;
-    for (int i = 0; i < 4; ++i) {
-        QTcpServer probe;
-        probe.listen(QHostAddress::LocalHost, 0);
-        ports << probe.serverPort();
-    }
-    QProcess server;
-    server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    server.start("/usr/bin/python3",
-                 {qEnvironmentVariable("MERVALO_SOURCE_DIR") + "/tests/platform_mail/smtp_server.py", "--outdir", d + "/out",
-                  "--cert", d + "/host.pem", "--key", d + "/host.key", "--othercert", d + "/host.pem", "--otherkey",
-                  d + "/host.key", "--user", "info@lambrechts.example", "--password", "Geheim-2026", "--ports",
-                  QStringLiteral("%1,%2,%3,%4").arg(ports[0]).arg(ports[1]).arg(ports[2]).arg(ports[3])});
-    bool ready = false;
-    while (!ready && server.waitForReadyRead(20000)) ready = server.readAll().contains("READY");
-    ASSERT_TRUE(ready) << "the test SMTP server did not start";
+    TLocalSmtpServer smtp;
+    const QString problem = smtp.Start("info@lambrechts.example", "Geheim-2026");
+    ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
 
     struct Fixture : AfrekeningMailing {
         void TestBody() override {}
     } t;
     TRealSmtpSurroundings around;
-    around.CAFile = d + "/ca.pem";
+    around.CAFile = smtp.CAFile();
     around.Settings.SetMail_SMTPServer("localhost");
-    around.Settings.SetMail_SMTPPort(ports[1]);
+    around.Settings.SetMail_SMTPPort(smtp.ImplicitPort);
     around.Settings.SetMail_UseTLS(true);
     around.Settings.SetMail_SenderName("Syndicus Lambrechts");
     around.Settings.SetMail_SenderMailAddress("info@lambrechts.example");
@@ -332,15 +300,11 @@ TEST(AfrekeningMailingSmtp, EveryOwnerByMailGetsOneMail) {
     EXPECT_EQ(mailing.SendToAll(true), 4) << t.LastBox().toStdString();
     EXPECT_EQ(t.Mailed(), QStringList({"E1", "E2", "E4", "E5"}));
 
-    const QStringList received = QDir(d + "/out").entryList({"*.eml"}, QDir::Files, QDir::Name);
+    const QStringList received = smtp.Received();
     ASSERT_EQ(received.size(), 4);
     QStringList to;
     for (const QString& name : received) {
-        QProcess read;
-        read.start("/usr/bin/python3",
-                   {qEnvironmentVariable("MERVALO_SOURCE_DIR") + "/tests/platform_mail/read_eml.py", d + "/out/" + name});
-        ASSERT_TRUE(read.waitForFinished(30000));
-        const QJsonObject mail = QJsonDocument::fromJson(read.readAllStandardOutput()).object();
+        const QJsonObject mail = smtp.Read(name);
         to << mail["to"].toString();
         EXPECT_EQ(mail["subject"].toString(), "VME Residentie Zonnelaan - Afrekening Einde Boekjaar");
         EXPECT_FALSE(mail["has_bcc"].toBool());
@@ -356,8 +320,6 @@ TEST(AfrekeningMailingSmtp, EveryOwnerByMailGetsOneMail) {
     }
     to.sort();
     EXPECT_EQ(to, QStringList({"E1@example.be", "E2@example.be", "E4@example.be", "E5@example.be"}));
-    server.closeWriteChannel();
-    if (!server.waitForFinished(10000)) server.kill();
 }
 
 // The overview screen over the same association.
