@@ -16,6 +16,7 @@
 
 #include <QCheckBox>
 #include <QCryptographicHash>
+#include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
 #include <cmath>
@@ -51,14 +52,13 @@ void WhenSendDialogShows(QObject* AOwner, std::function<void(TFormSendMail&)> AA
     poll->start(10);
 }
 
-// An amount as the mail body writes it: no thousands separator, a decimal comma, no
-// trailing zeros.
-QString Plain(Currency AValue) {
-    const int64_t units = std::abs(AValue.Units());
-    QString text = QString::number(units / Currency::Scale);
-    QString fraction = QStringLiteral("%1").arg(units % Currency::Scale, 4, 10, QLatin1Char('0'));
-    while (fraction.endsWith(QLatin1Char('0'))) fraction.chop(1);
-    if (!fraction.isEmpty()) text += QLatin1Char(',') + fraction;
+// The overview's balance cell ("€ -214,50") as the mail body writes the amount ("214,5").
+QString MailAmount(const QString& ACell) {
+    QString text = QString(ACell).remove(QStringLiteral("€")).remove(QLatin1Char('-')).trimmed();
+    if (text.contains(QLatin1Char(','))) {
+        while (text.endsWith(QLatin1Char('0'))) text.chop(1);
+        if (text.endsWith(QLatin1Char(','))) text.chop(1);
+    }
     return text;
 }
 
@@ -135,6 +135,22 @@ TEST_F(ProgramOnDemo, TheDemoSettlementsAreMadeMailedAndRecorded) {
                   QStringLiteral("Afrekening_2025-2025_") + owner.Titel() + QStringLiteral(".pdf"));
     }
 
+    // The seller's final settlement from his row, in the folder of his sale.
+    const int sellerRow = RowOf(grid, QStringLiteral("{E000}"));
+    ASSERT_GT(sellerRow, 0);
+    grid.SetRow(sellerRow);
+    Messages.Clear();
+    Messages.Answer(mrYes);
+    screen->spdbtnIndividueleAfrekening->click();
+    ASSERT_EQ(grid.Cells(acInfo, sellerRow), QStringLiteral("Eindafrekening [LotNr: 1]")) << Texts().join('\n').toStdString();
+    const QString sale = settlements + QStringLiteral("Verkoop Lot 1 Vorige eigenaar/");
+    EXPECT_EQ(screen->DocumentPath(0) + QStringLiteral(".pdf"),
+              sale + QStringLiteral("Eindafrekening_2025-2025_Vorige eigenaar.pdf"));
+    EXPECT_EQ(grid.Cells(acPDF, sellerRow), QStringLiteral("Eindafrekening_2025-2025_Vorige eigenaar.pdf"));
+    EXPECT_TRUE(QFileInfo::exists(screen->DocumentPath(0) + QStringLiteral(".pdf")));
+    EXPECT_EQ(screen->DocumentPath(1) + QStringLiteral(".pdf"), sale + QStringLiteral("FacturenLijst_2025-2025.pdf"));
+    EXPECT_TRUE(QFileInfo::exists(screen->DocumentPath(1) + QStringLiteral(".pdf")));
+
     // Every owner by mail not mailed yet: the first reviewed, "Alles verzenden" sends the rest.
     QString caption;
     WhenSendDialogShows(screen, [&](TFormSendMail& ADialog) {
@@ -181,11 +197,13 @@ TEST_F(ProgramOnDemo, TheDemoSettlementsAreMadeMailedAndRecorded) {
         EXPECT_TRUE(text.contains(QStringLiteral("boekjaar 2025-2025"))) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("\n\nEls Lambrechts\n09 123 45 67\n"))) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("\nKBO "))) << text.toStdString();
+        // The amount the overview (and the settlement) shows, in the block of its sign.
         const Currency balans = owner.Afrekening().Balans();
-        const QString owed = balans.Units() < 0   ? QStringLiteral("u nog € %1 verschuldigd")
-                             : balans.Units() > 0 ? QStringLiteral("u € %1 tegoed hebt")
-                                                  : QStringLiteral("%1u hoeft niets te betalen");
-        EXPECT_TRUE(text.contains(owed.arg(balans.Units() == 0 ? QString() : Plain(balans)))) << text.toStdString();
+        const QString amount = MailAmount(grid.Cells(acBalans, RowOf(grid, owner.ID())));
+        const QString owed = balans.Units() < 0   ? QStringLiteral("u nog € %1 verschuldigd").arg(amount)
+                             : balans.Units() > 0 ? QStringLiteral("u € %1 tegoed hebt").arg(amount)
+                                                  : QStringLiteral("u hoeft niets te betalen");
+        EXPECT_TRUE(text.contains(owed)) << owed.toStdString() << "\n" << text.toStdString();
     }
     for (const char* id : {"E001", "E003", "E004"}) {
         EXPECT_EQ(owners.Owner(QLatin1String(id))->Afrekening().MailNr(), 1) << id;
@@ -194,6 +212,9 @@ TEST_F(ProgramOnDemo, TheDemoSettlementsAreMadeMailedAndRecorded) {
     form->resize(1600, 900);
     Settle();
     form->grab().save(QStringLiteral("/tmp/shots/mail27b-demo-overview.png"));
+    grid.horizontalScrollBar()->setValue(grid.horizontalScrollBar()->maximum());
+    Settle();
+    form->grab().save(QStringLiteral("/tmp/shots/mail27b-demo-overview-mail.png"));
 
     // Saved at closing; the next start reads the mails back.
     Messages.Answer(mrYes);

@@ -184,6 +184,11 @@ TEST_F(AfrekeningMailing, TheMailAsPrepared) {
         << body.toStdString();
     Around.Settings.SetMail_Signature("Met groet,\nhet kantoor");
     EXPECT_TRUE(Mailing.PrepareMail(Owner("E1")).BodyLines.join('\n').endsWith("\n\n\nMet groet,\nhet kantoor"));
+    // A reserve share with fractions of a cent: the mail asks the amount the settlement shows.
+    Owner("E1").Afrekening().SetOpvraging(Currency::FromUnits(-23));
+    EXPECT_TRUE(Mailing.PrepareMail(Owner("E1")).BodyLines.join('\n').contains(QStringLiteral("€ 125,5 verschuldigd")));
+    Owner("E1").Afrekening().SetOpvraging(Currency::FromUnits(150));
+    EXPECT_TRUE(Mailing.PrepareMail(Owner("E1")).BodyLines.join('\n').contains(QStringLiteral("€ 125,52 verschuldigd")));
 }
 
 TEST_F(AfrekeningMailing, EveryCheckRunsBeforeTheFirstMail) {
