@@ -39,17 +39,19 @@ private:
 
 // Runs AAction on the send dialog as soon as it waits modally, from inside its own
 // event loop; a dialog still open after the action is closed, so no test hangs on it.
-void WhenSendDialogShows(QObject* AOwner, std::function<void(TFormSendMail&)> AAction) {
-    auto* poll = new QTimer(AOwner);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, AAction] {
+// The watch ends with the returned timer.
+std::unique_ptr<QTimer> WhenSendDialogShows(std::function<void(TFormSendMail&)> AAction) {
+    auto poll = std::make_unique<QTimer>();
+    QTimer* timer = poll.get();
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, AAction] {
         auto* dialog = qobject_cast<TFormSendMail*>(QApplication::activeModalWidget());
         if (!dialog) return;
-        poll->stop();
-        poll->deleteLater();
+        timer->stop();
         AAction(*dialog);
         if (dialog->isVisible()) dialog->reject();
     });
-    poll->start(10);
+    timer->start(10);
+    return poll;
 }
 
 // The overview's balance cell ("€ -214,50") as the mail body writes the amount ("214,5").
@@ -153,7 +155,7 @@ TEST_F(ProgramOnDemo, TheDemoSettlementsAreMadeMailedAndRecorded) {
 
     // Every owner by mail not mailed yet: the first reviewed, "Alles verzenden" sends the rest.
     QString caption;
-    WhenSendDialogShows(screen, [&](TFormSendMail& ADialog) {
+    std::unique_ptr<QTimer> review = WhenSendDialogShows([&](TFormSendMail& ADialog) {
         caption = ADialog.windowTitle();
         ADialog.resize(1000, 800);
         QDir().mkpath(QStringLiteral("/tmp/shots"));
@@ -164,14 +166,17 @@ TEST_F(ProgramOnDemo, TheDemoSettlementsAreMadeMailedAndRecorded) {
     Messages.Answer(mrYes);
     ASSERT_TRUE(screen->cbOnlyNotSent->isChecked());
     screen->spdbtnMail->click();
+    review.reset();
     EXPECT_EQ(caption, QStringLiteral("Send Mail (1/2)"));
     EXPECT_EQ(Messages.Requests().size(), 1) << Texts().join('\n').toStdString();
 
     // The owner who asked for paper, from his row, sent from the dialog itself.
     grid.SetRow(RowOf(grid, QStringLiteral("E003")));
-    WhenSendDialogShows(screen, [](TFormSendMail& ADialog) { ADialog.SpdBtnSend->click(); });
+    Messages.Clear();
+    review = WhenSendDialogShows([](TFormSendMail& ADialog) { ADialog.SpdBtnSend->click(); });
     screen->mnuSendMail->trigger();
-    EXPECT_EQ(Messages.Requests().size(), 1) << Texts().join('\n').toStdString();
+    review.reset();
+    EXPECT_TRUE(Messages.Requests().isEmpty()) << Texts().join('\n').toStdString();
 
     const QStringList received = smtp.Received();
     ASSERT_EQ(received.size(), 3);
