@@ -1,11 +1,58 @@
 // The main window's commands for the payments: assigning the current account's
 // transactions to owners and suppliers.
 #include "Form_BetalingsOverzicht.h"
+#include "Form_Eigenaars.h"
+#include "Form_Leveranciers.h"
 #include "Form_UpdateBetalingsoverzicht.h"
 #include "UnitMain.h"
+#include "Unit_Eigenaars.h"
+#include "Unit_Leveranciers.h"
 #include "Unit_MainDataEigenaarsDB.h"
+#include "Unit_MessageService.h"
 
 #include <QAction>
+
+namespace {
+// The registers' own forms as the assignment dialog's pickers, entry and viewer.
+TAssignmentPickers RegisterPickers(TFormMain& AMain, QWidget* AOwner) {
+    TAssignmentPickers pickers;
+    auto select = [](TFormBaseParent& APicker, QWidget* AAnchor, const QString& APreselect) -> QString {
+        APicker.SetGridIDCol(1);
+        APicker.SetGridID(APreselect);
+        APicker.SetModalFormControl(AAnchor);
+        return APicker.ShowModal(tSelectForm) == mrOk ? APicker.GetGridID().trimmed() : QString();
+    };
+    pickers.SelectOwner = [AOwner, select](QWidget* AAnchor, const QString& APreselect) {
+        TFormEigenaars picker(AOwner);
+        return select(picker, AAnchor, APreselect);
+    };
+    pickers.SelectSupplier = [AOwner, select](QWidget* AAnchor, const QString& APreselect) {
+        TFormLeveranciers picker(AOwner);
+        return select(picker, AAnchor, APreselect);
+    };
+    pickers.NewSupplier = [AOwner]() -> std::unique_ptr<TLeverancier> {
+        TFormLeveranciers dialog(AOwner);
+        dialog.SetGridIDCol(1);
+        dialog.SetInputFormObject(nullptr);
+        if (dialog.ShowModal(tInputForm) != mrOk || !dialog.InputFormObject()) {
+            return nullptr;
+        }
+        return std::unique_ptr<TLeverancier>(static_cast<TLeverancier*>(dialog.InputFormObject()));
+    };
+    pickers.ShowInfo = [&AMain, AOwner](bool AIsOwner, const QString& AID) {
+        if (AIsOwner) {
+            TFormEigenaars viewer(AOwner);
+            viewer.SetEigenaar(AMain.Eigenaars().Owner(AID));
+            viewer.ShowModal(tShowForm);
+        } else {
+            TFormLeveranciers viewer(AOwner);
+            viewer.SetLeverancier(AMain.Leveranciers().Supplier(AID));
+            viewer.ShowModal(tShowForm);
+        }
+    };
+    return pickers;
+}
+} // namespace
 
 void TFormMain::mnu_UpdatebetalingsoverzichtClick() {
     if (!ActiveBoekjaar()) {
@@ -14,6 +61,7 @@ void TFormMain::mnu_UpdatebetalingsoverzichtClick() {
     int booked = 0;
     {
         TFormUpdateBetalingsoverzicht dialog(*this, this);
+        dialog.Pickers = RegisterPickers(*this, &dialog);
         RunDialog(dialog);
         booked = dialog.NewTransactionsCount();
     }

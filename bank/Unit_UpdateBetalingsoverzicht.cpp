@@ -162,6 +162,18 @@ QString ProposeSupplierID(const TModelContext& AContext, const TVerrichting& AVe
     return found;
 }
 
+QString OwnerPickerPreselect(const TModelContext& AContext, const TVerrichting& AVerrichting,
+                             const QString& AIDField) {
+    QString id;
+    if (AContext.Eigenaars().FindUniqueID(AVerrichting.RekeningNr(), AVerrichting.Mededeling(), id)) {
+        return id;
+    }
+    if (!AIDField.trimmed().isEmpty()) {
+        return AIDField.trimmed();
+    }
+    return GuessOwnerByName(AContext, AVerrichting.Naam());
+}
+
 // ---------------------------------------------------------------------------------------
 
 TKostVerdelingsThread::TKostVerdelingsThread(TAssignmentRun& ARun) : FRun(ARun) {}
@@ -342,6 +354,20 @@ void TAssignmentRun::AnswerSkip() {
     FPending = false;
     ++FSkippedCount;
     FThread->Signal(2);
+}
+
+TLeverancier* TAssignmentRun::AddNewSupplier(std::unique_ptr<TLeverancier> ALeverancier) {
+    if (!FPending || !ALeverancier) {
+        return nullptr;
+    }
+    const QString id = ALeverancier->ID();
+    TLeveranciers& list = FContext.Leveranciers();
+    list.AddLeverancier(std::move(ALeverancier));
+    list.SortOnReference();
+    // Lines booked on it are saved with the payment overviews; without the supplier
+    // itself they would name a supplier that is gone after reopening.
+    FContext.SetSaveOptions({soLeveranciers});
+    return list.Supplier(id);
 }
 
 void TAssignmentRun::Abort() {

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 
 class TEigenaar;
@@ -52,6 +53,11 @@ QString GuessOwnerByName(const TModelContext& AContext, const QString& AName);
 // The supplier proposed for a payment: the single supplier owning the account, else the
 // single distinct supplier of unmatched invoices of exactly minus the amount.
 QString ProposeSupplierID(const TModelContext& AContext, const TVerrichting& AVerrichting);
+
+// The owner the owner picker opens on: the one the account and communication settle,
+// else the ID typed in the ID field, else the owner guessed by the counterparty's name.
+QString OwnerPickerPreselect(const TModelContext& AContext, const TVerrichting& AVerrichting,
+                             const QString& AIDField);
 
 // What the run shows; the dialog implements it, tests record it. Every call arrives on
 // the thread that owns the run.
@@ -118,6 +124,9 @@ public:
     bool AnswerAssign(bool AOwner, const QString& AID, const QString& AInfo, bool ALink,
                       const QString& AFilterWords);
     void AnswerSkip();
+    // "Nieuwe Leverancier": ALeverancier joins the supplier list under the ID it was made
+    // with. Only while a question is pending, as the worker then reads no register.
+    TLeverancier* AddNewSupplier(std::unique_ptr<TLeverancier> ALeverancier);
     // "Afbreken": the worker stops at its next question, or at once when waiting.
     void Abort();
     // Waits up to AMsec for the worker while still carrying out what it hands over;
