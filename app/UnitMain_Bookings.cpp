@@ -1,5 +1,6 @@
 // The main window's commands for bookings beside the bank: the miscellaneous booking
 // and the internal transfer between parties, and the financial entry on the accounts.
+#include "Form_BetalingsOverzicht.h"
 #include "Form_IngaveFinancieel.h"
 #include "Form_InterneOverboeking.h"
 #include "Form_InvoerDV.h"
@@ -32,17 +33,25 @@ void TFormMain::mnu_DVClick() {
     ShowDataActiveBoekjaarOnMainWindow(ActiveVME());
 }
 
-void TFormMain::InterneOverboeking1Click() {
+void TFormMain::InterneOverboeking1Click() { InterneOverboekingVan(nullptr); }
+
+void TFormMain::InterneOverboekingVan(const std::function<void(TFormInterneOverboeking&)>& ASource) {
     if (!ActiveBoekjaar()) {
         return;
     }
     TFormInterneOverboeking dialog(this);
     PreparePicker(*this, dialog);
     dialog.SetDocNr(CreateNewDocNr(4, QString()));
+    if (ASource) {
+        ASource(dialog);
+    }
     if (RunDialog(dialog) != QDialog::Accepted) {
         return;
     }
     BookInterneOverboeking(*this, dialog.Values());
+    if (auto* overview = qobject_cast<TFormBetalingsOverzicht*>(CurrentForm())) {
+        overview->UpdateBalans();
+    }
     ShowDataActiveBoekjaarOnMainWindow(ActiveVME());
 }
 

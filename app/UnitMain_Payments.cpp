@@ -2,6 +2,7 @@
 // transactions to owners and suppliers.
 #include "Form_BetalingsOverzicht.h"
 #include "Form_Eigenaars.h"
+#include "Form_InterneOverboeking.h"
 #include "Form_Leveranciers.h"
 #include "Form_UpdateBetalingsoverzicht.h"
 #include "UnitMain.h"
@@ -87,6 +88,21 @@ void DockBetalingsOverzicht(TFormMain& AMain, TOverzichtKind AKind) {
     auto* form = new TFormBetalingsOverzicht(AMain, AKind, &AMain);
     form->OnUpdateBalansen = [&AMain] {
         AMain.MenuAction(QStringLiteral("mnu_UpdatebetalingsoverzichtClick"))->trigger();
+    };
+    form->SetFormEditable(!AMain.ActiveBoekjaar()->DefinitieveAfsluiting());
+    form->OnShowEigenaar = [&AMain](const TEigenaar* AOwner) { AMain.ShowQuotiteitInStatusBar(AOwner, true); };
+    // The transfer starts from the selected party with its balance as the amount.
+    form->OnInterneOverboeking = [&AMain, form] {
+        const TCharacter kind = form->Kind() == TOverzichtKind::Eigenaars      ? tpEigenaar
+                                : form->Kind() == TOverzichtKind::Leveranciers ? tpLeverancier
+                                                                               : tpGrootBoekRekening;
+        const QString id = form->SelectedPartyID();
+        const Currency saldo = form->SelectedBedrag();
+        AMain.InterneOverboekingVan([=](TFormInterneOverboeking& ADialog) {
+            ADialog.SetFromParty(kind);
+            ADialog.SetIDVan(id);
+            ADialog.SetBedrag(saldo);
+        });
     };
     AMain.ShowChildForm(form);
 }
