@@ -171,6 +171,8 @@ void TFormBetalingsOverzicht::FitColumns() {
 void TFormBetalingsOverzicht::showEvent(QShowEvent* AEvent) {
     QWidget::showEvent(AEvent);
     FitColumns();
+    // What the docking window hooked in (the status bar) sees the party shown first.
+    UpdateBetalingsOverzicht(SelectedID());
 }
 
 void TFormBetalingsOverzicht::UpdateBalans() {
