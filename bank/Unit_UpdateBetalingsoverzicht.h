@@ -10,6 +10,8 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <unordered_map>
+#include <vector>
 
 class TEigenaar;
 class TLeverancier;
@@ -72,6 +74,27 @@ public:
 };
 
 class TAssignmentRun;
+class TBetalingsInfo;
+
+// The lines of every owner's and supplier's payment overview in the current account's
+// journal, by document number: the walk asks for each transaction whether a payment
+// overview holds it, and scanning every overview each time would make a long account
+// take quadratic time. Owners' lines are found before suppliers'.
+class TAssignedLines {
+public:
+    void Build(const TModelContext& AContext);
+    void Add(const TBetalingsInfo* ALine, TEigenaar* AEigenaar, TLeverancier* ALeverancier);
+    // As TModelContext::VerrichtingInBetalingsOverzicht, over the lines added.
+    bool Find(const TVerrichting& AVerrichting, TEigenaar*& AEigenaar, TLeverancier*& ALeverancier) const;
+
+private:
+    struct TEntry {
+        const TBetalingsInfo* Line;
+        TEigenaar* Eigenaar;
+        TLeverancier* Leverancier;
+    };
+    std::unordered_map<int32_t, std::vector<TEntry>> FByDocNr;
+};
 
 // The worker that walks the current account. It only reads the registers; every booking,
 // question and display is handed to the run's thread and waited for.
@@ -162,4 +185,6 @@ private:
     int FAssignedCount = 0;
     int FSkippedCount = 0;
     int FNewTransactionsCount = 0;
+    // Built by the worker before its walk; the run's bookings add to it.
+    TAssignedLines FAssignedLines;
 };
