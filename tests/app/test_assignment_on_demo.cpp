@@ -225,6 +225,8 @@ TEST_F(AssignmentOnDemo, OverviewMarksShowsTheShareAndTransfersFromTheSelectedPa
     EXPECT_EQ(form->Leveranciers().Supplier(supplierID)->Balans(), Currency());
     EXPECT_EQ(overview->SelectedPartyID(), supplierID);
     EXPECT_EQ(overview->SelectedBedrag(), Currency()); // the overview shows the transfer
+    Settle();
+    form->grab().save(QStringLiteral("/tmp/shots/pay23b-betalingen-na-overboeking.png"));
     EXPECT_TRUE(form->SaveOptions().Contains(soBetalingsOverzicht));
     form->SetSaveOptions({});
     EXPECT_TRUE(form->close());

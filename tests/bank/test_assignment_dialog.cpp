@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -108,6 +109,8 @@ TEST_F(AssignmentDialog, PickersOpenOnTheProposalAndFillTheChoice) {
     EXPECT_EQ(Dialog->edID->text(), QStringLiteral("E1"));
     EXPECT_EQ(Dialog->edNaam->text(), Owner->Titel());
     EXPECT_TRUE(Dialog->cbKoppelen->isVisible());
+    QDir().mkpath(QStringLiteral("/tmp/shots"));
+    Dialog->grab().save(QStringLiteral("/tmp/shots/pay23b-toewijzen-eigenaar.png"));
     // An ID no owner has leaves the choice as it was; a typed ID is what the picker opens on
     // when the account and communication settle nothing.
     Choice = QStringLiteral("NIEMAND");
