@@ -69,6 +69,10 @@ void TFormMain::mnu_UpdatebetalingsoverzichtClick() {
     if (auto* form = qobject_cast<TFormBetalingsOverzicht*>(CurrentForm()); form && booked > 0) {
         form->UpdateBalans();
     }
+    // Assigning may have given owners new filter words or main accounts.
+    if (auto* owners = qobject_cast<TFormEigenaars*>(CurrentForm()); owners && SaveOptions().Contains(soEigenaars)) {
+        owners->UpdateStringGrid(0);
+    }
     UpdateOpvragingen(*this);
     ShowDataActiveBoekjaarOnMainWindow(ActiveVME());
 }
