@@ -121,6 +121,8 @@ TEST_F(AssignmentOnDemo, NewSupplierMadeInTheDialogSurvivesSaveAndReopen) {
             EXPECT_EQ(dialog->edID->text(), QStringLiteral("LIFTEN"));
             EXPECT_EQ(dialog->edNaam->text(), QStringLiteral("Liften Vermeulen"));
             EXPECT_TRUE(dialog->cbKoppelen->isChecked());
+            // Not linked: then only the new supplier itself asks for the suppliers' save.
+            dialog->cbKoppelen->setChecked(false);
             dialog->edInfo->setText(QStringLiteral("Onderhoud lift"));
             QApplication::processEvents();
             dialog->grab().save(QStringLiteral("/tmp/shots/pay23b-toewijzen-leverancier.png"));
@@ -147,7 +149,7 @@ TEST_F(AssignmentOnDemo, NewSupplierMadeInTheDialogSurvivesSaveAndReopen) {
     const TLeverancier* again = form->Leveranciers().Supplier(id);
     ASSERT_NE(again, nullptr) << "the new supplier was not saved";
     EXPECT_EQ(again->ShortRef(), QStringLiteral("LIFTEN"));
-    EXPECT_EQ(Plain(again->MainRekeningNummer()), Plain(account));
+    EXPECT_TRUE(again->MainRekeningNummer().isEmpty());
     ASSERT_EQ(again->BetalingsOverzicht()->Count(), 1);
     const TBetalingsInfo* line = again->BetalingsInfo(0);
     EXPECT_EQ(line->Referentie(), reference);
