@@ -27,6 +27,7 @@ class QPushButton;
 class QTimer;
 class TConfig;
 class TEigenaar;
+class TFormInterneOverboeking;
 class TFormSplashScreen;
 class TRekeningList;
 class IRegisterHooks;
@@ -195,6 +196,8 @@ public:
     void mnu_BankVerrichtingClick();
     void mnu_DVClick();
     void InterneOverboeking1Click();
+    // The internal transfer; ASource, when given, sets the dialog's source side first.
+    void InterneOverboekingVan(const std::function<void(TFormInterneOverboeking&)>& ASource);
     void mnu_OpeningBoekjaarClick();
     void mnuGarantiefondsClick();
     void mnu_VerkoopKavelClick();

@@ -26,18 +26,6 @@ TCharacter PartyKindOf(TOverzichtKind AKind) {
                                                    : tpGrootBoekRekening;
 }
 
-// The docked overview's selected party as the booking dialogs name it: a supplier by
-// its ID rather than the short reference the grid shows.
-QString SelectedPartyID(const TFormMain& AMain, const TFormBetalingsOverzicht& AOverview) {
-    const QString id = AOverview.SelectedID();
-    return AOverview.Kind() == TOverzichtKind::Leveranciers ? AMain.Leveranciers().GetID(id) : id;
-}
-
-Currency SelectedSaldo(const TFormMain& AMain, const TFormBetalingsOverzicht& AOverview) {
-    for (const TPartyRow& row : PartyRows(AMain, AOverview.Kind(), true))
-        if (row.ID == AOverview.SelectedID()) return row.Saldo;
-    return {};
-}
 } // namespace
 
 void TFormMain::WireBetalingsOverzicht(TFormBetalingsOverzicht& AForm) {
@@ -86,7 +74,9 @@ void TFormMain::mnu_DVClick() {
     ShowDataActiveBoekjaarOnMainWindow(ActiveVME());
 }
 
-void TFormMain::InterneOverboeking1Click() {
+void TFormMain::InterneOverboeking1Click() { InterneOverboekingVan(nullptr); }
+
+void TFormMain::InterneOverboekingVan(const std::function<void(TFormInterneOverboeking&)>& ASource) {
     if (!ActiveBoekjaar()) {
         return;
     }
@@ -94,10 +84,12 @@ void TFormMain::InterneOverboeking1Click() {
     PreparePicker(*this, dialog);
     dialog.SetDocNr(CreateNewDocNr(4, QString()));
     auto* overview = qobject_cast<TFormBetalingsOverzicht*>(CurrentForm());
-    if (overview) {
+    if (ASource) {
+        ASource(dialog);
+    } else if (overview) {
         dialog.SetFromParty(PartyKindOf(overview->Kind()));
-        dialog.SetIDVan(SelectedPartyID(*this, *overview));
-        dialog.SetBedrag(SelectedSaldo(*this, *overview));
+        dialog.SetIDVan(overview->SelectedPartyID());
+        dialog.SetBedrag(overview->SelectedBedrag());
     }
     if (RunDialog(dialog) != QDialog::Accepted) {
         return;

@@ -1,11 +1,59 @@
 // The main window's commands for the payments: assigning the current account's
 // transactions to owners and suppliers.
 #include "Form_BetalingsOverzicht.h"
+#include "Form_Eigenaars.h"
+#include "Form_InterneOverboeking.h"
+#include "Form_Leveranciers.h"
 #include "Form_UpdateBetalingsoverzicht.h"
 #include "UnitMain.h"
+#include "Unit_Eigenaars.h"
+#include "Unit_Leveranciers.h"
 #include "Unit_MainDataEigenaarsDB.h"
+#include "Unit_MessageService.h"
 
 #include <QAction>
+
+namespace {
+// The registers' own forms as the assignment dialog's pickers, entry and viewer.
+TAssignmentPickers RegisterPickers(TFormMain& AMain, QWidget* AOwner) {
+    TAssignmentPickers pickers;
+    auto select = [](TFormBaseParent& APicker, QWidget* AAnchor, const QString& APreselect) -> QString {
+        APicker.SetGridIDCol(1);
+        APicker.SetGridID(APreselect);
+        APicker.SetModalFormControl(AAnchor);
+        return APicker.ShowModal(tSelectForm) == mrOk ? APicker.GetGridID().trimmed() : QString();
+    };
+    pickers.SelectOwner = [AOwner, select](QWidget* AAnchor, const QString& APreselect) {
+        TFormEigenaars picker(AOwner);
+        return select(picker, AAnchor, APreselect);
+    };
+    pickers.SelectSupplier = [AOwner, select](QWidget* AAnchor, const QString& APreselect) {
+        TFormLeveranciers picker(AOwner);
+        return select(picker, AAnchor, APreselect);
+    };
+    pickers.NewSupplier = [AOwner]() -> std::unique_ptr<TLeverancier> {
+        TFormLeveranciers dialog(AOwner);
+        dialog.SetGridIDCol(1);
+        dialog.SetInputFormObject(nullptr);
+        if (dialog.ShowModal(tInputForm) != mrOk || !dialog.InputFormObject()) {
+            return nullptr;
+        }
+        return std::unique_ptr<TLeverancier>(static_cast<TLeverancier*>(dialog.InputFormObject()));
+    };
+    pickers.ShowInfo = [&AMain, AOwner](bool AIsOwner, const QString& AID) {
+        if (AIsOwner) {
+            TFormEigenaars viewer(AOwner);
+            viewer.SetEigenaar(AMain.Eigenaars().Owner(AID));
+            viewer.ShowModal(tShowForm);
+        } else {
+            TFormLeveranciers viewer(AOwner);
+            viewer.SetLeverancier(AMain.Leveranciers().Supplier(AID));
+            viewer.ShowModal(tShowForm);
+        }
+    };
+    return pickers;
+}
+} // namespace
 
 void TFormMain::mnu_UpdatebetalingsoverzichtClick() {
     if (!ActiveBoekjaar()) {
@@ -14,11 +62,16 @@ void TFormMain::mnu_UpdatebetalingsoverzichtClick() {
     int booked = 0;
     {
         TFormUpdateBetalingsoverzicht dialog(*this, this);
+        dialog.Pickers = RegisterPickers(*this, &dialog);
         RunDialog(dialog);
         booked = dialog.NewTransactionsCount();
     }
     if (auto* form = qobject_cast<TFormBetalingsOverzicht*>(CurrentForm()); form && booked > 0) {
         form->UpdateBalans();
+    }
+    // Assigning may have given owners new filter words or main accounts.
+    if (auto* owners = qobject_cast<TFormEigenaars*>(CurrentForm()); owners && SaveOptions().Contains(soEigenaars)) {
+        owners->UpdateStringGrid(0);
     }
     UpdateOpvragingen(*this);
     ShowDataActiveBoekjaarOnMainWindow(ActiveVME());
@@ -40,6 +93,21 @@ void DockBetalingsOverzicht(TFormMain& AMain, TOverzichtKind AKind) {
     AMain.WireBetalingsOverzicht(*form);
     form->OnUpdateBalansen = [&AMain] {
         AMain.MenuAction(QStringLiteral("mnu_UpdatebetalingsoverzichtClick"))->trigger();
+    };
+    form->SetFormEditable(!AMain.ActiveBoekjaar()->DefinitieveAfsluiting());
+    form->OnShowEigenaar = [&AMain](const TEigenaar* AOwner) { AMain.ShowQuotiteitInStatusBar(AOwner, true); };
+    // The transfer starts from the selected party with its balance as the amount.
+    form->OnInterneOverboeking = [&AMain, form] {
+        const TCharacter kind = form->Kind() == TOverzichtKind::Eigenaars      ? tpEigenaar
+                                : form->Kind() == TOverzichtKind::Leveranciers ? tpLeverancier
+                                                                               : tpGrootBoekRekening;
+        const QString id = form->SelectedPartyID();
+        const Currency saldo = form->SelectedBedrag();
+        AMain.InterneOverboekingVan([=](TFormInterneOverboeking& ADialog) {
+            ADialog.SetFromParty(kind);
+            ADialog.SetIDVan(id);
+            ADialog.SetBedrag(saldo);
+        });
     };
     AMain.ShowChildForm(form);
 }

@@ -4,14 +4,21 @@
 #include "Unit_Dlg.h"
 #include "Unit_Errors.h"
 #include "Unit_GridHelpers.h"
+#include "Unit_Eigenaars.h"
 #include "Unit_GrootBoek.h"
 #include "Unit_Helpers.h"
+#include "Unit_Leveranciers.h"
+#include "Unit_ModelContext.h"
 #include "Unit_StringGrid.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLinearGradient>
+#include <QMenu>
+#include <QPainter>
+#include <QWheelEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSplitter>
@@ -127,19 +134,11 @@ TFormBetalingsOverzicht::TFormBetalingsOverzicht(TModelContext& AContext, TOverz
         FRowMemory[int(FKind)] = ARow;
         UpdateBetalingsOverzicht(gridPartijen->Cells(0, ARow));
     };
-    gridLijnen->OnMouseDown = [this](Qt::MouseButton, Qt::KeyboardModifiers AShift, const QPoint& APos) {
-        if (AShift & Qt::ControlModifier) {
-            ToggleMark(gridLijnen->rowAt(APos.y()));
-        }
-    };
-    gridLijnen->OnKeyDown = [this](int&, Qt::KeyboardModifiers AShift) {
-        if (!(AShift & Qt::ControlModifier)) {
-            FMarking.Clear();
-            ShowMarking();
-        }
-    };
     LinePopup = new TBetalingsLijnPopup(*this, FContext);
     SetKind(AKind);
+    InstallMarking();
+    InstallLineDrawing();
+    InstallPartyMenu();
 }
 
 void TFormBetalingsOverzicht::SetKind(TOverzichtKind AKind) {
@@ -174,6 +173,8 @@ void TFormBetalingsOverzicht::FitColumns() {
 void TFormBetalingsOverzicht::showEvent(QShowEvent* AEvent) {
     QWidget::showEvent(AEvent);
     FitColumns();
+    // What the docking window hooked in (the status bar) sees the party shown first.
+    UpdateBetalingsOverzicht(SelectedID());
 }
 
 void TFormBetalingsOverzicht::UpdateBalans() {
@@ -215,14 +216,40 @@ void TFormBetalingsOverzicht::UpdateBetalingsOverzicht(const QString& AID) {
     for (size_t i = 0; i < FLines.size(); ++i) {
         gridLijnen->SetRowTexts(int(i) + 1, LineTexts(*FLines[i], FKind));
     }
+    ShowPartyInStatusBar(AID);
     ShowMarking();
 }
 
 QString TFormBetalingsOverzicht::SelectedID() const { return gridPartijen->Cells(0, gridPartijen->Row()); }
 
 Currency TFormBetalingsOverzicht::SelectedBedrag() const {
-    const int i = gridLijnen->Row() - 1;
-    return i >= 0 && i < int(FLines.size()) ? FLines[i]->Bedrag() : Currency();
+    const QString id = SelectedPartyID();
+    if (id.isEmpty()) {
+        return Currency();
+    }
+    switch (FKind) {
+    case TOverzichtKind::Eigenaars: {
+        const TEigenaar* e = FContext.Eigenaars().Owner(id);
+        return e ? e->ActualSaldo() : Currency();
+    }
+    case TOverzichtKind::Leveranciers: {
+        const TLeverancier* l = FContext.Leveranciers().Supplier(id);
+        return l ? l->Balans() : Currency();
+    }
+    case TOverzichtKind::GrootBoekRekening: {
+        const int index = FContext.GrootBoekList().FindIndex(id);
+        return index < 0 ? Currency() : FContext.GrootBoekList().BetalingsInfo(index)->Balans();
+    }
+    }
+    return Currency();
+}
+
+QString TFormBetalingsOverzicht::SelectedPartyID() const {
+    const QString shown = SelectedID().trimmed();
+    if (FKind == TOverzichtKind::Leveranciers && !shown.isEmpty()) {
+        return FContext.Leveranciers().GetID(shown);
+    }
+    return shown;
 }
 
 TBetalingsInfo* TFormBetalingsOverzicht::LineAt(int ARow) const {
@@ -231,11 +258,12 @@ TBetalingsInfo* TFormBetalingsOverzicht::LineAt(int ARow) const {
 }
 
 void TFormBetalingsOverzicht::ToggleMark(int ARow) {
-    const int i = ARow - 1;
-    if (i < 0 || i >= int(FLines.size())) {
+    if (!HoldsLine(ARow)) {
         return;
     }
-    FMarking.Toggle(ARow, FLines[i]->Bedrag());
+    FToggleRow = FMarking.ToggleClick(ARow, FLines[ARow - 1]->Bedrag());
+    // A mark just taken away is not put back by the button's release.
+    FToggle = !FMarking.IsMarked(ARow);
     ShowMarking();
 }
 
@@ -243,4 +271,177 @@ void TFormBetalingsOverzicht::ShowMarking() {
     lblAantal->setText(QStringLiteral("Aantal: %1").arg(FMarking.Count()));
     lblSom->setText(QStringLiteral("Som: ") + BedragToStr(FMarking.Sum()));
     lblGemiddelde->setText(QStringLiteral("Gemiddelde: ") + BedragToStr(FMarking.Mean()));
+    gridLijnen->Invalidate();
+}
+
+void TFormBetalingsOverzicht::ShowSelectionStatistics() {
+    if (FToggle) {
+        FToggle = false;
+        if (FToggleRow > 0) {
+            gridLijnen->SetRow(FToggleRow);
+        }
+    } else if (HoldsLine(gridLijnen->Row())) {
+        FMarking.Mark(gridLijnen->Row(), FLines[gridLijnen->Row() - 1]->Bedrag());
+    }
+    ShowMarking();
+}
+
+void TFormBetalingsOverzicht::InstallMarking() {
+    auto previousDown = gridLijnen->OnMouseDown;
+    gridLijnen->OnMouseDown = [this, previousDown](Qt::MouseButton AButton, Qt::KeyboardModifiers AShift,
+                                                   const QPoint& APos) {
+        int col = -1;
+        int row = -1;
+        if (!(AShift & Qt::ControlModifier)) {
+            FMarking.Clear();
+            ShowMarking();
+        } else if (AButton == Qt::LeftButton && gridLijnen->MouseToCell(APos, col, row)) {
+            ToggleMark(row);
+        }
+        if (previousDown) {
+            previousDown(AButton, AShift, APos);
+        }
+    };
+    auto previousUp = gridLijnen->OnMouseUp;
+    gridLijnen->OnMouseUp = [this, previousUp](Qt::MouseButton AButton, Qt::KeyboardModifiers AShift,
+                                               const QPoint& APos) {
+        ShowSelectionStatistics();
+        if (previousUp) {
+            previousUp(AButton, AShift, APos);
+        }
+    };
+    auto previousKeyDown = gridLijnen->OnKeyDown;
+    gridLijnen->OnKeyDown = [this, previousKeyDown](int& AKey, Qt::KeyboardModifiers AShift) {
+        const bool step = (AShift & Qt::ControlModifier) && (AKey == Qt::Key_Up || AKey == Qt::Key_Down);
+        if (step) {
+            const int from = gridLijnen->Row();
+            const int to = std::clamp(from + (AKey == Qt::Key_Up ? -1 : 1), 1, int(FLines.size()));
+            if (HoldsLine(from) && HoldsLine(to)) {
+                FMarking.Step(from, to, FLines[to - 1]->Bedrag());
+                gridLijnen->SetRow(to);
+                ShowMarking();
+            }
+            AKey = 0;
+            return;
+        }
+        if (!(AShift & Qt::ShiftModifier) && AKey != Qt::Key_Shift && AKey != Qt::Key_Control) {
+            FMarking.Clear();
+            ShowMarking();
+        }
+        if (previousKeyDown) {
+            previousKeyDown(AKey, AShift);
+        }
+    };
+    auto previousKeyUp = gridLijnen->OnKeyUp;
+    gridLijnen->OnKeyUp = [this, previousKeyUp](int& AKey, Qt::KeyboardModifiers AShift) {
+        ShowSelectionStatistics();
+        if (previousKeyUp) {
+            previousKeyUp(AKey, AShift);
+        }
+    };
+    auto previousSelect = gridLijnen->OnSelectCell;
+    gridLijnen->OnSelectCell = [this, previousSelect](int ACol, int ARow, bool& ACanSelect) {
+        if (previousSelect) {
+            previousSelect(ACol, ARow, ACanSelect);
+        }
+        if (FScroll && ACanSelect) {
+            FScroll = false;
+            if (HoldsLine(ARow)) {
+                FMarking.Mark(ARow, FLines[ARow - 1]->Bedrag());
+            }
+            ShowMarking();
+        }
+    };
+    // The wheel's modifiers are only known from its event.
+    gridLijnen->viewport()->installEventFilter(this);
+}
+
+bool TFormBetalingsOverzicht::eventFilter(QObject* AWatched, QEvent* AEvent) {
+    if (AWatched == gridLijnen->viewport() && AEvent->type() == QEvent::Wheel) {
+        if (static_cast<QWheelEvent*>(AEvent)->modifiers() & Qt::ControlModifier) {
+            return true; // Ctrl is for marking: the wheel does not scroll then
+        }
+        FMarking.Clear();
+        FScroll = true;
+        ShowMarking();
+    }
+    return QWidget::eventFilter(AWatched, AEvent);
+}
+
+namespace {
+// A shade of AColor with its lightness raised by AAmount (of 255).
+QColor Shade(const QColor& AColor, int AAmount) {
+    const QColor hsl = AColor.toHsl();
+    return QColor::fromHsl(hsl.hslHue(), hsl.hslSaturation(), std::min(255, hsl.lightness() + AAmount));
+}
+} // namespace
+
+void TFormBetalingsOverzicht::InstallLineDrawing() {
+    gridLijnen->OnDrawCell = [this](QPainter& APainter, int ACol, int ARow, const QRect& ARect, TGridDrawState) {
+        if (!HoldsLine(ARow)) {
+            return;
+        }
+        const TLineRowStyle style =
+            LineRowStyle(FKind == TOverzichtKind::Eigenaars, ARow, FMarking.IsMarked(ARow),
+                         ARow == gridLijnen->Row(), FLines[ARow - 1]->TypeVerrichting());
+        const QPalette& pal = gridLijnen->palette();
+        QColor text;
+        switch (style) {
+        case TLineRowStyle::Grid:
+            return;
+        case TLineRowStyle::Gradient:
+        case TLineRowStyle::GradientYellow: {
+            const QColor highlight = pal.color(QPalette::Highlight);
+            QLinearGradient gradient(ARect.topLeft(), ARect.bottomLeft());
+            gradient.setColorAt(0, Shade(highlight, 45));
+            gradient.setColorAt(1, Shade(highlight, 10));
+            APainter.fillRect(ARect, gradient);
+            text = style == TLineRowStyle::Gradient ? pal.color(QPalette::HighlightedText) : QColor(Qt::yellow);
+            break;
+        }
+        case TLineRowStyle::Info:
+            APainter.fillRect(ARect, pal.color(QPalette::ToolTipBase));
+            text = pal.color(QPalette::ToolTipText);
+            break;
+        case TLineRowStyle::Blind:
+            APainter.fillRect(ARect, QColor(0xB4, 0xB4, 0xB4));
+            text = QColor(0x6D, 0x6D, 0x6D);
+            break;
+        }
+        APainter.setPen(text);
+        APainter.drawText(ARect.adjusted(6, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                          gridLijnen->Cells(ACol, ARow));
+    };
+}
+
+void TFormBetalingsOverzicht::InstallPartyMenu() {
+    popupMenu_Partij = new QMenu(this);
+    mnuInterneOverboeking = popupMenu_Partij->addAction(QStringLiteral("Interne Overboeking..."));
+    connect(mnuInterneOverboeking, &QAction::triggered, this, [this] {
+        if (OnInterneOverboeking) OnInterneOverboeking();
+    });
+    auto previous = gridPartijen->OnMouseDown;
+    gridPartijen->OnMouseDown = [this, previous](Qt::MouseButton AButton, Qt::KeyboardModifiers AShift,
+                                                 const QPoint& APos) {
+        if (previous) {
+            previous(AButton, AShift, APos);
+        }
+        int col = -1;
+        int row = -1;
+        if (AButton != Qt::RightButton || !gridPartijen->MouseToCell(APos, col, row) || col < 1 || row < 1 ||
+            gridPartijen->Cells(0, row).trimmed().isEmpty()) {
+            return;
+        }
+        gridPartijen->SetRow(row);
+        mnuInterneOverboeking->setVisible(FFormEditable);
+        if (FFormEditable) {
+            popupMenu_Partij->popup(gridPartijen->mapToGlobal(APos));
+        }
+    };
+}
+
+void TFormBetalingsOverzicht::ShowPartyInStatusBar(const QString& AID) {
+    if (OnShowEigenaar) {
+        OnShowEigenaar(FKind == TOverzichtKind::Eigenaars ? FContext.Eigenaars().Owner(AID) : nullptr);
+    }
 }

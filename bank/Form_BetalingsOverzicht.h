@@ -4,11 +4,14 @@
 #include <QWidget>
 #include <functional>
 
+class QAction;
 class QCheckBox;
 class QLabel;
+class QMenu;
 class QPushButton;
 class QRadioButton;
 class TBetalingsLijnPopup;
+class TEigenaar;
 class TStringGrid;
 
 // "Betalingen": the parties of one kind with their balances on the left, the selected
@@ -24,7 +27,7 @@ public:
     void UpdateBalans();
     void UpdateBetalingsOverzicht(const QString& AID);
     QString SelectedID() const;
-    // The amount of the current line, 0 on a blank row.
+    // The balance of the party on the current row, 0 on a blank row.
     Currency SelectedBedrag() const;
     // A ctrl-click on a line row.
     void ToggleMark(int ARow);
@@ -49,12 +52,33 @@ public:
     // The line grid's right-click menu.
     TBetalingsLijnPopup* LinePopup = nullptr;
 
+    // The party menu's "Interne Overboeking...", offered while the form is editable: the
+    // internal transfer from the selected party.
+    std::function<void()> OnInterneOverboeking;
+    // Panels 0 and 1 of the main window's status bar show the owner whose lines are shown
+    // and its share; nil clears them.
+    std::function<void(const TEigenaar*)> OnShowEigenaar;
+    bool FormEditable() const { return FFormEditable; }
+    void SetFormEditable(bool AValue) { FFormEditable = AValue; }
+    // The supplier ID for a supplier row (the grid shows the short reference).
+    QString SelectedPartyID() const;
+    QMenu* popupMenu_Partij = nullptr;
+    QAction* mnuInterneOverboeking = nullptr;
+
 protected:
     void showEvent(QShowEvent* AEvent) override;
+    bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
 
 private:
     void ShowMarking();
     void FitColumns();
+    void InstallMarking();
+    void InstallLineDrawing();
+    void InstallPartyMenu();
+    void ShowPartyInStatusBar(const QString& AID);
+    bool HoldsLine(int ARow) const { return ARow >= 1 && ARow <= int(FLines.size()); }
+    // Marks the current row unless a ctrl-click just moved away from it, and shows the totals.
+    void ShowSelectionStatistics();
 
     TModelContext& FContext;
     TOverzichtKind FKind;
@@ -62,4 +86,10 @@ private:
     // The selected party row per kind.
     int FRowMemory[3] = {1, 1, 1};
     std::vector<TBetalingsInfo*> FLines;
+    // After a ctrl-click took a mark away: the row the current row returns to (0: stay).
+    bool FToggle = false;
+    int FToggleRow = 0;
+    // A wheel turn cleared the marks; the next row selected is marked.
+    bool FScroll = false;
+    bool FFormEditable = true;
 };

@@ -19,6 +19,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QVariant>
 
@@ -111,6 +112,19 @@ TFormUpdateBetalingsoverzicht::TFormUpdateBetalingsoverzicht(TModelContext& ACon
     edID->setObjectName(QStringLiteral("edID"));
     edNaam = new QLineEdit(pnlInputs);
     edNaam->setReadOnly(true);
+    auto* pickers = new QHBoxLayout;
+    spdbtnEigenaar = new QToolButton(pnlInputs);
+    spdbtnEigenaar->setText(QStringLiteral("..."));
+    spdbtnEigenaar->setToolTip(QStringLiteral("Eigenaar"));
+    spdbtnLeverancier = new QToolButton(pnlInputs);
+    spdbtnLeverancier->setText(QStringLiteral("..."));
+    spdbtnLeverancier->setToolTip(QStringLiteral("Leverancier"));
+    btnNieuweLeverancier = new QPushButton(QStringLiteral("Nieuwe Leverancier"), pnlInputs);
+    btnInfo = new QPushButton(QStringLiteral("Info"), pnlInputs);
+    pickers->addWidget(spdbtnEigenaar);
+    pickers->addWidget(spdbtnLeverancier);
+    pickers->addWidget(btnInfo);
+    pickers->addWidget(btnNieuweLeverancier);
     lblMededeling = new QLabel(QStringLiteral("Mededeling bevat:"), pnlInputs);
     edMededeling = new QLineEdit(pnlInputs);
     edInfo = new QLineEdit(pnlInputs);
@@ -118,6 +132,7 @@ TFormUpdateBetalingsoverzicht::TFormUpdateBetalingsoverzicht(TModelContext& ACon
     fields->addWidget(new QLabel(QStringLiteral("ID:"), pnlInputs), 0, 0);
     fields->addWidget(edID, 0, 1);
     fields->addWidget(edNaam, 0, 2);
+    fields->addLayout(pickers, 0, 3);
     fields->addWidget(lblMededeling, 1, 0);
     fields->addWidget(edMededeling, 1, 1, 1, 2);
     fields->addWidget(new QLabel(QStringLiteral("Extra Info:"), pnlInputs), 2, 0);
@@ -167,6 +182,13 @@ TFormUpdateBetalingsoverzicht::TFormUpdateBetalingsoverzicht(TModelContext& ACon
     connect(cbEigenaar, &QCheckBox::clicked, this, [this] { KindClicked(cbEigenaar->isChecked()); });
     connect(cbLeverancier, &QCheckBox::clicked, this, [this] { KindClicked(!cbLeverancier->isChecked()); });
     gridKandidaten->OnDblClick = [this] { CandidateDoubleClicked(gridKandidaten->Row()); };
+    connect(spdbtnEigenaar, &QToolButton::clicked, this, &TFormUpdateBetalingsoverzicht::spdbtnEigenaarClick);
+    connect(spdbtnLeverancier, &QToolButton::clicked, this,
+            &TFormUpdateBetalingsoverzicht::spdbtnLeverancierClick);
+    connect(btnNieuweLeverancier, &QPushButton::clicked, this,
+            &TFormUpdateBetalingsoverzicht::btnNieuweLeverancierClick);
+    connect(btnInfo, &QPushButton::clicked, this, &TFormUpdateBetalingsoverzicht::btnInfoClick);
+    ShowPartyButtons(true);
 }
 
 TFormUpdateBetalingsoverzicht::~TFormUpdateBetalingsoverzicht() {
@@ -223,8 +245,7 @@ void TFormUpdateBetalingsoverzicht::FillAssignCandidates(bool AOwner) {
         return;
     }
     const QString account = FormatIBAN(v->RekeningNr());
-    lblMededeling->setVisible(AOwner);
-    edMededeling->setVisible(AOwner);
+    ShowPartyButtons(AOwner);
     if (!AOwner) {
         edMededeling->clear();
     }
@@ -391,4 +412,61 @@ void TFormUpdateBetalingsoverzicht::SetClosingView() {
     StatusPanels[0]->setText(QString::number(n));
     StatusPanels[1]->setText(QString::number(FRun->AssignedCount()));
     StatusPanels[2]->setText(QString::number(FRun->SkippedCount()));
+}
+
+void TFormUpdateBetalingsoverzicht::ShowPartyButtons(bool AOwner) {
+    lblMededeling->setVisible(AOwner);
+    edMededeling->setVisible(AOwner);
+    spdbtnEigenaar->setVisible(AOwner);
+    spdbtnLeverancier->setVisible(!AOwner);
+    btnNieuweLeverancier->setVisible(!AOwner);
+}
+
+void TFormUpdateBetalingsoverzicht::spdbtnEigenaarClick() {
+    const TVerrichting* v = FRun->PendingVerrichting();
+    if (!v || !Pickers.SelectOwner) {
+        return;
+    }
+    const QString id = Pickers.SelectOwner(edID, OwnerPickerPreselect(FContext, *v, edID->text()));
+    if (const TEigenaar* e = id.isEmpty() ? nullptr : FContext.Eigenaars().Owner(id)) {
+        ShowOwnerChoice(e->ID());
+    }
+}
+
+void TFormUpdateBetalingsoverzicht::spdbtnLeverancierClick() {
+    if (!FRun->QuestionPending() || !Pickers.SelectSupplier) {
+        return;
+    }
+    const QString id = Pickers.SelectSupplier(edID, FContext.Leveranciers().GetID(edID->text().trimmed()));
+    if (const TLeverancier* l = id.isEmpty() ? nullptr : FContext.Leveranciers().Supplier(id)) {
+        ShowSupplierChoice(l->ShortRef());
+    }
+}
+
+void TFormUpdateBetalingsoverzicht::btnNieuweLeverancierClick() {
+    if (!FRun->QuestionPending() || !Pickers.NewSupplier) {
+        return;
+    }
+    const TLeverancier* l = FRun->AddNewSupplier(Pickers.NewSupplier());
+    if (!l) {
+        return;
+    }
+    ShowSupplierChoice(l->ShortRef());
+    // A new supplier owns no account yet: the payment's account is linked to it.
+    cbKoppelen->setChecked(true);
+    btnToewijzen->setFocus();
+}
+
+void TFormUpdateBetalingsoverzicht::btnInfoClick() {
+    const QString id = edID->text().trimmed();
+    if (id.isEmpty() || !Pickers.ShowInfo) {
+        return;
+    }
+    if (cbEigenaar->isChecked()) {
+        if (FContext.Eigenaars().Owner(id)) {
+            Pickers.ShowInfo(true, id);
+        }
+    } else if (const QString supplier = FContext.Leveranciers().GetID(id); !supplier.isEmpty()) {
+        Pickers.ShowInfo(false, supplier);
+    }
 }

@@ -2,6 +2,7 @@
 #include "Unit_UpdateBetalingsoverzicht.h"
 
 #include <QDialog>
+#include <functional>
 #include <memory>
 
 class QCheckBox;
@@ -10,7 +11,23 @@ class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
+class QToolButton;
 class TStringGrid;
+
+// What the dialog asks of the owner and supplier registers' own forms; the main window
+// sets them, tests script them. A member left unset leaves its button without effect.
+struct TAssignmentPickers {
+    // The owner register as a picker at AAnchor, on the owner APreselect; the chosen ID,
+    // empty when cancelled.
+    std::function<QString(QWidget* AAnchor, const QString& APreselect)> SelectOwner;
+    // The supplier register as a picker, on the supplier with ID APreselect; the chosen ID.
+    std::function<QString(QWidget* AAnchor, const QString& APreselect)> SelectSupplier;
+    // The supplier register's entry dialog; the supplier made there (not yet in the
+    // list), nil when cancelled.
+    std::function<std::unique_ptr<TLeverancier>()> NewSupplier;
+    // The register's viewer of the owner (AOwner) or supplier with ID AID.
+    std::function<void(bool AOwner, const QString& AID)> ShowInfo;
+};
 
 // "Import Rekening": the modal dialog of an assignment run. It starts the worker at its
 // first showing, shows each question, and books the user's choice.
@@ -36,6 +53,13 @@ public:
     void FillAssignCandidates(bool AOwner);
     void ShowOwnerChoice(const QString& AID);
     void ShowSupplierChoice(const QString& AShortRef);
+    // The owner and supplier pickers, "Nieuwe Leverancier" and "Info".
+    void spdbtnEigenaarClick();
+    void spdbtnLeverancierClick();
+    void btnNieuweLeverancierClick();
+    void btnInfoClick();
+
+    TAssignmentPickers Pickers;
 
     QLabel* lblPositie = nullptr;
     QProgressBar* ProgressBar = nullptr;
@@ -47,6 +71,10 @@ public:
     TStringGrid* gridKandidaten = nullptr;
     QLineEdit* edID = nullptr;
     QLineEdit* edNaam = nullptr;
+    QToolButton* spdbtnEigenaar = nullptr;
+    QToolButton* spdbtnLeverancier = nullptr;
+    QPushButton* btnNieuweLeverancier = nullptr;
+    QPushButton* btnInfo = nullptr;
     QLabel* lblMededeling = nullptr;
     QLineEdit* edMededeling = nullptr;
     QLineEdit* edInfo = nullptr;
@@ -72,6 +100,7 @@ private:
     void KindClicked(bool AOwner);
     void CandidateDoubleClicked(int ARow);
     void ShowStatus(int AHandled);
+    void ShowPartyButtons(bool AOwner);
 
     TModelContext& FContext;
     std::unique_ptr<TAssignmentRun> FRun;

@@ -104,3 +104,33 @@ Currency TMarking::Mean() const {
     const int64_t q = (units >= 0 ? units + n / 2 : units - n / 2) / n;
     return Currency::FromUnits(q);
 }
+
+int TMarking::ToggleClick(int ARow, Currency AAmount) {
+    Toggle(ARow, AAmount);
+    if (IsMarked(ARow) || FRows.empty()) {
+        return 0;
+    }
+    return FRows.begin()->first;
+}
+
+void TMarking::Step(int AFrom, int ATo, Currency AToAmount) {
+    if (AFrom == ATo) {
+        return;
+    }
+    if (IsMarked(ATo)) {
+        Unmark(AFrom);
+    } else {
+        Mark(ATo, AToAmount);
+    }
+}
+
+TLineRowStyle LineRowStyle(bool AOwnerView, int ARow, bool AMarked, bool ACurrent, TTypeVerrichting AType) {
+    const bool opening = AOwnerView && ARow == 1;
+    if (AMarked) {
+        return opening ? TLineRowStyle::GradientYellow : TLineRowStyle::Gradient;
+    }
+    if (opening) {
+        return ACurrent ? TLineRowStyle::GradientYellow : TLineRowStyle::Info;
+    }
+    return AType == tManueel_Blind ? TLineRowStyle::Blind : TLineRowStyle::Grid;
+}

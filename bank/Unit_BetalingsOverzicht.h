@@ -1,4 +1,5 @@
 #pragma once
+#include "UnitConstants.h"
 #include "Unit_Currency.h"
 
 #include <QString>
@@ -39,7 +40,27 @@ public:
     Currency Sum() const;
     // The mean to four decimals; 0 without marks.
     Currency Mean() const;
+    // A ctrl-click on ARow flips its mark. When that took the mark away while other rows
+    // stay marked, the first of them from the top, to which the current row returns;
+    // otherwise 0.
+    int ToggleClick(int ARow, Currency AAmount);
+    // Ctrl+Up or Ctrl+Down from AFrom onto ATo: ATo becomes marked, and when it was marked
+    // already AFrom loses its mark, so that the marking grows and shrinks from the keyboard.
+    void Step(int AFrom, int ATo, Currency AToAmount);
 
 private:
     std::map<int, Currency> FRows;
 };
+
+// How a line row of the overview is drawn.
+enum class TLineRowStyle {
+    Grid,           // the grid's own drawing
+    Gradient,       // the highlight gradient with the highlight text colour
+    GradientYellow, // the highlight gradient with yellow text (the owner's opening line)
+    Info,           // the information background (the owner's opening line)
+    Blind,          // the inactive-border colour with grey text (a line kept out of sight)
+};
+
+// The style of row ARow, which holds a line of type AType; AOwnerView for the owners,
+// whose row 1 is the opening line.
+TLineRowStyle LineRowStyle(bool AOwnerView, int ARow, bool AMarked, bool ACurrent, TTypeVerrichting AType);

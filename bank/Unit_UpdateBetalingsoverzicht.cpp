@@ -6,6 +6,8 @@
 #include "Unit_Leveranciers.h"
 #include "Unit_ModelContext.h"
 #include "Unit_RekeningList.h"
+#include "Unit_Dagboeken.h"
+#include "Unit_GrootBoek.h"
 #include "Unit_StrCompare.h"
 
 #include <QCoreApplication>
@@ -162,6 +164,71 @@ QString ProposeSupplierID(const TModelContext& AContext, const TVerrichting& AVe
     return found;
 }
 
+QString OwnerPickerPreselect(const TModelContext& AContext, const TVerrichting& AVerrichting,
+                             const QString& AIDField) {
+    QString id;
+    if (AContext.Eigenaars().FindUniqueID(AVerrichting.RekeningNr(), AVerrichting.Mededeling(), id)) {
+        return id;
+    }
+    if (!AIDField.trimmed().isEmpty()) {
+        return AIDField.trimmed();
+    }
+    return GuessOwnerByName(AContext, AVerrichting.Naam());
+}
+
+// ---------------------------------------------------------------------------------------
+
+void TAssignedLines::Build(const TModelContext& AContext) {
+    FByDocNr.clear();
+    const TEigenaars& owners = AContext.Eigenaars();
+    for (int i = 0; i < owners.Count(); ++i) {
+        for (const auto& line : owners.Eigenaar(i)->BetalingsOverzicht()) {
+            Add(line.get(), owners.Eigenaar(i), nullptr);
+        }
+    }
+    const TLeveranciers& suppliers = AContext.Leveranciers();
+    for (int i = 0; i < suppliers.Count(); ++i) {
+        if (const TBetalingsOverzicht* overview = suppliers.Leverancier(i)->BetalingsOverzicht()) {
+            for (const auto& line : *overview) {
+                Add(line.get(), nullptr, suppliers.Leverancier(i));
+            }
+        }
+    }
+}
+
+void TAssignedLines::Add(const TBetalingsInfo* ALine, TEigenaar* AEigenaar, TLeverancier* ALeverancier) {
+    if (ALine && ALine->Dagboek() && SameText(ALine->Dagboek()->Dagboek(), cZicht)) {
+        FByDocNr[ALine->DocNr()].push_back({ALine, AEigenaar, ALeverancier});
+    }
+}
+
+bool TAssignedLines::Find(const TVerrichting& AVerrichting, TEigenaar*& AEigenaar,
+                          TLeverancier*& ALeverancier) const {
+    AEigenaar = nullptr;
+    ALeverancier = nullptr;
+    const auto bucket = FByDocNr.find(AVerrichting.DocNr());
+    if (bucket == FByDocNr.end()) {
+        return false;
+    }
+    // The same rule as a payment overview's own search: with a document number the
+    // reference settles it, without one the amount must agree too.
+    auto matches = [&](const TEntry& AEntry) {
+        const TBetalingsInfo& line = *AEntry.Line;
+        return SameText(line.Referentie(), AVerrichting.Referentie()) &&
+               (line.DocNr() != 0 || line.Bedrag() == AVerrichting.Bedrag());
+    };
+    for (bool owners : {true, false}) {
+        for (const TEntry& entry : bucket->second) {
+            if ((entry.Eigenaar != nullptr) == owners && matches(entry)) {
+                AEigenaar = entry.Eigenaar;
+                ALeverancier = entry.Leverancier;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 // ---------------------------------------------------------------------------------------
 
 TKostVerdelingsThread::TKostVerdelingsThread(TAssignmentRun& ARun) : FRun(ARun) {}
@@ -191,11 +258,12 @@ void TKostVerdelingsThread::Execute() {
     const TModelContext& ctx = FRun.FContext;
     const TRekeningList& list = FRun.AssignList();
     bool abort = false;
+    FRun.FAssignedLines.Build(ctx);
     for (int i = 0; i < list.Count() && !abort; ++i) {
         const TVerrichting& v = *list.Verrichting(i);
         TEigenaar* eigenaar = nullptr;
         TLeverancier* leverancier = nullptr;
-        if (ctx.VerrichtingInBetalingsOverzicht(v, eigenaar, leverancier)) {
+        if (FRun.FAssignedLines.Find(v, eigenaar, leverancier)) {
             if (!v.RekeningNr().trimmed().isEmpty()) {
                 FRun.Synchronize([&] { FRun.HandleAssigned(v, eigenaar, leverancier); });
             }
@@ -295,13 +363,15 @@ void TAssignmentRun::Book(const TAssignDecision& ADecision, const TVerrichting& 
 
 void TAssignmentRun::BookOwner(TEigenaar& AEigenaar, const TVerrichting& AVerrichting, const QString& AInfo,
                                bool ALink) {
-    AEigenaar.AddVerrichtingToBetalingsOverzicht(cZicht, AVerrichting, AInfo, ALink);
+    FAssignedLines.Add(AEigenaar.AddVerrichtingToBetalingsOverzicht(cZicht, AVerrichting, AInfo, ALink),
+                       &AEigenaar, nullptr);
     ++FAssignedCount;
 }
 
 void TAssignmentRun::BookSupplier(TLeverancier& ALeverancier, const TVerrichting& AVerrichting,
                                   const QString& AInfo, bool ALink) {
-    ALeverancier.AddVerrichtingToBetalingsOverzicht(cZicht, AVerrichting, AInfo, ALink);
+    FAssignedLines.Add(ALeverancier.AddVerrichtingToBetalingsOverzicht(cZicht, AVerrichting, AInfo, ALink),
+                       nullptr, &ALeverancier);
     ++FAssignedCount;
 }
 
@@ -342,6 +412,20 @@ void TAssignmentRun::AnswerSkip() {
     FPending = false;
     ++FSkippedCount;
     FThread->Signal(2);
+}
+
+TLeverancier* TAssignmentRun::AddNewSupplier(std::unique_ptr<TLeverancier> ALeverancier) {
+    if (!FPending || !ALeverancier) {
+        return nullptr;
+    }
+    const QString id = ALeverancier->ID();
+    TLeveranciers& list = FContext.Leveranciers();
+    list.AddLeverancier(std::move(ALeverancier));
+    list.SortOnReference();
+    // Lines booked on it are saved with the payment overviews; without the supplier
+    // itself they would name a supplier that is gone after reopening.
+    FContext.SetSaveOptions({soLeveranciers});
+    return list.Supplier(id);
 }
 
 void TAssignmentRun::Abort() {

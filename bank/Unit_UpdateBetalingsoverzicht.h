@@ -8,7 +8,10 @@
 #include <atomic>
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
+#include <unordered_map>
+#include <vector>
 
 class TEigenaar;
 class TLeverancier;
@@ -53,6 +56,11 @@ QString GuessOwnerByName(const TModelContext& AContext, const QString& AName);
 // single distinct supplier of unmatched invoices of exactly minus the amount.
 QString ProposeSupplierID(const TModelContext& AContext, const TVerrichting& AVerrichting);
 
+// The owner the owner picker opens on: the one the account and communication settle,
+// else the ID typed in the ID field, else the owner guessed by the counterparty's name.
+QString OwnerPickerPreselect(const TModelContext& AContext, const TVerrichting& AVerrichting,
+                             const QString& AIDField);
+
 // What the run shows; the dialog implements it, tests record it. Every call arrives on
 // the thread that owns the run.
 class TAssignmentView {
@@ -66,6 +74,27 @@ public:
 };
 
 class TAssignmentRun;
+class TBetalingsInfo;
+
+// The lines of every owner's and supplier's payment overview in the current account's
+// journal, by document number: the walk asks for each transaction whether a payment
+// overview holds it, and scanning every overview each time would make a long account
+// take quadratic time. Owners' lines are found before suppliers'.
+class TAssignedLines {
+public:
+    void Build(const TModelContext& AContext);
+    void Add(const TBetalingsInfo* ALine, TEigenaar* AEigenaar, TLeverancier* ALeverancier);
+    // As TModelContext::VerrichtingInBetalingsOverzicht, over the lines added.
+    bool Find(const TVerrichting& AVerrichting, TEigenaar*& AEigenaar, TLeverancier*& ALeverancier) const;
+
+private:
+    struct TEntry {
+        const TBetalingsInfo* Line;
+        TEigenaar* Eigenaar;
+        TLeverancier* Leverancier;
+    };
+    std::unordered_map<int32_t, std::vector<TEntry>> FByDocNr;
+};
 
 // The worker that walks the current account. It only reads the registers; every booking,
 // question and display is handed to the run's thread and waited for.
@@ -118,6 +147,9 @@ public:
     bool AnswerAssign(bool AOwner, const QString& AID, const QString& AInfo, bool ALink,
                       const QString& AFilterWords);
     void AnswerSkip();
+    // "Nieuwe Leverancier": ALeverancier joins the supplier list under the ID it was made
+    // with. Only while a question is pending, as the worker then reads no register.
+    TLeverancier* AddNewSupplier(std::unique_ptr<TLeverancier> ALeverancier);
     // "Afbreken": the worker stops at its next question, or at once when waiting.
     void Abort();
     // Waits up to AMsec for the worker while still carrying out what it hands over;
@@ -153,4 +185,6 @@ private:
     int FAssignedCount = 0;
     int FSkippedCount = 0;
     int FNewTransactionsCount = 0;
+    // Built by the worker before its walk; the run's bookings add to it.
+    TAssignedLines FAssignedLines;
 };

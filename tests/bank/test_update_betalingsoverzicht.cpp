@@ -280,3 +280,48 @@ TEST_F(UpdateBetalingsoverzicht, ProposalsByNameAndByOpenInvoice) {
     v.SetRekeningNr(cSupplierAcc);
     EXPECT_EQ(ProposeSupplierID(Context, v).toStdString(), "7");
 }
+
+TEST_F(UpdateBetalingsoverzicht, AssignedLinesAgreeWithThePaymentOverviews) {
+    TVerrichting* toOwner = Add("R1", 100, cOwnerAcc);
+    TVerrichting* toSupplier = Add("R2", -50, cSupplierAcc);
+    Add("R3", 20, cOwnerAcc); // booked nowhere
+    Owner->AddVerrichtingToBetalingsOverzicht(QStringLiteral("ZICHT"), *toOwner, QString(), false);
+    Supplier->AddVerrichtingToBetalingsOverzicht(QStringLiteral("ZICHT"), *toSupplier, QString(), false);
+    // Without a document number the amount must agree too; the reference's case does not count.
+    TVerrichting manual(0);
+    manual.SetReferentie(QStringLiteral("m1"));
+    manual.SetBedrag(Currency::FromInt(7));
+    Owner->AddVerrichtingToBetalingsOverzicht(QStringLiteral("ZICHT"), manual, QString(), false);
+    // A line of another journal is no bank payment.
+    TVerrichting spaar(2);
+    spaar.SetReferentie(QStringLiteral("R2"));
+    spaar.SetBedrag(Currency::FromInt(-50));
+    Owner->AddVerrichtingToBetalingsOverzicht(QStringLiteral("SPAAR"), spaar, QString(), false);
+
+    TAssignedLines lines;
+    lines.Build(Context);
+    std::vector<std::unique_ptr<TVerrichting>> probes;
+    for (int i = 0; i < Context.ZichtRekening().Count(); ++i) {
+        probes.push_back(std::make_unique<TVerrichting>(Context.ZichtRekening().Verrichting(i)->DocNr()));
+        probes.back()->SetReferentie(Context.ZichtRekening().Verrichting(i)->Referentie());
+        probes.back()->SetBedrag(Context.ZichtRekening().Verrichting(i)->Bedrag());
+    }
+    for (auto [ref, euro] : {std::pair{"M1", 7}, {"M1", 8}}) {
+        probes.push_back(std::make_unique<TVerrichting>(0));
+        probes.back()->SetReferentie(QString::fromLatin1(ref));
+        probes.back()->SetBedrag(Currency::FromInt(euro));
+    }
+    int found = 0;
+    for (const auto& v : probes) {
+        TEigenaar* e1 = nullptr;
+        TLeverancier* l1 = nullptr;
+        TEigenaar* e2 = nullptr;
+        TLeverancier* l2 = nullptr;
+        const bool byContext = Context.VerrichtingInBetalingsOverzicht(*v, e1, l1);
+        EXPECT_EQ(lines.Find(*v, e2, l2), byContext) << v->Referentie().toStdString();
+        EXPECT_EQ(e1, e2);
+        EXPECT_EQ(l1, l2);
+        found += byContext;
+    }
+    EXPECT_EQ(found, 3); // R1 on the owner, R2 on the supplier, M1 of 7
+}
