@@ -2,6 +2,7 @@
 
 #include "Form_AanpassingBoekjaar.h"
 #include "Form_AfsluitingBoekjaar.h"
+#include "Form_OpeningNieuwBoekjaar.h"
 #include "Unit_AanpassingBoekjaar.h"
 #include "Unit_AfsluitingBoekjaar.h"
 #include "Unit_Config.h"
@@ -143,4 +144,8 @@ void TFormMain::mnu_BoekjaarAanpassenClick() {
     if (CloseCurrentForm(QString())) {
         AanpassingBoekjaar(*this, hooks);
     }
+}
+
+void TFormMain::mnu_OpeningBoekjaarClick() {
+    DockForm<TFormOpeningBoekjaar>(QStringLiteral("Opening Nieuw Boekjaar..."), true);
 }
