@@ -118,6 +118,21 @@ TEST_F(YearCycleOnDemo, TheProvisionalClosingFromItsMenuOpensTheNextYearWithTheC
     ASSERT_GT(closing.Data.LeveranciersSaldo().size(), 0);
     ASSERT_GT(closing.Data.GrootBoekSaldo().size(), 0);
 
+    QStringList carried;
+    const auto reaching = [&](const TFactuur& AFactuur) {
+        if (IsFactuurInPeriode(AFactuur, afs1 + 1, DefaultNieuwAFS(afs1))) {
+            carried << AFactuur.FactuurID();
+        }
+    };
+    for (int i = 0; i < form.Facturen().OverdrachtFacturen().Count(); ++i) {
+        reaching(*form.Facturen().OverdrachtFacturen().Objects(i));
+    }
+    for (int i = 0; i < form.Facturen().Count(); ++i) {
+        reaching(*form.Facturen().Factuur(i));
+    }
+    carried.sort();
+    ASSERT_FALSE(carried.isEmpty());
+
     Messages.Clear();
     QDir().mkpath(QStringLiteral("/tmp/shots"));
     int dialogs = 0;
@@ -178,6 +193,12 @@ TEST_F(YearCycleOnDemo, TheProvisionalClosingFromItsMenuOpensTheNextYearWithTheC
         EXPECT_EQ(opening.Zicht, closing.Zicht);
         EXPECT_EQ(opening.Spaar, closing.Spaar);
         EXPECT_EQ(form.Facturen().Count(), 0);
+        QStringList next;
+        for (int i = 0; i < form.Facturen().OverdrachtFacturen().Count(); ++i) {
+            next << form.Facturen().OverdrachtFacturen().Objects(i)->FactuurID();
+        }
+        next.sort();
+        EXPECT_EQ(next, carried);
     };
     checkNextYear("in memory after the closing");
     EXPECT_TRUE(form.SaveOptions().IsEmpty());
