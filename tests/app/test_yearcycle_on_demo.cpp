@@ -1,6 +1,7 @@
 #include "DemoInstallation.h"
 #include "Form_AfsluitingBoekjaar.h"
 #include "UnitMain.h"
+#include "Unit_Dagboeken.h"
 #include "Unit_Eigenaars.h"
 #include "Unit_Facturen.h"
 #include "Unit_Kavels.h"
@@ -92,9 +93,12 @@ TEST_F(YearCycleOnDemo, TheProvisionalClosingFromItsMenuOpensTheNextYearWithTheC
     ASSERT_EQ(form.ActiveVME()->AantalBoekjaren(), 1);
     // The demo's sales name a seller ("E000") that is neither an owner nor a kept former
     // owner, on which the cost distribution stops; the closing empties the sales anyway.
-    for (int i = 0; i < form.Kavels().Count(); ++i) {
-        form.Kavels().KavelIndex(i)->VerkoopList().clear();
-    }
+    const auto dropDemoSales = [&] {
+        for (int i = 0; i < form.Kavels().Count(); ++i) {
+            form.Kavels().KavelIndex(i)->VerkoopList().clear();
+        }
+    };
+    dropDemoSales();
     // The demo keeps a few bank transactions unassigned for the assignment screens; the
     // closing refuses a year with such, so they go first.
     TRekeningList& zicht = form.ZichtRekening();
@@ -208,5 +212,29 @@ TEST_F(YearCycleOnDemo, TheProvisionalClosingFromItsMenuOpensTheNextYearWithTheC
     ASSERT_EQ(form.ActiveVME(), nullptr);
     form.OpenVME(vmeID);
     checkNextYear("read again from disk");
+
+    // A late payment in the closed year reaches the next year's opening row at its save.
+    form.cbBoekjaarCloseUp(0);
+    ASSERT_EQ(form.ActiveBoekjaar(), form.ActiveVME()->Boekjaar(0));
+    dropDemoSales();
+    TEigenaar& owner = *form.Eigenaars().Eigenaar(0);
+    const QString ownerID = owner.ID();
+    auto late = std::make_unique<TBetalingsInfo>();
+    late->SetDagboek(form.Dagboeken().FindDagBoek(QStringLiteral("DV")));
+    late->SetDatum(afs1);
+    late->SetBedrag(Currency::FromCents(1234));
+    late->SetMededeling(QStringLiteral("E2E-LAAT"));
+    owner.BetalingsOverzicht().Add(std::move(late));
+    form.SetSaveOptions({soBetalingsOverzicht});
+    Messages.Clear();
+    form.MenuAction(QStringLiteral("SaveAll1Click"))->trigger();
+    EXPECT_TRUE(Messages.Requests().isEmpty()) << Messages.Requests().value(0).Text.toStdString();
+    EXPECT_TRUE(form.SaveOptions().IsEmpty());
+    form.cbBoekjaarCloseUp(1);
+    ASSERT_EQ(form.ActiveBoekjaar(), form.ActiveVME()->LastBoekjaar());
+    const TEigenaar* next = form.Eigenaars().Owner(ownerID);
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->OverdrachtVorigBoekjaar()->Bedrag(),
+              closing.Data.EigenaarsSaldo().value(ownerID) + Currency::FromCents(1234));
     EXPECT_TRUE(form.close());
 }
