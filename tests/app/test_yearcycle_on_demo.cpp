@@ -110,6 +110,7 @@ TEST_F(YearCycleOnDemo, TheProvisionalClosingFromItsMenuOpensTheNextYearWithTheC
         }
     }
     ASSERT_TRUE(form.AlleVerrichtingenToegewezen());
+    form.SetSaveOptions({soZichtRekening});
     const int vmeID = form.ActiveVME()->ID();
     TBoekjaar* closed = form.ActiveBoekjaar();
     const TDate afs1 = closed->AFSDate();
@@ -225,7 +226,26 @@ TEST_F(YearCycleOnDemo, TheProvisionalClosingFromItsMenuOpensTheNextYearWithTheC
     late->SetBedrag(Currency::FromCents(1234));
     late->SetMededeling(QStringLiteral("E2E-LAAT"));
     owner.BetalingsOverzicht().Add(std::move(late));
-    form.SetSaveOptions({soBetalingsOverzicht});
+    // And an invoice whose period now reaches into the next year, and a bank cost.
+    TFactuur* longer = nullptr;
+    for (int i = 0; i < form.Facturen().Count() && !longer; ++i) {
+        if (!carried.contains(form.Facturen().Factuur(i)->FactuurID())) {
+            longer = form.Facturen().Factuur(i);
+        }
+    }
+    ASSERT_NE(longer, nullptr);
+    const QString longerID = longer->FactuurID();
+    longer->SetPeriode(true);
+    longer->SetBeginDatum(afs1 - 30);
+    longer->SetEindDatum(afs1 + 60);
+    auto cost = std::make_unique<TVerrichting>();
+    cost->SetReferentie(QStringLiteral("E2E-KOST"));
+    cost->SetValutaDatum(afs1);
+    cost->SetBoekDatum(afs1);
+    cost->SetBedrag(Currency::FromCents(-4321));
+    form.ZichtRekening().AddVerrichting(std::move(cost));
+    const Currency zichtLate = form.ZichtRekening().Balans();
+    form.SetSaveOptions({soBetalingsOverzicht, soFacturen, soZichtRekening});
     Messages.Clear();
     form.MenuAction(QStringLiteral("SaveAll1Click"))->trigger();
     EXPECT_TRUE(Messages.Requests().isEmpty()) << Messages.Requests().value(0).Text.toStdString();
@@ -236,5 +256,9 @@ TEST_F(YearCycleOnDemo, TheProvisionalClosingFromItsMenuOpensTheNextYearWithTheC
     ASSERT_NE(next, nullptr);
     EXPECT_EQ(next->OverdrachtVorigBoekjaar()->Bedrag(),
               closing.Data.EigenaarsSaldo().value(ownerID) + Currency::FromCents(1234));
+    EXPECT_EQ(form.ZichtRekening().OverdrachtVorigBoekjaar().Bedrag(), zichtLate);
+    EXPECT_EQ(form.ZichtRekening().OverdrachtVorigBoekjaar().Bedrag(), closing.Zicht - Currency::FromCents(4321));
+    EXPECT_GE(form.Facturen().OverdrachtFacturen().FindIndex(longerID), 0);
+    EXPECT_EQ(form.Facturen().OverdrachtFacturen().Count(), carried.size() + 1);
     EXPECT_TRUE(form.close());
 }
