@@ -483,14 +483,15 @@ void TYearCycleTransfers::TransferOverdrachtFacturenToLastBoekjaar() {
 }
 
 std::optional<Range> TYearCycleTransfers::SettlementRow(const Workbook& AWorkBook, const QString& AEigenaarID,
-                                                        bool AReport) {
+                                                        bool* ABadSheet) {
     const int index = GetSheetIndex(AWorkBook, AEigenaarID);
     if (index < 1) {
         return std::nullopt;
     }
     const Worksheet sheet = AWorkBook.Worksheets(index);
     if (sheet.ListObjects().Count() != 1) {
-        if (AReport) {
+        if (ABadSheet) {
+            *ABadSheet = true;
             ShowErrorBox(QStringLiteral("Tab \"") + sheet.Name() + QStringLiteral("\" in ") + AWorkBook.FullName() +
                          QStringLiteral(" bevat niet precies een tabel: de overdracht werd niet bijgewerkt."));
         }
@@ -519,12 +520,12 @@ int TYearCycleTransfers::TransferAfrekeningToLastBoekjaar(const TEigenaar& AEige
     }
     int result = -1;
     const Workbook overview = NextYearWorkBook(dbBetalingsOverzicht, 331);
-    const int sheetIndex = GetSheetIndex(overview, AEigenaar.ID());
-    if (sheetIndex >= 1 && overview.Worksheets(sheetIndex).ListObjects().Count() != 1) {
-        SettlementRow(overview, AEigenaar.ID(), true);
+    bool badSheet = false;
+    const std::optional<Range> row = SettlementRow(overview, AEigenaar.ID(), &badSheet);
+    if (badSheet) {
         return result;
     }
-    if (const std::optional<Range> row = SettlementRow(overview, AEigenaar.ID(), false)) {
+    if (row) {
         result = 1;
         const Currency saldo = AEigenaar.Afrekening().Saldo();
         if (row->Cells(1, 3).Value().ToCurrency() != saldo) {
@@ -566,7 +567,7 @@ void TYearCycleTransfers::TransferAfrekeningenToLastBoekjaar(const QStringList* 
             continue;
         }
         const TEigenaar& owner = *owners.Eigenaar(index);
-        const std::optional<Range> row = SettlementRow(overview, name, false);
+        const std::optional<Range> row = SettlementRow(overview, name, nullptr);
         const Currency target = owner.IsExEigenaar() ? owner.ActualSaldo() : owner.Afrekening().Saldo();
         if (row && row->Cells(1, 3).Value().ToCurrency() != target) {
             row->Cells(1, 3).SetValue(Variant(target));

@@ -58,9 +58,9 @@ public:
 
 private:
     // The owner sheet's first row, when the sheet holds one table whose first row is a
-    // carry-over row ("DVO" or "FV"); an owner sheet with another number of tables is
-    // reported when AReport. None without such a sheet.
-    std::optional<Range> SettlementRow(const Workbook& AWorkBook, const QString& AEigenaarID, bool AReport);
+    // carry-over row ("DVO" or "FV"); none otherwise. With ABadSheet, an owner sheet with
+    // another number of tables is reported and ABadSheet set.
+    std::optional<Range> SettlementRow(const Workbook& AWorkBook, const QString& AEigenaarID, bool* ABadSheet);
     // Writes the owner's call-for-funds target into the call column of his row of
     // tbl_Opvraging (Voldaan then false); true when the cell changed.
     bool WriteCall(const Range& ARow, int ACallColumn, const TEigenaar& AEigenaar);

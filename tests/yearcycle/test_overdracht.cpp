@@ -354,6 +354,19 @@ TEST_F(OverdrachtFixture, SettlementsReachTheOpeningRowsAndCallsOfTheNextYear) {
     EXPECT_EQ(OpeningCell(secondID), current[1]->Afrekening().Saldo());
     EXPECT_EQ(Call(secondID), current[1]->Afrekening().Balans());
 
+    // An owner sheet that holds another table besides is reported and left alone.
+    const Worksheet sheet = Next.Worksheets(current[0]->ID());
+    sheet.Cells(1, 30).SetValue(Variant(QStringLiteral("Extra")));
+    sheet.ListObjects().Add(sheet.Range(1, 30, 2, 30), QStringLiteral("tbl_Extra"));
+    const Currency written = OpeningCell(current[0]->ID());
+    const Currency called = Call(current[0]->ID());
+    current[0]->Afrekening().SetBijdrage(Currency::FromCents(1));
+    Messages.Clear();
+    EXPECT_EQ(transfers.TransferAfrekeningToLastBoekjaar(*current[0]), -1);
+    EXPECT_EQ(MessageTexts().size(), 1);
+    EXPECT_EQ(OpeningCell(current[0]->ID()), written);
+    EXPECT_EQ(Call(current[0]->ID()), called) << "the call is not reached either";
+
     // An owner added after the closing has no sheet in the next year.
     EXPECT_EQ(transfers.CheckEigenaarsNextBoekjaar(), QStringList());
     AddOwner(QStringLiteral("E999"));
