@@ -57,7 +57,8 @@ TFormOpeningBoekjaar::TFormOpeningBoekjaar(QWidget* AOwner) : TFormBaseParent(AO
     topLayout->addWidget(new QLabel(QStringLiteral("Saldo per eigenaar bij opening boekjaar:"), top));
     auto* accounts = new QHBoxLayout();
     topLayout->addLayout(accounts);
-    const auto group = [&](const QString& ATitle, QLabel*& ANr, QLabel*& ANaam, QLineEdit*& AEdit, bool ASum) {
+    const auto group = [&](const QString& ATitle, QLabel*& ANr, QLabel*& ANaam, QLineEdit*& AEdit,
+                           bool ASum) {
         auto* box = new QGroupBox(ATitle, top);
         auto* grid = new QGridLayout(box);
         grid->addWidget(new QLabel(QStringLiteral("Rek. Nr. :"), box), 0, 0);

@@ -4,8 +4,8 @@
 #include "Unit_Dagboeken.h"
 #include "Unit_Eigenaars.h"
 #include "Unit_Facturen.h"
-#include "Unit_Kavels.h"
 #include "Unit_GrootBoek.h"
+#include "Unit_Kavels.h"
 #include "Unit_Leveranciers.h"
 #include "Unit_MessageService.h"
 #include "Unit_OverdrachtData.h"
@@ -17,11 +17,11 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QLabel>
-#include <QTimer>
 #include <QDir>
+#include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -46,8 +46,9 @@ TOpenings OpeningsOf(const TFormMain& AForm) {
     TOpenings o;
     for (int i = 0; i < AForm.Eigenaars().Count(); ++i) {
         const TEigenaar& owner = *AForm.Eigenaars().Eigenaar(i);
-        o.Owners.insert(owner.ID(), owner.OverdrachtVorigBoekjaar() ? owner.OverdrachtVorigBoekjaar()->Bedrag()
-                                                                    : Currency());
+        o.Owners.insert(owner.ID(), owner.OverdrachtVorigBoekjaar()
+                                        ? owner.OverdrachtVorigBoekjaar()->Bedrag()
+                                        : Currency());
     }
     const auto carried = [](const TBetalingsOverzicht& AOverzicht) {
         Currency sum;
@@ -65,7 +66,8 @@ TOpenings OpeningsOf(const TFormMain& AForm) {
         }
     }
     for (int i = 0; i < AForm.GrootBoekList().Count(); ++i) {
-        o.Ledger.insert(AForm.GrootBoekList().Strings(i), carried(AForm.GrootBoekList().BetalingsInfo(i)->BetalingsOverzicht()));
+        o.Ledger.insert(AForm.GrootBoekList().Strings(i),
+                        carried(AForm.GrootBoekList().BetalingsInfo(i)->BetalingsOverzicht()));
     }
     o.Zicht = AForm.ZichtRekening().OverdrachtVorigBoekjaar().Bedrag();
     o.Spaar = AForm.SpaarRekening().OverdrachtVorigBoekjaar().Bedrag();
@@ -170,7 +172,8 @@ TEST_F(YearCycleOnDemo, TheProvisionalClosingFromItsMenuOpensTheNextYearWithTheC
     item->trigger();
     EXPECT_EQ(dialogs, 1);
     watch.stop();
-    EXPECT_TRUE(splashTexts.contains(QStringLiteral("Inschrijven documenten [VME]..."))) << splashTexts.join('|').toStdString();
+    EXPECT_TRUE(splashTexts.contains(QStringLiteral("Inschrijven documenten [VME]...")))
+        << splashTexts.join('|').toStdString();
     for (const TMessageRequest& r : Messages.Requests()) {
         EXPECT_EQ(r.Kind, mtConfirmation) << r.Title.toStdString() << " " << r.Text.toStdString();
     }
@@ -186,13 +189,16 @@ TEST_F(YearCycleOnDemo, TheProvisionalClosingFromItsMenuOpensTheNextYearWithTheC
         EXPECT_EQ(form.ActiveBoekjaar()->OVRDate(), afs1 + 1);
         EXPECT_EQ(form.ActiveBoekjaar()->AFSDate(), DefaultNieuwAFS(afs1));
         const TOpenings opening = OpeningsOf(form);
-        for (auto it = closing.Data.EigenaarsSaldo().cbegin(); it != closing.Data.EigenaarsSaldo().cend(); ++it) {
+        for (auto it = closing.Data.EigenaarsSaldo().cbegin(); it != closing.Data.EigenaarsSaldo().cend();
+             ++it) {
             EXPECT_EQ(opening.Owners.value(it.key()), it.value()) << it.key().toStdString();
         }
-        for (auto it = closing.Data.LeveranciersSaldo().cbegin(); it != closing.Data.LeveranciersSaldo().cend(); ++it) {
+        for (auto it = closing.Data.LeveranciersSaldo().cbegin();
+             it != closing.Data.LeveranciersSaldo().cend(); ++it) {
             EXPECT_EQ(opening.Suppliers.value(it.key()), it.value()) << it.key().toStdString();
         }
-        for (auto it = closing.Data.GrootBoekSaldo().cbegin(); it != closing.Data.GrootBoekSaldo().cend(); ++it) {
+        for (auto it = closing.Data.GrootBoekSaldo().cbegin(); it != closing.Data.GrootBoekSaldo().cend();
+             ++it) {
             EXPECT_EQ(opening.Ledger.value(it.key()), it.value()) << it.key().toStdString();
         }
         EXPECT_EQ(opening.Zicht, closing.Zicht);
@@ -257,7 +263,8 @@ TEST_F(YearCycleOnDemo, TheProvisionalClosingFromItsMenuOpensTheNextYearWithTheC
     EXPECT_EQ(next->OverdrachtVorigBoekjaar()->Bedrag(),
               closing.Data.EigenaarsSaldo().value(ownerID) + Currency::FromCents(1234));
     EXPECT_EQ(form.ZichtRekening().OverdrachtVorigBoekjaar().Bedrag(), zichtLate);
-    EXPECT_EQ(form.ZichtRekening().OverdrachtVorigBoekjaar().Bedrag(), closing.Zicht - Currency::FromCents(4321));
+    EXPECT_EQ(form.ZichtRekening().OverdrachtVorigBoekjaar().Bedrag(),
+              closing.Zicht - Currency::FromCents(4321));
     EXPECT_GE(form.Facturen().OverdrachtFacturen().FindIndex(longerID), 0);
     EXPECT_EQ(form.Facturen().OverdrachtFacturen().Count(), carried.size() + 1);
     EXPECT_TRUE(form.close());

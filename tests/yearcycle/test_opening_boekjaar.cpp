@@ -72,13 +72,14 @@ TEST(OpeningBedrag, EmptyAndDashAreZeroAndTheSumAddsTheTypedAmounts) {
     EXPECT_EQ(OpeningBedrag(QString()), Currency());
     EXPECT_EQ(OpeningBedrag(QStringLiteral("  - ")), Currency());
     EXPECT_EQ(OpeningBedrag(QStringLiteral(" 250,50 ")), Euro(25050));
-    EXPECT_EQ(SomBeginsaldo({QStringLiteral("100"), QStringLiteral("250,50"), QStringLiteral("-50"), QString(),
-                             QStringLiteral("-")}),
+    EXPECT_EQ(SomBeginsaldo({QStringLiteral("100"), QStringLiteral("250,50"), QStringLiteral("-50"),
+                             QString(), QStringLiteral("-")}),
               Euro(30050));
 }
 
 TEST_F(OpeningBoekjaar, OnlyChangedEntriesAreRewrittenAndFlagged) {
-    TOpeningInvoer invoer{BedragToCurrStr(Euro(100000)), QStringLiteral("-"),
+    TOpeningInvoer invoer{BedragToCurrStr(Euro(100000)),
+                          QStringLiteral("-"),
                           {{QStringLiteral("E1"), QStringLiteral("120,25")},
                            {QStringLiteral("E2"), BedragToCurrStr(Euro(7500))},
                            {QString(), QStringLiteral("99")}}};
@@ -87,7 +88,8 @@ TEST_F(OpeningBoekjaar, OnlyChangedEntriesAreRewrittenAndFlagged) {
     // Unchanged: the current account and E2 keep their texts; the savings account was 0.
     EXPECT_EQ(Context.ZichtRekening().OverdrachtVorigBoekjaar().Mededeling(), QStringLiteral("van vroeger"));
     EXPECT_EQ(Owner("E2").OverdrachtVorigBoekjaar()->Mededeling(), QStringLiteral("van vroeger"));
-    EXPECT_NE(Owner("E3").OverdrachtVorigBoekjaar()->Mededeling(), QStringLiteral("Manuele ingave saldo werkkapitaal"))
+    EXPECT_NE(Owner("E3").OverdrachtVorigBoekjaar()->Mededeling(),
+              QStringLiteral("Manuele ingave saldo werkkapitaal"))
         << "not in the grid, not touched";
     EXPECT_EQ(Context.SaveOptions(), TSaveOptions{soBetalingsOverzicht});
 
