@@ -35,6 +35,7 @@ TFormOpeningBoekjaar::TFormOpeningBoekjaar(QWidget* AOwner) : TFormBaseParent(AO
     setObjectName(QStringLiteral("FormOpeningBoekjaar"));
     SetCanSort(false);
     SetFormTitel(caption);
+    generalLabelTitle->setText(caption);
     StringGrid->SetColCount(4);
     StringGrid->SetFixedCols(1);
     StringGrid->SetFixedRows(1);

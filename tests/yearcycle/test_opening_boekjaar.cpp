@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -117,6 +118,7 @@ TEST_F(OpeningBoekjaar, OnlyChangedEntriesAreRewrittenAndFlagged) {
 
 TEST_F(OpeningBoekjaar, TheFormSumsTheOwnersAndStoresUnlessCancelled) {
     Show();
+    EXPECT_EQ(Form->generalLabelTitle->text(), QStringLiteral("Aanmaken Eerste Boekjaar"));
     ASSERT_EQ(Form->StringGrid->RowCount(), 4);
     EXPECT_EQ(Form->StringGrid->Cells(1, 1), QStringLiteral("E1"));
     EXPECT_EQ(Form->StringGrid->Cells(3, RowOf("E2")), BedragToCurrStr(Euro(7500)));
