@@ -94,11 +94,14 @@ public:
     void GenerateEindAfrekening(const QString& AVerkoperID, int AVerkoopLot) override {
         ::GenerateEindAfrekening(Run(), AVerkoperID, AVerkoopLot);
     }
-    // The carry-over into the next year belongs to the year cycle; until it is connected
-    // no owner is carried and the list of owners without a next-year sheet is not known.
-    std::optional<QStringList> EigenaarsNextBoekjaar() override { return std::nullopt; }
-    void TransferAfrekeningToLastBoekjaar(TEigenaar&) override {}
-    void TransferAfrekeningenToLastBoekjaar(const QStringList&) override {}
+    // The carry-over into the next year is the year cycle's, behind the program's services.
+    std::optional<QStringList> EigenaarsNextBoekjaar() override { return FMain.Services().EigenaarsNextBoekjaar(); }
+    void TransferAfrekeningToLastBoekjaar(TEigenaar& AEigenaar) override {
+        FMain.Services().TransferAfrekeningToLastBoekjaar(AEigenaar);
+    }
+    void TransferAfrekeningenToLastBoekjaar(const QStringList& AEigenaarIDs) override {
+        FMain.Services().TransferAfrekeningenToLastBoekjaar(AEigenaarIDs);
+    }
 
 private:
     TDocumentRun& Run() {

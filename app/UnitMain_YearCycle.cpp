@@ -2,6 +2,7 @@
 
 #include "Form_AanpassingBoekjaar.h"
 #include "Form_AfsluitingBoekjaar.h"
+#include "Form_OpeningNieuwBoekjaar.h"
 #include "Unit_AanpassingBoekjaar.h"
 #include "Unit_AfsluitingBoekjaar.h"
 #include "Unit_Config.h"
@@ -11,10 +12,14 @@
 #include "Unit_Dlg.h"
 #include "Unit_Errors.h"
 #include "Unit_MainServices.h"
+#include "Unit_SplashScreen.h"
 #include "Unit_VME.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
+#include <QProgressBar>
+#include <QThread>
 
 void TFormMain::mnu_NieuwBoekjaarClick() {
     // The window's side of the closing; a local class reaches the window as this
@@ -33,7 +38,7 @@ void TFormMain::mnu_NieuwBoekjaarClick() {
             dialog.SetAFS1(APeriode.AFS1);
             dialog.SetOVR2(APeriode.OVR2);
             dialog.SetAFS2(APeriode.AFS2);
-            if (dialog.exec() != QDialog::Accepted) {
+            if (F.RunDialog(dialog) != QDialog::Accepted) {
                 return false;
             }
             APeriode.AFS2 = dialog.AFS2();
@@ -42,14 +47,32 @@ void TFormMain::mnu_NieuwBoekjaarClick() {
         bool AlleVerrichtingenToegewezen() override { return F.AlleVerrichtingenToegewezen(); }
         void CloseCurrentForm() override { F.CloseCurrentForm(QString()); }
         void SaveAll(bool AFullDB) override { F.FServices->SaveAll(AFullDB, QString(), true); }
+        // The start-up window shows the closing's steps.
+        std::unique_ptr<TFormSplashScreen> Splash;
         void ShowProgress(int AStep, const QString& AText) override {
-            F.StartProgress(7);
-            F.SetProgressPosition(AStep);
+            if (!Splash) {
+                Splash = std::make_unique<TFormSplashScreen>();
+                Splash->lbl_Version->clear();
+                Splash->lbl_ReleaseDate->clear();
+                Splash->Gauge->setRange(0, 10);
+                Splash->show();
+            }
+            Splash->Gauge->setValue(AStep);
+            Splash->SetVMEText(AText);
             F.SetStatusText(0, AText);
         }
         void CloseProgress() override {
-            F.EndProgress();
             F.SetStatusText(0, QString());
+            if (!Splash) {
+                return;
+            }
+            for (const int step : {7, 9}) {
+                Splash->Gauge->setValue(step);
+                Splash->repaint();
+            }
+            QThread::msleep(100);
+            Splash->Finish();
+            Splash.reset();
         }
         bool CreateNewBoekjaarFolder(const QString& AVMENaam, TDate AOVR, TDate AAFS) override {
             // A folder of that name may hold another attempt's data: it is never touched.
@@ -120,7 +143,7 @@ void TFormMain::mnu_BoekjaarAanpassenClick() {
         bool AskPeriode(TDate& AOVR, TDate& AAFS, bool AStartChangeable, TDate AMaxStart, TDate AMinEnd) override {
             TFormAanpassingBoekjaar dialog(&F);
             dialog.Setup(AOVR, AAFS, AStartChangeable, AMaxStart, AMinEnd);
-            if (dialog.exec() != QDialog::Accepted) {
+            if (F.RunDialog(dialog) != QDialog::Accepted) {
                 return false;
             }
             AOVR = dialog.OVR2();
@@ -143,4 +166,8 @@ void TFormMain::mnu_BoekjaarAanpassenClick() {
     if (CloseCurrentForm(QString())) {
         AanpassingBoekjaar(*this, hooks);
     }
+}
+
+void TFormMain::mnu_OpeningBoekjaarClick() {
+    DockForm<TFormOpeningBoekjaar>(QStringLiteral("Opening Nieuw Boekjaar..."), true);
 }

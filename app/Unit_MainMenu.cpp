@@ -46,7 +46,7 @@ const std::vector<TMenuRow> cRows = {
     {1, "-", "", "", 0, false, nullptr},
     {1, "Interne Overboeking...", "InterneOverboeking1Click", "", 0, false, &M::InterneOverboeking1Click},
     {1, "&Balans Eigenaars...", "mnu_VerkopenClick", "", 0, true, &M::NoCommand},
-    {1, "Opening Boekjaar...", "mnu_OpeningBoekjaarClick", "", 0, false, nullptr},
+    {1, "Opening Boekjaar...", "mnu_OpeningBoekjaarClick", "", 0, false, &M::mnu_OpeningBoekjaarClick},
     {1, "-", "", "", 0, false, nullptr},
     {1, "Garantiefonds...", "mnuGarantiefondsClick", "", 0, false, &M::mnuGarantiefondsClick},
     {1, "Verkoop Kavel...", "mnu_VerkoopKavelClick", "", 0, false, nullptr},

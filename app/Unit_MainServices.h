@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class IExcelApplication;
@@ -111,6 +112,12 @@ public:
         AErrEigenaarID.clear();
         return true;
     }
+    // The settlements carried into the next year while the active year is provisionally
+    // closed: the owners without a sheet there (none when it does not follow), one owner's
+    // settlement, the settlements of the owners named.
+    virtual std::optional<QStringList> EigenaarsNextBoekjaar() { return std::nullopt; }
+    virtual void TransferAfrekeningToLastBoekjaar(const TEigenaar& AEigenaar) { (void)AEigenaar; }
+    virtual void TransferAfrekeningenToLastBoekjaar(const QStringList& AEigenaarIDs) { (void)AEigenaarIDs; }
 
     // The summary.
     virtual void PendingReminders(int& AOverdue, int& AActive) = 0;

@@ -346,11 +346,14 @@ void TProgramServices::SaveAll(bool AFullDB, const QString& AHeader, bool AClose
     writers.OnSaveLeveranciers = [this, &hooks] {
         SaveLeveranciersToDB(*FSlots, FSlots->FWB_Leveranciers.WB, false, hooks);
     };
-    writers.OnSaveRekening = [this, &hooks](TTypeRekening ARekening) {
-        SaveRekeningToDB(*FSlots, *FContext->ActiveBoekjaar(), ARekening, false, hooks);
-    };
-    TSlotSaving saving(*FSlots);
     TYearCycleTransfers transfers(*FContext, *FSlots, hooks);
+    writers.OnSaveRekening = [this, &hooks, &transfers](TTypeRekening ARekening) {
+        if (SaveRekeningToDB(*FSlots, *FContext->ActiveBoekjaar(), ARekening, false, hooks)) {
+            transfers.CarryRekening(ARekening);
+        }
+    };
+    writers.OnAfterFacturen = [&transfers](TBoekjaar&) { transfers.TransferOverdrachtFacturenToLastBoekjaar(); };
+    TSlotSaving saving(*FSlots);
     TSaveAll save(*FContext, TSaveAllParts{ui, writers, saving, &transfers});
     save.SaveAll(AFullDB, AHeader.isEmpty() ? QStringLiteral("Data Bewaren") : AHeader, ACloseDialog);
 }
@@ -374,7 +377,33 @@ bool TProgramServices::SaveRekening(TTypeRekening AType, bool ASaveNow) {
         return false;
     }
     TSlotTableHooks hooks(*FSlots);
-    return SaveRekeningToDB(*FSlots, *FContext->ActiveBoekjaar(), AType, ASaveNow, hooks);
+    if (!SaveRekeningToDB(*FSlots, *FContext->ActiveBoekjaar(), AType, ASaveNow, hooks)) {
+        return false;
+    }
+    TYearCycleTransfers(*FContext, *FSlots, hooks).CarryRekening(AType);
+    return true;
+}
+
+std::optional<QStringList> TProgramServices::EigenaarsNextBoekjaar() {
+    if (!FSlots) {
+        return std::nullopt;
+    }
+    TSlotTableHooks hooks(*FSlots);
+    return TYearCycleTransfers(*FContext, *FSlots, hooks).CheckEigenaarsNextBoekjaar();
+}
+
+void TProgramServices::TransferAfrekeningToLastBoekjaar(const TEigenaar& AEigenaar) {
+    if (FSlots) {
+        TSlotTableHooks hooks(*FSlots);
+        TYearCycleTransfers(*FContext, *FSlots, hooks).TransferAfrekeningToLastBoekjaar(AEigenaar);
+    }
+}
+
+void TProgramServices::TransferAfrekeningenToLastBoekjaar(const QStringList& AEigenaarIDs) {
+    if (FSlots) {
+        TSlotTableHooks hooks(*FSlots);
+        TYearCycleTransfers(*FContext, *FSlots, hooks).TransferAfrekeningenToLastBoekjaar(&AEigenaarIDs);
+    }
 }
 
 void TProgramServices::FillOverdrachtData(TOverdrachtData& AData) {

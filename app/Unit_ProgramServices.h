@@ -50,6 +50,9 @@ public:
     void SaveAll(bool AFullDB, const QString& AHeader, bool ACloseDialog) override;
     void FillOverdrachtData(TOverdrachtData& AData) override;
     bool CheckBalansenOverdrachtOk(QString& AErrEigenaarID) override;
+    std::optional<QStringList> EigenaarsNextBoekjaar() override;
+    void TransferAfrekeningToLastBoekjaar(const TEigenaar& AEigenaar) override;
+    void TransferAfrekeningenToLastBoekjaar(const QStringList& AEigenaarIDs) override;
 
     void PendingReminders(int& AOverdue, int& AActive) override;
 

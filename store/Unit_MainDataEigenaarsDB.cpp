@@ -137,8 +137,8 @@ void AddOccupantGroups(const Worksheet& ASheet, const ListObject& ATable, int AF
     }
 }
 
-// The data-body row that carries AID in column 1: the owner's own position when it does,
-// otherwise the first row that does; 0 when none.
+} // namespace
+
 int RowOfOwner(const ListObject& ATable, int AIndex, const QString& AID) {
     if (!ATable.HasDataBody()) {
         return 0;
@@ -156,8 +156,6 @@ int RowOfOwner(const ListObject& ATable, int AIndex, const QString& AID) {
     }
     return 0;
 }
-
-} // namespace
 
 void LoadEigenaarsFromDB(TEigenaars& AEigenaars, const Workbook& AWorkBook, TTableDBHooks* AHooks) {
     const auto sheet = CheckedSheet(AWorkBook, cEigenaars);

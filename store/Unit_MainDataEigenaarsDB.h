@@ -22,6 +22,10 @@ bool SaveEigenaarsToWorkBook(TEigenaars& AEigenaars, const Workbook& AWorkBook, 
 bool SaveAfrekeningToWorkBook(const TEigenaars& AEigenaars, const Workbook& AWorkBook, TTableDBHooks& AHooks);
 bool SaveOpvragingToWorkBook(const TEigenaars& AEigenaars, const Workbook& AWorkBook, TTableDBHooks& AHooks);
 
+// The data-body row of ATable that carries AID in column 1: the owner's own position
+// (AIndex + 1) when it does, otherwise the first row that does; 0 when none.
+int RowOfOwner(const ListObject& ATable, int AIndex, const QString& AID);
+
 // Rewrite one owner's row of tbl_Afrekening / tbl_Opvraging: 1 when written, -1 when the
 // sheet is missing or no row carries the owner's ID. A row that is not where the owner's
 // index puts it is searched for in both tables, so an edit is never dropped because the

@@ -140,7 +140,15 @@ int ExactColumn(const ListObject& ATable, const QString& AName) {
     return 0;
 }
 
-void FillRow(VariantArray& ABlock, int ARow, const TFactuur& F, int AClassAmounts) {
+void SetWidths(const Worksheet& ASheet, int AFirst, int ALast, double AWidth) {
+    for (int c = AFirst; c <= ALast; ++c) {
+        ASheet.Columns(c).SetColumnWidth(AWidth);
+    }
+}
+
+} // namespace
+
+void FillFacturenRow(VariantArray& ABlock, int ARow, const TFactuur& F, int AClassAmounts) {
     const int s = cFirstClassColumn + AClassAmounts;
     ABlock(ARow, 1) = Variant(F.FactuurID());
     ABlock(ARow, 2) = DateValue(F.InvoerDatum());
@@ -180,14 +188,6 @@ void FillRow(VariantArray& ABlock, int ARow, const TFactuur& F, int AClassAmount
     ABlock(ARow, s + 14) = Variant(F.Future2());
     ABlock(ARow, s + 15) = Variant(F.Future3());
 }
-
-void SetWidths(const Worksheet& ASheet, int AFirst, int ALast, double AWidth) {
-    for (int c = AFirst; c <= ALast; ++c) {
-        ASheet.Columns(c).SetColumnWidth(AWidth);
-    }
-}
-
-} // namespace
 
 QString FacturenClassSumFormula(const QString& AClass) {
     return QStringLiteral("=SUMIF(tbl_Facturen[Overdracht], FALSE, tbl_Facturen[") +
@@ -311,7 +311,7 @@ bool SaveFacturenToWorkBook(TModelContext& AContext, const Workbook& AWorkBook, 
         if (!f.Hyperlink().isEmpty()) {
             sheet->Cells(cHeaderRow + 1 + r, 1).Hyperlinks().Add(f.Hyperlink(), QString(), f.FactuurID());
         }
-        FillRow(block, r + 1, f, s - q);
+        FillFacturenRow(block, r + 1, f, s - q);
     }
     WriteTableBlock(*sheet, *table, cHeaderRow, block);
 

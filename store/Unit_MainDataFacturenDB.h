@@ -2,6 +2,7 @@
 #include "Unit_TableDB.h"
 
 class ExcelApplication;
+class TFactuur;
 class TFacturen;
 class TModelContext;
 
@@ -26,6 +27,12 @@ bool SaveFacturenToWorkBook(TModelContext& AContext, const Workbook& AWorkBook, 
 // "_Facturenlijst".
 void SaveFacturenMirror(ExcelApplication& AExcel, TModelContext& AContext, const Workbook& AWorkBook,
                         const QString& AFolder, const QString& AYearText);
+
+// One invoice's cells in row ARow of ABlock, as the invoice table holds them: the class
+// amounts from column 11 on (AClassAmounts of them, "Algemeen" first; a zero amount as an
+// empty text), then the private columns, the total and the rest. The formula columns
+// (6, 10 and the check after the total) are left empty.
+void FillFacturenRow(VariantArray& ABlock, int ARow, const TFactuur& AFactuur, int AClassAmounts);
 
 // "=SUMIF(tbl_Facturen[Overdracht], FALSE, tbl_Facturen[Lift])".
 QString FacturenClassSumFormula(const QString& AClass);

@@ -1,6 +1,10 @@
 #include "Unit_Overdracht.h"
 
 #include "Unit_Eigenaars.h"
+#include "Unit_Facturen.h"
+#include "Unit_Kavels.h"
+#include "Unit_MainDataEigenaarsDB.h"
+#include "Unit_MainDataFacturenDB.h"
 #include "Unit_ExcelConnection.h"
 #include "Unit_GrootBoek.h"
 #include "Unit_Helpers.h"
@@ -53,7 +57,64 @@ std::optional<Range> FirstRow(const ListObject& ATable) {
     return ATable.ListRows().Item(1).Range();
 }
 
+// The journal of a settlement's carry-over row: "DVO", or "FV" when the row was made by
+// the final settlement of a sale.
+bool IsSettlementRow(const Range& ARow) {
+    const QString journal = ARow.Cells(1, 1).Value().ToString().trimmed();
+    return journal == QLatin1String("DVO") || journal == QLatin1String("FV");
+}
+
+// The sheets of a payment-overview workbook that are not an owner's.
+bool IsOwnerSheetName(const QString& AName) {
+    for (const char* other : {"Index", "Leveranciers", "GrootBoek", "Template", "Onbekend"}) {
+        if (SameText(AName, QLatin1String(other))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+constexpr int cFirstClassColumn = 11;
+constexpr int cCarriedFill = 13172735;
+constexpr int cCarriedFont = 8421504;
+
+// The call column of tbl_Opvraging: 4 when a reserve-fund column precedes it.
+int CallColumn(const ListObject& ATable) {
+    return ATable.ListColumns().Count() == 9 ? 3 : 4;
+}
+
+// The owner's call for funds as the next year opens: an ex-owner's balance, an owner's
+// settlement balance.
+Currency CallTarget(const TEigenaar& AEigenaar) {
+    return AEigenaar.IsExEigenaar() ? AEigenaar.ActualSaldo() - AEigenaar.ActualCost()
+                                    : AEigenaar.Afrekening().Balans();
+}
+
+std::optional<ListObject> OpvragingTable(const Workbook& AWorkBook) {
+    const int index = GetSheetIndex(AWorkBook, QStringLiteral("Opvraging"));
+    if (index < 1 || AWorkBook.Worksheets(index).Name() != QLatin1String("Opvraging") ||
+        !AWorkBook.Worksheets(index).ListObjects().Exists(QStringLiteral("tbl_Opvraging"))) {
+        ShowErrorBox(QStringLiteral("Tab \"Opvraging\" bestaat niet in DB_MainData.xlsx"));
+        return std::nullopt;
+    }
+    return AWorkBook.Worksheets(index).ListObjects().Item(QStringLiteral("tbl_Opvraging"));
+}
+
 } // namespace
+
+bool CheckFacturenValidExcelFormat(const ListObject& ATable, const QStringList& AVarKostKlassen,
+                                   QString& AMismatch) {
+    AMismatch.clear();
+    const ListColumns columns = ATable.ListColumns();
+    for (int i = 0; i < AVarKostKlassen.size(); ++i) {
+        const int column = cFirstClassColumn + 1 + i;
+        if (column > columns.Count() || !SameText(columns.Item(column).Name().trimmed(), AVarKostKlassen[i])) {
+            AMismatch = AVarKostKlassen[i];
+            return false;
+        }
+    }
+    return true;
+}
 
 bool CheckBalansenOverdrachtOk(TModelContext& AContext, const Workbook& ANextBetalingsOverzicht,
                                QString& AErrEigenaarID) {
@@ -74,7 +135,8 @@ bool CheckBalansenOverdrachtOk(TModelContext& AContext, const Workbook& ANextBet
     return true;
 }
 
-TTopRowInserter::TTopRowInserter(const ListObject& ATable, bool (*AIsCarryOver)(const Range&), bool AWithFormulas)
+TTopRowInserter::TTopRowInserter(const ListObject& ATable, const std::function<bool(const Range&)>& AIsCarryOver,
+                                 bool AWithFormulas)
     : FTable(ATable), FWithFormulas(AWithFormulas) {
     while (FTable.ListRows().Count() > 0) {
         const Range first = FTable.ListRows().Item(1).Range();
@@ -340,4 +402,220 @@ void TYearCycleTransfers::TransferRekeningToLastBoekjaar(TTypeRekening ARekening
             snapshot->SetSaldoSpaarRekening(balans);
         }
     }
+}
+
+void TYearCycleTransfers::TransferOverdrachtFacturenToLastBoekjaar() {
+    if (!GuardHolds()) {
+        return;
+    }
+    const TFacturen& facturen = FContext.Facturen();
+    const TBoekjaar& next = *FContext.ActiveVME()->LastBoekjaar();
+    // What goes over, in the order of insertion at the top: carried-over invoices from the
+    // last to the first, then the year's own ones likewise.
+    std::vector<const TFactuur*> carried;
+    const auto& overdracht = facturen.OverdrachtFacturen();
+    for (int i = overdracht.Count() - 1; i >= 0; --i) {
+        carried.push_back(overdracht.Objects(i));
+    }
+    for (int i = facturen.Count() - 1; i >= 0; --i) {
+        carried.push_back(facturen.Factuur(i));
+    }
+    std::erase_if(carried, [&](const TFactuur* AFactuur) {
+        return !IsFactuurInPeriode(*AFactuur, next.OVRDate(), next.AFSDate());
+    });
+    // A distribution that does not add up stops before anything changed in the next year.
+    for (const TFactuur* factuur : carried) {
+        if (!factuur->SomVerdelingOk()) {
+            throw EMervaloError(
+                QStringLiteral("Error 211: Factuurbedrag en Verdeling van het bedrag stemmen niet overeen! (Factuur ") +
+                factuur->FactuurID() + QStringLiteral(")"));
+        }
+    }
+
+    const Workbook wb = NextYearWorkBook(dbMaindata, 329);
+    const int index = GetSheetIndex(wb, QStringLiteral("Facturen"));
+    if (index < 1 || !wb.Worksheets(index).ListObjects().Exists(QStringLiteral("tbl_facturen"))) {
+        ShowErrorBox(QStringLiteral("Error 764: Tab \"Facturen\" bestaat niet in ") + wb.FullName());
+        return;
+    }
+    const ListObject table = wb.Worksheets(index).ListObjects().Item(QStringLiteral("tbl_facturen"));
+    const QStringList& classes = FContext.Kavels().VarKostKlasse();
+    const int n = int(classes.size()) + 2;
+    const int s = cFirstClassColumn + n - 1;
+    const int overdrachtColumn = cFirstClassColumn + n + 5;
+    QString mismatch;
+    const bool classesMatch = CheckFacturenValidExcelFormat(table, classes, mismatch);
+    if (!classesMatch || table.ListColumns().Count() < overdrachtColumn ||
+        !SameText(table.ListColumns().Item(overdrachtColumn).Name().trimmed(), QStringLiteral("Overdracht"))) {
+        // The invoices would land in other classes' columns: nothing is carried, and the
+        // user learns why the next year no longer follows.
+        ShowErrorBox(QStringLiteral("Overgedragen facturen niet bijgewerkt in ") + wb.FullName() +
+                     QStringLiteral(": de kolommen van tbl_Facturen komen niet overeen met de kostklassen van het "
+                                    "boekjaar") +
+                     (classesMatch ? QStringLiteral(" (kolom \"Overdracht\").")
+                                   : QStringLiteral(" (kostklasse \"") + mismatch + QStringLiteral("\").")));
+        return;
+    }
+
+    TTopRowInserter inserter(
+        table, [overdrachtColumn](const Range& ARow) { return ARow.Cells(1, overdrachtColumn).Value().ToBool(); },
+        true);
+    VariantArray values(1, s + 15);
+    for (const TFactuur* factuur : carried) {
+        const std::unique_ptr<TFactuur> copy = factuur->Copy();
+        copy->SetOverdrachtFactuur(true);
+        FillFacturenRow(values, 1, *copy, n - 1);
+        const Range row = inserter.InsertTop();
+        for (int c = 1; c <= s + 15; ++c) {
+            // The formula columns keep the formulas the row took from the one below.
+            if (c != 6 && c != 10 && c != s + 3) {
+                row.Cells(1, c).SetValue(values(1, c));
+            }
+        }
+        if (!factuur->Hyperlink().isEmpty()) {
+            row.Cells(1, 1).Hyperlinks().Add(factuur->Hyperlink(), QString(), factuur->FactuurID());
+        }
+        row.Resize(1, 10).Interior().SetColor(cCarriedFill);
+        row.Font().SetColor(cCarriedFont);
+    }
+    inserter.Finish();
+    FHooks.AddToWorkBookList(wb);
+}
+
+std::optional<Range> TYearCycleTransfers::SettlementRow(const Workbook& AWorkBook, const QString& AEigenaarID,
+                                                        bool* ABadSheet) {
+    const int index = GetSheetIndex(AWorkBook, AEigenaarID);
+    if (index < 1) {
+        return std::nullopt;
+    }
+    const Worksheet sheet = AWorkBook.Worksheets(index);
+    if (sheet.ListObjects().Count() != 1) {
+        if (ABadSheet) {
+            *ABadSheet = true;
+            ShowErrorBox(QStringLiteral("Tab \"") + sheet.Name() + QStringLiteral("\" in ") + AWorkBook.FullName() +
+                         QStringLiteral(" bevat niet precies een tabel: de overdracht werd niet bijgewerkt."));
+        }
+        return std::nullopt;
+    }
+    const std::optional<Range> first = FirstRow(sheet.ListObjects().Item(1));
+    if (!first || !IsSettlementRow(*first)) {
+        return std::nullopt;
+    }
+    return first;
+}
+
+bool TYearCycleTransfers::WriteCall(const Range& ARow, int ACallColumn, const TEigenaar& AEigenaar) {
+    const Currency target = CallTarget(AEigenaar);
+    if (ARow.Cells(1, ACallColumn).Value().ToCurrency() == target) {
+        return false;
+    }
+    ARow.Cells(1, ACallColumn).SetValue(Variant(target));
+    ARow.Cells(1, ACallColumn + 1).SetValue(Variant(false));
+    return true;
+}
+
+int TYearCycleTransfers::TransferAfrekeningToLastBoekjaar(const TEigenaar& AEigenaar) {
+    if (!GuardHolds()) {
+        return -1;
+    }
+    int result = -1;
+    const Workbook overview = NextYearWorkBook(dbBetalingsOverzicht, 331);
+    bool badSheet = false;
+    const std::optional<Range> row = SettlementRow(overview, AEigenaar.ID(), &badSheet);
+    if (badSheet) {
+        return result;
+    }
+    if (row) {
+        result = 1;
+        const Currency saldo = AEigenaar.Afrekening().Saldo();
+        if (row->Cells(1, 3).Value().ToCurrency() != saldo) {
+            row->Cells(1, 3).SetValue(Variant(saldo));
+            FHooks.AddToWorkBookList(overview);
+        }
+    }
+
+    const Workbook mainData = NextYearWorkBook(dbMaindata, 391);
+    const std::optional<ListObject> table = OpvragingTable(mainData);
+    if (!table) {
+        return result;
+    }
+    const int index = FContext.Eigenaars().FindIndex(AEigenaar.ID());
+    if (index < 0) {
+        throw EMervaloError(QStringLiteral("Error 268: Eigenaar ") + AEigenaar.ID() + QStringLiteral(" non existant!"));
+    }
+    const int r = RowOfOwner(*table, index, AEigenaar.ID());
+    if (r > 0 && WriteCall(table->ListRows().Item(r).Range(), CallColumn(*table), AEigenaar)) {
+        FHooks.AddToWorkBookList(mainData);
+    }
+    return result;
+}
+
+void TYearCycleTransfers::TransferAfrekeningenToLastBoekjaar(const QStringList* AEigenaarIDs) {
+    if (!GuardHolds()) {
+        return;
+    }
+    const TEigenaars& owners = FContext.Eigenaars();
+    const auto carried = [&](const TEigenaar& AEigenaar) {
+        return AEigenaar.IsExEigenaar() || !AEigenaarIDs || AEigenaarIDs->contains(AEigenaar.ID(), Qt::CaseInsensitive);
+    };
+    const Workbook overview = NextYearWorkBook(dbBetalingsOverzicht, 334);
+    bool written = false;
+    for (int i = 1; i <= overview.Worksheets().Count(); ++i) {
+        const QString name = overview.Worksheets(i).Name();
+        const int index = IsOwnerSheetName(name) ? owners.FindIndex(name) : -1;
+        if (index < 0 || !carried(*owners.Eigenaar(index))) {
+            continue;
+        }
+        const TEigenaar& owner = *owners.Eigenaar(index);
+        const std::optional<Range> row = SettlementRow(overview, name, nullptr);
+        const Currency target = owner.IsExEigenaar() ? owner.ActualSaldo() : owner.Afrekening().Saldo();
+        if (row && row->Cells(1, 3).Value().ToCurrency() != target) {
+            row->Cells(1, 3).SetValue(Variant(target));
+            written = true;
+        }
+    }
+    if (written) {
+        FHooks.AddToWorkBookList(overview);
+    }
+
+    const Workbook mainData = NextYearWorkBook(dbMaindata, 392);
+    const std::optional<ListObject> table = OpvragingTable(mainData);
+    if (!table) {
+        return;
+    }
+    const int callColumn = CallColumn(*table);
+    written = false;
+    for (int r = 1; r <= table->ListRows().Count(); ++r) {
+        const Range row = table->ListRows().Item(r).Range();
+        const int index = owners.FindIndex(row.Cells(1, 1).Value().ToString().trimmed());
+        if (index >= 0 && carried(*owners.Eigenaar(index))) {
+            written = WriteCall(row, callColumn, *owners.Eigenaar(index)) || written;
+        }
+    }
+    if (written) {
+        FHooks.AddToWorkBookList(mainData);
+    }
+}
+
+std::optional<QStringList> TYearCycleTransfers::CheckEigenaarsNextBoekjaar() {
+    if (!GuardHolds()) {
+        return std::nullopt;
+    }
+    const Workbook overview = NextYearWorkBook(dbBetalingsOverzicht, 331);
+    QStringList sheets;
+    for (int i = 1; i <= overview.Worksheets().Count(); ++i) {
+        const QString name = overview.Worksheets(i).Name();
+        if (IsOwnerSheetName(name)) {
+            sheets << name;
+        }
+    }
+    QStringList missing;
+    const TEigenaars& owners = FContext.Eigenaars();
+    for (int i = 0; i < owners.Count(); ++i) {
+        const QString& id = owners.Eigenaar(i)->ID();
+        if (!sheets.contains(id, Qt::CaseInsensitive)) {
+            missing << id;
+        }
+    }
+    return missing;
 }

@@ -1,7 +1,13 @@
 #pragma once
 #include "Unit_Excel.h"
+#include "Unit_OverdrachtData.h"
 #include "Unit_SaveAll.h"
 
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+class TEigenaar;
 class TModelContext;
 class TTableDBHooks;
 class TWorkBookSlots;
@@ -24,6 +30,26 @@ public:
     void TransferGrootBoekBalansenToLastBoekjaar(const TOverdrachtData& AData) override;
     void TransferRekeningToLastBoekjaar(TTypeRekening ARekening, const TOverdrachtData& AData) override;
 
+    // After an account table of the closed year was written: its balance into the next
+    // year's opening row (nothing when the guard fails).
+    void CarryRekening(TTypeRekening ARekening) { TransferRekeningToLastBoekjaar(ARekening, TOverdrachtData()); }
+
+    // The closed year's own and carried-over invoices whose period reaches into the next
+    // year, at the top of the next year's invoice table (own ones first, each list in its
+    // order), replacing the carried-over rows there. Every invoice's distribution is
+    // checked before a row changes ("Error 211" names the invoice); a table whose class
+    // columns are not the closed year's is reported and left alone.
+    void TransferOverdrachtFacturenToLastBoekjaar();
+    // One owner's settlement into the next year: the opening row of his sheet and his call
+    // for funds. 1 when his sheet starts with a carry-over row, else -1.
+    int TransferAfrekeningToLastBoekjaar(const TEigenaar& AEigenaar);
+    // Every owner's settlement likewise; with AEigenaarIDs only those current owners (the
+    // ex-owners, whose amounts are no settlement's, always).
+    void TransferAfrekeningenToLastBoekjaar(const QStringList* AEigenaarIDs = nullptr);
+    // The closed year's owners without a sheet in the next year's payment overview, in
+    // list order (empty when every owner has one); none when the guard fails.
+    std::optional<QStringList> CheckEigenaarsNextBoekjaar();
+
     // The active year is provisionally, not definitively closed, and the last year follows it.
     bool GuardHolds() const;
     // The next year's workbook of slot 0, opened there when needed; a missing file raises
@@ -31,10 +57,23 @@ public:
     Workbook NextYearWorkBook(TDataBaseFile AKind, int AErrorNumber);
 
 private:
+    // The owner sheet's first row, when the sheet holds one table whose first row is a
+    // carry-over row ("DVO" or "FV"); none otherwise. With ABadSheet, an owner sheet with
+    // another number of tables is reported and ABadSheet set.
+    std::optional<Range> SettlementRow(const Workbook& AWorkBook, const QString& AEigenaarID, bool* ABadSheet);
+    // Writes the owner's call-for-funds target into the call column of his row of
+    // tbl_Opvraging (Voldaan then false); true when the cell changed.
+    bool WriteCall(const Range& ARow, int ACallColumn, const TEigenaar& AEigenaar);
+
     TModelContext& FContext;
     TWorkBookSlots& FSlots;
     TTableDBHooks& FHooks;
 };
+
+// Every variable cost class (in order) heads its column after "Algemeen" (column 11) in
+// ATable; otherwise false with the name of the first class that does not.
+bool CheckFacturenValidExcelFormat(const ListObject& ATable, const QStringList& AVarKostKlassen,
+                                   QString& AMismatch);
 
 // Every owner's opening row in the next year's payment overview equals his closing
 // balance; otherwise false with the first owner that differs. Owners without a sheet, or
@@ -49,7 +88,8 @@ bool CheckBalansenOverdrachtOk(TModelContext& AContext, const Workbook& ANextBet
 class TTopRowInserter {
 public:
     // AIsCarryOver tells a carry-over row by the row's range.
-    TTopRowInserter(const ListObject& ATable, bool (*AIsCarryOver)(const Range&), bool AWithFormulas);
+    TTopRowInserter(const ListObject& ATable, const std::function<bool(const Range&)>& AIsCarryOver,
+                    bool AWithFormulas);
     // The new first row, for the caller to fill.
     Range InsertTop();
     // Deletes the emptied row when other rows now stand above it.

@@ -1,7 +1,10 @@
 #include "yearcycle_fixture.h"
 
 #include "Unit_BetalingsOverzichtDB.h"
+#include "Unit_Facturen.h"
 #include "Unit_Leveranciers.h"
+#include "Unit_MainDataEigenaarsDB.h"
+#include "Unit_MainDataFacturenDB.h"
 #include "Unit_Overdracht.h"
 #include "Unit_OverdrachtData.h"
 #include "Unit_VoorlopigeAfsluiting.h"
@@ -30,6 +33,7 @@ class OverdrachtFixture : public YearCycleFixture {
 protected:
     Workbook Next;
     Workbook Accounts;
+    Workbook NextMain;
     std::unique_ptr<TWorkBookSlots> Slots;
     TBoekjaar* NextYear = nullptr;
 
@@ -44,6 +48,18 @@ protected:
         Next = BetalingsOverzicht();
         ASSERT_TRUE(SaveBetalingsOverzichtToWorkBook(Context, Next, QStringLiteral("DB_BetalingsOverzicht.xlsx"), Hooks));
         Slots->FWB_BetalingsOverzicht[0].WB = Next;
+        // The next year's own invoice stays below whatever is carried over.
+        auto own = std::make_unique<TFactuur>();
+        own->SetFactuurID(QStringLiteral("F2026-0001"));
+        own->SetInvoerDatum(EncodeDate(2026, 1, 3));
+        own->SetLeverancierID(Context.Leveranciers().Leverancier(0)->ID());
+        own->KostVerdeling().push_back(Currency::FromCents(5000));
+        own->SetFactuurBedrag(Currency::FromCents(5000));
+        Context.Facturen().AddFactuur(QStringLiteral("F2026-0001"), std::move(own));
+        NextMain = MainData();
+        ASSERT_TRUE(SaveFacturenToWorkBook(Context, NextMain, Hooks));
+        ASSERT_TRUE(SaveOpvragingToWorkBook(Context.Eigenaars(), NextMain, Hooks));
+        Slots->FWB_MainData[0].WB = NextMain;
         Accounts = Template(QStringLiteral("DB_RekeningOverzicht_TEMPLATE"));
         Slots->FWB_RekeningOverzicht[0].WB = Accounts;
         auto snapshot = std::make_unique<TOverdrachtData>();
@@ -80,6 +96,31 @@ protected:
     }
     Currency OpeningCell(const QString& ASheet) const {
         return Next.Worksheets(ASheet).ListObjects().Item(1).ListRows().Item(1).Range().Cells(1, 3).Value().ToCurrency();
+    }
+    ListObject Invoices() const { return NextMain.Worksheets(QStringLiteral("Facturen")).ListObjects().Item(1); }
+    // "ID" for each row of the next year's invoice table, with "*" for a carried-over one.
+    QStringList InvoiceRows() const {
+        const ListObject table = Invoices();
+        const int overdracht = table.ListColumns().Item(QStringLiteral("Overdracht")).Index();
+        QStringList rows;
+        for (int r = 1; r <= table.ListRows().Count(); ++r) {
+            const Range row = table.ListRows().Item(r).Range();
+            rows << row.Cells(1, 1).Value().ToString() + (row.Cells(1, overdracht).Value().ToBool() ? "*" : "");
+        }
+        return rows;
+    }
+    ListObject Calls() const { return NextMain.Worksheets(QStringLiteral("Opvraging")).ListObjects().Item(1); }
+    Currency Call(const QString& AID) const {
+        const ListObject table = Calls();
+        const int column = table.ListColumns().Count() == 9 ? 3 : 4;
+        for (int r = 1; r <= table.ListRows().Count(); ++r) {
+            const Range row = table.ListRows().Item(r).Range();
+            if (row.Cells(1, 1).Value().ToString() == AID) {
+                return row.Cells(1, column).Value().ToCurrency();
+            }
+        }
+        ADD_FAILURE() << "no call row for " << AID.toStdString();
+        return Currency();
     }
     QStringList CarryOverRows(const QString& ASheet, int AIDColumn) const {
         const ListObject table = Next.Worksheets(ASheet).ListObjects().Item(1);
@@ -181,4 +222,154 @@ TEST_F(OverdrachtFixture, DefinitiveClosingCheckFindsAnOpeningRowBehindItsOwner)
     // The save carries it over, and the check passes again.
     CentralSave();
     EXPECT_TRUE(CheckBalansenOverdrachtOk(Context, Next, id));
+}
+
+TEST_F(OverdrachtFixture, InvoicesReachingIntoTheNextYearReplaceItsCarriedRows) {
+    // The closed year's invoices as they stand now: one more reaches into 2026, one no longer.
+    TFacturen& facturen = Context.Facturen();
+    TFactuur& longer = *facturen.Factuur(0);
+    longer.SetPeriode(true);
+    longer.SetBeginDatum(EncodeDate(2025, 11, 1));
+    longer.SetEindDatum(EncodeDate(2026, 3, 31));
+    QStringList expected;
+    for (int i = 0; i < facturen.Count(); ++i) {
+        if (facturen.Factuur(i)->EindDatum() >= EncodeDate(2026, 1, 1) && facturen.Factuur(i)->Periode()) {
+            expected << facturen.Factuur(i)->FactuurID() + QLatin1Char('*');
+        }
+    }
+    TFactuur& ended = *facturen.Factuur(facturen.FindIndex(expected.last().chopped(1)));
+    ended.SetEindDatum(EncodeDate(2025, 12, 31));
+    expected.removeLast();
+    ASSERT_GE(expected.size(), 3);
+    expected << QStringLiteral("F2026-0001");
+
+    TYearCycleTransfers transfers(Context, *Slots, Hooks);
+    transfers.TransferOverdrachtFacturenToLastBoekjaar();
+    EXPECT_EQ(InvoiceRows(), expected);
+    EXPECT_EQ(Hooks.Marked, 1);
+    // The same rows again at the next save.
+    transfers.TransferOverdrachtFacturenToLastBoekjaar();
+    EXPECT_EQ(InvoiceRows(), expected);
+
+    // Cells, formulas, link and colours as the invoice table's own writer leaves them.
+    const Worksheet sheet = NextMain.Worksheets(QStringLiteral("Facturen"));
+    const ListObject table = Invoices();
+    const Range first = table.ListRows().Item(1).Range();
+    EXPECT_EQ(first.Cells(1, 9).Value().ToCurrency(), longer.FactuurBedrag());
+    EXPECT_EQ(first.Cells(1, 11).Value().ToCurrency(), longer.KostVerdeling()[0]);
+    EXPECT_TRUE(first.Cells(1, 10).HasFormula());
+    EXPECT_EQ(sheet.Cells(4, 1).Interior().Color(), 13172735);
+    EXPECT_EQ(first.Font().Color(), 8421504);
+    EXPECT_NE(sheet.Cells(4 + int(expected.size()) - 1, 1).Interior().Color(), 13172735);
+
+    // What the next year reads back: the carried invoices and its own one, whole.
+    const QString longerID = longer.FactuurID();
+    const QString longerLink = longer.Hyperlink();
+    Context.ClearRegisters();
+    GenerateYear(Context, MainData(), TYearSize{});
+    LoadFacturenFromDB(Context, Reopen(NextMain));
+    ASSERT_EQ(Context.Facturen().Count(), 1);
+    EXPECT_EQ(Context.Facturen().Factuur(0)->FactuurID(), QStringLiteral("F2026-0001"));
+    const TFactuur* back = Context.Facturen().OverdrachtFacturen().Objects(0);
+    EXPECT_EQ(back->FactuurID(), longerID);
+    EXPECT_EQ(back->Hyperlink(), longerLink);
+    EXPECT_EQ(back->EindDatum(), EncodeDate(2026, 3, 31));
+    EXPECT_TRUE(back->SomVerdelingOk());
+}
+
+TEST_F(OverdrachtFixture, InvoicesThatCannotBeCarriedLeaveTheNextYearAsItWas) {
+    const QStringList before = InvoiceRows();
+    struct TCase {
+        const char* Name;
+        std::function<void()> Break;
+        QString Message; // the box, or the error when empty
+    };
+    TFactuur& carried = *Context.Facturen().Factuur(Context.Facturen().FindIndex(before.first().chopped(1)));
+    const TCase cases[] = {
+        {"a distribution that does not add up", [&] { carried.SetFactuurBedrag(carried.FactuurBedrag() + Currency::FromCents(1)); },
+         QString()},
+        {"another cost class in the next year",
+         [&] { Invoices().ListColumns().Item(12).SetName(QStringLiteral("Lift oud")); },
+         QStringLiteral("kostklasse \"") + Context.Kavels().VarKostKlasse().first()},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const Currency amount = carried.FactuurBedrag();
+        c.Break();
+        Messages.Clear();
+        TYearCycleTransfers transfers(Context, *Slots, Hooks);
+        if (c.Message.isEmpty()) {
+            try {
+                transfers.TransferOverdrachtFacturenToLastBoekjaar();
+                ADD_FAILURE() << "the carry-over must stop";
+            } catch (const EMervaloError& error) {
+                EXPECT_TRUE(error.Message().startsWith(QStringLiteral("Error 211: ")));
+                EXPECT_TRUE(error.Message().contains(carried.FactuurID()));
+            }
+            carried.SetFactuurBedrag(amount);
+        } else {
+            transfers.TransferOverdrachtFacturenToLastBoekjaar();
+            ASSERT_EQ(MessageTexts().size(), 1);
+            EXPECT_TRUE(MessageTexts().first().contains(c.Message)) << MessageTexts().first().toStdString();
+        }
+        EXPECT_EQ(InvoiceRows(), before);
+        EXPECT_EQ(Hooks.Marked, 0);
+    }
+}
+
+TEST_F(OverdrachtFixture, SettlementsReachTheOpeningRowsAndCallsOfTheNextYear) {
+    TEigenaars& owners = Context.Eigenaars();
+    std::vector<TEigenaar*> current;
+    for (int i = 0; i < owners.Count() && current.size() < 2; ++i) {
+        if (!owners.Eigenaar(i)->IsExEigenaar()) {
+            current.push_back(owners.Eigenaar(i));
+        }
+    }
+    ASSERT_EQ(current.size(), 2u);
+    for (int k = 0; k < 2; ++k) {
+        TAfrekening& a = current[size_t(k)]->Afrekening();
+        a.SetBijdrage(Currency::FromCents(120000 + k));
+        a.SetKost(Currency::FromCents(95050));
+        a.SetOpvraging(Currency::FromCents(-30000));
+    }
+    const TAfrekening& first = current[0]->Afrekening();
+    const QString secondID = current[1]->ID();
+    const Currency secondCall = Call(secondID);
+    const Currency secondOpening = OpeningCell(secondID);
+
+    TYearCycleTransfers transfers(Context, *Slots, Hooks);
+    EXPECT_EQ(transfers.TransferAfrekeningToLastBoekjaar(*current[0]), 1);
+    EXPECT_EQ(OpeningCell(current[0]->ID()), first.Saldo());
+    EXPECT_EQ(Call(current[0]->ID()), first.Balans());
+    EXPECT_EQ(Call(secondID), secondCall);
+    EXPECT_EQ(Hooks.Marked, 2);
+
+    // All owners' run carries only the settlements it made.
+    const QStringList firstOnly{current[0]->ID()};
+    const QStringList secondOnly{secondID};
+    transfers.TransferAfrekeningenToLastBoekjaar(&firstOnly);
+    EXPECT_EQ(OpeningCell(secondID), secondOpening);
+    EXPECT_EQ(Call(secondID), secondCall);
+    transfers.TransferAfrekeningenToLastBoekjaar(&secondOnly);
+    EXPECT_EQ(OpeningCell(secondID), current[1]->Afrekening().Saldo());
+    EXPECT_EQ(Call(secondID), current[1]->Afrekening().Balans());
+
+    // An owner sheet that holds another table besides is reported and left alone.
+    const Worksheet sheet = Next.Worksheets(current[0]->ID());
+    sheet.Cells(1, 30).SetValue(Variant(QStringLiteral("Extra")));
+    sheet.ListObjects().Add(sheet.Range(1, 30, 2, 30), QStringLiteral("tbl_Extra"));
+    const Currency written = OpeningCell(current[0]->ID());
+    const Currency called = Call(current[0]->ID());
+    current[0]->Afrekening().SetBijdrage(Currency::FromCents(1));
+    Messages.Clear();
+    EXPECT_EQ(transfers.TransferAfrekeningToLastBoekjaar(*current[0]), -1);
+    EXPECT_EQ(MessageTexts().size(), 1);
+    EXPECT_EQ(OpeningCell(current[0]->ID()), written);
+    EXPECT_EQ(Call(current[0]->ID()), called) << "the call is not reached either";
+
+    // An owner added after the closing has no sheet in the next year.
+    EXPECT_EQ(transfers.CheckEigenaarsNextBoekjaar(), QStringList());
+    AddOwner(QStringLiteral("E999"));
+    EXPECT_EQ(transfers.CheckEigenaarsNextBoekjaar(), QStringList{QStringLiteral("E999")});
+    EXPECT_EQ(transfers.TransferAfrekeningToLastBoekjaar(*owners.Eigenaar(owners.FindIndex(QStringLiteral("E999")))), -1);
 }
