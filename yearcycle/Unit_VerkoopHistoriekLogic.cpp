@@ -338,12 +338,7 @@ bool UndoVerkoop(TModelContext& AContext, const std::vector<TVerkoopData*>& ALis
         AContext.SetSaveOptions({soFacturen});
     }
     eigenaars.SortEigenaars();
-    TVerkoopDetails& details = AContext.VerkoopDetails();
-    for (int i = details.Count() - 1; i >= 0; --i) {
-        if (details.Objects(i)->LotNr() == ALotNr) {
-            details.Delete(i);
-        }
-    }
+    DeleteSaleDetails(AContext.VerkoopDetails(), ALotNr);
     AContext.SetSaveOptions({soKavels, soEigenaars, soVerkoopDetails, soVerkoop});
     return true;
 }

@@ -39,6 +39,15 @@ QString KavelWord(int ACount) {
     return ACount == 1 ? QStringLiteral("Kavel") : QStringLiteral("Kavels");
 }
 
+void DeleteSaleDetails(TVerkoopDetails& ADetails, int ALotNr, const QString& AProvType) {
+    for (int i = ADetails.Count() - 1; i >= 0; --i) {
+        const TVerkoopDetail& d = *ADetails.Objects(i);
+        if (d.LotNr() == ALotNr && (AProvType.isEmpty() || d.ProvType() == AProvType)) {
+            ADetails.Delete(i);
+        }
+    }
+}
+
 int GetNewLotNr(const TKavels& AKavels) {
     int highest = 0;
     for (int i = 0; i < AKavels.Count(); ++i) {
@@ -160,11 +169,7 @@ int ExecuteVerkoop(TModelContext& AContext, const TVerkoopKavelInput& AInput,
         std::vector<std::unique_ptr<TVerkoopDetail>> lines = ASplit(lotNr, AInput.Datum, verkoper->ID(), AInput.KavelIDs);
         if (!lines.empty()) {
             TVerkoopDetails& details = AContext.VerkoopDetails();
-            for (int i = details.Count() - 1; i >= 0; --i) {
-                if (details.Objects(i)->LotNr() == lotNr) {
-                    details.Delete(i);
-                }
-            }
+            DeleteSaleDetails(details, lotNr);
             for (auto& line : lines) {
                 details.AddDetail(std::move(line));
             }

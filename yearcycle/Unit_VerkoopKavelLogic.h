@@ -28,6 +28,9 @@ QString NewExEigenaarID(const TEigenaars& AEigenaars);
 // "Kavel" for one lot, "Kavels" for more.
 QString KavelWord(int ACount);
 
+// Removes the lines of sale ALotNr of type AProvType ("F", "P"), of every type when empty.
+void DeleteSaleDetails(TVerkoopDetails& ADetails, int ALotNr, const QString& AProvType = QString());
+
 // 1 plus the highest sale number of the sale records in memory, 1 without any.
 int GetNewLotNr(const TKavels& AKavels);
 
