@@ -1,0 +1,209 @@
+#include "Form_VerkoopHistoriek.h"
+#include "Form_VerkoopKavel.h"
+#include "ProgramOnDemoFixture.h"
+#include "Unit_Helpers.h"
+#include "Unit_Kavels.h"
+#include "Unit_VerkoopDetails.h"
+
+#include <QAction>
+#include <QDateEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QJsonArray>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+// A lot sold through the real main window on the demo association: the sale dialog from
+// its menu item, a provision typed in the sales history, the program's own save, a
+// restart, and the sale undone from the history.
+class SalesOnDemo : public ProgramOnDemo {
+protected:
+    template <typename TForm> TForm* Open(TFormMain& AForm, const char* AHandler) {
+        QAction* action = AForm.MenuAction(QLatin1String(AHandler));
+        EXPECT_TRUE(action && action->isEnabled()) << AHandler;
+        if (action) {
+            action->trigger();
+        }
+        QTest::qWait(50);
+        return qobject_cast<TForm*>(AForm.CurrentForm());
+    }
+    void SaveAndClose(std::unique_ptr<TFormMain> AForm) {
+        AForm->MenuAction(QStringLiteral("SaveAll1Click"))->trigger();
+        QTest::qWait(50);
+        EXPECT_TRUE(AForm->SaveOptions().IsEmpty());
+        Messages.Answer(mrNo);
+        EXPECT_TRUE(AForm->close());
+        Messages.Clear();
+    }
+    // Every register a sale touches, one line per record.
+    static QStringList Registers(const TFormMain& AForm) {
+        QStringList out;
+        const TEigenaars& eigenaars = AForm.Eigenaars();
+        for (int i = 0; i < eigenaars.Count(); ++i) {
+            const TEigenaar& e = *eigenaars.Eigenaar(i);
+            out << QStringLiteral("owner %1 %2 %3").arg(e.ID(), e.NrBus(), e.GarantieFonds().ToPlainString());
+            for (const auto& line : e.BetalingsOverzicht()) {
+                out << QStringLiteral("  %1 %2 %3 %4")
+                           .arg(line->Referentie(), line->Omschrijving(), line->Bedrag().ToPlainString())
+                           .arg(line->DocNr());
+            }
+        }
+        for (int i = 0; i < AForm.Kavels().Count(); ++i) {
+            const TKavel& k = *AForm.Kavels().KavelIndex(i);
+            out << QStringLiteral("lot %1 %2").arg(k.KavelID(), k.EigenaarID());
+            for (const auto& s : k.VerkoopList()) {
+                out << QStringLiteral("  sale %1 %2 %3 %4")
+                           .arg(s->LotNr())
+                           .arg(s->VerkoperID(), s->ExID(), DatumToStr(s->VerkoopDatum()));
+            }
+        }
+        for (int i = 0; i < AForm.VerkoopDetails().Count(); ++i) {
+            const TVerkoopDetail& d = *AForm.VerkoopDetails().Objects(i);
+            out << QStringLiteral("detail %1 %2 %3 %4").arg(d.LotNr()).arg(d.ProvType(), d.Referentie(),
+                                                                          d.TeVerdelen().ToPlainString());
+        }
+        return out;
+    }
+    static int LinesOfSale(const TFormMain& AForm, int ALotNr, const char* AType) {
+        int n = 0;
+        for (int i = 0; i < AForm.VerkoopDetails().Count(); ++i) {
+            const TVerkoopDetail& d = *AForm.VerkoopDetails().Objects(i);
+            n += d.LotNr() == ALotNr && d.ProvType() == QLatin1String(AType) ? 1 : 0;
+        }
+        return n;
+    }
+    static int SaleBookings(const TEigenaar& AOwner, int ALotNr) {
+        int n = 0;
+        for (const auto& line : AOwner.BetalingsOverzicht()) {
+            n += line->Referentie() == QStringLiteral("Lot Nr: %1").arg(ALotNr) ? 1 : 0;
+        }
+        return n;
+    }
+};
+} // namespace
+
+TEST_F(SalesOnDemo, ALotSoldWithItsSplitSurvivesARestartAndUndoingItRestoresEveryRegister) {
+    MakeDemo();
+    QStringList before;
+    QString seller, buyer, soldLot;
+    int lotNr = 0;
+    Currency sellerFund, buyerFund;
+    {
+        std::unique_ptr<TFormMain> form = Start();
+        before = Registers(*form);
+        // A seller with at least two lots keeps one; the buyer is another owner.
+        for (int i = 0; i < form->Eigenaars().Count() && seller.isEmpty(); ++i) {
+            const TEigenaar& e = *form->Eigenaars().Eigenaar(i);
+            if (!e.IsExEigenaar() && e.GetSortedKavels().size() >= 2) {
+                seller = e.ID();
+            }
+        }
+        ASSERT_FALSE(seller.isEmpty());
+        for (int i = 0; i < form->Eigenaars().Count() && buyer.isEmpty(); ++i) {
+            const TEigenaar& e = *form->Eigenaars().Eigenaar(i);
+            if (!e.IsExEigenaar() && e.ID() != seller) {
+                buyer = e.ID();
+            }
+        }
+        sellerFund = form->Eigenaars().Owner(seller)->GarantieFonds();
+        buyerFund = form->Eigenaars().Owner(buyer)->GarantieFonds();
+
+        TFormVerkoopHistoriek* history = Open<TFormVerkoopHistoriek>(*form, "HistoriekVerkoop1Click");
+        ASSERT_NE(history, nullptr);
+        const int salesBefore = history->StringGrid->RowCount();
+
+        // The sale dialog as the agent fills it: seller, buyer, 1 July, only the last lot.
+        form->RunDialog = [&](QDialog& ADialog) {
+            auto* sale = qobject_cast<TFormVerkoopKavel*>(&ADialog);
+            EXPECT_NE(sale, nullptr);
+            if (!sale) {
+                return int(QDialog::Rejected);
+            }
+            sale->SetVerkoperID(seller);
+            sale->SetKoperID(buyer);
+            sale->DTP_Datum->setDate(QDate(2025, 7, 1));
+            sale->CheckAll(false);
+            const int last = sale->GridKavels->rowCount() - 1;
+            soldLot = sale->GridKavels->item(last, 2)->text();
+            sale->SetChecked(last, true);
+            sale->Memo->setPlainText(QStringLiteral("Akte notaris Wouters"));
+            sale->resize(1000, 640);
+            sale->show();
+            Shot(sale, QStringLiteral("funds29b-verkoop-kavel"));
+            Messages.Answer(mrYes);
+            sale->btnBekrachtigenClick();
+            return sale->result();
+        };
+        form->MenuAction(QStringLiteral("mnu_VerkoopKavelClick"))->trigger();
+        QTest::qWait(50);
+        ASSERT_EQ(Messages.Requests().size(), 1);
+        EXPECT_TRUE(Messages.Requests()[0].Text.startsWith(QStringLiteral("Kavel ") + soldLot + " van eigenaar "));
+        Messages.Clear();
+        ASSERT_EQ(form->CurrentForm(), history);
+        ASSERT_EQ(history->StringGrid->RowCount(), salesBefore + 1);
+        lotNr = history->StringGrid->Cells(1, history->StringGrid->RowCount() - 1).toInt();
+        EXPECT_EQ(form->Kavels().Kavel(soldLot)->EigenaarID(), buyer);
+        // The seller's share of the invoices running over the transfer date is split.
+        EXPECT_GT(LinesOfSale(*form, lotNr, "F"), 0);
+        EXPECT_LT(form->Eigenaars().Owner(seller)->GarantieFonds(), sellerFund);
+
+        // A provision typed in the history: 365,00 for the whole year, booked at once.
+        history->SelectLotNr(lotNr);
+        history->btnProvisieToevoegen->click();
+        QTableWidget* grid = history->GridProvisies;
+        const int row = grid->rowCount() - 1;
+        grid->item(row, 1)->setText(QStringLiteral("Verzekering"));
+        grid->item(row, 5)->setText(QStringLiteral("1/1/2025"));
+        grid->item(row, 6)->setText(QStringLiteral("31/12/2025"));
+        grid->item(row, 2)->setText(QStringLiteral("365"));
+        EXPECT_EQ(grid->item(row, 5)->text(), QStringLiteral("01/01/2025"));
+        EXPECT_EQ(grid->item(row, 8)->text(), QStringLiteral("181"));
+        EXPECT_EQ(grid->item(row, 9)->text(), QStringLiteral("181,00"));
+        EXPECT_EQ(LinesOfSale(*form, lotNr, "P"), 1);
+        EXPECT_EQ(SaleBookings(*form->Eigenaars().Owner(seller), lotNr), 1);
+        EXPECT_EQ(SaleBookings(*form->Eigenaars().Owner(buyer), lotNr), 1);
+        Shot(form.get(), QStringLiteral("funds29b-verkoop-historiek"));
+        SaveAndClose(std::move(form));
+    }
+    // The sale in the saved workbook as another reader sees it.
+    const QJsonObject tables = SavedTables();
+    bool saleRow = false;
+    for (const QJsonValue r : tables["tbl_VerkoopHistoriek"].toObject()["rows"].toArray()) {
+        const QJsonArray cells = r.toArray();
+        saleRow = saleRow || (cells[0].toVariant().toInt() == lotNr && cells[1].toString() == seller &&
+                              cells[4].toString() == soldLot);
+    }
+    EXPECT_TRUE(saleRow);
+    int provisionRows = 0;
+    for (const QJsonValue r : tables["tbl_VerkoopDetails"].toObject()["rows"].toArray()) {
+        const QJsonArray cells = r.toArray();
+        provisionRows += cells[0].toVariant().toInt() == lotNr && cells[1].toString() == QStringLiteral("P") ? 1 : 0;
+    }
+    EXPECT_EQ(provisionRows, 1);
+    {
+        std::unique_ptr<TFormMain> form = Start();
+        EXPECT_EQ(form->Kavels().Kavel(soldLot)->EigenaarID(), buyer);
+        EXPECT_EQ(form->Kavels().Kavel(soldLot)->VerkoopList().back()->LotNr(), lotNr);
+        EXPECT_EQ(LinesOfSale(*form, lotNr, "P"), 1);
+        EXPECT_GT(LinesOfSale(*form, lotNr, "F"), 0);
+        EXPECT_EQ(SaleBookings(*form->Eigenaars().Owner(seller), lotNr), 1);
+        EXPECT_EQ(form->Eigenaars().Owner(buyer)->GarantieFonds() - buyerFund,
+                  sellerFund - form->Eigenaars().Owner(seller)->GarantieFonds());
+
+        TFormVerkoopHistoriek* history = Open<TFormVerkoopHistoriek>(*form, "HistoriekVerkoop1Click");
+        ASSERT_NE(history, nullptr);
+        history->SelectLotNr(lotNr);
+        Messages.Answer(mrYes);
+        history->spdbtn_Delete->click();
+        QTest::qWait(30);
+        ASSERT_EQ(Messages.Requests().size(), 1);
+        EXPECT_EQ(Messages.Requests()[0].Text, QStringLiteral("Verkoop Lot Nr. %1 ongedaan maken?").arg(lotNr));
+        Messages.Clear();
+        EXPECT_EQ(Registers(*form), before);
+        SaveAndClose(std::move(form));
+    }
+    std::unique_ptr<TFormMain> form = Start();
+    EXPECT_EQ(Registers(*form), before);
+}
