@@ -51,10 +51,13 @@ bool RunVerkoopKavel(TFormMain& AMain, bool ASaveDataOnExit, QString* ASellerID 
 } // namespace
 
 void TFormMain::Opvraging1Click() {
-    DockForm<TFormOpvraging>(QStringLiteral("Ophalen gegevens afrekening..."), false, [this](TFormOpvraging& AForm) {
-        AForm.SetFormEditable(!ActiveYearDefinitivelyClosed());
-        AForm.WriteOpvraging = [this](const TEigenaar& AEigenaar) { return Services().UpdateOpvraging(AEigenaar); };
-    });
+    DockForm<TFormOpvraging>(QStringLiteral("Ophalen gegevens afrekening..."), false,
+                             [this](TFormOpvraging& AForm) {
+                                 AForm.SetFormEditable(!ActiveYearDefinitivelyClosed());
+                                 AForm.WriteOpvraging = [this](const TEigenaar& AEigenaar) {
+                                     return Services().UpdateOpvraging(AEigenaar);
+                                 };
+                             });
 }
 
 void TFormMain::mnuGarantiefondsClick() {
@@ -85,7 +88,8 @@ void TFormMain::mnu_VerkoopKavelClick() {
         {
             TStringGrid::TSuspendSelect suspend(form->StringGrid);
             form->FillStringGrid();
-            form->StringGrid->SetRow(std::clamp(row, form->StringGrid->FixedRows(), form->StringGrid->RowCount() - 1));
+            form->StringGrid->SetRow(
+                std::clamp(row, form->StringGrid->FixedRows(), form->StringGrid->RowCount() - 1));
         }
         form->LoadExtraData(form->StringGrid->Row());
         if (editing) {

@@ -15,9 +15,9 @@
 #include <algorithm>
 
 namespace {
-const QStringList cHeaders = {QStringLiteral("Factuur ID"),    QStringLiteral("Leverancier"),
-                              QStringLiteral("Omschrijving"),  QStringLiteral("FactuurBedrag"),
-                              QStringLiteral("Van"),           QStringLiteral("T.e.m.")};
+const QStringList cHeaders = {QStringLiteral("Factuur ID"),   QStringLiteral("Leverancier"),
+                              QStringLiteral("Omschrijving"), QStringLiteral("FactuurBedrag"),
+                              QStringLiteral("Van"),          QStringLiteral("T.e.m.")};
 
 bool IsBlankRow(const QTableWidget* AGrid, int ARow) {
     const QTableWidgetItem* item = AGrid->item(ARow, 0);
@@ -65,8 +65,9 @@ void SortNatural(QTableWidget* AGrid) {
             rows.push_back(RowTexts(AGrid, r));
         }
     }
-    std::stable_sort(rows.begin(), rows.end(),
-                     [](const QStringList& A, const QStringList& B) { return CompareNatural(A[0], B[0]) < 0; });
+    std::stable_sort(rows.begin(), rows.end(), [](const QStringList& A, const QStringList& B) {
+        return CompareNatural(A[0], B[0]) < 0;
+    });
     AGrid->setRowCount(static_cast<int>(rows.size()));
     for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
         SetRow(AGrid, r, rows[static_cast<size_t>(r)]);
@@ -112,8 +113,9 @@ TFormFactuurSelectie::TFormFactuurSelectie(QWidget* AOwner) : QDialog(AOwner) {
 
 QStringList TFormFactuurSelectie::InvoiceRow(const TVerkoopDetail& ADetail) {
     const TLeverancier* supplier = ProgramContext().Leveranciers().Supplier(ADetail.ID());
-    return {ADetail.Referentie(), supplier ? supplier->Naam() : QString(), ADetail.Omschrijving(),
-            BedragToStr(ADetail.Bedrag()), DatumToStr(ADetail.DateVan()), DatumToStr(ADetail.DateTEM())};
+    return {ADetail.Referentie(),          supplier ? supplier->Naam() : QString(),
+            ADetail.Omschrijving(),        BedragToStr(ADetail.Bedrag()),
+            DatumToStr(ADetail.DateVan()), DatumToStr(ADetail.DateTEM())};
 }
 
 void TFormFactuurSelectie::AddChosen(const QStringList& ARow) {

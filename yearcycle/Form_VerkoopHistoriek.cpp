@@ -27,13 +27,24 @@
 
 namespace {
 const QVector<int> cSalesWidths = {50, 140, 240, 240, 760, 240, 760};
-const QStringList cFactuurHeaders = {"Factuur ID",    "Leverancier",   "Omschrijving",  "FactuurBedrag",
-                                     "Aandeel Lot",   "Van",           "T.e.m.",        "#Dagen Totaal",
-                                     "#Dagen Koper",  "Bedrag Te Verdelen"};
-const QStringList cProvisieHeaders = {"Nr",     "Omschrijving",  "Bedrag",          "Aandeel Lot",
-                                      "Rubriek", "Van",          "T.e.m.",          "#Dagen Totaal",
-                                      "#Dagen Verkoper", "Bedrag Te Verdelen"};
-enum { pcNr, pcOmschrijving, pcBedrag, pcAandeel, pcRubriek, pcVan, pcTem, pcTotaal, pcVerkoper, pcTeVerdelen };
+const QStringList cFactuurHeaders = {
+    "Factuur ID", "Leverancier", "Omschrijving",  "FactuurBedrag", "Aandeel Lot",
+    "Van",        "T.e.m.",      "#Dagen Totaal", "#Dagen Koper",  "Bedrag Te Verdelen"};
+const QStringList cProvisieHeaders = {
+    "Nr",  "Omschrijving", "Bedrag",        "Aandeel Lot",     "Rubriek",
+    "Van", "T.e.m.",       "#Dagen Totaal", "#Dagen Verkoper", "Bedrag Te Verdelen"};
+enum {
+    pcNr,
+    pcOmschrijving,
+    pcBedrag,
+    pcAandeel,
+    pcRubriek,
+    pcVan,
+    pcTem,
+    pcTotaal,
+    pcVerkoper,
+    pcTeVerdelen
+};
 const QColor cComputed(240, 240, 240);
 const QColor cInfoColour(255, 255, 225);
 
@@ -104,8 +115,8 @@ TFormVerkoopHistoriek::TFormVerkoopHistoriek(QWidget* AOwner) : TFormBaseParent(
     StringGrid->SetFixedCols(0);
     StringGrid->SetFixedRows(1);
     StringGrid->SetRowCount(2);
-    const char* const headings[] = {"", "LotNr", "VerkoopDatum", "ID Verkoper", "Naam Verkoper", "ID Koper",
-                                    "Nieuwe Eigenaar"};
+    const char* const headings[] = {
+        "", "LotNr", "VerkoopDatum", "ID Verkoper", "Naam Verkoper", "ID Koper", "Nieuwe Eigenaar"};
     for (int c = 0; c < 7; ++c) {
         StringGrid->SetCells(c, 0, QString::fromLatin1(headings[c]));
         SpecialCols().AddReadOnlyCol(c, false);
@@ -126,6 +137,8 @@ void TFormVerkoopHistoriek::BuildDetailPanel() {
     MiddleLayout->removeWidget(pnlStringGrid);
     auto* splitter = new QSplitter(Qt::Vertical, this);
     splitter->addWidget(pnlStringGrid);
+    // The sales stay in sight however many lines the sale has.
+    pnlStringGrid->setMinimumHeight(Scale192(360, this));
     auto* details = new QWidget(splitter);
     auto* v = new QVBoxLayout(details);
     v->setContentsMargins(0, 4, 0, 0);
@@ -137,7 +150,7 @@ void TFormVerkoopHistoriek::BuildDetailPanel() {
     GridKavels = NewTable(details, {"", "Kavel ID", "Type", "Quotiteit"}, "GridKavels");
     GridKavels->setColumnWidth(0, Scale192(80, this));
     GridKavels->setColumnWidth(1, Scale192(240, this));
-    GridKavels->setColumnWidth(2, Scale192(400, this));
+    GridKavels->setColumnWidth(2, Scale192(240, this));
     GridKavels->horizontalHeader()->setStretchLastSection(true);
     lotBox->addWidget(GridKavels);
     top->addLayout(lotBox, 1);
@@ -197,7 +210,8 @@ void TFormVerkoopHistoriek::BuildDetailPanel() {
     btnProvisieToevoegen->setObjectName(QStringLiteral("btnProvisieToevoegen"));
     btnProvisieVerwijderen = new QPushButton(QStringLiteral("Delete"), details);
     btnProvisieVerwijderen->setObjectName(QStringLiteral("btnProvisieVerwijderen"));
-    v->addLayout(totalRow(edTotaalProvisie, "edTotaalProvisie", {btnProvisieToevoegen, btnProvisieVerwijderen}));
+    v->addLayout(
+        totalRow(edTotaalProvisie, "edTotaalProvisie", {btnProvisieToevoegen, btnProvisieVerwijderen}));
     splitter->addWidget(details);
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 3);
@@ -208,7 +222,8 @@ void TFormVerkoopHistoriek::BuildDetailPanel() {
     connect(btnProvisieVerwijderen, &QPushButton::clicked, this, &TFormVerkoopHistoriek::ProvisieVerwijderen);
     connect(btnEindafrekening, &QPushButton::clicked, this, &TFormVerkoopHistoriek::EindafrekeningGenereren);
     connect(GridProvisies, &QTableWidget::itemChanged, this, &TFormVerkoopHistoriek::ProvisieChanged);
-    connect(GridProvisies, &QWidget::customContextMenuRequested, this, &TFormVerkoopHistoriek::ShowCalculateMenu);
+    connect(GridProvisies, &QWidget::customContextMenuRequested, this,
+            &TFormVerkoopHistoriek::ShowCalculateMenu);
     connect(MemoInfo, &QPlainTextEdit::textChanged, this, [this] {
         if (!FFilling) {
             StoreNote();
@@ -229,13 +244,13 @@ void TFormVerkoopHistoriek::showEvent(QShowEvent* AEvent) {
 
 void TFormVerkoopHistoriek::SetColumnWidths() {
     for (int c = 0; c < 7; ++c) {
-        StringGrid->SetColWidths(c, Scale192(cSalesWidths[c], this) / 2);
+        StringGrid->SetColWidths(c, Scale192(cSalesWidths[c], this));
     }
     const int factuur[] = {200, 360, 600, 240, 240, 240, 240, 280, 280, 340};
     const int provisie[] = {100, 1080, 240, 240, 300, 240, 240, 280, 280, 340};
     for (int c = 0; c < 10; ++c) {
-        GridFacturen->setColumnWidth(c, Scale192(factuur[c], this) / 2);
-        GridProvisies->setColumnWidth(c, Scale192(provisie[c], this) / 2);
+        GridFacturen->setColumnWidth(c, Scale192(factuur[c], this));
+        GridProvisies->setColumnWidth(c, Scale192(provisie[c], this));
     }
 }
 
@@ -256,10 +271,10 @@ void TFormVerkoopHistoriek::FillStringGrids() {
         for (int i = 0; i < static_cast<int>(firsts.size()); ++i) {
             const TVerkoopData& r = *firsts[static_cast<size_t>(i)];
             const bool open = r.VerkoperID().startsWith(QLatin1Char('{')) && !r.Eindafrekening();
-            StringGrid->SetRowTexts(i + 1, {open ? QStringLiteral("*") : QString(), QString::number(r.LotNr()),
-                                            DatumToStr(r.VerkoopDatum()), r.VerkoperID(),
-                                            eigenaars.FindEigenaar(r.VerkoperID()), r.NieuweEigenaarID(),
-                                            eigenaars.FindEigenaar(r.NieuweEigenaarID())});
+            StringGrid->SetRowTexts(
+                i + 1, {open ? QStringLiteral("*") : QString(), QString::number(r.LotNr()),
+                        DatumToStr(r.VerkoopDatum()), r.VerkoperID(), eigenaars.FindEigenaar(r.VerkoperID()),
+                        r.NieuweEigenaarID(), eigenaars.FindEigenaar(r.NieuweEigenaarID())});
         }
         StringGrid->SetRow(1);
     }
@@ -346,10 +361,16 @@ void TFormVerkoopHistoriek::FillDetailGrids(int ALotNr) {
             const int r = GridFacturen->rowCount();
             GridFacturen->setRowCount(r + 1);
             const TLeverancier* supplier = ProgramContext().Leveranciers().Supplier(d.ID());
-            const QStringList texts = {d.Referentie(), supplier ? supplier->Naam() : QString(), d.Omschrijving(),
-                                       BedragToStr(d.Bedrag()), BedragToStr(d.AandeelLot()), DatumToStr(d.DateVan()),
-                                       DatumToStr(d.DateTEM()), QString::number(d.DagenTotaal()),
-                                       QString::number(d.DagenTotaal() - d.DagenVerkoper()), BedragToStr(d.TeVerdelen())};
+            const QStringList texts = {d.Referentie(),
+                                       supplier ? supplier->Naam() : QString(),
+                                       d.Omschrijving(),
+                                       BedragToStr(d.Bedrag()),
+                                       BedragToStr(d.AandeelLot()),
+                                       DatumToStr(d.DateVan()),
+                                       DatumToStr(d.DateTEM()),
+                                       QString::number(d.DagenTotaal()),
+                                       QString::number(d.DagenTotaal() - d.DagenVerkoper()),
+                                       BedragToStr(d.TeVerdelen())};
             for (int c = 0; c < 10; ++c) {
                 GridFacturen->setItem(r, c, Cell(texts[c], c >= 3 && c != 5 && c != 6));
             }
@@ -357,15 +378,25 @@ void TFormVerkoopHistoriek::FillDetailGrids(int ALotNr) {
         } else if (d.ProvType() == QLatin1String("P")) {
             const int r = GridProvisies->rowCount();
             GridProvisies->setRowCount(r + 1);
-            const QStringList texts = {QString::number(r + 1), d.Omschrijving(), Amount(d.Bedrag()),
-                                       Amount(d.AandeelLot()), d.Rubriek(), DatumToStr(d.DateVan()),
-                                       DatumToStr(d.DateTEM()), Count(d.DagenTotaal()),
-                                       d.DagenTotaal() || d.DagenVerkoper() ? QString::number(d.DagenVerkoper()) : QString(),
-                                       Amount(d.TeVerdelen())};
+            const QStringList texts = {
+                QString::number(r + 1),
+                d.Omschrijving(),
+                Amount(d.Bedrag()),
+                Amount(d.AandeelLot()),
+                d.Rubriek(),
+                DatumToStr(d.DateVan()),
+                DatumToStr(d.DateTEM()),
+                Count(d.DagenTotaal()),
+                d.DagenTotaal() || d.DagenVerkoper() ? QString::number(d.DagenVerkoper()) : QString(),
+                Amount(d.TeVerdelen())};
             for (int c = 0; c < 10; ++c) {
-                const bool typed = c == pcOmschrijving || c == pcBedrag || c == pcAandeel || c == pcVan || c == pcTem;
-                GridProvisies->setItem(r, c, Cell(texts[c], c == pcBedrag || c == pcAandeel || c >= pcTotaal, typed,
-                                                  typed ? QColor() : c == pcTeVerdelen ? cInfoColour : cComputed));
+                const bool typed =
+                    c == pcOmschrijving || c == pcBedrag || c == pcAandeel || c == pcVan || c == pcTem;
+                GridProvisies->setItem(r, c,
+                                       Cell(texts[c], c == pcBedrag || c == pcAandeel || c >= pcTotaal, typed,
+                                            typed               ? QColor()
+                                            : c == pcTeVerdelen ? cInfoColour
+                                                                : cComputed));
             }
             FTotalProvisie += d.TeVerdelen();
         } else {
@@ -442,8 +473,8 @@ void TFormVerkoopHistoriek::FacturenKiezen() {
     if (!FormEditable() || sale.empty() || !FactuurSplit) {
         return;
     }
-    std::vector<std::unique_ptr<TVerkoopDetail>> candidates =
-        FactuurSplit(lotNr, sale.front()->VerkoopDatum(), sale.front()->VerkoperID(), KavelIDsOfSale(FVerkoopList, lotNr));
+    std::vector<std::unique_ptr<TVerkoopDetail>> candidates = FactuurSplit(
+        lotNr, sale.front()->VerkoopDatum(), sale.front()->VerkoperID(), KavelIDsOfSale(FVerkoopList, lotNr));
     TFormFactuurSelectie dialog(this);
     for (const auto& c : candidates) {
         dialog.ApplicableInvoiceList.push_back(c.get());
@@ -483,9 +514,12 @@ void TFormVerkoopHistoriek::ProvisieToevoegen() {
     GridProvisies->setRowCount(r + 1);
     for (int c = 0; c < 10; ++c) {
         const bool typed = c == pcOmschrijving || c == pcBedrag || c == pcAandeel || c == pcVan || c == pcTem;
-        GridProvisies->setItem(r, c, Cell(c == pcNr ? QString::number(r + 1) : QString(),
-                                          c != pcOmschrijving && c != pcRubriek, typed,
-                                          typed ? QColor() : c == pcTeVerdelen ? cInfoColour : cComputed));
+        GridProvisies->setItem(r, c,
+                               Cell(c == pcNr ? QString::number(r + 1) : QString(),
+                                    c != pcOmschrijving && c != pcRubriek, typed,
+                                    typed               ? QColor()
+                                    : c == pcTeVerdelen ? cInfoColour
+                                                        : cComputed));
     }
     FFilling = false;
     GridProvisies->setCurrentCell(r, pcOmschrijving);
@@ -498,7 +532,8 @@ void TFormVerkoopHistoriek::ProvisieVerwijderen() {
         return;
     }
     if (ShowDlg(QString(), QString(),
-                QStringLiteral(" Provisie lijn \"") + Text(GridProvisies, r, pcNr) + QStringLiteral("\" verwijderen?"),
+                QStringLiteral(" Provisie lijn \"") + Text(GridProvisies, r, pcNr) +
+                    QStringLiteral("\" verwijderen?"),
                 mtConfirmation, Buttons(mbYes, mbNo, mbCancel)) != mrYes) {
         return;
     }
@@ -526,8 +561,9 @@ void TFormVerkoopHistoriek::ProvisieChanged(QTableWidgetItem* AItem) {
     if (c == pcBedrag) {
         const int klasse = KlasseIndex(Text(GridProvisies, r, pcRubriek));
         if (klasse >= 0) {
-            GridProvisies->item(r, pcAandeel)->setText(
-                Amount(CalculateVolgensQuotiteit(ProgramContext(), FVerkoopList, bedrag, SelectedLotNr(), klasse)));
+            GridProvisies->item(r, pcAandeel)
+                ->setText(Amount(CalculateVolgensQuotiteit(ProgramContext(), FVerkoopList, bedrag,
+                                                           SelectedLotNr(), klasse)));
         } else {
             GridProvisies->item(r, pcRubriek)->setText(QString());
             if (StrToBedrag(Text(GridProvisies, r, pcAandeel)) > bedrag) {
@@ -537,21 +573,23 @@ void TFormVerkoopHistoriek::ProvisieChanged(QTableWidgetItem* AItem) {
     } else if (c == pcAandeel) {
         const Currency share = StrToBedrag(AItem->text());
         const int klasse = KlasseIndex(Text(GridProvisies, r, pcRubriek));
-        if (klasse < 0 || RoundCurrencyHalfAway(CalculateVolgensQuotiteit(ProgramContext(), FVerkoopList, bedrag,
-                                                                          SelectedLotNr(), klasse),
+        if (klasse < 0 || RoundCurrencyHalfAway(CalculateVolgensQuotiteit(ProgramContext(), FVerkoopList,
+                                                                          bedrag, SelectedLotNr(), klasse),
                                                 2) != share) {
             GridProvisies->item(r, pcRubriek)->setText(QString());
         }
         if (share > bedrag) {
-            ShowDlg(QString(), QString(), QStringLiteral("Bedrag AandeeL Lot is groter dan het Provisie-Bedrag"),
-                    mtWarning, Btn(mbClose));
+            ShowDlg(QString(), QString(),
+                    QStringLiteral("Bedrag AandeeL Lot is groter dan het Provisie-Bedrag"), mtWarning,
+                    Btn(mbClose));
         }
     } else if (c == pcVan || c == pcTem) {
         const QString text = AItem->text().trimmed();
         if (!text.isEmpty() && !IsValidDatum(text)) {
             ShowDlg(QString(), QString(), QStringLiteral("Ongeldige Datum"), mtWarning, Btn(mbClose));
         } else if (!text.isEmpty()) {
-            AItem->setText(StrToDatum(text) ? ToQDate(StrToDatum(text)).toString(QStringLiteral("dd/MM/yyyy")) : text);
+            AItem->setText(StrToDatum(text) ? ToQDate(StrToDatum(text)).toString(QStringLiteral("dd/MM/yyyy"))
+                                            : text);
         }
     }
     FFilling = false;
@@ -572,7 +610,7 @@ void TFormVerkoopHistoriek::CalculateProvisie(int ARow) {
         const Currency share = aandeel.trimmed().isEmpty() ? bedrag : StrToBedrag(aandeel);
         const TProvisieResult result =
             ::CalculateProvisie(share, DateOrZero(Text(GridProvisies, ARow, pcVan)),
-                              DateOrZero(Text(GridProvisies, ARow, pcTem)), SelectedVerkoopDatum());
+                                DateOrZero(Text(GridProvisies, ARow, pcTem)), SelectedVerkoopDatum());
         set(pcTotaal, result.HasDates ? QString::number(result.DagenTotaal) : QString());
         set(pcVerkoper, result.HasDates ? QString::number(result.DagenVerkoper) : QString());
         set(pcTeVerdelen, Amount(result.TeVerdelen));
@@ -634,7 +672,8 @@ void TFormVerkoopHistoriek::ShowCalculateMenu(const QPoint& APos) {
     QMenu* calculate = menu.addMenu(QStringLiteral("Calculate"));
     const TKostKlassen& klassen = ProgramContext().KostKlassen();
     for (int k = 0; k < klassen.PriveIndex(); ++k) {
-        calculate->addAction(klassen.Strings(k), this, [this, row = index.row(), k] { CalculateVolgensKlasse(row, k); });
+        calculate->addAction(klassen.Strings(k), this,
+                             [this, row = index.row(), k] { CalculateVolgensKlasse(row, k); });
     }
     menu.exec(GridProvisies->viewport()->mapToGlobal(APos));
 }
@@ -647,7 +686,8 @@ void TFormVerkoopHistoriek::CalculateVolgensKlasse(int ARow, int ARubriek) {
     const QString share =
         Amount(CalculateVolgensQuotiteit(ProgramContext(), FVerkoopList, bedrag, SelectedLotNr(), ARubriek));
     const QString naam = ProgramContext().KostKlassen().Strings(ARubriek);
-    const bool changed = Text(GridProvisies, ARow, pcAandeel) != share || Text(GridProvisies, ARow, pcRubriek) != naam;
+    const bool changed =
+        Text(GridProvisies, ARow, pcAandeel) != share || Text(GridProvisies, ARow, pcRubriek) != naam;
     FFilling = true;
     GridProvisies->item(ARow, pcAandeel)->setText(share);
     GridProvisies->item(ARow, pcRubriek)->setText(naam);
@@ -666,8 +706,8 @@ void TFormVerkoopHistoriek::EindafrekeningGenereren() {
     TFacturen& facturen = ProgramContext().Facturen();
     if (!facturen.CheckSumOk()) {
         ShowDlg(QString(), QString(),
-                QStringLiteral("De kostverdeling van de facturen is niet correct!\rFactuur ") + facturen.ErrFactuur() +
-                    QStringLiteral(" na te kijken..."),
+                QStringLiteral("De kostverdeling van de facturen is niet correct!\rFactuur ") +
+                    facturen.ErrFactuur() + QStringLiteral(" na te kijken..."),
                 mtError, Btn(mbClose));
         return;
     }

@@ -75,8 +75,8 @@ TFormVerkoopKavel::TFormVerkoopKavel(QWidget* AOwner) : QDialog(AOwner) {
 
     GridKavels = new QTableWidget(1, 4, this);
     GridKavels->setObjectName(QStringLiteral("GridKavels"));
-    GridKavels->setHorizontalHeaderLabels({QString(), QStringLiteral("Type"), QStringLiteral("ID"),
-                                           QStringLiteral("Quotiteit")});
+    GridKavels->setHorizontalHeaderLabels(
+        {QString(), QStringLiteral("Type"), QStringLiteral("ID"), QStringLiteral("Quotiteit")});
     GridKavels->verticalHeader()->hide();
     GridKavels->setEditTriggers(QAbstractItemView::NoEditTriggers);
     GridKavels->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -127,7 +127,8 @@ TFormVerkoopKavel::TFormVerkoopKavel(QWidget* AOwner) : QDialog(AOwner) {
     // A click anywhere on a lot's row, and Space or Enter on it, toggles it.
     connect(GridKavels, &QTableWidget::cellClicked, this, [this](int ARow, int ACol) {
         if (ACol != 0) {
-            if (QTableWidgetItem* item = GridKavels->item(ARow, 0); item && (item->flags() & Qt::ItemIsUserCheckable)) {
+            if (QTableWidgetItem* item = GridKavels->item(ARow, 0);
+                item && (item->flags() & Qt::ItemIsUserCheckable)) {
                 SetChecked(ARow, item->checkState() != Qt::Checked);
             }
         }
@@ -139,7 +140,8 @@ TFormVerkoopKavel::~TFormVerkoopKavel() = default;
 
 void TFormVerkoopKavel::MarkChosen(QLineEdit* AEdit, bool AChosen) {
     QPalette palette = AEdit->palette();
-    palette.setColor(QPalette::Base, AChosen ? AEdit->style()->standardPalette().color(QPalette::Base) : cNotChosen);
+    palette.setColor(QPalette::Base,
+                     AChosen ? AEdit->style()->standardPalette().color(QPalette::Base) : cNotChosen);
     AEdit->setPalette(palette);
 }
 
@@ -186,7 +188,8 @@ void TFormVerkoopKavel::FillKavelGrid(const TEigenaar* AVerkoper) {
 }
 
 void TFormVerkoopKavel::SetChecked(int ARow, bool AChecked) {
-    if (QTableWidgetItem* item = GridKavels->item(ARow, 0); item && (item->flags() & Qt::ItemIsUserCheckable)) {
+    if (QTableWidgetItem* item = GridKavels->item(ARow, 0);
+        item && (item->flags() & Qt::ItemIsUserCheckable)) {
         item->setCheckState(AChecked ? Qt::Checked : Qt::Unchecked);
     }
 }
@@ -279,10 +282,12 @@ void TFormVerkoopKavel::btnBekrachtigenClick() {
         }
         return;
     }
-    const QString koperNaam = FNewEigenaar ? FNewEigenaar->Titel() : context.Eigenaars().FindEigenaar(input.KoperID);
-    if (ShowDlg(cHeader, QStringLiteral("Kaveloverdracht"),
-                VerkoopQuestion(input.KavelIDs, context.Eigenaars().FindEigenaar(input.VerkoperID), koperNaam),
-                mtConfirmation, Buttons(mbYes, mbNo, mbCancel)) != mrYes) {
+    const QString koperNaam =
+        FNewEigenaar ? FNewEigenaar->Titel() : context.Eigenaars().FindEigenaar(input.KoperID);
+    if (ShowDlg(
+            cHeader, QStringLiteral("Kaveloverdracht"),
+            VerkoopQuestion(input.KavelIDs, context.Eigenaars().FindEigenaar(input.VerkoperID), koperNaam),
+            mtConfirmation, Buttons(mbYes, mbNo, mbCancel)) != mrYes) {
         return;
     }
     FVerkoperAtSale = input.VerkoperID;

@@ -73,8 +73,9 @@ bool UndoAllowed(const TModelContext& AContext, const std::vector<TVerkoopData*>
         const TVerkoopData& last = *kavel->VerkoopList().back();
         if (last.LotNr() != ALotNr || CompareDatum(last.VerkoopDatum(), record->VerkoopDatum()) != 0) {
             Warn(QStringLiteral("Verkoop Lot ") + n + QStringLiteral(" kan niet ongedaan gemaakt worden.\r") +
-                 QStringLiteral("Kavel ") + kavel->KavelID() + QStringLiteral(" werd reeds doorverkocht (Lot Nr. ") +
-                 QString::number(last.LotNr()) + QStringLiteral(")."));
+                 QStringLiteral("Kavel ") + kavel->KavelID() +
+                 QStringLiteral(" werd reeds doorverkocht (Lot Nr. ") + QString::number(last.LotNr()) +
+                 QStringLiteral(")."));
             return false;
         }
         if (record->ExID().trimmed().isEmpty()) {
@@ -92,7 +93,8 @@ bool UndoAllowed(const TModelContext& AContext, const std::vector<TVerkoopData*>
     }
     for (const TVerkoopData* record : ASale) {
         if (record->Eindafrekening()) {
-            return Confirm(QStringLiteral("Eindafrekening Lot ") + n + QStringLiteral(" is reeds gemaakt.\r") +
+            return Confirm(QStringLiteral("Eindafrekening Lot ") + n +
+                           QStringLiteral(" is reeds gemaakt.\r") +
                            QStringLiteral("Verkoop toch ongedaan maken?"));
         }
     }
@@ -109,7 +111,8 @@ std::vector<TVerkoopData*> BuildVerkoopList(const TKavels& AKavels) {
             TVerkoopData* sale = sales[s].get();
             sale->SetKavelID(kavel.KavelID());
             sale->SetVerdeelSleutel(static_cast<int32_t>(kavel.GetVerdeelSleutel(0)));
-            sale->SetNieuweEigenaarID(s + 1 == sales.size() ? kavel.EigenaarID() : sales[s + 1]->VerkoperID());
+            sale->SetNieuweEigenaarID(s + 1 == sales.size() ? kavel.EigenaarID()
+                                                            : sales[s + 1]->VerkoperID());
             list.push_back(sale);
         }
     }
@@ -153,7 +156,8 @@ Currency CalculateVolgensQuotiteit(const TModelContext& AContext, const std::vec
     Currency sum;
     for (const TVerkoopData* record : RecordsOfSale(AList, ALotNr)) {
         if (const TKavel* kavel = AContext.Kavels().Kavel(record->KavelID())) {
-            sum += MulDivCurrency(ABedrag, kavel->GetVerdeelSleutel(static_cast<uint8_t>(ARubriek)), quotiteit);
+            sum +=
+                MulDivCurrency(ABedrag, kavel->GetVerdeelSleutel(static_cast<uint8_t>(ARubriek)), quotiteit);
         }
     }
     return sum;

@@ -74,8 +74,11 @@ TVerkoopCheck CheckVerkoop(const TModelContext& AContext, const TVerkoopKavelInp
         return {QStringLiteral("Koper en verkoper zijn dezelfde."), {}, TVerkoopFocus::Koper};
     }
     const TBoekjaar* year = AContext.ActiveBoekjaar();
-    if (!year || CompareDatum(AInput.Datum, year->OVRDate()) < 0 || CompareDatum(AInput.Datum, year->AFSDate()) > 0) {
-        return {{}, QStringLiteral("Datum overgang genot ligt niet in het huidige boekjaar"), TVerkoopFocus::Datum};
+    if (!year || CompareDatum(AInput.Datum, year->OVRDate()) < 0 ||
+        CompareDatum(AInput.Datum, year->AFSDate()) > 0) {
+        return {{},
+                QStringLiteral("Datum overgang genot ligt niet in het huidige boekjaar"),
+                TVerkoopFocus::Datum};
     }
     if (!AInput.HasLots) {
         return {{},
@@ -89,16 +92,17 @@ TVerkoopCheck CheckVerkoop(const TModelContext& AContext, const TVerkoopKavelInp
     return {};
 }
 
-QString VerkoopQuestion(const QStringList& AKavelIDs, const QString& AVerkoperNaam, const QString& AKoperNaam) {
-    return KavelWord(static_cast<int>(AKavelIDs.size())) + QLatin1Char(' ') + AKavelIDs.join(QStringLiteral(", ")) +
-           QStringLiteral(" van eigenaar ") + AVerkoperNaam + QStringLiteral(" overdragen aan koper ") + AKoperNaam +
-           QLatin1Char('?');
+QString VerkoopQuestion(const QStringList& AKavelIDs, const QString& AVerkoperNaam,
+                        const QString& AKoperNaam) {
+    return KavelWord(static_cast<int>(AKavelIDs.size())) + QLatin1Char(' ') +
+           AKavelIDs.join(QStringLiteral(", ")) + QStringLiteral(" van eigenaar ") + AVerkoperNaam +
+           QStringLiteral(" overdragen aan koper ") + AKoperNaam + QLatin1Char('?');
 }
 
 namespace {
 // The general keys of the seller's lots (exact owner ID) and of those sold.
-void SellerKeys(const TKavels& AKavels, const QString& AVerkoperID, const QStringList& ASold, uint64_t& ATotal,
-                uint64_t& ASoldKeys) {
+void SellerKeys(const TKavels& AKavels, const QString& AVerkoperID, const QStringList& ASold,
+                uint64_t& ATotal, uint64_t& ASoldKeys) {
     ATotal = 0;
     ASoldKeys = 0;
     for (int i = 0; i < AKavels.Count(); ++i) {
@@ -166,7 +170,8 @@ int ExecuteVerkoop(TModelContext& AContext, const TVerkoopKavelInput& AInput,
     }
 
     if (ASplit) {
-        std::vector<std::unique_ptr<TVerkoopDetail>> lines = ASplit(lotNr, AInput.Datum, verkoper->ID(), AInput.KavelIDs);
+        std::vector<std::unique_ptr<TVerkoopDetail>> lines =
+            ASplit(lotNr, AInput.Datum, verkoper->ID(), AInput.KavelIDs);
         if (!lines.empty()) {
             TVerkoopDetails& details = AContext.VerkoopDetails();
             DeleteSaleDetails(details, lotNr);

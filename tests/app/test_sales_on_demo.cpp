@@ -1,3 +1,4 @@
+#include "Form_FactuurSelectie.h"
 #include "Form_VerkoopHistoriek.h"
 #include "Form_VerkoopKavel.h"
 #include "ProgramOnDemoFixture.h"
@@ -7,9 +8,9 @@
 
 #include <QAction>
 #include <QDateEdit>
+#include <QJsonArray>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QJsonArray>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
@@ -61,8 +62,9 @@ protected:
         }
         for (int i = 0; i < AForm.VerkoopDetails().Count(); ++i) {
             const TVerkoopDetail& d = *AForm.VerkoopDetails().Objects(i);
-            out << QStringLiteral("detail %1 %2 %3 %4").arg(d.LotNr()).arg(d.ProvType(), d.Referentie(),
-                                                                          d.TeVerdelen().ToPlainString());
+            out << QStringLiteral("detail %1 %2 %3 %4")
+                       .arg(d.LotNr())
+                       .arg(d.ProvType(), d.Referentie(), d.TeVerdelen().ToPlainString());
         }
         return out;
     }
@@ -139,7 +141,8 @@ TEST_F(SalesOnDemo, ALotSoldWithItsSplitSurvivesARestartAndUndoingItRestoresEver
         form->MenuAction(QStringLiteral("mnu_VerkoopKavelClick"))->trigger();
         QTest::qWait(50);
         ASSERT_EQ(Messages.Requests().size(), 1);
-        EXPECT_TRUE(Messages.Requests()[0].Text.startsWith(QStringLiteral("Kavel ") + soldLot + " van eigenaar "));
+        EXPECT_TRUE(
+            Messages.Requests()[0].Text.startsWith(QStringLiteral("Kavel ") + soldLot + " van eigenaar "));
         Messages.Clear();
         ASSERT_EQ(form->CurrentForm(), history);
         ASSERT_EQ(history->StringGrid->RowCount(), salesBefore + 1);
@@ -165,6 +168,27 @@ TEST_F(SalesOnDemo, ALotSoldWithItsSplitSurvivesARestartAndUndoingItRestoresEver
         EXPECT_EQ(SaleBookings(*form->Eigenaars().Owner(seller), lotNr), 1);
         EXPECT_EQ(SaleBookings(*form->Eigenaars().Owner(buyer), lotNr), 1);
         Shot(form.get(), QStringLiteral("funds29b-verkoop-historiek"));
+
+        // The invoice choice of the sale: one line moved down to the chosen ones.
+        {
+            TFormFactuurSelectie choice(form.get());
+            for (int i = 0; i < form->VerkoopDetails().Count(); ++i) {
+                TVerkoopDetail* d = form->VerkoopDetails().Objects(i);
+                if (d->LotNr() == lotNr && d->IsFactuurLine()) {
+                    choice.ApplicableInvoiceList.push_back(d);
+                }
+            }
+            choice.show();
+            Settle();
+            const int candidates = choice.GridFacturen->rowCount();
+            ASSERT_GT(candidates, 0);
+            choice.GridFacturen->selectRow(0);
+            choice.btnDownClick();
+            EXPECT_EQ(choice.GridFacturen->rowCount(), candidates - 1);
+            EXPECT_EQ(choice.ChosenIDs().size(), 1);
+            Shot(&choice, QStringLiteral("funds29b-facturen"));
+            choice.reject();
+        }
         SaveAndClose(std::move(form));
     }
     // The sale in the saved workbook as another reader sees it.
@@ -179,7 +203,8 @@ TEST_F(SalesOnDemo, ALotSoldWithItsSplitSurvivesARestartAndUndoingItRestoresEver
     int provisionRows = 0;
     for (const QJsonValue r : tables["tbl_VerkoopDetails"].toObject()["rows"].toArray()) {
         const QJsonArray cells = r.toArray();
-        provisionRows += cells[0].toVariant().toInt() == lotNr && cells[1].toString() == QStringLiteral("P") ? 1 : 0;
+        provisionRows +=
+            cells[0].toVariant().toInt() == lotNr && cells[1].toString() == QStringLiteral("P") ? 1 : 0;
     }
     EXPECT_EQ(provisionRows, 1);
     {
@@ -199,7 +224,8 @@ TEST_F(SalesOnDemo, ALotSoldWithItsSplitSurvivesARestartAndUndoingItRestoresEver
         history->spdbtn_Delete->click();
         QTest::qWait(30);
         ASSERT_EQ(Messages.Requests().size(), 1);
-        EXPECT_EQ(Messages.Requests()[0].Text, QStringLiteral("Verkoop Lot Nr. %1 ongedaan maken?").arg(lotNr));
+        EXPECT_EQ(Messages.Requests()[0].Text,
+                  QStringLiteral("Verkoop Lot Nr. %1 ongedaan maken?").arg(lotNr));
         Messages.Clear();
         EXPECT_EQ(Registers(*form), before);
         SaveAndClose(std::move(form));

@@ -22,13 +22,15 @@ protected:
 
     void SetUp() override {
         AddActiveAssociation(Context, QStringLiteral("Residentie Zonneweide"));
-        Context.KostKlassen().AddKostKlasse(std::make_unique<TKostKlasse>(QStringLiteral("Algemeen"), 1000, true));
+        Context.KostKlassen().AddKostKlasse(
+            std::make_unique<TKostKlasse>(QStringLiteral("Algemeen"), 1000, true));
         Context.KostKlassen().AddKostKlasse(std::make_unique<TKostKlasse>(QStringLiteral("Privé"), 0, true));
         auto dv = std::make_unique<TDagboek>();
         dv->SetID(4);
         dv->SetDagboek(QStringLiteral("DV"));
         Context.Dagboeken().AddObject(QStringLiteral("DV"), std::move(dv));
-        for (auto [id, owner, share] : {std::tuple{"A1", "E1", 300u}, {"A2", "E1", 200u}, {"B1", "E2", 500u}}) {
+        for (auto [id, owner, share] :
+             {std::tuple{"A1", "E1", 300u}, {"A2", "E1", 200u}, {"B1", "E2", 500u}}) {
             auto kavel = std::make_unique<TKavel>(QString::fromLatin1(id));
             kavel->SetEigenaarID(QString::fromLatin1(owner));
             kavel->KostSleutels() = {share, 0};
@@ -52,7 +54,8 @@ protected:
     TEigenaar& Owner(const char* AID) { return *Context.Eigenaars().Owner(QString::fromLatin1(AID)); }
 
     // One invoice line of 100,00 for every sale.
-    static std::vector<std::unique_ptr<TVerkoopDetail>> Split(int ALotNr, TDate, const QString&, const QStringList&) {
+    static std::vector<std::unique_ptr<TVerkoopDetail>> Split(int ALotNr, TDate, const QString&,
+                                                              const QStringList&) {
         std::vector<std::unique_ptr<TVerkoopDetail>> lines;
         auto line = std::make_unique<TVerkoopDetail>();
         line->SetLotNr(ALotNr);
@@ -62,8 +65,8 @@ protected:
         lines.push_back(std::move(line));
         return lines;
     }
-    int Sell(const char* ASeller, const char* ABuyer, QStringList ALots, std::unique_ptr<TEigenaar> ANew = nullptr,
-             TDate ADate = EncodeDate(2025, 7, 1)) {
+    int Sell(const char* ASeller, const char* ABuyer, QStringList ALots,
+             std::unique_ptr<TEigenaar> ANew = nullptr, TDate ADate = EncodeDate(2025, 7, 1)) {
         TVerkoopKavelInput input;
         input.VerkoperID = QString::fromLatin1(ASeller);
         input.KoperID = QString::fromLatin1(ABuyer);
@@ -87,14 +90,19 @@ protected:
         const TEigenaars& eigenaars = Context.Eigenaars();
         for (int i = 0; i < eigenaars.Count(); ++i) {
             const TEigenaar& e = *eigenaars.Eigenaar(i);
-            out << QStringLiteral("owner %1 %2 %3 %4").arg(e.ID(), e.Titel(), e.NrBus(), e.GarantieFonds().ToPlainString());
+            out << QStringLiteral("owner %1 %2 %3 %4")
+                       .arg(e.ID(), e.Titel(), e.NrBus(), e.GarantieFonds().ToPlainString());
             for (const auto& line : e.BetalingsOverzicht()) {
-                out << QStringLiteral("  line %1 %2 %3").arg(line->Referentie(), line->Bedrag().ToPlainString()).arg(line->DocNr());
+                out << QStringLiteral("  line %1 %2 %3")
+                           .arg(line->Referentie(), line->Bedrag().ToPlainString())
+                           .arg(line->DocNr());
             }
         }
         for (int i = 0; i < Context.Kavels().Count(); ++i) {
             const TKavel& k = *Context.Kavels().KavelIndex(i);
-            out << QStringLiteral("lot %1 %2 %3").arg(k.KavelID(), k.EigenaarID()).arg(k.VerkoopList().size());
+            out << QStringLiteral("lot %1 %2 %3")
+                       .arg(k.KavelID(), k.EigenaarID())
+                       .arg(k.VerkoopList().size());
         }
         out << QStringLiteral("details %1").arg(Context.VerkoopDetails().Count());
         return out;
@@ -102,7 +110,9 @@ protected:
     QStringList Lines(const char* AID) {
         QStringList out;
         for (const auto& line : Owner(AID).BetalingsOverzicht()) {
-            out << QStringLiteral("%1 %2 %3 %4").arg(line->Omschrijving(), line->Referentie(), BedragToStr(line->Bedrag())).arg(line->DocNr());
+            out << QStringLiteral("%1 %2 %3 %4")
+                       .arg(line->Omschrijving(), line->Referentie(), BedragToStr(line->Bedrag()))
+                       .arg(line->DocNr());
         }
         return out;
     }
@@ -161,8 +171,10 @@ TEST_F(SaleFixture, ASellerOfEveryLotBecomesAFormerOwnerAndACreatedBuyerTakesLot
     Messages.Answer(mrYes);
     ASSERT_TRUE(Undo(lotNr));
     ASSERT_EQ(Messages.Requests().size(), 2);
-    EXPECT_EQ(Messages.Requests()[1].Text,
-              QStringLiteral("Koper [N1] - Nieuwe Koper heeft geen eigendom meer\rKoper verwijderen uit de eigenaarslijst?"));
+    EXPECT_EQ(
+        Messages.Requests()[1].Text,
+        QStringLiteral(
+            "Koper [N1] - Nieuwe Koper heeft geen eigendom meer\rKoper verwijderen uit de eigenaarslijst?"));
     EXPECT_EQ(Registers(), before);
 }
 
@@ -237,16 +249,31 @@ TEST_F(SaleFixture, TheInputChecksInTheirOrder) {
         {"E1", "X9", EncodeDate(2025, 7, 1), true, {"A1"}, "De koper is niet gekend."},
         {"E1", "e1", EncodeDate(2025, 7, 1), true, {"A1"}, "De koper is niet gekend."},
         {"E1", "E1", EncodeDate(2025, 7, 1), true, {"A1"}, "Koper en verkoper zijn dezelfde."},
-        {"E1", "E2", EncodeDate(2024, 12, 31), true, {"A1"}, "Datum overgang genot ligt niet in het huidige boekjaar"},
-        {"E1", "E2", EncodeDate(2026, 1, 1), true, {"A1"}, "Datum overgang genot ligt niet in het huidige boekjaar"},
+        {"E1",
+         "E2",
+         EncodeDate(2024, 12, 31),
+         true,
+         {"A1"},
+         "Datum overgang genot ligt niet in het huidige boekjaar"},
+        {"E1",
+         "E2",
+         EncodeDate(2026, 1, 1),
+         true,
+         {"A1"},
+         "Datum overgang genot ligt niet in het huidige boekjaar"},
         {"E1", "E2", EncodeDate(2025, 1, 1), true, {"A1"}, ""},
         {"E1", "E2", EncodeDate(2025, 12, 31) + 0.75, true, {"A1"}, ""},
         {"E3", "E2", EncodeDate(2025, 7, 1), false, {}, "Verkoper Piet Claes heeft geen eigendom in de VME"},
         {"E1", "E2", EncodeDate(2025, 7, 1), true, {}, "Er zijn geen te verkopen kavel(s) aangeduid"},
     };
     for (const TCase& c : cases) {
-        TVerkoopKavelInput input{QString::fromLatin1(c.Seller), QString::fromLatin1(c.Buyer), nullptr, c.Date,
-                                 c.HasLots, c.Lots, {}};
+        TVerkoopKavelInput input{QString::fromLatin1(c.Seller),
+                                 QString::fromLatin1(c.Buyer),
+                                 nullptr,
+                                 c.Date,
+                                 c.HasLots,
+                                 c.Lots,
+                                 {}};
         const TVerkoopCheck check = CheckVerkoop(Context, input);
         EXPECT_EQ(check.Title + check.Text, c.Expected) << c.Seller << ">" << c.Buyer;
     }
@@ -275,8 +302,10 @@ TEST(VerkoopHistoriek, ProvisionSharesByTheSellersDays) {
         EXPECT_EQ(r.DagenVerkoper, c.Verkoper);
         EXPECT_EQ(r.TeVerdelen, Currency::FromUnits(c.Units));
     }
-    EXPECT_EQ(BedragToStr(CalculateProvisie(Euro(1200), EncodeDate(2024, 1, 1), EncodeDate(2024, 12, 31), sale).TeVerdelen),
-              QStringLiteral("596,72"));
+    EXPECT_EQ(
+        BedragToStr(
+            CalculateProvisie(Euro(1200), EncodeDate(2024, 1, 1), EncodeDate(2024, 12, 31), sale).TeVerdelen),
+        QStringLiteral("596,72"));
     const TProvisieResult undated = CalculateProvisie(Euro(80), 0, EncodeDate(2024, 12, 31), sale);
     EXPECT_FALSE(undated.HasDates);
     EXPECT_EQ(undated.TeVerdelen, Euro(80));
