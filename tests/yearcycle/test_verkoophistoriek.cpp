@@ -1,3 +1,5 @@
+#include "Form_VerkoopHistoriek.h"
+#include "Form_VerkoopKavel.h"
 #include "GeneratedYear.h"
 #include "Unit_Dlg.h"
 #include "Unit_Helpers.h"
@@ -6,6 +8,9 @@
 #include "Unit_VerkoopHistoriekLogic.h"
 #include "Unit_VerkoopKavelLogic.h"
 
+#include <QDateEdit>
+#include <QLabel>
+#include <QTableWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -281,6 +286,67 @@ TEST_F(SaleFixture, TheInputChecksInTheirOrder) {
               QStringLiteral("Kavels A1, A2 van eigenaar Jan overdragen aan koper Els?"));
     EXPECT_EQ(VerkoopQuestion({"A1"}, QStringLiteral("Jan"), QStringLiteral("Els")),
               QStringLiteral("Kavel A1 van eigenaar Jan overdragen aan koper Els?"));
+}
+
+TEST_F(SaleFixture, TheDialogKeepsARefusedOrUnconfirmedSaleOpenAndUnmade) {
+    const QStringList before = Registers();
+    TFormVerkoopKavel dialog;
+    dialog.FactuurSplit = &Split;
+    dialog.SetVerkoperID(QStringLiteral("E1"));
+    ASSERT_EQ(dialog.GridKavels->rowCount(), 2);
+    EXPECT_EQ(dialog.findChild<QLabel*>(QStringLiteral("StatusPanel1"))->text(), QStringLiteral("A1, A2"));
+    dialog.DTP_Datum->setDate(QDate(2025, 3, 1));
+
+    dialog.SetKoperID(QStringLiteral("E1"));
+    dialog.btnBekrachtigenClick();
+    ASSERT_EQ(Messages.Requests().size(), 1);
+    EXPECT_EQ(Messages.Requests()[0].Title, QStringLiteral("Koper en verkoper zijn dezelfde."));
+    EXPECT_EQ(Messages.Requests()[0].Caption, QStringLiteral("Verkoop Kavel"));
+
+    dialog.SetKoperID(QStringLiteral("E2"));
+    Messages.Clear();
+    Messages.Answer(mrNo);
+    dialog.btnBekrachtigenClick();
+    ASSERT_EQ(Messages.Requests().size(), 1);
+    EXPECT_EQ(Messages.Requests()[0].Text,
+              QStringLiteral("Kavels A1, A2 van eigenaar Jan Peeters overdragen aan koper Els Maes?"));
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_EQ(Registers(), before);
+
+    dialog.SetChecked(0, false);
+    Messages.Answer(mrYes);
+    dialog.btnBekrachtigenClick();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.VerkoperID(), QStringLiteral("E1"));
+    EXPECT_EQ(Context.Kavels().Kavel(QStringLiteral("A2"))->EigenaarID(), QStringLiteral("E2"));
+    EXPECT_EQ(Context.Kavels().Kavel(QStringLiteral("A1"))->EigenaarID(), QStringLiteral("E1"));
+}
+
+TEST_F(SaleFixture, TheProvisionGridBooksWhatIsTypedAndStaysStillInAClosedYear) {
+    const int lotNr = Sell("E1", "E2", {"A2"});
+    for (const bool editable : {false, true}) {
+        TFormVerkoopHistoriek form;
+        form.SetFormEditable(editable);
+        form.show();
+        ASSERT_EQ(form.SelectedLotNr(), lotNr);
+        form.ProvisieToevoegen();
+        if (!editable) {
+            EXPECT_EQ(form.GridProvisies->rowCount(), 0);
+            EXPECT_EQ(form.GridProvisies->editTriggers(), QAbstractItemView::NoEditTriggers);
+            continue;
+        }
+        ASSERT_EQ(form.GridProvisies->rowCount(), 1);
+        form.GridProvisies->item(0, 2)->setText(QStringLiteral("1000"));
+        // "Calculate" on the general class: the sold lot's 200 of 1000.
+        form.CalculateVolgensKlasse(0, 0);
+        EXPECT_EQ(form.GridProvisies->item(0, 3)->text(), QStringLiteral("200,00"));
+        EXPECT_EQ(form.GridProvisies->item(0, 4)->text(), QStringLiteral("Algemeen"));
+        EXPECT_EQ(form.GridProvisies->item(0, 9)->text(), QStringLiteral("200,00"));
+        // Invoice 100,00 less provision 200,00: the seller owes the buyer 100,00.
+        EXPECT_EQ(Lines("E1"), QStringList{"Verkoop Kavel (A2) Lot Nr: 1 -100,00 1"});
+        EXPECT_EQ(form.lblBalans->text(), QStringLiteral("(Bedrag nog te voldoen door verkoper)"));
+        form.close();
+    }
 }
 
 TEST(VerkoopHistoriek, ProvisionSharesByTheSellersDays) {
