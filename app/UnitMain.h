@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 
+class TFormBetalingsOverzicht;
 class QAction;
 class QLabel;
 class QMenu;
@@ -238,6 +239,8 @@ public:
     void ImportRekening(TTypeRekening AType);
     void RefreshRekeningOverzicht();
     TBankUI BankUI;
+    // The dialogs a docked payment overview's line menu opens (UnitMain_Bookings.cpp).
+    void WireBetalingsOverzicht(TFormBetalingsOverzicht& AForm);
 
     // Summary controls, for the window's own layout and for tests.
     QLabel* SummaryLabel(const QString& AName) const;

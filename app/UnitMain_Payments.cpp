@@ -37,6 +37,7 @@ void DockBetalingsOverzicht(TFormMain& AMain, TOverzichtKind AKind) {
         return;
     }
     auto* form = new TFormBetalingsOverzicht(AMain, AKind, &AMain);
+    AMain.WireBetalingsOverzicht(*form);
     form->OnUpdateBalansen = [&AMain] {
         AMain.MenuAction(QStringLiteral("mnu_UpdatebetalingsoverzichtClick"))->trigger();
     };

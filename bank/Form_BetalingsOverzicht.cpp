@@ -1,5 +1,6 @@
 #include "Form_BetalingsOverzicht.h"
 
+#include "Unit_BetalingsLijnPopup.h"
 #include "Unit_Dlg.h"
 #include "Unit_Errors.h"
 #include "Unit_GridHelpers.h"
@@ -137,6 +138,7 @@ TFormBetalingsOverzicht::TFormBetalingsOverzicht(TModelContext& AContext, TOverz
             ShowMarking();
         }
     };
+    LinePopup = new TBetalingsLijnPopup(*this, FContext);
     SetKind(AKind);
 }
 
@@ -221,6 +223,11 @@ QString TFormBetalingsOverzicht::SelectedID() const { return gridPartijen->Cells
 Currency TFormBetalingsOverzicht::SelectedBedrag() const {
     const int i = gridLijnen->Row() - 1;
     return i >= 0 && i < int(FLines.size()) ? FLines[i]->Bedrag() : Currency();
+}
+
+TBetalingsInfo* TFormBetalingsOverzicht::LineAt(int ARow) const {
+    const int i = ARow - 1;
+    return i >= 0 && i < int(FLines.size()) ? FLines[i] : nullptr;
 }
 
 void TFormBetalingsOverzicht::ToggleMark(int ARow) {

@@ -8,6 +8,7 @@ class QCheckBox;
 class QLabel;
 class QPushButton;
 class QRadioButton;
+class TBetalingsLijnPopup;
 class TStringGrid;
 
 // "Betalingen": the parties of one kind with their balances on the left, the selected
@@ -28,6 +29,8 @@ public:
     // A ctrl-click on a line row.
     void ToggleMark(int ARow);
     const TMarking& Marking() const { return FMarking; }
+    // The line shown on a row of the line grid; nil on a blank row.
+    TBetalingsInfo* LineAt(int ARow) const;
 
     // The summary's "Update Balansen" (the main window's command).
     std::function<void()> OnUpdateBalansen;
@@ -43,6 +46,8 @@ public:
     QLabel* lblAantal = nullptr;
     QLabel* lblSom = nullptr;
     QLabel* lblGemiddelde = nullptr;
+    // The line grid's right-click menu.
+    TBetalingsLijnPopup* LinePopup = nullptr;
 
 protected:
     void showEvent(QShowEvent* AEvent) override;

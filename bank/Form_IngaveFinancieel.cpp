@@ -14,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -97,6 +98,7 @@ TFormIngaveFinancieel::TFormIngaveFinancieel(QWidget* AOwner, int) : QDialog(AOw
     cbTegenpartij->setCurrentIndex(fkEigenaar);
     connect(cbRekening, &QComboBox::currentIndexChanged, this, &TFormIngaveFinancieel::Refresh);
     connect(cbTegenpartij, &QComboBox::currentIndexChanged, this, &TFormIngaveFinancieel::KindChanged);
+    cbTegenpartij->installEventFilter(this);
     connect(edBedrag, &QLineEdit::editingFinished, this, &TFormIngaveFinancieel::Refresh);
     connect(edID, &QLineEdit::editingFinished, this, [this] { SetPartyText(edID->text().trimmed()); });
     connect(btnPick, &QToolButton::clicked, this, [this] {
@@ -110,6 +112,25 @@ TFormIngaveFinancieel::TFormIngaveFinancieel(QWidget* AOwner, int) : QDialog(AOw
     connect(btnAnnuleren, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnBekrachtigen, &QPushButton::clicked, this, &TFormIngaveFinancieel::BitBtnBekrachtigenClick);
     KindChanged();
+}
+
+bool TFormIngaveFinancieel::eventFilter(QObject* AWatched, QEvent* AEvent) {
+    if (AWatched != cbTegenpartij || AEvent->type() != QEvent::KeyPress) {
+        return QDialog::eventFilter(AWatched, AEvent);
+    }
+    const auto* key = static_cast<QKeyEvent*>(AEvent);
+    if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab || key->key() == Qt::Key_Escape ||
+        key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+        return QDialog::eventFilter(AWatched, AEvent);
+    }
+    // The kind box takes only its four letters; arrows, Delete and the box's own
+    // search by first letter would pick kinds the user did not mean.
+    const int kind = FinancieelKindOfKey(key->text());
+    if (kind >= 0) {
+        cbTegenpartij->setCurrentIndex(kind);
+        (edID->isVisible() ? static_cast<QWidget*>(edID) : edMededeling)->setFocus();
+    }
+    return true;
 }
 
 void TFormIngaveFinancieel::SetRekening(TTypeRekening AType) {

@@ -51,6 +51,9 @@ public:
     QPushButton* btnAnnuleren = nullptr;
     QPushButton* btnBekrachtigen = nullptr;
 
+protected:
+    bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
+
 private:
     void Refresh();
     void KindChanged();

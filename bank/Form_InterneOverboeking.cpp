@@ -40,12 +40,7 @@ TFormInterneOverboeking::TFormInterneOverboeking(QWidget* AOwner) : QDialog(AOwn
     setObjectName(QStringLiteral("FormInterneOverboeking"));
     setWindowTitle(QStringLiteral("Diverse Verrichting"));
     auto* layout = new QVBoxLayout(this);
-    auto* title = new QLabel(QStringLiteral("Interne Overboeking"), this);
-    QFont big = title->font();
-    big.setPointSizeF(big.pointSizeF() * 1.3);
-    big.setBold(true);
-    title->setFont(big);
-    layout->addWidget(title);
+    layout->addWidget(TitleLabel(this, QStringLiteral("Interne Overboeking")));
 
     auto side = [&](const char* ACaption, int ATag, QComboBox*& AKind, QToolButton*& AButton, QLineEdit*& AID,
                     QLineEdit*& ANaam) {

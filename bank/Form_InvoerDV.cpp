@@ -27,12 +27,7 @@ TFormInvoerDV::TFormInvoerDV(QWidget* AOwner) : QDialog(AOwner) {
     setObjectName(QStringLiteral("FormInvoerDV"));
     setWindowTitle(QStringLiteral("DV"));
     auto* layout = new QVBoxLayout(this);
-    auto* title = new QLabel(QStringLiteral("Invoer Diverse Verrichting"), this);
-    QFont big = title->font();
-    big.setPointSizeF(big.pointSizeF() * 1.3);
-    big.setBold(true);
-    title->setFont(big);
-    layout->addWidget(title);
+    layout->addWidget(TitleLabel(this, QStringLiteral("Invoer Diverse Verrichting")));
 
     auto* grid = new QGridLayout;
     int row = 0;
@@ -81,13 +76,7 @@ TFormInvoerDV::TFormInvoerDV(QWidget* AOwner) : QDialog(AOwner) {
     grid->setColumnStretch(4, 1);
     layout->addLayout(grid);
 
-    auto* buttons = new QHBoxLayout;
-    btnOK = new QPushButton(QStringLiteral("OK"), this);
-    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
-    layout->addLayout(buttons);
+    layout->addLayout(BuildOkCancelRow(this, btnOK, btnCancel));
     FAmount = new TAmountBox(edBedrag, edMededeling);
     setWindowFlag(Qt::WindowStaysOnTopHint);
     setFixedSize(600, 330);

@@ -11,6 +11,7 @@
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -39,6 +40,25 @@ QHBoxLayout* BuildDateRow(QWidget* AParent, QDateEdit*& ADate) {
     button("OVR", [year] { return year() ? year()->OVRDate() : TDate(0); });
     button("AFS", [year] { return year() ? year()->AFSDate() : TDate(0); });
     button("Vandaag", [] { return Today(); });
+    return row;
+}
+
+QLabel* TitleLabel(QWidget* AParent, const QString& AText) {
+    auto* title = new QLabel(AText, AParent);
+    QFont big = title->font();
+    big.setPointSizeF(big.pointSizeF() * 1.3);
+    big.setBold(true);
+    title->setFont(big);
+    return title;
+}
+
+QHBoxLayout* BuildOkCancelRow(QWidget* AParent, QPushButton*& AOk, QPushButton*& ACancel) {
+    auto* row = new QHBoxLayout;
+    AOk = new QPushButton(QStringLiteral("OK"), AParent);
+    ACancel = new QPushButton(QStringLiteral("Cancel"), AParent);
+    row->addStretch();
+    row->addWidget(AOk);
+    row->addWidget(ACancel);
     return row;
 }
 

@@ -5,6 +5,7 @@
 
 class QDateEdit;
 class QHBoxLayout;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QWidget;
@@ -19,8 +20,13 @@ void MarkRequiredBox(QWidget* ABox, bool AEmpty);
 // and "Vandaag" beside it.
 QHBoxLayout* BuildDateRow(QWidget* AParent, QDateEdit*& ADate);
 
+// The dialog's title line above its fields: bold and somewhat larger.
+QLabel* TitleLabel(QWidget* AParent, const QString& AText);
+
 // "Annuleren" and "Bekrachtigen" at the right of a row.
 QHBoxLayout* BuildConfirmRow(QWidget* AParent, QPushButton*& ACancel, QPushButton*& AOk);
+// "OK" and "Cancel" at the right of a row.
+QHBoxLayout* BuildOkCancelRow(QWidget* AParent, QPushButton*& AOk, QPushButton*& ACancel);
 
 // Keeps the amount of an amount box: plain text while focused, the money format after;
 // Enter moves the focus to ANext. A text that does not read as an amount raises the

@@ -108,3 +108,21 @@ TRekeningList* NieuweVerrichtingToewijzen(TModelContext& AContext, const TFinanc
     AContext.SetSaveOptions(options);
     return &list;
 }
+
+int FinancieelKindOfKey(const QString& AText) {
+    if (AText.size() != 1) {
+        return -1;
+    }
+    switch (AText[0].toUpper().unicode()) {
+    case 'E':
+        return fkEigenaar;
+    case 'L':
+        return fkLeverancier;
+    case 'S':
+        return fkSpaar;
+    case 'Z':
+        return fkZicht;
+    default:
+        return -1;
+    }
+}

@@ -12,6 +12,10 @@ class TRekeningList;
 // The counterparty kinds in the order of the kind box.
 enum TFinancieelKind { fkZicht = 0, fkSpaar = 1, fkEigenaar = 2, fkLeverancier = 3 };
 
+// The kind a key typed on the kind box chooses ("E", "L", "S", "Z" in either case); -1
+// for every other key.
+int FinancieelKindOfKey(const QString& AText);
+
 struct TFinancieelInput {
     TTypeRekening Rekening = tZichtRekening;
     TFinancieelKind Kind = fkEigenaar;

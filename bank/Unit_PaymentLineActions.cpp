@@ -6,6 +6,7 @@
 #include "Unit_GrootBoek.h"
 #include "Unit_Helpers.h"
 #include "Unit_Leveranciers.h"
+#include "Unit_MAR.h"
 #include "Unit_ModelContext.h"
 
 #include <functional>
@@ -197,4 +198,101 @@ TMoveResult MovePaymentLine(TModelContext& AContext, const TLineParty& AFrom, TB
     }
     AContext.SetSaveOptions(options);
     return {R::Moved, QString()};
+}
+
+TSplitStart SplitStart(const TModelContext& AContext, const QString& AShortRef, const TBetalingsInfo& ALine) {
+    TSplitStart start;
+    if (KindOf(ALine) == 3) {
+        start.Dagboek = AContext.Dagboeken().FindDagBoek(1, QStringLiteral("FV"));
+        start.DocNr = AContext.CreateNewDocNr(1, QString());
+        start.Referentie = ALine.Referentie();
+    } else {
+        start.Dagboek = AContext.Dagboeken().FindDagBoek(4, QStringLiteral("DV"));
+        start.DocNr = AContext.CreateNewDocNr(4, QString());
+        start.Referentie = QStringLiteral("Verdeling ") + AShortRef.trimmed() + QStringLiteral(": ") +
+                           BedragToStr(ALine.Bedrag());
+    }
+    return start;
+}
+
+bool SplitPaymentLine(TModelContext& AContext, const QString& ASupplierID, const TBetalingsInfo& ALine,
+                      const std::vector<TOwnerShare>& AShares, const QString& AMededeling) {
+    TLeverancier* supplier = AContext.Leveranciers().Supplier(ASupplierID);
+    if (!supplier || !supplier->BetalingsOverzicht()) {
+        return false;
+    }
+    Currency total;
+    for (const TOwnerShare& share : AShares) {
+        if (share.Bedrag != Currency() && !AContext.Eigenaars().Owner(share.EigenaarID)) {
+            return false;
+        }
+        total += share.Bedrag;
+    }
+    // A split that does not carry the whole amount would leave the books unbalanced.
+    if (total != ALine.Bedrag()) {
+        return false;
+    }
+    const TSplitStart start = SplitStart(AContext, supplier->ShortRef(), ALine);
+    auto splitLine = [&](Currency ABedrag, const QString& AMed, const QString& AInfo) {
+        auto line = std::make_unique<TBetalingsInfo>();
+        line->SetDagboek(start.Dagboek);
+        line->SetDatum(ALine.Datum());
+        line->SetBedrag(ABedrag);
+        line->SetOmschrijving(ALine.Omschrijving());
+        line->SetNaam(ALine.Naam());
+        line->SetRekeningNr(ALine.RekeningNr());
+        line->SetReferentie(start.Referentie);
+        line->SetMededeling(AMed);
+        line->SetInfo(AInfo);
+        line->SetAfpunting(ALine.Afpunting());
+        line->SetDocNr(start.DocNr);
+        line->SetTypeVerrichting(tVerdeling);
+        return line;
+    };
+    const QString mededeling = AMededeling.trimmed().isEmpty() ? ALine.Mededeling() : AMededeling.trimmed();
+    for (const TOwnerShare& share : AShares) {
+        if (share.Bedrag == Currency()) continue;
+        AContext.Eigenaars().Owner(share.EigenaarID)->BetalingsOverzicht().Add(splitLine(
+            share.Bedrag, mededeling,
+            QStringLiteral("Manuele verdeling ") + BedragToStr(share.Bedrag) + QStringLiteral(" naar eigenaars")));
+    }
+    auto counter = splitLine(-ALine.Bedrag(), ALine.Mededeling(),
+                             QStringLiteral("Manuele verdeling ") + BedragToStr(ALine.Bedrag()) +
+                                 QStringLiteral(" naar eigenaars"));
+    counter->SetMAR(ALine.MAR());
+    supplier->BetalingsOverzicht()->Add(std::move(counter));
+    AContext.SetSaveOptions({soBetalingsOverzicht});
+    return true;
+}
+
+QString TransferIDLabel(TTransferKind AKind) {
+    switch (AKind) {
+    case tkEigenaar:
+        return QStringLiteral("ID");
+    case tkLeverancier:
+        return QStringLiteral("Referentie");
+    default:
+        return QStringLiteral("Rekening");
+    }
+}
+
+QString TransferNaamLabel(TTransferKind AKind) {
+    switch (AKind) {
+    case tkEigenaar:
+        return QStringLiteral("Eigenaar");
+    case tkLeverancier:
+        return QStringLiteral("Leverancier");
+    default:
+        return QStringLiteral("Benaming");
+    }
+}
+
+QString CheckTransferTarget(const TModelContext& AContext, TTransferKind AKind, const QString& AText) {
+    const QString text = AText.trimmed();
+    int index = -1;
+    const bool valid = !text.isEmpty() && (AKind == tkEigenaar      ? AContext.Eigenaars().Owner(text) != nullptr
+                                           : AKind == tkLeverancier ? AContext.Leveranciers().FindShortName(text, index)
+                                                                    : AContext.MARList().MAR(text) != nullptr);
+    return valid ? QString()
+                 : TransferIDLabel(AKind) + QLatin1Char('/') + TransferNaamLabel(AKind) + QStringLiteral(" is ongeldig.");
 }

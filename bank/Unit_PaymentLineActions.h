@@ -2,8 +2,10 @@
 #include "UnitConstants.h"
 
 #include <QString>
+#include <vector>
 
 class TBetalingsInfo;
+class TDagboek;
 class TBetalingsOverzicht;
 class TModelContext;
 
@@ -42,3 +44,35 @@ struct TMoveResult {
 // moved lines. The same party on both sides changes nothing.
 TMoveResult MovePaymentLine(TModelContext& AContext, const TLineParty& AFrom, TBetalingsInfo* ALine,
                             const TLineParty& ATo);
+
+// One owner's part of a split and what the split dialog hands back.
+struct TOwnerShare {
+    QString EigenaarID;
+    Currency Bedrag;
+};
+
+// The document number, journal and reference the owner lines of a split of ALine on
+// the association's own supplier (short reference AShortRef) take: a line of the
+// financial journals is passed on as a sale ("FV") under its own reference, a
+// miscellaneous line as a miscellaneous booking ("DV") under "Verdeling <ref>: <amount>".
+struct TSplitStart {
+    TDagboek* Dagboek = nullptr;
+    int DocNr = 0;
+    QString Referentie;
+};
+TSplitStart SplitStart(const TModelContext& AContext, const QString& AShortRef, const TBetalingsInfo& ALine);
+
+// Passes ALine of the supplier (its ID) on to the owners: a line per non-zero share and
+// a counter line on the supplier, all of the split's number. False, with nothing
+// booked, when the shares do not add up to the line's amount or name an unknown owner.
+bool SplitPaymentLine(TModelContext& AContext, const QString& ASupplierID, const TBetalingsInfo& ALine,
+                      const std::vector<TOwnerShare>& AShares, const QString& AMededeling);
+
+// The move dialog's target kinds, in the order of its list.
+enum TTransferKind { tkEigenaar = 0, tkLeverancier = 1, tkGrootBoek = 2 };
+// The captions of the target's ID and name fields.
+QString TransferIDLabel(TTransferKind AKind);
+QString TransferNaamLabel(TTransferKind AKind);
+// Empty when AText names a target of that kind (an owner's ID, a supplier's short
+// reference, an account of the chart); otherwise the warning shown.
+QString CheckTransferTarget(const TModelContext& AContext, TTransferKind AKind, const QString& AText);

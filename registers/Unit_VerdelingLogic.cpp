@@ -1,51 +1,136 @@
 #include "Unit_VerdelingLogic.h"
 
-#include "Unit_Helpers.h"
+#include "Unit_Eigenaars.h"
+#include "Unit_KostKlassen.h"
 
-void TVerdelingModel::AddOwner(const QString& AID, const QString& ANaam, uint32_t AShare) {
-    if (AID.startsWith(QLatin1Char('{'))) {
+Currency RoundToCentEven(Currency AValue) {
+    return MulDivCurrency(AValue, 1, 100) * 100;
+}
+
+void TVerdelingModel::AddOwner(TRow ARow) {
+    if (ARow.EigenaarID.startsWith(QLatin1Char('{'))) {
         return;
     }
-    FRows.push_back({AID, ANaam, AShare, Currency()});
+    FRows.push_back(std::move(ARow));
 }
 
-Currency TVerdelingModel::KeyShare(int ARow) const {
-    int64_t q = 0;
-    for (const TRow& r : FRows) {
-        q += r.VerdeelSleutel;
+void TVerdelingModel::LoadFromContext(const TEigenaars& AEigenaars, const TKostKlassen& AKlassen) {
+    std::vector<int> classes;
+    std::vector<TKey> keys;
+    for (int i = 0; i < AKlassen.Count(); ++i) {
+        const TKostKlasse* k = AKlassen.KostKlasse(i);
+        if (i == 0 || !k->Fixed()) {
+            classes.push_back(i);
+            keys.push_back({k->Naam().trimmed(), k->CalculatedQuotiteit()});
+        }
     }
-    if (q == 0) {
+    SetKeys(std::move(keys));
+    FRows.clear();
+    for (int i = 0; i < AEigenaars.Count(); ++i) {
+        const TEigenaar* e = AEigenaars.Eigenaar(i);
+        TRow row;
+        row.EigenaarID = AEigenaars.Strings(i);
+        row.Eigenaar = e->Titel();
+        row.Owner = e;
+        for (int c : classes) {
+            row.Shares.push_back(e->VerdeelSleutel(c));
+        }
+        row.Opvraging = e->Opvraging().Opvraging();
+        row.Waarborgfonds = e->GarantieFonds();
+        AddOwner(std::move(row));
+    }
+}
+
+QStringList TVerdelingModel::KeyNames() const {
+    QStringList names;
+    for (const TKey& k : FKeys) {
+        names << k.Naam;
+    }
+    names << QStringLiteral("Evenredige Verdeling");
+    return names;
+}
+
+Currency TVerdelingModel::KeyValue(int ARow, int AKey) const {
+    if (IsEqualSplitKey(AKey)) {
+        return Count() == 0 ? Currency() : MulDivCurrency(FBedrag, 1, Count());
+    }
+    if (AKey < 0 || AKey >= static_cast<int>(FKeys.size())) {
         return Currency();
     }
-    return MulDivCurrency(FBedrag, FRows[static_cast<size_t>(ARow)].VerdeelSleutel, q);
+    const uint32_t q = FKeys[static_cast<size_t>(AKey)].Quotiteit;
+    const std::vector<uint32_t>& shares = Row(ARow).Shares;
+    const uint32_t k = static_cast<size_t>(AKey) < shares.size() ? shares[static_cast<size_t>(AKey)] : 0;
+    // A class in which no lot has a share divides nothing.
+    return q == 0 ? Currency() : MulDivCurrency(FBedrag, k, q);
 }
 
-void TVerdelingModel::ApplyKey() {
+void TVerdelingModel::Fill(TVerdelingsType AType) {
+    FSelectedKey = 0;
     for (int i = 0; i < Count(); ++i) {
-        ApplyKey(i);
+        TRow& r = Row(i);
+        r.VerdeelSleutel = KeyValue(i, 0);
+        switch (AType) {
+        case vtQuotiteit:
+            r.ActualBedrag = r.VerdeelSleutel;
+            break;
+        case vtOpvraging:
+            r.ActualBedrag = r.Opvraging;
+            break;
+        case vtWaarborgfonds:
+            r.ActualBedrag = r.Waarborgfonds;
+            break;
+        case vtZero:
+            r.ActualBedrag = Currency();
+            break;
+        }
     }
 }
 
-void TVerdelingModel::ApplyKey(int ARow) {
-    FRows[static_cast<size_t>(ARow)].ActualBedrag = KeyShare(ARow);
+void TVerdelingModel::SelectKey(int AKey) {
+    FSelectedKey = AKey;
+    for (int i = 0; i < Count(); ++i) {
+        Row(i).VerdeelSleutel = KeyValue(i, AKey);
+        Row(i).ActualBedrag = Row(i).VerdeelSleutel;
+    }
+}
+
+void TVerdelingModel::ReapplyKey() {
+    if (FSelectedKey >= 0) {
+        SelectKey(FSelectedKey);
+    }
 }
 
 void TVerdelingModel::ClearAll() {
+    FSelectedKey = -1;
     for (TRow& r : FRows) {
+        r.VerdeelSleutel = Currency::FromInt(-1);
         r.ActualBedrag = Currency();
     }
 }
 
-void TVerdelingModel::SetTypedAmount(int ARow, const QString& AText) {
-    TRow& r = FRows[static_cast<size_t>(ARow)];
-    if (AText == BedragToStr(r.ActualBedrag)) {
+void TVerdelingModel::EqualSplit() {
+    const int n = Count();
+    for (int i = 0; i < n; ++i) {
+        Row(i).ActualBedrag = MulDivCurrency(FBedrag, 1, n);
+    }
+}
+
+void TVerdelingModel::ApplyKeyToRow(int ARow) {
+    if (FSelectedKey < 0 || ARow < 0 || ARow >= Count() || IsQuotiteit(ARow)) {
         return;
     }
-    r.ActualBedrag = IsValidFloatStr(AText) ? StrToBedrag(AText) : Currency();
+    Row(ARow).ActualBedrag = KeyValue(ARow, FSelectedKey);
+}
+
+void TVerdelingModel::SetTypedAmount(int ARow, Currency ATyped) {
+    TRow& r = Row(ARow);
+    if (RoundToCentEven(r.ActualBedrag) != ATyped) {
+        r.ActualBedrag = ATyped;
+    }
 }
 
 bool TVerdelingModel::IsQuotiteit(int ARow) const {
-    return BedragToStr(FRows[static_cast<size_t>(ARow)].ActualBedrag) == BedragToStr(KeyShare(ARow));
+    return RoundToCentEven(Row(ARow).ActualBedrag - Row(ARow).VerdeelSleutel).IsZero();
 }
 
 Currency TVerdelingModel::Total() const {
@@ -56,6 +141,6 @@ Currency TVerdelingModel::Total() const {
     return sum;
 }
 
-bool TVerdelingModel::CanConfirm() const {
-    return RoundCurrencyHalfAway(FBedrag - Total(), 2).IsZero();
+Currency TVerdelingModel::Rest() const {
+    return RoundToCentEven(FBedrag - Total());
 }

@@ -2,41 +2,94 @@
 #include "UnitConstants.h"
 
 #include <QString>
+#include <QStringList>
 #include <vector>
 
-// One amount split over the current owners by a key: each owner's share K of the key's
-// total Q gives K x amount / Q, rounded to four decimals; no owner takes a remainder.
+class TEigenaar;
+class TEigenaars;
+class TKostKlassen;
+
+// What each owner's row starts with: the share of the amount by the general key, the
+// owner's call for funds, the owner's reserve-fund amount, or nothing.
+enum TVerdelingsType { vtQuotiteit, vtOpvraging, vtWaarborgfonds, vtZero };
+
+// One amount split over the current owners. A key is a cost class: each owner's share K
+// of the class's total Q gives K x amount / Q, rounded to four decimals; the last key,
+// "Evenredige Verdeling", gives every row amount / rows. No row takes a remainder:
+// whatever the rounding leaves shows as the rest, and the split can only be confirmed
+// when that rest is 0 to the cent.
 class TVerdelingModel {
 public:
+    struct TKey {
+        QString Naam;
+        uint32_t Quotiteit = 0; // Q: the class's total of shares
+    };
     struct TRow {
         QString EigenaarID;
         QString Eigenaar;
-        uint32_t VerdeelSleutel = 0;
+        std::vector<uint32_t> Shares; // K per key
+        Currency Opvraging;
+        Currency Waarborgfonds;
+        const TEigenaar* Owner = nullptr;
+        // The share by the key last applied to every row; -1 after ClearAll.
+        Currency VerdeelSleutel;
         Currency ActualBedrag;
     };
+
+    // The class keys, before "Evenredige Verdeling".
+    void SetKeys(std::vector<TKey> AKeys) { FKeys = std::move(AKeys); }
     // Former owners (IDs starting with "{") are left out.
-    void AddOwner(const QString& AID, const QString& ANaam, uint32_t AShare);
+    void AddOwner(TRow ARow);
+    // The keys of the cost classes: "Algemeen", then the classes that are not fixed; the
+    // current owners in list order with their shares, call and reserve fund.
+    void LoadFromContext(const TEigenaars& AEigenaars, const TKostKlassen& AKlassen);
+
     void SetBedrag(Currency ABedrag) { FBedrag = ABedrag; }
     Currency Bedrag() const { return FBedrag; }
     // Zero rows when there are no current owners.
     int Count() const { return static_cast<int>(FRows.size()); }
     TRow& Row(int AIndex) { return FRows[static_cast<size_t>(AIndex)]; }
+    const TRow& Row(int AIndex) const { return FRows[static_cast<size_t>(AIndex)]; }
 
-    // Every row by its share; a key whose shares add up to 0 gives 0.
-    void ApplyKey();
-    void ApplyKey(int ARow);
+    // The class names and, last, "Evenredige Verdeling".
+    QStringList KeyNames() const;
+    int KeyCount() const { return static_cast<int>(FKeys.size()) + 1; }
+    bool IsEqualSplitKey(int AKey) const { return AKey == static_cast<int>(FKeys.size()); }
+    // -1 when no key is chosen (after ClearAll).
+    int SelectedKey() const { return FSelectedKey; }
+
+    // The first key selected; every row's key share by it and its amount by AType.
+    void Fill(TVerdelingsType AType);
+    // Every row's key share and amount by key AKey.
+    void SelectKey(int AKey);
+    // The chosen key again, after the amount changed; nothing when none is chosen.
+    void ReapplyKey();
+    // No key, every amount 0 and no row holding its key share.
     void ClearAll();
-    // A typed amount; one that shows the same at two decimals as the row's key share
-    // keeps the key share with its four decimals.
-    void SetTypedAmount(int ARow, const QString& AText);
+    // Every row amount / rows; the key shares stay.
+    void EqualSplit();
+    // The chosen key on one row, when the row no longer holds its key share.
+    void ApplyKeyToRow(int ARow);
+    // A typed amount; one that shows the same at two decimals as the row's amount keeps
+    // the amount with its four decimals.
+    void SetTypedAmount(int ARow, Currency ATyped);
+
     // The row still holds its key share (compared at two decimals).
     bool IsQuotiteit(int ARow) const;
     Currency Total() const;
-    // "Bekrachtigen" is offered when what is left rounds to 0,00.
-    bool CanConfirm() const;
+    // The amount less the rows, rounded to the cent.
+    Currency Rest() const;
+    bool CanConfirm() const { return Rest().IsZero(); }
+
+    // The value key AKey gives row ARow; a class without shares gives 0.
+    Currency KeyValue(int ARow, int AKey) const;
 
 private:
-    Currency KeyShare(int ARow) const;
     Currency FBedrag;
+    int FSelectedKey = 0;
+    std::vector<TKey> FKeys;
     std::vector<TRow> FRows;
 };
+
+// To the cent, ties to even.
+Currency RoundToCentEven(Currency AValue);

@@ -3,6 +3,7 @@
 #include "DemoData.h"
 #include "Unit_Config.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -72,4 +73,16 @@ inline void ShowMainWindow(TFormMain& AForm) {
     AForm.resize(1600, 900);
     AForm.show();
     AForm.FormShow();
+}
+
+// The program's own save, then the association closed and opened again, as a user
+// would to see that a change was kept.
+inline void SaveCloseReopen(TFormMain& AForm) {
+    AForm.MenuAction(QStringLiteral("SaveAll1Click"))->trigger();
+    EXPECT_TRUE(AForm.SaveOptions().IsEmpty());
+    const int vmeID = AForm.ActiveVME()->ID();
+    AForm.CloseVME1Click();
+    EXPECT_EQ(AForm.ActiveVME(), nullptr);
+    AForm.OpenVME(vmeID);
+    ASSERT_NE(AForm.ActiveBoekjaar(), nullptr);
 }

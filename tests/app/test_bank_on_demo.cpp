@@ -140,13 +140,8 @@ TEST_F(BankOnDemo, ImportAndManualEntryFromTheMenuSurviveSaveAndReopen) {
     form.grab().save(QStringLiteral("/tmp/shots/bank22-rekeningoverzicht-demo.png"));
 
     // The program's own save, then the association closed and opened again.
-    form.MenuAction(QStringLiteral("SaveAll1Click"))->trigger();
-    EXPECT_TRUE(form.SaveOptions().IsEmpty());
-    const int vmeID = form.ActiveVME()->ID();
-    form.CloseVME1Click();
-    EXPECT_EQ(form.ActiveVME(), nullptr);
-    form.OpenVME(vmeID);
-    ASSERT_NE(form.ActiveBoekjaar(), nullptr);
+    SaveCloseReopen(form);
+    if (HasFatalFailure()) return;
     const TRekeningList& account = form.ZichtRekening();
     ASSERT_EQ(account.Count(), before + 4);
     QStringList refs;

@@ -1,9 +1,15 @@
 #include "DemoInstallation.h"
+#include "Form_BetalingsOverzicht.h"
+#include "Form_BetalingsTransfert.h"
 #include "Form_IngaveFinancieel.h"
 #include "Form_InterneOverboeking.h"
 #include "Form_InvoerDV.h"
+#include "Form_Verdeling.h"
 #include "UnitMain.h"
+#include "Unit_BetalingsLijnPopup.h"
 #include "Unit_Config.h"
+#include "Unit_Facturen.h"
+#include "Unit_StringGrid.h"
 #include "Unit_Eigenaars.h"
 #include "Unit_GrootBoek.h"
 #include "Unit_Leveranciers.h"
@@ -13,16 +19,21 @@
 #include "Unit_VME.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QMenu>
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace {
 // The miscellaneous booking and the internal transfer from the real main window's menu
@@ -34,8 +45,9 @@ protected:
     void TearDown() override { TDemoInstallation::Undo(); }
 
     // The workbook's tables as openpyxl reads them after msoffcrypto, as one text.
-    QString BetalingsOverzichtTables(const QString& APassword) {
-        QDirIterator it(Demo.Database, {QStringLiteral("DB_BetalingsOverzicht*.xlsx")}, QDir::Files,
+    QString BetalingsOverzichtTables(const QString& APassword,
+                                     const QString& APattern = QStringLiteral("DB_BetalingsOverzicht*.xlsx")) {
+        QDirIterator it(Demo.Database, {APattern}, QDir::Files,
                         QDirIterator::Subdirectories);
         EXPECT_TRUE(it.hasNext());
         QProcess peer;
@@ -137,12 +149,8 @@ TEST_F(BookingsOnDemo, DVAndTransferFromTheMenuSurviveSaveAndReopen) {
     // The transfer moves money between parties; the booking and the bank entry add to them.
     EXPECT_EQ(AllLines(form), before + Currency::FromCents(123456 + 7500));
 
-    form.MenuAction(QStringLiteral("SaveAll1Click"))->trigger();
-    EXPECT_TRUE(form.SaveOptions().IsEmpty());
-    const int vmeID = form.ActiveVME()->ID();
-    form.CloseVME1Click();
-    form.OpenVME(vmeID);
-    ASSERT_NE(form.ActiveBoekjaar(), nullptr);
+    SaveCloseReopen(form);
+    if (HasFatalFailure()) return;
 
     const TEigenaar* owner = form.Eigenaars().Owner(ownerID);
     ASSERT_NE(owner, nullptr);
@@ -173,5 +181,189 @@ TEST_F(BookingsOnDemo, DVAndTransferFromTheMenuSurviveSaveAndReopen) {
     EXPECT_EQ(tables.count(QStringLiteral("E2E-IO")), 2);
     EXPECT_TRUE(tables.contains(QStringLiteral("Interne Overboeking van Eigenaar ") + ownerID));
     EXPECT_TRUE(tables.contains(QStringLiteral("E2E-FIN")));
+    EXPECT_TRUE(form.close());
+}
+
+// The line menu of the docked payment overview: an invoice line moved to another
+// supplier, and a booking on the association's own supplier record split over two
+// owners, both found again after save, close and reopen, in the registers and the
+// workbooks.
+TEST_F(BookingsOnDemo, ALineMovedAndALineSplitFromTheOverviewSurviveSaveAndReopen) {
+    TFormMain form(std::make_unique<TProgramServices>(Demo.Bin));
+    ShowMainWindow(form);
+    ASSERT_NE(form.ActiveBoekjaar(), nullptr);
+    Messages.Clear();
+    QDir().mkpath(QStringLiteral("/tmp/shots"));
+    const QString ownRef = form.ActiveVME()->Shortref();
+    const QString ownID = form.Leveranciers().GetID(ownRef);
+    ASSERT_FALSE(ownID.isEmpty());
+    // An invoice line of a supplier, and another supplier to take it.
+    const TLeverancier* from = nullptr;
+    const TBetalingsInfo* invoiceLine = nullptr;
+    for (int i = 0; i < form.Leveranciers().Count() && !invoiceLine; ++i) {
+        const TLeverancier* l = form.Leveranciers().Leverancier(i);
+        for (const auto& line : *l->BetalingsOverzicht())
+            if (line->TypeVerrichting() == tInvoice && l->ID() != ownID) {
+                from = l;
+                invoiceLine = line.get();
+                break;
+            }
+    }
+    ASSERT_NE(invoiceLine, nullptr) << "the demo books its invoices on the suppliers";
+    const QString invoiceID = invoiceLine->Referentie();
+    const TLeverancier* to = nullptr;
+    for (int i = 0; i < form.Leveranciers().Count() && !to; ++i) {
+        const TLeverancier* l = form.Leveranciers().Leverancier(i);
+        if (l != from && l->ID() != ownID) to = l;
+    }
+    ASSERT_NE(to, nullptr);
+    const QString fromID = from->ID(), toID = to->ID(), toRef = to->ShortRef(), toNaam = to->Naam();
+    std::map<QString, Currency> shares;
+    const Currency before = AllLines(form);
+
+    form.MenuAction(QStringLiteral("mnu_LeveranciersClick"))->trigger();
+    auto* overview = qobject_cast<TFormBetalingsOverzicht*>(form.CurrentForm());
+    ASSERT_NE(overview, nullptr);
+    auto select = [&](const QString& ARef) {
+        for (int r = 1; r < overview->gridPartijen->RowCount(); ++r)
+            if (overview->gridPartijen->Cells(0, r) == ARef) {
+                overview->gridPartijen->SetRow(r);
+                return true;
+            }
+        return false;
+    };
+    auto rowOf = [&](const std::function<bool(const TBetalingsInfo&)>& AMatch) {
+        for (int r = 1; r < overview->gridLijnen->RowCount(); ++r)
+            if (overview->LineAt(r) && AMatch(*overview->LineAt(r))) return r;
+        return -1;
+    };
+    form.BankUI.PickParty = [&](TCharacter, const QString&) { return toRef; };
+    form.RunDialog = [&](QDialog& ADialog) {
+        ADialog.show();
+        if (auto* move = qobject_cast<TFormBetalingsTransfer*>(&ADialog)) {
+            EXPECT_FALSE(move->cbNaar->isVisible()) << "an invoice goes to a supplier only";
+            move->spdBtnLeveranciers->click();
+            EXPECT_EQ(move->ed_NameNaar->text(), toNaam);
+            move->grab().save(QStringLiteral("/tmp/shots/book24b-transfer-demo.png"));
+            move->btnOK->click();
+        } else if (auto* dv = qobject_cast<TFormInvoerDV*>(&ADialog)) {
+            EXPECT_EQ(dv->edID->text(), ownRef) << "the overview's supplier is proposed";
+            if (dv->UpdateDV()) {
+                // "Aanpassen": the line loaded, its party fixed; the amount corrected.
+                EXPECT_EQ(dv->Bedrag(), Currency::FromCents(9000));
+                EXPECT_FALSE(dv->cbTegenpartij->isEnabled());
+                dv->SetBedrag(Currency::FromCents(10000));
+                dv->grab().save(QStringLiteral("/tmp/shots/book24b-aanpassen-demo.png"));
+            } else {
+                dv->SetInvoerdatum(form.ActiveBoekjaar()->OVRDate() + 20);
+                dv->SetBedrag(Currency::FromCents(9000));
+                dv->edMededeling->setText(QStringLiteral("E2E-SPLIT"));
+            }
+            dv->btnOK->click();
+        } else if (auto* io = qobject_cast<TFormInterneOverboeking*>(&ADialog)) {
+            // The overview's supplier and its balance are proposed as the source.
+            EXPECT_EQ(io->cbVan->currentIndex(), 1);
+            EXPECT_EQ(io->edIDVan->text(), from->ShortRef());
+            EXPECT_EQ(io->Values().Van.ID, fromID);
+            EXPECT_EQ(io->Values().Bedrag, from->Balans());
+            io->btnAnnuleren->click();
+        } else if (auto* split = qobject_cast<TFormVerdeling*>(&ADialog)) {
+            // The dialog's own proposal, by the general key, is taken as it stands.
+            EXPECT_EQ(split->Bedrag(), Currency::FromCents(10000));
+            for (int row = 1; row <= split->DataRowCount(); ++row)
+                if (split->getVerdeling(row) != Currency()) shares[split->getEigenaarID(row)] = split->getVerdeling(row);
+            split->grab().save(QStringLiteral("/tmp/shots/book24b-verdeling-demo.png"));
+            EXPECT_TRUE(split->BitBtnBekrachtigen->isEnabled());
+            split->BitBtnBekrachtigen->click();
+        }
+        return ADialog.result();
+    };
+
+    // The move, from the line menu of the supplier's invoice line.
+    ASSERT_TRUE(select(from->ShortRef()));
+    const int invoiceRow = rowOf([&](const TBetalingsInfo& L) { return &L == invoiceLine; });
+    ASSERT_GT(invoiceRow, 0);
+    ASSERT_TRUE(overview->LinePopup->Prepare(invoiceRow));
+    EXPECT_TRUE(overview->LinePopup->mnuFactuurOpenen->isVisible());
+    EXPECT_TRUE(overview->LinePopup->mnuTransfer->isEnabled());
+    EXPECT_FALSE(overview->LinePopup->mnuDelete->isEnabled());
+    overview->LinePopup->PopupMenu->popup(overview->mapToGlobal(QPoint(900, 300)));
+    QApplication::processEvents();
+    overview->LinePopup->PopupMenu->grab().save(QStringLiteral("/tmp/shots/book24b-linemenu-demo.png"));
+    overview->LinePopup->PopupMenu->hide();
+    overview->LinePopup->mnuTransfer->trigger();
+    EXPECT_TRUE(Messages.Requests().isEmpty()) << Messages.Requests().value(0).Text.toStdString();
+    EXPECT_TRUE(form.SaveOptions().Contains(soFacturen));
+    form.MenuAction(QStringLiteral("InterneOverboeking1Click"))->trigger();
+
+    // A booking on the own supplier record, made from the overview, then split.
+    overview->cbAlleLeveranciers->click();
+    ASSERT_TRUE(select(ownRef));
+    form.MenuAction(QStringLiteral("mnu_DVClick"))->trigger();
+    EXPECT_TRUE(Messages.Requests().isEmpty()) << Messages.Requests().value(0).Text.toStdString();
+    const int dvRow = rowOf([](const TBetalingsInfo& L) { return L.Mededeling() == QLatin1String("E2E-SPLIT"); });
+    ASSERT_GT(dvRow, 0) << "the overview shows the new booking";
+    ASSERT_TRUE(overview->LinePopup->Prepare(dvRow));
+    ASSERT_TRUE(overview->LinePopup->mnuAanpassen->isEnabled());
+    overview->LinePopup->mnuAanpassen->trigger();
+    EXPECT_TRUE(Messages.Requests().isEmpty()) << Messages.Requests().value(0).Text.toStdString();
+    EXPECT_EQ(overview->gridLijnen->Cells(2, dvRow), QStringLiteral("100,00"));
+    ASSERT_TRUE(overview->LinePopup->Prepare(dvRow));
+    ASSERT_TRUE(overview->LinePopup->mnuVerdelen->isEnabled());
+    overview->LinePopup->mnuVerdelen->trigger();
+    EXPECT_TRUE(Messages.Requests().isEmpty()) << Messages.Requests().value(0).Text.toStdString();
+    overview->grab().save(QStringLiteral("/tmp/shots/book24b-overview-split-demo.png"));
+    EXPECT_EQ(AllLines(form), before + Currency::FromCents(10000));
+
+    SaveCloseReopen(form);
+    if (HasFatalFailure()) return;
+
+    EXPECT_EQ(AllLines(form), before + Currency::FromCents(10000)) << "still balanced after reopening";
+    auto invoiceLineOf = [&](const QString& AID) -> const TBetalingsInfo* {
+        for (const auto& line : *form.Leveranciers().Supplier(AID)->BetalingsOverzicht())
+            if (line->TypeVerrichting() == tInvoice && line->Referentie() == invoiceID) return line.get();
+        return nullptr;
+    };
+    EXPECT_EQ(invoiceLineOf(fromID), nullptr);
+    const TBetalingsInfo* moved = invoiceLineOf(toID);
+    ASSERT_NE(moved, nullptr);
+    EXPECT_EQ(moved->Naam(), toNaam);
+    ASSERT_NE(form.Facturen().Invoice(invoiceID), nullptr);
+    EXPECT_EQ(form.Facturen().Invoice(invoiceID)->LeverancierID(), toID);
+
+    const QString ref = QStringLiteral("Verdeling ") + ownRef + QStringLiteral(": 100,00");
+    auto splitLine = [&](const TBetalingsOverzicht& AList) -> const TBetalingsInfo* {
+        for (const auto& line : AList)
+            if (line->TypeVerrichting() == tVerdeling && line->Referentie() == ref) return line.get();
+        return nullptr;
+    };
+    ASSERT_GE(shares.size(), 2u);
+    Currency total;
+    const TBetalingsInfo* counter = splitLine(*form.Leveranciers().Supplier(ownID)->BetalingsOverzicht());
+    ASSERT_NE(counter, nullptr);
+    EXPECT_EQ(counter->Bedrag(), Currency::FromCents(-10000));
+    for (const auto& [id, amount] : shares) {
+        const TBetalingsInfo* part = splitLine(form.Eigenaars().Owner(id)->BetalingsOverzicht());
+        ASSERT_NE(part, nullptr) << id.toStdString();
+        EXPECT_EQ(part->Bedrag(), amount);
+        EXPECT_EQ(part->DocNr(), counter->DocNr());
+        total += part->Bedrag();
+    }
+    EXPECT_EQ(total, Currency::FromCents(10000)) << "the owners get the whole amount";
+    const QString password = form.Config()->DataWorkbookPassword();
+    EXPECT_EQ(BetalingsOverzichtTables(password).count(ref), int(shares.size()) + 1);
+    const QJsonObject facturen = QJsonDocument::fromJson(BetalingsOverzichtTables(password, QStringLiteral("DB_MainData*.xlsx")).toUtf8())
+                                     .object()["tables"].toObject()["tbl_Facturen"].toObject();
+    const QJsonArray headers = facturen["headers"].toArray();
+    bool found = false;
+    for (const QJsonValue row : facturen["rows"].toArray()) {
+        const QJsonArray cells = row.toArray();
+        if (cells.contains(QJsonValue(invoiceID))) {
+            found = true;
+            EXPECT_TRUE(cells.contains(QJsonValue(toID)) || cells.contains(QJsonValue(toID.toDouble())))
+                << QJsonDocument(cells).toJson().toStdString();
+        }
+    }
+    EXPECT_TRUE(found) << QJsonDocument(headers).toJson().toStdString();
     EXPECT_TRUE(form.close());
 }

@@ -178,12 +178,8 @@ TEST_F(PaymentsOnDemo, AssignFromTheMenuSurvivesSaveAndReopen) {
     EXPECT_EQ(booked, Currency::FromCents(150000 - 48400 - 121000));
 
     // The program's own save, then the association closed and opened again.
-    form.MenuAction(QStringLiteral("SaveAll1Click"))->trigger();
-    EXPECT_TRUE(form.SaveOptions().IsEmpty());
-    const int vmeID = form.ActiveVME()->ID();
-    form.CloseVME1Click();
-    form.OpenVME(vmeID);
-    ASSERT_NE(form.ActiveBoekjaar(), nullptr);
+    SaveCloseReopen(form);
+    if (HasFatalFailure()) return;
     EXPECT_EQ(form.CountOnbekendeVerrichtingen(), 1);
     TEigenaar* again = form.Eigenaars().Owner(ownerID);
     ASSERT_NE(again, nullptr);

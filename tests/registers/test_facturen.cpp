@@ -4,7 +4,6 @@
 #include "Unit_FactuurIngaveLogic.h"
 #include "Unit_FactuurVerdelingModel.h"
 #include "Unit_MAR.h"
-#include "Unit_VerdelingLogic.h"
 #include "register_forms_fixture.h"
 
 #include <QComboBox>
@@ -358,31 +357,4 @@ TEST_F(InvoiceDialog, TwoDecimalSeparatorsGiveAMessageAndAnUnaddedBookingIsOffer
     EXPECT_EQ(Script.Requests()[1].Text, "De 2 aangemaakte transacties bekrachtigen?");
     EXPECT_EQ(Context.Facturen().Count(), 2);
     EXPECT_EQ(Context.Facturen().Factuur(1)->FactuurBedrag(), Eur("70"));
-}
-
-TEST(OwnerSplit, KeySharesTypedAmountsAndEmptyKeys) {
-    TVerdelingModel m;
-    m.AddOwner("E1", "Anna", 1);
-    m.AddOwner("E2", "Bert", 1);
-    m.AddOwner("{E3}", "Vroeger", 5); // a former owner takes no part
-    m.AddOwner("E4", "Carl", 1);
-    ASSERT_EQ(m.Count(), 3);
-    m.SetBedrag(Currency::FromInt(100));
-    m.ApplyKey();
-    EXPECT_EQ(m.Row(0).ActualBedrag, Currency::FromUnits(333333));
-    EXPECT_TRUE(m.CanConfirm()); // 99,9999 rounds to 100,00
-    m.SetTypedAmount(0, QStringLiteral("33,33"));
-    EXPECT_EQ(m.Row(0).ActualBedrag, Currency::FromUnits(333333));
-    m.SetTypedAmount(0, QStringLiteral("40"));
-    EXPECT_FALSE(m.IsQuotiteit(0));
-    EXPECT_FALSE(m.CanConfirm());
-    m.ClearAll();
-    EXPECT_TRUE(m.Total().IsZero());
-
-    TVerdelingModel zero;
-    zero.AddOwner("E1", "Anna", 0);
-    zero.SetBedrag(Currency::FromInt(50));
-    zero.ApplyKey();
-    EXPECT_TRUE(zero.Row(0).ActualBedrag.IsZero());
-    EXPECT_EQ(TVerdelingModel().Count(), 0);
 }
