@@ -4,6 +4,7 @@
 #include "Form_GarantieFonds.h"
 #include "Form_KostScreens.h"
 #include "Form_Opvraging.h"
+#include "Form_Verdeling.h"
 #include "Form_VerkoopHistoriek.h"
 #include "Form_VerkoopKavel.h"
 #include "UnitMain.h"
@@ -11,6 +12,9 @@
 #include "Unit_MainServices.h"
 #include "Unit_MessageService.h"
 #include "Unit_VerkoopSplit.h"
+
+#include <QLabel>
+#include <QLineEdit>
 
 namespace {
 TFactuurSplit InvoiceSplit(TFormMain& AMain) {
@@ -48,20 +52,54 @@ bool RunVerkoopKavel(TFormMain& AMain, bool ASaveDataOnExit, QString* ASellerID 
     }
     return true;
 }
+
+// The owner split dialog for a total that may still be changed; on OK the shares of the
+// owners and the amount and info as confirmed.
+bool RunOwnerSplit(TFormMain& AMain, const QString& ACaption, const QString& AHeader, TVerdelingsType AType,
+                   bool AWithInfo, Currency& ATotal, QString& AInfo, std::vector<TOpvragingShare>& AShares) {
+    TFormVerdeling dialog(&AMain);
+    dialog.setWindowTitle(ACaption);
+    dialog.generalLabelTitle->setText(AHeader);
+    dialog.label_bedrag->setText(QStringLiteral("Op te vragen bedrag:"));
+    dialog.edBedrag->setReadOnly(false);
+    dialog.SetVerdelingsType(AType);
+    dialog.SetBedrag(ATotal);
+    dialog.PanelInfo->setVisible(AWithInfo);
+    dialog.edInfo->setReadOnly(!AWithInfo);
+    dialog.edInfo->setText(AInfo);
+    if (AMain.RunDialog(dialog) != QDialog::Accepted) {
+        return false;
+    }
+    ATotal = dialog.Bedrag();
+    AInfo = dialog.Mededeling();
+    AShares.clear();
+    for (int row = 1; row <= dialog.DataRowCount(); ++row) {
+        AShares.push_back({dialog.getEigenaarID(row), dialog.getVerdeling(row)});
+    }
+    return true;
+}
 } // namespace
 
 void TFormMain::Opvraging1Click() {
-    DockForm<TFormOpvraging>(QStringLiteral("Ophalen gegevens afrekening..."), false,
-                             [this](TFormOpvraging& AForm) {
-                                 AForm.SetFormEditable(!ActiveYearDefinitivelyClosed());
-                                 AForm.WriteOpvraging = [this](const TEigenaar& AEigenaar) {
-                                     return Services().UpdateOpvraging(AEigenaar);
-                                 };
-                             });
+    DockForm<TFormOpvraging>(QStringLiteral("Ophalen gegevens afrekening..."), false, [this](TFormOpvraging& AForm) {
+        AForm.SetFormEditable(!ActiveYearDefinitivelyClosed());
+        AForm.WriteOpvraging = [this](const TEigenaar& AEigenaar) { return Services().UpdateOpvraging(AEigenaar); };
+        AForm.RunVerdeling = [this](TOpvragingProposal& AProposal, std::vector<TOpvragingShare>& AShares) {
+            return RunOwnerSplit(*this, QStringLiteral("Opvraging"), QStringLiteral("Opvraging kapitaal"), vtQuotiteit,
+                                 true, AProposal.Total, AProposal.Info, AShares);
+        };
+    });
 }
 
 void TFormMain::mnuGarantiefondsClick() {
-    DockForm<TFormGarantieFonds>(QStringLiteral("Ophalen gegevens garantiefonds..."), true);
+    DockForm<TFormGarantieFonds>(
+        QStringLiteral("Ophalen gegevens garantiefonds..."), true, [this](TFormGarantieFonds& AForm) {
+            AForm.RunVerdeling = [this](Currency& ATotal, std::vector<TOpvragingShare>& AShares) {
+                QString info;
+                return RunOwnerSplit(*this, QStringLiteral("Garantiefonds"), QStringLiteral("Garantiefonds instellen"),
+                                     vtZero, false, ATotal, info, AShares);
+            };
+        });
 }
 
 void TFormMain::mnu_VerkoopKavelClick() {

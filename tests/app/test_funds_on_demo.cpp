@@ -1,4 +1,7 @@
 #include "Form_FactuurSelectie.h"
+#include "Form_GarantieFonds.h"
+#include "Form_Opvraging.h"
+#include "Form_Verdeling.h"
 #include "Form_VerkoopHistoriek.h"
 #include "Form_VerkoopKavel.h"
 #include "ProgramOnDemoFixture.h"
@@ -9,6 +12,8 @@
 #include <QAction>
 #include <QDateEdit>
 #include <QJsonArray>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -19,7 +24,7 @@ namespace {
 // A lot sold through the real main window on the demo association: the sale dialog from
 // its menu item, a provision typed in the sales history, the program's own save, a
 // restart, and the sale undone from the history.
-class SalesOnDemo : public ProgramOnDemo {
+class FundsOnDemo : public ProgramOnDemo {
 protected:
     template <typename TForm> TForm* Open(TFormMain& AForm, const char* AHandler) {
         QAction* action = AForm.MenuAction(QLatin1String(AHandler));
@@ -76,6 +81,30 @@ protected:
         }
         return n;
     }
+    // The owner split as the agent uses it: a new amount, the general key, confirmed.
+    static std::function<int(QDialog&)> SplitByGeneralKey(Currency AAmount, const QString& AInfo,
+                                                          const QString& AShot, QString& AHeader,
+                                                          QString& ALabel) {
+        return [=, &AHeader, &ALabel](QDialog& ADialog) {
+            auto* split = qobject_cast<TFormVerdeling*>(&ADialog);
+            EXPECT_NE(split, nullptr);
+            if (!split) {
+                return int(QDialog::Rejected);
+            }
+            split->SetBedrag(AAmount);
+            split->show();
+            Settle();
+            AHeader = split->windowTitle() + QLatin1Char('|') + split->generalLabelTitle->text();
+            ALabel = split->label_bedrag->text();
+            if (!AInfo.isEmpty()) {
+                split->edInfo->setText(AInfo);
+            }
+            split->cbVerdeelSleutelSelect(0);
+            Shot(split, AShot);
+            split->accept();
+            return split->result();
+        };
+    }
     static int SaleBookings(const TEigenaar& AOwner, int ALotNr) {
         int n = 0;
         for (const auto& line : AOwner.BetalingsOverzicht()) {
@@ -86,7 +115,7 @@ protected:
 };
 } // namespace
 
-TEST_F(SalesOnDemo, ALotSoldWithItsSplitSurvivesARestartAndUndoingItRestoresEveryRegister) {
+TEST_F(FundsOnDemo, ALotSoldWithItsSplitSurvivesARestartAndUndoingItRestoresEveryRegister) {
     MakeDemo();
     QStringList before;
     QString seller, buyer, soldLot;
@@ -232,4 +261,65 @@ TEST_F(SalesOnDemo, ALotSoldWithItsSplitSurvivesARestartAndUndoingItRestoresEver
     }
     std::unique_ptr<TFormMain> form = Start();
     EXPECT_EQ(Registers(*form), before);
+}
+
+namespace {
+Currency Sum(const TFormMain& AForm, Currency (*AOf)(const TEigenaar&)) {
+    Currency sum;
+    for (int i = 0; i < AForm.Eigenaars().Count(); ++i) {
+        if (!AForm.Eigenaars().Eigenaar(i)->IsExEigenaar()) {
+            sum += AOf(*AForm.Eigenaars().Eigenaar(i));
+        }
+    }
+    return sum;
+}
+Currency FundOf(const TEigenaar& AOwner) {
+    return AOwner.GarantieFonds();
+}
+Currency CallOf(const TEigenaar& AOwner) {
+    return AOwner.Opvraging().Opvraging();
+}
+
+} // namespace
+
+TEST_F(FundsOnDemo, ANewCallAndASpreadReserveFundFromTheSplitDialogSurviveARestart) {
+    MakeDemo();
+    const Currency call = Currency::FromUnits(20000000), fund = Currency::FromUnits(12000000);
+    {
+        std::unique_ptr<TFormMain> form = Start();
+        QString header, label;
+        TFormGarantieFonds* reserve = Open<TFormGarantieFonds>(*form, "mnuGarantiefondsClick");
+        ASSERT_NE(reserve, nullptr);
+        form->RunDialog = SplitByGeneralKey(
+            fund, QString(), QStringLiteral("funds29b-garantiefonds-instellen"), header, label);
+        reserve->spdbtn_AddLine->click();
+        EXPECT_EQ(header, QStringLiteral("Garantiefonds|Garantiefonds instellen"));
+        EXPECT_EQ(label, QStringLiteral("Op te vragen bedrag:"));
+        EXPECT_EQ(Sum(*form, &FundOf), fund);
+
+        TFormOpvraging* calls = Open<TFormOpvraging>(*form, "Opvraging1Click");
+        ASSERT_NE(calls, nullptr);
+        if (!form->Eigenaars().OpvragingenVoldaan()) {
+            Messages.Answer(mrYes);
+            calls->spdbtnClearAll->click();
+            Messages.Clear();
+        }
+        form->RunDialog = SplitByGeneralKey(call, QStringLiteral("Werken dak"),
+                                            QStringLiteral("funds29b-opvraging-kapitaal"), header, label);
+        calls->spdbtnNewOpvraging->click();
+        EXPECT_EQ(header, QStringLiteral("Opvraging|Opvraging kapitaal"));
+        EXPECT_EQ(Sum(*form, &CallOf), call);
+        Shot(form.get(), QStringLiteral("funds29b-opvragingen"));
+        SaveAndClose(std::move(form));
+    }
+    std::unique_ptr<TFormMain> form = Start();
+    EXPECT_EQ(Sum(*form, &FundOf), fund);
+    EXPECT_EQ(Sum(*form, &CallOf), call);
+    for (int i = 0; i < form->Eigenaars().Count(); ++i) {
+        const TEigenaar& e = *form->Eigenaars().Eigenaar(i);
+        if (!e.IsExEigenaar() && !e.Opvraging().Opvraging().IsZero()) {
+            EXPECT_EQ(e.Opvraging().Info(), QStringLiteral("Werken dak"));
+            EXPECT_FALSE(e.Opvraging().Voldaan());
+        }
+    }
 }
