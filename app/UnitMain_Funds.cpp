@@ -81,14 +81,18 @@ bool RunOwnerSplit(TFormMain& AMain, const QString& ACaption, const QString& AHe
 } // namespace
 
 void TFormMain::Opvraging1Click() {
-    DockForm<TFormOpvraging>(QStringLiteral("Ophalen gegevens afrekening..."), false, [this](TFormOpvraging& AForm) {
-        AForm.SetFormEditable(!ActiveYearDefinitivelyClosed());
-        AForm.WriteOpvraging = [this](const TEigenaar& AEigenaar) { return Services().UpdateOpvraging(AEigenaar); };
-        AForm.RunVerdeling = [this](TOpvragingProposal& AProposal, std::vector<TOpvragingShare>& AShares) {
-            return RunOwnerSplit(*this, QStringLiteral("Opvraging"), QStringLiteral("Opvraging kapitaal"), vtQuotiteit,
-                                 true, AProposal.Total, AProposal.Info, AShares);
-        };
-    });
+    DockForm<TFormOpvraging>(
+        QStringLiteral("Ophalen gegevens afrekening..."), false, [this](TFormOpvraging& AForm) {
+            AForm.SetFormEditable(!ActiveYearDefinitivelyClosed());
+            AForm.WriteOpvraging = [this](const TEigenaar& AEigenaar) {
+                return Services().UpdateOpvraging(AEigenaar);
+            };
+            AForm.RunVerdeling = [this](TOpvragingProposal& AProposal,
+                                        std::vector<TOpvragingShare>& AShares) {
+                return RunOwnerSplit(*this, QStringLiteral("Opvraging"), QStringLiteral("Opvraging kapitaal"),
+                                     vtQuotiteit, true, AProposal.Total, AProposal.Info, AShares);
+            };
+        });
 }
 
 void TFormMain::mnuGarantiefondsClick() {
@@ -96,8 +100,9 @@ void TFormMain::mnuGarantiefondsClick() {
         QStringLiteral("Ophalen gegevens garantiefonds..."), true, [this](TFormGarantieFonds& AForm) {
             AForm.RunVerdeling = [this](Currency& ATotal, std::vector<TOpvragingShare>& AShares) {
                 QString info;
-                return RunOwnerSplit(*this, QStringLiteral("Garantiefonds"), QStringLiteral("Garantiefonds instellen"),
-                                     vtZero, false, ATotal, info, AShares);
+                return RunOwnerSplit(*this, QStringLiteral("Garantiefonds"),
+                                     QStringLiteral("Garantiefonds instellen"), vtZero, false, ATotal, info,
+                                     AShares);
             };
         });
 }
@@ -141,6 +146,7 @@ void TFormMain::HistoriekVerkoop1Click() {
         QStringLiteral("Inlezen gegevens Kavels ..."), true, [this](TFormVerkoopHistoriek& AForm) {
             AForm.RunVerkoopKavel = [this] { return RunVerkoopKavel(*this, false); };
             AForm.FactuurSplit = InvoiceSplit(*this);
+            AForm.RunDialog = [this](QDialog& ADialog) { return RunDialog(ADialog); };
             AForm.IndividueleEindafrekening = [this](TEigenaar& AVerkoper, int ALotNr) {
                 return EindafrekeningVerkoperAanmaken(AVerkoper, ALotNr);
             };

@@ -486,7 +486,7 @@ void TFormVerkoopHistoriek::FacturenKiezen() {
         }
         dialog.AddChosen(row);
     }
-    if (dialog.exec() != QDialog::Accepted) {
+    if (RunDialog(dialog) != QDialog::Accepted) {
         return;
     }
     TVerkoopDetails& details = ProgramContext().VerkoopDetails();
@@ -728,6 +728,10 @@ void TFormVerkoopHistoriek::EindafrekeningGenereren() {
 
 void TFormVerkoopHistoriek::SaveDataToMemory() {
     StoreNote();
+    // A provision cell still being typed in is taken (and booked) before the form goes.
+    if (GridProvisies->currentIndex().isValid()) {
+        GridProvisies->setCurrentIndex(QModelIndex());
+    }
     if (DataChanged()) {
         ProgramContext().SetSaveOptions({soVerkoopDetails});
     }

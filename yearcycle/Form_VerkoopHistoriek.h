@@ -56,6 +56,8 @@ public:
     TFactuurSplit FactuurSplit;
     std::function<int(TEigenaar& AVerkoper, int ALotNr)> IndividueleEindafrekening;
     std::function<void()> SaveVerkoopDetails;
+    // Shows the invoice choice modally; tests answer instead.
+    std::function<int(QDialog& ADialog)> RunDialog = [](QDialog& ADialog) { return ADialog.exec(); };
 
     QLabel* lblKavels = nullptr;
     QTableWidget* GridKavels = nullptr;

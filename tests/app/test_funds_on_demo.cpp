@@ -198,26 +198,31 @@ TEST_F(FundsOnDemo, ALotSoldWithItsSplitSurvivesARestartAndUndoingItRestoresEver
         EXPECT_EQ(SaleBookings(*form->Eigenaars().Owner(buyer), lotNr), 1);
         Shot(form.get(), QStringLiteral("funds29b-verkoop-historiek"));
 
-        // The invoice choice of the sale: one line moved down to the chosen ones.
-        {
-            TFormFactuurSelectie choice(form.get());
-            for (int i = 0; i < form->VerkoopDetails().Count(); ++i) {
-                TVerkoopDetail* d = form->VerkoopDetails().Objects(i);
-                if (d->LotNr() == lotNr && d->IsFactuurLine()) {
-                    choice.ApplicableInvoiceList.push_back(d);
-                }
+        // The invoice choice of the sale: one of the split invoices taken out again.
+        const int invoiceLines = LinesOfSale(*form, lotNr, "F");
+        QString dropped;
+        form->RunDialog = [&](QDialog& ADialog) {
+            auto* choice = qobject_cast<TFormFactuurSelectie*>(&ADialog);
+            EXPECT_NE(choice, nullptr);
+            if (!choice) {
+                return int(QDialog::Rejected);
             }
-            choice.show();
+            choice->show();
             Settle();
-            const int candidates = choice.GridFacturen->rowCount();
-            ASSERT_GT(candidates, 0);
-            choice.GridFacturen->selectRow(0);
-            choice.btnDownClick();
-            EXPECT_EQ(choice.GridFacturen->rowCount(), candidates - 1);
-            EXPECT_EQ(choice.ChosenIDs().size(), 1);
-            Shot(&choice, QStringLiteral("funds29b-facturen"));
-            choice.reject();
-        }
+            EXPECT_EQ(choice->GridFacturen->rowCount(), 0); // every candidate is chosen already
+            choice->GridGekozen->selectRow(0);
+            dropped = choice->GridGekozen->item(0, 0)->text();
+            choice->btnUpClick();
+            EXPECT_EQ(choice->GridFacturen->rowCount(), 1);
+            Shot(choice, QStringLiteral("funds29b-facturen"));
+            choice->accept();
+            return choice->result();
+        };
+        history->btnFacturen->click();
+        EXPECT_EQ(LinesOfSale(*form, lotNr, "F"), invoiceLines - 1);
+        EXPECT_EQ(history->GridFacturen->rowCount(), invoiceLines - 1);
+        EXPECT_EQ(SaleBookings(*form->Eigenaars().Owner(seller), lotNr), 1);
+        EXPECT_FALSE(dropped.isEmpty());
         SaveAndClose(std::move(form));
     }
     // The sale in the saved workbook as another reader sees it.
