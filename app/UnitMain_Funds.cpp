@@ -32,6 +32,8 @@ bool RunVerkoopKavel(TFormMain& AMain, bool ASaveDataOnExit, QString* ASellerID 
         TFormEigenaars picker(&dialog);
         picker.SetGridIDCol(1);
         picker.SetGridID(ACurrent);
+        // A former owner neither sells nor buys.
+        picker.SetShowExEigenaars(false);
         return picker.ShowModal(tSelectForm) == mrOk ? picker.GetGridID().trimmed() : QString();
     };
     dialog.CreateEigenaar = [&dialog]() -> std::unique_ptr<TEigenaar> {

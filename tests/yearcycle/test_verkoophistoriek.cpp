@@ -10,6 +10,7 @@
 
 #include <QDateEdit>
 #include <QLabel>
+#include <QPushButton>
 #include <QTableWidget>
 #include <gtest/gtest.h>
 
@@ -347,6 +348,30 @@ TEST_F(SaleFixture, TheProvisionGridBooksWhatIsTypedAndStaysStillInAClosedYear) 
         EXPECT_EQ(form.lblBalans->text(), QStringLiteral("(Bedrag nog te voldoen door verkoper)"));
         form.close();
     }
+}
+
+TEST_F(SaleFixture, AMadeFinalSettlementMarksTheSaleOfTheFormerOwner) {
+    const int lotNr = Sell("E1", "E2", {"A1", "A2"});
+    TFormVerkoopHistoriek form;
+    QStringList asked;
+    form.IndividueleEindafrekening = [&](TEigenaar& AVerkoper, int ALotNr) {
+        asked << AVerkoper.ID() + QLatin1Char(' ') + QString::number(ALotNr);
+        return 1;
+    };
+    form.SetFormEditable(true);
+    form.show();
+    ASSERT_EQ(form.SelectedLotNr(), lotNr);
+    EXPECT_EQ(form.StringGrid->Cells(0, 1), QStringLiteral("*"));
+    form.btnEindafrekening->click();
+    EXPECT_EQ(asked, QStringList{"{X1} 1"});
+    EXPECT_EQ(form.StringGrid->Cells(0, 1), QString());
+    for (const TVerkoopData* record : BuildVerkoopList(Context.Kavels())) {
+        EXPECT_TRUE(record->Eindafrekening());
+        EXPECT_EQ(record->DatumEindafrekening(), Today());
+    }
+    EXPECT_TRUE(Context.SaveOptions().Contains(soVerkoop));
+    // The split was booked before the settlement was made.
+    EXPECT_EQ(Lines("E2"), QStringList{"Verkoop Kavels (A1, A2) Lot Nr: 1 -100,00 1"});
 }
 
 TEST(VerkoopHistoriek, ProvisionSharesByTheSellersDays) {
