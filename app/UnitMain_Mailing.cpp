@@ -4,6 +4,7 @@
 #include "Form_SendMail.h"
 #include "UnitMain.h"
 #include "Unit_Eigenaars.h"
+#include "Unit_IndySecureMailClient.h"
 #include "Unit_AfrekeningMailing.h"
 #include "Unit_Config.h"
 #include "Unit_DocumentToolkit.h"
@@ -25,7 +26,12 @@ public:
     int ReviewMail(const TAfrekeningMail& AMail, const QString& ATitel, int APosition, int ACount) override {
         TFormSendMail dialog(FDialogOwner, Config(), FMain.ActiveVME() ? FMain.ActiveVME()->Naam() : QString());
         FillReviewDialog(dialog, AMail, ATitel, APosition, ACount);
+        dialog.SetTrustStore(FMain.Services().MailTrustStore());
         return dialog.exec();
+    }
+    void Send(TSSLEmail& AClient) override {
+        AClient.SetCAFile(FMain.Services().MailTrustStore());
+        AClient.SendEmail();
     }
     void MarkAfrekeningModified() override { FMain.SetSaveOptions(TSaveOptions{soAfrekening}); }
     int UpdateAfrekening(const TEigenaar& AEigenaar) override {

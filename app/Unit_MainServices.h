@@ -134,6 +134,9 @@ public:
     virtual QString ExportGridToExcel(const std::vector<QStringList>& AGrid) = 0;
     // Opens a file with the desktop's default application for its kind (no shell).
     virtual void OpenWithDefaultApplication(const QString& AFileName) = 0;
+    // The certificate authorities a mail server's certificate is checked against
+    // instead of the system's trust store; empty for the system's (tests give their own).
+    virtual QString MailTrustStore() const { return {}; }
     // What the document writers read and write outside the registers; nil where the
     // services cannot produce documents.
     virtual std::unique_ptr<TDocumentSources> CreateDocumentSources() { return nullptr; }

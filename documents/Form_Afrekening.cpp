@@ -7,6 +7,7 @@
 #include "Unit_Eigenaars.h"
 #include "Unit_Facturen.h"
 #include "Unit_Kavels.h"
+#include "Unit_KostScreens.h"
 #include "Unit_ProgramContext.h"
 #include "Unit_ScreenHelpers.h"
 #include "Unit_StringGrid.h"
@@ -238,7 +239,16 @@ void TFormAfrekening::spdBtnAlleAfrekeningenClick() {
 
 QString TFormAfrekening::DocumentPath(int AMode) const {
     const TEigenaar* owner = RowOwner(StringGrid->Row());
-    if (!owner || !FActions.Mail || owner->IsExEigenaar()) return QString();
+    const TBoekjaar* year = ProgramContext().ActiveBoekjaar();
+    if (!owner || !FActions.Mail || !year) return QString();
+    if (owner->IsExEigenaar()) {
+        // A seller's documents lie in the folder of his sale, named by his record.
+        const int lot = InfoVerkoopLot(*owner);
+        if (lot < 0) return QString();
+        const QString folder = FActions.Mail->YearFolder();
+        return AMode == 1 ? FileNameFacturenLijstVerkoop(folder, lot, *year, *owner)
+                          : FileNameEindAfrekening(folder, lot, *year, *owner);
+    }
     TAfrekeningMailing mailing(ProgramContext(), *FActions.Mail);
     QString pdf = AMode == 1 ? mailing.GlobalListPdf() : mailing.SettlementPdf(*owner);
     pdf.chop(4);

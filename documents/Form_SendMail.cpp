@@ -200,6 +200,7 @@ void TFormSendMail::SendNow(const TSendMailFields& AFields) {
     }
     TSSLEmail client;
     FillSendMailClient(client, FConfig, AFields);
+    client.SetCAFile(FTrustStore);
     client.SendEmail();
 }
 

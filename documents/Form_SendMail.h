@@ -52,6 +52,9 @@ public:
     void SetOwnerPicker(std::function<QString()> APicker);
     // Sends through this hook instead of the real client (tests).
     void SetSender(std::function<void(const TSendMailFields&)> ASender) { FSender = std::move(ASender); }
+    // The server's certificate is checked against these authorities instead of the
+    // system's (empty: the system's).
+    void SetTrustStore(const QString& ACAFile) { FTrustStore = ACAFile; }
 
     void spdBtnNewMailClick();
     void SpdBtnSendClick();
@@ -91,4 +94,5 @@ private:
     QAction* FSkipAction = nullptr;
     std::function<QString()> FOwnerPicker;
     std::function<void(const TSendMailFields&)> FSender;
+    QString FTrustStore;
 };

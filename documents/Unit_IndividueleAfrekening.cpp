@@ -533,10 +533,9 @@ void GenerateEindAfrekening(TDocumentRun& ARun, const QString& AEigenaarID, int 
     if (!Seller) throw EMervaloError(QStringLiteral("Eigenaar %1 niet gevonden").arg(AEigenaarID));
     ARun.Hooks.ShowStatus(0, QStringLiteral("Aanmaken EindAfrekening voor Ex-Eigenaar ") + Seller->Titel() +
                                  QStringLiteral("..."));
-    const QString Folder = DirNameEindAfrekeningVerkoop(ARun.Sources.YearFolder(), ALotNr, *Seller);
-    const QString Year = SafeFileNamePart(Ctx.ActiveBoekjaar()->BoekJaarAsString(0));
-    WriteGlobalKostFile2(ARun, ARun.Sources.TemplateFile(cGlobaalKostoverzichtTemplate),
-                         Folder + QStringLiteral("/FacturenLijst_") + Year);
+    WriteGlobalKostFile2(
+        ARun, ARun.Sources.TemplateFile(cGlobaalKostoverzichtTemplate),
+        FileNameFacturenLijstVerkoop(ARun.Sources.YearFolder(), ALotNr, *Ctx.ActiveBoekjaar(), *Seller));
     WriteEindAfrekening(ARun, ARun.Sources.TemplateFile(cEindafrekeningTemplate),
                         FileNameEindAfrekening(ARun.Sources.YearFolder(), ALotNr, *Ctx.ActiveBoekjaar(), *Seller),
                         *Seller, ALotNr);

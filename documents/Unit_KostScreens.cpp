@@ -100,18 +100,27 @@ QString FileNameEindAfrekening(const QString& AYearFolder, int AVerkoopLot, cons
            SafeFileNamePart(ABoekjaar.BoekJaarAsString(0)) + QLatin1Char('_') + SafeFileNamePart(AEigenaar.Titel());
 }
 
-int AfrekeningVerkoopLot(const TModelContext& AContext, const TEigenaar& AEigenaar) {
+QString FileNameFacturenLijstVerkoop(const QString& AYearFolder, int AVerkoopLot, const TBoekjaar& ABoekjaar,
+                                     const TEigenaar& AEigenaar) {
+    return DirNameEindAfrekeningVerkoop(AYearFolder, AVerkoopLot, AEigenaar) + QStringLiteral("/FacturenLijst_") +
+           SafeFileNamePart(ABoekjaar.BoekJaarAsString(0));
+}
+
+int InfoVerkoopLot(const TEigenaar& AEigenaar) {
     QString Info = AEigenaar.Afrekening().Info();
     const qsizetype At = Info.indexOf(QStringLiteral("[LotNr:"));
-    if (At >= 0) {
-        Info = Info.mid(At + 7);
-        const qsizetype End = Info.indexOf(QLatin1Char(']'));
-        if (End >= 0) Info = Info.left(End);
-        bool Ok = false;
-        const int LotNr = Info.trimmed().toInt(&Ok);
-        if (Ok) return LotNr;
-    }
-    return AContext.FindVerkoopLotNr(AEigenaar);
+    if (At < 0) return -1;
+    Info = Info.mid(At + 7);
+    const qsizetype End = Info.indexOf(QLatin1Char(']'));
+    if (End >= 0) Info = Info.left(End);
+    bool Ok = false;
+    const int LotNr = Info.trimmed().toInt(&Ok);
+    return Ok ? LotNr : -1;
+}
+
+int AfrekeningVerkoopLot(const TModelContext& AContext, const TEigenaar& AEigenaar) {
+    const int LotNr = InfoVerkoopLot(AEigenaar);
+    return LotNr >= 0 ? LotNr : AContext.FindVerkoopLotNr(AEigenaar);
 }
 
 QString GetAfrekeningPDFFileName(const TModelContext& AContext, const QString& AYearFolder,

@@ -38,8 +38,14 @@ QString DirNameEindAfrekeningVerkoop(const QString& AYearFolder, int AVerkoopLot
 // The base name (without extension) of a seller's final settlement in the sale folder.
 QString FileNameEindAfrekening(const QString& AYearFolder, int AVerkoopLot, const TBoekjaar& ABoekjaar,
                                const TEigenaar& AEigenaar);
-// The sale an ex-owner's final settlement belongs to: the number its record names
-// ("[LotNr: n]"), else his sale in the lots' sale records; -1 when neither.
+// The base name of the global cost list made with a seller's final settlement.
+QString FileNameFacturenLijstVerkoop(const QString& AYearFolder, int AVerkoopLot, const TBoekjaar& ABoekjaar,
+                                     const TEigenaar& AEigenaar);
+// The sale number an ex-owner's settlement record names ("[LotNr: n]"); -1 when it
+// names none or no whole number.
+int InfoVerkoopLot(const TEigenaar& AEigenaar);
+// The sale an ex-owner's final settlement belongs to: the number its record names,
+// else his sale in the lots' sale records; -1 when neither.
 int AfrekeningVerkoopLot(const TModelContext& AContext, const TEigenaar& AEigenaar);
 // The owner's settlement PDF: the individual settlement, or for an ex-owner the final
 // settlement of his sale; empty when he has none.

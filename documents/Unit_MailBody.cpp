@@ -1,6 +1,7 @@
 #include "Unit_MailBody.h"
 
 #include "Unit_AppLocale.h"
+#include "Unit_Currency.h"
 #include "Unit_Eigenaars.h"
 #include "Unit_Errors.h"
 #include "Unit_Helpers.h"
@@ -16,7 +17,9 @@ TMailBodyValues MailBodyValues(const TModelContext& AContext, const TEigenaar& A
                                const TLeverancier* AAgent) {
     TMailBodyValues values;
     if (const TBoekjaar* year = AContext.ActiveBoekjaar()) values.BoekjaarPeriode = year->BoekJaarAsString(0);
-    values.Balans = AEigenaar.Afrekening().Balans();
+    // The owner pays or gets back whole cents, as his settlement document states the
+    // balance; the record keeps the reserve share's fractions of a cent.
+    values.Balans = RoundCurrencyHalfAway(AEigenaar.Afrekening().Balans(), 2);
     if (const TVME* vme = AContext.ActiveVME()) values.VMERekening = vme->IBANZicht();
     values.EigenaarRekening = AEigenaar.RekeningNummer(1);
     if (AAgent) values.SynNaam = AAgent->Zaakvoerder();

@@ -136,9 +136,11 @@ protected:
             QCoreApplication::processEvents();
         }
     }
-    // The real main window on the demo installation, shown at a size an agent works at.
-    std::unique_ptr<TFormMain> Start() {
-        auto form = std::make_unique<TFormMain>(std::make_unique<TProgramServices>(Bin));
+    // The real main window on the demo installation, shown at a size an agent works at;
+    // on the program's own services unless others are given.
+    std::unique_ptr<TFormMain> Start(std::unique_ptr<IMainServices> AServices = nullptr) {
+        auto form = std::make_unique<TFormMain>(AServices ? std::move(AServices)
+                                                          : std::make_unique<TProgramServices>(Bin));
         form->FormCreate();
         form->resize(1400, 900);
         form->show();

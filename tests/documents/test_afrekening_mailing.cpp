@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMenu>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -18,6 +19,7 @@
 #include "Form_SendMail.h"
 #include "Unit_Afrekening.h"
 #include "GeneratedYear.h"
+#include "LocalSmtpServer.h"
 #include "TestKnownFolders.h"
 #include "Unit_AfrekeningMailing.h"
 #include "Unit_Config.h"
@@ -182,6 +184,11 @@ TEST_F(AfrekeningMailing, TheMailAsPrepared) {
         << body.toStdString();
     Around.Settings.SetMail_Signature("Met groet,\nhet kantoor");
     EXPECT_TRUE(Mailing.PrepareMail(Owner("E1")).BodyLines.join('\n').endsWith("\n\n\nMet groet,\nhet kantoor"));
+    // A reserve share with fractions of a cent: the mail asks the amount the settlement shows.
+    Owner("E1").Afrekening().SetOpvraging(Currency::FromUnits(-23));
+    EXPECT_TRUE(Mailing.PrepareMail(Owner("E1")).BodyLines.join('\n').contains(QStringLiteral("€ 125,5 verschuldigd")));
+    Owner("E1").Afrekening().SetOpvraging(Currency::FromUnits(150));
+    EXPECT_TRUE(Mailing.PrepareMail(Owner("E1")).BodyLines.join('\n').contains(QStringLiteral("€ 125,52 verschuldigd")));
 }
 
 TEST_F(AfrekeningMailing, EveryCheckRunsBeforeTheFirstMail) {
@@ -260,13 +267,6 @@ TEST_F(AfrekeningMailing, TheSelectedOwner) {
 // first byte, a certificate authority made for this run and a login.
 namespace {
 
-bool RunTool(const QString& AProgram, const QStringList& AArgs, const QString& ADir) {
-    QProcess p;
-    p.setWorkingDirectory(ADir);
-    p.start(AProgram, AArgs);
-    return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
-
 struct TRealSmtpSurroundings : TScriptedSurroundings {
     QString CAFile;
     void Send(TSSLEmail& AClient) override {
@@ -279,43 +279,17 @@ struct TRealSmtpSurroundings : TScriptedSurroundings {
 }  // namespace
 
 TEST(AfrekeningMailingSmtp, EveryOwnerByMailGetsOneMail) {
-    QTemporaryDir dir;
-    const QString d = dir.path();
-    QDir().mkpath(d + "/out");
-    auto openssl = [&](const QStringList& AArgs) { return RunTool("openssl", AArgs, d); };
-    ASSERT_TRUE(openssl({"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "ca.key", "-out", "ca.pem", "-days", "2",
-                         "-subj", "/CN=Mervalo Test CA"}));
-    QFile ext(d + "/host.ext");
-    ASSERT_TRUE(ext.open(QIODevice::WriteOnly));
-    ext.write("subjectAltName=DNS:localhost\n");
-    ext.close();
-    ASSERT_TRUE(openssl({"req", "-newkey", "rsa:2048", "-nodes", "-keyout", "host.key", "-out", "host.csr", "-subj", "/CN=localhost"}));
-    ASSERT_TRUE(openssl({"x509", "-req", "-in", "host.csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-CAcreateserial", "-out",
-                         "host.pem", "-days", "2", "-extfile", "host.ext"}));
-    QList<int> ports;
-    for (int i = 0; i < 4; ++i) {
-        QTcpServer probe;
-        probe.listen(QHostAddress::LocalHost, 0);
-        ports << probe.serverPort();
-    }
-    QProcess server;
-    server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    server.start("/usr/bin/python3",
-                 {qEnvironmentVariable("MERVALO_SOURCE_DIR") + "/tests/platform_mail/smtp_server.py", "--outdir", d + "/out",
-                  "--cert", d + "/host.pem", "--key", d + "/host.key", "--othercert", d + "/host.pem", "--otherkey",
-                  d + "/host.key", "--user", "info@lambrechts.example", "--password", "Geheim-2026", "--ports",
-                  QStringLiteral("%1,%2,%3,%4").arg(ports[0]).arg(ports[1]).arg(ports[2]).arg(ports[3])});
-    bool ready = false;
-    while (!ready && server.waitForReadyRead(20000)) ready = server.readAll().contains("READY");
-    ASSERT_TRUE(ready) << "the test SMTP server did not start";
+    TLocalSmtpServer smtp;
+    const QString problem = smtp.Start("info@lambrechts.example", "Geheim-2026");
+    ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
 
     struct Fixture : AfrekeningMailing {
         void TestBody() override {}
     } t;
     TRealSmtpSurroundings around;
-    around.CAFile = d + "/ca.pem";
+    around.CAFile = smtp.CAFile();
     around.Settings.SetMail_SMTPServer("localhost");
-    around.Settings.SetMail_SMTPPort(ports[1]);
+    around.Settings.SetMail_SMTPPort(smtp.ImplicitPort);
     around.Settings.SetMail_UseTLS(true);
     around.Settings.SetMail_SenderName("Syndicus Lambrechts");
     around.Settings.SetMail_SenderMailAddress("info@lambrechts.example");
@@ -331,15 +305,11 @@ TEST(AfrekeningMailingSmtp, EveryOwnerByMailGetsOneMail) {
     EXPECT_EQ(mailing.SendToAll(true), 4) << t.LastBox().toStdString();
     EXPECT_EQ(t.Mailed(), QStringList({"E1", "E2", "E4", "E5"}));
 
-    const QStringList received = QDir(d + "/out").entryList({"*.eml"}, QDir::Files, QDir::Name);
+    const QStringList received = smtp.Received();
     ASSERT_EQ(received.size(), 4);
     QStringList to;
     for (const QString& name : received) {
-        QProcess read;
-        read.start("/usr/bin/python3",
-                   {qEnvironmentVariable("MERVALO_SOURCE_DIR") + "/tests/platform_mail/read_eml.py", d + "/out/" + name});
-        ASSERT_TRUE(read.waitForFinished(30000));
-        const QJsonObject mail = QJsonDocument::fromJson(read.readAllStandardOutput()).object();
+        const QJsonObject mail = smtp.Read(name);
         to << mail["to"].toString();
         EXPECT_EQ(mail["subject"].toString(), "VME Residentie Zonnelaan - Afrekening Einde Boekjaar");
         EXPECT_FALSE(mail["has_bcc"].toBool());
@@ -355,8 +325,6 @@ TEST(AfrekeningMailingSmtp, EveryOwnerByMailGetsOneMail) {
     }
     to.sort();
     EXPECT_EQ(to, QStringList({"E1@example.be", "E2@example.be", "E4@example.be", "E5@example.be"}));
-    server.closeWriteChannel();
-    if (!server.waitForFinished(10000)) server.kill();
 }
 
 // The overview screen over the same association.
@@ -435,4 +403,40 @@ TEST_F(AfrekeningScreen, TheReviewDialogShowsTheMail) {
     dialog.show();
     dialog.grab().save("/tmp/shots/mail27-sendmail-review.png");
     EXPECT_EQ(dialog.Fields().Body, Mailing.PrepareMail(Owner("E4")).BodyLines.join('\n'));
+}
+
+// A seller's row opens the documents of his final settlement in the folder of his sale,
+// found by the sale number his record names.
+TEST_F(AfrekeningScreen, AnExOwnersRowOpensTheDocumentsOfHisSale) {
+    TEigenaar& seller = Owner("{E9}");
+    const QString sale = Around.YearFolder() + "/Afrekeningen/Verkoop Lot 2 Eigenaar {E9}";
+    const QString settlement = sale + "/Eindafrekening_2025-2025_Eigenaar {E9}.pdf";
+    const QString list = sale + "/FacturenLijst_2025-2025.pdf";
+    QDir().mkpath(sale);
+    Touch(settlement);
+    Touch(list);
+    seller.Afrekening().SetInfo("Eindafrekening [LotNr: 2]");
+    seller.Afrekening().SetPDFFile("Eindafrekening_2025-2025_Eigenaar {E9}.pdf");
+    Form->FillStringGrid();
+    Form->StringGrid->SetRow(6);
+    ASSERT_EQ(Form->StringGrid->Cells(acID, 6), "{E9}");
+
+    Form->popupMenu_Edit->aboutToShow();
+    EXPECT_EQ(Form->mnuShowPDF->text(), "Open Eindafrekening (.pdf)");
+    EXPECT_FALSE(Form->mnuSendMail->isEnabled());
+    Form->OpenAfrekeningDocument(0);
+    Form->OpenAfrekeningDocument(1);
+    Form->OpenAfrekeningDocument(2);
+    EXPECT_EQ(Opened, QStringList({settlement, list, sale}));
+
+    // A record that names no sale has no documents to open.
+    Opened.clear();
+    Messages.Clear();
+    seller.Afrekening().SetInfo("Eindafrekening [LotNr: twee]");
+    Form->OpenAfrekeningDocument(0);
+    Form->OpenAfrekeningDocument(2);
+    EXPECT_TRUE(Opened.isEmpty());
+    ASSERT_EQ(Messages.Requests().size(), 2);
+    EXPECT_EQ(Messages.Requests()[0].Text, QStringLiteral("Document \".pdf\" niet gevonden."));
+    EXPECT_EQ(Messages.Requests()[1].Text, QStringLiteral("Folder  kan niet worden geopend"));
 }

@@ -13,24 +13,15 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 
+#include "LocalSmtpServer.h"
 #include "Unit_IndySecureMailClient.h"
 #include "Unit_MailMessage.h"
 #include "Unit_SmtpClient.h"
 
 namespace {
 
-const QString kPython = "/usr/bin/python3";
 const QString kUser = "syndicus@example.be";
 const QString kPassword = "Geheim-2026";
-
-QString SourceDir() { return QString::fromLocal8Bit(qgetenv("MERVALO_SOURCE_DIR")) + "/tests/platform_mail"; }
-
-bool RunTool(const QString& AProgram, const QStringList& AArgs, const QString& ADir) {
-    QProcess p;
-    p.setWorkingDirectory(ADir);
-    p.start(AProgram, AArgs);
-    return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
 
 int FreePort() {
     QTcpServer server;
@@ -40,63 +31,27 @@ int FreePort() {
 
 class SmtpServers : public ::testing::Test {
 protected:
-    static inline QTemporaryDir* Dir = nullptr;
-    static inline QProcess* Server = nullptr;
+    static inline TLocalSmtpServer* Smtp = nullptr;
     static inline int StartTlsPort = 0, ImplicitPort = 0, PlainPort = 0, OtherHostPort = 0;
 
-    static QString Path(const QString& AName) { return Dir->filePath(AName); }
-
-    static void MakeCertificates() {
-        const QString d = Dir->path();
-        auto openssl = [&](const QStringList& AArgs) { ASSERT_TRUE(RunTool("openssl", AArgs, d)) << AArgs.join(' ').toStdString(); };
-        openssl({"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "ca.key", "-out", "ca.pem", "-days", "2",
-                 "-subj", "/CN=Mervalo Test CA"});
-        for (const QString& name : {QString("localhost"), QString("otherhost.invalid")}) {
-            QFile ext(Path(name + ".ext"));
-            ASSERT_TRUE(ext.open(QIODevice::WriteOnly));
-            ext.write(name == "localhost" ? "subjectAltName=DNS:localhost\n" : "subjectAltName=DNS:otherhost.invalid\n");
-            ext.close();
-            openssl({"req", "-newkey", "rsa:2048", "-nodes", "-keyout", name + ".key", "-out", name + ".csr", "-subj", "/CN=" + name});
-            openssl({"x509", "-req", "-in", name + ".csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-CAcreateserial", "-out",
-                     name + ".pem", "-days", "2", "-extfile", name + ".ext"});
-        }
-    }
+    static QString Path(const QString& AName) { return Smtp->Path(AName); }
 
     static void SetUpTestSuite() {
-        Dir = new QTemporaryDir;
-        QDir().mkpath(Path("out"));
-        MakeCertificates();
-        StartTlsPort = FreePort();
-        ImplicitPort = FreePort();
-        PlainPort = FreePort();
-        OtherHostPort = FreePort();
-        Server = new QProcess;
-        Server->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        Server->start(kPython, {SourceDir() + "/smtp_server.py", "--outdir", Path("out"), "--cert", Path("localhost.pem"),
-                                "--key", Path("localhost.key"), "--othercert", Path("otherhost.invalid.pem"), "--otherkey",
-                                Path("otherhost.invalid.key"), "--user", kUser, "--password", kPassword, "--ports",
-                                QString("%1,%2,%3,%4").arg(StartTlsPort).arg(ImplicitPort).arg(PlainPort).arg(OtherHostPort)});
-        while (Server->waitForReadyRead(20000))
-            if (Server->readAll().contains("READY")) return;
-        FAIL() << "the test SMTP servers did not start";
+        Smtp = new TLocalSmtpServer;
+        const QString problem = Smtp->Start(kUser, kPassword);
+        StartTlsPort = Smtp->StartTlsPort;
+        ImplicitPort = Smtp->ImplicitPort;
+        PlainPort = Smtp->PlainPort;
+        OtherHostPort = Smtp->OtherHostPort;
+        if (!problem.isEmpty()) FAIL() << problem.toStdString();
     }
 
     static void TearDownTestSuite() {
-        if (Server) {
-            Server->closeWriteChannel();
-            if (!Server->waitForFinished(10000)) Server->kill();
-            Server->waitForFinished(5000);
-        }
-        delete Server;
-        delete Dir;
-        Server = nullptr;
-        Dir = nullptr;
+        delete Smtp;
+        Smtp = nullptr;
     }
 
-    void SetUp() override {
-        QDir out(Path("out"));
-        for (const QString& f : out.entryList(QDir::Files)) out.remove(f);
-    }
+    void SetUp() override { Smtp->ClearReceived(); }
 
     static TSmtpSettings Settings(int APort, TSmtpTls ATls, bool ALogin = true) {
         TSmtpSettings s;
@@ -112,14 +67,8 @@ protected:
         return s;
     }
 
-    static QStringList Received() { return QDir(Path("out")).entryList({"*.eml"}, QDir::Files, QDir::Name); }
-
-    static QJsonObject ReadReceived(const QString& AName) {
-        QProcess p;
-        p.start(kPython, {SourceDir() + "/read_eml.py", Path("out/" + AName)});
-        EXPECT_TRUE(p.waitForFinished(30000));
-        return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
-    }
+    static QStringList Received() { return Smtp->Received(); }
+    static QJsonObject ReadReceived(const QString& AName) { return Smtp->Read(AName); }
 
     static QString WriteFile(const QString& AName, const QByteArray& AData) {
         QFile f(Path(AName));

@@ -72,6 +72,26 @@ void NameSupplier(TLeverancier& ASupplier, const QString& ARef, const QString& A
 }
 
 // Names for the generated suppliers, and the association itself ("-" + its ID).
+// The demo's lots were sold this year by their former owner: as the program records a
+// sale, he is an ex-owner of the year ("{" ID "}") who bears the lots' costs up to the
+// sale, so that every settlement of the year can be made.
+void SellerIsAnExOwner(TProgramContext& AContext) {
+    TEigenaars& owners = AContext.Eigenaars();
+    const QString exID = QStringLiteral("{E000}");
+    const int obsolete = owners.ObsoleteEigenaars().FindIndex(exID);
+    if (obsolete < 0) return;
+    std::unique_ptr<TEigenaar> seller = owners.ObsoleteEigenaars().Extract(obsolete);
+    seller->SetIsObsolete(false);
+    owners.AddEigenaar(std::move(seller));
+    for (int k = 0; k < AContext.Kavels().Count(); ++k) {
+        for (const auto& sale : AContext.Kavels().KavelIndex(k)->VerkoopList()) {
+            if (sale->ExID() != exID) continue;
+            sale->SetVerkoperID(exID);
+            sale->SetExID(QStringLiteral("E000"));
+        }
+    }
+}
+
 void NameSuppliers(TLeveranciers& AList, const TDemoVME& AVME) {
     struct TNamed {
         const char *Ref, *Name, *Street, *PostCode, *Town, *Account;
@@ -235,6 +255,7 @@ bool BuildDemoData(const QString& ADBFolder, const QString& ATemplateDir, const 
     size.Invoices = 12;
     size.PaymentLines = 30;
     GenerateYear(context, workbooks.FWB_MainData[0].WB, size);
+    SellerIsAnExOwner(context);
     NameSuppliers(context.Leveranciers(), demo);
     TWorkBookSlotsHooks marks(workbooks);
     WriteYear(context, workbooks.FWB_MainData[0].WB, workbooks.FWB_BetalingsOverzicht[0].WB, marks);

@@ -1,0 +1,121 @@
+#pragma once
+// Local SMTP servers (smtp_server.py on python3-aiosmtpd) for the tests on loopback,
+// with a certificate authority made for the run: one port offering STARTTLS, one with
+// TLS from the first byte, one plain without login, one STARTTLS with a certificate
+// for another host. Every accepted message lands in the "out" folder.
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+class TLocalSmtpServer {
+public:
+    TLocalSmtpServer() = default;
+    TLocalSmtpServer(const TLocalSmtpServer&) = delete;
+    TLocalSmtpServer& operator=(const TLocalSmtpServer&) = delete;
+    ~TLocalSmtpServer() { Stop(); }
+
+    int StartTlsPort = 0, ImplicitPort = 0, PlainPort = 0, OtherHostPort = 0;
+
+    QString Path(const QString& AName) const { return FDir.filePath(AName); }
+    QString CAFile() const { return Path("ca.pem"); }
+
+    // Empty when every server listens, else why not.
+    QString Start(const QString& AUser, const QString& APassword) {
+        QDir().mkpath(Path("out"));
+        if (!MakeCertificates()) return "the test certificates could not be made";
+        StartTlsPort = FreePort();
+        ImplicitPort = FreePort();
+        PlainPort = FreePort();
+        OtherHostPort = FreePort();
+        FServer = std::make_unique<QProcess>();
+        FServer->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        FServer->start(Python(), {Script("smtp_server.py"), "--outdir", Path("out"), "--cert", Path("localhost.pem"),
+                                  "--key", Path("localhost.key"), "--othercert", Path("otherhost.invalid.pem"),
+                                  "--otherkey", Path("otherhost.invalid.key"), "--user", AUser, "--password",
+                                  APassword, "--ports",
+                                  QString("%1,%2,%3,%4").arg(StartTlsPort).arg(ImplicitPort).arg(PlainPort).arg(OtherHostPort)});
+        while (FServer->waitForReadyRead(20000))
+            if (FServer->readAll().contains("READY")) return {};
+        return "the test SMTP servers did not start";
+    }
+
+    void Stop() {
+        if (!FServer) return;
+        FServer->closeWriteChannel();
+        if (!FServer->waitForFinished(10000)) FServer->kill();
+        FServer->waitForFinished(5000);
+        FServer.reset();
+    }
+
+    // The received messages' file names in the order they arrived.
+    QStringList Received() const {
+        QStringList names = QDir(Path("out")).entryList({"*.eml"}, QDir::Files);
+        std::sort(names.begin(), names.end(),
+                  [](const QString& A, const QString& B) { return A.section('.', 0, 0).toInt() < B.section('.', 0, 0).toInt(); });
+        return names;
+    }
+    // A received message as a mail program decodes it (read_eml.py), with its envelope
+    // recipients under "envelope".
+    QJsonObject Read(const QString& AName) const {
+        QProcess p;
+        p.start(Python(), {Script("read_eml.py"), Path("out/" + AName)});
+        p.waitForFinished(30000);
+        QJsonObject mail = QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+        QFile env(Path("out/" + QString(AName).replace(".eml", ".env")));
+        if (env.open(QIODevice::ReadOnly)) {
+            const QStringList lines = QString::fromUtf8(env.readAll()).split('\n', Qt::SkipEmptyParts);
+            mail["envelope"] = QJsonArray::fromStringList(lines.mid(1));
+        }
+        return mail;
+    }
+    void ClearReceived() const {
+        QDir out(Path("out"));
+        for (const QString& f : out.entryList(QDir::Files)) out.remove(f);
+    }
+
+private:
+    static QString Python() { return "/usr/bin/python3"; }
+    static QString Script(const QString& AName) {
+        return qEnvironmentVariable("MERVALO_SOURCE_DIR") + "/tests/platform_mail/" + AName;
+    }
+    static int FreePort() {
+        QTcpServer server;
+        server.listen(QHostAddress::LocalHost, 0);
+        return server.serverPort();
+    }
+    bool OpenSsl(const QStringList& AArgs) const {
+        QProcess p;
+        p.setWorkingDirectory(FDir.path());
+        p.start("openssl", AArgs);
+        return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    }
+    bool MakeCertificates() const {
+        if (!OpenSsl({"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "ca.key", "-out", "ca.pem", "-days",
+                      "2", "-subj", "/CN=Mervalo Test CA"}))
+            return false;
+        for (const QString name : {"localhost", "otherhost.invalid"}) {
+            QFile ext(Path(name + ".ext"));
+            if (!ext.open(QIODevice::WriteOnly)) return false;
+            ext.write(("subjectAltName=DNS:" + name + "\n").toUtf8());
+            ext.close();
+            if (!OpenSsl({"req", "-newkey", "rsa:2048", "-nodes", "-keyout", name + ".key", "-out", name + ".csr",
+                          "-subj", "/CN=" + name}) ||
+                !OpenSsl({"x509", "-req", "-in", name + ".csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-CAcreateserial",
+                          "-out", name + ".pem", "-days", "2", "-extfile", name + ".ext"}))
+                return false;
+        }
+        return true;
+    }
+
+    QTemporaryDir FDir;
+    std::unique_ptr<QProcess> FServer;
+};
