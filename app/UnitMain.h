@@ -133,6 +133,9 @@ public:
     // shown in the error box and answers false.
     bool AfrekeningEigenaarAanmaken(TEigenaar* AEigenaar);
     bool AfrekeningenAlleAanmaken();
+    // The final settlement of a seller for sale ALotNr: 1 when made, -1 otherwise (an error
+    // shown in the error box).
+    int EindafrekeningVerkoperAanmaken(TEigenaar& AVerkoper, int ALotNr);
     // The thin progress bar along the bottom, shown while a long step runs.
     void StartProgress(int AMaximum);
     void EndProgress();

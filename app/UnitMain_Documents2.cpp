@@ -147,6 +147,16 @@ bool TFormMain::AfrekeningenAlleAanmaken() {
     });
 }
 
+int TFormMain::EindafrekeningVerkoperAanmaken(TEigenaar& AVerkoper, int ALotNr) {
+    int made = -1;
+    ReportErrors([&] {
+        TMainRunHost Host(*this);
+        made = TAfrekeningRuns(*this, Host).IndividueleEindafrekeningDialog(AVerkoper, ALotNr);
+        return made == 1;
+    });
+    return made;
+}
+
 void TFormMain::IndividueleKostenrekening1Click() {
     const QString Status = QStringLiteral("Berekenen Kost per Eigenaar...");
     SetStatusText(0, Status);

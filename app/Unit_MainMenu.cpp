@@ -49,7 +49,7 @@ const std::vector<TMenuRow> cRows = {
     {1, "Opening Boekjaar...", "mnu_OpeningBoekjaarClick", "", 0, false, &M::mnu_OpeningBoekjaarClick},
     {1, "-", "", "", 0, false, nullptr},
     {1, "Garantiefonds...", "mnuGarantiefondsClick", "", 0, false, &M::mnuGarantiefondsClick},
-    {1, "Verkoop Kavel...", "mnu_VerkoopKavelClick", "", 0, false, nullptr},
+    {1, "Verkoop Kavel...", "mnu_VerkoopKavelClick", "", 0, false, &M::mnu_VerkoopKavelClick},
 
     {0, "&Invoer", "Invoer1", "", 0, false, nullptr},
     {1, "Update Balansen...", "mnu_UpdatebetalingsoverzichtClick", "", 0, false, &M::mnu_UpdatebetalingsoverzichtClick},
@@ -74,7 +74,7 @@ const std::vector<TMenuRow> cRows = {
     {1, "Overzicht Afrekeningen", "Afrekening1Click", "", 0, false, &M::Afrekening1Click},
 
     {0, "&Extra", "Extra1", "", 0, false, nullptr},
-    {1, "Verkoop Kavels", "HistoriekVerkoop1Click", "", 0, false, nullptr},
+    {1, "Verkoop Kavels", "HistoriekVerkoop1Click", "", 0, false, &M::HistoriekVerkoop1Click},
     {1, "-", "", "", 0, false, nullptr},
     {1, "Kost per Kavel", "KostperKavel1Click", "", 0, false, &M::KostperKavel1Click},
     {1, "Kost per Eigenaar", "KostperEigenaar1Click", "", 0, false, &M::KostperEigenaar1Click},

@@ -153,6 +153,9 @@ public:
         (void)AEigenaar;
         return -1;
     }
+    // The active year's sale-detail table written and saved at once: 1 when written, -1
+    // when not (the central save then has to write it).
+    virtual int SaveVerkoopDetails() { return -1; }
 
     // The bank accounts: the import library (nil when not loaded), the spreadsheet
     // engine as the library calls it (nil when not started), and the active year's

@@ -515,6 +515,12 @@ int TProgramServices::UpdateOpvraging(const TEigenaar& AEigenaar) {
     return ::UpdateOpvraging(*FContext, *FSlots, AEigenaar, hooks);
 }
 
+int TProgramServices::SaveVerkoopDetails() {
+    if (!FSlots || !FContext) return -1;
+    TSlotTableHooks hooks(*FSlots);
+    return ::SaveVerkoopDetails(*FContext, *FSlots, hooks);
+}
+
 std::unique_ptr<TDocumentSources> TProgramServices::CreateDocumentSources() {
     if (!FConfig || !FSlots || !FContext) return nullptr;
     return std::make_unique<TStoreDocumentSources>(*FConfig, *FSlots, *FContext);

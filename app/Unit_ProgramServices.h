@@ -65,6 +65,7 @@ public:
     void OpenWithDefaultApplication(const QString& AFileName) override;
     std::unique_ptr<TDocumentSources> CreateDocumentSources() override;
     int UpdateOpvraging(const TEigenaar& AEigenaar) override;
+    int SaveVerkoopDetails() override;
 
     TMVBankDLL* BankDLL() override;
     IExcelApplication* ExcelAutomation() override;

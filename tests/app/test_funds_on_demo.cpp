@@ -1,0 +1,330 @@
+#include "Form_FactuurSelectie.h"
+#include "Form_GarantieFonds.h"
+#include "Form_Opvraging.h"
+#include "Form_Verdeling.h"
+#include "Form_VerkoopHistoriek.h"
+#include "Form_VerkoopKavel.h"
+#include "ProgramOnDemoFixture.h"
+#include "Unit_Helpers.h"
+#include "Unit_Kavels.h"
+#include "Unit_VerkoopDetails.h"
+
+#include <QAction>
+#include <QDateEdit>
+#include <QJsonArray>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+// A lot sold through the real main window on the demo association: the sale dialog from
+// its menu item, a provision typed in the sales history, the program's own save, a
+// restart, and the sale undone from the history.
+class FundsOnDemo : public ProgramOnDemo {
+protected:
+    template <typename TForm> TForm* Open(TFormMain& AForm, const char* AHandler) {
+        QAction* action = AForm.MenuAction(QLatin1String(AHandler));
+        EXPECT_TRUE(action && action->isEnabled()) << AHandler;
+        if (action) {
+            action->trigger();
+        }
+        QTest::qWait(50);
+        return qobject_cast<TForm*>(AForm.CurrentForm());
+    }
+    void SaveAndClose(std::unique_ptr<TFormMain> AForm) {
+        AForm->MenuAction(QStringLiteral("SaveAll1Click"))->trigger();
+        QTest::qWait(50);
+        EXPECT_TRUE(AForm->SaveOptions().IsEmpty());
+        Messages.Answer(mrNo);
+        EXPECT_TRUE(AForm->close());
+        Messages.Clear();
+    }
+    // Every register a sale touches, one line per record.
+    static QStringList Registers(const TFormMain& AForm) {
+        QStringList out;
+        const TEigenaars& eigenaars = AForm.Eigenaars();
+        for (int i = 0; i < eigenaars.Count(); ++i) {
+            const TEigenaar& e = *eigenaars.Eigenaar(i);
+            out << QStringLiteral("owner %1 %2 %3").arg(e.ID(), e.NrBus(), e.GarantieFonds().ToPlainString());
+            for (const auto& line : e.BetalingsOverzicht()) {
+                out << QStringLiteral("  %1 %2 %3 %4")
+                           .arg(line->Referentie(), line->Omschrijving(), line->Bedrag().ToPlainString())
+                           .arg(line->DocNr());
+            }
+        }
+        for (int i = 0; i < AForm.Kavels().Count(); ++i) {
+            const TKavel& k = *AForm.Kavels().KavelIndex(i);
+            out << QStringLiteral("lot %1 %2").arg(k.KavelID(), k.EigenaarID());
+            for (const auto& s : k.VerkoopList()) {
+                out << QStringLiteral("  sale %1 %2 %3 %4")
+                           .arg(s->LotNr())
+                           .arg(s->VerkoperID(), s->ExID(), DatumToStr(s->VerkoopDatum()));
+            }
+        }
+        for (int i = 0; i < AForm.VerkoopDetails().Count(); ++i) {
+            const TVerkoopDetail& d = *AForm.VerkoopDetails().Objects(i);
+            out << QStringLiteral("detail %1 %2 %3 %4")
+                       .arg(d.LotNr())
+                       .arg(d.ProvType(), d.Referentie(), d.TeVerdelen().ToPlainString());
+        }
+        return out;
+    }
+    static int LinesOfSale(const TFormMain& AForm, int ALotNr, const char* AType) {
+        int n = 0;
+        for (int i = 0; i < AForm.VerkoopDetails().Count(); ++i) {
+            const TVerkoopDetail& d = *AForm.VerkoopDetails().Objects(i);
+            n += d.LotNr() == ALotNr && d.ProvType() == QLatin1String(AType) ? 1 : 0;
+        }
+        return n;
+    }
+    // The owner split as the agent uses it: a new amount, the general key, confirmed.
+    static std::function<int(QDialog&)> SplitByGeneralKey(Currency AAmount, const QString& AInfo,
+                                                          const QString& AShot, QString& AHeader,
+                                                          QString& ALabel) {
+        return [=, &AHeader, &ALabel](QDialog& ADialog) {
+            auto* split = qobject_cast<TFormVerdeling*>(&ADialog);
+            EXPECT_NE(split, nullptr);
+            if (!split) {
+                return int(QDialog::Rejected);
+            }
+            split->SetBedrag(AAmount);
+            split->show();
+            Settle();
+            AHeader = split->windowTitle() + QLatin1Char('|') + split->generalLabelTitle->text();
+            ALabel = split->label_bedrag->text();
+            if (!AInfo.isEmpty()) {
+                split->edInfo->setText(AInfo);
+            }
+            split->cbVerdeelSleutelSelect(0);
+            Shot(split, AShot);
+            split->accept();
+            return split->result();
+        };
+    }
+    static int SaleBookings(const TEigenaar& AOwner, int ALotNr) {
+        int n = 0;
+        for (const auto& line : AOwner.BetalingsOverzicht()) {
+            n += line->Referentie() == QStringLiteral("Lot Nr: %1").arg(ALotNr) ? 1 : 0;
+        }
+        return n;
+    }
+};
+} // namespace
+
+TEST_F(FundsOnDemo, ALotSoldWithItsSplitSurvivesARestartAndUndoingItRestoresEveryRegister) {
+    MakeDemo();
+    QStringList before;
+    QString seller, buyer, soldLot;
+    int lotNr = 0;
+    Currency sellerFund, buyerFund;
+    {
+        std::unique_ptr<TFormMain> form = Start();
+        before = Registers(*form);
+        // A seller with at least two lots keeps one; the buyer is another owner.
+        for (int i = 0; i < form->Eigenaars().Count() && seller.isEmpty(); ++i) {
+            const TEigenaar& e = *form->Eigenaars().Eigenaar(i);
+            if (!e.IsExEigenaar() && e.GetSortedKavels().size() >= 2) {
+                seller = e.ID();
+            }
+        }
+        ASSERT_FALSE(seller.isEmpty());
+        for (int i = 0; i < form->Eigenaars().Count() && buyer.isEmpty(); ++i) {
+            const TEigenaar& e = *form->Eigenaars().Eigenaar(i);
+            if (!e.IsExEigenaar() && e.ID() != seller) {
+                buyer = e.ID();
+            }
+        }
+        sellerFund = form->Eigenaars().Owner(seller)->GarantieFonds();
+        buyerFund = form->Eigenaars().Owner(buyer)->GarantieFonds();
+
+        TFormVerkoopHistoriek* history = Open<TFormVerkoopHistoriek>(*form, "HistoriekVerkoop1Click");
+        ASSERT_NE(history, nullptr);
+        const int salesBefore = history->StringGrid->RowCount();
+
+        // The sale dialog as the agent fills it: seller, buyer, 1 July, only the last lot.
+        form->RunDialog = [&](QDialog& ADialog) {
+            auto* sale = qobject_cast<TFormVerkoopKavel*>(&ADialog);
+            EXPECT_NE(sale, nullptr);
+            if (!sale) {
+                return int(QDialog::Rejected);
+            }
+            sale->SetVerkoperID(seller);
+            sale->SetKoperID(buyer);
+            sale->DTP_Datum->setDate(QDate(2025, 7, 1));
+            sale->CheckAll(false);
+            const int last = sale->GridKavels->rowCount() - 1;
+            soldLot = sale->GridKavels->item(last, 2)->text();
+            sale->SetChecked(last, true);
+            sale->Memo->setPlainText(QStringLiteral("Akte notaris Wouters"));
+            sale->resize(1000, 640);
+            sale->show();
+            Shot(sale, QStringLiteral("funds29b-verkoop-kavel"));
+            Messages.Answer(mrYes);
+            sale->btnBekrachtigenClick();
+            return sale->result();
+        };
+        form->MenuAction(QStringLiteral("mnu_VerkoopKavelClick"))->trigger();
+        QTest::qWait(50);
+        ASSERT_EQ(Messages.Requests().size(), 1);
+        EXPECT_TRUE(
+            Messages.Requests()[0].Text.startsWith(QStringLiteral("Kavel ") + soldLot + " van eigenaar "));
+        Messages.Clear();
+        ASSERT_EQ(form->CurrentForm(), history);
+        ASSERT_EQ(history->StringGrid->RowCount(), salesBefore + 1);
+        lotNr = history->StringGrid->Cells(1, history->StringGrid->RowCount() - 1).toInt();
+        EXPECT_EQ(form->Kavels().Kavel(soldLot)->EigenaarID(), buyer);
+        // The seller's share of the invoices running over the transfer date is split.
+        EXPECT_GT(LinesOfSale(*form, lotNr, "F"), 0);
+        EXPECT_LT(form->Eigenaars().Owner(seller)->GarantieFonds(), sellerFund);
+
+        // A provision typed in the history: 365,00 for the whole year, booked at once.
+        history->SelectLotNr(lotNr);
+        history->btnProvisieToevoegen->click();
+        QTableWidget* grid = history->GridProvisies;
+        const int row = grid->rowCount() - 1;
+        grid->item(row, 1)->setText(QStringLiteral("Verzekering"));
+        grid->item(row, 5)->setText(QStringLiteral("1/1/2025"));
+        grid->item(row, 6)->setText(QStringLiteral("31/12/2025"));
+        grid->item(row, 2)->setText(QStringLiteral("365"));
+        EXPECT_EQ(grid->item(row, 5)->text(), QStringLiteral("01/01/2025"));
+        EXPECT_EQ(grid->item(row, 8)->text(), QStringLiteral("181"));
+        EXPECT_EQ(grid->item(row, 9)->text(), QStringLiteral("181,00"));
+        EXPECT_EQ(LinesOfSale(*form, lotNr, "P"), 1);
+        EXPECT_EQ(SaleBookings(*form->Eigenaars().Owner(seller), lotNr), 1);
+        EXPECT_EQ(SaleBookings(*form->Eigenaars().Owner(buyer), lotNr), 1);
+        Shot(form.get(), QStringLiteral("funds29b-verkoop-historiek"));
+
+        // The invoice choice of the sale: one of the split invoices taken out again.
+        const int invoiceLines = LinesOfSale(*form, lotNr, "F");
+        QString dropped;
+        form->RunDialog = [&](QDialog& ADialog) {
+            auto* choice = qobject_cast<TFormFactuurSelectie*>(&ADialog);
+            EXPECT_NE(choice, nullptr);
+            if (!choice) {
+                return int(QDialog::Rejected);
+            }
+            choice->show();
+            Settle();
+            EXPECT_EQ(choice->GridFacturen->rowCount(), 0); // every candidate is chosen already
+            choice->GridGekozen->selectRow(0);
+            dropped = choice->GridGekozen->item(0, 0)->text();
+            choice->btnUpClick();
+            EXPECT_EQ(choice->GridFacturen->rowCount(), 1);
+            Shot(choice, QStringLiteral("funds29b-facturen"));
+            choice->accept();
+            return choice->result();
+        };
+        history->btnFacturen->click();
+        EXPECT_EQ(LinesOfSale(*form, lotNr, "F"), invoiceLines - 1);
+        EXPECT_EQ(history->GridFacturen->rowCount(), invoiceLines - 1);
+        EXPECT_EQ(SaleBookings(*form->Eigenaars().Owner(seller), lotNr), 1);
+        EXPECT_FALSE(dropped.isEmpty());
+        SaveAndClose(std::move(form));
+    }
+    // The sale in the saved workbook as another reader sees it.
+    const QJsonObject tables = SavedTables();
+    bool saleRow = false;
+    for (const QJsonValue r : tables["tbl_VerkoopHistoriek"].toObject()["rows"].toArray()) {
+        const QJsonArray cells = r.toArray();
+        saleRow = saleRow || (cells[0].toVariant().toInt() == lotNr && cells[1].toString() == seller &&
+                              cells[4].toString() == soldLot);
+    }
+    EXPECT_TRUE(saleRow);
+    int provisionRows = 0;
+    for (const QJsonValue r : tables["tbl_VerkoopDetails"].toObject()["rows"].toArray()) {
+        const QJsonArray cells = r.toArray();
+        provisionRows +=
+            cells[0].toVariant().toInt() == lotNr && cells[1].toString() == QStringLiteral("P") ? 1 : 0;
+    }
+    EXPECT_EQ(provisionRows, 1);
+    {
+        std::unique_ptr<TFormMain> form = Start();
+        EXPECT_EQ(form->Kavels().Kavel(soldLot)->EigenaarID(), buyer);
+        EXPECT_EQ(form->Kavels().Kavel(soldLot)->VerkoopList().back()->LotNr(), lotNr);
+        EXPECT_EQ(LinesOfSale(*form, lotNr, "P"), 1);
+        EXPECT_GT(LinesOfSale(*form, lotNr, "F"), 0);
+        EXPECT_EQ(SaleBookings(*form->Eigenaars().Owner(seller), lotNr), 1);
+        EXPECT_EQ(form->Eigenaars().Owner(buyer)->GarantieFonds() - buyerFund,
+                  sellerFund - form->Eigenaars().Owner(seller)->GarantieFonds());
+
+        TFormVerkoopHistoriek* history = Open<TFormVerkoopHistoriek>(*form, "HistoriekVerkoop1Click");
+        ASSERT_NE(history, nullptr);
+        history->SelectLotNr(lotNr);
+        Messages.Answer(mrYes);
+        history->spdbtn_Delete->click();
+        QTest::qWait(30);
+        ASSERT_EQ(Messages.Requests().size(), 1);
+        EXPECT_EQ(Messages.Requests()[0].Text,
+                  QStringLiteral("Verkoop Lot Nr. %1 ongedaan maken?").arg(lotNr));
+        Messages.Clear();
+        EXPECT_EQ(Registers(*form), before);
+        SaveAndClose(std::move(form));
+    }
+    std::unique_ptr<TFormMain> form = Start();
+    EXPECT_EQ(Registers(*form), before);
+}
+
+namespace {
+Currency Sum(const TFormMain& AForm, Currency (*AOf)(const TEigenaar&)) {
+    Currency sum;
+    for (int i = 0; i < AForm.Eigenaars().Count(); ++i) {
+        if (!AForm.Eigenaars().Eigenaar(i)->IsExEigenaar()) {
+            sum += AOf(*AForm.Eigenaars().Eigenaar(i));
+        }
+    }
+    return sum;
+}
+Currency FundOf(const TEigenaar& AOwner) {
+    return AOwner.GarantieFonds();
+}
+Currency CallOf(const TEigenaar& AOwner) {
+    return AOwner.Opvraging().Opvraging();
+}
+
+} // namespace
+
+TEST_F(FundsOnDemo, ANewCallAndASpreadReserveFundFromTheSplitDialogSurviveARestart) {
+    MakeDemo();
+    const Currency call = Currency::FromUnits(20000000), fund = Currency::FromUnits(12000000);
+    {
+        std::unique_ptr<TFormMain> form = Start();
+        QString header, label;
+        TFormGarantieFonds* reserve = Open<TFormGarantieFonds>(*form, "mnuGarantiefondsClick");
+        ASSERT_NE(reserve, nullptr);
+        form->RunDialog = SplitByGeneralKey(
+            fund, QString(), QStringLiteral("funds29b-garantiefonds-instellen"), header, label);
+        reserve->spdbtn_AddLine->click();
+        EXPECT_EQ(header, QStringLiteral("Garantiefonds|Garantiefonds instellen"));
+        EXPECT_EQ(label, QStringLiteral("Op te vragen bedrag:"));
+        EXPECT_EQ(Sum(*form, &FundOf), fund);
+
+        TFormOpvraging* calls = Open<TFormOpvraging>(*form, "Opvraging1Click");
+        ASSERT_NE(calls, nullptr);
+        if (!form->Eigenaars().OpvragingenVoldaan()) {
+            Messages.Answer(mrYes);
+            calls->spdbtnClearAll->click();
+            Messages.Clear();
+        }
+        form->RunDialog = SplitByGeneralKey(call, QStringLiteral("Werken dak"),
+                                            QStringLiteral("funds29b-opvraging-kapitaal"), header, label);
+        calls->spdbtnNewOpvraging->click();
+        EXPECT_EQ(header, QStringLiteral("Opvraging|Opvraging kapitaal"));
+        EXPECT_EQ(Sum(*form, &CallOf), call);
+        Shot(form.get(), QStringLiteral("funds29b-opvragingen"));
+        SaveAndClose(std::move(form));
+    }
+    std::unique_ptr<TFormMain> form = Start();
+    EXPECT_EQ(Sum(*form, &FundOf), fund);
+    EXPECT_EQ(Sum(*form, &CallOf), call);
+    for (int i = 0; i < form->Eigenaars().Count(); ++i) {
+        const TEigenaar& e = *form->Eigenaars().Eigenaar(i);
+        if (!e.IsExEigenaar() && !e.Opvraging().Opvraging().IsZero()) {
+            EXPECT_EQ(e.Opvraging().Info(), QStringLiteral("Werken dak"));
+            EXPECT_FALSE(e.Opvraging().Voldaan());
+        }
+    }
+}

@@ -1,0 +1,404 @@
+#include "Form_VerkoopHistoriek.h"
+#include "Form_VerkoopKavel.h"
+#include "GeneratedYear.h"
+#include "Unit_Dlg.h"
+#include "Unit_Helpers.h"
+#include "Unit_MessageService.h"
+#include "Unit_ProgramContext.h"
+#include "Unit_VerkoopHistoriekLogic.h"
+#include "Unit_VerkoopKavelLogic.h"
+
+#include <QDateEdit>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <gtest/gtest.h>
+
+namespace {
+Currency Euro(int64_t AEuro) {
+    return Currency::FromUnits(AEuro * 10000);
+}
+
+// Lots A1 (general key 300) and A2 (200) of Jan (fund 1.000,00), B1 (500) of Els (fund
+// 500,00); Piet owns nothing yet. Journal "DV" of kind 4 for the sale-distribution pair.
+class SaleFixture : public ::testing::Test {
+protected:
+    TProgramContext Context;
+    TScriptedMessageService Messages;
+
+    void SetUp() override {
+        AddActiveAssociation(Context, QStringLiteral("Residentie Zonneweide"));
+        Context.KostKlassen().AddKostKlasse(
+            std::make_unique<TKostKlasse>(QStringLiteral("Algemeen"), 1000, true));
+        Context.KostKlassen().AddKostKlasse(std::make_unique<TKostKlasse>(QStringLiteral("Privé"), 0, true));
+        auto dv = std::make_unique<TDagboek>();
+        dv->SetID(4);
+        dv->SetDagboek(QStringLiteral("DV"));
+        Context.Dagboeken().AddObject(QStringLiteral("DV"), std::move(dv));
+        for (auto [id, owner, share] :
+             {std::tuple{"A1", "E1", 300u}, {"A2", "E1", 200u}, {"B1", "E2", 500u}}) {
+            auto kavel = std::make_unique<TKavel>(QString::fromLatin1(id));
+            kavel->SetEigenaarID(QString::fromLatin1(owner));
+            kavel->KostSleutels() = {share, 0};
+            const QString key = kavel->KavelID();
+            Context.Kavels().AddObject(key, std::move(kavel));
+        }
+        Context.KostKlassen().CalculateQuotiteiten();
+        AddOwner("E1", "Jan Peeters", Euro(1000), "3A");
+        AddOwner("E2", "Els Maes", Euro(500), "");
+        AddOwner("E3", "Piet Claes", Euro(0), "");
+    }
+    TEigenaar* AddOwner(const char* AID, const char* ATitel, Currency AFund, const char* ANrBus) {
+        auto e = std::make_unique<TEigenaar>(QString::fromLatin1(AID));
+        e->SetTitel(QString::fromUtf8(ATitel));
+        e->SetGarantieFonds(AFund);
+        e->SetNrBus(QString::fromLatin1(ANrBus));
+        TEigenaar* added = e.get();
+        Context.Eigenaars().AddEigenaar(std::move(e));
+        return added;
+    }
+    TEigenaar& Owner(const char* AID) { return *Context.Eigenaars().Owner(QString::fromLatin1(AID)); }
+
+    // One invoice line of 100,00 for every sale.
+    static std::vector<std::unique_ptr<TVerkoopDetail>> Split(int ALotNr, TDate, const QString&,
+                                                              const QStringList&) {
+        std::vector<std::unique_ptr<TVerkoopDetail>> lines;
+        auto line = std::make_unique<TVerkoopDetail>();
+        line->SetLotNr(ALotNr);
+        line->SetProvType(QStringLiteral("F"));
+        line->SetReferentie(QStringLiteral("F-%1").arg(ALotNr));
+        line->SetTeVerdelen(Euro(100));
+        lines.push_back(std::move(line));
+        return lines;
+    }
+    int Sell(const char* ASeller, const char* ABuyer, QStringList ALots,
+             std::unique_ptr<TEigenaar> ANew = nullptr, TDate ADate = EncodeDate(2025, 7, 1)) {
+        TVerkoopKavelInput input;
+        input.VerkoperID = QString::fromLatin1(ASeller);
+        input.KoperID = QString::fromLatin1(ABuyer);
+        input.NewEigenaar = ANew.get();
+        input.Datum = ADate;
+        input.HasLots = true;
+        input.KavelIDs = ALots;
+        input.ExtraInfo = QStringLiteral("notaris Wouters");
+        EXPECT_TRUE(CheckVerkoop(Context, input).Ok()) << CheckVerkoop(Context, input).Title.toStdString();
+        return ExecuteVerkoop(Context, input, std::move(ANew), &Split);
+    }
+    bool Book(int ALotNr) {
+        bool changed = false;
+        return UpdateVerdelingVerkoop(Context, BuildVerkoopList(Context.Kavels()), ALotNr, changed);
+    }
+    bool Undo(int ALotNr) { return UndoVerkoop(Context, BuildVerkoopList(Context.Kavels()), ALotNr); }
+
+    // Every register a sale touches, one line per record.
+    QStringList Registers() const {
+        QStringList out;
+        const TEigenaars& eigenaars = Context.Eigenaars();
+        for (int i = 0; i < eigenaars.Count(); ++i) {
+            const TEigenaar& e = *eigenaars.Eigenaar(i);
+            out << QStringLiteral("owner %1 %2 %3 %4")
+                       .arg(e.ID(), e.Titel(), e.NrBus(), e.GarantieFonds().ToPlainString());
+            for (const auto& line : e.BetalingsOverzicht()) {
+                out << QStringLiteral("  line %1 %2 %3")
+                           .arg(line->Referentie(), line->Bedrag().ToPlainString())
+                           .arg(line->DocNr());
+            }
+        }
+        for (int i = 0; i < Context.Kavels().Count(); ++i) {
+            const TKavel& k = *Context.Kavels().KavelIndex(i);
+            out << QStringLiteral("lot %1 %2 %3")
+                       .arg(k.KavelID(), k.EigenaarID())
+                       .arg(k.VerkoopList().size());
+        }
+        out << QStringLiteral("details %1").arg(Context.VerkoopDetails().Count());
+        return out;
+    }
+    QStringList Lines(const char* AID) {
+        QStringList out;
+        for (const auto& line : Owner(AID).BetalingsOverzicht()) {
+            out << QStringLiteral("%1 %2 %3 %4")
+                       .arg(line->Omschrijving(), line->Referentie(), BedragToStr(line->Bedrag()))
+                       .arg(line->DocNr());
+        }
+        return out;
+    }
+};
+
+TEST_F(SaleFixture, APartSaleMovesTheFundShareAndTheLotAndUndoingItRestoresEveryRegister) {
+    const QStringList before = Registers();
+    const int lotNr = Sell("E1", "E2", {"A2"});
+    EXPECT_EQ(lotNr, 1);
+    EXPECT_EQ(Owner("E1").GarantieFonds(), Euro(600));
+    EXPECT_EQ(Owner("E2").GarantieFonds(), Euro(900));
+    const TKavel& a2 = *Context.Kavels().Kavel(QStringLiteral("A2"));
+    EXPECT_EQ(a2.EigenaarID(), QStringLiteral("E2"));
+    ASSERT_EQ(a2.VerkoopList().size(), 1u);
+    EXPECT_EQ(a2.VerkoopList().back()->VerkoperID(), QStringLiteral("E1"));
+    EXPECT_EQ(a2.VerkoopList().back()->ExtraInfo(), QStringLiteral("notaris Wouters"));
+    EXPECT_TRUE(Context.SaveOptions().Contains(soOpvraging));
+    EXPECT_TRUE(Context.SaveOptions().Contains(soVerkoopDetails));
+    EXPECT_EQ(Context.VerkoopDetails().Count(), 1);
+    EXPECT_EQ(GetNewLotNr(Context.Kavels()), 2);
+
+    ASSERT_TRUE(Book(lotNr));
+    EXPECT_EQ(Lines("E1"), QStringList{"Verkoop Kavel (A2) Lot Nr: 1 100,00 1"});
+    EXPECT_EQ(Lines("E2"), QStringList{"Verkoop Kavel (A2) Lot Nr: 1 -100,00 1"});
+
+    Messages.Answer(mrYes);
+    ASSERT_TRUE(Undo(lotNr));
+    ASSERT_EQ(Messages.Requests().size(), 1);
+    EXPECT_EQ(Messages.Requests()[0].Text, QStringLiteral("Verkoop Lot Nr. 1 ongedaan maken?"));
+    EXPECT_EQ(Registers(), before);
+}
+
+TEST_F(SaleFixture, ASellerOfEveryLotBecomesAFormerOwnerAndACreatedBuyerTakesLotsFundAndNrBus) {
+    const QStringList before = Registers();
+    auto created = std::make_unique<TEigenaar>(QStringLiteral("N1"));
+    created->SetTitel(QStringLiteral("Nieuwe Koper"));
+    // The buyer field still names Els: the owner made in the dialog wins.
+    const int lotNr = Sell("E1", "E2", {"A1", "A2"}, std::move(created));
+    ASSERT_EQ(Context.Eigenaars().Owner(QStringLiteral("E1")), nullptr);
+    TEigenaar& former = Owner("{X1}");
+    EXPECT_EQ(former.GarantieFonds(), Currency());
+    TEigenaar& buyer = Owner("N1");
+    EXPECT_EQ(buyer.GarantieFonds(), Euro(1000));
+    EXPECT_EQ(buyer.NrBus(), QStringLiteral("3A"));
+    EXPECT_EQ(Owner("E2").GarantieFonds(), Euro(500));
+    EXPECT_EQ(Context.Kavels().Kavel(QStringLiteral("A1"))->EigenaarID(), QStringLiteral("N1"));
+    EXPECT_EQ(Context.Eigenaars().Strings(Context.Eigenaars().Count() - 1), QStringLiteral("{X1}"));
+    const TVerkoopData& record = *Context.Kavels().Kavel(QStringLiteral("A1"))->VerkoopList().back();
+    EXPECT_EQ(record.VerkoperID(), QStringLiteral("{X1}"));
+    EXPECT_EQ(record.ExID(), QStringLiteral("E1"));
+    ASSERT_TRUE(Book(lotNr));
+    EXPECT_EQ(Lines("{X1}"), QStringList{"Verkoop Kavels (A1, A2) Lot Nr: 1 100,00 1"});
+
+    // Undo: yes to the undo, yes to removing the buyer who keeps nothing.
+    Messages.Answer(mrYes);
+    Messages.Answer(mrYes);
+    ASSERT_TRUE(Undo(lotNr));
+    ASSERT_EQ(Messages.Requests().size(), 2);
+    EXPECT_EQ(
+        Messages.Requests()[1].Text,
+        QStringLiteral(
+            "Koper [N1] - Nieuwe Koper heeft geen eigendom meer\rKoper verwijderen uit de eigenaarslijst?"));
+    EXPECT_EQ(Registers(), before);
+}
+
+TEST_F(SaleFixture, AnUndoThatAnyRecordRefusesChangesNothing) {
+    // Sold on, the lot's last record is another sale.
+    const int first = Sell("E1", "E2", {"A1", "A2"});
+    Sell("E2", "E3", {"A2"}, nullptr, EncodeDate(2025, 9, 1));
+    QStringList now = Registers();
+    EXPECT_FALSE(Undo(first));
+    ASSERT_EQ(Messages.Requests().size(), 1);
+    EXPECT_EQ(Messages.Requests()[0].Text, QStringLiteral("Verkoop Lot 1 kan niet ongedaan gemaakt worden.\r"
+                                                          "Kavel A2 werd reeds doorverkocht (Lot Nr. 2)."));
+    EXPECT_EQ(Registers(), now);
+
+    // The former owner's old ID given meanwhile to someone else.
+    Messages.Clear();
+    AddOwner("e1", "Eva Janssens", Euro(0), "");
+    Messages.Answer(mrYes);
+    Messages.Answer(mrNo); // Piet stays an owner
+    ASSERT_TRUE(Undo(2));
+    now = Registers();
+    Messages.Clear();
+    EXPECT_FALSE(Undo(first));
+    ASSERT_EQ(Messages.Requests().size(), 1);
+    EXPECT_EQ(Messages.Requests()[0].Text,
+              QStringLiteral("Vorige ID  E1 van Jan Peeters is reeds toegekend aan Eva Janssens"));
+    EXPECT_EQ(Registers(), now);
+
+    // A settled sale asks first; No keeps it.
+    Messages.Clear();
+    Context.Eigenaars().DeleteEigenaar(QStringLiteral("e1"));
+    for (TVerkoopData* record : BuildVerkoopList(Context.Kavels())) {
+        record->SetEindafrekening(true);
+    }
+    now = Registers();
+    Messages.Answer(mrNo);
+    EXPECT_FALSE(Undo(first));
+    EXPECT_EQ(Messages.Requests()[0].Text,
+              QStringLiteral("Eindafrekening Lot 1 is reeds gemaakt.\rVerkoop toch ongedaan maken?"));
+    EXPECT_EQ(Registers(), now);
+}
+
+TEST_F(SaleFixture, TheBookedPairFollowsTheBalanceAndGoesWhenItIsZero) {
+    const int lotNr = Sell("E1", "E2", {"A2"});
+    ASSERT_TRUE(Book(lotNr));
+    auto provision = std::make_unique<TVerkoopDetail>();
+    provision->SetLotNr(lotNr);
+    provision->SetProvType(QStringLiteral("P"));
+    provision->SetTeVerdelen(Euro(150));
+    TVerkoopDetail* p = provision.get();
+    Context.VerkoopDetails().AddDetail(std::move(provision));
+    ASSERT_TRUE(Book(lotNr));
+    EXPECT_EQ(Lines("E1"), QStringList{"Verkoop Kavel (A2) Lot Nr: 1 -50,00 1"});
+    EXPECT_EQ(Lines("E2"), QStringList{"Verkoop Kavel (A2) Lot Nr: 1 50,00 1"});
+    p->SetTeVerdelen(Euro(100));
+    ASSERT_TRUE(Book(lotNr));
+    EXPECT_TRUE(Lines("E1").isEmpty());
+    EXPECT_TRUE(Lines("E2").isEmpty());
+    EXPECT_FALSE(Book(7));
+}
+
+TEST_F(SaleFixture, TheInputChecksInTheirOrder) {
+    struct TCase {
+        const char* Seller;
+        const char* Buyer;
+        TDate Date;
+        bool HasLots;
+        QStringList Lots;
+        QString Expected;
+    } cases[] = {
+        {"X9", "E2", EncodeDate(2025, 7, 1), true, {"A1"}, "Verkoper is niet gekend."},
+        {"E1", "X9", EncodeDate(2025, 7, 1), true, {"A1"}, "De koper is niet gekend."},
+        {"E1", "e1", EncodeDate(2025, 7, 1), true, {"A1"}, "De koper is niet gekend."},
+        {"E1", "E1", EncodeDate(2025, 7, 1), true, {"A1"}, "Koper en verkoper zijn dezelfde."},
+        {"E1",
+         "E2",
+         EncodeDate(2024, 12, 31),
+         true,
+         {"A1"},
+         "Datum overgang genot ligt niet in het huidige boekjaar"},
+        {"E1",
+         "E2",
+         EncodeDate(2026, 1, 1),
+         true,
+         {"A1"},
+         "Datum overgang genot ligt niet in het huidige boekjaar"},
+        {"E1", "E2", EncodeDate(2025, 1, 1), true, {"A1"}, ""},
+        {"E1", "E2", EncodeDate(2025, 12, 31) + 0.75, true, {"A1"}, ""},
+        {"E3", "E2", EncodeDate(2025, 7, 1), false, {}, "Verkoper Piet Claes heeft geen eigendom in de VME"},
+        {"E1", "E2", EncodeDate(2025, 7, 1), true, {}, "Er zijn geen te verkopen kavel(s) aangeduid"},
+    };
+    for (const TCase& c : cases) {
+        TVerkoopKavelInput input{QString::fromLatin1(c.Seller),
+                                 QString::fromLatin1(c.Buyer),
+                                 nullptr,
+                                 c.Date,
+                                 c.HasLots,
+                                 c.Lots,
+                                 {}};
+        const TVerkoopCheck check = CheckVerkoop(Context, input);
+        EXPECT_EQ(check.Title + check.Text, c.Expected) << c.Seller << ">" << c.Buyer;
+    }
+    EXPECT_EQ(VerkoopQuestion({"A1", "A2"}, QStringLiteral("Jan"), QStringLiteral("Els")),
+              QStringLiteral("Kavels A1, A2 van eigenaar Jan overdragen aan koper Els?"));
+    EXPECT_EQ(VerkoopQuestion({"A1"}, QStringLiteral("Jan"), QStringLiteral("Els")),
+              QStringLiteral("Kavel A1 van eigenaar Jan overdragen aan koper Els?"));
+}
+
+TEST_F(SaleFixture, TheDialogKeepsARefusedOrUnconfirmedSaleOpenAndUnmade) {
+    const QStringList before = Registers();
+    TFormVerkoopKavel dialog;
+    dialog.FactuurSplit = &Split;
+    dialog.SetVerkoperID(QStringLiteral("E1"));
+    ASSERT_EQ(dialog.GridKavels->rowCount(), 2);
+    EXPECT_EQ(dialog.findChild<QLabel*>(QStringLiteral("StatusPanel1"))->text(), QStringLiteral("A1, A2"));
+    dialog.DTP_Datum->setDate(QDate(2025, 3, 1));
+
+    dialog.SetKoperID(QStringLiteral("E1"));
+    dialog.btnBekrachtigenClick();
+    ASSERT_EQ(Messages.Requests().size(), 1);
+    EXPECT_EQ(Messages.Requests()[0].Title, QStringLiteral("Koper en verkoper zijn dezelfde."));
+    EXPECT_EQ(Messages.Requests()[0].Caption, QStringLiteral("Verkoop Kavel"));
+
+    dialog.SetKoperID(QStringLiteral("E2"));
+    Messages.Clear();
+    Messages.Answer(mrNo);
+    dialog.btnBekrachtigenClick();
+    ASSERT_EQ(Messages.Requests().size(), 1);
+    EXPECT_EQ(Messages.Requests()[0].Text,
+              QStringLiteral("Kavels A1, A2 van eigenaar Jan Peeters overdragen aan koper Els Maes?"));
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_EQ(Registers(), before);
+
+    dialog.SetChecked(0, false);
+    Messages.Answer(mrYes);
+    dialog.btnBekrachtigenClick();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.VerkoperID(), QStringLiteral("E1"));
+    EXPECT_EQ(Context.Kavels().Kavel(QStringLiteral("A2"))->EigenaarID(), QStringLiteral("E2"));
+    EXPECT_EQ(Context.Kavels().Kavel(QStringLiteral("A1"))->EigenaarID(), QStringLiteral("E1"));
+}
+
+TEST_F(SaleFixture, TheProvisionGridBooksWhatIsTypedAndStaysStillInAClosedYear) {
+    const int lotNr = Sell("E1", "E2", {"A2"});
+    for (const bool editable : {false, true}) {
+        TFormVerkoopHistoriek form;
+        form.SetFormEditable(editable);
+        form.show();
+        ASSERT_EQ(form.SelectedLotNr(), lotNr);
+        form.ProvisieToevoegen();
+        if (!editable) {
+            EXPECT_EQ(form.GridProvisies->rowCount(), 0);
+            EXPECT_EQ(form.GridProvisies->editTriggers(), QAbstractItemView::NoEditTriggers);
+            continue;
+        }
+        ASSERT_EQ(form.GridProvisies->rowCount(), 1);
+        form.GridProvisies->item(0, 2)->setText(QStringLiteral("1000"));
+        // "Calculate" on the general class: the sold lot's 200 of 1000.
+        form.CalculateVolgensKlasse(0, 0);
+        EXPECT_EQ(form.GridProvisies->item(0, 3)->text(), QStringLiteral("200,00"));
+        EXPECT_EQ(form.GridProvisies->item(0, 4)->text(), QStringLiteral("Algemeen"));
+        EXPECT_EQ(form.GridProvisies->item(0, 9)->text(), QStringLiteral("200,00"));
+        // Invoice 100,00 less provision 200,00: the seller owes the buyer 100,00.
+        EXPECT_EQ(Lines("E1"), QStringList{"Verkoop Kavel (A2) Lot Nr: 1 -100,00 1"});
+        EXPECT_EQ(form.lblBalans->text(), QStringLiteral("(Bedrag nog te voldoen door verkoper)"));
+        form.close();
+    }
+}
+
+TEST_F(SaleFixture, AMadeFinalSettlementMarksTheSaleOfTheFormerOwner) {
+    const int lotNr = Sell("E1", "E2", {"A1", "A2"});
+    TFormVerkoopHistoriek form;
+    QStringList asked;
+    form.IndividueleEindafrekening = [&](TEigenaar& AVerkoper, int ALotNr) {
+        asked << AVerkoper.ID() + QLatin1Char(' ') + QString::number(ALotNr);
+        return 1;
+    };
+    form.SetFormEditable(true);
+    form.show();
+    ASSERT_EQ(form.SelectedLotNr(), lotNr);
+    EXPECT_EQ(form.StringGrid->Cells(0, 1), QStringLiteral("*"));
+    form.btnEindafrekening->click();
+    EXPECT_EQ(asked, QStringList{"{X1} 1"});
+    EXPECT_EQ(form.StringGrid->Cells(0, 1), QString());
+    for (const TVerkoopData* record : BuildVerkoopList(Context.Kavels())) {
+        EXPECT_TRUE(record->Eindafrekening());
+        EXPECT_EQ(record->DatumEindafrekening(), Today());
+    }
+    EXPECT_TRUE(Context.SaveOptions().Contains(soVerkoop));
+    // The split was booked before the settlement was made.
+    EXPECT_EQ(Lines("E2"), QStringList{"Verkoop Kavels (A1, A2) Lot Nr: 1 -100,00 1"});
+}
+
+TEST(VerkoopHistoriek, ProvisionSharesByTheSellersDays) {
+    const TDate sale = EncodeDate(2024, 7, 1);
+    struct TCase {
+        TDate Van, Tem;
+        int Totaal, Verkoper;
+        int64_t Units;
+    } cases[] = {
+        {EncodeDate(2024, 1, 1), EncodeDate(2024, 12, 31), 366, 182, 5967213}, // shown as 596,72
+        {EncodeDate(2024, 1, 1), EncodeDate(2024, 6, 30), 182, 0, 0},          // wholly before
+        {EncodeDate(2024, 7, 1), EncodeDate(2024, 12, 31), 184, 0, 0},         // from the transfer on
+        {EncodeDate(2024, 6, 30), EncodeDate(2024, 7, 1), 2, 1, 6000000},
+    };
+    for (const TCase& c : cases) {
+        const TProvisieResult r = CalculateProvisie(Euro(1200), c.Van, c.Tem, sale);
+        EXPECT_TRUE(r.HasDates);
+        EXPECT_EQ(r.DagenTotaal, c.Totaal);
+        EXPECT_EQ(r.DagenVerkoper, c.Verkoper);
+        EXPECT_EQ(r.TeVerdelen, Currency::FromUnits(c.Units));
+    }
+    EXPECT_EQ(
+        BedragToStr(
+            CalculateProvisie(Euro(1200), EncodeDate(2024, 1, 1), EncodeDate(2024, 12, 31), sale).TeVerdelen),
+        QStringLiteral("596,72"));
+    const TProvisieResult undated = CalculateProvisie(Euro(80), 0, EncodeDate(2024, 12, 31), sale);
+    EXPECT_FALSE(undated.HasDates);
+    EXPECT_EQ(undated.TeVerdelen, Euro(80));
+}
+} // namespace

@@ -1,0 +1,62 @@
+#pragma once
+#include "Unit_DateTime.h"
+#include "Unit_Kavels.h"
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+class TEigenaar;
+class TModelContext;
+
+// The sales history without widgets: the list of sale records, the provision arithmetic,
+// the sale-distribution bookings and the undo of a sale.
+
+// Every sale record of every lot with its lot, general key and buyer filled in, sorted
+// by sale number, general key (high first) and lot ID.
+std::vector<TVerkoopData*> BuildVerkoopList(const TKavels& AKavels);
+// The records of sale ALotNr, in list order.
+std::vector<TVerkoopData*> RecordsOfSale(const std::vector<TVerkoopData*>& AList, int ALotNr);
+QStringList KavelIDsOfSale(const std::vector<TVerkoopData*>& AList, int ALotNr);
+
+// The share of ABedrag that falls on the lots of sale ALotNr in cost class ARubriek; a
+// class whose keys add up to 0 gives 0.
+Currency CalculateVolgensQuotiteit(const TModelContext& AContext, const std::vector<TVerkoopData*>& AList,
+                                   Currency ABedrag, int ALotNr, int ARubriek);
+
+// One provision row worked out: with both dates the seller's days before the transfer
+// date out of the whole period, without them the whole share.
+struct TProvisieResult {
+    bool HasDates = false;
+    int DagenTotaal = 0;
+    int DagenVerkoper = 0;
+    Currency TeVerdelen;
+};
+// AShare: "Aandeel Lot", or "Bedrag" when that is empty.
+TProvisieResult CalculateProvisie(Currency AShare, TDate AVan, TDate ATem, TDate AOvergang);
+
+// The sums of TeVerdelen of a sale's invoice ("F") and provision ("P") lines; another
+// line type raises "Error 311: Verkoopdetail ID bestaat niet.".
+void SaleTotals(const TModelContext& AContext, int ALotNr, Currency& AFacturen, Currency& AProvisie);
+
+// Removes the sale-distribution bookings of sale ALotNr from the owner's payment
+// overview; answers how many went.
+int RemoveVerdelingVerkoop(TEigenaar& AEigenaar, int ALotNr);
+
+// Books the balance of sale ALotNr (invoices minus provisions) on the seller (+) and the
+// buyer (-) in journal "DV", replacing the sale's earlier pair. False when no record has
+// that number. AChanged tells whether a booking went or came.
+bool UpdateVerdelingVerkoop(TModelContext& AContext, const std::vector<TVerkoopData*>& AList, int ALotNr,
+                            bool& AChanged);
+
+// The fund share a sale moved, found back from the registers as they stand: from the
+// seller's fund when he kept lots (exact while keys and funds are unchanged since),
+// otherwise the buyer's fund in proportion of the sold keys to all of his.
+Currency MovedGarantieFonds(const TModelContext& AContext, const std::vector<TVerkoopData*>& ASale);
+
+// Undoes sale ALotNr after every record has been checked and the user agreed (through
+// the program's message boxes): lots back to the seller, the seller's own ID back, the
+// fund share and the sale-distribution bookings taken back, the sale's lines removed
+// and, when the user wants, a buyer left without lots deleted. A refusal or a failed
+// check changes nothing and answers false.
+bool UndoVerkoop(TModelContext& AContext, const std::vector<TVerkoopData*>& AList, int ALotNr);
