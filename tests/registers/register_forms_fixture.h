@@ -118,6 +118,14 @@ protected:
     }
 };
 
+// With MERVALO_SCREENSHOT_DIR set, AWidget's picture is saved there as AName.png.
+inline void SaveShot(QWidget& AWidget, const QString& AName) {
+    const QString dir = qEnvironmentVariable("MERVALO_SCREENSHOT_DIR");
+    if (!dir.isEmpty()) {
+        AWidget.grab().save(dir + QLatin1Char('/') + AName + QStringLiteral(".png"));
+    }
+}
+
 // A container in which a form is docked, as the main window docks it.
 struct TDockHost {
     QWidget Container;
