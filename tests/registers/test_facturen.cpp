@@ -40,11 +40,7 @@ protected:
     void SetUp() override {
         RegisterFormsFixture::SetUp();
         Context.SetWorkbookWrites(&Writes);
-        TKostKlassen& k = Context.KostKlassen();
-        k.AddKostKlasse(std::make_unique<TKostKlasse>(QStringLiteral("Lift"), 100, false));
-        k.AddKostKlasse(std::make_unique<TKostKlasse>(QStringLiteral("Tuin"), 50, false));
-        AddOwner("E1", "Anna Peeters");
-        AddOwner("E2", "Bert Claes");
+        AddLiftTuinAndTwoOwners();
         for (auto [id, name] : {std::pair{"610000", "Onderhoud"}, {"612000", "Elektriciteit"}, {"613000", "Tuin"}}) {
             Context.MARList().AddObject(QString::fromLatin1(id),
                                         std::make_unique<TMAR>(QString::fromLatin1(id), QString::fromLatin1(name)));

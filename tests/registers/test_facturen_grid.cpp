@@ -24,11 +24,7 @@ protected:
 
     void SetUp() override {
         RegisterFormsFixture::SetUp();
-        TKostKlassen& k = Context.KostKlassen();
-        k.AddKostKlasse(std::make_unique<TKostKlasse>(QStringLiteral("Lift"), 100, false));
-        k.AddKostKlasse(std::make_unique<TKostKlasse>(QStringLiteral("Tuin"), 50, false));
-        AddOwner("E1", "Anna Peeters");
-        AddOwner("E2", "Bert Claes");
+        AddLiftTuinAndTwoOwners();
         F1 = AddBooking("F20250001", {Eur("33.3333"), Eur("33.3333"), Eur("33.3334")}, {});
         F2 = AddBooking("F20250002", {Currency(), Currency(), Currency()}, {{"E1", Eur("100")}});
         AddBooking("F20250003", {Eur("50"), Currency(), Currency()}, {{"E1", Eur("30")}, {"E2", Eur("20")}});

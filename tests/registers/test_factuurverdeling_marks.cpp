@@ -56,11 +56,7 @@ protected:
     TFactuur* Factuur = nullptr;
     void SetUp() override {
         RegisterFormsFixture::SetUp();
-        TKostKlassen& k = Context.KostKlassen();
-        k.AddKostKlasse(std::make_unique<TKostKlasse>(QStringLiteral("Lift"), 100, false));
-        k.AddKostKlasse(std::make_unique<TKostKlasse>(QStringLiteral("Tuin"), 50, false));
-        AddOwner("E1", "Anna Peeters");
-        AddOwner("E2", "Bert Claes");
+        AddLiftTuinAndTwoOwners();
         Factuur = AddInvoice("F20250001", "2");
         Factuur->SetFactuurBedrag(Currency::FromInt(100));
         Factuur->KostVerdeling() = {Currency::FromInt(50), Currency::FromInt(20), Currency::FromInt(10)};
