@@ -287,6 +287,21 @@ TForm_FactuurIngave::TForm_FactuurIngave(QWidget* AOwner)
     connect(spdbtn_Leverancier, &QToolButton::clicked, this, &TForm_FactuurIngave::spdbtn_LeverancierClick);
     connect(spdbtn_MAR, &QToolButton::clicked, this, &TForm_FactuurIngave::spdbtn_MARClick);
     connect(spdbtn_Eigenaar, &QToolButton::clicked, this, &TForm_FactuurIngave::spdbtn_EigenaarClick);
+    CreateSupplier = [this]() -> std::unique_ptr<TLeverancier> {
+        TFormLeveranciers form(this);
+        if (form.ShowModal(tInputForm) != mrOk || !form.InputFormObject()) {
+            return nullptr;
+        }
+        std::unique_ptr<TLeverancier> created(static_cast<TLeverancier*>(form.InputFormObject()));
+        // The register gives the next free ID; suppliers made earlier in this batch are not in
+        // it yet, so the new one goes after them.
+        int next = created->ID().toInt();
+        for (const auto& pending : FBatch->NewSuppliers()) {
+            next = std::max(next, pending->ID().toInt() + 1);
+        }
+        created->SetID(QString::number(next));
+        return created;
+    };
     PickLeverancier = [this](const QString& ACurrent) { return PickFromRegister<TFormLeveranciers>(this, ACurrent); };
     PickRekening = [this](const QString& ACurrent) { return PickFromRegister<TFormMAR>(this, ACurrent); };
     PickEigenaar = [this](const QString& ACurrent) { return PickFromRegister<TFormEigenaars>(this, ACurrent); };

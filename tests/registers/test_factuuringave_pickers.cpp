@@ -1,9 +1,14 @@
 #include "Form_FactuurIngave.h"
+#include "Form_Leveranciers.h"
+#include "Unit_Leveranciers.h"
 #include "Unit_KostKlassen.h"
 #include "Unit_MAR.h"
 #include "register_forms_fixture.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QLineEdit>
 #include <QToolButton>
 
@@ -67,4 +72,29 @@ TEST_F(EntryPickers, ChosenSupplierAccountAndOwnerFillTheirFields) {
     EXPECT_EQ(d.ed_PrivaatID->text(), "E2");
     d.cb_KostKlasse->setCurrentIndex(0);
     EXPECT_FALSE(d.spdbtn_Eigenaar->isVisibleTo(&d));
+}
+
+// The new-supplier button through the suppliers form in its input mode: two suppliers
+// made in one batch get IDs of their own, although neither is in the register yet.
+TEST_F(EntryPickers, NewSuppliersOfOneBatchGetTheirOwnIDs) {
+    TForm_FactuurIngave d;
+    d.show();
+    const QString next = Context.Leveranciers().GetNewleverancierID(Context.ObsoleteLeveranciers());
+    for (const char* ref : {"NIEUW", "ANDER"}) {
+        QTimer::singleShot(0, [ref] {
+            auto* form = qobject_cast<TFormLeveranciers*>(QApplication::activeModalWidget());
+            ASSERT_NE(form, nullptr);
+            form->edShortRef->setText(QString::fromLatin1(ref));
+            form->edBedrijf->setText(QStringLiteral("Firma ") + QString::fromLatin1(ref));
+            form->BitBtnInputOk->click();
+        });
+        d.spdbtn_Addleverancier->click();
+    }
+    const auto& made = d.Batch().NewSuppliers();
+    ASSERT_EQ(made.size(), 2u);
+    EXPECT_EQ(made[0]->ID(), next);
+    EXPECT_EQ(made[1]->ID(), QString::number(next.toInt() + 1));
+    EXPECT_EQ(made[1]->ShortRef(), "ANDER");
+    EXPECT_EQ(d.LeverancierID(), made[1]->ID());
+    EXPECT_EQ(d.ed_Firma->text(), "Firma ANDER");
 }
