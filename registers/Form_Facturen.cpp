@@ -101,6 +101,19 @@ TFormFacturen::TFormFacturen(QWidget* AOwner) : TFormBaseParent(AOwner) {
     StringGrid->OnDrawCell = [this, baseDraw](QPainter& APainter, int ACol, int ARow, const QRect& ARect,
                                               TGridDrawState AState) {
         const TFactuur* f = InvoiceOfRow(ARow);
+        if (f && f->OverdrachtFactuur() && !(AState & gdSelected)) {
+            // Carried over from the year before: shown, never edited.
+            APainter.fillRect(ARect, palette().color(QPalette::Midlight));
+            QFont font = StringGrid->font();
+            font.setItalic(true);
+            APainter.setFont(font);
+            APainter.setPen(palette().color(QPalette::Dark));
+            const bool right = ACol == 2 || (ACol >= FacturenGrid::cColTotaal && ACol <= FPrivateColNr + 2 &&
+                                             ACol != FPrivateColNr && ACol != FPrivateColNr + 1);
+            APainter.drawText(ARect.adjusted(4, 0, -4, 0), (right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter,
+                              StringGrid->Cells(ACol, ARow));
+            return;
+        }
         if (!f || ACol != FPrivateColNr + 2 ||
             StrToBedrag(StringGrid->Cells(FacturenGrid::cColTotaal, ARow)) == StrToBedrag(StringGrid->Cells(ACol, ARow))) {
             baseDraw(APainter, ACol, ARow, ARect, AState);

@@ -2,6 +2,7 @@
 #include "Unit_FacturenRows.h"
 #include "register_forms_fixture.h"
 
+#include <QCheckBox>
 #include <QToolButton>
 
 namespace {
@@ -148,4 +149,26 @@ TEST_F(InvoiceGrid, PriveCellNamesAnOwnerOrIsRefused) {
     EXPECT_EQ(F2->TotalKostVerdeelSleutels(), Currency());
     EXPECT_EQ(Grid()->Cells(prive + 2, 2), "0,00");
     EXPECT_EQ(Script.Requests().size(), 1);
+}
+
+TEST_F(InvoiceGrid, CarriedOverBookingsAreShownFirstAndNeverEdited) {
+    auto carried = std::make_unique<TFactuur>();
+    carried->SetFactuurID(QStringLiteral("F20240009"));
+    carried->SetLeverancierID(QStringLiteral("2"));
+    carried->SetFactuurBedrag(Eur("12"));
+    carried->KostVerdeling() = {Eur("12"), Currency(), Currency()};
+    carried->SetOverdrachtFactuur(true);
+    const QString id = carried->FactuurID();
+    Context.Facturen().OverdrachtFacturen().AddObject(id, std::move(carried));
+    Form->cbOverdracht->setChecked(true);
+    ASSERT_EQ(Grid()->Cells(FacturenGrid::cColID, 1), "F20240009");
+    EXPECT_EQ(Grid()->Cells(FacturenGrid::cColID, 2), "F20250001");
+    Form->SetStringGridInEditMode(true);
+    EXPECT_FALSE(Form->GridCellEditable(Col(0), 1));
+    EXPECT_FALSE(Form->GridCellEditable(Form->FPrivateColNr, 1));
+    ASSERT_TRUE(Grid()->SetCurrentCell(Col(0), 2));
+    EXPECT_FALSE(Grid()->SetCurrentCell(Col(0), 1)) << "a carried-over row cannot be selected while editing";
+    SaveShot(Host.Container, QStringLiteral("inv21b-facturen-overdracht"));
+    Form->SetStringGridInEditMode(false);
+    EXPECT_EQ(Context.Facturen().OverdrachtFacturen().Objects(0)->GetBedrag(0), Eur("12"));
 }
