@@ -19,6 +19,7 @@
 #include "Unit_VME.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -526,4 +527,17 @@ void TFormFacturen::OnSelectColSelected(const QString& AStr) {
     StringGrid->SetCells(FPrivateColNr + 1, row, owner ? owner->Titel() : QString());
     SetClassCells(row, {});
     StringGrid->SetCells(FPrivateColNr + 2, row, StringGrid->Cells(FacturenGrid::cColTotaal, row));
+}
+
+void TFormFacturen::closeEvent(QCloseEvent* AEvent) {
+    const int row = StringGrid->Row();
+    if (InvoiceOfRow(row) && !CheckPriveCell(row)) {
+        const TStringGrid::TSuspendSelect suspend(StringGrid);
+        SetStringGridInEditMode(true);
+        StringGrid->SetCol(FPrivateColNr);
+        StringGrid->SetEditorMode(true);
+        AEvent->ignore();
+        return;
+    }
+    TFormBaseParent::closeEvent(AEvent);
 }

@@ -59,6 +59,10 @@ public:
     QLineEdit* edDetailBTW = nullptr;
     QLineEdit* edDetailPeriode = nullptr;
 
+protected:
+    // Refused while the current row's "Privé" cell names no owner.
+    void closeEvent(QCloseEvent* AEvent) override;
+
 private:
     void SelectInvoice(const QString& AID);
     void SetColumnRules();

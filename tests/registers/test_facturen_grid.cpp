@@ -3,6 +3,7 @@
 #include "register_forms_fixture.h"
 
 #include <QCheckBox>
+#include <QPointer>
 #include <QToolButton>
 
 namespace {
@@ -19,7 +20,7 @@ using TPrive = TPrivateKostVerdeling;
 class InvoiceGrid : public RegisterFormsFixture {
 protected:
     TDockHost Host;
-    TFormFacturen* Form = nullptr;
+    QPointer<TFormFacturen> Form; // a closed docked form deletes itself
     TFactuur* F1 = nullptr;
     TFactuur* F2 = nullptr;
 
@@ -149,6 +150,21 @@ TEST_F(InvoiceGrid, PriveCellNamesAnOwnerOrIsRefused) {
     EXPECT_EQ(F2->TotalKostVerdeelSleutels(), Currency());
     EXPECT_EQ(Grid()->Cells(prive + 2, 2), "0,00");
     EXPECT_EQ(Script.Requests().size(), 1);
+
+    // Closing the form with an unknown owner in the cell is refused with the same message.
+    Form->SetStringGridInEditMode(true);
+    Go(prive, 1);
+    Grid()->SetEditorMode(false);
+    Grid()->SetCells(prive, 1, QStringLiteral("QQ"));
+    Script.Answer(mrClose);
+    EXPECT_FALSE(Form->close());
+    ASSERT_EQ(Script.Requests().size(), 2);
+    EXPECT_EQ(Script.Requests()[1].Text, "Eigenaar \"QQ\" bestaat niet.");
+    EXPECT_EQ(Grid()->Col(), prive);
+    Grid()->SetEditorMode(false);
+    Grid()->SetCells(prive, 1, QStringLiteral("E1"));
+    EXPECT_TRUE(Form->close());
+    EXPECT_EQ(F1->PrivateKostverdeling(), (TPrive{{"E1", Eur("100")}}));
 }
 
 TEST_F(InvoiceGrid, CarriedOverBookingsAreShownFirstAndNeverEdited) {
