@@ -531,7 +531,9 @@ void TFormFacturen::OnSelectColSelected(const QString& AStr) {
 
 void TFormFacturen::closeEvent(QCloseEvent* AEvent) {
     const int row = StringGrid->Row();
-    if (InvoiceOfRow(row) && !CheckPriveCell(row)) {
+    const TFactuur* f = InvoiceOfRow(row);
+    // Only a row the user can put right holds the form open.
+    if (f && !f->OverdrachtFactuur() && FormEditable() && !CheckPriveCell(row)) {
         const TStringGrid::TSuspendSelect suspend(StringGrid);
         SetStringGridInEditMode(true);
         StringGrid->SetCol(FPrivateColNr);
