@@ -127,6 +127,19 @@ TFormFacturen::TFormFacturen(QWidget* AOwner) : TFormBaseParent(AOwner) {
         APainter.setPen(Qt::white);
         APainter.drawText(ARect.adjusted(4, 0, -4, 0), Qt::AlignRight | Qt::AlignVCenter, StringGrid->Cells(ACol, ARow));
     };
+    SpdBtnEigenaar = new QToolButton(StringGrid);
+    SpdBtnEigenaar->setObjectName(QStringLiteral("SpdBtnEigenaar"));
+    SpdBtnEigenaar->setText(QStringLiteral("…"));
+    SpdBtnEigenaar->setToolTip(QStringLiteral("Eigenaar kiezen"));
+    SpdBtnEigenaar->setEnabled(false);
+    connect(SpdBtnEigenaar, &QToolButton::clicked, this, &TFormFacturen::SpdBtnEigenaarClick);
+    auto baseAfterPaint = StringGrid->OnAfterPaint;
+    StringGrid->OnAfterPaint = [this, baseAfterPaint](QPainter& APainter) {
+        if (baseAfterPaint) {
+            baseAfterPaint(APainter);
+        }
+        PlaceEigenaarButton();
+    };
     RandomCell = [](int AN) { return static_cast<int>(QRandomGenerator::securelySeeded().bounded(AN)); };
     auto baseSelect = StringGrid->OnSelectCell;
     StringGrid->OnSelectCell = [this, baseSelect](int ACol, int ARow, bool& ACanSelect) {
@@ -542,4 +555,37 @@ void TFormFacturen::closeEvent(QCloseEvent* AEvent) {
         return;
     }
     TFormBaseParent::closeEvent(AEvent);
+}
+
+void TFormFacturen::PlaceEigenaarButton() {
+    const QRect title = StringGrid->CellRect(FPrivateColNr, 0);
+    if (title.isEmpty()) {
+        SpdBtnEigenaar->hide();
+        return;
+    }
+    const int size = title.height();
+    const QRect place(title.right() - size + 1, title.top(), size, size);
+    if (SpdBtnEigenaar->geometry() != place) {
+        SpdBtnEigenaar->setGeometry(place);
+    }
+    if (!SpdBtnEigenaar->isVisible()) {
+        SpdBtnEigenaar->show();
+    }
+}
+
+void TFormFacturen::OnSetGridEditable() {
+    TFormBaseParent::OnSetGridEditable();
+    SpdBtnEigenaar->setEnabled(StringGridInEditMode() && FEigenaarsForm);
+}
+
+void TFormFacturen::SpdBtnEigenaarClick() {
+    const int row = StringGrid->Row();
+    if (!StringGridInEditMode() || !GridCellEditable(FPrivateColNr, row)) {
+        return;
+    }
+    {
+        const TStringGrid::TSuspendSelect suspend(StringGrid);
+        StringGrid->SetCol(FPrivateColNr);
+    }
+    OpenSelectForm(FPrivateColNr, row);
 }

@@ -33,6 +33,11 @@ public:
     void OnSelectColSelected(const QString& AStr) override;
     // The owners form that picks the "Privé" owner; without one the cell is typed only.
     void SetEigenaarsFormClass(TBaseFormClass AForm);
+    void OnSetGridEditable() override;
+    // The owner picker in the "Privé" title cell: the owners form on the current row.
+    void SpdBtnEigenaarClick();
+    void PlaceEigenaarButton();
+    QToolButton* SpdBtnEigenaar = nullptr;
     // Chooses which of n cells takes the odd cent of an "A" split.
     std::function<int(int)> RandomCell;
 

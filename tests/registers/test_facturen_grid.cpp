@@ -2,8 +2,10 @@
 #include "Unit_FacturenRows.h"
 #include "register_forms_fixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QPointer>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -187,4 +189,39 @@ TEST_F(InvoiceGrid, CarriedOverBookingsAreShownFirstAndNeverEdited) {
     SaveShot(Host.Container, QStringLiteral("inv21b-facturen-overdracht"));
     Form->SetStringGridInEditMode(false);
     EXPECT_EQ(Context.Facturen().OverdrachtFacturen().Objects(0)->GetBedrag(0), Eur("12"));
+}
+
+TEST_F(InvoiceGrid, OwnerPickerInThePriveTitlePutsTheWholeAmountOnTheChosenOwner) {
+    EXPECT_FALSE(Form->SpdBtnEigenaar->isEnabled());
+    // A stand-in for the owners form in its select mode, answering "E2".
+    Form->SetEigenaarsFormClass([](QWidget* AOwner) -> TFormBaseParent* {
+        auto* picker = new TFormBaseParent(AOwner);
+        picker->StringGrid->SetColCount(3);
+        picker->StringGrid->SetRowCount(2);
+        picker->StringGrid->SetRowTexts(1, {"1", "E2", "Bert Claes"});
+        return picker;
+    });
+    Form->SetStringGridInEditMode(true);
+    EXPECT_TRUE(Form->SpdBtnEigenaar->isEnabled());
+    const QRect title = Grid()->CellRect(Form->FPrivateColNr, 0);
+    EXPECT_TRUE(title.contains(Form->SpdBtnEigenaar->geometry().center())) << "the button sits in the Privé title";
+    Go(Col(0), 1);
+    QTimer::singleShot(0, [] {
+        auto* picker = qobject_cast<TFormBaseParent*>(QApplication::activeModalWidget());
+        ASSERT_NE(picker, nullptr);
+        picker->FRow = 1;
+        picker->accept();
+    });
+    Form->SpdBtnEigenaar->click();
+    EXPECT_EQ(F1->PrivateKostverdeling(), (TPrive{{"E2", Eur("100")}}));
+    EXPECT_EQ(F1->TotalKostVerdeelSleutels(), Currency());
+    EXPECT_EQ(Grid()->RowTexts(1).mid(Col(0), 3), QStringList({"", "", ""}));
+    EXPECT_EQ(Grid()->Cells(Form->FPrivateColNr, 1), "E2");
+    EXPECT_EQ(Grid()->Cells(Form->FPrivateColNr + 1, 1), "Bert Claes");
+    EXPECT_EQ(Grid()->Cells(Form->FPrivateColNr + 2, 1), "100,00");
+    EXPECT_TRUE(Context.SaveOptions().Contains(soFacturen));
+    SaveShot(Host.Container, QStringLiteral("inv21b-facturen-edit"));
+    QTest::keyClick(Grid(), Qt::Key_Return);
+    EXPECT_FALSE(Form->StringGridInEditMode());
+    EXPECT_FALSE(Form->SpdBtnEigenaar->isEnabled());
 }
