@@ -52,7 +52,8 @@ protected:
     void Go(int ACol, int ARow) {
         ASSERT_TRUE(Grid()->SetCurrentCell(ACol, ARow));
         Grid()->setFocus();
-        QTest::qWaitFor([this] { return Grid()->EditorMode() || !Form->GridCellEditable(Grid()->Col(), Grid()->Row()); });
+        QTest::qWaitFor(
+            [this] { return Grid()->EditorMode() || !Form->GridCellEditable(Grid()->Col(), Grid()->Row()); });
     }
 };
 } // namespace
@@ -72,10 +73,10 @@ TEST_F(InvoiceGrid, RowStoreTakesThePriveCellAgainstTheBookingsPrivatePart) {
     } cases[] = {
         {"E2", none, zero, {{"E2", Eur("100")}}}, // the whole amount on the owner
         {" E2 ", one, kost, {{"E2", Eur("40")}}}, // the one owner's amount moves
-        {"E2", several, kost, several},          // several owners stay
-        {"X9", one, kost, one},                  // no such owner: nothing changes
-        {"<+++>", several, typed, several},      // the class cells are taken, the split stays
-        {"", one, typed, none},                  // the class cells are taken, no private part
+        {"E2", several, kost, several},           // several owners stay
+        {"X9", one, kost, one},                   // no such owner: nothing changes
+        {"<+++>", several, typed, several},       // the class cells are taken, the split stays
+        {"", one, typed, none},                   // the class cells are taken, no private part
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Prive);
@@ -204,7 +205,8 @@ TEST_F(InvoiceGrid, OwnerPickerInThePriveTitlePutsTheWholeAmountOnTheChosenOwner
     Form->SetStringGridInEditMode(true);
     EXPECT_TRUE(Form->SpdBtnEigenaar->isEnabled());
     const QRect title = Grid()->CellRect(Form->FPrivateColNr, 0);
-    EXPECT_TRUE(title.contains(Form->SpdBtnEigenaar->geometry().center())) << "the button sits in the Privé title";
+    EXPECT_TRUE(title.contains(Form->SpdBtnEigenaar->geometry().center()))
+        << "the button sits in the Privé title";
     Go(Col(0), 1);
     QTimer::singleShot(0, [] {
         auto* picker = qobject_cast<TFormBaseParent*>(QApplication::activeModalWidget());

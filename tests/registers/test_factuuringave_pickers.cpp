@@ -1,15 +1,15 @@
 #include "Form_FactuurIngave.h"
 #include "Form_Leveranciers.h"
-#include "Unit_Leveranciers.h"
 #include "Unit_KostKlassen.h"
+#include "Unit_Leveranciers.h"
 #include "Unit_MAR.h"
 #include "register_forms_fixture.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
-#include <QLineEdit>
 #include <QToolButton>
 
 namespace {
@@ -23,8 +23,9 @@ protected:
         RegisterFormsFixture::SetUp();
         AddLiftTuinAndTwoOwners();
         for (auto [id, name] : {std::pair{"610000", "Onderhoud"}, {"612000", "Elektriciteit"}}) {
-            Context.MARList().AddObject(QString::fromLatin1(id),
-                                        std::make_unique<TMAR>(QString::fromLatin1(id), QString::fromLatin1(name)));
+            Context.MARList().AddObject(
+                QString::fromLatin1(id),
+                std::make_unique<TMAR>(QString::fromLatin1(id), QString::fromLatin1(name)));
         }
     }
     void Script(TForm_FactuurIngave& D) {

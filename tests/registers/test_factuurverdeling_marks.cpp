@@ -89,7 +89,8 @@ TEST_F(DistributionMarks, KeysMoveTheMarksAcrossGridsAndSendBackEveryMarkedRow) 
     // The mouse: a click marks one row, Ctrl+click adds one, Shift+click the range.
     auto click = [klassen](int ARow, Qt::KeyboardModifiers AMods) {
         const QPoint at = klassen->CellRect(0, ARow).center();
-        QTest::mouseClick(klassen->viewport(), Qt::LeftButton, AMods, klassen->viewport()->mapFrom(klassen, at));
+        QTest::mouseClick(klassen->viewport(), Qt::LeftButton, AMods,
+                          klassen->viewport()->mapFrom(klassen, at));
     };
     click(1, {});
     click(3, Qt::ControlModifier);

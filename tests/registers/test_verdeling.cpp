@@ -25,7 +25,9 @@ TVerdelingModel ThreeOwners(Currency ABedrag) {
         std::vector<uint32_t> Shares;
         int64_t Opvraging;
         int64_t Fonds;
-    } owners[] = {{"E1", {1, 3, 0}, -120, 500}, {"E2", {1, 2, 0}, -80, 0}, {"{E9}", {7, 7, 7}, 0, 0},
+    } owners[] = {{"E1", {1, 3, 0}, -120, 500},
+                  {"E2", {1, 2, 0}, -80, 0},
+                  {"{E9}", {7, 7, 7}, 0, 0},
                   {"E3", {1, 0, 0}, 0, 250}};
     for (const auto& o : owners) {
         TVerdelingModel::TRow row;
