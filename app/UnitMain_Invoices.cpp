@@ -1,5 +1,6 @@
 // The main window's commands of the purchase side: entering bookings, the invoice list
 // and the relocation of the invoices' documents.
+#include "Form_Eigenaars.h"
 #include "Form_FactuurIngave.h"
 #include "Form_Facturen.h"
 #include "Form_Leveranciers.h"
@@ -23,7 +24,11 @@ void TFormMain::mnu_AankopenClick() {
 }
 
 void TFormMain::mnu_FacturenClick() {
-    DockForm<TFormFacturen>(QStringLiteral("Inlezen Facturen..."), true);
+    // The "Privé" column picks from the real owners form, opened in its select mode.
+    DockForm<TFormFacturen>(QStringLiteral("Inlezen Facturen..."), true, [](TFormFacturen& AForm) {
+        AForm.SetEigenaarsFormClass(
+            [](QWidget* AOwner) -> TFormBaseParent* { return new TFormEigenaars(AOwner); });
+    });
 }
 
 void TFormMain::ChangeFileLink1Click() {

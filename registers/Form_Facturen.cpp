@@ -3,24 +3,29 @@
 #include "Form_FactuurIngave.h"
 #include "Form_FactuurVerdeling.h"
 #include "Unit_Dlg.h"
+#include "Unit_Eigenaars.h"
 #include "Unit_Facturen.h"
 #include "Unit_FacturenRows.h"
+#include "Unit_FactuurIngaveLogic.h"
 #include "Unit_GridHelpers.h"
 #include "Unit_Helpers.h"
 #include "Unit_KostKlassen.h"
 #include "Unit_Leveranciers.h"
 #include "Unit_MAR.h"
 #include "Unit_ModelContext.h"
+#include "Unit_RegisterForms.h"
 #include "Unit_ScreenHelpers.h"
 #include "Unit_StringGrid.h"
 #include "Unit_VME.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -39,7 +44,6 @@ TFormFacturen::TFormFacturen(QWidget* AOwner) : TFormBaseParent(AOwner) {
     setObjectName(QStringLiteral("FormFacturen"));
     setWindowTitle(QStringLiteral("Transacties"));
     SetFormTitel(QStringLiteral("Transacties"));
-    SetFixedGridOptions(FixedGridOptions() & ~goEditing);
     for (QToolButton* b : {spdbtn_AddLine, SpdBtn_Insert}) {
         b->hide();
     }
@@ -93,12 +97,26 @@ TFormFacturen::TFormFacturen(QWidget* AOwner) : TFormBaseParent(AOwner) {
     RunVerdelingDialog = [](TFormFactuurVerdeling& ADialog) {
         return ADialog.exec() == QDialog::Accepted ? mrOk : mrCancel;
     };
-    // A booking whose distribution does not add up shows its Som cell red.
+    // A row whose "Som" is not its "TOTAAL" shows its Som cell red.
     auto baseDraw = StringGrid->OnDrawCell;
     StringGrid->OnDrawCell = [this, baseDraw](QPainter& APainter, int ACol, int ARow, const QRect& ARect,
                                               TGridDrawState AState) {
         const TFactuur* f = InvoiceOfRow(ARow);
-        if (!f || ACol != FPrivateColNr + 2 || f->SomVerdelingOk()) {
+        if (f && f->OverdrachtFactuur() && !(AState & gdSelected)) {
+            // Carried over from the year before: shown, never edited.
+            APainter.fillRect(ARect, palette().color(QPalette::Midlight));
+            QFont font = StringGrid->font();
+            font.setItalic(true);
+            APainter.setFont(font);
+            APainter.setPen(palette().color(QPalette::Dark));
+            const bool right = ACol == 2 || (ACol >= FacturenGrid::cColTotaal && ACol <= FPrivateColNr + 2 &&
+                                             ACol != FPrivateColNr && ACol != FPrivateColNr + 1);
+            APainter.drawText(ARect.adjusted(4, 0, -4, 0), (right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter,
+                              StringGrid->Cells(ACol, ARow));
+            return;
+        }
+        if (!f || ACol != FPrivateColNr + 2 ||
+            StrToBedrag(StringGrid->Cells(FacturenGrid::cColTotaal, ARow)) == StrToBedrag(StringGrid->Cells(ACol, ARow))) {
             baseDraw(APainter, ACol, ARow, ARect, AState);
             return;
         }
@@ -108,6 +126,68 @@ TFormFacturen::TFormFacturen(QWidget* AOwner) : TFormBaseParent(AOwner) {
         APainter.setFont(font);
         APainter.setPen(Qt::white);
         APainter.drawText(ARect.adjusted(4, 0, -4, 0), Qt::AlignRight | Qt::AlignVCenter, StringGrid->Cells(ACol, ARow));
+    };
+    SpdBtnEigenaar = new QToolButton(StringGrid);
+    SpdBtnEigenaar->setObjectName(QStringLiteral("SpdBtnEigenaar"));
+    SpdBtnEigenaar->setText(QStringLiteral("…"));
+    SpdBtnEigenaar->setToolTip(QStringLiteral("Eigenaar kiezen"));
+    SpdBtnEigenaar->setEnabled(false);
+    connect(SpdBtnEigenaar, &QToolButton::clicked, this, &TFormFacturen::SpdBtnEigenaarClick);
+    auto baseAfterPaint = StringGrid->OnAfterPaint;
+    StringGrid->OnAfterPaint = [this, baseAfterPaint](QPainter& APainter) {
+        if (baseAfterPaint) {
+            baseAfterPaint(APainter);
+        }
+        PlaceEigenaarButton();
+    };
+    RandomCell = [](int AN) { return static_cast<int>(QRandomGenerator::securelySeeded().bounded(AN)); };
+    auto baseSelect = StringGrid->OnSelectCell;
+    StringGrid->OnSelectCell = [this, baseSelect](int ACol, int ARow, bool& ACanSelect) {
+        GridSelectCell(ACol, ARow, ACanSelect);
+        if (ACanSelect && baseSelect) {
+            baseSelect(ACol, ARow, ACanSelect);
+        }
+    };
+    auto baseKeyDown = StringGrid->OnKeyDown;
+    StringGrid->OnKeyDown = [this, baseKeyDown](int& AKey, Qt::KeyboardModifiers AShift) {
+        const int col = StringGrid->Col();
+        const int row = StringGrid->Row();
+        const bool editing = StringGridInEditMode();
+        const bool enter = AKey == Qt::Key_Return || AKey == Qt::Key_Enter;
+        // No new row is appended below the last booking.
+        if (editing && AKey == Qt::Key_Down && row == StringGrid->RowCount() - 1) {
+            AKey = 0;
+            return;
+        }
+        if (!editing && AKey == Qt::Key_Delete) {
+            AKey = 0;
+            return;
+        }
+        if (editing && enter && col == FPrivateColNr) {
+            if (!CheckPriveCell(row)) {
+                UpdateRowSom(row);
+                AKey = 0;
+                return;
+            }
+            PriveEntered(row);
+        }
+        if (editing && enter && col >= FacturenGrid::cColKlasse1 && col < FPrivateColNr &&
+            !StringGrid->Cells(col, row).trimmed().isEmpty()) {
+            StringGrid->SetCells(col, row, BedragToStr(StrToBedrag(StringGrid->Cells(col, row))));
+        }
+        if (baseKeyDown) {
+            baseKeyDown(AKey, AShift);
+        }
+    };
+    auto baseKeyPress = StringGrid->OnKeyPress;
+    StringGrid->OnKeyPress = [this, baseKeyPress](QChar& AKey) {
+        if (ApplyLetter(AKey)) {
+            AKey = QChar();
+            return;
+        }
+        if (baseKeyPress) {
+            baseKeyPress(AKey);
+        }
     };
     FillStringGrid();
 }
@@ -137,11 +217,7 @@ void TFormFacturen::FillStringGrid() {
         StringGrid->SetRowTexts(r + 1, FactuurRowTexts(context, *FRows[static_cast<size_t>(r)], r + 1,
                                                        static_cast<int>(klassen.size())));
     }
-    SpecialCols().Clear();
-    for (int c = FacturenGrid::cColTotaal; c < FPrivateColNr; ++c) {
-        SpecialCols().AddNumCol(c, c_Currency);
-    }
-    SpecialCols().AddNumCol(FPrivateColNr + 2, c_Currency);
+    SetColumnRules();
     lblSummary->setText(FacturenSummary(facturen.Count(), facturen.TotaalBedrag()));
     SetColumnWidths();
 }
@@ -261,4 +337,255 @@ void TFormFacturen::DeleteObject() {
     context.Facturen().DeleteFactuur(id);
     context.SetSaveOptions(TSaveOptions{soFacturen});
     FillStringGrid();
+}
+
+void TFormFacturen::SetColumnRules() {
+    TSpecialCols& rules = SpecialCols();
+    rules.Clear();
+    for (int c = FacturenGrid::cColID; c <= FacturenGrid::cColTotaal; ++c) {
+        rules.AddReadOnlyCol(c, false);
+    }
+    for (int c = FacturenGrid::cColTotaal; c < FPrivateColNr; ++c) {
+        rules.AddNumCol(c, c_Currency);
+        rules.AddColorCol(c, c == FacturenGrid::cColTotaal ? QColor(0xFF, 0xF0, 0xD2) : QColor(0xFF, 0xFB, 0xF0));
+    }
+    rules.AddRestrictedCol(FPrivateColNr, RefusedIDCharacters());
+    if (FEigenaarsForm) {
+        rules.AddSelectCol(FPrivateColNr, FEigenaarsForm);
+    }
+    rules.AddReadOnlyCol(FPrivateColNr + 1, true);
+    rules.AddReadOnlyCol(FPrivateColNr + 2, false);
+    rules.AddNumCol(FPrivateColNr + 2, c_Currency);
+    rules.AddColorCol(FPrivateColNr + 2, QColor(0xEA, 0xEA, 0xEA));
+    rules.AddReadOnlyCol(FPrivateColNr + 3, true);
+}
+
+void TFormFacturen::SetEigenaarsFormClass(TBaseFormClass AForm) {
+    FEigenaarsForm = std::move(AForm);
+    SetColumnRules();
+}
+
+bool TFormFacturen::GridCellEditable(int ACol, int ARow) const {
+    const TFactuur* f = InvoiceOfRow(ARow);
+    return f && !f->OverdrachtFactuur() && TFormBaseParent::GridCellEditable(ACol, ARow) &&
+           InvoiceCellEditable(ACol, FPrivateColNr, StringGrid->Cells(FPrivateColNr, ARow));
+}
+
+QStringList TFormFacturen::ClassCells(int ARow) const {
+    QStringList cells;
+    for (int c = FacturenGrid::cColKlasse1; c < FPrivateColNr; ++c) {
+        cells << StringGrid->Cells(c, ARow);
+    }
+    return cells;
+}
+
+void TFormFacturen::SetClassCells(int ARow, const std::vector<Currency>& AAmounts) {
+    for (int c = FacturenGrid::cColKlasse1; c < FPrivateColNr; ++c) {
+        const size_t i = static_cast<size_t>(c - FacturenGrid::cColKlasse1);
+        const Currency amount = i < AAmounts.size() ? AAmounts[i] : Currency();
+        StringGrid->SetCells(c, ARow, amount.IsZero() ? QString() : BedragToStr(amount));
+    }
+}
+
+void TFormFacturen::UpdateRowSom(int ARow) {
+    const TFactuur* f = InvoiceOfRow(ARow);
+    if (!f) {
+        return;
+    }
+    const TPriveCell prive = ClassifyPriveCell(StringGrid->Cells(FPrivateColNr, ARow), ModelContext().Eigenaars());
+    const Currency som = EditedRowSom(prive, f->TotalKostPrive(), ClassCells(ARow),
+                                      StrToBedrag(StringGrid->Cells(FacturenGrid::cColTotaal, ARow)));
+    StringGrid->SetCells(FPrivateColNr + 2, ARow, BedragToStr(som));
+    StringGrid->Invalidate();
+}
+
+void TFormFacturen::ShowInvoiceRow(int ARow) {
+    const TFactuur* f = InvoiceOfRow(ARow);
+    if (!f) {
+        return;
+    }
+    QStringList texts = FactuurRowTexts(ModelContext(), *f, ARow, FPrivateColNr - FacturenGrid::cColKlasse1);
+    texts[0] = StringGrid->Cells(0, ARow);
+    const TStringGrid::TSuspendSelect suspend(StringGrid);
+    const bool editorOpen = StringGrid->EditorMode() && StringGrid->Row() == ARow;
+    if (editorOpen) {
+        StringGrid->SetEditorMode(false);
+    }
+    StringGrid->SetRowTexts(ARow, texts);
+    if (editorOpen && GridCellEditable(StringGrid->Col(), ARow)) {
+        StringGrid->SetEditorMode(true);
+    }
+}
+
+bool TFormFacturen::CheckPriveCell(int ARow) {
+    const QString id = StringGrid->Cells(FPrivateColNr, ARow);
+    if (ClassifyPriveCell(id, ModelContext().Eigenaars()) != TPriveCell::Unknown) {
+        SetErrorState(false);
+        return true;
+    }
+    ShowDlg(QString(), QString(), UnknownOwnerMessage(id), mtError, Buttons(mbClose));
+    SetErrorState(true);
+    StringGrid->SetEditorMode(true);
+    return false;
+}
+
+void TFormFacturen::PriveEntered(int ARow) {
+    TFactuur* f = InvoiceOfRow(ARow);
+    const QString id = StringGrid->Cells(FPrivateColNr, ARow).trimmed();
+    if (!f || id == cMeerdereEigenaars) {
+        return;
+    }
+    if (id.isEmpty()) {
+        ClearDistribution(*f);
+    } else {
+        SetSinglePrivateOwner(*f, id);
+    }
+    ModelContext().SetSaveOptions(TSaveOptions{soFacturen});
+    SetDataChanged(true);
+    ShowInvoiceRow(ARow);
+}
+
+void TFormFacturen::GridSelectCell(int ACol, int ARow, bool& ACanSelect) {
+    ACanSelect = true;
+    if (!StringGridInEditMode() || StringGrid->SelectCellSuspended()) {
+        return;
+    }
+    const TFactuur* target = InvoiceOfRow(ARow);
+    if (target && target->OverdrachtFactuur()) {
+        ACanSelect = false;
+        return;
+    }
+    const int row = StringGrid->Row();
+    const int col = StringGrid->Col();
+    if (col == ACol && row == ARow) {
+        return;
+    }
+    if (col == FPrivateColNr) {
+        if (!CheckPriveCell(row)) {
+            ACanSelect = false;
+            return;
+        }
+        const QString id = StringGrid->Cells(FPrivateColNr, row).trimmed();
+        const TEigenaar* owner = ModelContext().Eigenaars().Owner(id);
+        if (owner) {
+            StringGrid->SetCells(FPrivateColNr + 1, row, owner->Titel());
+            SetClassCells(row, {});
+        } else if (id.isEmpty()) {
+            StringGrid->SetCells(FPrivateColNr + 1, row, QString());
+        }
+    }
+    if (col >= FacturenGrid::cColKlasse1 && col <= FPrivateColNr) {
+        UpdateRowSom(row);
+    }
+}
+
+bool TFormFacturen::ApplyLetter(QChar AKey) {
+    const QChar letter = AKey.toUpper();
+    const int col = StringGrid->Col();
+    const int row = StringGrid->Row();
+    if ((letter != QLatin1Char('B') && letter != QLatin1Char('V') && letter != QLatin1Char('A')) ||
+        !StringGridInEditMode() || col < FacturenGrid::cColKlasse1 || col >= FPrivateColNr ||
+        !GridCellEditable(col, row)) {
+        return false;
+    }
+    std::vector<Currency> amounts;
+    for (const QString& cell : ClassCells(row)) {
+        amounts.push_back(cell.trimmed().isEmpty() ? Currency() : StrToBedrag(cell));
+    }
+    // The letters give the current cell a new amount: what it held does not count.
+    amounts[static_cast<size_t>(col - FacturenGrid::cColKlasse1)] = Currency();
+    ApplyLetterKey(letter, col - FacturenGrid::cColKlasse1, StrToBedrag(StringGrid->Cells(FacturenGrid::cColTotaal, row)),
+                   amounts, RandomCell);
+    const TStringGrid::TSuspendSelect suspend(StringGrid);
+    StringGrid->SetEditorMode(false);
+    SetClassCells(row, amounts);
+    UpdateRowSom(row);
+    StringGrid->SetEditorMode(true);
+    SetDataChanged(true);
+    return true;
+}
+
+void TFormFacturen::SaveExtraData(int ARow) {
+    TFactuur* f = InvoiceOfRow(ARow);
+    if (!f || f->OverdrachtFactuur() || !FormEditable()) {
+        return;
+    }
+    const std::vector<Currency> kost = f->KostVerdeling();
+    const TPrivateKostVerdeling prive = f->PrivateKostverdeling();
+    StoreInvoiceRow(*f, ClassCells(ARow), StringGrid->Cells(FPrivateColNr, ARow), ModelContext().Eigenaars());
+    if (kost != f->KostVerdeling() || prive != f->PrivateKostverdeling()) {
+        ModelContext().SetSaveOptions(TSaveOptions{soFacturen});
+        SetDataChanged(true);
+    }
+    ShowInvoiceRow(ARow);
+}
+
+void TFormFacturen::SaveDataToMemory() {
+    SaveExtraData(StringGrid->Row());
+    if (DataChanged()) {
+        ModelContext().SetSaveOptions(TSaveOptions{soFacturen});
+    }
+}
+
+void TFormFacturen::OnSelectColSelected(const QString& AStr) {
+    TFormBaseParent::OnSelectColSelected(AStr);
+    const int row = StringGrid->Row();
+    TFactuur* f = InvoiceOfRow(row);
+    if (!f) {
+        return;
+    }
+    SetSinglePrivateOwner(*f, AStr);
+    ModelContext().SetSaveOptions(TSaveOptions{soFacturen});
+    const TEigenaar* owner = ModelContext().Eigenaars().Owner(AStr);
+    StringGrid->SetCells(FPrivateColNr + 1, row, owner ? owner->Titel() : QString());
+    SetClassCells(row, {});
+    StringGrid->SetCells(FPrivateColNr + 2, row, StringGrid->Cells(FacturenGrid::cColTotaal, row));
+}
+
+void TFormFacturen::closeEvent(QCloseEvent* AEvent) {
+    const int row = StringGrid->Row();
+    const TFactuur* f = InvoiceOfRow(row);
+    // Only a row the user can put right holds the form open.
+    if (f && !f->OverdrachtFactuur() && FormEditable() && !CheckPriveCell(row)) {
+        const TStringGrid::TSuspendSelect suspend(StringGrid);
+        SetStringGridInEditMode(true);
+        StringGrid->SetCol(FPrivateColNr);
+        StringGrid->SetEditorMode(true);
+        AEvent->ignore();
+        return;
+    }
+    TFormBaseParent::closeEvent(AEvent);
+}
+
+void TFormFacturen::PlaceEigenaarButton() {
+    const QRect title = StringGrid->CellRect(FPrivateColNr, 0);
+    if (title.isEmpty()) {
+        SpdBtnEigenaar->hide();
+        return;
+    }
+    const int size = title.height();
+    const QRect place(title.right() - size + 1, title.top(), size, size);
+    if (SpdBtnEigenaar->geometry() != place) {
+        SpdBtnEigenaar->setGeometry(place);
+    }
+    if (!SpdBtnEigenaar->isVisible()) {
+        SpdBtnEigenaar->show();
+    }
+}
+
+void TFormFacturen::OnSetGridEditable() {
+    TFormBaseParent::OnSetGridEditable();
+    SpdBtnEigenaar->setEnabled(StringGridInEditMode() && FEigenaarsForm);
+}
+
+void TFormFacturen::SpdBtnEigenaarClick() {
+    const int row = StringGrid->Row();
+    if (!StringGridInEditMode() || !GridCellEditable(FPrivateColNr, row)) {
+        return;
+    }
+    {
+        const TStringGrid::TSuspendSelect suspend(StringGrid);
+        StringGrid->SetCol(FPrivateColNr);
+    }
+    OpenSelectForm(FPrivateColNr, row);
 }

@@ -23,6 +23,23 @@ public:
     void LoadExtraData(int ARow) override;
     void SetColumnWidths() override;
     void DeleteObject() override;
+    // In edit mode: the "Privé" cell, and the class cells while "Privé" is empty, of a
+    // booking of this year.
+    bool GridCellEditable(int ACol, int ARow) const override;
+    // An edited row back into its booking.
+    void SaveExtraData(int ARow) override;
+    void SaveDataToMemory() override;
+    // An owner picked for the "Privé" cell takes the whole amount.
+    void OnSelectColSelected(const QString& AStr) override;
+    // The owners form that picks the "Privé" owner; without one the cell is typed only.
+    void SetEigenaarsFormClass(TBaseFormClass AForm);
+    void OnSetGridEditable() override;
+    // The owner picker in the "Privé" title cell: the owners form on the current row.
+    void SpdBtnEigenaarClick();
+    void PlaceEigenaarButton();
+    QToolButton* SpdBtnEigenaar = nullptr;
+    // Chooses which of n cells takes the odd cent of an "A" split.
+    std::function<int(int)> RandomCell;
 
     // The booking of a grid row; nil for an empty row.
     TFactuur* InvoiceOfRow(int ARow) const;
@@ -47,7 +64,25 @@ public:
     QLineEdit* edDetailBTW = nullptr;
     QLineEdit* edDetailPeriode = nullptr;
 
+protected:
+    // Refused while the current row's "Privé" cell names no owner.
+    void closeEvent(QCloseEvent* AEvent) override;
+
 private:
     void SelectInvoice(const QString& AID);
+    void SetColumnRules();
+    QStringList ClassCells(int ARow) const;
+    void SetClassCells(int ARow, const std::vector<Currency>& AAmounts);
+    // "Som" of a row as it is being edited.
+    void UpdateRowSom(int ARow);
+    // The row shown anew from its booking.
+    void ShowInvoiceRow(int ARow);
+    // The error box for a "Privé" cell naming no owner; false then.
+    bool CheckPriveCell(int ARow);
+    // Enter on a valid "Privé" cell: one owner takes the whole amount, empty clears it.
+    void PriveEntered(int ARow);
+    bool ApplyLetter(QChar AKey);
+    void GridSelectCell(int ACol, int ARow, bool& ACanSelect);
+    TBaseFormClass FEigenaarsForm;
     std::vector<TFactuur*> FRows;
 };

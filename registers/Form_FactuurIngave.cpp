@@ -1,5 +1,8 @@
 #include "Form_FactuurIngave.h"
 
+#include "Form_Eigenaars.h"
+#include "Form_Leveranciers.h"
+#include "Form_MAR.h"
 #include "Unit_AppLocale.h"
 #include "Unit_Dlg.h"
 #include "Unit_Eigenaars.h"
@@ -31,6 +34,13 @@
 #include <QVBoxLayout>
 
 namespace {
+// A register form in its select mode, on ACurrent; the key chosen, empty when cancelled.
+template <typename TRegisterForm> QString PickFromRegister(QWidget* AOwner, const QString& ACurrent) {
+    TRegisterForm picker(AOwner);
+    picker.SetGridID(ACurrent);
+    return picker.ShowModal(tSelectForm) == mrOk ? picker.GetGridID() : QString();
+}
+
 const QColor cWarningColour(0xFF, 0xEB, 0xE1); // $E1EBFF as the platform stores BGR
 
 QString PercentText(double APercent) {
@@ -95,12 +105,14 @@ TForm_FactuurIngave::TForm_FactuurIngave(QWidget* AOwner)
     cb_Leverancier->setEditable(true);
     cb_Leverancier->setInsertPolicy(QComboBox::NoInsert);
     cb_Leverancier->setCompleter(nullptr);
+    spdbtn_Leverancier = ToolButton(this, QStringLiteral("…"), QStringLiteral("Leverancier kiezen"));
     spdbtn_Addleverancier = ToolButton(this, QStringLiteral("+"), QStringLiteral("Nieuwe leverancier"));
     ed_Firma = new QLineEdit(this);
     ed_Firma->setReadOnly(true);
     label(QStringLiteral("Ref. Leverancier"));
     auto* supplier = new QHBoxLayout;
     supplier->addWidget(cb_Leverancier, 1);
+    supplier->addWidget(spdbtn_Leverancier);
     supplier->addWidget(spdbtn_Addleverancier);
     grid->addLayout(supplier, row, 1);
     label(QStringLiteral("Firma"), 2);
@@ -114,10 +126,14 @@ TForm_FactuurIngave::TForm_FactuurIngave(QWidget* AOwner)
     cb_Boekingen = new QComboBox(this);
     cb_Boekingen->setEditable(true);
     cb_Boekingen->setInsertPolicy(QComboBox::NoInsert);
+    spdbtn_MAR = ToolButton(this, QStringLiteral("…"), QStringLiteral("Rekeningstelsel"));
     edRekening = new QLineEdit(this);
     edRekening->setReadOnly(true);
     label(QStringLiteral("Rekeningstelsel"));
-    grid->addWidget(cb_Boekingen, row, 1);
+    auto* account = new QHBoxLayout;
+    account->addWidget(cb_Boekingen, 1);
+    account->addWidget(spdbtn_MAR);
+    grid->addLayout(account, row, 1);
     label(QStringLiteral("Benaming"), 2);
     grid->addWidget(edRekening, row++, 3);
 
@@ -155,10 +171,14 @@ TForm_FactuurIngave::TForm_FactuurIngave(QWidget* AOwner)
     grid->addWidget(cb_KostKlasse, row++, 1);
     lblPrivaatID = new QLabel(QStringLiteral("ID"), this);
     ed_PrivaatID = new QLineEdit(this);
+    spdbtn_Eigenaar = ToolButton(this, QStringLiteral("…"), QStringLiteral("Eigenaar kiezen"));
     edEigenaar = new QLineEdit(this);
     edEigenaar->setReadOnly(true);
     grid->addWidget(lblPrivaatID, row, 0);
-    grid->addWidget(ed_PrivaatID, row, 1);
+    auto* owner = new QHBoxLayout;
+    owner->addWidget(ed_PrivaatID, 1);
+    owner->addWidget(spdbtn_Eigenaar);
+    grid->addLayout(owner, row, 1);
     lblEigenaar = new QLabel(QStringLiteral("Eigenaar"), this);
     grid->addWidget(lblEigenaar, row, 2);
     grid->addWidget(edEigenaar, row++, 3);
@@ -264,6 +284,27 @@ TForm_FactuurIngave::TForm_FactuurIngave(QWidget* AOwner)
             [this](const QString& AText) { SetWarning(ed_Omschrijving, AText.trimmed().isEmpty()); });
     connect(cb_Boekingen, &QComboBox::activated, this, [this] { AccountLeft(); });
     connect(spdBtn_Sum, &QToolButton::clicked, this, &TForm_FactuurIngave::spdBtn_SumClick);
+    connect(spdbtn_Leverancier, &QToolButton::clicked, this, &TForm_FactuurIngave::spdbtn_LeverancierClick);
+    connect(spdbtn_MAR, &QToolButton::clicked, this, &TForm_FactuurIngave::spdbtn_MARClick);
+    connect(spdbtn_Eigenaar, &QToolButton::clicked, this, &TForm_FactuurIngave::spdbtn_EigenaarClick);
+    CreateSupplier = [this]() -> std::unique_ptr<TLeverancier> {
+        TFormLeveranciers form(this);
+        if (form.ShowModal(tInputForm) != mrOk || !form.InputFormObject()) {
+            return nullptr;
+        }
+        std::unique_ptr<TLeverancier> created(static_cast<TLeverancier*>(form.InputFormObject()));
+        // The register gives the next free ID; suppliers made earlier in this batch are not in
+        // it yet, so the new one goes after them.
+        int next = created->ID().toInt();
+        for (const auto& pending : FBatch->NewSuppliers()) {
+            next = std::max(next, pending->ID().toInt() + 1);
+        }
+        created->SetID(QString::number(next));
+        return created;
+    };
+    PickLeverancier = [this](const QString& ACurrent) { return PickFromRegister<TFormLeveranciers>(this, ACurrent); };
+    PickRekening = [this](const QString& ACurrent) { return PickFromRegister<TFormMAR>(this, ACurrent); };
+    PickEigenaar = [this](const QString& ACurrent) { return PickFromRegister<TFormEigenaars>(this, ACurrent); };
     connect(SpdBtn_Link, &QToolButton::clicked, this, &TForm_FactuurIngave::SpdBtn_LinkClick);
     connect(spdbtn_Pdf, &QToolButton::clicked, this, &TForm_FactuurIngave::spdbtn_PdfClick);
     connect(cb_KostKlasse, &QComboBox::currentIndexChanged, this, [this] { KostKlasseChanged(); });
@@ -412,6 +453,7 @@ void TForm_FactuurIngave::KostKlasseChanged() {
                        ModelContext().KostKlassen().IsPriveIndex(cb_KostKlasse->currentIndex());
     lblPrivaatID->setVisible(prive);
     ed_PrivaatID->setVisible(prive);
+    spdbtn_Eigenaar->setVisible(prive);
     edEigenaar->setVisible(prive);
     lblEigenaar->setVisible(prive);
     if (prive) {
@@ -550,7 +592,7 @@ void TForm_FactuurIngave::SetReadOnlyView() {
     }
     for (QWidget* w : std::initializer_list<QWidget*>{cb_Dagboek, cp_InvoerDatum, cb_Leverancier, cb_Boekingen,
                                                       cb_KostKlasse, cbPeriode, DateTimePicker1, DateTimePicker2,
-                                                      spdbtn_Datum}) {
+                                                      spdbtn_Datum, spdbtn_Leverancier, spdbtn_MAR, spdbtn_Eigenaar}) {
         w->setEnabled(false);
     }
     Memo_Commentaar->setReadOnly(true);
@@ -779,4 +821,38 @@ void TForm_FactuurIngave::spdbtn_PdfClick() {
         ShowDlg(QString(), QString(), QStringLiteral("File \"%1\" niet gevonden.").arg(path), mtError,
                 Buttons(mbClose));
     }
+}
+
+void TForm_FactuurIngave::spdbtn_LeverancierClick() {
+    const QString id = PickLeverancier ? PickLeverancier(FSupplierID).trimmed() : QString();
+    if (id.isEmpty() || !ModelContext().Leveranciers().Supplier(id)) {
+        return;
+    }
+    SetLeverancierID(id);
+    ed_Omschrijving->setFocus();
+}
+
+void TForm_FactuurIngave::spdbtn_MARClick() {
+    cb_Boekingen->setFocus();
+    const QString typed = cb_Boekingen->currentText().section(QLatin1Char('-'), 0, 0).trimmed();
+    const QString account = PickRekening ? PickRekening(typed.isEmpty() ? QStringLiteral("6") : typed).trimmed()
+                                         : QString();
+    if (account.isEmpty()) {
+        return;
+    }
+    cb_Boekingen->setEditText(account);
+    AccountLeft();
+    if (cb_Boekingen->lineEdit()) {
+        cb_Boekingen->lineEdit()->selectAll();
+    }
+}
+
+void TForm_FactuurIngave::spdbtn_EigenaarClick() {
+    const QString id = PickEigenaar ? PickEigenaar(ed_PrivaatID->text().trimmed()).trimmed() : QString();
+    if (id.isEmpty()) {
+        return;
+    }
+    ed_PrivaatID->setText(id);
+    PrivaatIDLeft();
+    ed_PrivaatID->setFocus();
 }

@@ -56,16 +56,27 @@ public:
     std::function<QString(const QString& AStartFolder, const QString& AStartFile)> ChooseDocument;
     // A new supplier made in the suppliers form; nil when cancelled. Tests script it.
     std::function<std::unique_ptr<TLeverancier>()> CreateSupplier;
+    // A register opened in its select mode on ACurrent: the key chosen, empty when
+    // cancelled. The suppliers, the chart of accounts and the owners; tests script them.
+    using TPick = std::function<QString(const QString& ACurrent)>;
+    TPick PickLeverancier;
+    TPick PickRekening;
+    TPick PickEigenaar;
+    void spdbtn_LeverancierClick();
+    void spdbtn_MARClick();
+    void spdbtn_EigenaarClick();
 
     QComboBox* cb_Dagboek = nullptr;
     QLineEdit* edNr = nullptr;
     QDateEdit* cp_InvoerDatum = nullptr;
     QToolButton* spdbtn_Datum = nullptr;
     QComboBox* cb_Leverancier = nullptr;
+    QToolButton* spdbtn_Leverancier = nullptr;
     QToolButton* spdbtn_Addleverancier = nullptr;
     QLineEdit* ed_Firma = nullptr;
     QLineEdit* ed_Omschrijving = nullptr;
     QComboBox* cb_Boekingen = nullptr;
+    QToolButton* spdbtn_MAR = nullptr;
     QLineEdit* edRekening = nullptr;
     QLineEdit* ed_Factuurbedrag = nullptr;
     QLineEdit* ed_BTWPercent = nullptr;
@@ -77,6 +88,7 @@ public:
     QComboBox* cb_KostKlasse = nullptr;
     QLabel* lblPrivaatID = nullptr;
     QLineEdit* ed_PrivaatID = nullptr;
+    QToolButton* spdbtn_Eigenaar = nullptr;
     QLineEdit* edEigenaar = nullptr;
     QLabel* lblEigenaar = nullptr;
     QPlainTextEdit* Memo_Commentaar = nullptr;

@@ -10,13 +10,18 @@
 #include "Unit_StringGrid.h"
 #include "Unit_VME.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLinearGradient>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRandomGenerator>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -136,7 +141,9 @@ TFormFactuurVerdeling::TFormFactuurVerdeling(TFactuur& AFactuur, QWidget* AOwner
             ReadGrids();
             UpdateTotalen();
         };
+        WireMarks(g);
     }
+    FActiveGrid = StringGridKlassen;
     const TBoekjaar* year = ModelContext().ActiveBoekjaar();
     if (year && year->DefinitieveAfsluiting()) {
         BitBtnBekrachtigen->hide();
@@ -161,8 +168,136 @@ void TFormFactuurVerdeling::UpdateGrids() {
         StringGridPrivaat->SetRowTexts(static_cast<int>(i) + 1,
                                        {privaat[i].ID, privaat[i].Naam, BedragToStr(privaat[i].Bedrag)});
     }
+    FMarksKlassen.Reset(static_cast<int>(klassen.size()), StringGridKlassen->Row() - 1);
+    FMarksPrivaat.Reset(static_cast<int>(privaat.size()), StringGridPrivaat->Row() - 1);
     FillPickList();
     UpdateTotalen();
+}
+
+void TFormFactuurVerdeling::WireMarks(TStringGrid* AGrid) {
+    AGrid->OnEnter = [this, AGrid] {
+        FActiveGrid = AGrid;
+        TRowMarks& marks = MarksOf(AGrid);
+        if (marks.MarkedRows().empty()) {
+            marks.Click(AGrid->Row() - 1);
+        }
+        AGrid->Invalidate();
+    };
+    AGrid->OnKeyDown = [this, AGrid](int& AKey, Qt::KeyboardModifiers AShift) { GridKeyDown(AGrid, AKey, AShift); };
+    AGrid->OnMouseDown = [this, AGrid](Qt::MouseButton AButton, Qt::KeyboardModifiers AShift, const QPoint& APos) {
+        if (AButton == Qt::LeftButton) {
+            GridMouseDown(AGrid, AShift, APos);
+        }
+    };
+    AGrid->OnDrawCell = [this, AGrid](QPainter& APainter, int ACol, int ARow, const QRect& ARect, TGridDrawState) {
+        DrawMarks(AGrid, APainter, ACol, ARow, ARect);
+    };
+}
+
+void TFormFactuurVerdeling::MoveTo(TStringGrid* AGrid, int ARow, bool AClearMarks) {
+    {
+        const TStringGrid::TSuspendSelect suspend(AGrid);
+        AGrid->SetRow(ARow + 1);
+    }
+    TRowMarks& marks = MarksOf(AGrid);
+    if (AClearMarks) {
+        marks.Click(ARow);
+    }
+    if (!AGrid->hasFocus()) {
+        AGrid->setFocus();
+        FActiveGrid = AGrid;
+    }
+    AGrid->Invalidate();
+}
+
+void TFormFactuurVerdeling::GridKeyDown(TStringGrid* AGrid, int& AKey, Qt::KeyboardModifiers AShift) {
+    TRowMarks& marks = MarksOf(AGrid);
+    const bool ctrl = (AShift & Qt::ControlModifier) != 0;
+    const bool editing = AGrid->EditorMode();
+    const bool up = AKey == Qt::Key_Up;
+    const bool down = AKey == Qt::Key_Down;
+    if (editing) {
+        // The amount being typed: the clipboard works on the editor's text.
+        if (ctrl && AKey == Qt::Key_C) {
+            QApplication::clipboard()->setText(AGrid->InplaceEditor()->selectedText());
+            AKey = 0;
+        } else if (ctrl && AKey == Qt::Key_V) {
+            const QString text = QApplication::clipboard()->text();
+            if (!text.isEmpty()) {
+                AGrid->InplaceEditor()->setText(text);
+                AGrid->SetCells(AGrid->Col(), AGrid->Row(), text);
+            }
+            AKey = 0;
+        }
+        return;
+    }
+    if (ctrl) {
+        if (AKey == Qt::Key_A) {
+            marks.MarkAll();
+        } else if ((up || down) && marks.CtrlStep(up ? -1 : 1)) {
+            MoveTo(AGrid, marks.Current(), false);
+        } else if (AKey == Qt::Key_Left) {
+            spdLeftClick();
+        } else if (AKey == Qt::Key_Right) {
+            spdRightClick();
+        }
+        AKey = 0;
+        AGrid->Invalidate();
+        return;
+    }
+    if (!up && !down) {
+        return;
+    }
+    AKey = 0;
+    if (marks.Step(up ? -1 : 1)) {
+        MoveTo(AGrid, marks.Current(), true);
+        return;
+    }
+    // From the last class row down into the owners, and back up.
+    const bool toPrivaat = AGrid == StringGridKlassen && down && !FModel->Privaat().empty();
+    const bool toKlassen = AGrid == StringGridPrivaat && up && !FModel->Klassen().empty();
+    if (toPrivaat) {
+        MoveTo(StringGridPrivaat, 0, true);
+    } else if (toKlassen) {
+        MoveTo(StringGridKlassen, static_cast<int>(FModel->Klassen().size()) - 1, true);
+    }
+}
+
+void TFormFactuurVerdeling::GridMouseDown(TStringGrid* AGrid, Qt::KeyboardModifiers AShift, const QPoint& APos) {
+    int c = -1;
+    int r = -1;
+    if (!AGrid->MouseToCell(APos, c, r) || r < AGrid->FixedRows()) {
+        return;
+    }
+    TRowMarks& marks = MarksOf(AGrid);
+    FActiveGrid = AGrid;
+    const int row = r - AGrid->FixedRows();
+    if (AShift & Qt::ShiftModifier) {
+        marks.ShiftClick(row);
+    } else if (AShift & Qt::ControlModifier) {
+        const int cursor = marks.CtrlClick(row);
+        if (cursor != row) {
+            // After the click is done, so that the grid's own handling does not move it back.
+            QTimer::singleShot(0, this, [this, AGrid, cursor] { MoveTo(AGrid, cursor, false); });
+        }
+    } else {
+        marks.Click(row);
+    }
+    AGrid->Invalidate();
+}
+
+void TFormFactuurVerdeling::DrawMarks(TStringGrid* AGrid, QPainter& APainter, int ACol, int ARow, const QRect& ARect) {
+    if (ARow < AGrid->FixedRows() || !AGrid->hasFocus() || !MarksOf(AGrid).Marked(ARow - AGrid->FixedRows()) ||
+        (AGrid->EditorMode() && ARow == AGrid->Row())) {
+        return;
+    }
+    const QColor high = palette().color(QPalette::Highlight);
+    QLinearGradient gradient(ARect.topLeft(), ARect.bottomLeft());
+    gradient.setColorAt(0, high.lighter(150));
+    gradient.setColorAt(1, high);
+    APainter.fillRect(ARect, gradient);
+    APainter.setPen(palette().color(QPalette::HighlightedText));
+    APainter.drawText(ARect.adjusted(6, 0, -6, 0), Qt::AlignLeft | Qt::AlignVCenter, AGrid->Cells(ACol, ARow));
 }
 
 void TFormFactuurVerdeling::ReadGrids() {
@@ -205,9 +340,16 @@ void TFormFactuurVerdeling::spdLeftClick() {
 
 void TFormFactuurVerdeling::spdRightClick() {
     ReadGrids();
-    const bool owners = rbEigenaars->isChecked();
-    TStringGrid* grid = owners ? StringGridPrivaat : StringGridKlassen;
-    FModel->SendBack({grid->Cells(0, grid->Row())}, owners);
+    TStringGrid* grid = FActiveGrid;
+    const bool owners = grid == StringGridPrivaat;
+    QStringList ids;
+    for (int row : MarksOf(grid).MarkedRows()) {
+        ids << grid->Cells(0, row + grid->FixedRows());
+    }
+    if (ids.isEmpty()) {
+        ids << grid->Cells(0, grid->Row());
+    }
+    FModel->SendBack(ids, owners);
     UpdateGrids();
 }
 

@@ -2,6 +2,8 @@
 #include "Unit_FactuurVerdelingModel.h"
 
 #include <QDialog>
+
+class QPainter;
 #include <memory>
 
 class QLabel;
@@ -45,8 +47,22 @@ public:
     QPushButton* BitBtnBekrachtigen = nullptr;
     QPushButton* BitBtnAnnuleren = nullptr;
 
+    // The marks of an amount grid (data rows from 0).
+    TRowMarks& MarksOf(const TStringGrid* AGrid) { return AGrid == StringGridPrivaat ? FMarksPrivaat : FMarksKlassen; }
+    // The amount grid that last had the focus; "spdRight" sends its marked rows back.
+    TStringGrid* ActiveGrid() const { return FActiveGrid; }
+
 private:
     void FillPickList();
+    void WireMarks(TStringGrid* AGrid);
+    void GridKeyDown(TStringGrid* AGrid, int& AKey, Qt::KeyboardModifiers AShift);
+    void GridMouseDown(TStringGrid* AGrid, Qt::KeyboardModifiers AShift, const QPoint& APos);
+    // The cursor to data row ARow of AGrid without asking the grid's gate, the row marked.
+    void MoveTo(TStringGrid* AGrid, int ARow, bool AClearMarks);
+    void DrawMarks(TStringGrid* AGrid, QPainter& APainter, int ACol, int ARow, const QRect& ARect);
+    TRowMarks FMarksKlassen;
+    TRowMarks FMarksPrivaat;
+    TStringGrid* FActiveGrid = nullptr;
     TFactuur& FFactuur;
     std::unique_ptr<TFactuurVerdelingModel> FModel;
 };

@@ -53,13 +53,6 @@ public:
 
 const QString cDateFormat = QStringLiteral("d/M/yyyy");
 
-TCharset RefusedIDCharacters() {
-    TCharset refused;
-    for (char c : QByteArrayLiteral(" @#&<>[]^{}")) {
-        refused.set(static_cast<unsigned char>(c));
-    }
-    return refused;
-}
 } // namespace
 
 TFormKavels::TFormKavels(QWidget* AOwner) : TFormBaseParent(AOwner) {

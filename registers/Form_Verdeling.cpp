@@ -108,10 +108,13 @@ TFormVerdeling::TFormVerdeling(QWidget* AOwner) : TFormBaseParentDialog(AOwner) 
     }
     resize(1300, 1100);
 
-    connect(cbVerdeelSleutel, qOverload<int>(&QComboBox::activated), this, &TFormVerdeling::cbVerdeelSleutelSelect);
+    connect(cbVerdeelSleutel, qOverload<int>(&QComboBox::activated), this,
+            &TFormVerdeling::cbVerdeelSleutelSelect);
     connect(spdClear, &QToolButton::clicked, this, &TFormVerdeling::spdClearClick);
     connect(spdGelijk, &QToolButton::clicked, this, &TFormVerdeling::spdGelijkClick);
-    StringGrid->OnSelectCell = [this](int ACol, int ARow, bool& ACanSelect) { GridSelectCell(ACol, ARow, ACanSelect); };
+    StringGrid->OnSelectCell = [this](int ACol, int ARow, bool& ACanSelect) {
+        GridSelectCell(ACol, ARow, ACanSelect);
+    };
     StringGrid->OnKeyDown = [this](int& AKey, Qt::KeyboardModifiers AShift) { GridKeyDown(AKey, AShift); };
     StringGrid->OnKeyPress = [this](QChar& AKey) { GridKeyPress(AKey); };
     StringGrid->OnEnter = [this] { UpdateDistributionTotals(); };
@@ -128,9 +131,8 @@ TFormVerdeling::TFormVerdeling(QWidget* AOwner) : TFormBaseParentDialog(AOwner) 
             ApplyKeyToRow(r);
         }
     };
-    StringGrid->OnDrawCell = [this](QPainter& APainter, int ACol, int ARow, const QRect& ARect, TGridDrawState) {
-        GridDrawCell(APainter, ACol, ARow, ARect);
-    };
+    StringGrid->OnDrawCell = [this](QPainter& APainter, int ACol, int ARow, const QRect& ARect,
+                                    TGridDrawState) { GridDrawCell(APainter, ACol, ARow, ARect); };
 }
 
 QString TFormVerdeling::Mededeling() const {
@@ -206,8 +208,8 @@ void TFormVerdeling::ShowRowAmount(int AGridRow) {
         return;
     }
     // The cell being edited shows the plain amount the editor works on.
-    const bool editing = StringGrid->HasOption(goEditing) && StringGrid->Row() == AGridRow &&
-                         StringGrid->Col() == cColBedrag;
+    const bool editing =
+        StringGrid->HasOption(goEditing) && StringGrid->Row() == AGridRow && StringGrid->Col() == cColBedrag;
     const Currency amount = FModel.Row(i).ActualBedrag;
     StringGrid->SetCells(cColBedrag, AGridRow, editing ? FixedText(amount) : BedragToCurrStr(amount));
     StringGrid->Invalidate();
@@ -411,7 +413,8 @@ bool TFormVerdeling::eventFilter(QObject* AWatched, QEvent* AEvent) {
                 }
                 return true;
             }
-            if (!key->text().isEmpty() && key->text()[0].isPrint() && !(key->modifiers() & Qt::ControlModifier)) {
+            if (!key->text().isEmpty() && key->text()[0].isPrint() &&
+                !(key->modifiers() & Qt::ControlModifier)) {
                 QChar ch = key->text()[0];
                 NumEditKeyPress(edBedrag, ch);
                 if (ch.isNull()) {

@@ -2,9 +2,11 @@
 
 #include "Unit_Eigenaars.h"
 #include "Unit_Facturen.h"
+#include "Unit_FactuurIngaveLogic.h"
 #include "Unit_Helpers.h"
 #include "Unit_Leveranciers.h"
 #include "Unit_ModelContext.h"
+#include "Unit_VerdelingLogic.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -22,14 +24,15 @@ QStringList FactuurRowTexts(const TModelContext& AContext, const TFactuur& AFact
                      AContext.Leveranciers().GetShortName(AFactuur.LeverancierID()), AFactuur.Omschrijving(),
                      BedragToStr(AFactuur.FactuurBedrag())};
     for (int i = 0; i < AKlassen; ++i) {
-        t << BedragToStr(AFactuur.GetBedrag(i));
+        const Currency amount = AFactuur.GetBedrag(i);
+        t << (amount.IsZero() ? QString() : BedragToStr(amount));
     }
     const TPrivateKostVerdeling& prive = AFactuur.PrivateKostverdeling();
     if (prive.size() == 1) {
         const TEigenaar* owner = AContext.Eigenaars().Owner(prive.firstKey());
         t << prive.firstKey() << (owner ? owner->Titel() : QString());
     } else if (prive.size() > 1) {
-        t << QStringLiteral("<+++>") << BedragToStr(AFactuur.TotalKostPrive());
+        t << cMeerdereEigenaars << QStringLiteral("Meerdere Privatieve Eigenaars");
     } else {
         t << QString() << QString();
     }
@@ -42,21 +45,82 @@ QString FacturenSummary(int ACount, Currency ATotaal) {
     return QStringLiteral("Aantal Facturen: %1          Totaal Bedrag: %2").arg(ACount).arg(BedragToStr(ATotaal));
 }
 
-void StoreInvoiceRow(TFactuur& AFactuur, const QStringList& AClassCells, const QString& APrive) {
+TPriveCell ClassifyPriveCell(const QString& AText, const TEigenaars& AEigenaars) {
+    const QString id = AText.trimmed();
+    if (id.isEmpty()) {
+        return TPriveCell::Empty;
+    }
+    if (id == cMeerdereEigenaars) {
+        return TPriveCell::Several;
+    }
+    return AEigenaars.IsEigenaar(id) ? TPriveCell::Owner : TPriveCell::Unknown;
+}
+
+QString UnknownOwnerMessage(const QString& AID) {
+    return QStringLiteral("Eigenaar \"%1\" bestaat niet.").arg(AID.trimmed());
+}
+
+bool InvoiceCellEditable(int ACol, int APrivateCol, const QString& APriveCell) {
+    if (ACol == APrivateCol) {
+        return true;
+    }
+    return ACol >= FacturenGrid::cColKlasse1 && ACol < APrivateCol && APriveCell.trimmed().isEmpty();
+}
+
+Currency EditedRowSom(TPriveCell APrive, Currency APrivateTotal, const QStringList& AClassCells, Currency ATotaal) {
+    if (APrive == TPriveCell::Owner) {
+        return ATotaal;
+    }
+    Currency sum = APrive == TPriveCell::Several ? APrivateTotal : Currency();
+    for (const QString& cell : AClassCells) {
+        if (!cell.trimmed().isEmpty()) {
+            sum += StrToBedrag(cell);
+        }
+    }
+    return sum;
+}
+
+void ClearDistribution(TFactuur& AFactuur) {
+    std::fill(AFactuur.KostVerdeling().begin(), AFactuur.KostVerdeling().end(), Currency());
+    AFactuur.PrivateKostverdeling().clear();
+}
+
+void SetSinglePrivateOwner(TFactuur& AFactuur, const QString& AID) {
+    ClearDistribution(AFactuur);
+    AFactuur.PrivateKostverdeling().insert(AID.trimmed(), AFactuur.FactuurBedrag());
+}
+
+void StoreInvoiceRow(TFactuur& AFactuur, const QStringList& AClassCells, const QString& APrive,
+                     const TEigenaars& AEigenaars) {
+    const QString id = APrive.trimmed();
+    TPrivateKostVerdeling& prive = AFactuur.PrivateKostverdeling();
+    switch (ClassifyPriveCell(id, AEigenaars)) {
+    case TPriveCell::Unknown:
+        return;
+    case TPriveCell::Owner:
+        if (prive.isEmpty()) {
+            SetSinglePrivateOwner(AFactuur, id);
+        } else if (prive.size() == 1 && prive.firstKey() != id) {
+            const Currency amount = prive.first();
+            prive.clear();
+            prive.insert(id, amount);
+        }
+        return;
+    case TPriveCell::Empty:
+    case TPriveCell::Several:
+        break;
+    }
     std::vector<Currency>& kost = AFactuur.KostVerdeling();
     for (int i = 0; i < AClassCells.size() && static_cast<size_t>(i) < kost.size(); ++i) {
         const size_t at = static_cast<size_t>(i);
-        if (AClassCells[i] != BedragToStr(kost[at])) {
-            kost[at] = StrToBedrag(AClassCells[i]);
+        // An empty cell is how an amount of 0 shows.
+        const QString shown = kost[at].IsZero() ? QString() : BedragToStr(kost[at]);
+        if (AClassCells[i].trimmed() != shown) {
+            kost[at] = AClassCells[i].trimmed().isEmpty() ? Currency() : StrToBedrag(AClassCells[i]);
         }
     }
-    const QString id = APrive.trimmed();
-    if (id == QLatin1String("<+++>")) {
-        return;
-    }
-    AFactuur.PrivateKostverdeling().clear();
-    if (!id.isEmpty()) {
-        AFactuur.PrivateKostverdeling().insert(id, AFactuur.FactuurBedrag() - AFactuur.TotalKostVerdeelSleutels());
+    if (id.isEmpty()) {
+        prive.clear();
     }
 }
 
@@ -80,15 +144,20 @@ void ApplyLetterKey(QChar AKey, int ACell, Currency ATotal, std::vector<Currency
         break;
     }
     case 'A': {
-        const int64_t n = static_cast<int64_t>(ACells.size());
-        const int64_t cents = RoundCurrencyHalfAway(ATotal, 2).Units() / 100;
-        const int64_t share = cents / n;
-        std::fill(ACells.begin(), ACells.end(), Currency::FromCents(share));
-        const int64_t rest = cents - share * n;
-        if (rest != 0) {
-            ACells[static_cast<size_t>(std::clamp(ARandom(static_cast<int>(n)), 0, static_cast<int>(n) - 1))] +=
-                Currency::FromCents(rest);
+        std::vector<size_t> shared = {at};
+        for (size_t i = 0; i < ACells.size(); ++i) {
+            if (i != at && !ACells[i].IsZero()) {
+                shared.push_back(i);
+            }
         }
+        const int64_t n = static_cast<int64_t>(shared.size());
+        const Currency share = RoundToCentEven(MulDivCurrency(ATotal, 1, n));
+        for (size_t i : shared) {
+            ACells[i] = share;
+        }
+        // One of them takes what the others leave, so that the row adds up to the cent.
+        const int pick = std::clamp(ARandom ? ARandom(static_cast<int>(n)) : 0, 0, static_cast<int>(n) - 1);
+        ACells[shared[static_cast<size_t>(pick)]] = ATotal - share * (n - 1);
         break;
     }
     default:

@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+class TEigenaars;
 class TFactuur;
 class TModelContext;
 
@@ -23,16 +24,34 @@ QStringList FactuurRowTexts(const TModelContext& AContext, const TFactuur& AFact
 // "Aantal Facturen: N          Totaal Bedrag: X"
 QString FacturenSummary(int ACount, Currency ATotaal);
 
-// Writes the class cells of an edited row back into the invoice. A cell whose text is
-// still what the invoice's amount shows keeps the invoice's own amount (with its four
-// decimals); only a cell the user changed takes its typed value. APrive is the "Privé"
-// cell: an owner ID puts the rest on that owner alone, "<+++>" keeps the private split,
-// empty clears it.
-void StoreInvoiceRow(TFactuur& AFactuur, const QStringList& AClassCells, const QString& APrive);
+// What the "Privé" cell of a row names.
+enum class TPriveCell { Empty, Several, Owner, Unknown };
+TPriveCell ClassifyPriveCell(const QString& AText, const TEigenaars& AEigenaars);
+// "Eigenaar "X" bestaat niet."
+QString UnknownOwnerMessage(const QString& AID);
+// The "Privé" column is editable; a class column only while the row's "Privé" cell is empty.
+bool InvoiceCellEditable(int ACol, int APrivateCol, const QString& APriveCell);
+// "Som" while a row is edited: one owner takes the whole amount; otherwise the filled class
+// cells plus, for several owners, the booking's private total.
+Currency EditedRowSom(TPriveCell APrive, Currency APrivateTotal, const QStringList& AClassCells, Currency ATotaal);
+// Every class amount 0 and the whole amount on that one owner.
+void SetSinglePrivateOwner(TFactuur& AFactuur, const QString& AID);
+// Every class amount 0 and no private part.
+void ClearDistribution(TFactuur& AFactuur);
 
-// The letter keys in a class cell, on the amounts of one row: "B" everything on ACell,
-// "V" what the other cells leave on ACell, "A" the total split equally in cents with the
-// odd cents on a cell ARandom(n) picks.
+// Writes an edited row back into the invoice. "Privé" naming one owner: a booking without
+// private part goes wholly to that owner, one with a single owner moves that amount to the
+// new owner, one with several owners stays; an unknown ID changes nothing. "Privé" empty or
+// "<+++>": the class cells become the class amounts, but a cell whose text is still what
+// the invoice's amount shows keeps the invoice's own amount (with its four decimals); an
+// empty "Privé" clears the private part as well.
+void StoreInvoiceRow(TFactuur& AFactuur, const QStringList& AClassCells, const QString& APrive,
+                     const TEigenaars& AEigenaars);
+
+// The letter keys in a class cell, on the amounts of one row (0 for an empty cell): "B"
+// everything on ACell, "V" what the other cells leave on ACell, "A" the total split equally
+// over ACell and the other filled cells, each share at two decimals, with the cent left over
+// on the cell ARandom(n) picks among them.
 void ApplyLetterKey(QChar AKey, int ACell, Currency ATotal, std::vector<Currency>& ACells,
                     const std::function<int(int)>& ARandom);
 

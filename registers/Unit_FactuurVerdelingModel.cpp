@@ -123,3 +123,85 @@ void TFactuurVerdelingModel::Apply(TFactuur& AFactuur) const {
         }
     }
 }
+
+void TRowMarks::Reset(int ACount, int ACurrent) {
+    FMarks.assign(static_cast<size_t>(std::max(0, ACount)), false);
+    FCurrent = std::clamp(ACurrent, 0, std::max(0, ACount - 1));
+    if (ACount > 0) {
+        FMarks[static_cast<size_t>(FCurrent)] = true;
+    }
+}
+
+std::vector<int> TRowMarks::MarkedRows() const {
+    std::vector<int> rows;
+    for (int i = 0; i < Count(); ++i) {
+        if (Marked(i)) {
+            rows.push_back(i);
+        }
+    }
+    return rows;
+}
+
+void TRowMarks::Clear() {
+    std::fill(FMarks.begin(), FMarks.end(), false);
+}
+
+void TRowMarks::Click(int ARow) {
+    if (ARow < 0 || ARow >= Count()) {
+        return;
+    }
+    Clear();
+    FCurrent = ARow;
+    FMarks[static_cast<size_t>(ARow)] = true;
+}
+
+int TRowMarks::CtrlClick(int ARow) {
+    if (ARow < 0 || ARow >= Count()) {
+        return FCurrent;
+    }
+    if (!Marked(ARow)) {
+        FMarks[static_cast<size_t>(ARow)] = true;
+        FCurrent = ARow;
+    } else if (MarkedRows().size() > 1) {
+        FMarks[static_cast<size_t>(ARow)] = false;
+        FCurrent = MarkedRows().front();
+    } else {
+        FCurrent = ARow;
+    }
+    return FCurrent;
+}
+
+void TRowMarks::ShiftClick(int ARow) {
+    if (ARow < 0 || ARow >= Count()) {
+        return;
+    }
+    for (int i = std::min(FCurrent, ARow); i <= std::max(FCurrent, ARow); ++i) {
+        FMarks[static_cast<size_t>(i)] = true;
+    }
+}
+
+void TRowMarks::MarkAll() {
+    std::fill(FMarks.begin(), FMarks.end(), true);
+}
+
+bool TRowMarks::Step(int ADelta) {
+    const int target = FCurrent + ADelta;
+    if (target < 0 || target >= Count()) {
+        return false;
+    }
+    Click(target);
+    return true;
+}
+
+bool TRowMarks::CtrlStep(int ADelta) {
+    const int target = FCurrent + ADelta;
+    if (target < 0 || target >= Count()) {
+        return false;
+    }
+    if (Marked(target)) {
+        FMarks[static_cast<size_t>(FCurrent)] = false;
+    }
+    FMarks[static_cast<size_t>(target)] = true;
+    FCurrent = target;
+    return true;
+}

@@ -52,3 +52,35 @@ private:
     std::vector<TRow> FKlassen;
     std::vector<TRow> FPrivaat;
 };
+
+// The marked rows of one grid of the distribution dialog, counted from 0 over the data
+// rows, and the row the cursor is on. A plain click or arrow marks one row; Ctrl and
+// Shift grow the marking; the grid's own selection only follows.
+class TRowMarks {
+public:
+    // Nothing marked but the current row.
+    void Reset(int ACount, int ACurrent = 0);
+    int Count() const { return static_cast<int>(FMarks.size()); }
+    int Current() const { return FCurrent; }
+    bool Marked(int ARow) const { return ARow >= 0 && ARow < Count() && FMarks[static_cast<size_t>(ARow)]; }
+    std::vector<int> MarkedRows() const;
+    void Clear();
+
+    // Only ARow marked, and the cursor there.
+    void Click(int ARow);
+    // Marks an unmarked row. A marked row, when others are marked too, is unmarked and the
+    // cursor goes to the first other marked row. Returns the cursor's row.
+    int CtrlClick(int ARow);
+    // Every row from the current row to ARow marked; the cursor stays.
+    void ShiftClick(int ARow);
+    void MarkAll();
+    // Up or Down: only the row reached marked; false at the first or last row.
+    bool Step(int ADelta);
+    // Ctrl+Up or Ctrl+Down: the row reached is marked; when it already was, the row left is
+    // unmarked, so that the marking grows or shrinks. False at the first or last row.
+    bool CtrlStep(int ADelta);
+
+private:
+    std::vector<bool> FMarks;
+    int FCurrent = 0;
+};

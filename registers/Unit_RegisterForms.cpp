@@ -31,3 +31,11 @@ void NumberGridRows(TFormBaseParent* AForm) {
         grid->SetCells(0, r, QString::number(r - grid->FixedRows() + 1));
     }
 }
+
+TCharset RefusedIDCharacters() {
+    TCharset refused;
+    for (char c : QByteArrayLiteral(" @#&<>[]^{}")) {
+        refused.set(static_cast<unsigned char>(c));
+    }
+    return refused;
+}

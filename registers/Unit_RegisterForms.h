@@ -1,4 +1,6 @@
 #pragma once
+#include "Unit_SpecialCols.h"
+
 #include <QString>
 #include <QStyle>
 
@@ -15,3 +17,5 @@ QToolButton* AddLeftPanelButton(TFormBaseParent* AForm, const char* AName, const
                                 QStyle::StandardPixmap AIcon);
 // Column 0 of every data row numbered 1, 2, ...
 void NumberGridRows(TFormBaseParent* AForm);
+// The characters an owner or lot ID cannot hold.
+TCharset RefusedIDCharacters();

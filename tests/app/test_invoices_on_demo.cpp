@@ -1,6 +1,8 @@
 #include "Form_FactuurIngave.h"
 #include "Form_FactuurVerdeling.h"
 #include "Form_Facturen.h"
+#include "Unit_FacturenRows.h"
+#include "Unit_VerdelingLogic.h"
 #include "ProgramOnDemoFixture.h"
 #include "UnitMain.h"
 #include "Unit_Eigenaars.h"
@@ -34,6 +36,32 @@ protected:
     static void Shot(QWidget& AWidget, const char* AName) {
         QDir().mkpath(QStringLiteral("/tmp/shots"));
         AWidget.grab().save(QStringLiteral("/tmp/shots/inv21-%1.png").arg(QLatin1String(AName)));
+    }
+    // The program's own save, no message but the closing question, then closed.
+    void SaveAndClose(TFormMain& AForm) {
+        AForm.MenuAction(QStringLiteral("SaveAll1Click"))->trigger();
+        QTest::qWaitFor([&AForm] { return AForm.SaveOptions().IsEmpty(); });
+        EXPECT_TRUE(AForm.SaveOptions().IsEmpty());
+        for (const TMessageRequest& r : Messages.Requests()) {
+            ADD_FAILURE() << r.Caption.toStdString() << ": " << r.Text.toStdString();
+        }
+        Messages.Answer(mrNo);
+        EXPECT_TRUE(AForm.close());
+        Messages.Clear();
+    }
+    // The saved "tbl_Facturen" row of invoice AID (empty when none) and the table's header.
+    QJsonArray SavedInvoiceRow(const QString& AID, QStringList& AHeader) {
+        const QJsonObject table = SavedTables().value("tbl_Facturen").toObject();
+        AHeader.clear();
+        for (const QJsonValue& v : table.value("header").toArray()) {
+            AHeader << v.toString();
+        }
+        for (const QJsonValue& row : table.value("rows").toArray()) {
+            if (row.toArray().contains(QJsonValue(AID))) {
+                return row.toArray();
+            }
+        }
+        return {};
     }
 };
 
@@ -123,15 +151,7 @@ TEST_F(InvoicesOnDemo, InvoiceEnteredDistributedSavedAndReopened) {
         EXPECT_TRUE(f->SomVerdelingOk());
         Shot(*form, "facturen-after");
 
-        form->MenuAction(QStringLiteral("SaveAll1Click"))->trigger();
-        QTest::qWait(50);
-        EXPECT_TRUE(form->SaveOptions().IsEmpty());
-        for (const TMessageRequest& r : Messages.Requests()) {
-            ADD_FAILURE() << r.Caption.toStdString() << ": " << r.Text.toStdString();
-        }
-        Messages.Answer(mrNo);
-        EXPECT_TRUE(form->close());
-        Messages.Clear();
+        SaveAndClose(*form);
     }
 
     std::unique_ptr<TFormMain> form = Start();
@@ -154,22 +174,65 @@ TEST_F(InvoicesOnDemo, InvoiceEnteredDistributedSavedAndReopened) {
     }
     EXPECT_EQ(shared, f->FactuurBedrag());
 
-    const QJsonObject table = SavedTables().value("tbl_Facturen").toObject();
     QStringList header;
-    for (const QJsonValue& v : table.value("header").toArray()) {
-        header << v.toString();
-    }
-    bool found = false;
-    for (const QJsonValue& row : table.value("rows").toArray()) {
-        const QJsonArray cells = row.toArray();
-        if (!cells.contains(QJsonValue(id))) {
-            continue;
+    const QJsonArray cells = SavedInvoiceRow(id, header);
+    ASSERT_FALSE(cells.isEmpty()) << "no row " << id.toStdString() << " in tbl_Facturen";
+    const int first = header.indexOf(classes[0]);
+    ASSERT_GE(first, 0);
+    EXPECT_NEAR(cells[first].toDouble(), 1000.0, 1e-9);
+    EXPECT_NEAR(cells[header.indexOf(classes[1])].toDouble(), 200.0, 1e-9);
+}
+
+// A booking's split typed in the invoice list's own grid: "B" on the first class puts the
+// whole amount there; the program's save and a restart find it in the registers and in
+// the saved workbook.
+TEST_F(InvoicesOnDemo, SplitEditedInTheListGridIsSavedAndReopened) {
+    MakeDemo();
+    QString id, firstClass;
+    Currency amount;
+    {
+        std::unique_ptr<TFormMain> form = Start();
+        firstClass = form->KostKlassen().Strings(0);
+        form->MenuAction(QStringLiteral("mnu_FacturenClick"))->trigger();
+        auto* list = qobject_cast<TFormFacturen*>(form->CurrentForm());
+        ASSERT_NE(list, nullptr);
+        int row = -1;
+        for (int r = 1; r < list->StringGrid->RowCount() && row < 0; ++r) {
+            const TFactuur* f = list->InvoiceOfRow(r);
+            if (f && !f->OverdrachtFactuur() && f->PrivateKostverdeling().isEmpty() &&
+                f->GetBedrag(0) != f->FactuurBedrag()) {
+                row = r;
+            }
         }
-        found = true;
-        const int first = header.indexOf(classes[0]);
-        ASSERT_GE(first, 0);
-        EXPECT_NEAR(cells[first].toDouble(), 1000.0, 1e-9);
-        EXPECT_NEAR(cells[header.indexOf(classes[1])].toDouble(), 200.0, 1e-9);
+        ASSERT_GE(row, 1) << "the demo has a booking split over several classes";
+        id = list->InvoiceOfRow(row)->FactuurID();
+        amount = list->InvoiceOfRow(row)->FactuurBedrag();
+        list->spdBtnCanEdit->click();
+        ASSERT_TRUE(list->StringGridInEditMode());
+        ASSERT_TRUE(list->StringGrid->SetCurrentCell(FacturenGrid::cColKlasse1, row));
+        list->StringGrid->setFocus();
+        QTest::qWaitFor([list] { return list->StringGrid->EditorMode(); });
+        QTest::keyClick(list->StringGrid, Qt::Key_B);
+        Shot(*form, "facturen-grid-edit");
+        QTest::keyClick(list->StringGrid, Qt::Key_Return); // Enter ends edit mode
+        EXPECT_FALSE(list->StringGridInEditMode());
+        EXPECT_EQ(form->Facturen().Invoice(id)->GetBedrag(0), RoundToCentEven(amount));
+        EXPECT_TRUE(form->SaveOptions().Contains(soFacturen));
+
+        SaveAndClose(*form);
     }
-    EXPECT_TRUE(found) << "no row " << id.toStdString() << " in tbl_Facturen";
+
+    std::unique_ptr<TFormMain> form = Start();
+    const TFactuur* f = form->Facturen().Invoice(id);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->GetBedrag(0), RoundToCentEven(amount));
+    for (size_t i = 1; i < f->KostVerdeling().size(); ++i) {
+        EXPECT_TRUE(f->KostVerdeling()[i].IsZero()) << i;
+    }
+    QStringList header;
+    const QJsonArray cells = SavedInvoiceRow(id, header);
+    ASSERT_FALSE(cells.isEmpty()) << "no row " << id.toStdString() << " in tbl_Facturen";
+    const int first = header.indexOf(firstClass);
+    ASSERT_GE(first, 0);
+    EXPECT_NEAR(cells[first].toDouble(), RoundToCentEven(amount).ToDouble(), 1e-9);
 }

@@ -100,6 +100,14 @@ protected:
         lot->KostSleutels() = {AAlgemeen};
         return Context.Kavels().KavelIndex(Context.Kavels().AddObject(AID, std::move(lot)));
     }
+    // The classes "Lift" (100) and "Tuin" (50), the owners E1 "Anna Peeters" and E2 "Bert Claes".
+    void AddLiftTuinAndTwoOwners() {
+        TKostKlassen& k = Context.KostKlassen();
+        k.AddKostKlasse(std::make_unique<TKostKlasse>(QStringLiteral("Lift"), 100, false));
+        k.AddKostKlasse(std::make_unique<TKostKlasse>(QStringLiteral("Tuin"), 50, false));
+        AddOwner("E1", "Anna Peeters");
+        AddOwner("E2", "Bert Claes");
+    }
     TFactuur* AddInvoice(const QString& AID, const QString& ASupplier) {
         auto f = std::make_unique<TFactuur>();
         f->SetFactuurID(AID);
@@ -117,6 +125,14 @@ protected:
         return texts;
     }
 };
+
+// With MERVALO_SCREENSHOT_DIR set, AWidget's picture is saved there as AName.png.
+inline void SaveShot(QWidget& AWidget, const QString& AName) {
+    const QString dir = qEnvironmentVariable("MERVALO_SCREENSHOT_DIR");
+    if (!dir.isEmpty()) {
+        AWidget.grab().save(dir + QLatin1Char('/') + AName + QStringLiteral(".png"));
+    }
+}
 
 // A container in which a form is docked, as the main window docks it.
 struct TDockHost {

@@ -40,11 +40,7 @@ protected:
     void SetUp() override {
         RegisterFormsFixture::SetUp();
         Context.SetWorkbookWrites(&Writes);
-        TKostKlassen& k = Context.KostKlassen();
-        k.AddKostKlasse(std::make_unique<TKostKlasse>(QStringLiteral("Lift"), 100, false));
-        k.AddKostKlasse(std::make_unique<TKostKlasse>(QStringLiteral("Tuin"), 50, false));
-        AddOwner("E1", "Anna Peeters");
-        AddOwner("E2", "Bert Claes");
+        AddLiftTuinAndTwoOwners();
         for (auto [id, name] : {std::pair{"610000", "Onderhoud"}, {"612000", "Elektriciteit"}, {"613000", "Tuin"}}) {
             Context.MARList().AddObject(QString::fromLatin1(id),
                                         std::make_unique<TMAR>(QString::fromLatin1(id), QString::fromLatin1(name)));
@@ -236,9 +232,18 @@ TEST_F(Invoices, DistributionModelSplitsSendsBackAndWritesNonZeroRows) {
 }
 
 TEST_F(Invoices, LetterKeysAndEditedRowKeepUnchangedFourDecimalAmounts) {
-    std::vector<Currency> cells(3);
+    // "A" shares among the current cell and the other filled cells only.
+    std::vector<Currency> cells = {Currency(), Eur("5"), Eur("7")};
     ApplyLetterKey('a', 0, Eur("100"), cells, [](int) { return 1; });
     EXPECT_EQ(cells, (std::vector<Currency>{Eur("33.33"), Eur("33.34"), Eur("33.33")}));
+    cells = {Eur("1"), Currency(), Eur("1"), Eur("1"), Eur("1"), Eur("1")};
+    ApplyLetterKey('A', 1, Eur("100"), cells, [](int) { return 5; });
+    // 16,6667 shows as 16,67 on five cells; the picked one takes the 16,65 left.
+    EXPECT_EQ(cells, (std::vector<Currency>{Eur("16.67"), Eur("16.67"), Eur("16.67"), Eur("16.67"), Eur("16.67"),
+                                            Eur("16.65")}));
+    cells = {Currency(), Currency(), Currency()};
+    ApplyLetterKey('A', 2, Eur("100"), cells, [](int) { return 0; });
+    EXPECT_EQ(cells, (std::vector<Currency>{Currency(), Currency(), Eur("100")}));
     cells = {Eur("30"), Eur("20"), Currency()};
     ApplyLetterKey('V', 2, Eur("100"), cells, nullptr);
     EXPECT_EQ(cells[2], Eur("50"));
@@ -248,12 +253,12 @@ TEST_F(Invoices, LetterKeysAndEditedRowKeepUnchangedFourDecimalAmounts) {
     TFactuur f;
     f.SetFactuurBedrag(Eur("100"));
     f.KostVerdeling() = {Eur("33.3333"), Eur("33.3333"), Eur("33.3334")};
-    StoreInvoiceRow(f, {"33,33", "40,00", "33,33"}, QString());
+    StoreInvoiceRow(f, {"33,33", "40,00", "33,33"}, QString(), Context.Eigenaars());
     EXPECT_EQ(f.KostVerdeling(), (std::vector<Currency>{Eur("33.3333"), Eur("40"), Eur("33.3334")}));
-    StoreInvoiceRow(f, {"0,00", "0,00", "0,00"}, "E1");
+    StoreInvoiceRow(f, {"0,00", "0,00", "0,00"}, "E1", Context.Eigenaars());
     EXPECT_EQ(f.PrivateKostverdeling().value("E1"), Eur("100"));
     f.PrivateKostverdeling().insert("E2", Eur("1"));
-    StoreInvoiceRow(f, {"0,00", "0,00", "0,00"}, "<+++>");
+    StoreInvoiceRow(f, {"0,00", "0,00", "0,00"}, "<+++>", Context.Eigenaars());
     EXPECT_EQ(f.PrivateKostverdeling().size(), 2);
 }
 

@@ -25,7 +25,9 @@ TVerdelingModel ThreeOwners(Currency ABedrag) {
         std::vector<uint32_t> Shares;
         int64_t Opvraging;
         int64_t Fonds;
-    } owners[] = {{"E1", {1, 3, 0}, -120, 500}, {"E2", {1, 2, 0}, -80, 0}, {"{E9}", {7, 7, 7}, 0, 0},
+    } owners[] = {{"E1", {1, 3, 0}, -120, 500},
+                  {"E2", {1, 2, 0}, -80, 0},
+                  {"{E9}", {7, 7, 7}, 0, 0},
                   {"E3", {1, 0, 0}, 0, 250}};
     for (const auto& o : owners) {
         TVerdelingModel::TRow row;
@@ -181,13 +183,6 @@ protected:
         }
         Context.KostKlassen().CalculateQuotiteiten();
     }
-    // With MERVALO_SCREENSHOT_DIR set, the dialog's picture goes there.
-    static void Shot(QWidget& AWidget, const QString& AName) {
-        const QString dir = qEnvironmentVariable("MERVALO_SCREENSHOT_DIR");
-        if (!dir.isEmpty()) {
-            AWidget.grab().save(dir + QLatin1Char('/') + AName + QStringLiteral(".png"));
-        }
-    }
     void ClickCheckCell(TFormVerdeling& AForm, int ARow) {
         TStringGrid* g = AForm.StringGrid;
         const QPoint at = g->CellRect(TFormVerdeling::cColCheck, ARow).center();
@@ -226,7 +221,7 @@ TEST_F(OwnerSplitForm, KeyHandEditAndRowKeyThroughTheGrid) {
     EXPECT_EQ(form.getVerdeling(1), Currency::FromInt(50));
     EXPECT_FALSE(form.BitBtnBekrachtigen->isEnabled());
     EXPECT_EQ(form.StatusPanels[3]->text(), BedragToCurrStr(Currency::FromInt(10)));
-    Shot(form, QStringLiteral("inv21b-verdeling"));
+    SaveShot(form, QStringLiteral("inv21b-verdeling"));
     form.accept();
     EXPECT_EQ(form.result(), QDialog::Rejected) << "refused while the rows do not add up";
 
