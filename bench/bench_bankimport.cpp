@@ -58,7 +58,7 @@ BENCHMARK(BM_ImportFortisCsv)->Arg(12500)->Arg(50000)->Arg(100000)->Unit(benchma
 void BM_ImportFortisCsvRealEngine(benchmark::State& AState) {
     const int lines = static_cast<int>(AState.range(0));
     QTemporaryDir dir;
-    const QString path = WriteFixture(dir, "fortis.csv", FortisCsv(lines));
+    const QString path = WriteFortisCsv(dir, "fortis.csv", lines);
     ExcelApplication excel;
     TExcelAutomation automation(excel);
     SetDateInBoekjaarCallBack(&InYear);

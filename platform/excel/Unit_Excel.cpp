@@ -804,7 +804,7 @@ std::shared_ptr<TWorkbookData> LoadCsv(const QString& APath) {
         Sheet.Rows.reserve(std::min(ALines, size_t(MaxExcelRows)));
         Data->Strings.reserve(ALines * 4, ABytes);
     };
-    ReadCsvCells(APath, Reserve, [&](int ARow, int AColumn, const TCsvCell& ACsv) {
+    ReadCsvCells(APath, Reserve, [&](int ARow, int AColumn, const TCsvValue& ACsv) {
         if (ARow > MaxExcelRows || AColumn > MaxExcelColumns)
             throw EExcelDamagedFile(QStringLiteral("damaged file: %1: too many rows or columns").arg(APath));
         if (Sheet.Rows.empty() || Sheet.Rows.back().Row != ARow) {
@@ -888,6 +888,14 @@ Workbook Workbooks::Open(const TOpenOptions& AOptions) {
 
 Workbook Workbooks::OpenFromBytes(const QByteArray& AData, const QString& AName, const QString& APassword) {
     auto Data = LoadWorkbook(AData, AName, APassword);
+    Data->ReadOnly = true;
+    return Register(Data);
+}
+
+Workbook Workbooks::OpenCsvCopy(const QString& AFileName) {
+    const QFileInfo Info(AFileName);
+    if (!Info.exists() || Info.isDir()) throw EExcelNotFound(QStringLiteral("not found: %1").arg(AFileName));
+    auto Data = LoadCsv(Info.absoluteFilePath());
     Data->ReadOnly = true;
     return Register(Data);
 }
