@@ -110,6 +110,9 @@ TCell* TSheetData::FindCell(int ARow, int AColumn) {
 }
 
 TCell& TSheetData::EnsureCell(int ARow, int AColumn) {
+    // A cell keeps its column in the bits a sheet's columns need.
+    if (AColumn < 1 || AColumn > MaxExcelColumns)
+        throw EExcelError(QStringLiteral("column %1 is outside the sheet").arg(AColumn));
     TRowData& Row = EnsureRow(ARow);
     if (Row.Cells.empty() || Row.Cells.back().Col < AColumn) {
         Row.Cells.emplace_back();
