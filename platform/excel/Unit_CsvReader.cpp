@@ -271,7 +271,7 @@ public:
         if (!QFileInfo(APath).isFile()) throw EExcelNotFound(QStringLiteral("not found: %1").arg(APath));
         if (!FFile.open(QIODevice::ReadOnly))
             throw EExcelDamagedFile(QStringLiteral("damaged file: %1: %2").arg(APath, FFile.errorString()));
-        FBuffer.resize(kBlock);
+        FBuffer.resize(CsvBlockBytes);
         // The mark is looked for in the first three bytes that are not NUL.
         while (FSize < 3 && ReadMore()) {
         }
@@ -297,7 +297,6 @@ public:
     void Advance(size_t ACount) { FPos += ACount; }
 
 private:
-    static constexpr size_t kBlock = size_t(1) << 22;
     // Appends the next block after what is held; false at the end of the file.
     bool ReadMore() {
         if (FSize == FBuffer.size()) return false;

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QStringView>
+#include <cstddef>
 #include <functional>
 #include <vector>
 
@@ -24,6 +25,9 @@ struct TCsvValue {
     double Number = 0;
     QStringView Text;
 };
+
+// The reader holds this much of a file at a time, however large the file is.
+inline constexpr size_t CsvBlockBytes = size_t(1) << 22;
 
 // Raises EExcelNotFound for a missing file and EExcelDamagedFile when it cannot be read.
 TCsvSheet ReadCsvFile(const QString& APath);
