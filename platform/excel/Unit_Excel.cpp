@@ -802,6 +802,7 @@ std::shared_ptr<TWorkbookData> LoadCsv(const QString& APath) {
     // Room for the lines and their texts up front (pages not touched cost nothing).
     auto Reserve = [&](size_t ALines, size_t ABytes) {
         Sheet.Rows.reserve(std::min(ALines, size_t(MaxExcelRows)));
+        AdviseLargePages(Sheet.Rows.data(), Sheet.Rows.capacity() * sizeof(TRowData));
         Data->Strings.reserve(ALines * 4, ABytes);
     };
     ReadCsvCells(APath, Reserve, [&](int ARow, int AColumn, const TCsvValue& ACsv) {

@@ -171,6 +171,10 @@ struct TPart {
     bool Released = false;
 };
 
+// Asks for large pages behind a large buffer about to be filled: a million-line
+// statement then costs a few hundred page faults instead of tens of thousands.
+void AdviseLargePages(const void* AData, size_t ABytes);
+
 // The workbook's texts in one buffer: four bytes a text besides its characters, so
 // that a million short or empty shared strings cost what they hold.
 class TStringPool {
@@ -188,10 +192,7 @@ public:
         FChars.resize(FStarts.back());
     }
     void clear() { resize(0); }
-    void reserve(size_t ATexts, size_t AChars) {
-        FStarts.reserve(ATexts + 1);
-        FChars.reserve(AChars);
-    }
+    void reserve(size_t ATexts, size_t AChars);
 
 private:
     std::vector<char16_t> FChars;
