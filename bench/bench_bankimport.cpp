@@ -1,7 +1,8 @@
 // A Fortis statement through the import library's exports, callbacks included, in
 // lines per second: fed by the tests' spreadsheet stand-in (the library alone), and
 // end to end through the program's own spreadsheet engine, with the process's peak
-// memory. Run the million-line case alone for its own peak:
+// memory (the statement is written to its file in pieces, so the peak is the
+// import's). Run the million-line case alone for its own peak:
 //   bench_bankimport --benchmark_filter='RealEngine/1000000'
 
 #include "FakeExcel.h"
