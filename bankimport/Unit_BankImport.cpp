@@ -403,13 +403,14 @@ void TStatementImport::ImportRow(int ARow, const TColumns& AColumns) {
     QString amountText;
     int64_t cents = 0;
     if (!CentsAt(ARow, AColumns.Amount, cents, amountText)) {
-        Reject(amountText.isEmpty()
-                   ? QStringLiteral("ERROR op lijn %1: Referentie %2 niet geldig - Bedrag is niet ingevuld")
-                         .arg(ARow)
-                         .arg(reference)
-                   : QStringLiteral("ERROR op lijn %1: Referentie %2 niet geldig - Bedrag (%3) is geen bedrag")
-                         .arg(ARow)
-                         .arg(reference, amountText));
+        Reject(
+            amountText.isEmpty()
+                ? QStringLiteral("ERROR op lijn %1: Referentie %2 niet geldig - Bedrag is niet ingevuld")
+                      .arg(ARow)
+                      .arg(reference)
+                : QStringLiteral("ERROR op lijn %1: Referentie %2 niet geldig - Bedrag (%3) is geen bedrag")
+                      .arg(ARow)
+                      .arg(reference, amountText));
         return;
     }
 

@@ -42,7 +42,8 @@ public:
             if (!Data) continue;
             for (const TCell& Cell : Data->Cells) {
                 if (Cell.Col > LastColumn) break;
-                if (Cell.Kind != ckEmpty && !(Cell.Kind == ckString && FStrings->View(size_t(Cell.Str)).isEmpty()))
+                if (Cell.Kind != ckEmpty &&
+                    !(Cell.Kind == ckString && FStrings->View(size_t(Cell.Str)).isEmpty()))
                     return Row;
             }
         }
@@ -152,7 +153,8 @@ public:
     void Close() override {
         if (FWorkbook.IsOpen()) {
             if (std::any_of(FSheets.begin(), FSheets.end(), [](const auto& S) { return S->CellsInUse(); })) {
-                const auto Strings = std::make_shared<const TStringPool>(std::move(WorkbookDataOf(FWorkbook).Strings));
+                const auto Strings =
+                    std::make_shared<const TStringPool>(std::move(WorkbookDataOf(FWorkbook).Strings));
                 for (auto& Sheet : FSheets)
                     Sheet->KeepStrings(Strings);
             }
