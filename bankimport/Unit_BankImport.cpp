@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -122,6 +124,9 @@ private:
         return AColumn > 0 ? CellText(FValues.At(ARow, AColumn)) : QString();
     }
     bool RowIsEmpty(int ARow) const;
+    bool DateAt(int ARow, int AColumn, TDate& ADate) const;
+    bool CentsAt(int ARow, int AColumn, int64_t& ACents, QString& AText) const;
+    bool IsOwnAccount(int ARow, int AColumn, QString& AAccount) const;
     void ImportRow(int ARow, const TColumns& AColumns);
     void Reject(const QString& ALine) {
         ++FNumInvalid;
@@ -142,6 +147,14 @@ private:
     int32_t FNumLines = 0;
     int32_t FNumInvalid = 0;
     int32_t FNumValid = 0;
+    // What the text of a repeated value reads as, kept per value: a statement's lines
+    // share their booking dates, their amounts and their own account. Bounded, as a
+    // hostile file may make every value differ.
+    static constexpr size_t kKeptValues = 4096;
+    mutable std::unordered_map<double, std::pair<bool, TDate>> FDates;
+    mutable std::unordered_map<double, std::pair<bool, int64_t>> FCents;
+    mutable QString FLastAccountText;
+    mutable bool FLastAccountOwn = false;
 };
 
 // Closes the workbook on every way out of the import.
@@ -299,6 +312,61 @@ bool TStatementImport::RowIsEmpty(int ARow) const {
     return true;
 }
 
+// The cell read as a date, as its text reads.
+bool TStatementImport::DateAt(int ARow, int AColumn, TDate& ADate) const {
+    TExcelValueRef value;
+    if (AColumn <= 0 || !FValues.Find(ARow, AColumn, value) || value.Kind != TExcelValue::evDate) {
+        return TryTextToDate(Text(ARow, AColumn), ADate);
+    }
+    if (FDates.size() >= kKeptValues) {
+        FDates.clear();
+    }
+    const auto [kept, added] = FDates.try_emplace(value.Number);
+    if (added) {
+        kept->second.first = TryTextToDate(DateToText(value.Number), kept->second.second);
+    }
+    ADate = kept->second.second;
+    return kept->second.first;
+}
+
+// The cell read as an amount in cents, as its trimmed text reads; AText gets that
+// text when it is empty or no amount.
+bool TStatementImport::CentsAt(int ARow, int AColumn, int64_t& ACents, QString& AText) const {
+    TExcelValueRef value;
+    if (FValues.Find(ARow, AColumn, value) && value.Kind == TExcelValue::evNumber) {
+        if (FCents.size() >= kKeptValues) {
+            FCents.clear();
+        }
+        const auto [kept, added] = FCents.try_emplace(value.Number);
+        if (added) {
+            kept->second.first = TryTextToCents(CellText(FValues.At(ARow, AColumn)), kept->second.second);
+        }
+        ACents = kept->second.second;
+        if (kept->second.first) {
+            return true;
+        }
+    }
+    AText = TrimText(Text(ARow, AColumn));
+    return !AText.isEmpty() && TryTextToCents(AText, ACents);
+}
+
+// Whether the cell names the association's own account; AAccount gets the cleaned
+// text when it does not.
+bool TStatementImport::IsOwnAccount(int ARow, int AColumn, QString& AAccount) const {
+    TExcelValueRef value;
+    const bool text = FValues.Find(ARow, AColumn, value) && value.Kind == TExcelValue::evText;
+    if (text && FLastAccountOwn && value.Text == FLastAccountText) {
+        return true;
+    }
+    AAccount = CleanAccountText(Text(ARow, AColumn));
+    const bool own = SameText(AAccount, FVMEAccount);
+    FLastAccountOwn = own && text;
+    if (FLastAccountOwn) {
+        FLastAccountText = value.Text.toString();
+    }
+    return own;
+}
+
 void TStatementImport::ImportRow(int ARow, const TColumns& AColumns) {
     if (RowIsEmpty(ARow)) {
         Log(QStringLiteral("Lijn %1: lege lijn in bestand ").arg(ARow));
@@ -312,8 +380,8 @@ void TStatementImport::ImportRow(int ARow, const TColumns& AColumns) {
         return;
     }
     if (AColumns.CheckAccount) {
-        const QString account = CleanAccountText(Text(ARow, AColumns.Account));
-        if (!SameText(account, FVMEAccount)) {
+        QString account;
+        if (!IsOwnAccount(ARow, AColumns.Account, account)) {
             Reject(
                 QStringLiteral("ERROR op lijn %1: Rekening %2 niet geldig - Rekening behoort niet aan VME.")
                     .arg(ARow)
@@ -321,11 +389,10 @@ void TStatementImport::ImportRow(int ARow, const TColumns& AColumns) {
             return;
         }
     }
-    const QString dateText = Text(ARow, AColumns.Date);
     TDate bookingDate = 0;
-    if (!TryTextToDate(dateText, bookingDate)) {
+    if (!DateAt(ARow, AColumns.Date, bookingDate)) {
         Reject(QStringLiteral("Referentie %1 niet geïmporteerd - datum (%2) kan niet worden ingelezen")
-                   .arg(reference, dateText));
+                   .arg(reference, Text(ARow, AColumns.Date)));
         return;
     }
     if (!FCallBacks.DateInBoekjaar || FCallBacks.DateInBoekjaar(bookingDate) == 0) {
@@ -333,23 +400,22 @@ void TStatementImport::ImportRow(int ARow, const TColumns& AColumns) {
                    .arg(reference, DateToText(bookingDate)));
         return;
     }
-    const QString amountText = TrimText(Text(ARow, AColumns.Amount));
-    if (amountText.isEmpty()) {
-        Reject(QStringLiteral("ERROR op lijn %1: Referentie %2 niet geldig - Bedrag is niet ingevuld")
-                   .arg(ARow)
-                   .arg(reference));
-        return;
-    }
+    QString amountText;
     int64_t cents = 0;
-    if (!TryTextToCents(amountText, cents)) {
-        Reject(QStringLiteral("ERROR op lijn %1: Referentie %2 niet geldig - Bedrag (%3) is geen bedrag")
-                   .arg(ARow)
-                   .arg(reference, amountText));
+    if (!CentsAt(ARow, AColumns.Amount, cents, amountText)) {
+        Reject(
+            amountText.isEmpty()
+                ? QStringLiteral("ERROR op lijn %1: Referentie %2 niet geldig - Bedrag is niet ingevuld")
+                      .arg(ARow)
+                      .arg(reference)
+                : QStringLiteral("ERROR op lijn %1: Referentie %2 niet geldig - Bedrag (%3) is geen bedrag")
+                      .arg(ARow)
+                      .arg(reference, amountText));
         return;
     }
 
     TDate valueDate = 0;
-    if (AColumns.ValueDate > 0 && !TryTextToDate(Text(ARow, AColumns.ValueDate), valueDate)) {
+    if (AColumns.ValueDate > 0 && !DateAt(ARow, AColumns.ValueDate, valueDate)) {
         valueDate = 0;
     }
     const QString description = Text(ARow, AColumns.Description);

@@ -1,7 +1,8 @@
 // A Fortis statement through the import library's exports, callbacks included, in
 // lines per second: fed by the tests' spreadsheet stand-in (the library alone), and
 // end to end through the program's own spreadsheet engine, with the process's peak
-// memory. Run the million-line case alone for its own peak:
+// memory (the statement is written to its file in pieces, so the peak is the
+// import's). Run the million-line case alone for its own peak:
 //   bench_bankimport --benchmark_filter='RealEngine/1000000'
 
 #include "FakeExcel.h"
@@ -58,7 +59,7 @@ BENCHMARK(BM_ImportFortisCsv)->Arg(12500)->Arg(50000)->Arg(100000)->Unit(benchma
 void BM_ImportFortisCsvRealEngine(benchmark::State& AState) {
     const int lines = static_cast<int>(AState.range(0));
     QTemporaryDir dir;
-    const QString path = WriteFixture(dir, "fortis.csv", FortisCsv(lines));
+    const QString path = WriteFortisCsv(dir, "fortis.csv", lines);
     ExcelApplication excel;
     TExcelAutomation automation(excel);
     SetDateInBoekjaarCallBack(&InYear);

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 
 namespace {
 
@@ -28,36 +29,53 @@ QString FromWindows1252(const QByteArray& ABytes) {
     return text;
 }
 
-// True when ABytes is well-formed UTF-8 (no overlong forms, no surrogates).
-bool IsUtf8(const QByteArray& ABytes) {
-    const auto* p = reinterpret_cast<const unsigned char*>(ABytes.constData());
-    const auto* end = p + ABytes.size();
-    while (p < end) {
-        const unsigned char c = *p;
-        if (c < 0x80) {
-            ++p;
-            continue;
+// Whether a byte stream fed in pieces is well-formed UTF-8 (no overlong forms, no
+// surrogates); a sequence may be split between two pieces.
+class TUtf8Check {
+public:
+    void Feed(const char* AData, size_t ASize) {
+        const auto* p = reinterpret_cast<const unsigned char*>(AData);
+        size_t i = 0;
+        while (i < ASize && FValid) {
+            if (FMore == 0) {
+                // Statement files are mostly ASCII: eight bytes at a time.
+                while (i + 8 <= ASize) {
+                    uint64_t word;
+                    std::memcpy(&word, p + i, 8);
+                    if (word & 0x8080808080808080ULL) break;
+                    i += 8;
+                }
+                if (i == ASize) break;
+                const unsigned char c = p[i++];
+                if (c < 0x80) continue;
+                if ((c & 0xE0) == 0xC0)
+                    FMore = 1, FCode = c & 0x1F, FLeast = 0x80;
+                else if ((c & 0xF0) == 0xE0)
+                    FMore = 2, FCode = c & 0x0F, FLeast = 0x800;
+                else if ((c & 0xF8) == 0xF0)
+                    FMore = 3, FCode = c & 0x07, FLeast = 0x10000;
+                else
+                    FValid = false;
+                continue;
+            }
+            const unsigned char c = p[i++];
+            if ((c & 0xC0) != 0x80) {
+                FValid = false;
+                break;
+            }
+            FCode = (FCode << 6) | (c & 0x3F);
+            if (--FMore == 0 && (FCode < FLeast || FCode > 0x10FFFF || (FCode >= 0xD800 && FCode <= 0xDFFF)))
+                FValid = false;
         }
-        int more = 0;
-        char32_t code = 0, least = 0;
-        if ((c & 0xE0) == 0xC0)
-            more = 1, code = c & 0x1F, least = 0x80;
-        else if ((c & 0xF0) == 0xE0)
-            more = 2, code = c & 0x0F, least = 0x800;
-        else if ((c & 0xF8) == 0xF0)
-            more = 3, code = c & 0x07, least = 0x10000;
-        else
-            return false;
-        if (end - p <= more) return false;
-        for (int k = 1; k <= more; ++k) {
-            if ((p[k] & 0xC0) != 0x80) return false;
-            code = (code << 6) | (p[k] & 0x3F);
-        }
-        if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
-        p += more + 1;
     }
-    return true;
-}
+    // At the end of the stream: a sequence cut off by the end is not valid.
+    bool Valid() const { return FValid && FMore == 0; }
+
+private:
+    bool FValid = true;
+    int FMore = 0;
+    char32_t FCode = 0, FLeast = 0;
+};
 
 bool IsLineBreak(char AChar) {
     return AChar == '\n' || AChar == '\r';
@@ -66,24 +84,32 @@ bool IsLineBreak(char AChar) {
 // The delimiter the first line shows most often outside quotes; ";" wins ties and
 // serves a one-column file, as the Belgian list separator. The delimiters, quotes and
 // line ends are ASCII, so the bytes are read as they are whatever the encoding.
-char DetectDelimiter(const QByteArray& AText) {
-    const char candidates[3] = {';', ',', '\t'};
-    int counts[3] = {0, 0, 0};
-    bool quoted = false;
-    for (char c : AText) {
-        if (c == '"')
-            quoted = !quoted;
-        else if (!quoted && IsLineBreak(c))
-            break;
-        else if (!quoted)
-            for (int k = 0; k < 3; ++k)
-                if (c == candidates[k]) ++counts[k];
+class TDelimiterCount {
+public:
+    void Feed(const char* AData, size_t ASize) {
+        for (size_t i = 0; i < ASize && !FDone; ++i) {
+            const char c = AData[i];
+            if (c == '"')
+                FQuoted = !FQuoted;
+            else if (!FQuoted && IsLineBreak(c))
+                FDone = true;
+            else if (!FQuoted)
+                for (int k = 0; k < 3; ++k)
+                    if (c == kCandidates[k]) ++FCounts[k];
+        }
     }
-    int best = 0;
-    for (int k = 1; k < 3; ++k)
-        if (counts[k] > counts[best]) best = k;
-    return candidates[best];
-}
+    char Delimiter() const {
+        int best = 0;
+        for (int k = 1; k < 3; ++k)
+            if (FCounts[k] > FCounts[best]) best = k;
+        return kCandidates[best];
+    }
+
+private:
+    static constexpr char kCandidates[3] = {';', ',', '\t'};
+    int FCounts[3] = {0, 0, 0};
+    bool FQuoted = false, FDone = false;
+};
 
 // The locale's separators and date order, looked up once per file.
 struct TTyping {
@@ -219,20 +245,98 @@ bool TryEuroAmount(QStringView AText, const TTyping& ATyping, double& AValue) {
     return true;
 }
 
-TCsvCell TypeField(const QString& AField, const TTyping& ATyping) {
-    TCsvCell cell;
-    if (AField.isEmpty()) return cell;
-    const QStringView trimmed = QStringView(AField).trimmed();
-    if (TryNumber(trimmed, ATyping, cell.Number) || TryEuroAmount(trimmed, ATyping, cell.Number))
-        cell.Kind = TCsvCell::ckNumber;
-    else if (TryDate(trimmed, ATyping, cell.Number) || TryIsoDate(trimmed, cell.Number))
-        cell.Kind = TCsvCell::ckDate;
+// The kind and number of a field; a text is the field as written, untrimmed.
+TCsvValue TypeField(QStringView AField, const TTyping& ATyping) {
+    TCsvValue value;
+    if (AField.isEmpty()) return value;
+    const QStringView trimmed = AField.trimmed();
+    if (TryNumber(trimmed, ATyping, value.Number) || TryEuroAmount(trimmed, ATyping, value.Number))
+        value.Kind = TCsvCell::ckNumber;
+    else if (TryDate(trimmed, ATyping, value.Number) || TryIsoDate(trimmed, value.Number))
+        value.Kind = TCsvCell::ckDate;
     else {
-        cell.Kind = TCsvCell::ckText;
-        cell.Number = 0;
-        cell.Text = QString(AField.constData(), AField.size()); // its own copy: the field's text is reused
+        value.Kind = TCsvCell::ckText;
+        value.Number = 0;
+        value.Text = AField;
     }
-    return cell;
+    return value;
+}
+
+// The file's bytes in blocks, without a byte-order mark and without NUL characters
+// (which carry nothing in a statement): a statement of a million lines is never held
+// whole beside the cells it becomes.
+class TByteBlocks {
+public:
+    explicit TByteBlocks(const QString& APath) : FFile(APath) {
+        if (!QFileInfo(APath).isFile()) throw EExcelNotFound(QStringLiteral("not found: %1").arg(APath));
+        if (!FFile.open(QIODevice::ReadOnly))
+            throw EExcelDamagedFile(QStringLiteral("damaged file: %1: %2").arg(APath, FFile.errorString()));
+        FBuffer.resize(CsvBlockBytes);
+        // The mark is looked for in the first three bytes that are not NUL.
+        while (FSize < 3 && ReadMore()) {
+        }
+        if (FSize >= 3 && std::memcmp(FBuffer.data(), "\xEF\xBB\xBF", 3) == 0) {
+            FPos = 3;
+            FBom = true;
+        }
+    }
+    bool HasBom() const { return FBom; }
+    // True while a byte is left at Current(); reads the next block when this one is done.
+    bool More() {
+        if (FPos < FSize) return true;
+        FPos = FSize = 0;
+        while (FSize == 0 && ReadMore()) {
+        }
+        return FSize > 0;
+    }
+    char Current() const { return FBuffer[FPos]; }
+    void Skip() { ++FPos; }
+    // The unread rest of the block, and moving past part of it.
+    const char* Rest() const { return FBuffer.data() + FPos; }
+    size_t RestSize() const { return FSize - FPos; }
+    void Advance(size_t ACount) { FPos += ACount; }
+
+private:
+    // Appends the next block after what is held; false at the end of the file.
+    bool ReadMore() {
+        if (FSize == FBuffer.size()) return false;
+        const qint64 read = FFile.read(FBuffer.data() + FSize, qint64(FBuffer.size() - FSize));
+        if (read <= 0) return false;
+        char* first = FBuffer.data() + FSize;
+        FSize = size_t(std::remove(first, first + read, '\0') - FBuffer.data());
+        return true;
+    }
+    QFile FFile;
+    std::vector<char> FBuffer;
+    size_t FPos = 0, FSize = 0;
+    bool FBom = false;
+};
+
+// What a first pass over the file tells: its encoding (UTF-8 with a mark, or when
+// valid, else Windows-1252), its delimiter and about how many lines it has.
+struct TCsvShape {
+    bool Utf8 = false;
+    char Delimiter = ';';
+    size_t Lines = 1, Bytes = 0;
+};
+
+TCsvShape ShapeOf(const QString& APath) {
+    TByteBlocks blocks(APath);
+    TUtf8Check utf8;
+    TDelimiterCount delimiter;
+    TCsvShape shape;
+    while (blocks.More()) {
+        const char* data = blocks.Rest();
+        const size_t size = blocks.RestSize();
+        if (!blocks.HasBom()) utf8.Feed(data, size);
+        delimiter.Feed(data, size);
+        shape.Lines += size_t(std::count(data, data + size, '\n'));
+        shape.Bytes += size;
+        blocks.Advance(size);
+    }
+    shape.Utf8 = blocks.HasBom() || utf8.Valid();
+    shape.Delimiter = delimiter.Delimiter();
+    return shape;
 }
 
 // RFC 4180 fields: a field that starts with a quote runs to the closing quote,
@@ -241,12 +345,10 @@ TCsvCell TypeField(const QString& AField, const TTyping& ATyping) {
 // of the file. Lines end with CR LF, LF or CR alike. AField gets each field's text,
 // AEndRow the end of each line.
 template <class FField, class FEnd>
-void ParseFields(const QByteArray& ABytes, bool AUtf8, char ADelimiter, FField AField, FEnd AEndRow) {
-    const qsizetype n = ABytes.size();
-    const char* text = ABytes.constData();
+void ParseFields(TByteBlocks& ABytes, const TCsvShape& AShape, FField AField, FEnd AEndRow) {
+    if (!ABytes.More()) return;
+    const char delimiter = AShape.Delimiter;
     std::string field;
-    qsizetype i = 0;
-    if (n == 0) return;
     // One text reused for every field: most fields are plain ASCII and cost no allocation.
     QString decoded;
     auto giveField = [&] {
@@ -257,76 +359,68 @@ void ParseFields(const QByteArray& ABytes, bool AUtf8, char ADelimiter, FField A
             for (size_t k = 0; k < field.size(); ++k)
                 out[k] = QLatin1Char(field[k]);
         } else
-            decoded = AUtf8 ? QString::fromUtf8(field.data(), qsizetype(field.size()))
-                            : FromWindows1252(QByteArray::fromRawData(field.data(), qsizetype(field.size())));
-        AField(decoded);
+            decoded = AShape.Utf8
+                          ? QString::fromUtf8(field.data(), qsizetype(field.size()))
+                          : FromWindows1252(QByteArray::fromRawData(field.data(), qsizetype(field.size())));
+        AField(QStringView(decoded));
+    };
+    // Appends the bytes up to the first that AStop accepts (or the end of the file)
+    // to the field; true when such a byte was found.
+    auto appendUntil = [&](auto AStop) {
+        while (ABytes.More()) {
+            const char* data = ABytes.Rest();
+            const size_t size = ABytes.RestSize();
+            size_t k = 0;
+            while (k < size && !AStop(data[k]))
+                ++k;
+            field.append(data, k);
+            ABytes.Advance(k);
+            if (k < size) return true;
+        }
+        return false;
     };
     for (;;) {
         field.clear();
-        if (text[i] == '"') {
-            ++i;
-            while (i < n) {
-                const char c = text[i];
+        if (ABytes.Current() == '"') {
+            ABytes.Skip();
+            while (appendUntil([](char c) { return c == '"' || c == '\r'; })) {
+                const char c = ABytes.Current();
+                ABytes.Skip();
                 if (c == '"') {
-                    if (i + 1 < n && text[i + 1] == '"') {
-                        field += c;
-                        i += 2;
+                    if (ABytes.More() && ABytes.Current() == '"') {
+                        field += '"';
+                        ABytes.Skip();
                         continue;
                     }
-                    ++i;
                     break;
                 }
-                if (c == '\r') {
-                    field += '\n';
-                    i += (i + 1 < n && text[i + 1] == '\n') ? 2 : 1;
-                    continue;
-                }
-                field += c;
-                ++i;
+                field += '\n';
+                if (ABytes.More() && ABytes.Current() == '\n') ABytes.Skip();
             }
         }
-        const qsizetype start = i;
-        while (i < n && text[i] != ADelimiter && !IsLineBreak(text[i]))
-            ++i;
-        field.append(text + start, size_t(i - start));
+        appendUntil([delimiter](char c) { return c == delimiter || IsLineBreak(c); });
         giveField();
 
-        if (i < n && text[i] == ADelimiter) {
-            ++i;
-            if (i < n) continue;
+        if (ABytes.More() && ABytes.Current() == delimiter) {
+            ABytes.Skip();
+            if (ABytes.More()) continue;
             field.clear();
             giveField(); // a delimiter at the very end opens one more field
         }
         AEndRow();
-        if (i >= n) break;
-        i += (text[i] == '\r' && i + 1 < n && text[i + 1] == '\n') ? 2 : 1;
-        if (i >= n) break;
+        if (!ABytes.More()) break;
+        const char lineEnd = ABytes.Current();
+        ABytes.Skip();
+        if (lineEnd == '\r' && ABytes.More() && ABytes.Current() == '\n') ABytes.Skip();
+        if (!ABytes.More()) break;
     }
-}
-
-// The file's bytes without a byte-order mark and without NUL characters (which carry
-// nothing in a statement), and whether they are UTF-8: with a mark, or when valid,
-// else Windows-1252.
-QByteArray ReadBytes(const QString& APath, bool& AUtf8) {
-    QFile file(APath);
-    if (!QFileInfo(APath).isFile()) throw EExcelNotFound(QStringLiteral("not found: %1").arg(APath));
-    if (!file.open(QIODevice::ReadOnly))
-        throw EExcelDamagedFile(QStringLiteral("damaged file: %1: %2").arg(APath, file.errorString()));
-    QByteArray bytes = file.readAll();
-    bytes.removeIf([](char c) { return c == 0; });
-    if (bytes.startsWith("\xEF\xBB\xBF")) {
-        bytes.remove(0, 3);
-        AUtf8 = true;
-    } else
-        AUtf8 = IsUtf8(bytes);
-    return bytes;
 }
 
 } // namespace
 
 TCsvSheet ReadCsvFile(const QString& APath) {
-    bool utf8 = false;
-    const QByteArray bytes = ReadBytes(APath, utf8);
+    const TCsvShape shape = ShapeOf(APath);
+    TByteBlocks bytes(APath);
     TCsvSheet sheet;
     // Sheet names hold at most 31 characters; a longer file name is cut as Excel does.
     sheet.Name = QFileInfo(APath).completeBaseName().left(31);
@@ -335,8 +429,11 @@ TCsvSheet ReadCsvFile(const QString& APath) {
     const TTyping typing = TypingOf(TAppLocale{});
     std::vector<TCsvCell> row;
     ParseFields(
-        bytes, utf8, DetectDelimiter(bytes),
-        [&](const QString& AField) { row.push_back(TypeField(AField, typing)); },
+        bytes, shape,
+        [&](QStringView AField) {
+            const TCsvValue value = TypeField(AField, typing);
+            row.push_back(TCsvCell{value.Kind, value.Number, value.Text.toString()});
+        },
         [&] {
             if (row.size() == 1 && row[0].Kind == TCsvCell::ckEmpty) row.clear(); // an empty line
             sheet.Rows.push_back(std::move(row));
@@ -348,21 +445,21 @@ TCsvSheet ReadCsvFile(const QString& APath) {
 }
 
 void ReadCsvCells(const QString& APath, const std::function<void(size_t, size_t)>& ASize,
-                  const std::function<void(int, int, const TCsvCell&)>& AFunc) {
-    bool utf8 = false;
-    const QByteArray bytes = ReadBytes(APath, utf8);
-    ASize(size_t(std::count(bytes.begin(), bytes.end(), '\n')) + 1, size_t(bytes.size()));
+                  const std::function<void(int, int, const TCsvValue&)>& AFunc) {
+    const TCsvShape shape = ShapeOf(APath);
+    ASize(shape.Lines, shape.Bytes);
+    TByteBlocks bytes(APath);
     // Statement files are written by Belgian banks: their numbers and dates keep the
     // Belgian form whatever the user's own regional settings are.
     const TTyping typing = TypingOf(TAppLocale{});
     int row = 1, column = 0;
     ParseFields(
-        bytes, utf8, DetectDelimiter(bytes),
-        [&](const QString& AField) {
+        bytes, shape,
+        [&](QStringView AField) {
             ++column;
             if (AField.isEmpty()) return;
-            const TCsvCell cell = TypeField(AField, typing);
-            if (cell.Kind != TCsvCell::ckEmpty) AFunc(row, column, cell);
+            const TCsvValue value = TypeField(AField, typing);
+            if (value.Kind != TCsvCell::ckEmpty) AFunc(row, column, value);
         },
         [&] { ++row, column = 0; });
 }

@@ -802,9 +802,10 @@ std::shared_ptr<TWorkbookData> LoadCsv(const QString& APath) {
     // Room for the lines and their texts up front (pages not touched cost nothing).
     auto Reserve = [&](size_t ALines, size_t ABytes) {
         Sheet.Rows.reserve(std::min(ALines, size_t(MaxExcelRows)));
+        AdviseLargePages(Sheet.Rows.data(), Sheet.Rows.capacity() * sizeof(TRowData));
         Data->Strings.reserve(ALines * 4, ABytes);
     };
-    ReadCsvCells(APath, Reserve, [&](int ARow, int AColumn, const TCsvCell& ACsv) {
+    ReadCsvCells(APath, Reserve, [&](int ARow, int AColumn, const TCsvValue& ACsv) {
         if (ARow > MaxExcelRows || AColumn > MaxExcelColumns)
             throw EExcelDamagedFile(QStringLiteral("damaged file: %1: too many rows or columns").arg(APath));
         if (Sheet.Rows.empty() || Sheet.Rows.back().Row != ARow) {
@@ -888,6 +889,14 @@ Workbook Workbooks::Open(const TOpenOptions& AOptions) {
 
 Workbook Workbooks::OpenFromBytes(const QByteArray& AData, const QString& AName, const QString& APassword) {
     auto Data = LoadWorkbook(AData, AName, APassword);
+    Data->ReadOnly = true;
+    return Register(Data);
+}
+
+Workbook Workbooks::OpenCsvCopy(const QString& AFileName) {
+    const QFileInfo Info(AFileName);
+    if (!Info.exists() || Info.isDir()) throw EExcelNotFound(QStringLiteral("not found: %1").arg(AFileName));
+    auto Data = LoadCsv(Info.absoluteFilePath());
     Data->ReadOnly = true;
     return Register(Data);
 }

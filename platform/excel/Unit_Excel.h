@@ -405,6 +405,9 @@ public:
     // A read-only workbook from a package held in memory.
     Workbook OpenFromBytes(const QByteArray& AData, const QString& AName,
                            const QString& APassword = QString());
+    // A ".csv" file as a read-only workbook of its own, even when that file is open
+    // already: closing it leaves the other one as it is.
+    Workbook OpenCsvCopy(const QString& AFileName);
     // A new workbook with one empty sheet and no password.
     Workbook Add();
     int Count() const;

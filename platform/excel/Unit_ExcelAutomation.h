@@ -27,6 +27,3 @@ private:
     ExcelApplication& FApplication;
     std::vector<std::unique_ptr<TWorkbookView>> FOpen;
 };
-
-// A cell value as the interface hands it over.
-TExcelValue ToExcelValue(const Variant& AValue);

@@ -684,6 +684,8 @@ void SetCellFormula(TWorkbookData& AData, TSheetData& ASheet, int ARow, int ACol
     if (Cell.Formula >= 0 && ASheet.Formulas[size_t(Cell.Formula)].Type.isEmpty())
         ASheet.Formulas[size_t(Cell.Formula)] = Formula;
     else {
+        if (ASheet.Formulas.size() >= size_t(TCell::MaxFormulas))
+            throw EExcelError(QStringLiteral("sheet %1 has too many formulas").arg(ASheet.Name));
         Cell.Formula = int(ASheet.Formulas.size());
         ASheet.Formulas.push_back(Formula);
     }
@@ -941,7 +943,7 @@ public:
             for (size_t R = 0; R < Sheet->Rows.size(); ++R)
                 for (size_t I = 0; I < Sheet->Rows[R].Cells.size(); ++I)
                     if (Sheet->Rows[R].Cells[I].Formula >= 0)
-                        Settle({Sheet.get(), Sheet->Rows[R].Row, Sheet->Rows[R].Cells[I].Col});
+                        Settle({Sheet.get(), Sheet->Rows[R].Row, int(Sheet->Rows[R].Cells[I].Col)});
     }
 
 private:
@@ -1717,7 +1719,7 @@ void ExpandSharedFormulas(TSheetData& ASheet) {
             if (Cell.Formula >= 0) {
                 const TFormulaData& F = ASheet.Formulas[size_t(Cell.Formula)];
                 if (F.Type == QLatin1String("shared") && !F.Text.isEmpty() && F.Si >= 0)
-                    Masters[F.Si] = {F.Text, Row.Row, Cell.Col};
+                    Masters[F.Si] = {F.Text, Row.Row, int(Cell.Col)};
             }
     for (TRowData& Row : ASheet.Rows)
         for (TCell& Cell : Row.Cells) {

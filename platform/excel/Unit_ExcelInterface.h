@@ -3,6 +3,7 @@
 #include <QStringView>
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 // The small part of the spreadsheet application that a client outside the program
@@ -34,14 +35,38 @@ struct TExcelValue {
     QString Text;
 };
 
+// A value where the range holds it: Text is valid as long as the range values are.
+struct TExcelValueRef {
+    TExcelValue::TKind Kind = TExcelValue::evEmpty;
+    double Number = 0;
+    QStringView Text;
+};
+
+// Cells that the application hands over where it holds them, rather than as a copy,
+// seen through the range values that share it. Row and Column count from 1 at the
+// range's top-left cell. The cells do not change while a range values object reads them.
+class IExcelRangeCells {
+public:
+    virtual ~IExcelRangeCells() = default;
+    // The value at (ARow, AColumn); false when the range holds none there.
+    virtual bool Find(int ARow, int AColumn, TExcelValueRef& AValue) const = 0;
+    // The last row with a value (other than an empty text) in columns 1..AColumns; 0 when none.
+    virtual int LastRowWithin(int AColumns) const = 0;
+};
+
 // The values of a range, Row and Column counted from 1 at the range's top-left cell.
-// Only cells with a value are held, row by row, and packed: sixteen bytes a value,
-// a text's characters once for a run of equal texts down a column. So a large range
-// costs what its values hold, and its empty cells nothing.
+// Either the application's own cells, shared (copies of this object share them too),
+// or, when built with Add, only the cells with a value, row by row, and packed:
+// sixteen bytes a value, a text's characters once for a run of equal texts down a
+// column. So a large range costs what its values hold, and its empty cells nothing.
 class TExcelRangeValues {
 public:
     int Rows = 0;
     int Columns = 0;
+
+    TExcelRangeValues() = default;
+    TExcelRangeValues(int ARows, int AColumns, std::shared_ptr<const IExcelRangeCells> ACells)
+        : Rows(ARows), Columns(AColumns), FShared(std::move(ACells)) {}
 
     // Room for AValues values, when the count is known beforehand, and for their texts
     // (reserved pages cost nothing until they are written).
@@ -52,6 +77,7 @@ public:
     }
 
     // Adds the value of (ARow, AColumn): rows in rising order, columns rising within a row.
+    // Only for values built here, not for shared cells.
     void Add(int ARow, int AColumn, const TExcelValue& AValue) {
         while (FRowStarts.size() < static_cast<size_t>(ARow)) {
             FRowStarts.push_back(static_cast<uint32_t>(FCells.size()));
@@ -78,31 +104,54 @@ public:
         FCells.push_back(cell);
     }
 
+    // The value at (ARow, AColumn), 1-based, without copying its text; false where the
+    // range holds none.
+    bool Find(int ARow, int AColumn, TExcelValueRef& AValue) const {
+        if (ARow < 1 || ARow > Rows || AColumn < 1 || AColumn > Columns) {
+            return false;
+        }
+        if (FShared) {
+            return FShared->Find(ARow, AColumn, AValue);
+        }
+        const TCellValue* cell = FindPacked(ARow, AColumn);
+        if (!cell) {
+            return false;
+        }
+        AValue.Kind = cell->Kind;
+        if (cell->Kind == TExcelValue::evText || cell->Kind == TExcelValue::evError) {
+            AValue.Number = 0;
+            AValue.Text = TextOf(*cell);
+        } else {
+            AValue.Number = cell->Number;
+            AValue.Text = QStringView();
+        }
+        return true;
+    }
+
     // The value at (ARow, AColumn), 1-based; an empty value where the range holds none.
     TExcelValue At(int ARow, int AColumn) const {
-        const TCellValue* cell = Find(ARow, AColumn);
-        if (!cell) {
-            return {};
-        }
+        TExcelValueRef ref;
         TExcelValue value;
-        value.Kind = cell->Kind;
-        if (cell->Kind == TExcelValue::evText || cell->Kind == TExcelValue::evError) {
-            value.Text = TextOf(*cell).toString();
-        } else {
-            value.Number = cell->Number;
+        if (Find(ARow, AColumn, ref)) {
+            value.Kind = ref.Kind;
+            value.Number = ref.Number;
+            value.Text = ref.Text.toString();
         }
         return value;
     }
 
     // True when (ARow, AColumn) holds no value or an empty text; reads no text.
     bool IsBlank(int ARow, int AColumn) const {
-        const TCellValue* cell = Find(ARow, AColumn);
-        return !cell || cell->Kind == TExcelValue::evEmpty ||
-               (cell->Kind == TExcelValue::evText && cell->Text.Length == 0);
+        TExcelValueRef ref;
+        return !Find(ARow, AColumn, ref) || ref.Kind == TExcelValue::evEmpty ||
+               (ref.Kind == TExcelValue::evText && ref.Text.isEmpty());
     }
 
     // The last row with a value (other than an empty text) in columns 1..AColumns; 0 when none.
     int LastRowWithin(int AColumns) const {
+        if (FShared) {
+            return std::min(FShared->LastRowWithin(std::min(AColumns, Columns)), Rows);
+        }
         for (size_t row = FRowStarts.size(); row > 0; --row) {
             for (size_t i = FRowStarts[row - 1]; i < RowEnd(row); ++i) {
                 const TCellValue& cell = FCells[i];
@@ -135,9 +184,8 @@ private:
     QStringView TextOf(const TCellValue& ACell) const {
         return QStringView(FText.data() + ACell.Text.Start, static_cast<qsizetype>(ACell.Text.Length));
     }
-    const TCellValue* Find(int ARow, int AColumn) const {
-        if (ARow < 1 || ARow > Rows || AColumn < 1 || AColumn > Columns ||
-            static_cast<size_t>(ARow) > FRowStarts.size()) {
+    const TCellValue* FindPacked(int ARow, int AColumn) const {
+        if (static_cast<size_t>(ARow) > FRowStarts.size()) {
             return nullptr;
         }
         const auto first = FCells.begin() + FRowStarts[ARow - 1];
@@ -148,6 +196,7 @@ private:
         return it != last && it->Column == AColumn ? &*it : nullptr;
     }
 
+    std::shared_ptr<const IExcelRangeCells> FShared;
     std::vector<TCellValue> FCells;
     std::vector<uint32_t> FRowStarts; // row r's values begin at FRowStarts[r - 1]
     std::vector<char16_t> FText;

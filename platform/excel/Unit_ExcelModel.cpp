@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <sys/mman.h>
 
 QString ColumnLetters(int AColumn) {
     QString Result;
@@ -110,6 +111,9 @@ TCell* TSheetData::FindCell(int ARow, int AColumn) {
 }
 
 TCell& TSheetData::EnsureCell(int ARow, int AColumn) {
+    // A cell keeps its column in the bits a sheet's columns need.
+    if (AColumn < 1 || AColumn > MaxExcelColumns)
+        throw EExcelError(QStringLiteral("column %1 is outside the sheet").arg(AColumn));
     TRowData& Row = EnsureRow(ARow);
     if (Row.Cells.empty() || Row.Cells.back().Col < AColumn) {
         Row.Cells.emplace_back();
@@ -173,6 +177,22 @@ TColumnInfo& TSheetData::EnsureColumnInfo(int AColumn) {
 }
 
 // ---------------------------------------------------------------- TWorkbookData
+
+void AdviseLargePages(const void* AData, size_t ABytes) {
+    constexpr uintptr_t Large = uintptr_t(2) << 20;
+    const uintptr_t First = (reinterpret_cast<uintptr_t>(AData) + Large - 1) & ~(Large - 1);
+    const uintptr_t End = (reinterpret_cast<uintptr_t>(AData) + ABytes) & ~(Large - 1);
+    // Only whole large pages inside the buffer; the advice changes no content, and a
+    // system without large pages ignores it.
+    if (End > First) madvise(reinterpret_cast<void*>(First), End - First, MADV_HUGEPAGE);
+}
+
+void TStringPool::reserve(size_t ATexts, size_t AChars) {
+    FStarts.reserve(ATexts + 1);
+    FChars.reserve(AChars);
+    AdviseLargePages(FStarts.data(), FStarts.capacity() * sizeof(uint32_t));
+    AdviseLargePages(FChars.data(), FChars.capacity() * sizeof(char16_t));
+}
 
 void TStringPool::push_back(QStringView AText) {
     if (uint64_t(FChars.size()) + uint64_t(AText.size()) > std::numeric_limits<uint32_t>::max())

@@ -270,7 +270,7 @@ void Range::Copy(const ::Range& ADestination, TPasteType AType) const {
     for (int R = FRow1; R <= FRow2; ++R)
         for (int C = FColumn1; C <= FColumn2; ++C) {
             const TCell* Cell = From.FindCell(R, C);
-            TItem Item{R + DRow, C + DCol, CellValue(Source, Cell), QString(), Cell ? Cell->Style : 0};
+            TItem Item{R + DRow, C + DCol, CellValue(Source, Cell), QString(), Cell ? int(Cell->Style) : 0};
             if (Cell && Cell->Formula >= 0)
                 Item.Formula = TranslateFormula(From.Formulas[size_t(Cell->Formula)].Text, DRow, DCol);
             Items.push_back(std::move(Item));

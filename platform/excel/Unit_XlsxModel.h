@@ -25,18 +25,24 @@ bool ParseRect(const QString& AText, TRect& ARect);
 
 enum TCellKind : uint8_t { ckEmpty, ckNumber, ckString, ckBool, ckError };
 
-// One cell: 24 bytes, no heap of its own. Texts live in the workbook's string pool.
+// One cell: 16 bytes, no heap of its own. Texts live in the workbook's string pool.
+// The column, format and formula index share one word: a sheet has at most 16 384
+// columns and 64 000 formats, and its formulas stay far below the 67 million the
+// index holds.
 struct TCell {
-    int32_t Col = 0;
-    int32_t Style = 0;
-    int32_t Formula = -1; // index into TSheetData::Formulas
-    TCellKind Kind = ckEmpty;
+    TCellKind Kind : 3 = ckEmpty;
+    int64_t Col : 16 = 0;
+    int64_t Style : 18 = 0;
+    int64_t Formula : 27 = -1; // index into TSheetData::Formulas
     union {
         double Num;
         int32_t Str; // string pool index (texts and error texts)
     };
     TCell() : Num(0) {}
+    static constexpr int MaxStyles = 1 << 17;
+    static constexpr int MaxFormulas = 1 << 26;
 };
+static_assert(sizeof(TCell) == 16);
 
 struct TRowData {
     int32_t Row = 0;
@@ -165,6 +171,10 @@ struct TPart {
     bool Released = false;
 };
 
+// Asks for large pages behind a large buffer about to be filled: a million-line
+// statement then costs a few hundred page faults instead of tens of thousands.
+void AdviseLargePages(const void* AData, size_t ABytes);
+
 // The workbook's texts in one buffer: four bytes a text besides its characters, so
 // that a million short or empty shared strings cost what they hold.
 class TStringPool {
@@ -182,10 +192,7 @@ public:
         FChars.resize(FStarts.back());
     }
     void clear() { resize(0); }
-    void reserve(size_t ATexts, size_t AChars) {
-        FStarts.reserve(ATexts + 1);
-        FChars.reserve(AChars);
-    }
+    void reserve(size_t ATexts, size_t AChars);
 
 private:
     std::vector<char16_t> FChars;

@@ -224,10 +224,11 @@ struct TSheetReader {
     void AddCell(TRowData& ARow, const TRawCell& ARaw) {
         TCell Cell;
         if (!ARaw.Ref.empty()) {
-            int CellRow = 0;
-            if (!ParseRef(ARaw.Ref, CellRow, Cell.Col) || CellRow != ARow.Row)
+            int CellRow = 0, CellColumn = 0;
+            if (!ParseRef(ARaw.Ref, CellRow, CellColumn) || CellRow != ARow.Row)
                 Damaged(QStringLiteral("sheet %1 has a bad cell reference \"%2\"")
                             .arg(Sheet.Name, Text(ARaw.Ref)));
+            Cell.Col = CellColumn;
         } else {
             Cell.Col = LastCol + 1;
             if (Cell.Col > MaxExcelColumns)
@@ -297,6 +298,8 @@ struct TSheetReader {
             Formula.Ref = Text(ARaw.FRef);
             Formula.Si = ToInt(ARaw.FSi, -1);
             if (!Formula.Text.isEmpty() || Formula.Type == QLatin1String("shared")) {
+                if (Sheet.Formulas.size() >= size_t(TCell::MaxFormulas))
+                    Damaged(QStringLiteral("sheet %1 has too many formulas").arg(Sheet.Name));
                 Cell.Formula = int(Sheet.Formulas.size());
                 Sheet.Formulas.push_back(std::move(Formula));
                 Data.HasFormulas = true;

@@ -127,7 +127,14 @@ int TStyles::FontColor(int AXf) const {
 }
 
 namespace {
+// A workbook holds as many cell formats as a spreadsheet program allows, and no more.
+void CheckRoomForXf(const TStyles& AStyles) {
+    if (AStyles.Xfs.size() >= size_t(MaxCellFormats))
+        throw EExcelError(QStringLiteral("too many different cell formats (at most %1)").arg(MaxCellFormats));
+}
+
 int DeriveXf(TStyles& AStyles, int AXf, const char* AAttr, int AValue, const char* AApply) {
+    CheckRoomForXf(AStyles);
     pugi::xml_node CellXfs = Child(AStyles.Doc.document_element(), "cellXfs");
     const pugi::xml_node Base = NthChild(CellXfs, "xf", std::clamp(AXf, 0, int(AStyles.Xfs.size()) - 1));
     pugi::xml_node Copy = CellXfs.append_copy(Base);
@@ -196,6 +203,7 @@ int TStyles::WithFont(int AXf, int ABgr) {
 }
 
 int TStyles::CopyXfFrom(const TStyles& AFrom, int AXf) {
+    CheckRoomForXf(*this);
     const pugi::xml_node FromRoot = AFrom.Doc.document_element();
     pugi::xml_node Root = Doc.document_element();
     const TXf& Source = AFrom.Xfs[size_t(AXf)];

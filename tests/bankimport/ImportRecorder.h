@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <vector>
 
 struct TFoundLine {
@@ -88,22 +89,44 @@ inline QString WriteFixture(const QTemporaryDir& ADir, const QString& AName, con
 }
 
 // A Fortis statement in Windows-1252 with ";" and decimal commas: a header line
-// and ALines valid lines of 2026.
-inline QByteArray FortisCsv(int ALines) {
-    QByteArray out =
-        "Rekeningnummer;Naam rekening;Rekening tegenpartij;Omzetnummer;Boekingsdatum;Valutadatum;"
-        "Bedrag;Munteenheid;Omschrijving;Detail van de omzet\r\n";
-    out.reserve(out.size() + ALines * 130);
-    for (int i = 1; i <= ALines; ++i) {
+// and valid lines of 2026, line AFirst to ALast appended to AOut.
+inline void AppendFortisLines(QByteArray& AOut, int AFirst, int ALast) {
+    if (AFirst == 1) {
+        AOut += "Rekeningnummer;Naam rekening;Rekening tegenpartij;Omzetnummer;Boekingsdatum;Valutadatum;"
+                "Bedrag;Munteenheid;Omschrijving;Detail van de omzet\r\n";
+    }
+    for (int i = AFirst; i <= ALast; ++i) {
         const int day = i % 28 + 1;
         const int month = i % 12 + 1;
-        out += "BE68 5390 0754 7034;VME Residentie;BE12-3456-7890-1234;2026-" + QByteArray::number(i) + ";" +
-               QByteArray::number(day) + "/" + QByteArray::number(month) + "/2026;" +
-               QByteArray::number(day) + "/" + QByteArray::number(month) + "/2026;-" +
-               QByteArray::number(i % 1000) +
-               ",25;EUR;Overschrijving;"
-               "Bijdrage werkingsfonds appartement " +
-               QByteArray::number(i) + "\r\n";
+        AOut += "BE68 5390 0754 7034;VME Residentie;BE12-3456-7890-1234;2026-" + QByteArray::number(i) + ";" +
+                QByteArray::number(day) + "/" + QByteArray::number(month) + "/2026;" +
+                QByteArray::number(day) + "/" + QByteArray::number(month) + "/2026;-" +
+                QByteArray::number(i % 1000) +
+                ",25;EUR;Overschrijving;"
+                "Bijdrage werkingsfonds appartement " +
+                QByteArray::number(i) + "\r\n";
     }
+}
+
+inline QByteArray FortisCsv(int ALines) {
+    QByteArray out;
+    out.reserve(qsizetype(ALines) * 160 + 200);
+    AppendFortisLines(out, 1, ALines);
     return out;
+}
+
+// The same statement written to ADir/AName in pieces, so that a large one never
+// sits in memory beside what reads it. Returns the full path.
+inline QString WriteFortisCsv(const QTemporaryDir& ADir, const QString& AName, int ALines) {
+    const QString path = QDir(ADir.path()).filePath(AName);
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly)) {
+        QByteArray piece;
+        for (int first = 1; first == 1 || first <= ALines; first += 10000) {
+            piece.clear();
+            AppendFortisLines(piece, first, std::min(ALines, first + 9999));
+            file.write(piece);
+        }
+    }
+    return path;
 }

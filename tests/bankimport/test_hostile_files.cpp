@@ -243,10 +243,6 @@ struct TCase {
     std::function<std::string()> Build;
     // What the engine's open must end in: "" opens, else a text its error contains.
     const char* OpenError;
-    // Time each child may take. The million-line statement is content, not an attack:
-    // its speed is followed by the import benchmark (bench_bankimport, RealEngine), and
-    // here it only has to end, within memory, on a machine shared with other work.
-    double Seconds = MaxSeconds;
 };
 
 const std::vector<TCase>& Cases() {
@@ -386,7 +382,7 @@ const std::vector<TCase>& Cases() {
                  Csv += FortisLine(I);
              return Csv;
          },
-         "", 40},
+         ""},
     };
     return All;
 }
@@ -483,7 +479,7 @@ TEST_P(HostileFile, EndsInTimeAndMemory) {
         const TChildRun Run = RunChild(Case, Path, Way);
         ASSERT_TRUE(WIFEXITED(Run.Status)) << "the child died (status " << Run.Status << "):\n" << Run.Output;
         EXPECT_EQ(WEXITSTATUS(Run.Status), 0) << Run.Output;
-        EXPECT_LT(Run.Seconds, Case.Seconds) << Run.Output;
+        EXPECT_LT(Run.Seconds, MaxSeconds) << Run.Output;
         EXPECT_LT(Run.PeakKiB, MaxPeakKiB) << Run.Output;
         RecordProperty(std::string(Way) + "_seconds", std::to_string(Run.Seconds));
         RecordProperty(std::string(Way) + "_peak_kib", std::to_string(Run.PeakKiB));

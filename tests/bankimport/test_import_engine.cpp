@@ -231,6 +231,33 @@ TEST_F(ImportEngine, AccountTestIgnoresSpacesDashesAndCaseOfTheCellOnly) {
     }
 }
 
+// Values that repeat down a statement read the same on every line: an amount that is
+// no amount twice, the own account before and after another one, a date cell and the
+// same day as text.
+TEST_F(ImportEngine, RepeatedValuesReadTheSameOnEveryLine) {
+    std::vector<TExcelValue> textDate = ArgentaRow("BE68539007547034", "AR-6", fake::Number(12.345));
+    textDate[7] = fake::Text("3/03/2026");
+    const QString path =
+        ArgentaFile({ArgentaRow("BE68539007547034", "AR-1", fake::Number(1e20)),
+                     ArgentaRow("BE68539007547034", "AR-2", fake::Number(1e20)),
+                     ArgentaRow("BE68539007547034", "AR-3", fake::Number(12.345)),
+                     ArgentaRow("BE68539007547035", "AR-4", fake::Number(12.345)),
+                     ArgentaRow("BE68539007547034", "AR-5", fake::Number(12.345)), textDate});
+    const TImportResult result = Run("Argenta", path);
+    EXPECT_EQ(result.NumValid, 3);
+    EXPECT_EQ(
+        TImportRecorder::Log(),
+        QStringList(
+            {"ERROR op lijn 2: Referentie AR-1 niet geldig - Bedrag (1E20) is geen bedrag",
+             "ERROR op lijn 3: Referentie AR-2 niet geldig - Bedrag (1E20) is geen bedrag",
+             "ERROR op lijn 5: Rekening BE68539007547035 niet geldig - Rekening behoort niet aan VME."}));
+    ASSERT_EQ(TImportRecorder::Found.size(), 3u);
+    for (const TFoundLine& line : TImportRecorder::Found) {
+        EXPECT_EQ(line.Bedrag, 1234) << line.Referentie.toStdString(); // 12,345 to the even cent
+        EXPECT_EQ(line.BoekDatum, EncodeDate(2026, 3, 3)) << line.Referentie.toStdString();
+    }
+}
+
 TEST_F(ImportEngine, WithoutDateCallbackNoLinePassesAndWithoutFoundCallbackLinesStillCount) {
     const QString path =
         ArgentaFile({ArgentaRow("BE68539007547034", "AR-1"), ArgentaRow("BE68539007547034", "AR-2")});

@@ -126,3 +126,72 @@ TEST_F(RealEngineImport, DamagedAndMissingFilesEndWithZeroCounts) {
     EXPECT_EQ(FAutomation.OpenCount(), 0);
     EXPECT_EQ(FExcel.Workbooks().Count(), 0);
 }
+
+// The used range as the library reads it from the engine: each kind of value at its
+// place counted from the range's top-left cell, still there after the workbook is
+// closed; a stray cell beyond the first columns does not move where they end.
+TEST_F(RealEngineImport, UsedRangeValuesOutliveTheirWorkbook) {
+    Workbook wb = FExcel.Workbooks().Add();
+    Worksheet sheet = wb.Worksheets(1);
+    sheet.Range("B3").SetValue(Variant(QStringLiteral("tekst")));
+    sheet.Range("C3").SetValue(Variant(12.5));
+    sheet.Range("D3").SetValue(Variant::FromDate(EncodeDate(2026, 3, 2)));
+    sheet.Range("B4").SetValue(Variant(true));
+    sheet.Range("C4").SetValue(Variant::FromError(QStringLiteral("#N/A")));
+    sheet.Range("B6").SetValue(Variant(QStringLiteral("laatste")));
+    sheet.Range("H9").SetValue(Variant(QStringLiteral("verdwaald")));
+    const QString path = FDir.filePath("cells.xlsx");
+    wb.SaveCopyAs(path);
+    wb.Close();
+
+    IExcelWorkbook* book = FAutomation.OpenReadOnly(path);
+    ASSERT_NE(book, nullptr);
+    ASSERT_EQ(book->WorksheetCount(), 1);
+    const TExcelRangeValues values = book->Worksheet(1)->UsedRangeValues();
+    book->Close();
+    EXPECT_EQ(FAutomation.OpenCount(), 0);
+
+    EXPECT_EQ(values.Rows, 7);
+    EXPECT_EQ(values.Columns, 7);
+    struct TExpected {
+        int Row, Column;
+        TExcelValue::TKind Kind;
+        double Number;
+        const char* Text;
+    };
+    const TExpected expected[] = {
+        {1, 1, TExcelValue::evText, 0, "tekst"},
+        {1, 2, TExcelValue::evNumber, 12.5, ""},
+        {1, 3, TExcelValue::evDate, EncodeDate(2026, 3, 2), ""},
+        {2, 1, TExcelValue::evBool, 1, ""},
+        {2, 2, TExcelValue::evError, 0, "#N/A"},
+        {2, 3, TExcelValue::evEmpty, 0, ""},
+        {4, 1, TExcelValue::evText, 0, "laatste"},
+        {7, 7, TExcelValue::evText, 0, "verdwaald"},
+        {8, 1, TExcelValue::evEmpty, 0, ""}, // outside the range
+    };
+    for (const TExpected& e : expected) {
+        const TExcelValue value = values.At(e.Row, e.Column);
+        EXPECT_EQ(value.Kind, e.Kind) << e.Row << "," << e.Column;
+        EXPECT_EQ(value.Number, e.Number) << e.Row << "," << e.Column;
+        EXPECT_EQ(value.Text, QString::fromUtf8(e.Text)) << e.Row << "," << e.Column;
+    }
+    EXPECT_TRUE(values.IsBlank(3, 1));
+    EXPECT_FALSE(values.IsBlank(4, 1));
+    EXPECT_EQ(values.LastRowWithin(3), 4);
+    EXPECT_EQ(values.LastRowWithin(7), 7);
+}
+
+// The program's own copy of a statement stays open and as it was when the library
+// opens the same file and closes it again.
+TEST_F(RealEngineImport, TheProgramsOwnCopyOfTheFileStaysOpen) {
+    const QString path = WriteFixture(FDir, "fortis.csv", FortisCsv(2));
+    Workbook held = FExcel.Workbooks().Open(path, QString(), true);
+    held.Worksheets(1).Range("A2").SetValue(Variant(QStringLiteral("changed here")));
+    const TImportResult result = Run("Fortis", path);
+    EXPECT_EQ(result.NumValid, 2);
+    ASSERT_TRUE(held.IsOpen());
+    EXPECT_EQ(held.Worksheets(1).Range("A2").Value().ToString(), "changed here");
+    EXPECT_EQ(FAutomation.OpenCount(), 0);
+    EXPECT_EQ(FExcel.Workbooks().Count(), 1);
+}

@@ -195,3 +195,32 @@ TEST_F(CsvFiles, NamesAndMissingFiles) {
     EXPECT_THROW(ReadCsvFile(FDir.filePath("absent.csv")), EExcelNotFound);
     EXPECT_THROW(ReadCsvFile(FDir.path()), EExcelNotFound);
 }
+
+// A file larger than what the reader holds at once: whatever falls on the border
+// between two pieces (a CR LF, a doubled quote, a line break inside quotes, a
+// character of two or three bytes, a NUL, the last delimiter) reads as it would
+// anywhere else.
+TEST_F(CsvFiles, FieldsAcrossTheReadersPiecesReadWhole) {
+    static const char kTail[] = "a;\"x\"\"y\";\"l1\r\nl2\";caf\xC3\xA9;\xE2\x82\xAC 5;b\0c;\r\nz";
+    const QByteArray tail(kTail, sizeof kTail - 1);
+    const TRows expected = {{"a", "x\"y", "l1\nl2", "café", "#5", "bc", ""}, {"z"}};
+    const QByteArray padLine = QByteArray(1022, 'p') + ";\n";
+    for (qsizetype at = 0; at < tail.size(); ++at) {
+        // The border falls right after byte `at` of the tail: a first line of blanks
+        // takes up what the padding lines leave over.
+        const qsizetype before = qsizetype(CsvBlockBytes) - at - 1;
+        QByteArray file(((before - 1) % padLine.size()), ' ');
+        file.append('\n');
+        while (file.size() < before)
+            file.append(padLine);
+        ASSERT_EQ(file.size(), before);
+        file.append(tail);
+        const TCsvSheet sheet = Read(file);
+        ASSERT_EQ(sheet.Rows.size(), size_t(3 + (before - 1) / padLine.size())) << at;
+        EXPECT_EQ(Shown(TCsvSheet{{}, {sheet.Rows[1], sheet.Rows.end()[-3]}}),
+                  (TRows{{padLine.left(1022).toStdString(), ""}, {padLine.left(1022).toStdString(), ""}}))
+            << at;
+        EXPECT_EQ(Shown(TCsvSheet{{}, {sheet.Rows.end()[-2], sheet.Rows.end()[-1]}}), expected)
+            << "border after byte " << at;
+    }
+}

@@ -1,4 +1,5 @@
 #include "ExcelTestSupport.h"
+#include "Unit_ExcelAutomation.h"
 
 namespace {
 
@@ -134,6 +135,16 @@ with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
             }()})
             .trimmed(),
         QByteArray("2026-01-05"));
+    // A client of the automation interface reads the same days.
+    TExcelAutomation Automation(Excel);
+    IExcelWorkbook* Client = Automation.OpenReadOnly(Path);
+    ASSERT_NE(Client, nullptr);
+    const TExcelRangeValues Values = Client->Worksheet(1)->UsedRangeValues();
+    Client->Close();
+    EXPECT_EQ(Values.At(1, 2).Kind, TExcelValue::evDate);
+    EXPECT_EQ(Values.At(1, 2).Number, EncodeDate(2027, 1, 5));
+    EXPECT_EQ(Values.At(1, 3).Kind, TExcelValue::evNumber);
+    EXPECT_EQ(Values.At(1, 3).Number, 44930.0);
 }
 
 } // namespace
