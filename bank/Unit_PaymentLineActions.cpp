@@ -1,5 +1,8 @@
 #include "Unit_PaymentLineActions.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "Unit_Dagboeken.h"
 #include "Unit_Eigenaars.h"
 #include "Unit_Facturen.h"
@@ -9,6 +12,8 @@
 #include "Unit_MAR.h"
 #include "Unit_ModelContext.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 
 namespace {
@@ -228,9 +233,23 @@ bool SplitPaymentLine(TModelContext& AContext, const QString& ASupplierID, const
         }
         total += share.Bedrag;
     }
-    // A split that does not carry the whole amount would leave the books unbalanced.
-    if (total != ALine.Bedrag()) {
+    // The split dialog confirms rows that add up to the line at two decimals (half a cent rounds to even): key shares
+    // of four decimals can leave a rest below half a cent (3 x 33,3333 of 100,00). That
+    // rest goes to the largest share so the owners carry exactly what the supplier gives
+    // off; a split further off than that would leave the books unbalanced.
+    const Currency rest = ALine.Bedrag() - total;
+    if (rest.Units() > Currency::Scale / 200 || -rest.Units() > Currency::Scale / 200) {
         return false;
+    }
+    std::vector<TOwnerShare> shares = AShares;
+    if (!rest.IsZero()) {
+        auto largest = std::max_element(shares.begin(), shares.end(), [](const TOwnerShare& A, const TOwnerShare& B) {
+            return std::abs(A.Bedrag.Units()) < std::abs(B.Bedrag.Units());
+        });
+        if (largest == shares.end() || largest->Bedrag.IsZero()) {
+            return false;
+        }
+        largest->Bedrag += rest;
     }
     const TSplitStart start = SplitStart(AContext, supplier->ShortRef(), ALine);
     auto splitLine = [&](Currency ABedrag, const QString& AMed, const QString& AInfo) {
@@ -250,7 +269,7 @@ bool SplitPaymentLine(TModelContext& AContext, const QString& ASupplierID, const
         return line;
     };
     const QString mededeling = AMededeling.trimmed().isEmpty() ? ALine.Mededeling() : AMededeling.trimmed();
-    for (const TOwnerShare& share : AShares) {
+    for (const TOwnerShare& share : shares) {
         if (share.Bedrag == Currency()) continue;
         AContext.Eigenaars().Owner(share.EigenaarID)->BetalingsOverzicht().Add(splitLine(
             share.Bedrag, mededeling,

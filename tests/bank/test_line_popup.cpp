@@ -178,6 +178,23 @@ TEST_F(LinePopup, ASplitOfABankLineIsASaleUnderItsReferenceAndMustCarryTheWholeA
     EXPECT_EQ(part->Mededeling(), QStringLiteral("doorgestort"));
     EXPECT_EQ(Supplier->BetalingsOverzicht()->BetalingsInfo(1)->Mededeling(), QStringLiteral("origineel"));
     EXPECT_TRUE(Context.Saved.Contains(soBetalingsOverzicht));
+
+    // Key shares of four decimals confirmed at two decimals: the owners still carry exactly
+    // what the counter line gives off.
+    Owner->BetalingsOverzicht().Clear();
+    Owner2->BetalingsOverzicht().Clear();
+    TBetalingsInfo* bank2 = Line(*Supplier->BetalingsOverzicht(), 5000, "ZICHT", tBankImport, 9, QStringLiteral("REF-10"));
+    const Currency third = Currency::FromUnits(166666);
+    const std::vector<TOwnerShare> thirds = {
+        {QStringLiteral("E1"), third}, {QStringLiteral("E2"), third}, {QStringLiteral("E1"), third}};
+    ASSERT_TRUE(SplitPaymentLine(Context, QStringLiteral("7"), *bank2, thirds, QString()));
+    Currency owners;
+    for (TEigenaar* o : {Owner, Owner2}) {
+        for (int i = 0; i < o->BetalingsOverzicht().Count(); ++i) owners += o->BetalingsInfo(i)->Bedrag();
+    }
+    EXPECT_EQ(owners, Currency::FromCents(5000));
+    const TBetalingsOverzicht& lines = *Supplier->BetalingsOverzicht();
+    EXPECT_EQ(lines.BetalingsInfo(lines.Count() - 1)->Bedrag(), -Currency::FromCents(5000));
 }
 
 TEST_F(LinePopup, FactuurOpenenOpensOnlyAnExistingFileOfTheMatchingInvoice) {
