@@ -145,7 +145,7 @@ TEST_F(UpdateBetalingsoverzicht, BooksWhatTheAccountSettlesAndAsksTheRest) {
     Add("R2", -50, cOwnerAcc);                         // question 2: assigned to E1
     Add("R3", 20, QStringLiteral("BE00111122223333")); // question 9: skipped
     Add("R4", -75.5, cSupplierAcc);                    // booked on the supplier
-    View.Answers = {{1, true, "E1", "app 3"}, {2}};
+    View.Answers = {{1, true, "E1", "app 3"}, {2, true, "", ""}};
     RunToEnd();
 
     EXPECT_EQ(View.Tags, (std::vector<int>{2, 9}));
@@ -165,7 +165,7 @@ TEST_F(UpdateBetalingsoverzicht, BooksWhatTheAccountSettlesAndAsksTheRest) {
     ScriptedView again;
     TAssignmentRun second(Context, again);
     again.Run = &second;
-    again.Answers = {{2}};
+    again.Answers = {{2, true, "", ""}};
     second.StartAssignmentRun();
     second.StartAssignmentRun();
     QDeadlineTimer deadline(10000);
@@ -208,7 +208,7 @@ TEST_F(UpdateBetalingsoverzicht, AnUnknownIDLeavesTheQuestionOpen) {
 TEST_F(UpdateBetalingsoverzicht, AbortDuringAQuestionEndsTheWalk) {
     Add("R1", 20, QString()); // no account: always asked
     Add("R2", 100, cOwnerAcc);
-    View.Answers = {{3}};
+    View.Answers = {{3, true, "", ""}};
     RunToEnd();
     EXPECT_TRUE(Run.Aborted());
     EXPECT_EQ(LinesOf(Owner), 0);
