@@ -109,6 +109,8 @@ void DockBetalingsOverzicht(TFormMain& AMain, TOverzichtKind AKind) {
             ADialog.SetBedrag(saldo);
         });
     };
+    // Runs the menu's own command, which takes its party from the docked overview.
+    form->OnDiverseVerrichting = [&AMain] { AMain.mnu_DVClick(); };
     AMain.ShowChildForm(form);
 }
 } // namespace

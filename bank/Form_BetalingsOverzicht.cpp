@@ -420,6 +420,11 @@ void TFormBetalingsOverzicht::InstallPartyMenu() {
     connect(mnuInterneOverboeking, &QAction::triggered, this, [this] {
         if (OnInterneOverboeking) OnInterneOverboeking();
     });
+    // A miscellaneous booking on the selected owner or supplier (a ledger account has none).
+    mnuDiverseVerrichting = popupMenu_Partij->addAction(QStringLiteral("Diverse Verrichting"));
+    connect(mnuDiverseVerrichting, &QAction::triggered, this, [this] {
+        if (OnDiverseVerrichting) OnDiverseVerrichting();
+    });
     auto previous = gridPartijen->OnMouseDown;
     gridPartijen->OnMouseDown = [this, previous](Qt::MouseButton AButton, Qt::KeyboardModifiers AShift,
                                                  const QPoint& APos) {
@@ -434,6 +439,7 @@ void TFormBetalingsOverzicht::InstallPartyMenu() {
         }
         gridPartijen->SetRow(row);
         mnuInterneOverboeking->setVisible(FFormEditable);
+        mnuDiverseVerrichting->setVisible(FFormEditable && FKind != TOverzichtKind::GrootBoekRekening);
         if (FFormEditable) {
             popupMenu_Partij->popup(gridPartijen->mapToGlobal(APos));
         }

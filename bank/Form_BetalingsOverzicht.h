@@ -55,6 +55,8 @@ public:
     // The party menu's "Interne Overboeking...", offered while the form is editable: the
     // internal transfer from the selected party.
     std::function<void()> OnInterneOverboeking;
+    // The party menu's "Diverse Verrichting": the miscellaneous booking on the selected party.
+    std::function<void()> OnDiverseVerrichting;
     // Panels 0 and 1 of the main window's status bar show the owner whose lines are shown
     // and its share; nil clears them.
     std::function<void(const TEigenaar*)> OnShowEigenaar;
@@ -64,6 +66,7 @@ public:
     QString SelectedPartyID() const;
     QMenu* popupMenu_Partij = nullptr;
     QAction* mnuInterneOverboeking = nullptr;
+    QAction* mnuDiverseVerrichting = nullptr;
 
 protected:
     void showEvent(QShowEvent* AEvent) override;

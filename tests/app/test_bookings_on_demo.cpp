@@ -299,7 +299,7 @@ TEST_F(BookingsOnDemo, ALineMovedAndALineSplitFromTheOverviewSurviveSaveAndReope
     // A booking on the own supplier record, made from the overview, then split.
     overview->cbAlleLeveranciers->click();
     ASSERT_TRUE(select(ownRef));
-    form.MenuAction(QStringLiteral("mnu_DVClick"))->trigger();
+    overview->mnuDiverseVerrichting->trigger(); // the party menu runs the menu's own command
     EXPECT_TRUE(Messages.Requests().isEmpty()) << Messages.Requests().value(0).Text.toStdString();
     const int dvRow = rowOf([](const TBetalingsInfo& L) { return L.Mededeling() == QLatin1String("E2E-SPLIT"); });
     ASSERT_GT(dvRow, 0) << "the overview shows the new booking";

@@ -158,9 +158,14 @@ TEST_F(BetalingsOverzichtForm, SelectedPartyStatusBarAndPartyMenu) {
     QTest::mouseClick(Form->gridPartijen->viewport(), Qt::RightButton, {}, At(Form->gridPartijen, 1, 1));
     EXPECT_TRUE(Form->popupMenu_Partij->isVisible());
     EXPECT_TRUE(Form->mnuInterneOverboeking->isVisible());
+    EXPECT_TRUE(Form->mnuDiverseVerrichting->isVisible());
     Form->popupMenu_Partij->hide();
     Form->mnuInterneOverboeking->trigger();
     EXPECT_EQ(started, 1);
+    int booked = 0;
+    Form->OnDiverseVerrichting = [&] { ++booked; };
+    Form->mnuDiverseVerrichting->trigger();
+    EXPECT_EQ(booked, 1);
 
     Form->SetFormEditable(false);
     QTest::mouseClick(Form->gridPartijen->viewport(), Qt::RightButton, {}, At(Form->gridPartijen, 1, 1));
