@@ -140,7 +140,10 @@ TFormFactuurVerdeling::TFormFactuurVerdeling(TFactuur& AFactuur, QWidget* AOwner
     connect(BitBtnBekrachtigen, &QPushButton::clicked, this, &TFormFactuurVerdeling::BitBtnBekrachtigenClick);
     connect(BitBtnAnnuleren, &QPushButton::clicked, this, &QDialog::reject);
     for (TStringGrid* g : {StringGridKlassen, StringGridPrivaat}) {
-        g->OnExit = [this] {
+        g->OnExit = [this, g] {
+            if (g->EditorMode()) {
+                EndEditing(g);
+            }
             ReadGrids();
             UpdateTotalen();
         };
@@ -205,6 +208,13 @@ void TFormFactuurVerdeling::WireMarks(TStringGrid* AGrid) {
     AGrid->viewport()->installEventFilter(this);
     AGrid->OnDrawCell = [this, AGrid](QPainter& APainter, int ACol, int ARow, const QRect& ARect,
                                       TGridDrawState) { DrawMarks(AGrid, APainter, ACol, ARow, ARect); };
+    // A click on another row while an amount is typed ends the typing there first, so
+    // that the amount left is shown as an amount again.
+    AGrid->OnSelectCell = [this, AGrid](int, int, bool&) {
+        if (AGrid->EditorMode()) {
+            EndEditing(AGrid);
+        }
+    };
     // Only the amount of a row with a name is typed, and as a plain number.
     AGrid->OnCanEditCell = [this, AGrid](int ACol, int ARow) {
         return ACol == AmountCol(AGrid) && ModelRow(AGrid, ARow) != nullptr;
@@ -384,6 +394,9 @@ void TFormFactuurVerdeling::GridMouseDown(TStringGrid* AGrid, Qt::KeyboardModifi
     int c = -1;
     int r = -1;
     if (!AGrid->MouseToCell(APos, c, r) || r < AGrid->FixedRows()) {
+        if (AGrid->EditorMode()) {
+            EndEditing(AGrid);
+        }
         return;
     }
     TRowMarks& marks = MarksOf(AGrid);

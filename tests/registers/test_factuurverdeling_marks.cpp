@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QToolButton>
 #include <QWheelEvent>
 
@@ -295,8 +296,35 @@ TEST_F(DistributionMarks, DragWheelAndTypingOnAcrossTheGrids) {
     EXPECT_EQ(klassen->InplaceEditor()->text(), "30,00");
     EXPECT_EQ(privaat->Cells(2, 1), BedragToStr(Currency::FromInt(5)));
     EXPECT_EQ(d.Model().TotaalVerdeling(), Currency::FromInt(110));
-    // Escape ends the typing and keeps what was typed.
-    QTest::keyClick(klassen->InplaceEditor(), Qt::Key_Escape);
-    EXPECT_FALSE(klassen->EditorMode());
-    EXPECT_EQ(klassen->Cells(1, 3), BedragToStr(Currency::FromInt(30)));
+    // Ending the typing, by key or by a click elsewhere, shows what was typed as an amount.
+    struct End {
+        const char* Name;
+        std::function<void()> Do;
+    };
+    const std::vector<End> ends = {
+        {"Escape", [&] { QTest::keyClick(klassen->InplaceEditor(), Qt::Key_Escape); }},
+        {"Enter", [&] { QTest::keyClick(klassen->InplaceEditor(), Qt::Key_Return); }},
+        {"a click on another row",
+         [&] { QTest::mouseClick(klassen->viewport(), Qt::LeftButton, {}, at(klassen, 1)); }},
+        {"a click on the titles",
+         [&] {
+             QTest::mouseClick(klassen->viewport(), Qt::LeftButton, {},
+                               klassen->viewport()->mapFrom(klassen, klassen->CellRect(0, 0).center()));
+         }},
+        {"another control", [&] { d.BitBtnBekrachtigen->setFocus(); }},
+    };
+    int typed = 40;
+    for (const End& e : ends) {
+        SCOPED_TRACE(e.Name);
+        klassen->setFocus();
+        ASSERT_TRUE(klassen->SetCurrentCell(0, 3));
+        QTest::keyClick(klassen, Qt::Key_Return);
+        ASSERT_TRUE(klassen->EditorMode());
+        klassen->InplaceEditor()->selectAll();
+        QTest::keyClicks(klassen->InplaceEditor(), QString::number(++typed));
+        e.Do();
+        EXPECT_FALSE(klassen->EditorMode());
+        EXPECT_EQ(klassen->Cells(1, 3), BedragToStr(Currency::FromInt(typed)));
+        EXPECT_EQ(d.Model().Klassen()[2].Bedrag, Currency::FromInt(typed));
+    }
 }
