@@ -208,6 +208,10 @@ bool IsValidFloatStr(const QString& AText) {
     return true;
 }
 
+QString BedragToEditStr(Currency AValue, int ADecimals) {
+    return AValue.ToPlainString(ADecimals).replace(QLatin1Char('.'), AppLocale().DecimalSeparator);
+}
+
 QString BedragToStr(Currency AValue, int ADecimals) {
     const TAppLocale& loc = AppLocale();
     QString plain = AValue.ToPlainString(ADecimals);

@@ -33,6 +33,9 @@ bool IsValidFloatStr(const QString& AText);
 QString BedragToStr(Currency AValue, int ADecimals = 2);
 // As BedragToStr, with the locale's currency symbol in its place ("€ 1.234,56").
 QString BedragToCurrStr(Currency AValue);
+// The amount as an amount editor shows it: the locale's decimal separator, no grouping
+// and no symbol ("1234,56").
+QString BedragToEditStr(Currency AValue, int ADecimals = 2);
 
 // Account numbers and texts ---------------------------------------------------
 QString RemoveSpaces(const QString& AText);

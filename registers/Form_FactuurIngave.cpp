@@ -511,7 +511,7 @@ bool TForm_FactuurIngave::eventFilter(QObject* AWatched, QEvent* AEvent) {
                          : edit == ed_BTWBedrag   ? FBTWBedrag
                                                   : RoundToCurrency(FBTWPercent);
         QString text = edit == ed_BTWPercent ? PercentText(FBTWPercent).chopped(2)
-                                             : value.ToPlainString(4).replace(QLatin1Char('.'), AppLocale().DecimalSeparator);
+                                             : BedragToEditStr(value, 4);
         edit->setText(text == QLatin1String("0") ? QString() : text);
         QMetaObject::invokeMethod(edit, &QLineEdit::selectAll, Qt::QueuedConnection);
     } else if (amount && AEvent->type() == QEvent::FocusOut) {

@@ -24,6 +24,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 namespace {
 QStringList ClassesWithoutPrive() {
@@ -56,7 +57,8 @@ TStringGrid* MakeGrid(QWidget* AParent, const QStringList& ATitles, bool AEditab
     g->SetOptions(AEditable ? (goEditing | goColSizing) : goColSizing);
     // The name or description column takes the room the others leave.
     for (int c = 0; c < g->ColCount(); ++c) {
-        const bool wide = ATitles[c] == QLatin1String("Naam") || ATitles[c] == QLatin1String("Omschrijving") ||
+        const bool wide = ATitles[c] == QLatin1String("Naam") ||
+                          ATitles[c] == QLatin1String("Omschrijving") ||
                           ATitles[c] == QLatin1String("Kostklasse");
         g->SetColWidths(c, wide ? 320 : 150);
     }
@@ -71,7 +73,8 @@ TFormFactuurVerdeling::TFormFactuurVerdeling(TFactuur& AFactuur, QWidget* AOwner
     setObjectName(QStringLiteral("FormFactuurVerdeling"));
     resize(1100, 640);
     auto* outer = new QVBoxLayout(this);
-    StringGridHeader = MakeGrid(this, {"Nr", "Boekdatum", "Leverancier", "Omschrijving", "FactuurBedrag"}, false);
+    StringGridHeader =
+        MakeGrid(this, {"Nr", "Boekdatum", "Leverancier", "Omschrijving", "FactuurBedrag"}, false);
     StringGridHeader->setFixedHeight(StringGridHeader->DefaultRowHeight() * 2 + 8);
     const TLeverancier* l = ModelContext().Leveranciers().Supplier(AFactuur.LeverancierID());
     StringGridHeader->SetRowTexts(1, {AFactuur.FactuurID(), DatumToStr(AFactuur.InvoerDatum()),
@@ -137,7 +140,10 @@ TFormFactuurVerdeling::TFormFactuurVerdeling(TFactuur& AFactuur, QWidget* AOwner
     connect(BitBtnBekrachtigen, &QPushButton::clicked, this, &TFormFactuurVerdeling::BitBtnBekrachtigenClick);
     connect(BitBtnAnnuleren, &QPushButton::clicked, this, &QDialog::reject);
     for (TStringGrid* g : {StringGridKlassen, StringGridPrivaat}) {
-        g->OnExit = [this] {
+        g->OnExit = [this, g] {
+            if (g->EditorMode()) {
+                EndEditing(g);
+            }
             ReadGrids();
             UpdateTotalen();
         };
@@ -159,7 +165,8 @@ void TFormFactuurVerdeling::UpdateGrids() {
     StringGridKlassen->SetRowCount(std::max<int>(2, static_cast<int>(klassen.size()) + 1));
     StringGridKlassen->SetRowTexts(1, {QString(), QString()});
     for (size_t i = 0; i < klassen.size(); ++i) {
-        StringGridKlassen->SetRowTexts(static_cast<int>(i) + 1, {klassen[i].ID, BedragToStr(klassen[i].Bedrag)});
+        StringGridKlassen->SetRowTexts(static_cast<int>(i) + 1,
+                                       {klassen[i].ID, BedragToStr(klassen[i].Bedrag)});
     }
     const auto& privaat = FModel->Privaat();
     StringGridPrivaat->SetRowCount(std::max<int>(2, static_cast<int>(privaat.size()) + 1));
@@ -183,15 +190,121 @@ void TFormFactuurVerdeling::WireMarks(TStringGrid* AGrid) {
         }
         AGrid->Invalidate();
     };
-    AGrid->OnKeyDown = [this, AGrid](int& AKey, Qt::KeyboardModifiers AShift) { GridKeyDown(AGrid, AKey, AShift); };
-    AGrid->OnMouseDown = [this, AGrid](Qt::MouseButton AButton, Qt::KeyboardModifiers AShift, const QPoint& APos) {
+    AGrid->OnKeyDown = [this, AGrid](int& AKey, Qt::KeyboardModifiers AShift) {
+        GridKeyDown(AGrid, AKey, AShift);
+    };
+    AGrid->OnMouseDown = [this, AGrid](Qt::MouseButton AButton, Qt::KeyboardModifiers AShift,
+                                       const QPoint& APos) {
         if (AButton == Qt::LeftButton) {
             GridMouseDown(AGrid, AShift, APos);
         }
     };
-    AGrid->OnDrawCell = [this, AGrid](QPainter& APainter, int ACol, int ARow, const QRect& ARect, TGridDrawState) {
-        DrawMarks(AGrid, APainter, ACol, ARow, ARect);
+    AGrid->OnMouseMove = [this, AGrid](const QPoint& APos) { GridMouseMove(AGrid, APos, false); };
+    AGrid->OnMouseUp = [this, AGrid](Qt::MouseButton AButton, Qt::KeyboardModifiers, const QPoint& APos) {
+        if (AButton == Qt::LeftButton) {
+            GridMouseMove(AGrid, APos, true);
+        }
     };
+    AGrid->viewport()->installEventFilter(this);
+    AGrid->OnDrawCell = [this, AGrid](QPainter& APainter, int ACol, int ARow, const QRect& ARect,
+                                      TGridDrawState) { DrawMarks(AGrid, APainter, ACol, ARow, ARect); };
+    // A click on another row while an amount is typed ends the typing there first, so
+    // that the amount left is shown as an amount again.
+    AGrid->OnSelectCell = [this, AGrid](int, int, bool&) {
+        if (AGrid->EditorMode()) {
+            EndEditing(AGrid);
+        }
+    };
+    // Only the amount of a row with a name is typed, and as a plain number.
+    AGrid->OnCanEditCell = [this, AGrid](int ACol, int ARow) {
+        return ACol == AmountCol(AGrid) && ModelRow(AGrid, ARow) != nullptr;
+    };
+    AGrid->OnGetEditText = [this, AGrid](int ACol, int ARow) {
+        const QString text = AGrid->Cells(ACol, ARow);
+        const TFactuurVerdelingModel::TRow* row = ModelRow(AGrid, ARow);
+        const Currency value = row && text == BedragToStr(row->Bedrag)
+                                   ? row->Bedrag
+                                   : (IsValidFloatStr(text) ? StrToBedrag(text) : Currency());
+        AGrid->SetCells(ACol, ARow, BedragToEditStr(value));
+    };
+}
+
+int TFormFactuurVerdeling::AmountCol(const TStringGrid* AGrid) {
+    return AGrid->ColCount() - 1;
+}
+
+TFactuurVerdelingModel::TRow* TFormFactuurVerdeling::ModelRow(const TStringGrid* AGrid, int AGridRow) {
+    auto& rows = AGrid == StringGridPrivaat ? FModel->Privaat() : FModel->Klassen();
+    const int i = AGridRow - AGrid->FixedRows();
+    return i >= 0 && i < static_cast<int>(rows.size()) ? &rows[static_cast<size_t>(i)] : nullptr;
+}
+
+void TFormFactuurVerdeling::EndEditing(TStringGrid* AGrid) {
+    const int row = AGrid->Row();
+    AGrid->SetEditorMode(false);
+    ReadGrids();
+    if (const TFactuurVerdelingModel::TRow* r = ModelRow(AGrid, row)) {
+        AGrid->SetCells(AmountCol(AGrid), row, BedragToStr(r->Bedrag));
+    }
+    UpdateTotalen();
+}
+
+void TFormFactuurVerdeling::EditStep(TStringGrid* AGrid, int ADelta) {
+    const bool privaat = AGrid == StringGridPrivaat;
+    const std::optional<TAmountRow> target =
+        StepAmountRow({privaat, AGrid->Row() - AGrid->FixedRows()}, ADelta,
+                      static_cast<int>(FModel->Klassen().size()), static_cast<int>(FModel->Privaat().size()));
+    if (!target) {
+        return;
+    }
+    EndEditing(AGrid);
+    TStringGrid* dest = target->Privaat ? StringGridPrivaat : StringGridKlassen;
+    {
+        const TStringGrid::TSuspendSelect suspend(dest);
+        dest->SetCol(AmountCol(dest));
+    }
+    MoveTo(dest, target->Row, true);
+    dest->SetEditorMode(true);
+    dest->InplaceEditor()->selectAll();
+}
+
+void TFormFactuurVerdeling::GridMouseMove(TStringGrid* AGrid, const QPoint& APos, bool ARelease) {
+    TRowMarks& marks = MarksOf(AGrid);
+    if (!marks.Dragging()) {
+        return;
+    }
+    int c = -1;
+    int r = -1;
+    const bool onRow = AGrid->MouseToCell(APos, c, r) && r >= AGrid->FixedRows();
+    // Outside the rows the range stays as it was drawn last.
+    const int row = onRow ? r - AGrid->FixedRows() : -1;
+    if (ARelease) {
+        marks.EndDrag(row);
+    } else {
+        marks.DragTo(row);
+    }
+    AGrid->Invalidate();
+}
+
+bool TFormFactuurVerdeling::eventFilter(QObject* AWatched, QEvent* AEvent) {
+    if (AEvent->type() == QEvent::Wheel) {
+        for (TStringGrid* g : {StringGridKlassen, StringGridPrivaat}) {
+            if (AWatched != g->viewport()) {
+                continue;
+            }
+            const auto* wheel = static_cast<QWheelEvent*>(AEvent);
+            if (wheel->modifiers() & Qt::ControlModifier) {
+                return true;
+            }
+            // Several rows marked, or an amount being typed: the wheel only scrolls.
+            if (!g->hasFocus() || g->EditorMode() || !MarksOf(g).Wheel(wheel->angleDelta().y())) {
+                return false;
+            }
+            MoveTo(g, MarksOf(g).Current(), false);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(AWatched, AEvent);
 }
 
 void TFormFactuurVerdeling::MoveTo(TStringGrid* AGrid, int ARow, bool AClearMarks) {
@@ -218,7 +331,14 @@ void TFormFactuurVerdeling::GridKeyDown(TStringGrid* AGrid, int& AKey, Qt::Keybo
     const bool down = AKey == Qt::Key_Down;
     if (editing) {
         // The amount being typed: the clipboard works on the editor's text.
-        if (ctrl && AKey == Qt::Key_C) {
+        if (!ctrl && (up || down)) {
+            EditStep(AGrid, up ? -1 : 1);
+            AKey = 0;
+        } else if (AKey == Qt::Key_Return || AKey == Qt::Key_Enter || AKey == Qt::Key_Escape) {
+            // Escape keeps what was typed, as Enter does.
+            EndEditing(AGrid);
+            AKey = 0;
+        } else if (ctrl && AKey == Qt::Key_C) {
             QApplication::clipboard()->setText(AGrid->InplaceEditor()->selectedText());
             AKey = 0;
         } else if (ctrl && AKey == Qt::Key_V) {
@@ -245,6 +365,13 @@ void TFormFactuurVerdeling::GridKeyDown(TStringGrid* AGrid, int& AKey, Qt::Keybo
         AGrid->Invalidate();
         return;
     }
+    if ((AKey == Qt::Key_Return || AKey == Qt::Key_Enter) && AGrid->HasOption(goEditing)) {
+        // The editor opens on the amount, whichever cell of the row is current.
+        const TStringGrid::TSuspendSelect suspend(AGrid);
+        AGrid->SetCol(AmountCol(AGrid));
+        AGrid->SelectAll(); // typing replaces the amount
+        return;
+    }
     if (!up && !down) {
         return;
     }
@@ -254,19 +381,22 @@ void TFormFactuurVerdeling::GridKeyDown(TStringGrid* AGrid, int& AKey, Qt::Keybo
         return;
     }
     // From the last class row down into the owners, and back up.
-    const bool toPrivaat = AGrid == StringGridKlassen && down && !FModel->Privaat().empty();
-    const bool toKlassen = AGrid == StringGridPrivaat && up && !FModel->Klassen().empty();
-    if (toPrivaat) {
-        MoveTo(StringGridPrivaat, 0, true);
-    } else if (toKlassen) {
-        MoveTo(StringGridKlassen, static_cast<int>(FModel->Klassen().size()) - 1, true);
+    const std::optional<TAmountRow> target =
+        StepAmountRow({AGrid == StringGridPrivaat, AGrid->Row() - AGrid->FixedRows()}, up ? -1 : 1,
+                      static_cast<int>(FModel->Klassen().size()), static_cast<int>(FModel->Privaat().size()));
+    if (target) {
+        MoveTo(target->Privaat ? StringGridPrivaat : StringGridKlassen, target->Row, true);
     }
 }
 
-void TFormFactuurVerdeling::GridMouseDown(TStringGrid* AGrid, Qt::KeyboardModifiers AShift, const QPoint& APos) {
+void TFormFactuurVerdeling::GridMouseDown(TStringGrid* AGrid, Qt::KeyboardModifiers AShift,
+                                          const QPoint& APos) {
     int c = -1;
     int r = -1;
     if (!AGrid->MouseToCell(APos, c, r) || r < AGrid->FixedRows()) {
+        if (AGrid->EditorMode()) {
+            EndEditing(AGrid);
+        }
         return;
     }
     TRowMarks& marks = MarksOf(AGrid);
@@ -283,12 +413,16 @@ void TFormFactuurVerdeling::GridMouseDown(TStringGrid* AGrid, Qt::KeyboardModifi
     } else {
         marks.Click(row);
     }
+    if (!(AShift & Qt::ShiftModifier) && !AGrid->EditorMode()) {
+        marks.BeginDrag(row);
+    }
     AGrid->Invalidate();
 }
 
-void TFormFactuurVerdeling::DrawMarks(TStringGrid* AGrid, QPainter& APainter, int ACol, int ARow, const QRect& ARect) {
-    if (ARow < AGrid->FixedRows() || !AGrid->hasFocus() || !MarksOf(AGrid).Marked(ARow - AGrid->FixedRows()) ||
-        (AGrid->EditorMode() && ARow == AGrid->Row())) {
+void TFormFactuurVerdeling::DrawMarks(TStringGrid* AGrid, QPainter& APainter, int ACol, int ARow,
+                                      const QRect& ARect) {
+    if (ARow < AGrid->FixedRows() || !AGrid->hasFocus() ||
+        !MarksOf(AGrid).Marked(ARow - AGrid->FixedRows()) || (AGrid->EditorMode() && ARow == AGrid->Row())) {
         return;
     }
     const QColor high = palette().color(QPalette::Highlight);
@@ -297,7 +431,8 @@ void TFormFactuurVerdeling::DrawMarks(TStringGrid* AGrid, QPainter& APainter, in
     gradient.setColorAt(1, high);
     APainter.fillRect(ARect, gradient);
     APainter.setPen(palette().color(QPalette::HighlightedText));
-    APainter.drawText(ARect.adjusted(6, 0, -6, 0), Qt::AlignLeft | Qt::AlignVCenter, AGrid->Cells(ACol, ARow));
+    APainter.drawText(ARect.adjusted(6, 0, -6, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                      AGrid->Cells(ACol, ARow));
 }
 
 void TFormFactuurVerdeling::ReadGrids() {
@@ -305,7 +440,7 @@ void TFormFactuurVerdeling::ReadGrids() {
         for (size_t i = 0; i < ARows.size(); ++i) {
             const QString text = AGrid->Cells(ACol, static_cast<int>(i) + 1);
             // An unchanged cell keeps the amount with all its decimals.
-            if (text != BedragToStr(ARows[i].Bedrag)) {
+            if (text != BedragToStr(ARows[i].Bedrag) && text != BedragToEditStr(ARows[i].Bedrag)) {
                 ARows[i].Bedrag = IsValidFloatStr(text) ? StrToBedrag(text) : Currency();
             }
         }

@@ -48,12 +48,26 @@ public:
     QPushButton* BitBtnAnnuleren = nullptr;
 
     // The marks of an amount grid (data rows from 0).
-    TRowMarks& MarksOf(const TStringGrid* AGrid) { return AGrid == StringGridPrivaat ? FMarksPrivaat : FMarksKlassen; }
+    TRowMarks& MarksOf(const TStringGrid* AGrid) {
+        return AGrid == StringGridPrivaat ? FMarksPrivaat : FMarksKlassen;
+    }
     // The amount grid that last had the focus; "spdRight" sends its marked rows back.
     TStringGrid* ActiveGrid() const { return FActiveGrid; }
 
+protected:
+    bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
+
 private:
     void FillPickList();
+    // The amount column of an amount grid (the last one).
+    static int AmountCol(const TStringGrid* AGrid);
+    TFactuurVerdelingModel::TRow* ModelRow(const TStringGrid* AGrid, int AGridRow);
+    // The amount typed is read into the model and shown as an amount again.
+    void EndEditing(TStringGrid* AGrid);
+    // Up or Down while an amount is typed: the amount left is read and shown as an
+    // amount, and typing goes on in the amount of the row reached, in either grid.
+    void EditStep(TStringGrid* AGrid, int ADelta);
+    void GridMouseMove(TStringGrid* AGrid, const QPoint& APos, bool ARelease);
     void WireMarks(TStringGrid* AGrid);
     void GridKeyDown(TStringGrid* AGrid, int& AKey, Qt::KeyboardModifiers AShift);
     void GridMouseDown(TStringGrid* AGrid, Qt::KeyboardModifiers AShift, const QPoint& APos);

@@ -29,12 +29,6 @@ namespace {
 const QColor cCream(255, 251, 240);
 const QColor cWarning(255, 235, 225);
 
-// The amount as the editor of an amount cell shows it: two decimals, no grouping.
-QString FixedText(Currency AValue) {
-    QString s = AValue.ToPlainString(2);
-    s.replace(QLatin1Char('.'), AppLocale().DecimalSeparator);
-    return s;
-}
 } // namespace
 
 TFormVerdeling::TFormVerdeling(QWidget* AOwner) : TFormBaseParentDialog(AOwner) {
@@ -211,7 +205,7 @@ void TFormVerdeling::ShowRowAmount(int AGridRow) {
     const bool editing =
         StringGrid->HasOption(goEditing) && StringGrid->Row() == AGridRow && StringGrid->Col() == cColBedrag;
     const Currency amount = FModel.Row(i).ActualBedrag;
-    StringGrid->SetCells(cColBedrag, AGridRow, editing ? FixedText(amount) : BedragToCurrStr(amount));
+    StringGrid->SetCells(cColBedrag, AGridRow, editing ? BedragToEditStr(amount) : BedragToCurrStr(amount));
     StringGrid->Invalidate();
 }
 
@@ -259,7 +253,7 @@ void TFormVerdeling::GridSelectCell(int ACol, int ARow, bool& ACanSelect) {
     // Only the amount column is edited in place.
     StringGrid->SetOptions(ACol == cColBedrag ? (goColSizing | goEditing) : goColSizing);
     if (ACol == cColBedrag && ModelRow(ARow) >= 0) {
-        StringGrid->SetCells(cColBedrag, ARow, FixedText(FModel.Row(ModelRow(ARow)).ActualBedrag));
+        StringGrid->SetCells(cColBedrag, ARow, BedragToEditStr(FModel.Row(ModelRow(ARow)).ActualBedrag));
     }
 }
 
@@ -277,7 +271,7 @@ void TFormVerdeling::GridKeyDown(int& AKey, Qt::KeyboardModifiers AShift) {
             StringGrid->SetEditorMode(false);
         }
         UpdateDistributionTotals();
-        StringGrid->SetCells(cColBedrag, row, FixedText(getVerdeling(row)));
+        StringGrid->SetCells(cColBedrag, row, BedragToEditStr(getVerdeling(row)));
         AKey = 0;
     } else if (col == cColBedrag && ctrl && AKey == Qt::Key_C) {
         const QString text = StringGrid->EditorMode() && StringGrid->InplaceEditor()->hasSelectedText()
@@ -376,7 +370,7 @@ void TFormVerdeling::LeaveAmountField() {
 
 void TFormVerdeling::edBedragEnter() {
     FInAmountField = true;
-    edBedrag->setText(Bedrag().IsZero() ? QString() : FixedText(Bedrag()));
+    edBedrag->setText(Bedrag().IsZero() ? QString() : BedragToEditStr(Bedrag()));
     edBedrag->selectAll();
 }
 

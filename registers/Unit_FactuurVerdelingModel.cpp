@@ -5,6 +5,7 @@
 #include "Unit_StrCompare.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 TFactuurVerdelingModel::TFactuurVerdelingModel(const TFactuur& AFactuur, const QStringList& AKlassen,
                                                const std::vector<std::pair<QString, QString>>& AEigenaars)
@@ -16,7 +17,8 @@ TFactuurVerdelingModel::TFactuurVerdelingModel(const TFactuur& AFactuur, const Q
             FKlassen.push_back({AKlassen[i], QString(), c});
         }
     }
-    for (auto it = AFactuur.PrivateKostverdeling().cbegin(); it != AFactuur.PrivateKostverdeling().cend(); ++it) {
+    for (auto it = AFactuur.PrivateKostverdeling().cbegin(); it != AFactuur.PrivateKostverdeling().cend();
+         ++it) {
         QString naam;
         for (const auto& e : AEigenaars) {
             if (SameText(e.first, it.key())) {
@@ -88,7 +90,8 @@ void TFactuurVerdelingModel::EqualSplit(const std::function<int(int)>& ARandom) 
     const int64_t rest = cents - share * n;
     if (rest != 0) {
         const int pick = ARandom(static_cast<int>(n));
-        FKlassen[static_cast<size_t>(std::clamp(pick, 0, static_cast<int>(n) - 1))].Bedrag += Currency::FromCents(rest);
+        FKlassen[static_cast<size_t>(std::clamp(pick, 0, static_cast<int>(n) - 1))].Bedrag +=
+            Currency::FromCents(rest);
     }
 }
 
@@ -204,4 +207,61 @@ bool TRowMarks::CtrlStep(int ADelta) {
     FMarks[static_cast<size_t>(target)] = true;
     FCurrent = target;
     return true;
+}
+
+void TRowMarks::BeginDrag(int ARow) {
+    if (ARow < 0 || ARow >= Count()) {
+        return;
+    }
+    FDragBase = FMarks;
+    FDragFrom = ARow;
+}
+
+void TRowMarks::DragTo(int ARow) {
+    if (!Dragging() || ARow < 0 || ARow >= Count()) {
+        return;
+    }
+    FMarks = FDragBase;
+    if (ARow == FDragFrom) {
+        return;
+    }
+    for (int i = std::min(FDragFrom, ARow); i <= std::max(FDragFrom, ARow); ++i) {
+        FMarks[static_cast<size_t>(i)] = true;
+    }
+}
+
+void TRowMarks::EndDrag(int ARow) {
+    DragTo(ARow);
+    FDragFrom = -1;
+    FDragBase.clear();
+}
+
+bool TRowMarks::Wheel(int AAngleDelta) {
+    if (MarkedRows().size() != 1) {
+        FWheelRest = 0;
+        return false;
+    }
+    // A fine-grained wheel sends parts of a notch; they add up to one row.
+    FWheelRest += AAngleDelta;
+    const int notches = FWheelRest / 120;
+    FWheelRest -= notches * 120;
+    for (int i = 0; i < std::abs(notches); ++i) {
+        Step(notches > 0 ? -1 : 1);
+    }
+    return true;
+}
+
+std::optional<TAmountRow> StepAmountRow(TAmountRow AFrom, int ADelta, int AKlassen, int APrivaat) {
+    const int count = AFrom.Privaat ? APrivaat : AKlassen;
+    const int target = AFrom.Row + ADelta;
+    if (target >= 0 && target < count) {
+        return TAmountRow{AFrom.Privaat, target};
+    }
+    if (!AFrom.Privaat && ADelta > 0 && APrivaat > 0) {
+        return TAmountRow{true, 0};
+    }
+    if (AFrom.Privaat && ADelta < 0 && AKlassen > 0) {
+        return TAmountRow{false, AKlassen - 1};
+    }
+    return std::nullopt;
 }

@@ -3,6 +3,7 @@
 
 #include <QStringList>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class TFactuur;
@@ -80,7 +81,34 @@ public:
     // unmarked, so that the marking grows or shrinks. False at the first or last row.
     bool CtrlStep(int ADelta);
 
+    // Dragging with the button held: the marks as they were at the press, plus every row
+    // from the pressed row to the row under the mouse. Back over the pressed row the press
+    // alone counts. The cursor stays on the pressed row.
+    void BeginDrag(int ARow);
+    bool Dragging() const { return FDragFrom >= 0; }
+    void DragTo(int ARow);
+    void EndDrag(int ARow);
+
+    // The wheel (angle delta, 120 a notch; > 0 away from the user, which is up): with
+    // exactly one row marked the mark moves with the cursor, a row a notch. False when the
+    // wheel is not for the marks, and the grid may scroll instead.
+    bool Wheel(int AAngleDelta);
+
 private:
     std::vector<bool> FMarks;
     int FCurrent = 0;
+    std::vector<bool> FDragBase;
+    int FDragFrom = -1;
+    int FWheelRest = 0;
 };
+
+// A data row of the class grid or of the private grid.
+struct TAmountRow {
+    bool Privaat = false;
+    int Row = 0;
+    bool operator==(const TAmountRow&) const = default;
+};
+// Up (ADelta -1) or Down (+1) from ARow of one amount grid, the two grids holding
+// AKlassen and APrivaat rows: the class grid goes on below in the private grid and the
+// private grid above in the class grid. Nothing beyond the outer ends.
+std::optional<TAmountRow> StepAmountRow(TAmountRow AFrom, int ADelta, int AKlassen, int APrivaat);
