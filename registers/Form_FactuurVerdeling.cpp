@@ -7,6 +7,7 @@
 #include "Unit_KostKlassen.h"
 #include "Unit_Leveranciers.h"
 #include "Unit_ModelContext.h"
+#include "Unit_ScreenHelpers.h"
 #include "Unit_StringGrid.h"
 #include "Unit_VME.h"
 
@@ -200,6 +201,22 @@ void TFormFactuurVerdeling::WireMarks(TStringGrid* AGrid) {
         }
     };
     AGrid->OnMouseMove = [this, AGrid](const QPoint& APos) { GridMouseMove(AGrid, APos, false); };
+    // A double click types the row's amount, as Enter does.
+    AGrid->OnDblClick = [this, AGrid] {
+        if (!AGrid->HasOption(goEditing) || AGrid->EditorMode()) {
+            return;
+        }
+        const TStringGrid::TSuspendSelect suspend(AGrid);
+        AGrid->SetCol(AmountCol(AGrid));
+        AGrid->SetEditorMode(true);
+        AGrid->SelectAll();
+    };
+    // An amount takes a sign, one decimal separator and two decimals.
+    AGrid->OnEditorKeyPress = [AGrid](QChar& AKey) {
+        const QLineEdit* editor = AGrid->InplaceEditor();
+        const int selStart = editor->hasSelectedText() ? editor->selectionStart() : editor->cursorPosition();
+        NumKeyFilter(editor->text(), c_Currency, selStart, static_cast<int>(editor->selectedText().size()), AKey);
+    };
     AGrid->OnMouseUp = [this, AGrid](Qt::MouseButton AButton, Qt::KeyboardModifiers, const QPoint& APos) {
         if (AButton == Qt::LeftButton) {
             GridMouseMove(AGrid, APos, true);

@@ -237,6 +237,24 @@ TEST_F(DistributionMarks, ClipboardInTheAmountEditor) {
     EXPECT_EQ(d.Model().Privaat()[0].Bedrag, Currency::FromCents(1250));
 }
 
+TEST_F(DistributionMarks, ADoubleClickTypesTheAmountThroughTheNumericFilter) {
+    TFormFactuurVerdeling d(*Factuur);
+    d.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    TStringGrid* g = d.StringGridPrivaat;
+    g->setFocus();
+    const QPoint name = g->viewport()->mapFrom(g, g->CellRect(1, 1).center());
+    QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, name);
+    ASSERT_TRUE(g->EditorMode());
+    EXPECT_EQ(g->Col(), 2) << "the editor opens on the amount";
+    QTRY_VERIFY(g->InplaceEditor()->hasSelectedText());
+    QTest::keyClicks(g->InplaceEditor(), "a-1x2.345,6");
+    EXPECT_EQ(g->InplaceEditor()->text(), "-12,34");
+    QTest::keyClick(g->InplaceEditor(), Qt::Key_Return);
+    d.ReadGrids();
+    EXPECT_EQ(d.Model().Privaat()[0].Bedrag, -Currency::FromUnits(123400));
+}
+
 TEST_F(DistributionMarks, DragWheelAndTypingOnAcrossTheGrids) {
     TFormFactuurVerdeling d(*Factuur);
     d.show();
