@@ -8,6 +8,7 @@
 #include "Unit_Excel.h"
 #include "Unit_ExcelConnection.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -19,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 // The program's own services on a demo installation made from the built templates: the
@@ -65,6 +67,29 @@ protected:
         ASSERT_TRUE(BuildDemoData(Database, Bin + QStringLiteral("/Templates"), DefaultDataWorkbookPassword(),
                                   report))
             << report.toStdString();
+    }
+    // The docked form a menu command (named by its handler) opens.
+    template <typename TForm> TForm* Open(TFormMain& AForm, const char* AHandler) {
+        QAction* action = AForm.MenuAction(QLatin1String(AHandler));
+        EXPECT_TRUE(action && action->isEnabled()) << AHandler;
+        if (action) {
+            action->trigger();
+        }
+        QTest::qWait(50);
+        return qobject_cast<TForm*>(AForm.CurrentForm());
+    }
+    // The program's own "Save All", nothing left to save and no message shown, then the
+    // window closed.
+    void SaveAndClose(std::unique_ptr<TFormMain> AForm) {
+        AForm->MenuAction(QStringLiteral("SaveAll1Click"))->trigger();
+        QTest::qWait(50);
+        EXPECT_TRUE(AForm->SaveOptions().IsEmpty());
+        for (const TMessageRequest& r : Messages.Requests()) {
+            ADD_FAILURE() << r.Caption.toStdString() << ": " << r.Text.toStdString();
+        }
+        Messages.Answer(mrNo);
+        EXPECT_TRUE(AForm->close());
+        Messages.Clear();
     }
     // Changes a data workbook of the demo as another program would, and saves it.
     void Edit(const QString& APath, const std::function<void(Workbook&)>& AChange) {

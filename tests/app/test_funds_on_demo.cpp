@@ -26,23 +26,6 @@ namespace {
 // restart, and the sale undone from the history.
 class FundsOnDemo : public ProgramOnDemo {
 protected:
-    template <typename TForm> TForm* Open(TFormMain& AForm, const char* AHandler) {
-        QAction* action = AForm.MenuAction(QLatin1String(AHandler));
-        EXPECT_TRUE(action && action->isEnabled()) << AHandler;
-        if (action) {
-            action->trigger();
-        }
-        QTest::qWait(50);
-        return qobject_cast<TForm*>(AForm.CurrentForm());
-    }
-    void SaveAndClose(std::unique_ptr<TFormMain> AForm) {
-        AForm->MenuAction(QStringLiteral("SaveAll1Click"))->trigger();
-        QTest::qWait(50);
-        EXPECT_TRUE(AForm->SaveOptions().IsEmpty());
-        Messages.Answer(mrNo);
-        EXPECT_TRUE(AForm->close());
-        Messages.Clear();
-    }
     // Every register a sale touches, one line per record.
     static QStringList Registers(const TFormMain& AForm) {
         QStringList out;

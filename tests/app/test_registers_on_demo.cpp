@@ -31,15 +31,6 @@ namespace {
 // program was closed and started anew - in the registers and in the saved workbook.
 class RegistersOnDemo : public ProgramOnDemo {
 protected:
-    template <typename TForm> TForm* Open(TFormMain& AForm, const char* AHandler) {
-        QAction* action = AForm.MenuAction(QLatin1String(AHandler));
-        EXPECT_TRUE(action && action->isEnabled()) << AHandler;
-        if (action) {
-            action->trigger();
-        }
-        QTest::qWait(50);
-        return qobject_cast<TForm*>(AForm.CurrentForm());
-    }
     static QStringList Header(const QJsonObject& ATables, const char* ATable) {
         QStringList names;
         for (const QJsonValue& v : ATables.value(QLatin1String(ATable)).toObject().value("header").toArray()) {
@@ -48,17 +39,6 @@ protected:
         return names;
     }
     // The program's own save, no message asked, and the program closed.
-    void SaveAndClose(std::unique_ptr<TFormMain> AForm) {
-        AForm->MenuAction(QStringLiteral("SaveAll1Click"))->trigger();
-        QTest::qWait(50);
-        EXPECT_TRUE(AForm->SaveOptions().IsEmpty());
-        for (const TMessageRequest& r : Messages.Requests()) {
-            ADD_FAILURE() << r.Caption.toStdString() << ": " << r.Text.toStdString();
-        }
-        Messages.Answer(mrNo);
-        EXPECT_TRUE(AForm->close());
-        Messages.Clear();
-    }
     // Keys as the agent types them, into the grid's editor while one is open.
     static void Keys(TStringGrid* AGrid, const QString& AText, int AKey = 0) {
         QWidget* target = AGrid->EditorMode() ? static_cast<QWidget*>(AGrid->InplaceEditor()) : AGrid;
