@@ -1,5 +1,6 @@
 #pragma once
 #include "DemoData.h"
+#include "PeerTables.h"
 #include "Unit_Config.h"
 #include "Unit_DataFolders.h"
 #include "Unit_MessageService.h"
@@ -129,14 +130,7 @@ protected:
     // The rows of table ATable in the saved workbook as an independent reader sees them
     // (openpyxl after msoffcrypto decrypted it), each row's cells joined with "|".
     QStringList TableRowsWithPeer(const QString& APath, const QString& ATable) {
-        QProcess peer;
-        peer.start(
-            QStringLiteral("/usr/bin/python3"),
-            {qEnvironmentVariable("MERVALO_SOURCE_DIR") + QStringLiteral("/tests/store/data/read_tables.py"),
-             APath, DefaultDataWorkbookPassword()});
-        peer.waitForFinished(60000);
-        const QJsonObject tables =
-            QJsonDocument::fromJson(peer.readAllStandardOutput()).object()["tables"].toObject();
+        const QJsonObject tables = PeerTables(APath, DefaultDataWorkbookPassword());
         QStringList rows;
         for (const QJsonValue row : tables[ATable].toObject()["rows"].toArray()) {
             QStringList cells;
@@ -175,13 +169,7 @@ protected:
     }
     // The tables of the saved main-data workbook as openpyxl reads them after msoffcrypto.
     QJsonObject SavedTables() {
-        QProcess peer;
-        peer.start(QStringLiteral("/usr/bin/python3"),
-                   {qEnvironmentVariable("MERVALO_SOURCE_DIR") + QStringLiteral("/tests/store/data/read_tables.py"),
-                    MainData, DefaultDataWorkbookPassword()});
-        peer.waitForFinished(60000);
-        EXPECT_EQ(peer.exitCode(), 0) << peer.readAllStandardError().toStdString();
-        return QJsonDocument::fromJson(peer.readAllStandardOutput()).object().value("tables").toObject();
+        return PeerTables(MainData, DefaultDataWorkbookPassword());
     }
     QTemporaryDir Temp;
     QString Database;

@@ -1,4 +1,5 @@
 #include "DemoInstallation.h"
+#include "PeerTables.h"
 #include "Form_BankVerrichting.h"
 #include "Form_ImportRekening2.h"
 #include "Form_RekeningOverzicht.h"
@@ -51,17 +52,7 @@ protected:
     }
     // The tables of the year's account workbook as openpyxl reads them after msoffcrypto.
     QJsonObject AccountTables(const QString& APassword) {
-        QDirIterator it(Demo.Database, {QStringLiteral("DB_RekeningOverzicht*.xlsx")}, QDir::Files,
-                        QDirIterator::Subdirectories);
-        EXPECT_TRUE(it.hasNext());
-        const QString path = it.next();
-        QProcess peer;
-        peer.start("/usr/bin/python3",
-                   {qEnvironmentVariable("MERVALO_SOURCE_DIR") + "/tests/store/data/read_tables.py", path,
-                    APassword});
-        peer.waitForFinished(60000);
-        EXPECT_EQ(peer.exitCode(), 0) << peer.readAllStandardError().toStdString();
-        return QJsonDocument::fromJson(peer.readAllStandardOutput()).object().value("tables").toObject();
+        return PeerTables(FindWorkbook(Demo.Database, QStringLiteral("DB_RekeningOverzicht*.xlsx")), APassword);
     }
     static QStringList References(const QJsonObject& ATable) {
         QStringList refs;

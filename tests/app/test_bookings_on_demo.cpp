@@ -1,4 +1,5 @@
 #include "DemoInstallation.h"
+#include "PeerTables.h"
 #include "Form_BetalingsOverzicht.h"
 #include "Form_BetalingsTransfert.h"
 #include "Form_IngaveFinancieel.h"
@@ -47,16 +48,7 @@ protected:
     // The workbook's tables as openpyxl reads them after msoffcrypto, as one text.
     QString BetalingsOverzichtTables(const QString& APassword,
                                      const QString& APattern = QStringLiteral("DB_BetalingsOverzicht*.xlsx")) {
-        QDirIterator it(Demo.Database, {APattern}, QDir::Files,
-                        QDirIterator::Subdirectories);
-        EXPECT_TRUE(it.hasNext());
-        QProcess peer;
-        peer.start("/usr/bin/python3",
-                   {qEnvironmentVariable("MERVALO_SOURCE_DIR") + "/tests/store/data/read_tables.py", it.next(),
-                    APassword});
-        peer.waitForFinished(60000);
-        EXPECT_EQ(peer.exitCode(), 0) << peer.readAllStandardError().toStdString();
-        return QString::fromUtf8(peer.readAllStandardOutput());
+        return QString::fromUtf8(PeerTablesJson(FindWorkbook(Demo.Database, APattern), APassword));
     }
     // Every payment line of owners, suppliers and ledger accounts together.
     static Currency AllLines(const TFormMain& AForm) {

@@ -40,7 +40,7 @@ protected:
     // The program's own save, no message but the closing question, then closed.
     void SaveAndClose(TFormMain& AForm) {
         AForm.MenuAction(QStringLiteral("SaveAll1Click"))->trigger();
-        QTest::qWaitFor([&AForm] { return AForm.SaveOptions().IsEmpty(); });
+        (void)QTest::qWaitFor([&AForm] { return AForm.SaveOptions().IsEmpty(); });
         EXPECT_TRUE(AForm.SaveOptions().IsEmpty());
         for (const TMessageRequest& r : Messages.Requests()) {
             ADD_FAILURE() << r.Caption.toStdString() << ": " << r.Text.toStdString();
@@ -211,7 +211,7 @@ TEST_F(InvoicesOnDemo, SplitEditedInTheListGridIsSavedAndReopened) {
         ASSERT_TRUE(list->StringGridInEditMode());
         ASSERT_TRUE(list->StringGrid->SetCurrentCell(FacturenGrid::cColKlasse1, row));
         list->StringGrid->setFocus();
-        QTest::qWaitFor([list] { return list->StringGrid->EditorMode(); });
+        (void)QTest::qWaitFor([list] { return list->StringGrid->EditorMode(); });
         QTest::keyClick(list->StringGrid, Qt::Key_B);
         Shot(*form, "facturen-grid-edit");
         QTest::keyClick(list->StringGrid, Qt::Key_Return); // Enter ends edit mode

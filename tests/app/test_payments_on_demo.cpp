@@ -1,4 +1,5 @@
 #include "DemoInstallation.h"
+#include "PeerTables.h"
 #include "Form_BetalingsOverzicht.h"
 #include "Form_UpdateBetalingsoverzicht.h"
 #include "Unit_StringGrid.h"
@@ -37,17 +38,7 @@ protected:
     // Every table of the year's payment-overview workbook as openpyxl reads it after
     // msoffcrypto decrypted it.
     QByteArray OverviewTables(const QString& APassword) {
-        QDirIterator it(Demo.Database, {QStringLiteral("DB_BetalingsOverzicht*.xlsx")}, QDir::Files,
-                        QDirIterator::Subdirectories);
-        EXPECT_TRUE(it.hasNext());
-        const QString path = it.next();
-        QProcess peer;
-        peer.start("/usr/bin/python3",
-                   {qEnvironmentVariable("MERVALO_SOURCE_DIR") + "/tests/store/data/read_tables.py", path,
-                    APassword});
-        peer.waitForFinished(60000);
-        EXPECT_EQ(peer.exitCode(), 0) << peer.readAllStandardError().toStdString();
-        return peer.readAllStandardOutput();
+        return PeerTablesJson(FindWorkbook(Demo.Database, QStringLiteral("DB_BetalingsOverzicht*.xlsx")), APassword);
     }
     // Waits, bounded, until the worker asks or ends.
     static void WaitFor(const std::function<bool()>& ADone) {

@@ -1,0 +1,32 @@
+#pragma once
+#include <QByteArray>
+#include <QDirIterator>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QString>
+#include <gtest/gtest.h>
+
+// What the independent reader (openpyxl after msoffcrypto decrypted the workbook) prints
+// for the workbook APath: its tables as JSON.
+inline QByteArray PeerTablesJson(const QString& APath, const QString& APassword) {
+    QProcess peer;
+    peer.start(QStringLiteral("/usr/bin/python3"),
+               {qEnvironmentVariable("MERVALO_SOURCE_DIR") + QStringLiteral("/tests/store/data/read_tables.py"),
+                APath, APassword});
+    peer.waitForFinished(60000);
+    EXPECT_EQ(peer.exitCode(), 0) << peer.readAllStandardError().toStdString();
+    return peer.readAllStandardOutput();
+}
+
+// The same, as the object of tables by name.
+inline QJsonObject PeerTables(const QString& APath, const QString& APassword) {
+    return QJsonDocument::fromJson(PeerTablesJson(APath, APassword)).object().value("tables").toObject();
+}
+
+// The first workbook below AFolder whose name matches APattern.
+inline QString FindWorkbook(const QString& AFolder, const QString& APattern) {
+    QDirIterator it(AFolder, {APattern}, QDir::Files, QDirIterator::Subdirectories);
+    EXPECT_TRUE(it.hasNext()) << APattern.toStdString();
+    return it.hasNext() ? it.next() : QString();
+}
