@@ -26,12 +26,8 @@ void OnFound(double, const char16_t*, const char16_t*, int64_t ABedrag, const ch
     FoundSum += ABedrag;
 }
 
-void BM_ImportFortisCsv(benchmark::State& AState) {
-    const int lines = static_cast<int>(AState.range(0));
-    QTemporaryDir dir;
-    const QString path = WriteFixture(dir, "fortis.csv", FortisCsv(lines));
-    fake::TFakeExcelApplication excel;
-    excel.AddWorkbook(path, {{"fortis", *fake::ParseCsv(fake::DecodeWindows1252(FortisCsv(lines)))}});
+// Imports APath through AExcel once per iteration; every line must be valid.
+void ImportEachIteration(benchmark::State& AState, IExcelApplication& AExcel, const QString& APath, int ALines) {
     SetDateInBoekjaarCallBack(&InYear);
     SetProgressCallBack(&OnProgress);
     SetValidVerrichtingFoundCallBack(&OnFound);
@@ -39,16 +35,24 @@ void BM_ImportFortisCsv(benchmark::State& AState) {
     const QString account = QStringLiteral("BE68 5390 0754 7034");
     for (auto _ : AState) {
         TImportResult result{};
-        ImportBankFile(&result, reinterpret_cast<const char16_t*>(bank.utf16()),
-                       static_cast<void*>(static_cast<IExcelApplication*>(&excel)),
-                       reinterpret_cast<const char16_t*>(path.utf16()),
+        ImportBankFile(&result, reinterpret_cast<const char16_t*>(bank.utf16()), static_cast<void*>(&AExcel),
+                       reinterpret_cast<const char16_t*>(APath.utf16()),
                        reinterpret_cast<const char16_t*>(account.utf16()));
-        if (result.NumValid != lines) {
+        if (result.NumValid != ALines) {
             AState.SkipWithError("not every line was valid");
             break;
         }
         benchmark::DoNotOptimize(FoundSum);
     }
+}
+
+void BM_ImportFortisCsv(benchmark::State& AState) {
+    const int lines = static_cast<int>(AState.range(0));
+    QTemporaryDir dir;
+    const QString path = WriteFixture(dir, "fortis.csv", FortisCsv(lines));
+    fake::TFakeExcelApplication excel;
+    excel.AddWorkbook(path, {{"fortis", *fake::ParseCsv(fake::DecodeWindows1252(FortisCsv(lines)))}});
+    ImportEachIteration(AState, excel, path, lines);
     AState.counters["lines/s"] =
         benchmark::Counter(static_cast<double>(lines), benchmark::Counter::kIsIterationInvariantRate);
 }
@@ -62,22 +66,7 @@ void BM_ImportFortisCsvRealEngine(benchmark::State& AState) {
     const QString path = WriteFortisCsv(dir, "fortis.csv", lines);
     ExcelApplication excel;
     TExcelAutomation automation(excel);
-    SetDateInBoekjaarCallBack(&InYear);
-    SetProgressCallBack(&OnProgress);
-    SetValidVerrichtingFoundCallBack(&OnFound);
-    const QString bank = QStringLiteral("Fortis");
-    const QString account = QStringLiteral("BE68 5390 0754 7034");
-    for (auto _ : AState) {
-        TImportResult result{};
-        ImportBankFile(&result, reinterpret_cast<const char16_t*>(bank.utf16()),
-                       static_cast<void*>(static_cast<IExcelApplication*>(&automation)),
-                       reinterpret_cast<const char16_t*>(path.utf16()),
-                       reinterpret_cast<const char16_t*>(account.utf16()));
-        if (result.NumValid != lines) {
-            AState.SkipWithError("not every line was valid");
-            break;
-        }
-    }
+    ImportEachIteration(AState, automation, path, lines);
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     AState.counters["lines/s"] =
