@@ -1,18 +1,14 @@
 #include "Unit_RegisterForms.h"
 
 #include "Form_BaseParent.h"
+#include "Unit_ScreenHelpers.h"
 
 #include <QToolButton>
 #include <QVBoxLayout>
 
 QToolButton* RegisterToolButton(QWidget* AParent, const char* AName, const QString& AHint,
                                 QStyle::StandardPixmap AIcon) {
-    auto* b = new QToolButton(AParent);
-    b->setObjectName(QString::fromLatin1(AName));
-    b->setToolTip(AHint);
-    b->setIcon(AParent->style()->standardIcon(AIcon));
-    b->setAutoRaise(true);
-    return b;
+    return ToolButton(AParent, AName, AHint, AIcon);
 }
 
 QToolButton* AddLeftPanelButton(TFormBaseParent* AForm, const char* AName, const QString& AHint,

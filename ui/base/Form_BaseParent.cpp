@@ -44,15 +44,6 @@ QFrame* Panel(QWidget* AParent, const char* AName) {
     return p;
 }
 
-QToolButton* ToolButton(QWidget* AParent, const char* AName, const QString& AHint,
-                        QStyle::StandardPixmap AIcon) {
-    auto* b = new QToolButton(AParent);
-    b->setObjectName(QString::fromLatin1(AName));
-    b->setToolTip(AHint);
-    b->setIcon(AParent->style()->standardIcon(AIcon));
-    b->setAutoRaise(true);
-    return b;
-}
 
 void SetColour(QWidget* AWidget, QPalette::ColorRole ARole, const QColor& AColor) {
     QPalette pal = AWidget->palette();

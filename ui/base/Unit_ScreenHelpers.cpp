@@ -8,6 +8,7 @@
 #include <QFontDatabase>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QToolButton>
 #include <QScreen>
 #include <QWindow>
 
@@ -199,4 +200,13 @@ QFont ProgramFont() {
                                                   : QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     font.setPointSize(10);
     return font;
+}
+
+QToolButton* ToolButton(QWidget* AParent, const char* AName, const QString& AHint, QStyle::StandardPixmap AIcon) {
+    auto* b = new QToolButton(AParent);
+    b->setObjectName(QString::fromLatin1(AName));
+    b->setToolTip(AHint);
+    b->setIcon(AParent->style()->standardIcon(AIcon));
+    b->setAutoRaise(true);
+    return b;
 }

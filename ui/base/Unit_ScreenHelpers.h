@@ -6,11 +6,16 @@
 #include <QPoint>
 #include <QRect>
 #include <QStringList>
+#include <QStyle>
 
 class QComboBox;
 class QLineEdit;
 class QListWidget;
+class QToolButton;
 class QWidget;
+
+// A flat tool button named AName with the style's icon AIcon and the hint AHint.
+QToolButton* ToolButton(QWidget* AParent, const char* AName, const QString& AHint, QStyle::StandardPixmap AIcon);
 
 // Key filters; a key changed to the null character is refused. Enter is QChar(13),
 // backspace QChar(8).
