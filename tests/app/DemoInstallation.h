@@ -19,7 +19,11 @@ struct TDemoInstallation {
     QString Database;
 
     // False (with the builder's report as a test failure) when the demo could not be made.
-    bool Make(const QString& ARoot) {
+    bool Make(const QString& ARoot) { return Lay(ARoot) && Build(); }
+
+    // The installation's folders, links and settings in ARoot and the program's
+    // environment pointing there, without an association yet.
+    bool Lay(const QString& ARoot) {
         if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
             static int argc = 1;
             static char name[] = "test_app";
@@ -44,6 +48,11 @@ struct TDemoInstallation {
             qputenv(key, (ARoot + QLatin1String(value)).toLocal8Bit());
         }
         Database = data + QStringLiteral("/Database");
+        return true;
+    }
+
+    // The demo association in the laid-out data folder.
+    bool Build() {
         QString report;
         const bool made = BuildDemoData(Database, Bin + QStringLiteral("/Templates"),
                                         DefaultDataWorkbookPassword(), report);

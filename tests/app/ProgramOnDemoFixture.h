@@ -1,5 +1,6 @@
 #pragma once
 #include "DemoData.h"
+#include "DemoInstallation.h"
 #include "PeerTables.h"
 #include "Unit_Config.h"
 #include "Unit_DataFolders.h"
@@ -29,46 +30,14 @@
 class ProgramOnDemo : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
-            static int argc = 1;
-            static char name[] = "test_app";
-            static char* argv[] = {name, nullptr};
-            new QApplication(argc, argv);
-        }
-        const QString root = Temp.path();
-        const QString data = root + QStringLiteral("/var/Mervalo");
-        for (const char* dir : {"/opt/Mervalo", "/var/Mervalo", "/home/Mervalo"}) {
-            QDir().mkpath(root + QLatin1String(dir));
-        }
-        const QString bin = qEnvironmentVariable("MERVALO_BIN_DIR");
-        QFile::link(bin + QStringLiteral("/Templates"), data + QStringLiteral("/Templates"));
-        QFile::link(bin + QStringLiteral("/Repository"), data + QStringLiteral("/Repository"));
-        Database = data + QStringLiteral("/Database");
-        Bin = bin;
-        QFile ini(root + QStringLiteral("/home/Mervalo/Mervalo.ini"));
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write("[General]\nShowVMEs@Startup=0\nDefaultVME=1\n");
-        ini.close();
-        for (const auto& [key, value] :
-             {std::pair{"MERVALO_INSTALL_DIR", "/opt/Mervalo"}, std::pair{"MERVALO_PROGRAM_FILES", "/opt"},
-              std::pair{"MERVALO_COMMON_APPDATA", "/var"}, std::pair{"XDG_DATA_HOME", "/home"}}) {
-            qputenv(key, (root + QLatin1String(value)).toLocal8Bit());
-        }
-        MainData = data + QStringLiteral("/Database/VME Residentie Zonneweg/20250101-20251231/"
-                                         "DB_MainData_2025010120251231.xlsx");
+        ASSERT_TRUE(Install.Lay(Temp.path()));
+        Database = Install.Database;
+        Bin = Install.Bin;
+        MainData = Database + QStringLiteral("/VME Residentie Zonneweg/20250101-20251231/"
+                                             "DB_MainData_2025010120251231.xlsx");
     }
-    void TearDown() override {
-        for (const char* key :
-             {"MERVALO_INSTALL_DIR", "MERVALO_PROGRAM_FILES", "MERVALO_COMMON_APPDATA", "XDG_DATA_HOME"}) {
-            qunsetenv(key);
-        }
-    }
-    void MakeDemo() {
-        QString report;
-        ASSERT_TRUE(BuildDemoData(Database, Bin + QStringLiteral("/Templates"), DefaultDataWorkbookPassword(),
-                                  report))
-            << report.toStdString();
-    }
+    void TearDown() override { TDemoInstallation::Undo(); }
+    void MakeDemo() { ASSERT_TRUE(Install.Build()); }
     // The docked form a menu command (named by its handler) opens.
     template <typename TForm> TForm* Open(TFormMain& AForm, const char* AHandler) {
         QAction* action = AForm.MenuAction(QLatin1String(AHandler));
@@ -172,6 +141,7 @@ protected:
         return PeerTables(MainData, DefaultDataWorkbookPassword());
     }
     QTemporaryDir Temp;
+    TDemoInstallation Install;
     QString Database;
     QString Bin;
     QString MainData;

@@ -1,4 +1,5 @@
 #include "DemoData.h"
+#include "DemoInstallation.h"
 #include "Form_AV.h"
 #include "Form_GarantieFonds.h"
 #include "Form_Opvraging.h"
@@ -29,33 +30,11 @@ namespace {
 class AffairsOnDemo : public ::testing::Test {
 protected:
     void SetUp() override {
-        const QString root = Temp.path();
-        const QString data = root + QStringLiteral("/var/Mervalo");
-        for (const char* dir : {"/opt/Mervalo", "/var/Mervalo", "/home/Mervalo"}) {
-            QDir().mkpath(root + QLatin1String(dir));
-        }
-        Bin = qEnvironmentVariable("MERVALO_BIN_DIR");
-        QFile::link(Bin + QStringLiteral("/Templates"), data + QStringLiteral("/Templates"));
-        QFile::link(Bin + QStringLiteral("/Repository"), data + QStringLiteral("/Repository"));
-        QFile ini(root + QStringLiteral("/home/Mervalo/Mervalo.ini"));
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write("[General]\nShowVMEs@Startup=0\nDefaultVME=1\n");
-        ini.close();
-        for (const auto& [key, value] :
-             {std::pair{"MERVALO_INSTALL_DIR", "/opt/Mervalo"}, std::pair{"MERVALO_PROGRAM_FILES", "/opt"},
-              std::pair{"MERVALO_COMMON_APPDATA", "/var"}, std::pair{"XDG_DATA_HOME", "/home"}}) {
-            qputenv(key, (root + QLatin1String(value)).toLocal8Bit());
-        }
-        Association = data + QStringLiteral("/Database/VME Residentie Zonneweg");
-        QString report;
-        ASSERT_TRUE(BuildDemoData(data + QStringLiteral("/Database"), Bin + QStringLiteral("/Templates"),
-                                  DefaultDataWorkbookPassword(), report))
-            << report.toStdString();
+        ASSERT_TRUE(Install.Make(Temp.path()));
+        Bin = Install.Bin;
+        Association = Install.Database + QStringLiteral("/VME Residentie Zonneweg");
         Form = std::make_unique<TFormMain>(std::make_unique<TProgramServices>(Bin));
-        Form->FormCreate();
-        Form->resize(1600, 900);
-        Form->show();
-        Form->FormShow();
+        ShowMainWindow(*Form);
         ASSERT_NE(Form->ActiveBoekjaar(), nullptr);
     }
     void TearDown() override {
@@ -64,10 +43,7 @@ protected:
             Form->close();
             Form.reset();
         }
-        for (const char* key :
-             {"MERVALO_INSTALL_DIR", "MERVALO_PROGRAM_FILES", "MERVALO_COMMON_APPDATA", "XDG_DATA_HOME"}) {
-            qunsetenv(key);
-        }
+        TDemoInstallation::Undo();
     }
     QString Text(const char* AName) const { return Form->SummaryLabel(QLatin1String(AName))->text(); }
     void Trigger(const char* AName) {
@@ -92,6 +68,7 @@ protected:
     }
 
     QTemporaryDir Temp;
+    TDemoInstallation Install;
     QString Bin;
     QString Association;
     TScriptedMessageService Messages;
