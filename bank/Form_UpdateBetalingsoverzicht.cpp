@@ -64,7 +64,8 @@ TFormUpdateBetalingsoverzicht::TFormUpdateBetalingsoverzicht(TModelContext& ACon
     setObjectName(QStringLiteral("FormUpdateBetalingsoverzicht"));
     setWindowTitle(QStringLiteral("Import Rekening"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
-    setFixedSize(1100, 640);
+    // Within a screen of 1024 x 768 with its frame, so that "Afbreken" and OK stay reachable.
+    setFixedSize(1000, 640);
 
     auto* layout = new QVBoxLayout(this);
     auto* head = new QHBoxLayout;

@@ -1,8 +1,6 @@
 #include "Unit_PaymentLineActions.h"
 
-#include <algorithm>
-#include <cstdlib>
-
+#include "Unit_CentShares.h"
 #include "Unit_Dagboeken.h"
 #include "Unit_Eigenaars.h"
 #include "Unit_Facturen.h"
@@ -12,8 +10,6 @@
 #include "Unit_MAR.h"
 #include "Unit_ModelContext.h"
 
-#include <algorithm>
-#include <cstdlib>
 #include <functional>
 
 namespace {
@@ -233,23 +229,22 @@ bool SplitPaymentLine(TModelContext& AContext, const QString& ASupplierID, const
         }
         total += share.Bedrag;
     }
-    // The split dialog confirms rows that add up to the line at two decimals (half a cent rounds to even): key shares
-    // of four decimals can leave a rest below half a cent (3 x 33,3333 of 100,00). That
-    // rest goes to the largest share so the owners carry exactly what the supplier gives
-    // off; a split further off than that would leave the books unbalanced.
+    // The split dialog confirms rows that add up to the line at two decimals; a split
+    // further off than half a cent would leave the books unbalanced.
     const Currency rest = ALine.Bedrag() - total;
     if (rest.Units() > Currency::Scale / 200 || -rest.Units() > Currency::Scale / 200) {
         return false;
     }
+    // Booked in cents, the rounding's rest on the largest share: the owners carry exactly
+    // what the supplier gives off, and each owner's lines add up to his balance as shown.
+    std::vector<Currency> amounts;
+    for (const TOwnerShare& share : AShares) {
+        amounts.push_back(share.Bedrag);
+    }
+    amounts = SharesInCents(ALine.Bedrag(), amounts);
     std::vector<TOwnerShare> shares = AShares;
-    if (!rest.IsZero()) {
-        auto largest = std::max_element(shares.begin(), shares.end(), [](const TOwnerShare& A, const TOwnerShare& B) {
-            return std::abs(A.Bedrag.Units()) < std::abs(B.Bedrag.Units());
-        });
-        if (largest == shares.end() || largest->Bedrag.IsZero()) {
-            return false;
-        }
-        largest->Bedrag += rest;
+    for (size_t i = 0; i < shares.size(); ++i) {
+        shares[i].Bedrag = amounts[i];
     }
     const TSplitStart start = SplitStart(AContext, supplier->ShortRef(), ALine);
     auto splitLine = [&](Currency ABedrag, const QString& AMed, const QString& AInfo) {

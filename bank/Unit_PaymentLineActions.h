@@ -65,7 +65,7 @@ TSplitStart SplitStart(const TModelContext& AContext, const QString& AShortRef, 
 // Passes ALine of the supplier (its ID) on to the owners: a line per non-zero share and
 // a counter line on the supplier, all of the split's number. False, with nothing
 // booked, when the shares do not add up to the line's amount at two decimals or name an
-// unknown owner; a rest below half a cent goes to the largest share.
+// unknown owner. Each share is booked in cents, the rounding's rest on the largest.
 bool SplitPaymentLine(TModelContext& AContext, const QString& ASupplierID, const TBetalingsInfo& ALine,
                       const std::vector<TOwnerShare>& AShares, const QString& AMededeling);
 

@@ -210,12 +210,11 @@ bool TAssignedLines::Find(const TVerrichting& AVerrichting, TEigenaar*& AEigenaa
     if (bucket == FByDocNr.end()) {
         return false;
     }
-    // The same rule as a payment overview's own search: with a document number the
-    // reference settles it, without one the amount must agree too.
+    // The rule of the owners' and suppliers' own searches: for an owner's line with a
+    // document number the reference settles it, a supplier's line must carry the amount too.
     auto matches = [&](const TEntry& AEntry) {
-        const TBetalingsInfo& line = *AEntry.Line;
-        return SameText(line.Referentie(), AVerrichting.Referentie()) &&
-               (line.DocNr() != 0 || line.Bedrag() == AVerrichting.Bedrag());
+        return TBetalingsOverzicht::HoldsVerrichting(
+            *AEntry.Line, AVerrichting, AEntry.Leverancier != nullptr && TLeveranciers::cVerrichtingAlwaysAmount);
     };
     for (bool owners : {true, false}) {
         for (const TEntry& entry : bucket->second) {

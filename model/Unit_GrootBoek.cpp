@@ -113,13 +113,17 @@ TBetalingsInfo* TBetalingsOverzicht::FindVerrichting(const QString& ADagBoek,
                                                      bool AAlwaysAmount) const {
     for (const auto& line : FLines) {
         if (line->Dagboek() && SameText(line->Dagboek()->Dagboek(), ADagBoek) &&
-            SameText(line->Referentie(), AVerrichting.Referentie()) &&
-            line->DocNr() == AVerrichting.DocNr() &&
-            ((!AAlwaysAmount && line->DocNr() != 0) || line->Bedrag() == AVerrichting.Bedrag())) {
+            HoldsVerrichting(*line, AVerrichting, AAlwaysAmount)) {
             return line.get();
         }
     }
     return nullptr;
+}
+
+bool TBetalingsOverzicht::HoldsVerrichting(const TBetalingsInfo& ALine, const TVerrichting& AVerrichting,
+                                           bool AAlwaysAmount) {
+    return SameText(ALine.Referentie(), AVerrichting.Referentie()) && ALine.DocNr() == AVerrichting.DocNr() &&
+           ((!AAlwaysAmount && ALine.DocNr() != 0) || ALine.Bedrag() == AVerrichting.Bedrag());
 }
 
 TBetalingsInfo* TGrootBoekRekening::OverdrachtVorigBoekjaar() const {

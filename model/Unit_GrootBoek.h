@@ -42,6 +42,9 @@ public:
     // document number; nil when none.
     TBetalingsInfo* FindVerrichting(const QString& ADagBoek, const TVerrichting& AVerrichting,
                                     bool AAlwaysAmount) const;
+    // Whether ALine, in whatever journal, is that transaction by the same rule.
+    static bool HoldsVerrichting(const TBetalingsInfo& ALine, const TVerrichting& AVerrichting,
+                                 bool AAlwaysAmount);
 
     auto begin() const { return FLines.begin(); }
     auto end() const { return FLines.end(); }

@@ -261,7 +261,7 @@ bool TLeveranciers::FindVerrichting(const QString& ADagBoek, const TVerrichting&
     ABetalingsInfo = nullptr;
     for (int i = 0; i < Count(); ++i) {
         const TBetalingsOverzicht* overzicht = Objects(i)->BetalingsOverzicht();
-        if (overzicht && (ABetalingsInfo = overzicht->FindVerrichting(ADagBoek, AVerrichting, true))) {
+        if (overzicht && (ABetalingsInfo = overzicht->FindVerrichting(ADagBoek, AVerrichting, cVerrichtingAlwaysAmount))) {
             ALeverancier = Objects(i);
             return true;
         }

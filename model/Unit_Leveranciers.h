@@ -97,6 +97,10 @@ public:
     // Takes the invoice's line out of the supplier's overview and hands it back.
     std::unique_ptr<TBetalingsInfo> RemoveFactuurFromBetalingsOverzicht(const QString& ALeverancierID,
                                                                         const QString& AFactuurID);
+    // A supplier's line holds a transaction only with the same amount as well, also when
+    // it has a document number. The assignment run uses the same rule, so that what the
+    // summary counts as open is what the run books or asks about.
+    static constexpr bool cVerrichtingAlwaysAmount = true;
     // The first line of a supplier in journal ADagBoek with the transaction's reference
     // (case ignored), document number and amount.
     bool FindVerrichting(const QString& ADagBoek, const TVerrichting& AVerrichting,

@@ -6,7 +6,9 @@
 #include "Unit_RekeningList.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QTemporaryDir>
+#include <QWidget>
 #include <cmath>
 
 // The demo-like association of the bank tests: bank Fortis, current account
@@ -63,3 +65,13 @@ protected:
     TLeverancier* Supplier = nullptr;
     TScriptedMessageService Messages;
 };
+
+// With MERVALO_SCREENSHOT_DIR set, AWidget's picture goes there as AName.png, to be looked
+// at by eye.
+inline void Shot(QWidget* AWidget, const QString& AName) {
+    const QString dir = qEnvironmentVariable("MERVALO_SCREENSHOT_DIR");
+    if (!dir.isEmpty() && AWidget) {
+        QDir().mkpath(dir);
+        AWidget->grab().save(dir + QLatin1Char('/') + AName + QStringLiteral(".png"));
+    }
+}

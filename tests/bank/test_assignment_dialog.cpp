@@ -6,7 +6,10 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QLineEdit>
+#include <QLabel>
+#include <QLayout>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 
 namespace {
@@ -130,4 +133,54 @@ TEST_F(AssignmentDialog, PickersOpenOnTheProposalAndFillTheChoice) {
 
     EXPECT_EQ(Opened, (QStringList{"owner:E2", "owner:E1", "info owner:E1", "supplier:7", "info supplier:7"}));
     EXPECT_EQ(Owner->BetalingsOverzicht().Count(), 0); // picking books nothing
+}
+
+// A supplier's line of the same reference and number but another amount is not that
+// payment: the run books it like the summary counts it, so nothing stays open unseen.
+TEST_F(AssignmentDialog, ASupplierLineOfAnotherAmountIsNoAssignmentForTheRunNorForTheCount) {
+    TVerrichting* v = AddTransaction(tZichtRekening, QStringLiteral("R1"), -50, tBankImport, EncodeDate(2025, 3, 1),
+                                     Supplier->RekeningNummer(1));
+    TVerrichting other(v->DocNr());
+    other.SetReferentie(v->Referentie());
+    other.SetBedrag(Currency::FromCents(-4000));
+    Supplier->AddVerrichtingToBetalingsOverzicht(QStringLiteral("ZICHT"), other, QString(), false);
+    ASSERT_EQ(Context.CountOnbekendeVerrichtingen(), 1);
+
+    Dialog->show();
+    QDeadlineTimer deadline(10000);
+    while (!Dialog->Run().Finished() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    ASSERT_TRUE(Dialog->Run().Finished());
+    EXPECT_FALSE(Dialog->Run().QuestionPending());
+    EXPECT_EQ(Dialog->lblInfo->text(), QStringLiteral("Successfully Finished\n\nAlle verrichtingen zijn toegewezen"));
+    EXPECT_EQ(Supplier->BetalingsOverzicht()->Count(), 2);
+    EXPECT_EQ(Context.CountOnbekendeVerrichtingen(), 0);
+    Dialog->btnOk->click();
+}
+
+// The dialog fits a screen of 1024 x 768, and what it offers stays inside it, asking and
+// closing alike.
+TEST_F(AssignmentDialog, FitsA1024By768ScreenWithAfbrekenAndOkInside) {
+    AskAbout(-42.5, cUnknownAcc);
+    Dialog->activateWindow();
+    QApplication::processEvents();
+    EXPECT_LE(Dialog->frameGeometry().width(), 1024);
+    EXPECT_LE(Dialog->frameGeometry().height(), 768 - 40); // a panel of the desktop
+    const QSize least = Dialog->layout()->minimumSize();
+    EXPECT_LE(least.width(), Dialog->width());
+    EXPECT_LE(least.height(), Dialog->height());
+    auto inside = [&](QWidget* AWidget) {
+        return AWidget->isVisible() &&
+               Dialog->rect().contains(QRect(AWidget->mapTo(Dialog.get(), QPoint(0, 0)), AWidget->size()));
+    };
+    EXPECT_TRUE(inside(Dialog->btnAfbreken));
+    EXPECT_TRUE(inside(Dialog->btnSkip));
+    QTest::mouseClick(Dialog->btnSkip, Qt::LeftButton);
+    ASSERT_TRUE(Dialog->Run().Finish(10000));
+    QApplication::processEvents();
+    EXPECT_TRUE(inside(Dialog->btnOk));
+    Shot(Dialog.get(), QStringLiteral("assignment-dialog-closing"));
+    QTest::mouseClick(Dialog->btnOk, Qt::LeftButton);
+    EXPECT_EQ(Dialog->result(), QDialog::Accepted);
 }

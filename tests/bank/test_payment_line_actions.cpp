@@ -1,11 +1,14 @@
 #include "bank_fixture.h"
 
 #include "Unit_Bookings.h"
+#include "Unit_CentShares.h"
 #include "Unit_Dagboeken.h"
 #include "Unit_Facturen.h"
 #include "Unit_GrootBoek.h"
 #include "Unit_MAR.h"
 #include "Unit_PaymentLineActions.h"
+
+#include <random>
 
 namespace {
 class PaymentLineActions : public BankFixture {
@@ -148,4 +151,49 @@ TEST_F(PaymentLineActions, MovingALine) {
     TBetalingsInfo* opening = Line(Owner->BetalingsOverzicht(), 0, 0, tOverdracht);
     EXPECT_EQ(MovePaymentLine(Context, e1, opening, e2).Message,
               QStringLiteral("Overdracht van vorig boekjaar kan niet worden getransfereerd"));
+}
+
+// Shares rounded to the cent with the rest on the largest: worked by hand, then any
+// shares of four decimals that add up to a total in cents.
+TEST(SharesInCents, EveryPartInCentsAndTheirSumTheTotal) {
+    const struct {
+        int64_t Total;
+        std::vector<int64_t> Shares, Parts; // in 1/10000
+    } cases[] = {
+        // 1.500,00 by a key of six owners: each rounds to its cent, nothing left.
+        {15000000, {3732057, 2134021, 2134021, 2866666, 2133235, 2000000},
+         {3732100, 2134000, 2134000, 2866700, 2133200, 2000000}},
+        // Three shares rounding up: the cent too many comes off the largest.
+        {15000000, {3732057, 3732057, 3732057, 3803829}, {3732100, 3732100, 3732100, 3803700}},
+        {500000, {166666, 166666, 166668}, {166700, 166700, 166600}},
+        {-1000000, {-333333, -333333, -333334}, {-333300, -333300, -333400}},
+        {1000000, {0, 1000000, 0}, {0, 1000000, 0}},
+        {0, {0, 0}, {0, 0}},
+    };
+    for (const auto& c : cases) {
+        std::vector<Currency> shares;
+        for (int64_t s : c.Shares) shares.push_back(Currency::FromUnits(s));
+        std::vector<int64_t> parts;
+        for (Currency p : SharesInCents(Currency::FromUnits(c.Total), shares)) parts.push_back(p.Units());
+        EXPECT_EQ(parts, c.Parts) << c.Total;
+    }
+    std::mt19937 random(7);
+    for (int round = 0; round < 500; ++round) {
+        const int n = 1 + int(random() % 9);
+        const int64_t total = int64_t(random() % 2000000) - 500000; // cents
+        std::vector<Currency> shares;
+        int64_t left = total * 100;
+        for (int i = 0; i + 1 < n; ++i) {
+            const int64_t s = left / (n - i) + int64_t(random() % 2001) - 1000;
+            shares.push_back(Currency::FromUnits(s));
+            left -= s;
+        }
+        shares.push_back(Currency::FromUnits(left));
+        Currency sum;
+        for (Currency p : SharesInCents(Currency::FromCents(total), shares)) {
+            EXPECT_EQ(p.Units() % 100, 0);
+            sum += p;
+        }
+        EXPECT_EQ(sum, Currency::FromCents(total));
+    }
 }
