@@ -11,9 +11,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTextCursor>
-#include <QTextEdit>
-#include <QTextList>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -67,9 +67,9 @@ TFormImportRekening2::TFormImportRekening2(TMVBankDLL& ADLL, IExcelApplication* 
     lineRow->addWidget(Gauge1, 1);
     layout->addLayout(lineRow);
 
-    RichEdit = new QTextEdit(this);
+    RichEdit = new QPlainTextEdit(this);
     RichEdit->setReadOnly(true);
-    RichEdit->setLineWrapMode(QTextEdit::NoWrap);
+    RichEdit->setLineWrapMode(QPlainTextEdit::NoWrap);
     layout->addWidget(RichEdit, 1);
 
     pnlResult = new QLabel(this);
@@ -116,7 +116,7 @@ void TFormImportRekening2::ImportFiles() {
     }
     FStarted = true;
     pnlFile->setVisible(FRun->Files.size() > 1);
-    FSinceRepaint.start();
+    FSinceRepaint.invalidate();
     FRun->ImportFiles();
     btnOk->setEnabled(true);
     btnOk->setVisible(true);
@@ -134,6 +134,7 @@ void TFormImportRekening2::ShowLogFile() {
 void TFormImportRekening2::ShowHeader(const QString& AText) {
     lblHeader->setText(AText);
     RichEdit->clear();
+    FPendingLog.clear();
 }
 
 void TFormImportRekening2::ShowStatus(const QString& AText) {
@@ -165,27 +166,31 @@ void TFormImportRekening2::ShowGauge(int APosition, int AMaximum) {
     Gauge1->setValue(AMaximum <= 0 ? 1 : std::clamp(APosition, 0, AMaximum));
 }
 
-void TFormImportRekening2::ShowLog(const std::vector<TImportLogLine>& ALog) {
-    RichEdit->clear();
-    QTextCursor cursor(RichEdit->document());
-    QTextListFormat bullets;
-    bullets.setStyle(QTextListFormat::ListDisc);
-    bool first = true;
-    for (const TImportLogLine& line : ALog) {
-        QTextBlockFormat block;
-        block.setIndent(line.Level);
-        if (first) {
-            cursor.setBlockFormat(block);
-            first = false;
-        } else {
-            cursor.insertBlock(block);
-        }
-        if (line.Bullet) {
-            cursor.createList(bullets);
-        }
-        cursor.insertText(line.Text);
+void TFormImportRekening2::AppendLog(const TImportLogLine& ALine) {
+    // A head of a file stands out as in a bulleted list; the lines under it are indented.
+    FPendingLog << (ALine.Bullet ? QStringLiteral("\u2022 ") + ALine.Text : ALine.Indented());
+}
+
+void TFormImportRekening2::FlushLog() {
+    if (FPendingLog.isEmpty()) {
+        return;
     }
+    // One append per batch: the view lays out only the new lines.
+    RichEdit->appendPlainText(FPendingLog.join(QLatin1Char('\n')));
+    FPendingLog.clear();
+}
+
+void TFormImportRekening2::ShowSummary(const std::vector<TImportLogLine>& ASummary) {
+    FlushLog();
+    QStringList lines;
+    for (const TImportLogLine& line : ASummary) {
+        lines << line.Indented();
+    }
+    QTextCursor cursor(RichEdit->document());
+    cursor.movePosition(QTextCursor::Start);
+    cursor.insertText(lines.join(QLatin1Char('\n')) + QLatin1Char('\n'));
     RichEdit->moveCursor(QTextCursor::Start);
+    RichEdit->verticalScrollBar()->setValue(0);
 }
 
 void TFormImportRekening2::ShowResult(const QString& AText) {
@@ -197,10 +202,12 @@ void TFormImportRekening2::ShowLogSaved(bool ASaved) {
 }
 
 void TFormImportRekening2::KeepResponsive() {
-    // Every call would cost more than the import itself on a long statement.
-    if (FSinceRepaint.isValid() && FSinceRepaint.elapsed() < 50) {
+    // A few times a second, the first time at once: every call would cost more than the
+    // import itself on a long statement.
+    if (FSinceRepaint.isValid() && FSinceRepaint.elapsed() < 40) {
         return;
     }
-    FSinceRepaint.restart();
+    FlushLog();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    FSinceRepaint.start();
 }

@@ -3,6 +3,7 @@
 
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QStringList>
 #include <memory>
 
 class QFrame;
@@ -10,7 +11,7 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class QStatusBar;
-class QTextEdit;
+class QPlainTextEdit;
 
 // "Import Zichtrekening" / "Import Spaarrekening": the modal dialog that runs one
 // statement import (TImportRekening) when it is first shown and shows its progress,
@@ -42,7 +43,9 @@ public:
     QProgressBar* GaugeFile = nullptr;
     QLabel* lblLines = nullptr;
     QProgressBar* Gauge1 = nullptr;
-    QTextEdit* RichEdit = nullptr;
+    // The log, as plain text: a long statement writes tens of thousands of lines, which a
+    // rich-text document would lay out for seconds on end.
+    QPlainTextEdit* RichEdit = nullptr;
     QLabel* pnlResult = nullptr;
     QPushButton* btnLog = nullptr;
     QPushButton* btnOk = nullptr;
@@ -58,7 +61,10 @@ private:
     void ShowLinesRead(int AValue) override;
     void ShowTotalLines(int AValue) override;
     void ShowGauge(int APosition, int AMaximum) override;
-    void ShowLog(const std::vector<TImportLogLine>& ALog) override;
+    void AppendLog(const TImportLogLine& ALine) override;
+    void ShowSummary(const std::vector<TImportLogLine>& ASummary) override;
+    // Writes the lines gathered since the last time into the log.
+    void FlushLog();
     void ShowResult(const QString& AText) override;
     void ShowLogSaved(bool ASaved) override;
     void KeepResponsive() override;
@@ -70,4 +76,5 @@ private:
     int FLinesRead = 0;
     int FTotalLines = 0;
     QElapsedTimer FSinceRepaint;
+    QStringList FPendingLog;
 };

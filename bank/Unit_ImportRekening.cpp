@@ -39,8 +39,15 @@ QString TImportRekening::Title() const {
                                            : QStringLiteral("Zichtrekening");
 }
 
+QString TImportLogLine::Indented() const {
+    return Level > 0 ? QStringLiteral("    ") + Text : Text;
+}
+
 void TImportRekening::Add(const QString& AText, int ALevel, bool ABullet) {
     FLog.push_back(TImportLogLine{AText, ALevel, ABullet});
+    if (FView) {
+        FView->AppendLog(FLog.back());
+    }
 }
 
 void TImportRekening::ShowGauge() {
@@ -114,7 +121,7 @@ void TImportRekening::ImportFiles() {
     FDLL.SetDLLRekList(nullptr);
     if (FView) {
         FView->ShowResult(FResult);
-        FView->ShowLog(FLog);
+        FView->ShowSummary(summary);
     }
     const bool saved = SaveLogFile();
     if (FView) {
@@ -176,7 +183,7 @@ QString TImportRekening::LogText(const QDateTime& AMoment) const {
     lines << QStringLiteral("Boekjaar ") + BoekjaarText;
     lines << QString();
     for (const TImportLogLine& line : FLog) {
-        lines << (line.Level > 0 ? QStringLiteral("    ") : QString()) + line.Text;
+        lines << line.Indented();
     }
     return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }

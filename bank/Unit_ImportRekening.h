@@ -18,6 +18,8 @@ struct TImportLogLine {
     QString Text;
     int Level = 1;
     bool Bullet = false;
+    // The line as the log file and the dialog's log show it: indented by its level.
+    QString Indented() const;
 };
 
 // What the import dialog shows while the run goes on; the dialog implements it, tests
@@ -32,7 +34,10 @@ public:
     virtual void ShowLinesRead(int AValue) = 0;
     virtual void ShowTotalLines(int AValue) = 0;
     virtual void ShowGauge(int APosition, int AMaximum) = 0;
-    virtual void ShowLog(const std::vector<TImportLogLine>& ALog) = 0;
+    // A line of the log as the run writes it, in order.
+    virtual void AppendLog(const TImportLogLine& ALine) = 0;
+    // The summary of the run, at the log's top once the files are read.
+    virtual void ShowSummary(const std::vector<TImportLogLine>& ASummary) = 0;
     virtual void ShowResult(const QString& AText) = 0;
     virtual void ShowLogSaved(bool ASaved) = 0;
     // Lets the window repaint and handle its events while the library works.

@@ -11,7 +11,8 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTextEdit>
+#include <QPlainTextEdit>
+#include <QTimer>
 #include <map>
 
 // Statement files of both banks run through the real library and the program's own
@@ -268,8 +269,75 @@ TEST_F(ImportRekening, TheDialogShowsOneFileWithoutTheFileGauge) {
     EXPECT_TRUE(dialog.btnLog->isVisible());
     EXPECT_EQ(dialog.Gauge1->value(), dialog.Gauge1->maximum());
     EXPECT_TRUE(dialog.RichEdit->toPlainText().contains(QStringLiteral("Importeren bestand : ") + a));
-    QDir().mkpath(QStringLiteral("/tmp/shots"));
-    dialog.grab().save(QStringLiteral("/tmp/shots/bank22-import-dialog.png"));
+    Shot(&dialog, QStringLiteral("import-dialog-one-file"));
     dialog.btnOk->click();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
+namespace {
+// Counts the paintings of a widget.
+struct PaintCounter : QObject {
+    int Paints = 0;
+    bool eventFilter(QObject*, QEvent* AEvent) override {
+        Paints += AEvent->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+};
+} // namespace
+
+// A long statement through the dialog: while the library reads it the log fills line by
+// line and the window paints; at the end the summary stands on top of the same lines the
+// log file holds.
+TEST_F(ImportRekening, TheDialogsLogFillsAndRepaintsWhileTheStatementIsRead) {
+    constexpr int cLines = 20000;
+    QByteArray csv =
+        "Rekeningnummer;Naam rekening;Rekening tegenpartij;Omzetnummer;Boekingsdatum;Valutadatum;"
+        "Bedrag;Munteenheid;Omschrijving;Detail van de omzet\r\n";
+    for (int i = 1; i <= cLines; ++i) {
+        csv += QByteArray(cZicht) + ";VME;BE12 3456 7890 1234;L-" + QByteArray::number(i) + ";" +
+               QByteArray::number(i % 28 + 1) + "/03/2025;;" + QByteArray::number(i) + ",25;EUR;;\r\n";
+    }
+    const QString path = Dir.filePath(QStringLiteral("long.csv"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(csv);
+    f.close();
+
+    TFormImportRekening2 dialog(DLL, &Automation, Context.ZichtRekening(), tZichtRekening, VME->Bank());
+    dialog.Run().Files = {path};
+    dialog.Run().OutputFolder = Output;
+    dialog.Run().FileTime = [](const QString&) { return QDateTime(QDate(2025, 3, 30), QTime(9, 0)); };
+    dialog.resize(760, 620);
+    dialog.show();
+    PaintCounter painted;
+    dialog.RichEdit->viewport()->installEventFilter(&painted);
+    // What the user sees each time the window gets its turn while the import runs.
+    std::vector<int> logLines;
+    int paintsWhileRunning = 0;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (dialog.Finished()) return;
+        logLines.push_back(dialog.RichEdit->document()->blockCount() - (dialog.RichEdit->toPlainText().isEmpty()));
+        paintsWhileRunning = painted.Paints;
+        if (logLines.size() == 2) Shot(&dialog, QStringLiteral("import-dialog-during"));
+    });
+    look.start(0);
+    dialog.ImportFiles();
+    look.stop();
+    ASSERT_TRUE(dialog.Finished());
+    EXPECT_EQ(dialog.LinesImported(), cLines);
+
+    const int shownWhileRunning = logLines.empty() ? 0 : *std::max_element(logLines.begin(), logLines.end());
+    EXPECT_GT(shownWhileRunning, 1) << "the log stayed empty while the lines were read";
+    EXPECT_LT(shownWhileRunning, cLines);
+    EXPECT_GT(paintsWhileRunning, 1) << "the log was not painted while the lines were read";
+
+    const QStringList shown = dialog.RichEdit->toPlainText().split(QLatin1Char('\n'));
+    const QStringList file = dialog.Run().LogText(QDateTime::currentDateTime()).split(QLatin1Char('\n')).mid(4);
+    EXPECT_EQ(shown.value(0), QStringLiteral("Samenvatting: "));
+    EXPECT_EQ(shown.value(5), QStringLiteral("    Aantal geïmporteerd: 20000"));
+    EXPECT_EQ(shown.value(7), QStringLiteral("\u2022 Importeren bestand : ") + path);
+    EXPECT_EQ(shown.size() + 1, file.size()); // the file ends with a line break
+    EXPECT_EQ(shown.mid(8), file.mid(8, shown.size() - 8));
+    Shot(&dialog, QStringLiteral("import-dialog-after"));
 }
