@@ -2,25 +2,39 @@
 // through the program's binding and callbacks, the account list, the document numbers)
 // into a current account that already holds 20 000 transactions, and the account saved
 // into its workbook. Beside it the library alone on the same file, the callbacks doing
-// nothing: the program's own part is the difference.
+// nothing: the program's own part is the difference. And the whole menu command as the
+// user runs it: the real main window on the demo association, " &ZichtRekening..." with
+// the import dialog shown and its event loop running, the log filled, "Ok" pressed as
+// soon as it is enabled and the account saved; with the time inside the dialog's event
+// loop, the longest time the window went without painting, and the paintings counted.
+// With MERVALO_SCREENSHOT_DIR set the dialog's picture is taken halfway and at the end.
 
+#include "DemoData.h"
+#include "Form_ImportRekening2.h"
 #include "GeneratedYear.h"
+#include "UnitMain.h"
+#include "Unit_Config.h"
 #include "Unit_ExcelAutomation.h"
 #include "Unit_ExcelJson.h"
 #include "Unit_ImportRekening.h"
 #include "Unit_ProgramContext.h"
+#include "Unit_ProgramServices.h"
 #include "Unit_RekeningList.h"
 #include "Unit_RekeningOverzichtDB.h"
 #include "Unit_VME.h"
 #include "Unit_YearTables.h"
 
-#include <QCoreApplication>
+#include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QLabel>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 
@@ -41,14 +55,14 @@ QString LibraryDir() {
                : dir;
 }
 
-QByteArray Statement(int ALines) {
+QByteArray Statement(int ALines, const QString& AAccount = cAccount) {
     QByteArray out =
         "Rekeningnummer;Naam rekening;Rekening tegenpartij;Omzetnummer;Boekingsdatum;Valutadatum;"
         "Bedrag;Munteenheid;Omschrijving;Detail van de omzet\r\n";
     for (int i = 1; i <= ALines; ++i) {
         const QByteArray date =
             QByteArray::number(i % 28 + 1) + "/" + QByteArray::number(i % 12 + 1) + "/2025";
-        out += cAccount.toLatin1() + ";VME;BE12-3456-7890-1234;ST-" + QByteArray::number(i) + ";" + date +
+        out += AAccount.toLatin1() + ";VME;BE12-3456-7890-1234;ST-" + QByteArray::number(i) + ";" + date +
                ";" + date + ";" + QByteArray::number(i % 1000) +
                ",25;EUR;Overschrijving;Bijdrage werkingsfonds " + QByteArray::number(i) + "\r\n";
     }
@@ -132,9 +146,16 @@ struct TBankBench {
     }
 };
 
-TBankBench& Bench(int ALines) {
-    static TBankBench bench(ALines);
+// One binding of the library answers its callbacks in a process: the window's own
+// needs this bench gone first.
+std::unique_ptr<TBankBench>& BankBench() {
+    static std::unique_ptr<TBankBench> bench;
     return bench;
+}
+
+TBankBench& Bench(int ALines) {
+    if (!BankBench()) BankBench() = std::make_unique<TBankBench>(ALines);
+    return *BankBench();
 }
 
 void BM_LibraryAlone(benchmark::State& AState) {
@@ -192,10 +213,151 @@ void BM_ImportThroughTheDialogsPath(benchmark::State& AState) {
 BENCHMARK(BM_LibraryAlone)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ImportThroughTheDialogsPath)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The demo installation the program finds through its environment, and the real main
+// window on it with the bank the library knows.
+struct TWindowBench {
+    QTemporaryDir Root;
+    QString Bin = LibraryDir();
+    std::unique_ptr<TFormMain> Form;
+    QString StatementPath;
+
+    explicit TWindowBench(int ALines) {
+        const QString data = Root.filePath(QStringLiteral("var/Mervalo"));
+        for (const char* dir : {"opt/Mervalo", "var/Mervalo", "home/Mervalo"}) QDir().mkpath(Root.filePath(dir));
+        QFile::link(Bin + QStringLiteral("/Templates"), data + QStringLiteral("/Templates"));
+        QFile::link(Bin + QStringLiteral("/Repository"), data + QStringLiteral("/Repository"));
+        QFile ini(Root.filePath(QStringLiteral("home/Mervalo/Mervalo.ini")));
+        ini.open(QIODevice::WriteOnly);
+        ini.write("[General]\nShowVMEs@Startup=0\nDefaultVME=1\n");
+        ini.close();
+        for (auto [key, dir] : {std::pair{"MERVALO_INSTALL_DIR", "/opt/Mervalo"}, {"MERVALO_PROGRAM_FILES", "/opt"},
+                                {"MERVALO_COMMON_APPDATA", "/var"}, {"XDG_DATA_HOME", "/home"}}) {
+            qputenv(key, (Root.path() + QLatin1String(dir)).toLocal8Bit());
+        }
+        QString report;
+        if (!BuildDemoData(data + QStringLiteral("/Database"), Bin + QStringLiteral("/Templates"),
+                           DefaultDataWorkbookPassword(), report)) {
+            throw EMervaloError(report);
+        }
+        Form = std::make_unique<TFormMain>(std::make_unique<TProgramServices>(Bin));
+        Form->FormCreate();
+        Form->resize(1024, 768);
+        Form->show();
+        Form->FormShow();
+        if (!Form->ActiveVME()) throw EMervaloError(QStringLiteral("the demo did not open"));
+        Form->ActiveVME()->SetBank(QStringLiteral("Fortis"));
+        StatementPath = Root.filePath(QStringLiteral("statement.csv"));
+        QFile f(StatementPath);
+        f.open(QIODevice::WriteOnly);
+        f.write(Statement(ALines, Form->ActiveVME()->IBANZicht()));
+        Form->BankUI.ChooseFiles = [this](const TStatementFileChoice&) -> std::optional<QStringList> {
+            return QStringList{StatementPath};
+        };
+    }
+    void Reset() {
+        TRekeningList& account = Form->ZichtRekening();
+        for (int i = account.Count() - 1; i >= 0; --i) {
+            if (account.Verrichting(i)->Referentie().startsWith(QLatin1String("ST-"))) account.Delete(i);
+        }
+    }
+};
+
+// The paintings of the import dialog and the longest stretch without one while it runs.
+struct TPaintWatch : QObject {
+    QWidget* Dialog = nullptr;
+    QElapsedTimer Clock;
+    qint64 Last = -1;
+    qint64 LongestGap = 0;
+    int Paints = 0;
+    bool Running = false;
+    bool eventFilter(QObject* AObject, QEvent* AEvent) override {
+        if (Running && AEvent->type() == QEvent::Paint && Dialog) {
+            auto* widget = qobject_cast<QWidget*>(AObject);
+            if (widget && (widget == Dialog || Dialog->isAncestorOf(widget))) {
+                Tick();
+                ++Paints;
+            }
+        }
+        return false;
+    }
+    void Tick() {
+        const qint64 now = Clock.elapsed();
+        if (Last >= 0) LongestGap = std::max(LongestGap, now - Last);
+        Last = now;
+    }
+};
+
+void BM_WholeMenuCommand(benchmark::State& AState) {
+    BankBench().reset();
+    static TWindowBench b(static_cast<int>(AState.range(0)));
+    const int lines = static_cast<int>(AState.range(0));
+    const QString shots = qEnvironmentVariable("MERVALO_SCREENSHOT_DIR");
+    double commandSeconds = 0, loopSeconds = 0, gap = 0;
+    int paints = 0;
+    for (auto _ : AState) {
+        AState.PauseTiming();
+        b.Reset();
+        const int before = b.Form->ZichtRekening().Count();
+        AState.ResumeTiming();
+        TPaintWatch watch;
+        QElapsedTimer command;
+        command.start();
+        b.Form->RunDialog = [&](QDialog& ADialog) {
+            auto* dialog = qobject_cast<TFormImportRekening2*>(&ADialog);
+            watch.Dialog = dialog;
+            QElapsedTimer loop;
+            // "Ok" is pressed as the user would, once the run has enabled it.
+            QTimer ok;
+            bool halfway = false;
+            QObject::connect(&ok, &QTimer::timeout, [&] {
+                if (!dialog) return;
+                if (!halfway && !shots.isEmpty() &&
+                    dialog->lblLines->text().section(QLatin1Char(' '), 0, 0).toInt() >= lines / 2) {
+                    halfway = true;
+                    dialog->grab().save(shots + QStringLiteral("/import-50000-during.png"));
+                }
+                if (dialog->Finished() && dialog->btnOk->isEnabled()) {
+                    watch.Tick(); // the stretch up to the end of the run counts too
+                    watch.Running = false;
+                    loopSeconds += loop.nsecsElapsed() / 1e9;
+                    if (!shots.isEmpty()) dialog->grab().save(shots + QStringLiteral("/import-50000-after.png"));
+                    ok.stop();
+                    dialog->btnOk->click();
+                }
+            });
+            ok.start(5);
+            watch.Clock.start();
+            watch.Running = true;
+            loop.start();
+            return ADialog.exec();
+        };
+        qApp->installEventFilter(&watch);
+        b.Form->MenuAction(QStringLiteral("mnu_UpdateZichtRekeningClick"))->trigger();
+        qApp->removeEventFilter(&watch);
+        commandSeconds += command.nsecsElapsed() / 1e9;
+        gap = std::max(gap, double(watch.LongestGap));
+        paints += watch.Paints;
+        if (b.Form->ZichtRekening().Count() != before + lines) {
+            AState.SkipWithError("not every line was imported and saved");
+            break;
+        }
+    }
+    const double n = static_cast<double>(AState.iterations());
+    AState.counters["command s"] = commandSeconds / n;
+    AState.counters["dialog loop s"] = loopSeconds / n;
+    AState.counters["longest unpainted ms"] = gap;
+    AState.counters["paints"] = paints / n;
+}
+BENCHMARK(BM_WholeMenuCommand)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    // The window runs on the screen when there is one, else off screen.
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

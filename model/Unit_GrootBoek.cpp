@@ -112,8 +112,9 @@ TBetalingsInfo* TBetalingsOverzicht::FindVerrichting(const QString& ADagBoek,
                                                      const TVerrichting& AVerrichting,
                                                      bool AAlwaysAmount) const {
     for (const auto& line : FLines) {
-        if (line->Dagboek() && SameText(line->Dagboek()->Dagboek(), ADagBoek) &&
-            HoldsVerrichting(*line, AVerrichting, AAlwaysAmount)) {
+        // The number first: the summary asks this for every transaction of the account.
+        if (HoldsVerrichting(*line, AVerrichting, AAlwaysAmount) && line->Dagboek() &&
+            SameText(line->Dagboek()->Dagboek(), ADagBoek)) {
             return line.get();
         }
     }
@@ -122,7 +123,7 @@ TBetalingsInfo* TBetalingsOverzicht::FindVerrichting(const QString& ADagBoek,
 
 bool TBetalingsOverzicht::HoldsVerrichting(const TBetalingsInfo& ALine, const TVerrichting& AVerrichting,
                                            bool AAlwaysAmount) {
-    return SameText(ALine.Referentie(), AVerrichting.Referentie()) && ALine.DocNr() == AVerrichting.DocNr() &&
+    return ALine.DocNr() == AVerrichting.DocNr() && SameText(ALine.Referentie(), AVerrichting.Referentie()) &&
            ((!AAlwaysAmount && ALine.DocNr() != 0) || ALine.Bedrag() == AVerrichting.Bedrag());
 }
 
