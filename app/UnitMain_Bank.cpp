@@ -1,6 +1,7 @@
 // The main window's commands for the association's bank accounts: importing statement
 // files, the account overviews and the manual bank transaction.
 #include "Form_BankVerrichting.h"
+#include "Form_BetalingsOverzicht.h"
 #include "Form_ImportRekening2.h"
 #include "Form_RekeningOverzicht.h"
 #include "UnitMain.h"
@@ -127,10 +128,18 @@ void TFormMain::mnu_BankVerrichtingClick() {
         return;
     }
     TTypeRekening type = tUndefinedRekening;
+    auto* overview = qobject_cast<TFormBetalingsOverzicht*>(CurrentForm());
     if (auto* form = qobject_cast<TFormRekeningOverzicht*>(CurrentForm())) {
         type = form->TypeRekening();
+    } else if (overview) {
+        type = tZichtRekening;
     }
     TFormBankVerrichting dialog(this, type);
+    // From a payment overview the transaction is for the owner or supplier selected there.
+    if (overview && overview->Kind() != TOverzichtKind::GrootBoekRekening) {
+        dialog.SetTegenpartij(overview->Kind() == TOverzichtKind::Eigenaars ? tpEigenaar : tpLeverancier);
+        dialog.SetID(overview->SelectedID());
+    }
     dialog.PickParty =
         BankUI.PickParty ? BankUI.PickParty : [this](TCharacter AKind, const QString& ACurrent) {
             return PickPartyFromList(this, AKind, ACurrent);
@@ -149,5 +158,6 @@ void TFormMain::mnu_BankVerrichtingClick() {
             form->UpdateRekeningOverzicht();
         }
     }
+    TFormBetalingsOverzicht::RefreshAfterBooking(CurrentForm());
     ShowDataActiveBoekjaarOnMainWindow(ActiveVME());
 }

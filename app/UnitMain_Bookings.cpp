@@ -114,5 +114,6 @@ void TFormMain::mnu_FinancieelClick() {
     const TFinancieelInput input = dialog.Input();
     NieuweVerrichtingToewijzen(*this, input, FinancieelDocNr(*this, input));
     RefreshRekeningOverzicht();
+    TFormBetalingsOverzicht::RefreshAfterBooking(CurrentForm());
     ShowDataActiveBoekjaarOnMainWindow(ActiveVME());
 }

@@ -15,12 +15,14 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLinearGradient>
 #include <QMenu>
 #include <QPainter>
 #include <QWheelEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QVBoxLayout>
 
@@ -100,7 +102,23 @@ TFormBetalingsOverzicht::TFormBetalingsOverzicht(TModelContext& AContext, TOverz
     kinds->addWidget(SpeedButton1);
     layout->addLayout(kinds);
 
-    auto* splitter = new QSplitter(this);
+    // The two sums stand over the columns they add up; AlignTotals places them.
+    FTotalsRow = new QWidget(this);
+    edTotaal = new QLineEdit(FTotalsRow);
+    edSaldo = new QLineEdit(FTotalsRow);
+    for (QLineEdit* sum : {edTotaal, edSaldo}) {
+        sum->setReadOnly(true);
+        sum->setAlignment(Qt::AlignRight);
+        sum->setFocusPolicy(Qt::NoFocus);
+    }
+    edTotaal->setObjectName(QStringLiteral("edTotaal"));
+    edTotaal->setToolTip(QStringLiteral("Totaal"));
+    edSaldo->setObjectName(QStringLiteral("edSaldo"));
+    edSaldo->setToolTip(QStringLiteral("Saldo"));
+    FTotalsRow->setFixedHeight(edSaldo->sizeHint().height());
+    layout->addWidget(FTotalsRow);
+
+    auto* splitter = FSplitter = new QSplitter(this);
     gridPartijen = new TStringGrid(splitter);
     gridLijnen = new TStringGrid(splitter);
     for (TStringGrid* g : {gridPartijen, gridLijnen}) {
@@ -110,6 +128,10 @@ TFormBetalingsOverzicht::TFormBetalingsOverzicht(TModelContext& AContext, TOverz
     }
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 3);
+    connect(splitter, &QSplitter::splitterMoved, this, [this] { AlignTotals(); });
+    for (TStringGrid* g : {gridPartijen, gridLijnen}) {
+        connect(g->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { AlignTotals(); });
+    }
     layout->addWidget(splitter, 1);
 
     auto* totals = new QHBoxLayout;
@@ -153,7 +175,6 @@ void TFormBetalingsOverzicht::SetKind(TOverzichtKind AKind) {
     gridLijnen->SetRowTexts(0, headers);
     gridPartijen->SetColCount(3);
     gridPartijen->SetRowTexts(0, PartyHeaders(AKind));
-    FitColumns();
     UpdateBalans();
 }
 
@@ -164,14 +185,54 @@ void TFormBetalingsOverzicht::FitColumns() {
     for (int c = 0; c < widths.size(); ++c) {
         gridLijnen->SetColWidths(c, widths[c] * ppi / 192);
     }
-    gridPartijen->SetColWidths(0, (FKind == TOverzichtKind::Eigenaars ? 120 : FKind == TOverzichtKind::Leveranciers ? 220 : 140) * ppi / 192);
+    // The ID column is as wide as its longest entry ("VME ZONNEWEG"), at least its design width.
+    int idWidth = (FKind == TOverzichtKind::Eigenaars ? 120 : FKind == TOverzichtKind::Leveranciers ? 220 : 140) *
+                  ppi / 192;
+    const QFontMetrics metrics(gridPartijen->font());
+    for (int r = 0; r < gridPartijen->RowCount(); ++r) {
+        idWidth = std::max(idWidth, metrics.horizontalAdvance(gridPartijen->Cells(0, r)) + 16);
+    }
+    gridPartijen->SetColWidths(0, idWidth);
     gridPartijen->SetColWidths(2, 160 * ppi / 192);
     gridPartijen->SetColWidths(1, std::max(60, gridPartijen->viewport()->width() - gridPartijen->ColWidths(0) -
                                                    gridPartijen->ColWidths(2) - 12));
+    AlignTotals();
+}
+
+void TFormBetalingsOverzicht::AlignTotals() {
+    auto place = [this](QLineEdit* AEdit, TStringGrid* AGrid) {
+        QRect cell = AGrid->CellRect(2, 0);
+        if (cell.isEmpty()) {
+            // Scrolled out of sight: where the column starts when not scrolled.
+            cell = QRect(AGrid->viewport()->x() + AGrid->ColWidths(0) + AGrid->ColWidths(1), 0, AGrid->ColWidths(2),
+                         0);
+        }
+        const QPoint at = AGrid->mapTo(this, QPoint(cell.left(), 0)) - FTotalsRow->pos();
+        AEdit->setGeometry(at.x(), 0, cell.width(), FTotalsRow->height());
+    };
+    place(edTotaal, gridPartijen);
+    place(edSaldo, gridLijnen);
+}
+
+void TFormBetalingsOverzicht::resizeEvent(QResizeEvent* AEvent) {
+    QWidget::resizeEvent(AEvent);
+    FitColumns();
+}
+
+void TFormBetalingsOverzicht::RefreshAfterBooking(QWidget* AForm) {
+    if (auto* overview = qobject_cast<TFormBetalingsOverzicht*>(AForm)) {
+        overview->UpdateBalans();
+    }
 }
 
 void TFormBetalingsOverzicht::showEvent(QShowEvent* AEvent) {
     QWidget::showEvent(AEvent);
+    if (!FSplitterPlaced) {
+        // The parties' panel at its design width, so that names and balances are readable.
+        FSplitterPlaced = true;
+        const int parties = std::min(800 * std::max(96, logicalDpiX()) / 192, FSplitter->width() / 2);
+        FSplitter->setSizes({parties, std::max(1, FSplitter->width() - parties)});
+    }
     FitColumns();
     // What the docking window hooked in (the status bar) sees the party shown first.
     UpdateBetalingsOverzicht(SelectedID());
@@ -181,9 +242,13 @@ void TFormBetalingsOverzicht::UpdateBalans() {
     const std::vector<TPartyRow> rows = PartyRows(FContext, FKind, cbAlleLeveranciers->isChecked());
     gridPartijen->SetRowCount(std::max<int>(2, rows.size() + 1));
     gridPartijen->SetRowTexts(1, {QString(), QString(), QString()});
+    Currency total;
     for (size_t i = 0; i < rows.size(); ++i) {
         gridPartijen->SetRowTexts(int(i) + 1, {rows[i].ID, rows[i].Naam, BedragToStr(rows[i].Saldo)});
+        total += rows[i].Saldo;
     }
+    edTotaal->setText(BedragToStr(total));
+    FitColumns();
     const int row = std::min(FRowMemory[int(FKind)], gridPartijen->RowCount() - 1);
     const auto gate = gridPartijen->OnSelectCell;
     gridPartijen->OnSelectCell = nullptr;
@@ -198,6 +263,7 @@ void TFormBetalingsOverzicht::UpdateBetalingsOverzicht(const QString& AID) {
     const int cols = gridLijnen->ColCount();
     gridLijnen->SetRowCount(2);
     gridLijnen->SetRowTexts(1, QStringList(cols, QString()));
+    edSaldo->setText(BedragToStr(Currency()));
     if (AID.isEmpty()) {
         ShowMarking();
         return;
@@ -213,9 +279,12 @@ void TFormBetalingsOverzicht::UpdateBetalingsOverzicht(const QString& AID) {
         FLines.insert(FLines.begin(), opening);
     }
     gridLijnen->SetRowCount(std::max<int>(2, FLines.size() + 1));
+    Currency saldo;
     for (size_t i = 0; i < FLines.size(); ++i) {
         gridLijnen->SetRowTexts(int(i) + 1, LineTexts(*FLines[i], FKind));
+        saldo += FLines[i]->Bedrag();
     }
+    edSaldo->setText(BedragToStr(saldo));
     ShowPartyInStatusBar(AID);
     ShowMarking();
 }

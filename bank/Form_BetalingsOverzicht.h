@@ -7,6 +7,7 @@
 class QAction;
 class QCheckBox;
 class QLabel;
+class QLineEdit;
 class QMenu;
 class QPushButton;
 class QRadioButton;
@@ -25,6 +26,9 @@ public:
     TOverzichtKind Kind() const { return FKind; }
     // Fills the party grid and shows the selected party's lines.
     void UpdateBalans();
+    // After a booking elsewhere (a dialog of the main window): the balances and the lines
+    // of the selected party anew, when AForm is a payment overview.
+    static void RefreshAfterBooking(QWidget* AForm);
     void UpdateBetalingsOverzicht(const QString& AID);
     QString SelectedID() const;
     // The balance of the party on the current row, 0 on a blank row.
@@ -39,6 +43,10 @@ public:
     std::function<void()> OnUpdateBalansen;
 
     QLabel* lblHeader = nullptr;
+    // The balance of the selected party over the line grid's amount column, and the total
+    // of the party grid over its balance column.
+    QLineEdit* edSaldo = nullptr;
+    QLineEdit* edTotaal = nullptr;
     QRadioButton* rbEigenaars = nullptr;
     QRadioButton* rbLeveranciers = nullptr;
     QRadioButton* rbGrootBoek = nullptr;
@@ -70,11 +78,14 @@ public:
 
 protected:
     void showEvent(QShowEvent* AEvent) override;
+    void resizeEvent(QResizeEvent* AEvent) override;
     bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
 
 private:
     void ShowMarking();
     void FitColumns();
+    // Puts edSaldo and edTotaal over the amount columns they sum.
+    void AlignTotals();
     void InstallMarking();
     void InstallLineDrawing();
     void InstallPartyMenu();
@@ -85,6 +96,9 @@ private:
 
     TModelContext& FContext;
     TOverzichtKind FKind;
+    QWidget* FTotalsRow = nullptr;
+    class QSplitter* FSplitter = nullptr;
+    bool FSplitterPlaced = false;
     TMarking FMarking;
     // The selected party row per kind.
     int FRowMemory[3] = {1, 1, 1};
