@@ -12,6 +12,8 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <unordered_set>
 
 namespace {
 const QString cZicht = QStringLiteral("ZICHT");
@@ -253,18 +255,72 @@ void TKostVerdelingsThread::Signal(int AKind) {
     FSignalEvent.notify_all();
 }
 
+namespace {
+// What the walk settled without a question, waiting to be carried out on the run's thread.
+struct TSettled {
+    const TVerrichting* Verrichting;
+    TAssignDecision Decision; // a booking, unless already assigned
+    bool Assigned;            // already in a payment overview: only its main account
+    TEigenaar* Eigenaar;
+    TLeverancier* Leverancier;
+};
+
+// A batch is handed over at this size or age, so that the progress moves several times a
+// second and a long account costs a few hundred hand-overs instead of one per booking.
+constexpr size_t cBatchSize = 2000;
+constexpr qint64 cBatchMsec = 30;
+} // namespace
+
 void TKostVerdelingsThread::Execute() {
     const TModelContext& ctx = FRun.FContext;
     const TRekeningList& list = FRun.AssignList();
     bool abort = false;
     FRun.FAssignedLines.Build(ctx);
+    // The batch is carried out while the worker waits, as every change to the registers
+    // is. What the worker decides next reads the registers as the batch leaves them: a
+    // booking adds a line under its document number, and a main account set on a party
+    // that did not own the number yet changes who owns it. Both are handed over first.
+    std::vector<TSettled> batch;
+    std::unordered_set<int32_t> batchDocNrs;
+    int handled = 0;
+    bool progress = false;
+    QElapsedTimer age;
+    age.start();
+    auto handOver = [&] {
+        if (batch.empty() && !progress) {
+            return;
+        }
+        FRun.Synchronize([&] {
+            for (const TSettled& s : batch) {
+                if (s.Assigned) {
+                    FRun.HandleAssigned(*s.Verrichting, s.Eigenaar, s.Leverancier);
+                } else {
+                    FRun.Book(s.Decision, *s.Verrichting);
+                }
+            }
+            if (progress) {
+                FRun.FView.UpdateProgress(handled, FRun.FAssignedCount);
+            }
+        });
+        batch.clear();
+        batchDocNrs.clear();
+        progress = false;
+        age.restart();
+    };
     for (int i = 0; i < list.Count() && !abort; ++i) {
         const TVerrichting& v = *list.Verrichting(i);
+        if (batchDocNrs.count(v.DocNr())) {
+            handOver();
+        }
         TEigenaar* eigenaar = nullptr;
         TLeverancier* leverancier = nullptr;
         if (FRun.FAssignedLines.Find(v, eigenaar, leverancier)) {
             if (!v.RekeningNr().trimmed().isEmpty()) {
-                FRun.Synchronize([&] { FRun.HandleAssigned(v, eigenaar, leverancier); });
+                batch.push_back({&v, {}, true, eigenaar, leverancier});
+                const bool owns = eigenaar ? eigenaar->OwnsRekNr(v.RekeningNr()) : leverancier->OwnsRekNr(v.RekeningNr());
+                if (!owns) {
+                    handOver();
+                }
             }
             continue;
         }
@@ -276,19 +332,28 @@ void TKostVerdelingsThread::Execute() {
         }
         const TAssignDecision d =
             DecideAssignment(owners, OwnerFilters(ctx, owners), suppliers, v.Bedrag(), v.Mededeling());
-        if (d.Action == TAssignAction::WarnThenAsk) {
-            FRun.Synchronize([&] {
-                FRun.FView.ShowWarning(QStringLiteral("Info: Rekeningnr ") + v.RekeningNr() +
-                                       QStringLiteral(" behoort toe aan meerdere leveranciers!?"));
-            });
-        }
         if (d.Action == TAssignAction::Ask || d.Action == TAssignAction::WarnThenAsk) {
+            // Questions come one at a time, after everything settled before them.
+            handOver();
+            if (d.Action == TAssignAction::WarnThenAsk) {
+                FRun.Synchronize([&] {
+                    FRun.FView.ShowWarning(QStringLiteral("Info: Rekeningnr ") + v.RekeningNr() +
+                                           QStringLiteral(" behoort toe aan meerdere leveranciers!?"));
+                });
+            }
             abort = AskUserAndWait(v, i, d.Tag) == 3;
         } else {
-            FRun.Synchronize([&] { FRun.Book(d, v); });
+            // A party found by the account owns it already: booking it changes no owner.
+            batch.push_back({&v, d, false, nullptr, nullptr});
+            batchDocNrs.insert(v.DocNr());
         }
-        FRun.Synchronize([&] { FRun.FView.UpdateProgress(i + 1, FRun.FAssignedCount); });
+        handled = i + 1;
+        progress = true;
+        if (batch.size() >= cBatchSize || age.elapsed() >= cBatchMsec) {
+            handOver();
+        }
     }
+    handOver();
     FRun.Synchronize([&] {
         FRun.FFinished = true;
         FRun.FPending = false;

@@ -96,8 +96,9 @@ private:
     std::unordered_map<int32_t, std::vector<TEntry>> FByDocNr;
 };
 
-// The worker that walks the current account. It only reads the registers; every booking,
-// question and display is handed to the run's thread and waited for.
+// The worker that walks the current account. It only reads the registers; what it settles
+// without a question is handed to the run's thread in batches and waited for, each
+// question on its own, in the order of the account.
 class TKostVerdelingsThread : public QThread {
 public:
     explicit TKostVerdelingsThread(TAssignmentRun& ARun);

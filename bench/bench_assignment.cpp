@@ -1,9 +1,10 @@
 // "Update Balansen" over a generated current account: 200 owners with their account
 // numbers and filter words, 300 suppliers with theirs, and transactions that the
 // account numbers (and, for owners sharing an account, the filter words) settle, so
-// that nothing is asked. Through the worker as the dialog runs it (every booking handed
-// to the main thread), and the same walk on the main thread alone. The time per
-// transaction should stay flat as the account grows.
+// that nothing is asked. Through the worker as the dialog runs it (what needs no question
+// handed to the main thread in batches), and the same walk on the main thread alone. The
+// time per transaction should stay flat as the account grows; at the end the worker's
+// time is printed beside the walk's, with their ratio.
 
 #include "Unit_Dagboeken.h"
 #include "Unit_Eigenaars.h"
@@ -14,8 +15,10 @@
 #include "Unit_VME.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <map>
 
 namespace {
 constexpr int cOwners = 200;
@@ -87,12 +90,19 @@ public:
     TProgramContext Context;
 };
 
+// The mean seconds per run, by account size, of the worker (true) and of the walk alone.
+std::map<std::pair<int, bool>, double>& Seconds() {
+    static std::map<std::pair<int, bool>, double> seconds;
+    return seconds;
+}
+
 // One run per iteration; building and tearing down the association is not timed.
-template <class TWalk> void Measure(benchmark::State& AState, TWalk AWalk) {
+template <class TWalk> void Measure(benchmark::State& AState, bool AWorker, TWalk AWalk) {
     const int n = int(AState.range(0));
     std::unique_ptr<TGeneratedAccount> account;
     std::unique_ptr<TAssignmentRun> run;
     TSilentView view;
+    double seconds = 0;
     for (auto _ : AState) {
         AState.PauseTiming();
         run.reset();
@@ -101,7 +111,10 @@ template <class TWalk> void Measure(benchmark::State& AState, TWalk AWalk) {
         run = std::make_unique<TAssignmentRun>(account->Context, view);
         view.Run = run.get();
         AState.ResumeTiming();
+        QElapsedTimer clock;
+        clock.start();
         AWalk(*run);
+        seconds += clock.nsecsElapsed() / 1e9;
         AState.PauseTiming();
         if (view.Questions != 0 || run->AssignedCount() != n) {
             std::fprintf(stderr, "%d questions, %d of %d assigned\n", view.Questions, run->AssignedCount(), n);
@@ -112,13 +125,14 @@ template <class TWalk> void Measure(benchmark::State& AState, TWalk AWalk) {
     }
     run.reset();
     account.reset();
+    Seconds()[{n, AWorker}] = seconds / double(std::max<benchmark::IterationCount>(1, AState.iterations()));
     AState.counters["per transaction"] =
         benchmark::Counter(double(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 // As the dialog runs it: the worker hands every booking to the main thread's event loop.
 void BM_AssignmentWorker(benchmark::State& AState) {
-    Measure(AState, [](TAssignmentRun& ARun) {
+    Measure(AState, true, [](TAssignmentRun& ARun) {
         ARun.StartAssignmentRun();
         while (!ARun.Finished()) {
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
@@ -130,7 +144,7 @@ BENCHMARK(BM_AssignmentWorker)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmar
 
 // The walk alone, without the hand-over between the threads.
 void BM_AssignmentWalkOnly(benchmark::State& AState) {
-    Measure(AState, [](TAssignmentRun& ARun) { ARun.RunInThisThread(); });
+    Measure(AState, false, [](TAssignmentRun& ARun) { ARun.RunInThisThread(); });
 }
 BENCHMARK(BM_AssignmentWalkOnly)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace
@@ -139,6 +153,13 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    for (const auto& [key, worker] : Seconds()) {
+        const auto walk = Seconds().find({key.first, false});
+        if (key.second && walk != Seconds().end() && walk->second > 0) {
+            std::printf("%d transactions: worker %.3f s, walk alone %.3f s: %.2fx\n", key.first, worker, walk->second,
+                        worker / walk->second);
+        }
+    }
     benchmark::Shutdown();
     return 0;
 }

@@ -177,6 +177,31 @@ TEST_F(UpdateBetalingsoverzicht, BooksWhatTheAccountSettlesAndAsksTheRest) {
     EXPECT_EQ(second.AssignedCount(), 0);
 }
 
+// What the walk settles without asking is carried out in batches; a later transaction
+// still sees what an earlier one changed: an account number that became an owner's main
+// account settles the next payment from it, and a line booked under a number is found
+// by the next transaction of that number. Questions come in the account's order.
+TEST_F(UpdateBetalingsoverzicht, LaterTransactionsSeeWhatTheEarlierOnesChanged) {
+    const QString fresh = QStringLiteral("BE00555566667777");
+    TVerrichting* known = Add("R1", 40, fresh);
+    Owner->AddVerrichtingToBetalingsOverzicht(QStringLiteral("ZICHT"), *known, QString(), false);
+    Add("R2", 60, fresh); // E1 owns the number once R1 made it his main account
+    for (int i = 0; i < 3000; ++i) Add("S", 1, cSupplierAcc);
+    TVerrichting* twin = Add("S", 1, cSupplierAcc); // the number and reference of the one before
+    twin->SetDocNr(twin->DocNr() - 1);
+    Add("Q", 20, QStringLiteral("BE00111122223333")); // question 9
+    Add("R3", 70, cOwnerAcc);
+    View.Answers = {{2, true, "", ""}};
+    RunToEnd();
+
+    EXPECT_EQ(View.Tags, (std::vector<int>{9}));
+    EXPECT_TRUE(Owner->OwnsRekNr(fresh));
+    EXPECT_EQ(LinesOf(Owner), 3); // R1 as it was, R2 and R3 booked
+    EXPECT_EQ(LinesOf(Supplier), 3000); // the twin found the line of its number and reference
+    EXPECT_EQ(Run.AssignedCount(), 3002);
+    EXPECT_EQ(Context.CountOnbekendeVerrichtingen(), 1);
+}
+
 TEST_F(UpdateBetalingsoverzicht, AssignPressedTwiceBooksOnce) {
     Add("R1", -10, cOwnerAcc);
     View.Answers = {{1, true, "E1", ""}};
