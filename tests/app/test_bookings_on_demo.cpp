@@ -1,3 +1,4 @@
+#include "Unit_CentShares.h"
 #include "DemoInstallation.h"
 #include "PeerTables.h"
 #include "Form_BetalingsOverzicht.h"
@@ -334,10 +335,15 @@ TEST_F(BookingsOnDemo, ALineMovedAndALineSplitFromTheOverviewSurviveSaveAndReope
     const TBetalingsInfo* counter = splitLine(*form.Leveranciers().Supplier(ownID)->BetalingsOverzicht());
     ASSERT_NE(counter, nullptr);
     EXPECT_EQ(counter->Bedrag(), Currency::FromCents(-10000));
+    // Each share is booked in cents, the rounding's rest on the largest.
+    std::vector<Currency> proposed;
+    for (const auto& [id, amount] : shares) proposed.push_back(amount);
+    const std::vector<Currency> booked = SharesInCents(Currency::FromCents(10000), proposed);
+    size_t index = 0;
     for (const auto& [id, amount] : shares) {
         const TBetalingsInfo* part = splitLine(form.Eigenaars().Owner(id)->BetalingsOverzicht());
         ASSERT_NE(part, nullptr) << id.toStdString();
-        EXPECT_EQ(part->Bedrag(), amount);
+        EXPECT_EQ(part->Bedrag(), booked[index++]);
         EXPECT_EQ(part->DocNr(), counter->DocNr());
         total += part->Bedrag();
     }
