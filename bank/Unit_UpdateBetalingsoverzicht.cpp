@@ -267,8 +267,8 @@ struct TSettled {
 
 // A batch is handed over at this size or age, so that the progress moves several times a
 // second and a long account costs a few hundred hand-overs instead of one per booking.
-constexpr size_t cBatchSize = 2000;
-constexpr qint64 cBatchMsec = 30;
+constexpr size_t cBatchSize = 5000;
+constexpr qint64 cBatchMsec = 100;
 } // namespace
 
 void TKostVerdelingsThread::Execute() {
