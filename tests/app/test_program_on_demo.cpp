@@ -61,6 +61,10 @@ TEST_F(ProgramOnDemo, AFreshInstallationGetsItsDatabase) {
     EXPECT_TRUE(QFileInfo::exists(Database + QStringLiteral("/DB_Leveranciers.xlsx")));
     EXPECT_EQ(form.ActiveVME(), nullptr);
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Mervalo"));
+    // The managing agent's own record is there from the start.
+    const TLeverancier* syndicus = form.Leveranciers().Supplier(QStringLiteral("0"));
+    ASSERT_NE(syndicus, nullptr);
+    EXPECT_EQ(syndicus->ShortRef(), QStringLiteral("SYNDICUS"));
     EXPECT_TRUE(form.close());
 }
 
