@@ -406,6 +406,7 @@ bool TForm_FactuurIngave::ShowSupplier(const QString& AID) {
     FSupplierID = l->ID();
     cb_Leverancier->setEditText(l->ShortRef().trimmed());
     ed_Firma->setText(l->Naam());
+    ed_Firma->setCursorPosition(0); // a long name shows its start
     SetWarning(cb_Leverancier, false);
     return true;
 }
@@ -485,6 +486,7 @@ void TForm_FactuurIngave::AccountLeft() {
     cb_Boekingen->setEditText(text);
     const TMAR* mar = ModelContext().MARList().MAR(text);
     edRekening->setText(mar ? ModelContext().MARList().FindOmschrijving(text) : QString());
+    edRekening->setCursorPosition(0);
     SetWarning(cb_Boekingen, !mar);
 }
 

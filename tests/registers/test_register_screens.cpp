@@ -188,6 +188,7 @@ TEST_F(RegisterScreens, BatchListColumnsShowTheirContent) {
     QApplication::processEvents();
     d.BitBtnNieuwFactuur->click();
     QApplication::processEvents();
+    EXPECT_EQ(d.ed_Firma->cursorPosition(), 0) << "the firm's name from its start";
     TStringGrid* g = d.StringGrid;
     ASSERT_EQ(g->Cells(0, 0), "F20250002");
     int used = 0;
