@@ -70,7 +70,9 @@ QVector<int> FittedWidths(const TStringGrid* AGrid, const QVector<int>& AWidths1
         for (int r = 0; r < AGrid->RowCount(); ++r) {
             need = std::max(need, metrics.horizontalAdvance(AGrid->Cells(c, r)) + 20);
         }
-        widths << std::min(MulDiv(AWidths192[c], LogicalPPI(AGrid), 192), need);
+        // The last column holds the amount the grid is about: never narrower than it needs.
+        const int design = MulDiv(AWidths192[c], LogicalPPI(AGrid), 192);
+        widths << (c + 1 == AWidths192.size() ? std::max(design, need) : std::min(design, need));
     }
     return widths;
 }

@@ -651,7 +651,9 @@ TEST_F(ProgramOnDemo, ARemovedSupplierSharingAReferenceKeepsTheAssociationAndIts
     form.SetSaveOptions({soLeveranciers});
     Messages.Answer(mrYes);
     EXPECT_TRUE(form.close());
-    EXPECT_EQ(SupplierRows(path), rowsBefore);
+    // Every row stays; the demo has no managing agent's record, which the start made.
+    ASSERT_NE(form.Leveranciers().Supplier(QStringLiteral("0")), nullptr);
+    EXPECT_EQ(SupplierRows(path), rowsBefore + 1);
 }
 // The program's settings reach supplier "0" of the suppliers register and the files of the
 // open association.

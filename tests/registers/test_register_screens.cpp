@@ -133,6 +133,9 @@ TEST_F(RegisterScreens, SevenDigitAmountsAndDetailFieldsShowWholeOnBothScreens) 
         TDockedForm<TFormKavelKost> kost(screen.width(), screen.height());
         ASSERT_TRUE(kost.Go(0, 1));
         QApplication::processEvents();
+        TStringGrid* lots = kost.Form->StringGrid;
+        EXPECT_TRUE(FitsColumn(lots, lots->ColCount() - 1, lots->Cells(lots->ColCount() - 1, 1)))
+            << lots->Cells(lots->ColCount() - 1, 1).toStdString();
         for (QLineEdit* total : {kost.Form->edTotalKavels, kost.Form->edTotalFacturen}) {
             EXPECT_TRUE(total->text().contains(QStringLiteral(".2"))) << total->text().toStdString();
             total->setCursorPosition(0);
