@@ -241,6 +241,12 @@ TEST_F(RegisterScreens, DistributionDialogTextsColoursAndSize) {
         return d.StringGridTotalen->grab().toImage().pixelColor(cell.topLeft() + QPoint(3, 3));
     };
     EXPECT_EQ(resterend(), QColor(0x90, 0xEE, 0x90));
+    // The size it takes on a 1024 x 768 screen, whatever screen the test runs on.
+    d.resize(std::min(1100, 1024 - 40), std::min(640, 768 - 60));
+    QApplication::processEvents();
+    for (QPushButton* b : {d.BitBtnBekrachtigen, d.BitBtnAnnuleren}) {
+        EXPECT_TRUE(d.rect().contains(QRect(b->mapTo(&d, QPoint(0, 0)), b->size()))) << b->text().toStdString();
+    }
     SaveShot(d, QStringLiteral("factuurverdeling-1024x768"));
     d.Model().Privaat()[0].Bedrag = Eur("200000");
     d.UpdateGrids();
