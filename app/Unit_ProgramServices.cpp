@@ -130,7 +130,9 @@ void TProgramServices::LoadLeveranciers(TConfig& AConfig) {
     if (TLeverancier* syndicus = FContext->Leveranciers().FindLeverancier(cSyndicusSupplierID)) {
         AConfig.SetSyndicus(SyndicusRecordOf(*syndicus).get());
     } else {
+        // The managing agent always has his record, also on a fresh installation.
         AConfig.SetSyndicus(nullptr);
+        AConfig.StoreSyndicusInSupplier();
     }
 }
 

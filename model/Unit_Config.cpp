@@ -205,7 +205,10 @@ void TConfig::WriteConfigToIniFile() {
     ini.WriteString(cMailSettings, QStringLiteral("MailAddress"), FMail_SenderMailAddress);
     ini.WriteString(cMailSettings, QStringLiteral("MailPassword"), password);
     ini.WriteString(cMailSettings, QStringLiteral("Signature"), EncodeLineBreaks(FMail_Signature));
+    StoreSyndicusInSupplier();
+}
 
+void TConfig::StoreSyndicusInSupplier() {
     if (!FHost) return;
     ISyndicusRecord* supplier = FHost->FindSyndicusSupplier();
     if (!supplier) supplier = FHost->AddSyndicusSupplier();

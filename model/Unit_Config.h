@@ -77,6 +77,8 @@ public:
     // "0" (made when missing). The password is enciphered before anything is written,
     // so a cipher failure ("Encryption failed: ...") leaves the file as it was.
     void WriteConfigToIniFile();
+    // The identity copied into supplier "0", which is made when missing.
+    void StoreSyndicusInSupplier();
 
     QString GetTempValue(TKeyValue AKey) const;
     void SetTempValue(TKeyValue AKey, const QString& AValue);

@@ -5,6 +5,8 @@
 #include "Unit_MessageService.h"
 #include "Unit_ModelContext.h"
 
+#include <algorithm>
+
 namespace {
 QString PlainAmount(Currency AValue, QChar ADecimalSeparator) {
     const int64_t units = AValue.Units();
@@ -132,7 +134,12 @@ int32_t* TFacturen::Counter(const QString& ADagboek) {
 TFactuur* TFacturen::AddFactuur(const QString& AFactuurID, std::unique_ptr<TFactuur> AFactuur) {
     const QString code = AFactuur->DagboekCode();
     if (int32_t* counter = Counter(code)) {
-        ++*counter;
+        // The counter names the newest booking: a number proposed past those already held
+        // (gaps in a stored numbering) moves it on to that number, not by one.
+        bool ok = false;
+        const QString tail = AFactuurID.right(4);
+        const int sequence = tail.toInt(&ok);
+        *counter = ok && tail.size() == 4 ? std::max(*counter, sequence) : *counter + 1;
         AFactuur->SetDocNr(ModelContext().CreateNewDocNr(code == QLatin1String("DV") ? 4 : 2, QString()));
     } else {
         ShowMessage(QStringLiteral("AddFactuur: invalid dagboek !"));

@@ -94,8 +94,9 @@ public:
     // Case ignored; the current year first, then the carried-over invoices; nil when in neither.
     TFactuur* Invoice(const QString& AID) const;
     void ChangeLeverancier(const QString& AFactuurID, const QString& ALeverancierID);
-    // Counts the booking in its journal and gives it the journal kind's next document
-    // number; an unknown journal is reported and the booking added all the same.
+    // Counts the booking in its journal (the counter becomes its number when that lies
+    // further on) and gives it the journal kind's next document number; an unknown
+    // journal is reported and the booking added all the same.
     TFactuur* AddFactuur(const QString& AFactuurID, std::unique_ptr<TFactuur> AFactuur);
     // Only the newest booking of its journal can go: its number is the journal's counter,
     // so a later number never repeats. Answers the index it had, -1 when it is not in the

@@ -921,13 +921,14 @@ void TFormEigenaars::DeleteOwnerClick() {
     }
 }
 
-void TFormEigenaars::DeleteObject() {
+bool TFormEigenaars::DeleteObject() {
     if (!FEigenaar) {
-        return;
+        return true;
     }
     const QString id = FEigenaar->ID();
     FEigenaar = nullptr;
     ProgramContext().Eigenaars().DeleteEigenaar(id);
+    return true;
 }
 
 void TFormEigenaars::BitBtnInputOkClick() {

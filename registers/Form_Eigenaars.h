@@ -37,7 +37,7 @@ public:
     void SaveExtraData(int ARow) override;
     void SaveDataToMemory() override;
     void LoadExtraData(int ARow) override;
-    void DeleteObject() override;
+    bool DeleteObject() override;
     void DefaultSort() override;
     void SetColumnWidths() override;
     int GetDefault192DPIWidth() const override;

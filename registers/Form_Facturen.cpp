@@ -2,6 +2,8 @@
 
 #include "Form_FactuurIngave.h"
 #include "Form_FactuurVerdeling.h"
+#include "Unit_ColumnFit.h"
+#include "Unit_AppLocale.h"
 #include "Unit_Dlg.h"
 #include "Unit_Eigenaars.h"
 #include "Unit_Facturen.h"
@@ -24,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QToolButton>
@@ -68,22 +71,42 @@ TFormFacturen::TFormFacturen(QWidget* AOwner) : TFormBaseParent(AOwner) {
     sl->addSpacing(12);
     sl->addWidget(lblDagboek);
     auto* form = new QFormLayout;
-    edDetailRekening = new QLineEdit(side);
-    edDetailBTW = new QLineEdit(side);
-    edDetailPeriode = new QLineEdit(side);
-    for (QLineEdit* e : {edDetailRekening, edDetailBTW, edDetailPeriode}) {
+    const auto detail = [&](const QString& ALabel) {
+        auto* e = new QLineEdit(side);
         e->setReadOnly(true);
+        e->setFocusPolicy(Qt::NoFocus);
         e->setProperty("tag", 99);
+        form->addRow(ALabel, e);
+        return e;
+    };
+    edDetailNr = detail(QStringLiteral("Nr"));
+    edDetailLeverancier = detail(QStringLiteral("Leverancier"));
+    edDetailDatum = detail(QStringLiteral("Invoerdatum"));
+    edDetailRekening = detail(QStringLiteral("Rekeningstelsel"));
+    edDetailBenaming = detail(QStringLiteral("Benaming"));
+    edDetailBedrag = detail(QStringLiteral("Bedrag (incl. BTW)"));
+    edDetailBTW = detail(QStringLiteral("BTW"));
+    edDetailBTWBedrag = detail(QStringLiteral("BTW Bedrag"));
+    edDetailPeriode = detail(QStringLiteral("Factuur Periode"));
+    edDetailTot = detail(QStringLiteral("Tot"));
+    for (QLineEdit* e : {edDetailBedrag, edDetailBTW, edDetailBTWBedrag}) {
+        e->setAlignment(Qt::AlignRight);
     }
-    form->addRow(QStringLiteral("Rekening"), edDetailRekening);
-    form->addRow(QStringLiteral("BTW"), edDetailBTW);
-    form->addRow(QStringLiteral("Periode"), edDetailPeriode);
+    memoDetailInfo = new QPlainTextEdit(side);
+    memoDetailInfo->setReadOnly(true);
+    memoDetailInfo->setFocusPolicy(Qt::NoFocus);
+    form->addRow(QStringLiteral("Info"), memoDetailInfo);
     sl->addLayout(form);
     cbOverdracht = new QCheckBox(QStringLiteral("Overdracht Facturen"), side);
     sl->addWidget(cbOverdracht);
     sl->addStretch();
-    side->setFixedWidth(MulDiv(560, LogicalPPI(this), 192));
+    PanelDetail = side;
     MiddleLayout->addWidget(side);
+    lblDocument = new QLabel(this);
+    lblDocument->setObjectName(QStringLiteral("lblDocument"));
+    lblDocument->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lblDocument->setContentsMargins(6, 2, 6, 2);
+    MainLayout->insertWidget(MainLayout->indexOf(GeneralPanelTop) + 1, lblDocument);
     lblSummary = new QLabel(this);
     lblSummary->setObjectName(QStringLiteral("lblSummary"));
     MainLayout->addWidget(lblSummary);
@@ -92,6 +115,8 @@ TFormFacturen::TFormFacturen(QWidget* AOwner) : TFormBaseParent(AOwner) {
     connect(btnAanpassen, &QPushButton::clicked, this, &TFormFacturen::AanpassenClick);
     connect(btnVerdeling, &QPushButton::clicked, this, &TFormFacturen::VerdelingClick);
     connect(btnDocument, &QPushButton::clicked, this, &TFormFacturen::OpenDocumentClick);
+    disconnect(spdbtn_Delete, &QToolButton::clicked, this, &TFormBaseParent::spdbtn_DeleteClick);
+    connect(spdbtn_Delete, &QToolButton::clicked, this, &TFormFacturen::DeleteClick);
     connect(cbOverdracht, &QCheckBox::toggled, this, [this] { FillStringGrid(); });
     RunIngaveDialog = [](TForm_FactuurIngave& ADialog) { return ADialog.exec() == QDialog::Accepted ? mrOk : mrCancel; };
     RunVerdelingDialog = [](TFormFactuurVerdeling& ADialog) {
@@ -192,6 +217,18 @@ TFormFacturen::TFormFacturen(QWidget* AOwner) : TFormBaseParent(AOwner) {
     FillStringGrid();
 }
 
+void TFormFacturen::showEvent(QShowEvent* AEvent) {
+    TFormBaseParent::showEvent(AEvent);
+    // Sized in the program's font, which the form takes when it is first shown: wide
+    // enough for the longest label beside a name of some thirty letters or a seven-digit
+    // amount, so that the fields show what they hold.
+    const QFontMetrics metrics(PanelDetail->font());
+    const int fieldWidth = std::max(TColumnFit(PanelDetail).Money(360, QString(), true),
+                                    metrics.horizontalAdvance(QString(30, QLatin1Char('n'))));
+    PanelDetail->setFixedWidth(metrics.horizontalAdvance(QStringLiteral("Bedrag (incl. BTW)")) + fieldWidth + 60);
+    memoDetailInfo->setFixedHeight(QFontMetrics(memoDetailInfo->font()).lineSpacing() * 3 + 12);
+}
+
 void TFormFacturen::FillStringGrid() {
     const TModelContext& context = ModelContext();
     const TFacturen& facturen = context.Facturen();
@@ -228,15 +265,24 @@ TFactuur* TFormFacturen::InvoiceOfRow(int ARow) const {
 }
 
 void TFormFacturen::SetColumnWidths() {
-    QVector<int> widths = {70, 210, 190, 260, 420, 190};
+    const QStringList titles = StringGrid->RowTexts(0);
+    // Design widths, widened to what a column must show: its title, and in a money column
+    // a seven-digit amount with its sign. The grid scrolls sideways rather than cut them.
+    const TColumnFit fit(StringGrid);
+    const auto title = [&titles](int ACol) { return ACol < titles.size() ? titles[ACol] : QString(); };
+    QVector<int> widths = {fit.Text(80, QStringLiteral("9999")),
+                           fit.Text(160, QStringLiteral("DV20259999")),
+                           fit.Text(180, QStringLiteral("30/12/2025")),
+                           fit.Text(200, title(3)),
+                           fit.Scaled(560),
+                           fit.Money(180, title(FacturenGrid::cColTotaal))};
     for (int c = FacturenGrid::cColKlasse1; c < FPrivateColNr; ++c) {
-        widths << 190;
+        widths << fit.Money(180, title(c));
     }
-    widths << 120 << 300 << 190 << 110;
-    // Design widths; the grid scrolls sideways rather than cutting the amounts.
-    const int ppi = LogicalPPI(this);
+    widths << fit.Text(160, title(FPrivateColNr)) << fit.Scaled(450) << fit.Money(180, title(FPrivateColNr + 2))
+           << fit.Text(120, QStringLiteral("99999"));
     for (int c = 0; c < widths.size() && c < StringGrid->ColCount(); ++c) {
-        StringGrid->SetColWidths(c, MulDiv(widths[c], ppi, 192));
+        StringGrid->SetColWidths(c, widths[c]);
     }
 }
 
@@ -247,14 +293,31 @@ void TFormFacturen::LoadExtraData(int ARow) {
                         : code == QLatin1String("DV") ? QStringLiteral("Diverse Verrichting")
                         : f                           ? QStringLiteral("Factuur")
                                                       : QString());
-    edDetailRekening->setText(f ? f->MAR() + QStringLiteral(" - ") + ModelContext().MARList().FindOmschrijving(f->MAR())
-                                : QString());
-    edDetailBTW->setText(f ? QString::number(f->BTW(), 'f', 2).replace(QLatin1Char('.'), QLatin1Char(',')) +
-                                 QStringLiteral(" %  ") + BedragToStr(f->BTWBedrag())
-                           : QString());
-    edDetailPeriode->setText(f && f->Periode() ? DatumToStr(f->BeginDatum()) + QStringLiteral(" - ") +
-                                                     DatumToStr(f->EindDatum())
-                                               : QString());
+    const TModelContext& context = ModelContext();
+    const TLeverancier* supplier = f ? context.Leveranciers().Supplier(f->LeverancierID()) : nullptr;
+    // Each field shows its text from the start; what does not fit is in its hint.
+    const auto show = [](QLineEdit* AEdit, const QString& AText) {
+        AEdit->setText(AText);
+        AEdit->setCursorPosition(0);
+        AEdit->setToolTip(AText);
+    };
+    show(edDetailNr, f ? f->FactuurID() : QString());
+    show(edDetailLeverancier, supplier ? supplier->Naam() : QString());
+    show(edDetailDatum, f ? DatumToStr(f->InvoerDatum()) : QString());
+    show(edDetailRekening, f ? f->MAR() : QString());
+    show(edDetailBenaming, f ? context.MARList().FindOmschrijving(f->MAR()) : QString());
+    show(edDetailBedrag, f ? BedragToStr(f->FactuurBedrag()) : QString());
+    show(edDetailBTW, f ? QString::number(f->BTW(), 'f', 2).replace(QLatin1Char('.'), AppLocale().DecimalSeparator) +
+                              QStringLiteral(" %")
+                        : QString());
+    show(edDetailBTWBedrag, f ? BedragToStr(f->BTWBedrag()) : QString());
+    const bool period = f && f->Periode();
+    show(edDetailPeriode, period ? DatumToStr(f->BeginDatum()) : QString());
+    show(edDetailTot, period ? DatumToStr(f->EindDatum()) : QString());
+    edDetailPeriode->setEnabled(period);
+    edDetailTot->setEnabled(period);
+    memoDetailInfo->setPlainText(f ? f->Info() : QString());
+    lblDocument->setText(f ? f->Hyperlink() : QString());
     const bool editable = f && !f->OverdrachtFactuur();
     btnAanpassen->setEnabled(editable);
     btnVerdeling->setEnabled(editable);
@@ -318,17 +381,36 @@ void TFormFacturen::OpenDocumentClick() {
     }
 }
 
-void TFormFacturen::DeleteObject() {
-    TFactuur* f = InvoiceOfRow(StringGrid->Row());
+bool TFormFacturen::RefuseDelete(const TFactuur* AFactuur) {
+    if (AFactuur && AFactuur->Afpunting() != 0) {
+        ShowDlg(QString(), QString(), QStringLiteral("Transactie is afgepunt - kan niet worden verwijdered"), mtWarning,
+                Buttons(mbOK));
+        return true;
+    }
+    // Carried over, or not the newest of its journal: the delete button is off for these.
+    return AFactuur && (AFactuur->OverdrachtFactuur() || !ModelContext().Facturen().IsLastInList(AFactuur));
+}
+
+void TFormFacturen::DeleteClick() {
+    // A refusal comes before the question whether to delete.
+    if (!RefuseDelete(InvoiceOfRow(StringGrid->Row()))) {
+        spdbtn_DeleteClick();
+    }
+    // The base form turns the button on after a delete; only the newest booking may go.
+    LoadExtraData(StringGrid->Row());
+    lblSummary->setText(FacturenSummary(ModelContext().Facturen().Count(), ModelContext().Facturen().TotaalBedrag()));
+}
+
+bool TFormFacturen::DeleteObject() {
+    const int row = StringGrid->Row();
+    TFactuur* f = InvoiceOfRow(row);
+    if (!f) {
+        return true;
+    }
+    if (RefuseDelete(f)) {
+        return false;
+    }
     TModelContext& context = ModelContext();
-    if (!f || f->OverdrachtFactuur() || !context.Facturen().IsLastInList(f)) {
-        return;
-    }
-    if (f->Afpunting() != 0) {
-        ShowDlg(QString(), QString(), QStringLiteral("Deze transactie is al afgepunt en kan niet verwijderd worden."),
-                mtWarning, Buttons(mbOK));
-        return;
-    }
     const QString id = f->FactuurID();
     // A booking whose supplier is gone has no overview line to take away.
     if (context.Leveranciers().Supplier(f->LeverancierID())) {
@@ -336,7 +418,9 @@ void TFormFacturen::DeleteObject() {
     }
     context.Facturen().DeleteFactuur(id);
     context.SetSaveOptions(TSaveOptions{soFacturen});
-    FillStringGrid();
+    // The base form takes the row away; the rows below keep their bookings.
+    FRows.erase(FRows.begin() + (row - 1));
+    return true;
 }
 
 void TFormFacturen::SetColumnRules() {

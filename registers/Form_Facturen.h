@@ -6,6 +6,7 @@
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
 class TFactuur;
 class TForm_FactuurIngave;
@@ -22,7 +23,7 @@ public:
     void FillStringGrid() override;
     void LoadExtraData(int ARow) override;
     void SetColumnWidths() override;
-    void DeleteObject() override;
+    bool DeleteObject() override;
     // In edit mode: the "Privé" cell, and the class cells while "Privé" is empty, of a
     // booking of this year.
     bool GridCellEditable(int ACol, int ARow) const override;
@@ -49,6 +50,8 @@ public:
     void AanpassenClick();
     void VerdelingClick();
     void OpenDocumentClick();
+    // The delete button: a reconciled booking is refused before the question.
+    void DeleteClick();
     // Answers the entry dialog's result; tests script it instead of the modal run.
     std::function<int(TForm_FactuurIngave& ADialog)> RunIngaveDialog;
     std::function<int(TFormFactuurVerdeling& ADialog)> RunVerdelingDialog;
@@ -59,16 +62,31 @@ public:
     QPushButton* btnAanpassen = nullptr;
     QPushButton* btnVerdeling = nullptr;
     QPushButton* btnDocument = nullptr;
+    // The detail of the current booking, and its document's full path above the grid.
     QLabel* lblDagboek = nullptr;
+    QLineEdit* edDetailNr = nullptr;
+    QLineEdit* edDetailLeverancier = nullptr;
+    QLineEdit* edDetailDatum = nullptr;
     QLineEdit* edDetailRekening = nullptr;
+    QLineEdit* edDetailBenaming = nullptr;
+    QLineEdit* edDetailBedrag = nullptr;
     QLineEdit* edDetailBTW = nullptr;
+    QLineEdit* edDetailBTWBedrag = nullptr;
     QLineEdit* edDetailPeriode = nullptr;
+    QLineEdit* edDetailTot = nullptr;
+    QPlainTextEdit* memoDetailInfo = nullptr;
+    QLabel* lblDocument = nullptr;
+    QFrame* PanelDetail = nullptr;
 
 protected:
     // Refused while the current row's "Privé" cell names no owner.
     void closeEvent(QCloseEvent* AEvent) override;
+    void showEvent(QShowEvent* AEvent) override;
 
 private:
+    // Says why AFactuur cannot go (a reconciled booking) or answers true silently (carried
+    // over, not the newest of its journal); false when it can.
+    bool RefuseDelete(const TFactuur* AFactuur);
     void SelectInvoice(const QString& AID);
     void SetColumnRules();
     QStringList ClassCells(int ARow) const;

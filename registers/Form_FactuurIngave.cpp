@@ -4,14 +4,17 @@
 #include "Form_Leveranciers.h"
 #include "Form_MAR.h"
 #include "Unit_AppLocale.h"
+#include "Unit_ColumnFit.h"
 #include "Unit_Dlg.h"
 #include "Unit_Eigenaars.h"
 #include "Unit_Facturen.h"
+#include "Unit_GridHelpers.h"
 #include "Unit_Helpers.h"
 #include "Unit_KostKlassen.h"
 #include "Unit_Leveranciers.h"
 #include "Unit_MAR.h"
 #include "Unit_ModelContext.h"
+#include "Unit_ScreenHelpers.h"
 #include "Unit_StrCompare.h"
 #include "Unit_StringGrid.h"
 #include "Unit_VME.h"
@@ -49,6 +52,28 @@ QString PercentText(double APercent) {
         s.chop(1);
     }
     return s.replace(QLatin1Char('.'), AppLocale().DecimalSeparator) + QStringLiteral(" %");
+}
+
+// Focus lost to another field, not to the combo's own drop-down list.
+bool LeftForGood(const QEvent* AEvent) {
+    return AEvent->type() == QEvent::FocusOut &&
+           static_cast<const QFocusEvent*>(AEvent)->reason() != Qt::PopupFocusReason;
+}
+
+// An amount as the field shows it for editing: plain, up to four decimals without
+// trailing zeros, and empty for 0.
+QString AmountEditText(Currency AValue) {
+    QString text = BedragToEditStr(AValue, 4);
+    const QChar decimal = AppLocale().DecimalSeparator;
+    if (text.contains(decimal)) {
+        while (text.endsWith(QLatin1Char('0'))) {
+            text.chop(1);
+        }
+        if (text.endsWith(decimal)) {
+            text.chop(1);
+        }
+    }
+    return text == QLatin1String("0") ? QString() : text;
 }
 
 QToolButton* ToolButton(QWidget* AParent, const QString& AText, const QString& AHint) {
@@ -227,6 +252,7 @@ TForm_FactuurIngave::TForm_FactuurIngave(QWidget* AOwner)
     StringGrid->SetFixedCols(0);
     StringGrid->SetRowCount(1);
     StringGrid->setMinimumHeight(110);
+    FitBatchColumns();
     bl->addWidget(StringGrid);
     outer->addWidget(PanelBatch);
 
@@ -247,6 +273,10 @@ TForm_FactuurIngave::TForm_FactuurIngave(QWidget* AOwner)
     FillSuppliers();
     ShowAmounts();
     KostKlasseChanged();
+    // Fields that only show what another field names are passed over by Tab.
+    for (QLineEdit* e : {ed_Firma, edRekening, edEigenaar}) {
+        e->setFocusPolicy(Qt::NoFocus);
+    }
     for (QWidget* w : {static_cast<QWidget*>(cb_Leverancier), static_cast<QWidget*>(ed_Omschrijving),
                        static_cast<QWidget*>(cb_Boekingen), static_cast<QWidget*>(ed_Factuurbedrag)}) {
         SetWarning(w, true);
@@ -255,8 +285,10 @@ TForm_FactuurIngave::TForm_FactuurIngave(QWidget* AOwner)
     for (QLineEdit* e : {ed_Factuurbedrag, ed_BTWPercent, ed_BTWBedrag}) {
         e->installEventFilter(this);
     }
-    cb_Leverancier->lineEdit()->installEventFilter(this);
-    cb_Boekingen->lineEdit()->installEventFilter(this);
+    // A combo box hands its keys and focus changes to its line edit directly, past any
+    // filter there: the combos themselves are watched.
+    cb_Leverancier->installEventFilter(this);
+    cb_Boekingen->installEventFilter(this);
     ed_PrivaatID->installEventFilter(this);
 
     connect(cb_Dagboek, &QComboBox::currentIndexChanged, this, [this] { PrepareEntry(); });
@@ -264,8 +296,10 @@ TForm_FactuurIngave::TForm_FactuurIngave(QWidget* AOwner)
     connect(cb_Leverancier->lineEdit(), &QLineEdit::textEdited, this, &TForm_FactuurIngave::SupplierTextEdited);
     connect(cb_Leverancier, &QComboBox::activated, this, [this](int AIndex) {
         FCompleted = false;
-        if (AIndex >= 0) {
-            SupplierLeft();
+        // Chosen from the list: the supplier's recent accounts follow. The combo also
+        // reports a typed item as chosen once the focus has left it: that is leaving.
+        if (AIndex >= 0 && cb_Leverancier->hasFocus()) {
+            SetLeverancierID(cb_Leverancier->itemData(AIndex).toString());
         }
     });
     connect(spdbtn_Addleverancier, &QToolButton::clicked, this, [this] {
@@ -359,15 +393,22 @@ void TForm_FactuurIngave::SetInvoerdatum(TDate ADate) {
 }
 
 void TForm_FactuurIngave::SetLeverancierID(const QString& AID) {
+    if (ShowSupplier(AID)) {
+        FilLBoekingData(FSupplierID);
+    }
+}
+
+bool TForm_FactuurIngave::ShowSupplier(const QString& AID) {
     TLeverancier* l = FBatch->FindSupplier(AID);
     if (AID.isEmpty() || !l) {
-        return;
+        return false;
     }
     FSupplierID = l->ID();
     cb_Leverancier->setEditText(l->ShortRef().trimmed());
     ed_Firma->setText(l->Naam());
+    ed_Firma->setCursorPosition(0); // a long name shows its start
     SetWarning(cb_Leverancier, false);
-    FilLBoekingData(FSupplierID);
+    return true;
 }
 
 void TForm_FactuurIngave::FilLBoekingData(const QString& AID) {
@@ -415,7 +456,8 @@ void TForm_FactuurIngave::SupplierTextEdited(const QString& AText) {
         FSupplierID.clear();
         SetWarning(cb_Leverancier, true);
     } else {
-        SetLeverancierID(cb_Leverancier->itemData(step.ItemIndex).toString());
+        // Typing names the supplier; an account already entered stays.
+        ShowSupplier(cb_Leverancier->itemData(step.ItemIndex).toString());
         edit->setCursorPosition(step.Caret);
         if (step.Completed && step.Caret < step.Text.size()) {
             edit->setSelection(step.Text.size(), step.Caret - step.Text.size());
@@ -432,10 +474,9 @@ void TForm_FactuurIngave::SupplierLeft() {
         SetWarning(cb_Leverancier, true);
         return;
     }
-    const QString before = FSupplierID;
-    SetLeverancierID(cb_Leverancier->itemData(i).toString());
-    if (before == FSupplierID && !cb_Boekingen->currentText().isEmpty()) {
-        return;
+    // The supplier's recent accounts only into a blank account field.
+    if (ShowSupplier(cb_Leverancier->itemData(i).toString()) && cb_Boekingen->currentText().trimmed().isEmpty()) {
+        FilLBoekingData(FSupplierID);
     }
 }
 
@@ -445,6 +486,7 @@ void TForm_FactuurIngave::AccountLeft() {
     cb_Boekingen->setEditText(text);
     const TMAR* mar = ModelContext().MARList().MAR(text);
     edRekening->setText(mar ? ModelContext().MARList().FindOmschrijving(text) : QString());
+    edRekening->setCursorPosition(0);
     SetWarning(cb_Boekingen, !mar);
 }
 
@@ -510,8 +552,7 @@ bool TForm_FactuurIngave::eventFilter(QObject* AWatched, QEvent* AEvent) {
         Currency value = edit == ed_Factuurbedrag ? FFactuurBedrag
                          : edit == ed_BTWBedrag   ? FBTWBedrag
                                                   : RoundToCurrency(FBTWPercent);
-        QString text = edit == ed_BTWPercent ? PercentText(FBTWPercent).chopped(2)
-                                             : BedragToEditStr(value, 4);
+        const QString text = edit == ed_BTWPercent ? PercentText(FBTWPercent).chopped(2) : AmountEditText(value);
         edit->setText(text == QLatin1String("0") ? QString() : text);
         QMetaObject::invokeMethod(edit, &QLineEdit::selectAll, Qt::QueuedConnection);
     } else if (amount && AEvent->type() == QEvent::FocusOut) {
@@ -533,14 +574,24 @@ bool TForm_FactuurIngave::eventFilter(QObject* AWatched, QEvent* AEvent) {
             key->key() == Qt::Key_Enter || key->key() == Qt::Key_Tab || key->key() == Qt::Key_Delete) {
             return false;
         }
-        const QChar c = t.at(0);
-        const bool minus = c == QLatin1Char('-') && edit != ed_BTWPercent && cb_Dagboek->currentIndex() != idFactuur &&
-                           (edit->text().isEmpty() || edit->selectedText() == edit->text() ||
-                            (edit->cursorPosition() == 0 && !edit->text().startsWith(QLatin1Char('-'))));
-        return !(c.isDigit() || c == AppLocale().DecimalSeparator || minus);
-    } else if (AWatched == cb_Leverancier->lineEdit() && AEvent->type() == QEvent::FocusOut) {
+        QChar c = t.at(0);
+        // A minus sign only where the journal allows a negative amount.
+        if (c == QLatin1Char('-') && (edit == ed_BTWPercent || cb_Dagboek->currentIndex() == idFactuur)) {
+            return true;
+        }
+        NumEditKeyPress(edit, c);
+        if (c.isNull()) {
+            return true;
+        }
+        if (c != t.at(0)) {
+            // The key stands for the decimal separator: that is what is typed.
+            edit->insert(QString(c));
+            return true;
+        }
+        return false;
+    } else if (AWatched == cb_Leverancier && LeftForGood(AEvent)) {
         SupplierLeft();
-    } else if (AWatched == cb_Leverancier->lineEdit() && AEvent->type() == QEvent::KeyPress) {
+    } else if (AWatched == cb_Leverancier && AEvent->type() == QEvent::KeyPress) {
         const int k = static_cast<QKeyEvent*>(AEvent)->key();
         if (k == Qt::Key_Up || k == Qt::Key_Down) {
             FCompleted = false;
@@ -549,7 +600,7 @@ bool TForm_FactuurIngave::eventFilter(QObject* AWatched, QEvent* AEvent) {
             ed_Omschrijving->setFocus();
             return true;
         }
-    } else if (AWatched == cb_Boekingen->lineEdit() && AEvent->type() == QEvent::FocusOut) {
+    } else if (AWatched == cb_Boekingen && LeftForGood(AEvent)) {
         AccountLeft();
     } else if (AWatched == ed_PrivaatID && AEvent->type() == QEvent::FocusOut) {
         PrivaatIDLeft();
@@ -724,6 +775,26 @@ void TForm_FactuurIngave::AddBatchRow(const TFactuur& AFactuur) {
     StringGrid->SetRowTexts(row, {AFactuur.FactuurID(), DatumToStr(AFactuur.InvoerDatum()),
                                   l ? l->ShortRef() : QString(), AFactuur.Omschrijving(),
                                   BedragToStr(AFactuur.FactuurBedrag()), klasse, edRekening->text()});
+    FitBatchColumns();
+}
+
+void TForm_FactuurIngave::FitBatchColumns() {
+    // Every column as wide as its widest text, the last one taking the rest.
+    const TColumnFit fit(StringGrid);
+    const int design[] = {180, 180, 200, 400, 200, 240};
+    for (int c = 0; c + 1 < StringGrid->ColCount(); ++c) {
+        int width = c == 4 ? fit.Money(design[c]) : fit.Scaled(design[c]);
+        for (int r = 0; r < StringGrid->RowCount(); ++r) {
+            width = std::max(width, fit.Text(design[c], StringGrid->Cells(c, r)));
+        }
+        StringGrid->SetColWidths(c, width);
+    }
+    LastColumnWidth(StringGrid, 0, true);
+}
+
+void TForm_FactuurIngave::resizeEvent(QResizeEvent* AEvent) {
+    QDialog::resizeEvent(AEvent);
+    LastColumnWidth(StringGrid, 0, true);
 }
 
 void TForm_FactuurIngave::BitBtnNieuwFactuurClick() {

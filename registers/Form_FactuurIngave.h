@@ -104,6 +104,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* AEvent) override;
+    void resizeEvent(QResizeEvent* AEvent) override;
     void reject() override;
     bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
 
@@ -111,6 +112,8 @@ private:
     void PrepareEntry();
     void SetWarning(QWidget* AWidget, bool AWarning);
     void FillSuppliers();
+    // The supplier's reference, name and colour; false when AID names none.
+    bool ShowSupplier(const QString& AID);
     void SupplierTextEdited(const QString& AText);
     void SupplierLeft();
     void AccountLeft();
@@ -121,6 +124,7 @@ private:
     void ShowAmounts();
     bool Validate();
     void AddBatchRow(const TFactuur& AFactuur);
+    void FitBatchColumns();
     void SetReadOnlyView();
 
     std::unique_ptr<TFactuurBatch> FBatch;

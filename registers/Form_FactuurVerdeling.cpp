@@ -1,5 +1,6 @@
 #include "Form_FactuurVerdeling.h"
 
+#include "Unit_ColumnFit.h"
 #include "Unit_Dlg.h"
 #include "Unit_Eigenaars.h"
 #include "Unit_Facturen.h"
@@ -57,13 +58,25 @@ TStringGrid* MakeGrid(QWidget* AParent, const QStringList& ATitles, bool AEditab
     g->SetRowTexts(0, ATitles);
     g->SetOptions(AEditable ? (goEditing | goColSizing) : goColSizing);
     // The name or description column takes the room the others leave.
+    const TColumnFit fit(g);
     for (int c = 0; c < g->ColCount(); ++c) {
-        const bool wide = ATitles[c] == QLatin1String("Naam") ||
+        const bool wide = ATitles[c] == QLatin1String("Private Eigenaar") ||
                           ATitles[c] == QLatin1String("Omschrijving") ||
-                          ATitles[c] == QLatin1String("Kostklasse");
-        g->SetColWidths(c, wide ? 320 : 150);
+                          ATitles[c] == QLatin1String("VerdeelSleutel");
+        g->SetColWidths(c, wide ? fit.Scaled(560) : ATitles[c] == QLatin1String("ID") ? fit.Text(160, QStringLiteral("E0000"))
+                                                                                    : fit.Money(220, ATitles[c]));
     }
     return g;
+}
+
+// The sum of an amount grid, right-aligned under its amounts.
+QLabel* TotalsLine(QWidget* AParent) {
+    auto* label = new QLabel(AParent);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QFont bold = label->font();
+    bold.setBold(true);
+    label->setFont(bold);
+    return label;
 }
 } // namespace
 
@@ -72,28 +85,35 @@ TFormFactuurVerdeling::TFormFactuurVerdeling(TFactuur& AFactuur, QWidget* AOwner
       FModel(std::make_unique<TFactuurVerdelingModel>(AFactuur, ClassesWithoutPrive(), CurrentOwners())) {
     setWindowTitle(QStringLiteral("Factuur Verdeling"));
     setObjectName(QStringLiteral("FormFactuurVerdeling"));
-    resize(1100, 640);
     auto* outer = new QVBoxLayout(this);
-    StringGridHeader =
-        MakeGrid(this, {"Nr", "Boekdatum", "Leverancier", "Omschrijving", "FactuurBedrag"}, false);
+    auto* header = new QLabel(QStringLiteral("Detail Kostverdeling Factuur"), this);
+    QFont headerFont = header->font();
+    headerFont.setBold(true);
+    headerFont.setPointSizeF(headerFont.pointSizeF() * 1.2);
+    header->setFont(headerFont);
+    outer->addWidget(header);
+    StringGridHeader = MakeGrid(this, {"Factuur", "Boekdatum", "Leverancier", "Omschrijving"}, false);
     StringGridHeader->setFixedHeight(StringGridHeader->DefaultRowHeight() * 2 + 8);
     const TLeverancier* l = ModelContext().Leveranciers().Supplier(AFactuur.LeverancierID());
     StringGridHeader->SetRowTexts(1, {AFactuur.FactuurID(), DatumToStr(AFactuur.InvoerDatum()),
-                                      l ? l->ShortRef() : QString(), AFactuur.Omschrijving(),
-                                      BedragToStr(AFactuur.FactuurBedrag())});
+                                      l ? l->ShortRef() : QString(), AFactuur.Omschrijving()});
     outer->addWidget(StringGridHeader);
     StringGridTotalen = MakeGrid(this, {"FactuurBedrag", "Totaal Verdeling", "Resterend"}, false);
     StringGridTotalen->setFixedHeight(StringGridTotalen->DefaultRowHeight() * 2 + 8);
+    StringGridTotalen->OnDrawCell = [this](QPainter& APainter, int ACol, int ARow, const QRect& ARect,
+                                           TGridDrawState) { DrawTotalsCell(APainter, ACol, ARow, ARect); };
     outer->addWidget(StringGridTotalen);
 
     auto* middle = new QHBoxLayout;
     auto* left = new QVBoxLayout;
-    left->addWidget(new QLabel(QStringLiteral("Verdeelsleutels"), this));
-    StringGridKlassen = MakeGrid(this, {"Kostklasse", "Bedrag"}, true);
+    StringGridKlassen = MakeGrid(this, {"VerdeelSleutel", "Kostbijdrage"}, true);
     left->addWidget(StringGridKlassen, 3);
-    left->addWidget(new QLabel(QStringLiteral("Privé"), this));
-    StringGridPrivaat = MakeGrid(this, {"ID", "Naam", "Bedrag"}, true);
+    lblTotaalKlassen = TotalsLine(this);
+    left->addWidget(lblTotaalKlassen);
+    StringGridPrivaat = MakeGrid(this, {"ID", "Private Eigenaar", "Kostbijdrage"}, true);
     left->addWidget(StringGridPrivaat, 2);
+    lblTotaalPrivaat = TotalsLine(this);
+    left->addWidget(lblTotaalPrivaat);
     middle->addLayout(left, 3);
     auto* arrows = new QVBoxLayout;
     spdLeft = new QToolButton(this);
@@ -108,10 +128,11 @@ TFormFactuurVerdeling::TFormFactuurVerdeling(TFactuur& AFactuur, QWidget* AOwner
     arrows->addStretch();
     middle->addLayout(arrows);
     auto* right = new QVBoxLayout;
-    rbKlassen = new QRadioButton(QStringLiteral("Kostklassen"), this);
+    rbKlassen = new QRadioButton(QStringLiteral("VerdeelSleutels"), this);
     rbEigenaars = new QRadioButton(QStringLiteral("Eigenaars"), this);
-    rbKlassen->setChecked(true);
+    rbEigenaars->setChecked(true);
     auto* radios = new QHBoxLayout;
+    radios->addWidget(new QLabel(QStringLiteral("Verdeling:"), this));
     radios->addWidget(rbKlassen);
     radios->addWidget(rbEigenaars);
     right->addLayout(radios);
@@ -130,6 +151,18 @@ TFormFactuurVerdeling::TFormFactuurVerdeling(TFactuur& AFactuur, QWidget* AOwner
     buttons->addWidget(BitBtnBekrachtigen);
     buttons->addWidget(BitBtnAnnuleren);
     outer->addLayout(buttons);
+    auto* status = new QHBoxLayout;
+    for (int i = 0; i < 4; ++i) {
+        StatusPanels[i] = new QLabel(this);
+        StatusPanels[i]->setFrameShape(QFrame::StyledPanel);
+        status->addWidget(StatusPanels[i], i % 2 == 1 ? 1 : 0);
+    }
+    StatusPanels[0]->setText(QStringLiteral("Totaal:"));
+    StatusPanels[2]->setText(QStringLiteral("Nog te verdelen: "));
+    outer->addLayout(status);
+    // At most the screen's working area, so that the buttons stay on it at 1024 x 768.
+    const QRect area = WorkAreaOf(AOwner ? AOwner->window()->frameGeometry() : QRect(0, 0, 1, 1));
+    resize(std::min(1100, area.width() - 40), std::min(640, area.height() - 60));
     for (QPushButton* b : {btnGelijkVerdelen, BitBtnBekrachtigen, BitBtnAnnuleren}) {
         b->setAutoDefault(false);
     }
@@ -160,6 +193,31 @@ TFormFactuurVerdeling::TFormFactuurVerdeling(TFactuur& AFactuur, QWidget* AOwner
 }
 
 TFormFactuurVerdeling::~TFormFactuurVerdeling() = default;
+
+void TFormFactuurVerdeling::resizeEvent(QResizeEvent* AEvent) {
+    QDialog::resizeEvent(AEvent);
+    FitColumns();
+}
+
+void TFormFactuurVerdeling::showEvent(QShowEvent* AEvent) {
+    QDialog::showEvent(AEvent);
+    FitColumns();
+}
+
+void TFormFactuurVerdeling::FitColumns() {
+    // The amounts keep the width of a seven-digit amount; the name column takes the rest,
+    // so that every amount stays in view.
+    const auto stretch = [](TStringGrid* AGrid, int ACol) {
+        int others = 0;
+        for (int c = 0; c < AGrid->ColCount(); ++c) {
+            others += c == ACol ? 0 : AGrid->ColWidths(c);
+        }
+        AGrid->SetColWidths(ACol, std::max(AGrid->viewport()->width() - others - 4, 60));
+    };
+    stretch(StringGridKlassen, 0);
+    stretch(StringGridPrivaat, 1);
+    stretch(StringGridHeader, StringGridHeader->ColCount() - 1);
+}
 
 void TFormFactuurVerdeling::UpdateGrids() {
     const auto& klassen = FModel->Klassen();
@@ -470,13 +528,52 @@ void TFormFactuurVerdeling::UpdateTotalen() {
     StringGridTotalen->SetRowTexts(1, {FModel->TotalText(FModel->FactuurBedrag()),
                                        FModel->TotalText(FModel->TotaalVerdeling()),
                                        FModel->TotalText(FModel->Resterend())});
+    const auto sum = [](const std::vector<TFactuurVerdelingModel::TRow>& ARows) {
+        Currency total;
+        for (const auto& r : ARows) {
+            total += r.Bedrag;
+        }
+        return BedragToStr(total);
+    };
+    lblTotaalKlassen->setText(QStringLiteral("Totaal VerdeelSleutels: ") + sum(FModel->Klassen()));
+    lblTotaalPrivaat->setText(QStringLiteral("Totaal Privé: ") + sum(FModel->Privaat()));
+    StatusPanels[1]->setText(BedragToStr(FModel->TotaalVerdeling()));
+    StatusPanels[3]->setText(FModel->FactuurBedrag().IsZero() ? QStringLiteral("NA") : BedragToStr(FModel->Resterend()));
+}
+
+void TFormFactuurVerdeling::DrawTotalsCell(QPainter& APainter, int ACol, int ARow, const QRect& ARect) {
+    const QPalette& pal = palette();
+    QColor back = ARow == 0 ? pal.color(QPalette::Button) : pal.color(QPalette::Base);
+    QColor pen = pal.color(QPalette::Text);
+    QFont font = StringGridTotalen->font();
+    if (ARow > 0) {
+        font.setBold(ACol < 2);
+        if (ACol == 1) {
+            back = QColor(0xE6, 0xF0, 0xFF);
+            pen = QColor(0x00, 0x66, 0xCC);
+        } else if (ACol == 2) {
+            // The rest to distribute: red while there is one, on green once it is 0,00.
+            const bool done = FModel->Resterend().IsZero();
+            back = done ? QColor(0x90, 0xEE, 0x90) : pal.color(QPalette::Base);
+            pen = done ? pal.color(QPalette::Text) : QColor(Qt::red);
+        }
+    }
+    APainter.fillRect(ARect, back);
+    APainter.setFont(font);
+    APainter.setPen(pen);
+    APainter.drawText(ARect.adjusted(6, 0, -12, 0), (ARow == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter,
+                      StringGridTotalen->Cells(ACol, ARow));
 }
 
 void TFormFactuurVerdeling::FillPickList() {
     const bool owners = rbEigenaars->isChecked();
     ListPick->clear();
+    const TEigenaars& eigenaars = ModelContext().Eigenaars();
     for (const QString& id : FModel->PickList(owners)) {
-        ListPick->addItem(id);
+        // An owner is known by name: the ID alone says little.
+        const TEigenaar* owner = owners ? eigenaars.Owner(id) : nullptr;
+        auto* item = new QListWidgetItem(owner ? id + QStringLiteral("   ") + owner->Titel() : id, ListPick);
+        item->setData(Qt::UserRole, id);
     }
 }
 
@@ -484,7 +581,7 @@ void TFormFactuurVerdeling::spdLeftClick() {
     ReadGrids();
     QStringList ids;
     for (const QListWidgetItem* item : ListPick->selectedItems()) {
-        ids << item->text();
+        ids << item->data(Qt::UserRole).toString();
     }
     FModel->Take(ids, rbEigenaars->isChecked());
     UpdateGrids();

@@ -46,6 +46,11 @@ public:
     QPushButton* btnGelijkVerdelen = nullptr;
     QPushButton* BitBtnBekrachtigen = nullptr;
     QPushButton* BitBtnAnnuleren = nullptr;
+    // The sums under the class and the private grid.
+    QLabel* lblTotaalKlassen = nullptr;
+    QLabel* lblTotaalPrivaat = nullptr;
+    // "Totaal:", the distributed total, "Nog te verdelen: ", the rest ("NA" for a 0 invoice).
+    QLabel* StatusPanels[4] = {};
 
     // The marks of an amount grid (data rows from 0).
     TRowMarks& MarksOf(const TStringGrid* AGrid) {
@@ -56,9 +61,13 @@ public:
 
 protected:
     bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
+    void resizeEvent(QResizeEvent* AEvent) override;
+    void showEvent(QShowEvent* AEvent) override;
 
 private:
     void FillPickList();
+    void FitColumns();
+    void DrawTotalsCell(QPainter& APainter, int ACol, int ARow, const QRect& ARect);
     // The amount column of an amount grid (the last one).
     static int AmountCol(const TStringGrid* AGrid);
     TFactuurVerdelingModel::TRow* ModelRow(const TStringGrid* AGrid, int AGridRow);

@@ -1,5 +1,6 @@
 #include "Form_KavelKost.h"
 
+#include "Unit_ColumnFit.h"
 #include "Unit_GridHelpers.h"
 #include "Unit_Helpers.h"
 #include "Unit_KavelKostRows.h"
@@ -28,7 +29,6 @@ QWidget* GridWithFooter(QWidget* AGridPanel, QWidget*& AFooter, QLineEdit*& ATot
     layout->setSpacing(2);
     layout->addWidget(AGridPanel, 1);
     AFooter = new QWidget(side);
-    AFooter->setFixedHeight(34);
     layout->addWidget(AFooter);
     ATotal = new QLineEdit(AFooter);
     ATotal->setObjectName(QString::fromLatin1(AName));
@@ -46,8 +46,16 @@ void PlaceUnderLastColumn(TStringGrid* AGrid, QWidget* AFooter, QLineEdit* ATota
         x += AGrid->ColWidths(c);
     }
     const QPoint origin = AGrid->mapTo(AFooter->parentWidget(), QPoint(0, 0));
-    ATotal->setGeometry(origin.x() + x - AGrid->horizontalScrollBar()->value(), 2, AGrid->ColWidths(last),
-                        AFooter->height() - 4);
+    // Right under the last column's right edge, and wide enough for a seven-digit total.
+    const int width = std::max(AGrid->ColWidths(last), TColumnFit(ATotal).Money(0, QString(), true));
+    const int right = origin.x() + x + AGrid->ColWidths(last) - AGrid->horizontalScrollBar()->value();
+    // As high as the field needs in the font it shows, so that the decimal comma is not cut.
+    const int height = ATotal->sizeHint().height();
+    // A minimum, not a fixed height: the form scales fixed sizes as design sizes.
+    if (AFooter->minimumHeight() != height + 4) {
+        AFooter->setMinimumHeight(height + 4);
+    }
+    ATotal->setGeometry(std::max(0, right - width), 2, width, height);
 }
 // Each column as wide as its design width (at 192 PPI), but no wider than its widest
 // text needs, so that a narrow panel still shows every column whole; when even that is
@@ -62,7 +70,9 @@ QVector<int> FittedWidths(const TStringGrid* AGrid, const QVector<int>& AWidths1
         for (int r = 0; r < AGrid->RowCount(); ++r) {
             need = std::max(need, metrics.horizontalAdvance(AGrid->Cells(c, r)) + 20);
         }
-        widths << std::min(MulDiv(AWidths192[c], LogicalPPI(AGrid), 192), need);
+        // The last column holds the amount the grid is about: never narrower than it needs.
+        const int design = MulDiv(AWidths192[c], LogicalPPI(AGrid), 192);
+        widths << (c + 1 == AWidths192.size() ? std::max(design, need) : std::min(design, need));
     }
     return widths;
 }

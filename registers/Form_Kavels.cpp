@@ -323,17 +323,19 @@ void TFormKavels::LoadExtraData(int ARow) {
     }
 }
 
-void TFormKavels::DeleteObject() {
+bool TFormKavels::DeleteObject() {
     if (FKavel) {
         try {
             ModelContext().Kavels().DeleteKavel(FKavel->KavelID());
         } catch (const EMervaloError& e) {
+            // A lot the register no longer holds: its row goes all the same.
             ShowDlg(QString(), QString(), e.Message(), mtError, Btn(mbClose));
         }
         FKavel = nullptr;
     }
     // The row itself goes after this; the sums follow once it has.
     QTimer::singleShot(0, this, [this] { UpdateSleutelTotalen(0); });
+    return true;
 }
 
 void TFormKavels::SaveDataToMemory() {

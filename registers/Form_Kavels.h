@@ -22,7 +22,7 @@ public:
 
     void SaveExtraData(int ARow) override;
     void LoadExtraData(int ARow) override;
-    void DeleteObject() override;
+    bool DeleteObject() override;
     void SaveDataToMemory() override;
     void OnSetGridEditable() override;
     bool GridCellValid(int ACol, int ARow) const override;

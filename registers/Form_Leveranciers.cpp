@@ -688,9 +688,9 @@ void TFormLeveranciers::DeleteSupplierClick() {
     SetGridIDCol(1);
 }
 
-void TFormLeveranciers::DeleteObject() {
+bool TFormLeveranciers::DeleteObject() {
     if (!FLeverancier) {
-        return;
+        return true;
     }
     TProgramContext& context = ProgramContext();
     const QString id = FLeverancier->ID();
@@ -698,6 +698,7 @@ void TFormLeveranciers::DeleteObject() {
         id, RemovedLeverancierCopy(*FLeverancier, RegisterHooks().CurrentTime()));
     FLeverancier = nullptr;
     context.Leveranciers().DeleteLeverancier(id);
+    return true;
 }
 
 void TFormLeveranciers::BitBtnInputOkClick() {

@@ -35,7 +35,7 @@ public:
     void SaveExtraData(int ARow) override;
     void SaveDataToMemory() override;
     void LoadExtraData(int ARow) override;
-    void DeleteObject() override;
+    bool DeleteObject() override;
     void SetColumnWidths() override;
     bool GridCellValid(int ACol, int ARow) const override;
     int GetDefault192DPIWidth() const override;

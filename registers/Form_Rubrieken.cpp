@@ -71,10 +71,8 @@ bool TFormRubrieken::GridCellEditable(int ACol, int ARow) const {
     return !IsProtectedRow(ARow) && TFormBaseParent::GridCellEditable(ACol, ARow);
 }
 
-void TFormRubrieken::DeleteLine() {
-    if (!IsProtectedRow(StringGrid->Row())) {
-        TFormBaseParent::DeleteLine();
-    }
+bool TFormRubrieken::DeleteLine() {
+    return !IsProtectedRow(StringGrid->Row()) && TFormBaseParent::DeleteLine();
 }
 
 void TFormRubrieken::LoadExtraData(int ARow) {

@@ -8,7 +8,7 @@ class TFormRubrieken : public TFormBaseParent {
 public:
     explicit TFormRubrieken(QWidget* AOwner = nullptr);
 
-    void DeleteLine() override;
+    bool DeleteLine() override;
     void SaveDataToMemory() override;
     void SaveExtraData(int ARow) override;
     void LoadExtraData(int ARow) override;

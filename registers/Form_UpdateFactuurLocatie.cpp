@@ -27,23 +27,36 @@ TFormUpdateFactuurLocatie::TFormUpdateFactuurLocatie(QWidget* AOwner) : QDialog(
     edFolder = new QLineEdit(this);
     spdbtnFolder = new QToolButton(this);
     spdbtnFolder->setText(QStringLiteral("…"));
-    btnGo = new QPushButton(QStringLiteral("Go"), this);
+    btnGo = new QPushButton(QStringLiteral("   Go"), this);
+    BitBtnAnnuleren = new QPushButton(QStringLiteral("Close"), this);
+    for (QPushButton* b : {btnGo, BitBtnAnnuleren}) {
+        b->setAutoDefault(false);
+    }
     Memo1 = new QPlainTextEdit(this);
     Memo2 = new QPlainTextEdit(this);
     Memo1->setReadOnly(true);
     Memo2->setReadOnly(true);
     lblStatus = new QLabel(this);
-    grid->addWidget(new QLabel(QStringLiteral("VME"), this), 0, 0);
-    grid->addWidget(lblVME, 0, 1, 1, 2);
-    grid->addWidget(new QLabel(QStringLiteral("Boekjaar"), this), 1, 0);
-    grid->addWidget(lblBoekjaar, 1, 1, 1, 2);
-    grid->addWidget(new QLabel(QStringLiteral("Nieuwe folder"), this), 2, 0);
-    grid->addWidget(edFolder, 2, 1);
-    grid->addWidget(spdbtnFolder, 2, 2);
-    grid->addWidget(btnGo, 3, 2);
-    grid->addWidget(Memo1, 4, 0, 1, 3);
-    grid->addWidget(Memo2, 5, 0, 1, 3);
-    grid->addWidget(lblStatus, 6, 0, 1, 3);
+    auto* title = new QLabel(QStringLiteral("Aanpassen bestandslocatie facturen"), this);
+    QFont bold = title->font();
+    bold.setBold(true);
+    bold.setPointSizeF(bold.pointSizeF() * 1.2);
+    title->setFont(bold);
+    grid->addWidget(title, 0, 0, 1, 3);
+    grid->addWidget(new QLabel(QStringLiteral("VME:"), this), 1, 0);
+    grid->addWidget(lblVME, 1, 1, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Boekjaar:"), this), 2, 0);
+    grid->addWidget(lblBoekjaar, 2, 1, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Bestandslocatie Facturen"), this), 3, 0);
+    grid->addWidget(edFolder, 3, 1);
+    grid->addWidget(spdbtnFolder, 3, 2);
+    grid->addWidget(btnGo, 4, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Locatie aangepast:"), this), 5, 0, 1, 3);
+    grid->addWidget(Memo1, 6, 0, 1, 3);
+    grid->addWidget(new QLabel(QStringLiteral("Niet aangepaste facturen:"), this), 7, 0, 1, 3);
+    grid->addWidget(Memo2, 8, 0, 1, 3);
+    grid->addWidget(BitBtnAnnuleren, 9, 2);
+    grid->addWidget(lblStatus, 10, 0, 1, 3);
 
     const TFacturen& facturen = context.Facturen();
     int links = 0;
@@ -73,6 +86,7 @@ TFormUpdateFactuurLocatie::TFormUpdateFactuurLocatie(QWidget* AOwner) : QDialog(
         }
     });
     connect(btnGo, &QPushButton::clicked, this, &TFormUpdateFactuurLocatie::GoClick);
+    connect(BitBtnAnnuleren, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TFormUpdateFactuurLocatie::GoClick() {

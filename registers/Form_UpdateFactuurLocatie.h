@@ -24,6 +24,8 @@ public:
     QLineEdit* edFolder = nullptr;
     QToolButton* spdbtnFolder = nullptr;
     QPushButton* btnGo = nullptr;
+    // "Close": the links changed by "Go" stay, for the next save.
+    QPushButton* BitBtnAnnuleren = nullptr;
     QPlainTextEdit* Memo1 = nullptr;
     QPlainTextEdit* Memo2 = nullptr;
     QLabel* lblStatus = nullptr;

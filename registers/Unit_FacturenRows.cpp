@@ -174,14 +174,14 @@ TRelocationResult RelocateInvoiceLinks(std::vector<TFactuur*> AFacturen, const Q
         }
         const QString name = FileNameFromPath(f->Hyperlink());
         const QString target = folder + QLatin1Char('/') + name;
-        const QString nr = QString::number(f->DocNr());
+        const QString nr = f->FactuurID();
         if (!QFileInfo(target).isFile()) {
-            out.Problems << nr + QStringLiteral(" - file ") + name + QStringLiteral(" staat niet op nieuwe locatie");
+            out.Problems << nr + QStringLiteral(" - file <") + name + QStringLiteral("> staat niet op nieuwe locatie");
         } else if (QDir::cleanPath(QString(f->Hyperlink()).replace(QLatin1Char('\\'), QLatin1Char('/'))) == target) {
             out.Problems << nr + QStringLiteral(" - oude locatie en nieuwe locatie zijn dezelfde");
         } else {
             f->SetHyperlink(target);
-            out.Changed << nr + QStringLiteral(" - ") + target;
+            out.Changed << nr;
             ++out.Count;
         }
     }

@@ -167,7 +167,7 @@ void TFormGarantieFonds::spdbtn_AddLineClick() {
         return;
     }
     const int row = StringGrid->Row();
-    ApplyGarantieFondsSpread(ProgramContext().Eigenaars(), shares);
+    ApplyGarantieFondsSpread(ProgramContext().Eigenaars(), shares, total);
     FillStringGrid();
     StringGrid->SetRow(std::clamp(row, 1, StringGrid->RowCount() - 1));
     ProgramContext().SetSaveOptions(TSaveOptions{soOpvraging});

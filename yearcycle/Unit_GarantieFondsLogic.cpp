@@ -1,5 +1,6 @@
 #include "Unit_GarantieFondsLogic.h"
 
+#include "Unit_CentShares.h"
 #include "Unit_Errors.h"
 #include "Unit_Helpers.h"
 
@@ -33,10 +34,16 @@ void StoreGarantieFonds(TEigenaars& AEigenaars, const std::vector<TGarantieFonds
     }
 }
 
-void ApplyGarantieFondsSpread(TEigenaars& AEigenaars, const std::vector<TOpvragingShare>& AShares) {
+void ApplyGarantieFondsSpread(TEigenaars& AEigenaars, const std::vector<TOpvragingShare>& AShares, Currency ATotal) {
+    std::vector<Currency> amounts;
     for (const TOpvragingShare& share : AShares) {
-        if (TEigenaar* e = AEigenaars.Owner(share.ID)) {
-            e->SetGarantieFonds(share.Bedrag);
+        amounts.push_back(share.Bedrag);
+    }
+    // The fund is kept in cents: the parts must add up to the typed total to the cent.
+    amounts = SharesInCents(RoundCurrencyHalfAway(ATotal, 2), amounts);
+    for (size_t i = 0; i < AShares.size(); ++i) {
+        if (TEigenaar* e = AEigenaars.Owner(AShares[i].ID)) {
+            e->SetGarantieFonds(amounts[i]);
         }
     }
 }

@@ -311,3 +311,47 @@ TEST_F(FundsOnDemo, ANewCallAndASpreadReserveFundFromTheSplitDialogSurviveAResta
         }
     }
 }
+
+// "Evenredige Verdeling" of 605,25 over the demo's current owners gives shares of four
+// decimals that the dialog confirms at two; the reserve fund keeps whole cents, so the
+// funds stored must still add up to the 605,25 confirmed, also after a restart.
+TEST_F(FundsOnDemo, AnEqualSpreadOfTheReserveFundAddsUpToTheCentAfterARestart) {
+    MakeDemo();
+    const Currency fund = Currency::FromCents(60525);
+    {
+        std::unique_ptr<TFormMain> form = Start();
+        TFormGarantieFonds* reserve = Open<TFormGarantieFonds>(*form, "mnuGarantiefondsClick");
+        ASSERT_NE(reserve, nullptr);
+        bool confirmed = false;
+        form->RunDialog = [&](QDialog& ADialog) {
+            auto* split = qobject_cast<TFormVerdeling*>(&ADialog);
+            if (!split) {
+                ADD_FAILURE() << "no owner split";
+                return int(QDialog::Rejected);
+            }
+            split->show();
+            Settle();
+            split->edBedrag->setFocus();
+            QTest::keyClicks(split->edBedrag, QStringLiteral("605,25"));
+            split->cbVerdeelSleutel->setFocus();
+            Settle();
+            // The last key is the equal split.
+            QTest::keyClick(split->cbVerdeelSleutel, Qt::Key_End);
+            Settle();
+            EXPECT_EQ(split->cbVerdeelSleutel->currentText(), QStringLiteral("Evenredige Verdeling"));
+            confirmed = split->BitBtnBekrachtigen->isEnabled();
+            split->BitBtnBekrachtigen->click();
+            return split->result();
+        };
+        reserve->spdbtn_AddLine->click();
+        ASSERT_TRUE(confirmed);
+        EXPECT_EQ(Sum(*form, &FundOf), fund);
+        SaveAndClose(std::move(form));
+    }
+    std::unique_ptr<TFormMain> form = Start();
+    EXPECT_EQ(Sum(*form, &FundOf), fund);
+    for (int i = 0; i < form->Eigenaars().Count(); ++i) {
+        const Currency f = form->Eigenaars().Eigenaar(i)->GarantieFonds();
+        EXPECT_EQ(f.Units() % 100, 0) << form->Eigenaars().Strings(i).toStdString() << " " << f.ToPlainString().toStdString();
+    }
+}

@@ -12,6 +12,7 @@
 #include "Unit_Leveranciers.h"
 #include "Unit_MAR.h"
 #include "Unit_GrootBoek.h"
+#include "Unit_StringGrid.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -235,4 +236,50 @@ TEST_F(InvoicesOnDemo, SplitEditedInTheListGridIsSavedAndReopened) {
     const int first = header.indexOf(firstClass);
     ASSERT_GE(first, 0);
     EXPECT_NEAR(cells[first].toDouble(), RoundToCentEven(amount).ToDouble(), 1e-9);
+}
+
+// A reconciled booking that is the newest of its journal, deleted in the invoice list of
+// the real window: refused with its message before any question, and neither it nor the
+// booking below it changes, in the window, in the registers or in the saved workbook.
+TEST_F(InvoicesOnDemo, ARefusedDeleteLeavesTheBookingAndTheOneBelowAsTheyWereAfterTheSave) {
+    MakeDemo();
+    QString refused, below;
+    QJsonArray refusedBefore, belowBefore;
+    QStringList header;
+    {
+        std::unique_ptr<TFormMain> form = Start();
+        auto* list = Open<TFormFacturen>(*form, "mnu_FacturenClick");
+        ASSERT_NE(list, nullptr);
+        TStringGrid* g = list->StringGrid;
+        int row = -1;
+        for (int r = 1; r + 1 < g->RowCount() && row < 0; ++r) {
+            const TFactuur* f = list->InvoiceOfRow(r);
+            if (f && f->Afpunting() != 0 && form->Facturen().IsLastInList(f)) {
+                row = r;
+            }
+        }
+        ASSERT_GT(row, 0) << "the demo has a reconciled newest booking with one below it";
+        refused = g->Cells(1, row);
+        below = g->Cells(1, row + 1);
+        refusedBefore = SavedInvoiceRow(refused, header);
+        belowBefore = SavedInvoiceRow(below, header);
+        const QStringList gridBefore = {g->RowTexts(row).join('|'), g->RowTexts(row + 1).join('|')};
+        g->SetRow(row);
+        QTest::qWait(20);
+        ASSERT_TRUE(list->spdbtn_Delete->isEnabled());
+        list->spdbtn_Delete->click();
+        EXPECT_EQ(Texts(), QStringList{"|Transactie is afgepunt - kan niet worden verwijdered"});
+        Messages.Clear();
+        EXPECT_EQ((QStringList{g->RowTexts(row).join('|'), g->RowTexts(row + 1).join('|')}), gridBefore);
+        EXPECT_EQ(list->InvoiceOfRow(row)->FactuurID(), refused);
+        EXPECT_EQ(list->InvoiceOfRow(row + 1)->FactuurID(), below);
+        // Saved whatever else is pending, so the table is written from the registers.
+        form->SetSaveOptions(TSaveOptions{soFacturen});
+        SaveAndClose(*form);
+    }
+    EXPECT_EQ(SavedInvoiceRow(refused, header), refusedBefore);
+    EXPECT_EQ(SavedInvoiceRow(below, header), belowBefore);
+    std::unique_ptr<TFormMain> form = Start();
+    ASSERT_NE(form->Facturen().Invoice(refused), nullptr);
+    EXPECT_TRUE(form->Facturen().Invoice(refused)->SomVerdelingOk());
 }

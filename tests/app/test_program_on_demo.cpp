@@ -61,6 +61,10 @@ TEST_F(ProgramOnDemo, AFreshInstallationGetsItsDatabase) {
     EXPECT_TRUE(QFileInfo::exists(Database + QStringLiteral("/DB_Leveranciers.xlsx")));
     EXPECT_EQ(form.ActiveVME(), nullptr);
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Mervalo"));
+    // The managing agent's own record is there from the start.
+    const TLeverancier* syndicus = form.Leveranciers().Supplier(QStringLiteral("0"));
+    ASSERT_NE(syndicus, nullptr);
+    EXPECT_EQ(syndicus->ShortRef(), QStringLiteral("SYNDICUS"));
     EXPECT_TRUE(form.close());
 }
 
@@ -647,7 +651,9 @@ TEST_F(ProgramOnDemo, ARemovedSupplierSharingAReferenceKeepsTheAssociationAndIts
     form.SetSaveOptions({soLeveranciers});
     Messages.Answer(mrYes);
     EXPECT_TRUE(form.close());
-    EXPECT_EQ(SupplierRows(path), rowsBefore);
+    // Every row stays; the demo has no managing agent's record, which the start made.
+    ASSERT_NE(form.Leveranciers().Supplier(QStringLiteral("0")), nullptr);
+    EXPECT_EQ(SupplierRows(path), rowsBefore + 1);
 }
 // The program's settings reach supplier "0" of the suppliers register and the files of the
 // open association.

@@ -35,6 +35,17 @@ struct TRecordingRegisterHooks : IRegisterHooks {
     TDateTime CurrentTime() const override { return Clock; }
 };
 
+// Writes made at once into the workbooks, recorded instead.
+struct TRecordingWrites : TWorkbookWrites {
+    QStringList Calls;
+    void UpdateDBBoekjaar(TVME*, TBoekjaar&, int) override {}
+    void DBBoekjaarAdd(TVME&, TBoekjaar&) override {}
+    void MoveBoekjaarSlot(int, int) override {}
+    void CloseBoekjaarSlot(int) override {}
+    void UpdateLeveranciersBoekingenDB(const QString& AID, const QString& AB) override { Calls << AID + "=" + AB; }
+    void WriteLaatstBijgewerkt(TTypeRekening, TDate) override {}
+};
+
 // A program context with association 5 ("Residentie Zonneweide") and its one year 2025
 // active, the managing agent, the association's own supplier, a supplier of another
 // association and two ordinary suppliers; message boxes answered by script.

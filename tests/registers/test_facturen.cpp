@@ -15,17 +15,6 @@
 #include <QToolButton>
 
 namespace {
-// Writes made at once into the workbooks, recorded instead.
-struct TRecordingWrites : TWorkbookWrites {
-    QStringList Calls;
-    void UpdateDBBoekjaar(TVME*, TBoekjaar&, int) override {}
-    void DBBoekjaarAdd(TVME&, TBoekjaar&) override {}
-    void MoveBoekjaarSlot(int, int) override {}
-    void CloseBoekjaarSlot(int) override {}
-    void UpdateLeveranciersBoekingenDB(const QString& AID, const QString& AB) override { Calls << AID + "=" + AB; }
-    void WriteLaatstBijgewerkt(TTypeRekening, TDate) override {}
-};
-
 Currency Eur(const char* AText) {
     Currency c;
     TryParseCurrency(QString::fromLatin1(AText), QLatin1Char('.'), c);
@@ -269,20 +258,21 @@ TEST_F(Invoices, RelocationRepointsExistingFilesAndComparesWithCase) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
     TFactuur a, b, missing, same;
-    a.SetDocNr(1);
+    for (auto [f, id] : {std::pair{&a, "F20250001"}, {&b, "F20250002"}, {&missing, "C20250001"}, {&same, "DV20250001"}}) {
+        f->SetFactuurID(QString::fromLatin1(id));
+        f->SetDocNr(7); // the invoice number names a booking, not its document number
+    }
     a.SetHyperlink(QStringLiteral("C:\\Facturen\\a.pdf"));
-    b.SetDocNr(2);
     b.SetHyperlink(dir.path().toUpper() + QStringLiteral("/B.pdf")); // differs in case only
-    missing.SetDocNr(3);
     missing.SetHyperlink(QStringLiteral("/old/c.pdf"));
-    same.SetDocNr(4);
     same.SetHyperlink(dir.filePath(QStringLiteral("a.pdf")));
     TRelocationResult r = RelocateInvoiceLinks({&a, &b, &missing, &same}, dir.path());
     EXPECT_EQ(r.Count, 2);
     EXPECT_EQ(a.Hyperlink(), dir.filePath("a.pdf"));
     EXPECT_EQ(b.Hyperlink(), dir.filePath("B.pdf"));
-    EXPECT_EQ(r.Problems, (QStringList{"3 - file c.pdf staat niet op nieuwe locatie",
-                                       "4 - oude locatie en nieuwe locatie zijn dezelfde"}));
+    EXPECT_EQ(r.Changed, (QStringList{"F20250001", "F20250002"}));
+    EXPECT_EQ(r.Problems, (QStringList{"C20250001 - file <c.pdf> staat niet op nieuwe locatie",
+                                       "DV20250001 - oude locatie en nieuwe locatie zijn dezelfde"}));
     EXPECT_EQ(RelocateInvoiceLinks({&a, &b}, dir.path()).Count, 0);
 }
 

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
 
@@ -204,6 +205,9 @@ TEST_F(InvoiceGrid, OwnerPickerInThePriveTitlePutsTheWholeAmountOnTheChosenOwner
     });
     Form->SetStringGridInEditMode(true);
     EXPECT_TRUE(Form->SpdBtnEigenaar->isEnabled());
+    // The amounts are shown whole, so "Privé" lies right of a narrow screen: scrolled to.
+    Grid()->horizontalScrollBar()->setValue(Grid()->horizontalScrollBar()->maximum());
+    QApplication::processEvents();
     const QRect title = Grid()->CellRect(Form->FPrivateColNr, 0);
     EXPECT_TRUE(title.contains(Form->SpdBtnEigenaar->geometry().center()))
         << "the button sits in the Privé title";

@@ -248,11 +248,11 @@ TEST_F(DistributionMarks, ADoubleClickTypesTheAmountThroughTheNumericFilter) {
     ASSERT_TRUE(g->EditorMode());
     EXPECT_EQ(g->Col(), 2) << "the editor opens on the amount";
     QTRY_VERIFY(g->InplaceEditor()->hasSelectedText());
-    QTest::keyClicks(g->InplaceEditor(), "a-1x2.345,6");
-    EXPECT_EQ(g->InplaceEditor()->text(), "-12,34");
+    QTest::keyClicks(g->InplaceEditor(), "a-1x2.345,678");
+    EXPECT_EQ(g->InplaceEditor()->text(), "-12345,67") << "the thousands separator is dropped";
     QTest::keyClick(g->InplaceEditor(), Qt::Key_Return);
     d.ReadGrids();
-    EXPECT_EQ(d.Model().Privaat()[0].Bedrag, -Currency::FromUnits(123400));
+    EXPECT_EQ(d.Model().Privaat()[0].Bedrag, -Currency::FromCents(1234567));
 }
 
 TEST_F(DistributionMarks, DragWheelAndTypingOnAcrossTheGrids) {

@@ -47,7 +47,11 @@ public:
         ++InitScreenCalls;
         LastInit = AObject;
     }
-    void DeleteObject() override { ++DeleteObjectCalls; }
+    bool DeleteObject() override {
+        ++DeleteObjectCalls;
+        return !RefuseDelete;
+    }
+    bool RefuseDelete = false;
     int InitScreenCalls = 0;
     int DeleteObjectCalls = 0;
     void* LastInit = reinterpret_cast<void*>(1);
@@ -348,6 +352,33 @@ TEST(BaseFormEditing, NewRowsBlankRowsAndDeleting) {
     EXPECT_EQ(one.Form->LastInit, nullptr);
 }
 
+// A record the form refuses to delete keeps its row, and every other row keeps its
+// place, with the only row as with one of several.
+TEST(BaseFormEditing, RefusedDeleteLeavesTheGridAsItWas) {
+    TScriptedMessageService script;
+    for (const QList<QStringList>& rows : {Owners(), QList<QStringList>{{"X", "x", "12,50"}}}) {
+        TDocked d(rows);
+        d.Form->RefuseDelete = true;
+        d.Grid()->SetRow(std::min<int>(2, rows.size()));
+        const int row = d.Grid()->Row();
+        QList<QStringList> before;
+        for (int r = 0; r < d.Grid()->RowCount(); ++r) {
+            before << d.Grid()->RowTexts(r);
+        }
+        script.Answer(mrYes);
+        d.Form->spdbtn_Delete->click();
+        ASSERT_EQ(script.Requests().size(), 1);
+        script.Clear();
+        EXPECT_EQ(d.Form->DeleteObjectCalls, 1);
+        ASSERT_EQ(d.Grid()->RowCount(), before.size());
+        for (int r = 0; r < d.Grid()->RowCount(); ++r) {
+            EXPECT_EQ(d.Grid()->RowTexts(r), before[r]) << rows.size() << " rows, row " << r;
+        }
+        EXPECT_EQ(d.Grid()->Row(), row);
+        EXPECT_FALSE(d.Form->DataChanged());
+    }
+}
+
 TEST(BaseFormEditing, AmountsLengthsAndPaste) {
     TScriptedMessageService script;
     TDocked d(Owners());
@@ -356,12 +387,12 @@ TEST(BaseFormEditing, AmountsLengthsAndPaste) {
     d.Grid()->SetCurrentCell(3, 1);
     d.Key(Qt::Key_Return);
     ASSERT_TRUE(d.Form->StringGridInEditMode());
-    d.Type("12.5x");
-    EXPECT_EQ(d.Grid()->Cells(3, 1), "12,5");
+    d.Type("1.234,5x"); // the thousands separator is dropped, not read as the decimal comma
+    EXPECT_EQ(d.Grid()->Cells(3, 1), "1234,5");
     d.Key(Qt::Key_Left);
     d.Grid()->SetCol(2); // another cell: the amount shows with two decimals
     ASSERT_TRUE(Settled(d.Form));
-    EXPECT_EQ(d.Grid()->Cells(3, 1), "12,50");
+    EXPECT_EQ(d.Grid()->Cells(3, 1), "1.234,50");
     d.Grid()->SetCells(2, 1, "123456789012");
     d.Grid()->SetEditorMode(false);
     d.Grid()->SetEditorMode(true);

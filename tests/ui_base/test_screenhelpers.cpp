@@ -21,7 +21,9 @@ TEST(KeyFilters, NumKeyFilterTable) {
         {"12,34", c_Currency, 2, 0, '5', '5'},  // before the comma
         {"12,34", c_Currency, 5, 2, '5', '5'},  // replacing a selection
         {"12,3", c_Currency, 4, 0, '5', '5'},   // the second decimal
-        {"12", c_Currency, 2, 0, '.', ','},     // "." becomes ","
+        {"12", c_Currency, 2, 0, ',', ','},     // the decimal comma
+        {"1", c_Currency, 1, 0, '.', none},     // the thousands separator is dropped
+        {"1234", c_Currency, 4, 0, ',', ','},   // so "1.234," stays 1234,
         {"12,3", c_Float, 4, 0, ',', none},     // one comma only
         {"12", c_Integer, 2, 0, ',', none},     // no decimals in whole numbers
         {"", c_Float, 0, 0, '-', '-'},          // leading minus
@@ -55,6 +57,9 @@ TEST(KeyFilters, NumEditKeyPressAndAlphaNum) {
     k = ',';
     NumEditKeyPress("5", 1, 0, k);
     EXPECT_EQ(k, QChar(','));
+    k = '.';
+    NumEditKeyPress("5", 1, 0, k); // the thousands separator, as in a grid cell
+    EXPECT_TRUE(k.isNull());
 
     for (QChar c : {QChar('a'), QChar('Z'), QChar('7'), QChar(8), QChar(13)}) {
         EXPECT_TRUE(AlphaNumKeyFilter(c));

@@ -1108,14 +1108,19 @@ void TFormBaseParent::AddComboTextToList(int ACol, int ARow) {
     }
 }
 
-void TFormBaseParent::DeleteLine() {
+bool TFormBaseParent::DeleteLine() {
     const bool editing = StringGridInEditMode();
-    DeleteObject();
+    // A refused record keeps its row: removing it anyway would put every row below it
+    // against the record above it.
+    if (!DeleteObject()) {
+        return false;
+    }
     GridDeleteRow(StringGrid, StringGrid->Row());
     if (editing) {
         StringGrid->SetEditorMode(StringGrid->ColCount() < 3);
     }
     FRow = StringGrid->Row();
+    return true;
 }
 
 void TFormBaseParent::OnSelectColCombo(int ACol, int ARow, const QString& AStr) {
@@ -1204,15 +1209,15 @@ void TFormBaseParent::spdbtn_DeleteClick() {
         if (answer == mrYes) {
             TStringGrid::TSuspendSelect suspend(StringGrid);
             if (DataRowCount() == 1) {
-                DeleteObject();
-                for (int c = StringGrid->FixedCols(); c < StringGrid->ColCount(); ++c) {
-                    StringGrid->SetCells(c, row, QString());
+                if (DeleteObject()) {
+                    for (int c = StringGrid->FixedCols(); c < StringGrid->ColCount(); ++c) {
+                        StringGrid->SetCells(c, row, QString());
+                    }
+                    InitScreen(nullptr);
+                    // The record is gone from the register: that is a change to save like any other.
+                    SetDataChanged(true);
                 }
-                InitScreen(nullptr);
-                // The record is gone from the register: that is a change to save like any other.
-                SetDataChanged(true);
-            } else {
-                DeleteLine();
+            } else if (DeleteLine()) {
                 SetDataChanged(true);
                 FErrorState = false;
                 FireSelectCell();

@@ -133,8 +133,12 @@ public:
     virtual void SaveDataToMemory() {}
     virtual void LoadExtraData(int ARow) { (void)ARow; }
     virtual void SetColumnWidths() {}
-    virtual void DeleteLine();
-    virtual void DeleteObject() {}
+    // The current row and its record; false, with grid and record untouched, when the
+    // form refuses to delete the record.
+    virtual bool DeleteLine();
+    // The current row's record out of its register; false when the form refuses (it
+    // says why), and then nothing may have changed.
+    virtual bool DeleteObject() { return true; }
     virtual void OnSetGridEditable() {}
     virtual void OnSelectColSelected(const QString& AStr) {
         (void)AStr;

@@ -15,6 +15,20 @@
 namespace {
 constexpr QChar KeyEnter(13);
 constexpr QChar KeyBack(8);
+
+// The separator keys of every amount cell and field: the thousands separator is dropped
+// ("1.234,56" typed is 1234,56, never 1,23), the other of "." and "," is the decimal one.
+// Any other key is answered unchanged.
+QChar SeparatorKey(QChar AKey) {
+    const TAppLocale& loc = AppLocale();
+    if (AKey == loc.DecimalSeparator) {
+        return AKey;
+    }
+    if (AKey == loc.ThousandSeparator) {
+        return QChar();
+    }
+    return AKey == QLatin1Char('.') || AKey == QLatin1Char(',') ? loc.DecimalSeparator : AKey;
+}
 } // namespace
 
 bool AlphaNumKeyFilter(QChar& AKey) {
@@ -35,6 +49,7 @@ bool NumEditKeyPress(const QString& AText, int ASelStart, int ASelLength, QChar&
         AKey = QChar();
         return true;
     }
+    AKey = SeparatorKey(AKey);
     const char16_t c = AKey.unicode();
     if (AKey == KeyBack || (c >= '0' && c <= '9') || AKey == AppLocale().DecimalSeparator) {
         return false;
@@ -66,12 +81,16 @@ void NumKeyFilter(const QString& AText, TNumType ANumType, int ASelStart, int AS
         }
         return;
     }
-    if (AKey == QLatin1Char('.') || AKey == QLatin1Char(',')) {
-        AKey = ANumType != c_Integer && !AText.contains(QLatin1Char(',')) ? QLatin1Char(',') : QChar();
+    const QChar decimal = AppLocale().DecimalSeparator;
+    if (SeparatorKey(AKey) != AKey || AKey == decimal) {
+        AKey = SeparatorKey(AKey);
+        if (ANumType == c_Integer || AText.contains(decimal)) {
+            AKey = QChar();
+        }
         return;
     }
     if (AKey.unicode() >= '0' && AKey.unicode() <= '9') {
-        const int comma = AText.indexOf(QLatin1Char(','));
+        const int comma = AText.indexOf(decimal);
         if (comma >= 0 && comma < ASelStart && AText.length() - comma - 1 >= 2 && ASelLength == 0) {
             AKey = QChar();
         }

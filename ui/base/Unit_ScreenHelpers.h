@@ -22,14 +22,15 @@ QToolButton* ToolButton(QWidget* AParent, const char* AName, const QString& AHin
 
 // Backspace, Enter, 0-9, A-Z and a-z pass (true); everything else is refused.
 bool AlphaNumKeyFilter(QChar& AKey);
+// The two filters share their separators: the locale's decimal separator (the other of
+// "." and "," becomes it) and the thousands separator dropped, in cells and fields alike.
 // The filter of numeric edits, on the edit's text and selection. Enter is
-// swallowed and gives true; the locale's decimal separator, digits, backspace and
-// a leading "-" pass; the result is false otherwise.
+// swallowed and gives true; the decimal separator, digits, backspace and a leading "-"
+// pass; the result is false otherwise.
 bool NumEditKeyPress(const QString& AText, int ASelStart, int ASelLength, QChar& AKey);
 bool NumEditKeyPress(const QLineEdit* AEdit, QChar& AKey);
-// The filter of numeric grid cells: "," is the decimal separator ("." becomes
-// ","), "-" only at the start of a signed kind, at most two decimals typed when
-// nothing is selected.
+// The filter of numeric grid cells: one decimal separator, "-" only at the start of
+// a signed kind, at most two decimals typed when nothing is selected.
 void NumKeyFilter(const QString& AText, TNumType ANumType, int ASelStart, int ASelLength, QChar& AKey);
 
 // Where a popup of AWidth x AHeight goes next to the anchor ARect inside
