@@ -16,24 +16,25 @@ constexpr int cFixedColumns = 45;
 constexpr int cGroupColumns = 5;
 constexpr int cBandColor = 15649503;
 
-[[noreturn]] void RaiseUnknownRow(int ANumber, const QString& AID, TTableDBHooks* AHooks) {
+[[noreturn]] void RaiseUnknownRow(int ANumber, const QString& AID, const QString& APlace, TTableDBHooks* AHooks) {
     if (AHooks) {
         AHooks->CloseProgress();
     }
     throw EMervaloError(QStringLiteral("Error %1: Eigenaar ID ").arg(ANumber) + AID +
-                        QStringLiteral(" kan niet gevonden worden"));
+                        QStringLiteral(" kan niet gevonden worden\r") + APlace);
 }
 
 // The owner of a settlement or call row; nil for a former owner, whose row is skipped.
-TEigenaar* OwnerOfRow(const TEigenaars& AEigenaars, const QString& AID, int AErrorNumber,
+TEigenaar* OwnerOfRow(const TEigenaars& AEigenaars, const TSheetValues& AValues, int ARow, int AErrorNumber,
                       TTableDBHooks* AHooks) {
+    const QString AID = AValues.Text(ARow, 1);
     if (TEigenaar* owner = AEigenaars.Owner(AID)) {
         return owner;
     }
     if (AEigenaars.ObsoleteEigenaars().FindIndex(AID) >= 0) {
         return nullptr;
     }
-    RaiseUnknownRow(AErrorNumber, AID, AHooks);
+    RaiseUnknownRow(AErrorNumber, AID, AValues.Place(ARow, 1), AHooks);
 }
 
 std::unique_ptr<TEigenaar> OwnerFromRow(const TSheetValues& AValues, int ARow, int AGroups) {
@@ -162,18 +163,24 @@ void LoadEigenaarsFromDB(TEigenaars& AEigenaars, const Workbook& AWorkBook, TTab
     if (!sheet) {
         return;
     }
-    const TSheetValues values(*sheet);
+    const TSheetValues values(*sheet, QStringLiteral("tbl_Eigenaars"));
     const int extra = TableWidth(*sheet, QStringLiteral("tbl_Eigenaars"), values) - cFixedColumns;
+    if (sheet->ListObjects().Exists(QStringLiteral("tbl_Eigenaars"))) {
+        const ListObject table = sheet->ListObjects().Item(QStringLiteral("tbl_Eigenaars"));
+        ReportUnkeyedRows(table, UnkeyedRows(table, {1}), QStringLiteral("Eigenaar ID"));
+    }
     if (extra % cGroupColumns != 0) {
         throw EMervaloError(QStringLiteral("DEBUG - ERROR ZQK-002"));
     }
     const int groups = std::max(0, extra / cGroupColumns);
 
     TEigenaars read;
+    TKeyRows seen;
     for (int row = 4; row <= values.RowCount(); ++row) {
         if (values.IsBlank(row, 1)) {
             continue;
         }
+        CheckUniqueKey(seen, values, row, 1, QStringLiteral("Eigenaar ID"));
         std::unique_ptr<TEigenaar> owner = OwnerFromRow(values, row, groups);
         const QString id = owner->ID();
         if (owner->IsObsolete()) {
@@ -196,13 +203,13 @@ void LoadAfrekeningFromDB(TEigenaars& AEigenaars, const Workbook& AWorkBook, TTa
     if (!sheet) {
         return;
     }
-    const TSheetValues values(*sheet);
+    const TSheetValues values(*sheet, QStringLiteral("tbl_Afrekening"));
     std::vector<std::pair<TEigenaar*, TAfrekening>> read;
     for (int row = 3; row <= values.RowCount(); ++row) {
         if (values.IsBlank(row, 1)) {
             continue;
         }
-        TEigenaar* owner = OwnerOfRow(AEigenaars, values.Text(row, 1), 627, AHooks);
+        TEigenaar* owner = OwnerOfRow(AEigenaars, values, row, 627, AHooks);
         if (!owner) {
             continue;
         }
@@ -231,7 +238,7 @@ void LoadOpvragingFromDB(TEigenaars& AEigenaars, const Workbook& AWorkBook, TTab
     if (!sheet) {
         return;
     }
-    const TSheetValues values(*sheet);
+    const TSheetValues values(*sheet, QStringLiteral("tbl_Opvraging"));
     const bool withFund = TableWidth(*sheet, QStringLiteral("tbl_Opvraging"), values) == 10;
     const int f = withFund ? 4 : 3;
     struct TRead {
@@ -244,7 +251,7 @@ void LoadOpvragingFromDB(TEigenaars& AEigenaars, const Workbook& AWorkBook, TTab
         if (values.IsBlank(row, 1)) {
             continue;
         }
-        TEigenaar* owner = OwnerOfRow(AEigenaars, values.Text(row, 1), 629, AHooks);
+        TEigenaar* owner = OwnerOfRow(AEigenaars, values, row, 629, AHooks);
         if (!owner) {
             continue;
         }
@@ -282,6 +289,7 @@ bool SaveEigenaarsToWorkBook(TEigenaars& AEigenaars, const Workbook& AWorkBook, 
     if (!table) {
         return false;
     }
+    const VariantArray unkeyed = RowsOf(*table, UnkeyedRows(*table, {1}));
     DeleteDataBody(*table);
     AHooks.ProgressStep();
 
@@ -309,7 +317,7 @@ bool SaveEigenaarsToWorkBook(TEigenaars& AEigenaars, const Workbook& AWorkBook, 
         FillOwnerRow(block, row++, *obsolete.Objects(i));
     }
     AHooks.ProgressStep();
-    WriteTableBlock(*sheet, *table, 3, block);
+    WriteTableBlock(*sheet, *table, 3, WithRowsBelow(block, unkeyed));
     AHooks.AddToWorkBookList(AWorkBook);
     return true;
 }

@@ -10,7 +10,7 @@ const QString cVerkoopDetails = QStringLiteral("VerkoopDetails");
 } // namespace
 
 void LoadVerkoopDetailsFromDB(TModelContext& AContext, const Workbook& AWorkBook) {
-    const TSheetValues values(AWorkBook.Worksheets(cVerkoopDetails));
+    const TSheetValues values(AWorkBook.Worksheets(cVerkoopDetails), QStringLiteral("tbl_VerkoopDetails"));
     TVerkoopDetails read;
     for (int row = 3; row <= values.RowCount(); ++row) {
         const QString type = values.Text(row, 2).toUpper().trimmed();

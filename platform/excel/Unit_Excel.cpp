@@ -360,8 +360,10 @@ std::vector<Hyperlink> RangeHyperlinks::All() const {
         H.SubAddress = L.SubAddress;
         H.ScreenTip = L.Tooltip;
         EnsureCalculated(*FRange.FWorkbook);
-        H.TextToDisplay =
-            L.Display.isEmpty() ? DisplayText(*FRange.FWorkbook, S.FindCell(L.Ref.R1, L.Ref.C1)) : L.Display;
+        // The cell shows what it holds: a value typed over a linked cell wins over the
+        // display text the link was made with.
+        const QString Shown = DisplayText(*FRange.FWorkbook, S.FindCell(L.Ref.R1, L.Ref.C1));
+        H.TextToDisplay = Shown.isEmpty() ? L.Display : Shown;
         Result.push_back(H);
     }
     return Result;
