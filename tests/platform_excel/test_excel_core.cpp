@@ -234,6 +234,52 @@ TEST_F(ExcelCore, HyperlinksExternalAndInternal) {
     EXPECT_EQ(Again.Worksheets(1).Range(QStringLiteral("A4")).Value(), Variant("F1"));
 }
 
+// A value is never a formula, whatever it begins with; only the formula calls write one.
+TEST_F(ExcelCore, TextsThatLookLikeFormulasAreWrittenAsTexts) {
+    Workbook Book = Excel.Workbooks().Add();
+    Worksheet Sheet = Book.Worksheets(1);
+    const QStringList Texts = {QStringLiteral("=1+1"), QStringLiteral("=HYPERLINK(\"http://x.test\",\"klik\")"),
+                               QStringLiteral("+1"), QStringLiteral("@A1"), QStringLiteral("-2+3")};
+    VariantArray Block(int(Texts.size()), 1);
+    for (int I = 0; I < Texts.size(); ++I) {
+        Block(I + 1, 1) = Variant(Texts[I]);
+        Sheet.Cells(I + 1, 2).SetValue(Variant(Texts[I]));
+    }
+    Sheet.Range(1, 1, int(Texts.size()), 1).SetValues(Block);
+    Sheet.Range(QStringLiteral("C1")).SetFormula(QStringLiteral("=1+1"));
+    Book.SaveCopyAs(Path("f.xlsx"));
+
+    const QJsonObject Seen = RunPythonJson(QStringLiteral(R"PY(
+import sys, json, openpyxl
+ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]
+print(json.dumps({'cells': [[ws.cell(r, c).data_type, ws.cell(r, c).value] for r in range(1, 6) for c in (1, 2)],
+                  'formula': [ws['C1'].data_type, ws['C1'].value]}))
+)PY"),
+                                           {Path("f.xlsx")});
+    const QJsonArray Cells = Seen[QStringLiteral("cells")].toArray();
+    ASSERT_EQ(Cells.size(), 2 * Texts.size());
+    for (int I = 0; I < Cells.size(); ++I) {
+        EXPECT_EQ(Cells[I].toArray(), QJsonArray({QStringLiteral("s"), Texts[I / 2]})) << I;
+    }
+    EXPECT_EQ(Seen[QStringLiteral("formula")].toArray(), QJsonArray({QStringLiteral("f"), QStringLiteral("=1+1")}));
+    EXPECT_FALSE(Sheet.Range(QStringLiteral("A1")).HasFormula());
+    EXPECT_EQ(Sheet.Range(QStringLiteral("A1")).Value(), Variant("=1+1"));
+}
+
+// A linked cell typed over in a spreadsheet shows its new value, also through its link.
+TEST_F(ExcelCore, ALinkedCellReadsWhatItHoldsNotTheTextTheLinkWasMadeWith) {
+    Workbook Book = Excel.Workbooks().Add();
+    Worksheet Sheet = Book.Worksheets(1);
+    Sheet.Range(QStringLiteral("A4")).Hyperlinks().Add(QStringLiteral("/doc/F1.pdf"), QString(), QStringLiteral("F1"));
+    Sheet.Range(QStringLiteral("A4")).SetValue(Variant("F2"));
+    Book.SaveCopyAs(Path("l.xlsx"));
+    Workbook Again = Excel.Workbooks().Open(Path("l.xlsx"));
+    const std::vector<Hyperlink> Links = Again.Worksheets(1).Range(QStringLiteral("A4")).Hyperlinks().All();
+    ASSERT_EQ(Links.size(), 1u);
+    EXPECT_EQ(Links[0].TextToDisplay, QStringLiteral("F2"));
+    EXPECT_EQ(Again.Worksheets(1).Range(QStringLiteral("A4")).Value(), Variant("F2"));
+}
+
 TEST_F(ExcelCore, OpenpyxlReadsWhatTheEngineWrites) {
     Workbook Book = Excel.Workbooks().Add();
     Worksheet Sheet = Book.Worksheets(1);
