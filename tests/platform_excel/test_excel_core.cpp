@@ -2,6 +2,7 @@
 #include "Unit_ExcelJson.h"
 
 #include <QJsonArray>
+#include <cerrno>
 #include <cmath>
 
 namespace {
@@ -184,8 +185,38 @@ TEST_F(ExcelCore, AWritableOpenLocksTheFileAndAReadOnlyOpenDoesNot) {
     EXPECT_EQ(RunPython(Probe, {Path("l.xlsx")}).trimmed(), QByteArray("locked"));
     // Opening the same file again gives the same workbook.
     EXPECT_TRUE(Excel.Workbooks().Open(Path("l.xlsx")) == Writable);
+    // A second program is told in Dutch which file another program holds.
+    ExcelApplication Other;
+    try {
+        Other.Workbooks().Open(Path("l.xlsx"));
+        ADD_FAILURE() << "opened a locked file";
+    } catch (const EExcelError& E) {
+        EXPECT_EQ(E.Message(), QStringLiteral("Het bestand \"%1\" is in gebruik door een ander programma. Sluit het "
+                                              "daar en probeer opnieuw.")
+                                   .arg(QFileInfo(Path("l.xlsx")).absoluteFilePath()));
+    }
     Writable.Close();
     EXPECT_EQ(RunPython(Probe, {Path("l.xlsx")}).trimmed(), QByteArray("free"));
+}
+
+// A full disk often comes back from the system as "Unknown error": the user is told that
+// the disk is full; other reasons pass as the system gives them.
+TEST_F(ExcelCore, AWriteThatFailsForWantOfRoomSaysTheDiskIsFull) {
+    const QString Target = Path("x.xlsx");
+    EXPECT_EQ(WriteFailureReason(Target, QStringLiteral("Unknown error"), ENOSPC), QStringLiteral("de schijf is vol"));
+    EXPECT_EQ(WriteFailureReason(Target, QStringLiteral("Unknown error"), EDQUOT), QStringLiteral("de schijf is vol"));
+    EXPECT_EQ(WriteFailureReason(Target, QStringLiteral("Permission denied"), EACCES),
+              QStringLiteral("Permission denied"));
+    Workbook Book = Excel.Workbooks().Add();
+    try {
+        Book.SaveCopyAs(Dir.path());
+        ADD_FAILURE() << "saved over a folder";
+    } catch (const EExcelError& E) {
+        EXPECT_TRUE(E.Message().startsWith(QStringLiteral("Het bestand \"") + Dir.path() +
+                                           QStringLiteral("\" kan niet worden bewaard")))
+            << E.Message().toStdString();
+    }
+    Book.Close();
 }
 
 TEST_F(ExcelCore, CloseDoesNotSaveAndSaveCopyAsLeavesTheWorkbookOpen) {
