@@ -137,6 +137,9 @@ void LoadKavelsFromDB(TModelContext& AContext, const Workbook& AWorkBook) {
         return;
     }
     const TSheetValues sales(*verkoopSheet, QStringLiteral("tbl_VerkoopHistoriek"));
+    CheckTableHeaders(*verkoopSheet, QStringLiteral("tbl_VerkoopHistoriek"),
+                      {"LotNr", "VerkoperID", "ExID", "VerkoopDatum", "Kavels", "Eindafrekening",
+                       "DatumEindafrekening", "ExtraInfo"});
     if (kavelSheet->ListObjects().Exists(QStringLiteral("tbl_Kavels"))) {
         const ListObject table = kavelSheet->ListObjects().Item(QStringLiteral("tbl_Kavels"));
         ReportUnkeyedRows(table, UnkeyedRows(table, {1}), QStringLiteral("Kavel ID"));
@@ -152,6 +155,10 @@ void LoadKavelsFromDB(TModelContext& AContext, const Workbook& AWorkBook) {
         }
     }
     const int v = classes.size();
+    // The fixed columns come first; every header after them names a class.
+    CheckTableHeaders(*kavelSheet, QStringLiteral("tbl_Kavels"),
+                      QStringList{"Kavel ID", "Rubriek", "Eigenaar ID", "Naam", "AankoopDatum", cKostKlasseAlgemeen} +
+                          classes);
 
     TKavels kavels;
     TKeyRows seen;

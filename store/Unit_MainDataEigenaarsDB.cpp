@@ -16,6 +16,28 @@ constexpr int cFixedColumns = 45;
 constexpr int cGroupColumns = 5;
 constexpr int cBandColor = 15649503;
 
+// The owners' columns as the template has them; the occupant groups follow.
+const QStringList cOwnerHeaders = {
+    "Eigenaar ID", "Naam",         "NrBus",        "Lasthebber",   "Straat",       "Nr",           "Bus",
+    "PostCode",    "Woonplaats",   "LandID",       "Land",         "Briefhoofd",   "TelInfo1",     "TelNummer1",
+    "TelInfo2",    "TelNummer2",   "TelInfo3",     "TelNummer3",   "TelInfo4",     "TelNummer4",   "TelInfo5",
+    "TelNummer5",  "MailInfo1",    "MailAddress1", "MailInfo2",    "MailAddress2", "MailInfo3",    "MailAddress3",
+    "MailInfo4",   "MailAddress4", "MailInfo5",    "MailAddress5", "Rekening1",    "Rekening2",    "Rekening3",
+    "Rekening4",   "Rekening5",    "Mededeling",   "UitnodigingAV", "Communicatie", "ExtraInfo",   "TarvoRef",
+    "EigenaarVan", "EigenaarTot",  "Obsolete"};
+const QStringList cGroupHeaders = {"Naam", "Hoedanigheid", "Telefoon", "Mobiel", "Mail"};
+const QStringList cAfrekeningHeaders = {"Eigenaar ID", "Naam",  "VolgNr", "Datum",  "Bijdrage", "Kost",    "Saldo",
+                                        "Opvraging",   "Balans", "Info",  "PDFFile", "MailNr",  "MailDate"};
+
+QStringList OpvragingHeaders(bool AWithFund) {
+    QStringList names = {"Eigenaar ID", "Naam", "Opvraging", "Voldaan", "BetaalDatum", "Referentie",
+                         "Mededeling",  "DocNr", "Info"};
+    if (AWithFund) {
+        names.insert(2, QStringLiteral("Garantiefonds"));
+    }
+    return names;
+}
+
 [[noreturn]] void RaiseUnknownRow(int ANumber, const QString& AID, const QString& APlace, TTableDBHooks* AHooks) {
     if (AHooks) {
         AHooks->CloseProgress();
@@ -173,6 +195,13 @@ void LoadEigenaarsFromDB(TEigenaars& AEigenaars, const Workbook& AWorkBook, TTab
         throw EMervaloError(QStringLiteral("DEBUG - ERROR ZQK-002"));
     }
     const int groups = std::max(0, extra / cGroupColumns);
+    QStringList expected = cOwnerHeaders;
+    for (int k = 1; k <= groups; ++k) {
+        for (const QString& name : cGroupHeaders) {
+            expected.append(name + QString::number(k));
+        }
+    }
+    CheckTableHeaders(*sheet, QStringLiteral("tbl_Eigenaars"), expected);
 
     TEigenaars read;
     TKeyRows seen;
@@ -204,6 +233,7 @@ void LoadAfrekeningFromDB(TEigenaars& AEigenaars, const Workbook& AWorkBook, TTa
         return;
     }
     const TSheetValues values(*sheet, QStringLiteral("tbl_Afrekening"));
+    CheckTableHeaders(*sheet, QStringLiteral("tbl_Afrekening"), cAfrekeningHeaders);
     std::vector<std::pair<TEigenaar*, TAfrekening>> read;
     for (int row = 3; row <= values.RowCount(); ++row) {
         if (values.IsBlank(row, 1)) {
@@ -240,6 +270,7 @@ void LoadOpvragingFromDB(TEigenaars& AEigenaars, const Workbook& AWorkBook, TTab
     }
     const TSheetValues values(*sheet, QStringLiteral("tbl_Opvraging"));
     const bool withFund = TableWidth(*sheet, QStringLiteral("tbl_Opvraging"), values) == 10;
+    CheckTableHeaders(*sheet, QStringLiteral("tbl_Opvraging"), OpvragingHeaders(withFund));
     const int f = withFund ? 4 : 3;
     struct TRead {
         TEigenaar* Owner;

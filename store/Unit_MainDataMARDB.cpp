@@ -15,6 +15,7 @@ void LoadMARFromDB(TMARList& AMARList, const Workbook& AWorkBook) {
     if (!sheet) {
         return;
     }
+    CheckTableHeaders(*sheet, QStringLiteral("tbl_MAR"), {"Referentie", "Omschrijving Nederlands", "Type"});
     const TSheetValues values(*sheet, QStringLiteral("tbl_MAR"));
     if (sheet->ListObjects().Exists(QStringLiteral("tbl_MAR"))) {
         const ListObject table = sheet->ListObjects().Item(QStringLiteral("tbl_MAR"));

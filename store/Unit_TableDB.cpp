@@ -210,6 +210,13 @@ void CheckTableHeaders(const ListObject& ATable, const QStringList& AExpected) {
     }
 }
 
+void CheckTableHeaders(const Worksheet& ASheet, const QString& ATable, const QStringList& AExpected) {
+    const ListObjects tables = ASheet.ListObjects();
+    if (tables.Exists(ATable)) {
+        CheckTableHeaders(tables.Item(ATable), AExpected);
+    }
+}
+
 namespace {
 // A value typed into the cell: no formula result, no blank text.
 bool HoldsTypedValue(const Range& ACell) {

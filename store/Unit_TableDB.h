@@ -117,6 +117,8 @@ void CheckUniqueKey(TKeyRows& ASeen, const TSheetValues& AValues, int ARow, int 
 // message naming the column, the table and the workbook. Names compare trimmed and
 // without regard to case.
 void CheckTableHeaders(const ListObject& ATable, const QStringList& AExpected);
+// The same for the table ATable of ASheet, when the sheet has it.
+void CheckTableHeaders(const Worksheet& ASheet, const QString& ATable, const QStringList& AExpected);
 
 // Rows of ATable's body (sheet row numbers) that hold a typed value but no key in any of
 // AKeyColumns (table column numbers): the reader cannot take them into its keyed list.
