@@ -140,10 +140,7 @@ void LoadKavelsFromDB(TModelContext& AContext, const Workbook& AWorkBook) {
     CheckTableHeaders(*verkoopSheet, QStringLiteral("tbl_VerkoopHistoriek"),
                       {"LotNr", "VerkoperID", "ExID", "VerkoopDatum", "Kavels", "Eindafrekening",
                        "DatumEindafrekening", "ExtraInfo"});
-    if (kavelSheet->ListObjects().Exists(QStringLiteral("tbl_Kavels"))) {
-        const ListObject table = kavelSheet->ListObjects().Item(QStringLiteral("tbl_Kavels"));
-        ReportUnkeyedRows(table, UnkeyedRows(table, {1}), QStringLiteral("Kavel ID"));
-    }
+    ReportUnkeyedRows(*kavelSheet, QStringLiteral("tbl_Kavels"), QStringLiteral("Kavel ID"));
 
     // The class columns are the table's own: a note beside the table is no class.
     const int lastColumn = TableWidth(*kavelSheet, QStringLiteral("tbl_Kavels"), values);

@@ -187,10 +187,7 @@ void LoadEigenaarsFromDB(TEigenaars& AEigenaars, const Workbook& AWorkBook, TTab
     }
     const TSheetValues values(*sheet, QStringLiteral("tbl_Eigenaars"));
     const int extra = TableWidth(*sheet, QStringLiteral("tbl_Eigenaars"), values) - cFixedColumns;
-    if (sheet->ListObjects().Exists(QStringLiteral("tbl_Eigenaars"))) {
-        const ListObject table = sheet->ListObjects().Item(QStringLiteral("tbl_Eigenaars"));
-        ReportUnkeyedRows(table, UnkeyedRows(table, {1}), QStringLiteral("Eigenaar ID"));
-    }
+    ReportUnkeyedRows(*sheet, QStringLiteral("tbl_Eigenaars"), QStringLiteral("Eigenaar ID"));
     if (extra % cGroupColumns != 0) {
         throw EMervaloError(QStringLiteral("DEBUG - ERROR ZQK-002"));
     }
@@ -234,6 +231,7 @@ void LoadAfrekeningFromDB(TEigenaars& AEigenaars, const Workbook& AWorkBook, TTa
     }
     const TSheetValues values(*sheet, QStringLiteral("tbl_Afrekening"));
     CheckTableHeaders(*sheet, QStringLiteral("tbl_Afrekening"), cAfrekeningHeaders);
+    ReportUnkeyedRows(*sheet, QStringLiteral("tbl_Afrekening"), QStringLiteral("Eigenaar ID"));
     std::vector<std::pair<TEigenaar*, TAfrekening>> read;
     for (int row = 3; row <= values.RowCount(); ++row) {
         if (values.IsBlank(row, 1)) {
@@ -271,6 +269,7 @@ void LoadOpvragingFromDB(TEigenaars& AEigenaars, const Workbook& AWorkBook, TTab
     const TSheetValues values(*sheet, QStringLiteral("tbl_Opvraging"));
     const bool withFund = TableWidth(*sheet, QStringLiteral("tbl_Opvraging"), values) == 10;
     CheckTableHeaders(*sheet, QStringLiteral("tbl_Opvraging"), OpvragingHeaders(withFund));
+    ReportUnkeyedRows(*sheet, QStringLiteral("tbl_Opvraging"), QStringLiteral("Eigenaar ID"));
     const int f = withFund ? 4 : 3;
     struct TRead {
         TEigenaar* Owner;
@@ -355,7 +354,8 @@ bool SaveEigenaarsToWorkBook(TEigenaars& AEigenaars, const Workbook& AWorkBook, 
 
 bool SaveAfrekeningToWorkBook(const TEigenaars& AEigenaars, const Workbook& AWorkBook,
                               TTableDBHooks& AHooks) {
-    const auto write = BeginTableWrite(AWorkBook, cAfrekening, QStringLiteral("tbl_Afrekening"), AHooks);
+    const auto write =
+        BeginTableWrite(AWorkBook, cAfrekening, QStringLiteral("tbl_Afrekening"), AHooks, QString(), {1});
     if (!write) {
         return false;
     }
@@ -381,7 +381,7 @@ bool SaveAfrekeningToWorkBook(const TEigenaars& AEigenaars, const Workbook& AWor
             block(r, 13) = DateValue(a.MailDate());
         }
     }
-    WriteTableBlock(write->Sheet, write->Table, 2, block);
+    WriteTableBlock(write->Sheet, write->Table, 2, WithRowsBelow(block, write->Unkeyed));
     SetColumnFormula(write->Table, 2, cAfrekeningOwnerNameFormula);
     SetColumnFormula(write->Table, 7, QStringLiteral("=[@Bijdrage] - [@Kost]"));
     // Each row's own balance: the call of that row, not the whole column.
@@ -392,7 +392,8 @@ bool SaveAfrekeningToWorkBook(const TEigenaars& AEigenaars, const Workbook& AWor
 }
 
 bool SaveOpvragingToWorkBook(const TEigenaars& AEigenaars, const Workbook& AWorkBook, TTableDBHooks& AHooks) {
-    const auto write = BeginTableWrite(AWorkBook, cOpvraging, QStringLiteral("tbl_Opvraging"), AHooks);
+    const auto write =
+        BeginTableWrite(AWorkBook, cOpvraging, QStringLiteral("tbl_Opvraging"), AHooks, QString(), {1});
     if (!write) {
         return false;
     }
@@ -421,7 +422,7 @@ bool SaveOpvragingToWorkBook(const TEigenaars& AEigenaars, const Workbook& AWork
             }
         }
     }
-    WriteTableBlock(write->Sheet, write->Table, 2, block);
+    WriteTableBlock(write->Sheet, write->Table, 2, WithRowsBelow(block, write->Unkeyed));
     SetColumnFormula(write->Table, 2, cAfrekeningOwnerNameFormula);
     AHooks.ProgressStep();
     AHooks.AddToWorkBookList(AWorkBook);

@@ -17,10 +17,7 @@ void LoadMARFromDB(TMARList& AMARList, const Workbook& AWorkBook) {
     }
     CheckTableHeaders(*sheet, QStringLiteral("tbl_MAR"), {"Referentie", "Omschrijving Nederlands", "Type"});
     const TSheetValues values(*sheet, QStringLiteral("tbl_MAR"));
-    if (sheet->ListObjects().Exists(QStringLiteral("tbl_MAR"))) {
-        const ListObject table = sheet->ListObjects().Item(QStringLiteral("tbl_MAR"));
-        ReportUnkeyedRows(table, UnkeyedRows(table, {1}), QStringLiteral("Referentie"));
-    }
+    ReportUnkeyedRows(*sheet, QStringLiteral("tbl_MAR"), QStringLiteral("Referentie"));
     TMARList read;
     for (int row = 3; row <= values.RowCount(); ++row) {
         if (values.IsBlank(row, 1)) {

@@ -266,6 +266,14 @@ void ReportUnkeyedRows(const ListObject& ATable, const std::vector<int>& ARows, 
                                   "staan tot ze hersteld zijn."));
 }
 
+void ReportUnkeyedRows(const Worksheet& ASheet, const QString& ATable, const QString& AKeyName) {
+    const ListObjects tables = ASheet.ListObjects();
+    if (tables.Exists(ATable)) {
+        const ListObject table = tables.Item(ATable);
+        ReportUnkeyedRows(table, UnkeyedRows(table, {1}), AKeyName);
+    }
+}
+
 VariantArray RowsOf(const ListObject& ATable, const std::vector<int>& ARows) {
     const Range area = ATable.Range();
     VariantArray rows(int(ARows.size()), area.ColumnCount());

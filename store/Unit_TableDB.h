@@ -127,6 +127,8 @@ std::vector<int> UnkeyedRows(const ListObject& ATable, const std::vector<int>& A
 // The warning a reader shows for such rows: the workbook, sheet and rows, and that the rows
 // stay in the file.
 void ReportUnkeyedRows(const ListObject& ATable, const std::vector<int>& ARows, const QString& AKeyName);
+// The same for the rows of table ATable of ASheet without a key in its first column.
+void ReportUnkeyedRows(const Worksheet& ASheet, const QString& ATable, const QString& AKeyName);
 // The values of those rows, as wide as the table, for a writer to put back after its own.
 VariantArray RowsOf(const ListObject& ATable, const std::vector<int>& ARows);
 // ABlock with ARows below it (ARows as wide as the table: cut or padded to ABlock's width).

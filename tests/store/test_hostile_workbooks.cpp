@@ -85,6 +85,7 @@ TEST_F(HostileWorkbooks, EachChangeIsReportedWhereItIsAndNothingOutsideTheTables
     const int lastOwner = LastRow("Eigenaars", "tbl_Eigenaars");
     const QString note = QStringLiteral("Nota: nakijken met boekhouder");
     const QString clearedRowText = Sheet("Facturen").Cells(5, 4).Value().ToString();
+    const QString clearedAccountText = Sheet("MAR").Cells(4, 2).Value().ToString();
     const auto put = [&](const char* ASheet, int ARow, int AColumn, const Variant& AValue) {
         Sheet(ASheet).Cells(ARow, AColumn).SetValue(AValue);
     };
@@ -114,6 +115,8 @@ TEST_F(HostileWorkbooks, EachChangeIsReportedWhereItIsAndNothingOutsideTheTables
              put("Facturen", 5, 1, Variant(QString()));
          },
          {"Facturen", "rij 5"}, {}, {{QStringLiteral("Facturen"), clearedRowText}}},
+        {"ledger account key cleared", [&] { put("MAR", 4, 1, Variant(QString())); },
+         {"blad \"MAR\", rij 4: gegevens zonder Referentie"}, {}, {{QStringLiteral("MAR"), clearedAccountText}}},
         // The owner's settlement row names an owner the load no longer has: it stops there.
         {"owner ID cleared", [&] { put("Eigenaars", 5, 1, Variant(QString())); },
          {"blad \"Eigenaars\", rij 5: gegevens zonder Eigenaar ID", "Error 627", "blad \"Afrekening\""}, {}, {}},

@@ -158,6 +158,23 @@ TEST_F(LeveranciersDBTest, ARowWithoutKeyIsReportedAndASaveKeepsIt) {
     EXPECT_EQ(rows.at(1).toArray().at(1).toString(), "Naam zonder sleutel");
 }
 
+// A bad value in the suppliers' workbook is named by file, sheet, row and column, and the
+// list the program holds stays as it was.
+TEST_F(LeveranciersDBTest, ABadValueNamesItsCell) {
+    WriteRows({{{1, Variant("1")}, {3, Variant("EERSTE")}},
+               {{1, Variant("2")}, {3, Variant("TWEEDE")}, {40, Variant(true)}, {41, Variant("abc")}}});
+    TLeveranciers current, obsolete;
+    Add(current, "9", "BLIJFT");
+    try {
+        LoadLeveranciersFromDB(current, obsolete, Slots.FWB_Leveranciers.WB, nullptr);
+        ADD_FAILURE() << "loaded";
+    } catch (const EConvertError& e) {
+        EXPECT_EQ(e.Message(), "DB_Leveranciers.xlsx, blad \"Leveranciers\", rij 4, kolom AO (VMEID): \"abc\" is "
+                               "geen getal.");
+    }
+    EXPECT_EQ(current.Count(), 1);
+}
+
 // A supplier's name and street as typed, whatever they begin with, are texts in the file.
 TEST_F(LeveranciersDBTest, TextsThatLookLikeFormulasAreStoredAsTexts) {
     const QStringList texts = {"=1+1", "=HYPERLINK(\"http://x.test\",\"klik\")", "'x", "+1", "@A1"};
