@@ -233,16 +233,23 @@ std::vector<int> UnkeyedRows(const ListObject& ATable, const std::vector<int>& A
     if (!ATable.HasDataBody()) {
         return rows;
     }
+    // The key columns first, in one read each; only a row without a key is read whole.
     const Range body = ATable.DataBodyRange();
-    const TSheetValues values(body.Values());
-    for (int r = 1; r <= values.RowCount(); ++r) {
-        const bool keyed = std::any_of(AKeyColumns.begin(), AKeyColumns.end(),
-                                       [&](int AColumn) { return !values.IsBlank(r, AColumn); });
-        if (keyed) {
+    std::vector<bool> keyed(size_t(body.RowCount()), false);
+    for (int column : AKeyColumns) {
+        const TSheetValues keys(ATable.ListColumns().Item(column).DataBodyRange().Values());
+        for (int r = 1; r <= keys.RowCount(); ++r) {
+            if (!keys.IsBlank(r, 1)) {
+                keyed[size_t(r - 1)] = true;
+            }
+        }
+    }
+    for (int r = 1; r <= body.RowCount(); ++r) {
+        if (keyed[size_t(r - 1)]) {
             continue;
         }
         for (int c = 1; c <= body.ColumnCount(); ++c) {
-            if (!values.IsBlank(r, c) && HoldsTypedValue(body.Cells(r, c))) {
+            if (HoldsTypedValue(body.Cells(r, c))) {
                 rows.push_back(body.Row() + r - 1);
                 break;
             }
