@@ -201,13 +201,14 @@ void LoadEigenaarsFromDB(TEigenaars& AEigenaars, const Workbook& AWorkBook, TTab
     CheckTableHeaders(*sheet, QStringLiteral("tbl_Eigenaars"), expected);
 
     TEigenaars read;
-    TKeyRows seen;
+    // Former owners are a list of their own: an ID is unique within each.
+    TKeyRows seen, seenFormer;
     for (int row = 4; row <= values.RowCount(); ++row) {
         if (values.IsBlank(row, 1)) {
             continue;
         }
-        CheckUniqueKey(seen, values, row, 1, QStringLiteral("Eigenaar ID"));
         std::unique_ptr<TEigenaar> owner = OwnerFromRow(values, row, groups);
+        CheckUniqueKey(owner->IsObsolete() ? seenFormer : seen, values, row, 1, QStringLiteral("Eigenaar ID"));
         const QString id = owner->ID();
         if (owner->IsObsolete()) {
             read.ObsoleteEigenaars().AddObject(id, std::move(owner));

@@ -251,15 +251,16 @@ void LoadFacturenFromDB(TModelContext& AContext, const Workbook& AWorkBook) {
     }
 
     TFacturen read;
-    TKeyRows seen;
+    // The carried-over invoices are a list of their own: an ID is unique within each.
+    TKeyRows seen, seenCarried;
     int counts[3] = {1, 1, 1}; // FA, KA, DV
     try {
         for (int row = cHeaderRow + 1; row <= values.RowCount(); ++row) {
             if (values.IsBlank(row, 1)) {
                 continue;
             }
-            CheckUniqueKey(seen, values, row, 1, QStringLiteral("Factuur ID"));
             std::unique_ptr<TFactuur> f = FactuurFromRow(AContext, values, row, classes, links);
+            CheckUniqueKey(f->OverdrachtFactuur() ? seenCarried : seen, values, row, 1, QStringLiteral("Factuur ID"));
             const QString id = f->FactuurID();
             if (f->OverdrachtFactuur()) {
                 read.OverdrachtFacturen().AddObject(id, std::move(f));
