@@ -4,8 +4,10 @@
 #include "Unit_ExcelConnection.h"
 #include "Unit_Facturen.h"
 #include "Unit_MAR.h"
+#include "Unit_OfficeCrypto.h"
 #include "test_maindata_fixture.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -15,12 +17,23 @@
 
 namespace {
 
-// Every cell of every sheet of APath as openpyxl reads it without computing anything:
-// "Sheet!A1" -> [type, value]. Type "f" is a formula, "s" a text.
+const QString cPassword = QStringLiteral("hostile;2025");
+
+// Every cell of every sheet of APath as openpyxl reads it without computing anything,
+// after msoffcrypto decrypted an encrypted file: "Sheet!A1" -> [type, value]. Type "f"
+// is a formula, "s" a text.
 QJsonObject CellsWithPeer(const QString& APath) {
     const QString script = QStringLiteral(R"(
-import json, sys, openpyxl
-wb = openpyxl.load_workbook(sys.argv[1])
+import io, json, sys, msoffcrypto, openpyxl
+data = io.BytesIO(open(sys.argv[1], 'rb').read())
+if not data.getvalue().startswith(b'PK'):
+    office = msoffcrypto.OfficeFile(data)
+    office.load_key(password=sys.argv[2])
+    plain = io.BytesIO()
+    office.decrypt(plain)
+    data = plain
+data.seek(0)
+wb = openpyxl.load_workbook(data)
 out = {}
 for ws in wb.worksheets:
     for row in ws.iter_rows():
@@ -30,7 +43,7 @@ for ws in wb.worksheets:
 json.dump(out, sys.stdout)
 )");
     QProcess peer;
-    peer.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, APath});
+    peer.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, APath, cPassword});
     peer.waitForFinished(120000);
     EXPECT_EQ(peer.exitCode(), 0) << peer.readAllStandardError().toStdString();
     return QJsonDocument::fromJson(peer.readAllStandardOutput()).object();
@@ -38,6 +51,13 @@ json.dump(out, sys.stdout)
 
 const QStringList cHostileTexts = {QStringLiteral("=1+1"), QStringLiteral("=HYPERLINK(\"http://x.test\",\"klik\")"),
                                    QStringLiteral("'x"), QStringLiteral("+1"), QStringLiteral("@A1")};
+
+// The workbook written as the program stores its data workbooks: encrypted with a password.
+void SaveEncrypted(const Workbook& AWorkbook, const QString& APath) {
+    QFile file(APath);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(officecrypto::EncryptPackage(AWorkbook.SaveToBytes(false), cPassword));
+}
 
 } // namespace
 
@@ -155,7 +175,7 @@ TEST_F(HostileWorkbooks, EachChangeIsReportedWhereItIsAndNothingOutsideTheTables
         WriteYear(Context, main, payments, Hooks);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("DB_MainData.xlsx"));
-        main.SaveCopyAsUnprotected(path);
+        SaveEncrypted(main, path);
         const QJsonObject cells = CellsWithPeer(path);
         for (const auto& [ref, text] : c.Kept) {
             EXPECT_EQ(cells.value(ref).toArray().at(1).toString(), text) << ref.toStdString();
@@ -219,7 +239,7 @@ TEST_F(HostileWorkbooks, TextsThatLookLikeFormulasStayTexts) {
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("DB_MainData.xlsx"));
-    MainDataFile.SaveCopyAsUnprotected(path);
+    SaveEncrypted(MainDataFile, path);
     const QJsonObject cells = CellsWithPeer(path);
     for (const QString& text : cHostileTexts) {
         int asText = 0;
