@@ -1,14 +1,14 @@
 #include "Unit_ImportRekening.h"
 
+#include "Unit_Errors.h"
 #include "Unit_ExcelInterface.h"
 #include "Unit_Helpers.h"
+#include "Unit_PrivateFile.h"
 #include "Unit_RekeningList.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStringConverter>
-#include <QTextStream>
 
 bool TRekeningTarget::VerrichtingExists(const TVerrichting& AVerrichting) const {
     int index = -1;
@@ -209,16 +209,11 @@ bool TImportRekening::SaveLogFile() {
     DeleteOldFiles(folder, 3, QStringLiteral(".rtf"), QStringLiteral("Log"));
     const QDateTime now = Clock();
     const QString name = LogName(now);
-    QFile file(folder + QLatin1Char('/') + name);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        return false;
-    }
     // UTF-8: the log holds "geïmporteerd" and the payers' names as the bank spells them.
-    QTextStream out(&file);
-    out.setEncoding(QStringConverter::Utf8);
-    out << LogText(now);
-    out.flush();
-    if (file.error() != QFile::NoError) {
+    // Account numbers and names are the user's alone, as every other file the program writes.
+    try {
+        WritePrivateFile(folder + QLatin1Char('/') + name, LogText(now).toUtf8());
+    } catch (const EMervaloError&) {
         return false;
     }
     FLogFileName = name;

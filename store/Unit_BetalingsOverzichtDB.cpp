@@ -197,7 +197,7 @@ void LoadBetalingsOverzichtFromDB(TModelContext& AContext, const Workbook& AWork
             if (!supplier || !supplier->BetalingsOverzicht()) {
                 throw EMervaloError(QStringLiteral("Error 518: Error in ") + cBetalingsOverzichtFileName +
                                     QStringLiteral(": Leverancier \"") + id +
-                                    QStringLiteral("\" is onbekend! "));
+                                    QStringLiteral("\" is onbekend! \r") + values.Place(row, 9));
             }
             auto line = std::make_unique<TBetalingsInfo>();
             ReadCommon(AContext, values, row, *line);
@@ -225,7 +225,7 @@ void LoadBetalingsOverzichtFromDB(TModelContext& AContext, const Workbook& AWork
             if (!AContext.MARList().MAR(account)) {
                 throw EMervaloError(QStringLiteral("Error 528: Error in ") + cBetalingsOverzichtFileName +
                                     QStringLiteral(": Grootboek Rekening \"") + account +
-                                    QStringLiteral("\" is niet gedefinieerd! "));
+                                    QStringLiteral("\" is niet gedefinieerd! \r") + values.Place(row, 6));
             }
             auto line = std::make_unique<TBetalingsInfo>();
             ReadCommon(AContext, values, row, *line);

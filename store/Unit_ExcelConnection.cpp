@@ -82,7 +82,8 @@ namespace {
 Variant GridCell(const QString& AText) {
     if (HasCurrencySymbol(AText)) return Variant(StrToBedrag(AText));
     if (IsDatum(AText)) return Variant::FromDate(DateOf(StrToDatum(AText)));
-    return Variant(AText);
+    // The grid's text as it shows, a leading "'" included.
+    return TextValue(AText);
 }
 
 } // namespace

@@ -126,7 +126,8 @@ void LoadLeveranciersFromDB(TLeveranciers& ALeveranciers, TLeveranciers& AObsole
     const std::optional<ListObject> table = SuppliersTable(AWorkBook, sheet);
     if (!table || !table->HasDataBody()) return;
     ALeveranciers.SetReadIncomplete(true);
-    const TSheetValues rows(table->DataBodyRange().Values());
+    const TSheetValues rows(*table);
+    ReportUnkeyedRows(*table, UnkeyedRows(*table, {cID, cShortRef}), QStringLiteral("ID of referentie"));
     TLeveranciers current, obsolete;
     std::vector<std::unique_ptr<TLeverancier>> removedKept;
     for (int r = 1; r <= rows.RowCount(); ++r) {
@@ -164,6 +165,7 @@ bool SaveLeveranciersToDB(TWorkBookSlots& AWorkBooks, Workbook& AWorkBook, bool 
     std::optional<Worksheet> sheet;
     const std::optional<ListObject> table = SuppliersTable(AWorkBook, sheet);
     if (!table) return false;
+    const VariantArray unkeyed = RowsOf(*table, UnkeyedRows(*table, {cID, cShortRef}));
     DeleteDataBody(*table);
     AHooks.ProgressStep();
 
@@ -177,7 +179,7 @@ bool SaveLeveranciersToDB(TWorkBookSlots& AWorkBooks, Workbook& AWorkBook, bool 
             WriteSupplier(block, ++row, supplier);
         }
     }
-    WriteTableBlock(*sheet, *table, 2, block);
+    WriteTableBlock(*sheet, *table, 2, WithRowsBelow(block, unkeyed));
     AHooks.ProgressStep();
 
     if (ASave) {

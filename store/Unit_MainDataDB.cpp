@@ -23,16 +23,17 @@ constexpr int cKavelsHeaderRow = 4;
 const QString cKavelsOwnerNameFormula =
     QStringLiteral("=IFERROR(VLOOKUP([@[Eigenaar ID]],tbl_Eigenaars[[Eigenaar ID]:[Naam]],2,FALSE),\"\")");
 
-[[noreturn]] void RefuseShare(const QString& AText) {
-    throw EConvertError(QStringLiteral("Could not convert variant \"%1\" to a share").arg(AText));
+QString NoShareText(const QString& AText) {
+    return QStringLiteral("\"%1\" is geen quotiteit (een geheel getal van 0 tot 4294967295)").arg(AText);
 }
 
 // A share (and a class total) is a whole number that 32 bits without sign hold: a
 // negative or larger one is bad stored data, never taken modulo 2^32.
 uint32_t KeyOf(const TSheetValues& AValues, int ARow, int AColumn) {
     if (AValues.IsBlank(ARow, AColumn)) return 0;
-    const int64_t share = AValues.Cell(ARow, AColumn).ToInt64();
-    if (share < 0 || share > std::numeric_limits<uint32_t>::max()) RefuseShare(AValues.Text(ARow, AColumn));
+    const int64_t share = AValues.Integer64(ARow, AColumn);
+    if (share < 0 || share > std::numeric_limits<uint32_t>::max())
+        AValues.Refuse(ARow, AColumn, NoShareText(AValues.Text(ARow, AColumn)));
     return static_cast<uint32_t>(share);
 }
 
@@ -44,7 +45,9 @@ void CheckClassTotals(const TKavels& AKavels) {
         totals.resize(std::max(totals.size(), shares.size()));
         for (size_t i = 0; i < shares.size(); ++i) {
             totals[i] += shares[i];
-            if (totals[i] > std::numeric_limits<uint32_t>::max()) RefuseShare(QString::number(totals[i]));
+            if (totals[i] > std::numeric_limits<uint32_t>::max())
+                throw EConvertError(cMainDataFileName + QStringLiteral(", blad \"Kavels\": het totaal ") +
+                                    NoShareText(QString::number(totals[i])) + QLatin1Char('.'));
         }
     }
 }
@@ -93,7 +96,7 @@ void LoadRubriekenFromDB(TRubrieken& ARubrieken, const Workbook& AWorkBook) {
     if (!sheet) {
         return;
     }
-    const TSheetValues values(*sheet);
+    const TSheetValues values(*sheet, QStringLiteral("tbl_Rubrieken"));
     TRubrieken read;
     for (int row = 3; row <= values.RowCount(); ++row) {
         if (!values.IsBlank(row, 2)) {
@@ -128,12 +131,16 @@ void LoadKavelsFromDB(TModelContext& AContext, const Workbook& AWorkBook) {
     if (!kavelSheet) {
         return;
     }
-    const TSheetValues values(*kavelSheet);
+    const TSheetValues values(*kavelSheet, QStringLiteral("tbl_Kavels"));
     const auto verkoopSheet = CheckedSheet(AWorkBook, cVerkoop);
     if (!verkoopSheet) {
         return;
     }
-    const TSheetValues sales(*verkoopSheet);
+    const TSheetValues sales(*verkoopSheet, QStringLiteral("tbl_VerkoopHistoriek"));
+    CheckTableHeaders(*verkoopSheet, QStringLiteral("tbl_VerkoopHistoriek"),
+                      {"LotNr", "VerkoperID", "ExID", "VerkoopDatum", "Kavels", "Eindafrekening",
+                       "DatumEindafrekening", "ExtraInfo"});
+    ReportUnkeyedRows(*kavelSheet, QStringLiteral("tbl_Kavels"), QStringLiteral("Kavel ID"));
 
     // The class columns are the table's own: a note beside the table is no class.
     const int lastColumn = TableWidth(*kavelSheet, QStringLiteral("tbl_Kavels"), values);
@@ -145,13 +152,19 @@ void LoadKavelsFromDB(TModelContext& AContext, const Workbook& AWorkBook) {
         }
     }
     const int v = classes.size();
+    // The fixed columns come first; every header after them names a class.
+    CheckTableHeaders(*kavelSheet, QStringLiteral("tbl_Kavels"),
+                      QStringList{"Kavel ID", "Rubriek", "Eigenaar ID", "Naam", "AankoopDatum", cKostKlasseAlgemeen} +
+                          classes);
 
     TKavels kavels;
+    TKeyRows seen;
     for (int row = cKavelsHeaderRow + 1; row <= values.RowCount(); ++row) {
         const QString id = values.Trimmed(row, 1);
         if (id.isEmpty()) {
             continue;
         }
+        CheckUniqueKey(seen, values, row, 1, QStringLiteral("Kavel ID"));
         auto kavel = std::make_unique<TKavel>(id);
         kavel->SetRubriek(values.Text(row, 2));
         kavel->SetEigenaarID(values.Text(row, 3));
@@ -193,16 +206,10 @@ bool SaveKavelsToWorkBook(TModelContext& AContext, const Workbook& AWorkBook, TT
     const int v = classes.size();
     const int lastColumn = cKavelsFixedColumns + v;
 
+    const VariantArray unkeyed = RowsOf(*table, UnkeyedRows(*table, {1}));
     DeleteDataBody(*table);
-    while (table->ListColumns().Count() > cKavelsFixedColumns) {
-        const int last = table->ListColumns().Count();
-        table->ListColumns().Item(last).Delete();
-        sheet->Columns(last).Delete();
-    }
+    RebuildNamedColumns(*sheet, *table, cKavelsFixedColumns + 1, table->ListColumns().Count() + 1, classes);
     if (v > 0) {
-        for (const QString& name : classes) {
-            table->ListColumns().Add().SetName(name);
-        }
         sheet->Range(cKavelsHeaderRow, cKavelsFixedColumns + 1, cKavelsHeaderRow, lastColumn)
             .Interior()
             .SetColor(cKavelsBandColor);
@@ -229,7 +236,7 @@ bool SaveKavelsToWorkBook(TModelContext& AContext, const Workbook& AWorkBook, TT
             block(r + 1, cKavelsFixedColumns + i) = IntegerOrBlank(kavel.KostSleutel(i));
         }
     }
-    WriteTableBlock(*sheet, *table, cKavelsHeaderRow, block);
+    WriteTableBlock(*sheet, *table, cKavelsHeaderRow, WithRowsBelow(block, unkeyed));
     AHooks.ProgressStep();
 
     if (v > 0) {

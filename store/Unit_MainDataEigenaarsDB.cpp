@@ -16,24 +16,47 @@ constexpr int cFixedColumns = 45;
 constexpr int cGroupColumns = 5;
 constexpr int cBandColor = 15649503;
 
-[[noreturn]] void RaiseUnknownRow(int ANumber, const QString& AID, TTableDBHooks* AHooks) {
+// The owners' columns as the template has them; the occupant groups follow.
+const QStringList cOwnerHeaders = {
+    "Eigenaar ID", "Naam",         "NrBus",        "Lasthebber",   "Straat",       "Nr",           "Bus",
+    "PostCode",    "Woonplaats",   "LandID",       "Land",         "Briefhoofd",   "TelInfo1",     "TelNummer1",
+    "TelInfo2",    "TelNummer2",   "TelInfo3",     "TelNummer3",   "TelInfo4",     "TelNummer4",   "TelInfo5",
+    "TelNummer5",  "MailInfo1",    "MailAddress1", "MailInfo2",    "MailAddress2", "MailInfo3",    "MailAddress3",
+    "MailInfo4",   "MailAddress4", "MailInfo5",    "MailAddress5", "Rekening1",    "Rekening2",    "Rekening3",
+    "Rekening4",   "Rekening5",    "Mededeling",   "UitnodigingAV", "Communicatie", "ExtraInfo",   "TarvoRef",
+    "EigenaarVan", "EigenaarTot",  "Obsolete"};
+const QStringList cGroupHeaders = {"Naam", "Hoedanigheid", "Telefoon", "Mobiel", "Mail"};
+const QStringList cAfrekeningHeaders = {"Eigenaar ID", "Naam",  "VolgNr", "Datum",  "Bijdrage", "Kost",    "Saldo",
+                                        "Opvraging",   "Balans", "Info",  "PDFFile", "MailNr",  "MailDate"};
+
+QStringList OpvragingHeaders(bool AWithFund) {
+    QStringList names = {"Eigenaar ID", "Naam", "Opvraging", "Voldaan", "BetaalDatum", "Referentie",
+                         "Mededeling",  "DocNr", "Info"};
+    if (AWithFund) {
+        names.insert(2, QStringLiteral("Garantiefonds"));
+    }
+    return names;
+}
+
+[[noreturn]] void RaiseUnknownRow(int ANumber, const QString& AID, const QString& APlace, TTableDBHooks* AHooks) {
     if (AHooks) {
         AHooks->CloseProgress();
     }
     throw EMervaloError(QStringLiteral("Error %1: Eigenaar ID ").arg(ANumber) + AID +
-                        QStringLiteral(" kan niet gevonden worden"));
+                        QStringLiteral(" kan niet gevonden worden\r") + APlace);
 }
 
 // The owner of a settlement or call row; nil for a former owner, whose row is skipped.
-TEigenaar* OwnerOfRow(const TEigenaars& AEigenaars, const QString& AID, int AErrorNumber,
+TEigenaar* OwnerOfRow(const TEigenaars& AEigenaars, const TSheetValues& AValues, int ARow, int AErrorNumber,
                       TTableDBHooks* AHooks) {
+    const QString AID = AValues.Text(ARow, 1);
     if (TEigenaar* owner = AEigenaars.Owner(AID)) {
         return owner;
     }
     if (AEigenaars.ObsoleteEigenaars().FindIndex(AID) >= 0) {
         return nullptr;
     }
-    RaiseUnknownRow(AErrorNumber, AID, AHooks);
+    RaiseUnknownRow(AErrorNumber, AID, AValues.Place(ARow, 1), AHooks);
 }
 
 std::unique_ptr<TEigenaar> OwnerFromRow(const TSheetValues& AValues, int ARow, int AGroups) {
@@ -162,19 +185,30 @@ void LoadEigenaarsFromDB(TEigenaars& AEigenaars, const Workbook& AWorkBook, TTab
     if (!sheet) {
         return;
     }
-    const TSheetValues values(*sheet);
+    const TSheetValues values(*sheet, QStringLiteral("tbl_Eigenaars"));
     const int extra = TableWidth(*sheet, QStringLiteral("tbl_Eigenaars"), values) - cFixedColumns;
+    ReportUnkeyedRows(*sheet, QStringLiteral("tbl_Eigenaars"), QStringLiteral("Eigenaar ID"));
     if (extra % cGroupColumns != 0) {
         throw EMervaloError(QStringLiteral("DEBUG - ERROR ZQK-002"));
     }
     const int groups = std::max(0, extra / cGroupColumns);
+    QStringList expected = cOwnerHeaders;
+    for (int k = 1; k <= groups; ++k) {
+        for (const QString& name : cGroupHeaders) {
+            expected.append(name + QString::number(k));
+        }
+    }
+    CheckTableHeaders(*sheet, QStringLiteral("tbl_Eigenaars"), expected);
 
     TEigenaars read;
+    // Former owners are a list of their own: an ID is unique within each.
+    TKeyRows seen, seenFormer;
     for (int row = 4; row <= values.RowCount(); ++row) {
         if (values.IsBlank(row, 1)) {
             continue;
         }
         std::unique_ptr<TEigenaar> owner = OwnerFromRow(values, row, groups);
+        CheckUniqueKey(owner->IsObsolete() ? seenFormer : seen, values, row, 1, QStringLiteral("Eigenaar ID"));
         const QString id = owner->ID();
         if (owner->IsObsolete()) {
             read.ObsoleteEigenaars().AddObject(id, std::move(owner));
@@ -196,13 +230,15 @@ void LoadAfrekeningFromDB(TEigenaars& AEigenaars, const Workbook& AWorkBook, TTa
     if (!sheet) {
         return;
     }
-    const TSheetValues values(*sheet);
+    const TSheetValues values(*sheet, QStringLiteral("tbl_Afrekening"));
+    CheckTableHeaders(*sheet, QStringLiteral("tbl_Afrekening"), cAfrekeningHeaders);
+    ReportUnkeyedRows(*sheet, QStringLiteral("tbl_Afrekening"), QStringLiteral("Eigenaar ID"));
     std::vector<std::pair<TEigenaar*, TAfrekening>> read;
     for (int row = 3; row <= values.RowCount(); ++row) {
         if (values.IsBlank(row, 1)) {
             continue;
         }
-        TEigenaar* owner = OwnerOfRow(AEigenaars, values.Text(row, 1), 627, AHooks);
+        TEigenaar* owner = OwnerOfRow(AEigenaars, values, row, 627, AHooks);
         if (!owner) {
             continue;
         }
@@ -231,8 +267,10 @@ void LoadOpvragingFromDB(TEigenaars& AEigenaars, const Workbook& AWorkBook, TTab
     if (!sheet) {
         return;
     }
-    const TSheetValues values(*sheet);
+    const TSheetValues values(*sheet, QStringLiteral("tbl_Opvraging"));
     const bool withFund = TableWidth(*sheet, QStringLiteral("tbl_Opvraging"), values) == 10;
+    CheckTableHeaders(*sheet, QStringLiteral("tbl_Opvraging"), OpvragingHeaders(withFund));
+    ReportUnkeyedRows(*sheet, QStringLiteral("tbl_Opvraging"), QStringLiteral("Eigenaar ID"));
     const int f = withFund ? 4 : 3;
     struct TRead {
         TEigenaar* Owner;
@@ -244,7 +282,7 @@ void LoadOpvragingFromDB(TEigenaars& AEigenaars, const Workbook& AWorkBook, TTab
         if (values.IsBlank(row, 1)) {
             continue;
         }
-        TEigenaar* owner = OwnerOfRow(AEigenaars, values.Text(row, 1), 629, AHooks);
+        TEigenaar* owner = OwnerOfRow(AEigenaars, values, row, 629, AHooks);
         if (!owner) {
             continue;
         }
@@ -282,6 +320,7 @@ bool SaveEigenaarsToWorkBook(TEigenaars& AEigenaars, const Workbook& AWorkBook, 
     if (!table) {
         return false;
     }
+    const VariantArray unkeyed = RowsOf(*table, UnkeyedRows(*table, {1}));
     DeleteDataBody(*table);
     AHooks.ProgressStep();
 
@@ -309,14 +348,15 @@ bool SaveEigenaarsToWorkBook(TEigenaars& AEigenaars, const Workbook& AWorkBook, 
         FillOwnerRow(block, row++, *obsolete.Objects(i));
     }
     AHooks.ProgressStep();
-    WriteTableBlock(*sheet, *table, 3, block);
+    WriteTableBlock(*sheet, *table, 3, WithRowsBelow(block, unkeyed));
     AHooks.AddToWorkBookList(AWorkBook);
     return true;
 }
 
 bool SaveAfrekeningToWorkBook(const TEigenaars& AEigenaars, const Workbook& AWorkBook,
                               TTableDBHooks& AHooks) {
-    const auto write = BeginTableWrite(AWorkBook, cAfrekening, QStringLiteral("tbl_Afrekening"), AHooks);
+    const auto write =
+        BeginTableWrite(AWorkBook, cAfrekening, QStringLiteral("tbl_Afrekening"), AHooks, QString(), {1});
     if (!write) {
         return false;
     }
@@ -342,7 +382,7 @@ bool SaveAfrekeningToWorkBook(const TEigenaars& AEigenaars, const Workbook& AWor
             block(r, 13) = DateValue(a.MailDate());
         }
     }
-    WriteTableBlock(write->Sheet, write->Table, 2, block);
+    WriteTableBlock(write->Sheet, write->Table, 2, WithRowsBelow(block, write->Unkeyed));
     SetColumnFormula(write->Table, 2, cAfrekeningOwnerNameFormula);
     SetColumnFormula(write->Table, 7, QStringLiteral("=[@Bijdrage] - [@Kost]"));
     // Each row's own balance: the call of that row, not the whole column.
@@ -353,7 +393,8 @@ bool SaveAfrekeningToWorkBook(const TEigenaars& AEigenaars, const Workbook& AWor
 }
 
 bool SaveOpvragingToWorkBook(const TEigenaars& AEigenaars, const Workbook& AWorkBook, TTableDBHooks& AHooks) {
-    const auto write = BeginTableWrite(AWorkBook, cOpvraging, QStringLiteral("tbl_Opvraging"), AHooks);
+    const auto write =
+        BeginTableWrite(AWorkBook, cOpvraging, QStringLiteral("tbl_Opvraging"), AHooks, QString(), {1});
     if (!write) {
         return false;
     }
@@ -382,7 +423,7 @@ bool SaveOpvragingToWorkBook(const TEigenaars& AEigenaars, const Workbook& AWork
             }
         }
     }
-    WriteTableBlock(write->Sheet, write->Table, 2, block);
+    WriteTableBlock(write->Sheet, write->Table, 2, WithRowsBelow(block, write->Unkeyed));
     SetColumnFormula(write->Table, 2, cAfrekeningOwnerNameFormula);
     AHooks.ProgressStep();
     AHooks.AddToWorkBookList(AWorkBook);

@@ -38,7 +38,7 @@ struct TLoadStopped {};
     throw TLoadStopped{};
 }
 
-TDagboek* JournalOf(const TDagboeken& ADagboeken, const QString& AID) {
+TDagboek* JournalOf(const TDagboeken& ADagboeken, const QString& AID, const QString& APlace) {
     switch (AID.at(0).toUpper().unicode()) {
     case 'C':
         return ADagboeken.FindDagBoek(2, QStringLiteral("KA"));
@@ -47,20 +47,20 @@ TDagboek* JournalOf(const TDagboeken& ADagboeken, const QString& AID) {
     case 'F':
         return ADagboeken.FindDagBoek(2, QStringLiteral("FA"));
     default:
-        StopLoad(QStringLiteral("Err 191: Invalid Invoice_ID: \"") + AID + QStringLiteral("\"."));
+        StopLoad(QStringLiteral("Err 191: Invalid Invoice_ID: \"") + AID + QStringLiteral("\".\r") + APlace);
     }
 }
 
-void ReadPrivate(TFactuur& AFactuur, const QString& APrive, const QString& AText) {
+void ReadPrivate(TFactuur& AFactuur, const QString& APrive, const QString& AText, const QString& APlace) {
     if (APrive.size() >= 3 && APrive.startsWith(QLatin1Char('[')) && APrive.endsWith(QLatin1Char(']'))) {
         bool ok = false;
         const int count = APrive.mid(1, APrive.size() - 2).toInt(&ok);
         if (!ok) {
-            throw EMervaloError(QStringLiteral("Error 514 loading facturen"));
+            throw EMervaloError(QStringLiteral("Error 514 loading facturen\r") + APlace);
         }
         AFactuur.FillPrivateKostVerdeling(AText);
         if (AFactuur.PrivateKostverdeling().size() != count) {
-            throw EMervaloError(QStringLiteral("Error 817 loading facturen"));
+            throw EMervaloError(QStringLiteral("Error 817 loading facturen\r") + APlace);
         }
     } else if (!APrive.isEmpty()) {
         AFactuur.PrivateKostverdeling().insert(APrive, AFactuur.FactuurBedrag());
@@ -73,12 +73,12 @@ std::unique_ptr<TFactuur> FactuurFromRow(const TModelContext& AContext, const TS
     auto f = std::make_unique<TFactuur>();
     f->SetFactuurID(id);
     f->SetHyperlink(ALinks.value(id.toCaseFolded()));
-    f->SetDagboek(JournalOf(AContext.Dagboeken(), id));
+    f->SetDagboek(JournalOf(AContext.Dagboeken(), id, AValues.Place(ARow, 1)));
     f->SetInvoerDatum(AValues.Date(ARow, 2));
     f->SetLeverancierID(AValues.Text(ARow, 3));
     f->SetOmschrijving(AValues.Text(ARow, 4));
     f->SetMAR(AValues.Text(ARow, 5));
-    f->SetBTW(std::round(AValues.Cell(ARow, 7).ToDouble() * 100.0 * 100.0) / 100.0);
+    f->SetBTW(std::round(AValues.Number(ARow, 7) * 100.0 * 100.0) / 100.0);
     f->SetBTWBedrag(AValues.Amount(ARow, 8));
     f->SetFactuurBedrag(AValues.Amount(ARow, 9));
     const int n = AClasses.size();
@@ -88,7 +88,7 @@ std::unique_ptr<TFactuur> FactuurFromRow(const TModelContext& AContext, const TS
         if (!SameText(AValues.Trimmed(cHeaderRow, column), AClasses[i])) {
             StopLoad(QStringLiteral("Kolom ") + ColumnNumberToLetters(column) +
                      QStringLiteral(" in tb_Facturen is niet Kostklasse <") + AClasses[i] +
-                     QStringLiteral(">."));
+                     QStringLiteral(">.\r") + AValues.Place(ARow));
         }
         if (i < n - 1) {
             f->KostVerdeling().push_back(AValues.Amount(ARow, column));
@@ -97,7 +97,7 @@ std::unique_ptr<TFactuur> FactuurFromRow(const TModelContext& AContext, const TS
         }
     }
     const int s = 10 + n;
-    ReadPrivate(*f, prive, AValues.Trimmed(ARow, s + 1));
+    ReadPrivate(*f, prive, AValues.Trimmed(ARow, s + 1), AValues.Place(ARow, s));
     if (!AValues.IsBlank(ARow, s + 4) && !AValues.IsBlank(ARow, s + 5)) {
         f->SetPeriode(true);
         f->SetBeginDatum(AValues.Date(ARow, s + 4));
@@ -114,6 +114,33 @@ std::unique_ptr<TFactuur> FactuurFromRow(const TModelContext& AContext, const TS
     f->SetFuture2(AValues.Text(ARow, s + 14));
     f->SetFuture3(AValues.Text(ARow, s + 15));
     return f;
+}
+
+// The table's headers around the class columns, as the template has them.
+const QStringList cHeadersBeforeClasses = {
+    QStringLiteral("Factuur ID"),   QStringLiteral("InvoerDatum"),     QStringLiteral("Leverancier ID"),
+    QStringLiteral("Omschrijving"), QStringLiteral("MAR"),             QStringLiteral("Omschrijving MAR"),
+    QStringLiteral("BTW"),          QStringLiteral("BTW Bedrag"),      QStringLiteral("Factuurbedrag"),
+    QStringLiteral("DC")};
+const QStringList cHeadersAfterClasses = {
+    QStringLiteral("Privé Verdeling"), QStringLiteral("Total"),    QStringLiteral("Controle"),
+    QStringLiteral("BeginDatum"),      QStringLiteral("EindDatum"), QStringLiteral("Overdracht"),
+    QStringLiteral("Info"),            QStringLiteral("Afpunting"), QStringLiteral("DocNr"),
+    QStringLiteral("VervalDatum"),     QStringLiteral("Mededeling"), QStringLiteral("RekeningNummer"),
+    QStringLiteral("Future1"),         QStringLiteral("Future2"),  QStringLiteral("Future3")};
+
+// The fields are read by position, so every other column must stand where the reader
+// expects it. A table whose class columns differ from the classes is left to the class
+// check of the rows, which names the class.
+void CheckFacturenHeaders(const ListObject& ATable, const QStringList& AClasses) {
+    const ListColumns columns = ATable.ListColumns();
+    for (int i = 0; i < AClasses.size(); ++i) {
+        const int column = cFirstClassColumn + i;
+        if (column > columns.Count() || !SameText(columns.Item(column).Name().trimmed(), AClasses[i])) {
+            return;
+        }
+    }
+    CheckTableHeaders(ATable, cHeadersBeforeClasses + AClasses + cHeadersAfterClasses);
 }
 
 // A document address that names no root is taken from the root of the file system, as
@@ -199,7 +226,7 @@ void LoadFacturenFromDB(TModelContext& AContext, const Workbook& AWorkBook) {
     if (!sheet) {
         return;
     }
-    const TSheetValues values(*sheet);
+    const TSheetValues values(*sheet, QStringLiteral("tbl_Facturen"));
     QHash<QString, QString> links;
     if (values.RowCount() > cHeaderRow) {
         for (const Hyperlink& link :
@@ -216,7 +243,16 @@ void LoadFacturenFromDB(TModelContext& AContext, const Workbook& AWorkBook) {
         classes.append(klassen.KostKlasse(i)->Naam());
     }
 
+    const ListObjects tables = sheet->ListObjects();
+    if (tables.Exists(QStringLiteral("tbl_Facturen"))) {
+        const ListObject table = tables.Item(QStringLiteral("tbl_Facturen"));
+        CheckFacturenHeaders(table, classes);
+        ReportUnkeyedRows(table, UnkeyedRows(table, {1}), QStringLiteral("Factuur ID"));
+    }
+
     TFacturen read;
+    // The carried-over invoices are a list of their own: an ID is unique within each.
+    TKeyRows seen, seenCarried;
     int counts[3] = {1, 1, 1}; // FA, KA, DV
     try {
         for (int row = cHeaderRow + 1; row <= values.RowCount(); ++row) {
@@ -224,6 +260,7 @@ void LoadFacturenFromDB(TModelContext& AContext, const Workbook& AWorkBook) {
                 continue;
             }
             std::unique_ptr<TFactuur> f = FactuurFromRow(AContext, values, row, classes, links);
+            CheckUniqueKey(f->OverdrachtFactuur() ? seenCarried : seen, values, row, 1, QStringLiteral("Factuur ID"));
             const QString id = f->FactuurID();
             if (f->OverdrachtFactuur()) {
                 read.OverdrachtFacturen().AddObject(id, std::move(f));
@@ -267,18 +304,13 @@ bool SaveFacturenToWorkBook(TModelContext& AContext, const Workbook& AWorkBook, 
                      QStringLiteral("\".\rData could not be saved."));
         return false;
     }
+    // Rows a user left without an ID are not in the list; they go back below its rows.
+    const VariantArray unkeyed = RowsOf(*table, UnkeyedRows(*table, {1}));
     DeleteDataBody(*table);
     AHooks.ProgressStep();
 
-    if (s > q + 1) {
-        sheet->Range(1, q + 1, MaxExcelRows, s - 1).Delete();
-        s = q + 1;
-    }
     const QStringList& classes = AContext.Kavels().VarKostKlasse();
-    for (const QString& name : classes) {
-        table->ListColumns().Add(s).SetName(name);
-        ++s;
-    }
+    s = RebuildNamedColumns(*sheet, *table, q + 1, s, classes);
     const int v = classes.size();
     const double classWidth = sheet->Columns(q).ColumnWidth();
     if (v > 0) {
@@ -307,13 +339,16 @@ bool SaveFacturenToWorkBook(TModelContext& AContext, const Workbook& AWorkBook, 
     }
     VariantArray block(count, lastColumn);
     for (int r = 0; r < count; ++r) {
+        FillFacturenRow(block, r + 1, *rows[size_t(r)], s - q);
+    }
+    WriteTableBlock(*sheet, *table, cHeaderRow, WithRowsBelow(block, unkeyed));
+    // The links after the block: the block makes room below the table for its rows first.
+    for (int r = 0; r < count; ++r) {
         const TFactuur& f = *rows[size_t(r)];
         if (!f.Hyperlink().isEmpty()) {
             sheet->Cells(cHeaderRow + 1 + r, 1).Hyperlinks().Add(f.Hyperlink(), QString(), f.FactuurID());
         }
-        FillFacturenRow(block, r + 1, f, s - q);
     }
-    WriteTableBlock(*sheet, *table, cHeaderRow, block);
 
     if (carried.Count() > 0) {
         const int last = cHeaderRow + carried.Count();

@@ -15,7 +15,9 @@ void LoadMARFromDB(TMARList& AMARList, const Workbook& AWorkBook) {
     if (!sheet) {
         return;
     }
-    const TSheetValues values(*sheet);
+    CheckTableHeaders(*sheet, QStringLiteral("tbl_MAR"), {"Referentie", "Omschrijving Nederlands", "Type"});
+    const TSheetValues values(*sheet, QStringLiteral("tbl_MAR"));
+    ReportUnkeyedRows(*sheet, QStringLiteral("tbl_MAR"), QStringLiteral("Referentie"));
     TMARList read;
     for (int row = 3; row <= values.RowCount(); ++row) {
         if (values.IsBlank(row, 1)) {
@@ -31,7 +33,7 @@ void LoadMARFromDB(TMARList& AMARList, const Workbook& AWorkBook) {
 }
 
 bool SaveMARToWorkBook(const TMARList& AMARList, const Workbook& AWorkBook, TTableDBHooks& AHooks) {
-    const auto write = BeginTableWrite(AWorkBook, cMAR, QStringLiteral("tbl_MAR"), AHooks);
+    const auto write = BeginTableWrite(AWorkBook, cMAR, QStringLiteral("tbl_MAR"), AHooks, QString(), {1});
     if (!write) {
         return false;
     }
@@ -42,7 +44,7 @@ bool SaveMARToWorkBook(const TMARList& AMARList, const Workbook& AWorkBook, TTab
         block(i + 1, 2) = Variant(mar.Omschrijving());
         block(i + 1, 3) = Variant(int(mar.RekeningType()));
     }
-    WriteTableBlock(write->Sheet, write->Table, 2, block);
+    WriteTableBlock(write->Sheet, write->Table, 2, WithRowsBelow(block, write->Unkeyed));
     AHooks.ProgressStep();
     AHooks.AddToWorkBookList(AWorkBook);
     return true;
@@ -58,14 +60,14 @@ void LoadDagboekenFromDB(TDagboeken& ADagboeken, const Workbook& AWorkBook) {
                           QStringLiteral("!?"))) {
         return;
     }
-    const TSheetValues values(*sheet);
+    const TSheetValues values(*sheet, QStringLiteral("tbl_Dagboeken"));
     TDagboeken read;
     for (int row = 3; row <= values.RowCount(); ++row) {
         if (values.IsBlank(row, 1)) {
             continue;
         }
         auto dagboek = std::make_unique<TDagboek>();
-        dagboek->SetID(static_cast<uint8_t>(values.Cell(row, 1).ToInteger()));
+        dagboek->SetID(static_cast<uint8_t>(values.Integer(row, 1)));
         dagboek->SetRubriek(values.Text(row, 2));
         dagboek->SetDagboek(values.Text(row, 3));
         dagboek->SetOmschrijving(values.Text(row, 4));

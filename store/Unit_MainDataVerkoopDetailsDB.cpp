@@ -10,7 +10,11 @@ const QString cVerkoopDetails = QStringLiteral("VerkoopDetails");
 } // namespace
 
 void LoadVerkoopDetailsFromDB(TModelContext& AContext, const Workbook& AWorkBook) {
-    const TSheetValues values(AWorkBook.Worksheets(cVerkoopDetails));
+    const Worksheet sheet = AWorkBook.Worksheets(cVerkoopDetails);
+    CheckTableHeaders(sheet, QStringLiteral("tbl_VerkoopDetails"),
+                      {"LotNr", "Type", "Referentie", "ID", "Omschrijving", "Bedrag", "AandeelLot", "Rubriek", "Van",
+                       "TEM", "DagenTotaal", "DagenVerkoper", "TeVerdelen", "Info"});
+    const TSheetValues values(sheet, QStringLiteral("tbl_VerkoopDetails"));
     TVerkoopDetails read;
     for (int row = 3; row <= values.RowCount(); ++row) {
         const QString type = values.Text(row, 2).toUpper().trimmed();

@@ -70,13 +70,12 @@ bool CellDate(const Variant& AValue, TDate& ADate) {
 // A document number: blank is 0, anything but a whole number raises.
 int DocNumber(const TSheetValues& ARows, int ARow, int AColumn) {
     const Variant& value = ARows.Cell(ARow, AColumn);
-    if (!value.IsString()) return value.IsEmpty() ? 0 : value.ToInteger();
+    if (!value.IsString()) return ARows.Integer(ARow, AColumn);
     const QString text = value.ToString().trimmed();
     if (text.isEmpty()) return 0;
     bool ok = false;
     const int number = text.toInt(&ok);
-    if (!ok)
-        throw EConvertError(QStringLiteral("'") + text + QStringLiteral("' is not a valid integer value"));
+    if (!ok) ARows.Refuse(ARow, AColumn, QStringLiteral("\"") + text + QStringLiteral("\" is geen geheel getal"));
     return number;
 }
 
@@ -192,7 +191,7 @@ void LoadRekeningFromDB(TRekeningList& AList, TTypeRekening AType, const Workboo
                         const TVME& AVME, const TBoekjaar& AActiveBoekjaar) {
     const std::optional<Worksheet> sheet = AccountSheet(AWorkBook, AType);
     if (!sheet) return;
-    const TSheetValues cells(*sheet);
+    const TSheetValues cells(*sheet, QStringLiteral("tbl_") + sheet->Name());
     const TDate begin = DateOf(AActiveBoekjaar.OVRDate());
     TDate lastUpdate = begin;
     if (CellDate(cells.Cell(2, 5), lastUpdate)) lastUpdate = std::max(lastUpdate, begin);
@@ -294,7 +293,7 @@ std::unique_ptr<TRekeningList> LoadSpaarRekeningLaatsteBoekjaar(TWorkBookSlots& 
     if (!CellDate(sheet->Range(QStringLiteral("E2")).Value(), lastUpdate)) lastUpdate = cEmptyDate;
     list->LoadLaatstBijgewerkt(lastUpdate);
     if (table->HasDataBody()) {
-        const TSheetValues rows(table->DataBodyRange().Values());
+        const TSheetValues rows(*table);
         list->OverdrachtVorigBoekjaar().Clone(*ReadVerrichting(rows, 1, tUndefined));
         for (int r = 2; r <= rows.RowCount(); ++r)
             if (!rows.IsBlank(r, cReferentie)) list->AddVerrichting(ReadVerrichting(rows, r, tUndefined));

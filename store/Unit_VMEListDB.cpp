@@ -115,7 +115,9 @@ bool LoadVMEListFromDB(TVMEList& AList, ExcelApplication& AExcel, const QString&
     if (!CheckSheetAndTable(sheet)) {
         return false;
     }
-    VMEListFromArray(sheet.UsedRangeFromA1().Values(), AList);
+    // Up to the table's last row and column: a note below or beside it is no association.
+    const Range area = sheet.ListObjects().Item(cTableName).Range();
+    VMEListFromArray(sheet.Range(1, 1, area.LastRow(), area.LastColumn()).Values(), AList);
     return true;
 }
 
@@ -133,12 +135,8 @@ bool SaveVMEListToDB(const TVMEList& AList, TWorkBookSlots& ASlots, const QStrin
         return false;
     }
     const ListObject table = sheet.ListObjects().Item(cTableName);
-    if (table.HasDataBody()) {
-        table.DataBodyRange().Delete();
-    }
-    if (AList.Count() > 0) {
-        sheet.Range(cFirstRow, 1, cFirstRow + AList.Count() - 1, cColumns).SetValues(KeepLeadingApostrophes(VMEListToArray(AList)));
-    }
+    DeleteDataBody(table);
+    WriteTableBlock(sheet, table, cFirstRow - 1, VMEListToArray(AList));
     if (ASave) {
         ASlots.SaveWBToCloudFolder(workbook, AFileName);
     } else {

@@ -3,6 +3,7 @@
 #include "Unit_Config.h"
 #include "Unit_Errors.h"
 #include "Unit_ExcelConnection.h"
+#include "Unit_ExcelErrors.h"
 #include "Unit_StrCompare.h"
 #include "Unit_TableDB.h"
 #include "Unit_VME.h"
@@ -38,7 +39,7 @@ QString NotWritableReason(const QString& APath) {
     const QByteArray name = QFile::encodeName(APath);
     struct stat info {};
     if (::stat(name.constData(), &info) != 0) return QString();
-    if ((info.st_mode & 0222) == 0) return QStringLiteral("the file is read-only");
+    if ((info.st_mode & 0222) == 0) return QStringLiteral("het bestand is alleen-lezen");
     if (::access(name.constData(), W_OK) != 0) return SystemError(errno);
     return QString();
 }
@@ -47,7 +48,7 @@ QString NotWritableReason(const QString& APath) {
 bool WritableOrReported(const QString& APath, QString* AText = nullptr) {
     const QString reason = NotWritableReason(APath);
     if (reason.isEmpty()) return true;
-    const QString text = FileNamePart(APath) + QStringLiteral(" cannot be opened for writing: ") + reason +
+    const QString text = FileNamePart(APath) + QStringLiteral(" kan niet worden geopend om te schrijven: ") + reason +
                          QStringLiteral(".\r") + APath;
     ShowErrorBox(text);
     if (AText) *AText = text;
@@ -114,25 +115,31 @@ void ReplaceFileFromCopy(const QString& ASource, const QString& ADestination,
     const QFileInfo dest(ADestination);
     const QString folder = dest.absolutePath();
     if (AFault) AFault(ssStageCopy);
+    // The box names the file being saved, then why; a full disk is said as such.
+    const auto fail = [&](const QString& AReason, int ACode = 0) {
+        throw EMervaloError(QStringLiteral("Het bestand \"") + ADestination +
+                            QStringLiteral("\" kan niet worden bewaard: ") +
+                            WriteFailureReason(ADestination, AReason, ACode) + QLatin1Char('.'));
+    };
     QFile source(ASource);
-    if (!source.open(QIODevice::ReadOnly))
-        throw EMervaloError(source.errorString() + QStringLiteral(": ") + ASource);
+    if (!source.open(QIODevice::ReadOnly)) fail(source.errorString() + QStringLiteral(" (") + ASource + u')');
     QTemporaryFile staging(folder + QStringLiteral("/.") + dest.fileName() + QStringLiteral(".XXXXXX"));
-    if (!staging.open()) throw EMervaloError(staging.errorString() + QStringLiteral(": ") + ADestination);
+    errno = 0;
+    if (!staging.open()) fail(staging.errorString(), errno);
     if (dest.exists()) staging.setPermissions(dest.permissions());
     while (!source.atEnd()) {
         const QByteArray block = source.read(1 << 20);
         if (block.isEmpty() && source.error() != QFileDevice::NoError)
-            throw EMervaloError(source.errorString() + QStringLiteral(": ") + ASource);
-        if (staging.write(block) != block.size())
-            throw EMervaloError(staging.errorString() + QStringLiteral(": ") + ADestination);
+            fail(source.errorString() + QStringLiteral(" (") + ASource + u')');
+        errno = 0;
+        if (staging.write(block) != block.size()) fail(staging.errorString(), errno);
     }
-    if (!staging.flush() || ::fsync(staging.handle()) != 0)
-        throw EMervaloError(SystemError(errno) + QStringLiteral(": ") + ADestination);
+    errno = 0;
+    if (!staging.flush() || ::fsync(staging.handle()) != 0) fail(SystemError(errno), errno);
     if (AFault) AFault(ssRename);
     if (std::rename(QFile::encodeName(staging.fileName()).constData(),
                     QFile::encodeName(ADestination).constData()) != 0)
-        throw EMervaloError(SystemError(errno) + QStringLiteral(": ") + ADestination);
+        fail(SystemError(errno), errno);
     staging.setAutoRemove(false);
     SyncFolder(folder);
 }

@@ -270,7 +270,7 @@ public:
     explicit TByteBlocks(const QString& APath) : FFile(APath) {
         if (!QFileInfo(APath).isFile()) throw EExcelNotFound(QStringLiteral("not found: %1").arg(APath));
         if (!FFile.open(QIODevice::ReadOnly))
-            throw EExcelDamagedFile(QStringLiteral("damaged file: %1: %2").arg(APath, FFile.errorString()));
+            throw EExcelDamagedFile(DamagedFileText(APath, FFile.errorString()));
         FBuffer.resize(CsvBlockBytes);
         // The mark is looked for in the first three bytes that are not NUL.
         while (FSize < 3 && ReadMore()) {

@@ -6,7 +6,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStorageInfo>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -360,8 +362,10 @@ std::vector<Hyperlink> RangeHyperlinks::All() const {
         H.SubAddress = L.SubAddress;
         H.ScreenTip = L.Tooltip;
         EnsureCalculated(*FRange.FWorkbook);
-        H.TextToDisplay =
-            L.Display.isEmpty() ? DisplayText(*FRange.FWorkbook, S.FindCell(L.Ref.R1, L.Ref.C1)) : L.Display;
+        // The cell shows what it holds: a value typed over a linked cell wins over the
+        // display text the link was made with.
+        const QString Shown = DisplayText(*FRange.FWorkbook, S.FindCell(L.Ref.R1, L.Ref.C1));
+        H.TextToDisplay = Shown.isEmpty() ? L.Display : Shown;
         Result.push_back(H);
     }
     return Result;
@@ -702,15 +706,32 @@ QByteArray Workbook::SaveToBytes(bool AWithPassword) const {
     return Zip;
 }
 
+QString DamagedFileText(const QString& APath, const QString& AReason) {
+    return QStringLiteral("Het bestand \"%1\" is beschadigd en kan niet worden geopend (%2).").arg(APath, AReason);
+}
+
+QString WriteFailureReason(const QString& APath, const QString& ASystemText, int AErrno) {
+    // Room for the smallest workbook: below it every write of a save fails.
+    constexpr qint64 cLeastRoom = 64 * 1024;
+    const QStorageInfo Disk(QFileInfo(APath).absolutePath());
+    if (AErrno == ENOSPC || AErrno == EDQUOT || (Disk.isValid() && Disk.bytesAvailable() < cLeastRoom))
+        return QStringLiteral("de schijf is vol");
+    return ASystemText;
+}
+
 namespace {
 void WriteFileAtomically(const QString& APath, const QByteArray& AData) {
     const QFileInfo Info(APath);
     if (Info.exists() && Info.isDir())
-        throw EExcelError(QStringLiteral("cannot save %1: it is a folder").arg(APath));
+        throw EExcelError(QStringLiteral("Het bestand \"%1\" kan niet worden bewaard: het is een map.").arg(APath));
     QSaveFile File(APath);
     File.setDirectWriteFallback(false);
-    if (!File.open(QIODevice::WriteOnly) || File.write(AData) != AData.size() || !File.commit())
-        throw EExcelError(QStringLiteral("cannot save %1: %2").arg(APath, File.errorString()));
+    errno = 0;
+    if (!File.open(QIODevice::WriteOnly) || File.write(AData) != AData.size() || !File.commit()) {
+        const int Code = errno;
+        throw EExcelError(QStringLiteral("Het bestand \"%1\" kan niet worden bewaard: %2.")
+                              .arg(APath, WriteFailureReason(APath, File.errorString(), Code)));
+    }
 }
 } // namespace
 
@@ -771,11 +792,11 @@ std::shared_ptr<TWorkbookData> LoadWorkbook(const QByteArray& ABytes, const QStr
         try {
             Zip = officecrypto::DecryptPackage(ABytes, APassword);
         } catch (const EExcelWrongPassword&) {
-            throw EExcelWrongPassword(QStringLiteral("wrong password: %1").arg(AName));
+            throw EExcelWrongPassword(QStringLiteral("Verkeerd wachtwoord voor het bestand \"%1\".").arg(AName));
         } catch (const EExcelDamagedFile& E) {
             QString Reason = E.Message();
             if (Reason.startsWith(QLatin1String("damaged file: "))) Reason = Reason.mid(14);
-            throw EExcelDamagedFile(QStringLiteral("damaged file: %1: %2").arg(AName, Reason));
+            throw EExcelDamagedFile(DamagedFileText(AName, Reason));
         }
         Data->Password = APassword;
     }
@@ -807,7 +828,7 @@ std::shared_ptr<TWorkbookData> LoadCsv(const QString& APath) {
     };
     ReadCsvCells(APath, Reserve, [&](int ARow, int AColumn, const TCsvValue& ACsv) {
         if (ARow > MaxExcelRows || AColumn > MaxExcelColumns)
-            throw EExcelDamagedFile(QStringLiteral("damaged file: %1: too many rows or columns").arg(APath));
+            throw EExcelDamagedFile(DamagedFileText(APath, QStringLiteral("too many rows or columns")));
         if (Sheet.Rows.empty() || Sheet.Rows.back().Row != ARow) {
             const size_t Width = Sheet.Rows.empty() ? 0 : Sheet.Rows.back().Cells.size();
             Sheet.Rows.emplace_back().Row = ARow;
@@ -854,18 +875,20 @@ Workbook Workbooks::Open(const TOpenOptions& AOptions) {
     for (const auto& D : FOpen)
         if (D->Open && D->FullName == Path) return Workbook(D);
     if (!Info.exists() || Info.isDir())
-        throw EExcelNotFound(QStringLiteral("not found: %1").arg(AOptions.FileName));
+        throw EExcelNotFound(QStringLiteral("Het bestand \"%1\" bestaat niet.").arg(AOptions.FileName));
     const bool Csv = Info.suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0;
     const bool ReadOnly = AOptions.ReadOnly || Csv;
     int LockFd = -1;
     if (!ReadOnly) {
         LockFd = ::open(QFile::encodeName(Path).constData(), O_RDONLY | O_CLOEXEC);
         if (LockFd < 0)
-            throw EExcelError(
-                QStringLiteral("cannot open %1: %2").arg(Path, QString::fromLocal8Bit(strerror(errno))));
+            throw EExcelError(QStringLiteral("Het bestand \"%1\" kan niet worden geopend (%2).")
+                                  .arg(Path, QString::fromLocal8Bit(strerror(errno))));
         if (::flock(LockFd, LOCK_EX | LOCK_NB) != 0) {
             ::close(LockFd);
-            throw EExcelError(QStringLiteral("locked: %1 is open in another program").arg(Path));
+            throw EExcelError(QStringLiteral("Het bestand \"%1\" is in gebruik door een ander programma. Sluit het "
+                                             "daar en probeer opnieuw.")
+                                  .arg(Path));
         }
     }
     try {
@@ -875,7 +898,8 @@ Workbook Workbooks::Open(const TOpenOptions& AOptions) {
         else {
             QFile File(Path);
             if (!File.open(QIODevice::ReadOnly))
-                throw EExcelError(QStringLiteral("cannot open %1: %2").arg(Path, File.errorString()));
+                throw EExcelError(
+                    QStringLiteral("Het bestand \"%1\" kan niet worden geopend (%2).").arg(Path, File.errorString()));
             Data = LoadWorkbook(File.readAll(), Path, AOptions.Password);
         }
         Data->ReadOnly = ReadOnly;

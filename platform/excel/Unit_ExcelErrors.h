@@ -1,21 +1,21 @@
 #pragma once
 #include "Unit_Errors.h"
 
-// Errors of the spreadsheet engine. The texts name the case plainly so callers and
-// the mvxl tool can tell a wrong password from a damaged file.
+// Errors of the spreadsheet engine. The texts are for the user: Dutch, naming the file,
+// with the technical reason after it; the classes tell a wrong password from a damaged file.
 class EExcelError : public EMervaloError {
 public:
     using EMervaloError::EMervaloError;
 };
-class EExcelNotFound : public EExcelError { // "not found: <path>"
+class EExcelNotFound : public EExcelError { // "Het bestand "<path>" bestaat niet."
 public:
     using EExcelError::EExcelError;
 };
-class EExcelDamagedFile : public EExcelError { // "damaged file: <path>: <reason>"
+class EExcelDamagedFile : public EExcelError { // DamagedFileText
 public:
     using EExcelError::EExcelError;
 };
-class EExcelWrongPassword : public EExcelError { // "wrong password: <path>"
+class EExcelWrongPassword : public EExcelError { // "Verkeerd wachtwoord voor het bestand "<path>"."
 public:
     using EExcelError::EExcelError;
 };
@@ -23,3 +23,9 @@ class EExcelNotOpen : public EExcelError { // a handle used after its workbook c
 public:
     using EExcelError::EExcelError;
 };
+
+// "Het bestand "<path>" is beschadigd en kan niet worden geopend (<reason>)."
+QString DamagedFileText(const QString& APath, const QString& AReason);
+// Why writing APath failed: "de schijf is vol" when the disk has no room left (the
+// system often says no more than "Unknown error" then), otherwise ASystemText.
+QString WriteFailureReason(const QString& APath, const QString& ASystemText, int AErrno = 0);

@@ -1698,8 +1698,7 @@ void CalculateMissingValues(TWorkbookData& AData) {
     try {
         TEvaluator(AData, true, OpenBudget).Run();
     } catch (const TBudgetExceeded&) {
-        throw EExcelDamagedFile(
-            QStringLiteral("damaged file: %1: its formulas need too much computing").arg(AData.FullName));
+        throw EExcelDamagedFile(DamagedFileText(AData.FullName, QStringLiteral("its formulas need too much computing")));
     }
 }
 

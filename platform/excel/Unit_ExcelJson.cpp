@@ -134,10 +134,8 @@ Workbook WorkbookFromJson(ExcelApplication& AExcel, const QJsonObject& AJson) {
                     Cell = Variant::FromError(Value.toString());
                 else if (Type == QLatin1String("s")) {
                     const QString Text = Value.toString();
-                    // Stored exactly: the writer's apostrophe and "=" rules do not apply here.
-                    Cell = Variant(Text.startsWith(QLatin1Char('\'')) || Text.startsWith(QLatin1Char('='))
-                                       ? QLatin1Char('\'') + Text
-                                       : Text);
+                    // Stored exactly: the writer's apostrophe rule does not apply here.
+                    Cell = Variant(Text.startsWith(QLatin1Char('\'')) ? QLatin1Char('\'') + Text : Text);
                 } else
                     throw EExcelError(QStringLiteral("unknown cell type \"%1\"").arg(Type));
                 StoreCellValue(Data, SD, Ref.R1, Ref.C1, Cell);

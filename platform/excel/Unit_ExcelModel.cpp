@@ -294,15 +294,9 @@ void StoreCellValue(TWorkbookData& AData, TSheetData& ASheet, int ARow, int ACol
     QString Text;
     if (AValue.Kind() == Variant::vkString) {
         Text = AValue.ToString();
-        if (Text.startsWith(QLatin1Char('\'')))
-            Text.remove(0, 1);
-        else if (Text.startsWith(QLatin1Char('=')) && Text.size() > 1) {
-            const TTableData* Table = nullptr;
-            for (const auto& T : ASheet.Tables)
-                if (T->Ref.Contains(ARow, AColumn)) Table = T.get();
-            SetCellFormula(AData, ASheet, ARow, AColumn, FormulaToFileForm(AData, Text, Table));
-            return;
-        }
+        // A value is never a formula, whatever it begins with: user and imported text
+        // stays text. Formulas come only through the formula calls.
+        if (Text.startsWith(QLatin1Char('\''))) Text.remove(0, 1);
     }
     const bool Empty = AValue.IsEmpty() || (AValue.Kind() == Variant::vkString && Text.isEmpty());
     TCell* Existing = ASheet.FindCell(ARow, AColumn);

@@ -9,9 +9,9 @@
 
 namespace {
 
+// The user reads this: "<value>" is geen <what>. The store puts the cell's place before it.
 [[noreturn]] void ConversionFails(const QString& AText, const char* ATarget) {
-    throw EConvertError(
-        QStringLiteral("Could not convert variant \"%1\" to %2").arg(AText, QLatin1String(ATarget)));
+    throw EConvertError(QStringLiteral("\"%1\" is geen %2").arg(AText, QString::fromUtf8(ATarget)));
 }
 
 QString GeneralNumberText(double AValue) {
@@ -136,11 +136,11 @@ double Variant::ToDouble() const {
         return FNum;
     case vkString: {
         double Result = 0;
-        if (!ParseNumberText(FStr, Result)) ConversionFails(FStr, "a number");
+        if (!ParseNumberText(FStr, Result)) ConversionFails(FStr, "getal");
         return Result;
     }
     case vkError:
-        ConversionFails(FStr, "a number");
+        ConversionFails(FStr, "getal");
     }
     return 0;
 }
@@ -149,14 +149,14 @@ int64_t Variant::ToInt64() const {
     if (FKind == vkInteger || FKind == vkBool) return FInt;
     if (FKind == vkEmpty) return 0;
     const double Value = ToDouble();
-    if (Value != std::floor(Value) || std::fabs(Value) > 9.0e15) ConversionFails(ToString(), "an integer");
+    if (Value != std::floor(Value) || std::fabs(Value) > 9.0e15) ConversionFails(ToString(), "geheel getal");
     return int64_t(Value);
 }
 
 int Variant::ToInteger() const {
     const int64_t Value = ToInt64();
     if (Value < std::numeric_limits<int>::min() || Value > std::numeric_limits<int>::max())
-        ConversionFails(ToString(), "an integer");
+        ConversionFails(ToString(), "geheel getal");
     return int(Value);
 }
 
@@ -172,12 +172,12 @@ Currency Variant::ToCurrency() const {
     case vkString: {
         Currency Result;
         if (!TryParseCurrency(FStr.trimmed(), AppLocale().DecimalSeparator, Result))
-            ConversionFails(FStr, "a currency amount");
+            ConversionFails(FStr, "bedrag");
         return Result;
     }
     default: {
         const double Value = ToDouble();
-        if (std::fabs(Value) > 9.0e14) ConversionFails(ToString(), "a currency amount");
+        if (std::fabs(Value) > 9.0e14) ConversionFails(ToString(), "bedrag");
         return RoundToCurrency(Value);
     }
     }
@@ -186,10 +186,10 @@ Currency Variant::ToCurrency() const {
 TDateTime Variant::ToDate() const {
     if (FKind == vkString) {
         TDateTime Result = 0;
-        if (!ParseDateText(FStr, Result)) ConversionFails(FStr, "a date");
+        if (!ParseDateText(FStr, Result)) ConversionFails(FStr, "datum");
         return Result;
     }
-    if (FKind == vkError) ConversionFails(FStr, "a date");
+    if (FKind == vkError) ConversionFails(FStr, "datum");
     return ToDouble();
 }
 
@@ -207,10 +207,10 @@ bool Variant::ToBool() const {
             return false;
         double Number = 0;
         if (ParseNumberText(Text, Number)) return Number != 0;
-        ConversionFails(FStr, "a boolean");
+        ConversionFails(FStr, "waar of onwaar");
     }
     case vkError:
-        ConversionFails(FStr, "a boolean");
+        ConversionFails(FStr, "waar of onwaar");
     default:
         return ToDouble() != 0;
     }

@@ -819,8 +819,8 @@ void LoadPackage(const QByteArray& AZip, TWorkbookData& AData) {
                         if (T != Table && QString::compare(T->Name, Table->Name, Qt::CaseInsensitive) == 0)
                             Damaged(QStringLiteral("two tables named %1").arg(Table->Name));
     } catch (const TDamaged& E) {
-        throw EExcelDamagedFile(QStringLiteral("damaged file: %1: %2").arg(AData.FullName, E.Reason));
+        throw EExcelDamagedFile(DamagedFileText(AData.FullName, E.Reason));
     } catch (const std::bad_alloc&) {
-        throw EExcelDamagedFile(QStringLiteral("damaged file: %1: too large").arg(AData.FullName));
+        throw EExcelDamagedFile(DamagedFileText(AData.FullName, QStringLiteral("too large")));
     }
 }

@@ -135,6 +135,28 @@ TEST_F(VMEListWorkbook, WrittenAtOnceAndReadBack) {
     EXPECT_EQ(Excel.Workbooks().Count(), 0);
 }
 
+// A note a user put below the list is no association, and a save leaves it where it was.
+TEST_F(VMEListWorkbook, ANoteBelowTheListIsNeitherReadNorLost) {
+    TProgramContext context;
+    TTestSlots store(Excel, *Config, context);
+    store.SetTempDir(FTemp.filePath(QStringLiteral("tmp")));
+    {
+        Workbook wb = Excel.Workbooks().Open(Path, Password);
+        wb.Worksheets(1).Range(QStringLiteral("A9")).SetValue(Variant(QStringLiteral("7 nota")));
+        store.SaveWBToCloudFolder(wb, Path);
+    }
+    TVMEList list;
+    AddVME(list, 1, QStringLiteral("Het Anker"));
+    AddVME(list, 2, QStringLiteral("Residentie Zonneveld"));
+    ASSERT_TRUE(SaveVMEListToDB(list, store, Path, true));
+    TVMEList back;
+    ASSERT_TRUE(LoadVMEListFromDB(back, Excel, Path, Password));
+    EXPECT_EQ(back.Count(), 2);
+    Workbook wb = Excel.Workbooks().Open(Path, Password, true);
+    EXPECT_EQ(wb.Worksheets(1).Range(QStringLiteral("A9")).Value().ToString(), QStringLiteral("7 nota"));
+    wb.Close();
+}
+
 TEST_F(VMEListWorkbook, AWrongSheetLeavesTheListAsItWas) {
     Workbook wb = Excel.Workbooks().Open(Path, Password);
     wb.Worksheets(1).SetName(QStringLiteral("Verenigingen"));

@@ -232,6 +232,9 @@ TEST_F(ImportRekening, TheLogFileIsNamedByTheMomentWrittenInUtf8AndOldLogsGo) {
     auto run = Run(tZichtRekening, {a}, nullptr);
     EXPECT_EQ(run->LogFileName(), QStringLiteral("20250327143005_ImportZichtRekening_Log.rtf"));
     QFile log(folder + QLatin1Char('/') + run->LogFileName());
+    // It names accounts and payers: for the user alone.
+    EXPECT_EQ(log.permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(log.readAll());
     const QStringList lines = text.split(QLatin1Char('\n'));

@@ -272,7 +272,7 @@ const std::vector<TCase>& Cases() {
                                                     "spreadsheetml/2006/main\">",
                                           "<si/>", 50000000, "</sst>")));
          },
-         "damaged file"},
+         "is beschadigd"},
         {"many_strings", "manystrings.xlsx", "Argenta",
          [] {
              // Texts that differ, so the part deflates no better than real ones do.
@@ -301,7 +301,7 @@ const std::vector<TCase>& Cases() {
                                                     "spreadsheetml/2006/main\"><cellXfs>",
                                           "<xf/>", 10000000, "</cellXfs></styleSheet>")));
          },
-         "damaged file"},
+         "is beschadigd"},
         {"countif_everything", "countif.xlsx", "Argenta",
          [] {
              return BuildBook(Book(SheetWith("<row r=\"1\"><c r=\"A1\"><f>COUNTIF(A2:XFD1048576,\"\")</f></c>"
@@ -342,7 +342,7 @@ const std::vector<TCase>& Cases() {
                  return false;
              }));
          },
-         "damaged file"},
+         "is beschadigd"},
         {"unused_gigabyte", "bomb.xlsx", "Argenta",
          [] {
              TBook Bomb = Book(SheetWith(ArgentaRows("")));
@@ -358,7 +358,7 @@ const std::vector<TCase>& Cases() {
                                        "2006/main\">",
                              std::string(4096, ' '), 262144, "</sst>")));
          },
-         "damaged file"},
+         "is beschadigd"},
         {"stray_cell_xlsx", "stray.xlsx", "Argenta",
          [] {
              return BuildBook(Book(SheetWith(ArgentaRows(

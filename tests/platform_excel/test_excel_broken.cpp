@@ -20,7 +20,8 @@ TEST(ExcelBrokenFiles, EveryFileOfTheCorpusIsRefusedAsDamagedAndLeftAlone) {
             Excel.Workbooks().Open(Copy);
             ADD_FAILURE() << "opened";
         } catch (const EExcelDamagedFile& E) {
-            EXPECT_TRUE(E.Message().startsWith(QStringLiteral("damaged file: ") + Copy))
+            // Dutch for the user, naming the file; the technical reason follows.
+            EXPECT_TRUE(E.Message().startsWith(QStringLiteral("Het bestand \"") + Copy + QStringLiteral("\" is beschadigd")))
                 << E.Message().toStdString();
         }
         EXPECT_THROW(Excel.Workbooks().OpenFromBytes(Before, Name), EExcelDamagedFile);
@@ -37,7 +38,7 @@ TEST(ExcelBrokenFiles, AMissingFileIsNotFound) {
         Excel.Workbooks().Open(Dir.filePath(QStringLiteral("none.xlsx")));
         ADD_FAILURE() << "opened";
     } catch (const EExcelNotFound& E) {
-        EXPECT_TRUE(E.Message().startsWith(QStringLiteral("not found: ")));
+        EXPECT_EQ(E.Message(), QStringLiteral("Het bestand \"%1\" bestaat niet.").arg(Dir.filePath(QStringLiteral("none.xlsx"))));
     }
     EXPECT_THROW(Excel.Workbooks().Open(Dir.path()), EExcelNotFound); // a folder is no workbook
 }

@@ -2,6 +2,7 @@
 #include "Unit_ExcelJson.h"
 
 #include <QJsonArray>
+#include <cerrno>
 #include <cmath>
 
 namespace {
@@ -184,8 +185,38 @@ TEST_F(ExcelCore, AWritableOpenLocksTheFileAndAReadOnlyOpenDoesNot) {
     EXPECT_EQ(RunPython(Probe, {Path("l.xlsx")}).trimmed(), QByteArray("locked"));
     // Opening the same file again gives the same workbook.
     EXPECT_TRUE(Excel.Workbooks().Open(Path("l.xlsx")) == Writable);
+    // A second program is told in Dutch which file another program holds.
+    ExcelApplication Other;
+    try {
+        Other.Workbooks().Open(Path("l.xlsx"));
+        ADD_FAILURE() << "opened a locked file";
+    } catch (const EExcelError& E) {
+        EXPECT_EQ(E.Message(), QStringLiteral("Het bestand \"%1\" is in gebruik door een ander programma. Sluit het "
+                                              "daar en probeer opnieuw.")
+                                   .arg(QFileInfo(Path("l.xlsx")).absoluteFilePath()));
+    }
     Writable.Close();
     EXPECT_EQ(RunPython(Probe, {Path("l.xlsx")}).trimmed(), QByteArray("free"));
+}
+
+// A full disk often comes back from the system as "Unknown error": the user is told that
+// the disk is full; other reasons pass as the system gives them.
+TEST_F(ExcelCore, AWriteThatFailsForWantOfRoomSaysTheDiskIsFull) {
+    const QString Target = Path("x.xlsx");
+    EXPECT_EQ(WriteFailureReason(Target, QStringLiteral("Unknown error"), ENOSPC), QStringLiteral("de schijf is vol"));
+    EXPECT_EQ(WriteFailureReason(Target, QStringLiteral("Unknown error"), EDQUOT), QStringLiteral("de schijf is vol"));
+    EXPECT_EQ(WriteFailureReason(Target, QStringLiteral("Permission denied"), EACCES),
+              QStringLiteral("Permission denied"));
+    Workbook Book = Excel.Workbooks().Add();
+    try {
+        Book.SaveCopyAs(Dir.path());
+        ADD_FAILURE() << "saved over a folder";
+    } catch (const EExcelError& E) {
+        EXPECT_TRUE(E.Message().startsWith(QStringLiteral("Het bestand \"") + Dir.path() +
+                                           QStringLiteral("\" kan niet worden bewaard")))
+            << E.Message().toStdString();
+    }
+    Book.Close();
 }
 
 TEST_F(ExcelCore, CloseDoesNotSaveAndSaveCopyAsLeavesTheWorkbookOpen) {
@@ -232,6 +263,52 @@ TEST_F(ExcelCore, HyperlinksExternalAndInternal) {
     EXPECT_EQ(Links[1].Address, QString());
     EXPECT_EQ(Links[2].TextToDisplay, QStringLiteral("own text")); // the cell's text
     EXPECT_EQ(Again.Worksheets(1).Range(QStringLiteral("A4")).Value(), Variant("F1"));
+}
+
+// A value is never a formula, whatever it begins with; only the formula calls write one.
+TEST_F(ExcelCore, TextsThatLookLikeFormulasAreWrittenAsTexts) {
+    Workbook Book = Excel.Workbooks().Add();
+    Worksheet Sheet = Book.Worksheets(1);
+    const QStringList Texts = {QStringLiteral("=1+1"), QStringLiteral("=HYPERLINK(\"http://x.test\",\"klik\")"),
+                               QStringLiteral("+1"), QStringLiteral("@A1"), QStringLiteral("-2+3")};
+    VariantArray Block(int(Texts.size()), 1);
+    for (int I = 0; I < Texts.size(); ++I) {
+        Block(I + 1, 1) = Variant(Texts[I]);
+        Sheet.Cells(I + 1, 2).SetValue(Variant(Texts[I]));
+    }
+    Sheet.Range(1, 1, int(Texts.size()), 1).SetValues(Block);
+    Sheet.Range(QStringLiteral("C1")).SetFormula(QStringLiteral("=1+1"));
+    Book.SaveCopyAs(Path("f.xlsx"));
+
+    const QJsonObject Seen = RunPythonJson(QStringLiteral(R"PY(
+import sys, json, openpyxl
+ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]
+print(json.dumps({'cells': [[ws.cell(r, c).data_type, ws.cell(r, c).value] for r in range(1, 6) for c in (1, 2)],
+                  'formula': [ws['C1'].data_type, ws['C1'].value]}))
+)PY"),
+                                           {Path("f.xlsx")});
+    const QJsonArray Cells = Seen[QStringLiteral("cells")].toArray();
+    ASSERT_EQ(Cells.size(), 2 * Texts.size());
+    for (int I = 0; I < Cells.size(); ++I) {
+        EXPECT_EQ(Cells[I].toArray(), QJsonArray({QStringLiteral("s"), Texts[I / 2]})) << I;
+    }
+    EXPECT_EQ(Seen[QStringLiteral("formula")].toArray(), QJsonArray({QStringLiteral("f"), QStringLiteral("=1+1")}));
+    EXPECT_FALSE(Sheet.Range(QStringLiteral("A1")).HasFormula());
+    EXPECT_EQ(Sheet.Range(QStringLiteral("A1")).Value(), Variant("=1+1"));
+}
+
+// A linked cell typed over in a spreadsheet shows its new value, also through its link.
+TEST_F(ExcelCore, ALinkedCellReadsWhatItHoldsNotTheTextTheLinkWasMadeWith) {
+    Workbook Book = Excel.Workbooks().Add();
+    Worksheet Sheet = Book.Worksheets(1);
+    Sheet.Range(QStringLiteral("A4")).Hyperlinks().Add(QStringLiteral("/doc/F1.pdf"), QString(), QStringLiteral("F1"));
+    Sheet.Range(QStringLiteral("A4")).SetValue(Variant("F2"));
+    Book.SaveCopyAs(Path("l.xlsx"));
+    Workbook Again = Excel.Workbooks().Open(Path("l.xlsx"));
+    const std::vector<Hyperlink> Links = Again.Worksheets(1).Range(QStringLiteral("A4")).Hyperlinks().All();
+    ASSERT_EQ(Links.size(), 1u);
+    EXPECT_EQ(Links[0].TextToDisplay, QStringLiteral("F2"));
+    EXPECT_EQ(Again.Worksheets(1).Range(QStringLiteral("A4")).Value(), Variant("F2"));
 }
 
 TEST_F(ExcelCore, OpenpyxlReadsWhatTheEngineWrites) {

@@ -142,6 +142,61 @@ TEST_F(LeveranciersDBTest, RowsWithoutIDAndReferenceAreSkipped) {
     EXPECT_EQ(current.Leverancier(1)->ID(), "1");
 }
 
+// A row a user typed without ID and reference is named to the user and kept by a save.
+TEST_F(LeveranciersDBTest, ARowWithoutKeyIsReportedAndASaveKeepsIt) {
+    WriteRows({{{1, Variant("1")}, {3, Variant("EERSTE")}}, {{2, Variant("Naam zonder sleutel")}}});
+    LoadLeveranciersFromDB(Context.Leveranciers(), Context.ObsoleteLeveranciers(), Slots.FWB_Leveranciers.WB,
+                           nullptr);
+    ASSERT_EQ(Messages.Requests().size(), 1);
+    EXPECT_TRUE(Messages.Requests()[0].Text.startsWith(
+        "DB_Leveranciers.xlsx, blad \"Leveranciers\", rij 4: gegevens zonder ID of referentie."))
+        << Messages.Requests()[0].Text.toStdString();
+    TLeveranciers current, obsolete;
+    SaveAndReload(current, obsolete);
+    const QJsonArray rows = ReadTablesWithPeer(Path).value("tbl_Leveranciers").toObject().value("rows").toArray();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows.at(1).toArray().at(1).toString(), "Naam zonder sleutel");
+}
+
+// A bad value in the suppliers' workbook is named by file, sheet, row and column, and the
+// list the program holds stays as it was.
+TEST_F(LeveranciersDBTest, ABadValueNamesItsCell) {
+    WriteRows({{{1, Variant("1")}, {3, Variant("EERSTE")}},
+               {{1, Variant("2")}, {3, Variant("TWEEDE")}, {40, Variant(true)}, {41, Variant("abc")}}});
+    TLeveranciers current, obsolete;
+    Add(current, "9", "BLIJFT");
+    try {
+        LoadLeveranciersFromDB(current, obsolete, Slots.FWB_Leveranciers.WB, nullptr);
+        ADD_FAILURE() << "loaded";
+    } catch (const EConvertError& e) {
+        EXPECT_EQ(e.Message(), "DB_Leveranciers.xlsx, blad \"Leveranciers\", rij 4, kolom AO (VMEID): \"abc\" is "
+                               "geen getal.");
+    }
+    EXPECT_EQ(current.Count(), 1);
+}
+
+// A supplier's name and street as typed, whatever they begin with, are texts in the file.
+TEST_F(LeveranciersDBTest, TextsThatLookLikeFormulasAreStoredAsTexts) {
+    const QStringList texts = {"=1+1", "=HYPERLINK(\"http://x.test\",\"klik\")", "'x", "+1", "@A1"};
+    for (int i = 0; i < texts.size(); ++i) {
+        TLeverancier& s = Add(Context.Leveranciers(), QString::number(i + 1), QStringLiteral("REF%1").arg(i));
+        s.SetNaam(texts[i]);
+        s.SetStraat(texts[(i + 1) % texts.size()]);
+    }
+    TLeveranciers current, obsolete;
+    SaveAndReload(current, obsolete);
+    ASSERT_EQ(current.Count(), texts.size());
+    for (int i = 0; i < texts.size(); ++i) {
+        EXPECT_EQ(current.Leverancier(i)->Naam(), texts[i]);
+        EXPECT_EQ(current.Leverancier(i)->Straat(), texts[(i + 1) % texts.size()]);
+    }
+    const QJsonObject table = ReadTablesWithPeer(Path).value("tbl_Leveranciers").toObject();
+    EXPECT_TRUE(table.value("formulas").toArray().isEmpty());
+    for (int i = 0; i < texts.size(); ++i) {
+        EXPECT_EQ(table.value("rows").toArray().at(i).toArray().at(1).toString(), texts[i]);
+    }
+}
+
 TEST_F(LeveranciersDBTest, FirstUseIsMarkedOnceWithTheYearOfTheFirstBooking) {
     TLeverancier& booked = Add(Context.Leveranciers(), "5", "SCHILDER");
     booked.BetalingsOverzicht()->Add(std::make_unique<TBetalingsInfo>());

@@ -260,7 +260,9 @@ TEST_F(MainDataOwners, UnknownOwnerRowsEndTheLoadAndFormerOwnersAreSkipped) {
         LoadAfrekeningFromDB(Context.Eigenaars(), wb, &Hooks);
         FAIL() << "owner IDs count letter case";
     } catch (const EMervaloError& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("Error 627: Eigenaar ID e01 kan niet gevonden worden"));
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Error 627: Eigenaar ID e01 kan niet gevonden worden\r")));
+        EXPECT_TRUE(e.Message().endsWith(QStringLiteral("blad \"Afrekening\", rij 4, kolom A (Eigenaar ID)")))
+            << e.what();
     }
     EXPECT_EQ(Hooks.Closed, 1);
     wb.Worksheets(QStringLiteral("Opvraging")).Cells(3, 1).SetValue(Variant(QStringLiteral("X")));
@@ -268,7 +270,9 @@ TEST_F(MainDataOwners, UnknownOwnerRowsEndTheLoadAndFormerOwnersAreSkipped) {
         LoadOpvragingFromDB(Context.Eigenaars(), wb, &Hooks);
         FAIL();
     } catch (const EMervaloError& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("Error 629: Eigenaar ID X kan niet gevonden worden"));
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Error 629: Eigenaar ID X kan niet gevonden worden\r")));
+        EXPECT_TRUE(e.Message().endsWith(QStringLiteral("blad \"Opvraging\", rij 3, kolom A (Eigenaar ID)")))
+            << e.what();
     }
 }
 

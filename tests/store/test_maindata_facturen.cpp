@@ -163,14 +163,19 @@ TEST_F(MainDataInvoices, BadRowsStopTheLoadWithTheirMessage) {
 
     sheet.Cells(4, 1).SetValue(Variant(QStringLiteral("X1")));
     LoadFacturenFromDB(Context, wb);
-    EXPECT_EQ(MessageTexts(), QStringList{QStringLiteral("Err 191: Invalid Invoice_ID: \"X1\".")});
+    // Each numbered text keeps its words and gets the place of the row after it.
+    ASSERT_EQ(MessageTexts().size(), 1);
+    EXPECT_TRUE(MessageTexts()[0].startsWith(QStringLiteral("Err 191: Invalid Invoice_ID: \"X1\".\r")));
+    EXPECT_TRUE(MessageTexts()[0].endsWith(QStringLiteral("blad \"Facturen\", rij 4, kolom A (Factuur ID)")))
+        << MessageTexts()[0].toStdString();
     EXPECT_EQ(Context.Facturen().Count(), before);
     EXPECT_EQ(AddedToOverzicht(), 0);
     sheet.Cells(4, 1).SetValue(Variant(QStringLiteral("F20240009")));
 
     sheet.Cells(3, 12).SetValue(Variant(QStringLiteral("Liften")));
     LoadFacturenFromDB(Context, wb);
-    EXPECT_EQ(MessageTexts().last(), QStringLiteral("Kolom L in tb_Facturen is niet Kostklasse <Lift>."));
+    EXPECT_TRUE(MessageTexts().last().startsWith(QStringLiteral("Kolom L in tb_Facturen is niet Kostklasse <Lift>.\r")));
+    EXPECT_TRUE(MessageTexts().last().endsWith(QStringLiteral("blad \"Facturen\", rij 4")));
     EXPECT_EQ(AddedToOverzicht(), 0);
     sheet.Cells(3, 12).SetValue(Variant(QStringLiteral("Lift")));
 
@@ -184,7 +189,9 @@ TEST_F(MainDataInvoices, BadRowsStopTheLoadWithTheirMessage) {
             LoadFacturenFromDB(Context, wb);
             FAIL() << c.Prive;
         } catch (const EMervaloError& e) {
-            EXPECT_EQ(e.Message(), QString::fromLatin1(c.Error));
+            EXPECT_TRUE(e.Message().startsWith(QString::fromLatin1(c.Error) + u'\r')) << e.what();
+            EXPECT_TRUE(e.Message().endsWith(QStringLiteral("blad \"Facturen\", rij 7, kolom N (Privé)")))
+                << e.what();
         }
         EXPECT_EQ(Context.Facturen().Count(), before);
     }

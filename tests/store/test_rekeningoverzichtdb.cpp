@@ -112,6 +112,40 @@ TEST_F(RekeningDBTest, AccountRoundTripsWithItsOpeningEntry) {
     EXPECT_EQ(tables.value("tbl_SpaarRekening").toObject().value("ref").toString(), "A4:L5") << "untouched";
 }
 
+// The free text of a bank transfer is chosen by outsiders: whatever it begins with, the
+// account workbook holds it as text, and reads it back unchanged.
+TEST_F(RekeningDBTest, ImportedTextsThatLookLikeFormulasAreStoredAsTexts) {
+    const QStringList texts = {"=1+1", "=HYPERLINK(\"http://x.test\",\"klik\")", "'x", "+1", "@A1"};
+    TRekeningList& list = Context.ZichtRekening();
+    list.SetRekeningNummer("BE68539007547034");
+    for (int i = 0; i < texts.size(); ++i) {
+        TVerrichting& v = AddTransaction(list, QStringLiteral("B-%1").arg(i), D(2025, 2, 1 + i), 100 + i);
+        v.SetBeschrijving(texts[i]);
+        v.SetNaam(texts[i]);
+        v.SetMededeling(texts[(i + 1) % texts.size()]);
+    }
+    ASSERT_TRUE(SaveRekeningToDB(Slots, *Year, tZichtRekening, false, Hooks));
+    Workbook book = Slots.FWB_RekeningOverzicht[0].WB;
+    Slots.ReOpenWorkBook(Slots.SaveWBToCloudFolder(book, Path), Path);
+
+    TRekeningList back(tZichtRekening);
+    Reload(back);
+    ASSERT_EQ(back.Count(), texts.size());
+    for (int i = 0; i < texts.size(); ++i) {
+        EXPECT_EQ(back.Verrichting(i)->Beschrijving(), texts[i]);
+        EXPECT_EQ(back.Verrichting(i)->Naam(), texts[i]);
+        EXPECT_EQ(back.Verrichting(i)->Mededeling(), texts[(i + 1) % texts.size()]);
+    }
+    const QJsonObject table = ReadTablesWithPeer(Path).value("tbl_ZichtRekening").toObject();
+    EXPECT_TRUE(table.value("formulas").toArray().isEmpty()) << "no cell is a formula";
+    const QJsonArray rows = table.value("rows").toArray();
+    ASSERT_EQ(rows.size(), texts.size() + 1);
+    for (int i = 0; i < texts.size(); ++i) {
+        EXPECT_EQ(rows.at(i + 1).toArray().at(2).toString(), texts[i]) << "Beschrijving";
+        EXPECT_EQ(rows.at(i + 1).toArray().at(7).toString(), texts[i]) << "Naam";
+    }
+}
+
 TEST_F(RekeningDBTest, LastUpdateIsRaisedToTheYearAndWrittenThrough) {
     TRekeningList& list = Context.ZichtRekening();
     list.LoadLaatstBijgewerkt(D(2024, 12, 1));

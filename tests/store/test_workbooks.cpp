@@ -414,8 +414,8 @@ TEST_F(WorkBookSlotsTest, AReadOnlyWorkbookIsReportedWhenOpenedForWriting) {
     // The suppliers' refusal is the open error the start-up shows; the year's is a box.
     EXPECT_TRUE(Slots.OpenError().startsWith("Werkboek \"DB_Leveranciers.xlsx\" mag niet worden gewijzigd"))
         << Slots.OpenError().toStdString();
-    EXPECT_TRUE(Slots.OpenError().contains("the file is read-only"));
+    EXPECT_TRUE(Slots.OpenError().contains("het bestand is alleen-lezen"));
     ASSERT_EQ(Messages.Requests().size(), 1);
-    EXPECT_TRUE(Messages.Requests()[0].Text.startsWith("DB_MainData_x.xlsx cannot be opened for writing"));
+    EXPECT_TRUE(Messages.Requests()[0].Text.startsWith("DB_MainData_x.xlsx kan niet worden geopend om te schrijven: het bestand is alleen-lezen."));
     EXPECT_EQ(StoredA1(year), "old");
 }

@@ -3,7 +3,8 @@
 
 Usage: read_tables.py <workbook> [password]
 An encrypted workbook is decrypted with msoffcrypto first. For every table:
-sheet, ref, header texts and the data rows (dates as yyyy-mm-dd, numbers as they are).
+sheet, ref, header texts, the data rows (dates as yyyy-mm-dd, numbers as they are) and
+the cells that hold a formula.
 """
 import datetime
 import io
@@ -41,9 +42,11 @@ def main():
     for sheet in book.worksheets:
         for table in sheet.tables.values():
             name = table.name
-            rows = [[cell(c.value) for c in row] for row in sheet[table.ref]]
+            cells = sheet[table.ref]
+            rows = [[cell(c.value) for c in row] for row in cells]
+            formulas = [c.coordinate for row in cells for c in row if c.data_type == "f"]
             result["tables"][name] = {"sheet": sheet.title, "ref": table.ref,
-                                      "header": rows[0], "rows": rows[1:]}
+                                      "header": rows[0], "rows": rows[1:], "formulas": formulas}
     json.dump(result, sys.stdout)
 
 

@@ -1,0 +1,273 @@
+// Workbooks a user changed in a spreadsheet, and texts an outsider chose: each is loaded
+// and saved through the program's own year load and save, and an independent reader
+// (openpyxl) then looks at the file.
+#include "Unit_ExcelConnection.h"
+#include "Unit_Facturen.h"
+#include "Unit_MAR.h"
+#include "Unit_OfficeCrypto.h"
+#include "test_maindata_fixture.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <functional>
+
+namespace {
+
+const QString cPassword = QStringLiteral("hostile;2025");
+
+// Every cell of every sheet of APath as openpyxl reads it without computing anything,
+// after msoffcrypto decrypted an encrypted file: "Sheet!A1" -> [type, value]. Type "f"
+// is a formula, "s" a text.
+QJsonObject CellsWithPeer(const QString& APath) {
+    const QString script = QStringLiteral(R"(
+import io, json, sys, msoffcrypto, openpyxl
+data = io.BytesIO(open(sys.argv[1], 'rb').read())
+if not data.getvalue().startswith(b'PK'):
+    office = msoffcrypto.OfficeFile(data)
+    office.load_key(password=sys.argv[2])
+    plain = io.BytesIO()
+    office.decrypt(plain)
+    data = plain
+data.seek(0)
+wb = openpyxl.load_workbook(data)
+out = {}
+for ws in wb.worksheets:
+    for row in ws.iter_rows():
+        for c in row:
+            if c.value is not None:
+                out[ws.title + '!' + c.coordinate] = [c.data_type, str(c.value)]
+json.dump(out, sys.stdout)
+)");
+    QProcess peer;
+    peer.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, APath, cPassword});
+    peer.waitForFinished(120000);
+    EXPECT_EQ(peer.exitCode(), 0) << peer.readAllStandardError().toStdString();
+    return QJsonDocument::fromJson(peer.readAllStandardOutput()).object();
+}
+
+const QStringList cHostileTexts = {QStringLiteral("=1+1"), QStringLiteral("=HYPERLINK(\"http://x.test\",\"klik\")"),
+                                   QStringLiteral("'x"), QStringLiteral("+1"), QStringLiteral("@A1")};
+
+// The workbook written as the program stores its data workbooks: encrypted with a password.
+void SaveEncrypted(const Workbook& AWorkbook, const QString& APath) {
+    QFile file(APath);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(officecrypto::EncryptPackage(AWorkbook.SaveToBytes(false), cPassword));
+}
+
+} // namespace
+
+class HostileWorkbooks : public TablesFixture {
+protected:
+    Workbook MainDataFile;
+    Workbook PaymentsFile;
+
+    void SetUp() override {
+        TablesFixture::SetUp();
+        Context.Dagboeken().Clear();
+        MainDataFile = MainData();
+        PaymentsFile = BetalingsOverzicht();
+        GenerateYear(Context, MainDataFile, TYearSize{});
+        WriteYear(Context, MainDataFile, PaymentsFile, Hooks);
+        ASSERT_TRUE(Messages.Requests().isEmpty());
+    }
+
+    Worksheet Sheet(const char* AName) const { return MainDataFile.Worksheets(QString::fromLatin1(AName)); }
+    int LastRow(const char* ASheet, const char* ATable) const {
+        return Sheet(ASheet).ListObjects().Item(QString::fromLatin1(ATable)).Range().LastRow();
+    }
+
+    // The year loaded from the saved bytes of both workbooks; the message of a load that
+    // stopped, or the boxes it showed, joined.
+    QString LoadSaved(Workbook& AMain, Workbook& APayments) {
+        AMain = Reopen(MainDataFile);
+        APayments = Reopen(PaymentsFile);
+        Context.ClearRegisters();
+        Messages.Clear();
+        QStringList texts;
+        try {
+            LoadYear(Context, AMain, APayments);
+        } catch (const EMervaloError& e) {
+            texts.append(e.Message());
+        }
+        return (MessageTexts() + texts).join(QLatin1Char('\n'));
+    }
+};
+
+// Hostile changes made with a spreadsheet: the load either goes on (and a save keeps what
+// the user put there) or stops with a message that names the place.
+TEST_F(HostileWorkbooks, EachChangeIsReportedWhereItIsAndNothingOutsideTheTablesIsLost) {
+    const int lastInvoice = LastRow("Facturen", "tbl_Facturen");
+    const int lastOwner = LastRow("Eigenaars", "tbl_Eigenaars");
+    const QString note = QStringLiteral("Nota: nakijken met boekhouder");
+    const QString clearedRowText = Sheet("Facturen").Cells(5, 4).Value().ToString();
+    const QString clearedAccountText = Sheet("MAR").Cells(4, 2).Value().ToString();
+    const auto put = [&](const char* ASheet, int ARow, int AColumn, const Variant& AValue) {
+        Sheet(ASheet).Cells(ARow, AColumn).SetValue(AValue);
+    };
+    const struct {
+        const char* Name;
+        std::function<void()> Change;
+        // Parts the message must hold; none when the load must go on without a word.
+        QStringList Message;
+        // "Sheet!A1" cells that must hold these texts in the file after the save.
+        std::vector<std::pair<QString, QString>> Kept;
+        // Texts that must stand somewhere in that sheet after the save.
+        std::vector<std::pair<QString, QString>> KeptInSheet;
+    } cases[] = {
+        {"note below the invoices", [&] { put("Facturen", lastInvoice + 2, 4, Variant(note)); }, {},
+         {{QStringLiteral("Facturen!D%1").arg(lastInvoice + 2), note}}, {}},
+        {"note beside the invoices", [&] { put("Facturen", 4, 32, Variant(note)); }, {},
+         {{QStringLiteral("Facturen!AF4"), note}}, {}},
+        {"note in the key column below the invoices", [&] { put("Facturen", lastInvoice + 2, 1, Variant(note)); }, {},
+         {{QStringLiteral("Facturen!A%1").arg(lastInvoice + 2), note}}, {}},
+        {"note below the owners", [&] { put("Eigenaars", lastOwner + 3, 2, Variant(note)); }, {},
+         {{QStringLiteral("Eigenaars!B%1").arg(lastOwner + 3), note}}, {}},
+        {"invoice ID cleared, link kept", [&] { put("Facturen", 5, 1, Variant(QString())); },
+         {"Facturen", "rij 5", "Factuur ID"}, {}, {{QStringLiteral("Facturen"), clearedRowText}}},
+        {"invoice ID and link cleared",
+         [&] {
+             Sheet("Facturen").Cells(5, 1).Hyperlinks().Delete();
+             put("Facturen", 5, 1, Variant(QString()));
+         },
+         {"Facturen", "rij 5"}, {}, {{QStringLiteral("Facturen"), clearedRowText}}},
+        {"ledger account key cleared", [&] { put("MAR", 4, 1, Variant(QString())); },
+         {"blad \"MAR\", rij 4: gegevens zonder Referentie"}, {}, {{QStringLiteral("MAR"), clearedAccountText}}},
+        // The owner's settlement row names an owner the load no longer has: it stops there.
+        {"owner ID cleared", [&] { put("Eigenaars", 5, 1, Variant(QString())); },
+         {"blad \"Eigenaars\", rij 5: gegevens zonder Eigenaar ID", "Error 627", "blad \"Afrekening\""}, {}, {}},
+        {"column deleted",
+         [&] { Sheet("Facturen").ListObjects().Item("tbl_Facturen").ListColumns().Item("Mededeling").Delete(); },
+         {"\"Mededeling\" ontbreekt", "tbl_Facturen"}, {}, {}},
+        {"column added",
+         [&] { Sheet("Facturen").ListObjects().Item("tbl_Facturen").ListColumns().Add().SetName("Extra"); },
+         {"\"Extra\"", "onbekend", "tbl_Facturen"}, {}, {}},
+        {"text as an amount", [&] { put("Facturen", 6, 9, Variant(QStringLiteral("abc"))); },
+         {"blad \"Facturen\", rij 6, kolom I (Factuurbedrag)", "\"abc\" is geen bedrag"}, {}, {}},
+        {"1e308 as an amount", [&] { put("Facturen", 6, 9, Variant(1e308)); },
+         {"blad \"Facturen\", rij 6, kolom I (Factuurbedrag)", "is geen bedrag"}, {}, {}},
+        {"negative date", [&] { put("Facturen", 6, 2, Variant(-5.0)); },
+         {"blad \"Facturen\", rij 6, kolom B (InvoerDatum)", "is geen datum"}, {}, {}},
+        {"duplicate owner ID",
+         [&] { put("Eigenaars", 5, 1, Sheet("Eigenaars").Cells(4, 1).Value()); },
+         {"blad \"Eigenaars\", rij 5", "staat ook in rij 4"}, {}, {}},
+    };
+    const QByteArray mainBytes = MainDataFile.SaveToBytes(false);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        MainDataFile = Excel.Workbooks().OpenFromBytes(mainBytes, QStringLiteral("DB_MainData.xlsx"));
+        c.Change();
+        Workbook main, payments;
+        const QString message = LoadSaved(main, payments);
+        if (c.Message.isEmpty()) {
+            EXPECT_TRUE(message.isEmpty()) << message.toStdString();
+        }
+        for (const QString& part : c.Message) {
+            EXPECT_TRUE(message.contains(part)) << message.toStdString() << " lacks " << part.toStdString();
+        }
+        if (!c.Message.isEmpty() && c.Kept.empty() && c.KeptInSheet.empty()) {
+            continue; // the load stopped: nothing is saved
+        }
+        WriteYear(Context, main, payments, Hooks);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("DB_MainData.xlsx"));
+        SaveEncrypted(main, path);
+        const QJsonObject cells = CellsWithPeer(path);
+        for (const auto& [ref, text] : c.Kept) {
+            EXPECT_EQ(cells.value(ref).toArray().at(1).toString(), text) << ref.toStdString();
+        }
+        for (const auto& [sheet, text] : c.KeptInSheet) {
+            bool found = false;
+            for (auto it = cells.begin(); it != cells.end(); ++it) {
+                found = found || (it.key().startsWith(sheet + u'!') && it.value().toArray().at(1).toString() == text);
+            }
+            EXPECT_TRUE(found) << text.toStdString() << " is gone from " << sheet.toStdString();
+        }
+        // Every invoice and owner of the load is in the file once more.
+        for (int i = 0; i < Context.Facturen().Count(); ++i) {
+            const QString id = Context.Facturen().Factuur(i)->FactuurID();
+            bool found = false;
+            for (auto it = cells.begin(); it != cells.end(); ++it) {
+                found = found || (it.key().startsWith(QStringLiteral("Facturen!A")) &&
+                                  it.value().toArray().at(1).toString() == id);
+            }
+            EXPECT_TRUE(found) << id.toStdString();
+        }
+        main.Close();
+        payments.Close();
+        MainDataFile.Close();
+    }
+}
+
+// Texts that a spreadsheet would take for a formula or a mark are stored as the texts they
+// are by every table writer, and read back unchanged.
+TEST_F(HostileWorkbooks, TextsThatLookLikeFormulasStayTexts) {
+    ASSERT_GE(Context.Facturen().Count(), 1);
+    ASSERT_GE(Context.Eigenaars().Count(), 1);
+    ASSERT_GE(Context.Kavels().Count(), 1);
+    ASSERT_GE(Context.MARList().Count(), 1);
+    const int n = cHostileTexts.size();
+    for (int i = 0; i < std::min(n, Context.Facturen().Count()); ++i) {
+        Context.Facturen().Factuur(i)->SetOmschrijving(cHostileTexts[i]);
+        Context.Facturen().Factuur(i)->SetMededeling(cHostileTexts[(i + 1) % n]);
+    }
+    for (int i = 0; i < std::min(n, Context.Eigenaars().Count()); ++i) {
+        Context.Eigenaars().Eigenaar(i)->SetStraat(cHostileTexts[i]);
+    }
+    Context.Kavels().KavelIndex(0)->SetRubriek(cHostileTexts[0]);
+    WriteYear(Context, MainDataFile, PaymentsFile, Hooks);
+    Workbook main, payments;
+    EXPECT_TRUE(LoadSaved(main, payments).isEmpty());
+    const QStringList before = DumpYear(Context);
+    for (const QString& text : cHostileTexts) {
+        EXPECT_TRUE(before.join(QLatin1Char('\n')).contains(text)) << text.toStdString();
+    }
+    // Saved by the program from what it read, and read once more: nothing changed.
+    MainDataFile = main;
+    PaymentsFile = payments;
+    WriteYear(Context, MainDataFile, PaymentsFile, Hooks);
+    EXPECT_TRUE(LoadSaved(main, payments).isEmpty());
+    const QStringList after = DumpYear(Context);
+    ASSERT_EQ(after.size(), before.size());
+    for (int i = 0; i < before.size(); ++i) {
+        EXPECT_EQ(after[i].toStdString(), before[i].toStdString());
+    }
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("DB_MainData.xlsx"));
+    SaveEncrypted(MainDataFile, path);
+    const QJsonObject cells = CellsWithPeer(path);
+    for (const QString& text : cHostileTexts) {
+        int asText = 0;
+        for (auto it = cells.begin(); it != cells.end(); ++it) {
+            const QJsonArray cell = it.value().toArray();
+            if (cell.at(1).toString() == text) {
+                EXPECT_EQ(cell.at(0).toString(), QStringLiteral("s")) << it.key().toStdString();
+                ++asText;
+            }
+        }
+        EXPECT_GE(asText, 1) << text.toStdString();
+    }
+}
+
+// The grid export writes what the grid shows, also a text that begins with "=".
+TEST_F(HostileWorkbooks, TheGridExportWritesTexts) {
+    TTextGrid grid = {{QStringLiteral("Naam"), QStringLiteral("Mededeling")}};
+    for (const QString& text : cHostileTexts) {
+        grid.push_back({text, text});
+    }
+    QTemporaryDir dir;
+    QString file;
+    ExportGridToExcel(Excel, grid, file, dir.path());
+    ASSERT_FALSE(file.isEmpty());
+    const QJsonObject cells = CellsWithPeer(file);
+    for (int i = 0; i < cHostileTexts.size(); ++i) {
+        const QJsonArray cell = cells.value(QStringLiteral("Sheet1!A%1").arg(i + 2)).toArray();
+        EXPECT_EQ(cell.at(0).toString(), QStringLiteral("s")) << cHostileTexts[i].toStdString();
+        EXPECT_EQ(cell.at(1).toString(), cHostileTexts[i]);
+    }
+}
