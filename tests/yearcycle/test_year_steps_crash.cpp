@@ -259,3 +259,35 @@ TEST_F(YearStepsCrash, APeriodChangeKilledAtAnyStepIsUndoneOrKeptAtTheNextStart)
         form->close();
     }
 }
+
+// A closing that the store refuses (the fiscal-years workbook may not be written) is told in
+// the store's box alone, and leaves the year open with no trace on disk.
+TEST_F(YearStepsCrash, AClosingTheStoreRefusesShowsOneBoxAndLeavesTheYearOpen) {
+    QTemporaryDir root;
+    ASSERT_TRUE(FreshInstallation(root));
+    PrepareForClosing();
+    const QString table = Association() + QStringLiteral("/DB_Boekjaren.xlsx");
+    ASSERT_TRUE(QFile::setPermissions(table, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    std::unique_ptr<TFormMain> form = Start();
+    form->RunDialog = [](QDialog& ADialog) {
+        ADialog.accept();
+        return ADialog.result();
+    };
+    Messages.Clear();
+    form->MenuAction(QStringLiteral("mnu_NieuwBoekjaarClick"))->trigger();
+    QStringList errors;
+    for (const TMessageRequest& r : Messages.Requests()) {
+        if (r.Kind == mtError) {
+            errors << r.Title + u'|' + r.Text;
+        }
+    }
+    ASSERT_EQ(errors.size(), 1) << errors.join('\n').toStdString();
+    EXPECT_TRUE(errors[0].contains(QStringLiteral("read-only"))) << errors[0].toStdString();
+    EXPECT_EQ(form->ActiveVME()->AantalBoekjaren(), 1);
+    EXPECT_FALSE(form->ActiveBoekjaar()->VoorlopigeAfsluiting());
+    const QMap<QString, QByteArray> after = FolderState(Association(), QString());
+    EXPECT_FALSE(after.contains(cNextYear)) << Describe(after).toStdString();
+    EXPECT_FALSE(after.contains(QStringLiteral(".boekjaarstap")));
+    Messages.Answer(mrNo);
+    form->close();
+}
