@@ -101,3 +101,32 @@ TEST_F(ProgramOnDemo, ConfirmingTheUntouchedOpeningFormChangesNoLineAndNoFlag) {
     EXPECT_TRUE(form->SaveOptions().IsEmpty());
     Messages.Answer(mrNo);
 }
+
+// A full save that nothing changed leaves the account workbook's tables and its "last
+// updated" cells as they were: the opening rows keep their own texts, a "/" stays.
+TEST_F(ProgramOnDemo, AFullSaveWithoutChangesLeavesTheAccountsAsTheyWere) {
+    MakeDemo();
+    const QString accounts = YearFile(QStringLiteral("DB_RekeningOverzicht_"));
+    ASSERT_FALSE(accounts.isEmpty());
+    const auto headers = [&] {
+        ExcelApplication excel;
+        Workbook book = excel.Workbooks().Open(accounts, DefaultDataWorkbookPassword(), true);
+        QStringList out;
+        for (int i = 1; i <= book.Worksheets().Count(); ++i) {
+            out << book.Worksheets(i).Name() + u'=' + book.Worksheets(i).Range(QStringLiteral("E2")).Value().ToString();
+        }
+        book.Close();
+        return out.join(u';').toStdString();
+    };
+    const auto tables = [&] { return QJsonDocument(PeerTables(accounts, DefaultDataWorkbookPassword())).toJson().toStdString(); };
+    const std::string headersBefore = headers();
+    const std::string tablesBefore = tables();
+    {
+        std::unique_ptr<TFormMain> form = Start();
+        form->Services().SaveAll(true, QString(), true);
+        Messages.Answer(mrNo);
+        EXPECT_TRUE(form->close());
+    }
+    EXPECT_EQ(headers(), headersBefore);
+    EXPECT_EQ(tables(), tablesBefore);
+}
