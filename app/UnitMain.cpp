@@ -774,6 +774,12 @@ int TFormMain::LoadBoekjaren(TVME& AVME) {
     if (AVME.BoekjaarList().empty()) {
         return 0;
     }
+    // A closing or period change that a crash ended is finished or undone before the
+    // folders are matched with the years, and the user is told in one box.
+    const QString recovered = RecoverYearStep(VMEFolder(AVME), AVME);
+    if (!recovered.isEmpty()) {
+        ShowDlg(AVME.Naam(), QString(), recovered, mtWarning, Buttons(mbOK));
+    }
     const QStringList labels = MatchBoekjaarFolders(VMEFolder(AVME), AVME);
     {
         const QSignalBlocker block(cbBoekjaar);
@@ -781,7 +787,16 @@ int TFormMain::LoadBoekjaren(TVME& AVME) {
     }
     SetBoekjaarItemCount(static_cast<int>(labels.size()));
     if (labels.size() != static_cast<qsizetype>(AVME.BoekjaarList().size())) {
-        throw EMervaloError(QStringLiteral("ERROR 574: Folder Boekjaren corrupted!! "));
+        // The user needs to know which year lost its folder to mend it.
+        QStringList missing;
+        for (const auto& year : AVME.BoekjaarList()) {
+            if (!labels.contains(year->BoekJaarAsString(1))) {
+                missing << year->BoekJaarAsString(1) + QStringLiteral(" (map ") + year->FolderName() + u')';
+            }
+        }
+        throw EMervaloError(QStringLiteral("ERROR 574: Folder Boekjaren corrupted!! ") +
+                            QStringLiteral("Geen map voor boekjaar ") + missing.join(QStringLiteral(", ")) +
+                            QStringLiteral(" in ") + VMEFolder(AVME));
     }
     TBoekjaar* last = AVME.LastBoekjaar();
     // Only the last year is worked in: loaded as open, whatever its table row says.

@@ -31,6 +31,7 @@ void TFormMain::mnu_NieuwBoekjaarClick() {
         QString YearFolder(const QString& AVMENaam, TDate AOVR, TDate AAFS) const {
             return TDataFolders(*F.FConfig).VMEFolder(AVMENaam) + QLatin1Char('/') + BoekjaarFolderName(AOVR, AAFS);
         }
+        QString VMEFolder(const QString& AVMENaam) override { return TDataFolders(*F.FConfig).VMEFolder(AVMENaam); }
         bool AskNieuwePeriode(const QString& AVMENaam, TNieuwePeriode& APeriode) override {
             TFormAfsluitingBoekjaar dialog(&F);
             dialog.SetVMENaam(AVMENaam);

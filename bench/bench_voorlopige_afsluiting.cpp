@@ -21,6 +21,8 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+
 namespace {
 
 const TYearSize cSize{200, 200, 60, 5000, 20000};
@@ -84,9 +86,17 @@ struct TClosingBench : TAfsluitingHooks {
         Save.SaveAll(true);
     }
 
+    // The closing's time against what its two saves cost, which it cannot go below.
+    double SaveSeconds[2] = {0, 0};
+
     bool AskNieuwePeriode(const QString&, TNieuwePeriode&) override { return true; }
     bool AlleVerrichtingenToegewezen() override { return true; }
-    void SaveAll(bool AFullDB) override { Save.SaveAll(AFullDB); }
+    void SaveAll(bool AFullDB) override {
+        QElapsedTimer timer;
+        timer.start();
+        Save.SaveAll(AFullDB);
+        SaveSeconds[AFullDB ? 1 : 0] += timer.nsecsElapsed() / 1e9;
+    }
     bool CreateNewBoekjaarFolder(const QString&, TDate AOVR, TDate AAFS) override {
         TBoekjaar next;
         next.SetPeriod(AOVR, AAFS);
@@ -109,7 +119,13 @@ void BM_VoorlopigeAfsluiting(benchmark::State& AState) {
         QElapsedTimer timer;
         timer.start();
         const bool done = VoorlopigeAfsluiting(bench->Context, *bench, EncodeDate(2026, 1, 2));
-        AState.counters["seconds"] = timer.nsecsElapsed() / 1e9;
+        const double seconds = timer.nsecsElapsed() / 1e9;
+        AState.counters["seconds"] = seconds;
+        const double saves = bench->SaveSeconds[0] + bench->SaveSeconds[1];
+        AState.counters["saves_seconds"] = saves;
+        std::printf("provisional closing (200 lots, 200 owners, 5 000 invoices, 20 000 payment lines): %.2f s; "
+                    "its saves %.2f s (closing year %.2f s + new year %.2f s), everything else %.2f s\n",
+                    seconds, saves, bench->SaveSeconds[0], bench->SaveSeconds[1], seconds - saves);
         if (!done) {
             QString said;
             for (const TMessageRequest& r : bench->Messages.Requests()) {
@@ -117,6 +133,12 @@ void BM_VoorlopigeAfsluiting(benchmark::State& AState) {
             }
             const std::string reason = "the closing did not complete: " + said.toStdString();
             AState.SkipWithError(reason.c_str());
+            break;
+        }
+        const TVME& vme = *bench->Context.ActiveVME();
+        if (vme.AantalBoekjaren() != 2 || bench->Context.ActiveBoekjaar() != vme.LastBoekjaar() ||
+            bench->Context.Facturen().Count() != 0 || bench->Context.Eigenaars().Count() != cSize.Owners) {
+            AState.SkipWithError("the closing did not open the next year with the association's owners");
             break;
         }
     }

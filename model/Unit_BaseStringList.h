@@ -120,7 +120,19 @@ public:
     }
 
     void Delete(int AIndex) {
-        FEntries.erase(FEntries.begin() + Checked(AIndex));
+        const size_t i = Checked(AIndex);
+        // Taking the last entry keeps the index, as appending does: a list emptied from its
+        // end would otherwise rebuild it at every look-up.
+        if (FIndexValid && AIndex == Count() - 1) {
+            const QString key = IndexKey(FEntries[i].Key);
+            if (FIndex.value(key, -1) == AIndex) {
+                FIndex.remove(key);
+                FExactIndex.remove(FEntries[i].Key);
+            }
+            FEntries.pop_back();
+            return;
+        }
+        FEntries.erase(FEntries.begin() + i);
         FIndexValid = false;
     }
     // Takes the entry out and gives its record to the caller.

@@ -2,6 +2,7 @@
 
 #include "Unit_Config.h"
 #include "Unit_Errors.h"
+#include "Unit_ExcelConnection.h"
 #include "Unit_Helpers.h"
 #include "Unit_MessageService.h"
 #include "Unit_TableDB.h"
@@ -11,6 +12,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSaveFile>
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -19,15 +26,171 @@ QString YearFile(const QString& AYearDir, const QString& ABaseName) {
     return AYearDir + u'/' + IncludeBoekjaarinFileName(ABaseName, QFileInfo(AYearDir).fileName());
 }
 
-// Copies ATemplate to ATarget (which must not exist); raises with the system's reason.
-void CopyTemplate(const QString& ATemplate, const QString& ATarget) {
-    QFile source(ATemplate);
-    if (!source.copy(ATarget))
-        throw EMervaloError(source.errorString() + QStringLiteral(": ") + ATemplate + QStringLiteral(" -> ") +
-                            ATarget);
+// The user reads why a copy failed; the system's own text is English and often says
+// nothing ("Unknown error").
+QString CopyErrorText(int ACode) {
+    switch (ACode) {
+    case ENOSPC:
+        return QStringLiteral("De schijf is vol");
+    case EDQUOT:
+        return QStringLiteral("De schijfruimte van de gebruiker is op");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("Geen toegang");
+    case EROFS:
+        return QStringLiteral("De schijf is alleen-lezen");
+    case ENOENT:
+        return QStringLiteral("Het bestand of de map bestaat niet");
+    case EEXIST:
+        return QStringLiteral("Het bestand bestaat al");
+    case EIO:
+        return QStringLiteral("Lees- of schrijffout op de schijf");
+    default:
+        return QStringLiteral("Kopiëren mislukt (systeemfout %1)").arg(ACode);
+    }
+}
+
+const QString cYearStepFile = QStringLiteral(".boekjaarstap");
+
+QString FolderLabel(const QString& AFolderName) {
+    TDate begin = 0;
+    TDate end = 0;
+    try {
+        FolderNameToDate(AFolderName, begin, end);
+    } catch (const EConvertError&) {
+        return AFolderName;
+    }
+    return DatumToStr(begin) + u'-' + DatumToStr(end);
+}
+
+// Undoes an interrupted closing: the new year folder goes, the closed year is open again.
+QString UndoAfsluiting(const QString& AVMEFolder, TVME& AVME, const TYearStep& AStep) {
+    QDir(AVMEFolder + u'/' + AStep.NewFolder).removeRecursively();
+    TBoekjaar* last = AVME.LastBoekjaar();
+    if (last && last->FolderName() == AStep.OldFolder && last->VoorlopigeAfsluiting()) {
+        last->SetVoorlopigeAfsluiting(false, 0);
+    }
+    return QStringLiteral("De voorlopige afsluiting van het boekjaar ") + FolderLabel(AStep.OldFolder) +
+           QStringLiteral(" werd onderbroken en is ongedaan gemaakt: het boekjaar is open zoals het was.");
+}
+
+// Undoes an interrupted period change: the folder and its files get the old name back.
+QString UndoAanpassing(const QString& AVMEFolder, const TYearStep& AStep) {
+    const QString oldPath = AVMEFolder + u'/' + AStep.OldFolder;
+    const QString newPath = AVMEFolder + u'/' + AStep.NewFolder;
+    const QString oldStamp = QString(AStep.OldFolder).remove(u'-');
+    const QString newStamp = QString(AStep.NewFolder).remove(u'-');
+    if (QFileInfo(newPath).isDir() && !QFileInfo::exists(oldPath)) {
+        if (!RenameFilesInFolder(newPath, newStamp, oldStamp) || !QDir().rename(newPath, oldPath))
+            throw EMervaloError(QStringLiteral("De map ") + newPath +
+                                QStringLiteral(" kan niet worden teruggezet naar ") + oldPath);
+    } else if (QFileInfo(oldPath).isDir()) {
+        RenameFilesInFolder(oldPath, newStamp, oldStamp);
+    }
+    return QStringLiteral("De aanpassing van de boekhoudperiode ") + FolderLabel(AStep.OldFolder) +
+           QStringLiteral(" werd onderbroken en is ongedaan gemaakt: het boekjaar behoudt die periode.");
 }
 
 } // namespace
+
+void CopyDataFile(const QString& ASource, const QString& ATarget) {
+    const auto fail = [&](int ACode) {
+        throw EMervaloError(CopyErrorText(ACode) + QStringLiteral(": ") + ASource + QStringLiteral(" -> ") +
+                            ATarget);
+    };
+    const int in = ::open(QFile::encodeName(ASource).constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) fail(errno);
+    const QByteArray target = QFile::encodeName(ATarget);
+    const int out = ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (out < 0) {
+        const int code = errno;
+        ::close(in);
+        fail(code);
+    }
+    int code = 0;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(in, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+            code = got < 0 ? errno : 0;
+            break;
+        }
+        for (ssize_t done = 0; done < got && !code;) {
+            const ssize_t put = ::write(out, buffer + done, size_t(got - done));
+            if (put < 0 && errno != EINTR) code = errno;
+            if (put > 0) done += put;
+        }
+        if (code) break;
+    }
+    // A full disk may only show when the data reaches it.
+    if (!code && ::fsync(out) != 0) code = errno;
+    if (::close(out) != 0 && !code) code = errno;
+    ::close(in);
+    if (code) {
+        ::unlink(target.constData());
+        fail(code);
+    }
+}
+
+void StepBoundary(const char* AStep) {
+    static const QByteArray stopAt = qgetenv("MERVALO_STOP_AT");
+    if (!stopAt.isEmpty() && stopAt == AStep) {
+        std::raise(SIGKILL);
+    }
+}
+
+void WriteYearStep(const QString& AVMEFolder, const TYearStep& AStep) {
+    QSaveFile file(AVMEFolder + u'/' + cYearStepFile);
+    const QString kind = AStep.Kind == TYearStepKind::Afsluiting ? QStringLiteral("afsluiting")
+                                                                 : QStringLiteral("aanpassing");
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write((kind + u'\n' + AStep.OldFolder + u'\n' + AStep.NewFolder + u'\n').toUtf8()) < 0 ||
+        !file.commit())
+        throw EMervaloError(QStringLiteral("Het bestand ") + file.fileName() +
+                            QStringLiteral(" kan niet worden geschreven: ") + file.errorString());
+}
+
+void ClearYearStep(const QString& AVMEFolder) {
+    if (!AVMEFolder.isEmpty()) QFile::remove(AVMEFolder + u'/' + cYearStepFile);
+}
+
+bool ReadYearStep(const QString& AVMEFolder, TYearStep& AStep) {
+    QFile file(AVMEFolder + u'/' + cYearStepFile);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
+    if (lines.size() < 3 || !CheckFolderFormat(lines[1]) || !CheckFolderFormat(lines[2])) return false;
+    if (lines[0] == QLatin1String("afsluiting"))
+        AStep.Kind = TYearStepKind::Afsluiting;
+    else if (lines[0] == QLatin1String("aanpassing"))
+        AStep.Kind = TYearStepKind::Aanpassing;
+    else
+        return false;
+    AStep.OldFolder = lines[1];
+    AStep.NewFolder = lines[2];
+    return true;
+}
+
+QString RecoverYearStep(const QString& AVMEFolder, TVME& AVME) {
+    TYearStep step;
+    if (!ReadYearStep(AVMEFolder, step)) {
+        // A marker nobody can read names nothing to mend.
+        ClearYearStep(AVMEFolder);
+        return QString();
+    }
+    // The table is written last: when it names the new folder the step was complete.
+    bool done = false;
+    for (const auto& year : AVME.BoekjaarList()) {
+        done = done || year->FolderName() == step.NewFolder;
+    }
+    QString text;
+    if (!done) {
+        text = step.Kind == TYearStepKind::Afsluiting ? UndoAfsluiting(AVMEFolder, AVME, step)
+                                                      : UndoAanpassing(AVMEFolder, step);
+    }
+    ClearYearStep(AVMEFolder);
+    return text;
+}
 
 QString IncludeBoekjaarinFileName(const QString& AFileName, const QString& ABoekjaarFolderName) {
     const QFileInfo info(AFileName);
@@ -152,12 +315,23 @@ bool TDataFolders::CreateNewBoekjaarFolder(const QString& AVMENaam, TDate AOVR, 
             throw EMervaloError(QStringLiteral("Folder ") + yearDir + QStringLiteral(" cannot be moved to ") +
                                 aside);
     }
-    if (!QDir().mkpath(yearDir + u'/' + cAfrekeningenFolderName))
+    if (!QDir().mkpath(yearDir + u'/' + cAfrekeningenFolderName)) {
+        QDir(yearDir).removeRecursively();
         throw EMervaloError(QStringLiteral("Folder ") + yearDir + QStringLiteral(" cannot be created"));
+    }
+    StepBoundary("afsluiting:map");
     const std::pair<QString, QString> files[] = {{cBetalingsOverzichtTemplate, cBetalingsOverzichtBaseName},
                                                  {cRekeningOverzichtTemplate, cRekeningOverzichtBaseName},
                                                  {cMainDataTemplate, cMainDataBaseName}};
-    for (const auto& [templ, base] : files)
-        CopyTemplate(TemplateFile(templ), YearFile(yearDir, base));
+    try {
+        for (const auto& [templ, base] : files) {
+            CopyDataFile(TemplateFile(templ), YearFile(yearDir, base));
+            StepBoundary("afsluiting:sjabloon");
+        }
+    } catch (...) {
+        // A half-made year folder would block every later closing.
+        QDir(yearDir).removeRecursively();
+        throw;
+    }
     return true;
 }

@@ -40,6 +40,35 @@ bool CheckFolderFormat(const QString& ADir);
 // The names of the sub-folders of ABaseDir, sorted.
 void GetSubdirs(const QString& ABaseDir, QStringList& AList);
 
+// Copies ASource to ATarget (which must not exist). On failure the partial target is
+// removed and the reason is raised in Dutch ("De schijf is vol" for a full disk), followed by
+// both paths.
+void CopyDataFile(const QString& ASource, const QString& ATarget);
+
+// A boundary between two steps of a closing or a period change. When the environment variable
+// MERVALO_STOP_AT names it, the process is killed there, as a crash or a power cut would end
+// it; the crash tests use it to prove that the next start finds a sound state.
+void StepBoundary(const char* AStep);
+
+// The closing and the period change each touch a year folder and the fiscal-years table in
+// several steps. Before the first one they leave a small marker in the association's folder
+// naming the step and both folders; the last step removes it. A marker found at the next
+// start means the step was interrupted: RecoverYearStep then finishes it (the table already
+// names the new folder: the last write was done) or undoes it (the table still names the old
+// state), and answers the text for one box ("" when there was no marker).
+enum class TYearStepKind { Afsluiting, Aanpassing };
+struct TYearStep {
+    TYearStepKind Kind = TYearStepKind::Afsluiting;
+    QString OldFolder; // the year folder the step starts from
+    QString NewFolder; // the year folder it makes (closing) or renames to (period change)
+};
+void WriteYearStep(const QString& AVMEFolder, const TYearStep& AStep);
+void ClearYearStep(const QString& AVMEFolder);
+bool ReadYearStep(const QString& AVMEFolder, TYearStep& AStep);
+// AVME holds the years as the table gives them; the closed year's flag is written back when a
+// closing is undone.
+QString RecoverYearStep(const QString& AVMEFolder, TVME& AVME);
+
 
 // The folders and files of the data folder, on the program's settings.
 class TDataFolders {
@@ -71,7 +100,7 @@ public:
     // templates. A missing association folder is shown in an error box (false). A year
     // folder left from an earlier attempt is moved aside (its name gets "_old_" and a time
     // stamp, which no year folder pattern matches), so nothing in it is lost. A failing
-    // copy raises with the system's reason.
+    // copy removes what this call made and raises with the reason (CopyDataFile).
     bool CreateNewBoekjaarFolder(const QString& AVMENaam, TDate AOVR, TDate AAFS) const;
 
 private:

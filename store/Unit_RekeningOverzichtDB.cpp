@@ -116,13 +116,18 @@ TRekeningList& ContextList(TModelContext& AContext, TTypeRekening AType) {
     return AType == tSpaarRekening ? AContext.SpaarRekening() : AContext.ZichtRekening();
 }
 
+// AYearStart: a "/" in E2 (never brought up to date) is read as the year's first day; while
+// the account stays there, the cell keeps its "/".
 void WriteHeaderCells(const Worksheet& ASheet, const TRekeningList& AList, const TVME& AVME,
-                      bool AWithLastUpdate) {
+                      bool AWithLastUpdate, TDate AYearStart = 0) {
     ASheet.Range(QStringLiteral("B1")).SetValue(TextValue(AVME.Bank()));
     ASheet.Range(QStringLiteral("C1")).SetValue(Variant(AList.DefaultFileExt()));
     ASheet.Range(QStringLiteral("B2")).SetValue(Variant(RemoveSpaces(AList.RekeningNummer())));
-    if (AWithLastUpdate)
-        ASheet.Range(QStringLiteral("E2")).SetValue(LastUpdatedValue(AList.LaatstBijgewerkt()));
+    if (!AWithLastUpdate) return;
+    const Range cell = ASheet.Range(QStringLiteral("E2"));
+    TDate stored = 0;
+    if (!CellDate(cell.Value(), stored) && CompareDatum(AList.LaatstBijgewerkt(), AYearStart) == 0) return;
+    cell.SetValue(LastUpdatedValue(AList.LaatstBijgewerkt()));
 }
 
 // The reduced copy of an account sheet in the association's public folder: no origin,
@@ -226,9 +231,9 @@ void LoadRekeningFromDB(TRekeningList& AList, TTypeRekening AType, const Workboo
     o.SetBedrag(opening);
     o.SetMunt(cells.Text(cOpeningRow, cMunt));
     o.SetRekeningNr(cells.Text(cOpeningRow, cRekeningNr));
-    o.SetNaam(AVME.Naam());
-    o.SetMededeling(savings ? QStringLiteral("Stand Spaarrekening bij opening boekjaar")
-                            : QStringLiteral("Stand Zichtrekening bij opening boekjaar"));
+    // The row's own texts: a save that nothing changed writes the row back as it was.
+    o.SetNaam(cells.Text(cOpeningRow, cNaam));
+    o.SetMededeling(cells.Text(cOpeningRow, cMededeling));
     o.SetDocNr(0);
     o.SetTarvoDocNumber(openingTarvo);
     o.SetTypeVerrichting(tOverdracht);
@@ -248,7 +253,7 @@ bool SaveRekeningToDB(TWorkBookSlots& AWorkBooks, const TBoekjaar& ABoekjaar, TT
     const std::optional<ListObject> table =
         CheckedTable(*sheet, tableName, MissingTableText(tableName, cRekeningOverzichtFileName));
     if (!table) return false;
-    WriteHeaderCells(*sheet, list, vme, true);
+    WriteHeaderCells(*sheet, list, vme, true, DateOf(ABoekjaar.OVRDate()));
     DeleteDataBody(*table);
     AHooks.ProgressStep();
     VariantArray block(list.Count() + 1, cColumns);

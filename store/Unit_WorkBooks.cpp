@@ -173,7 +173,7 @@ Workbook TWorkBookSlots::OpenData(const QString& APath, bool ASuppliers) {
     // A workbook opened for writing is saved over its file later: one that may not be
     // written is refused now rather than silently replaced then.
     QString refused;
-    if (!WritableOrReported(APath, &refused)) throw EMervaloError(refused);
+    if (!WritableOrReported(APath, &refused)) throw EReportedError(refused);
     TOpenOptions options;
     options.FileName = APath;
     options.Password = Password();

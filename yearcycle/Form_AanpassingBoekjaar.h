@@ -20,6 +20,8 @@ public:
     TDate AFS2() const;
 
     QPushButton* btnEenJaar = nullptr;
+    QDateEdit* DateTimePicker_OVR2 = nullptr;
+    QDateEdit* DateTimePicker_AFS2 = nullptr;
 
 private:
     void UpdateEenJaar();
@@ -27,6 +29,4 @@ private:
     QLineEdit* edOVR1 = nullptr;
     QLineEdit* edAFS1 = nullptr;
     QLineEdit* edOVR2 = nullptr;
-    QDateEdit* DateTimePicker_OVR2 = nullptr;
-    QDateEdit* DateTimePicker_AFS2 = nullptr;
 };

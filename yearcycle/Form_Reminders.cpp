@@ -76,6 +76,21 @@ TFormReminders::TFormReminders(QWidget* AOwner) : TFormBaseParent(AOwner) {
     Popup_Voltooi = popupMenu_Edit->addAction(QStringLiteral("Voltooien..."));
     connect(Popup_Voltooi, &QAction::triggered, this, &TFormReminders::Popup_VoltooiClick);
 
+    // The selection stays in the name column: a cell elsewhere in a row selects that row's name.
+    auto baseSelect = StringGrid->OnSelectCell;
+    StringGrid->OnSelectCell = [this, baseSelect](int ACol, int ARow, bool& ACanSelect) {
+        if (ACol == 1) {
+            baseSelect(ACol, ARow, ACanSelect);
+            return;
+        }
+        ACanSelect = false;
+        bool can = true;
+        baseSelect(1, ARow, can);
+        if (can) {
+            TStringGrid::TSuspendSelect suspend(StringGrid);
+            StringGrid->SetCurrentCell(1, ARow);
+        }
+    };
     auto baseMouseUp = StringGrid->OnMouseUp;
     StringGrid->OnMouseUp = [this, baseMouseUp](Qt::MouseButton AButton, Qt::KeyboardModifiers AShift,
                                                 const QPoint& APos) {
@@ -83,6 +98,13 @@ TFormReminders::TFormReminders(QWidget* AOwner) : TFormBaseParent(AOwner) {
         int row = -1;
         if (AButton != Qt::RightButton || !StringGrid->MouseToCell(APos, col, row) || row < 1) {
             baseMouseUp(AButton, AShift, APos);
+            // A click that left the grid on another row than the one whose note is shown goes
+            // back to that row, so that memo and row never disagree.
+            if (AButton == Qt::LeftButton && StringGrid->Row() != FRow && FRow >= StringGrid->FixedRows() &&
+                FRow < StringGrid->RowCount()) {
+                TStringGrid::TSuspendSelect suspend(StringGrid);
+                StringGrid->SetRow(FRow);
+            }
             return;
         }
         StringGrid->SetRow(row);

@@ -288,7 +288,9 @@ void TFormVerkoopHistoriek::FillStringGrids() {
 }
 
 int TFormVerkoopHistoriek::SelectedLotNr() const {
-    return StringGrid->Cells(1, StringGrid->Row()).toInt();
+    // The panes show (and their edits belong to) the sale last loaded; while the grid moves to
+    // another row its current row can already or still be a different sale.
+    return FShownLotNr;
 }
 
 void TFormVerkoopHistoriek::SelectLotNr(int ALotNr) {
@@ -307,9 +309,9 @@ TDate TFormVerkoopHistoriek::SelectedVerkoopDatum() const {
 }
 
 void TFormVerkoopHistoriek::LoadExtraData(int ARow) {
-    (void)ARow;
-    FillKavelGrid(SelectedLotNr());
-    FillDetailGrids(SelectedLotNr());
+    const int lotNr = ARow >= 1 && ARow < StringGrid->RowCount() ? StringGrid->Cells(1, ARow).toInt() : 0;
+    FillKavelGrid(lotNr);
+    FillDetailGrids(lotNr);
 }
 
 void TFormVerkoopHistoriek::FillKavelGrid(int ALotNr) {

@@ -1,6 +1,8 @@
 #include "Unit_AanpassingBoekjaar.h"
 
+#include "Unit_DataFolders.h"
 #include "Unit_Dlg.h"
+#include "Unit_Errors.h"
 #include "Unit_ExcelConnection.h"
 #include "Unit_Helpers.h"
 #include "Unit_ModelContext.h"
@@ -45,6 +47,8 @@ bool AanpassingBoekjaar(TModelContext& AContext, TAanpassingHooks& AHooks) {
         if (answer == mrYes) {
             try {
                 AHooks.SaveAll();
+            } catch (const EReportedError&) {
+                return false;
             } catch (const std::exception& error) {
                 Fail(QString::fromUtf8(error.what()));
                 return false;
@@ -70,19 +74,30 @@ bool AanpassingBoekjaar(TModelContext& AContext, TAanpassingHooks& AHooks) {
     bool folderMoved = false;
     bool filesRenamed = false;
     bool periodSet = false;
+    bool marked = false;
     try {
+        // The marker lets the next start put the folder back when a crash ends the change
+        // before the fiscal-years row, its last write, names the new period.
+        WriteYearStep(base, {TYearStepKind::Aanpassing, oldName, newName});
+        marked = true;
+        StepBoundary("aanpassing:gemarkeerd");
         AHooks.CloseYearWorkBooks();
         if (!QDir().rename(oldPath, newPath)) {
             throw EMervaloError(QStringLiteral("Folder ") + oldPath + QStringLiteral(" cannot be renamed to ") + newPath);
         }
         folderMoved = true;
+        StepBoundary("aanpassing:map");
         if (!RenameFilesInFolder(newPath, WithoutDash(oldName), WithoutDash(newName))) {
-            throw EMervaloError(QStringLiteral("The files of ") + newPath + QStringLiteral(" cannot be renamed"));
+            // The rename has shown its own box.
+            throw EReportedError(QStringLiteral("The files of ") + newPath + QStringLiteral(" cannot be renamed"));
         }
         filesRenamed = true;
+        StepBoundary("aanpassing:bestanden");
         year->SetPeriod(ovr, afs);
         periodSet = true;
         AContext.WorkbookWrites().UpdateDBBoekjaar(vme, *year, 1);
+        StepBoundary("aanpassing:rij");
+        ClearYearStep(base);
     } catch (const std::exception& error) {
         // Back to the old period everywhere, then the error's own text.
         if (periodSet) {
@@ -92,11 +107,17 @@ bool AanpassingBoekjaar(TModelContext& AContext, TAanpassingHooks& AHooks) {
             RenameFilesInFolder(newPath, WithoutDash(newName), WithoutDash(oldName));
             QDir().rename(newPath, oldPath);
         }
+        // What could not be put back is left to the next start, which the marker tells.
+        if (marked && QFileInfo(oldPath).isDir() && !QFileInfo::exists(newPath)) {
+            ClearYearStep(base);
+        }
         try {
             AHooks.OpenYearWorkBooks();
         } catch (...) {
         }
-        Fail(QStringLiteral("Aanpassing boekjaar failed: ") + QString::fromUtf8(error.what()));
+        if (!dynamic_cast<const EReportedError*>(&error)) {
+            Fail(QStringLiteral("Aanpassing boekjaar failed: ") + QString::fromUtf8(error.what()));
+        }
         return false;
     }
     AHooks.BoekjarenChanged();

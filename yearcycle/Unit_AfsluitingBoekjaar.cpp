@@ -1,10 +1,14 @@
 #include "Unit_AfsluitingBoekjaar.h"
 
+#include "Unit_DataFolders.h"
 #include "Unit_Dlg.h"
+#include "Unit_Errors.h"
 #include "Unit_Eigenaars.h"
 #include "Unit_Helpers.h"
 #include "Unit_ModelContext.h"
 #include "Unit_VME.h"
+
+#include <QFileInfo>
 
 #include <exception>
 
@@ -107,6 +111,8 @@ bool VoorlopigeAfsluiting(TModelContext& AContext, TAfsluitingHooks& AHooks, TDa
     AContext.SetSaveOptions(TSaveOptions{soAfrekening});
     try {
         AHooks.SaveAll(false);
+    } catch (const EReportedError&) {
+        return false;
     } catch (const std::exception& error) {
         ShowDlg(cHeader, QStringLiteral("Voorlopige afsluiting niet uitgevoerd."),
                 QStringLiteral("Bewaren van het boekjaar mislukt: ") + QString::fromUtf8(error.what()), mtError,
@@ -114,16 +120,30 @@ bool VoorlopigeAfsluiting(TModelContext& AContext, TAfsluitingHooks& AHooks, TDa
         return false;
     }
 
+    StepBoundary("afsluiting:bewaard");
     TClosingState state;
     bool done = false;
+    // A folder of the new year's name that is already there is not this closing's: it gets
+    // no marker, so that no recovery ever removes it (the folder hook refuses it).
+    const QString newFolder = BoekjaarFolderName(period.OVR2, period.AFS2);
+    QString vmeFolder = AHooks.VMEFolder(vme->Naam());
+    if (!vmeFolder.isEmpty() && QFileInfo::exists(vmeFolder + QLatin1Char('/') + newFolder)) {
+        vmeFolder.clear();
+    }
     try {
         AHooks.ShowProgress(0, QStringLiteral("Voorlopige afsluiting van het boekjaar..."));
         AHooks.ShowProgress(1, QStringLiteral("Aanmaken boekjaar..."));
+        if (!vmeFolder.isEmpty()) {
+            WriteYearStep(vmeFolder, {TYearStepKind::Afsluiting, closed.FolderName(), newFolder});
+            StepBoundary("afsluiting:gemarkeerd");
+        }
         if (!AHooks.CreateNewBoekjaarFolder(vme->Naam(), period.OVR2, period.AFS2)) {
+            ClearYearStep(vmeFolder);
             AHooks.CloseProgress();
             return false;
         }
         state.FolderMade = true;
+        StepBoundary("afsluiting:jaar-gemaakt");
         TBoekjaar* next = vme->AppendNieuwBoekjaar(period.OVR2, period.AFS2);
         state.YearAppended = true;
         vme->SetActiveBoekjaar(next);
@@ -134,16 +154,29 @@ bool VoorlopigeAfsluiting(TModelContext& AContext, TAfsluitingHooks& AHooks, TDa
         AHooks.ShowProgress(4, QStringLiteral("Inschrijven documenten [Verkoop]..."));
         AHooks.ShowProgress(5, QStringLiteral("Inschrijven documenten [Rekeningen]..."));
         AHooks.SaveAll(true);
+        StepBoundary("afsluiting:nieuw-jaar-bewaard");
         AHooks.ShowProgress(6, QStringLiteral("Inschrijven documenten [Betalingen]..."));
-        // The flag first: it can be taken back, the appended row cannot.
+        // The flag first: it can be taken back, the appended row cannot. The row is the
+        // closing's last write: from then on the next start keeps the new year.
         closed.SetVoorlopigeAfsluiting(true, ATime);
         state.FlagWritten = true;
+        StepBoundary("afsluiting:vlag");
         AContext.WorkbookWrites().DBBoekjaarAdd(*vme, *next);
+        StepBoundary("afsluiting:rij");
+        ClearYearStep(vmeFolder);
         AHooks.ShowProgress(7, QStringLiteral("Inschrijven documenten [Afrekening]..."));
         done = true;
     } catch (const std::exception& error) {
         AHooks.CloseProgress();
         Rollback(AContext, AHooks, *vme, closed, period, state);
+        // A folder the undo could not remove keeps the marker: the next start removes it.
+        if (!vmeFolder.isEmpty() && !QFileInfo::exists(vmeFolder + QLatin1Char('/') + newFolder)) {
+            ClearYearStep(vmeFolder);
+        }
+        // A failure the store has already shown in its own box gets no second one.
+        if (dynamic_cast<const EReportedError*>(&error)) {
+            return false;
+        }
         ShowDlg(cHeader, QStringLiteral("Voorlopige afsluiting mislukt."),
                 QString::fromUtf8(error.what()) +
                     QStringLiteral("\rHet boekjaar blijft open zoals het was."),

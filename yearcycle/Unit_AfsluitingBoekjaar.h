@@ -19,6 +19,12 @@ public:
     virtual void CloseProgress() {}
     // Makes the new year's folder with its workbooks; false when refused (its message shown).
     virtual bool CreateNewBoekjaarFolder(const QString& AVMENaam, TDate AOVR, TDate AAFS) = 0;
+    // The association's folder, where the closing leaves its marker while it runs ("" for
+    // none: nothing on disk to mend after a crash).
+    virtual QString VMEFolder(const QString& AVMENaam) {
+        (void)AVMENaam;
+        return QString();
+    }
     // Removes the folder this closing made, when it fails later on.
     virtual void RemoveNewBoekjaarFolder(const QString& AVMENaam, TDate AOVR, TDate AAFS) = 0;
     // Opens the active year's workbooks into slot ASlot; raises when one is missing.
@@ -34,6 +40,7 @@ public:
 // year lives in memory and in its own folder until its full save has succeeded, and only
 // then are its fiscal-years row and the closed year's flag written. When a step fails the
 // new folder is removed, the workbook slots and the year list are as before, the closed
-// year's registers are read again from its saved workbooks, and the error is shown.
+// year's registers are read again from its saved workbooks, and the error is shown. A marker
+// in the association's folder lets the next start undo a closing that a crash ended.
 // True when the new year was made. ATime is "now" (its day is today).
 bool VoorlopigeAfsluiting(TModelContext& AContext, TAfsluitingHooks& AHooks, TDateTime ATime);

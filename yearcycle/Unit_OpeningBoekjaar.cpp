@@ -9,10 +9,16 @@
 
 namespace {
 
+// The form shows amounts with two decimals: a stored 1,2345 comes back typed as 1,23. An amount
+// the user left as shown is unchanged, however many decimals the stored one has.
+bool SameAsShown(Currency AStored, Currency ATyped) {
+    return OpeningBedrag(BedragToCurrStr(AStored)) == ATyped;
+}
+
 // The account's opening entry, rewritten when the typed amount differs.
 bool SaveRekeningOpening(TRekeningList& AList, TDate AStart, Currency ABedrag, const QString& AMededeling) {
     TVerrichting& entry = AList.OverdrachtVorigBoekjaar();
-    if (entry.Bedrag() == ABedrag) {
+    if (SameAsShown(entry.Bedrag(), ABedrag)) {
         return false;
     }
     const QString none = QStringLiteral("n.v.t.");
@@ -86,7 +92,7 @@ void SaveOpeningBoekjaar(TModelContext& AContext, const TOpeningInvoer& AInvoer)
         TEigenaar& owner = *owners.Eigenaar(index);
         const Currency amount = OpeningBedrag(amountText);
         TBetalingsInfo* line = owner.OverdrachtVorigBoekjaar();
-        if (line && line->Bedrag() == amount) {
+        if (line ? SameAsShown(line->Bedrag(), amount) : amount.IsZero()) {
             continue;
         }
         if (!line) {

@@ -2,6 +2,8 @@
 
 #include "Unit_Helpers.h"
 
+#include <algorithm>
+
 QString VoldaanText(const TOpvraging& AOpvraging) {
     if (AOpvraging.Opvraging().IsZero()) {
         return QStringLiteral("/");
@@ -15,8 +17,9 @@ QStringList OpvragingRow(const TEigenaars& AEigenaars, int AIndex) {
     QStringList row;
     row << QString::number(AIndex) << e.ID() << e.Titel() << BedragToCurrStr(o.Opvraging()) << VoldaanText(o)
         << o.Info();
-    // Payment data only for a call that was paid; an open call shows none.
-    if (!o.Voldaan()) {
+    // Payment data only for a call that was paid; an open call shows none, and neither does a
+    // call of 0 (after "Clear All" it keeps the old payment date, which no longer belongs to it).
+    if (!o.Voldaan() || o.Opvraging().IsZero()) {
         row << QString() << QString() << QString() << QString() << QString();
         return row;
     }
@@ -48,9 +51,40 @@ TOpvragingProposal ProposeNewOpvraging(const TEigenaars& AEigenaars) {
     return proposal;
 }
 
+std::vector<TOpvragingShare> SharesInCents(const std::vector<TOpvragingShare>& AShares) {
+    // The owner pays in cents and a bank payment settles a call only when it is exactly its
+    // opposite: every share is rounded to the cent, and the cents the rounding gained or lost
+    // go to the shares that rounding moved most, so that the calls still add up to the total.
+    constexpr int64_t cent = Currency::Scale / 100;
+    std::vector<TOpvragingShare> out = AShares;
+    int64_t total = 0;
+    int64_t rounded = 0;
+    for (TOpvragingShare& share : out) {
+        total += share.Bedrag.Units();
+        share.Bedrag = RoundCurrencyHalfAway(share.Bedrag, 2);
+        rounded += share.Bedrag.Units();
+    }
+    const int64_t target = RoundCurrencyHalfAway(Currency::FromUnits(total), 2).Units();
+    const int64_t step = target > rounded ? cent : -cent;
+    std::vector<size_t> order(out.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+        order[i] = i;
+    }
+    // How far each share moved against the direction the total has to go.
+    const auto moved = [&](size_t AIndex) {
+        return (AShares[AIndex].Bedrag.Units() - out[AIndex].Bedrag.Units()) * (step > 0 ? 1 : -1);
+    };
+    std::stable_sort(order.begin(), order.end(), [&](size_t A, size_t B) { return moved(A) > moved(B); });
+    for (size_t k = 0; rounded != target && !order.empty(); k = (k + 1) % order.size()) {
+        out[order[k]].Bedrag = Currency::FromUnits(out[order[k]].Bedrag.Units() + step);
+        rounded += step;
+    }
+    return out;
+}
+
 void ApplyNewOpvraging(TEigenaars& AEigenaars, const std::vector<TOpvragingShare>& AShares,
                        const QString& AInfo) {
-    for (const TOpvragingShare& share : AShares) {
+    for (const TOpvragingShare& share : SharesInCents(AShares)) {
         TEigenaar* e = AEigenaars.Owner(share.ID);
         if (!e) {
             continue;

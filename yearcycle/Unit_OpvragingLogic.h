@@ -29,7 +29,9 @@ struct TOpvragingShare {
     QString ID;
     Currency Bedrag;
 };
-// Sets every share's owner's call to its amount, open and without payment data; owners
+// The shares rounded to the cent, adding up to their total rounded to the cent.
+std::vector<TOpvragingShare> SharesInCents(const std::vector<TOpvragingShare>& AShares);
+// Sets every share's owner's call to its amount in cents, open and without payment data; owners
 // without a share (the former owners) keep theirs. Unknown IDs are passed over.
 void ApplyNewOpvraging(TEigenaars& AEigenaars, const std::vector<TOpvragingShare>& AShares,
                        const QString& AInfo);

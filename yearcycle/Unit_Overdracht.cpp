@@ -144,7 +144,8 @@ TTopRowInserter::TTopRowInserter(const ListObject& ATable, const std::function<b
             break;
         }
         if (FTable.ListRows().Count() == 1) {
-            first.ClearContents();
+            // A table keeps one row. The last carried row stays whole until Finish: the rows
+            // inserted above it take their formulas from it.
             FCleared = true;
             break;
         }
@@ -168,8 +169,12 @@ Range TTopRowInserter::InsertTop() {
 
 void TTopRowInserter::Finish() {
     const int count = FTable.ListRows().Count();
-    if (FCleared && count > 1) {
-        FTable.ListRows().Item(count).Delete();
+    if (FCleared) {
+        if (count > 1) {
+            FTable.ListRows().Item(count).Delete();
+        } else {
+            FTable.ListRows().Item(1).Range().ClearContents();
+        }
     }
     FCleared = false;
 }

@@ -92,7 +92,7 @@ public:
                     bool AWithFormulas);
     // The new first row, for the caller to fill.
     Range InsertTop();
-    // Deletes the emptied row when other rows now stand above it.
+    // Deletes the old carried row kept at the bottom, or empties it when nothing was inserted.
     void Finish();
 
 private:

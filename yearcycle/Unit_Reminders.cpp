@@ -16,6 +16,18 @@ QString WithoutSeparator(const QString& AText) {
     return text.remove(QLatin1Char('|'));
 }
 
+// In memory a text's line breaks are LF, as the dialog gives them; in the file CR LF, as every
+// other line of it. Read back, a note is then what was typed.
+QString WithLineFeeds(const QString& AText) {
+    QString text = WithoutSeparator(AText);
+    return text.replace(cCrLf, QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+}
+
+QString WithCrLf(const QString& AText) {
+    QString text = AText;
+    return text.replace(QLatin1Char('\n'), cCrLf);
+}
+
 QString BoolText(bool AValue) {
     return AValue ? QStringLiteral("-1") : QStringLiteral("0");
 }
@@ -79,11 +91,11 @@ void TReminder::SetNaam(const QString& AValue) {
 }
 
 void TReminder::SetNotitie(const QString& AValue) {
-    FNotitie = WithoutSeparator(AValue);
+    FNotitie = WithLineFeeds(AValue);
 }
 
 void TReminder::SetAantekening(const QString& AValue) {
-    FAantekening = WithoutSeparator(AValue);
+    FAantekening = WithLineFeeds(AValue);
 }
 
 QString TReminder::HerhalingAsString() const {
@@ -119,13 +131,13 @@ QString TReminders::RecordText(const TReminder& AReminder) {
                                 QString::number(AReminder.Herhaling()),
                                 QString::number(AReminder.HerhalingValue()),
                                 BoolText(AReminder.Voltooid()),
-                                AReminder.Aantekening(),
+                                WithCrLf(AReminder.Aantekening()),
                                 FileDateTimeToStr(AReminder.DatumAanmaak()),
                                 FileDateTimeToStr(AReminder.DatumVoltooid()),
                                 QString::number(AReminder.AlertUnit()),
                                 QString::number(AReminder.AlertDuration()),
                                 BoolText(AReminder.MeldingByMail()),
-                                AReminder.Notitie()};
+                                WithCrLf(AReminder.Notitie())};
     QString record;
     for (const QString& field : fields) {
         record += field + QLatin1Char('|');

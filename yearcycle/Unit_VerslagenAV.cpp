@@ -69,10 +69,13 @@ QString DocLinkLine(const QString& AYearID, const TDocInfo& ADoc) {
 
 void LoadDocLinks(const QString& APath, TDocList& AList) {
     AList.Clear();
+    AList.DamagedLines.clear();
     bool exists = false;
     const QString text = ReadAffairsFile(APath, exists);
     for (const QString& line : text.split(QRegularExpression(QStringLiteral("\r\n|\n")))) {
-        ParseDocLinkLine(line, AList);
+        if (!ParseDocLinkLine(line, AList) && !line.trimmed().isEmpty()) {
+            AList.DamagedLines << line;
+        }
     }
 }
 
@@ -80,6 +83,9 @@ void SaveDocLinks(const QString& APath, const TDocList& AList) {
     QString text;
     for (int i = 0; i < AList.Count(); ++i) {
         text += DocLinkLine(AList.Strings(i), *AList.Objects(i)) + QStringLiteral("\r\n");
+    }
+    for (const QString& line : AList.DamagedLines) {
+        text += line + QStringLiteral("\r\n");
     }
     WriteAffairsFile(APath, text);
 }

@@ -34,17 +34,22 @@ private:
 
 // Every document of an association, each under the ID of its fiscal year in decimal,
 // in the order of "DocLinks.txt": four fields joined by "|" per line (year ID, name,
-// date, link).
-using TDocList = TBaseStringList<TDocInfo>;
+// date, link). Lines that are no document are kept word for word and written back after
+// the documents, so that no link is lost by reading a damaged file and saving it.
+class TDocList : public TBaseStringList<TDocInfo> {
+public:
+    QStringList DamagedLines;
+};
 
 // Appends the document of ALine to AList when the line holds exactly three "|"; false
 // (nothing added) otherwise.
 bool ParseDocLinkLine(const QString& ALine, TDocList& AList);
 QString DocLinkLine(const QString& AYearID, const TDocInfo& ADoc);
-// Replaces AList with the documents of APath; a missing file gives an empty list.
+// Replaces AList with the documents of APath (and its damaged lines); a missing file gives an
+// empty list.
 // Raises EMervaloError when the file is there but cannot be read.
 void LoadDocLinks(const QString& APath, TDocList& AList);
-// Rewrites APath with every document of AList, in list order.
+// Rewrites APath with every document of AList, in list order, then its damaged lines.
 void SaveDocLinks(const QString& APath, const TDocList& AList);
 
 // A link's file name and folder; links written on Windows ("\") and here ("/") alike.

@@ -283,7 +283,10 @@ TEST_F(MainWindowTest, ACorruptYearFolderLeavesNoAssociationAndNoOldRegisters) {
     const qsizetype from = Fake->Log.size();
     form.OpenVME(1);
     ASSERT_EQ(Messages.Requests().size(), 1);
-    EXPECT_EQ(Messages.Requests()[0].Text, QStringLiteral("ERROR 574: Folder Boekjaren corrupted!! "));
+    // The box names the year and the folder it misses.
+    const QString text = Messages.Requests()[0].Text;
+    EXPECT_TRUE(text.startsWith(QStringLiteral("ERROR 574: Folder Boekjaren corrupted!! "))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("(map 20250101-20251231)"))) << text.toStdString();
     EXPECT_EQ(form.ActiveVME(), nullptr);
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Mervalo"));
     EXPECT_TRUE(Text("stNameVME").isEmpty());

@@ -72,6 +72,34 @@ TEST(BaseStringList, UnsortedAcceptsRepeatedKeysAndTheFirstWins) {
     EXPECT_EQ(list.Objects(list.FindIndex(QStringLiteral("FA")))->Value, 1);
 }
 
+// A large list keeps an index of its keys; one emptied from its end (as the closing empties
+// the invoices) must still find every key that is left, and only those.
+TEST(BaseStringList, AListEmptiedFromItsEndFindsExactlyTheKeysLeft) {
+    TBaseStringList<TItem> list;
+    QStringList keys;
+    for (int i = 0; i < 40; ++i) {
+        keys << QStringLiteral("F%1").arg(i);
+    }
+    keys << QStringLiteral("f5") << QStringLiteral("F39") << QStringLiteral("x");
+    for (int i = 0; i < keys.size(); ++i) {
+        list.AddObject(keys[i], Item(i));
+    }
+    const QStringList asked = {QStringLiteral("f5"), QStringLiteral("F5"), QStringLiteral("F39"),
+                               QStringLiteral("x"), QStringLiteral("F0"), QStringLiteral("f20")};
+    while (list.Count() > 0) {
+        for (const QString& key : asked) {
+            int first = -1;
+            for (int i = 0; i < list.Count() && first < 0; ++i) {
+                first = SameText(list.Strings(i), key) ? i : -1;
+            }
+            EXPECT_EQ(list.FindIndex(key), first) << key.toStdString() << " in " << list.Count();
+        }
+        list.Delete(list.Count() - 1);
+    }
+    list.AddObject(QStringLiteral("F5"), Item(99));
+    EXPECT_EQ(list.FindIndex(QStringLiteral("f5")), 0);
+}
+
 TEST(BaseStringList, SortedKeepsOrderRefusesDuplicatesAndSearches) {
     TBaseStringList<TItem> list;
     list.SetSorted(true);

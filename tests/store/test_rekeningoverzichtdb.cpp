@@ -92,8 +92,10 @@ TEST_F(RekeningDBTest, AccountRoundTripsWithItsOpeningEntry) {
     EXPECT_EQ(back.RekeningNaam(), "Zicht VME");
     EXPECT_EQ(back.OverdrachtVorigBoekjaar().Bedrag(), Currency::FromCents(123456));
     EXPECT_EQ(back.OverdrachtVorigBoekjaar().Beschrijving(), "Overdracht vorig boekjaar");
-    EXPECT_EQ(back.OverdrachtVorigBoekjaar().Mededeling(), "Stand Zichtrekening bij opening boekjaar");
-    EXPECT_EQ(back.OverdrachtVorigBoekjaar().Naam(), Vme.Naam());
+    // The opening row's own texts come back as written, so that a save without a change
+    // leaves the row as it was.
+    EXPECT_EQ(back.OverdrachtVorigBoekjaar().Mededeling(), list.OverdrachtVorigBoekjaar().Mededeling());
+    EXPECT_EQ(back.OverdrachtVorigBoekjaar().Naam(), list.OverdrachtVorigBoekjaar().Naam());
     ASSERT_EQ(back.Count(), 2);
     EXPECT_EQ(back.Verrichting(0)->Referentie(), "B-1") << "written in date order";
     const TVerrichting& b2 = *back.Verrichting(1);

@@ -27,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -496,5 +497,24 @@ TEST(AffairsForms, InADefinitivelyClosedYearNothingCanBeChanged) {
     verslagen.Show(v);
     for (QPushButton* b : {v->btnAdd, v->btnDelete, v->btnOpen, v->btnEdit, v->btnRelocate}) {
         EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
+    }
+}
+
+// Clicking anywhere in a row selects its name and shows its note; the selection never
+// leaves the name column.
+TEST_F(RemindersForm, AClickedRowIsSelectedInItsNameColumn) {
+    TStringGrid* g = Form->StringGrid;
+    const auto click = [&](int ACol, int ARow) {
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->viewport()->mapFrom(g, g->CellRect(ACol, ARow).center()));
+        QCoreApplication::processEvents();
+    };
+    const int row = RowOf(2);
+    for (const int col : {3, 5, 1, 2}) {
+        SCOPED_TRACE(col);
+        click(col, row == 1 ? 3 : 1);
+        click(col, row);
+        EXPECT_EQ(g->Row(), row);
+        EXPECT_EQ(g->Col(), 1);
+        EXPECT_EQ(Form->Memo->toPlainText().toStdString(), "Trimester\nrapport");
     }
 }

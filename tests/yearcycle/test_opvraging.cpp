@@ -241,3 +241,51 @@ TEST_F(Opvragingen, Screenshot) {
     delete form.data();
 }
 } // namespace
+
+// A call is paid by bank in cents and settled only by its exact opposite: a new call is stored
+// in cents, its parts still adding up to the total.
+TEST(SharesInCents, EveryShareIsInCentsAndTheyAddUpToTheTotal) {
+    const auto units = [](std::initializer_list<int64_t> AUnits) {
+        std::vector<TOpvragingShare> shares;
+        for (const int64_t u : AUnits) {
+            shares.push_back({QStringLiteral("E%1").arg(shares.size() + 1), Currency::FromUnits(u)});
+        }
+        return shares;
+    };
+    struct TCase {
+        const char* Name;
+        std::vector<TOpvragingShare> Shares;
+        std::vector<int64_t> Cents;
+    };
+    const TCase cases[] = {
+        {"thirds of 1 000,00", units({3333333, 3333333, 3333334}), {33333, 33333, 33334}},
+        {"thirds of a call of -1 000,00", units({-3333333, -3333333, -3333334}), {-33333, -33333, -33334}},
+        {"the cent rounding lost goes to the share rounded down most",
+         units({2488038, 2488038, 2488038, 2535886}),
+         {24881, 24880, 24880, 25359}},
+        {"already in cents", units({-2500000, -4000000}), {-25000, -40000}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::vector<TOpvragingShare> out = SharesInCents(c.Shares);
+        ASSERT_EQ(out.size(), c.Cents.size());
+        int64_t before = 0;
+        int64_t after = 0;
+        for (size_t i = 0; i < out.size(); ++i) {
+            EXPECT_EQ(out[i].ID, c.Shares[i].ID);
+            EXPECT_EQ(out[i].Bedrag, Currency::FromCents(c.Cents[i])) << i;
+            before += c.Shares[i].Bedrag.Units();
+            after += out[i].Bedrag.Units();
+        }
+        EXPECT_EQ(after, RoundCurrencyHalfAway(Currency::FromUnits(before), 2).Units());
+    }
+}
+
+TEST_F(Opvragingen, AfterClearAllAPaidCallOfZeroShowsNoPaymentData) {
+    ClearAllOpvragingen(Context.Eigenaars());
+    const QStringList row = Row("E1");
+    EXPECT_EQ(row[4], QStringLiteral("/"));
+    for (int c = 6; c < 11; ++c) {
+        EXPECT_TRUE(row[c].isEmpty()) << c << " " << row[c].toStdString();
+    }
+}

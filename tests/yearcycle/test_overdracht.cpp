@@ -373,3 +373,21 @@ TEST_F(OverdrachtFixture, SettlementsReachTheOpeningRowsAndCallsOfTheNextYear) {
     EXPECT_EQ(transfers.CheckEigenaarsNextBoekjaar(), QStringList{QStringLiteral("E999")});
     EXPECT_EQ(transfers.TransferAfrekeningToLastBoekjaar(*owners.Eigenaar(owners.FindIndex(QStringLiteral("E999")))), -1);
 }
+
+TEST_F(OverdrachtFixture, CarriedInvoiceRowsKeepTheirFormulasWhenTheTableHoldsNothingElse) {
+    TYearCycleTransfers transfers(Context, *Slots, Hooks);
+    transfers.TransferOverdrachtFacturenToLastBoekjaar();
+    // The next year's own invoice goes: only carried rows are left for the next save.
+    const ListObject table = Invoices();
+    const int carried = table.ListRows().Count() - 1;
+    ASSERT_GE(carried, 1);
+    table.ListRows().Item(carried + 1).Delete();
+    transfers.TransferOverdrachtFacturenToLastBoekjaar();
+    ASSERT_EQ(Invoices().ListRows().Count(), carried);
+    for (int r = 1; r <= carried; ++r) {
+        const Range row = Invoices().ListRows().Item(r).Range();
+        for (const int column : {6, 10}) {
+            EXPECT_TRUE(row.Cells(1, column).HasFormula()) << "row " << r << " column " << column;
+        }
+    }
+}

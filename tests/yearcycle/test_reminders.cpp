@@ -43,7 +43,8 @@ TEST_F(RemindersFile, EveryFieldSurvivesSavingAndLoading) {
     r->SetAlertUnit(taMaand);
     r->SetAlertDuration(1);
     r->SetMeldingByMail(true);
-    r->SetNotitie(QStringLiteral("Eerste regel\r\nTweede regel\r\nDerde regel"));
+    // Typed in the dialog: its line breaks are LF; the file has CR LF throughout.
+    r->SetNotitie(QStringLiteral("Eerste regel\nTweede regel\nDerde regel"));
     List.AddReminder(std::move(r));
     List.AddReminder(Make(2, QStringLiteral("Lift keuren"), EncodeDate(2025, 2, 1)));
     List.SaveDataToFile();
@@ -52,6 +53,7 @@ TEST_F(RemindersFile, EveryFieldSurvivesSavingAndLoading) {
     const QString first = text.section(QStringLiteral("\r\n2|"), 0, 0);
     EXPECT_EQ(first.count(QLatin1Char('|')), 13);
     EXPECT_EQ(first.count(QStringLiteral("\r\n")), 2) << first.toStdString(); // three physical lines
+    EXPECT_EQ(text.count(QLatin1Char('\n')), text.count(QStringLiteral("\r\n")));
     EXPECT_TRUE(
         first.startsWith(QStringLiteral("1|Brandverzekering vernieuwen|30/6/2025|3|2|-1|Polis bij Zoë|"
                                         "3/11/2024 14:05:00|1/6/2025 8:00:00|3|1|-1|Eerste regel")));
@@ -73,7 +75,7 @@ TEST_F(RemindersFile, EveryFieldSurvivesSavingAndLoading) {
     EXPECT_EQ(back.AlertUnit(), taMaand);
     EXPECT_EQ(back.AlertDuration(), 1);
     EXPECT_TRUE(back.MeldingByMail());
-    EXPECT_EQ(back.Notitie(), QStringLiteral("Eerste regel\r\nTweede regel\r\nDerde regel"));
+    EXPECT_EQ(back.Notitie(), QStringLiteral("Eerste regel\nTweede regel\nDerde regel"));
     EXPECT_EQ(read.FindReminder(2)->DatumVoltooid(), 0);
     // Open before completed.
     EXPECT_EQ(read.Reminder(0)->ID(), 2u);
@@ -99,7 +101,7 @@ TEST_F(RemindersFile, ADamagedRecordInTheMiddleLosesNoOtherReminder) {
         List.LoadDataFromFile(Path());
         ASSERT_EQ(List.Count(), 2);
         ASSERT_EQ(List.DamagedRecords().size(), 1);
-        EXPECT_EQ(List.FindReminder(9)->Notitie(), QStringLiteral("Twee\r\nregels"));
+        EXPECT_EQ(List.FindReminder(9)->Notitie(), QStringLiteral("Twee\nregels"));
         // The damaged record's ID stays taken.
         EXPECT_EQ(List.FNewID, 10u);
 

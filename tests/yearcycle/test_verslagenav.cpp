@@ -143,3 +143,30 @@ TEST(DocLinks, OnlyAnExistingRegularFileIsHandedToTheDesktop) {
     EXPECT_EQ(ExistingDocFile(windowsForm), file);
     SetDocOpener(nullptr);
 }
+
+// A line that is no document survives every later change of the file word for word, as a
+// damaged reminder does.
+TEST(DocLinks, ADamagedLineIsKeptThroughEveryChange) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("DocLinks.txt"));
+    const QByteArray damaged = "3|Algemene Vergadering|/srv/av/zonder-datum.pdf";
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("1|AV 2024|15/5/2024|/srv/av/2024.pdf\r\n" + damaged + "\r\n");
+    }
+    for (const char* added : {"/srv/av/2025.pdf", "/srv/av/2026.pdf"}) {
+        TDocList list;
+        LoadDocLinks(path, list);
+        Fill(list, {QString::fromLatin1(added)});
+        SaveDocLinks(path, list);
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    EXPECT_TRUE(lines.contains(damaged + "\r")) << "the damaged line";
+    TDocList list;
+    LoadDocLinks(path, list);
+    EXPECT_EQ(list.Count(), 3);
+    EXPECT_EQ(list.DamagedLines, QStringList{QString::fromLatin1(damaged)});
+}

@@ -1,0 +1,293 @@
+#include "Form_AanpassingBoekjaar.h"
+#include "Form_AfsluitingBoekjaar.h"
+#include "PeerTables.h"
+#include "ProgramOnDemoFixture.h"
+#include "Unit_Kavels.h"
+#include "Unit_RekeningList.h"
+#include "Unit_VME.h"
+
+#include <QCryptographicHash>
+#include <QDateEdit>
+#include <QDirIterator>
+#include <QPushButton>
+
+// The closing and the period change ended by SIGKILL at each boundary between their steps,
+// in a child process running the real main window; the parent then starts the program on the
+// same data folder as a user would after the crash.
+
+namespace {
+const QString cVME = QStringLiteral("VME Residentie Zonneweg");
+const QString cYear = QStringLiteral("20250101-20251231");
+const QString cNextYear = QStringLiteral("20260101-20261231");
+const QString cChangedYear = QStringLiteral("20250101-20260131");
+const char* cChild = "YearStepChild.DISABLED_RunsTheCommandOfItsEnvironment";
+
+// Every file and folder of the association, with the bytes of the files that the step must
+// not touch ("" for the others).
+QMap<QString, QByteArray> FolderState(const QString& AFolder, const QString& AKeptYear) {
+    QMap<QString, QByteArray> state;
+    QDirIterator it(AFolder, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString relative = QDir(AFolder).relativeFilePath(path);
+        QByteArray hash;
+        if (!AKeptYear.isEmpty() && relative.startsWith(AKeptYear + u'/') && it.fileInfo().isFile()) {
+            QFile file(path);
+            if (file.open(QIODevice::ReadOnly)) {
+                hash = QCryptographicHash::hash(file.readAll(), QCryptographicHash::Md5).toHex();
+            }
+        }
+        state.insert(relative, hash);
+    }
+    return state;
+}
+
+QString Describe(const QMap<QString, QByteArray>& AState) {
+    QStringList out;
+    for (auto it = AState.cbegin(); it != AState.cend(); ++it) {
+        out << it.key() + u' ' + QString::fromLatin1(it.value());
+    }
+    return out.join(u'\n');
+}
+
+// A step boundary to kill the child at ("" for none), and whether the next start then
+// finds the step's new state.
+struct TStepCase {
+    const char* Step;
+    bool NewState;
+};
+
+class YearStepsCrash : public ProgramOnDemo {
+protected:
+    // Each case starts from a demo of its own.
+    bool FreshInstallation(const QTemporaryDir& ARoot) {
+        Messages.Clear();
+        if (!Install.Make(ARoot.path())) {
+            return false;
+        }
+        Database = Install.Database;
+        return true;
+    }
+    QString Association() const { return Database + u'/' + cVME; }
+    // The demo made ready for a closing: its sales name a seller the cost split stops on and
+    // a few bank lines are left unassigned for the assignment screens.
+    void PrepareForClosing() {
+        std::unique_ptr<TFormMain> form = Start();
+        for (int i = 0; i < form->Kavels().Count(); ++i) {
+            form->Kavels().KavelIndex(i)->VerkoopList().clear();
+        }
+        TRekeningList& zicht = form->ZichtRekening();
+        for (int i = zicht.Count() - 1; i >= 0; --i) {
+            TEigenaar* owner = nullptr;
+            TLeverancier* supplier = nullptr;
+            if (!form->VerrichtingInBetalingsOverzicht(*zicht.Verrichting(i), owner, supplier)) {
+                zicht.Delete(i);
+            }
+        }
+        ASSERT_TRUE(form->AlleVerrichtingenToegewezen());
+        form->SetSaveOptions({soZichtRekening, soVerkoop, soAfrekening});
+        SaveAndClose(std::move(form));
+    }
+    // The child runs ACommand and is killed at AStep ("" for none); true when it was killed.
+    bool RunChild(const QString& ACommand, const QString& AStep) {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("MERVALO_CHILD_COMMAND"), ACommand);
+        if (!AStep.isEmpty()) {
+            env.insert(QStringLiteral("MERVALO_STOP_AT"), AStep);
+        }
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=") + QLatin1String(cChild),
+                     QStringLiteral("--gtest_also_run_disabled_tests")});
+        EXPECT_TRUE(child.waitForFinished(120000));
+        const QByteArray output = child.readAll();
+        const bool killed = child.exitStatus() == QProcess::CrashExit;
+        if (!killed) {
+            EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+            EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+        }
+        return killed;
+    }
+    // The fiscal-years rows on disk, as the independent reader sees them.
+    QStringList YearRows() { return TableRowsWithPeer(Association() + QStringLiteral("/DB_Boekjaren.xlsx"),
+                                                      QStringLiteral("tbl_Boekjaren")); }
+    QStringList Boxes() const {
+        QStringList out;
+        for (const TMessageRequest& r : Messages.Requests()) {
+            out << r.Title + u'|' + r.Text;
+        }
+        return out;
+    }
+};
+} // namespace
+
+// The child: the real main window on the installation its environment names, running one
+// command as the user would, every question answered with its default.
+TEST(YearStepChild, DISABLED_RunsTheCommandOfItsEnvironment) {
+    TScriptedMessageService messages;
+    TFormMain form(std::make_unique<TProgramServices>(qEnvironmentVariable("MERVALO_BIN_DIR")));
+    form.FormCreate();
+    form.show();
+    form.FormShow();
+    ASSERT_NE(form.ActiveBoekjaar(), nullptr);
+    const QString command = qEnvironmentVariable("MERVALO_CHILD_COMMAND");
+    form.RunDialog = [](QDialog& ADialog) {
+        if (auto* change = qobject_cast<TFormAanpassingBoekjaar*>(&ADialog)) {
+            change->DateTimePicker_AFS2->setDate(QDate(2026, 1, 31));
+        }
+        ADialog.accept();
+        return ADialog.result();
+    };
+    const int years = form.ActiveVME()->AantalBoekjaren();
+    QAction* item = form.MenuAction(command == QLatin1String("afsluiting") ? QStringLiteral("mnu_NieuwBoekjaarClick")
+                                                                           : QStringLiteral("mnu_BoekjaarAanpassenClick"));
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(item->isEnabled());
+    item->trigger();
+    if (command == QLatin1String("afsluiting")) {
+        EXPECT_EQ(form.ActiveVME()->AantalBoekjaren(), years + 1);
+    } else {
+        EXPECT_EQ(form.ActiveBoekjaar()->AFSDate(), EncodeDate(2026, 1, 31));
+    }
+    messages.Answer(mrNo);
+    form.close();
+}
+
+TEST_F(YearStepsCrash, AClosingKilledAtAnyStepIsUndoneOrKeptAtTheNextStart) {
+    const TStepCase cases[] = {{"afsluiting:bewaard", false},         {"afsluiting:gemarkeerd", false},
+                           {"afsluiting:map", false},             {"afsluiting:sjabloon", false},
+                           {"afsluiting:jaar-gemaakt", false},    {"afsluiting:nieuw-jaar-bewaard", false},
+                           {"afsluiting:vlag", false},            {"afsluiting:rij", true},
+                           {"", true}};
+    for (const TStepCase& c : cases) {
+        SCOPED_TRACE(c.Step);
+        QTemporaryDir root;
+        ASSERT_TRUE(FreshInstallation(root));
+        PrepareForClosing();
+        const QStringList rowsBefore = YearRows();
+        ASSERT_EQ(rowsBefore.size(), 1);
+        EXPECT_EQ(RunChild(QStringLiteral("afsluiting"), QLatin1String(c.Step)), *c.Step != 0);
+        // What the child's first save wrote is the closed year as it stays.
+        const QMap<QString, QByteArray> saved = FolderState(Association(), cYear);
+
+        Messages.Clear();
+        std::unique_ptr<TFormMain> form = Start();
+        ASSERT_NE(form->ActiveVME(), nullptr);
+        const QStringList boxes = Boxes();
+        const bool interrupted = *c.Step && !c.NewState && QLatin1String(c.Step) != "afsluiting:bewaard";
+        if (interrupted) {
+            ASSERT_EQ(boxes.size(), 1) << boxes.join('\n').toStdString();
+            EXPECT_TRUE(boxes[0].contains(QStringLiteral("werd onderbroken en is ongedaan gemaakt")))
+                << boxes[0].toStdString();
+        } else {
+            EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
+        }
+        const QMap<QString, QByteArray> after = FolderState(Association(), cYear);
+        EXPECT_FALSE(after.contains(QStringLiteral(".boekjaarstap")));
+        if (c.NewState) {
+            EXPECT_EQ(form->ActiveVME()->AantalBoekjaren(), 2);
+            EXPECT_EQ(form->ActiveBoekjaar()->FolderName(), cNextYear);
+            const QStringList rows = YearRows();
+            ASSERT_EQ(rows.size(), 2);
+            EXPECT_TRUE(rows[0].split(u'|').value(3).contains(QStringLiteral("True"), Qt::CaseInsensitive))
+                << rows[0].toStdString();
+            for (const QString& base : {QStringLiteral("DB_MainData_"), QStringLiteral("DB_RekeningOverzicht_"),
+                                        QStringLiteral("DB_BetalingsOverzicht_")}) {
+                EXPECT_TRUE(after.contains(cNextYear + u'/' + base + QString(cNextYear).remove(u'-') +
+                                           QStringLiteral(".xlsx")));
+            }
+        } else {
+            EXPECT_EQ(form->ActiveVME()->AantalBoekjaren(), 1);
+            EXPECT_EQ(YearRows().join('\n').toStdString(), rowsBefore.join('\n').toStdString());
+            QMap<QString, QByteArray> expected = saved;
+            for (auto it = expected.begin(); it != expected.end();) {
+                it = it.key().startsWith(cNextYear) || it.key() == QLatin1String(".boekjaarstap") ? expected.erase(it)
+                                                                                                  : std::next(it);
+            }
+            EXPECT_EQ(Describe(after).toStdString(), Describe(expected).toStdString());
+            // And the closing can be run again.
+            EXPECT_TRUE(form->MenuAction(QStringLiteral("mnu_NieuwBoekjaarClick"))->isEnabled());
+        }
+        Messages.Answer(mrNo);
+        form->close();
+        form.reset();
+        if (!c.NewState) {
+            EXPECT_FALSE(RunChild(QStringLiteral("afsluiting"), QString())) << "the closing again";
+        }
+    }
+}
+
+TEST_F(YearStepsCrash, APeriodChangeKilledAtAnyStepIsUndoneOrKeptAtTheNextStart) {
+    const TStepCase cases[] = {{"aanpassing:gemarkeerd", false},
+                           {"aanpassing:map", false},
+                           {"aanpassing:bestanden", false},
+                           {"aanpassing:rij", true},
+                           {"", true}};
+    for (const TStepCase& c : cases) {
+        SCOPED_TRACE(c.Step);
+        QTemporaryDir root;
+        ASSERT_TRUE(FreshInstallation(root));
+        const QMap<QString, QByteArray> before = FolderState(Association(), cYear);
+        EXPECT_EQ(RunChild(QStringLiteral("aanpassing"), QLatin1String(c.Step)), *c.Step != 0);
+
+        Messages.Clear();
+        std::unique_ptr<TFormMain> form = Start();
+        ASSERT_NE(form->ActiveBoekjaar(), nullptr);
+        const QStringList boxes = Boxes();
+        if (!c.NewState) {
+            ASSERT_EQ(boxes.size(), 1) << boxes.join('\n').toStdString();
+            EXPECT_TRUE(boxes[0].contains(QStringLiteral("werd onderbroken en is ongedaan gemaakt")))
+                << boxes[0].toStdString();
+            EXPECT_EQ(form->ActiveBoekjaar()->FolderName(), cYear);
+            EXPECT_EQ(Describe(FolderState(Association(), cYear)).toStdString(), Describe(before).toStdString());
+        } else {
+            EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
+            EXPECT_EQ(form->ActiveBoekjaar()->FolderName(), cChangedYear);
+            QMap<QString, QByteArray> expected;
+            for (auto it = before.cbegin(); it != before.cend(); ++it) {
+                expected.insert(QString(it.key())
+                                    .replace(cYear, cChangedYear)
+                                    .replace(QString(cYear).remove(u'-'), QString(cChangedYear).remove(u'-')),
+                                QByteArray());
+            }
+            EXPECT_EQ(Describe(FolderState(Association(), QString())).toStdString(), Describe(expected).toStdString());
+        }
+        Messages.Answer(mrNo);
+        form->close();
+    }
+}
+
+// A closing that the store refuses (the fiscal-years workbook may not be written) is told in
+// the store's box alone, and leaves the year open with no trace on disk.
+TEST_F(YearStepsCrash, AClosingTheStoreRefusesShowsOneBoxAndLeavesTheYearOpen) {
+    QTemporaryDir root;
+    ASSERT_TRUE(FreshInstallation(root));
+    PrepareForClosing();
+    const QString table = Association() + QStringLiteral("/DB_Boekjaren.xlsx");
+    ASSERT_TRUE(QFile::setPermissions(table, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    std::unique_ptr<TFormMain> form = Start();
+    form->RunDialog = [](QDialog& ADialog) {
+        ADialog.accept();
+        return ADialog.result();
+    };
+    Messages.Clear();
+    form->MenuAction(QStringLiteral("mnu_NieuwBoekjaarClick"))->trigger();
+    QStringList errors;
+    for (const TMessageRequest& r : Messages.Requests()) {
+        if (r.Kind == mtError) {
+            errors << r.Title + u'|' + r.Text;
+        }
+    }
+    ASSERT_EQ(errors.size(), 1) << errors.join('\n').toStdString();
+    EXPECT_TRUE(errors[0].contains(QStringLiteral("read-only"))) << errors[0].toStdString();
+    EXPECT_EQ(form->ActiveVME()->AantalBoekjaren(), 1);
+    EXPECT_FALSE(form->ActiveBoekjaar()->VoorlopigeAfsluiting());
+    const QMap<QString, QByteArray> after = FolderState(Association(), QString());
+    EXPECT_FALSE(after.contains(cNextYear)) << Describe(after).toStdString();
+    EXPECT_FALSE(after.contains(QStringLiteral(".boekjaarstap")));
+    Messages.Answer(mrNo);
+    form->close();
+}
