@@ -1,5 +1,7 @@
 #include "Unit_OpvragingLogic.h"
 
+#include "Unit_CentShares.h"
+
 #include "Unit_Helpers.h"
 
 #include <algorithm>
@@ -53,31 +55,18 @@ TOpvragingProposal ProposeNewOpvraging(const TEigenaars& AEigenaars) {
 
 std::vector<TOpvragingShare> SharesInCents(const std::vector<TOpvragingShare>& AShares) {
     // The owner pays in cents and a bank payment settles a call only when it is exactly its
-    // opposite: every share is rounded to the cent, and the cents the rounding gained or lost
-    // go to the shares that rounding moved most, so that the calls still add up to the total.
-    constexpr int64_t cent = Currency::Scale / 100;
+    // opposite: the calls are kept in cents, adding up to their total taken to the cent, with
+    // the program's one rule for the rest of the rounding.
+    std::vector<Currency> amounts;
+    Currency total;
+    for (const TOpvragingShare& share : AShares) {
+        amounts.push_back(share.Bedrag);
+        total += share.Bedrag;
+    }
+    amounts = ::SharesInCents(RoundCurrencyHalfAway(total, 2), amounts);
     std::vector<TOpvragingShare> out = AShares;
-    int64_t total = 0;
-    int64_t rounded = 0;
-    for (TOpvragingShare& share : out) {
-        total += share.Bedrag.Units();
-        share.Bedrag = RoundCurrencyHalfAway(share.Bedrag, 2);
-        rounded += share.Bedrag.Units();
-    }
-    const int64_t target = RoundCurrencyHalfAway(Currency::FromUnits(total), 2).Units();
-    const int64_t step = target > rounded ? cent : -cent;
-    std::vector<size_t> order(out.size());
-    for (size_t i = 0; i < order.size(); ++i) {
-        order[i] = i;
-    }
-    // How far each share moved against the direction the total has to go.
-    const auto moved = [&](size_t AIndex) {
-        return (AShares[AIndex].Bedrag.Units() - out[AIndex].Bedrag.Units()) * (step > 0 ? 1 : -1);
-    };
-    std::stable_sort(order.begin(), order.end(), [&](size_t A, size_t B) { return moved(A) > moved(B); });
-    for (size_t k = 0; rounded != target && !order.empty(); k = (k + 1) % order.size()) {
-        out[order[k]].Bedrag = Currency::FromUnits(out[order[k]].Bedrag.Units() + step);
-        rounded += step;
+    for (size_t i = 0; i < out.size(); ++i) {
+        out[i].Bedrag = amounts[i];
     }
     return out;
 }

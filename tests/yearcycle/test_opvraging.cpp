@@ -260,9 +260,9 @@ TEST(SharesInCents, EveryShareIsInCentsAndTheyAddUpToTheTotal) {
     const TCase cases[] = {
         {"thirds of 1 000,00", units({3333333, 3333333, 3333334}), {33333, 33333, 33334}},
         {"thirds of a call of -1 000,00", units({-3333333, -3333333, -3333334}), {-33333, -33333, -33334}},
-        {"the cent rounding lost goes to the share rounded down most",
+        {"the cent the rounding lost goes to the largest share",
          units({2488038, 2488038, 2488038, 2535886}),
-         {24881, 24880, 24880, 25359}},
+         {24880, 24880, 24880, 25360}},
         {"already in cents", units({-2500000, -4000000}), {-25000, -40000}},
     };
     for (const TCase& c : cases) {
