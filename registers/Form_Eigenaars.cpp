@@ -968,3 +968,7 @@ void TFormEigenaars::spdbtnCopyAddressClick() {
     edBriefhoofd->setFocus();
     spdbtnCopyAddress->hide();
 }
+
+QString TFormEigenaars::SelectedDisplayName() const {
+    return ModelContext().Eigenaars().FindEigenaar(GetGridID());
+}
