@@ -375,11 +375,8 @@ TEST_F(ProgramOnDemo, RegisterChangesSurviveSaveAndReopen) {
     form.MenuAction(QStringLiteral("SaveAll1Click"))->trigger();
     Settle();
     EXPECT_TRUE(form.SaveOptions().IsEmpty());
-    // The demo's supplier IDs are not whole numbers; the list says so once.
-    ASSERT_EQ(Messages.Requests().size(), 1);
-    EXPECT_TRUE(
-        Messages.Requests()[0].Text.startsWith(QStringLiteral("Leveranciers met een ongeldige ID: ")));
-    for (const TMessageRequest& r : Messages.Requests().mid(1)) {
+    // The demo's supplier IDs are whole numbers: the suppliers form opens without a warning.
+    for (const TMessageRequest& r : Messages.Requests()) {
         ADD_FAILURE() << r.Caption.toStdString() << ": " << r.Title.toStdString() << " "
                       << r.Text.toStdString();
     }
