@@ -19,6 +19,10 @@ const QColor cCream(0xFF, 0xFB, 0xF0);
 } // namespace
 
 int FindRowNumber(const TStringGrid* AStringGrid, const QString& AText, int ACol, int AStartRow) {
+    // An empty text names no row (it would match the first).
+    if (AText.isEmpty()) {
+        return -1;
+    }
     for (int row = std::max(1, AStartRow); row < AStringGrid->RowCount(); ++row) {
         const QString cell = AStringGrid->Cells(ACol, row);
         if (cell.length() >= AText.length() && SameText(cell.left(AText.length()), AText)) {
@@ -96,17 +100,22 @@ TFormCountries::TFormCountries(QWidget* AParent) : QDialog(AParent), FUserCountr
         button->setCheckable(true);
         button->setProperty("Tag", 1);
         button->setMaximumWidth(48);
+        // Enter belongs to the search box and the grid, never to a quick pick.
+        button->setAutoDefault(false);
         connect(button, &QPushButton::clicked, this, [this, button] { SetCountryID(button->text()); });
         FQuickPick << button;
         top->addWidget(button);
     }
     edSearch = new QLineEdit(this);
     edSearch->setPlaceholderText(QStringLiteral("Zoeken"));
-    connect(edSearch, &QLineEdit::returnPressed, this, [this] { Search(edSearch->text()); });
+    // Enter searches here and is not passed on to the dialog's buttons.
+    edSearch->installEventFilter(this);
     top->addWidget(edSearch, 1);
 
     auto* selecteer = new QPushButton(QStringLiteral("Selecteer"), this);
     auto* annuleer = new QPushButton(QStringLiteral("Annuleer"), this);
+    selecteer->setAutoDefault(false);
+    annuleer->setAutoDefault(false);
     connect(selecteer, &QPushButton::clicked, this, &TFormCountries::Choose);
     connect(annuleer, &QPushButton::clicked, this, &QDialog::reject);
     auto* buttons = new QVBoxLayout;
@@ -120,7 +129,30 @@ TFormCountries::TFormCountries(QWidget* AParent) : QDialog(AParent), FUserCountr
     layout->addLayout(top);
     layout->addLayout(body);
     resize(900, 560);
+}
+
+bool TFormCountries::eventFilter(QObject* AWatched, QEvent* AEvent) {
+    if (AWatched == edSearch && AEvent->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(AEvent)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            Search(edSearch->text());
+            return true;
+        }
+    }
+    return QDialog::eventFilter(AWatched, AEvent);
+}
+
+void TFormCountries::showEvent(QShowEvent* AEvent) {
+    QDialog::showEvent(AEvent);
+    // The design widths are shares of the grid's own width, known only once it is laid out.
     SetColWidthsFrom192DPI(StringGrid, cWidths);
+}
+
+void TFormCountries::resizeEvent(QResizeEvent* AEvent) {
+    QDialog::resizeEvent(AEvent);
+    if (isVisible()) {
+        SetColWidthsFrom192DPI(StringGrid, cWidths);
+    }
 }
 
 void TFormCountries::SetCountries(const TCountryList* ACountries) {
@@ -141,6 +173,7 @@ TCountry* TFormCountries::FindCountry(const QString& AID) const {
 void TFormCountries::SetCountryID(const QString& AValue) {
     QString code = AValue.isEmpty() ? FUserCountry : AValue;
     int row = FindRowNumber(StringGrid, code, 0, 1);
+    // A country the list lacks, or none at all (a locale naming no territory): Belgium.
     if (row < 0) {
         code = QStringLiteral("BE");
         row = FindRowNumber(StringGrid, code, 0, 1);

@@ -36,6 +36,11 @@ public:
     TStringGrid* Grid() const { return StringGrid; }
     QList<QPushButton*> QuickPickButtons() const { return FQuickPick; }
 
+protected:
+    bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
+    void showEvent(QShowEvent* AEvent) override;
+    void resizeEvent(QResizeEvent* AEvent) override;
+
 private:
     void SelectFromGrid();
     void UpdateQuickPick();

@@ -324,11 +324,25 @@ void TFormMain::LayoutStatusBar() {
             }
         }
     }
-    // The pending saves are read in full where the message panel can spare the room.
-    const int saves = QFontMetrics(FPanels[3]->font()).horizontalAdvance(FPanels[3]->text()) + 16;
-    if (widths[3] < saves) {
-        const int moved = std::min(saves - widths[3], widths[0] - widths[0] / 3);
-        widths[3] += moved;
+    // Every short panel (the quota, the pending saves, ...) is read in full where the free
+    // room of the pending-save panel and then the message panel can spare it.
+    const auto need = [this](size_t APanel) {
+        const QString text = FPanels[APanel]->text();
+        return text.isEmpty() ? 0 : QFontMetrics(FPanels[APanel]->font()).horizontalAdvance(text) + 16;
+    };
+    for (size_t i = 1; i < 8; ++i) {
+        int missing = need(i) - widths[i];
+        if (missing <= 0) {
+            continue;
+        }
+        if (i != 3) {
+            const int spare = std::max(0, std::min(missing, widths[3] - std::max(need(3), widths[3] / 3)));
+            widths[3] -= spare;
+            widths[i] += spare;
+            missing -= spare;
+        }
+        const int moved = std::max(0, std::min(missing, widths[0] - widths[0] / 3));
+        widths[i] += moved;
         widths[0] -= moved;
     }
     for (size_t i = 0; i < widths.size(); ++i) {
@@ -339,6 +353,11 @@ void TFormMain::LayoutStatusBar() {
 void TFormMain::SetStatusText(int APanel, const QString& AText) {
     if (APanel >= 0 && APanel < static_cast<int>(FPanels.size())) {
         FPanels[APanel]->setText(AText);
+        // A text wider than its panel gets its room at once, not at the next resize.
+        if (APanel > 0 && QFontMetrics(FPanels[APanel]->font()).horizontalAdvance(AText) + 16 >
+                              FPanels[APanel]->width()) {
+            LayoutStatusBar();
+        }
     }
 }
 
@@ -476,9 +495,21 @@ void TFormMain::FormCreate() {
         ShowMessage(QStringLiteral("ERROR ") + ErrorText(error));
         return;
     }
+    // A database folder the settings moved elsewhere and that is gone now (a drive not
+    // connected, a folder renamed) must not silently become a fresh empty database.
+    if (FConfig->DBFolderFromSettings() && !QFileInfo(FConfig->DBFolder()).isDir()) {
+        FStartupFailureTitle = QStringLiteral("Databasemap niet gevonden");
+        FStartupFailure =
+            QStringLiteral("De databasemap ") + QDir::toNativeSeparators(FConfig->DBFolder()) +
+            QStringLiteral(" uit de instellingen bestaat niet. Er wordt geen nieuwe, lege database "
+                           "aangemaakt. Sluit de schijf met die map aan of zet de map terug, en start "
+                           "Mervalo opnieuw. De instellingen staan in ") +
+            QDir::toNativeSeparators(FConfig->IniFile().FileName()) + QLatin1Char('.');
+        return;
+    }
     // One copy per data folder, from whichever login: the second copy stops before it
     // touches a workbook, and says why.
-    if (!FServices->LockDataFolder(*FConfig)) {
+    if (!FServices->LockDataFolder(*FConfig) && !TakeOverForeignDataLock()) {
         FStartupFailureTitle = QStringLiteral("Mervalo is al gestart");
         FStartupFailure = QStringLiteral("Het programma draait al op deze gegevens (") +
                           QDir::toNativeSeparators(FConfig->DBFolder()) +
@@ -529,6 +560,30 @@ void TFormMain::FormCreate() {
             SetStatusText(0, QString());
         }
     }
+}
+
+// A copy that crashed on another computer leaves its lock behind, and from here it cannot
+// be told from one that still runs there: the user, who can go and look, decides.
+bool TFormMain::TakeOverForeignDataLock() {
+    const std::optional<TLockHolder> holder = FServices->DataLockHolder();
+    if (!holder || holder->ThisComputer) {
+        return false;
+    }
+    const QString computer = QLatin1Char('"') + holder->Host + QLatin1Char('"');
+    const QString text =
+        QStringLiteral("De gegevens in ") + QDir::toNativeSeparators(FConfig->DBFolder()) +
+        QStringLiteral(" zijn in gebruik door Mervalo op de computer ") + computer +
+        QStringLiteral(" sinds ") + holder->Taken.toString(QStringLiteral("dd/MM/yyyy HH:mm")) +
+        QStringLiteral(".\n\nDraait Mervalo daar niet meer (bijvoorbeeld na een crash of een stroomonderbreking), "
+                       "dan kunt u de vergrendeling overnemen. Kijk dat eerst na op ") +
+        computer +
+        QStringLiteral(": twee kopieën die tegelijk in dezelfde gegevens schrijven, beschadigen ze.\n\n"
+                       "Vergrendeling overnemen?");
+    if (ShowDlg(QStringLiteral("Mervalo"), QStringLiteral("Gegevens vergrendeld door een andere computer"), text,
+                mtConfirmation, Buttons(mbYes, mbNo)) != mrYes) {
+        return false;
+    }
+    return FServices->TakeOverDataLock();
 }
 
 void TFormMain::LoadBankList() {

@@ -288,6 +288,12 @@ private:
     void PlaceSummary();
     void FillLaatstBijgewerkt(TRekeningList& AAccount);
     void LoadBankList();
+    // Offers to take over the data folder's lock from a copy on another computer; true
+    // when this copy now holds it.
+    bool TakeOverForeignDataLock();
+    // Closes the docked form with AStatus, then recomputes the lots' and owners' costs;
+    // false when the form stayed.
+    bool CloseAndCalculateKosten(const QString& AStatus);
     void OnShowTimer();
     void FormClose();
     // Asks "Wijzigingen <name> opslaan?" when anything is pending; false on Cancel.

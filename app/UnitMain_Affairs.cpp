@@ -5,13 +5,13 @@
 #include "UnitMain.h"
 
 void TFormMain::Verslagen1Click() {
-    DockForm<TFormVerslagenAV>(QString(), false, [this](TFormVerslagenAV& AForm) {
+    DockForm<TFormVerslagenAV>(QStringLiteral("..."), false, [this](TFormVerslagenAV& AForm) {
         const QString folder = ActiveVME() ? VMEFolder(*ActiveVME()) : QString();
         AForm.SetVME(ActiveVME(), folder.isEmpty() ? QString() : folder + QStringLiteral("/DocLinks.txt"));
     });
 }
 
 void TFormMain::PeriodiekeActies1Click() {
-    DockForm<TFormReminders>(QString(), false,
+    DockForm<TFormReminders>(QStringLiteral("Periodieke Acties Openen..."), false,
                              [this](TFormReminders& AForm) { AForm.SetReminders(FServices->Reminders()); });
 }

@@ -26,9 +26,14 @@ private:
 } // namespace
 
 void TFormMain::GlobaleKostenrekening1Click() {
+    // Computed only once the docked form, which may hold an edit not yet applied, is closed.
+    const QString status = QStringLiteral("Aanmaken Globale Kosten......");
+    if (!CloseCurrentForm(status)) {
+        return;
+    }
     KostKlassen().CalculateGlobalKost();
     DockForm<TFormGlobaleKostenrekening>(
-        QStringLiteral("Globale Kostenrekening..."), false, [this](TFormGlobaleKostenrekening& AForm) {
+        status, false, [this](TFormGlobaleKostenrekening& AForm) {
             TFormGlobaleKostenrekening::TActions Actions;
             Actions.YearFolder = [this] {
                 auto Sources = Services().CreateDocumentSources();

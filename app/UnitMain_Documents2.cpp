@@ -157,13 +157,25 @@ int TFormMain::EindafrekeningVerkoperAanmaken(TEigenaar& AVerkoper, int ALotNr) 
     return made;
 }
 
-void TFormMain::IndividueleKostenrekening1Click() {
-    const QString Status = QStringLiteral("Berekenen Kost per Eigenaar...");
-    SetStatusText(0, Status);
+// The owners' costs are computed only once the docked form, which may hold an edit not yet
+// applied (a lot's owner typed in the Kavels grid), is closed.
+bool TFormMain::CloseAndCalculateKosten(const QString& AStatus) {
+    if (!CloseCurrentForm(AStatus)) {
+        return false;
+    }
+    SetStatusText(0, AStatus);
     Kavels().CalculateKavelKosten();
     Eigenaars().CreateInvoiceList();
+    return true;
+}
+
+void TFormMain::IndividueleKostenrekening1Click() {
+    const QString Status = QStringLiteral("Berekenen Kost per Eigenaar...");
+    if (!CloseAndCalculateKosten(Status)) {
+        return;
+    }
     DockForm<TFormIndividueleKostenRekening>(
-        QStringLiteral("Individuele Kostenrekening"), false, [this](TFormIndividueleKostenRekening& AForm) {
+        Status, false, [this](TFormIndividueleKostenRekening& AForm) {
             TFormIndividueleKostenRekening::TActions Actions;
             Actions.YearFolder = [this] {
                 auto Sources = Services().CreateDocumentSources();
@@ -178,16 +190,18 @@ void TFormMain::IndividueleKostenrekening1Click() {
 }
 
 void TFormMain::KostperEigenaar1Click() {
-    SetStatusText(0, QStringLiteral("Berekenen Kost per Eigenaar..."));
-    Kavels().CalculateKavelKosten();
-    Eigenaars().CreateInvoiceList();
-    DockForm<TFormEigenaarKost>(QStringLiteral("Kostoverzicht Eigenaar"), false);
+    const QString Status = QStringLiteral("Berekenen Kost per Eigenaar...");
+    if (CloseAndCalculateKosten(Status)) {
+        DockForm<TFormEigenaarKost>(Status, false);
+    }
 }
 
 void TFormMain::Balansrekening1Click() {
-    Kavels().CalculateKavelKosten();
-    Eigenaars().CreateInvoiceList();
-    DockForm<TFormBalansrekening>(QStringLiteral("Balansrekening"), false, [this](TFormBalansrekening& AForm) {
+    const QString Status = QStringLiteral("Opmaken Balansrekening ...");
+    if (!CloseAndCalculateKosten(Status)) {
+        return;
+    }
+    DockForm<TFormBalansrekening>(Status, false, [this](TFormBalansrekening& AForm) {
         TFormBalansrekening::TActions Actions;
         Actions.OutputFolder = [this] { return Config() ? Config()->OutputFolder() : QString(); };
         Actions.Generate = [this](const TBalansList& AList, const QString& ABase) {

@@ -25,7 +25,7 @@ void TFormMain::mnu_AankopenClick() {
 
 void TFormMain::mnu_FacturenClick() {
     // The "Privé" column picks from the real owners form, opened in its select mode.
-    DockForm<TFormFacturen>(QStringLiteral("Inlezen Facturen..."), true, [](TFormFacturen& AForm) {
+    DockForm<TFormFacturen>(QStringLiteral("Inlezen factuur-gegevens..."), true, [](TFormFacturen& AForm) {
         AForm.SetEigenaarsFormClass(
             [](QWidget* AOwner) -> TFormBaseParent* { return new TFormEigenaars(AOwner); });
     });

@@ -86,7 +86,7 @@ void DockBetalingsOverzicht(TFormMain& AMain, TOverzichtKind AKind) {
         form->SetKind(AKind);
         return;
     }
-    if (!AMain.CloseCurrentForm(QString())) {
+    if (!AMain.CloseCurrentForm(QStringLiteral("Inlezen BetalingsOverzicht..."))) {
         return;
     }
     auto* form = new TFormBetalingsOverzicht(AMain, AKind, &AMain);

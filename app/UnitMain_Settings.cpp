@@ -70,6 +70,8 @@ bool TFormMain::ChangeDataFolder(const QString& ANewFolder) {
     }
     if (moved) {
         FConfig->SetDBFolder(ANewFolder);
+        // The lock goes with the data, so a copy started on the new place sees this one.
+        FServices->LockDataFolder(*FConfig);
     }
     // The store opens its workbooks again, in the folder the settings name now.
     FDataBaseCheckOk = FServices->CheckDataBase(*FConfig) && FServices->OpenLeveranciersWorkBook();

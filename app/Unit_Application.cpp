@@ -3,6 +3,10 @@
 #include "Unit_Dlg.h"
 #include "Unit_Errors.h"
 
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
 void ShowApplicationErrorBox(const std::exception& AError) {
     if (dynamic_cast<const EReportedError*>(&AError)) {
         return;
@@ -27,4 +31,22 @@ bool TMervaloApplication::notify(QObject* AReceiver, QEvent* AEvent) {
         ShowUnknownErrorBox();
     }
     return false;
+}
+
+bool LoadDutchQtTranslation() {
+    QCoreApplication* application = QCoreApplication::instance();
+    const QString name = QStringLiteral("DutchQtTexts");
+    if (!application || application->findChild<QTranslator*>(name, Qt::FindDirectChildrenOnly)) {
+        return application != nullptr;
+    }
+    // Owned by the application, so it lives exactly as long as the texts are used.
+    auto* translator = new QTranslator(application);
+    translator->setObjectName(name);
+    if (!translator->load(QLocale(QLocale::Dutch, QLocale::Belgium), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    QCoreApplication::installTranslator(translator);
+    return true;
 }

@@ -9,6 +9,11 @@ void ShowApplicationErrorBox(const std::exception& AError);
 // The same for an exception that is no std::exception.
 void ShowUnknownErrorBox();
 
+// Loads Qt's own Dutch texts, so that the standard dialogs (file choosers, message box
+// buttons) and context menus speak the program's language; false when they are not
+// installed, and the program goes on in English there.
+bool LoadDutchQtTranslation();
+
 // The program's application object. An exception that leaves an event handler or slot
 // ends in the application's error box, and the event loop goes on: one failed action
 // never takes the program and its unsaved changes with it.

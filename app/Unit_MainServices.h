@@ -4,6 +4,7 @@
 
 #include "Unit_Countries.h"
 #include "Unit_DateTime.h"
+#include "Unit_SingleInstance.h"
 
 #include <QString>
 #include <QStringList>
@@ -68,6 +69,10 @@ public:
         (void)AConfig;
         return true;
     }
+    // Who holds the data folder when LockDataFolder failed; empty when unknown.
+    virtual std::optional<TLockHolder> DataLockHolder() const { return std::nullopt; }
+    // Takes the data folder's lock from a holder the user declared gone.
+    virtual bool TakeOverDataLock() { return false; }
     virtual void LoadVMEList(TVMEList& AList) = 0;
     // Loads the suppliers and the removed suppliers, and gives the settings supplier "0".
     virtual void LoadLeveranciers(TConfig& AConfig) = 0;

@@ -118,6 +118,14 @@ bool TProgramServices::LockDataFolder(const TConfig& AConfig) {
     return FDataLock->TryLock();
 }
 
+std::optional<TLockHolder> TProgramServices::DataLockHolder() const {
+    return FDataLock ? FDataLock->Holder() : std::nullopt;
+}
+
+bool TProgramServices::TakeOverDataLock() {
+    return FDataLock && FDataLock->TakeOver();
+}
+
 void TProgramServices::LoadVMEList(TVMEList& AList) {
     LoadVMEListFromDB(AList, *FExcel->Excel, TDataFolders(*FConfig).GetFullDBPath(dbVMEs),
                       FConfig->DataWorkbookPassword());

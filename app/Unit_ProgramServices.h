@@ -30,6 +30,8 @@ public:
     bool OpenLeveranciersWorkBook() override;
     QString WorkbookOpenError() const override;
     bool LockDataFolder(const TConfig& AConfig) override;
+    std::optional<TLockHolder> DataLockHolder() const override;
+    bool TakeOverDataLock() override;
     void LoadVMEList(TVMEList& AList) override;
     void LoadLeveranciers(TConfig& AConfig) override;
 

@@ -9,6 +9,7 @@
 int main(int argc, char* argv[]) {
     TMervaloApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Mervalo"));
+    LoadDutchQtTranslation();
 
     // Taken before any data is opened: a second copy never runs beside the first.
     TSingleInstanceGuard guard(QStringLiteral("Global\\Mervalo.Mutex_2026"));

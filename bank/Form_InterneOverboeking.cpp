@@ -36,15 +36,15 @@ TCharacter KindOfIndex(int AIndex) {
 }
 } // namespace
 
-TFormInterneOverboeking::TFormInterneOverboeking(QWidget* AOwner) : QDialog(AOwner) {
+TFormInterneOverboeking::TFormInterneOverboeking(QWidget* AOwner) : TFormBaseParentDialog(AOwner) {
     setObjectName(QStringLiteral("FormInterneOverboeking"));
     setWindowTitle(QStringLiteral("Diverse Verrichting"));
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(TitleLabel(this, QStringLiteral("Interne Overboeking")));
+    generalLabelTitle->setText(QStringLiteral("Interne Overboeking"));
+    auto* layout = new QVBoxLayout(ContentArea);
 
     auto side = [&](const char* ACaption, int ATag, QComboBox*& AKind, QToolButton*& AButton, QLineEdit*& AID,
                     QLineEdit*& ANaam) {
-        auto* box = new QGroupBox(QString::fromLatin1(ACaption), this);
+        auto* box = new QGroupBox(QString::fromLatin1(ACaption), ContentArea);
         auto* row = new QHBoxLayout(box);
         AKind = new QComboBox(box);
         AKind->addItems({QStringLiteral("Eigenaar"), QStringLiteral("Leverancier"), QStringLiteral("Grootboek")});
@@ -88,9 +88,14 @@ TFormInterneOverboeking::TFormInterneOverboeking(QWidget* AOwner) : QDialog(AOwn
     grid->addWidget(edInfo, row++, 1);
     layout->addLayout(grid);
 
-    layout->addLayout(BuildConfirmRow(this, btnAnnuleren, btnBekrachtigen));
+    layout->addStretch(1);
+    btnAnnuleren = BitBtnAnnuleren;
+    btnBekrachtigen = BitBtnBekrachtigen;
+    // The dialog checks its input before it closes.
+    disconnect(btnBekrachtigen, &QPushButton::clicked, this, &QDialog::accept);
+    disconnect(btnAnnuleren, &QPushButton::clicked, this, &QDialog::reject);
+    btnBekrachtigen->setDefault(true);
     FAmount = new TAmountBox(edBedrag, edMededeling);
-    resize(640, 360);
 
     cbVan->setCurrentIndex(1);
     cbNaar->setCurrentIndex(2);
@@ -231,7 +236,7 @@ void TFormInterneOverboeking::BitBtnBekrachtigenClick() {
 
 void TFormInterneOverboeking::closeEvent(QCloseEvent* AEvent) {
     if (FCanClose) {
-        QDialog::closeEvent(AEvent);
+        TFormBaseParentDialog::closeEvent(AEvent);
     } else {
         AEvent->ignore();
     }
@@ -239,6 +244,6 @@ void TFormInterneOverboeking::closeEvent(QCloseEvent* AEvent) {
 
 void TFormInterneOverboeking::reject() {
     if (FCanClose) {
-        QDialog::reject();
+        TFormBaseParentDialog::reject();
     }
 }

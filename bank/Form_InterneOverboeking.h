@@ -1,7 +1,7 @@
 #pragma once
+#include "Form_BaseParentDialogForm.h"
 #include "Unit_Bookings.h"
 
-#include <QDialog>
 #include <functional>
 
 class QComboBox;
@@ -12,8 +12,9 @@ class QToolButton;
 class TAmountBox;
 
 // "Interne Overboeking": moves an amount from one party to another (owner, supplier or
-// ledger account) with two lines that cancel each other. The caller books after OK.
-class TFormInterneOverboeking : public QDialog {
+// ledger account) with two lines that cancel each other. The caller books after OK. A
+// base dialog: coloured header, "Bekrachtigen" and "Annuleren" centred as a pair, status bar.
+class TFormInterneOverboeking : public TFormBaseParentDialog {
     Q_OBJECT
 public:
     explicit TFormInterneOverboeking(QWidget* AOwner);
@@ -60,6 +61,7 @@ public:
     QLineEdit* edBedrag = nullptr;
     QLineEdit* edMededeling = nullptr;
     QLineEdit* edInfo = nullptr;
+    // The base dialog's two buttons.
     QPushButton* btnAnnuleren = nullptr;
     QPushButton* btnBekrachtigen = nullptr;
 

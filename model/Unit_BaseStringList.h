@@ -10,10 +10,10 @@
 #include <utility>
 #include <vector>
 
-// Collation of keys as a user's regional ordering has it: symbols and blanks before
-// digits before letters, letters without regard to case. CompareCollatedText is equal
-// exactly when SameText is; CompareCollatedStr then lets lower case go before upper
-// case at the first difference, so only identical texts are equal.
+// Collation of keys: the program's one text order (CompareText and CompareStr), named
+// after the list's case rule. CompareCollatedText is equal exactly when SameText is;
+// CompareCollatedStr then lets lower case go before upper case, so only identical texts
+// are equal.
 int CompareCollatedText(const QString& A, const QString& B);
 int CompareCollatedStr(const QString& A, const QString& B);
 

@@ -5,6 +5,7 @@
 #include "Unit_PrivateFile.h"
 #include "Unit_StrCompare.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -144,6 +145,10 @@ void TConfig::ReadConfigFromIniFile() {
     FIDDefaultVME = ini.ReadInteger(cGeneral, QStringLiteral("DefaultVME"), 0);
     FOutputFolder =
         ini.ReadString(cBestanden, QStringLiteral("OUT_Folder"), FConfigDir + QStringLiteral("/OUT"));
+    const QString dbFolder = ini.ReadString(cBestanden, QStringLiteral("DB_Folder"), QString()).trimmed();
+    const QString ownDBFolder = FDataDir + QStringLiteral("/Database");
+    FDBFolderFromSettings = !dbFolder.isEmpty() && QDir::cleanPath(dbFolder) != QDir::cleanPath(ownDBFolder);
+    FDBFolder = FDBFolderFromSettings ? QDir::cleanPath(dbFolder) : ownDBFolder;
     FMail_SMTPServer = ini.ReadString(cMailSettings, QStringLiteral("SMTPServer"), QString());
     FMail_SMTPPort =
         StrToInt(ini.ReadString(cMailSettings, QStringLiteral("SMTPPort"), QStringLiteral("587")));

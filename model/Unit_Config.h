@@ -70,7 +70,8 @@ public:
 
     void SetHost(IConfigHost* AHost) { FHost = AHost; }
 
-    // Reads the keys of the start-up (not "DB_Folder", not "MailPassword"). Raises
+    // Reads the keys of the start-up (not "MailPassword"). A database folder the settings
+    // dialog chose ("DB_Folder") is used from then on, so moved data stays found. Raises
     // EConvertError when "SMTPPort" holds no integer.
     void ReadConfigFromIniFile();
     // Writes General, Bestanden and MailSettings, then copies the identity into supplier
@@ -111,6 +112,9 @@ public:
     QString SyndicusGemeente() const;
     QString SyndicusTelefoon() const;
     QString LocalUser() const { return GetLocalUserName(); }
+    // True when the database folder is the one the settings file names rather than the
+    // data folder's own: a missing one then means data not found, not a first start.
+    bool DBFolderFromSettings() const { return FDBFolderFromSettings; }
 
 private:
     void BuildLayout(const QString& AProgramDir);
@@ -130,6 +134,7 @@ private:
     std::unique_ptr<TIniFile> FIniFile;
     QString FEncryptionKey;
     QString FDataWorkbookPassword;
+    bool FDBFolderFromSettings = false;
 
     // Fields the settings dialog edits.
     MV_PROPERTY(bool, FToonVMELijstBijOpstart, ToonVMEAtStartup)

@@ -313,7 +313,8 @@ void TFormEigenaars::BuildEditor() {
     PageControl = new QTabWidget(this);
     PageControl->setObjectName(QStringLiteral("PageControl"));
     PageControl->setMinimumWidth(520);
-    pnlStringGrid->setMinimumWidth(420);
+    // Narrow enough that at 1024 pixels the detail tabs keep the width their fields need.
+    pnlStringGrid->setMinimumWidth(340);
     PageControl->addTab(BuildLasthebberTab(), QStringLiteral("Lasthebber"));
     PageControl->addTab(BuildBewonersTab(), QStringLiteral("Huurders/Anderen"));
     PageControl->addTab(BuildKavelsTab(), QStringLiteral("KavelOverzicht"));
@@ -968,4 +969,8 @@ void TFormEigenaars::spdbtnCopyAddressClick() {
     SetDataChanged(true);
     edBriefhoofd->setFocus();
     spdbtnCopyAddress->hide();
+}
+
+QString TFormEigenaars::SelectedDisplayName() const {
+    return ModelContext().Eigenaars().FindEigenaar(GetGridID());
 }

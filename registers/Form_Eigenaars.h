@@ -38,6 +38,8 @@ public:
     void SaveDataToMemory() override;
     void LoadExtraData(int ARow) override;
     bool DeleteObject() override;
+    // A lot or an invoice row that picked an owner here shows the owner's name beside it.
+    QString SelectedDisplayName() const override;
     void DefaultSort() override;
     void SetColumnWidths() override;
     int GetDefault192DPIWidth() const override;

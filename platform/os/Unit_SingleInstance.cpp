@@ -4,8 +4,10 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLocalSocket>
 #include <QStandardPaths>
+#include <QSysInfo>
 #include <QThread>
 
 namespace {
@@ -114,4 +116,26 @@ bool TDataFolderLock::TryLock() {
     const bool held = FLock->error() == QLockFile::LockFailedError;
     FLock.reset();
     return !held;
+}
+
+std::optional<TLockHolder> TDataFolderLock::Holder() const {
+    TLockHolder holder;
+    QString application;
+    if (!QLockFile(LockFileName()).getLockInfo(&holder.Pid, &holder.Host, &application)) {
+        return std::nullopt;
+    }
+    // The lock file is written once, when the lock is taken.
+    holder.Taken = QFileInfo(LockFileName()).lastModified();
+    holder.ThisComputer = holder.Host.isEmpty() || holder.Host == QSysInfo::machineHostName();
+    return holder;
+}
+
+bool TDataFolderLock::TakeOver() {
+    FLock = std::make_unique<QLockFile>(LockFileName());
+    FLock->setStaleLockTime(0);
+    if (!FLock->removeStaleLockFile() || !FLock->tryLock(0)) {
+        FLock.reset();
+        return false;
+    }
+    return true;
 }

@@ -1,10 +1,12 @@
 #pragma once
+#include <QDateTime>
 #include <QLocalServer>
 #include <QLockFile>
 #include <QObject>
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 // One running copy per user. A lock file taken before any data is opened decides
 // which copy runs; the running copy listens on a local socket for the "come to
@@ -36,6 +38,15 @@ private:
     std::function<void()> FOnActivate;
 };
 
+// Who holds a data folder's lock: the computer, its process and when it took the lock.
+struct TLockHolder {
+    QString Host;
+    qint64 Pid = 0;
+    QDateTime Taken;
+    // The lock was taken on this computer; its process is then known to live.
+    bool ThisComputer = false;
+};
+
 // One writer per data folder, whoever runs it: a lock file in the folder itself, so a
 // copy started from another login or by another user on the same data is stopped as
 // well as one of the same user. Held for the lifetime of the object.
@@ -43,9 +54,15 @@ class TDataFolderLock {
 public:
     explicit TDataFolderLock(const QString& AFolder);
     // True when this copy now holds the folder (also when the folder could not be made:
-    // the data check reports that); false when another live copy holds it.
+    // the data check reports that); false when another live copy holds it. A lock of this
+    // computer whose process is gone is taken over here.
     bool TryLock();
     QString LockFileName() const;
+    // The holder of the lock this copy could not take; empty when the lock file names none.
+    std::optional<TLockHolder> Holder() const;
+    // Takes the lock from its holder. Whether a copy on another computer still runs cannot
+    // be seen from here, so only the user may decide it is gone (after a crash there).
+    bool TakeOver();
 
 private:
     QString FFolder;

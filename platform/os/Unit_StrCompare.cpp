@@ -17,42 +17,82 @@ QChar Base(QChar c) {
     return parts.isEmpty() ? c : parts.at(0);
 }
 
-// Letters compare without their accents first, as a reader expects ("Émile" before
-// "Zeno"); of texts equal so, the first accent that differs decides ("Emile" before
-// "Émile"). The texts are compared as given (fold them first for a comparison that
-// ignores letter case).
-int CompareAccentsLast(const QString& A, const QString& B) {
+// Symbols and blanks before digits before letters, as a regional ordering has it.
+int CharClass(QChar c) {
+    if (c.isLetter()) {
+        return 2;
+    }
+    return c.isDigit() ? 1 : 0;
+}
+
+// The first level of the one comparison: class, then the letter without accent or case.
+int CompareLetters(QChar a, QChar b) {
+    const int ca = CharClass(a);
+    const int cb = CharClass(b);
+    if (ca != cb) {
+        return ca < cb ? -1 : 1;
+    }
+    const QChar ba = Base(Fold(a));
+    const QChar bb = Base(Fold(b));
+    return ba == bb ? 0 : (ba < bb ? -1 : 1);
+}
+
+// Lower case before upper case; other characters rank with lower case.
+int CaseRank(QChar c) {
+    return c.isUpper() ? 1 : 0;
+}
+
+// The later levels, used only between texts equal at the first: the first accent that
+// differs ("Emile" before "Emile" with an accent), then, where case counts, the first
+// difference in case (lower first) and at last the code units, so only identical texts
+// are equal.
+int CompareTies(const QString& A, const QString& B, bool ACaseSensitive) {
     const qsizetype n = std::min(A.size(), B.size());
-    int accentTie = 0;
     for (qsizetype i = 0; i < n; ++i) {
-        const QChar a = A[i];
-        const QChar b = B[i];
-        if (a == b) {
-            continue;
+        const QChar a = Fold(A[i]);
+        const QChar b = Fold(B[i]);
+        if (a != b) {
+            return a < b ? -1 : 1;
         }
-        const QChar ba = Base(a);
-        const QChar bb = Base(b);
-        if (ba != bb) {
-            return ba < bb ? -1 : 1;
+    }
+    if (!ACaseSensitive) {
+        return 0;
+    }
+    for (qsizetype i = 0; i < n; ++i) {
+        if (CaseRank(A[i]) != CaseRank(B[i])) {
+            return CaseRank(A[i]) < CaseRank(B[i]) ? -1 : 1;
         }
-        if (accentTie == 0) {
-            accentTie = a < b ? -1 : 1;
+    }
+    for (qsizetype i = 0; i < n; ++i) {
+        if (A[i] != B[i]) {
+            return A[i] < B[i] ? -1 : 1;
+        }
+    }
+    return 0;
+}
+
+// The one comparison of texts in the program.
+int Collate(const QString& A, const QString& B, bool ACaseSensitive) {
+    const qsizetype n = std::min(A.size(), B.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        if (const int r = CompareLetters(A[i], B[i])) {
+            return r;
         }
     }
     if (A.size() != B.size()) {
         return A.size() < B.size() ? -1 : 1;
     }
-    return accentTie;
+    return CompareTies(A, B, ACaseSensitive);
 }
 } // namespace
 
 int CompareText(const QString& A, const QString& B) {
-    return CompareAccentsLast(A.toCaseFolded(), B.toCaseFolded());
+    return Collate(A, B, false);
 }
 
 bool SameText(const QString& A, const QString& B) { return CompareText(A, B) == 0; }
 
-int CompareStr(const QString& A, const QString& B) { return CompareAccentsLast(A, B); }
+int CompareStr(const QString& A, const QString& B) { return Collate(A, B, true); }
 
 bool ContainsText(const QString& AText, const QString& ASub) {
     return AText.toCaseFolded().contains(ASub.toCaseFolded());
@@ -100,17 +140,13 @@ int CompareNaturalText(const QString& A, const QString& B) {
             j = ej;
             continue;
         }
-        QChar ca = Fold(A[i]);
-        QChar cb = Fold(B[j]);
-        if (ca != cb) {
-            const QChar ba = Base(ca);
-            const QChar bb = Base(cb);
-            if (ba != bb) {
-                return ba < bb ? -1 : 1;
-            }
-            if (accentTie == 0) {
-                accentTie = ca < cb ? -1 : 1;
-            }
+        if (const int r = CompareLetters(A[i], B[j])) {
+            return r;
+        }
+        const QChar ca = Fold(A[i]);
+        const QChar cb = Fold(B[j]);
+        if (ca != cb && accentTie == 0) {
+            accentTie = ca < cb ? -1 : 1;
         }
         ++i;
         ++j;

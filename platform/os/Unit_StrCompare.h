@@ -1,15 +1,18 @@
 #pragma once
 #include <QString>
 
-// Text comparisons whose results depend on neither ICU nor the machine's locale. Letters
-// compare without their accents first, as a Belgian reader orders names ("Émile" before
-// "Zeno"), and only texts equal so are ordered by their accents ("Emile" before "Émile").
+// Text comparisons whose results depend on neither ICU nor the machine's locale: one order
+// for every list of the program. Symbols and blanks come before digits, digits before
+// letters; letters compare without their accents and case first, as a Belgian reader
+// orders names ("Émile" before "Zeno"); only texts equal so are ordered by their accents
+// ("Emile" before "Émile") and then, where case counts, lower case before upper case.
 
 // Case-insensitive order on Unicode case folding ("Privé" equals "PRIVÉ").
 int CompareText(const QString& A, const QString& B);
 bool SameText(const QString& A, const QString& B);
 
-// Case-sensitive order: accents second, then code units.
+// Case-sensitive order: the same, then case (lower first), then code units, so that only
+// identical texts are equal.
 int CompareStr(const QString& A, const QString& B);
 
 // Natural ("logical") order as a file manager sorts names: runs of digits compare by

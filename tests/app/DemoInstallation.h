@@ -17,6 +17,8 @@
 struct TDemoInstallation {
     QString Bin;
     QString Database;
+    // The demo bank's statement file for the demo's year.
+    QString Statement;
 
     // False (with the builder's report as a test failure) when the demo could not be made.
     bool Make(const QString& ARoot) { return Lay(ARoot) && Build(); }
@@ -48,15 +50,18 @@ struct TDemoInstallation {
             qputenv(key, (ARoot + QLatin1String(value)).toLocal8Bit());
         }
         Database = data + QStringLiteral("/Database");
+        Statement = ARoot + QStringLiteral("/var/") + DemoStatementFileName();
         return true;
     }
 
-    // The demo association in the laid-out data folder.
+    // The demo association in the laid-out data folder, and its bank's statement file
+    // beside the data folder, as the run script lays them out.
     bool Build() {
         QString report;
         const bool made = BuildDemoData(Database, Bin + QStringLiteral("/Templates"),
                                         DefaultDataWorkbookPassword(), report);
         EXPECT_TRUE(made) << report.toStdString();
+        EXPECT_TRUE(WriteDemoStatement(Statement)) << Statement.toStdString();
         return made;
     }
     static void Undo() {

@@ -1,8 +1,15 @@
 #include "Unit_Application.h"
+#include "Unit_BankUI.h"
 #include "Unit_Errors.h"
 #include "Unit_MessageService.h"
 
+#include <QApplication>
+#include <QFileDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <QTranslator>
 #include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -36,5 +43,49 @@ TEST(Application, AnExceptionInASlotShowsOneBoxAndTheProgramGoesOn) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(RunWithAThrowingSlot(), ::testing::ExitedWithCode(0),
                 "box Foutmelding\\|Error 17: kapot\\|1\nstill running");
+}
+} // namespace
+
+namespace {
+// The standard dialogs speak Dutch once the program loaded Qt's translation: the
+// statement import's file chooser offers "Openen" and "Annuleren".
+TEST(Application, TheFileChooserOfTheImportSpeaksDutch) {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        static int argc = 1;
+        static char name[] = "test_app";
+        static char* argv[] = {name, nullptr};
+        new QApplication(argc, argv);
+    }
+    ASSERT_TRUE(LoadDutchQtTranslation());
+    QTemporaryDir folder;
+    QStringList buttons;
+    QString fileLabel;
+    QTimer::singleShot(100, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        for (const QPushButton* button : dialog->findChildren<QPushButton*>()) {
+            if (button->isVisible()) {
+                buttons << button->text().remove(QLatin1Char('&'));
+            }
+        }
+        for (const QLabel* label : dialog->findChildren<QLabel*>()) {
+            if (label->objectName() == QLatin1String("fileNameLabel")) {
+                fileLabel = label->text().remove(QLatin1Char('&'));
+            }
+        }
+        const QString shots = qEnvironmentVariable("MERVALO_SCREENSHOT_DIR");
+        if (!shots.isEmpty()) {
+            dialog->grab().save(shots + QStringLiteral("/import-file-chooser.png"));
+        }
+        dialog->reject();
+    });
+    const std::optional<QStringList> chosen = ChooseStatementFiles(
+        nullptr, {QStringLiteral("Import Rekening"), folder.path(), {QStringLiteral("Rekeninguittreksels (*.csv)")}, 1});
+    EXPECT_FALSE(chosen.has_value());
+    EXPECT_TRUE(buttons.contains(QStringLiteral("Openen"))) << buttons.join(',').toStdString();
+    EXPECT_TRUE(buttons.contains(QStringLiteral("Annuleren"))) << buttons.join(',').toStdString();
+    EXPECT_EQ(fileLabel, QStringLiteral("Bestandsnaam:"));
+    // The other tests of this program see Qt's own texts again.
+    delete QCoreApplication::instance()->findChild<QTranslator*>(QStringLiteral("DutchQtTexts"));
 }
 } // namespace

@@ -98,7 +98,9 @@ TEST_F(BankOnDemo, ImportAndManualEntryFromTheMenuSurviveSaveAndReopen) {
     };
     QDir().mkpath(QStringLiteral("/tmp/shots"));
 
-    // The demo's bank is none the library knows.
+    // A bank the library does not know stops the import before any file is chosen.
+    const QString bank = form.ActiveVME()->Bank();
+    form.ActiveVME()->SetBank(QStringLiteral("Onbekende Bank"));
     form.MenuAction(QStringLiteral("mnu_UpdateZichtRekeningClick"))->trigger();
     ASSERT_EQ(Messages.Requests().size(), 1);
     EXPECT_EQ(
@@ -107,7 +109,8 @@ TEST_F(BankOnDemo, ImportAndManualEntryFromTheMenuSurviveSaveAndReopen) {
     const int before = form.ZichtRekening().Count();
     EXPECT_EQ(form.ZichtRekening().Count(), before);
 
-    form.ActiveVME()->SetBank(QStringLiteral("Fortis"));
+    form.ActiveVME()->SetBank(bank);
+    EXPECT_EQ(bank, QStringLiteral("Fortis"));
     Messages.Clear();
     form.MenuAction(QStringLiteral("mnu_UpdateZichtRekeningClick"))->trigger();
     EXPECT_TRUE(Messages.Requests().isEmpty()) << Messages.Requests().value(0).Text.toStdString();

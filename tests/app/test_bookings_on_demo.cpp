@@ -20,6 +20,10 @@
 #include "Unit_RekeningList.h"
 #include "Unit_VME.h"
 
+#include <QFrame>
+#include <QLabel>
+#include <QStatusBar>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QMenu>
@@ -104,6 +108,15 @@ TEST_F(BookingsOnDemo, DVAndTransferFromTheMenuSurviveSaveAndReopen) {
             dv->grab().save(QStringLiteral("/tmp/shots/book24-invoerdv-demo.png"));
             dv->btnOK->click();
         } else if (auto* move = qobject_cast<TFormInterneOverboeking*>(&ADialog)) {
+            // The program's base dialog: its caption, the coloured header naming the
+            // transfer, "Bekrachtigen" left of "Annuleren" and a status bar.
+            QApplication::processEvents();
+            EXPECT_EQ(move->windowTitle(), QStringLiteral("Diverse Verrichting"));
+            EXPECT_EQ(move->generalLabelTitle->text(), QStringLiteral("Interne Overboeking"));
+            EXPECT_TRUE(move->GeneralPanelHeader->isVisible());
+            EXPECT_TRUE(move->StatusBar->isVisible());
+            EXPECT_LT(move->btnBekrachtigen->x(), move->btnAnnuleren->x());
+            EXPECT_EQ(move->btnBekrachtigen->text(), QStringLiteral("Bekrachtigen"));
             move->cbVan->setCurrentIndex(0);
             move->btnVan->click();
             move->cbNaar->setCurrentIndex(1);

@@ -4,6 +4,8 @@
 #include "Unit_StringGrid.h"
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QTest>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -112,6 +114,42 @@ TEST_F(CountriesPicker, SearchWalksTheMatchingNamesAndWraps) {
         found << Picker.CountryName();
     }
     EXPECT_EQ(found, QStringList({"Nederland", "Nepal", "Nederland", "Nepal", "Nederland"}));
+}
+
+// With a locale naming no country the picker opens on Belgium, not on the first row.
+TEST_F(CountriesPicker, NoUserCountryOpensOnBelgium) {
+    Picker.SetUserCountry(QString());
+    Picker.SetCountryID(QString());
+    EXPECT_EQ(Picker.CountryID(), QStringLiteral("BE"));
+    EXPECT_EQ(Picker.CountryName(), QStringLiteral("België"));
+    EXPECT_EQ(FindRowNumber(Picker.Grid(), QString(), 0, 1), -1);
+}
+
+// On screen: the columns take their share of the grid, and Enter in the search box walks
+// the matching names without pressing a quick pick or closing the picker.
+TEST_F(CountriesPicker, OnScreenTheColumnsFitAndEnterSearches) {
+    Picker.SetCountryID(QStringLiteral("BE"));
+    Picker.show();
+    QApplication::processEvents();
+    for (int col = 0; col < Picker.Grid()->ColCount(); ++col) {
+        EXPECT_GT(Picker.Grid()->ColWidths(col), 40) << col;
+    }
+    auto* search = Picker.findChild<QLineEdit*>();
+    ASSERT_NE(search, nullptr);
+    search->setFocus();
+    QTest::keyClicks(search, QStringLiteral("Ne"));
+    QTest::keyClick(search, Qt::Key_Return);
+    EXPECT_EQ(Picker.CountryName(), QStringLiteral("Nederland"));
+    EXPECT_TRUE(Picker.isVisible());
+    search->setFocus();
+    QTest::keyClick(search, Qt::Key_Enter);
+    EXPECT_EQ(Picker.CountryName(), QStringLiteral("Nepal"));
+    EXPECT_TRUE(Picker.isVisible());
+    EXPECT_EQ(Picker.result(), 0);
+    // Enter in the grid chooses.
+    QTest::keyClick(Picker.Grid(), Qt::Key_Return);
+    EXPECT_EQ(Picker.result(), QDialog::Accepted);
+    EXPECT_EQ(Picker.CountryID(), QStringLiteral("NP"));
 }
 
 TEST_F(CountriesPicker, ADoubleClickChoosesOutsideTheCodeColumnOnly) {

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -411,6 +412,13 @@ TEST_F(MainWindowTest, TheStatusBarAndSummaryFitTheWindow) {
         }
         const QLabel* version = bar->findChild<QLabel*>(QStringLiteral("StatusPanel8"));
         EXPECT_GE(version->width(), version->fontMetrics().horizontalAdvance(version->text()));
+        // An owner's quota, set after the layout, is read in full.
+        form.SetStatusText(1, QStringLiteral("Quotiteit: 208/836"));
+        QApplication::processEvents();
+        const QLabel* quota = bar->findChild<QLabel*>(QStringLiteral("StatusPanel1"));
+        EXPECT_GE(quota->contentsRect().width(), quota->fontMetrics().horizontalAdvance(quota->text()));
+        const QLabel* saves = bar->findChild<QLabel*>(QStringLiteral("StatusPanel3"));
+        EXPECT_GE(saves->contentsRect().width(), saves->fontMetrics().horizontalAdvance(saves->text()));
         const QLabel* name = form.SummaryLabel(QStringLiteral("stNameVME"));
         const QLabel* notice = form.SummaryLabel(QStringLiteral("stVerrichting1"));
         ASSERT_TRUE(notice->isVisibleTo(&form));
@@ -485,9 +493,34 @@ TEST(VMEPicker, ChoosesByReferenceAndOnlyOutsideTheReferenceColumn) {
     EXPECT_EQ(picker.result(), QDialog::Accepted);
     EXPECT_EQ(picker.ID(), 4);
 }
+
+// The keys of a dialog reach it through its grid: Enter selects the row, Escape cancels.
+TEST(VMEPicker, EnterSelectsAndEscapeCancelsFromTheGrid) {
+    TVMEList list;
+    for (int id : {4, 9}) {
+        auto vme = std::make_unique<TVME>(id);
+        vme->SetNaam(QStringLiteral("VME %1").arg(id));
+        list.Add(std::move(vme));
+    }
+    for (const auto& [key, result] : {std::pair{Qt::Key_Return, QDialog::Accepted},
+                                      std::pair{Qt::Key_Enter, QDialog::Accepted},
+                                      std::pair{Qt::Key_Escape, QDialog::Rejected}}) {
+        TFormVMEList picker;
+        picker.FillStringGrid(list);
+        picker.SetID(9);
+        picker.show();
+        picker.Grid()->setFocus();
+        QApplication::processEvents();
+        QTest::keyClick(picker.Grid(), key);
+        EXPECT_FALSE(picker.isVisible()) << key;
+        EXPECT_EQ(picker.result(), result) << key;
+        EXPECT_EQ(picker.ID(), 9);
+    }
+}
 } // namespace
 
 #include <QElapsedTimer>
+#include <QTest>
 #include <QTimer>
 
 namespace {

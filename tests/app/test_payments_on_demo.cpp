@@ -28,8 +28,8 @@
 
 namespace {
 // "Update Balansen" on the demo association through the real main window: its four
-// transactions are two owners' payments on accounts nobody holds yet and two supplier
-// payments the accounts settle.
+// transactions are two owners' payments, whose accounts the test takes from the owners,
+// and two supplier payments the accounts settle.
 class PaymentsOnDemo : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(Demo.Make(Temp.path())); }
@@ -66,11 +66,14 @@ TEST_F(PaymentsOnDemo, AssignFromTheMenuSurvivesSaveAndReopen) {
     EXPECT_TRUE(form.UpdateBalansenButton()->isVisible());
     EXPECT_TRUE(form.UpdateBalansenButton()->isEnabled());
 
-    // The two owners' payments come from accounts nobody holds yet, so both are asked.
-    const QStringList unknown = {QStringLiteral("BE71096123456769"), QStringLiteral("BE32123456789002")};
+    // The two owners' payments come from their own accounts; taken from the registers,
+    // nobody holds them any more and both are asked.
+    const auto plain = [](const QString& AIBAN) { return QString(AIBAN).remove(QLatin1Char(' ')); };
+    const QStringList unknown = {plain(form.ZichtRekening().Verrichting(0)->RekeningNr()),
+                                 plain(form.ZichtRekening().Verrichting(1)->RekeningNr())};
     auto forget = [&](TContactSlots& AHolder) {
         for (int slot = 1; slot <= 5; ++slot) {
-            if (unknown.contains(AHolder.RekeningNummer(slot))) {
+            if (unknown.contains(plain(AHolder.RekeningNummer(slot)))) {
                 AHolder.SetRekeningNummer(slot, QString());
             }
         }
@@ -127,7 +130,7 @@ TEST_F(PaymentsOnDemo, AssignFromTheMenuSurvivesSaveAndReopen) {
     EXPECT_TRUE(form.SaveOptions().Contains(soBetalingsOverzicht));
     EXPECT_TRUE(form.SaveOptions().Contains(soEigenaars));
     ASSERT_EQ(owner->BetalingsOverzicht().Count(), ownerLines + 1);
-    EXPECT_EQ(owner->MainRekeningNummer(), QStringLiteral("BE71096123456769"));
+    EXPECT_EQ(plain(owner->MainRekeningNummer()), unknown[0]);
 
     // Every booked transaction sits in exactly one party's overview, and what was booked
     // adds up to what the account moved on them.
@@ -176,7 +179,7 @@ TEST_F(PaymentsOnDemo, AssignFromTheMenuSurvivesSaveAndReopen) {
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->BetalingsOverzicht().Count(), ownerLines + 1);
     EXPECT_EQ(again->Mededeling(), QStringLiteral("trimester"));
-    EXPECT_EQ(again->MainRekeningNummer(), QStringLiteral("BE71096123456769"));
+    EXPECT_EQ(plain(again->MainRekeningNummer()), unknown[0]);
     const TBetalingsInfo* line = again->BetalingsInfo(again->BetalingsOverzicht().Count() - 1);
     ASSERT_NE(line, nullptr);
     EXPECT_EQ(line->Info(), QStringLiteral("Eerste voorschot"));

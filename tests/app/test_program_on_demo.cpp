@@ -379,11 +379,8 @@ TEST_F(ProgramOnDemo, RegisterChangesSurviveSaveAndReopen) {
     form.MenuAction(QStringLiteral("SaveAll1Click"))->trigger();
     Settle();
     EXPECT_TRUE(form.SaveOptions().IsEmpty());
-    // The demo's supplier IDs are not whole numbers; the list says so once.
-    ASSERT_EQ(Messages.Requests().size(), 1);
-    EXPECT_TRUE(
-        Messages.Requests()[0].Text.startsWith(QStringLiteral("Leveranciers met een ongeldige ID: ")));
-    for (const TMessageRequest& r : Messages.Requests().mid(1)) {
+    // The demo's supplier IDs are whole numbers: the suppliers form opens without a warning.
+    for (const TMessageRequest& r : Messages.Requests()) {
         ADD_FAILURE() << r.Caption.toStdString() << ": " << r.Title.toStdString() << " "
                       << r.Text.toStdString();
     }
@@ -539,47 +536,82 @@ TEST_F(ProgramOnDemo, TheDatabaseFolderMovesWithTheOpenAssociationAndItsWorkbook
     MakeDemo();
     const QString newFolder = Temp.path() + QStringLiteral("/srv/Database");
     QDir().mkpath(newFolder);
-    TFormMain form(std::make_unique<TProgramServices>(Bin));
-    form.FormCreate();
-    form.FormShow();
-    ASSERT_NE(form.ActiveVME(), nullptr);
-    const int id = form.ActiveVME()->ID();
-    const int suppliers = form.Leveranciers().Count();
-    form.SetSaveOptions({soRubrieken});
-    form.RunDialog = [&](QDialog& ADialog) {
-        auto& dialog = dynamic_cast<TFormOptions&>(ADialog);
-        dialog.ChooseFolder = [&](const QString&, const QString&) { return newFolder; };
-        dialog.SpeedButton1->click();
-        dialog.BitBtn1->click();
-        return dialog.result();
-    };
-    // The pending change is saved first.
-    Messages.Answer(mrYes);
-    form.SettingsClick();
-    ASSERT_EQ(Messages.Requests().size(), 1);
-    EXPECT_EQ(Messages.Requests()[0].Text, QStringLiteral("Wijzigingen VME Residentie Zonneweg opslaan?"));
-    EXPECT_EQ(form.Config()->DBFolder(), newFolder);
-    EXPECT_TRUE(QDir(Database).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
-    for (const char* file :
-         {"/DB_VME.xlsx", "/DB_Leveranciers.xlsx",
-          "/VME Residentie Zonneweg/20250101-20251231/DB_MainData_2025010120251231.xlsx"}) {
-        EXPECT_TRUE(QFileInfo::exists(newFolder + QLatin1String(file))) << file;
+    int id = -1;
+    // The first run ends (its lock on the data goes with it) before the next one starts.
+    {
+        TFormMain form(std::make_unique<TProgramServices>(Bin));
+        form.FormCreate();
+        form.FormShow();
+        ASSERT_NE(form.ActiveVME(), nullptr);
+        id = form.ActiveVME()->ID();
+        const int suppliers = form.Leveranciers().Count();
+        form.SetSaveOptions({soRubrieken});
+        form.RunDialog = [&](QDialog& ADialog) {
+            auto& dialog = dynamic_cast<TFormOptions&>(ADialog);
+            dialog.ChooseFolder = [&](const QString&, const QString&) { return newFolder; };
+            dialog.SpeedButton1->click();
+            dialog.BitBtn1->click();
+            return dialog.result();
+        };
+        // The pending change is saved first.
+        Messages.Answer(mrYes);
+        form.SettingsClick();
+        ASSERT_EQ(Messages.Requests().size(), 1);
+        EXPECT_EQ(Messages.Requests()[0].Text, QStringLiteral("Wijzigingen VME Residentie Zonneweg opslaan?"));
+        EXPECT_EQ(form.Config()->DBFolder(), newFolder);
+        EXPECT_TRUE(QDir(Database).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+        for (const char* file :
+             {"/DB_VME.xlsx", "/DB_Leveranciers.xlsx",
+              "/VME Residentie Zonneweg/20250101-20251231/DB_MainData_2025010120251231.xlsx"}) {
+            EXPECT_TRUE(QFileInfo::exists(newFolder + QLatin1String(file))) << file;
+        }
+        // The store and the association opened again from the new place.
+        EXPECT_TRUE(form.DataBaseCheckOk());
+        ASSERT_NE(form.ActiveVME(), nullptr);
+        EXPECT_EQ(form.ActiveVME()->ID(), id);
+        EXPECT_GT(form.Eigenaars().Count(), 0);
+        // Every supplier came along; writing the settings may add the managing agent's own record.
+        EXPECT_GE(form.Leveranciers().Count(), suppliers);
+        const QStringList open = form.Services().OpenWorkbookNames();
+        EXPECT_FALSE(open.isEmpty());
+        form.SetSaveOptions({soRubrieken});
+        Messages.Answer(mrYes);
+        EXPECT_TRUE(form.close());
+        EXPECT_EQ(Messages.Requests().size(), 2);
+        // Saved into the new place only.
+        EXPECT_FALSE(QFileInfo::exists(MainData));
     }
-    // The store and the association opened again from the new place.
-    EXPECT_TRUE(form.DataBaseCheckOk());
-    ASSERT_NE(form.ActiveVME(), nullptr);
-    EXPECT_EQ(form.ActiveVME()->ID(), id);
-    EXPECT_GT(form.Eigenaars().Count(), 0);
-    // Every supplier came along; writing the settings may add the managing agent's own record.
-    EXPECT_GE(form.Leveranciers().Count(), suppliers);
-    const QStringList open = form.Services().OpenWorkbookNames();
-    EXPECT_FALSE(open.isEmpty());
-    form.SetSaveOptions({soRubrieken});
-    Messages.Answer(mrYes);
-    EXPECT_TRUE(form.close());
-    EXPECT_EQ(Messages.Requests().size(), 2);
-    // Saved into the new place only.
-    EXPECT_FALSE(QFileInfo::exists(MainData));
+
+    // The next start works on the moved folder: the association is there, and nothing is
+    // made in the old place.
+    Messages.Clear();
+    {
+        TFormMain again(std::make_unique<TProgramServices>(Bin));
+        again.FormCreate();
+        again.FormShow();
+        EXPECT_TRUE(Messages.Requests().isEmpty()) << Texts().join('\n').toStdString();
+        EXPECT_EQ(again.Config()->DBFolder(), newFolder);
+        ASSERT_NE(again.ActiveVME(), nullptr);
+        EXPECT_EQ(again.ActiveVME()->ID(), id);
+        EXPECT_GT(again.Eigenaars().Count(), 0);
+        EXPECT_TRUE(QDir(Database).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+        Messages.Answer(mrNo);
+        EXPECT_TRUE(again.close());
+    }
+
+    // The moved folder gone (a drive not connected): a box naming it, and no fresh empty
+    // database anywhere.
+    Messages.Clear();
+    ASSERT_TRUE(QDir().rename(newFolder, newFolder + QStringLiteral(".weg")));
+    TFormMain gone(std::make_unique<TProgramServices>(Bin));
+    gone.FormCreate();
+    gone.FormShow();
+    ASSERT_EQ(Messages.Requests().size(), 1);
+    EXPECT_EQ(Messages.Requests()[0].Title, QStringLiteral("Databasemap niet gevonden"));
+    EXPECT_TRUE(Messages.Requests()[0].Text.contains(QDir::toNativeSeparators(newFolder)));
+    EXPECT_FALSE(gone.DataBaseCheckOk());
+    EXPECT_FALSE(QFileInfo::exists(newFolder));
+    EXPECT_TRUE(QDir(Database).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
 }
 } // namespace
 
@@ -710,3 +742,47 @@ TEST_F(ProgramOnDemo, TheGlobalCostStatementFromTheMenu) {
     form.grab().save(QStringLiteral("/tmp/shots/docs-main-globale-afrekening.png"));
     EXPECT_TRUE(form.close());
 }
+
+namespace {
+// The lock of a copy that crashed on another computer: the box names that computer and
+// the time; No ends this copy and leaves the lock, Yes takes it over and opens the data.
+TEST_F(ProgramOnDemo, ALockLeftOnAnotherComputerIsTakenOverOnlyOnRequest) {
+    MakeDemo();
+    const QString lock = Database + QStringLiteral("/.Mervalo.lock");
+    {
+        QFile file(lock);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("4242\nmervalo\nkantoor-pc\n");
+        file.close();
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime(QDate(2026, 3, 2), QTime(8, 15)), QFileDevice::FileModificationTime));
+    }
+    for (const int answer : {mrNo, mrYes}) {
+        Messages.Clear();
+        Messages.Answer(answer);
+        TFormMain form(std::make_unique<TProgramServices>(Bin));
+        form.FormCreate();
+        form.FormShow();
+        ASSERT_GE(Messages.Requests().size(), 1);
+        const TMessageRequest& ask = Messages.Requests()[0];
+        EXPECT_EQ(ask.Title, QStringLiteral("Gegevens vergrendeld door een andere computer"));
+        EXPECT_TRUE(ask.Text.contains(QStringLiteral("\"kantoor-pc\" sinds 02/03/2026 08:15"))) << ask.Text.toStdString();
+        if (answer == mrNo) {
+            ASSERT_EQ(Messages.Requests().size(), 2);
+            EXPECT_EQ(Messages.Requests()[1].Title, QStringLiteral("Mervalo is al gestart"));
+            EXPECT_FALSE(form.DataBaseCheckOk());
+            QFile file(lock);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(file.readAll().contains("kantoor-pc"));
+        } else {
+            EXPECT_EQ(Messages.Requests().size(), 1) << Texts().join('\n').toStdString();
+            ASSERT_NE(form.ActiveBoekjaar(), nullptr);
+            QFile file(lock);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_FALSE(file.readAll().contains("kantoor-pc"));
+            Messages.Answer(mrNo);
+            EXPECT_TRUE(form.close());
+        }
+    }
+}
+} // namespace

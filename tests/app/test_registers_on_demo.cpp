@@ -11,6 +11,10 @@
 #include "Unit_Helpers.h"
 #include "Unit_Kavels.h"
 #include "Unit_KostKlassen.h"
+#include "Unit_Eigenaars.h"
+#include "Unit_KostScreens.h"
+#include "Unit_KavelsRows.h"
+#include "Unit_StringGrid.h"
 
 #include <QAction>
 #include <QFile>
@@ -314,5 +318,129 @@ TEST_F(RegistersOnDemo, ARenamedClassANewOneAndARenamedTypeAfterARestart) {
     }
     EXPECT_TRUE(types.contains(QStringLiteral("Berging"))) << types.join(',').toStdString();
     EXPECT_FALSE(types.contains(QStringLiteral("Kelder")));
+    EXPECT_TRUE(form->close());
+}
+
+namespace {
+// The owners' cost figures as the overviews show them: each owner's share of the costs.
+QStringList OwnerCosts(const TFormMain& AForm) {
+    QStringList costs;
+    for (const TKostOwnerRow& row : KostOwnerRows(AForm, false)) {
+        costs << row.ID + QLatin1Char('=') + QString::number(row.Debet.Units());
+    }
+    return costs;
+}
+
+// Types AOwner as the owner of lot ALot in the docked lots grid and leaves the cell open.
+void TypeLotOwner(TFormKavels& AKavels, const QString& ALot, const QString& AOwner) {
+    TStringGrid* grid = AKavels.StringGrid;
+    int row = -1;
+    for (int r = 1; r < grid->RowCount(); ++r) {
+        if (grid->Cells(1, r) == ALot) row = r;
+    }
+    ASSERT_GT(row, 0) << ALot.toStdString();
+    ASSERT_TRUE(grid->SetCurrentCell(1, row));
+    QTest::keyClick(grid, Qt::Key_Return);
+    QTest::qWait(30);
+    ASSERT_TRUE(AKavels.StringGridInEditMode());
+    ASSERT_TRUE(grid->SetCurrentCell(KavelsGrid::cColEigenaarID, row));
+    QTest::qWait(30);
+    QWidget* target = grid->EditorMode() ? static_cast<QWidget*>(grid->InplaceEditor()) : grid;
+    QTest::keyClicks(target, AOwner);
+    QTest::qWait(30);
+}
+} // namespace
+
+// A command that docks a computed overview computes after the docked form's pending edit
+// is applied: the first figures are the right ones, the same as on a second choice.
+TEST_F(RegistersOnDemo, CostOverviewsComputeAfterTheDockedFormsPendingEdit) {
+    MakeDemo();
+    std::unique_ptr<TFormMain> form = Start();
+    ASSERT_EQ(form->Kavels().Kavel(QStringLiteral("A006"))->EigenaarID(), QStringLiteral("E006"));
+    form->MenuAction(QStringLiteral("KostperEigenaar1Click"))->trigger();
+    QTest::qWait(30);
+    const QStringList withE006 = OwnerCosts(*form);
+    // Lot A006 goes to E005, back to E006 and to E005 again, each time typed and left open.
+    const struct {
+        const char* Command;
+        const char* Owner;
+    } steps[] = {{"KostperEigenaar1Click", "E005"},
+                 {"IndividueleKostenrekening1Click", "E006"},
+                 {"Balansrekening1Click", "E005"}};
+    QStringList withE005;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.Command);
+        TFormKavels* kavels = Open<TFormKavels>(*form, "Kavels1Click");
+        ASSERT_NE(kavels, nullptr);
+        TypeLotOwner(*kavels, QStringLiteral("A006"), QLatin1String(step.Owner));
+        if (HasFatalFailure()) return;
+        form->MenuAction(QLatin1String(step.Command))->trigger();
+        QTest::qWait(30);
+        EXPECT_EQ(form->Kavels().Kavel(QStringLiteral("A006"))->EigenaarID(), QLatin1String(step.Owner));
+        const QStringList shown = OwnerCosts(*form);
+        if (QLatin1String(step.Owner) == QLatin1String("E006")) {
+            EXPECT_EQ(shown, withE006);
+        } else {
+            EXPECT_NE(shown, withE006);
+            if (withE005.isEmpty()) withE005 = shown;
+            EXPECT_EQ(shown, withE005);
+        }
+        // Chosen again, nothing changes: the first figures were already the right ones.
+        form->MenuAction(QLatin1String(step.Command))->trigger();
+        QTest::qWait(30);
+        EXPECT_EQ(OwnerCosts(*form), shown);
+    }
+    Messages.Answer(mrNo);
+    EXPECT_TRUE(form->close());
+}
+
+// A lot's owner picked through the owners form: the name beside the ID follows the pick,
+// and Escape on the cell undoes the pick whole, the form unchanged.
+TEST_F(RegistersOnDemo, ALotsOwnerPickedThroughTheOwnersFormShowsItsName) {
+    MakeDemo();
+    std::unique_ptr<TFormMain> form = Start();
+    TFormKavels* kavels = Open<TFormKavels>(*form, "Kavels1Click");
+    ASSERT_NE(kavels, nullptr);
+    TStringGrid* grid = kavels->StringGrid;
+    int row = -1;
+    for (int r = 1; r < grid->RowCount(); ++r) {
+        if (grid->Cells(1, r) == QLatin1String("A006")) row = r;
+    }
+    ASSERT_GT(row, 0);
+    const QString idBefore = grid->Cells(KavelsGrid::cColEigenaarID, row);
+    const QString nameBefore = grid->Cells(KavelsGrid::cColEigenaar, row);
+    ASSERT_TRUE(grid->SetCurrentCell(1, row));
+    QTest::keyClick(grid, Qt::Key_Return);
+    QTest::qWait(30);
+    ASSERT_TRUE(kavels->StringGridInEditMode());
+    ASSERT_TRUE(grid->SetCurrentCell(KavelsGrid::cColEigenaarID, row));
+    QTest::qWait(30);
+    ASSERT_FALSE(kavels->DataChanged());
+    bool picked = false;
+    QTimer::singleShot(100, [&] {
+        auto* picker = qobject_cast<TFormBaseParent*>(QApplication::activeModalWidget());
+        ASSERT_NE(picker, nullptr);
+        TStringGrid* owners = picker->StringGrid;
+        for (int r = 1; r < owners->RowCount(); ++r) {
+            if (owners->Cells(1, r) == QLatin1String("E005")) owners->SetRow(r);
+        }
+        picked = picker->GetGridID() == QLatin1String("E005");
+        QTest::keyClick(owners, Qt::Key_Return);
+    });
+    QWidget* target = grid->EditorMode() ? static_cast<QWidget*>(grid->InplaceEditor()) : grid;
+    QTest::keyClick(target, Qt::Key_Down, Qt::ControlModifier);
+    QTest::qWait(50);
+    ASSERT_TRUE(picked);
+    EXPECT_EQ(grid->Cells(KavelsGrid::cColEigenaarID, row), QStringLiteral("E005"));
+    EXPECT_EQ(grid->Cells(KavelsGrid::cColEigenaar, row), form->Eigenaars().Owner(QStringLiteral("E005"))->Titel());
+    EXPECT_TRUE(kavels->DataChanged());
+
+    target = grid->EditorMode() ? static_cast<QWidget*>(grid->InplaceEditor()) : grid;
+    QTest::keyClick(target, Qt::Key_Escape);
+    QTest::qWait(30);
+    EXPECT_EQ(grid->Cells(KavelsGrid::cColEigenaarID, row), idBefore);
+    EXPECT_EQ(grid->Cells(KavelsGrid::cColEigenaar, row), nameBefore);
+    EXPECT_FALSE(kavels->DataChanged());
+    Messages.Answer(mrNo);
     EXPECT_TRUE(form->close());
 }

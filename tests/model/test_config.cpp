@@ -166,6 +166,8 @@ TEST_F(ConfigTest, MissingOrEmptyOrForeignFileGivesTheDefaults) {
         EXPECT_TRUE(config.ToonVMEAtStartup());
         EXPECT_EQ(config.DefaultVME(), 0);
         EXPECT_EQ(config.OutputFolder(), ConfigDir() + "/OUT");
+        EXPECT_EQ(config.DBFolder(), config.DataDir() + "/Database");
+        EXPECT_FALSE(config.DBFolderFromSettings());
         EXPECT_EQ(config.Mail_SMTPServer(), "");
         EXPECT_EQ(config.Mail_SMTPPort(), 587);
         EXPECT_TRUE(config.Mail_UseTLS());
@@ -210,7 +212,8 @@ TEST_F(ConfigTest, SettingsRoundTripThroughTheFile) {
     EXPECT_FALSE(back.ToonVMEAtStartup());
     EXPECT_EQ(back.DefaultVME(), 7);
     EXPECT_EQ(back.OutputFolder(), "/data/out, docs");
-    EXPECT_EQ(back.DBFolder(), back.DataDir() + "/Database"); // written, never read back
+    EXPECT_EQ(back.DBFolder(), "/data/db");
+    EXPECT_TRUE(back.DBFolderFromSettings());
     EXPECT_EQ(back.Mail_SMTPServer(), "smtp.example.be");
     EXPECT_EQ(back.Mail_SMTPPort(), 465);
     EXPECT_FALSE(back.Mail_UseTLS());

@@ -2,7 +2,9 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -43,4 +45,49 @@ TEST(SingleInstanceChild, SecondCopyEnds) {
     }
     TSingleInstanceGuard second("Global\\Mervalo.Mutex_2026", QString::fromLocal8Bit(folder));
     EXPECT_FALSE(second.CheckSingleInstance());
+}
+
+namespace {
+void WriteLock(const QString& APath, const QByteArray& AContent) {
+    QFile file(APath);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(AContent);
+}
+} // namespace
+
+// A lock left by a copy that is gone: on this computer it is taken over at once; one of
+// another computer is named with its time and taken over only on request.
+TEST(DataFolderLock, ALeftLockIsTakenOverHereAndNamedFromElsewhere) {
+    QTemporaryDir dir;
+    const QString host = QSysInfo::machineHostName();
+    const qint64 gone = 999999999; // no such process
+    TDataFolderLock stale(dir.path());
+    WriteLock(stale.LockFileName(), QByteArray::number(gone) + "\nmervalo\n" + host.toUtf8() + "\n");
+    EXPECT_TRUE(stale.TryLock());
+    stale = TDataFolderLock(dir.path());
+
+    const QDateTime taken = QDateTime::currentDateTime().addDays(-3);
+    TDataFolderLock lock(dir.path());
+    WriteLock(lock.LockFileName(), "4242\nmervalo\nkantoor-pc\n");
+    {
+        QFile file(lock.LockFileName());
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(taken, QFileDevice::FileModificationTime));
+    }
+    EXPECT_FALSE(lock.TryLock());
+    const std::optional<TLockHolder> holder = lock.Holder();
+    ASSERT_TRUE(holder.has_value());
+    EXPECT_EQ(holder->Host, QStringLiteral("kantoor-pc"));
+    EXPECT_EQ(holder->Pid, 4242);
+    EXPECT_FALSE(holder->ThisComputer);
+    EXPECT_EQ(holder->Taken.toSecsSinceEpoch(), taken.toSecsSinceEpoch());
+    // Refused, the foreign lock stays as it was.
+    EXPECT_FALSE(lock.TryLock());
+    ASSERT_TRUE(lock.TakeOver());
+    const std::optional<TLockHolder> now = lock.Holder();
+    ASSERT_TRUE(now.has_value());
+    EXPECT_TRUE(now->ThisComputer);
+    EXPECT_EQ(now->Pid, QCoreApplication::applicationPid());
+    // Held now: another copy is stopped by it.
+    EXPECT_FALSE(TDataFolderLock(dir.path()).TryLock());
 }

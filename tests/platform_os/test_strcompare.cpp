@@ -1,5 +1,7 @@
 #include "Unit_StrCompare.h"
 
+#include <QStringList>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 TEST(StrCompare, NaturalOrder) {
@@ -9,7 +11,7 @@ TEST(StrCompare, NaturalOrder) {
         int expected;
     } cases[] = {
         {"A9", "A10", -1},       {"A10", "A100", -1},   {"Kavel 2", "Kavel 10", -1},
-        {"kavel 2", "Kavel 2", 1}, {"a", "B", -1},      {"B1", "a2", 1},
+        {"kavel 2", "Kavel 2", -1}, {"a", "B", -1},      {"B1", "a2", 1},
         {"007", "7", 1},         {"x2y", "x2z", -1},    {"", "a", -1},
         {"abc", "abc", 0},       {"12345678901234567890", "12345678901234567891", -1},
     };
@@ -43,11 +45,51 @@ TEST(StrCompare, AccentsCountAfterTheLetters) {
         const QString b = QString::fromUtf8(c.b);
         EXPECT_EQ(CompareText(a, b), c.expected) << c.a << " vs " << c.b;
         EXPECT_EQ(CompareText(b, a), -c.expected) << c.b << " vs " << c.a;
-        EXPECT_EQ(CompareNaturalText(a, b) < 0, c.expected < 0) << c.a << " vs " << c.b;
         if (c.expected != 0) {
             EXPECT_EQ(CompareNaturalText(a, b), c.expected) << c.a << " vs " << c.b;
+        } else {
+            // Equal but for case: the natural order still tells them apart, one way round.
+            EXPECT_EQ(CompareNaturalText(a, b), -CompareNaturalText(b, a)) << c.a << " vs " << c.b;
         }
     }
     EXPECT_LT(CompareStr(QStringLiteral("Émile"), QStringLiteral("Zeno")), 0);
     EXPECT_LT(CompareStr(QStringLiteral("Emile"), QStringLiteral("Émile")), 0);
+}
+
+// One order for every list of the program: symbols, digits, letters; the letters without
+// accent or case first, then the accent, then - only where case counts - lower before upper.
+TEST(StrCompare, EveryListSortsOneWay) {
+    struct Case {
+        QStringList input;
+        QStringList text; // case ignored
+        QStringList str;  // case counts
+    };
+    const Case cases[] = {
+        {{"Zeno", "Émile", "Eva", "emile", "Anna"},
+         {"Anna", "emile", "Émile", "Eva", "Zeno"},
+         {"Anna", "emile", "Émile", "Eva", "Zeno"}},
+        {{"Émile", "émile", "Emile", "emile"}, {}, {"emile", "Emile", "émile", "Émile"}},
+        {{"b", "A", "a", "B"}, {}, {"a", "A", "b", "B"}},
+        {{"Kavel", "9", "{E000}", "Ålesund", "Ahmed"},
+         {"{E000}", "9", "Ahmed", "Ålesund", "Kavel"},
+         {"{E000}", "9", "Ahmed", "Ålesund", "Kavel"}},
+    };
+    for (const Case& c : cases) {
+        for (bool caseCounts : {false, true}) {
+            const QStringList& expected = caseCounts ? c.str : c.text;
+            if (expected.isEmpty()) {
+                continue;
+            }
+            QStringList sorted = c.input;
+            std::sort(sorted.begin(), sorted.end(), [&](const QString& a, const QString& b) {
+                return (caseCounts ? CompareStr(a, b) : CompareText(a, b)) < 0;
+            });
+            EXPECT_EQ(sorted, expected) << sorted.join(' ').toStdString();
+        }
+        // The natural order is the same one wherever no digits differ.
+        QStringList natural = c.input;
+        std::sort(natural.begin(), natural.end(),
+                  [](const QString& a, const QString& b) { return CompareNaturalText(a, b) < 0; });
+        EXPECT_EQ(natural, c.str) << natural.join(' ').toStdString();
+    }
 }

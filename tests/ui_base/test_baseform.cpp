@@ -548,8 +548,10 @@ TEST(BaseFormEditing, SelectColumnOpensAPickerNextToTheCell) {
         return new TPicker({{"P1", "a", ""}, {"P2", "b", ""}, {"K1", "c", ""}}, AOwner);
     });
     d.Grid()->SetCurrentCell(1, 3); // K1
+    const QString nameBefore = d.Grid()->Cells(2, 3);
     d.Key(Qt::Key_Return);
     ASSERT_TRUE(d.Form->StringGridInEditMode());
+    ASSERT_FALSE(d.Form->DataChanged());
     QTimer::singleShot(50, [&] {
         auto* picker = qobject_cast<TFormBaseParent*>(QApplication::activeModalWidget());
         ASSERT_NE(picker, nullptr);
@@ -563,6 +565,11 @@ TEST(BaseFormEditing, SelectColumnOpensAPickerNextToTheCell) {
     EXPECT_EQ(d.Grid()->Cells(2, 3), "naam van P2");
     EXPECT_TRUE(d.Form->DataChanged());
     EXPECT_FALSE(d.Form->DrawFocusRectangle());
+    // Escape on the cell undoes the pick whole: key, name and the form's changed mark.
+    d.Key(Qt::Key_Escape);
+    EXPECT_EQ(d.Grid()->Cells(1, 3), "K1");
+    EXPECT_EQ(d.Grid()->Cells(2, 3), nameBefore);
+    EXPECT_FALSE(d.Form->DataChanged());
 }
 
 TEST(BaseForm, ColumnResizeAndChangeHooks) {

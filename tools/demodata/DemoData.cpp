@@ -1,6 +1,8 @@
 #include "DemoData.h"
 
 #include "Unit_DataFolders.h"
+#include "Unit_Facturen.h"
+#include "Unit_VerkoopSplit.h"
 #include "Unit_Errors.h"
 #include "Unit_Excel.h"
 #include "Unit_ExcelConnection.h"
@@ -21,7 +23,8 @@
 namespace {
 
 // The invented association. Its account numbers are the well-known example numbers of
-// the IBAN documentation, valid in form and owned by nobody.
+// the IBAN documentation, valid in form and owned by nobody. Its bank is one whose
+// statement files the import library reads, so the demo's statement can be imported.
 struct TDemoVME {
     int ID = 1;
     QString Naam = QStringLiteral("VME Residentie Zonneweg");
@@ -30,7 +33,7 @@ struct TDemoVME {
     QString PostCode = QStringLiteral("9000");
     QString Woonplaats = QStringLiteral("Gent");
     QString KBO = QStringLiteral("0999.999.999");
-    QString Bank = QStringLiteral("Demobank");
+    QString Bank = QStringLiteral("Fortis");
     QString IBANZicht = QStringLiteral("BE68539007547034");
     QString IBANSpaar = QStringLiteral("BE71096123456769");
 };
@@ -57,6 +60,172 @@ void WriteAssociationRow(TWorkBookSlots& AWorkBooks, const QString& APath, const
         row(1, c + 1) = values[c];
     AppendTableRow(table).Resize(1, row.ColumnCount()).SetValues(row);
     AWorkBooks.SaveWBToCloudFolder(book, APath);
+}
+
+// A Belgian account number valid in form: bank code and account (ten digits) with their
+// check digits, then the IBAN's own.
+QString BelgianIBAN(qint64 ATenDigits) {
+    const int check = int(ATenDigits % 97 == 0 ? 97 : ATenDigits % 97);
+    const QString bban = QStringLiteral("%1%2").arg(ATenDigits, 10, 10, QLatin1Char('0')).arg(check, 2, 10, QLatin1Char('0'));
+    // "BE00" moved behind the number, the letters as numbers (B = 11, E = 14).
+    const QString digits = bban + QStringLiteral("111400");
+    int rest = 0;
+    for (QChar c : digits) {
+        rest = (rest * 10 + c.digitValue()) % 97;
+    }
+    return QStringLiteral("BE%1").arg(98 - rest, 2, 10, QLatin1Char('0')) + bban;
+}
+
+// The account from which owner AIndex (from 1) pays, in the registers and on the statement.
+QString OwnerAccount(int AIndex) {
+    return BelgianIBAN(733100000 + AIndex * 1117);
+}
+
+// The suppliers' accounts by supplier ID, the same in the register and on the statement.
+const char* const cSupplierAccounts[] = {"BE62510007547061", "BE43068999999501", "BE31001234567855",
+                                         "BE86001100550050"};
+
+// One transaction of the demo's current account: on the stored account or on the
+// statement file of its bank.
+struct TDemoTransaction {
+    const char* Ref;
+    int Month;
+    int Day;
+    int64_t Cents;
+    int Owner;    // from 1; 0 for a supplier
+    int Supplier; // from 1; 0 for an owner
+    const char* Name;
+    const char* Message;
+};
+
+// Stored in the account: the first quarter.
+const TDemoTransaction cStoredTransactions[] = {
+    {"2025-0001", 1, 6, 150000, 1, 0, "Eigenaar 1", "Voorschot eerste trimester"},
+    {"2025-0002", 1, 8, 150000, 2, 0, "Eigenaar 2", "Voorschot eerste trimester"},
+    {"2025-0003", 2, 3, -48400, 0, 1, "Poetsdienst Blinkend", "Factuur 2025/014"},
+    {"2025-0004", 3, 14, -121000, 0, 2, "Liftonderhoud Op en Neer", "Onderhoudscontract 2025"},
+};
+
+// On the statement file beside the data folder: the rest of the year, every line from
+// an owner's or a supplier's own account, so that "Update Balansen" assigns them all.
+const TDemoTransaction cStatementTransactions[] = {
+    {"2025-0005", 4, 2, 150000, 1, 0, "Eigenaar 1", "Voorschot tweede trimester"},
+    {"2025-0006", 4, 3, 150000, 2, 0, "Eigenaar 2", "Voorschot tweede trimester"},
+    {"2025-0007", 4, 4, 150000, 3, 0, "Eigenaar 3", "Voorschot tweede trimester"},
+    {"2025-0008", 4, 7, 150000, 4, 0, "Eigenaar 4", "Voorschot tweede trimester"},
+    {"2025-0009", 4, 8, 150000, 5, 0, "Eigenaar 5", "Voorschot tweede trimester"},
+    {"2025-0010", 4, 9, 150000, 6, 0, "Eigenaar 6", "Voorschot tweede trimester"},
+    {"2025-0011", 5, 12, -48400, 0, 1, "Poetsdienst Blinkend", "Factuur 2025/051"},
+    {"2025-0012", 6, 16, -72600, 0, 3, "Tuinwerken Groen", "Snoeiwerken voorjaar"},
+    {"2025-0013", 7, 1, 150000, 1, 0, "Eigenaar 1", "Voorschot derde trimester"},
+    {"2025-0014", 7, 2, 150000, 3, 0, "Eigenaar 3", "Voorschot derde trimester"},
+    {"2025-0015", 7, 4, 150000, 5, 0, "Eigenaar 5", "Voorschot derde trimester"},
+    {"2025-0016", 9, 15, -121000, 0, 2, "Liftonderhoud Op en Neer", "Keuring lift"},
+    {"2025-0017", 10, 20, -242000, 0, 4, "Verwarming Warmte", "Onderhoud ketel"},
+};
+
+QString AccountOf(const TDemoTransaction& AT) {
+    return AT.Owner > 0 ? OwnerAccount(AT.Owner) : QString::fromLatin1(cSupplierAccounts[AT.Supplier - 1]);
+}
+
+// "BE68539007547034" as a bank prints it: "BE68 5390 0754 7034".
+QString Grouped(const QString& AAccount) {
+    QString out;
+    for (int i = 0; i < AAccount.size(); i += 4) {
+        out += (i ? QStringLiteral(" ") : QString()) + AAccount.mid(i, 4);
+    }
+    return out;
+}
+
+QString Amount(int64_t ACents) {
+    const int64_t a = ACents < 0 ? -ACents : ACents;
+    return (ACents < 0 ? QStringLiteral("-") : QString()) + QString::number(a / 100) + u',' +
+           QStringLiteral("%1").arg(a % 100, 2, 10, QLatin1Char('0'));
+}
+
+// The generated year made into one association a user can follow: suppliers with whole
+// numbers as IDs, invoices numbered per journal as the program numbers them (the carried
+// ones with last year's numbers), owners paying from accounts of their own and sale
+// details that follow their own periods and day counts.
+void MakeConsistent(TProgramContext& AContext) {
+    TLeveranciers& suppliers = AContext.Leveranciers();
+    std::vector<std::unique_ptr<TLeverancier>> records;
+    suppliers.ExtractAll(records);
+    QHash<QString, QString> supplierIDs;
+    for (std::unique_ptr<TLeverancier>& record : records) {
+        const QString id = QString::number(record->ID().mid(1).toInt());
+        supplierIDs.insert(record->ID(), id);
+        record->SetID(id);
+        // The invoices are booked anew below, under their new numbers.
+        TBetalingsOverzicht& lines = *record->BetalingsOverzicht();
+        for (int i = lines.Count() - 1; i >= 0; --i) {
+            if (lines.BetalingsInfo(i)->TypeVerrichting() == tInvoice) {
+                lines.Delete(i);
+            }
+        }
+        suppliers.AddLeverancier(std::move(record));
+    }
+
+    QHash<QString, QString> invoiceIDs;
+    const auto renumber = [&](TBaseStringList<TFactuur>& AList, int AYear, int AFirst) {
+        std::vector<std::unique_ptr<TFactuur>> invoices;
+        AList.ExtractAll(invoices);
+        QHash<QString, int> sequence;
+        for (std::unique_ptr<TFactuur>& f : invoices) {
+            const QString code = f->DagboekCode();
+            const int next = sequence.value(code, AFirst);
+            sequence.insert(code, next + 1);
+            const QString id = FactuurNummer(code, AYear, next);
+            invoiceIDs.insert(f->FactuurID(), id);
+            f->SetFactuurID(id);
+            f->SetLeverancierID(supplierIDs.value(f->LeverancierID(), f->LeverancierID()));
+            AList.AddObject(id, std::move(f));
+        }
+    };
+    TFacturen& facturen = AContext.Facturen();
+    renumber(facturen.OverdrachtFacturen(), 2024, 117);
+    renumber(facturen, 2025, 1);
+
+    TEigenaars& owners = AContext.Eigenaars();
+    for (int i = 0; i < owners.Count(); ++i) {
+        TEigenaar& owner = *owners.Eigenaar(i);
+        const int index = owner.ID().mid(1).toInt();
+        if (owner.ID().startsWith(u'E') && index > 0) {
+            owner.SetRekeningNummer(1, OwnerAccount(index));
+        }
+    }
+
+    // A sale's invoice line splits a periodic invoice of the year at the transfer date; a
+    // provision line the year itself.
+    const TFactuur* periodic = nullptr;
+    for (int i = 0; i < facturen.Count() && !periodic; ++i) {
+        if (facturen.Factuur(i)->Periode()) {
+            periodic = facturen.Factuur(i);
+        }
+    }
+    TVerkoopDetails& details = AContext.VerkoopDetails();
+    for (int i = 0; i < details.Count(); ++i) {
+        TVerkoopDetail& d = *details.Objects(i);
+        const TDate transfer = EncodeDate(2025, 1, 1) + 30 * d.LotNr();
+        if (d.ProvType() == QLatin1String("F") && periodic) {
+            d.SetReferentie(periodic->FactuurID());
+            d.SetID(periodic->LeverancierID());
+            d.SetOmschrijving(periodic->Omschrijving());
+            d.SetBedrag(periodic->FactuurBedrag());
+            d.SetDateVan(DateOf(periodic->BeginDatum()));
+            d.SetDateTEM(DateOf(periodic->EindDatum()));
+        } else {
+            d.SetReferentie(invoiceIDs.value(d.Referentie(), d.Referentie()));
+            d.SetDateVan(EncodeDate(2025, 1, 1));
+            d.SetDateTEM(EncodeDate(2025, 12, 31));
+        }
+        d.SetAandeelLot(Currency::FromCents(d.Bedrag().Units() / 100 / 20));
+        const int total = int(d.DateTEM() - d.DateVan()) + 1;
+        const int buyer = int(d.DateTEM() - transfer) + 1;
+        d.SetDagenTotaal(total);
+        d.SetDagenVerkoper(total - buyer);
+        d.SetTeVerdelen(SplitShare(d.AandeelLot(), total, buyer));
+    }
 }
 
 void NameSupplier(TLeverancier& ASupplier, const QString& ARef, const QString& AName, const QString& AStreet,
@@ -100,7 +269,7 @@ void NameSuppliers(TLeveranciers& AList, const TDemoVME& AVME) {
         {"POETS", "Poetsdienst Blinkend", "Stationsstraat 4", "9000", "Gent", "BE62510007547061"},
         {"LIFT", "Liftonderhoud Op en Neer", "Industrieweg 21", "9050", "Gentbrugge", "BE43068999999501"},
         {"TUIN", "Tuinwerken Groen", "Veldstraat 88", "9820", "Merelbeke", "BE31001234567855"},
-        {"VERWARMING", "Verwarming Warmte", "Brugsesteenweg 5", "9030", "Mariakerke", "BE68539007547034"},
+        {"VERWARMING", "Verwarming Warmte", "Brugsesteenweg 5", "9030", "Mariakerke", "BE86001100550050"},
     };
     for (int i = 0; i < AList.Count() && i < int(std::size(named)); ++i) {
         const TNamed& n = named[i];
@@ -138,18 +307,10 @@ void AddTransactions(TRekeningList& AZicht, TRekeningList& ASpaar, const TVME& A
     AZicht.OverdrachtVorigBoekjaar().SetBedrag(Currency::FromCents(1250000));
     AZicht.OverdrachtVorigBoekjaar().SetValutaDatum(EncodeDate(2025, 1, 1));
     AZicht.OverdrachtVorigBoekjaar().SetBoekDatum(EncodeDate(2025, 1, 1));
-    AddTransaction(AZicht, QStringLiteral("2025-0001"), EncodeDate(2025, 1, 6), 150000,
-                   QStringLiteral("BE71096123456769"), QStringLiteral("Peeters An"),
-                   QStringLiteral("Voorschot eerste trimester"));
-    AddTransaction(AZicht, QStringLiteral("2025-0002"), EncodeDate(2025, 1, 8), 150000,
-                   QStringLiteral("BE32123456789002"), QStringLiteral("Janssens Bart"),
-                   QStringLiteral("Voorschot eerste trimester"));
-    AddTransaction(AZicht, QStringLiteral("2025-0003"), EncodeDate(2025, 2, 3), -48400,
-                   QStringLiteral("BE62510007547061"), QStringLiteral("Poetsdienst Blinkend"),
-                   QStringLiteral("Factuur 2025/014"));
-    AddTransaction(AZicht, QStringLiteral("2025-0004"), EncodeDate(2025, 3, 14), -121000,
-                   QStringLiteral("BE43068999999501"), QStringLiteral("Liftonderhoud Op en Neer"),
-                   QStringLiteral("Onderhoudscontract 2025"));
+    for (const TDemoTransaction& t : cStoredTransactions) {
+        AddTransaction(AZicht, QString::fromLatin1(t.Ref), EncodeDate(2025, t.Month, t.Day), t.Cents, AccountOf(t),
+                       QString::fromUtf8(t.Name), QString::fromUtf8(t.Message));
+    }
     AZicht.LoadLaatstBijgewerkt(EncodeDate(2025, 3, 14));
     ASpaar.SetRekeningNummer(AVME.IBANSpaar());
     ASpaar.SetRekeningNaam(AVME.NaamSpaarRekening());
@@ -256,7 +417,9 @@ bool BuildDemoData(const QString& ADBFolder, const QString& ATemplateDir, const 
     size.PaymentLines = 30;
     GenerateYear(context, workbooks.FWB_MainData[0].WB, size);
     SellerIsAnExOwner(context);
+    MakeConsistent(context);
     NameSuppliers(context.Leveranciers(), demo);
+    context.AddFacturenToBetalingsOverzicht(context.Facturen());
     TWorkBookSlotsHooks marks(workbooks);
     WriteYear(context, workbooks.FWB_MainData[0].WB, workbooks.FWB_BetalingsOverzicht[0].WB, marks);
     if (!workbooks.OpenLeveranciersWorkBook() ||
@@ -275,4 +438,37 @@ bool BuildDemoData(const QString& ADBFolder, const QString& ATemplateDir, const 
     WriteReminders(assocDir + QStringLiteral("/Reminders.txt"));
     AReport = QStringLiteral("Demo data folder made: ") + folders.DBFolder();
     return true;
+}
+
+QString DemoStatementFileName() {
+    return QStringLiteral("Fortis Zichtrekening 2025.csv");
+}
+
+bool WriteDemoStatement(const QString& APath) {
+    const TDemoVME demo;
+    QStringList lines = {QStringLiteral("Rekeningnummer;Naam rekening;Rekening tegenpartij;Omzetnummer;"
+                                        "Boekingsdatum;Valutadatum;Bedrag;Munteenheid;Omschrijving;"
+                                        "Detail van de omzet")};
+    for (const TDemoTransaction& t : cStatementTransactions) {
+        const QString date = QStringLiteral("%1/%2/2025").arg(t.Day).arg(t.Month, 2, 10, QLatin1Char('0'));
+        lines << QStringList{Grouped(demo.IBANZicht),
+                             QStringLiteral("Zichtrekening ") + demo.Naam,
+                             Grouped(AccountOf(t)),
+                             QString::fromLatin1(t.Ref),
+                             date,
+                             date,
+                             Amount(t.Cents),
+                             QStringLiteral("EUR"),
+                             t.Cents > 0 ? QStringLiteral("Overschrijving van ") + QString::fromUtf8(t.Name)
+                                         : QStringLiteral("Overschrijving naar ") + QString::fromUtf8(t.Name),
+                             QString::fromUtf8(t.Message)}
+                     .join(QLatin1Char(';'));
+    }
+    QFile file(APath);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        return false;
+    }
+    // The bank writes its files in Windows-1252; the demo's texts are plain ASCII.
+    file.write(lines.join(QStringLiteral("\r\n")).toLatin1() + "\r\n");
+    return file.flush();
 }

@@ -9,3 +9,9 @@
 // AReport says what was done; false (or an exception) when it could not be done.
 bool BuildDemoData(const QString& ADBFolder, const QString& ATemplateDir, const QString& APassword,
                    QString& AReport);
+
+// The statement file of the demo's bank for the demo's year: the current account's
+// transactions after the stored first quarter, each from an owner's or supplier's own
+// account. Its usual name, and the file written at APath (false when it cannot be).
+QString DemoStatementFileName();
+bool WriteDemoStatement(const QString& APath);

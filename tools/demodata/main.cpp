@@ -1,12 +1,15 @@
-// mvdemo <database-folder> [--templates <folder>] [--password <password>]
+// mvdemo <database-folder> [--templates <folder>] [--password <password>] [--statement <file>]
 // Makes the demo data folder on first use; the templates default to the build's
 // bin/Templates beside this tool's folder, the password to the installation default.
+// With --statement it also writes the demo bank's statement file for the demo's year
+// (when that file is not there yet), for the user to import.
 #include "DemoData.h"
 #include "Unit_Config.h"
 #include "Unit_Errors.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QStringList>
 #include <cstdio>
 
@@ -17,11 +20,14 @@ int main(int argc, char** argv) {
         QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../bin/Templates"));
     QString password = DefaultDataWorkbookPassword();
     QString database;
+    QString statement;
     for (int i = 0; i < args.size(); ++i) {
         if (args[i] == u"--templates" && i + 1 < args.size()) {
             templates = args[++i];
         } else if (args[i] == u"--password" && i + 1 < args.size()) {
             password = args[++i];
+        } else if (args[i] == u"--statement" && i + 1 < args.size()) {
+            statement = args[++i];
         } else if (database.isEmpty() && !args[i].startsWith(u"--")) {
             database = args[i];
         } else {
@@ -31,7 +37,8 @@ int main(int argc, char** argv) {
     }
     if (database.isEmpty()) {
         std::fprintf(stderr,
-                     "usage: mvdemo <database-folder> [--templates <folder>] [--password <password>]\n");
+                     "usage: mvdemo <database-folder> [--templates <folder>] [--password <password>] "
+                     "[--statement <file>]\n");
         return 2;
     }
     try {
@@ -39,6 +46,14 @@ int main(int argc, char** argv) {
         const bool ok =
             BuildDemoData(QDir(database).absolutePath(), QDir(templates).absolutePath(), password, report);
         std::fprintf(ok ? stdout : stderr, "%s\n", report.toUtf8().constData());
+        if (ok && !statement.isEmpty() && !QFileInfo::exists(statement)) {
+            if (!WriteDemoStatement(statement)) {
+                std::fprintf(stderr, "mvdemo: the statement file cannot be written: %s\n",
+                             statement.toUtf8().constData());
+                return 1;
+            }
+            std::fprintf(stdout, "Demo statement file: %s\n", statement.toUtf8().constData());
+        }
         return ok ? 0 : 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "mvdemo: %s\n", e.what());

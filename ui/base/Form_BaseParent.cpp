@@ -999,6 +999,7 @@ void TFormBaseParent::StringGridSelectCell(int ACol, int ARow, bool& ACanSelect)
         }
     }
     FMemValue = StringGrid->Cells(ACol < StringGrid->FixedCols() ? FCol : ACol, ARow);
+    FPickUndo = {};
     edSelection->setText(FMemValue);
     FormatNumericCells(ACol, ARow, false);
     if (ACol >= StringGrid->FixedCols()) {
@@ -1355,6 +1356,11 @@ void TFormBaseParent::StringGridKeyDown(int& AKey, Qt::KeyboardModifiers AShift)
                 spdbtn_DeleteClick();
             } else if (GridCellEditable(col, row)) {
                 StringGrid->SetCells(col, row, FMemValue);
+                if (FPickUndo.Col == col && FPickUndo.Row == row) {
+                    StringGrid->SetCells(col + 1, row, FPickUndo.Name);
+                    SetDataChanged(FPickUndo.DataChanged);
+                    FPickUndo = {};
+                }
             } else {
                 SetStringGridInEditMode(false);
             }
@@ -1599,6 +1605,7 @@ void TFormBaseParent::StringGridDblClick() {
 void TFormBaseParent::StringGridEnter() {
     if (StringGrid->Col() != FCol || StringGrid->Row() != FRow) {
         FMemValue = StringGrid->Cells(StringGrid->Col(), StringGrid->Row());
+        FPickUndo = {};
     }
 }
 
@@ -1932,6 +1939,7 @@ void TFormBaseParent::OpenSelectForm(int ACol, int ARow) {
     if (picker->ShowModal(tSelectForm) == mrOk) {
         const QString key = picker->GetGridID();
         if (!key.isEmpty() && key != StringGrid->Cells(ACol, ARow)) {
+            const TPickUndo before{ACol, FRow, StringGrid->Cells(ACol + 1, FRow), FDataChanged};
             OnSelectColSelected(key);
             StringGrid->SetCells(ACol, FRow, key);
             const QString name = picker->SelectedDisplayName();
@@ -1939,6 +1947,7 @@ void TFormBaseParent::OpenSelectForm(int ACol, int ARow) {
                 StringGrid->SetCells(ACol + 1, FRow, name);
             }
             SetDataChanged(true);
+            FPickUndo = before;
         }
     }
     picker.reset();

@@ -275,6 +275,13 @@ private:
     int FSortCol = -1;
     TSortOrder FSortOrder = soNotSorted;
     QString FMemValue;
+    // What a pick in a select column replaced, so that Escape on that cell undoes it whole.
+    struct TPickUndo {
+        int Col = -1;
+        int Row = -1;
+        QString Name;
+        bool DataChanged = false;
+    } FPickUndo;
     bool FDataChanged = false;
     bool FErrorState = false;
     int FDebugCounter = 0;

@@ -812,12 +812,17 @@ void TStringGrid::HandleKeyDown(QKeyEvent* AEvent) {
     case Qt::Key_Enter:
         if (HasOption(goEditing) && !HasOption(goAlwaysShowEditor)) {
             SetEditorMode(!EditorMode());
+        } else {
+            // A grid that does not edit leaves Enter to its dialog's default button.
+            AEvent->ignore();
         }
         return;
     case Qt::Key_F2:
         SetEditorMode(true);
         return;
     case Qt::Key_Escape:
+        // Escape is the dialog's, to cancel it.
+        AEvent->ignore();
         return;
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
