@@ -155,8 +155,10 @@ TEST_F(ProgramOnDemo, TheDemoSettlementsAreMadeMailedAndRecorded) {
 
     // Every owner by mail not mailed yet: the first reviewed, "Alles verzenden" sends the rest.
     QString caption;
+    bool ownerPicker = false;
     std::unique_ptr<QTimer> review = WhenSendDialogShows([&](TFormSendMail& ADialog) {
         caption = ADialog.windowTitle();
+        ownerPicker = ADialog.spdbtn_Eigenaars->isEnabled();
         ADialog.resize(1000, 800);
         QDir().mkpath(QStringLiteral("/tmp/shots"));
         ADialog.grab().save(QStringLiteral("/tmp/shots/mail27b-demo-review.png"));
@@ -168,6 +170,7 @@ TEST_F(ProgramOnDemo, TheDemoSettlementsAreMadeMailedAndRecorded) {
     screen->spdbtnMail->click();
     review.reset();
     EXPECT_EQ(caption, QStringLiteral("Send Mail (1/2)"));
+    EXPECT_TRUE(ownerPicker) << "the owner picker of \"To:\" opens the owners form";
     EXPECT_EQ(Messages.Requests().size(), 1) << Texts().join('\n').toStdString();
 
     // The owner who asked for paper, from his row, sent from the dialog itself.
