@@ -193,6 +193,19 @@ TEST(SendMailDialog, WithoutTlsTheMailGoesOutUnlessAPasswordWouldTravelInClear) 
         << boxes.Requests()[0].Text.toStdString();
     EXPECT_EQ(smtp.Received().size(), 1) << "nothing more went out";
     EXPECT_TRUE(dialog.isVisible());
+
+    // With TLS, a server whose certificate this machine does not trust: what went wrong
+    // in Dutch, libcurl's own text after it.
+    mc.Config.SetMail_UseTLS(true);
+    mc.Config.SetMail_SMTPPort(smtp.ImplicitPort);
+    boxes.Clear();
+    QTest::mouseClick(dialog.SpdBtnSend, Qt::LeftButton);
+    ASSERT_EQ(boxes.Requests().size(), 1);
+    const QString text = boxes.Requests()[0].Text;
+    EXPECT_TRUE(text.startsWith("De mail werd niet verzonden: het certificaat van de mailserver localhost (poort "))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains("\nTechnische reden: ")) << text.toStdString();
+    EXPECT_EQ(smtp.Received().size(), 1);
 }
 
 // "EmailSent.wav" in the working folder plays when the mail goes out; the test machine
