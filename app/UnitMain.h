@@ -229,6 +229,9 @@ public:
     void MnuExport2ExcelClick();
     void ChangeFileLink1Click();
     void S1Click();
+    // The send dialog's owner picker: the owners form in select mode, ex-owners hidden;
+    // the chosen owner's first mail address, empty when none was chosen.
+    QString PickOwnerMailAddress(QWidget* AOwner);
     void Balansrekening1Click();
     void Dagboeken1Click();
     void Verslagen1Click();

@@ -27,6 +27,7 @@ public:
         TFormSendMail dialog(FDialogOwner, Config(), FMain.ActiveVME() ? FMain.ActiveVME()->Naam() : QString());
         FillReviewDialog(dialog, AMail, ATitel, APosition, ACount);
         dialog.SetTrustStore(FMain.Services().MailTrustStore());
+        dialog.SetOwnerPicker([this, &dialog] { return FMain.PickOwnerMailAddress(&dialog); });
         return dialog.exec();
     }
     void Send(TSSLEmail& AClient) override {

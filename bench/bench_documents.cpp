@@ -22,7 +22,7 @@ namespace {
 struct TBenchSources : TDocumentSources {
     QString Folder;
     QString TemplateFile(const QString& AName) const override {
-        return qEnvironmentVariable("MERVALO_BIN_DIR", QStringLiteral("build/bin")) +
+        return qEnvironmentVariable("MERVALO_BIN_DIR", QStringLiteral(MERVALO_TREE_BIN_DIR)) +
                QStringLiteral("/Templates/") + AName;
     }
     QString YearFolder() const override { return Folder; }
@@ -37,9 +37,9 @@ struct TBenchSources : TDocumentSources {
 
 void GenerateAssociation(TProgramContext& AContext, int AOwners) {
     ExcelApplication Excel;
-    QFile Form(qEnvironmentVariable("MERVALO_SOURCE_DIR", QStringLiteral(".")) +
+    QFile Form(qEnvironmentVariable("MERVALO_SOURCE_DIR", QStringLiteral(MERVALO_TREE_SOURCE_DIR)) +
                QStringLiteral("/templates/DB_VME_MainData_Template.json"));
-    if (!Form.open(QIODevice::ReadOnly)) throw EMervaloError(QStringLiteral("set MERVALO_SOURCE_DIR"));
+    if (!Form.open(QIODevice::ReadOnly)) throw EMervaloError(QStringLiteral("cannot read ") + Form.fileName());
     const Workbook MainData = WorkbookFromJson(Excel, QJsonDocument::fromJson(Form.readAll()).object());
     AddActiveAssociation(AContext, QStringLiteral("VME Benchmark"));
     GenerateYear(AContext, MainData, TYearSize{AOwners + AOwners / 2, AOwners, 20, 300, 4 * AOwners});
@@ -99,6 +99,9 @@ void BM_Settlements200(benchmark::State& AState) {
     AState.counters["libreoffice_batch_s"] = Batch;
     AState.counters["batch_pdfs"] = Converted;
     AState.counters["ratio"] = Batch > 0 ? Program / Batch : 0;
+    std::printf("settlements: %d documents (.docx + PDF) in %.2f s; LibreOffice batch of the same .docx: %.2f s "
+                "(%d PDFs); ratio %.2f\n",
+                Context.Eigenaars().Count(), Program, Batch, Converted, Batch > 0 ? Program / Batch : 0.0);
 }
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "Unit_Dlg.h"
 #include "Unit_Eigenaars.h"
 #include "Unit_Facturen.h"
+#include "Unit_FormDrawing.h"
 #include "Unit_Kavels.h"
 #include "Unit_KostScreens.h"
 #include "Unit_ProgramContext.h"
@@ -118,11 +119,7 @@ TFormAfrekening::TFormAfrekening(QWidget* AOwner) : TFormBaseParent(AOwner) {
             P.fillRect(R, palette().color(QPalette::Inactive, QPalette::Window).darker(105));
             P.setPen(Qt::gray);
         } else if (selected) {
-            QLinearGradient gradient(R.topLeft(), R.bottomLeft());
-            const QColor highlight = palette().color(QPalette::Highlight);
-            gradient.setColorAt(0, highlight.darker(145));
-            gradient.setColorAt(1, highlight.darker(110));
-            P.fillRect(R, gradient);
+            FillSelectionGradient(P, R, palette());
             P.setPen(Qt::yellow);
             font.setBold(true);
         } else {

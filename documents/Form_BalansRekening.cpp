@@ -109,6 +109,8 @@ void TFormBalansrekening::FillStringGrid() {
     const std::vector<TBalansRow> Rows = BalansRows(FBalansList, ProgramContext().MARList(), cbShowTitles->isChecked());
     StringGrid->SetRowCount(int(Rows.size()) + 2);
     FHeaderRows.assign(Rows.size() + 2, false);
+    // The figures as the document prints them, adding up to their totals.
+    const TPrintedBalans Printed = PrintedBalans(FBalansList);
     for (size_t I = 0; I < Rows.size(); ++I) {
         const TBalansRow& Row = Rows[I];
         const int R = int(I) + 1;
@@ -117,15 +119,16 @@ void TFormBalansrekening::FillStringGrid() {
             StringGrid->SetRowTexts(R, {Row.Rekening, Row.Omschrijving, QString(), QString(), QString(), QString(), QString()});
             continue;
         }
+        const std::array<Currency, 4>& P = Printed.Entry.at(Row.Balans);
         const Currency Net = Row.Balans->Debet - Row.Balans->Credit;
-        StringGrid->SetRowTexts(R, {Row.Rekening, Row.Omschrijving, Amount(Row.Balans->Debet), Amount(Row.Balans->Credit),
-                                    Net > Currency() ? Amount(Net) : QString(),
-                                    Net < Currency() ? Amount(-Net) : QString(), QString()});
+        StringGrid->SetRowTexts(R, {Row.Rekening, Row.Omschrijving, Amount(P[0]), Amount(P[1]),
+                                    Net > Currency() ? Amount(P[2]) : QString(),
+                                    Net < Currency() ? Amount(P[3]) : QString(), QString()});
     }
-    Currency D, C, DS, CS;
-    FBalansList.GetTotals(D, C, DS, CS);
-    StringGrid->SetRowTexts(int(Rows.size()) + 1, {QString(), QStringLiteral("TOTALEN:"), BedragToCurrStr(D),
-                                                   BedragToCurrStr(C), BedragToCurrStr(DS), BedragToCurrStr(CS), QString()});
+    StringGrid->SetRowTexts(int(Rows.size()) + 1,
+                            {QString(), QStringLiteral("TOTALEN:"), BedragToCurrStr(Printed.Total[0]),
+                             BedragToCurrStr(Printed.Total[1]), BedragToCurrStr(Printed.Total[2]),
+                             BedragToCurrStr(Printed.Total[3]), QString()});
     StringGrid->update();
 }
 

@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QDateTime>
+#include <QEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -65,6 +66,12 @@ int SetOwnerColumns(TFormBaseParent& AForm, TStringGrid* AGrid, const int (&AWid
     return Width + 40;
 }
 
+// A selected "Balans" cell: the selection gradient, white bold text.
+void DrawSelectedBalans(QPainter& P, const QRect& R, const QString& AText, const QPalette& APalette) {
+    FillSelectionGradient(P, R, APalette);
+    DrawCellText(P, R, AText, true, true, Qt::white);
+}
+
 void DrawHeading(QPainter& P, const QRect& R, const QString& AText, const QPalette& APalette) {
     P.fillRect(R, APalette.button());
     DrawCellText(P, R, AText, false, true, APalette.buttonText().color());
@@ -87,6 +94,7 @@ TFormIndividueleKostenRekening::TFormIndividueleKostenRekening(QWidget* AOwner) 
                                            {"Kost", 240},
                                            {"Aandeel", 300},
                                            {"Kost Individueel", 300}});
+    StringGridOverzicht->viewport()->installEventFilter(this);
 
     spdbtnIndividueleAfrekening =
         NewToolButton(this, "spdbtnIndividueleAfrekening", "Afrekening maken", "Individuele afrekening maken");
@@ -121,11 +129,12 @@ TFormIndividueleKostenRekening::TFormIndividueleKostenRekening(QWidget* AOwner) 
             return DrawCellText(P, R, Text, ACol >= 1, true, palette().color(QPalette::Link));
         }
         const bool Selected = AState & gdSelected;
+        if (Selected && ACol == 4) return DrawSelectedBalans(P, R, Text, palette());
         const bool Ex = StringGrid->Cells(0, ARow).startsWith(QLatin1Char('{'));
         P.fillRect(R, Selected ? palette().highlight().color() : Ex ? palette().window().color() : palette().base().color());
         QColor Color = Selected ? palette().highlightedText().color() : Ex ? Qt::gray : palette().text().color();
         if (ACol == 4 && !Selected) Color = Text.contains(QLatin1Char('-')) ? cRed : cGreen;
-        DrawCellText(P, R, Text, ACol >= 2, Selected && ACol == 4, Color);
+        DrawCellText(P, R, Text, ACol >= 2, false, Color);
     };
     StringGridOverzicht->OnDrawCell = [this](QPainter& P, int ACol, int ARow, const QRect& R, TGridDrawState) {
         const TStringGrid* G = StringGridOverzicht;
@@ -233,6 +242,20 @@ void TFormIndividueleKostenRekening::spdbtnShowAfrekeningPDFClick() {
 
 void TFormIndividueleKostenRekening::SetColumnWidths() {
     LastColumnWidth(StringGrid, 0, true);
+    // The owner's share, the point of the screen, stays in sight: the description
+    // gives up what the grid lacks, down to a third of its design width.
+    const int Design = MulDiv(560, LogicalPPI(this), 192);
+    int Others = 0;
+    for (int C = 0; C < StringGridOverzicht->ColCount(); ++C)
+        if (C != 3) Others += StringGridOverzicht->ColWidths(C) + StringGridOverzicht->GridLineWidth();
+    const int Room = StringGridOverzicht->ClientWidth() - Others - StringGridOverzicht->GridLineWidth();
+    StringGridOverzicht->SetColWidths(3, std::clamp(Room, Design / 3, Design));
+}
+
+bool TFormIndividueleKostenRekening::eventFilter(QObject* AWatched, QEvent* AEvent) {
+    // The detail grid gets its width from the layout: fitted again whenever it changes.
+    if (AWatched == StringGridOverzicht->viewport() && AEvent->type() == QEvent::Resize) SetColumnWidths();
+    return TFormBaseParent::eventFilter(AWatched, AEvent);
 }
 
 void TFormIndividueleKostenRekening::showEvent(QShowEvent* AEvent) {
@@ -270,6 +293,7 @@ TFormEigenaarKost::TFormEigenaarKost(QWidget* AOwner) : TFormBaseParent(AOwner) 
         if (ARow == 0) return DrawHeading(P, R, StringGrid->Cells(ACol, 0), palette());
         const bool Selected = AState & gdSelected;
         const QString Text = StringGrid->Cells(ACol, ARow);
+        if (Selected && ACol == 4) return DrawSelectedBalans(P, R, Text, palette());
         P.fillRect(R, Selected ? palette().highlight().color() : palette().base().color());
         QColor Color = Selected ? palette().highlightedText().color() : palette().text().color();
         if (ACol == 4 && !Selected) Color = Text.contains(QLatin1Char('-')) ? cRed : cGreen;

@@ -1,7 +1,10 @@
 #include "Form_SendMail.h"
 
+#include "Unit_SentSound.h"
+
 #include <QApplication>
 #include <QCursor>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -216,6 +219,7 @@ void TFormSendMail::SpdBtnSendClick() {
         target->setFocus();
         return;
     }
+    PlaySentSound(QDir::currentPath());
     try {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         SendNow(fields);

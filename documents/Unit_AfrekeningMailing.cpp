@@ -166,8 +166,10 @@ int TAfrekeningMailing::SendToAll(bool AOnlyNotSent) {
     int recorded = 0;
     bool sendAll = false;
     QString failure;
+    size_t current = 0;  // the candidate being mailed when a failure ends the run
     try {
-        for (const auto& [position, owner] : candidates) {
+        for (; current < candidates.size(); ++current) {
+            const auto& [position, owner] = candidates[current];
             if (AddressOf(*owner).isEmpty()) continue;
             const TAfrekeningMail mail = PrepareMail(*owner);
             if (!sendAll) {
@@ -197,7 +199,16 @@ int TAfrekeningMailing::SendToAll(bool AOnlyNotSent) {
         failure = QString::fromLocal8Bit(e.what());
     }
     if (recorded > 0) FSurroundings.MarkAfrekeningModified();
-    if (!failure.isEmpty()) ShowDlg(kHeader, kCannotSend, failure, mtError, Btn(mbClose));
+    if (!failure.isEmpty()) {
+        // The user must know whom the failure stopped at and who still waits for his mail.
+        QString text = QStringLiteral("De afrekening van ") + Who(*candidates[current].second) +
+                       QStringLiteral(" werd niet verzonden:") + QLatin1Char('\r') + failure + QLatin1Char('\r') +
+                       QLatin1Char('\r') + QStringLiteral("Niet verzonden naar:");
+        for (size_t i = current; i < candidates.size(); ++i)
+            if (!AddressOf(*candidates[i].second).isEmpty())
+                text += QLatin1Char('\r') + QStringLiteral("   ") + Who(*candidates[i].second);
+        ShowDlg(kHeader, kCannotSend, text, mtError, Btn(mbClose));
+    }
     return recorded;
 }
 

@@ -154,6 +154,28 @@ std::vector<TBalansRow> BalansRows(const TBalansList& AList, const TMARList& AMA
     return Rows;
 }
 
+TPrintedBalans PrintedBalans(const TBalansList& AList) {
+    TPrintedBalans P;
+    for (int Column = 0; Column < 4; ++Column) {
+        std::vector<Currency> Exact;
+        Currency Sum;
+        for (int I = 0; I < AList.Count(); ++I) {
+            const TBalans& B = *AList.Balans(I);
+            const Currency Value = Column == 0   ? B.Debet
+                                   : Column == 1 ? B.Credit
+                                   : Column == 2 ? B.DebetSaldo()
+                                                 : B.CreditSaldo();
+            Exact.push_back(Value);
+            Sum += Value;
+        }
+        P.Total[size_t(Column)] = RoundCurrencyHalfAway(Sum, 2);
+        const std::vector<Currency> Printed = ApportionToCents(Exact, P.Total[size_t(Column)]);
+        for (int I = 0; I < AList.Count(); ++I)
+            P.Entry[AList.Balans(I)][size_t(Column)] = Printed[size_t(I)];
+    }
+    return P;
+}
+
 QString GetBalansFileName(const QString& AOutputFolder, const TModelContext& AContext) {
     const TBoekjaar* Boekjaar = AContext.ActiveBoekjaar();
     return QDir(AOutputFolder).filePath(QStringLiteral("BalansRekening_") +
@@ -181,6 +203,7 @@ QString WriteBalansRekening(TDocumentRun& ARun, const TBalansList& AList, const 
     const auto SetAmount = [&](int ACell, Currency AValue) {
         if (!AValue.IsZero()) T2.CellAt(R, ACell).SetText(Money(AValue));
     };
+    const TPrintedBalans Printed = PrintedBalans(AList);
     for (const TBalansRow& Row : BalansRows(AList, Context.MARList(), true)) {
         T2.CellAt(R, 1).SetText(Row.Rekening);
         T2.CellAt(R, 2).SetText(Row.Omschrijving);
@@ -190,10 +213,8 @@ QString WriteBalansRekening(TDocumentRun& ARun, const TBalansList& AList, const 
             Format.FontColor = cWhite;
             Format.Bold = true;
         } else {
-            SetAmount(3, Row.Balans->Debet);
-            SetAmount(4, Row.Balans->Credit);
-            SetAmount(5, Row.Balans->DebetSaldo());
-            SetAmount(6, Row.Balans->CreditSaldo());
+            for (int Column = 0; Column < 4; ++Column)
+                SetAmount(3 + Column, Printed.Entry.at(Row.Balans)[size_t(Column)]);
             Format.Shading = cWhite;
             Format.FontColor = 0;
             Format.Bold = false;
@@ -205,13 +226,9 @@ QString WriteBalansRekening(TDocumentRun& ARun, const TBalansList& AList, const 
     }
     // The last inserted row stays empty; the template's total row follows it.
     ++R;
-    Currency D, C, DS, CS;
-    AList.GetTotals(D, C, DS, CS);
     T2.CellAt(R, 2).SetText(QStringLiteral("TOTALEN:"));
-    SetAmount(3, D);
-    SetAmount(4, C);
-    SetAmount(5, DS);
-    SetAmount(6, CS);
+    for (int Column = 0; Column < 4; ++Column)
+        SetAmount(3 + Column, Printed.Total[size_t(Column)]);
     TCellFormat Total;
     Total.Bold = true;
     Total.Shading = wdColorBand;

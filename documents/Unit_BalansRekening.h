@@ -4,6 +4,8 @@
 #include "Unit_DocumentToolkit.h"
 
 #include <QString>
+#include <array>
+#include <map>
 #include <vector>
 
 class TMARList;
@@ -45,6 +47,15 @@ struct TBalansRow {
 };
 // The rows of the accounts that carry an amount, with their group titles when AWithTitles.
 std::vector<TBalansRow> BalansRows(const TBalansList& AList, const TMARList& AMAR, bool AWithTitles);
+
+// The sheet's four columns (debit, credit, debit balance, credit balance) as printed, in
+// whole cents: each column's total rounded, its entries apportioned to it, so that every
+// total is the sum of the figures above it.
+struct TPrintedBalans {
+    std::map<const TBalans*, std::array<Currency, 4>> Entry;
+    std::array<Currency, 4> Total;
+};
+TPrintedBalans PrintedBalans(const TBalansList& AList);
 
 // <AOutputFolder>/BalansRekening_<yyyy-yyyy>, without extension.
 QString GetBalansFileName(const QString& AOutputFolder, const TModelContext& AContext);

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <algorithm>
+#include <numeric>
 
 void AddTableLine(QStringList& ALines, const QStringList& AValues) {
     QStringList Cells = AValues.mid(0, 6);
@@ -48,6 +50,37 @@ QString DocumentDate(TDate ADate, bool AShortYear) {
         .arg(AShortYear ? D.Year % 100 : D.Year, AShortYear ? 2 : 4, 10, QLatin1Char('0'));
 }
 
+std::vector<Currency> ApportionToCents(const std::vector<Currency>& AExact, Currency ATotal) {
+    const int64_t N = int64_t(AExact.size());
+    std::vector<int64_t> Cents(AExact.size()), Rest(AExact.size());
+    int64_t Sum = 0;
+    for (size_t I = 0; I < AExact.size(); ++I) {
+        const int64_t Units = AExact[I].Units();
+        Cents[I] = Units / 100 - (Units % 100 < 0 ? 1 : 0);
+        Rest[I] = Units - Cents[I] * 100;
+        Sum += Cents[I];
+    }
+    if (N > 0) {
+        const int64_t TargetCents = RoundCurrencyHalfAway(ATotal, 2).Units() / 100;
+        int64_t Missing = TargetCents - Sum;
+        // A total far from the sum (it never is in a document) spreads evenly first.
+        const int64_t Whole = Missing >= 0 ? Missing / N : -((-Missing + N - 1) / N);
+        for (int64_t& C : Cents)
+            C += Whole;
+        Missing -= Whole * N;
+        std::vector<size_t> Order(AExact.size());
+        std::iota(Order.begin(), Order.end(), size_t(0));
+        std::stable_sort(Order.begin(), Order.end(), [&](size_t A, size_t B) { return Rest[A] > Rest[B]; });
+        for (int64_t I = 0; I < Missing; ++I)
+            ++Cents[Order[size_t(I)]];
+    }
+    std::vector<Currency> Out;
+    Out.reserve(Cents.size());
+    for (const int64_t C : Cents)
+        Out.push_back(Currency::FromCents(C));
+    return Out;
+}
+
 QString SafeFileNamePart(const QString& AText) {
     QString Out;
     for (const QChar C : AText) {
@@ -82,18 +115,45 @@ TDocumentFiles::~TDocumentFiles() {
 }
 
 void TDocumentFiles::Commit(bool AKeepVersions) {
+    // Every move is noted, so that a failure puts each file back where it stood: the
+    // old version under its own names, nothing half new.
+    std::vector<std::pair<QString, QString>> Moved;
+    auto Move = [&Moved](const QString& AFrom, const QString& ATo) {
+        if (!QFile::rename(AFrom, ATo)) return false;
+        Moved.emplace_back(AFrom, ATo);
+        return true;
+    };
+    auto Fail = [&Moved](const QString& AName) {
+        for (auto It = Moved.rbegin(); It != Moved.rend(); ++It) {
+            QFile::remove(It->first);
+            QFile::rename(It->second, It->first);
+        }
+        throw EMervaloError(QStringLiteral("Cannot write ") + AName);
+    };
     if (AKeepVersions && QFile::exists(PdfName())) {
         int N = 1;
         while (QFile::exists(FBase + QStringLiteral("_v%1.pdf").arg(N)))
             ++N;
-        QFile::rename(PdfName(), FBase + QStringLiteral("_v%1.pdf").arg(N));
-        if (QFile::exists(DocxName())) QFile::rename(DocxName(), FBase + QStringLiteral("_v%1.docx").arg(N));
+        const QString Pdf = FBase + QStringLiteral("_v%1.pdf").arg(N);
+        const QString Docx = FBase + QStringLiteral("_v%1.docx").arg(N);
+        if (!Move(PdfName(), Pdf)) Fail(Pdf);
+        if (QFile::exists(DocxName()) && !Move(DocxName(), Docx)) Fail(Docx);
     }
-    for (const auto& [From, To] : {std::pair{FTempDocx, DocxName()}, std::pair{FTempPdf, PdfName()}}) {
-        QFile::remove(To);
-        if (!QFile::rename(From, To)) throw EMervaloError(QStringLiteral("Cannot write ") + To);
+    // What still stands at the names (a .docx without PDF, or no versions kept) waits
+    // beside them until the new files are in place.
+    const QString Old = FTempDocx.left(FTempDocx.size() - 5) + QStringLiteral(".old");
+    QStringList Backups;
+    for (const QString& Name : {DocxName(), PdfName()}) {
+        if (!QFile::exists(Name)) continue;
+        const QString Backup = Old + QFileInfo(Name).suffix();
+        if (!Move(Name, Backup)) Fail(Name);
+        Backups << Backup;
     }
+    for (const auto& [From, To] : {std::pair{FTempDocx, DocxName()}, std::pair{FTempPdf, PdfName()}})
+        if (!Move(From, To)) Fail(To);
     FCommitted = true;
+    for (const QString& Backup : Backups)
+        QFile::remove(Backup);
 }
 
 void SaveDocumentAndPdf(TDocumentRun& ARun, Document& ADocument, TDocumentFiles& AFiles, int APageRuleTable) {

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <vector>
 
 class TEigenaar;
 class TModelContext;
@@ -66,6 +67,12 @@ void ReplaceFooterDate(Document& ADocument, TDate ADate);
 // A date as "dd/mm/yyyy" (AShortYear: "dd/mm/yy"), with the locale's date separator.
 QString DocumentDate(TDate ADate, bool AShortYear = false);
 
+// The amounts rounded to whole cents so that they add up to ATotal: each first rounded
+// down, then the cents still missing go one by one to the amounts that lost the most
+// (largest remainder; equal remainders in list order). A printed total then always
+// equals the sum of the printed figures under it.
+std::vector<Currency> ApportionToCents(const std::vector<Currency>& AExact, Currency ATotal);
+
 // A text taken from data as one part of a file name: path separators, control and
 // reserved characters become "_", leading and trailing blanks and trailing dots go. A
 // "." inside stays, so "J. Peeters" stays whole.
@@ -87,7 +94,8 @@ public:
     QString TempPdf() const { return FTempPdf; }
 
     // Older versions: when a PDF exists, it and its .docx move to the first free
-    // "_v<n>" name (failures ignored); a .docx without PDF is replaced.
+    // "_v<n>" name; a .docx without PDF is replaced. All or nothing: when a move fails
+    // every file is back under its old name and "Cannot write " + name is raised.
     void Commit(bool AKeepVersions);
 
 private:

@@ -1,6 +1,8 @@
 #include "Unit_FormDrawing.h"
 
+#include <QLinearGradient>
 #include <QPainter>
+#include <QPalette>
 #include <QToolButton>
 
 void DrawCellText(QPainter& APainter, const QRect& ARect, const QString& AText, bool ARight, bool ABold,
@@ -12,6 +14,14 @@ void DrawCellText(QPainter& APainter, const QRect& ARect, const QString& AText, 
     const int Margin = ARight ? APainter.fontMetrics().horizontalAdvance(QLatin1Char('_')) : 6;
     APainter.drawText(ARect.adjusted(ARight ? 0 : Margin, 0, ARight ? -Margin : 0, 0),
                       Qt::AlignVCenter | (ARight ? Qt::AlignRight : Qt::AlignLeft), AText);
+}
+
+void FillSelectionGradient(QPainter& APainter, const QRect& ARect, const QPalette& APalette) {
+    QLinearGradient Gradient(ARect.topLeft(), ARect.bottomLeft());
+    const QColor Highlight = APalette.color(QPalette::Highlight);
+    Gradient.setColorAt(0, Highlight.darker(145));
+    Gradient.setColorAt(1, Highlight.darker(110));
+    APainter.fillRect(ARect, Gradient);
 }
 
 QToolButton* NewToolButton(QWidget* AOwner, const char* AName, const char* AText, const char* AHint) {

@@ -3,6 +3,7 @@
 #include <QRect>
 #include <QString>
 
+class QPalette;
 class QPainter;
 class QToolButton;
 class QWidget;
@@ -11,6 +12,10 @@ class QWidget;
 // one "_" as margin, left-aligned 6 pixels from the left.
 void DrawCellText(QPainter& APainter, const QRect& ARect, const QString& AText, bool ARight, bool ABold,
                   const QColor& AColor);
+
+// A selected cell's background: a vertical gradient from the highlight colour shaded by
+// 45 to the highlight colour shaded by 10.
+void FillSelectionGradient(QPainter& APainter, const QRect& ARect, const QPalette& APalette);
 
 // A tool button of a screen's button bar, with its object name and hint.
 QToolButton* NewToolButton(QWidget* AOwner, const char* AName, const char* AText, const char* AHint);

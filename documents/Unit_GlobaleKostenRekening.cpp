@@ -31,6 +31,44 @@ QString SupplierRef(const TModelContext& AContext, const TFactuur& AInvoice) {
     const TLeverancier* Supplier = AContext.Leveranciers().Supplier(AInvoice.LeverancierID());
     return Supplier ? Supplier->ShortRef() : QString();
 }
+// The statement's figures in whole cents, each level adding up to the one above it:
+// the grand total rounded, the class totals apportioned to it, the account totals to
+// their class's, the invoices to their account's.
+struct TPrintedGlobal {
+    Currency Grand;
+    std::vector<Currency> Class;                            // per class index
+    std::vector<std::vector<Currency>> Account;             // per class, per bucket
+    std::vector<std::vector<std::vector<Currency>>> Amount; // per class, bucket, invoice
+};
+
+TPrintedGlobal PrintedGlobal(const TModelContext& AContext) {
+    const TKostKlassen& Klassen = AContext.KostKlassen();
+    TPrintedGlobal P;
+    std::vector<Currency> Classes;
+    Currency Grand;
+    for (int K = 0; K < Klassen.Count(); ++K) {
+        Classes.push_back(GlobalClassTotal(AContext, K));
+        Grand += Classes.back();
+    }
+    P.Grand = RoundCurrencyHalfAway(Grand, 2);
+    P.Class = ApportionToCents(Classes, P.Grand);
+    P.Account.resize(Classes.size());
+    P.Amount.resize(Classes.size());
+    for (int K = 0; K < Klassen.Count(); ++K) {
+        const auto& List = Klassen.KostKlasse(K)->KostList();
+        std::vector<Currency> Accounts;
+        for (int B = 0; B < List.Count(); ++B)
+            Accounts.push_back(BucketTotal(*List.Objects(B), K));
+        P.Account[size_t(K)] = ApportionToCents(Accounts, P.Class[size_t(K)]);
+        for (int B = 0; B < List.Count(); ++B) {
+            std::vector<Currency> Amounts;
+            for (const TFactuur* F : List.Objects(B)->InvoiceList())
+                Amounts.push_back(F->GetBedrag(K));
+            P.Amount[size_t(K)].push_back(ApportionToCents(Amounts, P.Account[size_t(K)][size_t(B)]));
+        }
+    }
+    return P;
+}
 } // namespace
 
 Currency GlobalClassTotal(const TModelContext& AContext, int AKostIndex) {
@@ -62,6 +100,7 @@ void WriteGlobalKostFile2(TDocumentRun& ARun, const QString& ATemplate, const QS
         Headings << Model.CellAt(2, C).Text().trimmed();
     Currency GrandTotal;
     const TKostKlassen& Klassen = Ctx.KostKlassen();
+    const TPrintedGlobal Printed = PrintedGlobal(Ctx);
     int Number = 0;
     for (int K = 0; K < Klassen.Count(); ++K) {
         const TKostKlasse* Klasse = Klassen.KostKlasse(K);
@@ -82,18 +121,22 @@ void WriteGlobalKostFile2(TDocumentRun& ARun, const QString& ATemplate, const QS
             const TGlobalKost& Bucket = *Klasse->KostList().Objects(B);
             AddTableLine(Lines, {Account, Ctx.MARList().FindOmschrijving(Account)});
             AccountRows.push_back(int(Lines.size()));
-            for (const TFactuur* F : Bucket.InvoiceList())
+            for (size_t I = 0; I < Bucket.InvoiceList().size(); ++I) {
+                const TFactuur* F = Bucket.InvoiceList()[I];
                 AddTableLine(Lines, {QString(), DocumentDate(F->InvoerDatum(), true), F->FactuurID(),
-                                     SupplierRef(Ctx, *F), F->Omschrijving(), Money(F->GetBedrag(K))});
+                                     SupplierRef(Ctx, *F), F->Omschrijving(),
+                                     Money(Printed.Amount[size_t(K)][size_t(B)][I])});
+            }
             const Currency AccountTotal = BucketTotal(Bucket, K);
             AddTableLine(Lines, {QString(), QString(), QString(), QString(),
-                                 QStringLiteral("Totaal voor Rekening ") + Account, Money(AccountTotal)});
+                                 QStringLiteral("Totaal voor Rekening ") + Account,
+                                 Money(Printed.Account[size_t(K)][size_t(B)])});
             AccountTotalRows.push_back(int(Lines.size()));
             ClassTotal += AccountTotal;
         }
         AddTableLine(Lines, {});
         AddTableLine(Lines, {QString(), QString(), QString(), QString(),
-                             QStringLiteral("Totaal Rubriek ") + Klasse->Naam(), Money(ClassTotal)});
+                             QStringLiteral("Totaal Rubriek ") + Klasse->Naam(), Money(Printed.Class[size_t(K)])});
         const int ClassTotalRow = int(Lines.size());
         GrandTotal += ClassTotal;
 
@@ -110,6 +153,12 @@ void WriteGlobalKostFile2(TDocumentRun& ARun, const QString& ATemplate, const QS
                                .Alignment = wdAlignParagraphLeft,
                                .VerticalCenter = true});
         T.Rows(2).Format({.Bold = true, .Shading = wdColorBand, .Box = true});
+        // A class title never stands alone at the foot of a page: it and the headings go
+        // with the first account, and the headings come back on every page.
+        T.Rows(1).SetHeadingFormat();
+        T.Rows(2).SetHeadingFormat();
+        for (int R = 1; R <= std::min(3, T.RowsCount()); ++R)
+            T.Rows(R).KeepWithNext();
         for (int R : AccountRows) {
             T.Rows(R).Format({.Bold = true, .Shading = wdColorBand});
             T.CellAt(R, 2).Merge(4);
@@ -136,7 +185,7 @@ void WriteGlobalKostFile2(TDocumentRun& ARun, const QString& ATemplate, const QS
     Totals.CellAt(2, 5).SetText(QStringLiteral("Totaal Globale Kostenrekening"));
     if (GrandTotal != Ctx.Facturen().TotaalBedrag())
         throw EMervaloError(QStringLiteral("Internal Error 815: Total amount incorrect"));
-    Totals.CellAt(2, 6).SetText(Money(GrandTotal));
+    Totals.CellAt(2, 6).SetText(Money(Printed.Grand));
 
     Hooks.MainGaugeStep();
     Hooks.ShowStatus(0, QStringLiteral("Aanmaken PDF..."));
@@ -168,16 +217,16 @@ std::vector<TGlobalClassRow> GlobalClassRows(const TModelContext& AContext, Curr
     std::vector<TGlobalClassRow> Rows;
     ATotal = Currency();
     const TKostKlassen& Klassen = AContext.KostKlassen();
+    const TPrintedGlobal Printed = PrintedGlobal(AContext);
     for (int K = 0; K < Klassen.Count(); ++K) {
         const TKostKlasse* Klasse = Klassen.KostKlasse(K);
-        const Currency Total = GlobalClassTotal(AContext, K);
         const bool Prive = SameText(Klasse->Naam(), QStringLiteral("Privé"));
         Rows.push_back({Klasse->Naam(),
                         Prive ? QStringLiteral("/") : QString::number(Klasse->CalculatedQuotiteit()),
-                        Money(Total)});
-        ATotal += Total;
+                        Money(Printed.Class[size_t(K)])});
+        ATotal += GlobalClassTotal(AContext, K);
     }
-    Rows.push_back({QString(), QStringLiteral("Totaal:"), Money(ATotal)});
+    Rows.push_back({QString(), QStringLiteral("Totaal:"), Money(Printed.Grand)});
     return Rows;
 }
 
@@ -187,20 +236,23 @@ std::vector<QStringList> GlobalOverviewRows(const TModelContext& AContext, const
     const int K = Name.isEmpty() ? -1 : AContext.KostKlassen().FindIndex(Name);
     if (K < 0) return Rows;
     const TKostKlasse* Klasse = AContext.KostKlassen().KostKlasse(K);
+    const TPrintedGlobal Printed = PrintedGlobal(AContext);
     for (int B = 0; B < Klasse->KostList().Count(); ++B) {
         const QString Account = Klasse->KostList().Strings(B);
         const TGlobalKost& Bucket = *Klasse->KostList().Objects(B);
         Rows.push_back({Account, AContext.MARList().FindOmschrijving(Account), QString(), QString(),
-                        QString(), QString(), Money(BucketTotal(Bucket, K))});
-        for (const TFactuur* F : Bucket.InvoiceList())
-            Rows.push_back({QString(), DatumToStr(F->InvoerDatum()), F->FactuurID(),
-                            SupplierRef(AContext, *F), F->Omschrijving(), Money(F->GetBedrag(K)), QString()});
+                        QString(), QString(), Money(Printed.Account[size_t(K)][size_t(B)])});
+        for (size_t I = 0; I < Bucket.InvoiceList().size(); ++I) {
+            const TFactuur* F = Bucket.InvoiceList()[I];
+            Rows.push_back({QString(), DatumToStr(F->InvoerDatum()), F->FactuurID(), SupplierRef(AContext, *F),
+                            F->Omschrijving(), Money(Printed.Amount[size_t(K)][size_t(B)][I]), QString()});
+        }
     }
     if (Rows.empty()) return Rows;
     Rows.push_back(QStringList(7, QString()));
     QStringList Total(7, QString());
     Total[4] = QStringLiteral("Totaal voor Rubriek ") + Klasse->Naam() + QStringLiteral("  ");
-    Total[5] = Money(GlobalClassTotal(AContext, K));
+    Total[5] = Money(Printed.Class[size_t(K)]);
     Rows.push_back(Total);
     return Rows;
 }

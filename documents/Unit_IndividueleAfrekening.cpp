@@ -16,7 +16,9 @@
 #include "Unit_VerkoopDetails.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <algorithm>
+#include <optional>
 #include <cstdlib>
 
 namespace {
@@ -55,36 +57,141 @@ QString Trimmed(const Table& ATable, int ARow, int ACell) {
 }
 } // namespace
 
+namespace {
+// Adds one cost line's amounts under its key; the first line of a key sets the entry.
+void AddKostEntry(TKostList& AKostList, const QString& AMAR, const TEigenaarKost& ALine, Currency AShare,
+                  const QString& AKavelStr, const QString& AVerdeelSleutel) {
+    const QString Key = QString::number(ALine.KostIndex()) + QLatin1Char('_') + AMAR;
+    auto At = std::lower_bound(
+        AKostList.begin(), AKostList.end(), Key,
+        [](const auto& AEntry, const QString& AKey) { return CompareText(AEntry.first, AKey) < 0; });
+    if (At != AKostList.end() && SameText(At->first, Key)) {
+        TIndividualKostInfo& Info = At->second;
+        if (Info.MAR != AMAR) throw Error("Error 425: invalid argument");
+        if (Info.KostIndex != ALine.KostIndex()) throw Error("Error 426: invalid argument");
+        Info.RubriekKost += ALine.RubriekKost();
+        Info.IndividualKost += AShare;
+        return;
+    }
+    TIndividualKostInfo Info;
+    Info.MAR = AMAR;
+    Info.KostIndex = ALine.KostIndex();
+    Info.KavelStr = AKavelStr;
+    Info.VerdeelSleutel = AVerdeelSleutel;
+    Info.RubriekKost = ALine.RubriekKost();
+    Info.IndividualKost = AShare;
+    AKostList.insert(At, {Key, Info});
+}
+
+QString MARof(const TModelContext& AContext, const TEigenaarKost& ALine) {
+    const TFactuur* Invoice = AContext.Facturen().Invoice(ALine.FactuurID());
+    return Invoice ? Invoice->MAR() : QString();
+}
+} // namespace
+
 void FillKostList(const TModelContext& AContext, TKostList& AKostList, const QString& AEigenaarID) {
     const TEigenaar* Owner = AContext.Eigenaars().Owner(AEigenaarID);
     if (!Owner) return;
-    for (const auto& Line : Owner->KostList()) {
-        const TFactuur* Invoice = AContext.Facturen().Invoice(Line->FactuurID());
-        const QString MAR = Invoice ? Invoice->MAR() : QString();
-        const QString Key = QString::number(Line->KostIndex()) + QLatin1Char('_') + MAR;
-        auto At = std::lower_bound(
-            AKostList.begin(), AKostList.end(), Key,
-            [](const auto& AEntry, const QString& AKey) { return CompareText(AEntry.first, AKey) < 0; });
-        if (At != AKostList.end() && SameText(At->first, Key)) {
-            TIndividualKostInfo& Info = At->second;
-            if (Info.MAR != MAR) throw Error("Error 425: invalid argument");
-            if (Info.KostIndex != Line->KostIndex()) throw Error("Error 426: invalid argument");
-            Info.RubriekKost += Line->RubriekKost();
-            Info.IndividualKost += Line->IndividualKost();
+    for (const auto& Line : Owner->KostList())
+        AddKostEntry(AKostList, MARof(AContext, *Line), *Line, Line->IndividualKost(), Line->KavelStr(),
+                     !Line->PrivateKost().IsZero() ? QStringLiteral("/")
+                                                   : QString::number(Line->VerdeelSleutel()) + QLatin1Char('/') +
+                                                         QString::number(Line->Quotiteit()));
+}
+
+TVerkoopKosten FillKostListVoorVerkoop(const TModelContext& AContext, TKostList& AKostList,
+                                       const TEigenaar& AVerkoper, int ALotNr) {
+    const TKavels& Kavels = AContext.Kavels();
+    // The seller's sale of every lot he sold: his last sale record of it.
+    QHash<QString, int> SaleOf;
+    int LastSale = ALotNr;
+    for (int I = 0; I < Kavels.Count(); ++I) {
+        const TKavel* Lot = Kavels.KavelIndex(I);
+        for (const auto& Verkoop : Lot->VerkoopList())
+            if (Verkoop->VerkoperID() == AVerkoper.ID()) {
+                SaleOf[Lot->KavelID()] = Verkoop->LotNr();
+                LastSale = std::max(LastSale, Verkoop->LotNr());
+            }
+    }
+    TVerkoopKosten Out;
+    Out.LastSale = ALotNr == LastSale;
+    Currency UpTo, Before; // the shares of the sales up to this one, and before it
+    for (const auto& Line : AVerkoper.KostList()) {
+        const QString MAR = MARof(AContext, *Line);
+        if (Line->KavelList().isEmpty()) {
+            // No lot to follow: the seller's private costs go with his last sale.
+            if (!Out.LastSale) continue;
+            UpTo += Line->IndividualKost();
+            AddKostEntry(AKostList, MAR, *Line, Line->IndividualKost(), Line->KavelStr(), QStringLiteral("/"));
             continue;
         }
-        TIndividualKostInfo Info;
-        Info.MAR = MAR;
-        Info.KostIndex = Line->KostIndex();
-        Info.KavelStr = Line->KavelStr();
-        Info.VerdeelSleutel = !Line->PrivateKost().IsZero()
-                                  ? QStringLiteral("/")
-                                  : QString::number(Line->VerdeelSleutel()) + QLatin1Char('/') +
-                                        QString::number(Line->Quotiteit());
-        Info.RubriekKost = Line->RubriekKost();
-        Info.IndividualKost = Line->IndividualKost();
-        AKostList.insert(At, {Key, Info});
+        uint32_t KeysUpTo = 0, KeysBefore = 0, KeysOwn = 0;
+        QStringList Own;
+        for (const QString& ID : Line->KavelList()) {
+            const TKavel* Lot = Kavels.Kavel(ID);
+            const uint32_t Key = Lot && Line->KostIndex() < Lot->KostSleutels().size()
+                                     ? Lot->KostSleutels()[Line->KostIndex()]
+                                     : 0;
+            const int Sale = SaleOf.value(ID, LastSale);
+            if (Sale <= ALotNr) KeysUpTo += Key;
+            if (Sale < ALotNr) KeysBefore += Key;
+            if (Sale == ALotNr) {
+                KeysOwn += Key;
+                Own << ID;
+            }
+        }
+        const Currency Amount = Line->RubriekKost();
+        const uint32_t Total = Line->Quotiteit();
+        const Currency ShareUpTo = Total ? MulDivCurrency(Amount, KeysUpTo, Total) : Currency();
+        const Currency ShareBefore = Total ? MulDivCurrency(Amount, KeysBefore, Total) : Currency();
+        UpTo += ShareUpTo;
+        Before += ShareBefore;
+        if (Own.isEmpty()) continue;
+        // The difference of the running shares: the sales' parts add up to the line's
+        // share exactly, whatever the rounding of each.
+        AddKostEntry(AKostList, MAR, *Line, ShareUpTo - ShareBefore, Own.join(QStringLiteral(", ")),
+                     QString::number(KeysOwn) + QLatin1Char('/') + QString::number(Total));
     }
+    // Rounded up to the cent as running totals too, so that the final settlements of
+    // one seller together bill exactly what his costs round up to.
+    Out.CostTotal = CeilToCent(UpTo) - CeilToCent(Before);
+    Out.AllSalesCost = CeilToCent(UpTo);
+    return Out;
+}
+
+TPrintedKosten PrintedKosten(const TKostList& AKostList, int AClassCount, Currency AShareTotal) {
+    TPrintedKosten P;
+    std::vector<Currency> ClassShare(size_t(std::max(AClassCount, 0))), ClassCost(ClassShare.size());
+    Currency AllCost;
+    for (const auto& [Key, Info] : AKostList) {
+        if (Info.KostIndex >= ClassShare.size()) continue;
+        ClassShare[Info.KostIndex] += Info.IndividualKost;
+        ClassCost[Info.KostIndex] += Info.RubriekKost;
+        AllCost += Info.RubriekKost;
+    }
+    P.ShareTotal = AShareTotal;
+    P.CostTotal = RoundCurrencyHalfAway(AllCost, 2);
+    P.ClassShare = ApportionToCents(ClassShare, P.ShareTotal);
+    P.ClassCost = ApportionToCents(ClassCost, P.CostTotal);
+    P.Share.resize(AKostList.size());
+    P.Cost.resize(AKostList.size());
+    for (size_t K = 0; K < ClassShare.size(); ++K) {
+        std::vector<size_t> At;
+        std::vector<Currency> Shares, Costs;
+        for (size_t I = 0; I < AKostList.size(); ++I)
+            if (AKostList[I].second.KostIndex == K) {
+                At.push_back(I);
+                Shares.push_back(AKostList[I].second.IndividualKost);
+                Costs.push_back(AKostList[I].second.RubriekKost);
+            }
+        Shares = ApportionToCents(Shares, P.ClassShare[K]);
+        Costs = ApportionToCents(Costs, P.ClassCost[K]);
+        for (size_t J = 0; J < At.size(); ++J) {
+            P.Share[At[J]] = Shares[J];
+            P.Cost[At[J]] = Costs[J];
+        }
+    }
+    return P;
 }
 
 QString FileNameIndividueleAfrekening(const QString& AYearFolder, const TBoekjaar& ABoekjaar,
@@ -97,7 +204,9 @@ QString FileNameIndividueleAfrekening(const QString& AYearFolder, const TBoekjaa
 namespace {
 struct TSettlement {
     uint32_t V = 0;
-    Currency CostTotal, PaymentsTotal, Reserve;
+    Currency CostTotal, PaymentsTotal, Reserve; // as recorded
+    Currency Due;                               // as recorded and asked
+    Currency PrintedPayments, PrintedReserve;   // adding up to Due with CostTotal
 };
 
 // The lot types with their lots and key sums in columns 4 and 5 from row AFirstRow (rows
@@ -141,19 +250,21 @@ void WriteOwnerHeader(const TModelContext& AContext, Document& ADoc, const TEige
 }
 
 // The cost table: its lines, then the table at the bookmark formatted from the model.
-void WriteCostTable(TDocumentRun& ARun, Document& ADoc, const TEigenaar& AOwner, const TKostList& AKostList,
+// ACostTotal: the owner's cost total the table ends with.
+void WriteCostTable(TDocumentRun& ARun, Document& ADoc, const TKostList& AKostList, Currency ACostTotal,
                     TSettlement& AOut) {
     const TModelContext& Ctx = ARun.Context;
     const Table Model = ADoc.Tables(4);
     QStringList Lines;
     std::vector<int> TitleRows, TotalRows;
     AddTableLine(Lines, {Trimmed(Model, 1, 1)});
-    Currency AllCost, AllShare;
+    AOut.CostTotal = ACostTotal;
     const TKostKlassen& Klassen = Ctx.KostKlassen();
+    const TPrintedKosten Printed = PrintedKosten(AKostList, Klassen.Count(), AOut.CostTotal);
     for (int K = 0; K < Klassen.Count(); ++K) {
-        Currency ClassCost, ClassShare;
         bool First = true;
-        for (const auto& [Key, Info] : AKostList) {
+        for (size_t I = 0; I < AKostList.size(); ++I) {
+            const TIndividualKostInfo& Info = AKostList[I].second;
             if (Info.KostIndex != K) continue;
             if (First) {
                 AddTableLine(Lines, {Klassen.KostKlasse(K)->Naam(), QString(), Trimmed(Model, 2, 2),
@@ -164,24 +275,18 @@ void WriteCostTable(TDocumentRun& ARun, Document& ADoc, const TEigenaar& AOwner,
                 First = false;
             }
             AddTableLine(Lines, {QString(), Info.MAR, Ctx.MARList().FindOmschrijving(Info.MAR), QString(),
-                                 Money(Info.RubriekKost), Money(Info.IndividualKost)});
-            ClassCost += Info.RubriekKost;
-            ClassShare += Info.IndividualKost;
+                                 Money(Printed.Cost[I]), Money(Printed.Share[I])});
         }
         if (First) continue;
         AddTableLine(Lines,
                      {QString(), QString(), QString(),
                       QStringLiteral("Totaal Rubriek ") + Klassen.KostKlasse(K)->Naam() + QLatin1Char(':'),
-                      Money(ClassCost), Money(ClassShare)});
+                      Money(Printed.ClassCost[size_t(K)]), Money(Printed.ClassShare[size_t(K)])});
         TotalRows.push_back(int(Lines.size()));
         AddTableLine(Lines, {});
-        AllCost += ClassCost;
-        AllShare += ClassShare;
     }
-    AOut.CostTotal = CeilToCent(AllShare);
-    if (AOut.CostTotal != AOwner.ActualCost()) throw Error("Error 516: Total Cost Discrepancy");
     AddTableLine(Lines, {QString(), QString(), QString(), QStringLiteral("Totaal Individuele afrekening: "),
-                         Money(AllCost), Money(AOut.CostTotal)});
+                         Money(Printed.CostTotal), Money(AOut.CostTotal)});
     const int GrandTotal = int(Lines.size());
     ARun.Hooks.ProgressStep();
 
@@ -230,17 +335,34 @@ void WriteCostTable(TDocumentRun& ARun, Document& ADoc, const TEigenaar& AOwner,
     ARun.Hooks.ProgressStep();
 }
 
+// Without a reserve fund per owner there is no reserve call: the owner's key total is
+// no amount of money. A final settlement calls none either.
+Currency ReserveOf(const TModelContext& AContext, const TEigenaar& AOwner, bool AFinal) {
+    return !AFinal && AContext.Eigenaars().GarantieFondsDefinedInDB() ? AOwner.GarantieFonds() : Currency();
+}
+
+// The amount due as recorded, and the printed payments and reserve that add up to it
+// with the printed cost total: an owner who checks his sheet by hand finds the sum.
+void SettleAmounts(TSettlement& AOut) {
+    AOut.Due = CeilToCent(AOut.Reserve + AOut.CostTotal - AOut.PaymentsTotal);
+    const std::vector<Currency> Parts = ApportionToCents({AOut.Reserve, -AOut.PaymentsTotal}, AOut.Due - AOut.CostTotal);
+    AOut.PrintedReserve = Parts[0];
+    AOut.PrintedPayments = -Parts[1];
+}
+
 // AFinal: the lines in stored order, none hidden, without the costs booked at the sale
-// (they go once the final settlement exists).
+// (they go once the final settlement exists). Needs the cost total and the reserve.
 void WritePayments(Document& ADoc, TEigenaar& AOwner, TSettlement& AOut, bool AFinal = false) {
-    std::vector<QStringList> Lines;
-    auto Line = [](const TBetalingsInfo& A) {
-        return QStringList{DatumToStr(A.Datum()), A.Omschrijving(), Money(A.Bedrag()), A.Mededeling()};
+    struct TLine {
+        QStringList Cells;
+        Currency Amount;
+        bool Shown;
     };
-    if (const TBetalingsInfo* Opening = AOwner.OverdrachtVorigBoekjaar()) {
-        Lines.push_back(Line(*Opening));
-        AOut.PaymentsTotal += Opening->Bedrag();
-    }
+    std::vector<TLine> Lines;
+    auto Line = [](const TBetalingsInfo& A, bool AShown) {
+        return TLine{{DatumToStr(A.Datum()), A.Omschrijving(), QString(), A.Mededeling()}, A.Bedrag(), AShown};
+    };
+    if (const TBetalingsInfo* Opening = AOwner.OverdrachtVorigBoekjaar()) Lines.push_back(Line(*Opening, true));
     if (!AFinal) AOwner.BetalingsOverzicht().Sort();
     Currency SaleCosts;
     bool Any = false;
@@ -250,31 +372,41 @@ void WritePayments(Document& ADoc, TEigenaar& AOwner, TSettlement& AOut, bool AF
             continue;
         }
         Any = true;
-        AOut.PaymentsTotal += Payment->Bedrag();
-        if (AFinal || Payment->TypeVerrichting() != tManueel_Blind) Lines.push_back(Line(*Payment));
+        Lines.push_back(Line(*Payment, AFinal || Payment->TypeVerrichting() != tManueel_Blind));
     }
-    if (!AOwner.OverdrachtVorigBoekjaar() && !Any)
-        Lines.push_back({QStringLiteral("/"), QStringLiteral("/"), QStringLiteral("/"), QStringLiteral("/")});
-    Table T5 = ADoc.Tables(5);
-    const int After = FillRows(T5, 4, Lines);
-    T5.CellAt(After + 1, 3).SetText(Money(AOut.PaymentsTotal));
+    std::vector<Currency> Amounts;
+    for (const TLine& L : Lines) {
+        AOut.PaymentsTotal += L.Amount;
+        Amounts.push_back(L.Amount);
+    }
     if (AOut.PaymentsTotal != AOwner.ActualSaldo() - SaleCosts)
         throw Error("Error 517: Financial Saldo Discrepancy");
+    SettleAmounts(AOut);
+    Amounts = ApportionToCents(Amounts, AOut.PrintedPayments);
+    std::vector<QStringList> Printed;
+    for (size_t I = 0; I < Lines.size(); ++I) {
+        if (!Lines[I].Shown) continue;
+        Printed.push_back(Lines[I].Cells);
+        Printed.back()[2] = Money(Amounts[I]);
+    }
+    if (!AOwner.OverdrachtVorigBoekjaar() && !Any)
+        Printed.push_back({QStringLiteral("/"), QStringLiteral("/"), QStringLiteral("/"), QStringLiteral("/")});
+    Table T5 = ADoc.Tables(5);
+    const int After = FillRows(T5, 4, Printed);
+    T5.CellAt(After + 1, 3).SetText(Money(AOut.PrintedPayments));
 }
 
-// AFinal: no reserve call, and the seller's credit waits for both parties' approval.
-void WriteSummary(const TModelContext& AContext, Document& ADoc, const TEigenaar& AOwner, TSettlement& AOut,
+// AFinal: no reserve column, and the seller's credit waits for both parties' approval.
+void WriteSummary(const TModelContext& AContext, Document& ADoc, const TEigenaar& AOwner, const TSettlement& AIn,
                   bool AFinal = false) {
-    // Without a reserve fund per owner there is no reserve call: the owner's key total
-    // is no amount of money.
-    const bool PerOwner = !AFinal && AContext.Eigenaars().GarantieFondsDefinedInDB();
-    AOut.Reserve = PerOwner ? AOwner.GarantieFonds() : Currency();
     Table T2 = ADoc.Tables(2);
-    T2.CellAt(2, 1).SetText(Money(AOut.CostTotal));
-    T2.CellAt(2, 2).SetText(Money(AOut.PaymentsTotal));
-    T2.CellAt(2, 3).SetText(Money(AOut.PaymentsTotal - AOut.CostTotal));
-    if (!AFinal) T2.CellAt(2, 4).SetText(PerOwner ? Money(AOut.Reserve) : QString());
-    const Currency Due = CeilToCent(AOut.Reserve + AOut.CostTotal - AOut.PaymentsTotal);
+    T2.CellAt(2, 1).SetText(Money(AIn.CostTotal));
+    T2.CellAt(2, 2).SetText(Money(AIn.PrintedPayments));
+    T2.CellAt(2, 3).SetText(Money(AIn.PrintedPayments - AIn.CostTotal));
+    if (!AFinal)
+        T2.CellAt(2, 4).SetText(AContext.Eigenaars().GarantieFondsDefinedInDB() ? Money(AIn.PrintedReserve)
+                                                                                 : QString());
+    const Currency Due = AIn.Due;
     T2.CellAt(2, 5).SetText(Money(Due < Currency() ? -Due : Due));
     if (Due < Currency()) {
         T2.CellAt(2, 5).Format({.FontColor = wdColorGreen});
@@ -327,20 +459,36 @@ void WriteSavings(TDocumentRun& ARun, Document& ADoc, const TSettlement& ASettle
 }
 } // namespace
 
-void WriteIndividualKostFile2(TDocumentRun& ARun, const QString& ATemplate, const QString& ADestination,
-                              TEigenaar& AEigenaar) {
+namespace {
+// One owner's settlement between its making and its files: the document is with the
+// office for its PDF while the run makes the next one.
+struct TPendingSettlement {
+    TEigenaar* Owner = nullptr;
+    Document Doc;
+    std::unique_ptr<TDocumentFiles> Files;
+    TSettlement Settlement;
+};
+
+TPendingSettlement StartIndividualKostFile(TDocumentRun& ARun, const QString& ATemplate, const QString& ADestination,
+                                           TEigenaar& AEigenaar) {
     TModelContext& Ctx = ARun.Context;
     TDocumentHooks& Hooks = ARun.Hooks;
     TKostList KostList;
     FillKostList(Ctx, KostList, AEigenaar.ID());
-    Document Doc = ARun.Word.Open(ATemplate);
+    TPendingSettlement P{&AEigenaar, ARun.Word.Open(ATemplate), nullptr, {}};
+    Document& Doc = P.Doc;
+    TSettlement& Settlement = P.Settlement;
     ReplaceHeaderPlaceholders(Doc, *Ctx.ActiveVME(), ARun.Sources.Agent());
     ReplaceFooterDate(Doc, Today());
     Hooks.ProgressStep();
-    TSettlement Settlement;
     WriteOwnerHeader(Ctx, Doc, AEigenaar, Settlement);
     Hooks.ProgressStep();
-    WriteCostTable(ARun, Doc, AEigenaar, KostList, Settlement);
+    Currency AllShare;
+    for (const auto& [Key, Info] : KostList)
+        AllShare += Info.IndividualKost;
+    if (CeilToCent(AllShare) != AEigenaar.ActualCost()) throw Error("Error 516: Total Cost Discrepancy");
+    WriteCostTable(ARun, Doc, KostList, CeilToCent(AllShare), Settlement);
+    Settlement.Reserve = ReserveOf(Ctx, AEigenaar, false);
     WritePayments(Doc, AEigenaar, Settlement);
     Hooks.ProgressStep();
     WriteSummary(Ctx, Doc, AEigenaar, Settlement);
@@ -352,25 +500,47 @@ void WriteIndividualKostFile2(TDocumentRun& ARun, const QString& ATemplate, cons
     Hooks.ShowStatus(0, QStringLiteral("Aanmaken PDF..."));
     Hooks.ProgressStep();
     Hooks.GaugeInfo(QStringLiteral("Converteren naar PDF..."));
-    TDocumentFiles Files(ADestination);
-    SaveDocumentAndPdf(ARun, Doc, Files, 5);
-    Files.Commit(true);
-    Hooks.ProgressStep();
+    P.Files = std::make_unique<TDocumentFiles>(ADestination);
+    return P;
+}
+
+// The layout decides the page rule, so the PDF comes first and the .docx takes the same
+// page break.
+void ExportIndividualKostFile(TDocumentRun& ARun, TPendingSettlement& APending) {
+    ARun.Word.StartExport(APending.Doc, APending.Files->TempPdf(), 5);
+}
+
+void FinishIndividualKostFile(TDocumentRun& ARun, TPendingSettlement& APending) {
+    ARun.Word.WaitExport(APending.Doc);
+    APending.Doc.SaveAs(APending.Files->TempDocx());
+    APending.Files->Commit(true);
+    ARun.Hooks.ProgressStep();
 
     // Recorded only now that the documents stand at their names.
-    TAfrekening& Record = AEigenaar.Afrekening();
+    TEigenaar& Owner = *APending.Owner;
+    const TSettlement& Settlement = APending.Settlement;
+    TAfrekening& Record = Owner.Afrekening();
     Record.SetVolgNr(Record.VolgNr() + 1);
     Record.SetDatum(Today());
     Record.SetBijdrage(Settlement.PaymentsTotal);
     Record.SetKost(Settlement.CostTotal);
     Record.SetOpvraging(Settlement.Reserve);
     Record.SetInfo(QString());
-    Record.SetPDFFile(QFileInfo(Files.PdfName()).fileName());
-    if (ARun.Sources.UpdateAfrekening(AEigenaar) != 1) Ctx.SetSaveOptions(TSaveOptions{soAfrekening});
+    Record.SetPDFFile(QFileInfo(APending.Files->PdfName()).fileName());
+    if (ARun.Sources.UpdateAfrekening(Owner) != 1) ARun.Context.SetSaveOptions(TSaveOptions{soAfrekening});
+}
+
+} // namespace
+
+void WriteIndividualKostFile2(TDocumentRun& ARun, const QString& ATemplate, const QString& ADestination,
+                              TEigenaar& AEigenaar) {
+    TPendingSettlement Pending = StartIndividualKostFile(ARun, ATemplate, ADestination, AEigenaar);
+    ExportIndividualKostFile(ARun, Pending);
+    FinishIndividualKostFile(ARun, Pending);
 }
 
 namespace {
-void WriteForOwner(TDocumentRun& ARun, const QString& AEigenaarID) {
+TPendingSettlement StartForOwner(TDocumentRun& ARun, const QString& AEigenaarID) {
     TModelContext& Ctx = ARun.Context;
     TEigenaar* Owner = Ctx.Eigenaars().Owner(AEigenaarID);
     if (!Owner) throw EMervaloError(QStringLiteral("Eigenaar %1 niet gevonden").arg(AEigenaarID));
@@ -378,7 +548,11 @@ void WriteForOwner(TDocumentRun& ARun, const QString& AEigenaarID) {
         FileNameIndividueleAfrekening(ARun.Sources.YearFolder(), *Ctx.ActiveBoekjaar(), *Owner);
     ARun.Hooks.ShowStatus(0, QStringLiteral("Aanmaken Individueel Kostoverzicht voor Eigenaar ") +
                                  Owner->Titel() + QStringLiteral("..."));
-    WriteIndividualKostFile2(ARun, ARun.Sources.TemplateFile(cIndividueleAfrekeningTemplate), Base, *Owner);
+    return StartIndividualKostFile(ARun, ARun.Sources.TemplateFile(cIndividueleAfrekeningTemplate), Base, *Owner);
+}
+
+void FinishForOwner(TDocumentRun& ARun, TPendingSettlement& APending) {
+    FinishIndividualKostFile(ARun, APending);
     ARun.Hooks.ShowStatus(0, QString());
 }
 
@@ -390,13 +564,30 @@ void RecalculateCosts(TModelContext& AContext) {
 
 void GenerateIndividueleAfrekening(TDocumentRun& ARun, const QString& AEigenaarID) {
     RecalculateCosts(ARun.Context);
-    WriteForOwner(ARun, AEigenaarID);
+    TPendingSettlement Pending = StartForOwner(ARun, AEigenaarID);
+    ExportIndividualKostFile(ARun, Pending);
+    FinishForOwner(ARun, Pending);
 }
 
 void GenerateIndividueleAfrekeningen(TDocumentRun& ARun, const QStringList& AEigenaarIDs) {
     RecalculateCosts(ARun.Context);
-    for (const QString& ID : AEigenaarIDs)
-        WriteForOwner(ARun, ID);
+    // While the office lays out and exports one owner's document, the next one is made;
+    // its PDF is asked for once the one before stands at its names.
+    std::optional<TPendingSettlement> Pending;
+    for (const QString& ID : AEigenaarIDs) {
+        std::optional<TPendingSettlement> Next;
+        try {
+            Next = StartForOwner(ARun, ID);
+        } catch (...) {
+            // The owner before the failure still gets his settlement.
+            if (Pending) FinishForOwner(ARun, *Pending);
+            throw;
+        }
+        if (Pending) FinishForOwner(ARun, *Pending);
+        ExportIndividualKostFile(ARun, *Next);
+        Pending = std::move(Next);
+    }
+    if (Pending) FinishForOwner(ARun, *Pending);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -456,6 +647,7 @@ void WriteSaleSplit(const TModelContext& AContext, Document& ADoc, int ALotNr, T
         Total += Share;
     }
     const int After = FillRows(T7, 5, Lines);
+    // Cell 2 of the total row stands under the shares, its label spanning the columns before.
     T7.CellAt(After + 1, 2).SetText(Money(Total));
 }
 } // namespace
@@ -469,7 +661,7 @@ void WriteEindAfrekening(TDocumentRun& ARun, const QString& ATemplate, const QSt
     if (Lots.empty()) throw EMervaloError(QStringLiteral("Geen kavels gevonden voor verkoop %1.").arg(ALotNr));
     const TDate VerkoopDatum = Lots.front()->AankoopDatum();
     TKostList KostList;
-    FillKostList(Ctx, KostList, AVerkoper.ID());
+    const TVerkoopKosten Kosten = FillKostListVoorVerkoop(Ctx, KostList, AVerkoper, ALotNr);
     Document Doc = ARun.Word.Open(ATemplate);
     ReplaceHeaderPlaceholders(Doc, *Ctx.ActiveVME(), ARun.Sources.Agent(), true);
     ReplaceFooterDate(Doc, Today());
@@ -487,7 +679,10 @@ void WriteEindAfrekening(TDocumentRun& ARun, const QString& ATemplate, const QSt
 
     Hooks.MainGaugeStep();
     Hooks.ShowStatus(0, QStringLiteral("Aanmaken kostenrekening..."));
-    WriteCostTable(ARun, Doc, AVerkoper, KostList, Settlement);
+    // His last sale closes his year: by then the sales together bill all his costs.
+    if (Kosten.LastSale && Kosten.AllSalesCost != AVerkoper.ActualCost())
+        throw Error("Error 516: Total Cost Discrepancy");
+    WriteCostTable(ARun, Doc, KostList, Kosten.CostTotal, Settlement);
     Hooks.MainGaugeStep();
     Hooks.ShowStatus(0, QStringLiteral("Financieel overzicht..."));
     WritePayments(Doc, AVerkoper, Settlement, true);

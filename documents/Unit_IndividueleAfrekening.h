@@ -28,6 +28,30 @@ struct TIndividualKostInfo {
 using TKostList = std::vector<std::pair<QString, TIndividualKostInfo>>;
 void FillKostList(const TModelContext& AContext, TKostList& AKostList, const QString& AEigenaarID);
 
+// The part of a seller's cost list that belongs to his sale ALotNr: every lot-bound line
+// with the lots of that sale (the sale of his last sale record of each lot), its share
+// the difference of the running shares of his sales in sale-number order; lines without
+// lots (his private costs) go with his last sale. So the final settlements of one
+// seller together bill his costs once.
+struct TVerkoopKosten {
+    Currency CostTotal;    // this sale's cost total, rounded up to the cent
+    Currency AllSalesCost; // the total of his sales up to this one
+    bool LastSale = false; // no later sale of his
+};
+TVerkoopKosten FillKostListVoorVerkoop(const TModelContext& AContext, TKostList& AKostList,
+                                       const TEigenaar& AVerkoper, int ALotNr);
+
+// The figures a cost table prints, in whole cents: the owner's total as given, the class
+// totals adding up to it and every entry's share adding up to its class total; the class
+// costs likewise under their total rounded to the cent. Sums of figures rounded one by
+// one would miss their total by a cent.
+struct TPrintedKosten {
+    std::vector<Currency> Share, Cost;           // per entry of the cost list
+    std::vector<Currency> ClassShare, ClassCost; // per cost class index
+    Currency ShareTotal, CostTotal;
+};
+TPrintedKosten PrintedKosten(const TKostList& AKostList, int AClassCount, Currency AShareTotal);
+
 // <year folder>/Afrekeningen/Afrekening_<yyyy-yyyy>_<Titel>, without extension; the
 // title made safe for a file name.
 QString FileNameIndividueleAfrekening(const QString& AYearFolder, const TBoekjaar& ABoekjaar,

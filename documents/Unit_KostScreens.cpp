@@ -36,32 +36,31 @@ std::vector<TKostDetailRow> IndividueleKostRows(const TModelContext& AContext, c
     FillKostList(AContext, List, AEigenaarID);
     const TKostKlassen& Klassen = AContext.KostKlassen();
     Currency Total;
+    for (const auto& [Key, Info] : List)
+        Total += Info.IndividualKost;
+    // The figures add up as the owner's settlement prints them.
+    const TPrintedKosten Printed = PrintedKosten(List, Klassen.Count(), CeilToCent(Total));
     for (int K = 0; K < Klassen.Count(); ++K) {
-        int Header = -1;
-        Currency Kost, Individueel;
-        for (const auto& [Key, Info] : List) {
+        bool Header = false;
+        for (size_t I = 0; I < List.size(); ++I) {
+            const TIndividualKostInfo& Info = List[I].second;
             if (Info.KostIndex != K) continue;
-            if (Header < 0) {
-                Header = static_cast<int>(Rows.size());
+            if (!Header) {
+                Header = true;
                 Rows.push_back({TKostDetailRow::Klasse,
-                                {Klassen.KostKlasse(K)->Naam(), Info.KavelStr, QString(), QString(), QString(),
-                                 Info.VerdeelSleutel, QString()}});
+                                {Klassen.KostKlasse(K)->Naam(), Info.KavelStr, QString(), QString(),
+                                 Money(Printed.ClassCost[size_t(K)]), Info.VerdeelSleutel,
+                                 Money(Printed.ClassShare[size_t(K)])}});
             }
-            Kost = Kost + Info.RubriekKost;
-            Individueel = Individueel + Info.IndividualKost;
             Rows.push_back({TKostDetailRow::Rekening,
                             {QString(), QString(), Info.MAR, AContext.MARList().FindOmschrijving(Info.MAR),
-                             Money(Info.RubriekKost), QString(), Money(Info.IndividualKost)}});
+                             Money(Printed.Cost[I]), QString(), Money(Printed.Share[I])}});
         }
-        if (Header < 0) continue;
-        Rows[Header].Cells[4] = Money(Kost);
-        Rows[Header].Cells[6] = Money(Individueel);
-        Total = Total + Individueel;
     }
     Rows.push_back({TKostDetailRow::Leeg, QStringList(7, QString())});
     QStringList Cells(7, QString());
     Cells[5] = QStringLiteral("Totaal:");
-    Cells[6] = Money(CeilToCent(Total));
+    Cells[6] = Money(Printed.ShareTotal);
     Rows.push_back({TKostDetailRow::Totaal, Cells});
     return Rows;
 }

@@ -17,9 +17,9 @@ TMailBodyValues MailBodyValues(const TModelContext& AContext, const TEigenaar& A
                                const TLeverancier* AAgent) {
     TMailBodyValues values;
     if (const TBoekjaar* year = AContext.ActiveBoekjaar()) values.BoekjaarPeriode = year->BoekJaarAsString(0);
-    // The owner pays or gets back whole cents, as his settlement document states the
-    // balance; the record keeps the reserve share's fractions of a cent.
-    values.Balans = RoundCurrencyHalfAway(AEigenaar.Afrekening().Balans(), 2);
+    // The mail names the amount the attached document asks: the amount due rounded up
+    // to the cent, while the record keeps the fractions of a cent.
+    values.Balans = -CeilToCent(-AEigenaar.Afrekening().Balans());
     if (const TVME* vme = AContext.ActiveVME()) values.VMERekening = vme->IBANZicht();
     values.EigenaarRekening = AEigenaar.RekeningNummer(1);
     if (AAgent) values.SynNaam = AAgent->Zaakvoerder();

@@ -2,6 +2,7 @@
 
 #include "Unit_AppLocale.h"
 #include "Unit_Errors.h"
+#include "Unit_MailMessage.h"
 #include "Unit_MessageService.h"
 #include "Unit_StrCompare.h"
 
@@ -393,22 +394,18 @@ QString FileNameFromPath(const QString& APath) {
 }
 
 bool IsValidMailAddress(const QString& AText) {
-    const QString s = AText.trimmed();
-    if (s.isEmpty()) {
+    // The rule the message builder applies when the mail goes out, on every address
+    // the client will read from the text: what passes here is never refused there.
+    const QStringList addresses = SplitMailAddresses(AText.trimmed());
+    if (addresses.isEmpty()) {
         return false;
     }
-    // An address reaches mail headers and SMTP commands: nothing that could break a line.
-    for (QChar c : s) {
-        if (c.isSpace() || c.category() == QChar::Other_Control || c.category() == QChar::Other_Format) {
+    for (const QString& address : addresses) {
+        if (!IsSendableMailAddress(address)) {
             return false;
         }
     }
-    const int at = s.indexOf('@') + 1; // 1-based, 0 when absent
-    if (at < 2) {
-        return false;
-    }
-    const int dot = s.lastIndexOf('.') + 1;
-    return dot > at + 1 && !s.mid(dot).trimmed().isEmpty();
+    return true;
 }
 
 void DeleteOldFiles(const QString& AFolder, int AMonths, const QString& AExt, const QString& ANamePart) {

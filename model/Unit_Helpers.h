@@ -50,6 +50,8 @@ void SortDelimitedText(const QString& AText, QChar ADelimiter, QString& AResult)
 QString ColumnNumberToLetters(int ANumber);
 int ColumnLettersToNumber(const QString& ALetters);
 QString FileNameFromPath(const QString& APath);
+// Every address of the text (split on "," or ";" as the mail client does) passes the
+// rule the message builder sends by; at least one address.
 bool IsValidMailAddress(const QString& AText);
 
 // Files -----------------------------------------------------------------------

@@ -19,19 +19,7 @@ void TSSLEmail::SetUserName(const QString& A) {
     if (FedSenderEmail.isEmpty()) FedSenderEmail = A;
 }
 
-QString TSSLEmail::NormalizeAddresses(const QString& AText) const {
-    QStringList parts;
-    if (AText.contains(','))
-        parts = AText.split(',');
-    else if (AText.contains(';'))
-        parts = AText.split(';');
-    else
-        parts << AText;
-    QStringList kept;
-    for (const QString& part : parts)
-        if (!part.trimmed().isEmpty()) kept << part.trimmed();
-    return kept.join(FDelimiter);
-}
+QString TSSLEmail::NormalizeAddresses(const QString& AText) const { return SplitMailAddresses(AText).join(FDelimiter); }
 
 void TSSLEmail::SendEmail() {
     auto split = [this](const QString& AList) {

@@ -8,8 +8,8 @@
 enum class TMailPriority { mpHighest, mpHigh, mpNormal, mpLow, mpLowest };
 
 // One mail over SMTP: TLS when SSLConnection is set (STARTTLS on port 587,
-// TLS from the first byte on any other port), a login when a user name or
-// password is set.
+// TLS from the first byte on any other port), a login only when a password is
+// set (the sender address alone is no login).
 class TSSLEmail {
 public:
     TSSLEmail();

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 namespace {
 
@@ -45,8 +46,8 @@ QByteArray FormatAddress(const QString& AName, const QString& AAddress) {
 
 void CheckAddresses(const QString& AField, const QStringList& AList) {
     for (const QString& address : AList)
-        if (!IsSendableMailAddress(address))
-            throw EMailError(QStringLiteral("Ongeldig e-mailadres in %1: \"%2\"").arg(AField, address));
+        if (const QString problem = MailAddressProblem(address); !problem.isEmpty())
+            throw EMailError(QStringLiteral("Ongeldig e-mailadres in %1: \"%2\" (%3)").arg(AField, address, problem));
 }
 
 // RFC 2231: filename*=UTF-8''%xx for names that are not plain ASCII.
@@ -73,14 +74,41 @@ void CheckHeaderValue(const QString& AField, const QString& AValue) {
             throw EMailError(QStringLiteral("%1 bevat een regeleinde of stuurteken en wordt niet verzonden.").arg(AField));
 }
 
-bool IsSendableMailAddress(const QString& AAddress) {
-    if (AAddress.count('@') != 1) return false;
+QString MailAddressProblem(const QString& AAddress) {
+    if (AAddress.isEmpty()) return QStringLiteral("het adres is leeg");
+    for (QChar c : AAddress) {
+        if (c.unicode() <= 32 || c.unicode() == 127)
+            return QStringLiteral("het adres bevat een spatie, regeleinde of stuurteken");
+        // Without SMTPUTF8 (which not every server offers) an envelope address is ASCII.
+        if (c.unicode() > 126)
+            return QStringLiteral("het adres bevat het teken \"%1\", dat niet in een e-mailadres kan staan").arg(c);
+        if (QStringLiteral("<>\"(),;:[]\\").contains(c))
+            return QStringLiteral("het adres bevat het teken \"%1\"").arg(c);
+    }
+    if (AAddress.count('@') != 1) return QStringLiteral("een adres heeft precies één \"@\"");
     const qsizetype at = AAddress.indexOf('@');
-    if (at == 0 || at == AAddress.size() - 1) return false;
-    for (QChar c : AAddress)
-        if (c.unicode() <= 32 || c.unicode() == 127 || c == '<' || c == '>' || c == '"' || c == ',' || c == ';')
-            return false;
-    return true;
+    if (at == 0) return QStringLiteral("voor de \"@\" staat niets");
+    const QString domain = AAddress.mid(at + 1);
+    const qsizetype dot = domain.lastIndexOf('.');
+    if (dot <= 0 || dot == domain.size() - 1)
+        return QStringLiteral("na de \"@\" staat geen domeinnaam zoals \"voorbeeld.be\"");
+    return QString();
+}
+
+bool IsSendableMailAddress(const QString& AAddress) { return MailAddressProblem(AAddress).isEmpty(); }
+
+QStringList SplitMailAddresses(const QString& AText) {
+    QStringList parts;
+    if (AText.contains(','))
+        parts = AText.split(',');
+    else if (AText.contains(';'))
+        parts = AText.split(';');
+    else
+        parts << AText;
+    QStringList kept;
+    for (const QString& part : parts)
+        if (!part.trimmed().isEmpty()) kept << part.trimmed();
+    return kept;
 }
 
 QStringList EnvelopeRecipients(const TMailMessage& AMessage) {
@@ -92,7 +120,12 @@ QStringList EnvelopeRecipients(const TMailMessage& AMessage) {
 }
 
 QByteArray EncodeHeaderText(const QString& AText) {
-    if (IsAscii(AText)) return AText.toUtf8();
+    // Control characters never stand raw in a header: a line break there would start
+    // a header of its own.
+    bool plain = IsAscii(AText);
+    for (QChar c : AText)
+        if (c.unicode() < 32 || c.unicode() == 127) plain = false;
+    if (plain) return AText.toUtf8();
     // Encoded-words of at most 75 characters, never splitting a character.
     QByteArray out;
     QByteArray chunk;
@@ -212,6 +245,8 @@ QByteArray BuildMimeMessage(const TMailMessage& AMessage, const QDateTime& ADate
             throw EMailError(QStringLiteral("Bijlage \"%1\" kan niet gelezen worden: %2").arg(path, file.errorString()));
         const QByteArray data = file.readAll();
         const QString name = QFileInfo(path).fileName();
+        static const QRegularExpression controls(QStringLiteral("[\\x00-\\x1f\\x7f]"));
+        CheckHeaderValue(QStringLiteral("De naam van bijlage \"%1\"").arg(QString(name).replace(controls, "?")), name);
         body += "--" + boundary + kCrLf;
         body += "Content-Type: " + MimeTypeForFile(name) + "; name=\"" + EncodeHeaderText(name).replace('"', "") + "\"" + kCrLf;
         body += "Content-Transfer-Encoding: base64" + kCrLf;

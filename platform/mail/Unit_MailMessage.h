@@ -29,8 +29,17 @@ QStringList EnvelopeRecipients(const TMailMessage& AMessage);
 // from the workbooks can never add a header line.
 void CheckHeaderValue(const QString& AField, const QString& AValue);
 
-// A bare address: one "@", no blanks, no control characters, no "<" or ">".
+// The one rule for a mail address, checked when owners are checked before a mailing
+// and again when the message is built: one "@" with something before it, a domain
+// with a "." and a part after it, ASCII only (the envelope goes out without
+// SMTPUTF8), no blanks, control characters or the characters <>"(),;:[]\.
+// Answers why an address fails, in Dutch; empty when it passes.
+QString MailAddressProblem(const QString& AAddress);
 bool IsSendableMailAddress(const QString& AAddress);
+
+// A list of addresses as the client reads it: split on "," when there is one, else
+// on ";"; parts trimmed, empty parts dropped.
+QStringList SplitMailAddresses(const QString& AText);
 
 // RFC 2047 encoded-words (UTF-8, base64) when the text is not plain ASCII;
 // the text itself otherwise.

@@ -77,6 +77,44 @@ TSmtpTls TlsModeFor(bool AUseTls, int APort) {
     return APort == 587 ? TSmtpTls::StartTls : TSmtpTls::Implicit;
 }
 
+QString SmtpFailureText(int ACode, const QString& AServer, int APort) {
+    const QString server = QStringLiteral("%1 (poort %2)").arg(AServer).arg(APort);
+    switch (CURLcode(ACode)) {
+    case CURLE_USE_SSL_FAILED:
+        return QStringLiteral("de mailserver %1 biedt geen STARTTLS aan, en de mail wordt niet onversleuteld "
+                              "verzonden").arg(server);
+    case CURLE_COULDNT_RESOLVE_HOST:
+        return QStringLiteral("de mailserver \"%1\" werd niet gevonden; kijk de naam van de server na in de "
+                              "instellingen").arg(AServer);
+    case CURLE_COULDNT_CONNECT:
+        return QStringLiteral("er kon geen verbinding gemaakt worden met de mailserver %1; kijk de server en de "
+                              "poort na in de instellingen").arg(server);
+    case CURLE_OPERATION_TIMEDOUT:
+        return QStringLiteral("de mailserver %1 antwoordde niet op tijd").arg(server);
+    case CURLE_PEER_FAILED_VERIFICATION:
+        return QStringLiteral("het certificaat van de mailserver %1 kon niet nagekeken worden (onbekende "
+                              "uitgever, verlopen of voor een andere naam); de mail wordt niet over een "
+                              "onbetrouwbare verbinding verzonden").arg(server);
+    case CURLE_SSL_CONNECT_ERROR:
+        return QStringLiteral("de beveiligde verbinding (TLS) met de mailserver %1 mislukte; kijk na of de "
+                              "poort bij de keuze \"Gebruik TLS/SSL\" past").arg(server);
+    case CURLE_LOGIN_DENIED:
+        return QStringLiteral("de mailserver %1 weigerde de aanmelding; kijk het adres en het wachtwoord van de "
+                              "afzender na in de instellingen").arg(server);
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING:
+        return QStringLiteral("de verbinding met de mailserver %1 werd verbroken of de server weigerde de "
+                              "mail").arg(server);
+    case CURLE_READ_ERROR:
+        return QStringLiteral("de mail kon niet gelezen worden om te verzenden");
+    case CURLE_OUT_OF_MEMORY:
+        return QStringLiteral("er was niet genoeg geheugen");
+    default:
+        return QStringLiteral("de mailserver %1 nam de mail niet aan").arg(server);
+    }
+}
+
 QString RedactClientLine(const QString& ALine, bool& AInAuth) {
     if (ALine.startsWith(QStringLiteral("AUTH "), Qt::CaseInsensitive)) {
         AInAuth = true;
@@ -91,11 +129,14 @@ void SendSmtp(const TSmtpSettings& ASettings, const QString& AEnvelopeFrom,
         throw EMailError(QStringLiteral("Er is geen SMTP-server ingesteld."));
     if (ASettings.Port <= 0 || ASettings.Port > 65535)
         throw EMailError(QStringLiteral("Ongeldige SMTP-poort: %1").arg(ASettings.Port));
-    const bool login = !ASettings.UserName.isEmpty() || !ASettings.Password.isEmpty();
+    // A user name alone is no login: servers that take mail without one (a relay in
+    // the office) get the mail in clear. A password never travels in clear.
+    const bool login = !ASettings.Password.isEmpty();
     if (login && ASettings.Tls == TSmtpTls::None)
         throw EMailError(QStringLiteral(
-            "Aanmelden bij de mailserver zonder TLS wordt geweigerd: het wachtwoord zou onversleuteld verzonden worden. "
-            "Zet TLS/SSL aan in de instellingen."));
+            "De mail werd niet verzonden: zonder TLS zou het wachtwoord onversleuteld verzonden worden. "
+            "Zet \"Gebruik TLS/SSL\" aan in de instellingen, of laat het wachtwoord leeg wanneer de mailserver "
+            "geen aanmelding vraagt."));
     if (ARecipients.isEmpty()) throw EMailError(QStringLiteral("De mail heeft geen ontvanger."));
 
     GlobalInit();
@@ -155,12 +196,12 @@ void SendSmtp(const TSmtpSettings& ASettings, const QString& AEnvelopeFrom,
 
     const CURLcode rc = curl_easy_perform(c);
     if (rc != CURLE_OK) {
-        QString reason = QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(rc));
-        if (rc == CURLE_USE_SSL_FAILED)
-            reason = QStringLiteral("de server biedt geen STARTTLS aan; de mail wordt niet onversleuteld verzonden");
-        QString text = QStringLiteral("De mail werd niet verzonden: %1").arg(reason);
+        const QString technical = QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(rc));
+        QString text = QStringLiteral("De mail werd niet verzonden: %1.")
+                           .arg(SmtpFailureText(int(rc), ASettings.Server.trimmed(), ASettings.Port));
         if (!session.LastReply.isEmpty() && rc != CURLE_USE_SSL_FAILED)
             text += QStringLiteral("\nAntwoord van de server: %1").arg(session.LastReply);
+        text += QStringLiteral("\nTechnische reden: %1").arg(technical);
         throw EMailError(text);
     }
 }

@@ -30,9 +30,14 @@ struct TSmtpSettings {
 // Sends one prepared message to the envelope recipients. Returns only when
 // the server accepted it; raises EMailError with the reason (the server's
 // reply where it gave one) otherwise. The server's certificate and host name
-// are always verified; a password is never sent without TLS.
+// are always verified; a login is made only with a password, and a password is
+// never sent without TLS.
 void SendSmtp(const TSmtpSettings& ASettings, const QString& AEnvelopeFrom,
               const QStringList& ARecipients, const QByteArray& AMessage);
+
+// What went wrong, in words a user can act on, for a libcurl result code; the
+// server and port name the connection.
+QString SmtpFailureText(int ACode, const QString& AServer, int APort);
 
 // What the protocol log shows of one line the client sent: the login
 // exchange as "AUTH <mechanism> ****" / "****".

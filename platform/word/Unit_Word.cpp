@@ -882,6 +882,34 @@ void Row::SetHeight(double APoints) {
     Touch(*FData);
 }
 
+namespace {
+const std::vector<const char*> RowPropertyOrder = {"cnfStyle", "divId",     "gridBefore",     "gridAfter",
+                                                   "wBefore",  "wAfter",    "cantSplit",      "trHeight",
+                                                   "tblHeader", "tblCellSpacing", "jc",       "hidden"};
+
+pugi::xml_node RowProperties(const TDocumentData& AData, pugi::xml_node ATr) {
+    if (pugi::xml_node TrPr = ATr.child(AData.N("trPr").c_str())) return TrPr;
+    pugi::xml_node After = ATr.child(AData.N("tblPrEx").c_str());
+    return After ? ATr.insert_child_after(AData.N("trPr").c_str(), After) : ATr.prepend_child(AData.N("trPr").c_str());
+}
+} // namespace
+
+void Row::SetHeadingFormat() {
+    pugi::xml_node TrPr = RowProperties(*FData, NodeOf(FNode));
+    EnsureChild(*FData, TrPr, "tblHeader", RowPropertyOrder);
+    EnsureChild(*FData, TrPr, "cantSplit", RowPropertyOrder);
+    Touch(*FData);
+}
+
+void Row::KeepWithNext() {
+    pugi::xml_node Tr = NodeOf(FNode);
+    EnsureChild(*FData, RowProperties(*FData, Tr), "cantSplit", RowPropertyOrder);
+    for (const pugi::xml_node& Tc : CellsOf(*FData, Tr))
+        for (pugi::xml_node P = Tc.child(FData->N("p").c_str()); P; P = P.next_sibling(FData->N("p").c_str()))
+            EnsureChild(*FData, EnsureChild(*FData, P, "pPr", {"pPr"}), "keepNext", ParagraphPropertyOrder);
+    Touch(*FData);
+}
+
 int Row::CellsCount() const {
     return int(CellsOf(*FData, NodeOf(FNode)).size());
 }

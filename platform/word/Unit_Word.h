@@ -77,6 +77,12 @@ public:
     void SetHeight(double APoints);
     int CellsCount() const;
     void Delete();
+    // HeadingFormat := True: the row repeats at the top of every page the table runs
+    // onto, and is never split itself.
+    void SetHeadingFormat();
+    // ParagraphFormat.KeepWithNext on every paragraph of the row, and the row kept
+    // whole: it stays on the page of the row after it.
+    void KeepWithNext();
     // Formats every cell; a box draws the row's outline (top and bottom of every
     // cell, left of the first, right of the last), as Word's Borders on a selected row.
     void Format(const TCellFormat& AFormat);

@@ -64,9 +64,11 @@ public:
     QString WorkFile(const QString& AName) const { return FFolder.filePath(AName); }
 
     QStringList Request(const QStringList& AFields) {
-        FProcess.write(AFields.join(QLatin1Char('\t')).toUtf8() + '\n');
+        Send(AFields);
         return ReadReply(DocumentTimeoutMs);
     }
+    void Send(const QStringList& AFields) { FProcess.write(AFields.join(QLatin1Char('\t')).toUtf8() + '\n'); }
+    QStringList Reply() { return ReadReply(DocumentTimeoutMs); }
 
 private:
     QStringList ReadReply(int ATimeoutMs) {
@@ -106,27 +108,53 @@ bool WordApplication::OfficeAvailable() {
 
 TPdfResult WordApplication::ExportAsFixedFormat(Document& ADocument, const QString& APdfFileName,
                                                 int ABreakTable) {
+    StartExport(ADocument, APdfFileName, ABreakTable);
+    return WaitExport(ADocument);
+}
+
+void WordApplication::StartExport(Document& ADocument, const QString& APdfFileName, int ABreakTable) {
+    if (FPending) {
+        // Nobody waits for that answer any more; the bridge must be free for this one.
+        try {
+            Collect(nullptr);
+        } catch (const std::exception&) {
+        }
+    }
     if (!FBridge) FBridge = std::make_unique<TOfficeBridge>();
-    const QString Source = FBridge->WorkFile(QStringLiteral("document_%1.docx").arg(++FCount));
-    ADocument.SaveAs(Source);
-    const QString Target = QFileInfo(APdfFileName).absoluteFilePath();
-    QFile::remove(Target);
-    const QStringList Reply =
-        FBridge->Request({QStringLiteral("pdf"), Source, Target, QString::number(std::max(0, ABreakTable))});
-    QFile::remove(Source);
-    QFile Pdf(Target);
+    auto Pending = std::make_unique<TPendingExport>();
+    Pending->Source = FBridge->WorkFile(QStringLiteral("document_%1.docx").arg(++FCount));
+    ADocument.SaveAs(Pending->Source);
+    Pending->Target = QFileInfo(APdfFileName).absoluteFilePath();
+    Pending->PdfFileName = APdfFileName;
+    Pending->BreakTable = std::max(0, ABreakTable);
+    QFile::remove(Pending->Target);
+    FBridge->Send({QStringLiteral("pdf"), Pending->Source, Pending->Target, QString::number(Pending->BreakTable)});
+    FPending = std::move(Pending);
+}
+
+TPdfResult WordApplication::WaitExport(Document& ADocument) {
+    return Collect(&ADocument);
+}
+
+TPdfResult WordApplication::Collect(Document* ADocument) {
+    if (!FPending || !FBridge) throw EWordError(QStringLiteral("no PDF export was started"));
+    const std::unique_ptr<TPendingExport> Pending = std::move(FPending);
+    const QStringList Reply = FBridge->Reply();
+    QFile::remove(Pending->Source);
+    QFile Pdf(Pending->Target);
     const bool Written = Pdf.open(QIODevice::ReadOnly) && Pdf.read(5) == "%PDF-";
     Pdf.close();
     if (Reply.value(0) != QLatin1String("ok") || !Written) {
-        QFile::remove(Target);
-        if (Reply.value(0) != QLatin1String("ok") && Reply.value(1).contains(QLatin1String("bridge ended")))
+        QFile::remove(Pending->Target);
+        if (Reply.value(0) != QLatin1String("ok") && (Reply.value(1).contains(QLatin1String("bridge ended")) ||
+                                                      Reply.value(1).contains(QLatin1String("in time"))))
             FBridge.reset();
         throw EWordError(QStringLiteral("cannot export %1 as PDF: %2")
-                             .arg(APdfFileName, Reply.value(0) == QLatin1String("ok")
-                                                    ? QStringLiteral("no PDF written")
-                                                    : Reply.mid(1).join(QLatin1Char(' '))));
+                             .arg(Pending->PdfFileName, Reply.value(0) == QLatin1String("ok")
+                                                            ? QStringLiteral("no PDF written")
+                                                            : Reply.mid(1).join(QLatin1Char(' '))));
     }
     TPdfResult Result{Reply.value(1).toInt(), Reply.value(2) == QLatin1String("1")};
-    if (Result.Broken) ADocument.Tables(ABreakTable).PageBreakBefore();
+    if (Result.Broken && ADocument) ADocument->Tables(Pending->BreakTable).PageBreakBefore();
     return Result;
 }

@@ -30,6 +30,13 @@ public:
     // the PDF and in ADocument. A document that does not convert raises EWordError
     // and leaves no file at APdfFileName.
     TPdfResult ExportAsFixedFormat(Document& ADocument, const QString& APdfFileName, int ABreakTable = 0);
+    // The same export in two halves, so that the office converts one document while the
+    // caller makes the next: StartExport hands ADocument, as it stands now, to the office
+    // and returns at once; WaitExport answers for it (and applies the break to
+    // ADocument) as ExportAsFixedFormat does. One export waits at a time: a second
+    // StartExport first waits for the one before, and drops its answer.
+    void StartExport(Document& ADocument, const QString& APdfFileName, int ABreakTable = 0);
+    TPdfResult WaitExport(Document& ADocument);
 
     // Ends the office, when it runs. Safe to call more than once.
     void Quit();
@@ -38,6 +45,13 @@ public:
     static bool OfficeAvailable();
 
 private:
+    struct TPendingExport {
+        QString Source, Target, PdfFileName;
+        int BreakTable = 0;
+    };
+    // The pending export's answer; the break goes into ADocument when there is one.
+    TPdfResult Collect(Document* ADocument);
     std::unique_ptr<TOfficeBridge> FBridge;
+    std::unique_ptr<TPendingExport> FPending;
     int FCount = 0;
 };

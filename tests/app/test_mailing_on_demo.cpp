@@ -8,6 +8,7 @@
 #include "Unit_Afrekening.h"
 #include "Unit_Eigenaars.h"
 #include "Unit_Leveranciers.h"
+#include "Unit_MailBody.h"
 #include "Unit_StringGrid.h"
 #include "Unit_Word.h"
 #include "Unit_WordApplication.h"
@@ -52,16 +53,6 @@ std::unique_ptr<QTimer> WhenSendDialogShows(std::function<void(TFormSendMail&)> 
     });
     timer->start(10);
     return poll;
-}
-
-// The overview's balance cell ("€ -214,50") as the mail body writes the amount ("214,5").
-QString MailAmount(const QString& ACell) {
-    QString text = QString(ACell).remove(QStringLiteral("€")).remove(QLatin1Char('-')).trimmed();
-    if (text.contains(QLatin1Char(','))) {
-        while (text.endsWith(QLatin1Char('0'))) text.chop(1);
-        if (text.endsWith(QLatin1Char(','))) text.chop(1);
-    }
-    return text;
 }
 
 QString Sha256(const QString& AFile) {
@@ -155,8 +146,10 @@ TEST_F(ProgramOnDemo, TheDemoSettlementsAreMadeMailedAndRecorded) {
 
     // Every owner by mail not mailed yet: the first reviewed, "Alles verzenden" sends the rest.
     QString caption;
+    bool ownerPicker = false;
     std::unique_ptr<QTimer> review = WhenSendDialogShows([&](TFormSendMail& ADialog) {
         caption = ADialog.windowTitle();
+        ownerPicker = ADialog.spdbtn_Eigenaars->isEnabled();
         ADialog.resize(1000, 800);
         QDir().mkpath(QStringLiteral("/tmp/shots"));
         ADialog.grab().save(QStringLiteral("/tmp/shots/mail27b-demo-review.png"));
@@ -168,6 +161,7 @@ TEST_F(ProgramOnDemo, TheDemoSettlementsAreMadeMailedAndRecorded) {
     screen->spdbtnMail->click();
     review.reset();
     EXPECT_EQ(caption, QStringLiteral("Send Mail (1/2)"));
+    EXPECT_TRUE(ownerPicker) << "the owner picker of \"To:\" opens the owners form";
     EXPECT_EQ(Messages.Requests().size(), 1) << Texts().join('\n').toStdString();
 
     // The owner who asked for paper, from his row, sent from the dialog itself.
@@ -202,9 +196,11 @@ TEST_F(ProgramOnDemo, TheDemoSettlementsAreMadeMailedAndRecorded) {
         EXPECT_TRUE(text.contains(QStringLiteral("boekjaar 2025-2025"))) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("\n\nEls Lambrechts\n09 123 45 67\n"))) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("\nKBO "))) << text.toStdString();
-        // The amount the overview (and the settlement) shows, in the block of its sign.
+        // The amount the settlement asks (its balance rounded up to the cent, as the
+        // attached sheet states it), in the block of its sign.
         const Currency balans = owner.Afrekening().Balans();
-        const QString amount = MailAmount(grid.Cells(acBalans, RowOf(grid, owner.ID())));
+        const Currency due = CeilToCent(-balans);
+        const QString amount = MailAmountText(due < Currency() ? -due : due);
         const QString owed = balans.Units() < 0   ? QStringLiteral("u nog € %1 verschuldigd").arg(amount)
                              : balans.Units() > 0 ? QStringLiteral("u € %1 tegoed hebt").arg(amount)
                                                   : QStringLiteral("u hoeft niets te betalen");

@@ -27,6 +27,8 @@
 #include "Unit_IndySecureMailClient.h"
 #include "Unit_Leveranciers.h"
 #include "Unit_MailError.h"
+#include "Unit_Helpers.h"
+#include "Unit_MailMessage.h"
 #include "Unit_MessageService.h"
 #include "Unit_ProgramContext.h"
 #include "Unit_StringGrid.h"
@@ -236,7 +238,54 @@ TEST_F(AfrekeningMailing, AFailedSendKeepsTheMailsBeforeIt) {
     EXPECT_EQ(Mailing.SendToAll(true), 2);
     EXPECT_EQ(Mailed(), QStringList({"E1", "E2"}));
     EXPECT_EQ(Around.Marked, 1);
-    EXPECT_EQ(LastBox(), "535 Authentication credentials invalid");
+    // The box names the owner the failure stopped at and every owner left without mail.
+    EXPECT_EQ(LastBox(), "De afrekening van [E4] - Eigenaar E4 werd niet verzonden:\r"
+                         "535 Authentication credentials invalid\r\r"
+                         "Niet verzonden naar:\r   [E4] - Eigenaar E4\r   [E5] - Eigenaar E5");
+}
+
+// The check before a mailing and the message builder apply one rule: an address the
+// check lets through is never refused while sending, and one it refuses names its owner
+// before anything is sent.
+TEST_F(AfrekeningMailing, TheCheckBeforeTheMailingIsTheRuleTheMailIsSentBy) {
+    const struct {
+        const char* address;
+        bool valid;
+    } cases[] = {{"jan@voorbeeld.be", true},
+                 {" jan@voorbeeld.be; piet@voorbeeld.be ", true},
+                 {"jan@voorbeeld.be, piet@voorbeeld.be", true},
+                 {"jan@voorbeeld.be;piet@voorbeeld.be,an@voorbeeld.be", false},
+                 {"jan<jan@voorbeeld.be", false},
+                 {"jan@x@voorbeeld.be", false},
+                 {"jan.müller@voorbeeld.be", false},
+                 {"jan@voorbeeld", false},
+                 {"jan@.be", false},
+                 {"@voorbeeld.be", false},
+                 {"jan @voorbeeld.be", false}};
+    for (const auto& c : cases) {
+        const QString address = QString::fromUtf8(c.address);
+        EXPECT_EQ(IsValidMailAddress(address), c.valid) << c.address;
+        TMailMessage message;
+        message.FromAddress = "info@lambrechts.example";
+        message.To = SplitMailAddresses(address.trimmed());
+        message.Subject = "Afrekening";
+        bool built = true;
+        try {
+            BuildMimeMessage(message);
+        } catch (const EMailError&) {
+            built = false;
+        }
+        EXPECT_EQ(built, c.valid) << c.address;
+        if (c.valid) continue;
+        Reset();
+        Owner("E4").SetMailAddress(1, address);
+        Messages.Answer(mrYes);
+        EXPECT_EQ(Mailing.SendToAll(true), 0);
+        EXPECT_EQ(LastBox(), "Het e-mail adres van eigenaar [E4] - Eigenaar E4 is niet correct!") << c.address;
+        EXPECT_TRUE(Around.Reviewed.isEmpty());
+        EXPECT_TRUE(Around.Sent.isEmpty());
+        EXPECT_TRUE(Mailed().isEmpty());
+    }
 }
 
 TEST_F(AfrekeningMailing, TheSelectedOwner) {

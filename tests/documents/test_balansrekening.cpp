@@ -171,3 +171,37 @@ TEST_F(BalanceSheet, TheDocumentCarriesEveryRowAndItsTotals) {
     EXPECT_THROW(WriteBalansRekening(Run, List, BrokenTemplate, Base, QString()), EMervaloError);
     EXPECT_FALSE(QFile::exists(Pdf));
 }
+
+// Amounts with fractions of a cent, each rounded on its own, would print three times
+// 5,56 under a total of 16,67: the largest remainders get the missing cents instead.
+TEST(PrintedFigures, PartsAreRoundedToAddUpToTheirTotal) {
+    const struct {
+        std::vector<int64_t> exact; // units of 1/10000
+        int64_t total;              // cents
+        std::vector<int64_t> cents;
+    } cases[] = {{{55567, 55567, 55567}, 1667, {556, 556, 555}},
+                 {{1106900, 47660, 1002500}, 21571, {11069, 477, 10025}},
+                 {{-47660, 1002466}, 9548, {-477, 10025}},
+                 {{12345, 0, 0}, 123, {123, 0, 0}},
+                 {{100, 100, 100}, 4, {2, 1, 1}},
+                 {{}, 0, {}}};
+    for (const auto& c : cases) {
+        std::vector<Currency> exact;
+        for (const int64_t u : c.exact) exact.push_back(Currency::FromUnits(u));
+        const std::vector<Currency> printed = ApportionToCents(exact, Currency::FromCents(c.total));
+        std::vector<int64_t> cents;
+        for (const Currency p : printed) cents.push_back(p.Units() / 100);
+        EXPECT_EQ(cents, c.cents) << c.total;
+    }
+    // The balance sheet's columns: each total the sum of its printed entries.
+    TBalansList L;
+    for (const char* Rek : {"600100", "600200", "600300"}) L.AddValue(Currency::FromUnits(55567), QString::fromLatin1(Rek), "D");
+    L.AddValue(Currency::FromUnits(166701), QStringLiteral("491100"), QStringLiteral("C"));
+    const TPrintedBalans P = PrintedBalans(L);
+    for (size_t Column = 0; Column < 4; ++Column) {
+        Currency Sum;
+        for (int I = 0; I < L.Count(); ++I) Sum += P.Entry.at(L.Balans(I))[Column];
+        EXPECT_EQ(Sum, P.Total[Column]) << Column;
+    }
+    EXPECT_EQ(P.Total[0], Currency::FromCents(1667));
+}

@@ -87,3 +87,55 @@ TEST_F(FinalSettlement, TheSaleFolderHoldsBothDocumentsWithTheSaleSplit) {
                                                        Base + QStringLiteral(".pdf"),
                                                        QStringLiteral("/tmp/shots/docs26-eindafrekening")});
 }
+
+// A seller who sold his lots in two sales: each final settlement bills the costs of its
+// own lots (his private costs go with his last sale), and the two together bill what his
+// costs round up to, once.
+TEST_F(FinalSettlement, TwoSalesOfOneSellerBillHisCostsOnce) {
+    if (!Office()) GTEST_SKIP() << "LibreOffice is not installed";
+    Generate(TYearSize{12, 4, 4, 40, 30});
+    TEigenaar* Seller = nullptr;
+    QStringList Lots;
+    for (int E = 0; E < Context.Eigenaars().Count() && Lots.size() < 2; ++E) {
+        Seller = Context.Eigenaars().Eigenaar(E);
+        Lots.clear();
+        for (int I = 0; I < Context.Kavels().Count(); ++I)
+            if (Context.Kavels().KavelIndex(I)->EigenaarID() == Seller->ID())
+                Lots << Context.Kavels().KavelIndex(I)->KavelID();
+    }
+    ASSERT_GE(Lots.size(), 2) << "an owner with two lots";
+    const TDate Overgang = DateOf(Context.ActiveBoekjaar()->OVRDate() + 120);
+    const QStringList First = Lots.mid(0, Lots.size() / 2), Second = Lots.mid(Lots.size() / 2);
+    for (const auto& [LotNr, Sold] : {std::pair{1, First}, std::pair{2, Second}})
+        for (const QString& ID : Sold) {
+            auto Sale = std::make_unique<TVerkoopData>();
+            Sale->SetLotNr(LotNr);
+            Sale->SetVerkoperID(Seller->ID());
+            Sale->SetVerkoopDatum(Overgang);
+            Context.Kavels().Kavel(ID)->VerkoopList().push_back(std::move(Sale));
+        }
+    Context.VerkoopDetails().Clear();
+
+    Currency Billed;
+    for (const auto& [LotNr, Sold] : {std::pair{1, First}, std::pair{2, Second}}) {
+        GenerateEindAfrekening(Run, Seller->ID(), LotNr);
+        const QJsonArray Costs =
+            Rows(Dump(FileNameEindAfrekening(Sources.Folder, LotNr, *Context.ActiveBoekjaar(), *Seller) +
+                      QStringLiteral(".docx")),
+                 4);
+        // Every class title names lots of this sale only, or none for private costs.
+        for (qsizetype R = 1; R < Costs.size(); ++R) {
+            const QJsonArray Row = Costs[R].toArray();
+            if (Context.KostKlassen().FindIndex(Row[0].toObject()[QStringLiteral("text")].toString()) < 0) continue;
+            for (const QString& ID :
+                 Row[2].toObject()[QStringLiteral("text")].toString().split(QStringLiteral(", "))) {
+                if (ID != QLatin1String("/")) EXPECT_TRUE(Sold.contains(ID)) << ID.toStdString() << " in sale " << LotNr;
+                if (ID == QLatin1String("/")) EXPECT_EQ(LotNr, 2) << "private costs go with the last sale";
+            }
+        }
+        EXPECT_EQ(Seller->Afrekening().Info(), QStringLiteral("Eindafrekening [LotNr: %1]").arg(LotNr));
+        EXPECT_LT(Seller->Afrekening().Kost(), Seller->ActualCost()) << "one sale bills part of the costs";
+        Billed += Seller->Afrekening().Kost();
+    }
+    EXPECT_EQ(Billed, Seller->ActualCost());
+}

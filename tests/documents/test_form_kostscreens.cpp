@@ -1,5 +1,6 @@
 #include "DocumentsFixture.h"
 #include "Form_BalansRekening.h"
+#include "Form_GeneralDlg.h"
 #include "Form_KostScreens.h"
 #include "Unit_Eigenaars.h"
 #include "Unit_Helpers.h"
@@ -10,6 +11,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QImage>
+#include <QLabel>
 #include <QToolButton>
 
 namespace {
@@ -74,6 +77,22 @@ TEST_F(CostScreenForms, SettlementScreenShowsOwnersTotalsAndStartsTheRuns) {
     EXPECT_FALSE(Form.spdbtnIndividueleAfrekening->isEnabled());
     Form.StringGrid->SetRow(1);
     Shot(Form, "individuele-kostenrekening");
+
+    // At 1600 pixels the owner's share, the last column, stands inside the grid.
+    QCoreApplication::processEvents();
+    const TStringGrid* Details = Form.StringGridOverzicht;
+    int Right = 0;
+    for (int C = 0; C < Details->ColCount(); ++C) Right += Details->ColWidths(C) + Details->GridLineWidth();
+    EXPECT_LE(Right, Details->ClientWidth()) << "\"Kost Individueel\" is cut off";
+    // The selected balance cell is drawn in the selection gradient: darker at the top.
+    Form.StringGrid->setFocus();
+    Form.StringGrid->SetCurrentCell(4, 1);
+    QCoreApplication::processEvents();
+    const QImage Shot = Form.StringGrid->grab().toImage();
+    const QRect Cell = Form.StringGrid->CellRect(4, 1);
+    const QColor Top = Shot.pixelColor(Cell.left() + 2, Cell.top() + 1);
+    const QColor Bottom = Shot.pixelColor(Cell.left() + 2, Cell.bottom() - 1);
+    EXPECT_LT(Top.lightness(), Bottom.lightness());
 }
 
 TEST_F(CostScreenForms, OwnerCostScreenAndBalanceSheetScreen) {
@@ -98,4 +117,18 @@ TEST_F(CostScreenForms, OwnerCostScreenAndBalanceSheetScreen) {
     Shot(Balans, "balansrekening-scherm");
     Balans.cbShowTitles->setChecked(false);
     EXPECT_LT(Grid->RowCount(), WithTitles);
+}
+
+// The blue header of the runs' progress dialog shows its title whole, at the design
+// resolution and at the screen's.
+TEST(ProgressDialog, TheHeaderShowsItsTitleWhole) {
+    App();
+    TFormGeneralDlg Dialog;
+    Dialog.SetHeader(QStringLiteral("Afrekeningen aanmaken..."));
+    Dialog.show();
+    QCoreApplication::processEvents();
+    const QLabel* Title = Dialog.pnlHeader->findChild<QLabel*>(QStringLiteral("HeaderText"));
+    ASSERT_TRUE(Title);
+    EXPECT_GE(Title->height(), Title->fontMetrics().height()) << "the title is cut";
+    EXPECT_TRUE(Dialog.pnlHeader->rect().contains(Title->geometry())) << "the title runs out of the header";
 }

@@ -1,4 +1,5 @@
 #include "DocumentsFixture.h"
+#include "Unit_DocxPackage.h"
 #include "Unit_GlobaleKostenRekening.h"
 #include "Unit_Helpers.h"
 #include "Unit_KostKlassen.h"
@@ -121,4 +122,61 @@ TEST_F(GlobalStatement, TotalsThatDoNotAddUpWriteNothingAndNoKeepsTheOldFiles) {
     ASSERT_TRUE(Pdf.open(QIODevice::ReadOnly));
     EXPECT_EQ(Pdf.readAll(), Old);
     EXPECT_EQ(QDir(QFileInfo(Base()).absolutePath()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+// Invoices whose class amounts carry fractions of a cent (three of 5,5567 would print as
+// 5,56 each under a total of 16,67): every printed total is the sum of the printed
+// figures above it, up to the grand total, which stays the invoices' total. A class
+// title goes to the next page with its first rows and the headings repeat there.
+TEST_F(GlobalStatement, PrintedTotalsAreTheSumsOfThePrintedFigures) {
+    if (!Office()) GTEST_SKIP() << "LibreOffice is not installed";
+    DocumentsFixture::Generate(TYearSize{});
+    int Shifted = 0;
+    for (int F = 0; F < Context.Facturen().Count() && Shifted < 3; ++F) {
+        std::vector<Currency>& Split = Context.Facturen().Factuur(F)->KostVerdeling();
+        if (Split.size() < 2 || Split[0].IsZero() || Split[1].IsZero()) continue;
+        Split[0] += Currency::FromUnits(33);
+        Split[1] -= Currency::FromUnits(33);
+        ++Shifted;
+    }
+    ASSERT_GT(Shifted, 0) << "invoices split over two classes";
+    ASSERT_TRUE(Generate());
+    const QJsonObject D = Dump(Base() + QStringLiteral(".docx"));
+    const QJsonArray Tables = D[QStringLiteral("tables")].toArray();
+    auto Cents = [](const QJsonValue& ACell) {
+        QString Digits;
+        for (const QChar C : ACell.toObject()[QStringLiteral("text")].toString())
+            if (C.isDigit() || C == QLatin1Char('-')) Digits += C;
+        return Digits.toLongLong();
+    };
+    int64_t Grand = 0;
+    for (qsizetype T = 2; T < Tables.size(); ++T) {
+        const QJsonArray R = Tables[T].toObject()[QStringLiteral("rows")].toArray();
+        int64_t Lines = 0, Accounts = 0;
+        for (qsizetype I = 2; I < R.size(); ++I) {
+            const QJsonArray Row = R[I].toArray();
+            const QString First = Row[0].toObject()[QStringLiteral("text")].toString();
+            if (Row.size() == 6 && !Row[2].toObject()[QStringLiteral("text")].toString().isEmpty()) {
+                Lines += Cents(Row[5]);
+            } else if (First.startsWith(QStringLiteral("Totaal voor Rekening"))) {
+                EXPECT_EQ(Cents(Row[1]), Lines) << First.toStdString();
+                Accounts += Lines;
+                Lines = 0;
+            } else if (First.startsWith(QStringLiteral("Totaal Rubriek"))) {
+                EXPECT_EQ(Cents(Row[1]), Accounts) << First.toStdString();
+                Grand += Accounts;
+            }
+        }
+    }
+    const QJsonArray Totals = Rows(D, 2);
+    EXPECT_EQ(Cents(Totals[1].toArray()[5]), Grand);
+    EXPECT_EQ(CellText(Totals, 2, 6), BedragToCurrStr(Context.Facturen().TotaalBedrag()));
+
+    QFile Docx(Base() + QStringLiteral(".docx"));
+    ASSERT_TRUE(Docx.open(QIODevice::ReadOnly));
+    QByteArray Xml;
+    for (const TDocxPart& Part : ReadDocxPackage(Docx.readAll(), Docx.fileName()))
+        if (Part.Name == QLatin1String("word/document.xml")) Xml = Part.Data;
+    EXPECT_EQ(Xml.count("<w:tblHeader"), 2 * (Tables.size() - 2)) << "title and headings of every class";
+    EXPECT_GT(Xml.count("<w:keepNext"), 0);
 }

@@ -4,10 +4,12 @@
 #include "Unit_Helpers.h"
 #include "Unit_IndividueleAfrekening.h"
 #include "Unit_KostKlassen.h"
+#include "Unit_MailBody.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <cstdlib>
 
 namespace {
 QByteArray DocumentXml(const QString& ADocx) {
@@ -25,6 +27,13 @@ QByteArray PdfPage(const QString& APdf, int APage) {
              QString::number(APage), APdf, QStringLiteral("-")});
     P.waitForFinished(60000);
     return P.readAllStandardOutput();
+}
+// A printed amount ("€ 1.234,56", "-€ 4,77") in cents.
+int64_t Cents(const QString& AText) {
+    QString Digits;
+    for (const QChar C : AText)
+        if (C.isDigit() || C == QLatin1Char('-')) Digits += C;
+    return Digits.toLongLong();
 }
 } // namespace
 
@@ -45,7 +54,8 @@ protected:
         EXPECT_EQ(CellText(Header, 7, 2), AOwner.Titel());
         EXPECT_EQ(CellText(Header, 1, 1), VME->Naam());
         EXPECT_EQ(CellText(Summary, 2, 1), BedragToCurrStr(AOwner.ActualCost()));
-        EXPECT_EQ(CellText(Summary, 2, 2), BedragToCurrStr(AOwner.ActualSaldo()));
+        // The payments printed within a cent of what was paid, so that the sheet adds up.
+        EXPECT_LE(std::abs(Cents(CellText(Summary, 2, 2)) * 100 - AOwner.ActualSaldo().Units()), 100);
         // The grand total: label and share in the cells the class totals use.
         const QJsonArray Grand = Costs.last().toArray();
         ASSERT_EQ(Grand.size(), 5);
@@ -80,6 +90,63 @@ protected:
         EXPECT_EQ(AOwner.Afrekening().Bijdrage(), AOwner.ActualSaldo());
         EXPECT_EQ(AOwner.Afrekening().PDFFile(), QFileInfo(Base(AOwner) + QStringLiteral(".pdf")).fileName());
         EXPECT_EQ(AOwner.Afrekening().Datum(), Today());
+        ExpectFiguresAddUp(D, AOwner);
+    }
+    // What an owner who checks his sheet by hand finds: every class total is the sum of
+    // its printed lines, the grand total the sum of the class totals, the payments total
+    // the sum of the printed payments, and the amount asked the printed cost, payments and
+    // reserve taken together.
+    void ExpectFiguresAddUp(const QJsonObject& ADump, const TEigenaar& AOwner) {
+        const QJsonArray Costs = Rows(ADump, 4);
+        int64_t LineCost = 0, LineShare = 0, ClassCost = 0, ClassShare = 0;
+        bool Headings = false, Grand = false;
+        for (qsizetype R = 1; R < Costs.size(); ++R) {
+            const QJsonArray Row = Costs[R].toArray();
+            if (Row.size() != 5) continue;
+            auto T = [&](int C) { return Row[C].toObject()[QStringLiteral("text")].toString(); };
+            if (Context.KostKlassen().FindIndex(T(0)) >= 0) {
+                Headings = true;
+                LineCost = LineShare = 0;
+            } else if (Headings) {
+                Headings = false;
+            } else if (T(2).startsWith(QStringLiteral("Totaal Rubriek"))) {
+                EXPECT_EQ(Cents(T(3)), LineCost) << T(2).toStdString();
+                EXPECT_EQ(Cents(T(4)), LineShare) << T(2).toStdString();
+                ClassCost += Cents(T(3));
+                ClassShare += Cents(T(4));
+            } else if (T(2).startsWith(QStringLiteral("Totaal Individuele"))) {
+                EXPECT_EQ(Cents(T(3)), ClassCost);
+                EXPECT_EQ(Cents(T(4)), ClassShare);
+                Grand = true;
+            } else if (!T(1).isEmpty()) {
+                LineCost += Cents(T(3));
+                LineShare += Cents(T(4));
+            }
+        }
+        EXPECT_TRUE(Grand);
+        const QJsonArray Payments = Rows(ADump, 5);
+        int64_t Paid = 0;
+        bool Blind = false;
+        for (const auto& Line : AOwner.BetalingsOverzicht())
+            Blind = Blind || Line->TypeVerrichting() == tManueel_Blind;
+        for (qsizetype R = 4; R <= Payments.size(); ++R) {
+            if (CellText(Payments, int(R), 2).startsWith(QStringLiteral("Totaal"))) {
+                if (!Blind) {
+                    EXPECT_EQ(Cents(CellText(Payments, int(R), 3)), Paid) << AOwner.ID().toStdString();
+                }
+                EXPECT_EQ(Cents(CellText(Payments, int(R), 3)), Cents(CellText(Rows(ADump, 2), 2, 2)));
+                break;
+            }
+            if (CellText(Payments, int(R), 3) != QLatin1String("/")) Paid += Cents(CellText(Payments, int(R), 3));
+        }
+        const QJsonArray Summary = Rows(ADump, 2);
+        const int64_t Cost = Cents(CellText(Summary, 2, 1)), Pay = Cents(CellText(Summary, 2, 2)),
+                      Reserve = Cents(CellText(Summary, 2, 4)), Due = Cents(CellText(Summary, 2, 5));
+        EXPECT_EQ(Cents(CellText(Summary, 2, 3)), Pay - Cost);
+        const bool Credit = CellText(Summary, 1, 5) == QLatin1String("Tegoed");
+        EXPECT_EQ(Cost - Pay + Reserve, Credit ? -Due : Due) << AOwner.ID().toStdString();
+        // The amount asked is the recorded balance rounded up to the cent.
+        EXPECT_EQ(Credit ? -Due : Due, CeilToCent(-AOwner.Afrekening().Balans()).Units() / 100);
     }
     // Whether or not a break was needed, the payments never start on page 1; counts the
     // documents that needed one.
@@ -258,4 +325,81 @@ TEST_F(Settlement, CostsThatDoNotMatchTheOwnersTotalAreError516) {
     EXPECT_TRUE(Sources.Updated.isEmpty());
     EXPECT_TRUE(
         QDir(Dir.filePath(QStringLiteral("Afrekeningen"))).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+// Balances on a fraction of a cent: a payment of 4,766 and reserve calls that leave
+// ...,174, ...,7035 and ...,6725. The sheet asks the balance rounded up to the cent, its
+// printed figures add up to that amount, and the mail names the same amount.
+TEST_F(Settlement, TheMailNamesTheAmountTheSheetAsksAndItsFiguresAddUp) {
+    if (!Office()) GTEST_SKIP() << "LibreOffice is not installed";
+    Generate(TYearSize{});
+    Context.Eigenaars().SetGarantieFondsDefinedInDB(true);
+    const QStringList Template = ReadMailTemplate(Sources.TemplateFile(cMailBodyTemplate));
+    const struct {
+        int64_t Balans;   // units of 1/10000
+        int64_t Due;      // cents the sheet asks (negative: a credit)
+        const char* Text; // the mail's sentence that names it
+    } Cases[] = {{-2061740, 20618, "u nog € 206,18 verschuldigd bent"},
+                 {-107035, 1071, "u nog € 10,71 verschuldigd bent"},
+                 {126725, -1267, "u € 12,67 tegoed hebt"},
+                 {-5000000, 50000, "u nog € 500 verschuldigd bent"}};
+    int I = 0;
+    for (const auto& C : Cases) {
+        TEigenaar& Owner = *Context.Eigenaars().Eigenaar(I++);
+        for (const Currency Amount : {Currency::FromUnits(47660), Owner.ActualCost() + Currency::FromInt(600)}) {
+            auto Paid = std::make_unique<TBetalingsInfo>();
+            Paid->SetDatum(Context.ActiveBoekjaar()->OVRDate() + 30);
+            Paid->SetOmschrijving(QStringLiteral("Storting"));
+            Paid->SetBedrag(Amount);
+            Owner.BetalingsOverzicht().Add(std::move(Paid));
+        }
+        const Currency Balans = Currency::FromUnits(C.Balans);
+        Owner.SetGarantieFonds(Owner.ActualSaldo() - Owner.ActualCost() - Balans);
+        GenerateIndividueleAfrekening(Run, Owner.ID());
+        ASSERT_EQ(Owner.Afrekening().Balans(), Balans);
+        const QJsonObject D = Dump(Base(Owner) + QStringLiteral(".docx"));
+        ExpectFiguresAddUp(D, Owner);
+        const QJsonArray Summary = Rows(D, 2);
+        EXPECT_EQ(Cents(CellText(Summary, 2, 5)), C.Due < 0 ? -C.Due : C.Due);
+        EXPECT_EQ(CellText(Summary, 1, 5) == QLatin1String("Tegoed"), C.Due < 0);
+        const QString Mail = BuildMailBody(Template, MailBodyValues(Context, Owner, nullptr));
+        EXPECT_TRUE(Mail.contains(QString::fromUtf8(C.Text))) << Mail.toStdString();
+    }
+}
+
+// The old files come back under their names when the new ones cannot all be put in place.
+TEST(DocumentFiles, ACommitThatFailsHalfWayPutsTheOldVersionBack) {
+    QTemporaryDir Dir;
+    const QString Base = Dir.filePath(QStringLiteral("Afrekeningen/Afrekening_2025_Peeters"));
+    auto Write = [](const QString& AName, const QByteArray& AData) {
+        QFile F(AName);
+        ASSERT_TRUE(F.open(QIODevice::WriteOnly));
+        F.write(AData);
+    };
+    auto Read = [](const QString& AName) {
+        QFile F(AName);
+        return F.open(QIODevice::ReadOnly) ? F.readAll() : QByteArray("(none)");
+    };
+    for (const bool Versions : {true, false}) {
+        QDir(Dir.filePath(QStringLiteral("Afrekeningen"))).removeRecursively();
+        TDocumentFiles Files(Base);
+        Write(Files.DocxName(), "old docx");
+        Write(Files.PdfName(), "old pdf");
+        // The new .docx is there, its PDF is not: the second move fails.
+        Write(Files.TempDocx(), "new docx");
+        EXPECT_THROW(Files.Commit(Versions), EMervaloError);
+        EXPECT_EQ(Read(Files.DocxName()), "old docx");
+        EXPECT_EQ(Read(Files.PdfName()), "old pdf");
+        EXPECT_EQ(QDir(QFileInfo(Base).absolutePath()).entryList(QDir::Files).size(), 2)
+            << "no version left behind, no new file in place";
+    }
+    // Both in place: the old pair becomes version 1.
+    TDocumentFiles Files(Base);
+    Write(Files.TempDocx(), "new docx");
+    Write(Files.TempPdf(), "new pdf");
+    Files.Commit(true);
+    EXPECT_EQ(Read(Files.PdfName()), "new pdf");
+    EXPECT_EQ(Read(Base + QStringLiteral("_v1.pdf")), "old pdf");
+    EXPECT_EQ(Read(Base + QStringLiteral("_v1.docx")), "old docx");
+    EXPECT_EQ(QDir(QFileInfo(Base).absolutePath()).entryList(QDir::Files | QDir::Hidden).size(), 4);
 }

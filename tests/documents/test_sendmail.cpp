@@ -2,19 +2,24 @@
 // and how it ends.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QJsonObject>
 #include <QLineEdit>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QToolButton>
 
 #include "Form_SendMail.h"
+#include "LocalSmtpServer.h"
 #include "TestKnownFolders.h"
 #include "Unit_Config.h"
 #include "Unit_IndySecureMailClient.h"
 #include "Unit_MailError.h"
 #include "Unit_MessageService.h"
 #include "Unit_SendMail.h"
+#include "Unit_SentSound.h"
 
 namespace {
 
@@ -153,4 +158,90 @@ TEST(SendMailDialog, NewMessageSendAndTheWaysItEnds) {
     dialog.spdBtnNewMailClick();
     EXPECT_EQ(dialog.MailTo(), QString());
     EXPECT_EQ(dialog.Body(), QString());
+}
+
+// With "Gebruik TLS/SSL" off the dialog sends in clear, to a real local server that
+// takes mail without login, as long as no password is set; with one it refuses before
+// connecting and says what to change.
+TEST(SendMailDialog, WithoutTlsTheMailGoesOutUnlessAPasswordWouldTravelInClear) {
+    TLocalSmtpServer smtp;
+    const QString problem = smtp.Start("info@syndicus.be", "geheim");
+    ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
+    MailConfig mc;
+    mc.Config.SetMail_SMTPServer("localhost");
+    mc.Config.SetMail_SMTPPort(smtp.PlainPort);
+    mc.Config.SetMail_UseTLS(false);
+    mc.Config.SetMail_SenderMailPWD("");
+    TScriptedMessageService boxes;
+    TFormSendMail dialog(nullptr, mc.Config, "VME Residentie Zonneweelde");
+    dialog.show();
+    QTest::keyClicks(dialog.EditTo, "jan@example.be");
+    dialog.SetBody("Beste,\nTot binnenkort");
+    QTest::mouseClick(dialog.SpdBtnSend, Qt::LeftButton);
+    EXPECT_TRUE(boxes.Requests().isEmpty()) << boxes.Requests().value(0).Text.toStdString();
+    ASSERT_EQ(smtp.Received().size(), 1);
+    const QJsonObject mail = smtp.Read(smtp.Received().first());
+    EXPECT_EQ(mail["to"].toString(), QString("jan@example.be"));
+    EXPECT_EQ(mail["from"].toString(), QString("Syndicus Peeters <info@syndicus.be>"));
+    EXPECT_TRUE(mail["text"].toString().startsWith("Beste,\r\nTot binnenkort")) << mail["text"].toString().toStdString();
+
+    mc.Config.SetMail_SenderMailPWD("geheim");
+    QTest::mouseClick(dialog.SpdBtnSend, Qt::LeftButton);
+    ASSERT_EQ(boxes.Requests().size(), 1);
+    EXPECT_EQ(boxes.Requests()[0].Title, QString("De mail werd niet verzonden."));
+    EXPECT_TRUE(boxes.Requests()[0].Text.contains("Zet \"Gebruik TLS/SSL\" aan in de instellingen"))
+        << boxes.Requests()[0].Text.toStdString();
+    EXPECT_EQ(smtp.Received().size(), 1) << "nothing more went out";
+    EXPECT_TRUE(dialog.isVisible());
+
+    // With TLS, a server whose certificate this machine does not trust: what went wrong
+    // in Dutch, libcurl's own text after it.
+    mc.Config.SetMail_UseTLS(true);
+    mc.Config.SetMail_SMTPPort(smtp.ImplicitPort);
+    boxes.Clear();
+    QTest::mouseClick(dialog.SpdBtnSend, Qt::LeftButton);
+    ASSERT_EQ(boxes.Requests().size(), 1);
+    const QString text = boxes.Requests()[0].Text;
+    EXPECT_TRUE(text.startsWith("De mail werd niet verzonden: het certificaat van de mailserver localhost (poort "))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains("\nTechnische reden: ")) << text.toStdString();
+    EXPECT_EQ(smtp.Received().size(), 1);
+}
+
+// "EmailSent.wav" in the working folder plays when the mail goes out; the test machine
+// has no sound device, and the send goes on without a word about it.
+TEST(SendMailDialog, TheSentSoundPlaysWhereThereIsOneAndIsSilentElse) {
+    MailConfig mc;
+    QTemporaryDir folder;
+    EXPECT_FALSE(PlaySentSound(folder.path()));
+    // A quarter of a second of silence, 8 kHz mono 8 bit.
+    QByteArray wav = "RIFF";
+    const QByteArray samples(2000, char(128));
+    auto le = [](quint32 AValue, int ABytes) {
+        QByteArray out;
+        for (int i = 0; i < ABytes; ++i) out += char((AValue >> (8 * i)) & 0xff);
+        return out;
+    };
+    wav += le(36 + samples.size(), 4) + "WAVEfmt " + le(16, 4) + le(1, 2) + le(1, 2) + le(8000, 4) + le(8000, 4) +
+           le(1, 2) + le(8, 2) + "data" + le(samples.size(), 4) + samples;
+    QFile file(folder.filePath("EmailSent.wav"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(wav);
+    file.close();
+    EXPECT_TRUE(PlaySentSound(folder.path()));
+
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(folder.path()));
+    TScriptedMessageService boxes;
+    TFormSendMail dialog(nullptr, mc.Config, "VME");
+    QList<TSendMailFields> sent;
+    dialog.SetSender([&](const TSendMailFields& AFields) { sent << AFields; });
+    dialog.show();
+    dialog.SetMailTo("jan@example.be");
+    dialog.SetBody("Tekst");
+    QTest::mouseClick(dialog.SpdBtnSend, Qt::LeftButton);
+    QTest::qWait(100);
+    QDir::setCurrent(before);
+    EXPECT_EQ(sent.size(), 1);
+    EXPECT_TRUE(boxes.Requests().isEmpty());
 }

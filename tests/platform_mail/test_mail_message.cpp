@@ -145,3 +145,83 @@ TEST(MailClient, NoPasswordIsSentWithoutTls) {
         EXPECT_TRUE(e.Message().contains("TLS"));
     }
 }
+
+// A file name is data too: a line break in it would end the part's header and start
+// one of the sender's choosing.
+TEST(MailMessage, AnAttachmentNameWithALineBreakNeverReachesAHeader) {
+    QTemporaryDir dir;
+    const QString name = dir.filePath("x.pdf\r\nX-Injected: yes");
+    QFile f(name);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << "the file system takes the name";
+    f.write("%PDF-1.4");
+    f.close();
+    TMailMessage m = Simple();
+    m.Attachments = {name};
+    try {
+        BuildMimeMessage(m);
+        ADD_FAILURE() << "built";
+    } catch (const EMailError& e) {
+        EXPECT_TRUE(e.Message().startsWith("De naam van bijlage \"x.pdf??X-Injected: yes\"")) << e.Message().toStdString();
+    }
+    for (const char* text : {"x.pdf\r\nX-Injected: yes", "tab\there", "bell\a"}) {
+        const QByteArray encoded = EncodeHeaderText(QString::fromLatin1(text));
+        EXPECT_TRUE(encoded.startsWith("=?UTF-8?B?")) << text;
+        EXPECT_FALSE(encoded.contains('\n')) << text;
+    }
+    EXPECT_EQ(EncodeHeaderText("Afrekening 2025.pdf"), QByteArray("Afrekening 2025.pdf"));
+}
+
+// What the user reads when the mail does not go out: in Dutch what went wrong and what
+// to look at, the technical reason after it.
+TEST(MailClient, FailuresAreToldInDutchWithTheTechnicalReasonAfter) {
+    const struct {
+        int code;
+        const char* start;
+    } cases[] = {{6, "de mailserver \"smtp.example.be\" werd niet gevonden"},
+                 {7, "er kon geen verbinding gemaakt worden met de mailserver smtp.example.be (poort 465)"},
+                 {28, "de mailserver smtp.example.be (poort 465) antwoordde niet op tijd"},
+                 {60, "het certificaat van de mailserver smtp.example.be (poort 465) kon niet nagekeken worden"},
+                 {35, "de beveiligde verbinding (TLS) met de mailserver"},
+                 {67, "de mailserver smtp.example.be (poort 465) weigerde de aanmelding"},
+                 {64, "de mailserver smtp.example.be (poort 465) biedt geen STARTTLS aan"},
+                 {55, "de verbinding met de mailserver"},
+                 {99, "de mailserver smtp.example.be (poort 465) nam de mail niet aan"}};
+    for (const auto& c : cases)
+        EXPECT_TRUE(SmtpFailureText(c.code, "smtp.example.be", 465).startsWith(QString::fromUtf8(c.start))) << c.code;
+
+    TSmtpSettings s;
+    s.Server = "127.0.0.1";
+    s.Port = 1;  // nothing listens there
+    s.Tls = TSmtpTls::Implicit;
+    s.ConnectTimeoutMs = 5000;
+    try {
+        SendSmtp(s, "a@x.be", {"b@x.be"}, "x");
+        ADD_FAILURE() << "sent";
+    } catch (const EMailError& e) {
+        EXPECT_TRUE(e.Message().startsWith("De mail werd niet verzonden: er kon geen verbinding gemaakt worden"))
+            << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().contains("\nTechnische reden: ")) << e.Message().toStdString();
+    }
+}
+
+// Only a password makes a login: the sender address alone goes out without one, so a
+// server that takes mail without TLS and without login gets it; a password never
+// travels in clear, and the refusal says what to change.
+TEST(MailClient, AUserNameWithoutPasswordIsNoLogin) {
+    TSmtpSettings s;
+    s.Server = "127.0.0.1";
+    s.Port = 1;  // nothing listens: getting there means no refusal came first
+    s.Tls = TSmtpTls::None;
+    s.UserName = "syndicus@example.be";
+    s.ConnectTimeoutMs = 5000;
+    for (const char* password : {"", "geheim"}) {
+        s.Password = password;
+        try {
+            SendSmtp(s, "a@x.be", {"b@x.be"}, "x");
+            ADD_FAILURE() << "sent";
+        } catch (const EMailError& e) {
+            EXPECT_EQ(e.Message().contains("Zet \"Gebruik TLS/SSL\" aan in de instellingen"), *password != 0)
+                << e.Message().toStdString();
+        }
+    }
+}

@@ -54,7 +54,8 @@ TFormGeneralDlg::TFormGeneralDlg(QWidget* AOwner) : QDialog(AOwner) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     pnlHeader = new QFrame(this);
-    pnlHeader->setFixedHeight(44);
+    // As high as the design asks, and never lower than its title needs.
+    pnlHeader->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     QPalette head = pnlHeader->palette();
     head.setColor(QPalette::Window, QColor(40, 157, 211));
     head.setColor(QPalette::WindowText, Qt::white);
@@ -64,6 +65,7 @@ TFormGeneralDlg::TFormGeneralDlg(QWidget* AOwner) : QDialog(AOwner) {
     headerText->setObjectName("HeaderText");
     headerText->setPalette(head);
     auto* headerLayout = new QHBoxLayout(pnlHeader);
+    headerLayout->setObjectName("HeaderLayout");
     headerLayout->addWidget(headerText);
     layout->addWidget(pnlHeader);
     auto* line = new QFrame(this);
@@ -123,9 +125,11 @@ TFormGeneralDlg::TFormGeneralDlg(QWidget* AOwner) : QDialog(AOwner) {
     const int ppi = LogicalPPI(this);
     Gauge1->setFixedSize(MulDiv(636, ppi, 192), std::max(4, MulDiv(18, ppi, 192)));
     Gauge2->setFixedSize(Gauge1->size());
-    pnlHeader->setFixedHeight(MulDiv(44, ppi, 192));
-    resize(MulDiv(1260, ppi, 192), MulDiv(640, ppi, 192));
     setFont(ProgramFont());
+    const int margin = MulDiv(12, ppi, 192);
+    headerLayout->setContentsMargins(2 * margin, margin / 2, 2 * margin, margin / 2);
+    pnlHeader->setMinimumHeight(MulDiv(44, ppi, 192));
+    resize(MulDiv(1260, ppi, 192), MulDiv(640, ppi, 192));
 }
 
 TFormGeneralDlg::TFormGeneralDlg(QWidget* AOwner, bool AWithVme) : TFormGeneralDlg(AOwner) {

@@ -1,0 +1,7 @@
+#pragma once
+#include <QString>
+
+// Plays "EmailSent.wav" of AFolder, when it is there, without waiting for it; a machine
+// without a sound device stays silent, without a message. Answers whether the file was
+// there to play.
+bool PlaySentSound(const QString& AFolder);
