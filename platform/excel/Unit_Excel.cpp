@@ -250,9 +250,13 @@ void Range::SetFormula(const QString& AFormula) const {
         Column.CalculatedFormula = FileForm;
         const_cast<TTableData*>(Table)->Dirty = true;
     }
+    // A formula of structured and absolute references only (a table column's usual kind)
+    // reads the same in every cell: it is not rewritten for each.
+    const bool Relative = (FRow1 != FRow2 || FColumn1 != FColumn2) && TranslateFormula(FileForm, 1, 1) != FileForm;
     for (int R = FRow1; R <= FRow2; ++R)
         for (int C = FColumn1; C <= FColumn2; ++C)
-            SetCellFormula(*FWorkbook, S, R, C, TranslateFormula(FileForm, R - FRow1, C - FColumn1));
+            SetCellFormula(*FWorkbook, S, R, C,
+                           Relative ? TranslateFormula(FileForm, R - FRow1, C - FColumn1) : FileForm);
 }
 
 void Range::SetFormulas(const VariantArray& AFormulas) const {
