@@ -45,7 +45,9 @@ private:
 // already is left as it is (a copy would count the shared text up and the old one down).
 template <typename L>
 void SetText(L& ALine, const QString& (L::*AGet)() const, void (L::*ASet)(const QString&), const QString& AValue) {
-    if (!(ALine.*AGet)().isSharedWith(AValue)) {
+    const QString& current = (ALine.*AGet)();
+    // Two empty texts count as shared too.
+    if (current.constData() != AValue.constData() || current.size() != AValue.size()) {
         (ALine.*ASet)(AValue);
     }
 }
@@ -182,6 +184,21 @@ private:
 // line resolved, which must stay as they are while it is in use.
 class TLineResolver {
 public:
+    TLineResolver() {
+        const TKostKlassen& klassen = ModelContext().KostKlassen();
+        FPriveIndex = klassen.PriveIndex();
+        for (int i = 0; i < klassen.Count(); ++i) {
+            FQuotiteiten.push_back(klassen.KostKlasse(i)->CalculatedQuotiteit());
+        }
+    }
+
+    bool IsPrive(uint8_t AKostIndex) const { return AKostIndex == FPriveIndex; }
+
+    // The class's calculated total of shares; a class that is gone raises as always.
+    uint32_t Quotiteit(const TEigenaarKost& AKost) const {
+        return AKost.KostIndex() < FQuotiteiten.size() ? FQuotiteiten[AKost.KostIndex()] : AKost.Quotiteit();
+    }
+
     const TFactuur& Invoice(const QString& AFactuurID) {
         if (!FFactuurID || !SameString(AFactuurID, *FFactuurID)) {
             FFactuurID = nullptr;
@@ -225,15 +242,17 @@ private:
     int FNextFactuur = 0;
     std::vector<const TKavel*> FKavels;
     const QStringList* FKavelIDs = nullptr;
+    int FPriveIndex = -1;
+    std::vector<uint32_t> FQuotiteiten;
 };
 
 Currency IndividualKostOf(const TEigenaarKost& AKost, TLineResolver& AResolver) {
-    if (ModelContext().KostKlassen().IsPriveIndex(AKost.KostIndex())) {
+    if (AResolver.IsPrive(AKost.KostIndex())) {
         return AKost.PrivateKost();
     }
     // The class total first, then the shares, then the amount: of a stale line (a class,
     // lot or invoice gone) the same fault is reported as always.
-    const uint32_t total = AKost.Quotiteit();
+    const uint32_t total = AResolver.Quotiteit(AKost);
     const uint32_t shares = AResolver.VerdeelSleutel(AKost.KavelList(), AKost.KostIndex());
     const Currency amount = AResolver.Invoice(AKost.FactuurID()).GetBedrag(AKost.KostIndex());
     return Share(amount, shares, total);
