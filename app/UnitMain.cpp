@@ -34,7 +34,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
-#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -888,9 +887,9 @@ public:
     }
     ~TLoadProgress() {
         FDialog->SetProgress1(FDialog->MaxValue1());
-        FDialog->close();
         GeneralDlg = nullptr;
         MainWindowHooks().SetProgressPosition(0);
+        FDialog->close();
     }
     TFormGeneralDlg& Dialog() { return *FDialog; }
     void Show() {
@@ -953,8 +952,8 @@ void TFormMain::OpenVME(int AID, bool AFromPicker) {
             dialog.SetGauge1Info(QStringLiteral("Loading..."));
             dialog.StatusPanels[0]->setText(QStringLiteral("Inladen ") + vme->Naam());
             progress.Show();
+            // No pause to show the full gauge: the window shows the association instead.
             LoadDataActiveBoekjaar(nullptr, true);
-            QThread::msleep(100);
         }
     } catch (const std::exception& error) {
         ShowErrorBox(error);

@@ -2,6 +2,7 @@
 // shown (it then quits through --quit-when-shown), in an installation of its own made
 // from the built program's templates. The figure is the median of five starts, as the
 // program reports it ("Shown after N ms"), and the whole process as seen from outside.
+// "--program PATH" times another build of the program (one placed beside it, to compare).
 #include "DemoData.h"
 #include "Unit_Config.h"
 
@@ -49,6 +50,10 @@ double Median(std::vector<double> AValues) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QString bin = QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin")).absolutePath();
+    const QStringList arguments = QCoreApplication::arguments();
+    const qsizetype given = arguments.indexOf(QStringLiteral("--program"));
+    const QString program =
+        given > 0 && given + 1 < arguments.size() ? arguments[given + 1] : bin + QStringLiteral("/mervalo");
     QTemporaryDir dir;
     const QString root = dir.path();
     if (!MakeInstallation(bin, root)) {
@@ -65,18 +70,18 @@ int main(int argc, char** argv) {
     std::vector<double> shown;
     std::vector<double> whole;
     for (int run = 0; run < cRuns; ++run) {
-        QProcess program;
-        program.setProcessEnvironment(env);
+        QProcess process;
+        process.setProcessEnvironment(env);
         QElapsedTimer timer;
         timer.start();
-        program.start(bin + QStringLiteral("/mervalo"), {QStringLiteral("--quit-when-shown")});
-        if (!program.waitForFinished(120000) || program.exitStatus() != QProcess::NormalExit) {
+        process.start(program, {QStringLiteral("--quit-when-shown")});
+        if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit) {
             std::fprintf(stderr, "the program did not quit after showing the summary\n");
             return 1;
         }
         whole.push_back(double(timer.elapsed()));
         // No summary shown is no figure: the program must have reached it.
-        const QRegularExpressionMatch match = shownLine.match(QString::fromLocal8Bit(program.readAllStandardOutput()));
+        const QRegularExpressionMatch match = shownLine.match(QString::fromLocal8Bit(process.readAllStandardOutput()));
         if (!match.hasMatch()) {
             std::fprintf(stderr, "the program did not report the summary shown\n");
             return 1;
