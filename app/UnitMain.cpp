@@ -42,32 +42,6 @@
 
 TFormMain* FormMain = nullptr;
 
-QString YearTableName(TYearTable ATable) {
-    switch (ATable) {
-    case TYearTable::Rubrieken:
-        return QStringLiteral("Rubrieken");
-    case TYearTable::Kavels:
-        return QStringLiteral("Kavels");
-    case TYearTable::Dagboeken:
-        return QStringLiteral("Dagboeken");
-    case TYearTable::Eigenaars:
-        return QStringLiteral("Eigenaars");
-    case TYearTable::AlgemeenRekeningstelsel:
-        return QStringLiteral("Algemeen rekeningstelsel");
-    case TYearTable::Betalingsoverzicht:
-        return QStringLiteral("Betalingsoverzicht");
-    case TYearTable::Facturen:
-        return QStringLiteral("Facturen");
-    case TYearTable::Verkoopgegevens:
-        return QStringLiteral("Verkoopgegevens");
-    case TYearTable::Zichtrekening:
-        return QStringLiteral("Zichtrekening");
-    case TYearTable::Spaarrekening:
-        return QStringLiteral("Spaarrekening");
-    }
-    return QString();
-}
-
 namespace {
 QString ErrorText(const std::exception& AError) {
     if (const auto* error = dynamic_cast<const EMervaloError*>(&AError)) {
@@ -808,17 +782,7 @@ void TFormMain::LoadDataActiveBoekjaar(TBoekjaar* APrevBoekjaar, bool ANewVME) {
     }
     FServices->OpenBoekjaarWorkBooks(vme->DBIndex());
     ClearRegisters();
-    static const TYearTable order[] = {TYearTable::Rubrieken,
-                                       TYearTable::Kavels,
-                                       TYearTable::Dagboeken,
-                                       TYearTable::Eigenaars,
-                                       TYearTable::AlgemeenRekeningstelsel,
-                                       TYearTable::Betalingsoverzicht,
-                                       TYearTable::Facturen,
-                                       TYearTable::Verkoopgegevens,
-                                       TYearTable::Zichtrekening,
-                                       TYearTable::Spaarrekening};
-    for (TYearTable table : order) {
+    for (TYearTable table : YearTables()) {
         if (GeneralDlg) {
             GeneralDlg->SetGauge1Info(YearTableName(table));
         }

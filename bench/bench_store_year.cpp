@@ -94,7 +94,7 @@ struct TYearBench {
             throw EMervaloError(QStringLiteral("the year's workbooks did not open"));
         }
         Context.ClearRegisters();
-        LoadYear(Context, Slots.FWB_MainData[0].WB, Slots.FWB_BetalingsOverzicht[0].WB);
+        LoadYear(Context, Slots.YearWorkbooks(0));
     }
 };
 
