@@ -34,7 +34,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
-#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -42,32 +41,6 @@
 #include <algorithm>
 
 TFormMain* FormMain = nullptr;
-
-QString YearTableName(TYearTable ATable) {
-    switch (ATable) {
-    case TYearTable::Rubrieken:
-        return QStringLiteral("Rubrieken");
-    case TYearTable::Kavels:
-        return QStringLiteral("Kavels");
-    case TYearTable::Dagboeken:
-        return QStringLiteral("Dagboeken");
-    case TYearTable::Eigenaars:
-        return QStringLiteral("Eigenaars");
-    case TYearTable::AlgemeenRekeningstelsel:
-        return QStringLiteral("Algemeen rekeningstelsel");
-    case TYearTable::Betalingsoverzicht:
-        return QStringLiteral("Betalingsoverzicht");
-    case TYearTable::Facturen:
-        return QStringLiteral("Facturen");
-    case TYearTable::Verkoopgegevens:
-        return QStringLiteral("Verkoopgegevens");
-    case TYearTable::Zichtrekening:
-        return QStringLiteral("Zichtrekening");
-    case TYearTable::Spaarrekening:
-        return QStringLiteral("Spaarrekening");
-    }
-    return QString();
-}
 
 namespace {
 QString ErrorText(const std::exception& AError) {
@@ -879,17 +852,7 @@ void TFormMain::LoadDataActiveBoekjaar(TBoekjaar* APrevBoekjaar, bool ANewVME) {
     }
     FServices->OpenBoekjaarWorkBooks(vme->DBIndex());
     ClearRegisters();
-    static const TYearTable order[] = {TYearTable::Rubrieken,
-                                       TYearTable::Kavels,
-                                       TYearTable::Dagboeken,
-                                       TYearTable::Eigenaars,
-                                       TYearTable::AlgemeenRekeningstelsel,
-                                       TYearTable::Betalingsoverzicht,
-                                       TYearTable::Facturen,
-                                       TYearTable::Verkoopgegevens,
-                                       TYearTable::Zichtrekening,
-                                       TYearTable::Spaarrekening};
-    for (TYearTable table : order) {
+    for (TYearTable table : YearTables()) {
         if (GeneralDlg) {
             GeneralDlg->SetGauge1Info(YearTableName(table));
         }
@@ -958,9 +921,9 @@ public:
     }
     ~TLoadProgress() {
         FDialog->SetProgress1(FDialog->MaxValue1());
-        FDialog->close();
         GeneralDlg = nullptr;
         MainWindowHooks().SetProgressPosition(0);
+        FDialog->close();
     }
     TFormGeneralDlg& Dialog() { return *FDialog; }
     void Show() {
@@ -1023,8 +986,8 @@ void TFormMain::OpenVME(int AID, bool AFromPicker) {
             dialog.SetGauge1Info(QStringLiteral("Loading..."));
             dialog.StatusPanels[0]->setText(QStringLiteral("Inladen ") + vme->Naam());
             progress.Show();
+            // No pause to show the full gauge: the window shows the association instead.
             LoadDataActiveBoekjaar(nullptr, true);
-            QThread::msleep(100);
         }
     } catch (const std::exception& error) {
         ShowErrorBox(error);

@@ -5,6 +5,7 @@
 #include "Unit_Countries.h"
 #include "Unit_DateTime.h"
 #include "Unit_SingleInstance.h"
+#include "Unit_YearLoad.h"
 
 #include <QString>
 #include <QStringList>
@@ -24,19 +25,6 @@ class TVME;
 class TVMEList;
 
 // The registers of a fiscal year, in the order the loader reads them.
-enum class TYearTable {
-    Rubrieken,
-    Kavels,
-    Dagboeken,
-    Eigenaars,
-    AlgemeenRekeningstelsel,
-    Betalingsoverzicht,
-    Facturen,
-    Verkoopgegevens,
-    Zichtrekening,
-    Spaarrekening
-};
-QString YearTableName(TYearTable ATable);
 
 // What the main window asks of the rest of the program: the import library, the
 // spreadsheet engine, the settings, the data folder and the workbook store. The

@@ -38,6 +38,7 @@
 #include "Unit_VME.h"
 #include "Unit_VMEListDB.h"
 #include "Unit_WorkBooks.h"
+#include "Unit_YearLoad.h"
 #include "Unit_YearTables.h"
 
 #include <QCoreApplication>
@@ -191,44 +192,7 @@ void TProgramServices::OpenBoekjaarWorkBooks(int ASlot) {
 }
 
 void TProgramServices::LoadTable(TYearTable ATable) {
-    TProgramContext& c = *FContext;
-    const int slot = c.ActiveVME()->DBIndex();
-    const Workbook& mainData = FSlots->FWB_MainData[slot].WB;
-    switch (ATable) {
-    case TYearTable::Rubrieken:
-        LoadRubriekenFromDB(c.Rubrieken(), mainData);
-        break;
-    case TYearTable::Kavels:
-        LoadKavelsFromDB(c, mainData);
-        break;
-    case TYearTable::Dagboeken:
-        LoadDagboekenFromDB(c.Dagboeken(), mainData);
-        break;
-    case TYearTable::Eigenaars:
-        // Reads the settlements and calls for funds as well.
-        LoadEigenaarsFromDB(c.Eigenaars(), mainData);
-        break;
-    case TYearTable::AlgemeenRekeningstelsel:
-        LoadMARFromDB(c.MARList(), mainData);
-        break;
-    case TYearTable::Betalingsoverzicht:
-        LoadBetalingsOverzichtFromDB(c, FSlots->FWB_BetalingsOverzicht[slot].WB);
-        break;
-    case TYearTable::Facturen:
-        LoadFacturenFromDB(c, mainData);
-        break;
-    case TYearTable::Verkoopgegevens:
-        LoadVerkoopDetailsFromDB(c, mainData);
-        break;
-    case TYearTable::Zichtrekening:
-    case TYearTable::Spaarrekening: {
-        const bool spaar = ATable == TYearTable::Spaarrekening;
-        LoadRekeningFromDB(spaar ? c.SpaarRekening() : c.ZichtRekening(),
-                           spaar ? tSpaarRekening : tZichtRekening, FSlots->FWB_RekeningOverzicht[slot].WB,
-                           *c.ActiveVME(), *c.ActiveBoekjaar());
-        break;
-    }
-    }
+    LoadYearTable(*FContext, ATable, FSlots->YearWorkbooks(FContext->ActiveVME()->DBIndex()));
 }
 
 void TProgramServices::LoadReminders(const TVME& AVME) {

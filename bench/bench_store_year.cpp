@@ -1,8 +1,9 @@
 // A year of a generated association of 200 lots, 200 owners, 5 000 invoices and 20 000
 // payment lines: the central save of the whole year (every table written, every workbook
 // saved through its temporary copy and opened again), then the workbooks opened afresh and
-// every register loaded; LibreOffice headless opening the same files for comparison. Peak
-// memory and the ratio are printed at the end.
+// every register loaded; LibreOffice headless opening the same files for comparison. The
+// registers read back must equal those saved, field by field (or the program fails). Peak
+// memory, the figures and the ratio are printed at the end.
 #include "GeneratedYear.h"
 
 #include "Unit_Excel.h"
@@ -14,7 +15,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
 #include <QJsonDocument>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -29,7 +29,7 @@ const TYearSize cSize{200, 200, 60, 5000, 20000};
 
 QString SourceDir() {
     const QString dir = qEnvironmentVariable("MERVALO_SOURCE_DIR");
-    return dir.isEmpty() ? QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/..") : dir;
+    return dir.isEmpty() ? QStringLiteral(MERVALO_SOURCE_ROOT) : dir;
 }
 
 Workbook Template(ExcelApplication& AExcel, const QString& AName) {
@@ -61,6 +61,9 @@ struct TYearBench {
         Context.SetWorkbookWrites(&Slots);
         Year = AddActiveAssociation(Context, QStringLiteral("VME Benchmark"));
         VME = Context.ActiveVME();
+        // The accounts are read with the year: an association has its account numbers.
+        VME->SetIBANZicht(QStringLiteral("BE68 5390 0754 7034"));
+        VME->SetIBANSpaar(QStringLiteral("BE71 0961 2345 6769"));
         const std::pair<TDataBaseFile, const char*> files[] = {
             {dbMaindata, "DB_VME_MainData_Template"},
             {dbRekeningOverzicht, "DB_RekeningOverzicht_TEMPLATE"},
@@ -78,7 +81,10 @@ struct TYearBench {
         Writers.OnSaveLeveranciers = [] {};
         Writers.OnSaveRekening = [](TTypeRekening) {};
         GenerateYear(Context, Slots.FWB_MainData[0].WB, cSize);
+        Generated = DumpYear(Context);
     }
+
+    QStringList Generated;
 
     QString MainPath() const { return Slots.FWB_MainData[0].DBPath; }
     QString PaymentsPath() const { return Slots.FWB_BetalingsOverzicht[0].DBPath; }
@@ -94,7 +100,7 @@ struct TYearBench {
             throw EMervaloError(QStringLiteral("the year's workbooks did not open"));
         }
         Context.ClearRegisters();
-        LoadYear(Context, Slots.FWB_MainData[0].WB, Slots.FWB_BetalingsOverzicht[0].WB);
+        LoadYear(Context, Slots.YearWorkbooks(0));
     }
 };
 
@@ -103,8 +109,10 @@ TYearBench& Bench() {
     return bench;
 }
 
-double gStoreSeconds = 0;
+double gSaveSeconds = 0;
+double gLoadSeconds = 0;
 double gOfficeSeconds = 0;
+bool gLoadedAsSaved = false;
 
 void BM_FullSaveOfAYear(benchmark::State& AState) {
     Bench(); // the year is generated before the clock runs
@@ -112,7 +120,7 @@ void BM_FullSaveOfAYear(benchmark::State& AState) {
         QElapsedTimer timer;
         timer.start();
         Bench().SaveAll();
-        gStoreSeconds = timer.nsecsElapsed() / 1e9;
+        gSaveSeconds = timer.nsecsElapsed() / 1e9;
     }
     AState.counters["invoices"] = cSize.Invoices;
     AState.counters["payment_lines"] = cSize.PaymentLines;
@@ -123,7 +131,11 @@ void BM_LoadOfAYear(benchmark::State& AState) {
         QElapsedTimer timer;
         timer.start();
         Bench().Load();
-        gStoreSeconds += timer.nsecsElapsed() / 1e9;
+        gLoadSeconds = timer.nsecsElapsed() / 1e9;
+    }
+    gLoadedAsSaved = DumpYear(Bench().Context) == Bench().Generated;
+    if (!gLoadedAsSaved) {
+        AState.SkipWithError("the year read back differs from the year saved");
     }
     AState.counters["owners"] = Bench().Context.Eigenaars().Count();
     AState.counters["invoices"] =
@@ -164,9 +176,18 @@ int main(int argc, char** argv) {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("peak memory: %.1f MB\n", usage.ru_maxrss / 1024.0);
-    if (gStoreSeconds > 0 && gOfficeSeconds > 0) {
-        std::printf("save + load: %.3f s, LibreOffice open: %.3f s, ratio %.1f\n", gStoreSeconds,
-                    gOfficeSeconds, gOfficeSeconds / gStoreSeconds);
+    if (!gLoadedAsSaved) {
+        std::fprintf(stderr, "the year read back differs from the year saved\n");
+        return 1;
+    }
+    const double store = gSaveSeconds + gLoadSeconds;
+    std::printf("FIGURE store_year_save %.3f s\n", gSaveSeconds);
+    std::printf("FIGURE store_year_load %.3f s\n", gLoadSeconds);
+    if (gOfficeSeconds > 0) {
+        std::printf("save + load: %.3f s, LibreOffice open: %.3f s, ratio %.1f\n", store, gOfficeSeconds,
+                    gOfficeSeconds / store);
+        std::printf("FIGURE store_year_libreoffice_open %.3f s\n", gOfficeSeconds);
+        std::printf("FIGURE store_year_libreoffice_ratio %.1f x\n", gOfficeSeconds / store);
     }
     return 0;
 }

@@ -21,18 +21,17 @@ const TFactuur& InvoiceOf(const QString& AFactuurID) {
     return *f;
 }
 
-// The records of a list being rebuilt, given out again as fresh records in their old
-// order, so that a recalculation allocates only the lines it adds. What is not given out
-// again is released with the recycler.
+// The records of a list being rebuilt, given out again in their old order, so that a
+// recalculation allocates only the lines it adds. A record given out again still holds
+// its old fields: the caller sets every one. What is not given out again is released
+// with the recycler.
 template <typename T> class TRecycler {
 public:
     std::vector<std::unique_ptr<T>>& Records() { return FRecords; }
 
     std::unique_ptr<T> Make() {
         if (FNext < FRecords.size()) {
-            std::unique_ptr<T> record = std::move(FRecords[FNext++]);
-            *record = T();
-            return record;
+            return std::move(FRecords[FNext++]);
         }
         return std::make_unique<T>();
     }
@@ -42,12 +41,34 @@ private:
     size_t FNext = 0;
 };
 
+// A recalculation mostly gives a recycled line the texts it held: a text the line shares
+// already is left as it is (a copy would count the shared text up and the old one down).
+template <typename L>
+void SetText(L& ALine, const QString& (L::*AGet)() const, void (L::*ASet)(const QString&), const QString& AValue) {
+    const QString& current = (ALine.*AGet)();
+    // Two empty texts count as shared too.
+    if (current.constData() != AValue.constData() || current.size() != AValue.size()) {
+        (ALine.*ASet)(AValue);
+    }
+}
+
 std::unique_ptr<TKavelKost> KavelKostLine(TRecycler<TKavelKost>& ALines, const TFactuur& AFactuur,
-                                          const TKavel& AKavel, int AKostIndex) {
+                                          const TKavel& AKavel, int AKostIndex, const QString& ABearerID) {
     std::unique_ptr<TKavelKost> line = ALines.Make();
-    line->SetFactuurID(AFactuur.FactuurID());
-    line->SetKavelID(AKavel.KavelID());
+    SetText(*line, &TKavelKost::FactuurID, &TKavelKost::SetFactuurID, AFactuur.FactuurID());
+    SetText(*line, &TKavelKost::KavelID, &TKavelKost::SetKavelID, AKavel.KavelID());
+    SetText(*line, &TKavelKost::BearerID, &TKavelKost::SetBearerID, ABearerID);
     line->SetKostIndex(static_cast<uint8_t>(AKostIndex));
+    return line;
+}
+
+// An owner's line for one invoice and class, its lots or private amount still to set.
+std::unique_ptr<TEigenaarKost> EigenaarKostLine(TRecycler<TEigenaarKost>& ALines, const QString& AFactuurID,
+                                                uint8_t AKostIndex) {
+    std::unique_ptr<TEigenaarKost> line = ALines.Make();
+    SetText(*line, &TEigenaarKost::FactuurID, &TEigenaarKost::SetFactuurID, AFactuurID);
+    line->SetKostIndex(AKostIndex);
+    line->SetPrivateKost(Currency());
     return line;
 }
 
@@ -92,10 +113,11 @@ public:
         TEigenaarKost* kost =
             indexed ? FCurrent->Index.value(Key(ALine.FactuurID(), ALine.KostIndex())) : nullptr;
         if (!kost) {
-            std::unique_ptr<TEigenaarKost> fresh = FLines.Make();
-            fresh->SetFactuurID(ALine.FactuurID());
-            fresh->SetKostIndex(ALine.KostIndex());
-            fresh->KavelList() = LotList(ALine.KavelID());
+            std::unique_ptr<TEigenaarKost> fresh = EigenaarKostLine(FLines, ALine.FactuurID(), ALine.KostIndex());
+            const QStringList& lots = LotList(ALine.KavelID());
+            if (!fresh->KavelList().isSharedWith(lots)) {
+                fresh->KavelList() = lots;
+            }
             kost = fresh.get();
             FOwner->KostList().push_back(std::move(fresh));
             if (indexed) {
@@ -162,6 +184,21 @@ private:
 // line resolved, which must stay as they are while it is in use.
 class TLineResolver {
 public:
+    TLineResolver() {
+        const TKostKlassen& klassen = ModelContext().KostKlassen();
+        FPriveIndex = klassen.PriveIndex();
+        for (int i = 0; i < klassen.Count(); ++i) {
+            FQuotiteiten.push_back(klassen.KostKlasse(i)->CalculatedQuotiteit());
+        }
+    }
+
+    bool IsPrive(uint8_t AKostIndex) const { return AKostIndex == FPriveIndex; }
+
+    // The class's calculated total of shares; a class that is gone raises as always.
+    uint32_t Quotiteit(const TEigenaarKost& AKost) const {
+        return AKost.KostIndex() < FQuotiteiten.size() ? FQuotiteiten[AKost.KostIndex()] : AKost.Quotiteit();
+    }
+
     const TFactuur& Invoice(const QString& AFactuurID) {
         if (!FFactuurID || !SameString(AFactuurID, *FFactuurID)) {
             FFactuurID = nullptr;
@@ -205,15 +242,17 @@ private:
     int FNextFactuur = 0;
     std::vector<const TKavel*> FKavels;
     const QStringList* FKavelIDs = nullptr;
+    int FPriveIndex = -1;
+    std::vector<uint32_t> FQuotiteiten;
 };
 
 Currency IndividualKostOf(const TEigenaarKost& AKost, TLineResolver& AResolver) {
-    if (ModelContext().KostKlassen().IsPriveIndex(AKost.KostIndex())) {
+    if (AResolver.IsPrive(AKost.KostIndex())) {
         return AKost.PrivateKost();
     }
     // The class total first, then the shares, then the amount: of a stale line (a class,
     // lot or invoice gone) the same fault is reported as always.
-    const uint32_t total = AKost.Quotiteit();
+    const uint32_t total = AResolver.Quotiteit(AKost);
     const uint32_t shares = AResolver.VerdeelSleutel(AKost.KavelList(), AKost.KostIndex());
     const Currency amount = AResolver.Invoice(AKost.FactuurID()).GetBedrag(AKost.KostIndex());
     return Share(amount, shares, total);
@@ -267,6 +306,12 @@ Currency TKavel::CalculateAandeel(const TFactuur& AFactuur) const {
 void TKavels::CalculateKavelKosten() {
     const TFacturen& facturen = ModelContext().Facturen();
     TRecycler<TKavelKost> lines;
+    size_t old = 0;
+    for (int k = 0; k < Count(); ++k) {
+        const TKavel& kavel = *KavelIndex(k);
+        old += kavel.KostList().Count() + kavel.VerkoopKostList().Count() + kavel.EarlierSellerKostList().Count();
+    }
+    lines.Records().reserve(old);
     for (int k = 0; k < Count(); ++k) {
         KavelIndex(k)->KostList().ExtractAll(lines.Records());
         KavelIndex(k)->VerkoopKostList().ExtractAll(lines.Records());
@@ -277,31 +322,41 @@ void TKavels::CalculateKavelKosten() {
     for (int k = 0; k < Count(); ++k) {
         TKavel& kavel = *KavelIndex(k);
         const std::vector<uint32_t>& shares = kavel.KostSleutels();
+        const TDate bought = kavel.AankoopDatum();
+        const QString none;
         for (int f = 0; f < facturen.Count(); ++f) {
             const TFactuur& factuur = *facturen.Factuur(f);
             const int classes =
                 std::min(static_cast<int>(factuur.KostVerdeling().size()), static_cast<int>(shares.size()));
+            // Who bears the invoice is the same for each of its classes: found at its first.
+            enum { cUnknown, cOwner, cLastSeller, cEarlierSeller, cNobody } bearer = cUnknown;
+            QString holder;
             for (int i = 0; i < classes; ++i) {
                 if (factuur.KostVerdeling()[i].IsZero() || shares[i] == 0) {
                     continue;
                 }
-                if (CompareDatum(kavel.AankoopDatum(), factuur.InvoerDatum()) <= 0) {
-                    kavel.KostList().AddObject(factuur.FactuurID(), KavelKostLine(lines, factuur, kavel, i));
-                    continue;
+                if (bearer == cUnknown) {
+                    if (CompareDatum(bought, factuur.InvoerDatum()) <= 0) {
+                        bearer = cOwner;
+                    } else {
+                        // Bought after the invoice: the seller who held the lot then bears
+                        // it. The last seller's lines make the lot's seller list; an earlier
+                        // seller's go apart, and only while that seller's record is kept
+                        // (otherwise the lot bears no line for the invoice).
+                        holder = HolderOn(kavel, factuur.InvoerDatum());
+                        bearer = holder == kavel.VerkoopList().back()->VerkoperID() ? cLastSeller
+                                 : SellerRecord(eigenaars, holder)                  ? cEarlierSeller
+                                                                                    : cNobody;
+                    }
                 }
-                // Bought after the invoice: the seller who held the lot then bears it. The
-                // last seller's lines make the lot's seller list; an earlier seller's go
-                // apart, and only while that seller's record is kept (otherwise the lot
-                // bears no line for the invoice).
-                const QString holder = HolderOn(kavel, factuur.InvoerDatum());
-                const bool last = holder == kavel.VerkoopList().back()->VerkoperID();
-                if (!last && !SellerRecord(eigenaars, holder)) {
-                    continue;
+                if (bearer == cNobody) {
+                    break;
                 }
-                auto line = KavelKostLine(lines, factuur, kavel, i);
-                line->SetBearerID(holder);
-                (last ? kavel.VerkoopKostList() : kavel.EarlierSellerKostList())
-                    .AddObject(factuur.FactuurID(), std::move(line));
+                TBaseStringList<TKavelKost>& list = bearer == cOwner        ? kavel.KostList()
+                                                    : bearer == cLastSeller ? kavel.VerkoopKostList()
+                                                                            : kavel.EarlierSellerKostList();
+                list.AddObject(factuur.FactuurID(),
+                               KavelKostLine(lines, factuur, kavel, i, bearer == cOwner ? none : holder));
             }
         }
     }
@@ -356,9 +411,8 @@ void TEigenaars::CreateInvoiceList() {
         for (auto it = factuur.PrivateKostverdeling().cbegin(); it != factuur.PrivateKostverdeling().cend();
              ++it) {
             TEigenaar& owner = OwnerOfLine(*this, it.key());
-            std::unique_ptr<TEigenaarKost> kost = recycler.Make();
-            kost->SetFactuurID(factuur.FactuurID());
-            kost->SetKostIndex(prive);
+            std::unique_ptr<TEigenaarKost> kost = EigenaarKostLine(recycler, factuur.FactuurID(), prive);
+            kost->KavelList().clear();
             kost->SetPrivateKost(it.value());
             owner.KostList().push_back(std::move(kost));
         }

@@ -205,6 +205,11 @@ bool TWorkBookSlots::OpenBoekjaarWorkBooks(int AIndex, TWorkBookProgress* AProgr
     FOpenError.clear();
     QString path;
     try {
+        QStringList closed;
+        for (const TStep& step : steps) {
+            if (!WorkBookIsOpen(FExcel, step.Slot.WB)) closed << FFolders.GetFullDBPath(step.Kind, vme, year);
+        }
+        FExcel.Workbooks().DecryptAhead(closed, Password());
         bool first = true;
         for (const TStep& step : steps) {
             if (!WorkBookIsOpen(FExcel, step.Slot.WB)) {

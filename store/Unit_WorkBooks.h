@@ -4,6 +4,7 @@
 #include "Unit_ModelContext.h"
 #include "Unit_SaveAll.h"
 #include "Unit_TableDB.h"
+#include "Unit_YearLoad.h"
 
 #include <QString>
 #include <array>
@@ -72,6 +73,11 @@ public:
     // an open fails; OpenError then names the workbook and the cause. The workbooks
     // opened before stay open.
     bool OpenBoekjaarWorkBooks(int AIndex, TWorkBookProgress* AProgress = nullptr);
+    // The three workbooks of year slot AIndex, as the year load reads them.
+    TYearWorkbooks YearWorkbooks(int AIndex) const {
+        const size_t i = size_t(AIndex);
+        return TYearWorkbooks{FWB_MainData[i].WB, FWB_BetalingsOverzicht[i].WB, FWB_RekeningOverzicht[i].WB};
+    }
     // Opens the suppliers workbook into its slot (adopting one that is open already);
     // false when the file is missing or locked or cannot be opened, or may not be written
     // (reported; see OpenError).

@@ -9,6 +9,7 @@
 #include <QStorageInfo>
 #include <algorithm>
 #include <cerrno>
+#include <thread>
 #include <cmath>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -252,9 +253,13 @@ void Range::SetFormula(const QString& AFormula) const {
         Column.CalculatedFormula = FileForm;
         const_cast<TTableData*>(Table)->Dirty = true;
     }
+    // A formula of structured and absolute references only (a table column's usual kind)
+    // reads the same in every cell: it is not rewritten for each.
+    const bool Relative = (FRow1 != FRow2 || FColumn1 != FColumn2) && TranslateFormula(FileForm, 1, 1) != FileForm;
     for (int R = FRow1; R <= FRow2; ++R)
         for (int C = FColumn1; C <= FColumn2; ++C)
-            SetCellFormula(*FWorkbook, S, R, C, TranslateFormula(FileForm, R - FRow1, C - FColumn1));
+            SetCellFormula(*FWorkbook, S, R, C,
+                           Relative ? TranslateFormula(FileForm, R - FRow1, C - FColumn1) : FileForm);
 }
 
 void Range::SetFormulas(const VariantArray& AFormulas) const {
@@ -782,13 +787,17 @@ Workbook Workbooks::Register(std::shared_ptr<TWorkbookData> AData) {
 }
 
 namespace {
+// ADecrypted: the package of the encrypted ABytes, decrypted ahead with APassword.
 std::shared_ptr<TWorkbookData> LoadWorkbook(const QByteArray& ABytes, const QString& AName,
-                                            const QString& APassword) {
+                                            const QString& APassword, const QByteArray* ADecrypted = nullptr) {
     auto Data = std::make_shared<TWorkbookData>();
     Data->FullName = AName;
     Data->Name = QFileInfo(AName).fileName();
     QByteArray Zip = ABytes;
-    if (officecrypto::IsCompoundFile(ABytes)) {
+    if (ADecrypted) {
+        Zip = *ADecrypted;
+        Data->Password = APassword;
+    } else if (officecrypto::IsCompoundFile(ABytes)) {
         try {
             Zip = officecrypto::DecryptPackage(ABytes, APassword);
         } catch (const EExcelWrongPassword&) {
@@ -900,7 +909,17 @@ Workbook Workbooks::Open(const TOpenOptions& AOptions) {
             if (!File.open(QIODevice::ReadOnly))
                 throw EExcelError(
                     QStringLiteral("Het bestand \"%1\" kan niet worden geopend (%2).").arg(Path, File.errorString()));
-            Data = LoadWorkbook(File.readAll(), Path, AOptions.Password);
+            const QByteArray Bytes = File.readAll();
+            const auto Ahead = std::find_if(FAhead.begin(), FAhead.end(),
+                                            [&](const TDecrypted& A) { return A.Path == Path; });
+            TDecrypted Decrypted;
+            if (Ahead != FAhead.end()) {
+                Decrypted = std::move(*Ahead);
+                FAhead.erase(Ahead);
+            }
+            const bool Same = !Decrypted.Package.isEmpty() && Decrypted.Password == AOptions.Password &&
+                              Decrypted.File == Bytes;
+            Data = LoadWorkbook(Bytes, Path, AOptions.Password, Same ? &Decrypted.Package : nullptr);
         }
         Data->ReadOnly = ReadOnly;
         Data->LockFd = LockFd;
@@ -909,6 +928,31 @@ Workbook Workbooks::Open(const TOpenOptions& AOptions) {
         if (LockFd >= 0) ::close(LockFd);
         throw;
     }
+}
+
+void Workbooks::DecryptAhead(const QStringList& APaths, const QString& APassword) {
+    FAhead.clear();
+    std::vector<TDecrypted> Work;
+    for (const QString& P : APaths) {
+        QFile File(QFileInfo(P).absoluteFilePath());
+        if (APassword.isEmpty() || !File.open(QIODevice::ReadOnly)) continue;
+        const QByteArray Bytes = File.readAll();
+        if (officecrypto::IsCompoundFile(Bytes))
+            Work.push_back({QFileInfo(P).absoluteFilePath(), Bytes, APassword, QByteArray()});
+    }
+    std::vector<std::thread> Threads;
+    for (TDecrypted& W : Work)
+        Threads.emplace_back([&W] {
+            try {
+                W.Package = officecrypto::DecryptPackage(W.File, W.Password);
+            } catch (...) {
+                W.Package.clear();
+            }
+        });
+    for (std::thread& T : Threads)
+        T.join();
+    for (TDecrypted& W : Work)
+        if (!W.Package.isEmpty()) FAhead.push_back(std::move(W));
 }
 
 Workbook Workbooks::OpenFromBytes(const QByteArray& AData, const QString& AName, const QString& APassword) {
@@ -947,6 +991,7 @@ void Workbooks::CloseAll() {
     for (const auto& D : FOpen)
         Workbook(D).Close();
     FOpen.clear();
+    FAhead.clear();
 }
 
 // ---------------------------------------------------------------- ExcelApplication

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -413,11 +414,23 @@ public:
     int Count() const;
     Workbook Item(int AIndex) const; // 1-based, in opening order
     void CloseAll();
+    // Decrypts the encrypted files among APaths side by side, for the next Open of each
+    // with the same password while its bytes are unchanged: the key derivation is most
+    // of the time an encrypted workbook takes to open. A file that cannot be decrypted so
+    // is left for Open to read and report as always.
+    void DecryptAhead(const QStringList& APaths, const QString& APassword);
 
 private:
     friend class ExcelApplication;
     Workbooks() = default;
     Workbook Register(std::shared_ptr<TWorkbookData> AData);
+    struct TDecrypted {
+        QString Path;
+        QByteArray File;
+        QString Password;
+        QByteArray Package;
+    };
+    std::vector<TDecrypted> FAhead;
     std::vector<std::shared_ptr<TWorkbookData>> FOpen;
     int FNewCount = 0;
 };

@@ -1,5 +1,6 @@
 #include "Unit_XlsxModel.h"
 
+#include <QSet>
 #include <algorithm>
 #include <limits>
 #include <sys/mman.h>
@@ -232,12 +233,14 @@ int TWorkbookData::SheetIndex(const TSheetData* ASheet) const {
 }
 
 QString TWorkbookData::FreeSheetPart() const {
+    QSet<QString> Used;
+    for (const TPart& Part : Parts)
+        Used.insert(Part.Name);
+    for (const auto& S : Sheets)
+        Used.insert(S->PartName);
     for (int I = 1;; ++I) {
         const QString Part = QStringLiteral("xl/worksheets/sheet%1.xml").arg(I);
-        bool Used = FindPart(Part) != nullptr;
-        for (const auto& S : Sheets)
-            Used = Used || S->PartName == Part;
-        if (!Used) return Part;
+        if (!Used.contains(Part)) return Part;
     }
 }
 

@@ -1,5 +1,6 @@
 #include "Unit_XlsxModel.h"
 
+#include <QSet>
 #include <algorithm>
 #include <sstream>
 
@@ -320,9 +321,15 @@ QString FreeSheetName(const TWorkbookData& AData, const QString& AName) {
 }
 
 QString FreeTableName(const TWorkbookData& AData, const QString& AName) {
-    if (!AData.FindTable(AName)) return AName;
+    // Table names are unique without regard to case. Gathered once: the copies of one
+    // sheet number their tables on, and each copy would search every table per number.
+    QSet<QString> Used;
+    for (const auto& Sheet : AData.Sheets)
+        for (const auto& Table : Sheet->Tables)
+            Used.insert(Table->Name.toCaseFolded());
+    if (!Used.contains(AName.toCaseFolded())) return AName;
     for (int N = 2;; ++N)
-        if (!AData.FindTable(AName + QString::number(N))) return AName + QString::number(N);
+        if (!Used.contains((AName + QString::number(N)).toCaseFolded())) return AName + QString::number(N);
 }
 
 // The sheet part without what refers to parts the copy does not take along.

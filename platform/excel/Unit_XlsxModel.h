@@ -199,6 +199,8 @@ private:
     std::vector<uint32_t> FStarts{0};
 };
 
+struct TZipSource;
+
 struct TWorkbookData {
     bool Open = true;
     bool ReadOnly = false;
@@ -209,6 +211,8 @@ struct TWorkbookData {
 
     std::vector<TPart> Parts;   // package parts as read, in package order
     QByteArray SourceZip;       // the package as read: unchanged parts are copied from it as they are
+    // SourceZip opened for reading parts: its directory is parsed once, not once a part.
+    std::shared_ptr<TZipSource> SourceReader;
     uint64_t InflatedBytes = 0; // of the parts read so far
     std::vector<std::shared_ptr<TSheetData>> Sheets;
     TStringPool Strings; // shared strings first, then new ones

@@ -5,6 +5,7 @@
 #include "Unit_XlsxModel.h"
 
 #include <QByteArray>
+#include <QSet>
 #include <QString>
 #include <cstdint>
 #include <pugixml.hpp>
@@ -180,7 +181,18 @@ struct TRel {
 };
 std::vector<TRel> ReadRels(const std::string& AXml);
 std::string WriteRels(const std::vector<TRel>& ARels);
-QString UniqueRelId(const std::vector<TRel>& ARels, int& ACounter);
+// The IDs of one relationships part: "rId1", "rId2", ... passing over those it holds
+// already; each ID given out, or taken otherwise with Take, is held from then on.
+class TRelIds {
+public:
+    explicit TRelIds(const std::vector<TRel>& ARels);
+    QString Next();
+    void Take(const QString& AId) { FUsed.insert(AId); }
+
+private:
+    QSet<QString> FUsed;
+    int FCounter = 0;
+};
 // Part names: ATarget of a relationship of ASource resolved, the relationships part
 // of APart, and ATarget written relative to the folder of ASource.
 QString ResolveTarget(const QString& ASource, const QString& ATarget);

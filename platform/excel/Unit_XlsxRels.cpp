@@ -66,10 +66,19 @@ std::string WriteRels(const std::vector<TRel>& ARels) {
     Out += "</Relationships>";
     return Out;
 }
-QString UniqueRelId(const std::vector<TRel>& ARels, int& ACounter) {
+TRelIds::TRelIds(const std::vector<TRel>& ARels) {
+    FUsed.reserve(qsizetype(ARels.size()));
+    for (const TRel& R : ARels)
+        FUsed.insert(R.Id);
+}
+
+QString TRelIds::Next() {
     for (;;) {
-        const QString Id = QStringLiteral("rId%1").arg(++ACounter);
-        if (std::none_of(ARels.begin(), ARels.end(), [&](const TRel& R) { return R.Id == Id; })) return Id;
+        const QString Id = QStringLiteral("rId%1").arg(++FCounter);
+        if (!FUsed.contains(Id)) {
+            FUsed.insert(Id);
+            return Id;
+        }
     }
 }
 

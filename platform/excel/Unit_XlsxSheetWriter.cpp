@@ -1,5 +1,6 @@
 #include "Unit_XlsxParts.h"
 
+#include <QSet>
 #include <algorithm>
 #include <charconv>
 #include <cstring>
@@ -252,17 +253,20 @@ std::string TableXml(const TTableData& ATable) {
 }
 
 QString FreePartName(const TWorkbookData& AData, const TSaveState& AState, const QString& APattern) {
+    // The names in use gathered once: a workbook of many new sheets asks for many names.
+    QSet<QString> Used;
+    for (const TPart& Part : AData.Parts)
+        if (!AState.Removed.count(Part.Name)) Used.insert(Part.Name);
+    for (const auto& [Name, Content] : AState.Replaced)
+        Used.insert(Name);
+    for (const auto& S : AData.Sheets) {
+        Used.insert(S->PartName);
+        for (const auto& T : S->Tables)
+            Used.insert(T->PartName);
+    }
     for (int N = 1;; ++N) {
         const QString Name = APattern.arg(N);
-        if ((!AData.FindPart(Name) || AState.Removed.count(Name)) && !AState.Replaced.count(Name)) {
-            bool Used = false;
-            for (const auto& S : AData.Sheets) {
-                Used = Used || S->PartName == Name;
-                for (const auto& T : S->Tables)
-                    Used = Used || T->PartName == Name;
-            }
-            if (!Used) return Name;
-        }
+        if (!Used.contains(Name)) return Name;
     }
 }
 
@@ -290,7 +294,7 @@ void SaveSheet(TWorkbookData& AData, TSheetData& ASheet, TSaveState& AState) {
     std::vector<TRel> Rels;
     for (const TRel& R : ReadRels(ASheet.RelsXml))
         if (R.Type != QLatin1String(RelHyperlink) && R.Type != QLatin1String(RelTable)) Rels.push_back(R);
-    int Counter = 0;
+    TRelIds Ids(Rels);
 
     TRect Used;
     pugi::xml_node Dimension = InsertOrdered(Root, "dimension", WorksheetOrder);
@@ -322,7 +326,7 @@ void SaveSheet(TWorkbookData& AData, TSheetData& ASheet, TSaveState& AState) {
             pugi::xml_node H = Links.append_child("hyperlink");
             H.append_attribute("ref") = Utf8(RectAddress(L.Ref)).c_str();
             if (!L.Address.isEmpty()) {
-                const QString Id = UniqueRelId(Rels, Counter);
+                const QString Id = Ids.Next();
                 Rels.push_back({Id, QString::fromLatin1(RelHyperlink), L.Address, true});
                 H.append_attribute(RelId.c_str()) = Utf8(Id).c_str();
             }
@@ -337,7 +341,7 @@ void SaveSheet(TWorkbookData& AData, TSheetData& ASheet, TSaveState& AState) {
         for (const auto& Table : ASheet.Tables) {
             if (Table->PartName.isEmpty())
                 Table->PartName = FreePartName(AData, AState, QStringLiteral("xl/tables/table%1.xml"));
-            const QString Id = UniqueRelId(Rels, Counter);
+            const QString Id = Ids.Next();
             Rels.push_back(
                 {Id, QString::fromLatin1(RelTable), RelativeTarget(ASheet.PartName, Table->PartName), false});
             Parts.append_child("tablePart").append_attribute(RelId.c_str()) = Utf8(Id).c_str();
@@ -469,12 +473,12 @@ QByteArray SavePackage(TWorkbookData& AData) {
             StructureChanged = true;
         }
 
-    int Counter = 0;
+    TRelIds Ids(KeptRels);
     auto EnsureRel = [&](const QString& AType, const QString& ATarget) {
         for (const TRel& R : KeptRels)
             if (R.Type == AType && ResolveTarget(AData.WorkbookPart, R.Target) == ATarget) return;
         KeptRels.push_back(
-            {UniqueRelId(KeptRels, Counter), AType, RelativeTarget(AData.WorkbookPart, ATarget), false});
+            {Ids.Next(), AType, RelativeTarget(AData.WorkbookPart, ATarget), false});
         StructureChanged = true;
     };
     // Every sheet has its relationship: new sheets (and those an earlier save of this
@@ -485,7 +489,10 @@ QByteArray SavePackage(TWorkbookData& AData) {
         if (Rel != KeptRels.end() && Rel->Type == QLatin1String(RelWorksheet) &&
             ResolveTarget(AData.WorkbookPart, Rel->Target) == Sheet->PartName)
             continue;
-        if (Sheet->RelId.isEmpty() || Rel != KeptRels.end()) Sheet->RelId = UniqueRelId(KeptRels, Counter);
+        if (Sheet->RelId.isEmpty() || Rel != KeptRels.end())
+            Sheet->RelId = Ids.Next();
+        else
+            Ids.Take(Sheet->RelId);
         KeptRels.push_back({Sheet->RelId, QString::fromLatin1(RelWorksheet),
                             RelativeTarget(AData.WorkbookPart, Sheet->PartName), false});
         StructureChanged = true;

@@ -35,6 +35,28 @@ struct TZipReader {
     TZipReader& operator=(const TZipReader&) = delete;
 };
 
+} // namespace xlsx
+
+// The package a workbook was read from, open in libzip for as long as the workbook uses
+// those bytes. It holds its own reference to them, so that they outlive the reader.
+struct TZipSource {
+    QByteArray Bytes;
+    xlsx::TZipReader Reader;
+    explicit TZipSource(const QByteArray& AZip) : Bytes(AZip), Reader(Bytes) {}
+};
+
+namespace xlsx {
+
+namespace {
+// Every part opened by itself would parse the whole directory again (and libzip turns
+// each entry's time into local time as it does, reading the time zone each time).
+zip_t* SourceZipOf(TWorkbookData& AData) {
+    if (!AData.SourceReader || !AData.SourceReader->Bytes.isSharedWith(AData.SourceZip))
+        AData.SourceReader = std::make_shared<TZipSource>(AData.SourceZip);
+    return AData.SourceReader->Reader.Zip;
+}
+} // namespace
+
 // The entries of the package, none of them inflated yet.
 std::vector<TPart> ReadZipDirectory(const QByteArray& AZip) {
     TZipReader Reader(AZip);
@@ -69,8 +91,7 @@ QByteArray InflatePart(TWorkbookData& AData, const TPart& APart) {
     if (AData.InflatedBytes + APart.Size > MaxInflatedTotal)
         Damaged(QStringLiteral("the parts to read hold more than %1 MiB").arg(MaxInflatedTotal >> 20));
     AData.InflatedBytes += APart.Size;
-    TZipReader Reader(AData.SourceZip);
-    zip_file_t* File = zip_fopen_index(Reader.Zip, zip_uint64_t(APart.ZipIndex), 0);
+    zip_file_t* File = zip_fopen_index(SourceZipOf(AData), zip_uint64_t(APart.ZipIndex), 0);
     if (!File) Damaged(QStringLiteral("unreadable part: %1").arg(APart.Name));
     QByteArray Data(qsizetype(APart.Size), Qt::Uninitialized);
     const zip_int64_t Read = APart.Size ? zip_fread(File, Data.data(), APart.Size) : 0;

@@ -6,14 +6,15 @@
 namespace {
 using int128 = __int128;
 
-// Rounds N / D (D > 0) to the nearest integer, ties to even.
-int128 DivRoundHalfEven(int128 N, int128 D) {
-    int128 q = N / D;
-    int128 r = N % D;
+// Rounds N / D (D > 0) to the nearest integer, ties to even. Twice the remainder must
+// fit in I.
+template <typename I> I DivRoundHalfEven(I N, I D) {
+    I q = N / D;
+    I r = N % D;
     if (r < 0) {
         r = -r;
     }
-    int128 twice = r * 2;
+    I twice = r * 2;
     bool negative = (N < 0);
     if (twice > D || (twice == D && (q % 2 != 0))) {
         q += negative ? -1 : 1;
@@ -92,13 +93,20 @@ Currency RoundToCurrency(double AValue) {
 }
 
 Currency MulDivCurrency(Currency A, int64_t ANumerator, int64_t ADenominator) {
+    // A share of an amount mostly fits in 64 bits, where the division costs a fraction of
+    // the wide one; the rounding is the same.
+    int64_t product = 0;
+    if (ADenominator > 0 && ADenominator < (int64_t(1) << 62) &&
+        !__builtin_mul_overflow(A.Units(), ANumerator, &product)) {
+        return Currency::FromUnits(DivRoundHalfEven<int64_t>(product, ADenominator));
+    }
     int128 n = static_cast<int128>(A.Units()) * ANumerator;
     int128 d = ADenominator;
     if (d < 0) {
         n = -n;
         d = -d;
     }
-    return Currency::FromUnits(static_cast<int64_t>(DivRoundHalfEven(n, d)));
+    return Currency::FromUnits(static_cast<int64_t>(DivRoundHalfEven<int128>(n, d)));
 }
 
 Currency CeilToCent(Currency AValue) {

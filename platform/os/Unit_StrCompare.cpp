@@ -90,7 +90,28 @@ int CompareText(const QString& A, const QString& B) {
     return Collate(A, B, false);
 }
 
-bool SameText(const QString& A, const QString& B) { return CompareText(A, B) == 0; }
+bool SameText(const QString& A, const QString& B) {
+    // Plain ASCII texts are compared letter by letter, without folded copies: a register
+    // look-up compares one text with many keys. Any other letter takes the full rule.
+    if (A.size() == B.size()) {
+        qsizetype i = 0;
+        for (; i < A.size(); ++i) {
+            const char16_t a = A[i].unicode();
+            const char16_t b = B[i].unicode();
+            if (a >= 0x80 || b >= 0x80) {
+                break;
+            }
+            const auto lower = [](char16_t c) { return c >= 'A' && c <= 'Z' ? char16_t(c + 32) : c; };
+            if (lower(a) != lower(b)) {
+                return false;
+            }
+        }
+        if (i == A.size()) {
+            return true;
+        }
+    }
+    return CompareText(A, B) == 0;
+}
 
 int CompareStr(const QString& A, const QString& B) { return Collate(A, B, true); }
 

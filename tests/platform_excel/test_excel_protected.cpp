@@ -134,3 +134,37 @@ TEST(ProtectedWorkbooks, AWorkbookBuiltInMemoryKeepsEverySheetOverTwoSaves) {
         again.Close();
     }
 }
+
+// Decrypted ahead, a workbook opens as it is on disk: a file written over since, or a
+// password that does not fit, is read and judged as if nothing had been decrypted.
+TEST(ProtectedWorkbooks, DecryptedAheadOpensWhatTheFileHoldsNow) {
+    QTemporaryDir dir;
+    ExcelApplication excel;
+    const auto save = [&](const QString& AName, double AValue) {
+        Workbook wb = excel.Workbooks().Add();
+        wb.Worksheets(1).Cells(1, 1).SetValue(Variant(AValue));
+        SetWorkbookPassword(wb, kPassword);
+        wb.SaveCopyAs(dir.filePath(AName));
+        wb.Close();
+    };
+    const auto value = [&](const QString& AName, const QString& APassword) {
+        Workbook wb = excel.Workbooks().Open(dir.filePath(AName), APassword, true);
+        const double result = wb.Worksheets(1).Cells(1, 1).Value().ToDouble();
+        wb.Close();
+        return result;
+    };
+    save("a.xlsx", 1);
+    save("b.xlsx", 2);
+    save("c.xlsx", 3);
+    excel.Workbooks().DecryptAhead({dir.filePath("a.xlsx"), dir.filePath("b.xlsx"), dir.filePath("c.xlsx"),
+                                    dir.filePath("missing.xlsx")},
+                                   kPassword);
+    save("b.xlsx", 20); // written over after it was decrypted
+    EXPECT_EQ(value("a.xlsx", kPassword), 1);
+    EXPECT_EQ(value("b.xlsx", kPassword), 20);
+    EXPECT_THROW(value("c.xlsx", QStringLiteral("wrong")), EExcelWrongPassword);
+
+    // A wrong password ahead decrypts nothing; the right one at the open still reads.
+    excel.Workbooks().DecryptAhead({dir.filePath("a.xlsx")}, QStringLiteral("wrong"));
+    EXPECT_EQ(value("a.xlsx", kPassword), 1);
+}

@@ -53,6 +53,21 @@ TEST(Currency, SharesAreRoundedOnceTiesToEven) {
     // A product beyond 64 bits stays exact.
     EXPECT_EQ(MulDivCurrency(Currency::FromInt(900000000000LL), 1000000, 1000000).Units(),
               9000000000000000LL);
+    // Either side of the 64-bit product, and negative ties, round alike.
+    struct Case {
+        int64_t units, numerator, denominator, expected;
+    } cases[] = {
+        {-25, 1, 10, -2},
+        {-35, 1, 10, -4},
+        {int64_t(1) << 61, 4, 8, int64_t(1) << 60},  // 2^63: just beyond 64 bits
+        {(int64_t(1) << 61) - 1, 3, 6, int64_t(1) << 60}, // just inside, a tie rounded to even
+        {-(int64_t(1) << 61), 4, 8, -(int64_t(1) << 60)},
+        {1000, 7, -2, -3500},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(MulDivCurrency(Currency::FromUnits(c.units), c.numerator, c.denominator).Units(), c.expected)
+            << c.units << " x " << c.numerator << " / " << c.denominator;
+    }
     EXPECT_EQ(RoundToCurrency(0.1 + 0.2).Units(), 3000);
     EXPECT_EQ(RoundToCurrency(1234.56).Units(), 12345600);
     EXPECT_EQ(Currency::FromUnits(-12345).ToPlainString(2), "-1.23");

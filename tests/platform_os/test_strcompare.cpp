@@ -25,6 +25,15 @@ TEST(StrCompare, NaturalOrder) {
 TEST(StrCompare, CaseInsensitiveIsUnicodeAware) {
     EXPECT_TRUE(SameText(QStringLiteral("Privé"), QStringLiteral("PRIVÉ")));
     EXPECT_FALSE(SameText(QStringLiteral("Prive"), QStringLiteral("Privé")));
+    // Plain letters first, then one that is not: the whole text still decides.
+    EXPECT_TRUE(SameText(QStringLiteral("FA-café"), QStringLiteral("fa-CAFÉ")));
+    EXPECT_FALSE(SameText(QStringLiteral("FA-cafe"), QStringLiteral("fa-CAFÉ")));
+    // Only letters fold: "@" and "`" sit next to "A" and "a" but are no case of them.
+    EXPECT_FALSE(SameText(QStringLiteral("@"), QStringLiteral("`")));
+    EXPECT_FALSE(SameText(QStringLiteral("[x"), QStringLiteral("{X")));
+    EXPECT_TRUE(SameText(QStringLiteral("Kv-12_b"), QStringLiteral("KV-12_B")));
+    EXPECT_FALSE(SameText(QStringLiteral("KV"), QStringLiteral("KVA")));
+    EXPECT_TRUE(SameText(QString(), QStringLiteral("")));
     EXPECT_LT(CompareText("abc", "ABD"), 0);
     EXPECT_NE(CompareStr("a", "A"), 0);
     EXPECT_TRUE(ContainsText("HUUR garage", "huur"));

@@ -25,7 +25,7 @@ TEST_F(WorkbookFixture, TheDemoFolderLoadsAsAFiscalYear) {
                            vme.ActiveBoekjaar());
     EXPECT_EQ(Context.Leveranciers().Count(), 5);
     ASSERT_TRUE(Slots.OpenBoekjaarWorkBooks(0));
-    LoadYear(Context, Slots.FWB_MainData[0].WB, Slots.FWB_BetalingsOverzicht[0].WB);
+    LoadYear(Context, Slots.YearWorkbooks(0));
     EXPECT_EQ(Context.Kavels().Count(), 8);
     LoadRekeningFromDB(Context.ZichtRekening(), tZichtRekening, Slots.FWB_RekeningOverzicht[0].WB, vme,
                        *vme.ActiveBoekjaar());

@@ -36,7 +36,8 @@ protected:
         const Workbook mainBack = Reopen(mainData);
         const Workbook paymentsBack = Reopen(payments);
         Context.ClearRegisters();
-        LoadYear(Context, mainBack, paymentsBack);
+        const Workbook accounts = Template(QStringLiteral("DB_RekeningOverzicht_TEMPLATE"));
+        LoadYear(Context, TYearWorkbooks{mainBack, paymentsBack, accounts});
         const QStringList after = DumpYear(Context);
         ASSERT_EQ(after.size(), before.size());
         for (int i = 0; i < before.size(); ++i) {

@@ -87,12 +87,15 @@ TEST_F(SaveAllOverSlots, AYearSavedClosedAndOpenedAgainIsEqual) {
     EXPECT_EQ(payments.value("tbl_GrootBoek").toObject().value("header").toArray().size(), 10);
     EXPECT_EQ(payments.value("tbl_Leveranciers").toObject().value("header").toArray().size(), 13);
 
+    // The whole year load, the accounts included: an association has its account numbers.
+    VME->SetIBANZicht(QStringLiteral("BE68 5390 0754 7034"));
+    VME->SetIBANSpaar(QStringLiteral("BE71 0961 2345 6769"));
     Slots.InitializeWorkBooks();
     ASSERT_TRUE(Slots.OpenBoekjaarWorkBooks(0));
     Context.ClearRegisters();
-    LoadYear(Context, Slots.FWB_MainData[0].WB, Slots.FWB_BetalingsOverzicht[0].WB);
+    LoadYear(Context, Slots.YearWorkbooks(0));
     EXPECT_EQ(DumpYear(Context), before);
-    EXPECT_TRUE(Messages.Requests().isEmpty());
+    EXPECT_TRUE(Messages.Requests().isEmpty()) << Messages.Requests().first().Text.toStdString();
 }
 
 TEST_F(SaveAllOverSlots, ImmediateSavesAndRowUpdatesReachTheFile) {

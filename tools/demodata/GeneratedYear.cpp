@@ -279,17 +279,6 @@ void WriteYear(TModelContext& AContext, const Workbook& AMainData, const Workboo
     SaveVerkoopDetailsToWorkBook(AContext.VerkoopDetails(), AMainData, AHooks);
 }
 
-void LoadYear(TModelContext& AContext, const Workbook& AMainData, const Workbook& APayments) {
-    LoadRubriekenFromDB(AContext.Rubrieken(), AMainData);
-    LoadKavelsFromDB(AContext, AMainData);
-    LoadDagboekenFromDB(AContext.Dagboeken(), AMainData);
-    LoadEigenaarsFromDB(AContext.Eigenaars(), AMainData);
-    LoadMARFromDB(AContext.MARList(), AMainData);
-    LoadBetalingsOverzichtFromDB(AContext, APayments);
-    LoadFacturenFromDB(AContext, AMainData);
-    LoadVerkoopDetailsFromDB(AContext, AMainData);
-}
-
 QString DumpLine(const TBetalingsInfo& L) {
     return QStringList{L.Dagboek() ? L.Dagboek()->Dagboek() : QStringLiteral("-"),
                        QString::number(L.Datum()),

@@ -1,7 +1,7 @@
 #pragma once
 // A generated fiscal year of an invented association, of any size, with every register
-// the year's workbooks hold; the year written with every table writer and read back in
-// the loader's order; and a field-by-field dump of the registers to compare.
+// the year's workbooks hold; the year written with every table writer (the store's
+// LoadYear reads it back); and a field-by-field dump of the registers to compare.
 #include "Unit_BetalingsOverzichtDB.h"
 #include "Unit_Dagboeken.h"
 #include "Unit_Eigenaars.h"
@@ -19,6 +19,7 @@
 #include "Unit_ModelContext.h"
 #include "Unit_VME.h"
 #include "Unit_VerkoopDetails.h"
+#include "Unit_YearLoad.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -45,9 +46,6 @@ void GenerateYear(TModelContext& AContext, const Workbook& AJournals, const TYea
 // Every table writer on the year's two workbooks, as a full save runs them.
 void WriteYear(TModelContext& AContext, const Workbook& AMainData, const Workbook& APayments,
                TTableDBHooks& AHooks);
-
-// The readers in the fiscal-year loader's order.
-void LoadYear(TModelContext& AContext, const Workbook& AMainData, const Workbook& APayments);
 
 QString DumpLine(const TBetalingsInfo& L);
 
