@@ -8,6 +8,7 @@
 #include "Unit_StrCompare.h"
 #include "Unit_TableDB.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -46,12 +47,24 @@ QString TempFileBaseName(uint8_t AKind) {
 }
 
 QString ChooseTempFileName(const QString& ATempDir, uint8_t AKind, const TLockTest& AIsLocked) {
+    // A name is claimed by creating its file, so that two copies of the program saving at the
+    // same moment never write one temporary file. An unlocked file left by an earlier run is
+    // taken over; a young one may be another copy's fresh claim and is passed over.
+    constexpr qint64 cClaimSeconds = 120;
     const QString stem = QDir::cleanPath(ATempDir) + u'/' + TempFileBaseName(AKind);
+    const auto claim = [](const QString& AName) {
+        const int fd = ::open(QFile::encodeName(AName).constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
+        if (fd < 0) return false;
+        ::close(fd);
+        return true;
+    };
     for (int i = 0; i < 100; ++i) {
         const QString name = stem + (i == 0 ? QString() : QString::number(i)) + QStringLiteral(".xlsx");
-        if (!QFileInfo::exists(name)) return name;
-        if (AIsLocked(name)) continue;
-        return QFile::remove(name) ? name : QString();
+        if (claim(name)) return name;
+        if (errno != EEXIST || AIsLocked(name)) continue;
+        const QDateTime changed = QFileInfo(name).lastModified();
+        if (changed.isValid() && changed.secsTo(QDateTime::currentDateTime()) < cClaimSeconds) continue;
+        if (QFile::remove(name) && claim(name)) return name;
     }
     return QString();
 }

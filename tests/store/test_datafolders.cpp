@@ -5,6 +5,8 @@
 #include "Unit_VME.h"
 #include "store_fixture.h"
 
+#include <QDateTime>
+
 namespace {
 
 std::unique_ptr<TVME> Association(const QString& AName) {
@@ -176,8 +178,17 @@ TEST_F(DataFolderTest, TemporaryNamesSkipLockedFilesAndReuseFreeOnes) {
     EXPECT_EQ(ChooseTempFileName(TempDir(), 0, locked), TempDir() + "/Mervalo_Temp2.xlsx");
     EXPECT_TRUE(QFileInfo::exists(plain));
 
-    EXPECT_EQ(ChooseTempFileName(TempDir(), 0, [](const QString&) { return false; }), plain);
-    EXPECT_FALSE(QFileInfo::exists(plain)) << "an unlocked old copy is deleted";
+    // An unlocked copy made a moment ago may be another program's claim; an old one is reused.
+    QFile::remove(TempDir() + "/Mervalo_Temp2.xlsx");
+    const auto unlocked = [](const QString&) { return false; };
+    EXPECT_EQ(ChooseTempFileName(TempDir(), 0, unlocked), TempDir() + "/Mervalo_Temp2.xlsx");
+    {
+        QFile old(plain);
+        ASSERT_TRUE(old.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(old.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    }
+    EXPECT_EQ(ChooseTempFileName(TempDir(), 0, unlocked), plain);
+    EXPECT_EQ(QFileInfo(plain).size(), 0) << "an unlocked old copy is deleted";
 
     EXPECT_EQ(ChooseTempFileName(TempDir(), 1, locked), TempDir() + "/GridData_Temp.xlsx");
     EXPECT_EQ(TempFileBaseName(7), "TempFile");

@@ -3,6 +3,8 @@
 #include "Unit_PrivateFile.h"
 #include "workbook_fixture.h"
 
+#include <QDateTime>
+
 namespace {
 
 class ExcelConnectionTest : public WorkbookFixture {
@@ -115,6 +117,11 @@ TEST_F(ExcelConnectionTest, TemporaryCopiesSkipNamesAnotherProgramHolds) {
     SaveCopyToTempFile(book, 0, copy, TempDir());
     EXPECT_EQ(copy, PrivateTempFolder(TempDir()) + "/Mervalo_Temp2.xlsx");
     other.Workbooks().CloseAll();
+    {
+        QFile old(plain);
+        ASSERT_TRUE(old.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(old.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    }
     SaveCopyToTempFile(book, 0, copy, TempDir());
     EXPECT_EQ(copy, plain) << "a free old copy is replaced";
 }

@@ -90,7 +90,7 @@ protected:
         Messages.Clear();
         QStringList texts;
         try {
-            LoadYear(Context, AMain, APayments);
+            LoadYear(Context, TYearWorkbooks{AMain, APayments, Template(QStringLiteral("DB_RekeningOverzicht_TEMPLATE"))});
         } catch (const EMervaloError& e) {
             texts.append(e.Message());
         }

@@ -41,6 +41,9 @@ protected:
     void SetUp() override {
         Year = AddActiveAssociation(Context, QStringLiteral("VME Residentie Test"));
         VME = Context.ActiveVME();
+        // The accounts are read with the year: an association has its account numbers.
+        VME->SetIBANZicht(QStringLiteral("BE68 5390 0754 7034"));
+        VME->SetIBANSpaar(QStringLiteral("BE71 0961 2345 6769"));
         for (auto [id, code] :
              {std::pair{4, "DVO"}, {4, "DV"}, {3, "ZICHT"}, {3, "SPAAR"}, {2, "FA"}, {2, "KA"}, {1, "FV"}}) {
             auto d = std::make_unique<TDagboek>();

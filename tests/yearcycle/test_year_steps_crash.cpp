@@ -282,7 +282,7 @@ TEST_F(YearStepsCrash, AClosingTheStoreRefusesShowsOneBoxAndLeavesTheYearOpen) {
         }
     }
     ASSERT_EQ(errors.size(), 1) << errors.join('\n').toStdString();
-    EXPECT_TRUE(errors[0].contains(QStringLiteral("read-only"))) << errors[0].toStdString();
+    EXPECT_TRUE(errors[0].contains(QStringLiteral("alleen-lezen"))) << errors[0].toStdString();
     EXPECT_EQ(form->ActiveVME()->AantalBoekjaren(), 1);
     EXPECT_FALSE(form->ActiveBoekjaar()->VoorlopigeAfsluiting());
     const QMap<QString, QByteArray> after = FolderState(Association(), QString());
