@@ -37,7 +37,6 @@ public:
     QList<QPushButton*> QuickPickButtons() const { return FQuickPick; }
 
 private:
-    void SelectFromGrid();
     void UpdateQuickPick();
     void Choose();
 

@@ -24,7 +24,7 @@ constexpr int cBandColor = 15649503;
                         QStringLiteral(" kan niet gevonden worden"));
 }
 
-// The owner of a settlement or call row; nil for a former owner, whose row is skipped.
+// The owner of a settlement or call row; nullptr for a former owner, whose row is skipped.
 TEigenaar* OwnerOfRow(const TEigenaars& AEigenaars, const QString& AID, int AErrorNumber,
                       TTableDBHooks* AHooks) {
     if (TEigenaar* owner = AEigenaars.Owner(AID)) {

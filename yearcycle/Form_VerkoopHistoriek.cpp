@@ -306,8 +306,7 @@ TDate TFormVerkoopHistoriek::SelectedVerkoopDatum() const {
     return sale.empty() ? 0 : sale.front()->VerkoopDatum();
 }
 
-void TFormVerkoopHistoriek::LoadExtraData(int ARow) {
-    (void)ARow;
+void TFormVerkoopHistoriek::LoadExtraData(int /*ARow*/) {
     FillKavelGrid(SelectedLotNr());
     FillDetailGrids(SelectedLotNr());
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "TestApp.h"
 #include "model_fixture.h"
 
 #include "Unit_Leveranciers.h"
@@ -18,12 +19,7 @@ protected:
     static constexpr const char* cSpaar = "BE43 0682 4377 1101";
 
     void SetUp() override {
-        if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
-            static int argc = 1;
-            static char name[] = "test_bank";
-            static char* argv[] = {name, nullptr};
-            new QApplication(argc, argv);
-        }
+        TestApp();
         ModelFixture::SetUp();
         VME->SetNaam(QStringLiteral("Residentie Zonneweg"));
         VME->SetBank(QStringLiteral("Fortis"));

@@ -1,4 +1,5 @@
 #include "bank_fixture.h"
+#include "Screenshots.h"
 
 #include "Form_UpdateBetalingsoverzicht.h"
 
@@ -109,8 +110,7 @@ TEST_F(AssignmentDialog, PickersOpenOnTheProposalAndFillTheChoice) {
     EXPECT_EQ(Dialog->edID->text(), QStringLiteral("E1"));
     EXPECT_EQ(Dialog->edNaam->text(), Owner->Titel());
     EXPECT_TRUE(Dialog->cbKoppelen->isVisible());
-    QDir().mkpath(QStringLiteral("/tmp/shots"));
-    Dialog->grab().save(QStringLiteral("/tmp/shots/pay23b-toewijzen-eigenaar.png"));
+    SaveShot(Dialog, QStringLiteral("pay23b-toewijzen-eigenaar"));
     // An ID no owner has leaves the choice as it was; a typed ID is what the picker opens on
     // when the account and communication settle nothing.
     Choice = QStringLiteral("NIEMAND");

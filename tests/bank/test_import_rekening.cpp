@@ -1,4 +1,5 @@
 #include "bank_fixture.h"
+#include "Screenshots.h"
 
 #include "Form_ImportRekening2.h"
 #include "Unit_Excel.h"
@@ -268,8 +269,7 @@ TEST_F(ImportRekening, TheDialogShowsOneFileWithoutTheFileGauge) {
     EXPECT_TRUE(dialog.btnLog->isVisible());
     EXPECT_EQ(dialog.Gauge1->value(), dialog.Gauge1->maximum());
     EXPECT_TRUE(dialog.RichEdit->toPlainText().contains(QStringLiteral("Importeren bestand : ") + a));
-    QDir().mkpath(QStringLiteral("/tmp/shots"));
-    dialog.grab().save(QStringLiteral("/tmp/shots/bank22-import-dialog.png"));
+    SaveShot(dialog, QStringLiteral("bank22-import-dialog"));
     dialog.btnOk->click();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
 }
