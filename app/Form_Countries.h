@@ -42,7 +42,6 @@ protected:
     void resizeEvent(QResizeEvent* AEvent) override;
 
 private:
-    void SelectFromGrid();
     void UpdateQuickPick();
     void Choose();
 

@@ -21,7 +21,7 @@ class TVMEList;
 class TFormVME : public QDialog {
     Q_OBJECT
 public:
-    // AVME nil (or nameless): a new association. ABanks: the banks the import library reads.
+    // AVME nullptr (or nameless): a new association. ABanks: the banks the import library reads.
     TFormVME(QWidget* AOwner, TVME* AVME, const QStringList& ABanks);
     ~TFormVME() override;
 

@@ -403,17 +403,6 @@ void TFormMain::ShowQuotiteitInStatusBar(const TEigenaar* AEigenaar, bool AShowE
                          QLatin1Char('/') + QString::number(first ? first->CalculatedQuotiteit() : 0));
 }
 
-void TFormMain::StartProgress(int AMaximum) {
-    Gauge->setRange(0, AMaximum);
-    Gauge->setValue(1);
-    Gauge->show();
-}
-
-void TFormMain::EndProgress() {
-    Gauge->hide();
-    Gauge->setValue(0);
-}
-
 void TFormMain::Addprogress() {
     if (GeneralDlg) {
         GeneralDlg->UpdateProgressBar1();
@@ -833,8 +822,7 @@ int TFormMain::LoadBoekjaren(TVME& AVME) {
     return 0;
 }
 
-void TFormMain::LoadDataActiveBoekjaar(TBoekjaar* APrevBoekjaar, bool ANewVME) {
-    (void)ANewVME;
+void TFormMain::LoadDataActiveBoekjaar(TBoekjaar* APrevBoekjaar, bool /*ANewVME*/) {
     lblBoekjaarInfo->clear();
     TVME* vme = ActiveVME();
     if (!vme || !vme->ActiveBoekjaar()) {

@@ -72,8 +72,6 @@ public:
     // after which the window closes.
     void FormShow();
 
-    bool DLLsLoaded() const { return FDLLsLoaded; }
-    bool ExcelInstalled() const { return FExcelInstalled; }
     bool DataBaseCheckOk() const { return FDataBaseCheckOk; }
     bool ApplicationClosing() const { return FApplicationClosing; }
     // Closing or saving for closing: a save then opens no saved workbook again.
@@ -126,7 +124,7 @@ public:
     void ShowDataActiveBoekjaarOnMainWindow(TVME* AVME);
     void SetStatusText(int APanel, const QString& AText);
     QString StatusText(int APanel) const;
-    // An owner's share in panels 0 and 1; nil empties both.
+    // An owner's share in panels 0 and 1; nullptr empties both.
     void ShowQuotiteitInStatusBar(const TEigenaar* AEigenaar, bool AShowEigenaar);
     void Addprogress();
     // The settlement of one owner / of every owner, made with the Word engine; an error is
@@ -136,10 +134,7 @@ public:
     // The final settlement of a seller for sale ALotNr: 1 when made, -1 otherwise (an error
     // shown in the error box).
     int EindafrekeningVerkoperAanmaken(TEigenaar& AVerkoper, int ALotNr);
-    // The thin progress bar along the bottom, shown while a long step runs.
-    void StartProgress(int AMaximum);
-    void EndProgress();
-    // The child form docked in the main window (nil when none).
+    // The child form docked in the main window (nullptr when none).
     QWidget* CurrentForm() const { return FCurrentForm; }
     // Shows AStatusText in panel 0 and closes the docked form; false when the form
     // refused to close (it stays docked).
@@ -182,7 +177,7 @@ public:
     // The docked suppliers form showing an association's own record shows it again (its
     // address changed with the association).
     void ReloadDockedOwnSupplier();
-    // The docked suppliers form when it shows the managing agent (supplier "0"), else nil.
+    // The docked suppliers form when it shows the managing agent (supplier "0"), else nullptr.
     class TFormLeveranciers* DockedSyndicusForm() const;
     void SettingsClick();
     void mnu_CloseFormClick();
@@ -366,5 +361,5 @@ TForm* TFormMain::DockForm(const QString& AStatus, bool AEditableRule, TSetup AS
     return docked;
 }
 
-// The main window of the running program; nil before it exists and after it is gone.
+// The main window of the running program; nullptr before it exists and after it is gone.
 extern TFormMain* FormMain;

@@ -7,15 +7,9 @@
 namespace {
 using M = TFormMain;
 
-// The main menu, one row per item in menu order.
-//
-// Connecting a command: every handler is already declared in TFormMain (UnitMain.h,
-// "Menu commands"). Define it in an app unit of the subsystem, e.g.
-//     void TFormMain::Eigenaars1Click() {
-//         DockForm<TFormEigenaars>(QStringLiteral("Inlezen gegevens Eigenaars..."), true);
-//     }
-// and put &M::Eigenaars1Click in the row's last field instead of nullptr. A row without
-// handler stays disabled; nothing else needs to change.
+// The main menu, one row per item in menu order. A row's last field is the command it
+// runs, a method of TFormMain; a row without one is a menu, a separator, or an item that
+// does nothing and stays disabled.
 const std::vector<TMenuRow> cRows = {
     {0, "&Menu", "Menu1", "", 1, false, nullptr},
     {1, "&Save", "SaveAll1Click", "Ctrl+S", 0, false, &M::SaveAll1Click},

@@ -16,7 +16,7 @@ struct TMenuRow {
     const char* ShortCut; // portable text ("Ctrl+S"), "" for none
     int Tag;              // 1: usable without an open association
     bool Hidden;
-    // nullptr: the command's form is not built yet, and the item stays disabled.
+    // nullptr for a menu, a separator, or an item that does nothing (it stays disabled).
     TMenuHandler Handler;
 };
 

@@ -36,7 +36,7 @@ public:
     // A ctrl-click on a line row.
     void ToggleMark(int ARow);
     const TMarking& Marking() const { return FMarking; }
-    // The line shown on a row of the line grid; nil on a blank row.
+    // The line shown on a row of the line grid; nullptr on a blank row.
     TBetalingsInfo* LineAt(int ARow) const;
 
     // The summary's "Update Balansen" (the main window's command).
@@ -66,7 +66,7 @@ public:
     // The party menu's "Diverse Verrichting": the miscellaneous booking on the selected party.
     std::function<void()> OnDiverseVerrichting;
     // Panels 0 and 1 of the main window's status bar show the owner whose lines are shown
-    // and its share; nil clears them.
+    // and its share; nullptr clears them.
     std::function<void(const TEigenaar*)> OnShowEigenaar;
     bool FormEditable() const { return FFormEditable; }
     void SetFormEditable(bool AValue) { FFormEditable = AValue; }

@@ -229,9 +229,7 @@ void TFormRekeningOverzicht::SetColumnWidths() {
     }
 }
 
-bool TFormRekeningOverzicht::GridCellEditable(int ACol, int ARow) const {
-    (void)ACol;
-    (void)ARow;
+bool TFormRekeningOverzicht::GridCellEditable(int /*ACol*/, int /*ARow*/) const {
     return false;
 }
 

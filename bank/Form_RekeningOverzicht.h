@@ -18,7 +18,7 @@ public:
 
     TTypeRekening TypeRekening() const { return FTypeRekening; }
     void UpdateRekeningOverzicht();
-    // The transaction on the grid's current row; nil on the carry-over row.
+    // The transaction on the grid's current row; nullptr on the carry-over row.
     TVerrichting* CurrentVerrichting() const;
     const TGekoppeldeVerrichting& Gekoppeld() const { return FGekoppeld; }
     bool VerrichtingGekoppeld() const { return FGekoppeld.Found(); }

@@ -23,7 +23,7 @@ struct TAssignmentPickers {
     // The supplier register as a picker, on the supplier with ID APreselect; the chosen ID.
     std::function<QString(QWidget* AAnchor, const QString& APreselect)> SelectSupplier;
     // The supplier register's entry dialog; the supplier made there (not yet in the
-    // list), nil when cancelled.
+    // list), nullptr when cancelled.
     std::function<std::unique_ptr<TLeverancier>()> NewSupplier;
     // The register's viewer of the owner (AOwner) or supplier with ID AID.
     std::function<void(bool AOwner, const QString& AID)> ShowInfo;

@@ -72,7 +72,7 @@ public:
     bool Prepare(int ARow);
     // Prepare, then shows the menu at AGlobalPos.
     void PopupAt(int ARow, const QPoint& AGlobalPos);
-    // The line the menu was opened on (nil when none).
+    // The line the menu was opened on (nullptr when none).
     TBetalingsInfo* Line() const;
 
     void mnuFactuurOpenenClick();

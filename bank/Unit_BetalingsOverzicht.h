@@ -24,7 +24,7 @@ struct TPartyRow {
 std::vector<TPartyRow> PartyRows(const TModelContext& AContext, TOverzichtKind AKind, bool AAlleLeveranciers);
 
 // The party's lines, sorted in place in its overview by date; for an owner AOpening is
-// its opening line (nil otherwise). Raises the numbered error of an unknown party.
+// its opening line (nullptr otherwise). Raises the numbered error of an unknown party.
 std::vector<TBetalingsInfo*> OverzichtLines(const TModelContext& AContext, TOverzichtKind AKind,
                                            const QString& AID, TBetalingsInfo*& AOpening);
 

@@ -49,7 +49,7 @@ bool NotShowAllowed(const TModelContext& AContext, TCharacter AKind);
 QString DVAlgemeneRekening(const TModelContext& AContext, const QString& ALeverancierID);
 
 // Appends the booking to the party's payment overview and flags the overviews for
-// saving; nil when the party does not exist.
+// saving; nullptr when the party does not exist.
 TBetalingsInfo* BookDV(TModelContext& AContext, const TDVValues& AValues);
 
 // Writes a changed booking back into its line; number, type and party stay.

@@ -68,7 +68,7 @@ public:
 
     TTypeRekening RekeningType() const { return FRekeningType; }
     QStringList Files;
-    // The extensions accepted (with their dot); nil or empty accepts every file.
+    // The extensions accepted (with their dot); nullptr or empty accepts every file.
     const TExtList* ValidExtensions = nullptr;
     // Where the log goes ("<folder>LOG") and what its head says.
     QString OutputFolder;

@@ -31,7 +31,7 @@ int KindOf(const TBetalingsInfo& ALine) {
 
 using TMatch = std::function<bool(const TBetalingsInfo&)>;
 
-// The first line of the list that matches; nil when none.
+// The first line of the list that matches; nullptr when none.
 const TBetalingsInfo* FirstIn(const TBetalingsOverzicht& AList, const TMatch& AMatch) {
     for (const auto& line : AList)
         if (AMatch(*line)) return line.get();

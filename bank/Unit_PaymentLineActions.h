@@ -18,7 +18,7 @@ struct TLineParty {
     QString ID;
 };
 
-// The party's payment list; nil when the party does not exist.
+// The party's payment list; nullptr when the party does not exist.
 TBetalingsOverzicht* PartyOverzicht(const TModelContext& AContext, const TLineParty& AParty);
 
 // The text of the error box when the line is not in the party's list.

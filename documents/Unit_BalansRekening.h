@@ -43,7 +43,7 @@ void BuildBalans(const TModelContext& AContext, TBalansList& AList);
 struct TBalansRow {
     bool Header = false;
     QString Rekening, Omschrijving;
-    const TBalans* Balans = nullptr; // nil for a title
+    const TBalans* Balans = nullptr; // nullptr for a title
 };
 // The rows of the accounts that carry an amount, with their group titles when AWithTitles.
 std::vector<TBalansRow> BalansRows(const TBalansList& AList, const TMARList& AMAR, bool AWithTitles);

@@ -25,11 +25,9 @@ public:
     virtual ~TDocumentHooks() = default;
     virtual void ProgressStep() {}
     virtual void MainGaugeStep() {}
-    virtual void ShowStatus(int APanel, const QString& AText) {
-        (void)APanel;
-        (void)AText;
+    virtual void ShowStatus(int /*APanel*/, const QString& /*AText*/) {
     }
-    virtual void GaugeInfo(const QString& AText) { (void)AText; }
+    virtual void GaugeInfo(const QString& /*AText*/) {}
 };
 
 // What the writers read and write outside the registers.
@@ -39,7 +37,7 @@ public:
     virtual QString TemplateFile(const QString& AName) const = 0; // full path
     virtual QString YearFolder() const = 0;                       // the active year's folder
     virtual TAgent Agent() const = 0;
-    // The next year's savings account while the active year is provisionally closed; nil otherwise.
+    // The next year's savings account while the active year is provisionally closed; nullptr otherwise.
     virtual std::unique_ptr<TRekeningList> NextYearSavings() = 0;
     // Rewrites the owner's row of the settlement table; 1 when written.
     virtual int UpdateAfrekening(const TEigenaar& AEigenaar) = 0;

@@ -20,7 +20,7 @@ struct TMailBodyValues {
 };
 
 // The values for AEigenaar from the active year, the association and the agent's
-// supplier record (AAgent may be nil: no manager name).
+// supplier record (AAgent may be nullptr: no manager name).
 TMailBodyValues MailBodyValues(const TModelContext& AContext, const TEigenaar& AEigenaar,
                                const TLeverancier* AAgent);
 

@@ -12,7 +12,7 @@ public:
     void SetDagboek(int AIndex, std::unique_ptr<TDagboek> ADagboek) {
         SetObject(AIndex, std::move(ADagboek));
     }
-    // The journal with code ADB (case ignored), nil when absent.
+    // The journal with code ADB (case ignored), nullptr when absent.
     TDagboek* FindDagBoek(const QString& ADB) const;
     // The same, only when the journal is of kind AID.
     TDagboek* FindDagBoek(uint8_t AID, const QString& ADB) const;

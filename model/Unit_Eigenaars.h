@@ -129,7 +129,7 @@ public:
     TBetalingsInfo* AddVerrichtingToBetalingsOverzicht(const QString& ADagBoek,
                                                        const TVerrichting& AVerrichting, const QString& AInfo,
                                                        bool AAssignrekNr);
-    // The first cost line of that invoice (case ignored) and class, nil when none.
+    // The first cost line of that invoice (case ignored) and class, nullptr when none.
     TEigenaarKost* FindKost(const QString& AFactuurID, uint8_t AKostIndex) const;
     // The first line in journal ADagBoek (exact case) with that document number or type;
     // a line without journal never matches.

@@ -91,7 +91,7 @@ public:
     int OverdrachtCount() const { return FOverdrachtFacturen.Count(); }
 
     TFactuur* Factuur(int AIndex) const { return Objects(AIndex); }
-    // Case ignored; the current year first, then the carried-over invoices; nil when in neither.
+    // Case ignored; the current year first, then the carried-over invoices; nullptr when in neither.
     TFactuur* Invoice(const QString& AID) const;
     void ChangeLeverancier(const QString& AFactuurID, const QString& ALeverancierID);
     // Counts the booking in its journal (the counter becomes its number when that lies
@@ -116,7 +116,7 @@ public:
     void Clear() override;
 
 private:
-    // The journal's counter, nil for another journal.
+    // The journal's counter, nullptr for another journal.
     int32_t* Counter(const QString& ADagboek);
     QStringList FKostKlasse;
     TBaseStringList<TFactuur> FOverdrachtFacturen;

@@ -39,7 +39,7 @@ public:
     Currency SumInJournal(const QString& ADagBoek) const;
     // The first line in journal ADagBoek with the transaction's reference (both case
     // ignored) and document number, and its amount when AAlwaysAmount or the line has no
-    // document number; nil when none.
+    // document number; nullptr when none.
     TBetalingsInfo* FindVerrichting(const QString& ADagBoek, const TVerrichting& AVerrichting,
                                     bool AAlwaysAmount) const;
     // Whether ALine, in whatever journal, is that transaction by the same rule.
@@ -60,7 +60,7 @@ public:
     const TBetalingsOverzicht& BetalingsOverzicht() const { return FBetalingsOverzicht; }
     TBetalingsInfo* BetalingsInfo(int AIndex) const { return FBetalingsOverzicht.BetalingsInfo(AIndex); }
     Currency Balans() const { return FBetalingsOverzicht.Balans(); }
-    // The first line of type tOverdracht, nil when none.
+    // The first line of type tOverdracht, nullptr when none.
     TBetalingsInfo* OverdrachtVorigBoekjaar() const;
 
 private:
@@ -78,7 +78,7 @@ public:
     // Books the line on account ARekening (the account's entry is made at the end when
     // absent) and answers it; the account owns it from then on.
     TBetalingsInfo* AddBoeking(const QString& ARekening, std::unique_ptr<TBetalingsInfo> ALine);
-    // Takes the line out of the account at AIndex and hands it back (nil when the entry
+    // Takes the line out of the account at AIndex and hands it back (nullptr when the entry
     // has no record or does not hold the line); an account left empty is removed. An
     // index outside the list raises the list-index error.
     std::unique_ptr<TBetalingsInfo> DeleteBoeking(int AIndex, const TBetalingsInfo* ALine);

@@ -94,7 +94,7 @@ public:
     QStringList& VarKostKlasse() { return FVarKostKlasse; }
     const QStringList& VarKostKlasse() const { return FVarKostKlasse; }
     TKavel* KavelIndex(int AIndex) const { return Objects(AIndex); }
-    // Case ignored; nil when absent.
+    // Case ignored; nullptr when absent.
     TKavel* Kavel(const QString& AID) const;
     // A list kept sorted sorts by key; otherwise the lots go in natural order of their IDs.
     void Sort() override;

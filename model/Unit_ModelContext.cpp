@@ -193,7 +193,7 @@ bool SameSet(const TBetalingsInfo& A, const TBetalingsInfo& B) {
            KindOf(A) == KindOf(B) && A.DocNr() == B.DocNr();
 }
 
-// The first line of AOverzicht that AMatch accepts, nil when none.
+// The first line of AOverzicht that AMatch accepts, nullptr when none.
 TBetalingsInfo* FirstLine(const TBetalingsOverzicht& AOverzicht,
                           const std::function<bool(const TBetalingsInfo&)>& AMatch) {
     for (const auto& line : AOverzicht) {

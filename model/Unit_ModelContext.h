@@ -78,7 +78,7 @@ public:
 
     TVME* ActiveVME() const { return FActiveVME; }
     virtual void SetActiveVME(TVME* AVME) { FActiveVME = AVME; }
-    // The active association's active year, nil when none.
+    // The active association's active year, nullptr when none.
     TBoekjaar* ActiveBoekjaar() const;
 
     // Adds AOptions to the pending save options; an empty set clears them.
@@ -92,7 +92,7 @@ public:
     virtual int BoekjaarItemCount() const { return FBoekjaarItemCount; }
     void SetBoekjaarItemCount(int ACount) { FBoekjaarItemCount = ACount; }
 
-    // The snapshot of the last year's opening balances, nil when none.
+    // The snapshot of the last year's opening balances, nullptr when none.
     TOverdrachtData* OverdrachtBalans() const { return FOverdrachtBalans.get(); }
     void SetOverdrachtBalans(std::unique_ptr<TOverdrachtData> AData);
 

@@ -94,7 +94,7 @@ public:
     bool ActiveBoekjaarIsLastBoekJaar() const;
     int DBIndex() const { return GetBoekjaarDBIndex(FActiveBoekJaar); }
 
-    // 0 for the newest year, 1 for the one before, 2 for every older one; -1 for nil or a
+    // 0 for the newest year, 1 for the one before, 2 for every older one; -1 for nullptr or a
     // year not in the list.
     int GetBoekjaarDBIndex(const TBoekjaar* ABoekjaar) const;
     // The index of a year with the same period; APos >= 0 compares only the year there.

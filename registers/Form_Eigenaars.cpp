@@ -40,8 +40,7 @@ enum TTab { tabLasthebber = 0, tabBewoners, tabKavels, tabBoekhouding };
 class TEigenaarIDValidator : public QValidator {
 public:
     using QValidator::QValidator;
-    State validate(QString& AInput, int& APos) const override {
-        (void)APos;
+    State validate(QString& AInput, int& /*APos*/) const override {
         for (QChar c : AInput) {
             if (!EigenaarIDCharAllowed(c)) {
                 return Invalid;

@@ -42,7 +42,7 @@ public:
     // Chooses which of n cells takes the odd cent of an "A" split.
     std::function<int(int)> RandomCell;
 
-    // The booking of a grid row; nil for an empty row.
+    // The booking of a grid row; nullptr for an empty row.
     TFactuur* InvoiceOfRow(int ARow) const;
     int FPrivateColNr = 0;
 

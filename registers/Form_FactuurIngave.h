@@ -54,7 +54,7 @@ public:
 
     // The file chosen for the document link, empty when none; tests script it.
     std::function<QString(const QString& AStartFolder, const QString& AStartFile)> ChooseDocument;
-    // A new supplier made in the suppliers form; nil when cancelled. Tests script it.
+    // A new supplier made in the suppliers form; nullptr when cancelled. Tests script it.
     std::function<std::unique_ptr<TLeverancier>()> CreateSupplier;
     // A register opened in its select mode on ACurrent: the key chosen, empty when
     // cancelled. The suppliers, the chart of accounts and the owners; tests script them.

@@ -36,8 +36,7 @@ namespace {
 class TShortRefValidator : public QValidator {
 public:
     using QValidator::QValidator;
-    State validate(QString& AInput, int& APos) const override {
-        (void)APos;
+    State validate(QString& AInput, int& /*APos*/) const override {
         AInput = AInput.toUpper();
         for (QChar c : AInput) {
             if (!(c.isLetterOrNumber() && c.unicode() < 128)) {

@@ -30,7 +30,7 @@ public:
 
     // The data rows the callers read: one per current owner, none when there is none.
     int DataRowCount() const { return FModel.Count(); }
-    // Rows from 1; 0 and nil outside the data rows.
+    // Rows from 1; 0 and nullptr outside the data rows.
     Currency getVerdeling(int ARow) const;
     TEigenaar* getEigenaar(int ARow) const;
     QString getEigenaarID(int ARow) const;

@@ -78,7 +78,7 @@ struct TContactGroups {
 };
 // Fills the groups' rows with the slots (accounts in groups of four).
 void ShowContactSlots(const TContactGroups& AGroups, const TContactSlots& ASlots);
-// Sizes the groups to the slots (see ContactRowCount); nil shows AMinimum rows.
+// Sizes the groups to the slots (see ContactRowCount); nullptr shows AMinimum rows.
 void SizeContactGroups(const TContactGroups& AGroups, const TContactSlots* ASlots, int AMinimum,
                        bool AUpToLastFilled);
 // Writes the rows into the slots, trimmed; AHiddenEmpty stores a hidden row empty,

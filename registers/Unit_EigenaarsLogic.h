@@ -35,7 +35,7 @@ struct TInputCheck {
 TInputCheck CheckNewEigenaar(const QString& AID, const QString& ANaam, bool AObjectInRegister,
                              const TModelContext& AContext);
 
-// What the delete button does with the owner of the current row (nil: a row without
+// What the delete button does with the owner of the current row (nullptr: a row without
 // owner yet).
 enum class TEigenaarDeleteAction { Refuse, ConfirmObsolete, Delete };
 struct TEigenaarDeleteDecision {

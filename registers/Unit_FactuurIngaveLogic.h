@@ -90,7 +90,7 @@ public:
 
     // The number the next booking of journal ADagboek gets.
     QString NextNumber(int ADagboek) const;
-    // A supplier of the list or one created in this run; nil when neither.
+    // A supplier of the list or one created in this run; nullptr when neither.
     TLeverancier* FindSupplier(const QString& AID) const;
     // A supplier made in the dialog, kept here until Commit; answers it.
     TLeverancier* AddNewSupplier(std::unique_ptr<TLeverancier> ALeverancier);

@@ -10,10 +10,7 @@ IRegisterHooks& DefaultHooks() {
 IRegisterHooks* GInstalled = nullptr;
 } // namespace
 
-bool IRegisterHooks::ChooseCountry(QWidget* AOwner, QString& ACode, QString& AName) {
-    (void)AOwner;
-    (void)ACode;
-    (void)AName;
+bool IRegisterHooks::ChooseCountry(QWidget* /*AOwner*/, QString& /*ACode*/, QString& /*AName*/) {
     return false;
 }
 

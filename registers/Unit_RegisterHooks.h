@@ -17,13 +17,13 @@ class IRegisterHooks {
 public:
     virtual ~IRegisterHooks() = default;
     // Supplier "0" was stored: the settings take over the managing agent's identity.
-    virtual void SyndicusStored(const TLeverancier& ASyndicus) { (void)ASyndicus; }
+    virtual void SyndicusStored(const TLeverancier& /*ASyndicus*/) {}
     // The active association's own supplier was stored: its address and accounts go
     // into the association, and when that changed anything the association list is
     // written (kept for the central save, not saved at once).
-    virtual void OwnSupplierStored(const TLeverancier& ASupplier) { (void)ASupplier; }
-    // Panels 0 and 1 of the status bar show the owner and its share; nil clears panel 0.
-    virtual void ShowQuotiteitInStatusBar(const TEigenaar* AEigenaar) { (void)AEigenaar; }
+    virtual void OwnSupplierStored(const TLeverancier& /*ASupplier*/) {}
+    // Panels 0 and 1 of the status bar show the owner and its share; nullptr clears panel 0.
+    virtual void ShowQuotiteitInStatusBar(const TEigenaar* /*AEigenaar*/) {}
     // The country picker "Lijst van Landen" set to ACode; on OK ACode and AName take the
     // choice and the answer is true.
     virtual bool ChooseCountry(QWidget* AOwner, QString& ACode, QString& AName);

@@ -55,7 +55,7 @@ void WriteCommon(VariantArray& ABlock, int ARow, const TBetalingsInfo& ALine) {
 
 struct TOwnerRead {
     TEigenaar* Owner;
-    std::unique_ptr<TBetalingsInfo> Opening; // nil when row 5 is no opening line
+    std::unique_ptr<TBetalingsInfo> Opening; // nullptr when row 5 is no opening line
     TLines Lines;
 };
 

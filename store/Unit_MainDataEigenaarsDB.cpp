@@ -46,7 +46,7 @@ QStringList OpvragingHeaders(bool AWithFund) {
                         QStringLiteral(" kan niet gevonden worden\r") + APlace);
 }
 
-// The owner of a settlement or call row; nil for a former owner, whose row is skipped.
+// The owner of a settlement or call row; nullptr for a former owner, whose row is skipped.
 TEigenaar* OwnerOfRow(const TEigenaars& AEigenaars, const TSheetValues& AValues, int ARow, int AErrorNumber,
                       TTableDBHooks* AHooks) {
     const QString AID = AValues.Text(ARow, 1);

@@ -10,14 +10,12 @@ class TContextHooks {
 public:
     virtual ~TContextHooks() = default;
     // Status panel AIndex of the main window shows AText.
-    virtual void ShowStatus(int AIndex, const QString& AText) {
-        (void)AIndex;
-        (void)AText;
+    virtual void ShowStatus(int /*AIndex*/, const QString& /*AText*/) {
     }
     // The pending save options changed (the window shows them in status panel 3).
-    virtual void SaveOptionsChanged(TSaveOptions AOptions) { (void)AOptions; }
+    virtual void SaveOptionsChanged(TSaveOptions /*AOptions*/) {}
     // The fiscal-year choice of the main window selects item AIndex (-1: none).
-    virtual void BoekjaarItemSelected(int AIndex) { (void)AIndex; }
+    virtual void BoekjaarItemSelected(int /*AIndex*/) {}
 };
 
 // The part of the main window that is not a window: the registers of the open fiscal

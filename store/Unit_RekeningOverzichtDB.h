@@ -43,5 +43,5 @@ void UpDateRekeningHeaderinDB(TWorkBookSlots& AWorkBooks, const TBoekjaar& ABoek
                               bool ASave, TTableDBHooks& AHooks);
 
 // The savings account of the next fiscal year while the active one is provisionally
-// closed and the last year follows it directly; nil otherwise or when its sheet is missing.
+// closed and the last year follows it directly; nullptr otherwise or when its sheet is missing.
 std::unique_ptr<TRekeningList> LoadSpaarRekeningLaatsteBoekjaar(TWorkBookSlots& AWorkBooks);

@@ -24,22 +24,21 @@ public:
     virtual bool ShuttingDown() const { return false; }
     virtual void ProcessMessages() {}
     // Status panel APanel of the main window.
-    virtual void ShowStatus(int APanel, const QString& AText) { (void)APanel, (void)AText; }
+    virtual void ShowStatus(int /*APanel*/, const QString& /*AText*/) {}
 
     // The progress dialog, made the global progress dialog, with its second bar hidden.
-    virtual void CreateProgress(const QString& AHeader, const QString& AVMEName, const QString& AYear) {
-        (void)AHeader, (void)AVMEName, (void)AYear;
+    virtual void CreateProgress(const QString& /*AHeader*/, const QString& /*AVMEName*/, const QString& /*AYear*/) {
     }
     virtual void ShowProgress() {}
-    virtual void SetProgressMax(int AMax) { (void)AMax; }
-    virtual void SetProgressPosition(int APosition) { (void)APosition; }
+    virtual void SetProgressMax(int /*AMax*/) {}
+    virtual void SetProgressPosition(int /*APosition*/) {}
     // Moves the first bar to its maximum.
     virtual void FillProgress() {}
     virtual void ProgressStep() {}
-    virtual void SetProgressInfo3(const QString& AText) { (void)AText; }
-    virtual void SetProgressStatus(const QString& AText) { (void)AText; }
+    virtual void SetProgressInfo3(const QString& /*AText*/) {}
+    virtual void SetProgressStatus(const QString& /*AText*/) {}
     // The text shown on the first bar.
-    virtual void SetProgressText(const QString& AText) { (void)AText; }
+    virtual void SetProgressText(const QString& /*AText*/) {}
     virtual void CloseProgress() {}
 };
 
@@ -138,7 +137,7 @@ public:
     virtual void SaveRekening(TTypeRekening ARekening) = 0;
     // The public copy of the invoice list and the carry-over of invoices into the next
     // year, after the invoice table was written.
-    virtual void AfterFacturen(TBoekjaar& ABoekjaar) { (void)ABoekjaar; }
+    virtual void AfterFacturen(TBoekjaar& /*ABoekjaar*/) {}
 
 protected:
     // The active year is provisionally, not definitively closed, and the association's last

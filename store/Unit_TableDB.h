@@ -26,7 +26,7 @@ public:
     // One step of the progress dialog's first bar, when a dialog is open.
     virtual void ProgressStep() {}
     // The workbook has changes to be saved.
-    virtual void AddToWorkBookList(const Workbook& AWorkbook) { (void)AWorkbook; }
+    virtual void AddToWorkBookList(const Workbook& /*AWorkbook*/) {}
     // A load is ending with an error: the progress dialog goes before the error is shown.
     virtual void CloseProgress() {}
 };

@@ -24,7 +24,7 @@ struct TWorkBook {
 class TWorkBookProgress {
 public:
     virtual ~TWorkBookProgress() = default;
-    virtual void ShowText(const QString& AText) { (void)AText; }
+    virtual void ShowText(const QString& /*AText*/) {}
     virtual void StepIt() {}
 };
 

@@ -149,15 +149,6 @@ int TSlotSaving::SaveWBToCloudFolder(const Workbook& AWorkBook, const QString& A
     return FSlots.SaveWBToCloudFolder(wb, ADestination);
 }
 
-void SaveVerkoopDataToDB(TModelContext& AContext, TWorkBookSlots& ASlots, TBoekjaar& ABoekjaar, bool ASave,
-                         TTableDBHooks& AHooks) {
-    const int slot = YearSlot(AContext, ABoekjaar);
-    SaveKavelVerkoopData(AContext.Kavels(), ASlots.FWB_MainData[size_t(slot)].WB, AHooks);
-    if (ASave) {
-        SaveAtOnce(ASlots, slot);
-    }
-}
-
 void SaveVerkoopDetailsToDB(TModelContext& AContext, TWorkBookSlots& ASlots, TBoekjaar& ABoekjaar, bool ASave,
                             TTableDBHooks& AHooks) {
     const int slot = YearSlot(AContext, ABoekjaar);

@@ -69,11 +69,9 @@ private:
     TWorkBookSlots& FSlots;
 };
 
-// The sale history of a year's workbook; with ASave the workbook is saved to its file at
-// once and opened again into its slot.
-void SaveVerkoopDataToDB(TModelContext& AContext, TWorkBookSlots& ASlots, TBoekjaar& ABoekjaar, bool ASave,
-                         TTableDBHooks& AHooks);
-// The sale details likewise; SaveVerkoopDetails does it for the active year, saving at once.
+// The sale details of a year's workbook; with ASave the workbook is saved to its file at
+// once and opened again into its slot. SaveVerkoopDetails does it for the active year,
+// saving at once.
 void SaveVerkoopDetailsToDB(TModelContext& AContext, TWorkBookSlots& ASlots, TBoekjaar& ABoekjaar, bool ASave,
                             TTableDBHooks& AHooks);
 int SaveVerkoopDetails(TModelContext& AContext, TWorkBookSlots& ASlots, TTableDBHooks& AHooks);

@@ -100,9 +100,7 @@ void TFormOpvraging::SetColumnWidths() {
     StringGrid->SetColWidths(last, std::max(Scale192(cWidths[last], this), LastColumnWidth(StringGrid, 0, false)));
 }
 
-bool TFormOpvraging::GridCellEditable(int ACol, int ARow) const {
-    (void)ACol;
-    (void)ARow;
+bool TFormOpvraging::GridCellEditable(int /*ACol*/, int /*ARow*/) const {
     return false;
 }
 

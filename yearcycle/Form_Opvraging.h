@@ -25,7 +25,7 @@ public:
     // Sets the popup items for the current row (as before the menu opens).
     void PreparePopup();
 
-    // The owner of the current row; nil when the row shows none.
+    // The owner of the current row; nullptr when the row shows none.
     TEigenaar* CurrentEigenaar() const;
 
     // How a new call is spread: fills the shares from the proposal (amount and info may

@@ -229,9 +229,7 @@ void TFormReminders::resizeEvent(QResizeEvent* AEvent) {
     SetColumnWidths();
 }
 
-bool TFormReminders::GridCellEditable(int ACol, int ARow) const {
-    (void)ACol;
-    (void)ARow;
+bool TFormReminders::GridCellEditable(int /*ACol*/, int /*ARow*/) const {
     return false;
 }
 

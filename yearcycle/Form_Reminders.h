@@ -35,7 +35,7 @@ public:
         ::Index2Notification(AIndex, AAlert, AValue);
     }
 
-    // The reminder on the grid's current row; nil when the row shows none.
+    // The reminder on the grid's current row; nullptr when the row shows none.
     TReminder* CurrentReminder() const;
     bool SaveFlag() const { return FSaveFlag; }
     // Writes the list when it changed; an error is shown, the flag then stays set.

@@ -28,7 +28,7 @@ public:
     bool SaveDataOnExit = false;
 
     // How an owner is chosen (the current ID given; empty when cancelled), how a new
-    // owner is made (nil when cancelled) and the invoice split of a sale.
+    // owner is made (nullptr when cancelled) and the invoice split of a sale.
     std::function<QString(const QString& ACurrent)> PickEigenaar;
     std::function<std::unique_ptr<TEigenaar>()> CreateEigenaar;
     TFactuurSplit FactuurSplit;

@@ -112,9 +112,7 @@ void TFormVerslagenAV::FitColumns() {
     LastColumnWidth(StringGrid, 0, true);
 }
 
-bool TFormVerslagenAV::GridCellEditable(int ACol, int ARow) const {
-    (void)ACol;
-    (void)ARow;
+bool TFormVerslagenAV::GridCellEditable(int /*ACol*/, int /*ARow*/) const {
     return false;
 }
 

@@ -36,7 +36,7 @@ public:
 
     TDocList& DocList() { return FDocList; }
     bool DocListChanged() const { return FDocListChanged; }
-    // The document on the document grid's current row; nil when none.
+    // The document on the document grid's current row; nullptr when none.
     TDocInfo* CurrentDoc() const;
     // The ID of the fiscal year on the year grid's current row; empty when none.
     QString CurrentYearID() const;

@@ -15,7 +15,7 @@ public:
     virtual void CloseCurrentForm() {}
     // The central save; raises when it fails.
     virtual void SaveAll(bool AFullDB) = 0;
-    virtual void ShowProgress(int AStep, const QString& AText) { (void)AStep, (void)AText; }
+    virtual void ShowProgress(int /*AStep*/, const QString& /*AText*/) {}
     virtual void CloseProgress() {}
     // Makes the new year's folder with its workbooks; false when refused (its message shown).
     virtual bool CreateNewBoekjaarFolder(const QString& AVMENaam, TDate AOVR, TDate AAFS) = 0;

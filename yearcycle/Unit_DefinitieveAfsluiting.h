@@ -10,7 +10,7 @@ class TModelContext;
 class TDefinitieveAfsluitingHooks {
 public:
     virtual ~TDefinitieveAfsluitingHooks() = default;
-    virtual void ShowStatus(const QString& AText) { (void)AText; }
+    virtual void ShowStatus(const QString& /*AText*/) {}
     // The next year's opening rows against the closing balances (true when the next year
     // does not follow the active one); raises when its workbook is missing.
     virtual bool CheckBalansenOverdrachtOk(QString& AErrEigenaarID) = 0;

@@ -290,8 +290,7 @@ void TYearCycleTransfers::TransferEigenaarsBalansenToLastBoekjaar(const TOverdra
     }
 }
 
-void TYearCycleTransfers::TransferLeveranciersBalansenToLastBoekjaar(const TOverdrachtData& AData) {
-    (void)AData;
+void TYearCycleTransfers::TransferLeveranciersBalansenToLastBoekjaar(const TOverdrachtData& /*AData*/) {
     if (!GuardHolds()) {
         return;
     }
@@ -334,8 +333,7 @@ void TYearCycleTransfers::TransferLeveranciersBalansenToLastBoekjaar(const TOver
     FHooks.AddToWorkBookList(wb);
 }
 
-void TYearCycleTransfers::TransferGrootBoekBalansenToLastBoekjaar(const TOverdrachtData& AData) {
-    (void)AData;
+void TYearCycleTransfers::TransferGrootBoekBalansenToLastBoekjaar(const TOverdrachtData& /*AData*/) {
     if (!GuardHolds()) {
         return;
     }
@@ -378,8 +376,7 @@ void TYearCycleTransfers::TransferGrootBoekBalansenToLastBoekjaar(const TOverdra
     FHooks.AddToWorkBookList(wb);
 }
 
-void TYearCycleTransfers::TransferRekeningToLastBoekjaar(TTypeRekening ARekening, const TOverdrachtData& AData) {
-    (void)AData;
+void TYearCycleTransfers::TransferRekeningToLastBoekjaar(TTypeRekening ARekening, const TOverdrachtData& /*AData*/) {
     if (!GuardHolds()) {
         return;
     }

@@ -109,7 +109,7 @@ public:
 
     // The record of one reminder as the file holds it, without the closing CR LF.
     static QString RecordText(const TReminder& AReminder);
-    // The reminder of one complete record (thirteen "|"); nil when a field does not convert.
+    // The reminder of one complete record (thirteen "|"); nullptr when a field does not convert.
     static std::unique_ptr<TReminder> ParseRecord(const QString& ARecord);
 
 private:

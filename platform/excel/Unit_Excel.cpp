@@ -39,10 +39,9 @@ void CheckRect(int ARow1, int AColumn1, int ARow2, int AColumn2) {
                               .arg(AColumn2));
 }
 
-void CheckWritable(const TWorkbookData& AData) {
-    (void)AData; // read-only workbooks may be changed in memory, as Excel allows; only saving over them is
-                 // refused
-}
+// Read-only workbooks may be changed in memory, as Excel allows; only saving over them is
+// refused.
+void CheckWritable(const TWorkbookData& /*AData*/) {}
 
 // Cells of a range with their positions; only present cells are visited.
 template <class F> void ForEachCell(TSheetData& ASheet, const TRect& ARect, F AFunc) {
@@ -290,7 +289,7 @@ RangeHyperlinks Range::Hyperlinks() const {
 
 namespace {
 template <class F>
-void RestyleCells(TWorkbookData& AData, TSheetData& ASheet, const TRect& ARect, F AChange) {
+void RestyleCells(TWorkbookData& /*AData*/, TSheetData& ASheet, const TRect& ARect, F AChange) {
     if (double(ARect.R2 - ARect.R1 + 1) * (ARect.C2 - ARect.C1 + 1) > 5e6)
         throw EExcelError(QStringLiteral("range %1 is too large to format").arg(RectAddress(ARect)));
     for (int R = ARect.R1; R <= ARect.R2; ++R)
@@ -299,7 +298,6 @@ void RestyleCells(TWorkbookData& AData, TSheetData& ASheet, const TRect& ARect, 
             Cell.Style = AChange(Cell.Style);
         }
     ASheet.Dirty = true;
-    (void)AData;
 }
 } // namespace
 

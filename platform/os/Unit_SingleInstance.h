@@ -1,12 +1,13 @@
 #pragma once
 #include <QDateTime>
-#include <QLocalServer>
 #include <QLockFile>
 #include <QObject>
 #include <QString>
 #include <functional>
 #include <memory>
 #include <optional>
+
+QT_FORWARD_DECLARE_CLASS(QLocalServer)
 
 // One running copy per user. A lock file taken before any data is opened decides
 // which copy runs; the running copy listens on a local socket for the "come to

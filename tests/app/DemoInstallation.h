@@ -1,4 +1,5 @@
 #pragma once
+#include "TestApp.h"
 #include "UnitMain.h"
 #include "DemoData.h"
 #include "Unit_Config.h"
@@ -26,12 +27,7 @@ struct TDemoInstallation {
     // The installation's folders, links and settings in ARoot and the program's
     // environment pointing there, without an association yet.
     bool Lay(const QString& ARoot) {
-        if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
-            static int argc = 1;
-            static char name[] = "test_app";
-            static char* argv[] = {name, nullptr};
-            new QApplication(argc, argv);
-        }
+        TestApp();
         const QString data = ARoot + QStringLiteral("/var/Mervalo");
         for (const char* dir : {"/opt/Mervalo", "/var/Mervalo", "/home/Mervalo"}) {
             QDir().mkpath(ARoot + QLatin1String(dir));

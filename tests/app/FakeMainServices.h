@@ -12,10 +12,6 @@
 #include <functional>
 #include <ostream>
 
-inline void PrintTo(const QString& AText, std::ostream* AStream) {
-    *AStream << '"' << AText.toStdString() << '"';
-}
-
 // A data folder in a temporary directory laid out as an installed copy, and main
 // window services that record every call and answer as the test sets them.
 class TFakeMainServices : public IMainServices {

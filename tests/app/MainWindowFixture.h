@@ -1,5 +1,6 @@
 #pragma once
 #include "FakeMainServices.h"
+#include "TestApp.h"
 #include "UnitMain.h"
 #include "Unit_MessageService.h"
 
@@ -10,14 +11,7 @@
 // The main window on recording services: two associations, the first with three years
 // (the first definitively, the second provisionally closed), the second with one.
 inline QApplication& App() {
-    if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        return *existing;
-    }
-    static int argc = 1;
-    static char name[] = "test_app";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
+    return TestApp();
 }
 
 inline TDate D(int AYear, int AMonth, int ADay) {

@@ -1,4 +1,5 @@
 #pragma once
+#include "Screenshots.h"
 #include "DemoData.h"
 #include "DemoInstallation.h"
 #include "PeerTables.h"
@@ -112,13 +113,7 @@ protected:
     }
     // With MERVALO_SCREENSHOT_DIR set, AWidget's picture is saved there as AName.png,
     // to be looked at by eye.
-    static void Shot(QWidget* AWidget, const QString& AName) {
-        const QString dir = qEnvironmentVariable("MERVALO_SCREENSHOT_DIR");
-        if (!dir.isEmpty() && AWidget) {
-            Settle();
-            AWidget->grab().save(dir + QLatin1Char('/') + AName + QStringLiteral(".png"));
-        }
-    }
+    static void Shot(QWidget* AWidget, const QString& AName) { SaveShot(AWidget, AName); }
     static void Settle() {
         for (int i = 0; i < 5; ++i) {
             QCoreApplication::processEvents();

@@ -1,4 +1,6 @@
 #include "ProgramOnDemoFixture.h"
+#include "ModalWindow.h"
+#include "Screenshots.h"
 
 #include "Form_BetalingsOverzicht.h"
 #include "Form_InterneOverboeking.h"
@@ -28,7 +30,6 @@ protected:
     void SetUp() override {
         ProgramOnDemo::SetUp();
         MakeDemo();
-        QDir().mkpath(QStringLiteral("/tmp/shots"));
     }
     static void WaitFor(const std::function<bool()>& ADone) {
         QDeadlineTimer deadline(10000);
@@ -44,19 +45,12 @@ protected:
     static QString Plain(const QString& AIBAN) { return QString(AIBAN).remove(QLatin1Char(' ')).toUpper(); }
 };
 
-// Fills the supplier register's entry dialog once it is up, and accepts it.
-void EnterNewSupplierWhenAsked() {
-    QTimer::singleShot(0, [] {
-        TFormLeveranciers* input = nullptr;
-        QDeadlineTimer deadline(10000);
-        while (!(input = qobject_cast<TFormLeveranciers*>(QApplication::activeModalWidget())) &&
-               !deadline.hasExpired()) {
-            QTest::qWait(10);
-        }
-        ASSERT_NE(input, nullptr) << "the entry dialog did not open";
+// Fills the supplier register's entry dialog that AOpen opens, and accepts it.
+void EnterNewSupplier(const std::function<void()>& AOpen) {
+    AnswerModal<TFormLeveranciers>(AOpen, [](TFormLeveranciers* input) {
         input->edShortRef->setText(QStringLiteral("LIFTEN"));
         input->edBedrijf->setText(QStringLiteral("Liften Vermeulen"));
-        input->grab().save(QStringLiteral("/tmp/shots/pay23b-nieuwe-leverancier.png"));
+        SaveShot(input, QStringLiteral("pay23b-nieuwe-leverancier"));
         input->BitBtnInputOk->click();
     });
 }
@@ -116,8 +110,7 @@ TEST_F(AssignmentOnDemo, NewSupplierMadeInTheDialogSurvivesSaveAndReopen) {
             ++asked;
             EXPECT_TRUE(dialog->cbLeverancier->isChecked());
             EXPECT_TRUE(dialog->btnNieuweLeverancier->isVisible());
-            EnterNewSupplierWhenAsked();
-            dialog->btnNieuweLeverancier->click();
+            EnterNewSupplier([&] { dialog->btnNieuweLeverancier->click(); });
             EXPECT_EQ(dialog->edID->text(), QStringLiteral("LIFTEN"));
             EXPECT_EQ(dialog->edNaam->text(), QStringLiteral("Liften Vermeulen"));
             EXPECT_TRUE(dialog->cbKoppelen->isChecked());
@@ -125,7 +118,7 @@ TEST_F(AssignmentOnDemo, NewSupplierMadeInTheDialogSurvivesSaveAndReopen) {
             dialog->cbKoppelen->setChecked(false);
             dialog->edInfo->setText(QStringLiteral("Onderhoud lift"));
             QApplication::processEvents();
-            dialog->grab().save(QStringLiteral("/tmp/shots/pay23b-toewijzen-leverancier.png"));
+            SaveShot(dialog, QStringLiteral("pay23b-toewijzen-leverancier"));
             dialog->btnToewijzen->click();
         }
         QApplication::processEvents();
@@ -191,7 +184,7 @@ TEST_F(AssignmentOnDemo, OverviewMarksShowsTheShareAndTransfersFromTheSelectedPa
     EXPECT_EQ(overview->Marking().Count(), 2);
     EXPECT_TRUE(overview->lblAantal->text().endsWith(QStringLiteral("2")));
     Settle();
-    form->grab().save(QStringLiteral("/tmp/shots/pay23b-betalingen-gemarkeerd.png"));
+    SaveShot(form, QStringLiteral("pay23b-betalingen-gemarkeerd"));
 
     // The suppliers clear the owner's panels; the party menu starts the transfer from the
     // supplier with its balance.
@@ -228,7 +221,7 @@ TEST_F(AssignmentOnDemo, OverviewMarksShowsTheShareAndTransfersFromTheSelectedPa
     EXPECT_EQ(overview->SelectedPartyID(), supplierID);
     EXPECT_EQ(overview->SelectedBedrag(), Currency()); // the overview shows the transfer
     Settle();
-    form->grab().save(QStringLiteral("/tmp/shots/pay23b-betalingen-na-overboeking.png"));
+    SaveShot(form, QStringLiteral("pay23b-betalingen-na-overboeking"));
     EXPECT_TRUE(form->SaveOptions().Contains(soBetalingsOverzicht));
     form->SetSaveOptions({});
     EXPECT_TRUE(form->close());

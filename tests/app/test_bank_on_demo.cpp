@@ -1,4 +1,5 @@
 #include "DemoInstallation.h"
+#include "Screenshots.h"
 #include "PeerTables.h"
 #include "Form_BankVerrichting.h"
 #include "Form_ImportRekening2.h"
@@ -82,7 +83,7 @@ TEST_F(BankOnDemo, ImportAndManualEntryFromTheMenuSurviveSaveAndReopen) {
         ADialog.show();
         if (auto* import = qobject_cast<TFormImportRekening2*>(&ADialog)) {
             import->ImportFiles();
-            import->grab().save(QStringLiteral("/tmp/shots/bank22-import-demo.png"));
+            SaveShot(import, QStringLiteral("bank22-import-demo"));
             import->btnOk->click();
         } else if (auto* entry = qobject_cast<TFormBankVerrichting*>(&ADialog)) {
             entry->SetBoekDatum(EncodeDate(2025, 11, 5));
@@ -91,12 +92,11 @@ TEST_F(BankOnDemo, ImportAndManualEntryFromTheMenuSurviveSaveAndReopen) {
             entry->edBedragExit();
             entry->SetID(FormMain->Eigenaars().Eigenaar(0)->ID());
             entry->edMededeling->setText(QStringLiteral("Contante storting"));
-            entry->grab().save(QStringLiteral("/tmp/shots/bank22-bankverrichting-demo.png"));
+            SaveShot(entry, QStringLiteral("bank22-bankverrichting-demo"));
             entry->BitBtnBekrachtigenClick();
         }
         return ADialog.result();
     };
-    QDir().mkpath(QStringLiteral("/tmp/shots"));
 
     // A bank the library does not know stops the import before any file is chosen.
     const QString bank = form.ActiveVME()->Bank();
@@ -131,7 +131,7 @@ TEST_F(BankOnDemo, ImportAndManualEntryFromTheMenuSurviveSaveAndReopen) {
     const QString ownerID = form.Eigenaars().Eigenaar(0)->ID();
     form.resize(1600, 900);
     QApplication::processEvents();
-    form.grab().save(QStringLiteral("/tmp/shots/bank22-rekeningoverzicht-demo.png"));
+    SaveShot(form, QStringLiteral("bank22-rekeningoverzicht-demo"));
 
     // The program's own save, then the association closed and opened again.
     SaveCloseReopen(form);

@@ -86,7 +86,7 @@ protected:
                     entry->cbRekeningTegenpartij->setCurrentText(QStringLiteral("BE12345678901234"));
                 }
                 entry->edMededeling->setText(QStringLiteral("storting"));
-                Shot(entry, QStringLiteral("bankverrichting-from-overview"));
+                SaveShot(entry, QStringLiteral("bankverrichting-from-overview"));
                 entry->BitBtnBekrachtigenClick();
             }
             return ADialog.result();
@@ -133,7 +133,7 @@ TEST_F(BankOverviewsOnDemo, AManualTransactionIsForTheSelectedPartyAndTheOvervie
     EXPECT_TRUE(Overview->edTotaal->isVisible());
     EXPECT_EQ(EditX(Overview->edSaldo), AmountColumnX(Overview->gridLijnen));
     EXPECT_EQ(EditX(Overview->edTotaal), AmountColumnX(Overview->gridPartijen));
-    Shot(Form.get(), QStringLiteral("overview-eigenaars-1024x768"));
+    SaveShot(Form.get(), QStringLiteral("overview-eigenaars-1024x768"));
 
     // The suppliers: the association's own record is named in full in the party column.
     QTest::mouseClick(Overview->rbLeveranciers, Qt::LeftButton);
@@ -152,13 +152,13 @@ TEST_F(BankOverviewsOnDemo, AManualTransactionIsForTheSelectedPartyAndTheOvervie
     EXPECT_EQ(Overview->gridPartijen->Cells(2, PartyRow(supplier->ShortRef())), BedragToStr(supplier->Balans()));
     EXPECT_EQ(Overview->edSaldo->text(), BedragToStr(supplier->Balans()));
     EXPECT_EQ(EditX(Overview->edTotaal), AmountColumnX(Overview->gridPartijen));
-    Shot(Form.get(), QStringLiteral("overview-leveranciers-1024x768"));
+    SaveShot(Form.get(), QStringLiteral("overview-leveranciers-1024x768"));
 
     QTest::mouseClick(Overview->rbGrootBoek, Qt::LeftButton);
     Settle();
-    Shot(Form.get(), QStringLiteral("overview-grootboek-1024x768"));
+    SaveShot(Form.get(), QStringLiteral("overview-grootboek-1024x768"));
     ASSERT_NE(Open<TFormRekeningOverzicht>(*Form, "mnu_ZichtrekeningClick"), nullptr);
-    Shot(Form.get(), QStringLiteral("overview-zichtrekening-1024x768"));
+    SaveShot(Form.get(), QStringLiteral("overview-zichtrekening-1024x768"));
     Overview = nullptr;
 }
 
@@ -191,7 +191,7 @@ TEST_F(BankOverviewsOnDemo, ASplitOverTheOwnersAddsUpToTheLineAndToEveryOwnersBa
             for (int row = 1; row <= split->DataRowCount(); ++row) {
                 fourDecimals |= split->getVerdeling(row).Units() % 100 != 0;
             }
-            Shot(split, QStringLiteral("verdeling-1500"));
+            SaveShot(split, QStringLiteral("verdeling-1500"));
             split->BitBtnBekrachtigen->click();
         }
         return ADialog.result();
@@ -223,5 +223,5 @@ TEST_F(BankOverviewsOnDemo, ASplitOverTheOwnersAddsUpToTheLineAndToEveryOwnersBa
     }
     EXPECT_EQ(owners, 6);
     EXPECT_EQ(parts, Currency::FromCents(150000));
-    Shot(Form.get(), QStringLiteral("overview-after-split-1024x768"));
+    SaveShot(Form.get(), QStringLiteral("overview-after-split-1024x768"));
 }

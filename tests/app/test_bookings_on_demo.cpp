@@ -1,5 +1,6 @@
 #include "Unit_CentShares.h"
 #include "DemoInstallation.h"
+#include "Screenshots.h"
 #include "PeerTables.h"
 #include "Form_BetalingsOverzicht.h"
 #include "Form_BetalingsTransfert.h"
@@ -96,7 +97,6 @@ TEST_F(BookingsOnDemo, DVAndTransferFromTheMenuSurviveSaveAndReopen) {
     form.BankUI.PickParty = [&](TCharacter AKind, const QString&) {
         return AKind == tpEigenaar ? ownerID : supplierRef;
     };
-    QDir().mkpath(QStringLiteral("/tmp/shots"));
     form.RunDialog = [&](QDialog& ADialog) {
         ADialog.show();
         if (auto* dv = qobject_cast<TFormInvoerDV*>(&ADialog)) {
@@ -105,7 +105,7 @@ TEST_F(BookingsOnDemo, DVAndTransferFromTheMenuSurviveSaveAndReopen) {
             dv->SetInvoerdatum(day);
             dv->SetBedrag(Currency::FromCents(123456));
             dv->edMededeling->setText(QStringLiteral("E2E-DV"));
-            dv->grab().save(QStringLiteral("/tmp/shots/book24-invoerdv-demo.png"));
+            SaveShot(dv, QStringLiteral("book24-invoerdv-demo"));
             dv->btnOK->click();
         } else if (auto* move = qobject_cast<TFormInterneOverboeking*>(&ADialog)) {
             // The program's base dialog: its caption, the coloured header naming the
@@ -124,7 +124,7 @@ TEST_F(BookingsOnDemo, DVAndTransferFromTheMenuSurviveSaveAndReopen) {
             move->SetBoekDatum(day);
             move->SetBedrag(Currency::FromCents(5000));
             move->edMededeling->setText(QStringLiteral("E2E-IO"));
-            move->grab().save(QStringLiteral("/tmp/shots/book24-interneoverboeking-demo.png"));
+            SaveShot(move, QStringLiteral("book24-interneoverboeking-demo"));
             move->btnBekrachtigen->click();
         } else if (auto* fin = qobject_cast<TFormIngaveFinancieel*>(&ADialog)) {
             fin->SetRekening(tZichtRekening);
@@ -133,7 +133,7 @@ TEST_F(BookingsOnDemo, DVAndTransferFromTheMenuSurviveSaveAndReopen) {
             fin->SetBoekDatum(day);
             fin->SetBedrag(Currency::FromCents(7500));
             fin->edMededeling->setText(QStringLiteral("E2E-FIN"));
-            fin->grab().save(QStringLiteral("/tmp/shots/book24-financieel-demo.png"));
+            SaveShot(fin, QStringLiteral("book24-financieel-demo"));
             fin->btnBekrachtigen->click();
         }
         return ADialog.result();
@@ -199,7 +199,6 @@ TEST_F(BookingsOnDemo, ALineMovedAndALineSplitFromTheOverviewSurviveSaveAndReope
     ShowMainWindow(form);
     ASSERT_NE(form.ActiveBoekjaar(), nullptr);
     Messages.Clear();
-    QDir().mkpath(QStringLiteral("/tmp/shots"));
     const QString ownRef = form.ActiveVME()->Shortref();
     const QString ownID = form.Leveranciers().GetID(ownRef);
     ASSERT_FALSE(ownID.isEmpty());
@@ -250,7 +249,7 @@ TEST_F(BookingsOnDemo, ALineMovedAndALineSplitFromTheOverviewSurviveSaveAndReope
             EXPECT_FALSE(move->cbNaar->isVisible()) << "an invoice goes to a supplier only";
             move->spdBtnLeveranciers->click();
             EXPECT_EQ(move->ed_NameNaar->text(), toNaam);
-            move->grab().save(QStringLiteral("/tmp/shots/book24b-transfer-demo.png"));
+            SaveShot(move, QStringLiteral("book24b-transfer-demo"));
             move->btnOK->click();
         } else if (auto* dv = qobject_cast<TFormInvoerDV*>(&ADialog)) {
             EXPECT_EQ(dv->edID->text(), ownRef) << "the overview's supplier is proposed";
@@ -259,7 +258,7 @@ TEST_F(BookingsOnDemo, ALineMovedAndALineSplitFromTheOverviewSurviveSaveAndReope
                 EXPECT_EQ(dv->Bedrag(), Currency::FromCents(9000));
                 EXPECT_FALSE(dv->cbTegenpartij->isEnabled());
                 dv->SetBedrag(Currency::FromCents(10000));
-                dv->grab().save(QStringLiteral("/tmp/shots/book24b-aanpassen-demo.png"));
+                SaveShot(dv, QStringLiteral("book24b-aanpassen-demo"));
             } else {
                 dv->SetInvoerdatum(form.ActiveBoekjaar()->OVRDate() + 20);
                 dv->SetBedrag(Currency::FromCents(9000));
@@ -278,7 +277,7 @@ TEST_F(BookingsOnDemo, ALineMovedAndALineSplitFromTheOverviewSurviveSaveAndReope
             EXPECT_EQ(split->Bedrag(), Currency::FromCents(10000));
             for (int row = 1; row <= split->DataRowCount(); ++row)
                 if (split->getVerdeling(row) != Currency()) shares[split->getEigenaarID(row)] = split->getVerdeling(row);
-            split->grab().save(QStringLiteral("/tmp/shots/book24b-verdeling-demo.png"));
+            SaveShot(split, QStringLiteral("book24b-verdeling-demo"));
             EXPECT_TRUE(split->BitBtnBekrachtigen->isEnabled());
             split->BitBtnBekrachtigen->click();
         }
@@ -295,7 +294,7 @@ TEST_F(BookingsOnDemo, ALineMovedAndALineSplitFromTheOverviewSurviveSaveAndReope
     EXPECT_FALSE(overview->LinePopup->mnuDelete->isEnabled());
     overview->LinePopup->PopupMenu->popup(overview->mapToGlobal(QPoint(900, 300)));
     QApplication::processEvents();
-    overview->LinePopup->PopupMenu->grab().save(QStringLiteral("/tmp/shots/book24b-linemenu-demo.png"));
+    SaveShot(overview->LinePopup->PopupMenu, QStringLiteral("book24b-linemenu-demo"));
     overview->LinePopup->PopupMenu->hide();
     overview->LinePopup->mnuTransfer->trigger();
     EXPECT_TRUE(Messages.Requests().isEmpty()) << Messages.Requests().value(0).Text.toStdString();
@@ -318,7 +317,7 @@ TEST_F(BookingsOnDemo, ALineMovedAndALineSplitFromTheOverviewSurviveSaveAndReope
     ASSERT_TRUE(overview->LinePopup->mnuVerdelen->isEnabled());
     overview->LinePopup->mnuVerdelen->trigger();
     EXPECT_TRUE(Messages.Requests().isEmpty()) << Messages.Requests().value(0).Text.toStdString();
-    overview->grab().save(QStringLiteral("/tmp/shots/book24b-overview-split-demo.png"));
+    SaveShot(overview, QStringLiteral("book24b-overview-split-demo"));
     EXPECT_EQ(AllLines(form), before + Currency::FromCents(10000));
 
     SaveCloseReopen(form);

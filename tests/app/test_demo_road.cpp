@@ -45,7 +45,7 @@ TEST_F(ProgramOnDemo, ANewUserImportsAssignsSettlesAndClosesTheDemoYear) {
         ADialog.show();
         if (auto* import = qobject_cast<TFormImportRekening2*>(&ADialog)) {
             import->ImportFiles();
-            Shot(import, QStringLiteral("demo-road-import"));
+            SaveShot(import, QStringLiteral("demo-road-import"));
             import->btnOk->click();
         } else if (auto* update = qobject_cast<TFormUpdateBetalingsoverzicht*>(&ADialog)) {
             TAssignmentRun& run = update->Run();
@@ -55,7 +55,7 @@ TEST_F(ProgramOnDemo, ANewUserImportsAssignsSettlesAndClosesTheDemoYear) {
                 ++questions;
                 update->btnSkip->click();
             }
-            Shot(update, QStringLiteral("demo-road-assignment"));
+            SaveShot(update, QStringLiteral("demo-road-assignment"));
             update->btnOk->click();
         } else if (auto* period = qobject_cast<TFormAfsluitingBoekjaar*>(&ADialog)) {
             ++closings;
@@ -116,7 +116,7 @@ TEST_F(ProgramOnDemo, ANewUserImportsAssignsSettlesAndClosesTheDemoYear) {
     ASSERT_NE(vme, nullptr);
     ASSERT_EQ(vme->AantalBoekjaren(), 2);
     EXPECT_TRUE(vme->Boekjaar(0)->VoorlopigeAfsluiting());
-    Shot(form.get(), QStringLiteral("demo-road-closed"));
+    SaveShot(form.get(), QStringLiteral("demo-road-closed"));
     Messages.Clear();
     Messages.Answer(mrNo);
     EXPECT_TRUE(form->close());

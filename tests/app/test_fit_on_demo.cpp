@@ -64,7 +64,7 @@ TEST_F(ProgramOnDemo, EveryDockedFormFitsTheSmallestScreen) {
         ASSERT_NE(docked, nullptr);
         const QStringList cut = CutControls(form.get(), docked);
         EXPECT_TRUE(cut.isEmpty()) << cut.join('\n').toStdString();
-        Shot(form.get(), QStringLiteral("docked-1024x768-") + QLatin1String(command));
+        SaveShot(form.get(), QStringLiteral("docked-1024x768-") + QLatin1String(command));
     }
     form->MenuAction(QStringLiteral("mnu_CloseFormClick"))->trigger();
     Messages.Clear();

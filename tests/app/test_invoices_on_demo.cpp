@@ -1,4 +1,6 @@
 #include "Form_FactuurIngave.h"
+#include "Money.h"
+#include "Screenshots.h"
 #include "Form_FactuurVerdeling.h"
 #include "Form_Facturen.h"
 #include "Unit_FacturenRows.h"
@@ -35,8 +37,7 @@ namespace {
 class InvoicesOnDemo : public ProgramOnDemo {
 protected:
     static void Shot(QWidget& AWidget, const char* AName) {
-        QDir().mkpath(QStringLiteral("/tmp/shots"));
-        AWidget.grab().save(QStringLiteral("/tmp/shots/inv21-%1.png").arg(QLatin1String(AName)));
+        SaveShot(AWidget, QStringLiteral("inv21-%1").arg(QLatin1String(AName)));
     }
     // The program's own save, no message but the closing question, then closed.
     void SaveAndClose(TFormMain& AForm) {
@@ -65,10 +66,6 @@ protected:
         return {};
     }
 };
-
-Currency Eur(int AEuro, int ACents = 0) {
-    return Currency::FromCents(int64_t(AEuro) * 100 + ACents);
-}
 } // namespace
 
 TEST_F(InvoicesOnDemo, InvoiceEnteredDistributedSavedAndReopened) {
@@ -140,9 +137,9 @@ TEST_F(InvoicesOnDemo, InvoiceEnteredDistributedSavedAndReopened) {
             m.Take({owner}, true);
             D.UpdateGrids();
             for (auto& row : m.Klassen()) {
-                row.Bedrag = row.ID == classes[0] ? Eur(1000) : Eur(200);
+                row.Bedrag = row.ID == classes[0] ? Euros(1000) : Euros(200);
             }
-            m.Privaat()[0].Bedrag = Eur(34, 56);
+            m.Privaat()[0].Bedrag = Euros(34, 56);
             D.UpdateGrids();
             Shot(D, "verdeling");
             D.BitBtnBekrachtigenClick();
@@ -158,11 +155,11 @@ TEST_F(InvoicesOnDemo, InvoiceEnteredDistributedSavedAndReopened) {
     std::unique_ptr<TFormMain> form = Start();
     const TFactuur* f = form->Facturen().Invoice(id);
     ASSERT_NE(f, nullptr);
-    EXPECT_EQ(f->FactuurBedrag(), Eur(1234, 56));
+    EXPECT_EQ(f->FactuurBedrag(), Euros(1234, 56));
     // 1234,56 / 1,21 = 1020,2975 and x 0,21 = 214,262475: four decimals are kept.
     EXPECT_EQ(f->BTWBedrag(), Currency::FromUnits(2142625));
-    EXPECT_EQ(f->GetBedrag(form->KostKlassen().FindIndex(classes[0])), Eur(1000));
-    EXPECT_EQ(f->PrivateKostverdeling().value(owner), Eur(34, 56));
+    EXPECT_EQ(f->GetBedrag(form->KostKlassen().FindIndex(classes[0])), Euros(1000));
+    EXPECT_EQ(f->PrivateKostverdeling().value(owner), Euros(34, 56));
     EXPECT_EQ(FileNameFromPath(f->Hyperlink()), "Factuur lift.pdf");
     const TLeverancier* l = form->Leveranciers().Supplier(supplierID);
     ASSERT_NE(l, nullptr);

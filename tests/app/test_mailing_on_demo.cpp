@@ -2,6 +2,8 @@
 // the settlement runs write the documents (LibreOffice), the settlements overview mails
 // them to a local SMTP server, and the "sent" record outlives a save and a restart.
 #include "Form_Afrekening.h"
+#include "ModalWindow.h"
+#include "Screenshots.h"
 #include "Form_SendMail.h"
 #include "LocalSmtpServer.h"
 #include "ProgramOnDemoFixture.h"
@@ -37,23 +39,6 @@ public:
 private:
     QString FCAFile;
 };
-
-// Runs AAction on the send dialog as soon as it waits modally, from inside its own
-// event loop; a dialog still open after the action is closed, so no test hangs on it.
-// The watch ends with the returned timer.
-std::unique_ptr<QTimer> WhenSendDialogShows(std::function<void(TFormSendMail&)> AAction) {
-    auto poll = std::make_unique<QTimer>();
-    QTimer* timer = poll.get();
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, AAction] {
-        auto* dialog = qobject_cast<TFormSendMail*>(QApplication::activeModalWidget());
-        if (!dialog) return;
-        timer->stop();
-        AAction(*dialog);
-        if (dialog->isVisible()) dialog->reject();
-    });
-    timer->start(10);
-    return poll;
-}
 
 QString Sha256(const QString& AFile) {
     QFile file(AFile);
@@ -147,19 +132,16 @@ TEST_F(ProgramOnDemo, TheDemoSettlementsAreMadeMailedAndRecorded) {
     // Every owner by mail not mailed yet: the first reviewed, "Alles verzenden" sends the rest.
     QString caption;
     bool ownerPicker = false;
-    std::unique_ptr<QTimer> review = WhenSendDialogShows([&](TFormSendMail& ADialog) {
-        caption = ADialog.windowTitle();
-        ownerPicker = ADialog.spdbtn_Eigenaars->isEnabled();
-        ADialog.resize(1000, 800);
-        QDir().mkpath(QStringLiteral("/tmp/shots"));
-        ADialog.grab().save(QStringLiteral("/tmp/shots/mail27b-demo-review.png"));
-        ADialog.spdbtnSendAll->click();
-    });
     Messages.Clear();
     Messages.Answer(mrYes);
     ASSERT_TRUE(screen->cbOnlyNotSent->isChecked());
-    screen->spdbtnMail->click();
-    review.reset();
+    AnswerModal<TFormSendMail>([&] { screen->spdbtnMail->click(); }, [&](TFormSendMail* ADialog) {
+        caption = ADialog->windowTitle();
+        ownerPicker = ADialog->spdbtn_Eigenaars->isEnabled();
+        ADialog->resize(1000, 800);
+        SaveShot(ADialog, QStringLiteral("mail27b-demo-review"));
+        ADialog->spdbtnSendAll->click();
+    });
     EXPECT_EQ(caption, QStringLiteral("Send Mail (1/2)"));
     EXPECT_TRUE(ownerPicker) << "the owner picker of \"To:\" opens the owners form";
     EXPECT_EQ(Messages.Requests().size(), 1) << Texts().join('\n').toStdString();
@@ -167,9 +149,8 @@ TEST_F(ProgramOnDemo, TheDemoSettlementsAreMadeMailedAndRecorded) {
     // The owner who asked for paper, from his row, sent from the dialog itself.
     grid.SetRow(RowOf(grid, QStringLiteral("E003")));
     Messages.Clear();
-    review = WhenSendDialogShows([](TFormSendMail& ADialog) { ADialog.SpdBtnSend->click(); });
-    screen->mnuSendMail->trigger();
-    review.reset();
+    AnswerModal<TFormSendMail>([&] { screen->mnuSendMail->trigger(); },
+                               [](TFormSendMail* ADialog) { ADialog->SpdBtnSend->click(); });
     EXPECT_TRUE(Messages.Requests().isEmpty()) << Texts().join('\n').toStdString();
 
     const QStringList received = smtp.Received();
@@ -212,10 +193,10 @@ TEST_F(ProgramOnDemo, TheDemoSettlementsAreMadeMailedAndRecorded) {
     }
     form->resize(1600, 900);
     Settle();
-    form->grab().save(QStringLiteral("/tmp/shots/mail27b-demo-overview.png"));
+    SaveShot(form, QStringLiteral("mail27b-demo-overview"));
     grid.horizontalScrollBar()->setValue(grid.horizontalScrollBar()->maximum());
     Settle();
-    form->grab().save(QStringLiteral("/tmp/shots/mail27b-demo-overview-mail.png"));
+    SaveShot(form, QStringLiteral("mail27b-demo-overview-mail"));
 
     // Saved at closing; the next start reads the mails back.
     Messages.Answer(mrYes);

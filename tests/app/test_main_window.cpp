@@ -1,4 +1,5 @@
 #include "MainWindowFixture.h"
+#include "ModalWindow.h"
 #include "Unit_Eigenaars.h"
 #include "Form_VMEs.h"
 #include "UnitMain.h"
@@ -529,31 +530,19 @@ TEST_F(MainWindowTest, TheListAtStartupOpensAfterTheFirstShowingAndOpensTheChoic
     TFormMain& form = Create();
     form.show();
     form.FormShow();
-    bool offered = false;
-    // The agent picks association 2 in the picker once it is on screen. Any other modal
-    // window, or the picker still open after the answer, is closed at once, so that a
-    // failure never leaves the test inside a dialog's loop.
-    QElapsedTimer wait;
-    wait.start();
-    QTimer pick;
-    QObject::connect(&pick, &QTimer::timeout, [&] {
-        QWidget* modal = QApplication::activeModalWidget();
-        auto* picker = qobject_cast<TFormVMEList*>(modal);
-        if (picker && !offered) {
-            offered = true;
+    // The agent picks association 2 in the picker once it is on screen.
+    AnswerModal<TFormVMEList>(
+        [&] {
+            QElapsedTimer wait;
+            wait.start();
+            while (!form.ActiveVME() && wait.elapsed() < 5000) {
+                QApplication::processEvents(QEventLoop::AllEvents, 20);
+            }
+        },
+        [](TFormVMEList* picker) {
             picker->SetID(2);
             picker->accept();
-        } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
-            dialog->reject();
-        } else if (modal) {
-            modal->close();
-        }
-    });
-    pick.start(20);
-    while (!form.ActiveVME() && wait.elapsed() < 5000) {
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    EXPECT_TRUE(offered);
+        });
     ASSERT_NE(form.ActiveVME(), nullptr);
     EXPECT_EQ(form.ActiveVME()->ID(), 2);
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Mervalo    -    VME HET ANKER"));

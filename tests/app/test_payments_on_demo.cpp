@@ -1,4 +1,5 @@
 #include "DemoInstallation.h"
+#include "Screenshots.h"
 #include "PeerTables.h"
 #include "Form_BetalingsOverzicht.h"
 #include "Form_UpdateBetalingsoverzicht.h"
@@ -61,7 +62,6 @@ TEST_F(PaymentsOnDemo, AssignFromTheMenuSurvivesSaveAndReopen) {
     ShowMainWindow(form);
     ASSERT_NE(form.ActiveBoekjaar(), nullptr);
     Messages.Clear();
-    QDir().mkpath(QStringLiteral("/tmp/shots"));
     ASSERT_EQ(form.CountOnbekendeVerrichtingen(), 4);
     EXPECT_TRUE(form.UpdateBalansenButton()->isVisible());
     EXPECT_TRUE(form.UpdateBalansenButton()->isEnabled());
@@ -102,7 +102,7 @@ TEST_F(PaymentsOnDemo, AssignFromTheMenuSurvivesSaveAndReopen) {
         WaitFor([&] { return run.QuestionPending(); });
         EXPECT_EQ(dialog->lblReden->text(),
                   QStringLiteral("Onbekend Rekening Nr. (niet gekoppeld aan een eigenaar of leverancier) "));
-        dialog->grab().save(QStringLiteral("/tmp/shots/pay23-toewijzen-demo.png"));
+        SaveShot(dialog, QStringLiteral("pay23-toewijzen-demo"));
         dialog->edID->setText(ownerID);
         dialog->ShowOwnerChoice(ownerID);
         dialog->cbKoppelen->setChecked(true);
@@ -117,7 +117,7 @@ TEST_F(PaymentsOnDemo, AssignFromTheMenuSurvivesSaveAndReopen) {
         QApplication::processEvents();
         EXPECT_EQ(dialog->lblInfo->text(),
                   QStringLiteral("Finished\n\nEr dient nog 1 verrichting te worden toegewezen"));
-        dialog->grab().save(QStringLiteral("/tmp/shots/pay23-toewijzen-einde.png"));
+        SaveShot(dialog, QStringLiteral("pay23-toewijzen-einde"));
         dialog->btnOk->click();
         return ADialog.result();
     };
@@ -199,12 +199,12 @@ TEST_F(PaymentsOnDemo, AssignFromTheMenuSurvivesSaveAndReopen) {
     EXPECT_EQ(overview->SelectedID(), ownerID);
     EXPECT_EQ(overview->gridLijnen->RowCount(), 1 + 1 + again->BetalingsOverzicht().Count());
     QApplication::processEvents();
-    form.grab().save(QStringLiteral("/tmp/shots/pay23-betalingen-eigenaars.png"));
+    SaveShot(form, QStringLiteral("pay23-betalingen-eigenaars"));
     form.MenuAction(QStringLiteral("mnu_LeveranciersClick"))->trigger();
     EXPECT_EQ(overview->Kind(), TOverzichtKind::Leveranciers);
     EXPECT_GE(overview->gridPartijen->RowCount(), 3);
     QApplication::processEvents();
-    form.grab().save(QStringLiteral("/tmp/shots/pay23-betalingen-leveranciers.png"));
+    SaveShot(form, QStringLiteral("pay23-betalingen-leveranciers"));
     form.MenuAction(QStringLiteral("mnu_BetalingsOverzichtClick"))->trigger();
     EXPECT_EQ(overview->SelectedID(), ownerID); // the row is remembered per kind
     EXPECT_TRUE(form.close());

@@ -1,3 +1,6 @@
+#include "TestApp.h"
+#include "ModalWindow.h"
+#include "Screenshots.h"
 #include "DemoData.h"
 #include "Form_BaseParent.h"
 #include "Form_Dagboeken.h"
@@ -295,12 +298,7 @@ public:
 };
 
 TEST(CentralSave, TheDockedGridFormIsAppliedFirst) {
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        static int argc = 1;
-        static char name[] = "test_app";
-        static char* argv[] = {name, nullptr};
-        new QApplication(argc, argv);
-    }
+    TestApp();
     TRecordingGridForm form;
     form.SetDataChanged(true);
     ApplyDockedGridForm(&form);
@@ -387,43 +385,31 @@ TEST_F(ProgramOnDemo, RegisterChangesSurviveSaveAndReopen) {
 
     if (!qEnvironmentVariable("MERVALO_SCREENSHOT_DIR").isEmpty()) {
         // The modal dialogs of the registers, each closed as soon as it is pictured.
-        auto shotModal = [](const QString& AName) {
-            QTimer::singleShot(50, [AName] {
-                QWidget* modal = QApplication::activeModalWidget();
+        auto shotModal = [](const QString& AName, const std::function<void()>& AOpen) {
+            AnswerModal(AOpen, [AName](QWidget* modal) {
                 if (auto* journals = qobject_cast<TFormDagboeken*>(modal)) {
                     journals->TabControl->setCurrentIndex(2); // the financial journals, four columns
                 }
                 Shot(modal, AName);
-                if (auto* dialog = qobject_cast<QDialog*>(modal)) {
-                    dialog->reject();
-                }
             });
         };
-        shotModal(QStringLiteral("reg1-dagboeken"));
-        form.MenuAction(QStringLiteral("Dagboeken1Click"))->trigger();
-        shotModal(QStringLiteral("reg1-nieuwe-leverancier"));
-        suppliers->spdbtn_AddLine->click();
+        shotModal(QStringLiteral("reg1-dagboeken"), [&] { form.MenuAction(QStringLiteral("Dagboeken1Click"))->trigger(); });
+        shotModal(QStringLiteral("reg1-nieuwe-leverancier"), [&] { suppliers->spdbtn_AddLine->click(); });
         TFormMAR picker(&form);
         picker.SetGridID(QStringLiteral("6"));
-        shotModal(QStringLiteral("reg1-selecteer-rekening"));
-        picker.ShowModal(tSelectForm);
+        shotModal(QStringLiteral("reg1-selecteer-rekening"), [&] { picker.ShowModal(tSelectForm); });
         TFormEigenaars ownerDialog(&form);
-        shotModal(QStringLiteral("reg1-nieuwe-eigenaar"));
-        ownerDialog.ShowModal(tInputForm);
+        shotModal(QStringLiteral("reg1-nieuwe-eigenaar"), [&] { ownerDialog.ShowModal(tInputForm); });
         TFormLeveranciers info(&form);
         info.SetLeverancier(form.Leveranciers().Supplier(supplierID));
-        shotModal(QStringLiteral("reg1-leverancier-info"));
-        info.ShowModal(tShowForm);
+        shotModal(QStringLiteral("reg1-leverancier-info"), [&] { info.ShowModal(tShowForm); });
         TFormLeveranciers supplierPicker(&form);
-        shotModal(QStringLiteral("reg1-selecteer-leverancier"));
-        supplierPicker.ShowModal(tSelectForm);
+        shotModal(QStringLiteral("reg1-selecteer-leverancier"), [&] { supplierPicker.ShowModal(tSelectForm); });
         TFormEigenaars ownerPicker(&form);
-        shotModal(QStringLiteral("reg1-selecteer-eigenaar"));
-        ownerPicker.ShowModal(tSelectForm);
+        shotModal(QStringLiteral("reg1-selecteer-eigenaar"), [&] { ownerPicker.ShowModal(tSelectForm); });
         TFormEigenaars ownerInfo(&form);
         ownerInfo.SetEigenaar(form.Eigenaars().Owner(QStringLiteral("NIEUW1")));
-        shotModal(QStringLiteral("reg1-info-eigenaar"));
-        ownerInfo.ShowModal(tShowForm);
+        shotModal(QStringLiteral("reg1-info-eigenaar"), [&] { ownerInfo.ShowModal(tShowForm); });
     }
 
     form.CloseVME1Click();
@@ -738,8 +724,7 @@ TEST_F(ProgramOnDemo, TheGlobalCostStatementFromTheMenu) {
     EXPECT_TRUE(screen->spdbtnShowFacturenLijstPDF->isEnabled());
     form.resize(1600, 900);
     QCoreApplication::processEvents();
-    QDir().mkpath(QStringLiteral("/tmp/shots"));
-    form.grab().save(QStringLiteral("/tmp/shots/docs-main-globale-afrekening.png"));
+    SaveShot(form, QStringLiteral("docs-main-globale-afrekening"));
     EXPECT_TRUE(form.close());
 }
 

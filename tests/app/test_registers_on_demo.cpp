@@ -1,4 +1,5 @@
 #include "Form_KavelKost.h"
+#include "ModalWindow.h"
 #include "Form_Kavels.h"
 #include "Form_Kostcategorie.h"
 #include <QDateEdit>
@@ -225,14 +226,10 @@ TEST_F(RegistersOnDemo, FormsAsTheAgentSeesThem) {
     for (QToolButton* button : {kavels->SpdBtnRubriek, kavels->SpdBtnEigenaar}) {
         EXPECT_TRUE(button->isVisible());
         const char* name = button == kavels->SpdBtnRubriek ? "kavels-typepicker" : "kavels-eigenaarpicker";
-        QTimer::singleShot(0, [&, name] {
-            QTest::qWait(80);
-            if (QWidget* picker = QApplication::activeModalWidget()) {
-                shoot(picker, name);
-                QTest::keyClick(picker, Qt::Key_Escape);
-            }
+        AnswerModal([&] { button->click(); }, [&, name](QWidget* picker) {
+            shoot(picker, name);
+            QTest::keyClick(picker, Qt::Key_Escape);
         });
-        button->click();
     }
     // The purchase-date picker over its cell.
     ASSERT_TRUE(kavels->StringGrid->SetCurrentCell(kavels->StringGrid->ColCount() - 1, 3));

@@ -1,3 +1,5 @@
+#include "Processes.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -12,7 +14,7 @@ struct TRun {
     QString Errors;
 };
 
-TRun RunProgram(const QString& AProgram, const QString& ARoot) {
+TRun RunOnInstallation(const QString& AProgram, const QString& ARoot) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), ARoot + QStringLiteral("/run"));
@@ -23,18 +25,9 @@ TRun RunProgram(const QString& AProgram, const QString& ARoot) {
     QDir().mkpath(ARoot + QStringLiteral("/run"));
     QFile::setPermissions(ARoot + QStringLiteral("/run"),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QProcess process;
-    process.setProcessEnvironment(env);
-    process.start(AProgram, {QStringLiteral("--screenshot"), ARoot + QStringLiteral("/shot.png")});
-    TRun run;
-    if (process.waitForFinished(20000)) {
-        run.ExitCode = process.exitCode();
-    } else {
-        process.kill();
-        process.waitForFinished();
-    }
-    run.Errors = QString::fromUtf8(process.readAllStandardError());
-    return run;
+    const TProcessResult result = RunProgram(AProgram, {QStringLiteral("--screenshot"), ARoot + QStringLiteral("/shot.png")},
+                                             {.TimeoutMs = 20000, .Environment = env});
+    return {result.ExitCode, QString::fromUtf8(result.Err)};
 }
 
 TEST(StartupFailuresOfTheProgram, EachShowsItsBoxAndEndsByItself) {
@@ -67,7 +60,7 @@ TEST(StartupFailuresOfTheProgram, EachShowsItsBoxAndEndsByItself) {
         SCOPED_TRACE(c.Name);
         const QString root =
             temp.filePath(QString::fromLatin1(c.Name).replace(QLatin1Char(' '), QLatin1Char('_')));
-        const TRun run = RunProgram(c.Program, root);
+        const TRun run = RunOnInstallation(c.Program, root);
         EXPECT_EQ(run.ExitCode, 0) << run.Errors.toStdString();
         for (const QString& text : c.Expected) {
             EXPECT_TRUE(run.Errors.contains(text)) << run.Errors.toStdString();

@@ -1,4 +1,5 @@
 #include "DemoInstallation.h"
+#include "Screenshots.h"
 #include "Form_AfsluitingBoekjaar.h"
 #include "UnitMain.h"
 #include "Unit_Dagboeken.h"
@@ -141,7 +142,6 @@ TEST_F(YearCycleOnDemo, TheProvisionalClosingFromItsMenuOpensTheNextYearWithTheC
     ASSERT_FALSE(carried.isEmpty());
 
     Messages.Clear();
-    QDir().mkpath(QStringLiteral("/tmp/shots"));
     int dialogs = 0;
     // The closing's steps stand in the start-up window while it runs.
     QStringList splashTexts;
@@ -151,7 +151,7 @@ TEST_F(YearCycleOnDemo, TheProvisionalClosingFromItsMenuOpensTheNextYearWithTheC
             auto* splash = qobject_cast<TFormSplashScreen*>(widget);
             if (splash && splash->isVisible() && !splashTexts.contains(splash->lbl_VME->text())) {
                 splashTexts << splash->lbl_VME->text();
-                splash->grab().save(QStringLiteral("/tmp/shots/year28b-afsluiting-progress.png"));
+                SaveShot(splash, QStringLiteral("year28b-afsluiting-progress"));
             }
         }
     });
@@ -160,7 +160,7 @@ TEST_F(YearCycleOnDemo, TheProvisionalClosingFromItsMenuOpensTheNextYearWithTheC
         if (auto* period = qobject_cast<TFormAfsluitingBoekjaar*>(&ADialog)) {
             ++dialogs;
             EXPECT_EQ(period->AFS2(), DefaultNieuwAFS(afs1));
-            period->grab().save(QStringLiteral("/tmp/shots/year28b-afsluiting-demo.png"));
+            SaveShot(period, QStringLiteral("year28b-afsluiting-demo"));
             period->btnOK->click();
             watch.start(0);
         }

@@ -1,4 +1,5 @@
 #pragma once
+#include "TestApp.h"
 #include "model_fixture.h"
 
 #include "Unit_Leveranciers.h"
@@ -20,12 +21,7 @@ protected:
     static constexpr const char* cSpaar = "BE43 0682 4377 1101";
 
     void SetUp() override {
-        if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
-            static int argc = 1;
-            static char name[] = "test_bank";
-            static char* argv[] = {name, nullptr};
-            new QApplication(argc, argv);
-        }
+        TestApp();
         ModelFixture::SetUp();
         VME->SetNaam(QStringLiteral("Residentie Zonneweg"));
         VME->SetBank(QStringLiteral("Fortis"));
@@ -66,12 +62,3 @@ protected:
     TScriptedMessageService Messages;
 };
 
-// With MERVALO_SCREENSHOT_DIR set, AWidget's picture goes there as AName.png, to be looked
-// at by eye.
-inline void Shot(QWidget* AWidget, const QString& AName) {
-    const QString dir = qEnvironmentVariable("MERVALO_SCREENSHOT_DIR");
-    if (!dir.isEmpty() && AWidget) {
-        QDir().mkpath(dir);
-        AWidget->grab().save(dir + QLatin1Char('/') + AName + QStringLiteral(".png"));
-    }
-}

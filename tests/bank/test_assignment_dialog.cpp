@@ -1,4 +1,5 @@
 #include "bank_fixture.h"
+#include "Screenshots.h"
 
 #include "Form_UpdateBetalingsoverzicht.h"
 
@@ -112,8 +113,7 @@ TEST_F(AssignmentDialog, PickersOpenOnTheProposalAndFillTheChoice) {
     EXPECT_EQ(Dialog->edID->text(), QStringLiteral("E1"));
     EXPECT_EQ(Dialog->edNaam->text(), Owner->Titel());
     EXPECT_TRUE(Dialog->cbKoppelen->isVisible());
-    QDir().mkpath(QStringLiteral("/tmp/shots"));
-    Dialog->grab().save(QStringLiteral("/tmp/shots/pay23b-toewijzen-eigenaar.png"));
+    SaveShot(Dialog, QStringLiteral("pay23b-toewijzen-eigenaar"));
     // An ID no owner has leaves the choice as it was; a typed ID is what the picker opens on
     // when the account and communication settle nothing.
     Choice = QStringLiteral("NIEMAND");
@@ -180,7 +180,7 @@ TEST_F(AssignmentDialog, FitsA1024By768ScreenWithAfbrekenAndOkInside) {
     ASSERT_TRUE(Dialog->Run().Finish(10000));
     QApplication::processEvents();
     EXPECT_TRUE(inside(Dialog->btnOk));
-    Shot(Dialog.get(), QStringLiteral("assignment-dialog-closing"));
+    SaveShot(Dialog.get(), QStringLiteral("assignment-dialog-closing"));
     QTest::mouseClick(Dialog->btnOk, Qt::LeftButton);
     EXPECT_EQ(Dialog->result(), QDialog::Accepted);
 }

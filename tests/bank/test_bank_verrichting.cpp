@@ -1,4 +1,5 @@
 #include "bank_fixture.h"
+#include "Screenshots.h"
 
 #include "Form_BankVerrichting.h"
 #include "Unit_BankVerrichting.h"
@@ -126,8 +127,7 @@ TEST_F(BankVerrichting, TheAccountChoiceShowsEachAccountsNextNumber) {
     EXPECT_EQ(dialog.cbRekeningTegenpartij->currentText(), QString::fromLatin1(cZicht));
     EXPECT_FALSE(dialog.cbTegenpartij->isEnabled());
     EXPECT_TRUE(dialog.ID().isEmpty()); // the association is booked on no party
-    QDir().mkpath(QStringLiteral("/tmp/shots"));
-    dialog.grab().save(QStringLiteral("/tmp/shots/bank22-bankverrichting-spaar.png"));
+    SaveShot(dialog, QStringLiteral("bank22-bankverrichting-spaar"));
 
     TFormBankVerrichting fixed(nullptr, tZichtRekening);
     fixed.show();
@@ -155,7 +155,7 @@ TEST_F(BankVerrichting, EditModeFindsThePartyFromTheCounterpartyAccount) {
     EXPECT_EQ(dialog.edNaam->text(), QStringLiteral("Schilders"));
     EXPECT_EQ(dialog.DocNr(), 1);
     EXPECT_EQ(dialog.BoekDatum(), EncodeDate(2025, 6, 1));
-    dialog.grab().save(QStringLiteral("/tmp/shots/bank22-bankverrichting-edit.png"));
+    SaveShot(dialog, QStringLiteral("bank22-bankverrichting-edit"));
 }
 
 TEST_F(BankVerrichting, BookingOnAPartyFlagsThePaymentOverviewsInTheAccountsJournal) {

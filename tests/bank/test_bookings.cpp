@@ -1,4 +1,5 @@
 #include "bank_fixture.h"
+#include "Money.h"
 
 #include "Unit_Bookings.h"
 #include "Unit_Errors.h"
@@ -15,14 +16,13 @@ protected:
                                         std::make_unique<TMAR>(QString::fromLatin1(account), QStringLiteral("x")));
         }
     }
-    static Currency Euro(int AEuro) { return Currency::FromCents(AEuro * 100LL); }
 
     TDVValues DV() const {
         TDVValues v;
         v.Datum = EncodeDate(2025, 6, 1) + 0.75; // a moment in the day: the line keeps the day
         v.Tegenpartij = tpEigenaar;
         v.ID = QStringLiteral("E1");
-        v.Bedrag = Euro(-25);
+        v.Bedrag = Euros(-25);
         v.Mededeling = QStringLiteral(" kosten ");
         v.DocNr = 8;
         return v;
@@ -80,7 +80,7 @@ TEST_F(Bookings, DVBooksOneLineOnTheParty) {
     ASSERT_EQ(Owner->BetalingsOverzicht().Count(), 1);
     EXPECT_EQ(line->Dagboek()->Dagboek().toStdString(), "DV");
     EXPECT_EQ(line->Datum(), EncodeDate(2025, 6, 1));
-    EXPECT_EQ(line->Bedrag(), Euro(-25));
+    EXPECT_EQ(line->Bedrag(), Euros(-25));
     EXPECT_EQ(line->Omschrijving().toStdString(), "Manuele invoer Diverse Verrichting");
     EXPECT_EQ(line->Naam().toStdString(), "Dhr. Peeters Jan");
     EXPECT_EQ(line->Mededeling().toStdString(), "kosten");
@@ -135,7 +135,7 @@ TEST_F(Bookings, UpdatingADVKeepsNumberTypeAndParty) {
     TBetalingsInfo* line = BookDV(Context, DV());
     TDVValues changed = DV();
     changed.Datum = EncodeDate(2025, 7, 2) + 0.5;
-    changed.Bedrag = Euro(30);
+    changed.Bedrag = Euros(30);
     changed.Mededeling = QStringLiteral("nieuw");
     changed.Info = QStringLiteral("info");
     changed.AlgemeneRekening = QStringLiteral("610000");
@@ -143,7 +143,7 @@ TEST_F(Bookings, UpdatingADVKeepsNumberTypeAndParty) {
     changed.Tegenpartij = tpLeverancier;
     UpdateDV(Context, *line, changed);
     EXPECT_EQ(line->Datum(), EncodeDate(2025, 7, 2));
-    EXPECT_EQ(line->Bedrag(), Euro(30));
+    EXPECT_EQ(line->Bedrag(), Euros(30));
     EXPECT_EQ(line->MAR().toStdString(), "610000");
     EXPECT_EQ(line->Info().toStdString(), "info");
     EXPECT_EQ(line->DocNr(), 8);
@@ -154,7 +154,7 @@ TEST_F(Bookings, UpdatingADVKeepsNumberTypeAndParty) {
 TEST_F(Bookings, TransferChecks) {
     TInterneOverboekingValues v;
     v.BoekDatum = EncodeDate(2025, 12, 31);
-    v.Bedrag = Euro(50);
+    v.Bedrag = Euros(50);
     EXPECT_EQ(CheckInterneOverboeking(Context, v).Message.toStdString(), "Leverancier dient ingevuld te zijn!");
     v.Van = {tpEigenaar, QStringLiteral("E1")};
     EXPECT_EQ(CheckInterneOverboeking(Context, v).Message.toStdString(),
@@ -177,14 +177,14 @@ TEST_F(Bookings, TransferFromAnOwnerToALedgerAccount) {
     v.BoekDatum = EncodeDate(2025, 4, 1) + 0.3;
     v.Van = {tpEigenaar, QStringLiteral("E1")};
     v.Naar = {tpGrootBoekRekening, QStringLiteral("550000")};
-    v.Bedrag = Euro(50);
+    v.Bedrag = Euros(50);
     v.DocNr = 3;
     v.Mededeling = QStringLiteral("m");
     ASSERT_EQ(Context.GrootBoekList().Count(), 0);
     BookInterneOverboeking(Context, v);
     ASSERT_EQ(Owner->BetalingsOverzicht().Count(), 1);
     const TBetalingsInfo* src = Owner->BetalingsInfo(0);
-    EXPECT_EQ(src->Bedrag(), Euro(-50));
+    EXPECT_EQ(src->Bedrag(), Euros(-50));
     EXPECT_EQ(src->RekeningNr().toStdString(), "550000");
     EXPECT_EQ(src->Omschrijving().toStdString(), "Interne Overboeking naar Rekening 550000");
     EXPECT_EQ(src->Naam().toStdString(), "Dhr. Peeters Jan");
@@ -192,7 +192,7 @@ TEST_F(Bookings, TransferFromAnOwnerToALedgerAccount) {
     EXPECT_EQ(src->Datum(), EncodeDate(2025, 4, 1));
     ASSERT_EQ(Context.GrootBoekList().Count(), 1);
     const TBetalingsInfo* dst = Context.GrootBoekList().BetalingsInfo(0)->BetalingsOverzicht().BetalingsInfo(0);
-    EXPECT_EQ(dst->Bedrag(), Euro(50));
+    EXPECT_EQ(dst->Bedrag(), Euros(50));
     EXPECT_EQ(dst->MAR().toStdString(), "550000");
     EXPECT_TRUE(dst->RekeningNr().isEmpty());
     EXPECT_EQ(dst->Omschrijving().toStdString(), "Interne Overboeking van Eigenaar E1");
@@ -206,18 +206,18 @@ TEST_F(Bookings, TransferToASupplierNegativeAndToTheSameOwner) {
     v.BoekDatum = EncodeDate(2025, 4, 1);
     v.Van = {tpEigenaar, QStringLiteral("E1")};
     v.Naar = {tpLeverancier, Supplier->ID()};
-    v.Bedrag = Euro(-20);
+    v.Bedrag = Euros(-20);
     BookInterneOverboeking(Context, v);
     const TBetalingsInfo* src = Owner->BetalingsInfo(0);
     const TBetalingsInfo* dst = Supplier->BetalingsInfo(0);
-    EXPECT_EQ(src->Bedrag(), Euro(20));
-    EXPECT_EQ(dst->Bedrag(), Euro(-20));
+    EXPECT_EQ(src->Bedrag(), Euros(20));
+    EXPECT_EQ(dst->Bedrag(), Euros(-20));
     EXPECT_EQ(src->Omschrijving().toStdString(), "Interne Overboeking naar Leverancier SCHILD");
     EXPECT_TRUE(src->RekeningNr().isEmpty());
     EXPECT_EQ(dst->Naam().toStdString(), "SCHILD");
 
     v.Naar = v.Van;
-    v.Bedrag = Euro(10);
+    v.Bedrag = Euros(10);
     BookInterneOverboeking(Context, v);
     EXPECT_EQ(Owner->BetalingsOverzicht().Count(), 3);
     EXPECT_EQ(Owner->BetalingsInfo(1)->Bedrag() + Owner->BetalingsInfo(2)->Bedrag(), Currency());

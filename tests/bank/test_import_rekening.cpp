@@ -1,4 +1,5 @@
 #include "bank_fixture.h"
+#include "Screenshots.h"
 
 #include "Form_ImportRekening2.h"
 #include "Unit_Excel.h"
@@ -272,7 +273,7 @@ TEST_F(ImportRekening, TheDialogShowsOneFileWithoutTheFileGauge) {
     EXPECT_TRUE(dialog.btnLog->isVisible());
     EXPECT_EQ(dialog.Gauge1->value(), dialog.Gauge1->maximum());
     EXPECT_TRUE(dialog.RichEdit->toPlainText().contains(QStringLiteral("Importeren bestand : ") + a));
-    Shot(&dialog, QStringLiteral("import-dialog-one-file"));
+    SaveShot(dialog, QStringLiteral("import-dialog-one-file"));
     dialog.btnOk->click();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
 }
@@ -322,7 +323,7 @@ TEST_F(ImportRekening, TheDialogsLogFillsAndRepaintsWhileTheStatementIsRead) {
         if (dialog.Finished()) return;
         logLines.push_back(dialog.RichEdit->document()->blockCount() - (dialog.RichEdit->toPlainText().isEmpty()));
         paintsWhileRunning = painted.Paints;
-        if (logLines.size() == 2) Shot(&dialog, QStringLiteral("import-dialog-during"));
+        if (logLines.size() == 2) SaveShot(&dialog, QStringLiteral("import-dialog-during"));
     });
     look.start(0);
     dialog.ImportFiles();
@@ -342,5 +343,5 @@ TEST_F(ImportRekening, TheDialogsLogFillsAndRepaintsWhileTheStatementIsRead) {
     EXPECT_EQ(shown.value(7), QStringLiteral("\u2022 Importeren bestand : ") + path);
     EXPECT_EQ(shown.size() + 1, file.size()); // the file ends with a line break
     EXPECT_EQ(shown.mid(8), file.mid(8, shown.size() - 8));
-    Shot(&dialog, QStringLiteral("import-dialog-after"));
+    SaveShot(&dialog, QStringLiteral("import-dialog-after"));
 }

@@ -1,4 +1,5 @@
 #include "bank_fixture.h"
+#include "Screenshots.h"
 
 #include "Form_BankVerrichting.h"
 #include "Form_RekeningOverzicht.h"
@@ -83,8 +84,7 @@ TEST_F(RekeningOverzicht, TheSavingsAccountNeverShowsAParty) {
     EXPECT_FALSE(form.pnlGekoppeld->isVisible());
     EXPECT_EQ(form.lblGekoppeld->text(), QStringLiteral("/"));
     EXPECT_EQ(form.StringGrid->Cells(4, 2).toStdString(), "1.250,50");
-    QDir().mkpath(QStringLiteral("/tmp/shots"));
-    form.grab().save(QStringLiteral("/tmp/shots/bank22-spaarrekening.png"));
+    SaveShot(form, QStringLiteral("bank22-spaarrekening"));
 }
 
 TEST_F(RekeningOverzicht, EditingThroughTheFormChangesTheLinkedLineOnlyWhenThereIsOne) {
@@ -141,6 +141,5 @@ TEST_F(RekeningOverzicht, EditingThroughTheFormChangesTheLinkedLineOnlyWhenThere
     form.Popup_AanpassenClick();
     ASSERT_FALSE(Messages.Requests().isEmpty());
     EXPECT_EQ(Messages.Requests().last().Text, QStringLiteral("Deze verrichting kan niet worden gewijzigd"));
-    QDir().mkpath(QStringLiteral("/tmp/shots"));
-    form.grab().save(QStringLiteral("/tmp/shots/bank22-rekeningoverzicht-unit.png"));
+    SaveShot(form, QStringLiteral("bank22-rekeningoverzicht-unit"));
 }

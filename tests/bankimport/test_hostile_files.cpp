@@ -6,7 +6,6 @@
 
 #include <QFile>
 #include <QTemporaryDir>
-#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
@@ -23,11 +22,13 @@ extern char** environ;
 // Small hostile files, built here, opened by the engine and by the import library.
 // Each file is opened in a child process (this program run again for the one test
 // HostileChild.Open), so that a crash or a runaway allocation cannot take the test
-// program down, and the child's peak memory and time are measured from outside.
+// program down, and the child's peak memory and CPU time are measured from outside.
+// The bounds leave ample room: they catch a runaway, not a slow machine; how fast the
+// engine is belongs to the benchmarks.
 
 namespace {
 
-constexpr double MaxSeconds = 10;
+constexpr double MaxCpuSeconds = 30;
 constexpr long MaxPeakKiB = 1024L * 1024L; // 1 GiB
 
 // ---------------------------------------------------------------- building files
@@ -399,7 +400,7 @@ const TCase* FindCase(const std::string& AName) {
 
 struct TChildRun {
     int Status = -1;
-    double Seconds = 0;
+    double CpuSeconds = 0;
     long PeakKiB = 0;
     std::string Output;
 };
@@ -429,14 +430,18 @@ TChildRun RunChild(const TCase& ACase, const QString& AFile, const char* AWay) {
     posix_spawn_file_actions_init(&Actions);
     posix_spawn_file_actions_adddup2(&Actions, Out, 1);
     posix_spawn_file_actions_adddup2(&Actions, Out, 2);
-    const auto Start = std::chrono::steady_clock::now();
     pid_t Pid = 0;
     TChildRun Run;
     if (posix_spawn(&Pid, Exe, &Actions, nullptr, Argv.data(), Envp.data()) == 0) {
         int Status = 0;
-        if (waitpid(Pid, &Status, 0) == Pid) Run.Status = Status;
+        rusage Usage{};
+        if (wait4(Pid, &Status, 0, &Usage) == Pid) {
+            Run.Status = Status;
+            // The CPU time the child itself used, whatever else the machine is doing.
+            const auto Seconds = [](const timeval& ATime) { return double(ATime.tv_sec) + ATime.tv_usec / 1e6; };
+            Run.CpuSeconds = Seconds(Usage.ru_utime) + Seconds(Usage.ru_stime);
+        }
     }
-    Run.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
     posix_spawn_file_actions_destroy(&Actions);
     QFile Log(QString::fromLocal8Bit(Template));
     if (Log.open(QIODevice::ReadOnly)) Run.Output = Log.readAll().toStdString();
@@ -479,11 +484,11 @@ TEST_P(HostileFile, EndsInTimeAndMemory) {
         const TChildRun Run = RunChild(Case, Path, Way);
         ASSERT_TRUE(WIFEXITED(Run.Status)) << "the child died (status " << Run.Status << "):\n" << Run.Output;
         EXPECT_EQ(WEXITSTATUS(Run.Status), 0) << Run.Output;
-        EXPECT_LT(Run.Seconds, MaxSeconds) << Run.Output;
+        EXPECT_LT(Run.CpuSeconds, MaxCpuSeconds) << Run.Output;
         EXPECT_LT(Run.PeakKiB, MaxPeakKiB) << Run.Output;
-        RecordProperty(std::string(Way) + "_seconds", std::to_string(Run.Seconds));
+        RecordProperty(std::string(Way) + "_cpu_seconds", std::to_string(Run.CpuSeconds));
         RecordProperty(std::string(Way) + "_peak_kib", std::to_string(Run.PeakKiB));
-        std::printf("[ %s, %s: %.2f s, %ld MiB ]\n", Case.Name, Way, Run.Seconds, Run.PeakKiB / 1024);
+        std::printf("[ %s, %s: %.2f s CPU, %ld MiB ]\n", Case.Name, Way, Run.CpuSeconds, Run.PeakKiB / 1024);
     }
 }
 
@@ -512,10 +517,13 @@ TEST(HostileChild, Open) {
             std::fflush(stdout);
         }
     } ReportPeak;
-    // A runaway child stops here rather than taking the machine's memory or hanging.
+    // A runaway child stops here rather than taking the machine's memory or CPU; the
+    // alarm only ends a child that hangs without working.
     const rlimit Memory{rlim_t(4) << 30, rlim_t(4) << 30};
     setrlimit(RLIMIT_AS, &Memory);
-    alarm(60);
+    const rlimit Cpu{rlim_t(2 * MaxCpuSeconds), rlim_t(2 * MaxCpuSeconds)};
+    setrlimit(RLIMIT_CPU, &Cpu);
+    alarm(120);
     const QString Path = QString::fromLocal8Bit(File);
 
     ExcelApplication Excel;

@@ -12,11 +12,6 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
-// Texts in failure messages as text.
-inline void PrintTo(const QString& AText, std::ostream* AOut) {
-    *AOut << '"' << AText.toStdString() << '"';
-}
-
 struct TFakeSources : TDocumentSources {
     QString Folder;
     std::unique_ptr<TRekeningList> Next;

@@ -1,5 +1,7 @@
 // The settlement mailing: who is checked, reviewed, sent and recorded, with a
 // scripted send dialog and a recording client.
+#include "TestApp.h"
+#include "Screenshots.h"
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -382,12 +384,7 @@ namespace {
 class AfrekeningScreen : public AfrekeningMailing {
 public:
     void SetUp() override {
-        if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
-            static int argc = 1;
-            static char name[] = "test_documents";
-            static char* argv[] = {name, nullptr};
-            new QApplication(argc, argv);
-        }
+        TestApp();
         AfrekeningMailing::SetUp();
         Owner("E1").Afrekening().SetPDFFile(QFileInfo(Mailing.SettlementPdf(Owner("E1"))).fileName());
         Owner("E2").Afrekening().SetVolgNr(0);
@@ -418,8 +415,7 @@ TEST_F(AfrekeningScreen, ListsEveryOwnerAndMailsFromTheButton) {
     EXPECT_FALSE(Form->spdbtnIndividueleAfrekening->isEnabled());
     EXPECT_FALSE(Form->spdBtnAlleAfrekeningen->isEnabled());
 
-    QDir().mkpath("/tmp/shots");
-    Form->grab().save("/tmp/shots/mail27-afrekening.png");
+    SaveShot(Form, QStringLiteral("mail27-afrekening"));
 
     Form->OpenAfrekeningDocument(0);
     EXPECT_EQ(Opened, QStringList({Mailing.SettlementPdf(Owner("E1"))}));
@@ -438,7 +434,7 @@ TEST_F(AfrekeningScreen, ListsEveryOwnerAndMailsFromTheButton) {
     EXPECT_EQ(grid->Cells(acMail, 1), "Sent");
     EXPECT_EQ(grid->Cells(acMail, 3), "");
     EXPECT_EQ(Around.Marked, 1);
-    Form->grab().save("/tmp/shots/mail27-afrekening-sent.png");
+    SaveShot(Form, QStringLiteral("mail27-afrekening-sent"));
 }
 
 TEST_F(AfrekeningScreen, TheReviewDialogShowsTheMail) {
@@ -450,7 +446,7 @@ TEST_F(AfrekeningScreen, TheReviewDialogShowsTheMail) {
     EXPECT_FALSE(dialog.SpdBtnAttachment->isEnabled());
     dialog.resize(1000, 800);
     dialog.show();
-    dialog.grab().save("/tmp/shots/mail27-sendmail-review.png");
+    SaveShot(dialog, QStringLiteral("mail27-sendmail-review"));
     EXPECT_EQ(dialog.Fields().Body, Mailing.PrepareMail(Owner("E4")).BodyLines.join('\n'));
 }
 

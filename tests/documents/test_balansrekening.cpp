@@ -1,4 +1,5 @@
 #include "DocumentsFixture.h"
+#include "Money.h"
 #include "Unit_BalansRekening.h"
 #include "Unit_Eigenaars.h"
 #include "Unit_Errors.h"
@@ -12,8 +13,6 @@
 #include <QProcess>
 
 namespace {
-Currency Eur(int AValue) { return Currency::FromInt(AValue); }
-
 void ExpectBalanced(const TBalansList& AList) {
     Currency D, C, DS, CS;
     AList.GetTotals(D, C, DS, CS);
@@ -27,7 +26,7 @@ TEST(BalansList, TextOrderAbsoluteValuesAndSignedSides) {
     L.AddValue(Currency(), QStringLiteral("999"), QStringLiteral("D"));
     EXPECT_EQ(L.Count(), 0) << "a zero amount makes no entry";
     for (const char* R : {"7514200", "6501", "5510", "5500", "491100", "481000", "440000", "4100", "400000", "135000"})
-        L.AddValue(Eur(1), QString::fromLatin1(R), QStringLiteral("C"));
+        L.AddValue(Euros(1), QString::fromLatin1(R), QStringLiteral("C"));
     QStringList Order;
     for (int I = 0; I < L.Count(); ++I) Order << L.Strings(I);
     EXPECT_EQ(Order.join(QLatin1Char(' ')),
@@ -40,9 +39,9 @@ TEST(BalansList, TextOrderAbsoluteValuesAndSignedSides) {
         bool Signed;
         Currency Debet, Credit;
     } Cases[] = {
-        {Eur(-5), "D", false, Eur(5), Currency()},  {Eur(-5), "C", false, Currency(), Eur(5)},
-        {Eur(5), "X", false, Currency(), Eur(5)},   {Eur(-5), "C", true, Eur(5), Currency()},
-        {Eur(-5), "D", true, Currency(), Eur(5)},   {Eur(5), "D", true, Eur(5), Currency()},
+        {Euros(-5), "D", false, Euros(5), Currency()},  {Euros(-5), "C", false, Currency(), Euros(5)},
+        {Euros(5), "X", false, Currency(), Euros(5)},   {Euros(-5), "C", true, Euros(5), Currency()},
+        {Euros(-5), "D", true, Currency(), Euros(5)},   {Euros(5), "D", true, Euros(5), Currency()},
     };
     for (const Case& C : Cases) {
         TBalansList One;
@@ -55,10 +54,10 @@ TEST(BalansList, TextOrderAbsoluteValuesAndSignedSides) {
         EXPECT_EQ(One.Balans(0)->Credit, C.Credit) << C.Col << C.Signed;
     }
     TBalans B;
-    B.Debet = Eur(3);
-    B.Credit = Eur(5);
+    B.Debet = Euros(3);
+    B.Credit = Euros(5);
     EXPECT_EQ(B.DebetSaldo(), Currency());
-    EXPECT_EQ(B.CreditSaldo(), Eur(2));
+    EXPECT_EQ(B.CreditSaldo(), Euros(2));
 }
 
 class BalanceSheet : public DocumentsFixture {
@@ -100,7 +99,7 @@ TEST_F(BalanceSheet, NegativeOwnersTotalStaysOnItsSideAndTheSheetStillBalances) 
     // The owners have paid less than nothing: a refund larger than their payments.
     TEigenaar& O = *Context.Eigenaars().Eigenaar(0);
     auto Refund = std::make_unique<TBetalingsInfo>();
-    Refund->SetBedrag(-(Context.Eigenaars().GlobalSaldo() + Eur(1000)));
+    Refund->SetBedrag(-(Context.Eigenaars().GlobalSaldo() + Euros(1000)));
     O.BetalingsOverzicht().Add(std::move(Refund));
     ASSERT_LT(Context.Eigenaars().GlobalSaldo(), Currency());
     BuildBalans(Context, List);
@@ -121,11 +120,11 @@ TEST_F(BalanceSheet, TitleRowsFollowTheChartOfAccounts) {
     Add("440000", "Leveranciers", 0);
     Add("55", "Liquide middelen", 1);
     Add("5500", "Spaarrekening", 0);
-    List.AddValue(Eur(1), QStringLiteral("400000"), QStringLiteral("C"));
-    List.AddValue(Eur(1), QStringLiteral("440000"), QStringLiteral("C"));
-    List.AddValue(Eur(1), QStringLiteral("5500"), QStringLiteral("D"));
-    List.AddValue(Eur(1), QStringLiteral("999999"), QStringLiteral("D"));
-    List.AddValue(Eur(1), QStringLiteral("5510"), QStringLiteral("D"));
+    List.AddValue(Euros(1), QStringLiteral("400000"), QStringLiteral("C"));
+    List.AddValue(Euros(1), QStringLiteral("440000"), QStringLiteral("C"));
+    List.AddValue(Euros(1), QStringLiteral("5500"), QStringLiteral("D"));
+    List.AddValue(Euros(1), QStringLiteral("999999"), QStringLiteral("D"));
+    List.AddValue(Euros(1), QStringLiteral("5510"), QStringLiteral("D"));
     List.Balans(List.FindIndex(QStringLiteral("5510")))->Debet = Currency(); // both sides 0: not shown
     QStringList Shown;
     for (const TBalansRow& R : BalansRows(List, MAR, true))
@@ -159,7 +158,7 @@ TEST_F(BalanceSheet, TheDocumentCarriesEveryRowAndItsTotals) {
     EXPECT_EQ(CellText(Rows2, Total, 5), CellText(Rows2, Total, 6));
     if (qEnvironmentVariableIsSet("MERVALO_KEEP_DOCUMENTS"))
         QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
-                                                       Pdf, QStringLiteral("/tmp/shots/docs26-balans")});
+                                                       Pdf, Dir.filePath(QStringLiteral("balans"))});
 
     // A template that cannot be filled leaves no sheet at the name.
     QFile::remove(Pdf);

@@ -85,7 +85,7 @@ TEST_F(FinalSettlement, TheSaleFolderHoldsBothDocumentsWithTheSaleSplit) {
     if (qEnvironmentVariableIsSet("MERVALO_KEEP_DOCUMENTS"))
         QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
                                                        Base + QStringLiteral(".pdf"),
-                                                       QStringLiteral("/tmp/shots/docs26-eindafrekening")});
+                                                       Base + QStringLiteral("-page")});
 }
 
 // A seller who sold his lots in two sales: each final settlement bills the costs of its

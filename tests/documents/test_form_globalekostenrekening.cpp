@@ -1,3 +1,5 @@
+#include "TestApp.h"
+#include "Screenshots.h"
 #include "DocumentsFixture.h"
 #include "Form_GlobaleKostenRekening.h"
 #include "Unit_GlobaleKostenRekening.h"
@@ -14,11 +16,7 @@ namespace {
 // Made once and left to the end of the program: the shared Word instance outlives
 // every test and must not outlive the application object.
 void App() {
-    if (qobject_cast<QApplication*>(QCoreApplication::instance())) return;
-    static int Argc = 1;
-    static char Name[] = "test_documents";
-    static char* Argv[] = {Name, nullptr};
-    new QApplication(Argc, Argv);
+    TestApp();
 }
 } // namespace
 
@@ -61,9 +59,8 @@ TEST_F(GlobalScreen, ShowsTheClassesAndTheChosenClassesInvoices) {
     EXPECT_EQ(Form->StringGridOverzicht->RowTexts(1), Expected.front());
     EXPECT_FALSE(Form->spdbtnShowFacturenLijstPDF->isEnabled());
     EXPECT_EQ(Form->lblStatusInfo->text(), QStringLiteral("Globale afrekening (.pdf) nog niet aangemaakt"));
-    QDir().mkpath(QStringLiteral("/tmp/shots"));
     QCoreApplication::processEvents(); // the column fit after showing
-    Form->grab().save(QStringLiteral("/tmp/shots/docs-globalekostenrekening.png"));
+    SaveShot(Form, QStringLiteral("docs-globalekostenrekening"));
     // Opening a PDF that is not there says so.
     Form->spdbtnShowFacturenLijstPDFClick();
     ASSERT_EQ(Messages.Requests().size(), 1);

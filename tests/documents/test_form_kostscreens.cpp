@@ -1,3 +1,5 @@
+#include "TestApp.h"
+#include "Screenshots.h"
 #include "DocumentsFixture.h"
 #include "Form_BalansRekening.h"
 #include "Form_GeneralDlg.h"
@@ -17,19 +19,13 @@
 
 namespace {
 void App() {
-    if (qobject_cast<QApplication*>(QCoreApplication::instance())) return;
-    static int Argc = 1;
-    static char Name[] = "test_documents";
-    static char* Argv[] = {Name, nullptr};
-    new QApplication(Argc, Argv);
+    TestApp();
 }
 
-// Saved under /tmp/shots when that folder exists, to look at.
 void Shot(QWidget& AForm, const char* AName) {
-    if (!QDir(QStringLiteral("/tmp/shots")).exists()) return;
     // The column widths are fitted once the shown form's layout has settled.
     QCoreApplication::processEvents();
-    AForm.grab().save(QStringLiteral("/tmp/shots/docs26-%1.png").arg(QString::fromLatin1(AName)));
+    SaveShot(AForm, QStringLiteral("docs26-%1").arg(QString::fromLatin1(AName)));
 }
 } // namespace
 

@@ -1,5 +1,6 @@
 // The "Send Mail" dialog: what it checks before sending, what it sends with,
 // and how it ends.
+#include "Screenshots.h"
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -122,8 +123,7 @@ TEST(SendMailDialog, NewMessageSendAndTheWaysItEnds) {
     for (int i = 0; i < 3; ++i) dialog.spdbtn_EigenaarsClick();
     EXPECT_EQ(dialog.MailTo(), QString("jan@x.be"));
     dialog.SetBody("Beste,\nTot binnenkort");
-    if (qEnvironmentVariableIsSet("MERVALO_SCREENSHOT_DIR"))
-        dialog.grab().save(qEnvironmentVariable("MERVALO_SCREENSHOT_DIR") + "/send-mail.png");
+    SaveShot(dialog, "send-mail");
     dialog.SpdBtnSendClick();
     ASSERT_EQ(sent.size(), 1);
     EXPECT_EQ(sent[0].To, QString("jan@x.be"));

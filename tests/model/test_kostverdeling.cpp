@@ -1,17 +1,10 @@
 #include "model_fixture.h"
+#include "Money.h"
 
 #include "Unit_Facturen.h"
 #include "Unit_Helpers.h"
 
 #include <random>
-
-namespace {
-Currency Eur(const char* AText) {
-    Currency c;
-    EXPECT_TRUE(TryParseCurrency(QString::fromLatin1(AText), QLatin1Char('.'), c)) << AText;
-    return c;
-}
-} // namespace
 
 // A small association, worked out by hand. Classes: Algemeen (0), Lift (1), Privé (2).
 //   L1 owner A, shares 333 / 10, never sold.

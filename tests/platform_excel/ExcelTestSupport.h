@@ -1,4 +1,5 @@
 #pragma once
+#include "Processes.h"
 #include "Unit_Excel.h"
 
 #include <QByteArray>
@@ -22,58 +23,6 @@ inline void PrintTo(const QJsonValue& AValue, std::ostream* AOut) {
 }
 inline void PrintTo(const QJsonArray& AValue, std::ostream* AOut) {
     PrintTo(QJsonValue(AValue), AOut);
-}
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& AValue, std::ostream* AOut) {
-    *AOut << '"' << AValue.toStdString() << '"';
-}
-QT_END_NAMESPACE
-
-// Debian's own interpreter, where python3-openpyxl is installed.
-inline QString SystemPython() {
-    return QStringLiteral("/usr/bin/python3");
-}
-
-struct TProcessResult {
-    int ExitCode = -1;
-    QByteArray Out;
-    QByteArray Err;
-};
-
-inline TProcessResult RunProgram(const QString& AProgram, const QStringList& AArguments,
-                                 int ATimeoutMs = 120000) {
-    QProcess Process;
-    Process.start(AProgram, AArguments);
-    TProcessResult Result;
-    if (!Process.waitForStarted(10000)) {
-        Result.Err = "cannot start " + AProgram.toUtf8();
-        return Result;
-    }
-    Process.closeWriteChannel();
-    if (!Process.waitForFinished(ATimeoutMs)) {
-        Process.kill();
-        Process.waitForFinished();
-        Result.Err = "timed out";
-        return Result;
-    }
-    Result.ExitCode = Process.exitStatus() == QProcess::NormalExit ? Process.exitCode() : -1;
-    Result.Out = Process.readAllStandardOutput();
-    Result.Err = Process.readAllStandardError();
-    return Result;
-}
-
-// Runs a Python script with the given arguments and gives its standard output;
-// a failing script fails the test.
-inline QByteArray RunPython(const QString& AScript, const QStringList& AArguments = {}) {
-    const TProcessResult R =
-        RunProgram(SystemPython(), QStringList{QStringLiteral("-c"), AScript} + AArguments);
-    EXPECT_EQ(R.ExitCode, 0) << R.Err.constData();
-    return R.Out;
-}
-
-inline QJsonObject RunPythonJson(const QString& AScript, const QStringList& AArguments = {}) {
-    return QJsonDocument::fromJson(RunPython(AScript, AArguments)).object();
 }
 
 inline QString ToolPath(const QString& AName) {

@@ -27,7 +27,7 @@ bool ConvertToCsv(const QString& AFolder, const QStringList& AFiles, QString& AE
             QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,UTF8,1,,0,false,true,false,false,false,-1"),
             QStringLiteral("--outdir"), AFolder} +
             AFiles,
-        240000);
+        {.TimeoutMs = 240000});
     AError = QString::fromUtf8(R.Err);
     return R.ExitCode == 0;
 }

@@ -1,6 +1,7 @@
 #include "Unit_AgileCipher.h"
 #include "Unit_CompoundFile.h"
 #include "Unit_ExcelErrors.h"
+#include "Processes.h"
 #include "Unit_OfficeCrypto.h"
 
 #include <QDir>
@@ -53,22 +54,6 @@ QByteArray Rewritten(const QByteArray& AFile, const QString& APath,
         writer.AddStream(path, data);
     }
     return writer.Save();
-}
-
-struct TPython {
-    int Exit = -1;
-    QString Out, Err;
-};
-
-TPython RunPython(const QString& AScript, const QStringList& AArgs) {
-    QProcess python;
-    python.start("/usr/bin/python3", QStringList{"-c", AScript} + AArgs);
-    TPython result;
-    if (!python.waitForFinished(120000)) return result;
-    result.Exit = python.exitCode();
-    result.Out = QString::fromUtf8(python.readAllStandardOutput());
-    result.Err = QString::fromUtf8(python.readAllStandardError());
-    return result;
 }
 
 const QString kPassword = QStringLiteral("qorvt_K584!€é");
@@ -221,10 +206,11 @@ TEST(OfficeCryptoInterop, MsoffcryptoDecryptsWhatWeEncrypt) {
                            "f=msoffcrypto.OfficeFile(open(sys.argv[1],'rb'))\n"
                            "f.load_key(password=sys.argv[3])\n"
                            "f.decrypt(open(sys.argv[2],'wb'), verify_integrity=True)\n";
-    const TPython right = RunPython(script, {dir.filePath("enc.xlsx"), dir.filePath("plain.zip"), kPassword});
-    ASSERT_EQ(right.Exit, 0) << right.Err.toStdString();
+    const TProcessResult right =
+        RunPythonScript(script, {dir.filePath("enc.xlsx"), dir.filePath("plain.zip"), kPassword});
+    ASSERT_EQ(right.ExitCode, 0) << right.Err.toStdString();
     EXPECT_EQ(ReadAll(dir.filePath("plain.zip")), plain);
-    const TPython wrong = RunPython(script, {dir.filePath("enc.xlsx"), dir.filePath("x.zip"), "not it"});
-    EXPECT_NE(wrong.Exit, 0);
+    const TProcessResult wrong = RunPythonScript(script, {dir.filePath("enc.xlsx"), dir.filePath("x.zip"), "not it"});
+    EXPECT_NE(wrong.ExitCode, 0);
     EXPECT_TRUE(wrong.Err.contains("InvalidKeyError")) << wrong.Err.toStdString();
 }

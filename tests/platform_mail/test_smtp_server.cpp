@@ -130,12 +130,14 @@ TEST_F(SmtpServers, MailWithTwoPdfsArrivesWhole) {
     s.Log = [&](const QString& ALine) { log << ALine; };
     ASSERT_NO_THROW(SendSmtp(s, m.FromAddress, EnvelopeRecipients(m), BuildMimeMessage(m)));
 
-    ASSERT_EQ(Received().size(), 1);
-    QFile env(Path("out/1.env"));
+    // The server numbers messages for the whole run: the name is the one it received.
+    const QStringList received = Received();
+    ASSERT_EQ(received.size(), 1);
+    QFile env(Path("out/" + QString(received.first()).replace(".eml", ".env")));
     ASSERT_TRUE(env.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(env.readAll()).split('\n', Qt::SkipEmptyParts),
               (QStringList{kUser, "jan@example.be", "piet@example.be", "kopie@example.be", "archief@example.be"}));
-    const QJsonObject got = ReadReceived("1.eml");
+    const QJsonObject got = ReadReceived(received.first());
     EXPECT_EQ(got["subject"].toString(), QString::fromUtf8("VME Résidence - Afrekening Einde Boekjaar"));
     EXPECT_EQ(got["from"].toString(), QString::fromUtf8("Syndicus Gérard <syndicus@example.be>"));
     EXPECT_EQ(got["to"].toString(), QString("jan@example.be, piet@example.be"));

@@ -1,4 +1,5 @@
 #pragma once
+#include "Processes.h"
 #include "Unit_DocxPackage.h"
 #include "Unit_WordApplication.h"
 #include "Unit_WordJson.h"
@@ -41,17 +42,4 @@ inline QString BinDir() {
 }
 inline QString ToolsDir() {
     return qEnvironmentVariable("MERVALO_TOOLS_DIR");
-}
-
-// Runs a program; returns its exit code, stdout in AOut.
-inline int RunProgram(const QString& AProgram, const QStringList& AArgs, QByteArray* AOut = nullptr,
-                      const QByteArray& AInput = {}) {
-    QProcess P;
-    P.start(AProgram, AArgs);
-    if (!P.waitForStarted(30000)) return -1;
-    if (!AInput.isEmpty()) P.write(AInput);
-    P.closeWriteChannel();
-    P.waitForFinished(300000);
-    if (AOut) *AOut = P.readAllStandardOutput();
-    return P.exitStatus() == QProcess::NormalExit ? P.exitCode() : -1;
 }

@@ -30,10 +30,6 @@ Document EditedDocument() {
     New.CellAt(2, 3).Merge(1);
     return Doc;
 }
-
-QString PythonProgram() {
-    return QStringLiteral("/usr/bin/python3");
-}
 } // namespace
 
 TEST(WordPeers, PythonDocxReadsTextsTablesAndMerges) {
@@ -57,8 +53,9 @@ for t in d.tables:
 out["footer"] = [p.text for p in d.sections[0].footer.paragraphs]
 print(json.dumps(out))
 )";
-    QByteArray Out;
-    ASSERT_EQ(RunProgram(PythonProgram(), {QStringLiteral("-c"), QString::fromUtf8(Script), Path}, &Out), 0);
+    const TProcessResult Run = RunPythonScript(QString::fromUtf8(Script), {Path});
+    ASSERT_EQ(Run.ExitCode, 0) << Run.Err.toStdString();
+    const QByteArray& Out = Run.Out;
     const QJsonObject Peer = QJsonDocument::fromJson(Out).object();
     const QJsonObject Ours = DocumentToJson(Document::Open(Path));
     EXPECT_EQ(Peer[QStringLiteral("body")].toArray()[0].toString(),
@@ -106,9 +103,9 @@ TEST(WordPeers, LibreOfficeConvertsEveryFileTheEngineWrites) {
     for (auto& [Name, Doc] : Files) {
         const QString Pdf = Dir.filePath(Name + QStringLiteral(".pdf"));
         Office().ExportAsFixedFormat(Doc, Pdf);
-        QByteArray Text;
-        ASSERT_EQ(RunProgram(QStringLiteral("pdftotext"), {Pdf, QStringLiteral("-")}, &Text), 0)
-            << Name.toStdString();
+        const TProcessResult Run = RunProgram(QStringLiteral("pdftotext"), {Pdf, QStringLiteral("-")});
+        ASSERT_EQ(Run.ExitCode, 0) << Name.toStdString();
+        const QByteArray& Text = Run.Out;
         if (Name == QLatin1String("edited")) {
             EXPECT_TRUE(Text.contains("Résidence Zonneveld")) << Text.toStdString();
             EXPECT_TRUE(Text.contains("Gedrukt op 16/12/2026"));
@@ -130,12 +127,11 @@ Document PageRuleDocument(bool APushDown) {
 
 int PageOfText(const QString& APdf, const QByteArray& AText) {
     for (int Page = 1; Page <= 5; ++Page) {
-        QByteArray Text;
-        if (RunProgram(QStringLiteral("pdftotext"),
-                       {QStringLiteral("-f"), QString::number(Page), QStringLiteral("-l"),
-                        QString::number(Page), APdf, QStringLiteral("-")},
-                       &Text) != 0)
-            return 0;
+        const TProcessResult Run = RunProgram(QStringLiteral("pdftotext"),
+                                              {QStringLiteral("-f"), QString::number(Page), QStringLiteral("-l"),
+                                               QString::number(Page), APdf, QStringLiteral("-")});
+        if (Run.ExitCode != 0) return 0;
+        const QByteArray& Text = Run.Out;
         if (Text.contains(AText)) return Page;
     }
     return 0;

@@ -1,4 +1,5 @@
 #pragma once
+#include "Screenshots.h"
 #include "Unit_Dagboeken.h"
 #include "Unit_Eigenaars.h"
 #include "Unit_Facturen.h"
@@ -136,14 +137,6 @@ protected:
         return texts;
     }
 };
-
-// With MERVALO_SCREENSHOT_DIR set, AWidget's picture is saved there as AName.png.
-inline void SaveShot(QWidget& AWidget, const QString& AName) {
-    const QString dir = qEnvironmentVariable("MERVALO_SCREENSHOT_DIR");
-    if (!dir.isEmpty()) {
-        AWidget.grab().save(dir + QLatin1Char('/') + AName + QStringLiteral(".png"));
-    }
-}
 
 // A container in which a form is docked, as the main window docks it.
 struct TDockHost {

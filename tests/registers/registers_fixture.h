@@ -13,11 +13,6 @@
 #include <ostream>
 #include <vector>
 
-// Readable texts in failure messages.
-inline void PrintTo(const QString& AText, std::ostream* AOut) {
-    *AOut << '"' << AText.toStdString() << '"';
-}
-
 // A small building worked out by hand: the classes "Algemeen" (1000), "Lift" (100),
 // "Verwarming" (0), "Tuin" (50) and "Privé"; three lots and their owners; two current
 // invoices and one carried over, each with an amount in every class but "Privé".

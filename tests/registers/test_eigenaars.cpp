@@ -1,4 +1,5 @@
 #include "Form_Eigenaars.h"
+#include "ModalWindow.h"
 #include "Unit_ContactGroup.h"
 #include "Unit_DatePicker.h"
 #include "Unit_EigenaarsLogic.h"
@@ -308,10 +309,7 @@ TEST_F(OwnersForm, WithTwoYearsTheIDIsReadOnlyAndNewOpensTheDialog) {
     VME->SetActiveBoekjaar(VME->Boekjaar(1));
     Dock();
     EXPECT_TRUE(Form->SpecialCols().IsReadOnlyCol(1));
-    QTimer::singleShot(0, [] {
-        QTest::qWait(20);
-        auto* dialog = qobject_cast<TFormEigenaars*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
+    AnswerModal<TFormEigenaars>([&] { Form->spdbtn_AddLine->click(); }, [](TFormEigenaars* dialog) {
         EXPECT_EQ(dialog->windowTitle(), "Aanmaken Nieuwe Eigenaar");
         EXPECT_EQ(dialog->edLandID->text(), "BE");
         EXPECT_EQ(dialog->cbExUitnodigingAV->currentText(), "Per aangetekende zending");
@@ -323,7 +321,6 @@ TEST_F(OwnersForm, WithTwoYearsTheIDIsReadOnlyAndNewOpensTheDialog) {
         dialog->edNrBus->setText("3C");
         dialog->BitBtnInputOk->click();
     });
-    Form->spdbtn_AddLine->click();
     EXPECT_EQ(Script.Requests().last().Text, "De naam is niet ingevuld");
     const TEigenaar* created = Context.Eigenaars().Owner("C3");
     ASSERT_NE(created, nullptr);

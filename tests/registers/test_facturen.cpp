@@ -1,4 +1,5 @@
 #include "Form_FactuurIngave.h"
+#include "Money.h"
 #include "Form_Facturen.h"
 #include "Unit_FacturenRows.h"
 #include "Unit_FactuurIngaveLogic.h"
@@ -15,11 +16,6 @@
 #include <QToolButton>
 
 namespace {
-Currency Eur(const char* AText) {
-    Currency c;
-    TryParseCurrency(QString::fromLatin1(AText), QLatin1Char('.'), c);
-    return c;
-}
 
 // The association of the fixture with classes "Algemeen", "Lift", "Tuin" and "Privé",
 // two owners, three ledger accounts and an invoice counter of 4.

@@ -1,4 +1,6 @@
 #include "Form_Facturen.h"
+#include "Money.h"
+#include "ModalWindow.h"
 #include "Unit_FacturenRows.h"
 #include "register_forms_fixture.h"
 
@@ -10,12 +12,6 @@
 #include <QToolButton>
 
 namespace {
-Currency Eur(const char* AText) {
-    Currency c;
-    TryParseCurrency(QString::fromLatin1(AText), QLatin1Char('.'), c);
-    return c;
-}
-
 using TPrive = TPrivateKostVerdeling;
 
 // Classes "Algemeen", "Lift", "Tuin" (and "Privé"); owners E1 and E2; three bookings of
@@ -212,13 +208,10 @@ TEST_F(InvoiceGrid, OwnerPickerInThePriveTitlePutsTheWholeAmountOnTheChosenOwner
     EXPECT_TRUE(title.contains(Form->SpdBtnEigenaar->geometry().center()))
         << "the button sits in the Privé title";
     Go(Col(0), 1);
-    QTimer::singleShot(0, [] {
-        auto* picker = qobject_cast<TFormBaseParent*>(QApplication::activeModalWidget());
-        ASSERT_NE(picker, nullptr);
+    AnswerModal<TFormBaseParent>([&] { Form->SpdBtnEigenaar->click(); }, [](TFormBaseParent* picker) {
         picker->FRow = 1;
         picker->accept();
     });
-    Form->SpdBtnEigenaar->click();
     EXPECT_EQ(F1->PrivateKostverdeling(), (TPrive{{"E2", Eur("100")}}));
     EXPECT_EQ(F1->TotalKostVerdeelSleutels(), Currency());
     EXPECT_EQ(Grid()->RowTexts(1).mid(Col(0), 3), QStringList({"", "", ""}));

@@ -1,4 +1,5 @@
 #include "Form_FactuurIngave.h"
+#include "ModalWindow.h"
 #include "Form_Leveranciers.h"
 #include "Unit_KostKlassen.h"
 #include "Unit_Leveranciers.h"
@@ -82,14 +83,11 @@ TEST_F(EntryPickers, NewSuppliersOfOneBatchGetTheirOwnIDs) {
     d.show();
     const QString next = Context.Leveranciers().GetNewleverancierID(Context.ObsoleteLeveranciers());
     for (const char* ref : {"NIEUW", "ANDER"}) {
-        QTimer::singleShot(0, [ref] {
-            auto* form = qobject_cast<TFormLeveranciers*>(QApplication::activeModalWidget());
-            ASSERT_NE(form, nullptr);
+        AnswerModal<TFormLeveranciers>([&] { d.spdbtn_Addleverancier->click(); }, [ref](TFormLeveranciers* form) {
             form->edShortRef->setText(QString::fromLatin1(ref));
             form->edBedrijf->setText(QStringLiteral("Firma ") + QString::fromLatin1(ref));
             form->BitBtnInputOk->click();
         });
-        d.spdbtn_Addleverancier->click();
     }
     const auto& made = d.Batch().NewSuppliers();
     ASSERT_EQ(made.size(), 2u);

@@ -1,4 +1,5 @@
 #include "Form_Kostcategorie.h"
+#include "ModalWindow.h"
 #include "Unit_KostCategorieList.h"
 #include "Unit_MessageService.h"
 #include "registers_fixture.h"
@@ -83,8 +84,8 @@ TEST_F(KostCategorie, DialogByKeyboard) {
     for (const char* t : {"Lift", "Verwarming"}) {
         dialog.AddTitel(t);
     }
-    QTimer::singleShot(0, [&] {
-        QTest::qWait(20);
+    int result = QDialog::Rejected;
+    AnswerModal([&] { result = dialog.exec(); }, [&](QWidget*) {
         EXPECT_EQ(dialog.ListBox->currentRow(), 0);
         // A click on a row puts its title in the box; Enter renames it.
         QListWidgetItem* lift = dialog.ListBox->item(2);
@@ -101,7 +102,7 @@ TEST_F(KostCategorie, DialogByKeyboard) {
         dialog.SpeedButton2->click();
         dialog.accept();
     });
-    ASSERT_EQ(dialog.exec(), QDialog::Accepted);
+    ASSERT_EQ(result, QDialog::Accepted);
     ASSERT_EQ(script.Requests().size(), 1);
     EXPECT_EQ(script.Requests()[0].Text, "\"Dak\" bestaat reeds.");
     ASSERT_EQ(dialog.Count(), 3);

@@ -1,4 +1,5 @@
 #include "Form_Leveranciers.h"
+#include "ModalWindow.h"
 #include "Unit_ContactGroup.h"
 #include "Unit_ContactRows.h"
 #include "Unit_LeveranciersLogic.h"
@@ -10,15 +11,6 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
-
-namespace {
-void WhenModal(std::function<void()> AStep) {
-    QTimer::singleShot(0, [AStep] {
-        QTest::qWait(20);
-        AStep();
-    });
-}
-} // namespace
 
 using SuppliersLogic = RegisterFormsFixture;
 
@@ -269,9 +261,7 @@ TEST_F(SuppliersForm, UrlButtonOpensOnlyWebAddresses) {
 
 TEST_F(SuppliersForm, NewSupplierThroughTheInputDialog) {
     Dock();
-    WhenModal([] {
-        auto* dialog = qobject_cast<TFormLeveranciers*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
+    AnswerModal<TFormLeveranciers>([&] { Form->spdbtn_AddLine->click(); }, [](TFormLeveranciers* dialog) {
         EXPECT_EQ(dialog->windowTitle(), "Aanmaken Nieuwe Leverancier");
         EXPECT_EQ(dialog->edLandID->text(), "BE");
         EXPECT_EQ(dialog->edLand->text(), "België");
@@ -285,7 +275,6 @@ TEST_F(SuppliersForm, NewSupplierThroughTheInputDialog) {
         dialog->edBedrijf->setText("Liften Vermeulen");
         dialog->BitBtnInputOk->click();
     });
-    Form->spdbtn_AddLine->click();
     EXPECT_EQ(Script.Requests().last().Text, "Referentie ELECTRABEL bestaat reeds.");
     const QString id = Context.Leveranciers().GetID("LIFTEN");
     ASSERT_EQ(id, "3");
@@ -300,24 +289,24 @@ TEST_F(SuppliersForm, NewSupplierThroughTheInputDialog) {
 TEST_F(SuppliersForm, SelectAndShowModes) {
     TFormLeveranciers picker;
     picker.SetGridID("2");
-    WhenModal([&] {
+    int result = mrNone;
+    AnswerModal([&] { result = picker.ShowModal(tSelectForm); }, [&](QWidget*) {
         EXPECT_EQ(picker.windowTitle(), "Selecteer Leverancier");
         EXPECT_EQ(picker.StringGrid->Cells(3, 0), "Bedrijf");
         EXPECT_FALSE(picker.PageControl->isVisible());
         picker.accept();
     });
-    EXPECT_EQ(picker.ShowModal(tSelectForm), mrOk);
+    EXPECT_EQ(result, mrOk);
     EXPECT_EQ(picker.GetGridID(), "2");
 
     TFormLeveranciers viewer;
     viewer.SetLeverancier(Context.Leveranciers().Supplier("1"));
-    WhenModal([&] {
+    AnswerModal([&] { viewer.ShowModal(tShowForm); }, [&](QWidget*) {
         EXPECT_EQ(viewer.windowTitle(), "Leverancier Info");
         EXPECT_EQ(viewer.edBedrijf->text(), "Electrabel");
         EXPECT_TRUE(viewer.edBedrijf->isReadOnly());
         viewer.reject();
     });
-    viewer.ShowModal(tShowForm);
 }
 
 TEST_F(SuppliersForm, InsertedRowBecomesASupplierWithTheNextFreeID) {

@@ -1,4 +1,5 @@
 #include "Form_Dagboeken.h"
+#include "ModalWindow.h"
 #include "Form_MAR.h"
 #include "Unit_MAR.h"
 #include "Unit_MARLogic.h"
@@ -78,12 +79,12 @@ TEST_F(ChartOfAccounts, PickerStartsOnAccount6InTextOrder) {
     TFormMAR picker;
     picker.SetGridID("6");
     int rowAtShow = -1;
-    QTimer::singleShot(0, [&] {
-        QTest::qWait(20);
+    int result = mrNone;
+    AnswerModal([&] { result = picker.ShowModal(tSelectForm); }, [&](QWidget*) {
         rowAtShow = picker.StringGrid->Row();
         picker.accept();
     });
-    EXPECT_EQ(picker.ShowModal(tSelectForm), mrOk);
+    EXPECT_EQ(result, mrOk);
     EXPECT_EQ(picker.windowTitle(), "Selecteer Rekening");
     EXPECT_EQ(picker.StringGrid->ColCount(), 3);
     EXPECT_EQ(picker.GetGridID(), "6");

@@ -1,4 +1,5 @@
 #include "Form_Verdeling.h"
+#include "Money.h"
 #include "Unit_StringGrid.h"
 #include "Unit_VerdelingLogic.h"
 #include "register_forms_fixture.h"
@@ -10,10 +11,6 @@
 #include <QToolButton>
 
 namespace {
-Currency Units(int64_t AUnits) {
-    return Currency::FromUnits(AUnits);
-}
-
 // Three current owners with one share each in the general key; in the second key they
 // hold 3, 2 and 0 of 5; the third key has no shares at all. A former owner is offered
 // with shares but takes no row.

@@ -1,25 +1,11 @@
 #include "GeneratedYear.h"
+#include "Processes.h"
 #include "test_maindata_fixture.h"
 
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <functional>
-
-namespace {
-
-// Runs Debian's own python3 with AScript and its arguments; the output on failure.
-bool RunPython(const QString& AScript, const QStringList& AArguments, QString& AOutput) {
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(QStringLiteral("/usr/bin/python3"),
-                  QStringList{QStringLiteral("-c"), AScript} + AArguments);
-    process.waitForFinished(120000);
-    AOutput = QString::fromUtf8(process.readAll());
-    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
-
-} // namespace
 
 class YearRoundTrip : public TablesFixture {
 protected:
@@ -135,8 +121,8 @@ owners = [n for n in seen if n not in expect]
 assert len(owners) >= 15, owners
 print('ok')
 )");
-    QString output;
-    EXPECT_TRUE(RunPython(script, {mainPath, paymentsPath}, output)) << output.toStdString();
+    const TProcessResult peer = RunPythonScript(script, {mainPath, paymentsPath}, {.MergeChannels = true});
+    EXPECT_EQ(peer.ExitCode, 0) << peer.Out.toStdString();
 
     // LibreOffice recomputes the class totals of row 3 of the lots sheet.
     QTemporaryDir profile;

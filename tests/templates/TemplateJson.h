@@ -12,11 +12,6 @@
 #include <ostream>
 #include <vector>
 
-// Test names and failure messages show a QString parameter as its text.
-inline void PrintTo(const QString& AText, std::ostream* AOut) {
-    *AOut << AText.toStdString();
-}
-
 namespace templates_test {
 
 struct CellRef {

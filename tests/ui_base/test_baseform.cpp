@@ -1,4 +1,5 @@
 #include "Form_BaseParent.h"
+#include "ModalWindow.h"
 #include "Form_Test.h"
 #include "Unit_Dlg.h"
 #include "Unit_Errors.h"
@@ -62,29 +63,6 @@ QList<QStringList> Owners() {
         {"A1", "Anna", ""}, {"B2", "Bert", ""}, {"K1", "Karel", ""}, {"C3", "Chris", ""}, {"K2", "Kim", ""}};
 }
 
-// Runs AStep once the modal loop of the next ShowModal shows its window. A window the
-// step left open is closed on the next round, so that a failed step never leaves the
-// test inside the modal loop.
-void WhenModal(std::function<void()> AStep) {
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, [poll, AStep, answered = QPointer<QWidget>(), done = false]() mutable {
-        if (done) {
-            if (answered && answered->isVisible()) {
-                answered->close();
-            } else {
-                poll->deleteLater();
-            }
-            return;
-        }
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible()) return;
-        done = true;
-        answered = modal;
-        AStep();
-    });
-    poll->start(5);
-}
-
 // A docked form in a shown container, as the main window docks it.
 struct TDocked {
     TAppGuard App;
@@ -127,12 +105,13 @@ TEST(BaseFormProtocol, SelectReturnsTheKeyAndCancelGivesNothing) {
         form.SetGridIDCol(1);
         form.SetGridID("b2");
         int rowAtShow = -1;
-        WhenModal([&] {
+        int result = mrNone;
+        AnswerModal([&] { result = form.ShowModal(tSelectForm); }, [&](QWidget*) {
             rowAtShow = form.StringGrid->Row();
             QTest::keyClick(form.StringGrid, Qt::Key_Down);
             QTest::keyClick(form.StringGrid, Qt::Key_Return);
         });
-        EXPECT_EQ(form.ShowModal(tSelectForm), mrOk);
+        EXPECT_EQ(result, mrOk);
         EXPECT_EQ(rowAtShow, 2);
         EXPECT_EQ(form.GetGridID(), "K1");
         EXPECT_FALSE(form.GeneralPanelHeader->isVisibleTo(&form));
@@ -141,15 +120,17 @@ TEST(BaseFormProtocol, SelectReturnsTheKeyAndCancelGivesNothing) {
     {
         TListForm form(Owners());
         form.SetGridID("C3");
-        WhenModal([&] { QTest::keyClick(form.StringGrid, Qt::Key_Escape); });
-        EXPECT_EQ(form.ShowModal(tSelectForm), mrCancel);
+        int result = mrNone;
+        AnswerModal([&] { result = form.ShowModal(tSelectForm); }, [&](QWidget*) { QTest::keyClick(form.StringGrid, Qt::Key_Escape); });
+        EXPECT_EQ(result, mrCancel);
         EXPECT_EQ(form.GetGridID(), "");
     }
     {
         // Letters jump to the next row whose first data column starts with them.
         TListForm form(Owners());
         QVector<int> rows;
-        WhenModal([&] {
+        int result = mrNone;
+        AnswerModal([&] { result = form.ShowModal(tSelectForm); }, [&](QWidget*) {
             for (int i = 0; i < 3; ++i) {
                 QTest::keyClick(form.StringGrid, Qt::Key_K);
                 rows << form.StringGrid->Row();
@@ -159,7 +140,7 @@ TEST(BaseFormProtocol, SelectReturnsTheKeyAndCancelGivesNothing) {
                                form.StringGrid->viewport()->mapFrom(
                                    form.StringGrid, form.StringGrid->CellRect(2, 2).center()));
         });
-        EXPECT_EQ(form.ShowModal(tSelectForm), mrOk);
+        EXPECT_EQ(result, mrOk);
         EXPECT_EQ(rows, (QVector<int>{3, 5, 3}));
         EXPECT_EQ(form.GetGridID(), "B2"); // the double click chose row 2
     }
@@ -176,11 +157,10 @@ TEST(BaseFormProtocol, SelectIDExactPrefixAndAbsent) {
         TListForm form({{"5000", "a", ""}, {"6100", "b", ""}, {"6200", "c", ""}});
         form.SetGridID(c.ID);
         int row = -1;
-        WhenModal([&] {
+        AnswerModal([&] { form.ShowModal(tSelectForm); }, [&](QWidget*) {
             row = form.StringGrid->Row();
             form.reject();
         });
-        form.ShowModal(tSelectForm);
         EXPECT_EQ(row, c.Row) << c.ID.toStdString();
     }
 }
@@ -191,19 +171,20 @@ TEST(BaseFormProtocol, InputReturnsTheObjectAndShowNothing) {
     TListForm input(Owners());
     input.SetInputFormObject(&record);
     bool gridHidden = false;
-    WhenModal([&] {
+    int result = mrNone;
+    AnswerModal([&] { result = input.ShowModal(tInputForm); }, [&](QWidget*) {
         gridHidden = !input.pnlStringGrid->isVisible() && input.PanelInputForm->isVisible();
         input.BitBtnInputOk->click();
     });
-    EXPECT_EQ(input.ShowModal(tInputForm), mrOk);
+    EXPECT_EQ(result, mrOk);
     EXPECT_TRUE(gridHidden);
     EXPECT_EQ(input.LastInit, &record);
     EXPECT_EQ(input.InputFormObject(), &record);
     EXPECT_EQ(input.GetGridID(), "");
 
     TListForm show(Owners());
-    WhenModal([&] { show.close(); });
-    EXPECT_EQ(show.ShowModal(tShowForm), mrCancel);
+    AnswerModal([&] { result = show.ShowModal(tShowForm); }, [&](QWidget*) { show.close(); });
+    EXPECT_EQ(result, mrCancel);
     EXPECT_FALSE(show.pnlStringGrid->isVisibleTo(&show));
 }
 
@@ -215,13 +196,12 @@ TEST(BaseFormProtocol, AnchoredPickerSizeAndPlacement) {
     QRect geometry;
     QRect frame;
     int rowHeight = 0;
-    WhenModal([&] {
+    AnswerModal([&] { form.ShowModal(tSelectForm); }, [&](QWidget*) {
         geometry = form.geometry();
         frame = form.frameGeometry();
         rowHeight = form.StringGrid->DefaultRowHeight();
         form.reject();
     });
-    form.ShowModal(tSelectForm);
     EXPECT_EQ(rowHeight, MulDiv(40, LogicalPPI(&form), 192));
     EXPECT_EQ(geometry.height(), (1 + 8) * rowHeight);
     // No room below the anchor: the picker sits above it, one pixel off.
@@ -271,8 +251,7 @@ TEST(BaseForm, ReadOnlyWhenTheYearIsClosedOrTheCreatorSaysSo) {
     EXPECT_TRUE(d.Form->FormEditable());
     TListForm notEditable(Owners());
     notEditable.SetFormEditable(false);
-    WhenModal([&] { notEditable.reject(); });
-    notEditable.ShowModal(tRegularForm);
+    AnswerModal([&] { notEditable.ShowModal(tRegularForm); }, [&](QWidget*) { notEditable.reject(); });
     EXPECT_FALSE(notEditable.FormEditable());
 }
 
@@ -552,14 +531,11 @@ TEST(BaseFormEditing, SelectColumnOpensAPickerNextToTheCell) {
     d.Key(Qt::Key_Return);
     ASSERT_TRUE(d.Form->StringGridInEditMode());
     ASSERT_FALSE(d.Form->DataChanged());
-    QTimer::singleShot(50, [&] {
-        auto* picker = qobject_cast<TFormBaseParent*>(QApplication::activeModalWidget());
-        ASSERT_NE(picker, nullptr);
+    AnswerModal<TFormBaseParent>([&] { d.Key(Qt::Key_Down, Qt::ControlModifier); }, [&](TFormBaseParent* picker) {
         pickerStartKey = picker->StringGrid->Cells(1, picker->StringGrid->Row());
         QTest::keyClick(picker->StringGrid, Qt::Key_Up);
         QTest::keyClick(picker->StringGrid, Qt::Key_Return);
     });
-    d.Key(Qt::Key_Down, Qt::ControlModifier);
     EXPECT_EQ(pickerStartKey, "K1"); // opened on the cell's value
     EXPECT_EQ(d.Grid()->Cells(1, 3), "P2");
     EXPECT_EQ(d.Grid()->Cells(2, 3), "naam van P2");

@@ -1,3 +1,5 @@
+#include "ModalWindow.h"
+#include "Screenshots.h"
 #include "Unit_Dlg.h"
 
 #include "test_main_app.h"
@@ -85,44 +87,29 @@ TEST(ScreenMessageService, CaptionIconButtonsAndResult) {
     QString shownInformative;
     bool informativePlain = false;
     bool plain = false;
-    // The box is answered once it shows; any other modal window is closed, so that a
-    // failure never leaves the test inside a dialog's loop.
-    bool answered = false;
-    QTimer answer;
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible()) return;
-        auto* box = qobject_cast<QMessageBox*>(modal);
-        if (!box || answered) {
-            modal->close();
-            return;
-        }
-        answered = true;
-        caption = box->windowTitle();
-        shownText = box->text();
-        shownInformative = box->informativeText();
-        const auto* informative = box->findChild<QLabel*>("qt_msgbox_informativelabel");
-        informativePlain = informative && informative->textFormat() == Qt::PlainText;
-        plain = box->textFormat() == Qt::PlainText;
-        hasIcon = !box->iconPixmap().isNull();
-        for (QAbstractButton* b : box->buttons()) {
-            buttons << b->text().remove('&');
-        }
-        const QString dir = qEnvironmentVariable("MERVALO_SCREENSHOT_DIR");
-        if (!dir.isEmpty()) {
-            box->grab().save(dir + "/mervalo-messagebox.png");
-        }
-        if (QAbstractButton* no = box->button(QMessageBox::No)) {
-            no->click();
-        } else {
-            box->close();
-        }
-    });
-    answer.start(10);
-    const int result = ShowDlg("", "Opslaan", "Wijzigingen <b>VME</b> opslaan?", mtConfirmation,
-                               Buttons(mbYes, mbNo, mbHelp));
+    int result = mrNone;
+    AnswerModal<QMessageBox>(
+        [&] {
+            result = ShowDlg("", "Opslaan", "Wijzigingen <b>VME</b> opslaan?", mtConfirmation,
+                             Buttons(mbYes, mbNo, mbHelp));
+        },
+        [&](QMessageBox* box) {
+            caption = box->windowTitle();
+            shownText = box->text();
+            shownInformative = box->informativeText();
+            const auto* informative = box->findChild<QLabel*>("qt_msgbox_informativelabel");
+            informativePlain = informative && informative->textFormat() == Qt::PlainText;
+            plain = box->textFormat() == Qt::PlainText;
+            hasIcon = !box->iconPixmap().isNull();
+            for (QAbstractButton* b : box->buttons()) {
+                buttons << b->text().remove('&');
+            }
+            SaveShot(box, "mervalo-messagebox");
+            if (QAbstractButton* no = box->button(QMessageBox::No)) {
+                no->click();
+            }
+        });
     SetMessageService(nullptr);
-    EXPECT_TRUE(answered);
     EXPECT_EQ(result, mrNo);
     EXPECT_EQ(caption, "Bevestiging");
     EXPECT_TRUE(hasIcon);

@@ -1,4 +1,5 @@
 #include "AffairsTestHelpers.h"
+#include "Screenshots.h"
 #include "Form_AV.h"
 #include "Form_Reminder.h"
 #include "Form_ReminderVoltooien.h"
@@ -33,9 +34,8 @@
 namespace {
 // Pictures to look at by eye, in the folder the screenshots of this branch go to.
 void Shot(QWidget& AWidget, const char* AName) {
-    QDir().mkpath(QStringLiteral("/tmp/shots"));
     QCoreApplication::processEvents();
-    AWidget.grab().save(QStringLiteral("/tmp/shots/affairs-%1.png").arg(QLatin1String(AName)));
+    SaveShot(AWidget, QStringLiteral("affairs-%1").arg(QLatin1String(AName)));
 }
 
 // A list form docked in a window of the main window's size, as the program docks it.

@@ -1,4 +1,5 @@
 #include "Form_AanpassingBoekjaar.h"
+#include "Screenshots.h"
 #include "Form_AfsluitingBoekjaar.h"
 #include "Unit_DateTime.h"
 
@@ -21,8 +22,7 @@ TEST(FormAfsluitingBoekjaar, NewEndNeverBeforeTheNewStart) {
     EXPECT_EQ(form.AFS2(), EncodeDate(2026, 12, 31));
 
     form.adjustSize();
-    QDir().mkpath(QStringLiteral("/tmp/shots"));
-    form.grab().save(QStringLiteral("/tmp/shots/year28-afsluiting.png"));
+    SaveShot(form, QStringLiteral("year28-afsluiting"));
 }
 
 TEST(FormAanpassingBoekjaar, OneYearStaysWithinTheDataBounds) {
@@ -33,7 +33,7 @@ TEST(FormAanpassingBoekjaar, OneYearStaysWithinTheDataBounds) {
     EXPECT_EQ(form.AFS2(), EncodeDate(2025, 12, 31));
     form.show();
     form.adjustSize();
-    form.grab().save(QStringLiteral("/tmp/shots/year28-aanpassing.png"));
+    SaveShot(form, QStringLiteral("year28-aanpassing"));
     // An end before the data's last day cannot be picked, so "1 jaar" is off for it.
     form.Setup(EncodeDate(2024, 11, 1), EncodeDate(2025, 12, 31), true, 0, EncodeDate(2025, 11, 30));
     EXPECT_FALSE(form.btnEenJaar->isEnabled());

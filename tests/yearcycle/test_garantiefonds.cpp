@@ -1,4 +1,6 @@
 #include "Form_GarantieFonds.h"
+#include "Money.h"
+#include "Screenshots.h"
 #include "GeneratedYear.h"
 #include "Unit_Errors.h"
 #include "Unit_GarantieFondsLogic.h"
@@ -15,10 +17,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-Currency Euro(int64_t ACents) {
-    return Currency::FromCents(ACents);
-}
-
 // Two owners with 600,00 and 400,00 in the fund and a former owner with 150,00.
 class GarantieFonds : public ::testing::Test {
 protected:
@@ -39,7 +37,7 @@ protected:
     void Add(const char* AID, const char* ATitel, int64_t ACents) {
         auto e = std::make_unique<TEigenaar>(QString::fromLatin1(AID));
         e->SetTitel(QString::fromUtf8(ATitel));
-        e->SetGarantieFonds(Euro(ACents));
+        e->SetGarantieFonds(Cents(ACents));
         Context.Eigenaars().AddEigenaar(std::move(e));
     }
     void Show(bool AEditable = true) {
@@ -56,8 +54,8 @@ TEST_F(GarantieFonds, GridListsOwnersSortedWithTheTotal) {
     Show();
     EXPECT_EQ(Form->StringGrid->Cells(1, 1), QStringLiteral("E1"));
     EXPECT_EQ(Form->StringGrid->Cells(1, 3), QStringLiteral("{X1}")) << "former owners last";
-    EXPECT_EQ(Form->StringGrid->Cells(3, 1), BedragToCurrStr(Euro(60000)));
-    EXPECT_EQ(Form->edTotaal->text(), BedragToCurrStr(Euro(115000)));
+    EXPECT_EQ(Form->StringGrid->Cells(3, 1), BedragToCurrStr(Cents(60000)));
+    EXPECT_EQ(Form->edTotaal->text(), BedragToCurrStr(Cents(115000)));
     EXPECT_TRUE(Form->GridCellEditable(3, 1));
     EXPECT_FALSE(Form->GridCellEditable(2, 1));
     EXPECT_FALSE(Form->GridCellEditable(4, 1));
@@ -65,16 +63,15 @@ TEST_F(GarantieFonds, GridListsOwnersSortedWithTheTotal) {
     // A typed amount counts in the total and reaches the owner when the form stores.
     Form->StringGrid->SetCells(3, 2, QStringLiteral("450,25"));
     Form->RecalculateTotal();
-    EXPECT_EQ(Form->edTotaal->text(), BedragToCurrStr(Euro(60000 + 45025 + 15000)));
+    EXPECT_EQ(Form->edTotaal->text(), BedragToCurrStr(Cents(60000 + 45025 + 15000)));
     Form->SetDataChanged(true);
     Form->SaveDataToMemory();
-    EXPECT_EQ(Fund("E2"), Euro(45025));
-    EXPECT_EQ(Fund("E1"), Euro(60000));
+    EXPECT_EQ(Fund("E2"), Cents(45025));
+    EXPECT_EQ(Fund("E1"), Cents(60000));
     EXPECT_TRUE(Context.SaveOptions().Contains(soOpvraging));
-    QDir().mkpath(QStringLiteral("/tmp/shots"));
     Container.resize(1401, 500);
     QCoreApplication::processEvents();
-    Container.grab().save(QStringLiteral("/tmp/shots/funds29-garantiefonds.png"));
+    SaveShot(Container, QStringLiteral("funds29-garantiefonds"));
 }
 
 TEST_F(GarantieFonds, SpreadingSetsCurrentOwnersAndSparesFormerOnes) {
@@ -86,11 +83,11 @@ TEST_F(GarantieFonds, SpreadingSetsCurrentOwnersAndSparesFormerOnes) {
         return true;
     };
     Form->spdbtn_AddLineClick();
-    EXPECT_EQ(offered, Euro(115000));
+    EXPECT_EQ(offered, Cents(115000));
     EXPECT_EQ(Fund("E1"), Currency());
     EXPECT_EQ(Fund("E2"), Currency());
-    EXPECT_EQ(Fund("{X1}"), Euro(15000));
-    EXPECT_EQ(Form->edTotaal->text(), BedragToCurrStr(Euro(15000)));
+    EXPECT_EQ(Fund("{X1}"), Cents(15000));
+    EXPECT_EQ(Form->edTotaal->text(), BedragToCurrStr(Cents(15000)));
 }
 
 // Without the column in the workbook a typed amount would never be saved: the form
@@ -106,7 +103,7 @@ TEST_F(GarantieFonds, WithoutTheColumnTheFormIsReadOnly) {
 
 TEST_F(GarantieFonds, StoringSkipsTheEmptyRowAndRefusesAnUnknownOwnerWhole) {
     StoreGarantieFonds(Context.Eigenaars(), {{QString(), QString()}});
-    EXPECT_EQ(Fund("E1"), Euro(60000));
+    EXPECT_EQ(Fund("E1"), Cents(60000));
     try {
         StoreGarantieFonds(Context.Eigenaars(), {{QStringLiteral("E1"), QStringLiteral("1,00")},
                                                  {QStringLiteral("E9"), QStringLiteral("2,00")}});
@@ -114,6 +111,6 @@ TEST_F(GarantieFonds, StoringSkipsTheEmptyRowAndRefusesAnUnknownOwnerWhole) {
     } catch (const EMervaloError& e) {
         EXPECT_EQ(e.Message(), QStringLiteral("Error 861: Eigenaar niet gevonden."));
     }
-    EXPECT_EQ(Fund("E1"), Euro(60000)) << "nothing changed before the error";
+    EXPECT_EQ(Fund("E1"), Cents(60000)) << "nothing changed before the error";
 }
 } // namespace

@@ -1,4 +1,6 @@
 #include "Form_OpeningNieuwBoekjaar.h"
+#include "Money.h"
+#include "Screenshots.h"
 #include "GeneratedYear.h"
 #include "Unit_Dagboeken.h"
 #include "Unit_Helpers.h"
@@ -18,10 +20,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-Currency Euro(int64_t ACents) {
-    return Currency::FromCents(ACents);
-}
-
 // A first year of 2025 with three owners, E2 already holding an opening line of 75,00
 // and the current account an opening balance of 1.000,00.
 class OpeningBoekjaar : public ::testing::Test {
@@ -42,10 +40,10 @@ protected:
             Context.Eigenaars().AddEigenaar(std::move(e));
         }
         auto line = std::make_unique<TBetalingsInfo>();
-        line->SetBedrag(Euro(7500));
+        line->SetBedrag(Cents(7500));
         line->SetMededeling(QStringLiteral("van vroeger"));
         Owner("E2").SetOverdrachtVorigBoekjaar(std::move(line));
-        Context.ZichtRekening().OverdrachtVorigBoekjaar().SetBedrag(Euro(100000));
+        Context.ZichtRekening().OverdrachtVorigBoekjaar().SetBedrag(Cents(100000));
         Context.ZichtRekening().OverdrachtVorigBoekjaar().SetMededeling(QStringLiteral("van vroeger"));
         Context.ClearSaveOptions();
         new QVBoxLayout(&Container);
@@ -72,17 +70,17 @@ protected:
 TEST(OpeningBedrag, EmptyAndDashAreZeroAndTheSumAddsTheTypedAmounts) {
     EXPECT_EQ(OpeningBedrag(QString()), Currency());
     EXPECT_EQ(OpeningBedrag(QStringLiteral("  - ")), Currency());
-    EXPECT_EQ(OpeningBedrag(QStringLiteral(" 250,50 ")), Euro(25050));
+    EXPECT_EQ(OpeningBedrag(QStringLiteral(" 250,50 ")), Cents(25050));
     EXPECT_EQ(SomBeginsaldo({QStringLiteral("100"), QStringLiteral("250,50"), QStringLiteral("-50"),
                              QString(), QStringLiteral("-")}),
-              Euro(30050));
+              Cents(30050));
 }
 
 TEST_F(OpeningBoekjaar, OnlyChangedEntriesAreRewrittenAndFlagged) {
-    TOpeningInvoer invoer{BedragToCurrStr(Euro(100000)),
+    TOpeningInvoer invoer{BedragToCurrStr(Cents(100000)),
                           QStringLiteral("-"),
                           {{QStringLiteral("E1"), QStringLiteral("120,25")},
-                           {QStringLiteral("E2"), BedragToCurrStr(Euro(7500))},
+                           {QStringLiteral("E2"), BedragToCurrStr(Cents(7500))},
                            {QString(), QStringLiteral("99")}}};
     SaveOpeningBoekjaar(Context, invoer);
 
@@ -95,7 +93,7 @@ TEST_F(OpeningBoekjaar, OnlyChangedEntriesAreRewrittenAndFlagged) {
     EXPECT_EQ(Context.SaveOptions(), TSaveOptions{soBetalingsOverzicht});
 
     const TBetalingsInfo& e1 = *Owner("E1").OverdrachtVorigBoekjaar();
-    EXPECT_EQ(e1.Bedrag(), Euro(12025));
+    EXPECT_EQ(e1.Bedrag(), Cents(12025));
     ASSERT_NE(e1.Dagboek(), nullptr);
     EXPECT_EQ(e1.Dagboek()->Dagboek(), QStringLiteral("DVO"));
     EXPECT_EQ(e1.Datum(), Context.ActiveBoekjaar()->OVRDate());
@@ -107,7 +105,7 @@ TEST_F(OpeningBoekjaar, OnlyChangedEntriesAreRewrittenAndFlagged) {
     invoer.SaldoSpaar = QStringLiteral("2.500,00");
     SaveOpeningBoekjaar(Context, invoer);
     const TVerrichting& spaar = Context.SpaarRekening().OverdrachtVorigBoekjaar();
-    EXPECT_EQ(spaar.Bedrag(), Euro(250000));
+    EXPECT_EQ(spaar.Bedrag(), Cents(250000));
     EXPECT_EQ(spaar.Mededeling(), QStringLiteral("Manuele Ingave Saldo Spaarrekening"));
     EXPECT_EQ(spaar.Referentie(), QStringLiteral("n.v.t."));
     EXPECT_EQ(spaar.BoekDatum(), Context.ActiveBoekjaar()->OVRDate());
@@ -121,13 +119,13 @@ TEST_F(OpeningBoekjaar, TheFormSumsTheOwnersAndStoresUnlessCancelled) {
     EXPECT_EQ(Form->generalLabelTitle->text(), QStringLiteral("Aanmaken Eerste Boekjaar"));
     ASSERT_EQ(Form->StringGrid->RowCount(), 4);
     EXPECT_EQ(Form->StringGrid->Cells(1, 1), QStringLiteral("E1"));
-    EXPECT_EQ(Form->StringGrid->Cells(3, RowOf("E2")), BedragToCurrStr(Euro(7500)));
-    EXPECT_EQ(Form->edSaldoZicht->text(), BedragToCurrStr(Euro(100000)));
+    EXPECT_EQ(Form->StringGrid->Cells(3, RowOf("E2")), BedragToCurrStr(Cents(7500)));
+    EXPECT_EQ(Form->edSaldoZicht->text(), BedragToCurrStr(Cents(100000)));
     Form->StringGrid->SetCells(3, RowOf("E1"), QStringLiteral("100"));
     Form->StringGrid->SetCells(3, RowOf("E2"), QStringLiteral("250,50"));
     Form->StringGrid->SetCells(3, RowOf("E3"), QStringLiteral("-50"));
     Form->spdBtn_SumClick();
-    EXPECT_EQ(Form->edSaldoZicht->text(), BedragToCurrStr(Euro(30050)));
+    EXPECT_EQ(Form->edSaldoZicht->text(), BedragToCurrStr(Cents(30050)));
 
     // Entering an account edit shows the plain number; "-" on leaving it is 0.
     Form->edSaldoSpaar->setFocus();
@@ -146,17 +144,16 @@ TEST_F(OpeningBoekjaar, TheFormSumsTheOwnersAndStoresUnlessCancelled) {
 
     Form->BitBtnBekrachtigen->click();
     QCoreApplication::processEvents();
-    EXPECT_EQ(Context.ZichtRekening().OverdrachtVorigBoekjaar().Bedrag(), Euro(30050));
-    EXPECT_EQ(Owner("E2").OverdrachtVorigBoekjaar()->Bedrag(), Euro(25050));
-    EXPECT_EQ(Owner("E3").OverdrachtVorigBoekjaar()->Bedrag(), Euro(-5000));
+    EXPECT_EQ(Context.ZichtRekening().OverdrachtVorigBoekjaar().Bedrag(), Cents(30050));
+    EXPECT_EQ(Owner("E2").OverdrachtVorigBoekjaar()->Bedrag(), Cents(25050));
+    EXPECT_EQ(Owner("E3").OverdrachtVorigBoekjaar()->Bedrag(), Cents(-5000));
 
-    QDir().mkpath(QStringLiteral("/tmp/shots"));
     Show();
-    Container.grab().save(QStringLiteral("/tmp/shots/year28b-opening.png"));
+    SaveShot(Container, QStringLiteral("year28b-opening"));
     Form->StringGrid->SetCells(3, RowOf("E1"), QStringLiteral("999"));
     Form->BitBtnAnnuleren->click();
     QCoreApplication::processEvents();
-    EXPECT_EQ(Owner("E1").OverdrachtVorigBoekjaar()->Bedrag(), Euro(10000));
+    EXPECT_EQ(Owner("E1").OverdrachtVorigBoekjaar()->Bedrag(), Cents(10000));
 }
 
 TEST_F(OpeningBoekjaar, AnAssociationWithoutOwnersShowsOneEmptyRowThatIsSkipped) {

@@ -1,4 +1,6 @@
 #include "Form_Opvraging.h"
+#include "Money.h"
+#include "Screenshots.h"
 #include "Form_UpdateOpvraging.h"
 #include "Unit_Dagboeken.h"
 #include "Unit_Helpers.h"
@@ -16,10 +18,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-Currency Euro(int64_t ACents) {
-    return Currency::FromUnits(ACents * 100);
-}
-
 // Three owners and one former owner. E1 paid her call of -250,00 by bank (document 12,
 // with its "ZICHT" line), E2 still owes -400,00, E3 was asked nothing; {X1} sold his lot
 // and keeps his paid call of -100,00.
@@ -43,7 +41,7 @@ protected:
         auto line = std::make_unique<TBetalingsInfo>();
         line->SetDagboek(Context.Dagboeken().FindDagBoek(QStringLiteral("ZICHT")));
         line->SetDocNr(12);
-        line->SetBedrag(Euro(25000));
+        line->SetBedrag(Cents(25000));
         line->SetOmschrijving(QStringLiteral("Storting A. Peeters"));
         line->SetMededeling(QStringLiteral("+++090/9337/55493+++"));
         e1->BetalingsOverzicht().Add(std::move(line));
@@ -55,7 +53,7 @@ protected:
     TEigenaar* Add(const char* AID, const char* ATitel, int64_t ACents, bool APaid, const char* AInfo) {
         auto e = std::make_unique<TEigenaar>(QString::fromLatin1(AID));
         e->SetTitel(QString::fromUtf8(ATitel));
-        e->Opvraging().SetOpvraging(Euro(ACents));
+        e->Opvraging().SetOpvraging(Cents(ACents));
         e->Opvraging().SetVoldaan(APaid);
         e->Opvraging().SetInfo(QString::fromUtf8(AInfo));
         TEigenaars& list = Context.Eigenaars();
@@ -71,7 +69,7 @@ TEST_F(Opvragingen, RowsShowPaymentDataOnlyForPaidCalls) {
     const QStringList paid = Row("E1");
     ASSERT_EQ(paid.size(), 11);
     EXPECT_EQ(paid[1], QStringLiteral("E1"));
-    EXPECT_EQ(paid[3], BedragToCurrStr(Euro(-25000)));
+    EXPECT_EQ(paid[3], BedragToCurrStr(Cents(-25000)));
     EXPECT_EQ(paid[4], QStringLiteral("Ok"));
     EXPECT_EQ(paid[6], QStringLiteral("4/3/2025"));
     EXPECT_EQ(paid[7], QStringLiteral("Storting A. Peeters"));
@@ -99,11 +97,11 @@ TEST_F(Opvragingen, NewCallIsRefusedWhileOneIsOpenAndSparesFormerOwners) {
     int asked = 0;
     form.RunVerdeling = [&](TOpvragingProposal& AProposal, std::vector<TOpvragingShare>& AShares) {
         ++asked;
-        EXPECT_EQ(AProposal.Total, Euro(-25000 - 40000 - 10000));
+        EXPECT_EQ(AProposal.Total, Cents(-25000 - 40000 - 10000));
         EXPECT_EQ(AProposal.Info, QStringLiteral("Werkkapitaal 2025"));
         AProposal.Info = QStringLiteral("Dakwerken");
-        AShares = {{QStringLiteral("E1"), Euro(-60000)}, {QStringLiteral("E2"), Euro(-30000)},
-                   {QStringLiteral("E3"), Euro(-10000)}};
+        AShares = {{QStringLiteral("E1"), Cents(-60000)}, {QStringLiteral("E2"), Cents(-30000)},
+                   {QStringLiteral("E3"), Cents(-10000)}};
         return true;
     };
     form.spdbtn_AddLineClick();
@@ -115,13 +113,13 @@ TEST_F(Opvragingen, NewCallIsRefusedWhileOneIsOpenAndSparesFormerOwners) {
     Owner("E2").Opvraging().SetVoldaan(true);
     form.spdbtn_AddLineClick();
     EXPECT_EQ(asked, 1);
-    EXPECT_EQ(Owner("E1").Opvraging().Opvraging(), Euro(-60000));
+    EXPECT_EQ(Owner("E1").Opvraging().Opvraging(), Cents(-60000));
     EXPECT_FALSE(Owner("E1").Opvraging().Voldaan());
     EXPECT_EQ(Owner("E1").Opvraging().DocNr(), 0);
     EXPECT_TRUE(Owner("E1").Opvraging().Referentie().isEmpty());
     EXPECT_EQ(Owner("E1").Opvraging().BetaalDatum(), 0);
     EXPECT_EQ(Owner("E3").Opvraging().Info(), QStringLiteral("Dakwerken"));
-    EXPECT_EQ(Owner("{X1}").Opvraging().Opvraging(), Euro(-10000));
+    EXPECT_EQ(Owner("{X1}").Opvraging().Opvraging(), Cents(-10000));
     EXPECT_TRUE(Owner("{X1}").Opvraging().Voldaan());
     EXPECT_EQ(Owner("{X1}").Opvraging().Info(), QStringLiteral("Werkkapitaal 2024"));
     EXPECT_TRUE(Context.SaveOptions().Contains(soOpvraging));
@@ -134,7 +132,7 @@ TEST_F(Opvragingen, ClearAllAsksFirstWhileACallIsOpen) {
     form.spdbtnClearAllClick();
     ASSERT_EQ(Messages.Requests().size(), 1);
     EXPECT_EQ(Messages.Requests()[0].Text, QStringLiteral("Niet alle opvragingen zijn voldaan. Toch alles wissen?"));
-    EXPECT_EQ(Owner("E2").Opvraging().Opvraging(), Euro(-40000));
+    EXPECT_EQ(Owner("E2").Opvraging().Opvraging(), Cents(-40000));
 
     Messages.Answer(mrYes);
     form.spdbtnClearAllClick();
@@ -157,7 +155,7 @@ TEST_F(Opvragingen, CheckForUpdatesSettlesOnlyTheExactOppositeAmount) {
         auto line = std::make_unique<TBetalingsInfo>();
         line->SetDagboek(Context.Dagboeken().FindDagBoek(QStringLiteral("ZICHT")));
         line->SetTypeVerrichting(tBankImport);
-        line->SetBedrag(Euro(cents));
+        line->SetBedrag(Cents(cents));
         line->SetDatum(EncodeDate(2025, 5, 2));
         line->SetReferentie(QStringLiteral("2025-0077"));
         line->SetDocNr(40);
@@ -228,15 +226,14 @@ TEST_F(Opvragingen, Screenshot) {
     form->ShowDocked(&container);
     container.show();
     QCoreApplication::processEvents();
-    QDir().mkpath(QStringLiteral("/tmp/shots"));
-    container.grab().save(QStringLiteral("/tmp/shots/funds29-opvraging.png"));
+    SaveShot(container, QStringLiteral("funds29-opvraging"));
     TFormUpdateOpvraging dialog;
     dialog.edID->setText(QStringLiteral("E2"));
     dialog.edNaam->setText(QStringLiteral("Bert Claes"));
-    dialog.edBedrag->setText(BedragToCurrStr(Euro(-40000)));
+    dialog.edBedrag->setText(BedragToCurrStr(Cents(-40000)));
     dialog.show();
     QCoreApplication::processEvents();
-    dialog.grab().save(QStringLiteral("/tmp/shots/funds29-update-opvraging.png"));
+    SaveShot(dialog, QStringLiteral("funds29-update-opvraging"));
     EXPECT_EQ(form->StringGrid->RowCount(), 5);
     delete form.data();
 }

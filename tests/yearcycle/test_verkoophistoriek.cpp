@@ -1,4 +1,5 @@
 #include "Form_VerkoopHistoriek.h"
+#include "Money.h"
 #include "Form_VerkoopKavel.h"
 #include "GeneratedYear.h"
 #include "Unit_Dlg.h"
@@ -15,10 +16,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-Currency Euro(int64_t AEuro) {
-    return Currency::FromUnits(AEuro * 10000);
-}
-
 // Lots A1 (general key 300) and A2 (200) of Jan (fund 1.000,00), B1 (500) of Els (fund
 // 500,00); Piet owns nothing yet. Journal "DV" of kind 4 for the sale-distribution pair.
 class SaleFixture : public ::testing::Test {
@@ -44,9 +41,9 @@ protected:
             Context.Kavels().AddObject(key, std::move(kavel));
         }
         Context.KostKlassen().CalculateQuotiteiten();
-        AddOwner("E1", "Jan Peeters", Euro(1000), "3A");
-        AddOwner("E2", "Els Maes", Euro(500), "");
-        AddOwner("E3", "Piet Claes", Euro(0), "");
+        AddOwner("E1", "Jan Peeters", Euros(1000), "3A");
+        AddOwner("E2", "Els Maes", Euros(500), "");
+        AddOwner("E3", "Piet Claes", Euros(0), "");
     }
     TEigenaar* AddOwner(const char* AID, const char* ATitel, Currency AFund, const char* ANrBus) {
         auto e = std::make_unique<TEigenaar>(QString::fromLatin1(AID));
@@ -67,7 +64,7 @@ protected:
         line->SetLotNr(ALotNr);
         line->SetProvType(QStringLiteral("F"));
         line->SetReferentie(QStringLiteral("F-%1").arg(ALotNr));
-        line->SetTeVerdelen(Euro(100));
+        line->SetTeVerdelen(Euros(100));
         lines.push_back(std::move(line));
         return lines;
     }
@@ -128,8 +125,8 @@ TEST_F(SaleFixture, APartSaleMovesTheFundShareAndTheLotAndUndoingItRestoresEvery
     const QStringList before = Registers();
     const int lotNr = Sell("E1", "E2", {"A2"});
     EXPECT_EQ(lotNr, 1);
-    EXPECT_EQ(Owner("E1").GarantieFonds(), Euro(600));
-    EXPECT_EQ(Owner("E2").GarantieFonds(), Euro(900));
+    EXPECT_EQ(Owner("E1").GarantieFonds(), Euros(600));
+    EXPECT_EQ(Owner("E2").GarantieFonds(), Euros(900));
     const TKavel& a2 = *Context.Kavels().Kavel(QStringLiteral("A2"));
     EXPECT_EQ(a2.EigenaarID(), QStringLiteral("E2"));
     ASSERT_EQ(a2.VerkoopList().size(), 1u);
@@ -161,9 +158,9 @@ TEST_F(SaleFixture, ASellerOfEveryLotBecomesAFormerOwnerAndACreatedBuyerTakesLot
     TEigenaar& former = Owner("{X1}");
     EXPECT_EQ(former.GarantieFonds(), Currency());
     TEigenaar& buyer = Owner("N1");
-    EXPECT_EQ(buyer.GarantieFonds(), Euro(1000));
+    EXPECT_EQ(buyer.GarantieFonds(), Euros(1000));
     EXPECT_EQ(buyer.NrBus(), QStringLiteral("3A"));
-    EXPECT_EQ(Owner("E2").GarantieFonds(), Euro(500));
+    EXPECT_EQ(Owner("E2").GarantieFonds(), Euros(500));
     EXPECT_EQ(Context.Kavels().Kavel(QStringLiteral("A1"))->EigenaarID(), QStringLiteral("N1"));
     EXPECT_EQ(Context.Eigenaars().Strings(Context.Eigenaars().Count() - 1), QStringLiteral("{X1}"));
     const TVerkoopData& record = *Context.Kavels().Kavel(QStringLiteral("A1"))->VerkoopList().back();
@@ -197,7 +194,7 @@ TEST_F(SaleFixture, AnUndoThatAnyRecordRefusesChangesNothing) {
 
     // The former owner's old ID given meanwhile to someone else.
     Messages.Clear();
-    AddOwner("e1", "Eva Janssens", Euro(0), "");
+    AddOwner("e1", "Eva Janssens", Euros(0), "");
     Messages.Answer(mrYes);
     Messages.Answer(mrNo); // Piet stays an owner
     ASSERT_TRUE(Undo(2));
@@ -229,13 +226,13 @@ TEST_F(SaleFixture, TheBookedPairFollowsTheBalanceAndGoesWhenItIsZero) {
     auto provision = std::make_unique<TVerkoopDetail>();
     provision->SetLotNr(lotNr);
     provision->SetProvType(QStringLiteral("P"));
-    provision->SetTeVerdelen(Euro(150));
+    provision->SetTeVerdelen(Euros(150));
     TVerkoopDetail* p = provision.get();
     Context.VerkoopDetails().AddDetail(std::move(provision));
     ASSERT_TRUE(Book(lotNr));
     EXPECT_EQ(Lines("E1"), QStringList{"Verkoop Kavel (A2) Lot Nr: 1 -50,00 1"});
     EXPECT_EQ(Lines("E2"), QStringList{"Verkoop Kavel (A2) Lot Nr: 1 50,00 1"});
-    p->SetTeVerdelen(Euro(100));
+    p->SetTeVerdelen(Euros(100));
     ASSERT_TRUE(Book(lotNr));
     EXPECT_TRUE(Lines("E1").isEmpty());
     EXPECT_TRUE(Lines("E2").isEmpty());
@@ -387,7 +384,7 @@ TEST(VerkoopHistoriek, ProvisionSharesByTheSellersDays) {
         {EncodeDate(2024, 6, 30), EncodeDate(2024, 7, 1), 2, 1, 6000000},
     };
     for (const TCase& c : cases) {
-        const TProvisieResult r = CalculateProvisie(Euro(1200), c.Van, c.Tem, sale);
+        const TProvisieResult r = CalculateProvisie(Euros(1200), c.Van, c.Tem, sale);
         EXPECT_TRUE(r.HasDates);
         EXPECT_EQ(r.DagenTotaal, c.Totaal);
         EXPECT_EQ(r.DagenVerkoper, c.Verkoper);
@@ -395,10 +392,10 @@ TEST(VerkoopHistoriek, ProvisionSharesByTheSellersDays) {
     }
     EXPECT_EQ(
         BedragToStr(
-            CalculateProvisie(Euro(1200), EncodeDate(2024, 1, 1), EncodeDate(2024, 12, 31), sale).TeVerdelen),
+            CalculateProvisie(Euros(1200), EncodeDate(2024, 1, 1), EncodeDate(2024, 12, 31), sale).TeVerdelen),
         QStringLiteral("596,72"));
-    const TProvisieResult undated = CalculateProvisie(Euro(80), 0, EncodeDate(2024, 12, 31), sale);
+    const TProvisieResult undated = CalculateProvisie(Euros(80), 0, EncodeDate(2024, 12, 31), sale);
     EXPECT_FALSE(undated.HasDates);
-    EXPECT_EQ(undated.TeVerdelen, Euro(80));
+    EXPECT_EQ(undated.TeVerdelen, Euros(80));
 }
 } // namespace

@@ -1,14 +1,11 @@
 #include "GeneratedYear.h"
+#include "Money.h"
 #include "Unit_ProgramContext.h"
 #include "Unit_VerkoopKavelLogic.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-Currency Units(int64_t AUnits) {
-    return Currency::FromUnits(AUnits);
-}
-
 TEST(VerkoopKavel, FundShareFollowsTheSoldGeneralKeys) {
     struct TCase {
         int64_t Fund;

@@ -7,7 +7,6 @@
 #include "Unit_StrCompare.h"
 #include "Unit_StringGrid.h"
 
-#include <QApplication>
 #include <QPainter>
 #include <QStyle>
 #include <algorithm>
@@ -137,21 +136,6 @@ int64_t GridColumnSum(const TStringGrid* AGrid, int ACol) {
     return sum;
 }
 
-void GridFitHeight(TStringGrid* AGrid) {
-    int h = 2 * AGrid->FrameExtent();
-    for (int r = 0; r < AGrid->RowCount(); ++r) {
-        h += AGrid->RowHeights(r) + AGrid->GridLineWidth();
-    }
-    if (AGrid->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff) {
-        h += AGrid->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    }
-    AGrid->resize(AGrid->width(), h);
-}
-
-bool GridHasVertScrollBar(const TStringGrid* AGrid) {
-    return AGrid->HasVertScrollBar();
-}
-
 void GridFitHeightToRows(TStringGrid* AGrid) {
     if (AGrid->RowCount() == 0) {
         return;
@@ -168,10 +152,6 @@ void GridFitHeightToRows(TStringGrid* AGrid) {
     AGrid->resize(AGrid->width(), fixedHeight + rows * pitch + room + 2 * AGrid->FrameExtent());
 }
 
-TGridRect CellGridRect(int ACol, int ARow) {
-    return {ACol, ARow, ACol, ARow};
-}
-
 void DrawCellFrame(TStringGrid* AGrid, QPainter& APainter, int ACol, int ARow, const QColor& AColor) {
     const QRect r = AGrid->CellRect(ACol, ARow);
     if (r.isEmpty()) {
@@ -182,17 +162,6 @@ void DrawCellFrame(TStringGrid* AGrid, QPainter& APainter, int ACol, int ARow, c
     APainter.setBrush(Qt::NoBrush);
     APainter.drawRect(r.adjusted(-1, -1, 0, 0));
     APainter.restore();
-}
-
-QRect GetCellTextRect(const TStringGrid* AGrid, int ACol, int ARow, Qt::Alignment AAlign) {
-    QRect r = AGrid->CellRect(ACol, ARow);
-    const QFontMetrics fm(AGrid->font());
-    const QString text = AGrid->Cells(ACol, ARow);
-    const int dy = (r.height() - fm.height()) / 2;
-    const int dx = (AAlign & Qt::AlignRight) ? AGrid->ColWidths(ACol) - fm.horizontalAdvance(text) - 12 : 6;
-    r.translate(dx, dy);
-    r.setHeight(fm.height());
-    return r;
 }
 
 void SortGridOnColumns(TStringGrid* AGrid, const QVector<int>& AKeyCols, const TSpecialCols* ARules,
@@ -323,14 +292,4 @@ int LastColumnWidth(TStringGrid* AGrid, int AExtra, bool ASet) {
         AGrid->SetColWidths(n - 1, width);
     }
     return width;
-}
-
-TStringGrid* GetFocusedGrid(const QWidget* AForm) {
-    const QWidget* focus = QApplication::focusWidget();
-    for (TStringGrid* grid : AForm->findChildren<TStringGrid*>()) {
-        if (focus && (focus == grid || grid->isAncestorOf(focus))) {
-            return grid;
-        }
-    }
-    return nullptr;
 }

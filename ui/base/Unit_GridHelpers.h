@@ -6,7 +6,6 @@
 #include <QVector>
 
 class QPainter;
-class QWidget;
 class TSpecialCols;
 class TStringGrid;
 
@@ -32,23 +31,11 @@ int ScrollTopRowFor(int ARow, int AVisible, int ARowCount, int AFixedRows);
 // Sum of the whole numbers in column ACol below the fixed rows; raises
 // EConvertError for a cell that is not a whole number.
 int64_t GridColumnSum(const TStringGrid* AGrid, int ACol);
-void GridFitHeight(TStringGrid* AGrid);
-bool GridHasVertScrollBar(const TStringGrid* AGrid);
 // Shortens or lengthens the grid to show a whole number of rows.
 void GridFitHeightToRows(TStringGrid* AGrid);
 
-struct TGridRect {
-    int Left = 0;
-    int Top = 0;
-    int Right = 0;
-    int Bottom = 0;
-};
-TGridRect CellGridRect(int ACol, int ARow);
 // A one-pixel frame around the cell, one pixel outside it, not filled.
 void DrawCellFrame(TStringGrid* AGrid, QPainter& APainter, int ACol, int ARow, const QColor& AColor);
-// Where a cell's text is drawn: vertically centred, 6 pixels in from the left, or
-// for right alignment 12 pixels in from the right.
-QRect GetCellTextRect(const TStringGrid* AGrid, int ACol, int ARow, Qt::Alignment AAlign);
 
 // Sorts the data rows in natural order of their key columns (then the whole row);
 // descending for soDescending and soNotSorted. Column 0 is renumbered when the
@@ -71,5 +58,3 @@ QVector<int> ScaledColWidths(const QVector<int>& AWidths, int AFixedCols, int AP
                              int AClientWidth);
 // The width left for the last column, at least 20; ASet gives it that width.
 int LastColumnWidth(TStringGrid* AGrid, int AExtra, bool ASet);
-// The first string grid of AForm that has the input focus, else nullptr.
-TStringGrid* GetFocusedGrid(const QWidget* AForm);

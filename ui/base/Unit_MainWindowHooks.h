@@ -15,11 +15,11 @@ public:
     // hidden and the summary of the active association shown again.
     virtual void DockedFormClosed() {}
     // The thin progress bar of the main window.
-    virtual void SetProgressMax(int AValue) { (void)AValue; }
-    virtual void SetProgressPosition(int AValue) { (void)AValue; }
+    virtual void SetProgressMax(int /*AValue*/) {}
+    virtual void SetProgressPosition(int /*AValue*/) {}
     virtual int ProgressPosition() const { return 0; }
     // While a long operation shows its progress no other command may start.
-    virtual void SetCommandsBlocked(bool ABlocked) { (void)ABlocked; }
+    virtual void SetCommandsBlocked(bool /*ABlocked*/) {}
     // The active association's name and its active fiscal year in the long form.
     virtual QString ActiveVmeName() const { return {}; }
     virtual QString ActiveBoekjaarLong() const { return {}; }

@@ -160,8 +160,7 @@ int MulDiv(int ANumber, int ANumerator, int ADenominator) {
     return static_cast<int>(negative ? -q : q);
 }
 
-int Size192DPI(const QWidget* AForm, int AValue) {
-    (void)AForm;
+int Size192DPI(const QWidget* /*AForm*/, int AValue) {
     return AValue;
 }
 

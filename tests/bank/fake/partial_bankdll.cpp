@@ -1,4 +1,4 @@
-#include "../../../bankimport/Unit_PlugInAPI.h"
+#include "Unit_PlugInAPI.h"
 
 // Every export but SetProgressCallBack.
 extern "C" {

@@ -1,4 +1,5 @@
 #include "DemoData.h"
+#include "Screenshots.h"
 #include "DemoInstallation.h"
 #include "Form_AV.h"
 #include "Form_GarantieFonds.h"
@@ -62,9 +63,8 @@ protected:
         ASSERT_NE(Form->ActiveBoekjaar(), nullptr);
     }
     void Shot(const char* AName) {
-        QDir().mkpath(QStringLiteral("/tmp/shots"));
         QCoreApplication::processEvents();
-        Form->grab().save(QStringLiteral("/tmp/shots/affairs-main-%1.png").arg(QLatin1String(AName)));
+        SaveShot(Form, QStringLiteral("affairs-main-%1").arg(QLatin1String(AName)));
     }
 
     QTemporaryDir Temp;

@@ -1,0 +1,66 @@
+#include "ModalWindow.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+// A dialog's loop ends when it is rejected; any other window is closed, and hidden if it
+// refuses to close.
+void CloseModal(QWidget* AModal) {
+    if (auto* dialog = qobject_cast<QDialog*>(AModal)) {
+        dialog->reject();
+    } else if (!AModal->close()) {
+        AModal->hide();
+    }
+}
+} // namespace
+
+void AnswerModalWindow(const char* AWhat, const std::function<QWidget*(QWidget*)>& AMatch,
+                       const std::function<void()>& AOpen, const std::function<void(QWidget&)>& AStep) {
+    enum class TState { Waiting, Answering, Answered };
+    TState state = TState::Waiting;
+    bool otherCame = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (state == TState::Answering) {
+            return; // the step runs an event loop of its own
+        }
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible()) {
+            return;
+        }
+        if (state == TState::Answered) {
+            CloseModal(modal);
+            return;
+        }
+        QWidget* target = AMatch(modal);
+        if (!target) {
+            otherCame = true;
+            ADD_FAILURE() << "expected a modal " << AWhat << ", but " << modal->metaObject()->className()
+                          << " \"" << modal->windowTitle().toStdString() << "\" came";
+            CloseModal(modal);
+            return;
+        }
+        state = TState::Answering;
+        QPointer<QWidget> answered = target;
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(target)) << AWhat;
+        QCoreApplication::processEvents();
+        if (answered) {
+            AStep(*answered);
+        }
+        state = TState::Answered;
+        if (answered && answered->isVisible()) {
+            CloseModal(answered);
+        }
+    });
+    poll.start(10);
+    AOpen();
+    poll.stop();
+    if (state == TState::Waiting && !otherCame) {
+        ADD_FAILURE() << "no modal " << AWhat << " came";
+    }
+}

@@ -1,0 +1,23 @@
+#pragma once
+#include <QWidget>
+#include <functional>
+#include <type_traits>
+
+// Answers a modal window the way a user would, from inside its own event loop, without
+// ever leaving the test program in that loop.
+//
+// AOpen does what opens the window (a click, a menu item, exec()). Once a modal window
+// matching AMatch is on screen, AStep runs on it. Whatever is still open after the step
+// (the window itself when a step failed halfway, or one that came later) is closed, so
+// that AOpen returns; a window that never came, or another one in its place, fails the
+// test right here.
+void AnswerModalWindow(const char* AWhat, const std::function<QWidget*(QWidget*)>& AMatch,
+                       const std::function<void()>& AOpen, const std::function<void(QWidget&)>& AStep);
+
+// The step is given the window as a T (never null).
+template <class T = QWidget>
+void AnswerModal(const std::function<void()>& AOpen, const std::type_identity_t<std::function<void(T*)>>& AStep) {
+    AnswerModalWindow(
+        T::staticMetaObject.className(), [](QWidget* AModal) -> QWidget* { return qobject_cast<T*>(AModal); },
+        AOpen, [&AStep](QWidget& AModal) { AStep(static_cast<T*>(&AModal)); });
+}
