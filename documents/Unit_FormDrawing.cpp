@@ -1,7 +1,6 @@
 #include "Unit_FormDrawing.h"
 
 #include <QPainter>
-#include <QToolButton>
 
 void DrawCellText(QPainter& APainter, const QRect& ARect, const QString& AText, bool ARight, bool ABold,
                   const QColor& AColor) {
@@ -12,12 +11,4 @@ void DrawCellText(QPainter& APainter, const QRect& ARect, const QString& AText, 
     const int Margin = ARight ? APainter.fontMetrics().horizontalAdvance(QLatin1Char('_')) : 6;
     APainter.drawText(ARect.adjusted(ARight ? 0 : Margin, 0, ARight ? -Margin : 0, 0),
                       Qt::AlignVCenter | (ARight ? Qt::AlignRight : Qt::AlignLeft), AText);
-}
-
-QToolButton* NewToolButton(QWidget* AOwner, const char* AName, const char* AText, const char* AHint) {
-    auto* Button = new QToolButton(AOwner);
-    Button->setObjectName(QString::fromLatin1(AName));
-    Button->setText(QString::fromUtf8(AText));
-    Button->setToolTip(QString::fromUtf8(AHint));
-    return Button;
 }

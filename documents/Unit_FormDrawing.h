@@ -4,13 +4,9 @@
 #include <QString>
 
 class QPainter;
-class QToolButton;
-class QWidget;
 
 // A grid cell's text as the document screens draw it: right-aligned with the width of
 // one "_" as margin, left-aligned 6 pixels from the left.
 void DrawCellText(QPainter& APainter, const QRect& ARect, const QString& AText, bool ARight, bool ABold,
                   const QColor& AColor);
 
-// A tool button of a screen's button bar, with its object name and hint.
-QToolButton* NewToolButton(QWidget* AOwner, const char* AName, const char* AText, const char* AHint);
