@@ -257,6 +257,20 @@ TEST_F(OwnersForm, ShowingAndStoringAnOwnerKeepsEveryContactSlot) {
     EXPECT_EQ(a->MailAddress(4), "");
 }
 
+// A label typed into a contact row is an edit of the owner like any other field.
+TEST_F(OwnersForm, ALabelTypedIntoAContactRowMarksTheEditorChangedAndIsStored) {
+    Dock();
+    SelectRow(RowOf("A1"));
+    Form->SetDataChanged(false);
+    QComboBox* label = Form->pnlTelefoon->Label(1);
+    QTest::mouseClick(label->lineEdit(), Qt::LeftButton);
+    QTest::keyClick(label, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(label, "Werk");
+    EXPECT_TRUE(Form->DataChanged());
+    SelectRow(RowOf("B2"));
+    EXPECT_EQ(Context.Eigenaars().Owner("A1")->TelInfo(1), "Werk");
+}
+
 TEST_F(OwnersForm, DeleteRefusalsAndAFormerOwnerToTheObsoleteList) {
     Dock();
     SelectRow(1);

@@ -4,6 +4,7 @@
 #include "Unit_LeveranciersLogic.h"
 #include "register_forms_fixture.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -216,6 +217,22 @@ TEST_F(SuppliersForm, EditorShowsContactRowsAndStoresChanges) {
     EXPECT_EQ(l.RekeningNummer(1), "BE68001234567891");
     Form->SaveDataToMemory();
     EXPECT_TRUE(Context.SaveOptions().Contains(soLeveranciers));
+}
+
+// A label typed into a contact row is an edit of the supplier like any other field.
+TEST_F(SuppliersForm, ALabelTypedIntoAContactRowMarksTheEditorChangedAndIsStored) {
+    TLeverancier& l = *Context.Leveranciers().Supplier("2");
+    l.SetTelNummer(1, "03 111 11 11");
+    Dock();
+    SelectID("2");
+    Form->SetDataChanged(false);
+    QComboBox* label = Form->pnlTelefoon->Label(1);
+    QTest::mouseClick(label->lineEdit(), Qt::LeftButton);
+    QTest::keyClick(label, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(label, "Winkel");
+    EXPECT_TRUE(Form->DataChanged());
+    SelectID("1");
+    EXPECT_EQ(l.TelInfo(1), "Winkel");
 }
 
 TEST_F(SuppliersForm, StoringTheAgentAndTheAssociationReachesTheMainWindow) {
