@@ -1,4 +1,5 @@
 #pragma once
+#include "Unit_ContactGroup.h"
 #include "Unit_Dagboeken.h"
 #include "Unit_Eigenaars.h"
 #include "Unit_Facturen.h"
@@ -11,6 +12,8 @@
 #include "Unit_VME.h"
 #include "test_main_app.h"
 
+#include <QComboBox>
+#include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -138,6 +141,15 @@ protected:
 };
 
 // With MERVALO_SCREENSHOT_DIR set, AWidget's picture is saved there as AName.png.
+// Types AText over the label of a contact group's row ARow as the user does: a click
+// into it, select all, the keys.
+inline void TypeContactLabel(TContactGroup* AGroup, int ARow, const char* AText) {
+    QComboBox* label = AGroup->Label(ARow);
+    QTest::mouseClick(label->lineEdit(), Qt::LeftButton);
+    QTest::keyClick(label, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(label, AText);
+}
+
 inline void SaveShot(QWidget& AWidget, const QString& AName) {
     const QString dir = qEnvironmentVariable("MERVALO_SCREENSHOT_DIR");
     if (!dir.isEmpty()) {

@@ -262,10 +262,7 @@ TEST_F(OwnersForm, ALabelTypedIntoAContactRowMarksTheEditorChangedAndIsStored) {
     Dock();
     SelectRow(RowOf("A1"));
     Form->SetDataChanged(false);
-    QComboBox* label = Form->pnlTelefoon->Label(1);
-    QTest::mouseClick(label->lineEdit(), Qt::LeftButton);
-    QTest::keyClick(label, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(label, "Werk");
+    TypeContactLabel(Form->pnlTelefoon, 1, "Werk");
     EXPECT_TRUE(Form->DataChanged());
     SelectRow(RowOf("B2"));
     EXPECT_EQ(Context.Eigenaars().Owner("A1")->TelInfo(1), "Werk");

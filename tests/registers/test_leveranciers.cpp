@@ -4,7 +4,6 @@
 #include "Unit_LeveranciersLogic.h"
 #include "register_forms_fixture.h"
 
-#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -226,10 +225,7 @@ TEST_F(SuppliersForm, ALabelTypedIntoAContactRowMarksTheEditorChangedAndIsStored
     Dock();
     SelectID("2");
     Form->SetDataChanged(false);
-    QComboBox* label = Form->pnlTelefoon->Label(1);
-    QTest::mouseClick(label->lineEdit(), Qt::LeftButton);
-    QTest::keyClick(label, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(label, "Winkel");
+    TypeContactLabel(Form->pnlTelefoon, 1, "Winkel");
     EXPECT_TRUE(Form->DataChanged());
     SelectID("1");
     EXPECT_EQ(l.TelInfo(1), "Winkel");
