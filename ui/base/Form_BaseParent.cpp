@@ -2,9 +2,7 @@
 #include "Form_BaseParent.h"
 
 #include "Unit_Dlg.h"
-#include "Unit_Errors.h"
 #include "Unit_GridHelpers.h"
-#include "Unit_Helpers.h"
 #include "Unit_MainWindowHooks.h"
 #include "Unit_ScreenHelpers.h"
 #include "Unit_StrCompare.h"
@@ -12,22 +10,18 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLinearGradient>
 #include <QMenu>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
-#include <QTextDocument>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>

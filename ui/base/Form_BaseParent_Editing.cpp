@@ -2,11 +2,7 @@
 #include "Form_BaseParent.h"
 
 #include "Unit_Dlg.h"
-#include "Unit_Errors.h"
 #include "Unit_GridHelpers.h"
-#include "Unit_Helpers.h"
-#include "Unit_MainWindowHooks.h"
-#include "Unit_ScreenHelpers.h"
 #include "Unit_StrCompare.h"
 
 #include <QApplication>

@@ -5,9 +5,7 @@
 #include "Unit_Errors.h"
 #include "Unit_GridHelpers.h"
 #include "Unit_Helpers.h"
-#include "Unit_MainWindowHooks.h"
 #include "Unit_ScreenHelpers.h"
-#include "Unit_StrCompare.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -5,7 +5,6 @@
 #include "Unit_Errors.h"
 #include "Unit_GridHelpers.h"
 #include "Unit_Helpers.h"
-#include "Unit_MainWindowHooks.h"
 #include "Unit_ScreenHelpers.h"
 #include "Unit_StrCompare.h"
 
