@@ -1,5 +1,6 @@
 // The main window's document commands: short delegates to documents/.
 #include "UnitMain.h"
+#include "UnitMain_DocumentHooks.h"
 
 #include "Form_GlobaleKostenRekening.h"
 #include "Unit_Dlg.h"
@@ -9,21 +10,6 @@
 #include "Unit_MainServices.h"
 
 #include <QApplication>
-#include <QCoreApplication>
-
-namespace {
-// A document run's effects on the window: the status bar and the main gauge.
-class TMainDocumentHooks : public TDocumentHooks {
-public:
-    explicit TMainDocumentHooks(TFormMain& AMain) : FMain(AMain) {}
-    void ProgressStep() override { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
-    void MainGaugeStep() override { FMain.Addprogress(); }
-    void ShowStatus(int APanel, const QString& AText) override { FMain.SetStatusText(APanel, AText); }
-
-private:
-    TFormMain& FMain;
-};
-} // namespace
 
 void TFormMain::GlobaleKostenrekening1Click() {
     // Computed only once the docked form, which may hold an edit not yet applied, is closed.

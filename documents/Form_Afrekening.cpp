@@ -34,10 +34,7 @@ const QColor cOlive(128, 128, 0);
 
 QToolButton* AddButton(QWidget* AOwner, QHBoxLayout* ABar, const char* AName, const QString& AText,
                        const QString& AHint) {
-    auto* button = new QToolButton(AOwner);
-    button->setObjectName(QString::fromLatin1(AName));
-    button->setText(AText);
-    button->setToolTip(AHint);
+    QToolButton* button = ToolButton(AOwner, AName, AText, AHint);
     ABar->addWidget(button);
     return button;
 }

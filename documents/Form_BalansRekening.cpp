@@ -44,9 +44,9 @@ TFormBalansrekening::TFormBalansrekening(QWidget* AOwner) : TFormBaseParent(AOwn
         StringGrid->SetCells(C, 0, QString::fromLatin1(Headings[C]));
     }
 
-    spdbtnAanmaken = NewToolButton(this, "spdbtnAanmaken", "Aanmaken", "Aanmaken Balansrekening (.PDF)");
-    spdbtnPDF = NewToolButton(this, "spdbtnPDF", "Openen (.pdf)", "Openen Balansrekening (.PDF)");
-    spdbtnFolder = NewToolButton(this, "spdbtnFolder", "Folder", "Open OUTPUT folder");
+    spdbtnAanmaken = ToolButton(this, "spdbtnAanmaken", "Aanmaken", "Aanmaken Balansrekening (.PDF)");
+    spdbtnPDF = ToolButton(this, "spdbtnPDF", "Openen (.pdf)", "Openen Balansrekening (.PDF)");
+    spdbtnFolder = ToolButton(this, "spdbtnFolder", "Folder", "Open OUTPUT folder");
     cbShowTitles = new QCheckBox(QStringLiteral("Show Titles"), this);
     cbShowTitles->setObjectName(QStringLiteral("cbShowTitles"));
     cbShowTitles->setChecked(true);

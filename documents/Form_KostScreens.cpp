@@ -97,11 +97,11 @@ TFormIndividueleKostenRekening::TFormIndividueleKostenRekening(QWidget* AOwner) 
     StringGridOverzicht->viewport()->installEventFilter(this);
 
     spdbtnIndividueleAfrekening =
-        NewToolButton(this, "spdbtnIndividueleAfrekening", "Afrekening maken", "Individuele afrekening maken");
-    spdBtnAlleAfrekeningen =
-        NewToolButton(this, "spdBtnAlleAfrekeningen", "Alle afrekeningen", "Alle individuele afrekeningen aanmaken");
+        ToolButton(this, "spdbtnIndividueleAfrekening", "Afrekening maken", "Individuele afrekening maken");
+    spdBtnAlleAfrekeningen = ToolButton(this, "spdBtnAlleAfrekeningen", "Alle afrekeningen",
+                                        "Alle individuele afrekeningen aanmaken");
     spdbtnShowAfrekeningPDF =
-        NewToolButton(this, "spdbtnShowAfrekeningPDF", "Openen (.pdf)", "Individuele afrekening openen (.pdf)");
+        ToolButton(this, "spdbtnShowAfrekeningPDF", "Openen (.pdf)", "Individuele afrekening openen (.pdf)");
     lblStatusInfo = new QLabel(this);
     lblStatusInfo->setObjectName(QStringLiteral("lblStatusInfo"));
     auto* Bar = new QHBoxLayout();

@@ -23,13 +23,13 @@
 #include "Unit_Dlg.h"
 #include "Unit_IndySecureMailClient.h"
 #include "Unit_MailError.h"
+#include "Unit_ScreenHelpers.h"
 
 namespace {
 
-QToolButton* ToolButton(QToolBar* ABar, const QString& AText, QStyle::StandardPixmap AIcon,
-                        QAction** AAction = nullptr) {
-    auto* button = new QToolButton(ABar);
-    button->setText(AText);
+QToolButton* BarButton(QToolBar* ABar, const char* AName, const QString& AText, QStyle::StandardPixmap AIcon,
+                       QAction** AAction = nullptr) {
+    QToolButton* button = ToolButton(ABar, AName, AText, QString());
     button->setIcon(ABar->style()->standardIcon(AIcon));
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     QAction* action = ABar->addWidget(button);
@@ -59,11 +59,14 @@ TFormSendMail::TFormSendMail(QWidget* AOwner, const TConfig& AConfig, const QStr
     layout->addWidget(GeneralPanelHeader);
 
     auto* bar = new QToolBar(this);
-    spdBtnNewMail = ToolButton(bar, QStringLiteral("New Message"), QStyle::SP_FileIcon);
-    SpdBtnSend = ToolButton(bar, QStringLiteral("Verzenden"), QStyle::SP_ArrowForward);
-    SpdBtnAttachment = ToolButton(bar, QStringLiteral("Attachment"), QStyle::SP_DirOpenIcon);
-    spdbtnSendAll = ToolButton(bar, QStringLiteral("Alles verzenden"), QStyle::SP_DialogYesButton, &FSendAllAction);
-    spdbtnSkip = ToolButton(bar, QStringLiteral("Skip"), QStyle::SP_MediaSkipForward, &FSkipAction);
+    spdBtnNewMail = BarButton(bar, "spdBtnNewMail", QStringLiteral("New Message"), QStyle::SP_FileIcon);
+    SpdBtnSend = BarButton(bar, "SpdBtnSend", QStringLiteral("Verzenden"), QStyle::SP_ArrowForward);
+    SpdBtnAttachment =
+        BarButton(bar, "SpdBtnAttachment", QStringLiteral("Attachment"), QStyle::SP_DirOpenIcon);
+    spdbtnSendAll = BarButton(bar, "spdbtnSendAll", QStringLiteral("Alles verzenden"),
+                              QStyle::SP_DialogYesButton, &FSendAllAction);
+    spdbtnSkip =
+        BarButton(bar, "spdbtnSkip", QStringLiteral("Skip"), QStyle::SP_MediaSkipForward, &FSkipAction);
     layout->addWidget(bar);
     ShowSendAllButtons(false);
 
@@ -74,9 +77,8 @@ TFormSendMail::TFormSendMail(QWidget* AOwner, const TConfig& AConfig, const QStr
         return e;
     };
     EditTo = edit("EditTo");
-    spdbtn_Eigenaars = new QToolButton(this);
-    spdbtn_Eigenaars->setText(QStringLiteral("..."));
-    spdbtn_Eigenaars->setToolTip(QStringLiteral("Eigenaar"));
+    spdbtn_Eigenaars =
+        ToolButton(this, "spdbtn_Eigenaars", QStringLiteral("..."), QStringLiteral("Eigenaar"));
     spdbtn_Eigenaars->setEnabled(false);
     auto* toRow = new QHBoxLayout;
     toRow->addWidget(EditTo);

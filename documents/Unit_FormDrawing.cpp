@@ -3,7 +3,6 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPalette>
-#include <QToolButton>
 
 void DrawCellText(QPainter& APainter, const QRect& ARect, const QString& AText, bool ARight, bool ABold,
                   const QColor& AColor) {
@@ -22,12 +21,4 @@ void FillSelectionGradient(QPainter& APainter, const QRect& ARect, const QPalett
     Gradient.setColorAt(0, Highlight.darker(145));
     Gradient.setColorAt(1, Highlight.darker(110));
     APainter.fillRect(ARect, Gradient);
-}
-
-QToolButton* NewToolButton(QWidget* AOwner, const char* AName, const char* AText, const char* AHint) {
-    auto* Button = new QToolButton(AOwner);
-    Button->setObjectName(QString::fromLatin1(AName));
-    Button->setText(QString::fromUtf8(AText));
-    Button->setToolTip(QString::fromUtf8(AHint));
-    return Button;
 }

@@ -5,8 +5,6 @@
 
 class QPalette;
 class QPainter;
-class QToolButton;
-class QWidget;
 
 // A grid cell's text as the document screens draw it: right-aligned with the width of
 // one "_" as margin, left-aligned 6 pixels from the left.
@@ -16,6 +14,3 @@ void DrawCellText(QPainter& APainter, const QRect& ARect, const QString& AText, 
 // A selected cell's background: a vertical gradient from the highlight colour shaded by
 // 45 to the highlight colour shaded by 10.
 void FillSelectionGradient(QPainter& APainter, const QRect& ARect, const QPalette& APalette);
-
-// A tool button of a screen's button bar, with its object name and hint.
-QToolButton* NewToolButton(QWidget* AOwner, const char* AName, const char* AText, const char* AHint);

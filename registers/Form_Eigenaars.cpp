@@ -140,14 +140,7 @@ QWidget* TFormEigenaars::BuildLasthebberTab() {
     g->setColumnMinimumWidth(0, 110);
     edLasthebber = AddEditRow(g, 0, QStringLiteral("Volledige Naam:"), "edLasthebber", 5);
     FAddress = AddAddressRows(g, 1, 4, this);
-    edStraat = FAddress.Straat;
-    edNr = FAddress.Nr;
-    edBus = FAddress.Bus;
-    edPostcode = FAddress.Postcode;
-    edWoonplaats = FAddress.Woonplaats;
-    edLandID = FAddress.LandID;
-    edLand = FAddress.Land;
-    SpdBtnSearchCountry = FAddress.SearchCountry;
+    NameAddressEdits(*this, FAddress);
     spdbtnCopyAddress = new QToolButton();
     spdbtnCopyAddress->setObjectName(QStringLiteral("spdbtnCopyAddress"));
     spdbtnCopyAddress->setIcon(style()->standardIcon(QStyle::SP_DirHomeIcon));
@@ -155,21 +148,10 @@ QWidget* TFormEigenaars::BuildLasthebberTab() {
     edBriefhoofd = AddEditRow(g, 5, QStringLiteral("Briefhoofd:"), "edBriefhoofd", 5);
     v->addWidget(pnl);
 
-    pnlTelefoon = new TContactGroup(QStringLiteral("Telefoon:"), PhoneLabelItems(), page);
-    pnlTelefoon->setObjectName(QStringLiteral("pnlTelefoon"));
-    pnlMail = new TContactGroup(QStringLiteral("E-mail:"), MailLabelItems(), page);
-    pnlMail->setObjectName(QStringLiteral("pnlMail"));
-    pnlRekening = new TContactGroup(QStringLiteral("IBAN Rekening:"), {}, page);
-    pnlRekening->setObjectName(QStringLiteral("pnlRekening"));
-    FGroups = {pnlTelefoon, pnlMail, pnlRekening};
-    for (TContactGroup* group : {pnlTelefoon, pnlMail, pnlRekening}) {
-        v->addWidget(group);
-        for (int i = 1; i <= 5; ++i) {
-            if (QComboBox* c = group->Label(i)) {
-                connect(c->lineEdit(), &QLineEdit::textEdited, this, [this] { SetDataChanged(true); });
-            }
-        }
-    }
+    FGroups = AddContactGroups(page, v, this, [this] { SetDataChanged(true); });
+    pnlTelefoon = FGroups.Telefoon;
+    pnlMail = FGroups.Mail;
+    pnlRekening = FGroups.Rekening;
     auto* gm = new QGridLayout();
     gm->setColumnMinimumWidth(0, 110);
     edMededeling = AddEditRow(gm, 0, QStringLiteral("Filter Transactie:"), "edMededeling");
@@ -194,19 +176,7 @@ QWidget* TFormEigenaars::BuildLasthebberTab() {
     gc->setColumnStretch(4, 1);
     v->addWidget(pnlCommunicatie);
 
-    auto* pnlInfo = new QFrame(page);
-    pnlInfo->setObjectName(QStringLiteral("pnlInfo"));
-    auto* hi = new QHBoxLayout(pnlInfo);
-    hi->setContentsMargins(0, 0, 0, 0);
-    auto* lblMemo = new QLabel(QStringLiteral("Extra Info:"));
-    lblMemo->setMinimumWidth(110);
-    lblMemo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Memo = new QPlainTextEdit();
-    Memo->setObjectName(QStringLiteral("Memo"));
-    Memo->setMinimumHeight(80);
-    hi->addWidget(lblMemo);
-    hi->addWidget(Memo, 1);
-    v->addWidget(pnlInfo);
+    Memo = AddMemoPanel(page, v, "pnlInfo", 80);
 
     auto* pnlExEigenaar = new QGroupBox(QStringLiteral("Eigenaar"), page);
     pnlExEigenaar->setObjectName(QStringLiteral("pnlExEigenaar"));

@@ -75,13 +75,6 @@ QString AmountEditText(Currency AValue) {
     }
     return text == QLatin1String("0") ? QString() : text;
 }
-
-QToolButton* ToolButton(QWidget* AParent, const QString& AText, const QString& AHint) {
-    auto* b = new QToolButton(AParent);
-    b->setText(AText);
-    b->setToolTip(AHint);
-    return b;
-}
 } // namespace
 
 bool OpenInvoiceDocument(const QString& APath) {
@@ -121,7 +114,7 @@ TForm_FactuurIngave::TForm_FactuurIngave(QWidget* AOwner)
     cp_InvoerDatum = new QDateEdit(this);
     cp_InvoerDatum->setDisplayFormat(QStringLiteral("d/M/yyyy"));
     cp_InvoerDatum->setCalendarPopup(true);
-    spdbtn_Datum = ToolButton(this, QStringLiteral("…"), QStringLiteral("Vandaag"));
+    spdbtn_Datum = ToolButton(this, "spdbtn_Datum", QStringLiteral("…"), QStringLiteral("Vandaag"));
     label(QStringLiteral("Boekdatum"));
     grid->addWidget(cp_InvoerDatum, row, 1);
     grid->addWidget(spdbtn_Datum, row++, 2, Qt::AlignLeft);
@@ -130,8 +123,10 @@ TForm_FactuurIngave::TForm_FactuurIngave(QWidget* AOwner)
     cb_Leverancier->setEditable(true);
     cb_Leverancier->setInsertPolicy(QComboBox::NoInsert);
     cb_Leverancier->setCompleter(nullptr);
-    spdbtn_Leverancier = ToolButton(this, QStringLiteral("…"), QStringLiteral("Leverancier kiezen"));
-    spdbtn_Addleverancier = ToolButton(this, QStringLiteral("+"), QStringLiteral("Nieuwe leverancier"));
+    spdbtn_Leverancier =
+        ToolButton(this, "spdbtn_Leverancier", QStringLiteral("…"), QStringLiteral("Leverancier kiezen"));
+    spdbtn_Addleverancier =
+        ToolButton(this, "spdbtn_Addleverancier", QStringLiteral("+"), QStringLiteral("Nieuwe leverancier"));
     ed_Firma = new QLineEdit(this);
     ed_Firma->setReadOnly(true);
     label(QStringLiteral("Ref. Leverancier"));
@@ -151,7 +146,7 @@ TForm_FactuurIngave::TForm_FactuurIngave(QWidget* AOwner)
     cb_Boekingen = new QComboBox(this);
     cb_Boekingen->setEditable(true);
     cb_Boekingen->setInsertPolicy(QComboBox::NoInsert);
-    spdbtn_MAR = ToolButton(this, QStringLiteral("…"), QStringLiteral("Rekeningstelsel"));
+    spdbtn_MAR = ToolButton(this, "spdbtn_MAR", QStringLiteral("…"), QStringLiteral("Rekeningstelsel"));
     edRekening = new QLineEdit(this);
     edRekening->setReadOnly(true);
     label(QStringLiteral("Rekeningstelsel"));
@@ -171,7 +166,7 @@ TForm_FactuurIngave::TForm_FactuurIngave(QWidget* AOwner)
     ed_BTWPercent->setAlignment(Qt::AlignRight);
     ed_BTWBedrag = new QLineEdit(this);
     ed_BTWBedrag->setAlignment(Qt::AlignRight);
-    spdBtn_Sum = ToolButton(this, QStringLiteral("="), QStringLiteral("BTW berekenen"));
+    spdBtn_Sum = ToolButton(this, "spdBtn_Sum", QStringLiteral("="), QStringLiteral("BTW berekenen"));
     label(QStringLiteral("% BTW"));
     grid->addWidget(ed_BTWPercent, row, 1);
     label(QStringLiteral("BTW Bedrag"), 2);
@@ -182,8 +177,8 @@ TForm_FactuurIngave::TForm_FactuurIngave(QWidget* AOwner)
 
     ed_Hyperlink = new QLineEdit(this);
     ed_Hyperlink->setReadOnly(true);
-    SpdBtn_Link = ToolButton(this, QStringLiteral("…"), QStringLiteral("Document kiezen"));
-    spdbtn_Pdf = ToolButton(this, QStringLiteral("PDF"), QStringLiteral("Document openen"));
+    SpdBtn_Link = ToolButton(this, "SpdBtn_Link", QStringLiteral("…"), QStringLiteral("Document kiezen"));
+    spdbtn_Pdf = ToolButton(this, "spdbtn_Pdf", QStringLiteral("PDF"), QStringLiteral("Document openen"));
     label(QStringLiteral("Link Document"));
     auto* link = new QHBoxLayout;
     link->addWidget(ed_Hyperlink);
@@ -196,7 +191,8 @@ TForm_FactuurIngave::TForm_FactuurIngave(QWidget* AOwner)
     grid->addWidget(cb_KostKlasse, row++, 1);
     lblPrivaatID = new QLabel(QStringLiteral("ID"), this);
     ed_PrivaatID = new QLineEdit(this);
-    spdbtn_Eigenaar = ToolButton(this, QStringLiteral("…"), QStringLiteral("Eigenaar kiezen"));
+    spdbtn_Eigenaar =
+        ToolButton(this, "spdbtn_Eigenaar", QStringLiteral("…"), QStringLiteral("Eigenaar kiezen"));
     edEigenaar = new QLineEdit(this);
     edEigenaar->setReadOnly(true);
     grid->addWidget(lblPrivaatID, row, 0);

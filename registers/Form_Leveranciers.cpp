@@ -174,14 +174,7 @@ void TFormLeveranciers::BuildEditor() {
     edBedrijf = AddEditRow(g, 0, QStringLiteral("Bedrijf:"), "edBedrijf", 5);
     edZaakvoerder = AddEditRow(g, 1, QStringLiteral("Zaakvoerder:"), "edZaakvoerder", 5);
     FAddress = AddAddressRows(g, 2, 5, this);
-    edStraat = FAddress.Straat;
-    edNr = FAddress.Nr;
-    edBus = FAddress.Bus;
-    edPostcode = FAddress.Postcode;
-    edWoonplaats = FAddress.Woonplaats;
-    edLandID = FAddress.LandID;
-    edLand = FAddress.Land;
-    SpdBtnSearchCountry = FAddress.SearchCountry;
+    NameAddressEdits(*this, FAddress);
     edURL = AddEditRow(g, 6, QStringLiteral("URL:"), "edURL", 4);
     spdBtnURL = new QToolButton();
     spdBtnURL->setObjectName(QStringLiteral("spdBtnURL"));
@@ -206,41 +199,18 @@ void TFormLeveranciers::BuildEditor() {
     hs->addStretch(1);
     v->addWidget(pnlShortRef);
 
-    pnlTelefoon = new TContactGroup(QStringLiteral("Telefoon:"), PhoneLabelItems(), page);
-    pnlTelefoon->setObjectName(QStringLiteral("pnlTelefoon"));
-    pnlMail = new TContactGroup(QStringLiteral("E-mail:"), MailLabelItems(), page);
-    pnlMail->setObjectName(QStringLiteral("pnlMail"));
-    pnlRekening = new TContactGroup(QStringLiteral("IBAN Rekening:"), {}, page);
-    pnlRekening->setObjectName(QStringLiteral("pnlRekening"));
+    FGroups = AddContactGroups(page, v, this, [this] { SetDataChanged(true); });
+    pnlTelefoon = FGroups.Telefoon;
+    pnlMail = FGroups.Mail;
+    pnlRekening = FGroups.Rekening;
     lblZichtrekening = new QLabel(pnlRekening);
     lblSpaarRekening = new QLabel(pnlRekening);
     pnlRekening->Grid()->addWidget(lblZichtrekening, 0, 4);
     pnlRekening->Grid()->addWidget(lblSpaarRekening, 1, 4);
     lblZichtrekening->hide();
     lblSpaarRekening->hide();
-    FGroups = {pnlTelefoon, pnlMail, pnlRekening};
-    for (TContactGroup* group : {pnlTelefoon, pnlMail, pnlRekening}) {
-        v->addWidget(group);
-        for (int i = 1; i <= 5; ++i) {
-            if (QComboBox* c = group->Label(i)) {
-                connect(c->lineEdit(), &QLineEdit::textEdited, this, [this] { SetDataChanged(true); });
-            }
-        }
-    }
 
-    auto* pnlExtraInfo = new QFrame(page);
-    pnlExtraInfo->setObjectName(QStringLiteral("pnlExtraInfo"));
-    auto* he = new QHBoxLayout(pnlExtraInfo);
-    he->setContentsMargins(0, 0, 0, 0);
-    auto* lblMemo = new QLabel(QStringLiteral("Extra Info:"));
-    lblMemo->setMinimumWidth(110);
-    lblMemo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Memo = new QPlainTextEdit();
-    Memo->setObjectName(QStringLiteral("Memo"));
-    Memo->setMinimumHeight(90);
-    he->addWidget(lblMemo);
-    he->addWidget(Memo, 1);
-    v->addWidget(pnlExtraInfo);
+    Memo = AddMemoPanel(page, v, "pnlExtraInfo", 90);
     v->addStretch(1);
     scroll->setWidget(page);
     PageControl->addTab(scroll, QStringLiteral("Leverancier"));

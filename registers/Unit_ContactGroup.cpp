@@ -170,3 +170,23 @@ void ClearContactGroups(const TContactGroups& G) {
         }
     }
 }
+
+TContactGroups AddContactGroups(QWidget* APage, QVBoxLayout* ALayout, QObject* AContext,
+                                const std::function<void()>& AOnLabelEdited) {
+    TContactGroups groups;
+    groups.Telefoon = new TContactGroup(QStringLiteral("Telefoon:"), PhoneLabelItems(), APage);
+    groups.Telefoon->setObjectName(QStringLiteral("pnlTelefoon"));
+    groups.Mail = new TContactGroup(QStringLiteral("E-mail:"), MailLabelItems(), APage);
+    groups.Mail->setObjectName(QStringLiteral("pnlMail"));
+    groups.Rekening = new TContactGroup(QStringLiteral("IBAN Rekening:"), {}, APage);
+    groups.Rekening->setObjectName(QStringLiteral("pnlRekening"));
+    for (TContactGroup* group : groups.All()) {
+        ALayout->addWidget(group);
+        for (int i = 1; i <= 5; ++i) {
+            if (QComboBox* c = group->Label(i)) {
+                QObject::connect(c->lineEdit(), &QLineEdit::textEdited, AContext, AOnLabelEdited);
+            }
+        }
+    }
+    return groups;
+}

@@ -86,3 +86,10 @@ void SizeContactGroups(const TContactGroups& AGroups, const TContactSlots* ASlot
 void StoreContactSlots(const TContactGroups& AGroups, TContactSlots& ASlots, bool AHiddenEmpty);
 // Every row of the groups empty, labels included.
 void ClearContactGroups(const TContactGroups& AGroups);
+
+class QVBoxLayout;
+
+// The phone, mail and account groups of an editor on APage, each added to ALayout; a
+// label typed into runs AOnLabelEdited (bound to AContext's life).
+TContactGroups AddContactGroups(QWidget* APage, QVBoxLayout* ALayout, QObject* AContext,
+                                const std::function<void()>& AOnLabelEdited);

@@ -7,13 +7,16 @@
 #include "Unit_StrCompare.h"
 
 #include <QComboBox>
+#include <QFrame>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 QLineEdit* AddEditRow(QGridLayout* AGrid, int ARow, const QString& ACaption, const char* AName, int ASpan) {
     auto* label = new QLabel(ACaption);
@@ -23,6 +26,24 @@ QLineEdit* AddEditRow(QGridLayout* AGrid, int ARow, const QString& ACaption, con
     AGrid->addWidget(label, ARow, 0);
     AGrid->addWidget(edit, ARow, 1, 1, ASpan);
     return edit;
+}
+
+QPlainTextEdit* AddMemoPanel(QWidget* APage, QVBoxLayout* ALayout, const char* APanelName,
+                             int AMinimumHeight) {
+    auto* panel = new QFrame(APage);
+    panel->setObjectName(QString::fromLatin1(APanelName));
+    auto* row = new QHBoxLayout(panel);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto* lblMemo = new QLabel(QStringLiteral("Extra Info:"));
+    lblMemo->setMinimumWidth(110);
+    lblMemo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    auto* memo = new QPlainTextEdit();
+    memo->setObjectName(QStringLiteral("Memo"));
+    memo->setMinimumHeight(AMinimumHeight);
+    row->addWidget(lblMemo);
+    row->addWidget(memo, 1);
+    ALayout->addWidget(panel);
+    return memo;
 }
 
 void SetComboText(QComboBox* ACombo, const QString& AText) {

@@ -23,6 +23,11 @@ void SetComboText(QComboBox* ACombo, const QString& AText);
 void SetEditText(QLineEdit* AEdit, const QString& AText);
 // Sets a memo's text without a change signal reaching the form.
 void SetMemoText(QPlainTextEdit* AMemo, const QString& AText);
+class QVBoxLayout;
+// The "Extra Info:" row of an editor on APage: a panel named APanelName added to ALayout
+// with the caption and the memo, at least AMinimumHeight high.
+QPlainTextEdit* AddMemoPanel(QWidget* APage, QVBoxLayout* ALayout, const char* APanelName,
+                             int AMinimumHeight);
 // Runs AStep; a broken register or grid state (a numbered error) is shown in the
 // program's error box instead of leaving the event handler.
 void Guarded(const std::function<void()>& AStep);
@@ -43,6 +48,17 @@ struct TAddressEdits {
     QToolButton* SearchCountry = nullptr;
 };
 TAddressEdits AddAddressRows(QGridLayout* AGrid, int AFirstRow, int AStreetSpan, QWidget* AStyleSource);
+// The address edits under the names a form's code and tests know them by.
+template <class TForm> void NameAddressEdits(TForm& AForm, const TAddressEdits& A) {
+    AForm.edStraat = A.Straat;
+    AForm.edNr = A.Nr;
+    AForm.edBus = A.Bus;
+    AForm.edPostcode = A.Postcode;
+    AForm.edWoonplaats = A.Woonplaats;
+    AForm.edLandID = A.LandID;
+    AForm.edLand = A.Land;
+    AForm.SpdBtnSearchCountry = A.SearchCountry;
+}
 // The country picker on the address's country; true when the code changed.
 bool PickCountry(QWidget* AOwner, const TAddressEdits& AAddress);
 

@@ -35,10 +35,7 @@ void BoekjarenFromArray(const VariantArray& ABody, TVME& AVME) {
 int ReadBoekjarenWorkbook(ExcelApplication& AExcel, const QString& APath, const QString& APassword,
                           TVME& AVME) {
     Workbook workbook = AExcel.Workbooks().Open(APath, APassword, true);
-    struct TCloser {
-        Workbook& WB;
-        ~TCloser() { WB.Close(); }
-    } closer{workbook};
+    const TWorkbookCloseGuard closer(workbook);
     const Worksheet sheet = workbook.Worksheets(QStringLiteral("Boekjaren"));
     if (sheet.Name() != QStringLiteral("Boekjaren")) {
         ShowErrorBox(QStringLiteral("Tab \"Boekjaren\" bestaat niet in ") + workbook.FullName());

@@ -38,10 +38,7 @@ TCountryList CountriesFromArray(const VariantArray& AValues) {
 std::unique_ptr<TCountryList> LoadCountries(ExcelApplication& AExcel, const QString& AFileName,
                                             const QString& APassword) {
     Workbook workbook = AExcel.Workbooks().Open(AFileName, APassword, true);
-    struct TCloser {
-        Workbook& WB;
-        ~TCloser() { WB.Close(); }
-    } closer{workbook};
+    const TWorkbookCloseGuard closer(workbook);
     const Worksheet sheet = workbook.Worksheets(1);
     if (sheet.Name() != QStringLiteral("Countries")) {
         ShowErrorBox(QStringLiteral("Tab \"Countries\" bestaat niet in DB_Countries.xlsx."));

@@ -107,10 +107,7 @@ VariantArray VMEListToArray(const TVMEList& AList) {
 bool LoadVMEListFromDB(TVMEList& AList, ExcelApplication& AExcel, const QString& AFileName,
                        const QString& APassword) {
     Workbook workbook = AExcel.Workbooks().Open(AFileName, APassword, true);
-    struct TCloser {
-        Workbook& WB;
-        ~TCloser() { WB.Close(); }
-    } closer{workbook};
+    const TWorkbookCloseGuard closer(workbook);
     const Worksheet sheet = workbook.Worksheets(1);
     if (!CheckSheetAndTable(sheet)) {
         return false;

@@ -391,6 +391,18 @@ private:
     std::shared_ptr<TWorkbookData> FData;
 };
 
+// Closes a workbook without saving on every way out of the scope that opened it.
+class TWorkbookCloseGuard {
+public:
+    explicit TWorkbookCloseGuard(const Workbook& AWorkbook) : FWorkbook(AWorkbook) {}
+    ~TWorkbookCloseGuard() { FWorkbook.Close(); }
+    TWorkbookCloseGuard(const TWorkbookCloseGuard&) = delete;
+    TWorkbookCloseGuard& operator=(const TWorkbookCloseGuard&) = delete;
+
+private:
+    const Workbook& FWorkbook;
+};
+
 class ExcelApplication;
 
 class Workbooks {

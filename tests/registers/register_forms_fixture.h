@@ -1,5 +1,6 @@
 #pragma once
 #include "Screenshots.h"
+#include "Unit_ContactGroup.h"
 #include "Unit_Dagboeken.h"
 #include "Unit_Eigenaars.h"
 #include "Unit_Facturen.h"
@@ -12,6 +13,8 @@
 #include "Unit_VME.h"
 #include "test_main_app.h"
 
+#include <QComboBox>
+#include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -137,6 +140,15 @@ protected:
         return texts;
     }
 };
+
+// Types AText over the label of a contact group's row ARow as the user does: a click
+// into it, select all, the keys.
+inline void TypeContactLabel(TContactGroup* AGroup, int ARow, const char* AText) {
+    QComboBox* label = AGroup->Label(ARow);
+    QTest::mouseClick(label->lineEdit(), Qt::LeftButton);
+    QTest::keyClick(label, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(label, AText);
+}
 
 // A container in which a form is docked, as the main window docks it.
 struct TDockHost {

@@ -258,6 +258,17 @@ TEST_F(OwnersForm, ShowingAndStoringAnOwnerKeepsEveryContactSlot) {
     EXPECT_EQ(a->MailAddress(4), "");
 }
 
+// A label typed into a contact row is an edit of the owner like any other field.
+TEST_F(OwnersForm, ALabelTypedIntoAContactRowMarksTheEditorChangedAndIsStored) {
+    Dock();
+    SelectRow(RowOf("A1"));
+    Form->SetDataChanged(false);
+    TypeContactLabel(Form->pnlTelefoon, 1, "Werk");
+    EXPECT_TRUE(Form->DataChanged());
+    SelectRow(RowOf("B2"));
+    EXPECT_EQ(Context.Eigenaars().Owner("A1")->TelInfo(1), "Werk");
+}
+
 TEST_F(OwnersForm, DeleteRefusalsAndAFormerOwnerToTheObsoleteList) {
     Dock();
     SelectRow(1);

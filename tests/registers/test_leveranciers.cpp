@@ -210,6 +210,19 @@ TEST_F(SuppliersForm, EditorShowsContactRowsAndStoresChanges) {
     EXPECT_TRUE(Context.SaveOptions().Contains(soLeveranciers));
 }
 
+// A label typed into a contact row is an edit of the supplier like any other field.
+TEST_F(SuppliersForm, ALabelTypedIntoAContactRowMarksTheEditorChangedAndIsStored) {
+    TLeverancier& l = *Context.Leveranciers().Supplier("2");
+    l.SetTelNummer(1, "03 111 11 11");
+    Dock();
+    SelectID("2");
+    Form->SetDataChanged(false);
+    TypeContactLabel(Form->pnlTelefoon, 1, "Winkel");
+    EXPECT_TRUE(Form->DataChanged());
+    SelectID("1");
+    EXPECT_EQ(l.TelInfo(1), "Winkel");
+}
+
 TEST_F(SuppliersForm, StoringTheAgentAndTheAssociationReachesTheMainWindow) {
     Dock();
     SelectID("0");

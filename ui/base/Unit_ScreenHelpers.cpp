@@ -220,10 +220,17 @@ QFont ProgramFont() {
     return font;
 }
 
-QToolButton* ToolButton(QWidget* AParent, const char* AName, const QString& AHint, QStyle::StandardPixmap AIcon) {
+QToolButton* ToolButton(QWidget* AParent, const char* AName, const QString& AText, const QString& AHint) {
     auto* b = new QToolButton(AParent);
     b->setObjectName(QString::fromLatin1(AName));
+    b->setText(AText);
     b->setToolTip(AHint);
+    return b;
+}
+
+QToolButton* ToolButton(QWidget* AParent, const char* AName, const QString& AHint,
+                        QStyle::StandardPixmap AIcon) {
+    QToolButton* b = ToolButton(AParent, AName, QString(), AHint);
     b->setIcon(AParent->style()->standardIcon(AIcon));
     b->setAutoRaise(true);
     return b;

@@ -14,6 +14,8 @@ class QListWidget;
 class QToolButton;
 class QWidget;
 
+// A tool button named AName showing AText, with the hint AHint.
+QToolButton* ToolButton(QWidget* AParent, const char* AName, const QString& AText, const QString& AHint);
 // A flat tool button named AName with the style's icon AIcon and the hint AHint.
 QToolButton* ToolButton(QWidget* AParent, const char* AName, const QString& AHint, QStyle::StandardPixmap AIcon);
 

@@ -1,6 +1,7 @@
 // The main window's settlement runs, cost screens and balance sheet: short delegates to
 // documents/.
 #include "UnitMain.h"
+#include "UnitMain_DocumentHooks.h"
 
 #include "Form_BalansRekening.h"
 #include "Form_GeneralDlg.h"
@@ -27,17 +28,6 @@ namespace {
 void PumpMessages() {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
-
-class TRunDocumentHooks : public TDocumentHooks {
-public:
-    explicit TRunDocumentHooks(TFormMain& AMain) : FMain(AMain) {}
-    void ProgressStep() override { PumpMessages(); }
-    void MainGaugeStep() override { FMain.Addprogress(); }
-    void ShowStatus(int APanel, const QString& AText) override { FMain.SetStatusText(APanel, AText); }
-
-private:
-    TFormMain& FMain;
-};
 
 // The progress dialog of a run and the document routines with one Word instance for the
 // whole run, started at the first document.
@@ -115,7 +105,7 @@ private:
     }
 
     TFormMain& FMain;
-    TRunDocumentHooks FHooks;
+    TMainDocumentHooks FHooks;
     std::unique_ptr<TDocumentSources> FSources;
     std::unique_ptr<WordApplication> FWord;
     std::unique_ptr<TDocumentRun> FRun;
@@ -207,7 +197,7 @@ void TFormMain::Balansrekening1Click() {
         Actions.Generate = [this](const TBalansList& AList, const QString& ABase) {
             const std::unique_ptr<TDocumentSources> Sources = Services().CreateDocumentSources();
             if (!Sources) return QString();
-            TRunDocumentHooks Hooks(*this);
+            TMainDocumentHooks Hooks(*this);
             TMainRunHost Progress(*this);
             Progress.OpenProgress({QStringLiteral("Opmaken Balansrekening..."), QStringLiteral("Balansrekening"),
                                    AList.Count() + 7, 1, false});

@@ -1,0 +1,416 @@
+// The grid form's editing: the edit mode, row checks, cell buttons, adding, inserting, deleting and pasting lines.
+#include "Form_BaseParent.h"
+
+#include "Unit_Dlg.h"
+#include "Unit_GridHelpers.h"
+#include "Unit_StrCompare.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QToolButton>
+
+TGridCells TFormBaseParent::CellsOfGrid() const {
+    TGridCells cells;
+    cells.ColCount = StringGrid->ColCount();
+    cells.RowCount = StringGrid->RowCount();
+    cells.FixedRows = StringGrid->FixedRows();
+    cells.FixedCols = StringGrid->FixedCols();
+    cells.Cell = [grid = StringGrid](int c, int r) { return grid->Cells(c, r); };
+    return cells;
+}
+
+bool TFormBaseParent::StringGridInEditMode() const {
+    return StringGrid->HasOption(goEditing);
+}
+
+void TFormBaseParent::SetStringGridInEditMode(bool AValue) {
+    if (AValue) {
+        if ((FFixedGridOptions & goEditing) && !StringGridInEditMode()) {
+            StringGrid->SetOptions((StringGrid->Options() & ~goRowSelect) | goEditing | goTabs |
+                                   goAlwaysShowEditor);
+            FormatNumericCells(StringGrid->Col(), StringGrid->Row(), false);
+            OnSetGridEditable();
+        }
+    } else if (StringGridInEditMode()) {
+        TStringGrid::TSuspendSelect suspend(StringGrid);
+        int errCol = -1;
+        const TRCC rcc = RowIsValid(errCol);
+        const TGridOptions browse =
+            (StringGrid->Options() & ~(goEditing | goTabs | goAlwaysShowEditor)) | goRowSelect;
+        if (rcc == RCC_Ok || (rcc == RCC_BlancoLineError && StringGrid->Row() == StringGrid->FixedRows())) {
+            AddComboTextToList(StringGrid->Col(), StringGrid->Row());
+            if (FRow == StringGrid->Row()) {
+                SaveExtraData(FRow);
+            }
+            StringGrid->SetOptions(browse);
+            FormatNumericCells(StringGrid->Col(), StringGrid->Row(), true);
+        } else if (rcc == RCC_BlancoLineError) {
+            DeleteLine();
+            LoadExtraData(StringGrid->Row());
+            StringGrid->SetOptions(browse);
+            FireSelectCell();
+        }
+        spdBtnCanEdit->setChecked(StringGridInEditMode());
+        OnSetGridEditable();
+    }
+    const bool browsing = !StringGridInEditMode();
+    spdbtn_AddLine->setEnabled(browsing && FFormEditable);
+    SpdBtn_Insert->setEnabled(browsing && FFormEditable);
+    spdbtn_Delete->setEnabled(browsing && FFormEditable);
+    lbldbgCanEdit->setText(QStringLiteral("StringGridInEditMode = ") +
+                           (StringGridInEditMode() ? QStringLiteral(" True ") : QStringLiteral(" False ")));
+}
+
+bool TFormBaseParent::GridCellEditable(int ACol, int ARow) const {
+    return FFormEditable && ARow >= StringGrid->FixedRows() && ACol >= StringGrid->FixedCols() &&
+           !FSpecialCols->IsReadOnlyCol(ACol);
+}
+
+TRCC TFormBaseParent::RowIsValid(int& AErrCol) const {
+    return ::RowIsValid(CellsOfGrid(), *FSpecialCols, StringGrid->Row(), AErrCol);
+}
+
+TRCC TFormBaseParent::CheckRowCanChange(int ANewRow) {
+    TRCC rcc = RCC_Ok;
+    int errCol = -1;
+    if (ANewRow != StringGrid->Row() && StringGridInEditMode()) {
+        if (ANewRow < StringGrid->FixedRows() || ANewRow > StringGrid->RowCount()) {
+            rcc = RCC_InvalidRow;
+        } else {
+            rcc = RowIsValid(errCol);
+        }
+    }
+    GenerateRCCErrMessage(rcc, errCol);
+    return rcc;
+}
+
+void TFormBaseParent::GenerateRCCErrMessage(TRCC AErrID, int AErrCol) {
+    const int titleRow = StringGrid->FixedRows() - 1;
+    const QString text = RCCErrMessage(AErrID, StringGrid->Cells(AErrCol, StringGrid->Row()),
+                                       StringGrid->Cells(AErrCol, titleRow));
+    if (AErrCol >= StringGrid->FixedCols() && AErrCol < StringGrid->ColCount() &&
+        (AErrID == RCC_DuplicateFieldError || AErrID == RCC_BlancoFieldError)) {
+        TStringGrid::TSuspendSelect suspend(StringGrid);
+        StringGrid->SetCol(AErrCol);
+        FCol = AErrCol;
+    }
+    if (!text.isEmpty()) {
+        ShowDlg(QString(), QString(), text, mtError, Btn(mbClose));
+    }
+}
+
+void TFormBaseParent::ShowRowError(TRCC AErrID, int AErrCol) {
+    if (AErrID != RCC_Ok && AErrID != RCC_BlancoLineError) {
+        GenerateRCCErrMessage(AErrID, AErrCol);
+    }
+}
+
+void TFormBaseParent::FireSelectCell() {
+    bool can = true;
+    StringGridSelectCell(StringGrid->Col(), StringGrid->Row(), can);
+}
+
+void TFormBaseParent::StringGridSelectCell(int ACol, int ARow, bool& ACanSelect) {
+    if (!isVisible()) {
+        ACanSelect = false;
+        return;
+    }
+    lblOnselectCell->setText(QString::number(++FDebugCounter));
+    const bool editing = StringGridInEditMode();
+    const int oldRow = StringGrid->Row();
+    if (editing && (ACol != StringGrid->Col() || ARow != oldRow) &&
+        !GridCellValid(StringGrid->Col(), StringGrid->Row())) {
+        ACanSelect = false;
+        return;
+    }
+    bool leftRowValid = true;
+    if (ARow != oldRow) {
+        FRowChangeStatus = CheckRowCanChange(ARow);
+        leftRowValid = FRowChangeStatus == RCC_Ok;
+        ACanSelect = leftRowValid && ARow >= StringGrid->FixedRows() && ACol >= StringGrid->FixedCols();
+        StringGrid->Invalidate();
+        if (!ACanSelect) {
+            return;
+        }
+    }
+    FErrorState = false;
+    if (FStringGridSorted) {
+        FStringGridSorted = false;
+    } else if (ARow != oldRow) {
+        if (FFormEditable) {
+            SaveExtraData(oldRow);
+        }
+        if (leftRowValid) {
+            LoadExtraData(ARow);
+        }
+    }
+    FMemValue = StringGrid->Cells(ACol < StringGrid->FixedCols() ? FCol : ACol, ARow);
+    FPickUndo = {};
+    edSelection->setText(FMemValue);
+    FormatNumericCells(ACol, ARow, false);
+    if (ACol >= StringGrid->FixedCols()) {
+        FCol = ACol;
+    }
+    if (ARow >= StringGrid->FixedRows()) {
+        FRow = ARow;
+    }
+    lblRow->setText(QString::number(FRow));
+    lblCol->setText(QString::number(FCol));
+    if (editing) {
+        ShowCellButton(ACol, ARow);
+        AddComboTextToList(StringGrid->Col(), StringGrid->Row());
+    } else {
+        StringGrid->SetEditorMode(false);
+        HideCellButtons();
+    }
+    OneShotTimer->start();
+}
+
+void TFormBaseParent::OneShotTimerTimer() {
+    TStringGrid::TSuspendSelect suspend(StringGrid);
+    if (StringGridInEditMode()) {
+        if (GridCellEditable(StringGrid->Col(), StringGrid->Row())) {
+            StringGrid->SetEditorMode(true);
+            StringGrid->SelectAll();
+        } else {
+            StringGrid->SetEditorMode(false);
+        }
+    } else {
+        StringGrid->SetCol(StringGrid->FixedCols());
+        StringGrid->Invalidate();
+    }
+}
+
+void TFormBaseParent::FormatNumericCells(int ACol, int ARow, bool ALeaving) {
+    TNumType type = c_Integer;
+    if (ALeaving) {
+        if (FSpecialCols->IsNumCol(ACol, type)) {
+            StringGrid->SetCells(ACol, ARow, NumericDisplayText(StringGrid->Cells(ACol, ARow), type, false));
+        }
+        HideCellButtons();
+        FStringGridListBox->hide();
+        return;
+    }
+    if (!StringGridInEditMode()) {
+        return;
+    }
+    const int curCol = StringGrid->Col();
+    const int curRow = StringGrid->Row();
+    if ((curCol != ACol || curRow != ARow) && FSpecialCols->IsNumCol(curCol, type)) {
+        StringGrid->SetCells(curCol, curRow,
+                             NumericDisplayText(StringGrid->Cells(curCol, curRow), type, true));
+    }
+    if (FSpecialCols->IsNumCol(ACol, type) && !FSpecialCols->IsReadOnlyCol(ACol)) {
+        StringGrid->SetCells(ACol, ARow, NumericEditText(StringGrid->Cells(ACol, ARow), type));
+    }
+    ShowCellButton(ACol, ARow);
+}
+
+void TFormBaseParent::HideCellButtons() {
+    cbPanel->hide();
+    SelectPanel->hide();
+}
+
+void TFormBaseParent::ShowCellButton(int ACol, int ARow) {
+    HideCellButtons();
+    if (!StringGridInEditMode() || ARow < StringGrid->FixedRows()) {
+        return;
+    }
+    QToolButton* button = nullptr;
+    if (FSpecialCols->IsComboCol(ACol)) {
+        button = cbPanel;
+    } else if (FSpecialCols->IsSelectCol(ACol)) {
+        button = SelectPanel;
+    }
+    if (!button) {
+        return;
+    }
+    const QRect cell = StringGrid->CellRect(ACol, ARow);
+    if (cell.isEmpty()) {
+        return;
+    }
+    SizeCellButton(button);
+    const QPoint topLeft = StringGrid->mapTo(pnlStringGrid, cell.topLeft());
+    button->move(topLeft.x() + cell.width() - button->width() + 1, topLeft.y() + 2);
+    button->show();
+    button->raise();
+}
+
+void TFormBaseParent::AddComboTextToList(int ACol, int ARow) {
+    if (!FSpecialCols->IsComboCol(ACol)) {
+        return;
+    }
+    const QString text = StringGrid->Cells(ACol, ARow);
+    if (text.isEmpty() || SameText(text, FMemValue)) {
+        return;
+    }
+    for (int i = 0; i < FStringGridListBox->count(); ++i) {
+        if (SameText(FStringGridListBox->item(i)->text(), text)) {
+            return;
+        }
+    }
+    FStringGridListBox->AddToListBox(text);
+    if (FOnAddToListBox) {
+        FOnAddToListBox(ACol, text);
+    }
+}
+
+bool TFormBaseParent::DeleteLine() {
+    const bool editing = StringGridInEditMode();
+    // A refused record keeps its row: removing it anyway would put every row below it
+    // against the record above it.
+    if (!DeleteObject()) {
+        return false;
+    }
+    GridDeleteRow(StringGrid, StringGrid->Row());
+    if (editing) {
+        StringGrid->SetEditorMode(StringGrid->ColCount() < 3);
+    }
+    FRow = StringGrid->Row();
+    return true;
+}
+
+void TFormBaseParent::OnSelectColCombo(int ACol, int ARow, const QString& AStr) {
+    (void)ACol;
+    (void)ARow;
+    (void)AStr;
+    SetDataChanged(true);
+}
+
+void TFormBaseParent::spdbtn_AddLineClick() {
+    int errCol = -1;
+    const TRCC rcc = RowIsValid(errCol);
+    if (DataRowCount() == 1 && rcc == RCC_BlancoLineError) {
+        SetStringGridInEditMode(true);
+        InitScreen(nullptr);
+        FMemValue.clear();
+        spdbtn_Delete->setEnabled(true);
+        SpdBtn_Insert->setEnabled(true);
+        {
+            TStringGrid::TSuspendSelect suspend(StringGrid);
+            StringGrid->SetCurrentCell(StringGrid->FixedCols(), StringGrid->FixedRows());
+        }
+        StringGrid->SetEditorMode(true);
+        StringGrid->Invalidate();
+    } else if (rcc == RCC_Ok) {
+        GridAddRow(StringGrid, true);
+        InitScreen(nullptr);
+        FMemValue.clear();
+        SetStringGridInEditMode(true);
+        StringGrid->SetEditorMode(true);
+        SetDataChanged(true);
+        spdbtn_Delete->setEnabled(true);
+        SpdBtn_Insert->setEnabled(true);
+    } else {
+        ShowRowError(rcc, errCol);
+    }
+    StringGrid->setFocus();
+}
+
+void TFormBaseParent::SpdBtn_InsertClick() {
+    int errCol = -1;
+    const TRCC rcc = RowIsValid(errCol);
+    const int row = StringGrid->Row();
+    if (rcc == RCC_BlancoLineError && row <= StringGrid->FixedRows() + 1) {
+        SetStringGridInEditMode(true);
+        InitScreen(nullptr);
+    } else if (rcc == RCC_Ok) {
+        GridInsertRow(StringGrid, row, true);
+        InitScreen(nullptr);
+        FMemValue.clear();
+        SetStringGridInEditMode(true);
+        StringGrid->SetEditorMode(true);
+        SetDataChanged(true);
+    } else {
+        ShowRowError(rcc, errCol);
+    }
+    StringGrid->setFocus();
+}
+
+void TFormBaseParent::spdbtn_DeleteClick() {
+    const int row = StringGrid->Row();
+    const int first = StringGrid->FixedRows();
+    if (GridRowIsBlank(StringGrid, row)) {
+        {
+            TStringGrid::TSuspendSelect suspend(StringGrid);
+            if (row > first) {
+                DeleteLine();
+            } else if (DataRowCount() > 1) {
+                DeleteLine();
+                StringGrid->SetRow(first);
+            }
+            SetStringGridInEditMode(false);
+            // The (now blank, only) row may leave edit mode only as the first data row.
+            if (StringGridInEditMode()) {
+                StringGrid->SetOptions((StringGrid->Options() & ~(goEditing | goTabs | goAlwaysShowEditor)) |
+                                       goRowSelect);
+            }
+        }
+        LoadExtraData(StringGrid->Row());
+        FireSelectCell();
+    } else {
+        const QString text = SingularTitle(FFormTitel) + QStringLiteral(" \"") +
+                             StringGrid->Cells(FGridIDCol, row) + QStringLiteral("\" verwijderen?");
+        const int answer =
+            ShowDlg(QString(), QString(), text, mtConfirmation, Buttons(mbYes, mbNo, mbCancel));
+        if (answer == mrYes) {
+            TStringGrid::TSuspendSelect suspend(StringGrid);
+            if (DataRowCount() == 1) {
+                if (DeleteObject()) {
+                    for (int c = StringGrid->FixedCols(); c < StringGrid->ColCount(); ++c) {
+                        StringGrid->SetCells(c, row, QString());
+                    }
+                    InitScreen(nullptr);
+                    // The record is gone from the register: that is a change to save like any other.
+                    SetDataChanged(true);
+                }
+            } else if (DeleteLine()) {
+                SetDataChanged(true);
+                FErrorState = false;
+                FireSelectCell();
+                LoadExtraData(StringGrid->Row());
+            }
+            StringGrid->SetOptions((StringGrid->Options() & ~(goEditing | goTabs | goAlwaysShowEditor)) |
+                                   goRowSelect);
+            OnSetGridEditable();
+            EnableSpeedButtons(FFormEditable);
+        } else if (StringGridInEditMode()) {
+            StringGrid->SetEditorMode(true);
+        }
+    }
+    StringGrid->Invalidate();
+}
+
+void TFormBaseParent::PasteIntoCell() {
+    const int col = StringGrid->Col();
+    const int row = StringGrid->Row();
+    if (!GridCellEditable(col, row)) {
+        return; // read-only cells and forms take no paste
+    }
+    const QString text = QApplication::clipboard()->text();
+    TNumType type = c_Integer;
+    if (FSpecialCols->IsNumCol(col, type) && !PasteAllowedInNumCol(text, type)) {
+        return;
+    }
+    if (!TextPassesCellRules(*FSpecialCols, col, text)) {
+        return;
+    }
+    StringGrid->SetCells(col, row, text);
+    SetDataChanged(true);
+}
+
+void TFormBaseParent::DeleteBlankRowAndReselect(int ATargetRow) {
+    {
+        TStringGrid::TSuspendSelect suspend(StringGrid);
+        const int deleted = StringGrid->Row();
+        DeleteLine();
+        if (ATargetRow > deleted) {
+            --ATargetRow;
+        }
+        ATargetRow = std::clamp(ATargetRow, StringGrid->FixedRows(), StringGrid->RowCount() - 1);
+        StringGrid->SetRow(ATargetRow);
+    }
+    LoadExtraData(StringGrid->Row());
+    FireSelectCell();
+}

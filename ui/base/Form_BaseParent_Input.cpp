@@ -1,0 +1,397 @@
+// The grid form's keys and mouse on the grid, and its focus entering and leaving.
+#include "Form_BaseParent.h"
+
+#include "Unit_Dlg.h"
+#include "Unit_Errors.h"
+#include "Unit_GridHelpers.h"
+#include "Unit_Helpers.h"
+#include "Unit_ScreenHelpers.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QStyle>
+
+void TFormBaseParent::StringGridKeyDown(int& AKey, Qt::KeyboardModifiers AShift) {
+    const bool ctrl = AShift & Qt::ControlModifier;
+    const bool alt = AShift & Qt::AltModifier;
+    const int col = StringGrid->Col();
+    const int row = StringGrid->Row();
+    const bool editing = StringGridInEditMode();
+    if ((ctrl || alt) && AKey == Qt::Key_Down) {
+        if (FSpecialCols->IsComboCol(col)) {
+            ShowComboListBox(col, row);
+            AKey = 0;
+        } else if (FSpecialCols->IsSelectCol(col)) {
+            SetDrawFocusRectangle(true);
+            OpenSelectForm(col, row);
+            AKey = 0;
+        }
+        return;
+    }
+    if (ctrl) {
+        switch (AKey) {
+        case Qt::Key_C:
+            QApplication::clipboard()->setText(StringGrid->Cells(col, row));
+            AKey = 0;
+            break;
+        case Qt::Key_V:
+            PasteIntoCell();
+            AKey = 0;
+            break;
+        case Qt::Key_F:
+            ShowSearchPanel(true);
+            AKey = 0;
+            break;
+        case Qt::Key_F3:
+            if (PanelSearch->isVisible()) {
+                spdUpClick();
+                AKey = 0;
+            }
+            break;
+        default:
+            break;
+        }
+        return;
+    }
+    const bool editorOpen = StringGrid->EditorMode();
+    switch (AKey) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (FModal) {
+            accept();
+            AKey = 0;
+            return;
+        }
+        if (GridCellEditable(col, row)) {
+            TNumType type = c_Integer;
+            if (FSpecialCols->IsNumCol(col, type)) {
+                StringGrid->SetCells(col, row, StripLeadingZeros(StringGrid->Cells(col, row)));
+            }
+            int errCol = -1;
+            const TRCC rcc = RowIsValid(errCol);
+            if (rcc != RCC_Ok) {
+                ShowRowError(rcc, errCol);
+                AKey = 0;
+                FErrorState = true;
+                StringGrid->SetEditorMode(true);
+                return;
+            }
+            SetStringGridInEditMode(!editing);
+            if (StringGridInEditMode()) {
+                StringGrid->SetEditorMode(true);
+                StringGrid->SelectAll();
+                OneShotTimer->start();
+            }
+            AKey = 0;
+        } else {
+            SetStringGridInEditMode(false);
+            AKey = 0;
+        }
+        return;
+    case Qt::Key_Escape:
+        if (FModal) {
+            reject();
+            AKey = 0;
+            return;
+        }
+        if (editing) {
+            if (GridRowIsBlank(StringGrid, row)) {
+                spdbtn_DeleteClick();
+            } else if (GridCellEditable(col, row)) {
+                StringGrid->SetCells(col, row, FMemValue);
+                if (FPickUndo.Col == col && FPickUndo.Row == row) {
+                    StringGrid->SetCells(col + 1, row, FPickUndo.Name);
+                    SetDataChanged(FPickUndo.DataChanged);
+                    FPickUndo = {};
+                }
+            } else {
+                SetStringGridInEditMode(false);
+            }
+            AKey = 0;
+        }
+        return;
+    case Qt::Key_Tab:
+        if (col == StringGrid->ColCount() - 1 && GridRowIsBlank(StringGrid, row) &&
+            !(AShift & Qt::ShiftModifier)) {
+            AKey = 0;
+        }
+        break;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        if (editing && !GridCellEditable(col, row)) {
+            const int target = col + (AKey == Qt::Key_Left ? -1 : 1);
+            if (target >= StringGrid->FixedCols() && target < StringGrid->ColCount()) {
+                StringGrid->SetCol(target);
+            }
+            AKey = 0;
+        }
+        break;
+    case Qt::Key_Up:
+        if (editing) {
+            if (row == StringGrid->FixedRows()) {
+                StringGrid->SetEditorMode(true);
+                AKey = 0;
+                break;
+            }
+            const TRCC rcc = CheckRowCanChange(row - 1);
+            if (rcc != RCC_Ok) {
+                AKey = 0;
+                if (rcc == RCC_BlancoLineError) {
+                    DeleteBlankRowAndReselect(row - 1);
+                }
+            } else if (editorOpen) {
+                StringGrid->SelectAll();
+            }
+        }
+        break;
+    case Qt::Key_Down:
+        if (editing) {
+            const bool last = row == StringGrid->RowCount() - 1;
+            const TRCC rcc = CheckRowCanChange(row + 1);
+            if (rcc != RCC_Ok) {
+                AKey = 0;
+                if (rcc == RCC_BlancoLineError && !last) {
+                    DeleteBlankRowAndReselect(row + 1);
+                }
+            } else if (last) {
+                spdbtn_AddLineClick();
+                AKey = 0;
+            } else if (editorOpen) {
+                StringGrid->SelectAll();
+            }
+        }
+        break;
+    case Qt::Key_Delete:
+        if (editing && !editorOpen) {
+            StringGrid->SetCells(col, row, QString());
+        }
+        break;
+    case Qt::Key_F3:
+        if (PanelSearch->isVisible()) {
+            spdDownClick();
+            AKey = 0;
+        }
+        break;
+    default:
+        if (AKey >= Qt::Key_A && AKey <= Qt::Key_Z) {
+            if (FModal && FFormType == tSelectForm) {
+                QStringList keys;
+                for (int r = 0; r < StringGrid->RowCount(); ++r) {
+                    keys << StringGrid->Cells(StringGrid->FixedCols(), r);
+                }
+                const QChar letter(static_cast<char16_t>(AKey));
+                int found = FindNextStartingWith(letter, keys, row + 1);
+                if (found < StringGrid->FixedRows()) {
+                    found = FindNextStartingWith(letter, keys, StringGrid->FixedRows());
+                }
+                if (found >= StringGrid->FixedRows()) {
+                    GridScrollToRow(StringGrid, found);
+                }
+                AKey = 0;
+            } else if (editing && !GridCellEditable(col, row)) {
+                StringGrid->SetEditorMode(false);
+                OneShotTimer->start();
+                AKey = 0;
+            }
+        }
+        break;
+    }
+    if (AKey != 0 && !FDataChanged && StringGrid->EditorMode()) {
+        SetDataChanged(true);
+    }
+}
+
+void TFormBaseParent::StringGridKeyUp(int& AKey, Qt::KeyboardModifiers AShift) {
+    (void)AShift;
+    if ((AKey == Qt::Key_Up || AKey == Qt::Key_Down) && StringGridInEditMode()) {
+        // The editor keeps following the cell as long as edit mode lasts.
+        StringGrid->SetEditorMode(GridCellEditable(StringGrid->Col(), StringGrid->Row()));
+    }
+}
+
+void TFormBaseParent::StringGridKeyPress(QChar& AKey) {
+    const int col = StringGrid->Col();
+    if (FSpecialCols->IsReadOnlyCol(col) ||
+        (StringGridInEditMode() && !GridCellEditable(col, StringGrid->Row()))) {
+        AKey = QChar();
+    }
+}
+
+void TFormBaseParent::InplaceEditKeyFilter(QChar& AKey) {
+    if (!StringGridInEditMode() || AKey == QChar(8)) {
+        return;
+    }
+    const int col = StringGrid->Col();
+    QLineEdit* ed = StringGrid->InplaceEditor();
+    TNumType type = c_Integer;
+    TCharset refused;
+    if (FSpecialCols->IsNumCol(col, type)) {
+        const int selStart = ed->hasSelectedText() ? ed->selectionStart() : ed->cursorPosition();
+        NumKeyFilter(ed->text(), type, selStart, ed->selectedText().length(), AKey);
+    } else if (FSpecialCols->IsRestrictedCol(col, refused) && AKey.unicode() <= 255 &&
+               refused.test(AKey.unicode())) {
+        AKey = QChar();
+    }
+    int maxLength = 0;
+    if (!AKey.isNull() && FSpecialCols->IsMaxLengthCol(col, maxLength) && ed->text().length() >= maxLength) {
+        AKey = QChar();
+    }
+}
+
+// Mouse -------------------------------------------------------------------------
+
+void TFormBaseParent::StringGridMouseDown(Qt::MouseButton AButton, Qt::KeyboardModifiers AShift,
+                                          const QPoint& APos) {
+    (void)AShift;
+    int col = -1;
+    int row = -1;
+    StringGrid->MouseToCell(APos, col, row);
+    FDCCol = col;
+    FDCRow = row;
+    if (col < 0 || row < 0) {
+        return;
+    }
+    const int fixedRows = StringGrid->FixedRows();
+    const bool editing = StringGridInEditMode();
+    if (AButton == Qt::LeftButton && row == fixedRows - 1 && col >= StringGrid->FixedCols() && FCanSort) {
+        PrepareSort(col);
+    } else if (AButton == Qt::LeftButton && col < StringGrid->FixedCols() && row >= fixedRows) {
+        if (editing && GridCellValid(StringGrid->Col(), StringGrid->Row())) {
+            int errCol = -1;
+            const TRCC rcc = RowIsValid(errCol);
+            if (rcc == RCC_Ok) {
+                SetStringGridInEditMode(false);
+                StringGrid->SetRow(row);
+            } else if (rcc == RCC_BlancoLineError) {
+                if (DataRowCount() == 1) {
+                    SetStringGridInEditMode(false);
+                } else {
+                    DeleteBlankRowAndReselect(row);
+                    SetStringGridInEditMode(false);
+                }
+            }
+        } else if (!editing) {
+            StringGrid->SetCurrentCell(std::max(1, StringGrid->FixedCols()), row);
+        }
+    } else if (AButton == Qt::LeftButton && editing && row >= fixedRows && row != StringGrid->Row() &&
+               FRowChangeStatus == RCC_BlancoLineError) {
+        // The click was refused because the row being left is blank: drop that row and go.
+        const int targetCol = col;
+        DeleteBlankRowAndReselect(row);
+        TStringGrid::TSuspendSelect suspend(StringGrid);
+        StringGrid->SetCol(targetCol);
+        FRowChangeStatus = RCC_Ok;
+    }
+    if (StringGridInEditMode()) {
+        StringGrid->SetEditorMode(GridCellEditable(StringGrid->Col(), StringGrid->Row()));
+    }
+}
+
+void TFormBaseParent::StringGridMouseUp(Qt::MouseButton AButton, Qt::KeyboardModifiers AShift,
+                                        const QPoint& APos) {
+    (void)AShift;
+    int col = -1;
+    int row = -1;
+    StringGrid->MouseToCell(APos, col, row);
+    if (AButton == Qt::LeftButton) {
+        if (SpdBtnSort->isVisible() && row == StringGrid->FixedRows() - 1 && col >= StringGrid->FixedCols()) {
+            const TSortOrder order =
+                col == FSortCol && FSortOrder == soAscending ? soDescending : soAscending;
+            FSortOrder = order;
+            ImageSort->setPixmap(
+                style()
+                    ->standardIcon(order == soAscending ? QStyle::SP_ArrowUp : QStyle::SP_ArrowDown)
+                    .pixmap(16, 16));
+            try {
+                SortGridCol(FSortCol, order);
+            } catch (const EMervaloError& e) {
+                ShowDlg(QString(), QString(), e.Message(), mtError, Btn(mbClose));
+            }
+        }
+        SpdBtnSort->hide();
+        CheckColumnResize();
+    } else if (AButton == Qt::RightButton && !StringGridInEditMode() && col >= StringGrid->FixedCols() &&
+               row >= StringGrid->FixedRows()) {
+        StringGrid->SetRow(row);
+        Popup_Edit->setVisible(!StringGrid->Cells(FGridIDCol, row).trimmed().isEmpty() &&
+                               GridCellEditable(col, row) && (FFixedGridOptions & goEditing));
+        popupMenu_Edit->popup(StringGrid->mapToGlobal(APos));
+    }
+}
+
+void TFormBaseParent::Popup_EditClick() {
+    if (!GridCellEditable(FDCCol, FDCRow)) {
+        return;
+    }
+    StringGrid->SetCurrentCell(FDCCol, FDCRow);
+    SetStringGridInEditMode(true);
+    StringGrid->SetEditorMode(true);
+}
+
+void TFormBaseParent::StringGridDblClick() {
+    if (FModal) {
+        accept();
+        return;
+    }
+    const int col = FDCCol;
+    const int row = FDCRow;
+    if (StringGridInEditMode() || row < StringGrid->FixedRows() || col < StringGrid->FixedCols()) {
+        return;
+    }
+    if (!StringGrid->Cells(FGridIDCol, row).trimmed().isEmpty() && GridCellEditable(col, row)) {
+        SetStringGridInEditMode(true);
+        StringGrid->SetCurrentCell(col, row);
+        StringGrid->SetEditorMode(true);
+    }
+}
+
+void TFormBaseParent::StringGridEnter() {
+    if (StringGrid->Col() != FCol || StringGrid->Row() != FRow) {
+        FMemValue = StringGrid->Cells(StringGrid->Col(), StringGrid->Row());
+        FPickUndo = {};
+    }
+}
+
+void TFormBaseParent::RefocusGrid() {
+    QTimer::singleShot(0, this, [self = QPointer<TFormBaseParent>(this)] {
+        if (self) {
+            self->StringGrid->setFocus();
+            self->StringGrid->SetEditorMode(true);
+        }
+    });
+}
+
+void TFormBaseParent::StringGridExit() {
+    if (FClosing || FListBoxOpen || edSelection->hasFocus() || !StringGridInEditMode()) {
+        return;
+    }
+    FStringGridCanExit = GridCellValid(StringGrid->Col(), StringGrid->Row());
+    if (!FStringGridCanExit) {
+        RefocusGrid();
+        return;
+    }
+    int errCol = -1;
+    const TRCC rcc = RowIsValid(errCol);
+    if (rcc == RCC_Ok) {
+        SetStringGridInEditMode(false);
+    } else if (rcc == RCC_BlancoLineError) {
+        if (DataRowCount() == 1) {
+            SetStringGridInEditMode(false);
+        } else {
+            {
+                TStringGrid::TSuspendSelect suspend(StringGrid);
+                DeleteLine();
+                SetStringGridInEditMode(false);
+            }
+            LoadExtraData(StringGrid->Row());
+            FireSelectCell();
+        }
+    } else {
+        RefocusGrid();
+        GenerateRCCErrMessage(rcc, errCol);
+    }
+}
