@@ -327,8 +327,8 @@ void TFormMain::SetStatusText(int APanel, const QString& AText) {
     if (APanel >= 0 && APanel < static_cast<int>(FPanels.size())) {
         FPanels[APanel]->setText(AText);
         // A text wider than its panel gets its room at once, not at the next resize.
-        if (APanel > 0 && QFontMetrics(FPanels[APanel]->font()).horizontalAdvance(AText) + 16 >
-                              FPanels[APanel]->width()) {
+        if (APanel > 0 &&
+            QFontMetrics(FPanels[APanel]->font()).horizontalAdvance(AText) + 16 > FPanels[APanel]->width()) {
             LayoutStatusBar();
         }
     }
@@ -536,13 +536,14 @@ bool TFormMain::TakeOverForeignDataLock() {
         QStringLiteral("De gegevens in ") + QDir::toNativeSeparators(FConfig->DBFolder()) +
         QStringLiteral(" zijn in gebruik door Mervalo op de computer ") + computer +
         QStringLiteral(" sinds ") + holder->Taken.toString(QStringLiteral("dd/MM/yyyy HH:mm")) +
-        QStringLiteral(".\n\nDraait Mervalo daar niet meer (bijvoorbeeld na een crash of een stroomonderbreking), "
-                       "dan kunt u de vergrendeling overnemen. Kijk dat eerst na op ") +
+        QStringLiteral(
+            ".\n\nDraait Mervalo daar niet meer (bijvoorbeeld na een crash of een stroomonderbreking), "
+            "dan kunt u de vergrendeling overnemen. Kijk dat eerst na op ") +
         computer +
         QStringLiteral(": twee kopieën die tegelijk in dezelfde gegevens schrijven, beschadigen ze.\n\n"
                        "Vergrendeling overnemen?");
-    if (ShowDlg(QStringLiteral("Mervalo"), QStringLiteral("Gegevens vergrendeld door een andere computer"), text,
-                mtConfirmation, Buttons(mbYes, mbNo)) != mrYes) {
+    if (ShowDlg(QStringLiteral("Mervalo"), QStringLiteral("Gegevens vergrendeld door een andere computer"),
+                text, mtConfirmation, Buttons(mbYes, mbNo)) != mrYes) {
         return false;
     }
     return FServices->TakeOverDataLock();
@@ -577,10 +578,11 @@ void TFormMain::FormShow() {
                 QStringLiteral("Excel kan niet worden gestart. De applicatie wordt beëindigd."), mtError,
                 Buttons(mbOK));
     } else if (!FStartupFailure.isEmpty()) {
-        ShowDlg(FStartupFailureTitle.startsWith(QStringLiteral("Mervalo")) ? QStringLiteral("Mervalo")
-                                                                          : QStringLiteral("DataBase Check Failed"),
-                FStartupFailureTitle,
-                FStartupFailure + QStringLiteral("\nDe applicatie wordt beëindigd."), mtError, Buttons(mbOK));
+        ShowDlg(FStartupFailureTitle.startsWith(QStringLiteral("Mervalo"))
+                    ? QStringLiteral("Mervalo")
+                    : QStringLiteral("DataBase Check Failed"),
+                FStartupFailureTitle, FStartupFailure + QStringLiteral("\nDe applicatie wordt beëindigd."),
+                mtError, Buttons(mbOK));
     } else {
         ShowDlg(QStringLiteral("DataBase Check Failed"), QStringLiteral("Installatie correct verlopen?"),
                 QStringLiteral("Database kan niet worden geopend. De applicatie wordt beëindigd."), mtError,
@@ -634,7 +636,6 @@ void TFormMain::WMActivateInstance() {
 bool TFormMain::HasPendingChanges() {
     return !SaveOptions().IsEmpty() || FServices->HasModifiedWorkbooks();
 }
-
 
 bool TFormMain::FormCloseQuery() {
     if (FCurrentForm && !FCurrentForm->close()) {
@@ -853,7 +854,8 @@ void TFormMain::LoadDataActiveBoekjaar(TBoekjaar* APrevBoekjaar, bool /*ANewVME*
             const TErrorBoxCounter errors;
             FServices->LoadTable(table);
             if (errors.Count() > 0) {
-                throw EReportedError(QStringLiteral("Loading ") + YearTableName(table) + QStringLiteral(" stopped"));
+                throw EReportedError(QStringLiteral("Loading ") + YearTableName(table) +
+                                     QStringLiteral(" stopped"));
             }
         }
         if (table == TYearTable::Rubrieken || table == TYearTable::Kavels) {
@@ -1021,7 +1023,8 @@ void TFormMain::BitBtn_VerwijderenClick(TFormVMEList& APicker) {
         return;
     }
     const QString naam = VMEList().VME(index)->Naam();
-    if (MessageDlg(QStringLiteral("Bent u zeker dat u ") + naam.toUpper() + QStringLiteral(" wil verwijderen?"),
+    if (MessageDlg(QStringLiteral("Bent u zeker dat u ") + naam.toUpper() +
+                       QStringLiteral(" wil verwijderen?"),
                    mtConfirmation, Buttons(mbOK, mbCancel)) != mrOk) {
         return;
     }
@@ -1260,11 +1263,11 @@ void TFormMain::PlaceSummary() {
     lblVME->setWordWrap(true);
     const int nameWidth =
         std::min(QFontMetrics(lblVME->font()).horizontalAdvance(lblVME->text()) + 8, nameRoom);
-    const int nameLeft = std::clamp((FClient->width() - nameWidth) / 2, nameMin, nameMin + nameRoom - nameWidth);
-    const int topHeight = std::max(FTopPanel->sizeHint().height(),
-                                   (lblVME->text().isEmpty() ? lblVME->sizeHint().height()
-                                                             : lblVME->heightForWidth(nameWidth)) +
-                                       12);
+    const int nameLeft =
+        std::clamp((FClient->width() - nameWidth) / 2, nameMin, nameMin + nameRoom - nameWidth);
+    const int topHeight = std::max(
+        FTopPanel->sizeHint().height(),
+        (lblVME->text().isEmpty() ? lblVME->sizeHint().height() : lblVME->heightForWidth(nameWidth)) + 12);
     FTopPanel->setGeometry(0, 0, FClient->width(), topHeight);
     lblVME->setGeometry(nameLeft, 0, nameWidth, topHeight);
     int y = topHeight + 2 * line;
@@ -1279,7 +1282,8 @@ void TFormMain::PlaceSummary() {
     const int noticeLeft = notice->isHidden() ? FClient->width() : FClient->width() - notice->width() - left;
     const int nameRight = std::max(left + 80, noticeLeft - 3 * space);
     name->setWordWrap(true);
-    const int nameTextWidth = std::min(QFontMetrics(name->font()).horizontalAdvance(name->text()) + 4, nameRight - left);
+    const int nameTextWidth =
+        std::min(QFontMetrics(name->font()).horizontalAdvance(name->text()) + 4, nameRight - left);
     name->resize(nameTextWidth, name->text().isEmpty() ? line : name->heightForWidth(nameTextWidth));
     name->move(left, y);
     const int extra = std::max(0, name->height() - line);

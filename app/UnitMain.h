@@ -1,8 +1,8 @@
 #pragma once
 #include "Unit_BankUI.h"
-#include "Unit_MainServices.h"
 #include "Unit_DataFolderMove.h"
 #include "Unit_MainMenu.h"
+#include "Unit_MainServices.h"
 #include "Unit_MainTexts.h"
 #include "Unit_MainWindowHooks.h"
 #include "Unit_ProgramContext.h"
@@ -150,8 +150,7 @@ public:
     // year. nullptr when the docked form refused to close.
     template <class TForm, class TSetup>
     TForm* DockForm(const QString& AStatus, bool AEditableRule, TSetup ASetup);
-    template <class TForm>
-    TForm* DockForm(const QString& AStatus, bool AEditableRule = false) {
+    template <class TForm> TForm* DockForm(const QString& AStatus, bool AEditableRule = false) {
         return DockForm<TForm>(AStatus, AEditableRule, [](TForm&) {});
     }
     // A register form docked now may be edited: the active year is not provisionally closed.
@@ -350,7 +349,7 @@ TForm* TFormMain::DockForm(const QString& AStatus, bool AEditableRule, TSetup AS
         return nullptr;
     }
     std::unique_ptr<TForm> form = std::make_unique<TForm>(this);
-    if constexpr (requires(TForm& AForm) { AForm.SetFormEditable(true); }) {
+    if constexpr (requires(TForm & AForm) { AForm.SetFormEditable(true); }) {
         if (AEditableRule) {
             form->SetFormEditable(FormEditableRule());
         }

@@ -12,8 +12,7 @@
 #include "Unit_RekeningList.h"
 
 namespace {
-template <class TDialog>
-void PreparePicker(TFormMain& AMain, TDialog& ADialog) {
+template <class TDialog> void PreparePicker(TFormMain& AMain, TDialog& ADialog) {
     ADialog.PickParty = AMain.BankUI.PickParty ? AMain.BankUI.PickParty
                                                : [&AMain](TCharacter AKind, const QString& ACurrent) {
                                                      return PickPartyFromList(&AMain, AKind, ACurrent);
@@ -21,7 +20,7 @@ void PreparePicker(TFormMain& AMain, TDialog& ADialog) {
 }
 
 TCharacter PartyKindOf(TOverzichtKind AKind) {
-    return AKind == TOverzichtKind::Eigenaars ? tpEigenaar
+    return AKind == TOverzichtKind::Eigenaars      ? tpEigenaar
            : AKind == TOverzichtKind::Leveranciers ? tpLeverancier
                                                    : tpGrootBoekRekening;
 }
@@ -32,7 +31,8 @@ void TFormMain::WireBetalingsOverzicht(TFormBetalingsOverzicht& AForm) {
     TBetalingsLijnPopup& popup = *AForm.LinePopup;
     popup.RunDialog = [this](QDialog& ADialog) { return RunDialog(ADialog); };
     popup.PickParty = [this](TCharacter AKind, const QString& ACurrent) {
-        return BankUI.PickParty ? BankUI.PickParty(AKind, ACurrent) : PickPartyFromList(this, AKind, ACurrent);
+        return BankUI.PickParty ? BankUI.PickParty(AKind, ACurrent)
+                                : PickPartyFromList(this, AKind, ACurrent);
     };
     popup.Verdeel = [this](Currency ABedrag) -> std::optional<TVerdelingResult> {
         TFormVerdeling dialog(this);
@@ -61,8 +61,9 @@ void TFormMain::mnu_DVClick() {
     if (overview) {
         // Any other view than the owners' keeps the supplier kind.
         dialog.SetTegenpartij(overview->Kind() == TOverzichtKind::Eigenaars ? tpEigenaar : tpLeverancier);
-        dialog.SetID(overview->Kind() == TOverzichtKind::Eigenaars ? overview->SelectedID()
-                                                                 : Leveranciers().GetID(overview->SelectedID()));
+        dialog.SetID(overview->Kind() == TOverzichtKind::Eigenaars
+                         ? overview->SelectedID()
+                         : Leveranciers().GetID(overview->SelectedID()));
     }
     if (RunDialog(dialog) != QDialog::Accepted) {
         return;
@@ -74,7 +75,9 @@ void TFormMain::mnu_DVClick() {
     ShowDataActiveBoekjaarOnMainWindow(ActiveVME());
 }
 
-void TFormMain::InterneOverboeking1Click() { InterneOverboekingVan(nullptr); }
+void TFormMain::InterneOverboeking1Click() {
+    InterneOverboekingVan(nullptr);
+}
 
 void TFormMain::InterneOverboekingVan(const std::function<void(TFormInterneOverboeking&)>& ASource) {
     if (!ActiveBoekjaar()) {

@@ -18,18 +18,17 @@ void TFormMain::GlobaleKostenrekening1Click() {
         return;
     }
     KostKlassen().CalculateGlobalKost();
-    DockForm<TFormGlobaleKostenrekening>(
-        status, false, [this](TFormGlobaleKostenrekening& AForm) {
-            TFormGlobaleKostenrekening::TActions Actions;
-            Actions.YearFolder = [this] {
-                auto Sources = Services().CreateDocumentSources();
-                return Sources ? Sources->YearFolder() : QString();
-            };
-            Actions.Generate = [this] { GenerateGlobaleKostenRekening(); };
-            Actions.OpenFile = [this](const QString& AFile) { Services().OpenWithDefaultApplication(AFile); };
-            Actions.ShowStatus = [this](const QString& AText) { SetStatusText(0, AText); };
-            AForm.SetActions(std::move(Actions));
-        });
+    DockForm<TFormGlobaleKostenrekening>(status, false, [this](TFormGlobaleKostenrekening& AForm) {
+        TFormGlobaleKostenrekening::TActions Actions;
+        Actions.YearFolder = [this] {
+            auto Sources = Services().CreateDocumentSources();
+            return Sources ? Sources->YearFolder() : QString();
+        };
+        Actions.Generate = [this] { GenerateGlobaleKostenRekening(); };
+        Actions.OpenFile = [this](const QString& AFile) { Services().OpenWithDefaultApplication(AFile); };
+        Actions.ShowStatus = [this](const QString& AText) { SetStatusText(0, AText); };
+        AForm.SetActions(std::move(Actions));
+    });
 }
 
 void TFormMain::GenerateGlobaleKostenRekening() {

@@ -1,8 +1,8 @@
 // The main window's commands of the purchase side: entering bookings, the invoice list
 // and the relocation of the invoices' documents.
 #include "Form_Eigenaars.h"
-#include "Form_FactuurIngave.h"
 #include "Form_Facturen.h"
+#include "Form_FactuurIngave.h"
 #include "Form_Leveranciers.h"
 #include "Form_UpdateFactuurLocatie.h"
 #include "UnitMain.h"

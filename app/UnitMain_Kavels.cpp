@@ -1,7 +1,7 @@
 // The main window's commands of the building: lots, lot types, cost classes and the
 // cost per lot.
-#include "Form_KavelKost.h"
 #include "Form_Eigenaars.h"
+#include "Form_KavelKost.h"
 #include "Form_Kavels.h"
 #include "Form_KostKlassen.h"
 #include "Form_Rubrieken.h"

@@ -2,9 +2,9 @@
 #include "Form_Eigenaars.h"
 #include "Form_SendMail.h"
 #include "UnitMain.h"
+#include "Unit_Eigenaars.h"
 #include "Unit_MainServices.h"
 #include "Unit_MessageService.h"
-#include "Unit_Eigenaars.h"
 #include "Unit_VME.h"
 
 void TFormMain::S1Click() {

@@ -3,11 +3,11 @@
 #include "Form_Afrekening.h"
 #include "Form_SendMail.h"
 #include "UnitMain.h"
-#include "Unit_Eigenaars.h"
-#include "Unit_IndySecureMailClient.h"
 #include "Unit_AfrekeningMailing.h"
 #include "Unit_Config.h"
 #include "Unit_DocumentToolkit.h"
+#include "Unit_Eigenaars.h"
+#include "Unit_IndySecureMailClient.h"
 #include "Unit_MailBody.h"
 #include "Unit_MainServices.h"
 #include "Unit_VME.h"
@@ -16,7 +16,8 @@ namespace {
 
 class TMainMailSurroundings : public TAfrekeningMailSurroundings {
 public:
-    TMainMailSurroundings(TFormMain& AMain, QWidget* ADialogOwner) : FMain(AMain), FDialogOwner(ADialogOwner) {}
+    TMainMailSurroundings(TFormMain& AMain, QWidget* ADialogOwner)
+        : FMain(AMain), FDialogOwner(ADialogOwner) {}
     const TConfig& Config() const override { return *FMain.Config(); }
     QString YearFolder() const override {
         auto sources = FMain.Services().CreateDocumentSources();
@@ -24,7 +25,8 @@ public:
     }
     QString TemplateFile() const override { return FMain.Config()->GetFileLocation(cMailBodyTemplate); }
     int ReviewMail(const TAfrekeningMail& AMail, const QString& ATitel, int APosition, int ACount) override {
-        TFormSendMail dialog(FDialogOwner, Config(), FMain.ActiveVME() ? FMain.ActiveVME()->Naam() : QString());
+        TFormSendMail dialog(FDialogOwner, Config(),
+                             FMain.ActiveVME() ? FMain.ActiveVME()->Naam() : QString());
         FillReviewDialog(dialog, AMail, ATitel, APosition, ACount);
         dialog.SetTrustStore(FMain.Services().MailTrustStore());
         dialog.SetOwnerPicker([this, &dialog] { return FMain.PickOwnerMailAddress(&dialog); });
@@ -45,18 +47,21 @@ private:
     QWidget* FDialogOwner;
 };
 
-}  // namespace
+} // namespace
 
 void TFormMain::Afrekening1Click() {
-    DockForm<TFormAfrekening>(QStringLiteral("Ophalen gegevens afrekening..."), false, [this](TFormAfrekening& AForm) {
-        AForm.SetFormEditable(!ActiveBoekjaar() || !ActiveBoekjaar()->DefinitieveAfsluiting());
-        TFormAfrekening::TActions actions;
-        actions.GenerateGlobal = [this] { GenerateGlobaleKostenRekening(); };
-        actions.GenerateOne = [this](const QString& AID) { return AfrekeningEigenaarAanmaken(Eigenaars().Owner(AID)); };
-        actions.GenerateAll = [this] { return AfrekeningenAlleAanmaken(); };
-        actions.OpenFile = [this](const QString& AFile) { Services().OpenWithDefaultApplication(AFile); };
-        actions.ShowOwner = [this](const TEigenaar* AOwner) { ShowQuotiteitInStatusBar(AOwner, true); };
-        actions.Mail = std::make_shared<TMainMailSurroundings>(*this, &AForm);
-        AForm.SetActions(std::move(actions));
-    });
+    DockForm<TFormAfrekening>(
+        QStringLiteral("Ophalen gegevens afrekening..."), false, [this](TFormAfrekening& AForm) {
+            AForm.SetFormEditable(!ActiveBoekjaar() || !ActiveBoekjaar()->DefinitieveAfsluiting());
+            TFormAfrekening::TActions actions;
+            actions.GenerateGlobal = [this] { GenerateGlobaleKostenRekening(); };
+            actions.GenerateOne = [this](const QString& AID) {
+                return AfrekeningEigenaarAanmaken(Eigenaars().Owner(AID));
+            };
+            actions.GenerateAll = [this] { return AfrekeningenAlleAanmaken(); };
+            actions.OpenFile = [this](const QString& AFile) { Services().OpenWithDefaultApplication(AFile); };
+            actions.ShowOwner = [this](const TEigenaar* AOwner) { ShowQuotiteitInStatusBar(AOwner, true); };
+            actions.Mail = std::make_shared<TMainMailSurroundings>(*this, &AForm);
+            AForm.SetActions(std::move(actions));
+        });
 }

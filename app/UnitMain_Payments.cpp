@@ -70,7 +70,8 @@ void TFormMain::mnu_UpdatebetalingsoverzichtClick() {
         form->UpdateBalans();
     }
     // Assigning may have given owners new filter words or main accounts.
-    if (auto* owners = qobject_cast<TFormEigenaars*>(CurrentForm()); owners && SaveOptions().Contains(soEigenaars)) {
+    if (auto* owners = qobject_cast<TFormEigenaars*>(CurrentForm());
+        owners && SaveOptions().Contains(soEigenaars)) {
         owners->UpdateStringGrid(0);
     }
     UpdateOpvragingen(*this);
@@ -95,7 +96,9 @@ void DockBetalingsOverzicht(TFormMain& AMain, TOverzichtKind AKind) {
         AMain.MenuAction(QStringLiteral("mnu_UpdatebetalingsoverzichtClick"))->trigger();
     };
     form->SetFormEditable(!AMain.ActiveBoekjaar()->DefinitieveAfsluiting());
-    form->OnShowEigenaar = [&AMain](const TEigenaar* AOwner) { AMain.ShowQuotiteitInStatusBar(AOwner, true); };
+    form->OnShowEigenaar = [&AMain](const TEigenaar* AOwner) {
+        AMain.ShowQuotiteitInStatusBar(AOwner, true);
+    };
     // The transfer starts from the selected party with its balance as the amount.
     form->OnInterneOverboeking = [&AMain, form] {
         const TCharacter kind = form->Kind() == TOverzichtKind::Eigenaars      ? tpEigenaar

@@ -85,7 +85,9 @@ public:
         ::GenerateEindAfrekening(Run(), AVerkoperID, AVerkoopLot);
     }
     // The carry-over into the next year is the year cycle's, behind the program's services.
-    std::optional<QStringList> EigenaarsNextBoekjaar() override { return FMain.Services().EigenaarsNextBoekjaar(); }
+    std::optional<QStringList> EigenaarsNextBoekjaar() override {
+        return FMain.Services().EigenaarsNextBoekjaar();
+    }
     void TransferAfrekeningToLastBoekjaar(TEigenaar& AEigenaar) override {
         FMain.Services().TransferAfrekeningToLastBoekjaar(AEigenaar);
     }
@@ -164,19 +166,20 @@ void TFormMain::IndividueleKostenrekening1Click() {
     if (!CloseAndCalculateKosten(Status)) {
         return;
     }
-    DockForm<TFormIndividueleKostenRekening>(
-        Status, false, [this](TFormIndividueleKostenRekening& AForm) {
-            TFormIndividueleKostenRekening::TActions Actions;
-            Actions.YearFolder = [this] {
-                auto Sources = Services().CreateDocumentSources();
-                return Sources ? Sources->YearFolder() : QString();
-            };
-            Actions.AfrekeningEigenaar = [this](TEigenaar* AEigenaar) { return AfrekeningEigenaarAanmaken(AEigenaar); };
-            Actions.AfrekeningenAlle = [this] { return AfrekeningenAlleAanmaken(); };
-            Actions.OpenFile = [this](const QString& AFile) { Services().OpenWithDefaultApplication(AFile); };
-            Actions.ShowStatus = [this](const QString& AText) { SetStatusText(0, AText); };
-            AForm.SetActions(std::move(Actions));
-        });
+    DockForm<TFormIndividueleKostenRekening>(Status, false, [this](TFormIndividueleKostenRekening& AForm) {
+        TFormIndividueleKostenRekening::TActions Actions;
+        Actions.YearFolder = [this] {
+            auto Sources = Services().CreateDocumentSources();
+            return Sources ? Sources->YearFolder() : QString();
+        };
+        Actions.AfrekeningEigenaar = [this](TEigenaar* AEigenaar) {
+            return AfrekeningEigenaarAanmaken(AEigenaar);
+        };
+        Actions.AfrekeningenAlle = [this] { return AfrekeningenAlleAanmaken(); };
+        Actions.OpenFile = [this](const QString& AFile) { Services().OpenWithDefaultApplication(AFile); };
+        Actions.ShowStatus = [this](const QString& AText) { SetStatusText(0, AText); };
+        AForm.SetActions(std::move(Actions));
+    });
 }
 
 void TFormMain::KostperEigenaar1Click() {
@@ -199,20 +202,22 @@ void TFormMain::Balansrekening1Click() {
             if (!Sources) return QString();
             TMainDocumentHooks Hooks(*this);
             TMainRunHost Progress(*this);
-            Progress.OpenProgress({QStringLiteral("Opmaken Balansrekening..."), QStringLiteral("Balansrekening"),
-                                   AList.Count() + 7, 1, false});
+            Progress.OpenProgress({QStringLiteral("Opmaken Balansrekening..."),
+                                   QStringLiteral("Balansrekening"), AList.Count() + 7, 1, false});
             Progress.DialogInfo(QString());
             SetStatusText(0, QStringLiteral("Aanmaken Balansrekening..."));
             WordApplication Word;
             TDocumentRun Run{*this, *Sources, Hooks, Word};
-            const QString Pdf = WriteBalansRekening(Run, AList, Sources->TemplateFile(cBalansrekeningTemplate), ABase,
-                                                    cProgramVersion + QStringLiteral(" (") + cProgramReleaseDate +
-                                                        QLatin1Char(')'));
+            const QString Pdf = WriteBalansRekening(
+                Run, AList, Sources->TemplateFile(cBalansrekeningTemplate), ABase,
+                cProgramVersion + QStringLiteral(" (") + cProgramReleaseDate + QLatin1Char(')'));
             SetStatusText(0, QString());
             return Pdf;
         };
         Actions.OpenFile = [this](const QString& AFile) { Services().OpenWithDefaultApplication(AFile); };
-        Actions.OpenFolder = [this](const QString& AFolder) { Services().OpenWithDefaultApplication(AFolder); };
+        Actions.OpenFolder = [this](const QString& AFolder) {
+            Services().OpenWithDefaultApplication(AFolder);
+        };
         AForm.SetActions(std::move(Actions));
     });
 }

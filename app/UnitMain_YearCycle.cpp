@@ -29,9 +29,12 @@ void TFormMain::mnu_NieuwBoekjaarClick() {
         explicit TWindowAfsluiting(TFormMain& AForm) : F(AForm) {}
 
         QString YearFolder(const QString& AVMENaam, TDate AOVR, TDate AAFS) const {
-            return TDataFolders(*F.FConfig).VMEFolder(AVMENaam) + QLatin1Char('/') + BoekjaarFolderName(AOVR, AAFS);
+            return TDataFolders(*F.FConfig).VMEFolder(AVMENaam) + QLatin1Char('/') +
+                   BoekjaarFolderName(AOVR, AAFS);
         }
-        QString VMEFolder(const QString& AVMENaam) override { return TDataFolders(*F.FConfig).VMEFolder(AVMENaam); }
+        QString VMEFolder(const QString& AVMENaam) override {
+            return TDataFolders(*F.FConfig).VMEFolder(AVMENaam);
+        }
         bool AskNieuwePeriode(const QString& AVMENaam, TNieuwePeriode& APeriode) override {
             TFormAfsluitingBoekjaar dialog(&F);
             dialog.SetVMENaam(AVMENaam);
@@ -79,7 +82,8 @@ void TFormMain::mnu_NieuwBoekjaarClick() {
             // A folder of that name may hold another attempt's data: it is never touched.
             const QString folder = YearFolder(AVMENaam, AOVR, AAFS);
             if (QFileInfo::exists(folder)) {
-                ShowDlg(QStringLiteral("Voorlopige Afsluiting"), QStringLiteral("Het nieuwe boekjaar bestaat al."),
+                ShowDlg(QStringLiteral("Voorlopige Afsluiting"),
+                        QStringLiteral("Het nieuwe boekjaar bestaat al."),
                         QStringLiteral("De map ") + folder +
                             QStringLiteral(" bestaat al. Verplaats of verwijder ze eerst."),
                         mtError, Buttons(mbOK));
@@ -141,7 +145,8 @@ void TFormMain::mnu_BoekjaarAanpassenClick() {
     struct TWindowAanpassing : TAanpassingHooks {
         TFormMain& F;
         explicit TWindowAanpassing(TFormMain& AForm) : F(AForm) {}
-        bool AskPeriode(TDate& AOVR, TDate& AAFS, bool AStartChangeable, TDate AMaxStart, TDate AMinEnd) override {
+        bool AskPeriode(TDate& AOVR, TDate& AAFS, bool AStartChangeable, TDate AMaxStart,
+                        TDate AMinEnd) override {
             TFormAanpassingBoekjaar dialog(&F);
             dialog.Setup(AOVR, AAFS, AStartChangeable, AMaxStart, AMinEnd);
             if (F.RunDialog(dialog) != QDialog::Accepted) {
@@ -153,7 +158,9 @@ void TFormMain::mnu_BoekjaarAanpassenClick() {
         }
         bool HasPendingChanges() override { return F.HasPendingChanges(); }
         void SaveAll() override { F.FServices->SaveAll(false, QString(), true); }
-        QString VMEFolder(const QString& AVMENaam) override { return TDataFolders(*F.FConfig).VMEFolder(AVMENaam); }
+        QString VMEFolder(const QString& AVMENaam) override {
+            return TDataFolders(*F.FConfig).VMEFolder(AVMENaam);
+        }
         void CloseYearWorkBooks() override { F.FServices->CloseBoekjaarSlot(0); }
         void OpenYearWorkBooks() override { F.FServices->OpenBoekjaarWorkBooks(0); }
         void BoekjarenChanged() override {

@@ -42,8 +42,8 @@ bool LoadDutchQtTranslation() {
     // Owned by the application, so it lives exactly as long as the texts are used.
     auto* translator = new QTranslator(application);
     translator->setObjectName(name);
-    if (!translator->load(QLocale(QLocale::Dutch, QLocale::Belgium), QStringLiteral("qtbase"), QStringLiteral("_"),
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    if (!translator->load(QLocale(QLocale::Dutch, QLocale::Belgium), QStringLiteral("qtbase"),
+                          QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         delete translator;
         return false;
     }

@@ -1,6 +1,6 @@
 #pragma once
-#include "Unit_DocumentToolkit.h"
 #include "UnitConstants.h"
+#include "Unit_DocumentToolkit.h"
 
 #include "Unit_Countries.h"
 #include "Unit_DateTime.h"

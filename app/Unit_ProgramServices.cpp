@@ -3,14 +3,13 @@
 #include "Form_BaseParent.h"
 #include "Form_GeneralDlg.h"
 #include "UnitMain.h"
-#include "Unit_Dlg.h"
-#include "Unit_DocumentSources.h"
 #include "Unit_BetalingsOverzichtDB.h"
 #include "Unit_BoekjarenRows.h"
 #include "Unit_Config.h"
 #include "Unit_ConfigHost.h"
 #include "Unit_DataFolders.h"
 #include "Unit_Dlg.h"
+#include "Unit_DocumentSources.h"
 #include "Unit_Eigenaars.h"
 #include "Unit_Errors.h"
 #include "Unit_ExcelAutomation.h"
@@ -27,8 +26,6 @@
 #include "Unit_MainWindowHooks.h"
 #include "Unit_Overdracht.h"
 #include "Unit_OverdrachtData.h"
-#include "Unit_VoorlopigeAfsluiting.h"
-#include "Unit_VMEFolders.h"
 #include "Unit_ProgramContext.h"
 #include "Unit_RekeningList.h"
 #include "Unit_RekeningOverzichtDB.h"
@@ -36,16 +33,18 @@
 #include "Unit_SaveAll.h"
 #include "Unit_SingleInstance.h"
 #include "Unit_VME.h"
+#include "Unit_VMEFolders.h"
 #include "Unit_VMEListDB.h"
+#include "Unit_VoorlopigeAfsluiting.h"
 #include "Unit_WorkBooks.h"
 #include "Unit_YearLoad.h"
 #include "Unit_YearTables.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
-#include <QUrl>
 #include <QLabel>
 #include <QProgressBar>
+#include <QUrl>
 
 struct TProgramServices::TExcelHolder {
     std::unique_ptr<ExcelApplication> Excel;
@@ -200,18 +199,20 @@ void TProgramServices::LoadReminders(const TVME& AVME) {
     // cannot be read (or a name that is no folder) is reported and left as it is.
     try {
         const QString folder = FConfig ? CheckedSubFolder(FConfig->DBFolder(), AVME.Naam()) : QString();
-        FReminders->LoadDataFromFile(folder.isEmpty() ? QString() : folder + QStringLiteral("/Reminders.txt"));
+        FReminders->LoadDataFromFile(folder.isEmpty() ? QString()
+                                                      : folder + QStringLiteral("/Reminders.txt"));
     } catch (const EMervaloError& error) {
         ShowDlg(QString(), QString(), error.Message(), mtWarning, Btn(mbOK));
         return;
     }
     if (const qsizetype damaged = FReminders->DamagedRecords().size(); damaged > 0) {
-        ShowDlg(QString(), QStringLiteral("Herinneringen"),
-                QString::number(damaged) +
-                    QStringLiteral(" herinnering(en) in %1 konden niet worden gelezen; ze blijven ongewijzigd in "
-                                   "het bestand staan.")
-                        .arg(FReminders->FileName()),
-                mtWarning, Btn(mbOK));
+        ShowDlg(
+            QString(), QStringLiteral("Herinneringen"),
+            QString::number(damaged) +
+                QStringLiteral(" herinnering(en) in %1 konden niet worden gelezen; ze blijven ongewijzigd in "
+                               "het bestand staan.")
+                    .arg(FReminders->FileName()),
+            mtWarning, Btn(mbOK));
     }
 }
 
@@ -326,7 +327,9 @@ void TProgramServices::SaveAll(bool AFullDB, const QString& AHeader, bool AClose
             transfers.CarryRekening(ARekening);
         }
     };
-    writers.OnAfterFacturen = [&transfers](TBoekjaar&) { transfers.TransferOverdrachtFacturenToLastBoekjaar(); };
+    writers.OnAfterFacturen = [&transfers](TBoekjaar&) {
+        transfers.TransferOverdrachtFacturenToLastBoekjaar();
+    };
     TSlotSaving saving(*FSlots);
     TSaveAll save(*FContext, TSaveAllParts{ui, writers, saving, &transfers});
     save.SaveAll(AFullDB, AHeader.isEmpty() ? QStringLiteral("Data Bewaren") : AHeader, ACloseDialog);

@@ -2,9 +2,9 @@
 
 #include "Unit_BetalingsLijnPopup.h"
 #include "Unit_Dlg.h"
+#include "Unit_Eigenaars.h"
 #include "Unit_Errors.h"
 #include "Unit_GridHelpers.h"
-#include "Unit_Eigenaars.h"
 #include "Unit_GrootBoek.h"
 #include "Unit_Helpers.h"
 #include "Unit_Leveranciers.h"
@@ -19,20 +19,20 @@
 #include <QLinearGradient>
 #include <QMenu>
 #include <QPainter>
-#include <QWheelEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 namespace {
 QStringList LineHeaders(TOverzichtKind AKind) {
     if (AKind == TOverzichtKind::GrootBoekRekening) {
         return {"Datum", "Dagboek", "Bedrag", "Boeking Info", "Mededeling", "Extra Info", "Doc Nr"};
     }
-    return {"Datum", "Dagboek", "Bedrag", "Afpunten", "Mededeling", "Referentie", "Omschrijving",
-            "Naam", "RekeningNr", "Extra Info", "Doc Nr"};
+    return {"Datum",        "Dagboek", "Bedrag",     "Afpunten",   "Mededeling", "Referentie",
+            "Omschrijving", "Naam",    "RekeningNr", "Extra Info", "Doc Nr"};
 }
 
 QVector<int> LineWidths(TOverzichtKind AKind) {
@@ -57,8 +57,13 @@ QStringList LineTexts(const TBetalingsInfo& ALine, TOverzichtKind AKind) {
     const QString dagboek = ALine.Dagboek() ? ALine.Dagboek()->Dagboek() : QString();
     const QString docNr = ALine.DocNr() ? QString::number(ALine.DocNr()) : QString();
     if (AKind == TOverzichtKind::GrootBoekRekening) {
-        return {DatumToStr(ALine.Datum()), dagboek, BedragToStr(ALine.Bedrag()), ALine.Omschrijving(),
-                ALine.Mededeling(), ALine.Info(), docNr};
+        return {DatumToStr(ALine.Datum()),
+                dagboek,
+                BedragToStr(ALine.Bedrag()),
+                ALine.Omschrijving(),
+                ALine.Mededeling(),
+                ALine.Info(),
+                docNr};
     }
     return {DatumToStr(ALine.Datum()),
             dagboek,
@@ -74,7 +79,8 @@ QStringList LineTexts(const TBetalingsInfo& ALine, TOverzichtKind AKind) {
 }
 } // namespace
 
-TFormBetalingsOverzicht::TFormBetalingsOverzicht(TModelContext& AContext, TOverzichtKind AKind, QWidget* AOwner)
+TFormBetalingsOverzicht::TFormBetalingsOverzicht(TModelContext& AContext, TOverzichtKind AKind,
+                                                 QWidget* AOwner)
     : QWidget(AOwner), FContext(AContext), FKind(AKind) {
     setObjectName(QStringLiteral("FormBetalingsOverzicht"));
     setWindowTitle(QStringLiteral("Betalingen"));
@@ -147,7 +153,8 @@ TFormBetalingsOverzicht::TFormBetalingsOverzicht(TModelContext& AContext, TOverz
 
     connect(rbEigenaars, &QRadioButton::clicked, this, [this] { SetKind(TOverzichtKind::Eigenaars); });
     connect(rbLeveranciers, &QRadioButton::clicked, this, [this] { SetKind(TOverzichtKind::Leveranciers); });
-    connect(rbGrootBoek, &QRadioButton::clicked, this, [this] { SetKind(TOverzichtKind::GrootBoekRekening); });
+    connect(rbGrootBoek, &QRadioButton::clicked, this,
+            [this] { SetKind(TOverzichtKind::GrootBoekRekening); });
     connect(cbAlleLeveranciers, &QCheckBox::clicked, this, [this] { UpdateBalans(); });
     connect(SpeedButton1, &QPushButton::clicked, this, [this] {
         if (OnUpdateBalansen) OnUpdateBalansen();
@@ -165,9 +172,9 @@ TFormBetalingsOverzicht::TFormBetalingsOverzicht(TModelContext& AContext, TOverz
 
 void TFormBetalingsOverzicht::SetKind(TOverzichtKind AKind) {
     FKind = AKind;
-    (AKind == TOverzichtKind::Eigenaars        ? rbEigenaars
+    (AKind == TOverzichtKind::Eigenaars      ? rbEigenaars
      : AKind == TOverzichtKind::Leveranciers ? rbLeveranciers
-                                               : rbGrootBoek)
+                                             : rbGrootBoek)
         ->setChecked(true);
     cbAlleLeveranciers->setVisible(AKind == TOverzichtKind::Leveranciers);
     const QStringList headers = LineHeaders(AKind);
@@ -186,7 +193,9 @@ void TFormBetalingsOverzicht::FitColumns() {
         gridLijnen->SetColWidths(c, widths[c] * ppi / 192);
     }
     // The ID column is as wide as its longest entry ("VME ZONNEWEG"), at least its design width.
-    int idWidth = (FKind == TOverzichtKind::Eigenaars ? 120 : FKind == TOverzichtKind::Leveranciers ? 220 : 140) *
+    int idWidth = (FKind == TOverzichtKind::Eigenaars      ? 120
+                   : FKind == TOverzichtKind::Leveranciers ? 220
+                                                           : 140) *
                   ppi / 192;
     const QFontMetrics metrics(gridPartijen->font());
     for (int r = 0; r < gridPartijen->RowCount(); ++r) {
@@ -194,8 +203,9 @@ void TFormBetalingsOverzicht::FitColumns() {
     }
     gridPartijen->SetColWidths(0, idWidth);
     gridPartijen->SetColWidths(2, 160 * ppi / 192);
-    gridPartijen->SetColWidths(1, std::max(60, gridPartijen->viewport()->width() - gridPartijen->ColWidths(0) -
-                                                   gridPartijen->ColWidths(2) - 12));
+    gridPartijen->SetColWidths(1,
+                               std::max(60, gridPartijen->viewport()->width() - gridPartijen->ColWidths(0) -
+                                                gridPartijen->ColWidths(2) - 12));
     AlignTotals();
 }
 
@@ -204,8 +214,8 @@ void TFormBetalingsOverzicht::AlignTotals() {
         QRect cell = AGrid->CellRect(2, 0);
         if (cell.isEmpty()) {
             // Scrolled out of sight: where the column starts when not scrolled.
-            cell = QRect(AGrid->viewport()->x() + AGrid->ColWidths(0) + AGrid->ColWidths(1), 0, AGrid->ColWidths(2),
-                         0);
+            cell = QRect(AGrid->viewport()->x() + AGrid->ColWidths(0) + AGrid->ColWidths(1), 0,
+                         AGrid->ColWidths(2), 0);
         }
         const QPoint at = AGrid->mapTo(this, QPoint(cell.left(), 0)) - FTotalsRow->pos();
         AEdit->setGeometry(at.x(), 0, cell.width(), FTotalsRow->height());
@@ -289,7 +299,9 @@ void TFormBetalingsOverzicht::UpdateBetalingsOverzicht(const QString& AID) {
     ShowMarking();
 }
 
-QString TFormBetalingsOverzicht::SelectedID() const { return gridPartijen->Cells(0, gridPartijen->Row()); }
+QString TFormBetalingsOverzicht::SelectedID() const {
+    return gridPartijen->Cells(0, gridPartijen->Row());
+}
 
 Currency TFormBetalingsOverzicht::SelectedBedrag() const {
     const QString id = SelectedPartyID();
@@ -446,7 +458,8 @@ QColor Shade(const QColor& AColor, int AAmount) {
 } // namespace
 
 void TFormBetalingsOverzicht::InstallLineDrawing() {
-    gridLijnen->OnDrawCell = [this](QPainter& APainter, int ACol, int ARow, const QRect& ARect, TGridDrawState) {
+    gridLijnen->OnDrawCell = [this](QPainter& APainter, int ACol, int ARow, const QRect& ARect,
+                                    TGridDrawState) {
         if (!HoldsLine(ARow)) {
             return;
         }
@@ -465,7 +478,8 @@ void TFormBetalingsOverzicht::InstallLineDrawing() {
             gradient.setColorAt(0, Shade(highlight, 45));
             gradient.setColorAt(1, Shade(highlight, 10));
             APainter.fillRect(ARect, gradient);
-            text = style == TLineRowStyle::Gradient ? pal.color(QPalette::HighlightedText) : QColor(Qt::yellow);
+            text =
+                style == TLineRowStyle::Gradient ? pal.color(QPalette::HighlightedText) : QColor(Qt::yellow);
             break;
         }
         case TLineRowStyle::Info:

@@ -36,10 +36,15 @@ TFormBetalingsTransfer::TFormBetalingsTransfer(QWidget* AOwner) : QDialog(AOwner
 
     auto* line = new QGroupBox(QStringLiteral("Verrichting"), this);
     auto* grid = new QGridLayout(line);
-    const std::pair<const char*, QLineEdit**> fields[] = {
-        {"Datum", &edDatum},           {"Bedrag", &edBedrag},         {"Doc Nr", &edDocNr},
-        {"Dagboek", &edDagboek},       {"Omschrijving", &edOmschrijving}, {"Referentie", &edReferentie},
-        {"Naam", &edNaam},             {"Rekening nr.", &edRekeningNr}, {"Mededeling", &edMededeling}};
+    const std::pair<const char*, QLineEdit**> fields[] = {{"Datum", &edDatum},
+                                                          {"Bedrag", &edBedrag},
+                                                          {"Doc Nr", &edDocNr},
+                                                          {"Dagboek", &edDagboek},
+                                                          {"Omschrijving", &edOmschrijving},
+                                                          {"Referentie", &edReferentie},
+                                                          {"Naam", &edNaam},
+                                                          {"Rekening nr.", &edRekeningNr},
+                                                          {"Mededeling", &edMededeling}};
     int row = 0;
     for (const auto& [caption, field] : fields) {
         *field = ReadOnlyField(line);
@@ -68,7 +73,8 @@ TFormBetalingsTransfer::TFormBetalingsTransfer(QWidget* AOwner) : QDialog(AOwner
     sides->addWidget(ed_NameVan, 1, 4);
 
     cbNaar = new QComboBox(transfer);
-    cbNaar->addItems({QStringLiteral("Eigenaar"), QStringLiteral("Leverancier"), QStringLiteral("GrootboekRekening (MAR)")});
+    cbNaar->addItems({QStringLiteral("Eigenaar"), QStringLiteral("Leverancier"),
+                      QStringLiteral("GrootboekRekening (MAR)")});
     edLeverancier = ReadOnlyField(transfer);
     edLeverancier->setText(QStringLiteral("Leverancier"));
     edLeverancier->hide();
@@ -79,8 +85,9 @@ TFormBetalingsTransfer::TFormBetalingsTransfer(QWidget* AOwner) : QDialog(AOwner
     ed_NameNaar->setAutoFillBackground(true);
     // The three pickers share one place; only the one of the chosen kind shows.
     auto* pickers = new QHBoxLayout;
-    for (auto [button, hint] : {std::pair{&spdBtnEigenaars, "Eigenaars"}, std::pair{&spdBtnLeveranciers, "Leveranciers"},
-                                std::pair{&spdbtnGrootBoekrekening, "RekeningStelsel"}}) {
+    for (auto [button, hint] :
+         {std::pair{&spdBtnEigenaars, "Eigenaars"}, std::pair{&spdBtnLeveranciers, "Leveranciers"},
+          std::pair{&spdbtnGrootBoekrekening, "RekeningStelsel"}}) {
         *button = new QToolButton(transfer);
         (*button)->setText(QStringLiteral("..."));
         (*button)->setToolTip(QString::fromLatin1(hint));
@@ -108,10 +115,12 @@ TFormBetalingsTransfer::TFormBetalingsTransfer(QWidget* AOwner) : QDialog(AOwner
             const TTransferKind kind = NaarKind();
             QString current = ed_IDNaar->text().trimmed();
             if (kind == tkGrootBoek && current.isEmpty()) {
-                current = c.MARList().MAR(QStringLiteral("764000")) ? QStringLiteral("764000") : QStringLiteral("76");
+                current = c.MARList().MAR(QStringLiteral("764000")) ? QStringLiteral("764000")
+                                                                    : QStringLiteral("76");
             }
-            const TCharacter party = kind == tkEigenaar ? tpEigenaar : kind == tkLeverancier ? tpLeverancier
-                                                                                            : tpGrootBoekRekening;
+            const TCharacter party = kind == tkEigenaar      ? tpEigenaar
+                                     : kind == tkLeverancier ? tpLeverancier
+                                                             : tpGrootBoekRekening;
             TargetPicked(PickParty(party, current));
         });
     }
@@ -138,9 +147,13 @@ void TFormBetalingsTransfer::SetVan(const QString& AID, const QString& ANaam) {
     ed_NameVan->setText(ANaam);
 }
 
-QString TFormBetalingsTransfer::VanCategorie() const { return edVanCategorie->text(); }
+QString TFormBetalingsTransfer::VanCategorie() const {
+    return edVanCategorie->text();
+}
 
-void TFormBetalingsTransfer::SetVanCategorie(const QString& AValue) { edVanCategorie->setText(AValue); }
+void TFormBetalingsTransfer::SetVanCategorie(const QString& AValue) {
+    edVanCategorie->setText(AValue);
+}
 
 QString TFormBetalingsTransfer::NaarCategorie() const {
     switch (NaarKind()) {
@@ -154,13 +167,16 @@ QString TFormBetalingsTransfer::NaarCategorie() const {
 }
 
 void TFormBetalingsTransfer::SetNaarCategorie(const QString& AValue) {
-    const QStringList items = {QStringLiteral("Eigenaar"), QStringLiteral("Leverancier"), QStringLiteral("GrootboekRekening")};
+    const QStringList items = {QStringLiteral("Eigenaar"), QStringLiteral("Leverancier"),
+                               QStringLiteral("GrootboekRekening")};
     if (const int index = items.indexOf(AValue); index >= 0) {
         cbNaar->setCurrentIndex(index);
     }
 }
 
-TTransferKind TFormBetalingsTransfer::NaarKind() const { return TTransferKind(std::max(0, cbNaar->currentIndex())); }
+TTransferKind TFormBetalingsTransfer::NaarKind() const {
+    return TTransferKind(std::max(0, cbNaar->currentIndex()));
+}
 
 QString TFormBetalingsTransfer::ID() const {
     const QString text = ed_IDNaar->text().trimmed();
@@ -190,8 +206,9 @@ void TFormBetalingsTransfer::showEvent(QShowEvent* AEvent) {
     // such lines belong to suppliers only.
     if (edDagboek->text() != QLatin1String("ZICHT")) {
         if (VanCategorie() == QLatin1String("Eigenaar")) {
-            ShowDlg(QString(), QString(), QStringLiteral("Facturen kunnen enkel door leveranciers worden gemaakt"),
-                    mtError, Buttons(mbOK));
+            ShowDlg(QString(), QString(),
+                    QStringLiteral("Facturen kunnen enkel door leveranciers worden gemaakt"), mtError,
+                    Buttons(mbOK));
             return;
         }
         cbNaar->setCurrentIndex(tkLeverancier);

@@ -14,11 +14,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -180,7 +180,8 @@ void TFormIngaveFinancieel::SetPartyText(const QString& AText) {
     } else if (!AText.isEmpty()) {
         ShowDlg(QString(), QString(),
                 owner ? QStringLiteral("Eigenaar is onbekend.\rGelieve een bestaande eigenaar te selecteren.")
-                      : QStringLiteral("Leverancier is onbekend.\rGelieve een bestaande leverancier te selecteren."),
+                      : QStringLiteral(
+                            "Leverancier is onbekend.\rGelieve een bestaande leverancier te selecteren."),
                 mtWarning, Buttons(mbOK));
         edID->setFocus();
     }
@@ -212,7 +213,8 @@ TFinancieelInput TFormIngaveFinancieel::Input() const {
     in.Bedrag = FAmount->Value();
     in.ID = FID;
     in.Naam = edNaam->text();
-    in.IBANRekening = FormatIBAN((in.Rekening == tSpaarRekening ? c.SpaarRekening() : c.ZichtRekening()).RekeningNummer());
+    in.IBANRekening =
+        FormatIBAN((in.Rekening == tSpaarRekening ? c.SpaarRekening() : c.ZichtRekening()).RekeningNummer());
     in.IBANTegen = FormatIBAN((in.Kind == fkSpaar ? c.SpaarRekening() : c.ZichtRekening()).RekeningNummer());
     in.SelectedIBAN = cbIBAN->currentText();
     in.Include = cbInclude->isChecked();
@@ -225,7 +227,8 @@ void TFormIngaveFinancieel::Refresh() {
     const TModelContext& c = ModelContext();
     const bool spaar = cbRekening->currentIndex() == 1;
     const Currency saldo = (spaar ? c.SpaarRekening() : c.ZichtRekening()).Balans();
-    lblSaldoLabel->setText(spaar ? QStringLiteral("Huidig saldo Spaarrekening") : QStringLiteral("Huidig saldo Zichtrekening"));
+    lblSaldoLabel->setText(spaar ? QStringLiteral("Huidig saldo Spaarrekening")
+                                 : QStringLiteral("Huidig saldo Zichtrekening"));
     lblSaldo->setText(BedragToCurrStr(saldo));
     lblSaldoNa->setText(BedragToCurrStr(saldo + FAmount->Value()));
     lblDagBoek->setText(QStringLiteral("DagBoek: ") + DeriveFinancieel(Input()).DagBoek);
@@ -242,8 +245,8 @@ void TFormIngaveFinancieel::BitBtnBekrachtigenClick() {
         ShowDlg(QString(), QString(), refusal, mtInformation, Buttons(mbOK));
         return;
     }
-    if (in.Mededeling.isEmpty() &&
-        ShowDlg(QString(), QString(), cMededelingQuestion, mtConfirmation, Buttons(mbYes, mbNo, mbCancel)) != mrYes) {
+    if (in.Mededeling.isEmpty() && ShowDlg(QString(), QString(), cMededelingQuestion, mtConfirmation,
+                                           Buttons(mbYes, mbNo, mbCancel)) != mrYes) {
         edMededeling->setFocus();
         return;
     }

@@ -47,7 +47,8 @@ TFormInterneOverboeking::TFormInterneOverboeking(QWidget* AOwner) : TFormBasePar
         auto* box = new QGroupBox(QString::fromLatin1(ACaption), ContentArea);
         auto* row = new QHBoxLayout(box);
         AKind = new QComboBox(box);
-        AKind->addItems({QStringLiteral("Eigenaar"), QStringLiteral("Leverancier"), QStringLiteral("Grootboek")});
+        AKind->addItems(
+            {QStringLiteral("Eigenaar"), QStringLiteral("Leverancier"), QStringLiteral("Grootboek")});
         AButton = new QToolButton(box);
         AButton->setText(QStringLiteral("..."));
         AID = new QLineEdit(box);
@@ -114,7 +115,8 @@ TFormInterneOverboeking::TFormInterneOverboeking(QWidget* AOwner) : TFormBasePar
 }
 
 QString TFormInterneOverboeking::DefaultGrootboek() {
-    return ModelContext().MARList().MAR(QStringLiteral("764000")) ? QStringLiteral("764000") : QStringLiteral("76");
+    return ModelContext().MARList().MAR(QStringLiteral("764000")) ? QStringLiteral("764000")
+                                                                  : QStringLiteral("76");
 }
 
 TDate TFormInterneOverboeking::BoekDatum() const {
@@ -131,7 +133,10 @@ TCharacter TFormInterneOverboeking::KindOf(int ATag) const {
 
 void TFormInterneOverboeking::SetKind(int ATag, TCharacter AKind) {
     QComboBox* box = ATag == 1 ? cbVan : cbNaar;
-    box->setCurrentIndex(AKind == tpEigenaar ? 0 : AKind == tpLeverancier ? 1 : AKind == tpGrootBoekRekening ? 2 : -1);
+    box->setCurrentIndex(AKind == tpEigenaar            ? 0
+                         : AKind == tpLeverancier       ? 1
+                         : AKind == tpGrootBoekRekening ? 2
+                                                        : -1);
 }
 
 void TFormInterneOverboeking::SetSideID(int ATag, const QString& AID) {
@@ -218,15 +223,15 @@ void TFormInterneOverboeking::BitBtnBekrachtigenClick() {
     const TBookingCheck check = CheckInterneOverboeking(ModelContext(), Values());
     if (!check.Ok()) {
         ShowDlg(QString(), QString(), check.Message, mtInformation, Buttons(mbOK));
-        QWidget* box = check.Field == TBookingField::Bedrag ? static_cast<QWidget*>(edBedrag)
+        QWidget* box = check.Field == TBookingField::Bedrag  ? static_cast<QWidget*>(edBedrag)
                        : check.Field == TBookingField::Datum ? static_cast<QWidget*>(dtpDatum)
                        : check.Field == TBookingField::Van   ? static_cast<QWidget*>(cbVan)
                                                              : static_cast<QWidget*>(cbNaar);
         box->setFocus();
         return;
     }
-    if (Mededeling().isEmpty() && ShowDlg(QString(), QString(), cMededelingQuestion,
-                                          mtConfirmation, Buttons(mbYes, mbNo, mbCancel)) != mrYes) {
+    if (Mededeling().isEmpty() && ShowDlg(QString(), QString(), cMededelingQuestion, mtConfirmation,
+                                          Buttons(mbYes, mbNo, mbCancel)) != mrYes) {
         edMededeling->setFocus();
         return;
     }

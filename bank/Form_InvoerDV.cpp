@@ -285,8 +285,8 @@ void TFormInvoerDV::btnOKClick() {
         box->setFocus();
         return;
     }
-    if (Mededeling().isEmpty() && ShowDlg(QString(), QString(), cMededelingQuestion,
-                                          mtConfirmation, Buttons(mbYes, mbNo, mbCancel)) != mrYes) {
+    if (Mededeling().isEmpty() && ShowDlg(QString(), QString(), cMededelingQuestion, mtConfirmation,
+                                          Buttons(mbYes, mbNo, mbCancel)) != mrYes) {
         edMededeling->setFocus();
         return;
     }

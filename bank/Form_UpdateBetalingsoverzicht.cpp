@@ -250,7 +250,8 @@ void TFormUpdateBetalingsoverzicht::FillAssignCandidates(bool AOwner) {
     if (!AOwner) {
         edMededeling->clear();
     }
-    lblReedsToegewezen->setText(QStringLiteral("Rek.Nr. [") + account + QStringLiteral("] reeds toegewezen aan :"));
+    lblReedsToegewezen->setText(QStringLiteral("Rek.Nr. [") + account +
+                                QStringLiteral("] reeds toegewezen aan :"));
     QStringList owners;
     QStringList suppliers;
     if (!v->RekeningNr().trimmed().isEmpty()) {
@@ -266,7 +267,8 @@ void TFormUpdateBetalingsoverzicht::FillAssignCandidates(bool AOwner) {
     }
     for (const QString& id : suppliers) {
         const TLeverancier* l = FContext.Leveranciers().Supplier(id);
-        gridKandidaten->SetRowTexts(row++, {QStringLiteral("Leverancier"), l->ShortRef(), l->Naam(), QString()});
+        gridKandidaten->SetRowTexts(row++,
+                                    {QStringLiteral("Leverancier"), l->ShortRef(), l->Naam(), QString()});
     }
     if (AOwner) {
         QString id;
@@ -296,8 +298,8 @@ void TFormUpdateBetalingsoverzicht::ShowOwnerChoice(const QString& AID) {
     edID->setText(e->ID());
     edNaam->setText(e->Titel());
     edMededeling->setText(e->Mededeling());
-    cbKoppelen->setText(QStringLiteral("Rekening Nr. [") + account + QStringLiteral("] koppelen aan Eigenaar ") +
-                        e->Titel());
+    cbKoppelen->setText(QStringLiteral("Rekening Nr. [") + account +
+                        QStringLiteral("] koppelen aan Eigenaar ") + e->Titel());
     const bool owns = v && e->OwnsRekNr(v->RekeningNr());
     SetBackground(edID, owns ? cOwnsNumber : cWillLink);
     cbKoppelen->setVisible(!owns);
@@ -364,7 +366,8 @@ void TFormUpdateBetalingsoverzicht::CandidateDoubleClicked(int ARow) {
 
 void TFormUpdateBetalingsoverzicht::btnToewijzenClick() {
     const bool linked = cbKoppelen->isVisible() ? cbKoppelen->isChecked() : false;
-    if (FRun->AnswerAssign(cbEigenaar->isChecked(), edID->text(), edInfo->text(), linked, edMededeling->text())) {
+    if (FRun->AnswerAssign(cbEigenaar->isChecked(), edID->text(), edInfo->text(), linked,
+                           edMededeling->text())) {
         StatusPanels[1]->setText(QString::number(FRun->AssignedCount()));
     }
 }

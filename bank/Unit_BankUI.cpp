@@ -53,16 +53,15 @@ QString PickPartyFromList(QWidget* AParent, TCharacter AKind, const QString& ACu
         return {};
     }
     bool ok = false;
-    const QString chosen = QInputDialog::getItem(
-        AParent,
-        AKind == tpEigenaar             ? QStringLiteral("Eigenaars")
-        : AKind == tpGrootBoekRekening ? QStringLiteral("Rekeningstelsel")
-                                        : QStringLiteral("Leveranciers"),
-        AKind == tpEigenaar             ? QStringLiteral("Eigenaar:")
-        : AKind == tpGrootBoekRekening ? QStringLiteral("Grootboekrekening:")
-                                        : QStringLiteral("Leverancier:"),
-        items, current,
-        false, &ok);
+    const QString chosen =
+        QInputDialog::getItem(AParent,
+                              AKind == tpEigenaar            ? QStringLiteral("Eigenaars")
+                              : AKind == tpGrootBoekRekening ? QStringLiteral("Rekeningstelsel")
+                                                             : QStringLiteral("Leveranciers"),
+                              AKind == tpEigenaar            ? QStringLiteral("Eigenaar:")
+                              : AKind == tpGrootBoekRekening ? QStringLiteral("Grootboekrekening:")
+                                                             : QStringLiteral("Leverancier:"),
+                              items, current, false, &ok);
     const int index = items.indexOf(chosen);
     return ok && index >= 0 ? keys[index] : QString();
 }

@@ -22,7 +22,9 @@
 #include <QUrl>
 
 namespace {
-int KindOf(const TBetalingsInfo& ALine) { return ALine.Dagboek() ? ALine.Dagboek()->ID() : -1; }
+int KindOf(const TBetalingsInfo& ALine) {
+    return ALine.Dagboek() ? ALine.Dagboek()->ID() : -1;
+}
 
 TCharacter PartyKind(TOverzichtKind AKind) {
     switch (AKind) {
@@ -45,7 +47,8 @@ bool LinePopupOpens(TOverzichtKind AKind, int ARow, const TBetalingsInfo* ALine)
     return ALine && ARow >= 1 && !(AKind == TOverzichtKind::Eigenaars && ARow == 1);
 }
 
-TLinePopupState LinePopupState(TOverzichtKind AKind, bool AEditable, bool AOwnSupplier, const TBetalingsInfo& ALine) {
+TLinePopupState LinePopupState(TOverzichtKind AKind, bool AEditable, bool AOwnSupplier,
+                               const TBetalingsInfo& ALine) {
     const TTypeVerrichting type = ALine.TypeVerrichting();
     const int kind = KindOf(ALine);
     const bool suppliers = AKind == TOverzichtKind::Leveranciers;
@@ -66,7 +69,8 @@ bool IsOwnSupplier(const TModelContext& AContext, const QString& AShortRef) {
 TFactuurOpen FactuurToOpen(const TModelContext& AContext, const TBetalingsInfo& ALine) {
     const TFactuur* invoice = AContext.Facturen().Invoice(ALine.Referentie());
     if (!invoice) {
-        return {QString(), QStringLiteral("Factuur ") + ALine.Referentie() + QStringLiteral(" niet gevonden!")};
+        return {QString(),
+                QStringLiteral("Factuur ") + ALine.Referentie() + QStringLiteral(" niet gevonden!")};
     }
     if (invoice->DocNr() != ALine.DocNr()) {
         return {QString(), QStringLiteral("Error: Factuur DocNr discrepancy!"), mtError};
@@ -84,9 +88,12 @@ TBetalingsLijnPopup::TBetalingsLijnPopup(TFormBetalingsOverzicht& AForm, TModelC
     mnuFactuurOpenen = PopupMenu->addAction(QStringLiteral("Factuur Openen (.PDF)"), this,
                                             &TBetalingsLijnPopup::mnuFactuurOpenenClick);
     PopupMenu->addSeparator();
-    mnuAanpassen = PopupMenu->addAction(QStringLiteral("Aanpassen..."), this, &TBetalingsLijnPopup::mnuAanpassenClick);
-    mnuTransfer = PopupMenu->addAction(QStringLiteral("Transfereren..."), this, &TBetalingsLijnPopup::mnuTransferClick);
-    mnuVerdelen = PopupMenu->addAction(QStringLiteral("Verdelen..."), this, &TBetalingsLijnPopup::mnuVerdelenClick);
+    mnuAanpassen =
+        PopupMenu->addAction(QStringLiteral("Aanpassen..."), this, &TBetalingsLijnPopup::mnuAanpassenClick);
+    mnuTransfer =
+        PopupMenu->addAction(QStringLiteral("Transfereren..."), this, &TBetalingsLijnPopup::mnuTransferClick);
+    mnuVerdelen =
+        PopupMenu->addAction(QStringLiteral("Verdelen..."), this, &TBetalingsLijnPopup::mnuVerdelenClick);
     PopupMenu->addSeparator();
     mnuDelete = PopupMenu->addAction(QStringLiteral("Delete"), this, &TBetalingsLijnPopup::mnuDeleteClick);
     OpenFile = [](const QString& APath) { QDesktopServices::openUrl(QUrl::fromLocalFile(APath)); };
@@ -112,7 +119,9 @@ TLineParty TBetalingsLijnPopup::Party() const {
     return {kind, kind == tpLeverancier ? FContext.Leveranciers().GetID(id) : id};
 }
 
-TBetalingsInfo* TBetalingsLijnPopup::Line() const { return FForm.LineAt(FTransferRow); }
+TBetalingsInfo* TBetalingsLijnPopup::Line() const {
+    return FForm.LineAt(FTransferRow);
+}
 
 bool TBetalingsLijnPopup::Prepare(int ARow) {
     if (!LinePopupOpens(FForm.Kind(), ARow, FForm.LineAt(ARow))) {
@@ -120,8 +129,8 @@ bool TBetalingsLijnPopup::Prepare(int ARow) {
     }
     FTransferRow = ARow;
     FForm.gridLijnen->SetRow(ARow);
-    const TLinePopupState s = LinePopupState(FForm.Kind(), Editable(), IsOwnSupplier(FContext, FForm.SelectedID()),
-                                             *Line());
+    const TLinePopupState s =
+        LinePopupState(FForm.Kind(), Editable(), IsOwnSupplier(FContext, FForm.SelectedID()), *Line());
     Apply(mnuFactuurOpenen, s.FactuurOpenen);
     Apply(mnuAanpassen, s.Aanpassen);
     Apply(mnuTransfer, s.Transfereren);
@@ -137,7 +146,9 @@ void TBetalingsLijnPopup::PopupAt(int ARow, const QPoint& AGlobalPos) {
     }
 }
 
-int TBetalingsLijnPopup::Run(QDialog& ADialog) { return RunDialog ? RunDialog(ADialog) : ADialog.exec(); }
+int TBetalingsLijnPopup::Run(QDialog& ADialog) {
+    return RunDialog ? RunDialog(ADialog) : ADialog.exec();
+}
 
 void TBetalingsLijnPopup::Changed() {
     FForm.UpdateBalans();
@@ -188,8 +199,9 @@ void TBetalingsLijnPopup::mnuTransferClick() {
         return;
     }
     if (line->TypeVerrichting() == tOverdracht) {
-        ShowDlg(QString(), QString(), QStringLiteral("Overdracht van vorig boekjaar kan niet worden getransfereerd"),
-                mtInformation, Buttons(mbOK));
+        ShowDlg(QString(), QString(),
+                QStringLiteral("Overdracht van vorig boekjaar kan niet worden getransfereerd"), mtInformation,
+                Buttons(mbOK));
         return;
     }
     const TLineParty from = Party();
@@ -229,8 +241,8 @@ void TBetalingsLijnPopup::mnuVerdelenClick() {
     }
     if (!SplitPaymentLine(FContext, FContext.Leveranciers().GetID(shortRef), *line, result->Shares,
                           result->Mededeling)) {
-        ShowDlg(QString(), QString(), QStringLiteral("De verdeling komt niet uit op het bedrag van de lijn."), mtError,
-                Buttons(mbOK));
+        ShowDlg(QString(), QString(), QStringLiteral("De verdeling komt niet uit op het bedrag van de lijn."),
+                mtError, Buttons(mbOK));
         return;
     }
     Changed();
@@ -244,7 +256,8 @@ void TBetalingsLijnPopup::mnuDeleteClick() {
         return;
     }
     if (!list || list->IndexOf(line) < 0) {
-        ShowDlg(QStringLiteral("Fout"), QString(), DeleteMismatchText(FContext, party, *line), mtError, Buttons(mbOK));
+        ShowDlg(QStringLiteral("Fout"), QString(), DeleteMismatchText(FContext, party, *line), mtError,
+                Buttons(mbOK));
         return;
     }
     if (ShowDlg(QString(), QString(), DeleteQuestion(FContext, party, *line), mtConfirmation,

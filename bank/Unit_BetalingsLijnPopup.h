@@ -29,7 +29,8 @@ struct TLinePopupState {
 bool LinePopupOpens(TOverzichtKind AKind, int ARow, const TBetalingsInfo* ALine);
 // AEditable: the year is not definitively closed; AOwnSupplier: the party shown is the
 // association's own supplier record.
-TLinePopupState LinePopupState(TOverzichtKind AKind, bool AEditable, bool AOwnSupplier, const TBetalingsInfo& ALine);
+TLinePopupState LinePopupState(TOverzichtKind AKind, bool AEditable, bool AOwnSupplier,
+                               const TBetalingsInfo& ALine);
 // The supplier of that short reference is the association's own record.
 bool IsOwnSupplier(const TModelContext& AContext, const QString& AShortRef);
 

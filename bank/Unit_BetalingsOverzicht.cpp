@@ -7,7 +7,8 @@
 #include "Unit_MAR.h"
 #include "Unit_ModelContext.h"
 
-std::vector<TPartyRow> PartyRows(const TModelContext& AContext, TOverzichtKind AKind, bool AAlleLeveranciers) {
+std::vector<TPartyRow> PartyRows(const TModelContext& AContext, TOverzichtKind AKind,
+                                 bool AAlleLeveranciers) {
     std::vector<TPartyRow> rows;
     switch (AKind) {
     case TOverzichtKind::Eigenaars:
@@ -48,13 +49,14 @@ std::vector<TBetalingsInfo*> SortedLines(TBetalingsOverzicht& AOverzicht) {
 } // namespace
 
 std::vector<TBetalingsInfo*> OverzichtLines(const TModelContext& AContext, TOverzichtKind AKind,
-                                           const QString& AID, TBetalingsInfo*& AOpening) {
+                                            const QString& AID, TBetalingsInfo*& AOpening) {
     AOpening = nullptr;
     switch (AKind) {
     case TOverzichtKind::Eigenaars: {
         TEigenaar* e = AContext.Eigenaars().Owner(AID);
         if (!e) {
-            throw EMervaloError(QStringLiteral("Error 711: Eigenaar ID ") + AID + QStringLiteral(" does not exist"));
+            throw EMervaloError(QStringLiteral("Error 711: Eigenaar ID ") + AID +
+                                QStringLiteral(" does not exist"));
         }
         AOpening = e->OverdrachtVorigBoekjaar();
         return SortedLines(e->BetalingsOverzicht());
@@ -63,14 +65,16 @@ std::vector<TBetalingsInfo*> OverzichtLines(const TModelContext& AContext, TOver
         int index = -1;
         if (!AContext.Leveranciers().FindShortName(AID, index) ||
             !AContext.Leveranciers().Leverancier(index)->BetalingsOverzicht()) {
-            throw EMervaloError(QStringLiteral("Error: Leverancier Ref. ") + AID + QStringLiteral(" does not exist"));
+            throw EMervaloError(QStringLiteral("Error: Leverancier Ref. ") + AID +
+                                QStringLiteral(" does not exist"));
         }
         return SortedLines(*AContext.Leveranciers().Leverancier(index)->BetalingsOverzicht());
     }
     case TOverzichtKind::GrootBoekRekening: {
         const int index = AContext.GrootBoekList().FindIndex(AID);
         if (index < 0) {
-            throw EMervaloError(QStringLiteral("Error 721: RekeningNummer ") + AID + QStringLiteral(" does not exist"));
+            throw EMervaloError(QStringLiteral("Error 721: RekeningNummer ") + AID +
+                                QStringLiteral(" does not exist"));
         }
         return SortedLines(AContext.GrootBoekList().BetalingsInfo(index)->BetalingsOverzicht());
     }

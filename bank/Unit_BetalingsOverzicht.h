@@ -26,7 +26,7 @@ std::vector<TPartyRow> PartyRows(const TModelContext& AContext, TOverzichtKind A
 // The party's lines, sorted in place in its overview by date; for an owner AOpening is
 // its opening line (nullptr otherwise). Raises the numbered error of an unknown party.
 std::vector<TBetalingsInfo*> OverzichtLines(const TModelContext& AContext, TOverzichtKind AKind,
-                                           const QString& AID, TBetalingsInfo*& AOpening);
+                                            const QString& AID, TBetalingsInfo*& AOpening);
 
 // The marked rows of the line grid and their statistics.
 class TMarking {

@@ -17,7 +17,8 @@
 
 void MarkRequiredBox(QWidget* ABox, bool AEmpty) {
     QPalette pal = ABox->palette();
-    pal.setColor(QPalette::Base, AEmpty ? QColor(0xFF, 0xEB, 0xE1) : QApplication::palette().color(QPalette::Base));
+    pal.setColor(QPalette::Base,
+                 AEmpty ? QColor(0xFF, 0xEB, 0xE1) : QApplication::palette().color(QPalette::Base));
     ABox->setPalette(pal);
 }
 
@@ -94,7 +95,8 @@ bool TAmountBox::eventFilter(QObject* AWatched, QEvent* AEvent) {
         return false;
     }
     if (AEvent->type() == QEvent::FocusIn) {
-        FBox->setText(FValue == Currency() ? QString() : BedragToStr(FValue).remove(AppLocale().ThousandSeparator));
+        FBox->setText(FValue == Currency() ? QString()
+                                           : BedragToStr(FValue).remove(AppLocale().ThousandSeparator));
         FBox->selectAll();
     } else if (AEvent->type() == QEvent::FocusOut) {
         Commit();

@@ -111,9 +111,9 @@ TBookingCheck CheckInvoerDV(const TModelContext& AContext, const TDVValues& AVal
     }
     if (AValues.Tegenpartij == tpGrootBoekRekening ||
         !PartyExists(AContext, AValues.Tegenpartij, AValues.ID)) {
-        return {F::Tegenpartij, PartyKindWord(AValues.Tegenpartij == tpGrootBoekRekening ? tpOnbekend
-                                                                                          : AValues.Tegenpartij) +
-                                    QStringLiteral(" dient ingevuld te zijn!")};
+        return {F::Tegenpartij,
+                PartyKindWord(AValues.Tegenpartij == tpGrootBoekRekening ? tpOnbekend : AValues.Tegenpartij) +
+                    QStringLiteral(" dient ingevuld te zijn!")};
     }
     if (AValues.Bedrag == Currency()) {
         return {F::Bedrag, cBedragFout};
@@ -133,14 +133,16 @@ QString DVAlgemeneRekening(const TModelContext& AContext, const QString& ALevera
     for (int i = 0; i < supplier->NumBoekingen(); ++i) {
         const QString account = supplier->Boeking(i);
         if (!AContext.MARList().MAR(account)) {
-            throw EMervaloError(QStringLiteral("Error 162: MAR nummer ") + account + QStringLiteral(" bestaat niet."));
+            throw EMervaloError(QStringLiteral("Error 162: MAR nummer ") + account +
+                                QStringLiteral(" bestaat niet."));
         }
     }
     return supplier->NumBoekingen() > 0 ? supplier->Boeking(0) : QString();
 }
 
 TBetalingsInfo* BookDV(TModelContext& AContext, const TDVValues& AValues) {
-    auto line = NewDVLine(AContext, AValues.Datum, AValues.Bedrag, AValues.Mededeling, AValues.Info, AValues.DocNr);
+    auto line =
+        NewDVLine(AContext, AValues.Datum, AValues.Bedrag, AValues.Mededeling, AValues.Info, AValues.DocNr);
     line->SetOmschrijving(QStringLiteral("Manuele invoer Diverse Verrichting"));
     line->SetNaam(PartyNaam(AContext, AValues.Tegenpartij, AValues.ID));
     const bool blind = AValues.NotShowInAfrekening && NotShowAllowed(AContext, AValues.Tegenpartij);
@@ -162,7 +164,8 @@ void UpdateDV(TModelContext& AContext, TBetalingsInfo& ALine, const TDVValues& A
     AContext.SetSaveOptions({soBetalingsOverzicht});
 }
 
-TBookingCheck CheckInterneOverboeking(const TModelContext& AContext, const TInterneOverboekingValues& AValues) {
+TBookingCheck CheckInterneOverboeking(const TModelContext& AContext,
+                                      const TInterneOverboekingValues& AValues) {
     using F = TBookingField;
     if (AValues.Bedrag == Currency()) {
         return {F::Bedrag, cBedragFout};
@@ -184,7 +187,8 @@ TBookingCheck CheckInterneOverboeking(const TModelContext& AContext, const TInte
 void BookInterneOverboeking(TModelContext& AContext, const TInterneOverboekingValues& AValues) {
     const bool naarGrootboek = AValues.Naar.Kind == tpGrootBoekRekening;
     auto make = [&](Currency ABedrag, const QString& AOmschrijving, const TOverboekingSide& ASide) {
-        auto line = NewDVLine(AContext, AValues.BoekDatum, ABedrag, AValues.Mededeling, AValues.Info, AValues.DocNr);
+        auto line =
+            NewDVLine(AContext, AValues.BoekDatum, ABedrag, AValues.Mededeling, AValues.Info, AValues.DocNr);
         line->SetOmschrijving(AOmschrijving);
         line->SetTypeVerrichting(TInterneOverboeking);
         line->SetNaam(PartyNaam(AContext, ASide.Kind, ASide.ID));
@@ -193,13 +197,15 @@ void BookInterneOverboeking(TModelContext& AContext, const TInterneOverboekingVa
         }
         return line;
     };
-    auto source = make(-AValues.Bedrag,
-                       QStringLiteral("Interne Overboeking naar ") + SideText(AContext, AValues.Naar), AValues.Van);
+    auto source =
+        make(-AValues.Bedrag, QStringLiteral("Interne Overboeking naar ") + SideText(AContext, AValues.Naar),
+             AValues.Van);
     if (naarGrootboek) {
         source->SetRekeningNr(AValues.Naar.ID.trimmed());
     }
-    auto target = make(AValues.Bedrag,
-                       QStringLiteral("Interne Overboeking van ") + SideText(AContext, AValues.Van), AValues.Naar);
+    auto target =
+        make(AValues.Bedrag, QStringLiteral("Interne Overboeking van ") + SideText(AContext, AValues.Van),
+             AValues.Naar);
     AppendToParty(AContext, AValues.Van.Kind, AValues.Van.ID, std::move(source));
     AppendToParty(AContext, AValues.Naar.Kind, AValues.Naar.ID, std::move(target));
     AContext.SetSaveOptions({soBetalingsOverzicht});

@@ -73,7 +73,8 @@ struct TInterneOverboekingValues {
 };
 
 // The checks before the message question, in order: amount, date, source, target.
-TBookingCheck CheckInterneOverboeking(const TModelContext& AContext, const TInterneOverboekingValues& AValues);
+TBookingCheck CheckInterneOverboeking(const TModelContext& AContext,
+                                      const TInterneOverboekingValues& AValues);
 
 // Books the source line (minus the amount) and the target line (plus the amount) and
 // flags the overviews for saving; both parties must exist.

@@ -53,10 +53,12 @@ QString CheckFinancieel(const TModelContext& AContext, const TFinancieelInput& A
 
 int FinancieelDocNr(const TModelContext& AContext, const TFinancieelInput& AInput) {
     const QString dagboek = DeriveFinancieel(AInput).DagBoek;
-    return (dagboek == QLatin1String("SPAAR") ? AContext.SpaarRekening() : AContext.ZichtRekening()).NewDocNr(dagboek);
+    return (dagboek == QLatin1String("SPAAR") ? AContext.SpaarRekening() : AContext.ZichtRekening())
+        .NewDocNr(dagboek);
 }
 
-TRekeningList* NieuweVerrichtingToewijzen(TModelContext& AContext, const TFinancieelInput& AInput, int ADocNr) {
+TRekeningList* NieuweVerrichtingToewijzen(TModelContext& AContext, const TFinancieelInput& AInput,
+                                          int ADocNr) {
     const TFinancieelBooking b = DeriveFinancieel(AInput);
     const bool spaar = b.DagBoek == QLatin1String("SPAAR");
     if (!spaar && b.DagBoek != QLatin1String("ZICHT")) {

@@ -19,11 +19,11 @@ int FinancieelKindOfKey(const QString& AText);
 struct TFinancieelInput {
     TTypeRekening Rekening = tZichtRekening;
     TFinancieelKind Kind = fkEigenaar;
-    Currency Bedrag;     // as entered, seen from the chosen account
-    QString ID;          // owner ID or supplier ID
-    QString Naam;        // the name field
+    Currency Bedrag;      // as entered, seen from the chosen account
+    QString ID;           // owner ID or supplier ID
+    QString Naam;         // the name field
     QString IBANRekening; // the chosen account's number
-    QString IBANTegen;   // the counterparty account's number, for the account kinds
+    QString IBANTegen;    // the counterparty account's number, for the account kinds
     QString SelectedIBAN; // the party's number chosen in the list
     bool Include = true;
     TDate BoekDatum = 0;
@@ -46,8 +46,8 @@ bool SameAccount(const TFinancieelInput& AInput);
 // The checks that refuse, in order: the date, the amount, a savings withdrawal with a
 // party. Empty when they pass.
 QString CheckFinancieel(const TModelContext& AContext, const TFinancieelInput& AInput);
-inline const QString cSameAccountQuestion =
-    QStringLiteral("Opgelet: overschrijving tussen dezelfde rekeningen!\rBent u zeker dat u deze transacie wil doorvoeren?");
+inline const QString cSameAccountQuestion = QStringLiteral(
+    "Opgelet: overschrijving tussen dezelfde rekeningen!\rBent u zeker dat u deze transacie wil doorvoeren?");
 
 // The next document number of the list the transaction goes into.
 int FinancieelDocNr(const TModelContext& AContext, const TFinancieelInput& AInput);
@@ -56,4 +56,5 @@ int FinancieelDocNr(const TModelContext& AContext, const TFinancieelInput& AInpu
 // and, for a transfer on the savings account, its mirror into the current account with
 // the current account's next number. Every list changed is flagged for saving. Nil for
 // a journal of neither account.
-TRekeningList* NieuweVerrichtingToewijzen(TModelContext& AContext, const TFinancieelInput& AInput, int ADocNr);
+TRekeningList* NieuweVerrichtingToewijzen(TModelContext& AContext, const TFinancieelInput& AInput,
+                                          int ADocNr);

@@ -15,7 +15,9 @@ TMVBankDLL*& CurrentBinding() {
     return current;
 }
 
-QString FromUtf16(const char16_t* AText) { return AText ? QString::fromUtf16(AText) : QString(); }
+QString FromUtf16(const char16_t* AText) {
+    return AText ? QString::fromUtf16(AText) : QString();
+}
 } // namespace
 
 TMVBankDLL::TMVBankDLL(const QString& AFolder) : FFolder(AFolder) {
@@ -31,9 +33,13 @@ TMVBankDLL::~TMVBankDLL() {
     }
 }
 
-TMVBankDLL* TMVBankDLL::Current() { return CurrentBinding(); }
+TMVBankDLL* TMVBankDLL::Current() {
+    return CurrentBinding();
+}
 
-QString TMVBankDLL::LibraryPath() const { return QDir(FFolder).absoluteFilePath(cBankDLLFileName); }
+QString TMVBankDLL::LibraryPath() const {
+    return QDir(FFolder).absoluteFilePath(cBankDLLFileName);
+}
 
 void* TMVBankDLL::Bind(const char* AName) {
     void* symbol = dlsym(FHandle, AName);
@@ -88,7 +94,9 @@ void TMVBankDLL::DLLTest() const {
     }
 }
 
-QString TMVBankDLL::GetDLLVersion() const { return Loaded() ? FromUtf16(GetDLLVersionFunc()) : QString(); }
+QString TMVBankDLL::GetDLLVersion() const {
+    return Loaded() ? FromUtf16(GetDLLVersionFunc()) : QString();
+}
 
 QStringList TMVBankDLL::GetBanks() const {
     const QString banks = Loaded() ? FromUtf16(GetBanksFunc()) : QString();
@@ -130,13 +138,26 @@ void TMVBankDLL::ProgressCallBack(int32_t AValue, const char16_t* AText, TProgre
         return;
     }
     switch (AKind) {
-    case pkLinesRead: dialog->SetLinesRead(AValue); break;
-    case pkTotalLines: dialog->SetTotalLines(AValue); break;
-    case pkGaugeMax: dialog->SetGaugeMax(AValue); break;
-    case pkGaugePosition: dialog->SetGaugePosition(AValue); break;
-    case pkGaugeAdd: dialog->AddGauge(AValue); break;
-    case pkMessage: dialog->AppendLog(FromUtf16(AText)); break;
-    default: break;
+    case pkLinesRead:
+        dialog->SetLinesRead(AValue);
+        break;
+    case pkTotalLines:
+        dialog->SetTotalLines(AValue);
+        break;
+    case pkGaugeMax:
+        dialog->SetGaugeMax(AValue);
+        break;
+    case pkGaugePosition:
+        dialog->SetGaugePosition(AValue);
+        break;
+    case pkGaugeAdd:
+        dialog->AddGauge(AValue);
+        break;
+    case pkMessage:
+        dialog->AppendLog(FromUtf16(AText));
+        break;
+    default:
+        break;
     }
     dialog->RepaintCounters();
 }

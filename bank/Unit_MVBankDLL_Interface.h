@@ -11,7 +11,7 @@
 class IBankImportDialog {
 public:
     virtual ~IBankImportDialog() = default;
-    int DocNr = 0;             // document number of the next imported transaction
+    int DocNr = 0; // document number of the next imported transaction
     int ImportedLineCount = 0;
     int ExistingLineCount = 0;
     virtual void SetLinesRead(int AValue) = 0;

@@ -95,7 +95,8 @@ TBetalingsOverzicht* PartyOverzicht(const TModelContext& AContext, const TLinePa
     }
 }
 
-QString DeleteMismatchText(const TModelContext& AContext, const TLineParty& AParty, const TBetalingsInfo& ALine) {
+QString DeleteMismatchText(const TModelContext& AContext, const TLineParty& AParty,
+                           const TBetalingsInfo& ALine) {
     return QStringLiteral("Mismatch: Transactie werd toegewezen aan ") + ALine.Naam() + QLatin1Char('\r') +
            QStringLiteral(" maar ") + PartyName(AContext, AParty) + QStringLiteral(" is geselecteerd!");
 }
@@ -111,8 +112,9 @@ QString DeleteQuestion(const TModelContext& AContext, const TLineParty& AParty, 
         return name + QStringLiteral(" - Interne overboeking van ") + BedragToStr(ALine.Bedrag()) +
                QStringLiteral(" ongedaan maken?");
     default:
-        return name + QStringLiteral(" - Dagboek ") + (ALine.Dagboek() ? ALine.Dagboek()->Dagboek() : QString()) +
-               QStringLiteral(", Bedrag ") + BedragToStr(ALine.Bedrag()) + QStringLiteral(" verwijderen?");
+        return name + QStringLiteral(" - Dagboek ") +
+               (ALine.Dagboek() ? ALine.Dagboek()->Dagboek() : QString()) + QStringLiteral(", Bedrag ") +
+               BedragToStr(ALine.Bedrag()) + QStringLiteral(" verwijderen?");
     }
 }
 
@@ -139,13 +141,19 @@ bool DeletePaymentLine(TModelContext& AContext, const TLineParty& AParty, const 
         RemoveFromSuppliers(AContext, same);
         // Only lines of this split: another split of the same amount shares the
         // reference, and taking its owner lines would leave its supplier line alone.
-        RemoveFromOwners(AContext, [=](const TBetalingsInfo& L) {
-            return L.TypeVerrichting() == type && L.DocNr() == docNr && L.Referentie() == referentie;
-        }, true);
+        RemoveFromOwners(
+            AContext,
+            [=](const TBetalingsInfo& L) {
+                return L.TypeVerrichting() == type && L.DocNr() == docNr && L.Referentie() == referentie;
+            },
+            true);
     } else if (type == tVerdelingVerkoop) {
-        RemoveFromOwners(AContext, [=](const TBetalingsInfo& L) {
-            return same(L) && L.Referentie() == referentie && L.Bedrag() == -bedrag;
-        }, false);
+        RemoveFromOwners(
+            AContext,
+            [=](const TBetalingsInfo& L) {
+                return same(L) && L.Referentie() == referentie && L.Bedrag() == -bedrag;
+            },
+            false);
     } else if (type == TInterneOverboeking) {
         const TMatch counter = [=](const TBetalingsInfo& L) { return same(L) && L.Bedrag() == -bedrag; };
         RemoveFromOwners(AContext, counter, false) || RemoveFromSuppliers(AContext, counter) ||
@@ -167,14 +175,16 @@ TMoveResult MovePaymentLine(TModelContext& AContext, const TLineParty& AFrom, TB
     // A ledger account holds only transfers and opening lines; a line moved there would
     // stand without its counter booking.
     if (ATo.Kind == tpGrootBoekRekening) {
-        return {R::Refused, QStringLiteral("Een lijn kan niet naar een grootboekrekening worden getransfereerd.")};
+        return {R::Refused,
+                QStringLiteral("Een lijn kan niet naar een grootboekrekening worden getransfereerd.")};
     }
     if (AFrom.Kind == ATo.Kind && AFrom.ID == ATo.ID) {
         return {};
     }
     const bool invoice = ALine->TypeVerrichting() == tInvoice;
     if (invoice && (AFrom.Kind != tpLeverancier || ATo.Kind != tpLeverancier)) {
-        return {R::Refused, QStringLiteral("Error 781: facturen kunnen enkel tussen leveranciers worden getransfereerd")};
+        return {R::Refused,
+                QStringLiteral("Error 781: facturen kunnen enkel tussen leveranciers worden getransfereerd")};
     }
     const QString journal = ALine->Dagboek() ? ALine->Dagboek()->Dagboek() : QString();
     if (journal != QLatin1String("ZICHT") && ATo.Kind != tpLeverancier) {
@@ -266,9 +276,12 @@ bool SplitPaymentLine(TModelContext& AContext, const QString& ASupplierID, const
     const QString mededeling = AMededeling.trimmed().isEmpty() ? ALine.Mededeling() : AMededeling.trimmed();
     for (const TOwnerShare& share : shares) {
         if (share.Bedrag == Currency()) continue;
-        AContext.Eigenaars().Owner(share.EigenaarID)->BetalingsOverzicht().Add(splitLine(
-            share.Bedrag, mededeling,
-            QStringLiteral("Manuele verdeling ") + BedragToStr(share.Bedrag) + QStringLiteral(" naar eigenaars")));
+        AContext.Eigenaars()
+            .Owner(share.EigenaarID)
+            ->BetalingsOverzicht()
+            .Add(splitLine(share.Bedrag, mededeling,
+                           QStringLiteral("Manuele verdeling ") + BedragToStr(share.Bedrag) +
+                               QStringLiteral(" naar eigenaars")));
     }
     auto counter = splitLine(-ALine.Bedrag(), ALine.Mededeling(),
                              QStringLiteral("Manuele verdeling ") + BedragToStr(ALine.Bedrag()) +
@@ -304,9 +317,11 @@ QString TransferNaamLabel(TTransferKind AKind) {
 QString CheckTransferTarget(const TModelContext& AContext, TTransferKind AKind, const QString& AText) {
     const QString text = AText.trimmed();
     int index = -1;
-    const bool valid = !text.isEmpty() && (AKind == tkEigenaar      ? AContext.Eigenaars().Owner(text) != nullptr
-                                           : AKind == tkLeverancier ? AContext.Leveranciers().FindShortName(text, index)
-                                                                    : AContext.MARList().MAR(text) != nullptr);
+    const bool valid =
+        !text.isEmpty() && (AKind == tkEigenaar      ? AContext.Eigenaars().Owner(text) != nullptr
+                            : AKind == tkLeverancier ? AContext.Leveranciers().FindShortName(text, index)
+                                                     : AContext.MARList().MAR(text) != nullptr);
     return valid ? QString()
-                 : TransferIDLabel(AKind) + QLatin1Char('/') + TransferNaamLabel(AKind) + QStringLiteral(" is ongeldig.");
+                 : TransferIDLabel(AKind) + QLatin1Char('/') + TransferNaamLabel(AKind) +
+                       QStringLiteral(" is ongeldig.");
 }

@@ -22,7 +22,8 @@ struct TLineParty {
 TBetalingsOverzicht* PartyOverzicht(const TModelContext& AContext, const TLineParty& AParty);
 
 // The text of the error box when the line is not in the party's list.
-QString DeleteMismatchText(const TModelContext& AContext, const TLineParty& AParty, const TBetalingsInfo& ALine);
+QString DeleteMismatchText(const TModelContext& AContext, const TLineParty& AParty,
+                           const TBetalingsInfo& ALine);
 // The question asked before a line is deleted.
 QString DeleteQuestion(const TModelContext& AContext, const TLineParty& AParty, const TBetalingsInfo& ALine);
 

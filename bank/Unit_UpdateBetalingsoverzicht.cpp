@@ -1,13 +1,13 @@
 #include "Unit_UpdateBetalingsoverzicht.h"
 
+#include "Unit_Dagboeken.h"
 #include "Unit_Eigenaars.h"
 #include "Unit_Facturen.h"
+#include "Unit_GrootBoek.h"
 #include "Unit_Helpers.h"
 #include "Unit_Leveranciers.h"
 #include "Unit_ModelContext.h"
 #include "Unit_RekeningList.h"
-#include "Unit_Dagboeken.h"
-#include "Unit_GrootBoek.h"
 #include "Unit_StrCompare.h"
 
 #include <QCoreApplication>
@@ -18,7 +18,9 @@
 namespace {
 const QString cZicht = QStringLiteral("ZICHT");
 
-TAssignDecision Ask(int ATag) { return {TAssignAction::Ask, ATag, QString()}; }
+TAssignDecision Ask(int ATag) {
+    return {TAssignAction::Ask, ATag, QString()};
+}
 
 TAssignDecision ByFilterWords(const QStringList& AOwners, const QStringList& AOwnerFilters, Currency ABedrag,
                               const QString& AMededeling) {
@@ -60,7 +62,8 @@ QStringList NameWords(const QString& AText) {
 } // namespace
 
 TAssignDecision DecideAssignment(const QStringList& AOwners, const QStringList& AOwnerFilters,
-                                 const QStringList& ASuppliers, Currency ABedrag, const QString& AMededeling) {
+                                 const QStringList& ASuppliers, Currency ABedrag,
+                                 const QString& AMededeling) {
     const int o = AOwners.size();
     const int s = ASuppliers.size();
     if (o > 0 && s > 0) {
@@ -109,7 +112,8 @@ TClosingView ClosingViewText(bool AAborted, int AAssignedCount, int ASkippedCoun
         return {QStringLiteral("Successfully Finished"), QStringLiteral("Geen updates gevonden")};
     }
     if (ASkippedCount == 1) {
-        return {QStringLiteral("Finished"), QStringLiteral("Er dient nog 1 verrichting te worden toegewezen")};
+        return {QStringLiteral("Finished"),
+                QStringLiteral("Er dient nog 1 verrichting te worden toegewezen")};
     }
     if (ASkippedCount > 1) {
         return {QStringLiteral("Finished"),
@@ -147,7 +151,8 @@ QString GuessOwnerByName(const TModelContext& AContext, const QString& AName) {
 }
 
 QString ProposeSupplierID(const TModelContext& AContext, const TVerrichting& AVerrichting) {
-    const QStringList owners = AContext.Leveranciers().FindLeveranciersOprekeningNr(AVerrichting.RekeningNr());
+    const QStringList owners =
+        AContext.Leveranciers().FindLeveranciersOprekeningNr(AVerrichting.RekeningNr());
     if (owners.size() == 1) {
         return owners.first();
     }
@@ -215,8 +220,9 @@ bool TAssignedLines::Find(const TVerrichting& AVerrichting, TEigenaar*& AEigenaa
     // The rule of the owners' and suppliers' own searches: for an owner's line with a
     // document number the reference settles it, a supplier's line must carry the amount too.
     auto matches = [&](const TEntry& AEntry) {
-        return TBetalingsOverzicht::HoldsVerrichting(
-            *AEntry.Line, AVerrichting, AEntry.Leverancier != nullptr && TLeveranciers::cVerrichtingAlwaysAmount);
+        return TBetalingsOverzicht::HoldsVerrichting(*AEntry.Line, AVerrichting,
+                                                     AEntry.Leverancier != nullptr &&
+                                                         TLeveranciers::cVerrichtingAlwaysAmount);
     };
     for (bool owners : {true, false}) {
         for (const TEntry& entry : bucket->second) {
@@ -317,7 +323,8 @@ void TKostVerdelingsThread::Execute() {
         if (FRun.FAssignedLines.Find(v, eigenaar, leverancier)) {
             if (!v.RekeningNr().trimmed().isEmpty()) {
                 batch.push_back({&v, {}, true, eigenaar, leverancier});
-                const bool owns = eigenaar ? eigenaar->OwnsRekNr(v.RekeningNr()) : leverancier->OwnsRekNr(v.RekeningNr());
+                const bool owns =
+                    eigenaar ? eigenaar->OwnsRekNr(v.RekeningNr()) : leverancier->OwnsRekNr(v.RekeningNr());
                 if (!owns) {
                     handOver();
                 }
@@ -373,9 +380,13 @@ TAssignmentRun::~TAssignmentRun() {
     }
 }
 
-TRekeningList& TAssignmentRun::AssignList() const { return FContext.ZichtRekening(); }
+TRekeningList& TAssignmentRun::AssignList() const {
+    return FContext.ZichtRekening();
+}
 
-int TAssignmentRun::TransactionCount() const { return AssignList().Count(); }
+int TAssignmentRun::TransactionCount() const {
+    return AssignList().Count();
+}
 
 void TAssignmentRun::StartAssignmentRun() {
     if (FStarted) {

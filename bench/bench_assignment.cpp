@@ -24,7 +24,11 @@ namespace {
 constexpr int cOwners = 200;
 constexpr int cSuppliers = 300;
 
-QString Iban(int AGroup, int ANumber) { return QStringLiteral("BE%1%2").arg(AGroup, 2, 10, QLatin1Char('0')).arg(ANumber, 12, 10, QLatin1Char('0')); }
+QString Iban(int AGroup, int ANumber) {
+    return QStringLiteral("BE%1%2")
+        .arg(AGroup, 2, 10, QLatin1Char('0'))
+        .arg(ANumber, 12, 10, QLatin1Char('0'));
+}
 
 // Nothing may be asked: a question would stop the measurement.
 struct TSilentView : TAssignmentView {
@@ -117,7 +121,8 @@ template <class TWalk> void Measure(benchmark::State& AState, bool AWorker, TWal
         seconds += clock.nsecsElapsed() / 1e9;
         AState.PauseTiming();
         if (view.Questions != 0 || run->AssignedCount() != n) {
-            std::fprintf(stderr, "%d questions, %d of %d assigned\n", view.Questions, run->AssignedCount(), n);
+            std::fprintf(stderr, "%d questions, %d of %d assigned\n", view.Questions, run->AssignedCount(),
+                         n);
             AState.SkipWithError("the run asked or left transactions unassigned");
             break;
         }
@@ -126,8 +131,8 @@ template <class TWalk> void Measure(benchmark::State& AState, bool AWorker, TWal
     run.reset();
     account.reset();
     Seconds()[{n, AWorker}] = seconds / double(std::max<benchmark::IterationCount>(1, AState.iterations()));
-    AState.counters["per transaction"] =
-        benchmark::Counter(double(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    AState.counters["per transaction"] = benchmark::Counter(
+        double(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 // As the dialog runs it: the worker hands every booking to the main thread's event loop.
@@ -140,13 +145,23 @@ void BM_AssignmentWorker(benchmark::State& AState) {
         ARun.Finish();
     });
 }
-BENCHMARK(BM_AssignmentWorker)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AssignmentWorker)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The walk alone, without the hand-over between the threads.
 void BM_AssignmentWalkOnly(benchmark::State& AState) {
     Measure(AState, false, [](TAssignmentRun& ARun) { ARun.RunInThisThread(); });
 }
-BENCHMARK(BM_AssignmentWalkOnly)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AssignmentWalkOnly)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 } // namespace
 
 int main(int argc, char** argv) {
@@ -156,8 +171,8 @@ int main(int argc, char** argv) {
     for (const auto& [key, worker] : Seconds()) {
         const auto walk = Seconds().find({key.first, false});
         if (key.second && walk != Seconds().end() && walk->second > 0) {
-            std::printf("%d transactions: worker %.3f s, walk alone %.3f s: %.2fx\n", key.first, worker, walk->second,
-                        worker / walk->second);
+            std::printf("%d transactions: worker %.3f s, walk alone %.3f s: %.2fx\n", key.first, worker,
+                        walk->second, worker / walk->second);
         }
     }
     benchmark::Shutdown();

@@ -223,15 +223,18 @@ struct TWindowBench {
 
     explicit TWindowBench(int ALines) {
         const QString data = Root.filePath(QStringLiteral("var/Mervalo"));
-        for (const char* dir : {"opt/Mervalo", "var/Mervalo", "home/Mervalo"}) QDir().mkpath(Root.filePath(dir));
+        for (const char* dir : {"opt/Mervalo", "var/Mervalo", "home/Mervalo"})
+            QDir().mkpath(Root.filePath(dir));
         QFile::link(Bin + QStringLiteral("/Templates"), data + QStringLiteral("/Templates"));
         QFile::link(Bin + QStringLiteral("/Repository"), data + QStringLiteral("/Repository"));
         QFile ini(Root.filePath(QStringLiteral("home/Mervalo/Mervalo.ini")));
         ini.open(QIODevice::WriteOnly);
         ini.write("[General]\nShowVMEs@Startup=0\nDefaultVME=1\n");
         ini.close();
-        for (auto [key, dir] : {std::pair{"MERVALO_INSTALL_DIR", "/opt/Mervalo"}, {"MERVALO_PROGRAM_FILES", "/opt"},
-                                {"MERVALO_COMMON_APPDATA", "/var"}, {"XDG_DATA_HOME", "/home"}}) {
+        for (auto [key, dir] : {std::pair{"MERVALO_INSTALL_DIR", "/opt/Mervalo"},
+                                {"MERVALO_PROGRAM_FILES", "/opt"},
+                                {"MERVALO_COMMON_APPDATA", "/var"},
+                                {"XDG_DATA_HOME", "/home"}}) {
             qputenv(key, (Root.path() + QLatin1String(dir)).toLocal8Bit());
         }
         QString report;
@@ -320,7 +323,8 @@ void BM_WholeMenuCommand(benchmark::State& AState) {
                     watch.Tick(); // the stretch up to the end of the run counts too
                     watch.Running = false;
                     loopSeconds += loop.nsecsElapsed() / 1e9;
-                    if (!shots.isEmpty()) dialog->grab().save(shots + QStringLiteral("/import-50000-after.png"));
+                    if (!shots.isEmpty())
+                        dialog->grab().save(shots + QStringLiteral("/import-50000-after.png"));
                     ok.stop();
                     dialog->btnOk->click();
                 }

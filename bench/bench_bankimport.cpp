@@ -27,7 +27,8 @@ void OnFound(double, const char16_t*, const char16_t*, int64_t ABedrag, const ch
 }
 
 // Imports APath through AExcel once per iteration; every line must be valid.
-void ImportEachIteration(benchmark::State& AState, IExcelApplication& AExcel, const QString& APath, int ALines) {
+void ImportEachIteration(benchmark::State& AState, IExcelApplication& AExcel, const QString& APath,
+                         int ALines) {
     SetDateInBoekjaarCallBack(&InYear);
     SetProgressCallBack(&OnProgress);
     SetValidVerrichtingFoundCallBack(&OnFound);

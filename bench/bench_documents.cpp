@@ -1,12 +1,12 @@
 // The settlements of every owner of an association of 200 owners, .docx and PDF, with
 // one LibreOffice for the run; beside it LibreOffice's own time to convert the same
 // 200 .docx files in one batch. The counter "ratio" is the run's time over the batch's.
+#include "GeneratedYear.h"
 #include "Unit_Dagboeken.h"
 #include "Unit_ExcelJson.h"
 #include "Unit_IndividueleAfrekening.h"
 #include "Unit_ProgramContext.h"
 #include "Unit_RekeningList.h"
-#include "GeneratedYear.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -39,7 +39,8 @@ void GenerateAssociation(TProgramContext& AContext, int AOwners) {
     ExcelApplication Excel;
     QFile Form(qEnvironmentVariable("MERVALO_SOURCE_DIR", QStringLiteral(MERVALO_TREE_SOURCE_DIR)) +
                QStringLiteral("/templates/DB_VME_MainData_Template.json"));
-    if (!Form.open(QIODevice::ReadOnly)) throw EMervaloError(QStringLiteral("cannot read ") + Form.fileName());
+    if (!Form.open(QIODevice::ReadOnly))
+        throw EMervaloError(QStringLiteral("cannot read ") + Form.fileName());
     const Workbook MainData = WorkbookFromJson(Excel, QJsonDocument::fromJson(Form.readAll()).object());
     AddActiveAssociation(AContext, QStringLiteral("VME Benchmark"));
     GenerateYear(AContext, MainData, TYearSize{AOwners + AOwners / 2, AOwners, 20, 300, 4 * AOwners});
@@ -99,9 +100,10 @@ void BM_Settlements200(benchmark::State& AState) {
     AState.counters["libreoffice_batch_s"] = Batch;
     AState.counters["batch_pdfs"] = Converted;
     AState.counters["ratio"] = Batch > 0 ? Program / Batch : 0;
-    std::printf("settlements: %d documents (.docx + PDF) in %.2f s; LibreOffice batch of the same .docx: %.2f s "
-                "(%d PDFs); ratio %.2f\n",
-                Context.Eigenaars().Count(), Program, Batch, Converted, Batch > 0 ? Program / Batch : 0.0);
+    std::printf(
+        "settlements: %d documents (.docx + PDF) in %.2f s; LibreOffice batch of the same .docx: %.2f s "
+        "(%d PDFs); ratio %.2f\n",
+        Context.Eigenaars().Count(), Program, Batch, Converted, Batch > 0 ? Program / Batch : 0.0);
 }
 } // namespace
 

@@ -49,7 +49,8 @@ double Median(std::vector<double> AValues) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const QString bin = QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin")).absolutePath();
+    const QString bin =
+        QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin")).absolutePath();
     const QStringList arguments = QCoreApplication::arguments();
     const qsizetype given = arguments.indexOf(QStringLiteral("--program"));
     const QString program =
@@ -81,7 +82,8 @@ int main(int argc, char** argv) {
         }
         whole.push_back(double(timer.elapsed()));
         // No summary shown is no figure: the program must have reached it.
-        const QRegularExpressionMatch match = shownLine.match(QString::fromLocal8Bit(process.readAllStandardOutput()));
+        const QRegularExpressionMatch match =
+            shownLine.match(QString::fromLocal8Bit(process.readAllStandardOutput()));
         if (!match.hasMatch()) {
             std::fprintf(stderr, "the program did not report the summary shown\n");
             return 1;

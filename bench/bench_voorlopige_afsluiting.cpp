@@ -33,7 +33,8 @@ QString SourceDir() {
 }
 
 void WriteTemplate(ExcelApplication& AExcel, const char* ASource, const QString& APath) {
-    QFile file(SourceDir() + QStringLiteral("/templates/") + QLatin1String(ASource) + QStringLiteral(".json"));
+    QFile file(SourceDir() + QStringLiteral("/templates/") + QLatin1String(ASource) +
+               QStringLiteral(".json"));
     if (!file.open(QIODevice::ReadOnly)) {
         throw EMervaloError(QStringLiteral("no template ") + file.fileName());
     }
@@ -44,10 +45,12 @@ void WriteTemplate(ExcelApplication& AExcel, const char* ASource, const QString&
 }
 
 // The year's three workbooks, written from the template sources into the data folder.
-void WriteYearFiles(ExcelApplication& AExcel, TWorkBookSlots& ASlots, const TVME& AVME, const TBoekjaar& AYear) {
-    const std::pair<TDataBaseFile, const char*> files[] = {{dbMaindata, "DB_VME_MainData_Template"},
-                                                           {dbRekeningOverzicht, "DB_RekeningOverzicht_TEMPLATE"},
-                                                           {dbBetalingsOverzicht, "DB_BetalingsOverzicht_TEMPLATE"}};
+void WriteYearFiles(ExcelApplication& AExcel, TWorkBookSlots& ASlots, const TVME& AVME,
+                    const TBoekjaar& AYear) {
+    const std::pair<TDataBaseFile, const char*> files[] = {
+        {dbMaindata, "DB_VME_MainData_Template"},
+        {dbRekeningOverzicht, "DB_RekeningOverzicht_TEMPLATE"},
+        {dbBetalingsOverzicht, "DB_BetalingsOverzicht_TEMPLATE"}};
     for (const auto& [kind, source] : files) {
         WriteTemplate(AExcel, source, ASlots.Folders().GetFullDBPath(kind, &AVME, &AYear));
     }
@@ -72,7 +75,8 @@ struct TClosingBench : TAfsluitingHooks {
         Context.SetWorkbookWrites(&Slots);
         TBoekjaar* year = AddActiveAssociation(Context, QStringLiteral("VME Benchmark"));
         WriteYearFiles(Excel, Slots, *Context.ActiveVME(), *year);
-        WriteTemplate(Excel, "DB_Boekjaren_TEMPLATE", Slots.Folders().GetFullDBPath(dbBoekjaren, Context.ActiveVME()));
+        WriteTemplate(Excel, "DB_Boekjaren_TEMPLATE",
+                      Slots.Folders().GetFullDBPath(dbBoekjaren, Context.ActiveVME()));
         Slots.DBBoekjaarAdd(*Context.ActiveVME(), *year);
         if (!Slots.OpenBoekjaarWorkBooks(0)) {
             throw EMervaloError(QStringLiteral("the year's workbooks did not open"));
@@ -123,9 +127,10 @@ void BM_VoorlopigeAfsluiting(benchmark::State& AState) {
         AState.counters["seconds"] = seconds;
         const double saves = bench->SaveSeconds[0] + bench->SaveSeconds[1];
         AState.counters["saves_seconds"] = saves;
-        std::printf("provisional closing (200 lots, 200 owners, 5 000 invoices, 20 000 payment lines): %.2f s; "
-                    "its saves %.2f s (closing year %.2f s + new year %.2f s), everything else %.2f s\n",
-                    seconds, saves, bench->SaveSeconds[0], bench->SaveSeconds[1], seconds - saves);
+        std::printf(
+            "provisional closing (200 lots, 200 owners, 5 000 invoices, 20 000 payment lines): %.2f s; "
+            "its saves %.2f s (closing year %.2f s + new year %.2f s), everything else %.2f s\n",
+            seconds, saves, bench->SaveSeconds[0], bench->SaveSeconds[1], seconds - saves);
         if (!done) {
             QString said;
             for (const TMessageRequest& r : bench->Messages.Requests()) {

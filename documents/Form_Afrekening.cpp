@@ -26,9 +26,9 @@
 
 namespace {
 
-const char* const cHeadings[acColCount] = {"Nr",    "ID",        "Eigenaar", "#",       "Datum",
-                                           "Bijdrage", "Kost",   "Saldo",    "Opvraging", "Balans",
-                                           "Info",  "Mail",      "Mail Date", "PDF"};
+const char* const cHeadings[acColCount] = {"Nr",       "ID",   "Eigenaar",  "#",         "Datum",
+                                           "Bijdrage", "Kost", "Saldo",     "Opvraging", "Balans",
+                                           "Info",     "Mail", "Mail Date", "PDF"};
 const int cWidths[acColCount] = {70, 120, 540, 100, 200, 200, 200, 200, 200, 200, 540, 80, 200, 1000};
 const QColor cOlive(128, 128, 0);
 
@@ -39,7 +39,7 @@ QToolButton* AddButton(QWidget* AOwner, QHBoxLayout* ABar, const char* AName, co
     return button;
 }
 
-}  // namespace
+} // namespace
 
 TFormAfrekening::TFormAfrekening(QWidget* AOwner) : TFormBaseParent(AOwner) {
     setWindowTitle(QStringLiteral("Afrekening"));
@@ -50,21 +50,25 @@ TFormAfrekening::TFormAfrekening(QWidget* AOwner) : TFormBaseParent(AOwner) {
     StringGrid->SetRowCount(2);
     StringGrid->SetFixedRows(1);
     StringGrid->SetFixedCols(1);
-    for (int c = 0; c < acColCount; ++c) StringGrid->SetCells(c, 0, QString::fromLatin1(cHeadings[c]));
+    for (int c = 0; c < acColCount; ++c)
+        StringGrid->SetCells(c, 0, QString::fromLatin1(cHeadings[c]));
     SetColumnWidths();
 
     auto* bar = new QHBoxLayout();
     spdbtnGlobalReport = AddButton(this, bar, "spdbtnGlobalReport", QStringLiteral("Globaal"),
                                    QStringLiteral("Globale afrekening aanmaken"));
-    spdbtnIndividueleAfrekening = AddButton(this, bar, "spdbtnIndividueleAfrekening", QStringLiteral("Individueel"),
-                                            QStringLiteral("Individuele afrekening maken"));
+    spdbtnIndividueleAfrekening =
+        AddButton(this, bar, "spdbtnIndividueleAfrekening", QStringLiteral("Individueel"),
+                  QStringLiteral("Individuele afrekening maken"));
     spdBtnAlleAfrekeningen = AddButton(this, bar, "spdBtnAlleAfrekeningen", QStringLiteral("Alle"),
                                        QStringLiteral("Alle individuele afrekeningen aanmaken"));
     bar->addSpacing(12);
-    spdbtnShowAfrekeningPDF = AddButton(this, bar, "spdbtnShowAfrekeningPDF", QStringLiteral("Afrekening (.pdf)"),
-                                        QStringLiteral("Individuele afrekening openen (.pdf)"));
-    spdbtnShowFacturenLijstPDF = AddButton(this, bar, "spdbtnShowFacturenLijstPDF", QStringLiteral("Facturenlijst (.pdf)"),
-                                           QStringLiteral("Globale afrekening openen(.pdf)"));
+    spdbtnShowAfrekeningPDF =
+        AddButton(this, bar, "spdbtnShowAfrekeningPDF", QStringLiteral("Afrekening (.pdf)"),
+                  QStringLiteral("Individuele afrekening openen (.pdf)"));
+    spdbtnShowFacturenLijstPDF =
+        AddButton(this, bar, "spdbtnShowFacturenLijstPDF", QStringLiteral("Facturenlijst (.pdf)"),
+                  QStringLiteral("Globale afrekening openen(.pdf)"));
     spdbtnOpenFolder = AddButton(this, bar, "spdbtnOpenFolder", QStringLiteral("Folder"),
                                  QStringLiteral("Open Bestandslocatie"));
     bar->addSpacing(12);
@@ -83,13 +87,15 @@ TFormAfrekening::TFormAfrekening(QWidget* AOwner) : TFormBaseParent(AOwner) {
     mnuOpenFolder = popupMenu_Edit->addAction(QStringLiteral("Open Folder"));
     mnuSendMail = popupMenu_Edit->addAction(QStringLiteral("Send Afrekening via Mail..."));
     connect(popupMenu_Edit, &QMenu::aboutToShow, this, [this] { PopupOpening(); });
-    connect(mnuIndividueleAfrekening, &QAction::triggered, this, [this] { spdbtnIndividueleAfrekeningClick(); });
+    connect(mnuIndividueleAfrekening, &QAction::triggered, this,
+            [this] { spdbtnIndividueleAfrekeningClick(); });
     connect(mnuShowPDF, &QAction::triggered, this, [this] { OpenAfrekeningDocument(0); });
     connect(mnuShowFacturenLijstPDF, &QAction::triggered, this, [this] { OpenAfrekeningDocument(1); });
     connect(mnuOpenFolder, &QAction::triggered, this, [this] { OpenAfrekeningDocument(2); });
     connect(mnuSendMail, &QAction::triggered, this, [this] { mnuSendMailClick(); });
     connect(spdbtnGlobalReport, &QToolButton::clicked, this, [this] { spdbtnGlobalReportClick(); });
-    connect(spdbtnIndividueleAfrekening, &QToolButton::clicked, this, [this] { spdbtnIndividueleAfrekeningClick(); });
+    connect(spdbtnIndividueleAfrekening, &QToolButton::clicked, this,
+            [this] { spdbtnIndividueleAfrekeningClick(); });
     connect(spdBtnAlleAfrekeningen, &QToolButton::clicked, this, [this] { spdBtnAlleAfrekeningenClick(); });
     connect(spdbtnShowAfrekeningPDF, &QToolButton::clicked, this, [this] { OpenAfrekeningDocument(0); });
     connect(spdbtnShowFacturenLijstPDF, &QToolButton::clicked, this, [this] { OpenAfrekeningDocument(1); });
@@ -102,7 +108,8 @@ TFormAfrekening::TFormAfrekening(QWidget* AOwner) : TFormBaseParent(AOwner) {
         if (ACanSelect) RowSelected(ARow);
     };
     auto baseDraw = StringGrid->OnDrawCell;
-    StringGrid->OnDrawCell = [this, baseDraw](QPainter& P, int ACol, int ARow, const QRect& R, TGridDrawState AState) {
+    StringGrid->OnDrawCell = [this, baseDraw](QPainter& P, int ACol, int ARow, const QRect& R,
+                                              TGridDrawState AState) {
         const TEigenaar* owner = ARow > 0 ? RowOwner(ARow) : nullptr;
         const bool selected = AState & gdSelected;
         const bool exOwner = owner && owner->IsExEigenaar() && ACol > 0 && !selected;
@@ -140,14 +147,17 @@ void TFormAfrekening::SetActions(TActions AActions) {
 }
 
 void TFormAfrekening::SetColumnWidths() {
-    for (int c = 0; c < acColCount; ++c) StringGrid->SetColWidths(c, Size192DPI(this, cWidths[c]));
+    for (int c = 0; c < acColCount; ++c)
+        StringGrid->SetColWidths(c, Size192DPI(this, cWidths[c]));
 }
 
 void TFormAfrekening::FillStringGrid() {
     const std::vector<QStringList> rows = AfrekeningRows(ProgramContext());
     StringGrid->SetRowCount(std::max<int>(2, int(rows.size()) + 1));
-    for (int c = 0; c < acColCount; ++c) StringGrid->SetCells(c, 1, QString());
-    for (size_t r = 0; r < rows.size(); ++r) StringGrid->SetRowTexts(int(r) + 1, rows[r]);
+    for (int c = 0; c < acColCount; ++c)
+        StringGrid->SetCells(c, 1, QString());
+    for (size_t r = 0; r < rows.size(); ++r)
+        StringGrid->SetRowTexts(int(r) + 1, rows[r]);
 }
 
 TEigenaar* TFormAfrekening::RowOwner(int ARow) const {
@@ -162,19 +172,21 @@ void TFormAfrekening::showEvent(QShowEvent* AEvent) {
     spdbtnOpenFolder->setEnabled(true);
     RowSelected(std::max(1, StringGrid->Row()));
     const QString name = StringGrid->Cells(acEigenaar, std::max(1, StringGrid->Row()));
-    spdbtnIndividueleAfrekening->setToolTip(name.trimmed().isEmpty() ? QStringLiteral("Afrekening aanmaken")
-                                                                     : QStringLiteral("Afrekening aanmaken voor ") + name);
+    spdbtnIndividueleAfrekening->setToolTip(name.trimmed().isEmpty()
+                                                ? QStringLiteral("Afrekening aanmaken")
+                                                : QStringLiteral("Afrekening aanmaken voor ") + name);
     spdbtnMail->setVisible(FormEditable());
     cbOnlyNotSent->setVisible(FormEditable());
 }
 
 void TFormAfrekening::RowSelected(int ARow) {
-    spdbtnShowAfrekeningPDF->setEnabled(!FormEditable() || !StringGrid->Cells(acPDF, ARow).trimmed().isEmpty());
+    spdbtnShowAfrekeningPDF->setEnabled(!FormEditable() ||
+                                        !StringGrid->Cells(acPDF, ARow).trimmed().isEmpty());
     const TEigenaar* owner = RowOwner(ARow);
-    spdbtnIndividueleAfrekening->setToolTip(!owner ? QStringLiteral("Afrekening aanmaken")
-                                            : owner->IsExEigenaar()
-                                                ? QStringLiteral("Eind-afrekening aanmaken voor ") + owner->Titel()
-                                                : QStringLiteral("Afrekening aanmaken voor ") + owner->Titel());
+    spdbtnIndividueleAfrekening->setToolTip(
+        !owner                  ? QStringLiteral("Afrekening aanmaken")
+        : owner->IsExEigenaar() ? QStringLiteral("Eind-afrekening aanmaken voor ") + owner->Titel()
+                                : QStringLiteral("Afrekening aanmaken voor ") + owner->Titel());
     if (FActions.ShowOwner) FActions.ShowOwner(owner);
 }
 
@@ -199,13 +211,14 @@ void TFormAfrekening::RefillKeepingRow() {
 void TFormAfrekening::spdbtnGlobalReportClick() {
     TFacturen& facturen = ProgramContext().Facturen();
     if (!facturen.CheckSumOk()) {
-        ShowDlg(QStringLiteral("Mervalo"), QStringLiteral("De kostverdeling van de facturen is niet correct!"),
-                QStringLiteral("Factuur ") + facturen.ErrFactuur() + QStringLiteral(" na te kijken..."), mtError,
-                Btn(mbOK));
+        ShowDlg(QStringLiteral("Mervalo"),
+                QStringLiteral("De kostverdeling van de facturen is niet correct!"),
+                QStringLiteral("Factuur ") + facturen.ErrFactuur() + QStringLiteral(" na te kijken..."),
+                mtError, Btn(mbOK));
         return;
     }
-    if (ShowDlg(QStringLiteral("Mervalo"), QStringLiteral("Globale Afrekenen Opmaken?"), QString(), mtConfirmation,
-                Buttons(mbYes, mbNo, mbCancel)) == mrYes &&
+    if (ShowDlg(QStringLiteral("Mervalo"), QStringLiteral("Globale Afrekenen Opmaken?"), QString(),
+                mtConfirmation, Buttons(mbYes, mbNo, mbCancel)) == mrYes &&
         FActions.GenerateGlobal)
         FActions.GenerateGlobal();
 }
@@ -258,19 +271,21 @@ void TFormAfrekening::OpenAfrekeningDocument(int AMode) {
         if (!folder.isEmpty() && QDir(folder).exists()) {
             if (FActions.OpenFile) FActions.OpenFile(folder);
         } else {
-            MessageDlg(QStringLiteral("Folder ") + folder + QStringLiteral(" kan niet worden geopend"), mtError,
-                       Btn(mbClose));
+            MessageDlg(QStringLiteral("Folder ") + folder + QStringLiteral(" kan niet worden geopend"),
+                       mtError, Btn(mbClose));
         }
         return;
     }
     const QString file = path + QStringLiteral(".pdf");
     bool exists = !path.isEmpty() && QFileInfo(file).isFile();
-    if (AMode == 0 && QFileInfo(file).fileName().compare(owner->Afrekening().PDFFile(), Qt::CaseInsensitive) != 0)
+    if (AMode == 0 &&
+        QFileInfo(file).fileName().compare(owner->Afrekening().PDFFile(), Qt::CaseInsensitive) != 0)
         exists = false;
     if (exists && FActions.OpenFile)
         FActions.OpenFile(file);
     else if (!exists)
-        MessageDlg(QStringLiteral("Document \"") + QFileInfo(file).fileName() + QStringLiteral("\" niet gevonden."),
+        MessageDlg(QStringLiteral("Document \"") + QFileInfo(file).fileName() +
+                       QStringLiteral("\" niet gevonden."),
                    mtError, Btn(mbClose));
 }
 
@@ -286,8 +301,8 @@ void TFormAfrekening::mnuSendMailClick() {
     if (mailing.SendToOwner(StringGrid->Cells(acID, StringGrid->Row()))) RefillKeepingRow();
 }
 
-void FillReviewDialog(TFormSendMail& ADialog, const TAfrekeningMail& AMail, const QString& ATitel, int APosition,
-                      int ACount) {
+void FillReviewDialog(TFormSendMail& ADialog, const TAfrekeningMail& AMail, const QString& ATitel,
+                      int APosition, int ACount) {
     ADialog.ShowSendAllButtons(APosition > 0);
     ADialog.SpdBtnAttachment->setEnabled(false);
     ADialog.spdBtnNewMail->setEnabled(false);
@@ -301,5 +316,6 @@ void FillReviewDialog(TFormSendMail& ADialog, const TAfrekeningMail& AMail, cons
     ADialog.SetMailBCC(AMail.BCC);
     ADialog.SetSubject(AMail.Subject);
     ADialog.SetBody(AMail.BodyLines.join(QLatin1Char('\n')));
-    for (const QString& file : AMail.Attachments) ADialog.AddAttachment(file);
+    for (const QString& file : AMail.Attachments)
+        ADialog.AddAttachment(file);
 }

@@ -17,11 +17,11 @@ class TFormAfrekening : public TFormBaseParent {
     Q_OBJECT
 public:
     struct TActions {
-        std::function<void()> GenerateGlobal;                // the global cost statement
-        std::function<bool(const QString&)> GenerateOne;     // one owner's settlement; none: disabled
-        std::function<bool()> GenerateAll;                   // every owner's; none: disabled
-        std::function<void(const QString&)> OpenFile;        // the shell's "Open", also for a folder
-        std::function<void(const TEigenaar*)> ShowOwner;     // the main status bar
+        std::function<void()> GenerateGlobal;            // the global cost statement
+        std::function<bool(const QString&)> GenerateOne; // one owner's settlement; none: disabled
+        std::function<bool()> GenerateAll;               // every owner's; none: disabled
+        std::function<void(const QString&)> OpenFile;    // the shell's "Open", also for a folder
+        std::function<void(const TEigenaar*)> ShowOwner; // the main status bar
         std::shared_ptr<TAfrekeningMailSurroundings> Mail;
     };
     explicit TFormAfrekening(QWidget* AOwner = nullptr);
@@ -68,5 +68,5 @@ private:
 // The send dialog showing one settlement mail for review: with APosition above 0 as
 // part of the mailing to all owners ("Alles verzenden" and "Skip", the caption counting
 // the owners), otherwise for the selected owner.
-void FillReviewDialog(TFormSendMail& ADialog, const TAfrekeningMail& AMail, const QString& ATitel, int APosition,
-                      int ACount);
+void FillReviewDialog(TFormSendMail& ADialog, const TAfrekeningMail& AMail, const QString& ATitel,
+                      int APosition, int ACount);

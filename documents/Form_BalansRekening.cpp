@@ -38,7 +38,8 @@ TFormBalansrekening::TFormBalansrekening(QWidget* AOwner) : TFormBaseParent(AOwn
     StringGrid->SetRowCount(12);
     StringGrid->SetFixedRows(1);
     const int Widths[] = {240, 700, 240, 240, 240, 240};
-    const char* Headings[] = {"Referentie", "Omschrijving", "Debet", "Credit", "Debet-Saldo", "Credit-Saldo", ""};
+    const char* Headings[] = {"Referentie",  "Omschrijving", "Debet", "Credit",
+                              "Debet-Saldo", "Credit-Saldo", ""};
     for (int C = 0; C < 7; ++C) {
         if (C < 6) StringGrid->SetColWidths(C, Size192DPI(this, Widths[C]));
         StringGrid->SetCells(C, 0, QString::fromLatin1(Headings[C]));
@@ -77,7 +78,8 @@ TFormBalansrekening::TFormBalansrekening(QWidget* AOwner) : TFormBaseParent(AOwn
         const QString Text = StringGrid->Cells(ACol, ARow);
         QFont Font = P.font();
         const bool Last = ARow == StringGrid->RowCount() - 1 && ARow > 0;
-        const bool Header = ARow > 0 && !Last && size_t(ARow) < FHeaderRows.size() && FHeaderRows[size_t(ARow)];
+        const bool Header =
+            ARow > 0 && !Last && size_t(ARow) < FHeaderRows.size() && FHeaderRows[size_t(ARow)];
         QColor Back = palette().base().color(), Color = palette().text().color();
         bool Bold = false;
         if (ARow == 0) {
@@ -106,7 +108,8 @@ void TFormBalansrekening::BuildBalans() {
 }
 
 void TFormBalansrekening::FillStringGrid() {
-    const std::vector<TBalansRow> Rows = BalansRows(FBalansList, ProgramContext().MARList(), cbShowTitles->isChecked());
+    const std::vector<TBalansRow> Rows =
+        BalansRows(FBalansList, ProgramContext().MARList(), cbShowTitles->isChecked());
     StringGrid->SetRowCount(int(Rows.size()) + 2);
     FHeaderRows.assign(Rows.size() + 2, false);
     // The figures as the document prints them, adding up to their totals.
@@ -116,7 +119,8 @@ void TFormBalansrekening::FillStringGrid() {
         const int R = int(I) + 1;
         FHeaderRows[size_t(R)] = Row.Header;
         if (Row.Header) {
-            StringGrid->SetRowTexts(R, {Row.Rekening, Row.Omschrijving, QString(), QString(), QString(), QString(), QString()});
+            StringGrid->SetRowTexts(
+                R, {Row.Rekening, Row.Omschrijving, QString(), QString(), QString(), QString(), QString()});
             continue;
         }
         const std::array<Currency, 4>& P = Printed.Entry.at(Row.Balans);

@@ -16,7 +16,7 @@ public:
     struct TActions {
         std::function<QString()> OutputFolder;
         std::function<QString(const TBalansList&, const QString&)> Generate; // base name → PDF
-        std::function<void(const QString&)> OpenFile;                       // the shell's "Open"
+        std::function<void(const QString&)> OpenFile;                        // the shell's "Open"
         std::function<void(const QString&)> OpenFolder;
     };
     explicit TFormBalansrekening(QWidget* AOwner = nullptr);

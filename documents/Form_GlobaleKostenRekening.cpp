@@ -104,10 +104,10 @@ TFormGlobaleKostenrekening::TFormGlobaleKostenrekening(QWidget* AOwner) : TFormB
         if (ARow == 0) {
             P.fillRect(R, palette().button());
             return DrawCellText(P, R, StringGrid->Cells(ACol, 0), ACol == 2, true,
-                            palette().buttonText().color());
+                                palette().buttonText().color());
         }
         DrawCellText(P, R, StringGrid->Cells(ACol, ARow), ACol > 0, Last,
-                 Last ? palette().color(QPalette::Link) : palette().text().color());
+                     Last ? palette().color(QPalette::Link) : palette().text().color());
     };
     StringGridOverzicht->OnDrawCell = [this](QPainter& P, int ACol, int ARow, const QRect& R,
                                              TGridDrawState) {
@@ -117,13 +117,13 @@ TFormGlobaleKostenrekening::TFormGlobaleKostenrekening(QWidget* AOwner) : TFormB
         if (ARow == 0) {
             P.fillRect(R, palette().button());
             return DrawCellText(P, R, G->Cells(ACol, 0), ACol == 1 || ACol >= 5, true,
-                            palette().buttonText().color());
+                                palette().buttonText().color());
         }
         P.fillRect(R, Last || Account ? cLightGrey : palette().base().color());
         const bool Right =
             Last ? ACol == 4 || ACol == 5 : (ACol == 1 && !Account && ARow < G->RowCount() - 2) || ACol >= 5;
         DrawCellText(P, R, G->Cells(ACol, ARow), Right, Last || Account,
-                 Last ? palette().color(QPalette::Link) : palette().text().color());
+                     Last ? palette().color(QPalette::Link) : palette().text().color());
     };
 }
 

@@ -111,7 +111,8 @@ TFormIndividueleKostenRekening::TFormIndividueleKostenRekening(QWidget* AOwner) 
     Bar->addSpacing(12);
     Bar->addWidget(lblStatusInfo, 1);
     MainLayout->insertLayout(1, Bar);
-    connect(spdbtnIndividueleAfrekening, &QToolButton::clicked, this, [this] { spdbtnIndividueleAfrekeningClick(); });
+    connect(spdbtnIndividueleAfrekening, &QToolButton::clicked, this,
+            [this] { spdbtnIndividueleAfrekeningClick(); });
     connect(spdBtnAlleAfrekeningen, &QToolButton::clicked, this, [this] { spdBtnAlleAfrekeningenClick(); });
     connect(spdbtnShowAfrekeningPDF, &QToolButton::clicked, this, [this] { spdbtnShowAfrekeningPDFClick(); });
 
@@ -131,19 +132,24 @@ TFormIndividueleKostenRekening::TFormIndividueleKostenRekening(QWidget* AOwner) 
         const bool Selected = AState & gdSelected;
         if (Selected && ACol == 4) return DrawSelectedBalans(P, R, Text, palette());
         const bool Ex = StringGrid->Cells(0, ARow).startsWith(QLatin1Char('{'));
-        P.fillRect(R, Selected ? palette().highlight().color() : Ex ? palette().window().color() : palette().base().color());
-        QColor Color = Selected ? palette().highlightedText().color() : Ex ? Qt::gray : palette().text().color();
+        P.fillRect(R, Selected ? palette().highlight().color()
+                      : Ex     ? palette().window().color()
+                               : palette().base().color());
+        QColor Color = Selected ? palette().highlightedText().color()
+                       : Ex     ? Qt::gray
+                                : palette().text().color();
         if (ACol == 4 && !Selected) Color = Text.contains(QLatin1Char('-')) ? cRed : cGreen;
         DrawCellText(P, R, Text, ACol >= 2, false, Color);
     };
-    StringGridOverzicht->OnDrawCell = [this](QPainter& P, int ACol, int ARow, const QRect& R, TGridDrawState) {
+    StringGridOverzicht->OnDrawCell = [this](QPainter& P, int ACol, int ARow, const QRect& R,
+                                             TGridDrawState) {
         const TStringGrid* G = StringGridOverzicht;
         if (ARow == 0) return DrawHeading(P, R, G->Cells(ACol, 0), palette());
         const bool Total = G->Cells(5, ARow) == QLatin1String("Totaal:");
         const bool Klasse = !G->Cells(0, ARow).isEmpty();
         P.fillRect(R, Total || Klasse ? cLightGrey : palette().base().color());
         DrawCellText(P, R, G->Cells(ACol, ARow), ACol >= 4, Total || Klasse,
-                 Total ? palette().color(QPalette::Link) : palette().text().color());
+                     Total ? palette().color(QPalette::Link) : palette().text().color());
     };
 }
 
@@ -153,13 +159,14 @@ void TFormIndividueleKostenRekening::FillOwnerGrid() {
     Currency Credit, Debet, Balans;
     for (size_t R = 0; R < Rows.size(); ++R) {
         const TKostOwnerRow& O = Rows[R];
-        StringGrid->SetRowTexts(int(R) + 1, {O.ID, O.Titel, Money(O.Credit), Money(O.Debet), Money(O.Balans())});
+        StringGrid->SetRowTexts(int(R) + 1,
+                                {O.ID, O.Titel, Money(O.Credit), Money(O.Debet), Money(O.Balans())});
         Credit = Credit + O.Credit;
         Debet = Debet + O.Debet;
         Balans = Balans + O.Balans();
     }
-    StringGrid->SetRowTexts(int(Rows.size()) + 1,
-                            {QString(), QStringLiteral("Totalen:"), Money(Credit), Money(Debet), Money(Balans)});
+    StringGrid->SetRowTexts(int(Rows.size()) + 1, {QString(), QStringLiteral("Totalen:"), Money(Credit),
+                                                   Money(Debet), Money(Balans)});
 }
 
 void TFormIndividueleKostenRekening::UpdateKostOverzicht(const QString& AEigenaarID) {
@@ -174,7 +181,8 @@ void TFormIndividueleKostenRekening::UpdateKostOverzicht(const QString& AEigenaa
     }
     if (Rows.empty()) return;
     StringGridOverzicht->SetRowCount(int(Rows.size()) + 1);
-    for (size_t R = 0; R < Rows.size(); ++R) StringGridOverzicht->SetRowTexts(int(R) + 1, Rows[R].Cells);
+    for (size_t R = 0; R < Rows.size(); ++R)
+        StringGridOverzicht->SetRowTexts(int(R) + 1, Rows[R].Cells);
     // The selection starts over at the first cell, the class column in view.
     StringGridOverzicht->SetCurrentCell(0, 1);
 }
@@ -191,8 +199,9 @@ void TFormIndividueleKostenRekening::SelectRow(int ARow) {
     if (Owner) {
         FPDFFileName = GetAfrekeningPDFFileName(Ctx, Folder, *Owner);
         spdbtnIndividueleAfrekening->setToolTip(QStringLiteral("Afrekening aanmaken voor ") + Owner->Titel());
-        spdbtnShowAfrekeningPDF->setToolTip(Owner->IsExEigenaar() ? QStringLiteral("Eindafrekening openen (.pdf)")
-                                                                  : QStringLiteral("Individuele afrekening openen (.pdf)"));
+        spdbtnShowAfrekeningPDF->setToolTip(Owner->IsExEigenaar()
+                                                ? QStringLiteral("Eindafrekening openen (.pdf)")
+                                                : QStringLiteral("Individuele afrekening openen (.pdf)"));
     } else {
         FPDFFileName.clear();
         spdbtnIndividueleAfrekening->setToolTip(QStringLiteral("Afrekening aanmaken"));
@@ -212,8 +221,9 @@ void TFormIndividueleKostenRekening::SelectRow(int ARow) {
 void TFormIndividueleKostenRekening::spdbtnIndividueleAfrekeningClick() {
     TProgramContext& Ctx = ProgramContext();
     if (!Ctx.Kavels().AlleKavelsToegekend()) {
-        MessageDlg(QStringLiteral("Afrekening kan niet worden aangemaakt.\rNog niet alle kavels werden toegekend."),
-                   mtError, Buttons(mbOK));
+        MessageDlg(
+            QStringLiteral("Afrekening kan niet worden aangemaakt.\rNog niet alle kavels werden toegekend."),
+            mtError, Buttons(mbOK));
         return;
     }
     const QString ID = StringGrid->Cells(0, StringGrid->Row()).trimmed();
@@ -224,7 +234,8 @@ void TFormIndividueleKostenRekening::spdbtnIndividueleAfrekeningClick() {
 
 void TFormIndividueleKostenRekening::spdBtnAlleAfrekeningenClick() {
     if (!ProgramContext().Kavels().AlleKavelsToegekend()) {
-        MessageDlg(QStringLiteral("Afrekeningen kunnen niet worden aangemaakt.\rNog niet alle kavels werden toegekend."),
+        MessageDlg(QStringLiteral(
+                       "Afrekeningen kunnen niet worden aangemaakt.\rNog niet alle kavels werden toegekend."),
                    mtError, Buttons(mbOK));
         return;
     }
@@ -299,11 +310,13 @@ TFormEigenaarKost::TFormEigenaarKost(QWidget* AOwner) : TFormBaseParent(AOwner) 
         if (ACol == 4 && !Selected) Color = Text.contains(QLatin1Char('-')) ? cRed : cGreen;
         DrawCellText(P, R, Text, ACol >= 2, ACol == 4, Color);
     };
-    StringGridOverzicht->OnDrawCell = [this](QPainter& P, int ACol, int ARow, const QRect& R, TGridDrawState) {
+    StringGridOverzicht->OnDrawCell = [this](QPainter& P, int ACol, int ARow, const QRect& R,
+                                             TGridDrawState) {
         if (ARow == 0) return DrawHeading(P, R, StringGridOverzicht->Cells(ACol, 0), palette());
         P.fillRect(R, palette().base().color());
         const bool Right = ACol == 2 || ACol >= 7;
-        DrawCellText(P, R, StringGridOverzicht->Cells(ACol, ARow), Right, ACol == 9, palette().text().color());
+        DrawCellText(P, R, StringGridOverzicht->Cells(ACol, ARow), Right, ACol == 9,
+                     palette().text().color());
     };
 }
 
@@ -313,7 +326,8 @@ void TFormEigenaarKost::FillOwnerGrid() {
     StringGrid->SetRowTexts(1, QStringList(5, QString()));
     for (size_t R = 0; R < Rows.size(); ++R) {
         const TKostOwnerRow& O = Rows[R];
-        StringGrid->SetRowTexts(int(R) + 1, {O.ID, O.Titel, Money(O.Credit), Money(O.Debet), Money(O.Balans())});
+        StringGrid->SetRowTexts(int(R) + 1,
+                                {O.ID, O.Titel, Money(O.Credit), Money(O.Debet), Money(O.Balans())});
     }
 }
 
@@ -321,7 +335,8 @@ void TFormEigenaarKost::UpdateKostOverzicht(const QString& AEigenaarID) {
     const std::vector<QStringList> Rows = EigenaarKostRows(ProgramContext(), AEigenaarID);
     StringGridOverzicht->SetRowCount(std::max<int>(2, int(Rows.size()) + 1));
     StringGridOverzicht->SetRowTexts(1, QStringList(10, QString()));
-    for (size_t R = 0; R < Rows.size(); ++R) StringGridOverzicht->SetRowTexts(int(R) + 1, Rows[R]);
+    for (size_t R = 0; R < Rows.size(); ++R)
+        StringGridOverzicht->SetRowTexts(int(R) + 1, Rows[R]);
     StringGridOverzicht->SetCurrentCell(0, 1);
 }
 

@@ -37,7 +37,7 @@ QToolButton* BarButton(QToolBar* ABar, const char* AName, const QString& AText, 
     return button;
 }
 
-}  // namespace
+} // namespace
 
 TFormSendMail::TFormSendMail(QWidget* AOwner, const TConfig& AConfig, const QString& AVMEName)
     : QDialog(AOwner), FConfig(AConfig), FVMEName(AVMEName) {
@@ -122,20 +122,48 @@ TFormSendMail::TFormSendMail(QWidget* AOwner, const TConfig& AConfig, const QStr
     ApplyFields(NewMessageFields(FConfig, FVMEName));
 }
 
-QString TFormSendMail::MailFromName() const { return EditFromName->text().trimmed(); }
-void TFormSendMail::SetMailFromName(const QString& A) { EditFromName->setText(A); }
-QString TFormSendMail::MailFrom() const { return EditFrom->text().trimmed(); }
-void TFormSendMail::SetMailFrom(const QString& A) { EditFrom->setText(A); }
-QString TFormSendMail::MailTo() const { return EditTo->text().trimmed(); }
-void TFormSendMail::SetMailTo(const QString& A) { EditTo->setText(A); }
-QString TFormSendMail::MailCC() const { return EditCC->text().trimmed(); }
-void TFormSendMail::SetMailCC(const QString& A) { EditCC->setText(A); }
-QString TFormSendMail::MailBCC() const { return EditBCC->text().trimmed(); }
-void TFormSendMail::SetMailBCC(const QString& A) { EditBCC->setText(A); }
-QString TFormSendMail::Subject() const { return EditSubject->text().trimmed(); }
-void TFormSendMail::SetSubject(const QString& A) { EditSubject->setText(A); }
-QString TFormSendMail::Body() const { return RichEditBody->toPlainText(); }
-void TFormSendMail::SetBody(const QString& A) { RichEditBody->setPlainText(A); }
+QString TFormSendMail::MailFromName() const {
+    return EditFromName->text().trimmed();
+}
+void TFormSendMail::SetMailFromName(const QString& A) {
+    EditFromName->setText(A);
+}
+QString TFormSendMail::MailFrom() const {
+    return EditFrom->text().trimmed();
+}
+void TFormSendMail::SetMailFrom(const QString& A) {
+    EditFrom->setText(A);
+}
+QString TFormSendMail::MailTo() const {
+    return EditTo->text().trimmed();
+}
+void TFormSendMail::SetMailTo(const QString& A) {
+    EditTo->setText(A);
+}
+QString TFormSendMail::MailCC() const {
+    return EditCC->text().trimmed();
+}
+void TFormSendMail::SetMailCC(const QString& A) {
+    EditCC->setText(A);
+}
+QString TFormSendMail::MailBCC() const {
+    return EditBCC->text().trimmed();
+}
+void TFormSendMail::SetMailBCC(const QString& A) {
+    EditBCC->setText(A);
+}
+QString TFormSendMail::Subject() const {
+    return EditSubject->text().trimmed();
+}
+void TFormSendMail::SetSubject(const QString& A) {
+    EditSubject->setText(A);
+}
+QString TFormSendMail::Body() const {
+    return RichEditBody->toPlainText();
+}
+void TFormSendMail::SetBody(const QString& A) {
+    RichEditBody->setPlainText(A);
+}
 
 void TFormSendMail::ShowSendAllButtons(bool AShow) {
     // A widget on a tool bar is shown and hidden through its action.
@@ -143,7 +171,9 @@ void TFormSendMail::ShowSendAllButtons(bool AShow) {
     FSkipAction->setVisible(AShow);
 }
 
-void TFormSendMail::reject() { done(mrCancel); }
+void TFormSendMail::reject() {
+    done(mrCancel);
+}
 
 void TFormSendMail::SetHeaderTitle(const QString& ATitle) {
     generalLabelTitle->setText(ATitle);
@@ -159,7 +189,8 @@ void TFormSendMail::AddAttachment(const QString& AFileName) {
 
 QStringList TFormSendMail::AttachmentPaths() const {
     QStringList paths;
-    for (int i = 0; i < ListView->count(); ++i) paths << ListView->item(i)->data(Qt::UserRole).toString();
+    for (int i = 0; i < ListView->count(); ++i)
+        paths << ListView->item(i)->data(Qt::UserRole).toString();
     return paths;
 }
 
@@ -190,7 +221,8 @@ void TFormSendMail::ApplyFields(const TSendMailFields& AFields) {
     SetMailFrom(AFields.From);
     SetBody(AFields.Body);
     ListView->clear();
-    for (const QString& path : AFields.Attachments) AddAttachment(path);
+    for (const QString& path : AFields.Attachments)
+        AddAttachment(path);
 }
 
 void TFormSendMail::spdBtnNewMailClick() {
@@ -228,8 +260,8 @@ void TFormSendMail::SpdBtnSendClick() {
         QApplication::restoreOverrideCursor();
     } catch (const EMervaloError& e) {
         QApplication::restoreOverrideCursor();
-        ShowDlg(QStringLiteral("Mail Versturen"), QStringLiteral("De mail werd niet verzonden."), e.Message(), mtError,
-                Btn(mbClose));
+        ShowDlg(QStringLiteral("Mail Versturen"), QStringLiteral("De mail werd niet verzonden."), e.Message(),
+                mtError, Btn(mbClose));
         return;
     }
     if (FCloseFormOnSend) done(mrOk);
@@ -239,14 +271,17 @@ void TFormSendMail::SpdBtnAttachmentClick() {
     QFileDialog dialog(this, QStringLiteral("Select Attachment(s)"), FConfig.OutputFolder());
     dialog.setFileMode(QFileDialog::ExistingFiles);
     if (dialog.exec() != QDialog::Accepted) return;
-    for (const QString& file : dialog.selectedFiles()) AddAttachment(file);
+    for (const QString& file : dialog.selectedFiles())
+        AddAttachment(file);
 }
 
 void TFormSendMail::spdbtnSendAllClick() {
     if (FCloseFormOnSend) done(mrYesToAll);
 }
 
-void TFormSendMail::spdbtnSkipClick() { done(mrIgnore); }
+void TFormSendMail::spdbtnSkipClick() {
+    done(mrIgnore);
+}
 
 void TFormSendMail::spdbtn_EigenaarsClick() {
     if (!FOwnerPicker) return;

@@ -6,8 +6,21 @@ class TModelContext;
 
 // The settlements overview's columns.
 enum TAfrekeningCol {
-    acNr, acID, acEigenaar, acVolgNr, acDatum, acBijdrage, acKost, acSaldo, acOpvraging, acBalans, acInfo, acMail,
-    acMailDate, acPDF, acColCount
+    acNr,
+    acID,
+    acEigenaar,
+    acVolgNr,
+    acDatum,
+    acBijdrage,
+    acKost,
+    acSaldo,
+    acOpvraging,
+    acBalans,
+    acInfo,
+    acMail,
+    acMailDate,
+    acPDF,
+    acColCount
 };
 
 // One row of texts per owner of the year, in the owner list's order: amounts with two

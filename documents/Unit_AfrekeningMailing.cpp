@@ -20,23 +20,31 @@ namespace {
 const QString kHeader = QStringLiteral("Afrekeningen");
 const QString kCannotSend = QStringLiteral("Kan afrekening niet versturen.");
 
-bool FileExists(const QString& AFileName) { return !AFileName.isEmpty() && QFileInfo(AFileName).isFile(); }
+bool FileExists(const QString& AFileName) {
+    return !AFileName.isEmpty() && QFileInfo(AFileName).isFile();
+}
 
 QString Who(const TEigenaar& AEigenaar) {
     return QLatin1Char('[') + AEigenaar.ID() + QStringLiteral("] - ") + AEigenaar.Titel();
 }
 
-QString AddressOf(const TEigenaar& AEigenaar) { return AEigenaar.MailAddress(1).trimmed(); }
+QString AddressOf(const TEigenaar& AEigenaar) {
+    return AEigenaar.MailAddress(1).trimmed();
+}
 
-}  // namespace
+} // namespace
 
-void TAfrekeningMailSurroundings::Send(TSSLEmail& AClient) { AClient.SendEmail(); }
+void TAfrekeningMailSurroundings::Send(TSSLEmail& AClient) {
+    AClient.SendEmail();
+}
 
 bool WantsMail(const TEigenaar& AEigenaar) {
     return AEigenaar.Communicatie().trimmed().compare(QStringLiteral("Per e-mail"), Qt::CaseInsensitive) == 0;
 }
 
-const TLeverancier* TAfrekeningMailing::Agent() const { return FContext.Leveranciers().Supplier(QStringLiteral("0")); }
+const TLeverancier* TAfrekeningMailing::Agent() const {
+    return FContext.Leveranciers().Supplier(QStringLiteral("0"));
+}
 
 const TLeverancier* TAfrekeningMailing::Association() const {
     const TVME* vme = FContext.ActiveVME();
@@ -51,7 +59,9 @@ QString TAfrekeningMailing::AgentAddress() const {
 QString TAfrekeningMailing::AssociationName() const {
     // Without a supplier record of its own the association's name stands in.
     const TLeverancier* own = Association();
-    QString name = own ? own->Naam().trimmed() : FContext.ActiveVME() ? FContext.ActiveVME()->Naam().trimmed() : QString();
+    QString name = own                    ? own->Naam().trimmed()
+                   : FContext.ActiveVME() ? FContext.ActiveVME()->Naam().trimmed()
+                                          : QString();
     if (name.left(4).compare(QStringLiteral("VME "), Qt::CaseInsensitive) == 0) name = name.mid(4).trimmed();
     return name;
 }
@@ -62,7 +72,8 @@ QString TAfrekeningMailing::SettlementPdf(const TEigenaar& AEigenaar) const {
 }
 
 QString TAfrekeningMailing::GlobalListPdf() const {
-    return GlobaleKostenRekeningBase(FSurroundings.YearFolder(), *FContext.ActiveBoekjaar()) + QStringLiteral(".pdf");
+    return GlobaleKostenRekeningBase(FSurroundings.YearFolder(), *FContext.ActiveBoekjaar()) +
+           QStringLiteral(".pdf");
 }
 
 QStringList TAfrekeningMailing::Signature() const {
@@ -98,15 +109,18 @@ TAfrekeningMail TAfrekeningMailing::PrepareMail(const TEigenaar& AEigenaar) cons
     mail.Attachments = {SettlementPdf(AEigenaar), GlobalListPdf()};
     QStringList lines = ReadMailTemplate(FSurroundings.TemplateFile());
     lines << QString() << QString() << Signature();
-    mail.BodyLines = BuildMailBody(lines, MailBodyValues(FContext, AEigenaar, Agent())).split(QLatin1Char('\n'));
+    mail.BodyLines =
+        BuildMailBody(lines, MailBodyValues(FContext, AEigenaar, Agent())).split(QLatin1Char('\n'));
     return mail;
 }
 
 QString TAfrekeningMailing::CheckCandidate(const TEigenaar& AEigenaar) const {
     if (AEigenaar.Afrekening().VolgNr() == 0)
-        return QStringLiteral("Afrekening van eigenaar ") + Who(AEigenaar) + QStringLiteral(" is nog niet aangemaakt!");
+        return QStringLiteral("Afrekening van eigenaar ") + Who(AEigenaar) +
+               QStringLiteral(" is nog niet aangemaakt!");
     if (!IsValidMailAddress(AddressOf(AEigenaar)))
-        return QStringLiteral("Het e-mail adres van eigenaar ") + Who(AEigenaar) + QStringLiteral(" is niet correct!");
+        return QStringLiteral("Het e-mail adres van eigenaar ") + Who(AEigenaar) +
+               QStringLiteral(" is niet correct!");
     const QString pdf = SettlementPdf(AEigenaar);
     if (!FileExists(pdf))
         return QStringLiteral("Afrekening van ") + Who(AEigenaar) + QStringLiteral(" niet gevonden!") +
@@ -120,20 +134,22 @@ void TAfrekeningMailing::Record(TEigenaar& AEigenaar) {
 }
 
 int TAfrekeningMailing::SendToAll(bool AOnlyNotSent) {
-    if (ShowDlg(kHeader, QStringLiteral("Afrekeningen aan alle eigenaars versturen?"), QString(), mtConfirmation,
-                Buttons(mbYes, mbNo, mbCancel)) != mrYes)
+    if (ShowDlg(kHeader, QStringLiteral("Afrekeningen aan alle eigenaars versturen?"), QString(),
+                mtConfirmation, Buttons(mbYes, mbNo, mbCancel)) != mrYes)
         return 0;
     const QString agentAddress = AgentAddress();
     if (agentAddress.isEmpty()) {
-        ShowDlg(kHeader, kCannotSend, QStringLiteral("Het e-mail adres van de syndicus is niet ingevuld!"), mtError,
-                Btn(mbClose));
+        ShowDlg(kHeader, kCannotSend, QStringLiteral("Het e-mail adres van de syndicus is niet ingevuld!"),
+                mtError, Btn(mbClose));
         return 0;
     }
     TEigenaars& owners = FContext.Eigenaars();
-    std::vector<std::pair<int, TEigenaar*>> candidates;  // position in the owner list, owner
+    std::vector<std::pair<int, TEigenaar*>> candidates; // position in the owner list, owner
     for (int i = 0; i < owners.Count(); ++i) {
         TEigenaar* owner = owners.Eigenaar(i);
-        if (owner->IsExEigenaar() || !WantsMail(*owner) || (AOnlyNotSent && owner->Afrekening().MailNr() != 0)) continue;
+        if (owner->IsExEigenaar() || !WantsMail(*owner) ||
+            (AOnlyNotSent && owner->Afrekening().MailNr() != 0))
+            continue;
         if (const QString problem = CheckCandidate(*owner); !problem.isEmpty()) {
             ShowDlg(kHeader, kCannotSend, problem, mtError, Btn(mbClose));
             return 0;
@@ -141,15 +157,15 @@ int TAfrekeningMailing::SendToAll(bool AOnlyNotSent) {
         candidates.emplace_back(i + 1, owner);
     }
     if (candidates.empty()) {
-        ShowDlg(kHeader, QStringLiteral("Alle Afrekeningen zijn reeds verzonden!") + QLatin1Char('\r'), QString(),
-                mtInformation, Btn(mbOK));
+        ShowDlg(kHeader, QStringLiteral("Alle Afrekeningen zijn reeds verzonden!") + QLatin1Char('\r'),
+                QString(), mtInformation, Btn(mbOK));
         return 0;
     }
     const QString globalPdf = GlobalListPdf();
     if (!FileExists(globalPdf)) {
         ShowDlg(kHeader, kCannotSend,
-                QStringLiteral("Globale kostenlijst niet gevonden!") + QLatin1Char('\r') + QLatin1Char('(') + globalPdf +
-                    QLatin1Char(')'),
+                QStringLiteral("Globale kostenlijst niet gevonden!") + QLatin1Char('\r') + QLatin1Char('(') +
+                    globalPdf + QLatin1Char(')'),
                 mtError, Btn(mbClose));
         return 0;
     }
@@ -166,14 +182,15 @@ int TAfrekeningMailing::SendToAll(bool AOnlyNotSent) {
     int recorded = 0;
     bool sendAll = false;
     QString failure;
-    size_t current = 0;  // the candidate being mailed when a failure ends the run
+    size_t current = 0; // the candidate being mailed when a failure ends the run
     try {
         for (; current < candidates.size(); ++current) {
             const auto& [position, owner] = candidates[current];
             if (AddressOf(*owner).isEmpty()) continue;
             const TAfrekeningMail mail = PrepareMail(*owner);
             if (!sendAll) {
-                const int answer = FSurroundings.ReviewMail(mail, owner->Titel(), position, int(candidates.size()));
+                const int answer =
+                    FSurroundings.ReviewMail(mail, owner->Titel(), position, int(candidates.size()));
                 if (answer == mrOk) {
                     Record(*owner);
                     ++recorded;
@@ -202,8 +219,8 @@ int TAfrekeningMailing::SendToAll(bool AOnlyNotSent) {
     if (!failure.isEmpty()) {
         // The user must know whom the failure stopped at and who still waits for his mail.
         QString text = QStringLiteral("De afrekening van ") + Who(*candidates[current].second) +
-                       QStringLiteral(" werd niet verzonden:") + QLatin1Char('\r') + failure + QLatin1Char('\r') +
-                       QLatin1Char('\r') + QStringLiteral("Niet verzonden naar:");
+                       QStringLiteral(" werd niet verzonden:") + QLatin1Char('\r') + failure +
+                       QLatin1Char('\r') + QLatin1Char('\r') + QStringLiteral("Niet verzonden naar:");
         for (size_t i = current; i < candidates.size(); ++i)
             if (!AddressOf(*candidates[i].second).isEmpty())
                 text += QLatin1Char('\r') + QStringLiteral("   ") + Who(*candidates[i].second);
@@ -214,7 +231,8 @@ int TAfrekeningMailing::SendToAll(bool AOnlyNotSent) {
 
 bool TAfrekeningMailing::SendToOwner(const QString& AID) {
     if (AgentAddress().isEmpty()) {
-        MessageDlg(QStringLiteral("Het e-mail adres van de syndicus is niet ingevuld!"), mtError, Btn(mbClose));
+        MessageDlg(QStringLiteral("Het e-mail adres van de syndicus is niet ingevuld!"), mtError,
+                   Btn(mbClose));
         return false;
     }
     TEigenaar* owner = AID.trimmed().isEmpty() ? nullptr : FContext.Eigenaars().Owner(AID.trimmed());
@@ -237,8 +255,8 @@ bool TAfrekeningMailing::SendToOwner(const QString& AID) {
     const QString globalPdf = GlobalListPdf();
     if (!FileExists(globalPdf)) {
         ShowDlg(kHeader,
-                QStringLiteral("Globale kostenlijst niet gevonden!") + QLatin1Char('\r') + QLatin1Char('(') + globalPdf +
-                    QLatin1Char(')'),
+                QStringLiteral("Globale kostenlijst niet gevonden!") + QLatin1Char('\r') + QLatin1Char('(') +
+                    globalPdf + QLatin1Char(')'),
                 QString(), mtError, Btn(mbClose));
         return false;
     }

@@ -12,7 +12,7 @@ class TSSLEmail;
 struct TAfrekeningMail {
     QString FromName, From, To, CC, BCC, Subject;
     QStringList BodyLines;
-    QStringList Attachments;  // the settlement PDF, then the global cost list PDF
+    QStringList Attachments; // the settlement PDF, then the global cost list PDF
 };
 
 // What the mailing needs around the registers: files, the review dialog, the client's
@@ -27,7 +27,8 @@ public:
     virtual QString TemplateFile() const = 0;
     // Shows the mail in the send dialog (which sends it itself on "Verzenden");
     // answers its modal result. APosition counts from 1 in the owner list.
-    virtual int ReviewMail(const TAfrekeningMail& AMail, const QString& ATitel, int APosition, int ACount) = 0;
+    virtual int ReviewMail(const TAfrekeningMail& AMail, const QString& ATitel, int APosition,
+                           int ACount) = 0;
     // Sends with the prepared client; raises on any failure.
     virtual void Send(TSSLEmail& AClient);
     // Adds soAfrekening to the pending save options.

@@ -22,7 +22,8 @@ QString IDTitel(const TEigenaar& AEigenaar) {
 
 void ShowSucces(const TEigenaar& AEigenaar) {
     ShowDlg(cMervalo, QString(),
-            QStringLiteral("Afrekening voor ") + IDTitel(AEigenaar) + QStringLiteral(" werd succesvol aangemaakt."),
+            QStringLiteral("Afrekening voor ") + IDTitel(AEigenaar) +
+                QStringLiteral(" werd succesvol aangemaakt."),
             mtConfirmation, Buttons(mbOK));
 }
 
@@ -34,7 +35,9 @@ QString ErrorText(const std::exception& AError) {
 
 struct TAfrekeningRuns::TProgressGuard {
     TAfrekeningRunHost& Host;
-    TProgressGuard(TAfrekeningRunHost& AHost, const TRunProgress& ASetup) : Host(AHost) { Host.OpenProgress(ASetup); }
+    TProgressGuard(TAfrekeningRunHost& AHost, const TRunProgress& ASetup) : Host(AHost) {
+        Host.OpenProgress(ASetup);
+    }
     ~TProgressGuard() { Host.CloseProgress(); }
     TProgressGuard(const TProgressGuard&) = delete;
     TProgressGuard& operator=(const TProgressGuard&) = delete;
@@ -48,17 +51,18 @@ bool TAfrekeningRuns::YearProvisionallyOpen() const {
 bool TAfrekeningRuns::AfrekeningVanEenEigenaarAanmaken(TEigenaar* AEigenaar) {
     TFacturen& Facturen = FContext.Facturen();
     if (!Facturen.CheckSumOk()) {
-        ShowDlg(cMervalo, QStringLiteral("Factuur ") + Facturen.ErrFactuur() + QStringLiteral(" nakijken."),
-                QStringLiteral("De kostverdeling van deze facturen komt niet overeen met het factuur bedrag."),
-                mtError, Buttons(mbOK));
+        ShowDlg(
+            cMervalo, QStringLiteral("Factuur ") + Facturen.ErrFactuur() + QStringLiteral(" nakijken."),
+            QStringLiteral("De kostverdeling van deze facturen komt niet overeen met het factuur bedrag."),
+            mtError, Buttons(mbOK));
         return false;
     }
     if (!AEigenaar) return false;
     if (!AEigenaar->IsExEigenaar()) return IndividueleAfrekeningDialog(*AEigenaar) == 1;
     const int LotNr = FContext.FindVerkoopLotNr(*AEigenaar);
     if (LotNr < 0) {
-        MessageDlg(QStringLiteral("Afrekening uit een vorig boekjaar kan niet meer worden aangemaakt."), mtError,
-                   Buttons(mbOK));
+        MessageDlg(QStringLiteral("Afrekening uit een vorig boekjaar kan niet meer worden aangemaakt."),
+                   mtError, Buttons(mbOK));
         return false;
     }
     return IndividueleEindafrekeningDialog(*AEigenaar, LotNr) == 1;
@@ -91,7 +95,8 @@ int TAfrekeningRuns::IndividueleAfrekeningDialog(TEigenaar& AEigenaar) {
                                         QStringLiteral("Individuele Afrekening"), 2, 1, false});
         FHost.DialogInfo(IDTitel(AEigenaar));
         FHost.GenerateIndividueleAfrekening(AEigenaar.ID());
-        if (State == WithCarryOver && YearProvisionallyOpen()) FHost.TransferAfrekeningToLastBoekjaar(AEigenaar);
+        if (State == WithCarryOver && YearProvisionallyOpen())
+            FHost.TransferAfrekeningToLastBoekjaar(AEigenaar);
     }
     ShowSucces(AEigenaar);
     return 1;
@@ -106,11 +111,13 @@ int TAfrekeningRuns::IndividueleEindafrekeningDialog(TEigenaar& AVerkoper, int A
         return -1;
     }
     const QString Name = AVerkoper.ID() + QLatin1Char(' ') + AVerkoper.Titel();
-    const bool Asked = AVerkoper.ActualSaldo().IsZero()
-                           ? AskYes(cMervalo, QStringLiteral("Balans van ") + Name + QStringLiteral(" staat staat op nul. ") + cCR,
-                                    QStringLiteral("Eindafrekening toch aanmaken?"))
-                           : AskYes(cMervalo, QStringLiteral("Eindafrekening voor ") + Name + QStringLiteral(" genereren?"),
-                                    QString());
+    const bool Asked =
+        AVerkoper.ActualSaldo().IsZero()
+            ? AskYes(cMervalo,
+                     QStringLiteral("Balans van ") + Name + QStringLiteral(" staat staat op nul. ") + cCR,
+                     QStringLiteral("Eindafrekening toch aanmaken?"))
+            : AskYes(cMervalo, QStringLiteral("Eindafrekening voor ") + Name + QStringLiteral(" genereren?"),
+                     QString());
     if (!Asked) return -1;
     {
         TProgressGuard Progress(FHost, {QStringLiteral("EindAfrekeningen maken n.a.v. verkoop..."),
@@ -142,8 +149,8 @@ bool TAfrekeningRuns::AfrekeningenVanAlleEigenaarsAanmaken() {
     TFacturen& Facturen = FContext.Facturen();
     if (!Facturen.CheckSumOk()) {
         ShowDlg(cMervalo, QStringLiteral("De kostverdeling van de facturen is niet correct!") + cCR,
-                QStringLiteral("Factuur ") + Facturen.ErrFactuur() + QStringLiteral(" na te kijken..."), mtError,
-                Buttons(mbOK));
+                QStringLiteral("Factuur ") + Facturen.ErrFactuur() + QStringLiteral(" na te kijken..."),
+                mtError, Buttons(mbOK));
         return false;
     }
     TEigenaars& Eigenaars = FContext.Eigenaars();
@@ -157,12 +164,14 @@ bool TAfrekeningRuns::AfrekeningenVanAlleEigenaarsAanmaken() {
             const QString Titel = Index >= 0 ? Eigenaars.Eigenaar(Index)->Titel() : QString();
             Text += QStringLiteral("   %1. [").arg(I + 1) + ID + QStringLiteral("] - ") + Titel + cCR;
         }
-        Text += QStringLiteral("Saldo Overdracht vorig boekjaar kan niet meer worden aangepast in het actuele "
-                               "boekjaar!") +
-                cCR + QStringLiteral("(Manueel na te kijken)") + cCR + cCR +
-                QStringLiteral("Individueel kostoverzicht van alle eigenaars genereren?");
+        Text +=
+            QStringLiteral("Saldo Overdracht vorig boekjaar kan niet meer worden aangepast in het actuele "
+                           "boekjaar!") +
+            cCR + QStringLiteral("(Manueel na te kijken)") + cCR + cCR +
+            QStringLiteral("Individueel kostoverzicht van alle eigenaars genereren?");
         if (!AskYes(QStringLiteral("Afrekeningen aanmaken"), QString(), Text)) return false;
-    } else if (!AskYes(cMervalo, QString(), QStringLiteral("Individual Kostoverzicht voor ALLE eigenaars Genereren?"))) {
+    } else if (!AskYes(cMervalo, QString(),
+                       QStringLiteral("Individual Kostoverzicht voor ALLE eigenaars Genereren?"))) {
         return false;
     }
 
@@ -194,12 +203,14 @@ bool TAfrekeningRuns::AfrekeningenVanAlleEigenaarsAanmaken() {
         if (YearProvisionallyOpen()) FHost.TransferAfrekeningenToLastBoekjaar(Made);
     }
     if (Aborted)
-        MessageDlg(QStringLiteral("Aanmaak afrekeningen onderbroken. Niet alle afrekeningen werden aangemaakt."),
-                   mtWarning, Buttons(mbOK));
+        MessageDlg(
+            QStringLiteral("Aanmaak afrekeningen onderbroken. Niet alle afrekeningen werden aangemaakt."),
+            mtWarning, Buttons(mbOK));
     else if (!FFailures.isEmpty())
-        MessageDlg(QStringLiteral("Niet alle afrekeningen werden aangemaakt:") + cCR + FFailures.join(cCR), mtWarning,
-                   Buttons(mbOK));
+        MessageDlg(QStringLiteral("Niet alle afrekeningen werden aangemaakt:") + cCR + FFailures.join(cCR),
+                   mtWarning, Buttons(mbOK));
     else
-        MessageDlg(QStringLiteral("De afrekeningen werden succesvol aangemaakt"), mtConfirmation, Buttons(mbOK));
+        MessageDlg(QStringLiteral("De afrekeningen werden succesvol aangemaakt"), mtConfirmation,
+                   Buttons(mbOK));
     return true;
 }

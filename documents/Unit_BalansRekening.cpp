@@ -92,17 +92,19 @@ void BuildBalans(const TModelContext& AContext, TBalansList& AList) {
     Currency W;
     const TLeveranciers& Leveranciers = AContext.Leveranciers();
     int Own = -1;
-    if (AContext.ActiveVME() && Leveranciers.FindShortName(AContext.ActiveVME()->Shortref(), Own) && Own >= 0) {
+    if (AContext.ActiveVME() && Leveranciers.FindShortName(AContext.ActiveVME()->Shortref(), Own) &&
+        Own >= 0) {
         const TLeverancier& VME = *Leveranciers.Leverancier(Own);
         for (int N = 0; VME.BetalingsInfo(N); ++N)
             if (SameRekening(VME.BetalingsInfo(N)->RekeningNr(), Spaar.RekeningNummer()))
                 W = W + VME.BetalingsInfo(N)->Bedrag();
     }
     if (T != -W)
-        MessageDlg(QStringLiteral("Discrepentie gevonden ivm verrichtingen tussen Zicht-en SpaarRekening: bedragen "
-                                  "komen niet overeen!\rZicht- naar SpaarRekening : ") +
-                       Money(-W) + QStringLiteral("\rSpaar- naar ZichtRekening : ") + Money(T),
-                   mtWarning, Buttons(mbOK));
+        MessageDlg(
+            QStringLiteral("Discrepentie gevonden ivm verrichtingen tussen Zicht-en SpaarRekening: bedragen "
+                           "komen niet overeen!\rZicht- naar SpaarRekening : ") +
+                Money(-W) + QStringLiteral("\rSpaar- naar ZichtRekening : ") + Money(T),
+            mtWarning, Buttons(mbOK));
 
     const TEigenaars& Eigenaars = AContext.Eigenaars();
     AddBySign(AList, T, QStringLiteral("4100"));
@@ -118,12 +120,13 @@ void BuildBalans(const TModelContext& AContext, TBalansList& AList) {
     AList.AddSigned(P, QStringLiteral("5510"), cD);
     AList.AddSigned(Q, QStringLiteral("5510"), cC);
     if (P - Q != Zicht.Balans())
-        MessageDlg(QStringLiteral("Stand zichtRekenening komt niet overeen met de gemaakte kosten!"), mtWarning,
-                   Buttons(mbOK));
+        MessageDlg(QStringLiteral("Stand zichtRekenening komt niet overeen met de gemaakte kosten!"),
+                   mtWarning, Buttons(mbOK));
     AList.AddSigned(Spaar.Balans(), QStringLiteral("5500"), cD);
 
     const TGrootBoekList& GrootBoek = AContext.GrootBoekList();
-    for (int N = 0; N < GrootBoek.Count(); ++N) AddBySign(AList, GrootBoek.BetalingsInfo(N)->Balans(), GrootBoek.Strings(N));
+    for (int N = 0; N < GrootBoek.Count(); ++N)
+        AddBySign(AList, GrootBoek.BetalingsInfo(N)->Balans(), GrootBoek.Strings(N));
 
     Currency D, C, DS, CS;
     AList.GetTotals(D, C, DS, CS);
@@ -147,7 +150,8 @@ std::vector<TBalansRow> BalansRows(const TBalansList& AList, const TMARList& AMA
                 Rekening = TitelRekening.left(1) == B.Rekening.left(1) ? TitelRekening : B.Rekening;
                 LastTitel = Titel;
             }
-            if (!Rekening.isEmpty()) Rows.push_back({true, Rekening, AMAR.FindOmschrijving(Rekening), nullptr});
+            if (!Rekening.isEmpty())
+                Rows.push_back({true, Rekening, AMAR.FindOmschrijving(Rekening), nullptr});
         }
         Rows.push_back({false, B.Rekening, AMAR.FindOmschrijving(B.Rekening), &B});
     }
@@ -178,8 +182,8 @@ TPrintedBalans PrintedBalans(const TBalansList& AList) {
 
 QString GetBalansFileName(const QString& AOutputFolder, const TModelContext& AContext) {
     const TBoekjaar* Boekjaar = AContext.ActiveBoekjaar();
-    return QDir(AOutputFolder).filePath(QStringLiteral("BalansRekening_") +
-                                        (Boekjaar ? Boekjaar->BoekJaarAsString(0) : QString()));
+    return QDir(AOutputFolder)
+        .filePath(QStringLiteral("BalansRekening_") + (Boekjaar ? Boekjaar->BoekJaarAsString(0) : QString()));
 }
 
 QString WriteBalansRekening(TDocumentRun& ARun, const TBalansList& AList, const QString& ATemplate,

@@ -25,8 +25,7 @@ public:
     virtual ~TDocumentHooks() = default;
     virtual void ProgressStep() {}
     virtual void MainGaugeStep() {}
-    virtual void ShowStatus(int /*APanel*/, const QString& /*AText*/) {
-    }
+    virtual void ShowStatus(int /*APanel*/, const QString& /*AText*/) {}
     virtual void GaugeInfo(const QString& /*AText*/) {}
 };
 

@@ -135,8 +135,9 @@ void WriteGlobalKostFile2(TDocumentRun& ARun, const QString& ATemplate, const QS
             ClassTotal += AccountTotal;
         }
         AddTableLine(Lines, {});
-        AddTableLine(Lines, {QString(), QString(), QString(), QString(),
-                             QStringLiteral("Totaal Rubriek ") + Klasse->Naam(), Money(Printed.Class[size_t(K)])});
+        AddTableLine(Lines,
+                     {QString(), QString(), QString(), QString(),
+                      QStringLiteral("Totaal Rubriek ") + Klasse->Naam(), Money(Printed.Class[size_t(K)])});
         const int ClassTotalRow = int(Lines.size());
         GrandTotal += ClassTotal;
 
@@ -244,8 +245,9 @@ std::vector<QStringList> GlobalOverviewRows(const TModelContext& AContext, const
                         QString(), QString(), Money(Printed.Account[size_t(K)][size_t(B)])});
         for (size_t I = 0; I < Bucket.InvoiceList().size(); ++I) {
             const TFactuur* F = Bucket.InvoiceList()[I];
-            Rows.push_back({QString(), DatumToStr(F->InvoerDatum()), F->FactuurID(), SupplierRef(AContext, *F),
-                            F->Omschrijving(), Money(Printed.Amount[size_t(K)][size_t(B)][I]), QString()});
+            Rows.push_back({QString(), DatumToStr(F->InvoerDatum()), F->FactuurID(),
+                            SupplierRef(AContext, *F), F->Omschrijving(),
+                            Money(Printed.Amount[size_t(K)][size_t(B)][I]), QString()});
         }
     }
     if (Rows.empty()) return Rows;

@@ -18,8 +18,8 @@
 #include <QFileInfo>
 #include <QHash>
 #include <algorithm>
-#include <optional>
 #include <cstdlib>
+#include <optional>
 
 namespace {
 QString Money(Currency AValue) {
@@ -94,9 +94,10 @@ void FillKostList(const TModelContext& AContext, TKostList& AKostList, const QSt
     if (!Owner) return;
     for (const auto& Line : Owner->KostList())
         AddKostEntry(AKostList, MARof(AContext, *Line), *Line, Line->IndividualKost(), Line->KavelStr(),
-                     !Line->PrivateKost().IsZero() ? QStringLiteral("/")
-                                                   : QString::number(Line->VerdeelSleutel()) + QLatin1Char('/') +
-                                                         QString::number(Line->Quotiteit()));
+                     !Line->PrivateKost().IsZero()
+                         ? QStringLiteral("/")
+                         : QString::number(Line->VerdeelSleutel()) + QLatin1Char('/') +
+                               QString::number(Line->Quotiteit()));
 }
 
 TVerkoopKosten FillKostListVoorVerkoop(const TModelContext& AContext, TKostList& AKostList,
@@ -122,7 +123,8 @@ TVerkoopKosten FillKostListVoorVerkoop(const TModelContext& AContext, TKostList&
             // No lot to follow: the seller's private costs go with his last sale.
             if (!Out.LastSale) continue;
             UpTo += Line->IndividualKost();
-            AddKostEntry(AKostList, MAR, *Line, Line->IndividualKost(), Line->KavelStr(), QStringLiteral("/"));
+            AddKostEntry(AKostList, MAR, *Line, Line->IndividualKost(), Line->KavelStr(),
+                         QStringLiteral("/"));
             continue;
         }
         uint32_t KeysUpTo = 0, KeysBefore = 0, KeysOwn = 0;
@@ -231,7 +233,8 @@ void WriteLotTypes(Table& T1, int AFirstRow, const TKavelListPerRubriek& ATypes,
 
 // The owner's address from row AFirstRow of column 2.
 void WriteAddress(Table& T1, int AFirstRow, const TEigenaar& AOwner) {
-    T1.CellAt(AFirstRow, 2).SetText(AOwner.Briefhoofd().trimmed().isEmpty() ? AOwner.Titel() : AOwner.Briefhoofd());
+    T1.CellAt(AFirstRow, 2)
+        .SetText(AOwner.Briefhoofd().trimmed().isEmpty() ? AOwner.Titel() : AOwner.Briefhoofd());
     QString Street = AOwner.Straat() + QLatin1Char(' ') + AOwner.Nr();
     if (!AOwner.Bus().trimmed().isEmpty()) Street += QStringLiteral(" bus ") + AOwner.Bus();
     T1.CellAt(AFirstRow + 1, 2).SetText(Street);
@@ -345,7 +348,8 @@ Currency ReserveOf(const TModelContext& AContext, const TEigenaar& AOwner, bool 
 // with the printed cost total: an owner who checks his sheet by hand finds the sum.
 void SettleAmounts(TSettlement& AOut) {
     AOut.Due = CeilToCent(AOut.Reserve + AOut.CostTotal - AOut.PaymentsTotal);
-    const std::vector<Currency> Parts = ApportionToCents({AOut.Reserve, -AOut.PaymentsTotal}, AOut.Due - AOut.CostTotal);
+    const std::vector<Currency> Parts =
+        ApportionToCents({AOut.Reserve, -AOut.PaymentsTotal}, AOut.Due - AOut.CostTotal);
     AOut.PrintedReserve = Parts[0];
     AOut.PrintedPayments = -Parts[1];
 }
@@ -360,9 +364,11 @@ void WritePayments(Document& ADoc, TEigenaar& AOwner, TSettlement& AOut, bool AF
     };
     std::vector<TLine> Lines;
     auto Line = [](const TBetalingsInfo& A, bool AShown) {
-        return TLine{{DatumToStr(A.Datum()), A.Omschrijving(), QString(), A.Mededeling()}, A.Bedrag(), AShown};
+        return TLine{
+            {DatumToStr(A.Datum()), A.Omschrijving(), QString(), A.Mededeling()}, A.Bedrag(), AShown};
     };
-    if (const TBetalingsInfo* Opening = AOwner.OverdrachtVorigBoekjaar()) Lines.push_back(Line(*Opening, true));
+    if (const TBetalingsInfo* Opening = AOwner.OverdrachtVorigBoekjaar())
+        Lines.push_back(Line(*Opening, true));
     if (!AFinal) AOwner.BetalingsOverzicht().Sort();
     Currency SaleCosts;
     bool Any = false;
@@ -390,32 +396,34 @@ void WritePayments(Document& ADoc, TEigenaar& AOwner, TSettlement& AOut, bool AF
         Printed.back()[2] = Money(Amounts[I]);
     }
     if (!AOwner.OverdrachtVorigBoekjaar() && !Any)
-        Printed.push_back({QStringLiteral("/"), QStringLiteral("/"), QStringLiteral("/"), QStringLiteral("/")});
+        Printed.push_back(
+            {QStringLiteral("/"), QStringLiteral("/"), QStringLiteral("/"), QStringLiteral("/")});
     Table T5 = ADoc.Tables(5);
     const int After = FillRows(T5, 4, Printed);
     T5.CellAt(After + 1, 3).SetText(Money(AOut.PrintedPayments));
 }
 
 // AFinal: no reserve column, and the seller's credit waits for both parties' approval.
-void WriteSummary(const TModelContext& AContext, Document& ADoc, const TEigenaar& AOwner, const TSettlement& AIn,
-                  bool AFinal = false) {
+void WriteSummary(const TModelContext& AContext, Document& ADoc, const TEigenaar& AOwner,
+                  const TSettlement& AIn, bool AFinal = false) {
     Table T2 = ADoc.Tables(2);
     T2.CellAt(2, 1).SetText(Money(AIn.CostTotal));
     T2.CellAt(2, 2).SetText(Money(AIn.PrintedPayments));
     T2.CellAt(2, 3).SetText(Money(AIn.PrintedPayments - AIn.CostTotal));
     if (!AFinal)
         T2.CellAt(2, 4).SetText(AContext.Eigenaars().GarantieFondsDefinedInDB() ? Money(AIn.PrintedReserve)
-                                                                                 : QString());
+                                                                                : QString());
     const Currency Due = AIn.Due;
     T2.CellAt(2, 5).SetText(Money(Due < Currency() ? -Due : Due));
     if (Due < Currency()) {
         T2.CellAt(2, 5).Format({.FontColor = wdColorGreen});
         T2.CellAt(1, 5).SetText(QStringLiteral("Tegoed"));
-        T2.CellAt(4, 1).SetText((AFinal ? QStringLiteral("Het bedrag in uw voordeel wordt na goedkeuring door de "
-                                                         "betrokken partijen overgemaakt op uw rekening: ")
-                                        : QStringLiteral("Het bedrag in uw voordeel wordt na goedkeuring door de "
-                                                         "algemene vergadering overgemaakt op uw rekening: ")) +
-                                FormatIBAN(AOwner.RekeningNummer(1)) + QLatin1Char('.'));
+        T2.CellAt(4, 1).SetText(
+            (AFinal ? QStringLiteral("Het bedrag in uw voordeel wordt na goedkeuring door de "
+                                     "betrokken partijen overgemaakt op uw rekening: ")
+                    : QStringLiteral("Het bedrag in uw voordeel wordt na goedkeuring door de "
+                                     "algemene vergadering overgemaakt op uw rekening: ")) +
+            FormatIBAN(AOwner.RekeningNummer(1)) + QLatin1Char('.'));
     } else if (Due > Currency()) {
         T2.CellAt(2, 5).Format({.FontColor = wdColorRed});
         T2.CellAt(4, 1).SetText(QStringLiteral("Gelieve het bedrag van ") + Money(Due) +
@@ -469,8 +477,8 @@ struct TPendingSettlement {
     TSettlement Settlement;
 };
 
-TPendingSettlement StartIndividualKostFile(TDocumentRun& ARun, const QString& ATemplate, const QString& ADestination,
-                                           TEigenaar& AEigenaar) {
+TPendingSettlement StartIndividualKostFile(TDocumentRun& ARun, const QString& ATemplate,
+                                           const QString& ADestination, TEigenaar& AEigenaar) {
     TModelContext& Ctx = ARun.Context;
     TDocumentHooks& Hooks = ARun.Hooks;
     TKostList KostList;
@@ -548,7 +556,8 @@ TPendingSettlement StartForOwner(TDocumentRun& ARun, const QString& AEigenaarID)
         FileNameIndividueleAfrekening(ARun.Sources.YearFolder(), *Ctx.ActiveBoekjaar(), *Owner);
     ARun.Hooks.ShowStatus(0, QStringLiteral("Aanmaken Individueel Kostoverzicht voor Eigenaar ") +
                                  Owner->Titel() + QStringLiteral("..."));
-    return StartIndividualKostFile(ARun, ARun.Sources.TemplateFile(cIndividueleAfrekeningTemplate), Base, *Owner);
+    return StartIndividualKostFile(ARun, ARun.Sources.TemplateFile(cIndividueleAfrekeningTemplate), Base,
+                                   *Owner);
 }
 
 void FinishForOwner(TDocumentRun& ARun, TPendingSettlement& APending) {
@@ -603,7 +612,9 @@ std::vector<TKavel*> SoldLots(const TModelContext& AContext, int ALotNr) {
         TKavel* Lot = Kavels.KavelIndex(I);
         if (!Lot->VerkoopList().empty() && Lot->VerkoopList().back()->LotNr() == ALotNr) Lots.push_back(Lot);
     }
-    const auto Key = [](const TKavel* ALot) { return ALot->KostSleutels().empty() ? 0u : ALot->KostSleutel(0); };
+    const auto Key = [](const TKavel* ALot) {
+        return ALot->KostSleutels().empty() ? 0u : ALot->KostSleutel(0);
+    };
     std::stable_sort(Lots.begin(), Lots.end(), [&](const TKavel* A, const TKavel* B) {
         if (Key(A) != Key(B)) return Key(A) > Key(B);
         return A->KavelID() < B->KavelID();
@@ -641,9 +652,10 @@ void WriteSaleSplit(const TModelContext& AContext, Document& ADoc, int ALotNr, T
         const bool Factuur = D.IsFactuurLine();
         const Currency Share = Factuur ? D.TeVerdelen() : -D.TeVerdelen();
         const int KoperDagen = D.DagenTotaal() - D.DagenVerkoper();
-        Lines.push_back({QString::number(I + 1), D.Omschrijving(), Factuur ? D.Referentie() : QStringLiteral("Provisie"),
-                         Money(D.AandeelLot().IsZero() ? D.Bedrag() : D.AandeelLot()), DatumToStr(D.DateVan()),
-                         DatumToStr(D.DateTEM()), KoperDagen ? QString::number(KoperDagen) : QString(), Money(Share)});
+        Lines.push_back(
+            {QString::number(I + 1), D.Omschrijving(), Factuur ? D.Referentie() : QStringLiteral("Provisie"),
+             Money(D.AandeelLot().IsZero() ? D.Bedrag() : D.AandeelLot()), DatumToStr(D.DateVan()),
+             DatumToStr(D.DateTEM()), KoperDagen ? QString::number(KoperDagen) : QString(), Money(Share)});
         Total += Share;
     }
     const int After = FillRows(T7, 5, Lines);
@@ -658,7 +670,8 @@ void WriteEindAfrekening(TDocumentRun& ARun, const QString& ATemplate, const QSt
     TDocumentHooks& Hooks = ARun.Hooks;
     const std::vector<TKavel*> Lots = SoldLots(Ctx, ALotNr);
     // Lots sold again since leave no lot of this sale to take its date from.
-    if (Lots.empty()) throw EMervaloError(QStringLiteral("Geen kavels gevonden voor verkoop %1.").arg(ALotNr));
+    if (Lots.empty())
+        throw EMervaloError(QStringLiteral("Geen kavels gevonden voor verkoop %1.").arg(ALotNr));
     const TDate VerkoopDatum = Lots.front()->AankoopDatum();
     TKostList KostList;
     const TVerkoopKosten Kosten = FillKostListVoorVerkoop(Ctx, KostList, AVerkoper, ALotNr);
@@ -731,8 +744,9 @@ void GenerateEindAfrekening(TDocumentRun& ARun, const QString& AEigenaarID, int 
     WriteGlobalKostFile2(
         ARun, ARun.Sources.TemplateFile(cGlobaalKostoverzichtTemplate),
         FileNameFacturenLijstVerkoop(ARun.Sources.YearFolder(), ALotNr, *Ctx.ActiveBoekjaar(), *Seller));
-    WriteEindAfrekening(ARun, ARun.Sources.TemplateFile(cEindafrekeningTemplate),
-                        FileNameEindAfrekening(ARun.Sources.YearFolder(), ALotNr, *Ctx.ActiveBoekjaar(), *Seller),
-                        *Seller, ALotNr);
+    WriteEindAfrekening(
+        ARun, ARun.Sources.TemplateFile(cEindafrekeningTemplate),
+        FileNameEindAfrekening(ARun.Sources.YearFolder(), ALotNr, *Ctx.ActiveBoekjaar(), *Seller), *Seller,
+        ALotNr);
     ARun.Hooks.ShowStatus(0, QString());
 }

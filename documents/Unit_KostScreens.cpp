@@ -88,21 +88,23 @@ std::vector<QStringList> EigenaarKostRows(const TModelContext& AContext, const Q
     return Rows;
 }
 
-QString DirNameEindAfrekeningVerkoop(const QString& AYearFolder, int AVerkoopLot, const TEigenaar& AEigenaar) {
+QString DirNameEindAfrekeningVerkoop(const QString& AYearFolder, int AVerkoopLot,
+                                     const TEigenaar& AEigenaar) {
     return AYearFolder + QStringLiteral("/Afrekeningen/") +
            SafeFileNamePart(QStringLiteral("Verkoop Lot %1 ").arg(AVerkoopLot) + AEigenaar.Titel());
 }
 
 QString FileNameEindAfrekening(const QString& AYearFolder, int AVerkoopLot, const TBoekjaar& ABoekjaar,
                                const TEigenaar& AEigenaar) {
-    return DirNameEindAfrekeningVerkoop(AYearFolder, AVerkoopLot, AEigenaar) + QStringLiteral("/Eindafrekening_") +
-           SafeFileNamePart(ABoekjaar.BoekJaarAsString(0)) + QLatin1Char('_') + SafeFileNamePart(AEigenaar.Titel());
+    return DirNameEindAfrekeningVerkoop(AYearFolder, AVerkoopLot, AEigenaar) +
+           QStringLiteral("/Eindafrekening_") + SafeFileNamePart(ABoekjaar.BoekJaarAsString(0)) +
+           QLatin1Char('_') + SafeFileNamePart(AEigenaar.Titel());
 }
 
 QString FileNameFacturenLijstVerkoop(const QString& AYearFolder, int AVerkoopLot, const TBoekjaar& ABoekjaar,
                                      const TEigenaar& AEigenaar) {
-    return DirNameEindAfrekeningVerkoop(AYearFolder, AVerkoopLot, AEigenaar) + QStringLiteral("/FacturenLijst_") +
-           SafeFileNamePart(ABoekjaar.BoekJaarAsString(0));
+    return DirNameEindAfrekeningVerkoop(AYearFolder, AVerkoopLot, AEigenaar) +
+           QStringLiteral("/FacturenLijst_") + SafeFileNamePart(ABoekjaar.BoekJaarAsString(0));
 }
 
 int InfoVerkoopLot(const TEigenaar& AEigenaar) {

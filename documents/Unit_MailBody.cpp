@@ -31,7 +31,8 @@ QString MailAmountText(Currency AAmount) {
     const uint64_t magnitude = units < 0 ? uint64_t(-(units + 1)) + 1 : uint64_t(units);
     QString text = QString::number(magnitude / Currency::Scale);
     QString fraction = QStringLiteral("%1").arg(magnitude % Currency::Scale, 4, 10, QLatin1Char('0'));
-    while (fraction.endsWith(QLatin1Char('0'))) fraction.chop(1);
+    while (fraction.endsWith(QLatin1Char('0')))
+        fraction.chop(1);
     if (!fraction.isEmpty()) text += AppLocale().DecimalSeparator + fraction;
     return units < 0 ? QLatin1Char('-') + text : text;
 }
@@ -56,13 +57,14 @@ bool ParseLocaleFloat(const QString& AText, double& AValue) {
     return ok;
 }
 
-}  // namespace
+} // namespace
 
 bool EvalIfDirective(const QString& ALine) {
     static const struct {
         QString Keyword;
         int Sign;
-    } kinds[] = {{QStringLiteral("{$IFPOS"), 1}, {QStringLiteral("{$IFNEG"), -1}, {QStringLiteral("{$IFZERO"), 0}};
+    } kinds[] = {
+        {QStringLiteral("{$IFPOS"), 1}, {QStringLiteral("{$IFNEG"), -1}, {QStringLiteral("{$IFZERO"), 0}};
     for (const auto& kind : kinds) {
         if (!StartsWithCI(ALine, kind.Keyword)) continue;
         const QString rest = ALine.mid(kind.Keyword.size());
@@ -92,10 +94,11 @@ QString BuildMailBody(const QStringList& ALines, const TMailBodyValues& AValues)
         {QStringLiteral("<Syn_Naam_2>"), name2},
     };
     QString text = ALines.join(QLatin1Char('\n'));
-    for (const auto& [placeholder, value] : placeholders) text.replace(placeholder, value, Qt::CaseInsensitive);
+    for (const auto& [placeholder, value] : placeholders)
+        text.replace(placeholder, value, Qt::CaseInsensitive);
 
     QStringList lines = text.split(QLatin1Char('\n'));
-    int endif = -1;  // the nearest "{$ENDIF" line below, not yet used by a block
+    int endif = -1; // the nearest "{$ENDIF" line below, not yet used by a block
     for (int i = int(lines.size()) - 1; i >= 0; --i) {
         const QString& line = lines[i];
         if (StartsWithCI(line, QStringLiteral("{$ENDIF"))) {
@@ -118,7 +121,8 @@ QString BuildMailBody(const QStringList& ALines, const TMailBodyValues& AValues)
 QStringList ReadMailTemplate(const QString& AFileName) {
     QFile file(AFileName);
     if (!file.open(QIODevice::ReadOnly))
-        throw EMervaloError(QStringLiteral("Unable to read ") + AFileName + QStringLiteral(": ") + file.errorString());
+        throw EMervaloError(QStringLiteral("Unable to read ") + AFileName + QStringLiteral(": ") +
+                            file.errorString());
     QString text = DecodeIniText(file.readAll());
     text.remove(QLatin1Char('\r'));
     QStringList lines = text.split(QLatin1Char('\n'));

@@ -14,7 +14,7 @@ struct TSendMailFields {
     QString FromName;
     QString From;
     QString Body;
-    QStringList Attachments;  // full paths, in list order
+    QStringList Attachments; // full paths, in list order
 };
 
 enum class TSendMailField { None, To, Subject, Body };

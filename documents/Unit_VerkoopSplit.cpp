@@ -20,7 +20,8 @@ void AddLine(const TModelContext& AContext, const TFactuur& AFactuur, int ALotNr
     if (!(Van < Overgang && Overgang <= Tem)) return;
     Currency Share = AFactuur.PrivateKostverdeling().value(AVerkoperID);
     for (const QString& KavelID : AKavelList)
-        if (const TKavel* Kavel = AContext.Kavels().Kavel(KavelID)) Share = Share + Kavel->CalculateAandeel(AFactuur);
+        if (const TKavel* Kavel = AContext.Kavels().Kavel(KavelID))
+            Share = Share + Kavel->CalculateAandeel(AFactuur);
     if (Share.IsZero()) return;
     const int Totaal = Days(Van, Tem) + 1;
     const int Koper = Days(Overgang, Tem) + 1;
@@ -50,15 +51,15 @@ Currency SplitShare(Currency AShare, int ADagenTotaal, int ABuyerDays) {
     return Currency::FromCents(Cents);
 }
 
-std::vector<std::unique_ptr<TVerkoopDetail>> CreateFactuurDetailsList(const TModelContext& AContext, int ALotNr,
-                                                                      TDate AVerkoopDatum,
+std::vector<std::unique_ptr<TVerkoopDetail>> CreateFactuurDetailsList(const TModelContext& AContext,
+                                                                      int ALotNr, TDate AVerkoopDatum,
                                                                       const QString& AVerkoperID,
                                                                       const QStringList& AKavelList) {
     std::vector<std::unique_ptr<TVerkoopDetail>> Lines;
     const TFacturen& Facturen = AContext.Facturen();
     for (int I = 0; I < Facturen.OverdrachtCount(); ++I)
-        AddLine(AContext, *Facturen.OverdrachtFacturen().Objects(I), ALotNr, AVerkoopDatum, AVerkoperID, AKavelList,
-                Lines);
+        AddLine(AContext, *Facturen.OverdrachtFacturen().Objects(I), ALotNr, AVerkoopDatum, AVerkoperID,
+                AKavelList, Lines);
     for (int I = 0; I < Facturen.Count(); ++I)
         AddLine(AContext, *Facturen.Factuur(I), ALotNr, AVerkoopDatum, AVerkoperID, AKavelList, Lines);
     return Lines;

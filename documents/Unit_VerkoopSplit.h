@@ -12,8 +12,8 @@ class TModelContext;
 // (start < transfer <= end), carried-over invoices first, with the buyer's part of the
 // seller's share (his private amount plus the sold lots' shares) for the days from the
 // transfer date on. An invoice without period or with no share gives no line.
-std::vector<std::unique_ptr<TVerkoopDetail>> CreateFactuurDetailsList(const TModelContext& AContext, int ALotNr,
-                                                                      TDate AVerkoopDatum,
+std::vector<std::unique_ptr<TVerkoopDetail>> CreateFactuurDetailsList(const TModelContext& AContext,
+                                                                      int ALotNr, TDate AVerkoopDatum,
                                                                       const QString& AVerkoperID,
                                                                       const QStringList& AKavelList);
 

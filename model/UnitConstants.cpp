@@ -6,8 +6,8 @@
 
 QString ExcelDB_TabName(TExcelDB_Tabs ATab) {
     static const std::array<const char*, cExcelDB_TabsCount> names = {
-        "Kavels", "Rubrieken", "Eigenaars", "Leveranciers", "MAR", "Facturen", "Algemeen",
-        "KostKlassen", "Dagboeken", "Verkoop", "VerkoopDetails", "Afrekening", "Opvraging", "GrootBoek"};
+        "Kavels",      "Rubrieken", "Eigenaars", "Leveranciers",   "MAR",        "Facturen",  "Algemeen",
+        "KostKlassen", "Dagboeken", "Verkoop",   "VerkoopDetails", "Afrekening", "Opvraging", "GrootBoek"};
     return ATab < names.size() ? QString::fromLatin1(names[ATab]) : QString();
 }
 
@@ -24,9 +24,9 @@ TTypeVerrichting TypeVerrichtingFromInt(int AValue) {
 
 QString SaveOptionName(TSaveOption AOption) {
     static const std::array<const char*, cSaveOptionCount> names = {
-        "soRubrieken", "soKavels", "soEigenaars", "soLeveranciers", "soMAR", "soFacturen", "soZichtRekening",
-        "soSpaarrekening", "soBetalingsOverzicht", "soVerkoop", "soVerkoopDetails", "soAfrekening",
-        "soOpvraging"};
+        "soRubrieken",      "soKavels",        "soEigenaars",     "soLeveranciers",       "soMAR",
+        "soFacturen",       "soZichtRekening", "soSpaarrekening", "soBetalingsOverzicht", "soVerkoop",
+        "soVerkoopDetails", "soAfrekening",    "soOpvraging"};
     return AOption < names.size() ? QString::fromLatin1(names[AOption]) : QString();
 }
 
@@ -34,7 +34,9 @@ QString FixedKostKlasseName(TFixedKostKlasse AClass) {
     return AClass == fkAlgemeen ? cKostKlasseAlgemeen : cKostKlassePrive;
 }
 
-QString KeyValueName(TKeyValue) { return QStringLiteral("kvDownloadFolder"); }
+QString KeyValueName(TKeyValue) {
+    return QStringLiteral("kvDownloadFolder");
+}
 
 TVerrichting::TVerrichting(int32_t ADocNr) {
     FDocNr = ADocNr;
@@ -42,7 +44,9 @@ TVerrichting::TVerrichting(int32_t ADocNr) {
     FType = tBankImport;
 }
 
-void TVerrichting::Clone(const TVerrichting& AVerrichting) { *this = AVerrichting; }
+void TVerrichting::Clone(const TVerrichting& AVerrichting) {
+    *this = AVerrichting;
+}
 
 void TBetalingsInfo::UpdateVerrichting(const TVerrichting& AVerrichting) {
     FDatum = AVerrichting.BoekDatum();
@@ -81,7 +85,9 @@ int TExtList::IndexOf(const QString& AExt) const {
     return -1;
 }
 
-bool TExtList::IsValid(const QString& AExt) const { return IndexOf(AExt) >= 0; }
+bool TExtList::IsValid(const QString& AExt) const {
+    return IndexOf(AExt) >= 0;
+}
 
 QString TExtList::Filter() const {
     QString filter = QStringLiteral("All files (*.*)|*.*");

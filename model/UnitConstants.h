@@ -16,8 +16,20 @@ inline const QString cFontName = QStringLiteral("Segoe UI");
 constexpr int cDesignPPI = 192;
 
 enum TExcelDB_Tabs : uint8_t {
-    Kavels = 0, Rubrieken, Eigenaars, Leveranciers, MAR, Facturen, Algemeen, KostKlassen, Dagboeken,
-    Verkoop, VerkoopDetails, Afrekening, Opvraging, GrootBoek
+    Kavels = 0,
+    Rubrieken,
+    Eigenaars,
+    Leveranciers,
+    MAR,
+    Facturen,
+    Algemeen,
+    KostKlassen,
+    Dagboeken,
+    Verkoop,
+    VerkoopDetails,
+    Afrekening,
+    Opvraging,
+    GrootBoek
 };
 constexpr int cExcelDB_TabsCount = 14;
 QString ExcelDB_TabName(TExcelDB_Tabs ATab);
@@ -31,15 +43,34 @@ enum TTypeRekening : uint8_t { tZichtRekening = 0, tSpaarRekening = 1, tUndefine
 enum TCharacter : uint8_t { tpEigenaar = 0, tpLeverancier = 1, tpGrootBoekRekening = 2, tpOnbekend = 3 };
 
 enum TTypeVerrichting : uint8_t {
-    tUndefined = 0, tManueel = 1, tBankImport = 2, tInvoice = 3, tOverdracht = 4, tVerdeling = 5,
-    tVerdelingVerkoop = 6, tKostVerkoop = 7, tManueel_Blind = 8, TInterneOverboeking = 9
+    tUndefined = 0,
+    tManueel = 1,
+    tBankImport = 2,
+    tInvoice = 3,
+    tOverdracht = 4,
+    tVerdeling = 5,
+    tVerdelingVerkoop = 6,
+    tKostVerkoop = 7,
+    tManueel_Blind = 8,
+    TInterneOverboeking = 9
 };
 // The stored byte read back; values outside the enumeration give tUndefined.
 TTypeVerrichting TypeVerrichtingFromInt(int AValue);
 
 enum TSaveOption : uint8_t {
-    soRubrieken = 0, soKavels, soEigenaars, soLeveranciers, soMAR, soFacturen, soZichtRekening,
-    soSpaarrekening, soBetalingsOverzicht, soVerkoop, soVerkoopDetails, soAfrekening, soOpvraging
+    soRubrieken = 0,
+    soKavels,
+    soEigenaars,
+    soLeveranciers,
+    soMAR,
+    soFacturen,
+    soZichtRekening,
+    soSpaarrekening,
+    soBetalingsOverzicht,
+    soVerkoop,
+    soVerkoopDetails,
+    soAfrekening,
+    soOpvraging
 };
 constexpr int cSaveOptionCount = 13;
 QString SaveOptionName(TSaveOption AOption);
@@ -66,7 +97,10 @@ public:
     constexpr TSaveOptions operator|(TSaveOptions A) const { return FromBits(FBits | A.FBits); }
     constexpr TSaveOptions operator&(TSaveOptions A) const { return FromBits(FBits & A.FBits); }
     constexpr TSaveOptions operator-(TSaveOptions A) const { return FromBits(FBits & ~A.FBits); }
-    TSaveOptions& operator|=(TSaveOptions A) { FBits = static_cast<uint16_t>(FBits | A.FBits); return *this; }
+    TSaveOptions& operator|=(TSaveOptions A) {
+        FBits = static_cast<uint16_t>(FBits | A.FBits);
+        return *this;
+    }
     constexpr bool operator==(const TSaveOptions&) const = default;
 
 private:
@@ -74,11 +108,20 @@ private:
 };
 
 enum TDataBaseFile : uint8_t {
-    dbVMEs = 0, dbLeveranciers, dbBoekjaren, dbBetalingsOverzicht, dbRekeningOverzicht, dbMaindata
+    dbVMEs = 0,
+    dbLeveranciers,
+    dbBoekjaren,
+    dbBetalingsOverzicht,
+    dbRekeningOverzicht,
+    dbMaindata
 };
 enum TNumType : uint8_t { c_Integer = 0, c_Float = 1, c_pFloat = 2, c_Currency = 3 };
 enum TRCC : uint8_t {
-    RCC_Ok = 0, RCC_InvalidRow, RCC_BlancoLineError, RCC_DuplicateFieldError, RCC_BlancoFieldError
+    RCC_Ok = 0,
+    RCC_InvalidRow,
+    RCC_BlancoLineError,
+    RCC_DuplicateFieldError,
+    RCC_BlancoFieldError
 };
 // The two fixed cost classes; a class is fixed when its name equals one of these.
 enum TFixedKostKlasse : uint8_t { fkAlgemeen = 0, fkPrive = 1 };

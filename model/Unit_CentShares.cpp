@@ -10,9 +10,8 @@ std::vector<Currency> SharesInCents(Currency ATotal, const std::vector<Currency>
     for (size_t i = 0; i < AShares.size(); ++i) {
         parts.push_back(RoundCurrencyHalfAway(AShares[i], 2));
         sum += parts.back();
-        if (!AShares[i].IsZero() &&
-            (largest == AShares.size() ||
-             std::llabs(AShares[i].Units()) > std::llabs(AShares[largest].Units()))) {
+        if (!AShares[i].IsZero() && (largest == AShares.size() ||
+                                     std::llabs(AShares[i].Units()) > std::llabs(AShares[largest].Units()))) {
             largest = i;
         }
     }

@@ -155,7 +155,9 @@ int64_t YearsMonthsDaysBetween(int& AYears, int& AMonths, int& ADays, TDate AFro
     return result;
 }
 
-QString GetTimeStamp() { return QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss")); }
+QString GetTimeStamp() {
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
+}
 
 Currency StrToBedrag(const QString& AText) {
     const TAppLocale& loc = AppLocale();
@@ -234,10 +236,14 @@ QString BedragToCurrStr(Currency AValue) {
     QString number = BedragToStr(AValue < Currency() ? -AValue : AValue, 2);
     QString sign = AValue < Currency() ? QStringLiteral("-") : QString();
     switch (loc.CurrencyFormat) {
-    case 0: return loc.CurrencyString + sign + number;
-    case 1: return sign + number + loc.CurrencyString;
-    case 3: return sign + number + ' ' + loc.CurrencyString;
-    default: return loc.CurrencyString + ' ' + sign + number;
+    case 0:
+        return loc.CurrencyString + sign + number;
+    case 1:
+        return sign + number + loc.CurrencyString;
+    case 3:
+        return sign + number + ' ' + loc.CurrencyString;
+    default:
+        return loc.CurrencyString + ' ' + sign + number;
     }
 }
 
@@ -439,7 +445,9 @@ void DeleteOldFiles(const QString& AFolder, int AMonths, const QString& AExt, co
     }
 }
 
-int CompareNatural(const QString& A, const QString& B) { return CompareNaturalText(A.trimmed(), B.trimmed()); }
+int CompareNatural(const QString& A, const QString& B) {
+    return CompareNaturalText(A.trimmed(), B.trimmed());
+}
 
 int CompareOnDate(const QString& A, const QString& B) {
     auto dateOf = [](const QString& s) -> TDate {

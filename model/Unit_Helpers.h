@@ -14,7 +14,9 @@ TDate StrToDatum(const QString& AText);
 // Empty for 0; otherwise the locale's short date with "/" (so it always reads back).
 QString DatumToStr(TDate ADate);
 bool IsValidDatum(const QString& AText);
-inline bool IsDatum(const QString& AText) { return IsValidDatum(AText); }
+inline bool IsDatum(const QString& AText) {
+    return IsValidDatum(AText);
+}
 // -1, 0 or 1 by calendar day; the time of day is ignored.
 int CompareDatum(TDate A, TDate B);
 // Whole days from AFrom to ATo (negative when ATo lies before AFrom). For a date in

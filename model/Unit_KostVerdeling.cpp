@@ -44,7 +44,8 @@ private:
 // A recalculation mostly gives a recycled line the texts it held: a text the line shares
 // already is left as it is (a copy would count the shared text up and the old one down).
 template <typename L>
-void SetText(L& ALine, const QString& (L::*AGet)() const, void (L::*ASet)(const QString&), const QString& AValue) {
+void SetText(L& ALine, const QString& (L::*AGet)() const, void (L::*ASet)(const QString&),
+             const QString& AValue) {
     const QString& current = (ALine.*AGet)();
     // Two empty texts count as shared too.
     if (current.constData() != AValue.constData() || current.size() != AValue.size()) {
@@ -113,7 +114,8 @@ public:
         TEigenaarKost* kost =
             indexed ? FCurrent->Index.value(Key(ALine.FactuurID(), ALine.KostIndex())) : nullptr;
         if (!kost) {
-            std::unique_ptr<TEigenaarKost> fresh = EigenaarKostLine(FLines, ALine.FactuurID(), ALine.KostIndex());
+            std::unique_ptr<TEigenaarKost> fresh =
+                EigenaarKostLine(FLines, ALine.FactuurID(), ALine.KostIndex());
             const QStringList& lots = LotList(ALine.KavelID());
             if (!fresh->KavelList().isSharedWith(lots)) {
                 fresh->KavelList() = lots;
@@ -309,7 +311,8 @@ void TKavels::CalculateKavelKosten() {
     size_t old = 0;
     for (int k = 0; k < Count(); ++k) {
         const TKavel& kavel = *KavelIndex(k);
-        old += kavel.KostList().Count() + kavel.VerkoopKostList().Count() + kavel.EarlierSellerKostList().Count();
+        old += kavel.KostList().Count() + kavel.VerkoopKostList().Count() +
+               kavel.EarlierSellerKostList().Count();
     }
     lines.Records().reserve(old);
     for (int k = 0; k < Count(); ++k) {

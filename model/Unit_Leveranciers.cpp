@@ -261,7 +261,8 @@ bool TLeveranciers::FindVerrichting(const QString& ADagBoek, const TVerrichting&
     ABetalingsInfo = nullptr;
     for (int i = 0; i < Count(); ++i) {
         const TBetalingsOverzicht* overzicht = Objects(i)->BetalingsOverzicht();
-        if (overzicht && (ABetalingsInfo = overzicht->FindVerrichting(ADagBoek, AVerrichting, cVerrichtingAlwaysAmount))) {
+        if (overzicht &&
+            (ABetalingsInfo = overzicht->FindVerrichting(ADagBoek, AVerrichting, cVerrichtingAlwaysAmount))) {
             ALeverancier = Objects(i);
             return true;
         }

@@ -2,8 +2,8 @@
 
 #include "Form_FactuurIngave.h"
 #include "Form_FactuurVerdeling.h"
-#include "Unit_ColumnFit.h"
 #include "Unit_AppLocale.h"
+#include "Unit_ColumnFit.h"
 #include "Unit_Dlg.h"
 #include "Unit_Eigenaars.h"
 #include "Unit_Facturen.h"
@@ -118,7 +118,9 @@ TFormFacturen::TFormFacturen(QWidget* AOwner) : TFormBaseParent(AOwner) {
     disconnect(spdbtn_Delete, &QToolButton::clicked, this, &TFormBaseParent::spdbtn_DeleteClick);
     connect(spdbtn_Delete, &QToolButton::clicked, this, &TFormFacturen::DeleteClick);
     connect(cbOverdracht, &QCheckBox::toggled, this, [this] { FillStringGrid(); });
-    RunIngaveDialog = [](TForm_FactuurIngave& ADialog) { return ADialog.exec() == QDialog::Accepted ? mrOk : mrCancel; };
+    RunIngaveDialog = [](TForm_FactuurIngave& ADialog) {
+        return ADialog.exec() == QDialog::Accepted ? mrOk : mrCancel;
+    };
     RunVerdelingDialog = [](TFormFactuurVerdeling& ADialog) {
         return ADialog.exec() == QDialog::Accepted ? mrOk : mrCancel;
     };
@@ -136,12 +138,14 @@ TFormFacturen::TFormFacturen(QWidget* AOwner) : TFormBaseParent(AOwner) {
             APainter.setPen(palette().color(QPalette::Dark));
             const bool right = ACol == 2 || (ACol >= FacturenGrid::cColTotaal && ACol <= FPrivateColNr + 2 &&
                                              ACol != FPrivateColNr && ACol != FPrivateColNr + 1);
-            APainter.drawText(ARect.adjusted(4, 0, -4, 0), (right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter,
+            APainter.drawText(ARect.adjusted(4, 0, -4, 0),
+                              (right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter,
                               StringGrid->Cells(ACol, ARow));
             return;
         }
         if (!f || ACol != FPrivateColNr + 2 ||
-            StrToBedrag(StringGrid->Cells(FacturenGrid::cColTotaal, ARow)) == StrToBedrag(StringGrid->Cells(ACol, ARow))) {
+            StrToBedrag(StringGrid->Cells(FacturenGrid::cColTotaal, ARow)) ==
+                StrToBedrag(StringGrid->Cells(ACol, ARow))) {
             baseDraw(APainter, ACol, ARow, ARect, AState);
             return;
         }
@@ -150,7 +154,8 @@ TFormFacturen::TFormFacturen(QWidget* AOwner) : TFormBaseParent(AOwner) {
         font.setBold(true);
         APainter.setFont(font);
         APainter.setPen(Qt::white);
-        APainter.drawText(ARect.adjusted(4, 0, -4, 0), Qt::AlignRight | Qt::AlignVCenter, StringGrid->Cells(ACol, ARow));
+        APainter.drawText(ARect.adjusted(4, 0, -4, 0), Qt::AlignRight | Qt::AlignVCenter,
+                          StringGrid->Cells(ACol, ARow));
     };
     SpdBtnEigenaar = new QToolButton(StringGrid);
     SpdBtnEigenaar->setObjectName(QStringLiteral("SpdBtnEigenaar"));
@@ -225,7 +230,8 @@ void TFormFacturen::showEvent(QShowEvent* AEvent) {
     const QFontMetrics metrics(PanelDetail->font());
     const int fieldWidth = std::max(TColumnFit(PanelDetail).Money(360, QString(), true),
                                     metrics.horizontalAdvance(QString(30, QLatin1Char('n'))));
-    PanelDetail->setFixedWidth(metrics.horizontalAdvance(QStringLiteral("Bedrag (incl. BTW)")) + fieldWidth + 60);
+    PanelDetail->setFixedWidth(metrics.horizontalAdvance(QStringLiteral("Bedrag (incl. BTW)")) + fieldWidth +
+                               60);
     memoDetailInfo->setFixedHeight(QFontMetrics(memoDetailInfo->font()).lineSpacing() * 3 + 12);
 }
 
@@ -279,8 +285,8 @@ void TFormFacturen::SetColumnWidths() {
     for (int c = FacturenGrid::cColKlasse1; c < FPrivateColNr; ++c) {
         widths << fit.Money(180, title(c));
     }
-    widths << fit.Text(160, title(FPrivateColNr)) << fit.Scaled(450) << fit.Money(180, title(FPrivateColNr + 2))
-           << fit.Text(120, QStringLiteral("99999"));
+    widths << fit.Text(160, title(FPrivateColNr)) << fit.Scaled(450)
+           << fit.Money(180, title(FPrivateColNr + 2)) << fit.Text(120, QStringLiteral("99999"));
     for (int c = 0; c < widths.size() && c < StringGrid->ColCount(); ++c) {
         StringGrid->SetColWidths(c, widths[c]);
     }
@@ -307,9 +313,10 @@ void TFormFacturen::LoadExtraData(int ARow) {
     show(edDetailRekening, f ? f->MAR() : QString());
     show(edDetailBenaming, f ? context.MARList().FindOmschrijving(f->MAR()) : QString());
     show(edDetailBedrag, f ? BedragToStr(f->FactuurBedrag()) : QString());
-    show(edDetailBTW, f ? QString::number(f->BTW(), 'f', 2).replace(QLatin1Char('.'), AppLocale().DecimalSeparator) +
-                              QStringLiteral(" %")
-                        : QString());
+    show(edDetailBTW,
+         f ? QString::number(f->BTW(), 'f', 2).replace(QLatin1Char('.'), AppLocale().DecimalSeparator) +
+                 QStringLiteral(" %")
+           : QString());
     show(edDetailBTWBedrag, f ? BedragToStr(f->BTWBedrag()) : QString());
     const bool period = f && f->Periode();
     show(edDetailPeriode, period ? DatumToStr(f->BeginDatum()) : QString());
@@ -376,15 +383,15 @@ void TFormFacturen::VerdelingClick() {
 void TFormFacturen::OpenDocumentClick() {
     const TFactuur* f = InvoiceOfRow(StringGrid->Row());
     if (f && !OpenInvoiceDocument(f->Hyperlink())) {
-        ShowDlg(QString(), QString(), QStringLiteral("File \"%1\" niet gevonden.").arg(f->Hyperlink()), mtError,
-                Buttons(mbClose));
+        ShowDlg(QString(), QString(), QStringLiteral("File \"%1\" niet gevonden.").arg(f->Hyperlink()),
+                mtError, Buttons(mbClose));
     }
 }
 
 bool TFormFacturen::RefuseDelete(const TFactuur* AFactuur) {
     if (AFactuur && AFactuur->Afpunting() != 0) {
-        ShowDlg(QString(), QString(), QStringLiteral("Transactie is afgepunt - kan niet worden verwijdered"), mtWarning,
-                Buttons(mbOK));
+        ShowDlg(QString(), QString(), QStringLiteral("Transactie is afgepunt - kan niet worden verwijdered"),
+                mtWarning, Buttons(mbOK));
         return true;
     }
     // Carried over, or not the newest of its journal: the delete button is off for these.
@@ -398,7 +405,8 @@ void TFormFacturen::DeleteClick() {
     }
     // The base form turns the button on after a delete; only the newest booking may go.
     LoadExtraData(StringGrid->Row());
-    lblSummary->setText(FacturenSummary(ModelContext().Facturen().Count(), ModelContext().Facturen().TotaalBedrag()));
+    lblSummary->setText(
+        FacturenSummary(ModelContext().Facturen().Count(), ModelContext().Facturen().TotaalBedrag()));
 }
 
 bool TFormFacturen::DeleteObject() {
@@ -431,7 +439,8 @@ void TFormFacturen::SetColumnRules() {
     }
     for (int c = FacturenGrid::cColTotaal; c < FPrivateColNr; ++c) {
         rules.AddNumCol(c, c_Currency);
-        rules.AddColorCol(c, c == FacturenGrid::cColTotaal ? QColor(0xFF, 0xF0, 0xD2) : QColor(0xFF, 0xFB, 0xF0));
+        rules.AddColorCol(c, c == FacturenGrid::cColTotaal ? QColor(0xFF, 0xF0, 0xD2)
+                                                           : QColor(0xFF, 0xFB, 0xF0));
     }
     rules.AddRestrictedCol(FPrivateColNr, RefusedIDCharacters());
     if (FEigenaarsForm) {
@@ -476,7 +485,8 @@ void TFormFacturen::UpdateRowSom(int ARow) {
     if (!f) {
         return;
     }
-    const TPriveCell prive = ClassifyPriveCell(StringGrid->Cells(FPrivateColNr, ARow), ModelContext().Eigenaars());
+    const TPriveCell prive =
+        ClassifyPriveCell(StringGrid->Cells(FPrivateColNr, ARow), ModelContext().Eigenaars());
     const Currency som = EditedRowSom(prive, f->TotalKostPrive(), ClassCells(ARow),
                                       StrToBedrag(StringGrid->Cells(FacturenGrid::cColTotaal, ARow)));
     StringGrid->SetCells(FPrivateColNr + 2, ARow, BedragToStr(som));
@@ -578,8 +588,8 @@ bool TFormFacturen::ApplyLetter(QChar AKey) {
     }
     // The letters give the current cell a new amount: what it held does not count.
     amounts[static_cast<size_t>(col - FacturenGrid::cColKlasse1)] = Currency();
-    ApplyLetterKey(letter, col - FacturenGrid::cColKlasse1, StrToBedrag(StringGrid->Cells(FacturenGrid::cColTotaal, row)),
-                   amounts, RandomCell);
+    ApplyLetterKey(letter, col - FacturenGrid::cColKlasse1,
+                   StrToBedrag(StringGrid->Cells(FacturenGrid::cColTotaal, row)), amounts, RandomCell);
     const TStringGrid::TSuspendSelect suspend(StringGrid);
     StringGrid->SetEditorMode(false);
     SetClassCells(row, amounts);

@@ -99,10 +99,13 @@ TForm_FactuurIngave::TForm_FactuurIngave(QWidget* AOwner)
     auto* grid = new QGridLayout;
     outer->addLayout(grid);
     int row = 0;
-    auto label = [&](const QString& AText, int ACol = 0) { grid->addWidget(new QLabel(AText, this), row, ACol); };
+    auto label = [&](const QString& AText, int ACol = 0) {
+        grid->addWidget(new QLabel(AText, this), row, ACol);
+    };
 
     cb_Dagboek = new QComboBox(this);
-    cb_Dagboek->addItems({QStringLiteral("Factuur"), QStringLiteral("Creditnota"), QStringLiteral("Diverse Verrichting")});
+    cb_Dagboek->addItems(
+        {QStringLiteral("Factuur"), QStringLiteral("Creditnota"), QStringLiteral("Diverse Verrichting")});
     edNr = new QLineEdit(this);
     edNr->setReadOnly(true);
     edNr->setEnabled(false);
@@ -289,7 +292,8 @@ TForm_FactuurIngave::TForm_FactuurIngave(QWidget* AOwner)
 
     connect(cb_Dagboek, &QComboBox::currentIndexChanged, this, [this] { PrepareEntry(); });
     connect(spdbtn_Datum, &QToolButton::clicked, this, [this] { SetInvoerdatum(Today()); });
-    connect(cb_Leverancier->lineEdit(), &QLineEdit::textEdited, this, &TForm_FactuurIngave::SupplierTextEdited);
+    connect(cb_Leverancier->lineEdit(), &QLineEdit::textEdited, this,
+            &TForm_FactuurIngave::SupplierTextEdited);
     connect(cb_Leverancier, &QComboBox::activated, this, [this](int AIndex) {
         FCompleted = false;
         // Chosen from the list: the supplier's recent accounts follow. The combo also
@@ -332,9 +336,13 @@ TForm_FactuurIngave::TForm_FactuurIngave(QWidget* AOwner)
         created->SetID(QString::number(next));
         return created;
     };
-    PickLeverancier = [this](const QString& ACurrent) { return PickFromRegister<TFormLeveranciers>(this, ACurrent); };
+    PickLeverancier = [this](const QString& ACurrent) {
+        return PickFromRegister<TFormLeveranciers>(this, ACurrent);
+    };
     PickRekening = [this](const QString& ACurrent) { return PickFromRegister<TFormMAR>(this, ACurrent); };
-    PickEigenaar = [this](const QString& ACurrent) { return PickFromRegister<TFormEigenaars>(this, ACurrent); };
+    PickEigenaar = [this](const QString& ACurrent) {
+        return PickFromRegister<TFormEigenaars>(this, ACurrent);
+    };
     connect(SpdBtn_Link, &QToolButton::clicked, this, &TForm_FactuurIngave::SpdBtn_LinkClick);
     connect(spdbtn_Pdf, &QToolButton::clicked, this, &TForm_FactuurIngave::spdbtn_PdfClick);
     connect(cb_KostKlasse, &QComboBox::currentIndexChanged, this, [this] { KostKlasseChanged(); });
@@ -471,7 +479,8 @@ void TForm_FactuurIngave::SupplierLeft() {
         return;
     }
     // The supplier's recent accounts only into a blank account field.
-    if (ShowSupplier(cb_Leverancier->itemData(i).toString()) && cb_Boekingen->currentText().trimmed().isEmpty()) {
+    if (ShowSupplier(cb_Leverancier->itemData(i).toString()) &&
+        cb_Boekingen->currentText().trimmed().isEmpty()) {
         FilLBoekingData(FSupplierID);
     }
 }
@@ -526,8 +535,8 @@ bool TForm_FactuurIngave::ReadAmountField(QLineEdit* AEdit, Currency& AValue) {
     }
     Currency value;
     if (!TryParseCurrency(text, AppLocale().DecimalSeparator, value)) {
-        ShowDlg(QString(), QString(), QStringLiteral("\"%1\" is geen geldig getal.").arg(AEdit->text()), mtWarning,
-                Buttons(mbClose));
+        ShowDlg(QString(), QString(), QStringLiteral("\"%1\" is geen geldig getal.").arg(AEdit->text()),
+                mtWarning, Buttons(mbClose));
         return false;
     }
     AValue = value;
@@ -548,7 +557,8 @@ bool TForm_FactuurIngave::eventFilter(QObject* AWatched, QEvent* AEvent) {
         Currency value = edit == ed_Factuurbedrag ? FFactuurBedrag
                          : edit == ed_BTWBedrag   ? FBTWBedrag
                                                   : RoundToCurrency(FBTWPercent);
-        const QString text = edit == ed_BTWPercent ? PercentText(FBTWPercent).chopped(2) : AmountEditText(value);
+        const QString text =
+            edit == ed_BTWPercent ? PercentText(FBTWPercent).chopped(2) : AmountEditText(value);
         edit->setText(text == QLatin1String("0") ? QString() : text);
         QMetaObject::invokeMethod(edit, &QLineEdit::selectAll, Qt::QueuedConnection);
     } else if (amount && AEvent->type() == QEvent::FocusOut) {
@@ -637,9 +647,10 @@ void TForm_FactuurIngave::SetReadOnlyView() {
     for (QLineEdit* e : findChildren<QLineEdit*>()) {
         e->setReadOnly(true);
     }
-    for (QWidget* w : std::initializer_list<QWidget*>{cb_Dagboek, cp_InvoerDatum, cb_Leverancier, cb_Boekingen,
-                                                      cb_KostKlasse, cbPeriode, DateTimePicker1, DateTimePicker2,
-                                                      spdbtn_Datum, spdbtn_Leverancier, spdbtn_MAR, spdbtn_Eigenaar}) {
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{cb_Dagboek, cp_InvoerDatum, cb_Leverancier, cb_Boekingen,
+                                         cb_KostKlasse, cbPeriode, DateTimePicker1, DateTimePicker2,
+                                         spdbtn_Datum, spdbtn_Leverancier, spdbtn_MAR, spdbtn_Eigenaar}) {
         w->setEnabled(false);
     }
     Memo_Commentaar->setReadOnly(true);
@@ -747,12 +758,24 @@ bool TForm_FactuurIngave::Validate() {
     ShowDlg(QString(), QString(), fout->Text, fout->Kind, fout->Buttons);
     QWidget* field = nullptr;
     switch (fout->Veld) {
-    case TInvoerVeld::Datum: field = cp_InvoerDatum; break;
-    case TInvoerVeld::Leverancier: field = cb_Leverancier; break;
-    case TInvoerVeld::Omschrijving: field = ed_Omschrijving; break;
-    case TInvoerVeld::Rekening: field = cb_Boekingen; break;
-    case TInvoerVeld::Bedrag: field = ed_Factuurbedrag; break;
-    case TInvoerVeld::PrivaatID: field = ed_PrivaatID; break;
+    case TInvoerVeld::Datum:
+        field = cp_InvoerDatum;
+        break;
+    case TInvoerVeld::Leverancier:
+        field = cb_Leverancier;
+        break;
+    case TInvoerVeld::Omschrijving:
+        field = ed_Omschrijving;
+        break;
+    case TInvoerVeld::Rekening:
+        field = cb_Boekingen;
+        break;
+    case TInvoerVeld::Bedrag:
+        field = ed_Factuurbedrag;
+        break;
+    case TInvoerVeld::PrivaatID:
+        field = ed_PrivaatID;
+        break;
     }
     field->setFocus();
     return false;
@@ -764,7 +787,8 @@ void TForm_FactuurIngave::AddBatchRow(const TFactuur& AFactuur) {
         StringGrid->SetRowCount(++row + 1);
     }
     QString klasse = cb_KostKlasse->currentText();
-    if (cb_KostKlasse->currentIndex() >= 0 && ModelContext().KostKlassen().IsPriveIndex(cb_KostKlasse->currentIndex())) {
+    if (cb_KostKlasse->currentIndex() >= 0 &&
+        ModelContext().KostKlassen().IsPriveIndex(cb_KostKlasse->currentIndex())) {
         klasse += QStringLiteral(" (") + edEigenaar->text() + QLatin1Char(')');
     }
     const TLeverancier* l = FBatch->FindSupplier(AFactuur.LeverancierID());
@@ -807,9 +831,10 @@ void TForm_FactuurIngave::BitBtnBekrachtigenClick() {
         // A booking typed but not added is not dropped without asking.
         const TFactuurInvoer in = Invoer();
         if (!in.Omschrijving.trimmed().isEmpty() && !in.FactuurBedrag.IsZero()) {
-            const int answer = ShowDlg(QString(), QString(),
-                                       QStringLiteral("De ingevulde transactie is nog niet toegevoegd. Toevoegen?"),
-                                       mtConfirmation, Buttons(mbYes, mbNo, mbCancel));
+            const int answer =
+                ShowDlg(QString(), QString(),
+                        QStringLiteral("De ingevulde transactie is nog niet toegevoegd. Toevoegen?"),
+                        mtConfirmation, Buttons(mbYes, mbNo, mbCancel));
             if (answer == mrCancel) {
                 return;
             }
@@ -821,7 +846,8 @@ void TForm_FactuurIngave::BitBtnBekrachtigenClick() {
                 }
             }
         }
-        if (ShowDlg(QString(), QString(), FBatch->ConfirmText(), mtConfirmation, Buttons(mbYes, mbNo)) != mrYes) {
+        if (ShowDlg(QString(), QString(), FBatch->ConfirmText(), mtConfirmation, Buttons(mbYes, mbNo)) !=
+            mrYes) {
             return;
         }
     } else {
@@ -863,9 +889,10 @@ void TForm_FactuurIngave::spdBtn_SumClick() {
 
 void TForm_FactuurIngave::SpdBtn_LinkClick() {
     const QFileInfo current(FHyperlink);
-    const QString chosen = ChooseDocument ? ChooseDocument(current.isDir() ? FHyperlink : current.absolutePath(),
-                                                           current.isFile() ? FHyperlink : QString())
-                                          : QString();
+    const QString chosen = ChooseDocument
+                               ? ChooseDocument(current.isDir() ? FHyperlink : current.absolutePath(),
+                                                current.isFile() ? FHyperlink : QString())
+                               : QString();
     if (chosen.isEmpty()) {
         return;
     }
@@ -902,8 +929,8 @@ void TForm_FactuurIngave::spdbtn_LeverancierClick() {
 void TForm_FactuurIngave::spdbtn_MARClick() {
     cb_Boekingen->setFocus();
     const QString typed = cb_Boekingen->currentText().section(QLatin1Char('-'), 0, 0).trimmed();
-    const QString account = PickRekening ? PickRekening(typed.isEmpty() ? QStringLiteral("6") : typed).trimmed()
-                                         : QString();
+    const QString account =
+        PickRekening ? PickRekening(typed.isEmpty() ? QStringLiteral("6") : typed).trimmed() : QString();
     if (account.isEmpty()) {
         return;
     }

@@ -63,8 +63,9 @@ TStringGrid* MakeGrid(QWidget* AParent, const QStringList& ATitles, bool AEditab
         const bool wide = ATitles[c] == QLatin1String("Private Eigenaar") ||
                           ATitles[c] == QLatin1String("Omschrijving") ||
                           ATitles[c] == QLatin1String("VerdeelSleutel");
-        g->SetColWidths(c, wide ? fit.Scaled(560) : ATitles[c] == QLatin1String("ID") ? fit.Text(160, QStringLiteral("E0000"))
-                                                                                    : fit.Money(220, ATitles[c]));
+        g->SetColWidths(c, wide                                ? fit.Scaled(560)
+                           : ATitles[c] == QLatin1String("ID") ? fit.Text(160, QStringLiteral("E0000"))
+                                                               : fit.Money(220, ATitles[c]));
     }
     return g;
 }
@@ -273,7 +274,8 @@ void TFormFactuurVerdeling::WireMarks(TStringGrid* AGrid) {
     AGrid->OnEditorKeyPress = [AGrid](QChar& AKey) {
         const QLineEdit* editor = AGrid->InplaceEditor();
         const int selStart = editor->hasSelectedText() ? editor->selectionStart() : editor->cursorPosition();
-        NumKeyFilter(editor->text(), c_Currency, selStart, static_cast<int>(editor->selectedText().size()), AKey);
+        NumKeyFilter(editor->text(), c_Currency, selStart, static_cast<int>(editor->selectedText().size()),
+                     AKey);
     };
     AGrid->OnMouseUp = [this, AGrid](Qt::MouseButton AButton, Qt::KeyboardModifiers, const QPoint& APos) {
         if (AButton == Qt::LeftButton) {
@@ -538,7 +540,8 @@ void TFormFactuurVerdeling::UpdateTotalen() {
     lblTotaalKlassen->setText(QStringLiteral("Totaal VerdeelSleutels: ") + sum(FModel->Klassen()));
     lblTotaalPrivaat->setText(QStringLiteral("Totaal Privé: ") + sum(FModel->Privaat()));
     StatusPanels[1]->setText(BedragToStr(FModel->TotaalVerdeling()));
-    StatusPanels[3]->setText(FModel->FactuurBedrag().IsZero() ? QStringLiteral("NA") : BedragToStr(FModel->Resterend()));
+    StatusPanels[3]->setText(FModel->FactuurBedrag().IsZero() ? QStringLiteral("NA")
+                                                              : BedragToStr(FModel->Resterend()));
 }
 
 void TFormFactuurVerdeling::DrawTotalsCell(QPainter& APainter, int ACol, int ARow, const QRect& ARect) {
@@ -561,7 +564,8 @@ void TFormFactuurVerdeling::DrawTotalsCell(QPainter& APainter, int ACol, int ARo
     APainter.fillRect(ARect, back);
     APainter.setFont(font);
     APainter.setPen(pen);
-    APainter.drawText(ARect.adjusted(6, 0, -12, 0), (ARow == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter,
+    APainter.drawText(ARect.adjusted(6, 0, -12, 0),
+                      (ARow == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter,
                       StringGridTotalen->Cells(ACol, ARow));
 }
 

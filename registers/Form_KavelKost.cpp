@@ -115,8 +115,9 @@ TFormKavelKost::TFormKavelKost(QWidget* AOwner) : TFormBaseParent(AOwner) {
     StringGridOverzicht->SetColCount(9);
     StringGridOverzicht->SetRowCount(2);
     StringGridOverzicht->SetOptions(goRowSelect | goColSizing);
-    const QStringList detail = {"Factuur Nr.", "Datum",      "FactuurBedrag",  "Leverancier", "Omschrijving",
-                                "Rubriek",     "Kost Rubriek", "Verdeelsleutel", "TOTAAL"};
+    const QStringList detail = {"Factuur Nr.",  "Datum",          "FactuurBedrag",
+                                "Leverancier",  "Omschrijving",   "Rubriek",
+                                "Kost Rubriek", "Verdeelsleutel", "TOTAAL"};
     for (int c = 0; c < detail.size(); ++c) {
         StringGridOverzicht->SetCells(c, 0, detail[c]);
     }
@@ -127,7 +128,8 @@ TFormKavelKost::TFormKavelKost(QWidget* AOwner) : TFormBaseParent(AOwner) {
     Splitter1 = new QSplitter(Qt::Horizontal, this);
     Splitter1->setObjectName(QStringLiteral("Splitter1"));
     Splitter1->addWidget(GridWithFooter(pnlStringGrid, FLeftFooter, edTotalKavels, "edTotalKavels"));
-    Splitter1->addWidget(GridWithFooter(StringGridOverzicht, FRightFooter, edTotalFacturen, "edTotalFacturen"));
+    Splitter1->addWidget(
+        GridWithFooter(StringGridOverzicht, FRightFooter, edTotalFacturen, "edTotalFacturen"));
     Splitter1->setStretchFactor(1, 1);
     MiddleLayout->insertWidget(at, Splitter1, 1);
     connect(Splitter1, &QSplitter::splitterMoved, this, [this] { FitColumns(); });
@@ -144,7 +146,8 @@ void TFormKavelKost::FillStringGrid() {
     }
     for (int i = 0; i < int(lots.size()); ++i) {
         const TKavelKostLot& l = lots[size_t(i)];
-        StringGrid->SetRowTexts(i + 1, {l.KavelID, l.Rubriek, l.EigenaarID, l.Eigenaar, BedragToCurrStr(l.Kost)});
+        StringGrid->SetRowTexts(i + 1,
+                                {l.KavelID, l.Rubriek, l.EigenaarID, l.Eigenaar, BedragToCurrStr(l.Kost)});
     }
     edTotalKavels->setText(BedragToCurrStr(TotalOf(lots, &TKavelKostLot::Kost)));
 }
@@ -165,8 +168,8 @@ void TFormKavelKost::FillDetail(int ARow) {
     for (int i = 0; i < int(lines.size()); ++i) {
         const TKavelKostLine& l = lines[size_t(i)];
         StringGridOverzicht->SetRowTexts(
-            i + 1, {l.FactuurID, l.Datum, BedragToCurrStr(l.FactuurBedrag), l.Leverancier, l.Omschrijving, l.Rubriek,
-                    BedragToCurrStr(l.KostRubriek), l.Verdeelsleutel, BedragToCurrStr(l.Totaal)});
+            i + 1, {l.FactuurID, l.Datum, BedragToCurrStr(l.FactuurBedrag), l.Leverancier, l.Omschrijving,
+                    l.Rubriek, BedragToCurrStr(l.KostRubriek), l.Verdeelsleutel, BedragToCurrStr(l.Totaal)});
     }
     edTotalFacturen->setText(kavel ? BedragToCurrStr(kavel->ActualCost()) : BedragToCurrStr(Currency()));
     FitColumns();

@@ -8,8 +8,8 @@
 #include "Unit_Errors.h"
 #include "Unit_GridHelpers.h"
 #include "Unit_Helpers.h"
-#include "Unit_KavelsRows.h"
 #include "Unit_Kavels.h"
+#include "Unit_KavelsRows.h"
 #include "Unit_KostKlassen.h"
 #include "Unit_ModelContext.h"
 #include "Unit_ProgramContext.h"
@@ -210,8 +210,11 @@ void TFormKavels::BuildColumns() {
     const int v = std::max(0, klassen.Count() - 2);
     FColKK2 = FColKK1 + v - 1;
     StringGrid->SetColCount(v + 7);
-    const QStringList titles = {QString(),          QStringLiteral("Kavel_ID"),    QStringLiteral("Type"),
-                                QStringLiteral("Verdeelsleutel"), QStringLiteral("Eigenaar_ID"),
+    const QStringList titles = {QString(),
+                                QStringLiteral("Kavel_ID"),
+                                QStringLiteral("Type"),
+                                QStringLiteral("Verdeelsleutel"),
+                                QStringLiteral("Eigenaar_ID"),
                                 QStringLiteral("Eigenaar")};
     for (int c = 0; c < titles.size(); ++c) {
         StringGrid->SetCells(c, 1, titles[c]);
@@ -231,9 +234,10 @@ void TFormKavels::BuildColumns() {
     rules.AddNumCol(cColSleutel, c_Integer);
     rules.AddMandatoryCol(cColSleutel);
     rules.AddMandatoryCol(cColEigenaarID);
-    rules.AddSelectCol(cColEigenaarID, FEigenaarsForm ? FEigenaarsForm : [](QWidget* AOwner) -> TFormBaseParent* {
-        return new TFormEigenaarKeuze(AOwner);
-    });
+    rules.AddSelectCol(
+        cColEigenaarID, FEigenaarsForm ? FEigenaarsForm : [](QWidget* AOwner) -> TFormBaseParent* {
+            return new TFormEigenaarKeuze(AOwner);
+        });
     rules.AddReadOnlyCol(cColEigenaar, true);
     for (int c = FColKK1; c <= FColKK2; ++c) {
         rules.AddNumCol(c, c_Integer);
@@ -399,8 +403,9 @@ void TFormKavels::CellSelected(int AOldCol, int AOldRow, int ACol, int ARow, boo
 
 void TFormKavels::RefreshOwnerName(int ARow) {
     if (ARow >= StringGrid->FixedRows() && ARow < StringGrid->RowCount()) {
-        StringGrid->SetCells(cColEigenaar, ARow,
-                             ModelContext().Eigenaars().FindEigenaar(StringGrid->Cells(cColEigenaarID, ARow).trimmed()));
+        StringGrid->SetCells(
+            cColEigenaar, ARow,
+            ModelContext().Eigenaars().FindEigenaar(StringGrid->Cells(cColEigenaarID, ARow).trimmed()));
     }
 }
 
@@ -449,7 +454,8 @@ void TFormKavels::OnSetGridEditable() {
 
 void TFormKavels::PlaceTableButtons() {
     const bool show = StringGridInEditMode() && FormEditable();
-    for (auto [button, col] : {std::pair{SpdBtnRubriek, cColType}, std::pair{SpdBtnEigenaar, cColEigenaarID}}) {
+    for (auto [button, col] :
+         {std::pair{SpdBtnRubriek, cColType}, std::pair{SpdBtnEigenaar, cColEigenaarID}}) {
         const QRect cell = StringGrid->CellRect(col, 0);
         if (!show || cell.isEmpty()) {
             button->hide();
@@ -533,7 +539,8 @@ void TFormKavels::HideDatePicker(bool AWrite) {
     }
     if (AWrite && FPickerRow >= StringGrid->FixedRows() && FPickerRow < StringGrid->RowCount()) {
         const bool empty = PickerEmpty();
-        StringGrid->SetCells(DateCol(), FPickerRow, empty ? QString() : DatumToStr(FromQDate(DateTimePicker->date())));
+        StringGrid->SetCells(DateCol(), FPickerRow,
+                             empty ? QString() : DatumToStr(FromQDate(DateTimePicker->date())));
     }
     DateTimePicker->hide();
     edSelection->setEnabled(true);
@@ -618,7 +625,8 @@ bool TFormKavels::eventFilter(QObject* AWatched, QEvent* AEvent) {
     } else if (AWatched == DateTimePicker && AEvent->type() == QEvent::FocusOut) {
         // Leaving the picker for anything but its own calendar puts its date in the cell.
         QWidget* next = QApplication::focusWidget();
-        if (next && !DateTimePicker->isAncestorOf(next) && next != DateTimePicker && DateTimePicker->isVisible()) {
+        if (next && !DateTimePicker->isAncestorOf(next) && next != DateTimePicker &&
+            DateTimePicker->isVisible()) {
             HideDatePicker(true);
         }
     }
@@ -652,8 +660,9 @@ void TFormKavels::SpeedButton1Click() {
             TKavelSleutels shown;
             const TKavels& kavels = ModelContext().Kavels();
             for (int r = StringGrid->FixedRows(); r < StringGrid->RowCount(); ++r) {
-                const TKavel* kavel =
-                    r == StringGrid->Row() && FKavel ? FKavel : kavels.Kavel(StringGrid->Cells(cColID, r).trimmed());
+                const TKavel* kavel = r == StringGrid->Row() && FKavel
+                                          ? FKavel
+                                          : kavels.Kavel(StringGrid->Cells(cColID, r).trimmed());
                 if (!kavel || shown.contains(kavel)) {
                     continue;
                 }
@@ -663,7 +672,8 @@ void TFormKavels::SpeedButton1Click() {
                 }
                 shown.insert(kavel, keys);
             }
-            const TKostKlassenPlan plan = KavelsPlanFromCategories(oldTitles, rows, ModelContext().KostKlassen());
+            const TKostKlassenPlan plan =
+                KavelsPlanFromCategories(oldTitles, rows, ModelContext().KostKlassen());
             try {
                 TKostKlassenRemap(ModelContext()).Apply(plan, KavelsFormRemapErrors(), shown);
                 QVector<int> sources;
@@ -711,7 +721,8 @@ void TFormKavels::RestructureColumns(const QStringList& AOldTitles, const QVecto
             StringGrid->SetCells(c, r, source >= 0 ? oldCells[source][r] : QString());
         }
         const bool sameTitle = source >= 0 && AOldTitles[source] == ANewTitles[p];
-        StringGrid->SetColWidths(c, sameTitle ? oldWidths[source] : MulDiv(TitleWidth192(ANewTitles[p]), ppi, 192));
+        StringGrid->SetColWidths(c, sameTitle ? oldWidths[source]
+                                              : MulDiv(TitleWidth192(ANewTitles[p]), ppi, 192));
     }
     for (int r = StringGrid->FixedRows(); r < rows; ++r) {
         StringGrid->SetCells(DateCol(), r, dates[r]);

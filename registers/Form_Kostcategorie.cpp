@@ -23,7 +23,8 @@ constexpr int cFixedRole = Qt::UserRole + 1;
 class TCategorieDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
-    void paint(QPainter* APainter, const QStyleOptionViewItem& AOption, const QModelIndex& AIndex) const override {
+    void paint(QPainter* APainter, const QStyleOptionViewItem& AOption,
+               const QModelIndex& AIndex) const override {
         const bool fixed = AIndex.data(cFixedRole).toBool();
         const bool selected = AOption.state & QStyle::State_Selected;
         QColor back = AOption.palette.color(QPalette::Base);
@@ -63,7 +64,8 @@ TFormKostCategorie::TFormKostCategorie(QWidget* AOwner) : QDialog(AOwner) {
     ListBox->setMinimumSize(320, 260);
     SpeedButton2 = RegisterToolButton(this, "SpeedButton2", QStringLiteral("Omhoog"), QStyle::SP_ArrowUp);
     SpdBtnDown = RegisterToolButton(this, "SpdBtnDown", QStringLiteral("Omlaag"), QStyle::SP_ArrowDown);
-    spdBtnDelete = RegisterToolButton(this, "spdBtnDelete", QStringLiteral("Verwijder"), QStyle::SP_TrashIcon);
+    spdBtnDelete =
+        RegisterToolButton(this, "spdBtnDelete", QStringLiteral("Verwijder"), QStyle::SP_TrashIcon);
     BtnOK = new QPushButton(QStringLiteral("OK"), this);
     BtnCancel = new QPushButton(QStringLiteral("Cancel"), this);
     BtnOK->setAutoDefault(false);
@@ -195,8 +197,8 @@ bool TFormKostCategorie::eventFilter(QObject* AWatched, QEvent* AEvent) {
         auto* key = static_cast<QKeyEvent*>(AEvent);
         const bool ctrl = key->modifiers() & Qt::ControlModifier;
         const bool keypad = key->modifiers() & Qt::KeypadModifier;
-        if (ctrl && (key->key() == Qt::Key_N || (keypad && (key->key() == Qt::Key_Period ||
-                                                            key->key() == Qt::Key_Comma)))) {
+        if (ctrl && (key->key() == Qt::Key_N ||
+                     (keypad && (key->key() == Qt::Key_Period || key->key() == Qt::Key_Comma)))) {
             spdBtnNewClick();
             return true;
         }

@@ -23,7 +23,8 @@ TFormUpdateFactuurLocatie::TFormUpdateFactuurLocatie(QWidget* AOwner) : QDialog(
     auto* grid = new QGridLayout(this);
     const TModelContext& context = ModelContext();
     lblVME = new QLabel(context.ActiveVME() ? context.ActiveVME()->Naam() : QString(), this);
-    lblBoekjaar = new QLabel(context.ActiveBoekjaar() ? context.ActiveBoekjaar()->BoekJaarAsString(0) : QString(), this);
+    lblBoekjaar = new QLabel(
+        context.ActiveBoekjaar() ? context.ActiveBoekjaar()->BoekJaarAsString(0) : QString(), this);
     edFolder = new QLineEdit(this);
     spdbtnFolder = new QToolButton(this);
     spdbtnFolder->setText(QStringLiteral("…"));
@@ -66,7 +67,8 @@ TFormUpdateFactuurLocatie::TFormUpdateFactuurLocatie(QWidget* AOwner) : QDialog(
             continue;
         }
         if (links++ == 0) {
-            const QString folder = QFileInfo(QString(link).replace(QLatin1Char('\\'), QLatin1Char('/'))).absolutePath();
+            const QString folder =
+                QFileInfo(QString(link).replace(QLatin1Char('\\'), QLatin1Char('/'))).absolutePath();
             if (QFileInfo(folder).isDir()) {
                 edFolder->setText(folder);
             }
@@ -78,8 +80,8 @@ TFormUpdateFactuurLocatie::TFormUpdateFactuurLocatie(QWidget* AOwner) : QDialog(
                                                  QFileDialog::ShowDirsOnly);
     };
     connect(spdbtnFolder, &QToolButton::clicked, this, [this] {
-        const QString start = QFileInfo(edFolder->text()).isDir() ? edFolder->text()
-                                                                   : QCoreApplication::applicationDirPath();
+        const QString start =
+            QFileInfo(edFolder->text()).isDir() ? edFolder->text() : QCoreApplication::applicationDirPath();
         const QString chosen = ChooseFolder(start);
         if (!chosen.isEmpty()) {
             edFolder->setText(chosen);

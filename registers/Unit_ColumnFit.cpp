@@ -21,7 +21,8 @@ int TColumnFit::Scaled(int ADesign) const {
 int TColumnFit::Text(int ADesign, const QString& AText) const {
     QFont bold = FFont;
     bold.setBold(true);
-    const int text = std::max(QFontMetrics(FFont).horizontalAdvance(AText), QFontMetrics(bold).horizontalAdvance(AText));
+    const int text =
+        std::max(QFontMetrics(FFont).horizontalAdvance(AText), QFontMetrics(bold).horizontalAdvance(AText));
     return std::max(Scaled(ADesign), text + cCellMargins);
 }
 

@@ -12,16 +12,24 @@
 #include <QFileInfo>
 
 QStringList FacturenTitles(const QStringList& AKlassen) {
-    QStringList t = {QString(), QStringLiteral("ID"), QStringLiteral("Boekdatum"), QStringLiteral("Leverancier"),
-                     QStringLiteral("Omschrijving"), QStringLiteral("TOTAAL")};
+    QStringList t = {QString(),
+                     QStringLiteral("ID"),
+                     QStringLiteral("Boekdatum"),
+                     QStringLiteral("Leverancier"),
+                     QStringLiteral("Omschrijving"),
+                     QStringLiteral("TOTAAL")};
     t << AKlassen;
     t << cKostKlassePrive << QStringLiteral("Eigenaar") << QStringLiteral("Som") << QStringLiteral("DocNr");
     return t;
 }
 
-QStringList FactuurRowTexts(const TModelContext& AContext, const TFactuur& AFactuur, int ARowNr, int AKlassen) {
-    QStringList t = {QString::number(ARowNr), AFactuur.FactuurID(), DatumToStr(AFactuur.InvoerDatum()),
-                     AContext.Leveranciers().GetShortName(AFactuur.LeverancierID()), AFactuur.Omschrijving(),
+QStringList FactuurRowTexts(const TModelContext& AContext, const TFactuur& AFactuur, int ARowNr,
+                            int AKlassen) {
+    QStringList t = {QString::number(ARowNr),
+                     AFactuur.FactuurID(),
+                     DatumToStr(AFactuur.InvoerDatum()),
+                     AContext.Leveranciers().GetShortName(AFactuur.LeverancierID()),
+                     AFactuur.Omschrijving(),
                      BedragToStr(AFactuur.FactuurBedrag())};
     for (int i = 0; i < AKlassen; ++i) {
         const Currency amount = AFactuur.GetBedrag(i);
@@ -42,7 +50,9 @@ QStringList FactuurRowTexts(const TModelContext& AContext, const TFactuur& AFact
 }
 
 QString FacturenSummary(int ACount, Currency ATotaal) {
-    return QStringLiteral("Aantal Facturen: %1          Totaal Bedrag: %2").arg(ACount).arg(BedragToStr(ATotaal));
+    return QStringLiteral("Aantal Facturen: %1          Totaal Bedrag: %2")
+        .arg(ACount)
+        .arg(BedragToStr(ATotaal));
 }
 
 TPriveCell ClassifyPriveCell(const QString& AText, const TEigenaars& AEigenaars) {
@@ -67,7 +77,8 @@ bool InvoiceCellEditable(int ACol, int APrivateCol, const QString& APriveCell) {
     return ACol >= FacturenGrid::cColKlasse1 && ACol < APrivateCol && APriveCell.trimmed().isEmpty();
 }
 
-Currency EditedRowSom(TPriveCell APrive, Currency APrivateTotal, const QStringList& AClassCells, Currency ATotaal) {
+Currency EditedRowSom(TPriveCell APrive, Currency APrivateTotal, const QStringList& AClassCells,
+                      Currency ATotaal) {
     if (APrive == TPriveCell::Owner) {
         return ATotaal;
     }
@@ -176,8 +187,10 @@ TRelocationResult RelocateInvoiceLinks(std::vector<TFactuur*> AFacturen, const Q
         const QString target = folder + QLatin1Char('/') + name;
         const QString nr = f->FactuurID();
         if (!QFileInfo(target).isFile()) {
-            out.Problems << nr + QStringLiteral(" - file <") + name + QStringLiteral("> staat niet op nieuwe locatie");
-        } else if (QDir::cleanPath(QString(f->Hyperlink()).replace(QLatin1Char('\\'), QLatin1Char('/'))) == target) {
+            out.Problems << nr + QStringLiteral(" - file <") + name +
+                                QStringLiteral("> staat niet op nieuwe locatie");
+        } else if (QDir::cleanPath(QString(f->Hyperlink()).replace(QLatin1Char('\\'), QLatin1Char('/'))) ==
+                   target) {
             out.Problems << nr + QStringLiteral(" - oude locatie en nieuwe locatie zijn dezelfde");
         } else {
             f->SetHyperlink(target);

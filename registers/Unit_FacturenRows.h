@@ -33,7 +33,8 @@ QString UnknownOwnerMessage(const QString& AID);
 bool InvoiceCellEditable(int ACol, int APrivateCol, const QString& APriveCell);
 // "Som" while a row is edited: one owner takes the whole amount; otherwise the filled class
 // cells plus, for several owners, the booking's private total.
-Currency EditedRowSom(TPriveCell APrive, Currency APrivateTotal, const QStringList& AClassCells, Currency ATotaal);
+Currency EditedRowSom(TPriveCell APrive, Currency APrivateTotal, const QStringList& AClassCells,
+                      Currency ATotaal);
 // Every class amount 0 and the whole amount on that one owner.
 void SetSinglePrivateOwner(TFactuur& AFactuur, const QString& AID);
 // Every class amount 0 and no private part.

@@ -48,46 +48,56 @@ std::optional<TInvoerFout> ValidateInvoice(TFactuurInvoer& AInvoer, const TModel
                                            const TFactuurBatch& ABatch) {
     const TBoekjaar* year = AContext.ActiveBoekjaar();
     if (!year || !year->DateInBoekjaar(AInvoer.InvoerDatum)) {
-        return Fout(TInvoerVeld::Datum, QStringLiteral("Datum ligt niet in het huidige boekjaar!"), mtInformation);
+        return Fout(TInvoerVeld::Datum, QStringLiteral("Datum ligt niet in het huidige boekjaar!"),
+                    mtInformation);
     }
     if (AInvoer.LeverancierID.isEmpty() || !ABatch.FindSupplier(AInvoer.LeverancierID)) {
         if (AInvoer.LeverancierText.trimmed().isEmpty()) {
             return Fout(TInvoerVeld::Leverancier, QStringLiteral("Leverancier is niet ingevuld."), mtWarning);
         }
         return Fout(TInvoerVeld::Leverancier,
-                    QStringLiteral("Leverancier ") + Quoted(AInvoer.LeverancierText) + QStringLiteral(" bestaat niet!"),
+                    QStringLiteral("Leverancier ") + Quoted(AInvoer.LeverancierText) +
+                        QStringLiteral(" bestaat niet!"),
                     mtError);
     }
     AInvoer.Omschrijving = AInvoer.Omschrijving.trimmed();
     if (AInvoer.Omschrijving.isEmpty()) {
-        return Fout(TInvoerVeld::Omschrijving, QStringLiteral("Omschrijving is nog niet ingevuld."), mtWarning);
+        return Fout(TInvoerVeld::Omschrijving, QStringLiteral("Omschrijving is nog niet ingevuld."),
+                    mtWarning);
     }
     AInvoer.MAR = AInvoer.MAR.trimmed();
     if (!AContext.MARList().MAR(AInvoer.MAR)) {
         if (AInvoer.MAR.isEmpty()) {
-            return Fout(TInvoerVeld::Rekening, QStringLiteral("Rekeningstelsel is niet ingevuld."), mtWarning);
+            return Fout(TInvoerVeld::Rekening, QStringLiteral("Rekeningstelsel is niet ingevuld."),
+                        mtWarning);
         }
         return Fout(TInvoerVeld::Rekening,
-                    QStringLiteral("Rekeningstelsel ") + Quoted(AInvoer.MAR) + QStringLiteral(" bestaat niet!"), mtError);
+                    QStringLiteral("Rekeningstelsel ") + Quoted(AInvoer.MAR) +
+                        QStringLiteral(" bestaat niet!"),
+                    mtError);
     }
     if (AInvoer.FactuurBedrag.IsZero()) {
         return Fout(TInvoerVeld::Bedrag, QStringLiteral("Factuurbedrag is niet ingevuld."), mtWarning);
     }
     if (AInvoer.Dagboek == idFactuur && AInvoer.FactuurBedrag < Currency()) {
-        return Fout(TInvoerVeld::Bedrag, QStringLiteral("Bedrag van een factuur kan niet negatief zijn."), mtWarning);
+        return Fout(TInvoerVeld::Bedrag, QStringLiteral("Bedrag van een factuur kan niet negatief zijn."),
+                    mtWarning);
     }
     if (AInvoer.Dagboek == idCreditnota && AInvoer.FactuurBedrag > Currency()) {
-        return Fout(TInvoerVeld::Bedrag, QStringLiteral("Bedrag van een Creditnota dient negatief te zijn."), mtWarning);
+        return Fout(TInvoerVeld::Bedrag, QStringLiteral("Bedrag van een Creditnota dient negatief te zijn."),
+                    mtWarning);
     }
     const TKostKlassen& klassen = AContext.KostKlassen();
     if (AInvoer.KostKlasseIndex >= 0 && klassen.IsPriveIndex(AInvoer.KostKlasseIndex)) {
         const QString id = AInvoer.PrivaatID.trimmed();
         if (id != cMeerdereEigenaars && !AContext.Eigenaars().IsEigenaar(id)) {
             if (id.isEmpty()) {
-                return Fout(TInvoerVeld::PrivaatID, QStringLiteral("Eigenaar ID is niet ingevuld."), mtWarning);
+                return Fout(TInvoerVeld::PrivaatID, QStringLiteral("Eigenaar ID is niet ingevuld."),
+                            mtWarning);
             }
             return Fout(TInvoerVeld::PrivaatID,
-                        QStringLiteral("Eigenaar ID ") + Quoted(id) + QStringLiteral(" bestaat niet!"), mtError);
+                        QStringLiteral("Eigenaar ID ") + Quoted(id) + QStringLiteral(" bestaat niet!"),
+                        mtError);
         }
     }
     return std::nullopt;
@@ -109,7 +119,8 @@ void BerekenBTW(Currency ABedrag, double APercent, Currency& ANetto, Currency& A
         }
         return static_cast<int64_t>(negative ? -q : q);
     };
-    ANetto = denom == 0 ? Currency() : Currency::FromUnits(roundHalfEven(__int128(ABedrag.Units()) * 10000, denom));
+    ANetto = denom == 0 ? Currency()
+                        : Currency::FromUnits(roundHalfEven(__int128(ABedrag.Units()) * 10000, denom));
     ABTW = Currency::FromUnits(roundHalfEven(__int128(ANetto.Units()) * rate, 10000));
 }
 

@@ -26,14 +26,14 @@ inline const QString cMeerdereEigenaars = QStringLiteral("<+++>");
 struct TFactuurInvoer {
     int Dagboek = idFactuur;
     TDate InvoerDatum = 0;
-    QString LeverancierText;   // the supplier field as typed
-    QString LeverancierID;     // the supplier chosen, empty when none
+    QString LeverancierText; // the supplier field as typed
+    QString LeverancierID;   // the supplier chosen, empty when none
     QString Omschrijving;
     QString MAR;
     Currency FactuurBedrag;
     double BTW = 0;
     Currency BTWBedrag;
-    int KostKlasseIndex = -1;  // index in the class list; the last class is "Privé"
+    int KostKlasseIndex = -1; // index in the class list; the last class is "Privé"
     QString PrivaatID;
     QString Hyperlink;
     bool Periode = false;
@@ -75,7 +75,7 @@ int ProposeKostKlasse(const QStringList& AKlassen, const QString& AFileName, con
 struct TTypeAhead {
     QString Text;
     int Caret = 0;
-    int ItemIndex = -1;  // the item selected, -1 when none
+    int ItemIndex = -1; // the item selected, -1 when none
     bool Completed = false;
 };
 TTypeAhead TypeAheadStep(const QString& AText, int ACaret, bool ACompleted, const QStringList& AItems);

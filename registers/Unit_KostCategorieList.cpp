@@ -25,7 +25,8 @@ QString TKostCategorieList::GetTitel(int AIndex, QString& AOrgTitel) const {
 }
 
 QString TKostCategorieList::ItemText(const TItem& AItem) {
-    return QString::number(AItem.Nr) + QStringLiteral(" - ") + AItem.Titel + QLatin1Char('|') + AItem.OrgTitel;
+    return QString::number(AItem.Nr) + QStringLiteral(" - ") + AItem.Titel + QLatin1Char('|') +
+           AItem.OrgTitel;
 }
 
 QString TKostCategorieList::TitleOfItemText(const QString& AText) {
@@ -97,8 +98,9 @@ QString TKostCategorieList::Delete(int AItem, const TModelContext& AContext) {
     const TItem& item = FItems[size_t(AItem)];
     const int index = AContext.KostKlassen().FindIndex(item.OrgTitel);
     if (index > 0 && KostKlasseHasBookings(AContext.Facturen(), index)) {
-        return QStringLiteral("Kost-Categorie <") + item.Titel + QStringLiteral("> kan niet worden verwijderd.") +
-               QLatin1Char('\r') + QStringLiteral("Hierop zijn reeds facturen/credotnota's geboekt.");
+        return QStringLiteral("Kost-Categorie <") + item.Titel +
+               QStringLiteral("> kan niet worden verwijderd.") + QLatin1Char('\r') +
+               QStringLiteral("Hierop zijn reeds facturen/credotnota's geboekt.");
     }
     FItems.erase(FItems.begin() + AItem);
     return {};

@@ -11,15 +11,17 @@
 #include <memory>
 
 TRemapErrors KavelsFormRemapErrors() {
-    const QString invoices = QStringLiteral("Error 162: aantal kostverdelingen en variabele kostklassen not identical");
+    const QString invoices =
+        QStringLiteral("Error 162: aantal kostverdelingen en variabele kostklassen not identical");
     return {QStringLiteral("Error 163: aantal kostsleutels en variabele kostklassen not identical"), invoices,
             invoices, true};
 }
 
 TRemapErrors KostKlassenFormRemapErrors() {
-    return {QStringLiteral("Error 061: Number of variable Kostklassen and Kavel-Kostsleutels are not identical"),
-            QStringLiteral("Error 062: aantal kostverdelingen en variabele kostklassen not identical"),
-            QStringLiteral("Error 063: aantal kostverdelingen en variabele kostklassen not identical"), false};
+    return {
+        QStringLiteral("Error 061: Number of variable Kostklassen and Kavel-Kostsleutels are not identical"),
+        QStringLiteral("Error 062: aantal kostverdelingen en variabele kostklassen not identical"),
+        QStringLiteral("Error 063: aantal kostverdelingen en variabele kostklassen not identical"), false};
 }
 
 namespace {

@@ -69,8 +69,9 @@ QString KostKlasseDeleteRefusal(const TModelContext& AContext, const TKostKlasse
     }
     // Index 0 is one of the fixed classes, which never go.
     if (ARow.Index == 0 || KostKlasseHasBookings(AContext.Facturen(), ARow.Index)) {
-        return QStringLiteral("VerdeelSleutel <") + ARow.Naam + QStringLiteral("> kan niet worden verwijderd.") +
-               QLatin1Char('\r') + QStringLiteral("Op deze Kostklasse zijn reeds facturen geboekt.");
+        return QStringLiteral("VerdeelSleutel <") + ARow.Naam +
+               QStringLiteral("> kan niet worden verwijderd.") + QLatin1Char('\r') +
+               QStringLiteral("Op deze Kostklasse zijn reeds facturen geboekt.");
     }
     return {};
 }

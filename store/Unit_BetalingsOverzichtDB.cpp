@@ -329,8 +329,8 @@ bool UpdateBetalingsOverzichtIndex(TModelContext& AContext, const Workbook& AWor
         // A quote inside a quoted sheet name is written twice, or the link finds no sheet.
         QString quoted = name;
         quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
-        row.Range().Cells(1, 2).Hyperlinks().Add(QString(), QLatin1Char('\'') + quoted + QStringLiteral("'!A5"),
-                                                 name);
+        row.Range().Cells(1, 2).Hyperlinks().Add(QString(),
+                                                 QLatin1Char('\'') + quoted + QStringLiteral("'!A5"), name);
         AHooks.ProgressStep();
     }
     if (index.ListRows().Count() > 1) {

@@ -142,8 +142,8 @@ void StepBoundary(const char* AStep) {
 
 void WriteYearStep(const QString& AVMEFolder, const TYearStep& AStep) {
     QSaveFile file(AVMEFolder + u'/' + cYearStepFile);
-    const QString kind = AStep.Kind == TYearStepKind::Afsluiting ? QStringLiteral("afsluiting")
-                                                                 : QStringLiteral("aanpassing");
+    const QString kind =
+        AStep.Kind == TYearStepKind::Afsluiting ? QStringLiteral("afsluiting") : QStringLiteral("aanpassing");
     if (!file.open(QIODevice::WriteOnly) ||
         file.write((kind + u'\n' + AStep.OldFolder + u'\n' + AStep.NewFolder + u'\n').toUtf8()) < 0 ||
         !file.commit())

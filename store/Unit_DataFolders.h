@@ -69,7 +69,6 @@ bool ReadYearStep(const QString& AVMEFolder, TYearStep& AStep);
 // closing is undone.
 QString RecoverYearStep(const QString& AVMEFolder, TVME& AVME);
 
-
 // The folders and files of the data folder, on the program's settings.
 class TDataFolders {
 public:

@@ -53,7 +53,8 @@ QString ChooseTempFileName(const QString& ATempDir, uint8_t AKind, const TLockTe
     constexpr qint64 cClaimSeconds = 120;
     const QString stem = QDir::cleanPath(ATempDir) + u'/' + TempFileBaseName(AKind);
     const auto claim = [](const QString& AName) {
-        const int fd = ::open(QFile::encodeName(AName).constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
+        const int fd =
+            ::open(QFile::encodeName(AName).constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
         if (fd < 0) return false;
         ::close(fd);
         return true;

@@ -153,9 +153,10 @@ void LoadKavelsFromDB(TModelContext& AContext, const Workbook& AWorkBook) {
     }
     const int v = classes.size();
     // The fixed columns come first; every header after them names a class.
-    CheckTableHeaders(*kavelSheet, QStringLiteral("tbl_Kavels"),
-                      QStringList{"Kavel ID", "Rubriek", "Eigenaar ID", "Naam", "AankoopDatum", cKostKlasseAlgemeen} +
-                          classes);
+    CheckTableHeaders(
+        *kavelSheet, QStringLiteral("tbl_Kavels"),
+        QStringList{"Kavel ID", "Rubriek", "Eigenaar ID", "Naam", "AankoopDatum", cKostKlasseAlgemeen} +
+            classes);
 
     TKavels kavels;
     TKeyRows seen;

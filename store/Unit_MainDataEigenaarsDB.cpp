@@ -18,27 +18,30 @@ constexpr int cBandColor = 15649503;
 
 // The owners' columns as the template has them; the occupant groups follow.
 const QStringList cOwnerHeaders = {
-    "Eigenaar ID", "Naam",         "NrBus",        "Lasthebber",   "Straat",       "Nr",           "Bus",
-    "PostCode",    "Woonplaats",   "LandID",       "Land",         "Briefhoofd",   "TelInfo1",     "TelNummer1",
-    "TelInfo2",    "TelNummer2",   "TelInfo3",     "TelNummer3",   "TelInfo4",     "TelNummer4",   "TelInfo5",
-    "TelNummer5",  "MailInfo1",    "MailAddress1", "MailInfo2",    "MailAddress2", "MailInfo3",    "MailAddress3",
-    "MailInfo4",   "MailAddress4", "MailInfo5",    "MailAddress5", "Rekening1",    "Rekening2",    "Rekening3",
-    "Rekening4",   "Rekening5",    "Mededeling",   "UitnodigingAV", "Communicatie", "ExtraInfo",   "TarvoRef",
+    "Eigenaar ID", "Naam",         "NrBus",         "Lasthebber",   "Straat",    "Nr",
+    "Bus",         "PostCode",     "Woonplaats",    "LandID",       "Land",      "Briefhoofd",
+    "TelInfo1",    "TelNummer1",   "TelInfo2",      "TelNummer2",   "TelInfo3",  "TelNummer3",
+    "TelInfo4",    "TelNummer4",   "TelInfo5",      "TelNummer5",   "MailInfo1", "MailAddress1",
+    "MailInfo2",   "MailAddress2", "MailInfo3",     "MailAddress3", "MailInfo4", "MailAddress4",
+    "MailInfo5",   "MailAddress5", "Rekening1",     "Rekening2",    "Rekening3", "Rekening4",
+    "Rekening5",   "Mededeling",   "UitnodigingAV", "Communicatie", "ExtraInfo", "TarvoRef",
     "EigenaarVan", "EigenaarTot",  "Obsolete"};
 const QStringList cGroupHeaders = {"Naam", "Hoedanigheid", "Telefoon", "Mobiel", "Mail"};
-const QStringList cAfrekeningHeaders = {"Eigenaar ID", "Naam",  "VolgNr", "Datum",  "Bijdrage", "Kost",    "Saldo",
-                                        "Opvraging",   "Balans", "Info",  "PDFFile", "MailNr",  "MailDate"};
+const QStringList cAfrekeningHeaders = {"Eigenaar ID", "Naam",   "VolgNr",    "Datum",  "Bijdrage",
+                                        "Kost",        "Saldo",  "Opvraging", "Balans", "Info",
+                                        "PDFFile",     "MailNr", "MailDate"};
 
 QStringList OpvragingHeaders(bool AWithFund) {
-    QStringList names = {"Eigenaar ID", "Naam", "Opvraging", "Voldaan", "BetaalDatum", "Referentie",
-                         "Mededeling",  "DocNr", "Info"};
+    QStringList names = {"Eigenaar ID", "Naam",       "Opvraging", "Voldaan", "BetaalDatum",
+                         "Referentie",  "Mededeling", "DocNr",     "Info"};
     if (AWithFund) {
         names.insert(2, QStringLiteral("Garantiefonds"));
     }
     return names;
 }
 
-[[noreturn]] void RaiseUnknownRow(int ANumber, const QString& AID, const QString& APlace, TTableDBHooks* AHooks) {
+[[noreturn]] void RaiseUnknownRow(int ANumber, const QString& AID, const QString& APlace,
+                                  TTableDBHooks* AHooks) {
     if (AHooks) {
         AHooks->CloseProgress();
     }
@@ -208,7 +211,8 @@ void LoadEigenaarsFromDB(TEigenaars& AEigenaars, const Workbook& AWorkBook, TTab
             continue;
         }
         std::unique_ptr<TEigenaar> owner = OwnerFromRow(values, row, groups);
-        CheckUniqueKey(owner->IsObsolete() ? seenFormer : seen, values, row, 1, QStringLiteral("Eigenaar ID"));
+        CheckUniqueKey(owner->IsObsolete() ? seenFormer : seen, values, row, 1,
+                       QStringLiteral("Eigenaar ID"));
         const QString id = owner->ID();
         if (owner->IsObsolete()) {
             read.ObsoleteEigenaars().AddObject(id, std::move(owner));

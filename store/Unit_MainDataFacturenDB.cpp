@@ -11,9 +11,9 @@
 #include "Unit_WorkBooks.h"
 
 #include <QDir>
-#include <QTemporaryDir>
 #include <QHash>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <cmath>
 
 namespace {
@@ -117,17 +117,31 @@ std::unique_ptr<TFactuur> FactuurFromRow(const TModelContext& AContext, const TS
 }
 
 // The table's headers around the class columns, as the template has them.
-const QStringList cHeadersBeforeClasses = {
-    QStringLiteral("Factuur ID"),   QStringLiteral("InvoerDatum"),     QStringLiteral("Leverancier ID"),
-    QStringLiteral("Omschrijving"), QStringLiteral("MAR"),             QStringLiteral("Omschrijving MAR"),
-    QStringLiteral("BTW"),          QStringLiteral("BTW Bedrag"),      QStringLiteral("Factuurbedrag"),
-    QStringLiteral("DC")};
-const QStringList cHeadersAfterClasses = {
-    QStringLiteral("Privé Verdeling"), QStringLiteral("Total"),    QStringLiteral("Controle"),
-    QStringLiteral("BeginDatum"),      QStringLiteral("EindDatum"), QStringLiteral("Overdracht"),
-    QStringLiteral("Info"),            QStringLiteral("Afpunting"), QStringLiteral("DocNr"),
-    QStringLiteral("VervalDatum"),     QStringLiteral("Mededeling"), QStringLiteral("RekeningNummer"),
-    QStringLiteral("Future1"),         QStringLiteral("Future2"),  QStringLiteral("Future3")};
+const QStringList cHeadersBeforeClasses = {QStringLiteral("Factuur ID"),
+                                           QStringLiteral("InvoerDatum"),
+                                           QStringLiteral("Leverancier ID"),
+                                           QStringLiteral("Omschrijving"),
+                                           QStringLiteral("MAR"),
+                                           QStringLiteral("Omschrijving MAR"),
+                                           QStringLiteral("BTW"),
+                                           QStringLiteral("BTW Bedrag"),
+                                           QStringLiteral("Factuurbedrag"),
+                                           QStringLiteral("DC")};
+const QStringList cHeadersAfterClasses = {QStringLiteral("Privé Verdeling"),
+                                          QStringLiteral("Total"),
+                                          QStringLiteral("Controle"),
+                                          QStringLiteral("BeginDatum"),
+                                          QStringLiteral("EindDatum"),
+                                          QStringLiteral("Overdracht"),
+                                          QStringLiteral("Info"),
+                                          QStringLiteral("Afpunting"),
+                                          QStringLiteral("DocNr"),
+                                          QStringLiteral("VervalDatum"),
+                                          QStringLiteral("Mededeling"),
+                                          QStringLiteral("RekeningNummer"),
+                                          QStringLiteral("Future1"),
+                                          QStringLiteral("Future2"),
+                                          QStringLiteral("Future3")};
 
 // The fields are read by position, so every other column must stand where the reader
 // expects it. A table whose class columns differ from the classes is left to the class
@@ -260,7 +274,8 @@ void LoadFacturenFromDB(TModelContext& AContext, const Workbook& AWorkBook) {
                 continue;
             }
             std::unique_ptr<TFactuur> f = FactuurFromRow(AContext, values, row, classes, links);
-            CheckUniqueKey(f->OverdrachtFactuur() ? seenCarried : seen, values, row, 1, QStringLiteral("Factuur ID"));
+            CheckUniqueKey(f->OverdrachtFactuur() ? seenCarried : seen, values, row, 1,
+                           QStringLiteral("Factuur ID"));
             const QString id = f->FactuurID();
             if (f->OverdrachtFactuur()) {
                 read.OverdrachtFacturen().AddObject(id, std::move(f));

@@ -12,8 +12,8 @@ const QString cVerkoopDetails = QStringLiteral("VerkoopDetails");
 void LoadVerkoopDetailsFromDB(TModelContext& AContext, const Workbook& AWorkBook) {
     const Worksheet sheet = AWorkBook.Worksheets(cVerkoopDetails);
     CheckTableHeaders(sheet, QStringLiteral("tbl_VerkoopDetails"),
-                      {"LotNr", "Type", "Referentie", "ID", "Omschrijving", "Bedrag", "AandeelLot", "Rubriek", "Van",
-                       "TEM", "DagenTotaal", "DagenVerkoper", "TeVerdelen", "Info"});
+                      {"LotNr", "Type", "Referentie", "ID", "Omschrijving", "Bedrag", "AandeelLot", "Rubriek",
+                       "Van", "TEM", "DagenTotaal", "DagenVerkoper", "TeVerdelen", "Info"});
     const TSheetValues values(sheet, QStringLiteral("tbl_VerkoopDetails"));
     TVerkoopDetails read;
     for (int row = 3; row <= values.RowCount(); ++row) {

@@ -10,8 +10,7 @@ class TContextHooks {
 public:
     virtual ~TContextHooks() = default;
     // Status panel AIndex of the main window shows AText.
-    virtual void ShowStatus(int /*AIndex*/, const QString& /*AText*/) {
-    }
+    virtual void ShowStatus(int /*AIndex*/, const QString& /*AText*/) {}
     // The pending save options changed (the window shows them in status panel 3).
     virtual void SaveOptionsChanged(TSaveOptions /*AOptions*/) {}
     // The fiscal-year choice of the main window selects item AIndex (-1: none).

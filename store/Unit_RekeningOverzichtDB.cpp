@@ -75,7 +75,8 @@ int DocNumber(const TSheetValues& ARows, int ARow, int AColumn) {
     if (text.isEmpty()) return 0;
     bool ok = false;
     const int number = text.toInt(&ok);
-    if (!ok) ARows.Refuse(ARow, AColumn, QStringLiteral("\"") + text + QStringLiteral("\" is geen geheel getal"));
+    if (!ok)
+        ARows.Refuse(ARow, AColumn, QStringLiteral("\"") + text + QStringLiteral("\" is geen geheel getal"));
     return number;
 }
 

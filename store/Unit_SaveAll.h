@@ -27,8 +27,8 @@ public:
     virtual void ShowStatus(int /*APanel*/, const QString& /*AText*/) {}
 
     // The progress dialog, made the global progress dialog, with its second bar hidden.
-    virtual void CreateProgress(const QString& /*AHeader*/, const QString& /*AVMEName*/, const QString& /*AYear*/) {
-    }
+    virtual void CreateProgress(const QString& /*AHeader*/, const QString& /*AVMEName*/,
+                                const QString& /*AYear*/) {}
     virtual void ShowProgress() {}
     virtual void SetProgressMax(int /*AMax*/) {}
     virtual void SetProgressPosition(int /*APosition*/) {}

@@ -159,7 +159,8 @@ TDate TSheetValues::Date(int ARow, int AColumn) const {
     const TDate day = Converted(ARow, AColumn, [](const Variant& AValue) { return DateOf(AValue.ToDate()); });
     // Day numbers below 0 lie before 30/12/1899: a typing error, never a date of these books.
     if (day < 0) {
-        Refuse(ARow, AColumn, QStringLiteral("\"") + Text(ARow, AColumn) + QStringLiteral("\" is geen datum"));
+        Refuse(ARow, AColumn,
+               QStringLiteral("\"") + Text(ARow, AColumn) + QStringLiteral("\" is geen datum"));
     }
     return day;
 }
@@ -173,9 +174,9 @@ void CheckUniqueKey(TKeyRows& ASeen, const TSheetValues& AValues, int ARow, int 
     const QString key = AValues.Trimmed(ARow, AColumn).toCaseFolded();
     const auto found = ASeen.constFind(key);
     if (found != ASeen.constEnd()) {
-        throw EMervaloError(AValues.Place(ARow, AColumn) + QStringLiteral(": ") + AKeyName + QStringLiteral(" \"") +
-                            AValues.Trimmed(ARow, AColumn) + QStringLiteral("\" staat ook in rij ") +
-                            QString::number(found.value()) +
+        throw EMervaloError(AValues.Place(ARow, AColumn) + QStringLiteral(": ") + AKeyName +
+                            QStringLiteral(" \"") + AValues.Trimmed(ARow, AColumn) +
+                            QStringLiteral("\" staat ook in rij ") + QString::number(found.value()) +
                             QStringLiteral(". Geef elke rij een eigen ") + AKeyName + QLatin1Char('.'));
     }
     ASeen.insert(key, AValues.SheetRow(ARow));
@@ -206,7 +207,8 @@ void CheckTableHeaders(const ListObject& ATable, const QStringList& AExpected) {
                    QStringLiteral("\" staat niet op zijn plaats (kolom ") +
                    ColumnLetters(ATable.Range().Column() + i) + QLatin1Char(')');
         }
-        throw EMervaloError(text + where + QStringLiteral(". Herstel de tabel en open de vereniging opnieuw."));
+        throw EMervaloError(text + where +
+                            QStringLiteral(". Herstel de tabel en open de vereniging opnieuw."));
     }
 }
 
@@ -266,11 +268,12 @@ void ReportUnkeyedRows(const ListObject& ATable, const std::vector<int>& ARows, 
     for (int row : ARows) {
         numbers.append(QString::number(row));
     }
-    ShowWarningBox(ATable.Worksheet().Parent().Name() + QStringLiteral(", blad \"") + ATable.Worksheet().Name() +
-                   QStringLiteral("\", ") + (ARows.size() == 1 ? QStringLiteral("rij ") : QStringLiteral("rijen ")) +
-                   numbers.join(QStringLiteral(", ")) + QStringLiteral(": gegevens zonder ") + AKeyName +
-                   QStringLiteral(".\rDeze rijen worden niet ingelezen; ze blijven bij het bewaren in de tabel "
-                                  "staan tot ze hersteld zijn."));
+    ShowWarningBox(
+        ATable.Worksheet().Parent().Name() + QStringLiteral(", blad \"") + ATable.Worksheet().Name() +
+        QStringLiteral("\", ") + (ARows.size() == 1 ? QStringLiteral("rij ") : QStringLiteral("rijen ")) +
+        numbers.join(QStringLiteral(", ")) + QStringLiteral(": gegevens zonder ") + AKeyName +
+        QStringLiteral(".\rDeze rijen worden niet ingelezen; ze blijven bij het bewaren in de tabel "
+                       "staan tot ze hersteld zijn."));
 }
 
 void ReportUnkeyedRows(const Worksheet& ASheet, const QString& ATable, const QString& AKeyName) {
@@ -349,7 +352,8 @@ std::optional<TTableWrite> BeginTableWrite(const Workbook& AWorkBook, const QStr
     if (!table) {
         return std::nullopt;
     }
-    VariantArray unkeyed = AKeyColumns.empty() ? VariantArray() : RowsOf(*table, UnkeyedRows(*table, AKeyColumns));
+    VariantArray unkeyed =
+        AKeyColumns.empty() ? VariantArray() : RowsOf(*table, UnkeyedRows(*table, AKeyColumns));
     DeleteDataBody(*table);
     AHooks.ProgressStep();
     return TTableWrite{*sheet, *table, std::move(unkeyed)};

@@ -48,8 +48,8 @@ QString NotWritableReason(const QString& APath) {
 bool WritableOrReported(const QString& APath, QString* AText = nullptr) {
     const QString reason = NotWritableReason(APath);
     if (reason.isEmpty()) return true;
-    const QString text = FileNamePart(APath) + QStringLiteral(" kan niet worden geopend om te schrijven: ") + reason +
-                         QStringLiteral(".\r") + APath;
+    const QString text = FileNamePart(APath) + QStringLiteral(" kan niet worden geopend om te schrijven: ") +
+                         reason + QStringLiteral(".\r") + APath;
     ShowErrorBox(text);
     if (AText) *AText = text;
     return false;
@@ -226,7 +226,8 @@ bool TWorkBookSlots::OpenBoekjaarWorkBooks(int AIndex, TWorkBookProgress* AProgr
     } catch (const std::exception& e) {
         // Readers must not run on a slot that failed to open, so the failure is answered.
         Debug(QStringLiteral("Error opening VME Workbooks ") + QString::fromStdString(e.what()));
-        FOpenError = WorkbookOpenFailureText(path, TWorkbookOpenFailure::Damaged, QString::fromStdString(e.what()));
+        FOpenError =
+            WorkbookOpenFailureText(path, TWorkbookOpenFailure::Damaged, QString::fromStdString(e.what()));
         return false;
     }
     return true;

@@ -37,11 +37,16 @@ QString YearTableName(TYearTable ATable) {
 }
 
 const std::array<TYearTable, 10>& YearTables() {
-    static const std::array<TYearTable, 10> order = {
-        TYearTable::Rubrieken,   TYearTable::Kavels,        TYearTable::Dagboeken,
-        TYearTable::Eigenaars,   TYearTable::AlgemeenRekeningstelsel, TYearTable::Betalingsoverzicht,
-        TYearTable::Facturen,    TYearTable::Verkoopgegevens, TYearTable::Zichtrekening,
-        TYearTable::Spaarrekening};
+    static const std::array<TYearTable, 10> order = {TYearTable::Rubrieken,
+                                                     TYearTable::Kavels,
+                                                     TYearTable::Dagboeken,
+                                                     TYearTable::Eigenaars,
+                                                     TYearTable::AlgemeenRekeningstelsel,
+                                                     TYearTable::Betalingsoverzicht,
+                                                     TYearTable::Facturen,
+                                                     TYearTable::Verkoopgegevens,
+                                                     TYearTable::Zichtrekening,
+                                                     TYearTable::Spaarrekening};
     return order;
 }
 

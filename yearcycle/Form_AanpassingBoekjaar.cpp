@@ -51,7 +51,8 @@ TFormAanpassingBoekjaar::TFormAanpassingBoekjaar(QWidget* AParent) : QDialog(APa
     });
 }
 
-void TFormAanpassingBoekjaar::Setup(TDate AOVR, TDate AAFS, bool AStartChangeable, TDate AMaxStart, TDate AMinEnd) {
+void TFormAanpassingBoekjaar::Setup(TDate AOVR, TDate AAFS, bool AStartChangeable, TDate AMaxStart,
+                                    TDate AMinEnd) {
     edOVR1->setText(DatumToStr(AOVR));
     edAFS1->setText(DatumToStr(AAFS));
     edOVR2->setText(DatumToStr(AOVR));

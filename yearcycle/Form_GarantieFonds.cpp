@@ -106,7 +106,8 @@ void TFormGarantieFonds::SetColumnWidths() {
     for (int c = 0; c < last; ++c) {
         StringGrid->SetColWidths(c, Scale192(cWidths[c], this));
     }
-    StringGrid->SetColWidths(last, std::max(Scale192(cWidths[last], this), LastColumnWidth(StringGrid, 0, false)));
+    StringGrid->SetColWidths(last,
+                             std::max(Scale192(cWidths[last], this), LastColumnWidth(StringGrid, 0, false)));
 }
 
 void TFormGarantieFonds::PlaceTotaal() {
@@ -114,10 +115,12 @@ void TFormGarantieFonds::PlaceTotaal() {
     for (int c = 0; c < cColBedrag; ++c) {
         x += StringGrid->ColWidths(c);
     }
-    const int origin = StringGrid->mapToGlobal(QPoint(0, 0)).x() - FTotaalStrip->mapToGlobal(QPoint(0, 0)).x();
+    const int origin =
+        StringGrid->mapToGlobal(QPoint(0, 0)).x() - FTotaalStrip->mapToGlobal(QPoint(0, 0)).x();
     const int left = origin + x - StringGrid->horizontalScrollBar()->value();
     edTotaal->setGeometry(left, 3, StringGrid->ColWidths(cColBedrag), FTotaalStrip->height() - 6);
-    lblReadOnly->setGeometry(left + StringGrid->ColWidths(cColBedrag) + 20, 3, 900, FTotaalStrip->height() - 6);
+    lblReadOnly->setGeometry(left + StringGrid->ColWidths(cColBedrag) + 20, 3, 900,
+                             FTotaalStrip->height() - 6);
 }
 
 void TFormGarantieFonds::FillStringGrid() {

@@ -17,8 +17,8 @@
 
 namespace {
 const QVector<int> cWidths = {80, 160, 520, 240, 150, 400, 200, 520, 420, 240, 160};
-const char* const cHeadings[] = {"Nr",          "ID",       "Eigenaar", "Opvraging",  "Voldaan", "Info",
-                                 "Datum",       "Beschrijving", "Mededeling", "Referentie", "DocNr"};
+const char* const cHeadings[] = {"Nr",    "ID",           "Eigenaar",   "Opvraging",  "Voldaan", "Info",
+                                 "Datum", "Beschrijving", "Mededeling", "Referentie", "DocNr"};
 constexpr int cColVoldaan = 4;
 } // namespace
 
@@ -40,10 +40,12 @@ TFormOpvraging::TFormOpvraging(QWidget* AOwner) : TFormBaseParent(AOwner) {
     spdbtn_AddLine->hide();
     spdbtn_Delete->hide();
     SpdBtn_Insert->hide();
-    spdbtnNewOpvraging =
-        AddToolButton("spdbtnNewOpvraging", QStringLiteral("Nieuwe Opvraging"), QStyle::SP_FileDialogNewFolder);
-    spdbtnClearAll = AddToolButton("spdbtnClearAll", QStringLiteral("Clear All"), QStyle::SP_DialogResetButton);
-    spdbtn_Update = AddToolButton("spdbtn_Update", QStringLiteral("Check for updates"), QStyle::SP_BrowserReload);
+    spdbtnNewOpvraging = AddToolButton("spdbtnNewOpvraging", QStringLiteral("Nieuwe Opvraging"),
+                                       QStyle::SP_FileDialogNewFolder);
+    spdbtnClearAll =
+        AddToolButton("spdbtnClearAll", QStringLiteral("Clear All"), QStyle::SP_DialogResetButton);
+    spdbtn_Update =
+        AddToolButton("spdbtn_Update", QStringLiteral("Check for updates"), QStyle::SP_BrowserReload);
     connect(spdbtnNewOpvraging, &QToolButton::clicked, this, &TFormOpvraging::spdbtn_AddLineClick);
     connect(spdbtnClearAll, &QToolButton::clicked, this, &TFormOpvraging::spdbtnClearAllClick);
     connect(spdbtn_Update, &QToolButton::clicked, this, &TFormOpvraging::spdbtn_UpdateClick);
@@ -65,7 +67,8 @@ TFormOpvraging::TFormOpvraging(QWidget* AOwner) : TFormBaseParent(AOwner) {
     };
 }
 
-QToolButton* TFormOpvraging::AddToolButton(const char* AName, const QString& AHint, QStyle::StandardPixmap AIcon) {
+QToolButton* TFormOpvraging::AddToolButton(const char* AName, const QString& AHint,
+                                           QStyle::StandardPixmap AIcon) {
     auto* button = new QToolButton(GeneralPanelLeft);
     button->setObjectName(QString::fromLatin1(AName));
     button->setToolTip(AHint);
@@ -97,7 +100,8 @@ void TFormOpvraging::SetColumnWidths() {
     for (int c = 0; c < last; ++c) {
         StringGrid->SetColWidths(c, Scale192(cWidths[c], this));
     }
-    StringGrid->SetColWidths(last, std::max(Scale192(cWidths[last], this), LastColumnWidth(StringGrid, 0, false)));
+    StringGrid->SetColWidths(last,
+                             std::max(Scale192(cWidths[last], this), LastColumnWidth(StringGrid, 0, false)));
 }
 
 bool TFormOpvraging::GridCellEditable(int /*ACol*/, int /*ARow*/) const {
@@ -168,8 +172,9 @@ void TFormOpvraging::spdbtn_AddLineClick() {
 void TFormOpvraging::spdbtnClearAllClick() {
     TEigenaars& eigenaars = ProgramContext().Eigenaars();
     if (!eigenaars.OpvragingenVoldaan() &&
-        ShowDlg(QString(), QString(), QStringLiteral("Niet alle opvragingen zijn voldaan. Toch alles wissen?"),
-                mtConfirmation, Buttons(mbYes, mbNo, mbCancel)) != mrYes) {
+        ShowDlg(QString(), QString(),
+                QStringLiteral("Niet alle opvragingen zijn voldaan. Toch alles wissen?"), mtConfirmation,
+                Buttons(mbYes, mbNo, mbCancel)) != mrYes) {
         return;
     }
     ClearAllOpvragingen(eigenaars);
@@ -227,6 +232,7 @@ void TFormOpvraging::StringGridDrawCell(QPainter& APainter, int ACol, int ARow, 
     font.setBold(open);
     APainter.setFont(font);
     APainter.setPen(open ? QColor(Qt::red) : QColor(Qt::black));
-    APainter.drawText(ARect.adjusted(6, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, StringGrid->Cells(ACol, ARow));
+    APainter.drawText(ARect.adjusted(6, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                      StringGrid->Cells(ACol, ARow));
     APainter.restore();
 }

@@ -32,14 +32,16 @@ bool AanpassingBoekjaar(TModelContext& AContext, TAanpassingHooks& AHooks) {
     }
     TDate ovr = year->OVRDate();
     TDate afs = year->AFSDate();
-    if (!AHooks.AskPeriode(ovr, afs, vme->AantalBoekjaren() == 1, AContext.GetDataDate(0), AContext.GetDataDate(1))) {
+    if (!AHooks.AskPeriode(ovr, afs, vme->AantalBoekjaren() == 1, AContext.GetDataDate(0),
+                           AContext.GetDataDate(1))) {
         return false;
     }
     if (CompareDatum(ovr, year->OVRDate()) == 0 && CompareDatum(afs, year->AFSDate()) == 0) {
         return false;
     }
     if (AHooks.HasPendingChanges()) {
-        const int answer = ShowDlg(QString(), QString(), QStringLiteral("Wijzigingen ") + vme->Naam() + QStringLiteral(" opslaan?"),
+        const int answer = ShowDlg(QString(), QString(),
+                                   QStringLiteral("Wijzigingen ") + vme->Naam() + QStringLiteral(" opslaan?"),
                                    mtConfirmation, Buttons(mbYes, mbNo, mbCancel));
         if (answer == mrCancel) {
             return false;
@@ -65,7 +67,8 @@ bool AanpassingBoekjaar(TModelContext& AContext, TAanpassingHooks& AHooks) {
         return false;
     }
     if (QFileInfo::exists(newPath)) {
-        Fail(QStringLiteral("De map ") + newPath + QStringLiteral(" bestaat al; het boekjaar blijft ongewijzigd."));
+        Fail(QStringLiteral("De map ") + newPath +
+             QStringLiteral(" bestaat al; het boekjaar blijft ongewijzigd."));
         return false;
     }
 
@@ -83,13 +86,15 @@ bool AanpassingBoekjaar(TModelContext& AContext, TAanpassingHooks& AHooks) {
         StepBoundary("aanpassing:gemarkeerd");
         AHooks.CloseYearWorkBooks();
         if (!QDir().rename(oldPath, newPath)) {
-            throw EMervaloError(QStringLiteral("Folder ") + oldPath + QStringLiteral(" cannot be renamed to ") + newPath);
+            throw EMervaloError(QStringLiteral("Folder ") + oldPath +
+                                QStringLiteral(" cannot be renamed to ") + newPath);
         }
         folderMoved = true;
         StepBoundary("aanpassing:map");
         if (!RenameFilesInFolder(newPath, WithoutDash(oldName), WithoutDash(newName))) {
             // The rename has shown its own box.
-            throw EReportedError(QStringLiteral("The files of ") + newPath + QStringLiteral(" cannot be renamed"));
+            throw EReportedError(QStringLiteral("The files of ") + newPath +
+                                 QStringLiteral(" cannot be renamed"));
         }
         filesRenamed = true;
         StepBoundary("aanpassing:bestanden");

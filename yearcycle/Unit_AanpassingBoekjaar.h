@@ -12,7 +12,8 @@ public:
     virtual ~TAanpassingHooks() = default;
     // The period dialog: AOVR and AAFS come in as the year's period and go out as chosen.
     // The start may change only when AStartChangeable; 0 bounds mean no bound.
-    virtual bool AskPeriode(TDate& AOVR, TDate& AAFS, bool AStartChangeable, TDate AMaxStart, TDate AMinEnd) = 0;
+    virtual bool AskPeriode(TDate& AOVR, TDate& AAFS, bool AStartChangeable, TDate AMaxStart,
+                            TDate AMinEnd) = 0;
     virtual bool HasPendingChanges() = 0;
     // The central save; raises when it fails.
     virtual void SaveAll() = 0;

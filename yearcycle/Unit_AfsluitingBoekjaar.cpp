@@ -2,8 +2,8 @@
 
 #include "Unit_DataFolders.h"
 #include "Unit_Dlg.h"
-#include "Unit_Errors.h"
 #include "Unit_Eigenaars.h"
+#include "Unit_Errors.h"
 #include "Unit_Helpers.h"
 #include "Unit_ModelContext.h"
 #include "Unit_VME.h"
@@ -27,10 +27,11 @@ bool CheckGuards(TModelContext& AContext, TAfsluitingHooks& AHooks, const TVME& 
     }
     const TDate afs = AVME.LastBoekjaar()->AFSDate();
     if (CompareDatum(afs, ATime) != -1) {
-        ShowDlg(cHeader, QStringLiteral("Voorlopige aflsuiting nu niet mogelijk."),
-                QStringLiteral("Een boekjaar kan pas worden afgesloten na het einde van de boekhoudperiode (") +
-                    DatumToStr(afs) + QStringLiteral(")!"),
-                mtWarning, Buttons(mbOK));
+        ShowDlg(
+            cHeader, QStringLiteral("Voorlopige aflsuiting nu niet mogelijk."),
+            QStringLiteral("Een boekjaar kan pas worden afgesloten na het einde van de boekhoudperiode (") +
+                DatumToStr(afs) + QStringLiteral(")!"),
+            mtWarning, Buttons(mbOK));
         return false;
     }
     if (!AHooks.AlleVerrichtingenToegewezen()) {
@@ -41,9 +42,10 @@ bool CheckGuards(TModelContext& AContext, TAfsluitingHooks& AHooks, const TVME& 
         return false;
     }
     if (!AfrekeningenAangemaakt(AContext.Eigenaars())) {
-        const int answer = ShowDlg(cHeader, QStringLiteral("Doorgaan met voorlopige afsluiting?"),
-                                   QStringLiteral("De afrekening werd nog niet voor alle mede-eigenaars aangemaakt. "),
-                                   mtConfirmation, Buttons(mbYes, mbCancel));
+        const int answer =
+            ShowDlg(cHeader, QStringLiteral("Doorgaan met voorlopige afsluiting?"),
+                    QStringLiteral("De afrekening werd nog niet voor alle mede-eigenaars aangemaakt. "),
+                    mtConfirmation, Buttons(mbYes, mbCancel));
         if (answer != mrYes) {
             return false;
         }
@@ -115,8 +117,8 @@ bool VoorlopigeAfsluiting(TModelContext& AContext, TAfsluitingHooks& AHooks, TDa
         return false;
     } catch (const std::exception& error) {
         ShowDlg(cHeader, QStringLiteral("Voorlopige afsluiting niet uitgevoerd."),
-                QStringLiteral("Bewaren van het boekjaar mislukt: ") + QString::fromUtf8(error.what()), mtError,
-                Buttons(mbOK));
+                QStringLiteral("Bewaren van het boekjaar mislukt: ") + QString::fromUtf8(error.what()),
+                mtError, Buttons(mbOK));
         return false;
     }
 
@@ -178,8 +180,7 @@ bool VoorlopigeAfsluiting(TModelContext& AContext, TAfsluitingHooks& AHooks, TDa
             return false;
         }
         ShowDlg(cHeader, QStringLiteral("Voorlopige afsluiting mislukt."),
-                QString::fromUtf8(error.what()) +
-                    QStringLiteral("\rHet boekjaar blijft open zoals het was."),
+                QString::fromUtf8(error.what()) + QStringLiteral("\rHet boekjaar blijft open zoals het was."),
                 mtError, Buttons(mbOK));
         return false;
     }

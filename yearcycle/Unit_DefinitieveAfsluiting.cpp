@@ -19,19 +19,23 @@ bool Refuse(const QString& AText, TMsgDlgBtn AButton = mbClose) {
 }
 } // namespace
 
-bool CheckDefinitieveAfsluiting(TModelContext& AContext, TDefinitieveAfsluitingHooks& AHooks, TDateTime ATime) {
+bool CheckDefinitieveAfsluiting(TModelContext& AContext, TDefinitieveAfsluitingHooks& AHooks,
+                                TDateTime ATime) {
     AHooks.ShowStatus(QStringLiteral("Voorbereiden definitieve afsluiting boekjaar..."));
     const int unassigned = AContext.CountOnbekendeVerrichtingen();
     if (unassigned > 0) {
         const QString text =
             unassigned == 1
-                ? QStringLiteral("Er is nog een verrichting die niet aan eigenaar of leverancier werd toegewezen!")
+                ? QStringLiteral(
+                      "Er is nog een verrichting die niet aan eigenaar of leverancier werd toegewezen!")
                 : QStringLiteral("Er zijn nog ") + QString::number(unassigned) +
-                      QStringLiteral(" verrichtingen die niet aan een eigenaar of leveranciers werden toegewezen!");
+                      QStringLiteral(
+                          " verrichtingen die niet aan een eigenaar of leveranciers werden toegewezen!");
         return Refuse(text + QStringLiteral("\rBalansen te updaten..."));
     }
     if (!AfrekeningenAangemaakt(AContext.Eigenaars())) {
-        return Refuse(QStringLiteral("De individuele afrekening werd nog niet voor alle mede-eigenaars aangemaakt. "));
+        return Refuse(
+            QStringLiteral("De individuele afrekening werd nog niet voor alle mede-eigenaars aangemaakt. "));
     }
     if (!AContext.Facturen().CheckSumOk()) {
         return Refuse(QStringLiteral("De kostverdeling van de facturen is niet correct!\rFactuur ") +
@@ -39,16 +43,18 @@ bool CheckDefinitieveAfsluiting(TModelContext& AContext, TDefinitieveAfsluitingH
                       mbOK);
     }
     if (CompareDatum(AContext.ActiveBoekjaar()->AFSDate(), ATime) != -1) {
-        return Refuse(QStringLiteral("Definitieve afsluiting kan pas gebeuren na het einde van het boekjaar."));
+        return Refuse(
+            QStringLiteral("Definitieve afsluiting kan pas gebeuren na het einde van het boekjaar."));
     }
     QString id;
     if (!AHooks.CheckBalansenOverdrachtOk(id)) {
         const QString name = AContext.Eigenaars().FindEigenaar(id);
-        return Refuse(QStringLiteral("Balans van eigenaar [") + id + QStringLiteral("] ") + name +
-                      QStringLiteral(" is niet in overeenstemming met de gemaakte afrekening.\rWellicht zijn er na "
-                                     "opmaak van de afrekening nog wijzigingen doorgevoerd in de balans van deze "
-                                     "eigenaar.\rAfrekening voor ") +
-                      name + QStringLiteral(" opnieuw aanmaken (of balans aanpassen)"));
+        return Refuse(
+            QStringLiteral("Balans van eigenaar [") + id + QStringLiteral("] ") + name +
+            QStringLiteral(" is niet in overeenstemming met de gemaakte afrekening.\rWellicht zijn er na "
+                           "opmaak van de afrekening nog wijzigingen doorgevoerd in de balans van deze "
+                           "eigenaar.\rAfrekening voor ") +
+            name + QStringLiteral(" opnieuw aanmaken (of balans aanpassen)"));
     }
     return true;
 }
@@ -77,8 +83,8 @@ bool DefinitieveAfsluiting(TModelContext& AContext, TDefinitieveAfsluitingHooks&
             }
         }
     } catch (const std::exception& error) {
-        ShowDlg(cHeader, QStringLiteral("Definitieve afsluiting niet uitgevoerd."), QString::fromUtf8(error.what()),
-                mtError, Buttons(mbOK));
+        ShowDlg(cHeader, QStringLiteral("Definitieve afsluiting niet uitgevoerd."),
+                QString::fromUtf8(error.what()), mtError, Buttons(mbOK));
     }
     AHooks.ShowStatus(QString());
     return closed;

@@ -21,7 +21,8 @@ public:
 };
 
 // The checks, each with its message; true when all pass.
-bool CheckDefinitieveAfsluiting(TModelContext& AContext, TDefinitieveAfsluitingHooks& AHooks, TDateTime ATime);
+bool CheckDefinitieveAfsluiting(TModelContext& AContext, TDefinitieveAfsluitingHooks& AHooks,
+                                TDateTime ATime);
 // The checks, the question, then the year's pending changes saved before the year becomes
 // read-only: a save that fails leaves the year provisionally closed with its changes
 // pending. True when the year was closed.

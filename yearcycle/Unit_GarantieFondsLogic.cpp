@@ -34,7 +34,8 @@ void StoreGarantieFonds(TEigenaars& AEigenaars, const std::vector<TGarantieFonds
     }
 }
 
-void ApplyGarantieFondsSpread(TEigenaars& AEigenaars, const std::vector<TOpvragingShare>& AShares, Currency ATotal) {
+void ApplyGarantieFondsSpread(TEigenaars& AEigenaars, const std::vector<TOpvragingShare>& AShares,
+                              Currency ATotal) {
     std::vector<Currency> amounts;
     for (const TOpvragingShare& share : AShares) {
         amounts.push_back(share.Bedrag);

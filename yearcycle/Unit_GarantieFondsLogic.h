@@ -27,4 +27,5 @@ void StoreGarantieFonds(TEigenaars& AEigenaars, const std::vector<TGarantieFonds
 // A spread of ATotal: every share's owner gets his share as his fund, in whole cents as
 // the fund is stored, the cents the rounding leaves on the largest share so that the
 // funds add up to ATotal; owners without a share (the former owners) keep theirs.
-void ApplyGarantieFondsSpread(TEigenaars& AEigenaars, const std::vector<TOpvragingShare>& AShares, Currency ATotal);
+void ApplyGarantieFondsSpread(TEigenaars& AEigenaars, const std::vector<TOpvragingShare>& AShares,
+                              Currency ATotal);

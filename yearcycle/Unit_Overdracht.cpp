@@ -1,14 +1,14 @@
 #include "Unit_Overdracht.h"
 
 #include "Unit_Eigenaars.h"
-#include "Unit_Facturen.h"
-#include "Unit_Kavels.h"
-#include "Unit_MainDataEigenaarsDB.h"
-#include "Unit_MainDataFacturenDB.h"
 #include "Unit_ExcelConnection.h"
+#include "Unit_Facturen.h"
 #include "Unit_GrootBoek.h"
 #include "Unit_Helpers.h"
+#include "Unit_Kavels.h"
 #include "Unit_Leveranciers.h"
+#include "Unit_MainDataEigenaarsDB.h"
+#include "Unit_MainDataFacturenDB.h"
 #include "Unit_ModelContext.h"
 #include "Unit_OverdrachtData.h"
 #include "Unit_RekeningList.h"
@@ -29,7 +29,8 @@ bool FirstColumnIsDVO(const Range& ARow) {
 
 // Table "tbl_" + ASheet of sheet ASheet (case ignored); without it the numbered
 // missing-sheet box is shown and the table is left alone.
-std::optional<ListObject> NamedTable(const Workbook& AWorkBook, const QString& ASheet, const QString& ANumber) {
+std::optional<ListObject> NamedTable(const Workbook& AWorkBook, const QString& ASheet,
+                                     const QString& ANumber) {
     const QString name = QStringLiteral("tbl_") + ASheet;
     const int index = GetSheetIndex(AWorkBook, ASheet);
     if (index < 1 || !AWorkBook.Worksheets(index).ListObjects().Exists(name)) {
@@ -108,7 +109,8 @@ bool CheckFacturenValidExcelFormat(const ListObject& ATable, const QStringList& 
     const ListColumns columns = ATable.ListColumns();
     for (int i = 0; i < AVarKostKlassen.size(); ++i) {
         const int column = cFirstClassColumn + 1 + i;
-        if (column > columns.Count() || !SameText(columns.Item(column).Name().trimmed(), AVarKostKlassen[i])) {
+        if (column > columns.Count() ||
+            !SameText(columns.Item(column).Name().trimmed(), AVarKostKlassen[i])) {
             AMismatch = AVarKostKlassen[i];
             return false;
         }
@@ -135,8 +137,8 @@ bool CheckBalansenOverdrachtOk(TModelContext& AContext, const Workbook& ANextBet
     return true;
 }
 
-TTopRowInserter::TTopRowInserter(const ListObject& ATable, const std::function<bool(const Range&)>& AIsCarryOver,
-                                 bool AWithFormulas)
+TTopRowInserter::TTopRowInserter(const ListObject& ATable,
+                                 const std::function<bool(const Range&)>& AIsCarryOver, bool AWithFormulas)
     : FTable(ATable), FWithFormulas(AWithFormulas) {
     while (FTable.ListRows().Count() > 0) {
         const Range first = FTable.ListRows().Item(1).Range();
@@ -211,7 +213,8 @@ Workbook TYearCycleTransfers::NextYearWorkBook(TDataBaseFile AKind, int AErrorNu
     const TVME* vme = FContext.ActiveVME();
     const QString path = FSlots.Folders().GetFullDBPath(AKind, vme, vme->LastBoekjaar());
     if (!QFileInfo::exists(path)) {
-        throw EMervaloError(QStringLiteral("Error %1: ").arg(AErrorNumber) + path + QStringLiteral(" does not exist!"));
+        throw EMervaloError(QStringLiteral("Error %1: ").arg(AErrorNumber) + path +
+                            QStringLiteral(" does not exist!"));
     }
     slot->DBPath = path;
     FSlots.ReOpenWorkBook(id, path);
@@ -228,18 +231,21 @@ std::unique_ptr<TOverdrachtData> TYearCycleTransfers::BuildOverdrachtData() {
     return data;
 }
 
-bool TYearCycleTransfers::OverdrachtEigenaarsChanged(const TOverdrachtData& ANew, const TOverdrachtData* AOld) {
+bool TYearCycleTransfers::OverdrachtEigenaarsChanged(const TOverdrachtData& ANew,
+                                                     const TOverdrachtData* AOld) {
     if (!GuardHolds()) {
         return false;
     }
     return !AOld || ::OverdrachtEigenaarsChanged(ANew, *AOld);
 }
 
-bool TYearCycleTransfers::CompareOverdrachtLeveranciers(const TOverdrachtData& ANew, const TOverdrachtData* AOld) {
+bool TYearCycleTransfers::CompareOverdrachtLeveranciers(const TOverdrachtData& ANew,
+                                                        const TOverdrachtData* AOld) {
     return !GuardHolds() || (AOld && ::CompareOverdrachtLeveranciers(ANew, *AOld));
 }
 
-bool TYearCycleTransfers::CompareOverdrachtGrootboek(const TOverdrachtData& ANew, const TOverdrachtData* AOld) {
+bool TYearCycleTransfers::CompareOverdrachtGrootboek(const TOverdrachtData& ANew,
+                                                     const TOverdrachtData* AOld) {
     return !GuardHolds() || (AOld && ::CompareOverdrachtGrootboek(ANew, *AOld));
 }
 
@@ -274,8 +280,9 @@ void TYearCycleTransfers::TransferEigenaarsBalansenToLastBoekjaar(const TOverdra
             const int ownerIndex = FContext.Eigenaars().FindIndex(key);
             const TEigenaar* owner = ownerIndex >= 0 ? FContext.Eigenaars().Eigenaar(ownerIndex) : nullptr;
             if (owner && owner->IsExEigenaar()) {
-                row.Cells(1, 9).SetValue(Variant(amount.IsZero() ? QStringLiteral("Afrekening voldaan")
-                                                                 : QStringLiteral("Afrekening nog te voldoen")));
+                row.Cells(1, 9).SetValue(Variant(amount.IsZero()
+                                                     ? QStringLiteral("Afrekening voldaan")
+                                                     : QStringLiteral("Afrekening nog te voldoen")));
             }
             written = true;
         }
@@ -295,15 +302,17 @@ void TYearCycleTransfers::TransferLeveranciersBalansenToLastBoekjaar(const TOver
         return;
     }
     const Workbook wb = NextYearWorkBook(dbBetalingsOverzicht, 334);
-    const std::optional<ListObject> found = NamedTable(wb, QStringLiteral("Leveranciers"), QStringLiteral("471"));
+    const std::optional<ListObject> found =
+        NamedTable(wb, QStringLiteral("Leveranciers"), QStringLiteral("471"));
     if (!found) {
         return;
     }
     const ListObject& table = *found;
     const TBoekjaar& closed = *FContext.ActiveBoekjaar();
     const TBoekjaar& next = *FContext.ActiveVME()->LastBoekjaar();
-    const QString omschrijving = QStringLiteral("Openstaand bedrag boekjaar ") + DatumToStr(closed.OVRDate()) +
-                                 QStringLiteral(" - ") + DatumToStr(closed.AFSDate());
+    const QString omschrijving = QStringLiteral("Openstaand bedrag boekjaar ") +
+                                 DatumToStr(closed.OVRDate()) + QStringLiteral(" - ") +
+                                 DatumToStr(closed.AFSDate());
     const QString mededeling = QStringLiteral("Balans leverancier op ") + DatumToStr(closed.AFSDate());
     TTopRowInserter inserter(table, FirstColumnIsDVO, false);
     const TLeveranciers& suppliers = FContext.Leveranciers();
@@ -318,10 +327,19 @@ void TYearCycleTransfers::TransferLeveranciersBalansenToLastBoekjaar(const TOver
             continue;
         }
         const Range row = inserter.InsertTop();
-        const Variant values[] = {Variant("DVO"), Variant::FromDate(next.OVRDate()), Variant(balans),
-                                  Variant(omschrijving), Variant(QString()), Variant(supplier.ShortRef()),
-                                  Variant(QString()), Variant(mededeling), Variant(supplier.ID()),
-                                  Variant(QString()), Variant(0), Variant(0), Variant(int(tOverdracht))};
+        const Variant values[] = {Variant("DVO"),
+                                  Variant::FromDate(next.OVRDate()),
+                                  Variant(balans),
+                                  Variant(omschrijving),
+                                  Variant(QString()),
+                                  Variant(supplier.ShortRef()),
+                                  Variant(QString()),
+                                  Variant(mededeling),
+                                  Variant(supplier.ID()),
+                                  Variant(QString()),
+                                  Variant(0),
+                                  Variant(0),
+                                  Variant(int(tOverdracht))};
         for (int c = 0; c < 13; ++c) {
             row.Cells(1, c + 1).SetValue(values[c]);
         }
@@ -338,15 +356,17 @@ void TYearCycleTransfers::TransferGrootBoekBalansenToLastBoekjaar(const TOverdra
         return;
     }
     const Workbook wb = NextYearWorkBook(dbBetalingsOverzicht, 334);
-    const std::optional<ListObject> found = NamedTable(wb, QStringLiteral("GrootBoek"), QStringLiteral("764"));
+    const std::optional<ListObject> found =
+        NamedTable(wb, QStringLiteral("GrootBoek"), QStringLiteral("764"));
     if (!found) {
         return;
     }
     const ListObject& table = *found;
     const TBoekjaar& closed = *FContext.ActiveBoekjaar();
     const TBoekjaar& next = *FContext.ActiveVME()->LastBoekjaar();
-    const QString omschrijving = QStringLiteral("Stand Rekening einde boekjaar ") + DatumToStr(closed.OVRDate()) +
-                                 QStringLiteral("-") + DatumToStr(closed.AFSDate());
+    const QString omschrijving = QStringLiteral("Stand Rekening einde boekjaar ") +
+                                 DatumToStr(closed.OVRDate()) + QStringLiteral("-") +
+                                 DatumToStr(closed.AFSDate());
     const QString mededeling = QStringLiteral("Balans Grootboek Rekening op ") + DatumToStr(closed.AFSDate());
     TTopRowInserter inserter(table, FirstColumnIsDVO, false);
     const TGrootBoekList& ledger = FContext.GrootBoekList();
@@ -364,10 +384,10 @@ void TYearCycleTransfers::TransferGrootBoekBalansenToLastBoekjaar(const TOverdra
             continue;
         }
         const Range row = inserter.InsertTop();
-        const Variant values[] = {Variant("DVO"),         Variant::FromDate(next.OVRDate()), Variant(balans),
-                                  Variant(omschrijving),  Variant(mededeling),                Variant(ledger.Strings(i)),
-                                  Variant(QString()),     Variant(0),                         Variant(0),
-                                  Variant(int(tOverdracht))};
+        const Variant values[] = {
+            Variant("DVO"),      Variant::FromDate(next.OVRDate()), Variant(balans),    Variant(omschrijving),
+            Variant(mededeling), Variant(ledger.Strings(i)),        Variant(QString()), Variant(0),
+            Variant(0),          Variant(int(tOverdracht))};
         for (int c = 0; c < 10; ++c) {
             row.Cells(1, c + 1).SetValue(values[c]);
         }
@@ -376,7 +396,8 @@ void TYearCycleTransfers::TransferGrootBoekBalansenToLastBoekjaar(const TOverdra
     FHooks.AddToWorkBookList(wb);
 }
 
-void TYearCycleTransfers::TransferRekeningToLastBoekjaar(TTypeRekening ARekening, const TOverdrachtData& /*AData*/) {
+void TYearCycleTransfers::TransferRekeningToLastBoekjaar(TTypeRekening ARekening,
+                                                         const TOverdrachtData& /*AData*/) {
     if (!GuardHolds()) {
         return;
     }
@@ -429,7 +450,8 @@ void TYearCycleTransfers::TransferOverdrachtFacturenToLastBoekjaar() {
     for (const TFactuur* factuur : carried) {
         if (!factuur->SomVerdelingOk()) {
             throw EMervaloError(
-                QStringLiteral("Error 211: Factuurbedrag en Verdeling van het bedrag stemmen niet overeen! (Factuur ") +
+                QStringLiteral(
+                    "Error 211: Factuurbedrag en Verdeling van het bedrag stemmen niet overeen! (Factuur ") +
                 factuur->FactuurID() + QStringLiteral(")"));
         }
     }
@@ -448,19 +470,22 @@ void TYearCycleTransfers::TransferOverdrachtFacturenToLastBoekjaar() {
     QString mismatch;
     const bool classesMatch = CheckFacturenValidExcelFormat(table, classes, mismatch);
     if (!classesMatch || table.ListColumns().Count() < overdrachtColumn ||
-        !SameText(table.ListColumns().Item(overdrachtColumn).Name().trimmed(), QStringLiteral("Overdracht"))) {
+        !SameText(table.ListColumns().Item(overdrachtColumn).Name().trimmed(),
+                  QStringLiteral("Overdracht"))) {
         // The invoices would land in other classes' columns: nothing is carried, and the
         // user learns why the next year no longer follows.
-        ShowErrorBox(QStringLiteral("Overgedragen facturen niet bijgewerkt in ") + wb.FullName() +
-                     QStringLiteral(": de kolommen van tbl_Facturen komen niet overeen met de kostklassen van het "
-                                    "boekjaar") +
-                     (classesMatch ? QStringLiteral(" (kolom \"Overdracht\").")
-                                   : QStringLiteral(" (kostklasse \"") + mismatch + QStringLiteral("\").")));
+        ShowErrorBox(
+            QStringLiteral("Overgedragen facturen niet bijgewerkt in ") + wb.FullName() +
+            QStringLiteral(": de kolommen van tbl_Facturen komen niet overeen met de kostklassen van het "
+                           "boekjaar") +
+            (classesMatch ? QStringLiteral(" (kolom \"Overdracht\").")
+                          : QStringLiteral(" (kostklasse \"") + mismatch + QStringLiteral("\").")));
         return;
     }
 
     TTopRowInserter inserter(
-        table, [overdrachtColumn](const Range& ARow) { return ARow.Cells(1, overdrachtColumn).Value().ToBool(); },
+        table,
+        [overdrachtColumn](const Range& ARow) { return ARow.Cells(1, overdrachtColumn).Value().ToBool(); },
         true);
     VariantArray values(1, s + 15);
     for (const TFactuur* factuur : carried) {
@@ -494,8 +519,9 @@ std::optional<Range> TYearCycleTransfers::SettlementRow(const Workbook& AWorkBoo
     if (sheet.ListObjects().Count() != 1) {
         if (ABadSheet) {
             *ABadSheet = true;
-            ShowErrorBox(QStringLiteral("Tab \"") + sheet.Name() + QStringLiteral("\" in ") + AWorkBook.FullName() +
-                         QStringLiteral(" bevat niet precies een tabel: de overdracht werd niet bijgewerkt."));
+            ShowErrorBox(
+                QStringLiteral("Tab \"") + sheet.Name() + QStringLiteral("\" in ") + AWorkBook.FullName() +
+                QStringLiteral(" bevat niet precies een tabel: de overdracht werd niet bijgewerkt."));
         }
         return std::nullopt;
     }
@@ -543,7 +569,8 @@ int TYearCycleTransfers::TransferAfrekeningToLastBoekjaar(const TEigenaar& AEige
     }
     const int index = FContext.Eigenaars().FindIndex(AEigenaar.ID());
     if (index < 0) {
-        throw EMervaloError(QStringLiteral("Error 268: Eigenaar ") + AEigenaar.ID() + QStringLiteral(" non existant!"));
+        throw EMervaloError(QStringLiteral("Error 268: Eigenaar ") + AEigenaar.ID() +
+                            QStringLiteral(" non existant!"));
     }
     const int r = RowOfOwner(*table, index, AEigenaar.ID());
     if (r > 0 && WriteCall(table->ListRows().Item(r).Range(), CallColumn(*table), AEigenaar)) {
@@ -558,7 +585,8 @@ void TYearCycleTransfers::TransferAfrekeningenToLastBoekjaar(const QStringList* 
     }
     const TEigenaars& owners = FContext.Eigenaars();
     const auto carried = [&](const TEigenaar& AEigenaar) {
-        return AEigenaar.IsExEigenaar() || !AEigenaarIDs || AEigenaarIDs->contains(AEigenaar.ID(), Qt::CaseInsensitive);
+        return AEigenaar.IsExEigenaar() || !AEigenaarIDs ||
+               AEigenaarIDs->contains(AEigenaar.ID(), Qt::CaseInsensitive);
     };
     const Workbook overview = NextYearWorkBook(dbBetalingsOverzicht, 334);
     bool written = false;

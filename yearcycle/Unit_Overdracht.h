@@ -32,7 +32,9 @@ public:
 
     // After an account table of the closed year was written: its balance into the next
     // year's opening row (nothing when the guard fails).
-    void CarryRekening(TTypeRekening ARekening) { TransferRekeningToLastBoekjaar(ARekening, TOverdrachtData()); }
+    void CarryRekening(TTypeRekening ARekening) {
+        TransferRekeningToLastBoekjaar(ARekening, TOverdrachtData());
+    }
 
     // The closed year's own and carried-over invoices whose period reaches into the next
     // year, at the top of the next year's invoice table (own ones first, each list in its
@@ -60,7 +62,8 @@ private:
     // The owner sheet's first row, when the sheet holds one table whose first row is a
     // carry-over row ("DVO" or "FV"); none otherwise. With ABadSheet, an owner sheet with
     // another number of tables is reported and ABadSheet set.
-    std::optional<Range> SettlementRow(const Workbook& AWorkBook, const QString& AEigenaarID, bool* ABadSheet);
+    std::optional<Range> SettlementRow(const Workbook& AWorkBook, const QString& AEigenaarID,
+                                       bool* ABadSheet);
     // Writes the owner's call-for-funds target into the call column of his row of
     // tbl_Opvraging (Voldaan then false); true when the cell changed.
     bool WriteCall(const Range& ARow, int ACallColumn, const TEigenaar& AEigenaar);

@@ -69,7 +69,8 @@ TVerkoopCheck CheckVerkoop(const TModelContext& AContext, const TVerkoopKavelInp
 QString KoperIDOf(const TVerkoopKavelInput& AInput);
 
 // "Kavel(s) <ids> van eigenaar <seller> overdragen aan koper <buyer>?"
-QString VerkoopQuestion(const QStringList& AKavelIDs, const QString& AVerkoperNaam, const QString& AKoperNaam);
+QString VerkoopQuestion(const QStringList& AKavelIDs, const QString& AVerkoperNaam,
+                        const QString& AKoperNaam);
 
 // Makes the sale in memory: the created buyer joins the owner list, the fund share moves,
 // the lots change owner with a sale record each under a new sale number, a seller who

@@ -54,12 +54,14 @@ void TransformEigenaars(TModelContext& AContext, const TNieuwePeriode& P) {
         TOpvraging& call = owner.Opvraging();
         if (ex) {
             call.SetOpvraging(saldo);
-            call.SetInfo(saldo.IsZero() ? QString() : QStringLiteral("Bedrag nog te vereffenen n.a.v. verkoop"));
+            call.SetInfo(saldo.IsZero() ? QString()
+                                        : QStringLiteral("Bedrag nog te vereffenen n.a.v. verkoop"));
         } else {
             const Currency balans = owner.Afrekening().Balans();
             call.SetOpvraging(balans);
-            call.SetInfo(balans < Currency() ? QStringLiteral("Opvraging werkkapitaal bij opening boekjaar")
-                                             : QStringLiteral("Terug te storten werkkapitaal bij opening boekjaar"));
+            call.SetInfo(balans < Currency()
+                             ? QStringLiteral("Opvraging werkkapitaal bij opening boekjaar")
+                             : QStringLiteral("Terug te storten werkkapitaal bij opening boekjaar"));
         }
         call.SetVoldaan(call.Opvraging().IsZero());
         call.SetBetaalDatum(0);
@@ -125,8 +127,9 @@ void TransformLeveranciers(TModelContext& AContext, const TNieuwePeriode& P) {
         const Currency balans = overview->Balans();
         overview->Clear();
         if (!balans.IsZero()) {
-            overview->Add(OverdrachtLijn(AContext, P.OVR2, balans, QStringLiteral("Openstaand bedrag boekjaar ") + period,
-                                         QStringLiteral("Balans leverancier op ") + DatumToStr(P.AFS1), QString()));
+            overview->Add(OverdrachtLijn(
+                AContext, P.OVR2, balans, QStringLiteral("Openstaand bedrag boekjaar ") + period,
+                QStringLiteral("Balans leverancier op ") + DatumToStr(P.AFS1), QString()));
         }
     }
 }
@@ -221,7 +224,8 @@ void FillOverdrachtData(TModelContext& AContext, TOverdrachtData& AData) {
         const TEigenaar& owner = *owners.Eigenaar(i);
         QString key = owner.ID();
         QString exID;
-        if (owner.IsExEigenaar() && AContext.EigenaarInVerkoopHistoriek(owner.ID(), exID) && !exID.isEmpty()) {
+        if (owner.IsExEigenaar() && AContext.EigenaarInVerkoopHistoriek(owner.ID(), exID) &&
+            !exID.isEmpty()) {
             key = exID;
             if (AData.EigenaarIDs()) {
                 AData.EigenaarIDs()->insert(exID, owner.ID());
@@ -232,8 +236,8 @@ void FillOverdrachtData(TModelContext& AContext, TOverdrachtData& AData) {
     const TLeveranciers& suppliers = AContext.Leveranciers();
     for (int i = 0; i < suppliers.Count(); ++i) {
         const TLeverancier& supplier = *suppliers.Leverancier(i);
-        const Currency amount = supplier.BetalingsOverzicht() ? OpeningBedrag(supplier.OverdrachtVorigBoekjaar())
-                                                              : Currency();
+        const Currency amount =
+            supplier.BetalingsOverzicht() ? OpeningBedrag(supplier.OverdrachtVorigBoekjaar()) : Currency();
         if (!amount.IsZero()) {
             AData.LeveranciersSaldo().insert(supplier.ID(), amount);
         }
@@ -286,8 +290,8 @@ bool OverdrachtEigenaarsChanged(const TOverdrachtData& AData1, const TOverdracht
             if (it.value().IsZero()) {
                 continue;
             }
-            throw EMervaloError(QStringLiteral("Error 610: ") + it.key() + QStringLiteral(" no longer exists! - DVO = ") +
-                                BedragToCurrStr(it.value()));
+            throw EMervaloError(QStringLiteral("Error 610: ") + it.key() +
+                                QStringLiteral(" no longer exists! - DVO = ") + BedragToCurrStr(it.value()));
         }
         if (found.value() != it.value()) {
             return true;

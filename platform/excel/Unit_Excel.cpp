@@ -9,10 +9,10 @@
 #include <QStorageInfo>
 #include <algorithm>
 #include <cerrno>
-#include <thread>
 #include <cmath>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -254,7 +254,8 @@ void Range::SetFormula(const QString& AFormula) const {
     }
     // A formula of structured and absolute references only (a table column's usual kind)
     // reads the same in every cell: it is not rewritten for each.
-    const bool Relative = (FRow1 != FRow2 || FColumn1 != FColumn2) && TranslateFormula(FileForm, 1, 1) != FileForm;
+    const bool Relative =
+        (FRow1 != FRow2 || FColumn1 != FColumn2) && TranslateFormula(FileForm, 1, 1) != FileForm;
     for (int R = FRow1; R <= FRow2; ++R)
         for (int C = FColumn1; C <= FColumn2; ++C)
             SetCellFormula(*FWorkbook, S, R, C,
@@ -710,7 +711,8 @@ QByteArray Workbook::SaveToBytes(bool AWithPassword) const {
 }
 
 QString DamagedFileText(const QString& APath, const QString& AReason) {
-    return QStringLiteral("Het bestand \"%1\" is beschadigd en kan niet worden geopend (%2).").arg(APath, AReason);
+    return QStringLiteral("Het bestand \"%1\" is beschadigd en kan niet worden geopend (%2).")
+        .arg(APath, AReason);
 }
 
 QString WriteFailureReason(const QString& APath, const QString& ASystemText, int AErrno) {
@@ -726,7 +728,8 @@ namespace {
 void WriteFileAtomically(const QString& APath, const QByteArray& AData) {
     const QFileInfo Info(APath);
     if (Info.exists() && Info.isDir())
-        throw EExcelError(QStringLiteral("Het bestand \"%1\" kan niet worden bewaard: het is een map.").arg(APath));
+        throw EExcelError(
+            QStringLiteral("Het bestand \"%1\" kan niet worden bewaard: het is een map.").arg(APath));
     QSaveFile File(APath);
     File.setDirectWriteFallback(false);
     errno = 0;
@@ -787,7 +790,8 @@ Workbook Workbooks::Register(std::shared_ptr<TWorkbookData> AData) {
 namespace {
 // ADecrypted: the package of the encrypted ABytes, decrypted ahead with APassword.
 std::shared_ptr<TWorkbookData> LoadWorkbook(const QByteArray& ABytes, const QString& AName,
-                                            const QString& APassword, const QByteArray* ADecrypted = nullptr) {
+                                            const QString& APassword,
+                                            const QByteArray* ADecrypted = nullptr) {
     auto Data = std::make_shared<TWorkbookData>();
     Data->FullName = AName;
     Data->Name = QFileInfo(AName).fileName();
@@ -799,7 +803,8 @@ std::shared_ptr<TWorkbookData> LoadWorkbook(const QByteArray& ABytes, const QStr
         try {
             Zip = officecrypto::DecryptPackage(ABytes, APassword);
         } catch (const EExcelWrongPassword&) {
-            throw EExcelWrongPassword(QStringLiteral("Verkeerd wachtwoord voor het bestand \"%1\".").arg(AName));
+            throw EExcelWrongPassword(
+                QStringLiteral("Verkeerd wachtwoord voor het bestand \"%1\".").arg(AName));
         } catch (const EExcelDamagedFile& E) {
             QString Reason = E.Message();
             if (Reason.startsWith(QLatin1String("damaged file: "))) Reason = Reason.mid(14);
@@ -893,9 +898,10 @@ Workbook Workbooks::Open(const TOpenOptions& AOptions) {
                                   .arg(Path, QString::fromLocal8Bit(strerror(errno))));
         if (::flock(LockFd, LOCK_EX | LOCK_NB) != 0) {
             ::close(LockFd);
-            throw EExcelError(QStringLiteral("Het bestand \"%1\" is in gebruik door een ander programma. Sluit het "
-                                             "daar en probeer opnieuw.")
-                                  .arg(Path));
+            throw EExcelError(
+                QStringLiteral("Het bestand \"%1\" is in gebruik door een ander programma. Sluit het "
+                               "daar en probeer opnieuw.")
+                    .arg(Path));
         }
     }
     try {
@@ -905,8 +911,8 @@ Workbook Workbooks::Open(const TOpenOptions& AOptions) {
         else {
             QFile File(Path);
             if (!File.open(QIODevice::ReadOnly))
-                throw EExcelError(
-                    QStringLiteral("Het bestand \"%1\" kan niet worden geopend (%2).").arg(Path, File.errorString()));
+                throw EExcelError(QStringLiteral("Het bestand \"%1\" kan niet worden geopend (%2).")
+                                      .arg(Path, File.errorString()));
             const QByteArray Bytes = File.readAll();
             const auto Ahead = std::find_if(FAhead.begin(), FAhead.end(),
                                             [&](const TDecrypted& A) { return A.Path == Path; });

@@ -1012,6 +1012,7 @@ void CalculateMissingValues(TWorkbookData& AData) {
     try {
         TEvaluator(AData, true, OpenBudget).Run();
     } catch (const TBudgetExceeded&) {
-        throw EExcelDamagedFile(DamagedFileText(AData.FullName, QStringLiteral("its formulas need too much computing")));
+        throw EExcelDamagedFile(
+            DamagedFileText(AData.FullName, QStringLiteral("its formulas need too much computing")));
     }
 }

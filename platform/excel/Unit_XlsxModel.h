@@ -209,8 +209,8 @@ struct TWorkbookData {
     QString Password;
     int LockFd = -1;
 
-    std::vector<TPart> Parts;   // package parts as read, in package order
-    QByteArray SourceZip;       // the package as read: unchanged parts are copied from it as they are
+    std::vector<TPart> Parts; // package parts as read, in package order
+    QByteArray SourceZip;     // the package as read: unchanged parts are copied from it as they are
     // SourceZip opened for reading parts: its directory is parsed once, not once a part.
     std::shared_ptr<TZipSource> SourceReader;
     uint64_t InflatedBytes = 0; // of the parts read so far

@@ -477,8 +477,7 @@ QByteArray SavePackage(TWorkbookData& AData) {
     auto EnsureRel = [&](const QString& AType, const QString& ATarget) {
         for (const TRel& R : KeptRels)
             if (R.Type == AType && ResolveTarget(AData.WorkbookPart, R.Target) == ATarget) return;
-        KeptRels.push_back(
-            {Ids.Next(), AType, RelativeTarget(AData.WorkbookPart, ATarget), false});
+        KeptRels.push_back({Ids.Next(), AType, RelativeTarget(AData.WorkbookPart, ATarget), false});
         StructureChanged = true;
     };
     // Every sheet has its relationship: new sheets (and those an earlier save of this

@@ -4,7 +4,8 @@
 
 TSSLEmail::TSSLEmail() = default;
 
-TSSLEmail::TSSLEmail(const QString& ASMTPServer, int ASMTPPort, const QString& AUserName, const QString& APassword)
+TSSLEmail::TSSLEmail(const QString& ASMTPServer, int ASMTPPort, const QString& AUserName,
+                     const QString& APassword)
     : FedSMTPServer(ASMTPServer), FedSMTPPort(ASMTPPort), FedPassword(APassword) {
     SetUserName(AUserName);
 }
@@ -19,7 +20,9 @@ void TSSLEmail::SetUserName(const QString& A) {
     if (FedSenderEmail.isEmpty()) FedSenderEmail = A;
 }
 
-QString TSSLEmail::NormalizeAddresses(const QString& AText) const { return SplitMailAddresses(AText).join(FDelimiter); }
+QString TSSLEmail::NormalizeAddresses(const QString& AText) const {
+    return SplitMailAddresses(AText).join(FDelimiter);
+}
 
 void TSSLEmail::SendEmail() {
     auto split = [this](const QString& AList) {

@@ -30,7 +30,8 @@ QByteArray Base64Lines(const QByteArray& AData) {
 
 QByteArray RandomToken() {
     QByteArray bytes(16, '\0');
-    for (auto& b : bytes) b = char(QRandomGenerator::system()->bounded(256));
+    for (auto& b : bytes)
+        b = char(QRandomGenerator::system()->bounded(256));
     return bytes.toHex();
 }
 
@@ -47,7 +48,8 @@ QByteArray FormatAddress(const QString& AName, const QString& AAddress) {
 void CheckAddresses(const QString& AField, const QStringList& AList) {
     for (const QString& address : AList)
         if (const QString problem = MailAddressProblem(address); !problem.isEmpty())
-            throw EMailError(QStringLiteral("Ongeldig e-mailadres in %1: \"%2\" (%3)").arg(AField, address, problem));
+            throw EMailError(
+                QStringLiteral("Ongeldig e-mailadres in %1: \"%2\" (%3)").arg(AField, address, problem));
 }
 
 // RFC 2231: filename*=UTF-8''%xx for names that are not plain ASCII.
@@ -61,17 +63,18 @@ QByteArray RfcDate(const QDateTime& ADate) {
     // The English day and month names RFC 5322 fixes, whatever the locale.
     const int offset = ADate.offsetFromUtc() / 60;
     const int absOffset = offset < 0 ? -offset : offset;
-    return QLocale::c().toString(ADate, QStringLiteral("ddd, dd MMM yyyy HH:mm:ss ")).toLatin1()
-           + (offset < 0 ? "-" : "+") + QByteArray::number(absOffset / 60).rightJustified(2, '0')
-           + QByteArray::number(absOffset % 60).rightJustified(2, '0');
+    return QLocale::c().toString(ADate, QStringLiteral("ddd, dd MMM yyyy HH:mm:ss ")).toLatin1() +
+           (offset < 0 ? "-" : "+") + QByteArray::number(absOffset / 60).rightJustified(2, '0') +
+           QByteArray::number(absOffset % 60).rightJustified(2, '0');
 }
 
-}  // namespace
+} // namespace
 
 void CheckHeaderValue(const QString& AField, const QString& AValue) {
     for (QChar c : AValue)
         if (c.unicode() < 32 || c.unicode() == 127)
-            throw EMailError(QStringLiteral("%1 bevat een regeleinde of stuurteken en wordt niet verzonden.").arg(AField));
+            throw EMailError(
+                QStringLiteral("%1 bevat een regeleinde of stuurteken en wordt niet verzonden.").arg(AField));
 }
 
 QString MailAddressProblem(const QString& AAddress) {
@@ -81,7 +84,8 @@ QString MailAddressProblem(const QString& AAddress) {
             return QStringLiteral("het adres bevat een spatie, regeleinde of stuurteken");
         // Without SMTPUTF8 (which not every server offers) an envelope address is ASCII.
         if (c.unicode() > 126)
-            return QStringLiteral("het adres bevat het teken \"%1\", dat niet in een e-mailadres kan staan").arg(c);
+            return QStringLiteral("het adres bevat het teken \"%1\", dat niet in een e-mailadres kan staan")
+                .arg(c);
         if (QStringLiteral("<>\"(),;:[]\\").contains(c))
             return QStringLiteral("het adres bevat het teken \"%1\"").arg(c);
     }
@@ -95,7 +99,9 @@ QString MailAddressProblem(const QString& AAddress) {
     return QString();
 }
 
-bool IsSendableMailAddress(const QString& AAddress) { return MailAddressProblem(AAddress).isEmpty(); }
+bool IsSendableMailAddress(const QString& AAddress) {
+    return MailAddressProblem(AAddress).isEmpty();
+}
 
 QStringList SplitMailAddresses(const QString& AText) {
     QStringList parts;
@@ -242,13 +248,16 @@ QByteArray BuildMimeMessage(const TMailMessage& AMessage, const QDateTime& ADate
     for (const QString& path : AMessage.Attachments) {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
-            throw EMailError(QStringLiteral("Bijlage \"%1\" kan niet gelezen worden: %2").arg(path, file.errorString()));
+            throw EMailError(
+                QStringLiteral("Bijlage \"%1\" kan niet gelezen worden: %2").arg(path, file.errorString()));
         const QByteArray data = file.readAll();
         const QString name = QFileInfo(path).fileName();
         static const QRegularExpression controls(QStringLiteral("[\\x00-\\x1f\\x7f]"));
-        CheckHeaderValue(QStringLiteral("De naam van bijlage \"%1\"").arg(QString(name).replace(controls, "?")), name);
+        CheckHeaderValue(
+            QStringLiteral("De naam van bijlage \"%1\"").arg(QString(name).replace(controls, "?")), name);
         body += "--" + boundary + kCrLf;
-        body += "Content-Type: " + MimeTypeForFile(name) + "; name=\"" + EncodeHeaderText(name).replace('"', "") + "\"" + kCrLf;
+        body += "Content-Type: " + MimeTypeForFile(name) + "; name=\"" +
+                EncodeHeaderText(name).replace('"', "") + "\"" + kCrLf;
         body += "Content-Transfer-Encoding: base64" + kCrLf;
         body += "Content-Disposition: attachment; " + DispositionFileName(name) + kCrLf + kCrLf;
         body += Base64Lines(data);

@@ -17,10 +17,8 @@ struct TMailMessage {
     QStringList Bcc;
     QString Subject;
     QStringList BodyLines;
-    QStringList Attachments;  // full paths, sent in this order
+    QStringList Attachments; // full paths, sent in this order
 };
-
-
 
 // Every address of the envelope: To, then Cc, then Bcc, duplicates removed.
 QStringList EnvelopeRecipients(const TMailMessage& AMessage);

@@ -27,8 +27,8 @@ size_t ReadMessage(char* ABuffer, size_t ASize, size_t ACount, void* AUser) {
 
 struct TSession {
     std::function<void(const QString&)> Log;
-    QString LastReply;  // the server's last refusal, for error texts
-    QString Pending;    // lines of a multi-line reply being collected
+    QString LastReply; // the server's last refusal, for error texts
+    QString Pending;   // lines of a multi-line reply being collected
     bool InAuth = false;
 };
 
@@ -70,7 +70,7 @@ struct TListDeleter {
     void operator()(curl_slist* AList) const { curl_slist_free_all(AList); }
 };
 
-}  // namespace
+} // namespace
 
 TSmtpTls TlsModeFor(bool AUseTls, int APort) {
     if (!AUseTls) return TSmtpTls::None;
@@ -82,30 +82,39 @@ QString SmtpFailureText(int ACode, const QString& AServer, int APort) {
     switch (CURLcode(ACode)) {
     case CURLE_USE_SSL_FAILED:
         return QStringLiteral("de mailserver %1 biedt geen STARTTLS aan, en de mail wordt niet onversleuteld "
-                              "verzonden").arg(server);
+                              "verzonden")
+            .arg(server);
     case CURLE_COULDNT_RESOLVE_HOST:
         return QStringLiteral("de mailserver \"%1\" werd niet gevonden; kijk de naam van de server na in de "
-                              "instellingen").arg(AServer);
+                              "instellingen")
+            .arg(AServer);
     case CURLE_COULDNT_CONNECT:
-        return QStringLiteral("er kon geen verbinding gemaakt worden met de mailserver %1; kijk de server en de "
-                              "poort na in de instellingen").arg(server);
+        return QStringLiteral(
+                   "er kon geen verbinding gemaakt worden met de mailserver %1; kijk de server en de "
+                   "poort na in de instellingen")
+            .arg(server);
     case CURLE_OPERATION_TIMEDOUT:
         return QStringLiteral("de mailserver %1 antwoordde niet op tijd").arg(server);
     case CURLE_PEER_FAILED_VERIFICATION:
         return QStringLiteral("het certificaat van de mailserver %1 kon niet nagekeken worden (onbekende "
                               "uitgever, verlopen of voor een andere naam); de mail wordt niet over een "
-                              "onbetrouwbare verbinding verzonden").arg(server);
+                              "onbetrouwbare verbinding verzonden")
+            .arg(server);
     case CURLE_SSL_CONNECT_ERROR:
         return QStringLiteral("de beveiligde verbinding (TLS) met de mailserver %1 mislukte; kijk na of de "
-                              "poort bij de keuze \"Gebruik TLS/SSL\" past").arg(server);
+                              "poort bij de keuze \"Gebruik TLS/SSL\" past")
+            .arg(server);
     case CURLE_LOGIN_DENIED:
-        return QStringLiteral("de mailserver %1 weigerde de aanmelding; kijk het adres en het wachtwoord van de "
-                              "afzender na in de instellingen").arg(server);
+        return QStringLiteral(
+                   "de mailserver %1 weigerde de aanmelding; kijk het adres en het wachtwoord van de "
+                   "afzender na in de instellingen")
+            .arg(server);
     case CURLE_SEND_ERROR:
     case CURLE_RECV_ERROR:
     case CURLE_GOT_NOTHING:
         return QStringLiteral("de verbinding met de mailserver %1 werd verbroken of de server weigerde de "
-                              "mail").arg(server);
+                              "mail")
+            .arg(server);
     case CURLE_READ_ERROR:
         return QStringLiteral("de mail kon niet gelezen worden om te verzenden");
     case CURLE_OUT_OF_MEMORY:
@@ -123,8 +132,8 @@ QString RedactClientLine(const QString& ALine, bool& AInAuth) {
     return AInAuth ? QStringLiteral("****") : ALine;
 }
 
-void SendSmtp(const TSmtpSettings& ASettings, const QString& AEnvelopeFrom,
-              const QStringList& ARecipients, const QByteArray& AMessage) {
+void SendSmtp(const TSmtpSettings& ASettings, const QString& AEnvelopeFrom, const QStringList& ARecipients,
+              const QByteArray& AMessage) {
     if (ASettings.Server.trimmed().isEmpty())
         throw EMailError(QStringLiteral("Er is geen SMTP-server ingesteld."));
     if (ASettings.Port <= 0 || ASettings.Port > 65535)
@@ -135,7 +144,8 @@ void SendSmtp(const TSmtpSettings& ASettings, const QString& AEnvelopeFrom,
     if (login && ASettings.Tls == TSmtpTls::None)
         throw EMailError(QStringLiteral(
             "De mail werd niet verzonden: zonder TLS zou het wachtwoord onversleuteld verzonden worden. "
-            "Zet \"Gebruik TLS/SSL\" aan in de instellingen, of laat het wachtwoord leeg wanneer de mailserver "
+            "Zet \"Gebruik TLS/SSL\" aan in de instellingen, of laat het wachtwoord leeg wanneer de "
+            "mailserver "
             "geen aanmelding vraagt."));
     if (ARecipients.isEmpty()) throw EMailError(QStringLiteral("De mail heeft geen ontvanger."));
 
@@ -145,7 +155,8 @@ void SendSmtp(const TSmtpSettings& ASettings, const QString& AEnvelopeFrom,
     CURL* c = curl.get();
 
     const QByteArray scheme = ASettings.Tls == TSmtpTls::Implicit ? "smtps://" : "smtp://";
-    const QByteArray url = scheme + ASettings.Server.trimmed().toUtf8() + ":" + QByteArray::number(ASettings.Port);
+    const QByteArray url =
+        scheme + ASettings.Server.trimmed().toUtf8() + ":" + QByteArray::number(ASettings.Port);
     curl_easy_setopt(c, CURLOPT_URL, url.constData());
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
     if (ASettings.Tls == TSmtpTls::StartTls) curl_easy_setopt(c, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));

@@ -5,9 +5,9 @@
 #include <functional>
 
 enum class TSmtpTls {
-    None,      // plain text from start to end
-    StartTls,  // plain greeting, then STARTTLS before anything else; required
-    Implicit,  // TLS from the first byte
+    None,     // plain text from start to end
+    StartTls, // plain greeting, then STARTTLS before anything else; required
+    Implicit, // TLS from the first byte
 };
 
 // Port 587 upgrades with STARTTLS, every other port speaks TLS from the
@@ -20,7 +20,7 @@ struct TSmtpSettings {
     TSmtpTls Tls = TSmtpTls::StartTls;
     QString UserName;
     QString Password;
-    QString CAFile;  // extra trust store (tests); empty: the system's roots
+    QString CAFile; // extra trust store (tests); empty: the system's roots
     int ConnectTimeoutMs = 30000;
     // Receives the protocol exchange line by line; the login exchange is
     // redacted and the message itself is not shown.
@@ -32,8 +32,8 @@ struct TSmtpSettings {
 // reply where it gave one) otherwise. The server's certificate and host name
 // are always verified; a login is made only with a password, and a password is
 // never sent without TLS.
-void SendSmtp(const TSmtpSettings& ASettings, const QString& AEnvelopeFrom,
-              const QStringList& ARecipients, const QByteArray& AMessage);
+void SendSmtp(const TSmtpSettings& ASettings, const QString& AEnvelopeFrom, const QStringList& ARecipients,
+              const QByteArray& AMessage);
 
 // What went wrong, in words a user can act on, for a libcurl result code; the
 // server and port name the connection.

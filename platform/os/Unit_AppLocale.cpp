@@ -26,9 +26,13 @@ TAppLocale::TDateOrder TAppLocale::DateOrder() const {
     return TDateOrder::DMY;
 }
 
-const TAppLocale& AppLocale() { return LocaleInstance(); }
+const TAppLocale& AppLocale() {
+    return LocaleInstance();
+}
 
-void SetAppLocale(const TAppLocale& ALocale) { LocaleInstance() = ALocale; }
+void SetAppLocale(const TAppLocale& ALocale) {
+    LocaleInstance() = ALocale;
+}
 
 namespace {
 // "%d/%m/%y" into "d/m/yyyy": the order of day, month and year and the separator.
@@ -37,7 +41,8 @@ void ReadShortDate(const QString& AFormat, TAppLocale& AResult) {
     QChar separator;
     for (qsizetype i = 0; i < AFormat.size(); ++i) {
         if (AFormat[i] != QLatin1Char('%') || i + 1 >= AFormat.size()) {
-            if (separator.isNull() && !parts.isEmpty() && !AFormat[i].isLetterOrNumber() && !AFormat[i].isSpace()) {
+            if (separator.isNull() && !parts.isEmpty() && !AFormat[i].isLetterOrNumber() &&
+                !AFormat[i].isSpace()) {
                 separator = AFormat[i];
             }
             continue;
@@ -71,8 +76,8 @@ int NegativeFormat(bool ASymbolFirst, bool ASpace, int ASign) {
 
 TAppLocale AppLocaleFrom(const TSystemLocale& ASystem) {
     TAppLocale result;
-    if (ASystem.Name.isEmpty() || ASystem.Name == QLatin1String("C") || ASystem.Name == QLatin1String("POSIX") ||
-        ASystem.Name.startsWith(QLatin1String("C."))) {
+    if (ASystem.Name.isEmpty() || ASystem.Name == QLatin1String("C") ||
+        ASystem.Name == QLatin1String("POSIX") || ASystem.Name.startsWith(QLatin1String("C."))) {
         return result;
     }
     ReadShortDate(ASystem.DateFormat, result);
@@ -80,7 +85,8 @@ TAppLocale AppLocaleFrom(const TSystemLocale& ASystem) {
         result.DecimalSeparator = ASystem.DecimalPoint[0];
     }
     if (ASystem.ThousandsSep.size() == 1) {
-        result.ThousandSeparator = ASystem.ThousandsSep[0] == QChar(0x202F) ? QChar(0x00A0) : ASystem.ThousandsSep[0];
+        result.ThousandSeparator =
+            ASystem.ThousandsSep[0] == QChar(0x202F) ? QChar(0x00A0) : ASystem.ThousandsSep[0];
     }
     if (!ASystem.CurrencySymbol.isEmpty()) {
         result.CurrencyString = ASystem.CurrencySymbol;

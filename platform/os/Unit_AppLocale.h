@@ -24,8 +24,8 @@ struct TAppLocale {
 // The regional settings as the system states them (its date format and monetary
 // conventions), apart from how they are read, so that every system answer can be tried.
 struct TSystemLocale {
-    QString Name;          // the locale's name; "C" or "POSIX" when the system has none
-    QString DateFormat;    // the short date with its conversions: "%d/%m/%y"
+    QString Name;       // the locale's name; "C" or "POSIX" when the system has none
+    QString DateFormat; // the short date with its conversions: "%d/%m/%y"
     QString DecimalPoint;
     QString ThousandsSep;
     QString CurrencySymbol;

@@ -141,7 +141,8 @@ bool TryParseCurrency(const QString& AText, QChar ADecimalSeparator, Currency& A
     int fracDigits = 0;
     bool sticky = false; // any non-zero decimal beyond the fifth
     bool seenSep = false;
-    constexpr int128 maxWhole = static_cast<int128>(std::numeric_limits<int64_t>::max() / Currency::Scale) + 1;
+    constexpr int128 maxWhole =
+        static_cast<int128>(std::numeric_limits<int64_t>::max() / Currency::Scale) + 1;
     for (; i < n; ++i) {
         QChar ch = AText[i];
         if (ch == ADecimalSeparator && !seenSep) {

@@ -22,8 +22,14 @@ public:
     constexpr Currency operator+(Currency AOther) const { return Currency(FUnits + AOther.FUnits); }
     constexpr Currency operator-(Currency AOther) const { return Currency(FUnits - AOther.FUnits); }
     constexpr Currency operator*(int64_t AFactor) const { return Currency(FUnits * AFactor); }
-    Currency& operator+=(Currency AOther) { FUnits += AOther.FUnits; return *this; }
-    Currency& operator-=(Currency AOther) { FUnits -= AOther.FUnits; return *this; }
+    Currency& operator+=(Currency AOther) {
+        FUnits += AOther.FUnits;
+        return *this;
+    }
+    Currency& operator-=(Currency AOther) {
+        FUnits -= AOther.FUnits;
+        return *this;
+    }
     constexpr auto operator<=>(const Currency&) const = default;
 
     // The amount with exactly ADecimals decimals (0 to 4), "." as separator, no grouping;

@@ -32,7 +32,9 @@ TYearMonthDay CivilFromDays(int64_t z) {
 const int64_t kEpochOffset = DaysFromCivil(1899, 12, 30);
 } // namespace
 
-bool IsLeapYear(int AYear) { return (AYear % 4 == 0 && AYear % 100 != 0) || AYear % 400 == 0; }
+bool IsLeapYear(int AYear) {
+    return (AYear % 4 == 0 && AYear % 100 != 0) || AYear % 400 == 0;
+}
 
 int DaysInMonth(int AYear, int AMonth) {
     static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -74,7 +76,9 @@ TDateTime EncodeTime(int AHour, int AMinute, int ASecond, int AMilliSecond) {
     return (((AHour * 60.0 + AMinute) * 60.0 + ASecond) * 1000.0 + AMilliSecond) / 86400000.0;
 }
 
-TDate DateOf(TDateTime AValue) { return std::trunc(AValue); }
+TDate DateOf(TDateTime AValue) {
+    return std::trunc(AValue);
+}
 
 TDateTime IncMonth(TDateTime AValue, int AMonths) {
     TYearMonthDay ymd = DecodeDate(AValue);
@@ -123,6 +127,10 @@ QDateTime ToQDateTime(TDateTime AValue) {
     return QDateTime(d, QTime::fromMSecsSinceStartOfDay(ms));
 }
 
-TDateTime Now() { return FromQDateTime(QDateTime::currentDateTime()); }
+TDateTime Now() {
+    return FromQDateTime(QDateTime::currentDateTime());
+}
 
-TDate Today() { return DateOf(Now()); }
+TDate Today() {
+    return DateOf(Now());
+}

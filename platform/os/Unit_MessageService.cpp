@@ -39,7 +39,9 @@ IMessageService*& Current() {
 }
 } // namespace
 
-IMessageService& MessageService() { return Current() ? *Current() : ConsoleService(); }
+IMessageService& MessageService() {
+    return Current() ? *Current() : ConsoleService();
+}
 
 IMessageService* SetMessageService(IMessageService* AService) {
     IMessageService* previous = Current();
@@ -47,7 +49,9 @@ IMessageService* SetMessageService(IMessageService* AService) {
     return previous;
 }
 
-int AskMessage(const TMessageRequest& ARequest) { return MessageService().Ask(ARequest); }
+int AskMessage(const TMessageRequest& ARequest) {
+    return MessageService().Ask(ARequest);
+}
 
 void ShowMessage(const QString& AText) {
     TMessageRequest r;
@@ -60,18 +64,30 @@ void ShowMessage(const QString& AText) {
 
 int ResultOfButton(TMsgDlgBtn ABtn) {
     switch (ABtn) {
-    case mbYes: return mrYes;
-    case mbNo: return mrNo;
-    case mbOK: return mrOk;
-    case mbCancel: return mrCancel;
-    case mbAbort: return mrAbort;
-    case mbRetry: return mrRetry;
-    case mbIgnore: return mrIgnore;
-    case mbAll: return mrAll;
-    case mbNoToAll: return mrNoToAll;
-    case mbYesToAll: return mrYesToAll;
-    case mbHelp: return mrHelp;
-    case mbClose: return mrClose;
+    case mbYes:
+        return mrYes;
+    case mbNo:
+        return mrNo;
+    case mbOK:
+        return mrOk;
+    case mbCancel:
+        return mrCancel;
+    case mbAbort:
+        return mrAbort;
+    case mbRetry:
+        return mrRetry;
+    case mbIgnore:
+        return mrIgnore;
+    case mbAll:
+        return mrAll;
+    case mbNoToAll:
+        return mrNoToAll;
+    case mbYesToAll:
+        return mrYesToAll;
+    case mbHelp:
+        return mrHelp;
+    case mbClose:
+        return mrClose;
     }
     return mrNone;
 }
@@ -101,7 +117,9 @@ void InstallUnattendedMessageService() {
 
 TErrorBoxCounter::TErrorBoxCounter() : FShown(MessageService()), FInstalled(SetMessageService(this)) {}
 
-TErrorBoxCounter::~TErrorBoxCounter() { SetMessageService(FInstalled); }
+TErrorBoxCounter::~TErrorBoxCounter() {
+    SetMessageService(FInstalled);
+}
 
 int TErrorBoxCounter::Ask(const TMessageRequest& ARequest) {
     if (ARequest.Kind == mtError) {
@@ -112,7 +130,9 @@ int TErrorBoxCounter::Ask(const TMessageRequest& ARequest) {
 
 TScriptedMessageService::TScriptedMessageService() : FPrevious(SetMessageService(this)) {}
 
-TScriptedMessageService::~TScriptedMessageService() { SetMessageService(FPrevious); }
+TScriptedMessageService::~TScriptedMessageService() {
+    SetMessageService(FPrevious);
+}
 
 int TScriptedMessageService::Ask(const TMessageRequest& ARequest) {
     FRequests.append(ARequest);

@@ -9,22 +9,55 @@
 // test ever blocks on a modal window. Core code calls it through ShowMessage /
 // AskMessage; the window installs its service at start-up.
 
-enum TMsgDlgType : uint8_t { mtWarning = 0, mtError = 1, mtInformation = 2, mtConfirmation = 3, mtCustom = 4 };
+enum TMsgDlgType : uint8_t {
+    mtWarning = 0,
+    mtError = 1,
+    mtInformation = 2,
+    mtConfirmation = 3,
+    mtCustom = 4
+};
 
 enum TMsgDlgBtn : uint8_t {
-    mbYes = 0, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbAll, mbNoToAll, mbYesToAll, mbHelp, mbClose
+    mbYes = 0,
+    mbNo,
+    mbOK,
+    mbCancel,
+    mbAbort,
+    mbRetry,
+    mbIgnore,
+    mbAll,
+    mbNoToAll,
+    mbYesToAll,
+    mbHelp,
+    mbClose
 };
 
 // Set of buttons, bit n = button with ordinal n (16 bits).
 using TMsgDlgButtons = uint16_t;
-constexpr TMsgDlgButtons Btn(TMsgDlgBtn ABtn) { return static_cast<TMsgDlgButtons>(1u << ABtn); }
-template <typename... T>
-constexpr TMsgDlgButtons Buttons(T... ABtns) { return static_cast<TMsgDlgButtons>((0u | ... | Btn(ABtns))); }
+constexpr TMsgDlgButtons Btn(TMsgDlgBtn ABtn) {
+    return static_cast<TMsgDlgButtons>(1u << ABtn);
+}
+template <typename... T> constexpr TMsgDlgButtons Buttons(T... ABtns) {
+    return static_cast<TMsgDlgButtons>((0u | ... | Btn(ABtns)));
+}
 
 // Result codes of a dialog (the platform's modal results).
 enum TModalResult : int {
-    mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6, mrNo = 7,
-    mrClose = 8, mrHelp = 9, mrTryAgain = 10, mrContinue = 11, mrAll = 12, mrNoToAll = 13, mrYesToAll = 14
+    mrNone = 0,
+    mrOk = 1,
+    mrCancel = 2,
+    mrAbort = 3,
+    mrRetry = 4,
+    mrIgnore = 5,
+    mrYes = 6,
+    mrNo = 7,
+    mrClose = 8,
+    mrHelp = 9,
+    mrTryAgain = 10,
+    mrContinue = 11,
+    mrAll = 12,
+    mrNoToAll = 13,
+    mrYesToAll = 14
 };
 
 struct TMessageRequest {
@@ -87,7 +120,10 @@ public:
     int Ask(const TMessageRequest& ARequest) override;
     void Answer(int AResult) { FAnswers.push_back(AResult); }
     const QList<TMessageRequest>& Requests() const { return FRequests; }
-    void Clear() { FRequests.clear(); FAnswers.clear(); }
+    void Clear() {
+        FRequests.clear();
+        FAnswers.clear();
+    }
 
 private:
     IMessageService* FPrevious;

@@ -72,7 +72,8 @@ bool ForcePrivateFolder(const QString& AFolder) {
 
 QString PrivateTempFolder(const QString& ATempRoot) {
     const QString root = QDir::cleanPath(ATempRoot.isEmpty() ? QDir::tempPath() : ATempRoot);
-    const QByteArray own = QFile::encodeName(root + QStringLiteral("/mervalo-") + QString::number(::geteuid()));
+    const QByteArray own =
+        QFile::encodeName(root + QStringLiteral("/mervalo-") + QString::number(::geteuid()));
     if ((::mkdir(own.constData(), 0700) == 0 || errno == EEXIST) && IsOwnPrivateFolder(own)) {
         return QFile::decodeName(own);
     }

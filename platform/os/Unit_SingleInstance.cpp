@@ -39,7 +39,9 @@ TSingleInstanceGuard::~TSingleInstanceGuard() {
     }
 }
 
-QString TSingleInstanceGuard::LockFileName() const { return QDir(FFolder).filePath(FBaseName + ".lock"); }
+QString TSingleInstanceGuard::LockFileName() const {
+    return QDir(FFolder).filePath(FBaseName + ".lock");
+}
 
 QString TSingleInstanceGuard::ServerName() const {
     // The socket lives beside the lock, so a test folder keeps its copies apart.
@@ -100,7 +102,9 @@ bool TSingleInstanceGuard::Listen(std::function<void()> AOnActivate) {
 
 TDataFolderLock::TDataFolderLock(const QString& AFolder) : FFolder(AFolder) {}
 
-QString TDataFolderLock::LockFileName() const { return QDir(FFolder).filePath(QStringLiteral(".Mervalo.lock")); }
+QString TDataFolderLock::LockFileName() const {
+    return QDir(FFolder).filePath(QStringLiteral(".Mervalo.lock"));
+}
 
 bool TDataFolderLock::TryLock() {
     // The folder is made as the data check makes it, never its parents: a data folder

@@ -4,9 +4,13 @@
 
 namespace {
 
-bool IsDigit(QChar c) { return c >= '0' && c <= '9'; }
+bool IsDigit(QChar c) {
+    return c >= '0' && c <= '9';
+}
 
-QChar Fold(QChar c) { return c.toCaseFolded(); }
+QChar Fold(QChar c) {
+    return c.toCaseFolded();
+}
 
 // The letter without its accent ("É" gives "E"); other characters as they are.
 QChar Base(QChar c) {
@@ -113,7 +117,9 @@ bool SameText(const QString& A, const QString& B) {
     return CompareText(A, B) == 0;
 }
 
-int CompareStr(const QString& A, const QString& B) { return Collate(A, B, true); }
+int CompareStr(const QString& A, const QString& B) {
+    return Collate(A, B, true);
+}
 
 bool ContainsText(const QString& AText, const QString& ASub) {
     return AText.toCaseFolded().contains(ASub.toCaseFolded());
@@ -124,7 +130,7 @@ int CompareNaturalText(const QString& A, const QString& B) {
     int j = 0;
     const int na = A.size();
     const int nb = B.size();
-    int zeroTie = 0; // first difference in leading zeros, used only when all else is equal
+    int zeroTie = 0;   // first difference in leading zeros, used only when all else is equal
     int accentTie = 0; // first difference in accents, used only when the letters are equal
     while (i < na && j < nb) {
         if (IsDigit(A[i]) && IsDigit(B[j])) {

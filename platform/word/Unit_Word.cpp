@@ -883,14 +883,15 @@ void Row::SetHeight(double APoints) {
 }
 
 namespace {
-const std::vector<const char*> RowPropertyOrder = {"cnfStyle", "divId",     "gridBefore",     "gridAfter",
-                                                   "wBefore",  "wAfter",    "cantSplit",      "trHeight",
-                                                   "tblHeader", "tblCellSpacing", "jc",       "hidden"};
+const std::vector<const char*> RowPropertyOrder = {"cnfStyle",  "divId",          "gridBefore", "gridAfter",
+                                                   "wBefore",   "wAfter",         "cantSplit",  "trHeight",
+                                                   "tblHeader", "tblCellSpacing", "jc",         "hidden"};
 
 pugi::xml_node RowProperties(const TDocumentData& AData, pugi::xml_node ATr) {
     if (pugi::xml_node TrPr = ATr.child(AData.N("trPr").c_str())) return TrPr;
     pugi::xml_node After = ATr.child(AData.N("tblPrEx").c_str());
-    return After ? ATr.insert_child_after(AData.N("trPr").c_str(), After) : ATr.prepend_child(AData.N("trPr").c_str());
+    return After ? ATr.insert_child_after(AData.N("trPr").c_str(), After)
+                 : ATr.prepend_child(AData.N("trPr").c_str());
 }
 } // namespace
 

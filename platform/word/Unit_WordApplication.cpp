@@ -128,7 +128,8 @@ void WordApplication::StartExport(Document& ADocument, const QString& APdfFileNa
     Pending->PdfFileName = APdfFileName;
     Pending->BreakTable = std::max(0, ABreakTable);
     QFile::remove(Pending->Target);
-    FBridge->Send({QStringLiteral("pdf"), Pending->Source, Pending->Target, QString::number(Pending->BreakTable)});
+    FBridge->Send(
+        {QStringLiteral("pdf"), Pending->Source, Pending->Target, QString::number(Pending->BreakTable)});
     FPending = std::move(Pending);
 }
 
@@ -146,8 +147,9 @@ TPdfResult WordApplication::Collect(Document* ADocument) {
     Pdf.close();
     if (Reply.value(0) != QLatin1String("ok") || !Written) {
         QFile::remove(Pending->Target);
-        if (Reply.value(0) != QLatin1String("ok") && (Reply.value(1).contains(QLatin1String("bridge ended")) ||
-                                                      Reply.value(1).contains(QLatin1String("in time"))))
+        if (Reply.value(0) != QLatin1String("ok") &&
+            (Reply.value(1).contains(QLatin1String("bridge ended")) ||
+             Reply.value(1).contains(QLatin1String("in time"))))
             FBridge.reset();
         throw EWordError(QStringLiteral("cannot export %1 as PDF: %2")
                              .arg(Pending->PdfFileName, Reply.value(0) == QLatin1String("ok")

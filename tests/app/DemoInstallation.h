@@ -1,7 +1,7 @@
 #pragma once
+#include "DemoData.h"
 #include "TestApp.h"
 #include "UnitMain.h"
-#include "DemoData.h"
 #include "Unit_Config.h"
 
 #include <QAction>

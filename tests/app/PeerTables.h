@@ -11,9 +11,9 @@
 // for the workbook APath: its tables as JSON.
 inline QByteArray PeerTablesJson(const QString& APath, const QString& APassword) {
     QProcess peer;
-    peer.start(QStringLiteral("/usr/bin/python3"),
-               {qEnvironmentVariable("MERVALO_SOURCE_DIR") + QStringLiteral("/tests/store/data/read_tables.py"),
-                APath, APassword});
+    peer.start(QStringLiteral("/usr/bin/python3"), {qEnvironmentVariable("MERVALO_SOURCE_DIR") +
+                                                        QStringLiteral("/tests/store/data/read_tables.py"),
+                                                    APath, APassword});
     peer.waitForFinished(60000);
     EXPECT_EQ(peer.exitCode(), 0) << peer.readAllStandardError().toStdString();
     return peer.readAllStandardOutput();

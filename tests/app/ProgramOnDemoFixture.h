@@ -1,30 +1,30 @@
 #pragma once
-#include "Screenshots.h"
 #include "DemoData.h"
 #include "DemoInstallation.h"
 #include "PeerTables.h"
+#include "Screenshots.h"
+#include "UnitMain.h"
 #include "Unit_Config.h"
 #include "Unit_DataFolders.h"
-#include "Unit_MessageService.h"
-#include "UnitMain.h"
-#include "Unit_ProgramServices.h"
 #include "Unit_Excel.h"
 #include "Unit_ExcelConnection.h"
+#include "Unit_MessageService.h"
+#include "Unit_ProgramServices.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QFileInfo>
-#include <functional>
-#include <memory>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 
 // The program's own services on a demo installation made from the built templates: the
 // whole way from the settings to the summary, and a save at closing.
@@ -132,9 +132,7 @@ protected:
         return form;
     }
     // The tables of the saved main-data workbook as openpyxl reads them after msoffcrypto.
-    QJsonObject SavedTables() {
-        return PeerTables(MainData, DefaultDataWorkbookPassword());
-    }
+    QJsonObject SavedTables() { return PeerTables(MainData, DefaultDataWorkbookPassword()); }
     QTemporaryDir Temp;
     TDemoInstallation Install;
     QString Database;

@@ -2,6 +2,7 @@
 // for measure_startup.sh to time the program on: "demo" (the demo association) and
 // "large" (the demo association with a generated year of 200 lots and 5 000 invoices).
 #include "DemoData.h"
+#include "GeneratedYear.h"
 #include "Unit_BoekjarenRows.h"
 #include "Unit_Config.h"
 #include "Unit_DataFolders.h"
@@ -11,7 +12,6 @@
 #include "Unit_VMEListDB.h"
 #include "Unit_WorkBooks.h"
 #include "Unit_YearTables.h"
-#include "GeneratedYear.h"
 
 #include <QDir>
 #include <QFile>

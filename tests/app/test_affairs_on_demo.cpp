@@ -1,5 +1,4 @@
 #include "DemoData.h"
-#include "Screenshots.h"
 #include "DemoInstallation.h"
 #include "Form_AV.h"
 #include "Form_GarantieFonds.h"
@@ -7,6 +6,7 @@
 #include "Form_Reminder.h"
 #include "Form_Reminders.h"
 #include "Form_VerslagenAV.h"
+#include "Screenshots.h"
 #include "UnitMain.h"
 #include "Unit_Config.h"
 #include "Unit_MessageService.h"

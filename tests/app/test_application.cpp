@@ -79,8 +79,11 @@ TEST(Application, TheFileChooserOfTheImportSpeaksDutch) {
         }
         dialog->reject();
     });
-    const std::optional<QStringList> chosen = ChooseStatementFiles(
-        nullptr, {QStringLiteral("Import Rekening"), folder.path(), {QStringLiteral("Rekeninguittreksels (*.csv)")}, 1});
+    const std::optional<QStringList> chosen =
+        ChooseStatementFiles(nullptr, {QStringLiteral("Import Rekening"),
+                                       folder.path(),
+                                       {QStringLiteral("Rekeninguittreksels (*.csv)")},
+                                       1});
     EXPECT_FALSE(chosen.has_value());
     EXPECT_TRUE(buttons.contains(QStringLiteral("Openen"))) << buttons.join(',').toStdString();
     EXPECT_TRUE(buttons.contains(QStringLiteral("Annuleren"))) << buttons.join(',').toStdString();

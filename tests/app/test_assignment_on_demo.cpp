@@ -1,5 +1,5 @@
-#include "ProgramOnDemoFixture.h"
 #include "ModalWindow.h"
+#include "ProgramOnDemoFixture.h"
 #include "Screenshots.h"
 
 #include "Form_BetalingsOverzicht.h"
@@ -68,7 +68,8 @@ TEST_F(AssignmentOnDemo, NewSupplierMadeInTheDialogSurvivesSaveAndReopen) {
         const TVerrichting* v = form->ZichtRekening().Verrichting(i);
         TEigenaar* e = nullptr;
         TLeverancier* l = nullptr;
-        if (v->Bedrag() < Currency() && !v->RekeningNr().isEmpty() && !form->VerrichtingInBetalingsOverzicht(*v, e, l)) {
+        if (v->Bedrag() < Currency() && !v->RekeningNr().isEmpty() &&
+            !form->VerrichtingInBetalingsOverzicht(*v, e, l)) {
             target = v;
         }
     }
@@ -148,8 +149,8 @@ TEST_F(AssignmentOnDemo, NewSupplierMadeInTheDialogSurvivesSaveAndReopen) {
     EXPECT_EQ(line->Referentie(), reference);
     EXPECT_EQ(line->Info(), QStringLiteral("Onderhoud lift"));
 
-    const QStringList rows =
-        TableRowsWithPeer(DatabaseFile(QStringLiteral("DB_Leveranciers.xlsx")), QStringLiteral("tbl_Leveranciers"));
+    const QStringList rows = TableRowsWithPeer(DatabaseFile(QStringLiteral("DB_Leveranciers.xlsx")),
+                                               QStringLiteral("tbl_Leveranciers"));
     EXPECT_EQ(rows.filter(QStringLiteral("|LIFTEN|")).size(), 1) << rows.join('\n').toStdString();
     EXPECT_EQ(rows.filter(QStringLiteral("Liften Vermeulen")).size(), 1);
     EXPECT_TRUE(form->close());
@@ -174,7 +175,8 @@ TEST_F(AssignmentOnDemo, OverviewMarksShowsTheShareAndTransfersFromTheSelectedPa
     const TEigenaar* owner = form->Eigenaars().Eigenaar(best);
     overview->gridPartijen->SetRow(best + 1);
     EXPECT_EQ(form->StatusText(0), QStringLiteral("Eigenaar: ") + owner->Titel());
-    EXPECT_TRUE(form->StatusText(1).startsWith(QStringLiteral("Quotiteit: "))) << form->StatusText(1).toStdString();
+    EXPECT_TRUE(form->StatusText(1).startsWith(QStringLiteral("Quotiteit: ")))
+        << form->StatusText(1).toStdString();
     TStringGrid* lines = overview->gridLijnen;
     ASSERT_GE(lines->RowCount(), 3);
     auto at = [&](int ARow) { return lines->viewport()->mapFrom(lines, lines->CellRect(2, ARow).center()); };

@@ -1,9 +1,9 @@
 #include "DemoInstallation.h"
-#include "Screenshots.h"
-#include "PeerTables.h"
 #include "Form_BankVerrichting.h"
 #include "Form_ImportRekening2.h"
 #include "Form_RekeningOverzicht.h"
+#include "PeerTables.h"
+#include "Screenshots.h"
 #include "UnitMain.h"
 #include "Unit_Config.h"
 #include "Unit_Eigenaars.h"
@@ -53,7 +53,8 @@ protected:
     }
     // The tables of the year's account workbook as openpyxl reads them after msoffcrypto.
     QJsonObject AccountTables(const QString& APassword) {
-        return PeerTables(FindWorkbook(Demo.Database, QStringLiteral("DB_RekeningOverzicht*.xlsx")), APassword);
+        return PeerTables(FindWorkbook(Demo.Database, QStringLiteral("DB_RekeningOverzicht*.xlsx")),
+                          APassword);
     }
     static QStringList References(const QJsonObject& ATable) {
         QStringList refs;

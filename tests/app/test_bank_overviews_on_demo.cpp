@@ -15,11 +15,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <map>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <map>
 
 namespace {
 // The payment overview docked in the real main window at 1024 x 768 on the demo
@@ -69,7 +69,9 @@ protected:
         return sum;
     }
     // The left edge of AGrid's amount column on the screen, and of AEdit.
-    static int AmountColumnX(TStringGrid* AGrid) { return AGrid->mapToGlobal(AGrid->CellRect(2, 0).topLeft()).x(); }
+    static int AmountColumnX(TStringGrid* AGrid) {
+        return AGrid->mapToGlobal(AGrid->CellRect(2, 0).topLeft()).x();
+    }
     static int EditX(QLineEdit* AEdit) { return AEdit->mapToGlobal(QPoint(0, 0)).x(); }
     // "Bank Verrichting..." from the menu: the dialog's party as it opens, the entry made.
     QString EnterBankTransaction(const QString& ARef, const char* AAmount) {
@@ -142,14 +144,16 @@ TEST_F(BankOverviewsOnDemo, AManualTransactionIsForTheSelectedPartyAndTheOvervie
     const QFontMetrics metrics(Overview->gridPartijen->font());
     for (int r = 1; r < Overview->gridPartijen->RowCount(); ++r) {
         const QString ref = Overview->gridPartijen->Cells(0, r);
-        EXPECT_LE(metrics.horizontalAdvance(ref) + 12, Overview->gridPartijen->ColWidths(0)) << ref.toStdString();
+        EXPECT_LE(metrics.horizontalAdvance(ref) + 12, Overview->gridPartijen->ColWidths(0))
+            << ref.toStdString();
     }
     const TLeverancier* supplier = Form->Leveranciers().Leverancier(0);
     ASSERT_TRUE(Select(supplier->ShortRef()));
     const Currency supplierBefore = supplier->Balans();
     EXPECT_EQ(EnterBankTransaction(QStringLiteral("MAN-L"), "-25,50"), supplier->ShortRef());
     EXPECT_EQ(supplier->Balans(), supplierBefore - Currency::FromCents(2550));
-    EXPECT_EQ(Overview->gridPartijen->Cells(2, PartyRow(supplier->ShortRef())), BedragToStr(supplier->Balans()));
+    EXPECT_EQ(Overview->gridPartijen->Cells(2, PartyRow(supplier->ShortRef())),
+              BedragToStr(supplier->Balans()));
     EXPECT_EQ(Overview->edSaldo->text(), BedragToStr(supplier->Balans()));
     EXPECT_EQ(EditX(Overview->edTotaal), AmountColumnX(Overview->gridPartijen));
     SaveShot(Form.get(), QStringLiteral("overview-leveranciers-1024x768"));
@@ -179,7 +183,8 @@ TEST_F(BankOverviewsOnDemo, ASplitOverTheOwnersAddsUpToTheLineAndToEveryOwnersBa
     EnterBankTransaction(QStringLiteral("SPLIT-1500"), "1500");
     int lineRow = -1;
     for (int r = 1; r < Overview->gridLijnen->RowCount(); ++r) {
-        if (Overview->LineAt(r) && Overview->LineAt(r)->Referentie() == QLatin1String("SPLIT-1500")) lineRow = r;
+        if (Overview->LineAt(r) && Overview->LineAt(r)->Referentie() == QLatin1String("SPLIT-1500"))
+            lineRow = r;
     }
     ASSERT_GT(lineRow, 0);
 

@@ -1,24 +1,24 @@
-#include "Unit_CentShares.h"
 #include "DemoInstallation.h"
-#include "Screenshots.h"
-#include "PeerTables.h"
 #include "Form_BetalingsOverzicht.h"
 #include "Form_BetalingsTransfert.h"
 #include "Form_IngaveFinancieel.h"
 #include "Form_InterneOverboeking.h"
 #include "Form_InvoerDV.h"
 #include "Form_Verdeling.h"
+#include "PeerTables.h"
+#include "Screenshots.h"
 #include "UnitMain.h"
 #include "Unit_BetalingsLijnPopup.h"
+#include "Unit_CentShares.h"
 #include "Unit_Config.h"
-#include "Unit_Facturen.h"
-#include "Unit_StringGrid.h"
 #include "Unit_Eigenaars.h"
+#include "Unit_Facturen.h"
 #include "Unit_GrootBoek.h"
 #include "Unit_Leveranciers.h"
 #include "Unit_MessageService.h"
 #include "Unit_ProgramServices.h"
 #include "Unit_RekeningList.h"
+#include "Unit_StringGrid.h"
 #include "Unit_VME.h"
 
 #include <QFrame>
@@ -26,19 +26,19 @@
 #include <QStatusBar>
 
 #include <QAction>
-#include <QCheckBox>
-#include <QMenu>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QDirIterator>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QToolButton>
+#include <QMenu>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -52,8 +52,9 @@ protected:
     void TearDown() override { TDemoInstallation::Undo(); }
 
     // The workbook's tables as openpyxl reads them after msoffcrypto, as one text.
-    QString BetalingsOverzichtTables(const QString& APassword,
-                                     const QString& APattern = QStringLiteral("DB_BetalingsOverzicht*.xlsx")) {
+    QString
+    BetalingsOverzichtTables(const QString& APassword,
+                             const QString& APattern = QStringLiteral("DB_BetalingsOverzicht*.xlsx")) {
         return QString::fromUtf8(PeerTablesJson(FindWorkbook(Demo.Database, APattern), APassword));
     }
     // Every payment line of owners, suppliers and ledger accounts together.
@@ -276,7 +277,8 @@ TEST_F(BookingsOnDemo, ALineMovedAndALineSplitFromTheOverviewSurviveSaveAndReope
             // The dialog's own proposal, by the general key, is taken as it stands.
             EXPECT_EQ(split->Bedrag(), Currency::FromCents(10000));
             for (int row = 1; row <= split->DataRowCount(); ++row)
-                if (split->getVerdeling(row) != Currency()) shares[split->getEigenaarID(row)] = split->getVerdeling(row);
+                if (split->getVerdeling(row) != Currency())
+                    shares[split->getEigenaarID(row)] = split->getVerdeling(row);
             SaveShot(split, QStringLiteral("book24b-verdeling-demo"));
             EXPECT_TRUE(split->BitBtnBekrachtigen->isEnabled());
             split->BitBtnBekrachtigen->click();
@@ -306,7 +308,8 @@ TEST_F(BookingsOnDemo, ALineMovedAndALineSplitFromTheOverviewSurviveSaveAndReope
     ASSERT_TRUE(select(ownRef));
     overview->mnuDiverseVerrichting->trigger(); // the party menu runs the menu's own command
     EXPECT_TRUE(Messages.Requests().isEmpty()) << Messages.Requests().value(0).Text.toStdString();
-    const int dvRow = rowOf([](const TBetalingsInfo& L) { return L.Mededeling() == QLatin1String("E2E-SPLIT"); });
+    const int dvRow =
+        rowOf([](const TBetalingsInfo& L) { return L.Mededeling() == QLatin1String("E2E-SPLIT"); });
     ASSERT_GT(dvRow, 0) << "the overview shows the new booking";
     ASSERT_TRUE(overview->LinePopup->Prepare(dvRow));
     ASSERT_TRUE(overview->LinePopup->mnuAanpassen->isEnabled());
@@ -349,7 +352,8 @@ TEST_F(BookingsOnDemo, ALineMovedAndALineSplitFromTheOverviewSurviveSaveAndReope
     EXPECT_EQ(counter->Bedrag(), Currency::FromCents(-10000));
     // Each share is booked in cents, the rounding's rest on the largest.
     std::vector<Currency> proposed;
-    for (const auto& [id, amount] : shares) proposed.push_back(amount);
+    for (const auto& [id, amount] : shares)
+        proposed.push_back(amount);
     const std::vector<Currency> booked = SharesInCents(Currency::FromCents(10000), proposed);
     size_t index = 0;
     for (const auto& [id, amount] : shares) {
@@ -362,8 +366,12 @@ TEST_F(BookingsOnDemo, ALineMovedAndALineSplitFromTheOverviewSurviveSaveAndReope
     EXPECT_EQ(total, Currency::FromCents(10000)) << "the owners get the whole amount";
     const QString password = form.Config()->DataWorkbookPassword();
     EXPECT_EQ(BetalingsOverzichtTables(password).count(ref), int(shares.size()) + 1);
-    const QJsonObject facturen = QJsonDocument::fromJson(BetalingsOverzichtTables(password, QStringLiteral("DB_MainData*.xlsx")).toUtf8())
-                                     .object()["tables"].toObject()["tbl_Facturen"].toObject();
+    const QJsonObject facturen =
+        QJsonDocument::fromJson(
+            BetalingsOverzichtTables(password, QStringLiteral("DB_MainData*.xlsx")).toUtf8())
+            .object()["tables"]
+            .toObject()["tbl_Facturen"]
+            .toObject();
     const QJsonArray headers = facturen["headers"].toArray();
     bool found = false;
     for (const QJsonValue row : facturen["rows"].toArray()) {

@@ -5,9 +5,9 @@
 
 #include <QApplication>
 #include <QLineEdit>
-#include <QTest>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -80,7 +80,7 @@ TEST(Countries, TheWorkbookIsReadOnlyFromItsCountriesSheet) {
 class CountriesPicker : public ::testing::Test {
 protected:
     void SetUp() override {
-            Picker.SetUserCountry(QStringLiteral("AT"));
+        Picker.SetUserCountry(QStringLiteral("AT"));
         Picker.SetCountries(&List);
     }
     TCountryList List = CountriesFromArray(CountryRows());

@@ -94,8 +94,8 @@ TEST_F(ProgramOnDemo, ANewUserImportsAssignsSettlesAndClosesTheDemoYear) {
     Messages.Clear();
     Messages.Answer(mrYes);
     screen->spdbtnIndividueleAfrekening->click();
-    const QString pdf = QFileInfo(MainData).absolutePath() + QStringLiteral("/Afrekeningen/") +
-                        grid.Cells(acPDF, row);
+    const QString pdf =
+        QFileInfo(MainData).absolutePath() + QStringLiteral("/Afrekeningen/") + grid.Cells(acPDF, row);
     EXPECT_TRUE(grid.Cells(acPDF, row).endsWith(QStringLiteral(".pdf"))) << Texts().join('\n').toStdString();
     EXPECT_TRUE(QFileInfo::exists(pdf)) << pdf.toStdString();
     for (const TMessageRequest& r : Messages.Requests()) {

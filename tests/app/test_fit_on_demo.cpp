@@ -12,7 +12,7 @@ QStringList CutControls(QWidget* AWindow, QWidget* AForm) {
     QStringList cut;
     for (QWidget* w : AForm->findChildren<QWidget*>()) {
         if (!w->isVisibleTo(AWindow) || !(qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w) ||
-                                         qobject_cast<QAbstractItemView*>(w))) {
+                                          qobject_cast<QAbstractItemView*>(w))) {
             continue;
         }
         const QRect r(w->mapTo(AWindow, QPoint(0, 0)), w->size());

@@ -352,6 +352,7 @@ TEST_F(FundsOnDemo, AnEqualSpreadOfTheReserveFundAddsUpToTheCentAfterARestart) {
     EXPECT_EQ(Sum(*form, &FundOf), fund);
     for (int i = 0; i < form->Eigenaars().Count(); ++i) {
         const Currency f = form->Eigenaars().Eigenaar(i)->GarantieFonds();
-        EXPECT_EQ(f.Units() % 100, 0) << form->Eigenaars().Strings(i).toStdString() << " " << f.ToPlainString().toStdString();
+        EXPECT_EQ(f.Units() % 100, 0)
+            << form->Eigenaars().Strings(i).toStdString() << " " << f.ToPlainString().toStdString();
     }
 }

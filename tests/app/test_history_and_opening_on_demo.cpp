@@ -77,8 +77,9 @@ TEST_F(ProgramOnDemo, ConfirmingTheUntouchedOpeningFormChangesNoLineAndNoFlag) {
         for (int i = 0; i < form->Eigenaars().Count(); ++i) {
             const TEigenaar& e = *form->Eigenaars().Eigenaar(i);
             const TBetalingsInfo* l = e.OverdrachtVorigBoekjaar();
-            out << (l ? QStringList{e.ID(), l->Bedrag().ToPlainString(), l->Naam(), l->Mededeling(), l->Info(),
-                                    QString::number(int(l->TypeVerrichting())), DatumToStr(l->Datum())}
+            out << (l ? QStringList{e.ID(), l->Bedrag().ToPlainString(), l->Naam(), l->Mededeling(),
+                                    l->Info(), QString::number(int(l->TypeVerrichting())),
+                                    DatumToStr(l->Datum())}
                             .join(QLatin1Char('|'))
                       : e.ID());
         }
@@ -113,12 +114,15 @@ TEST_F(ProgramOnDemo, AFullSaveWithoutChangesLeavesTheAccountsAsTheyWere) {
         Workbook book = excel.Workbooks().Open(accounts, DefaultDataWorkbookPassword(), true);
         QStringList out;
         for (int i = 1; i <= book.Worksheets().Count(); ++i) {
-            out << book.Worksheets(i).Name() + u'=' + book.Worksheets(i).Range(QStringLiteral("E2")).Value().ToString();
+            out << book.Worksheets(i).Name() + u'=' +
+                       book.Worksheets(i).Range(QStringLiteral("E2")).Value().ToString();
         }
         book.Close();
         return out.join(u';').toStdString();
     };
-    const auto tables = [&] { return QJsonDocument(PeerTables(accounts, DefaultDataWorkbookPassword())).toJson().toStdString(); };
+    const auto tables = [&] {
+        return QJsonDocument(PeerTables(accounts, DefaultDataWorkbookPassword())).toJson().toStdString();
+    };
     const std::string headersBefore = headers();
     const std::string tablesBefore = tables();
     {

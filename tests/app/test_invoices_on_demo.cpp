@@ -1,20 +1,20 @@
-#include "Form_FactuurIngave.h"
-#include "Money.h"
-#include "Screenshots.h"
-#include "Form_FactuurVerdeling.h"
 #include "Form_Facturen.h"
-#include "Unit_FacturenRows.h"
-#include "Unit_VerdelingLogic.h"
+#include "Form_FactuurIngave.h"
+#include "Form_FactuurVerdeling.h"
+#include "Money.h"
 #include "ProgramOnDemoFixture.h"
+#include "Screenshots.h"
 #include "UnitMain.h"
 #include "Unit_Eigenaars.h"
 #include "Unit_Facturen.h"
+#include "Unit_FacturenRows.h"
+#include "Unit_GrootBoek.h"
 #include "Unit_Helpers.h"
 #include "Unit_KostKlassen.h"
 #include "Unit_Leveranciers.h"
 #include "Unit_MAR.h"
-#include "Unit_GrootBoek.h"
 #include "Unit_StringGrid.h"
+#include "Unit_VerdelingLogic.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -83,7 +83,8 @@ TEST_F(InvoicesOnDemo, InvoiceEnteredDistributedSavedAndReopened) {
         }
         QString account;
         for (int i = 0; i < form->MARList().Count() && account.isEmpty(); ++i) {
-            if (form->MARList().Strings(i).startsWith(QLatin1Char('6')) && form->MARList().Strings(i).size() >= 6) {
+            if (form->MARList().Strings(i).startsWith(QLatin1Char('6')) &&
+                form->MARList().Strings(i).size() >= 6) {
                 account = form->MARList().Strings(i);
             }
         }

@@ -2,11 +2,11 @@
 // the settlement runs write the documents (LibreOffice), the settlements overview mails
 // them to a local SMTP server, and the "sent" record outlives a save and a restart.
 #include "Form_Afrekening.h"
-#include "ModalWindow.h"
-#include "Screenshots.h"
 #include "Form_SendMail.h"
 #include "LocalSmtpServer.h"
+#include "ModalWindow.h"
 #include "ProgramOnDemoFixture.h"
+#include "Screenshots.h"
 #include "Unit_Afrekening.h"
 #include "Unit_Eigenaars.h"
 #include "Unit_Leveranciers.h"
@@ -33,7 +33,8 @@ const QString kAgent = QStringLiteral("els@lambrechts.example");
 // The program's services with the test's certificate authority as the mail trust store.
 class TServicesTrustingTestCA : public TProgramServices {
 public:
-    TServicesTrustingTestCA(const QString& ABin, const QString& ACAFile) : TProgramServices(ABin), FCAFile(ACAFile) {}
+    TServicesTrustingTestCA(const QString& ABin, const QString& ACAFile)
+        : TProgramServices(ABin), FCAFile(ACAFile) {}
     QString MailTrustStore() const override { return FCAFile; }
 
 private:
@@ -52,7 +53,7 @@ int RowOf(const TStringGrid& AGrid, const QString& AID) {
     return -1;
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(ProgramOnDemo, TheDemoSettlementsAreMadeMailedAndRecorded) {
     if (!WordApplication::OfficeAvailable()) GTEST_SKIP() << "LibreOffice is not installed";
@@ -84,7 +85,7 @@ TEST_F(ProgramOnDemo, TheDemoSettlementsAreMadeMailedAndRecorded) {
         TEigenaar* owner = owners.Owner(QLatin1String(id));
         ASSERT_NE(owner, nullptr) << id;
         owner->SetCommunicatie(QLatin1String(id) == QLatin1String("E003") ? QStringLiteral("Per post")
-                                                                           : QStringLiteral("Per e-mail"));
+                                                                          : QStringLiteral("Per e-mail"));
         owner->SetMailAddress(1, QString::fromLatin1(id).toLower() + QStringLiteral("@example.be"));
     }
     ASSERT_NE(owners.Owner("E002")->Afrekening().MailNr(), 0);
@@ -108,7 +109,7 @@ TEST_F(ProgramOnDemo, TheDemoSettlementsAreMadeMailedAndRecorded) {
     ASSERT_TRUE(QFileInfo::exists(globalList));
     for (int i = 0; i < owners.Count(); ++i) {
         const TEigenaar& owner = *owners.Eigenaar(i);
-        if (owner.IsExEigenaar()) continue;  // his is the final settlement of his sale
+        if (owner.IsExEigenaar()) continue; // his is the final settlement of his sale
         EXPECT_EQ(grid.Cells(acPDF, RowOf(grid, owner.ID())),
                   QStringLiteral("Afrekening_2025-2025_") + owner.Titel() + QStringLiteral(".pdf"));
     }
@@ -120,13 +121,15 @@ TEST_F(ProgramOnDemo, TheDemoSettlementsAreMadeMailedAndRecorded) {
     Messages.Clear();
     Messages.Answer(mrYes);
     screen->spdbtnIndividueleAfrekening->click();
-    ASSERT_EQ(grid.Cells(acInfo, sellerRow), QStringLiteral("Eindafrekening [LotNr: 1]")) << Texts().join('\n').toStdString();
+    ASSERT_EQ(grid.Cells(acInfo, sellerRow), QStringLiteral("Eindafrekening [LotNr: 1]"))
+        << Texts().join('\n').toStdString();
     const QString sale = settlements + QStringLiteral("Verkoop Lot 1 Vorige eigenaar/");
     EXPECT_EQ(screen->DocumentPath(0) + QStringLiteral(".pdf"),
               sale + QStringLiteral("Eindafrekening_2025-2025_Vorige eigenaar.pdf"));
     EXPECT_EQ(grid.Cells(acPDF, sellerRow), QStringLiteral("Eindafrekening_2025-2025_Vorige eigenaar.pdf"));
     EXPECT_TRUE(QFileInfo::exists(screen->DocumentPath(0) + QStringLiteral(".pdf")));
-    EXPECT_EQ(screen->DocumentPath(1) + QStringLiteral(".pdf"), sale + QStringLiteral("FacturenLijst_2025-2025.pdf"));
+    EXPECT_EQ(screen->DocumentPath(1) + QStringLiteral(".pdf"),
+              sale + QStringLiteral("FacturenLijst_2025-2025.pdf"));
     EXPECT_TRUE(QFileInfo::exists(screen->DocumentPath(1) + QStringLiteral(".pdf")));
 
     // Every owner by mail not mailed yet: the first reviewed, "Alles verzenden" sends the rest.
@@ -135,13 +138,14 @@ TEST_F(ProgramOnDemo, TheDemoSettlementsAreMadeMailedAndRecorded) {
     Messages.Clear();
     Messages.Answer(mrYes);
     ASSERT_TRUE(screen->cbOnlyNotSent->isChecked());
-    AnswerModal<TFormSendMail>([&] { screen->spdbtnMail->click(); }, [&](TFormSendMail* ADialog) {
-        caption = ADialog->windowTitle();
-        ownerPicker = ADialog->spdbtn_Eigenaars->isEnabled();
-        ADialog->resize(1000, 800);
-        SaveShot(ADialog, QStringLiteral("mail27b-demo-review"));
-        ADialog->spdbtnSendAll->click();
-    });
+    AnswerModal<TFormSendMail>([&] { screen->spdbtnMail->click(); },
+                               [&](TFormSendMail* ADialog) {
+                                   caption = ADialog->windowTitle();
+                                   ownerPicker = ADialog->spdbtn_Eigenaars->isEnabled();
+                                   ADialog->resize(1000, 800);
+                                   SaveShot(ADialog, QStringLiteral("mail27b-demo-review"));
+                                   ADialog->spdbtnSendAll->click();
+                               });
     EXPECT_EQ(caption, QStringLiteral("Send Mail (1/2)"));
     EXPECT_TRUE(ownerPicker) << "the owner picker of \"To:\" opens the owners form";
     EXPECT_EQ(Messages.Requests().size(), 1) << Texts().join('\n').toStdString();
@@ -161,7 +165,8 @@ TEST_F(ProgramOnDemo, TheDemoSettlementsAreMadeMailedAndRecorded) {
         const QJsonObject mail = smtp.Read(received[m]);
         SCOPED_TRACE(owner.ID().toStdString());
         EXPECT_EQ(mail["to"].toString(), owner.ID().toLower() + QStringLiteral("@example.be"));
-        EXPECT_EQ(mail["subject"].toString(), QStringLiteral("VME Residentie Zonneweg - Afrekening Einde Boekjaar"));
+        EXPECT_EQ(mail["subject"].toString(),
+                  QStringLiteral("VME Residentie Zonneweg - Afrekening Einde Boekjaar"));
         EXPECT_EQ(mail["from"].toString(), QStringLiteral("Syndicus Lambrechts <info@lambrechts.example>"));
         EXPECT_TRUE(mail["envelope"].toArray().contains(kAgent)) << "the agent in blind copy";
         EXPECT_FALSE(mail["has_bcc"].toBool());
@@ -173,9 +178,11 @@ TEST_F(ProgramOnDemo, TheDemoSettlementsAreMadeMailedAndRecorded) {
         EXPECT_EQ(attachments[1]["filename"].toString(), QStringLiteral("FacturenLijst_2025-2025.pdf"));
         EXPECT_EQ(attachments[1]["sha256"].toString(), Sha256(globalList));
         const QString text = mail["text"].toString();
-        EXPECT_FALSE(text.contains(QLatin1Char('<')) || text.contains(QStringLiteral("{$"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QLatin1Char('<')) || text.contains(QStringLiteral("{$")))
+            << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("boekjaar 2025-2025"))) << text.toStdString();
-        EXPECT_TRUE(text.contains(QStringLiteral("\n\nEls Lambrechts\n09 123 45 67\n"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("\n\nEls Lambrechts\n09 123 45 67\n")))
+            << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("\nKBO "))) << text.toStdString();
         // The amount the settlement asks (its balance rounded up to the cent, as the
         // attached sheet states it), in the block of its sign.

@@ -1,8 +1,8 @@
+#include "Form_VMEs.h"
 #include "MainWindowFixture.h"
 #include "ModalWindow.h"
-#include "Unit_Eigenaars.h"
-#include "Form_VMEs.h"
 #include "UnitMain.h"
+#include "Unit_Eigenaars.h"
 #include "Unit_MainWindowHooks.h"
 #include "Unit_MessageService.h"
 #include "Unit_OverdrachtData.h"
@@ -51,11 +51,15 @@ TEST_F(MainWindowTest, EachStartupFailureShowsItsBoxAndEndsCleanly) {
         {"suppliers workbook held",
          [](TFakeMainServices& f) {
              f.LeveranciersOk = false;
-             f.LeveranciersError = "Werkboek \"DB_Leveranciers.xlsx\" is in gebruik door een ander programma.";
+             f.LeveranciersError =
+                 "Werkboek \"DB_Leveranciers.xlsx\" is in gebruik door een ander programma.";
          },
          {"DataBase Check Failed"},
          "OpenLeveranciersWorkBook"},
-        {"data folder in use", [](TFakeMainServices& f) { f.DataFolderFree = false; }, {"Mervalo"}, "LockDataFolder"},
+        {"data folder in use",
+         [](TFakeMainServices& f) { f.DataFolderFree = false; },
+         {"Mervalo"},
+         "LockDataFolder"},
     };
     for (const TFailureCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -149,9 +153,11 @@ TEST_F(MainWindowTest, AStartupThatStopsOnTheDataSaysWhy) {
         {"suppliers held",
          [](TFakeMainServices& f) {
              f.LeveranciersOk = false;
-             f.LeveranciersError = "Werkboek \"DB_Leveranciers.xlsx\" is in gebruik door een ander programma.";
+             f.LeveranciersError =
+                 "Werkboek \"DB_Leveranciers.xlsx\" is in gebruik door een ander programma.";
          },
-         "Database kan niet worden geopend", "Werkboek \"DB_Leveranciers.xlsx\" is in gebruik door een ander programma."},
+         "Database kan niet worden geopend",
+         "Werkboek \"DB_Leveranciers.xlsx\" is in gebruik door een ander programma."},
         {"data in use", [](TFakeMainServices& f) { f.DataFolderFree = false; }, "Mervalo is al gestart",
          "Het programma draait al op deze gegevens ("},
     };
@@ -164,7 +170,8 @@ TEST_F(MainWindowTest, AStartupThatStopsOnTheDataSaysWhy) {
         form.FormShow();
         ASSERT_EQ(Messages.Requests().size(), 1);
         EXPECT_EQ(Messages.Requests()[0].Title, c.Title);
-        EXPECT_TRUE(Messages.Requests()[0].Text.startsWith(c.Text)) << Messages.Requests()[0].Text.toStdString();
+        EXPECT_TRUE(Messages.Requests()[0].Text.startsWith(c.Text))
+            << Messages.Requests()[0].Text.toStdString();
         EXPECT_FALSE(Fake->Log.contains("CheckDataBase") && !Fake->DataFolderFree);
         Form.reset();
     }
@@ -287,7 +294,8 @@ TEST_F(MainWindowTest, ACorruptYearFolderLeavesNoAssociationAndNoOldRegisters) {
     ASSERT_EQ(Messages.Requests().size(), 1);
     // The box names the year and the folder it misses.
     const QString text = Messages.Requests()[0].Text;
-    EXPECT_TRUE(text.startsWith(QStringLiteral("ERROR 574: Folder Boekjaren corrupted!! "))) << text.toStdString();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("ERROR 574: Folder Boekjaren corrupted!! ")))
+        << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("(map 20250101-20251231)"))) << text.toStdString();
     EXPECT_EQ(form.ActiveVME(), nullptr);
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Mervalo"));
@@ -393,7 +401,8 @@ namespace {
 // From 1024 x 768 up the status bar keeps its panels inside the window, the version
 // readable, and a long association name clear of the notice beside it and of the edge.
 TEST_F(MainWindowTest, TheStatusBarAndSummaryFitTheWindow) {
-    Fake->VMEs[0].Naam = QStringLiteral("Vereniging van Mede-eigenaars Residentie Zonneveld aan de Scheldekaai");
+    Fake->VMEs[0].Naam =
+        QStringLiteral("Vereniging van Mede-eigenaars Residentie Zonneveld aan de Scheldekaai");
     Fake->MakeFolders(Fake->VMEs[0]);
     TFormMain& form = CreateWithFullSummary();
     form.FormShow();
@@ -429,7 +438,8 @@ TEST_F(MainWindowTest, TheStatusBarAndSummaryFitTheWindow) {
         const QLabel* title = form.findChild<QLabel*>(QStringLiteral("lblVME"));
         EXPECT_LE(title->geometry().right(), form.centralWidget()->width());
         if (!dir.isEmpty()) {
-            form.grab().save(dir + QStringLiteral("/mends16-main-%1x%2.png").arg(size.width()).arg(size.height()));
+            form.grab().save(dir +
+                             QStringLiteral("/mends16-main-%1x%2.png").arg(size.width()).arg(size.height()));
         }
     }
     // The name above a docked form goes when the form closes.
@@ -503,9 +513,9 @@ TEST(VMEPicker, EnterSelectsAndEscapeCancelsFromTheGrid) {
         vme->SetNaam(QStringLiteral("VME %1").arg(id));
         list.Add(std::move(vme));
     }
-    for (const auto& [key, result] : {std::pair{Qt::Key_Return, QDialog::Accepted},
-                                      std::pair{Qt::Key_Enter, QDialog::Accepted},
-                                      std::pair{Qt::Key_Escape, QDialog::Rejected}}) {
+    for (const auto& [key, result] :
+         {std::pair{Qt::Key_Return, QDialog::Accepted}, std::pair{Qt::Key_Enter, QDialog::Accepted},
+          std::pair{Qt::Key_Escape, QDialog::Rejected}}) {
         TFormVMEList picker;
         picker.FillStringGrid(list);
         picker.SetID(9);
@@ -568,16 +578,20 @@ TEST_F(MainWindowTest, RemovingTheOpenAssociationMovesItsFolderAfterTwoConfirmat
     EXPECT_TRUE(QDir(folder).exists());
     EXPECT_EQ(form.VMEList().Count(), 2);
     ASSERT_EQ(Messages.Requests().size(), 2);
-    EXPECT_EQ(Messages.Requests()[0].Text, QStringLiteral("Bent u zeker dat u RESIDENTIE ZONNEVELD wil verwijderen?"));
-    EXPECT_EQ(Messages.Requests()[1].Text,
-              QStringLiteral("Alle gegevens van RESIDENTIE ZONNEVELD zullen worden verwijderd.\nBent u absoluut zeker?"));
+    EXPECT_EQ(Messages.Requests()[0].Text,
+              QStringLiteral("Bent u zeker dat u RESIDENTIE ZONNEVELD wil verwijderen?"));
+    EXPECT_EQ(
+        Messages.Requests()[1].Text,
+        QStringLiteral(
+            "Alle gegevens van RESIDENTIE ZONNEVELD zullen worden verwijderd.\nBent u absoluut zeker?"));
 
     const qsizetype from = Fake->Log.size();
     Messages.Answer(mrOk);
     Messages.Answer(mrOk);
     form.BitBtn_VerwijderenClick(picker);
     EXPECT_FALSE(QDir(folder).exists());
-    const QStringList removed = QDir(form.Config()->RemovedVMEDir()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    const QStringList removed =
+        QDir(form.Config()->RemovedVMEDir()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     ASSERT_EQ(removed.size(), 1);
     EXPECT_TRUE(removed[0].endsWith(QStringLiteral("_Residentie Zonneveld"))) << removed[0].toStdString();
     EXPECT_EQ(form.ActiveVME(), nullptr);

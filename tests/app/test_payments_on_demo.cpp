@@ -1,9 +1,8 @@
 #include "DemoInstallation.h"
-#include "Screenshots.h"
-#include "PeerTables.h"
 #include "Form_BetalingsOverzicht.h"
 #include "Form_UpdateBetalingsoverzicht.h"
-#include "Unit_StringGrid.h"
+#include "PeerTables.h"
+#include "Screenshots.h"
 #include "UnitMain.h"
 #include "Unit_Config.h"
 #include "Unit_Eigenaars.h"
@@ -12,11 +11,12 @@
 #include "Unit_MessageService.h"
 #include "Unit_ProgramServices.h"
 #include "Unit_RekeningList.h"
+#include "Unit_StringGrid.h"
 #include "Unit_VME.h"
 
 #include <QAction>
-#include <QCheckBox>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
@@ -39,7 +39,8 @@ protected:
     // Every table of the year's payment-overview workbook as openpyxl reads it after
     // msoffcrypto decrypted it.
     QByteArray OverviewTables(const QString& APassword) {
-        return PeerTablesJson(FindWorkbook(Demo.Database, QStringLiteral("DB_BetalingsOverzicht*.xlsx")), APassword);
+        return PeerTablesJson(FindWorkbook(Demo.Database, QStringLiteral("DB_BetalingsOverzicht*.xlsx")),
+                              APassword);
     }
     // Waits, bounded, until the worker asks or ends.
     static void WaitFor(const std::function<bool()>& ADone) {

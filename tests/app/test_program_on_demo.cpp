@@ -1,17 +1,17 @@
-#include "TestApp.h"
-#include "ModalWindow.h"
-#include "Screenshots.h"
 #include "DemoData.h"
 #include "Form_BaseParent.h"
 #include "Form_Dagboeken.h"
 #include "Form_Eigenaars.h"
+#include "Form_GlobaleKostenRekening.h"
 #include "Form_Leveranciers.h"
 #include "Form_MAR.h"
 #include "Form_Options.h"
 #include "Form_VME.h"
 #include "Form_VMEs.h"
+#include "ModalWindow.h"
 #include "ProgramOnDemoFixture.h"
-#include "Form_GlobaleKostenRekening.h"
+#include "Screenshots.h"
+#include "TestApp.h"
 #include "UnitMain.h"
 #include "Unit_Config.h"
 #include "Unit_DataFolders.h"
@@ -31,10 +31,6 @@
 
 #include <QApplication>
 #include <QDateEdit>
-#include <functional>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -45,13 +41,16 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
-#include <QToolButton>
 #include <QRegularExpression>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
+#include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 TEST_F(ProgramOnDemo, AFreshInstallationGetsItsDatabase) {
@@ -190,8 +189,8 @@ TEST_F(ProgramOnDemo, AMissingOwnersOrSettlementsSheetShowsOneBox) {
         form.FormCreate();
         form.FormShow();
         ASSERT_EQ(Messages.Requests().size(), 1) << Texts().join(QStringLiteral("\n")).toStdString();
-        EXPECT_EQ(Messages.Requests()[0].Text,
-                  QStringLiteral("Tab \"") + QString::fromLatin1(sheet) + QStringLiteral("\" bestaat niet in DB_MainData.xlsx"));
+        EXPECT_EQ(Messages.Requests()[0].Text, QStringLiteral("Tab \"") + QString::fromLatin1(sheet) +
+                                                   QStringLiteral("\" bestaat niet in DB_MainData.xlsx"));
         EXPECT_EQ(form.ActiveVME(), nullptr);
         form.close();
     }
@@ -233,8 +232,9 @@ TEST_F(ProgramOnDemo, AYearWorkbookThatCannotOpenIsNamedWithItsCause) {
         if (held >= 0) ::close(held);
         ASSERT_EQ(Messages.Requests().size(), 1) << Texts().join(QStringLiteral("\n")).toStdString();
         EXPECT_EQ(Messages.Requests()[0].Caption, QStringLiteral("Foutmelding"));
-        EXPECT_TRUE(Messages.Requests()[0].Text.startsWith(QStringLiteral("Werkboek \"") + QFileInfo(path).fileName() +
-                                                            QStringLiteral("\" ") + QString::fromUtf8(c.Cause)))
+        EXPECT_TRUE(Messages.Requests()[0].Text.startsWith(
+            QStringLiteral("Werkboek \"") + QFileInfo(path).fileName() + QStringLiteral("\" ") +
+            QString::fromUtf8(c.Cause)))
             << Messages.Requests()[0].Text.toStdString();
         EXPECT_EQ(form.ActiveVME(), nullptr);
         form.close();
@@ -393,7 +393,8 @@ TEST_F(ProgramOnDemo, RegisterChangesSurviveSaveAndReopen) {
                 Shot(modal, AName);
             });
         };
-        shotModal(QStringLiteral("reg1-dagboeken"), [&] { form.MenuAction(QStringLiteral("Dagboeken1Click"))->trigger(); });
+        shotModal(QStringLiteral("reg1-dagboeken"),
+                  [&] { form.MenuAction(QStringLiteral("Dagboeken1Click"))->trigger(); });
         shotModal(QStringLiteral("reg1-nieuwe-leverancier"), [&] { suppliers->spdbtn_AddLine->click(); });
         TFormMAR picker(&form);
         picker.SetGridID(QStringLiteral("6"));
@@ -404,7 +405,8 @@ TEST_F(ProgramOnDemo, RegisterChangesSurviveSaveAndReopen) {
         info.SetLeverancier(form.Leveranciers().Supplier(supplierID));
         shotModal(QStringLiteral("reg1-leverancier-info"), [&] { info.ShowModal(tShowForm); });
         TFormLeveranciers supplierPicker(&form);
-        shotModal(QStringLiteral("reg1-selecteer-leverancier"), [&] { supplierPicker.ShowModal(tSelectForm); });
+        shotModal(QStringLiteral("reg1-selecteer-leverancier"),
+                  [&] { supplierPicker.ShowModal(tSelectForm); });
         TFormEigenaars ownerPicker(&form);
         shotModal(QStringLiteral("reg1-selecteer-eigenaar"), [&] { ownerPicker.ShowModal(tSelectForm); });
         TFormEigenaars ownerInfo(&form);
@@ -543,7 +545,8 @@ TEST_F(ProgramOnDemo, TheDatabaseFolderMovesWithTheOpenAssociationAndItsWorkbook
         Messages.Answer(mrYes);
         form.SettingsClick();
         ASSERT_EQ(Messages.Requests().size(), 1);
-        EXPECT_EQ(Messages.Requests()[0].Text, QStringLiteral("Wijzigingen VME Residentie Zonneweg opslaan?"));
+        EXPECT_EQ(Messages.Requests()[0].Text,
+                  QStringLiteral("Wijzigingen VME Residentie Zonneweg opslaan?"));
         EXPECT_EQ(form.Config()->DBFolder(), newFolder);
         EXPECT_TRUE(QDir(Database).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
         for (const char* file :
@@ -639,7 +642,8 @@ TEST_F(ProgramOnDemo, ARemovedSupplierSharingAReferenceKeepsTheAssociationAndIts
         const VariantArray rows = table.DataBodyRange().Values();
         VariantArray more(rows.RowCount() + 1, rows.ColumnCount());
         for (int r = 1; r <= rows.RowCount(); ++r) {
-            for (int c = 1; c <= rows.ColumnCount(); ++c) more(r, c) = rows(r, c);
+            for (int c = 1; c <= rows.ColumnCount(); ++c)
+                more(r, c) = rows(r, c);
         }
         const int last = rows.RowCount() + 1;
         more(last, 1) = Variant(QStringLiteral("900"));
@@ -718,7 +722,8 @@ TEST_F(ProgramOnDemo, TheGlobalCostStatementFromTheMenu) {
     ASSERT_EQ(Messages.Requests().size(), 2) << Messages.Requests().last().Text.toStdString();
     EXPECT_EQ(Messages.Requests()[0].Title, QStringLiteral("Globale Afrekenen Genereren?"));
     EXPECT_EQ(Messages.Requests()[1].Text, QStringLiteral("Globaal Kostoverzicht succesvol gegenereerd."));
-    const QString pdf = QFileInfo(MainData).absolutePath() + QStringLiteral("/Afrekeningen/FacturenLijst_2025-2025.pdf");
+    const QString pdf =
+        QFileInfo(MainData).absolutePath() + QStringLiteral("/Afrekeningen/FacturenLijst_2025-2025.pdf");
     EXPECT_TRUE(QFileInfo::exists(pdf)) << pdf.toStdString();
     EXPECT_EQ(screen->GetPDFFileName(), pdf);
     EXPECT_TRUE(screen->spdbtnShowFacturenLijstPDF->isEnabled());
@@ -740,7 +745,8 @@ TEST_F(ProgramOnDemo, ALockLeftOnAnotherComputerIsTakenOverOnlyOnRequest) {
         file.write("4242\nmervalo\nkantoor-pc\n");
         file.close();
         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(file.setFileTime(QDateTime(QDate(2026, 3, 2), QTime(8, 15)), QFileDevice::FileModificationTime));
+        ASSERT_TRUE(
+            file.setFileTime(QDateTime(QDate(2026, 3, 2), QTime(8, 15)), QFileDevice::FileModificationTime));
     }
     for (const int answer : {mrNo, mrYes}) {
         Messages.Clear();
@@ -751,7 +757,8 @@ TEST_F(ProgramOnDemo, ALockLeftOnAnotherComputerIsTakenOverOnlyOnRequest) {
         ASSERT_GE(Messages.Requests().size(), 1);
         const TMessageRequest& ask = Messages.Requests()[0];
         EXPECT_EQ(ask.Title, QStringLiteral("Gegevens vergrendeld door een andere computer"));
-        EXPECT_TRUE(ask.Text.contains(QStringLiteral("\"kantoor-pc\" sinds 02/03/2026 08:15"))) << ask.Text.toStdString();
+        EXPECT_TRUE(ask.Text.contains(QStringLiteral("\"kantoor-pc\" sinds 02/03/2026 08:15")))
+            << ask.Text.toStdString();
         if (answer == mrNo) {
             ASSERT_EQ(Messages.Requests().size(), 2);
             EXPECT_EQ(Messages.Requests()[1].Title, QStringLiteral("Mervalo is al gestart"));

@@ -1,21 +1,21 @@
 #include "Form_KavelKost.h"
-#include "ModalWindow.h"
 #include "Form_Kavels.h"
-#include "Form_Kostcategorie.h"
-#include <QDateEdit>
 #include "Form_KostKlassen.h"
+#include "Form_Kostcategorie.h"
 #include "Form_Rubrieken.h"
+#include "ModalWindow.h"
 #include "ProgramOnDemoFixture.h"
 #include "UnitMain.h"
+#include "Unit_Eigenaars.h"
 #include "Unit_Excel.h"
 #include "Unit_Facturen.h"
 #include "Unit_Helpers.h"
 #include "Unit_Kavels.h"
-#include "Unit_KostKlassen.h"
-#include "Unit_Eigenaars.h"
-#include "Unit_KostScreens.h"
 #include "Unit_KavelsRows.h"
+#include "Unit_KostKlassen.h"
+#include "Unit_KostScreens.h"
 #include "Unit_StringGrid.h"
+#include <QDateEdit>
 
 #include <QAction>
 #include <QFile>
@@ -38,7 +38,8 @@ class RegistersOnDemo : public ProgramOnDemo {
 protected:
     static QStringList Header(const QJsonObject& ATables, const char* ATable) {
         QStringList names;
-        for (const QJsonValue& v : ATables.value(QLatin1String(ATable)).toObject().value("header").toArray()) {
+        for (const QJsonValue& v :
+             ATables.value(QLatin1String(ATable)).toObject().value("header").toArray()) {
             names << v.toString();
         }
         return names;
@@ -72,7 +73,8 @@ TEST_F(RegistersOnDemo, ClassesMovedAndALotChangedStayChangedAfterARestart) {
     QString lotID;
     {
         std::unique_ptr<TFormMain> form = Start();
-        ASSERT_EQ(ClassNames(*form), (QStringList{"Algemeen", "Lift", "Verwarming", "Tuin & Gevel", "Privé"}));
+        ASSERT_EQ(ClassNames(*form),
+                  (QStringList{"Algemeen", "Lift", "Verwarming", "Tuin & Gevel", "Privé"}));
         const TKavel* lot = form->Kavels().KavelIndex(1);
         lotID = lot->KavelID();
         keysBefore = lot->KostSleutels();
@@ -85,11 +87,13 @@ TEST_F(RegistersOnDemo, ClassesMovedAndALotChangedStayChangedAfterARestart) {
         klassen->spdBtnUp->click();
         form->MenuAction(QStringLiteral("SaveAll1Click"))->trigger();
         QTest::qWait(50);
-        EXPECT_EQ(ClassNames(*form), (QStringList{"Algemeen", "Verwarming", "Lift", "Tuin & Gevel", "Privé"}));
+        EXPECT_EQ(ClassNames(*form),
+                  (QStringList{"Algemeen", "Verwarming", "Lift", "Tuin & Gevel", "Privé"}));
         // Closing the form applies it once more: nothing moves again.
         form->MenuAction(QStringLiteral("mnu_CloseFormClick"))->trigger();
         QTest::qWait(50);
-        EXPECT_EQ(ClassNames(*form), (QStringList{"Algemeen", "Verwarming", "Lift", "Tuin & Gevel", "Privé"}));
+        EXPECT_EQ(ClassNames(*form),
+                  (QStringList{"Algemeen", "Verwarming", "Lift", "Tuin & Gevel", "Privé"}));
 
         // Kavels: the lot's general key typed anew.
         TFormKavels* kavels = Open<TFormKavels>(*form, "Kavels1Click");
@@ -112,8 +116,9 @@ TEST_F(RegistersOnDemo, ClassesMovedAndALotChangedStayChangedAfterARestart) {
     const TKavel* lot = form->Kavels().Kavel(lotID);
     ASSERT_NE(lot, nullptr);
     EXPECT_EQ(lot->KostSleutels(), (std::vector<uint32_t>{777, keysBefore[2], keysBefore[1], keysBefore[3]}));
-    EXPECT_EQ(form->Facturen().Factuur(0)->KostVerdeling(),
-              (std::vector<Currency>{amountsBefore[0], amountsBefore[2], amountsBefore[1], amountsBefore[3]}));
+    EXPECT_EQ(
+        form->Facturen().Factuur(0)->KostVerdeling(),
+        (std::vector<Currency>{amountsBefore[0], amountsBefore[2], amountsBefore[1], amountsBefore[3]}));
     const QJsonObject tables = SavedTables();
     const QStringList lotColumns = Header(tables, "tbl_Kavels");
     EXPECT_EQ(lotColumns.mid(lotColumns.indexOf(QStringLiteral("Algemeen"))),
@@ -143,14 +148,16 @@ TEST_F(RegistersOnDemo, ClassesMovedAndALotChangedStayChangedAfterARestart) {
         QProcess office;
         office.setProcessChannelMode(QProcess::MergedChannels);
         office.start(QStringLiteral("soffice"),
-                     {QStringLiteral("-env:UserInstallation=file://") + profile.path(), QStringLiteral("--headless"),
-                      QStringLiteral("--convert-to"),
-                      QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,1033,false,true,false,false,false,-1"),
+                     {QStringLiteral("-env:UserInstallation=file://") + profile.path(),
+                      QStringLiteral("--headless"), QStringLiteral("--convert-to"),
+                      QStringLiteral(
+                          "csv:Text - txt - csv (StarCalc):44,34,76,1,,1033,false,true,false,false,false,-1"),
                       QStringLiteral("--outdir"), dir.path(), plain});
         ASSERT_TRUE(office.waitForFinished(180000));
         QFile csv(dir.filePath(QStringLiteral("DB_MainData-Facturen.csv")));
         ASSERT_TRUE(csv.open(QIODevice::ReadOnly)) << QString::fromUtf8(office.readAll()).toStdString();
-        const QStringList row2 = QString::fromUtf8(csv.readAll()).split(QLatin1Char('\n')).value(1).split(QLatin1Char(','));
+        const QStringList row2 =
+            QString::fromUtf8(csv.readAll()).split(QLatin1Char('\n')).value(1).split(QLatin1Char(','));
         bool someAmount = false;
         for (int i = 1; i <= 3; ++i) {
             Currency expected;
@@ -206,7 +213,8 @@ TEST_F(RegistersOnDemo, FormsAsTheAgentSeesThem) {
         const QPixmap shot = AWidget->grab();
         EXPECT_FALSE(shot.isNull());
         if (!dir.isEmpty()) {
-            EXPECT_TRUE(shot.save(dir + QStringLiteral("/reg2-") + QLatin1String(AName) + QStringLiteral(".png")));
+            EXPECT_TRUE(
+                shot.save(dir + QStringLiteral("/reg2-") + QLatin1String(AName) + QStringLiteral(".png")));
         }
     };
     TFormKavels* kavels = Open<TFormKavels>(*form, "Kavels1Click");
@@ -226,10 +234,11 @@ TEST_F(RegistersOnDemo, FormsAsTheAgentSeesThem) {
     for (QToolButton* button : {kavels->SpdBtnRubriek, kavels->SpdBtnEigenaar}) {
         EXPECT_TRUE(button->isVisible());
         const char* name = button == kavels->SpdBtnRubriek ? "kavels-typepicker" : "kavels-eigenaarpicker";
-        AnswerModal([&] { button->click(); }, [&, name](QWidget* picker) {
-            shoot(picker, name);
-            QTest::keyClick(picker, Qt::Key_Escape);
-        });
+        AnswerModal([&] { button->click(); },
+                    [&, name](QWidget* picker) {
+                        shoot(picker, name);
+                        QTest::keyClick(picker, Qt::Key_Escape);
+                    });
     }
     // The purchase-date picker over its cell.
     ASSERT_TRUE(kavels->StringGrid->SetCurrentCell(kavels->StringGrid->ColCount() - 1, 3));
@@ -429,7 +438,8 @@ TEST_F(RegistersOnDemo, ALotsOwnerPickedThroughTheOwnersFormShowsItsName) {
     QTest::qWait(50);
     ASSERT_TRUE(picked);
     EXPECT_EQ(grid->Cells(KavelsGrid::cColEigenaarID, row), QStringLiteral("E005"));
-    EXPECT_EQ(grid->Cells(KavelsGrid::cColEigenaar, row), form->Eigenaars().Owner(QStringLiteral("E005"))->Titel());
+    EXPECT_EQ(grid->Cells(KavelsGrid::cColEigenaar, row),
+              form->Eigenaars().Owner(QStringLiteral("E005"))->Titel());
     EXPECT_TRUE(kavels->DataChanged());
 
     target = grid->EditorMode() ? static_cast<QWidget*>(grid->InplaceEditor()) : grid;

@@ -84,7 +84,8 @@ TEST(SingleInstance, ASecondCopyFromAnotherLoginStopsOnTheSharedData) {
     ASSERT_TRUE(second.waitForFinished(20000));
     const QString errors = QString::fromUtf8(second.readAllStandardError());
     EXPECT_EQ(second.exitCode(), 0) << errors.toStdString();
-    EXPECT_TRUE(errors.contains(QStringLiteral("Het programma draait al op deze gegevens"))) << errors.toStdString();
+    EXPECT_TRUE(errors.contains(QStringLiteral("Het programma draait al op deze gegevens")))
+        << errors.toStdString();
     EXPECT_FALSE(errors.contains(QStringLiteral("Template Folder"))) << errors.toStdString();
     EXPECT_EQ(first.state(), QProcess::Running);
     first.kill();

@@ -25,8 +25,9 @@ TRun RunOnInstallation(const QString& AProgram, const QString& ARoot) {
     QDir().mkpath(ARoot + QStringLiteral("/run"));
     QFile::setPermissions(ARoot + QStringLiteral("/run"),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    const TProcessResult result = RunProgram(AProgram, {QStringLiteral("--screenshot"), ARoot + QStringLiteral("/shot.png")},
-                                             {.TimeoutMs = 20000, .Environment = env});
+    const TProcessResult result =
+        RunProgram(AProgram, {QStringLiteral("--screenshot"), ARoot + QStringLiteral("/shot.png")},
+                   {.TimeoutMs = 20000, .Environment = env});
     return {result.ExitCode, QString::fromUtf8(result.Err)};
 }
 

@@ -112,8 +112,10 @@ protected:
         return killed;
     }
     // The fiscal-years rows on disk, as the independent reader sees them.
-    QStringList YearRows() { return TableRowsWithPeer(Association() + QStringLiteral("/DB_Boekjaren.xlsx"),
-                                                      QStringLiteral("tbl_Boekjaren")); }
+    QStringList YearRows() {
+        return TableRowsWithPeer(Association() + QStringLiteral("/DB_Boekjaren.xlsx"),
+                                 QStringLiteral("tbl_Boekjaren"));
+    }
     QStringList Boxes() const {
         QStringList out;
         for (const TMessageRequest& r : Messages.Requests()) {
@@ -142,8 +144,9 @@ TEST(YearStepChild, DISABLED_RunsTheCommandOfItsEnvironment) {
         return ADialog.result();
     };
     const int years = form.ActiveVME()->AantalBoekjaren();
-    QAction* item = form.MenuAction(command == QLatin1String("afsluiting") ? QStringLiteral("mnu_NieuwBoekjaarClick")
-                                                                           : QStringLiteral("mnu_BoekjaarAanpassenClick"));
+    QAction* item = form.MenuAction(command == QLatin1String("afsluiting")
+                                        ? QStringLiteral("mnu_NieuwBoekjaarClick")
+                                        : QStringLiteral("mnu_BoekjaarAanpassenClick"));
     ASSERT_NE(item, nullptr);
     ASSERT_TRUE(item->isEnabled());
     item->trigger();
@@ -157,11 +160,15 @@ TEST(YearStepChild, DISABLED_RunsTheCommandOfItsEnvironment) {
 }
 
 TEST_F(YearStepsCrash, AClosingKilledAtAnyStepIsUndoneOrKeptAtTheNextStart) {
-    const TStepCase cases[] = {{"afsluiting:bewaard", false},         {"afsluiting:gemarkeerd", false},
-                           {"afsluiting:map", false},             {"afsluiting:sjabloon", false},
-                           {"afsluiting:jaar-gemaakt", false},    {"afsluiting:nieuw-jaar-bewaard", false},
-                           {"afsluiting:vlag", false},            {"afsluiting:rij", true},
-                           {"", true}};
+    const TStepCase cases[] = {{"afsluiting:bewaard", false},
+                               {"afsluiting:gemarkeerd", false},
+                               {"afsluiting:map", false},
+                               {"afsluiting:sjabloon", false},
+                               {"afsluiting:jaar-gemaakt", false},
+                               {"afsluiting:nieuw-jaar-bewaard", false},
+                               {"afsluiting:vlag", false},
+                               {"afsluiting:rij", true},
+                               {"", true}};
     for (const TStepCase& c : cases) {
         SCOPED_TRACE(c.Step);
         QTemporaryDir root;
@@ -194,8 +201,9 @@ TEST_F(YearStepsCrash, AClosingKilledAtAnyStepIsUndoneOrKeptAtTheNextStart) {
             ASSERT_EQ(rows.size(), 2);
             EXPECT_TRUE(rows[0].split(u'|').value(3).contains(QStringLiteral("True"), Qt::CaseInsensitive))
                 << rows[0].toStdString();
-            for (const QString& base : {QStringLiteral("DB_MainData_"), QStringLiteral("DB_RekeningOverzicht_"),
-                                        QStringLiteral("DB_BetalingsOverzicht_")}) {
+            for (const QString& base :
+                 {QStringLiteral("DB_MainData_"), QStringLiteral("DB_RekeningOverzicht_"),
+                  QStringLiteral("DB_BetalingsOverzicht_")}) {
                 EXPECT_TRUE(after.contains(cNextYear + u'/' + base + QString(cNextYear).remove(u'-') +
                                            QStringLiteral(".xlsx")));
             }
@@ -204,8 +212,9 @@ TEST_F(YearStepsCrash, AClosingKilledAtAnyStepIsUndoneOrKeptAtTheNextStart) {
             EXPECT_EQ(YearRows().join('\n').toStdString(), rowsBefore.join('\n').toStdString());
             QMap<QString, QByteArray> expected = saved;
             for (auto it = expected.begin(); it != expected.end();) {
-                it = it.key().startsWith(cNextYear) || it.key() == QLatin1String(".boekjaarstap") ? expected.erase(it)
-                                                                                                  : std::next(it);
+                it = it.key().startsWith(cNextYear) || it.key() == QLatin1String(".boekjaarstap")
+                         ? expected.erase(it)
+                         : std::next(it);
             }
             EXPECT_EQ(Describe(after).toStdString(), Describe(expected).toStdString());
             // And the closing can be run again.
@@ -222,10 +231,10 @@ TEST_F(YearStepsCrash, AClosingKilledAtAnyStepIsUndoneOrKeptAtTheNextStart) {
 
 TEST_F(YearStepsCrash, APeriodChangeKilledAtAnyStepIsUndoneOrKeptAtTheNextStart) {
     const TStepCase cases[] = {{"aanpassing:gemarkeerd", false},
-                           {"aanpassing:map", false},
-                           {"aanpassing:bestanden", false},
-                           {"aanpassing:rij", true},
-                           {"", true}};
+                               {"aanpassing:map", false},
+                               {"aanpassing:bestanden", false},
+                               {"aanpassing:rij", true},
+                               {"", true}};
     for (const TStepCase& c : cases) {
         SCOPED_TRACE(c.Step);
         QTemporaryDir root;
@@ -242,7 +251,8 @@ TEST_F(YearStepsCrash, APeriodChangeKilledAtAnyStepIsUndoneOrKeptAtTheNextStart)
             EXPECT_TRUE(boxes[0].contains(QStringLiteral("werd onderbroken en is ongedaan gemaakt")))
                 << boxes[0].toStdString();
             EXPECT_EQ(form->ActiveBoekjaar()->FolderName(), cYear);
-            EXPECT_EQ(Describe(FolderState(Association(), cYear)).toStdString(), Describe(before).toStdString());
+            EXPECT_EQ(Describe(FolderState(Association(), cYear)).toStdString(),
+                      Describe(before).toStdString());
         } else {
             EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
             EXPECT_EQ(form->ActiveBoekjaar()->FolderName(), cChangedYear);
@@ -253,7 +263,8 @@ TEST_F(YearStepsCrash, APeriodChangeKilledAtAnyStepIsUndoneOrKeptAtTheNextStart)
                                     .replace(QString(cYear).remove(u'-'), QString(cChangedYear).remove(u'-')),
                                 QByteArray());
             }
-            EXPECT_EQ(Describe(FolderState(Association(), QString())).toStdString(), Describe(expected).toStdString());
+            EXPECT_EQ(Describe(FolderState(Association(), QString())).toStdString(),
+                      Describe(expected).toStdString());
         }
         Messages.Answer(mrNo);
         form->close();

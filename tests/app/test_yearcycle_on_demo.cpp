@@ -1,6 +1,6 @@
 #include "DemoInstallation.h"
-#include "Screenshots.h"
 #include "Form_AfsluitingBoekjaar.h"
+#include "Screenshots.h"
 #include "UnitMain.h"
 #include "Unit_Dagboeken.h"
 #include "Unit_Eigenaars.h"

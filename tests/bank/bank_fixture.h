@@ -61,4 +61,3 @@ protected:
     TLeverancier* Supplier = nullptr;
     TScriptedMessageService Messages;
 };
-

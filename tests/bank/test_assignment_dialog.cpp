@@ -1,14 +1,14 @@
-#include "bank_fixture.h"
 #include "Screenshots.h"
+#include "bank_fixture.h"
 
 #include "Form_UpdateBetalingsoverzicht.h"
 
 #include <QCheckBox>
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QLineEdit>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -131,15 +131,16 @@ TEST_F(AssignmentDialog, PickersOpenOnTheProposalAndFillTheChoice) {
     Dialog->edID->clear();
     Dialog->btnInfo->click(); // a blank ID shows nothing
 
-    EXPECT_EQ(Opened, (QStringList{"owner:E2", "owner:E1", "info owner:E1", "supplier:7", "info supplier:7"}));
+    EXPECT_EQ(Opened,
+              (QStringList{"owner:E2", "owner:E1", "info owner:E1", "supplier:7", "info supplier:7"}));
     EXPECT_EQ(Owner->BetalingsOverzicht().Count(), 0); // picking books nothing
 }
 
 // A supplier's line of the same reference and number but another amount is not that
 // payment: the run books it like the summary counts it, so nothing stays open unseen.
 TEST_F(AssignmentDialog, ASupplierLineOfAnotherAmountIsNoAssignmentForTheRunNorForTheCount) {
-    TVerrichting* v = AddTransaction(tZichtRekening, QStringLiteral("R1"), -50, tBankImport, EncodeDate(2025, 3, 1),
-                                     Supplier->RekeningNummer(1));
+    TVerrichting* v = AddTransaction(tZichtRekening, QStringLiteral("R1"), -50, tBankImport,
+                                     EncodeDate(2025, 3, 1), Supplier->RekeningNummer(1));
     TVerrichting other(v->DocNr());
     other.SetReferentie(v->Referentie());
     other.SetBedrag(Currency::FromCents(-4000));
@@ -153,7 +154,8 @@ TEST_F(AssignmentDialog, ASupplierLineOfAnotherAmountIsNoAssignmentForTheRunNorF
     }
     ASSERT_TRUE(Dialog->Run().Finished());
     EXPECT_FALSE(Dialog->Run().QuestionPending());
-    EXPECT_EQ(Dialog->lblInfo->text(), QStringLiteral("Successfully Finished\n\nAlle verrichtingen zijn toegewezen"));
+    EXPECT_EQ(Dialog->lblInfo->text(),
+              QStringLiteral("Successfully Finished\n\nAlle verrichtingen zijn toegewezen"));
     EXPECT_EQ(Supplier->BetalingsOverzicht()->Count(), 2);
     EXPECT_EQ(Context.CountOnbekendeVerrichtingen(), 0);
     Dialog->btnOk->click();

@@ -1,16 +1,18 @@
 #include "Unit_Errors.h"
 #include "Unit_Helpers.h"
-#include "Unit_StrCompare.h"
 #include "Unit_MVBankDLL_Interface.h"
 #include "Unit_MessageService.h"
 #include "Unit_ProgramContext.h"
+#include "Unit_StrCompare.h"
 #include "Unit_VME.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
-QString BinDir() { return qEnvironmentVariable("MERVALO_BIN_DIR"); }
+QString BinDir() {
+    return qEnvironmentVariable("MERVALO_BIN_DIR");
+}
 
 struct FakeDialog : IBankImportDialog {
     QStringList log;
@@ -40,8 +42,8 @@ struct FakeAccount : IVerrichtingTarget {
 };
 
 void Found(const char16_t* ref, int64_t cents, double boekDatum = 45000) {
-    TMVBankDLL::ValidVerrichtingFoundCallBack(44999, ref, u"omschrijving", cents, u"EUR", boekDatum, u"BE68539007547034",
-                                              u"Jan", u"huur", 0x100000007LL);
+    TMVBankDLL::ValidVerrichtingFoundCallBack(44999, ref, u"omschrijving", cents, u"EUR", boekDatum,
+                                              u"BE68539007547034", u"Jan", u"huur", 0x100000007LL);
 }
 } // namespace
 
@@ -106,8 +108,8 @@ TEST(BankDLLBinding, CallbacksFeedTheImportDialogAndAccount) {
     EXPECT_EQ(dialog.repaints, 5);
 
     Found(u"R1", -1250);
-    Found(u"R1", -1250);          // the same line again: counted as existing
-    Found(u"R1", -1300);          // same reference, other amount: added
+    Found(u"R1", -1250); // the same line again: counted as existing
+    Found(u"R1", -1300); // same reference, other amount: added
     ASSERT_EQ(account.items.size(), 2u);
     EXPECT_EQ(account.items[0]->Bedrag(), Currency::FromUnits(-125000));
     EXPECT_EQ(account.items[0]->DocNr(), 41);

@@ -48,7 +48,8 @@ TEST_F(BetalingsOverzicht, PartiesAndTheirLines) {
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].ID.toStdString(), "SCHILD");
     EXPECT_EQ(rows[0].Saldo, Currency::FromInt(-30));
-    const auto lines = OverzichtLines(Context, TOverzichtKind::Leveranciers, QStringLiteral("SCHILD"), opening);
+    const auto lines =
+        OverzichtLines(Context, TOverzichtKind::Leveranciers, QStringLiteral("SCHILD"), opening);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0]->Referentie().toStdString(), "R1"); // sorted by date
 

@@ -18,12 +18,12 @@ TEST(LineRowStyle, MarkedOpeningAndBlindRows) {
         TTypeVerrichting Type;
         S Style;
     } cases[] = {
-        {true, 1, false, false, tBankImport, S::Info},            // the opening line
-        {true, 1, false, true, tBankImport, S::GradientYellow},   // ... when it is the current row
-        {true, 1, true, false, tBankImport, S::GradientYellow},   // ... marked
-        {false, 1, false, false, tBankImport, S::Grid},           // a supplier has no opening line
+        {true, 1, false, false, tBankImport, S::Info},          // the opening line
+        {true, 1, false, true, tBankImport, S::GradientYellow}, // ... when it is the current row
+        {true, 1, true, false, tBankImport, S::GradientYellow}, // ... marked
+        {false, 1, false, false, tBankImport, S::Grid},         // a supplier has no opening line
         {false, 1, true, false, tBankImport, S::Gradient},
-        {true, 2, true, true, tManueel_Blind, S::Gradient},       // the mark wins over the type
+        {true, 2, true, true, tManueel_Blind, S::Gradient}, // the mark wins over the type
         {true, 2, false, false, tManueel_Blind, S::Blind},
         {false, 3, false, true, tManueel_Blind, S::Blind},
         {true, 2, false, true, tBankImport, S::Grid},
@@ -43,8 +43,9 @@ protected:
         BankFixture::SetUp();
         int day = 1;
         for (int euro : {10, 20, 31}) {
-            TVerrichting* v = AddTransaction(tZichtRekening, QStringLiteral("R%1").arg(euro), euro, tBankImport,
-                                             EncodeDate(2025, 3, day++), QStringLiteral("BE12345678901234"));
+            TVerrichting* v =
+                AddTransaction(tZichtRekening, QStringLiteral("R%1").arg(euro), euro, tBankImport,
+                               EncodeDate(2025, 3, day++), QStringLiteral("BE12345678901234"));
             Owner->AddVerrichtingToBetalingsOverzicht(QStringLiteral("ZICHT"), *v, QString(), false);
         }
         TVerrichting* w = AddTransaction(tZichtRekening, QStringLiteral("R9"), -75, tBankImport,

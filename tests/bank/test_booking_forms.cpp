@@ -17,8 +17,9 @@ class BookingForms : public BankFixture {
 protected:
     void SetUp() override {
         BankFixture::SetUp();
-        Context.MARList().AddObject(QStringLiteral("610000"),
-                                    std::make_unique<TMAR>(QStringLiteral("610000"), QStringLiteral("Onderhoud")));
+        Context.MARList().AddObject(
+            QStringLiteral("610000"),
+            std::make_unique<TMAR>(QStringLiteral("610000"), QStringLiteral("Onderhoud")));
     }
 };
 } // namespace

@@ -1,5 +1,5 @@
-#include "bank_fixture.h"
 #include "Money.h"
+#include "bank_fixture.h"
 
 #include "Unit_Bookings.h"
 #include "Unit_Errors.h"
@@ -12,8 +12,9 @@ protected:
     void SetUp() override {
         BankFixture::SetUp();
         for (const char* account : {"550000", "764000", "610000"}) {
-            Context.MARList().AddObject(QString::fromLatin1(account),
-                                        std::make_unique<TMAR>(QString::fromLatin1(account), QStringLiteral("x")));
+            Context.MARList().AddObject(
+                QString::fromLatin1(account),
+                std::make_unique<TMAR>(QString::fromLatin1(account), QStringLiteral("x")));
         }
     }
 
@@ -50,20 +51,26 @@ TEST_F(Bookings, DVChecksComeInOrderAndTheYearBoundsHold) {
     } cases[] = {
         {"ok", [](TDVValues&) {}, TBookingField::None, ""},
         {"first day", [](TDVValues& v) { v.Datum = EncodeDate(2025, 1, 1); }, TBookingField::None, ""},
-        {"last day late", [](TDVValues& v) { v.Datum = EncodeDate(2025, 12, 31) + 0.99; }, TBookingField::None, ""},
+        {"last day late", [](TDVValues& v) { v.Datum = EncodeDate(2025, 12, 31) + 0.99; },
+         TBookingField::None, ""},
         {"day before", [](TDVValues& v) { v.Datum = EncodeDate(2024, 12, 31); }, TBookingField::Datum,
          "Datum ligt niet in het huidige boekjaar!"},
         {"day after", [](TDVValues& v) { v.Datum = EncodeDate(2026, 1, 1); }, TBookingField::Datum,
          "Datum ligt niet in het huidige boekjaar!"},
         {"no owner", [](TDVValues& v) { v.ID.clear(); }, TBookingField::Tegenpartij,
          "Eigenaar dient ingevuld te zijn!"},
-        {"owner ID as supplier", [](TDVValues& v) { v.Tegenpartij = tpLeverancier; }, TBookingField::Tegenpartij,
-         "Leverancier dient ingevuld te zijn!"},
+        {"owner ID as supplier", [](TDVValues& v) { v.Tegenpartij = tpLeverancier; },
+         TBookingField::Tegenpartij, "Leverancier dient ingevuld te zijn!"},
         {"no kind", [](TDVValues& v) { v.Tegenpartij = tpOnbekend; }, TBookingField::Tegenpartij,
          "tegenpartij dient ingevuld te zijn!"},
-        {"zero", [](TDVValues& v) { v.Bedrag = Currency(); }, TBookingField::Bedrag, "Bedrag dient ingevuld te zijn!"},
-        {"date before amount", [](TDVValues& v) { v.Bedrag = Currency(); v.Datum = 0; }, TBookingField::Datum,
-         "Datum ligt niet in het huidige boekjaar!"},
+        {"zero", [](TDVValues& v) { v.Bedrag = Currency(); }, TBookingField::Bedrag,
+         "Bedrag dient ingevuld te zijn!"},
+        {"date before amount",
+         [](TDVValues& v) {
+             v.Bedrag = Currency();
+             v.Datum = 0;
+         },
+         TBookingField::Datum, "Datum ligt niet in het huidige boekjaar!"},
     };
     for (const auto& c : cases) {
         TDVValues v = DV();
@@ -155,7 +162,8 @@ TEST_F(Bookings, TransferChecks) {
     TInterneOverboekingValues v;
     v.BoekDatum = EncodeDate(2025, 12, 31);
     v.Bedrag = Euros(50);
-    EXPECT_EQ(CheckInterneOverboeking(Context, v).Message.toStdString(), "Leverancier dient ingevuld te zijn!");
+    EXPECT_EQ(CheckInterneOverboeking(Context, v).Message.toStdString(),
+              "Leverancier dient ingevuld te zijn!");
     v.Van = {tpEigenaar, QStringLiteral("E1")};
     EXPECT_EQ(CheckInterneOverboeking(Context, v).Message.toStdString(),
               "Grootboekrekening dient ingevuld te zijn!");
@@ -191,7 +199,8 @@ TEST_F(Bookings, TransferFromAnOwnerToALedgerAccount) {
     EXPECT_EQ(src->TypeVerrichting(), TInterneOverboeking);
     EXPECT_EQ(src->Datum(), EncodeDate(2025, 4, 1));
     ASSERT_EQ(Context.GrootBoekList().Count(), 1);
-    const TBetalingsInfo* dst = Context.GrootBoekList().BetalingsInfo(0)->BetalingsOverzicht().BetalingsInfo(0);
+    const TBetalingsInfo* dst =
+        Context.GrootBoekList().BetalingsInfo(0)->BetalingsOverzicht().BetalingsInfo(0);
     EXPECT_EQ(dst->Bedrag(), Euros(50));
     EXPECT_EQ(dst->MAR().toStdString(), "550000");
     EXPECT_TRUE(dst->RekeningNr().isEmpty());

@@ -11,8 +11,8 @@ TEST_F(Financieel, TheSixCasesOfAccountAndKind) {
     const struct {
         TTypeRekening R;
         TFinancieelKind K;
-        int SpaarCents; // booked in the savings account, 0 = none
-        int ZichtCents; // booked in the current account (or its mirror), 0 = none
+        int SpaarCents;   // booked in the savings account, 0 = none
+        int ZichtCents;   // booked in the current account (or its mirror), 0 = none
         const char* Naam; // on the transaction in its list
         bool OnParty;
     } cases[] = {
@@ -83,7 +83,8 @@ TEST_F(Financieel, RefusalsAndTheSameAccount) {
     EXPECT_EQ(CheckFinancieel(Context, in), QStringLiteral("Datum ligt niet in het huidige boekjaar!"));
     in.BoekDatum = EncodeDate(2025, 1, 1);
     in.Rekening = tSpaarRekening;
-    EXPECT_EQ(CheckFinancieel(Context, in), QStringLiteral("Opname Spaarrekening dient steeds via Zichtrekening te verlopen!"));
+    EXPECT_EQ(CheckFinancieel(Context, in),
+              QStringLiteral("Opname Spaarrekening dient steeds via Zichtrekening te verlopen!"));
     in.Kind = fkZicht;
     EXPECT_TRUE(CheckFinancieel(Context, in).isEmpty());
     EXPECT_FALSE(SameAccount(in));

@@ -1,5 +1,5 @@
-#include "bank_fixture.h"
 #include "Screenshots.h"
+#include "bank_fixture.h"
 
 #include "Form_ImportRekening2.h"
 #include "Unit_Excel.h"
@@ -10,9 +10,9 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QPlainTextEdit>
 #include <QTimer>
 #include <map>
 
@@ -321,7 +321,8 @@ TEST_F(ImportRekening, TheDialogsLogFillsAndRepaintsWhileTheStatementIsRead) {
     QTimer look;
     QObject::connect(&look, &QTimer::timeout, [&] {
         if (dialog.Finished()) return;
-        logLines.push_back(dialog.RichEdit->document()->blockCount() - (dialog.RichEdit->toPlainText().isEmpty()));
+        logLines.push_back(dialog.RichEdit->document()->blockCount() -
+                           (dialog.RichEdit->toPlainText().isEmpty()));
         paintsWhileRunning = painted.Paints;
         if (logLines.size() == 2) SaveShot(&dialog, QStringLiteral("import-dialog-during"));
     });
@@ -337,7 +338,8 @@ TEST_F(ImportRekening, TheDialogsLogFillsAndRepaintsWhileTheStatementIsRead) {
     EXPECT_GT(paintsWhileRunning, 1) << "the log was not painted while the lines were read";
 
     const QStringList shown = dialog.RichEdit->toPlainText().split(QLatin1Char('\n'));
-    const QStringList file = dialog.Run().LogText(QDateTime::currentDateTime()).split(QLatin1Char('\n')).mid(4);
+    const QStringList file =
+        dialog.Run().LogText(QDateTime::currentDateTime()).split(QLatin1Char('\n')).mid(4);
     EXPECT_EQ(shown.value(0), QStringLiteral("Samenvatting: "));
     EXPECT_EQ(shown.value(5), QStringLiteral("    Aantal geïmporteerd: 20000"));
     EXPECT_EQ(shown.value(7), QStringLiteral("\u2022 Importeren bestand : ") + path);

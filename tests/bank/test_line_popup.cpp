@@ -13,14 +13,14 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QDir>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QKeyEvent>
-#include <QMenu>
 #include <QLabel>
 #include <QLineEdit>
-#include <QToolButton>
+#include <QMenu>
 #include <QPushButton>
+#include <QToolButton>
 
 namespace {
 // The association's own supplier record is "SCHILD" here, so that its lines can be split.
@@ -150,9 +150,10 @@ TEST_F(LinePopup, ASplitOf100Books60And40OnOneNumberAndGoesWholeWithAnyLine) {
         EXPECT_EQ(counter->MAR(), QStringLiteral("550000"));
         EXPECT_TRUE(sixty->MAR().isEmpty());
         EXPECT_EQ(sixty->Mededeling(), QStringLiteral("origineel"));
-        const std::pair<TLineParty, TBetalingsInfo*> pick[] = {{{tpEigenaar, QStringLiteral("E1")}, sixty},
-                                                              {{tpEigenaar, QStringLiteral("E2")}, forty},
-                                                              {{tpLeverancier, QStringLiteral("7")}, counter}};
+        const std::pair<TLineParty, TBetalingsInfo*> pick[] = {
+            {{tpEigenaar, QStringLiteral("E1")}, sixty},
+            {{tpEigenaar, QStringLiteral("E2")}, forty},
+            {{tpLeverancier, QStringLiteral("7")}, counter}};
         ASSERT_TRUE(DeletePaymentLine(Context, pick[which].first, pick[which].second));
         EXPECT_EQ(Owner->BetalingsOverzicht().Count() + Owner2->BetalingsOverzicht().Count(), 0) << which;
         ASSERT_EQ(Supplier->BetalingsOverzicht()->Count(), 1) << which;
@@ -161,7 +162,8 @@ TEST_F(LinePopup, ASplitOf100Books60And40OnOneNumberAndGoesWholeWithAnyLine) {
 }
 
 TEST_F(LinePopup, ASplitOfABankLineIsASaleUnderItsReferenceAndMustCarryTheWholeAmount) {
-    TBetalingsInfo* bank = Line(*Supplier->BetalingsOverzicht(), 5000, "ZICHT", tBankImport, 8, QStringLiteral("REF-9"));
+    TBetalingsInfo* bank =
+        Line(*Supplier->BetalingsOverzicht(), 5000, "ZICHT", tBankImport, 8, QStringLiteral("REF-9"));
     const std::vector<TOwnerShare> short_ = {{QStringLiteral("E1"), Currency::FromCents(4999)}};
     EXPECT_FALSE(SplitPaymentLine(Context, QStringLiteral("7"), *bank, short_, QString()));
     const std::vector<TOwnerShare> unknown = {{QStringLiteral("E9"), Currency::FromCents(5000)}};
@@ -170,7 +172,8 @@ TEST_F(LinePopup, ASplitOfABankLineIsASaleUnderItsReferenceAndMustCarryTheWholeA
     EXPECT_TRUE(Context.Saved.IsEmpty());
 
     const std::vector<TOwnerShare> whole = {{QStringLiteral("E1"), Currency::FromCents(5000)}};
-    ASSERT_TRUE(SplitPaymentLine(Context, QStringLiteral("7"), *bank, whole, QStringLiteral(" doorgestort ")));
+    ASSERT_TRUE(
+        SplitPaymentLine(Context, QStringLiteral("7"), *bank, whole, QStringLiteral(" doorgestort ")));
     const TBetalingsInfo* part = Owner->BetalingsInfo(0);
     ASSERT_NE(part, nullptr);
     EXPECT_EQ(part->Dagboek()->Dagboek(), QStringLiteral("FV"));
@@ -183,14 +186,16 @@ TEST_F(LinePopup, ASplitOfABankLineIsASaleUnderItsReferenceAndMustCarryTheWholeA
     // what the counter line gives off.
     Owner->BetalingsOverzicht().Clear();
     Owner2->BetalingsOverzicht().Clear();
-    TBetalingsInfo* bank2 = Line(*Supplier->BetalingsOverzicht(), 5000, "ZICHT", tBankImport, 9, QStringLiteral("REF-10"));
+    TBetalingsInfo* bank2 =
+        Line(*Supplier->BetalingsOverzicht(), 5000, "ZICHT", tBankImport, 9, QStringLiteral("REF-10"));
     const Currency third = Currency::FromUnits(166666);
     const std::vector<TOwnerShare> thirds = {
         {QStringLiteral("E1"), third}, {QStringLiteral("E2"), third}, {QStringLiteral("E1"), third}};
     ASSERT_TRUE(SplitPaymentLine(Context, QStringLiteral("7"), *bank2, thirds, QString()));
     Currency owners;
     for (TEigenaar* o : {Owner, Owner2}) {
-        for (int i = 0; i < o->BetalingsOverzicht().Count(); ++i) owners += o->BetalingsInfo(i)->Bedrag();
+        for (int i = 0; i < o->BetalingsOverzicht().Count(); ++i)
+            owners += o->BetalingsInfo(i)->Bedrag();
     }
     EXPECT_EQ(owners, Currency::FromCents(5000));
     const TBetalingsOverzicht& lines = *Supplier->BetalingsOverzicht();
@@ -206,7 +211,8 @@ TEST_F(LinePopup, FactuurOpenenOpensOnlyAnExistingFileOfTheMatchingInvoice) {
     invoice->SetLeverancierID(QStringLiteral("7"));
     invoice->SetDagboek(Context.Dagboeken().FindDagBoek(QStringLiteral("FA")));
     TFactuur* f = Context.Facturen().AddFactuur(QStringLiteral("F1"), std::move(invoice));
-    TBetalingsInfo* line = Line(*Supplier->BetalingsOverzicht(), -30000, "FA", tInvoice, f->DocNr(), QStringLiteral("F1"));
+    TBetalingsInfo* line =
+        Line(*Supplier->BetalingsOverzicht(), -30000, "FA", tInvoice, f->DocNr(), QStringLiteral("F1"));
     struct Case {
         QString Link;
         int DocNr;
@@ -216,7 +222,8 @@ TEST_F(LinePopup, FactuurOpenenOpensOnlyAnExistingFileOfTheMatchingInvoice) {
         {pdf, f->DocNr(), QStringLiteral("F1"), pdf},
         {pdf, f->DocNr(), QStringLiteral("F2"), QStringLiteral("Factuur F2 niet gevonden!")},
         {pdf, f->DocNr() + 1, QStringLiteral("F1"), QStringLiteral("Error: Factuur DocNr discrepancy!")},
-        {dir.filePath(QStringLiteral("weg.pdf")), f->DocNr(), QStringLiteral("F1"), QStringLiteral("Factuur niet gevonden.")},
+        {dir.filePath(QStringLiteral("weg.pdf")), f->DocNr(), QStringLiteral("F1"),
+         QStringLiteral("Factuur niet gevonden.")},
         {dir.path(), f->DocNr(), QStringLiteral("F1"), QStringLiteral("Factuur niet gevonden.")},
         {QString(), f->DocNr(), QStringLiteral("F1"), QStringLiteral("Factuur niet gevonden.")},
     };
@@ -347,7 +354,8 @@ TEST_F(LinePopup, TheMoveDialogLocksANonBankLineToSuppliersAndChecksTheTarget) {
         dialog.SetVanCategorie(QStringLiteral("Eigenaar"));
         dialog.show();
         ASSERT_EQ(Messages.Requests().size(), 1);
-        EXPECT_EQ(Messages.Requests()[0].Text, QStringLiteral("Facturen kunnen enkel door leveranciers worden gemaakt"));
+        EXPECT_EQ(Messages.Requests()[0].Text,
+                  QStringLiteral("Facturen kunnen enkel door leveranciers worden gemaakt"));
     }
     // Each kind remembers its pick; the ledger checks the chart of accounts.
     TFormBetalingsTransfer dialog(nullptr);
@@ -367,7 +375,8 @@ TEST_F(LinePopup, TheMoveDialogLocksANonBankLineToSuppliersAndChecksTheTarget) {
     dialog.SetNaarCategorie(QStringLiteral("Eigenaar"));
     EXPECT_EQ(dialog.ed_IDNaar->text(), QStringLiteral("E2"));
     EXPECT_EQ(dialog.ed_NameNaar->text(), QStringLiteral("Mevr. Janssens"));
-    EXPECT_EQ(CheckTransferTarget(Context, tkEigenaar, QStringLiteral("E9")), QStringLiteral("ID/Eigenaar is ongeldig."));
+    EXPECT_EQ(CheckTransferTarget(Context, tkEigenaar, QStringLiteral("E9")),
+              QStringLiteral("ID/Eigenaar is ongeldig."));
 }
 
 TEST_F(LinePopup, AanpassenWritesTheDialogBackAndKeepsTheLineMarked) {
@@ -414,7 +423,8 @@ TEST_F(LinePopup, VerdelenRunsTheSplitHookOnTheOwnSupplier) {
     form->LinePopup->mnuVerdelen->trigger();
     EXPECT_EQ(asked, (std::vector<Currency>{Currency::FromCents(10000), Currency::FromCents(10000)}));
     EXPECT_EQ(Supplier->BetalingsOverzicht()->Count(), 2);
-    EXPECT_EQ(Owner->BetalingsOverzicht().Balans() + Owner2->BetalingsOverzicht().Balans(), Currency::FromCents(10000));
+    EXPECT_EQ(Owner->BetalingsOverzicht().Balans() + Owner2->BetalingsOverzicht().Balans(),
+              Currency::FromCents(10000));
     EXPECT_NE(form->LineAt(2), nullptr) << "the counter line is shown";
 }
 
@@ -426,7 +436,7 @@ TEST_F(LinePopup, TheFinancialEntryKindBoxTakesOnlyItsFourLetters) {
         const char* Text;
         int Expected;
     } keys[] = {{Qt::Key_L, "l", fkLeverancier}, {Qt::Key_X, "x", fkLeverancier}, {Qt::Key_S, "S", fkSpaar},
-                {Qt::Key_Delete, "", fkSpaar},   {Qt::Key_Down, "", fkSpaar},    {Qt::Key_Z, "z", fkZicht},
+                {Qt::Key_Delete, "", fkSpaar},   {Qt::Key_Down, "", fkSpaar},     {Qt::Key_Z, "z", fkZicht},
                 {Qt::Key_E, "E", fkEigenaar}};
     for (const Key& k : keys) {
         QKeyEvent press(QEvent::KeyPress, k.Code, Qt::NoModifier, QString::fromLatin1(k.Text));

@@ -79,7 +79,8 @@ TEST_F(PaymentLineActions, ATransferGoesWithItsCounterLineAndAnEmptyLedgerAccoun
     ASSERT_EQ(Context.GrootBoekList().Count(), 1);
 
     // From the ledger side: its last line takes the account along, and the owner's half goes.
-    const TBetalingsInfo* ledgerLine = Context.GrootBoekList().BetalingsInfo(0)->BetalingsOverzicht().BetalingsInfo(0);
+    const TBetalingsInfo* ledgerLine =
+        Context.GrootBoekList().BetalingsInfo(0)->BetalingsOverzicht().BetalingsInfo(0);
     ASSERT_TRUE(DeletePaymentLine(Context, {tpGrootBoekRekening, QStringLiteral("550000")}, ledgerLine));
     EXPECT_EQ(Context.GrootBoekList().Count(), 0);
     ASSERT_EQ(Owner->BetalingsOverzicht().Count(), 1);
@@ -99,7 +100,8 @@ TEST_F(PaymentLineActions, ALineOfAnotherPartyIsAMismatchAndStays) {
     EXPECT_FALSE(DeletePaymentLine(Context, other, line));
     EXPECT_EQ(Owner->BetalingsOverzicht().Count(), 1);
     EXPECT_EQ(DeleteMismatchText(Context, other, *line),
-              QStringLiteral("Mismatch: Transactie werd toegewezen aan Dhr. Peeters Jan\r maar Mevr. Janssens is geselecteerd!"));
+              QStringLiteral("Mismatch: Transactie werd toegewezen aan Dhr. Peeters Jan\r maar Mevr. "
+                             "Janssens is geselecteerd!"));
     EXPECT_EQ(DeleteQuestion(Context, {tpEigenaar, QStringLiteral("E1")}, *line),
               QStringLiteral("Dhr. Peeters Jan - Dagboek DV, Bedrag 12,34 verwijderen?"));
     EXPECT_TRUE(DeletePaymentLine(Context, {tpEigenaar, QStringLiteral("E1")}, line));
@@ -141,10 +143,12 @@ TEST_F(PaymentLineActions, MovingALine) {
     inv->SetDagboek(Context.Dagboeken().FindDagBoek(QStringLiteral("FA")));
     const TMoveResult toOwner = MovePaymentLine(Context, schild, inv, e1);
     EXPECT_EQ(toOwner.Kind, TMoveResult::Refused);
-    EXPECT_EQ(toOwner.Message, QStringLiteral("Error 781: facturen kunnen enkel tussen leveranciers worden getransfereerd"));
+    EXPECT_EQ(toOwner.Message,
+              QStringLiteral("Error 781: facturen kunnen enkel tussen leveranciers worden getransfereerd"));
     ASSERT_EQ(MovePaymentLine(Context, schild, inv, dak).Kind, TMoveResult::Moved);
     EXPECT_EQ(inv->Naam(), QStringLiteral("Dakwerken NV"));
-    EXPECT_EQ(Context.Facturen().Factuur(Context.Facturen().FindIndex(QStringLiteral("F1")))->LeverancierID(), QStringLiteral("8"));
+    EXPECT_EQ(Context.Facturen().Factuur(Context.Facturen().FindIndex(QStringLiteral("F1")))->LeverancierID(),
+              QStringLiteral("8"));
     EXPECT_TRUE(Context.Saved.Contains(soFacturen));
     EXPECT_EQ(Supplier->BetalingsOverzicht()->Count(), 0);
 
@@ -161,7 +165,8 @@ TEST(SharesInCents, EveryPartInCentsAndTheirSumTheTotal) {
         std::vector<int64_t> Shares, Parts; // in 1/10000
     } cases[] = {
         // 1.500,00 by a key of six owners: each rounds to its cent, nothing left.
-        {15000000, {3732057, 2134021, 2134021, 2866666, 2133235, 2000000},
+        {15000000,
+         {3732057, 2134021, 2134021, 2866666, 2133235, 2000000},
          {3732100, 2134000, 2134000, 2866700, 2133200, 2000000}},
         // Three shares rounding up: the cent too many comes off the largest.
         {15000000, {3732057, 3732057, 3732057, 3803829}, {3732100, 3732100, 3732100, 3803700}},
@@ -172,9 +177,11 @@ TEST(SharesInCents, EveryPartInCentsAndTheirSumTheTotal) {
     };
     for (const auto& c : cases) {
         std::vector<Currency> shares;
-        for (int64_t s : c.Shares) shares.push_back(Currency::FromUnits(s));
+        for (int64_t s : c.Shares)
+            shares.push_back(Currency::FromUnits(s));
         std::vector<int64_t> parts;
-        for (Currency p : SharesInCents(Currency::FromUnits(c.Total), shares)) parts.push_back(p.Units());
+        for (Currency p : SharesInCents(Currency::FromUnits(c.Total), shares))
+            parts.push_back(p.Units());
         EXPECT_EQ(parts, c.Parts) << c.Total;
     }
     std::mt19937 random(7);

@@ -1,5 +1,5 @@
-#include "bank_fixture.h"
 #include "Screenshots.h"
+#include "bank_fixture.h"
 
 #include "Form_BankVerrichting.h"
 #include "Form_RekeningOverzicht.h"

@@ -111,8 +111,9 @@ TEST(DecideAssignment, ByOwnersSuppliersAmountAndFilterWords) {
         {{"E1", "E2"}, {"app", "garage"}, {}, 100, "kelder", A::Ask, 3, ""},
     };
     for (const auto& c : cases) {
-        const TAssignDecision d = DecideAssignment(c.Owners, c.Filters, c.Suppliers, Currency::FromCents(c.Cents),
-                                                   QString::fromLatin1(c.Mededeling));
+        const TAssignDecision d =
+            DecideAssignment(c.Owners, c.Filters, c.Suppliers, Currency::FromCents(c.Cents),
+                             QString::fromLatin1(c.Mededeling));
         const QString where = c.Owners.join(',') + "|" + c.Filters.join(',') + "|" + c.Suppliers.join(',') +
                               QStringLiteral("|%1|").arg(c.Cents) + c.Mededeling;
         EXPECT_EQ(d.Action, c.Action) << where.toStdString();
@@ -186,7 +187,8 @@ TEST_F(UpdateBetalingsoverzicht, LaterTransactionsSeeWhatTheEarlierOnesChanged) 
     TVerrichting* known = Add("R1", 40, fresh);
     Owner->AddVerrichtingToBetalingsOverzicht(QStringLiteral("ZICHT"), *known, QString(), false);
     Add("R2", 60, fresh); // E1 owns the number once R1 made it his main account
-    for (int i = 0; i < 3000; ++i) Add("S", 1, cSupplierAcc);
+    for (int i = 0; i < 3000; ++i)
+        Add("S", 1, cSupplierAcc);
     TVerrichting* twin = Add("S", 1, cSupplierAcc); // the number and reference of the one before
     twin->SetDocNr(twin->DocNr() - 1);
     Add("Q", 20, QStringLiteral("BE00111122223333")); // question 9
@@ -196,7 +198,7 @@ TEST_F(UpdateBetalingsoverzicht, LaterTransactionsSeeWhatTheEarlierOnesChanged) 
 
     EXPECT_EQ(View.Tags, (std::vector<int>{9}));
     EXPECT_TRUE(Owner->OwnsRekNr(fresh));
-    EXPECT_EQ(LinesOf(Owner), 3); // R1 as it was, R2 and R3 booked
+    EXPECT_EQ(LinesOf(Owner), 3);       // R1 as it was, R2 and R3 booked
     EXPECT_EQ(LinesOf(Supplier), 3000); // the twin found the line of its number and reference
     EXPECT_EQ(Run.AssignedCount(), 3002);
     EXPECT_EQ(Context.CountOnbekendeVerrichtingen(), 1);
@@ -242,9 +244,9 @@ TEST_F(UpdateBetalingsoverzicht, AbortDuringAQuestionEndsTheWalk) {
 }
 
 TEST_F(UpdateBetalingsoverzicht, AbortWithoutAQuestionStopsAtTheNextOne) {
-    Add("R1", 100, cOwnerAcc);          // still booked
-    Add("R2", 20, QString());           // its wait returns at once
-    Add("R3", -10, cSupplierAcc);       // never reached
+    Add("R1", 100, cOwnerAcc);    // still booked
+    Add("R2", 20, QString());     // its wait returns at once
+    Add("R3", -10, cSupplierAcc); // never reached
     Run.Abort();
     RunToEnd();
     EXPECT_EQ(View.Tags, (std::vector<int>{9}));
@@ -261,7 +263,8 @@ TEST_F(UpdateBetalingsoverzicht, TwoSuppliersWarnThenAsk) {
     View.Answers = {{1, false, "VERF", ""}};
     RunToEnd();
     EXPECT_EQ(View.Warnings,
-              QStringList{QStringLiteral("Info: Rekeningnr BE98765432109876 behoort toe aan meerdere leveranciers!?")});
+              QStringList{QStringLiteral(
+                  "Info: Rekeningnr BE98765432109876 behoort toe aan meerdere leveranciers!?")});
     EXPECT_EQ(View.Tags, (std::vector<int>{8}));
     EXPECT_EQ(LinesOf(Supplier), 0);
 }

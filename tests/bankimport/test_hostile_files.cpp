@@ -438,7 +438,9 @@ TChildRun RunChild(const TCase& ACase, const QString& AFile, const char* AWay) {
         if (wait4(Pid, &Status, 0, &Usage) == Pid) {
             Run.Status = Status;
             // The CPU time the child itself used, whatever else the machine is doing.
-            const auto Seconds = [](const timeval& ATime) { return double(ATime.tv_sec) + ATime.tv_usec / 1e6; };
+            const auto Seconds = [](const timeval& ATime) {
+                return double(ATime.tv_sec) + ATime.tv_usec / 1e6;
+            };
             Run.CpuSeconds = Seconds(Usage.ru_utime) + Seconds(Usage.ru_stime);
         }
     }

@@ -43,7 +43,8 @@ TEST_F(RealEngineImport, FortisCsvInWindows1252) {
         "BE00 1111 2222 3333;VME;;2026-0003;6/01/2026;;10;EUR;;\r\n"
         "BE68 5390 0754 7034;VME;;2026-0004;31/12/2025;;10;EUR;;\r\n"
         "BE68 5390 0754 7034;VME;;2026-0007;7/01/2026;;twaalf;EUR;;\r\n"
-        "BE68 5390 0754 7034;VME;;0042;8/01/2026;;1.234,565;EUR;\"Storting; contant\";Bijdrage \x96 priv\xe9\r\n";
+        "BE68 5390 0754 7034;VME;;0042;8/01/2026;;1.234,565;EUR;\"Storting; contant\";Bijdrage \x96 "
+        "priv\xe9\r\n";
     const QString path = FDir.filePath("fortis.csv");
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -55,11 +56,13 @@ TEST_F(RealEngineImport, FortisCsvInWindows1252) {
     EXPECT_EQ(result.NumLines, 6);
     EXPECT_EQ(result.NumInvalid, 3); // the empty line is neither valid nor invalid
     EXPECT_EQ(result.NumValid, 2);
-    EXPECT_EQ(TImportRecorder::Log(),
-              QStringList({"Lijn 3: lege lijn in bestand ",
-                           "ERROR op lijn 4: Rekening BE00111122223333 niet geldig - Rekening behoort niet aan VME.",
-                           "Referentie 2026-0004 niet geïmporteerd - datum (31/12/2025) valt niet in huidig boekjaar.",
-                           "ERROR op lijn 6: Referentie 2026-0007 niet geldig - Bedrag (twaalf) is geen bedrag"}));
+    EXPECT_EQ(
+        TImportRecorder::Log(),
+        QStringList(
+            {"Lijn 3: lege lijn in bestand ",
+             "ERROR op lijn 4: Rekening BE00111122223333 niet geldig - Rekening behoort niet aan VME.",
+             "Referentie 2026-0004 niet geïmporteerd - datum (31/12/2025) valt niet in huidig boekjaar.",
+             "ERROR op lijn 6: Referentie 2026-0007 niet geldig - Bedrag (twaalf) is geen bedrag"}));
     ASSERT_EQ(TImportRecorder::Found.size(), 2u);
     EXPECT_EQ(TImportRecorder::Found[0].Bedrag, -1250);
     EXPECT_EQ(TImportRecorder::Found[0].BoekDatum, EncodeDate(2026, 1, 5));
@@ -77,8 +80,9 @@ TEST_F(RealEngineImport, ArgentaXlsxWrittenByTheEngine) {
     Workbook wb = FExcel.Workbooks().Add();
     Worksheet sheet = wb.Worksheets(1);
     VariantArray cells(3, 11);
-    const char* titles[] = {"Rekening", "Boekdatum", "Valutadatum", "Referentie", "Beschrijving", "Bedrag", "Munt",
-                            "Verrichtingsdatum", "Rekening tegenpartij", "Naam tegenpartij", "Mededeling"};
+    const char* titles[] = {
+        "Rekening", "Boekdatum",         "Valutadatum",          "Referentie",       "Beschrijving", "Bedrag",
+        "Munt",     "Verrichtingsdatum", "Rekening tegenpartij", "Naam tegenpartij", "Mededeling"};
     for (int c = 1; c <= 11; ++c) {
         cells(1, c) = Variant(QString::fromUtf8(titles[c - 1]));
     }

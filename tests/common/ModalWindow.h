@@ -16,7 +16,8 @@ void AnswerModalWindow(const char* AWhat, const std::function<QWidget*(QWidget*)
 
 // The step is given the window as a T (never null).
 template <class T = QWidget>
-void AnswerModal(const std::function<void()>& AOpen, const std::type_identity_t<std::function<void(T*)>>& AStep) {
+void AnswerModal(const std::function<void()>& AOpen,
+                 const std::type_identity_t<std::function<void(T*)>>& AStep) {
     AnswerModalWindow(
         T::staticMetaObject.className(), [](QWidget* AModal) -> QWidget* { return qobject_cast<T*>(AModal); },
         AOpen, [&AStep](QWidget& AModal) { AStep(static_cast<T*>(&AModal)); });

@@ -14,7 +14,6 @@ inline void SaveShot(QWidget& AWidget, const QString& AName) {
     SaveShot(&AWidget, AName);
 }
 // The widget a smart pointer holds.
-template <class P>
-auto SaveShot(const P& AHolder, const QString& AName) -> decltype(AHolder.get(), void()) {
+template <class P> auto SaveShot(const P& AHolder, const QString& AName) -> decltype(AHolder.get(), void()) {
     SaveShot(AHolder.get(), AName);
 }

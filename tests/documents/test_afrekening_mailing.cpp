@@ -1,13 +1,12 @@
 // The settlement mailing: who is checked, reviewed, sent and recorded, with a
 // scripted send dialog and a recording client.
-#include "TestApp.h"
 #include "Screenshots.h"
+#include "TestApp.h"
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
-#include <QToolButton>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -16,20 +15,21 @@
 #include <QProcess>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 #include "Form_Afrekening.h"
 #include "Form_SendMail.h"
-#include "Unit_Afrekening.h"
 #include "GeneratedYear.h"
 #include "LocalSmtpServer.h"
 #include "TestKnownFolders.h"
+#include "Unit_Afrekening.h"
 #include "Unit_AfrekeningMailing.h"
 #include "Unit_Config.h"
 #include "Unit_Eigenaars.h"
+#include "Unit_Helpers.h"
 #include "Unit_IndySecureMailClient.h"
 #include "Unit_Leveranciers.h"
 #include "Unit_MailError.h"
-#include "Unit_Helpers.h"
 #include "Unit_MailMessage.h"
 #include "Unit_MessageService.h"
 #include "Unit_ProgramContext.h"
@@ -41,17 +41,18 @@ namespace {
 struct TScriptedSurroundings : TAfrekeningMailSurroundings {
     QTemporaryDir Dir;
     TConfig Settings{TestKnownFolders(Dir)};
-    std::deque<int> Answers;  // the dialog's modal results, mrIgnore when none is left
+    std::deque<int> Answers; // the dialog's modal results, mrIgnore when none is left
     QStringList Reviewed, Sent, Updated;
     QStringList Captions;
-    int FailSendAt = -1;  // the send (from 0) that raises
+    int FailSendAt = -1; // the send (from 0) that raises
     int Marked = 0;
     int UpdateAnswer = 1;
 
     const TConfig& Config() const override { return Settings; }
     QString YearFolder() const override { return Dir.filePath("year"); }
     QString TemplateFile() const override {
-        return qEnvironmentVariable("MERVALO_BIN_DIR") + "/Templates/" + QStringLiteral("Body_AfrekeningEindeBoekjaar_Template.txt");
+        return qEnvironmentVariable("MERVALO_BIN_DIR") + "/Templates/" +
+               QStringLiteral("Body_AfrekeningEindeBoekjaar_Template.txt");
     }
     int ReviewMail(const TAfrekeningMail& AMail, const QString& ATitel, int APosition, int ACount) override {
         Reviewed << AMail.To;
@@ -133,13 +134,16 @@ public:
     QStringList Mailed() {
         QStringList ids;
         for (int i = 0; i < Context.Eigenaars().Count(); ++i)
-            if (Context.Eigenaars().Eigenaar(i)->Afrekening().MailNr() > 0) ids << Context.Eigenaars().Eigenaar(i)->ID();
+            if (Context.Eigenaars().Eigenaar(i)->Afrekening().MailNr() > 0)
+                ids << Context.Eigenaars().Eigenaar(i)->ID();
         return ids;
     }
-    QString LastBox() const { return Messages.Requests().isEmpty() ? QString() : Messages.Requests().last().Text; }
+    QString LastBox() const {
+        return Messages.Requests().isEmpty() ? QString() : Messages.Requests().last().Text;
+    }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(AfrekeningMailing, TheDialogsAnswersDecideWhoIsRecorded) {
     const struct {
@@ -147,16 +151,25 @@ TEST_F(AfrekeningMailing, TheDialogsAnswersDecideWhoIsRecorded) {
         QStringList reviewed, sent, mailed;
     } cases[] = {
         // "Verzenden" (the dialog sent it), "Skip", "Verzenden", and the last one skipped.
-        {{mrOk, mrIgnore, mrOk}, {"E1@example.be", "E2@example.be", "E4@example.be", "E5@example.be"}, {}, {"E1", "E4"}},
+        {{mrOk, mrIgnore, mrOk},
+         {"E1@example.be", "E2@example.be", "E4@example.be", "E5@example.be"},
+         {},
+         {"E1", "E4"}},
         // The window closed on the second owner: the first stays recorded.
         {{mrOk, mrCancel}, {"E1@example.be", "E2@example.be"}, {}, {"E1"}},
         // "Alles verzenden" on the second: it and every later one go out without a dialog.
-        {{mrIgnore, mrYesToAll}, {"E1@example.be", "E2@example.be"}, {"E2@example.be", "E4@example.be", "E5@example.be"},
+        {{mrIgnore, mrYesToAll},
+         {"E1@example.be", "E2@example.be"},
+         {"E2@example.be", "E4@example.be", "E5@example.be"},
          {"E2", "E4", "E5"}},
-        {{mrIgnore, mrNone, mrIgnore, mrIgnore}, {"E1@example.be", "E2@example.be", "E4@example.be", "E5@example.be"}, {}, {}},
+        {{mrIgnore, mrNone, mrIgnore, mrIgnore},
+         {"E1@example.be", "E2@example.be", "E4@example.be", "E5@example.be"},
+         {},
+         {}},
     };
     for (const auto& c : cases) {
-        for (const char* id : {"E1", "E2", "E4", "E5"}) Owner(id).Afrekening().SetMailNr(0);
+        for (const char* id : {"E1", "E2", "E4", "E5"})
+            Owner(id).Afrekening().SetMailNr(0);
         Around.Reviewed.clear();
         Around.Sent.clear();
         Around.Marked = 0;
@@ -169,7 +182,8 @@ TEST_F(AfrekeningMailing, TheDialogsAnswersDecideWhoIsRecorded) {
         EXPECT_EQ(Around.Marked, c.mailed.isEmpty() ? 0 : 1);
     }
     // Positions count in the whole owner list, E3 included; the count is of candidates.
-    EXPECT_EQ(Around.Captions.mid(0, 4), QStringList({"Eigenaar E1 1/4", "Eigenaar E2 2/4", "Eigenaar E4 4/4", "Eigenaar E5 5/4"}));
+    EXPECT_EQ(Around.Captions.mid(0, 4),
+              QStringList({"Eigenaar E1 1/4", "Eigenaar E2 2/4", "Eigenaar E4 4/4", "Eigenaar E5 5/4"}));
 }
 
 TEST_F(AfrekeningMailing, TheMailAsPrepared) {
@@ -183,16 +197,22 @@ TEST_F(AfrekeningMailing, TheMailAsPrepared) {
     EXPECT_TRUE(body.contains(QStringLiteral("€ 125,5 verschuldigd"))) << body.toStdString();
     EXPECT_TRUE(body.contains("BE68 5390 0754 7034"));
     EXPECT_FALSE(body.contains("tegoed"));
-    EXPECT_TRUE(body.endsWith("Els Lambrechts\n09 123 45 67\nResidentie Zonnelaan\nKBO 0123.456.789\nZonnelaan 5\n9000 Gent\n"
-                              "els@lambrechts.example"))
+    EXPECT_TRUE(body.endsWith(
+        "Els Lambrechts\n09 123 45 67\nResidentie Zonnelaan\nKBO 0123.456.789\nZonnelaan 5\n9000 Gent\n"
+        "els@lambrechts.example"))
         << body.toStdString();
     Around.Settings.SetMail_Signature("Met groet,\nhet kantoor");
-    EXPECT_TRUE(Mailing.PrepareMail(Owner("E1")).BodyLines.join('\n').endsWith("\n\n\nMet groet,\nhet kantoor"));
+    EXPECT_TRUE(
+        Mailing.PrepareMail(Owner("E1")).BodyLines.join('\n').endsWith("\n\n\nMet groet,\nhet kantoor"));
     // A reserve share with fractions of a cent: the mail asks the amount the settlement shows.
     Owner("E1").Afrekening().SetOpvraging(Currency::FromUnits(-23));
-    EXPECT_TRUE(Mailing.PrepareMail(Owner("E1")).BodyLines.join('\n').contains(QStringLiteral("€ 125,5 verschuldigd")));
+    EXPECT_TRUE(Mailing.PrepareMail(Owner("E1"))
+                    .BodyLines.join('\n')
+                    .contains(QStringLiteral("€ 125,5 verschuldigd")));
     Owner("E1").Afrekening().SetOpvraging(Currency::FromUnits(150));
-    EXPECT_TRUE(Mailing.PrepareMail(Owner("E1")).BodyLines.join('\n').contains(QStringLiteral("€ 125,52 verschuldigd")));
+    EXPECT_TRUE(Mailing.PrepareMail(Owner("E1"))
+                    .BodyLines.join('\n')
+                    .contains(QStringLiteral("€ 125,52 verschuldigd")));
 }
 
 TEST_F(AfrekeningMailing, EveryCheckRunsBeforeTheFirstMail) {
@@ -206,7 +226,8 @@ TEST_F(AfrekeningMailing, EveryCheckRunsBeforeTheFirstMail) {
          "Het e-mail adres van eigenaar [E5] - Eigenaar E5 is niet correct!"},
         {[](AfrekeningMailing& t) { QFile::remove(t.Mailing.SettlementPdf(t.Owner("E2"))); },
          "Afrekening van [E2] - Eigenaar E2 niet gevonden!\r("},
-        {[](AfrekeningMailing& t) { QFile::remove(t.Mailing.GlobalListPdf()); }, "Globale kostenlijst niet gevonden!\r("},
+        {[](AfrekeningMailing& t) { QFile::remove(t.Mailing.GlobalListPdf()); },
+         "Globale kostenlijst niet gevonden!\r("},
         {[](AfrekeningMailing& t) { t.Context.Leveranciers().Supplier("0")->SetMailAddress(1, " "); },
          "Het e-mail adres van de syndicus is niet ingevuld!"},
     };
@@ -222,7 +243,8 @@ TEST_F(AfrekeningMailing, EveryCheckRunsBeforeTheFirstMail) {
 }
 
 TEST_F(AfrekeningMailing, AllSentAlreadyLooksAtNothingElse) {
-    for (const char* id : {"E1", "E2", "E4", "E5"}) Owner(id).Afrekening().SetMailNr(1);
+    for (const char* id : {"E1", "E2", "E4", "E5"})
+        Owner(id).Afrekening().SetMailNr(1);
     Owner("E2").SetMailAddress(1, "not an address");
     Messages.Answer(mrYes);
     EXPECT_EQ(Mailing.SendToAll(true), 0);
@@ -283,7 +305,8 @@ TEST_F(AfrekeningMailing, TheCheckBeforeTheMailingIsTheRuleTheMailIsSentBy) {
         Owner("E4").SetMailAddress(1, address);
         Messages.Answer(mrYes);
         EXPECT_EQ(Mailing.SendToAll(true), 0);
-        EXPECT_EQ(LastBox(), "Het e-mail adres van eigenaar [E4] - Eigenaar E4 is niet correct!") << c.address;
+        EXPECT_EQ(LastBox(), "Het e-mail adres van eigenaar [E4] - Eigenaar E4 is niet correct!")
+            << c.address;
         EXPECT_TRUE(Around.Reviewed.isEmpty());
         EXPECT_TRUE(Around.Sent.isEmpty());
         EXPECT_TRUE(Mailed().isEmpty());
@@ -327,7 +350,7 @@ struct TRealSmtpSurroundings : TScriptedSurroundings {
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST(AfrekeningMailingSmtp, EveryOwnerByMailGetsOneMail) {
     TLocalSmtpServer smtp;
@@ -348,7 +371,8 @@ TEST(AfrekeningMailingSmtp, EveryOwnerByMailGetsOneMail) {
     t.SetUp();
     TAfrekeningMailing mailing(t.Context, around);
     QDir().mkpath(around.YearFolder() + "/Afrekeningen");
-    for (const char* id : {"E1", "E2", "E3", "E4", "E5"}) TScriptedSurroundings::Touch(mailing.SettlementPdf(t.Owner(id)));
+    for (const char* id : {"E1", "E2", "E3", "E4", "E5"})
+        TScriptedSurroundings::Touch(mailing.SettlementPdf(t.Owner(id)));
     TScriptedSurroundings::Touch(mailing.GlobalListPdf());
     t.Owner("E4").Afrekening().SetBijdrage(Currency::FromInt(300));
     around.Answers = {mrYesToAll};
@@ -393,7 +417,8 @@ public:
         TFormAfrekening::TActions actions;
         actions.OpenFile = [this](const QString& AFile) { Opened << AFile; };
         // The screen's surroundings are the fixture's, kept alive by the fixture.
-        actions.Mail = std::shared_ptr<TAfrekeningMailSurroundings>(&Around, [](TAfrekeningMailSurroundings*) {});
+        actions.Mail =
+            std::shared_ptr<TAfrekeningMailSurroundings>(&Around, [](TAfrekeningMailSurroundings*) {});
         Form = std::make_unique<TFormAfrekening>();
         Form->SetActions(std::move(actions));
         Form->resize(1800, 700);
@@ -403,7 +428,7 @@ public:
     QStringList Opened;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(AfrekeningScreen, ListsEveryOwnerAndMailsFromTheButton) {
     TStringGrid* grid = Form->StringGrid;

@@ -13,7 +13,7 @@ struct TRecordedRunHost : TAfrekeningRunHost {
     QStringList Positions;
     std::optional<QStringList> Sold;
     QStringList Carried;
-    QString FailFor;   // the owner whose document raises
+    QString FailFor;     // the owner whose document raises
     int AbortAfter = -1; // Abort pressed once that many documents are made
     int Made = 0;
     bool Open = false;
@@ -69,7 +69,10 @@ protected:
         auto Sale = std::make_unique<TVerkoopData>();
         Sale->SetLotNr(AVerkoopLot);
         Sale->SetVerkoperID(S.ID());
-        Context.Kavels().KavelIndex(AVerkoopLot % Context.Kavels().Count())->VerkoopList().push_back(std::move(Sale));
+        Context.Kavels()
+            .KavelIndex(AVerkoopLot % Context.Kavels().Count())
+            ->VerkoopList()
+            .push_back(std::move(Sale));
         auto Cost = std::make_unique<TBetalingsInfo>();
         Cost->SetTypeVerrichting(tKostVerkoop);
         Cost->SetBedrag(ASaldo);
@@ -92,9 +95,9 @@ TEST_F(SettlementRuns, OneOwnerAsksMakesCarriesOverOnAProvisionallyClosedYear) {
                                        QStringLiteral("doc ") + O.ID(), QStringLiteral("close")}));
     ASSERT_EQ(Messages.Requests().size(), 2);
     EXPECT_EQ(Messages.Requests()[0].Title, QStringLiteral("Afrekening aanmaken?"));
-    EXPECT_EQ(Messages.Requests()[1].Text,
-              QStringLiteral("Afrekening voor ") + O.ID() + QStringLiteral(" - ") + O.Titel() +
-                  QStringLiteral(" werd succesvol aangemaakt."));
+    EXPECT_EQ(Messages.Requests()[1].Text, QStringLiteral("Afrekening voor ") + O.ID() +
+                                               QStringLiteral(" - ") + O.Titel() +
+                                               QStringLiteral(" werd succesvol aangemaakt."));
 
     // Refused: nothing happens.
     Host.Calls.clear();
@@ -129,7 +132,8 @@ TEST_F(SettlementRuns, AnInconsistentInvoiceSplitStopsBeforeAnything) {
     EXPECT_FALSE(Runs.AfrekeningenVanAlleEigenaarsAanmaken());
     ASSERT_EQ(Messages.Requests().size(), 2);
     EXPECT_EQ(Messages.Requests()[0].Kind, mtError);
-    EXPECT_EQ(Messages.Requests()[1].Title, QStringLiteral("De kostverdeling van de facturen is niet correct!\r"));
+    EXPECT_EQ(Messages.Requests()[1].Title,
+              QStringLiteral("De kostverdeling van de facturen is niet correct!\r"));
     EXPECT_TRUE(Host.Calls.isEmpty());
 }
 
@@ -178,7 +182,8 @@ TEST_F(SettlementRuns, AllOwnersPassesExOwnersReportsAFailureAndCarriesTheOthers
     Host.FailFor = Failing;
     Messages.Answer(mrYes);
     EXPECT_TRUE(Runs.AfrekeningenVanAlleEigenaarsAanmaken());
-    EXPECT_EQ(Messages.Requests()[0].Text, QStringLiteral("Individual Kostoverzicht voor ALLE eigenaars Genereren?"));
+    EXPECT_EQ(Messages.Requests()[0].Text,
+              QStringLiteral("Individual Kostoverzicht voor ALLE eigenaars Genereren?"));
     ASSERT_EQ(Host.Positions.size(), Count);
     EXPECT_EQ(Host.Positions.last(), QStringLiteral("%1/%2").arg(Count).arg(Current));
     EXPECT_EQ(Host.Made, Current - 1);
@@ -196,7 +201,8 @@ TEST_F(SettlementRuns, AbortStopsTheDocumentsButTheRunStillCarriesOver) {
     Messages.Answer(mrYes);
     EXPECT_TRUE(Runs.AfrekeningenVanAlleEigenaarsAanmaken());
     EXPECT_EQ(Messages.Requests()[0].Caption, QStringLiteral("Afrekeningen aanmaken"));
-    EXPECT_TRUE(Messages.Requests()[0].Text.contains(QStringLiteral("   1. [") + Owner(0).ID() + QStringLiteral("] - ")));
+    EXPECT_TRUE(Messages.Requests()[0].Text.contains(QStringLiteral("   1. [") + Owner(0).ID() +
+                                                     QStringLiteral("] - ")));
     EXPECT_EQ(Host.Made, 3);
     EXPECT_EQ(Host.Carried.size(), 3);
     EXPECT_EQ(Host.Positions.size(), Context.Eigenaars().Count());

@@ -25,10 +25,12 @@ TEST(BalansList, TextOrderAbsoluteValuesAndSignedSides) {
     TBalansList L;
     L.AddValue(Currency(), QStringLiteral("999"), QStringLiteral("D"));
     EXPECT_EQ(L.Count(), 0) << "a zero amount makes no entry";
-    for (const char* R : {"7514200", "6501", "5510", "5500", "491100", "481000", "440000", "4100", "400000", "135000"})
+    for (const char* R :
+         {"7514200", "6501", "5510", "5500", "491100", "481000", "440000", "4100", "400000", "135000"})
         L.AddValue(Euros(1), QString::fromLatin1(R), QStringLiteral("C"));
     QStringList Order;
-    for (int I = 0; I < L.Count(); ++I) Order << L.Strings(I);
+    for (int I = 0; I < L.Count(); ++I)
+        Order << L.Strings(I);
     EXPECT_EQ(Order.join(QLatin1Char(' ')),
               QStringLiteral("135000 400000 4100 440000 481000 491100 5500 5510 6501 7514200"));
 
@@ -39,9 +41,9 @@ TEST(BalansList, TextOrderAbsoluteValuesAndSignedSides) {
         bool Signed;
         Currency Debet, Credit;
     } Cases[] = {
-        {Euros(-5), "D", false, Euros(5), Currency()},  {Euros(-5), "C", false, Currency(), Euros(5)},
-        {Euros(5), "X", false, Currency(), Euros(5)},   {Euros(-5), "C", true, Euros(5), Currency()},
-        {Euros(-5), "D", true, Currency(), Euros(5)},   {Euros(5), "D", true, Euros(5), Currency()},
+        {Euros(-5), "D", false, Euros(5), Currency()}, {Euros(-5), "C", false, Currency(), Euros(5)},
+        {Euros(5), "X", false, Currency(), Euros(5)},  {Euros(-5), "C", true, Euros(5), Currency()},
+        {Euros(-5), "D", true, Currency(), Euros(5)},  {Euros(5), "D", true, Euros(5), Currency()},
     };
     for (const Case& C : Cases) {
         TBalansList One;
@@ -85,7 +87,8 @@ TEST_F(BalanceSheet, TheDemoAssociationBalancesAndAgreesWithItsRegisters) {
     const TGrootBoekList& Ledger = Context.GrootBoekList();
     ASSERT_GT(Ledger.Count(), 0);
     for (int I = 0; I < Ledger.Count(); ++I) {
-        if (Ledger.Strings(I) == QLatin1String("400000") || Ledger.Strings(I) == QLatin1String("440000")) continue;
+        if (Ledger.Strings(I) == QLatin1String("400000") || Ledger.Strings(I) == QLatin1String("440000"))
+            continue;
         const TBalans* B = Entry(Ledger.Strings(I));
         const Currency Balans = Ledger.BetalingsInfo(I)->Balans();
         if (Balans.IsZero()) continue;
@@ -128,7 +131,8 @@ TEST_F(BalanceSheet, TitleRowsFollowTheChartOfAccounts) {
     List.Balans(List.FindIndex(QStringLiteral("5510")))->Debet = Currency(); // both sides 0: not shown
     QStringList Shown;
     for (const TBalansRow& R : BalansRows(List, MAR, true))
-        Shown << (R.Header ? QStringLiteral("[") + R.Rekening + QStringLiteral(" ") + R.Omschrijving + QStringLiteral("]")
+        Shown << (R.Header ? QStringLiteral("[") + R.Rekening + QStringLiteral(" ") + R.Omschrijving +
+                                 QStringLiteral("]")
                            : R.Rekening);
     EXPECT_EQ(Shown.join(QLatin1Char(' ')),
               QStringLiteral("[40 Vorderingen] 400000 440000 [55 Liquide middelen] 5500 [999999 ] 999999"));
@@ -148,7 +152,8 @@ TEST_F(BalanceSheet, TheDocumentCarriesEveryRowAndItsTotals) {
     const std::vector<TBalansRow> Expected = BalansRows(List, Context.MARList(), true);
     // Two headings, the rows, the empty inserted row, the total row.
     ASSERT_EQ(Rows2.size(), static_cast<qsizetype>(Expected.size()) + 4);
-    for (size_t I = 0; I < Expected.size(); ++I) EXPECT_EQ(CellText(Rows2, 3 + I, 1), Expected[I].Rekening);
+    for (size_t I = 0; I < Expected.size(); ++I)
+        EXPECT_EQ(CellText(Rows2, 3 + I, 1), Expected[I].Rekening);
     const int Total = Rows2.size();
     EXPECT_EQ(CellText(Rows2, Total, 2), QStringLiteral("TOTALEN:"));
     Currency D, C, DS, CS;
@@ -157,8 +162,9 @@ TEST_F(BalanceSheet, TheDocumentCarriesEveryRowAndItsTotals) {
     EXPECT_EQ(CellText(Rows2, Total, 6), BedragToCurrStr(CS));
     EXPECT_EQ(CellText(Rows2, Total, 5), CellText(Rows2, Total, 6));
     if (qEnvironmentVariableIsSet("MERVALO_KEEP_DOCUMENTS"))
-        QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
-                                                       Pdf, Dir.filePath(QStringLiteral("balans"))});
+        QProcess::execute(QStringLiteral("pdftoppm"),
+                          {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"), Pdf,
+                           Dir.filePath(QStringLiteral("balans"))});
 
     // A template that cannot be filled leaves no sheet at the name.
     QFile::remove(Pdf);
@@ -186,20 +192,24 @@ TEST(PrintedFigures, PartsAreRoundedToAddUpToTheirTotal) {
                  {{}, 0, {}}};
     for (const auto& c : cases) {
         std::vector<Currency> exact;
-        for (const int64_t u : c.exact) exact.push_back(Currency::FromUnits(u));
+        for (const int64_t u : c.exact)
+            exact.push_back(Currency::FromUnits(u));
         const std::vector<Currency> printed = ApportionToCents(exact, Currency::FromCents(c.total));
         std::vector<int64_t> cents;
-        for (const Currency p : printed) cents.push_back(p.Units() / 100);
+        for (const Currency p : printed)
+            cents.push_back(p.Units() / 100);
         EXPECT_EQ(cents, c.cents) << c.total;
     }
     // The balance sheet's columns: each total the sum of its printed entries.
     TBalansList L;
-    for (const char* Rek : {"600100", "600200", "600300"}) L.AddValue(Currency::FromUnits(55567), QString::fromLatin1(Rek), "D");
+    for (const char* Rek : {"600100", "600200", "600300"})
+        L.AddValue(Currency::FromUnits(55567), QString::fromLatin1(Rek), "D");
     L.AddValue(Currency::FromUnits(166701), QStringLiteral("491100"), QStringLiteral("C"));
     const TPrintedBalans P = PrintedBalans(L);
     for (size_t Column = 0; Column < 4; ++Column) {
         Currency Sum;
-        for (int I = 0; I < L.Count(); ++I) Sum += P.Entry.at(L.Balans(I))[Column];
+        for (int I = 0; I < L.Count(); ++I)
+            Sum += P.Entry.at(L.Balans(I))[Column];
         EXPECT_EQ(Sum, P.Total[Column]) << Column;
     }
     EXPECT_EQ(P.Total[0], Currency::FromCents(1667));

@@ -83,9 +83,9 @@ TEST_F(FinalSettlement, TheSaleFolderHoldsBothDocumentsWithTheSaleSplit) {
     EXPECT_EQ(CellText(T7, Last, 8), BedragToCurrStr(Currency::FromInt(-40)));
     EXPECT_EQ(CellText(T7, Last + 2, 2), BedragToCurrStr(Total));
     if (qEnvironmentVariableIsSet("MERVALO_KEEP_DOCUMENTS"))
-        QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
-                                                       Base + QStringLiteral(".pdf"),
-                                                       Base + QStringLiteral("-page")});
+        QProcess::execute(QStringLiteral("pdftoppm"),
+                          {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
+                           Base + QStringLiteral(".pdf"), Base + QStringLiteral("-page")});
 }
 
 // A seller who sold his lots in two sales: each final settlement bills the costs of its
@@ -126,10 +126,12 @@ TEST_F(FinalSettlement, TwoSalesOfOneSellerBillHisCostsOnce) {
         // Every class title names lots of this sale only, or none for private costs.
         for (qsizetype R = 1; R < Costs.size(); ++R) {
             const QJsonArray Row = Costs[R].toArray();
-            if (Context.KostKlassen().FindIndex(Row[0].toObject()[QStringLiteral("text")].toString()) < 0) continue;
+            if (Context.KostKlassen().FindIndex(Row[0].toObject()[QStringLiteral("text")].toString()) < 0)
+                continue;
             for (const QString& ID :
                  Row[2].toObject()[QStringLiteral("text")].toString().split(QStringLiteral(", "))) {
-                if (ID != QLatin1String("/")) EXPECT_TRUE(Sold.contains(ID)) << ID.toStdString() << " in sale " << LotNr;
+                if (ID != QLatin1String("/"))
+                    EXPECT_TRUE(Sold.contains(ID)) << ID.toStdString() << " in sale " << LotNr;
                 if (ID == QLatin1String("/")) EXPECT_EQ(LotNr, 2) << "private costs go with the last sale";
             }
         }

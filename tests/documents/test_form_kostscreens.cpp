@@ -1,9 +1,9 @@
-#include "TestApp.h"
-#include "Screenshots.h"
 #include "DocumentsFixture.h"
 #include "Form_BalansRekening.h"
 #include "Form_GeneralDlg.h"
 #include "Form_KostScreens.h"
+#include "Screenshots.h"
+#include "TestApp.h"
 #include "Unit_Eigenaars.h"
 #include "Unit_Helpers.h"
 #include "Unit_KostScreens.h"
@@ -60,9 +60,11 @@ TEST_F(CostScreenForms, SettlementScreenShowsOwnersTotalsAndStartsTheRuns) {
     ASSERT_EQ(Grid->RowCount(), int(Owners.size()) + 2);
     EXPECT_EQ(Grid->Cells(1, Grid->RowCount() - 1), QStringLiteral("Totalen:"));
     Currency Debet;
-    for (const auto& O : Owners) Debet = Debet + O.Debet;
+    for (const auto& O : Owners)
+        Debet = Debet + O.Debet;
     EXPECT_EQ(Grid->Cells(3, Grid->RowCount() - 1), BedragToCurrStr(Debet));
-    EXPECT_EQ(Form.StringGridOverzicht->Cells(5, Form.StringGridOverzicht->RowCount() - 1), QStringLiteral("Totaal:"));
+    EXPECT_EQ(Form.StringGridOverzicht->Cells(5, Form.StringGridOverzicht->RowCount() - 1),
+              QStringLiteral("Totaal:"));
     EXPECT_FALSE(Form.spdbtnShowAfrekeningPDF->isEnabled()) << "no settlement made yet";
     Form.StringGrid->SetRow(2);
     Form.spdbtnIndividueleAfrekeningClick();
@@ -78,7 +80,8 @@ TEST_F(CostScreenForms, SettlementScreenShowsOwnersTotalsAndStartsTheRuns) {
     QCoreApplication::processEvents();
     const TStringGrid* Details = Form.StringGridOverzicht;
     int Right = 0;
-    for (int C = 0; C < Details->ColCount(); ++C) Right += Details->ColWidths(C) + Details->GridLineWidth();
+    for (int C = 0; C < Details->ColCount(); ++C)
+        Right += Details->ColWidths(C) + Details->GridLineWidth();
     EXPECT_LE(Right, Details->ClientWidth()) << "\"Kost Individueel\" is cut off";
     // The selected balance cell is drawn in the selection gradient: darker at the top.
     Form.StringGrid->setFocus();
@@ -108,7 +111,8 @@ TEST_F(CostScreenForms, OwnerCostScreenAndBalanceSheetScreen) {
     Balans.show();
     const TStringGrid* Grid = Balans.StringGrid;
     EXPECT_EQ(Grid->Cells(1, Grid->RowCount() - 1), QStringLiteral("TOTALEN:"));
-    EXPECT_EQ(Grid->Cells(4, Grid->RowCount() - 1), Grid->Cells(5, Grid->RowCount() - 1)) << "the sheet balances";
+    EXPECT_EQ(Grid->Cells(4, Grid->RowCount() - 1), Grid->Cells(5, Grid->RowCount() - 1))
+        << "the sheet balances";
     const int WithTitles = Grid->RowCount();
     Shot(Balans, "balansrekening-scherm");
     Balans.cbShowTitles->setChecked(false);

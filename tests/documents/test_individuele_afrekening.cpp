@@ -137,7 +137,8 @@ protected:
                 EXPECT_EQ(Cents(CellText(Payments, int(R), 3)), Cents(CellText(Rows(ADump, 2), 2, 2)));
                 break;
             }
-            if (CellText(Payments, int(R), 3) != QLatin1String("/")) Paid += Cents(CellText(Payments, int(R), 3));
+            if (CellText(Payments, int(R), 3) != QLatin1String("/"))
+                Paid += Cents(CellText(Payments, int(R), 3));
         }
         const QJsonArray Summary = Rows(ADump, 2);
         const int64_t Cost = Cents(CellText(Summary, 2, 1)), Pay = Cents(CellText(Summary, 2, 2)),
@@ -346,7 +347,8 @@ TEST_F(Settlement, TheMailNamesTheAmountTheSheetAsksAndItsFiguresAddUp) {
     int I = 0;
     for (const auto& C : Cases) {
         TEigenaar& Owner = *Context.Eigenaars().Eigenaar(I++);
-        for (const Currency Amount : {Currency::FromUnits(47660), Owner.ActualCost() + Currency::FromInt(600)}) {
+        for (const Currency Amount :
+             {Currency::FromUnits(47660), Owner.ActualCost() + Currency::FromInt(600)}) {
             auto Paid = std::make_unique<TBetalingsInfo>();
             Paid->SetDatum(Context.ActiveBoekjaar()->OVRDate() + 30);
             Paid->SetOmschrijving(QStringLiteral("Storting"));

@@ -14,7 +14,8 @@ protected:
     }
     static QStringList IDs(const std::vector<TKostOwnerRow>& ARows) {
         QStringList Out;
-        for (const auto& R : ARows) Out << R.ID;
+        for (const auto& R : ARows)
+            Out << R.ID;
         return Out;
     }
 };
@@ -70,5 +71,6 @@ TEST_F(CostScreens, TheSettlementPdfOfAnExOwnerLiesInHisSaleFolder) {
     Sale->SetLotNr(6);
     Sale->SetVerkoperID(Seller.ID());
     Context.Kavels().KavelIndex(0)->VerkoopList().push_back(std::move(Sale));
-    EXPECT_TRUE(GetAfrekeningPDFFileName(Context, QStringLiteral("/y"), Seller).contains(QStringLiteral("Verkoop Lot 6 ")));
+    EXPECT_TRUE(GetAfrekeningPDFFileName(Context, QStringLiteral("/y"), Seller)
+                    .contains(QStringLiteral("Verkoop Lot 6 ")));
 }

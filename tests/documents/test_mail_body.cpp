@@ -32,14 +32,15 @@ const QStringList kBlocks = {QStringLiteral("Saldo <Bedrag_Saldo>"),
                              QStringLiteral("Groet"),
                              QStringLiteral("")};
 
-}  // namespace
+} // namespace
 
 TEST(MailBody, AmountsInTheLocalesGeneralFormat) {
     const std::pair<int64_t, const char*> cases[] = {
-        {-1255000, "-125,5"}, {1255000, "125,5"}, {0, "0"},       {120000, "12"},
-        {1234, "0,1234"},     {-1, "-0,0001"},    {123456789000, "12345678,9"},
+        {-1255000, "-125,5"}, {1255000, "125,5"},           {0, "0"}, {120000, "12"}, {1234, "0,1234"},
+        {-1, "-0,0001"},      {123456789000, "12345678,9"},
     };
-    for (const auto& [units, text] : cases) EXPECT_EQ(MailAmountText(Currency::FromUnits(units)), text) << units;
+    for (const auto& [units, text] : cases)
+        EXPECT_EQ(MailAmountText(Currency::FromUnits(units)), text) << units;
 }
 
 TEST(MailBody, TheBalanceSignChoosesTheBlock) {
@@ -48,7 +49,8 @@ TEST(MailBody, TheBalanceSignChoosesTheBlock) {
         {1255000, "Saldo 125,5\nterug 125,5 op BE71 0961 2345 6769\nGroet\n"},
         {0, "Saldo 0\nniets\nGroet\n"},
     };
-    for (const auto& [units, body] : cases) EXPECT_EQ(BuildMailBody(kBlocks, Values(units)), body) << units;
+    for (const auto& [units, body] : cases)
+        EXPECT_EQ(BuildMailBody(kBlocks, Values(units)), body) << units;
 }
 
 TEST(MailBody, ManagerNameIsSplitAtTheFirstBlank) {
@@ -65,13 +67,17 @@ TEST(MailBody, ManagerNameIsSplitAtTheFirstBlank) {
 
 TEST(MailBody, DirectivesReadTheirNumberWithTheLocale) {
     const std::pair<const char*, bool> cases[] = {
-        {"{$IFNEG -125,5}", true},  {"{$ifneg   -0,0001 } tail", true}, {"{$IFNEG 0}", false},
-        {"{$IFPOS 3}", true},       {"{$IFPOS -3}", false},            {"{$IFZERO 0}", true},
-        {"{$IFZERO 0,0}", true},    {"{$IFZERO 1}", false},            {"{$IFPOS 1.5}", false},
-        {"{$IFPOS 12}x}", true},    {"{$IFPOS 12", false},             {"{$IFPOS abc}", false},
-        {"{$IFPOS }", false},       {"{$IFDEF 1}", false},             {"{$IF 1}", false},
+        {"{$IFNEG -125,5}", true}, {"{$ifneg   -0,0001 } tail", true},
+        {"{$IFNEG 0}", false},     {"{$IFPOS 3}", true},
+        {"{$IFPOS -3}", false},    {"{$IFZERO 0}", true},
+        {"{$IFZERO 0,0}", true},   {"{$IFZERO 1}", false},
+        {"{$IFPOS 1.5}", false},   {"{$IFPOS 12}x}", true},
+        {"{$IFPOS 12", false},     {"{$IFPOS abc}", false},
+        {"{$IFPOS }", false},      {"{$IFDEF 1}", false},
+        {"{$IF 1}", false},
     };
-    for (const auto& [line, result] : cases) EXPECT_EQ(EvalIfDirective(QString::fromUtf8(line)), result) << line;
+    for (const auto& [line, result] : cases)
+        EXPECT_EQ(EvalIfDirective(QString::fromUtf8(line)), result) << line;
 
     TAppLocale dot = AppLocale();
     const TAppLocale saved = dot;
@@ -97,7 +103,8 @@ TEST(MailBody, TemplateFileEncodings) {
     const std::pair<const char*, QByteArray> cases[] = {
         {"utf8-bom", QByteArray("\xEF\xBB\xBF") + text.toUtf8()},
         {"utf8", text.toUtf8()},
-        {"utf16le-bom", QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2)},
+        {"utf16le-bom",
+         QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2)},
         {"ansi", ansi},
     };
     for (const auto& [name, bytes] : cases) {

@@ -7,8 +7,8 @@
 #include <QFile>
 #include <QJsonObject>
 #include <QLineEdit>
-#include <QTest>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextEdit>
 #include <QToolButton>
 
@@ -38,7 +38,7 @@ struct MailConfig {
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST(SendMail, ValidationStopsAtTheFirstEmptyField) {
     const struct {
@@ -120,7 +120,8 @@ TEST(SendMailDialog, NewMessageSendAndTheWaysItEnds) {
 
     int picks = 0;
     dialog.SetOwnerPicker([&] { return ++picks == 3 ? QString() : QString("jan@x.be"); });
-    for (int i = 0; i < 3; ++i) dialog.spdbtn_EigenaarsClick();
+    for (int i = 0; i < 3; ++i)
+        dialog.spdbtn_EigenaarsClick();
     EXPECT_EQ(dialog.MailTo(), QString("jan@x.be"));
     dialog.SetBody("Beste,\nTot binnenkort");
     SaveShot(dialog, "send-mail");
@@ -131,7 +132,8 @@ TEST(SendMailDialog, NewMessageSendAndTheWaysItEnds) {
     EXPECT_TRUE(dialog.isVisible());
 
     // A failed send shows the reason and keeps the dialog and its contents.
-    dialog.SetSender([](const TSendMailFields&) { throw EMailError("535 Authentication credentials invalid"); });
+    dialog.SetSender(
+        [](const TSendMailFields&) { throw EMailError("535 Authentication credentials invalid"); });
     dialog.SetCloseFormOnSend(true);
     boxes.Clear();
     dialog.SpdBtnSendClick();
@@ -143,7 +145,10 @@ TEST(SendMailDialog, NewMessageSendAndTheWaysItEnds) {
     dialog.SpdBtnSendClick();
     EXPECT_EQ(dialog.result(), int(mrOk));
 
-    const struct { void (TFormSendMail::*click)(); int result; } endings[] = {
+    const struct {
+        void (TFormSendMail::*click)();
+        int result;
+    } endings[] = {
         {&TFormSendMail::spdbtnSkipClick, mrIgnore},
         {&TFormSendMail::spdbtnSendAllClick, mrYesToAll},
         {&TFormSendMail::reject, mrCancel},
@@ -183,7 +188,8 @@ TEST(SendMailDialog, WithoutTlsTheMailGoesOutUnlessAPasswordWouldTravelInClear) 
     const QJsonObject mail = smtp.Read(smtp.Received().first());
     EXPECT_EQ(mail["to"].toString(), QString("jan@example.be"));
     EXPECT_EQ(mail["from"].toString(), QString("Syndicus Peeters <info@syndicus.be>"));
-    EXPECT_TRUE(mail["text"].toString().startsWith("Beste,\r\nTot binnenkort")) << mail["text"].toString().toStdString();
+    EXPECT_TRUE(mail["text"].toString().startsWith("Beste,\r\nTot binnenkort"))
+        << mail["text"].toString().toStdString();
 
     mc.Config.SetMail_SenderMailPWD("geheim");
     QTest::mouseClick(dialog.SpdBtnSend, Qt::LeftButton);
@@ -202,7 +208,8 @@ TEST(SendMailDialog, WithoutTlsTheMailGoesOutUnlessAPasswordWouldTravelInClear) 
     QTest::mouseClick(dialog.SpdBtnSend, Qt::LeftButton);
     ASSERT_EQ(boxes.Requests().size(), 1);
     const QString text = boxes.Requests()[0].Text;
-    EXPECT_TRUE(text.startsWith("De mail werd niet verzonden: het certificaat van de mailserver localhost (poort "))
+    EXPECT_TRUE(
+        text.startsWith("De mail werd niet verzonden: het certificaat van de mailserver localhost (poort "))
         << text.toStdString();
     EXPECT_TRUE(text.contains("\nTechnische reden: ")) << text.toStdString();
     EXPECT_EQ(smtp.Received().size(), 1);
@@ -219,11 +226,12 @@ TEST(SendMailDialog, TheSentSoundPlaysWhereThereIsOneAndIsSilentElse) {
     const QByteArray samples(2000, char(128));
     auto le = [](quint32 AValue, int ABytes) {
         QByteArray out;
-        for (int i = 0; i < ABytes; ++i) out += char((AValue >> (8 * i)) & 0xff);
+        for (int i = 0; i < ABytes; ++i)
+            out += char((AValue >> (8 * i)) & 0xff);
         return out;
     };
-    wav += le(36 + samples.size(), 4) + "WAVEfmt " + le(16, 4) + le(1, 2) + le(1, 2) + le(8000, 4) + le(8000, 4) +
-           le(1, 2) + le(8, 2) + "data" + le(samples.size(), 4) + samples;
+    wav += le(36 + samples.size(), 4) + "WAVEfmt " + le(16, 4) + le(1, 2) + le(1, 2) + le(8000, 4) +
+           le(8000, 4) + le(1, 2) + le(8, 2) + "data" + le(samples.size(), 4) + samples;
     QFile file(folder.filePath("EmailSent.wav"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(wav);

@@ -5,7 +5,8 @@
 
 class SaleSplit : public DocumentsFixture {
 protected:
-    TFactuur& Invoice(const QString& AID, TDate AVan, TDate ATem, Currency ASellerShare, bool AOverdracht = false) {
+    TFactuur& Invoice(const QString& AID, TDate AVan, TDate ATem, Currency ASellerShare,
+                      bool AOverdracht = false) {
         auto F = std::make_unique<TFactuur>();
         F->SetFactuurID(AID);
         F->SetOmschrijving(QStringLiteral("Factuur ") + AID);
@@ -14,7 +15,8 @@ protected:
         F->SetBeginDatum(AVan);
         F->SetEindDatum(ATem);
         if (!ASellerShare.IsZero()) F->PrivateKostverdeling()[QStringLiteral("S1")] = ASellerShare;
-        TBaseStringList<TFactuur>& List = AOverdracht ? Context.Facturen().OverdrachtFacturen() : Context.Facturen();
+        TBaseStringList<TFactuur>& List =
+            AOverdracht ? Context.Facturen().OverdrachtFacturen() : Context.Facturen();
         return *List.Objects(List.AddObject(AID, std::move(F)));
     }
 };
@@ -28,18 +30,19 @@ TEST_F(SaleSplit, DaysFromTheTransferDateOnAreTheBuyers) {
         int Totaal, Verkoper;
         int TeVerdelen; // in cents
     } Cases[] = {
-        {"leap year", EncodeDate(2024, 1, 1), EncodeDate(2024, 12, 31), EncodeDate(2024, 7, 1), 36600, true, 366, 182,
-         18400},
-        {"to the cent", EncodeDate(2023, 1, 1), EncodeDate(2023, 12, 31), EncodeDate(2023, 10, 1), 10000, true, 365, 273,
-         2521},
-        {"starts on the transfer day", EncodeDate(2023, 10, 1), EncodeDate(2023, 12, 31), EncodeDate(2023, 10, 1), 10000,
-         false, 0, 0, 0},
-        {"ends on the transfer day", EncodeDate(2023, 1, 1), EncodeDate(2023, 10, 1), EncodeDate(2023, 10, 1), 27400,
-         true, 274, 273, 100},
-        {"before the transfer", EncodeDate(2023, 1, 1), EncodeDate(2023, 6, 30), EncodeDate(2023, 10, 1), 10000, false,
-         0, 0, 0},
+        {"leap year", EncodeDate(2024, 1, 1), EncodeDate(2024, 12, 31), EncodeDate(2024, 7, 1), 36600, true,
+         366, 182, 18400},
+        {"to the cent", EncodeDate(2023, 1, 1), EncodeDate(2023, 12, 31), EncodeDate(2023, 10, 1), 10000,
+         true, 365, 273, 2521},
+        {"starts on the transfer day", EncodeDate(2023, 10, 1), EncodeDate(2023, 12, 31),
+         EncodeDate(2023, 10, 1), 10000, false, 0, 0, 0},
+        {"ends on the transfer day", EncodeDate(2023, 1, 1), EncodeDate(2023, 10, 1), EncodeDate(2023, 10, 1),
+         27400, true, 274, 273, 100},
+        {"before the transfer", EncodeDate(2023, 1, 1), EncodeDate(2023, 6, 30), EncodeDate(2023, 10, 1),
+         10000, false, 0, 0, 0},
         {"no period", 0, 0, EncodeDate(2023, 10, 1), 10000, false, 0, 0, 0},
-        {"no share", EncodeDate(2023, 1, 1), EncodeDate(2023, 12, 31), EncodeDate(2023, 10, 1), 0, false, 0, 0, 0},
+        {"no share", EncodeDate(2023, 1, 1), EncodeDate(2023, 12, 31), EncodeDate(2023, 10, 1), 0, false, 0,
+         0, 0},
     };
     for (const Case& C : Cases) {
         Context.Facturen().Clear();
@@ -69,7 +72,8 @@ TEST_F(SaleSplit, CarriedOverInvoicesComeFirstAndTheSoldLotsShareCounts) {
     ASSERT_EQ(Lines.size(), 2u);
     EXPECT_EQ(Lines[0]->Referentie(), QStringLiteral("OLD"));
     EXPECT_EQ(Lines[1]->AandeelLot(),
-              Currency::FromInt(10) + Lot.CalculateAandeel(*Context.Facturen().Invoice(QStringLiteral("OWN"))));
+              Currency::FromInt(10) +
+                  Lot.CalculateAandeel(*Context.Facturen().Invoice(QStringLiteral("OWN"))));
     EXPECT_EQ(SplitShare(Currency::FromCents(5), 2, 1), Currency::FromCents(2)) << "0.025 to the even cent";
     EXPECT_EQ(SplitShare(Currency::FromCents(15), 2, 1), Currency::FromCents(8)) << "0.075 to the even cent";
 }

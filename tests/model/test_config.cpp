@@ -406,7 +406,8 @@ TEST_F(ConfigTest, FileLocationsAndTempValues) {
     EXPECT_EQ(config.GetFileLocation("DocLinks.txt"), config.DBFolder() + "/Residentie Zon/DocLinks.txt");
     for (const char* bad : {"..", "../elders", "."}) {
         host.Active = bad;
-        EXPECT_THROW(config.GetFileLocation("DocLinks.txt"), EMervaloError) << "never outside the database folder";
+        EXPECT_THROW(config.GetFileLocation("DocLinks.txt"), EMervaloError)
+            << "never outside the database folder";
     }
 
     config.SetTempValue(kvDownloadFolder, "/home/an/Downloads");

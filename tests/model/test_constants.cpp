@@ -55,8 +55,8 @@ TEST(Vocabulary, ExtListFilterAndIndex) {
         int index;
     } cases[] = {
         {"", "All files (*.*)|*.*", 1, ".csv", 1},
-        {".csv;.xlsx", "All files (*.*)|*.*|Excel files (*.xlsx)|*.xlsx|Delimited Text files (*.csv)|*.csv", 2,
-         ".xlsx", 2},
+        {".csv;.xlsx", "All files (*.*)|*.*|Excel files (*.xlsx)|*.xlsx|Delimited Text files (*.csv)|*.csv",
+         2, ".xlsx", 2},
         {".csv;.xlsx", nullptr, 2, ".CSV", 3},
         {".csv;.xlsx", nullptr, 2, ".txt", 2}, // not in the list: FilterIndex
         {".xls;.csv", "All files (*.*)|*.*|Delimited Text files (*.csv)|*.csv", 2, ".xls", 1},

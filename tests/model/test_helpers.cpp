@@ -35,11 +35,20 @@ TEST(Dates, ReadShowAndValidate) {
     struct Case {
         const char* text;
         bool valid;
-    } cases[] = {{"1/1/2024", true},      {"31/02/2024", false}, {"29/2/2024", true}, {"29/2/2023", false},
-                 {"x1/1/2024", false},    {"1/1/2024x", false},  {"1/13/2024", false}, {"", false},
-                 {"1/1/24", true},        {"1/1/0", false},      {"1/1/2024/5", false},
+    } cases[] = {{"1/1/2024", true},
+                 {"31/02/2024", false},
+                 {"29/2/2024", true},
+                 {"29/2/2023", false},
+                 {"x1/1/2024", false},
+                 {"1/1/2024x", false},
+                 {"1/13/2024", false},
+                 {"", false},
+                 {"1/1/24", true},
+                 {"1/1/0", false},
+                 {"1/1/2024/5", false},
                  // Spaces around the parts, as StrToDatum reads them.
-                 {" 05/03/2024 ", true},  {"1/1/2024 ", true}};
+                 {" 05/03/2024 ", true},
+                 {"1/1/2024 ", true}};
     for (const Case& c : cases) {
         EXPECT_EQ(IsValidDatum(QString::fromUtf8(c.text)), c.valid) << c.text;
     }
@@ -84,16 +93,25 @@ TEST(Amounts, StrToBedrag) {
         int64_t units;
         bool message;
     } cases[] = {
-        {"€ 1.234,56", 12345600, false}, {"-", 0, false},      {"", 0, false},      {"abc", 0, true},
-        {"12,50", 125000, false},        {"12.50", 12500000, false}, {"- 5", -50000, false},
-        {"1e5", 0, true},                {"(12,00)", 0, true}, {"0,00005", 0, false}, {"x", 0, false},
+        {"€ 1.234,56", 12345600, false},
+        {"-", 0, false},
+        {"", 0, false},
+        {"abc", 0, true},
+        {"12,50", 125000, false},
+        {"12.50", 12500000, false},
+        {"- 5", -50000, false},
+        {"1e5", 0, true},
+        {"(12,00)", 0, true},
+        {"0,00005", 0, false},
+        {"x", 0, false},
     };
     for (const Case& c : cases) {
         messages.Clear();
         EXPECT_EQ(StrToBedrag(QString::fromUtf8(c.text)).Units(), c.units) << c.text;
         EXPECT_EQ(messages.Requests().size(), c.message ? 1 : 0) << c.text;
         if (c.message) {
-            EXPECT_EQ(messages.Requests()[0].Text, "Conversion error for Currency " + QString::fromUtf8(c.text));
+            EXPECT_EQ(messages.Requests()[0].Text,
+                      "Conversion error for Currency " + QString::fromUtf8(c.text));
         }
     }
     TAppLocale paren;
@@ -159,9 +177,11 @@ TEST(Texts, ColumnsPathsAndMail) {
     struct Mail {
         const char* text;
         bool valid;
-    } mails[] = {{"jan@voorbeeld.be", true}, {" jan@voorbeeld.be ", true}, {"@voorbeeld.be", false},
-                 {"jan@.be", false},         {"jan@voorbeeld.", false},    {"", false},
-                 {"jan@voor\r\nbeeld.be", false}, {"jan doe@voorbeeld.be", false}, {"jan@voorbeeld", false}};
+    } mails[] = {{"jan@voorbeeld.be", true},      {" jan@voorbeeld.be ", true},
+                 {"@voorbeeld.be", false},        {"jan@.be", false},
+                 {"jan@voorbeeld.", false},       {"", false},
+                 {"jan@voor\r\nbeeld.be", false}, {"jan doe@voorbeeld.be", false},
+                 {"jan@voorbeeld", false}};
     for (const Mail& m : mails) {
         EXPECT_EQ(IsValidMailAddress(QString::fromUtf8(m.text)), m.valid) << m.text;
     }

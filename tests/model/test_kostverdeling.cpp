@@ -1,5 +1,5 @@
-#include "model_fixture.h"
 #include "Money.h"
+#include "model_fixture.h"
 
 #include "Unit_Facturen.h"
 #include "Unit_Helpers.h"

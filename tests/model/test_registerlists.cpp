@@ -85,7 +85,7 @@ TEST(BaseStringList, AListEmptiedFromItsEndFindsExactlyTheKeysLeft) {
         list.AddObject(keys[i], Item(i));
     }
     const QStringList asked = {QStringLiteral("f5"), QStringLiteral("F5"), QStringLiteral("F39"),
-                               QStringLiteral("x"), QStringLiteral("F0"), QStringLiteral("f20")};
+                               QStringLiteral("x"),  QStringLiteral("F0"), QStringLiteral("f20")};
     while (list.Count() > 0) {
         for (const QString& key : asked) {
             int first = -1;

@@ -21,7 +21,8 @@ TEST(ExcelBrokenFiles, EveryFileOfTheCorpusIsRefusedAsDamagedAndLeftAlone) {
             ADD_FAILURE() << "opened";
         } catch (const EExcelDamagedFile& E) {
             // Dutch for the user, naming the file; the technical reason follows.
-            EXPECT_TRUE(E.Message().startsWith(QStringLiteral("Het bestand \"") + Copy + QStringLiteral("\" is beschadigd")))
+            EXPECT_TRUE(E.Message().startsWith(QStringLiteral("Het bestand \"") + Copy +
+                                               QStringLiteral("\" is beschadigd")))
                 << E.Message().toStdString();
         }
         EXPECT_THROW(Excel.Workbooks().OpenFromBytes(Before, Name), EExcelDamagedFile);
@@ -38,7 +39,8 @@ TEST(ExcelBrokenFiles, AMissingFileIsNotFound) {
         Excel.Workbooks().Open(Dir.filePath(QStringLiteral("none.xlsx")));
         ADD_FAILURE() << "opened";
     } catch (const EExcelNotFound& E) {
-        EXPECT_EQ(E.Message(), QStringLiteral("Het bestand \"%1\" bestaat niet.").arg(Dir.filePath(QStringLiteral("none.xlsx"))));
+        EXPECT_EQ(E.Message(), QStringLiteral("Het bestand \"%1\" bestaat niet.")
+                                   .arg(Dir.filePath(QStringLiteral("none.xlsx"))));
     }
     EXPECT_THROW(Excel.Workbooks().Open(Dir.path()), EExcelNotFound); // a folder is no workbook
 }

@@ -191,9 +191,10 @@ TEST_F(ExcelCore, AWritableOpenLocksTheFileAndAReadOnlyOpenDoesNot) {
         Other.Workbooks().Open(Path("l.xlsx"));
         ADD_FAILURE() << "opened a locked file";
     } catch (const EExcelError& E) {
-        EXPECT_EQ(E.Message(), QStringLiteral("Het bestand \"%1\" is in gebruik door een ander programma. Sluit het "
-                                              "daar en probeer opnieuw.")
-                                   .arg(QFileInfo(Path("l.xlsx")).absoluteFilePath()));
+        EXPECT_EQ(E.Message(),
+                  QStringLiteral("Het bestand \"%1\" is in gebruik door een ander programma. Sluit het "
+                                 "daar en probeer opnieuw.")
+                      .arg(QFileInfo(Path("l.xlsx")).absoluteFilePath()));
     }
     Writable.Close();
     EXPECT_EQ(RunPython(Probe, {Path("l.xlsx")}).trimmed(), QByteArray("free"));
@@ -203,8 +204,10 @@ TEST_F(ExcelCore, AWritableOpenLocksTheFileAndAReadOnlyOpenDoesNot) {
 // the disk is full; other reasons pass as the system gives them.
 TEST_F(ExcelCore, AWriteThatFailsForWantOfRoomSaysTheDiskIsFull) {
     const QString Target = Path("x.xlsx");
-    EXPECT_EQ(WriteFailureReason(Target, QStringLiteral("Unknown error"), ENOSPC), QStringLiteral("de schijf is vol"));
-    EXPECT_EQ(WriteFailureReason(Target, QStringLiteral("Unknown error"), EDQUOT), QStringLiteral("de schijf is vol"));
+    EXPECT_EQ(WriteFailureReason(Target, QStringLiteral("Unknown error"), ENOSPC),
+              QStringLiteral("de schijf is vol"));
+    EXPECT_EQ(WriteFailureReason(Target, QStringLiteral("Unknown error"), EDQUOT),
+              QStringLiteral("de schijf is vol"));
     EXPECT_EQ(WriteFailureReason(Target, QStringLiteral("Permission denied"), EACCES),
               QStringLiteral("Permission denied"));
     Workbook Book = Excel.Workbooks().Add();
@@ -269,8 +272,9 @@ TEST_F(ExcelCore, HyperlinksExternalAndInternal) {
 TEST_F(ExcelCore, TextsThatLookLikeFormulasAreWrittenAsTexts) {
     Workbook Book = Excel.Workbooks().Add();
     Worksheet Sheet = Book.Worksheets(1);
-    const QStringList Texts = {QStringLiteral("=1+1"), QStringLiteral("=HYPERLINK(\"http://x.test\",\"klik\")"),
-                               QStringLiteral("+1"), QStringLiteral("@A1"), QStringLiteral("-2+3")};
+    const QStringList Texts = {QStringLiteral("=1+1"),
+                               QStringLiteral("=HYPERLINK(\"http://x.test\",\"klik\")"), QStringLiteral("+1"),
+                               QStringLiteral("@A1"), QStringLiteral("-2+3")};
     VariantArray Block(int(Texts.size()), 1);
     for (int I = 0; I < Texts.size(); ++I) {
         Block(I + 1, 1) = Variant(Texts[I]);
@@ -292,7 +296,8 @@ print(json.dumps({'cells': [[ws.cell(r, c).data_type, ws.cell(r, c).value] for r
     for (int I = 0; I < Cells.size(); ++I) {
         EXPECT_EQ(Cells[I].toArray(), QJsonArray({QStringLiteral("s"), Texts[I / 2]})) << I;
     }
-    EXPECT_EQ(Seen[QStringLiteral("formula")].toArray(), QJsonArray({QStringLiteral("f"), QStringLiteral("=1+1")}));
+    EXPECT_EQ(Seen[QStringLiteral("formula")].toArray(),
+              QJsonArray({QStringLiteral("f"), QStringLiteral("=1+1")}));
     EXPECT_FALSE(Sheet.Range(QStringLiteral("A1")).HasFormula());
     EXPECT_EQ(Sheet.Range(QStringLiteral("A1")).Value(), Variant("=1+1"));
 }
@@ -301,7 +306,9 @@ print(json.dumps({'cells': [[ws.cell(r, c).data_type, ws.cell(r, c).value] for r
 TEST_F(ExcelCore, ALinkedCellReadsWhatItHoldsNotTheTextTheLinkWasMadeWith) {
     Workbook Book = Excel.Workbooks().Add();
     Worksheet Sheet = Book.Worksheets(1);
-    Sheet.Range(QStringLiteral("A4")).Hyperlinks().Add(QStringLiteral("/doc/F1.pdf"), QString(), QStringLiteral("F1"));
+    Sheet.Range(QStringLiteral("A4"))
+        .Hyperlinks()
+        .Add(QStringLiteral("/doc/F1.pdf"), QString(), QStringLiteral("F1"));
     Sheet.Range(QStringLiteral("A4")).SetValue(Variant("F2"));
     Book.SaveCopyAs(Path("l.xlsx"));
     Workbook Again = Excel.Workbooks().Open(Path("l.xlsx"));

@@ -71,26 +71,25 @@ TEST(ProtectedWorkbooks, PasswordKeptOnSaveAndCheckedOnOpen) {
     }
 
     // An independent reader: msoffcrypto decrypts, openpyxl reads the values.
-    const QJsonObject read = RunPythonJson(
-        "import sys, io, json, msoffcrypto, openpyxl\n"
-        "f = msoffcrypto.OfficeFile(open(sys.argv[1], 'rb'))\n"
-        "f.load_key(password=sys.argv[2])\n"
-        "out = io.BytesIO()\n"
-        "f.decrypt(out, verify_integrity=True)\n"
-        "wb = openpyxl.load_workbook(out)\n"
-        "print(json.dumps({'sheets': wb.sheetnames, 'c3': wb['Tweede']['C3'].value,\n"
-        "                  'a3': wb['Eerste']['A3'].value}))\n",
-        {copy2, kPassword});
+    const QJsonObject read =
+        RunPythonJson("import sys, io, json, msoffcrypto, openpyxl\n"
+                      "f = msoffcrypto.OfficeFile(open(sys.argv[1], 'rb'))\n"
+                      "f.load_key(password=sys.argv[2])\n"
+                      "out = io.BytesIO()\n"
+                      "f.decrypt(out, verify_integrity=True)\n"
+                      "wb = openpyxl.load_workbook(out)\n"
+                      "print(json.dumps({'sheets': wb.sheetnames, 'c3': wb['Tweede']['C3'].value,\n"
+                      "                  'a3': wb['Eerste']['A3'].value}))\n",
+                      {copy2, kPassword});
     EXPECT_EQ(read.value("sheets").toArray(), QJsonArray({"Eerste", "Tweede"}));
     EXPECT_EQ(read.value("c3").toString(), "ook");
     EXPECT_EQ(read.value("a3").toString(), "gewijzigd");
 
     // The public copy has no password.
-    const QJsonObject plainRead = RunPythonJson(
-        "import sys, json, openpyxl\n"
-        "wb = openpyxl.load_workbook(open(sys.argv[1], 'rb'))\n"
-        "print(json.dumps({'b2': wb['Tweede']['B2'].value}))\n",
-        {publicCopy});
+    const QJsonObject plainRead = RunPythonJson("import sys, json, openpyxl\n"
+                                                "wb = openpyxl.load_workbook(open(sys.argv[1], 'rb'))\n"
+                                                "print(json.dumps({'b2': wb['Tweede']['B2'].value}))\n",
+                                                {publicCopy});
     EXPECT_EQ(plainRead.value("b2").toDouble(), 12.5);
 }
 
@@ -120,7 +119,8 @@ TEST(ProtectedWorkbooks, AWorkbookBuiltInMemoryKeepsEverySheetOverTwoSaves) {
     ExcelApplication excel;
     const QJsonObject form = QJsonDocument::fromJson(R"({"sheets":[
         {"name":"MAR","cells":[{"ref":"A1","t":"s","v":"Rekening"}]},
-        {"name":"Kavels","cells":[{"ref":"A1","t":"s","v":"Kavel"},{"ref":"B2","t":"n","v":3}]}]})").object();
+        {"name":"Kavels","cells":[{"ref":"A1","t":"s","v":"Kavel"},{"ref":"B2","t":"n","v":3}]}]})")
+                                 .object();
     Workbook wb = WorkbookFromJson(excel, form);
     SetWorkbookPassword(wb, kPassword);
     wb.SaveCopyAs(dir.filePath("a.xlsx"));

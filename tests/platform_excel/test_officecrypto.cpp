@@ -1,7 +1,7 @@
+#include "Processes.h"
 #include "Unit_AgileCipher.h"
 #include "Unit_CompoundFile.h"
 #include "Unit_ExcelErrors.h"
-#include "Processes.h"
 #include "Unit_OfficeCrypto.h"
 
 #include <QDir>
@@ -210,7 +210,8 @@ TEST(OfficeCryptoInterop, MsoffcryptoDecryptsWhatWeEncrypt) {
         RunPythonScript(script, {dir.filePath("enc.xlsx"), dir.filePath("plain.zip"), kPassword});
     ASSERT_EQ(right.ExitCode, 0) << right.Err.toStdString();
     EXPECT_EQ(ReadAll(dir.filePath("plain.zip")), plain);
-    const TProcessResult wrong = RunPythonScript(script, {dir.filePath("enc.xlsx"), dir.filePath("x.zip"), "not it"});
+    const TProcessResult wrong =
+        RunPythonScript(script, {dir.filePath("enc.xlsx"), dir.filePath("x.zip"), "not it"});
     EXPECT_NE(wrong.ExitCode, 0);
     EXPECT_TRUE(wrong.Err.contains("InvalidKeyError")) << wrong.Err.toStdString();
 }

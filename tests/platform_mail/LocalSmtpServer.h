@@ -38,11 +38,12 @@ public:
         OtherHostPort = FreePort();
         FServer = std::make_unique<QProcess>();
         FServer->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        FServer->start(Python(), {Script("smtp_server.py"), "--outdir", Path("out"), "--cert", Path("localhost.pem"),
-                                  "--key", Path("localhost.key"), "--othercert", Path("otherhost.invalid.pem"),
-                                  "--otherkey", Path("otherhost.invalid.key"), "--user", AUser, "--password",
-                                  APassword, "--ports",
-                                  QString("%1,%2,%3,%4").arg(StartTlsPort).arg(ImplicitPort).arg(PlainPort).arg(OtherHostPort)});
+        FServer->start(
+            Python(),
+            {Script("smtp_server.py"), "--outdir", Path("out"), "--cert", Path("localhost.pem"), "--key",
+             Path("localhost.key"), "--othercert", Path("otherhost.invalid.pem"), "--otherkey",
+             Path("otherhost.invalid.key"), "--user", AUser, "--password", APassword, "--ports",
+             QString("%1,%2,%3,%4").arg(StartTlsPort).arg(ImplicitPort).arg(PlainPort).arg(OtherHostPort)});
         while (FServer->waitForReadyRead(20000))
             if (FServer->readAll().contains("READY")) return {};
         return "the test SMTP servers did not start";
@@ -59,8 +60,9 @@ public:
     // The received messages' file names in the order they arrived.
     QStringList Received() const {
         QStringList names = QDir(Path("out")).entryList({"*.eml"}, QDir::Files);
-        std::sort(names.begin(), names.end(),
-                  [](const QString& A, const QString& B) { return A.section('.', 0, 0).toInt() < B.section('.', 0, 0).toInt(); });
+        std::sort(names.begin(), names.end(), [](const QString& A, const QString& B) {
+            return A.section('.', 0, 0).toInt() < B.section('.', 0, 0).toInt();
+        });
         return names;
     }
     // A received message as a mail program decodes it (read_eml.py), with its envelope
@@ -79,7 +81,8 @@ public:
     }
     void ClearReceived() const {
         QDir out(Path("out"));
-        for (const QString& f : out.entryList(QDir::Files)) out.remove(f);
+        for (const QString& f : out.entryList(QDir::Files))
+            out.remove(f);
     }
 
 private:
@@ -99,18 +102,18 @@ private:
         return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
     }
     bool MakeCertificates() const {
-        if (!OpenSsl({"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "ca.key", "-out", "ca.pem", "-days",
-                      "2", "-subj", "/CN=Mervalo Test CA"}))
+        if (!OpenSsl({"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "ca.key", "-out", "ca.pem",
+                      "-days", "2", "-subj", "/CN=Mervalo Test CA"}))
             return false;
         for (const QString name : {"localhost", "otherhost.invalid"}) {
             QFile ext(Path(name + ".ext"));
             if (!ext.open(QIODevice::WriteOnly)) return false;
             ext.write(("subjectAltName=DNS:" + name + "\n").toUtf8());
             ext.close();
-            if (!OpenSsl({"req", "-newkey", "rsa:2048", "-nodes", "-keyout", name + ".key", "-out", name + ".csr",
-                          "-subj", "/CN=" + name}) ||
-                !OpenSsl({"x509", "-req", "-in", name + ".csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-CAcreateserial",
-                          "-out", name + ".pem", "-days", "2", "-extfile", name + ".ext"}))
+            if (!OpenSsl({"req", "-newkey", "rsa:2048", "-nodes", "-keyout", name + ".key", "-out",
+                          name + ".csr", "-subj", "/CN=" + name}) ||
+                !OpenSsl({"x509", "-req", "-in", name + ".csr", "-CA", "ca.pem", "-CAkey", "ca.key",
+                          "-CAcreateserial", "-out", name + ".pem", "-days", "2", "-extfile", name + ".ext"}))
                 return false;
         }
         return true;

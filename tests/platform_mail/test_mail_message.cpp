@@ -20,10 +20,13 @@ TMailMessage Simple() {
     return m;
 }
 
-}  // namespace
+} // namespace
 
 TEST(MailMessage, HeaderValuesWithLineBreaksOrControlsAreRefused) {
-    struct Case { const char* what; void (*spoil)(TMailMessage&); };
+    struct Case {
+        const char* what;
+        void (*spoil)(TMailMessage&);
+    };
     const Case cases[] = {
         {"subject CR LF", [](TMailMessage& m) { m.Subject = "Afrekening\r\nBcc: x@evil.test"; }},
         {"subject LF", [](TMailMessage& m) { m.Subject = "a\nb"; }},
@@ -56,16 +59,20 @@ TEST(MailMessage, SinglePartIsBase64TextAndBccStaysOutOfTheHeaders) {
 
 TEST(MailMessage, NonAsciiTextIsEncodedAndAsciiLeftAlone) {
     EXPECT_EQ(EncodeHeaderText("Afrekening 2025"), QByteArray("Afrekening 2025"));
-    const QByteArray encoded = EncodeHeaderText(QString::fromUtf8("Résidence Émile – afrekening van het boekjaar 2025-2026 voor alle eigenaars"));
+    const QByteArray encoded = EncodeHeaderText(
+        QString::fromUtf8("Résidence Émile – afrekening van het boekjaar 2025-2026 voor alle eigenaars"));
     EXPECT_TRUE(encoded.startsWith("=?UTF-8?B?"));
     // Encoded words stay within 75 characters, so long subjects fold.
-    for (const QByteArray& word : encoded.split(' ')) EXPECT_LE(word.trimmed().size(), 75);
+    for (const QByteArray& word : encoded.split(' '))
+        EXPECT_LE(word.trimmed().size(), 75);
     QByteArray decoded;
     for (QByteArray word : encoded.split(' ')) {
         word = word.trimmed();
         decoded += QByteArray::fromBase64(word.mid(10, word.size() - 12));
     }
-    EXPECT_EQ(QString::fromUtf8(decoded), QString::fromUtf8("Résidence Émile – afrekening van het boekjaar 2025-2026 voor alle eigenaars"));
+    EXPECT_EQ(
+        QString::fromUtf8(decoded),
+        QString::fromUtf8("Résidence Émile – afrekening van het boekjaar 2025-2026 voor alle eigenaars"));
 }
 
 TEST(MailMessage, QuotedPrintableKeepsLinesAndEncodesWhatMustBe) {
@@ -73,7 +80,8 @@ TEST(MailMessage, QuotedPrintableKeepsLinesAndEncodesWhatMustBe) {
     EXPECT_EQ(QuotedPrintable(QString::fromUtf8("é").toUtf8()), QByteArray("=C3=A9"));
     EXPECT_EQ(QuotedPrintable("end \r\nx"), QByteArray("end=20\r\nx"));
     const QByteArray longLine = QuotedPrintable(QByteArray(200, 'x'));
-    for (const QByteArray& line : longLine.split('\n')) EXPECT_LE(line.size(), 77);
+    for (const QByteArray& line : longLine.split('\n'))
+        EXPECT_LE(line.size(), 77);
 }
 
 TEST(MailMessage, AttachmentsMakeMultipartWithNamedParts) {
@@ -97,7 +105,10 @@ TEST(MailMessage, AttachmentsMakeMultipartWithNamedParts) {
 
 TEST(MailClient, AddressListsAreNormalisedAsTheDialogTypesThem) {
     TSSLEmail mail;
-    const struct { const char* in; const char* out; } cases[] = {
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
         {"a@x.be; b@x.be", "a@x.be,b@x.be"},
         {"a@x.be, b@x.be; c@x.be", "a@x.be,b@x.be; c@x.be"},
         {" a@x.be ", "a@x.be"},
@@ -161,7 +172,8 @@ TEST(MailMessage, AnAttachmentNameWithALineBreakNeverReachesAHeader) {
         BuildMimeMessage(m);
         ADD_FAILURE() << "built";
     } catch (const EMailError& e) {
-        EXPECT_TRUE(e.Message().startsWith("De naam van bijlage \"x.pdf??X-Injected: yes\"")) << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().startsWith("De naam van bijlage \"x.pdf??X-Injected: yes\""))
+            << e.Message().toStdString();
     }
     for (const char* text : {"x.pdf\r\nX-Injected: yes", "tab\there", "bell\a"}) {
         const QByteArray encoded = EncodeHeaderText(QString::fromLatin1(text));
@@ -177,28 +189,31 @@ TEST(MailClient, FailuresAreToldInDutchWithTheTechnicalReasonAfter) {
     const struct {
         int code;
         const char* start;
-    } cases[] = {{6, "de mailserver \"smtp.example.be\" werd niet gevonden"},
-                 {7, "er kon geen verbinding gemaakt worden met de mailserver smtp.example.be (poort 465)"},
-                 {28, "de mailserver smtp.example.be (poort 465) antwoordde niet op tijd"},
-                 {60, "het certificaat van de mailserver smtp.example.be (poort 465) kon niet nagekeken worden"},
-                 {35, "de beveiligde verbinding (TLS) met de mailserver"},
-                 {67, "de mailserver smtp.example.be (poort 465) weigerde de aanmelding"},
-                 {64, "de mailserver smtp.example.be (poort 465) biedt geen STARTTLS aan"},
-                 {55, "de verbinding met de mailserver"},
-                 {99, "de mailserver smtp.example.be (poort 465) nam de mail niet aan"}};
+    } cases[] = {
+        {6, "de mailserver \"smtp.example.be\" werd niet gevonden"},
+        {7, "er kon geen verbinding gemaakt worden met de mailserver smtp.example.be (poort 465)"},
+        {28, "de mailserver smtp.example.be (poort 465) antwoordde niet op tijd"},
+        {60, "het certificaat van de mailserver smtp.example.be (poort 465) kon niet nagekeken worden"},
+        {35, "de beveiligde verbinding (TLS) met de mailserver"},
+        {67, "de mailserver smtp.example.be (poort 465) weigerde de aanmelding"},
+        {64, "de mailserver smtp.example.be (poort 465) biedt geen STARTTLS aan"},
+        {55, "de verbinding met de mailserver"},
+        {99, "de mailserver smtp.example.be (poort 465) nam de mail niet aan"}};
     for (const auto& c : cases)
-        EXPECT_TRUE(SmtpFailureText(c.code, "smtp.example.be", 465).startsWith(QString::fromUtf8(c.start))) << c.code;
+        EXPECT_TRUE(SmtpFailureText(c.code, "smtp.example.be", 465).startsWith(QString::fromUtf8(c.start)))
+            << c.code;
 
     TSmtpSettings s;
     s.Server = "127.0.0.1";
-    s.Port = 1;  // nothing listens there
+    s.Port = 1; // nothing listens there
     s.Tls = TSmtpTls::Implicit;
     s.ConnectTimeoutMs = 5000;
     try {
         SendSmtp(s, "a@x.be", {"b@x.be"}, "x");
         ADD_FAILURE() << "sent";
     } catch (const EMailError& e) {
-        EXPECT_TRUE(e.Message().startsWith("De mail werd niet verzonden: er kon geen verbinding gemaakt worden"))
+        EXPECT_TRUE(
+            e.Message().startsWith("De mail werd niet verzonden: er kon geen verbinding gemaakt worden"))
             << e.Message().toStdString();
         EXPECT_TRUE(e.Message().contains("\nTechnische reden: ")) << e.Message().toStdString();
     }
@@ -210,7 +225,7 @@ TEST(MailClient, FailuresAreToldInDutchWithTheTechnicalReasonAfter) {
 TEST(MailClient, AUserNameWithoutPasswordIsNoLogin) {
     TSmtpSettings s;
     s.Server = "127.0.0.1";
-    s.Port = 1;  // nothing listens: getting there means no refusal came first
+    s.Port = 1; // nothing listens: getting there means no refusal came first
     s.Tls = TSmtpTls::None;
     s.UserName = "syndicus@example.be";
     s.ConnectTimeoutMs = 5000;

@@ -98,11 +98,12 @@ QByteArray Sha256(const QString& APath) {
     return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex();
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(SmtpServers, MailWithTwoPdfsArrivesWhole) {
     QByteArray pdf1 = "%PDF-1.4\n";
-    for (int i = 0; i < 5000; ++i) pdf1 += char(i * 7 % 256);
+    for (int i = 0; i < 5000; ++i)
+        pdf1 += char(i * 7 % 256);
     const QString a1 = WriteFile("Afrekening_2025_Dupont.pdf", pdf1);
     const QString a2 = WriteFile(QString::fromUtf8("FacturenLijst é.pdf"), QByteArray(70000, '\0') + "end");
 
@@ -113,7 +114,8 @@ TEST_F(SmtpServers, MailWithTwoPdfsArrivesWhole) {
     mail.SetMailCC("kopie@example.be");
     mail.SetMailBCC("archief@example.be");
     mail.SetSubject(QString::fromUtf8("VME Résidence - Afrekening Einde Boekjaar"));
-    mail.SetBody({"Beste eigenaar,", "", QString::fromUtf8("In bijlage uw afrekening (saldo € 125,50)."), "Met vriendelijke groeten"});
+    mail.SetBody({"Beste eigenaar,", "", QString::fromUtf8("In bijlage uw afrekening (saldo € 125,50)."),
+                  "Met vriendelijke groeten"});
     mail.Attachments() << a1 << a2;
     // Port is not 587 here, so the test names the STARTTLS mode through the layer below.
     TSmtpSettings s = Settings(StartTlsPort, TSmtpTls::StartTls);
@@ -135,8 +137,9 @@ TEST_F(SmtpServers, MailWithTwoPdfsArrivesWhole) {
     ASSERT_EQ(received.size(), 1);
     QFile env(Path("out/" + QString(received.first()).replace(".eml", ".env")));
     ASSERT_TRUE(env.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromUtf8(env.readAll()).split('\n', Qt::SkipEmptyParts),
-              (QStringList{kUser, "jan@example.be", "piet@example.be", "kopie@example.be", "archief@example.be"}));
+    EXPECT_EQ(
+        QString::fromUtf8(env.readAll()).split('\n', Qt::SkipEmptyParts),
+        (QStringList{kUser, "jan@example.be", "piet@example.be", "kopie@example.be", "archief@example.be"}));
     const QJsonObject got = ReadReceived(received.first());
     EXPECT_EQ(got["subject"].toString(), QString::fromUtf8("VME Résidence - Afrekening Einde Boekjaar"));
     EXPECT_EQ(got["from"].toString(), QString::fromUtf8("Syndicus Gérard <syndicus@example.be>"));
@@ -146,8 +149,10 @@ TEST_F(SmtpServers, MailWithTwoPdfsArrivesWhole) {
     EXPECT_FALSE(got["date"].toString().isEmpty());
     EXPECT_TRUE(got["message_id"].toString().endsWith("@example.be>"));
     EXPECT_EQ(got["text_encoding"].toString(), QString("quoted-printable"));
-    EXPECT_EQ(got["text"].toString(),
-              QString::fromUtf8("Beste eigenaar,\n\nIn bijlage uw afrekening (saldo € 125,50).\nMet vriendelijke groeten\n\n"));
+    EXPECT_EQ(
+        got["text"].toString(),
+        QString::fromUtf8(
+            "Beste eigenaar,\n\nIn bijlage uw afrekening (saldo € 125,50).\nMet vriendelijke groeten\n\n"));
     const QJsonArray files = got["attachments"].toArray();
     ASSERT_EQ(files.size(), 2);
     EXPECT_EQ(files[0].toObject()["filename"].toString(), QString("Afrekening_2025_Dupont.pdf"));
@@ -161,7 +166,8 @@ TEST_F(SmtpServers, MailWithTwoPdfsArrivesWhole) {
     EXPECT_TRUE(all.contains("STARTTLS"));
     EXPECT_TRUE(all.contains("AUTH "));
     EXPECT_FALSE(all.contains(kPassword));
-    EXPECT_FALSE(all.contains(QByteArray(QByteArray() + '\0' + kUser.toUtf8() + '\0' + kPassword.toUtf8()).toBase64()));
+    EXPECT_FALSE(all.contains(
+        QByteArray(QByteArray() + '\0' + kUser.toUtf8() + '\0' + kPassword.toUtf8()).toBase64()));
 }
 
 TEST_F(SmtpServers, ImplicitTlsThroughTheMailClient) {
@@ -211,9 +217,10 @@ TEST_F(SmtpServers, TheCommandLineToolSendsAndReportsFailures) {
     const QString tool = QString::fromLocal8Bit(qgetenv("MERVALO_TOOLS_DIR")) + "/mvmail";
     const QString body = WriteFile("body.txt", "Hallo\n");
     const QString pwd = WriteFile("pwd.txt", kPassword.toUtf8() + "\n");
-    const QStringList common = {"send", "--server", "localhost", "--cafile", Path("ca.pem"), "--user", kUser,
-                                "--password-file", pwd, "--from", kUser, "--to", "a@example.be", "--subject", "T",
-                                "--body-file", body, "--log"};
+    const QStringList common = {
+        "send",         "--server",        "localhost", "--cafile",    Path("ca.pem"), "--user",
+        kUser,          "--password-file", pwd,         "--from",      kUser,          "--to",
+        "a@example.be", "--subject",       "T",         "--body-file", body,           "--log"};
     QProcess p;
     p.start(tool, common + QStringList{"--port", QString::number(ImplicitPort)});
     ASSERT_TRUE(p.waitForFinished(30000));

@@ -22,9 +22,14 @@ TEST(MessageService, UnattendedRunsDeclineEveryQuestion) {
         TMsgDlgButtons Buttons;
         int Answer;
     } cases[] = {
-        {Buttons(mbYes, mbNo, mbCancel), mrNo}, {Buttons(mbYes, mbNo), mrNo},     {Buttons(mbOK, mbCancel), mrCancel},
-        {Buttons(mbYes, mbCancel), mrCancel},   {Buttons(mbRetry, mbCancel), mrCancel}, {Buttons(mbOK), mrOk},
-        {Buttons(mbClose), mrClose},            {Buttons(mbYes), mrCancel},
+        {Buttons(mbYes, mbNo, mbCancel), mrNo},
+        {Buttons(mbYes, mbNo), mrNo},
+        {Buttons(mbOK, mbCancel), mrCancel},
+        {Buttons(mbYes, mbCancel), mrCancel},
+        {Buttons(mbRetry, mbCancel), mrCancel},
+        {Buttons(mbOK), mrOk},
+        {Buttons(mbClose), mrClose},
+        {Buttons(mbYes), mrCancel},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(UnattendedAnswer(c.Buttons), c.Answer) << c.Buttons;

@@ -8,7 +8,6 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-
 TEST(SingleInstance, TheLockDecidesAndTheRunningCopyIsWoken) {
     int argc = 1;
     char name[] = "test";

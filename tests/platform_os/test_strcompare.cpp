@@ -10,10 +10,17 @@ TEST(StrCompare, NaturalOrder) {
         const char* b;
         int expected;
     } cases[] = {
-        {"A9", "A10", -1},       {"A10", "A100", -1},   {"Kavel 2", "Kavel 10", -1},
-        {"kavel 2", "Kavel 2", -1}, {"a", "B", -1},      {"B1", "a2", 1},
-        {"007", "7", 1},         {"x2y", "x2z", -1},    {"", "a", -1},
-        {"abc", "abc", 0},       {"12345678901234567890", "12345678901234567891", -1},
+        {"A9", "A10", -1},
+        {"A10", "A100", -1},
+        {"Kavel 2", "Kavel 10", -1},
+        {"kavel 2", "Kavel 2", -1},
+        {"a", "B", -1},
+        {"B1", "a2", 1},
+        {"007", "7", 1},
+        {"x2y", "x2z", -1},
+        {"", "a", -1},
+        {"abc", "abc", 0},
+        {"12345678901234567890", "12345678901234567891", -1},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(CompareNaturalText(QString::fromUtf8(c.a), QString::fromUtf8(c.b)), c.expected)
@@ -46,8 +53,8 @@ TEST(StrCompare, AccentsCountAfterTheLetters) {
         const char* b;
         int expected;
     } cases[] = {
-        {"Émile", "Zeno", -1},  {"Emile", "Émile", -1}, {"Éva", "Eve", -1},   {"élise", "Emma", -1},
-        {"Åse", "Bakker", -1}, {"Noël", "Noel", 1}, {"Çelik", "Dams", -1}, {"Café", "CAFÉ", 0},
+        {"Émile", "Zeno", -1}, {"Emile", "Émile", -1}, {"Éva", "Eve", -1},    {"élise", "Emma", -1},
+        {"Åse", "Bakker", -1}, {"Noël", "Noel", 1},    {"Çelik", "Dams", -1}, {"Café", "CAFÉ", 0},
     };
     for (const Case& c : cases) {
         const QString a = QString::fromUtf8(c.a);

@@ -178,7 +178,8 @@ TEST(WordPackage, BrokenFilesGiveAClearErrorAndMvdocExitsWithTwo) {
         ASSERT_TRUE(F.open(QIODevice::WriteOnly));
         F.write(Bytes);
         F.close();
-        EXPECT_EQ(RunProgram(ToolsDir() + QStringLiteral("/mvdoc"), {QStringLiteral("dump"), Path}).ExitCode, 2)
+        EXPECT_EQ(RunProgram(ToolsDir() + QStringLiteral("/mvdoc"), {QStringLiteral("dump"), Path}).ExitCode,
+                  2)
             << Case;
     }
     EXPECT_THROW(Document::Open(Dir.filePath(QStringLiteral("absent.docx"))), EWordError);

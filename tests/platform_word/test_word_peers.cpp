@@ -127,9 +127,9 @@ Document PageRuleDocument(bool APushDown) {
 
 int PageOfText(const QString& APdf, const QByteArray& AText) {
     for (int Page = 1; Page <= 5; ++Page) {
-        const TProcessResult Run = RunProgram(QStringLiteral("pdftotext"),
-                                              {QStringLiteral("-f"), QString::number(Page), QStringLiteral("-l"),
-                                               QString::number(Page), APdf, QStringLiteral("-")});
+        const TProcessResult Run = RunProgram(
+            QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(Page), QStringLiteral("-l"),
+                                          QString::number(Page), APdf, QStringLiteral("-")});
         if (Run.ExitCode != 0) return 0;
         const QByteArray& Text = Run.Out;
         if (Text.contains(AText)) return Page;

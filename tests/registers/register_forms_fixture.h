@@ -7,6 +7,7 @@
 #include "Unit_Kavels.h"
 #include "Unit_KostKlassen.h"
 #include "Unit_Leveranciers.h"
+#include "Unit_MAR.h"
 #include "Unit_MessageService.h"
 #include "Unit_ProgramContext.h"
 #include "Unit_RegisterHooks.h"
@@ -46,7 +47,9 @@ struct TRecordingWrites : TWorkbookWrites {
     void DBBoekjaarAdd(TVME&, TBoekjaar&) override {}
     void MoveBoekjaarSlot(int, int) override {}
     void CloseBoekjaarSlot(int) override {}
-    void UpdateLeveranciersBoekingenDB(const QString& AID, const QString& AB) override { Calls << AID + "=" + AB; }
+    void UpdateLeveranciersBoekingenDB(const QString& AID, const QString& AB) override {
+        Calls << AID + "=" + AB;
+    }
     void WriteLaatstBijgewerkt(TTypeRekening, TDate) override {}
 };
 
@@ -122,6 +125,14 @@ protected:
         k.AddKostKlasse(std::make_unique<TKostKlasse>(QStringLiteral("Tuin"), 50, false));
         AddOwner("E1", "Anna Peeters");
         AddOwner("E2", "Bert Claes");
+    }
+    // Ledger accounts of the chart: number and name.
+    void AddAccounts(std::initializer_list<std::pair<const char*, const char*>> AAccounts) {
+        for (auto [id, name] : AAccounts) {
+            Context.MARList().AddObject(
+                QString::fromLatin1(id),
+                std::make_unique<TMAR>(QString::fromLatin1(id), QString::fromLatin1(name)));
+        }
     }
     TFactuur* AddInvoice(const QString& AID, const QString& ASupplier) {
         auto f = std::make_unique<TFactuur>();

@@ -47,7 +47,8 @@ protected:
             k.AddKostKlasse(std::make_unique<TKostKlasse>(vars[i], quot[i], false));
         }
         Context.Kavels().VarKostKlasse() = vars;
-        Context.Facturen().KostKlasse() = QStringList{cKostKlasseAlgemeen} + vars + QStringList{cKostKlassePrive};
+        Context.Facturen().KostKlasse() =
+            QStringList{cKostKlasseAlgemeen} + vars + QStringList{cKostKlassePrive};
         AddOwner("E1", "Anna Peeters");
         AddOwner("E2", "Bert Claes");
         AddLot("A1", "E1", {500, 60, 10, 0});
@@ -109,8 +110,10 @@ protected:
         QStringList out;
         const TKostKlassen& k = Context.KostKlassen();
         for (int i = 0; i < k.Count(); ++i) {
-            out << QStringLiteral("class %1 %2/%3").arg(k.Strings(i)).arg(k.KostKlasse(i)->Quotiteit()).arg(
-                       k.KostKlasse(i)->CalculatedQuotiteit());
+            out << QStringLiteral("class %1 %2/%3")
+                       .arg(k.Strings(i))
+                       .arg(k.KostKlasse(i)->Quotiteit())
+                       .arg(k.KostKlasse(i)->CalculatedQuotiteit());
         }
         out << QStringLiteral("var ") + Context.Kavels().VarKostKlasse().join(',');
         out << QStringLiteral("inv ") + Context.Facturen().KostKlasse().join(',');

@@ -320,18 +320,20 @@ TEST_F(OwnersForm, WithTwoYearsTheIDIsReadOnlyAndNewOpensTheDialog) {
     VME->SetActiveBoekjaar(VME->Boekjaar(1));
     Dock();
     EXPECT_TRUE(Form->SpecialCols().IsReadOnlyCol(1));
-    AnswerModal<TFormEigenaars>([&] { Form->spdbtn_AddLine->click(); }, [](TFormEigenaars* dialog) {
-        EXPECT_EQ(dialog->windowTitle(), "Aanmaken Nieuwe Eigenaar");
-        EXPECT_EQ(dialog->edLandID->text(), "BE");
-        EXPECT_EQ(dialog->cbExUitnodigingAV->currentText(), "Per aangetekende zending");
-        EXPECT_EQ(dialog->cbExCommunicatie->currentText(), "Per e-mail");
-        QTest::keyClicks(dialog->edEigenaarID, "C&3");
-        EXPECT_EQ(dialog->edEigenaarID->text(), "C3"); // "&" cannot be typed
-        dialog->BitBtnInputOk->click();                // no name yet: refused, stays open
-        dialog->edLasthebber->setText("Chris Maes");
-        dialog->edNrBus->setText("3C");
-        dialog->BitBtnInputOk->click();
-    });
+    AnswerModal<TFormEigenaars>([&] { Form->spdbtn_AddLine->click(); },
+                                [](TFormEigenaars* dialog) {
+                                    EXPECT_EQ(dialog->windowTitle(), "Aanmaken Nieuwe Eigenaar");
+                                    EXPECT_EQ(dialog->edLandID->text(), "BE");
+                                    EXPECT_EQ(dialog->cbExUitnodigingAV->currentText(),
+                                              "Per aangetekende zending");
+                                    EXPECT_EQ(dialog->cbExCommunicatie->currentText(), "Per e-mail");
+                                    QTest::keyClicks(dialog->edEigenaarID, "C&3");
+                                    EXPECT_EQ(dialog->edEigenaarID->text(), "C3"); // "&" cannot be typed
+                                    dialog->BitBtnInputOk->click(); // no name yet: refused, stays open
+                                    dialog->edLasthebber->setText("Chris Maes");
+                                    dialog->edNrBus->setText("3C");
+                                    dialog->BitBtnInputOk->click();
+                                });
     EXPECT_EQ(Script.Requests().last().Text, "De naam is niet ingevuld");
     const TEigenaar* created = Context.Eigenaars().Owner("C3");
     ASSERT_NE(created, nullptr);

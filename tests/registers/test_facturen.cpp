@@ -1,6 +1,6 @@
+#include "Form_Facturen.h"
 #include "Form_FactuurIngave.h"
 #include "Money.h"
-#include "Form_Facturen.h"
 #include "Unit_FacturenRows.h"
 #include "Unit_FactuurIngaveLogic.h"
 #include "Unit_FactuurVerdelingModel.h"
@@ -26,10 +26,7 @@ protected:
         RegisterFormsFixture::SetUp();
         Context.SetWorkbookWrites(&Writes);
         AddLiftTuinAndTwoOwners();
-        for (auto [id, name] : {std::pair{"610000", "Onderhoud"}, {"612000", "Elektriciteit"}, {"613000", "Tuin"}}) {
-            Context.MARList().AddObject(QString::fromLatin1(id),
-                                        std::make_unique<TMAR>(QString::fromLatin1(id), QString::fromLatin1(name)));
-        }
+        AddAccounts({{"610000", "Onderhoud"}, {"612000", "Elektriciteit"}, {"613000", "Tuin"}});
         Context.Facturen().SetNumInvoices(4);
     }
     TFactuurInvoer Valid() const {
@@ -57,22 +54,35 @@ TEST_F(Invoices, ValidationFirstFailureWins) {
     const std::vector<Case> cases = {
         {"date", [](TFactuurInvoer& i) { i.InvoerDatum = EncodeDate(2026, 1, 1); },
          "Datum ligt niet in het huidige boekjaar!", TInvoerVeld::Datum},
-        {"unknown supplier", [](TFactuurInvoer& i) { i.LeverancierID.clear(); i.LeverancierText = "XYZ"; },
+        {"unknown supplier",
+         [](TFactuurInvoer& i) {
+             i.LeverancierID.clear();
+             i.LeverancierText = "XYZ";
+         },
          "Leverancier \"XYZ\" bestaat niet!", TInvoerVeld::Leverancier},
-        {"no supplier", [](TFactuurInvoer& i) { i.LeverancierID.clear(); i.LeverancierText = " "; },
+        {"no supplier",
+         [](TFactuurInvoer& i) {
+             i.LeverancierID.clear();
+             i.LeverancierText = " ";
+         },
          "Leverancier is niet ingevuld.", TInvoerVeld::Leverancier},
-        {"description", [](TFactuurInvoer& i) { i.Omschrijving = "  "; }, "Omschrijving is nog niet ingevuld.",
-         TInvoerVeld::Omschrijving},
+        {"description", [](TFactuurInvoer& i) { i.Omschrijving = "  "; },
+         "Omschrijving is nog niet ingevuld.", TInvoerVeld::Omschrijving},
         {"account", [](TFactuurInvoer& i) { i.MAR = "999"; }, "Rekeningstelsel \"999\" bestaat niet!",
          TInvoerVeld::Rekening},
-        {"no account", [](TFactuurInvoer& i) { i.MAR = ""; }, "Rekeningstelsel is niet ingevuld.", TInvoerVeld::Rekening},
+        {"no account", [](TFactuurInvoer& i) { i.MAR = ""; }, "Rekeningstelsel is niet ingevuld.",
+         TInvoerVeld::Rekening},
         {"zero", [](TFactuurInvoer& i) { i.FactuurBedrag = Currency(); }, "Factuurbedrag is niet ingevuld.",
          TInvoerVeld::Bedrag},
         {"negative invoice", [](TFactuurInvoer& i) { i.FactuurBedrag = -Eur("5"); },
          "Bedrag van een factuur kan niet negatief zijn.", TInvoerVeld::Bedrag},
         {"positive credit note", [](TFactuurInvoer& i) { i.Dagboek = idCreditnota; },
          "Bedrag van een Creditnota dient negatief te zijn.", TInvoerVeld::Bedrag},
-        {"unknown owner", [](TFactuurInvoer& i) { i.KostKlasseIndex = 3; i.PrivaatID = "E9"; },
+        {"unknown owner",
+         [](TFactuurInvoer& i) {
+             i.KostKlasseIndex = 3;
+             i.PrivaatID = "E9";
+         },
          "Eigenaar ID \"E9\" bestaat niet!", TInvoerVeld::PrivaatID},
         {"no owner", [](TFactuurInvoer& i) { i.KostKlasseIndex = 3; }, "Eigenaar ID is niet ingevuld.",
          TInvoerVeld::PrivaatID},
@@ -87,8 +97,14 @@ TEST_F(Invoices, ValidationFirstFailureWins) {
     }
     for (auto change : std::vector<std::function<void(TFactuurInvoer&)>>{
              [](TFactuurInvoer&) {},
-             [](TFactuurInvoer& i) { i.Dagboek = idDiverseVerrichting; i.FactuurBedrag = -Eur("3"); },
-             [](TFactuurInvoer& i) { i.KostKlasseIndex = 3; i.PrivaatID = "<+++>"; },
+             [](TFactuurInvoer& i) {
+                 i.Dagboek = idDiverseVerrichting;
+                 i.FactuurBedrag = -Eur("3");
+             },
+             [](TFactuurInvoer& i) {
+                 i.KostKlasseIndex = 3;
+                 i.PrivaatID = "<+++>";
+             },
              [](TFactuurInvoer& i) { i.KostKlasseIndex = -1; }}) {
         TFactuurInvoer in = Valid();
         change(in);
@@ -107,9 +123,11 @@ TEST_F(Invoices, VatDefaultDateClassProposalAndTypeAhead) {
 
     const TDate start = EncodeDate(2025, 1, 1), end = EncodeDate(2025, 12, 31);
     EXPECT_EQ(DefaultInvoerDatum(Context.Facturen(), start, end, EncodeDate(2026, 2, 1)), start);
-    EXPECT_EQ(DefaultInvoerDatum(Context.Facturen(), start, end, EncodeDate(2025, 6, 1)), EncodeDate(2025, 6, 1));
+    EXPECT_EQ(DefaultInvoerDatum(Context.Facturen(), start, end, EncodeDate(2025, 6, 1)),
+              EncodeDate(2025, 6, 1));
     AddInvoice("F20250004", "2")->SetInvoerDatum(EncodeDate(2025, 4, 9));
-    EXPECT_EQ(DefaultInvoerDatum(Context.Facturen(), start, end, EncodeDate(2025, 6, 1)), EncodeDate(2025, 4, 9));
+    EXPECT_EQ(DefaultInvoerDatum(Context.Facturen(), start, end, EncodeDate(2025, 6, 1)),
+              EncodeDate(2025, 4, 9));
 
     const QStringList classes = {"Algemeen", "Lift", "Tuin", "Privé"};
     EXPECT_EQ(ProposeKostKlasse(classes, "Factuur_LIFT_2025.pdf", ""), 1);
@@ -126,11 +144,12 @@ TEST_F(Invoices, VatDefaultDateClassProposalAndTypeAhead) {
         bool OutFlag;
     };
     for (const Case& c : std::vector<Case>{
-             {"E", 1, false, "ELECTRABEL", 0, true},     // completed after the caret
-             {"ELI", 3, false, "ELIA", 1, true},         // another item as typing goes on
-             {"elia", 4, false, "ELIA", 1, false},       // the whole item typed
-             {"SX", 2, false, "SX", -1, false},          // no item: the text stays
-             {"ELECTRABEL", 2, true, "ELIA", 1, true},   // typed over a completion: "EL" + "I"? no, remove after caret
+             {"E", 1, false, "ELECTRABEL", 0, true}, // completed after the caret
+             {"ELI", 3, false, "ELIA", 1, true},     // another item as typing goes on
+             {"elia", 4, false, "ELIA", 1, false},   // the whole item typed
+             {"SX", 2, false, "SX", -1, false},      // no item: the text stays
+             {"ELECTRABEL", 2, true, "ELIA", 1,
+              true}, // typed over a completion: "EL" + "I"? no, remove after caret
              {"SCHILDER", 3, false, "SCHILDER", 2, true} // caret inside an exact item
          }) {
         const TTypeAhead r = TypeAheadStep(c.Text, c.Caret, c.Flag, items);
@@ -224,8 +243,8 @@ TEST_F(Invoices, LetterKeysAndEditedRowKeepUnchangedFourDecimalAmounts) {
     cells = {Eur("1"), Currency(), Eur("1"), Eur("1"), Eur("1"), Eur("1")};
     ApplyLetterKey('A', 1, Eur("100"), cells, [](int) { return 5; });
     // 16,6667 shows as 16,67 on five cells; the picked one takes the 16,65 left.
-    EXPECT_EQ(cells, (std::vector<Currency>{Eur("16.67"), Eur("16.67"), Eur("16.67"), Eur("16.67"), Eur("16.67"),
-                                            Eur("16.65")}));
+    EXPECT_EQ(cells, (std::vector<Currency>{Eur("16.67"), Eur("16.67"), Eur("16.67"), Eur("16.67"),
+                                            Eur("16.67"), Eur("16.65")}));
     cells = {Currency(), Currency(), Currency()};
     ApplyLetterKey('A', 2, Eur("100"), cells, [](int) { return 0; });
     EXPECT_EQ(cells, (std::vector<Currency>{Currency(), Currency(), Eur("100")}));
@@ -254,7 +273,8 @@ TEST_F(Invoices, RelocationRepointsExistingFilesAndComparesWithCase) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
     TFactuur a, b, missing, same;
-    for (auto [f, id] : {std::pair{&a, "F20250001"}, {&b, "F20250002"}, {&missing, "C20250001"}, {&same, "DV20250001"}}) {
+    for (auto [f, id] :
+         {std::pair{&a, "F20250001"}, {&b, "F20250002"}, {&missing, "C20250001"}, {&same, "DV20250001"}}) {
         f->SetFactuurID(QString::fromLatin1(id));
         f->SetDocNr(7); // the invoice number names a booking, not its document number
     }

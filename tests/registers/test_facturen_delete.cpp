@@ -1,5 +1,5 @@
-#include "Form_FactuurIngave.h"
 #include "Form_Facturen.h"
+#include "Form_FactuurIngave.h"
 #include "Unit_FacturenRows.h"
 #include "Unit_MAR.h"
 #include "register_forms_fixture.h"
@@ -75,8 +75,8 @@ protected:
             for (Currency c : f ? f->KostVerdeling() : std::vector<Currency>()) {
                 amounts << c.ToPlainString();
             }
-            out << Grid()->RowTexts(r).join('|') + QStringLiteral(" -> ") + (f ? f->FactuurID() : QStringLiteral("-")) +
-                       QLatin1Char(' ') + amounts.join(',');
+            out << Grid()->RowTexts(r).join('|') + QStringLiteral(" -> ") +
+                       (f ? f->FactuurID() : QStringLiteral("-")) + QLatin1Char(' ') + amounts.join(',');
         }
         return out;
     }
@@ -155,8 +155,9 @@ protected:
         InvoiceDelete::SetUp();
         Context.SetWorkbookWrites(&Writes);
         AddLiftTuinAndTwoOwners();
-        Context.MARList().AddObject(QStringLiteral("610000"),
-                                    std::make_unique<TMAR>(QStringLiteral("610000"), QStringLiteral("Onderhoud")));
+        Context.MARList().AddObject(
+            QStringLiteral("610000"),
+            std::make_unique<TMAR>(QStringLiteral("610000"), QStringLiteral("Onderhoud")));
         Booking("F20250011", "FA", {"100", "0", "0"})->SetAfpunting(2);
         Booking("F20250012", "FA", {"50", "0", "0"});
         Context.Facturen().SetNumInvoices(9);

@@ -1,6 +1,6 @@
 #include "Form_Facturen.h"
-#include "Money.h"
 #include "ModalWindow.h"
+#include "Money.h"
 #include "Unit_FacturenRows.h"
 #include "register_forms_fixture.h"
 
@@ -208,10 +208,11 @@ TEST_F(InvoiceGrid, OwnerPickerInThePriveTitlePutsTheWholeAmountOnTheChosenOwner
     EXPECT_TRUE(title.contains(Form->SpdBtnEigenaar->geometry().center()))
         << "the button sits in the Privé title";
     Go(Col(0), 1);
-    AnswerModal<TFormBaseParent>([&] { Form->SpdBtnEigenaar->click(); }, [](TFormBaseParent* picker) {
-        picker->FRow = 1;
-        picker->accept();
-    });
+    AnswerModal<TFormBaseParent>([&] { Form->SpdBtnEigenaar->click(); },
+                                 [](TFormBaseParent* picker) {
+                                     picker->FRow = 1;
+                                     picker->accept();
+                                 });
     EXPECT_EQ(F1->PrivateKostverdeling(), (TPrive{{"E2", Eur("100")}}));
     EXPECT_EQ(F1->TotalKostVerdeelSleutels(), Currency());
     EXPECT_EQ(Grid()->RowTexts(1).mid(Col(0), 3), QStringList({"", "", ""}));

@@ -1,6 +1,6 @@
+#include "Form_Facturen.h"
 #include "Form_FactuurIngave.h"
 #include "Form_FactuurVerdeling.h"
-#include "Form_Facturen.h"
 #include "Form_Leveranciers.h"
 #include "Unit_FacturenRows.h"
 #include "Unit_FactuurVerdelingModel.h"
@@ -11,8 +11,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QPlainTextEdit>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
@@ -29,10 +29,7 @@ protected:
         RegisterFormsFixture::SetUp();
         Context.SetWorkbookWrites(&Writes);
         AddLiftTuinAndTwoOwners();
-        for (auto [id, name] : {std::pair{"601000", "Leveringen"}, {"610000", "Onderhoud"}, {"612000", "Elektriciteit"}}) {
-            Context.MARList().AddObject(QString::fromLatin1(id),
-                                        std::make_unique<TMAR>(QString::fromLatin1(id), QString::fromLatin1(name)));
-        }
+        AddAccounts({{"601000", "Leveringen"}, {"610000", "Onderhoud"}, {"612000", "Elektriciteit"}});
         Context.Leveranciers().Supplier(QStringLiteral("2"))->AddStandaardBoeking(QStringLiteral("612000"));
     }
     // The dialog in front.
@@ -42,7 +39,8 @@ protected:
     }
     static void FocusOn(QWidget* AWidget) {
         AWidget->setFocus(Qt::TabFocusReason);
-        ASSERT_TRUE(QTest::qWaitFor([AWidget] { return AWidget->hasFocus(); })) << AWidget->metaObject()->className();
+        ASSERT_TRUE(QTest::qWaitFor([AWidget] { return AWidget->hasFocus(); }))
+            << AWidget->metaObject()->className();
     }
     static void Tab() {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -109,7 +107,8 @@ TEST_F(EntryKeys, TypingASupplierKeepsTheAccountChoosingOrABlankAccountFillsIt) 
         } else {
             QTest::keyClicks(d.cb_Leverancier, QStringLiteral("SCH"));
             EXPECT_EQ(d.cb_Leverancier->currentText(), "SCHILDER") << c.Name;
-            EXPECT_EQ(d.cb_Boekingen->currentText(), QString::fromLatin1(c.Account)) << c.Name << ": while typing";
+            EXPECT_EQ(d.cb_Boekingen->currentText(), QString::fromLatin1(c.Account))
+                << c.Name << ": while typing";
             Tab();
         }
         EXPECT_EQ(d.LeverancierID(), "2") << c.Name;
@@ -160,7 +159,8 @@ TEST_F(EntryKeys, NewSupplierFocusesTheDescriptionAndTabSkipsShownNames) {
     d.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
     EXPECT_TRUE(QTest::qWaitFor([&d] { return QApplication::focusWidget() == d.ed_Omschrijving; }))
-        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "no focus");
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
+                                        : "no focus");
     EXPECT_EQ(d.ed_Omschrijving->text(), QString());
     EXPECT_EQ(d.ed_Firma->text(), "Nieuwe firma");
 

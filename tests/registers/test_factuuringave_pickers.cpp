@@ -1,6 +1,6 @@
 #include "Form_FactuurIngave.h"
-#include "ModalWindow.h"
 #include "Form_Leveranciers.h"
+#include "ModalWindow.h"
 #include "Unit_KostKlassen.h"
 #include "Unit_Leveranciers.h"
 #include "Unit_MAR.h"
@@ -83,11 +83,13 @@ TEST_F(EntryPickers, NewSuppliersOfOneBatchGetTheirOwnIDs) {
     d.show();
     const QString next = Context.Leveranciers().GetNewleverancierID(Context.ObsoleteLeveranciers());
     for (const char* ref : {"NIEUW", "ANDER"}) {
-        AnswerModal<TFormLeveranciers>([&] { d.spdbtn_Addleverancier->click(); }, [ref](TFormLeveranciers* form) {
-            form->edShortRef->setText(QString::fromLatin1(ref));
-            form->edBedrijf->setText(QStringLiteral("Firma ") + QString::fromLatin1(ref));
-            form->BitBtnInputOk->click();
-        });
+        AnswerModal<TFormLeveranciers>([&] { d.spdbtn_Addleverancier->click(); },
+                                       [ref](TFormLeveranciers* form) {
+                                           form->edShortRef->setText(QString::fromLatin1(ref));
+                                           form->edBedrijf->setText(QStringLiteral("Firma ") +
+                                                                    QString::fromLatin1(ref));
+                                           form->BitBtnInputOk->click();
+                                       });
     }
     const auto& made = d.Batch().NewSuppliers();
     ASSERT_EQ(made.size(), 2u);

@@ -25,8 +25,8 @@ TEST_F(Kavels, SumFlagsFollowTheExpectedTotal) {
         uint32_t Quotiteit;
         bool Previous, Flag;
     } cases[] = {
-        {1000, 1000, true, false}, {999, 1000, false, true}, {-1, 0, false, false},
-        {5, 0, true, true}, // without an expected total the flag stays as it was
+        {1000, 1000, true, false}, {999, 1000, false, true},
+        {-1, 0, false, false},     {5, 0, true, true}, // without an expected total the flag stays as it was
         {-5, 1000, false, true},
     };
     for (const auto& c : cases) {
@@ -48,9 +48,11 @@ TEST_F(Kavels, RowsReadAndWrittenAndCellChecks) {
     EXPECT_EQ(a1->Rubriek(), "Garage");
     EXPECT_EQ(a1->EigenaarID(), "E2");
 
-    EXPECT_EQ(KavelCellError(cColSleutel, "0", Context.Eigenaars()), "Error: VerdeelSleutel is niet ingevuld!");
+    EXPECT_EQ(KavelCellError(cColSleutel, "0", Context.Eigenaars()),
+              "Error: VerdeelSleutel is niet ingevuld!");
     EXPECT_EQ(KavelCellError(cColSleutel, "", Context.Eigenaars()), "");
-    EXPECT_EQ(KavelCellError(cColEigenaarID, "E9", Context.Eigenaars()), "Error: Eigenaar_ID [E9] is niet gekend!");
+    EXPECT_EQ(KavelCellError(cColEigenaarID, "E9", Context.Eigenaars()),
+              "Error: Eigenaar_ID [E9] is niet gekend!");
     EXPECT_EQ(KavelCellError(cColEigenaarID, "E2", Context.Eigenaars()), "");
 
     RenameKavel(Context.Kavels(), *a1, "A1bis");
@@ -71,8 +73,8 @@ TEST_F(Kavels, RowsReadAndWrittenAndCellChecks) {
 
 TEST_F(Kavels, CategoriesBecomeAPlan) {
     const QStringList old = {"Lift", "Verwarming", "Tuin"};
-    const TKostKlassenPlan plan =
-        KavelsPlanFromCategories(old, {{"Tuin", "TUIN"}, {"Ascenseur", "Lift"}, {"Dak", "-"}}, Context.KostKlassen());
+    const TKostKlassenPlan plan = KavelsPlanFromCategories(
+        old, {{"Tuin", "TUIN"}, {"Ascenseur", "Lift"}, {"Dak", "-"}}, Context.KostKlassen());
     ASSERT_EQ(plan.Klassen.size(), 3u);
     EXPECT_EQ(plan.AlgemeenQuotiteit, 1000u);
     EXPECT_EQ(plan.Klassen[0].Bron, 2);
@@ -98,7 +100,8 @@ TEST_F(Kavels, GridSumsAndTheirFlags) {
     EXPECT_EQ(g->Cells(1, 1), "Kavel_ID");
     EXPECT_EQ(g->Cells(6, 1), "Lift");
     EXPECT_EQ(g->Cells(9, 1), "Datum Aankoop");
-    EXPECT_EQ(g->RowTexts(3), (QStringList{"2", "B2", "Garage", "300", "E2", "Bert Claes", "40", "", "30", ""}));
+    EXPECT_EQ(g->RowTexts(3),
+              (QStringList{"2", "B2", "Garage", "300", "E2", "Bert Claes", "40", "", "30", ""}));
     EXPECT_EQ(g->Cells(3, 0), "1000");
     EXPECT_EQ(g->Cells(6, 0), "100");
     EXPECT_FALSE(d.Form->InvalidSum(3));
@@ -115,7 +118,7 @@ TEST_F(Kavels, EditingKeysTypesAndOwners) {
     d.Key(Qt::Key_Return);
     ASSERT_TRUE(d.Form->StringGridInEditMode());
     ASSERT_TRUE(d.Go(cColKK1 + 2, 2)); // A1, Tuin
-    d.Type("a"); // as the general key
+    d.Type("a");                       // as the general key
     EXPECT_EQ(g->Cells(cColKK1 + 2, 2), "500");
     ASSERT_TRUE(d.Go(cColSleutel, 2));
     EXPECT_EQ(g->Cells(cColKK1 + 2, 0), "550"); // the sum follows when the key cell is left
@@ -236,7 +239,8 @@ TEST_F(Kavels, AnInvoiceOneShortStopsTheRestructuring) {
     };
     d.Form->SpeedButton1Click();
     ASSERT_EQ(script.Requests().size(), 1);
-    EXPECT_EQ(script.Requests()[0].Text, "Error 162: aantal kostverdelingen en variabele kostklassen not identical");
+    EXPECT_EQ(script.Requests()[0].Text,
+              "Error 162: aantal kostverdelingen en variabele kostklassen not identical");
     EXPECT_EQ(Dump(), before);
     EXPECT_EQ(d.Grid()->ColCount(), 10);
 }

@@ -31,15 +31,15 @@ protected:
 } // namespace
 
 TEST_F(KostCategorie, RowsNumberedWithTheirFormerTitles) {
-    EXPECT_EQ(Shown(), (QStringList{"0 - Algemeen|/", "0 - Privé|/", "1 - Lift|Lift", "2 - Verwarming|Verwarming",
-                                    "3 - Tuin|Tuin"}));
+    EXPECT_EQ(Shown(), (QStringList{"0 - Algemeen|/", "0 - Privé|/", "1 - Lift|Lift",
+                                    "2 - Verwarming|Verwarming", "3 - Tuin|Tuin"}));
     EXPECT_EQ(TKostCategorieList::TitleOfItemText("12 - Tuin - gevel|x"), "Tuin - gevel");
     int at = -1;
     EXPECT_EQ(List.New(" Dak ", at), "");
     EXPECT_EQ(at, 5);
     EXPECT_EQ(List.Rename(2, "Ascenseur"), "");
     EXPECT_TRUE(List.MoveDown(2));
-    EXPECT_FALSE(List.MoveUp(2));  // the first variable row goes no higher
+    EXPECT_FALSE(List.MoveUp(2));   // the first variable row goes no higher
     EXPECT_FALSE(List.MoveDown(5)); // the last row no lower
     EXPECT_FALSE(List.MoveUp(1));   // fixed rows never move
     ASSERT_EQ(List.Count(), 4);
@@ -69,8 +69,8 @@ TEST_F(KostCategorie, DeleteKeepsNumbersAndRefusesBookedClasses) {
     Context.Facturen().Invoice("F2")->KostVerdeling()[2] = {};
     Context.Facturen().Invoice("O1")->KostVerdeling()[2] = {};
     EXPECT_EQ(List.Rename(2, "Ascenseur"), "");
-    EXPECT_EQ(List.Delete(2, Context),
-              "Kost-Categorie <Ascenseur> kan niet worden verwijderd.\rHierop zijn reeds facturen/credotnota's geboekt.");
+    EXPECT_EQ(List.Delete(2, Context), "Kost-Categorie <Ascenseur> kan niet worden verwijderd.\rHierop zijn "
+                                       "reeds facturen/credotnota's geboekt.");
     EXPECT_EQ(List.Delete(3, Context), "");
     EXPECT_EQ(Shown(), (QStringList{"0 - Algemeen|/", "0 - Privé|/", "1 - Ascenseur|Lift", "3 - Tuin|Tuin"}));
     int at = -1;
@@ -85,23 +85,24 @@ TEST_F(KostCategorie, DialogByKeyboard) {
         dialog.AddTitel(t);
     }
     int result = QDialog::Rejected;
-    AnswerModal([&] { result = dialog.exec(); }, [&](QWidget*) {
-        EXPECT_EQ(dialog.ListBox->currentRow(), 0);
-        // A click on a row puts its title in the box; Enter renames it.
-        QListWidgetItem* lift = dialog.ListBox->item(2);
-        QTest::mouseClick(dialog.ListBox->viewport(), Qt::LeftButton, {},
-                          dialog.ListBox->visualItemRect(lift).center());
-        EXPECT_EQ(dialog.edTitel->text(), "Lift");
-        dialog.edTitel->setText("Ascenseur");
-        QTest::keyClick(dialog.edTitel, Qt::Key_Return);
-        // Ctrl+N adds the box's text; a second time it exists already.
-        dialog.edTitel->setText("Dak");
-        QTest::keyClick(dialog.edTitel, Qt::Key_N, Qt::ControlModifier);
-        QTest::keyClick(dialog.edTitel, Qt::Key_N, Qt::ControlModifier);
-        dialog.ListBox->setCurrentRow(4);
-        dialog.SpeedButton2->click();
-        dialog.accept();
-    });
+    AnswerModal([&] { result = dialog.exec(); },
+                [&](QWidget*) {
+                    EXPECT_EQ(dialog.ListBox->currentRow(), 0);
+                    // A click on a row puts its title in the box; Enter renames it.
+                    QListWidgetItem* lift = dialog.ListBox->item(2);
+                    QTest::mouseClick(dialog.ListBox->viewport(), Qt::LeftButton, {},
+                                      dialog.ListBox->visualItemRect(lift).center());
+                    EXPECT_EQ(dialog.edTitel->text(), "Lift");
+                    dialog.edTitel->setText("Ascenseur");
+                    QTest::keyClick(dialog.edTitel, Qt::Key_Return);
+                    // Ctrl+N adds the box's text; a second time it exists already.
+                    dialog.edTitel->setText("Dak");
+                    QTest::keyClick(dialog.edTitel, Qt::Key_N, Qt::ControlModifier);
+                    QTest::keyClick(dialog.edTitel, Qt::Key_N, Qt::ControlModifier);
+                    dialog.ListBox->setCurrentRow(4);
+                    dialog.SpeedButton2->click();
+                    dialog.accept();
+                });
     ASSERT_EQ(result, QDialog::Accepted);
     ASSERT_EQ(script.Requests().size(), 1);
     EXPECT_EQ(script.Requests()[0].Text, "\"Dak\" bestaat reeds.");

@@ -26,16 +26,17 @@ TEST_F(KostKlassen, ShownFixedFirstWithPriveAsSlash) {
     for (const TKostKlasseRow& r : rows) {
         shown << r.Naam + ':' + r.Quotiteit + ':' + QString::number(r.Index);
     }
-    EXPECT_EQ(shown, (QStringList{"Algemeen:1000:0", "Privé:/:0", "Lift:100:1", "Verwarming::2", "Tuin:50:3"}));
+    EXPECT_EQ(shown,
+              (QStringList{"Algemeen:1000:0", "Privé:/:0", "Lift:100:1", "Verwarming::2", "Tuin:50:3"}));
 }
 
 TEST_F(KostKlassen, MoveRenameAddAndDropThenApplyAgain) {
     std::vector<TKostKlasseRow> rows = KostKlassenRows(Context.KostKlassen());
-    std::swap(rows[2], rows[3]);        // Verwarming above Lift
+    std::swap(rows[2], rows[3]); // Verwarming above Lift
     rows[RowOf(rows, "Tuin")].Naam = "Tuin en gevel";
     rows[RowOf(rows, "Tuin en gevel")].Quotiteit = "60";
-    rows[0].Quotiteit = "999";          // "Algemeen" keeps a typed quotity
-    rows[1].Quotiteit = "5";            // "Privé" has none
+    rows[0].Quotiteit = "999"; // "Algemeen" keeps a typed quotity
+    rows[1].Quotiteit = "5";   // "Privé" has none
     rows.push_back({"Dak", "", false, 0, {}});
     rows.push_back({"  ", "7", false, 0, {}}); // a row without a name is no class
     ApplyKostKlassenRows(Context, rows);
@@ -70,8 +71,9 @@ TEST_F(KostKlassen, WithoutLotsTheNamesAreStillRebuilt) {
 }
 
 TEST_F(KostKlassen, DeleteRefusedWhileAnyInvoiceIsBookedOnTheClass) {
-    const QString refused = "VerdeelSleutel <Hoofd> kan niet worden verwijderd.\rOp deze Kostklasse zijn reeds "
-                            "facturen geboekt.";
+    const QString refused =
+        "VerdeelSleutel <Hoofd> kan niet worden verwijderd.\rOp deze Kostklasse zijn reeds "
+        "facturen geboekt.";
     std::vector<TKostKlasseRow> rows = KostKlassenRows(Context.KostKlassen());
     rows[0].Naam = "Hoofd";
     EXPECT_EQ(KostKlasseDeleteRefusal(Context, rows[0]), refused); // "Algemeen" never goes
@@ -121,8 +123,9 @@ TEST_F(KostKlassen, FormMovesAppliesTwiceAndRefusesDeletes) {
     form->spdbtn_Delete->click();
     ASSERT_EQ(script.Requests().size(), 1);
     EXPECT_EQ(script.Requests()[0].Kind, mtWarning);
-    EXPECT_EQ(script.Requests()[0].Text,
-              "VerdeelSleutel <Lift> kan niet worden verwijderd.\rOp deze Kostklasse zijn reeds facturen geboekt.");
+    EXPECT_EQ(
+        script.Requests()[0].Text,
+        "VerdeelSleutel <Lift> kan niet worden verwijderd.\rOp deze Kostklasse zijn reeds facturen geboekt.");
     EXPECT_EQ(grid->Cells(1, 4), "Lift");
     ASSERT_TRUE(grid->SetCurrentCell(1, 1));
     EXPECT_FALSE(form->spdbtn_Delete->isEnabled());

@@ -25,17 +25,38 @@ TEST_F(KostKlassenRemap, KeysAndAmountsFollowTheirClass) {
         QString A1, B2, F1, O1;
         QString Quotiteiten;
     } cases[] = {
-        {"rename", {1000, {{"Ascenseur", 100, 0}, {"Verwarming", 0, 1}, {"Tuin", 50, 2}}},
-         {"Algemeen", "Ascenseur", "Verwarming", "Tuin", "Privé"}, "500,60,10,0", "300,40,0,30", "100,20,30,40",
-         "1,2,3,4", "1000,100,0,50,0"},
-        {"move", {1000, {{"Verwarming", 0, 1}, {"Lift", 100, 0}, {"Tuin", 50, 2}}},
-         {"Algemeen", "Verwarming", "Lift", "Tuin", "Privé"}, "500,10,60,0", "300,0,40,30", "100,30,20,40",
-         "1,3,2,4", "1000,0,100,50,0"},
-        {"new", {1000, {{"Lift", 100, 0}, {"Dak", 0, -1}, {"Verwarming", 0, 1}, {"Tuin", 50, 2}}},
-         {"Algemeen", "Lift", "Dak", "Verwarming", "Tuin", "Privé"}, "500,60,0,10,0", "300,40,0,0,30",
-         "100,20,0,30,40", "1,2,0,3,4", "1000,100,0,0,50,0"},
-        {"remove", {900, {{"Lift", 100, 0}, {"Tuin", 50, 2}}}, {"Algemeen", "Lift", "Tuin", "Privé"}, "500,60,0",
-         "300,40,30", "100,20,40", "1,2,4", "900,100,50,0"},
+        {"rename",
+         {1000, {{"Ascenseur", 100, 0}, {"Verwarming", 0, 1}, {"Tuin", 50, 2}}},
+         {"Algemeen", "Ascenseur", "Verwarming", "Tuin", "Privé"},
+         "500,60,10,0",
+         "300,40,0,30",
+         "100,20,30,40",
+         "1,2,3,4",
+         "1000,100,0,50,0"},
+        {"move",
+         {1000, {{"Verwarming", 0, 1}, {"Lift", 100, 0}, {"Tuin", 50, 2}}},
+         {"Algemeen", "Verwarming", "Lift", "Tuin", "Privé"},
+         "500,10,60,0",
+         "300,0,40,30",
+         "100,30,20,40",
+         "1,3,2,4",
+         "1000,0,100,50,0"},
+        {"new",
+         {1000, {{"Lift", 100, 0}, {"Dak", 0, -1}, {"Verwarming", 0, 1}, {"Tuin", 50, 2}}},
+         {"Algemeen", "Lift", "Dak", "Verwarming", "Tuin", "Privé"},
+         "500,60,0,10,0",
+         "300,40,0,0,30",
+         "100,20,0,30,40",
+         "1,2,0,3,4",
+         "1000,100,0,0,50,0"},
+        {"remove",
+         {900, {{"Lift", 100, 0}, {"Tuin", 50, 2}}},
+         {"Algemeen", "Lift", "Tuin", "Privé"},
+         "500,60,0",
+         "300,40,30",
+         "100,20,40",
+         "1,2,4",
+         "900,100,50,0"},
         {"all gone", {1000, {}}, {"Algemeen", "Privé"}, "500", "300", "100", "1", "1000,0"},
     };
     for (const auto& c : cases) {
@@ -97,15 +118,18 @@ TEST_F(KostKlassenRemap, CountErrorsLeaveEverythingAsItWas) {
          KavelsFormRemapErrors(), "Error 162: aantal kostverdelingen en variabele kostklassen not identical"},
         {"carried-over invoice short", [&] { Context.Facturen().Invoice("O1")->KostVerdeling().pop_back(); },
          KavelsFormRemapErrors(), "Error 162: aantal kostverdelingen en variabele kostklassen not identical"},
-        {"lot short", [&] { Context.Kavels().Kavel("C3")->KostSleutels().pop_back(); }, KavelsFormRemapErrors(),
-         "Error 163: aantal kostsleutels en variabele kostklassen not identical"},
+        {"lot short", [&] { Context.Kavels().Kavel("C3")->KostSleutels().pop_back(); },
+         KavelsFormRemapErrors(), "Error 163: aantal kostsleutels en variabele kostklassen not identical"},
         {"classes form: lot", [&] { Context.Kavels().Kavel("C3")->KostSleutels().pop_back(); },
          KostKlassenFormRemapErrors(),
          "Error 061: Number of variable Kostklassen and Kavel-Kostsleutels are not identical"},
-        {"classes form: carried over", [&] { Context.Facturen().Invoice("O1")->KostVerdeling().push_back({}); },
-         KostKlassenFormRemapErrors(), "Error 062: aantal kostverdelingen en variabele kostklassen not identical"},
+        {"classes form: carried over",
+         [&] { Context.Facturen().Invoice("O1")->KostVerdeling().push_back({}); },
+         KostKlassenFormRemapErrors(),
+         "Error 062: aantal kostverdelingen en variabele kostklassen not identical"},
         {"classes form: current", [&] { Context.Facturen().Invoice("F1")->KostVerdeling().push_back({}); },
-         KostKlassenFormRemapErrors(), "Error 063: aantal kostverdelingen en variabele kostklassen not identical"},
+         KostKlassenFormRemapErrors(),
+         "Error 063: aantal kostverdelingen en variabele kostklassen not identical"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -138,10 +162,9 @@ TEST_F(KostKlassenRemap, AFailureHalfWayLeavesEverythingAsItWas) {
         EXPECT_EQ(Dump(), before) << failAt;
     }
     // A plan that cannot stand is refused whole, too.
-    for (const TKostKlassenPlan& bad : {TKostKlassenPlan{1000, {{"Lift", 0, 0}, {"lift", 0, 1}}},
-                                        TKostKlassenPlan{1000, {{"Privé", 0, 0}}},
-                                        TKostKlassenPlan{1000, {{" ", 0, 0}}},
-                                        TKostKlassenPlan{1000, {{"Lift", 0, 3}}}}) {
+    for (const TKostKlassenPlan& bad :
+         {TKostKlassenPlan{1000, {{"Lift", 0, 0}, {"lift", 0, 1}}}, TKostKlassenPlan{1000, {{"Privé", 0, 0}}},
+          TKostKlassenPlan{1000, {{" ", 0, 0}}}, TKostKlassenPlan{1000, {{"Lift", 0, 3}}}}) {
         EXPECT_THROW(Apply(bad), EMervaloError);
         EXPECT_EQ(Dump(), before);
     }

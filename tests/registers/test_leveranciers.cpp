@@ -274,20 +274,21 @@ TEST_F(SuppliersForm, UrlButtonOpensOnlyWebAddresses) {
 
 TEST_F(SuppliersForm, NewSupplierThroughTheInputDialog) {
     Dock();
-    AnswerModal<TFormLeveranciers>([&] { Form->spdbtn_AddLine->click(); }, [](TFormLeveranciers* dialog) {
-        EXPECT_EQ(dialog->windowTitle(), "Aanmaken Nieuwe Leverancier");
-        EXPECT_EQ(dialog->edLandID->text(), "BE");
-        EXPECT_EQ(dialog->edLand->text(), "België");
-        EXPECT_EQ(dialog->pnlMail->VisibleRows(), 1);
-        EXPECT_TRUE(dialog->edShortRef->isVisible());
-        QTest::keyClicks(dialog->edShortRef, "electrabel");
-        EXPECT_EQ(dialog->edShortRef->text(), "ELECTRABEL");
-        dialog->BitBtnInputOk->click(); // taken: the dialog stays
-        QTest::qWait(10);
-        dialog->edShortRef->setText("LIFTEN");
-        dialog->edBedrijf->setText("Liften Vermeulen");
-        dialog->BitBtnInputOk->click();
-    });
+    AnswerModal<TFormLeveranciers>([&] { Form->spdbtn_AddLine->click(); },
+                                   [](TFormLeveranciers* dialog) {
+                                       EXPECT_EQ(dialog->windowTitle(), "Aanmaken Nieuwe Leverancier");
+                                       EXPECT_EQ(dialog->edLandID->text(), "BE");
+                                       EXPECT_EQ(dialog->edLand->text(), "België");
+                                       EXPECT_EQ(dialog->pnlMail->VisibleRows(), 1);
+                                       EXPECT_TRUE(dialog->edShortRef->isVisible());
+                                       QTest::keyClicks(dialog->edShortRef, "electrabel");
+                                       EXPECT_EQ(dialog->edShortRef->text(), "ELECTRABEL");
+                                       dialog->BitBtnInputOk->click(); // taken: the dialog stays
+                                       QTest::qWait(10);
+                                       dialog->edShortRef->setText("LIFTEN");
+                                       dialog->edBedrijf->setText("Liften Vermeulen");
+                                       dialog->BitBtnInputOk->click();
+                                   });
     EXPECT_EQ(Script.Requests().last().Text, "Referentie ELECTRABEL bestaat reeds.");
     const QString id = Context.Leveranciers().GetID("LIFTEN");
     ASSERT_EQ(id, "3");
@@ -303,23 +304,25 @@ TEST_F(SuppliersForm, SelectAndShowModes) {
     TFormLeveranciers picker;
     picker.SetGridID("2");
     int result = mrNone;
-    AnswerModal([&] { result = picker.ShowModal(tSelectForm); }, [&](QWidget*) {
-        EXPECT_EQ(picker.windowTitle(), "Selecteer Leverancier");
-        EXPECT_EQ(picker.StringGrid->Cells(3, 0), "Bedrijf");
-        EXPECT_FALSE(picker.PageControl->isVisible());
-        picker.accept();
-    });
+    AnswerModal([&] { result = picker.ShowModal(tSelectForm); },
+                [&](QWidget*) {
+                    EXPECT_EQ(picker.windowTitle(), "Selecteer Leverancier");
+                    EXPECT_EQ(picker.StringGrid->Cells(3, 0), "Bedrijf");
+                    EXPECT_FALSE(picker.PageControl->isVisible());
+                    picker.accept();
+                });
     EXPECT_EQ(result, mrOk);
     EXPECT_EQ(picker.GetGridID(), "2");
 
     TFormLeveranciers viewer;
     viewer.SetLeverancier(Context.Leveranciers().Supplier("1"));
-    AnswerModal([&] { viewer.ShowModal(tShowForm); }, [&](QWidget*) {
-        EXPECT_EQ(viewer.windowTitle(), "Leverancier Info");
-        EXPECT_EQ(viewer.edBedrijf->text(), "Electrabel");
-        EXPECT_TRUE(viewer.edBedrijf->isReadOnly());
-        viewer.reject();
-    });
+    AnswerModal([&] { viewer.ShowModal(tShowForm); },
+                [&](QWidget*) {
+                    EXPECT_EQ(viewer.windowTitle(), "Leverancier Info");
+                    EXPECT_EQ(viewer.edBedrijf->text(), "Electrabel");
+                    EXPECT_TRUE(viewer.edBedrijf->isReadOnly());
+                    viewer.reject();
+                });
 }
 
 TEST_F(SuppliersForm, InsertedRowBecomesASupplierWithTheNextFreeID) {

@@ -1,6 +1,6 @@
 #include "Form_Dagboeken.h"
-#include "ModalWindow.h"
 #include "Form_MAR.h"
+#include "ModalWindow.h"
 #include "Unit_MAR.h"
 #include "Unit_MARLogic.h"
 #include "register_forms_fixture.h"
@@ -80,10 +80,11 @@ TEST_F(ChartOfAccounts, PickerStartsOnAccount6InTextOrder) {
     picker.SetGridID("6");
     int rowAtShow = -1;
     int result = mrNone;
-    AnswerModal([&] { result = picker.ShowModal(tSelectForm); }, [&](QWidget*) {
-        rowAtShow = picker.StringGrid->Row();
-        picker.accept();
-    });
+    AnswerModal([&] { result = picker.ShowModal(tSelectForm); },
+                [&](QWidget*) {
+                    rowAtShow = picker.StringGrid->Row();
+                    picker.accept();
+                });
     EXPECT_EQ(result, mrOk);
     EXPECT_EQ(picker.windowTitle(), "Selecteer Rekening");
     EXPECT_EQ(picker.StringGrid->ColCount(), 3);

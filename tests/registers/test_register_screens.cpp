@@ -1,6 +1,6 @@
+#include "Form_Facturen.h"
 #include "Form_FactuurIngave.h"
 #include "Form_FactuurVerdeling.h"
-#include "Form_Facturen.h"
 #include "Form_KavelKost.h"
 #include "Form_UpdateFactuurLocatie.h"
 #include "Unit_FacturenRows.h"
@@ -53,13 +53,14 @@ bool FitsColumn(const TStringGrid* AGrid, int ACol, const QString& AText) {
 // field keeps around it (as its own size hint counts them) fit in the field.
 bool ShowsWhole(const QLineEdit* AEdit) {
     const QFontMetrics metrics(AEdit->font());
-    const QSize frame = AEdit->sizeHint() - QSize(metrics.horizontalAdvance(QLatin1Char('x')) * 17, metrics.height());
+    const QSize frame =
+        AEdit->sizeHint() - QSize(metrics.horizontalAdvance(QLatin1Char('x')) * 17, metrics.height());
     const bool fits = metrics.horizontalAdvance(AEdit->text()) + frame.width() <= AEdit->width() &&
                       metrics.height() + frame.height() <= AEdit->height();
     if (!fits) {
-        ADD_FAILURE() << AEdit->text().toStdString() << ": " << metrics.horizontalAdvance(AEdit->text()) << " + "
-                      << frame.width() << " in " << AEdit->width() << ", " << metrics.height() << " + "
-                      << frame.height() << " in " << AEdit->height();
+        ADD_FAILURE() << AEdit->text().toStdString() << ": " << metrics.horizontalAdvance(AEdit->text())
+                      << " + " << frame.width() << " in " << AEdit->width() << ", " << metrics.height()
+                      << " + " << frame.height() << " in " << AEdit->height();
     }
     return fits && AEdit->cursorPosition() == 0;
 }
@@ -72,8 +73,9 @@ protected:
     void SetUp() override {
         RegisterFormsFixture::SetUp();
         AddLiftTuinAndTwoOwners();
-        Context.MARList().AddObject(QStringLiteral("610000"),
-                                    std::make_unique<TMAR>(QStringLiteral("610000"), QStringLiteral("Onderhoud en herstellingen")));
+        Context.MARList().AddObject(
+            QStringLiteral("610000"),
+            std::make_unique<TMAR>(QStringLiteral("610000"), QStringLiteral("Onderhoud en herstellingen")));
         Big = AddInvoice(QStringLiteral("F20250001"), QStringLiteral("2"));
         Big->SetInvoerDatum(EncodeDate(2025, 12, 28));
         Big->SetOmschrijving(QStringLiteral("Renovatie gevels en daken"));
@@ -119,9 +121,9 @@ TEST_F(RegisterScreens, SevenDigitAmountsAndDetailFieldsShowWholeOnBothScreens) 
             EXPECT_TRUE(FitsColumn(g, col, g->Cells(col, 1))) << g->Cells(col, 0).toStdString();
         }
         EXPECT_TRUE(FitsColumn(g, FacturenGrid::cColID, QStringLiteral("DV20250001")));
-        for (QLineEdit* field : {list->edDetailNr, list->edDetailLeverancier, list->edDetailDatum, list->edDetailRekening,
-                                 list->edDetailBedrag, list->edDetailBTW, list->edDetailBTWBedrag, list->edDetailPeriode,
-                                 list->edDetailTot}) {
+        for (QLineEdit* field : {list->edDetailNr, list->edDetailLeverancier, list->edDetailDatum,
+                                 list->edDetailRekening, list->edDetailBedrag, list->edDetailBTW,
+                                 list->edDetailBTWBedrag, list->edDetailPeriode, list->edDetailTot}) {
             EXPECT_TRUE(ShowsWhole(field)) << field->text().toStdString();
         }
         EXPECT_EQ(list->edDetailBenaming->cursorPosition(), 0);
@@ -220,7 +222,8 @@ TEST_F(RegisterScreens, DistributionDialogTextsColoursAndSize) {
     d.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
     for (QPushButton* b : {d.BitBtnBekrachtigen, d.BitBtnAnnuleren}) {
-        EXPECT_TRUE(d.rect().contains(QRect(b->mapTo(&d, QPoint(0, 0)), b->size()))) << b->text().toStdString();
+        EXPECT_TRUE(d.rect().contains(QRect(b->mapTo(&d, QPoint(0, 0)), b->size())))
+            << b->text().toStdString();
     }
     EXPECT_EQ(d.StringGridKlassen->RowTexts(0), (QStringList{"VerdeelSleutel", "Kostbijdrage"}));
     EXPECT_EQ(d.StringGridPrivaat->RowTexts(0), (QStringList{"ID", "Private Eigenaar", "Kostbijdrage"}));
@@ -245,7 +248,8 @@ TEST_F(RegisterScreens, DistributionDialogTextsColoursAndSize) {
     d.resize(std::min(1100, 1024 - 40), std::min(640, 768 - 60));
     QApplication::processEvents();
     for (QPushButton* b : {d.BitBtnBekrachtigen, d.BitBtnAnnuleren}) {
-        EXPECT_TRUE(d.rect().contains(QRect(b->mapTo(&d, QPoint(0, 0)), b->size()))) << b->text().toStdString();
+        EXPECT_TRUE(d.rect().contains(QRect(b->mapTo(&d, QPoint(0, 0)), b->size())))
+            << b->text().toStdString();
     }
     SaveShot(d, QStringLiteral("factuurverdeling-1024x768"));
     d.Model().Privaat()[0].Bedrag = Eur("200000");
@@ -274,8 +278,8 @@ TEST_F(RegisterScreens, RelocationListsBookingsByNumberAndCloses) {
     for (const QLabel* l : d.findChildren<QLabel*>()) {
         labels << l->text();
     }
-    for (const char* text : {"Aanpassen bestandslocatie facturen", "VME:", "Boekjaar:", "Bestandslocatie Facturen",
-                             "Locatie aangepast:", "Niet aangepaste facturen:"}) {
+    for (const char* text : {"Aanpassen bestandslocatie facturen", "VME:", "Boekjaar:",
+                             "Bestandslocatie Facturen", "Locatie aangepast:", "Niet aangepaste facturen:"}) {
         EXPECT_TRUE(labels.contains(QString::fromUtf8(text))) << text;
     }
     d.edFolder->setText(dir.path());

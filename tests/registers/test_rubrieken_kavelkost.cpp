@@ -32,7 +32,8 @@ TEST_F(Rubrieken, RenameReachesEveryLotOfTheType) {
         const char* Old;
         const char* New;
         int Changed;
-    } cases[] = {{"garage", "Parking", 2}, {"Parking", "Parking", 0}, {"Parking", "parking", 2}, {"Kelder", "X", 0}};
+    } cases[] = {
+        {"garage", "Parking", 2}, {"Parking", "Parking", 0}, {"Parking", "parking", 2}, {"Kelder", "X", 0}};
     for (const auto& c : cases) {
         EXPECT_EQ(UpdateRubriekenInKavels(Context.Kavels(), c.Old, c.New), c.Changed) << c.Old;
     }
@@ -99,7 +100,8 @@ TEST_F(KavelKost, TotalsHoldOnAGeneratedBuilding) {
     QRandomGenerator random(20);
     for (int i = 1; i <= 200; ++i) {
         AddLot(QStringLiteral("K%1").arg(i, 3, 10, QLatin1Char('0')), "E1",
-               {random.bounded(1u, 90u), random.bounded(0u, 4u) * 25, random.bounded(0u, 3u), random.bounded(0u, 70u)});
+               {random.bounded(1u, 90u), random.bounded(0u, 4u) * 25, random.bounded(0u, 3u),
+                random.bounded(0u, 70u)});
     }
     for (int f = 1; f <= 60; ++f) {
         TFactuur* invoice = AddInvoice(QStringLiteral("F%1").arg(f), {0, 0, 0, 0});
@@ -132,7 +134,8 @@ TEST_F(KavelKost, FormShowsLotsAndTheSelectedLotsLines) {
     Context.Kavels().CalculateKavelKosten();
     TDockedForm<TFormKavelKost> d(1400, 700);
     TStringGrid* g = d.Grid();
-    EXPECT_EQ(g->RowTexts(3), (QStringList{"C3", "Kavel", "/", "/", BedragToCurrStr(Context.Kavels().Kavel("C3")->ActualCost())}));
+    EXPECT_EQ(g->RowTexts(3), (QStringList{"C3", "Kavel", "/", "/",
+                                           BedragToCurrStr(Context.Kavels().Kavel("C3")->ActualCost())}));
     ASSERT_TRUE(d.Go(0, 1));
     EXPECT_EQ(d.Form->StringGridOverzicht->RowCount(), 6);
     EXPECT_EQ(d.Form->StringGridOverzicht->Cells(8, 2), BedragToCurrStr(Currency::FromInt(12)));

@@ -196,7 +196,8 @@ TEST_F(PaymentOverview, UnknownSupplierOrAccountLeavesEveryOverviewAsItWas) {
         // The numbered text, then the place of the row.
         EXPECT_TRUE(e.Message().startsWith(QStringLiteral(
             "Error 518: Error in DB_BetalingsOverzicht.xlsx: Leverancier \"L99\" is onbekend! \r")));
-        EXPECT_TRUE(e.Message().endsWith(QStringLiteral("blad \"Leveranciers\", rij 5, kolom I"))) << e.what();
+        EXPECT_TRUE(e.Message().endsWith(QStringLiteral("blad \"Leveranciers\", rij 5, kolom I")))
+            << e.what();
     }
     EXPECT_EQ(e1->BetalingsOverzicht().Count(), 0) << "nothing was taken over";
     lev.Cells(5, 9).SetValue(Variant(QString()));
@@ -207,8 +208,9 @@ TEST_F(PaymentOverview, UnknownSupplierOrAccountLeavesEveryOverviewAsItWas) {
         LoadBetalingsOverzichtFromDB(Context, wb);
         FAIL();
     } catch (const EMervaloError& e) {
-        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Error 528: Error in DB_BetalingsOverzicht.xlsx: "
-                                                          "Grootboek Rekening \"999\" is niet gedefinieerd! \r")));
+        EXPECT_TRUE(
+            e.Message().startsWith(QStringLiteral("Error 528: Error in DB_BetalingsOverzicht.xlsx: "
+                                                  "Grootboek Rekening \"999\" is niet gedefinieerd! \r")));
         EXPECT_TRUE(e.Message().endsWith(QStringLiteral("blad \"GrootBoek\", rij 5, kolom F"))) << e.what();
     }
     EXPECT_EQ(e1->BetalingsOverzicht().Count(), 0);

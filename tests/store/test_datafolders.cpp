@@ -185,7 +185,8 @@ TEST_F(DataFolderTest, TemporaryNamesSkipLockedFilesAndReuseFreeOnes) {
     {
         QFile old(plain);
         ASSERT_TRUE(old.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(old.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+        ASSERT_TRUE(
+            old.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
     }
     EXPECT_EQ(ChooseTempFileName(TempDir(), 0, unlocked), plain);
     EXPECT_EQ(QFileInfo(plain).size(), 0) << "an unlocked old copy is deleted";

@@ -1,9 +1,9 @@
+#include "GeneratedYear.h"
 #include "Unit_Kavels.h"
 #include "Unit_Leveranciers.h"
 #include "Unit_LeveranciersDB.h"
 #include "Unit_RekeningList.h"
 #include "Unit_RekeningOverzichtDB.h"
-#include "GeneratedYear.h"
 #include "workbook_fixture.h"
 
 // The demo folder that mvdemo makes loads with the program's own readers.

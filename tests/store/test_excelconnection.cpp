@@ -120,7 +120,8 @@ TEST_F(ExcelConnectionTest, TemporaryCopiesSkipNamesAnotherProgramHolds) {
     {
         QFile old(plain);
         ASSERT_TRUE(old.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(old.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+        ASSERT_TRUE(
+            old.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
     }
     SaveCopyToTempFile(book, 0, copy, TempDir());
     EXPECT_EQ(copy, plain) << "a free old copy is replaced";

@@ -49,7 +49,8 @@ json.dump(out, sys.stdout)
     return QJsonDocument::fromJson(peer.readAllStandardOutput()).object();
 }
 
-const QStringList cHostileTexts = {QStringLiteral("=1+1"), QStringLiteral("=HYPERLINK(\"http://x.test\",\"klik\")"),
+const QStringList cHostileTexts = {QStringLiteral("=1+1"),
+                                   QStringLiteral("=HYPERLINK(\"http://x.test\",\"klik\")"),
                                    QStringLiteral("'x"), QStringLiteral("+1"), QStringLiteral("@A1")};
 
 // The workbook written as the program stores its data workbooks: encrypted with a password.
@@ -90,7 +91,8 @@ protected:
         Messages.Clear();
         QStringList texts;
         try {
-            LoadYear(Context, TYearWorkbooks{AMain, APayments, Template(QStringLiteral("DB_RekeningOverzicht_TEMPLATE"))});
+            LoadYear(Context, TYearWorkbooks{AMain, APayments,
+                                             Template(QStringLiteral("DB_RekeningOverzicht_TEMPLATE"))});
         } catch (const EMervaloError& e) {
             texts.append(e.Message());
         }
@@ -119,42 +121,82 @@ TEST_F(HostileWorkbooks, EachChangeIsReportedWhereItIsAndNothingOutsideTheTables
         // Texts that must stand somewhere in that sheet after the save.
         std::vector<std::pair<QString, QString>> KeptInSheet;
     } cases[] = {
-        {"note below the invoices", [&] { put("Facturen", lastInvoice + 2, 4, Variant(note)); }, {},
-         {{QStringLiteral("Facturen!D%1").arg(lastInvoice + 2), note}}, {}},
-        {"note beside the invoices", [&] { put("Facturen", 4, 32, Variant(note)); }, {},
-         {{QStringLiteral("Facturen!AF4"), note}}, {}},
-        {"note in the key column below the invoices", [&] { put("Facturen", lastInvoice + 2, 1, Variant(note)); }, {},
-         {{QStringLiteral("Facturen!A%1").arg(lastInvoice + 2), note}}, {}},
-        {"note below the owners", [&] { put("Eigenaars", lastOwner + 3, 2, Variant(note)); }, {},
-         {{QStringLiteral("Eigenaars!B%1").arg(lastOwner + 3), note}}, {}},
-        {"invoice ID cleared, link kept", [&] { put("Facturen", 5, 1, Variant(QString())); },
-         {"Facturen", "rij 5", "Factuur ID"}, {}, {{QStringLiteral("Facturen"), clearedRowText}}},
+        {"note below the invoices",
+         [&] { put("Facturen", lastInvoice + 2, 4, Variant(note)); },
+         {},
+         {{QStringLiteral("Facturen!D%1").arg(lastInvoice + 2), note}},
+         {}},
+        {"note beside the invoices",
+         [&] { put("Facturen", 4, 32, Variant(note)); },
+         {},
+         {{QStringLiteral("Facturen!AF4"), note}},
+         {}},
+        {"note in the key column below the invoices",
+         [&] { put("Facturen", lastInvoice + 2, 1, Variant(note)); },
+         {},
+         {{QStringLiteral("Facturen!A%1").arg(lastInvoice + 2), note}},
+         {}},
+        {"note below the owners",
+         [&] { put("Eigenaars", lastOwner + 3, 2, Variant(note)); },
+         {},
+         {{QStringLiteral("Eigenaars!B%1").arg(lastOwner + 3), note}},
+         {}},
+        {"invoice ID cleared, link kept",
+         [&] { put("Facturen", 5, 1, Variant(QString())); },
+         {"Facturen", "rij 5", "Factuur ID"},
+         {},
+         {{QStringLiteral("Facturen"), clearedRowText}}},
         {"invoice ID and link cleared",
          [&] {
              Sheet("Facturen").Cells(5, 1).Hyperlinks().Delete();
              put("Facturen", 5, 1, Variant(QString()));
          },
-         {"Facturen", "rij 5"}, {}, {{QStringLiteral("Facturen"), clearedRowText}}},
-        {"ledger account key cleared", [&] { put("MAR", 4, 1, Variant(QString())); },
-         {"blad \"MAR\", rij 4: gegevens zonder Referentie"}, {}, {{QStringLiteral("MAR"), clearedAccountText}}},
+         {"Facturen", "rij 5"},
+         {},
+         {{QStringLiteral("Facturen"), clearedRowText}}},
+        {"ledger account key cleared",
+         [&] { put("MAR", 4, 1, Variant(QString())); },
+         {"blad \"MAR\", rij 4: gegevens zonder Referentie"},
+         {},
+         {{QStringLiteral("MAR"), clearedAccountText}}},
         // The owner's settlement row names an owner the load no longer has: it stops there.
-        {"owner ID cleared", [&] { put("Eigenaars", 5, 1, Variant(QString())); },
-         {"blad \"Eigenaars\", rij 5: gegevens zonder Eigenaar ID", "Error 627", "blad \"Afrekening\""}, {}, {}},
+        {"owner ID cleared",
+         [&] { put("Eigenaars", 5, 1, Variant(QString())); },
+         {"blad \"Eigenaars\", rij 5: gegevens zonder Eigenaar ID", "Error 627", "blad \"Afrekening\""},
+         {},
+         {}},
         {"column deleted",
-         [&] { Sheet("Facturen").ListObjects().Item("tbl_Facturen").ListColumns().Item("Mededeling").Delete(); },
-         {"\"Mededeling\" ontbreekt", "tbl_Facturen"}, {}, {}},
+         [&] {
+             Sheet("Facturen").ListObjects().Item("tbl_Facturen").ListColumns().Item("Mededeling").Delete();
+         },
+         {"\"Mededeling\" ontbreekt", "tbl_Facturen"},
+         {},
+         {}},
         {"column added",
          [&] { Sheet("Facturen").ListObjects().Item("tbl_Facturen").ListColumns().Add().SetName("Extra"); },
-         {"\"Extra\"", "onbekend", "tbl_Facturen"}, {}, {}},
-        {"text as an amount", [&] { put("Facturen", 6, 9, Variant(QStringLiteral("abc"))); },
-         {"blad \"Facturen\", rij 6, kolom I (Factuurbedrag)", "\"abc\" is geen bedrag"}, {}, {}},
-        {"1e308 as an amount", [&] { put("Facturen", 6, 9, Variant(1e308)); },
-         {"blad \"Facturen\", rij 6, kolom I (Factuurbedrag)", "is geen bedrag"}, {}, {}},
-        {"negative date", [&] { put("Facturen", 6, 2, Variant(-5.0)); },
-         {"blad \"Facturen\", rij 6, kolom B (InvoerDatum)", "is geen datum"}, {}, {}},
+         {"\"Extra\"", "onbekend", "tbl_Facturen"},
+         {},
+         {}},
+        {"text as an amount",
+         [&] { put("Facturen", 6, 9, Variant(QStringLiteral("abc"))); },
+         {"blad \"Facturen\", rij 6, kolom I (Factuurbedrag)", "\"abc\" is geen bedrag"},
+         {},
+         {}},
+        {"1e308 as an amount",
+         [&] { put("Facturen", 6, 9, Variant(1e308)); },
+         {"blad \"Facturen\", rij 6, kolom I (Factuurbedrag)", "is geen bedrag"},
+         {},
+         {}},
+        {"negative date",
+         [&] { put("Facturen", 6, 2, Variant(-5.0)); },
+         {"blad \"Facturen\", rij 6, kolom B (InvoerDatum)", "is geen datum"},
+         {},
+         {}},
         {"duplicate owner ID",
          [&] { put("Eigenaars", 5, 1, Sheet("Eigenaars").Cells(4, 1).Value()); },
-         {"blad \"Eigenaars\", rij 5", "staat ook in rij 4"}, {}, {}},
+         {"blad \"Eigenaars\", rij 5", "staat ook in rij 4"},
+         {},
+         {}},
     };
     const QByteArray mainBytes = MainDataFile.SaveToBytes(false);
     for (const auto& c : cases) {
@@ -183,7 +225,8 @@ TEST_F(HostileWorkbooks, EachChangeIsReportedWhereItIsAndNothingOutsideTheTables
         for (const auto& [sheet, text] : c.KeptInSheet) {
             bool found = false;
             for (auto it = cells.begin(); it != cells.end(); ++it) {
-                found = found || (it.key().startsWith(sheet + u'!') && it.value().toArray().at(1).toString() == text);
+                found = found ||
+                        (it.key().startsWith(sheet + u'!') && it.value().toArray().at(1).toString() == text);
             }
             EXPECT_TRUE(found) << text.toStdString() << " is gone from " << sheet.toStdString();
         }

@@ -56,7 +56,8 @@ protected:
     void WriteRows(const std::vector<std::vector<std::pair<int, Variant>>>& ARows) {
         VariantArray rows(int(ARows.size()), cLeveranciersColumns);
         for (size_t r = 0; r < ARows.size(); ++r) {
-            for (const auto& [column, value] : ARows[r]) rows(int(r) + 1, column) = value;
+            for (const auto& [column, value] : ARows[r])
+                rows(int(r) + 1, column) = value;
         }
         const ListObject table = Table();
         WriteTableBlock(table.Worksheet(), table, 2, rows);
@@ -153,7 +154,8 @@ TEST_F(LeveranciersDBTest, ARowWithoutKeyIsReportedAndASaveKeepsIt) {
         << Messages.Requests()[0].Text.toStdString();
     TLeveranciers current, obsolete;
     SaveAndReload(current, obsolete);
-    const QJsonArray rows = ReadTablesWithPeer(Path).value("tbl_Leveranciers").toObject().value("rows").toArray();
+    const QJsonArray rows =
+        ReadTablesWithPeer(Path).value("tbl_Leveranciers").toObject().value("rows").toArray();
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows.at(1).toArray().at(1).toString(), "Naam zonder sleutel");
 }
@@ -169,8 +171,9 @@ TEST_F(LeveranciersDBTest, ABadValueNamesItsCell) {
         LoadLeveranciersFromDB(current, obsolete, Slots.FWB_Leveranciers.WB, nullptr);
         ADD_FAILURE() << "loaded";
     } catch (const EConvertError& e) {
-        EXPECT_EQ(e.Message(), "DB_Leveranciers.xlsx, blad \"Leveranciers\", rij 4, kolom AO (VMEID): \"abc\" is "
-                               "geen getal.");
+        EXPECT_EQ(e.Message(),
+                  "DB_Leveranciers.xlsx, blad \"Leveranciers\", rij 4, kolom AO (VMEID): \"abc\" is "
+                  "geen getal.");
     }
     EXPECT_EQ(current.Count(), 1);
 }
@@ -256,9 +259,10 @@ TEST_F(LeveranciersDBTest, NoSupplierLeavesTheHeaderAndAMissingTableIsReported) 
 // A removed supplier may share its reference with a current one: at start-up (no year)
 // the reader keeps going and every row is written back.
 TEST_F(LeveranciersDBTest, ARemovedSupplierSharingAReferenceLoadsAndEveryRowIsWrittenBack) {
-    WriteRows({{{1, Variant("5")}, {3, Variant("LIFTCO")}},
-               {{1, Variant("8")}, {3, Variant("LIFTCO")}, {44, Variant(true)}, {45, DateValue(D(2020, 3, 1))}},
-               {{1, Variant("9")}, {3, Variant("AANNEMER")}}});
+    WriteRows(
+        {{{1, Variant("5")}, {3, Variant("LIFTCO")}},
+         {{1, Variant("8")}, {3, Variant("LIFTCO")}, {44, Variant(true)}, {45, DateValue(D(2020, 3, 1))}},
+         {{1, Variant("9")}, {3, Variant("AANNEMER")}}});
     LoadLeveranciersFromDB(Context.Leveranciers(), Context.ObsoleteLeveranciers(), Slots.FWB_Leveranciers.WB,
                            nullptr);
     EXPECT_TRUE(Messages.Requests().isEmpty());
@@ -273,8 +277,9 @@ TEST_F(LeveranciersDBTest, ARemovedSupplierSharingAReferenceLoadsAndEveryRowIsWr
 
 // A read that stops half-way never lets the writer empty the shared workbook.
 TEST_F(LeveranciersDBTest, ASupplierListReadIncompleteIsNotWrittenOverItsWorkbook) {
-    WriteRows({{{1, Variant("5")}, {3, Variant("LIFTCO")}},
-               {{1, Variant("6")}, {3, Variant("SCHILDER")}, {40, Variant(true)}, {41, Variant("geen getal")}}});
+    WriteRows(
+        {{{1, Variant("5")}, {3, Variant("LIFTCO")}},
+         {{1, Variant("6")}, {3, Variant("SCHILDER")}, {40, Variant(true)}, {41, Variant("geen getal")}}});
 
     EXPECT_ANY_THROW(LoadLeveranciersFromDB(Context.Leveranciers(), Context.ObsoleteLeveranciers(),
                                             Slots.FWB_Leveranciers.WB, nullptr));

@@ -196,7 +196,8 @@ TEST_F(MainDataLots, BadSaleRowsAndMissingSheetsLeaveTheLotsAsTheyWere) {
 // stored data: the load stops with the conversion error and the lots stay as they were.
 TEST_F(MainDataLots, NegativeOrOverflowingSharesAreRefused) {
     SetClasses({});
-    for (const char* id : {"A1", "A2", "A3"}) AddLot(QString::fromLatin1(id), QStringLiteral("E01"), {10});
+    for (const char* id : {"A1", "A2", "A3"})
+        AddLot(QString::fromLatin1(id), QStringLiteral("E01"), {10});
     Workbook wb = MainData();
     ASSERT_TRUE(SaveKavelsToWorkBook(Context, wb, Hooks));
     Context.Kavels().Clear();
@@ -212,7 +213,8 @@ TEST_F(MainDataLots, NegativeOrOverflowingSharesAreRefused) {
                  {{largest, largest, largest}, true},
                  {{largest, largest, Variant(0)}, false}};
     for (const auto& c : cases) {
-        for (int r = 0; r < 3; ++r) lots.Cells(5 + r, 6).SetValue(c.Shares[r]);
+        for (int r = 0; r < 3; ++r)
+            lots.Cells(5 + r, 6).SetValue(c.Shares[r]);
         const std::string shown = c.Shares[0].ToString().toStdString();
         if (c.Refused) {
             EXPECT_THROW(LoadKavelsFromDB(Context, wb), EConvertError) << shown;

@@ -260,7 +260,8 @@ TEST_F(MainDataOwners, UnknownOwnerRowsEndTheLoadAndFormerOwnersAreSkipped) {
         LoadAfrekeningFromDB(Context.Eigenaars(), wb, &Hooks);
         FAIL() << "owner IDs count letter case";
     } catch (const EMervaloError& e) {
-        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Error 627: Eigenaar ID e01 kan niet gevonden worden\r")));
+        EXPECT_TRUE(
+            e.Message().startsWith(QStringLiteral("Error 627: Eigenaar ID e01 kan niet gevonden worden\r")));
         EXPECT_TRUE(e.Message().endsWith(QStringLiteral("blad \"Afrekening\", rij 4, kolom A (Eigenaar ID)")))
             << e.what();
     }
@@ -270,7 +271,8 @@ TEST_F(MainDataOwners, UnknownOwnerRowsEndTheLoadAndFormerOwnersAreSkipped) {
         LoadOpvragingFromDB(Context.Eigenaars(), wb, &Hooks);
         FAIL();
     } catch (const EMervaloError& e) {
-        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Error 629: Eigenaar ID X kan niet gevonden worden\r")));
+        EXPECT_TRUE(
+            e.Message().startsWith(QStringLiteral("Error 629: Eigenaar ID X kan niet gevonden worden\r")));
         EXPECT_TRUE(e.Message().endsWith(QStringLiteral("blad \"Opvraging\", rij 3, kolom A (Eigenaar ID)")))
             << e.what();
     }

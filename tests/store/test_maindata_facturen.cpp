@@ -174,7 +174,8 @@ TEST_F(MainDataInvoices, BadRowsStopTheLoadWithTheirMessage) {
 
     sheet.Cells(3, 12).SetValue(Variant(QStringLiteral("Liften")));
     LoadFacturenFromDB(Context, wb);
-    EXPECT_TRUE(MessageTexts().last().startsWith(QStringLiteral("Kolom L in tb_Facturen is niet Kostklasse <Lift>.\r")));
+    EXPECT_TRUE(MessageTexts().last().startsWith(
+        QStringLiteral("Kolom L in tb_Facturen is niet Kostklasse <Lift>.\r")));
     EXPECT_TRUE(MessageTexts().last().endsWith(QStringLiteral("blad \"Facturen\", rij 4")));
     EXPECT_EQ(AddedToOverzicht(), 0);
     sheet.Cells(3, 12).SetValue(Variant(QStringLiteral("Lift")));

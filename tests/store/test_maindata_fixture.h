@@ -2,6 +2,7 @@
 // A program context with one association and its active year 2025, the usual journals,
 // and the year's workbooks made from the template sources, for the table readers and
 // writers. Workbooks are round-tripped through their saved bytes, as a file would be.
+#include "GeneratedYear.h"
 #include "Unit_Dagboeken.h"
 #include "Unit_Eigenaars.h"
 #include "Unit_Excel.h"
@@ -12,7 +13,6 @@
 #include "Unit_ProgramContext.h"
 #include "Unit_TableDB.h"
 #include "Unit_VME.h"
-#include "GeneratedYear.h"
 
 #include <QFile>
 #include <QJsonDocument>

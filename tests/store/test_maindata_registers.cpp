@@ -12,7 +12,8 @@ TEST_F(MainDataRegisters, ChartOfAccountsSortsAsTextAndSkipsBlankAccounts) {
     Workbook wb = MainData();
     TMARList& mar = Context.MARList();
     for (const char* account : {"700", "6000", "61"}) {
-        auto m = std::make_unique<TMAR>(QString::fromLatin1(account), QStringLiteral("'t rekening ") + account);
+        auto m =
+            std::make_unique<TMAR>(QString::fromLatin1(account), QStringLiteral("'t rekening ") + account);
         mar.AddObject(QString::fromLatin1(account), std::move(m));
     }
     mar.MARIndex(1)->SetRekeningType(1);

@@ -323,7 +323,8 @@ TEST_F(WorkBookSlotsTest, AFailedOpenNamesTheWorkbookAndItsCause) {
             if (held) {
                 ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
             }
-            const bool opened = path == suppliers ? Slots.OpenLeveranciersWorkBook() : Slots.OpenBoekjaarWorkBooks(0);
+            const bool opened =
+                path == suppliers ? Slots.OpenLeveranciersWorkBook() : Slots.OpenBoekjaarWorkBooks(0);
             if (fd >= 0) ::close(fd);
             EXPECT_FALSE(opened);
             const QString name = QFileInfo(path).fileName();
@@ -416,6 +417,7 @@ TEST_F(WorkBookSlotsTest, AReadOnlyWorkbookIsReportedWhenOpenedForWriting) {
         << Slots.OpenError().toStdString();
     EXPECT_TRUE(Slots.OpenError().contains("het bestand is alleen-lezen"));
     ASSERT_EQ(Messages.Requests().size(), 1);
-    EXPECT_TRUE(Messages.Requests()[0].Text.startsWith("DB_MainData_x.xlsx kan niet worden geopend om te schrijven: het bestand is alleen-lezen."));
+    EXPECT_TRUE(Messages.Requests()[0].Text.startsWith(
+        "DB_MainData_x.xlsx kan niet worden geopend om te schrijven: het bestand is alleen-lezen."));
     EXPECT_EQ(StoredA1(year), "old");
 }

@@ -1,6 +1,6 @@
 #include "Form_BaseParent.h"
-#include "ModalWindow.h"
 #include "Form_Test.h"
+#include "ModalWindow.h"
 #include "Unit_Dlg.h"
 #include "Unit_Errors.h"
 #include "Unit_MainWindowHooks.h"
@@ -18,11 +18,11 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
-#include <functional>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -106,11 +106,12 @@ TEST(BaseFormProtocol, SelectReturnsTheKeyAndCancelGivesNothing) {
         form.SetGridID("b2");
         int rowAtShow = -1;
         int result = mrNone;
-        AnswerModal([&] { result = form.ShowModal(tSelectForm); }, [&](QWidget*) {
-            rowAtShow = form.StringGrid->Row();
-            QTest::keyClick(form.StringGrid, Qt::Key_Down);
-            QTest::keyClick(form.StringGrid, Qt::Key_Return);
-        });
+        AnswerModal([&] { result = form.ShowModal(tSelectForm); },
+                    [&](QWidget*) {
+                        rowAtShow = form.StringGrid->Row();
+                        QTest::keyClick(form.StringGrid, Qt::Key_Down);
+                        QTest::keyClick(form.StringGrid, Qt::Key_Return);
+                    });
         EXPECT_EQ(result, mrOk);
         EXPECT_EQ(rowAtShow, 2);
         EXPECT_EQ(form.GetGridID(), "K1");
@@ -121,7 +122,8 @@ TEST(BaseFormProtocol, SelectReturnsTheKeyAndCancelGivesNothing) {
         TListForm form(Owners());
         form.SetGridID("C3");
         int result = mrNone;
-        AnswerModal([&] { result = form.ShowModal(tSelectForm); }, [&](QWidget*) { QTest::keyClick(form.StringGrid, Qt::Key_Escape); });
+        AnswerModal([&] { result = form.ShowModal(tSelectForm); },
+                    [&](QWidget*) { QTest::keyClick(form.StringGrid, Qt::Key_Escape); });
         EXPECT_EQ(result, mrCancel);
         EXPECT_EQ(form.GetGridID(), "");
     }
@@ -130,16 +132,17 @@ TEST(BaseFormProtocol, SelectReturnsTheKeyAndCancelGivesNothing) {
         TListForm form(Owners());
         QVector<int> rows;
         int result = mrNone;
-        AnswerModal([&] { result = form.ShowModal(tSelectForm); }, [&](QWidget*) {
-            for (int i = 0; i < 3; ++i) {
-                QTest::keyClick(form.StringGrid, Qt::Key_K);
-                rows << form.StringGrid->Row();
-            }
-            form.StringGrid->setFocus();
-            QTest::mouseDClick(form.StringGrid->viewport(), Qt::LeftButton, {},
-                               form.StringGrid->viewport()->mapFrom(
-                                   form.StringGrid, form.StringGrid->CellRect(2, 2).center()));
-        });
+        AnswerModal([&] { result = form.ShowModal(tSelectForm); },
+                    [&](QWidget*) {
+                        for (int i = 0; i < 3; ++i) {
+                            QTest::keyClick(form.StringGrid, Qt::Key_K);
+                            rows << form.StringGrid->Row();
+                        }
+                        form.StringGrid->setFocus();
+                        QTest::mouseDClick(form.StringGrid->viewport(), Qt::LeftButton, {},
+                                           form.StringGrid->viewport()->mapFrom(
+                                               form.StringGrid, form.StringGrid->CellRect(2, 2).center()));
+                    });
         EXPECT_EQ(result, mrOk);
         EXPECT_EQ(rows, (QVector<int>{3, 5, 3}));
         EXPECT_EQ(form.GetGridID(), "B2"); // the double click chose row 2
@@ -157,10 +160,11 @@ TEST(BaseFormProtocol, SelectIDExactPrefixAndAbsent) {
         TListForm form({{"5000", "a", ""}, {"6100", "b", ""}, {"6200", "c", ""}});
         form.SetGridID(c.ID);
         int row = -1;
-        AnswerModal([&] { form.ShowModal(tSelectForm); }, [&](QWidget*) {
-            row = form.StringGrid->Row();
-            form.reject();
-        });
+        AnswerModal([&] { form.ShowModal(tSelectForm); },
+                    [&](QWidget*) {
+                        row = form.StringGrid->Row();
+                        form.reject();
+                    });
         EXPECT_EQ(row, c.Row) << c.ID.toStdString();
     }
 }
@@ -172,10 +176,11 @@ TEST(BaseFormProtocol, InputReturnsTheObjectAndShowNothing) {
     input.SetInputFormObject(&record);
     bool gridHidden = false;
     int result = mrNone;
-    AnswerModal([&] { result = input.ShowModal(tInputForm); }, [&](QWidget*) {
-        gridHidden = !input.pnlStringGrid->isVisible() && input.PanelInputForm->isVisible();
-        input.BitBtnInputOk->click();
-    });
+    AnswerModal([&] { result = input.ShowModal(tInputForm); },
+                [&](QWidget*) {
+                    gridHidden = !input.pnlStringGrid->isVisible() && input.PanelInputForm->isVisible();
+                    input.BitBtnInputOk->click();
+                });
     EXPECT_EQ(result, mrOk);
     EXPECT_TRUE(gridHidden);
     EXPECT_EQ(input.LastInit, &record);
@@ -196,12 +201,13 @@ TEST(BaseFormProtocol, AnchoredPickerSizeAndPlacement) {
     QRect geometry;
     QRect frame;
     int rowHeight = 0;
-    AnswerModal([&] { form.ShowModal(tSelectForm); }, [&](QWidget*) {
-        geometry = form.geometry();
-        frame = form.frameGeometry();
-        rowHeight = form.StringGrid->DefaultRowHeight();
-        form.reject();
-    });
+    AnswerModal([&] { form.ShowModal(tSelectForm); },
+                [&](QWidget*) {
+                    geometry = form.geometry();
+                    frame = form.frameGeometry();
+                    rowHeight = form.StringGrid->DefaultRowHeight();
+                    form.reject();
+                });
     EXPECT_EQ(rowHeight, MulDiv(40, LogicalPPI(&form), 192));
     EXPECT_EQ(geometry.height(), (1 + 8) * rowHeight);
     // No room below the anchor: the picker sits above it, one pixel off.
@@ -459,7 +465,8 @@ TEST(BaseFormSearch, AStaleScopeIsReportedByEveryControl) {
     d.Grid()->SetRow(1);
     const std::pair<const char*, std::function<void()>> controls[] = {
         {"Enter", [&] { QTest::keyClick(d.Form->edSearch, Qt::Key_Return); }},
-        {"live search", [&] {
+        {"live search",
+         [&] {
              d.Form->cbLiveSearch->setChecked(true);
              d.Form->edSearch->setText("ber");
              d.Form->cbLiveSearch->setChecked(false);
@@ -531,11 +538,12 @@ TEST(BaseFormEditing, SelectColumnOpensAPickerNextToTheCell) {
     d.Key(Qt::Key_Return);
     ASSERT_TRUE(d.Form->StringGridInEditMode());
     ASSERT_FALSE(d.Form->DataChanged());
-    AnswerModal<TFormBaseParent>([&] { d.Key(Qt::Key_Down, Qt::ControlModifier); }, [&](TFormBaseParent* picker) {
-        pickerStartKey = picker->StringGrid->Cells(1, picker->StringGrid->Row());
-        QTest::keyClick(picker->StringGrid, Qt::Key_Up);
-        QTest::keyClick(picker->StringGrid, Qt::Key_Return);
-    });
+    AnswerModal<TFormBaseParent>([&] { d.Key(Qt::Key_Down, Qt::ControlModifier); },
+                                 [&](TFormBaseParent* picker) {
+                                     pickerStartKey = picker->StringGrid->Cells(1, picker->StringGrid->Row());
+                                     QTest::keyClick(picker->StringGrid, Qt::Key_Up);
+                                     QTest::keyClick(picker->StringGrid, Qt::Key_Return);
+                                 });
     EXPECT_EQ(pickerStartKey, "K1"); // opened on the cell's value
     EXPECT_EQ(d.Grid()->Cells(1, 3), "P2");
     EXPECT_EQ(d.Grid()->Cells(2, 3), "naam van P2");

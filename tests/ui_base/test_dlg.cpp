@@ -125,10 +125,9 @@ TEST(ScreenMessageService, CaptionIconButtonsAndResult) {
 // Every button the program's boxes show speaks Dutch.
 TEST(ScreenMessageService, ButtonsAreDutch) {
     TestApp();
-    const std::pair<TMsgDlgBtn, const char*> cases[] = {{mbYes, "Ja"},          {mbNo, "Nee"},
-                                                       {mbOK, "OK"},           {mbCancel, "Annuleren"},
-                                                       {mbRetry, "Opnieuw"},   {mbClose, "Sluiten"},
-                                                       {mbAbort, "Afbreken"},  {mbIgnore, "Negeren"}};
+    const std::pair<TMsgDlgBtn, const char*> cases[] = {
+        {mbYes, "Ja"},        {mbNo, "Nee"},        {mbOK, "OK"},          {mbCancel, "Annuleren"},
+        {mbRetry, "Opnieuw"}, {mbClose, "Sluiten"}, {mbAbort, "Afbreken"}, {mbIgnore, "Negeren"}};
     for (const auto& [button, caption] : cases) {
         QMessageBox box;
         TMessageRequest request;

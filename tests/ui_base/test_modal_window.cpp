@@ -42,7 +42,8 @@ TEST(AnswerModal, TheStepSeesTheWindowOnScreenAndItsAnswerCounts) {
 
 TEST(AnswerModal, AWindowThatNeverComesOrAnotherInItsPlaceFails) {
     TestApp();
-    EXPECT_NONFATAL_FAILURE(AnswerModal<QMessageBox>([] {}, [](QMessageBox*) {}), "no modal QMessageBox came");
+    EXPECT_NONFATAL_FAILURE(AnswerModal<QMessageBox>([] {}, [](QMessageBox*) {}),
+                            "no modal QMessageBox came");
     QDialog other;
     other.setWindowTitle("Iets anders");
     EXPECT_NONFATAL_FAILURE(AnswerModal<QMessageBox>([&] { other.exec(); }, [](QMessageBox*) {}),

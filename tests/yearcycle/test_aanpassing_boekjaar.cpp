@@ -35,15 +35,17 @@ protected:
         Run.NewAFS = EncodeDate(2026, 3, 31);
         const QString year = Dir.filePath(QStringLiteral("20250101-20251231"));
         QDir().mkpath(year + QStringLiteral("/Afrekeningen"));
-        for (const char* name : {"DB_MainData_2025010120251231.xlsx", "DB_RekeningOverzicht_2025010120251231.xlsx",
-                                 "DB_BetalingsOverzicht_2025010120251231.xlsx"}) {
+        for (const char* name :
+             {"DB_MainData_2025010120251231.xlsx", "DB_RekeningOverzicht_2025010120251231.xlsx",
+              "DB_BetalingsOverzicht_2025010120251231.xlsx"}) {
             QFile file(year + QLatin1Char('/') + QLatin1String(name));
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             file.write(name);
         }
     }
     QStringList Files(const QString& AFolder) const {
-        return QDir(Dir.filePath(AFolder)).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+        return QDir(Dir.filePath(AFolder))
+            .entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
     }
 };
 
@@ -53,9 +55,10 @@ TEST_F(AanpassingRun, TheFolderAndItsFilesTakeTheNewPeriod) {
     ASSERT_TRUE(AanpassingBoekjaar(Context, Run));
     EXPECT_EQ(Year->AFSDate(), EncodeDate(2026, 3, 31));
     EXPECT_FALSE(QFileInfo::exists(Dir.filePath(QStringLiteral("20250101-20251231"))));
-    EXPECT_EQ(Files(QStringLiteral("20250101-20260331")),
-              (QStringList{"Afrekeningen", "DB_BetalingsOverzicht_2025010120260331.xlsx",
-                           "DB_MainData_2025010120260331.xlsx", "DB_RekeningOverzicht_2025010120260331.xlsx"}));
+    EXPECT_EQ(
+        Files(QStringLiteral("20250101-20260331")),
+        (QStringList{"Afrekeningen", "DB_BetalingsOverzicht_2025010120260331.xlsx",
+                     "DB_MainData_2025010120260331.xlsx", "DB_RekeningOverzicht_2025010120260331.xlsx"}));
     EXPECT_EQ(Writes.Calls, QStringList{"update 1 1"});
     EXPECT_EQ(Run.Calls, (QStringList{"ask start+end", "close", "open"}));
 }
@@ -69,7 +72,8 @@ TEST_F(AanpassingRun, AFailureLeavesTheOldPeriodEverywhere) {
     EXPECT_FALSE(QFileInfo::exists(Dir.filePath(QStringLiteral("20250101-20260331"))));
     EXPECT_EQ(Run.Calls.last(), QStringLiteral("open"));
     ASSERT_EQ(Messages.Requests().size(), 1);
-    EXPECT_EQ(Messages.Requests()[0].Text, QStringLiteral("Aanpassing boekjaar failed: write failed: update 1 1"));
+    EXPECT_EQ(Messages.Requests()[0].Text,
+              QStringLiteral("Aanpassing boekjaar failed: write failed: update 1 1"));
 }
 
 TEST_F(AanpassingRun, AnExistingTargetFolderIsNeverTouched) {

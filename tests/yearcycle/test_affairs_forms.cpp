@@ -1,11 +1,11 @@
 #include "AffairsTestHelpers.h"
-#include "Screenshots.h"
 #include "Form_AV.h"
 #include "Form_Reminder.h"
 #include "Form_ReminderVoltooien.h"
 #include "Form_Reminders.h"
 #include "Form_UpdateLocatie.h"
 #include "Form_VerslagenAV.h"
+#include "Screenshots.h"
 #include "Unit_MainWindowHooks.h"
 #include "Unit_MessageService.h"
 #include "Unit_VME.h"
@@ -26,9 +26,9 @@
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -505,7 +505,8 @@ TEST(AffairsForms, InADefinitivelyClosedYearNothingCanBeChanged) {
 TEST_F(RemindersForm, AClickedRowIsSelectedInItsNameColumn) {
     TStringGrid* g = Form->StringGrid;
     const auto click = [&](int ACol, int ARow) {
-        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->viewport()->mapFrom(g, g->CellRect(ACol, ARow).center()));
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {},
+                          g->viewport()->mapFrom(g, g->CellRect(ACol, ARow).center()));
         QCoreApplication::processEvents();
     };
     const int row = RowOf(2);

@@ -24,12 +24,16 @@ struct TRecordingAfsluiting : TAfsluitingHooks {
         return Confirm;
     }
     bool AlleVerrichtingenToegewezen() override { return Assigned; }
-    void SaveAll(bool AFullDB) override { Step(AFullDB ? QStringLiteral("full save") : QStringLiteral("save")); }
+    void SaveAll(bool AFullDB) override {
+        Step(AFullDB ? QStringLiteral("full save") : QStringLiteral("save"));
+    }
     bool CreateNewBoekjaarFolder(const QString&, TDate AOVR, TDate AAFS) override {
         Step(QStringLiteral("folder ") + DatumToStr(AOVR) + QLatin1Char('-') + DatumToStr(AAFS));
         return !FolderRefused;
     }
-    void RemoveNewBoekjaarFolder(const QString&, TDate, TDate) override { Calls.append(QStringLiteral("remove folder")); }
+    void RemoveNewBoekjaarFolder(const QString&, TDate, TDate) override {
+        Calls.append(QStringLiteral("remove folder"));
+    }
     void OpenBoekjaarWorkBooks(int ASlot) override { Step(QStringLiteral("open %1").arg(ASlot)); }
     void ReloadActiveBoekjaar() override { Calls.append(QStringLiteral("reload")); }
 };
@@ -53,7 +57,8 @@ protected:
 } // namespace
 
 TEST_F(AfsluitingRun, ClosesTheYearAndWritesFlagAndRowLast) {
-    ASSERT_TRUE(VoorlopigeAfsluiting(Context, Run, cNow)) << Run.Calls.join(",").toStdString() << MessageTexts().join("|").toStdString();
+    ASSERT_TRUE(VoorlopigeAfsluiting(Context, Run, cNow))
+        << Run.Calls.join(",").toStdString() << MessageTexts().join("|").toStdString();
     EXPECT_EQ(Run.Asked.OVR2, EncodeDate(2026, 1, 1));
     EXPECT_EQ(Run.Asked.AFS2, EncodeDate(2026, 12, 31));
     EXPECT_EQ(Run.Calls, (QStringList{"save", "folder 1/1/2026-31/12/2026", "open 0", "full save"}));
@@ -71,8 +76,8 @@ TEST_F(AfsluitingRun, AFailedStepLeavesTheYearOpenAsItWas) {
         const char* FailWrite;
         bool FolderMade;
     } cases[] = {
-        {"open 0", "", true},      {"full save", "", true}, {"", "move 0 1", true},
-        {"", "update 1 2", true},  {"", "add 2", true},
+        {"open 0", "", true},     {"full save", "", true}, {"", "move 0 1", true},
+        {"", "update 1 2", true}, {"", "add 2", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.FailHook) + c.FailWrite);
@@ -88,12 +93,14 @@ TEST_F(AfsluitingRun, AFailedStepLeavesTheYearOpenAsItWas) {
         EXPECT_EQ(VME->AantalBoekjaren(), 1);
         EXPECT_EQ(VME->ActiveBoekjaar(), Year);
         EXPECT_FALSE(Year->VoorlopigeAfsluiting());
-        EXPECT_FALSE(Writes.Calls.contains(QStringLiteral("add 2")) && Writes.FailOn != QLatin1String("add 2"));
+        EXPECT_FALSE(Writes.Calls.contains(QStringLiteral("add 2")) &&
+                     Writes.FailOn != QLatin1String("add 2"));
         EXPECT_EQ(Run.Calls.contains(QStringLiteral("remove folder")), c.FolderMade);
         EXPECT_EQ(Run.Calls.last(), QStringLiteral("reload"));
         ASSERT_EQ(Messages.Requests().size(), 1) << MessageTexts().join("|").toStdString();
         EXPECT_TRUE(Messages.Requests()[0].Text.contains(QStringLiteral("failed")));
-        EXPECT_TRUE(Messages.Requests()[0].Text.contains(QStringLiteral("Het boekjaar blijft open zoals het was.")));
+        EXPECT_TRUE(
+            Messages.Requests()[0].Text.contains(QStringLiteral("Het boekjaar blijft open zoals het was.")));
     }
     // A closing after a flag was written takes it back.
     Owner->Afrekening().SetVolgNr(1);
@@ -110,15 +117,18 @@ TEST_F(AfsluitingRun, GuardsRefuseBeforeAnythingChanges) {
     // Today is the year's last day: too early, with the end date in the message.
     EXPECT_FALSE(VoorlopigeAfsluiting(Context, Run, EncodeDate(2025, 12, 31) + 0.9));
     ASSERT_EQ(Messages.Requests().size(), 1);
-    EXPECT_EQ(Messages.Requests()[0].Text,
-              QStringLiteral("Een boekjaar kan pas worden afgesloten na het einde van de boekhoudperiode (31/12/2025)!"));
+    EXPECT_EQ(
+        Messages.Requests()[0].Text,
+        QStringLiteral(
+            "Een boekjaar kan pas worden afgesloten na het einde van de boekhoudperiode (31/12/2025)!"));
 
     Messages.Clear();
     Run.Assigned = false;
     EXPECT_FALSE(VoorlopigeAfsluiting(Context, Run, cNow));
     ASSERT_EQ(Messages.Requests().size(), 1);
-    EXPECT_EQ(Messages.Requests()[0].Text, QStringLiteral("Niet alle verrichtingen op de zichtrekening werden "
-                                                          "toegewezen - Betalingsoverzicht te updaten"));
+    EXPECT_EQ(Messages.Requests()[0].Text,
+              QStringLiteral("Niet alle verrichtingen op de zichtrekening werden "
+                             "toegewezen - Betalingsoverzicht te updaten"));
 
     // Without settlements the closing asks; Cancel stops it, and so does the dialog.
     Messages.Clear();
@@ -151,6 +161,7 @@ TEST_F(AfsluitingRun, PreviousYearMustBeDefinitivelyClosed) {
     VME->SetActiveBoekjaar(last);
     EXPECT_FALSE(VoorlopigeAfsluiting(Context, Run, EncodeDate(2027, 1, 2)));
     ASSERT_EQ(Messages.Requests().size(), 1);
-    EXPECT_EQ(Messages.Requests()[0].Title, QStringLiteral("Het vorige boekjaar is nog niet definitief gesloten."));
+    EXPECT_EQ(Messages.Requests()[0].Title,
+              QStringLiteral("Het vorige boekjaar is nog niet definitief gesloten."));
     EXPECT_TRUE(Run.Calls.isEmpty());
 }

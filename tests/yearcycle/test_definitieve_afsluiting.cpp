@@ -74,7 +74,8 @@ TEST_F(DefinitieveAfsluitingRun, AFailedSaveKeepsTheYearOpenForItsChanges) {
 TEST_F(DefinitieveAfsluitingRun, ChecksRefuseWithTheirMessage) {
     const QString balans = QStringLiteral(
         "Balans van eigenaar [E1] Jan Peeters is niet in overeenstemming met de gemaakte afrekening.\r"
-        "Wellicht zijn er na opmaak van de afrekening nog wijzigingen doorgevoerd in de balans van deze eigenaar.\r"
+        "Wellicht zijn er na opmaak van de afrekening nog wijzigingen doorgevoerd in de balans van deze "
+        "eigenaar.\r"
         "Afrekening voor Jan Peeters opnieuw aanmaken (of balans aanpassen)");
     struct Case {
         std::function<void()> Arrange;

@@ -1,6 +1,6 @@
 #include "Form_AanpassingBoekjaar.h"
-#include "Screenshots.h"
 #include "Form_AfsluitingBoekjaar.h"
+#include "Screenshots.h"
 #include "Unit_DateTime.h"
 
 #include <QDir>
@@ -27,7 +27,8 @@ TEST(FormAfsluitingBoekjaar, NewEndNeverBeforeTheNewStart) {
 
 TEST(FormAanpassingBoekjaar, OneYearStaysWithinTheDataBounds) {
     TFormAanpassingBoekjaar form;
-    form.Setup(EncodeDate(2025, 1, 1), EncodeDate(2025, 12, 31), true, EncodeDate(2025, 2, 1), EncodeDate(2025, 11, 30));
+    form.Setup(EncodeDate(2025, 1, 1), EncodeDate(2025, 12, 31), true, EncodeDate(2025, 2, 1),
+               EncodeDate(2025, 11, 30));
     EXPECT_EQ(form.OVR2(), EncodeDate(2025, 1, 1));
     form.btnEenJaar->click();
     EXPECT_EQ(form.AFS2(), EncodeDate(2025, 12, 31));

@@ -1,7 +1,7 @@
 #include "Form_GarantieFonds.h"
+#include "GeneratedYear.h"
 #include "Money.h"
 #include "Screenshots.h"
-#include "GeneratedYear.h"
 #include "Unit_Errors.h"
 #include "Unit_GarantieFondsLogic.h"
 #include "Unit_Helpers.h"
@@ -47,7 +47,9 @@ protected:
         Container.show();
         QCoreApplication::processEvents();
     }
-    Currency Fund(const char* AID) { return Context.Eigenaars().Owner(QString::fromLatin1(AID))->GarantieFonds(); }
+    Currency Fund(const char* AID) {
+        return Context.Eigenaars().Owner(QString::fromLatin1(AID))->GarantieFonds();
+    }
 };
 
 TEST_F(GarantieFonds, GridListsOwnersSortedWithTheTotal) {

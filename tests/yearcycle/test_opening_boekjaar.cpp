@@ -1,7 +1,7 @@
 #include "Form_OpeningNieuwBoekjaar.h"
+#include "GeneratedYear.h"
 #include "Money.h"
 #include "Screenshots.h"
-#include "GeneratedYear.h"
 #include "Unit_Dagboeken.h"
 #include "Unit_Helpers.h"
 #include "Unit_OpeningBoekjaar.h"

@@ -1,13 +1,13 @@
 #include "Form_Opvraging.h"
+#include "Form_UpdateOpvraging.h"
+#include "GeneratedYear.h"
 #include "Money.h"
 #include "Screenshots.h"
-#include "Form_UpdateOpvraging.h"
 #include "Unit_Dagboeken.h"
 #include "Unit_Helpers.h"
 #include "Unit_MessageService.h"
 #include "Unit_OpvragingLogic.h"
 #include "Unit_ProgramContext.h"
-#include "GeneratedYear.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -79,7 +79,8 @@ TEST_F(Opvragingen, RowsShowPaymentDataOnlyForPaidCalls) {
 
     const QStringList open = Row("E2");
     EXPECT_EQ(open[4], QStringLiteral("FALSE"));
-    for (int c = 6; c < 11; ++c) EXPECT_TRUE(open[c].isEmpty()) << c;
+    for (int c = 6; c < 11; ++c)
+        EXPECT_TRUE(open[c].isEmpty()) << c;
     EXPECT_EQ(Row("E3")[4], QStringLiteral("/"));
 
     // The payment line is gone: date and reference stay, its texts are empty. Without a
@@ -100,7 +101,8 @@ TEST_F(Opvragingen, NewCallIsRefusedWhileOneIsOpenAndSparesFormerOwners) {
         EXPECT_EQ(AProposal.Total, Cents(-25000 - 40000 - 10000));
         EXPECT_EQ(AProposal.Info, QStringLiteral("Werkkapitaal 2025"));
         AProposal.Info = QStringLiteral("Dakwerken");
-        AShares = {{QStringLiteral("E1"), Cents(-60000)}, {QStringLiteral("E2"), Cents(-30000)},
+        AShares = {{QStringLiteral("E1"), Cents(-60000)},
+                   {QStringLiteral("E2"), Cents(-30000)},
                    {QStringLiteral("E3"), Cents(-10000)}};
         return true;
     };
@@ -131,7 +133,8 @@ TEST_F(Opvragingen, ClearAllAsksFirstWhileACallIsOpen) {
     Messages.Answer(mrNo);
     form.spdbtnClearAllClick();
     ASSERT_EQ(Messages.Requests().size(), 1);
-    EXPECT_EQ(Messages.Requests()[0].Text, QStringLiteral("Niet alle opvragingen zijn voldaan. Toch alles wissen?"));
+    EXPECT_EQ(Messages.Requests()[0].Text,
+              QStringLiteral("Niet alle opvragingen zijn voldaan. Toch alles wissen?"));
     EXPECT_EQ(Owner("E2").Opvraging().Opvraging(), Cents(-40000));
 
     Messages.Answer(mrYes);

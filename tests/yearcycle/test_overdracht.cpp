@@ -43,10 +43,12 @@ protected:
         GenerateClosedYear();
         NextYear = VME->AppendNieuwBoekjaar(EncodeDate(2026, 1, 1), EncodeDate(2026, 12, 31));
         VME->SetActiveBoekjaar(NextYear);
-        TransformRegistersToNewYear(Context, {Year->OVRDate(), Year->AFSDate(), NextYear->OVRDate(),
-                                              NextYear->AFSDate()}, EncodeDate(2026, 1, 5));
+        TransformRegistersToNewYear(
+            Context, {Year->OVRDate(), Year->AFSDate(), NextYear->OVRDate(), NextYear->AFSDate()},
+            EncodeDate(2026, 1, 5));
         Next = BetalingsOverzicht();
-        ASSERT_TRUE(SaveBetalingsOverzichtToWorkBook(Context, Next, QStringLiteral("DB_BetalingsOverzicht.xlsx"), Hooks));
+        ASSERT_TRUE(SaveBetalingsOverzichtToWorkBook(Context, Next,
+                                                     QStringLiteral("DB_BetalingsOverzicht.xlsx"), Hooks));
         Slots->FWB_BetalingsOverzicht[0].WB = Next;
         // The next year's own invoice stays below whatever is carried over.
         auto own = std::make_unique<TFactuur>();
@@ -95,9 +97,19 @@ protected:
         return data.EigenaarsSaldo().value(AOwner);
     }
     Currency OpeningCell(const QString& ASheet) const {
-        return Next.Worksheets(ASheet).ListObjects().Item(1).ListRows().Item(1).Range().Cells(1, 3).Value().ToCurrency();
+        return Next.Worksheets(ASheet)
+            .ListObjects()
+            .Item(1)
+            .ListRows()
+            .Item(1)
+            .Range()
+            .Cells(1, 3)
+            .Value()
+            .ToCurrency();
     }
-    ListObject Invoices() const { return NextMain.Worksheets(QStringLiteral("Facturen")).ListObjects().Item(1); }
+    ListObject Invoices() const {
+        return NextMain.Worksheets(QStringLiteral("Facturen")).ListObjects().Item(1);
+    }
     // "ID" for each row of the next year's invoice table, with "*" for a carried-over one.
     QStringList InvoiceRows() const {
         const ListObject table = Invoices();
@@ -105,11 +117,14 @@ protected:
         QStringList rows;
         for (int r = 1; r <= table.ListRows().Count(); ++r) {
             const Range row = table.ListRows().Item(r).Range();
-            rows << row.Cells(1, 1).Value().ToString() + (row.Cells(1, overdracht).Value().ToBool() ? "*" : "");
+            rows << row.Cells(1, 1).Value().ToString() +
+                        (row.Cells(1, overdracht).Value().ToBool() ? "*" : "");
         }
         return rows;
     }
-    ListObject Calls() const { return NextMain.Worksheets(QStringLiteral("Opvraging")).ListObjects().Item(1); }
+    ListObject Calls() const {
+        return NextMain.Worksheets(QStringLiteral("Opvraging")).ListObjects().Item(1);
+    }
     Currency Call(const QString& AID) const {
         const ListObject table = Calls();
         const int column = table.ListColumns().Count() == 9 ? 3 : 4;
@@ -157,7 +172,8 @@ TEST_F(OverdrachtFixture, ALateChangeReachesTheNextYearsOpeningRows) {
     auto invoice = std::make_unique<TBetalingsInfo>();
     invoice->SetBedrag(Currency::FromCents(-777));
     supplier.BetalingsOverzicht()->Add(std::move(invoice));
-    const int rowsBefore = Next.Worksheets(QStringLiteral("Leveranciers")).ListObjects().Item(1).ListRows().Count();
+    const int rowsBefore =
+        Next.Worksheets(QStringLiteral("Leveranciers")).ListObjects().Item(1).ListRows().Count();
     const int carriedBefore = int(CarryOverRows(QStringLiteral("Leveranciers"), 9).size());
 
     CentralSave();
@@ -182,7 +198,15 @@ TEST_F(OverdrachtFixture, ALateChangeReachesTheNextYearsOpeningRows) {
 
     // What the next year holds survives the save as a file does.
     const Workbook reopened = Reopen(Next);
-    EXPECT_EQ(reopened.Worksheets(id).ListObjects().Item(1).ListRows().Item(1).Range().Cells(1, 3).Value().ToCurrency(),
+    EXPECT_EQ(reopened.Worksheets(id)
+                  .ListObjects()
+                  .Item(1)
+                  .ListRows()
+                  .Item(1)
+                  .Range()
+                  .Cells(1, 3)
+                  .Value()
+                  .ToCurrency(),
               Closing(id));
 }
 
@@ -199,7 +223,8 @@ TEST_F(OverdrachtFixture, AnOwnerTheNextYearLacksStopsTheSaveWithPendingChangesK
         CentralSave();
         FAIL() << "the save must stop";
     } catch (const EMervaloError& error) {
-        EXPECT_TRUE(QString::fromUtf8(error.what()).startsWith(QStringLiteral("Error 610: E999 no longer exists!")));
+        EXPECT_TRUE(
+            QString::fromUtf8(error.what()).startsWith(QStringLiteral("Error 610: E999 no longer exists!")));
     }
     EXPECT_TRUE(Context.SaveOptions().Contains(soBetalingsOverzicht));
     EXPECT_EQ(Hooks.Marked, 0);
@@ -286,8 +311,8 @@ TEST_F(OverdrachtFixture, InvoicesThatCannotBeCarriedLeaveTheNextYearAsItWas) {
     };
     TFactuur& carried = *Context.Facturen().Factuur(Context.Facturen().FindIndex(before.first().chopped(1)));
     const TCase cases[] = {
-        {"a distribution that does not add up", [&] { carried.SetFactuurBedrag(carried.FactuurBedrag() + Currency::FromCents(1)); },
-         QString()},
+        {"a distribution that does not add up",
+         [&] { carried.SetFactuurBedrag(carried.FactuurBedrag() + Currency::FromCents(1)); }, QString()},
         {"another cost class in the next year",
          [&] { Invoices().ListColumns().Item(12).SetName(QStringLiteral("Lift oud")); },
          QStringLiteral("kostklasse \"") + Context.Kavels().VarKostKlasse().first()},
@@ -371,7 +396,9 @@ TEST_F(OverdrachtFixture, SettlementsReachTheOpeningRowsAndCallsOfTheNextYear) {
     EXPECT_EQ(transfers.CheckEigenaarsNextBoekjaar(), QStringList());
     AddOwner(QStringLiteral("E999"));
     EXPECT_EQ(transfers.CheckEigenaarsNextBoekjaar(), QStringList{QStringLiteral("E999")});
-    EXPECT_EQ(transfers.TransferAfrekeningToLastBoekjaar(*owners.Eigenaar(owners.FindIndex(QStringLiteral("E999")))), -1);
+    EXPECT_EQ(transfers.TransferAfrekeningToLastBoekjaar(
+                  *owners.Eigenaar(owners.FindIndex(QStringLiteral("E999")))),
+              -1);
 }
 
 TEST_F(OverdrachtFixture, CarriedInvoiceRowsKeepTheirFormulasWhenTheTableHoldsNothingElse) {

@@ -1,7 +1,7 @@
 #include "Form_VerkoopHistoriek.h"
-#include "Money.h"
 #include "Form_VerkoopKavel.h"
 #include "GeneratedYear.h"
+#include "Money.h"
 #include "Unit_Dlg.h"
 #include "Unit_Helpers.h"
 #include "Unit_MessageService.h"
@@ -391,8 +391,8 @@ TEST(VerkoopHistoriek, ProvisionSharesByTheSellersDays) {
         EXPECT_EQ(r.TeVerdelen, Currency::FromUnits(c.Units));
     }
     EXPECT_EQ(
-        BedragToStr(
-            CalculateProvisie(Euros(1200), EncodeDate(2024, 1, 1), EncodeDate(2024, 12, 31), sale).TeVerdelen),
+        BedragToStr(CalculateProvisie(Euros(1200), EncodeDate(2024, 1, 1), EncodeDate(2024, 12, 31), sale)
+                        .TeVerdelen),
         QStringLiteral("596,72"));
     const TProvisieResult undated = CalculateProvisie(Euros(80), 0, EncodeDate(2024, 12, 31), sale);
     EXPECT_FALSE(undated.HasDates);

@@ -16,12 +16,12 @@ TEST(VerkoopKavel, FundShareFollowsTheSoldGeneralKeys) {
         {10000000, 200, 500, 4000000},  // 1.000,00 with keys 300/200, 200 sold: 400,00
         {10000000, 500, 500, 10000000}, // every lot sold: the whole fund
         {10000000, 0, 500, 0},
-        {10000000, 0, 0, 0},            // no general key at all: nothing passes
-        {5, 1, 2, 2},                   // 2,5 units: tie to the even 2
-        {7, 1, 2, 4},                   // 3,5 units: tie to the even 4
+        {10000000, 0, 0, 0}, // no general key at all: nothing passes
+        {5, 1, 2, 2},        // 2,5 units: tie to the even 2
+        {7, 1, 2, 4},        // 3,5 units: tie to the even 4
         {-7, 1, 2, -4},
-        {10, 1, 3, 3},                  // 3,33.. units
-        {20, 1, 3, 7},                  // 6,66.. units
+        {10, 1, 3, 3},                                                   // 3,33.. units
+        {20, 1, 3, 7},                                                   // 6,66.. units
         {INT64_C(900000000000000), 999, 1000, INT64_C(899100000000000)}, // no overflow
     };
     for (const TCase& c : cases) {
@@ -42,7 +42,8 @@ TEST(VerkoopKavel, AFormerOwnerIDIsNeverOneInUse) {
     }
     // Two former owners in the list: n = 3, but {X3} exists (an undone sale left it).
     EXPECT_EQ(NewExEigenaarID(list), QStringLiteral("{X4}"));
-    list.ObsoleteEigenaars().AddObject(QStringLiteral("{X4}"), std::make_unique<TEigenaar>(QStringLiteral("{X4}")));
+    list.ObsoleteEigenaars().AddObject(QStringLiteral("{X4}"),
+                                       std::make_unique<TEigenaar>(QStringLiteral("{X4}")));
     EXPECT_EQ(NewExEigenaarID(list), QStringLiteral("{X5}"));
     list.Clear();
     list.ObsoleteEigenaars().Clear();

@@ -43,11 +43,11 @@ TEST(VoorlopigeAfsluitingDates, PeriodsAndOverlap) {
         TDate Begin, End;
         bool InNextYear;
     } cases[] = {
-        {Day(2025, 11, 1), Day(2026, 3, 31), true},   // reaches into the next year
-        {Day(2025, 1, 1), Day(2025, 12, 31), false},  // ends with the closed year
-        {0, 0, false},                                // no period
-        {Day(2024, 1, 1), Day(2027, 12, 31), true},   // several years
-        {Day(2026, 12, 31), Day(2027, 1, 5), true},   // last day only
+        {Day(2025, 11, 1), Day(2026, 3, 31), true},  // reaches into the next year
+        {Day(2025, 1, 1), Day(2025, 12, 31), false}, // ends with the closed year
+        {0, 0, false},                               // no period
+        {Day(2024, 1, 1), Day(2027, 12, 31), true},  // several years
+        {Day(2026, 12, 31), Day(2027, 1, 5), true},  // last day only
     };
     for (const Case& c : cases) {
         TFactuur f;
@@ -86,12 +86,14 @@ TEST_F(YearCycleFixture, TransformOpensTheNextYearWithTheClosingBalances) {
         before += l.Balans();
     }
     for (int i = 0; i < Context.GrootBoekList().Count(); ++i) {
-        ledgerClosing[Context.GrootBoekList().Strings(i)] = Context.GrootBoekList().BetalingsInfo(i)->Balans();
+        ledgerClosing[Context.GrootBoekList().Strings(i)] =
+            Context.GrootBoekList().BetalingsInfo(i)->Balans();
         before += Context.GrootBoekList().BetalingsInfo(i)->Balans();
     }
     QStringList carried;
     for (int i = 0; i < Context.Facturen().OverdrachtCount(); ++i) {
-        if (IsFactuurInPeriode(*Context.Facturen().OverdrachtFacturen().Objects(i), Day(2026, 1, 1), Day(2026, 12, 31)))
+        if (IsFactuurInPeriode(*Context.Facturen().OverdrachtFacturen().Objects(i), Day(2026, 1, 1),
+                               Day(2026, 12, 31)))
             carried << Context.Facturen().OverdrachtFacturen().Strings(i);
     }
     for (int i = Context.Facturen().Count() - 1; i >= 0; --i) {
@@ -118,9 +120,10 @@ TEST_F(YearCycleFixture, TransformOpensTheNextYearWithTheClosingBalances) {
         // The call for funds is the settlement's balance; a settled one of 0 when none was made.
         EXPECT_EQ(e.Opvraging().Opvraging(), ownerBalans[e.ID()]);
         EXPECT_EQ(e.Opvraging().Voldaan(), ownerBalans[e.ID()].IsZero());
-        EXPECT_EQ(e.Opvraging().Info(), ownerBalans[e.ID()] < Currency()
-                                            ? QStringLiteral("Opvraging werkkapitaal bij opening boekjaar")
-                                            : QStringLiteral("Terug te storten werkkapitaal bij opening boekjaar"));
+        EXPECT_EQ(e.Opvraging().Info(),
+                  ownerBalans[e.ID()] < Currency()
+                      ? QStringLiteral("Opvraging werkkapitaal bij opening boekjaar")
+                      : QStringLiteral("Terug te storten werkkapitaal bij opening boekjaar"));
         after += line.Bedrag();
     }
     for (int i = 0; i < Context.Leveranciers().Count(); ++i) {
@@ -175,13 +178,15 @@ TEST_F(YearCycleFixture, ExOwnerOpensWithHisFinalBalance) {
 
     TransformRegistersToNewYear(Context, Periode2026(), Day(2026, 1, 10));
 
-    const TEigenaar& owing = *Context.Eigenaars().Eigenaar(Context.Eigenaars().FindIndex(QStringLiteral("{E9}")));
+    const TEigenaar& owing =
+        *Context.Eigenaars().Eigenaar(Context.Eigenaars().FindIndex(QStringLiteral("{E9}")));
     EXPECT_EQ(owing.OverdrachtVorigBoekjaar()->Omschrijving(), QStringLiteral("Ex-Eigenaar"));
     EXPECT_EQ(owing.OverdrachtVorigBoekjaar()->Info(), QStringLiteral("Afrekening nog te voldoen"));
     EXPECT_EQ(owing.Opvraging().Opvraging(), Currency::FromCents(-4200));
     EXPECT_EQ(owing.Opvraging().Info(), QStringLiteral("Bedrag nog te vereffenen n.a.v. verkoop"));
     EXPECT_FALSE(owing.Opvraging().Voldaan());
-    const TEigenaar& settled = *Context.Eigenaars().Eigenaar(Context.Eigenaars().FindIndex(QStringLiteral("{E8}")));
+    const TEigenaar& settled =
+        *Context.Eigenaars().Eigenaar(Context.Eigenaars().FindIndex(QStringLiteral("{E8}")));
     EXPECT_EQ(settled.OverdrachtVorigBoekjaar()->Info(), QStringLiteral("Afrekening voldaan"));
     EXPECT_TRUE(settled.Opvraging().Voldaan());
     EXPECT_TRUE(settled.Opvraging().Info().isEmpty());
@@ -201,8 +206,9 @@ TEST(OverdrachtComparisons, ChangedOwnersAndEqualDictionaries) {
         OverdrachtEigenaarsChanged(closing, snapshot);
         FAIL() << "an owner the next year does not know must be reported";
     } catch (const EMervaloError& error) {
-        EXPECT_EQ(QString::fromUtf8(error.what()), QStringLiteral("Error 610: E2 no longer exists! - DVO = ") +
-                                                      BedragToCurrStr(Currency::FromCents(-25050)));
+        EXPECT_EQ(QString::fromUtf8(error.what()),
+                  QStringLiteral("Error 610: E2 no longer exists! - DVO = ") +
+                      BedragToCurrStr(Currency::FromCents(-25050)));
     }
 
     snapshot.LeveranciersSaldo().insert(QStringLiteral("L1"), Currency::FromCents(5));

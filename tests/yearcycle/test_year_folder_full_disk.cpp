@@ -60,13 +60,15 @@ TEST_F(FullDisk, AYearFolderThatDoesNotFitLeavesNothingAndSaysTheDiskIsFull) {
     EXPECT_TRUE(reason.startsWith(QStringLiteral("De schijf is vol: "))) << reason.toStdString();
     EXPECT_TRUE(reason.contains(QStringLiteral("DB_RekeningOverzicht_TEMPLATE"))) << "the second copy";
     EXPECT_FALSE(QFileInfo::exists(year));
-    EXPECT_EQ(QDir(Disk + QStringLiteral("/Database/VME Test")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
-              QStringList());
+    EXPECT_EQ(
+        QDir(Disk + QStringLiteral("/Database/VME Test")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+        QStringList());
 
     // With room again the same year is made whole.
     ASSERT_TRUE(QFile::remove(Disk + QStringLiteral("/filler")));
     ASSERT_TRUE(folders.CreateNewBoekjaarFolder(QStringLiteral("VME Test"), ovr, afs));
-    EXPECT_EQ(QDir(year).entryList(QDir::NoDotAndDotDot | QDir::AllEntries, QDir::Name),
-              (QStringList{"Afrekeningen", "DB_BetalingsOverzicht_2026010120261231.xlsx",
-                           "DB_MainData_2026010120261231.xlsx", "DB_RekeningOverzicht_2026010120261231.xlsx"}));
+    EXPECT_EQ(
+        QDir(year).entryList(QDir::NoDotAndDotDot | QDir::AllEntries, QDir::Name),
+        (QStringList{"Afrekeningen", "DB_BetalingsOverzicht_2026010120261231.xlsx",
+                     "DB_MainData_2026010120261231.xlsx", "DB_RekeningOverzicht_2026010120261231.xlsx"}));
 }

@@ -20,7 +20,9 @@ struct TRecordingWrites : TWorkbookWrites {
     void DBBoekjaarAdd(TVME&, TBoekjaar& ABoekjaar) override {
         Record(QStringLiteral("add %1").arg(ABoekjaar.BoekjaarID()));
     }
-    void MoveBoekjaarSlot(int AFrom, int ATo) override { Record(QStringLiteral("move %1 %2").arg(AFrom).arg(ATo)); }
+    void MoveBoekjaarSlot(int AFrom, int ATo) override {
+        Record(QStringLiteral("move %1 %2").arg(AFrom).arg(ATo));
+    }
     void CloseBoekjaarSlot(int ASlot) override { Record(QStringLiteral("close %1").arg(ASlot)); }
     void UpdateLeveranciersBoekingenDB(const QString&, const QString&) override {}
     void WriteLaatstBijgewerkt(TTypeRekening ARekening, TDate) override {

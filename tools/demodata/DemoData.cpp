@@ -1,11 +1,11 @@
 #include "DemoData.h"
 
+#include "GeneratedYear.h"
 #include "Unit_DataFolders.h"
-#include "Unit_Facturen.h"
-#include "Unit_VerkoopSplit.h"
 #include "Unit_Errors.h"
 #include "Unit_Excel.h"
 #include "Unit_ExcelConnection.h"
+#include "Unit_Facturen.h"
 #include "Unit_Leveranciers.h"
 #include "Unit_LeveranciersDB.h"
 #include "Unit_ProgramContext.h"
@@ -13,8 +13,8 @@
 #include "Unit_RekeningOverzichtDB.h"
 #include "Unit_Reminders.h"
 #include "Unit_VME.h"
+#include "Unit_VerkoopSplit.h"
 #include "Unit_WorkBooks.h"
-#include "GeneratedYear.h"
 
 #include <QDir>
 #include <QFile>
@@ -66,7 +66,8 @@ void WriteAssociationRow(TWorkBookSlots& AWorkBooks, const QString& APath, const
 // check digits, then the IBAN's own.
 QString BelgianIBAN(qint64 ATenDigits) {
     const int check = int(ATenDigits % 97 == 0 ? 97 : ATenDigits % 97);
-    const QString bban = QStringLiteral("%1%2").arg(ATenDigits, 10, 10, QLatin1Char('0')).arg(check, 2, 10, QLatin1Char('0'));
+    const QString bban =
+        QStringLiteral("%1%2").arg(ATenDigits, 10, 10, QLatin1Char('0')).arg(check, 2, 10, QLatin1Char('0'));
     // "BE00" moved behind the number, the letters as numbers (B = 11, E = 14).
     const QString digits = bban + QStringLiteral("111400");
     int rest = 0;
@@ -308,8 +309,8 @@ void AddTransactions(TRekeningList& AZicht, TRekeningList& ASpaar, const TVME& A
     AZicht.OverdrachtVorigBoekjaar().SetValutaDatum(EncodeDate(2025, 1, 1));
     AZicht.OverdrachtVorigBoekjaar().SetBoekDatum(EncodeDate(2025, 1, 1));
     for (const TDemoTransaction& t : cStoredTransactions) {
-        AddTransaction(AZicht, QString::fromLatin1(t.Ref), EncodeDate(2025, t.Month, t.Day), t.Cents, AccountOf(t),
-                       QString::fromUtf8(t.Name), QString::fromUtf8(t.Message));
+        AddTransaction(AZicht, QString::fromLatin1(t.Ref), EncodeDate(2025, t.Month, t.Day), t.Cents,
+                       AccountOf(t), QString::fromUtf8(t.Name), QString::fromUtf8(t.Message));
     }
     AZicht.LoadLaatstBijgewerkt(EncodeDate(2025, 3, 14));
     ASpaar.SetRekeningNummer(AVME.IBANSpaar());

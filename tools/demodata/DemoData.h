@@ -5,8 +5,9 @@
 // association list with one invented association, the shared suppliers workbook, the
 // association's folder with its fiscal-years workbook and one fiscal year (2025) with its
 // three workbooks filled: lots, owners, cost classes, ledger accounts, invoices, payment
-// lines, suppliers and both bank accounts, and the association's reminders. A folder that already holds an association list is left as it is.
-// AReport says what was done; false (or an exception) when it could not be done.
+// lines, suppliers and both bank accounts, and the association's reminders. A folder that already holds an
+// association list is left as it is. AReport says what was done; false (or an exception) when it could not be
+// done.
 bool BuildDemoData(const QString& ADBFolder, const QString& ATemplateDir, const QString& APassword,
                    QString& AReport);
 

@@ -36,9 +36,8 @@ int main(int argc, char** argv) {
         }
     }
     if (database.isEmpty()) {
-        std::fprintf(stderr,
-                     "usage: mvdemo <database-folder> [--templates <folder>] [--password <password>] "
-                     "[--statement <file>]\n");
+        std::fprintf(stderr, "usage: mvdemo <database-folder> [--templates <folder>] [--password <password>] "
+                             "[--statement <file>]\n");
         return 2;
     }
     try {

@@ -12,12 +12,11 @@
 namespace {
 
 int Usage() {
-    std::fputs(
-        "usage: mvmail send --server HOST --port N [--tls-mode starttls|implicit|none] [--no-tls]\n"
-        "                   [--user U] [--password-file F] [--cafile PEM] [--log]\n"
-        "                   --from ADDR [--from-name NAME] --to LIST [--cc LIST] [--bcc LIST]\n"
-        "                   --subject TEXT --body-file F [--attach FILE]...\n",
-        stderr);
+    std::fputs("usage: mvmail send --server HOST --port N [--tls-mode starttls|implicit|none] [--no-tls]\n"
+               "                   [--user U] [--password-file F] [--cafile PEM] [--log]\n"
+               "                   --from ADDR [--from-name NAME] --to LIST [--cc LIST] [--bcc LIST]\n"
+               "                   --subject TEXT --body-file F [--attach FILE]...\n",
+               stderr);
     return 2;
 }
 
@@ -34,7 +33,7 @@ QString ReadText(const QString& APath, bool& AOk) {
     return AOk ? QString::fromUtf8(file.readAll()) : QString();
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
@@ -52,23 +51,41 @@ int main(int argc, char** argv) {
             return args[++i];
         };
         try {
-            if (key == "--server") settings.Server = value();
-            else if (key == "--port") { settings.Port = value().toInt(); portGiven = true; }
-            else if (key == "--tls-mode") tlsMode = value();
-            else if (key == "--no-tls") noTls = true;
-            else if (key == "--user") settings.UserName = value();
-            else if (key == "--password-file") passwordFile = value();
-            else if (key == "--cafile") settings.CAFile = value();
-            else if (key == "--log") log = true;
-            else if (key == "--from") message.FromAddress = value();
-            else if (key == "--from-name") message.FromName = value();
-            else if (key == "--to") message.To = SplitList(value());
-            else if (key == "--cc") message.Cc = SplitList(value());
-            else if (key == "--bcc") message.Bcc = SplitList(value());
-            else if (key == "--subject") message.Subject = value();
-            else if (key == "--body-file") bodyFile = value();
-            else if (key == "--attach") message.Attachments << value();
-            else return Usage();
+            if (key == "--server")
+                settings.Server = value();
+            else if (key == "--port") {
+                settings.Port = value().toInt();
+                portGiven = true;
+            } else if (key == "--tls-mode")
+                tlsMode = value();
+            else if (key == "--no-tls")
+                noTls = true;
+            else if (key == "--user")
+                settings.UserName = value();
+            else if (key == "--password-file")
+                passwordFile = value();
+            else if (key == "--cafile")
+                settings.CAFile = value();
+            else if (key == "--log")
+                log = true;
+            else if (key == "--from")
+                message.FromAddress = value();
+            else if (key == "--from-name")
+                message.FromName = value();
+            else if (key == "--to")
+                message.To = SplitList(value());
+            else if (key == "--cc")
+                message.Cc = SplitList(value());
+            else if (key == "--bcc")
+                message.Bcc = SplitList(value());
+            else if (key == "--subject")
+                message.Subject = value();
+            else if (key == "--body-file")
+                bodyFile = value();
+            else if (key == "--attach")
+                message.Attachments << value();
+            else
+                return Usage();
         } catch (int) {
             return Usage();
         }
@@ -76,11 +93,16 @@ int main(int argc, char** argv) {
     if (settings.Server.isEmpty() || !portGiven || message.FromAddress.isEmpty() || bodyFile.isEmpty())
         return Usage();
 
-    if (tlsMode.isEmpty()) settings.Tls = TlsModeFor(!noTls, settings.Port);
-    else if (tlsMode == "starttls") settings.Tls = TSmtpTls::StartTls;
-    else if (tlsMode == "implicit") settings.Tls = TSmtpTls::Implicit;
-    else if (tlsMode == "none") settings.Tls = TSmtpTls::None;
-    else return Usage();
+    if (tlsMode.isEmpty())
+        settings.Tls = TlsModeFor(!noTls, settings.Port);
+    else if (tlsMode == "starttls")
+        settings.Tls = TSmtpTls::StartTls;
+    else if (tlsMode == "implicit")
+        settings.Tls = TSmtpTls::Implicit;
+    else if (tlsMode == "none")
+        settings.Tls = TSmtpTls::None;
+    else
+        return Usage();
 
     bool ok = true;
     if (!passwordFile.isEmpty()) {

@@ -39,7 +39,6 @@ QFrame* Panel(QWidget* AParent, const char* AName) {
     return p;
 }
 
-
 void SetColour(QWidget* AWidget, QPalette::ColorRole ARole, const QColor& AColor) {
     QPalette pal = AWidget->palette();
     pal.setColor(ARole, AColor);

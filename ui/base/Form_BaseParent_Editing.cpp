@@ -1,4 +1,5 @@
-// The grid form's editing: the edit mode, row checks, cell buttons, adding, inserting, deleting and pasting lines.
+// The grid form's editing: the edit mode, row checks, cell buttons, adding, inserting, deleting and pasting
+// lines.
 #include "Form_BaseParent.h"
 
 #include "Unit_Dlg.h"

@@ -8,8 +8,8 @@
 #include <QFontDatabase>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QToolButton>
 #include <QScreen>
+#include <QToolButton>
 #include <QWindow>
 
 namespace {

@@ -17,7 +17,8 @@ class QWidget;
 // A tool button named AName showing AText, with the hint AHint.
 QToolButton* ToolButton(QWidget* AParent, const char* AName, const QString& AText, const QString& AHint);
 // A flat tool button named AName with the style's icon AIcon and the hint AHint.
-QToolButton* ToolButton(QWidget* AParent, const char* AName, const QString& AHint, QStyle::StandardPixmap AIcon);
+QToolButton* ToolButton(QWidget* AParent, const char* AName, const QString& AHint,
+                        QStyle::StandardPixmap AIcon);
 
 // Key filters; a key changed to the null character is refused. Enter is QChar(13),
 // backspace QChar(8).
