@@ -1,5 +1,6 @@
 #include "Form_KostScreens.h"
 
+#include "Unit_ColumnFit.h"
 #include "Unit_Dlg.h"
 #include "Unit_Eigenaars.h"
 #include "Unit_Errors.h"
@@ -20,6 +21,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QToolButton>
+#include <algorithm>
 
 namespace {
 const QColor cLightGrey(234, 234, 234);
@@ -64,6 +66,24 @@ int SetOwnerColumns(TFormBaseParent& AForm, TStringGrid* AGrid, const int (&AWid
         Width += AGrid->ColWidths(C) + 1;
     }
     return Width + 40;
+}
+
+// The owner grid's amounts get room for a seven-digit sum with its sign and euro symbol,
+// measured in the font the shown form draws with. "Balans" takes what the panel has left;
+// where that is too little the panel widens rather than cut the sum.
+void FitOwnerColumns(TStringGrid* AGrid, QWidget* APanel) {
+    const TColumnFit Fit(AGrid);
+    const int Line = AGrid->GridLineWidth();
+    int Others = 0;
+    for (int C = 0; C < 4; ++C) {
+        if (C >= 2)
+            AGrid->SetColWidths(C, std::max(AGrid->ColWidths(C), Fit.Money(0, AGrid->Cells(C, 0), true)));
+        Others += AGrid->ColWidths(C) + Line;
+    }
+    const int Balans = Fit.Money(0, AGrid->Cells(4, 0), true);
+    AGrid->SetColWidths(4, std::max(LastColumnWidth(AGrid, 0, false), Balans));
+    const int Lacking = Others + Balans + Line - AGrid->ClientWidth();
+    if (Lacking > 0) APanel->setFixedWidth(APanel->width() + Lacking);
 }
 
 // A selected "Balans" cell: the selection gradient, white bold text.
@@ -341,7 +361,7 @@ void TFormEigenaarKost::UpdateKostOverzicht(const QString& AEigenaarID) {
 }
 
 void TFormEigenaarKost::SetColumnWidths() {
-    LastColumnWidth(StringGrid, 0, true);
+    FitOwnerColumns(StringGrid, pnlStringGrid);
     LastColumnWidth(StringGridOverzicht, 0, true);
 }
 

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
 #include <QToolButton>
@@ -117,6 +118,30 @@ TEST_F(CostScreenForms, OwnerCostScreenAndBalanceSheetScreen) {
     Shot(Balans, "balansrekening-scherm");
     Balans.cbShowTitles->setChecked(false);
     EXPECT_LT(Grid->RowCount(), WithTitles);
+}
+
+// "Kost per Eigenaar" shows a seven-digit amount whole in its money columns, right-aligned
+// with the margin the cell draws, on a large screen and on a small one.
+TEST_F(CostScreenForms, OwnerCostScreenShowsSevenDigitAmountsWhole) {
+    const QString Amount = BedragToCurrStr(-Currency::FromCents(123456789));
+    for (const QSize Size : {QSize(1600, 900), QSize(1024, 768)}) {
+        SCOPED_TRACE(QStringLiteral("%1 x %2").arg(Size.width()).arg(Size.height()).toStdString());
+        TFormEigenaarKost Form;
+        Form.resize(Size);
+        Form.show();
+        QCoreApplication::processEvents();
+        TStringGrid* Grid = Form.StringGrid;
+        for (int C = 2; C <= 4; ++C)
+            Grid->SetCells(C, 1, Amount);
+        QFont Bold = Grid->font();
+        Bold.setBold(true);
+        const QFontMetrics Metrics(Bold);
+        const int Needed =
+            Metrics.horizontalAdvance(Amount) + Metrics.horizontalAdvance(QLatin1Char('_')) + 6;
+        for (int C = 2; C <= 4; ++C)
+            EXPECT_LE(Needed, Grid->ColWidths(C))
+                << Grid->Cells(C, 0).toStdString() << " cuts " << Amount.toStdString();
+    }
 }
 
 // The blue header of the runs' progress dialog shows its title whole, at the design
