@@ -7,6 +7,7 @@
 #include "Unit_MainWindowHooks.h"
 #include "Unit_ProgramContext.h"
 #include "Unit_RegisterHooks.h"
+#include "Unit_ScreenHelpers.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -106,7 +107,10 @@ public:
     // How an entry of the database folder moves; tests make one fail.
     TMoveEntry MoveEntry = RenameEntry;
     // Shows a modal dialog of the window and answers its result; tests answer instead.
-    std::function<int(QDialog&)> RunDialog = [](QDialog& ADialog) { return ADialog.exec(); };
+    std::function<int(QDialog&)> RunDialog = [](QDialog& ADialog) {
+        KeepInWorkArea(&ADialog);
+        return ADialog.exec();
+    };
     void CloseVME1Click();
     void UpdateFormCaption();
     // The year choice closed on item AIndex.

@@ -14,6 +14,7 @@ void TFormMain::mnu_AankopenClick() {
         return;
     }
     TForm_FactuurIngave dialog(this);
+    KeepInWorkArea(&dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.InvoiceList().empty()) {
         return;
     }
@@ -33,5 +34,6 @@ void TFormMain::mnu_FacturenClick() {
 
 void TFormMain::ChangeFileLink1Click() {
     TFormUpdateFactuurLocatie dialog(this);
+    KeepInWorkArea(&dialog);
     dialog.exec();
 }

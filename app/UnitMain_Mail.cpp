@@ -11,6 +11,7 @@ void TFormMain::S1Click() {
     TFormSendMail dialog(this, *Config(), ActiveVME() ? ActiveVME()->Naam() : QString());
     dialog.SetTrustStore(Services().MailTrustStore());
     dialog.SetOwnerPicker([this, &dialog] { return PickOwnerMailAddress(&dialog); });
+    KeepInWorkArea(&dialog);
     dialog.exec();
 }
 

@@ -30,6 +30,7 @@ public:
         FillReviewDialog(dialog, AMail, ATitel, APosition, ACount);
         dialog.SetTrustStore(FMain.Services().MailTrustStore());
         dialog.SetOwnerPicker([this, &dialog] { return FMain.PickOwnerMailAddress(&dialog); });
+        KeepInWorkArea(&dialog);
         return dialog.exec();
     }
     void Send(TSSLEmail& AClient) override {

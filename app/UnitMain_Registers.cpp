@@ -75,6 +75,7 @@ void TFormMain::Rekeningstelsel1Click() {
 
 void TFormMain::Dagboeken1Click() {
     TFormDagboeken dialog(this);
+    KeepInWorkArea(&dialog);
     dialog.exec();
 }
 

@@ -1,10 +1,13 @@
 // The main window on the demo at the smallest screen the program is made for: every
 // docked form, with its buttons and fields, lies inside the window.
+#include "ModalWindow.h"
 #include "ProgramOnDemoFixture.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QDialog>
 #include <QLineEdit>
+#include <QScreen>
 
 namespace {
 // The visible controls of AForm that end outside AWindow, by class, name and place.
@@ -72,3 +75,42 @@ TEST_F(ProgramOnDemo, EveryDockedFormFitsTheSmallestScreen) {
     EXPECT_TRUE(form->close());
 }
 } // namespace
+
+// Every modal dialog the menu opens lies inside the screen's available area, with its
+// buttons inside the dialog, however large its design size.
+TEST_F(ProgramOnDemo, EveryMenuDialogFitsTheScreen) {
+    MakeDemo();
+    std::unique_ptr<TFormMain> form = Start();
+    const char* const commands[] = {"Dagboeken1Click",
+                                    "AboutMervalo1Click",
+                                    "mnu_FinancieelClick",
+                                    "mnu_DVClick",
+                                    "mnu_BankVerrichtingClick",
+                                    "InterneOverboeking1Click",
+                                    "mnu_VerkoopKavelClick",
+                                    "SettingsClick",
+                                    "VMEClick"};
+    Settle();
+    for (const char* command : commands) {
+        SCOPED_TRACE(command);
+        QAction* action = form->MenuAction(QLatin1String(command));
+        ASSERT_NE(action, nullptr);
+        AnswerModal<QDialog>([action] { action->trigger(); },
+                             [](QDialog* dialog) {
+                                 const QRect work = dialog->screen()->availableGeometry();
+                                 SCOPED_TRACE(dialog->metaObject()->className());
+                                 EXPECT_TRUE(work.contains(dialog->frameGeometry()))
+                                     << work.width() << 'x' << work.height() << " holds no "
+                                     << dialog->frameGeometry().width() << 'x'
+                                     << dialog->frameGeometry().height();
+                                 for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>()) {
+                                     const QRect r(b->mapTo(dialog, QPoint(0, 0)), b->size());
+                                     EXPECT_TRUE(!b->isVisibleTo(dialog) || dialog->rect().contains(r))
+                                         << b->objectName().toStdString() << ' ' << b->text().toStdString();
+                                 }
+                             });
+    }
+    Messages.Clear();
+    Messages.Answer(mrNo);
+    EXPECT_TRUE(form->close());
+}

@@ -641,6 +641,7 @@ void TFormBaseParent::SizeAndPlaceModal() {
         resize(width, height);
         const QRect work = WorkAreaOf(QRect(QCursor::pos(), QSize(1, 1)));
         move(work.center() - QPoint(width / 2, height / 2));
+        FitInWorkArea(this);
         return;
     }
     if (pnlStringGrid->isVisibleTo(this)) {
@@ -667,6 +668,7 @@ void TFormBaseParent::SizeAndPlaceModal() {
     int h = height;
     const QPoint at = PlaceInWorkArea(FModalFormPosition, h, w, QPoint(1, 1));
     SetPosition(at.x(), at.y(), w, h);
+    FitInWorkArea(this);
 }
 
 void TFormBaseParent::FillScopeList() {

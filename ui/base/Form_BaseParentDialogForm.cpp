@@ -93,6 +93,8 @@ void TFormBaseParentDialog::showEvent(QShowEvent* AEvent) {
         }
         FInitialized = true;
     }
+    // After the scaling above: design sizes may be larger than a small screen.
+    FitInWorkArea(this);
     QDialog::showEvent(AEvent);
     PlaceButtons();
 }

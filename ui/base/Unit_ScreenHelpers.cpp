@@ -145,6 +145,53 @@ QRect WorkAreaOf(const QRect& ARect) {
     return screen ? screen->availableGeometry() : QRect(0, 0, 1920, 1080);
 }
 
+void FitInWorkArea(QWidget* AWindow) {
+    QScreen* screen = AWindow->screen();
+    if (!screen) {
+        screen = QGuiApplication::primaryScreen();
+    }
+    if (!screen) {
+        return;
+    }
+    const QRect work = screen->availableGeometry();
+    const QMargins frame = FrameMargins(AWindow);
+    const QSize room(std::max(1, work.width() - frame.left() - frame.right()),
+                     std::max(1, work.height() - frame.top() - frame.bottom()));
+    AWindow->setMinimumSize(AWindow->minimumSize().boundedTo(room));
+    AWindow->setMaximumSize(AWindow->maximumSize().boundedTo(room));
+    AWindow->resize(AWindow->size().boundedTo(room));
+    const QSize outer(AWindow->width() + frame.left() + frame.right(),
+                      AWindow->height() + frame.top() + frame.bottom());
+    QPoint at = AWindow->pos();
+    at.setX(std::clamp(at.x(), work.left(), work.left() + work.width() - outer.width()));
+    at.setY(std::clamp(at.y(), work.top(), work.top() + work.height() - outer.height()));
+    AWindow->move(at);
+}
+
+namespace {
+const QString WorkAreaKeeperName = QStringLiteral("workAreaKeeper");
+
+class TWorkAreaKeeper : public QObject {
+public:
+    explicit TWorkAreaKeeper(QObject* AParent) : QObject(AParent) { setObjectName(WorkAreaKeeperName); }
+
+protected:
+    bool eventFilter(QObject* AWatched, QEvent* AEvent) override {
+        if (AEvent->type() == QEvent::Show && AWatched == parent()) {
+            FitInWorkArea(static_cast<QWidget*>(AWatched));
+        }
+        return false;
+    }
+};
+} // namespace
+
+void KeepInWorkArea(QWidget* AWindow) {
+    if (AWindow->findChild<QObject*>(WorkAreaKeeperName, Qt::FindDirectChildrenOnly)) {
+        return;
+    }
+    AWindow->installEventFilter(new TWorkAreaKeeper(AWindow));
+}
+
 QPoint PlaceInWorkArea(const QRect& ARect, int& AHeight, int& AWidth, const QPoint& AOffset) {
     return PlaceInWorkArea(ARect, AHeight, AWidth, AOffset, WorkAreaOf(ARect));
 }

@@ -45,6 +45,11 @@ QPoint PlaceInWorkArea(const QRect& ARect, int& AHeight, int& AWidth, const QPoi
 QPoint PlaceInWorkArea(const QRect& ARect, int& AHeight, int& AWidth, const QPoint& AOffset);
 // The available area of the screen nearest to ARect.
 QRect WorkAreaOf(const QRect& ARect);
+// Shrinks the window AWindow (its minimum and fixed sizes too) to the available area of its
+// screen, frame included, and moves it inside; a small screen must never hide its buttons.
+void FitInWorkArea(QWidget* AWindow);
+// Fits AWindow into its screen each time it is shown, after its own sizing has run.
+void KeepInWorkArea(QWidget* AWindow);
 
 // Multiply then divide, rounded to the nearest (halves away from zero).
 int MulDiv(int ANumber, int ANumerator, int ADenominator);
