@@ -223,7 +223,7 @@ public:
     QString ExcelVersion() const override { return QStringLiteral("16.0"); }
     // The grid the export received, and the file name it answers.
     std::vector<QStringList> ExportedGrid;
-    QString ExportFileName = QStringLiteral("/tmp/GridData_Temp1.xlsx");
+    QString ExportFileName = QDir::tempPath() + QStringLiteral("/GridData_Temp1.xlsx");
     QString ExportGridToExcel(const std::vector<QStringList>& AGrid) override {
         Log << QStringLiteral("ExportGridToExcel");
         ExportedGrid = AGrid;

@@ -4,6 +4,7 @@
 #include "Unit_Excel.h"
 #include "Unit_ExcelAutomation.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdlib>
@@ -412,8 +413,9 @@ TChildRun RunChild(const TCase& ACase, const QString& AFile, const char* AWay) {
     const ssize_t N = readlink("/proc/self/exe", Exe, sizeof Exe - 1);
     if (N <= 0) return {};
     Exe[N] = 0;
-    char Template[] = "/tmp/mervalo-hostile-XXXXXX";
-    const int Out = mkstemp(Template);
+    // In the test program's own temporary folder.
+    QByteArray Template = QFile::encodeName(QDir::tempPath()) + "/mervalo-hostile-XXXXXX";
+    const int Out = mkstemp(Template.data());
     std::string Filter = "--gtest_filter=HostileChild.Open";
     std::vector<char*> Argv{Exe, Filter.data(), nullptr};
     std::vector<std::string> EnvText;
@@ -452,7 +454,7 @@ TChildRun RunChild(const TCase& ACase, const QString& AFile, const char* AWay) {
     const size_t At = Run.Output.rfind("peak_kib=");
     Run.PeakKiB = At == std::string::npos ? MaxPeakKiB * 100 : std::atol(Run.Output.c_str() + At + 9);
     close(Out);
-    unlink(Template);
+    unlink(Template.constData());
     return Run;
 }
 
