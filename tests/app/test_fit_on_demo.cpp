@@ -1,15 +1,50 @@
-// The main window on the demo at the smallest screen the program is made for: every
-// docked form, with its buttons and fields, lies inside the window.
+// The program on the demo at the smallest screen it is made for, 1024 x 768: every docked
+// form lies inside the window, and every dialog and window a user can open from the menus
+// and from the docked forms' buttons lies inside the screen with its buttons in reach and
+// its captions whole.
+#include "Form_AV.h"
+#include "Form_AfsluitingBoekjaar.h"
+#include "Form_BetalingsOverzicht.h"
+#include "Form_Eigenaars.h"
+#include "Form_Facturen.h"
+#include "Form_GarantieFonds.h"
+#include "Form_ImportRekening2.h"
+#include "Form_Kavels.h"
+#include "Form_KostScreens.h"
+#include "Form_Opvraging.h"
+#include "Form_RekeningOverzicht.h"
+#include "Form_Reminders.h"
+#include "Form_ShowConfig.h"
+#include "Form_UpdateBetalingsoverzicht.h"
+#include "Form_VerkoopHistoriek.h"
+#include "Form_VerslagenAV.h"
 #include "ModalWindow.h"
+#include "Processes.h"
 #include "ProgramOnDemoFixture.h"
+#include "Unit_BankUI.h"
+#include "Unit_BetalingsLijnPopup.h"
+#include "Unit_StringGrid.h"
+#include "Unit_UpdateBetalingsoverzicht.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractScrollArea>
+#include <QDeadlineTimer>
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScreen>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTextDocument>
+#include <QToolButton>
+#include <iostream>
 
 namespace {
+const QSize cSmallestScreen(1024, 768);
+
 // The visible controls of AForm that end outside AWindow, by class, name and place.
 QStringList CutControls(QWidget* AWindow, QWidget* AForm) {
     QStringList cut;
@@ -27,6 +62,176 @@ QStringList CutControls(QWidget* AWindow, QWidget* AForm) {
     return cut;
 }
 
+QString Describe(const QWidget* AWidget, const QString& AText) {
+    return QString::fromLatin1(AWidget->metaObject()->className()) + QLatin1Char(' ') +
+           AWidget->objectName() + QStringLiteral(" \"") + AText + QLatin1Char('"');
+}
+
+// The part of AWidget that its parents up to AWindow leave in sight, in AWindow's
+// coordinates; a widget inside a scrolled view counts as in sight, as the user scrolls there.
+QRect SightOf(const QWidget* AWidget, const QWidget* AWindow) {
+    QRect sight(AWidget->mapTo(AWindow, QPoint(0, 0)), AWidget->size());
+    for (const QWidget* p = AWidget->parentWidget(); p && p != AWindow; p = p->parentWidget()) {
+        if (p->parentWidget() && qobject_cast<const QAbstractScrollArea*>(p->parentWidget()) &&
+            static_cast<const QAbstractScrollArea*>(p->parentWidget())->viewport() == p) {
+            break;
+        }
+        sight &= QRect(p->mapTo(AWindow, QPoint(0, 0)), p->size());
+    }
+    return sight & AWindow->rect();
+}
+
+// The widest line of AText in AWidget's font.
+int TextWidth(const QWidget* AWidget, const QString& AText) {
+    int width = 0;
+    for (const QString& line : AText.split(QLatin1Char('\n'))) {
+        width = std::max(width, AWidget->fontMetrics().horizontalAdvance(line));
+    }
+    return width;
+}
+
+// What of the window AWindow a user cannot reach or read: its frame outside the screen's
+// available area, a button outside it or partly hidden by its parents, a button or label
+// narrower than its caption.
+QStringList Unreachable(QWidget* AWindow) {
+    QStringList faults;
+    const QRect work = AWindow->screen()->availableGeometry();
+    if (!work.contains(AWindow->frameGeometry())) {
+        const QRect f = AWindow->frameGeometry();
+        faults << QStringLiteral("frame %1,%2 %3x%4 outside the screen's %5x%6")
+                      .arg(f.x())
+                      .arg(f.y())
+                      .arg(f.width())
+                      .arg(f.height())
+                      .arg(work.width())
+                      .arg(work.height());
+    }
+    for (QWidget* w : AWindow->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(AWindow) || w->window() != AWindow) {
+            continue;
+        }
+        auto* button = qobject_cast<QAbstractButton*>(w);
+        auto* label = qobject_cast<QLabel*>(w);
+        if (!button && !label && !qobject_cast<QDialogButtonBox*>(w)) {
+            continue;
+        }
+        const QString text = button  ? QString(button->text()).remove(QLatin1Char('&'))
+                             : label ? label->text()
+                                     : QString();
+        const QRect r(w->mapTo(AWindow, QPoint(0, 0)), w->size());
+        const QRect onScreen(w->mapToGlobal(QPoint(0, 0)), w->size());
+        if (!work.contains(onScreen) || SightOf(w, AWindow) != r) {
+            faults << Describe(w, text) + QStringLiteral(" out of sight at %1,%2 %3x%4")
+                                              .arg(r.x())
+                                              .arg(r.y())
+                                              .arg(r.width())
+                                              .arg(r.height());
+            continue;
+        }
+        int room = 0;
+        int need = 0;
+        if (button && !text.isEmpty()) {
+            const int icon = button->icon().isNull() ? 0 : button->iconSize().width() + 4;
+            room = button->width();
+            need = TextWidth(button, text) + icon + 8;
+        } else if (label && !text.isEmpty() && !label->wordWrap() && label->textFormat() != Qt::RichText &&
+                   !Qt::mightBeRichText(text)) {
+            room = label->contentsRect().width();
+            need = TextWidth(label, text);
+        }
+        if (room < need) {
+            faults << Describe(w, text) + QStringLiteral(" %1 wide for a caption of %2").arg(room).arg(need);
+        }
+    }
+    return faults;
+}
+
+// The screen this program shows its windows on, as the test output names it.
+void PrintScreen() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    std::cout << "[ screen   ] " << screen->size().width() << 'x' << screen->size().height() << ", available "
+              << screen->availableGeometry().width() << 'x' << screen->availableGeometry().height()
+              << std::endl;
+}
+
+// The offscreen screen has the size its configuration gives when the program starts. On a
+// screen of another size the running test goes to a child of this program started on one of
+// ASize, whose outcome is this test's: false then. True: the screen has that size here.
+bool OnScreenOf(const QSize& ASize) {
+    PrintScreen();
+    if (QGuiApplication::primaryScreen()->size() == ASize) {
+        return true;
+    }
+    if (qEnvironmentVariableIsSet("MERVALO_FIT_SCREEN_CHILD")) {
+        ADD_FAILURE() << "the child program did not get its screen";
+        return false;
+    }
+    QTemporaryDir dir;
+    const QString config = dir.filePath(QStringLiteral("screen.json"));
+    QFile file(config);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QStringLiteral(R"({"screens": [{"name": "small", "x": 0, "y": 0, "width": %1, "height": %2,
+                                   "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
+                   .arg(ASize.width())
+                   .arg(ASize.height())
+                   .toUtf8());
+    file.close();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + config);
+    env.insert(QStringLiteral("MERVALO_FIT_SCREEN_CHILD"), QStringLiteral("1"));
+    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+    const TProcessResult run =
+        RunProgram(QCoreApplication::applicationFilePath(),
+                   {QStringLiteral("--gtest_filter=%1.%2")
+                        .arg(QLatin1String(test->test_suite_name()), QLatin1String(test->name()))},
+                   {.Input = {}, .TimeoutMs = 180000, .Environment = env});
+    // The child's own lines (its screen, its notes) and its failures, without Qt's chatter.
+    QStringList lines;
+    for (const QString& line : QString::fromUtf8(run.Out).split(QLatin1Char('\n'))) {
+        if (!line.startsWith(QLatin1String("This plugin does not support"))) {
+            lines << line;
+        }
+    }
+    const QString out = lines.join(QLatin1Char('\n'));
+    for (const QString& line : lines) {
+        if (line.startsWith(QLatin1String("[ screen   ]")) ||
+            line.startsWith(QLatin1String("[ note     ]"))) {
+            std::cout << "[ child    ] " << line.toStdString() << std::endl;
+        }
+    }
+    EXPECT_TRUE(run.ExitCode == 0 && out.contains(QLatin1String("[  PASSED  ] 1 test.")))
+        << out.toStdString() << run.Err.toStdString();
+    return false;
+}
+
+void Settle() {
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::processEvents();
+    }
+}
+
+void WaitFor(const std::function<bool()>& ADone) {
+    QDeadlineTimer deadline(20000);
+    while (!ADone() && !deadline.hasExpired()) {
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    EXPECT_TRUE(ADone()) << "not there in time";
+}
+
+// The window a user gets, checked in place, and its picture when asked for.
+void ExpectReachable(QWidget* AWindow, const QString& AName) {
+    SCOPED_TRACE(AName.toStdString());
+    Settle();
+    const QStringList faults = Unreachable(AWindow);
+    EXPECT_TRUE(faults.isEmpty()) << AWindow->metaObject()->className() << " \""
+                                  << AWindow->windowTitle().toStdString() << "\" "
+                                  << AWindow->frameGeometry().width() << 'x'
+                                  << AWindow->frameGeometry().height() << ":\n"
+                                  << faults.join('\n').toStdString();
+    SaveShot(AWindow, QStringLiteral("fit-1024x768-") + AName);
+}
+} // namespace
+
 TEST_F(ProgramOnDemo, EveryDockedFormFitsTheSmallestScreen) {
     MakeDemo();
     std::unique_ptr<TFormMain> form = Start();
@@ -38,7 +243,10 @@ TEST_F(ProgramOnDemo, EveryDockedFormFitsTheSmallestScreen) {
                                     "Rekeningstelsel1Click",
                                     "mnu_FacturenClick",
                                     "mnu_BetalingsOverzichtClick",
+                                    "mnu_LeveranciersClick",
+                                    "mnuGrootBoekClick",
                                     "mnu_ZichtrekeningClick",
+                                    "mnu_SpaarRekeningClick",
                                     "GlobaleKostenrekening1Click",
                                     "IndividueleKostenrekening1Click",
                                     "Afrekening1Click",
@@ -49,7 +257,8 @@ TEST_F(ProgramOnDemo, EveryDockedFormFitsTheSmallestScreen) {
                                     "Opvraging1Click",
                                     "Balansrekening1Click",
                                     "Verslagen1Click",
-                                    "mnuGarantiefondsClick"};
+                                    "mnuGarantiefondsClick",
+                                    "mnu_OpeningBoekjaarClick"};
     // Out of the maximised state the start-up gives, at the size asked for.
     form->showMaximized();
     form->showNormal();
@@ -74,42 +283,215 @@ TEST_F(ProgramOnDemo, EveryDockedFormFitsTheSmallestScreen) {
     Messages.Answer(mrNo);
     EXPECT_TRUE(form->close());
 }
+
+namespace {
+// The modal window AOpen brings, checked and then closed as a user would cancel it; AThen
+// may go on in it first.
+void CheckModal(const QString& AName, const std::function<void()>& AOpen,
+                const std::function<void(QWidget*)>& AThen = {}) {
+    SCOPED_TRACE(AName.toStdString());
+    AnswerModal<QWidget>(AOpen, [&](QWidget* AWindow) {
+        ExpectReachable(AWindow, AName);
+        if (AThen) {
+            AThen(AWindow);
+        }
+    });
+}
+
+void Trigger(TFormMain& AForm, const char* ACommand) {
+    QAction* action = AForm.MenuAction(QLatin1String(ACommand));
+    ASSERT_NE(action, nullptr) << ACommand;
+    EXPECT_TRUE(action->isEnabled()) << ACommand;
+    action->trigger();
+}
+
+void CheckMenuDialog(TFormMain& AForm, const char* ACommand,
+                     const std::function<void(QWidget*)>& AThen = {}) {
+    CheckModal(
+        QLatin1String(ACommand), [&] { Trigger(AForm, ACommand); }, AThen);
+}
 } // namespace
 
-// Every modal dialog the menu opens lies inside the screen's available area, with its
-// buttons inside the dialog, however large its design size.
+// Every dialog and window the menus open, on the demo at 1024 x 768: the plain dialogs, the
+// statement import with its log, the assignment run before and after its questions, the
+// provisional closing's period.
 TEST_F(ProgramOnDemo, EveryMenuDialogFitsTheScreen) {
+    if (!OnScreenOf(cSmallestScreen)) {
+        return;
+    }
     MakeDemo();
     std::unique_ptr<TFormMain> form = Start();
-    const char* const commands[] = {"Dagboeken1Click",
-                                    "AboutMervalo1Click",
-                                    "mnu_FinancieelClick",
-                                    "mnu_DVClick",
-                                    "mnu_BankVerrichtingClick",
-                                    "InterneOverboeking1Click",
-                                    "mnu_VerkoopKavelClick",
-                                    "SettingsClick",
-                                    "VMEClick"};
+    form->showMaximized();
     Settle();
-    for (const char* command : commands) {
-        SCOPED_TRACE(command);
-        QAction* action = form->MenuAction(QLatin1String(command));
-        ASSERT_NE(action, nullptr);
-        AnswerModal<QDialog>([action] { action->trigger(); },
-                             [](QDialog* dialog) {
-                                 const QRect work = dialog->screen()->availableGeometry();
-                                 SCOPED_TRACE(dialog->metaObject()->className());
-                                 EXPECT_TRUE(work.contains(dialog->frameGeometry()))
-                                     << work.width() << 'x' << work.height() << " holds no "
-                                     << dialog->frameGeometry().width() << 'x'
-                                     << dialog->frameGeometry().height();
-                                 for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>()) {
-                                     const QRect r(b->mapTo(dialog, QPoint(0, 0)), b->size());
-                                     EXPECT_TRUE(!b->isVisibleTo(dialog) || dialog->rect().contains(r))
-                                         << b->objectName().toStdString() << ' ' << b->text().toStdString();
-                                 }
-                             });
+    Messages.Clear();
+    // "Financieel..." is left out of the menu; its command still opens its dialog.
+    CheckModal(QStringLiteral("mnu_FinancieelClick"), [&] { form->mnu_FinancieelClick(); });
+    for (const char* command :
+         {"Dagboeken1Click", "AboutMervalo1Click", "mnu_DVClick", "mnu_BankVerrichtingClick",
+          "InterneOverboeking1Click", "mnu_VerkoopKavelClick", "SettingsClick", "VMEClick",
+          "mnu_AankopenClick", "ChangeFileLink1Click", "S1Click", "mnu_BoekjaarAanpassenClick"}) {
+        CheckMenuDialog(*form, command);
     }
+    // The folder overview is a window of its own beside the main window.
+    Trigger(*form, "DirLocations1Click");
+    Settle();
+    auto* overview = form->findChild<TFormShowConfig*>();
+    ASSERT_NE(overview, nullptr);
+    ExpectReachable(overview, QStringLiteral("DirLocations1Click"));
+    overview->close();
+
+    // The statement import before and after it ran, its log filled.
+    form->BankUI.ChooseFiles = [&](const TStatementFileChoice&) -> std::optional<QStringList> {
+        return QStringList{Install.Statement};
+    };
+    CheckMenuDialog(*form, "mnu_UpdateZichtRekeningClick", [](QWidget* AWindow) {
+        auto* import = qobject_cast<TFormImportRekening2*>(AWindow);
+        ASSERT_NE(import, nullptr);
+        import->ImportFiles();
+        ExpectReachable(import, QStringLiteral("mnu_UpdateZichtRekeningClick-done"));
+        QTest::mouseClick(import->btnOk, Qt::LeftButton);
+    });
+    // The assignment while it runs ("Afbreken") and at its end ("OK").
+    CheckMenuDialog(*form, "mnu_UpdatebetalingsoverzichtClick", [](QWidget* AWindow) {
+        auto* update = qobject_cast<TFormUpdateBetalingsoverzicht*>(AWindow);
+        ASSERT_NE(update, nullptr);
+        TAssignmentRun& run = update->Run();
+        for (;;) {
+            WaitFor([&] { return run.QuestionPending() || run.Finished(); });
+            if (!run.QuestionPending()) {
+                break;
+            }
+            QTest::mouseClick(update->btnSkip, Qt::LeftButton);
+        }
+        ExpectReachable(update, QStringLiteral("mnu_UpdatebetalingsoverzichtClick-done"));
+        QTest::mouseClick(update->btnOk, Qt::LeftButton);
+    });
+    Messages.Clear();
+    for (int i = 0; i < 3; ++i) {
+        Messages.Answer(mrYes);
+    }
+    CheckMenuDialog(*form, "mnu_NieuwBoekjaarClick");
+    Messages.Clear();
+    Messages.Answer(mrNo);
+    EXPECT_TRUE(form->close());
+}
+
+namespace {
+void Click(QAbstractButton* AButton) {
+    ASSERT_TRUE(AButton->isVisible() && AButton->isEnabled()) << AButton->objectName().toStdString();
+    QTest::mouseClick(AButton, Qt::LeftButton);
+}
+
+// The first data row of AGrid on which AReady holds once it is the current row.
+bool SelectRow(TStringGrid* AGrid, const std::function<bool()>& AReady) {
+    for (int row = AGrid->FixedRows(); row < AGrid->RowCount(); ++row) {
+        AGrid->SetRow(row);
+        Settle();
+        if (AReady()) {
+            return true;
+        }
+    }
+    return false;
+}
+} // namespace
+
+// Every dialog the docked forms' buttons and menus open, on the demo at 1024 x 768.
+TEST_F(ProgramOnDemo, EveryDialogOfTheDockedFormsFitsTheScreen) {
+    if (!OnScreenOf(cSmallestScreen)) {
+        return;
+    }
+    MakeDemo();
+    std::unique_ptr<TFormMain> form = Start();
+    form->showMaximized();
+    Settle();
+    Messages.Clear();
+
+    auto* invoices = Open<TFormFacturen>(*form, "mnu_FacturenClick");
+    ASSERT_NE(invoices, nullptr);
+    CheckModal(QStringLiteral("Facturen-Nieuw"), [&] { Click(invoices->btnNieuw); });
+    ASSERT_TRUE(SelectRow(invoices->StringGrid, [&] { return invoices->btnVerdeling->isEnabled(); }));
+    CheckModal(QStringLiteral("Facturen-Aanpassen"), [&] { Click(invoices->btnAanpassen); });
+    CheckModal(QStringLiteral("Facturen-Verdeling"), [&] { Click(invoices->btnVerdeling); });
+
+    auto* lots = Open<TFormKavels>(*form, "Kavels1Click");
+    ASSERT_NE(lots, nullptr);
+    CheckModal(QStringLiteral("Kavels-Verdeelsleutels"), [&] { Click(lots->SpeedButton1); });
+
+    auto* owners = Open<TFormEigenaars>(*form, "Eigenaars1Click");
+    ASSERT_NE(owners, nullptr);
+    CheckModal(QStringLiteral("Eigenaars-Land"), [&] { Click(owners->SpdBtnSearchCountry); });
+
+    auto* payments = Open<TFormBetalingsOverzicht>(*form, "mnu_BetalingsOverzichtClick");
+    ASSERT_NE(payments, nullptr);
+    ASSERT_TRUE(SelectRow(payments->gridPartijen, [&] { return payments->LineAt(1) != nullptr; }));
+    CheckModal(QStringLiteral("Betalingen-InterneOverboeking"),
+               [&] { payments->mnuInterneOverboeking->trigger(); });
+    CheckModal(QStringLiteral("Betalingen-DiverseVerrichting"),
+               [&] { payments->mnuDiverseVerrichting->trigger(); });
+    // A line on which the line menu's item is enabled, of the party selected.
+    TBetalingsLijnPopup& popup = *payments->LinePopup;
+    const auto lineFor = [&](QAction* AItem) {
+        return [&popup, payments, AItem] {
+            for (int row = 1; row < payments->gridLijnen->RowCount(); ++row) {
+                if (popup.Prepare(row) && AItem->isVisible() && AItem->isEnabled()) {
+                    return true;
+                }
+            }
+            return false;
+        };
+    };
+    ASSERT_TRUE(SelectRow(payments->gridPartijen, lineFor(popup.mnuTransfer)));
+    CheckModal(QStringLiteral("Betalingen-Transfer"), [&] { popup.mnuTransfer->trigger(); });
+    // The association's own supplier record splits its lines over the owners.
+    Trigger(*form, "mnu_LeveranciersClick");
+    Settle();
+    if (SelectRow(payments->gridPartijen, lineFor(popup.mnuVerdelen))) {
+        CheckModal(QStringLiteral("Betalingen-Verdelen"), [&] { popup.mnuVerdelen->trigger(); });
+    } else {
+        std::cout << "[ note     ] no line of the association's own supplier record to split" << std::endl;
+    }
+
+    auto* account = Open<TFormRekeningOverzicht>(*form, "mnu_ZichtrekeningClick");
+    ASSERT_NE(account, nullptr);
+    CheckModal(QStringLiteral("Zichtrekening-Nieuw"), [&] { Click(account->spdbtn_AddLine); });
+
+    auto* reminders = Open<TFormReminders>(*form, "PeriodiekeActies1Click");
+    ASSERT_NE(reminders, nullptr);
+    CheckModal(QStringLiteral("Herinneringen-Nieuw"), [&] { Click(reminders->spdbtn_AddLine); });
+    if (SelectRow(reminders->StringGrid, [&] { return reminders->Popup_Voltooi->isEnabled(); })) {
+        CheckModal(QStringLiteral("Herinneringen-Aanpassen"), [&] { Click(reminders->spdbtn_Edit); });
+        CheckModal(QStringLiteral("Herinneringen-Voltooien"), [&] { reminders->Popup_Voltooi->trigger(); });
+    } else {
+        ADD_FAILURE() << "the demo has no open reminder";
+    }
+
+    auto* calls = Open<TFormOpvraging>(*form, "Opvraging1Click");
+    ASSERT_NE(calls, nullptr);
+    calls->StringGrid->SetRow(calls->StringGrid->FixedRows());
+    CheckModal(QStringLiteral("Opvraging-Aanpassen"), [&] { calls->Popup_Edit->trigger(); });
+
+    auto* funds = Open<TFormGarantieFonds>(*form, "mnuGarantiefondsClick");
+    ASSERT_NE(funds, nullptr);
+    CheckModal(QStringLiteral("Garantiefonds-Nieuw"), [&] { Click(funds->spdbtn_AddLine); });
+
+    auto* meetings = Open<TFormVerslagenAV>(*form, "Verslagen1Click");
+    ASSERT_NE(meetings, nullptr);
+    // A report added through the dialog, so that it can be changed and relocated.
+    CheckModal(
+        QStringLiteral("Verslagen-Toevoegen"), [&] { Click(meetings->btnAdd); },
+        [&](QWidget* AWindow) {
+            auto* dialog = qobject_cast<TFormAV*>(AWindow);
+            ASSERT_NE(dialog, nullptr);
+            dialog->edLink->setText(Install.Statement);
+            Click(dialog->BitBtnBekrachtigen);
+        });
+    CheckModal(QStringLiteral("Verslagen-Aanpassen"), [&] { Click(meetings->btnEdit); });
+    CheckModal(QStringLiteral("Verslagen-Locatie"), [&] { Click(meetings->btnRelocate); });
+
+    auto* sales = Open<TFormVerkoopHistoriek>(*form, "HistoriekVerkoop1Click");
+    ASSERT_NE(sales, nullptr);
+    CheckModal(QStringLiteral("VerkoopKavels-Facturen"), [&] { Click(sales->btnFacturen); });
+
     Messages.Clear();
     Messages.Answer(mrNo);
     EXPECT_TRUE(form->close());

@@ -8,12 +8,15 @@
 #include <gtest/gtest.h>
 
 namespace {
-// A dialog's loop ends when it is rejected; any other window is closed, and hidden if it
-// refuses to close.
+// A dialog is rejected, any other window closed; one that refuses (a dialog that only its
+// own buttons end) is hidden, which ends its loop too, so that the test goes on.
 void CloseModal(QWidget* AModal) {
     if (auto* dialog = qobject_cast<QDialog*>(AModal)) {
         dialog->reject();
-    } else if (!AModal->close()) {
+    } else {
+        AModal->close();
+    }
+    if (AModal->isVisible()) {
         AModal->hide();
     }
 }
