@@ -157,6 +157,8 @@ QLabel* TFormMain::AddLabel(const QString& AName, bool ABold) {
 }
 
 void TFormMain::BuildWindow() {
+    // A dialog larger than a small screen would hide its buttons, whoever runs it.
+    KeepDialogsInWorkArea(this);
     QFont windowFont(QStringLiteral("Segoe UI"), 10);
     setFont(windowFont);
     resize(1280, 800);

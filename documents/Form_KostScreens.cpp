@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QToolButton>
+#include <QVariant>
 #include <algorithm>
 
 namespace {
@@ -41,10 +42,13 @@ TStringGrid* AddOverviewGrid(TFormBaseParent& AForm, QHBoxLayout* ALayout, QFram
     Grid->SetColCount(int(AColumns.size()));
     Grid->SetRowCount(2);
     Grid->SetFixedRows(1);
+    QVector<int> Design;
     for (int C = 0; C < int(AColumns.size()); ++C) {
         Grid->SetColWidths(C, MulDiv(AColumns[size_t(C)].second, LogicalPPI(&AForm), 192));
         Grid->SetCells(C, 0, QString::fromLatin1(AColumns[size_t(C)].first));
+        Design << AColumns[size_t(C)].second;
     }
+    Grid->setProperty("designWidths", QVariant::fromValue(Design));
     const int At = ALayout->indexOf(AOwnerPanel);
     ALayout->insertWidget(At >= 0 ? At + 1 : ALayout->count() - 1, Grid, 1);
     // The owner panel keeps its width; the details take what is left.
@@ -68,22 +72,37 @@ int SetOwnerColumns(TFormBaseParent& AForm, TStringGrid* AGrid, const int (&AWid
     return Width + 40;
 }
 
-// The owner grid's amounts get room for a seven-digit sum with its sign and euro symbol,
-// measured in the font the shown form draws with. "Balans" takes what the panel has left;
-// where that is too little the panel widens rather than cut the sum.
-void FitOwnerColumns(TStringGrid* AGrid, QWidget* APanel) {
+// The owner grid's columns as wide as what they show, measured in the font the shown form
+// draws with; with ASevenDigits an amount column also holds a seven-digit sum with its sign
+// and euro symbol, whatever it shows now. The panel is as wide as its columns, so that the
+// details beside it get the rest of the window.
+void FitOwnerColumns(TStringGrid* AGrid, QWidget* APanel, bool ASevenDigits) {
     const TColumnFit Fit(AGrid);
     const int Line = AGrid->GridLineWidth();
-    int Others = 0;
-    for (int C = 0; C < 4; ++C) {
-        if (C >= 2)
-            AGrid->SetColWidths(C, std::max(AGrid->ColWidths(C), Fit.Money(0, AGrid->Cells(C, 0), true)));
-        Others += AGrid->ColWidths(C) + Line;
+    int Total = Line;
+    for (int C = 0; C < AGrid->ColCount(); ++C) {
+        int Width = ASevenDigits && C >= 2 ? Fit.Money(0, AGrid->Cells(C, 0), true) : 0;
+        for (int R = 0; R < AGrid->RowCount(); ++R)
+            Width = std::max(Width, Fit.Text(0, AGrid->Cells(C, R)));
+        AGrid->SetColWidths(C, Width);
+        Total += Width + Line;
     }
-    const int Balans = Fit.Money(0, AGrid->Cells(4, 0), true);
-    AGrid->SetColWidths(4, std::max(LastColumnWidth(AGrid, 0, false), Balans));
-    const int Lacking = Others + Balans + Line - AGrid->ClientWidth();
-    if (Lacking > 0) APanel->setFixedWidth(APanel->width() + Lacking);
+    APanel->setFixedWidth(APanel->width() + Total - AGrid->ClientWidth());
+}
+
+// The detail grid's columns at their design width, widened to their heading and to what
+// they show; the last one also takes what the grid has left.
+void FitDetailColumns(TStringGrid* AGrid) {
+    const QVector<int> Design = AGrid->property("designWidths").value<QVector<int>>();
+    const TColumnFit Fit(AGrid);
+    for (int C = 0; C < AGrid->ColCount(); ++C) {
+        int Width = Fit.Scaled(Design.value(C));
+        for (int R = 0; R < AGrid->RowCount(); ++R)
+            Width = std::max(Width, Fit.Text(0, AGrid->Cells(C, R)));
+        AGrid->SetColWidths(C, Width);
+    }
+    const int Last = AGrid->ColCount() - 1;
+    AGrid->SetColWidths(Last, std::max(AGrid->ColWidths(Last), LastColumnWidth(AGrid, 0, false)));
 }
 
 // A selected "Balans" cell: the selection gradient, white bold text.
@@ -203,6 +222,7 @@ void TFormIndividueleKostenRekening::UpdateKostOverzicht(const QString& AEigenaa
     StringGridOverzicht->SetRowCount(int(Rows.size()) + 1);
     for (size_t R = 0; R < Rows.size(); ++R)
         StringGridOverzicht->SetRowTexts(int(R) + 1, Rows[R].Cells);
+    SetColumnWidths();
     // The selection starts over at the first cell, the class column in view.
     StringGridOverzicht->SetCurrentCell(0, 1);
 }
@@ -272,15 +292,20 @@ void TFormIndividueleKostenRekening::spdbtnShowAfrekeningPDFClick() {
 }
 
 void TFormIndividueleKostenRekening::SetColumnWidths() {
-    LastColumnWidth(StringGrid, 0, true);
+    // The grid is filled anew whenever it shows, so its amounts need no room in reserve.
+    FitOwnerColumns(StringGrid, pnlStringGrid, false);
+    FitDetailColumns(StringGridOverzicht);
     // The owner's share, the point of the screen, stays in sight: the description
-    // gives up what the grid lacks, down to a third of its design width.
-    const int Design = MulDiv(560, LogicalPPI(this), 192);
+    // gives up what the grid lacks, down to a third of its design width and never below
+    // its heading.
+    const TColumnFit Fit(StringGridOverzicht);
+    const int Least = std::max(Fit.Scaled(560) / 3, Fit.Text(0, StringGridOverzicht->Cells(3, 0)));
     int Others = 0;
     for (int C = 0; C < StringGridOverzicht->ColCount(); ++C)
         if (C != 3) Others += StringGridOverzicht->ColWidths(C) + StringGridOverzicht->GridLineWidth();
     const int Room = StringGridOverzicht->ClientWidth() - Others - StringGridOverzicht->GridLineWidth();
-    StringGridOverzicht->SetColWidths(3, std::clamp(Room, Design / 3, Design));
+    StringGridOverzicht->SetColWidths(
+        3, std::clamp(Room, Least, std::max(Least, StringGridOverzicht->ColWidths(3))));
 }
 
 bool TFormIndividueleKostenRekening::eventFilter(QObject* AWatched, QEvent* AEvent) {
@@ -357,12 +382,13 @@ void TFormEigenaarKost::UpdateKostOverzicht(const QString& AEigenaarID) {
     StringGridOverzicht->SetRowTexts(1, QStringList(10, QString()));
     for (size_t R = 0; R < Rows.size(); ++R)
         StringGridOverzicht->SetRowTexts(int(R) + 1, Rows[R]);
+    SetColumnWidths();
     StringGridOverzicht->SetCurrentCell(0, 1);
 }
 
 void TFormEigenaarKost::SetColumnWidths() {
-    FitOwnerColumns(StringGrid, pnlStringGrid);
-    LastColumnWidth(StringGridOverzicht, 0, true);
+    FitOwnerColumns(StringGrid, pnlStringGrid, true);
+    FitDetailColumns(StringGridOverzicht);
 }
 
 void TFormEigenaarKost::showEvent(QShowEvent* AEvent) {

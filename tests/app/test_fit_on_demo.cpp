@@ -23,6 +23,7 @@
 #include "ProgramOnDemoFixture.h"
 #include "Unit_BankUI.h"
 #include "Unit_BetalingsLijnPopup.h"
+#include "Unit_Helpers.h"
 #include "Unit_StringGrid.h"
 #include "Unit_UpdateBetalingsoverzicht.h"
 
@@ -492,6 +493,77 @@ TEST_F(ProgramOnDemo, EveryDialogOfTheDockedFormsFitsTheScreen) {
     ASSERT_NE(sales, nullptr);
     CheckModal(QStringLiteral("VerkoopKavels-Facturen"), [&] { Click(sales->btnFacturen); });
 
+    Messages.Clear();
+    Messages.Answer(mrNo);
+    EXPECT_TRUE(form->close());
+}
+
+namespace {
+// The width a cell's text needs: drawn 6 pixels in, in bold where the screens draw the
+// headings, totals and balances.
+int CellTextWidth(const TStringGrid* AGrid, const QString& AText) {
+    QFont bold = AGrid->font();
+    bold.setBold(true);
+    return QFontMetrics(bold).horizontalAdvance(AText) + 6;
+}
+
+// The headings of AGrid that their section cuts, with the widths.
+QStringList CutHeadings(const TStringGrid* AGrid) {
+    QStringList cut;
+    for (int c = 0; c < AGrid->ColCount(); ++c) {
+        if (AGrid->ColWidths(c) < CellTextWidth(AGrid, AGrid->Cells(c, 0))) {
+            cut << QStringLiteral("%1: %2 < %3")
+                       .arg(AGrid->Cells(c, 0))
+                       .arg(AGrid->ColWidths(c))
+                       .arg(CellTextWidth(AGrid, AGrid->Cells(c, 0)));
+        }
+    }
+    return cut;
+}
+} // namespace
+
+// The two cost screens at 1024 x 768: the owner grid's columns as wide as what they show
+// ("Kost per Eigenaar" keeps room for a seven-digit sum in its amounts), none wider, so
+// that the details beside them get the room; no heading of either grid cut by its section.
+TEST_F(ProgramOnDemo, TheCostScreensFitTheirOwnerColumnsAndShowEveryHeading) {
+    MakeDemo();
+    std::unique_ptr<TFormMain> form = Start();
+    form->showMaximized();
+    form->showNormal();
+    form->resize(cSmallestScreen);
+    Settle();
+    ASSERT_EQ(form->size(), cSmallestScreen);
+    const QString widest = BedragToCurrStr(-Currency::FromCents(999999999));
+    for (const auto& [command, sevenDigits] :
+         {std::pair{"IndividueleKostenrekening1Click", false}, std::pair{"KostperEigenaar1Click", true}}) {
+        SCOPED_TRACE(command);
+        Trigger(*form, command);
+        QTest::qWait(50);
+        auto* base = qobject_cast<TFormBaseParent*>(form->CurrentForm());
+        ASSERT_NE(base, nullptr);
+        const TStringGrid* owners = base->StringGrid;
+        const auto* details = base->findChild<TStringGrid*>(QStringLiteral("StringGridOverzicht"));
+        ASSERT_NE(details, nullptr);
+        EXPECT_TRUE(CutHeadings(owners).isEmpty()) << CutHeadings(owners).join('\n').toStdString();
+        EXPECT_TRUE(CutHeadings(details).isEmpty()) << CutHeadings(details).join('\n').toStdString();
+        for (int c = 0; c < owners->ColCount(); ++c) {
+            int need = sevenDigits && c >= 2 ? CellTextWidth(owners, widest) : 0;
+            for (int r = 0; r < owners->RowCount(); ++r) {
+                need = std::max(need, CellTextWidth(owners, owners->Cells(c, r)));
+            }
+            EXPECT_GE(owners->ColWidths(c), need) << owners->Cells(c, 0).toStdString();
+            // The cell's margins on both sides, and no more.
+            EXPECT_LE(owners->ColWidths(c), need + 24) << owners->Cells(c, 0).toStdString();
+        }
+        // The owner grid's columns fill its panel without a cut, the details take the rest.
+        int columns = owners->GridLineWidth();
+        for (int c = 0; c < owners->ColCount(); ++c) {
+            columns += owners->ColWidths(c) + owners->GridLineWidth();
+        }
+        EXPECT_LE(columns, owners->ClientWidth());
+        SaveShot(form.get(), QStringLiteral("cost-1024x768-") + QLatin1String(command));
+    }
+    form->MenuAction(QStringLiteral("mnu_CloseFormClick"))->trigger();
     Messages.Clear();
     Messages.Answer(mrNo);
     EXPECT_TRUE(form->close());

@@ -1,6 +1,7 @@
 #include "ModalWindow.h"
 #include "TestApp.h"
 
+#include <QCloseEvent>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QMessageBox>
@@ -49,5 +50,25 @@ TEST(AnswerModal, AWindowThatNeverComesOrAnotherInItsPlaceFails) {
     EXPECT_NONFATAL_FAILURE(AnswerModal<QMessageBox>([&] { other.exec(); }, [](QMessageBox*) {}),
                             "expected a modal QMessageBox, but QDialog \"Iets anders\" came");
     EXPECT_FALSE(other.isVisible());
+}
+} // namespace
+
+namespace {
+// A dialog that only its own buttons end, as a run that must not be left halfway.
+class TOwnButtonsOnly : public QDialog {
+public:
+    void reject() override {}
+
+protected:
+    void closeEvent(QCloseEvent* AEvent) override { AEvent->ignore(); }
+};
+
+TEST(AnswerModal, ADialogThatRefusesToCloseStillLetsTheTestGoOn) {
+    TestApp();
+    TOwnButtonsOnly dialog;
+    int result = -1;
+    AnswerModal<QDialog>([&] { result = dialog.exec(); }, [](QDialog*) {});
+    EXPECT_EQ(result, QDialog::Rejected);
+    EXPECT_FALSE(dialog.isVisible());
 }
 } // namespace

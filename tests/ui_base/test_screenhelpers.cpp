@@ -1,5 +1,10 @@
 #include "Unit_ScreenHelpers.h"
 
+#include "TestApp.h"
+
+#include <QDialog>
+#include <QGuiApplication>
+#include <QScreen>
 #include <gtest/gtest.h>
 
 namespace {
@@ -104,3 +109,29 @@ TEST(ScreenHelpers, MulDivAndFindNext) {
     EXPECT_EQ(FindNextStartingWith('K', items, 5), -1);
     EXPECT_EQ(FindNextStartingWith('z', items, 0), -1);
 }
+
+namespace {
+// A dialog designed larger than the screen: shown, it lies inside the screen's available
+// area, frame included, whether the one who runs it asked for that or the application does.
+TEST(WorkArea, ADialogLargerThanTheScreenIsShownInsideIt) {
+    TestApp();
+    const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+    QObject owner;
+    for (const bool own : {true, false}) {
+        SCOPED_TRACE(own ? "its own keeper" : "the application's");
+        QDialog dialog;
+        if (own) {
+            KeepInWorkArea(&dialog);
+        } else {
+            KeepDialogsInWorkArea(&owner);
+        }
+        dialog.setMinimumSize(work.width() + 300, work.height() + 200);
+        dialog.resize(dialog.minimumSize());
+        dialog.move(work.topLeft() + QPoint(200, 100));
+        dialog.show();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(work.contains(dialog.frameGeometry()));
+        dialog.hide();
+    }
+}
+} // namespace

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QFontDatabase>
 #include <QLineEdit>
 #include <QListWidget>
@@ -183,7 +184,27 @@ protected:
         return false;
     }
 };
+
+class TDialogKeeper : public QObject {
+public:
+    explicit TDialogKeeper(QObject* AParent) : QObject(AParent) {}
+
+protected:
+    bool eventFilter(QObject* AWatched, QEvent* AEvent) override {
+        if (AEvent->type() == QEvent::Show) {
+            auto* dialog = qobject_cast<QDialog*>(AWatched);
+            if (dialog && dialog->isWindow()) {
+                FitInWorkArea(dialog);
+            }
+        }
+        return false;
+    }
+};
 } // namespace
+
+void KeepDialogsInWorkArea(QObject* AOwner) {
+    qApp->installEventFilter(new TDialogKeeper(AOwner));
+}
 
 void KeepInWorkArea(QWidget* AWindow) {
     if (AWindow->findChild<QObject*>(WorkAreaKeeperName, Qt::FindDirectChildrenOnly)) {

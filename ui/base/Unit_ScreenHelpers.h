@@ -50,6 +50,9 @@ QRect WorkAreaOf(const QRect& ARect);
 void FitInWorkArea(QWidget* AWindow);
 // Fits AWindow into its screen each time it is shown, after its own sizing has run.
 void KeepInWorkArea(QWidget* AWindow);
+// Fits every dialog of the application into its screen each time one is shown, for as long
+// as AOwner lives: also the dialogs that a form runs itself, and the pickers and boxes.
+void KeepDialogsInWorkArea(QObject* AOwner);
 
 // Multiply then divide, rounded to the nearest (halves away from zero).
 int MulDiv(int ANumber, int ANumerator, int ADenominator);
