@@ -568,3 +568,39 @@ TEST_F(ProgramOnDemo, TheCostScreensFitTheirOwnerColumnsAndShowEveryHeading) {
     Messages.Answer(mrNo);
     EXPECT_TRUE(form->close());
 }
+
+// An owner picked in the docked owners form puts his quota in the status bar, read whole
+// at the largest and the smallest window ("Quotiteit: 208/836" was cut to "208/83").
+TEST_F(ProgramOnDemo, TheOwnersQuotaInTheStatusBarIsReadWholeAtEverySize) {
+    MakeDemo();
+    std::unique_ptr<TFormMain> form = Start();
+    form->showMaximized();
+    form->showNormal();
+    auto* owners = Open<TFormEigenaars>(*form, "Eigenaars1Click");
+    ASSERT_NE(owners, nullptr);
+    const QLabel* quota = form->statusBar()->findChild<QLabel*>(QStringLiteral("StatusPanel1"));
+    ASSERT_NE(quota, nullptr);
+    for (const QSize size : {QSize(1600, 900), cSmallestScreen}) {
+        SCOPED_TRACE(size.width());
+        form->resize(size);
+        Settle();
+        ASSERT_EQ(form->size(), size);
+        int shown = 0;
+        for (int row = owners->StringGrid->FixedRows(); row < owners->StringGrid->RowCount(); ++row) {
+            owners->StringGrid->SetRow(row);
+            Settle();
+            if (!quota->text().startsWith(QLatin1String("Quotiteit: "))) {
+                continue;
+            }
+            ++shown;
+            EXPECT_GE(quota->contentsRect().width(), quota->fontMetrics().horizontalAdvance(quota->text()))
+                << quota->text().toStdString();
+            EXPECT_LE(quota->geometry().right(), form->statusBar()->width());
+        }
+        EXPECT_GT(shown, 0);
+        SaveShot(form.get(), QStringLiteral("quota-%1x%2").arg(size.width()).arg(size.height()));
+    }
+    Messages.Clear();
+    Messages.Answer(mrNo);
+    EXPECT_TRUE(form->close());
+}
