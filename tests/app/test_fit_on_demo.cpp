@@ -7,6 +7,7 @@
 #include "Form_BetalingsOverzicht.h"
 #include "Form_Eigenaars.h"
 #include "Form_Facturen.h"
+#include "Form_FactuurIngave.h"
 #include "Form_GarantieFonds.h"
 #include "Form_ImportRekening2.h"
 #include "Form_Kavels.h"
@@ -17,6 +18,7 @@
 #include "Form_ShowConfig.h"
 #include "Form_UpdateBetalingsoverzicht.h"
 #include "Form_VerkoopHistoriek.h"
+#include "Form_VerkoopKavel.h"
 #include "Form_VerslagenAV.h"
 #include "ModalWindow.h"
 #include "Processes.h"
@@ -299,6 +301,11 @@ void CheckModal(const QString& AName, const std::function<void()>& AOpen,
     });
 }
 
+void Click(QAbstractButton* AButton) {
+    ASSERT_TRUE(AButton->isVisible() && AButton->isEnabled()) << AButton->objectName().toStdString();
+    QTest::mouseClick(AButton, Qt::LeftButton);
+}
+
 void Trigger(TFormMain& AForm, const char* ACommand) {
     QAction* action = AForm.MenuAction(QLatin1String(ACommand));
     ASSERT_NE(action, nullptr) << ACommand;
@@ -333,6 +340,13 @@ TEST_F(ProgramOnDemo, EveryMenuDialogFitsTheScreen) {
           "mnu_AankopenClick", "ChangeFileLink1Click", "S1Click", "mnu_BoekjaarAanpassenClick"}) {
         CheckMenuDialog(*form, command);
     }
+    // The sale's owner picker and new owner's entry.
+    CheckMenuDialog(*form, "mnu_VerkoopKavelClick", [](QWidget* AWindow) {
+        auto* sale = qobject_cast<TFormVerkoopKavel*>(AWindow);
+        ASSERT_NE(sale, nullptr);
+        CheckModal(QStringLiteral("VerkoopKavel-Verkoper"), [&] { Click(sale->btnSelecteerVerkoper); });
+        CheckModal(QStringLiteral("VerkoopKavel-NieuweEigenaar"), [&] { Click(sale->btnNieuweEigenaar); });
+    });
     // The folder overview is a window of its own beside the main window.
     Trigger(*form, "DirLocations1Click");
     Settle();
@@ -378,11 +392,6 @@ TEST_F(ProgramOnDemo, EveryMenuDialogFitsTheScreen) {
 }
 
 namespace {
-void Click(QAbstractButton* AButton) {
-    ASSERT_TRUE(AButton->isVisible() && AButton->isEnabled()) << AButton->objectName().toStdString();
-    QTest::mouseClick(AButton, Qt::LeftButton);
-}
-
 // The first data row of AGrid on which AReady holds once it is the current row.
 bool SelectRow(TStringGrid* AGrid, const std::function<bool()>& AReady) {
     for (int row = AGrid->FixedRows(); row < AGrid->RowCount(); ++row) {
@@ -409,7 +418,18 @@ TEST_F(ProgramOnDemo, EveryDialogOfTheDockedFormsFitsTheScreen) {
 
     auto* invoices = Open<TFormFacturen>(*form, "mnu_FacturenClick");
     ASSERT_NE(invoices, nullptr);
-    CheckModal(QStringLiteral("Facturen-Nieuw"), [&] { Click(invoices->btnNieuw); });
+    // With the pickers and the new supplier's entry it opens.
+    CheckModal(
+        QStringLiteral("Facturen-Nieuw"), [&] { Click(invoices->btnNieuw); },
+        [](QWidget* AWindow) {
+            auto* entry = qobject_cast<TForm_FactuurIngave*>(AWindow);
+            ASSERT_NE(entry, nullptr);
+            CheckModal(QStringLiteral("Facturen-Nieuw-Leverancier"),
+                       [&] { Click(entry->spdbtn_Leverancier); });
+            CheckModal(QStringLiteral("Facturen-Nieuw-NieuweLeverancier"),
+                       [&] { Click(entry->spdbtn_Addleverancier); });
+            CheckModal(QStringLiteral("Facturen-Nieuw-Rekeningstelsel"), [&] { Click(entry->spdbtn_MAR); });
+        });
     ASSERT_TRUE(SelectRow(invoices->StringGrid, [&] { return invoices->btnVerdeling->isEnabled(); }));
     CheckModal(QStringLiteral("Facturen-Aanpassen"), [&] { Click(invoices->btnAanpassen); });
     CheckModal(QStringLiteral("Facturen-Verdeling"), [&] { Click(invoices->btnVerdeling); });
