@@ -521,10 +521,10 @@ TEST_F(ProgramOnDemo, EveryDialogOfTheDockedFormsFitsTheScreen) {
 namespace {
 // The width a cell's text needs: drawn 6 pixels in, in bold where the screens draw the
 // headings, totals and balances.
-int CellTextWidth(const TStringGrid* AGrid, const QString& AText) {
-    QFont bold = AGrid->font();
-    bold.setBold(true);
-    return QFontMetrics(bold).horizontalAdvance(AText) + 6;
+int CellTextWidth(const TStringGrid* AGrid, const QString& AText, bool ABold = true) {
+    QFont font = AGrid->font();
+    font.setBold(ABold);
+    return QFontMetrics(font).horizontalAdvance(AText) + 6;
 }
 
 // The headings of AGrid that their section cuts, with the widths.
@@ -620,6 +620,33 @@ TEST_F(ProgramOnDemo, TheOwnersQuotaInTheStatusBarIsReadWholeAtEverySize) {
         EXPECT_GT(shown, 0);
         SaveShot(form.get(), QStringLiteral("quota-%1x%2").arg(size.width()).arg(size.height()));
     }
+    Messages.Clear();
+    Messages.Answer(mrNo);
+    EXPECT_TRUE(form->close());
+}
+
+// The payment overview's party column shows every reference whole at 1024 x 768, the
+// association's own "VME ZONNEWEG" among all suppliers too.
+TEST_F(ProgramOnDemo, ThePaymentOverviewShowsEveryPartyReferenceWhole) {
+    MakeDemo();
+    std::unique_ptr<TFormMain> form = Start();
+    form->showMaximized();
+    form->showNormal();
+    form->resize(cSmallestScreen);
+    Settle();
+    auto* payments = Open<TFormBetalingsOverzicht>(*form, "mnu_LeveranciersClick");
+    ASSERT_NE(payments, nullptr);
+    Click(payments->cbAlleLeveranciers);
+    Settle();
+    const TStringGrid* grid = payments->gridPartijen;
+    QStringList references;
+    for (int r = grid->FixedRows(); r < grid->RowCount(); ++r) {
+        references << grid->Cells(0, r);
+        EXPECT_GE(grid->ColWidths(0), CellTextWidth(grid, grid->Cells(0, r), false))
+            << grid->Cells(0, r).toStdString();
+    }
+    EXPECT_TRUE(references.contains(QStringLiteral("VME ZONNEWEG"))) << references.join(' ').toStdString();
+    SaveShot(form.get(), QStringLiteral("payments-1024x768-all-suppliers"));
     Messages.Clear();
     Messages.Answer(mrNo);
     EXPECT_TRUE(form->close());
