@@ -221,6 +221,15 @@ void WaitFor(const std::function<bool()>& ADone) {
     EXPECT_TRUE(ADone()) << "not there in time";
 }
 
+// The main window out of the maximised state the start-up gives, at ASize.
+void ShowAtSize(TFormMain& AForm, const QSize& ASize) {
+    AForm.showMaximized();
+    AForm.showNormal();
+    AForm.resize(ASize);
+    Settle();
+    ASSERT_EQ(AForm.size(), ASize);
+}
+
 // The window a user gets, checked in place, and its picture when asked for.
 void ExpectReachable(QWidget* AWindow, const QString& AName) {
     SCOPED_TRACE(AName.toStdString());
@@ -262,13 +271,7 @@ TEST_F(ProgramOnDemo, EveryDockedFormFitsTheSmallestScreen) {
                                     "Verslagen1Click",
                                     "mnuGarantiefondsClick",
                                     "mnu_OpeningBoekjaarClick"};
-    // Out of the maximised state the start-up gives, at the size asked for.
-    form->showMaximized();
-    form->showNormal();
-    const QSize size(1024, 768);
-    form->resize(size);
-    Settle();
-    ASSERT_EQ(form->size(), size);
+    ShowAtSize(*form, cSmallestScreen);
     for (const char* command : commands) {
         SCOPED_TRACE(command);
         QAction* action = form->MenuAction(QLatin1String(command));
@@ -548,11 +551,7 @@ QStringList CutHeadings(const TStringGrid* AGrid) {
 TEST_F(ProgramOnDemo, TheCostScreensFitTheirOwnerColumnsAndShowEveryHeading) {
     MakeDemo();
     std::unique_ptr<TFormMain> form = Start();
-    form->showMaximized();
-    form->showNormal();
-    form->resize(cSmallestScreen);
-    Settle();
-    ASSERT_EQ(form->size(), cSmallestScreen);
+    ShowAtSize(*form, cSmallestScreen);
     const QString widest = BedragToCurrStr(-Currency::FromCents(999999999));
     for (const auto& [command, sevenDigits] :
          {std::pair{"IndividueleKostenrekening1Click", false}, std::pair{"KostperEigenaar1Click", true}}) {
@@ -594,17 +593,13 @@ TEST_F(ProgramOnDemo, TheCostScreensFitTheirOwnerColumnsAndShowEveryHeading) {
 TEST_F(ProgramOnDemo, TheOwnersQuotaInTheStatusBarIsReadWholeAtEverySize) {
     MakeDemo();
     std::unique_ptr<TFormMain> form = Start();
-    form->showMaximized();
-    form->showNormal();
     auto* owners = Open<TFormEigenaars>(*form, "Eigenaars1Click");
     ASSERT_NE(owners, nullptr);
     const QLabel* quota = form->statusBar()->findChild<QLabel*>(QStringLiteral("StatusPanel1"));
     ASSERT_NE(quota, nullptr);
     for (const QSize size : {QSize(1600, 900), cSmallestScreen}) {
         SCOPED_TRACE(size.width());
-        form->resize(size);
-        Settle();
-        ASSERT_EQ(form->size(), size);
+        ShowAtSize(*form, size);
         int shown = 0;
         for (int row = owners->StringGrid->FixedRows(); row < owners->StringGrid->RowCount(); ++row) {
             owners->StringGrid->SetRow(row);
@@ -630,10 +625,7 @@ TEST_F(ProgramOnDemo, TheOwnersQuotaInTheStatusBarIsReadWholeAtEverySize) {
 TEST_F(ProgramOnDemo, ThePaymentOverviewShowsEveryPartyReferenceWhole) {
     MakeDemo();
     std::unique_ptr<TFormMain> form = Start();
-    form->showMaximized();
-    form->showNormal();
-    form->resize(cSmallestScreen);
-    Settle();
+    ShowAtSize(*form, cSmallestScreen);
     auto* payments = Open<TFormBetalingsOverzicht>(*form, "mnu_LeveranciersClick");
     ASSERT_NE(payments, nullptr);
     Click(payments->cbAlleLeveranciers);
