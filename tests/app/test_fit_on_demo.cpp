@@ -3,6 +3,7 @@
 // and from the docked forms' buttons lies inside the screen with its buttons in reach and
 // its captions whole.
 #include "Form_AV.h"
+#include "Form_Afrekening.h"
 #include "Form_AfsluitingBoekjaar.h"
 #include "Form_BetalingsOverzicht.h"
 #include "Form_Eigenaars.h"
@@ -23,11 +24,15 @@
 #include "ModalWindow.h"
 #include "Processes.h"
 #include "ProgramOnDemoFixture.h"
+#include "Unit_Afrekening.h"
 #include "Unit_BankUI.h"
 #include "Unit_BetalingsLijnPopup.h"
+#include "Unit_Eigenaars.h"
 #include "Unit_Helpers.h"
+#include "Unit_Leveranciers.h"
 #include "Unit_StringGrid.h"
 #include "Unit_UpdateBetalingsoverzicht.h"
+#include "Unit_WordApplication.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -515,6 +520,37 @@ TEST_F(ProgramOnDemo, EveryDialogOfTheDockedFormsFitsTheScreen) {
     auto* sales = Open<TFormVerkoopHistoriek>(*form, "HistoriekVerkoop1Click");
     ASSERT_NE(sales, nullptr);
     CheckModal(QStringLiteral("VerkoopKavels-Facturen"), [&] { Click(sales->btnFacturen); });
+
+    // The review of a settlement's mail, with its buttons for the whole round: the cost list
+    // and one owner's settlement made, his to go by mail.
+    if (WordApplication::OfficeAvailable()) {
+        TEigenaar* owner = form->Eigenaars().Owner(QStringLiteral("E001"));
+        ASSERT_NE(owner, nullptr);
+        owner->SetCommunicatie(QStringLiteral("Per e-mail"));
+        owner->SetMailAddress(1, QStringLiteral("e001@example.be"));
+        TLeverancier* agent = form->Leveranciers().Supplier(QStringLiteral("0"));
+        ASSERT_NE(agent, nullptr);
+        agent->SetMailAddress(1, QStringLiteral("syndicus@example.be"));
+        auto* settlements = Open<TFormAfrekening>(*form, "Afrekening1Click");
+        ASSERT_NE(settlements, nullptr);
+        ASSERT_TRUE(SelectRow(settlements->StringGrid, [&] {
+            return settlements->StringGrid->Cells(acID, settlements->StringGrid->Row()) ==
+                   QLatin1String("E001");
+        }));
+        Messages.Clear();
+        Messages.Answer(mrYes);
+        Click(settlements->spdbtnGlobalReport);
+        Messages.Answer(mrYes);
+        Click(settlements->spdbtnIndividueleAfrekening);
+        Messages.Clear();
+        Messages.Answer(mrYes);
+        CheckModal(QStringLiteral("Afrekening-Mail"), [&] { Click(settlements->spdbtnMail); });
+        for (const TMessageRequest& r : Messages.Requests()) {
+            EXPECT_NE(r.Kind, mtError) << r.Title.toStdString() << ": " << r.Text.toStdString();
+        }
+    } else {
+        std::cout << "[ note     ] LibreOffice is not installed: no settlement to mail" << std::endl;
+    }
 
     Messages.Clear();
     Messages.Answer(mrNo);
