@@ -30,6 +30,7 @@
 #include "Unit_Eigenaars.h"
 #include "Unit_Helpers.h"
 #include "Unit_Leveranciers.h"
+#include "Unit_RekeningList.h"
 #include "Unit_StringGrid.h"
 #include "Unit_UpdateBetalingsoverzicht.h"
 #include "Unit_WordApplication.h"
@@ -374,21 +375,62 @@ TEST_F(ProgramOnDemo, EveryMenuDialogFitsTheScreen) {
         ExpectReachable(import, QStringLiteral("mnu_UpdateZichtRekeningClick-done"));
         QTest::mouseClick(import->btnOk, Qt::LeftButton);
     });
-    // The assignment while it runs ("Afbreken") and at its end ("OK").
-    CheckMenuDialog(*form, "mnu_UpdatebetalingsoverzichtClick", [](QWidget* AWindow) {
+    // The assignment with a question ("Afbreken" beside "Toewijzen" and "Skip") and at its
+    // end ("OK"): the account of one imported payment is taken from every party, so that the
+    // run asks whose it is, and given back for a second run that assigns everything.
+    const auto plain = [](const QString& AIBAN) { return QString(AIBAN).remove(QLatin1Char(' ')).toUpper(); };
+    QString account;
+    for (int i = 0; i < form->ZichtRekening().Count() && account.isEmpty(); ++i) {
+        const TVerrichting* v = form->ZichtRekening().Verrichting(i);
+        TEigenaar* e = nullptr;
+        TLeverancier* l = nullptr;
+        if (!v->RekeningNr().isEmpty() && !form->VerrichtingInBetalingsOverzicht(*v, e, l)) {
+            account = plain(v->RekeningNr());
+        }
+    }
+    ASSERT_FALSE(account.isEmpty());
+    std::vector<std::tuple<TContactSlots*, int, QString>> taken;
+    const auto take = [&](TContactSlots& AHolder) {
+        for (int slot = 1; slot <= 5; ++slot) {
+            if (plain(AHolder.RekeningNummer(slot)) == account) {
+                taken.emplace_back(&AHolder, slot, AHolder.RekeningNummer(slot));
+                AHolder.SetRekeningNummer(slot, QString());
+            }
+        }
+    };
+    for (int i = 0; i < form->Eigenaars().Count(); ++i) {
+        take(*form->Eigenaars().Eigenaar(i));
+    }
+    for (int i = 0; i < form->Leveranciers().Count(); ++i) {
+        take(*form->Leveranciers().Leverancier(i));
+    }
+    const auto assign = [](QWidget* AWindow, bool AAsks) {
         auto* update = qobject_cast<TFormUpdateBetalingsoverzicht*>(AWindow);
         ASSERT_NE(update, nullptr);
         TAssignmentRun& run = update->Run();
+        int questions = 0;
         for (;;) {
             WaitFor([&] { return run.QuestionPending() || run.Finished(); });
             if (!run.QuestionPending()) {
                 break;
             }
+            if (questions++ == 0) {
+                ExpectReachable(update, QStringLiteral("mnu_UpdatebetalingsoverzichtClick-vraag"));
+            }
             QTest::mouseClick(update->btnSkip, Qt::LeftButton);
         }
-        ExpectReachable(update, QStringLiteral("mnu_UpdatebetalingsoverzichtClick-done"));
+        EXPECT_EQ(questions > 0, AAsks);
+        ExpectReachable(update, QStringLiteral("mnu_UpdatebetalingsoverzichtClick-einde"));
         QTest::mouseClick(update->btnOk, Qt::LeftButton);
-    });
+    };
+    CheckMenuDialog(*form, "mnu_UpdatebetalingsoverzichtClick",
+                    [&](QWidget* AWindow) { assign(AWindow, true); });
+    for (const auto& [holder, slot, number] : taken) {
+        holder->SetRekeningNummer(slot, number);
+    }
+    CheckMenuDialog(*form, "mnu_UpdatebetalingsoverzichtClick",
+                    [&](QWidget* AWindow) { assign(AWindow, false); });
+    ASSERT_TRUE(form->AlleVerrichtingenToegewezen());
     Messages.Clear();
     for (int i = 0; i < 3; ++i) {
         Messages.Answer(mrYes);
