@@ -605,6 +605,14 @@ void GenerateIndividueleAfrekeningen(TDocumentRun& ARun, const QStringList& AEig
         }
         AEvents.Made(ID);
     };
+    // Should the run end by an exception, nobody collects the office's answers for the
+    // documents still queued: they go with the office.
+    struct TDropQueued {
+        WordApplication& Word;
+        ~TDropQueued() {
+            if (Word.PendingExports() > 0) Word.Quit();
+        }
+    } DropQueued{ARun.Word};
     for (const QString& ID : AEigenaarIDs) {
         if (!AEvents.Starting(ID)) break;
         try {
