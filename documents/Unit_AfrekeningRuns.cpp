@@ -30,9 +30,6 @@ void ShowSucces(const TEigenaar& AEigenaar) {
             mtConfirmation, Buttons(mbOK));
 }
 
-} // namespace
-
-namespace {
 // The all-owners run as its documents come. The dialog steps through every owner in list
 // order, ex-owners too; Abort is looked at before each document is started.
 struct TAllOwnersProgress : TSettlementRunEvents {

@@ -15,8 +15,8 @@ struct TPdfResult {
 
 // The Word instance of one document run. Opening documents needs nothing else; the
 // PDF export starts one headless LibreOffice, with a private profile folder, the
-// first time it is needed and keeps it for every later document of the run. The
-// office ends with the instance (Quit).
+// first time it is needed and keeps it for every later document of the run (a new
+// one, should it end or hang). The office ends with the instance (Quit).
 class WordApplication {
 public:
     WordApplication();
