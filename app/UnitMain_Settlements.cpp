@@ -81,6 +81,10 @@ public:
     void GenerateIndividueleAfrekening(const QString& AEigenaarID) override {
         ::GenerateIndividueleAfrekening(Run(), AEigenaarID);
     }
+    void GenerateIndividueleAfrekeningen(const QStringList& AEigenaarIDs,
+                                         TSettlementRunEvents& AEvents) override {
+        ::GenerateIndividueleAfrekeningen(Run(), AEigenaarIDs, AEvents);
+    }
     void GenerateEindAfrekening(const QString& AVerkoperID, int AVerkoopLot) override {
         ::GenerateEindAfrekening(Run(), AVerkoperID, AVerkoopLot);
     }

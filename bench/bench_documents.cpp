@@ -1,10 +1,16 @@
-// The settlements of every owner of an association of 200 owners, .docx and PDF, with
-// one LibreOffice for the run; beside it LibreOffice's own time to convert the same
-// 200 .docx files in one batch. The counter "ratio" is the run's time over the batch's.
+// The settlements of every owner of an association of 200 owners, .docx and PDF, as the
+// user's "all owners" command makes them (the run asks, makes every owner's settlement
+// with one LibreOffice and reports); beside it LibreOffice's own time to convert the
+// same 200 .docx files in one batch. Every PDF is then read back with pdftotext: it must
+// name its owner and his amounts, or the benchmark fails.
 #include "GeneratedYear.h"
+#include "Unit_AfrekeningRuns.h"
 #include "Unit_Dagboeken.h"
+#include "Unit_Eigenaars.h"
 #include "Unit_ExcelJson.h"
+#include "Unit_Helpers.h"
 #include "Unit_IndividueleAfrekening.h"
+#include "Unit_MessageService.h"
 #include "Unit_ProgramContext.h"
 #include "Unit_RekeningList.h"
 
@@ -35,6 +41,36 @@ struct TBenchSources : TDocumentSources {
     int UpdateAfrekening(const TEigenaar&) override { return 1; }
 };
 
+// What the main window gives the run, without the window: no progress dialog, and the
+// document routines with one Word instance for the whole run, as the window does.
+class TBenchRunHost : public TAfrekeningRunHost {
+public:
+    TBenchRunHost(TProgramContext& AContext, TDocumentSources& ASources)
+        : FRun{AContext, ASources, FHooks, FWord} {}
+    void OpenProgress(const TRunProgress&) override {}
+    void DialogInfo(const QString&) override {}
+    void ProgressPosition(int, const QString&) override {}
+    void TimeInfo(TDateTime, int, int) override {}
+    void CloseProgress() override {}
+    bool Aborted() const override { return false; }
+    void GenerateIndividueleAfrekening(const QString& AEigenaarID) override {
+        ::GenerateIndividueleAfrekening(FRun, AEigenaarID);
+    }
+    void GenerateIndividueleAfrekeningen(const QStringList& AEigenaarIDs,
+                                         TSettlementRunEvents& AEvents) override {
+        ::GenerateIndividueleAfrekeningen(FRun, AEigenaarIDs, AEvents);
+    }
+    void GenerateEindAfrekening(const QString&, int) override {}
+    std::optional<QStringList> EigenaarsNextBoekjaar() override { return std::nullopt; }
+    void TransferAfrekeningToLastBoekjaar(TEigenaar&) override {}
+    void TransferAfrekeningenToLastBoekjaar(const QStringList&) override {}
+
+private:
+    TDocumentHooks FHooks;
+    WordApplication FWord;
+    TDocumentRun FRun;
+};
+
 void GenerateAssociation(TProgramContext& AContext, int AOwners) {
     ExcelApplication Excel;
     QFile Form(qEnvironmentVariable("MERVALO_SOURCE_DIR", QStringLiteral(MERVALO_TREE_SOURCE_DIR)) +
@@ -49,6 +85,43 @@ void GenerateAssociation(TProgramContext& AContext, int AOwners) {
     AContext.KostKlassen().CalculateQuotiteiten();
 }
 
+QString WithoutSpaces(QString AText) {
+    AText.remove(QRegularExpression(QStringLiteral("\\s")));
+    return AText;
+}
+
+// Every current owner's settlement stands at its names, was recorded once, and its PDF
+// opens with pdftotext and holds his name and cost total. Answers what is wrong.
+QStringList CheckSettlements(TProgramContext& AContext, const QString& AFolder,
+                             const QList<int>& AVolgNrBefore) {
+    QStringList Wrong;
+    for (int I = 0; I < AContext.Eigenaars().Count(); ++I) {
+        const TEigenaar& Owner = *AContext.Eigenaars().Eigenaar(I);
+        if (Owner.IsExEigenaar()) continue;
+        const QString Base = FileNameIndividueleAfrekening(AFolder, *AContext.ActiveBoekjaar(), Owner);
+        if (!QFile::exists(Base + QStringLiteral(".docx")))
+            Wrong << Owner.ID() + QStringLiteral(": no .docx");
+        if (Owner.Afrekening().VolgNr() != AVolgNrBefore.value(I) + 1)
+            Wrong << Owner.ID() + QStringLiteral(": not recorded once");
+        QProcess Text;
+        Text.start(QStringLiteral("pdftotext"), {Base + QStringLiteral(".pdf"), QStringLiteral("-")});
+        if (!Text.waitForFinished(60000) || Text.exitStatus() != QProcess::NormalExit ||
+            Text.exitCode() != 0) {
+            Wrong << Owner.ID() + QStringLiteral(": the PDF does not open");
+            continue;
+        }
+        const QString Shown = WithoutSpaces(QString::fromUtf8(Text.readAllStandardOutput()));
+        for (const QString& Expected : {Owner.Titel(), BedragToCurrStr(Owner.ActualCost())})
+            if (!Shown.contains(WithoutSpaces(Expected)))
+                Wrong << Owner.ID() + QStringLiteral(": the PDF lacks ") + Expected;
+    }
+    return Wrong;
+}
+
+double gRun = 0, gBatch = 0;
+int gDocuments = 0;
+QStringList gWrong;
+
 void BM_Settlements200(benchmark::State& AState) {
     const int Owners = 200;
     TProgramContext Context;
@@ -60,22 +133,26 @@ void BM_Settlements200(benchmark::State& AState) {
     }
     TBenchSources Sources;
     Sources.Folder = Dir.path();
-    TDocumentHooks Hooks;
-    double Program = 0, Batch = 0;
+    TScriptedMessageService Messages;
+    QList<int> VolgNrBefore;
+    for (int I = 0; I < Context.Eigenaars().Count(); ++I)
+        VolgNrBefore << Context.Eigenaars().Eigenaar(I)->Afrekening().VolgNr();
     for (auto _ : AState) {
+        Messages.Answer(mrYes); // "Individual Kostoverzicht voor ALLE eigenaars Genereren?"
         QElapsedTimer Timer;
         Timer.start();
         {
-            WordApplication Word;
-            TDocumentRun Run{Context, Sources, Hooks, Word};
-            QStringList IDs;
-            for (int I = 0; I < Context.Eigenaars().Count(); ++I)
-                IDs << Context.Eigenaars().Eigenaar(I)->ID();
-            GenerateIndividueleAfrekeningen(Run, IDs);
+            TBenchRunHost Host(Context, Sources);
+            TAfrekeningRuns Runs(Context, Host);
+            if (!Runs.AfrekeningenVanAlleEigenaarsAanmaken()) gWrong << QStringLiteral("the run did not go");
+            for (const QString& Failure : Runs.Failures())
+                gWrong << Failure;
         }
-        Program = Timer.nsecsElapsed() / 1e9;
-        AState.SetIterationTime(Program);
+        gRun = Timer.nsecsElapsed() / 1e9;
+        AState.SetIterationTime(gRun);
     }
+    gWrong << CheckSettlements(Context, Dir.path(), VolgNrBefore);
+
     // LibreOffice alone: the same .docx files, one batch, a fresh profile.
     const QString Folder = Dir.filePath(QStringLiteral("Afrekeningen"));
     QStringList Args = {QStringLiteral("-env:UserInstallation=file://") +
@@ -86,26 +163,41 @@ void BM_Settlements200(benchmark::State& AState) {
                         QStringLiteral("pdf"),
                         QStringLiteral("--outdir"),
                         Dir.filePath(QStringLiteral("batch"))};
-    for (const QString& Name : QDir(Folder).entryList({QStringLiteral("*.docx")}, QDir::Files))
+    const QStringList Docx = QDir(Folder).entryList({QStringLiteral("*.docx")}, QDir::Files);
+    for (const QString& Name : Docx)
         Args << QDir(Folder).filePath(Name);
+    gDocuments = int(Docx.size());
     QElapsedTimer Timer;
     Timer.start();
     QProcess Office;
     Office.start(QStandardPaths::findExecutable(QStringLiteral("soffice")), Args);
     Office.waitForFinished(-1);
-    Batch = Timer.nsecsElapsed() / 1e9;
+    gBatch = Timer.nsecsElapsed() / 1e9;
     const int Converted =
         int(QDir(Dir.filePath(QStringLiteral("batch"))).entryList({QStringLiteral("*.pdf")}).size());
-    AState.counters["documents"] = double(Context.Eigenaars().Count());
-    AState.counters["libreoffice_batch_s"] = Batch;
-    AState.counters["batch_pdfs"] = Converted;
-    AState.counters["ratio"] = Batch > 0 ? Program / Batch : 0;
-    std::printf(
-        "settlements: %d documents (.docx + PDF) in %.2f s; LibreOffice batch of the same .docx: %.2f s "
-        "(%d PDFs); ratio %.2f\n",
-        Context.Eigenaars().Count(), Program, Batch, Converted, Batch > 0 ? Program / Batch : 0.0);
+    if (Converted != gDocuments)
+        gWrong << QStringLiteral("LibreOffice's batch converted %1 of %2 documents")
+                      .arg(Converted)
+                      .arg(gDocuments);
+    AState.counters["documents"] = gDocuments;
+    AState.counters["libreoffice_batch_s"] = gBatch;
+    AState.counters["ratio"] = gBatch > 0 ? gRun / gBatch : 0;
 }
 } // namespace
 
 BENCHMARK(BM_Settlements200)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
-BENCHMARK_MAIN();
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    for (const QString& Wrong : gWrong)
+        std::fprintf(stderr, "wrong: %s\n", qPrintable(Wrong));
+    std::printf("settlements: %d documents (.docx + PDF) in %.2f s; LibreOffice batch of the same .docx: "
+                "%.2f s; ratio %.2f\n",
+                gDocuments, gRun, gBatch, gBatch > 0 ? gRun / gBatch : 0.0);
+    std::printf("FIGURE documents_settlements_200 %.2f s\n", gRun);
+    std::printf("FIGURE documents_libreoffice_batch_200 %.2f s\n", gBatch);
+    if (gBatch > 0) std::printf("FIGURE documents_libreoffice_ratio %.2f x\n", gRun / gBatch);
+    return gWrong.isEmpty() && gDocuments > 0 ? 0 : 1;
+}

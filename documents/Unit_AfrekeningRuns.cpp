@@ -4,9 +4,12 @@
 #include "Unit_Eigenaars.h"
 #include "Unit_Errors.h"
 #include "Unit_Facturen.h"
+#include "Unit_IndividueleAfrekening.h"
 #include "Unit_Kavels.h"
 #include "Unit_ModelContext.h"
 #include "Unit_VME.h"
+
+#include <QMap>
 
 namespace {
 const QString cMervalo = QStringLiteral("Mervalo");
@@ -27,10 +30,44 @@ void ShowSucces(const TEigenaar& AEigenaar) {
             mtConfirmation, Buttons(mbOK));
 }
 
-QString ErrorText(const std::exception& AError) {
-    if (const auto* Mervalo = dynamic_cast<const EMervaloError*>(&AError)) return Mervalo->Message();
-    return QString::fromUtf8(AError.what());
-}
+// The all-owners run as its documents come. The dialog steps through every owner in list
+// order, ex-owners too; Abort is looked at before each document is started.
+struct TAllOwnersProgress : TSettlementRunEvents {
+    TAfrekeningRunHost& Host;
+    const TEigenaars& Eigenaars;
+    const int CurrentCount;
+    const TDateTime Start = Now();
+    int Shown = 0;
+    bool Aborted = false;
+    QStringList MadeIDs;
+    QMap<int, QString> Failures; // by list position, so that the report follows the list
+
+    TAllOwnersProgress(TAfrekeningRunHost& AHost, const TEigenaars& AEigenaars, int ACurrentCount)
+        : Host(AHost), Eigenaars(AEigenaars), CurrentCount(ACurrentCount) {}
+
+    void ShowUpTo(int ALast) {
+        for (; Shown <= ALast; ++Shown) {
+            const TEigenaar& Eigenaar = *Eigenaars.Eigenaar(Shown);
+            Host.DialogInfo(IDTitel(Eigenaar));
+            Host.ProgressPosition(Shown + 1, QStringLiteral("%1/%2").arg(Shown + 1).arg(CurrentCount));
+            if (Host.Aborted()) Aborted = true;
+            if (Eigenaar.IsExEigenaar() || Aborted) Host.TimeInfo(Start, Shown, CurrentCount - 1);
+        }
+    }
+    bool Starting(const QString& AID) override {
+        ShowUpTo(Eigenaars.FindIndex(AID));
+        return !Aborted;
+    }
+    void Made(const QString& AID) override {
+        MadeIDs << AID;
+        Host.TimeInfo(Start, Eigenaars.FindIndex(AID), CurrentCount - 1);
+    }
+    void Failed(const QString& AID, const QString& AMessage) override {
+        const int Index = Eigenaars.FindIndex(AID);
+        Failures.insert(Index, IDTitel(*Eigenaars.Eigenaar(Index)) + QStringLiteral(": ") + AMessage);
+        Host.TimeInfo(Start, Index, CurrentCount - 1);
+    }
+};
 } // namespace
 
 struct TAfrekeningRuns::TProgressGuard {
@@ -176,31 +213,19 @@ bool TAfrekeningRuns::AfrekeningenVanAlleEigenaarsAanmaken() {
     }
 
     const int Count = Eigenaars.Count();
-    int Current = 0;
+    QStringList Current;
     for (int I = 0; I < Count; ++I)
-        if (!Eigenaars.Eigenaar(I)->IsExEigenaar()) ++Current;
-    QStringList Made;
+        if (!Eigenaars.Eigenaar(I)->IsExEigenaar()) Current << Eigenaars.Eigenaar(I)->ID();
     bool Aborted = false;
     {
         TProgressGuard Progress(FHost, {QStringLiteral("Afrekeningen voor alle mede-eigenaars aanmaken..."),
                                         QString(), Count + 2, 1, true});
-        const TDateTime Start = Now();
-        for (int I = 0; I < Count; ++I) {
-            TEigenaar& Eigenaar = *Eigenaars.Eigenaar(I);
-            FHost.DialogInfo(IDTitel(Eigenaar));
-            FHost.ProgressPosition(I + 1, QStringLiteral("%1/%2").arg(I + 1).arg(Current));
-            if (FHost.Aborted()) Aborted = true;
-            if (!Eigenaar.IsExEigenaar() && !Aborted) {
-                try {
-                    FHost.GenerateIndividueleAfrekening(Eigenaar.ID());
-                    Made << Eigenaar.ID();
-                } catch (const std::exception& AError) {
-                    FFailures << IDTitel(Eigenaar) + QStringLiteral(": ") + ErrorText(AError);
-                }
-            }
-            FHost.TimeInfo(Start, I, Current - 1);
-        }
-        if (YearProvisionallyOpen()) FHost.TransferAfrekeningenToLastBoekjaar(Made);
+        TAllOwnersProgress Run(FHost, Eigenaars, int(Current.size()));
+        FHost.GenerateIndividueleAfrekeningen(Current, Run);
+        Run.ShowUpTo(Count - 1);
+        Aborted = Run.Aborted;
+        FFailures = Run.Failures.values();
+        if (YearProvisionallyOpen()) FHost.TransferAfrekeningenToLastBoekjaar(Run.MadeIDs);
     }
     if (Aborted)
         MessageDlg(

@@ -7,6 +7,7 @@
 
 class TEigenaar;
 class TModelContext;
+class TSettlementRunEvents;
 
 // How the progress dialog of a run is set up.
 struct TRunProgress {
@@ -33,6 +34,10 @@ public:
     virtual bool Aborted() const = 0;
 
     virtual void GenerateIndividueleAfrekening(const QString& AEigenaarID) = 0;
+    // The settlements of the owners named, in one run that tells AEvents owner by owner
+    // (GenerateIndividueleAfrekeningen).
+    virtual void GenerateIndividueleAfrekeningen(const QStringList& AEigenaarIDs,
+                                                 TSettlementRunEvents& AEvents) = 0;
     virtual void GenerateEindAfrekening(const QString& AVerkoperID, int AVerkoopLot) = 0;
 
     // The year's owners without a sheet in the next year's payment overview; none when

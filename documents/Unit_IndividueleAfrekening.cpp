@@ -19,6 +19,7 @@
 #include <QHash>
 #include <algorithm>
 #include <cstdlib>
+#include <deque>
 #include <optional>
 
 namespace {
@@ -37,6 +38,11 @@ Currency RoundToCentEven(Currency AValue) {
 
 EMervaloError Error(const char* AText) {
     return EMervaloError(QString::fromLatin1(AText));
+}
+
+QString ErrorText(const std::exception& AError) {
+    if (const auto* Mervalo = dynamic_cast<const EMervaloError*>(&AError)) return Mervalo->Message();
+    return QString::fromUtf8(AError.what());
 }
 
 // Writes ALines into a fill table from its data row ADataRow, a row inserted before each
@@ -578,25 +584,49 @@ void GenerateIndividueleAfrekening(TDocumentRun& ARun, const QString& AEigenaarI
     FinishForOwner(ARun, Pending);
 }
 
-void GenerateIndividueleAfrekeningen(TDocumentRun& ARun, const QStringList& AEigenaarIDs) {
+void GenerateIndividueleAfrekeningen(TDocumentRun& ARun, const QStringList& AEigenaarIDs,
+                                     TSettlementRunEvents& AEvents) {
+    // The office comes up while the costs are recalculated and the first document made.
+    ARun.Word.Prepare();
     RecalculateCosts(ARun.Context);
-    // While the office lays out and exports one owner's document, the next one is made;
-    // its PDF is asked for once the one before stands at its names.
-    std::optional<TPendingSettlement> Pending;
-    for (const QString& ID : AEigenaarIDs) {
-        std::optional<TPendingSettlement> Next;
+    // Documents handed to the office and not yet answered. Two keep it busy: while it
+    // converts one, the next waits in its queue and the run makes the one after.
+    constexpr size_t Queued = 2;
+    std::deque<TPendingSettlement> Pending;
+    auto FinishOldest = [&] {
+        TPendingSettlement Oldest = std::move(Pending.front());
+        Pending.pop_front();
+        const QString ID = Oldest.Owner->ID();
         try {
-            Next = StartForOwner(ARun, ID);
-        } catch (...) {
-            // The owner before the failure still gets his settlement.
-            if (Pending) FinishForOwner(ARun, *Pending);
-            throw;
+            FinishForOwner(ARun, Oldest);
+        } catch (const std::exception& AError) {
+            AEvents.Failed(ID, ErrorText(AError));
+            return;
         }
-        if (Pending) FinishForOwner(ARun, *Pending);
-        ExportIndividualKostFile(ARun, *Next);
-        Pending = std::move(Next);
+        AEvents.Made(ID);
+    };
+    // Should the run end by an exception, nobody collects the office's answers for the
+    // documents still queued: they go with the office.
+    struct TDropQueued {
+        WordApplication& Word;
+        ~TDropQueued() {
+            if (Word.PendingExports() > 0) Word.Quit();
+        }
+    } DropQueued{ARun.Word};
+    for (const QString& ID : AEigenaarIDs) {
+        if (!AEvents.Starting(ID)) break;
+        try {
+            TPendingSettlement Next = StartForOwner(ARun, ID);
+            ExportIndividualKostFile(ARun, Next);
+            Pending.push_back(std::move(Next));
+        } catch (const std::exception& AError) {
+            AEvents.Failed(ID, ErrorText(AError));
+        }
+        while (Pending.size() > Queued)
+            FinishOldest();
     }
-    if (Pending) FinishForOwner(ARun, *Pending);
+    while (!Pending.empty())
+        FinishOldest();
 }
 
 // ---------------------------------------------------------------------------------------

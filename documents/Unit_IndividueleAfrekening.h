@@ -65,10 +65,23 @@ void WriteIndividualKostFile2(TDocumentRun& ARun, const QString& ATemplate, cons
 
 // The whole run for one owner: costs recalculated, older versions kept as "_v<n>".
 void GenerateIndividueleAfrekening(TDocumentRun& ARun, const QString& AEigenaarID);
-// The same for several owners in one run: the costs are recalculated once, every owner's
-// settlement written with the run's one Word instance. The first failure ends the run
-// (the settlements written before it stay).
-void GenerateIndividueleAfrekeningen(TDocumentRun& ARun, const QStringList& AEigenaarIDs);
+// What a run for several owners tells its caller, owner by owner.
+class TSettlementRunEvents {
+public:
+    virtual ~TSettlementRunEvents() = default;
+    // Before the owner's document is made, in the order given; false ends the run there
+    // (the documents already started are still finished and told).
+    virtual bool Starting(const QString& AEigenaarID) = 0;
+    // The owner's settlement stands at its names and is recorded.
+    virtual void Made(const QString& AEigenaarID) = 0;
+    // The owner's settlement was not made: nothing new at its names, nothing recorded.
+    virtual void Failed(const QString& AEigenaarID, const QString& AMessage) = 0;
+};
+// The same for several owners in one run: the costs are recalculated once, and while the
+// office converts one owner's document the next ones are made, with the run's one Word
+// instance. An owner whose settlement fails is told and the run goes on with the next.
+void GenerateIndividueleAfrekeningen(TDocumentRun& ARun, const QStringList& AEigenaarIDs,
+                                     TSettlementRunEvents& AEvents);
 
 // A seller's final settlement for sale ALotNr: the lots of that sale, its date, the
 // payments as stored (without the costs booked at the sale), no reserve call, the

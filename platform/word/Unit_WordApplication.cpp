@@ -10,6 +10,8 @@
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <csignal>
+#include <sys/types.h>
 
 namespace {
 constexpr int StartTimeoutMs = 180000;
@@ -25,7 +27,16 @@ QString OfficeProgram() {
 }
 } // namespace
 
-// One running helper process with its office, answering one request per line.
+// What the helper answered for one request. Lost: the office or the helper is gone
+// (ended, killed, no answer in time), and nothing more comes from it.
+struct TOfficeReply {
+    bool Lost = false;
+    QStringList Fields;
+};
+
+// One running helper process with its office, answering the requests sent to it one
+// per line, in order. The office starts in the background: the first answer waits
+// for it.
 class TOfficeBridge {
 public:
     TOfficeBridge() {
@@ -48,45 +59,66 @@ public:
         FProcess.start(Python, {Script, FFolder.filePath(QStringLiteral("profile")), Pipe, Office});
         if (!FProcess.waitForStarted(StartTimeoutMs))
             throw EWordError(QStringLiteral("cannot start %1: %2").arg(Python, FProcess.errorString()));
-        const QStringList Ready = ReadReply(StartTimeoutMs);
-        if (Ready.value(0) != QLatin1String("ready"))
-            throw EWordError(
-                QStringLiteral("LibreOffice did not start: %1").arg(Ready.mid(1).join(QLatin1Char(' '))));
     }
     ~TOfficeBridge() {
         FProcess.closeWriteChannel();
-        if (!FProcess.waitForFinished(60000)) {
+        if (!FProcess.waitForFinished(60000)) Kill();
+    }
+    TOfficeBridge(const TOfficeBridge&) = delete;
+    TOfficeBridge& operator=(const TOfficeBridge&) = delete;
+
+    void Send(const QStringList& AFields) { FProcess.write(AFields.join(QLatin1Char('\t')).toUtf8() + '\n'); }
+
+    TOfficeReply Reply() {
+        if (!FReady) {
+            const TOfficeReply Ready = ReadReply(StartTimeoutMs);
+            if (Ready.Lost) return Ready;
+            if (Ready.Fields.value(0) != QLatin1String("ready")) {
+                Kill();
+                return {true,
+                        {QStringLiteral("LibreOffice did not start: ") +
+                         Ready.Fields.mid(1).join(QLatin1Char(' '))}};
+            }
+            FOfficeGroup = Ready.Fields.value(1).toLongLong();
+            FReady = true;
+        }
+        TOfficeReply Answer = ReadReply(DocumentTimeoutMs);
+        if (!Answer.Lost && Answer.Fields.value(0) == QLatin1String("gone")) {
+            Kill();
+            return {true, Answer.Fields.mid(1)};
+        }
+        return Answer;
+    }
+
+    // Ends the helper and the office with every process it started, at once.
+    void Kill() {
+        if (FOfficeGroup > 0) ::kill(pid_t(-FOfficeGroup), SIGKILL);
+        FOfficeGroup = 0;
+        if (FProcess.state() != QProcess::NotRunning) {
             FProcess.kill();
             FProcess.waitForFinished(5000);
         }
     }
 
-    QString WorkFile(const QString& AName) const { return FFolder.filePath(AName); }
-
-    QStringList Request(const QStringList& AFields) {
-        Send(AFields);
-        return ReadReply(DocumentTimeoutMs);
-    }
-    void Send(const QStringList& AFields) { FProcess.write(AFields.join(QLatin1Char('\t')).toUtf8() + '\n'); }
-    QStringList Reply() { return ReadReply(DocumentTimeoutMs); }
-
 private:
-    QStringList ReadReply(int ATimeoutMs) {
+    TOfficeReply ReadReply(int ATimeoutMs) {
         while (!FProcess.canReadLine()) {
-            if (FProcess.state() == QProcess::NotRunning)
-                return {QStringLiteral("error"), QStringLiteral("the LibreOffice bridge ended")};
-            if (!FProcess.waitForReadyRead(ATimeoutMs) && !FProcess.canReadLine()) {
-                if (FProcess.state() == QProcess::NotRunning)
-                    return {QStringLiteral("error"), QStringLiteral("the LibreOffice bridge ended")};
-                FProcess.kill();
-                return {QStringLiteral("error"), QStringLiteral("LibreOffice did not answer in time")};
+            if (FProcess.state() == QProcess::NotRunning || !FProcess.waitForReadyRead(ATimeoutMs)) {
+                if (FProcess.canReadLine()) break;
+                const bool Ended = FProcess.state() == QProcess::NotRunning;
+                Kill();
+                return {true,
+                        {Ended ? QStringLiteral("the LibreOffice bridge ended")
+                               : QStringLiteral("LibreOffice did not answer in time")}};
             }
         }
-        return QString::fromUtf8(FProcess.readLine()).trimmed().split(QLatin1Char('\t'));
+        return {false, QString::fromUtf8(FProcess.readLine()).trimmed().split(QLatin1Char('\t'))};
     }
 
     QTemporaryDir FFolder;
     QProcess FProcess;
+    bool FReady = false;
+    qint64 FOfficeGroup = 0;
 };
 
 WordApplication::WordApplication() = default;
@@ -95,7 +127,14 @@ WordApplication::~WordApplication() {
 }
 
 void WordApplication::Quit() {
+    // Nobody waits for the answers still to come: the office need not finish them.
+    if (FBridge && !FPending.empty()) FBridge->Kill();
     FBridge.reset();
+    for (const TPendingExport& Export : FPending) {
+        QFile::remove(Export.Source);
+        QFile::remove(Export.Target);
+    }
+    FPending.clear();
 }
 
 bool WordApplication::OfficeAvailable() {
@@ -106,57 +145,85 @@ bool WordApplication::OfficeAvailable() {
            Probe.exitCode() == 0;
 }
 
+void WordApplication::Prepare() {
+    try {
+        EnsureOffice();
+    } catch (const EWordError&) {
+        // The first export tries again and reports it.
+    }
+}
+
+void WordApplication::EnsureOffice() {
+    if (FBridge) return;
+    FBridge = std::make_unique<TOfficeBridge>();
+    for (const TPendingExport& Export : FPending)
+        Send(Export);
+}
+
+void WordApplication::Send(const TPendingExport& AExport) {
+    FBridge->Send(
+        {QStringLiteral("pdf"), AExport.Source, AExport.Target, QString::number(AExport.BreakTable)});
+}
+
 TPdfResult WordApplication::ExportAsFixedFormat(Document& ADocument, const QString& APdfFileName,
                                                 int ABreakTable) {
+    // Its answer would come after theirs.
+    if (!FPending.empty())
+        throw EWordError(QStringLiteral("PDF exports are still waiting for their answers"));
     StartExport(ADocument, APdfFileName, ABreakTable);
     return WaitExport(ADocument);
 }
 
 void WordApplication::StartExport(Document& ADocument, const QString& APdfFileName, int ABreakTable) {
-    if (FPending) {
-        // Nobody waits for that answer any more; the bridge must be free for this one.
-        try {
-            Collect(nullptr);
-        } catch (const std::exception&) {
+    EnsureOffice();
+    if (!FWorkFolder) {
+        FWorkFolder = std::make_unique<QTemporaryDir>();
+        if (!FWorkFolder->isValid()) {
+            FWorkFolder.reset();
+            throw EWordError(QStringLiteral("cannot create a folder for LibreOffice"));
         }
     }
-    if (!FBridge) FBridge = std::make_unique<TOfficeBridge>();
-    auto Pending = std::make_unique<TPendingExport>();
-    Pending->Source = FBridge->WorkFile(QStringLiteral("document_%1.docx").arg(++FCount));
-    ADocument.SaveAs(Pending->Source);
-    Pending->Target = QFileInfo(APdfFileName).absoluteFilePath();
-    Pending->PdfFileName = APdfFileName;
-    Pending->BreakTable = std::max(0, ABreakTable);
-    QFile::remove(Pending->Target);
-    FBridge->Send(
-        {QStringLiteral("pdf"), Pending->Source, Pending->Target, QString::number(Pending->BreakTable)});
-    FPending = std::move(Pending);
+    TPendingExport Export;
+    Export.Source = FWorkFolder->filePath(QStringLiteral("document_%1.docx").arg(++FCount));
+    ADocument.SaveAs(Export.Source);
+    Export.Target = QFileInfo(APdfFileName).absoluteFilePath();
+    Export.PdfFileName = APdfFileName;
+    Export.BreakTable = std::max(0, ABreakTable);
+    QFile::remove(Export.Target);
+    Send(Export);
+    FPending.push_back(std::move(Export));
 }
 
 TPdfResult WordApplication::WaitExport(Document& ADocument) {
-    return Collect(&ADocument);
-}
-
-TPdfResult WordApplication::Collect(Document* ADocument) {
-    if (!FPending || !FBridge) throw EWordError(QStringLiteral("no PDF export was started"));
-    const std::unique_ptr<TPendingExport> Pending = std::move(FPending);
-    const QStringList Reply = FBridge->Reply();
-    QFile::remove(Pending->Source);
-    QFile Pdf(Pending->Target);
-    const bool Written = Pdf.open(QIODevice::ReadOnly) && Pdf.read(5) == "%PDF-";
-    Pdf.close();
-    if (Reply.value(0) != QLatin1String("ok") || !Written) {
-        QFile::remove(Pending->Target);
-        if (Reply.value(0) != QLatin1String("ok") &&
-            (Reply.value(1).contains(QLatin1String("bridge ended")) ||
-             Reply.value(1).contains(QLatin1String("in time"))))
-            FBridge.reset();
-        throw EWordError(QStringLiteral("cannot export %1 as PDF: %2")
-                             .arg(Pending->PdfFileName, Reply.value(0) == QLatin1String("ok")
-                                                            ? QStringLiteral("no PDF written")
-                                                            : Reply.mid(1).join(QLatin1Char(' '))));
+    if (FPending.empty()) throw EWordError(QStringLiteral("no PDF export was started"));
+    TOfficeReply Reply;
+    try {
+        EnsureOffice();
+        Reply = FBridge->Reply();
+    } catch (const EWordError& AError) {
+        Reply = {true, {AError.Message()}};
     }
-    TPdfResult Result{Reply.value(1).toInt(), Reply.value(2) == QLatin1String("1")};
-    if (Result.Broken && ADocument) ADocument->Tables(Pending->BreakTable).PageBreakBefore();
+    const TPendingExport Export = std::move(FPending.front());
+    FPending.pop_front();
+    QFile::remove(Export.Source);
+    if (Reply.Lost) {
+        FBridge.reset();
+        // This export was the office's when it went; the ones queued after it go to a
+        // new office at once, so that it works while the caller handles this failure.
+        if (!FPending.empty()) Prepare();
+    }
+    const bool Answered = !Reply.Lost && Reply.Fields.value(0) == QLatin1String("ok");
+    QFile Pdf(Export.Target);
+    const bool Written = Answered && Pdf.open(QIODevice::ReadOnly) && Pdf.read(5) == "%PDF-";
+    Pdf.close();
+    if (!Written) {
+        QFile::remove(Export.Target);
+        throw EWordError(QStringLiteral("cannot export %1 as PDF: %2")
+                             .arg(Export.PdfFileName,
+                                  Answered ? QStringLiteral("no PDF written")
+                                           : Reply.Fields.mid(Reply.Lost ? 0 : 1).join(QLatin1Char(' '))));
+    }
+    const TPdfResult Result{Reply.Fields.value(1).toInt(), Reply.Fields.value(2) == QLatin1String("1")};
+    if (Result.Broken) ADocument.Tables(Export.BreakTable).PageBreakBefore();
     return Result;
 }

@@ -1,6 +1,8 @@
 #pragma once
 #include "Unit_Word.h"
 
+#include <QTemporaryDir>
+#include <deque>
 #include <memory>
 
 class TOfficeBridge;
@@ -13,8 +15,8 @@ struct TPdfResult {
 
 // The Word instance of one document run. Opening documents needs nothing else; the
 // PDF export starts one headless LibreOffice, with a private profile folder, the
-// first time it is needed and keeps it for every later document of the run. The
-// office ends with the instance (Quit).
+// first time it is needed and keeps it for every later document of the run (a new
+// one, should it end or hang). The office ends with the instance (Quit).
 class WordApplication {
 public:
     WordApplication();
@@ -24,21 +26,30 @@ public:
 
     Document Open(const QString& AFileName) const { return Document::Open(AFileName); }
 
+    // Starts the office now and returns without waiting for it, so that it comes up
+    // while the caller makes its first document. A failure to start shows at the first
+    // export.
+    void Prepare();
+
     // Repaginate and ExportAsFixedFormat (PDF, whole document, no bookmarks, tagged,
     // not PDF/A) into APdfFileName. With ABreakTable > 0: when the first cell of that
     // table lies on page 1 of LibreOffice's layout, the table starts a new page, in
     // the PDF and in ADocument. A document that does not convert raises EWordError
     // and leaves no file at APdfFileName.
     TPdfResult ExportAsFixedFormat(Document& ADocument, const QString& APdfFileName, int ABreakTable = 0);
-    // The same export in two halves, so that the office converts one document while the
-    // caller makes the next: StartExport hands ADocument, as it stands now, to the office
-    // and returns at once; WaitExport answers for it (and applies the break to
-    // ADocument) as ExportAsFixedFormat does. One export waits at a time: a second
-    // StartExport first waits for the one before, and drops its answer.
+    // The same export as a queue, so that the office converts documents one after the
+    // other without waiting for the caller, who makes the next ones meanwhile:
+    // StartExport hands ADocument, as it stands now, to the office and returns at once;
+    // WaitExport answers for the oldest export not yet answered (ADocument is its
+    // document, which takes the break) as ExportAsFixedFormat does. When the office
+    // ends or hangs, the export it was working on fails and the ones queued after it
+    // go to a new office.
     void StartExport(Document& ADocument, const QString& APdfFileName, int ABreakTable = 0);
     TPdfResult WaitExport(Document& ADocument);
+    int PendingExports() const { return int(FPending.size()); }
 
-    // Ends the office, when it runs. Safe to call more than once.
+    // Ends the office, when it runs, and drops the exports not yet answered. Safe to
+    // call more than once.
     void Quit();
 
     // Whether LibreOffice and its Python bridge are installed.
@@ -49,9 +60,11 @@ private:
         QString Source, Target, PdfFileName;
         int BreakTable = 0;
     };
-    // The pending export's answer; the break goes into ADocument when there is one.
-    TPdfResult Collect(Document* ADocument);
+    // A running office, with every export not yet answered handed to it.
+    void EnsureOffice();
+    void Send(const TPendingExport& AExport);
     std::unique_ptr<TOfficeBridge> FBridge;
-    std::unique_ptr<TPendingExport> FPending;
+    std::deque<TPendingExport> FPending;
+    std::unique_ptr<QTemporaryDir> FWorkFolder; // the work copies, kept over a new office
     int FCount = 0;
 };

@@ -1,14 +1,19 @@
 # The document engine's bridge to LibreOffice: starts one headless office with the
-# profile folder it is given, then serves requests read from stdin, one per line,
-# fields separated by TAB, answering each with one line on stdout:
+# profile folder it is given, answers "ready <TAB> pid" (the office's process group,
+# so that a caller who gives up on it can end it whole), then serves requests read
+# from stdin, one per line, fields separated by TAB, answering each with one line on
+# stdout, in the order read; requests may be sent before the answers to earlier ones:
 #   pdf <TAB> in.docx <TAB> out.pdf <TAB> table
 #       loads the document, and when table > 0 and the first cell of that table
 #       (1-based, in document order) lies on page 1, makes the table start a new
 #       page; then exports the PDF.  Answer: "ok <TAB> page <TAB> broken" where page
 #       is the page of that cell before any break (0 when table is 0) and broken 1
 #       when the break was made.
-# Any failure answers "error <TAB> text". End of input ends the office.
+# Any failure answers "error <TAB> text"; when the office itself has gone (killed,
+# crashed) the answer is "gone <TAB> text" and the bridge ends, so that the
+# requests after it can go to a new office. End of input ends the office.
 import os
+import signal
 import subprocess
 import sys
 import time
@@ -16,6 +21,7 @@ import time
 import uno
 from com.sun.star.beans import PropertyValue
 from com.sun.star.connection import NoConnectException
+from com.sun.star.lang import DisposedException
 
 
 def prop(name, value):
@@ -35,7 +41,8 @@ def start_office(profile, pipe, soffice):
         [soffice, "-env:UserInstallation=" + uno.systemPathToFileUrl(profile), "--headless",
          "--invisible", "--nologo", "--norestore", "--nodefault", "--nolockcheck",
          "--accept=pipe,name=%s;urp;StarOffice.ComponentContext" % pipe],
-        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+        start_new_session=True)
     local = uno.getComponentContext()
     resolver = local.ServiceManager.createInstanceWithContext("com.sun.star.bridge.UnoUrlResolver", local)
     deadline = time.time() + 120
@@ -45,10 +52,20 @@ def start_office(profile, pipe, soffice):
             break
         except NoConnectException:
             if office.poll() is not None or time.time() > deadline:
+                end_office(office)
                 raise RuntimeError("LibreOffice did not start")
             time.sleep(0.1)
     desktop = context.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", context)
     return office, desktop
+
+
+def end_office(office):
+    # The whole group: the office's own processes stay behind when only the first ends.
+    try:
+        os.killpg(office.pid, signal.SIGKILL)
+    except OSError:
+        pass
+    office.wait()
 
 
 def nth_table(doc, index):
@@ -96,6 +113,16 @@ def to_pdf(desktop, source, target, table_index):
         doc.close(True)
 
 
+def office_gone(office, desktop):
+    if office.poll() is not None:
+        return True
+    try:
+        desktop.getComponents()
+        return False
+    except Exception:
+        return True
+
+
 def main():
     profile, pipe, soffice = sys.argv[1], sys.argv[2], sys.argv[3]
     try:
@@ -103,7 +130,7 @@ def main():
     except Exception as error:
         reply("error", error)
         return 1
-    reply("ready")
+    reply("ready", office.pid)
     try:
         for line in sys.stdin:
             fields = line.rstrip("\n").split("\t")
@@ -114,7 +141,12 @@ def main():
                 else:
                     reply("error", "unknown request")
             except Exception as error:
-                reply("error", getattr(error, "Message", None) or error)
+                text = getattr(error, "Message", None) or error
+                if isinstance(error, DisposedException) or office_gone(office, desktop):
+                    end_office(office)
+                    reply("gone", "LibreOffice ended: %s" % text)
+                    return 1
+                reply("error", text)
     finally:
         try:
             desktop.terminate()
@@ -123,7 +155,7 @@ def main():
         try:
             office.wait(timeout=30)
         except Exception:
-            office.kill()
+            end_office(office)
     return 0
 
 

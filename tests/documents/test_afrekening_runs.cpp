@@ -1,10 +1,15 @@
 #include "DocumentsFixture.h"
+#include "OfficeProcesses.h"
 #include "Unit_AfrekeningRuns.h"
 #include "Unit_Eigenaars.h"
 #include "Unit_Errors.h"
 #include "Unit_Facturen.h"
+#include "Unit_IndividueleAfrekening.h"
 #include "Unit_Kavels.h"
 #include "Unit_MessageService.h"
+
+#include <QDir>
+#include <functional>
 
 namespace {
 // Records what a run asks of the window and the document writers.
@@ -35,6 +40,18 @@ struct TRecordedRunHost : TAfrekeningRunHost {
         if (AID == FailFor) throw EMervaloError(QStringLiteral("Error 516: Total Cost Discrepancy"));
         ++Made;
         Calls << QStringLiteral("doc ") + AID;
+    }
+    // Owner by owner, as the document run tells it.
+    void GenerateIndividueleAfrekeningen(const QStringList& AIDs, TSettlementRunEvents& AEvents) override {
+        for (const QString& ID : AIDs) {
+            if (!AEvents.Starting(ID)) break;
+            try {
+                GenerateIndividueleAfrekening(ID);
+                AEvents.Made(ID);
+            } catch (const EMervaloError& AError) {
+                AEvents.Failed(ID, AError.Message());
+            }
+        }
     }
     void GenerateEindAfrekening(const QString& AID, int ALot) override {
         EXPECT_TRUE(Open);
@@ -209,4 +226,144 @@ TEST_F(SettlementRuns, AbortStopsTheDocumentsButTheRunStillCarriesOver) {
     EXPECT_EQ(Messages.Requests().last().Text,
               QStringLiteral("Aanmaak afrekeningen onderbroken. Niet alle afrekeningen werden aangemaakt."));
     EXPECT_EQ(Host.Calls.last(), QStringLiteral("close"));
+}
+
+namespace {
+// The run with the real document routines and the test program's one LibreOffice;
+// AtMade runs when an owner's settlement is told made.
+struct TDocumentRunHost : TAfrekeningRunHost {
+    TDocumentRun& Run;
+    std::function<void(const QString&)> AtMade;
+    QStringList Carried;
+    explicit TDocumentRunHost(TDocumentRun& ARun) : Run(ARun) {}
+
+    void OpenProgress(const TRunProgress&) override {}
+    void DialogInfo(const QString&) override {}
+    void ProgressPosition(int, const QString&) override {}
+    void TimeInfo(TDateTime, int, int) override {}
+    void CloseProgress() override {}
+    bool Aborted() const override { return false; }
+    void GenerateIndividueleAfrekening(const QString& AID) override {
+        ::GenerateIndividueleAfrekening(Run, AID);
+    }
+    void GenerateIndividueleAfrekeningen(const QStringList& AIDs, TSettlementRunEvents& AEvents) override {
+        struct TForward : TSettlementRunEvents {
+            TSettlementRunEvents& To;
+            TDocumentRunHost& Host;
+            TForward(TSettlementRunEvents& ATo, TDocumentRunHost& AHost) : To(ATo), Host(AHost) {}
+            bool Starting(const QString& AID) override { return To.Starting(AID); }
+            void Made(const QString& AID) override {
+                To.Made(AID);
+                if (Host.AtMade) Host.AtMade(AID);
+            }
+            void Failed(const QString& AID, const QString& AMessage) override { To.Failed(AID, AMessage); }
+        } Forward(AEvents, *this);
+        ::GenerateIndividueleAfrekeningen(Run, AIDs, Forward);
+    }
+    void GenerateEindAfrekening(const QString&, int) override {}
+    std::optional<QStringList> EigenaarsNextBoekjaar() override { return QStringList(); }
+    void TransferAfrekeningToLastBoekjaar(TEigenaar&) override {}
+    void TransferAfrekeningenToLastBoekjaar(const QStringList& AIDs) override { Carried = AIDs; }
+};
+
+QByteArray FileBytes(const QString& AName) {
+    QFile File(AName);
+    return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
+}
+} // namespace
+
+class AllOwnersRun : public DocumentsFixture {
+protected:
+    TScriptedMessageService Messages;
+    QString Base(const TEigenaar& AOwner) {
+        return FileNameIndividueleAfrekening(Sources.Folder, *Context.ActiveBoekjaar(), AOwner);
+    }
+    QStringList CurrentOwners() {
+        QStringList IDs;
+        for (int I = 0; I < Context.Eigenaars().Count(); ++I)
+            if (!Context.Eigenaars().Eigenaar(I)->IsExEigenaar())
+                IDs << Context.Eigenaars().Eigenaar(I)->ID();
+        return IDs;
+    }
+};
+
+// LibreOffice killed while it converts one owner's settlement, that owner's older version
+// standing at the names: he is named in the closing box, his older version stays as it
+// was, nothing of him is recorded or carried over, and every other owner's settlement
+// still comes, from a new office.
+TEST_F(AllOwnersRun, AKilledOfficeFailsTheOwnerItWasOnAndTheOthersStillCome) {
+    if (!Office()) GTEST_SKIP() << "LibreOffice is not installed";
+    Generate(TYearSize{});
+    Context.ActiveBoekjaar()->SetVoorlopigeAfsluiting(true);
+    const QStringList IDs = CurrentOwners();
+    ASSERT_GE(IDs.size(), 5);
+    TEigenaar& Victim = *Context.Eigenaars().Owner(IDs[2]);
+    GenerateIndividueleAfrekening(Run, Victim.ID());
+    const QByteArray OldPdf = FileBytes(Base(Victim) + QStringLiteral(".pdf"));
+    const QByteArray OldDocx = FileBytes(Base(Victim) + QStringLiteral(".docx"));
+    ASSERT_TRUE(OldPdf.startsWith("%PDF-"));
+    const int VictimVolgNr = Victim.Afrekening().VolgNr();
+    Sources.Updated.clear();
+
+    TDocumentRunHost Host(Run);
+    // Told made, the owner before the victim has left the office on the victim's document.
+    Host.AtMade = [&](const QString& AID) {
+        if (AID == IDs[1]) EXPECT_GT(OfficeProcesses::KillOffice(), 0);
+    };
+    TAfrekeningRuns Runs(Context, Host);
+    Messages.Answer(mrYes);
+    ASSERT_TRUE(Runs.AfrekeningenVanAlleEigenaarsAanmaken());
+
+    ASSERT_EQ(Runs.Failures().size(), 1);
+    EXPECT_TRUE(Runs.Failures()[0].startsWith(Victim.ID() + QStringLiteral(" - ") + Victim.Titel() +
+                                              QStringLiteral(": ")))
+        << Runs.Failures()[0].toStdString();
+    EXPECT_EQ(Messages.Requests().last().Kind, mtWarning);
+    EXPECT_TRUE(Messages.Requests().last().Text.contains(Victim.ID()));
+    EXPECT_EQ(FileBytes(Base(Victim) + QStringLiteral(".pdf")), OldPdf);
+    EXPECT_EQ(FileBytes(Base(Victim) + QStringLiteral(".docx")), OldDocx);
+    EXPECT_EQ(Victim.Afrekening().VolgNr(), VictimVolgNr);
+    EXPECT_FALSE(Sources.Updated.contains(Victim.ID()));
+    EXPECT_FALSE(Host.Carried.contains(Victim.ID()));
+    for (const QString& ID : IDs) {
+        if (ID == Victim.ID()) continue;
+        EXPECT_TRUE(
+            FileBytes(Base(*Context.Eigenaars().Owner(ID)) + QStringLiteral(".pdf")).startsWith("%PDF-"))
+            << ID.toStdString();
+        EXPECT_TRUE(QFile::exists(Base(*Context.Eigenaars().Owner(ID)) + QStringLiteral(".docx")));
+        EXPECT_TRUE(Host.Carried.contains(ID)) << ID.toStdString();
+    }
+    EXPECT_EQ(Sources.Updated.size(), IDs.size() - 1);
+    const QDir Folder(Dir.filePath(QStringLiteral("Afrekeningen")));
+    EXPECT_TRUE(Folder.entryList({QStringLiteral(".~*")}, QDir::Files | QDir::Hidden).isEmpty())
+        << "no temporary file left";
+    EXPECT_TRUE(Folder.entryList({QStringLiteral("*_v1.*")}, QDir::Files).isEmpty()) << "no version moved";
+}
+
+// The run goes on past an owner it cannot make, and tells every owner once, in order.
+TEST_F(AllOwnersRun, AnOwnerThatFailsBeforeTheOfficeLeavesTheOthers) {
+    if (!Office()) GTEST_SKIP() << "LibreOffice is not installed";
+    Generate(TYearSize{});
+    const QStringList Owners = CurrentOwners().mid(0, 3);
+    const QStringList IDs = {Owners[0], QStringLiteral("E999"), Owners[1], Owners[2]};
+    struct TRecorded : TSettlementRunEvents {
+        QStringList Told;
+        bool Starting(const QString& AID) override {
+            Told << QStringLiteral("start ") + AID;
+            return true;
+        }
+        void Made(const QString& AID) override { Told << QStringLiteral("made ") + AID; }
+        void Failed(const QString& AID, const QString& AMessage) override {
+            Told << QStringLiteral("failed ") + AID + QStringLiteral(": ") + AMessage;
+        }
+    } Events;
+    GenerateIndividueleAfrekeningen(Run, IDs, Events);
+    EXPECT_EQ(Events.Told.filter(QStringLiteral("start ")).size(), 4);
+    EXPECT_EQ(Events.Told.filter(QStringLiteral("made ")),
+              QStringList({QStringLiteral("made ") + Owners[0], QStringLiteral("made ") + Owners[1],
+                           QStringLiteral("made ") + Owners[2]}));
+    EXPECT_TRUE(Events.Told.contains(QStringLiteral("failed E999: Eigenaar E999 niet gevonden")))
+        << Events.Told.join(QLatin1Char('\n')).toStdString();
+    for (const QString& ID : Owners)
+        EXPECT_TRUE(QFile::exists(Base(*Context.Eigenaars().Owner(ID)) + QStringLiteral(".pdf")));
 }

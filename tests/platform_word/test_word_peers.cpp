@@ -1,3 +1,4 @@
+#include "OfficeProcesses.h"
 #include "WordTestSupport.h"
 
 #include <QDir>
@@ -174,4 +175,83 @@ TEST(WordPeers, ADocumentThatDoesNotConvertIsAnError) {
     // The office keeps serving after a failure.
     Office().ExportAsFixedFormat(Doc, Dir.filePath(QStringLiteral("ok.pdf")));
     EXPECT_TRUE(QFile::exists(Dir.filePath(QStringLiteral("ok.pdf"))));
+}
+
+namespace {
+// A document LibreOffice takes a while over, so that it is still converting it a moment
+// after it began.
+Document LongDocument() {
+    QJsonObject Form = FixtureForm();
+    QJsonArray Body = Form[QStringLiteral("body")].toArray();
+    for (int I = 0; I < 1500; ++I)
+        Body.insert(1, QStringLiteral("Regel %1 van een lange brief").arg(I));
+    Form[QStringLiteral("body")] = Body;
+    return Document::FromBytes(DocxFromJson(Form), QStringLiteral("long"));
+}
+
+bool HasPageBreak(const Document& ADocument) {
+    for (const TDocxPart& Part : ReadDocxPackage(ADocument.SaveToBytes(), QStringLiteral("saved")))
+        if (Part.Name == QLatin1String("word/document.xml")) return Part.Data.contains("pageBreakBefore");
+    return false;
+}
+
+bool IsPdf(const QString& AFile) {
+    QFile File(AFile);
+    return File.open(QIODevice::ReadOnly) && File.read(5) == "%PDF-";
+}
+} // namespace
+
+TEST(WordPeers, QueuedExportsAreAnsweredInOrderAndOneThatFailsLeavesTheOthers) {
+    if (!WordApplication::OfficeAvailable())
+        GTEST_SKIP() << "LibreOffice with its Python bridge is not installed";
+    QTemporaryDir Dir;
+    std::vector<Document> Docs = {PageRuleDocument(false), FixtureDocument(), PageRuleDocument(true)};
+    const int Tables[] = {2, 7, 2}; // the second asks for a table it lacks
+    QStringList Pdfs;
+    for (size_t I = 0; I < Docs.size(); ++I) {
+        Pdfs << Dir.filePath(QStringLiteral("queued_%1.pdf").arg(I));
+        Office().StartExport(Docs[I], Pdfs.last(), Tables[I]);
+    }
+    EXPECT_EQ(Office().PendingExports(), 3);
+    EXPECT_TRUE(Office().WaitExport(Docs[0]).Broken);
+    EXPECT_THROW(Office().WaitExport(Docs[1]), EWordError);
+    const TPdfResult Last = Office().WaitExport(Docs[2]);
+    EXPECT_EQ(Last.Page, 2);
+    EXPECT_FALSE(Last.Broken);
+    EXPECT_EQ(Office().PendingExports(), 0);
+    // Each answer went to its own document and file.
+    EXPECT_EQ(PageOfText(Pdfs[0], "Betalingen"), 2);
+    EXPECT_TRUE(HasPageBreak(Docs[0]));
+    EXPECT_FALSE(HasPageBreak(Docs[2]));
+    EXPECT_FALSE(QFile::exists(Pdfs[1]));
+    EXPECT_TRUE(IsPdf(Pdfs[2]));
+    EXPECT_THROW(Office().WaitExport(Docs[2]), EWordError) << "nothing left to answer";
+}
+
+TEST(WordPeers, AKilledOfficeFailsTheDocumentItWasConvertingAndTheQueueGoesToANewOne) {
+    if (!WordApplication::OfficeAvailable())
+        GTEST_SKIP() << "LibreOffice with its Python bridge is not installed";
+    QTemporaryDir Dir;
+    std::vector<Document> Docs = {FixtureDocument(), LongDocument(), PageRuleDocument(false)};
+    QStringList Pdfs;
+    for (size_t I = 0; I < Docs.size(); ++I) {
+        Pdfs << Dir.filePath(QStringLiteral("killed_%1.pdf").arg(I));
+        Office().StartExport(Docs[I], Pdfs.last(), I == 2 ? 2 : 0);
+    }
+    Office().WaitExport(Docs[0]);
+    // The office is on the long document now.
+    ASSERT_GT(OfficeProcesses::KillOffice(), 0);
+    try {
+        Office().WaitExport(Docs[1]);
+        ADD_FAILURE() << "the document LibreOffice was converting when it was killed came through";
+    } catch (const EWordError& AError) {
+        EXPECT_TRUE(AError.Message().contains(Pdfs[1])) << AError.Message().toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(Pdfs[1])) << "no PDF, whole or half, at its name";
+    // The one queued after it went to a new office, and so do later ones.
+    EXPECT_TRUE(Office().WaitExport(Docs[2]).Broken);
+    EXPECT_TRUE(IsPdf(Pdfs[2]));
+    Document Again = FixtureDocument();
+    Office().ExportAsFixedFormat(Again, Dir.filePath(QStringLiteral("again.pdf")));
+    EXPECT_TRUE(IsPdf(Dir.filePath(QStringLiteral("again.pdf"))));
 }
