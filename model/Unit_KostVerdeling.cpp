@@ -6,6 +6,8 @@
 #include "Unit_KostKlassen.h"
 #include "Unit_ModelContext.h"
 
+#include <span>
+
 namespace {
 Currency Share(Currency AAmount, uint32_t AShare, uint32_t ATotal) {
     Currency result;
@@ -21,57 +23,87 @@ const TFactuur& InvoiceOf(const QString& AFactuurID) {
     return *f;
 }
 
-// The records of a list being rebuilt, given out again in their old order, so that a
-// recalculation allocates only the lines it adds. A record given out again still holds
-// its old fields: the caller sets every one. What is not given out again is released
-// with the recycler.
-template <typename T> class TRecycler {
-public:
-    std::vector<std::unique_ptr<T>>& Records() { return FRecords; }
+// A text the record holds already is left as it is: a recalculation mostly gives a line
+// the texts it held, and a copy would count the shared text up and the old one down.
+bool SharesText(const QString& ACurrent, const QString& AValue) {
+    // Two empty texts count as shared too.
+    return ACurrent.constData() == AValue.constData() && ACurrent.size() == AValue.size();
+}
 
-    std::unique_ptr<T> Make() {
-        if (FNext < FRecords.size()) {
-            return std::move(FRecords[FNext++]);
-        }
-        return std::make_unique<T>();
-    }
-
-private:
-    std::vector<std::unique_ptr<T>> FRecords;
-    size_t FNext = 0;
-};
-
-// A recalculation mostly gives a recycled line the texts it held: a text the line shares
-// already is left as it is (a copy would count the shared text up and the old one down).
 template <typename L>
 void SetText(L& ALine, const QString& (L::*AGet)() const, void (L::*ASet)(const QString&),
              const QString& AValue) {
-    const QString& current = (ALine.*AGet)();
-    // Two empty texts count as shared too.
-    if (current.constData() != AValue.constData() || current.size() != AValue.size()) {
+    if (!SharesText((ALine.*AGet)(), AValue)) {
         (ALine.*ASet)(AValue);
     }
 }
 
-std::unique_ptr<TKavelKost> KavelKostLine(TRecycler<TKavelKost>& ALines, const TFactuur& AFactuur,
-                                          const TKavel& AKavel, int AKostIndex, const QString& ABearerID) {
-    std::unique_ptr<TKavelKost> line = ALines.Make();
-    SetText(*line, &TKavelKost::FactuurID, &TKavelKost::SetFactuurID, AFactuur.FactuurID());
-    SetText(*line, &TKavelKost::KavelID, &TKavelKost::SetKavelID, AKavel.KavelID());
-    SetText(*line, &TKavelKost::BearerID, &TKavelKost::SetBearerID, ABearerID);
-    line->SetKostIndex(static_cast<uint8_t>(AKostIndex));
-    return line;
+// A lot's list of lines rebuilt in place: the n-th line of a recalculation is written
+// over the n-th record of the last one, which mostly held the same invoice, so an
+// unchanged distribution allocates and copies nothing. A record written over still holds
+// its old fields: the caller sets every one. The records left over are released at the
+// end.
+class TLotLines {
+public:
+    explicit TLotLines(TBaseStringList<TKavelKost>& AList) : FList(AList) {}
+    ~TLotLines() { FList.Truncate(FUsed); }
+    TLotLines(const TLotLines&) = delete;
+    TLotLines& operator=(const TLotLines&) = delete;
+
+    TKavelKost& Next(const QString& AKey) {
+        if (FUsed == FList.Count()) {
+            FList.AddObject(AKey, std::make_unique<TKavelKost>());
+        } else if (!SharesText(FList.Strings(FUsed), AKey)) {
+            FList.SetStrings(FUsed, AKey);
+        }
+        return *FList.Objects(FUsed++);
+    }
+
+private:
+    TBaseStringList<TKavelKost>& FList;
+    int FUsed = 0;
+};
+
+void SetKavelKostLine(TKavelKost& ALine, const TFactuur& AFactuur, const TKavel& AKavel, int AKostIndex,
+                      const QString& ABearerID) {
+    SetText(ALine, &TKavelKost::FactuurID, &TKavelKost::SetFactuurID, AFactuur.FactuurID());
+    SetText(ALine, &TKavelKost::KavelID, &TKavelKost::SetKavelID, AKavel.KavelID());
+    SetText(ALine, &TKavelKost::BearerID, &TKavelKost::SetBearerID, ABearerID);
+    ALine.SetKostIndex(static_cast<uint8_t>(AKostIndex));
 }
 
-// An owner's line for one invoice and class, its lots or private amount still to set.
-std::unique_ptr<TEigenaarKost> EigenaarKostLine(TRecycler<TEigenaarKost>& ALines, const QString& AFactuurID,
-                                                uint8_t AKostIndex) {
-    std::unique_ptr<TEigenaarKost> line = ALines.Make();
-    SetText(*line, &TEigenaarKost::FactuurID, &TEigenaarKost::SetFactuurID, AFactuurID);
-    line->SetKostIndex(AKostIndex);
-    line->SetPrivateKost(Currency());
-    return line;
-}
+// An owner's lines rebuilt in place, as a lot's.
+class TOwnerLines {
+public:
+    explicit TOwnerLines(TEigenaar& AOwner) : FList(&AOwner.KostList()) {}
+    ~TOwnerLines() {
+        if (FList) {
+            FList->resize(FUsed);
+        }
+    }
+    TOwnerLines(TOwnerLines&& AOther) noexcept
+        : FList(std::exchange(AOther.FList, nullptr)), FUsed(AOther.FUsed) {}
+    TOwnerLines& operator=(const TOwnerLines&) = delete;
+
+    // The owner's line for one invoice and class, its lots or private amount still to set.
+    TEigenaarKost& Next(const QString& AFactuurID, uint8_t AKostIndex) {
+        if (FUsed == FList->size()) {
+            FList->push_back(std::make_unique<TEigenaarKost>());
+        }
+        TEigenaarKost& line = *(*FList)[FUsed++];
+        SetText(line, &TEigenaarKost::FactuurID, &TEigenaarKost::SetFactuurID, AFactuurID);
+        line.SetKostIndex(AKostIndex);
+        line.SetPrivateKost(Currency());
+        return line;
+    }
+
+    // The lines written so far.
+    std::span<const std::unique_ptr<TEigenaarKost>> Written() const { return {FList->data(), FUsed}; }
+
+private:
+    std::vector<std::unique_ptr<TEigenaarKost>>* FList;
+    size_t FUsed = 0;
+};
 
 // The owner who held the lot on ADate: the seller of the first sale after it; empty when
 // the current owner already held it.
@@ -86,24 +118,33 @@ QString HolderOn(const TKavel& AKavel, TDate ADate) {
 
 // Builds the owners' cost lines from the lots' lines: one line per owner, invoice (case
 // ignored) and class. An owner's lines are looked up only once a second lot (or a lot's
-// seller lines) adds to them; an owner of one lot just receives its lines.
+// seller lines) adds to them; an owner of one lot just receives its lines. At the end
+// every owner and former owner holds the lines written to it and nothing else, also when
+// the build stops at an owner that does not exist.
 class TLineIndex {
 public:
     // The lots' lines share the text of their invoice's ID, so most are recognised by it
     // without reading the text.
-    TLineIndex(const TFacturen& AFacturen, TRecycler<TEigenaarKost>& ALines) : FLines(ALines) {
+    TLineIndex(const TFacturen& AFacturen, TEigenaars& AEigenaars) {
         for (int f = 0; f < AFacturen.Count(); ++f) {
             const QString& id = AFacturen.Factuur(f)->FactuurID();
             FShared.insert(id.constData(), {LookUp(id), id.size()});
         }
+        FOwners.reserve(static_cast<size_t>(AEigenaars.Count() + AEigenaars.ObsoleteEigenaars().Count()));
+        for (int e = 0; e < AEigenaars.Count(); ++e) {
+            Add(*AEigenaars.Eigenaar(e));
+        }
+        // A former owner kept for the history may bear an earlier seller's lines.
+        for (int e = 0; e < AEigenaars.ObsoleteEigenaars().Count(); ++e) {
+            Add(*AEigenaars.ObsoleteEigenaars().Objects(e));
+        }
     }
 
     // The lines that follow come from one more lot (or seller's part of a lot) of AOwner.
-    void Begin(TEigenaar& AOwner) {
-        FOwner = &AOwner;
-        FCurrent = &FOwners[&AOwner];
+    void Begin(const TEigenaar& AOwner) {
+        FCurrent = &Of(AOwner);
         if (++FCurrent->Sources == 2) {
-            for (const auto& kost : AOwner.KostList()) {
+            for (const auto& kost : FCurrent->Lines.Written()) {
                 FCurrent->Index.insert(Key(kost->FactuurID(), kost->KostIndex()), kost.get());
             }
         }
@@ -114,14 +155,11 @@ public:
         TEigenaarKost* kost =
             indexed ? FCurrent->Index.value(Key(ALine.FactuurID(), ALine.KostIndex())) : nullptr;
         if (!kost) {
-            std::unique_ptr<TEigenaarKost> fresh =
-                EigenaarKostLine(FLines, ALine.FactuurID(), ALine.KostIndex());
-            const QStringList& lots = LotList(ALine.KavelID());
-            if (!fresh->KavelList().isSharedWith(lots)) {
-                fresh->KavelList() = lots;
+            kost = &FCurrent->Lines.Next(ALine.FactuurID(), ALine.KostIndex());
+            const QStringList& lots = LotList(ALine.KavelID(), kost->KavelList());
+            if (!kost->KavelList().isSharedWith(lots)) {
+                kost->KavelList() = lots;
             }
-            kost = fresh.get();
-            FOwner->KostList().push_back(std::move(fresh));
             if (indexed) {
                 FCurrent->Index.insert(Key(ALine.FactuurID(), ALine.KostIndex()), kost);
             }
@@ -130,17 +168,38 @@ public:
         kost->KavelList() << ALine.KavelID();
     }
 
+    // The owner's private part of an invoice: a line of its own, after the lots' lines.
+    void AddPrivate(const TEigenaar& AOwner, const QString& AFactuurID, uint8_t APriveIndex,
+                    Currency AAmount) {
+        TEigenaarKost& kost = Of(AOwner).Lines.Next(AFactuurID, APriveIndex);
+        kost.KavelList().clear();
+        kost.SetPrivateKost(AAmount);
+    }
+
 private:
-    struct TOwnerLines {
+    struct TOwner {
+        explicit TOwner(TEigenaar& AOwner) : Lines(AOwner) {}
+        TOwnerLines Lines;
         int Sources = 0;
         QHash<quint64, TEigenaarKost*> Index;
     };
 
+    void Add(TEigenaar& AOwner) {
+        FOwnerIndex.insert(&AOwner, FOwners.size());
+        FOwners.emplace_back(AOwner);
+    }
+
+    TOwner& Of(const TEigenaar& AOwner) { return FOwners[FOwnerIndex.value(&AOwner)]; }
+
     // A new line's lot list: one list of the lot is shared by all its new lines until one
-    // of them receives a second lot.
-    const QStringList& LotList(const QString& AKavelID) {
+    // of them receives a second lot. A recalculation adopts the list the lines held.
+    const QStringList& LotList(const QString& AKavelID, const QStringList& AHeld) {
         if (FLotList.isEmpty() || !SameString(FLotList.constFirst(), AKavelID)) {
-            FLotList = QStringList{AKavelID};
+            if (AHeld.size() == 1 && SameString(AHeld.constFirst(), AKavelID)) {
+                FLotList = AHeld;
+            } else {
+                FLotList = QStringList{AKavelID};
+            }
         }
         return FLotList;
     }
@@ -170,13 +229,12 @@ private:
         return ordinal;
     }
 
-    TRecycler<TEigenaarKost>& FLines;
     QHash<const QChar*, std::pair<int, qsizetype>> FShared;
     QHash<QString, int> FExact;
     QHash<QString, int> FFolded;
-    QHash<const TEigenaar*, TOwnerLines> FOwners;
-    TEigenaar* FOwner = nullptr;
-    TOwnerLines* FCurrent = nullptr;
+    std::vector<TOwner> FOwners;
+    QHash<const TEigenaar*, size_t> FOwnerIndex;
+    TOwner* FCurrent = nullptr;
     QStringList FLotList;
 };
 
@@ -307,23 +365,13 @@ Currency TKavel::CalculateAandeel(const TFactuur& AFactuur) const {
 
 void TKavels::CalculateKavelKosten() {
     const TFacturen& facturen = ModelContext().Facturen();
-    TRecycler<TKavelKost> lines;
-    size_t old = 0;
-    for (int k = 0; k < Count(); ++k) {
-        const TKavel& kavel = *KavelIndex(k);
-        old += kavel.KostList().Count() + kavel.VerkoopKostList().Count() +
-               kavel.EarlierSellerKostList().Count();
-    }
-    lines.Records().reserve(old);
-    for (int k = 0; k < Count(); ++k) {
-        KavelIndex(k)->KostList().ExtractAll(lines.Records());
-        KavelIndex(k)->VerkoopKostList().ExtractAll(lines.Records());
-        KavelIndex(k)->EarlierSellerKostList().ExtractAll(lines.Records());
-    }
     const TEigenaars& eigenaars = ModelContext().Eigenaars();
     // Lot by lot: each lot's lines come out in invoice order, then class order.
     for (int k = 0; k < Count(); ++k) {
         TKavel& kavel = *KavelIndex(k);
+        TLotLines owned(kavel.KostList());
+        TLotLines lastSeller(kavel.VerkoopKostList());
+        TLotLines earlierSellers(kavel.EarlierSellerKostList());
         const std::vector<uint32_t>& shares = kavel.KostSleutels();
         const TDate bought = kavel.AankoopDatum();
         const QString none;
@@ -355,11 +403,11 @@ void TKavels::CalculateKavelKosten() {
                 if (bearer == cNobody) {
                     break;
                 }
-                TBaseStringList<TKavelKost>& list = bearer == cOwner        ? kavel.KostList()
-                                                    : bearer == cLastSeller ? kavel.VerkoopKostList()
-                                                                            : kavel.EarlierSellerKostList();
-                list.AddObject(factuur.FactuurID(),
-                               KavelKostLine(lines, factuur, kavel, i, bearer == cOwner ? none : holder));
+                TLotLines& list = bearer == cOwner        ? owned
+                                  : bearer == cLastSeller ? lastSeller
+                                                          : earlierSellers;
+                SetKavelKostLine(list.Next(factuur.FactuurID()), factuur, kavel, i,
+                                 bearer == cOwner ? none : holder);
             }
         }
     }
@@ -367,21 +415,8 @@ void TKavels::CalculateKavelKosten() {
 
 void TEigenaars::CreateInvoiceList() {
     TModelContext& context = ModelContext();
-    TRecycler<TEigenaarKost> recycler;
-    const auto release = [&recycler](TEigenaar& AOwner) {
-        std::vector<std::unique_ptr<TEigenaarKost>>& old = AOwner.KostList();
-        std::move(old.begin(), old.end(), std::back_inserter(recycler.Records()));
-        old.clear();
-    };
-    for (int e = 0; e < Count(); ++e) {
-        release(*Eigenaar(e));
-    }
-    // A former owner kept for the history may bear an earlier seller's lines.
-    for (int e = 0; e < ObsoleteEigenaars().Count(); ++e) {
-        release(*ObsoleteEigenaars().Objects(e));
-    }
     const TKavels& kavels = context.Kavels();
-    TLineIndex lines(context.Facturen(), recycler);
+    TLineIndex lines(context.Facturen(), *this);
     for (int k = 0; k < kavels.Count(); ++k) {
         const TKavel& kavel = *kavels.KavelIndex(k);
         if (!kavel.KostList().IsEmpty()) {
@@ -413,11 +448,7 @@ void TEigenaars::CreateInvoiceList() {
         const TFactuur& factuur = *facturen.Factuur(f);
         for (auto it = factuur.PrivateKostverdeling().cbegin(); it != factuur.PrivateKostverdeling().cend();
              ++it) {
-            TEigenaar& owner = OwnerOfLine(*this, it.key());
-            std::unique_ptr<TEigenaarKost> kost = EigenaarKostLine(recycler, factuur.FactuurID(), prive);
-            kost->KavelList().clear();
-            kost->SetPrivateKost(it.value());
-            owner.KostList().push_back(std::move(kost));
+            lines.AddPrivate(OwnerOfLine(*this, it.key()), factuur.FactuurID(), prive, it.value());
         }
     }
 }
