@@ -6,8 +6,6 @@
 #include "Unit_KostKlassen.h"
 #include "Unit_ModelContext.h"
 
-#include <span>
-
 namespace {
 Currency Share(Currency AAmount, uint32_t AShare, uint32_t ATotal) {
     Currency result;
@@ -39,29 +37,30 @@ void SetText(L& ALine, const QString& (L::*AGet)() const, void (L::*ASet)(const 
 }
 
 // A lot's list of lines rebuilt in place: the n-th line of a recalculation is written
-// over the n-th record of the last one, which mostly held the same invoice, so an
-// unchanged distribution allocates and copies nothing. A record written over still holds
-// its old fields: the caller sets every one. The records left over are released at the
-// end.
+// over the n-th line of the last one, which mostly held the same invoice, so an unchanged
+// distribution allocates and copies nothing. A line written over still holds its old
+// fields: the caller sets every one. The lines left over are released at the end.
 class TLotLines {
 public:
-    explicit TLotLines(TBaseStringList<TKavelKost>& AList) : FList(AList) {}
-    ~TLotLines() { FList.Truncate(FUsed); }
+    explicit TLotLines(TKavelKostList& AList) : FLines(AList.Lines()) {}
+    ~TLotLines() { FLines.erase(FLines.begin() + static_cast<std::ptrdiff_t>(FUsed), FLines.end()); }
     TLotLines(const TLotLines&) = delete;
     TLotLines& operator=(const TLotLines&) = delete;
 
-    TKavelKost& Next(const QString& AKey) {
-        if (FUsed == FList.Count()) {
-            FList.AddObject(AKey, std::make_unique<TKavelKost>());
-        } else if (!SharesText(FList.Strings(FUsed), AKey)) {
-            FList.SetStrings(FUsed, AKey);
+    // Room for ACount lines at once, so that a first calculation fills its lines where they
+    // stay instead of moving them as the list grows.
+    void Reserve(size_t ACount) { FLines.reserve(ACount); }
+
+    TKavelKost& Next() {
+        if (FUsed == FLines.size()) {
+            FLines.emplace_back();
         }
-        return *FList.Objects(FUsed++);
+        return FLines[FUsed++];
     }
 
 private:
-    TBaseStringList<TKavelKost>& FList;
-    int FUsed = 0;
+    std::vector<TKavelKost>& FLines;
+    size_t FUsed = 0;
 };
 
 void SetKavelKostLine(TKavelKost& ALine, const TFactuur& AFactuur, const TKavel& AKavel, int AKostIndex,
@@ -72,36 +71,59 @@ void SetKavelKostLine(TKavelKost& ALine, const TFactuur& AFactuur, const TKavel&
     ALine.SetKostIndex(static_cast<uint8_t>(AKostIndex));
 }
 
+// The most lines a lot with these shares can have: one per invoice and class where both
+// the amount and the share are not zero.
+size_t MostLines(const TFacturen& AFacturen, const std::vector<uint32_t>& AShares) {
+    size_t count = 0;
+    for (int f = 0; f < AFacturen.Count(); ++f) {
+        const std::vector<Currency>& amounts = AFacturen.Factuur(f)->KostVerdeling();
+        const size_t classes = std::min(amounts.size(), AShares.size());
+        for (size_t i = 0; i < classes; ++i) {
+            count += !amounts[i].IsZero() && AShares[i] != 0;
+        }
+    }
+    return count;
+}
+
 // An owner's lines rebuilt in place, as a lot's.
 class TOwnerLines {
 public:
-    explicit TOwnerLines(TEigenaar& AOwner) : FList(&AOwner.KostList()) {}
+    explicit TOwnerLines(TEigenaar& AOwner) : FLines(&AOwner.KostList().Lines()) {}
     ~TOwnerLines() {
-        if (FList) {
-            FList->resize(FUsed);
+        if (FLines) {
+            FLines->erase(FLines->begin() + static_cast<std::ptrdiff_t>(FUsed), FLines->end());
         }
     }
     TOwnerLines(TOwnerLines&& AOther) noexcept
-        : FList(std::exchange(AOther.FList, nullptr)), FUsed(AOther.FUsed) {}
+        : FLines(std::exchange(AOther.FLines, nullptr)), FUsed(AOther.FUsed) {}
     TOwnerLines& operator=(const TOwnerLines&) = delete;
 
-    // The owner's line for one invoice and class, its lots or private amount still to set.
-    TEigenaarKost& Next(const QString& AFactuurID, uint8_t AKostIndex) {
-        if (FUsed == FList->size()) {
-            FList->push_back(std::make_unique<TEigenaarKost>());
+    // The owner's line for one invoice and class, its lots or private amount still to set;
+    // its position among the lines written.
+    size_t Next(const QString& AFactuurID, uint8_t AKostIndex) {
+        if (FUsed == FLines->size()) {
+            FLines->emplace_back();
         }
-        TEigenaarKost& line = *(*FList)[FUsed++];
+        TEigenaarKost& line = (*FLines)[FUsed];
         SetText(line, &TEigenaarKost::FactuurID, &TEigenaarKost::SetFactuurID, AFactuurID);
         line.SetKostIndex(AKostIndex);
         line.SetPrivateKost(Currency());
-        return line;
+        return FUsed++;
     }
 
-    // The lines written so far.
-    std::span<const std::unique_ptr<TEigenaarKost>> Written() const { return {FList->data(), FUsed}; }
+    // Room for ACount lines more, so that a first calculation fills its lines where they
+    // stay instead of moving them as the list grows.
+    void Reserve(size_t ACount) {
+        if (FLines->capacity() < FUsed + ACount) {
+            FLines->reserve(std::max(FUsed + ACount, 2 * FLines->capacity()));
+        }
+    }
+
+    size_t Written() const { return FUsed; }
+    TEigenaarKost& operator[](size_t AIndex) { return (*FLines)[AIndex]; }
 
 private:
-    std::vector<std::unique_ptr<TEigenaarKost>>* FList;
+    std::vector<TEigenaarKost>* FLines;
     size_t FUsed = 0;
 };
 
@@ -138,40 +160,55 @@ public:
         for (int e = 0; e < AEigenaars.ObsoleteEigenaars().Count(); ++e) {
             Add(*AEigenaars.ObsoleteEigenaars().Objects(e));
         }
+        for (int f = 0; f < AFacturen.Count(); ++f) {
+            const auto& prive = AFacturen.Factuur(f)->PrivateKostverdeling();
+            for (auto it = prive.cbegin(); it != prive.cend(); ++it) {
+                if (const TEigenaar* owner = AEigenaars.Owner(it.key())) {
+                    ++Of(*owner).PrivateLines;
+                }
+            }
+        }
     }
 
-    // The lines that follow come from one more lot (or seller's part of a lot) of AOwner.
-    void Begin(const TEigenaar& AOwner) {
+    // The ALines lines that follow come from one more lot (or seller's part of a lot) of
+    // AOwner.
+    void Begin(const TEigenaar& AOwner, int ALines) {
         FCurrent = &Of(AOwner);
+        // The owner's private lines follow its lots' lines.
+        FCurrent->Lines.Reserve(static_cast<size_t>(ALines + FCurrent->PrivateLines));
         if (++FCurrent->Sources == 2) {
-            for (const auto& kost : FCurrent->Lines.Written()) {
-                FCurrent->Index.insert(Key(kost->FactuurID(), kost->KostIndex()), kost.get());
+            for (size_t i = 0; i < FCurrent->Lines.Written(); ++i) {
+                const TEigenaarKost& kost = FCurrent->Lines[i];
+                FCurrent->Index.insert(Key(kost.FactuurID(), kost.KostIndex()), i);
             }
         }
     }
 
     void Merge(const TKavelKost& ALine) {
         const bool indexed = FCurrent->Sources > 1;
-        TEigenaarKost* kost =
-            indexed ? FCurrent->Index.value(Key(ALine.FactuurID(), ALine.KostIndex())) : nullptr;
-        if (!kost) {
-            kost = &FCurrent->Lines.Next(ALine.FactuurID(), ALine.KostIndex());
-            const QStringList& lots = LotList(ALine.KavelID(), kost->KavelList());
-            if (!kost->KavelList().isSharedWith(lots)) {
-                kost->KavelList() = lots;
+        if (indexed) {
+            const auto found = FCurrent->Index.constFind(Key(ALine.FactuurID(), ALine.KostIndex()));
+            if (found != FCurrent->Index.cend()) {
+                FCurrent->Lines[*found].KavelList() << ALine.KavelID();
+                return;
             }
-            if (indexed) {
-                FCurrent->Index.insert(Key(ALine.FactuurID(), ALine.KostIndex()), kost);
-            }
-            return;
         }
-        kost->KavelList() << ALine.KavelID();
+        const size_t at = FCurrent->Lines.Next(ALine.FactuurID(), ALine.KostIndex());
+        TEigenaarKost& kost = FCurrent->Lines[at];
+        const QStringList& lots = LotList(ALine.KavelID(), kost.KavelList());
+        if (!kost.KavelList().isSharedWith(lots)) {
+            kost.KavelList() = lots;
+        }
+        if (indexed) {
+            FCurrent->Index.insert(Key(ALine.FactuurID(), ALine.KostIndex()), at);
+        }
     }
 
     // The owner's private part of an invoice: a line of its own, after the lots' lines.
     void AddPrivate(const TEigenaar& AOwner, const QString& AFactuurID, uint8_t APriveIndex,
                     Currency AAmount) {
-        TEigenaarKost& kost = Of(AOwner).Lines.Next(AFactuurID, APriveIndex);
+        TOwnerLines& lines = Of(AOwner).Lines;
+        TEigenaarKost& kost = lines[lines.Next(AFactuurID, APriveIndex)];
         kost.KavelList().clear();
         kost.SetPrivateKost(AAmount);
     }
@@ -181,7 +218,9 @@ private:
         explicit TOwner(TEigenaar& AOwner) : Lines(AOwner) {}
         TOwnerLines Lines;
         int Sources = 0;
-        QHash<quint64, TEigenaarKost*> Index;
+        int PrivateLines = 0;
+        // Of the owner's lines written, by invoice and class.
+        QHash<quint64, size_t> Index;
     };
 
     void Add(TEigenaar& AOwner) {
@@ -373,6 +412,9 @@ void TKavels::CalculateKavelKosten() {
         TLotLines lastSeller(kavel.VerkoopKostList());
         TLotLines earlierSellers(kavel.EarlierSellerKostList());
         const std::vector<uint32_t>& shares = kavel.KostSleutels();
+        if (kavel.KostList().IsEmpty() && kavel.VerkoopKostList().IsEmpty()) {
+            owned.Reserve(MostLines(facturen, shares));
+        }
         const TDate bought = kavel.AankoopDatum();
         const QString none;
         for (int f = 0; f < facturen.Count(); ++f) {
@@ -406,8 +448,7 @@ void TKavels::CalculateKavelKosten() {
                 TLotLines& list = bearer == cOwner        ? owned
                                   : bearer == cLastSeller ? lastSeller
                                                           : earlierSellers;
-                SetKavelKostLine(list.Next(factuur.FactuurID()), factuur, kavel, i,
-                                 bearer == cOwner ? none : holder);
+                SetKavelKostLine(list.Next(), factuur, kavel, i, bearer == cOwner ? none : holder);
             }
         }
     }
@@ -420,13 +461,14 @@ void TEigenaars::CreateInvoiceList() {
     for (int k = 0; k < kavels.Count(); ++k) {
         const TKavel& kavel = *kavels.KavelIndex(k);
         if (!kavel.KostList().IsEmpty()) {
-            lines.Begin(OwnerOfLine(*this, kavel.EigenaarID()));
+            lines.Begin(OwnerOfLine(*this, kavel.EigenaarID()), kavel.KostList().Count());
             for (int l = 0; l < kavel.KostList().Count(); ++l) {
                 lines.Merge(*kavel.KostList().Objects(l));
             }
         }
         if (!kavel.VerkoopKostList().IsEmpty()) {
-            lines.Begin(OwnerOfLine(*this, kavel.VerkoopList().back()->VerkoperID()));
+            lines.Begin(OwnerOfLine(*this, kavel.VerkoopList().back()->VerkoperID()),
+                        kavel.VerkoopKostList().Count());
             for (int l = 0; l < kavel.VerkoopKostList().Count(); ++l) {
                 lines.Merge(*kavel.VerkoopKostList().Objects(l));
             }
@@ -437,7 +479,7 @@ void TEigenaars::CreateInvoiceList() {
             if (!bearer || *bearer != line.BearerID()) {
                 bearer = &line.BearerID();
                 TEigenaar* seller = SellerRecord(*this, *bearer);
-                lines.Begin(seller ? *seller : OwnerOfLine(*this, *bearer));
+                lines.Begin(seller ? *seller : OwnerOfLine(*this, *bearer), 1);
             }
             lines.Merge(line);
         }
@@ -472,7 +514,7 @@ Currency TEigenaar::ActualCost() const {
     }
     Currency sum;
     TLineResolver resolver;
-    for (const auto& kost : FKostList) {
+    for (const TEigenaarKost* kost : FKostList) {
         sum += IndividualKostOf(*kost, resolver);
     }
     return CeilToCent(sum);
