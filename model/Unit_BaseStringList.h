@@ -147,13 +147,6 @@ public:
         FEntries.clear();
         FIndexValid = false;
     }
-    // Keeps the first ACount entries and releases the rest.
-    void Truncate(int ACount) {
-        if (ACount < Count()) {
-            FEntries.erase(FEntries.begin() + Checked(ACount), FEntries.end());
-            FIndexValid = false;
-        }
-    }
     // Empties the list like Clear, but appends its records to ARecords, in list order.
     void ExtractAll(std::vector<std::unique_ptr<T>>& ARecords) {
         for (TEntry& e : FEntries) {
