@@ -2,9 +2,10 @@
 // numbers and filter words, 300 suppliers with theirs, and transactions that the
 // account numbers (and, for owners sharing an account, the filter words) settle, so
 // that nothing is asked. Through the worker as the dialog runs it (what needs no question
-// handed to the main thread in batches), and the same walk on the main thread alone. The
-// time per transaction should stay flat as the account grows; at the end the worker's
-// time is printed beside the walk's, with their ratio.
+// handed to the main thread in batches), and the same walk on the main thread alone, in
+// rounds that run both. At the end the medians of the worker's and the walk's times are
+// printed side by side, with their ratio; the time per transaction should stay flat as the
+// account grows.
 
 #include "Unit_Dagboeken.h"
 #include "Unit_Eigenaars.h"
@@ -17,8 +18,11 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <map>
+#include <vector>
 
 namespace {
 constexpr int cOwners = 200;
@@ -94,87 +98,106 @@ public:
     TProgramContext Context;
 };
 
-// The mean seconds per run, by account size, of the worker (true) and of the walk alone.
-std::map<std::pair<int, bool>, double>& Seconds() {
-    static std::map<std::pair<int, bool>, double> seconds;
-    return seconds;
-}
-
-// One run per iteration; building and tearing down the association is not timed.
-template <class TWalk> void Measure(benchmark::State& AState, bool AWorker, TWalk AWalk) {
-    const int n = int(AState.range(0));
-    std::unique_ptr<TGeneratedAccount> account;
-    std::unique_ptr<TAssignmentRun> run;
+// One run of the walk over a fresh association: building and tearing it down is not
+// timed. False (with the reason on stderr) when it asked or left a transaction unassigned.
+template <class TWalk> bool TimeRun(int ATransactions, TWalk AWalk, double& ASeconds) {
+    TGeneratedAccount account(ATransactions);
     TSilentView view;
-    double seconds = 0;
-    for (auto _ : AState) {
-        AState.PauseTiming();
-        run.reset();
-        account.reset(); // one program context at a time
-        account = std::make_unique<TGeneratedAccount>(n);
-        run = std::make_unique<TAssignmentRun>(account->Context, view);
-        view.Run = run.get();
-        AState.ResumeTiming();
-        QElapsedTimer clock;
-        clock.start();
-        AWalk(*run);
-        seconds += clock.nsecsElapsed() / 1e9;
-        AState.PauseTiming();
-        if (view.Questions != 0 || run->AssignedCount() != n) {
-            std::fprintf(stderr, "%d questions, %d of %d assigned\n", view.Questions, run->AssignedCount(),
-                         n);
-            AState.SkipWithError("the run asked or left transactions unassigned");
-            break;
-        }
-        AState.ResumeTiming();
+    TAssignmentRun run(account.Context, view);
+    view.Run = &run;
+    QElapsedTimer clock;
+    clock.start();
+    AWalk(run);
+    ASeconds = clock.nsecsElapsed() / 1e9;
+    if (view.Questions != 0 || run.AssignedCount() != ATransactions) {
+        std::fprintf(stderr, "%d questions, %d of %d assigned\n", view.Questions, run.AssignedCount(),
+                     ATransactions);
+        return false;
     }
-    run.reset();
-    account.reset();
-    Seconds()[{n, AWorker}] = seconds / double(std::max<benchmark::IterationCount>(1, AState.iterations()));
-    AState.counters["per transaction"] = benchmark::Counter(
-        double(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    return true;
 }
 
-// As the dialog runs it: the worker hands every booking to the main thread's event loop.
-void BM_AssignmentWorker(benchmark::State& AState) {
-    Measure(AState, true, [](TAssignmentRun& ARun) {
-        ARun.StartAssignmentRun();
-        while (!ARun.Finished()) {
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        }
-        ARun.Finish();
-    });
+// As the dialog runs it: the worker hands what it settles to the main thread's event loop.
+void WorkerRun(TAssignmentRun& ARun) {
+    ARun.StartAssignmentRun();
+    while (!ARun.Finished()) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    ARun.Finish();
 }
-BENCHMARK(BM_AssignmentWorker)
-    ->Arg(5000)
-    ->Arg(10000)
-    ->Arg(20000)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
 
 // The walk alone, without the hand-over between the threads.
-void BM_AssignmentWalkOnly(benchmark::State& AState) {
-    Measure(AState, false, [](TAssignmentRun& ARun) { ARun.RunInThisThread(); });
+void WalkRun(TAssignmentRun& ARun) {
+    ARun.RunInThisThread();
 }
-BENCHMARK(BM_AssignmentWalkOnly)
+
+double Median(std::vector<double> AValues) {
+    std::sort(AValues.begin(), AValues.end());
+    return AValues[AValues.size() / 2];
+}
+
+struct TFigures {
+    double Worker = 0;
+    double Walk = 0;
+};
+// By account size: the medians of the runs.
+std::map<int, TFigures> gFigures;
+bool gFailed = false;
+
+// Each iteration runs the worker and the walk once each, one after the other, taking turns
+// at going first: a machine that gets busier or quieter during the benchmark then moves
+// both alike, and the medians of several rounds leave a round that met a burst out.
+void BM_WorkerAgainstWalk(benchmark::State& AState) {
+    const int n = int(AState.range(0));
+    std::vector<double> worker;
+    std::vector<double> walk;
+    for (auto _ : AState) {
+        const bool workerFirst = worker.size() % 2 == 0;
+        double seconds[2] = {0, 0};
+        bool ok = true;
+        for (int turn = 0; turn < 2 && ok; ++turn) {
+            const bool isWorker = (turn == 0) == workerFirst;
+            ok = isWorker ? TimeRun(n, WorkerRun, seconds[0]) : TimeRun(n, WalkRun, seconds[1]);
+        }
+        if (!ok) {
+            gFailed = true;
+            AState.SkipWithError("the run asked or left transactions unassigned");
+            return;
+        }
+        worker.push_back(seconds[0]);
+        walk.push_back(seconds[1]);
+        AState.SetIterationTime(seconds[0] + seconds[1]);
+    }
+    const TFigures figures{Median(worker), Median(walk)};
+    gFigures[n] = figures;
+    AState.counters["worker_s"] = figures.Worker;
+    AState.counters["walk_s"] = figures.Walk;
+    AState.counters["ratio"] = figures.Worker / figures.Walk;
+}
+BENCHMARK(BM_WorkerAgainstWalk)
     ->Arg(5000)
     ->Arg(10000)
     ->Arg(20000)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+    ->Iterations(7)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    for (const auto& [key, worker] : Seconds()) {
-        const auto walk = Seconds().find({key.first, false});
-        if (key.second && walk != Seconds().end() && walk->second > 0) {
-            std::printf("%d transactions: worker %.3f s, walk alone %.3f s: %.2fx\n", key.first, worker,
-                        walk->second, worker / walk->second);
-        }
-    }
     benchmark::Shutdown();
-    return 0;
+    for (const auto& [n, f] : gFigures) {
+        std::printf("%d transactions, median of the rounds: worker %.3f s, walk alone %.3f s: %.2fx\n", n,
+                    f.Worker, f.Walk, f.Worker / f.Walk);
+    }
+    const auto largest = gFigures.find(20000);
+    if (largest != gFigures.end()) {
+        std::printf("FIGURE assignment_20000_worker %.3f s\n", largest->second.Worker);
+        std::printf("FIGURE assignment_20000_walk %.3f s\n", largest->second.Walk);
+        std::printf("FIGURE assignment_20000_worker_to_walk %.2f x\n",
+                    largest->second.Worker / largest->second.Walk);
+    }
+    return gFailed ? 1 : 0;
 }

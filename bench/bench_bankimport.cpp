@@ -10,12 +10,33 @@
 #include "Unit_ExcelAutomation.h"
 #include "Unit_PlugInAPI.h"
 
+#include <QElapsedTimer>
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
 int64_t FoundSum = 0;
+bool gFailed = false;
+// Lines per second by figure name, in the order the benchmarks ran (a benchmark that runs
+// again for its measurement replaces its figure), and the peak memory of the largest statement.
+std::vector<std::pair<std::string, double>> gLinesPerSecond;
+void SetRate(const std::string& AName, double ALinesPerSecond) {
+    const auto same = std::find_if(gLinesPerSecond.begin(), gLinesPerSecond.end(),
+                                   [&](const auto& AFigure) { return AFigure.first == AName; });
+    if (same == gLinesPerSecond.end()) {
+        gLinesPerSecond.emplace_back(AName, ALinesPerSecond);
+    } else {
+        same->second = ALinesPerSecond;
+    }
+}
+double gPeakMiB = 0;
 
 uint8_t InYear(double) {
     return 1;
@@ -26,25 +47,32 @@ void OnFound(double, const char16_t*, const char16_t*, int64_t ABedrag, const ch
     FoundSum += ABedrag;
 }
 
-// Imports APath through AExcel once per iteration; every line must be valid.
-void ImportEachIteration(benchmark::State& AState, IExcelApplication& AExcel, const QString& APath,
-                         int ALines) {
+// Imports APath through AExcel once per iteration; every line must be valid. Answers the
+// lines imported per second.
+double ImportEachIteration(benchmark::State& AState, IExcelApplication& AExcel, const QString& APath,
+                           int ALines) {
     SetDateInBoekjaarCallBack(&InYear);
     SetProgressCallBack(&OnProgress);
     SetValidVerrichtingFoundCallBack(&OnFound);
     const QString bank = QStringLiteral("Fortis");
     const QString account = QStringLiteral("BE68 5390 0754 7034");
+    double seconds = 0;
     for (auto _ : AState) {
+        QElapsedTimer timer;
+        timer.start();
         TImportResult result{};
         ImportBankFile(&result, reinterpret_cast<const char16_t*>(bank.utf16()), static_cast<void*>(&AExcel),
                        reinterpret_cast<const char16_t*>(APath.utf16()),
                        reinterpret_cast<const char16_t*>(account.utf16()));
+        seconds += timer.nsecsElapsed() / 1e9;
         if (result.NumValid != ALines) {
+            gFailed = true;
             AState.SkipWithError("not every line was valid");
-            break;
+            return 0;
         }
         benchmark::DoNotOptimize(FoundSum);
     }
+    return seconds > 0 ? double(ALines) * double(AState.iterations()) / seconds : 0;
 }
 
 void BM_ImportFortisCsv(benchmark::State& AState) {
@@ -53,7 +81,8 @@ void BM_ImportFortisCsv(benchmark::State& AState) {
     const QString path = WriteFixture(dir, "fortis.csv", FortisCsv(lines));
     fake::TFakeExcelApplication excel;
     excel.AddWorkbook(path, {{"fortis", *fake::ParseCsv(fake::DecodeWindows1252(FortisCsv(lines)))}});
-    ImportEachIteration(AState, excel, path, lines);
+    SetRate("bankimport_library_" + std::to_string(lines) + "_lines",
+            ImportEachIteration(AState, excel, path, lines));
     AState.counters["lines/s"] =
         benchmark::Counter(static_cast<double>(lines), benchmark::Counter::kIsIterationInvariantRate);
 }
@@ -67,9 +96,11 @@ void BM_ImportFortisCsvRealEngine(benchmark::State& AState) {
     const QString path = WriteFortisCsv(dir, "fortis.csv", lines);
     ExcelApplication excel;
     TExcelAutomation automation(excel);
-    ImportEachIteration(AState, automation, path, lines);
+    SetRate("bankimport_engine_" + std::to_string(lines) + "_lines",
+            ImportEachIteration(AState, automation, path, lines));
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
+    gPeakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;
     AState.counters["lines/s"] =
         benchmark::Counter(static_cast<double>(lines), benchmark::Counter::kIsIterationInvariantRate);
     AState.counters["peak_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
@@ -84,4 +115,19 @@ BENCHMARK(BM_ImportFortisCsvRealEngine)
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (gFailed) {
+        return 1;
+    }
+    for (const auto& [name, rate] : gLinesPerSecond) {
+        std::printf("FIGURE %s %.0f lines/s\n", name.c_str(), rate);
+    }
+    // The process's peak after the last (the largest) statement.
+    if (gPeakMiB > 0) {
+        std::printf("FIGURE bankimport_peak_memory %.0f MiB\n", gPeakMiB);
+    }
+    return 0;
+}

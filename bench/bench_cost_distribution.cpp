@@ -2,7 +2,8 @@
 // class, the owners' cost lines and their yearly costs — for a generated association of
 // 200 owners and 5 000 invoices, at 50 and at 200 lots, to show how it grows: the time per
 // lot and invoice should stay the same. Every recalculation of one association must give
-// the same total of the owners' costs, and not nothing (or the program fails).
+// every owner the same cost, and the owners' costs what they always were for it (or the
+// program fails).
 #include "GeneratedYear.h"
 
 #include "Unit_Excel.h"
@@ -17,6 +18,7 @@
 #include <cstdio>
 #include <map>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -49,38 +51,87 @@ struct TDistributionBench {
         }
     }
 
-    Currency Recalculate() {
+    // The owners' yearly costs, owner by owner.
+    std::vector<Currency> Recalculate() {
         Context.Kavels().CalculateKavelKosten();
         Context.Eigenaars().CreateInvoiceList();
-        Currency total;
+        std::vector<Currency> costs;
         for (int e = 0; e < Context.Eigenaars().Count(); ++e) {
-            total += Context.Eigenaars().Eigenaar(e)->ActualCost();
+            costs.push_back(Context.Eigenaars().Eigenaar(e)->ActualCost());
         }
-        return total;
+        return costs;
+    }
+
+    int OwnerLines() const {
+        int lines = 0;
+        for (int e = 0; e < Context.Eigenaars().Count(); ++e) {
+            lines += static_cast<int>(Context.Eigenaars().Eigenaar(e)->KostList().size());
+        }
+        return lines;
     }
 };
 
 constexpr int cInvoices = 5000;
 // Lots to the mean milliseconds of one recalculation.
 std::map<int, double> gMilliseconds;
-bool gTotalsAgree = true;
+bool gResultsAgree = true;
+
+// What the generated association gives, worked out before the recalculation was made
+// faster: the total of the owners' costs (in units of 1/10000 euro), a sum of each
+// owner's cost times its position (so that a cost moved from one owner to another shows),
+// and the number of the owners' lines.
+struct TExpected {
+    int64_t Total;
+    int64_t Weighted;
+    int Lines;
+};
+const std::map<int, TExpected> cExpected = {{50, {16557021400, 489028505300, 412794}},
+                                            {200, {16557151100, 1943985354700, 1653964}}};
+
+int64_t Weighted(const std::vector<Currency>& ACosts) {
+    int64_t sum = 0;
+    for (size_t e = 0; e < ACosts.size(); ++e) {
+        sum += static_cast<int64_t>(e + 1) * ACosts[e].Units();
+    }
+    return sum;
+}
+
+int64_t Total(const std::vector<Currency>& ACosts) {
+    int64_t sum = 0;
+    for (Currency c : ACosts) {
+        sum += c.Units();
+    }
+    return sum;
+}
 
 void BM_FullRecalculation(benchmark::State& AState) {
     const int lots = static_cast<int>(AState.range(0));
     TDistributionBench bench(lots);
-    std::optional<Currency> first;
+    std::optional<std::vector<Currency>> first;
     double seconds = 0;
     for (auto _ : AState) {
         QElapsedTimer timer;
         timer.start();
-        const Currency total = bench.Recalculate();
+        const std::vector<Currency> costs = bench.Recalculate();
         seconds += timer.nsecsElapsed() / 1e9;
         if (!first) {
-            first = total;
+            first = costs;
         }
-        gTotalsAgree = gTotalsAgree && total == *first && !total.IsZero();
+        // Every recalculation of one association gives every owner the same cost.
+        gResultsAgree = gResultsAgree && costs == *first;
     }
     gMilliseconds[lots] = seconds * 1000 / double(AState.iterations());
+    const auto expected = cExpected.find(lots);
+    const int64_t total = Total(*first);
+    const int64_t weighted = Weighted(*first);
+    const int lines = bench.OwnerLines();
+    std::printf("%d lots: the owners' costs total %lld units, weighted %lld, in %d lines\n", lots,
+                static_cast<long long>(total), static_cast<long long>(weighted), lines);
+    if (expected == cExpected.end() || total != expected->second.Total ||
+        weighted != expected->second.Weighted || lines != expected->second.Lines) {
+        std::fprintf(stderr, "%d lots: the owners' costs differ from what this association gives\n", lots);
+        gResultsAgree = false;
+    }
     AState.counters["lots"] = static_cast<double>(lots);
 }
 BENCHMARK(BM_FullRecalculation)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -91,8 +142,8 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (!gTotalsAgree) {
-        std::fprintf(stderr, "recalculations of one association gave different totals\n");
+    if (!gResultsAgree) {
+        std::fprintf(stderr, "the recalculations gave other owners' costs than they should\n");
         return 1;
     }
     for (const auto& [lots, ms] : gMilliseconds) {

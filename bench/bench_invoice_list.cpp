@@ -1,5 +1,6 @@
 // Docking the invoice list for a generated association of 200 lots and 5 000 invoices:
-// the form is built and its grid filled with every booking.
+// the form is built and its grid filled with every booking. The figure is the mean time of
+// one docking; a grid that does not show every invoice fails the benchmark.
 #include "Form_Facturen.h"
 #include "GeneratedYear.h"
 
@@ -8,12 +9,19 @@
 #include "Unit_ProgramContext.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+
 namespace {
+
+constexpr int cInvoices = 5000;
+double gMilliseconds = 0;
+bool gFailed = false;
 
 QString SourceDir() {
     const QString dir = qEnvironmentVariable("MERVALO_SOURCE_DIR");
@@ -30,15 +38,29 @@ void BM_DockInvoiceList(benchmark::State& AState) {
     }
     Workbook journals = WorkbookFromJson(excel, QJsonDocument::fromJson(file.readAll()).object());
     AddActiveAssociation(context, QStringLiteral("VME Benchmark"));
-    GenerateYear(context, journals, TYearSize{200, 200, 20, 5000, 100});
+    GenerateYear(context, journals, TYearSize{200, 200, 20, cInvoices, 100});
     journals.Close();
+    double seconds = 0;
     for (auto _ : AState) {
+        QElapsedTimer timer;
+        timer.start();
         TFormFacturen form;
         form.resize(1400, 900);
         form.show();
         QApplication::processEvents();
-        benchmark::DoNotOptimize(form.StringGrid->RowCount());
+        seconds += timer.nsecsElapsed() / 1e9;
+        // A row per invoice of the year below the header (those carried over stay hidden).
+        const int invoices = context.Facturen().Count();
+        if (invoices + context.Facturen().OverdrachtCount() != cInvoices ||
+            form.StringGrid->RowCount() != invoices + 1) {
+            std::fprintf(stderr, "the grid shows %d rows for %d invoices\n", form.StringGrid->RowCount(),
+                         invoices);
+            gFailed = true;
+            AState.SkipWithError("the grid does not show every invoice");
+            return;
+        }
     }
+    gMilliseconds = seconds * 1000 / double(AState.iterations());
 }
 
 BENCHMARK(BM_DockInvoiceList)->Iterations(3)->Unit(benchmark::kMillisecond);
@@ -51,5 +73,9 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    if (gFailed || gMilliseconds == 0) {
+        return 1;
+    }
+    std::printf("FIGURE invoice_list_dock_5000_invoices %.0f ms\n", gMilliseconds);
     return 0;
 }

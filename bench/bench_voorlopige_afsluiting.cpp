@@ -22,6 +22,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -116,6 +117,14 @@ struct TClosingBench : TAfsluitingHooks {
     void ReloadActiveBoekjaar() override {}
 };
 
+// The figures of the last closing: its time and its saves'; set only when it completed.
+struct TClosingFigures {
+    double Seconds = 0;
+    double Saves = 0;
+};
+std::optional<TClosingFigures> gFigures;
+bool gFailed = false;
+
 void BM_VoorlopigeAfsluiting(benchmark::State& AState) {
     // One closing per run: the year is generated and saved before the clock runs.
     auto bench = std::make_unique<TClosingBench>();
@@ -137,15 +146,18 @@ void BM_VoorlopigeAfsluiting(benchmark::State& AState) {
                 said += r.Text + QLatin1Char(' ');
             }
             const std::string reason = "the closing did not complete: " + said.toStdString();
+            gFailed = true;
             AState.SkipWithError(reason.c_str());
             break;
         }
         const TVME& vme = *bench->Context.ActiveVME();
         if (vme.AantalBoekjaren() != 2 || bench->Context.ActiveBoekjaar() != vme.LastBoekjaar() ||
             bench->Context.Facturen().Count() != 0 || bench->Context.Eigenaars().Count() != cSize.Owners) {
+            gFailed = true;
             AState.SkipWithError("the closing did not open the next year with the association's owners");
             break;
         }
+        gFigures = TClosingFigures{seconds, saves};
     }
     AState.counters["owners"] = cSize.Owners;
     AState.counters["invoices"] = cSize.Invoices;
@@ -155,4 +167,16 @@ void BM_VoorlopigeAfsluiting(benchmark::State& AState) {
 } // namespace
 
 BENCHMARK(BM_VoorlopigeAfsluiting)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (gFailed || !gFigures) {
+        return 1;
+    }
+    std::printf("FIGURE closing_total %.2f s\n", gFigures->Seconds);
+    std::printf("FIGURE closing_its_saves %.2f s\n", gFigures->Saves);
+    std::printf("FIGURE closing_rest %.2f s\n", gFigures->Seconds - gFigures->Saves);
+    return 0;
+}

@@ -70,10 +70,10 @@ TBetalingsInfo* TEigenaar::AddVerrichtingToBetalingsOverzicht(const QString& ADa
     return added;
 }
 
-TEigenaarKost* TEigenaar::FindKost(const QString& AFactuurID, uint8_t AKostIndex) const {
-    for (const auto& kost : FKostList) {
+const TEigenaarKost* TEigenaar::FindKost(const QString& AFactuurID, uint8_t AKostIndex) const {
+    for (const TEigenaarKost* kost : FKostList) {
         if (kost->KostIndex() == AKostIndex && SameText(kost->FactuurID(), AFactuurID)) {
-            return kost.get();
+            return kost;
         }
     }
     return nullptr;

@@ -42,6 +42,43 @@ private:
     QStringList FKavelList;
 };
 
+// An owner's cost lines, held side by side as a lot's are. A line is reached through its
+// address, as a list of records would give it (KostList()[i]->FactuurID(), and so in a
+// range-for); the address holds until the list changes.
+class TEigenaarKostList {
+public:
+    template <typename L> class TIterator {
+    public:
+        explicit TIterator(L* ALine) : FLine(ALine) {}
+        L* operator*() const { return FLine; }
+        TIterator& operator++() {
+            ++FLine;
+            return *this;
+        }
+        bool operator!=(const TIterator& AOther) const { return FLine != AOther.FLine; }
+
+    private:
+        L* FLine;
+    };
+
+    size_t size() const { return FLines.size(); }
+    bool empty() const { return FLines.empty(); }
+    void clear() { FLines.clear(); }
+    TEigenaarKost* operator[](size_t AIndex) { return &FLines[AIndex]; }
+    const TEigenaarKost* operator[](size_t AIndex) const { return &FLines[AIndex]; }
+    TIterator<TEigenaarKost> begin() { return TIterator<TEigenaarKost>(FLines.data()); }
+    TIterator<TEigenaarKost> end() { return TIterator<TEigenaarKost>(FLines.data() + FLines.size()); }
+    TIterator<const TEigenaarKost> begin() const { return TIterator<const TEigenaarKost>(FLines.data()); }
+    TIterator<const TEigenaarKost> end() const {
+        return TIterator<const TEigenaarKost>(FLines.data() + FLines.size());
+    }
+    // The lines themselves, for the recalculation that rebuilds them.
+    std::vector<TEigenaarKost>& Lines() { return FLines; }
+
+private:
+    std::vector<TEigenaarKost> FLines;
+};
+
 // The owner's settlement of the year.
 class TAfrekening {
     MV_PROPERTY(int32_t, FVolgNr, VolgNr)
@@ -116,8 +153,8 @@ public:
     void SetOverdrachtVorigBoekjaar(std::unique_ptr<TBetalingsInfo> ALine) {
         FOverdrachtVorigBoekjaar = std::move(ALine);
     }
-    std::vector<std::unique_ptr<TEigenaarKost>>& KostList() { return FKostList; }
-    const std::vector<std::unique_ptr<TEigenaarKost>>& KostList() const { return FKostList; }
+    TEigenaarKostList& KostList() { return FKostList; }
+    const TEigenaarKostList& KostList() const { return FKostList; }
     TAfrekening& Afrekening() { return FAfrekening; }
     const TAfrekening& Afrekening() const { return FAfrekening; }
     TOpvraging& Opvraging() { return FOpvraging; }
@@ -130,7 +167,7 @@ public:
                                                        const TVerrichting& AVerrichting, const QString& AInfo,
                                                        bool AAssignrekNr);
     // The first cost line of that invoice (case ignored) and class, nullptr when none.
-    TEigenaarKost* FindKost(const QString& AFactuurID, uint8_t AKostIndex) const;
+    const TEigenaarKost* FindKost(const QString& AFactuurID, uint8_t AKostIndex) const;
     // The first line in journal ADagBoek (exact case) with that document number or type;
     // a line without journal never matches.
     TBetalingsInfo* FindBetalingsInfo(const QString& ADagBoek, int ADocNr) const;
@@ -160,7 +197,7 @@ private:
     std::vector<std::unique_ptr<TBewoner>> FBewoners;
     TBetalingsOverzicht FBetalingsOverzicht;
     std::unique_ptr<TBetalingsInfo> FOverdrachtVorigBoekjaar;
-    std::vector<std::unique_ptr<TEigenaarKost>> FKostList;
+    TEigenaarKostList FKostList;
     TAfrekening FAfrekening;
     TOpvraging FOpvraging;
 };

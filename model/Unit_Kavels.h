@@ -29,6 +29,34 @@ private:
     QString FBearerID;
 };
 
+// A lot's cost lines in the order they were made, each keyed by its invoice's ID. The
+// lines are held side by side: a recalculation makes one per lot, invoice and class, a
+// few million in a large association, and a record allocated per line with its key copied
+// beside it cost more than working out the distribution. A line's address holds until the
+// list changes.
+class TKavelKostList {
+public:
+    int Count() const { return static_cast<int>(FLines.size()); }
+    bool IsEmpty() const { return FLines.empty(); }
+    // The invoice ID of the line at AIndex.
+    const QString& Strings(int AIndex) const { return FLines[Checked(AIndex)].FactuurID(); }
+    TKavelKost* Objects(int AIndex) { return &FLines[Checked(AIndex)]; }
+    const TKavelKost* Objects(int AIndex) const { return &FLines[Checked(AIndex)]; }
+    void Clear() { FLines.clear(); }
+    // The lines themselves, for the recalculation that rebuilds them.
+    std::vector<TKavelKost>& Lines() { return FLines; }
+
+private:
+    size_t Checked(int AIndex) const {
+        if (AIndex < 0 || AIndex >= Count()) {
+            throw EListError(ListIndexErrorText(AIndex));
+        }
+        return static_cast<size_t>(AIndex);
+    }
+
+    std::vector<TKavelKost> FLines;
+};
+
 // One sale record of a lot. The last three fields live in memory only.
 class TVerkoopData {
     MV_PROPERTY(int32_t, FLotNr, LotNr)
@@ -59,16 +87,16 @@ public:
     // The share in class AKostIndex; "Privé" is never a share of a lot.
     uint32_t GetVerdeelSleutel(uint8_t AKostIndex) const;
 
-    TBaseStringList<TKavelKost>& KostList() { return FKostList; }
-    const TBaseStringList<TKavelKost>& KostList() const { return FKostList; }
+    TKavelKostList& KostList() { return FKostList; }
+    const TKavelKostList& KostList() const { return FKostList; }
     // The lines of the seller of the last sale.
-    TBaseStringList<TKavelKost>& VerkoopKostList() { return FVerkoopKostList; }
-    const TBaseStringList<TKavelKost>& VerkoopKostList() const { return FVerkoopKostList; }
+    TKavelKostList& VerkoopKostList() { return FVerkoopKostList; }
+    const TKavelKostList& VerkoopKostList() const { return FVerkoopKostList; }
     // The lines of invoices from before the last two sales: each borne by the earlier
     // seller who held the lot on the invoice date (its BearerID), when that seller's
     // record is still kept, as an owner or a former owner.
-    TBaseStringList<TKavelKost>& EarlierSellerKostList() { return FEarlierSellerKostList; }
-    const TBaseStringList<TKavelKost>& EarlierSellerKostList() const { return FEarlierSellerKostList; }
+    TKavelKostList& EarlierSellerKostList() { return FEarlierSellerKostList; }
+    const TKavelKostList& EarlierSellerKostList() const { return FEarlierSellerKostList; }
     // Oldest first; the last is the current owner's purchase.
     std::vector<std::unique_ptr<TVerkoopData>>& VerkoopList() { return FVerkoopList; }
     const std::vector<std::unique_ptr<TVerkoopData>>& VerkoopList() const { return FVerkoopList; }
@@ -82,9 +110,9 @@ public:
 
 private:
     std::vector<uint32_t> FKostsleutels;
-    TBaseStringList<TKavelKost> FKostList;
-    TBaseStringList<TKavelKost> FVerkoopKostList;
-    TBaseStringList<TKavelKost> FEarlierSellerKostList;
+    TKavelKostList FKostList;
+    TKavelKostList FVerkoopKostList;
+    TKavelKostList FEarlierSellerKostList;
     std::vector<std::unique_ptr<TVerkoopData>> FVerkoopList;
 };
 

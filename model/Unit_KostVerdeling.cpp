@@ -21,57 +21,111 @@ const TFactuur& InvoiceOf(const QString& AFactuurID) {
     return *f;
 }
 
-// The records of a list being rebuilt, given out again in their old order, so that a
-// recalculation allocates only the lines it adds. A record given out again still holds
-// its old fields: the caller sets every one. What is not given out again is released
-// with the recycler.
-template <typename T> class TRecycler {
-public:
-    std::vector<std::unique_ptr<T>>& Records() { return FRecords; }
+// A text the record holds already is left as it is: a recalculation mostly gives a line
+// the texts it held, and a copy would count the shared text up and the old one down.
+bool SharesText(const QString& ACurrent, const QString& AValue) {
+    // Two empty texts count as shared too.
+    return ACurrent.constData() == AValue.constData() && ACurrent.size() == AValue.size();
+}
 
-    std::unique_ptr<T> Make() {
-        if (FNext < FRecords.size()) {
-            return std::move(FRecords[FNext++]);
-        }
-        return std::make_unique<T>();
-    }
-
-private:
-    std::vector<std::unique_ptr<T>> FRecords;
-    size_t FNext = 0;
-};
-
-// A recalculation mostly gives a recycled line the texts it held: a text the line shares
-// already is left as it is (a copy would count the shared text up and the old one down).
 template <typename L>
 void SetText(L& ALine, const QString& (L::*AGet)() const, void (L::*ASet)(const QString&),
              const QString& AValue) {
-    const QString& current = (ALine.*AGet)();
-    // Two empty texts count as shared too.
-    if (current.constData() != AValue.constData() || current.size() != AValue.size()) {
+    if (!SharesText((ALine.*AGet)(), AValue)) {
         (ALine.*ASet)(AValue);
     }
 }
 
-std::unique_ptr<TKavelKost> KavelKostLine(TRecycler<TKavelKost>& ALines, const TFactuur& AFactuur,
-                                          const TKavel& AKavel, int AKostIndex, const QString& ABearerID) {
-    std::unique_ptr<TKavelKost> line = ALines.Make();
-    SetText(*line, &TKavelKost::FactuurID, &TKavelKost::SetFactuurID, AFactuur.FactuurID());
-    SetText(*line, &TKavelKost::KavelID, &TKavelKost::SetKavelID, AKavel.KavelID());
-    SetText(*line, &TKavelKost::BearerID, &TKavelKost::SetBearerID, ABearerID);
-    line->SetKostIndex(static_cast<uint8_t>(AKostIndex));
-    return line;
+// A lot's list of lines rebuilt in place: the n-th line of a recalculation is written
+// over the n-th line of the last one, which mostly held the same invoice, so an unchanged
+// distribution allocates and copies nothing. A line written over still holds its old
+// fields: the caller sets every one. The lines left over are released at the end.
+class TLotLines {
+public:
+    explicit TLotLines(TKavelKostList& AList) : FLines(AList.Lines()) {}
+    ~TLotLines() { FLines.erase(FLines.begin() + static_cast<std::ptrdiff_t>(FUsed), FLines.end()); }
+    TLotLines(const TLotLines&) = delete;
+    TLotLines& operator=(const TLotLines&) = delete;
+
+    // Room for ACount lines at once, so that a first calculation fills its lines where they
+    // stay instead of moving them as the list grows.
+    void Reserve(size_t ACount) { FLines.reserve(ACount); }
+
+    TKavelKost& Next() {
+        if (FUsed == FLines.size()) {
+            FLines.emplace_back();
+        }
+        return FLines[FUsed++];
+    }
+
+private:
+    std::vector<TKavelKost>& FLines;
+    size_t FUsed = 0;
+};
+
+void SetKavelKostLine(TKavelKost& ALine, const TFactuur& AFactuur, const TKavel& AKavel, int AKostIndex,
+                      const QString& ABearerID) {
+    SetText(ALine, &TKavelKost::FactuurID, &TKavelKost::SetFactuurID, AFactuur.FactuurID());
+    SetText(ALine, &TKavelKost::KavelID, &TKavelKost::SetKavelID, AKavel.KavelID());
+    SetText(ALine, &TKavelKost::BearerID, &TKavelKost::SetBearerID, ABearerID);
+    ALine.SetKostIndex(static_cast<uint8_t>(AKostIndex));
 }
 
-// An owner's line for one invoice and class, its lots or private amount still to set.
-std::unique_ptr<TEigenaarKost> EigenaarKostLine(TRecycler<TEigenaarKost>& ALines, const QString& AFactuurID,
-                                                uint8_t AKostIndex) {
-    std::unique_ptr<TEigenaarKost> line = ALines.Make();
-    SetText(*line, &TEigenaarKost::FactuurID, &TEigenaarKost::SetFactuurID, AFactuurID);
-    line->SetKostIndex(AKostIndex);
-    line->SetPrivateKost(Currency());
-    return line;
+// The most lines a lot with these shares can have: one per invoice and class where both
+// the amount and the share are not zero.
+size_t MostLines(const TFacturen& AFacturen, const std::vector<uint32_t>& AShares) {
+    size_t count = 0;
+    for (int f = 0; f < AFacturen.Count(); ++f) {
+        const std::vector<Currency>& amounts = AFacturen.Factuur(f)->KostVerdeling();
+        const size_t classes = std::min(amounts.size(), AShares.size());
+        for (size_t i = 0; i < classes; ++i) {
+            count += !amounts[i].IsZero() && AShares[i] != 0;
+        }
+    }
+    return count;
 }
+
+// An owner's lines rebuilt in place, as a lot's.
+class TOwnerLines {
+public:
+    explicit TOwnerLines(TEigenaar& AOwner) : FLines(&AOwner.KostList().Lines()) {}
+    ~TOwnerLines() {
+        if (FLines) {
+            FLines->erase(FLines->begin() + static_cast<std::ptrdiff_t>(FUsed), FLines->end());
+        }
+    }
+    TOwnerLines(TOwnerLines&& AOther) noexcept
+        : FLines(std::exchange(AOther.FLines, nullptr)), FUsed(AOther.FUsed) {}
+    TOwnerLines& operator=(const TOwnerLines&) = delete;
+
+    // The owner's line for one invoice and class, its lots or private amount still to set;
+    // its position among the lines written.
+    size_t Next(const QString& AFactuurID, uint8_t AKostIndex) {
+        if (FUsed == FLines->size()) {
+            FLines->emplace_back();
+        }
+        TEigenaarKost& line = (*FLines)[FUsed];
+        SetText(line, &TEigenaarKost::FactuurID, &TEigenaarKost::SetFactuurID, AFactuurID);
+        line.SetKostIndex(AKostIndex);
+        line.SetPrivateKost(Currency());
+        return FUsed++;
+    }
+
+    // Room for ACount lines more, so that a first calculation fills its lines where they
+    // stay instead of moving them as the list grows.
+    void Reserve(size_t ACount) {
+        if (FLines->capacity() < FUsed + ACount) {
+            FLines->reserve(std::max(FUsed + ACount, 2 * FLines->capacity()));
+        }
+    }
+
+    size_t Written() const { return FUsed; }
+    TEigenaarKost& operator[](size_t AIndex) { return (*FLines)[AIndex]; }
+
+private:
+    std::vector<TEigenaarKost>* FLines;
+    size_t FUsed = 0;
+};
 
 // The owner who held the lot on ADate: the seller of the first sale after it; empty when
 // the current owner already held it.
@@ -86,61 +140,105 @@ QString HolderOn(const TKavel& AKavel, TDate ADate) {
 
 // Builds the owners' cost lines from the lots' lines: one line per owner, invoice (case
 // ignored) and class. An owner's lines are looked up only once a second lot (or a lot's
-// seller lines) adds to them; an owner of one lot just receives its lines.
+// seller lines) adds to them; an owner of one lot just receives its lines. At the end
+// every owner and former owner holds the lines written to it and nothing else, also when
+// the build stops at an owner that does not exist.
 class TLineIndex {
 public:
     // The lots' lines share the text of their invoice's ID, so most are recognised by it
     // without reading the text.
-    TLineIndex(const TFacturen& AFacturen, TRecycler<TEigenaarKost>& ALines) : FLines(ALines) {
+    TLineIndex(const TFacturen& AFacturen, TEigenaars& AEigenaars) {
         for (int f = 0; f < AFacturen.Count(); ++f) {
             const QString& id = AFacturen.Factuur(f)->FactuurID();
             FShared.insert(id.constData(), {LookUp(id), id.size()});
         }
+        FOwners.reserve(static_cast<size_t>(AEigenaars.Count() + AEigenaars.ObsoleteEigenaars().Count()));
+        for (int e = 0; e < AEigenaars.Count(); ++e) {
+            Add(*AEigenaars.Eigenaar(e));
+        }
+        // A former owner kept for the history may bear an earlier seller's lines.
+        for (int e = 0; e < AEigenaars.ObsoleteEigenaars().Count(); ++e) {
+            Add(*AEigenaars.ObsoleteEigenaars().Objects(e));
+        }
+        for (int f = 0; f < AFacturen.Count(); ++f) {
+            const auto& prive = AFacturen.Factuur(f)->PrivateKostverdeling();
+            for (auto it = prive.cbegin(); it != prive.cend(); ++it) {
+                if (const TEigenaar* owner = AEigenaars.Owner(it.key())) {
+                    ++Of(*owner).PrivateLines;
+                }
+            }
+        }
     }
 
-    // The lines that follow come from one more lot (or seller's part of a lot) of AOwner.
-    void Begin(TEigenaar& AOwner) {
-        FOwner = &AOwner;
-        FCurrent = &FOwners[&AOwner];
+    // The ALines lines that follow come from one more lot (or seller's part of a lot) of
+    // AOwner.
+    void Begin(const TEigenaar& AOwner, int ALines) {
+        FCurrent = &Of(AOwner);
+        // The owner's private lines follow its lots' lines.
+        FCurrent->Lines.Reserve(static_cast<size_t>(ALines + FCurrent->PrivateLines));
         if (++FCurrent->Sources == 2) {
-            for (const auto& kost : AOwner.KostList()) {
-                FCurrent->Index.insert(Key(kost->FactuurID(), kost->KostIndex()), kost.get());
+            for (size_t i = 0; i < FCurrent->Lines.Written(); ++i) {
+                const TEigenaarKost& kost = FCurrent->Lines[i];
+                FCurrent->Index.insert(Key(kost.FactuurID(), kost.KostIndex()), i);
             }
         }
     }
 
     void Merge(const TKavelKost& ALine) {
         const bool indexed = FCurrent->Sources > 1;
-        TEigenaarKost* kost =
-            indexed ? FCurrent->Index.value(Key(ALine.FactuurID(), ALine.KostIndex())) : nullptr;
-        if (!kost) {
-            std::unique_ptr<TEigenaarKost> fresh =
-                EigenaarKostLine(FLines, ALine.FactuurID(), ALine.KostIndex());
-            const QStringList& lots = LotList(ALine.KavelID());
-            if (!fresh->KavelList().isSharedWith(lots)) {
-                fresh->KavelList() = lots;
+        if (indexed) {
+            const auto found = FCurrent->Index.constFind(Key(ALine.FactuurID(), ALine.KostIndex()));
+            if (found != FCurrent->Index.cend()) {
+                FCurrent->Lines[*found].KavelList() << ALine.KavelID();
+                return;
             }
-            kost = fresh.get();
-            FOwner->KostList().push_back(std::move(fresh));
-            if (indexed) {
-                FCurrent->Index.insert(Key(ALine.FactuurID(), ALine.KostIndex()), kost);
-            }
-            return;
         }
-        kost->KavelList() << ALine.KavelID();
+        const size_t at = FCurrent->Lines.Next(ALine.FactuurID(), ALine.KostIndex());
+        TEigenaarKost& kost = FCurrent->Lines[at];
+        const QStringList& lots = LotList(ALine.KavelID(), kost.KavelList());
+        if (!kost.KavelList().isSharedWith(lots)) {
+            kost.KavelList() = lots;
+        }
+        if (indexed) {
+            FCurrent->Index.insert(Key(ALine.FactuurID(), ALine.KostIndex()), at);
+        }
+    }
+
+    // The owner's private part of an invoice: a line of its own, after the lots' lines.
+    void AddPrivate(const TEigenaar& AOwner, const QString& AFactuurID, uint8_t APriveIndex,
+                    Currency AAmount) {
+        TOwnerLines& lines = Of(AOwner).Lines;
+        TEigenaarKost& kost = lines[lines.Next(AFactuurID, APriveIndex)];
+        kost.KavelList().clear();
+        kost.SetPrivateKost(AAmount);
     }
 
 private:
-    struct TOwnerLines {
+    struct TOwner {
+        explicit TOwner(TEigenaar& AOwner) : Lines(AOwner) {}
+        TOwnerLines Lines;
         int Sources = 0;
-        QHash<quint64, TEigenaarKost*> Index;
+        int PrivateLines = 0;
+        // Of the owner's lines written, by invoice and class.
+        QHash<quint64, size_t> Index;
     };
 
+    void Add(TEigenaar& AOwner) {
+        FOwnerIndex.insert(&AOwner, FOwners.size());
+        FOwners.emplace_back(AOwner);
+    }
+
+    TOwner& Of(const TEigenaar& AOwner) { return FOwners[FOwnerIndex.value(&AOwner)]; }
+
     // A new line's lot list: one list of the lot is shared by all its new lines until one
-    // of them receives a second lot.
-    const QStringList& LotList(const QString& AKavelID) {
+    // of them receives a second lot. A recalculation adopts the list the lines held.
+    const QStringList& LotList(const QString& AKavelID, const QStringList& AHeld) {
         if (FLotList.isEmpty() || !SameString(FLotList.constFirst(), AKavelID)) {
-            FLotList = QStringList{AKavelID};
+            if (AHeld.size() == 1 && SameString(AHeld.constFirst(), AKavelID)) {
+                FLotList = AHeld;
+            } else {
+                FLotList = QStringList{AKavelID};
+            }
         }
         return FLotList;
     }
@@ -170,13 +268,12 @@ private:
         return ordinal;
     }
 
-    TRecycler<TEigenaarKost>& FLines;
     QHash<const QChar*, std::pair<int, qsizetype>> FShared;
     QHash<QString, int> FExact;
     QHash<QString, int> FFolded;
-    QHash<const TEigenaar*, TOwnerLines> FOwners;
-    TEigenaar* FOwner = nullptr;
-    TOwnerLines* FCurrent = nullptr;
+    std::vector<TOwner> FOwners;
+    QHash<const TEigenaar*, size_t> FOwnerIndex;
+    TOwner* FCurrent = nullptr;
     QStringList FLotList;
 };
 
@@ -307,24 +404,17 @@ Currency TKavel::CalculateAandeel(const TFactuur& AFactuur) const {
 
 void TKavels::CalculateKavelKosten() {
     const TFacturen& facturen = ModelContext().Facturen();
-    TRecycler<TKavelKost> lines;
-    size_t old = 0;
-    for (int k = 0; k < Count(); ++k) {
-        const TKavel& kavel = *KavelIndex(k);
-        old += kavel.KostList().Count() + kavel.VerkoopKostList().Count() +
-               kavel.EarlierSellerKostList().Count();
-    }
-    lines.Records().reserve(old);
-    for (int k = 0; k < Count(); ++k) {
-        KavelIndex(k)->KostList().ExtractAll(lines.Records());
-        KavelIndex(k)->VerkoopKostList().ExtractAll(lines.Records());
-        KavelIndex(k)->EarlierSellerKostList().ExtractAll(lines.Records());
-    }
     const TEigenaars& eigenaars = ModelContext().Eigenaars();
     // Lot by lot: each lot's lines come out in invoice order, then class order.
     for (int k = 0; k < Count(); ++k) {
         TKavel& kavel = *KavelIndex(k);
+        TLotLines owned(kavel.KostList());
+        TLotLines lastSeller(kavel.VerkoopKostList());
+        TLotLines earlierSellers(kavel.EarlierSellerKostList());
         const std::vector<uint32_t>& shares = kavel.KostSleutels();
+        if (kavel.KostList().IsEmpty() && kavel.VerkoopKostList().IsEmpty()) {
+            owned.Reserve(MostLines(facturen, shares));
+        }
         const TDate bought = kavel.AankoopDatum();
         const QString none;
         for (int f = 0; f < facturen.Count(); ++f) {
@@ -355,11 +445,10 @@ void TKavels::CalculateKavelKosten() {
                 if (bearer == cNobody) {
                     break;
                 }
-                TBaseStringList<TKavelKost>& list = bearer == cOwner        ? kavel.KostList()
-                                                    : bearer == cLastSeller ? kavel.VerkoopKostList()
-                                                                            : kavel.EarlierSellerKostList();
-                list.AddObject(factuur.FactuurID(),
-                               KavelKostLine(lines, factuur, kavel, i, bearer == cOwner ? none : holder));
+                TLotLines& list = bearer == cOwner        ? owned
+                                  : bearer == cLastSeller ? lastSeller
+                                                          : earlierSellers;
+                SetKavelKostLine(list.Next(), factuur, kavel, i, bearer == cOwner ? none : holder);
             }
         }
     }
@@ -367,31 +456,19 @@ void TKavels::CalculateKavelKosten() {
 
 void TEigenaars::CreateInvoiceList() {
     TModelContext& context = ModelContext();
-    TRecycler<TEigenaarKost> recycler;
-    const auto release = [&recycler](TEigenaar& AOwner) {
-        std::vector<std::unique_ptr<TEigenaarKost>>& old = AOwner.KostList();
-        std::move(old.begin(), old.end(), std::back_inserter(recycler.Records()));
-        old.clear();
-    };
-    for (int e = 0; e < Count(); ++e) {
-        release(*Eigenaar(e));
-    }
-    // A former owner kept for the history may bear an earlier seller's lines.
-    for (int e = 0; e < ObsoleteEigenaars().Count(); ++e) {
-        release(*ObsoleteEigenaars().Objects(e));
-    }
     const TKavels& kavels = context.Kavels();
-    TLineIndex lines(context.Facturen(), recycler);
+    TLineIndex lines(context.Facturen(), *this);
     for (int k = 0; k < kavels.Count(); ++k) {
         const TKavel& kavel = *kavels.KavelIndex(k);
         if (!kavel.KostList().IsEmpty()) {
-            lines.Begin(OwnerOfLine(*this, kavel.EigenaarID()));
+            lines.Begin(OwnerOfLine(*this, kavel.EigenaarID()), kavel.KostList().Count());
             for (int l = 0; l < kavel.KostList().Count(); ++l) {
                 lines.Merge(*kavel.KostList().Objects(l));
             }
         }
         if (!kavel.VerkoopKostList().IsEmpty()) {
-            lines.Begin(OwnerOfLine(*this, kavel.VerkoopList().back()->VerkoperID()));
+            lines.Begin(OwnerOfLine(*this, kavel.VerkoopList().back()->VerkoperID()),
+                        kavel.VerkoopKostList().Count());
             for (int l = 0; l < kavel.VerkoopKostList().Count(); ++l) {
                 lines.Merge(*kavel.VerkoopKostList().Objects(l));
             }
@@ -402,7 +479,7 @@ void TEigenaars::CreateInvoiceList() {
             if (!bearer || *bearer != line.BearerID()) {
                 bearer = &line.BearerID();
                 TEigenaar* seller = SellerRecord(*this, *bearer);
-                lines.Begin(seller ? *seller : OwnerOfLine(*this, *bearer));
+                lines.Begin(seller ? *seller : OwnerOfLine(*this, *bearer), 1);
             }
             lines.Merge(line);
         }
@@ -413,11 +490,7 @@ void TEigenaars::CreateInvoiceList() {
         const TFactuur& factuur = *facturen.Factuur(f);
         for (auto it = factuur.PrivateKostverdeling().cbegin(); it != factuur.PrivateKostverdeling().cend();
              ++it) {
-            TEigenaar& owner = OwnerOfLine(*this, it.key());
-            std::unique_ptr<TEigenaarKost> kost = EigenaarKostLine(recycler, factuur.FactuurID(), prive);
-            kost->KavelList().clear();
-            kost->SetPrivateKost(it.value());
-            owner.KostList().push_back(std::move(kost));
+            lines.AddPrivate(OwnerOfLine(*this, it.key()), factuur.FactuurID(), prive, it.value());
         }
     }
 }
@@ -441,7 +514,7 @@ Currency TEigenaar::ActualCost() const {
     }
     Currency sum;
     TLineResolver resolver;
-    for (const auto& kost : FKostList) {
+    for (const TEigenaarKost* kost : FKostList) {
         sum += IndividualKostOf(*kost, resolver);
     }
     return CeilToCent(sum);

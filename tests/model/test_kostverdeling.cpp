@@ -61,7 +61,7 @@ protected:
 
     TEigenaar& Owner(const char* AID) { return *Context.Eigenaars().Owner(QString::fromLatin1(AID)); }
 
-    static QStringList Keys(const TBaseStringList<TKavelKost>& AList) {
+    static QStringList Keys(const TKavelKostList& AList) {
         QStringList keys;
         for (int i = 0; i < AList.Count(); ++i) {
             keys << AList.Strings(i) + QLatin1Char('/') + QString::number(AList.Objects(i)->KostIndex());

@@ -81,7 +81,7 @@ protected:
     // Every field of every lot's and owner's line, with the owners' yearly costs.
     QStringList Dump() const {
         QStringList out;
-        const auto lotLines = [&out](const TBaseStringList<TKavelKost>& AList, const char* AKind) {
+        const auto lotLines = [&out](const TKavelKostList& AList, const char* AKind) {
             for (int i = 0; i < AList.Count(); ++i) {
                 const TKavelKost& l = *AList.Objects(i);
                 out << QStringLiteral("%1 %2 %3 %4 %5 %6 %7")
