@@ -1,4 +1,5 @@
 #include "Unit_CsvReader.h"
+#include "Unit_MessageService.h"
 #include "Unit_OfficeCrypto.h"
 #include "Unit_XlsxModel.h"
 
@@ -761,6 +762,25 @@ void Workbook::SaveCopyAsUnprotected(const QString& APath) const {
 
 void Workbook::Calculate() const {
     RecalculateWorkbook(Data());
+}
+
+void ReportCloseFailure(const QString& AName, const std::exception* AReason) noexcept {
+    try {
+        TMessageRequest request;
+        request.Caption = QStringLiteral("Mervalo");
+        request.Text = QStringLiteral("Werkboek \"") + AName + QStringLiteral("\" kon niet worden gesloten");
+        if (AReason) {
+            const auto* own = dynamic_cast<const EMervaloError*>(AReason);
+            request.Text +=
+                QStringLiteral(": ") + (own ? own->Message() : QString::fromLocal8Bit(AReason->what()));
+        }
+        request.Kind = mtWarning;
+        request.Buttons = Btn(mbOK);
+        AskMessage(request);
+    } catch (...) {
+        // Nobody can be told (no memory, or the box itself failed): the close stays
+        // unreported rather than end the program.
+    }
 }
 
 void Workbook::Close() const {
