@@ -52,7 +52,7 @@ public:
     // suppliers workbook at once unless the suppliers are to be saved anyway.
     void AddStandaardBoeking(const QString& AMAR);
 
-    // Nil for a removed supplier's copy.
+    // nullptr for a removed supplier's copy.
     TBetalingsOverzicht* BetalingsOverzicht() const { return FBetalingsOverzicht.get(); }
     void SetBetalingsOverzicht(std::unique_ptr<TBetalingsOverzicht> AOverzicht) {
         FBetalingsOverzicht = std::move(AOverzicht);
