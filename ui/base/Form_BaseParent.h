@@ -142,7 +142,6 @@ public:
     virtual void OnSetGridEditable() {}
     virtual void OnSelectColSelected(const QString& /*AStr*/) { SetDataChanged(true); }
     virtual void OnSelectColCombo(int ACol, int ARow, const QString& AStr);
-    virtual QString InputFormSelectedID() { return {}; }
     virtual void DefaultSort() {}
     virtual int GetDefault192DPIWidth() const { return 1200; }
     virtual int GetDefault192DPIHeight() const { return 1600; }
