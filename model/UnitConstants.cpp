@@ -30,10 +30,6 @@ QString SaveOptionName(TSaveOption AOption) {
     return AOption < names.size() ? QString::fromLatin1(names[AOption]) : QString();
 }
 
-QString FixedKostKlasseName(TFixedKostKlasse AClass) {
-    return AClass == fkAlgemeen ? cKostKlasseAlgemeen : cKostKlassePrive;
-}
-
 QString KeyValueName(TKeyValue) {
     return QStringLiteral("kvDownloadFolder");
 }

@@ -127,7 +127,6 @@ enum TRCC : uint8_t {
 enum TFixedKostKlasse : uint8_t { fkAlgemeen = 0, fkPrive = 1 };
 inline const QString cKostKlasseAlgemeen = QStringLiteral("Algemeen");
 inline const QString cKostKlassePrive = QStringLiteral("Privé");
-QString FixedKostKlasseName(TFixedKostKlasse AClass);
 
 enum TKeyValue : uint8_t { kvDownloadFolder = 0 };
 QString KeyValueName(TKeyValue AKey);

@@ -109,7 +109,6 @@ public:
     Currency Balans() const;
     Currency Overdracht() const;
     Currency Kosten() const;
-    Currency OpenstaandBedrag() const;
 
     // Set while the list is being read from its workbook and left set when the read
     // stopped half-way: such a list is not the table's content and is never written
