@@ -31,8 +31,6 @@ enum TExcelDB_Tabs : uint8_t {
     Opvraging,
     GrootBoek
 };
-constexpr int cExcelDB_TabsCount = 14;
-QString ExcelDB_TabName(TExcelDB_Tabs ATab);
 
 enum TRekeningDB_Tabs : uint8_t { ZichtRekening = 0, SpaarRekening = 1 };
 QString RekeningDB_TabName(TRekeningDB_Tabs ATab);
