@@ -416,13 +416,6 @@ void Range::Merge() const {
     S.Dirty = true;
 }
 
-void Range::UnMerge() const {
-    TSheetData& S = Sheet();
-    const TRect Area{FRow1, FColumn1, FRow2, FColumn2};
-    std::erase_if(S.Merges, [&](const TRect& M) { return M.Overlaps(Area); });
-    S.Dirty = true;
-}
-
 bool Range::MergeCells() const {
     TSheetData& S = Sheet();
     return std::any_of(S.Merges.begin(), S.Merges.end(),

@@ -111,9 +111,8 @@ public:
     RangeHyperlinks Hyperlinks() const;
 
     // Merges the range into one cell (joining merges it overlaps); only the top-left
-    // value stays. UnMerge splits every merge that overlaps the range.
+    // value stays.
     void Merge() const;
-    void UnMerge() const;
     bool MergeCells() const;
     // The merged block the top-left cell belongs to (the cell itself when none).
     ::Range MergeArea() const;
