@@ -90,10 +90,6 @@ int TFormVMEList::ID() const {
     return ok ? id : -1;
 }
 
-QString TFormVMEList::SelectedNaam() const {
-    return StringGrid->Cells(1, StringGrid->Row()).trimmed();
-}
-
 void TFormVMEList::SetID(int AID) {
     for (int row = 1; row < StringGrid->RowCount(); ++row) {
         bool ok = false;

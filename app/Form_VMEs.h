@@ -29,8 +29,6 @@ public:
     std::function<void()> OnEigenschappen;
     // "&Verwijderen": the main window removes the selected association.
     std::function<void()> OnVerwijderen;
-    // The name in the selected row.
-    QString SelectedNaam() const;
 
 private:
     TStringGrid* StringGrid = nullptr;

@@ -42,11 +42,7 @@ public:
     // account table written into its workbook (ASaveNow: saved at once).
     virtual TMVBankDLL* BankDLL() { return nullptr; }
     virtual IExcelApplication* ExcelAutomation() { return nullptr; }
-    virtual bool SaveRekening(TTypeRekening AType, bool ASaveNow) {
-        (void)AType;
-        (void)ASaveNow;
-        return false;
-    }
+    virtual bool SaveRekening(TTypeRekening /*AType*/, bool /*ASaveNow*/) { return false; }
 };
 
 // The spreadsheet engine and the workbook store: starting, opening, the modified-workbook
@@ -95,20 +91,14 @@ public:
 
     // Takes the data folder for this copy of the program: false when another copy, from
     // any login, works on it.
-    virtual bool LockDataFolder(const TConfig& AConfig) {
-        (void)AConfig;
-        return true;
-    }
+    virtual bool LockDataFolder(const TConfig& /*AConfig*/) { return true; }
     // Who holds the data folder when LockDataFolder failed; empty when unknown.
     virtual std::optional<TLockHolder> DataLockHolder() const { return std::nullopt; }
     // Takes the data folder's lock from a holder the user declared gone.
     virtual bool TakeOverDataLock() { return false; }
 
     // The settings take over the managing agent's identity from supplier "0".
-    virtual void SetSyndicus(TConfig& AConfig, TLeverancier& ASyndicus) {
-        (void)AConfig;
-        (void)ASyndicus;
-    }
+    virtual void SetSyndicus(TConfig& /*AConfig*/, TLeverancier& /*ASyndicus*/) {}
 
     // The country list; nullptr when it cannot be read (its error box shown).
     virtual std::unique_ptr<TCountryList> LoadCountries() = 0;
@@ -142,7 +132,7 @@ public:
     virtual void SaveVMEList(const TVMEList& AList) = 0;
 
     // Writes the association list into its workbook, kept for the central save.
-    virtual void WriteVMEList(const TVMEList& AList) { (void)AList; }
+    virtual void WriteVMEList(const TVMEList& /*AList*/) {}
 
     // Removes the association's own supplier record ("-" + ID) when there is one and
     // saves the suppliers workbook at once.
@@ -168,7 +158,7 @@ public:
     virtual void LoadReminders(const TVME& AVME) = 0;
 
     // The reminders of the active association (the list the reminders form works on);
-    // nil when these services keep none.
+    // nullptr when these services keep none.
     virtual TReminders* Reminders() { return nullptr; }
 
     // The last year's balances as the registers in memory hold them.
@@ -185,20 +175,17 @@ public:
     // closed: the owners without a sheet there (none when it does not follow), one owner's
     // settlement, the settlements of the owners named.
     virtual std::optional<QStringList> EigenaarsNextBoekjaar() { return std::nullopt; }
-    virtual void TransferAfrekeningToLastBoekjaar(const TEigenaar& AEigenaar) { (void)AEigenaar; }
-    virtual void TransferAfrekeningenToLastBoekjaar(const QStringList& AEigenaarIDs) { (void)AEigenaarIDs; }
+    virtual void TransferAfrekeningToLastBoekjaar(const TEigenaar& /*AEigenaar*/) {}
+    virtual void TransferAfrekeningenToLastBoekjaar(const QStringList& /*AEigenaarIDs*/) {}
     virtual void PendingReminders(int& AOverdue, int& AActive) = 0;
 
-    // What the document writers read and write outside the registers; nil where the
+    // What the document writers read and write outside the registers; nullptr where the
     // services cannot produce documents.
     virtual std::unique_ptr<TDocumentSources> CreateDocumentSources() { return nullptr; }
 
     // One owner's call-for-funds row written into the active year's workbook at once:
     // 1 when written, -1 when not (the central save then has to write it).
-    virtual int UpdateOpvraging(const TEigenaar& AEigenaar) {
-        (void)AEigenaar;
-        return -1;
-    }
+    virtual int UpdateOpvraging(const TEigenaar& /*AEigenaar*/) { return -1; }
 
     // The active year's sale-detail table written and saved at once: 1 when written, -1
     // when not (the central save then has to write it).
@@ -218,5 +205,5 @@ class IMainServices : public IBankServices,
 public:
     ~IMainServices() override = default;
     // The context whose registers the readers fill (the main window).
-    virtual void Attach(TProgramContext& AContext) { (void)AContext; }
+    virtual void Attach(TProgramContext& /*AContext*/) {}
 };

@@ -199,10 +199,6 @@ bool TFormInvoerDV::NotShowInAfrekening() const {
     return Tegenpartij() == tpEigenaar && cbNietTonen->isChecked();
 }
 
-void TFormInvoerDV::SetNotShowInAfrekening(bool AValue) {
-    if (Tegenpartij() == tpEigenaar) cbNietTonen->setChecked(AValue);
-}
-
 void TFormInvoerDV::SetBetaling(TBetalingsInfo* ALine) {
     FBetalingsInfo = ALine;
     if (!ALine) {

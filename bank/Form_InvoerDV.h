@@ -48,7 +48,6 @@ public:
     bool UpdateDV() const { return FUpdateDV; }
     void SetUpdateDV(bool AValue) { FUpdateDV = AValue; }
     bool NotShowInAfrekening() const;
-    void SetNotShowInAfrekening(bool AValue);
     TDVValues Values() const;
 
     // The picker's choice, as the picker button hands it on (a supplier's recent

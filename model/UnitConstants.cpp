@@ -4,13 +4,6 @@
 
 #include <array>
 
-QString ExcelDB_TabName(TExcelDB_Tabs ATab) {
-    static const std::array<const char*, cExcelDB_TabsCount> names = {
-        "Kavels",      "Rubrieken", "Eigenaars", "Leveranciers",   "MAR",        "Facturen",  "Algemeen",
-        "KostKlassen", "Dagboeken", "Verkoop",   "VerkoopDetails", "Afrekening", "Opvraging", "GrootBoek"};
-    return ATab < names.size() ? QString::fromLatin1(names[ATab]) : QString();
-}
-
 QString RekeningDB_TabName(TRekeningDB_Tabs ATab) {
     return ATab == ZichtRekening ? QStringLiteral("ZichtRekening") : QStringLiteral("SpaarRekening");
 }
@@ -28,10 +21,6 @@ QString SaveOptionName(TSaveOption AOption) {
         "soFacturen",       "soZichtRekening", "soSpaarrekening", "soBetalingsOverzicht", "soVerkoop",
         "soVerkoopDetails", "soAfrekening",    "soOpvraging"};
     return AOption < names.size() ? QString::fromLatin1(names[AOption]) : QString();
-}
-
-QString FixedKostKlasseName(TFixedKostKlasse AClass) {
-    return AClass == fkAlgemeen ? cKostKlasseAlgemeen : cKostKlassePrive;
 }
 
 QString KeyValueName(TKeyValue) {

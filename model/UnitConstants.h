@@ -31,8 +31,6 @@ enum TExcelDB_Tabs : uint8_t {
     Opvraging,
     GrootBoek
 };
-constexpr int cExcelDB_TabsCount = 14;
-QString ExcelDB_TabName(TExcelDB_Tabs ATab);
 
 enum TRekeningDB_Tabs : uint8_t { ZichtRekening = 0, SpaarRekening = 1 };
 QString RekeningDB_TabName(TRekeningDB_Tabs ATab);
@@ -127,7 +125,6 @@ enum TRCC : uint8_t {
 enum TFixedKostKlasse : uint8_t { fkAlgemeen = 0, fkPrive = 1 };
 inline const QString cKostKlasseAlgemeen = QStringLiteral("Algemeen");
 inline const QString cKostKlassePrive = QStringLiteral("Privé");
-QString FixedKostKlasseName(TFixedKostKlasse AClass);
 
 enum TKeyValue : uint8_t { kvDownloadFolder = 0 };
 QString KeyValueName(TKeyValue AKey);

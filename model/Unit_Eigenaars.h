@@ -147,7 +147,7 @@ public:
     const std::vector<std::unique_ptr<TBewoner>>& Bewoners() const { return FBewoners; }
     TBetalingsOverzicht& BetalingsOverzicht() { return FBetalingsOverzicht; }
     const TBetalingsOverzicht& BetalingsOverzicht() const { return FBetalingsOverzicht; }
-    // Nil for an index outside the overview.
+    // nullptr for an index outside the overview.
     TBetalingsInfo* BetalingsInfo(int AIndex) const { return FBetalingsOverzicht.BetalingsInfo(AIndex); }
     TBetalingsInfo* OverdrachtVorigBoekjaar() const { return FOverdrachtVorigBoekjaar.get(); }
     void SetOverdrachtVorigBoekjaar(std::unique_ptr<TBetalingsInfo> ALine) {
@@ -219,7 +219,7 @@ public:
         SetObject(AIndex, std::move(AEigenaar));
     }
     int AddEigenaar(std::unique_ptr<TEigenaar> AEigenaar);
-    // Nil when absent.
+    // nullptr when absent.
     TEigenaar* Owner(const QString& AID) const;
     bool IsEigenaar(const QString& AID) const { return FindIndex(AID) >= 0; }
     // The owner's Titel, empty when absent.

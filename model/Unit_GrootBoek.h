@@ -24,11 +24,11 @@ class TBetalingsOverzicht {
 public:
     int Count() const { return static_cast<int>(FLines.size()); }
     bool IsEmpty() const { return FLines.empty(); }
-    // Nil for an index outside the list.
+    // nullptr for an index outside the list.
     TBetalingsInfo* BetalingsInfo(int AIndex) const;
     TBetalingsInfo* Add(std::unique_ptr<TBetalingsInfo> ALine);
     int IndexOf(const TBetalingsInfo* ALine) const;
-    // Nil when the line is not in this overview.
+    // nullptr when the line is not in this overview.
     std::unique_ptr<TBetalingsInfo> Extract(const TBetalingsInfo* ALine);
     void Delete(int AIndex);
     void Clear() { FLines.clear(); }

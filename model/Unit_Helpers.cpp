@@ -381,17 +381,6 @@ QString ColumnNumberToLetters(int ANumber) {
     return out;
 }
 
-int ColumnLettersToNumber(const QString& ALetters) {
-    int64_t n = 0;
-    for (QChar c : ALetters) {
-        n = n * 26 + (c.unicode() - 'A' + 1);
-        if (n > 1000000000 || n < -1000000000) {
-            return 0;
-        }
-    }
-    return static_cast<int>(n);
-}
-
 QString FileNameFromPath(const QString& APath) {
     QString s = APath;
     s.replace('/', '\\');

@@ -50,7 +50,6 @@ std::optional<QStringList> SplitWords(const QString& AText, int AMinLength, bool
 bool MatchWords(const QString& AWords, const QString& AText, bool AMatchAll);
 void SortDelimitedText(const QString& AText, QChar ADelimiter, QString& AResult);
 QString ColumnNumberToLetters(int ANumber);
-int ColumnLettersToNumber(const QString& ALetters);
 QString FileNameFromPath(const QString& APath);
 // Every address of the text (split on "," or ";" as the mail client does) passes the
 // rule the message builder sends by; at least one address.

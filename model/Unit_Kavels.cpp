@@ -23,13 +23,6 @@ uint32_t TKavel::KostSleutel(int AIndex) const {
     return FKostsleutels[AIndex];
 }
 
-void TKavel::SetKostSleutel(int AIndex, uint32_t AValue) {
-    if (AIndex < 0 || AIndex >= static_cast<int>(FKostsleutels.size())) {
-        throw EArgumentOutOfRange();
-    }
-    FKostsleutels[AIndex] = AValue;
-}
-
 uint32_t TKavel::GetVerdeelSleutel(uint8_t AKostIndex) const {
     if (ModelContext().KostKlassen().IsPriveIndex(AKostIndex)) {
         throw EMervaloError(QStringLiteral("ERROR ZQK-012: A Kavel does not have a private kost"));

@@ -83,7 +83,6 @@ public:
     const std::vector<uint32_t>& KostSleutels() const { return FKostsleutels; }
     // Raises EArgumentOutOfRange for an index the lot has no share for.
     uint32_t KostSleutel(int AIndex) const;
-    void SetKostSleutel(int AIndex, uint32_t AValue);
     // The share in class AKostIndex; "Privé" is never a share of a lot.
     uint32_t GetVerdeelSleutel(uint8_t AKostIndex) const;
 

@@ -299,18 +299,3 @@ Currency TLeveranciers::Kosten() const {
     }
     return sum;
 }
-
-Currency TLeveranciers::OpenstaandBedrag() const {
-    Currency sum;
-    for (int i = 0; i < Count(); ++i) {
-        if (const TBetalingsOverzicht* o = Objects(i)->BetalingsOverzicht()) {
-            for (const auto& line : *o) {
-                sum += line->Bedrag();
-                if (line->TypeVerrichting() == tBankImport && InJournal(*line, QStringLiteral("ZICHT"))) {
-                    sum -= line->Bedrag();
-                }
-            }
-        }
-    }
-    return sum;
-}

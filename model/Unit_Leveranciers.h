@@ -52,7 +52,7 @@ public:
     // suppliers workbook at once unless the suppliers are to be saved anyway.
     void AddStandaardBoeking(const QString& AMAR);
 
-    // Nil for a removed supplier's copy.
+    // nullptr for a removed supplier's copy.
     TBetalingsOverzicht* BetalingsOverzicht() const { return FBetalingsOverzicht.get(); }
     void SetBetalingsOverzicht(std::unique_ptr<TBetalingsOverzicht> AOverzicht) {
         FBetalingsOverzicht = std::move(AOverzicht);
@@ -109,7 +109,6 @@ public:
     Currency Balans() const;
     Currency Overdracht() const;
     Currency Kosten() const;
-    Currency OpenstaandBedrag() const;
 
     // Set while the list is being read from its workbook and left set when the read
     // stopped half-way: such a list is not the table's content and is never written

@@ -17,7 +17,7 @@ public:
 class TMARList : public TBaseStringList<TMAR> {
 public:
     TMAR* MARIndex(int AIndex) const { return Objects(AIndex); }
-    // Nil when the account is not in the chart.
+    // nullptr when the account is not in the chart.
     TMAR* MAR(const QString& AID) const;
     // Replaces (and releases) the record of an existing account; for a number that is
     // not in the chart nothing changes and AMAR is released.

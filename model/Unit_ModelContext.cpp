@@ -187,31 +187,6 @@ int KindOf(const TBetalingsInfo& ALine) {
     return ALine.Dagboek() ? ALine.Dagboek()->ID() : -1;
 }
 
-// Another line of the same booking set: same type, journal kind and document number.
-bool SameSet(const TBetalingsInfo& A, const TBetalingsInfo& B) {
-    return &A != &B && A.Dagboek() && B.Dagboek() && A.TypeVerrichting() == B.TypeVerrichting() &&
-           KindOf(A) == KindOf(B) && A.DocNr() == B.DocNr();
-}
-
-// The first line of AOverzicht that AMatch accepts, nullptr when none.
-TBetalingsInfo* FirstLine(const TBetalingsOverzicht& AOverzicht,
-                          const std::function<bool(const TBetalingsInfo&)>& AMatch) {
-    for (const auto& line : AOverzicht) {
-        if (AMatch(*line)) {
-            return line.get();
-        }
-    }
-    return nullptr;
-}
-
-void Remove(TModelContext& AContext, const TOverzichtRef& ARef, TBetalingsInfo* ALine) {
-    if (ARef.GrootBoekIndex >= 0) {
-        AContext.GrootBoekList().DeleteBoeking(ARef.GrootBoekIndex, ALine);
-    } else {
-        ARef.Overzicht->Extract(ALine);
-    }
-}
-
 bool IsAssigned(const TModelContext& AContext, const TVerrichting& AVerrichting) {
     TEigenaar* e = nullptr;
     TLeverancier* l = nullptr;
@@ -270,47 +245,6 @@ void TModelContext::AddFacturenToBetalingsOverzicht(const TFacturen& AFacturen) 
                                 QStringLiteral("\" assigned in invoices does not exist"));
         }
         l->AddFactuurToBetalingsOverzicht(*f, true);
-    }
-}
-
-bool TModelContext::DeleteTegenBoeking(const TBetalingsInfo& ABetalingsInfo) {
-    for (const TOverzichtRef& ref : AllOverzichten(*this, true, true, true)) {
-        TBetalingsInfo* found = FirstLine(*ref.Overzicht, [&](const TBetalingsInfo& L) {
-            return SameSet(L, ABetalingsInfo) && L.Bedrag() == -ABetalingsInfo.Bedrag();
-        });
-        if (found) {
-            Remove(*this, ref, found);
-            return true;
-        }
-    }
-    return false;
-}
-
-void TModelContext::DeleteVerdeling(const TBetalingsInfo& ABetalingsInfo) {
-    auto same = [&](const TBetalingsInfo& L) { return SameSet(L, ABetalingsInfo); };
-    for (const TOverzichtRef& ref : AllOverzichten(*this, true, false, false)) {
-        if (TBetalingsInfo* found = FirstLine(*ref.Overzicht, same)) {
-            Remove(*this, ref, found);
-        }
-    }
-    for (const TOverzichtRef& ref : AllOverzichten(*this, false, true, false)) {
-        if (TBetalingsInfo* found = FirstLine(*ref.Overzicht, same)) {
-            Remove(*this, ref, found);
-            return;
-        }
-    }
-}
-
-void TModelContext::DeleteVerdelingVerkoop(const TBetalingsInfo& ABetalingsInfo) {
-    for (const TOverzichtRef& ref : AllOverzichten(*this, true, false, false)) {
-        TBetalingsInfo* found = FirstLine(*ref.Overzicht, [&](const TBetalingsInfo& L) {
-            return SameSet(L, ABetalingsInfo) && L.Referentie() == ABetalingsInfo.Referentie() &&
-                   L.Bedrag() == -ABetalingsInfo.Bedrag();
-        });
-        if (found) {
-            Remove(*this, ref, found);
-            return;
-        }
     }
 }
 

@@ -112,13 +112,6 @@ public:
     int CreateNewDocNr(int ADagboekID, const QString& ADagBoekStr) const;
     // Books every invoice on its supplier's payment overview.
     void AddFacturenToBetalingsOverzicht(const TFacturen& AFacturen);
-    // Removes (and releases) the counter-booking of ABetalingsInfo: the first other line
-    // of owners, suppliers, then ledger accounts with the same type, journal kind and
-    // document number and the opposite amount.
-    bool DeleteTegenBoeking(const TBetalingsInfo& ABetalingsInfo);
-    // Removes the other lines of the split ABetalingsInfo belongs to.
-    void DeleteVerdeling(const TBetalingsInfo& ABetalingsInfo);
-    void DeleteVerdelingVerkoop(const TBetalingsInfo& ABetalingsInfo);
 
     // Assignment of current-account transactions to payment overviews.
     bool VerrichtingInBetalingsOverzicht(const TVerrichting& AVerrichting, TEigenaar*& AEigenaar,

@@ -20,7 +20,7 @@ public:
     TSaldoMap& GrootBoekSaldo() { return FGrootBoekSaldo; }
     const TSaldoMap& GrootBoekSaldo() const { return FGrootBoekSaldo; }
 
-    // Nil until CreateEigenaarIDs.
+    // nullptr until CreateEigenaarIDs.
     TIDMap* EigenaarIDs() const { return FEigenaarIDs.get(); }
     TIDMap& CreateEigenaarIDs() {
         FEigenaarIDs = std::make_unique<TIDMap>();

@@ -88,7 +88,7 @@ public:
     TBoekjaar* ActiveBoekjaar() const { return FActiveBoekJaar; }
     // Also selects the year in the fiscal-year choice of the main window.
     void SetActiveBoekjaar(TBoekjaar* ABoekjaar);
-    // Nil without years.
+    // nullptr without years.
     TBoekjaar* LastBoekjaar() const;
     uint8_t AantalBoekjaren() const { return static_cast<uint8_t>(FBoekjaarList.size()); }
     bool ActiveBoekjaarIsLastBoekJaar() const;
@@ -118,7 +118,7 @@ public:
     int Count() const { return static_cast<int>(FItems.size()); }
     TVME* VME(int AIndex) const;
     TVME* Add(std::unique_ptr<TVME> AVME);
-    // Nil when no association has that ID.
+    // nullptr when no association has that ID.
     TVME* FindVME(int AID) const;
     // The ID of the last association + 1, 1 for an empty list.
     int NewRef() const { return FItems.empty() ? 1 : FItems.back()->ID() + 1; }

@@ -2,12 +2,10 @@
 
 #include "Unit_Facturen.h"
 #include "Unit_FacturenRows.h"
+#include "Unit_FolderField.h"
 #include "Unit_ModelContext.h"
 #include "Unit_VME.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
@@ -44,13 +42,9 @@ TFormUpdateFactuurLocatie::TFormUpdateFactuurLocatie(QWidget* AOwner) : QDialog(
     bold.setPointSizeF(bold.pointSizeF() * 1.2);
     title->setFont(bold);
     grid->addWidget(title, 0, 0, 1, 3);
-    grid->addWidget(new QLabel(QStringLiteral("VME:"), this), 1, 0);
-    grid->addWidget(lblVME, 1, 1, 1, 2);
-    grid->addWidget(new QLabel(QStringLiteral("Boekjaar:"), this), 2, 0);
-    grid->addWidget(lblBoekjaar, 2, 1, 1, 2);
-    grid->addWidget(new QLabel(QStringLiteral("Bestandslocatie Facturen"), this), 3, 0);
-    grid->addWidget(edFolder, 3, 1);
-    grid->addWidget(spdbtnFolder, 3, 2);
+    AddFieldRow(*grid, 1, QStringLiteral("VME:"), lblVME);
+    AddFieldRow(*grid, 2, QStringLiteral("Boekjaar:"), lblBoekjaar);
+    AddFieldRow(*grid, 3, QStringLiteral("Bestandslocatie Facturen"), edFolder, spdbtnFolder);
     grid->addWidget(btnGo, 4, 2);
     grid->addWidget(new QLabel(QStringLiteral("Locatie aangepast:"), this), 5, 0, 1, 3);
     grid->addWidget(Memo1, 6, 0, 1, 3);
@@ -75,18 +69,8 @@ TFormUpdateFactuurLocatie::TFormUpdateFactuurLocatie(QWidget* AOwner) : QDialog(
         }
     }
     lblStatus->setText(QStringLiteral("#Facturen: %1").arg(facturen.Count()));
-    ChooseFolder = [this](const QString& AStart) {
-        return QFileDialog::getExistingDirectory(this, QStringLiteral("Nieuwe locatie Facturen"), AStart,
-                                                 QFileDialog::ShowDirsOnly);
-    };
-    connect(spdbtnFolder, &QToolButton::clicked, this, [this] {
-        const QString start =
-            QFileInfo(edFolder->text()).isDir() ? edFolder->text() : QCoreApplication::applicationDirPath();
-        const QString chosen = ChooseFolder(start);
-        if (!chosen.isEmpty()) {
-            edFolder->setText(chosen);
-        }
-    });
+    ChooseFolder = FolderDialog(this, QStringLiteral("Nieuwe locatie Facturen"));
+    connect(spdbtnFolder, &QToolButton::clicked, this, [this] { PickFolderInto(*edFolder, ChooseFolder); });
     connect(btnGo, &QPushButton::clicked, this, &TFormUpdateFactuurLocatie::GoClick);
     connect(BitBtnAnnuleren, &QPushButton::clicked, this, &QDialog::reject);
 }

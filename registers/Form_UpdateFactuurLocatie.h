@@ -1,6 +1,7 @@
 #pragma once
+#include "Unit_FolderField.h"
+
 #include <QDialog>
-#include <functional>
 
 class QLabel;
 class QLineEdit;
@@ -17,7 +18,7 @@ public:
 
     void GoClick();
     // The folder picked, empty when cancelled; tests script it.
-    std::function<QString(const QString& AStart)> ChooseFolder;
+    TFolderPick ChooseFolder;
 
     QLabel* lblVME = nullptr;
     QLabel* lblBoekjaar = nullptr;

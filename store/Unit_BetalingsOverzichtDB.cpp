@@ -26,6 +26,14 @@ constexpr int cFirstRow = 5;
 constexpr int cOwnerColumns = 12;
 constexpr int cSupplierColumns = 13;
 constexpr int cLedgerColumns = 10;
+const QStringList cOwnerHeaders = {"Dagboek",    "Datum",     "Bedrag",     "Omschrijving",
+                                   "Referentie", "Naam",      "RekeningNr", "Mededeling",
+                                   "Info",       "Afpunting", "DocNr",      "Type"};
+const QStringList cSupplierHeaders = {"Dagboek",   "Datum",      "Bedrag",     "Omschrijving",   "Referentie",
+                                      "Naam",      "RekeningNr", "Mededeling", "Leverancier ID", "Info",
+                                      "Afpunting", "DocNr",      "Type"};
+const QStringList cLedgerHeaders = {"Dagboek", "Datum", "Bedrag",    "Omschrijving", "Mededeling",
+                                    "MAR",     "Info",  "Afpunting", "DocNr",        "Type"};
 
 using TLines = std::vector<std::unique_ptr<TBetalingsInfo>>;
 
@@ -178,7 +186,12 @@ void LoadBetalingsOverzichtFromDB(TModelContext& AContext, const Workbook& AWork
     for (int i = 0; i < eigenaars.Count(); ++i) {
         TEigenaar& owner = *eigenaars.Eigenaar(i);
         if (sheets.Exists(owner.ID())) {
-            owners.push_back(ReadOwnerSheet(AContext, owner, TSheetValues(sheets.Item(owner.ID()))));
+            const Worksheet sheet = sheets.Item(owner.ID());
+            // An owner's sheet holds one table, named as its copy of the model sheet was.
+            if (sheet.ListObjects().Count() > 0) {
+                CheckTableHeaders(sheet.ListObjects().Item(1), cOwnerHeaders);
+            }
+            owners.push_back(ReadOwnerSheet(AContext, owner, TSheetValues(sheet)));
         } else {
             owners.push_back(TOwnerRead{&owner, nullptr, {}});
         }
@@ -187,6 +200,7 @@ void LoadBetalingsOverzichtFromDB(TModelContext& AContext, const Workbook& AWork
     const bool hasSuppliers = sheets.Exists(cLeveranciers);
     std::vector<std::pair<TLeverancier*, std::unique_ptr<TBetalingsInfo>>> supplierLines;
     if (hasSuppliers) {
+        CheckTableHeaders(sheets.Item(cLeveranciers), QStringLiteral("tbl_Leveranciers"), cSupplierHeaders);
         const TSheetValues values(sheets.Item(cLeveranciers));
         for (int row = cFirstRow; row <= values.RowCount(); ++row) {
             const QString id = values.Trimmed(row, 9);
@@ -216,6 +230,7 @@ void LoadBetalingsOverzichtFromDB(TModelContext& AContext, const Workbook& AWork
     const bool hasLedger = sheets.Exists(cGrootBoek);
     TGrootBoekList ledger;
     if (hasLedger) {
+        CheckTableHeaders(sheets.Item(cGrootBoek), QStringLiteral("tbl_GrootBoek"), cLedgerHeaders);
         const TSheetValues values(sheets.Item(cGrootBoek));
         for (int row = cFirstRow; row <= values.RowCount(); ++row) {
             const QString account = values.Trimmed(row, 6);

@@ -120,12 +120,46 @@ std::optional<ListObject> SuppliersTable(const Workbook& AWorkBook, std::optiona
 
 } // namespace
 
+QStringList LeveranciersHeaders() {
+    QStringList names = {"ID", "Naam", "ShortRef", "Boekingen"};
+    for (int k = 1; k <= 5; ++k)
+        names << QStringLiteral("Rekening%1").arg(k);
+    names << "Zaakvoerder"
+          << "Straat"
+          << "Nr"
+          << "Bus"
+          << "PostCode"
+          << "Woonplaats"
+          << "LandID"
+          << "Land"
+          << "URL";
+    for (int k = 1; k <= 5; ++k)
+        names << QStringLiteral("TelInfo%1").arg(k) << QStringLiteral("TelNummer%1").arg(k);
+    for (int k = 1; k <= 5; ++k)
+        names << QStringLiteral("MailInfo%1").arg(k) << QStringLiteral("MailAddress%1").arg(k);
+    names << "ExtraInfo"
+          << "SupplierUsed"
+          << "VMEID"
+          << "FirstUsed"
+          << "TarvoRef"
+          << "Removed"
+          << "DateRemoved";
+    return names;
+}
+
 void LoadLeveranciersFromDB(TLeveranciers& ALeveranciers, TLeveranciers& AObsolete, const Workbook& AWorkBook,
                             const TBoekjaar* AActiveBoekjaar) {
     std::optional<Worksheet> sheet;
     const std::optional<ListObject> table = SuppliersTable(AWorkBook, sheet);
-    if (!table || !table->HasDataBody()) return;
+    if (!table) return;
+    // Until the whole table is read, no save writes this list over its workbook.
     ALeveranciers.SetReadIncomplete(true);
+    // The suppliers are read once, at start-up.
+    CheckTableHeaders(*table, LeveranciersHeaders(), QStringLiteral("start Mervalo opnieuw"));
+    if (!table->HasDataBody()) {
+        ALeveranciers.SetReadIncomplete(false);
+        return;
+    }
     const TSheetValues rows(*table);
     ReportUnkeyedRows(*table, UnkeyedRows(*table, {cID, cShortRef}), QStringLiteral("ID of referentie"));
     TLeveranciers current, obsolete;
@@ -192,6 +226,8 @@ bool SaveLeveranciersToDB(TWorkBookSlots& AWorkBooks, Workbook& AWorkBook, bool 
 }
 
 void TWorkBookSlots::UpdateLeveranciersBoekingenDB(const QString& AID, const QString& ABoekingen) {
+    // A table the program could not read is not written to, not even one cell.
+    if (FContext.Leveranciers().ReadIncomplete()) return;
     if (!WorkBookIsOpen(FExcel, FWB_Leveranciers.WB)) {
         const QString path = FFolders.GetFullDBPath(dbLeveranciers);
         FWB_Leveranciers = {OpenData(path), path};

@@ -12,6 +12,8 @@ class TLeveranciers;
 inline const QString cLeveranciersSheet = QStringLiteral("Leveranciers");
 inline const QString cLeveranciersTable = QStringLiteral("tbl_Leveranciers");
 constexpr int cLeveranciersColumns = 45;
+// The table's header, column by column.
+QStringList LeveranciersHeaders();
 
 // Fills ALeveranciers and AObsolete from the table. A missing sheet is reported and a
 // table without rows read as nothing: both lists keep their content, and so they do when

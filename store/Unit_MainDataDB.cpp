@@ -96,6 +96,7 @@ void LoadRubriekenFromDB(TRubrieken& ARubrieken, const Workbook& AWorkBook) {
     if (!sheet) {
         return;
     }
+    CheckTableHeaders(*sheet, QStringLiteral("tbl_Rubrieken"), {"Nr", "Rubriek"});
     const TSheetValues values(*sheet, QStringLiteral("tbl_Rubrieken"));
     TRubrieken read;
     for (int row = 3; row <= values.RowCount(); ++row) {

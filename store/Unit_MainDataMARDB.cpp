@@ -60,6 +60,8 @@ void LoadDagboekenFromDB(TDagboeken& ADagboeken, const Workbook& AWorkBook) {
                           QStringLiteral("!?"))) {
         return;
     }
+    CheckTableHeaders(*sheet, QStringLiteral("tbl_Dagboeken"),
+                      {"ID", "Rubriek", "Dagboek", "Omschrijving", "MarRekening", "BankID", "Fixed"});
     const TSheetValues values(*sheet, QStringLiteral("tbl_Dagboeken"));
     TDagboeken read;
     for (int row = 3; row <= values.RowCount(); ++row) {

@@ -54,6 +54,9 @@ enum : int {
 };
 constexpr int cHeaderRow = 4;
 constexpr int cOpeningRow = 5;
+const QStringList cAccountHeaders = {"ValutaDatum", "Referentie", "Beschrijving", "Bedrag",
+                                     "Munt",        "BoekDatum",  "RekeningNr",   "Naam",
+                                     "Mededeling",  "DocNr",      "TarvoDocNr",   "Type"};
 
 // A date cell, or a text that reads as a date; false for anything else ("/" included).
 bool CellDate(const Variant& AValue, TDate& ADate) {
@@ -197,6 +200,7 @@ void LoadRekeningFromDB(TRekeningList& AList, TTypeRekening AType, const Workboo
                         const TVME& AVME, const TBoekjaar& AActiveBoekjaar) {
     const std::optional<Worksheet> sheet = AccountSheet(AWorkBook, AType);
     if (!sheet) return;
+    CheckTableHeaders(*sheet, QStringLiteral("tbl_") + sheet->Name(), cAccountHeaders);
     const TSheetValues cells(*sheet, QStringLiteral("tbl_") + sheet->Name());
     const TDate begin = DateOf(AActiveBoekjaar.OVRDate());
     TDate lastUpdate = begin;
@@ -291,6 +295,7 @@ std::unique_ptr<TRekeningList> LoadSpaarRekeningLaatsteBoekjaar(TWorkBookSlots& 
     const std::optional<ListObject> table =
         CheckedTable(*sheet, tableName, MissingTableText(tableName, cRekeningOverzichtFileName));
     if (!table) return nullptr;
+    CheckTableHeaders(*table, cAccountHeaders);
 
     auto list = std::make_unique<TRekeningList>(tSpaarRekening);
     list->SetRekeningNaam(vme->NaamSpaarRekening());

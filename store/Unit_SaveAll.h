@@ -85,7 +85,7 @@ struct TSaveAllParts {
     TSaveAllUI& UI;
     TSaveAllWriters& Writers;
     TWorkbookSaving& Saving;
-    // Nil while no year cycle is attached: the carry-over is then not possible.
+    // nullptr while no year cycle is attached: the carry-over is then not possible.
     TOverdrachtTransfers* Transfers = nullptr;
 };
 

@@ -182,10 +182,11 @@ void CheckUniqueKey(TKeyRows& ASeen, const TSheetValues& AValues, int ARow, int 
     ASeen.insert(key, AValues.SheetRow(ARow));
 }
 
-void CheckTableHeaders(const ListObject& ATable, const QStringList& AExpected) {
+void CheckTableHeaders(const ListObject& ATable, const QStringList& AExpected, const QString& ARemedy) {
     const QStringList actual = HeaderNames(ATable);
-    const QString where = QStringLiteral(" van tabel ") + ATable.Name() + QStringLiteral(" in ") +
-                          ATable.Worksheet().Parent().Name();
+    const Worksheet sheet = ATable.Worksheet();
+    const QString where = QStringLiteral(" in tabel ") + ATable.Name() + QStringLiteral(" op blad \"") +
+                          sheet.Name() + QStringLiteral("\" van ") + sheet.Parent().Name();
     const auto same = [](const QString& A, const QString& B) {
         return A.trimmed().compare(B.trimmed(), Qt::CaseInsensitive) == 0;
     };
@@ -207,15 +208,16 @@ void CheckTableHeaders(const ListObject& ATable, const QStringList& AExpected) {
                    QStringLiteral("\" staat niet op zijn plaats (kolom ") +
                    ColumnLetters(ATable.Range().Column() + i) + QLatin1Char(')');
         }
-        throw EMervaloError(text + where +
-                            QStringLiteral(". Herstel de tabel en open de vereniging opnieuw."));
+        throw EMervaloError(text + where + QStringLiteral(". Herstel de tabel en ") + ARemedy +
+                            QLatin1Char('.'));
     }
 }
 
-void CheckTableHeaders(const Worksheet& ASheet, const QString& ATable, const QStringList& AExpected) {
+void CheckTableHeaders(const Worksheet& ASheet, const QString& ATable, const QStringList& AExpected,
+                       const QString& ARemedy) {
     const ListObjects tables = ASheet.ListObjects();
     if (tables.Exists(ATable)) {
-        CheckTableHeaders(tables.Item(ATable), AExpected);
+        CheckTableHeaders(tables.Item(ATable), AExpected, ARemedy);
     }
 }
 

@@ -112,13 +112,19 @@ using TKeyRows = QHash<QString, int>;
 void CheckUniqueKey(TKeyRows& ASeen, const TSheetValues& AValues, int ARow, int AColumn,
                     const QString& AKeyName);
 
+// What the user does after mending a table of the year's workbooks.
+inline const QString cReopenAssociation = QStringLiteral("open de vereniging opnieuw");
+
 // A table's header names, in order, against the names a reader expects there: a column a
-// user deleted, added or moved would shift every later field, so the load stops with a
-// message naming the column, the table and the workbook. Names compare trimmed and
-// without regard to case.
-void CheckTableHeaders(const ListObject& ATable, const QStringList& AExpected);
+// user deleted, added or moved would shift every later field, and the writers write by
+// position, so the load stops before anything is read with a message naming the column,
+// the table, the sheet and the workbook, and ARemedy. Names compare trimmed and without
+// regard to case.
+void CheckTableHeaders(const ListObject& ATable, const QStringList& AExpected,
+                       const QString& ARemedy = cReopenAssociation);
 // The same for the table ATable of ASheet, when the sheet has it.
-void CheckTableHeaders(const Worksheet& ASheet, const QString& ATable, const QStringList& AExpected);
+void CheckTableHeaders(const Worksheet& ASheet, const QString& ATable, const QStringList& AExpected,
+                       const QString& ARemedy = cReopenAssociation);
 
 // Rows of ATable's body (sheet row numbers) that hold a typed value but no key in any of
 // AKeyColumns (table column numbers): the reader cannot take them into its keyed list.

@@ -2,9 +2,6 @@
 
 #include "Unit_AffairsWidgets.h"
 
-#include <QCoreApplication>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,23 +23,13 @@ TFormUpdateLocatie::TFormUpdateLocatie(QWidget* AOwner) : TFormBaseParentDialog(
     spdbtnFolder->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
     auto* grid = new QGridLayout(ContentArea);
     grid->setContentsMargins(24, 24, 24, 12);
-    grid->addWidget(new QLabel(QStringLiteral("VME:"), ContentArea), 0, 0);
-    grid->addWidget(lblVME, 0, 1, 1, 2);
-    grid->addWidget(new QLabel(QStringLiteral("Huidige Locatie Verslagen:"), ContentArea), 1, 0);
-    grid->addWidget(edHuidigeLocatie, 1, 1, 1, 2);
-    grid->addWidget(new QLabel(QStringLiteral("Locatie vervangen door:"), ContentArea), 2, 0);
-    grid->addWidget(edNieuweLocatie, 2, 1);
-    grid->addWidget(spdbtnFolder, 2, 2);
+    AddFieldRow(*grid, 0, QStringLiteral("VME:"), lblVME);
+    AddFieldRow(*grid, 1, QStringLiteral("Huidige Locatie Verslagen:"), edHuidigeLocatie);
+    AddFieldRow(*grid, 2, QStringLiteral("Locatie vervangen door:"), edNieuweLocatie, spdbtnFolder);
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(3, 1);
     connect(spdbtnFolder, &QToolButton::clicked, this, &TFormUpdateLocatie::spdbtnFolderClick);
-    PickFolder = [this](const QString& AStart) {
-        QFileDialog dialog(this, QStringLiteral("Nieuwe locatie Facturen"), AStart);
-        dialog.setFileMode(QFileDialog::Directory);
-        dialog.setOption(QFileDialog::ShowDirsOnly);
-        dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Selecteren"));
-        return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
-    };
+    PickFolder = FolderDialog(this, QStringLiteral("Nieuwe locatie Facturen"));
     resize(1500, 560);
 }
 
@@ -56,12 +43,7 @@ void TFormUpdateLocatie::SetVMEName(const QString& AName) {
 }
 
 void TFormUpdateLocatie::spdbtnFolderClick() {
-    const QString typed = edNieuweLocatie->text().trimmed();
-    const QString start = QFileInfo(typed).isDir() ? typed : QCoreApplication::applicationDirPath();
-    const QString folder = PickFolder(start);
-    if (!folder.isEmpty()) {
-        edNieuweLocatie->setText(folder);
-    }
+    PickFolderInto(*edNieuweLocatie, PickFolder);
 }
 
 void TFormUpdateLocatie::accept() {

@@ -1,8 +1,7 @@
 #pragma once
 #include "Form_BaseParentDialogForm.h"
+#include "Unit_FolderField.h"
 #include "Unit_VerslagenAV.h"
-
-#include <functional>
 
 class QLabel;
 class QLineEdit;
@@ -30,7 +29,7 @@ public:
     QToolButton* spdbtnFolder = nullptr;
     // Asks for a folder, starting in AStart; empty when none was chosen. The folder
     // dialog unless a test sets its own.
-    std::function<QString(const QString& AStart)> PickFolder;
+    TFolderPick PickFolder;
 
 private:
     TDocList* FDocList = nullptr;

@@ -21,10 +21,7 @@ public:
     virtual bool CreateNewBoekjaarFolder(const QString& AVMENaam, TDate AOVR, TDate AAFS) = 0;
     // The association's folder, where the closing leaves its marker while it runs ("" for
     // none: nothing on disk to mend after a crash).
-    virtual QString VMEFolder(const QString& AVMENaam) {
-        (void)AVMENaam;
-        return QString();
-    }
+    virtual QString VMEFolder(const QString& /*AVMENaam*/) { return QString(); }
     // Removes the folder this closing made, when it fails later on.
     virtual void RemoveNewBoekjaarFolder(const QString& AVMENaam, TDate AOVR, TDate AAFS) = 0;
     // Opens the active year's workbooks into slot ASlot; raises when one is missing.

@@ -1,4 +1,5 @@
 #include "Unit_CsvReader.h"
+#include "Unit_MessageService.h"
 #include "Unit_OfficeCrypto.h"
 #include "Unit_XlsxModel.h"
 
@@ -415,13 +416,6 @@ void Range::Merge() const {
     S.Dirty = true;
 }
 
-void Range::UnMerge() const {
-    TSheetData& S = Sheet();
-    const TRect Area{FRow1, FColumn1, FRow2, FColumn2};
-    std::erase_if(S.Merges, [&](const TRect& M) { return M.Overlaps(Area); });
-    S.Dirty = true;
-}
-
 bool Range::MergeCells() const {
     TSheetData& S = Sheet();
     return std::any_of(S.Merges.begin(), S.Merges.end(),
@@ -761,6 +755,25 @@ void Workbook::SaveCopyAsUnprotected(const QString& APath) const {
 
 void Workbook::Calculate() const {
     RecalculateWorkbook(Data());
+}
+
+void ReportCloseFailure(const QString& AName, const std::exception* AReason) noexcept {
+    try {
+        TMessageRequest request;
+        request.Caption = QStringLiteral("Mervalo");
+        request.Text = QStringLiteral("Werkboek \"") + AName + QStringLiteral("\" kon niet worden gesloten");
+        if (AReason) {
+            const auto* own = dynamic_cast<const EMervaloError*>(AReason);
+            request.Text +=
+                QStringLiteral(": ") + (own ? own->Message() : QString::fromLocal8Bit(AReason->what()));
+        }
+        request.Kind = mtWarning;
+        request.Buttons = Btn(mbOK);
+        AskMessage(request);
+    } catch (...) {
+        // Nobody can be told (no memory, or the box itself failed): the close stays
+        // unreported rather than end the program.
+    }
 }
 
 void Workbook::Close() const {

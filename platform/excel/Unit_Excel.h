@@ -111,9 +111,8 @@ public:
     RangeHyperlinks Hyperlinks() const;
 
     // Merges the range into one cell (joining merges it overlaps); only the top-left
-    // value stays. UnMerge splits every merge that overlaps the range.
+    // value stays.
     void Merge() const;
-    void UnMerge() const;
     bool MergeCells() const;
     // The merged block the top-left cell belongs to (the cell itself when none).
     ::Range MergeArea() const;
@@ -391,17 +390,34 @@ private:
     std::shared_ptr<TWorkbookData> FData;
 };
 
-// Closes a workbook without saving on every way out of the scope that opened it.
-class TWorkbookCloseGuard {
+// Tells the user, as a warning, that workbook AName could not be closed and why (AReason
+// when known). Never raises.
+void ReportCloseFailure(const QString& AName, const std::exception* AReason) noexcept;
+
+// Closes a workbook without saving on every way out of the scope that opened it. The close
+// may run while an exception leaves that scope, and a second exception there would end
+// the program: a close that fails is reported, never raised. TBook: anything with Name()
+// and Close(), so that a test can hand it a book whose close fails.
+template <class TBook> class TCloseGuard {
 public:
-    explicit TWorkbookCloseGuard(const Workbook& AWorkbook) : FWorkbook(AWorkbook) {}
-    ~TWorkbookCloseGuard() { FWorkbook.Close(); }
-    TWorkbookCloseGuard(const TWorkbookCloseGuard&) = delete;
-    TWorkbookCloseGuard& operator=(const TWorkbookCloseGuard&) = delete;
+    explicit TCloseGuard(const TBook& ABook) : FBook(ABook), FName(ABook.Name()) {}
+    ~TCloseGuard() {
+        try {
+            FBook.Close();
+        } catch (const std::exception& error) {
+            ReportCloseFailure(FName, &error);
+        } catch (...) {
+            ReportCloseFailure(FName, nullptr);
+        }
+    }
+    TCloseGuard(const TCloseGuard&) = delete;
+    TCloseGuard& operator=(const TCloseGuard&) = delete;
 
 private:
-    const Workbook& FWorkbook;
+    const TBook& FBook;
+    QString FName;
 };
+using TWorkbookCloseGuard = TCloseGuard<Workbook>;
 
 class ExcelApplication;
 

@@ -69,13 +69,6 @@ QString GetProgramFileFolder() {
     return QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).absolutePath();
 }
 
-QString GetProgramFilesFolder() {
-    return TKnownFolders::FromSystem().ProgramFiles;
-}
-QString GetLocalAppDataFolder() {
-    return TKnownFolders::FromSystem().LocalAppData;
-}
-
 QString GetLocalUserName() {
     QString name;
     int error = 0;

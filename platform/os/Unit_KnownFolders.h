@@ -27,8 +27,6 @@ struct TKnownFolders {
 
 // The folder of the running program file (without following the install override).
 QString GetProgramFileFolder();
-QString GetProgramFilesFolder();
-QString GetLocalAppDataFolder();
 // The login name of the user the program runs as (the password database, else $USER or
 // $LOGNAME). Raises EMervaloError with the system's reason when there is none.
 QString GetLocalUserName();

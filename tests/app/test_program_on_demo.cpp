@@ -177,6 +177,81 @@ TEST_F(ProgramOnDemo, AnInvoiceLoadThatStopsLeavesTheInvoicesOnDisk) {
     EXPECT_EQ(InvoiceRowsOnDisk(), before);
 }
 
+// A column a user renamed in a spreadsheet is refused by the table's reader in a box that
+// names the workbook and the sheet; whatever the user saves afterwards, that workbook on
+// disk stays as he left it.
+TEST_F(ProgramOnDemo, ARenamedColumnIsRefusedAndItsWorkbookIsNotWrittenOver) {
+    const struct {
+        const char* File;  // the suppliers' workbook, or a year workbook by the start of its name
+        const char* Sheet; // none: the first owner's sheet
+        const char* Column;
+    } cases[] = {
+        {"DB_Leveranciers", "Leveranciers", "Boekingen"},
+        {"DB_MainData", "Dagboeken", "Omschrijving"},
+        {"DB_MainData", "Rubrieken", "Rubriek"},
+        {"DB_BetalingsOverzicht", nullptr, "Mededeling"},
+        {"DB_BetalingsOverzicht", "Leveranciers", "Leverancier ID"},
+        {"DB_BetalingsOverzicht", "GrootBoek", "MAR"},
+        {"DB_RekeningOverzicht", "ZichtRekening", "Bedrag"},
+        {"DB_RekeningOverzicht", "SpaarRekening", "Bedrag"},
+    };
+    const auto bytes = [](const QString& APath) {
+        QFile file(APath);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.File) + " " + (c.Sheet ? c.Sheet : "owner"));
+        QDir(Database).removeRecursively();
+        Messages.Clear();
+        MakeDemo();
+        const QString file = QString::fromLatin1(c.File);
+        const QString path = file == QStringLiteral("DB_Leveranciers")
+                                 ? Database + QStringLiteral("/DB_Leveranciers.xlsx")
+                                 : YearFile(file);
+        ASSERT_FALSE(path.isEmpty());
+        QString sheet = QString::fromLatin1(c.Sheet);
+        Edit(path, [&](Workbook& ABook) {
+            const Sheets sheets = ABook.Worksheets();
+            for (int i = 1; sheet.isEmpty() && i <= sheets.Count(); ++i) {
+                const QString name = sheets.Item(i).Name();
+                if (!QStringList{"Index", "Leveranciers", "GrootBoek", "Onbekend", "Template"}.contains(
+                        name)) {
+                    sheet = name;
+                }
+            }
+            sheets.Item(sheet)
+                .ListObjects()
+                .Item(1)
+                .ListColumns()
+                .Item(QString::fromLatin1(c.Column))
+                .SetName(QStringLiteral("Gewijzigd"));
+        });
+        const QByteArray stored = bytes(path);
+
+        TFormMain form(std::make_unique<TProgramServices>(Bin));
+        form.FormCreate();
+        form.FormShow();
+        ASSERT_FALSE(Messages.Requests().isEmpty());
+        const QString text = Messages.Requests()[0].Text;
+        EXPECT_TRUE(text.startsWith(QStringLiteral("De kolom \"") + QString::fromLatin1(c.Column) +
+                                    QStringLiteral("\" ontbreekt")))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral(" op blad \"") + sheet + QStringLiteral("\" van ") +
+                                  QFileInfo(path).fileName()))
+            << text.toStdString();
+        EXPECT_EQ(form.ActiveVME(), nullptr);
+
+        TSaveOptions everything;
+        for (int o = 0; o < cSaveOptionCount; ++o) {
+            everything.Include(TSaveOption(o));
+        }
+        form.SetSaveOptions(everything);
+        Messages.Answer(mrYes);
+        form.close();
+        EXPECT_EQ(bytes(path), stored);
+    }
+}
+
 // Each missing sheet of the owners' part is reported once, in its own box.
 TEST_F(ProgramOnDemo, AMissingOwnersOrSettlementsSheetShowsOneBox) {
     for (const char* sheet : {"Afrekening", "Eigenaars"}) {

@@ -128,49 +128,6 @@ TEST_F(Boekingen, InvoicesAreBookedOnTheirSuppliers) {
     }
 }
 
-TEST_F(Boekingen, RemovingTheOtherLinesOfABookingSet) {
-    TEigenaar* a = AddOwner(QStringLiteral("A"));
-    TEigenaar* b = AddOwner(QStringLiteral("B"));
-    TBetalingsInfo* plus = Line(a->BetalingsOverzicht(), "DV", 5, 2500);
-    Line(b->BetalingsOverzicht(), "DV", 5, 2500);
-    Line(b->BetalingsOverzicht(), "DV", 5, -2500);
-    EXPECT_TRUE(Context.DeleteTegenBoeking(*plus));
-    EXPECT_EQ(a->BetalingsOverzicht().Count(), 1);
-    ASSERT_EQ(b->BetalingsOverzicht().Count(), 1);
-    EXPECT_EQ(b->BetalingsInfo(0)->Bedrag(), Currency::FromCents(2500));
-    EXPECT_FALSE(Context.DeleteTegenBoeking(*plus));
-
-    // A line of 0.00 is its own opposite: it must find the other line, not itself.
-    TBetalingsInfo* zero = Line(a->BetalingsOverzicht(), "DV", 6, 0);
-    auto ledger = std::make_unique<TBetalingsInfo>();
-    ledger->SetDagboek(Context.Dagboeken().FindDagBoek(QStringLiteral("DVO")));
-    ledger->SetDocNr(6);
-    ledger->SetTypeVerrichting(tVerdeling);
-    Context.GrootBoekList().AddBoeking(QStringLiteral("610000"), std::move(ledger));
-    EXPECT_TRUE(Context.DeleteTegenBoeking(*zero));
-    EXPECT_EQ(a->BetalingsOverzicht().IndexOf(zero), 1);
-    EXPECT_EQ(Context.GrootBoekList().Count(), 0);
-
-    // A split: one line per owner and one supplier line; the given line stays.
-    TBetalingsInfo* split = Line(a->BetalingsOverzicht(), "DV", 8, 1000);
-    Line(b->BetalingsOverzicht(), "DV", 8, 500);
-    Line(b->BetalingsOverzicht(), "DV", 8, 500);
-    Line(*Supplier->BetalingsOverzicht(), "DV", 8, -2000);
-    Line(*Supplier->BetalingsOverzicht(), "DV", 8, -2000);
-    Context.DeleteVerdeling(*split);
-    EXPECT_EQ(a->BetalingsOverzicht().IndexOf(split), 2);
-    EXPECT_EQ(b->BetalingsOverzicht().Count(), 2);
-    EXPECT_EQ(Supplier->BetalingsOverzicht()->Count(), 1);
-
-    TBetalingsInfo* sale = Line(a->BetalingsOverzicht(), "DV", 9, 300, tVerdelingVerkoop);
-    sale->SetReferentie(QStringLiteral("Lot 4"));
-    Line(b->BetalingsOverzicht(), "DV", 9, -300, tVerdelingVerkoop)->SetReferentie(QStringLiteral("lot 4"));
-    Line(b->BetalingsOverzicht(), "DV", 9, -300, tVerdelingVerkoop)->SetReferentie(QStringLiteral("Lot 4"));
-    Context.DeleteVerdelingVerkoop(*sale);
-    ASSERT_EQ(b->BetalingsOverzicht().Count(), 3);
-    EXPECT_EQ(b->BetalingsInfo(2)->Referentie(), QStringLiteral("lot 4"));
-}
-
 TEST_F(Boekingen, AccountListsAndAssignment) {
     TRekeningList& zicht = Context.ZichtRekening();
     EXPECT_TRUE(Context.AlleVerrichtingenToegewezen());

@@ -7,7 +7,6 @@ TEST(Vocabulary, StoredOrdinalsAndSaveBits) {
     EXPECT_EQ((TSaveOptions{soKavels, soFacturen}).Bits(), 0x22);
     EXPECT_EQ(static_cast<int>(TInterneOverboeking), 9);
     EXPECT_EQ(static_cast<int>(GrootBoek), 13);
-    EXPECT_EQ(ExcelDB_TabName(VerkoopDetails), "VerkoopDetails");
     EXPECT_EQ(TypeVerrichtingFromInt(42), tUndefined);
     TSaveOptions s;
     s.Include(soMAR);

@@ -168,7 +168,6 @@ TEST(Texts, ColumnsPathsAndMail) {
     for (auto [n, letters] : std::initializer_list<std::pair<int, const char*>>{
              {1, "A"}, {26, "Z"}, {27, "AA"}, {52, "AZ"}, {11, "K"}, {46, "AT"}, {16384, "XFD"}}) {
         EXPECT_EQ(ColumnNumberToLetters(n), letters);
-        EXPECT_EQ(ColumnLettersToNumber(letters), n);
     }
     EXPECT_EQ(ColumnNumberToLetters(0), "");
     EXPECT_EQ(FileNameFromPath("C:\\a/b\\c.pdf"), "c.pdf");

@@ -1,5 +1,6 @@
 #include "ExcelTestSupport.h"
 #include "Unit_ExcelJson.h"
+#include "Unit_MessageService.h"
 
 #include <QJsonArray>
 #include <cerrno>
@@ -241,6 +242,40 @@ TEST_F(ExcelCore, CloseDoesNotSaveAndSaveCopyAsLeavesTheWorkbookOpen) {
                   .Cells(1, 1)
                   .Value(),
               Variant("changed"));
+}
+
+// A workbook a scope opened for one read is closed on every way out of it. A close that
+// fails, even while the read's own error leaves the scope, is a warning naming the
+// workbook; the read's error goes on as it was.
+TEST_F(ExcelCore, TheCloseGuardClosesOnEveryWayOutAndReportsACloseThatFails) {
+    Workbook Book = Excel.Workbooks().Add();
+    EXPECT_THROW(
+        {
+            const TWorkbookCloseGuard Guard(Book);
+            throw EMervaloError(QStringLiteral("gelezen"));
+        },
+        EMervaloError);
+    EXPECT_FALSE(Book.IsOpen());
+
+    struct TFailingBook {
+        QString Name() const { return QStringLiteral("DB_VME.xlsx"); }
+        void Close() const { throw EExcelError(QStringLiteral("het slot blijft staan")); }
+    };
+    const TFailingBook Failing;
+    TScriptedMessageService Messages;
+    try {
+        const TCloseGuard<TFailingBook> Guard(Failing);
+        throw EMervaloError(QStringLiteral("rij 4 is geen getal"));
+    } catch (const EMervaloError& E) {
+        EXPECT_EQ(E.Message(), QStringLiteral("rij 4 is geen getal"));
+    }
+    { const TCloseGuard<TFailingBook> Guard(Failing); } // no error leaving: the same warning
+    ASSERT_EQ(Messages.Requests().size(), 2);
+    for (const TMessageRequest& R : Messages.Requests()) {
+        EXPECT_EQ(R.Kind, mtWarning);
+        EXPECT_EQ(R.Text,
+                  QStringLiteral("Werkboek \"DB_VME.xlsx\" kon niet worden gesloten: het slot blijft staan"));
+    }
 }
 
 TEST_F(ExcelCore, HyperlinksExternalAndInternal) {

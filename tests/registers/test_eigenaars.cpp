@@ -334,6 +334,7 @@ TEST_F(OwnersForm, WithTwoYearsTheIDIsReadOnlyAndNewOpensTheDialog) {
                                     dialog->edNrBus->setText("3C");
                                     dialog->BitBtnInputOk->click();
                                 });
+    ASSERT_FALSE(Script.Requests().isEmpty());
     EXPECT_EQ(Script.Requests().last().Text, "De naam is niet ingevuld");
     const TEigenaar* created = Context.Eigenaars().Owner("C3");
     ASSERT_NE(created, nullptr);
@@ -358,6 +359,7 @@ TEST_F(OwnersForm, OccupantsGridAppendsAndDeletesRows) {
     g->SetCells(0, 1, "Els Peeters");
     Script.Answer(mrYes);
     Form->SpeedButton2->click(); // current row 2
+    ASSERT_FALSE(Script.Requests().isEmpty());
     EXPECT_EQ(Script.Requests().last().Text, "Lijn verwijderen?");
     EXPECT_EQ(g->RowCount(), 2);
     Form->SpeedButton2->click(); // the only row is emptied, not removed

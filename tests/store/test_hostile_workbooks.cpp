@@ -3,8 +3,11 @@
 // (openpyxl) then looks at the file.
 #include "Unit_ExcelConnection.h"
 #include "Unit_Facturen.h"
+#include "Unit_GrootBoek.h"
 #include "Unit_MAR.h"
 #include "Unit_OfficeCrypto.h"
+#include "Unit_RekeningList.h"
+#include "Unit_YearLoad.h"
 #include "test_maindata_fixture.h"
 
 #include <QFile>
@@ -243,6 +246,80 @@ TEST_F(HostileWorkbooks, EachChangeIsReportedWhereItIsAndNothingOutsideTheTables
         main.Close();
         payments.Close();
         MainDataFile.Close();
+    }
+}
+
+// A column renamed in a table the year's load reads stops its reader before anything is
+// read: the message names the column, the table, its sheet and the workbook, and every
+// register holds what it held.
+TEST_F(HostileWorkbooks, ARenamedColumnStopsEachReaderAndLeavesTheRegisters) {
+    Workbook main, payments;
+    ASSERT_TRUE(LoadSaved(main, payments).isEmpty());
+    Workbook accounts = Template(QStringLiteral("DB_RekeningOverzicht_TEMPLATE"));
+    // A line more in each account than its sheet holds: a reader that went on would drop it.
+    Context.ZichtRekening().AddVerrichting(std::make_unique<TVerrichting>(1));
+    Context.SpaarRekening().AddVerrichting(std::make_unique<TVerrichting>(2));
+    // The lines point at their journals: journals read anew would leave them pointing at
+    // the old ones, so the rest is compared only while the journals are the same.
+    const auto journals = [&] {
+        QStringList dump;
+        for (int i = 0; i < Context.Dagboeken().Count(); ++i) {
+            dump << QStringLiteral("dagboek:%1:%2")
+                        .arg(Context.Dagboeken().Strings(i))
+                        .arg(quintptr(Context.Dagboeken().Objects(i)));
+        }
+        return dump;
+    };
+    const QStringList journalsBefore = journals();
+    const auto registers = [&] {
+        if (journals() != journalsBefore) {
+            return journals();
+        }
+        QStringList dump = journalsBefore + DumpYear(Context);
+        for (int i = 0; i < Context.GrootBoekList().Count(); ++i) {
+            dump << QStringLiteral("grootboek:%1:%2")
+                        .arg(Context.GrootBoekList().Strings(i))
+                        .arg(Context.GrootBoekList().BetalingsInfo(i)->BetalingsOverzicht().Count());
+        }
+        dump << QStringLiteral("rekeningen:%1:%2")
+                    .arg(Context.ZichtRekening().Count())
+                    .arg(Context.SpaarRekening().Count());
+        return dump;
+    };
+    const QStringList before = registers();
+    ASSERT_GT(Context.Eigenaars().Count(), 0);
+    ASSERT_GT(Context.GrootBoekList().Count(), 0);
+    const QString owner = Context.Eigenaars().Eigenaar(0)->ID();
+    const struct {
+        TYearTable Table;
+        Workbook* Book;
+        QString Sheet;
+        const char* Column;
+    } cases[] = {
+        {TYearTable::Rubrieken, &main, QStringLiteral("Rubrieken"), "Rubriek"},
+        {TYearTable::Dagboeken, &main, QStringLiteral("Dagboeken"), "Omschrijving"},
+        {TYearTable::Betalingsoverzicht, &payments, owner, "Mededeling"},
+        {TYearTable::Betalingsoverzicht, &payments, QStringLiteral("Leveranciers"), "Leverancier ID"},
+        {TYearTable::Betalingsoverzicht, &payments, QStringLiteral("GrootBoek"), "MAR"},
+        {TYearTable::Zichtrekening, &accounts, QStringLiteral("ZichtRekening"), "Bedrag"},
+        {TYearTable::Spaarrekening, &accounts, QStringLiteral("SpaarRekening"), "Bedrag"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Sheet.toStdString());
+        const ListObject table = c.Book->Worksheets(c.Sheet).ListObjects().Item(1);
+        const QString column = QString::fromLatin1(c.Column);
+        table.ListColumns().Item(column).SetName(QStringLiteral("Gewijzigd"));
+        try {
+            LoadYearTable(Context, c.Table, TYearWorkbooks{main, payments, accounts});
+            ADD_FAILURE() << "read";
+        } catch (const EMervaloError& e) {
+            EXPECT_EQ(e.Message(),
+                      QStringLiteral("De kolom \"%1\" ontbreekt in tabel %2 op blad \"%3\" van %4. "
+                                     "Herstel de tabel en open de vereniging opnieuw.")
+                          .arg(column, table.Name(), c.Sheet, c.Book->Name()));
+        }
+        EXPECT_EQ(registers(), before);
+        table.ListColumns().Item(QStringLiteral("Gewijzigd")).SetName(column);
     }
 }
 

@@ -7,40 +7,13 @@
 
 namespace {
 
-QStringList SupplierHeader() {
-    QStringList header = {"ID", "Naam", "ShortRef", "Boekingen"};
-    for (int k = 1; k <= 5; ++k)
-        header << "Rekening" + QString::number(k);
-    header << "Zaakvoerder"
-           << "Straat"
-           << "Nr"
-           << "Bus"
-           << "PostCode"
-           << "Woonplaats"
-           << "LandID"
-           << "Land"
-           << "URL";
-    for (int k = 1; k <= 5; ++k)
-        header << "TelInfo" + QString::number(k) << "TelNummer" + QString::number(k);
-    for (int k = 1; k <= 5; ++k)
-        header << "MailInfo" + QString::number(k) << "MailAddress" + QString::number(k);
-    header << "ExtraInfo"
-           << "SupplierUsed"
-           << "VMEID"
-           << "FirstUsed"
-           << "TarvoRef"
-           << "Removed"
-           << "DateRemoved";
-    return header;
-}
-
 class LeveranciersDBTest : public WorkbookFixture {
 protected:
     LeveranciersDBTest() : Vme(ActiveAssociation()) {
         Path = Slots.Folders().GetFullDBPath(dbLeveranciers);
         MakeTableWorkbook(
             Path, "DB_Leveranciers_Template.xlsx",
-            {{"Leveranciers", {{"A1", "Leveranciers"}}, 2, SupplierHeader(), "tbl_Leveranciers"}});
+            {{"Leveranciers", {{"A1", "Leveranciers"}}, 2, LeveranciersHeaders(), "tbl_Leveranciers"}});
         EXPECT_TRUE(Slots.OpenLeveranciersWorkBook());
     }
     TLeverancier& Add(TLeveranciers& AList, const QString& AID, const QString& ARef) {
@@ -288,4 +261,37 @@ TEST_F(LeveranciersDBTest, ASupplierListReadIncompleteIsNotWrittenOverItsWorkboo
     EXPECT_TRUE(Messages.Requests()[0].Text.startsWith("DB_Leveranciers.xlsx was not read completely"));
     EXPECT_EQ(Table().DataBodyRange().Values().RowCount(), 2) << "the table keeps its rows";
     EXPECT_TRUE(Hooks.Marked.empty());
+}
+
+// A column renamed in the suppliers' table stops the read before a row is taken and names
+// the column, the table, its sheet and the workbook; the list stays as it was, and neither
+// a booking count nor a save then writes to the table or its file.
+TEST_F(LeveranciersDBTest, ARenamedColumnIsRefusedAndNothingIsWrittenOverTheTable) {
+    WriteRows({{{1, Variant("5")}, {3, Variant("LIFTCO")}, {4, Variant("600000")}}});
+    Table().ListColumns().Item("Boekingen").SetName("Bookings");
+    const auto onDisk = [&] {
+        QFile file(Path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray stored = onDisk();
+    const Variant count = Table().DataBodyRange().Cells(1, 4).Value();
+    Add(Context.Leveranciers(), "9", "BLIJFT");
+    try {
+        LoadLeveranciersFromDB(Context.Leveranciers(), Context.ObsoleteLeveranciers(),
+                               Slots.FWB_Leveranciers.WB, nullptr);
+        ADD_FAILURE() << "loaded";
+    } catch (const EMervaloError& e) {
+        EXPECT_EQ(e.Message(), "De kolom \"Boekingen\" ontbreekt in tabel tbl_Leveranciers op blad "
+                               "\"Leveranciers\" van DB_Leveranciers.xlsx. Herstel de tabel en start Mervalo "
+                               "opnieuw.");
+    }
+    ASSERT_EQ(Context.Leveranciers().Count(), 1);
+    EXPECT_EQ(Context.Leveranciers().Leverancier(0)->ID(), "9");
+
+    Slots.UpdateLeveranciersBoekingenDB("5", "610000");
+    EXPECT_EQ(Table().DataBodyRange().Cells(1, 4).Value(), count);
+    EXPECT_FALSE(SaveLeveranciersToDB(Slots, Slots.FWB_Leveranciers.WB, true, Hooks));
+    EXPECT_TRUE(Hooks.Marked.empty());
+    EXPECT_TRUE(Slots.WorkBookList().empty());
+    EXPECT_EQ(onDisk(), stored);
 }

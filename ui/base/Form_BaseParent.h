@@ -128,10 +128,10 @@ public:
     // Hooks of derived forms -------------------------------------------------------
     virtual void spdbtn_SaveClick() { SetDataChanged(false); }
     virtual void FillStringGrid() {}
-    virtual void InitScreen(void* AObject) { (void)AObject; }
-    virtual void SaveExtraData(int ARow) { (void)ARow; }
+    virtual void InitScreen(void* /*AObject*/) {}
+    virtual void SaveExtraData(int /*ARow*/) {}
     virtual void SaveDataToMemory() {}
-    virtual void LoadExtraData(int ARow) { (void)ARow; }
+    virtual void LoadExtraData(int /*ARow*/) {}
     virtual void SetColumnWidths() {}
     // The current row and its record; false, with grid and record untouched, when the
     // form refuses to delete the record.
@@ -140,21 +140,13 @@ public:
     // says why), and then nothing may have changed.
     virtual bool DeleteObject() { return true; }
     virtual void OnSetGridEditable() {}
-    virtual void OnSelectColSelected(const QString& AStr) {
-        (void)AStr;
-        SetDataChanged(true);
-    }
+    virtual void OnSelectColSelected(const QString& /*AStr*/) { SetDataChanged(true); }
     virtual void OnSelectColCombo(int ACol, int ARow, const QString& AStr);
-    virtual QString InputFormSelectedID() { return {}; }
     virtual void DefaultSort() {}
     virtual int GetDefault192DPIWidth() const { return 1200; }
     virtual int GetDefault192DPIHeight() const { return 1600; }
     virtual bool GridCellEditable(int ACol, int ARow) const;
-    virtual bool GridCellValid(int ACol, int ARow) const {
-        (void)ACol;
-        (void)ARow;
-        return true;
-    }
+    virtual bool GridCellValid(int /*ACol*/, int /*ARow*/) const { return true; }
     // A picker may name the chosen key's record for the column after the select column.
     virtual QString SelectedDisplayName() const { return {}; }
 

@@ -111,7 +111,3 @@ void TFormBaseParentDialog::PlaceButtons() {
                              (PanelButtons->height() - BitBtnBekrachtigen->height()) / 2);
     BitBtnAnnuleren->move(centre + 20, BitBtnBekrachtigen->y());
 }
-
-QString GetCurrentRowID(const TFormBaseParent* AForm) {
-    return AForm ? AForm->StringGrid->Cells(0, AForm->StringGrid->Row()) : QString();
-}

@@ -35,6 +35,3 @@ private:
     void PlaceButtons();
     bool FInitialized = false;
 };
-
-// The key in column 0 of the current row of a base grid form's grid.
-QString GetCurrentRowID(const TFormBaseParent* AForm);

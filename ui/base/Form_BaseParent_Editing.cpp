@@ -272,10 +272,7 @@ bool TFormBaseParent::DeleteLine() {
     return true;
 }
 
-void TFormBaseParent::OnSelectColCombo(int ACol, int ARow, const QString& AStr) {
-    (void)ACol;
-    (void)ARow;
-    (void)AStr;
+void TFormBaseParent::OnSelectColCombo(int /*ACol*/, int /*ARow*/, const QString& /*AStr*/) {
     SetDataChanged(true);
 }
 

@@ -205,8 +205,7 @@ void TFormBaseParent::StringGridKeyDown(int& AKey, Qt::KeyboardModifiers AShift)
     }
 }
 
-void TFormBaseParent::StringGridKeyUp(int& AKey, Qt::KeyboardModifiers AShift) {
-    (void)AShift;
+void TFormBaseParent::StringGridKeyUp(int& AKey, Qt::KeyboardModifiers /*AShift*/) {
     if ((AKey == Qt::Key_Up || AKey == Qt::Key_Down) && StringGridInEditMode()) {
         // The editor keeps following the cell as long as edit mode lasts.
         StringGrid->SetEditorMode(GridCellEditable(StringGrid->Col(), StringGrid->Row()));
@@ -244,9 +243,8 @@ void TFormBaseParent::InplaceEditKeyFilter(QChar& AKey) {
 
 // Mouse -------------------------------------------------------------------------
 
-void TFormBaseParent::StringGridMouseDown(Qt::MouseButton AButton, Qt::KeyboardModifiers AShift,
+void TFormBaseParent::StringGridMouseDown(Qt::MouseButton AButton, Qt::KeyboardModifiers /*AShift*/,
                                           const QPoint& APos) {
-    (void)AShift;
     int col = -1;
     int row = -1;
     StringGrid->MouseToCell(APos, col, row);
@@ -291,9 +289,8 @@ void TFormBaseParent::StringGridMouseDown(Qt::MouseButton AButton, Qt::KeyboardM
     }
 }
 
-void TFormBaseParent::StringGridMouseUp(Qt::MouseButton AButton, Qt::KeyboardModifiers AShift,
+void TFormBaseParent::StringGridMouseUp(Qt::MouseButton AButton, Qt::KeyboardModifiers /*AShift*/,
                                         const QPoint& APos) {
-    (void)AShift;
     int col = -1;
     int row = -1;
     StringGrid->MouseToCell(APos, col, row);

@@ -182,9 +182,6 @@ void TFormGeneralDlg::SetMaxValue1(int AValue) {
     MainWindowHooks().SetProgressMax(AValue);
 }
 
-int TFormGeneralDlg::MaxValue2() const {
-    return Gauge2->maximum();
-}
 void TFormGeneralDlg::SetMaxValue2(int AValue) {
     Gauge2->setMaximum(AValue);
 }

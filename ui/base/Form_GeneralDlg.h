@@ -32,7 +32,6 @@ public:
     void SetSubTitle(const QString& AText);
     int MaxValue1() const;
     void SetMaxValue1(int AValue);
-    int MaxValue2() const;
     void SetMaxValue2(int AValue);
     int Progress1() const;
     void SetProgress1(int AValue);

@@ -254,15 +254,6 @@ int ClientToWindowHeight(int AClientHeight, const QWidget* AWindow) {
     return AClientHeight + m.top() + m.bottom();
 }
 
-int ComboIndexOf(const QComboBox* ACombo, const QString& AText) {
-    for (int i = 0; i < ACombo->count(); ++i) {
-        if (SameText(ACombo->itemText(i), AText)) {
-            return i;
-        }
-    }
-    return -1;
-}
-
 bool ListBoxNeedsScrollBar(const QListWidget* AList) {
     const int itemHeight = AList->count() > 0 ? AList->sizeHintForRow(0) : 0;
     return AList->viewport()->height() < AList->count() * itemHeight;

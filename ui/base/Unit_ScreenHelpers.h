@@ -67,8 +67,6 @@ QMargins FrameMargins(const QWidget* AWindow);
 // The window height of a form with a client area AClientHeight high.
 int ClientToWindowHeight(int AClientHeight, const QWidget* AWindow = nullptr);
 
-// Index of AText (letter case ignored) in the combo's items, -1 when absent.
-int ComboIndexOf(const QComboBox* ACombo, const QString& AText);
 bool ListBoxNeedsScrollBar(const QListWidget* AList);
 // From AStart on, the first item whose first character equals AChar (case ignored).
 int FindNextStartingWith(QChar AChar, const QStringList& AStrings, int AStart);

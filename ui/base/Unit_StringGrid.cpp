@@ -371,13 +371,6 @@ int TStringGrid::RowHeights(int ARow) const {
     return ARow >= 0 && ARow < FRowCount ? FRowHeights[ARow] : 0;
 }
 
-void TStringGrid::SetRowHeights(int ARow, int AHeight) {
-    if (ARow >= 0 && ARow < FRowCount) {
-        FRowHeights[ARow] = std::max(0, AHeight);
-        ApplySizes();
-    }
-}
-
 void TStringGrid::SetDefaultRowHeight(int AValue) {
     FDefaultRowHeight = std::max(1, AValue);
     FRowHeights.fill(FDefaultRowHeight);
@@ -517,10 +510,6 @@ void TStringGrid::SetTopRow(int ARow) {
     verticalScrollBar()->setValue(std::max(0, ARow - FFixedRows));
 }
 
-int TStringGrid::LeftCol() const {
-    return horizontalScrollBar()->value() + FFixedCols;
-}
-
 int TStringGrid::VisibleRowCount() const {
     const int avail = viewport()->height();
     int used = 0;
@@ -621,9 +610,6 @@ int TStringGrid::ClientWidth() const {
     return viewport()->width() + (FLeftHeader->isVisible() ? FixedColWidth() : 0);
 }
 
-bool TStringGrid::HasVertScrollBar() const {
-    return verticalScrollBar()->isVisible();
-}
 bool TStringGrid::HasHorzScrollBar() const {
     return horizontalScrollBar()->isVisible();
 }

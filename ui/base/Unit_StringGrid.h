@@ -58,7 +58,6 @@ public:
     int ColWidths(int ACol) const;
     void SetColWidths(int ACol, int AWidth);
     int RowHeights(int ARow) const;
-    void SetRowHeights(int ARow, int AHeight);
     int DefaultRowHeight() const { return FDefaultRowHeight; }
     void SetDefaultRowHeight(int AValue);
     int DefaultColWidth() const { return FDefaultColWidth; }
@@ -74,7 +73,6 @@ public:
     bool SetCurrentCell(int ACol, int ARow);
     int TopRow() const;
     void SetTopRow(int ARow);
-    int LeftCol() const;
     // Data rows wholly visible below the fixed rows.
     int VisibleRowCount() const;
 
@@ -90,7 +88,6 @@ public:
     bool MouseToCell(const QPoint& APos, int& ACol, int& ARow) const;
     // The inside of the frame without scroll bars, as the forms measure it.
     int ClientWidth() const;
-    bool HasVertScrollBar() const;
     bool HasHorzScrollBar() const;
     int FrameExtent() const { return frameWidth(); }
 
