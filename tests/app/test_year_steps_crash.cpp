@@ -159,117 +159,133 @@ TEST(YearStepChild, DISABLED_RunsTheCommandOfItsEnvironment) {
     form.close();
 }
 
-TEST_F(YearStepsCrash, AClosingKilledAtAnyStepIsUndoneOrKeptAtTheNextStart) {
-    const TStepCase cases[] = {{"afsluiting:bewaard", false},
-                               {"afsluiting:gemarkeerd", false},
-                               {"afsluiting:map", false},
-                               {"afsluiting:sjabloon", false},
-                               {"afsluiting:jaar-gemaakt", false},
-                               {"afsluiting:nieuw-jaar-bewaard", false},
-                               {"afsluiting:vlag", false},
-                               {"afsluiting:rij", true},
-                               {"", true}};
-    for (const TStepCase& c : cases) {
-        SCOPED_TRACE(c.Step);
-        QTemporaryDir root;
-        ASSERT_TRUE(FreshInstallation(root));
-        PrepareForClosing();
-        const QStringList rowsBefore = YearRows();
-        ASSERT_EQ(rowsBefore.size(), 1);
-        EXPECT_EQ(RunChild(QStringLiteral("afsluiting"), QLatin1String(c.Step)), *c.Step != 0);
-        // What the child's first save wrote is the closed year as it stays.
-        const QMap<QString, QByteArray> saved = FolderState(Association(), cYear);
-
-        Messages.Clear();
-        std::unique_ptr<TFormMain> form = Start();
-        ASSERT_NE(form->ActiveVME(), nullptr);
-        const QStringList boxes = Boxes();
-        const bool interrupted = *c.Step && !c.NewState && QLatin1String(c.Step) != "afsluiting:bewaard";
-        if (interrupted) {
-            ASSERT_EQ(boxes.size(), 1) << boxes.join('\n').toStdString();
-            EXPECT_TRUE(boxes[0].contains(QStringLiteral("werd onderbroken en is ongedaan gemaakt")))
-                << boxes[0].toStdString();
-        } else {
-            EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
-        }
-        const QMap<QString, QByteArray> after = FolderState(Association(), cYear);
-        EXPECT_FALSE(after.contains(QStringLiteral(".boekjaarstap")));
-        if (c.NewState) {
-            EXPECT_EQ(form->ActiveVME()->AantalBoekjaren(), 2);
-            EXPECT_EQ(form->ActiveBoekjaar()->FolderName(), cNextYear);
-            const QStringList rows = YearRows();
-            ASSERT_EQ(rows.size(), 2);
-            EXPECT_TRUE(rows[0].split(u'|').value(3).contains(QStringLiteral("True"), Qt::CaseInsensitive))
-                << rows[0].toStdString();
-            for (const QString& base :
-                 {QStringLiteral("DB_MainData_"), QStringLiteral("DB_RekeningOverzicht_"),
-                  QStringLiteral("DB_BetalingsOverzicht_")}) {
-                EXPECT_TRUE(after.contains(cNextYear + u'/' + base + QString(cNextYear).remove(u'-') +
-                                           QStringLiteral(".xlsx")));
-            }
-        } else {
-            EXPECT_EQ(form->ActiveVME()->AantalBoekjaren(), 1);
-            EXPECT_EQ(YearRows().join('\n').toStdString(), rowsBefore.join('\n').toStdString());
-            QMap<QString, QByteArray> expected = saved;
-            for (auto it = expected.begin(); it != expected.end();) {
-                it = it.key().startsWith(cNextYear) || it.key() == QLatin1String(".boekjaarstap")
-                         ? expected.erase(it)
-                         : std::next(it);
-            }
-            EXPECT_EQ(Describe(after).toStdString(), Describe(expected).toStdString());
-            // And the closing can be run again.
-            EXPECT_TRUE(form->MenuAction(QStringLiteral("mnu_NieuwBoekjaarClick"))->isEnabled());
-        }
-        Messages.Answer(mrNo);
-        form->close();
-        form.reset();
-        if (!c.NewState) {
-            EXPECT_FALSE(RunChild(QStringLiteral("afsluiting"), QString())) << "the closing again";
-        }
-    }
+// The name of a step case in the test's name: the step without its command, "Geen" for
+// the run that is not killed.
+std::string StepName(const testing::TestParamInfo<TStepCase>& AInfo) {
+    const QString step = QLatin1String(AInfo.param.Step);
+    if (step.isEmpty()) return "Geen";
+    QString name = step.section(u':', 1);
+    name.replace(u'-', u'_');
+    return name.toStdString();
 }
 
-TEST_F(YearStepsCrash, APeriodChangeKilledAtAnyStepIsUndoneOrKeptAtTheNextStart) {
-    const TStepCase cases[] = {{"aanpassing:gemarkeerd", false},
-                               {"aanpassing:map", false},
-                               {"aanpassing:bestanden", false},
-                               {"aanpassing:rij", true},
-                               {"", true}};
-    for (const TStepCase& c : cases) {
-        SCOPED_TRACE(c.Step);
-        QTemporaryDir root;
-        ASSERT_TRUE(FreshInstallation(root));
-        const QMap<QString, QByteArray> before = FolderState(Association(), cYear);
-        EXPECT_EQ(RunChild(QStringLiteral("aanpassing"), QLatin1String(c.Step)), *c.Step != 0);
+// Each step a killed closing can stop at is a test of its own, so that the steps, each a
+// child program and a restart, run side by side.
+class AClosingKilled : public YearStepsCrash, public testing::WithParamInterface<TStepCase> {};
 
-        Messages.Clear();
-        std::unique_ptr<TFormMain> form = Start();
-        ASSERT_NE(form->ActiveBoekjaar(), nullptr);
-        const QStringList boxes = Boxes();
-        if (!c.NewState) {
-            ASSERT_EQ(boxes.size(), 1) << boxes.join('\n').toStdString();
-            EXPECT_TRUE(boxes[0].contains(QStringLiteral("werd onderbroken en is ongedaan gemaakt")))
-                << boxes[0].toStdString();
-            EXPECT_EQ(form->ActiveBoekjaar()->FolderName(), cYear);
-            EXPECT_EQ(Describe(FolderState(Association(), cYear)).toStdString(),
-                      Describe(before).toStdString());
-        } else {
-            EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
-            EXPECT_EQ(form->ActiveBoekjaar()->FolderName(), cChangedYear);
-            QMap<QString, QByteArray> expected;
-            for (auto it = before.cbegin(); it != before.cend(); ++it) {
-                expected.insert(QString(it.key())
-                                    .replace(cYear, cChangedYear)
-                                    .replace(QString(cYear).remove(u'-'), QString(cChangedYear).remove(u'-')),
-                                QByteArray());
-            }
-            EXPECT_EQ(Describe(FolderState(Association(), QString())).toStdString(),
-                      Describe(expected).toStdString());
+const TStepCase cClosingSteps[] = {{"afsluiting:bewaard", false},
+                                   {"afsluiting:gemarkeerd", false},
+                                   {"afsluiting:map", false},
+                                   {"afsluiting:sjabloon", false},
+                                   {"afsluiting:jaar-gemaakt", false},
+                                   {"afsluiting:nieuw-jaar-bewaard", false},
+                                   {"afsluiting:vlag", false},
+                                   {"afsluiting:rij", true},
+                                   {"", true}};
+
+TEST_P(AClosingKilled, AtItsStepIsUndoneOrKeptAtTheNextStart) {
+    const TStepCase& c = GetParam();
+    SCOPED_TRACE(c.Step);
+    QTemporaryDir root;
+    ASSERT_TRUE(FreshInstallation(root));
+    PrepareForClosing();
+    const QStringList rowsBefore = YearRows();
+    ASSERT_EQ(rowsBefore.size(), 1);
+    EXPECT_EQ(RunChild(QStringLiteral("afsluiting"), QLatin1String(c.Step)), *c.Step != 0);
+    // What the child's first save wrote is the closed year as it stays.
+    const QMap<QString, QByteArray> saved = FolderState(Association(), cYear);
+
+    Messages.Clear();
+    std::unique_ptr<TFormMain> form = Start();
+    ASSERT_NE(form->ActiveVME(), nullptr);
+    const QStringList boxes = Boxes();
+    const bool interrupted = *c.Step && !c.NewState && QLatin1String(c.Step) != "afsluiting:bewaard";
+    if (interrupted) {
+        ASSERT_EQ(boxes.size(), 1) << boxes.join('\n').toStdString();
+        EXPECT_TRUE(boxes[0].contains(QStringLiteral("werd onderbroken en is ongedaan gemaakt")))
+            << boxes[0].toStdString();
+    } else {
+        EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
+    }
+    const QMap<QString, QByteArray> after = FolderState(Association(), cYear);
+    EXPECT_FALSE(after.contains(QStringLiteral(".boekjaarstap")));
+    if (c.NewState) {
+        EXPECT_EQ(form->ActiveVME()->AantalBoekjaren(), 2);
+        EXPECT_EQ(form->ActiveBoekjaar()->FolderName(), cNextYear);
+        const QStringList rows = YearRows();
+        ASSERT_EQ(rows.size(), 2);
+        EXPECT_TRUE(rows[0].split(u'|').value(3).contains(QStringLiteral("True"), Qt::CaseInsensitive))
+            << rows[0].toStdString();
+        for (const QString& base : {QStringLiteral("DB_MainData_"), QStringLiteral("DB_RekeningOverzicht_"),
+                                    QStringLiteral("DB_BetalingsOverzicht_")}) {
+            EXPECT_TRUE(after.contains(cNextYear + u'/' + base + QString(cNextYear).remove(u'-') +
+                                       QStringLiteral(".xlsx")));
         }
-        Messages.Answer(mrNo);
-        form->close();
+    } else {
+        EXPECT_EQ(form->ActiveVME()->AantalBoekjaren(), 1);
+        EXPECT_EQ(YearRows().join('\n').toStdString(), rowsBefore.join('\n').toStdString());
+        QMap<QString, QByteArray> expected = saved;
+        for (auto it = expected.begin(); it != expected.end();) {
+            it = it.key().startsWith(cNextYear) || it.key() == QLatin1String(".boekjaarstap")
+                     ? expected.erase(it)
+                     : std::next(it);
+        }
+        EXPECT_EQ(Describe(after).toStdString(), Describe(expected).toStdString());
+        // And the closing can be run again.
+        EXPECT_TRUE(form->MenuAction(QStringLiteral("mnu_NieuwBoekjaarClick"))->isEnabled());
+    }
+    Messages.Answer(mrNo);
+    form->close();
+    form.reset();
+    if (!c.NewState) {
+        EXPECT_FALSE(RunChild(QStringLiteral("afsluiting"), QString())) << "the closing again";
     }
 }
+INSTANTIATE_TEST_SUITE_P(EveryStep, AClosingKilled, testing::ValuesIn(cClosingSteps), StepName);
+
+class APeriodChangeKilled : public YearStepsCrash, public testing::WithParamInterface<TStepCase> {};
+
+const TStepCase cPeriodSteps[] = {{"aanpassing:gemarkeerd", false},
+                                  {"aanpassing:map", false},
+                                  {"aanpassing:bestanden", false},
+                                  {"aanpassing:rij", true},
+                                  {"", true}};
+
+TEST_P(APeriodChangeKilled, AtItsStepIsUndoneOrKeptAtTheNextStart) {
+    const TStepCase& c = GetParam();
+    SCOPED_TRACE(c.Step);
+    QTemporaryDir root;
+    ASSERT_TRUE(FreshInstallation(root));
+    const QMap<QString, QByteArray> before = FolderState(Association(), cYear);
+    EXPECT_EQ(RunChild(QStringLiteral("aanpassing"), QLatin1String(c.Step)), *c.Step != 0);
+
+    Messages.Clear();
+    std::unique_ptr<TFormMain> form = Start();
+    ASSERT_NE(form->ActiveBoekjaar(), nullptr);
+    const QStringList boxes = Boxes();
+    if (!c.NewState) {
+        ASSERT_EQ(boxes.size(), 1) << boxes.join('\n').toStdString();
+        EXPECT_TRUE(boxes[0].contains(QStringLiteral("werd onderbroken en is ongedaan gemaakt")))
+            << boxes[0].toStdString();
+        EXPECT_EQ(form->ActiveBoekjaar()->FolderName(), cYear);
+        EXPECT_EQ(Describe(FolderState(Association(), cYear)).toStdString(), Describe(before).toStdString());
+    } else {
+        EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
+        EXPECT_EQ(form->ActiveBoekjaar()->FolderName(), cChangedYear);
+        QMap<QString, QByteArray> expected;
+        for (auto it = before.cbegin(); it != before.cend(); ++it) {
+            expected.insert(QString(it.key())
+                                .replace(cYear, cChangedYear)
+                                .replace(QString(cYear).remove(u'-'), QString(cChangedYear).remove(u'-')),
+                            QByteArray());
+        }
+        EXPECT_EQ(Describe(FolderState(Association(), QString())).toStdString(),
+                  Describe(expected).toStdString());
+    }
+    Messages.Answer(mrNo);
+    form->close();
+}
+INSTANTIATE_TEST_SUITE_P(EveryStep, APeriodChangeKilled, testing::ValuesIn(cPeriodSteps), StepName);
 
 // A closing that the store refuses (the fiscal-years workbook may not be written) is told in
 // the store's box alone, and leaves the year open with no trace on disk.
