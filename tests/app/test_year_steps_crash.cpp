@@ -57,6 +57,9 @@ struct TStepCase {
     const char* Step;
     bool NewState;
 };
+void PrintTo(const TStepCase& ACase, std::ostream* AOut) {
+    *AOut << (*ACase.Step ? ACase.Step : "(not killed)");
+}
 
 class YearStepsCrash : public ProgramOnDemo {
 protected:
