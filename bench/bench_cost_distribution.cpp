@@ -15,6 +15,7 @@
 #include <QJsonDocument>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <optional>
@@ -74,6 +75,10 @@ struct TDistributionBench {
 constexpr int cInvoices = 5000;
 // Lots to the mean milliseconds of one recalculation.
 std::map<int, double> gMilliseconds;
+// Lots to the milliseconds of the first recalculation, which also makes every line, and of
+// the slowest later one, which writes the lines over those it holds.
+std::map<int, double> gFirstMilliseconds;
+std::map<int, double> gLaterMilliseconds;
 bool gResultsAgree = true;
 
 // What the generated association gives, worked out before the recalculation was made
@@ -113,7 +118,13 @@ void BM_FullRecalculation(benchmark::State& AState) {
         QElapsedTimer timer;
         timer.start();
         const std::vector<Currency> costs = bench.Recalculate();
-        seconds += timer.nsecsElapsed() / 1e9;
+        const double ms = timer.nsecsElapsed() / 1e6;
+        seconds += ms / 1000;
+        if (first) {
+            gLaterMilliseconds[lots] = std::max(gLaterMilliseconds[lots], ms);
+        } else {
+            gFirstMilliseconds[lots] = ms;
+        }
         if (!first) {
             first = costs;
         }
@@ -150,6 +161,8 @@ int main(int argc, char** argv) {
         std::printf("FIGURE cost_distribution_%d_lots %.0f ms\n", lots, ms);
         std::printf("FIGURE cost_distribution_%d_lots_per_lot_invoice %.0f ns\n", lots,
                     ms * 1e6 / (double(lots) * cInvoices));
+        std::printf("FIGURE cost_distribution_%d_lots_first %.0f ms\n", lots, gFirstMilliseconds[lots]);
+        std::printf("FIGURE cost_distribution_%d_lots_later %.0f ms\n", lots, gLaterMilliseconds[lots]);
     }
     return 0;
 }
