@@ -37,10 +37,20 @@
 #include <QTimer>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
 constexpr int cExisting = 20000;
+
+// The figures for scripts/bench, in seconds a run (0 while not measured).
+double gLibrarySeconds = 0;
+double gDialogImportSeconds = 0;
+double gDialogSaveSeconds = 0;
+double gCommandSeconds = 0;
+double gLoopSeconds = 0;
+double gLongestUnpaintedMs = -1;
+bool gFailed = false;
 const QString cAccount = QStringLiteral("BE68 5390 0754 7034");
 
 QString SourceDir() {
@@ -161,18 +171,24 @@ TBankBench& Bench(int ALines) {
 void BM_LibraryAlone(benchmark::State& AState) {
     TBankBench& b = Bench(static_cast<int>(AState.range(0)));
     TNoTarget none;
+    double seconds = 0;
     for (auto _ : AState) {
+        QElapsedTimer clock;
+        clock.start();
         b.DLL.SetImportDialog(&none);
         b.DLL.SetDLLRekList(&none);
         const TImportResult r =
             b.DLL.ImportBankFile(QStringLiteral("Fortis"), &b.Automation, b.StatementPath, cAccount);
         b.DLL.SetImportDialog(nullptr);
         b.DLL.SetDLLRekList(nullptr);
+        seconds += clock.nsecsElapsed() / 1e9;
         if (r.NumValid != b.Lines) {
+            gFailed = true;
             AState.SkipWithError("not every line was valid");
             break;
         }
     }
+    gLibrarySeconds = seconds / static_cast<double>(AState.iterations());
     AState.counters["lines/s"] = benchmark::Counter(b.Lines, benchmark::Counter::kIsIterationInvariantRate);
 }
 
@@ -194,11 +210,13 @@ void BM_ImportThroughTheDialogsPath(benchmark::State& AState) {
         if (run.LinesImported() != b.Lines || b.Context.ZichtRekening().Count() != cExisting + b.Lines) {
             fprintf(stderr, "imported %d, account %d, valid %d\n", run.LinesImported(),
                     b.Context.ZichtRekening().Count(), run.ValidLines());
+            gFailed = true;
             AState.SkipWithError("not every line was imported");
             break;
         }
         clock.restart();
         if (!SaveRekeningToDB(b.Slots, *b.Year, tZichtRekening, true, b.Hooks)) {
+            gFailed = true;
             AState.SkipWithError("the account was not saved");
             break;
         }
@@ -208,6 +226,8 @@ void BM_ImportThroughTheDialogsPath(benchmark::State& AState) {
     AState.counters["import s"] = importSeconds / n;
     AState.counters["import lines/s"] = importSeconds > 0 ? b.Lines * n / importSeconds : 0;
     AState.counters["save s"] = saveSeconds / n;
+    gDialogImportSeconds = importSeconds / n;
+    gDialogSaveSeconds = saveSeconds / n;
 }
 
 BENCHMARK(BM_LibraryAlone)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -290,9 +310,17 @@ struct TPaintWatch : QObject {
     }
 };
 
+// Held until main lets it go, while the application still stands: a window outlives
+// its application only to crash the program at exit.
+std::unique_ptr<TWindowBench>& WindowBench() {
+    static std::unique_ptr<TWindowBench> bench;
+    return bench;
+}
+
 void BM_WholeMenuCommand(benchmark::State& AState) {
     BankBench().reset();
-    static TWindowBench b(static_cast<int>(AState.range(0)));
+    if (!WindowBench()) WindowBench() = std::make_unique<TWindowBench>(static_cast<int>(AState.range(0)));
+    TWindowBench& b = *WindowBench();
     const int lines = static_cast<int>(AState.range(0));
     const QString shots = qEnvironmentVariable("MERVALO_SCREENSHOT_DIR");
     double commandSeconds = 0, loopSeconds = 0, gap = 0;
@@ -342,6 +370,7 @@ void BM_WholeMenuCommand(benchmark::State& AState) {
         gap = std::max(gap, double(watch.LongestGap));
         paints += watch.Paints;
         if (b.Form->ZichtRekening().Count() != before + lines) {
+            gFailed = true;
             AState.SkipWithError("not every line was imported and saved");
             break;
         }
@@ -351,6 +380,9 @@ void BM_WholeMenuCommand(benchmark::State& AState) {
     AState.counters["dialog loop s"] = loopSeconds / n;
     AState.counters["longest unpainted ms"] = gap;
     AState.counters["paints"] = paints / n;
+    gCommandSeconds = commandSeconds / n;
+    gLoopSeconds = loopSeconds / n;
+    gLongestUnpaintedMs = gap;
 }
 BENCHMARK(BM_WholeMenuCommand)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
@@ -365,5 +397,23 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    // The window and the workbooks go before the application does.
+    WindowBench().reset();
+    BankBench().reset();
+    if (gLibrarySeconds > 0) std::printf("FIGURE bank_import_library_alone %.3f s\n", gLibrarySeconds);
+    if (gDialogImportSeconds > 0) {
+        std::printf("FIGURE bank_import_dialog_path_import %.3f s\n", gDialogImportSeconds);
+        std::printf("FIGURE bank_import_dialog_path_save %.3f s\n", gDialogSaveSeconds);
+    }
+    if (gCommandSeconds > 0) {
+        std::printf("FIGURE bank_import_whole_command %.3f s\n", gCommandSeconds);
+        std::printf("FIGURE bank_import_whole_command_dialog_loop %.3f s\n", gLoopSeconds);
+        std::printf("FIGURE bank_import_whole_command_after_dialog %.3f s\n", gCommandSeconds - gLoopSeconds);
+        std::printf("FIGURE bank_import_longest_unpainted %.0f ms\n", gLongestUnpaintedMs);
+    }
+    if (gFailed) {
+        std::fprintf(stderr, "a result check failed\n");
+        return 1;
+    }
     return 0;
 }

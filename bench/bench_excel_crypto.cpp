@@ -2,6 +2,7 @@
 // on its own (paid once per open and once per save), encryption and decryption of a
 // package of about 5 MB, and a 100 000-line statement file read next to Python's
 // csv module reading the same file (which splits fields but types nothing).
+#include "BenchRounds.h"
 #include "Unit_AgileCipher.h"
 #include "Unit_CsvReader.h"
 #include "Unit_OfficeCrypto.h"
@@ -10,10 +11,15 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 
 namespace {
+
+// The figures for scripts/bench: the mean time of one round.
+double gKeyDerivationMs = 0, gEncryptMs = 0, gDecryptMs = 0, gCsvSeconds = 0, gPythonCsvSeconds = 0;
+bool gFailed = false;
 
 QByteArray Package() {
     QByteArray data(5 * 1024 * 1024, '\0');
@@ -27,24 +33,38 @@ QByteArray Package() {
 
 void BM_KeyDerivation(benchmark::State& AState) {
     const QByteArray salt(16, 's');
-    for (auto _ : AState)
-        benchmark::DoNotOptimize(
-            agilecipher::IteratedHash(agilecipher::THash::Sha512, salt, "qorvt_K584!", 100000));
+    QByteArray key;
+    gKeyDerivationMs = MeanMs(AState, [&] {
+        key = agilecipher::IteratedHash(agilecipher::THash::Sha512, salt, "qorvt_K584!", 100000);
+    });
+    if (key.size() != 64) {
+        gFailed = true;
+        AState.SkipWithError("the derived key is not 64 bytes");
+    }
 }
 BENCHMARK(BM_KeyDerivation)->Unit(benchmark::kMillisecond);
 
 void BM_Encrypt5MB(benchmark::State& AState) {
     const QByteArray package = Package();
-    for (auto _ : AState)
-        benchmark::DoNotOptimize(officecrypto::EncryptPackage(package, "qorvt_K584!"));
+    QByteArray file;
+    gEncryptMs = MeanMs(AState, [&] { file = officecrypto::EncryptPackage(package, "qorvt_K584!"); });
+    if (officecrypto::DecryptPackage(file, "qorvt_K584!") != package) {
+        gFailed = true;
+        AState.SkipWithError("the encrypted package does not decrypt to itself");
+    }
     AState.SetBytesProcessed(int64_t(AState.iterations()) * package.size());
 }
 BENCHMARK(BM_Encrypt5MB)->Unit(benchmark::kMillisecond);
 
 void BM_Decrypt5MB(benchmark::State& AState) {
-    const QByteArray file = officecrypto::EncryptPackage(Package(), "qorvt_K584!");
-    for (auto _ : AState)
-        benchmark::DoNotOptimize(officecrypto::DecryptPackage(file, "qorvt_K584!"));
+    const QByteArray package = Package();
+    const QByteArray file = officecrypto::EncryptPackage(package, "qorvt_K584!");
+    QByteArray plain;
+    gDecryptMs = MeanMs(AState, [&] { plain = officecrypto::DecryptPackage(file, "qorvt_K584!"); });
+    if (plain != package) {
+        gFailed = true;
+        AState.SkipWithError("the package decrypts otherwise");
+    }
     AState.SetBytesProcessed(int64_t(AState.iterations()) * file.size());
 }
 BENCHMARK(BM_Decrypt5MB)->Unit(benchmark::kMillisecond);
@@ -95,7 +115,11 @@ void BM_ReadCsv100000Lines(benchmark::State& AState) {
         timer.start();
         const TCsvSheet sheet = ReadCsvFile(path);
         best = std::min(best, double(timer.nsecsElapsed()) / 1e9);
-        benchmark::DoNotOptimize(sheet.Rows.size());
+        if (sheet.Rows.size() != 100001) {
+            gFailed = true;
+            AState.SkipWithError("not every line of the statement was read");
+            break;
+        }
     }
     const double python = PythonCsvSeconds(path);
     AState.counters["python_csv_s"] = python;
@@ -103,9 +127,28 @@ void BM_ReadCsv100000Lines(benchmark::State& AState) {
     AState.counters["ours_over_python"] = python > 0 ? best / python : 0;
     std::printf("100 000-line statement: ours %.3f s (typed), Python csv %.3f s (untyped), ratio %.2f\n",
                 best, python, python > 0 ? best / python : 0.0);
+    gCsvSeconds = best;
+    gPythonCsvSeconds = python;
 }
 BENCHMARK(BM_ReadCsv100000Lines)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::printf("FIGURE excel_crypto_key_derivation %.1f ms\n", gKeyDerivationMs);
+    std::printf("FIGURE excel_crypto_encrypt_5mb %.1f ms\n", gEncryptMs);
+    std::printf("FIGURE excel_crypto_decrypt_5mb %.1f ms\n", gDecryptMs);
+    std::printf("FIGURE excel_crypto_csv_100000_lines %.3f s\n", gCsvSeconds);
+    if (gPythonCsvSeconds > 0) {
+        std::printf("FIGURE excel_crypto_python_csv_100000_lines %.3f s\n", gPythonCsvSeconds);
+        std::printf("FIGURE excel_crypto_csv_over_python %.2f x\n", gCsvSeconds / gPythonCsvSeconds);
+    }
+    if (gFailed) {
+        std::fprintf(stderr, "a result check failed\n");
+        return 1;
+    }
+    return 0;
+}

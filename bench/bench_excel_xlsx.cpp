@@ -1,5 +1,6 @@
 // Load and save of a 20 000 x 20 workbook of mixed values, compared with openpyxl
 // loading the same file; and the cost of recomputing formula columns of a table.
+#include "BenchRounds.h"
 #include "Unit_Excel.h"
 #include "Unit_XlsxModel.h"
 
@@ -7,8 +8,10 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <map>
 #include <string>
 
 namespace {
@@ -16,6 +19,10 @@ namespace {
 constexpr int Rows = 20000;
 constexpr int Columns = 20;
 const char* ProgramPath = "";
+
+// The figures for scripts/bench: the mean time of one round, in milliseconds.
+double gLoadMs = 0, gSaveRewrittenMs = 0, gSaveUnchangedMs = 0;
+bool gFailed = false;
 
 QString WorkbookPath() {
     static QTemporaryDir Dir;
@@ -53,11 +60,14 @@ QString WorkbookPath() {
 void BM_LoadWorkbook(benchmark::State& AState) {
     const QString Path = WorkbookPath();
     ExcelApplication Excel;
-    for (auto _ : AState) {
+    gLoadMs = MeanMs(AState, [&] {
         Workbook Book = Excel.Workbooks().Open(Path, QString(), true);
-        benchmark::DoNotOptimize(Book.Worksheets(1).Cells(Rows, Columns).Value());
+        // The last cell of the block: column 20 is a text "Tekst <n>".
+        const Variant Last = Book.Worksheets(1).Cells(Rows, Columns).Value();
+        if (Last.ToString() != QStringLiteral("Tekst %1").arg((Rows * 7 + Columns) % 5000)) gFailed = true;
         Book.Close();
-    }
+    });
+    if (gFailed) AState.SkipWithError("the workbook read back differs from the one written");
 }
 BENCHMARK(BM_LoadWorkbook)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -65,9 +75,19 @@ void BM_SaveRewritten(benchmark::State& AState) {
     const QString Path = WorkbookPath();
     ExcelApplication Excel;
     Workbook Book = Excel.Workbooks().Open(Path, QString(), true);
-    for (auto _ : AState) {
+    QByteArray Saved;
+    gSaveRewrittenMs = MeanMs(AState, [&] {
         Book.Worksheets(1).Cells(1, 1).SetValue(Variant(QStringLiteral("changed"))); // forces a full rewrite
-        benchmark::DoNotOptimize(Book.SaveToBytes());
+        Saved = Book.SaveToBytes();
+    });
+    // What was saved reads back with the change and the rest of the block.
+    Workbook Again = Excel.Workbooks().OpenFromBytes(Saved, QStringLiteral("saved.xlsx"));
+    if (Again.Worksheets(1).Cells(1, 1).Value().ToString() != QStringLiteral("changed") ||
+        Again.Worksheets(1).Cells(Rows, 1).Value().ToDouble() != Rows * 1.25 + 1 ||
+        Again.Worksheets(1).Cells(Rows, Columns).Value().ToString() !=
+            QStringLiteral("Tekst %1").arg((Rows * 7 + Columns) % 5000)) {
+        gFailed = true;
+        AState.SkipWithError("the saved workbook reads back otherwise");
     }
 }
 BENCHMARK(BM_SaveRewritten)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -75,8 +95,12 @@ BENCHMARK(BM_SaveRewritten)->Unit(benchmark::kMillisecond)->Iterations(5);
 void BM_SaveUnchanged(benchmark::State& AState) {
     ExcelApplication Excel;
     Workbook Book = Excel.Workbooks().Open(WorkbookPath(), QString(), true);
-    for (auto _ : AState)
-        benchmark::DoNotOptimize(Book.SaveToBytes());
+    QByteArray Saved;
+    gSaveUnchangedMs = MeanMs(AState, [&] { Saved = Book.SaveToBytes(); });
+    if (Saved.size() < 1000) {
+        gFailed = true;
+        AState.SkipWithError("nothing was saved");
+    }
 }
 BENCHMARK(BM_SaveUnchanged)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -122,9 +146,18 @@ void ReportOpenpyxlAndMemory() {
     const double PythonMs = Python.readAllStandardOutput().trimmed().toDouble();
     std::printf("load %dx%d: engine %.0f ms, openpyxl %.0f ms, ratio %.1fx\n", Rows, Columns, EngineMs,
                 PythonMs, PythonMs / EngineMs);
+    std::printf("FIGURE excel_xlsx_load_peak_memory %.1f MB\n", PeakMb);
+    std::printf("FIGURE excel_xlsx_openpyxl_load %.1f ms\n", PythonMs);
+    std::printf("FIGURE excel_xlsx_openpyxl_ratio %.1f x\n", PythonMs / EngineMs);
 }
 
 } // namespace
+
+// Microseconds a row of a recalculation, by the table's rows.
+std::map<int, double>& RecalculateUsPerRow() {
+    static std::map<int, double> Figures;
+    return Figures;
+}
 
 // A table of ARows rows with three formula columns: a VLOOKUP into a 500-row table,
 // a sum of two columns, and an IF over the result; plus a SUM over a whole column.
@@ -169,6 +202,7 @@ void BM_RecalculateTable(benchmark::State& AState) {
     }
     AState.counters["rows"] = N;
     AState.counters["us_per_row"] = Seconds * 1e6 / double(AState.iterations()) / N;
+    RecalculateUsPerRow()[N] = Seconds * 1e6 / double(AState.iterations()) / N;
 }
 BENCHMARK(BM_RecalculateTable)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
@@ -195,6 +229,15 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    std::printf("FIGURE excel_xlsx_load %.1f ms\n", gLoadMs);
+    std::printf("FIGURE excel_xlsx_save_rewritten %.1f ms\n", gSaveRewrittenMs);
+    std::printf("FIGURE excel_xlsx_save_unchanged %.1f ms\n", gSaveUnchangedMs);
+    for (const auto& [Rows, Us] : RecalculateUsPerRow())
+        std::printf("FIGURE excel_xlsx_recalculate_%d_rows %.2f us/row\n", Rows, Us);
     ReportOpenpyxlAndMemory();
+    if (gFailed) {
+        std::fprintf(stderr, "a result check failed\n");
+        return 1;
+    }
     return 0;
 }

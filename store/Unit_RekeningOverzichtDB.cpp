@@ -101,14 +101,32 @@ std::unique_ptr<TVerrichting> ReadVerrichting(const TSheetValues& ARows, int ARo
     return v;
 }
 
-void PutVerrichting(VariantArray& ARows, int ARow, const TVerrichting& v) {
+// The account numbers as the sheet shows them; the rows of one statement mostly repeat
+// the last number, which is then formatted once.
+class TIbanTexts {
+public:
+    const QString& Formatted(const QString& ANumber) {
+        if (!FValid || ANumber != FNumber) {
+            FNumber = ANumber;
+            FText = FormatIBAN(ANumber);
+            FValid = true;
+        }
+        return FText;
+    }
+
+private:
+    QString FNumber, FText;
+    bool FValid = false;
+};
+
+void PutVerrichting(VariantArray& ARows, int ARow, const TVerrichting& v, TIbanTexts& AIbans) {
     ARows(ARow, cValutaDatum) = DateOrBlank(v.ValutaDatum());
     ARows(ARow, cReferentie) = Variant(v.Referentie());
     ARows(ARow, cBeschrijving) = Variant(v.Beschrijving());
     ARows(ARow, cBedrag) = Variant(v.Bedrag());
     ARows(ARow, cMunt) = Variant(v.Munt());
     ARows(ARow, cBoekDatum) = DateOrBlank(v.BoekDatum());
-    ARows(ARow, cRekeningNr) = Variant(FormatIBAN(v.RekeningNr()));
+    ARows(ARow, cRekeningNr) = Variant(AIbans.Formatted(v.RekeningNr()));
     ARows(ARow, cNaam) = Variant(v.Naam());
     ARows(ARow, cMededeling) = Variant(v.Mededeling());
     ARows(ARow, cDocNr) = Variant(int(v.DocNr()));
@@ -262,9 +280,10 @@ bool SaveRekeningToDB(TWorkBookSlots& AWorkBooks, const TBoekjaar& ABoekjaar, TT
     DeleteDataBody(*table);
     AHooks.ProgressStep();
     VariantArray block(list.Count() + 1, cColumns);
-    PutVerrichting(block, 1, list.OverdrachtVorigBoekjaar());
+    TIbanTexts ibans;
+    PutVerrichting(block, 1, list.OverdrachtVorigBoekjaar(), ibans);
     for (int i = 0; i < list.Count(); ++i)
-        PutVerrichting(block, i + 2, *list.Verrichting(i));
+        PutVerrichting(block, i + 2, *list.Verrichting(i), ibans);
     WriteTableBlock(*sheet, *table, cHeaderRow, block);
     AHooks.ProgressStep();
     FinishAccountWrite(AWorkBooks, slot, sheet->Name(), vme, ABoekjaar, ASaveNow, AHooks);

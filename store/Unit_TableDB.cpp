@@ -394,12 +394,30 @@ Variant TextValue(const QString& AText) {
     return Variant(AText.startsWith(u'\'') ? u'\'' + AText : AText);
 }
 
-VariantArray KeepLeadingApostrophes(VariantArray ABlock) {
+namespace {
+bool StartsWithApostrophe(const Variant& AValue) {
+    return AValue.Kind() == Variant::vkString && AValue.ToString().startsWith(u'\'');
+}
+
+bool AnyLeadingApostrophe(const VariantArray& ABlock) {
     for (int r = 1; r <= ABlock.RowCount(); ++r) {
         for (int c = 1; c <= ABlock.ColumnCount(); ++c) {
-            Variant& cell = ABlock(r, c);
-            if (cell.Kind() == Variant::vkString && cell.ToString().startsWith(u'\'')) {
-                cell = TextValue(cell.ToString());
+            if (StartsWithApostrophe(ABlock(r, c))) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+} // namespace
+
+VariantArray KeepLeadingApostrophes(VariantArray ABlock) {
+    // Read through the const accessor: the other one gives every empty cell a value.
+    const VariantArray& cells = ABlock;
+    for (int r = 1; r <= ABlock.RowCount(); ++r) {
+        for (int c = 1; c <= ABlock.ColumnCount(); ++c) {
+            if (StartsWithApostrophe(cells(r, c))) {
+                ABlock(r, c) = TextValue(cells(r, c).ToString());
             }
         }
     }
@@ -419,7 +437,14 @@ void WriteTableBlock(const Worksheet& ASheet, const ListObject& ATable, int AHea
     if (occupied <= lastRow) {
         ASheet.Range(occupied, 1, lastRow, columns).Insert();
     }
-    ASheet.Range(AHeaderRow + 1, 1, lastRow, ABlock.ColumnCount()).SetValues(KeepLeadingApostrophes(ABlock));
+    // The block is copied only when a text in it needs its mark: a copy of a large block
+    // costs as much as writing it.
+    const Range target = ASheet.Range(AHeaderRow + 1, 1, lastRow, ABlock.ColumnCount());
+    if (AnyLeadingApostrophe(ABlock)) {
+        target.SetValues(KeepLeadingApostrophes(ABlock));
+    } else {
+        target.SetValues(ABlock);
+    }
     ATable.Resize(ASheet.Range(AHeaderRow, 1, lastRow, columns));
 }
 

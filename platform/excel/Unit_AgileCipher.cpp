@@ -3,6 +3,8 @@
 #include "Unit_ExcelErrors.h"
 
 #include <QtEndian>
+#include <array>
+#include <cstring>
 #include <memory>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
@@ -48,8 +50,16 @@ struct TCipherCtxFree {
 using TMd = std::unique_ptr<EVP_MD, TMdFree>;
 using TMdCtx = std::unique_ptr<EVP_MD_CTX, TMdCtxFree>;
 
-TMd FetchDigest(THash AHash) {
-    TMd md(EVP_MD_fetch(nullptr, DigestName(AHash), nullptr));
+// The digest of AHash, fetched from the library once: a fetch looks the algorithm up
+// anew, which costs more than hashing the few bytes of an initial vector.
+const EVP_MD* FetchDigest(THash AHash) {
+    static const std::array<TMd, 4> digests = [] {
+        std::array<TMd, 4> all;
+        for (THash hash : {THash::Sha1, THash::Sha256, THash::Sha384, THash::Sha512})
+            all[size_t(hash)].reset(EVP_MD_fetch(nullptr, DigestName(hash), nullptr));
+        return all;
+    }();
+    const EVP_MD* md = digests[size_t(AHash)].get();
     if (!md) Failed("digest");
     return md;
 }
@@ -123,10 +133,10 @@ int HashSize(THash AHash) {
 }
 
 QByteArray Hash(THash AHash, const QByteArray& AFirst, const QByteArray& ASecond) {
-    const TMd md = FetchDigest(AHash);
+    const EVP_MD* md = FetchDigest(AHash);
     TMdCtx ctx(EVP_MD_CTX_new());
     QByteArray out(HashSize(AHash), '\0');
-    if (!ctx || EVP_DigestInit_ex(ctx.get(), md.get(), nullptr) != 1 ||
+    if (!ctx || EVP_DigestInit_ex(ctx.get(), md, nullptr) != 1 ||
         EVP_DigestUpdate(ctx.get(), AFirst.constData(), size_t(AFirst.size())) != 1 ||
         EVP_DigestUpdate(ctx.get(), ASecond.constData(), size_t(ASecond.size())) != 1 ||
         EVP_DigestFinal_ex(ctx.get(), reinterpret_cast<unsigned char*>(out.data()), nullptr) != 1)
@@ -139,10 +149,10 @@ QByteArray Hash(THash AHash, const QByteArray& AData) {
 }
 
 QByteArray Hmac(THash AHash, const QByteArray& AKey, const QByteArray& AData) {
-    const TMd md = FetchDigest(AHash);
+    const EVP_MD* md = FetchDigest(AHash);
     QByteArray out(EVP_MAX_MD_SIZE, '\0');
     unsigned int length = 0;
-    if (!HMAC(md.get(), AKey.constData(), int(AKey.size()),
+    if (!HMAC(md, AKey.constData(), int(AKey.size()),
               reinterpret_cast<const unsigned char*>(AData.constData()), size_t(AData.size()),
               reinterpret_cast<unsigned char*>(out.data()), &length))
         Failed("HMAC");
@@ -156,6 +166,55 @@ QByteArray AesCbc(bool AEncrypt, const QByteArray& AKey, const QByteArray& AIv, 
 
 QByteArray AesEcb(bool AEncrypt, const QByteArray& AKey, const QByteArray& AData) {
     return Aes(AEncrypt, false, AKey, QByteArray(), AData);
+}
+
+QByteArray AesCbcSegments(bool AEncrypt, const QByteArray& AKey, THash AIvHash, const QByteArray& AIvSalt,
+                          const char* AData, qsizetype ASize, qsizetype ASegment) {
+    if (!AEncrypt && ASize % 16 != 0)
+        throw EExcelError(QStringLiteral("AES data is not a whole number of blocks"));
+    if (ASegment <= 0 || ASegment % 16 != 0)
+        throw EExcelError(QStringLiteral("AES segment of %1 bytes").arg(ASegment));
+    // One cipher and one digest context for every segment, each segment with its own vector.
+    std::unique_ptr<EVP_CIPHER_CTX, TCipherCtxFree> ctx(EVP_CIPHER_CTX_new());
+    TMdCtx hash(EVP_MD_CTX_new());
+    const EVP_MD* md = FetchDigest(AIvHash);
+    if (!ctx || !hash ||
+        EVP_CipherInit_ex(ctx.get(), AesCipher(int(AKey.size()), true), nullptr,
+                          reinterpret_cast<const unsigned char*>(AKey.constData()), nullptr,
+                          AEncrypt ? 1 : 0) != 1)
+        Failed("cipher");
+    EVP_CIPHER_CTX_set_padding(ctx.get(), 0);
+    QByteArray out((ASize + 15) / 16 * 16, Qt::Uninitialized);
+    unsigned char iv[EVP_MAX_MD_SIZE];
+    unsigned char last[16];
+    qsizetype written = 0;
+    for (qsizetype offset = 0, segment = 0; offset < ASize; offset += ASegment, ++segment) {
+        unsigned char index[4];
+        qToLittleEndian<quint32>(quint32(segment), index);
+        if (EVP_DigestInit_ex(hash.get(), md, nullptr) != 1 ||
+            EVP_DigestUpdate(hash.get(), AIvSalt.constData(), size_t(AIvSalt.size())) != 1 ||
+            EVP_DigestUpdate(hash.get(), index, 4) != 1 || EVP_DigestFinal_ex(hash.get(), iv, nullptr) != 1 ||
+            EVP_CipherInit_ex(ctx.get(), nullptr, nullptr, nullptr, iv, AEncrypt ? 1 : 0) != 1)
+            Failed("cipher");
+        const qsizetype length = std::min(ASegment, ASize - offset);
+        const qsizetype whole = length / 16 * 16;
+        const auto* in = reinterpret_cast<const unsigned char*>(AData + offset);
+        auto* to = reinterpret_cast<unsigned char*>(out.data()) + written;
+        int done = 0, tail = 0;
+        if (whole > 0 && EVP_CipherUpdate(ctx.get(), to, &done, in, int(whole)) != 1) Failed("cipher");
+        // The last piece of a segment filled up with zero bytes to a whole block.
+        if (length > whole) {
+            std::memset(last, 0, sizeof last);
+            std::memcpy(last, in + whole, size_t(length - whole));
+            int more = 0;
+            if (EVP_CipherUpdate(ctx.get(), to + done, &more, last, 16) != 1) Failed("cipher");
+            done += more;
+        }
+        if (EVP_CipherFinal_ex(ctx.get(), to + done, &tail) != 1) Failed("cipher");
+        written += done + tail;
+    }
+    out.truncate(written);
+    return out;
 }
 
 QByteArray RandomBytes(int ACount) {
@@ -172,7 +231,7 @@ QByteArray PasswordBytes(const QString& APassword) {
 }
 
 QByteArray IteratedHash(THash AHash, const QByteArray& ASalt, const QString& APassword, uint32_t ASpins) {
-    const TMd md = FetchDigest(AHash);
+    const EVP_MD* md = FetchDigest(AHash);
     TMdCtx ctx(EVP_MD_CTX_new());
     if (!ctx) Failed("digest");
     const int size = HashSize(AHash);
@@ -182,7 +241,7 @@ QByteArray IteratedHash(THash AHash, const QByteArray& ASalt, const QString& APa
     memcpy(buffer + 4, first.constData(), size_t(size));
     for (uint32_t i = 0; i < ASpins; ++i) {
         qToLittleEndian<quint32>(i, buffer);
-        if (EVP_DigestInit_ex(ctx.get(), md.get(), nullptr) != 1 ||
+        if (EVP_DigestInit_ex(ctx.get(), md, nullptr) != 1 ||
             EVP_DigestUpdate(ctx.get(), buffer, size_t(4 + size)) != 1 ||
             EVP_DigestFinal_ex(ctx.get(), buffer + 4, nullptr) != 1)
             Failed("digest");

@@ -23,6 +23,11 @@ QByteArray Hmac(THash AHash, const QByteArray& AKey, const QByteArray& AData);
 // The key length (16, 24 or 32 bytes) picks AES-128, -192 or -256.
 QByteArray AesCbc(bool AEncrypt, const QByteArray& AKey, const QByteArray& AIv, const QByteArray& AData);
 QByteArray AesEcb(bool AEncrypt, const QByteArray& AKey, const QByteArray& AData);
+// AData in segments of ASegment bytes, each under AES-CBC with its own initial vector:
+// the first 16 bytes of H(AIvSalt + the segment's number, 4 bytes little-endian). A last
+// segment that is no whole number of blocks is filled up with zero bytes (encryption only).
+QByteArray AesCbcSegments(bool AEncrypt, const QByteArray& AKey, THash AIvHash, const QByteArray& AIvSalt,
+                          const char* AData, qsizetype ASize, qsizetype ASegment);
 
 QByteArray RandomBytes(int ACount);
 

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cmath>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/file.h>
 #include <thread>
 #include <unistd.h>
@@ -142,15 +143,47 @@ void CalculateFormulasIn(TWorkbookData& AData, TSheetData& ASheet, const TRect& 
 }
 } // namespace
 
+namespace {
+// The texts of the cells of one large read: a text that many cells share (a currency, a
+// journal, a name) is made a string once and shared by their values, instead of once a cell.
+class TTextCache {
+public:
+    Variant Value(const TWorkbookData& AData, const TCell& ACell) {
+        if (ACell.Kind != ckString) return CellValue(AData, &ACell);
+        const size_t Slot = size_t(uint32_t(ACell.Str)) % Size;
+        if (FIndex[Slot] != ACell.Str) {
+            FIndex[Slot] = ACell.Str;
+            FText[Slot] = AData.Strings[size_t(ACell.Str)];
+        }
+        return Variant(FText[Slot]);
+    }
+
+private:
+    static constexpr size_t Size = 1024;
+    std::vector<int32_t> FIndex = std::vector<int32_t>(Size, -1);
+    std::vector<QString> FText = std::vector<QString>(Size);
+};
+// Below this many cells a read makes its strings directly.
+constexpr double cCachedFrom = 256;
+} // namespace
+
 VariantArray Range::Values() const {
     TSheetData& S = Sheet();
     if (double(RowCount()) * ColumnCount() > 50e6)
         throw EExcelError(QStringLiteral("range %1 is too large to read at once").arg(Address()));
     CalculateFormulasIn(*FWorkbook, S, {FRow1, FColumn1, FRow2, FColumn2});
     VariantArray Result(RowCount(), ColumnCount());
+    if (double(RowCount()) * ColumnCount() < cCachedFrom) {
+        ForEachCell(S, {FRow1, FColumn1, FRow2, FColumn2}, [&](int ARow, const TCell& ACell) {
+            if (ACell.Kind != ckEmpty)
+                Result(ARow - FRow1 + 1, ACell.Col - FColumn1 + 1) = CellValue(*FWorkbook, &ACell);
+        });
+        return Result;
+    }
+    TTextCache Texts;
     ForEachCell(S, {FRow1, FColumn1, FRow2, FColumn2}, [&](int ARow, const TCell& ACell) {
         if (ACell.Kind != ckEmpty)
-            Result(ARow - FRow1 + 1, ACell.Col - FColumn1 + 1) = CellValue(*FWorkbook, &ACell);
+            Result(ARow - FRow1 + 1, ACell.Col - FColumn1 + 1) = Texts.Value(*FWorkbook, ACell);
     });
     return Result;
 }
@@ -158,8 +191,9 @@ VariantArray Range::Values() const {
 void Range::ForEachStoredValue(const std::function<void(int, int, const Variant&)>& AFunc) const {
     TSheetData& S = Sheet();
     CalculateFormulasIn(*FWorkbook, S, {FRow1, FColumn1, FRow2, FColumn2});
+    TTextCache Texts;
     ForEachCell(S, {FRow1, FColumn1, FRow2, FColumn2}, [&](int ARow, const TCell& ACell) {
-        if (ACell.Kind != ckEmpty) AFunc(ARow, ACell.Col, CellValue(*FWorkbook, &ACell));
+        if (ACell.Kind != ckEmpty) AFunc(ARow, ACell.Col, Texts.Value(*FWorkbook, ACell));
     });
 }
 
@@ -696,11 +730,42 @@ Sheets Workbook::Worksheets() const {
     return Sheets(FData);
 }
 
+namespace {
+// The last protected workbook saved, with the package it holds: a workbook saved and
+// opened again at once (as every save of the program does) is not decrypted again, which
+// costs as much as the encryption. Only the very bytes written, with the same password,
+// are taken from here, and only once.
+struct TSavedPackage {
+    QByteArray File;
+    QString Password;
+    QByteArray Package;
+};
+std::mutex gSavedGuard;
+TSavedPackage gSaved;
+
+void RememberSaved(const QByteArray& AFile, const QString& APassword, const QByteArray& APackage) {
+    const std::lock_guard<std::mutex> Lock(gSavedGuard);
+    gSaved = {AFile, APassword, APackage};
+}
+
+bool TakeSaved(const QByteArray& AFile, const QString& APassword, QByteArray& APackage) {
+    const std::lock_guard<std::mutex> Lock(gSavedGuard);
+    if (gSaved.File.isEmpty() || gSaved.Password != APassword || gSaved.File != AFile) return false;
+    APackage = std::move(gSaved.Package);
+    gSaved = TSavedPackage();
+    return true;
+}
+} // namespace
+
 QByteArray Workbook::SaveToBytes(bool AWithPassword) const {
     TWorkbookData& D = Data();
     EnsureCalculated(D);
     const QByteArray Zip = SavePackage(D);
-    if (AWithPassword && !D.Password.isEmpty()) return officecrypto::EncryptPackage(Zip, D.Password);
+    if (AWithPassword && !D.Password.isEmpty()) {
+        const QByteArray File = officecrypto::EncryptPackage(Zip, D.Password);
+        RememberSaved(File, D.Password, Zip);
+        return File;
+    }
     return Zip;
 }
 
@@ -788,6 +853,7 @@ void Workbook::Close() const {
         Sheet->Deleted = true;
     FData->Sheets.clear();
     FData->Parts.clear();
+    FData->PartIndex.clear();
     FData->Strings.clear();
     FData->StringIndex.clear();
 }
@@ -814,7 +880,7 @@ std::shared_ptr<TWorkbookData> LoadWorkbook(const QByteArray& ABytes, const QStr
         Data->Password = APassword;
     } else if (officecrypto::IsCompoundFile(ABytes)) {
         try {
-            Zip = officecrypto::DecryptPackage(ABytes, APassword);
+            if (!TakeSaved(ABytes, APassword, Zip)) Zip = officecrypto::DecryptPackage(ABytes, APassword);
         } catch (const EExcelWrongPassword&) {
             throw EExcelWrongPassword(
                 QStringLiteral("Verkeerd wachtwoord voor het bestand \"%1\".").arg(AName));

@@ -447,12 +447,17 @@ private:
             Table = AFrame.Table;
             Sheet = AFrame.Sheet;
         } else {
-            for (const auto& S : FData.Sheets)
-                for (const auto& Tb : S->Tables)
-                    if (Tb->Name.compare(T.Table, Qt::CaseInsensitive) == 0) {
-                        Table = Tb.get();
-                        Sheet = S.get();
-                    }
+            // The tables by name, gathered once a run: a workbook of a sheet per owner has
+            // hundreds, and a column formula names one in every row. The last of equal names wins.
+            if (FTables.isEmpty())
+                for (const auto& S : FData.Sheets)
+                    for (const auto& Tb : S->Tables)
+                        FTables.insert(Tb->Name.toCaseFolded(), {Tb.get(), S.get()});
+            const auto Found = FTables.constFind(T.Table.toCaseFolded());
+            if (Found != FTables.constEnd()) {
+                Table = Found->first;
+                Sheet = Found->second;
+            }
         }
         if (!Table) return TValue::Error("#REF!");
         int C1 = Table->Ref.C1, C2 = Table->Ref.C2;
@@ -981,6 +986,7 @@ private:
     std::vector<std::pair<const TSheetData*, size_t>> FInProgress;
     std::unordered_map<QString, std::shared_ptr<const TAst>> FCache;
     std::unordered_map<TIndexKey, QHash<QString, int>, TIndexHash> FIndexes;
+    QHash<QString, std::pair<const TTableData*, TSheetData*>> FTables; // by case-folded name
     int FDepth = 0;
     const bool FOnlyMissing;
     const uint64_t FBudget;

@@ -215,8 +215,19 @@ int TWorkbookData::AddString(const QString& AText) {
     return int(Strings.size()) - 1;
 }
 
+void TWorkbookData::IndexParts() {
+    PartIndex.clear();
+    PartIndex.reserve(qsizetype(Parts.size()));
+    for (size_t I = 0; I < Parts.size(); ++I)
+        if (!PartIndex.contains(Parts[I].Name)) PartIndex.insert(Parts[I].Name, int(I));
+}
+
 const TPart* TWorkbookData::FindPart(const QString& AName) const {
     if (AName.isEmpty()) return nullptr;
+    if (!PartIndex.isEmpty()) {
+        const auto It = PartIndex.constFind(AName);
+        return It == PartIndex.constEnd() ? nullptr : &Parts[size_t(It.value())];
+    }
     for (const TPart& Part : Parts)
         if (Part.Name == AName) return &Part;
     return nullptr;

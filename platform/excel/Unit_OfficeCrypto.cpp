@@ -115,10 +115,6 @@ QByteArray Decrypted(const QByteArray& AKey, const QByteArray& AIv, const QByteA
     return AesCbc(false, AKey, AIv, AData).left(AKeep);
 }
 
-QByteArray SegmentIv(const TCipherParams& AKeyData, uint32_t ASegment) {
-    return Hash(AKeyData.Hash, AKeyData.Salt, Le32(ASegment)).left(AKeyData.BlockSize);
-}
-
 QByteArray DecryptAgile(const QByteArray& AXml, const QByteArray& APackage, const QString& APassword) {
     pugi::xml_document doc;
     if (!doc.load_buffer(AXml.constData(), size_t(AXml.size())))
@@ -170,10 +166,8 @@ QByteArray DecryptAgile(const QByteArray& AXml, const QByteArray& APackage, cons
                   hmacValueCipher, keyData.HashSize);
     if (Hmac(keyData.Hash, hmacKey, APackage) != hmacValue) Damaged(QStringLiteral("integrity check failed"));
 
-    QByteArray plain;
-    plain.reserve(cipher.size());
-    for (qsizetype offset = 0, segment = 0; offset < cipher.size(); offset += kSegment, ++segment)
-        plain += AesCbc(false, secret, SegmentIv(keyData, uint32_t(segment)), cipher.mid(offset, kSegment));
+    QByteArray plain = AesCbcSegments(false, secret, keyData.Hash, keyData.Salt, cipher.constData(),
+                                      cipher.size(), kSegment);
     plain.truncate(qsizetype(size));
     return plain;
 }
@@ -281,11 +275,9 @@ QByteArray EncryptPackage(const QByteArray& APackage, const QString& APassword) 
     const QByteArray verifier = RandomBytes(16);
     const QByteArray hmacKey = RandomBytes(64);
 
-    QByteArray package = Le64(uint64_t(APackage.size()));
-    package.reserve(8 + APackage.size() + kSegment);
-    for (qsizetype offset = 0, segment = 0; offset < APackage.size(); offset += kSegment, ++segment)
-        package += AesCbc(true, secret, SegmentIv(keyData, uint32_t(segment)),
-                          PadToBlock(APackage.mid(offset, kSegment), 16));
+    const QByteArray package =
+        Le64(uint64_t(APackage.size())) + AesCbcSegments(true, secret, THash::Sha512, keyData.Salt,
+                                                         APackage.constData(), APackage.size(), kSegment);
 
     const QByteArray iterated = IteratedHash(THash::Sha512, passwordSalt, APassword, kSpinCount);
     auto encryptWith = [&](const QByteArray& ABlock, const QByteArray& AData) {

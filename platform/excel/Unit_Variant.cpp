@@ -4,6 +4,7 @@
 #include "Unit_Errors.h"
 
 #include <QDate>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -233,4 +234,21 @@ bool Variant::operator==(const Variant& AOther) const {
         return FStr == AOther.FStr;
     }
     return false;
+}
+
+VariantArray::VariantArray(const VariantArray& AOther)
+    : FRows(AOther.FRows), FColumns(AOther.FColumns), FSlots(AOther.FSlots), FCount(AOther.FCount),
+      FChunkShift(AOther.FChunkShift) {
+    const size_t Chunk = size_t(1) << FChunkShift;
+    FChunks.reserve(AOther.FChunks.size());
+    for (size_t I = 0; I < AOther.FChunks.size(); ++I) {
+        FChunks.push_back(std::make_unique<Variant[]>(Chunk));
+        std::copy_n(AOther.FChunks[I].get(), std::min(Chunk, size_t(FCount) - I * Chunk),
+                    FChunks.back().get());
+    }
+}
+
+VariantArray& VariantArray::operator=(const VariantArray& AOther) {
+    if (this != &AOther) *this = VariantArray(AOther);
+    return *this;
 }

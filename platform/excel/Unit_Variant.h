@@ -4,7 +4,7 @@
 
 #include <QString>
 #include <cstdint>
-#include <deque>
+#include <memory>
 #include <vector>
 
 // One cell value as the automation layer hands it over: empty, boolean, integer,
@@ -55,31 +55,53 @@ private:
 
 // A rectangular block of values, as Range.Value reads and writes it. Indexes start at 1.
 // An empty cell costs four bytes: values are kept apart and only cells written to
-// (or reached through the non-const accessor) have one.
+// (or reached through the non-const accessor) have one. The values live in chunks that
+// never move (a reference stays valid as values are added), each sized to the block, so
+// that a block of a million cells costs a few hundred allocations, not a hundred thousand.
 class VariantArray {
 public:
     VariantArray() = default;
     VariantArray(int ARows, int AColumns)
-        : FRows(ARows), FColumns(AColumns), FSlots(size_t(ARows) * size_t(AColumns), 0) {}
+        : FRows(ARows), FColumns(AColumns), FSlots(size_t(ARows) * size_t(AColumns), 0),
+          FChunkShift(ChunkShiftFor(FSlots.size())) {}
+    VariantArray(const VariantArray& AOther);
+    VariantArray& operator=(const VariantArray& AOther);
+    VariantArray(VariantArray&&) noexcept = default;
+    VariantArray& operator=(VariantArray&&) noexcept = default;
+
     int RowCount() const { return FRows; }
     int ColumnCount() const { return FColumns; }
     Variant& operator()(int ARow, int AColumn) {
         uint32_t& Slot = FSlots[size_t(ARow - 1) * size_t(FColumns) + size_t(AColumn - 1)];
         if (Slot == 0) {
-            FValues.emplace_back();
-            Slot = uint32_t(FValues.size());
+            if ((FCount >> FChunkShift) == FChunks.size())
+                FChunks.push_back(std::make_unique<Variant[]>(size_t(1) << FChunkShift));
+            Slot = ++FCount;
         }
-        return FValues[Slot - 1];
+        return At(Slot - 1);
     }
     const Variant& operator()(int ARow, int AColumn) const {
         static const Variant Empty;
         const uint32_t Slot = FSlots[size_t(ARow - 1) * size_t(FColumns) + size_t(AColumn - 1)];
-        return Slot ? FValues[Slot - 1] : Empty;
+        return Slot ? At(Slot - 1) : Empty;
     }
 
 private:
+    // Chunks of an eighth of the block's cells, between 16 and 4 096 values.
+    static uint8_t ChunkShiftFor(size_t ACells) {
+        uint8_t Shift = 4;
+        while (Shift < 12 && (size_t(1) << (Shift + 3)) < ACells)
+            ++Shift;
+        return Shift;
+    }
+    Variant& At(uint32_t AIndex) const {
+        return FChunks[AIndex >> FChunkShift][AIndex & ((uint32_t(1) << FChunkShift) - 1)];
+    }
+
     int FRows = 0;
     int FColumns = 0;
-    std::vector<uint32_t> FSlots; // 0: empty, else 1 + the value's place in FValues
-    std::deque<Variant> FValues;  // a deque: references stay valid as values are added
+    std::vector<uint32_t> FSlots; // 0: empty, else 1 + the value's place in the chunks
+    std::vector<std::unique_ptr<Variant[]>> FChunks;
+    uint32_t FCount = 0; // values held
+    uint8_t FChunkShift = 4;
 };

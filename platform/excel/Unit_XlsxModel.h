@@ -210,7 +210,9 @@ struct TWorkbookData {
     int LockFd = -1;
 
     std::vector<TPart> Parts; // package parts as read, in package order
-    QByteArray SourceZip;     // the package as read: unchanged parts are copied from it as they are
+    // Each part name's first place in Parts (a workbook of many sheets has many parts).
+    QHash<QString, int> PartIndex;
+    QByteArray SourceZip; // the package as read: unchanged parts are copied from it as they are
     // SourceZip opened for reading parts: its directory is parsed once, not once a part.
     std::shared_ptr<TZipSource> SourceReader;
     uint64_t InflatedBytes = 0; // of the parts read so far
@@ -236,6 +238,8 @@ struct TWorkbookData {
     int NextTableId = 1;
 
     int AddString(const QString& AText);
+    // Fills PartIndex after Parts changed.
+    void IndexParts();
     const TPart* FindPart(const QString& AName) const;
     TPart* FindPart(const QString& AName);
     int SheetIndex(const TSheetData* ASheet) const; // 0-based, -1 when gone

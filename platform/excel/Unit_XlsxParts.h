@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <pugixml.hpp>
 #include <string>
 #include <string_view>
@@ -206,14 +207,22 @@ std::vector<TPart> ReadZipDirectory(const QByteArray& AZip);
 // The part named AName with its bytes, inflated on first use (within the limits on
 // size, ratio and the workbook's total); nullptr when the package has no such part.
 TPart* LoadPart(TWorkbookData& AData, const QString& AName);
+// The parts named ANames that are not read yet, inflated together on several threads
+// (within the same limits); names the package does not hold are passed over.
+void InflateAhead(TWorkbookData& AData, const std::vector<QString>& ANames);
 // The part's text, inflated for this use alone when it was let go after reading.
 QByteArray PartBytes(TWorkbookData& AData, const TPart& APart);
 // A part read once and let go: an unchanged part is copied from the package as stored.
 QByteArray TakePart(TPart& APart);
 
-// Writes a zip package. Large parts are deflated in pieces on several threads (each
-// piece ends on a byte boundary, so the pieces join into one stream); parts copied
-// from the package as read keep their compressed bytes.
+// Runs AWork(0) .. AWork(ACount - 1) on up to four threads (the caller's among them);
+// the first exception one raised is raised again once every thread has ended.
+void ParallelFor(size_t ACount, const std::function<void(size_t)>& AWork);
+
+// Writes a zip package. The parts are deflated when the package is finished, all of them
+// on several threads, large ones in pieces (each piece ends on a byte boundary, so the
+// pieces join into one stream); parts copied from the package as read keep their
+// compressed bytes. The bytes given to Add must stay until Finish.
 class TZipWriter {
 public:
     TZipWriter() = default;
@@ -232,15 +241,23 @@ private:
         uint16_t Method = 8;
         uint32_t Crc = 0, Size = 0, CompressedSize = 0, Offset = 0;
     };
+    struct TQueued {
+        TEntry Entry;
+        const char* Data = nullptr; // to be deflated, when not null
+        size_t Size = 0;
+        std::string Stored; // the bytes as they go into the package, or the part to deflate
+        bool DeflateStored = false;
+    };
     void Put16(uint16_t A);
     void Put32(uint32_t A);
     void Write(TEntry& AEntry, const char* AData, size_t ASize);
+    void DeflateQueued();
     static bool DeflatePiece(const char* AData, size_t ASize, bool ALast, int ALevel, std::string& AOut,
                              unsigned long& ACrc);
-    static uint32_t Deflate(const char* AData, size_t ASize, std::string& AOut);
 
     QByteArray FOut;
     std::vector<TEntry> FEntries;
+    std::vector<TQueued> FQueue;
     struct zip* FSourceZip = nullptr;
     uint16_t FTime = 0;
     uint16_t FDate = (2024 - 1980) << 9 | 1 << 5 | 1;

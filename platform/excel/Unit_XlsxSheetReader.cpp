@@ -680,10 +680,14 @@ void LoadSheet(TWorkbookData& AData, TSheetData& ASheet) {
     if (const TPart* Rels = LoadPart(AData, RelsPartOf(ASheet.PartName)))
         ASheet.RelsXml = Rels->Data.toStdString();
     const std::vector<TRel> Rels = ReadRels(ASheet.RelsXml);
+    // By ID: a sheet of many links has as many relationships.
+    QHash<QString, int> RelIndex;
+    RelIndex.reserve(qsizetype(Rels.size()));
+    for (size_t I = 0; I < Rels.size(); ++I)
+        if (!RelIndex.contains(Rels[I].Id)) RelIndex.insert(Rels[I].Id, int(I));
     auto FindRel = [&](const QString& AId) -> const TRel* {
-        for (const TRel& R : Rels)
-            if (R.Id == AId) return &R;
-        return nullptr;
+        const auto It = RelIndex.constFind(AId);
+        return It == RelIndex.constEnd() ? nullptr : &Rels[size_t(It.value())];
     };
 
     if (const pugi::xml_node Format = Child(Root, "sheetFormatPr"))
@@ -753,6 +757,7 @@ void LoadSheet(TWorkbookData& AData, TSheetData& ASheet) {
 void LoadPackage(const QByteArray& AZip, TWorkbookData& AData) {
     try {
         AData.Parts = ReadZipDirectory(AZip);
+        AData.IndexParts();
         AData.SourceZip = AZip;
         const TPart* Types = LoadPart(AData, QStringLiteral("[Content_Types].xml"));
         if (!Types) Damaged(QStringLiteral("no content types"));
@@ -790,6 +795,18 @@ void LoadPackage(const QByteArray& AZip, TWorkbookData& AData) {
         pugi::xml_document Doc;
         ParseXml(Doc, AData.WorkbookXml.data(), AData.WorkbookXml.size(), QStringLiteral("workbook part"));
         AData.Date1904 = Child(Doc.document_element(), "workbookPr").attribute("date1904").as_bool();
+        // The sheets' parts and their relationships inflated together first.
+        std::vector<QString> Ahead;
+        for (pugi::xml_node S = Child(Child(Doc.document_element(), "sheets"), "sheet"); S;
+             S = S.next_sibling()) {
+            const QString Id = Text(RelIdAttribute(S).value());
+            for (const TRel& R : Rels)
+                if (R.Id == Id && R.Type == QLatin1String(RelWorksheet)) {
+                    Ahead.push_back(ResolveTarget(AData.WorkbookPart, R.Target));
+                    Ahead.push_back(RelsPartOf(Ahead.back()));
+                }
+        }
+        InflateAhead(AData, Ahead);
         int Index = 0;
         for (pugi::xml_node S = Child(Child(Doc.document_element(), "sheets"), "sheet"); S;
              S = S.next_sibling()) {
@@ -812,12 +829,14 @@ void LoadPackage(const QByteArray& AZip, TWorkbookData& AData) {
             AData.Sheets.push_back(Sheet);
         }
         if (AData.Sheets.empty()) Damaged(QStringLiteral("no worksheet"));
+        QSet<QString> TableNames;
         for (const auto& Sheet : AData.Sheets)
-            for (const auto& Table : Sheet->Tables)
-                for (const auto& Other : AData.Sheets)
-                    for (const auto& T : Other->Tables)
-                        if (T != Table && QString::compare(T->Name, Table->Name, Qt::CaseInsensitive) == 0)
-                            Damaged(QStringLiteral("two tables named %1").arg(Table->Name));
+            for (const auto& Table : Sheet->Tables) {
+                const QString Folded = Table->Name.toCaseFolded();
+                if (TableNames.contains(Folded))
+                    Damaged(QStringLiteral("two tables named %1").arg(Table->Name));
+                TableNames.insert(Folded);
+            }
     } catch (const TDamaged& E) {
         throw EExcelDamagedFile(DamagedFileText(AData.FullName, E.Reason));
     } catch (const std::bad_alloc&) {

@@ -89,8 +89,11 @@ QByteArray NewWorkbookPackage() {
 
 namespace {
 
-void AppendSheetData(const TWorkbookData& AData, const TSheetData& ASheet, std::string& AOut) {
-    for (const TRowData& Row : ASheet.Rows) {
+// The rows AFirst .. ALast - 1 of ASheet as the content of <sheetData>.
+void AppendSheetData(const TWorkbookData& AData, const TSheetData& ASheet, size_t AFirst, size_t ALast,
+                     std::string& AOut) {
+    for (size_t I = AFirst; I < ALast; ++I) {
+        const TRowData& Row = ASheet.Rows[I];
         if (Row.Cells.empty() && !Row.HasAttributes()) continue;
         AOut += "<row r=\"";
         AppendInt(AOut, Row.Row);
@@ -270,7 +273,9 @@ QString FreePartName(const TWorkbookData& AData, const TSaveState& AState, const
     }
 }
 
-void SaveSheet(TWorkbookData& AData, TSheetData& ASheet, TSaveState& AState) {
+// ACells: the sheet's <sheetData> content in pieces (AppendSheetData).
+void SaveSheet(TWorkbookData& AData, TSheetData& ASheet, TSaveState& AState,
+               const std::vector<const std::string*>& ACells) {
     pugi::xml_document Doc;
     if (!Doc.load_buffer(ASheet.Shell.data(), ASheet.Shell.size(), ParseFlags))
         throw EExcelError(QStringLiteral("sheet %1 cannot be written").arg(ASheet.Name));
@@ -352,12 +357,13 @@ void SaveSheet(TWorkbookData& AData, TSheetData& ASheet, TSaveState& AState) {
     std::string Shell = ToStdString(Doc);
     const size_t Marker = Shell.rfind(Marker_);
     std::string Out;
-    size_t Cells = 0;
-    for (const TRowData& Row : ASheet.Rows)
-        Cells += Row.Cells.size();
-    Out.reserve(ASheet.Rows.size() * 24 + Cells * 40 + Shell.size());
+    size_t Size = Shell.size();
+    for (const std::string* Piece : ACells)
+        Size += Piece->size();
+    Out.reserve(Size);
     Out.append(Shell, 0, Marker);
-    AppendSheetData(AData, ASheet, Out);
+    for (const std::string* Piece : ACells)
+        Out += *Piece;
     Out.append(Shell, Marker + std::strlen(Marker_), std::string::npos);
     AState.Put(AData, ASheet.PartName, std::move(Out), CtWorksheet);
 
@@ -414,8 +420,38 @@ QByteArray SavePackage(TWorkbookData& AData) {
         AnySheetRewritten = AnySheetRewritten || Sheet->Dirty;
     bool StructureChanged = AData.WorkbookDirty;
 
-    for (const auto& Sheet : AData.Sheets)
-        if (Sheet->Dirty) SaveSheet(AData, *Sheet, State);
+    // The cells of the rewritten sheets, which cost most, are written out on several
+    // threads (that only read the workbook), in blocks of rows; the rest of each sheet
+    // after that, in order.
+    struct TBlock {
+        size_t Sheet, First, Last;
+        std::string Xml;
+    };
+    constexpr size_t cBlockRows = 8192;
+    std::vector<TBlock> Blocks;
+    for (size_t I = 0; I < AData.Sheets.size(); ++I)
+        if (AData.Sheets[I]->Dirty)
+            for (size_t First = 0; First == 0 || First < AData.Sheets[I]->Rows.size(); First += cBlockRows)
+                Blocks.push_back({I, First, std::min(First + cBlockRows, AData.Sheets[I]->Rows.size()), {}});
+    ParallelFor(Blocks.size(), [&](size_t I) {
+        TBlock& B = Blocks[I];
+        const TSheetData& Sheet = *AData.Sheets[B.Sheet];
+        size_t Cells = 0;
+        for (size_t R = B.First; R < B.Last; ++R)
+            Cells += Sheet.Rows[R].Cells.size();
+        B.Xml.reserve((B.Last - B.First) * 24 + Cells * 40);
+        AppendSheetData(AData, Sheet, B.First, B.Last, B.Xml);
+    });
+    for (size_t I = 0; I < Blocks.size();) {
+        std::vector<const std::string*> Cells;
+        size_t J = I;
+        for (; J < Blocks.size() && Blocks[J].Sheet == Blocks[I].Sheet; ++J)
+            Cells.push_back(&Blocks[J].Xml);
+        SaveSheet(AData, *AData.Sheets[Blocks[I].Sheet], State, Cells);
+        for (size_t K = I; K < J; ++K)
+            std::string().swap(Blocks[K].Xml);
+        I = J;
+    }
     for (const auto& Sheet : AData.Sheets)
         for (const auto& Table : Sheet->Tables)
             if (Table->Dirty || !AData.FindPart(Table->PartName))
@@ -612,19 +648,20 @@ QByteArray SavePackage(TWorkbookData& AData) {
         pugi::xml_document Doc;
         Doc.load_buffer(AData.ContentTypesXml.data(), AData.ContentTypesXml.size(), ParseFlags);
         pugi::xml_node Root = Doc.document_element();
+        QSet<QString> Known; // the parts with an override that stays
         for (pugi::xml_node O = Root.first_child(); O;) {
             pugi::xml_node Next = O.next_sibling();
             if (Is(O, "Override")) {
                 const QString Part = Attr(O, "PartName").mid(1);
-                if (State.Removed.count(Part)) Root.remove_child(O);
+                if (State.Removed.count(Part))
+                    Root.remove_child(O);
+                else
+                    Known.insert(Part);
             }
             O = Next;
         }
         for (const auto& [Part, Type] : State.NewTypes) {
-            bool Known = false;
-            for (pugi::xml_node O = Root.first_child(); O; O = O.next_sibling())
-                Known = Known || (Is(O, "Override") && Attr(O, "PartName").mid(1) == Part);
-            if (!Known) {
+            if (!Known.contains(Part)) {
                 pugi::xml_node O = Root.append_child("Override");
                 O.append_attribute("PartName") = Utf8(QLatin1Char('/') + Part).c_str();
                 O.append_attribute("ContentType") = Utf8(Type).c_str();

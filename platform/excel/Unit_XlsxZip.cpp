@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <exception>
+#include <memory>
+#include <mutex>
 #include <thread>
 #include <zip.h>
 #include <zlib.h>
@@ -80,8 +83,9 @@ std::vector<TPart> ReadZipDirectory(const QByteArray& AZip) {
     return Result;
 }
 
-// The bytes of APart as the package holds them, within the limits above.
-QByteArray InflatePart(TWorkbookData& AData, const TPart& APart) {
+namespace {
+// APart counted against the limits above, before anything is inflated.
+void CountPart(TWorkbookData& AData, const TPart& APart) {
     if (APart.Size > MaxPartSize)
         Damaged(QStringLiteral("part %1 is too large (%2 MiB)").arg(APart.Name).arg(APart.Size >> 20));
     if (APart.Size > RatioCheckedFrom && APart.Size > MaxInflationRatio * APart.CompressedSize)
@@ -91,7 +95,10 @@ QByteArray InflatePart(TWorkbookData& AData, const TPart& APart) {
     if (AData.InflatedBytes + APart.Size > MaxInflatedTotal)
         Damaged(QStringLiteral("the parts to read hold more than %1 MiB").arg(MaxInflatedTotal >> 20));
     AData.InflatedBytes += APart.Size;
-    zip_file_t* File = zip_fopen_index(SourceZipOf(AData), zip_uint64_t(APart.ZipIndex), 0);
+}
+
+QByteArray ReadPart(zip_t* AZip, const TPart& APart) {
+    zip_file_t* File = zip_fopen_index(AZip, zip_uint64_t(APart.ZipIndex), 0);
     if (!File) Damaged(QStringLiteral("unreadable part: %1").arg(APart.Name));
     QByteArray Data(qsizetype(APart.Size), Qt::Uninitialized);
     const zip_int64_t Read = APart.Size ? zip_fread(File, Data.data(), APart.Size) : 0;
@@ -102,6 +109,41 @@ QByteArray InflatePart(TWorkbookData& AData, const TPart& APart) {
     if (Read != zip_int64_t(APart.Size) || More != 0)
         Damaged(QStringLiteral("truncated or corrupt part: %1").arg(APart.Name));
     return Data;
+}
+} // namespace
+
+// The bytes of APart as the package holds them, within the limits above.
+QByteArray InflatePart(TWorkbookData& AData, const TPart& APart) {
+    CountPart(AData, APart);
+    return ReadPart(SourceZipOf(AData), APart);
+}
+
+void InflateAhead(TWorkbookData& AData, const std::vector<QString>& ANames) {
+    std::vector<TPart*> Parts;
+    uint64_t Bytes = 0;
+    for (const QString& Name : ANames) {
+        TPart* Part = AData.FindPart(Name);
+        if (!Part || Part->Loaded || std::find(Parts.begin(), Parts.end(), Part) != Parts.end()) continue;
+        CountPart(AData, *Part);
+        Parts.push_back(Part);
+        Bytes += Part->Size;
+    }
+    // Each thread reads through a directory of its own: libzip shares none between threads.
+    const size_t Shares = Bytes < (uint64_t(1) << 20) ? 1 : std::min<size_t>(4, Parts.size());
+    ParallelFor(Shares, [&](size_t AShare) {
+        std::unique_ptr<TZipReader> Own;
+        zip_t* Zip = nullptr;
+        if (Shares == 1)
+            Zip = SourceZipOf(AData);
+        else {
+            Own = std::make_unique<TZipReader>(AData.SourceZip);
+            Zip = Own->Zip;
+        }
+        for (size_t I = AShare; I < Parts.size(); I += Shares)
+            Parts[I]->Data = ReadPart(Zip, *Parts[I]);
+    });
+    for (TPart* Part : Parts)
+        Part->Loaded = true;
 }
 
 // The part named AName with its bytes, inflated on first use; nullptr when the
@@ -135,14 +177,13 @@ TZipWriter::~TZipWriter() {
 
 void TZipWriter::Add(const QString& AName, const char* AData, size_t ASize) {
     if (ASize > 0xFFFFFFF0u) throw EExcelError(QStringLiteral("part %1 is too large").arg(AName));
-    TEntry Entry;
-    Entry.Name = AName.toUtf8();
-    Entry.Size = uint32_t(ASize);
-    Entry.Method = 8;
-    std::string Compressed;
-    Entry.Crc = Deflate(AData, ASize, Compressed);
-    Entry.CompressedSize = uint32_t(Compressed.size());
-    Write(Entry, Compressed.data(), Compressed.size());
+    TQueued Item;
+    Item.Entry.Name = AName.toUtf8();
+    Item.Entry.Size = uint32_t(ASize);
+    Item.Entry.Method = 8;
+    Item.Data = AData ? AData : "";
+    Item.Size = ASize;
+    FQueue.push_back(std::move(Item));
 }
 
 void TZipWriter::AddRaw(const QString& AName, const QByteArray& AZip, int AIndex) {
@@ -172,20 +213,33 @@ void TZipWriter::AddRaw(const QString& AName, const QByteArray& AZip, int AIndex
     const zip_int64_t Read = Length ? zip_fread(File, Data.data(), Length) : 0;
     zip_fclose(File);
     if (Read != zip_int64_t(Length)) throw EExcelError(QStringLiteral("cannot copy %1").arg(AName));
+    TQueued Item;
+    Item.Entry.Name = AName.toUtf8();
     if (!Plain) {
-        Add(AName, Data.data(), Data.size());
-        return;
+        if (Data.size() > 0xFFFFFFF0u) throw EExcelError(QStringLiteral("part %1 is too large").arg(AName));
+        Item.Entry.Size = uint32_t(Data.size());
+        Item.DeflateStored = true;
+    } else {
+        Item.Entry.Method = uint16_t(Stat.comp_method);
+        Item.Entry.Crc = Stat.crc;
+        Item.Entry.Size = uint32_t(Stat.size);
+        Item.Entry.CompressedSize = uint32_t(Stat.comp_size);
     }
-    TEntry Entry;
-    Entry.Name = AName.toUtf8();
-    Entry.Method = uint16_t(Stat.comp_method);
-    Entry.Crc = Stat.crc;
-    Entry.Size = uint32_t(Stat.size);
-    Entry.CompressedSize = uint32_t(Stat.comp_size);
-    Write(Entry, Data.data(), Data.size());
+    Item.Stored = std::move(Data);
+    FQueue.push_back(std::move(Item));
 }
 
 QByteArray TZipWriter::Finish() {
+    DeflateQueued();
+    qsizetype Total = 0;
+    for (const TQueued& Item : FQueue)
+        Total += qsizetype(Item.Stored.size()) + 30 + Item.Entry.Name.size();
+    FOut.reserve(Total + qsizetype(FQueue.size()) * 64 + 22);
+    for (TQueued& Item : FQueue) {
+        Write(Item.Entry, Item.Stored.data(), Item.Stored.size());
+        std::string().swap(Item.Stored);
+    }
+    FQueue.clear();
     const uint32_t Directory = uint32_t(FOut.size());
     for (const TEntry& E : FEntries) {
         Put32(0x02014b50);
@@ -269,40 +323,96 @@ bool TZipWriter::DeflatePiece(const char* AData, size_t ASize, bool ALast, int A
     return Done;
 }
 
-uint32_t TZipWriter::Deflate(const char* AData, size_t ASize, std::string& AOut) {
-    const auto Fail = [] { return EExcelError(QStringLiteral("a part could not be compressed")); };
-    constexpr size_t Piece = size_t(1) << 21;
-    if (ASize <= Piece) {
-        uLong Crc = 0;
-        if (!DeflatePiece(AData, ASize, true, ASize > 65536 ? 1 : 6, AOut, Crc)) throw Fail();
-        return uint32_t(Crc);
+void ParallelFor(size_t ACount, const std::function<void(size_t)>& AWork) {
+    const size_t Threads = std::min<size_t>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u), ACount);
+    if (Threads <= 1) {
+        for (size_t I = 0; I < ACount; ++I)
+            AWork(I);
+        return;
     }
-    const size_t Count = (ASize + Piece - 1) / Piece;
-    std::vector<std::string> Outs(Count);
-    std::vector<uLong> Crcs(Count);
-    const unsigned Threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
     std::atomic<size_t> Next{0};
-    std::atomic<bool> Failed{false};
-    auto Work = [&] {
-        for (size_t I; (I = Next++) < Count;)
-            if (!DeflatePiece(AData + I * Piece, std::min(Piece, ASize - I * Piece), I + 1 == Count, 1,
-                              Outs[I], Crcs[I]))
-                Failed = true;
+    std::mutex Guard;
+    std::exception_ptr First;
+    auto Run = [&] {
+        for (size_t I; (I = Next++) < ACount;) {
+            try {
+                AWork(I);
+            } catch (...) {
+                const std::lock_guard<std::mutex> Lock(Guard);
+                if (!First) First = std::current_exception();
+                Next = ACount; // the rest is not started
+            }
+        }
     };
     std::vector<std::thread> Pool;
-    for (unsigned T = 1; T < Threads; ++T)
-        Pool.emplace_back(Work);
-    Work();
+    for (size_t T = 1; T < Threads; ++T)
+        Pool.emplace_back(Run);
+    Run();
     for (std::thread& T : Pool)
         T.join();
-    if (Failed) throw Fail();
-    uLong Crc = Crcs[0];
-    AOut = std::move(Outs[0]);
-    for (size_t I = 1; I < Count; ++I) {
-        Crc = crc32_combine(Crc, Crcs[I], z_off_t(std::min(Piece, ASize - I * Piece)));
-        AOut += Outs[I];
+    if (First) std::rethrow_exception(First);
+}
+
+// Every queued part deflated: a small part in one go at the usual level, a large one in
+// pieces at the fastest level, all the pieces of all the parts shared among the threads.
+void TZipWriter::DeflateQueued() {
+    constexpr size_t Piece = size_t(1) << 21;
+    struct TPiece {
+        size_t Item;
+        size_t Offset, Size;
+        bool Last;
+        int Level;
+        std::string Out;
+        unsigned long Crc = 0;
+    };
+    std::vector<TPiece> Pieces;
+    size_t Bytes = 0;
+    for (size_t I = 0; I < FQueue.size(); ++I) {
+        TQueued& Item = FQueue[I];
+        if (Item.DeflateStored) {
+            Item.Data = Item.Stored.data();
+            Item.Size = Item.Stored.size();
+        } else if (!Item.Data)
+            continue;
+        Bytes += Item.Size;
+        if (Item.Size <= Piece) {
+            Pieces.push_back({I, 0, Item.Size, true, Item.Size > 65536 ? 1 : 6, {}, 0});
+            continue;
+        }
+        for (size_t Offset = 0; Offset < Item.Size; Offset += Piece)
+            Pieces.push_back(
+                {I, Offset, std::min(Piece, Item.Size - Offset), Offset + Piece >= Item.Size, 1, {}, 0});
     }
-    return uint32_t(Crc);
+    std::atomic<bool> Failed{false};
+    auto Work = [&](size_t AIndex) {
+        TPiece& P = Pieces[AIndex];
+        if (!DeflatePiece(FQueue[P.Item].Data + P.Offset, P.Size, P.Last, P.Level, P.Out, P.Crc))
+            Failed = true;
+    };
+    // Threads pay off only when there is something to share among them.
+    if (Bytes < (size_t(1) << 18))
+        for (size_t I = 0; I < Pieces.size(); ++I)
+            Work(I);
+    else
+        ParallelFor(Pieces.size(), Work);
+    if (Failed) throw EExcelError(QStringLiteral("a part could not be compressed"));
+    for (size_t I = 0; I < Pieces.size();) {
+        TQueued& Item = FQueue[Pieces[I].Item];
+        uLong Crc = Pieces[I].Crc;
+        std::string Out = std::move(Pieces[I].Out);
+        size_t J = I + 1;
+        for (; J < Pieces.size() && Pieces[J].Item == Pieces[I].Item; ++J) {
+            Crc = crc32_combine(Crc, Pieces[J].Crc, z_off_t(Pieces[J].Size));
+            Out += Pieces[J].Out;
+        }
+        Item.Entry.Crc = uint32_t(Crc);
+        Item.Entry.Method = 8;
+        Item.Entry.CompressedSize = uint32_t(Out.size());
+        Item.Stored = std::move(Out);
+        Item.Data = nullptr;
+        Item.DeflateStored = false;
+        I = J;
+    }
 }
 
 } // namespace xlsx

@@ -151,6 +151,57 @@ TEST_F(ExcelCore, SavingTwiceKeepsWhatTheFirstSaveAdded) {
     EXPECT_EQ(Names.trimmed(), QByteArray("Sheet1=None,Second=two,Third=three"));
 }
 
+// A workbook saved again and again, with a sheet (holding a table and a link) put in
+// before one that an earlier save added: every relationship keeps an ID of its own, so
+// each sheet reads back with its own cells, table and link.
+TEST_F(ExcelCore, RepeatedSavesKeepTheSheetRelationshipsDistinct) {
+    const QString File = Path("again.xlsx");
+    Workbook Book = Excel.Workbooks().Add();
+    Book.Worksheets(1).Range(QStringLiteral("A1")).SetValue(Variant("one"));
+    const struct {
+        int Before; // 0: at the end
+        const char* Name;
+        const char* Expected;
+    } Steps[] = {
+        {0, "Second", "Sheet1=one,Second=Second"},
+        {2, "Third", "Sheet1=one,Third=Third,Second=Second"},
+        {1, "Fourth", "Fourth=Fourth,Sheet1=one,Third=Third,Second=Second"},
+        {0, "Fifth", "Fourth=Fourth,Sheet1=one,Third=Third,Second=Second,Fifth=Fifth"},
+    };
+    for (const auto& Step : Steps) {
+        SCOPED_TRACE(Step.Name);
+        const QString Name = QString::fromLatin1(Step.Name);
+        Worksheet Sheet = Book.Worksheets().Add(Step.Before, Name);
+        Sheet.Range(QStringLiteral("A1")).SetValue(Variant(Name));
+        Sheet.Range(QStringLiteral("A3")).SetValue(Variant("Key"));
+        Sheet.Range(QStringLiteral("A4")).SetValue(Variant(Name));
+        Sheet.ListObjects().Add(Sheet.Range(QStringLiteral("A3:A4")), QStringLiteral("tbl_") + Name);
+        Sheet.Range(QStringLiteral("C1")).Hyperlinks().Add(QStringLiteral("https://example.org/") + Name);
+        Book.SaveCopyAs(File);
+        const QByteArray Read =
+            RunPython(QStringLiteral(
+                          "import sys,re,zipfile,openpyxl\n"
+                          "z=zipfile.ZipFile(sys.argv[1])\n"
+                          "distinct=all(len(ids)==len(set(ids)) for ids in "
+                          "(re.findall(r'Id=\"([^\"]*)\"',z.read(n).decode()) for n in z.namelist() "
+                          "if n.endswith('.rels')))\n"
+                          "wb=openpyxl.load_workbook(sys.argv[1])\n"
+                          "ok=all(ws.title=='Sheet1' or (list(ws.tables)==['tbl_'+ws.title] and "
+                          "ws['C1'].hyperlink.target.endswith('/'+ws.title)) for ws in wb)\n"
+                          "print(distinct,ok,','.join('%s=%s' % (ws.title, ws['A1'].value) for ws in wb))\n"),
+                      {File});
+        EXPECT_EQ(Read.trimmed(), QByteArray("True True ") + Step.Expected);
+    }
+    Book.Close();
+    Workbook Again = Excel.Workbooks().Open(File, QString(), true);
+    ASSERT_EQ(Again.Worksheets().Count(), 5);
+    for (int I = 1; I <= 5; ++I) {
+        const QString Name = Again.Worksheets(I).Name();
+        EXPECT_EQ(Again.Worksheets(I).Range(QStringLiteral("A1")).Value().ToString(),
+                  Name == QLatin1String("Sheet1") ? QStringLiteral("one") : Name);
+    }
+}
+
 TEST_F(ExcelCore, MergeJoinsOverlappingBlocksAndKeepsTheTopLeftValue) {
     Workbook Book = Excel.Workbooks().Add();
     Worksheet Sheet = Book.Worksheets(1);
