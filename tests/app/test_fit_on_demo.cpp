@@ -635,7 +635,7 @@ TEST_F(ProgramOnDemo, TheCostScreensFitTheirOwnerColumnsAndShowEveryHeading) {
          {std::pair{"IndividueleKostenrekening1Click", false}, std::pair{"KostperEigenaar1Click", true}}) {
         SCOPED_TRACE(command);
         Trigger(*form, command);
-        QTest::qWait(50);
+        EXPECT_TRUE(DockedSettled(*form));
         auto* base = qobject_cast<TFormBaseParent*>(form->CurrentForm());
         ASSERT_NE(base, nullptr);
         const TStringGrid* owners = base->StringGrid;
