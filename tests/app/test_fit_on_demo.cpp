@@ -185,7 +185,7 @@ bool OnScreenOf(const QSize& ASize) {
                    .arg(ASize.height())
                    .toUtf8());
     file.close();
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env = ChildTestEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + config);
     env.insert(QStringLiteral("MERVALO_FIT_SCREEN_CHILD"), QStringLiteral("1"));
     const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
