@@ -1,6 +1,7 @@
 #pragma once
 #include "DemoData.h"
 #include "DemoInstallation.h"
+#include "FormSettled.h"
 #include "PeerTables.h"
 #include "Screenshots.h"
 #include "UnitMain.h"
@@ -25,6 +26,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <type_traits>
 
 // The program's own services on a demo installation made from the built templates: the
 // whole way from the settings to the summary, and a save at closing.
@@ -46,8 +48,13 @@ protected:
         if (action) {
             action->trigger();
         }
-        QTest::qWait(50);
-        return qobject_cast<TForm*>(AForm.CurrentForm());
+        (void)QTest::qWaitFor([&AForm] { return qobject_cast<TForm*>(AForm.CurrentForm()) != nullptr; },
+                              5000);
+        TForm* docked = qobject_cast<TForm*>(AForm.CurrentForm());
+        if constexpr (std::is_base_of_v<TFormBaseParent, TForm>) {
+            EXPECT_TRUE(Settled(docked)) << AHandler;
+        }
+        return docked;
     }
     // The program's own "Save All", nothing left to save and no message shown, then the
     // window closed.
@@ -114,6 +121,10 @@ protected:
     // With MERVALO_SCREENSHOT_DIR set, AWidget's picture is saved there as AName.png,
     // to be looked at by eye.
     static void Shot(QWidget* AWidget, const QString& AName) { SaveShot(AWidget, AName); }
+    // The docked form settled after a command or a key: what it deferred ran.
+    static bool DockedSettled(const TFormMain& AForm) {
+        return Settled(qobject_cast<const TFormBaseParent*>(AForm.CurrentForm()));
+    }
     static void Settle() {
         for (int i = 0; i < 5; ++i) {
             QCoreApplication::processEvents();

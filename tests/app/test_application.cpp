@@ -1,3 +1,4 @@
+#include "ModalWindow.h"
 #include "Unit_Application.h"
 #include "Unit_BankUI.h"
 #include "Unit_Errors.h"
@@ -60,30 +61,32 @@ TEST(Application, TheFileChooserOfTheImportSpeaksDutch) {
     QTemporaryDir folder;
     QStringList buttons;
     QString fileLabel;
-    QTimer::singleShot(100, [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        for (const QPushButton* button : dialog->findChildren<QPushButton*>()) {
-            if (button->isVisible()) {
-                buttons << button->text().remove(QLatin1Char('&'));
+    std::optional<QStringList> chosen;
+    // The chooser answered once it is there, however long it takes to come.
+    AnswerModal<QFileDialog>(
+        [&] {
+            chosen = ChooseStatementFiles(nullptr, {QStringLiteral("Import Rekening"),
+                                                    folder.path(),
+                                                    {QStringLiteral("Rekeninguittreksels (*.csv)")},
+                                                    1});
+        },
+        [&](QFileDialog* dialog) {
+            for (const QPushButton* button : dialog->findChildren<QPushButton*>()) {
+                if (button->isVisible()) {
+                    buttons << button->text().remove(QLatin1Char('&'));
+                }
             }
-        }
-        for (const QLabel* label : dialog->findChildren<QLabel*>()) {
-            if (label->objectName() == QLatin1String("fileNameLabel")) {
-                fileLabel = label->text().remove(QLatin1Char('&'));
+            for (const QLabel* label : dialog->findChildren<QLabel*>()) {
+                if (label->objectName() == QLatin1String("fileNameLabel")) {
+                    fileLabel = label->text().remove(QLatin1Char('&'));
+                }
             }
-        }
-        const QString shots = qEnvironmentVariable("MERVALO_SCREENSHOT_DIR");
-        if (!shots.isEmpty()) {
-            dialog->grab().save(shots + QStringLiteral("/import-file-chooser.png"));
-        }
-        dialog->reject();
-    });
-    const std::optional<QStringList> chosen =
-        ChooseStatementFiles(nullptr, {QStringLiteral("Import Rekening"),
-                                       folder.path(),
-                                       {QStringLiteral("Rekeninguittreksels (*.csv)")},
-                                       1});
+            const QString shots = qEnvironmentVariable("MERVALO_SCREENSHOT_DIR");
+            if (!shots.isEmpty()) {
+                dialog->grab().save(shots + QStringLiteral("/import-file-chooser.png"));
+            }
+            dialog->reject();
+        });
     EXPECT_FALSE(chosen.has_value());
     EXPECT_TRUE(buttons.contains(QStringLiteral("Openen"))) << buttons.join(',').toStdString();
     EXPECT_TRUE(buttons.contains(QStringLiteral("Annuleren"))) << buttons.join(',').toStdString();

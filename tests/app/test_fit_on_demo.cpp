@@ -185,7 +185,7 @@ bool OnScreenOf(const QSize& ASize) {
                    .arg(ASize.height())
                    .toUtf8());
     file.close();
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env = ChildTestEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + config);
     env.insert(QStringLiteral("MERVALO_FIT_SCREEN_CHILD"), QStringLiteral("1"));
     const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
@@ -635,7 +635,7 @@ TEST_F(ProgramOnDemo, TheCostScreensFitTheirOwnerColumnsAndShowEveryHeading) {
          {std::pair{"IndividueleKostenrekening1Click", false}, std::pair{"KostperEigenaar1Click", true}}) {
         SCOPED_TRACE(command);
         Trigger(*form, command);
-        QTest::qWait(50);
+        EXPECT_TRUE(DockedSettled(*form));
         auto* base = qobject_cast<TFormBaseParent*>(form->CurrentForm());
         ASSERT_NE(base, nullptr);
         const TStringGrid* owners = base->StringGrid;

@@ -151,7 +151,7 @@ TEST_F(FundsOnDemo, ALotSoldWithItsSplitSurvivesARestartAndUndoingItRestoresEver
             return sale->result();
         };
         form->MenuAction(QStringLiteral("mnu_VerkoopKavelClick"))->trigger();
-        QTest::qWait(50);
+        EXPECT_TRUE(DockedSettled(*form));
         ASSERT_EQ(Messages.Requests().size(), 1);
         EXPECT_TRUE(
             Messages.Requests()[0].Text.startsWith(QStringLiteral("Kavel ") + soldLot + " van eigenaar "));
@@ -239,7 +239,7 @@ TEST_F(FundsOnDemo, ALotSoldWithItsSplitSurvivesARestartAndUndoingItRestoresEver
         history->SelectLotNr(lotNr);
         Messages.Answer(mrYes);
         history->spdbtn_Delete->click();
-        QTest::qWait(30);
+        EXPECT_TRUE(Settled(history));
         ASSERT_EQ(Messages.Requests().size(), 1);
         EXPECT_EQ(Messages.Requests()[0].Text,
                   QStringLiteral("Verkoop Lot Nr. %1 ongedaan maken?").arg(lotNr));

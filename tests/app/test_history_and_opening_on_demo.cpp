@@ -48,7 +48,7 @@ TEST_F(ProgramOnDemo, ClickingThroughTheSalesHistoryAndSavingLeavesEverySaleAsIt
                       QStringLiteral("Kavels in Lot Nr. %1").arg(lotNr).toStdString());
         }
         form->MenuAction(QStringLiteral("SaveAll1Click"))->trigger();
-        QTest::qWait(50);
+        EXPECT_TRUE(DockedSettled(*form));
         Messages.Answer(mrNo);
         EXPECT_TRUE(form->close());
     }
@@ -96,7 +96,8 @@ TEST_F(ProgramOnDemo, ConfirmingTheUntouchedOpeningFormChangesNoLineAndNoFlag) {
     auto* opening = Open<TFormOpeningBoekjaar>(*form, "mnu_OpeningBoekjaarClick");
     ASSERT_NE(opening, nullptr);
     QTest::mouseClick(opening->BitBtnBekrachtigen, Qt::LeftButton);
-    QTest::qWait(50);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->CurrentForm() != opening; }, 5000));
+    EXPECT_TRUE(DockedSettled(*form));
     EXPECT_NE(form->CurrentForm(), opening);
     EXPECT_EQ(lines().join('\n').toStdString(), before.join('\n').toStdString());
     EXPECT_TRUE(form->SaveOptions().IsEmpty());

@@ -100,7 +100,9 @@ TEST_F(InvoicesOnDemo, InvoiceEnteredDistributedSavedAndReopened) {
         QAction* action = form->MenuAction(QStringLiteral("mnu_FacturenClick"));
         ASSERT_TRUE(action && action->isEnabled());
         action->trigger();
-        QTest::qWait(50);
+        (void)QTest::qWaitFor([&] { return qobject_cast<TFormFacturen*>(form->CurrentForm()) != nullptr; },
+                              5000);
+        EXPECT_TRUE(DockedSettled(*form));
         auto* list = qobject_cast<TFormFacturen*>(form->CurrentForm());
         ASSERT_NE(list, nullptr);
         Shot(*form, "facturen-before");
@@ -263,7 +265,7 @@ TEST_F(InvoicesOnDemo, ARefusedDeleteLeavesTheBookingAndTheOneBelowAsTheyWereAft
         belowBefore = SavedInvoiceRow(below, header);
         const QStringList gridBefore = {g->RowTexts(row).join('|'), g->RowTexts(row + 1).join('|')};
         g->SetRow(row);
-        QTest::qWait(20);
+        EXPECT_TRUE(Settled(list));
         ASSERT_TRUE(list->spdbtn_Delete->isEnabled());
         list->spdbtn_Delete->click();
         EXPECT_EQ(Texts(), QStringList{"|Transactie is afgepunt - kan niet worden verwijdered"});

@@ -54,7 +54,7 @@ protected:
         if (AKey) {
             QTest::keyClick(target, static_cast<Qt::Key>(AKey));
         }
-        QTest::qWait(30);
+        EXPECT_TRUE(Settled(FormOf(AGrid)));
     }
     static QStringList ClassNames(const TFormMain& AForm) {
         QStringList names;
@@ -86,12 +86,12 @@ TEST_F(RegistersOnDemo, ClassesMovedAndALotChangedStayChangedAfterARestart) {
         ASSERT_TRUE(klassen->StringGrid->SetCurrentCell(1, 4));
         klassen->spdBtnUp->click();
         form->MenuAction(QStringLiteral("SaveAll1Click"))->trigger();
-        QTest::qWait(50);
+        EXPECT_TRUE(DockedSettled(*form));
         EXPECT_EQ(ClassNames(*form),
                   (QStringList{"Algemeen", "Verwarming", "Lift", "Tuin & Gevel", "Privé"}));
         // Closing the form applies it once more: nothing moves again.
         form->MenuAction(QStringLiteral("mnu_CloseFormClick"))->trigger();
-        QTest::qWait(50);
+        EXPECT_TRUE(DockedSettled(*form));
         EXPECT_EQ(ClassNames(*form),
                   (QStringList{"Algemeen", "Verwarming", "Lift", "Tuin & Gevel", "Privé"}));
 
@@ -102,10 +102,10 @@ TEST_F(RegistersOnDemo, ClassesMovedAndALotChangedStayChangedAfterARestart) {
         ASSERT_TRUE(grid->SetCurrentCell(1, 3));
         ASSERT_EQ(grid->Cells(1, 3), lotID);
         QTest::keyClick(grid, Qt::Key_Return);
-        QTest::qWait(30);
+        EXPECT_TRUE(Settled(kavels));
         ASSERT_TRUE(kavels->StringGridInEditMode());
         ASSERT_TRUE(grid->SetCurrentCell(3, 3));
-        QTest::qWait(30);
+        EXPECT_TRUE(Settled(kavels));
         Keys(grid, QStringLiteral("777"), Qt::Key_Return);
         EXPECT_EQ(form->Kavels().Kavel(lotID)->KostSleutel(0), 777u);
         SaveAndClose(std::move(form));
@@ -242,7 +242,7 @@ TEST_F(RegistersOnDemo, FormsAsTheAgentSeesThem) {
     }
     // The purchase-date picker over its cell.
     ASSERT_TRUE(kavels->StringGrid->SetCurrentCell(kavels->StringGrid->ColCount() - 1, 3));
-    QTest::qWait(30);
+    EXPECT_TRUE(QTest::qWaitFor([kavels] { return kavels->DateTimePicker->isVisible(); }, 5000));
     EXPECT_TRUE(kavels->DateTimePicker->isVisible());
     shoot(form.get(), "kavels-datepicker");
     QTest::keyClick(kavels->DateTimePicker, Qt::Key_Escape);
@@ -287,7 +287,7 @@ TEST_F(RegistersOnDemo, ARenamedClassANewOneAndARenamedTypeAfterARestart) {
         Keys(grid, QStringLiteral("Gevel"), Qt::Key_Return);
         ASSERT_FALSE(klassen->StringGridInEditMode());
         klassen->spdbtn_AddLine->click();
-        QTest::qWait(30);
+        EXPECT_TRUE(Settled(klassen));
         Keys(grid, QStringLiteral("Dak"), Qt::Key_Return);
         EXPECT_EQ(grid->Cells(1, 6), QStringLiteral("Dak"));
 
@@ -337,25 +337,70 @@ QStringList OwnerCosts(const TFormMain& AForm) {
     return costs;
 }
 
+// The row of lot ALot in the lots grid, or -1.
+int LotRow(const TStringGrid& AGrid, const QString& ALot) {
+    for (int r = 1; r < AGrid.RowCount(); ++r) {
+        if (AGrid.Cells(1, r) == ALot) return r;
+    }
+    return -1;
+}
+
+// Types AOwner as the owner of lot ALot in the docked lots grid and leaves the cell open.
+// Lot ALot's row in the docked lots grid (ARow) in edit mode, its cell in column ACol
+// current with the editor open on it.
+void EditLotCell(TFormKavels& AKavels, const QString& ALot, int ACol, int& ARow) {
+    TStringGrid* grid = AKavels.StringGrid;
+    ARow = LotRow(*grid, ALot);
+    ASSERT_GT(ARow, 0) << ALot.toStdString();
+    ASSERT_TRUE(grid->SetCurrentCell(1, ARow));
+    QTest::keyClick(grid, Qt::Key_Return);
+    ASSERT_TRUE(Settled(&AKavels));
+    ASSERT_TRUE(AKavels.StringGridInEditMode());
+    ASSERT_TRUE(grid->SetCurrentCell(ACol, ARow));
+    ASSERT_TRUE(Settled(&AKavels));
+    ASSERT_TRUE(grid->EditorMode());
+}
+
 // Types AOwner as the owner of lot ALot in the docked lots grid and leaves the cell open.
 void TypeLotOwner(TFormKavels& AKavels, const QString& ALot, const QString& AOwner) {
-    TStringGrid* grid = AKavels.StringGrid;
     int row = -1;
-    for (int r = 1; r < grid->RowCount(); ++r) {
-        if (grid->Cells(1, r) == ALot) row = r;
-    }
-    ASSERT_GT(row, 0) << ALot.toStdString();
-    ASSERT_TRUE(grid->SetCurrentCell(1, row));
-    QTest::keyClick(grid, Qt::Key_Return);
-    QTest::qWait(30);
-    ASSERT_TRUE(AKavels.StringGridInEditMode());
-    ASSERT_TRUE(grid->SetCurrentCell(KavelsGrid::cColEigenaarID, row));
-    QTest::qWait(30);
-    QWidget* target = grid->EditorMode() ? static_cast<QWidget*>(grid->InplaceEditor()) : grid;
-    QTest::keyClicks(target, AOwner);
-    QTest::qWait(30);
+    EditLotCell(AKavels, ALot, KavelsGrid::cColEigenaarID, row);
+    if (testing::Test::HasFatalFailure()) return;
+    TStringGrid* grid = AKavels.StringGrid;
+    QTest::keyClicks(grid->InplaceEditor(), AOwner);
+    ASSERT_TRUE(Settled(&AKavels));
+    ASSERT_EQ(grid->Cells(KavelsGrid::cColEigenaarID, row), AOwner) << "typed over the old owner";
 }
 } // namespace
+
+// Keys typed ahead - Tab to the owner's cell and the new owner at once, before the window
+// has caught up - replace the cell's text, as when typed after a pause. Each key is handled
+// before the next one comes, nothing else in between, as keys queued on a busy machine.
+TEST_F(RegistersOnDemo, AnOwnerTypedAheadIntoTheNextCellReplacesTheOldOne) {
+    MakeDemo();
+    std::unique_ptr<TFormMain> form = Start();
+    TFormKavels* kavels = Open<TFormKavels>(*form, "Kavels1Click");
+    ASSERT_NE(kavels, nullptr);
+    TStringGrid* grid = kavels->StringGrid;
+    int row = -1;
+    EditLotCell(*kavels, QStringLiteral("A006"), KavelsGrid::cColSleutel, row);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(grid->Cells(KavelsGrid::cColEigenaarID, row), QStringLiteral("E006"));
+
+    QTest::keyClick(grid->InplaceEditor(), Qt::Key_Tab);
+    ASSERT_EQ(grid->Col(), KavelsGrid::cColEigenaarID);
+    ASSERT_TRUE(grid->EditorMode());
+    QTest::keyClicks(grid->InplaceEditor(), QStringLiteral("E005"));
+    EXPECT_EQ(grid->Cells(KavelsGrid::cColEigenaarID, row), QStringLiteral("E005"));
+    QTest::keyClick(grid->InplaceEditor(), Qt::Key_Return);
+    ASSERT_TRUE(Settled(kavels));
+    EXPECT_FALSE(kavels->StringGridInEditMode());
+    EXPECT_EQ(form->Kavels().Kavel(QStringLiteral("A006"))->EigenaarID(), QStringLiteral("E005"));
+    EXPECT_EQ(grid->Cells(KavelsGrid::cColEigenaar, row),
+              form->Eigenaars().Owner(QStringLiteral("E005"))->Titel());
+    Messages.Answer(mrNo);
+    EXPECT_TRUE(form->close());
+}
 
 // A command that docks a computed overview computes after the docked form's pending edit
 // is applied: the first figures are the right ones, the same as on a second choice.
@@ -364,7 +409,7 @@ TEST_F(RegistersOnDemo, CostOverviewsComputeAfterTheDockedFormsPendingEdit) {
     std::unique_ptr<TFormMain> form = Start();
     ASSERT_EQ(form->Kavels().Kavel(QStringLiteral("A006"))->EigenaarID(), QStringLiteral("E006"));
     form->MenuAction(QStringLiteral("KostperEigenaar1Click"))->trigger();
-    QTest::qWait(30);
+    EXPECT_TRUE(DockedSettled(*form));
     const QStringList withE006 = OwnerCosts(*form);
     // Lot A006 goes to E005, back to E006 and to E005 again, each time typed and left open.
     const struct {
@@ -381,7 +426,7 @@ TEST_F(RegistersOnDemo, CostOverviewsComputeAfterTheDockedFormsPendingEdit) {
         TypeLotOwner(*kavels, QStringLiteral("A006"), QLatin1String(step.Owner));
         if (HasFatalFailure()) return;
         form->MenuAction(QLatin1String(step.Command))->trigger();
-        QTest::qWait(30);
+        EXPECT_TRUE(DockedSettled(*form));
         EXPECT_EQ(form->Kavels().Kavel(QStringLiteral("A006"))->EigenaarID(), QLatin1String(step.Owner));
         const QStringList shown = OwnerCosts(*form);
         if (QLatin1String(step.Owner) == QLatin1String("E006")) {
@@ -393,9 +438,40 @@ TEST_F(RegistersOnDemo, CostOverviewsComputeAfterTheDockedFormsPendingEdit) {
         }
         // Chosen again, nothing changes: the first figures were already the right ones.
         form->MenuAction(QLatin1String(step.Command))->trigger();
-        QTest::qWait(30);
+        EXPECT_TRUE(DockedSettled(*form));
         EXPECT_EQ(OwnerCosts(*form), shown);
     }
+    Messages.Answer(mrNo);
+    EXPECT_TRUE(form->close());
+}
+
+// An owner no one knows, typed and Enter: the form tells so and the cell stays open,
+// as on leaving the cell; the lot keeps its owner, and Escape brings the old ID back.
+TEST_F(RegistersOnDemo, EnterOnAnUnknownOwnerIsRefusedAndTheLotKeepsItsOwner) {
+    MakeDemo();
+    std::unique_ptr<TFormMain> form = Start();
+    TFormKavels* kavels = Open<TFormKavels>(*form, "Kavels1Click");
+    ASSERT_NE(kavels, nullptr);
+    TypeLotOwner(*kavels, QStringLiteral("A006"), QStringLiteral("E999"));
+    if (HasFatalFailure()) return;
+    TStringGrid* grid = kavels->StringGrid;
+    const int row = grid->Row();
+    QTest::keyClick(grid->InplaceEditor(), Qt::Key_Return);
+    ASSERT_TRUE(Settled(kavels));
+    EXPECT_EQ(Texts(), QStringList{QStringLiteral("|Error: Eigenaar_ID [E999] is niet gekend!")});
+    EXPECT_TRUE(kavels->StringGridInEditMode());
+    EXPECT_TRUE(grid->EditorMode());
+    EXPECT_EQ(grid->Col(), KavelsGrid::cColEigenaarID);
+    EXPECT_EQ(form->Kavels().Kavel(QStringLiteral("A006"))->EigenaarID(), QStringLiteral("E006"));
+
+    // Escape here puts the cell back and leaves edit mode, nothing more asked.
+    Messages.Clear();
+    QTest::keyClick(grid->InplaceEditor(), Qt::Key_Escape);
+    ASSERT_TRUE(Settled(kavels));
+    EXPECT_EQ(grid->Cells(KavelsGrid::cColEigenaarID, row), QStringLiteral("E006"));
+    EXPECT_FALSE(kavels->StringGridInEditMode());
+    EXPECT_TRUE(Messages.Requests().isEmpty());
+    EXPECT_EQ(form->Kavels().Kavel(QStringLiteral("A006"))->EigenaarID(), QStringLiteral("E006"));
     Messages.Answer(mrNo);
     EXPECT_TRUE(form->close());
 }
@@ -409,42 +485,33 @@ TEST_F(RegistersOnDemo, ALotsOwnerPickedThroughTheOwnersFormShowsItsName) {
     ASSERT_NE(kavels, nullptr);
     TStringGrid* grid = kavels->StringGrid;
     int row = -1;
-    for (int r = 1; r < grid->RowCount(); ++r) {
-        if (grid->Cells(1, r) == QLatin1String("A006")) row = r;
-    }
-    ASSERT_GT(row, 0);
+    EditLotCell(*kavels, QStringLiteral("A006"), KavelsGrid::cColEigenaarID, row);
+    if (HasFatalFailure()) return;
     const QString idBefore = grid->Cells(KavelsGrid::cColEigenaarID, row);
     const QString nameBefore = grid->Cells(KavelsGrid::cColEigenaar, row);
-    ASSERT_TRUE(grid->SetCurrentCell(1, row));
-    QTest::keyClick(grid, Qt::Key_Return);
-    QTest::qWait(30);
-    ASSERT_TRUE(kavels->StringGridInEditMode());
-    ASSERT_TRUE(grid->SetCurrentCell(KavelsGrid::cColEigenaarID, row));
-    QTest::qWait(30);
     ASSERT_FALSE(kavels->DataChanged());
+    // The picker answered once it is there, however long it takes to come.
     bool picked = false;
-    QTimer::singleShot(100, [&] {
-        auto* picker = qobject_cast<TFormBaseParent*>(QApplication::activeModalWidget());
-        ASSERT_NE(picker, nullptr);
-        TStringGrid* owners = picker->StringGrid;
-        for (int r = 1; r < owners->RowCount(); ++r) {
-            if (owners->Cells(1, r) == QLatin1String("E005")) owners->SetRow(r);
-        }
-        picked = picker->GetGridID() == QLatin1String("E005");
-        QTest::keyClick(owners, Qt::Key_Return);
-    });
-    QWidget* target = grid->EditorMode() ? static_cast<QWidget*>(grid->InplaceEditor()) : grid;
-    QTest::keyClick(target, Qt::Key_Down, Qt::ControlModifier);
-    QTest::qWait(50);
+    AnswerModal<TFormBaseParent>(
+        [&] { QTest::keyClick(grid->InplaceEditor(), Qt::Key_Down, Qt::ControlModifier); },
+        [&](TFormBaseParent* APicker) {
+            TStringGrid* owners = APicker->StringGrid;
+            for (int r = 1; r < owners->RowCount(); ++r) {
+                if (owners->Cells(1, r) == QLatin1String("E005")) owners->SetRow(r);
+            }
+            picked = APicker->GetGridID() == QLatin1String("E005");
+            QTest::keyClick(owners, Qt::Key_Return);
+        });
+    EXPECT_TRUE(Settled(kavels));
     ASSERT_TRUE(picked);
     EXPECT_EQ(grid->Cells(KavelsGrid::cColEigenaarID, row), QStringLiteral("E005"));
     EXPECT_EQ(grid->Cells(KavelsGrid::cColEigenaar, row),
               form->Eigenaars().Owner(QStringLiteral("E005"))->Titel());
     EXPECT_TRUE(kavels->DataChanged());
 
-    target = grid->EditorMode() ? static_cast<QWidget*>(grid->InplaceEditor()) : grid;
+    QWidget* target = grid->EditorMode() ? static_cast<QWidget*>(grid->InplaceEditor()) : grid;
     QTest::keyClick(target, Qt::Key_Escape);
-    QTest::qWait(30);
+    EXPECT_TRUE(Settled(kavels));
     EXPECT_EQ(grid->Cells(KavelsGrid::cColEigenaarID, row), idBefore);
     EXPECT_EQ(grid->Cells(KavelsGrid::cColEigenaar, row), nameBefore);
     EXPECT_FALSE(kavels->DataChanged());

@@ -1,6 +1,7 @@
 #include "Form_AanpassingBoekjaar.h"
 #include "Form_AfsluitingBoekjaar.h"
 #include "PeerTables.h"
+#include "Processes.h"
 #include "ProgramOnDemoFixture.h"
 #include "Unit_Kavels.h"
 #include "Unit_RekeningList.h"
@@ -95,7 +96,7 @@ protected:
     // The child runs ACommand and is killed at AStep ("" for none); true when it was killed.
     bool RunChild(const QString& ACommand, const QString& AStep) {
         QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment env = ChildTestEnvironment();
         env.insert(QStringLiteral("MERVALO_CHILD_COMMAND"), ACommand);
         if (!AStep.isEmpty()) {
             env.insert(QStringLiteral("MERVALO_STOP_AT"), AStep);

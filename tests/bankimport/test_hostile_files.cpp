@@ -1,3 +1,4 @@
+#include "Processes.h"
 #include "Unit_BANKArgenta.h"
 #include "Unit_BANKFortis.h"
 #include "Unit_BankImport.h"
@@ -17,8 +18,6 @@
 #include <unistd.h>
 #include <vector>
 #include <zlib.h>
-
-extern char** environ;
 
 // Small hostile files, built here, opened by the engine and by the import library.
 // Each file is opened in a child process (this program run again for the one test
@@ -418,9 +417,7 @@ TChildRun RunChild(const TCase& ACase, const QString& AFile, const char* AWay) {
     const int Out = mkstemp(Template.data());
     std::string Filter = "--gtest_filter=HostileChild.Open";
     std::vector<char*> Argv{Exe, Filter.data(), nullptr};
-    std::vector<std::string> EnvText;
-    for (char** E = environ; *E; ++E)
-        EnvText.emplace_back(*E);
+    std::vector<std::string> EnvText = ChildTestEnvironmentLines();
     EnvText.push_back(std::string("MERVALO_HOSTILE_CASE=") + ACase.Name);
     EnvText.push_back("MERVALO_HOSTILE_FILE=" + AFile.toStdString());
     EnvText.push_back(std::string("MERVALO_HOSTILE_WAY=") + AWay);

@@ -38,6 +38,22 @@ TProcessResult RunProgram(const QString& AProgram, const QStringList& AArguments
     return result;
 }
 
+QProcessEnvironment ChildTestEnvironment() {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX", "GTEST_SHARD_STATUS_FILE"}) {
+        env.remove(QLatin1String(name));
+    }
+    return env;
+}
+
+std::vector<std::string> ChildTestEnvironmentLines() {
+    std::vector<std::string> lines;
+    for (const QString& line : ChildTestEnvironment().toStringList()) {
+        lines.push_back(line.toStdString());
+    }
+    return lines;
+}
+
 QString SystemPython() {
     return QStringLiteral("/usr/bin/python3");
 }

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <string>
+#include <vector>
 
 struct TProcessResult {
     // -1 when the program did not start, crashed or ran out of time (Err says which).
@@ -26,6 +28,13 @@ struct TProcessOptions {
 // the time-out is killed.
 TProcessResult RunProgram(const QString& AProgram, const QStringList& AArguments,
                           const TProcessOptions& AOptions = {});
+
+// This test program's environment for a copy of itself that runs the one test its
+// --gtest_filter names: without gtest's sharding, which would leave the copy's test to
+// another shard (a run of zero tests) when the program itself runs as one shard of many.
+QProcessEnvironment ChildTestEnvironment();
+// The same as "NAME=value" lines, for a copy started with posix_spawn.
+std::vector<std::string> ChildTestEnvironmentLines();
 
 // Debian's own interpreter, where the Python peers are installed (not one that a version
 // manager puts first on PATH).

@@ -1,3 +1,4 @@
+#include "Processes.h"
 #include "Unit_SingleInstance.h"
 
 #include <QCoreApplication>
@@ -23,7 +24,7 @@ TEST(SingleInstance, TheLockDecidesAndTheRunningCopyIsWoken) {
 
     // The second copy is another process: a lock only counts against another process.
     QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env = ChildTestEnvironment();
     env.insert("MV_GUARD_DIR", dir.path());
     child.setProcessEnvironment(env);
     child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=SingleInstanceChild.*"});

@@ -1,4 +1,5 @@
 #pragma once
+#include "FormSettled.h"
 #include "Form_BaseParent.h"
 
 #include <QApplication>
@@ -7,6 +8,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 #include <functional>
+#include <gtest/gtest.h>
 
 // A register form docked in a shown container, as the main window docks it. The
 // application object exists before any widget (made by the test program's main()).
@@ -22,7 +24,8 @@ template <typename TForm> struct TDockedForm {
         }
         Container.show();
         Form->ShowDocked(&Container);
-        QTest::qWait(30);
+        (void)QTest::qWaitForWindowExposed(&Container);
+        EXPECT_TRUE(Settled(Form));
     }
     ~TDockedForm() { delete Form; }
     TStringGrid* Grid() { return Form->StringGrid; }
@@ -30,19 +33,19 @@ template <typename TForm> struct TDockedForm {
     void Key(int AKey, Qt::KeyboardModifiers AMods = {}) {
         QWidget* target = Grid()->EditorMode() ? static_cast<QWidget*>(Grid()->InplaceEditor()) : Grid();
         QTest::keyClick(target, static_cast<Qt::Key>(AKey), AMods);
-        QTest::qWait(20);
+        EXPECT_TRUE(Settled(Form));
     }
     void Type(const QString& AText) {
         for (QChar ch : AText) {
             QWidget* target = Grid()->EditorMode() ? static_cast<QWidget*>(Grid()->InplaceEditor()) : Grid();
             QTest::keyClicks(target, QString(ch));
         }
-        QTest::qWait(20);
+        EXPECT_TRUE(Settled(Form));
     }
     // Moves the cursor as a click would, through the grid's gate.
     bool Go(int ACol, int ARow) {
         const bool moved = Grid()->SetCurrentCell(ACol, ARow);
-        QTest::qWait(20);
+        EXPECT_TRUE(Settled(Form));
         return moved;
     }
     // Closes the form as the user does; it deletes itself.

@@ -1,3 +1,4 @@
+#include "FormSettled.h"
 #include "Form_Eigenaars.h"
 #include "ModalWindow.h"
 #include "Unit_ContactGroup.h"
@@ -199,7 +200,7 @@ protected:
     void Dock() {
         Form = new TFormEigenaars();
         Form->ShowDocked(&Host.Container);
-        QTest::qWait(30);
+        EXPECT_TRUE(Settled(Form));
     }
     void TearDown() override {
         delete Form;
@@ -207,7 +208,7 @@ protected:
     }
     void SelectRow(int ARow) {
         Form->StringGrid->SetRow(ARow);
-        QTest::qWait(20);
+        EXPECT_TRUE(Settled(Form));
     }
     int RowOf(const QString& AID) const {
         for (int r = 1; r < Form->StringGrid->RowCount(); ++r) {
@@ -350,7 +351,7 @@ TEST_F(OwnersForm, WithTwoYearsTheIDIsReadOnlyAndNewOpensTheDialog) {
 TEST_F(OwnersForm, OccupantsGridAppendsAndDeletesRows) {
     Dock();
     Form->PageControl->setCurrentIndex(1);
-    QTest::qWait(10);
+    EXPECT_TRUE(Settled(Form));
     TStringGrid* g = Form->StringGridBewoners;
     EXPECT_EQ(g->RowCount(), 2);
     Form->SpeedButton1->click();

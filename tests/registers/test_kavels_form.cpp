@@ -256,7 +256,7 @@ TEST_F(Kavels, APickedPurchaseDateIsNeverStored) {
     ASSERT_TRUE(d.Form->DateTimePicker->isVisible());
     d.Form->DateTimePicker->setDate(QDate(2024, 5, 17));
     QTest::keyClick(d.Form->DateTimePicker, Qt::Key_Return);
-    QTest::qWait(20);
+    EXPECT_TRUE(Settled(d.Form));
     EXPECT_FALSE(d.Form->DateTimePicker->isVisible());
     EXPECT_EQ(g->Cells(date, 2), "17/5/2024");
     ASSERT_TRUE(d.Go(cColSleutel, 3));
@@ -270,7 +270,7 @@ TEST_F(Kavels, APickedPurchaseDateIsNeverStored) {
     emit d.Form->DateTimePicker->calendarWidget()->clicked(QDate::currentDate());
     EXPECT_EQ(g->Cells(date, 2), DatumToStr(FromQDate(QDate::currentDate())));
     QTest::keyClick(d.Form->DateTimePicker, Qt::Key_Escape);
-    QTest::qWait(20);
+    EXPECT_TRUE(Settled(d.Form));
     EXPECT_EQ(g->Cells(date, 2), ""); // Escape puts back what the cell held before
 
     // Tab and Shift+Tab leave the picker for the next or previous cell; past the last
@@ -287,7 +287,7 @@ TEST_F(Kavels, APickedPurchaseDateIsNeverStored) {
         ASSERT_TRUE(d.Go(date, t.Row));
         ASSERT_TRUE(d.Form->DateTimePicker->isVisible());
         QTest::keyClick(d.Form->DateTimePicker, Qt::Key_Tab, t.Mods);
-        QTest::qWait(20);
+        EXPECT_TRUE(Settled(d.Form));
         EXPECT_FALSE(d.Form->DateTimePicker->isVisible());
         EXPECT_EQ(g->Col(), t.Col) << t.Row;
         EXPECT_EQ(g->Row(), t.ToRow) << t.Row;
@@ -321,7 +321,7 @@ TEST_F(Kavels, DeletingARowDeletesItsLotAndTheSumsFollow) {
     ASSERT_TRUE(d.Go(cColID, 4)); // C3
     script.Answer(mrYes);
     d.Form->spdbtn_Delete->click();
-    QTest::qWait(30);
+    EXPECT_TRUE(Settled(d.Form));
     ASSERT_EQ(script.Requests().size(), 1);
     EXPECT_EQ(script.Requests()[0].Text, "Kavel \"C3\" verwijderen?");
     EXPECT_EQ(Context.Kavels().Kavel("C3"), nullptr);

@@ -1,3 +1,4 @@
+#include "FormSettled.h"
 #include "Form_Leveranciers.h"
 #include "ModalWindow.h"
 #include "Unit_ContactGroup.h"
@@ -141,7 +142,7 @@ protected:
     void Dock() {
         Form = new TFormLeveranciers();
         Form->ShowDocked(&Host.Container);
-        QTest::qWait(30);
+        EXPECT_TRUE(Settled(Form));
     }
     void TearDown() override {
         delete Form;
@@ -160,7 +161,7 @@ protected:
                 Form->StringGrid->SetRow(r);
             }
         }
-        QTest::qWait(20);
+        EXPECT_TRUE(Settled(Form));
     }
 };
 
@@ -328,7 +329,7 @@ TEST_F(SuppliersForm, SelectAndShowModes) {
 TEST_F(SuppliersForm, InsertedRowBecomesASupplierWithTheNextFreeID) {
     Dock();
     Form->SpdBtn_Insert->click();
-    QTest::qWait(20);
+    EXPECT_TRUE(Settled(Form));
     const int row = Form->StringGrid->Row();
     EXPECT_EQ(Form->StringGrid->Cells(1, row), "3");
     Form->StringGrid->SetCells(2, row, "GLAZEN");

@@ -1,3 +1,4 @@
+#include "FormSettled.h"
 #include "Form_Dagboeken.h"
 #include "Form_MAR.h"
 #include "ModalWindow.h"
@@ -101,7 +102,7 @@ TEST_F(ChartOfAccounts, DockedEditsReachTheChartAndTheSaveOptions) {
     TDockHost host;
     QPointer<TFormMAR> form = new TFormMAR();
     form->ShowDocked(&host.Container);
-    QTest::qWait(30);
+    EXPECT_TRUE(Settled(form));
     EXPECT_EQ(form->generalLabelTitle->text(), "Overzicht Algemene Rekeningen");
     EXPECT_EQ(form->StringGrid->Cells(3, 1), "1");
     form->StringGrid->SetCells(2, 3, "Aankopen handelsgoederen");

@@ -71,6 +71,13 @@ void TFormBaseParent::StringGridKeyDown(int& AKey, Qt::KeyboardModifiers AShift)
             if (FSpecialCols->IsNumCol(col, type)) {
                 StringGrid->SetCells(col, row, StripLeadingZeros(StringGrid->Cells(col, row)));
             }
+            // Enter leaves the row only past a cell the form accepts, as leaving the cell
+            // or the grid does: the form told why, the cell stays open.
+            if (editing && !GridCellValid(col, row)) {
+                AKey = 0;
+                StringGrid->SetEditorMode(true);
+                return;
+            }
             int errCol = -1;
             const TRCC rcc = RowIsValid(errCol);
             if (rcc != RCC_Ok) {

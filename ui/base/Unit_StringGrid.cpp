@@ -648,6 +648,9 @@ void TStringGrid::SetEditorMode(bool AValue) {
     FEditRow = FRow;
     FEditCol = FCurCol;
     FEditor->setText(Cells(FCurCol, FRow));
+    // Selected at once, not only once the form's deferred select ran: keys the user typed
+    // ahead (queued before that timer) replace the cell's text instead of joining it.
+    FEditor->selectAll();
     PlaceEditor();
     FEditor->show();
     if (hasFocus() || isActiveWindow()) {
