@@ -29,7 +29,7 @@
 #include <algorithm>
 
 namespace {
-QLineEdit* NewEdit(QWidget* AParent, const char* AName) {
+QLineEdit* NewOptionsEdit(QWidget* AParent, const char* AName) {
     return NewNamed<QLineEdit>(AParent, AName);
 }
 
@@ -40,13 +40,13 @@ QToolButton* NewFolderButton(QWidget* AParent, const char* AName) {
 }
 
 QLineEdit* NewFolderEdit(QWidget* AParent, const char* AName) {
-    QLineEdit* edit = NewEdit(AParent, AName);
+    QLineEdit* edit = NewOptionsEdit(AParent, AName);
     edit->setReadOnly(true);
     edit->setMinimumWidth(360);
     return edit;
 }
 
-QHBoxLayout* Row(std::initializer_list<QWidget*> AWidgets) {
+QHBoxLayout* OptionsRow(std::initializer_list<QWidget*> AWidgets) {
     auto* row = new QHBoxLayout;
     for (QWidget* widget : AWidgets) {
         row->addWidget(widget);
@@ -181,7 +181,7 @@ QWidget* TFormOptions::BuildAlgemeen() {
     cb_VME->setObjectName(QStringLiteral("cb_VME"));
     cb_VME->setMinimumWidth(300);
     uiLayout->addWidget(cb_ShowVME);
-    QHBoxLayout* defaultRow = Row({lblDefaultVME, cb_VME});
+    QHBoxLayout* defaultRow = OptionsRow({lblDefaultVME, cb_VME});
     defaultRow->addStretch(1);
     uiLayout->addLayout(defaultRow);
     layout->addWidget(ui);
@@ -189,28 +189,28 @@ QWidget* TFormOptions::BuildAlgemeen() {
 
     auto* syndicus = new QGroupBox(QStringLiteral("Syndicus Data"), page);
     auto* form = new QFormLayout(syndicus);
-    ed_Syndicus_Bedrijf = NewEdit(syndicus, "ed_Syndicus_Bedrijf");
-    ed_Syndicus_Naam = NewEdit(syndicus, "ed_Syndicus_Naam");
-    ed_Syndicus_Straat = NewEdit(syndicus, "ed_Syndicus_Straat");
-    ed_Syndicus_Nr = NewEdit(syndicus, "ed_Syndicus_Nr");
-    ed_Syndicus_Postcode = NewEdit(syndicus, "ed_Syndicus_Postcode");
-    ed_Syndicus_Woonplaats = NewEdit(syndicus, "ed_Syndicus_Woonplaats");
-    ed_Syndicus_Tel1 = NewEdit(syndicus, "ed_Syndicus_Tel1");
+    ed_Syndicus_Bedrijf = NewOptionsEdit(syndicus, "ed_Syndicus_Bedrijf");
+    ed_Syndicus_Naam = NewOptionsEdit(syndicus, "ed_Syndicus_Naam");
+    ed_Syndicus_Straat = NewOptionsEdit(syndicus, "ed_Syndicus_Straat");
+    ed_Syndicus_Nr = NewOptionsEdit(syndicus, "ed_Syndicus_Nr");
+    ed_Syndicus_Postcode = NewOptionsEdit(syndicus, "ed_Syndicus_Postcode");
+    ed_Syndicus_Woonplaats = NewOptionsEdit(syndicus, "ed_Syndicus_Woonplaats");
+    ed_Syndicus_Tel1 = NewOptionsEdit(syndicus, "ed_Syndicus_Tel1");
     cb_Syndicus_TelInfo1 = NewTelInfo(syndicus, "cb_Syndicus_TelInfo1");
     cb_Syndicus_TelInfo1->setCurrentText(QStringLiteral("Mobiel"));
-    ed_Syndicus_Tel2 = NewEdit(syndicus, "ed_Syndicus_Tel2");
+    ed_Syndicus_Tel2 = NewOptionsEdit(syndicus, "ed_Syndicus_Tel2");
     cb_Syndicus_TelInfo2 = NewTelInfo(syndicus, "cb_Syndicus_TelInfo2");
     cb_Syndicus_TelInfo2->setCurrentText(QStringLiteral("Telefoon"));
-    ed_Syndicus_email = NewEdit(syndicus, "ed_Syndicus_email");
-    ed_Syndicus_url = NewEdit(syndicus, "ed_Syndicus_url");
+    ed_Syndicus_email = NewOptionsEdit(syndicus, "ed_Syndicus_email");
+    ed_Syndicus_url = NewOptionsEdit(syndicus, "ed_Syndicus_url");
     form->addRow(QStringLiteral("Naam/Kantoor:"), ed_Syndicus_Bedrijf);
     form->addRow(QStringLiteral("Syndicus:"), ed_Syndicus_Naam);
     form->addRow(QStringLiteral("Adres:"), ed_Syndicus_Straat);
     form->addRow(QStringLiteral("Nr:"), ed_Syndicus_Nr);
     form->addRow(QStringLiteral("Postcode:"), ed_Syndicus_Postcode);
     form->addRow(QStringLiteral("Woonplaats:"), ed_Syndicus_Woonplaats);
-    form->addRow(QStringLiteral("Tel. 1:"), Row({ed_Syndicus_Tel1, cb_Syndicus_TelInfo1}));
-    form->addRow(QStringLiteral("Tel. 2:"), Row({ed_Syndicus_Tel2, cb_Syndicus_TelInfo2}));
+    form->addRow(QStringLiteral("Tel. 1:"), OptionsRow({ed_Syndicus_Tel1, cb_Syndicus_TelInfo1}));
+    form->addRow(QStringLiteral("Tel. 2:"), OptionsRow({ed_Syndicus_Tel2, cb_Syndicus_TelInfo2}));
     form->addRow(QStringLiteral("E-mail:"), ed_Syndicus_email);
     form->addRow(QStringLiteral("Url:"), ed_Syndicus_url);
     layout->addWidget(syndicus);
@@ -235,8 +235,8 @@ QWidget* TFormOptions::BuildBestanden() {
     SpeedButton1 = NewFolderButton(files, "SpeedButton1");
     ed_OutputFolder = NewFolderEdit(files, "ed_OutputFolder");
     SpeedButton2 = NewFolderButton(files, "SpeedButton2");
-    form->addRow(QStringLiteral("Database Bestandslocatie:"), Row({ed_DBFolder, SpeedButton1}));
-    form->addRow(QStringLiteral("Output Folder:"), Row({ed_OutputFolder, SpeedButton2}));
+    form->addRow(QStringLiteral("Database Bestandslocatie:"), OptionsRow({ed_DBFolder, SpeedButton1}));
+    form->addRow(QStringLiteral("Output Folder:"), OptionsRow({ed_OutputFolder, SpeedButton2}));
     layout->addWidget(files);
 
     auto* pub = new QGroupBox(QStringLiteral("Publieke bestanden"), page);
@@ -246,7 +246,7 @@ QWidget* TFormOptions::BuildBestanden() {
     cb_VME2 = new QComboBox(pub);
     cb_VME2->setObjectName(QStringLiteral("cb_VME2"));
     cb_VME2->setMinimumWidth(300);
-    QHBoxLayout* vmeRow = Row({new QLabel(QStringLiteral("VME:"), pub), cb_VME2});
+    QHBoxLayout* vmeRow = OptionsRow({new QLabel(QStringLiteral("VME:"), pub), cb_VME2});
     vmeRow->addStretch(1);
     pubLayout->addLayout(vmeRow);
     cb_Rekeningen = new QCheckBox(QStringLiteral("Rekeningen publiek (zichtbaar voor VME)"), pub);
@@ -258,9 +258,9 @@ QWidget* TFormOptions::BuildBestanden() {
     ed_MirrorFacturen_Folder = NewFolderEdit(pub, "ed_MirrorFacturen_Folder");
     spdbtn_Facturen = NewFolderButton(pub, "spdbtn_Facturen");
     pubLayout->addWidget(cb_Rekeningen);
-    pubLayout->addLayout(Row({ed_MirrorRekening_Folder, spdbtn_Rekeningen}));
+    pubLayout->addLayout(OptionsRow({ed_MirrorRekening_Folder, spdbtn_Rekeningen}));
     pubLayout->addWidget(cb_Facturen);
-    pubLayout->addLayout(Row({ed_MirrorFacturen_Folder, spdbtn_Facturen}));
+    pubLayout->addLayout(OptionsRow({ed_MirrorFacturen_Folder, spdbtn_Facturen}));
     layout->addWidget(pub);
     layout->addStretch(1);
 
@@ -295,30 +295,30 @@ QWidget* TFormOptions::BuildMailSettings() {
 
     auto* account = new QGroupBox(QStringLiteral("Account Settings (Outgoing Mail)"), page);
     auto* form = new QFormLayout(account);
-    ed_MailSMTPServer = NewEdit(account, "ed_MailSMTPServer");
-    ed_MailSMTPPort = NewEdit(account, "ed_MailSMTPPort");
+    ed_MailSMTPServer = NewOptionsEdit(account, "ed_MailSMTPServer");
+    ed_MailSMTPPort = NewOptionsEdit(account, "ed_MailSMTPPort");
     ed_MailSMTPPort->setValidator(new QIntValidator(0, 65535, ed_MailSMTPPort));
     ed_MailSMTPPort->setText(QString::number(cDefaultMailPort));
     ed_MailSMTPPort->setMaximumWidth(90);
     cbTLS = new QCheckBox(QStringLiteral("Gebruik TLS/SSL"), account);
     cbTLS->setObjectName(QStringLiteral("cbTLS"));
     cbTLS->setChecked(true);
-    ed_MailName = NewEdit(account, "ed_MailName");
+    ed_MailName = NewOptionsEdit(account, "ed_MailName");
     ed_MailName->setText(QStringLiteral("Syndicus"));
-    ed_MailSender = NewEdit(account, "ed_MailSender");
-    ed_MailPWD = NewEdit(account, "ed_MailPWD");
+    ed_MailSender = NewOptionsEdit(account, "ed_MailSender");
+    ed_MailPWD = NewOptionsEdit(account, "ed_MailPWD");
     ed_MailPWD->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
     spdbtnShowPWD = new QToolButton(account);
     spdbtnShowPWD->setObjectName(QStringLiteral("spdbtnShowPWD"));
     spdbtnShowPWD->setCheckable(true);
     spdbtnShowPWD->setChecked(true);
     form->addRow(QStringLiteral("Server Name (SMTP):"), ed_MailSMTPServer);
-    QHBoxLayout* portRow = Row({ed_MailSMTPPort, cbTLS});
+    QHBoxLayout* portRow = OptionsRow({ed_MailSMTPPort, cbTLS});
     portRow->addStretch(1);
     form->addRow(QStringLiteral("Port:"), portRow);
     form->addRow(QStringLiteral("Naam:"), ed_MailName);
     form->addRow(QStringLiteral("E-mailadres:"), ed_MailSender);
-    form->addRow(QStringLiteral("Password:"), Row({ed_MailPWD, spdbtnShowPWD}));
+    form->addRow(QStringLiteral("Password:"), OptionsRow({ed_MailPWD, spdbtnShowPWD}));
     layout->addWidget(account);
 
     auto* composing = new QGroupBox(QStringLiteral("Mail Composing"), page);

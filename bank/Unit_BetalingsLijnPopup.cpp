@@ -22,7 +22,7 @@
 #include <QUrl>
 
 namespace {
-int KindOf(const TBetalingsInfo& ALine) {
+int JournalOf(const TBetalingsInfo& ALine) {
     return ALine.Dagboek() ? ALine.Dagboek()->ID() : -1;
 }
 
@@ -50,7 +50,7 @@ bool LinePopupOpens(TOverzichtKind AKind, int ARow, const TBetalingsInfo* ALine)
 TLinePopupState LinePopupState(TOverzichtKind AKind, bool AEditable, bool AOwnSupplier,
                                const TBetalingsInfo& ALine) {
     const TTypeVerrichting type = ALine.TypeVerrichting();
-    const int kind = KindOf(ALine);
+    const int kind = JournalOf(ALine);
     const bool suppliers = AKind == TOverzichtKind::Leveranciers;
     TLinePopupState s;
     s.FactuurOpenen = {suppliers, type == tInvoice};
@@ -171,7 +171,7 @@ void TBetalingsLijnPopup::mnuFactuurOpenenClick() {
 void TBetalingsLijnPopup::mnuAanpassenClick() {
     TBetalingsInfo* line = Line();
     const int row = FTransferRow;
-    if (!line || KindOf(*line) != 4) {
+    if (!line || JournalOf(*line) != 4) {
         return;
     }
     const TLineParty party = Party();

@@ -16,7 +16,7 @@
 #include <unordered_set>
 
 namespace {
-const QString cZicht = QStringLiteral("ZICHT");
+const QString cZichtJournal = QStringLiteral("ZICHT");
 
 TAssignDecision Ask(int ATag) {
     return {TAssignAction::Ask, ATag, QString()};
@@ -204,7 +204,7 @@ void TAssignedLines::Build(const TModelContext& AContext) {
 }
 
 void TAssignedLines::Add(const TBetalingsInfo* ALine, TEigenaar* AEigenaar, TLeverancier* ALeverancier) {
-    if (ALine && ALine->Dagboek() && SameText(ALine->Dagboek()->Dagboek(), cZicht)) {
+    if (ALine && ALine->Dagboek() && SameText(ALine->Dagboek()->Dagboek(), cZichtJournal)) {
         FByDocNr[ALine->DocNr()].push_back({ALine, AEigenaar, ALeverancier});
     }
 }
@@ -438,15 +438,17 @@ void TAssignmentRun::Book(const TAssignDecision& ADecision, const TVerrichting& 
 
 void TAssignmentRun::BookOwner(TEigenaar& AEigenaar, const TVerrichting& AVerrichting, const QString& AInfo,
                                bool ALink) {
-    FAssignedLines.Add(AEigenaar.AddVerrichtingToBetalingsOverzicht(cZicht, AVerrichting, AInfo, ALink),
-                       &AEigenaar, nullptr);
+    FAssignedLines.Add(
+        AEigenaar.AddVerrichtingToBetalingsOverzicht(cZichtJournal, AVerrichting, AInfo, ALink), &AEigenaar,
+        nullptr);
     ++FAssignedCount;
 }
 
 void TAssignmentRun::BookSupplier(TLeverancier& ALeverancier, const TVerrichting& AVerrichting,
                                   const QString& AInfo, bool ALink) {
-    FAssignedLines.Add(ALeverancier.AddVerrichtingToBetalingsOverzicht(cZicht, AVerrichting, AInfo, ALink),
-                       nullptr, &ALeverancier);
+    FAssignedLines.Add(
+        ALeverancier.AddVerrichtingToBetalingsOverzicht(cZichtJournal, AVerrichting, AInfo, ALink), nullptr,
+        &ALeverancier);
     ++FAssignedCount;
 }
 

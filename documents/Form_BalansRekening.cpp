@@ -21,7 +21,6 @@
 
 namespace {
 const QColor cTitle(40, 158, 211);
-const QColor cLightGrey(234, 234, 234);
 
 QString Amount(Currency AValue) {
     return AValue.IsZero() ? QString() : BedragToCurrStr(AValue);

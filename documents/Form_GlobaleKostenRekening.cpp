@@ -19,10 +19,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
-const QColor cLightGrey(234, 234, 234);
-
-} // namespace
+namespace {} // namespace
 
 TFormGlobaleKostenrekening::TFormGlobaleKostenrekening(QWidget* AOwner) : TFormBaseParent(AOwner) {
     setWindowTitle(QStringLiteral("Globale Kostenrekening"));

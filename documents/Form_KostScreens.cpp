@@ -25,13 +25,8 @@
 #include <algorithm>
 
 namespace {
-const QColor cLightGrey(234, 234, 234);
 const QColor cGreen(0, 128, 0);
 const QColor cRed(200, 0, 0);
-
-QString Money(Currency AValue) {
-    return BedragToCurrStr(AValue);
-}
 
 // The detail grid beside the owner grid, with its headings and design widths.
 TStringGrid* AddOverviewGrid(TFormBaseParent& AForm, QHBoxLayout* ALayout, QFrame* AOwnerPanel,
@@ -198,14 +193,15 @@ void TFormIndividueleKostenRekening::FillOwnerGrid() {
     Currency Credit, Debet, Balans;
     for (size_t R = 0; R < Rows.size(); ++R) {
         const TKostOwnerRow& O = Rows[R];
-        StringGrid->SetRowTexts(int(R) + 1,
-                                {O.ID, O.Titel, Money(O.Credit), Money(O.Debet), Money(O.Balans())});
+        StringGrid->SetRowTexts(int(R) + 1, {O.ID, O.Titel, BedragToCurrStr(O.Credit),
+                                             BedragToCurrStr(O.Debet), BedragToCurrStr(O.Balans())});
         Credit = Credit + O.Credit;
         Debet = Debet + O.Debet;
         Balans = Balans + O.Balans();
     }
-    StringGrid->SetRowTexts(int(Rows.size()) + 1, {QString(), QStringLiteral("Totalen:"), Money(Credit),
-                                                   Money(Debet), Money(Balans)});
+    StringGrid->SetRowTexts(int(Rows.size()) + 1,
+                            {QString(), QStringLiteral("Totalen:"), BedragToCurrStr(Credit),
+                             BedragToCurrStr(Debet), BedragToCurrStr(Balans)});
 }
 
 void TFormIndividueleKostenRekening::UpdateKostOverzicht(const QString& AEigenaarID) {
@@ -371,8 +367,8 @@ void TFormEigenaarKost::FillOwnerGrid() {
     StringGrid->SetRowTexts(1, QStringList(5, QString()));
     for (size_t R = 0; R < Rows.size(); ++R) {
         const TKostOwnerRow& O = Rows[R];
-        StringGrid->SetRowTexts(int(R) + 1,
-                                {O.ID, O.Titel, Money(O.Credit), Money(O.Debet), Money(O.Balans())});
+        StringGrid->SetRowTexts(int(R) + 1, {O.ID, O.Titel, BedragToCurrStr(O.Credit),
+                                             BedragToCurrStr(O.Debet), BedragToCurrStr(O.Balans())});
     }
 }
 

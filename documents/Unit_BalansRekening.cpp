@@ -21,10 +21,6 @@ bool SameRekening(const QString& A, const QString& B) {
     return RemoveSpaces(A).compare(RemoveSpaces(B), Qt::CaseInsensitive) == 0;
 }
 
-QString Money(Currency AValue) {
-    return BedragToCurrStr(AValue);
-}
-
 // Banked side: credit for a positive amount, debit otherwise.
 void AddBySign(TBalansList& AList, Currency AValue, const QString& ARek) {
     AList.AddValue(AValue, ARek, AValue > Currency() ? cC : cD);
@@ -103,7 +99,7 @@ void BuildBalans(const TModelContext& AContext, TBalansList& AList) {
         MessageDlg(
             QStringLiteral("Discrepentie gevonden ivm verrichtingen tussen Zicht-en SpaarRekening: bedragen "
                            "komen niet overeen!\rZicht- naar SpaarRekening : ") +
-                Money(-W) + QStringLiteral("\rSpaar- naar ZichtRekening : ") + Money(T),
+                BedragToCurrStr(-W) + QStringLiteral("\rSpaar- naar ZichtRekening : ") + BedragToCurrStr(T),
             mtWarning, Buttons(mbOK));
 
     const TEigenaars& Eigenaars = AContext.Eigenaars();
@@ -205,7 +201,7 @@ QString WriteBalansRekening(TDocumentRun& ARun, const TBalansList& AList, const 
     Table T2 = Doc.Tables(2);
     int R = 3;
     const auto SetAmount = [&](int ACell, Currency AValue) {
-        if (!AValue.IsZero()) T2.CellAt(R, ACell).SetText(Money(AValue));
+        if (!AValue.IsZero()) T2.CellAt(R, ACell).SetText(BedragToCurrStr(AValue));
     };
     const TPrintedBalans Printed = PrintedBalans(AList);
     for (const TBalansRow& Row : BalansRows(AList, Context.MARList(), true)) {

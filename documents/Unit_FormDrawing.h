@@ -6,6 +6,9 @@
 class QPalette;
 class QPainter;
 
+// The background of a total or heading row on the document screens.
+inline const QColor cLightGrey(234, 234, 234);
+
 // A grid cell's text as the document screens draw it: right-aligned with the width of
 // one "_" as margin, left-aligned 6 pixels from the left.
 void DrawCellText(QPainter& APainter, const QRect& ARect, const QString& AText, bool ARight, bool ABold,

@@ -15,10 +15,6 @@
 #include <cmath>
 
 namespace {
-QString Money(Currency AValue) {
-    return BedragToCurrStr(AValue);
-}
-
 Currency BucketTotal(const TGlobalKost& ABucket, int AKostIndex) {
     Currency Sum;
     for (const TFactuur* F : ABucket.InvoiceList())
@@ -125,19 +121,19 @@ void WriteGlobalKostFile2(TDocumentRun& ARun, const QString& ATemplate, const QS
                 const TFactuur* F = Bucket.InvoiceList()[I];
                 AddTableLine(Lines, {QString(), DocumentDate(F->InvoerDatum(), true), F->FactuurID(),
                                      SupplierRef(Ctx, *F), F->Omschrijving(),
-                                     Money(Printed.Amount[size_t(K)][size_t(B)][I])});
+                                     BedragToCurrStr(Printed.Amount[size_t(K)][size_t(B)][I])});
             }
             const Currency AccountTotal = BucketTotal(Bucket, K);
             AddTableLine(Lines, {QString(), QString(), QString(), QString(),
                                  QStringLiteral("Totaal voor Rekening ") + Account,
-                                 Money(Printed.Account[size_t(K)][size_t(B)])});
+                                 BedragToCurrStr(Printed.Account[size_t(K)][size_t(B)])});
             AccountTotalRows.push_back(int(Lines.size()));
             ClassTotal += AccountTotal;
         }
         AddTableLine(Lines, {});
-        AddTableLine(Lines,
-                     {QString(), QString(), QString(), QString(),
-                      QStringLiteral("Totaal Rubriek ") + Klasse->Naam(), Money(Printed.Class[size_t(K)])});
+        AddTableLine(Lines, {QString(), QString(), QString(), QString(),
+                             QStringLiteral("Totaal Rubriek ") + Klasse->Naam(),
+                             BedragToCurrStr(Printed.Class[size_t(K)])});
         const int ClassTotalRow = int(Lines.size());
         GrandTotal += ClassTotal;
 
@@ -186,7 +182,7 @@ void WriteGlobalKostFile2(TDocumentRun& ARun, const QString& ATemplate, const QS
     Totals.CellAt(2, 5).SetText(QStringLiteral("Totaal Globale Kostenrekening"));
     if (GrandTotal != Ctx.Facturen().TotaalBedrag())
         throw EMervaloError(QStringLiteral("Internal Error 815: Total amount incorrect"));
-    Totals.CellAt(2, 6).SetText(Money(Printed.Grand));
+    Totals.CellAt(2, 6).SetText(BedragToCurrStr(Printed.Grand));
 
     Hooks.MainGaugeStep();
     Hooks.ShowStatus(0, QStringLiteral("Aanmaken PDF..."));
@@ -224,10 +220,10 @@ std::vector<TGlobalClassRow> GlobalClassRows(const TModelContext& AContext, Curr
         const bool Prive = SameText(Klasse->Naam(), QStringLiteral("Privé"));
         Rows.push_back({Klasse->Naam(),
                         Prive ? QStringLiteral("/") : QString::number(Klasse->CalculatedQuotiteit()),
-                        Money(Printed.Class[size_t(K)])});
+                        BedragToCurrStr(Printed.Class[size_t(K)])});
         ATotal += GlobalClassTotal(AContext, K);
     }
-    Rows.push_back({QString(), QStringLiteral("Totaal:"), Money(Printed.Grand)});
+    Rows.push_back({QString(), QStringLiteral("Totaal:"), BedragToCurrStr(Printed.Grand)});
     return Rows;
 }
 
@@ -242,19 +238,19 @@ std::vector<QStringList> GlobalOverviewRows(const TModelContext& AContext, const
         const QString Account = Klasse->KostList().Strings(B);
         const TGlobalKost& Bucket = *Klasse->KostList().Objects(B);
         Rows.push_back({Account, AContext.MARList().FindOmschrijving(Account), QString(), QString(),
-                        QString(), QString(), Money(Printed.Account[size_t(K)][size_t(B)])});
+                        QString(), QString(), BedragToCurrStr(Printed.Account[size_t(K)][size_t(B)])});
         for (size_t I = 0; I < Bucket.InvoiceList().size(); ++I) {
             const TFactuur* F = Bucket.InvoiceList()[I];
             Rows.push_back({QString(), DatumToStr(F->InvoerDatum()), F->FactuurID(),
                             SupplierRef(AContext, *F), F->Omschrijving(),
-                            Money(Printed.Amount[size_t(K)][size_t(B)][I]), QString()});
+                            BedragToCurrStr(Printed.Amount[size_t(K)][size_t(B)][I]), QString()});
         }
     }
     if (Rows.empty()) return Rows;
     Rows.push_back(QStringList(7, QString()));
     QStringList Total(7, QString());
     Total[4] = QStringLiteral("Totaal voor Rubriek ") + Klasse->Naam() + QStringLiteral("  ");
-    Total[5] = Money(Printed.Class[size_t(K)]);
+    Total[5] = BedragToCurrStr(Printed.Class[size_t(K)]);
     Rows.push_back(Total);
     return Rows;
 }

@@ -23,10 +23,6 @@
 #include <optional>
 
 namespace {
-QString Money(Currency AValue) {
-    return BedragToCurrStr(AValue);
-}
-
 // Whole cents, ties to the even cent.
 Currency RoundToCentEven(Currency AValue) {
     const int64_t Units = AValue.Units();
@@ -284,18 +280,19 @@ void WriteCostTable(TDocumentRun& ARun, Document& ADoc, const TKostList& AKostLi
                 First = false;
             }
             AddTableLine(Lines, {QString(), Info.MAR, Ctx.MARList().FindOmschrijving(Info.MAR), QString(),
-                                 Money(Printed.Cost[I]), Money(Printed.Share[I])});
+                                 BedragToCurrStr(Printed.Cost[I]), BedragToCurrStr(Printed.Share[I])});
         }
         if (First) continue;
         AddTableLine(Lines,
                      {QString(), QString(), QString(),
                       QStringLiteral("Totaal Rubriek ") + Klassen.KostKlasse(K)->Naam() + QLatin1Char(':'),
-                      Money(Printed.ClassCost[size_t(K)]), Money(Printed.ClassShare[size_t(K)])});
+                      BedragToCurrStr(Printed.ClassCost[size_t(K)]),
+                      BedragToCurrStr(Printed.ClassShare[size_t(K)])});
         TotalRows.push_back(int(Lines.size()));
         AddTableLine(Lines, {});
     }
     AddTableLine(Lines, {QString(), QString(), QString(), QStringLiteral("Totaal Individuele afrekening: "),
-                         Money(Printed.CostTotal), Money(AOut.CostTotal)});
+                         BedragToCurrStr(Printed.CostTotal), BedragToCurrStr(AOut.CostTotal)});
     const int GrandTotal = int(Lines.size());
     ARun.Hooks.ProgressStep();
 
@@ -399,28 +396,29 @@ void WritePayments(Document& ADoc, TEigenaar& AOwner, TSettlement& AOut, bool AF
     for (size_t I = 0; I < Lines.size(); ++I) {
         if (!Lines[I].Shown) continue;
         Printed.push_back(Lines[I].Cells);
-        Printed.back()[2] = Money(Amounts[I]);
+        Printed.back()[2] = BedragToCurrStr(Amounts[I]);
     }
     if (!AOwner.OverdrachtVorigBoekjaar() && !Any)
         Printed.push_back(
             {QStringLiteral("/"), QStringLiteral("/"), QStringLiteral("/"), QStringLiteral("/")});
     Table T5 = ADoc.Tables(5);
     const int After = FillRows(T5, 4, Printed);
-    T5.CellAt(After + 1, 3).SetText(Money(AOut.PrintedPayments));
+    T5.CellAt(After + 1, 3).SetText(BedragToCurrStr(AOut.PrintedPayments));
 }
 
 // AFinal: no reserve column, and the seller's credit waits for both parties' approval.
 void WriteSummary(const TModelContext& AContext, Document& ADoc, const TEigenaar& AOwner,
                   const TSettlement& AIn, bool AFinal = false) {
     Table T2 = ADoc.Tables(2);
-    T2.CellAt(2, 1).SetText(Money(AIn.CostTotal));
-    T2.CellAt(2, 2).SetText(Money(AIn.PrintedPayments));
-    T2.CellAt(2, 3).SetText(Money(AIn.PrintedPayments - AIn.CostTotal));
+    T2.CellAt(2, 1).SetText(BedragToCurrStr(AIn.CostTotal));
+    T2.CellAt(2, 2).SetText(BedragToCurrStr(AIn.PrintedPayments));
+    T2.CellAt(2, 3).SetText(BedragToCurrStr(AIn.PrintedPayments - AIn.CostTotal));
     if (!AFinal)
-        T2.CellAt(2, 4).SetText(AContext.Eigenaars().GarantieFondsDefinedInDB() ? Money(AIn.PrintedReserve)
-                                                                                : QString());
+        T2.CellAt(2, 4).SetText(AContext.Eigenaars().GarantieFondsDefinedInDB()
+                                    ? BedragToCurrStr(AIn.PrintedReserve)
+                                    : QString());
     const Currency Due = AIn.Due;
-    T2.CellAt(2, 5).SetText(Money(Due < Currency() ? -Due : Due));
+    T2.CellAt(2, 5).SetText(BedragToCurrStr(Due < Currency() ? -Due : Due));
     if (Due < Currency()) {
         T2.CellAt(2, 5).Format({.FontColor = wdColorGreen});
         T2.CellAt(1, 5).SetText(QStringLiteral("Tegoed"));
@@ -432,7 +430,7 @@ void WriteSummary(const TModelContext& AContext, Document& ADoc, const TEigenaar
             FormatIBAN(AOwner.RekeningNummer(1)) + QLatin1Char('.'));
     } else if (Due > Currency()) {
         T2.CellAt(2, 5).Format({.FontColor = wdColorRed});
-        T2.CellAt(4, 1).SetText(QStringLiteral("Gelieve het bedrag van ") + Money(Due) +
+        T2.CellAt(4, 1).SetText(QStringLiteral("Gelieve het bedrag van ") + BedragToCurrStr(Due) +
                                 QStringLiteral(" over te maken op de zichtrekening van de VME: ") +
                                 FormatIBAN(AContext.ActiveVME()->IBANZicht()) + QLatin1Char('.'));
     } else {
@@ -444,7 +442,8 @@ void WriteSavings(TDocumentRun& ARun, Document& ADoc, const TSettlement& ASettle
     TRekeningList& Savings = ARun.Context.SpaarRekening();
     std::vector<QStringList> Lines;
     auto Line = [](const TVerrichting& A) {
-        return QStringList{DatumToStr(A.ValutaDatum()), A.Beschrijving(), Money(A.Bedrag()), A.Mededeling()};
+        return QStringList{DatumToStr(A.ValutaDatum()), A.Beschrijving(), BedragToCurrStr(A.Bedrag()),
+                           A.Mededeling()};
     };
     Lines.push_back(Line(Savings.OverdrachtVorigBoekjaar()));
     Savings.SortOnDate();
@@ -464,12 +463,12 @@ void WriteSavings(TDocumentRun& ARun, Document& ADoc, const TSettlement& ASettle
     T6.CellAt(After + 1, 2)
         .SetText(On.isEmpty() ? QStringLiteral("Stand Spaarrekening:")
                               : QStringLiteral("Stand Spaarrekening op ") + On + QLatin1Char(':'));
-    T6.CellAt(After + 1, 3).SetText(Money(Shown.Balans()));
+    T6.CellAt(After + 1, 3).SetText(BedragToCurrStr(Shown.Balans()));
     // An association without an expected general key total has no basis for a share.
     const uint32_t Quotiteit = ARun.Context.KostKlassen().KostKlasse(0)->Quotiteit();
     const Currency Share =
         Quotiteit ? RoundToCentEven(MulDivCurrency(Shown.Balans(), ASettlement.V, Quotiteit)) : Currency();
-    T6.CellAt(After + 2, 3).SetText(Money(Share));
+    T6.CellAt(After + 2, 3).SetText(BedragToCurrStr(Share));
 }
 } // namespace
 
@@ -656,18 +655,20 @@ void WriteSellerSavings(TDocumentRun& ARun, Document& ADoc, const TSettlement& A
     const TRekeningList& Savings = ARun.Context.SpaarRekening();
     std::vector<QStringList> Lines;
     auto Line = [](const TVerrichting& A) {
-        return QStringList{DatumToStr(A.ValutaDatum()), A.Beschrijving(), Money(A.Bedrag()), A.Mededeling()};
+        return QStringList{DatumToStr(A.ValutaDatum()), A.Beschrijving(), BedragToCurrStr(A.Bedrag()),
+                           A.Mededeling()};
     };
     Lines.push_back(Line(Savings.OverdrachtVorigBoekjaar()));
     for (int I = 0; I < Savings.Count(); ++I)
         Lines.push_back(Line(*Savings.Verrichting(I)));
     Table T6 = ADoc.Tables(6);
     const int After = FillRows(T6, 4, Lines);
-    T6.CellAt(After + 1, 3).SetText(Money(Savings.Balans()));
+    T6.CellAt(After + 1, 3).SetText(BedragToCurrStr(Savings.Balans()));
     const uint32_t Quotiteit = ARun.Context.KostKlassen().KostKlasse(0)->Quotiteit();
     const Currency Share =
         Quotiteit ? RoundToCentEven(MulDivCurrency(Savings.Balans(), ASettlement.V, Quotiteit)) : Currency();
-    T6.CellAt(After + 1, 4).SetText(QStringLiteral("(Privatief aandeel: ") + Money(Share) + QLatin1Char(')'));
+    T6.CellAt(After + 1, 4)
+        .SetText(QStringLiteral("(Privatief aandeel: ") + BedragToCurrStr(Share) + QLatin1Char(')'));
 }
 
 void WriteSaleSplit(const TModelContext& AContext, Document& ADoc, int ALotNr, TDate AVerkoopDatum) {
@@ -682,15 +683,16 @@ void WriteSaleSplit(const TModelContext& AContext, Document& ADoc, int ALotNr, T
         const bool Factuur = D.IsFactuurLine();
         const Currency Share = Factuur ? D.TeVerdelen() : -D.TeVerdelen();
         const int KoperDagen = D.DagenTotaal() - D.DagenVerkoper();
-        Lines.push_back(
-            {QString::number(I + 1), D.Omschrijving(), Factuur ? D.Referentie() : QStringLiteral("Provisie"),
-             Money(D.AandeelLot().IsZero() ? D.Bedrag() : D.AandeelLot()), DatumToStr(D.DateVan()),
-             DatumToStr(D.DateTEM()), KoperDagen ? QString::number(KoperDagen) : QString(), Money(Share)});
+        Lines.push_back({QString::number(I + 1), D.Omschrijving(),
+                         Factuur ? D.Referentie() : QStringLiteral("Provisie"),
+                         BedragToCurrStr(D.AandeelLot().IsZero() ? D.Bedrag() : D.AandeelLot()),
+                         DatumToStr(D.DateVan()), DatumToStr(D.DateTEM()),
+                         KoperDagen ? QString::number(KoperDagen) : QString(), BedragToCurrStr(Share)});
         Total += Share;
     }
     const int After = FillRows(T7, 5, Lines);
     // Cell 2 of the total row stands under the shares, its label spanning the columns before.
-    T7.CellAt(After + 1, 2).SetText(Money(Total));
+    T7.CellAt(After + 1, 2).SetText(BedragToCurrStr(Total));
 }
 } // namespace
 

@@ -11,12 +11,6 @@
 #include "Unit_ModelContext.h"
 #include "Unit_VME.h"
 
-namespace {
-QString Money(Currency AValue) {
-    return BedragToCurrStr(AValue);
-}
-} // namespace
-
 std::vector<TKostOwnerRow> KostOwnerRows(const TModelContext& AContext, bool AIndividueel) {
     std::vector<TKostOwnerRow> Rows;
     const TEigenaars& Eigenaars = AContext.Eigenaars();
@@ -49,18 +43,19 @@ std::vector<TKostDetailRow> IndividueleKostRows(const TModelContext& AContext, c
                 Header = true;
                 Rows.push_back({TKostDetailRow::Klasse,
                                 {Klassen.KostKlasse(K)->Naam(), Info.KavelStr, QString(), QString(),
-                                 Money(Printed.ClassCost[size_t(K)]), Info.VerdeelSleutel,
-                                 Money(Printed.ClassShare[size_t(K)])}});
+                                 BedragToCurrStr(Printed.ClassCost[size_t(K)]), Info.VerdeelSleutel,
+                                 BedragToCurrStr(Printed.ClassShare[size_t(K)])}});
             }
-            Rows.push_back({TKostDetailRow::Rekening,
-                            {QString(), QString(), Info.MAR, AContext.MARList().FindOmschrijving(Info.MAR),
-                             Money(Printed.Cost[I]), QString(), Money(Printed.Share[I])}});
+            Rows.push_back(
+                {TKostDetailRow::Rekening,
+                 {QString(), QString(), Info.MAR, AContext.MARList().FindOmschrijving(Info.MAR),
+                  BedragToCurrStr(Printed.Cost[I]), QString(), BedragToCurrStr(Printed.Share[I])}});
         }
     }
     Rows.push_back({TKostDetailRow::Leeg, QStringList(7, QString())});
     QStringList Cells(7, QString());
     Cells[5] = QStringLiteral("Totaal:");
-    Cells[6] = Money(Printed.ShareTotal);
+    Cells[6] = BedragToCurrStr(Printed.ShareTotal);
     Rows.push_back({TKostDetailRow::Totaal, Cells});
     return Rows;
 }
@@ -78,12 +73,12 @@ std::vector<QStringList> EigenaarKostRows(const TModelContext& AContext, const Q
             Line->KostIndex() < Klassen.Count() ? Klassen.KostKlasse(Line->KostIndex())->Naam() : QString();
         const bool Prive = Klasse.compare(cKostKlassePrive, Qt::CaseInsensitive) == 0;
         Rows.push_back({Line->FactuurID(), F ? DatumToStr(F->InvoerDatum()) : QString(),
-                        F ? Money(F->FactuurBedrag()) : QString(), L ? L->ShortRef() : QString(),
+                        F ? BedragToCurrStr(F->FactuurBedrag()) : QString(), L ? L->ShortRef() : QString(),
                         F ? F->Omschrijving() : QString(), Line->KavelStr(), Klasse,
-                        F ? Money(F->GetBedrag(Line->KostIndex())) : QString(),
+                        F ? BedragToCurrStr(F->GetBedrag(Line->KostIndex())) : QString(),
                         Prive ? QStringLiteral("/")
                               : QStringLiteral("%1/%2").arg(Line->VerdeelSleutel()).arg(Line->Quotiteit()),
-                        Money(Line->IndividualKost())});
+                        BedragToCurrStr(Line->IndividualKost())});
     }
     return Rows;
 }

@@ -10,7 +10,7 @@
 #include <QToolButton>
 
 namespace {
-constexpr int cNaamCol = 1;
+constexpr int cKlasseNaamCol = 1;
 constexpr int cQuotiteitCol = 2;
 constexpr int cFirstVariableRow = 3;
 constexpr int cLeftPanel192 = 100;
@@ -25,9 +25,9 @@ TFormKostKlassen::TFormKostKlassen(QWidget* AOwner) : TFormBaseParent(AOwner) {
     StringGrid->SetColCount(3);
     StringGrid->SetFixedRows(1);
     StringGrid->SetFixedCols(1);
-    StringGrid->SetCells(cNaamCol, 0, QStringLiteral("VerdeelSleutel"));
+    StringGrid->SetCells(cKlasseNaamCol, 0, QStringLiteral("VerdeelSleutel"));
     StringGrid->SetCells(cQuotiteitCol, 0, QStringLiteral("Quotiteit"));
-    SpecialCols().AddUniqueCol(cNaamCol);
+    SpecialCols().AddUniqueCol(cKlasseNaamCol);
     SpecialCols().AddNumCol(cQuotiteitCol, c_Integer);
 
     spdBtnUp = AddLeftPanelButton(this, "spdBtnUp", QStringLiteral("Omhoog"), QStyle::SP_ArrowUp);
@@ -53,7 +53,7 @@ TFormKostKlassen::TFormKostKlassen(QWidget* AOwner) : TFormBaseParent(AOwner) {
 TFormKostKlassen::~TFormKostKlassen() {
     // The grid's objects point into FStrClasses.
     for (int r = 0; r < StringGrid->RowCount(); ++r) {
-        StringGrid->SetObjects(cNaamCol, r, nullptr);
+        StringGrid->SetObjects(cKlasseNaamCol, r, nullptr);
     }
 }
 
@@ -63,19 +63,19 @@ void TFormKostKlassen::FillGrid() {
     for (int i = 0; i < int(rows.size()); ++i) {
         const int r = i + 1;
         StringGrid->SetCells(0, r, QString::number(r));
-        StringGrid->SetCells(cNaamCol, r, rows[size_t(i)].Naam);
+        StringGrid->SetCells(cKlasseNaamCol, r, rows[size_t(i)].Naam);
         StringGrid->SetCells(cQuotiteitCol, r, rows[size_t(i)].Quotiteit);
         SetRowClass(r, true, rows[size_t(i)].Index, rows[size_t(i)].KlasseNaam);
     }
 }
 
 TStrClass* TFormKostKlassen::RowClass(int ARow) const {
-    return StringGrid->ObjectAs<TStrClass>(cNaamCol, ARow);
+    return StringGrid->ObjectAs<TStrClass>(cKlasseNaamCol, ARow);
 }
 
 void TFormKostKlassen::SetRowClass(int ARow, bool AHasKlasse, int AIndex, const QString& ANaam) {
     if (!AHasKlasse) {
-        StringGrid->SetObjects(cNaamCol, ARow, nullptr);
+        StringGrid->SetObjects(cKlasseNaamCol, ARow, nullptr);
         return;
     }
     if (TStrClass* k = RowClass(ARow)) {
@@ -84,14 +84,14 @@ void TFormKostKlassen::SetRowClass(int ARow, bool AHasKlasse, int AIndex, const 
         return;
     }
     FStrClasses.push_back(std::make_unique<TStrClass>(AIndex, ANaam));
-    StringGrid->SetObjects(cNaamCol, ARow, FStrClasses.back().get());
+    StringGrid->SetObjects(cKlasseNaamCol, ARow, FStrClasses.back().get());
 }
 
 std::vector<TKostKlasseRow> TFormKostKlassen::GridRows() const {
     std::vector<TKostKlasseRow> rows;
     for (int r = StringGrid->FixedRows(); r < StringGrid->RowCount(); ++r) {
         TKostKlasseRow row;
-        row.Naam = StringGrid->Cells(cNaamCol, r);
+        row.Naam = StringGrid->Cells(cKlasseNaamCol, r);
         row.Quotiteit = StringGrid->Cells(cQuotiteitCol, r);
         if (const TStrClass* k = RowClass(r)) {
             row.HasKlasse = true;
@@ -145,14 +145,14 @@ void TFormKostKlassen::UpdateRowButtons(int ARow) {
 }
 
 void TFormKostKlassen::MoveRow(int AFrom, int ATo) {
-    for (int c : {cNaamCol, cQuotiteitCol}) {
+    for (int c : {cKlasseNaamCol, cQuotiteitCol}) {
         const QString text = StringGrid->Cells(c, AFrom);
         StringGrid->SetCells(c, AFrom, StringGrid->Cells(c, ATo));
         StringGrid->SetCells(c, ATo, text);
     }
-    void* object = StringGrid->Objects(cNaamCol, AFrom);
-    StringGrid->SetObjects(cNaamCol, AFrom, StringGrid->Objects(cNaamCol, ATo));
-    StringGrid->SetObjects(cNaamCol, ATo, object);
+    void* object = StringGrid->Objects(cKlasseNaamCol, AFrom);
+    StringGrid->SetObjects(cKlasseNaamCol, AFrom, StringGrid->Objects(cKlasseNaamCol, ATo));
+    StringGrid->SetObjects(cKlasseNaamCol, ATo, object);
     {
         TStringGrid::TSuspendSelect suspend(StringGrid);
         StringGrid->SetRow(ATo);
@@ -179,7 +179,7 @@ void TFormKostKlassen::SpdBtnDownClick() {
 void TFormKostKlassen::spdbtn_DeleteKlasseClick() {
     const int row = StringGrid->Row();
     TKostKlasseRow klasse;
-    klasse.Naam = StringGrid->Cells(cNaamCol, row);
+    klasse.Naam = StringGrid->Cells(cKlasseNaamCol, row);
     if (const TStrClass* k = RowClass(row)) {
         klasse.HasKlasse = true;
         klasse.Index = k->Index();

@@ -10,7 +10,7 @@
 #include <QToolButton>
 
 namespace {
-constexpr int cNaamCol = 1;
+constexpr int cRubriekNaamCol = 1;
 }
 
 TFormRubrieken::TFormRubrieken(QWidget* AOwner) : TFormBaseParent(AOwner) {
@@ -21,13 +21,13 @@ TFormRubrieken::TFormRubrieken(QWidget* AOwner) : TFormBaseParent(AOwner) {
     StringGrid->SetFixedRows(1);
     StringGrid->SetFixedCols(1);
     StringGrid->SetCells(0, 0, QStringLiteral("Nr"));
-    StringGrid->SetCells(cNaamCol, 0, QStringLiteral("Rubriek"));
-    SpecialCols().AddUniqueCol(cNaamCol);
+    StringGrid->SetCells(cRubriekNaamCol, 0, QStringLiteral("Rubriek"));
+    SpecialCols().AddUniqueCol(cRubriekNaamCol);
     const TRubrieken& rubrieken = ModelContext().Rubrieken();
     StringGrid->SetRowCount(std::max(2, rubrieken.Count() + 1));
     for (int i = 0; i < rubrieken.Count(); ++i) {
         StringGrid->SetCells(0, i + 1, QString::number(i + 1));
-        StringGrid->SetCells(cNaamCol, i + 1, rubrieken.Strings(i));
+        StringGrid->SetCells(cRubriekNaamCol, i + 1, rubrieken.Strings(i));
     }
     // The delete button only on rows that may change; Delete on "Kavel" gives it back.
     auto baseSelect = StringGrid->OnSelectCell;
@@ -42,7 +42,7 @@ TFormRubrieken::TFormRubrieken(QWidget* AOwner) : TFormBaseParent(AOwner) {
         const int row = StringGrid->Row();
         if (IsProtectedRubriek(MemValue()) && IsProtectedRow(row)) {
             if (AKey == Qt::Key_Delete) {
-                StringGrid->SetCells(cNaamCol, row, QStringLiteral("Kavel"));
+                StringGrid->SetCells(cRubriekNaamCol, row, QStringLiteral("Kavel"));
                 AKey = 0;
                 return;
             }
@@ -64,7 +64,7 @@ void TFormRubrieken::showEvent(QShowEvent* AEvent) {
 }
 
 bool TFormRubrieken::IsProtectedRow(int ARow) const {
-    return ARow >= StringGrid->FixedRows() && IsProtectedRubriek(StringGrid->Cells(cNaamCol, ARow));
+    return ARow >= StringGrid->FixedRows() && IsProtectedRubriek(StringGrid->Cells(cRubriekNaamCol, ARow));
 }
 
 bool TFormRubrieken::GridCellEditable(int ACol, int ARow) const {
@@ -76,7 +76,7 @@ bool TFormRubrieken::DeleteLine() {
 }
 
 void TFormRubrieken::LoadExtraData(int ARow) {
-    FRowName = StringGrid->Cells(cNaamCol, ARow);
+    FRowName = StringGrid->Cells(cRubriekNaamCol, ARow);
     UpdateDeleteButton(ARow);
 }
 
@@ -88,7 +88,7 @@ void TFormRubrieken::SaveExtraData(int ARow) {
     if (!IsDocked() || ARow < StringGrid->FixedRows() || ARow >= StringGrid->RowCount()) {
         return;
     }
-    const QString name = StringGrid->Cells(cNaamCol, ARow);
+    const QString name = StringGrid->Cells(cRubriekNaamCol, ARow);
     UpdateRubriekenInKavels(FRowName, name);
     FRowName = name;
 }
@@ -109,7 +109,7 @@ void TFormRubrieken::SaveDataToMemory() {
     }
     QStringList names;
     for (int r = StringGrid->FixedRows(); r < StringGrid->RowCount(); ++r) {
-        names << StringGrid->Cells(cNaamCol, r);
+        names << StringGrid->Cells(cRubriekNaamCol, r);
     }
     RubriekenFromRows(ModelContext().Rubrieken(), names);
     if (hooks) {

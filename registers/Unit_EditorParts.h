@@ -1,4 +1,5 @@
 #pragma once
+#include <QLineEdit>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -7,7 +8,6 @@
 class QComboBox;
 class QGridLayout;
 class QLabel;
-class QLineEdit;
 class QPlainTextEdit;
 class QWidget;
 

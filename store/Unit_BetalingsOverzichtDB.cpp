@@ -21,14 +21,14 @@ const QString cIndex = QStringLiteral("Index");
 const QString cTemplate = QStringLiteral("Template");
 const QString cLeveranciers = QStringLiteral("Leveranciers");
 const QString cGrootBoek = QStringLiteral("GrootBoek");
-constexpr int cHeaderRow = 4;
+constexpr int cOverzichtHeaderRow = 4;
 constexpr int cFirstRow = 5;
 constexpr int cOwnerColumns = 12;
 constexpr int cSupplierColumns = 13;
 constexpr int cLedgerColumns = 10;
-const QStringList cOwnerHeaders = {"Dagboek",    "Datum",     "Bedrag",     "Omschrijving",
-                                   "Referentie", "Naam",      "RekeningNr", "Mededeling",
-                                   "Info",       "Afpunting", "DocNr",      "Type"};
+const QStringList cOwnerOverzichtHeaders = {"Dagboek",    "Datum",     "Bedrag",     "Omschrijving",
+                                            "Referentie", "Naam",      "RekeningNr", "Mededeling",
+                                            "Info",       "Afpunting", "DocNr",      "Type"};
 const QStringList cSupplierHeaders = {"Dagboek",   "Datum",      "Bedrag",     "Omschrijving",   "Referentie",
                                       "Naam",      "RekeningNr", "Mededeling", "Leverancier ID", "Info",
                                       "Afpunting", "DocNr",      "Type"};
@@ -152,7 +152,7 @@ SheetAndTable(const Workbook& AWorkBook, const QString& ASheet, const QString& A
 
 void WriteLines(const Worksheet& ASheet, const ListObject& ATable, const VariantArray& ABlock) {
     DeleteDataBody(ATable);
-    WriteTableBlock(ASheet, ATable, cHeaderRow, ABlock);
+    WriteTableBlock(ASheet, ATable, cOverzichtHeaderRow, ABlock);
 }
 
 // Lines with the ID of the party they belong to (a supplier or a ledger account).
@@ -189,7 +189,7 @@ void LoadBetalingsOverzichtFromDB(TModelContext& AContext, const Workbook& AWork
             const Worksheet sheet = sheets.Item(owner.ID());
             // An owner's sheet holds one table, named as its copy of the model sheet was.
             if (sheet.ListObjects().Count() > 0) {
-                CheckTableHeaders(sheet.ListObjects().Item(1), cOwnerHeaders);
+                CheckTableHeaders(sheet.ListObjects().Item(1), cOwnerOverzichtHeaders);
             }
             owners.push_back(ReadOwnerSheet(AContext, owner, TSheetValues(sheet)));
         } else {

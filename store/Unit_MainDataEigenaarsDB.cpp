@@ -14,7 +14,7 @@ const QString cAfrekening = QStringLiteral("Afrekening");
 const QString cOpvraging = QStringLiteral("Opvraging");
 constexpr int cFixedColumns = 45;
 constexpr int cGroupColumns = 5;
-constexpr int cBandColor = 15649503;
+constexpr int cEigenaarsBandColor = 15649503;
 
 // The owners' columns as the template has them; the occupant groups follow.
 const QStringList cOwnerHeaders = {
@@ -157,7 +157,7 @@ void AddOccupantGroups(const Worksheet& ASheet, const ListObject& ATable, int AF
         for (int c = first; c < first + cGroupColumns; ++c) {
             ASheet.Columns(c).SetColumnWidth(width);
         }
-        band.Interior().SetColor(cBandColor);
+        band.Interior().SetColor(cEigenaarsBandColor);
         ASheet.Cells(2, first).SetValue(Variant(QStringLiteral("Andere[%1]").arg(k)));
         band.Merge();
     }

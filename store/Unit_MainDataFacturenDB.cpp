@@ -19,9 +19,9 @@
 namespace {
 
 const QString cFacturen = QStringLiteral("Facturen");
-constexpr int cHeaderRow = 3;
+constexpr int cFacturenHeaderRow = 3;
 constexpr int cFirstClassColumn = 11;
-constexpr int cBandColor = 5287936;
+constexpr int cFacturenBandColor = 5287936;
 constexpr int cCarriedFill = 13172735;
 constexpr int cCarriedFont = 8421504;
 const QString cMARFormula =
@@ -85,7 +85,7 @@ std::unique_ptr<TFactuur> FactuurFromRow(const TModelContext& AContext, const TS
     QString prive;
     for (int i = 0; i < n; ++i) {
         const int column = cFirstClassColumn + i;
-        if (!SameText(AValues.Trimmed(cHeaderRow, column), AClasses[i])) {
+        if (!SameText(AValues.Trimmed(cFacturenHeaderRow, column), AClasses[i])) {
             StopLoad(QStringLiteral("Kolom ") + ColumnNumberToLetters(column) +
                      QStringLiteral(" in tb_Facturen is niet Kostklasse <") + AClasses[i] +
                      QStringLiteral(">.\r") + AValues.Place(ARow));
@@ -242,9 +242,9 @@ void LoadFacturenFromDB(TModelContext& AContext, const Workbook& AWorkBook) {
     }
     const TSheetValues values(*sheet, QStringLiteral("tbl_Facturen"));
     QHash<QString, QString> links;
-    if (values.RowCount() > cHeaderRow) {
+    if (values.RowCount() > cFacturenHeaderRow) {
         for (const Hyperlink& link :
-             sheet->Range(cHeaderRow + 1, 1, values.RowCount(), 1).Hyperlinks().All()) {
+             sheet->Range(cFacturenHeaderRow + 1, 1, values.RowCount(), 1).Hyperlinks().All()) {
             const QString key = link.TextToDisplay.toCaseFolded();
             if (!links.contains(key)) {
                 links.insert(key, RootedAddress(link.Address));
@@ -269,7 +269,7 @@ void LoadFacturenFromDB(TModelContext& AContext, const Workbook& AWorkBook) {
     TKeyRows seen, seenCarried;
     int counts[3] = {1, 1, 1}; // FA, KA, DV
     try {
-        for (int row = cHeaderRow + 1; row <= values.RowCount(); ++row) {
+        for (int row = cFacturenHeaderRow + 1; row <= values.RowCount(); ++row) {
             if (values.IsBlank(row, 1)) {
                 continue;
             }
@@ -331,10 +331,12 @@ bool SaveFacturenToWorkBook(TModelContext& AContext, const Workbook& AWorkBook, 
     if (v > 0) {
         SetWidths(*sheet, q, s + 1, classWidth);
         sheet->Columns(s + 1).SetColumnWidth(2 * classWidth);
-        sheet->Range(cHeaderRow, q, cHeaderRow, s + 1).Interior().SetColor(cBandColor);
+        sheet->Range(cFacturenHeaderRow, q, cFacturenHeaderRow, s + 1)
+            .Interior()
+            .SetColor(cFacturenBandColor);
         const Range band = sheet->Range(1, q, 1, s + 1);
         band.Merge();
-        band.Interior().SetColor(cBandColor);
+        band.Interior().SetColor(cFacturenBandColor);
     }
     SetWidths(*sheet, s + 2, s + 3, classWidth);
     SetWidths(*sheet, s + 4, s + 6, sheet->Columns(2).ColumnWidth());
@@ -356,19 +358,21 @@ bool SaveFacturenToWorkBook(TModelContext& AContext, const Workbook& AWorkBook, 
     for (int r = 0; r < count; ++r) {
         FillFacturenRow(block, r + 1, *rows[size_t(r)], s - q);
     }
-    WriteTableBlock(*sheet, *table, cHeaderRow, WithRowsBelow(block, unkeyed));
+    WriteTableBlock(*sheet, *table, cFacturenHeaderRow, WithRowsBelow(block, unkeyed));
     // The links after the block: the block makes room below the table for its rows first.
     for (int r = 0; r < count; ++r) {
         const TFactuur& f = *rows[size_t(r)];
         if (!f.Hyperlink().isEmpty()) {
-            sheet->Cells(cHeaderRow + 1 + r, 1).Hyperlinks().Add(f.Hyperlink(), QString(), f.FactuurID());
+            sheet->Cells(cFacturenHeaderRow + 1 + r, 1)
+                .Hyperlinks()
+                .Add(f.Hyperlink(), QString(), f.FactuurID());
         }
     }
 
     if (carried.Count() > 0) {
-        const int last = cHeaderRow + carried.Count();
-        sheet->Range(cHeaderRow + 1, 1, last, 10).Interior().SetColor(cCarriedFill);
-        sheet->Range(cHeaderRow + 1, 1, last, s + 8).Font().SetColor(cCarriedFont);
+        const int last = cFacturenHeaderRow + carried.Count();
+        sheet->Range(cFacturenHeaderRow + 1, 1, last, 10).Interior().SetColor(cCarriedFill);
+        sheet->Range(cFacturenHeaderRow + 1, 1, last, s + 8).Font().SetColor(cCarriedFont);
     }
     if (v > 0) {
         VariantArray sums(1, v);
@@ -403,15 +407,15 @@ void SaveFacturenMirror(ExcelApplication& AExcel, TModelContext& AContext, const
             from.Copy(target.Cells(ATargetRow, 1), Range::xlPasteFormats);
             target.Range(ATargetRow, 1, ATargetRow + ALastRow - AFirstRow, 9).SetValues(from.Values());
         };
-        copyValues(1, cHeaderRow, 1);
+        copyValues(1, cFacturenHeaderRow, 1);
         Currency total;
         for (int i = 0; i < facturen.Count(); ++i) {
             total += facturen.Factuur(i)->FactuurBedrag();
         }
         target.Range(QStringLiteral("I2")).SetValue(Variant(total));
         if (facturen.Count() > 0) {
-            const int first = cHeaderRow + 1 + facturen.OverdrachtCount();
-            copyValues(first, first + facturen.Count() - 1, cHeaderRow + 1);
+            const int first = cFacturenHeaderRow + 1 + facturen.OverdrachtCount();
+            copyValues(first, first + facturen.Count() - 1, cFacturenHeaderRow + 1);
         }
         // Others read the public list at any time: it is written beside its place and
         // then takes it in one step, so nobody ever finds half a file or loses the old one.

@@ -45,14 +45,14 @@ enum : int {
     cMunt,
     cBoekDatum,
     cRekeningNr,
-    cNaam,
+    cTegenpartijNaam,
     cMededeling,
     cDocNr,
     cTarvoDocNr,
     cType,
-    cColumns = cType
+    cRekeningColumns = cType
 };
-constexpr int cHeaderRow = 4;
+constexpr int cRekeningHeaderRow = 4;
 constexpr int cOpeningRow = 5;
 const QStringList cAccountHeaders = {"ValutaDatum", "Referentie", "Beschrijving", "Bedrag",
                                      "Munt",        "BoekDatum",  "RekeningNr",   "Naam",
@@ -93,7 +93,7 @@ std::unique_ptr<TVerrichting> ReadVerrichting(const TSheetValues& ARows, int ARo
     v->SetMunt(ARows.Text(ARow, cMunt));
     v->SetBoekDatum(ARows.Date(ARow, cBoekDatum));
     v->SetRekeningNr(ARows.Text(ARow, cRekeningNr));
-    v->SetNaam(ARows.Text(ARow, cNaam));
+    v->SetNaam(ARows.Text(ARow, cTegenpartijNaam));
     v->SetMededeling(ARows.Text(ARow, cMededeling));
     v->SetTarvoDocNumber(ARows.Integer(ARow, cTarvoDocNr));
     v->SetTypeVerrichting(ARows.IsBlank(ARow, cType) ? ABlankOrigin
@@ -127,7 +127,7 @@ void PutVerrichting(VariantArray& ARows, int ARow, const TVerrichting& v, TIbanT
     ARows(ARow, cMunt) = Variant(v.Munt());
     ARows(ARow, cBoekDatum) = DateOrBlank(v.BoekDatum());
     ARows(ARow, cRekeningNr) = Variant(AIbans.Formatted(v.RekeningNr()));
-    ARows(ARow, cNaam) = Variant(v.Naam());
+    ARows(ARow, cTegenpartijNaam) = Variant(v.Naam());
     ARows(ARow, cMededeling) = Variant(v.Mededeling());
     ARows(ARow, cDocNr) = Variant(int(v.DocNr()));
     ARows(ARow, cTarvoDocNr) = Variant(int(v.TarvoDocNumber()));
@@ -162,7 +162,7 @@ void WritePublicCopy(TWorkBookSlots& AWorkBooks, const Worksheet& ASheet, const 
         const Worksheet sheet = ASheet.CopyBefore(copy.Worksheets(1));
         copy.Worksheets(2).Delete();
         sheet.SetName(ASheet.Name());
-        for (int column : {cType, cTarvoDocNr, cDocNr, cMededeling, cNaam})
+        for (int column : {cType, cTarvoDocNr, cDocNr, cMededeling, cTegenpartijNaam})
             sheet.Columns(column).Delete();
         // A folder picked without a trailing separator still holds the copy.
         const QString target =
@@ -255,7 +255,7 @@ void LoadRekeningFromDB(TRekeningList& AList, TTypeRekening AType, const Workboo
     o.SetMunt(cells.Text(cOpeningRow, cMunt));
     o.SetRekeningNr(cells.Text(cOpeningRow, cRekeningNr));
     // The row's own texts: a save that nothing changed writes the row back as it was.
-    o.SetNaam(cells.Text(cOpeningRow, cNaam));
+    o.SetNaam(cells.Text(cOpeningRow, cTegenpartijNaam));
     o.SetMededeling(cells.Text(cOpeningRow, cMededeling));
     o.SetDocNr(0);
     o.SetTarvoDocNumber(openingTarvo);
@@ -279,12 +279,12 @@ bool SaveRekeningToDB(TWorkBookSlots& AWorkBooks, const TBoekjaar& ABoekjaar, TT
     WriteHeaderCells(*sheet, list, vme, true, DateOf(ABoekjaar.OVRDate()));
     DeleteDataBody(*table);
     AHooks.ProgressStep();
-    VariantArray block(list.Count() + 1, cColumns);
+    VariantArray block(list.Count() + 1, cRekeningColumns);
     TIbanTexts ibans;
     PutVerrichting(block, 1, list.OverdrachtVorigBoekjaar(), ibans);
     for (int i = 0; i < list.Count(); ++i)
         PutVerrichting(block, i + 2, *list.Verrichting(i), ibans);
-    WriteTableBlock(*sheet, *table, cHeaderRow, block);
+    WriteTableBlock(*sheet, *table, cRekeningHeaderRow, block);
     AHooks.ProgressStep();
     FinishAccountWrite(AWorkBooks, slot, sheet->Name(), vme, ABoekjaar, ASaveNow, AHooks);
     return true;

@@ -10,8 +10,8 @@
 #include <algorithm>
 
 namespace {
-constexpr int cFirstRow = 4;
-constexpr int cColumns = 23;
+constexpr int cVmeListFirstRow = 4;
+constexpr int cVmeListColumns = 23;
 const QString cSheetName = QStringLiteral("VME");
 const QString cTableName = QStringLiteral("tbl_VME");
 
@@ -35,7 +35,7 @@ bool CellBool(const Variant& AValue) {
 
 void VMEListFromArray(const VariantArray& AValues, TVMEList& AList) {
     AList.Clear();
-    for (int row = cFirstRow; row <= AValues.RowCount(); ++row) {
+    for (int row = cVmeListFirstRow; row <= AValues.RowCount(); ++row) {
         auto cell = [&](int AColumn) -> const Variant& {
             static const Variant empty;
             return AColumn <= AValues.ColumnCount() ? AValues(row, AColumn) : empty;
@@ -68,13 +68,13 @@ void VMEListFromArray(const VariantArray& AValues, TVMEList& AList) {
         vme->SetMirrorRekFolder(text(20));
         vme->SetMirrorFacturen(CellBool(cell(21)));
         vme->SetMirrorFacturenFolder(text(22));
-        vme->SetDefaultInvoiceFolder(AValues.ColumnCount() >= cColumns ? text(23) : QString());
+        vme->SetDefaultInvoiceFolder(AValues.ColumnCount() >= cVmeListColumns ? text(23) : QString());
         AList.Add(std::move(vme));
     }
 }
 
 VariantArray VMEListToArray(const TVMEList& AList) {
-    VariantArray values(AList.Count(), cColumns);
+    VariantArray values(AList.Count(), cVmeListColumns);
     for (int i = 0; i < AList.Count(); ++i) {
         const TVME& v = *AList.VME(i);
         const int r = i + 1;
@@ -133,7 +133,7 @@ bool SaveVMEListToDB(const TVMEList& AList, TWorkBookSlots& ASlots, const QStrin
     }
     const ListObject table = sheet.ListObjects().Item(cTableName);
     DeleteDataBody(table);
-    WriteTableBlock(sheet, table, cFirstRow - 1, VMEListToArray(AList));
+    WriteTableBlock(sheet, table, cVmeListFirstRow - 1, VMEListToArray(AList));
     if (ASave) {
         ASlots.SaveWBToCloudFolder(workbook, AFileName);
     } else {

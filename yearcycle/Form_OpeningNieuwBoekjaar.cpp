@@ -22,7 +22,7 @@
 namespace {
 constexpr int cColID = 1;
 constexpr int cColBeginsaldo = 3;
-const QVector<int> cWidths = {80, 200, 700, 300};
+const QVector<int> cOpeningWidths = {80, 200, 700, 300};
 
 QString PlainAmount(Currency AAmount) {
     return AAmount.IsZero() ? QString() : BedragToStr(AAmount);
@@ -124,8 +124,8 @@ void TFormOpeningBoekjaar::showEvent(QShowEvent* AEvent) {
 }
 
 void TFormOpeningBoekjaar::SetColumnWidths() {
-    for (int c = 0; c < int(cWidths.size()); ++c) {
-        StringGrid->SetColWidths(c, Scale192(cWidths[c], this));
+    for (int c = 0; c < int(cOpeningWidths.size()); ++c) {
+        StringGrid->SetColWidths(c, Scale192(cOpeningWidths[c], this));
     }
 }
 

@@ -16,7 +16,7 @@
 #include <QVBoxLayout>
 
 namespace {
-const QVector<int> cWidths = {80, 160, 520, 240, 150, 400, 200, 520, 420, 240, 160};
+const QVector<int> cOpvragingWidths = {80, 160, 520, 240, 150, 400, 200, 520, 420, 240, 160};
 const char* const cHeadings[] = {"Nr",    "ID",           "Eigenaar",   "Opvraging",  "Voldaan", "Info",
                                  "Datum", "Beschrijving", "Mededeling", "Referentie", "DocNr"};
 constexpr int cColVoldaan = 4;
@@ -96,12 +96,12 @@ void TFormOpvraging::resizeEvent(QResizeEvent* AEvent) {
 }
 
 void TFormOpvraging::SetColumnWidths() {
-    const int last = static_cast<int>(cWidths.size()) - 1;
+    const int last = static_cast<int>(cOpvragingWidths.size()) - 1;
     for (int c = 0; c < last; ++c) {
-        StringGrid->SetColWidths(c, Scale192(cWidths[c], this));
+        StringGrid->SetColWidths(c, Scale192(cOpvragingWidths[c], this));
     }
-    StringGrid->SetColWidths(last,
-                             std::max(Scale192(cWidths[last], this), LastColumnWidth(StringGrid, 0, false)));
+    StringGrid->SetColWidths(
+        last, std::max(Scale192(cOpvragingWidths[last], this), LastColumnWidth(StringGrid, 0, false)));
 }
 
 bool TFormOpvraging::GridCellEditable(int /*ACol*/, int /*ARow*/) const {

@@ -13,10 +13,10 @@
 #include <exception>
 
 namespace {
-const QString cHeader = QStringLiteral("Aanpassing Boekjaar");
+const QString cAanpassingHeader = QStringLiteral("Aanpassing Boekjaar");
 
 void Fail(const QString& AText) {
-    ShowDlg(cHeader, QString(), AText, mtError, Buttons(mbClose));
+    ShowDlg(cAanpassingHeader, QString(), AText, mtError, Buttons(mbClose));
 }
 
 QString WithoutDash(const QString& AFolderName) {

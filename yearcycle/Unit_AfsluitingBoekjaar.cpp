@@ -14,12 +14,12 @@
 
 namespace {
 
-const QString cHeader = QStringLiteral("Voorlopige Afsluiting");
+const QString cVoorlopigHeader = QStringLiteral("Voorlopige Afsluiting");
 
 bool CheckGuards(TModelContext& AContext, TAfsluitingHooks& AHooks, const TVME& AVME, TDateTime ATime) {
     const int count = AVME.AantalBoekjaren();
     if (count >= 2 && !AVME.Boekjaar(count - 2)->DefinitieveAfsluiting()) {
-        ShowDlg(cHeader, QStringLiteral("Het vorige boekjaar is nog niet definitief gesloten."),
+        ShowDlg(cVoorlopigHeader, QStringLiteral("Het vorige boekjaar is nog niet definitief gesloten."),
                 QStringLiteral("Het vorige boekjaar dient definitief te zijn afgesloten vooraleer een nieuw "
                                "boekjaar kan worden aangemaakt."),
                 mtWarning, Buttons(mbOK));
@@ -28,14 +28,14 @@ bool CheckGuards(TModelContext& AContext, TAfsluitingHooks& AHooks, const TVME& 
     const TDate afs = AVME.LastBoekjaar()->AFSDate();
     if (CompareDatum(afs, ATime) != -1) {
         ShowDlg(
-            cHeader, QStringLiteral("Voorlopige aflsuiting nu niet mogelijk."),
+            cVoorlopigHeader, QStringLiteral("Voorlopige aflsuiting nu niet mogelijk."),
             QStringLiteral("Een boekjaar kan pas worden afgesloten na het einde van de boekhoudperiode (") +
                 DatumToStr(afs) + QStringLiteral(")!"),
             mtWarning, Buttons(mbOK));
         return false;
     }
     if (!AHooks.AlleVerrichtingenToegewezen()) {
-        ShowDlg(cHeader, QString(),
+        ShowDlg(cVoorlopigHeader, QString(),
                 QStringLiteral("Niet alle verrichtingen op de zichtrekening werden toegewezen - "
                                "Betalingsoverzicht te updaten"),
                 mtError, Buttons(mbOK));
@@ -43,7 +43,7 @@ bool CheckGuards(TModelContext& AContext, TAfsluitingHooks& AHooks, const TVME& 
     }
     if (!AfrekeningenAangemaakt(AContext.Eigenaars())) {
         const int answer =
-            ShowDlg(cHeader, QStringLiteral("Doorgaan met voorlopige afsluiting?"),
+            ShowDlg(cVoorlopigHeader, QStringLiteral("Doorgaan met voorlopige afsluiting?"),
                     QStringLiteral("De afrekening werd nog niet voor alle mede-eigenaars aangemaakt. "),
                     mtConfirmation, Buttons(mbYes, mbCancel));
         if (answer != mrYes) {
@@ -116,7 +116,7 @@ bool VoorlopigeAfsluiting(TModelContext& AContext, TAfsluitingHooks& AHooks, TDa
     } catch (const EReportedError&) {
         return false;
     } catch (const std::exception& error) {
-        ShowDlg(cHeader, QStringLiteral("Voorlopige afsluiting niet uitgevoerd."),
+        ShowDlg(cVoorlopigHeader, QStringLiteral("Voorlopige afsluiting niet uitgevoerd."),
                 QStringLiteral("Bewaren van het boekjaar mislukt: ") + QString::fromUtf8(error.what()),
                 mtError, Buttons(mbOK));
         return false;
@@ -179,7 +179,7 @@ bool VoorlopigeAfsluiting(TModelContext& AContext, TAfsluitingHooks& AHooks, TDa
         if (dynamic_cast<const EReportedError*>(&error)) {
             return false;
         }
-        ShowDlg(cHeader, QStringLiteral("Voorlopige afsluiting mislukt."),
+        ShowDlg(cVoorlopigHeader, QStringLiteral("Voorlopige afsluiting mislukt."),
                 QString::fromUtf8(error.what()) + QStringLiteral("\rHet boekjaar blijft open zoals het was."),
                 mtError, Buttons(mbOK));
         return false;

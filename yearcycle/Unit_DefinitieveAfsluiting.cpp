@@ -11,10 +11,10 @@
 #include <exception>
 
 namespace {
-const QString cHeader = QStringLiteral("Afsluiting Boekjaar");
+const QString cDefinitiefHeader = QStringLiteral("Afsluiting Boekjaar");
 
 bool Refuse(const QString& AText, TMsgDlgBtn AButton = mbClose) {
-    ShowDlg(cHeader, QString(), AText, mtError, Buttons(AButton));
+    ShowDlg(cDefinitiefHeader, QString(), AText, mtError, Buttons(AButton));
     return false;
 }
 } // namespace
@@ -68,7 +68,7 @@ bool DefinitieveAfsluiting(TModelContext& AContext, TDefinitieveAfsluitingHooks&
     try {
         if (CheckDefinitieveAfsluiting(AContext, AHooks, ATime)) {
             AHooks.ShowStatus(QStringLiteral("Definitieve afsluiting boekjaar."));
-            const int answer = ShowDlg(cHeader, QStringLiteral("Definitieve Afsluiting"),
+            const int answer = ShowDlg(cDefinitiefHeader, QStringLiteral("Definitieve Afsluiting"),
                                        QStringLiteral("Boekjaar ") + year->BoekJaarAsString(0) +
                                            QStringLiteral(" definitief aflsuiten?"),
                                        mtConfirmation, Buttons(mbYes, mbNo, mbCancel));
@@ -83,7 +83,7 @@ bool DefinitieveAfsluiting(TModelContext& AContext, TDefinitieveAfsluitingHooks&
             }
         }
     } catch (const std::exception& error) {
-        ShowDlg(cHeader, QStringLiteral("Definitieve afsluiting niet uitgevoerd."),
+        ShowDlg(cDefinitiefHeader, QStringLiteral("Definitieve afsluiting niet uitgevoerd."),
                 QString::fromUtf8(error.what()), mtError, Buttons(mbOK));
     }
     AHooks.ShowStatus(QString());

@@ -20,22 +20,21 @@ constexpr int kEntrySize = 128;
 constexpr uint8_t kTypeStorage = 1, kTypeStream = 2, kTypeRoot = 5;
 const char kMagic[] = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
 
-[[noreturn]] void Damaged(const QString& AReason) {
-    throw EExcelDamagedFile(QStringLiteral("damaged file: %1").arg(AReason));
-}
-
 uint16_t Get16(const QByteArray& AData, qsizetype AOffset) {
-    if (AOffset < 0 || AOffset + 2 > AData.size()) Damaged(QStringLiteral("compound file cut short"));
+    if (AOffset < 0 || AOffset + 2 > AData.size())
+        ThrowDamagedFile(QStringLiteral("compound file cut short"));
     return qFromLittleEndian<quint16>(AData.constData() + AOffset);
 }
 
 uint32_t Get32(const QByteArray& AData, qsizetype AOffset) {
-    if (AOffset < 0 || AOffset + 4 > AData.size()) Damaged(QStringLiteral("compound file cut short"));
+    if (AOffset < 0 || AOffset + 4 > AData.size())
+        ThrowDamagedFile(QStringLiteral("compound file cut short"));
     return qFromLittleEndian<quint32>(AData.constData() + AOffset);
 }
 
 uint64_t Get64(const QByteArray& AData, qsizetype AOffset) {
-    if (AOffset < 0 || AOffset + 8 > AData.size()) Damaged(QStringLiteral("compound file cut short"));
+    if (AOffset < 0 || AOffset + 8 > AData.size())
+        ThrowDamagedFile(QStringLiteral("compound file cut short"));
     return qFromLittleEndian<quint64>(AData.constData() + AOffset);
 }
 
@@ -63,8 +62,9 @@ std::vector<uint32_t> WalkChain(const std::vector<uint32_t>& ATable, uint32_t AS
     std::vector<bool> seen(ATable.size(), false);
     uint32_t current = AStart;
     while (chain.size() < AWanted && current != kEndOfChain) {
-        if (current >= ATable.size()) Damaged(QStringLiteral("sector chain leaves the allocation table"));
-        if (seen[current]) Damaged(QStringLiteral("cycle in a sector chain"));
+        if (current >= ATable.size())
+            ThrowDamagedFile(QStringLiteral("sector chain leaves the allocation table"));
+        if (seen[current]) ThrowDamagedFile(QStringLiteral("cycle in a sector chain"));
         seen[current] = true;
         chain.push_back(current);
         current = ATable[current];
@@ -88,16 +88,17 @@ bool EntryNameLess(const QString& A, const QString& B) {
 
 TCompoundFileReader::TCompoundFileReader(const QByteArray& AData) : FData(AData) {
     if (FData.size() < 512 || FData.left(8) != QByteArray(kMagic, 8))
-        Damaged(QStringLiteral("not a compound file"));
+        ThrowDamagedFile(QStringLiteral("not a compound file"));
     const uint16_t major = Get16(FData, 26);
     FSectorShift = Get16(FData, 30);
     if (!((major == 3 && FSectorShift == 9) || (major == 4 && FSectorShift == 12)))
-        Damaged(QStringLiteral("unsupported compound file version %1").arg(major));
+        ThrowDamagedFile(QStringLiteral("unsupported compound file version %1").arg(major));
     if (Get16(FData, 28) != 0xFFFE || Get16(FData, 32) != kMiniShift)
-        Damaged(QStringLiteral("compound file header is not valid"));
+        ThrowDamagedFile(QStringLiteral("compound file header is not valid"));
     FMiniCutoff = Get32(FData, 56);
-    if (FMiniCutoff != kMiniCutoff) Damaged(QStringLiteral("compound file header is not valid"));
-    if (FData.size() < (qsizetype(1) << FSectorShift)) Damaged(QStringLiteral("compound file cut short"));
+    if (FMiniCutoff != kMiniCutoff) ThrowDamagedFile(QStringLiteral("compound file header is not valid"));
+    if (FData.size() < (qsizetype(1) << FSectorShift))
+        ThrowDamagedFile(QStringLiteral("compound file cut short"));
 
     ReadFat(FData);
     ReadDirectory(Get32(FData, 48));
@@ -124,7 +125,7 @@ uint32_t TCompoundFileReader::SectorCount() const {
 
 QByteArray TCompoundFileReader::SectorBytes(uint32_t ASector) const {
     if (ASector >= SectorCount())
-        Damaged(QStringLiteral("sector %1 lies beyond the end of the file").arg(ASector));
+        ThrowDamagedFile(QStringLiteral("sector %1 lies beyond the end of the file").arg(ASector));
     const qsizetype sectorSize = qsizetype(1) << FSectorShift;
     return FData.mid((qsizetype(ASector) + 1) * sectorSize, sectorSize);
 }
@@ -132,7 +133,7 @@ QByteArray TCompoundFileReader::SectorBytes(uint32_t ASector) const {
 void TCompoundFileReader::ReadFat(const QByteArray& AHeader) {
     const uint32_t fatCount = Get32(AHeader, 44);
     if (fatCount == 0 || fatCount > SectorCount())
-        Damaged(QStringLiteral("allocation table size is not valid"));
+        ThrowDamagedFile(QStringLiteral("allocation table size is not valid"));
     std::vector<uint32_t> locations;
     for (int i = 0; i < kHeaderDifat && locations.size() < fatCount; ++i)
         locations.push_back(Get32(AHeader, 76 + 4 * i));
@@ -141,11 +142,11 @@ void TCompoundFileReader::ReadFat(const QByteArray& AHeader) {
     uint32_t steps = 0;
     while (locations.size() < fatCount) {
         if (difat == kEndOfChain || difat == kFreeSect)
-            Damaged(QStringLiteral("allocation table list cut short"));
-        if (++steps > SectorCount()) Damaged(QStringLiteral("cycle in the allocation table list"));
+            ThrowDamagedFile(QStringLiteral("allocation table list cut short"));
+        if (++steps > SectorCount()) ThrowDamagedFile(QStringLiteral("cycle in the allocation table list"));
         const QByteArray sector = SectorBytes(difat);
         if (sector.size() != (qsizetype(1) << FSectorShift))
-            Damaged(QStringLiteral("compound file cut short"));
+            ThrowDamagedFile(QStringLiteral("compound file cut short"));
         for (uint32_t i = 0; i < perDifat && locations.size() < fatCount; ++i)
             locations.push_back(Get32(sector, 4 * i));
         difat = Get32(sector, 4 * perDifat);
@@ -154,7 +155,7 @@ void TCompoundFileReader::ReadFat(const QByteArray& AHeader) {
     for (uint32_t location : locations) {
         const QByteArray sector = SectorBytes(location);
         if (sector.size() != (qsizetype(1) << FSectorShift))
-            Damaged(QStringLiteral("compound file cut short"));
+            ThrowDamagedFile(QStringLiteral("compound file cut short"));
         const std::vector<uint32_t> words = Words(sector);
         FFat.insert(FFat.end(), words.begin(), words.end());
     }
@@ -172,7 +173,7 @@ void TCompoundFileReader::ReadDirectory(uint32_t AStart) {
         const uint16_t nameBytes = Get16(bytes, base + 64);
         if (entry.Type != 0) {
             if (nameBytes < 2 || nameBytes > 64 || nameBytes % 2 != 0)
-                Damaged(QStringLiteral("directory entry name is not valid"));
+                ThrowDamagedFile(QStringLiteral("directory entry name is not valid"));
             entry.Name = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + base),
                                             nameBytes / 2 - 1);
         }
@@ -184,7 +185,7 @@ void TCompoundFileReader::ReadDirectory(uint32_t AStart) {
         FEntries.push_back(entry);
     }
     if (FEntries.empty() || FEntries[0].Type != kTypeRoot)
-        Damaged(QStringLiteral("compound file has no root entry"));
+        ThrowDamagedFile(QStringLiteral("compound file has no root entry"));
 }
 
 // The entries of a storage form a binary tree through Left/Right; a storage's
@@ -195,8 +196,8 @@ void TCompoundFileReader::CollectPaths(uint32_t AChild, const QString& APrefix, 
         auto [id, prefix] = pending.back();
         pending.pop_back();
         if (id == kNoStream) continue;
-        if (id >= FEntries.size()) Damaged(QStringLiteral("directory link out of range"));
-        if (AVisited[id]) Damaged(QStringLiteral("cycle in the directory"));
+        if (id >= FEntries.size()) ThrowDamagedFile(QStringLiteral("directory link out of range"));
+        if (AVisited[id]) ThrowDamagedFile(QStringLiteral("cycle in the directory"));
         AVisited[id] = true;
         const TEntry& entry = FEntries[id];
         pending.emplace_back(entry.Left, prefix);
@@ -210,13 +211,13 @@ void TCompoundFileReader::CollectPaths(uint32_t AChild, const QString& APrefix, 
 }
 
 QByteArray TCompoundFileReader::ReadChain(uint32_t AStart, uint64_t ASize) const {
-    if (ASize > uint64_t(FData.size())) Damaged(QStringLiteral("stream larger than the file"));
+    if (ASize > uint64_t(FData.size())) ThrowDamagedFile(QStringLiteral("stream larger than the file"));
     const size_t wanted = size_t((ASize + (uint64_t(1) << FSectorShift) - 1) >> FSectorShift);
     QByteArray result;
     result.reserve(qsizetype(ASize));
     for (uint32_t sector : WalkChain(FFat, AStart, wanted))
         result += SectorBytes(sector);
-    if (uint64_t(result.size()) < ASize) Damaged(QStringLiteral("stream cut short"));
+    if (uint64_t(result.size()) < ASize) ThrowDamagedFile(QStringLiteral("stream cut short"));
     result.truncate(qsizetype(ASize));
     return result;
 }
@@ -227,7 +228,7 @@ bool TCompoundFileReader::HasStream(const QString& APath) const {
 
 QByteArray TCompoundFileReader::Stream(const QString& APath) const {
     const auto found = FPaths.find(UpperPath(APath));
-    if (found == FPaths.end()) Damaged(QStringLiteral("stream %1 is missing").arg(APath));
+    if (found == FPaths.end()) ThrowDamagedFile(QStringLiteral("stream %1 is missing").arg(APath));
     const TEntry& entry = FEntries[found->second.second];
     if (entry.Size == 0) return QByteArray();
     if (entry.Size >= FMiniCutoff) return ReadChain(entry.Start, entry.Size);
@@ -235,10 +236,10 @@ QByteArray TCompoundFileReader::Stream(const QString& APath) const {
     QByteArray result;
     for (uint32_t sector : WalkChain(FMiniFat, entry.Start, wanted)) {
         const qsizetype offset = qsizetype(sector) << kMiniShift;
-        if (offset >= FMiniStream.size()) Damaged(QStringLiteral("mini sector out of range"));
+        if (offset >= FMiniStream.size()) ThrowDamagedFile(QStringLiteral("mini sector out of range"));
         result += FMiniStream.mid(offset, 64);
     }
-    if (uint64_t(result.size()) < entry.Size) Damaged(QStringLiteral("stream cut short"));
+    if (uint64_t(result.size()) < entry.Size) ThrowDamagedFile(QStringLiteral("stream cut short"));
     result.truncate(qsizetype(entry.Size));
     return result;
 }

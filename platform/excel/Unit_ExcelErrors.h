@@ -24,6 +24,12 @@ public:
     using EExcelError::EExcelError;
 };
 
+// What the readers of a file's own structure (compound file, encryption) raise when it does
+// not hold together; the workbook's opener puts the path and the Dutch text around it.
+[[noreturn]] inline void ThrowDamagedFile(const QString& AReason) {
+    throw EExcelDamagedFile(QStringLiteral("damaged file: %1").arg(AReason));
+}
+
 // "Het bestand "<path>" is beschadigd en kan niet worden geopend (<reason>)."
 QString DamagedFileText(const QString& APath, const QString& AReason);
 // Why writing APath failed: "de schijf is vol" when the disk has no room left (the

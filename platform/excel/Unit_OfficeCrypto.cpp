@@ -22,16 +22,13 @@ const QString kInfoStream = QStringLiteral("EncryptionInfo");
 const QString kPackageStream = QStringLiteral("EncryptedPackage");
 const QString kPasswordUri = QStringLiteral("http://schemas.microsoft.com/office/2006/keyEncryptor/password");
 
-[[noreturn]] void Damaged(const QString& AReason) {
-    throw EExcelDamagedFile(QStringLiteral("damaged file: %1").arg(AReason));
-}
 [[noreturn]] void WrongPassword() {
     throw EExcelWrongPassword(QStringLiteral("wrong password"));
 }
 
 uint32_t Get32(const QByteArray& AData, qsizetype AOffset) {
     if (AOffset < 0 || AOffset + 4 > AData.size())
-        Damaged(QStringLiteral("encryption information cut short"));
+        ThrowDamagedFile(QStringLiteral("encryption information cut short"));
     return qFromLittleEndian<quint32>(AData.constData() + AOffset);
 }
 
@@ -54,11 +51,11 @@ QByteArray PadToBlock(const QByteArray& AData, qsizetype ABlock) {
 
 // The declared plain size and the cipher text behind it, checked against each other.
 QByteArray CipherTextOf(const QByteArray& APackage, uint64_t& ASize) {
-    if (APackage.size() < 8) Damaged(QStringLiteral("encrypted package cut short"));
+    if (APackage.size() < 8) ThrowDamagedFile(QStringLiteral("encrypted package cut short"));
     ASize = qFromLittleEndian<quint64>(APackage.constData());
     const QByteArray cipher = APackage.mid(8);
     if (ASize > uint64_t(cipher.size()) || cipher.size() % 16 != 0)
-        Damaged(QStringLiteral("encrypted package cut short"));
+        ThrowDamagedFile(QStringLiteral("encrypted package cut short"));
     return cipher;
 }
 
@@ -74,7 +71,7 @@ struct TCipherParams {
 
 QByteArray Base64Attr(const pugi::xml_node& ANode, const char* AName) {
     const pugi::xml_attribute attr = ANode.attribute(AName);
-    if (!attr) Damaged(QStringLiteral("encryption descriptor lacks %1").arg(QLatin1String(AName)));
+    if (!attr) ThrowDamagedFile(QStringLiteral("encryption descriptor lacks %1").arg(QLatin1String(AName)));
     return QByteArray::fromBase64(QByteArray(attr.value()));
 }
 
@@ -82,11 +79,11 @@ TCipherParams ReadCipherParams(const pugi::xml_node& ANode) {
     TCipherParams params;
     if (QLatin1String(ANode.attribute("cipherAlgorithm").value()) != QLatin1String("AES") ||
         QLatin1String(ANode.attribute("cipherChaining").value()) != QLatin1String("ChainingModeCBC"))
-        Damaged(QStringLiteral("unsupported cipher %1")
-                    .arg(QString::fromUtf8(ANode.attribute("cipherAlgorithm").value())));
+        ThrowDamagedFile(QStringLiteral("unsupported cipher %1")
+                             .arg(QString::fromUtf8(ANode.attribute("cipherAlgorithm").value())));
     if (!HashFromName(QString::fromUtf8(ANode.attribute("hashAlgorithm").value()), params.Hash))
-        Damaged(QStringLiteral("unsupported hash %1")
-                    .arg(QString::fromUtf8(ANode.attribute("hashAlgorithm").value())));
+        ThrowDamagedFile(QStringLiteral("unsupported hash %1")
+                             .arg(QString::fromUtf8(ANode.attribute("hashAlgorithm").value())));
     const int keyBits = ANode.attribute("keyBits").as_int();
     params.KeyBytes = keyBits / 8;
     params.BlockSize = ANode.attribute("blockSize").as_int();
@@ -95,7 +92,7 @@ TCipherParams ReadCipherParams(const pugi::xml_node& ANode) {
     if ((keyBits != 128 && keyBits != 192 && keyBits != 256) || params.BlockSize != 16 ||
         params.HashSize != HashSize(params.Hash) || params.Salt.size() < 16 ||
         params.Salt.size() != ANode.attribute("saltSize").as_int())
-        Damaged(QStringLiteral("encryption descriptor is not valid"));
+        ThrowDamagedFile(QStringLiteral("encryption descriptor is not valid"));
     return params;
 }
 
@@ -111,14 +108,14 @@ pugi::xml_node ChildNamed(const pugi::xml_node& AParent, const char* ALocalName)
 QByteArray Decrypted(const QByteArray& AKey, const QByteArray& AIv, const QByteArray& AData,
                      qsizetype AKeep) {
     if (AData.isEmpty() || AData.size() % 16 != 0 || AData.size() < AKeep)
-        Damaged(QStringLiteral("encrypted key data is not valid"));
+        ThrowDamagedFile(QStringLiteral("encrypted key data is not valid"));
     return AesCbc(false, AKey, AIv, AData).left(AKeep);
 }
 
 QByteArray DecryptAgile(const QByteArray& AXml, const QByteArray& APackage, const QString& APassword) {
     pugi::xml_document doc;
     if (!doc.load_buffer(AXml.constData(), size_t(AXml.size())))
-        Damaged(QStringLiteral("encryption descriptor is not valid XML"));
+        ThrowDamagedFile(QStringLiteral("encryption descriptor is not valid XML"));
     const pugi::xml_node root = ChildNamed(doc, "encryption");
     const pugi::xml_node keyDataNode = ChildNamed(root, "keyData");
     const pugi::xml_node integrity = ChildNamed(root, "dataIntegrity");
@@ -126,8 +123,9 @@ QByteArray DecryptAgile(const QByteArray& AXml, const QByteArray& APackage, cons
     for (pugi::xml_node encryptor : ChildNamed(root, "keyEncryptors").children())
         if (QString::fromUtf8(encryptor.attribute("uri").value()) == kPasswordUri)
             encryptedKey = ChildNamed(encryptor, "encryptedKey");
-    if (!keyDataNode || !encryptedKey) Damaged(QStringLiteral("encryption descriptor has no password key"));
-    if (!integrity) Damaged(QStringLiteral("encryption descriptor has no integrity data"));
+    if (!keyDataNode || !encryptedKey)
+        ThrowDamagedFile(QStringLiteral("encryption descriptor has no password key"));
+    if (!integrity) ThrowDamagedFile(QStringLiteral("encryption descriptor has no integrity data"));
     const TCipherParams keyData = ReadCipherParams(keyDataNode);
     const TCipherParams password = ReadCipherParams(encryptedKey);
     // Digits only: a count that is not a number describes a damaged file, not a password
@@ -137,7 +135,7 @@ QByteArray DecryptAgile(const QByteArray& AXml, const QByteArray& APackage, cons
     const auto parsed = std::from_chars(spinText.data(), spinText.data() + spinText.size(), spins);
     if (spinText.empty() || parsed.ec != std::errc() || parsed.ptr != spinText.data() + spinText.size() ||
         spins > kMaxSpinCount)
-        Damaged(QStringLiteral("encryption descriptor is not valid"));
+        ThrowDamagedFile(QStringLiteral("encryption descriptor is not valid"));
     const QByteArray verifierInput = Base64Attr(encryptedKey, "encryptedVerifierHashInput");
     const QByteArray verifierValue = Base64Attr(encryptedKey, "encryptedVerifierHashValue");
     const QByteArray keyValue = Base64Attr(encryptedKey, "encryptedKeyValue");
@@ -164,7 +162,8 @@ QByteArray DecryptAgile(const QByteArray& AXml, const QByteArray& APackage, cons
     const QByteArray hmacValue =
         Decrypted(secret, Hash(keyData.Hash, keyData.Salt, kBlockHmacValue).left(keyData.BlockSize),
                   hmacValueCipher, keyData.HashSize);
-    if (Hmac(keyData.Hash, hmacKey, APackage) != hmacValue) Damaged(QStringLiteral("integrity check failed"));
+    if (Hmac(keyData.Hash, hmacKey, APackage) != hmacValue)
+        ThrowDamagedFile(QStringLiteral("integrity check failed"));
 
     QByteArray plain = AesCbcSegments(false, secret, keyData.Hash, keyData.Salt, cipher.constData(),
                                       cipher.size(), kSegment);
@@ -177,18 +176,18 @@ QByteArray DecryptAgile(const QByteArray& AXml, const QByteArray& APackage, cons
 QByteArray DecryptStandard(const QByteArray& AInfo, const QByteArray& APackage, const QString& APassword) {
     const uint32_t headerSize = Get32(AInfo, 8);
     if (headerSize < 32 || headerSize > uint32_t(AInfo.size()))
-        Damaged(QStringLiteral("encryption header is not valid"));
+        ThrowDamagedFile(QStringLiteral("encryption header is not valid"));
     const uint32_t algorithm = Get32(AInfo, 12 + 8);
     const uint32_t hashAlgorithm = Get32(AInfo, 12 + 12);
     const uint32_t keyBits = Get32(AInfo, 12 + 16);
     const bool aes = (algorithm == 0x660E && keyBits == 128) || (algorithm == 0x660F && keyBits == 192) ||
                      (algorithm == 0x6610 && keyBits == 256);
     if (!aes || (hashAlgorithm != 0x8004 && hashAlgorithm != 0))
-        Damaged(QStringLiteral("unsupported encryption algorithm %1").arg(algorithm, 0, 16));
+        ThrowDamagedFile(QStringLiteral("unsupported encryption algorithm %1").arg(algorithm, 0, 16));
     const qsizetype verifier = 12 + qsizetype(headerSize);
     const uint32_t saltSize = Get32(AInfo, verifier);
     if (saltSize != 16 || Get32(AInfo, verifier + 36) != 20 || AInfo.size() < verifier + 40 + 32)
-        Damaged(QStringLiteral("encryption verifier is not valid"));
+        ThrowDamagedFile(QStringLiteral("encryption verifier is not valid"));
     const QByteArray salt = AInfo.mid(verifier + 4, 16);
     const QByteArray encryptedVerifier = AInfo.mid(verifier + 20, 16);
     const QByteArray encryptedHash = AInfo.mid(verifier + 40, 32);
@@ -253,17 +252,17 @@ bool IsCompoundFile(const QByteArray& AData) {
 QByteArray DecryptPackage(const QByteArray& AFile, const QString& APassword) {
     const TCompoundFileReader reader(AFile);
     if (!reader.HasStream(kInfoStream) || !reader.HasStream(kPackageStream))
-        Damaged(QStringLiteral("not an encrypted workbook"));
+        ThrowDamagedFile(QStringLiteral("not an encrypted workbook"));
     const QByteArray info = reader.Stream(kInfoStream);
     const QByteArray package = reader.Stream(kPackageStream);
-    if (info.size() < 8) Damaged(QStringLiteral("encryption information cut short"));
+    if (info.size() < 8) ThrowDamagedFile(QStringLiteral("encryption information cut short"));
     const uint16_t major = qFromLittleEndian<quint16>(info.constData());
     const uint16_t minor = qFromLittleEndian<quint16>(info.constData() + 2);
     const uint32_t flags = Get32(info, 4);
     if (major == 4 && minor == 4 && flags == 0x40) return DecryptAgile(info.mid(8), package, APassword);
     if ((major == 3 || major == 4) && minor == 2 && (flags & 0x24) == 0x24 && (flags & 0x10) == 0)
         return DecryptStandard(info, package, APassword);
-    Damaged(QStringLiteral("unknown encryption version %1.%2").arg(major).arg(minor));
+    ThrowDamagedFile(QStringLiteral("unknown encryption version %1.%2").arg(major).arg(minor));
 }
 
 QByteArray EncryptPackage(const QByteArray& APackage, const QString& APassword) {

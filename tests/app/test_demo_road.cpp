@@ -20,7 +20,7 @@
 #include <QToolButton>
 
 namespace {
-void WaitFor(const std::function<bool()>& ADone) {
+void WaitForAssignmentRun(const std::function<bool()>& ADone) {
     QDeadlineTimer deadline(20000);
     while (!ADone() && !deadline.hasExpired()) {
         QApplication::processEvents(QEventLoop::AllEvents, 10);
@@ -50,7 +50,7 @@ TEST_F(ProgramOnDemo, ANewUserImportsAssignsSettlesAndClosesTheDemoYear) {
         } else if (auto* update = qobject_cast<TFormUpdateBetalingsoverzicht*>(&ADialog)) {
             TAssignmentRun& run = update->Run();
             for (;;) {
-                WaitFor([&] { return run.QuestionPending() || run.Finished(); });
+                WaitForAssignmentRun([&] { return run.QuestionPending() || run.Finished(); });
                 if (!run.QuestionPending()) break;
                 ++questions;
                 update->btnSkip->click();

@@ -219,7 +219,7 @@ void Settle() {
     }
 }
 
-void WaitFor(const std::function<bool()>& ADone) {
+void WaitForAssignmentStep(const std::function<bool()>& ADone) {
     QDeadlineTimer deadline(20000);
     while (!ADone() && !deadline.hasExpired()) {
         QApplication::processEvents(QEventLoop::AllEvents, 10);
@@ -410,7 +410,7 @@ TEST_F(ProgramOnDemo, EveryMenuDialogFitsTheScreen) {
         TAssignmentRun& run = update->Run();
         int questions = 0;
         for (;;) {
-            WaitFor([&] { return run.QuestionPending() || run.Finished(); });
+            WaitForAssignmentStep([&] { return run.QuestionPending() || run.Finished(); });
             if (!run.QuestionPending()) {
                 break;
             }

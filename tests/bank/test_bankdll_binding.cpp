@@ -1,3 +1,4 @@
+#include "Processes.h"
 #include "Unit_Errors.h"
 #include "Unit_Helpers.h"
 #include "Unit_MVBankDLL_Interface.h"
@@ -10,10 +11,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-QString BinDir() {
-    return qEnvironmentVariable("MERVALO_BIN_DIR");
-}
-
 struct FakeDialog : IBankImportDialog {
     QStringList log;
     int linesRead = 0, totalLines = 0, gaugeMax = 0, gaugePos = 0, repaints = 0;

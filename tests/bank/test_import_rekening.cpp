@@ -1,3 +1,4 @@
+#include "Processes.h"
 #include "Screenshots.h"
 #include "bank_fixture.h"
 
@@ -19,10 +20,6 @@
 // Statement files of both banks run through the real library and the program's own
 // spreadsheet engine into the fixture's accounts.
 namespace {
-QString BinDir() {
-    return qEnvironmentVariable("MERVALO_BIN_DIR");
-}
-
 struct TLine {
     const char* Ref;
     const char* Date; // booking date d/mm/yyyy

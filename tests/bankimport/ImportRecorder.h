@@ -13,6 +13,9 @@
 #include <algorithm>
 #include <vector>
 
+// The association's own account the statement fixtures are read for.
+inline const QString cFixtureAccount = QStringLiteral("BE68 5390 0754 7034");
+
 struct TFoundLine {
     double ValutaDatum;
     QString Referentie;

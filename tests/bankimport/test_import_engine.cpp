@@ -8,8 +8,6 @@
 
 namespace {
 
-const QString VME = QStringLiteral("BE68 5390 0754 7034");
-
 class ImportEngine : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -20,7 +18,7 @@ protected:
     }
 
     TImportResult Run(const QString& ABank, const QString& AFile, IExcelApplication* AExcel,
-                      const QString& AAccount = VME) {
+                      const QString& AAccount = cFixtureAccount) {
         TImportResult result{-1, -1, -1, -1, -1};
         ImportStatementFile(FRegistry.FindBank(ABank), AExcel, AFile, AAccount, FCallBacks, result);
         return result;
@@ -342,7 +340,7 @@ TEST_F(ImportEngine, LayoutFaultsOfTheLibraryReadNoRow) {
         TImportRecorder::Reset();
         TBankData bank{"Test", {{".xlsx", fill}}};
         TImportResult result{7, 7, 7, 7, 7};
-        ImportStatementFile(bank, &FExcel, path, VME, FCallBacks, result);
+        ImportStatementFile(bank, &FExcel, path, cFixtureAccount, FCallBacks, result);
         EXPECT_EQ(result.NumLines + result.NumInvalid + result.NumValid + result.Reserved1 + result.Reserved2,
                   0);
         EXPECT_EQ(TImportRecorder::Log(), QStringList(log));

@@ -10,8 +10,6 @@
 // Statement files read through the program's own spreadsheet engine, as the running
 // program hands it to the library.
 namespace {
-const QString VME = QStringLiteral("BE68 5390 0754 7034");
-
 class RealEngineImport : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -21,7 +19,8 @@ protected:
     }
     TImportResult Run(const QString& ABank, const QString& AFile) {
         TImportResult result{-1, -1, -1, -1, -1};
-        ImportStatementFile(FRegistry.FindBank(ABank), &FAutomation, AFile, VME, FCallBacks, result);
+        ImportStatementFile(FRegistry.FindBank(ABank), &FAutomation, AFile, cFixtureAccount, FCallBacks,
+                            result);
         return result;
     }
     QTemporaryDir FDir;
@@ -87,7 +86,7 @@ TEST_F(RealEngineImport, ArgentaXlsxWrittenByTheEngine) {
         cells(1, c) = Variant(QString::fromUtf8(titles[c - 1]));
     }
     for (int r = 2; r <= 3; ++r) {
-        cells(r, 1) = Variant(VME);
+        cells(r, 1) = Variant(cFixtureAccount);
         cells(r, 2) = Variant::FromDate(EncodeDate(2026, 3, 2));
         cells(r, 3) = Variant::FromDate(EncodeDate(2026, 3, 1));
         cells(r, 4) = Variant(QStringLiteral("ARG-%1").arg(r));

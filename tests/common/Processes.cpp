@@ -72,3 +72,7 @@ QByteArray RunPython(const QString& AScript, const QStringList& AArguments) {
 QJsonObject RunPythonJson(const QString& AScript, const QStringList& AArguments) {
     return QJsonDocument::fromJson(RunPython(AScript, AArguments)).object();
 }
+
+QString BinDir() {
+    return qEnvironmentVariable("MERVALO_BIN_DIR");
+}

@@ -36,6 +36,9 @@ QProcessEnvironment ChildTestEnvironment();
 // The same as "NAME=value" lines, for a copy started with posix_spawn.
 std::vector<std::string> ChildTestEnvironmentLines();
 
+// The folder of the built program, its library and templates (given by CTest).
+QString BinDir();
+
 // Debian's own interpreter, where the Python peers are installed (not one that a version
 // manager puts first on PATH).
 QString SystemPython();

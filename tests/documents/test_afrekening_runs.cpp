@@ -308,7 +308,9 @@ TEST_F(AllOwnersRun, AKilledOfficeFailsTheOwnerItWasOnAndTheOthersStillCome) {
     TDocumentRunHost Host(Run);
     // Told made, the owner before the victim has left the office on the victim's document.
     Host.AtMade = [&](const QString& AID) {
-        if (AID == IDs[1]) EXPECT_GT(OfficeProcesses::KillOffice(), 0);
+        if (AID == IDs[1]) {
+            EXPECT_GT(OfficeProcesses::KillOffice(), 0);
+        }
     };
     TAfrekeningRuns Runs(Context, Host);
     Messages.Answer(mrYes);

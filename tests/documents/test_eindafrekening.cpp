@@ -130,9 +130,11 @@ TEST_F(FinalSettlement, TwoSalesOfOneSellerBillHisCostsOnce) {
                 continue;
             for (const QString& ID :
                  Row[2].toObject()[QStringLiteral("text")].toString().split(QStringLiteral(", "))) {
-                if (ID != QLatin1String("/"))
+                if (ID != QLatin1String("/")) {
                     EXPECT_TRUE(Sold.contains(ID)) << ID.toStdString() << " in sale " << LotNr;
-                if (ID == QLatin1String("/")) EXPECT_EQ(LotNr, 2) << "private costs go with the last sale";
+                } else {
+                    EXPECT_EQ(LotNr, 2) << "private costs go with the last sale";
+                }
             }
         }
         EXPECT_EQ(Seller->Afrekening().Info(), QStringLiteral("Eindafrekening [LotNr: %1]").arg(LotNr));

@@ -12,18 +12,10 @@
 #include <QLabel>
 #include <QToolButton>
 
-namespace {
-// Made once and left to the end of the program: the shared Word instance outlives
-// every test and must not outlive the application object.
-void App() {
-    TestApp();
-}
-} // namespace
-
 class GlobalScreen : public DocumentsFixture {
 protected:
     void SetUp() override {
-        App();
+        TestApp();
         DocumentsFixture::SetUp();
         DocumentsFixture::Generate(TYearSize{});
         Context.KostKlassen().CalculateGlobalKost();

@@ -19,10 +19,6 @@
 #include <QToolButton>
 
 namespace {
-void App() {
-    TestApp();
-}
-
 void Shot(QWidget& AForm, const char* AName) {
     // The column widths are fitted once the shown form's layout has settled.
     QCoreApplication::processEvents();
@@ -34,7 +30,7 @@ class CostScreenForms : public DocumentsFixture {
 protected:
     TScriptedMessageService Messages;
     void SetUp() override {
-        App();
+        TestApp();
         DocumentsFixture::SetUp();
         Generate(TYearSize{8, 6, 4, 12, 30});
     }
@@ -147,7 +143,7 @@ TEST_F(CostScreenForms, OwnerCostScreenShowsSevenDigitAmountsWhole) {
 // The blue header of the runs' progress dialog shows its title whole, at the design
 // resolution and at the screen's.
 TEST(ProgressDialog, TheHeaderShowsItsTitleWhole) {
-    App();
+    TestApp();
     TFormGeneralDlg Dialog;
     Dialog.SetHeader(QStringLiteral("Afrekeningen aanmaken..."));
     Dialog.show();

@@ -87,9 +87,10 @@ TEST_F(GlobalStatement, AnInvoiceSplitOverClassesStandsInEachWithItsShare) {
             ASSERT_NE(It, Rows.end()) << K;
             EXPECT_EQ((*It)[5], BedragToCurrStr(Split->GetBedrag(K)));
         }
-        if (!Rows.empty())
+        if (!Rows.empty()) {
             EXPECT_EQ(Rows.back()[4], QStringLiteral("Totaal voor Rubriek ") + Klassen.KostKlasse(K)->Naam() +
                                           QStringLiteral("  "));
+        }
     }
     Currency Total;
     const std::vector<TGlobalClassRow> Grid = GlobalClassRows(Context, Total);

@@ -46,7 +46,9 @@ TEST_F(CostScreens, TheDetailTotalOfEveryOwnerIsHisActualCost) {
         EXPECT_EQ(Rows.back().Cells[5], QStringLiteral("Totaal:"));
         EXPECT_EQ(Rows.back().Cells[6], BedragToCurrStr(E.ActualCost())) << E.ID().toStdString();
         EXPECT_EQ(Rows[Rows.size() - 2].Kind, TKostDetailRow::Leeg);
-        if (Rows.size() > 2) EXPECT_EQ(Rows[0].Kind, TKostDetailRow::Klasse);
+        if (Rows.size() > 2) {
+            EXPECT_EQ(Rows[0].Kind, TKostDetailRow::Klasse);
+        }
         EXPECT_EQ(EigenaarKostRows(Context, E.ID()).size(), E.KostList().size());
     }
     EXPECT_TRUE(IndividueleKostRows(Context, QStringLiteral(" ")).empty()) << "the totals row has no details";

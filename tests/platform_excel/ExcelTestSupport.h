@@ -36,9 +36,14 @@ inline QString SourcePath(const QString& ARelative) {
     return QDir(QString::fromLocal8Bit(Dir.isEmpty() ? QByteArray("../..") : Dir)).filePath(ARelative);
 }
 
+// A file the test made or ships; one it cannot read fails the test.
 inline QByteArray ReadAll(const QString& APath) {
     QFile File(APath);
-    return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
+    if (!File.open(QIODevice::ReadOnly)) {
+        ADD_FAILURE() << "cannot read " << APath.toStdString();
+        return QByteArray();
+    }
+    return File.readAll();
 }
 
 inline void WriteAll(const QString& APath, const QByteArray& AData) {

@@ -1,3 +1,4 @@
+#include "ExcelTestSupport.h"
 #include "Processes.h"
 #include "Unit_AgileCipher.h"
 #include "Unit_CompoundFile.h"
@@ -18,18 +19,6 @@ namespace {
 QString CryptoData(const QString& AName) {
     return QDir(qEnvironmentVariable("MERVALO_SOURCE_DIR", QDir::currentPath() + "/../.."))
         .filePath("tests/platform_excel/data/crypto/" + AName);
-}
-
-QByteArray ReadAll(const QString& APath) {
-    QFile file(APath);
-    if (!file.open(QIODevice::ReadOnly)) ADD_FAILURE() << "cannot read " << APath.toStdString();
-    return file.readAll();
-}
-
-void WriteAll(const QString& APath, const QByteArray& AData) {
-    QFile file(APath);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(AData);
 }
 
 QByteArray H(const char* AHex) {
@@ -56,12 +45,12 @@ QByteArray Rewritten(const QByteArray& AFile, const QString& APath,
     return writer.Save();
 }
 
-const QString kPassword = QStringLiteral("qorvt_K584!€é");
+const QString kUnicodePassword = QStringLiteral("qorvt_K584!€é");
 
 // One encryption shared by the tests that only look at or damage it: each
 // encryption pays the full key derivation.
 const QByteArray& EncryptedSample() {
-    static const QByteArray file = officecrypto::EncryptPackage(Sample(10000), kPassword);
+    static const QByteArray file = officecrypto::EncryptPackage(Sample(10000), kUnicodePassword);
     return file;
 }
 
@@ -109,7 +98,7 @@ TEST(OfficeCrypto, RoundTripsPackagesOfEverySegmentShape) {
         ASSERT_TRUE(officecrypto::IsCompoundFile(file));
         EXPECT_EQ(officecrypto::DecryptPackage(file, "pw"), plain) << size;
     }
-    EXPECT_EQ(officecrypto::DecryptPackage(EncryptedSample(), kPassword), Sample(10000));
+    EXPECT_EQ(officecrypto::DecryptPackage(EncryptedSample(), kUnicodePassword), Sample(10000));
     // Fresh salts and key each time.
     EXPECT_NE(officecrypto::EncryptPackage("same", "pw"), officecrypto::EncryptPackage("same", "pw"));
     EXPECT_THROW(officecrypto::EncryptPackage("x", ""), EExcelError);
@@ -179,16 +168,17 @@ TEST(OfficeCrypto, DamagedOrTamperedFilesAreDamaged) {
          [](QByteArray& d) { d.replace("spinCount=\"100000\"", "spinCount=\"-1\""); }},
     };
     for (const TCase& c : cases)
-        EXPECT_THROW(officecrypto::DecryptPackage(Rewritten(good, c.Stream, c.Change), kPassword),
+        EXPECT_THROW(officecrypto::DecryptPackage(Rewritten(good, c.Stream, c.Change), kUnicodePassword),
                      EExcelDamagedFile)
             << c.What;
 
     for (qsizetype cut : {good.size() - 1000, qsizetype(4000), qsizetype(600), qsizetype(20)})
-        EXPECT_THROW(officecrypto::DecryptPackage(good.left(cut), kPassword), EExcelDamagedFile) << cut;
+        EXPECT_THROW(officecrypto::DecryptPackage(good.left(cut), kUnicodePassword), EExcelDamagedFile)
+            << cut;
     TCompoundFileWriter noPackage;
     noPackage.AddStream("EncryptionInfo", TCompoundFileReader(good).Stream("EncryptionInfo"));
-    EXPECT_THROW(officecrypto::DecryptPackage(noPackage.Save(), kPassword), EExcelDamagedFile);
-    EXPECT_THROW(officecrypto::DecryptPackage("PK\x03\x04 a zip", kPassword), EExcelDamagedFile);
+    EXPECT_THROW(officecrypto::DecryptPackage(noPackage.Save(), kUnicodePassword), EExcelDamagedFile);
+    EXPECT_THROW(officecrypto::DecryptPackage("PK\x03\x04 a zip", kUnicodePassword), EExcelDamagedFile);
 }
 
 // Apache POI's standard encryption (AES-128, SHA-1), made by PoiEncrypt.java.
@@ -201,13 +191,13 @@ TEST(OfficeCryptoInterop, MsoffcryptoDecryptsWhatWeEncrypt) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QByteArray plain = ReadAll(CryptoData("plain.zip"));
-    WriteAll(dir.filePath("enc.xlsx"), officecrypto::EncryptPackage(plain, kPassword));
+    WriteAll(dir.filePath("enc.xlsx"), officecrypto::EncryptPackage(plain, kUnicodePassword));
     const QString script = "import msoffcrypto,sys\n"
                            "f=msoffcrypto.OfficeFile(open(sys.argv[1],'rb'))\n"
                            "f.load_key(password=sys.argv[3])\n"
                            "f.decrypt(open(sys.argv[2],'wb'), verify_integrity=True)\n";
     const TProcessResult right =
-        RunPythonScript(script, {dir.filePath("enc.xlsx"), dir.filePath("plain.zip"), kPassword});
+        RunPythonScript(script, {dir.filePath("enc.xlsx"), dir.filePath("plain.zip"), kUnicodePassword});
     ASSERT_EQ(right.ExitCode, 0) << right.Err.toStdString();
     EXPECT_EQ(ReadAll(dir.filePath("plain.zip")), plain);
     const TProcessResult wrong =

@@ -1,5 +1,6 @@
 #include "Form_Facturen.h"
 #include "Form_FactuurIngave.h"
+#include "Money.h"
 #include "Unit_FacturenRows.h"
 #include "Unit_MAR.h"
 #include "register_forms_fixture.h"
@@ -14,12 +15,6 @@
 #include <QToolButton>
 
 namespace {
-Currency Eur(const char* AText) {
-    Currency c;
-    TryParseCurrency(QString::fromLatin1(AText), QLatin1Char('.'), c);
-    return c;
-}
-
 // Classes "Algemeen", "Lift", "Tuin" (and "Privé"). Shown with the carried-over booking:
 //   row 1  O20240005  carried over
 //   row 2  F20250001  FA, not the newest of its journal

@@ -3,6 +3,7 @@
 #include "Form_FactuurVerdeling.h"
 #include "Form_KavelKost.h"
 #include "Form_UpdateFactuurLocatie.h"
+#include "Money.h"
 #include "Unit_FacturenRows.h"
 #include "Unit_Helpers.h"
 #include "Unit_Kavels.h"
@@ -28,12 +29,6 @@
 #include <QTemporaryDir>
 
 namespace {
-Currency Eur(const char* AText) {
-    Currency c;
-    TryParseCurrency(QString::fromLatin1(AText), QLatin1Char('.'), c);
-    return c;
-}
-
 // The two screens an agent works at.
 const QSize cScreens[] = {{1600, 900}, {1024, 768}};
 

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-struct RecordingHooks : TContextHooks {
+struct RecordingContextHooks : TContextHooks {
     std::vector<uint16_t> seen;
     void SaveOptionsChanged(TSaveOptions AOptions) override { seen.push_back(AOptions.Bits()); }
 };
@@ -14,7 +14,7 @@ struct RecordingHooks : TContextHooks {
 
 TEST(ProgramContext, SaveOptionsAccumulateAndReachTheHook) {
     TProgramContext context;
-    RecordingHooks hooks;
+    RecordingContextHooks hooks;
     context.SetHooks(&hooks);
     EXPECT_EQ(&ProgramContext(), &context);
     context.SetSaveOptions({soKavels});

@@ -2,6 +2,8 @@
 // Reading the workbook JSON form of `mvxl build` / `mvxl dump` for the
 // template tests: sheets with their cells, tables, links, merges and colours.
 
+#include <gtest/gtest.h>
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -99,5 +101,10 @@ inline const QStringList cTemplateNames = {
     QStringLiteral("DB_BetalingsOverzicht_TEMPLATE"),
 };
 inline const QString cCountriesName = QStringLiteral("DB_Countries");
+
+// A template's name as the name of its case: the names are made of letters and "_" only.
+inline std::string ParamName(const ::testing::TestParamInfo<QString>& AInfo) {
+    return AInfo.param.toStdString();
+}
 
 } // namespace templates_test

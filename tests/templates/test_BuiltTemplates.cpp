@@ -64,10 +64,6 @@ protected:
     }
 };
 
-std::string ParamName(const ::testing::TestParamInfo<QString>& AInfo) {
-    return AInfo.param.toStdString();
-}
-
 void ExpectSameSheet(const Sheet& ASource, const Sheet& ABuilt) {
     SCOPED_TRACE(ASource.Name.toStdString());
     EXPECT_EQ(ABuilt.Visible, ASource.Visible);

@@ -23,10 +23,6 @@ protected:
     Workbook Book = LoadTemplateSource(GetParam());
 };
 
-std::string ParamName(const ::testing::TestParamInfo<QString>& AInfo) {
-    return AInfo.param.toStdString();
-}
-
 } // namespace
 
 TEST_P(TemplateSource, IsWellFormed) {
