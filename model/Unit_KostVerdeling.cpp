@@ -8,7 +8,7 @@
 
 // A recalculation writes millions of these: every byte of a line is memory fetched from
 // the system on the first calculation after a load.
-static_assert(sizeof(TKavelKost) <= 32 && sizeof(TEigenaarKost) <= 32);
+static_assert(sizeof(TKavelKost) <= 16 && sizeof(TEigenaarKost) <= 24);
 
 namespace {
 Currency Share(Currency AAmount, uint32_t AShare, uint32_t ATotal) {

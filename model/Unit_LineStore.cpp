@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <mutex>
 #include <new>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 #include <sys/mman.h>
@@ -18,18 +18,46 @@ struct THashLots {
     size_t operator()(const QStringList& ALots) const { return qHashRange(ALots.cbegin(), ALots.cend()); }
 };
 
-// The shared copies of the texts and lot lists. They are never released: a handle may be
-// held by any line, and the distinct IDs of a session are few. The sets hold their
-// elements in nodes of their own, so an element keeps its address as the set grows.
-struct TSharedTexts {
-    std::mutex Lock;
-    std::unordered_set<QString, THashText> Texts;
-    std::unordered_set<QStringList, THashLots> Lots;
+// Room for this many bytes of copies of each kind is reserved; only what is used is backed
+// by memory.
+constexpr size_t cCopiesRange = size_t(1) << 30;
+
+template <typename T, typename H> class TSharedCopies {
+public:
+    uint32_t Number(const T& AValue) {
+        std::lock_guard<std::mutex> lock(FLock);
+        const auto known = FNumbers.find(AValue);
+        if (known != FNumbers.end()) {
+            return known->second;
+        }
+        if (!FSlots) {
+            void* range = mmap(nullptr, cCopiesRange, PROT_READ | PROT_WRITE,
+                               MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+            if (range == MAP_FAILED) {
+                throw std::bad_alloc();
+            }
+            FSlots = static_cast<T*>(range);
+            cSharedCopies<T> = FSlots;
+        }
+        // Number 0 stands for the empty value and has no copy.
+        const size_t number = FNumbers.size() + 1;
+        if ((number + 1) * sizeof(T) > cCopiesRange) {
+            throw std::bad_alloc();
+        }
+        new (FSlots + number) T(AValue);
+        FNumbers.emplace(AValue, static_cast<uint32_t>(number));
+        return static_cast<uint32_t>(number);
+    }
+
+private:
+    std::mutex FLock;
+    T* FSlots = nullptr;
+    std::unordered_map<T, uint32_t, H> FNumbers;
 };
 
-TSharedTexts& Shared() {
-    static TSharedTexts* shared = new TSharedTexts;
-    return *shared;
+template <typename T, typename H> TSharedCopies<T, H>& Copies() {
+    static auto* copies = new TSharedCopies<T, H>;
+    return *copies;
 }
 
 // Large pages are 2 MB on the systems the program runs on; a block is a whole number of
@@ -156,19 +184,12 @@ TLineBlocks& Blocks() {
 }
 } // namespace
 
-namespace {
-template <typename T, typename S> const T& CopyIn(S& ASet, const T& AValue) {
-    std::lock_guard<std::mutex> lock(Shared().Lock);
-    return *ASet.insert(AValue).first;
-}
-} // namespace
-
-const QString& SharedCopy(const QString& AValue) {
-    return CopyIn(Shared().Texts, AValue);
+uint32_t SharedCopy(const QString& AValue) {
+    return Copies<QString, THashText>().Number(AValue);
 }
 
-const QStringList& SharedCopy(const QStringList& AValue) {
-    return CopyIn(Shared().Lots, AValue);
+uint32_t SharedCopy(const QStringList& AValue) {
+    return Copies<QStringList, THashLots>().Number(AValue);
 }
 
 TLineLots WithLot(const TLineLots& ALots, const QString& AKavelID) {
