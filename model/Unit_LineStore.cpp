@@ -20,7 +20,7 @@ struct THashLots {
 
 // Room for this many bytes of copies of each kind is reserved; only what is used is backed
 // by memory.
-constexpr size_t cCopiesRange = size_t(1) << 30;
+constexpr size_t cCopiesRange = size_t(256) << 20;
 
 template <typename T, typename H> class TSharedCopies {
 public:
