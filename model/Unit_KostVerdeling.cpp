@@ -108,8 +108,8 @@ private:
     size_t FUsed = 0;
 };
 
-// The sale after which the lot was no longer held by whoever held it on ADate: the first
-// sale after that date; -1 when the current owner already held it.
+// The first sale after ADate, whose seller held the lot on that date; -1 when there is
+// none and the current owner already held it.
 int SaleAfter(const TKavel& AKavel, TDate ADate) {
     const auto& sales = AKavel.VerkoopList();
     for (size_t s = 0; s < sales.size(); ++s) {
