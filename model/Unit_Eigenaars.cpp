@@ -11,7 +11,7 @@
 namespace {} // namespace
 
 QString TEigenaarKost::KavelStr() const {
-    return FKavelList.isEmpty() ? QStringLiteral("/") : FKavelList.join(QStringLiteral(", "));
+    return KavelList().isEmpty() ? QStringLiteral("/") : KavelList().join(QStringLiteral(", "));
 }
 
 uint32_t TEigenaarKost::VerdeelSleutel() const {
@@ -20,7 +20,7 @@ uint32_t TEigenaarKost::VerdeelSleutel() const {
         return 0;
     }
     uint32_t sum = 0;
-    for (const QString& id : FKavelList) {
+    for (const QString& id : KavelList()) {
         const TKavel* kavel = context.Kavels().Kavel(id);
         if (!kavel) {
             throw EMervaloError(QStringLiteral("Error 512: Index not found"));

@@ -18,14 +18,17 @@ class TBewoner {
     MV_PROPERTY(QString, FMail, Mail)
 };
 
-// An owner's part of one invoice in one cost class.
+// An owner's part of one invoice in one cost class. It holds its invoice ID and lot IDs as
+// shared handles (see Unit_LineStore.h).
 class TEigenaarKost {
-    MV_PROPERTY(QString, FFactuurID, FactuurID)
-    MV_PROPERTY(uint8_t, FKostIndex, KostIndex)
     MV_PROPERTY(Currency, FPrivateKost, PrivateKost)
 public:
-    QStringList& KavelList() { return FKavelList; }
-    const QStringList& KavelList() const { return FKavelList; }
+    const QString& FactuurID() const { return FFactuurID.Value(); }
+    void SetFactuurID(const QString& AID) { FFactuurID = TLineText(AID); }
+    uint8_t KostIndex() const { return FKostIndex; }
+    void SetKostIndex(uint8_t AIndex) { FKostIndex = AIndex; }
+    const QStringList& KavelList() const { return FKavelList.Value(); }
+    void SetKavelList(const QStringList& AKavelIDs) { FKavelList = TLineLots(AKavelIDs); }
     // The lot IDs joined with ", "; "/" for a line without lots (a private line).
     QString KavelStr() const;
     // The sum of the listed lots' shares in the class; 0 for "Privé".
@@ -38,8 +41,16 @@ public:
     // the line's lots, rounded once; 0 when the class has no total of shares.
     Currency IndividualKost() const;
 
+    // The handles themselves, for the recalculation that writes and merges lines.
+    TLineText FactuurText() const { return FFactuurID; }
+    void SetFactuurText(TLineText AID) { FFactuurID = AID; }
+    TLineLots KavelLots() const { return FKavelList; }
+    void SetKavelLots(TLineLots AKavelIDs) { FKavelList = AKavelIDs; }
+
 private:
-    QStringList FKavelList;
+    TLineText FFactuurID;
+    TLineLots FKavelList;
+    uint8_t FKostIndex = 0;
 };
 
 // An owner's cost lines, held side by side as a lot's are. A line is reached through its
@@ -47,6 +58,8 @@ private:
 // range-for); the address holds until the list changes.
 class TEigenaarKostList {
 public:
+    using TLines = std::vector<TEigenaarKost, TLineAllocator<TEigenaarKost>>;
+
     template <typename L> class TIterator {
     public:
         explicit TIterator(L* ALine) : FLine(ALine) {}
@@ -73,10 +86,10 @@ public:
         return TIterator<const TEigenaarKost>(FLines.data() + FLines.size());
     }
     // The lines themselves, for the recalculation that rebuilds them.
-    std::vector<TEigenaarKost>& Lines() { return FLines; }
+    TLines& Lines() { return FLines; }
 
 private:
-    std::vector<TEigenaarKost> FLines;
+    TLines FLines;
 };
 
 // The owner's settlement of the year.

@@ -10,7 +10,7 @@ uint32_t TKavelKost::Quotiteit() const {
 }
 
 uint32_t TKavelKost::KostSleutel() const {
-    const TKavel* kavel = ModelContext().Kavels().Kavel(FKavelID);
+    const TKavel* kavel = ModelContext().Kavels().Kavel(KavelID());
     return kavel ? kavel->KostSleutel(FKostIndex) : 0;
 }
 

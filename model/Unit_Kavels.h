@@ -2,18 +2,23 @@
 #include "Unit_BaseStringList.h"
 #include "Unit_Currency.h"
 #include "Unit_DateTime.h"
+#include "Unit_LineStore.h"
 #include "Unit_Property.h"
 
 #include <vector>
 
-// One cost line of a lot: the lot's part of one invoice in one class.
+// One cost line of a lot: the lot's part of one invoice in one class. It holds its IDs as
+// shared handles (see Unit_LineStore.h).
 class TFactuur;
 
 class TKavelKost {
-    MV_PROPERTY(QString, FFactuurID, FactuurID)
-    MV_PROPERTY(QString, FKavelID, KavelID)
-    MV_PROPERTY(uint8_t, FKostIndex, KostIndex)
 public:
+    const QString& FactuurID() const { return FFactuurID.Value(); }
+    void SetFactuurID(const QString& AID) { FFactuurID = TLineText(AID); }
+    const QString& KavelID() const { return FKavelID.Value(); }
+    void SetKavelID(const QString& AID) { FKavelID = TLineText(AID); }
+    uint8_t KostIndex() const { return FKostIndex; }
+    void SetKostIndex(uint8_t AIndex) { FKostIndex = AIndex; }
     // The class's calculated total of shares.
     uint32_t Quotiteit() const;
     // The lot's share in the class.
@@ -22,11 +27,25 @@ public:
     // of shares.
     Currency KavelKost() const;
     // For a seller's line: the owner who held the lot on the invoice date.
-    const QString& BearerID() const { return FBearerID; }
-    void SetBearerID(const QString& AID) { FBearerID = AID; }
+    const QString& BearerID() const { return FBearerID.Value(); }
+    void SetBearerID(const QString& AID) { FBearerID = TLineText(AID); }
+
+    // The handles themselves, for the recalculation that writes and merges lines.
+    TLineText FactuurText() const { return FFactuurID; }
+    TLineText KavelText() const { return FKavelID; }
+    TLineText BearerText() const { return FBearerID; }
+    void Set(TLineText AFactuurID, TLineText AKavelID, TLineText ABearerID, uint8_t AKostIndex) {
+        FFactuurID = AFactuurID;
+        FKavelID = AKavelID;
+        FBearerID = ABearerID;
+        FKostIndex = AKostIndex;
+    }
 
 private:
-    QString FBearerID;
+    TLineText FFactuurID;
+    TLineText FKavelID;
+    TLineText FBearerID;
+    uint8_t FKostIndex = 0;
 };
 
 // A lot's cost lines in the order they were made, each keyed by its invoice's ID. The
@@ -36,6 +55,8 @@ private:
 // list changes.
 class TKavelKostList {
 public:
+    using TLines = std::vector<TKavelKost, TLineAllocator<TKavelKost>>;
+
     int Count() const { return static_cast<int>(FLines.size()); }
     bool IsEmpty() const { return FLines.empty(); }
     // The invoice ID of the line at AIndex.
@@ -44,7 +65,8 @@ public:
     const TKavelKost* Objects(int AIndex) const { return &FLines[Checked(AIndex)]; }
     void Clear() { FLines.clear(); }
     // The lines themselves, for the recalculation that rebuilds them.
-    std::vector<TKavelKost>& Lines() { return FLines; }
+    TLines& Lines() { return FLines; }
+    const TLines& Lines() const { return FLines; }
 
 private:
     size_t Checked(int AIndex) const {
@@ -54,7 +76,7 @@ private:
         return static_cast<size_t>(AIndex);
     }
 
-    std::vector<TKavelKost> FLines;
+    TLines FLines;
 };
 
 // One sale record of a lot. The last three fields live in memory only.

@@ -6,6 +6,10 @@
 #include "Unit_KostKlassen.h"
 #include "Unit_ModelContext.h"
 
+// A recalculation writes millions of these: every byte of a line is memory fetched from
+// the system on the first calculation after a load.
+static_assert(sizeof(TKavelKost) <= 16 && sizeof(TEigenaarKost) <= 24);
+
 namespace {
 Currency Share(Currency AAmount, uint32_t AShare, uint32_t ATotal) {
     Currency result;
@@ -21,25 +25,10 @@ const TFactuur& InvoiceOf(const QString& AFactuurID) {
     return *f;
 }
 
-// A text the record holds already is left as it is: a recalculation mostly gives a line
-// the texts it held, and a copy would count the shared text up and the old one down.
-bool SharesText(const QString& ACurrent, const QString& AValue) {
-    // Two empty texts count as shared too.
-    return ACurrent.constData() == AValue.constData() && ACurrent.size() == AValue.size();
-}
-
-template <typename L>
-void SetText(L& ALine, const QString& (L::*AGet)() const, void (L::*ASet)(const QString&),
-             const QString& AValue) {
-    if (!SharesText((ALine.*AGet)(), AValue)) {
-        (ALine.*ASet)(AValue);
-    }
-}
-
 // A lot's list of lines rebuilt in place: the n-th line of a recalculation is written
-// over the n-th line of the last one, which mostly held the same invoice, so an unchanged
-// distribution allocates and copies nothing. A line written over still holds its old
-// fields: the caller sets every one. The lines left over are released at the end.
+// over the n-th line of the last one, so an unchanged distribution allocates nothing. A
+// line written over still holds its old fields: the caller sets every one. The lines left
+// over are released at the end.
 class TLotLines {
 public:
     explicit TLotLines(TKavelKostList& AList) : FLines(AList.Lines()) {}
@@ -59,17 +48,9 @@ public:
     }
 
 private:
-    std::vector<TKavelKost>& FLines;
+    TKavelKostList::TLines& FLines;
     size_t FUsed = 0;
 };
-
-void SetKavelKostLine(TKavelKost& ALine, const TFactuur& AFactuur, const TKavel& AKavel, int AKostIndex,
-                      const QString& ABearerID) {
-    SetText(ALine, &TKavelKost::FactuurID, &TKavelKost::SetFactuurID, AFactuur.FactuurID());
-    SetText(ALine, &TKavelKost::KavelID, &TKavelKost::SetKavelID, AKavel.KavelID());
-    SetText(ALine, &TKavelKost::BearerID, &TKavelKost::SetBearerID, ABearerID);
-    ALine.SetKostIndex(static_cast<uint8_t>(AKostIndex));
-}
 
 // The most lines a lot with these shares can have: one per invoice and class where both
 // the amount and the share are not zero.
@@ -100,12 +81,12 @@ public:
 
     // The owner's line for one invoice and class, its lots or private amount still to set;
     // its position among the lines written.
-    size_t Next(const QString& AFactuurID, uint8_t AKostIndex) {
+    size_t Next(TLineText AFactuurID, uint8_t AKostIndex) {
         if (FUsed == FLines->size()) {
             FLines->emplace_back();
         }
         TEigenaarKost& line = (*FLines)[FUsed];
-        SetText(line, &TEigenaarKost::FactuurID, &TEigenaarKost::SetFactuurID, AFactuurID);
+        line.SetFactuurText(AFactuurID);
         line.SetKostIndex(AKostIndex);
         line.SetPrivateKost(Currency());
         return FUsed++;
@@ -123,19 +104,29 @@ public:
     TEigenaarKost& operator[](size_t AIndex) { return (*FLines)[AIndex]; }
 
 private:
-    std::vector<TEigenaarKost>* FLines;
+    TEigenaarKostList::TLines* FLines;
     size_t FUsed = 0;
 };
 
-// The owner who held the lot on ADate: the seller of the first sale after it; empty when
-// the current owner already held it.
-QString HolderOn(const TKavel& AKavel, TDate ADate) {
-    for (const auto& sale : AKavel.VerkoopList()) {
-        if (CompareDatum(sale->VerkoopDatum(), ADate) > 0) {
-            return sale->VerkoperID();
+// The first sale after ADate, whose seller held the lot on that date; -1 when there is
+// none and the current owner already held it.
+int SaleAfter(const TKavel& AKavel, TDate ADate) {
+    const auto& sales = AKavel.VerkoopList();
+    for (size_t s = 0; s < sales.size(); ++s) {
+        if (CompareDatum(sales[s]->VerkoopDatum(), ADate) > 0) {
+            return static_cast<int>(s);
         }
     }
-    return QString();
+    return -1;
+}
+
+// An earlier seller's record: an owner still, or a former owner kept for the history.
+TEigenaar* SellerRecord(const TEigenaars& AEigenaars, const QString& AID) {
+    if (TEigenaar* owner = AEigenaars.Owner(AID)) {
+        return owner;
+    }
+    const int index = AEigenaars.ObsoleteEigenaars().FindIndex(AID);
+    return index < 0 ? nullptr : AEigenaars.ObsoleteEigenaars().Objects(index);
 }
 
 // Builds the owners' cost lines from the lots' lines: one line per owner, invoice (case
@@ -145,13 +136,7 @@ QString HolderOn(const TKavel& AKavel, TDate ADate) {
 // the build stops at an owner that does not exist.
 class TLineIndex {
 public:
-    // The lots' lines share the text of their invoice's ID, so most are recognised by it
-    // without reading the text.
-    TLineIndex(const TFacturen& AFacturen, TEigenaars& AEigenaars) {
-        for (int f = 0; f < AFacturen.Count(); ++f) {
-            const QString& id = AFacturen.Factuur(f)->FactuurID();
-            FShared.insert(id.constData(), {LookUp(id), id.size()});
-        }
+    TLineIndex(const TFacturen& AFacturen, const TKavels& AKavels, TEigenaars& AEigenaars) {
         FOwners.reserve(static_cast<size_t>(AEigenaars.Count() + AEigenaars.ObsoleteEigenaars().Count()));
         for (int e = 0; e < AEigenaars.Count(); ++e) {
             Add(*AEigenaars.Eigenaar(e));
@@ -168,6 +153,29 @@ public:
                 }
             }
         }
+        // The lines each owner receives at most, so that its list is made once at its size.
+        auto expect = [&](const TEigenaar* AOwner, int ALines) {
+            if (AOwner) {
+                Of(*AOwner).Expected += static_cast<size_t>(ALines);
+            }
+        };
+        for (int k = 0; k < AKavels.Count(); ++k) {
+            const TKavel& kavel = *AKavels.KavelIndex(k);
+            expect(AEigenaars.Owner(kavel.EigenaarID()), kavel.KostList().Count());
+            if (!kavel.VerkoopKostList().IsEmpty()) {
+                expect(AEigenaars.Owner(kavel.VerkoopList().back()->VerkoperID()),
+                       kavel.VerkoopKostList().Count());
+            }
+            TLineText bearer;
+            const TEigenaar* seller = nullptr;
+            for (const TKavelKost& line : kavel.EarlierSellerKostList().Lines()) {
+                if (!seller || !(line.BearerText() == bearer)) {
+                    bearer = line.BearerText();
+                    seller = SellerRecord(AEigenaars, bearer.Value());
+                }
+                expect(seller, 1);
+            }
+        }
     }
 
     // The ALines lines that follow come from one more lot (or seller's part of a lot) of
@@ -175,11 +183,13 @@ public:
     void Begin(const TEigenaar& AOwner, int ALines) {
         FCurrent = &Of(AOwner);
         // The owner's private lines follow its lots' lines.
-        FCurrent->Lines.Reserve(static_cast<size_t>(ALines + FCurrent->PrivateLines));
+        FCurrent->Lines.Reserve(
+            std::max(static_cast<size_t>(ALines), FCurrent->Sources ? 0 : FCurrent->Expected) +
+            static_cast<size_t>(FCurrent->PrivateLines));
         if (++FCurrent->Sources == 2) {
             for (size_t i = 0; i < FCurrent->Lines.Written(); ++i) {
                 const TEigenaarKost& kost = FCurrent->Lines[i];
-                FCurrent->Index.insert(Key(kost.FactuurID(), kost.KostIndex()), i);
+                FCurrent->Index.insert(Key(kost.FactuurText(), kost.KostIndex()), i);
             }
         }
     }
@@ -187,29 +197,25 @@ public:
     void Merge(const TKavelKost& ALine) {
         const bool indexed = FCurrent->Sources > 1;
         if (indexed) {
-            const auto found = FCurrent->Index.constFind(Key(ALine.FactuurID(), ALine.KostIndex()));
+            const auto found = FCurrent->Index.constFind(Key(ALine.FactuurText(), ALine.KostIndex()));
             if (found != FCurrent->Index.cend()) {
-                FCurrent->Lines[*found].KavelList() << ALine.KavelID();
+                TEigenaarKost& kost = FCurrent->Lines[*found];
+                kost.SetKavelLots(Extended(kost.KavelLots(), ALine.KavelText()));
                 return;
             }
         }
-        const size_t at = FCurrent->Lines.Next(ALine.FactuurID(), ALine.KostIndex());
-        TEigenaarKost& kost = FCurrent->Lines[at];
-        const QStringList& lots = LotList(ALine.KavelID(), kost.KavelList());
-        if (!kost.KavelList().isSharedWith(lots)) {
-            kost.KavelList() = lots;
-        }
+        const size_t at = FCurrent->Lines.Next(ALine.FactuurText(), ALine.KostIndex());
+        FCurrent->Lines[at].SetKavelLots(LotList(ALine.KavelText()));
         if (indexed) {
-            FCurrent->Index.insert(Key(ALine.FactuurID(), ALine.KostIndex()), at);
+            FCurrent->Index.insert(Key(ALine.FactuurText(), ALine.KostIndex()), at);
         }
     }
 
     // The owner's private part of an invoice: a line of its own, after the lots' lines.
-    void AddPrivate(const TEigenaar& AOwner, const QString& AFactuurID, uint8_t APriveIndex,
-                    Currency AAmount) {
+    void AddPrivate(const TEigenaar& AOwner, TLineText AFactuurID, uint8_t APriveIndex, Currency AAmount) {
         TOwnerLines& lines = Of(AOwner).Lines;
         TEigenaarKost& kost = lines[lines.Next(AFactuurID, APriveIndex)];
-        kost.KavelList().clear();
+        kost.SetKavelLots(TLineLots());
         kost.SetPrivateKost(AAmount);
     }
 
@@ -219,6 +225,7 @@ private:
         TOwnerLines Lines;
         int Sources = 0;
         int PrivateLines = 0;
+        size_t Expected = 0;
         // Of the owner's lines written, by invoice and class.
         QHash<quint64, size_t> Index;
     };
@@ -230,51 +237,56 @@ private:
 
     TOwner& Of(const TEigenaar& AOwner) { return FOwners[FOwnerIndex.value(&AOwner)]; }
 
-    // A new line's lot list: one list of the lot is shared by all its new lines until one
-    // of them receives a second lot. A recalculation adopts the list the lines held.
-    const QStringList& LotList(const QString& AKavelID, const QStringList& AHeld) {
-        if (FLotList.isEmpty() || !SameString(FLotList.constFirst(), AKavelID)) {
-            if (AHeld.size() == 1 && SameString(AHeld.constFirst(), AKavelID)) {
-                FLotList = AHeld;
-            } else {
-                FLotList = QStringList{AKavelID};
-            }
+    // A new line's lot list: the lot alone.
+    TLineLots LotList(TLineText AKavelID) {
+        if (!(FLotKavel == AKavelID) || FLotList.IsEmpty()) {
+            FLotKavel = AKavelID;
+            FLotList = TLineLots(QStringList{AKavelID.Value()});
         }
         return FLotList;
     }
 
-    quint64 Key(const QString& AID, uint8_t AKostIndex) {
+    // A merged line's lot list with one more lot: the same few lists grow the same way
+    // line after line.
+    TLineLots Extended(TLineLots ALots, TLineText AKavelID) {
+        const std::pair<size_t, size_t> key{ALots.Key(), AKavelID.Key()};
+        const auto found = FExtended.constFind(key);
+        if (found != FExtended.cend()) {
+            return *found;
+        }
+        const TLineLots lots = WithLot(ALots, AKavelID.Value());
+        FExtended.insert(key, lots);
+        return lots;
+    }
+
+    quint64 Key(TLineText AID, uint8_t AKostIndex) {
         return (static_cast<quint64>(Ordinal(AID)) << 8) | AKostIndex;
     }
 
     // One number per invoice ID, the same for IDs that differ only in case.
-    int Ordinal(const QString& AID) {
-        const auto shared = FShared.constFind(AID.constData());
-        return shared != FShared.cend() && shared->second == AID.size() ? shared->first : LookUp(AID);
-    }
-
-    int LookUp(const QString& AID) {
-        const auto exact = FExact.constFind(AID);
-        if (exact != FExact.cend()) {
-            return *exact;
+    int Ordinal(TLineText AID) {
+        const auto known = FByText.constFind(AID.Key());
+        if (known != FByText.cend()) {
+            return *known;
         }
-        const QString folded = AID.toCaseFolded();
+        const QString folded = AID.Value().toCaseFolded();
         int ordinal = FFolded.value(folded, -1);
         if (ordinal < 0) {
             ordinal = static_cast<int>(FFolded.size());
             FFolded.insert(folded, ordinal);
         }
-        FExact.insert(AID, ordinal);
+        FByText.insert(AID.Key(), ordinal);
         return ordinal;
     }
 
-    QHash<const QChar*, std::pair<int, qsizetype>> FShared;
-    QHash<QString, int> FExact;
+    QHash<size_t, int> FByText;
     QHash<QString, int> FFolded;
     std::vector<TOwner> FOwners;
     QHash<const TEigenaar*, size_t> FOwnerIndex;
     TOwner* FCurrent = nullptr;
-    QStringList FLotList;
+    TLineText FLotKavel;
+    TLineLots FLotList;
+    QHash<std::pair<size_t, size_t>, TLineLots> FExtended;
 };
 
 // Resolves the invoices and lots of an owner's lines in turn. Consecutive lines mostly
@@ -357,15 +369,6 @@ Currency IndividualKostOf(const TEigenaarKost& AKost, TLineResolver& AResolver) 
     return Share(amount, shares, total);
 }
 
-// An earlier seller's record: an owner still, or a former owner kept for the history.
-TEigenaar* SellerRecord(const TEigenaars& AEigenaars, const QString& AID) {
-    if (TEigenaar* owner = AEigenaars.Owner(AID)) {
-        return owner;
-    }
-    const int index = AEigenaars.ObsoleteEigenaars().FindIndex(AID);
-    return index < 0 ? nullptr : AEigenaars.ObsoleteEigenaars().Objects(index);
-}
-
 TEigenaar& OwnerOfLine(const TEigenaars& AEigenaars, const QString& AID) {
     TEigenaar* owner = AEigenaars.Owner(AID);
     if (!owner) {
@@ -377,7 +380,7 @@ TEigenaar& OwnerOfLine(const TEigenaars& AEigenaars, const QString& AID) {
 } // namespace
 
 Currency TKavelKost::KavelKost() const {
-    return Share(InvoiceOf(FFactuurID).GetBedrag(FKostIndex), KostSleutel(), Quotiteit());
+    return Share(InvoiceOf(FactuurID()).GetBedrag(FKostIndex), KostSleutel(), Quotiteit());
 }
 
 Currency TKavel::ActualCost() const {
@@ -405,6 +408,14 @@ Currency TKavel::CalculateAandeel(const TFactuur& AFactuur) const {
 void TKavels::CalculateKavelKosten() {
     const TFacturen& facturen = ModelContext().Facturen();
     const TEigenaars& eigenaars = ModelContext().Eigenaars();
+    std::vector<TLineText> invoiceIDs;
+    invoiceIDs.reserve(static_cast<size_t>(facturen.Count()));
+    for (int f = 0; f < facturen.Count(); ++f) {
+        invoiceIDs.emplace_back(facturen.Factuur(f)->FactuurID());
+    }
+    // Who bears an invoice of a lot bought after it, per sale of the lot.
+    enum TBearer { cOwner, cLastSeller, cEarlierSeller, cNobody };
+    std::vector<std::pair<TBearer, TLineText>> sellers;
     // Lot by lot: each lot's lines come out in invoice order, then class order.
     for (int k = 0; k < Count(); ++k) {
         TKavel& kavel = *KavelIndex(k);
@@ -416,19 +427,24 @@ void TKavels::CalculateKavelKosten() {
             owned.Reserve(MostLines(facturen, shares));
         }
         const TDate bought = kavel.AankoopDatum();
-        const QString none;
+        const TLineText kavelID(kavel.KavelID());
+        // The bearer of each sale's seller, found at the first invoice that falls to him.
+        sellers.assign(kavel.VerkoopList().size() + 1, {cNobody, TLineText()});
+        std::vector<bool> known(sellers.size(), false);
         for (int f = 0; f < facturen.Count(); ++f) {
             const TFactuur& factuur = *facturen.Factuur(f);
             const int classes =
                 std::min(static_cast<int>(factuur.KostVerdeling().size()), static_cast<int>(shares.size()));
             // Who bears the invoice is the same for each of its classes: found at its first.
-            enum { cUnknown, cOwner, cLastSeller, cEarlierSeller, cNobody } bearer = cUnknown;
-            QString holder;
+            bool found = false;
+            TBearer bearer = cNobody;
+            TLineText holder;
             for (int i = 0; i < classes; ++i) {
                 if (factuur.KostVerdeling()[i].IsZero() || shares[i] == 0) {
                     continue;
                 }
-                if (bearer == cUnknown) {
+                if (!found) {
+                    found = true;
                     if (CompareDatum(bought, factuur.InvoerDatum()) <= 0) {
                         bearer = cOwner;
                     } else {
@@ -436,10 +452,18 @@ void TKavels::CalculateKavelKosten() {
                         // it. The last seller's lines make the lot's seller list; an earlier
                         // seller's go apart, and only while that seller's record is kept
                         // (otherwise the lot bears no line for the invoice).
-                        holder = HolderOn(kavel, factuur.InvoerDatum());
-                        bearer = holder == kavel.VerkoopList().back()->VerkoperID() ? cLastSeller
-                                 : SellerRecord(eigenaars, holder)                  ? cEarlierSeller
-                                                                                    : cNobody;
+                        const int sale = SaleAfter(kavel, factuur.InvoerDatum());
+                        const size_t slot = sale < 0 ? sellers.size() - 1 : static_cast<size_t>(sale);
+                        if (!known[slot]) {
+                            known[slot] = true;
+                            const QString id = sale < 0 ? QString() : kavel.VerkoopList()[slot]->VerkoperID();
+                            sellers[slot] = {id == kavel.VerkoopList().back()->VerkoperID() ? cLastSeller
+                                             : SellerRecord(eigenaars, id)                  ? cEarlierSeller
+                                                                                            : cNobody,
+                                             TLineText(id)};
+                        }
+                        bearer = sellers[slot].first;
+                        holder = sellers[slot].second;
                     }
                 }
                 if (bearer == cNobody) {
@@ -448,7 +472,7 @@ void TKavels::CalculateKavelKosten() {
                 TLotLines& list = bearer == cOwner        ? owned
                                   : bearer == cLastSeller ? lastSeller
                                                           : earlierSellers;
-                SetKavelKostLine(list.Next(), factuur, kavel, i, bearer == cOwner ? none : holder);
+                list.Next().Set(invoiceIDs[static_cast<size_t>(f)], kavelID, holder, static_cast<uint8_t>(i));
             }
         }
     }
@@ -457,29 +481,30 @@ void TKavels::CalculateKavelKosten() {
 void TEigenaars::CreateInvoiceList() {
     TModelContext& context = ModelContext();
     const TKavels& kavels = context.Kavels();
-    TLineIndex lines(context.Facturen(), *this);
+    TLineIndex lines(context.Facturen(), kavels, *this);
     for (int k = 0; k < kavels.Count(); ++k) {
         const TKavel& kavel = *kavels.KavelIndex(k);
         if (!kavel.KostList().IsEmpty()) {
             lines.Begin(OwnerOfLine(*this, kavel.EigenaarID()), kavel.KostList().Count());
-            for (int l = 0; l < kavel.KostList().Count(); ++l) {
-                lines.Merge(*kavel.KostList().Objects(l));
+            for (const TKavelKost& line : kavel.KostList().Lines()) {
+                lines.Merge(line);
             }
         }
         if (!kavel.VerkoopKostList().IsEmpty()) {
             lines.Begin(OwnerOfLine(*this, kavel.VerkoopList().back()->VerkoperID()),
                         kavel.VerkoopKostList().Count());
-            for (int l = 0; l < kavel.VerkoopKostList().Count(); ++l) {
-                lines.Merge(*kavel.VerkoopKostList().Objects(l));
+            for (const TKavelKost& line : kavel.VerkoopKostList().Lines()) {
+                lines.Merge(line);
             }
         }
-        const QString* bearer = nullptr;
-        for (int l = 0; l < kavel.EarlierSellerKostList().Count(); ++l) {
-            const TKavelKost& line = *kavel.EarlierSellerKostList().Objects(l);
-            if (!bearer || *bearer != line.BearerID()) {
-                bearer = &line.BearerID();
-                TEigenaar* seller = SellerRecord(*this, *bearer);
-                lines.Begin(seller ? *seller : OwnerOfLine(*this, *bearer), 1);
+        bool started = false;
+        TLineText bearer;
+        for (const TKavelKost& line : kavel.EarlierSellerKostList().Lines()) {
+            if (!started || !(bearer == line.BearerText())) {
+                started = true;
+                bearer = line.BearerText();
+                TEigenaar* seller = SellerRecord(*this, bearer.Value());
+                lines.Begin(seller ? *seller : OwnerOfLine(*this, bearer.Value()), 1);
             }
             lines.Merge(line);
         }
@@ -488,9 +513,13 @@ void TEigenaars::CreateInvoiceList() {
     const auto prive = static_cast<uint8_t>(context.KostKlassen().PriveIndex());
     for (int f = 0; f < facturen.Count(); ++f) {
         const TFactuur& factuur = *facturen.Factuur(f);
+        if (factuur.PrivateKostverdeling().isEmpty()) {
+            continue;
+        }
+        const TLineText id(factuur.FactuurID());
         for (auto it = factuur.PrivateKostverdeling().cbegin(); it != factuur.PrivateKostverdeling().cend();
              ++it) {
-            lines.AddPrivate(OwnerOfLine(*this, it.key()), factuur.FactuurID(), prive, it.value());
+            lines.AddPrivate(OwnerOfLine(*this, it.key()), id, prive, it.value());
         }
     }
 }
@@ -499,7 +528,7 @@ Currency TEigenaarKost::RubriekKost() const {
     if (ModelContext().KostKlassen().IsPriveIndex(FKostIndex)) {
         return FPrivateKost;
     }
-    return InvoiceOf(FFactuurID).GetBedrag(FKostIndex);
+    return InvoiceOf(FactuurID()).GetBedrag(FKostIndex);
 }
 
 Currency TEigenaarKost::IndividualKost() const {

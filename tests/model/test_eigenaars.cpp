@@ -275,7 +275,7 @@ TEST_F(Eigenaars, SmallRecords) {
     AddLot(QStringLiteral("1"), QStringLiteral("A"), 20, 2);
     AddLot(QStringLiteral("2"), QStringLiteral("A"), 30, 3);
     kost.SetKostIndex(1);
-    kost.KavelList() << QStringLiteral("1") << QStringLiteral("2");
+    kost.SetKavelList({QStringLiteral("1"), QStringLiteral("2")});
     EXPECT_EQ(kost.KavelStr(), QStringLiteral("1, 2"));
     EXPECT_EQ(kost.VerdeelSleutel(), 5u);
 

@@ -201,7 +201,7 @@ TEST_F(KostVerdeling, ErrorsAndClassesWithoutShares) {
     }
     TEigenaarKost kost;
     kost.SetFactuurID(QStringLiteral("F1"));
-    kost.KavelList() << QStringLiteral("L9");
+    kost.SetKavelList({QStringLiteral("L9")});
     EXPECT_THROW(kost.VerdeelSleutel(), EMervaloError);
 
     // Stale totals: the lift class holds no total of shares; its amounts are reported,
