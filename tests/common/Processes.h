@@ -16,10 +16,10 @@ struct TProcessResult {
 };
 
 struct TProcessOptions {
-    QByteArray Input;
+    QByteArray Input{};
     int TimeoutMs = 120000;
     // The test program's own environment unless given.
-    std::optional<QProcessEnvironment> Environment;
+    std::optional<QProcessEnvironment> Environment{};
     // The error output joined into Out, in the order written.
     bool MergeChannels = false;
 };

@@ -49,8 +49,9 @@ protected:
     void Go(int ACol, int ARow) {
         ASSERT_TRUE(Grid()->SetCurrentCell(ACol, ARow));
         Grid()->setFocus();
-        QTest::qWaitFor(
-            [this] { return Grid()->EditorMode() || !Form->GridCellEditable(Grid()->Col(), Grid()->Row()); });
+        EXPECT_TRUE(QTest::qWaitFor([this] {
+            return Grid()->EditorMode() || !Form->GridCellEditable(Grid()->Col(), Grid()->Row());
+        })) << "the editor of an editable cell did not open";
     }
 };
 } // namespace
