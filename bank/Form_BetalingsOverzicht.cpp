@@ -255,7 +255,8 @@ void TFormBetalingsOverzicht::UpdateBalans() {
     Currency total;
     for (size_t i = 0; i < rows.size(); ++i) {
         gridPartijen->SetRowTexts(int(i) + 1, {rows[i].ID, rows[i].Naam, BedragToStr(rows[i].Saldo)});
-        total += rows[i].Saldo;
+        // The total under the column is the sum of the balances as shown in it.
+        total += RoundCurrencyHalfAway(rows[i].Saldo, 2);
     }
     edTotaal->setText(BedragToStr(total));
     FitColumns();

@@ -195,9 +195,10 @@ void TFormIndividueleKostenRekening::FillOwnerGrid() {
         const TKostOwnerRow& O = Rows[R];
         StringGrid->SetRowTexts(int(R) + 1, {O.ID, O.Titel, BedragToCurrStr(O.Credit),
                                              BedragToCurrStr(O.Debet), BedragToCurrStr(O.Balans())});
-        Credit = Credit + O.Credit;
-        Debet = Debet + O.Debet;
-        Balans = Balans + O.Balans();
+        // The totals are the sums of the figures as the rows show them.
+        Credit += RoundCurrencyHalfAway(O.Credit, 2);
+        Debet += RoundCurrencyHalfAway(O.Debet, 2);
+        Balans += RoundCurrencyHalfAway(O.Balans(), 2);
     }
     StringGrid->SetRowTexts(int(Rows.size()) + 1,
                             {QString(), QStringLiteral("Totalen:"), BedragToCurrStr(Credit),

@@ -343,23 +343,34 @@ void WriteCostTable(TDocumentRun& ARun, Document& ADoc, const TKostList& AKostLi
 
 // Without a reserve fund per owner there is no reserve call: the owner's key total is
 // no amount of money. A final settlement calls none either.
-Currency ReserveOf(const TModelContext& AContext, const TEigenaar& AOwner, bool AFinal) {
-    return !AFinal && AContext.Eigenaars().GarantieFondsDefinedInDB() ? AOwner.GarantieFonds() : Currency();
+bool ReserveShown(const TModelContext& AContext, bool AFinal) {
+    return !AFinal && AContext.Eigenaars().GarantieFondsDefinedInDB();
 }
 
-// The amount due as recorded, and the printed payments and reserve that add up to it
-// with the printed cost total: an owner who checks his sheet by hand finds the sum.
-void SettleAmounts(TSettlement& AOut) {
-    AOut.Due = CeilToCent(AOut.Reserve + AOut.CostTotal - AOut.PaymentsTotal);
-    const std::vector<Currency> Parts =
-        ApportionToCents({AOut.Reserve, -AOut.PaymentsTotal}, AOut.Due - AOut.CostTotal);
-    AOut.PrintedReserve = Parts[0];
-    AOut.PrintedPayments = -Parts[1];
+Currency ReserveOf(const TModelContext& AContext, const TEigenaar& AOwner, bool AFinal) {
+    return ReserveShown(AContext, AFinal) ? AOwner.GarantieFonds() : Currency();
+}
+
+// The amount due as recorded, and the payments printed as the books hold them, taken to
+// the cent like on every screen. Where the ceiled amount due and the payments' own cents
+// leave a cent between them, the printed reserve call takes it (a figure the program
+// computes, never money the owner paid), so that an owner who checks his sheet by hand
+// finds the sum; without a reserve column the amount due is the printed saldo's opposite.
+void SettleAmounts(TSettlement& AOut, bool AReserveShown) {
+    AOut.PrintedPayments = RoundCurrencyHalfAway(AOut.PaymentsTotal, 2);
+    if (AReserveShown) {
+        AOut.Due = CeilToCent(AOut.Reserve + AOut.CostTotal - AOut.PaymentsTotal);
+        AOut.PrintedReserve = AOut.Due - AOut.CostTotal + AOut.PrintedPayments;
+    } else {
+        AOut.Due = AOut.CostTotal - AOut.PrintedPayments;
+        AOut.PrintedReserve = Currency();
+    }
 }
 
 // AFinal: the lines in stored order, none hidden, without the costs booked at the sale
 // (they go once the final settlement exists). Needs the cost total and the reserve.
-void WritePayments(Document& ADoc, TEigenaar& AOwner, TSettlement& AOut, bool AFinal = false) {
+void WritePayments(Document& ADoc, TEigenaar& AOwner, TSettlement& AOut, bool AReserveShown,
+                   bool AFinal = false) {
     struct TLine {
         QStringList Cells;
         Currency Amount;
@@ -383,20 +394,16 @@ void WritePayments(Document& ADoc, TEigenaar& AOwner, TSettlement& AOut, bool AF
         Any = true;
         Lines.push_back(Line(*Payment, AFinal || Payment->TypeVerrichting() != tManueel_Blind));
     }
-    std::vector<Currency> Amounts;
-    for (const TLine& L : Lines) {
+    for (const TLine& L : Lines)
         AOut.PaymentsTotal += L.Amount;
-        Amounts.push_back(L.Amount);
-    }
     if (AOut.PaymentsTotal != AOwner.ActualSaldo() - SaleCosts)
         throw Error("Error 517: Financial Saldo Discrepancy");
-    SettleAmounts(AOut);
-    Amounts = ApportionToCents(Amounts, AOut.PrintedPayments);
+    SettleAmounts(AOut, AReserveShown);
     std::vector<QStringList> Printed;
-    for (size_t I = 0; I < Lines.size(); ++I) {
-        if (!Lines[I].Shown) continue;
-        Printed.push_back(Lines[I].Cells);
-        Printed.back()[2] = BedragToCurrStr(Amounts[I]);
+    for (const TLine& L : Lines) {
+        if (!L.Shown) continue;
+        Printed.push_back(L.Cells);
+        Printed.back()[2] = BedragToCurrStr(L.Amount);
     }
     if (!AOwner.OverdrachtVorigBoekjaar() && !Any)
         Printed.push_back(
@@ -414,9 +421,8 @@ void WriteSummary(const TModelContext& AContext, Document& ADoc, const TEigenaar
     T2.CellAt(2, 2).SetText(BedragToCurrStr(AIn.PrintedPayments));
     T2.CellAt(2, 3).SetText(BedragToCurrStr(AIn.PrintedPayments - AIn.CostTotal));
     if (!AFinal)
-        T2.CellAt(2, 4).SetText(AContext.Eigenaars().GarantieFondsDefinedInDB()
-                                    ? BedragToCurrStr(AIn.PrintedReserve)
-                                    : QString());
+        T2.CellAt(2, 4).SetText(ReserveShown(AContext, AFinal) ? BedragToCurrStr(AIn.PrintedReserve)
+                                                               : QString());
     const Currency Due = AIn.Due;
     T2.CellAt(2, 5).SetText(BedragToCurrStr(Due < Currency() ? -Due : Due));
     if (Due < Currency()) {
@@ -502,7 +508,7 @@ TPendingSettlement StartIndividualKostFile(TDocumentRun& ARun, const QString& AT
     if (CeilToCent(AllShare) != AEigenaar.ActualCost()) throw Error("Error 516: Total Cost Discrepancy");
     WriteCostTable(ARun, Doc, KostList, CeilToCent(AllShare), Settlement);
     Settlement.Reserve = ReserveOf(Ctx, AEigenaar, false);
-    WritePayments(Doc, AEigenaar, Settlement);
+    WritePayments(Doc, AEigenaar, Settlement, ReserveShown(Ctx, false));
     Hooks.ProgressStep();
     WriteSummary(Ctx, Doc, AEigenaar, Settlement);
     Hooks.ProgressStep();
@@ -730,7 +736,7 @@ void WriteEindAfrekening(TDocumentRun& ARun, const QString& ATemplate, const QSt
     WriteCostTable(ARun, Doc, KostList, Kosten.CostTotal, Settlement);
     Hooks.MainGaugeStep();
     Hooks.ShowStatus(0, QStringLiteral("Financieel overzicht..."));
-    WritePayments(Doc, AVerkoper, Settlement, true);
+    WritePayments(Doc, AVerkoper, Settlement, ReserveShown(Ctx, true), true);
     Hooks.ProgressStep();
     WriteSummary(Ctx, Doc, AVerkoper, Settlement, true);
     Hooks.ProgressStep();

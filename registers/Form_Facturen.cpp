@@ -261,7 +261,7 @@ void TFormFacturen::FillStringGrid() {
                                                        static_cast<int>(klassen.size())));
     }
     SetColumnRules();
-    lblSummary->setText(FacturenSummary(facturen.Count(), facturen.TotaalBedrag()));
+    lblSummary->setText(FacturenSummary(facturen));
     SetColumnWidths();
 }
 
@@ -405,8 +405,7 @@ void TFormFacturen::DeleteClick() {
     }
     // The base form turns the button on after a delete; only the newest booking may go.
     LoadExtraData(StringGrid->Row());
-    lblSummary->setText(
-        FacturenSummary(ModelContext().Facturen().Count(), ModelContext().Facturen().TotaalBedrag()));
+    lblSummary->setText(FacturenSummary(ModelContext().Facturen()));
 }
 
 bool TFormFacturen::DeleteObject() {

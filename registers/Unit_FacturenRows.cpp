@@ -49,10 +49,17 @@ QStringList FactuurRowTexts(const TModelContext& AContext, const TFactuur& AFact
     return t;
 }
 
-QString FacturenSummary(int ACount, Currency ATotaal) {
+QString FacturenSummary(const TFacturen& AFacturen) {
+    Currency total;
+    for (int i = 0; i < AFacturen.Count(); ++i) {
+        const TFactuur* f = AFacturen.Factuur(i);
+        if (!f->OverdrachtFactuur()) {
+            total += RoundCurrencyHalfAway(f->FactuurBedrag(), 2);
+        }
+    }
     return QStringLiteral("Aantal Facturen: %1          Totaal Bedrag: %2")
-        .arg(ACount)
-        .arg(BedragToStr(ATotaal));
+        .arg(AFacturen.Count())
+        .arg(BedragToStr(total));
 }
 
 TPriveCell ClassifyPriveCell(const QString& AText, const TEigenaars& AEigenaars) {

@@ -7,6 +7,7 @@
 
 class TEigenaars;
 class TFactuur;
+class TFacturen;
 class TModelContext;
 
 // The invoice list's columns: row no., ID, Boekdatum, Leverancier, Omschrijving, TOTAAL,
@@ -21,8 +22,9 @@ QStringList FacturenTitles(const QStringList& AKlassen);
 // The cells of one invoice; AKlassen excludes "Privé".
 QStringList FactuurRowTexts(const TModelContext& AContext, const TFactuur& AFactuur, int ARowNr,
                             int AKlassen);
-// "Aantal Facturen: N          Totaal Bedrag: X"
-QString FacturenSummary(int ACount, Currency ATotaal);
+// "Aantal Facturen: N          Totaal Bedrag: X": the invoices of the year (not those
+// carried over), X the sum of their amounts as the list shows them, to the cent.
+QString FacturenSummary(const TFacturen& AFacturen);
 
 // What the "Privé" cell of a row names.
 enum class TPriveCell { Empty, Several, Owner, Unknown };

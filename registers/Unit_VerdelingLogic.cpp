@@ -1,5 +1,6 @@
 #include "Unit_VerdelingLogic.h"
 
+#include "Unit_CentShares.h"
 #include "Unit_Eigenaars.h"
 #include "Unit_KostKlassen.h"
 
@@ -50,34 +51,56 @@ QStringList TVerdelingModel::KeyNames() const {
     return names;
 }
 
-Currency TVerdelingModel::KeyValue(int ARow, int AKey) const {
+std::vector<Currency> TVerdelingModel::KeyParts(int AKey) const {
+    std::vector<uint64_t> weights;
+    weights.reserve(FRows.size() + 1);
     if (IsEqualSplitKey(AKey)) {
-        return Count() == 0 ? Currency() : MulDivCurrency(FBedrag, 1, Count());
+        weights.assign(FRows.size(), 1);
+    } else if (AKey >= 0 && AKey < static_cast<int>(FKeys.size())) {
+        uint64_t rows = 0;
+        for (const TRow& r : FRows) {
+            const uint32_t k =
+                static_cast<size_t>(AKey) < r.Shares.size() ? r.Shares[static_cast<size_t>(AKey)] : 0;
+            weights.push_back(k);
+            rows += k;
+        }
+        // A class in which no lot has a share divides nothing; the lots outside the rows
+        // take their part of the amount with them.
+        const uint64_t q = FKeys[static_cast<size_t>(AKey)].Quotiteit;
+        if (q == 0) {
+            return std::vector<Currency>(FRows.size());
+        }
+        weights.push_back(q > rows ? q - rows : 0);
+    } else {
+        return std::vector<Currency>(FRows.size());
     }
-    if (AKey < 0 || AKey >= static_cast<int>(FKeys.size())) {
+    std::vector<Currency> parts = SplitInCents(FBedrag, weights);
+    parts.resize(FRows.size());
+    return parts;
+}
+
+Currency TVerdelingModel::KeyValue(int ARow, int AKey) const {
+    if (ARow < 0 || ARow >= Count()) {
         return Currency();
     }
-    const uint32_t q = FKeys[static_cast<size_t>(AKey)].Quotiteit;
-    const std::vector<uint32_t>& shares = Row(ARow).Shares;
-    const uint32_t k = static_cast<size_t>(AKey) < shares.size() ? shares[static_cast<size_t>(AKey)] : 0;
-    // A class in which no lot has a share divides nothing.
-    return q == 0 ? Currency() : MulDivCurrency(FBedrag, k, q);
+    return KeyParts(AKey)[static_cast<size_t>(ARow)];
 }
 
 void TVerdelingModel::Fill(TVerdelingsType AType) {
     FSelectedKey = 0;
+    const std::vector<Currency> parts = KeyParts(0);
     for (int i = 0; i < Count(); ++i) {
         TRow& r = Row(i);
-        r.VerdeelSleutel = KeyValue(i, 0);
+        r.VerdeelSleutel = parts[static_cast<size_t>(i)];
         switch (AType) {
         case vtQuotiteit:
             r.ActualBedrag = r.VerdeelSleutel;
             break;
         case vtOpvraging:
-            r.ActualBedrag = r.Opvraging;
+            r.ActualBedrag = RoundCurrencyHalfAway(r.Opvraging, 2);
             break;
         case vtWaarborgfonds:
-            r.ActualBedrag = r.Waarborgfonds;
+            r.ActualBedrag = RoundCurrencyHalfAway(r.Waarborgfonds, 2);
             break;
         case vtZero:
             r.ActualBedrag = Currency();
@@ -88,8 +111,9 @@ void TVerdelingModel::Fill(TVerdelingsType AType) {
 
 void TVerdelingModel::SelectKey(int AKey) {
     FSelectedKey = AKey;
+    const std::vector<Currency> parts = KeyParts(AKey);
     for (int i = 0; i < Count(); ++i) {
-        Row(i).VerdeelSleutel = KeyValue(i, AKey);
+        Row(i).VerdeelSleutel = parts[static_cast<size_t>(i)];
         Row(i).ActualBedrag = Row(i).VerdeelSleutel;
     }
 }
@@ -109,9 +133,9 @@ void TVerdelingModel::ClearAll() {
 }
 
 void TVerdelingModel::EqualSplit() {
-    const int n = Count();
-    for (int i = 0; i < n; ++i) {
-        Row(i).ActualBedrag = MulDivCurrency(FBedrag, 1, n);
+    const std::vector<Currency> parts = KeyParts(KeyCount() - 1);
+    for (int i = 0; i < Count(); ++i) {
+        Row(i).ActualBedrag = parts[static_cast<size_t>(i)];
     }
 }
 
@@ -122,15 +146,16 @@ void TVerdelingModel::ApplyKeyToRow(int ARow) {
     Row(ARow).ActualBedrag = KeyValue(ARow, FSelectedKey);
 }
 
+void TVerdelingModel::SetBedrag(Currency ABedrag) {
+    FBedrag = RoundCurrencyHalfAway(ABedrag, 2);
+}
+
 void TVerdelingModel::SetTypedAmount(int ARow, Currency ATyped) {
-    TRow& r = Row(ARow);
-    if (RoundToCentEven(r.ActualBedrag) != ATyped) {
-        r.ActualBedrag = ATyped;
-    }
+    Row(ARow).ActualBedrag = RoundCurrencyHalfAway(ATyped, 2);
 }
 
 bool TVerdelingModel::IsQuotiteit(int ARow) const {
-    return RoundToCentEven(Row(ARow).ActualBedrag - Row(ARow).VerdeelSleutel).IsZero();
+    return Row(ARow).ActualBedrag == Row(ARow).VerdeelSleutel;
 }
 
 Currency TVerdelingModel::Total() const {
@@ -142,5 +167,5 @@ Currency TVerdelingModel::Total() const {
 }
 
 Currency TVerdelingModel::Rest() const {
-    return RoundToCentEven(FBedrag - Total());
+    return FBedrag - Total();
 }

@@ -13,11 +13,13 @@ class TKostKlassen;
 // owner's call for funds, the owner's reserve-fund amount, or nothing.
 enum TVerdelingsType { vtQuotiteit, vtOpvraging, vtWaarborgfonds, vtZero };
 
-// One amount split over the current owners. A key is a cost class: each owner's share K
-// of the class's total Q gives K x amount / Q, rounded to four decimals; the last key,
-// "Evenredige Verdeling", gives every row amount / rows. No row takes a remainder:
-// whatever the rounding leaves shows as the rest, and the split can only be confirmed
-// when that rest is 0 to the cent.
+// One amount split over the current owners, every row in cents as it will be booked. A
+// key is a cost class: each owner's share K of the class's total Q gives his part of
+// K x amount / Q; the last key, "Evenredige Verdeling", gives every row its part of
+// amount / rows; the parts follow the program's one cents rule (SplitInCents), so that a
+// key's rows add up to the amount. Lots outside the rows (a former owner's) keep their
+// part out of the rows, which then shows as the rest. The split can only be confirmed
+// when the rest is 0.
 class TVerdelingModel {
 public:
     struct TKey {
@@ -44,7 +46,8 @@ public:
     // current owners in list order with their shares, call and reserve fund.
     void LoadFromContext(const TEigenaars& AEigenaars, const TKostKlassen& AKlassen);
 
-    void SetBedrag(Currency ABedrag) { FBedrag = ABedrag; }
+    // The amount to split, taken to the cent.
+    void SetBedrag(Currency ABedrag);
     Currency Bedrag() const { return FBedrag; }
     // Zero rows when there are no current owners.
     int Count() const { return static_cast<int>(FRows.size()); }
@@ -70,19 +73,21 @@ public:
     void EqualSplit();
     // The chosen key on one row, when the row no longer holds its key share.
     void ApplyKeyToRow(int ARow);
-    // A typed amount; one that shows the same at two decimals as the row's amount keeps
-    // the amount with its four decimals.
+    // A typed amount, taken to the cent as it is shown.
     void SetTypedAmount(int ARow, Currency ATyped);
 
-    // The row still holds its key share (compared at two decimals).
+    // The row still holds its key share.
     bool IsQuotiteit(int ARow) const;
+    // The sum of the rows, as they are shown.
     Currency Total() const;
-    // The amount less the rows, rounded to the cent.
+    // The amount less the rows.
     Currency Rest() const;
     bool CanConfirm() const { return Rest().IsZero(); }
 
-    // The value key AKey gives row ARow; a class without shares gives 0.
+    // The part key AKey gives row ARow; a class without shares gives 0.
     Currency KeyValue(int ARow, int AKey) const;
+    // The parts key AKey gives every row.
+    std::vector<Currency> KeyParts(int AKey) const;
 
 private:
     Currency FBedrag;

@@ -516,13 +516,15 @@ int UpdateOpvragingen(TModelContext& AContext) {
     for (int i = 0; i < eigenaars.Count(); ++i) {
         TEigenaar& e = *eigenaars.Eigenaar(i);
         TOpvraging& call = e.Opvraging();
-        if (call.Opvraging() == Currency() || call.Voldaan()) {
+        // A payment in cents settles a call of four decimals (an old one) taken to the cent.
+        const Currency asked = RoundCurrencyHalfAway(call.Opvraging(), 2);
+        if (asked.IsZero() || call.Voldaan()) {
             continue;
         }
         for (const auto& line : e.BetalingsOverzicht()) {
             if (line->Dagboek() && line->Dagboek()->Dagboek() == QLatin1String("ZICHT") &&
                 line->TypeVerrichting() == tBankImport && line->Afpunting() == 0 &&
-                line->Bedrag() == -call.Opvraging()) {
+                line->Bedrag() == -asked) {
                 call.SetVoldaan(true);
                 call.SetBetaalDatum(line->Datum());
                 call.SetReferentie(line->Referentie());

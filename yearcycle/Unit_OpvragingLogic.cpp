@@ -45,7 +45,7 @@ TOpvragingProposal ProposeNewOpvraging(const TEigenaars& AEigenaars) {
     TOpvragingProposal proposal;
     for (int i = 0; i < AEigenaars.Count(); ++i) {
         const TOpvraging& o = AEigenaars.Eigenaar(i)->Opvraging();
-        proposal.Total += o.Opvraging();
+        proposal.Total -= o.Opvraging();
         if (proposal.Info.isEmpty()) {
             proposal.Info = o.Info();
         }
@@ -54,9 +54,9 @@ TOpvragingProposal ProposeNewOpvraging(const TEigenaars& AEigenaars) {
 }
 
 std::vector<TOpvragingShare> SharesInCents(const std::vector<TOpvragingShare>& AShares) {
-    // The owner pays in cents and a bank payment settles a call only when it is exactly its
-    // opposite: the calls are kept in cents, adding up to their total taken to the cent, with
-    // the program's one rule for the rest of the rounding.
+    // The owner pays in cents and a bank payment settles a call when it is its opposite in
+    // cents: the calls are kept in cents, adding up to their total taken to the cent, by the
+    // program's one cents rule.
     std::vector<Currency> amounts;
     Currency total;
     for (const TOpvragingShare& share : AShares) {
@@ -79,7 +79,7 @@ void ApplyNewOpvraging(TEigenaars& AEigenaars, const std::vector<TOpvragingShare
             continue;
         }
         TOpvraging& o = e->Opvraging();
-        o.SetOpvraging(share.Bedrag);
+        o.SetOpvraging(-share.Bedrag);
         o.SetVoldaan(false);
         o.SetBetaalDatum(0);
         o.SetReferentie(QString());

@@ -17,22 +17,27 @@ QStringList OpvragingRow(const TEigenaars& AEigenaars, int AIndex);
 // a call of 0.
 bool ToggleVoldaan(TEigenaar& AEigenaar);
 
-// What a new call proposes: the sum of the current calls and the first info text.
+// A call is kept with the sign of the owner's data: negative is what the owner has to pay.
+// A new call is asked and shown as the amount to ask, positive for money asked.
+
+// What a new call proposes: the amount the current calls ask together (their sum, with
+// the sign turned) and the first info text.
 struct TOpvragingProposal {
     Currency Total;
     QString Info;
 };
 TOpvragingProposal ProposeNewOpvraging(const TEigenaars& AEigenaars);
 
-// One owner's share of a new call, as the distribution gives it.
+// One owner's share of a new call, as the distribution gives it: the amount asked.
 struct TOpvragingShare {
     QString ID;
     Currency Bedrag;
 };
 // The shares rounded to the cent, adding up to their total rounded to the cent.
 std::vector<TOpvragingShare> SharesInCents(const std::vector<TOpvragingShare>& AShares);
-// Sets every share's owner's call to its amount in cents, open and without payment data; owners
-// without a share (the former owners) keep theirs. Unknown IDs are passed over.
+// Sets every share's owner's call to its amount in cents, to be paid (negative for an amount
+// asked), open and without payment data; owners without a share (the former owners) keep
+// theirs. Unknown IDs are passed over.
 void ApplyNewOpvraging(TEigenaars& AEigenaars, const std::vector<TOpvragingShare>& AShares,
                        const QString& AInfo);
 

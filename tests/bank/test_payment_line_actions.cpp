@@ -157,8 +157,8 @@ TEST_F(PaymentLineActions, MovingALine) {
               QStringLiteral("Overdracht van vorig boekjaar kan niet worden getransfereerd"));
 }
 
-// Shares rounded to the cent with the rest on the largest: worked by hand, then any
-// shares of four decimals that add up to a total in cents.
+// Shares cut to the cent with the cents left to the largest rests: worked by hand, then
+// any shares of four decimals that add up to a total in cents.
 TEST(SharesInCents, EveryPartInCentsAndTheirSumTheTotal) {
     const struct {
         int64_t Total;
@@ -168,9 +168,10 @@ TEST(SharesInCents, EveryPartInCentsAndTheirSumTheTotal) {
         {15000000,
          {3732057, 2134021, 2134021, 2866666, 2133235, 2000000},
          {3732100, 2134000, 2134000, 2866700, 2133200, 2000000}},
-        // Three shares rounding up: the cent too many comes off the largest.
-        {15000000, {3732057, 3732057, 3732057, 3803829}, {3732100, 3732100, 3732100, 3803700}},
-        {500000, {166666, 166666, 166668}, {166700, 166700, 166600}},
+        // Two cents left after the cut: to the first two of the three equal rests, none
+        // off the largest share.
+        {15000000, {3732057, 3732057, 3732057, 3803829}, {3732100, 3732100, 3732000, 3803800}},
+        {500000, {166666, 166666, 166668}, {166700, 166600, 166700}},
         {-1000000, {-333333, -333333, -333334}, {-333300, -333300, -333400}},
         {1000000, {0, 1000000, 0}, {0, 1000000, 0}},
         {0, {0, 0}, {0, 0}},

@@ -54,8 +54,8 @@ TEST(OwnerSplitModel, InitialValuesByType) {
         std::vector<Currency> Expected;
         bool CanConfirm;
     } cases[] = {
-        // 99,9999 is 100,00 to the cent: the split may be confirmed with it.
-        {vtQuotiteit, {Units(333333), Units(333333), Units(333333)}, true},
+        // In cents as booked: the cent the thirds leave goes to the first of the equal rests.
+        {vtQuotiteit, {Cents(3334), Cents(3333), Cents(3333)}, true},
         {vtOpvraging, {Currency::FromInt(-120), Currency::FromInt(-80), Currency()}, false},
         {vtWaarborgfonds, {Currency::FromInt(500), Currency(), Currency::FromInt(250)}, false},
         {vtZero, {Currency(), Currency(), Currency()}, false},
@@ -69,7 +69,7 @@ TEST(OwnerSplitModel, InitialValuesByType) {
         EXPECT_EQ(m.CanConfirm(), c.CanConfirm);
         EXPECT_EQ(m.SelectedKey(), 0);
         // The key share is always the general key's, whatever the rows start with.
-        EXPECT_EQ(m.Row(2).VerdeelSleutel, Units(333333));
+        EXPECT_EQ(m.Row(2).VerdeelSleutel, Cents(3333));
     }
     TVerdelingModel zero = ThreeOwners(c100);
     zero.Fill(vtZero);
@@ -89,13 +89,13 @@ TEST(OwnerSplitModel, KeysEqualSplitAndClassWithoutShares) {
     // The equal split does not look at the shares.
     m.SetBedrag(Currency::FromInt(10));
     m.SelectKey(3);
-    EXPECT_EQ(Amounts(m), (std::vector<Currency>{Units(33333), Units(33333), Units(33333)}));
+    EXPECT_EQ(Amounts(m), (std::vector<Currency>{Cents(334), Cents(333), Cents(333)}));
     EXPECT_TRUE(m.IsQuotiteit(1));
     // The button's equal split leaves the key shares: a row typed over and split again
     // still counts as holding its share.
     m.SelectKey(1);
     m.EqualSplit();
-    EXPECT_EQ(m.Row(0).ActualBedrag, Units(33333));
+    EXPECT_EQ(m.Row(0).ActualBedrag, Cents(334));
     EXPECT_FALSE(m.IsQuotiteit(0));
     EXPECT_EQ(m.Row(0).VerdeelSleutel, Currency::FromInt(6));
 }
@@ -103,16 +103,22 @@ TEST(OwnerSplitModel, KeysEqualSplitAndClassWithoutShares) {
 TEST(OwnerSplitModel, HandEditsRowKeyAndClearAll) {
     TVerdelingModel m = ThreeOwners(Currency::FromInt(100));
     m.Fill(vtQuotiteit);
-    // 33,33 typed over 33,3333 is what the row already shows: the four decimals stay.
-    m.SetTypedAmount(0, Currency::FromCents(3333));
-    EXPECT_EQ(m.Row(0).ActualBedrag, Units(333333));
+    // A typed amount is taken to the cent, as the row shows it: 33,3350 is the row's
+    // 33,34 and keeps its key share; 33,3349 is 33,33, a cent off.
+    m.SetTypedAmount(0, Units(333350));
+    EXPECT_EQ(m.Row(0).ActualBedrag, Cents(3334));
     EXPECT_TRUE(m.IsQuotiteit(0));
+    EXPECT_TRUE(m.CanConfirm());
+    m.SetTypedAmount(0, Units(333349));
+    EXPECT_EQ(m.Row(0).ActualBedrag, Cents(3333));
+    EXPECT_FALSE(m.IsQuotiteit(0));
+    EXPECT_EQ(m.Rest(), Cents(1));
     m.SetTypedAmount(0, Currency::FromInt(40));
     EXPECT_EQ(m.Row(0).ActualBedrag, Currency::FromInt(40));
     EXPECT_FALSE(m.IsQuotiteit(0));
     EXPECT_FALSE(m.CanConfirm());
     m.ApplyKeyToRow(0);
-    EXPECT_EQ(m.Row(0).ActualBedrag, Units(333333));
+    EXPECT_EQ(m.Row(0).ActualBedrag, Cents(3334));
     EXPECT_TRUE(m.CanConfirm());
 
     // The row key under "Evenredige Verdeling" is amount / rows.
@@ -121,7 +127,7 @@ TEST(OwnerSplitModel, HandEditsRowKeyAndClearAll) {
     m.SelectKey(3);
     m.SetTypedAmount(2, Currency::FromInt(5));
     m.ApplyKeyToRow(2);
-    EXPECT_EQ(m.Row(2).ActualBedrag, Units(333333));
+    EXPECT_EQ(m.Row(2).ActualBedrag, Cents(3333));
 
     m.ClearAll();
     EXPECT_EQ(m.SelectedKey(), -1);
@@ -197,7 +203,7 @@ TEST_F(OwnerSplitForm, KeyHandEditAndRowKeyThroughTheGrid) {
     ASSERT_EQ(form.DataRowCount(), 3);
     EXPECT_EQ(g->RowCount(), 4);
     EXPECT_EQ(g->RowTexts(3).mid(0, 2), QStringList({"E3", "Carla Maes"}));
-    EXPECT_EQ(g->Cells(2, 1), BedragToCurrStr(Currency::FromCents(3333)));
+    EXPECT_EQ(g->Cells(2, 1), BedragToCurrStr(Currency::FromCents(3334)));
     EXPECT_EQ(form.edBedrag->text(), BedragToCurrStr(Currency::FromInt(100)));
     EXPECT_TRUE(form.edBedrag->isReadOnly());
     EXPECT_EQ(form.cbVerdeelSleutel->count(), 3); // "Algemeen", "Lift", "Evenredige Verdeling"
@@ -238,6 +244,43 @@ TEST_F(OwnerSplitForm, KeyHandEditAndRowKeyThroughTheGrid) {
     EXPECT_EQ(form.getVerdeling(0), Currency());
 }
 
+// Small and awkward amounts by every key: each row shows the part the dialog hands on to be
+// booked, the parts add up to the amount, and "Totaal" and "Nog te verdelen" are the sums
+// of what the rows show.
+TEST_F(OwnerSplitForm, EveryRowShowsThePartItHandsOn) {
+    TFormVerdeling form;
+    form.SetBedrag(Cents(4));
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    TStringGrid* g = form.StringGrid;
+    for (const int64_t cents : {1, 2, 4, 5, 100001, -3, -100001}) {
+        for (int key = 0; key < form.cbVerdeelSleutel->count(); ++key) {
+            SCOPED_TRACE(QString::number(cents).toStdString() + " by key " + std::to_string(key));
+            form.SetBedrag(Cents(cents));
+            form.cbVerdeelSleutel->setCurrentIndex(key);
+            form.cbVerdeelSleutelSelect(key);
+            Currency shown;
+            for (int r = 1; r <= form.DataRowCount(); ++r) {
+                const Currency part = form.getVerdeling(r);
+                EXPECT_EQ(part.Units() % 100, 0) << r;
+                EXPECT_GE(part.Units() * cents, 0) << r << ": of the other sign";
+                EXPECT_EQ(g->Cells(TFormVerdeling::cColBedrag, r), BedragToCurrStr(part)) << r;
+                shown += part;
+            }
+            EXPECT_EQ(shown, Cents(cents));
+            EXPECT_EQ(form.StatusPanels[1]->text(), BedragToCurrStr(shown));
+            EXPECT_EQ(form.StatusPanels[3]->text(), BedragToCurrStr(Currency()));
+            EXPECT_TRUE(form.BitBtnBekrachtigen->isEnabled());
+        }
+    }
+    // 1.000,01 over "Lift" (3 / 2 / 0): 600,01 and 400,00, shown and handed on.
+    form.SetBedrag(Cents(100001));
+    form.cbVerdeelSleutel->setCurrentIndex(1);
+    form.cbVerdeelSleutelSelect(1);
+    EXPECT_EQ(g->Cells(TFormVerdeling::cColBedrag, 1), BedragToCurrStr(Cents(60001)));
+    EXPECT_EQ(g->Cells(TFormVerdeling::cColBedrag, 2), BedragToCurrStr(Cents(40000)));
+}
+
 TEST_F(OwnerSplitForm, ClearAllSpaceKeyAndEditableAmount) {
     TFormVerdeling form;
     form.SetBedrag(Currency::FromInt(100));
@@ -255,7 +298,7 @@ TEST_F(OwnerSplitForm, ClearAllSpaceKeyAndEditableAmount) {
     ASSERT_TRUE(g->SetCurrentCell(TFormVerdeling::cColCheck, 2));
     g->setFocus();
     QTest::keyClick(g, Qt::Key_Space);
-    EXPECT_EQ(form.getVerdeling(2), Currency::FromUnits(333333));
+    EXPECT_EQ(form.getVerdeling(2), Currency::FromCents(3333));
     EXPECT_EQ(form.getVerdeling(1), Currency());
 
     form.spdClear->click();

@@ -331,29 +331,40 @@ TEST_F(MainDataOwners, OpenCallsArePaidByTheMatchingBankPayment) {
         const char* Journal;
         TTypeVerrichting Type;
         int Afpunting;
-        int Amount;
+        int64_t Amount; // cents
         bool Paid;
+        int64_t Call = -1500000; // units
     } cases[] = {
-        {"ZICHT", tBankImport, 0, 150, true},  {"SPAAR", tBankImport, 0, 150, false},
-        {"ZICHT", tBankImport, 3, 150, false}, {"ZICHT", tManueel, 0, 150, false},
-        {"ZICHT", tBankImport, 0, 149, false},
+        {"ZICHT", tBankImport, 0, 15000, true},
+        {"SPAAR", tBankImport, 0, 15000, false},
+        {"ZICHT", tBankImport, 3, 15000, false},
+        {"ZICHT", tManueel, 0, 15000, false},
+        {"ZICHT", tBankImport, 0, 14900, false},
+        // A call of four decimals is settled by its amount in cents, and by nothing else.
+        {"ZICHT", tBankImport, 0, 24880, true, -2488038},
+        {"ZICHT", tBankImport, 0, 24881, false, -2488038},
+        {"ZICHT", tBankImport, 0, 24881, true, -2488050},
+        {"ZICHT", tBankImport, 0, 24880, false, -2488050},
+        // A call of less than half a cent asks nothing.
+        {"ZICHT", tBankImport, 0, 0, false, -49},
     };
     for (const TCase& c : cases) {
         Context.Eigenaars().Clear();
         Context.ClearSaveOptions();
         TEigenaar* e = AddOwner(QStringLiteral("E01"));
-        e->Opvraging().SetOpvraging(Currency::FromInt(-150));
+        e->Opvraging().SetOpvraging(Currency::FromUnits(c.Call));
         e->Opvraging().SetVoldaan(false);
         auto line = std::make_unique<TBetalingsInfo>();
         line->SetDagboek(Context.Dagboeken().FindDagBoek(QString::fromLatin1(c.Journal)));
         line->SetTypeVerrichting(c.Type);
         line->SetAfpunting(c.Afpunting);
-        line->SetBedrag(Currency::FromInt(c.Amount));
+        line->SetBedrag(Currency::FromCents(c.Amount));
         line->SetDatum(EncodeDate(2025, 4, 1));
         line->SetReferentie(QStringLiteral("B1"));
         line->SetDocNr(12);
         e->BetalingsOverzicht().Add(std::move(line));
-        EXPECT_EQ(UpdateOpvragingen(Context), c.Paid ? 1 : 0) << c.Journal << c.Afpunting << c.Amount;
+        EXPECT_EQ(UpdateOpvragingen(Context), c.Paid ? 1 : 0)
+            << c.Journal << c.Afpunting << " " << c.Amount << " " << c.Call;
         EXPECT_EQ(e->Opvraging().Voldaan(), c.Paid);
         EXPECT_EQ(Context.SaveOptions().Contains(soOpvraging), c.Paid);
         if (c.Paid) {

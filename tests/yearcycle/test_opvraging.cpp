@@ -98,12 +98,14 @@ TEST_F(Opvragingen, NewCallIsRefusedWhileOneIsOpenAndSparesFormerOwners) {
     int asked = 0;
     form.RunVerdeling = [&](TOpvragingProposal& AProposal, std::vector<TOpvragingShare>& AShares) {
         ++asked;
-        EXPECT_EQ(AProposal.Total, Cents(-25000 - 40000 - 10000));
+        // The calls ask 250,00, 400,00 and 100,00: the dialog proposes to ask 750,00, and
+        // gives back the amounts to ask, which the calls take as owed by the owners.
+        EXPECT_EQ(AProposal.Total, Cents(25000 + 40000 + 10000));
         EXPECT_EQ(AProposal.Info, QStringLiteral("Werkkapitaal 2025"));
         AProposal.Info = QStringLiteral("Dakwerken");
-        AShares = {{QStringLiteral("E1"), Cents(-60000)},
-                   {QStringLiteral("E2"), Cents(-30000)},
-                   {QStringLiteral("E3"), Cents(-10000)}};
+        AShares = {{QStringLiteral("E1"), Cents(60000)},
+                   {QStringLiteral("E2"), Cents(30000)},
+                   {QStringLiteral("E3"), Cents(10000)}};
         return true;
     };
     form.spdbtn_AddLineClick();
@@ -116,6 +118,7 @@ TEST_F(Opvragingen, NewCallIsRefusedWhileOneIsOpenAndSparesFormerOwners) {
     form.spdbtn_AddLineClick();
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(Owner("E1").Opvraging().Opvraging(), Cents(-60000));
+    EXPECT_EQ(Owner("E3").Opvraging().Opvraging(), Cents(-10000));
     EXPECT_FALSE(Owner("E1").Opvraging().Voldaan());
     EXPECT_EQ(Owner("E1").Opvraging().DocNr(), 0);
     EXPECT_TRUE(Owner("E1").Opvraging().Referentie().isEmpty());
@@ -260,9 +263,9 @@ TEST(SharesInCents, EveryShareIsInCentsAndTheyAddUpToTheTotal) {
     const TCase cases[] = {
         {"thirds of 1 000,00", units({3333333, 3333333, 3333334}), {33333, 33333, 33334}},
         {"thirds of a call of -1 000,00", units({-3333333, -3333333, -3333334}), {-33333, -33333, -33334}},
-        {"the cent the rounding lost goes to the largest share",
+        {"the two cents the cut leaves go to the largest rests",
          units({2488038, 2488038, 2488038, 2535886}),
-         {24880, 24880, 24880, 25360}},
+         {24881, 24880, 24880, 25359}},
         {"already in cents", units({-2500000, -4000000}), {-25000, -40000}},
     };
     for (const TCase& c : cases) {
