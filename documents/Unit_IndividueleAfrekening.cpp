@@ -9,6 +9,7 @@
 #include "Unit_KostKlassen.h"
 #include "Unit_KostScreens.h"
 #include "Unit_MAR.h"
+#include "Unit_MailBody.h"
 #include "Unit_ModelContext.h"
 #include "Unit_RekeningList.h"
 #include "Unit_StrCompare.h"
@@ -343,34 +344,24 @@ void WriteCostTable(TDocumentRun& ARun, Document& ADoc, const TKostList& AKostLi
 
 // Without a reserve fund per owner there is no reserve call: the owner's key total is
 // no amount of money. A final settlement calls none either.
-bool ReserveShown(const TModelContext& AContext, bool AFinal) {
-    return !AFinal && AContext.Eigenaars().GarantieFondsDefinedInDB();
-}
-
 Currency ReserveOf(const TModelContext& AContext, const TEigenaar& AOwner, bool AFinal) {
-    return ReserveShown(AContext, AFinal) ? AOwner.GarantieFonds() : Currency();
+    return !AFinal && AContext.Eigenaars().GarantieFondsDefinedInDB() ? AOwner.GarantieFonds() : Currency();
 }
 
-// The amount due as recorded, and the payments printed as the books hold them, taken to
-// the cent like on every screen. Where the ceiled amount due and the payments' own cents
-// leave a cent between them, the printed reserve call takes it (a figure the program
-// computes, never money the owner paid), so that an owner who checks his sheet by hand
-// finds the sum; without a reserve column the amount due is the printed saldo's opposite.
-void SettleAmounts(TSettlement& AOut, bool AReserveShown) {
+// The payments printed as the books hold them, taken to the cent like on every screen, and
+// the amount due computed from them, so that an owner who checks his sheet by hand finds
+// the sum. The printed reserve call is what is left of the amount due: the reserve itself
+// when it is in cents, taken up to the cent when an old one is not (a figure the program
+// computes, never money the owner paid).
+void SettleAmounts(TSettlement& AOut) {
     AOut.PrintedPayments = RoundCurrencyHalfAway(AOut.PaymentsTotal, 2);
-    if (AReserveShown) {
-        AOut.Due = CeilToCent(AOut.Reserve + AOut.CostTotal - AOut.PaymentsTotal);
-        AOut.PrintedReserve = AOut.Due - AOut.CostTotal + AOut.PrintedPayments;
-    } else {
-        AOut.Due = AOut.CostTotal - AOut.PrintedPayments;
-        AOut.PrintedReserve = Currency();
-    }
+    AOut.Due = SettlementDue(AOut.Reserve, AOut.CostTotal, AOut.PaymentsTotal);
+    AOut.PrintedReserve = AOut.Due - AOut.CostTotal + AOut.PrintedPayments;
 }
 
 // AFinal: the lines in stored order, none hidden, without the costs booked at the sale
 // (they go once the final settlement exists). Needs the cost total and the reserve.
-void WritePayments(Document& ADoc, TEigenaar& AOwner, TSettlement& AOut, bool AReserveShown,
-                   bool AFinal = false) {
+void WritePayments(Document& ADoc, TEigenaar& AOwner, TSettlement& AOut, bool AFinal = false) {
     struct TLine {
         QStringList Cells;
         Currency Amount;
@@ -398,7 +389,7 @@ void WritePayments(Document& ADoc, TEigenaar& AOwner, TSettlement& AOut, bool AR
         AOut.PaymentsTotal += L.Amount;
     if (AOut.PaymentsTotal != AOwner.ActualSaldo() - SaleCosts)
         throw Error("Error 517: Financial Saldo Discrepancy");
-    SettleAmounts(AOut, AReserveShown);
+    SettleAmounts(AOut);
     std::vector<QStringList> Printed;
     for (const TLine& L : Lines) {
         if (!L.Shown) continue;
@@ -421,8 +412,9 @@ void WriteSummary(const TModelContext& AContext, Document& ADoc, const TEigenaar
     T2.CellAt(2, 2).SetText(BedragToCurrStr(AIn.PrintedPayments));
     T2.CellAt(2, 3).SetText(BedragToCurrStr(AIn.PrintedPayments - AIn.CostTotal));
     if (!AFinal)
-        T2.CellAt(2, 4).SetText(ReserveShown(AContext, AFinal) ? BedragToCurrStr(AIn.PrintedReserve)
-                                                               : QString());
+        T2.CellAt(2, 4).SetText(AContext.Eigenaars().GarantieFondsDefinedInDB()
+                                    ? BedragToCurrStr(AIn.PrintedReserve)
+                                    : QString());
     const Currency Due = AIn.Due;
     T2.CellAt(2, 5).SetText(BedragToCurrStr(Due < Currency() ? -Due : Due));
     if (Due < Currency()) {
@@ -508,7 +500,7 @@ TPendingSettlement StartIndividualKostFile(TDocumentRun& ARun, const QString& AT
     if (CeilToCent(AllShare) != AEigenaar.ActualCost()) throw Error("Error 516: Total Cost Discrepancy");
     WriteCostTable(ARun, Doc, KostList, CeilToCent(AllShare), Settlement);
     Settlement.Reserve = ReserveOf(Ctx, AEigenaar, false);
-    WritePayments(Doc, AEigenaar, Settlement, ReserveShown(Ctx, false));
+    WritePayments(Doc, AEigenaar, Settlement);
     Hooks.ProgressStep();
     WriteSummary(Ctx, Doc, AEigenaar, Settlement);
     Hooks.ProgressStep();
@@ -736,7 +728,7 @@ void WriteEindAfrekening(TDocumentRun& ARun, const QString& ATemplate, const QSt
     WriteCostTable(ARun, Doc, KostList, Kosten.CostTotal, Settlement);
     Hooks.MainGaugeStep();
     Hooks.ShowStatus(0, QStringLiteral("Financieel overzicht..."));
-    WritePayments(Doc, AVerkoper, Settlement, ReserveShown(Ctx, true), true);
+    WritePayments(Doc, AVerkoper, Settlement, true);
     Hooks.ProgressStep();
     WriteSummary(Ctx, Doc, AVerkoper, Settlement, true);
     Hooks.ProgressStep();

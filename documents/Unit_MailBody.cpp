@@ -13,13 +13,18 @@
 #include <QFile>
 #include <QLocale>
 
+Currency SettlementDue(Currency AReserve, Currency ACost, Currency APayments) {
+    return CeilToCent(AReserve + ACost - RoundCurrencyHalfAway(APayments, 2));
+}
+
 TMailBodyValues MailBodyValues(const TModelContext& AContext, const TEigenaar& AEigenaar,
                                const TLeverancier* AAgent) {
     TMailBodyValues values;
     if (const TBoekjaar* year = AContext.ActiveBoekjaar()) values.BoekjaarPeriode = year->BoekJaarAsString(0);
-    // The mail names the amount the attached document asks: the amount due rounded up
-    // to the cent, while the record keeps the fractions of a cent.
-    values.Balans = -CeilToCent(-AEigenaar.Afrekening().Balans());
+    // The mail names the amount the attached document asks, while the record keeps the
+    // fractions of a cent.
+    const TAfrekening& record = AEigenaar.Afrekening();
+    values.Balans = -SettlementDue(record.Opvraging(), record.Kost(), record.Bijdrage());
     if (const TVME* vme = AContext.ActiveVME()) values.VMERekening = vme->IBANZicht();
     values.EigenaarRekening = AEigenaar.RekeningNummer(1);
     if (AAgent) values.SynNaam = AAgent->Zaakvoerder();

@@ -19,6 +19,11 @@ struct TMailBodyValues {
     QString SynNaam;          // the managing agent's manager name
 };
 
+// What a settlement asks of the owner (negative: what he gets back), as its sheet prints it
+// and its mail names it: the reserve call and the cost less the payments taken to the cent
+// as every screen shows them, rounded up to the cent.
+Currency SettlementDue(Currency AReserve, Currency ACost, Currency APayments);
+
 // The values for AEigenaar from the active year, the association and the agent's
 // supplier record (AAgent may be nullptr: no manager name).
 TMailBodyValues MailBodyValues(const TModelContext& AContext, const TEigenaar& AEigenaar,

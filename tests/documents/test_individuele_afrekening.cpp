@@ -54,8 +54,8 @@ protected:
         EXPECT_EQ(CellText(Header, 7, 2), AOwner.Titel());
         EXPECT_EQ(CellText(Header, 1, 1), VME->Naam());
         EXPECT_EQ(CellText(Summary, 2, 1), BedragToCurrStr(AOwner.ActualCost()));
-        // The payments printed within a cent of what was paid, so that the sheet adds up.
-        EXPECT_LE(std::abs(Cents(CellText(Summary, 2, 2)) * 100 - AOwner.ActualSaldo().Units()), 100);
+        // The payments printed as the books hold them, to the cent as every screen shows them.
+        EXPECT_EQ(CellText(Summary, 2, 2), BedragToCurrStr(AOwner.ActualSaldo()));
         // The grand total: label and share in the cells the class totals use.
         const QJsonArray Grand = Costs.last().toArray();
         ASSERT_EQ(Grand.size(), 5);
@@ -126,12 +126,18 @@ protected:
         EXPECT_TRUE(Grand);
         const QJsonArray Payments = Rows(ADump, 5);
         int64_t Paid = 0;
-        bool Blind = false;
-        for (const auto& Line : AOwner.BetalingsOverzicht())
+        bool Blind = false, InCents = true;
+        for (const auto& Line : AOwner.BetalingsOverzicht()) {
             Blind = Blind || Line->TypeVerrichting() == tManueel_Blind;
+            InCents = InCents && Line->Bedrag().Units() % 100 == 0;
+        }
+        if (const TBetalingsInfo* Opening = AOwner.OverdrachtVorigBoekjaar())
+            InCents = InCents && Opening->Bedrag().Units() % 100 == 0;
+        // Each payment printed as the books hold it; lines of fractions of a cent (no bank
+        // gives them) may then leave the total a cent off their printed sum.
         for (qsizetype R = 4; R <= Payments.size(); ++R) {
             if (CellText(Payments, int(R), 2).startsWith(QStringLiteral("Totaal"))) {
-                if (!Blind) {
+                if (!Blind && InCents) {
                     EXPECT_EQ(Cents(CellText(Payments, int(R), 3)), Paid) << AOwner.ID().toStdString();
                 }
                 EXPECT_EQ(Cents(CellText(Payments, int(R), 3)), Cents(CellText(Rows(ADump, 2), 2, 2)));
@@ -146,8 +152,11 @@ protected:
         EXPECT_EQ(Cents(CellText(Summary, 2, 3)), Pay - Cost);
         const bool Credit = CellText(Summary, 1, 5) == QLatin1String("Tegoed");
         EXPECT_EQ(Cost - Pay + Reserve, Credit ? -Due : Due) << AOwner.ID().toStdString();
-        // The amount asked is the recorded balance rounded up to the cent.
-        EXPECT_EQ(Credit ? -Due : Due, CeilToCent(-AOwner.Afrekening().Balans()).Units() / 100);
+        // A reserve in cents is printed as it is; the mail names the amount the sheet asks.
+        if (Context.Eigenaars().GarantieFondsDefinedInDB() && AOwner.GarantieFonds().Units() % 100 == 0)
+            EXPECT_EQ(Reserve, AOwner.GarantieFonds().Units() / 100) << AOwner.ID().toStdString();
+        EXPECT_EQ(Credit ? Due : -Due, MailBodyValues(Context, AOwner, nullptr).Balans.Units() / 100)
+            << AOwner.ID().toStdString();
     }
     // Whether or not a break was needed, the payments never start on page 1; counts the
     // documents that needed one.
@@ -283,7 +292,8 @@ TEST_F(Settlement, SummaryAndReserveFund) {
     Owner.SetGarantieFonds(Currency::FromInt(250));
     GenerateIndividueleAfrekening(Run, Owner.ID());
     QJsonArray Summary = Rows(Dump(Base(Owner) + QStringLiteral(".docx")), 2);
-    const Currency Due = CeilToCent(Currency::FromInt(250) + Owner.ActualCost() - Owner.ActualSaldo());
+    const Currency Paid = RoundCurrencyHalfAway(Owner.ActualSaldo(), 2);
+    const Currency Due = Currency::FromInt(250) + Owner.ActualCost() - Paid;
     EXPECT_EQ(CellText(Summary, 2, 4), BedragToCurrStr(Currency::FromInt(250)));
     EXPECT_EQ(CellText(Summary, 2, 5), BedragToCurrStr(Due < Currency() ? -Due : Due));
     EXPECT_EQ(Owner.Afrekening().Opvraging(), Currency::FromInt(250));
@@ -291,7 +301,7 @@ TEST_F(Settlement, SummaryAndReserveFund) {
     Context.Eigenaars().SetGarantieFondsDefinedInDB(false);
     GenerateIndividueleAfrekening(Run, Owner.ID());
     Summary = Rows(Dump(Base(Owner) + QStringLiteral(".docx")), 2);
-    const Currency Due2 = CeilToCent(Owner.ActualCost() - Owner.ActualSaldo());
+    const Currency Due2 = Owner.ActualCost() - Paid;
     EXPECT_EQ(CellText(Summary, 2, 4), QString());
     EXPECT_EQ(CellText(Summary, 2, 5), BedragToCurrStr(Due2 < Currency() ? -Due2 : Due2));
     EXPECT_EQ(Owner.Afrekening().Opvraging(), Currency());
