@@ -9,7 +9,6 @@
 #include "Screenshots.h"
 #include "UnitMain.h"
 #include "Unit_BetalingsLijnPopup.h"
-#include "Unit_CentShares.h"
 #include "Unit_Config.h"
 #include "Unit_Eigenaars.h"
 #include "Unit_Facturen.h"
@@ -38,6 +37,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 #include <map>
@@ -350,16 +350,12 @@ TEST_F(BookingsOnDemo, ALineMovedAndALineSplitFromTheOverviewSurviveSaveAndReope
     const TBetalingsInfo* counter = splitLine(*form.Leveranciers().Supplier(ownID)->BetalingsOverzicht());
     ASSERT_NE(counter, nullptr);
     EXPECT_EQ(counter->Bedrag(), Currency::FromCents(-10000));
-    // Each share is booked in cents, the rounding's rest on the largest.
-    std::vector<Currency> proposed;
-    for (const auto& [id, amount] : shares)
-        proposed.push_back(amount);
-    const std::vector<Currency> booked = SharesInCents(Currency::FromCents(10000), proposed);
-    size_t index = 0;
+    // Each owner is booked the part the dialog showed him, in cents.
     for (const auto& [id, amount] : shares) {
         const TBetalingsInfo* part = splitLine(form.Eigenaars().Owner(id)->BetalingsOverzicht());
         ASSERT_NE(part, nullptr) << id.toStdString();
-        EXPECT_EQ(part->Bedrag(), booked[index++]);
+        EXPECT_EQ(part->Bedrag(), amount);
+        EXPECT_EQ(part->Bedrag().Units() % 100, 0) << id.toStdString();
         EXPECT_EQ(part->DocNr(), counter->DocNr());
         total += part->Bedrag();
     }
@@ -383,5 +379,81 @@ TEST_F(BookingsOnDemo, ALineMovedAndALineSplitFromTheOverviewSurviveSaveAndReope
         }
     }
     EXPECT_TRUE(found) << QJsonDocument(headers).toJson().toStdString();
+    EXPECT_TRUE(form.close());
+}
+
+// A booking of 0,04 on the association's own supplier record, split from the overview by
+// the dialog's own proposal: every owner's balance moves by the amount his row showed,
+// the rows add up to the 0,04, and so it stays after save, close and reopen.
+TEST_F(BookingsOnDemo, ASmallLineSplitMovesEachOwnerByWhatTheDialogShowedHim) {
+    TFormMain form(std::make_unique<TProgramServices>(Demo.Bin));
+    ShowMainWindow(form);
+    ASSERT_NE(form.ActiveBoekjaar(), nullptr);
+    Messages.Clear();
+    const QString ownRef = form.ActiveVME()->Shortref();
+    std::map<QString, Currency> before;
+    for (int i = 0; i < form.Eigenaars().Count(); ++i)
+        before[form.Eigenaars().Strings(i)] = form.Eigenaars().Eigenaar(i)->BetalingsOverzicht().Balans();
+    std::map<QString, QString> shown;
+    QString total;
+    form.RunDialog = [&](QDialog& ADialog) {
+        ADialog.show();
+        if (auto* dv = qobject_cast<TFormInvoerDV*>(&ADialog)) {
+            dv->SetInvoerdatum(form.ActiveBoekjaar()->OVRDate() + 20);
+            dv->SetBedrag(Currency::FromCents(4));
+            dv->edMededeling->setText(QStringLiteral("E2E-SPLIT-4"));
+            dv->btnOK->click();
+        } else if (auto* split = qobject_cast<TFormVerdeling*>(&ADialog)) {
+            QApplication::processEvents();
+            EXPECT_EQ(split->Bedrag(), Currency::FromCents(4));
+            for (int row = 1; row <= split->DataRowCount(); ++row)
+                shown[split->getEigenaarID(row)] = split->StringGrid->Cells(TFormVerdeling::cColBedrag, row);
+            total = split->StatusPanels[1]->text();
+            SaveShot(split, QStringLiteral("book47-verdeling-0-04"));
+            EXPECT_TRUE(split->BitBtnBekrachtigen->isEnabled());
+            QTest::mouseClick(split->BitBtnBekrachtigen, Qt::LeftButton);
+        }
+        return ADialog.result();
+    };
+    form.MenuAction(QStringLiteral("mnu_LeveranciersClick"))->trigger();
+    auto* overview = qobject_cast<TFormBetalingsOverzicht*>(form.CurrentForm());
+    ASSERT_NE(overview, nullptr);
+    overview->cbAlleLeveranciers->click();
+    int partyRow = -1;
+    for (int r = 1; r < overview->gridPartijen->RowCount(); ++r)
+        if (overview->gridPartijen->Cells(0, r) == ownRef) partyRow = r;
+    ASSERT_GT(partyRow, 0);
+    overview->gridPartijen->SetRow(partyRow);
+    overview->mnuDiverseVerrichting->trigger();
+    EXPECT_TRUE(Messages.Requests().isEmpty()) << Messages.Requests().value(0).Text.toStdString();
+    int lineRow = -1;
+    for (int r = 1; r < overview->gridLijnen->RowCount(); ++r)
+        if (overview->LineAt(r) && overview->LineAt(r)->Mededeling() == QLatin1String("E2E-SPLIT-4"))
+            lineRow = r;
+    ASSERT_GT(lineRow, 0);
+    ASSERT_TRUE(overview->LinePopup->Prepare(lineRow));
+    ASSERT_TRUE(overview->LinePopup->mnuVerdelen->isEnabled());
+    overview->LinePopup->mnuVerdelen->trigger();
+    EXPECT_TRUE(Messages.Requests().isEmpty()) << Messages.Requests().value(0).Text.toStdString();
+    ASSERT_GE(shown.size(), 2u);
+    EXPECT_EQ(total, BedragToCurrStr(Currency::FromCents(4)));
+
+    auto check = [&](const char* AWhen) {
+        Currency moved;
+        for (const auto& [id, text] : shown) {
+            const TEigenaar* owner = form.Eigenaars().Owner(id);
+            ASSERT_NE(owner, nullptr) << id.toStdString();
+            const Currency delta = owner->BetalingsOverzicht().Balans() - before[id];
+            EXPECT_EQ(BedragToCurrStr(delta), text) << id.toStdString() << " " << AWhen;
+            EXPECT_EQ(delta.Units() % 100, 0) << id.toStdString() << " " << AWhen;
+            EXPECT_GE(delta, Currency()) << id.toStdString() << " " << AWhen;
+            moved += delta;
+        }
+        EXPECT_EQ(moved, Currency::FromCents(4)) << AWhen;
+    };
+    check("after the split");
+    SaveCloseReopen(form);
+    if (HasFatalFailure()) return;
+    check("after reopening");
     EXPECT_TRUE(form.close());
 }

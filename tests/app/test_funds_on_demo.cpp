@@ -5,8 +5,10 @@
 #include "Form_VerkoopHistoriek.h"
 #include "Form_VerkoopKavel.h"
 #include "ProgramOnDemoFixture.h"
+#include "Unit_Dagboeken.h"
 #include "Unit_Helpers.h"
 #include "Unit_Kavels.h"
+#include "Unit_VME.h"
 #include "Unit_VerkoopDetails.h"
 
 #include <QAction>
@@ -19,6 +21,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
+#include <map>
 
 namespace {
 // A lot sold through the real main window on the demo association: the sale dialog from
@@ -296,13 +299,14 @@ TEST_F(FundsOnDemo, ANewCallAndASpreadReserveFundFromTheSplitDialogSurviveAResta
                                             QStringLiteral("funds29b-opvraging-kapitaal"), header, label);
         calls->spdbtnNewOpvraging->click();
         EXPECT_EQ(header, QStringLiteral("Opvraging|Opvraging kapitaal"));
-        EXPECT_EQ(Sum(*form, &CallOf), call);
+        // Asked as 2.000,00, kept as what the owners owe.
+        EXPECT_EQ(Sum(*form, &CallOf), -call);
         Shot(form.get(), QStringLiteral("funds29b-opvragingen"));
         SaveAndClose(std::move(form));
     }
     std::unique_ptr<TFormMain> form = Start();
     EXPECT_EQ(Sum(*form, &FundOf), fund);
-    EXPECT_EQ(Sum(*form, &CallOf), call);
+    EXPECT_EQ(Sum(*form, &CallOf), -call);
     for (int i = 0; i < form->Eigenaars().Count(); ++i) {
         const TEigenaar& e = *form->Eigenaars().Eigenaar(i);
         if (!e.IsExEigenaar() && !e.Opvraging().Opvraging().IsZero()) {
@@ -355,4 +359,154 @@ TEST_F(FundsOnDemo, AnEqualSpreadOfTheReserveFundAddsUpToTheCentAfterARestart) {
         EXPECT_EQ(f.Units() % 100, 0)
             << form->Eigenaars().Strings(i).toStdString() << " " << f.ToPlainString().toStdString();
     }
+}
+
+namespace {
+// The parts the split dialog shows in its rows, by owner, and the texts of its totals.
+struct TShownSplit {
+    std::map<QString, QString> Rows;
+    QString Total, Rest;
+};
+TShownSplit ShownSplit(const TFormVerdeling& ASplit) {
+    TShownSplit shown;
+    for (int r = 1; r <= ASplit.DataRowCount(); ++r) {
+        shown.Rows[ASplit.getEigenaarID(r)] = ASplit.StringGrid->Cells(TFormVerdeling::cColBedrag, r);
+    }
+    shown.Total = ASplit.StatusPanels[1]->text();
+    shown.Rest = ASplit.StatusPanels[3]->text();
+    return shown;
+}
+} // namespace
+
+// 1.000,01 typed as the reserve fund, by the general key: every owner's fund is the part his
+// row showed, and "Totaal" is the sum of the rows as shown, also after a restart.
+TEST_F(FundsOnDemo, TheReserveFundSpreadIsWhatTheSplitDialogShowed) {
+    MakeDemo();
+    TShownSplit shown;
+    {
+        std::unique_ptr<TFormMain> form = Start();
+        TFormGarantieFonds* reserve = Open<TFormGarantieFonds>(*form, "mnuGarantiefondsClick");
+        ASSERT_NE(reserve, nullptr);
+        form->RunDialog = [&](QDialog& ADialog) {
+            auto* split = qobject_cast<TFormVerdeling*>(&ADialog);
+            if (!split) {
+                ADD_FAILURE() << "no owner split";
+                return int(QDialog::Rejected);
+            }
+            split->show();
+            Settle();
+            split->edBedrag->setFocus();
+            QTest::keyClicks(split->edBedrag, QStringLiteral("1000,01"));
+            split->cbVerdeelSleutel->setFocus();
+            Settle();
+            QTest::keyClick(split->cbVerdeelSleutel, Qt::Key_Home);
+            Settle();
+            EXPECT_EQ(split->cbVerdeelSleutel->currentIndex(), 0);
+            shown = ShownSplit(*split);
+            Shot(split, QStringLiteral("funds47-garantiefonds-1000-01"));
+            split->BitBtnBekrachtigen->click();
+            return split->result();
+        };
+        reserve->spdbtn_AddLine->click();
+        SaveAndClose(std::move(form));
+    }
+    EXPECT_EQ(shown.Total, BedragToCurrStr(Currency::FromCents(100001)));
+    EXPECT_EQ(shown.Rest, BedragToCurrStr(Currency()));
+    std::unique_ptr<TFormMain> form = Start();
+    Currency sum;
+    ASSERT_GE(shown.Rows.size(), 2u);
+    for (const auto& [id, text] : shown.Rows) {
+        const TEigenaar* owner = form->Eigenaars().Owner(id);
+        ASSERT_NE(owner, nullptr);
+        EXPECT_EQ(BedragToCurrStr(owner->GarantieFonds()), text) << id.toStdString();
+        EXPECT_EQ(owner->GarantieFonds().Units() % 100, 0) << id.toStdString();
+        sum += owner->GarantieFonds();
+    }
+    EXPECT_EQ(sum, Currency::FromCents(100001));
+}
+
+// After "Clear All" the agent asks 1.000,00 with "Nieuwe Opvraging": the dialog proposes
+// nothing, shows the amount asked positive, and every owner's call is kept as what he owes;
+// the owner's bank payment of his call settles it through "Check for updates", and the paid
+// call is still paid after a restart.
+TEST_F(FundsOnDemo, ANewCallIsOwedAndSettledByTheOwnersBankPayment) {
+    MakeDemo();
+    QString payer;
+    Currency owed;
+    {
+        std::unique_ptr<TFormMain> form = Start();
+        TFormOpvraging* calls = Open<TFormOpvraging>(*form, "Opvraging1Click");
+        ASSERT_NE(calls, nullptr);
+        Messages.Answer(mrYes);
+        calls->spdbtnClearAll->click();
+        Messages.Clear();
+        TShownSplit shown;
+        QString proposed;
+        form->RunDialog = [&](QDialog& ADialog) {
+            auto* split = qobject_cast<TFormVerdeling*>(&ADialog);
+            if (!split) {
+                ADD_FAILURE() << "no owner split";
+                return int(QDialog::Rejected);
+            }
+            split->show();
+            Settle();
+            proposed = split->edBedrag->text();
+            split->edBedrag->setFocus();
+            QTest::keyClicks(split->edBedrag, QStringLiteral("1000,00"));
+            split->cbVerdeelSleutel->setFocus();
+            Settle();
+            shown = ShownSplit(*split);
+            split->BitBtnBekrachtigen->click();
+            return split->result();
+        };
+        calls->spdbtnNewOpvraging->click();
+        EXPECT_EQ(proposed, BedragToCurrStr(Currency()));
+        EXPECT_EQ(shown.Total, BedragToCurrStr(Currency::FromInt(1000)));
+        EXPECT_EQ(Sum(*form, &CallOf), Currency::FromInt(-1000));
+        ASSERT_FALSE(shown.Rows.empty());
+        for (const auto& [id, text] : shown.Rows) {
+            const Currency call = form->Eigenaars().Owner(id)->Opvraging().Opvraging();
+            EXPECT_EQ(BedragToCurrStr(-call), text) << id.toStdString();
+            EXPECT_LE(call, Currency()) << id.toStdString();
+            if (payer.isEmpty() && !call.IsZero()) {
+                payer = id;
+                owed = call;
+            }
+        }
+        ASSERT_FALSE(payer.isEmpty());
+        SaveAndClose(std::move(form));
+    }
+    {
+        std::unique_ptr<TFormMain> form = Start();
+        TEigenaar& owner = *form->Eigenaars().Owner(payer);
+        EXPECT_EQ(owner.Opvraging().Opvraging(), owed);
+        // The bank statement's payment of the call, as the import books it.
+        auto line = std::make_unique<TBetalingsInfo>();
+        line->SetDagboek(form->Dagboeken().FindDagBoek(QStringLiteral("ZICHT")));
+        line->SetTypeVerrichting(tBankImport);
+        line->SetBedrag(-owed);
+        line->SetDatum(form->ActiveBoekjaar()->OVRDate() + 40);
+        line->SetReferentie(QStringLiteral("2025-0901"));
+        line->SetDocNr(901);
+        owner.BetalingsOverzicht().Add(std::move(line));
+        form->SetSaveOptions({soBetalingsOverzicht});
+        TFormOpvraging* calls = Open<TFormOpvraging>(*form, "Opvraging1Click");
+        ASSERT_NE(calls, nullptr);
+        Messages.Clear();
+        calls->spdbtn_Update->click();
+        ASSERT_EQ(Messages.Requests().size(), 1);
+        EXPECT_EQ(Messages.Requests()[0].Text, QStringLiteral("Er werden 1 opvragingen bijgewerkt"));
+        Messages.Clear();
+        EXPECT_TRUE(owner.Opvraging().Voldaan());
+        int row = -1;
+        for (int r = 1; r < calls->StringGrid->RowCount(); ++r) {
+            if (calls->StringGrid->Cells(1, r) == payer) row = r;
+        }
+        ASSERT_GT(row, 0);
+        EXPECT_EQ(calls->StringGrid->Cells(4, row), QStringLiteral("Ok"));
+        SaveAndClose(std::move(form));
+    }
+    std::unique_ptr<TFormMain> form = Start();
+    EXPECT_TRUE(form->Eigenaars().Owner(payer)->Opvraging().Voldaan());
+    EXPECT_EQ(form->Eigenaars().Owner(payer)->Opvraging().DocNr(), 901);
 }
