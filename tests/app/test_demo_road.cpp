@@ -3,6 +3,7 @@
 // made and the year closed provisionally.
 #include "Form_Afrekening.h"
 #include "Form_AfsluitingBoekjaar.h"
+#include "Form_BetalingsOverzicht.h"
 #include "Form_ImportRekening2.h"
 #include "Form_UpdateBetalingsoverzicht.h"
 #include "ProgramOnDemoFixture.h"
@@ -16,8 +17,11 @@
 #include "Unit_WordApplication.h"
 
 #include <QDeadlineTimer>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QToolButton>
+#include <map>
 
 namespace {
 void WaitForAssignmentRun(const std::function<bool()>& ADone) {
@@ -117,6 +121,92 @@ TEST_F(ProgramOnDemo, ANewUserImportsAssignsSettlesAndClosesTheDemoYear) {
     ASSERT_EQ(vme->AantalBoekjaren(), 2);
     EXPECT_TRUE(vme->Boekjaar(0)->VoorlopigeAfsluiting());
     SaveShot(form.get(), QStringLiteral("demo-road-closed"));
+    Messages.Clear();
+    Messages.Answer(mrNo);
+    EXPECT_TRUE(form->close());
+}
+// Printed amounts ("€ 1.234,56", "-€ 4,77", "4.394,08") in a line of the PDF's text, in cents.
+std::vector<int64_t> AmountsIn(const QString& ALine) {
+    std::vector<int64_t> out;
+    static const QRegularExpression Amount(QStringLiteral("(-?)(€\\s*)?(-?)(\\d{1,3}(\\.\\d{3})*),(\\d\\d)"));
+    for (auto it = Amount.globalMatch(ALine); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const int64_t cents =
+            QString(m.captured(4)).remove(QLatin1Char('.')).toLongLong() * 100 + m.captured(6).toLongLong();
+        out.push_back(m.captured(1).isEmpty() && m.captured(3).isEmpty() ? cents : -cents);
+    }
+    return out;
+}
+int64_t ShownCents(const QString& AText) {
+    const std::vector<int64_t> a = AmountsIn(AText);
+    return a.size() == 1 ? a[0] : INT64_MIN;
+}
+
+// Every owner's settlement made with "Alle": the payments total and the saldo its PDF prints
+// are the ones the settlements screen shows and his payment overview adds up to.
+TEST_F(ProgramOnDemo, EverySettlementPrintsThePaymentsAndSaldoTheScreensShow) {
+    if (!WordApplication::OfficeAvailable()) GTEST_SKIP() << "LibreOffice is not installed";
+    MakeDemo();
+    std::unique_ptr<TFormMain> form = Start();
+    ASSERT_NE(form->ActiveBoekjaar(), nullptr);
+    form->MenuAction(QStringLiteral("mnu_BetalingsOverzichtClick"))->trigger();
+    auto* overview = qobject_cast<TFormBetalingsOverzicht*>(form->CurrentForm());
+    ASSERT_NE(overview, nullptr);
+    std::map<QString, int64_t> overviewSaldo;
+    for (int r = 1; r < overview->gridPartijen->RowCount(); ++r) {
+        const QString id = overview->gridPartijen->Cells(0, r);
+        if (id.isEmpty()) continue;
+        overview->gridPartijen->SetRow(r);
+        overview->UpdateBetalingsOverzicht(id);
+        overviewSaldo[id] = ShownCents(overview->edSaldo->text());
+    }
+    ASSERT_FALSE(overviewSaldo.empty());
+
+    form->Afrekening1Click();
+    auto* screen = form->findChild<TFormAfrekening*>();
+    ASSERT_NE(screen, nullptr);
+    Messages.Clear();
+    Messages.Answer(mrYes);
+    Messages.Answer(mrOk);
+    screen->spdBtnAlleAfrekeningen->click();
+    for (const TMessageRequest& r : Messages.Requests())
+        EXPECT_NE(r.Kind, mtError) << r.Title.toStdString() << ": " << r.Text.toStdString();
+    TStringGrid& grid = *screen->StringGrid;
+    int checked = 0;
+    for (int row = 1; row < grid.RowCount(); ++row) {
+        const QString id = grid.Cells(acID, row);
+        if (id.isEmpty() || grid.Cells(acPDF, row).isEmpty()) continue;
+        SCOPED_TRACE(id.toStdString());
+        const QString pdf =
+            QFileInfo(MainData).absolutePath() + QStringLiteral("/Afrekeningen/") + grid.Cells(acPDF, row);
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        ASSERT_TRUE(text.waitForFinished(60000));
+        const QStringList lines = QString::fromUtf8(text.readAllStandardOutput()).split(QLatin1Char('\n'));
+        // The summary: the line under the heading with "Saldo" holds cost, payments and saldo.
+        std::vector<int64_t> summary;
+        int64_t paymentsTotal = INT64_MIN;
+        bool inPayments = false;
+        for (int i = 0; i < lines.size(); ++i) {
+            if (summary.empty() && lines[i].contains(QStringLiteral("Saldo")) && i + 1 < lines.size())
+                for (int j = i + 1; j < lines.size() && summary.size() < 3; ++j)
+                    summary = AmountsIn(lines[j]);
+            if (lines[i].contains(QStringLiteral("Overzicht van uw betalingen"))) inPayments = true;
+            if (inPayments && lines[i].trimmed().startsWith(QStringLiteral("Totaal")) &&
+                AmountsIn(lines[i]).size() == 1) {
+                paymentsTotal = AmountsIn(lines[i])[0];
+                inPayments = false;
+            }
+        }
+        ASSERT_GE(summary.size(), 3u) << lines.join('\n').toStdString();
+        EXPECT_EQ(summary[1], ShownCents(grid.Cells(acBijdrage, row)));
+        EXPECT_EQ(summary[2], ShownCents(grid.Cells(acSaldo, row)));
+        EXPECT_EQ(summary[2], summary[1] - summary[0]);
+        EXPECT_EQ(paymentsTotal, summary[1]) << lines.join('\n').toStdString();
+        if (overviewSaldo.count(id)) EXPECT_EQ(summary[1], overviewSaldo[id]);
+        ++checked;
+    }
+    EXPECT_GE(checked, 2);
     Messages.Clear();
     Messages.Answer(mrNo);
     EXPECT_TRUE(form->close());

@@ -91,6 +91,29 @@ protected:
             return split->result();
         };
     }
+    // The owner split as the agent types it: AAmount in the amount field, the key list
+    // moved by AKey, then AThen on the dialog before "Bekrachtigen".
+    static std::function<int(QDialog&)> TypedSplit(const QString& AAmount, Qt::Key AKey,
+                                                   std::function<void(TFormVerdeling&)> AThen) {
+        return [=](QDialog& ADialog) {
+            auto* split = qobject_cast<TFormVerdeling*>(&ADialog);
+            if (!split) {
+                ADD_FAILURE() << "no owner split";
+                return int(QDialog::Rejected);
+            }
+            split->show();
+            Settle();
+            split->edBedrag->setFocus();
+            QTest::keyClicks(split->edBedrag, AAmount);
+            split->cbVerdeelSleutel->setFocus();
+            Settle();
+            QTest::keyClick(split->cbVerdeelSleutel, AKey);
+            Settle();
+            AThen(*split);
+            split->BitBtnBekrachtigen->click();
+            return split->result();
+        };
+    }
     static int SaleBookings(const TEigenaar& AOwner, int ALotNr) {
         int n = 0;
         for (const auto& line : AOwner.BetalingsOverzicht()) {
@@ -327,26 +350,11 @@ TEST_F(FundsOnDemo, AnEqualSpreadOfTheReserveFundAddsUpToTheCentAfterARestart) {
         TFormGarantieFonds* reserve = Open<TFormGarantieFonds>(*form, "mnuGarantiefondsClick");
         ASSERT_NE(reserve, nullptr);
         bool confirmed = false;
-        form->RunDialog = [&](QDialog& ADialog) {
-            auto* split = qobject_cast<TFormVerdeling*>(&ADialog);
-            if (!split) {
-                ADD_FAILURE() << "no owner split";
-                return int(QDialog::Rejected);
-            }
-            split->show();
-            Settle();
-            split->edBedrag->setFocus();
-            QTest::keyClicks(split->edBedrag, QStringLiteral("605,25"));
-            split->cbVerdeelSleutel->setFocus();
-            Settle();
-            // The last key is the equal split.
-            QTest::keyClick(split->cbVerdeelSleutel, Qt::Key_End);
-            Settle();
-            EXPECT_EQ(split->cbVerdeelSleutel->currentText(), QStringLiteral("Evenredige Verdeling"));
-            confirmed = split->BitBtnBekrachtigen->isEnabled();
-            split->BitBtnBekrachtigen->click();
-            return split->result();
-        };
+        // The last key is the equal split.
+        form->RunDialog = TypedSplit(QStringLiteral("605,25"), Qt::Key_End, [&](TFormVerdeling& ASplit) {
+            EXPECT_EQ(ASplit.cbVerdeelSleutel->currentText(), QStringLiteral("Evenredige Verdeling"));
+            confirmed = ASplit.BitBtnBekrachtigen->isEnabled();
+        });
         reserve->spdbtn_AddLine->click();
         ASSERT_TRUE(confirmed);
         EXPECT_EQ(Sum(*form, &FundOf), fund);
@@ -387,26 +395,11 @@ TEST_F(FundsOnDemo, TheReserveFundSpreadIsWhatTheSplitDialogShowed) {
         std::unique_ptr<TFormMain> form = Start();
         TFormGarantieFonds* reserve = Open<TFormGarantieFonds>(*form, "mnuGarantiefondsClick");
         ASSERT_NE(reserve, nullptr);
-        form->RunDialog = [&](QDialog& ADialog) {
-            auto* split = qobject_cast<TFormVerdeling*>(&ADialog);
-            if (!split) {
-                ADD_FAILURE() << "no owner split";
-                return int(QDialog::Rejected);
-            }
-            split->show();
-            Settle();
-            split->edBedrag->setFocus();
-            QTest::keyClicks(split->edBedrag, QStringLiteral("1000,01"));
-            split->cbVerdeelSleutel->setFocus();
-            Settle();
-            QTest::keyClick(split->cbVerdeelSleutel, Qt::Key_Home);
-            Settle();
-            EXPECT_EQ(split->cbVerdeelSleutel->currentIndex(), 0);
-            shown = ShownSplit(*split);
-            Shot(split, QStringLiteral("funds47-garantiefonds-1000-01"));
-            split->BitBtnBekrachtigen->click();
-            return split->result();
-        };
+        form->RunDialog = TypedSplit(QStringLiteral("1000,01"), Qt::Key_Home, [&](TFormVerdeling& ASplit) {
+            EXPECT_EQ(ASplit.cbVerdeelSleutel->currentIndex(), 0);
+            shown = ShownSplit(ASplit);
+            Shot(&ASplit, QStringLiteral("funds47-garantiefonds-1000-01"));
+        });
         reserve->spdbtn_AddLine->click();
         SaveAndClose(std::move(form));
     }
