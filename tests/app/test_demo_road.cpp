@@ -4,12 +4,16 @@
 #include "Form_Afrekening.h"
 #include "Form_AfsluitingBoekjaar.h"
 #include "Form_BetalingsOverzicht.h"
+#include "Form_Facturen.h"
 #include "Form_ImportRekening2.h"
+#include "Form_KostScreens.h"
 #include "Form_UpdateBetalingsoverzicht.h"
 #include "ProgramOnDemoFixture.h"
 #include "Unit_Afrekening.h"
 #include "Unit_BankUI.h"
 #include "Unit_Eigenaars.h"
+#include "Unit_Facturen.h"
+#include "Unit_FacturenRows.h"
 #include "Unit_RekeningList.h"
 #include "Unit_StringGrid.h"
 #include "Unit_UpdateBetalingsoverzicht.h"
@@ -207,6 +211,57 @@ TEST_F(ProgramOnDemo, EverySettlementPrintsThePaymentsAndSaldoTheScreensShow) {
         ++checked;
     }
     EXPECT_GE(checked, 2);
+    Messages.Clear();
+    Messages.Answer(mrNo);
+    EXPECT_TRUE(form->close());
+}
+// A total shown over or under a column is the sum of the figures shown in it: the parties'
+// balances in the payment overviews, the invoices of the year in the invoice list, and the
+// owners' credit, debit and balance in "Individuele KostenRekening".
+TEST_F(ProgramOnDemo, ColumnTotalsAreTheSumsOfTheFiguresShown) {
+    MakeDemo();
+    std::unique_ptr<TFormMain> form = Start();
+    ASSERT_NE(form->ActiveBoekjaar(), nullptr);
+    for (const char* handler : {"mnu_LeveranciersClick", "mnu_BetalingsOverzichtClick"}) {
+        SCOPED_TRACE(handler);
+        form->MenuAction(QLatin1String(handler))->trigger();
+        auto* overview = qobject_cast<TFormBetalingsOverzicht*>(form->CurrentForm());
+        ASSERT_NE(overview, nullptr);
+        for (const bool all : {false, true}) {
+            if (overview->cbAlleLeveranciers->isVisible() && overview->cbAlleLeveranciers->isChecked() != all)
+                overview->cbAlleLeveranciers->click();
+            int64_t sum = 0;
+            for (int r = 1; r < overview->gridPartijen->RowCount(); ++r)
+                if (!overview->gridPartijen->Cells(2, r).isEmpty())
+                    sum += ShownCents(overview->gridPartijen->Cells(2, r));
+            EXPECT_EQ(ShownCents(overview->edTotaal->text()), sum) << all;
+        }
+    }
+
+    auto* invoices = Open<TFormFacturen>(*form, "mnu_FacturenClick");
+    ASSERT_NE(invoices, nullptr);
+    int64_t invoiced = 0;
+    for (int r = 1; r < invoices->StringGrid->RowCount(); ++r) {
+        const TFactuur* f = invoices->InvoiceOfRow(r);
+        if (f && !f->OverdrachtFactuur())
+            invoiced += ShownCents(invoices->StringGrid->Cells(FacturenGrid::cColTotaal, r));
+    }
+    const QString summary = invoices->lblSummary->text();
+    const int at = summary.indexOf(QStringLiteral("Totaal Bedrag: "));
+    ASSERT_GE(at, 0) << summary.toStdString();
+    EXPECT_EQ(ShownCents(summary.mid(at)), invoiced) << summary.toStdString();
+
+    auto* costs = Open<TFormIndividueleKostenRekening>(*form, "IndividueleKostenrekening1Click");
+    ASSERT_NE(costs, nullptr);
+    TStringGrid& grid = *costs->StringGrid;
+    const int totals = grid.RowCount() - 1;
+    ASSERT_EQ(grid.Cells(1, totals), QStringLiteral("Totalen:"));
+    for (int c : {2, 3, 4}) {
+        int64_t sum = 0;
+        for (int r = 1; r < totals; ++r)
+            sum += ShownCents(grid.Cells(c, r));
+        EXPECT_EQ(ShownCents(grid.Cells(c, totals)), sum) << c;
+    }
     Messages.Clear();
     Messages.Answer(mrNo);
     EXPECT_TRUE(form->close());
