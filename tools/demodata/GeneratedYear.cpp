@@ -256,6 +256,7 @@ void GenerateYear(TModelContext& AContext, const Workbook& AJournals, const TYea
             sale->SetEindafrekening(false);
             sale->SetDatumEindafrekening(0);
             sale->SetExtraInfo(QStringLiteral("verkoop %1").arg(lotNr));
+            sale->SetGarantieFonds(Currency::FromCents(2500 * int(sales[s].Lots.size())));
             AContext.Kavels().Kavel(GenID("A", lotIndex + 1))->VerkoopList().push_back(std::move(sale));
         }
         for (int d = 0; d < 2; ++d) {
@@ -465,7 +466,8 @@ QStringList DumpYear(const TModelContext& AContext) {
         for (const auto& s : l.VerkoopList()) {
             add(QStringLiteral("verkoop"),
                 {QString::number(s->LotNr()), s->VerkoperID(), s->ExID(), num(s->VerkoopDatum()),
-                 QString::number(s->Eindafrekening()), num(s->DatumEindafrekening()), s->ExtraInfo()});
+                 QString::number(s->Eindafrekening()), num(s->DatumEindafrekening()), s->ExtraInfo(),
+                 s->GarantieFonds() ? QString::number(s->GarantieFonds()->Units()) : QStringLiteral("-")});
         }
     }
     const auto dumpOwner = [&](const TEigenaar& E) {
