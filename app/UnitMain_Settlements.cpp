@@ -17,6 +17,7 @@
 #include "Unit_MainServices.h"
 #include "Unit_MainTexts.h"
 #include "Unit_VME.h"
+#include "Unit_VerkoopHistoriekLogic.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -85,7 +86,10 @@ public:
                                          TSettlementRunEvents& AEvents) override {
         ::GenerateIndividueleAfrekeningen(Run(), AEigenaarIDs, AEvents);
     }
+    // The sale's split is booked before its final settlement bills it, whether the run
+    // started from the sales history or from the settlements.
     void GenerateEindAfrekening(const QString& AVerkoperID, int AVerkoopLot) override {
+        BookVerdelingVerkoop(FMain, AVerkoopLot);
         ::GenerateEindAfrekening(Run(), AVerkoperID, AVerkoopLot);
     }
     // The carry-over into the next year is the year cycle's, behind the program's services.

@@ -359,9 +359,26 @@ void SettleAmounts(TSettlement& AOut) {
     AOut.PrintedReserve = AOut.Due - AOut.CostTotal + AOut.PrintedPayments;
 }
 
+// The payments one final settlement of a seller bills: its own sale's split booking, and,
+// on the settlement of his last sale, every other line of his (his opening balance
+// among them), so that his final settlements together bill each line once.
+struct TFinalPayments {
+    int LotNr = 0;
+    bool LastSale = false;
+};
+
+// The split booking of another sale than AFinal's.
+bool OtherSaleSplit(const TBetalingsInfo& ALine, const TFinalPayments& AFinal) {
+    static const QString Prefix = QStringLiteral("Lot Nr: ");
+    return ALine.TypeVerrichting() == tVerdelingVerkoop && ALine.Referentie().startsWith(Prefix) &&
+           ALine.Referentie().mid(Prefix.size()).trimmed() != QString::number(AFinal.LotNr);
+}
+
 // AFinal: the lines in stored order, none hidden, without the costs booked at the sale
-// (they go once the final settlement exists). Needs the cost total and the reserve.
-void WritePayments(Document& ADoc, TEigenaar& AOwner, TSettlement& AOut, bool AFinal = false) {
+// (they go once the final settlement exists), as far as this sale bills them. Needs the
+// cost total and the reserve.
+void WritePayments(Document& ADoc, TEigenaar& AOwner, TSettlement& AOut,
+                   const std::optional<TFinalPayments>& AFinal = std::nullopt) {
     struct TLine {
         QStringList Cells;
         Currency Amount;
@@ -372,22 +389,25 @@ void WritePayments(Document& ADoc, TEigenaar& AOwner, TSettlement& AOut, bool AF
         return TLine{
             {DatumToStr(A.Datum()), A.Omschrijving(), QString(), A.Mededeling()}, A.Bedrag(), AShown};
     };
-    if (const TBetalingsInfo* Opening = AOwner.OverdrachtVorigBoekjaar())
+    // What the owner's balance holds that this sheet does not bill.
+    Currency Unbilled;
+    const TBetalingsInfo* Opening = AOwner.OverdrachtVorigBoekjaar();
+    if (Opening && AFinal && !AFinal->LastSale)
+        Unbilled += Opening->Bedrag();
+    else if (Opening)
         Lines.push_back(Line(*Opening, true));
     if (!AFinal) AOwner.BetalingsOverzicht().Sort();
-    Currency SaleCosts;
-    bool Any = false;
     for (const auto& Payment : AOwner.BetalingsOverzicht()) {
-        if (AFinal && Payment->TypeVerrichting() == tKostVerkoop) {
-            SaleCosts += Payment->Bedrag();
+        if (AFinal && (Payment->TypeVerrichting() == tKostVerkoop || OtherSaleSplit(*Payment, *AFinal) ||
+                       (!AFinal->LastSale && Payment->TypeVerrichting() != tVerdelingVerkoop))) {
+            Unbilled += Payment->Bedrag();
             continue;
         }
-        Any = true;
         Lines.push_back(Line(*Payment, AFinal || Payment->TypeVerrichting() != tManueel_Blind));
     }
     for (const TLine& L : Lines)
         AOut.PaymentsTotal += L.Amount;
-    if (AOut.PaymentsTotal != AOwner.ActualSaldo() - SaleCosts)
+    if (AOut.PaymentsTotal != AOwner.ActualSaldo() - Unbilled)
         throw Error("Error 517: Financial Saldo Discrepancy");
     SettleAmounts(AOut);
     std::vector<QStringList> Printed;
@@ -396,7 +416,7 @@ void WritePayments(Document& ADoc, TEigenaar& AOwner, TSettlement& AOut, bool AF
         Printed.push_back(L.Cells);
         Printed.back()[2] = BedragToCurrStr(L.Amount);
     }
-    if (!AOwner.OverdrachtVorigBoekjaar() && !Any)
+    if (Lines.empty())
         Printed.push_back(
             {QStringLiteral("/"), QStringLiteral("/"), QStringLiteral("/"), QStringLiteral("/")});
     Table T5 = ADoc.Tables(5);
@@ -728,7 +748,7 @@ void WriteEindAfrekening(TDocumentRun& ARun, const QString& ATemplate, const QSt
     WriteCostTable(ARun, Doc, KostList, Kosten.CostTotal, Settlement);
     Hooks.MainGaugeStep();
     Hooks.ShowStatus(0, QStringLiteral("Financieel overzicht..."));
-    WritePayments(Doc, AVerkoper, Settlement, true);
+    WritePayments(Doc, AVerkoper, Settlement, TFinalPayments{ALotNr, Kosten.LastSale});
     Hooks.ProgressStep();
     WriteSummary(Ctx, Doc, AVerkoper, Settlement, true);
     Hooks.ProgressStep();

@@ -5,6 +5,7 @@
 #include "Unit_LineStore.h"
 #include "Unit_Property.h"
 
+#include <optional>
 #include <vector>
 
 // One cost line of a lot: the lot's part of one invoice in one class. It holds its IDs as
@@ -88,6 +89,10 @@ class TVerkoopData {
     MV_PROPERTY(bool, FEindAfrekening, Eindafrekening)
     MV_PROPERTY(TDate, FDatumEindafrekening, DatumEindafrekening)
     MV_PROPERTY(QString, FExtraInfo, ExtraInfo)
+    // The reserve fund the sale moved from the seller to the buyer, the same on every
+    // record of the sale; unknown for a sale read from a table of an earlier year that
+    // lacks the column.
+    MV_PROPERTY(std::optional<Currency>, FGarantieFonds, GarantieFonds)
     MV_PROPERTY(QString, FKavelID, KavelID)
     MV_PROPERTY(int32_t, FVerdeelSleutel, VerdeelSleutel)
     MV_PROPERTY(QString, FNieuweEigenaarID, NieuweEigenaarID)

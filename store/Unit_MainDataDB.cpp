@@ -52,8 +52,20 @@ void CheckClassTotals(const TKavels& AKavels) {
     }
 }
 
+const QStringList cVerkoopColumns = {
+    "LotNr",          "VerkoperID",          "ExID",     "VerkoopDatum", "Kavels",
+    "Eindafrekening", "DatumEindafrekening", "ExtraInfo"};
+const QString cVerkoopFondsColumn = QStringLiteral("GarantieFonds");
+
+// The sale table holds the fund each sale moved (a table of an earlier year may not).
+bool VerkoopHasFonds(const Worksheet& ASheet) {
+    const ListObjects tables = ASheet.ListObjects();
+    return tables.Exists(QStringLiteral("tbl_VerkoopHistoriek")) &&
+           tables.Item(QStringLiteral("tbl_VerkoopHistoriek")).ListColumns().Count() > cVerkoopColumns.size();
+}
+
 // Appends the sale records of sheet "Verkoop" to the lots they name.
-void ReadVerkoopHistoriek(const TSheetValues& AValues, TKavels& AKavels) {
+void ReadVerkoopHistoriek(const TSheetValues& AValues, TKavels& AKavels, bool AWithFonds) {
     for (int row = 3; row <= AValues.RowCount(); ++row) {
         const QString ids = AValues.Trimmed(row, 5);
         if (ids.isEmpty()) {
@@ -73,8 +85,19 @@ void ReadVerkoopHistoriek(const TSheetValues& AValues, TKavels& AKavels) {
             sale->SetEindafrekening(AValues.Boolean(row, 6));
             sale->SetDatumEindafrekening(AValues.Date(row, 7));
             sale->SetExtraInfo(AValues.Text(row, 8));
+            if (AWithFonds && !AValues.IsBlank(row, 9)) {
+                sale->SetGarantieFonds(AValues.Amount(row, 9));
+            }
             kavel->VerkoopList().push_back(std::move(sale));
         }
+    }
+    // A lot's sales in the order they were made (numbered in turn), whatever the order of
+    // the rows: a lot sold twice in a year stands in two rows, the later sale's row may
+    // come first.
+    for (int k = 0; k < AKavels.Count(); ++k) {
+        auto& sales = AKavels.KavelIndex(k)->VerkoopList();
+        std::stable_sort(sales.begin(), sales.end(),
+                         [](const auto& A, const auto& B) { return A->LotNr() < B->LotNr(); });
     }
 }
 
@@ -138,9 +161,9 @@ void LoadKavelsFromDB(TModelContext& AContext, const Workbook& AWorkBook) {
         return;
     }
     const TSheetValues sales(*verkoopSheet, QStringLiteral("tbl_VerkoopHistoriek"));
+    const bool withFonds = VerkoopHasFonds(*verkoopSheet);
     CheckTableHeaders(*verkoopSheet, QStringLiteral("tbl_VerkoopHistoriek"),
-                      {"LotNr", "VerkoperID", "ExID", "VerkoopDatum", "Kavels", "Eindafrekening",
-                       "DatumEindafrekening", "ExtraInfo"});
+                      withFonds ? cVerkoopColumns + QStringList{cVerkoopFondsColumn} : cVerkoopColumns);
     ReportUnkeyedRows(*kavelSheet, QStringLiteral("tbl_Kavels"), QStringLiteral("Kavel ID"));
 
     // The class columns are the table's own: a note beside the table is no class.
@@ -177,7 +200,7 @@ void LoadKavelsFromDB(TModelContext& AContext, const Workbook& AWorkBook) {
     }
     CheckClassTotals(kavels);
     kavels.Sort();
-    ReadVerkoopHistoriek(sales, kavels);
+    ReadVerkoopHistoriek(sales, kavels, withFonds);
 
     TKostKlassen klassen;
     klassen.AddKostKlasse(ClassFromSheet(values, cKostKlasseAlgemeen, cKavelsFixedColumns, true));
@@ -288,7 +311,8 @@ int SaveKavelVerkoopData(const TKavels& AKavels, const Workbook& AWorkBook, TTab
         }
     }
 
-    VariantArray block(int(rows.size()), 8);
+    const bool withFonds = VerkoopHasFonds(sheet);
+    VariantArray block(int(rows.size()), withFonds ? 9 : 8);
     for (size_t i = 0; i < rows.size(); ++i) {
         const int r = int(i) + 1;
         const TVerkoopData& sale = *rows[i].First;
@@ -300,6 +324,9 @@ int SaveKavelVerkoopData(const TKavels& AKavels, const Workbook& AWorkBook, TTab
         block(r, 6) = Variant(sale.Eindafrekening());
         block(r, 7) = DateValue(sale.DatumEindafrekening());
         block(r, 8) = Variant(sale.ExtraInfo());
+        if (withFonds) {
+            block(r, 9) = sale.GarantieFonds() ? Variant(*sale.GarantieFonds()) : Variant(QString());
+        }
     }
     WriteTableBlock(sheet, *table, 2, block);
     AHooks.AddToWorkBookList(AWorkBook);

@@ -87,8 +87,13 @@ int CallColumn(const ListObject& ATable) {
 // The owner's call for funds as the next year opens: an ex-owner's balance, an owner's
 // settlement balance.
 Currency CallTarget(const TEigenaar& AEigenaar) {
-    return AEigenaar.IsExEigenaar() ? AEigenaar.ActualSaldo() - AEigenaar.ActualCost()
-                                    : AEigenaar.Afrekening().Balans();
+    return AEigenaar.IsExEigenaar() ? SaldoBijAfsluiting(AEigenaar) : AEigenaar.Afrekening().Balans();
+}
+
+// The next year's opening of an owner after his settlement: the settlement's balance, a
+// former owner's balance as the year closes (his final settlements each cover one sale).
+Currency SettledOpening(const TEigenaar& AEigenaar) {
+    return AEigenaar.IsExEigenaar() ? SaldoBijAfsluiting(AEigenaar) : AEigenaar.Afrekening().Saldo();
 }
 
 std::optional<ListObject> OpvragingTable(const Workbook& AWorkBook) {
@@ -555,7 +560,7 @@ int TYearCycleTransfers::TransferAfrekeningToLastBoekjaar(const TEigenaar& AEige
     }
     if (row) {
         result = 1;
-        const Currency saldo = AEigenaar.Afrekening().Saldo();
+        const Currency saldo = SettledOpening(AEigenaar);
         if (row->Cells(1, 3).Value().ToCurrency() != saldo) {
             row->Cells(1, 3).SetValue(Variant(saldo));
             FHooks.AddToWorkBookList(overview);
@@ -598,7 +603,7 @@ void TYearCycleTransfers::TransferAfrekeningenToLastBoekjaar(const QStringList* 
         }
         const TEigenaar& owner = *owners.Eigenaar(index);
         const std::optional<Range> row = SettlementRow(overview, name, nullptr);
-        const Currency target = owner.IsExEigenaar() ? owner.ActualSaldo() : owner.Afrekening().Saldo();
+        const Currency target = SettledOpening(owner);
         if (row && row->Cells(1, 3).Value().ToCurrency() != target) {
             row->Cells(1, 3).SetValue(Variant(target));
             written = true;

@@ -197,14 +197,35 @@ void SaleTotals(const TModelContext& AContext, int ALotNr, Currency& AFacturen, 
     }
 }
 
+namespace {
+bool IsVerdelingVerkoop(const TBetalingsInfo& ALine, int ALotNr) {
+    return ALine.Info() == cVerkoopInfo && ALine.Dagboek() && ALine.Dagboek()->ID() == 4 &&
+           ALine.TypeVerrichting() == tVerdelingVerkoop && ALine.Referentie().left(8) == cLotNrPrefix &&
+           ALine.Referentie().mid(8).trimmed() == QString::number(ALotNr);
+}
+
+// The owner's one booking of the sale when it is this one already.
+bool BookedAs(const TEigenaar& AEigenaar, int ALotNr, Currency AAmount, const QString& AOmschrijving,
+              TDate ADatum) {
+    const TBetalingsInfo* found = nullptr;
+    for (const auto& line : AEigenaar.BetalingsOverzicht()) {
+        if (IsVerdelingVerkoop(*line, ALotNr)) {
+            if (found) {
+                return false;
+            }
+            found = line.get();
+        }
+    }
+    return found && found->Bedrag() == AAmount && found->Omschrijving() == AOmschrijving &&
+           CompareDatum(found->Datum(), ADatum) == 0;
+}
+} // namespace
+
 int RemoveVerdelingVerkoop(TEigenaar& AEigenaar, int ALotNr) {
     TBetalingsOverzicht& overzicht = AEigenaar.BetalingsOverzicht();
     int removed = 0;
     for (int i = overzicht.Count() - 1; i >= 0; --i) {
-        const TBetalingsInfo& line = *overzicht.BetalingsInfo(i);
-        if (line.Info() == cVerkoopInfo && line.Dagboek() && line.Dagboek()->ID() == 4 &&
-            line.TypeVerrichting() == tVerdelingVerkoop && line.Referentie().left(8) == cLotNrPrefix &&
-            line.Referentie().mid(8).trimmed() == QString::number(ALotNr)) {
+        if (IsVerdelingVerkoop(*overzicht.BetalingsInfo(i), ALotNr)) {
             overzicht.Delete(i);
             ++removed;
         }
@@ -222,21 +243,28 @@ bool UpdateVerdelingVerkoop(TModelContext& AContext, const std::vector<TVerkoopD
     TEigenaars& eigenaars = AContext.Eigenaars();
     TEigenaar* verkoper = eigenaars.Owner(sale.front()->VerkoperID());
     TEigenaar* koper = eigenaars.Owner(sale.front()->NieuweEigenaarID());
+    Currency facturen, provisie;
+    SaleTotals(AContext, ALotNr, facturen, provisie);
+    const Currency balans = facturen - provisie;
+    QString omschrijving = KavelWord(static_cast<int>(sale.size()));
+    omschrijving.prepend(QStringLiteral("Verkoop "));
+    omschrijving +=
+        QStringLiteral(" (") + KavelIDsOfSale(AList, ALotNr).join(QStringLiteral(", ")) + QLatin1Char(')');
+    // The sale is booked once, whichever command books it: a pair that already says what
+    // the sale's lines say stays, with its document number.
+    if (!balans.IsZero() && verkoper && koper &&
+        BookedAs(*verkoper, ALotNr, balans, omschrijving, sale.front()->VerkoopDatum()) &&
+        BookedAs(*koper, ALotNr, -balans, omschrijving, sale.front()->VerkoopDatum())) {
+        return true;
+    }
     int removed = 0;
     for (TEigenaar* owner : {verkoper, koper}) {
         if (owner) {
             removed += RemoveVerdelingVerkoop(*owner, ALotNr);
         }
     }
-    Currency facturen, provisie;
-    SaleTotals(AContext, ALotNr, facturen, provisie);
-    const Currency balans = facturen - provisie;
     bool booked = false;
     if (!balans.IsZero() && verkoper && koper) {
-        QString omschrijving = KavelWord(static_cast<int>(sale.size()));
-        omschrijving.prepend(QStringLiteral("Verkoop "));
-        omschrijving += QStringLiteral(" (") + KavelIDsOfSale(AList, ALotNr).join(QStringLiteral(", ")) +
-                        QLatin1Char(')');
         const int docNr = AContext.CreateNewDocNr(4, QString());
         TDagboek* dagboek = AContext.Dagboeken().FindDagBoek(4, QStringLiteral("DV"));
         for (auto [owner, amount] : {std::pair{verkoper, balans}, std::pair{koper, -balans}}) {
@@ -260,6 +288,11 @@ bool UpdateVerdelingVerkoop(TModelContext& AContext, const std::vector<TVerkoopD
         AContext.SetSaveOptions({soBetalingsOverzicht});
     }
     return true;
+}
+
+bool BookVerdelingVerkoop(TModelContext& AContext, int ALotNr) {
+    bool changed = false;
+    return UpdateVerdelingVerkoop(AContext, BuildVerkoopList(AContext.Kavels()), ALotNr, changed);
 }
 
 Currency MovedGarantieFonds(const TModelContext& AContext, const std::vector<TVerkoopData*>& ASale) {
@@ -308,7 +341,10 @@ bool UndoVerkoop(TModelContext& AContext, const std::vector<TVerkoopData*>& ALis
     const QString koperID = kavels.Kavel(sale.back()->KavelID())->EigenaarID();
     TEigenaar* verkoper = eigenaars.Owner(verkoperID);
     TEigenaar* koper = eigenaars.Owner(koperID);
-    const Currency share = MovedGarantieFonds(AContext, sale);
+    // The fund goes back as the sale moved it; only a sale of an earlier year's table, which
+    // kept no amount, is worked back from the funds as they stand.
+    const std::optional<Currency> kept = sale.front()->GarantieFonds();
+    const Currency share = kept ? *kept : MovedGarantieFonds(AContext, sale);
     for (TEigenaar* owner : {verkoper, koper}) {
         if (owner && RemoveVerdelingVerkoop(*owner, ALotNr) > 0) {
             AContext.SetSaveOptions({soBetalingsOverzicht});

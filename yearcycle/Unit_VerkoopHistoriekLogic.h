@@ -44,19 +44,24 @@ void SaleTotals(const TModelContext& AContext, int ALotNr, Currency& AFacturen, 
 int RemoveVerdelingVerkoop(TEigenaar& AEigenaar, int ALotNr);
 
 // Books the balance of sale ALotNr (invoices minus provisions) on the seller (+) and the
-// buyer (-) in journal "DV", replacing the sale's earlier pair. False when no record has
-// that number. AChanged tells whether a booking went or came.
+// buyer (-) in journal "DV", replacing the sale's earlier pair unless that pair books the
+// same already. False when no record has that number. AChanged tells whether a booking
+// went or came.
 bool UpdateVerdelingVerkoop(TModelContext& AContext, const std::vector<TVerkoopData*>& AList, int ALotNr,
                             bool& AChanged);
+// The same from the sale records as the registers hold them, for a final settlement made
+// from anywhere.
+bool BookVerdelingVerkoop(TModelContext& AContext, int ALotNr);
 
-// The fund share a sale moved, found back from the registers as they stand: from the
+// The fund share a sale moved, found back from the registers as they stand, for a sale
+// that kept no amount of its own (read from a table of an earlier year): from the
 // seller's fund when he kept lots (exact while keys and funds are unchanged since),
 // otherwise the buyer's fund in proportion of the sold keys to all of his.
 Currency MovedGarantieFonds(const TModelContext& AContext, const std::vector<TVerkoopData*>& ASale);
 
 // Undoes sale ALotNr after every record has been checked and the user agreed (through
 // the program's message boxes): lots back to the seller, the seller's own ID back, the
-// fund share and the sale-distribution bookings taken back, the sale's lines removed
+// fund share the sale moved and the sale-distribution bookings taken back, the sale's lines removed
 // and, when the user wants, a buyer left without lots deleted. A refusal or a failed
 // check changes nothing and answers false.
 bool UndoVerkoop(TModelContext& AContext, const std::vector<TVerkoopData*>& AList, int ALotNr);

@@ -157,6 +157,7 @@ int ExecuteVerkoop(TModelContext& AContext, const TVerkoopKavelInput& AInput,
         sale->SetVerkoopDatum(AInput.Datum);
         sale->SetEindafrekening(false);
         sale->SetExtraInfo(AInput.ExtraInfo);
+        sale->SetGarantieFonds(share);
         kavel->VerkoopList().push_back(std::move(sale));
     }
     AContext.SetSaveOptions({soKavels});

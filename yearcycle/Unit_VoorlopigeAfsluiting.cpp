@@ -36,7 +36,7 @@ void TransformEigenaars(TModelContext& AContext, const TNieuwePeriode& P) {
     const QString afs1 = DatumToStr(P.AFS1);
     for (int i = 0; i < owners.Count(); ++i) {
         TEigenaar& owner = *owners.Eigenaar(i);
-        const Currency saldo = owner.ActualSaldo() - owner.ActualCost();
+        const Currency saldo = SaldoBijAfsluiting(owner);
         const bool ex = owner.IsExEigenaar();
         std::unique_ptr<TBetalingsInfo> line;
         if (ex) {
@@ -254,6 +254,10 @@ void FillOverdrachtData(TModelContext& AContext, TOverdrachtData& AData) {
     AData.SetSaldoSpaarRekening(AContext.SpaarRekening().Balans());
 }
 
+Currency SaldoBijAfsluiting(const TEigenaar& AEigenaar) {
+    return AEigenaar.ActualSaldo() - AEigenaar.ActualCost();
+}
+
 void CalculateOverdrachtData(TModelContext& AContext, TOverdrachtData& AData) {
     AContext.Kavels().CalculateKavelKosten();
     AContext.Eigenaars().CreateInvoiceList();
@@ -263,7 +267,7 @@ void CalculateOverdrachtData(TModelContext& AContext, TOverdrachtData& AData) {
     const TEigenaars& owners = AContext.Eigenaars();
     for (int i = 0; i < owners.Count(); ++i) {
         const TEigenaar& owner = *owners.Eigenaar(i);
-        AData.EigenaarsSaldo().insert(owner.ID(), owner.ActualSaldo() - owner.ActualCost());
+        AData.EigenaarsSaldo().insert(owner.ID(), SaldoBijAfsluiting(owner));
     }
     const TLeveranciers& suppliers = AContext.Leveranciers();
     for (int i = 0; i < suppliers.Count(); ++i) {

@@ -6,6 +6,7 @@
 
 class TEigenaars;
 class TFactuur;
+class TEigenaar;
 class TModelContext;
 class TOverdrachtData;
 
@@ -36,6 +37,12 @@ TDate EenJaarVanaf(TDate AOVR);
 // entries, suppliers' and ledger carry-over lines. ANu is the time stamp of the accounts'
 // "brought up to date" mark.
 void TransformRegistersToNewYear(TModelContext& AContext, const TNieuwePeriode& APeriode, TDateTime ANu);
+
+// An owner's balance as his year closes, the one figure the next year opens with, its
+// check and every carry-over of a former owner's final settlement use: what he paid less
+// his costs (a former owner's costs booked in his overview at the sale are among what he
+// paid). The cost distribution must be current.
+Currency SaldoBijAfsluiting(const TEigenaar& AEigenaar);
 
 // The opening balances of the registers in memory (the snapshot of the last year).
 void FillOverdrachtData(TModelContext& AContext, TOverdrachtData& AData);

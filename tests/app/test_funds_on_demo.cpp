@@ -114,6 +114,19 @@ protected:
             return split->result();
         };
     }
+    // Sale ALotNr undone from the sales history, its one question answered Yes.
+    void UndoSale(TFormMain& AForm, int ALotNr) {
+        TFormVerkoopHistoriek* history = Open<TFormVerkoopHistoriek>(AForm, "HistoriekVerkoop1Click");
+        ASSERT_NE(history, nullptr);
+        history->SelectLotNr(ALotNr);
+        Messages.Answer(mrYes);
+        history->spdbtn_Delete->click();
+        EXPECT_TRUE(Settled(history));
+        ASSERT_EQ(Messages.Requests().size(), 1) << Messages.Requests().value(1).Text.toStdString();
+        EXPECT_EQ(Messages.Requests()[0].Text,
+                  QStringLiteral("Verkoop Lot Nr. %1 ongedaan maken?").arg(ALotNr));
+        Messages.Clear();
+    }
     static int SaleBookings(const TEigenaar& AOwner, int ALotNr) {
         int n = 0;
         for (const auto& line : AOwner.BetalingsOverzicht()) {
@@ -260,16 +273,8 @@ TEST_F(FundsOnDemo, ALotSoldWithItsSplitSurvivesARestartAndUndoingItRestoresEver
         EXPECT_EQ(form->Eigenaars().Owner(buyer)->GarantieFonds() - buyerFund,
                   sellerFund - form->Eigenaars().Owner(seller)->GarantieFonds());
 
-        TFormVerkoopHistoriek* history = Open<TFormVerkoopHistoriek>(*form, "HistoriekVerkoop1Click");
-        ASSERT_NE(history, nullptr);
-        history->SelectLotNr(lotNr);
-        Messages.Answer(mrYes);
-        history->spdbtn_Delete->click();
-        EXPECT_TRUE(Settled(history));
-        ASSERT_EQ(Messages.Requests().size(), 1);
-        EXPECT_EQ(Messages.Requests()[0].Text,
-                  QStringLiteral("Verkoop Lot Nr. %1 ongedaan maken?").arg(lotNr));
-        Messages.Clear();
+        UndoSale(*form, lotNr);
+        ASSERT_FALSE(HasFatalFailure());
         EXPECT_EQ(Registers(*form), before);
         SaveAndClose(std::move(form));
     }
@@ -502,4 +507,80 @@ TEST_F(FundsOnDemo, ANewCallIsOwedAndSettledByTheOwnersBankPayment) {
     std::unique_ptr<TFormMain> form = Start();
     EXPECT_TRUE(form->Eigenaars().Owner(payer)->Opvraging().Voldaan());
     EXPECT_EQ(form->Eigenaars().Owner(payer)->Opvraging().DocNr(), 901);
+}
+
+namespace {
+// Each owner's reserve fund in cents as the saved workbook holds it, read by the
+// independent reader (tbl_Opvraging, column "Garantiefonds").
+QMap<QString, qint64> SavedFunds(const QJsonObject& ATables) {
+    QMap<QString, qint64> funds;
+    for (const QJsonValue r : ATables["tbl_Opvraging"].toObject()["rows"].toArray()) {
+        const QJsonArray cells = r.toArray();
+        funds.insert(cells[0].toString(), qRound64(cells[2].toDouble() * 100));
+    }
+    return funds;
+}
+} // namespace
+
+// A seller who sells every lot he has to an owner with lots of his own passes his whole
+// fund; undoing the sale after a restart gives both funds back as they were, to the cent.
+TEST_F(FundsOnDemo, UndoingASaleOfEveryLotGivesBothReserveFundsBackAfterARestart) {
+    MakeDemo();
+    QString seller, buyer;
+    Currency sellerFund, buyerFund;
+    int lotNr = 0;
+    {
+        std::unique_ptr<TFormMain> form = Start();
+        for (int i = 0; i < form->Eigenaars().Count(); ++i) {
+            const TEigenaar& e = *form->Eigenaars().Eigenaar(i);
+            if (e.IsExEigenaar()) continue;
+            if (seller.isEmpty() && e.GetSortedKavels().size() >= 2) {
+                seller = e.ID();
+            } else if (buyer.isEmpty() && !e.GetSortedKavels().empty()) {
+                buyer = e.ID();
+            }
+        }
+        ASSERT_FALSE(seller.isEmpty());
+        ASSERT_FALSE(buyer.isEmpty());
+        sellerFund = form->Eigenaars().Owner(seller)->GarantieFonds();
+        buyerFund = form->Eigenaars().Owner(buyer)->GarantieFonds();
+        ASSERT_FALSE(sellerFund.IsZero());
+        TFormVerkoopHistoriek* history = Open<TFormVerkoopHistoriek>(*form, "HistoriekVerkoop1Click");
+        ASSERT_NE(history, nullptr);
+        form->RunDialog = [&](QDialog& ADialog) {
+            auto* sale = qobject_cast<TFormVerkoopKavel*>(&ADialog);
+            EXPECT_NE(sale, nullptr);
+            if (!sale) return int(QDialog::Rejected);
+            sale->SetVerkoperID(seller);
+            sale->SetKoperID(buyer);
+            sale->DTP_Datum->setDate(QDate(2025, 7, 1));
+            sale->CheckAll(true);
+            sale->show();
+            Messages.Answer(mrYes);
+            sale->btnBekrachtigenClick();
+            return sale->result();
+        };
+        form->MenuAction(QStringLiteral("mnu_VerkoopKavelClick"))->trigger();
+        EXPECT_TRUE(DockedSettled(*form));
+        Messages.Clear();
+        ASSERT_EQ(form->CurrentForm(), history);
+        lotNr = history->StringGrid->Cells(1, history->StringGrid->RowCount() - 1).toInt();
+        EXPECT_TRUE(form->Eigenaars().Owner(seller) == nullptr) << "the seller became a former owner";
+        EXPECT_EQ(form->Eigenaars().Owner(buyer)->GarantieFonds(), buyerFund + sellerFund);
+        SaveAndClose(std::move(form));
+    }
+    const QMap<QString, qint64> sold = SavedFunds(SavedTables());
+    EXPECT_EQ(sold.value(buyer), (buyerFund + sellerFund).Units() / 100);
+    {
+        std::unique_ptr<TFormMain> form = Start();
+        UndoSale(*form, lotNr);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_NE(form->Eigenaars().Owner(seller), nullptr);
+        EXPECT_EQ(form->Eigenaars().Owner(seller)->GarantieFonds(), sellerFund);
+        EXPECT_EQ(form->Eigenaars().Owner(buyer)->GarantieFonds(), buyerFund);
+        SaveAndClose(std::move(form));
+    }
+    const QMap<QString, qint64> undone = SavedFunds(SavedTables());
+    EXPECT_EQ(undone.value(seller), sellerFund.Units() / 100);
+    EXPECT_EQ(undone.value(buyer), buyerFund.Units() / 100);
 }

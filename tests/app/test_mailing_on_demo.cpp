@@ -64,8 +64,8 @@ TEST_F(ProgramOnDemo, TheDemoSettlementsAreMadeMailedAndRecorded) {
     std::unique_ptr<TFormMain> form = Start(std::make_unique<TServicesTrustingTestCA>(Bin, smtp.CAFile()));
     ASSERT_NE(form->ActiveVME(), nullptr);
 
-    // The agent's mail settings, and who wants his settlement by mail: E002 was mailed
-    // before, E003 asked for paper.
+    // The agent's mail settings; who wants his settlement by mail is the demo's own: E002
+    // was mailed before, E003 and E006 asked for paper.
     TConfig& config = *form->Config();
     config.SetMail_SMTPServer(QStringLiteral("localhost"));
     config.SetMail_SMTPPort(smtp.ImplicitPort);
@@ -81,12 +81,15 @@ TEST_F(ProgramOnDemo, TheDemoSettlementsAreMadeMailedAndRecorded) {
     config.WriteConfigToIniFile();
     ASSERT_NE(form->Leveranciers().Supplier(QStringLiteral("0")), nullptr);
     TEigenaars& owners = form->Eigenaars();
-    for (const char* id : {"E001", "E002", "E003", "E004"}) {
-        TEigenaar* owner = owners.Owner(QLatin1String(id));
+    for (const char* id : {"E001", "E002", "E003", "E004", "E005", "E006"}) {
+        const TEigenaar* owner = owners.Owner(QLatin1String(id));
         ASSERT_NE(owner, nullptr) << id;
-        owner->SetCommunicatie(QLatin1String(id) == QLatin1String("E003") ? QStringLiteral("Per post")
-                                                                          : QStringLiteral("Per e-mail"));
-        owner->SetMailAddress(1, QString::fromLatin1(id).toLower() + QStringLiteral("@example.be"));
+        const bool paper =
+            QLatin1String(id) == QLatin1String("E003") || QLatin1String(id) == QLatin1String("E006");
+        EXPECT_EQ(owner->Communicatie(),
+                  paper ? QStringLiteral("Per gewone brief") : QStringLiteral("Per e-mail"))
+            << id;
+        EXPECT_FALSE(owner->MailAddress(1).isEmpty()) << id;
     }
     ASSERT_NE(owners.Owner("E002")->Afrekening().MailNr(), 0);
     ASSERT_EQ(owners.Owner("E001")->Afrekening().MailNr(), 0);
@@ -115,7 +118,13 @@ TEST_F(ProgramOnDemo, TheDemoSettlementsAreMadeMailedAndRecorded) {
     }
 
     // The seller's final settlement from his row, in the folder of his sale.
-    const int sellerRow = RowOf(grid, QStringLiteral("{E000}"));
+    const TEigenaar* seller = nullptr;
+    for (int i = 0; i < owners.Count(); ++i) {
+        if (owners.Eigenaar(i)->IsExEigenaar()) seller = owners.Eigenaar(i);
+    }
+    ASSERT_NE(seller, nullptr);
+    const QString sellerName = seller->Titel();
+    const int sellerRow = RowOf(grid, seller->ID());
     ASSERT_GT(sellerRow, 0);
     grid.SetRow(sellerRow);
     Messages.Clear();
@@ -123,10 +132,11 @@ TEST_F(ProgramOnDemo, TheDemoSettlementsAreMadeMailedAndRecorded) {
     screen->spdbtnIndividueleAfrekening->click();
     ASSERT_EQ(grid.Cells(acInfo, sellerRow), QStringLiteral("Eindafrekening [LotNr: 1]"))
         << Texts().join('\n').toStdString();
-    const QString sale = settlements + QStringLiteral("Verkoop Lot 1 Vorige eigenaar/");
+    const QString sale = settlements + QStringLiteral("Verkoop Lot 1 ") + sellerName + QLatin1Char('/');
     EXPECT_EQ(screen->DocumentPath(0) + QStringLiteral(".pdf"),
-              sale + QStringLiteral("Eindafrekening_2025-2025_Vorige eigenaar.pdf"));
-    EXPECT_EQ(grid.Cells(acPDF, sellerRow), QStringLiteral("Eindafrekening_2025-2025_Vorige eigenaar.pdf"));
+              sale + QStringLiteral("Eindafrekening_2025-2025_") + sellerName + QStringLiteral(".pdf"));
+    EXPECT_EQ(grid.Cells(acPDF, sellerRow),
+              QStringLiteral("Eindafrekening_2025-2025_") + sellerName + QStringLiteral(".pdf"));
     EXPECT_TRUE(QFileInfo::exists(screen->DocumentPath(0) + QStringLiteral(".pdf")));
     EXPECT_EQ(screen->DocumentPath(1) + QStringLiteral(".pdf"),
               sale + QStringLiteral("FacturenLijst_2025-2025.pdf"));
@@ -146,7 +156,7 @@ TEST_F(ProgramOnDemo, TheDemoSettlementsAreMadeMailedAndRecorded) {
                                    SaveShot(ADialog, QStringLiteral("mail27b-demo-review"));
                                    ADialog->spdbtnSendAll->click();
                                });
-    EXPECT_EQ(caption, QStringLiteral("Send Mail (1/2)"));
+    EXPECT_EQ(caption, QStringLiteral("Send Mail (1/3)"));
     EXPECT_TRUE(ownerPicker) << "the owner picker of \"To:\" opens the owners form";
     EXPECT_EQ(Messages.Requests().size(), 1) << Texts().join('\n').toStdString();
 
@@ -158,13 +168,14 @@ TEST_F(ProgramOnDemo, TheDemoSettlementsAreMadeMailedAndRecorded) {
     EXPECT_TRUE(Messages.Requests().isEmpty()) << Texts().join('\n').toStdString();
 
     const QStringList received = smtp.Received();
-    ASSERT_EQ(received.size(), 3);
-    const QStringList mailed = {QStringLiteral("E001"), QStringLiteral("E004"), QStringLiteral("E003")};
+    ASSERT_EQ(received.size(), 4);
+    const QStringList mailed = {QStringLiteral("E001"), QStringLiteral("E004"), QStringLiteral("E005"),
+                                QStringLiteral("E003")};
     for (int m = 0; m < received.size(); ++m) {
         const TEigenaar& owner = *owners.Owner(mailed[m]);
         const QJsonObject mail = smtp.Read(received[m]);
         SCOPED_TRACE(owner.ID().toStdString());
-        EXPECT_EQ(mail["to"].toString(), owner.ID().toLower() + QStringLiteral("@example.be"));
+        EXPECT_EQ(mail["to"].toString(), owner.MailAddress(1));
         EXPECT_EQ(mail["subject"].toString(),
                   QStringLiteral("VME Residentie Zonneweg - Afrekening Einde Boekjaar"));
         EXPECT_EQ(mail["from"].toString(), QStringLiteral("Syndicus Lambrechts <info@lambrechts.example>"));
@@ -194,7 +205,7 @@ TEST_F(ProgramOnDemo, TheDemoSettlementsAreMadeMailedAndRecorded) {
                                                   : QStringLiteral("u hoeft niets te betalen");
         EXPECT_TRUE(text.contains(owed)) << owed.toStdString() << "\n" << text.toStdString();
     }
-    for (const char* id : {"E001", "E003", "E004"}) {
+    for (const char* id : {"E001", "E003", "E004", "E005"}) {
         EXPECT_EQ(owners.Owner(QLatin1String(id))->Afrekening().MailNr(), 1) << id;
         EXPECT_EQ(grid.Cells(acMail, RowOf(grid, QLatin1String(id))), QStringLiteral("Sent")) << id;
     }
@@ -210,7 +221,7 @@ TEST_F(ProgramOnDemo, TheDemoSettlementsAreMadeMailedAndRecorded) {
     EXPECT_TRUE(form->close());
     form.reset();
     form = Start();
-    for (const char* id : {"E001", "E003", "E004"}) {
+    for (const char* id : {"E001", "E003", "E004", "E005"}) {
         const TAfrekening& record = form->Eigenaars().Owner(QLatin1String(id))->Afrekening();
         EXPECT_EQ(record.MailNr(), 1) << id;
         EXPECT_EQ(std::trunc(record.MailDate()), std::trunc(Now())) << id;

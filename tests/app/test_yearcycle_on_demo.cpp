@@ -1,7 +1,10 @@
 #include "DemoInstallation.h"
+#include "Form_Afrekening.h"
 #include "Form_AfsluitingBoekjaar.h"
+#include "Form_UpdateBetalingsoverzicht.h"
 #include "Screenshots.h"
 #include "UnitMain.h"
+#include "Unit_Afrekening.h"
 #include "Unit_Dagboeken.h"
 #include "Unit_Eigenaars.h"
 #include "Unit_Facturen.h"
@@ -13,11 +16,15 @@
 #include "Unit_ProgramServices.h"
 #include "Unit_RekeningList.h"
 #include "Unit_SplashScreen.h"
+#include "Unit_StringGrid.h"
+#include "Unit_UpdateBetalingsoverzicht.h"
 #include "Unit_VME.h"
 #include "Unit_VoorlopigeAfsluiting.h"
+#include "Unit_WordApplication.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
@@ -94,14 +101,8 @@ TEST_F(YearCycleOnDemo, TheProvisionalClosingFromItsMenuOpensTheNextYearWithTheC
     form.FormShow();
     ASSERT_NE(form.ActiveBoekjaar(), nullptr);
     ASSERT_EQ(form.ActiveVME()->AantalBoekjaren(), 1);
-    // The demo's sales name a seller ("E000") that is neither an owner nor a kept former
-    // owner, on which the cost distribution stops; the closing empties the sales anyway.
-    const auto dropDemoSales = [&] {
-        for (int i = 0; i < form.Kavels().Count(); ++i) {
-            form.Kavels().KavelIndex(i)->VerkoopList().clear();
-        }
-    };
-    dropDemoSales();
+    // The demo's sales stay: their seller closes the year as every owner does.
+    ASSERT_GT(form.Kavels().Kavel(QStringLiteral("A007"))->VerkoopList().size(), 0u);
     // The demo keeps a few bank transactions unassigned for the assignment screens; the
     // closing refuses a year with such, so they go first.
     TRekeningList& zicht = form.ZichtRekening();
@@ -223,7 +224,6 @@ TEST_F(YearCycleOnDemo, TheProvisionalClosingFromItsMenuOpensTheNextYearWithTheC
     // A late payment in the closed year reaches the next year's opening row at its save.
     form.cbBoekjaarCloseUp(0);
     ASSERT_EQ(form.ActiveBoekjaar(), form.ActiveVME()->Boekjaar(0));
-    dropDemoSales();
     TEigenaar& owner = *form.Eigenaars().Eigenaar(0);
     const QString ownerID = owner.ID();
     auto late = std::make_unique<TBetalingsInfo>();
@@ -267,5 +267,131 @@ TEST_F(YearCycleOnDemo, TheProvisionalClosingFromItsMenuOpensTheNextYearWithTheC
               closing.Zicht - Currency::FromCents(4321));
     EXPECT_GE(form.Facturen().OverdrachtFacturen().FindIndex(longerID), 0);
     EXPECT_EQ(form.Facturen().OverdrachtFacturen().Count(), carried.size() + 1);
+    EXPECT_TRUE(form.close());
+}
+
+namespace {
+int RowOfOwner(const TStringGrid& AGrid, const QString& AID) {
+    for (int row = 1; row < AGrid.RowCount(); ++row) {
+        if (AGrid.Cells(acID, row) == AID) return row;
+    }
+    return -1;
+}
+
+QStringList ErrorTexts(const TScriptedMessageService& AMessages) {
+    QStringList texts;
+    for (const TMessageRequest& r : AMessages.Requests()) {
+        if (r.Kind == mtError || r.Kind == mtWarning) texts << r.Title + QLatin1Char(' ') + r.Text;
+    }
+    return texts;
+}
+} // namespace
+
+// The road a syndicus takes to close the demo year for good, its sales and their former
+// owner included: the balances brought up to date, the provisional closing, every
+// settlement made in the closed year (the seller's final settlement among them), and the
+// definitive closing, which a restart keeps.
+TEST_F(YearCycleOnDemo, TheDemoYearWithItsSalesClosesProvisionallyAndThenDefinitivelyThroughTheWindow) {
+    if (!WordApplication::OfficeAvailable()) GTEST_SKIP() << "LibreOffice is not installed";
+    TFormMain form(std::make_unique<TProgramServices>(Demo.Bin));
+    ShowMainWindow(form);
+    ASSERT_NE(form.ActiveBoekjaar(), nullptr);
+    const int vmeID = form.ActiveVME()->ID();
+    QString seller;
+    for (int i = 0; i < form.Eigenaars().Count(); ++i) {
+        if (form.Eigenaars().Eigenaar(i)->IsExEigenaar()) seller = form.Eigenaars().Eigenaar(i)->ID();
+    }
+    ASSERT_FALSE(seller.isEmpty()) << "the demo has a former owner";
+    form.RunDialog = [&](QDialog& ADialog) {
+        ADialog.show();
+        if (auto* update = qobject_cast<TFormUpdateBetalingsoverzicht*>(&ADialog)) {
+            TAssignmentRun& run = update->Run();
+            for (;;) {
+                QDeadlineTimer deadline(20000);
+                while (!run.QuestionPending() && !run.Finished() && !deadline.hasExpired()) {
+                    QApplication::processEvents(QEventLoop::AllEvents, 10);
+                }
+                if (!run.QuestionPending()) break;
+                update->btnSkip->click();
+            }
+            update->btnOk->click();
+        } else if (auto* period = qobject_cast<TFormAfsluitingBoekjaar*>(&ADialog)) {
+            period->btnOK->click();
+        } else {
+            ADD_FAILURE() << "an unexpected dialog: " << ADialog.windowTitle().toStdString();
+            ADialog.reject();
+        }
+        return ADialog.result();
+    };
+
+    // "Update Balansen", then the provisional closing, its question answered Yes.
+    Messages.Clear();
+    form.MenuAction(QStringLiteral("mnu_UpdatebetalingsoverzichtClick"))->trigger();
+    ASSERT_TRUE(form.AlleVerrichtingenToegewezen()) << ErrorTexts(Messages).join('\n').toStdString();
+    Messages.Answer(mrYes);
+    form.MainMenuClick();
+    form.MenuAction(QStringLiteral("mnu_NieuwBoekjaarClick"))->trigger();
+    EXPECT_TRUE(ErrorTexts(Messages).isEmpty()) << ErrorTexts(Messages).join('\n').toStdString();
+    ASSERT_EQ(form.ActiveVME()->AantalBoekjaren(), 2);
+    const TEigenaar* opened = form.Eigenaars().Owner(seller);
+    ASSERT_NE(opened, nullptr) << "the former owner opens the next year too";
+    const Currency sellerOpening = opened->OverdrachtVorigBoekjaar()->Bedrag();
+
+    // Back in the closed year: before its settlements the definitive closing is refused
+    // and changes nothing.
+    form.cbBoekjaarCloseUp(0);
+    ASSERT_EQ(form.ActiveBoekjaar(), form.ActiveVME()->Boekjaar(0));
+    form.MainMenuClick(); // the menu opened
+    QAction* definitive = form.MenuAction(QStringLiteral("mnu_DefinitieveAfsluitingClick"));
+    ASSERT_TRUE(definitive && definitive->isEnabled());
+    Messages.Clear();
+    definitive->trigger();
+    ASSERT_EQ(ErrorTexts(Messages).size(), 1);
+    EXPECT_TRUE(ErrorTexts(Messages)[0].contains(QStringLiteral("nog niet voor alle mede-eigenaars")))
+        << ErrorTexts(Messages)[0].toStdString();
+    EXPECT_FALSE(form.ActiveBoekjaar()->DefinitieveAfsluiting());
+
+    // The seller's final settlement from his row (it books his sale's split, a late
+    // booking of the closed year), then every owner's settlement ("Alle").
+    form.Afrekening1Click();
+    auto* screen = form.findChild<TFormAfrekening*>();
+    ASSERT_NE(screen, nullptr);
+    const int sellerRow = RowOfOwner(*screen->StringGrid, seller);
+    ASSERT_GT(sellerRow, 0);
+    screen->StringGrid->SetRow(sellerRow);
+    Messages.Clear();
+    Messages.Answer(mrYes);
+    Messages.Answer(mrYes);
+    screen->spdbtnIndividueleAfrekening->click();
+    EXPECT_TRUE(ErrorTexts(Messages).isEmpty()) << ErrorTexts(Messages).join('\n').toStdString();
+    EXPECT_TRUE(screen->StringGrid->Cells(acInfo, sellerRow).startsWith(QStringLiteral("Eindafrekening")))
+        << screen->StringGrid->Cells(acInfo, sellerRow).toStdString();
+    Messages.Clear();
+    Messages.Answer(mrYes);
+    screen->spdBtnAlleAfrekeningen->click();
+    EXPECT_TRUE(ErrorTexts(Messages).isEmpty()) << ErrorTexts(Messages).join('\n').toStdString();
+    // The seller's balance as the year closes, that the next year opens with.
+    const Currency closing = SaldoBijAfsluiting(*form.Eigenaars().Owner(seller));
+
+    // The definitive closing, its question answered Yes.
+    Messages.Clear();
+    Messages.Answer(mrYes);
+    form.MainMenuClick();
+    ASSERT_TRUE(definitive->isEnabled());
+    definitive->trigger();
+    EXPECT_TRUE(ErrorTexts(Messages).isEmpty()) << ErrorTexts(Messages).join('\n').toStdString();
+    EXPECT_TRUE(form.ActiveVME()->Boekjaar(0)->DefinitieveAfsluiting());
+
+    // A restart keeps it, and the next year opens the seller with his closing balance.
+    form.CloseVME1Click();
+    form.OpenVME(vmeID);
+    ASSERT_NE(form.ActiveVME(), nullptr);
+    EXPECT_TRUE(form.ActiveVME()->Boekjaar(0)->DefinitieveAfsluiting());
+    ASSERT_EQ(form.ActiveBoekjaar(), form.ActiveVME()->LastBoekjaar());
+    const TEigenaar* next = form.Eigenaars().Owner(seller);
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->OverdrachtVorigBoekjaar()->Bedrag(), closing);
+    EXPECT_NE(closing, sellerOpening) << "his sale's split came after the provisional closing";
+    Messages.Answer(mrNo);
     EXPECT_TRUE(form.close());
 }

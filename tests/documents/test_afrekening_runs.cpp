@@ -194,7 +194,9 @@ TEST_F(SettlementRuns, AllOwnersPassesExOwnersReportsAFailureAndCarriesTheOthers
     Seller(7);
     ProvisionallyClosed();
     const int Count = Context.Eigenaars().Count();
-    const int Current = Count - 1;
+    int Current = 0;
+    for (int I = 0; I < Count; ++I)
+        Current += Context.Eigenaars().Eigenaar(I)->IsExEigenaar() ? 0 : 1;
     const QString Failing = Owner(1).IsExEigenaar() ? Owner(2).ID() : Owner(1).ID();
     Host.FailFor = Failing;
     Messages.Answer(mrYes);

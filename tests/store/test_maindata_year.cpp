@@ -96,7 +96,7 @@ TEST_F(YearRoundTrip, OtherProgramsReadTheSavedTables) {
 import sys, openpyxl
 expect = {
   'tbl_Rubrieken': (2, None), 'tbl_Kavels': (9, ['Algemeen', 'Lift', 'Verwarming', 'Tuin & Gevel']),
-  'tbl_VerkoopHistoriek': (8, None), 'tbl_Eigenaars': (55, ['Naam1', 'Hoedanigheid1', 'Telefoon1', 'Mobiel1', 'Mail1']),
+  'tbl_VerkoopHistoriek': (9, ['GarantieFonds']), 'tbl_Eigenaars': (55, ['Naam1', 'Hoedanigheid1', 'Telefoon1', 'Mobiel1', 'Mail1']),
   'tbl_Afrekening': (13, ['Eigenaar ID']), 'tbl_Opvraging': (10, ['Eigenaar ID']),
   'tbl_MAR': (3, ['Referentie', 'Omschrijving Nederlands']), 'tbl_Dagboeken': (7, None),
   'tbl_Facturen': (30, ['Algemeen', 'Lift', 'Verwarming', 'Tuin & Gevel', 'Privé', 'Total']),

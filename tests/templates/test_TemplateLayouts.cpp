@@ -133,7 +133,7 @@ const std::vector<TemplateLayout>& Layouts() {
            "tbl_VerkoopHistoriek",
            2,
            {"LotNr", "VerkoperID", "ExID", "VerkoopDatum", "Kavels", "Eindafrekening", "DatumEindafrekening",
-            "ExtraInfo"}},
+            "ExtraInfo", "GarantieFonds"}},
           {"VerkoopDetails",
            "tbl_VerkoopDetails",
            2,

@@ -401,6 +401,51 @@ TEST_F(OverdrachtFixture, SettlementsReachTheOpeningRowsAndCallsOfTheNextYear) {
               -1);
 }
 
+// A former owner's final settlement records one sale of his; the next year opens and
+// calls him with his balance as the year closes, whichever run carries it, and the
+// definitive closing's check finds that same figure.
+TEST_F(OverdrachtFixture, AFormerOwnersSettlementCarriesHisClosingBalanceThatTheCheckFinds) {
+    TEigenaar* former = nullptr;
+    for (int i = 0; i < Context.Eigenaars().Count(); ++i) {
+        if (Context.Eigenaars().Eigenaar(i)->IsExEigenaar()) former = Context.Eigenaars().Eigenaar(i);
+    }
+    ASSERT_NE(former, nullptr);
+    // A cost of his own, and a settlement of one of his sales only.
+    TFactuur& invoice = *Context.Facturen().Factuur(0);
+    invoice.PrivateKostverdeling().insert(former->ID(), Currency::FromCents(4321));
+    invoice.SetFactuurBedrag(invoice.FactuurBedrag() + Currency::FromCents(4321));
+    former->Afrekening().SetBijdrage(Currency::FromCents(100));
+    former->Afrekening().SetKost(Currency::FromCents(5000));
+    const Currency closing = Closing(former->ID());
+    ASSERT_NE(closing, former->ActualSaldo());
+    ASSERT_NE(closing, former->Afrekening().Saldo());
+
+    // The all-owners run carries every former owner besides the settlements it made.
+    TYearCycleTransfers transfers(Context, *Slots, Hooks);
+    const QStringList none;
+    transfers.TransferAfrekeningenToLastBoekjaar(&none);
+    EXPECT_EQ(OpeningCell(former->ID()), closing);
+    EXPECT_EQ(Call(former->ID()), closing);
+    QString id;
+    EXPECT_TRUE(CheckBalansenOverdrachtOk(Context, Next, id)) << id.toStdString();
+
+    // Another figure in his opening row blocks the closing; his own settlement's carry-over
+    // writes the closing balance again and clears it.
+    Next.Worksheets(former->ID())
+        .ListObjects()
+        .Item(1)
+        .ListRows()
+        .Item(1)
+        .Range()
+        .Cells(1, 3)
+        .SetValue(Variant(former->Afrekening().Saldo()));
+    EXPECT_FALSE(CheckBalansenOverdrachtOk(Context, Next, id));
+    EXPECT_EQ(id, former->ID());
+    EXPECT_EQ(transfers.TransferAfrekeningToLastBoekjaar(*former), 1);
+    EXPECT_EQ(OpeningCell(former->ID()), closing);
+    EXPECT_TRUE(CheckBalansenOverdrachtOk(Context, Next, id)) << id.toStdString();
+}
+
 TEST_F(OverdrachtFixture, CarriedInvoiceRowsKeepTheirFormulasWhenTheTableHoldsNothingElse) {
     TYearCycleTransfers transfers(Context, *Slots, Hooks);
     transfers.TransferOverdrachtFacturenToLastBoekjaar();

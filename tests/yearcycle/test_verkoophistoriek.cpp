@@ -232,11 +232,35 @@ TEST_F(SaleFixture, TheBookedPairFollowsTheBalanceAndGoesWhenItIsZero) {
     ASSERT_TRUE(Book(lotNr));
     EXPECT_EQ(Lines("E1"), QStringList{"Verkoop Kavel (A2) Lot Nr: 1 -50,00 1"});
     EXPECT_EQ(Lines("E2"), QStringList{"Verkoop Kavel (A2) Lot Nr: 1 50,00 1"});
+    // Booked again, as the final settlement of the sale does: the pair stays as it is.
+    Context.ClearSaveOptions();
+    bool changed = true;
+    ASSERT_TRUE(UpdateVerdelingVerkoop(Context, BuildVerkoopList(Context.Kavels()), lotNr, changed));
+    EXPECT_FALSE(changed);
+    EXPECT_FALSE(Context.SaveOptions().Contains(soBetalingsOverzicht));
+    EXPECT_EQ(Lines("E1"), QStringList{"Verkoop Kavel (A2) Lot Nr: 1 -50,00 1"});
+    EXPECT_EQ(Lines("E2"), QStringList{"Verkoop Kavel (A2) Lot Nr: 1 50,00 1"});
     p->SetTeVerdelen(Euros(100));
     ASSERT_TRUE(Book(lotNr));
     EXPECT_TRUE(Lines("E1").isEmpty());
     EXPECT_TRUE(Lines("E2").isEmpty());
     EXPECT_FALSE(Book(7));
+}
+
+// The sale keeps the fund it moved and its undo gives exactly that back: also when the
+// seller sold every lot to a buyer with a lot of his own, and when a fund changed since.
+TEST_F(SaleFixture, AnUndoneSaleGivesBackTheFundItMoved) {
+    const int lotNr = Sell("E1", "E2", {"A1", "A2"});
+    EXPECT_EQ(Owner("E2").GarantieFonds(), Euros(1500));
+    const TVerkoopData& record = *Context.Kavels().Kavel(QStringLiteral("A1"))->VerkoopList().back();
+    ASSERT_TRUE(record.GarantieFonds().has_value());
+    EXPECT_EQ(*record.GarantieFonds(), Euros(1000));
+    // A new spread of the reserve fund since the sale.
+    Owner("E2").SetGarantieFonds(Euros(1507));
+    Messages.Answer(mrYes);
+    ASSERT_TRUE(Undo(lotNr));
+    EXPECT_EQ(Owner("E1").GarantieFonds(), Euros(1000));
+    EXPECT_EQ(Owner("E2").GarantieFonds(), Euros(507));
 }
 
 TEST_F(SaleFixture, TheInputChecksInTheirOrder) {

@@ -59,11 +59,8 @@ TEST(VoorlopigeAfsluitingDates, PeriodsAndOverlap) {
 }
 
 TEST_F(YearCycleFixture, TransformOpensTheNextYearWithTheClosingBalances) {
+    // The generated year with its sales: their seller closes as a former owner.
     GenerateYear(Context, MainData(), TYearSize{});
-    // The generated sales name a seller the owners lack; the cost distribution refuses that.
-    for (int i = 0; i < Context.Kavels().Count(); ++i) {
-        Context.Kavels().KavelIndex(i)->VerkoopList().clear();
-    }
     Context.ZichtRekening().AddVerrichting(Transaction(Currency::FromCents(123456)));
     Context.ZichtRekening().AddVerrichting(Transaction(Currency::FromCents(-23456)));
     Context.ZichtRekening().OverdrachtVorigBoekjaar().SetBedrag(Currency::FromCents(1000));
@@ -105,6 +102,7 @@ TEST_F(YearCycleFixture, TransformOpensTheNextYearWithTheClosingBalances) {
     TransformRegistersToNewYear(Context, Periode2026(), Day(2026, 1, 10) + 0.5);
 
     Currency after;
+    int formers = 0;
     for (int i = 0; i < Context.Eigenaars().Count(); ++i) {
         const TEigenaar& e = *Context.Eigenaars().Eigenaar(i);
         const TBetalingsInfo& line = *e.OverdrachtVorigBoekjaar();
@@ -114,9 +112,21 @@ TEST_F(YearCycleFixture, TransformOpensTheNextYearWithTheClosingBalances) {
         EXPECT_EQ(line.TypeVerrichting(), tOverdracht);
         ASSERT_NE(line.Dagboek(), nullptr);
         EXPECT_EQ(line.Dagboek()->Dagboek(), QStringLiteral("DVO"));
-        EXPECT_EQ(line.Mededeling(), QStringLiteral("Stand bijdrage zichtrekening op 31/12/2025"));
         EXPECT_TRUE(e.BetalingsOverzicht().IsEmpty());
         EXPECT_EQ(e.Afrekening().VolgNr(), 0);
+        after += line.Bedrag();
+        if (e.IsExEigenaar()) {
+            // A former owner is asked his balance as the year closes.
+            ++formers;
+            EXPECT_EQ(line.Mededeling(), QStringLiteral("Balans eindafrekening na verkoop"));
+            EXPECT_EQ(e.Opvraging().Opvraging(), ownerClosing[e.ID()]);
+            EXPECT_EQ(e.Opvraging().Voldaan(), ownerClosing[e.ID()].IsZero());
+            EXPECT_EQ(e.Opvraging().Info(), ownerClosing[e.ID()].IsZero()
+                                                ? QString()
+                                                : QStringLiteral("Bedrag nog te vereffenen n.a.v. verkoop"));
+            continue;
+        }
+        EXPECT_EQ(line.Mededeling(), QStringLiteral("Stand bijdrage zichtrekening op 31/12/2025"));
         // The call for funds is the settlement's balance; a settled one of 0 when none was made.
         EXPECT_EQ(e.Opvraging().Opvraging(), ownerBalans[e.ID()]);
         EXPECT_EQ(e.Opvraging().Voldaan(), ownerBalans[e.ID()].IsZero());
@@ -124,7 +134,6 @@ TEST_F(YearCycleFixture, TransformOpensTheNextYearWithTheClosingBalances) {
                   ownerBalans[e.ID()] < Currency()
                       ? QStringLiteral("Opvraging werkkapitaal bij opening boekjaar")
                       : QStringLiteral("Terug te storten werkkapitaal bij opening boekjaar"));
-        after += line.Bedrag();
     }
     for (int i = 0; i < Context.Leveranciers().Count(); ++i) {
         const TLeverancier& l = *Context.Leveranciers().Leverancier(i);
@@ -151,6 +160,7 @@ TEST_F(YearCycleFixture, TransformOpensTheNextYearWithTheClosingBalances) {
     EXPECT_EQ(Context.GrootBoekList().Count(), nonZeroLedger);
     // Nothing is lost at the turn of the year: the openings add up to the closings.
     EXPECT_EQ(after, before);
+    EXPECT_EQ(formers, 1) << "the generated seller";
 
     EXPECT_EQ(Context.ZichtRekening().Count(), 0);
     EXPECT_EQ(Context.ZichtRekening().OverdrachtVorigBoekjaar().Bedrag(), Currency::FromCents(101000));

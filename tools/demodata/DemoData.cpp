@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <map>
 
 namespace {
 
@@ -62,29 +63,14 @@ void WriteAssociationRow(TWorkBookSlots& AWorkBooks, const QString& APath, const
     AWorkBooks.SaveWBToCloudFolder(book, APath);
 }
 
-// A Belgian account number valid in form: bank code and account (ten digits) with their
-// check digits, then the IBAN's own.
-QString BelgianIBAN(qint64 ATenDigits) {
-    const int check = int(ATenDigits % 97 == 0 ? 97 : ATenDigits % 97);
-    const QString bban =
-        QStringLiteral("%1%2").arg(ATenDigits, 10, 10, QLatin1Char('0')).arg(check, 2, 10, QLatin1Char('0'));
-    // "BE00" moved behind the number, the letters as numbers (B = 11, E = 14).
-    const QString digits = bban + QStringLiteral("111400");
-    int rest = 0;
-    for (QChar c : digits) {
-        rest = (rest * 10 + c.digitValue()) % 97;
-    }
-    return QStringLiteral("BE%1").arg(98 - rest, 2, 10, QLatin1Char('0')) + bban;
-}
-
 // The account from which owner AIndex (from 1) pays, in the registers and on the statement.
 QString OwnerAccount(int AIndex) {
-    return BelgianIBAN(733100000 + AIndex * 1117);
+    return GeneratedOwnerAccount(AIndex);
 }
 
 // The suppliers' accounts by supplier ID, the same in the register and on the statement.
-const char* const cSupplierAccounts[] = {"BE62510007547061", "BE43068999999501", "BE31001234567855",
-                                         "BE86001100550050"};
+const char* const cSupplierAccounts[] = {"BE62510007547061", "BE43068999999501", "BE21001234567803",
+                                         "BE16001100550074"};
 
 // One transaction of the demo's current account: on the stored account or on the
 // statement file of its bank.
@@ -93,16 +79,16 @@ struct TDemoTransaction {
     int Month;
     int Day;
     int64_t Cents;
-    int Owner;    // from 1; 0 for a supplier
-    int Supplier; // from 1; 0 for an owner
-    const char* Name;
+    int Owner;        // from 1; 0 for a supplier
+    int Supplier;     // from 1; 0 for an owner
+    const char* Name; // a supplier's; an owner's is his own
     const char* Message;
 };
 
 // Stored in the account: the first quarter.
 const TDemoTransaction cStoredTransactions[] = {
-    {"2025-0001", 1, 6, 150000, 1, 0, "Eigenaar 1", "Voorschot eerste trimester"},
-    {"2025-0002", 1, 8, 150000, 2, 0, "Eigenaar 2", "Voorschot eerste trimester"},
+    {"2025-0001", 1, 6, 150000, 1, 0, "", "Voorschot eerste trimester"},
+    {"2025-0002", 1, 8, 150000, 2, 0, "", "Voorschot eerste trimester"},
     {"2025-0003", 2, 3, -48400, 0, 1, "Poetsdienst Blinkend", "Factuur 2025/014"},
     {"2025-0004", 3, 14, -121000, 0, 2, "Liftonderhoud Op en Neer", "Onderhoudscontract 2025"},
 };
@@ -110,20 +96,24 @@ const TDemoTransaction cStoredTransactions[] = {
 // On the statement file beside the data folder: the rest of the year, every line from
 // an owner's or a supplier's own account, so that "Update Balansen" assigns them all.
 const TDemoTransaction cStatementTransactions[] = {
-    {"2025-0005", 4, 2, 150000, 1, 0, "Eigenaar 1", "Voorschot tweede trimester"},
-    {"2025-0006", 4, 3, 150000, 2, 0, "Eigenaar 2", "Voorschot tweede trimester"},
-    {"2025-0007", 4, 4, 150000, 3, 0, "Eigenaar 3", "Voorschot tweede trimester"},
-    {"2025-0008", 4, 7, 150000, 4, 0, "Eigenaar 4", "Voorschot tweede trimester"},
-    {"2025-0009", 4, 8, 150000, 5, 0, "Eigenaar 5", "Voorschot tweede trimester"},
-    {"2025-0010", 4, 9, 150000, 6, 0, "Eigenaar 6", "Voorschot tweede trimester"},
+    {"2025-0005", 4, 2, 150000, 1, 0, "", "Voorschot tweede trimester"},
+    {"2025-0006", 4, 3, 150000, 2, 0, "", "Voorschot tweede trimester"},
+    {"2025-0007", 4, 4, 150000, 3, 0, "", "Voorschot tweede trimester"},
+    {"2025-0008", 4, 7, 150000, 4, 0, "", "Voorschot tweede trimester"},
+    {"2025-0009", 4, 8, 150000, 5, 0, "", "Voorschot tweede trimester"},
+    {"2025-0010", 4, 9, 150000, 6, 0, "", "Voorschot tweede trimester"},
     {"2025-0011", 5, 12, -48400, 0, 1, "Poetsdienst Blinkend", "Factuur 2025/051"},
     {"2025-0012", 6, 16, -72600, 0, 3, "Tuinwerken Groen", "Snoeiwerken voorjaar"},
-    {"2025-0013", 7, 1, 150000, 1, 0, "Eigenaar 1", "Voorschot derde trimester"},
-    {"2025-0014", 7, 2, 150000, 3, 0, "Eigenaar 3", "Voorschot derde trimester"},
-    {"2025-0015", 7, 4, 150000, 5, 0, "Eigenaar 5", "Voorschot derde trimester"},
+    {"2025-0013", 7, 1, 150000, 1, 0, "", "Voorschot derde trimester"},
+    {"2025-0014", 7, 2, 150000, 3, 0, "", "Voorschot derde trimester"},
+    {"2025-0015", 7, 4, 150000, 5, 0, "", "Voorschot derde trimester"},
     {"2025-0016", 9, 15, -121000, 0, 2, "Liftonderhoud Op en Neer", "Keuring lift"},
     {"2025-0017", 10, 20, -242000, 0, 4, "Verwarming Warmte", "Onderhoud ketel"},
 };
+
+QString NameOf(const TDemoTransaction& AT) {
+    return AT.Owner > 0 ? GeneratedOwnerName(AT.Owner) : QString::fromUtf8(AT.Name);
+}
 
 QString AccountOf(const TDemoTransaction& AT) {
     return AT.Owner > 0 ? OwnerAccount(AT.Owner) : QString::fromLatin1(cSupplierAccounts[AT.Supplier - 1]);
@@ -146,8 +136,8 @@ QString Amount(int64_t ACents) {
 
 // The generated year made into one association a user can follow: suppliers with whole
 // numbers as IDs, invoices numbered per journal as the program numbers them (the carried
-// ones with last year's numbers), owners paying from accounts of their own and sale
-// details that follow their own periods and day counts.
+// ones with last year's numbers) and sale details that follow their own periods and day
+// counts.
 void MakeConsistent(TProgramContext& AContext) {
     TLeveranciers& suppliers = AContext.Leveranciers();
     std::vector<std::unique_ptr<TLeverancier>> records;
@@ -167,7 +157,6 @@ void MakeConsistent(TProgramContext& AContext) {
         suppliers.AddLeverancier(std::move(record));
     }
 
-    QHash<QString, QString> invoiceIDs;
     const auto renumber = [&](TBaseStringList<TFactuur>& AList, int AYear, int AFirst) {
         std::vector<std::unique_ptr<TFactuur>> invoices;
         AList.ExtractAll(invoices);
@@ -177,7 +166,6 @@ void MakeConsistent(TProgramContext& AContext) {
             const int next = sequence.value(code, AFirst);
             sequence.insert(code, next + 1);
             const QString id = FactuurNummer(code, AYear, next);
-            invoiceIDs.insert(f->FactuurID(), id);
             f->SetFactuurID(id);
             f->SetLeverancierID(supplierIDs.value(f->LeverancierID(), f->LeverancierID()));
             AList.AddObject(id, std::move(f));
@@ -187,45 +175,39 @@ void MakeConsistent(TProgramContext& AContext) {
     renumber(facturen.OverdrachtFacturen(), 2024, 117);
     renumber(facturen, 2025, 1);
 
-    TEigenaars& owners = AContext.Eigenaars();
-    for (int i = 0; i < owners.Count(); ++i) {
-        TEigenaar& owner = *owners.Eigenaar(i);
-        const int index = owner.ID().mid(1).toInt();
-        if (owner.ID().startsWith(u'E') && index > 0) {
-            owner.SetRekeningNummer(1, OwnerAccount(index));
-        }
-    }
-
-    // A sale's invoice line splits a periodic invoice of the year at the transfer date; a
-    // provision line the year itself.
-    const TFactuur* periodic = nullptr;
-    for (int i = 0; i < facturen.Count() && !periodic; ++i) {
-        if (facturen.Factuur(i)->Periode()) {
-            periodic = facturen.Factuur(i);
-        }
-    }
+    // A sale's invoice lines are the program's own for its lots and transfer date; its
+    // provision covers the year, of which the seller bears the days before the transfer.
     TVerkoopDetails& details = AContext.VerkoopDetails();
-    for (int i = 0; i < details.Count(); ++i) {
-        TVerkoopDetail& d = *details.Objects(i);
-        const TDate transfer = EncodeDate(2025, 1, 1) + 30 * d.LotNr();
-        if (d.ProvType() == QLatin1String("F") && periodic) {
-            d.SetReferentie(periodic->FactuurID());
-            d.SetID(periodic->LeverancierID());
-            d.SetOmschrijving(periodic->Omschrijving());
-            d.SetBedrag(periodic->FactuurBedrag());
-            d.SetDateVan(DateOf(periodic->BeginDatum()));
-            d.SetDateTEM(DateOf(periodic->EindDatum()));
-        } else {
-            d.SetReferentie(invoiceIDs.value(d.Referentie(), d.Referentie()));
-            d.SetDateVan(EncodeDate(2025, 1, 1));
-            d.SetDateTEM(EncodeDate(2025, 12, 31));
+    std::map<int, std::pair<TVerkoopData*, QStringList>> sales;
+    for (int k = 0; k < AContext.Kavels().Count(); ++k) {
+        TKavel& lot = *AContext.Kavels().KavelIndex(k);
+        for (const auto& sale : lot.VerkoopList()) {
+            auto& entry = sales[sale->LotNr()];
+            entry.first = sale.get();
+            entry.second << lot.KavelID();
         }
+    }
+    for (int i = details.Count() - 1; i >= 0; --i) {
+        TVerkoopDetail& d = *details.Objects(i);
+        if (d.ProvType() == QLatin1String("F")) {
+            details.Delete(i);
+            continue;
+        }
+        const TDate transfer = sales.count(d.LotNr()) ? sales[d.LotNr()].first->VerkoopDatum() : 0;
+        d.SetDateVan(EncodeDate(2025, 1, 1));
+        d.SetDateTEM(EncodeDate(2025, 12, 31));
         d.SetAandeelLot(Currency::FromCents(d.Bedrag().Units() / 100 / 20));
         const int total = int(d.DateTEM() - d.DateVan()) + 1;
-        const int buyer = int(d.DateTEM() - transfer) + 1;
+        const int seller = transfer ? int(transfer - d.DateVan()) : 0;
         d.SetDagenTotaal(total);
-        d.SetDagenVerkoper(total - buyer);
-        d.SetTeVerdelen(SplitShare(d.AandeelLot(), total, buyer));
+        d.SetDagenVerkoper(seller);
+        d.SetTeVerdelen(SplitShare(d.AandeelLot(), total, seller));
+    }
+    for (const auto& [lotNr, sale] : sales) {
+        for (auto& line : CreateFactuurDetailsList(AContext, lotNr, sale.first->VerkoopDatum(),
+                                                   sale.first->VerkoperID(), sale.second)) {
+            details.AddDetail(std::move(line));
+        }
     }
 }
 
@@ -242,26 +224,6 @@ void NameSupplier(TLeverancier& ASupplier, const QString& ARef, const QString& A
 }
 
 // Names for the generated suppliers, and the association itself ("-" + its ID).
-// The demo's lots were sold this year by their former owner: as the program records a
-// sale, he is an ex-owner of the year ("{" ID "}") who bears the lots' costs up to the
-// sale, so that every settlement of the year can be made.
-void SellerIsAnExOwner(TProgramContext& AContext) {
-    TEigenaars& owners = AContext.Eigenaars();
-    const QString exID = QStringLiteral("{E000}");
-    const int obsolete = owners.ObsoleteEigenaars().FindIndex(exID);
-    if (obsolete < 0) return;
-    std::unique_ptr<TEigenaar> seller = owners.ObsoleteEigenaars().Extract(obsolete);
-    seller->SetIsObsolete(false);
-    owners.AddEigenaar(std::move(seller));
-    for (int k = 0; k < AContext.Kavels().Count(); ++k) {
-        for (const auto& sale : AContext.Kavels().KavelIndex(k)->VerkoopList()) {
-            if (sale->ExID() != exID) continue;
-            sale->SetVerkoperID(exID);
-            sale->SetExID(QStringLiteral("E000"));
-        }
-    }
-}
-
 void NameSuppliers(TLeveranciers& AList, const TDemoVME& AVME) {
     struct TNamed {
         const char *Ref, *Name, *Street, *PostCode, *Town, *Account;
@@ -269,8 +231,8 @@ void NameSuppliers(TLeveranciers& AList, const TDemoVME& AVME) {
     const TNamed named[] = {
         {"POETS", "Poetsdienst Blinkend", "Stationsstraat 4", "9000", "Gent", "BE62510007547061"},
         {"LIFT", "Liftonderhoud Op en Neer", "Industrieweg 21", "9050", "Gentbrugge", "BE43068999999501"},
-        {"TUIN", "Tuinwerken Groen", "Veldstraat 88", "9820", "Merelbeke", "BE31001234567855"},
-        {"VERWARMING", "Verwarming Warmte", "Brugsesteenweg 5", "9030", "Mariakerke", "BE86001100550050"},
+        {"TUIN", "Tuinwerken Groen", "Veldstraat 88", "9820", "Merelbeke", "BE21001234567803"},
+        {"VERWARMING", "Verwarming Warmte", "Brugsesteenweg 5", "9030", "Mariakerke", "BE16001100550074"},
     };
     for (int i = 0; i < AList.Count() && i < int(std::size(named)); ++i) {
         const TNamed& n = named[i];
@@ -284,6 +246,29 @@ void NameSuppliers(TLeveranciers& AList, const TDemoVME& AVME) {
                  AVME.Woonplaats, AVME.IBANZicht);
     AList.AddLeverancier(std::move(self));
     AList.SortOnReference();
+}
+
+// The suppliers' payments and invoices name the account and name a supplier now has.
+void PayFromNamedAccounts(TProgramContext& AContext) {
+    const TLeveranciers& suppliers = AContext.Leveranciers();
+    for (int i = 0; i < suppliers.Count(); ++i) {
+        const TLeverancier& supplier = *suppliers.Leverancier(i);
+        for (const auto& line : *supplier.BetalingsOverzicht()) {
+            if (line->TypeVerrichting() != tInvoice) {
+                line->SetNaam(supplier.Naam());
+                line->SetRekeningNr(supplier.RekeningNummer(1));
+            }
+        }
+    }
+    TFacturen& facturen = AContext.Facturen();
+    for (TBaseStringList<TFactuur>* list :
+         {static_cast<TBaseStringList<TFactuur>*>(&facturen), &facturen.OverdrachtFacturen()}) {
+        for (int i = 0; i < list->Count(); ++i) {
+            if (const TLeverancier* supplier = suppliers.Supplier(list->Objects(i)->LeverancierID())) {
+                list->Objects(i)->SetRekeningNummer(supplier->RekeningNummer(1));
+            }
+        }
+    }
 }
 
 void AddTransaction(TRekeningList& AList, const QString& ARef, TDate ADate, int64_t ACents,
@@ -310,7 +295,7 @@ void AddTransactions(TRekeningList& AZicht, TRekeningList& ASpaar, const TVME& A
     AZicht.OverdrachtVorigBoekjaar().SetBoekDatum(EncodeDate(2025, 1, 1));
     for (const TDemoTransaction& t : cStoredTransactions) {
         AddTransaction(AZicht, QString::fromLatin1(t.Ref), EncodeDate(2025, t.Month, t.Day), t.Cents,
-                       AccountOf(t), QString::fromUtf8(t.Name), QString::fromUtf8(t.Message));
+                       AccountOf(t), NameOf(t), QString::fromUtf8(t.Message));
     }
     AZicht.LoadLaatstBijgewerkt(EncodeDate(2025, 3, 14));
     ASpaar.SetRekeningNummer(AVME.IBANSpaar());
@@ -411,15 +396,15 @@ bool BuildDemoData(const QString& ADBFolder, const QString& ATemplateDir, const 
     if (!workbooks.OpenBoekjaarWorkBooks(0))
         throw EMervaloError(QStringLiteral("The year's workbooks do not open."));
     TYearSize size;
-    size.Lots = 8;
+    size.Lots = 11;
     size.Owners = 6;
     size.Suppliers = 4;
     size.Invoices = 12;
     size.PaymentLines = 30;
     GenerateYear(context, workbooks.FWB_MainData[0].WB, size);
-    SellerIsAnExOwner(context);
     MakeConsistent(context);
     NameSuppliers(context.Leveranciers(), demo);
+    PayFromNamedAccounts(context);
     context.AddFacturenToBetalingsOverzicht(context.Facturen());
     TWorkBookSlotsHooks marks(workbooks);
     WriteYear(context, workbooks.FWB_MainData[0].WB, workbooks.FWB_BetalingsOverzicht[0].WB, marks);
@@ -460,8 +445,8 @@ bool WriteDemoStatement(const QString& APath) {
                              date,
                              Amount(t.Cents),
                              QStringLiteral("EUR"),
-                             t.Cents > 0 ? QStringLiteral("Overschrijving van ") + QString::fromUtf8(t.Name)
-                                         : QStringLiteral("Overschrijving naar ") + QString::fromUtf8(t.Name),
+                             t.Cents > 0 ? QStringLiteral("Overschrijving van ") + NameOf(t)
+                                         : QStringLiteral("Overschrijving naar ") + NameOf(t),
                              QString::fromUtf8(t.Message)}
                      .join(QLatin1Char(';'));
     }

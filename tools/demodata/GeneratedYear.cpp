@@ -1,5 +1,76 @@
 #include "GeneratedYear.h"
 
+#include <cmath>
+
+namespace {
+const char* const cFirstNames[] = {"Jan",   "Marie", "Pieter", "An",       "Luc",   "Els",
+                                   "Koen",  "Sofie", "Tom",    "Lies",     "Wim",   "Katrien",
+                                   "Bart",  "Inge",  "Geert",  "Veerle",   "Dirk",  "Hilde",
+                                   "Johan", "Griet", "Filip",  "Nathalie", "Stijn", "Ilse"};
+const char* const cLastNames[] = {"Peeters",   "Janssens",  "Maes",      "Jacobs",   "Mertens",
+                                  "Willems",   "Claes",     "Goossens",  "Wouters",  "De Smet",
+                                  "Dubois",    "Hermans",   "Aerts",     "Lambert",  "Martens",
+                                  "Dupont",    "Claeys",    "Verhaegen", "Pauwels",  "Vermeulen",
+                                  "De Clercq", "Van Damme", "Hendrickx", "Michiels", "Coppens"};
+const char* const cStreets[] = {"Kerkstraat",   "Stationsstraat", "Molenstraat", "Dorpsstraat",
+                                "Schoolstraat", "Nieuwstraat",    "Kapelstraat"};
+const char* const cTowns[][2] = {{"9000", "Gent"},       {"9050", "Gentbrugge"}, {"9820", "Merelbeke"},
+                                 {"9030", "Mariakerke"}, {"2000", "Antwerpen"},  {"1000", "Brussel"},
+                                 {"9300", "Aalst"}};
+
+// First and last name of person AIndex (from 0): a different pair for the first 600.
+QString PersonName(int AIndex) {
+    constexpr int firsts = int(std::size(cFirstNames)), lasts = int(std::size(cLastNames));
+    const int first = AIndex % firsts;
+    const int last = (AIndex / firsts + first) % lasts;
+    QString name =
+        QString::fromUtf8(cFirstNames[first]) + QLatin1Char(' ') + QString::fromUtf8(cLastNames[last]);
+    if (AIndex >= firsts * lasts) {
+        name += QStringLiteral(" (%1)").arg(AIndex / (firsts * lasts) + 1);
+    }
+    return name;
+}
+
+// A mail address made of the name: "jan.peeters@example.org".
+QString MailOf(const QString& AName, int AIndex) {
+    QString local = AName.toLower();
+    local.remove(QLatin1Char(' ')).remove(QLatin1Char('(')).remove(QLatin1Char(')'));
+    const int firsts = int(std::size(cFirstNames));
+    local.insert(int(QString::fromUtf8(cFirstNames[AIndex % firsts]).size()), QLatin1Char('.'));
+    return local + QStringLiteral("@example.org");
+}
+
+// The VAT in an amount that includes it, to the cent.
+Currency VATIn(Currency ATotal, int ARate) {
+    return Currency::FromCents(std::llround(double(ATotal.Units()) / 100.0 * ARate / (100.0 + ARate)));
+}
+} // namespace
+
+QString BelgianIBAN(qint64 ATenDigits) {
+    const int check = int(ATenDigits % 97 == 0 ? 97 : ATenDigits % 97);
+    const QString bban =
+        QStringLiteral("%1%2").arg(ATenDigits, 10, 10, QLatin1Char('0')).arg(check, 2, 10, QLatin1Char('0'));
+    // "BE00" moved behind the number, the letters as numbers (B = 11, E = 14).
+    const QString digits = bban + QStringLiteral("111400");
+    int rest = 0;
+    for (QChar c : digits) {
+        rest = (rest * 10 + c.digitValue()) % 97;
+    }
+    return QStringLiteral("BE%1").arg(98 - rest, 2, 10, QLatin1Char('0')) + bban;
+}
+
+QString GeneratedOwnerName(int AIndex) {
+    return PersonName(AIndex - 1);
+}
+
+QString GeneratedOwnerAccount(int AIndex) {
+    return BelgianIBAN(733100000 + qint64(AIndex) * 1117);
+}
+
+QString GeneratedSupplierAccount(int AIndex) {
+    return BelgianIBAN(1430000000 + qint64(AIndex) * 7919);
+}
+
 TBoekjaar* AddActiveAssociation(TModelContext& AContext, const QString& ANaam) {
     TVME* vme = AContext.VMEList().Add(std::make_unique<TVME>(1));
     vme->SetNaam(ANaam);
@@ -19,8 +90,9 @@ QString GenID(const char* APrefix, int AIndex, int AWidth) {
 void AddGeneratedSuppliers(TModelContext& AContext, const TYearSize& ASize) {
     for (int i = 1; i <= ASize.Suppliers; ++i) {
         if (!AContext.Leveranciers().Supplier(GenID("L", i))) {
-            AContext.Leveranciers().AddLeverancier(
-                std::make_unique<TLeverancier>(GenID("L", i), GenID("S", i)));
+            auto supplier = std::make_unique<TLeverancier>(GenID("L", i), GenID("S", i));
+            supplier->SetRekeningNummer(1, GeneratedSupplierAccount(i));
+            AContext.Leveranciers().AddLeverancier(std::move(supplier));
         }
     }
 }
@@ -43,45 +115,58 @@ void GenerateYear(TModelContext& AContext, const Workbook& AJournals, const TYea
     }
     AContext.MARList().Sort();
 
+    // The expected totals of the keys are set to the lots' keys below.
     const QStringList classes = {QStringLiteral("Lift"), QStringLiteral("Verwarming"),
                                  QStringLiteral("Tuin & Gevel")};
     TKostKlassen& k = AContext.KostKlassen();
-    k.AddKostKlasse(std::make_unique<TKostKlasse>(cKostKlasseAlgemeen, 10000, true));
+    k.AddKostKlasse(std::make_unique<TKostKlasse>(cKostKlasseAlgemeen, 0, true));
     k.AddKostKlasse(std::make_unique<TKostKlasse>(cKostKlassePrive, 0, true));
-    for (int i = 0; i < classes.size(); ++i) {
-        k.AddKostKlasse(std::make_unique<TKostKlasse>(classes[i], i == 1 ? 0 : 500u * (i + 1), false));
+    for (const QString& name : classes) {
+        k.AddKostKlasse(std::make_unique<TKostKlasse>(name, 0, false));
     }
     AContext.Kavels().VarKostKlasse() = classes;
 
+    // Person AIndex (from 1): name, address, phone, mail in the first slot (two of three
+    // want their mail that way), and an account of his own.
+    const auto person = [](TEigenaar& AOwner, int AIndex) {
+        const QString name = PersonName(AIndex - 1);
+        AOwner.SetTitel(name);
+        AOwner.SetStraat(QString::fromUtf8(cStreets[AIndex % std::size(cStreets)]));
+        AOwner.SetNr(QString::number(1 + (AIndex * 7) % 120));
+        const auto& town = cTowns[AIndex % std::size(cTowns)];
+        AOwner.SetPostCode(QString::fromLatin1(town[0]));
+        AOwner.SetWoonplaats(QString::fromLatin1(town[1]));
+        AOwner.SetTelInfo(1, QStringLiteral("gsm"));
+        AOwner.SetTelNummer(1, QStringLiteral("0470 %1").arg(AIndex, 6, 10, QLatin1Char('0')));
+        AOwner.SetMailAddress(1, MailOf(name, AIndex - 1));
+        const bool byMail = AIndex % 3 != 0;
+        AOwner.SetCommunicatie(byMail ? QStringLiteral("Per e-mail") : QStringLiteral("Per gewone brief"));
+        AOwner.SetUitnodigingAV(byMail ? QStringLiteral("Per e-mail") : QStringLiteral("Per gewone Brief"));
+        AOwner.SetRekeningNummer(1, GeneratedOwnerAccount(AIndex));
+    };
     TEigenaars& owners = AContext.Eigenaars();
     for (int i = 1; i <= ASize.Owners; ++i) {
         auto e = std::make_unique<TEigenaar>(GenID("E", i));
-        e->SetTitel(QStringLiteral("Eigenaar %1").arg(i));
-        e->SetStraat(QStringLiteral("Straat %1").arg(i % 7));
-        e->SetPostCode(QStringLiteral("9000"));
-        e->SetWoonplaats(QStringLiteral("Gent"));
-        e->SetTelInfo(1, QStringLiteral("gsm"));
-        e->SetTelNummer(1, QStringLiteral("0470 %1").arg(i, 6, 10, QLatin1Char('0')));
-        e->SetMailAddress(2, GenID("e", i) + QStringLiteral("@example.org"));
-        e->SetRekeningNummer(1, QStringLiteral("BE%1").arg(10000000000000LL + i));
+        person(*e, i);
         e->SetMededeling(QStringLiteral("kavel %1").arg(i));
         e->SetEigenaarVan(i % 3 == 0 ? start - 400 - i : 0);
         for (int b = 0; b < i % 3; ++b) {
             auto bewoner = std::make_unique<TBewoner>();
-            bewoner->SetNaam(QStringLiteral("Bewoner %1.%2").arg(i).arg(b));
+            const int who = 2 * ASize.Owners + 2 * i + b;
+            bewoner->SetNaam(PersonName(who));
             bewoner->SetHoedanigheid(QStringLiteral("huurder"));
-            bewoner->SetMail(QStringLiteral("b%1@example.org").arg(i));
+            bewoner->SetMail(MailOf(PersonName(who), who));
             e->Bewoners().push_back(std::move(bewoner));
         }
         e->SetGarantieFonds(Currency::FromUnits(1000000 + 2500 * i));
-        e->OverdrachtVorigBoekjaar()->SetBedrag(Currency::FromUnits(-12345 * i));
+        e->OverdrachtVorigBoekjaar()->SetBedrag(Currency::FromCents(-1234 * i));
         TAfrekening& a = e->Afrekening();
         if (i % 2 == 0) {
             a.SetVolgNr(i);
             a.SetDatum(start + 364);
-            a.SetBijdrage(Currency::FromUnits(1500000 + i));
-            a.SetKost(Currency::FromUnits(1400000 - i));
-            a.SetOpvraging(Currency::FromUnits(-250000));
+            a.SetBijdrage(Currency::FromCents(150000 + i));
+            a.SetKost(Currency::FromCents(140000 - i));
+            a.SetOpvraging(Currency::FromCents(-25000));
             a.SetInfo(QStringLiteral("afrekening"));
             a.SetPDFFile(QStringLiteral("/data/afr/") + GenID("E", i) + QStringLiteral(".pdf"));
             a.SetMailNr(i % 4);
@@ -92,7 +177,7 @@ void GenerateYear(TModelContext& AContext, const Workbook& AJournals, const TYea
         TOpvraging& o = e->Opvraging();
         o.SetBetaalDatum(0);
         if (i % 4 != 0) {
-            o.SetOpvraging(Currency::FromUnits(-1500000 - 100 * i));
+            o.SetOpvraging(Currency::FromCents(-15000 - i));
             o.SetVoldaan(i % 4 == 1);
             o.SetBetaalDatum(o.Voldaan() ? start + 40 : 0);
             o.SetReferentie(QStringLiteral("OPV%1").arg(i));
@@ -102,18 +187,46 @@ void GenerateYear(TModelContext& AContext, const Workbook& AJournals, const TYea
         }
         owners.AddEigenaar(std::move(e));
     }
+    // An owner of earlier years, kept for the history.
     auto former = std::make_unique<TEigenaar>(QStringLiteral("{E000}"));
-    former->SetTitel(QStringLiteral("Vorige eigenaar"));
+    former->SetTitel(PersonName(ASize.Owners + 2));
     former->SetIsObsolete(true);
-    former->SetEigenaarTot(start + 100);
+    former->SetEigenaarTot(start - 100);
     owners.ObsoleteEigenaars().AddObject(QStringLiteral("{E000}"), std::move(former));
     AContext.Eigenaars().SetGarantieFondsDefinedInDB(true);
 
+    // Each owner holds a lot of his own. The lots after those were one owner's until he
+    // sold them this year, in three sales of two, two and one lot, each to one buyer
+    // (owners 1, 2 and 3); any lots further are second lots of the owners in turn.
+    struct TSale {
+        int Buyer;
+        std::vector<int> Lots;
+    };
+    std::vector<TSale> sales;
+    int sold = ASize.Owners;
+    for (int s = 1; s <= std::min(3, ASize.Owners) && sold < ASize.Lots; ++s) {
+        TSale sale{s, {}};
+        for (int n = 0; n < (s == 3 ? 1 : 2) && sold < ASize.Lots; ++n) {
+            sale.Lots.push_back(sold++);
+        }
+        sales.push_back(sale);
+    }
+    const auto ownerOfLot = [&](int AIndex) {
+        if (AIndex < ASize.Owners) {
+            return AIndex + 1;
+        }
+        for (const TSale& sale : sales) {
+            if (std::find(sale.Lots.begin(), sale.Lots.end(), AIndex) != sale.Lots.end()) {
+                return sale.Buyer;
+            }
+        }
+        return 1 + (AIndex - ASize.Owners) % std::max(1, ASize.Owners);
+    };
     uint32_t totals[4] = {0, 0, 0, 0};
     for (int i = 1; i <= ASize.Lots; ++i) {
         auto lot = std::make_unique<TKavel>(GenID("A", i));
         lot->SetRubriek(AContext.Rubrieken().Strings(i % AContext.Rubrieken().Count()));
-        lot->SetEigenaarID(GenID("E", 1 + (i - 1) % ASize.Owners));
+        lot->SetEigenaarID(GenID("E", ownerOfLot(i - 1)));
         const uint32_t keys[4] = {uint32_t(100 + i), uint32_t(i % 3 == 0 ? 0 : 10 + i),
                                   uint32_t(i % 2 ? 5 : 0), uint32_t(i % 5)};
         for (int c = 0; c < 4; ++c) {
@@ -125,39 +238,42 @@ void GenerateYear(TModelContext& AContext, const Workbook& AJournals, const TYea
     }
     AContext.Kavels().Sort();
     for (int c = 0; c < 4; ++c) {
+        k.KostKlasse(c)->SetQuotiteit(totals[c]);
         k.KostKlasse(c)->SetCalculatedQuotiteit(totals[c]);
     }
-    // Sales: one of two lots, one of a single lot.
-    for (int s = 1; s <= std::min(3, ASize.Lots / 2); ++s) {
-        for (int lotIndex : {2 * s - 2, 2 * s - 1}) {
+    // The seller is a former owner as a sale leaves him: "{X1}", his own ID kept in the
+    // sale records.
+    const int sellerIndex = ASize.Owners + 2;
+    const QString sellerID = QStringLiteral("{X1}");
+    for (size_t s = 0; s < sales.size(); ++s) {
+        const int lotNr = int(s) + 1;
+        for (int lotIndex : sales[s].Lots) {
             auto sale = std::make_unique<TVerkoopData>();
-            sale->SetLotNr(s);
-            sale->SetVerkoperID(QStringLiteral("E000"));
-            sale->SetExID(QStringLiteral("{E000}"));
-            sale->SetVerkoopDatum(start + 30 * s);
-            sale->SetEindafrekening(s % 2 == 1);
-            sale->SetDatumEindafrekening(s % 2 == 1 ? start + 30 * s + 10 : 0);
-            sale->SetExtraInfo(QStringLiteral("verkoop %1").arg(s));
-            AContext.Kavels().KavelIndex(lotIndex)->VerkoopList().push_back(std::move(sale));
-            if (s == 3) {
-                break;
-            }
+            sale->SetLotNr(lotNr);
+            sale->SetVerkoperID(sellerID);
+            sale->SetExID(GenID("E", sellerIndex));
+            sale->SetVerkoopDatum(start + 30 * lotNr);
+            sale->SetEindafrekening(false);
+            sale->SetDatumEindafrekening(0);
+            sale->SetExtraInfo(QStringLiteral("verkoop %1").arg(lotNr));
+            sale->SetGarantieFonds(Currency::FromCents(2500 * int(sales[s].Lots.size())));
+            AContext.Kavels().Kavel(GenID("A", lotIndex + 1))->VerkoopList().push_back(std::move(sale));
         }
         for (int d = 0; d < 2; ++d) {
             auto detail = std::make_unique<TVerkoopDetail>();
-            detail->SetLotNr(s);
+            detail->SetLotNr(lotNr);
             detail->SetProvType(d ? QStringLiteral("P") : QStringLiteral("F"));
-            detail->SetReferentie(GenID("F2025", s, 4));
-            detail->SetID(QStringLiteral("E000"));
-            detail->SetOmschrijving(QStringLiteral("verdeling"));
-            detail->SetBedrag(Currency::FromUnits(1234567 * (d + 1)));
-            detail->SetAandeelLot(Currency::FromUnits(4321));
-            detail->SetRubriek(QStringLiteral("Algemeen"));
+            detail->SetReferentie(d ? QStringLiteral("1") : GenID("F2025", lotNr, 4));
+            detail->SetID(d ? QString() : GenID("L", 1));
+            detail->SetOmschrijving(d ? QStringLiteral("Provisie verwarming") : QStringLiteral("verdeling"));
+            detail->SetBedrag(Currency::FromCents(123456 * (d + 1)));
+            detail->SetAandeelLot(Currency::FromCents(4321));
+            detail->SetRubriek(d ? QString(cKostKlasseAlgemeen) : QString());
             detail->SetDateVan(start);
             detail->SetDateTEM(start + 364);
             detail->SetDagenTotaal(365);
-            detail->SetDagenVerkoper(30 * s);
-            detail->SetTeVerdelen(Currency::FromUnits(999 * s));
+            detail->SetDagenVerkoper(30 * lotNr);
+            detail->SetTeVerdelen(Currency::FromCents(999 * lotNr));
             detail->SetExtraInfo(QStringLiteral("detail"));
             AContext.VerkoopDetails().AddDetail(std::move(detail));
         }
@@ -173,30 +289,31 @@ void GenerateYear(TModelContext& AContext, const Workbook& AJournals, const TYea
                                                        : i % 7 == 0 ? QStringLiteral("DV")
                                                                     : QStringLiteral("FA")));
         f->SetInvoerDatum(start + i % 360);
-        f->SetLeverancierID(GenID("L", 1 + i % ASize.Suppliers));
+        const int supplier = 1 + i % ASize.Suppliers;
+        f->SetLeverancierID(GenID("L", supplier));
         f->SetOmschrijving(QStringLiteral("Factuur %1").arg(i));
         f->SetMAR(AContext.MARList().Strings(1 + i % 29));
         f->SetBTW(i % 3 ? 21 : 6);
-        f->SetBTWBedrag(Currency::FromUnits(2100 * i));
         f->SetHyperlink(i % 4 ? QStringLiteral("/data/facturen/") + f->FactuurID() + QStringLiteral(".pdf")
                               : QString());
         const int sign = i % 10 == 0 ? -1 : 1;
         Currency total;
         for (int c = 0; c < 4; ++c) {
-            const Currency amount = Currency::FromUnits(sign * (c == 0        ? 1000000 + 1234 * i
+            const Currency amount = Currency::FromCents(sign * (c == 0        ? 10000 + 1234 * i
                                                                 : (i + c) % 3 ? 0
-                                                                              : 55555));
+                                                                              : 5555));
             f->KostVerdeling().push_back(amount);
             total += amount;
         }
         if (i % 5 == 0) {
             f->PrivateKostverdeling().insert(GenID("E", 1 + i % ASize.Owners),
-                                             Currency::FromUnits(sign * 7500));
+                                             Currency::FromCents(sign * 7500));
             f->PrivateKostverdeling().insert(GenID("E", 1 + (i + 3) % ASize.Owners),
-                                             Currency::FromUnits(sign * 2500));
-            total += Currency::FromUnits(sign * 10000);
+                                             Currency::FromCents(sign * 2500));
+            total += Currency::FromCents(sign * 10000);
         }
         f->SetFactuurBedrag(total);
+        f->SetBTWBedrag(VATIn(total, int(f->BTW())));
         if (i % 6 == 0) {
             f->SetPeriode(true);
             f->SetBeginDatum(start + 10);
@@ -207,7 +324,7 @@ void GenerateYear(TModelContext& AContext, const Workbook& AJournals, const TYea
         f->SetDocNr(i % 11);
         f->SetVervalDatum(i % 8 ? start + 30 + i % 300 : 0);
         f->SetMededeling(QStringLiteral("+++%1+++").arg(i));
-        f->SetRekeningNummer(QStringLiteral("BE%1").arg(20000000000000LL + i));
+        f->SetRekeningNummer(GeneratedSupplierAccount(supplier));
         f->SetFuture1(i % 2 ? QStringLiteral("x") : QString());
         const bool carried = i <= 2;
         f->SetOverdrachtFactuur(carried);
@@ -225,42 +342,70 @@ void GenerateYear(TModelContext& AContext, const Workbook& AJournals, const TYea
     facturen.SetNumCreditNotes(counts[1]);
     facturen.SetNumDVs(counts[2]);
 
-    // Payment lines: owners on the current account, suppliers, the ledger.
+    // Payment lines as a bank gives them, in cents from the party's own account: owners'
+    // advances on the current account, payments to suppliers, the ledger's bookings.
     for (int i = 0; i < ASize.PaymentLines; ++i) {
         auto line = std::make_unique<TBetalingsInfo>();
         line->SetDagboek(i % 5 == 4 ? spaar : zicht);
         line->SetDatum(start + (i * 7) % 360);
-        line->SetBedrag(Currency::FromUnits(1000 * (i % 97) + 1));
         line->SetOmschrijving(QStringLiteral("betaling %1").arg(i));
         line->SetReferentie(QStringLiteral("B%1").arg(i));
-        line->SetNaam(QStringLiteral("naam %1").arg(i % 13));
-        line->SetRekeningNr(QStringLiteral("BE%1").arg(30000000000000LL + i % 50));
-        line->SetMededeling(QStringLiteral("med %1").arg(i));
         line->SetInfo(i % 3 ? QString() : QStringLiteral("info"));
         line->SetAfpunting(i % 4);
         line->SetDocNr(i);
         line->SetTypeVerrichting(i % 6 ? tBankImport : tManueel);
         switch (i % 3) {
-        case 0:
-            owners.Eigenaar(i % ASize.Owners)->BetalingsOverzicht().Add(std::move(line));
+        case 0: {
+            TEigenaar& owner = *owners.Eigenaar(i % ASize.Owners);
+            line->SetBedrag(Currency::FromCents(15000 + 2500 * (i % 5)));
+            line->SetNaam(owner.Titel());
+            line->SetRekeningNr(owner.RekeningNummer(1));
+            line->SetMededeling(QStringLiteral("Voorschot werkkapitaal"));
+            owner.BetalingsOverzicht().Add(std::move(line));
             break;
-        case 1:
-            line->SetBedrag(-line->Bedrag());
-            AContext.Leveranciers()
-                .Leverancier(i % ASize.Suppliers)
-                ->BetalingsOverzicht()
-                ->Add(std::move(line));
+        }
+        case 1: {
+            TLeverancier& supplier = *AContext.Leveranciers().Leverancier(i % ASize.Suppliers);
+            line->SetBedrag(-Currency::FromCents(4840 + 1331 * (i % 9)));
+            line->SetNaam(supplier.ShortRef());
+            line->SetRekeningNr(supplier.RekeningNummer(1));
+            line->SetMededeling(QStringLiteral("Factuur %1").arg(i));
+            supplier.BetalingsOverzicht()->Add(std::move(line));
             break;
+        }
         default: {
             line->SetDagboek(dv);
+            line->SetBedrag(Currency::FromCents(1250 + 125 * (i % 13)));
+            line->SetMededeling(QStringLiteral("Boeking %1").arg(i));
             const QString account = AContext.MARList().Strings(i % 30);
             line->SetMAR(account);
             line->SetReferentie(QString());
-            line->SetNaam(QString());
-            line->SetRekeningNr(QString());
             AContext.GrootBoekList().AddBoeking(account, std::move(line));
         }
         }
+    }
+    if (!sales.empty()) {
+        // The seller: last year's balance, his advance before the sales, and no fund any
+        // more (it went to the buyers).
+        auto seller = std::make_unique<TEigenaar>(sellerID);
+        person(*seller, sellerIndex);
+        seller->SetEigenaarVan(start - 2000);
+        seller->SetEigenaarTot(start + 30 * int(sales.size()));
+        seller->OverdrachtVorigBoekjaar()->SetBedrag(Currency::FromCents(-1234 * sellerIndex));
+        auto line = std::make_unique<TBetalingsInfo>();
+        line->SetDagboek(zicht);
+        line->SetDatum(start + 5);
+        line->SetBedrag(Currency::FromCents(20000));
+        line->SetOmschrijving(QStringLiteral("betaling verkoper"));
+        line->SetReferentie(QStringLiteral("B%1").arg(ASize.PaymentLines));
+        line->SetNaam(seller->Titel());
+        line->SetRekeningNr(seller->RekeningNummer(1));
+        line->SetMededeling(QStringLiteral("Voorschot werkkapitaal"));
+        line->SetDocNr(ASize.PaymentLines);
+        line->SetTypeVerrichting(tBankImport);
+        seller->BetalingsOverzicht().Add(std::move(line));
+        owners.AddEigenaar(std::move(seller));
+        owners.SortEigenaars();
     }
     AContext.AddFacturenToBetalingsOverzicht(facturen);
 }
@@ -321,7 +466,8 @@ QStringList DumpYear(const TModelContext& AContext) {
         for (const auto& s : l.VerkoopList()) {
             add(QStringLiteral("verkoop"),
                 {QString::number(s->LotNr()), s->VerkoperID(), s->ExID(), num(s->VerkoopDatum()),
-                 QString::number(s->Eindafrekening()), num(s->DatumEindafrekening()), s->ExtraInfo()});
+                 QString::number(s->Eindafrekening()), num(s->DatumEindafrekening()), s->ExtraInfo(),
+                 s->GarantieFonds() ? QString::number(s->GarantieFonds()->Units()) : QStringLiteral("-")});
         }
     }
     const auto dumpOwner = [&](const TEigenaar& E) {

@@ -37,10 +37,21 @@ TBoekjaar* AddActiveAssociation(TModelContext& AContext, const QString& ANaam);
 
 QString GenID(const char* APrefix, int AIndex, int AWidth = 3);
 
+// A Belgian account number with its check digits right: bank code and account (ten
+// digits) with their own, then the IBAN's.
+QString BelgianIBAN(qint64 ATenDigits);
+// The name and account of generated owner AIndex (from 1), and a generated supplier's
+// account.
+QString GeneratedOwnerName(int AIndex);
+QString GeneratedOwnerAccount(int AIndex);
+QString GeneratedSupplierAccount(int AIndex);
+
 void AddGeneratedSuppliers(TModelContext& AContext, const TYearSize& ASize);
 
-// Fills every register of the context's active year. AJournals is the template's
-// main-data workbook, whose journals the year uses.
+// Fills every register of the context's active year in whole cents, as a bank and the
+// invoices give them. AJournals is the template's main-data workbook, whose journals the
+// year uses. Owners 1 to 3 bought this year, in three sales, the lots after the owners'
+// own from a former owner "{X1}" (his own ID that of owner Owners + 2).
 void GenerateYear(TModelContext& AContext, const Workbook& AJournals, const TYearSize& ASize);
 
 // Every table writer on the year's two workbooks, as a full save runs them.
