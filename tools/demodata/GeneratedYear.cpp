@@ -216,14 +216,16 @@ void GenerateYear(TModelContext& AContext, const Workbook& AJournals, const TYea
         target.AddObject(id, std::move(f));
     }
     facturen.KostKlasse() = QStringList{cKostKlasseAlgemeen} + classes + QStringList{cKostKlassePrive};
-    int counts[3] = {0, 0, 0};
+    // Each journal's counter is its highest number held, as the year's load counts it.
+    int counters[3] = {0, 0, 0};
     for (int i = 0; i < facturen.Count(); ++i) {
         const QString code = facturen.Factuur(i)->DagboekCode();
-        ++counts[code == QLatin1String("FA") ? 0 : code == QLatin1String("KA") ? 1 : 2];
+        int& counter = counters[code == QLatin1String("FA") ? 0 : code == QLatin1String("KA") ? 1 : 2];
+        counter = CounterWith(counter, facturen.Factuur(i)->FactuurID());
     }
-    facturen.SetNumInvoices(counts[0]);
-    facturen.SetNumCreditNotes(counts[1]);
-    facturen.SetNumDVs(counts[2]);
+    facturen.SetNumInvoices(counters[0]);
+    facturen.SetNumCreditNotes(counters[1]);
+    facturen.SetNumDVs(counters[2]);
 
     // Payment lines: owners on the current account, suppliers, the ledger.
     for (int i = 0; i < ASize.PaymentLines; ++i) {
