@@ -63,6 +63,15 @@ QString FactuurNummer(const QString& ADagboek, int AOVRJaar, int ASequence) {
     return prefix + QString::number(AOVRJaar) + QStringLiteral("%1").arg(ASequence, 4, 10, QLatin1Char('0'));
 }
 
+int CounterWith(int ACounter, const QString& AFactuurID) {
+    // The counter names the newest booking: a number past those already held (gaps in a
+    // stored numbering) moves it on to that number, not by one.
+    const QString tail = AFactuurID.right(4);
+    const bool digits =
+        tail.size() == 4 && std::all_of(tail.begin(), tail.end(), [](QChar c) { return c.isDigit(); });
+    return digits ? std::max(ACounter, tail.toInt()) : ACounter + 1;
+}
+
 Currency TFactuur::TotalKostVerdeelSleutels() const {
     Currency sum;
     for (Currency c : FKostVerdeling) {
@@ -134,12 +143,7 @@ int32_t* TFacturen::Counter(const QString& ADagboek) {
 TFactuur* TFacturen::AddFactuur(const QString& AFactuurID, std::unique_ptr<TFactuur> AFactuur) {
     const QString code = AFactuur->DagboekCode();
     if (int32_t* counter = Counter(code)) {
-        // The counter names the newest booking: a number proposed past those already held
-        // (gaps in a stored numbering) moves it on to that number, not by one.
-        bool ok = false;
-        const QString tail = AFactuurID.right(4);
-        const int sequence = tail.toInt(&ok);
-        *counter = ok && tail.size() == 4 ? std::max(*counter, sequence) : *counter + 1;
+        *counter = CounterWith(*counter, AFactuurID);
         AFactuur->SetDocNr(ModelContext().CreateNewDocNr(code == QLatin1String("DV") ? 4 : 2, QString()));
     } else {
         ShowMessage(QStringLiteral("AddFactuur: invalid dagboek !"));

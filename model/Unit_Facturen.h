@@ -19,6 +19,10 @@ void PrivateKostFromStr(const QString& AStr, QChar ADecimalSeparator, TPrivateKo
 // The proposed number of a booking: "F", "C" or "DV" by journal ("FA", "KA", "DV"), the
 // start year, and the sequence number padded to four digits (F20250008).
 QString FactuurNummer(const QString& ADagboek, int AOVRJaar, int ASequence);
+// A journal's counter once booking AFactuurID is counted in it: the booking's number (its
+// last four digits) when that lies further on, else the counter as it was; a number
+// without four digits at its end counts one on.
+int CounterWith(int ACounter, const QString& AFactuurID);
 
 // One booking of the purchase side: an invoice, a credit note or a miscellaneous entry.
 class TFactuur {
@@ -94,9 +98,8 @@ public:
     // Case ignored; the current year first, then the carried-over invoices; nullptr when in neither.
     TFactuur* Invoice(const QString& AID) const;
     void ChangeLeverancier(const QString& AFactuurID, const QString& ALeverancierID);
-    // Counts the booking in its journal (the counter becomes its number when that lies
-    // further on) and gives it the journal kind's next document number; an unknown
-    // journal is reported and the booking added all the same.
+    // Counts the booking in its journal (CounterWith) and gives it the journal kind's next
+    // document number; an unknown journal is reported and the booking added all the same.
     TFactuur* AddFactuur(const QString& AFactuurID, std::unique_ptr<TFactuur> AFactuur);
     // Only the newest booking of its journal can go: its number is the journal's counter,
     // so a later number never repeats. Answers the index it had, -1 when it is not in the

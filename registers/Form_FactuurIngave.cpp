@@ -5,6 +5,7 @@
 #include "Form_MAR.h"
 #include "Unit_AppLocale.h"
 #include "Unit_ColumnFit.h"
+#include "Unit_DatePicker.h"
 #include "Unit_Dlg.h"
 #include "Unit_Eigenaars.h"
 #include "Unit_Facturen.h"
@@ -114,10 +115,12 @@ TForm_FactuurIngave::TForm_FactuurIngave(QWidget* AOwner)
     label(QStringLiteral("Nr"), 2);
     grid->addWidget(edNr, row++, 3);
 
-    cp_InvoerDatum = new QDateEdit(this);
+    cp_InvoerDatum = new TOneFieldDateEdit(this);
     cp_InvoerDatum->setDisplayFormat(QStringLiteral("d/M/yyyy"));
     cp_InvoerDatum->setCalendarPopup(true);
     spdbtn_Datum = ToolButton(this, "spdbtn_Datum", QStringLiteral("…"), QStringLiteral("Vandaag"));
+    // "Vandaag" is for the mouse: Tab goes from the date straight to the supplier.
+    spdbtn_Datum->setFocusPolicy(Qt::NoFocus);
     label(QStringLiteral("Boekdatum"));
     grid->addWidget(cp_InvoerDatum, row, 1);
     grid->addWidget(spdbtn_Datum, row++, 2, Qt::AlignLeft);
@@ -828,26 +831,11 @@ void TForm_FactuurIngave::BitBtnNieuwFactuurClick() {
 
 void TForm_FactuurIngave::BitBtnBekrachtigenClick() {
     if (FBatch->Count() > 0) {
-        // A booking typed but not added is not dropped without asking.
-        const TFactuurInvoer in = Invoer();
-        if (!in.Omschrijving.trimmed().isEmpty() && !in.FactuurBedrag.IsZero()) {
-            const int answer =
-                ShowDlg(QString(), QString(),
-                        QStringLiteral("De ingevulde transactie is nog niet toegevoegd. Toevoegen?"),
-                        mtConfirmation, Buttons(mbYes, mbNo, mbCancel));
-            if (answer == mrCancel) {
-                return;
-            }
-            if (answer == mrYes) {
-                const int before = FBatch->Count();
-                BitBtnNieuwFactuurClick();
-                if (FBatch->Count() == before) {
-                    return;
-                }
-            }
-        }
-        if (ShowDlg(QString(), QString(), FBatch->ConfirmText(), mtConfirmation, Buttons(mbYes, mbNo)) !=
-            mrYes) {
+        // The batch is confirmed as listed: the fields keep the last booking's values
+        // after "Toevoegen" and are never taken as one more booking. No is the default,
+        // so Enter on the question books nothing.
+        if (ShowDlg(QString(), QString(), FBatch->ConfirmText(), mtConfirmation, Buttons(mbYes, mbNo),
+                    mbNo) != mrYes) {
             return;
         }
     } else {

@@ -327,7 +327,18 @@ void TFormKavels::LoadExtraData(int ARow) {
     }
 }
 
+bool TFormKavels::DeleteRefused() {
+    const QString refusal = FKavel ? KavelDeleteRefusal(*FKavel) : QString();
+    if (!refusal.isEmpty()) {
+        ShowDlg(QString(), QString(), refusal, mtWarning, Btn(mbClose));
+    }
+    return !refusal.isEmpty();
+}
+
 bool TFormKavels::DeleteObject() {
+    if (DeleteRefused()) {
+        return false;
+    }
     if (FKavel) {
         try {
             ModelContext().Kavels().DeleteKavel(FKavel->KavelID());

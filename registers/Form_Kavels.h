@@ -22,6 +22,7 @@ public:
 
     void SaveExtraData(int ARow) override;
     void LoadExtraData(int ARow) override;
+    bool DeleteRefused() override;
     bool DeleteObject() override;
     void SaveDataToMemory() override;
     void OnSetGridEditable() override;

@@ -6,6 +6,7 @@
 #include "Unit_MAR.h"
 #include "Unit_MARLogic.h"
 #include "Unit_ProgramContext.h"
+#include "Unit_StrCompare.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -92,8 +93,23 @@ void TFormMAR::DefaultSort() {
 }
 
 bool TFormMAR::GridCellValid(int ACol, int ARow) const {
-    if (ACol != 3 || ARow < StringGrid->FixedRows() || StringGrid->ColCount() < 4 ||
-        !StringGridInEditMode()) {
+    if (ARow < StringGrid->FixedRows() || StringGrid->ColCount() < 4 || !StringGridInEditMode()) {
+        return true;
+    }
+    if (ACol == 1) {
+        const QString before = MemValue().trimmed();
+        const QString refusal = SameText(before, StringGrid->Cells(1, ARow).trimmed())
+                                    ? QString()
+                                    : MARInUseRefusal(ProgramContext(), before);
+        if (!refusal.isEmpty()) {
+            // The number goes back before the message: the grid, left for the box, is
+            // found as it was.
+            StringGrid->SetCells(1, ARow, MemValue());
+            ShowDlg(QString(), QString(), refusal, mtWarning, Btn(mbClose));
+        }
+        return true;
+    }
+    if (ACol != 3) {
         return true;
     }
     uint8_t type = 0;
@@ -105,9 +121,32 @@ bool TFormMAR::GridCellValid(int ACol, int ARow) const {
     return false;
 }
 
+bool TFormMAR::DeleteRefused() {
+    const int row = StringGrid->Row();
+    QString refusal = MARInUseRefusal(ProgramContext(), StringGrid->Cells(1, row));
+    // A number being typed over: the row still stands for the account it was entered with.
+    if (refusal.isEmpty() && StringGridInEditMode() && StringGrid->Col() == 1) {
+        refusal = MARInUseRefusal(ProgramContext(), MemValue());
+    }
+    if (refusal.isEmpty()) {
+        return false;
+    }
+    ShowDlg(QString(), QString(), refusal, mtWarning, Btn(mbClose));
+    return true;
+}
+
+bool TFormMAR::DeleteObject() {
+    return !DeleteRefused();
+}
+
 void TFormMAR::SaveDataToMemory() {
     // Only an edited chart is rebuilt: its records stay as they are while nothing changed.
     if (FormType() != tRegularForm || StringGrid->ColCount() < 4 || !DataChanged()) {
+        return;
+    }
+    // However the rows were changed, an account in use is never dropped from the chart.
+    if (const QString inUse = RemovedMARInUseRefusal(ProgramContext(), GridRows()); !inUse.isEmpty()) {
+        ShowDlg(QString(), QString(), inUse, mtWarning, Btn(mbClose));
         return;
     }
     const QString refused = ApplyMARRows(ProgramContext().MARList(), GridRows());

@@ -14,6 +14,8 @@ public:
     void SetColumnWidths() override;
     void DefaultSort() override;
     bool GridCellValid(int ACol, int ARow) const override;
+    bool DeleteRefused() override;
+    bool DeleteObject() override;
     int GetDefault192DPIWidth() const override;
     int GetDefault192DPIHeight() const override;
     // The grid's rows from the account number on.

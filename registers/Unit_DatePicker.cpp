@@ -40,6 +40,27 @@ void TBlankDateEdit::keyPressEvent(QKeyEvent* AEvent) {
     QDateEdit::keyPressEvent(AEvent);
 }
 
+bool TOneFieldDateEdit::focusNextPrevChild(bool ANext) {
+    // Past the sections: the focus goes to the dialog's next or previous field.
+    return QWidget::focusNextPrevChild(ANext);
+}
+
+void TOneFieldDateEdit::keyPressEvent(QKeyEvent* AEvent) {
+    const QString text = AEvent->text();
+    const bool typed = !text.isEmpty() && text.at(0).isPrint() &&
+                       !(AEvent->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    const bool digit = typed && text.at(0).isDigit();
+    const bool separator = typed && text.at(0) == QLatin1Char('/');
+    if ((typed && !digit && !separator) || (separator && FMovedOn)) {
+        FMovedOn = false;
+        AEvent->accept();
+        return;
+    }
+    const int section = currentSectionIndex();
+    QDateEdit::keyPressEvent(AEvent);
+    FMovedOn = digit && currentSectionIndex() != section;
+}
+
 void TMouseOnlyComboBox::keyPressEvent(QKeyEvent* AEvent) {
     AEvent->accept();
 }

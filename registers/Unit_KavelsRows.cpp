@@ -77,6 +77,18 @@ void CheckKavelIDs(const TKavels& AKavels) {
     }
 }
 
+QString KavelDeleteRefusal(const TKavel& AKavel) {
+    if (AKavel.VerkoopList().empty()) {
+        return {};
+    }
+    const TVerkoopData& sale = *AKavel.VerkoopList().back();
+    return QStringLiteral("Kavel \"") + AKavel.KavelID() +
+           QStringLiteral("\" kan niet verwijderd worden: het werd verkocht in Verkoop Lot Nr. ") +
+           QString::number(sale.LotNr()) + QStringLiteral(" van ") + DatumToStr(sale.VerkoopDatum()) +
+           QStringLiteral(" (verkoper ") + sale.VerkoperID() +
+           QStringLiteral("). Maak eerst die verkoop ongedaan.");
+}
+
 bool SumFlag(int64_t ASum, uint32_t AQuotiteit, bool APrevious) {
     if (AQuotiteit == 0) {
         return APrevious;

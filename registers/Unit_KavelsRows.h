@@ -34,6 +34,11 @@ void StoreKavelRow(TKavel& AKavel, const QStringList& ARow, int AColKK2);
 void RenameKavel(TKavels& AKavels, TKavel& AKavel, const QString& ANewID);
 // Raises "Error 713" for a lot whose key in the register is not its ID (case ignored).
 void CheckKavelIDs(const TKavels& AKavels);
+// Why lot AKavel may not be deleted, empty when it may: it was sold in the open year (the
+// year's sale records are all it holds), and the sale's records, its sale details and its
+// booked split would stay without the lot, with nothing left to undo them from. Names the
+// last sale, the one that can be undone.
+QString KavelDeleteRefusal(const TKavel& AKavel);
 // The flag of a key column's sum: it keeps its value while the class has no expected
 // total; otherwise it is set when the sum is negative or differs from it.
 bool SumFlag(int64_t ASum, uint32_t AQuotiteit, bool APrevious);

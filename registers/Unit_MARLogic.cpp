@@ -1,7 +1,11 @@
 #include "Unit_MARLogic.h"
 
 #include "Unit_Dagboeken.h"
+#include "Unit_Facturen.h"
+#include "Unit_GrootBoek.h"
+#include "Unit_Leveranciers.h"
 #include "Unit_MAR.h"
+#include "Unit_ModelContext.h"
 #include "Unit_RowOrder.h"
 #include "Unit_StrCompare.h"
 
@@ -53,6 +57,82 @@ QString ApplyMARRows(TMARList& AList, const QList<QStringList>& ARows) {
         ParseRekeningType(cell(row, 2), type);
         mar->SetRekeningType(type);
         AList.AddObject(rekening, std::move(mar));
+    }
+    return {};
+}
+
+namespace {
+int InvoicesOnAccount(const TBaseStringList<TFactuur>& AList, const QString& ARekening) {
+    int count = 0;
+    for (int i = 0; i < AList.Count(); ++i) {
+        count += SameText(AList.Objects(i)->MAR().trimmed(), ARekening) ? 1 : 0;
+    }
+    return count;
+}
+
+// "1 factuur" or "3 facturen".
+QString Counted(int ACount, const char* AOne, const char* AMore) {
+    return QString::number(ACount) + QLatin1Char(' ') + QString::fromUtf8(ACount == 1 ? AOne : AMore);
+}
+} // namespace
+
+QString MARInUseRefusal(const TModelContext& AContext, const QString& ARekening) {
+    const QString rekening = ARekening.trimmed();
+    if (rekening.isEmpty() || !AContext.MARList().MAR(rekening)) {
+        return {};
+    }
+    const TFacturen& facturen = AContext.Facturen();
+    const int invoices =
+        InvoicesOnAccount(facturen, rekening) + InvoicesOnAccount(facturen.OverdrachtFacturen(), rekening);
+    const TGrootBoekList& grootboek = AContext.GrootBoekList();
+    const int at = grootboek.FindIndex(rekening);
+    const int ledger = at >= 0 ? grootboek.BetalingsInfo(at)->BetalingsOverzicht().Count() : 0;
+    int suppliers = 0;
+    const TLeveranciers& leveranciers = AContext.Leveranciers();
+    for (int i = 0; i < leveranciers.Count(); ++i) {
+        const TLeverancier& l = *leveranciers.Leverancier(i);
+        for (int b = 0; b < l.NumBoekingen(); ++b) {
+            if (SameText(l.Boeking(b).trimmed(), rekening)) {
+                ++suppliers;
+                break;
+            }
+        }
+    }
+    QStringList uses;
+    if (invoices > 0) {
+        uses << Counted(invoices, "factuur", "facturen");
+    }
+    if (ledger > 0) {
+        uses << Counted(ledger, "grootboeklijn", "grootboeklijnen");
+    }
+    if (suppliers > 0) {
+        uses << QStringLiteral("de standaardboekingen van ") +
+                    Counted(suppliers, "leverancier", "leveranciers");
+    }
+    if (uses.isEmpty()) {
+        return {};
+    }
+    const QString last = uses.takeLast();
+    const QString where =
+        uses.isEmpty() ? last : uses.join(QStringLiteral(", ")) + QStringLiteral(" en ") + last;
+    return QStringLiteral("Rekening \"") + rekening +
+           QStringLiteral("\" kan niet gewijzigd of verwijderd worden: ze wordt gebruikt in ") + where +
+           QLatin1Char('.');
+}
+
+QString RemovedMARInUseRefusal(const TModelContext& AContext, const QList<QStringList>& ARows) {
+    const TMARList& chart = AContext.MARList();
+    for (int i = 0; i < chart.Count(); ++i) {
+        const QString rekening = chart.Strings(i);
+        const bool kept = std::any_of(ARows.begin(), ARows.end(), [&rekening](const QStringList& ARow) {
+            return !ARow.isEmpty() && SameText(ARow[0].trimmed(), rekening);
+        });
+        if (!kept) {
+            const QString refusal = MARInUseRefusal(AContext, rekening);
+            if (!refusal.isEmpty()) {
+                return refusal;
+            }
+        }
     }
     return {};
 }

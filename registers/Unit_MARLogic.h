@@ -6,6 +6,7 @@
 
 class TDagboeken;
 class TMARList;
+class TModelContext;
 
 // The chart's default order: rows compared cell by cell from the account number on, as
 // text ignoring case, so 6 comes before 60, 600000 and 61, and 10 before 9.
@@ -21,6 +22,14 @@ QString RekeningTypeRangeText(const QString& AText);
 // rows without account number. A type outside the range leaves the chart as it was and
 // answers that row's message; empty when applied.
 QString ApplyMARRows(TMARList& AList, const QList<QStringList>& ARows);
+// An account of the chart that bookings use keeps its number: changing or deleting it
+// would leave invoices, ledger lines and suppliers' standard bookings on a number the
+// chart no longer has, and the year could not be read again. The refusal names how many
+// use it and where; empty when the account is not in the chart or nothing uses it.
+QString MARInUseRefusal(const TModelContext& AContext, const QString& ARekening);
+// The refusal of the first used account of the chart that the grid rows (account first)
+// no longer hold; empty when every used account is still there.
+QString RemovedMARInUseRefusal(const TModelContext& AContext, const QList<QStringList>& ARows);
 // The chart as grid rows; AWithType adds the type column.
 QList<QStringList> MARRows(const TMARList& AList, bool AWithType);
 

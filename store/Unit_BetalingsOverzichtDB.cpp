@@ -229,6 +229,10 @@ void LoadBetalingsOverzichtFromDB(TModelContext& AContext, const Workbook& AWork
 
     const bool hasLedger = sheets.Exists(cGrootBoek);
     TGrootBoekList ledger;
+    // An account the chart does not hold (an older year, a hand edit) is reported once,
+    // where it was first met; its lines are read under that number all the same, so the
+    // association opens and the account can be added to the chart again.
+    QStringList unknown;
     if (hasLedger) {
         CheckTableHeaders(sheets.Item(cGrootBoek), QStringLiteral("tbl_GrootBoek"), cLedgerHeaders);
         const TSheetValues values(sheets.Item(cGrootBoek));
@@ -237,10 +241,9 @@ void LoadBetalingsOverzichtFromDB(TModelContext& AContext, const Workbook& AWork
             if (account.isEmpty()) {
                 continue;
             }
-            if (!AContext.MARList().MAR(account)) {
-                throw EMervaloError(QStringLiteral("Error 528: Error in ") + cBetalingsOverzichtFileName +
-                                    QStringLiteral(": Grootboek Rekening \"") + account +
-                                    QStringLiteral("\" is niet gedefinieerd! \r") + values.Place(row, 6));
+            if (!AContext.MARList().MAR(account) && ledger.FindIndex(account) < 0) {
+                unknown << QStringLiteral("Grootboek Rekening \"") + account +
+                               QStringLiteral("\" is niet gedefinieerd! ") + values.Place(row, 6);
             }
             auto line = std::make_unique<TBetalingsInfo>();
             ReadCommon(AContext, values, row, *line);
@@ -279,6 +282,14 @@ void LoadBetalingsOverzichtFromDB(TModelContext& AContext, const Workbook& AWork
     }
     if (hasLedger) {
         ReplaceEntries(AContext.GrootBoekList(), ledger);
+        if (!unknown.isEmpty()) {
+            ShowWarningBox(unknown.join(QLatin1Char('\r')) +
+                           (unknown.size() == 1
+                                ? QStringLiteral("\rDe lijnen staan onder dit nummer; voeg de "
+                                                 "rekening toe in het Rekeningstelsel.")
+                                : QStringLiteral("\rDe lijnen staan onder deze nummers; voeg de "
+                                                 "rekeningen toe in het Rekeningstelsel.")));
+        }
     } else {
         ShowErrorBox(QStringLiteral("Error: ") + MissingSheetText(cGrootBoek, cBetalingsOverzichtFileName));
     }

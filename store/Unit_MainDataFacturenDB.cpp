@@ -267,7 +267,9 @@ void LoadFacturenFromDB(TModelContext& AContext, const Workbook& AWorkBook) {
     TFacturen read;
     // The carried-over invoices are a list of their own: an ID is unique within each.
     TKeyRows seen, seenCarried;
-    int counts[3] = {1, 1, 1}; // FA, KA, DV
+    // Per journal (FA, KA, DV) the highest number held, as the running program counts:
+    // the newest booking is the one that may go, and a gap is never filled again.
+    int counters[3] = {0, 0, 0};
     try {
         for (int row = cFacturenHeaderRow + 1; row <= values.RowCount(); ++row) {
             if (values.IsBlank(row, 1)) {
@@ -282,7 +284,8 @@ void LoadFacturenFromDB(TModelContext& AContext, const Workbook& AWorkBook) {
                 continue;
             }
             const QChar first = id.at(0).toUpper();
-            ++counts[first == QLatin1Char('F') ? 0 : first == QLatin1Char('C') ? 1 : 2];
+            int& counter = counters[first == QLatin1Char('F') ? 0 : first == QLatin1Char('C') ? 1 : 2];
+            counter = CounterWith(counter, id);
             read.AddObject(id, std::move(f));
         }
     } catch (const TLoadStopped&) {
@@ -293,9 +296,9 @@ void LoadFacturenFromDB(TModelContext& AContext, const Workbook& AWorkBook) {
     ReplaceEntries(facturen, read);
     ReplaceEntries(facturen.OverdrachtFacturen(), read.OverdrachtFacturen());
     facturen.KostKlasse() = classes;
-    facturen.SetNumInvoices(counts[0] - 1);
-    facturen.SetNumCreditNotes(counts[1] - 1);
-    facturen.SetNumDVs(counts[2] - 1);
+    facturen.SetNumInvoices(counters[0]);
+    facturen.SetNumCreditNotes(counters[1]);
+    facturen.SetNumDVs(counters[2]);
     AContext.AddFacturenToBetalingsOverzicht(facturen);
 }
 

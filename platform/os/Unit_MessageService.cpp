@@ -16,7 +16,7 @@ class TConsoleMessageService : public IMessageService {
 public:
     int Ask(const TMessageRequest& ARequest) override {
         PrintRequest(ARequest);
-        return DefaultAnswer(ARequest.Buttons);
+        return DefaultAnswer(ARequest);
     }
 };
 
@@ -101,6 +101,13 @@ int DefaultAnswer(TMsgDlgButtons AButtons) {
     return mrOk;
 }
 
+int DefaultAnswer(const TMessageRequest& ARequest) {
+    if (ARequest.DefaultButton && (ARequest.Buttons & Btn(*ARequest.DefaultButton))) {
+        return ResultOfButton(*ARequest.DefaultButton);
+    }
+    return DefaultAnswer(ARequest.Buttons);
+}
+
 int UnattendedAnswer(TMsgDlgButtons AButtons) {
     for (TMsgDlgBtn b : {mbNo, mbCancel, mbClose, mbOK, mbAbort, mbIgnore}) {
         if (AButtons & Btn(b)) {
@@ -137,7 +144,7 @@ TScriptedMessageService::~TScriptedMessageService() {
 int TScriptedMessageService::Ask(const TMessageRequest& ARequest) {
     FRequests.append(ARequest);
     if (FAnswers.empty()) {
-        return DefaultAnswer(ARequest.Buttons);
+        return DefaultAnswer(ARequest);
     }
     int answer = FAnswers.front();
     FAnswers.pop_front();

@@ -3,6 +3,7 @@
 #include <QString>
 #include <cstdint>
 #include <deque>
+#include <optional>
 
 // The one way the program asks the user something. On screen a message box; in
 // tests a scripted responder that records each question and answers it, so no
@@ -66,6 +67,9 @@ struct TMessageRequest {
     QString Text;    // message text
     TMsgDlgType Kind = mtCustom;
     TMsgDlgButtons Buttons = 0;
+    // The button Enter presses, when the caller names one of Buttons; otherwise the box's
+    // own choice.
+    std::optional<TMsgDlgBtn> DefaultButton;
 };
 
 class IMessageService {
@@ -74,8 +78,9 @@ public:
     virtual int Ask(const TMessageRequest& ARequest) = 0;
 };
 
-// The service in use; without one installed, questions go to stderr and get the
-// first offered button of OK, Yes, Retry, Close, Cancel, No (OK when none).
+// The service in use; without one installed, questions go to stderr and get the named
+// default button, else the first offered button of OK, Yes, Retry, Close, Cancel, No
+// (OK when none).
 IMessageService& MessageService();
 // Installs AService (nullptr restores the default); returns the previous one.
 IMessageService* SetMessageService(IMessageService* AService);
@@ -88,6 +93,9 @@ void ShowMessage(const QString& AText);
 int ResultOfButton(TMsgDlgBtn ABtn);
 // The default answer for a set of buttons (see MessageService()).
 int DefaultAnswer(TMsgDlgButtons AButtons);
+// The answer of Enter on the box: its named default button when it offers it, else
+// DefaultAnswer.
+int DefaultAnswer(const TMessageRequest& ARequest);
 // The answer of a run that nobody watches: never the one that saves or goes on, so the
 // first offered of No, Cancel, Close, OK, Abort, Ignore (Cancel when none).
 int UnattendedAnswer(TMsgDlgButtons AButtons);
@@ -112,7 +120,8 @@ private:
     int FCount = 0;
 };
 
-// Test double: records every request and answers from a queue (default answer when empty).
+// Test double: records every request (its default button too) and answers from a queue;
+// when the queue is empty, as Enter would (DefaultAnswer of the request).
 class TScriptedMessageService : public IMessageService {
 public:
     TScriptedMessageService();

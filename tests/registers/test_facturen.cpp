@@ -340,7 +340,6 @@ TEST_F(InvoiceDialog, ConfirmAsksForTheBatchAndRegistersIt) {
         Fill(d, QStringLiteral("2"), QStringLiteral("100"));
         d.BitBtnNieuwFactuur->click();
     }
-    d.ed_Omschrijving->clear();
     Script.Answer(mrYes);
     d.BitBtnBekrachtigen->click();
     EXPECT_EQ(Asked(), (QStringList{"De 3 aangemaakte transacties bekrachtigen?"}));
@@ -350,7 +349,7 @@ TEST_F(InvoiceDialog, ConfirmAsksForTheBatchAndRegistersIt) {
     EXPECT_EQ(Writes.Calls, (QStringList{"2=610000"}));
 }
 
-TEST_F(InvoiceDialog, TwoDecimalSeparatorsGiveAMessageAndAnUnaddedBookingIsOffered) {
+TEST_F(InvoiceDialog, TwoDecimalSeparatorsGiveAMessageAndOnlyTheListedBookingIsConfirmed) {
     TForm_FactuurIngave d;
     d.show();
     Fill(d, QStringLiteral("2"), QStringLiteral("12,3,4"));
@@ -359,13 +358,13 @@ TEST_F(InvoiceDialog, TwoDecimalSeparatorsGiveAMessageAndAnUnaddedBookingIsOffer
     Script.Clear();
     Fill(d, QStringLiteral("2"), QStringLiteral("50"));
     d.BitBtnNieuwFactuur->click();
-    // A second booking typed but not added: the agent is asked, adds it, confirms both.
+    // A second booking typed but not added is not booked: the question is about the list.
     Fill(d, QStringLiteral("2"), QStringLiteral("70"));
     Script.Answer(mrYes);
-    Script.Answer(mrYes);
     d.BitBtnBekrachtigen->click();
-    ASSERT_EQ(Script.Requests().size(), 2);
-    EXPECT_EQ(Script.Requests()[1].Text, "De 2 aangemaakte transacties bekrachtigen?");
-    EXPECT_EQ(Context.Facturen().Count(), 2);
-    EXPECT_EQ(Context.Facturen().Factuur(1)->FactuurBedrag(), Eur("70"));
+    ASSERT_EQ(Script.Requests().size(), 1);
+    EXPECT_EQ(Script.Requests()[0].Text, "De aangemaakte transactie bekrachtigen?");
+    EXPECT_EQ(Script.Requests()[0].DefaultButton, mbNo);
+    ASSERT_EQ(Context.Facturen().Count(), 1);
+    EXPECT_EQ(Context.Facturen().Factuur(0)->FactuurBedrag(), Eur("50"));
 }

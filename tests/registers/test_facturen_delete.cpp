@@ -173,6 +173,7 @@ protected:
 
 // Three bookings entered in one run pass over the numbers held; the counter ends on the
 // last number used, so the newest booking is the one that can go, the old one cannot.
+// "Bekrachtigen" is pressed with the fields as the last "Toevoegen" left them.
 TEST_F(InvoiceCounter, CounterFollowsTheNumbersUsedPastAGap) {
     QStringList numbers;
     Form->RunIngaveDialog = [&](TForm_FactuurIngave& D) {
@@ -189,12 +190,14 @@ TEST_F(InvoiceCounter, CounterFollowsTheNumbersUsedPastAGap) {
             QApplication::processEvents();
             D.BitBtnNieuwFactuur->click();
         }
-        D.ed_Omschrijving->clear(); // nothing typed is left to add
+        // The fields still hold the last booking, as "Toevoegen" leaves them.
         Script.Answer(mrYes);
         D.BitBtnBekrachtigen->click();
         return D.result() == QDialog::Accepted ? mrOk : mrCancel;
     };
     Form->btnNieuw->click();
+    EXPECT_EQ(Asked(), QStringList{"De 3 aangemaakte transacties bekrachtigen?"});
+    Script.Clear();
     EXPECT_EQ(numbers, (QStringList{"F20250010", "F20250013", "F20250014"}));
     EXPECT_EQ(Context.Facturen().NumInvoices(), 14);
     for (auto [id, deletable] : {std::pair{"F20250014", true}, {"F20250013", false}, {"F20250011", false}}) {

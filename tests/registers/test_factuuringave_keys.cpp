@@ -2,6 +2,9 @@
 #include "Form_FactuurIngave.h"
 #include "Form_FactuurVerdeling.h"
 #include "Form_Leveranciers.h"
+#include "ModalWindow.h"
+#include "Money.h"
+#include "Unit_Dlg.h"
 #include "Unit_FacturenRows.h"
 #include "Unit_FactuurVerdelingModel.h"
 #include "Unit_Leveranciers.h"
@@ -12,6 +15,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -236,4 +240,101 @@ TEST_F(AmountKeys, AThousandsSeparatorIsDroppedInEveryAmountCellAndField) {
         QTest::keyClick(g->InplaceEditor(), Qt::Key_Return);
         EXPECT_EQ(d.Model().Klassen()[0].Bedrag, expected) << "distribution dialog";
     }
+}
+
+namespace {
+// The boxes on screen, each asked of the program's own message box and counted.
+struct TBoxesOnScreen : IMessageService {
+    TScreenMessageService Screen;
+    IMessageService* Previous = SetMessageService(this);
+    QList<TMessageRequest> Asked;
+    ~TBoxesOnScreen() override { SetMessageService(Previous); }
+    int Ask(const TMessageRequest& ARequest) override {
+        Asked << ARequest;
+        return Screen.Ask(ARequest);
+    }
+};
+} // namespace
+
+// Three bookings added, the fields left as the last "Toevoegen" leaves them: "Bekrachtigen"
+// asks once, for the three listed, with No focused; Enter books nothing and the dialog
+// stays; Yes books exactly the three listed, none twice.
+TEST_F(EntryKeys, BekrachtigenAsksOnceWithNoFocusedAndBooksTheListedBatch) {
+    Context.Facturen().SetNumInvoices(11);
+    TForm_FactuurIngave d;
+    Open(d);
+    FocusOn(d.cb_Leverancier);
+    QTest::keyClicks(d.cb_Leverancier, QStringLiteral("SCHILDER"));
+    QTest::keyClick(d.cb_Leverancier, Qt::Key_Return);
+    QTest::keyClicks(d.ed_Omschrijving, QStringLiteral("Tuinonderhoud"));
+    FocusOn(d.cb_Boekingen);
+    d.cb_Boekingen->lineEdit()->selectAll();
+    QTest::keyClicks(d.cb_Boekingen, QStringLiteral("601000"));
+    FocusOn(d.ed_BTWPercent);
+    QTest::keyClicks(d.ed_BTWPercent, QStringLiteral("21"));
+    d.cb_KostKlasse->setCurrentIndex(d.cb_KostKlasse->findText(QStringLiteral("Lift")));
+    for (const char* amount : {"1.234.567,89", "0,01", "100"}) {
+        FocusOn(d.ed_Factuurbedrag);
+        QApplication::processEvents(); // the field selects its text for typing over
+        QTest::keyClicks(d.ed_Factuurbedrag, QString::fromLatin1(amount));
+        QTest::mouseClick(d.BitBtnNieuwFactuur, Qt::LeftButton);
+    }
+    ASSERT_EQ(d.Batch().Count(), 3);
+    EXPECT_FALSE(d.ed_Omschrijving->text().isEmpty()) << "the fields keep the last booking";
+
+    TBoxesOnScreen boxes;
+    QString text, focused;
+    AnswerModal<QMessageBox>([&] { QTest::mouseClick(d.BitBtnBekrachtigen, Qt::LeftButton); },
+                             [&](QMessageBox* box) {
+                                 text = box->text();
+                                 auto* button = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+                                 focused = button ? button->text() : QStringLiteral("no button");
+                                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                             });
+    EXPECT_EQ(boxes.Asked.size(), 1);
+    EXPECT_EQ(text, "De 3 aangemaakte transacties bekrachtigen?");
+    EXPECT_EQ(focused, "Nee");
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(Context.Facturen().Count(), 0);
+    EXPECT_EQ(Context.Facturen().NumInvoices(), 11);
+
+    AnswerModal<QMessageBox>(
+        [&] { QTest::mouseClick(d.BitBtnBekrachtigen, Qt::LeftButton); },
+        [&](QMessageBox* box) { QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton); });
+    EXPECT_EQ(boxes.Asked.size(), 2);
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    ASSERT_EQ(Context.Facturen().Count(), 3);
+    QStringList booked;
+    for (int i = 0; i < Context.Facturen().Count(); ++i) {
+        const TFactuur* f = Context.Facturen().Factuur(i);
+        booked << f->FactuurID() + QLatin1Char(' ') + f->FactuurBedrag().ToPlainString(2);
+    }
+    EXPECT_EQ(booked, (QStringList{"F20250012 1234567.89", "F20250013 0.01", "F20250014 100.00"}));
+    EXPECT_EQ(Context.Facturen().NumInvoices(), 14);
+}
+
+// The booking date is one field for the keyboard: letters never land in it, a date is
+// typed with "/" between its parts, and Tab goes on to "Ref. Leverancier", where the
+// text meant for it lands; Shift+Tab comes back to the date.
+TEST_F(EntryKeys, TabLeavesTheBookingDateForTheSupplierAndLettersNeverLandInIt) {
+    TForm_FactuurIngave d;
+    Open(d);
+    FocusOn(d.cb_Dagboek);
+    Tab();
+    ASSERT_TRUE(d.cp_InvoerDatum->hasFocus());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("15/3/2025"));
+    const QDate typed = d.cp_InvoerDatum->date();
+    EXPECT_EQ(typed, QDate(2025, 3, 15));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("TUIN x.-"));
+    EXPECT_EQ(d.cp_InvoerDatum->date(), typed) << "letters typed into the date";
+    Tab();
+    EXPECT_TRUE(d.cb_Leverancier->hasFocus())
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
+                                        : "no focus");
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("SCHILDER"));
+    EXPECT_EQ(d.cb_Leverancier->currentText(), "SCHILDER");
+    EXPECT_EQ(d.cp_InvoerDatum->date(), typed);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QApplication::processEvents();
+    EXPECT_TRUE(d.cp_InvoerDatum->hasFocus());
 }

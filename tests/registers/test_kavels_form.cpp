@@ -330,6 +330,40 @@ TEST_F(Kavels, DeletingARowDeletesItsLotAndTheSumsFollow) {
     EXPECT_TRUE(d.Form->InvalidSum(cColSleutel));
 }
 
+// A lot sold in the year keeps its place: the delete is refused before any question,
+// naming the sale to undo first, and the lot, its sale record, its row and the sums stay
+// as they were.
+TEST_F(Kavels, DeletingASoldLotIsRefusedBeforeTheQuestionNamingTheSale) {
+    auto sale = std::make_unique<TVerkoopData>();
+    sale->SetLotNr(4);
+    sale->SetVerkoperID(QStringLiteral("E2"));
+    sale->SetExID(QStringLiteral("E2"));
+    sale->SetVerkoopDatum(EncodeDate(2025, 6, 15));
+    Context.Kavels().Kavel("C3")->VerkoopList().push_back(std::move(sale));
+    TScriptedMessageService script;
+    TDockedForm<TFormKavels> d;
+    ASSERT_TRUE(d.Go(cColID, 4)); // C3
+    const QStringList row = d.Grid()->RowTexts(4);
+    const QString sum = d.Grid()->Cells(cColSleutel, 0);
+    script.Answer(mrYes);
+    d.Form->spdbtn_Delete->click();
+    EXPECT_TRUE(Settled(d.Form));
+    ASSERT_EQ(script.Requests().size(), 1);
+    EXPECT_EQ(script.Requests()[0].Text,
+              "Kavel \"C3\" kan niet verwijderd worden: het werd verkocht in Verkoop "
+              "Lot Nr. 4 van 15/6/2025 (verkoper E2). Maak eerst die verkoop ongedaan.");
+    ASSERT_NE(Context.Kavels().Kavel("C3"), nullptr);
+    EXPECT_EQ(Context.Kavels().Kavel("C3")->VerkoopList().size(), 1u);
+    EXPECT_EQ(Context.Kavels().Count(), 3);
+    EXPECT_EQ(d.Grid()->RowTexts(4), row);
+    EXPECT_EQ(d.Grid()->Cells(cColSleutel, 0), sum);
+    // The delete reached another way (the base form's own) is refused all the same.
+    script.Clear();
+    EXPECT_FALSE(d.Form->DeleteObject());
+    EXPECT_EQ(script.Requests().size(), 1);
+    EXPECT_EQ(Context.Kavels().Count(), 3);
+}
+
 TEST_F(Kavels, ReadOnlyInAProvisionallyClosedYear) {
     TDockedForm<TFormKavels> d(1100, 700, [](TFormKavels& AForm) { AForm.SetFormEditable(false); });
     ASSERT_TRUE(d.Go(cColID, 2));

@@ -2,9 +2,11 @@
 #include "Form_Dagboeken.h"
 #include "Form_MAR.h"
 #include "ModalWindow.h"
+#include "Unit_GrootBoek.h"
 #include "Unit_MAR.h"
 #include "Unit_MARLogic.h"
 #include "register_forms_fixture.h"
+#include "registers_forms.h"
 
 #include <QLabel>
 #include <QTabBar>
@@ -121,6 +123,115 @@ TEST_F(ChartOfAccounts, DockedEditsReachTheChartAndTheSaveOptions) {
     EXPECT_EQ(Context.MARList().MAR("60")->RekeningType(), 0);
     EXPECT_FALSE(Context.SaveOptions().Contains(soMAR));
     delete form;
+}
+
+namespace {
+// The chart with its uses: 600000 on an invoice of the year, a carried-over invoice, three
+// ledger lines and one supplier's standard bookings; 60 on one invoice; 61 on one ledger
+// line; 10 among the standard bookings of two suppliers; 6 on nothing; 999 on an invoice
+// while the chart does not hold it.
+class UsedAccounts : public ChartOfAccounts {
+protected:
+    TRecordingWrites Writes;
+    void SetUp() override {
+        ChartOfAccounts::SetUp();
+        Context.SetWorkbookWrites(&Writes);
+        Invoice("F20250001", "600000");
+        Invoice("F20250002", "60");
+        Invoice("F20250003", " 999 ");
+        auto carried = std::make_unique<TFactuur>();
+        carried->SetMAR(QStringLiteral("600000"));
+        Context.Facturen().OverdrachtFacturen().AddObject(QStringLiteral("O20240001"), std::move(carried));
+        for (const char* account : {"600000", "600000", "61", "600000"}) {
+            Context.GrootBoekList().AddBoeking(QString::fromLatin1(account),
+                                               std::make_unique<TBetalingsInfo>());
+        }
+        Context.Leveranciers().Supplier(QStringLiteral("1"))->AddStandaardBoeking(QStringLiteral("600000"));
+        Context.Leveranciers().Supplier(QStringLiteral("1"))->AddStandaardBoeking(QStringLiteral("10"));
+        Context.Leveranciers().Supplier(QStringLiteral("2"))->AddStandaardBoeking(QStringLiteral("10"));
+    }
+    void Invoice(const char* AID, const char* AAccount) {
+        AddInvoice(QString::fromLatin1(AID), QStringLiteral("2"))->SetMAR(QString::fromLatin1(AAccount));
+    }
+    static int RowOf(TStringGrid* AGrid, const QString& AAccount) {
+        for (int r = 1; r < AGrid->RowCount(); ++r) {
+            if (AGrid->Cells(1, r) == AAccount) {
+                return r;
+            }
+        }
+        return -1;
+    }
+};
+} // namespace
+
+// Each use is counted where the number stands, whatever the case or spaces; an account
+// nothing uses, or one the chart does not hold, may change.
+TEST_F(UsedAccounts, ARefusalNamesHowManyUseTheAccountAndWhere) {
+    const struct {
+        const char* Account;
+        const char* Refusal;
+    } cases[] = {
+        {"600000",
+         "Rekening \"600000\" kan niet gewijzigd of verwijderd worden: ze wordt gebruikt in 2 facturen, 3 "
+         "grootboeklijnen en de standaardboekingen van 1 leverancier."},
+        {" 60 ", "Rekening \"60\" kan niet gewijzigd of verwijderd worden: ze wordt gebruikt in 1 factuur."},
+        {"61",
+         "Rekening \"61\" kan niet gewijzigd of verwijderd worden: ze wordt gebruikt in 1 grootboeklijn."},
+        {"10", "Rekening \"10\" kan niet gewijzigd of verwijderd worden: ze wordt gebruikt in de "
+               "standaardboekingen van 2 leveranciers."},
+        {"6", ""},
+        {"999", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(MARInUseRefusal(Context, QString::fromLatin1(c.Account)), QString::fromLatin1(c.Refusal))
+            << c.Account;
+    }
+    // Rows that still hold every used account, in any case, pass; one dropped is named.
+    EXPECT_EQ(RemovedMARInUseRefusal(Context, {{"600000"}, {"60"}, {"61"}, {"10"}}), "");
+    EXPECT_EQ(RemovedMARInUseRefusal(Context, {{"600000"}, {"60"}, {"61"}, {"11"}, {"6"}}),
+              MARInUseRefusal(Context, "10"));
+}
+
+// In the docked chart: a used number typed over and confirmed with Enter is refused with
+// one message and stands again; a used row's delete is refused before the question; an
+// unused number is renamed and an unused row deleted. The chart follows only the allowed.
+TEST_F(UsedAccounts, TheChartRefusesChangingOrDeletingAUsedNumberAndAllowsAnUnusedOne) {
+    AddAccount("62", "Bezoldigingen", 0);
+    TDockedForm<TFormMAR> d;
+    // Types ANew over the number of the row of AOld, confirmed with Enter.
+    auto retype = [&d](const QString& AOld, const QString& ANew) {
+        const int row = RowOf(d.Grid(), AOld);
+        ASSERT_GT(row, 0) << AOld.toStdString();
+        ASSERT_TRUE(d.Go(1, row));
+        d.Key(Qt::Key_Return);
+        ASSERT_TRUE(d.Grid()->EditorMode());
+        d.Grid()->InplaceEditor()->selectAll();
+        d.Type(ANew);
+        d.Key(Qt::Key_Return);
+        EXPECT_FALSE(d.Form->StringGridInEditMode());
+    };
+    auto remove = [&d, this](const QString& AAccount) {
+        ASSERT_TRUE(d.Go(1, RowOf(d.Grid(), AAccount)));
+        Script.Answer(mrYes);
+        d.Form->spdbtn_Delete->click();
+    };
+    const int used = RowOf(d.Grid(), "600000");
+    retype("600000", "600001");
+    EXPECT_EQ(Asked(), QStringList{MARInUseRefusal(Context, "600000")});
+    EXPECT_EQ(d.Grid()->Cells(1, used), "600000");
+    Script.Clear();
+    remove("61");
+    EXPECT_EQ(Asked(), QStringList{MARInUseRefusal(Context, "61")}) << "refused before the question";
+    EXPECT_GT(RowOf(d.Grid(), "61"), 0);
+    Script.Clear();
+
+    retype("6", "7");
+    remove("62");
+    EXPECT_EQ(Asked(), QStringList{"Algemene Rekening \"62\" verwijderen?"});
+    d.Form->SaveDataToMemory();
+    EXPECT_EQ(Numbers(), (QStringList{"10", "7", "60", "600000", "61"}));
+    EXPECT_TRUE(Context.SaveOptions().Contains(soMAR));
 }
 
 TEST_F(ChartOfAccounts, JournalsPerKind) {

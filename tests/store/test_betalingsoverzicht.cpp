@@ -180,7 +180,7 @@ TEST_F(PaymentOverview, RowFiveIsTheOpeningLineOnlyWithJournalDVO) {
     EXPECT_EQ(e1->OverdrachtVorigBoekjaar()->Bedrag(), Currency());
 }
 
-TEST_F(PaymentOverview, UnknownSupplierOrAccountLeavesEveryOverviewAsItWas) {
+TEST_F(PaymentOverview, AnUnknownSupplierLeavesEveryOverviewAsItWas) {
     TEigenaar* e1 = AddOwner(QStringLiteral("E01"));
     e1->BetalingsOverzicht().Add(Line(Zicht, EncodeDate(2025, 3, 1), 5, QStringLiteral("B1")));
     Workbook wb = BetalingsOverzicht();
@@ -201,21 +201,8 @@ TEST_F(PaymentOverview, UnknownSupplierOrAccountLeavesEveryOverviewAsItWas) {
     }
     EXPECT_EQ(e1->BetalingsOverzicht().Count(), 0) << "nothing was taken over";
     lev.Cells(5, 9).SetValue(Variant(QString()));
-    const Worksheet gb = wb.Worksheets(QStringLiteral("GrootBoek"));
-    gb.Cells(5, 1).SetValue(Variant(QStringLiteral("DV")));
-    gb.Cells(5, 6).SetValue(Variant(QStringLiteral("999")));
-    try {
-        LoadBetalingsOverzichtFromDB(Context, wb);
-        FAIL();
-    } catch (const EMervaloError& e) {
-        EXPECT_TRUE(
-            e.Message().startsWith(QStringLiteral("Error 528: Error in DB_BetalingsOverzicht.xlsx: "
-                                                  "Grootboek Rekening \"999\" is niet gedefinieerd! \r")));
-        EXPECT_TRUE(e.Message().endsWith(QStringLiteral("blad \"GrootBoek\", rij 5, kolom F"))) << e.what();
-    }
-    EXPECT_EQ(e1->BetalingsOverzicht().Count(), 0);
 
-    gb.Delete();
+    wb.Worksheets(QStringLiteral("GrootBoek")).Delete();
     lev.Delete();
     LoadBetalingsOverzichtFromDB(Context, wb);
     EXPECT_EQ(e1->BetalingsOverzicht().Count(), 1);
@@ -224,6 +211,48 @@ TEST_F(PaymentOverview, UnknownSupplierOrAccountLeavesEveryOverviewAsItWas) {
                   QStringLiteral("Warning: Tab \"Leveranciers\" bestaat niet in DB_BetalingsOverzicht.xlsx"),
                   QStringLiteral("Error: Tab \"GrootBoek\" bestaat niet in DB_BetalingsOverzicht.xlsx")}));
     EXPECT_EQ(Messages.Requests()[0].Kind, mtWarning);
+}
+
+// A ledger account the chart does not hold (a hand edit, an older year) does not stop the
+// load: one warning names each such account where it was first met, and its lines are
+// read under that number beside the known ones, so the year opens and can be mended.
+TEST_F(PaymentOverview, AnUnknownLedgerAccountIsReportedOnceWithItsPlaceAndItsLinesAreRead) {
+    for (int day = 1; day <= 4; ++day) {
+        Context.GrootBoekList().AddBoeking(QStringLiteral("6110"),
+                                           Line(Zicht, EncodeDate(2025, 3, day), day, QStringLiteral("G")));
+    }
+    Workbook wb = BetalingsOverzicht();
+    ASSERT_TRUE(Save(wb));
+    const Worksheet gb = wb.Worksheets(QStringLiteral("GrootBoek"));
+    ASSERT_EQ(gb.Cells(8, 3).Value().ToCurrency(), Currency::FromInt(4)) << "rows 5 to 8 by date";
+    for (auto [row, account] : {std::pair{6, "999"}, {7, "999"}, {8, "888"}}) {
+        gb.Cells(row, 6).SetValue(Variant(QString::fromLatin1(account)));
+    }
+    Context.GrootBoekList().Clear();
+    LoadBetalingsOverzichtFromDB(Context, Reopen(wb));
+    ASSERT_EQ(MessageTexts().size(), 1);
+    EXPECT_EQ(Messages.Requests()[0].Kind, mtWarning);
+    // One line per unknown account with the place it was first met, then what to do.
+    const QStringList lines = MessageTexts()[0].split(QLatin1Char('\r'));
+    ASSERT_EQ(lines.size(), 3) << MessageTexts()[0].toStdString();
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Grootboek Rekening \"999\" is niet gedefinieerd! ")));
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral("blad \"GrootBoek\", rij 6, kolom F")))
+        << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("Grootboek Rekening \"888\" is niet gedefinieerd! ")));
+    EXPECT_TRUE(lines[1].endsWith(QStringLiteral("blad \"GrootBoek\", rij 8, kolom F")))
+        << lines[1].toStdString();
+    EXPECT_EQ(lines[2], "De lijnen staan onder deze nummers; voeg de rekeningen toe in het Rekeningstelsel.");
+    const TGrootBoekList& ledger = Context.GrootBoekList();
+    QStringList read;
+    for (int i = 0; i < ledger.Count(); ++i) {
+        QStringList amounts;
+        for (const auto& line : ledger.BetalingsInfo(i)->BetalingsOverzicht()) {
+            amounts << line->Bedrag().ToPlainString(0) + QLatin1Char('@') + line->MAR();
+        }
+        read << ledger.Strings(i) + QLatin1Char(':') + amounts.join(QLatin1Char(','));
+    }
+    read.sort();
+    EXPECT_EQ(read, (QStringList{"6110:1@6110", "888:4@888", "999:2@999,3@999"}));
 }
 
 TEST_F(PaymentOverview, OwnerIDsThatCannotOwnASheetAreRefusedBeforeAnythingIsDeleted) {

@@ -155,6 +155,34 @@ TEST_F(MainDataInvoices, InvoicesRoundTrip) {
     EXPECT_FALSE(Text(sheet, 8, 15).isEmpty());
 }
 
+// Journals whose numbers have gaps, as an older year or a hand edit leaves them: each
+// journal's counter is its highest number held, carried-over invoices left out, so its
+// newest booking is the one that may go and the next number follows it.
+TEST_F(MainDataInvoices, EachJournalCountsFromItsHighestNumberHeld) {
+    for (const char* id : {"F20250002", "F20250010", "F20250013", "F20250003", "C20250004", "DV20250002"}) {
+        AddInvoice(Context, QString::fromLatin1(id), {1, 0, 0}, false);
+    }
+    AddInvoice(Context, QStringLiteral("F20240099"), {1, 0, 0}, true);
+    Workbook wb = MainData();
+    ASSERT_TRUE(SaveFacturenToWorkBook(Context, wb, Hooks));
+    TFacturen& facturen = Context.Facturen();
+    facturen.Clear();
+    LoadFacturenFromDB(Context, Reopen(wb));
+    ASSERT_EQ(facturen.Count(), 9);
+    EXPECT_EQ(facturen.NumInvoices(), 13);
+    EXPECT_EQ(facturen.NumCreditNotes(), 4);
+    EXPECT_EQ(facturen.NumDVs(), 2);
+    for (auto [id, newest] : {std::pair{"F20250013", true},
+                              {"F20250010", false},
+                              {"F20250003", false},
+                              {"C20250004", true},
+                              {"C20250001", false},
+                              {"DV20250002", true}}) {
+        EXPECT_EQ(facturen.IsLastInList(facturen.Invoice(QString::fromLatin1(id))), newest) << id;
+    }
+    EXPECT_EQ(FactuurNummer(QStringLiteral("FA"), 2025, facturen.NumInvoices() + 1), "F20250014");
+}
+
 TEST_F(MainDataInvoices, BadRowsStopTheLoadWithTheirMessage) {
     Workbook wb = MainData();
     ASSERT_TRUE(SaveFacturenToWorkBook(Context, wb, Hooks));

@@ -5,8 +5,10 @@
 #include "test_main_app.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -136,5 +138,51 @@ TEST(ScreenMessageService, ButtonsAreDutch) {
         FillMessageBox(box, request);
         ASSERT_EQ(box.buttons().size(), 1) << caption;
         EXPECT_EQ(box.buttons()[0]->text(), QString::fromUtf8(caption));
+    }
+}
+
+// A named default is what Enter answers on the box on screen, and it has the focus when
+// the box comes, so a key pressed at once gives it; a default the box does not offer is
+// dropped, and the box then keeps its own choice. The scripted responder records the
+// default and, with nothing queued, answers as Enter would.
+TEST(ScreenMessageService, TheNamedDefaultHasTheFocusAndTakesEnter) {
+    TestApp();
+    const struct {
+        const char* Name;
+        TMsgDlgButtons Buttons;
+        std::optional<TMsgDlgBtn> Default;
+        std::optional<TMsgDlgBtn> Recorded;
+        int Enter;
+    } cases[] = {
+        {"No named", Buttons(mbYes, mbNo), mbNo, mbNo, mrNo},
+        {"Cancel named", Buttons(mbYes, mbNo, mbCancel), mbCancel, mbCancel, mrCancel},
+        {"Yes named", Buttons(mbYes, mbNo), mbYes, mbYes, mrYes},
+        {"none named", Buttons(mbYes, mbNo), std::nullopt, std::nullopt, mrYes},
+        {"one not shown", Buttons(mbYes, mbNo), mbClose, std::nullopt, mrYes},
+    };
+    for (const auto& c : cases) {
+        {
+            TScriptedMessageService script;
+            EXPECT_EQ(ShowDlg("", "", "Bekrachtigen?", mtConfirmation, c.Buttons, c.Default),
+                      c.Recorded ? ResultOfButton(*c.Recorded) : DefaultAnswer(c.Buttons))
+                << c.Name;
+            EXPECT_EQ(script.Requests().last().DefaultButton, c.Recorded) << c.Name;
+        }
+        InstallScreenMessageService();
+        QString focused;
+        int result = mrNone;
+        AnswerModal<QMessageBox>(
+            [&] { result = ShowDlg("", "", "Bekrachtigen?", mtConfirmation, c.Buttons, c.Default); },
+            [&](QMessageBox* box) {
+                ASSERT_TRUE(QTest::qWaitForWindowActive(box)) << c.Name;
+                auto* button = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+                focused = button ? button->text() : QStringLiteral("no button");
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            });
+        SetMessageService(nullptr);
+        EXPECT_EQ(result, c.Enter) << c.Name;
+        if (c.Recorded) {
+            EXPECT_EQ(focused, ButtonCaption(*c.Recorded)) << c.Name;
+        }
     }
 }

@@ -333,14 +333,16 @@ void GenerateYear(TModelContext& AContext, const Workbook& AJournals, const TYea
         target.AddObject(id, std::move(f));
     }
     facturen.KostKlasse() = QStringList{cKostKlasseAlgemeen} + classes + QStringList{cKostKlassePrive};
-    int counts[3] = {0, 0, 0};
+    // Each journal's counter is its highest number held, as the year's load counts it.
+    int counters[3] = {0, 0, 0};
     for (int i = 0; i < facturen.Count(); ++i) {
         const QString code = facturen.Factuur(i)->DagboekCode();
-        ++counts[code == QLatin1String("FA") ? 0 : code == QLatin1String("KA") ? 1 : 2];
+        int& counter = counters[code == QLatin1String("FA") ? 0 : code == QLatin1String("KA") ? 1 : 2];
+        counter = CounterWith(counter, facturen.Factuur(i)->FactuurID());
     }
-    facturen.SetNumInvoices(counts[0]);
-    facturen.SetNumCreditNotes(counts[1]);
-    facturen.SetNumDVs(counts[2]);
+    facturen.SetNumInvoices(counters[0]);
+    facturen.SetNumCreditNotes(counters[1]);
+    facturen.SetNumDVs(counters[2]);
 
     // Payment lines as a bank gives them, in cents from the party's own account: owners'
     // advances on the current account, payments to suppliers, the ledger's bookings.

@@ -139,6 +139,9 @@ public:
     // The current row's record out of its register; false when the form refuses (it
     // says why), and then nothing may have changed.
     virtual bool DeleteObject() { return true; }
+    // Whether the form refuses to delete the current row's record, asked before the
+    // question whether to delete it; the form has said why.
+    virtual bool DeleteRefused() { return false; }
     virtual void OnSetGridEditable() {}
     virtual void OnSelectColSelected(const QString& /*AStr*/) { SetDataChanged(true); }
     virtual void OnSelectColCombo(int ACol, int ARow, const QString& AStr);

@@ -347,6 +347,10 @@ void TFormBaseParent::spdbtn_DeleteClick() {
         }
         LoadExtraData(StringGrid->Row());
         FireSelectCell();
+    } else if (DeleteRefused()) {
+        if (StringGridInEditMode()) {
+            StringGrid->SetEditorMode(true);
+        }
     } else {
         const QString text = SingularTitle(FFormTitel) + QStringLiteral(" \"") +
                              StringGrid->Cells(FGridIDCol, row) + QStringLiteral("\" verwijderen?");

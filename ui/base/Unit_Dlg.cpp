@@ -58,7 +58,8 @@ TMsgDlgButtons ShownButtons(TMsgDlgButtons AButtons) {
     return shown;
 }
 
-int TDlg::Show(const QString& ATitle, const QString& AMsg, TMsgDlgType ADlgType, TMsgDlgButtons AButtons) {
+int TDlg::Show(const QString& ATitle, const QString& AMsg, TMsgDlgType ADlgType, TMsgDlgButtons AButtons,
+               std::optional<TMsgDlgBtn> ADefault) {
     TClearOverrides clear{*this};
     TMessageRequest r;
     r.Kind = ADlgType;
@@ -69,14 +70,17 @@ int TDlg::Show(const QString& ATitle, const QString& AMsg, TMsgDlgType ADlgType,
     if (r.Buttons == 0) {
         r.Buttons = Btn(mbOK);
     }
+    if (ADefault && (r.Buttons & Btn(*ADefault))) {
+        r.DefaultButton = ADefault;
+    }
     return AskMessage(r);
 }
 
 int ShowDlg(const QString& AHeader, const QString& ATitle, const QString& AMsg, TMsgDlgType ADlgType,
-            TMsgDlgButtons AButtons) {
+            TMsgDlgButtons AButtons, std::optional<TMsgDlgBtn> ADefault) {
     TDlg dlg;
     dlg.SetDlgHeader(AHeader);
-    return dlg.Show(ATitle, AMsg, ADlgType, AButtons);
+    return dlg.Show(ATitle, AMsg, ADlgType, AButtons, ADefault);
 }
 
 int MessageDlg(const QString& AMsg, TMsgDlgType ADlgType, TMsgDlgButtons AButtons) {
@@ -174,6 +178,13 @@ void FillMessageBox(QMessageBox& box, const TMessageRequest& ARequest) {
     for (const TButtonMap& m : ScreenButtonMap) {
         if (QAbstractButton* button = box.button(m.Standard)) {
             button->setText(ButtonCaption(m.Button));
+            // The named default takes Enter and the focus, so a key pressed at once
+            // gives the answer the caller chose as the safe one.
+            if (ARequest.DefaultButton == m.Button) {
+                if (auto* push = qobject_cast<QPushButton*>(button)) {
+                    box.setDefaultButton(push);
+                }
+            }
         }
     }
 }

@@ -10,8 +10,10 @@ class TDlg {
 public:
     TDlg() = default;
     // Asks the installed message service and returns the result code of the
-    // button pressed (OK 1, Cancel 2, Retry 4, Yes 6, No 7, Close 8).
-    int Show(const QString& ATitle, const QString& AMsg, TMsgDlgType ADlgType, TMsgDlgButtons AButtons);
+    // button pressed (OK 1, Cancel 2, Retry 4, Yes 6, No 7, Close 8). ADefault names the
+    // button Enter presses (and that has the focus), when it is one of the buttons shown.
+    int Show(const QString& ATitle, const QString& AMsg, TMsgDlgType ADlgType, TMsgDlgButtons AButtons,
+             std::optional<TMsgDlgBtn> ADefault = std::nullopt);
 
     MV_PROPERTY(QString, FHeader, DlgHeader)
     MV_PROPERTY(QString, FTitle, DlgTitle)
@@ -19,9 +21,10 @@ public:
     MV_PROPERTY(TMsgDlgButtons, FButtons, DlgButtons)
 };
 
-// The program-wide message box; an empty AHeader gives the caption of the kind.
+// The program-wide message box; an empty AHeader gives the caption of the kind. ADefault
+// names the button Enter presses, for a question whose safe answer is not the first.
 int ShowDlg(const QString& AHeader, const QString& ATitle, const QString& AMsg, TMsgDlgType ADlgType,
-            TMsgDlgButtons AButtons);
+            TMsgDlgButtons AButtons, std::optional<TMsgDlgBtn> ADefault = std::nullopt);
 
 // The platform's standard message dialog: kind, text and buttons, with the
 // caption of the kind ("Aanwijzing", "Foutmelding", "Informatie", "Bevestiging").
@@ -34,12 +37,12 @@ QString CaptionOfKind(TMsgDlgType AKind);
 TMsgDlgButtons ShownButtons(TMsgDlgButtons AButtons);
 
 // The on-screen message service: a QMessageBox with the caption as asked, the
-// icon of the kind, the shown buttons (OK when none is left) and the button's
-// result code. InstallScreenMessageService makes it the program's service.
+// icon of the kind, the shown buttons (OK when none is left), the named default
+// button focused, and the button's result code. InstallScreenMessageService makes it the program's service.
 class QMessageBox;
 // The Dutch caption of a message-box button.
 QString ButtonCaption(TMsgDlgBtn AButton);
-// Caption, title, text, icon and Dutch buttons of ARequest into ABox.
+// Caption, title, text, icon, Dutch buttons and default button of ARequest into ABox.
 void FillMessageBox(QMessageBox& ABox, const TMessageRequest& ARequest);
 class TScreenMessageService : public IMessageService {
 public:
