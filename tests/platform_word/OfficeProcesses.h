@@ -30,7 +30,9 @@ inline bool Below(pid_t APid, pid_t AAncestor) {
 // stores (".~lock.<name>#"), wherever it writes: in this program's temporary folders.
 // Answers false when none appeared within ATimeoutMs.
 inline bool WaitUntilOfficeWrites(int ATimeoutMs) {
-    const QString Prefix = QCoreApplication::applicationName() + QLatin1Char('-');
+    // The names QTemporaryDir gives this program's folders.
+    const QString Name = QCoreApplication::applicationName();
+    const QString Prefix = (Name.isEmpty() ? QStringLiteral("qt_temp") : Name) + QLatin1Char('-');
     QElapsedTimer Clock;
     Clock.start();
     while (Clock.elapsed() < ATimeoutMs) {
