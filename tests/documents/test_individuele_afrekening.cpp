@@ -466,3 +466,43 @@ TEST(OwnerFileNames, AnIDOnlyWhereTwoOwnersWouldShareAName) {
         EXPECT_EQ(Folded.size(), Settlements.size()) << "one file per owner";
     }
 }
+
+// A document that cannot be written is told in the user's terms: the file he knows, whose
+// it is, then the engine's own account, never the hidden work name.
+TEST(DocumentFailures, ToldByTheFileTheUserKnows) {
+    QTemporaryDir Dir;
+    TDocumentFiles Files(Dir.filePath(QStringLiteral("Afrekeningen/Afrekening_2025-2025_Eigenaar 4")));
+    const QString Hidden = Files.TempPdf();
+    const struct {
+        std::function<void()> write;
+        QString whose, text;
+    } cases[] = {
+        {[&] {
+             throw EPdfExportError("cannot export " + Hidden + " as PDF: LibreOffice ended",
+                                   "LibreOffice ended");
+         },
+         "eigenaar [E004] - Eigenaar 4",
+         "\"Afrekening_2025-2025_Eigenaar 4.pdf\" van eigenaar [E004] - Eigenaar 4 kon niet worden "
+         "aangemaakt.\n"
+         "Technische reden: LibreOffice ended"},
+        {[] { throw EWordError("cannot write the document"); }, QString(),
+         "\"Afrekening_2025-2025_Eigenaar 4.pdf\" kon niet worden aangemaakt.\n"
+         "Technische reden: cannot write the document"},
+    };
+    for (const auto& c : cases) {
+        try {
+            WriteDocumentFiles(Files, c.whose, c.write);
+            ADD_FAILURE() << "no failure told";
+        } catch (const EWordError& AError) {
+            EXPECT_EQ(AError.Message(), c.text);
+        }
+    }
+    // A failure that is not the engine's passes as it is.
+    try {
+        WriteDocumentFiles(Files, QString(),
+                           [] { throw EMervaloError("Error 516: Total Cost Discrepancy"); });
+        ADD_FAILURE() << "no failure passed on";
+    } catch (const EMervaloError& AError) {
+        EXPECT_EQ(AError.Message(), QStringLiteral("Error 516: Total Cost Discrepancy"));
+    }
+}
