@@ -98,7 +98,8 @@ QStringList CheckSettlements(TProgramContext& AContext, const QString& AFolder,
     for (int I = 0; I < AContext.Eigenaars().Count(); ++I) {
         const TEigenaar& Owner = *AContext.Eigenaars().Eigenaar(I);
         if (Owner.IsExEigenaar()) continue;
-        const QString Base = FileNameIndividueleAfrekening(AFolder, *AContext.ActiveBoekjaar(), Owner);
+        const QString Base =
+            FileNameIndividueleAfrekening(AFolder, *AContext.ActiveBoekjaar(), AContext.Eigenaars(), Owner);
         if (!QFile::exists(Base + QStringLiteral(".docx")))
             Wrong << Owner.ID() + QStringLiteral(": no .docx");
         if (Owner.Afrekening().VolgNr() != AVolgNrBefore.value(I) + 1)

@@ -253,8 +253,9 @@ QString TFormAfrekening::DocumentPath(int AMode) const {
         const int lot = InfoVerkoopLot(*owner);
         if (lot < 0) return QString();
         const QString folder = FActions.Mail->YearFolder();
-        return AMode == 1 ? FileNameFacturenLijstVerkoop(folder, lot, *year, *owner)
-                          : FileNameEindAfrekening(folder, lot, *year, *owner);
+        const TEigenaars& owners = ProgramContext().Eigenaars();
+        return AMode == 1 ? FileNameFacturenLijstVerkoop(folder, lot, *year, owners, *owner)
+                          : FileNameEindAfrekening(folder, lot, *year, owners, *owner);
     }
     TAfrekeningMailing mailing(ProgramContext(), *FActions.Mail);
     QString pdf = AMode == 1 ? mailing.GlobalListPdf() : mailing.SettlementPdf(*owner);

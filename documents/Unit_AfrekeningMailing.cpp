@@ -67,7 +67,8 @@ QString TAfrekeningMailing::AssociationName() const {
 }
 
 QString TAfrekeningMailing::SettlementPdf(const TEigenaar& AEigenaar) const {
-    return FileNameIndividueleAfrekening(FSurroundings.YearFolder(), *FContext.ActiveBoekjaar(), AEigenaar) +
+    return FileNameIndividueleAfrekening(FSurroundings.YearFolder(), *FContext.ActiveBoekjaar(),
+                                         FContext.Eigenaars(), AEigenaar) +
            QStringLiteral(".pdf");
 }
 
@@ -121,8 +122,11 @@ QString TAfrekeningMailing::CheckCandidate(const TEigenaar& AEigenaar) const {
     if (!IsValidMailAddress(AddressOf(AEigenaar)))
         return QStringLiteral("Het e-mail adres van eigenaar ") + Who(AEigenaar) +
                QStringLiteral(" is niet correct!");
+    // A file at his name that his record does not name (made before a rename, or before
+    // another owner took the same name) is not the settlement he was last given.
     const QString pdf = SettlementPdf(AEigenaar);
-    if (!FileExists(pdf))
+    if (!FileExists(pdf) ||
+        QFileInfo(pdf).fileName().compare(AEigenaar.Afrekening().PDFFile(), Qt::CaseInsensitive) != 0)
         return QStringLiteral("Afrekening van ") + Who(AEigenaar) + QStringLiteral(" niet gevonden!") +
                QLatin1Char('\r') + QLatin1Char('(') + pdf + QLatin1Char(')');
     return QString();
@@ -145,16 +149,29 @@ int TAfrekeningMailing::SendToAll(bool AOnlyNotSent) {
     }
     TEigenaars& owners = FContext.Eigenaars();
     std::vector<std::pair<int, TEigenaar*>> candidates; // position in the owner list, owner
+    bool anyWantsMail = false;
     for (int i = 0; i < owners.Count(); ++i) {
         TEigenaar* owner = owners.Eigenaar(i);
-        if (owner->IsExEigenaar() || !WantsMail(*owner) ||
-            (AOnlyNotSent && owner->Afrekening().MailNr() != 0))
-            continue;
+        if (owner->IsExEigenaar() || !WantsMail(*owner)) continue;
+        anyWantsMail = true;
+        if (AOnlyNotSent && owner->Afrekening().MailNr() != 0) continue;
         if (const QString problem = CheckCandidate(*owner); !problem.isEmpty()) {
             ShowDlg(kHeader, kCannotSend, problem, mtError, Btn(mbClose));
             return 0;
         }
         candidates.emplace_back(i + 1, owner);
+    }
+    // Nobody to mail because nobody asked for mail is not "all sent": nothing ever was.
+    if (!anyWantsMail) {
+        ShowDlg(kHeader,
+                QStringLiteral("Geen enkele eigenaar ontvangt zijn afrekening per e-mail.") +
+                    QLatin1Char('\r'),
+                QStringLiteral(
+                    "Er werd niets verzonden: bij geen enkele eigenaar staat \"Gewone Communicatie\" op "
+                    "\"Per e-mail\". Stel dit per eigenaar in bij Fiches > Eigenaars, met zijn adres bij "
+                    "\"E-mail:\"."),
+                mtInformation, Btn(mbOK));
+        return 0;
     }
     if (candidates.empty()) {
         ShowDlg(kHeader, QStringLiteral("Alle Afrekeningen zijn reeds verzonden!") + QLatin1Char('\r'),

@@ -1,6 +1,7 @@
 #include "Unit_DocumentToolkit.h"
 
 #include "Unit_AppLocale.h"
+#include "Unit_Eigenaars.h"
 #include "Unit_Errors.h"
 #include "Unit_VME.h"
 
@@ -95,6 +96,23 @@ QString SafeFileNamePart(const QString& AText) {
     return Out;
 }
 
+QString OwnerFileNamePart(const TEigenaars& AEigenaars, const TEigenaar& AEigenaar) {
+    const QString Plain = SafeFileNamePart(AEigenaar.Titel());
+    const auto WithID = [](const TEigenaar& AOwner) {
+        return SafeFileNamePart(AOwner.Titel()) + QStringLiteral(" (") + SafeFileNamePart(AOwner.ID()) +
+               QLatin1Char(')');
+    };
+    // A title that reads like another owner's name with his ID would meet that name too.
+    for (int I = 0; I < AEigenaars.Count(); ++I) {
+        const TEigenaar& Other = *AEigenaars.Eigenaar(I);
+        if (&Other == &AEigenaar || Other.ID() == AEigenaar.ID()) continue;
+        if (SafeFileNamePart(Other.Titel()).compare(Plain, Qt::CaseInsensitive) == 0 ||
+            WithID(Other).compare(Plain, Qt::CaseInsensitive) == 0)
+            return WithID(AEigenaar);
+    }
+    return Plain;
+}
+
 // ---------------------------------------------------------------- files
 
 TDocumentFiles::TDocumentFiles(const QString& ABase) : FBase(ABase) {
@@ -156,9 +174,31 @@ void TDocumentFiles::Commit(bool AKeepVersions) {
         QFile::remove(Backup);
 }
 
-void SaveDocumentAndPdf(TDocumentRun& ARun, Document& ADocument, TDocumentFiles& AFiles, int APageRuleTable) {
+void WriteDocumentFiles(const TDocumentFiles& AFiles, const QString& AWhose,
+                        const std::function<void()>& AWrite) {
+    try {
+        AWrite();
+    } catch (const EWordError& AError) {
+        // The office's reason without the work names the user never sees.
+        const auto* Pdf = dynamic_cast<const EPdfExportError*>(&AError);
+        QString Text = QLatin1Char('"') + QFileInfo(AFiles.PdfName()).fileName() + QLatin1Char('"');
+        if (!AWhose.isEmpty()) Text += QStringLiteral(" van ") + AWhose;
+        Text += QStringLiteral(" kon niet worden aangemaakt.\nTechnische reden: ") +
+                (Pdf ? Pdf->Reason() : AError.Message());
+        throw EWordError(Text);
+    }
+}
+
+QString DocumentOwner(const TEigenaar& AEigenaar) {
+    return QStringLiteral("eigenaar [") + AEigenaar.ID() + QStringLiteral("] - ") + AEigenaar.Titel();
+}
+
+void SaveDocumentAndPdf(TDocumentRun& ARun, Document& ADocument, TDocumentFiles& AFiles, int APageRuleTable,
+                        const QString& AWhose) {
     // The layout decides the page rule, so the PDF comes first and the .docx takes the
     // same page break.
-    ARun.Word.ExportAsFixedFormat(ADocument, AFiles.TempPdf(), APageRuleTable);
-    ADocument.SaveAs(AFiles.TempDocx());
+    WriteDocumentFiles(AFiles, AWhose, [&] {
+        ARun.Word.ExportAsFixedFormat(ADocument, AFiles.TempPdf(), APageRuleTable);
+        ADocument.SaveAs(AFiles.TempDocx());
+    });
 }

@@ -5,10 +5,12 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
 class TEigenaar;
+class TEigenaars;
 class TModelContext;
 class TRekeningList;
 class TVME;
@@ -75,6 +77,13 @@ std::vector<Currency> ApportionToCents(const std::vector<Currency>& AExact, Curr
 // "." inside stays, so "J. Peeters" stays whole.
 QString SafeFileNamePart(const QString& AText);
 
+// The owner as his documents' file names give him: his title, made safe, while that is
+// his alone among the association's owners (case ignored, as on a shared folder); when
+// another owner's title would give the same name, his ID follows it: "Jan Peeters
+// (E002)". Two owners of one name (heirs, a family) then never share a file, and a
+// settlement never lands on another owner's name.
+QString OwnerFileNamePart(const TEigenaars& AEigenaars, const TEigenaar& AEigenaar);
+
 // The two files of one document, written under hidden temporary names beside their
 // final names and moved into place only by Commit; without a commit (a failure) the
 // temporary files are removed and whatever stood at the final names stays.
@@ -100,7 +109,17 @@ private:
     bool FCommitted = false;
 };
 
+// Runs AWrite, which writes AFiles' PDF and .docx. A failure of the engine or the office
+// in it reaches the user in his terms: the document by the name he knows (the PDF's
+// final name) and, when AWhose is given ("eigenaar [E004] - Jan Peeters"), whose it is,
+// then "Technische reden: " and the engine's own account. Raised as EWordError.
+void WriteDocumentFiles(const TDocumentFiles& AFiles, const QString& AWhose,
+                        const std::function<void()>& AWrite);
+// "eigenaar [<ID>] - <Titel>", as a document failure names its owner.
+QString DocumentOwner(const TEigenaar& AEigenaar);
+
 // Saves ADocument as .docx and its PDF into AFiles' temporary names; the page rule
-// table (0 for none) moves to page 2 when it starts on page 1.
+// table (0 for none) moves to page 2 when it starts on page 1. Failures are told as
+// WriteDocumentFiles tells them.
 void SaveDocumentAndPdf(TDocumentRun& ARun, Document& ADocument, TDocumentFiles& AFiles,
-                        int APageRuleTable = 0);
+                        int APageRuleTable = 0, const QString& AWhose = QString());

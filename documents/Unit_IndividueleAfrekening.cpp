@@ -200,10 +200,10 @@ TPrintedKosten PrintedKosten(const TKostList& AKostList, int AClassCount, Curren
 }
 
 QString FileNameIndividueleAfrekening(const QString& AYearFolder, const TBoekjaar& ABoekjaar,
-                                      const TEigenaar& AEigenaar) {
+                                      const TEigenaars& AEigenaars, const TEigenaar& AEigenaar) {
     return AYearFolder + QStringLiteral("/Afrekeningen/Afrekening_") +
            SafeFileNamePart(ABoekjaar.BoekJaarAsString(0)) + QLatin1Char('_') +
-           SafeFileNamePart(AEigenaar.Titel());
+           OwnerFileNamePart(AEigenaars, AEigenaar);
 }
 
 namespace {
@@ -538,12 +538,15 @@ TPendingSettlement StartIndividualKostFile(TDocumentRun& ARun, const QString& AT
 // The layout decides the page rule, so the PDF comes first and the .docx takes the same
 // page break.
 void ExportIndividualKostFile(TDocumentRun& ARun, TPendingSettlement& APending) {
-    ARun.Word.StartExport(APending.Doc, APending.Files->TempPdf(), 5);
+    WriteDocumentFiles(*APending.Files, DocumentOwner(*APending.Owner),
+                       [&] { ARun.Word.StartExport(APending.Doc, APending.Files->TempPdf(), 5); });
 }
 
 void FinishIndividualKostFile(TDocumentRun& ARun, TPendingSettlement& APending) {
-    ARun.Word.WaitExport(APending.Doc);
-    APending.Doc.SaveAs(APending.Files->TempDocx());
+    WriteDocumentFiles(*APending.Files, DocumentOwner(*APending.Owner), [&] {
+        ARun.Word.WaitExport(APending.Doc);
+        APending.Doc.SaveAs(APending.Files->TempDocx());
+    });
     APending.Files->Commit(true);
     ARun.Hooks.ProgressStep();
 
@@ -575,8 +578,8 @@ TPendingSettlement StartForOwner(TDocumentRun& ARun, const QString& AEigenaarID)
     TModelContext& Ctx = ARun.Context;
     TEigenaar* Owner = Ctx.Eigenaars().Owner(AEigenaarID);
     if (!Owner) throw EMervaloError(QStringLiteral("Eigenaar %1 niet gevonden").arg(AEigenaarID));
-    const QString Base =
-        FileNameIndividueleAfrekening(ARun.Sources.YearFolder(), *Ctx.ActiveBoekjaar(), *Owner);
+    const QString Base = FileNameIndividueleAfrekening(ARun.Sources.YearFolder(), *Ctx.ActiveBoekjaar(),
+                                                       Ctx.Eigenaars(), *Owner);
     ARun.Hooks.ShowStatus(0, QStringLiteral("Aanmaken Individueel Kostoverzicht voor Eigenaar ") +
                                  Owner->Titel() + QStringLiteral("..."));
     return StartIndividualKostFile(ARun, ARun.Sources.TemplateFile(cIndividueleAfrekeningTemplate), Base,
@@ -764,7 +767,7 @@ void WriteEindAfrekening(TDocumentRun& ARun, const QString& ATemplate, const QSt
     Hooks.MainGaugeStep();
     Hooks.ShowStatus(0, QStringLiteral("Wegschrijven gegevens naar bestand..."));
     TDocumentFiles Files(ADestination);
-    SaveDocumentAndPdf(ARun, Doc, Files, 5);
+    SaveDocumentAndPdf(ARun, Doc, Files, 5, DocumentOwner(AVerkoper));
     Files.Commit(false);
     Hooks.MainGaugeStep();
     Hooks.ShowStatus(0, QStringLiteral("Aanmaken PDF..."));
@@ -791,12 +794,12 @@ void GenerateEindAfrekening(TDocumentRun& ARun, const QString& AEigenaarID, int 
     if (!Seller) throw EMervaloError(QStringLiteral("Eigenaar %1 niet gevonden").arg(AEigenaarID));
     ARun.Hooks.ShowStatus(0, QStringLiteral("Aanmaken EindAfrekening voor Ex-Eigenaar ") + Seller->Titel() +
                                  QStringLiteral("..."));
-    WriteGlobalKostFile2(
-        ARun, ARun.Sources.TemplateFile(cGlobaalKostoverzichtTemplate),
-        FileNameFacturenLijstVerkoop(ARun.Sources.YearFolder(), ALotNr, *Ctx.ActiveBoekjaar(), *Seller));
-    WriteEindAfrekening(
-        ARun, ARun.Sources.TemplateFile(cEindafrekeningTemplate),
-        FileNameEindAfrekening(ARun.Sources.YearFolder(), ALotNr, *Ctx.ActiveBoekjaar(), *Seller), *Seller,
-        ALotNr);
+    WriteGlobalKostFile2(ARun, ARun.Sources.TemplateFile(cGlobaalKostoverzichtTemplate),
+                         FileNameFacturenLijstVerkoop(ARun.Sources.YearFolder(), ALotNr,
+                                                      *Ctx.ActiveBoekjaar(), Ctx.Eigenaars(), *Seller));
+    WriteEindAfrekening(ARun, ARun.Sources.TemplateFile(cEindafrekeningTemplate),
+                        FileNameEindAfrekening(ARun.Sources.YearFolder(), ALotNr, *Ctx.ActiveBoekjaar(),
+                                               Ctx.Eigenaars(), *Seller),
+                        *Seller, ALotNr);
     ARun.Hooks.ShowStatus(0, QString());
 }

@@ -6,6 +6,7 @@
 
 class TBoekjaar;
 class TEigenaar;
+class TEigenaars;
 
 inline const QString cEindafrekeningTemplate = QStringLiteral("Eindafrekening_Template.docx");
 inline const QString cIndividueleAfrekeningTemplate =
@@ -53,9 +54,9 @@ struct TPrintedKosten {
 TPrintedKosten PrintedKosten(const TKostList& AKostList, int AClassCount, Currency AShareTotal);
 
 // <year folder>/Afrekeningen/Afrekening_<yyyy-yyyy>_<Titel>, without extension; the
-// title made safe for a file name.
+// owner as OwnerFileNamePart gives him among AEigenaars.
 QString FileNameIndividueleAfrekening(const QString& AYearFolder, const TBoekjaar& ABoekjaar,
-                                      const TEigenaar& AEigenaar);
+                                      const TEigenaars& AEigenaars, const TEigenaar& AEigenaar);
 
 // Fills ATemplate for the owner and writes ADestination + ".docx" and ".pdf". The
 // settlement is recorded on the owner and his settlement row rewritten only when the

@@ -84,21 +84,22 @@ std::vector<QStringList> EigenaarKostRows(const TModelContext& AContext, const Q
 }
 
 QString DirNameEindAfrekeningVerkoop(const QString& AYearFolder, int AVerkoopLot,
-                                     const TEigenaar& AEigenaar) {
+                                     const TEigenaars& AEigenaars, const TEigenaar& AEigenaar) {
     return AYearFolder + QStringLiteral("/Afrekeningen/") +
-           SafeFileNamePart(QStringLiteral("Verkoop Lot %1 ").arg(AVerkoopLot) + AEigenaar.Titel());
+           SafeFileNamePart(QStringLiteral("Verkoop Lot %1 ").arg(AVerkoopLot) +
+                            OwnerFileNamePart(AEigenaars, AEigenaar));
 }
 
 QString FileNameEindAfrekening(const QString& AYearFolder, int AVerkoopLot, const TBoekjaar& ABoekjaar,
-                               const TEigenaar& AEigenaar) {
-    return DirNameEindAfrekeningVerkoop(AYearFolder, AVerkoopLot, AEigenaar) +
+                               const TEigenaars& AEigenaars, const TEigenaar& AEigenaar) {
+    return DirNameEindAfrekeningVerkoop(AYearFolder, AVerkoopLot, AEigenaars, AEigenaar) +
            QStringLiteral("/Eindafrekening_") + SafeFileNamePart(ABoekjaar.BoekJaarAsString(0)) +
-           QLatin1Char('_') + SafeFileNamePart(AEigenaar.Titel());
+           QLatin1Char('_') + OwnerFileNamePart(AEigenaars, AEigenaar);
 }
 
 QString FileNameFacturenLijstVerkoop(const QString& AYearFolder, int AVerkoopLot, const TBoekjaar& ABoekjaar,
-                                     const TEigenaar& AEigenaar) {
-    return DirNameEindAfrekeningVerkoop(AYearFolder, AVerkoopLot, AEigenaar) +
+                                     const TEigenaars& AEigenaars, const TEigenaar& AEigenaar) {
+    return DirNameEindAfrekeningVerkoop(AYearFolder, AVerkoopLot, AEigenaars, AEigenaar) +
            QStringLiteral("/FacturenLijst_") + SafeFileNamePart(ABoekjaar.BoekJaarAsString(0));
 }
 
@@ -124,8 +125,10 @@ QString GetAfrekeningPDFFileName(const TModelContext& AContext, const QString& A
     const TBoekjaar* Boekjaar = AContext.ActiveBoekjaar();
     if (!Boekjaar) return QString();
     if (!AEigenaar.IsExEigenaar())
-        return FileNameIndividueleAfrekening(AYearFolder, *Boekjaar, AEigenaar) + QStringLiteral(".pdf");
+        return FileNameIndividueleAfrekening(AYearFolder, *Boekjaar, AContext.Eigenaars(), AEigenaar) +
+               QStringLiteral(".pdf");
     const int LotNr = AfrekeningVerkoopLot(AContext, AEigenaar);
     if (LotNr < 0) return QString();
-    return FileNameEindAfrekening(AYearFolder, LotNr, *Boekjaar, AEigenaar) + QStringLiteral(".pdf");
+    return FileNameEindAfrekening(AYearFolder, LotNr, *Boekjaar, AContext.Eigenaars(), AEigenaar) +
+           QStringLiteral(".pdf");
 }

@@ -7,6 +7,7 @@
 
 class TBoekjaar;
 class TEigenaar;
+class TEigenaars;
 class TModelContext;
 
 // One owner row of the cost screens.
@@ -34,13 +35,14 @@ std::vector<TKostDetailRow> IndividueleKostRows(const TModelContext& AContext, c
 std::vector<QStringList> EigenaarKostRows(const TModelContext& AContext, const QString& AEigenaarID);
 
 // <year folder>/Afrekeningen/Verkoop Lot <n> <Titel>
-QString DirNameEindAfrekeningVerkoop(const QString& AYearFolder, int AVerkoopLot, const TEigenaar& AEigenaar);
+QString DirNameEindAfrekeningVerkoop(const QString& AYearFolder, int AVerkoopLot,
+                                     const TEigenaars& AEigenaars, const TEigenaar& AEigenaar);
 // The base name (without extension) of a seller's final settlement in the sale folder.
 QString FileNameEindAfrekening(const QString& AYearFolder, int AVerkoopLot, const TBoekjaar& ABoekjaar,
-                               const TEigenaar& AEigenaar);
+                               const TEigenaars& AEigenaars, const TEigenaar& AEigenaar);
 // The base name of the global cost list made with a seller's final settlement.
 QString FileNameFacturenLijstVerkoop(const QString& AYearFolder, int AVerkoopLot, const TBoekjaar& ABoekjaar,
-                                     const TEigenaar& AEigenaar);
+                                     const TEigenaars& AEigenaars, const TEigenaar& AEigenaar);
 // The sale number an ex-owner's settlement record names ("[LotNr: n]"); -1 when it
 // names none or no whole number.
 int InfoVerkoopLot(const TEigenaar& AEigenaar);

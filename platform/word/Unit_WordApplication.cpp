@@ -130,10 +130,8 @@ void WordApplication::Quit() {
     // Nobody waits for the answers still to come: the office need not finish them.
     if (FBridge && !FPending.empty()) FBridge->Kill();
     FBridge.reset();
-    for (const TPendingExport& Export : FPending) {
-        QFile::remove(Export.Source);
-        QFile::remove(Export.Target);
-    }
+    for (const TPendingExport& Export : FPending)
+        QDir(Export.Folder).removeRecursively();
     FPending.clear();
 }
 
@@ -183,13 +181,23 @@ void WordApplication::StartExport(Document& ADocument, const QString& APdfFileNa
             throw EWordError(QStringLiteral("cannot create a folder for LibreOffice"));
         }
     }
+    // Each export in a folder of its own: whatever the office leaves there when it is
+    // stopped halfway (its lock file, its temporary file) goes with the folder.
     TPendingExport Export;
-    Export.Source = FWorkFolder->filePath(QStringLiteral("document_%1.docx").arg(++FCount));
-    ADocument.SaveAs(Export.Source);
-    Export.Target = QFileInfo(APdfFileName).absoluteFilePath();
-    Export.PdfFileName = APdfFileName;
+    Export.Folder = FWorkFolder->filePath(QStringLiteral("export_%1").arg(++FCount));
+    if (!QDir().mkpath(Export.Folder))
+        throw EWordError(QStringLiteral("cannot create %1").arg(Export.Folder));
+    Export.Source = Export.Folder + QStringLiteral("/document.docx");
+    Export.Target = Export.Folder + QStringLiteral("/document.pdf");
+    Export.PdfFileName = QFileInfo(APdfFileName).absoluteFilePath();
     Export.BreakTable = std::max(0, ABreakTable);
-    QFile::remove(Export.Target);
+    try {
+        ADocument.SaveAs(Export.Source);
+    } catch (...) {
+        QDir(Export.Folder).removeRecursively();
+        throw;
+    }
+    QFile::remove(Export.PdfFileName);
     Send(Export);
     FPending.push_back(std::move(Export));
 }
@@ -205,7 +213,10 @@ TPdfResult WordApplication::WaitExport(Document& ADocument) {
     }
     const TPendingExport Export = std::move(FPending.front());
     FPending.pop_front();
-    QFile::remove(Export.Source);
+    struct TRemoveFolder {
+        const QString& Folder;
+        ~TRemoveFolder() { QDir(Folder).removeRecursively(); }
+    } RemoveFolder{Export.Folder};
     if (Reply.Lost) {
         FBridge.reset();
         // This export was the office's when it went; the ones queued after it go to a
@@ -216,12 +227,21 @@ TPdfResult WordApplication::WaitExport(Document& ADocument) {
     QFile Pdf(Export.Target);
     const bool Written = Answered && Pdf.open(QIODevice::ReadOnly) && Pdf.read(5) == "%PDF-";
     Pdf.close();
+    // The finished PDF moves to its name (a copy when the work folder lies on another
+    // file system); a move that fails leaves nothing there.
+    QString Reason;
     if (!Written) {
-        QFile::remove(Export.Target);
-        throw EWordError(QStringLiteral("cannot export %1 as PDF: %2")
-                             .arg(Export.PdfFileName,
-                                  Answered ? QStringLiteral("no PDF written")
-                                           : Reply.Fields.mid(Reply.Lost ? 0 : 1).join(QLatin1Char(' '))));
+        Reason = Answered ? QStringLiteral("no PDF written")
+                          : Reply.Fields.mid(Reply.Lost ? 0 : 1).join(QLatin1Char(' '));
+    } else {
+        QFile::remove(Export.PdfFileName);
+        if (!QFile::rename(Export.Target, Export.PdfFileName))
+            Reason = QStringLiteral("cannot move the PDF into place");
+    }
+    if (!Reason.isEmpty()) {
+        QFile::remove(Export.PdfFileName);
+        throw EPdfExportError(QStringLiteral("cannot export %1 as PDF: %2").arg(Export.PdfFileName, Reason),
+                              Reason);
     }
     const TPdfResult Result{Reply.Fields.value(1).toInt(), Reply.Fields.value(2) == QLatin1String("1")};
     if (Result.Broken) ADocument.Tables(Export.BreakTable).PageBreakBefore();

@@ -7,6 +7,18 @@
 
 class TOfficeBridge;
 
+// A document the office did not turn into a PDF. Reason is the office's own account,
+// without the file names, for the caller who names the file in the user's terms.
+class EPdfExportError : public EWordError {
+public:
+    EPdfExportError(const QString& AMessage, const QString& AReason)
+        : EWordError(AMessage), FReason(AReason) {}
+    const QString& Reason() const { return FReason; }
+
+private:
+    QString FReason;
+};
+
 // What a PDF export found out about the layout.
 struct TPdfResult {
     int Page = 0;        // page of the first cell of the table asked about, before any break
@@ -34,8 +46,10 @@ public:
     // Repaginate and ExportAsFixedFormat (PDF, whole document, no bookmarks, tagged,
     // not PDF/A) into APdfFileName. With ABreakTable > 0: when the first cell of that
     // table lies on page 1 of LibreOffice's layout, the table starts a new page, in
-    // the PDF and in ADocument. A document that does not convert raises EWordError
-    // and leaves no file at APdfFileName.
+    // the PDF and in ADocument. The office writes in a work folder of its own, and only
+    // a finished PDF is moved to APdfFileName: a document that does not convert raises
+    // EPdfExportError and leaves nothing at APdfFileName nor beside it (no lock file, no
+    // half-written temporary file of the office).
     TPdfResult ExportAsFixedFormat(Document& ADocument, const QString& APdfFileName, int ABreakTable = 0);
     // The same export as a queue, so that the office converts documents one after the
     // other without waiting for the caller, who makes the next ones meanwhile:
@@ -57,7 +71,9 @@ public:
 
 private:
     struct TPendingExport {
-        QString Source, Target, PdfFileName;
+        QString Folder;         // the export's own folder in the work folder, with all the office writes
+        QString Source, Target; // the work copy and the office's PDF, in Folder
+        QString PdfFileName;    // where the finished PDF goes
         int BreakTable = 0;
     };
     // A running office, with every export not yet answered handed to it.

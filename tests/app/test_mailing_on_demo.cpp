@@ -9,6 +9,7 @@
 #include "Screenshots.h"
 #include "Unit_Afrekening.h"
 #include "Unit_Eigenaars.h"
+#include "Unit_Helpers.h"
 #include "Unit_Leveranciers.h"
 #include "Unit_MailBody.h"
 #include "Unit_StringGrid.h"
@@ -19,6 +20,8 @@
 
 #include <QCheckBox>
 #include <QCryptographicHash>
+#include <QDir>
+#include <QProcess>
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
@@ -47,38 +50,90 @@ QString Sha256(const QString& AFile) {
     return QString::fromLatin1(QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex());
 }
 
+// The agent's mail settings, against the local server.
+void UseTestMailServer(TConfig& AConfig, const TLocalSmtpServer& ASmtp) {
+    AConfig.SetMail_SMTPServer(QStringLiteral("localhost"));
+    AConfig.SetMail_SMTPPort(ASmtp.ImplicitPort);
+    AConfig.SetMail_UseTLS(true);
+    AConfig.SetMail_SenderName(QStringLiteral("Syndicus Lambrechts"));
+    AConfig.SetMail_SenderMailAddress(kSender);
+    AConfig.SetMail_SenderMailPWD(kPassword);
+    AConfig.SetMail_Signature(QString());
+    AConfig.SetSyndicus_Bedrijf(QStringLiteral("Kantoor Lambrechts"));
+    AConfig.SetSyndicus_Naam(QStringLiteral("Els Lambrechts"));
+    AConfig.SetSyndicus_Tel1(QStringLiteral("09 123 45 67"));
+    AConfig.SetSyndicus_email(kAgent);
+    AConfig.WriteConfigToIniFile();
+}
+
+// The amount the settlement asks (its balance rounded up to the cent, as the attached
+// sheet states it), without its sign.
+QString DueText(const TEigenaar& AOwner) {
+    const Currency due = CeilToCent(-AOwner.Afrekening().Balans());
+    return MailAmountText(due < Currency() ? -due : due);
+}
+
+// What the mail says of that amount, in the block of its sign.
+QString OwedText(const TEigenaar& AOwner) {
+    const Currency balans = AOwner.Afrekening().Balans();
+    const QString amount = DueText(AOwner);
+    return balans.Units() < 0   ? QStringLiteral("u nog € %1 verschuldigd").arg(amount)
+           : balans.Units() > 0 ? QStringLiteral("u € %1 tegoed hebt").arg(amount)
+                                : QStringLiteral("u hoeft niets te betalen");
+}
+
+// The text of a PDF as pdftotext reads it, blanks made plain.
+QString PdfText(const QString& APdf) {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), APdf, QStringLiteral("-")});
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput()).replace(QChar(0xA0), QLatin1Char(' '));
+}
+
 int RowOf(const TStringGrid& AGrid, const QString& AID) {
     for (int row = 1; row < AGrid.RowCount(); ++row)
         if (AGrid.Cells(acID, row) == AID) return row;
     return -1;
 }
 
+// The demo with a local mail server and the agent's mail settings pointing at it.
+class MailingOnDemo : public ProgramOnDemo {
+protected:
+    TLocalSmtpServer Smtp;
+    void StartWithMailServer(std::unique_ptr<TFormMain>& AForm) {
+        const QString problem = Smtp.Start(kSender, kPassword);
+        ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
+        MakeDemo();
+        AForm = Start(std::make_unique<TServicesTrustingTestCA>(Bin, Smtp.CAFile()));
+        ASSERT_NE(AForm->ActiveVME(), nullptr);
+        UseTestMailServer(*AForm->Config(), Smtp);
+    }
+    // From the settlements overview: the global cost list, then every owner's settlement,
+    // with one office run each.
+    void MakeAllSettlements(TFormMain& AForm, TFormAfrekening*& AScreen) {
+        Messages.Clear();
+        AForm.Afrekening1Click();
+        AScreen = AForm.findChild<TFormAfrekening*>();
+        ASSERT_NE(AScreen, nullptr);
+        Messages.Answer(mrYes);
+        AScreen->spdbtnGlobalReport->click();
+        Messages.Answer(mrYes);
+        AScreen->spdBtnAlleAfrekeningen->click();
+        ASSERT_TRUE(
+            Texts().join('\n').contains(QStringLiteral("De afrekeningen werden succesvol aangemaakt")))
+            << Texts().join('\n').toStdString();
+    }
+};
+
 } // namespace
 
-TEST_F(ProgramOnDemo, TheDemoSettlementsAreMadeMailedAndRecorded) {
+TEST_F(MailingOnDemo, TheDemoSettlementsAreMadeMailedAndRecorded) {
     if (!WordApplication::OfficeAvailable()) GTEST_SKIP() << "LibreOffice is not installed";
-    TLocalSmtpServer smtp;
-    const QString problem = smtp.Start(kSender, kPassword);
-    ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
-    MakeDemo();
-    std::unique_ptr<TFormMain> form = Start(std::make_unique<TServicesTrustingTestCA>(Bin, smtp.CAFile()));
-    ASSERT_NE(form->ActiveVME(), nullptr);
+    std::unique_ptr<TFormMain> form;
+    ASSERT_NO_FATAL_FAILURE(StartWithMailServer(form));
 
-    // The agent's mail settings; who wants his settlement by mail is the demo's own: E002
-    // was mailed before, E003 and E006 asked for paper.
-    TConfig& config = *form->Config();
-    config.SetMail_SMTPServer(QStringLiteral("localhost"));
-    config.SetMail_SMTPPort(smtp.ImplicitPort);
-    config.SetMail_UseTLS(true);
-    config.SetMail_SenderName(QStringLiteral("Syndicus Lambrechts"));
-    config.SetMail_SenderMailAddress(kSender);
-    config.SetMail_SenderMailPWD(kPassword);
-    config.SetMail_Signature(QString());
-    config.SetSyndicus_Bedrijf(QStringLiteral("Kantoor Lambrechts"));
-    config.SetSyndicus_Naam(QStringLiteral("Els Lambrechts"));
-    config.SetSyndicus_Tel1(QStringLiteral("09 123 45 67"));
-    config.SetSyndicus_email(kAgent);
-    config.WriteConfigToIniFile();
+    // Who wants his settlement by mail is the demo's own: E002 was mailed before, E003 and
+    // E006 asked for paper.
     ASSERT_NE(form->Leveranciers().Supplier(QStringLiteral("0")), nullptr);
     TEigenaars& owners = form->Eigenaars();
     for (const char* id : {"E001", "E002", "E003", "E004", "E005", "E006"}) {
@@ -94,19 +149,9 @@ TEST_F(ProgramOnDemo, TheDemoSettlementsAreMadeMailedAndRecorded) {
     ASSERT_NE(owners.Owner("E002")->Afrekening().MailNr(), 0);
     ASSERT_EQ(owners.Owner("E001")->Afrekening().MailNr(), 0);
 
-    Messages.Clear();
-    form->Afrekening1Click();
-    auto* screen = form->findChild<TFormAfrekening*>();
-    ASSERT_NE(screen, nullptr);
+    TFormAfrekening* screen = nullptr;
+    ASSERT_NO_FATAL_FAILURE(MakeAllSettlements(*form, screen));
     TStringGrid& grid = *screen->StringGrid;
-
-    // The global cost list, then every owner's settlement, with one office run each.
-    Messages.Answer(mrYes);
-    screen->spdbtnGlobalReport->click();
-    Messages.Answer(mrYes);
-    screen->spdBtnAlleAfrekeningen->click();
-    ASSERT_TRUE(Texts().join('\n').contains(QStringLiteral("De afrekeningen werden succesvol aangemaakt")))
-        << Texts().join('\n').toStdString();
     const QString settlements = QFileInfo(MainData).absolutePath() + QStringLiteral("/Afrekeningen/");
     const QString globalList = settlements + QStringLiteral("FacturenLijst_2025-2025.pdf");
     ASSERT_TRUE(QFileInfo::exists(globalList));
@@ -167,13 +212,13 @@ TEST_F(ProgramOnDemo, TheDemoSettlementsAreMadeMailedAndRecorded) {
                                [](TFormSendMail* ADialog) { ADialog->SpdBtnSend->click(); });
     EXPECT_TRUE(Messages.Requests().isEmpty()) << Texts().join('\n').toStdString();
 
-    const QStringList received = smtp.Received();
+    const QStringList received = Smtp.Received();
     ASSERT_EQ(received.size(), 4);
     const QStringList mailed = {QStringLiteral("E001"), QStringLiteral("E004"), QStringLiteral("E005"),
                                 QStringLiteral("E003")};
     for (int m = 0; m < received.size(); ++m) {
         const TEigenaar& owner = *owners.Owner(mailed[m]);
-        const QJsonObject mail = smtp.Read(received[m]);
+        const QJsonObject mail = Smtp.Read(received[m]);
         SCOPED_TRACE(owner.ID().toStdString());
         EXPECT_EQ(mail["to"].toString(), owner.MailAddress(1));
         EXPECT_EQ(mail["subject"].toString(),
@@ -195,14 +240,7 @@ TEST_F(ProgramOnDemo, TheDemoSettlementsAreMadeMailedAndRecorded) {
         EXPECT_TRUE(text.contains(QStringLiteral("\n\nEls Lambrechts\n09 123 45 67\n")))
             << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("\nKBO "))) << text.toStdString();
-        // The amount the settlement asks (its balance rounded up to the cent, as the
-        // attached sheet states it), in the block of its sign.
-        const Currency balans = owner.Afrekening().Balans();
-        const Currency due = CeilToCent(-balans);
-        const QString amount = MailAmountText(due < Currency() ? -due : due);
-        const QString owed = balans.Units() < 0   ? QStringLiteral("u nog € %1 verschuldigd").arg(amount)
-                             : balans.Units() > 0 ? QStringLiteral("u € %1 tegoed hebt").arg(amount)
-                                                  : QStringLiteral("u hoeft niets te betalen");
+        const QString owed = OwedText(owner);
         EXPECT_TRUE(text.contains(owed)) << owed.toStdString() << "\n" << text.toStdString();
     }
     for (const char* id : {"E001", "E003", "E004", "E005"}) {
@@ -232,5 +270,90 @@ TEST_F(ProgramOnDemo, TheDemoSettlementsAreMadeMailedAndRecorded) {
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->StringGrid->Cells(acMail, RowOf(*screen->StringGrid, QStringLiteral("E004"))),
               QStringLiteral("Sent"));
+    EXPECT_TRUE(form->close());
+}
+
+// Two owners of one name (heirs, a family): each gets a settlement file of his own, which
+// his record names, the overview opens and his mail carries, while every owner whose name
+// is his alone keeps the plain name.
+TEST_F(MailingOnDemo, TwoOwnersOfOneNameEachGetTheirOwnSettlementAndMail) {
+    if (!WordApplication::OfficeAvailable()) GTEST_SKIP() << "LibreOffice is not installed";
+    std::unique_ptr<TFormMain> form;
+    ASSERT_NO_FATAL_FAILURE(StartWithMailServer(form));
+    TEigenaars& owners = form->Eigenaars();
+    const QStringList twins = {QStringLiteral("E001"), QStringLiteral("E002")};
+    for (const QString& id : twins)
+        ASSERT_NE(owners.Owner(id), nullptr) << id.toStdString();
+    const QString name = owners.Owner(twins[0])->Titel();
+    owners.Owner(twins[1])->SetTitel(name);
+    // Only the two by mail, neither mailed yet.
+    for (int i = 0; i < owners.Count(); ++i) {
+        TEigenaar& owner = *owners.Eigenaar(i);
+        const bool twin = twins.contains(owner.ID());
+        owner.SetCommunicatie(twin ? QStringLiteral("Per e-mail") : QStringLiteral("Per post"));
+        if (twin) owner.SetMailAddress(1, owner.ID().toLower() + QStringLiteral("@example.be"));
+        owner.Afrekening().SetMailNr(0);
+    }
+
+    TFormAfrekening* screen = nullptr;
+    ASSERT_NO_FATAL_FAILURE(MakeAllSettlements(*form, screen));
+    TStringGrid& grid = *screen->StringGrid;
+
+    const QString settlements = QFileInfo(MainData).absolutePath() + QStringLiteral("/Afrekeningen/");
+    QStringList sheets;
+    for (const QString& id : twins) {
+        const TEigenaar& owner = *owners.Owner(id);
+        SCOPED_TRACE(id.toStdString());
+        const QString file = QStringLiteral("Afrekening_2025-2025_") + name + QStringLiteral(" (") + id +
+                             QStringLiteral(").pdf");
+        EXPECT_EQ(owner.Afrekening().PDFFile(), file);
+        EXPECT_EQ(grid.Cells(acPDF, RowOf(grid, id)), file);
+        grid.SetRow(RowOf(grid, id));
+        EXPECT_EQ(screen->DocumentPath(0) + QStringLiteral(".pdf"), settlements + file);
+        sheets << PdfText(settlements + file);
+    }
+    EXPECT_FALSE(QFileInfo::exists(settlements + QStringLiteral("Afrekening_2025-2025_") + name +
+                                   QStringLiteral(".pdf")));
+    EXPECT_TRUE(QDir(settlements).entryList({QStringLiteral("*_v*")}, QDir::Files).isEmpty())
+        << "no settlement moved aside as an older version";
+    // Each sheet his own: his street and his amount, not the other's.
+    for (int t = 0; t < twins.size(); ++t) {
+        const TEigenaar& owner = *owners.Owner(twins[t]);
+        const TEigenaar& other = *owners.Owner(twins[1 - t]);
+        SCOPED_TRACE(owner.ID().toStdString());
+        EXPECT_TRUE(sheets[t].contains(owner.Straat())) << sheets[t].toStdString();
+        EXPECT_FALSE(sheets[t].contains(other.Straat())) << sheets[t].toStdString();
+        const Currency due = CeilToCent(-owner.Afrekening().Balans());
+        EXPECT_TRUE(sheets[t].contains(BedragToCurrStr(due < Currency() ? -due : due)))
+            << BedragToCurrStr(due).toStdString() << "\n"
+            << sheets[t].toStdString();
+    }
+    // A name that is his alone stays plain.
+    const TEigenaar& third = *owners.Owner(QStringLiteral("E003"));
+    EXPECT_EQ(third.Afrekening().PDFFile(),
+              QStringLiteral("Afrekening_2025-2025_") + third.Titel() + QStringLiteral(".pdf"));
+
+    // Mailed: the first reviewed, "Alles verzenden" sends the other.
+    Messages.Clear();
+    Messages.Answer(mrYes);
+    AnswerModal<TFormSendMail>([&] { screen->spdbtnMail->click(); },
+                               [](TFormSendMail* ADialog) { ADialog->spdbtnSendAll->click(); });
+    EXPECT_EQ(Messages.Requests().size(), 1) << Texts().join('\n').toStdString();
+    const QStringList received = Smtp.Received();
+    ASSERT_EQ(received.size(), 2);
+    for (int m = 0; m < received.size(); ++m) {
+        const TEigenaar& owner = *owners.Owner(twins[m]);
+        SCOPED_TRACE(owner.ID().toStdString());
+        const QJsonObject mail = Smtp.Read(received[m]);
+        EXPECT_EQ(mail["to"].toString(), owner.ID().toLower() + QStringLiteral("@example.be"));
+        const QJsonArray attachments = mail["attachments"].toArray();
+        ASSERT_EQ(attachments.size(), 2);
+        EXPECT_EQ(attachments[0]["filename"].toString(), owner.Afrekening().PDFFile());
+        EXPECT_EQ(attachments[0]["sha256"].toString(), Sha256(settlements + owner.Afrekening().PDFFile()));
+        EXPECT_TRUE(mail["text"].toString().contains(OwedText(owner)))
+            << mail["text"].toString().toStdString();
+        EXPECT_EQ(owner.Afrekening().MailNr(), 1);
+    }
+    Messages.Answer(mrNo);
     EXPECT_TRUE(form->close());
 }

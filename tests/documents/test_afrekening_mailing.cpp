@@ -124,7 +124,9 @@ public:
             TEigenaar& owner = *Context.Eigenaars().Eigenaar(i);
             owner.SetMailAddress(1, QString(owner.ID() + "@example.be").remove('{').remove('}'));
             owner.Afrekening().SetVolgNr(1);
-            if (!owner.IsExEigenaar()) Touch(Mailing.SettlementPdf(owner));
+            if (owner.IsExEigenaar()) continue;
+            Touch(Mailing.SettlementPdf(owner));
+            owner.Afrekening().SetPDFFile(QFileInfo(Mailing.SettlementPdf(owner)).fileName());
         }
         Touch(Mailing.GlobalListPdf());
         Context.Leveranciers().Supplier("0")->SetMailAddress(1, " els@lambrechts.example ");
@@ -225,6 +227,11 @@ TEST_F(AfrekeningMailing, EveryCheckRunsBeforeTheFirstMail) {
         {[](AfrekeningMailing& t) { t.Owner("E5").SetMailAddress(1, "e5@"); },
          "Het e-mail adres van eigenaar [E5] - Eigenaar E5 is niet correct!"},
         {[](AfrekeningMailing& t) { QFile::remove(t.Mailing.SettlementPdf(t.Owner("E2"))); },
+         "Afrekening van [E2] - Eigenaar E2 niet gevonden!\r("},
+        // A file at his name that his record does not name is not his last settlement.
+        {[](AfrekeningMailing& t) {
+             t.Owner("E2").Afrekening().SetPDFFile("Afrekening_2025-2025_Eigenaar E2 (E2).pdf");
+         },
          "Afrekening van [E2] - Eigenaar E2 niet gevonden!\r("},
         {[](AfrekeningMailing& t) { QFile::remove(t.Mailing.GlobalListPdf()); },
          "Globale kostenlijst niet gevonden!\r("},
@@ -412,6 +419,7 @@ public:
         AfrekeningMailing::SetUp();
         Owner("E1").Afrekening().SetPDFFile(QFileInfo(Mailing.SettlementPdf(Owner("E1"))).fileName());
         Owner("E2").Afrekening().SetVolgNr(0);
+        Owner("E2").Afrekening().SetPDFFile(QString());
         Owner("E2").Afrekening().SetInfo("nog niet");
         Around.Answers = {mrYesToAll};
         TFormAfrekening::TActions actions;
@@ -453,6 +461,7 @@ TEST_F(AfrekeningScreen, ListsEveryOwnerAndMailsFromTheButton) {
     Form->spdbtnMail->click();
     EXPECT_TRUE(LastBox().startsWith("Afrekening van eigenaar [E2]"));
     Owner("E2").Afrekening().SetVolgNr(1);
+    Owner("E2").Afrekening().SetPDFFile(QFileInfo(Mailing.SettlementPdf(Owner("E2"))).fileName());
     Messages.Answer(mrYes);
     Form->spdbtnMail->click();
     EXPECT_EQ(Around.Sent.size(), 4);
@@ -509,4 +518,40 @@ TEST_F(AfrekeningScreen, AnExOwnersRowOpensTheDocumentsOfHisSale) {
     ASSERT_EQ(Messages.Requests().size(), 2);
     EXPECT_EQ(Messages.Requests()[0].Text, QStringLiteral("Document \".pdf\" niet gevonden."));
     EXPECT_EQ(Messages.Requests()[1].Text, QStringLiteral("Folder  kan niet worden geopend"));
+}
+
+// Nobody who receives his settlement by mail: the command says so and where to set it,
+// rather than that everything was sent, ticked or not; an ex-owner who once asked for
+// mail does not count.
+TEST_F(AfrekeningScreen, NobodyByMailIsToldSoNotAllSent) {
+    for (int i = 0; i < Context.Eigenaars().Count(); ++i) {
+        TEigenaar& owner = *Context.Eigenaars().Eigenaar(i);
+        if (!owner.IsExEigenaar()) owner.SetCommunicatie("Per gewone brief");
+    }
+    ASSERT_TRUE(WantsMail(Owner("{E9}")));
+    for (const bool onlyNotSent : {true, false}) {
+        Form->cbOnlyNotSent->setChecked(onlyNotSent);
+        Messages.Clear();
+        Messages.Answer(mrYes);
+        Form->spdbtnMail->click();
+        ASSERT_EQ(Messages.Requests().size(), 2);
+        const auto& box = Messages.Requests().last();
+        EXPECT_EQ(box.Caption, "Afrekeningen");
+        EXPECT_EQ(box.Title, "Geen enkele eigenaar ontvangt zijn afrekening per e-mail.\r");
+        EXPECT_EQ(box.Text,
+                  "Er werd niets verzonden: bij geen enkele eigenaar staat \"Gewone Communicatie\" op "
+                  "\"Per e-mail\". Stel dit per eigenaar in bij Fiches > Eigenaars, met zijn adres bij "
+                  "\"E-mail:\".");
+        EXPECT_EQ(box.Kind, mtInformation);
+        EXPECT_TRUE(Around.Reviewed.isEmpty());
+        EXPECT_TRUE(Around.Sent.isEmpty());
+        EXPECT_TRUE(Mailed().isEmpty());
+    }
+    // One who asks for mail and has had it: that is "all sent".
+    Owner("E4").SetCommunicatie("Per e-mail");
+    Owner("E4").Afrekening().SetMailNr(1);
+    Form->cbOnlyNotSent->setChecked(true);
+    Messages.Answer(mrYes);
+    Form->spdbtnMail->click();
+    EXPECT_EQ(Messages.Requests().last().Title, "Alle Afrekeningen zijn reeds verzonden!\r");
 }

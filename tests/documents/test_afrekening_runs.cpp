@@ -278,7 +278,8 @@ class AllOwnersRun : public DocumentsFixture {
 protected:
     TScriptedMessageService Messages;
     QString Base(const TEigenaar& AOwner) {
-        return FileNameIndividueleAfrekening(Sources.Folder, *Context.ActiveBoekjaar(), AOwner);
+        return FileNameIndividueleAfrekening(Sources.Folder, *Context.ActiveBoekjaar(), Context.Eigenaars(),
+                                             AOwner);
     }
     QStringList CurrentOwners() {
         QStringList IDs;
@@ -289,10 +290,11 @@ protected:
     }
 };
 
-// LibreOffice killed while it converts one owner's settlement, that owner's older version
-// standing at the names: he is named in the closing box, his older version stays as it
-// was, nothing of him is recorded or carried over, and every other owner's settlement
-// still comes, from a new office.
+// LibreOffice killed while it writes one owner's PDF, that owner's older version standing
+// at the names: he is named in the closing box, in Dutch, by the file he knows; his older
+// version stays as it was, nothing of him is recorded or carried over, the owners' folder
+// holds only finished documents (nothing of the office), and every other owner's
+// settlement still comes, from a new office.
 TEST_F(AllOwnersRun, AKilledOfficeFailsTheOwnerItWasOnAndTheOthersStillCome) {
     if (!Office()) GTEST_SKIP() << "LibreOffice is not installed";
     Generate(TYearSize{});
@@ -308,40 +310,52 @@ TEST_F(AllOwnersRun, AKilledOfficeFailsTheOwnerItWasOnAndTheOthersStillCome) {
     Sources.Updated.clear();
 
     TDocumentRunHost Host(Run);
-    // Told made, the owner before the victim has left the office on the victim's document.
+    // Told made, the owner before the victim has left the office on the victim's
+    // document, the next one queued behind it: it is killed once it writes that PDF.
+    bool Killed = false;
     Host.AtMade = [&](const QString& AID) {
-        if (AID == IDs[1]) {
-            EXPECT_GT(OfficeProcesses::KillOffice(), 0);
-        }
+        if (AID != IDs[1]) return;
+        ASSERT_TRUE(OfficeProcesses::WaitUntilOfficeWrites(120000)) << "the office never wrote the PDF";
+        Killed = OfficeProcesses::KillOffice() > 0;
     };
     TAfrekeningRuns Runs(Context, Host);
     Messages.Answer(mrYes);
     ASSERT_TRUE(Runs.AfrekeningenVanAlleEigenaarsAanmaken());
+    ASSERT_TRUE(Killed);
 
+    const QString File = QFileInfo(Base(Victim)).fileName() + QStringLiteral(".pdf");
     ASSERT_EQ(Runs.Failures().size(), 1);
-    EXPECT_TRUE(Runs.Failures()[0].startsWith(Victim.ID() + QStringLiteral(" - ") + Victim.Titel() +
-                                              QStringLiteral(": ")))
-        << Runs.Failures()[0].toStdString();
+    const QString Told = Victim.ID() + QStringLiteral(" - ") + Victim.Titel() + QStringLiteral(": \"") +
+                         File + QStringLiteral("\" van eigenaar [") + Victim.ID() + QStringLiteral("] - ") +
+                         Victim.Titel() + QStringLiteral(" kon niet worden aangemaakt.\nTechnische reden: ");
+    EXPECT_TRUE(Runs.Failures()[0].startsWith(Told)) << Runs.Failures()[0].toStdString();
+    EXPECT_FALSE(Runs.Failures()[0].contains(QStringLiteral(".~"))) << "no hidden work name";
     EXPECT_EQ(Messages.Requests().last().Kind, mtWarning);
-    EXPECT_TRUE(Messages.Requests().last().Text.contains(Victim.ID()));
+    EXPECT_EQ(Messages.Requests().last().Text,
+              QStringLiteral("Niet alle afrekeningen werden aangemaakt:\r") + Runs.Failures()[0]);
     EXPECT_EQ(FileBytes(Base(Victim) + QStringLiteral(".pdf")), OldPdf);
     EXPECT_EQ(FileBytes(Base(Victim) + QStringLiteral(".docx")), OldDocx);
     EXPECT_EQ(Victim.Afrekening().VolgNr(), VictimVolgNr);
     EXPECT_FALSE(Sources.Updated.contains(Victim.ID()));
     EXPECT_FALSE(Host.Carried.contains(Victim.ID()));
+    QStringList Committed;
     for (const QString& ID : IDs) {
+        const QString B = Base(*Context.Eigenaars().Owner(ID));
+        Committed << QFileInfo(B).fileName() + QStringLiteral(".docx")
+                  << QFileInfo(B).fileName() + QStringLiteral(".pdf");
         if (ID == Victim.ID()) continue;
-        EXPECT_TRUE(
-            FileBytes(Base(*Context.Eigenaars().Owner(ID)) + QStringLiteral(".pdf")).startsWith("%PDF-"))
-            << ID.toStdString();
-        EXPECT_TRUE(QFile::exists(Base(*Context.Eigenaars().Owner(ID)) + QStringLiteral(".docx")));
+        EXPECT_TRUE(FileBytes(B + QStringLiteral(".pdf")).startsWith("%PDF-")) << ID.toStdString();
         EXPECT_TRUE(Host.Carried.contains(ID)) << ID.toStdString();
     }
     EXPECT_EQ(Sources.Updated.size(), IDs.size() - 1);
+    // The folder the "Folder" button opens and the mailing reads: the finished documents
+    // and nothing else, no version moved.
+    Committed.sort();
     const QDir Folder(Dir.filePath(QStringLiteral("Afrekeningen")));
-    EXPECT_TRUE(Folder.entryList({QStringLiteral(".~*")}, QDir::Files | QDir::Hidden).isEmpty())
-        << "no temporary file left";
-    EXPECT_TRUE(Folder.entryList({QStringLiteral("*_v1.*")}, QDir::Files).isEmpty()) << "no version moved";
+    QStringList Listed =
+        Folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
+    Listed.sort();
+    EXPECT_EQ(Listed, Committed);
 }
 
 // The run goes on past an owner it cannot make, and tells every owner once, in order.

@@ -60,10 +60,10 @@ TEST_F(FinalSettlement, TheSaleFolderHoldsBothDocumentsWithTheSaleSplit) {
 
     GenerateEindAfrekening(Run, Seller.ID(), 5);
 
-    const QString Folder = DirNameEindAfrekeningVerkoop(Sources.Folder, 5, Seller);
+    const QString Folder = DirNameEindAfrekeningVerkoop(Sources.Folder, 5, Context.Eigenaars(), Seller);
     EXPECT_TRUE(Folder.endsWith(QStringLiteral("/Verkoop Lot 5 ") + Seller.Titel()));
     const QString Y = Year.BoekJaarAsString(0);
-    const QString Base = FileNameEindAfrekening(Sources.Folder, 5, Year, Seller);
+    const QString Base = FileNameEindAfrekening(Sources.Folder, 5, Year, Context.Eigenaars(), Seller);
     for (const QString& F : {Folder + QStringLiteral("/FacturenLijst_") + Y + QStringLiteral(".docx"),
                              Folder + QStringLiteral("/FacturenLijst_") + Y + QStringLiteral(".pdf"),
                              Base + QStringLiteral(".docx"), Base + QStringLiteral(".pdf")})
@@ -120,7 +120,8 @@ TEST_F(FinalSettlement, TwoSalesOfOneSellerBillHisCostsOnce) {
     for (const auto& [LotNr, Sold] : {std::pair{1, First}, std::pair{2, Second}}) {
         GenerateEindAfrekening(Run, Seller->ID(), LotNr);
         const QJsonArray Costs =
-            Rows(Dump(FileNameEindAfrekening(Sources.Folder, LotNr, *Context.ActiveBoekjaar(), *Seller) +
+            Rows(Dump(FileNameEindAfrekening(Sources.Folder, LotNr, *Context.ActiveBoekjaar(),
+                                             Context.Eigenaars(), *Seller) +
                       QStringLiteral(".docx")),
                  4);
         // Every class title names lots of this sale only, or none for private costs.

@@ -1,10 +1,14 @@
 #include "DocumentsFixture.h"
+#include "GeneratedYear.h"
 #include "Unit_DocxPackage.h"
 #include "Unit_Eigenaars.h"
 #include "Unit_Helpers.h"
 #include "Unit_IndividueleAfrekening.h"
 #include "Unit_KostKlassen.h"
+#include "Unit_KostScreens.h"
 #include "Unit_MailBody.h"
+#include "Unit_ProgramContext.h"
+#include "Unit_VME.h"
 
 #include <QDir>
 #include <QFile>
@@ -40,7 +44,8 @@ int64_t Cents(const QString& AText) {
 class Settlement : public DocumentsFixture {
 protected:
     QString Base(const TEigenaar& AOwner) {
-        return FileNameIndividueleAfrekening(Sources.Folder, *Context.ActiveBoekjaar(), AOwner);
+        return FileNameIndividueleAfrekening(Sources.Folder, *Context.ActiveBoekjaar(), Context.Eigenaars(),
+                                             AOwner);
     }
     // Checks one owner's document against his registers.
     void CheckDocument(TEigenaar& AOwner) {
@@ -414,4 +419,100 @@ TEST(DocumentFiles, ACommitThatFailsHalfWayPutsTheOldVersionBack) {
     EXPECT_EQ(Read(Base + QStringLiteral("_v1.pdf")), "old pdf");
     EXPECT_EQ(Read(Base + QStringLiteral("_v1.docx")), "old docx");
     EXPECT_EQ(QDir(QFileInfo(Base).absolutePath()).entryList(QDir::Files | QDir::Hidden).size(), 4);
+}
+
+// An owner's documents carry his plain name while it is his alone; owners who would meet
+// on one file name each get their ID in it, every document of theirs alike (the
+// settlement, the final settlement, the folder of his sale with its invoice list).
+TEST(OwnerFileNames, AnIDOnlyWhereTwoOwnersWouldShareAName) {
+    const struct {
+        std::vector<std::pair<const char*, const char*>> owners; // ID, title
+        QStringList parts;                                       // in the same order
+    } cases[] = {
+        {{{"E1", "Jan Peeters"}, {"E2", "An Claes"}}, {"Jan Peeters", "An Claes"}},
+        {{{"E1", "Eigenaar 1"}, {"E2", "Eigenaar 1"}, {"E3", "Eigenaar 3"}},
+         {"Eigenaar 1 (E1)", "Eigenaar 1 (E2)", "Eigenaar 3"}},
+        // Names that meet only on disk: case, blanks, characters a file name cannot hold.
+        {{{"E1", "Jan Peeters"}, {"E2", "JAN PEETERS "}}, {"Jan Peeters (E1)", "JAN PEETERS (E2)"}},
+        {{{"E1", "Peeters/Claes"}, {"E2", "Peeters_Claes"}}, {"Peeters_Claes (E1)", "Peeters_Claes (E2)"}},
+        {{{"E1", "J. Peeters."}, {"E2", "J. Peeters"}}, {"J. Peeters (E1)", "J. Peeters (E2)"}},
+        // A title that reads as another owner's name with his ID takes his own ID too.
+        {{{"E1", "Jan"}, {"E2", "Jan"}, {"E3", "Jan (E1)"}}, {"Jan (E1)", "Jan (E2)", "Jan (E1) (E3)"}},
+        // Ex-owners count: a sold owner's final settlement and a new owner's settlement
+        // of one name stay apart.
+        {{{"E1", "Vorige eigenaar"}, {"{E0}", "Vorige eigenaar"}},
+         {"Vorige eigenaar (E1)", "Vorige eigenaar ({E0})"}},
+    };
+    TProgramContext Context;
+    const TBoekjaar& Year = *AddActiveAssociation(Context, QStringLiteral("VME Test"));
+    ASSERT_EQ(Year.BoekJaarAsString(0), QStringLiteral("2025-2025"));
+    TEigenaars& Owners = Context.Eigenaars();
+    for (const auto& c : cases) {
+        Owners.Clear();
+        for (const auto& [ID, Titel] : c.owners) {
+            auto Owner = std::make_unique<TEigenaar>(QString::fromUtf8(ID));
+            Owner->SetTitel(QString::fromUtf8(Titel));
+            Owners.AddEigenaar(std::move(Owner));
+        }
+        QStringList Parts, Settlements;
+        for (int I = 0; I < Owners.Count(); ++I) {
+            const TEigenaar& Owner = *Owners.Eigenaar(I);
+            Parts << OwnerFileNamePart(Owners, Owner);
+            Settlements << FileNameIndividueleAfrekening(QStringLiteral("/j"), Year, Owners, Owner);
+            EXPECT_EQ(Settlements.last(),
+                      QStringLiteral("/j/Afrekeningen/Afrekening_2025-2025_") + Parts.last());
+            EXPECT_EQ(FileNameEindAfrekening(QStringLiteral("/j"), 3, Year, Owners, Owner),
+                      QStringLiteral("/j/Afrekeningen/Verkoop Lot 3 ") + Parts.last() +
+                          QStringLiteral("/Eindafrekening_2025-2025_") + Parts.last());
+            EXPECT_EQ(FileNameFacturenLijstVerkoop(QStringLiteral("/j"), 3, Year, Owners, Owner),
+                      QStringLiteral("/j/Afrekeningen/Verkoop Lot 3 ") + Parts.last() +
+                          QStringLiteral("/FacturenLijst_2025-2025"));
+        }
+        EXPECT_EQ(Parts, c.parts);
+        QStringList Folded;
+        for (const QString& S : Settlements)
+            Folded << S.toCaseFolded();
+        Folded.removeDuplicates();
+        EXPECT_EQ(Folded.size(), Settlements.size()) << "one file per owner";
+    }
+}
+
+// A document that cannot be written is told in the user's terms: the file he knows, whose
+// it is, then the engine's own account, never the hidden work name.
+TEST(DocumentFailures, ToldByTheFileTheUserKnows) {
+    QTemporaryDir Dir;
+    TDocumentFiles Files(Dir.filePath(QStringLiteral("Afrekeningen/Afrekening_2025-2025_Eigenaar 4")));
+    const QString Hidden = Files.TempPdf();
+    const struct {
+        std::function<void()> write;
+        QString whose, text;
+    } cases[] = {
+        {[&] {
+             throw EPdfExportError("cannot export " + Hidden + " as PDF: LibreOffice ended",
+                                   "LibreOffice ended");
+         },
+         "eigenaar [E004] - Eigenaar 4",
+         "\"Afrekening_2025-2025_Eigenaar 4.pdf\" van eigenaar [E004] - Eigenaar 4 kon niet worden "
+         "aangemaakt.\n"
+         "Technische reden: LibreOffice ended"},
+        {[] { throw EWordError("cannot write the document"); }, QString(),
+         "\"Afrekening_2025-2025_Eigenaar 4.pdf\" kon niet worden aangemaakt.\n"
+         "Technische reden: cannot write the document"},
+    };
+    for (const auto& c : cases) {
+        try {
+            WriteDocumentFiles(Files, c.whose, c.write);
+            ADD_FAILURE() << "no failure told";
+        } catch (const EWordError& AError) {
+            EXPECT_EQ(AError.Message(), c.text);
+        }
+    }
+    // A failure that is not the engine's passes as it is.
+    try {
+        WriteDocumentFiles(Files, QString(),
+                           [] { throw EMervaloError("Error 516: Total Cost Discrepancy"); });
+        ADD_FAILURE() << "no failure passed on";
+    } catch (const EMervaloError& AError) {
+        EXPECT_EQ(AError.Message(), QStringLiteral("Error 516: Total Cost Discrepancy"));
+    }
 }

@@ -1,7 +1,10 @@
 #pragma once
 // Killing the LibreOffice this test program started, as a crash or the user would: every
 // soffice.bin process below this one.
+#include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QString>
 #include <csignal>
@@ -20,6 +23,27 @@ inline pid_t ParentOf(pid_t APid) {
 inline bool Below(pid_t APid, pid_t AAncestor) {
     for (pid_t P = ParentOf(APid); P > 1; P = ParentOf(P))
         if (P == AAncestor) return true;
+    return false;
+}
+
+// Waits until LibreOffice writes a PDF, found by the lock file it keeps beside a file it
+// stores (".~lock.<name>#"), wherever it writes: in this program's temporary folders.
+// Answers false when none appeared within ATimeoutMs.
+inline bool WaitUntilOfficeWrites(int ATimeoutMs) {
+    // The names QTemporaryDir gives this program's folders.
+    const QString Name = QCoreApplication::applicationName();
+    const QString Prefix = (Name.isEmpty() ? QStringLiteral("qt_temp") : Name) + QLatin1Char('-');
+    QElapsedTimer Clock;
+    Clock.start();
+    while (Clock.elapsed() < ATimeoutMs) {
+        const QDir Temp(QDir::tempPath());
+        for (const QString& Root : Temp.entryList({Prefix + QLatin1Char('*')}, QDir::Dirs | QDir::Hidden)) {
+            QDirIterator It(Temp.filePath(Root), {QStringLiteral(".~lock.*#")}, QDir::Files | QDir::Hidden,
+                            QDirIterator::Subdirectories);
+            while (It.hasNext())
+                if (!It.next().contains(QLatin1String("/profile/"))) return true;
+        }
+    }
     return false;
 }
 

@@ -239,13 +239,17 @@ TEST(WordPeers, AKilledOfficeFailsTheDocumentItWasConvertingAndTheQueueGoesToANe
         Office().StartExport(Docs[I], Pdfs.last(), I == 2 ? 2 : 0);
     }
     Office().WaitExport(Docs[0]);
-    // The office is on the long document now.
+    // The office is on the long document now: killed while it writes that PDF.
+    ASSERT_TRUE(OfficeProcesses::WaitUntilOfficeWrites(120000));
     ASSERT_GT(OfficeProcesses::KillOffice(), 0);
     try {
         Office().WaitExport(Docs[1]);
         ADD_FAILURE() << "the document LibreOffice was converting when it was killed came through";
-    } catch (const EWordError& AError) {
+    } catch (const EPdfExportError& AError) {
         EXPECT_TRUE(AError.Message().contains(Pdfs[1])) << AError.Message().toStdString();
+        // The office's own account, for a caller who names the file in his own terms.
+        EXPECT_FALSE(AError.Reason().isEmpty());
+        EXPECT_FALSE(AError.Reason().contains(QStringLiteral("killed_1"))) << AError.Reason().toStdString();
     }
     EXPECT_FALSE(QFile::exists(Pdfs[1])) << "no PDF, whole or half, at its name";
     // The one queued after it went to a new office, and so do later ones.
@@ -254,4 +258,10 @@ TEST(WordPeers, AKilledOfficeFailsTheDocumentItWasConvertingAndTheQueueGoesToANe
     Document Again = FixtureDocument();
     Office().ExportAsFixedFormat(Again, Dir.filePath(QStringLiteral("again.pdf")));
     EXPECT_TRUE(IsPdf(Dir.filePath(QStringLiteral("again.pdf"))));
+    // The office wrote in a folder of its own: nothing of it beside the PDFs.
+    QStringList Listed =
+        QDir(Dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    Listed.sort();
+    EXPECT_EQ(Listed, QStringList({QStringLiteral("again.pdf"), QStringLiteral("killed_0.pdf"),
+                                   QStringLiteral("killed_2.pdf")}));
 }
