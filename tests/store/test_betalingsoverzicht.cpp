@@ -187,6 +187,8 @@ TEST_F(PaymentOverview, UnknownSupplierOrAccountLeavesEveryOverviewAsItWas) {
     ASSERT_TRUE(Save(wb));
     e1->BetalingsOverzicht().Clear();
     const Worksheet lev = wb.Worksheets(QStringLiteral("Leveranciers"));
+    // A line of the table: only the table's body is read.
+    lev.ListObjects().Item(1).Resize(lev.Range(QStringLiteral("A4:M5")));
     lev.Cells(5, 1).SetValue(Variant(QStringLiteral("ZICHT")));
     lev.Cells(5, 9).SetValue(Variant(QStringLiteral("L99")));
     try {
@@ -196,12 +198,14 @@ TEST_F(PaymentOverview, UnknownSupplierOrAccountLeavesEveryOverviewAsItWas) {
         // The numbered text, then the place of the row.
         EXPECT_TRUE(e.Message().startsWith(QStringLiteral(
             "Error 518: Error in DB_BetalingsOverzicht.xlsx: Leverancier \"L99\" is onbekend! \r")));
-        EXPECT_TRUE(e.Message().endsWith(QStringLiteral("blad \"Leveranciers\", rij 5, kolom I")))
+        EXPECT_TRUE(
+            e.Message().endsWith(QStringLiteral("blad \"Leveranciers\", rij 5, kolom I (Leverancier ID)")))
             << e.what();
     }
     EXPECT_EQ(e1->BetalingsOverzicht().Count(), 0) << "nothing was taken over";
     lev.Cells(5, 9).SetValue(Variant(QString()));
     const Worksheet gb = wb.Worksheets(QStringLiteral("GrootBoek"));
+    gb.ListObjects().Item(1).Resize(gb.Range(QStringLiteral("A4:J5")));
     gb.Cells(5, 1).SetValue(Variant(QStringLiteral("DV")));
     gb.Cells(5, 6).SetValue(Variant(QStringLiteral("999")));
     try {
@@ -211,7 +215,8 @@ TEST_F(PaymentOverview, UnknownSupplierOrAccountLeavesEveryOverviewAsItWas) {
         EXPECT_TRUE(
             e.Message().startsWith(QStringLiteral("Error 528: Error in DB_BetalingsOverzicht.xlsx: "
                                                   "Grootboek Rekening \"999\" is niet gedefinieerd! \r")));
-        EXPECT_TRUE(e.Message().endsWith(QStringLiteral("blad \"GrootBoek\", rij 5, kolom F"))) << e.what();
+        EXPECT_TRUE(e.Message().endsWith(QStringLiteral("blad \"GrootBoek\", rij 5, kolom F (MAR)")))
+            << e.what();
     }
     EXPECT_EQ(e1->BetalingsOverzicht().Count(), 0);
 
