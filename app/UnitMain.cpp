@@ -505,18 +505,23 @@ void TFormMain::FormCreate() {
         ShowErrorBox(error);
     }
     FSplash->Step();
+    bool suppliersRead = true;
     try {
         FServices->LoadLeveranciers(*FConfig);
         FSplash->Step();
     } catch (const std::exception& error) {
         ShowErrorBox(error);
+        suppliersRead = false;
     }
     ClearRegisters();
     SetOverdrachtBalans(nullptr);
     LoadBankList();
     SetActiveVME(nullptr);
 
-    if (!FConfig->ToonVMEAtStartup() && FConfig->DefaultVME() != 0) {
+    // Without its suppliers an association's payments cannot be read: the box above has
+    // named the cause, and the association is not opened to name it a second time as an
+    // unknown supplier.
+    if (suppliersRead && !FConfig->ToonVMEAtStartup() && FConfig->DefaultVME() != 0) {
         if (TVME* vme = VMEList().FindVME(FConfig->DefaultVME())) {
             SetStatusText(0, QStringLiteral("Loading data ") + vme->Naam() + QStringLiteral("..."));
             FSplash->SetVMEText(QStringLiteral("Loading data ") + vme->Naam() + QStringLiteral("..."));
@@ -1145,6 +1150,25 @@ void TFormMain::CloseVMEAfterFailedLoad() {
     SetActiveVME(nullptr);
     ClearSummaryNames();
     UpdateFormCaption();
+}
+
+void TFormMain::ReadRegistersAgain() {
+    if (!CloseCurrentForm(QStringLiteral("Opnieuw inladen..."))) {
+        // Its changes were taken into the registers before the save.
+        delete FCurrentForm.data();
+    }
+    try {
+        FServices->LoadLeveranciers(*FConfig);
+        if (ActiveBoekjaar()) {
+            TLoadProgress progress(QStringLiteral("Opnieuw inladen"), 11);
+            progress.Show();
+            LoadDataActiveBoekjaar(nullptr, false);
+        }
+    } catch (const std::exception& error) {
+        ShowErrorBox(error);
+        CloseVMEAfterFailedLoad();
+    }
+    SetStatusText(0, QString());
 }
 
 // ---------------------------------------------------------------------------------

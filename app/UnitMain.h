@@ -87,6 +87,10 @@ public:
     // when the year folders and the table rows disagree.
     int LoadBoekjaren(TVME& AVME);
     void LoadDataActiveBoekjaar(TBoekjaar* APrevBoekjaar, bool ANewVME);
+    // After a save kept a workbook as another program changed it: the suppliers and the
+    // active year are read again from the workbooks as they are now (the docked form,
+    // which shows the registers read before, is closed first).
+    void ReadRegistersAgain();
     // Opens the association AID as the picker's choice does (the picker calls it).
     // AFromPicker: chosen by the user (a missing years workbook then keeps the open
     // association and says so in the picker's box); false for the default at start-up.

@@ -21,6 +21,10 @@
 
 namespace {
 void ShowCommandError(const std::exception& AError) {
+    // Its box was shown where it stopped.
+    if (dynamic_cast<const EReportedError*>(&AError)) {
+        return;
+    }
     const auto* error = dynamic_cast<const EMervaloError*>(&AError);
     ShowDlg(QStringLiteral("Mervalo"), QString(), error ? error->Message() : QString::fromUtf8(AError.what()),
             mtError, Buttons(mbOK));

@@ -332,7 +332,19 @@ void TProgramServices::SaveAll(bool AFullDB, const QString& AHeader, bool AClose
     };
     TSlotSaving saving(*FSlots);
     TSaveAll save(*FContext, TSaveAllParts{ui, writers, saving, &transfers});
-    save.SaveAll(AFullDB, AHeader.isEmpty() ? QStringLiteral("Data Bewaren") : AHeader, ACloseDialog);
+    // A workbook the user chose to keep as another program saved it is open again as it
+    // is on disk: the registers are read from the files again, also when the save then
+    // stopped at a later workbook.
+    const auto readAgain = [&] {
+        if (FSlots->TakeReloadedFromDisk() && window && !window->ShuttingDown()) window->ReadRegistersAgain();
+    };
+    try {
+        save.SaveAll(AFullDB, AHeader.isEmpty() ? QStringLiteral("Data Bewaren") : AHeader, ACloseDialog);
+    } catch (...) {
+        readAgain();
+        throw;
+    }
+    readAgain();
 }
 
 TMVBankDLL* TProgramServices::BankDLL() {

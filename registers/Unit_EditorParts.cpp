@@ -56,7 +56,8 @@ void SetComboText(QComboBox* ACombo, const QString& AText) {
     }
     ACombo->setCurrentIndex(found);
     if (ACombo->isEditable()) {
-        ACombo->setEditText(found >= 0 ? ACombo->itemText(found) : AText);
+        // The stored text as it is: a label "gsm" is no change to "Gsm" by being shown.
+        ACombo->setEditText(AText);
     }
 }
 

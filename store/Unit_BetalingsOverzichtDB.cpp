@@ -187,11 +187,14 @@ void LoadBetalingsOverzichtFromDB(TModelContext& AContext, const Workbook& AWork
         TEigenaar& owner = *eigenaars.Eigenaar(i);
         if (sheets.Exists(owner.ID())) {
             const Worksheet sheet = sheets.Item(owner.ID());
-            // An owner's sheet holds one table, named as its copy of the model sheet was.
+            // An owner's sheet holds one table, named as its copy of the model sheet was;
+            // what stands below it is no payment line.
+            QString table;
             if (sheet.ListObjects().Count() > 0) {
                 CheckTableHeaders(sheet.ListObjects().Item(1), cOwnerOverzichtHeaders);
+                table = sheet.ListObjects().Item(1).Name();
             }
-            owners.push_back(ReadOwnerSheet(AContext, owner, TSheetValues(sheet)));
+            owners.push_back(ReadOwnerSheet(AContext, owner, TSheetValues(sheet, table)));
         } else {
             owners.push_back(TOwnerRead{&owner, nullptr, {}});
         }
@@ -201,7 +204,7 @@ void LoadBetalingsOverzichtFromDB(TModelContext& AContext, const Workbook& AWork
     std::vector<std::pair<TLeverancier*, std::unique_ptr<TBetalingsInfo>>> supplierLines;
     if (hasSuppliers) {
         CheckTableHeaders(sheets.Item(cLeveranciers), QStringLiteral("tbl_Leveranciers"), cSupplierHeaders);
-        const TSheetValues values(sheets.Item(cLeveranciers));
+        const TSheetValues values(sheets.Item(cLeveranciers), QStringLiteral("tbl_Leveranciers"));
         for (int row = cFirstRow; row <= values.RowCount(); ++row) {
             const QString id = values.Trimmed(row, 9);
             if (id.isEmpty()) {
@@ -235,7 +238,7 @@ void LoadBetalingsOverzichtFromDB(TModelContext& AContext, const Workbook& AWork
     QStringList unknown;
     if (hasLedger) {
         CheckTableHeaders(sheets.Item(cGrootBoek), QStringLiteral("tbl_GrootBoek"), cLedgerHeaders);
-        const TSheetValues values(sheets.Item(cGrootBoek));
+        const TSheetValues values(sheets.Item(cGrootBoek), QStringLiteral("tbl_GrootBoek"));
         for (int row = cFirstRow; row <= values.RowCount(); ++row) {
             const QString account = values.Trimmed(row, 6);
             if (account.isEmpty()) {

@@ -101,7 +101,7 @@ void CopyDataFile(const QString& ASource, const QString& ATarget) {
     const int in = ::open(QFile::encodeName(ASource).constData(), O_RDONLY | O_CLOEXEC);
     if (in < 0) fail(errno);
     const QByteArray target = QFile::encodeName(ATarget);
-    const int out = ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    const int out = ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (out < 0) {
         const int code = errno;
         ::close(in);
@@ -266,6 +266,7 @@ bool TDataFolders::CheckDataBase() const {
             ShowMessage(item.Error + source + QStringLiteral(" cannot be copied to ") + target + u'!');
             return false;
         }
+        QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
     }
     return true;
 }

@@ -5,6 +5,12 @@
 #include "Unit_StrCompare.h"
 #include "Unit_VME.h"
 
+#include <QHash>
+#include <algorithm>
+#include <limits>
+#include <utility>
+#include <vector>
+
 namespace {
 
 // Columns by position.
@@ -200,18 +206,34 @@ bool SaveLeveranciersToDB(TWorkBookSlots& AWorkBooks, Workbook& AWorkBook, bool 
     const std::optional<ListObject> table = SuppliersTable(AWorkBook, sheet);
     if (!table) return false;
     const VariantArray unkeyed = RowsOf(*table, UnkeyedRows(*table, {cID, cShortRef}));
+    // The suppliers keep the rows they had, in the order of the table; new ones follow,
+    // current ones before removed ones.
+    QHash<QString, int> rowOfID;
+    if (table->HasDataBody()) {
+        const VariantArray ids = table->DataBodyRange().Columns(cID).Values();
+        for (int r = 1; r <= ids.RowCount(); ++r) {
+            rowOfID.insert(ids(r, 1).ToString().trimmed().toCaseFolded(), r);
+        }
+    }
     DeleteDataBody(*table);
     AHooks.ProgressStep();
 
     const TLeveranciers* lists[] = {&context.Leveranciers(), &context.ObsoleteLeveranciers()};
-    VariantArray block(lists[0]->Count() + lists[1]->Count(), cLeveranciersColumns);
-    int row = 0;
+    std::vector<std::pair<int, TLeverancier*>> ordered;
     for (const TLeveranciers* list : lists) {
         for (int i = 0; i < list->Count(); ++i) {
-            TLeverancier& supplier = *list->Leverancier(i);
-            MarkFirstUse(supplier, context.ActiveVME(), context.ActiveBoekjaar());
-            WriteSupplier(block, ++row, supplier);
+            TLeverancier* supplier = list->Leverancier(i);
+            const int was = rowOfID.value(supplier->ID().trimmed().toCaseFolded(), 0);
+            ordered.emplace_back(was > 0 ? was : std::numeric_limits<int>::max(), supplier);
         }
+    }
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const auto& A, const auto& B) { return A.first < B.first; });
+    VariantArray block(int(ordered.size()), cLeveranciersColumns);
+    int row = 0;
+    for (const auto& [was, supplier] : ordered) {
+        MarkFirstUse(*supplier, context.ActiveVME(), context.ActiveBoekjaar());
+        WriteSupplier(block, ++row, *supplier);
     }
     WriteTableBlock(*sheet, *table, 2, WithRowsBelow(block, unkeyed));
     AHooks.ProgressStep();

@@ -75,7 +75,8 @@ void ReadVerkoopHistoriek(const TSheetValues& AValues, TKavels& AKavels, bool AW
             TKavel* kavel = AKavels.Kavel(id);
             if (!kavel) {
                 throw EMervaloError(QStringLiteral("Error 410: Kavel ID [") + id +
-                                    QStringLiteral("] mismatch bij het inlezen van de kavel-gegevens"));
+                                    QStringLiteral("] mismatch bij het inlezen van de kavel-gegevens \r") +
+                                    AValues.Place(row, 5));
             }
             auto sale = std::make_unique<TVerkoopData>();
             sale->SetLotNr(AValues.Integer(row, 1));
@@ -164,7 +165,14 @@ void LoadKavelsFromDB(TModelContext& AContext, const Workbook& AWorkBook) {
     const bool withFonds = VerkoopHasFonds(*verkoopSheet);
     CheckTableHeaders(*verkoopSheet, QStringLiteral("tbl_VerkoopHistoriek"),
                       withFonds ? cVerkoopColumns + QStringList{cVerkoopFondsColumn} : cVerkoopColumns);
-    ReportUnkeyedRows(*kavelSheet, QStringLiteral("tbl_Kavels"), QStringLiteral("Kavel ID"));
+    // A lot whose ID was cleared is reported with the sale that names it, when one does:
+    // one box for one fault.
+    std::optional<ListObject> kavelTable;
+    std::vector<int> unkeyed;
+    if (kavelSheet->ListObjects().Exists(QStringLiteral("tbl_Kavels"))) {
+        kavelTable = kavelSheet->ListObjects().Item(QStringLiteral("tbl_Kavels"));
+        unkeyed = UnkeyedRows(*kavelTable, {1});
+    }
 
     // The class columns are the table's own: a note beside the table is no class.
     const int lastColumn = TableWidth(*kavelSheet, QStringLiteral("tbl_Kavels"), values);
@@ -200,7 +208,14 @@ void LoadKavelsFromDB(TModelContext& AContext, const Workbook& AWorkBook) {
     }
     CheckClassTotals(kavels);
     kavels.Sort();
-    ReadVerkoopHistoriek(sales, kavels, withFonds);
+    try {
+        ReadVerkoopHistoriek(sales, kavels, withFonds);
+    } catch (const EMervaloError& e) {
+        if (unkeyed.empty()) throw;
+        throw EMervaloError(e.Message() + QStringLiteral("\r") +
+                            UnkeyedRowsText(*kavelTable, unkeyed, QStringLiteral("Kavel ID")));
+    }
+    if (kavelTable) ReportUnkeyedRows(*kavelTable, unkeyed, QStringLiteral("Kavel ID"));
 
     TKostKlassen klassen;
     klassen.AddKostKlasse(ClassFromSheet(values, cKostKlasseAlgemeen, cKavelsFixedColumns, true));

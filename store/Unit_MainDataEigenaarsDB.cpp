@@ -191,15 +191,22 @@ void LoadEigenaarsFromDB(TEigenaars& AEigenaars, const Workbook& AWorkBook, TTab
     const TSheetValues values(*sheet, QStringLiteral("tbl_Eigenaars"));
     const int extra = TableWidth(*sheet, QStringLiteral("tbl_Eigenaars"), values) - cFixedColumns;
     ReportUnkeyedRows(*sheet, QStringLiteral("tbl_Eigenaars"), QStringLiteral("Eigenaar ID"));
-    if (extra % cGroupColumns != 0) {
-        throw EMervaloError(QStringLiteral("DEBUG - ERROR ZQK-002"));
-    }
     const int groups = std::max(0, extra / cGroupColumns);
     QStringList expected = cOwnerHeaders;
     for (int k = 1; k <= groups; ++k) {
         for (const QString& name : cGroupHeaders) {
             expected.append(name + QString::number(k));
         }
+    }
+    if (extra % cGroupColumns != 0) {
+        // A column that belongs to no group: the header check names it.
+        try {
+            CheckTableHeaders(*sheet, QStringLiteral("tbl_Eigenaars"), expected);
+        } catch (const EMervaloError& e) {
+            throw EMervaloError(QStringLiteral("DEBUG - ERROR ZQK-002: ") + values.Place(3) +
+                                QStringLiteral(": ") + e.Message());
+        }
+        throw EMervaloError(QStringLiteral("DEBUG - ERROR ZQK-002: ") + values.Place(3));
     }
     CheckTableHeaders(*sheet, QStringLiteral("tbl_Eigenaars"), expected);
 
@@ -238,10 +245,12 @@ void LoadAfrekeningFromDB(TEigenaars& AEigenaars, const Workbook& AWorkBook, TTa
     CheckTableHeaders(*sheet, QStringLiteral("tbl_Afrekening"), cAfrekeningHeaders);
     ReportUnkeyedRows(*sheet, QStringLiteral("tbl_Afrekening"), QStringLiteral("Eigenaar ID"));
     std::vector<std::pair<TEigenaar*, TAfrekening>> read;
+    TKeyRows seen;
     for (int row = 3; row <= values.RowCount(); ++row) {
         if (values.IsBlank(row, 1)) {
             continue;
         }
+        CheckUniqueKey(seen, values, row, 1, QStringLiteral("Eigenaar ID"));
         TEigenaar* owner = OwnerOfRow(AEigenaars, values, row, 627, AHooks);
         if (!owner) {
             continue;
@@ -282,10 +291,12 @@ void LoadOpvragingFromDB(TEigenaars& AEigenaars, const Workbook& AWorkBook, TTab
         TOpvraging Call;
     };
     std::vector<TRead> read;
+    TKeyRows seen;
     for (int row = 3; row <= values.RowCount(); ++row) {
         if (values.IsBlank(row, 1)) {
             continue;
         }
+        CheckUniqueKey(seen, values, row, 1, QStringLiteral("Eigenaar ID"));
         TEigenaar* owner = OwnerOfRow(AEigenaars, values, row, 629, AHooks);
         if (!owner) {
             continue;

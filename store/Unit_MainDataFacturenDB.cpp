@@ -323,6 +323,8 @@ bool SaveFacturenToWorkBook(TModelContext& AContext, const Workbook& AWorkBook, 
         return false;
     }
     // Rows a user left without an ID are not in the list; they go back below its rows.
+    // They move with their columns, by header, when the class columns change.
+    const QStringList oldHeaders = HeaderNames(*table);
     const VariantArray unkeyed = RowsOf(*table, UnkeyedRows(*table, {1}));
     DeleteDataBody(*table);
     AHooks.ProgressStep();
@@ -361,7 +363,8 @@ bool SaveFacturenToWorkBook(TModelContext& AContext, const Workbook& AWorkBook, 
     for (int r = 0; r < count; ++r) {
         FillFacturenRow(block, r + 1, *rows[size_t(r)], s - q);
     }
-    WriteTableBlock(*sheet, *table, cFacturenHeaderRow, WithRowsBelow(block, unkeyed));
+    WriteTableBlock(*sheet, *table, cFacturenHeaderRow,
+                    WithRowsBelow(block, UnderHeaders(unkeyed, oldHeaders, HeaderNames(*table))));
     // The links after the block: the block makes room below the table for its rows first.
     for (int r = 0; r < count; ++r) {
         const TFactuur& f = *rows[size_t(r)];

@@ -2,6 +2,7 @@
 
 #include "UnitConstants.h"
 #include "Unit_MessageService.h"
+#include "Unit_StrCompare.h"
 
 #include <algorithm>
 
@@ -64,17 +65,6 @@ std::optional<ListObject> CheckedTable(const Worksheet& ASheet, const QString& A
 
 TSheetValues::TSheetValues(const Worksheet& ASheet)
     : FValues(ASheet.UsedRangeFromA1().Values()), FFile(ASheet.Parent().Name()), FSheet(ASheet.Name()) {}
-
-namespace {
-QStringList HeaderNames(const ListObject& ATable) {
-    QStringList names;
-    const ListColumns columns = ATable.ListColumns();
-    for (int i = 1; i <= columns.Count(); ++i) {
-        names.append(columns.Item(i).Name());
-    }
-    return names;
-}
-} // namespace
 
 TSheetValues::TSheetValues(const Worksheet& ASheet, const QString& ATable) : TSheetValues(ASheet) {
     const ListObjects tables = ASheet.ListObjects();
@@ -263,19 +253,24 @@ std::vector<int> UnkeyedRows(const ListObject& ATable, const std::vector<int>& A
 }
 
 void ReportUnkeyedRows(const ListObject& ATable, const std::vector<int>& ARows, const QString& AKeyName) {
+    if (!ARows.empty()) {
+        ShowWarningBox(UnkeyedRowsText(ATable, ARows, AKeyName));
+    }
+}
+
+QString UnkeyedRowsText(const ListObject& ATable, const std::vector<int>& ARows, const QString& AKeyName) {
     if (ARows.empty()) {
-        return;
+        return QString();
     }
     QStringList numbers;
     for (int row : ARows) {
         numbers.append(QString::number(row));
     }
-    ShowWarningBox(
-        ATable.Worksheet().Parent().Name() + QStringLiteral(", blad \"") + ATable.Worksheet().Name() +
-        QStringLiteral("\", ") + (ARows.size() == 1 ? QStringLiteral("rij ") : QStringLiteral("rijen ")) +
-        numbers.join(QStringLiteral(", ")) + QStringLiteral(": gegevens zonder ") + AKeyName +
-        QStringLiteral(".\rDeze rijen worden niet ingelezen; ze blijven bij het bewaren in de tabel "
-                       "staan tot ze hersteld zijn."));
+    return (ATable.Worksheet().Parent().Name() + QStringLiteral(", blad \"") + ATable.Worksheet().Name() +
+            QStringLiteral("\", ") + (ARows.size() == 1 ? QStringLiteral("rij ") : QStringLiteral("rijen ")) +
+            numbers.join(QStringLiteral(", ")) + QStringLiteral(": gegevens zonder ") + AKeyName +
+            QStringLiteral(".\rDeze rijen worden niet ingelezen; ze blijven bij het bewaren in de tabel "
+                           "staan tot ze hersteld zijn."));
 }
 
 void ReportUnkeyedRows(const Worksheet& ASheet, const QString& ATable, const QString& AKeyName) {
@@ -297,6 +292,31 @@ VariantArray RowsOf(const ListObject& ATable, const std::vector<int>& ARows) {
         }
     }
     return rows;
+}
+
+QStringList HeaderNames(const ListObject& ATable) {
+    QStringList names;
+    const ListColumns columns = ATable.ListColumns();
+    for (int i = 1; i <= columns.Count(); ++i) {
+        names << columns.Item(i).Name();
+    }
+    return names;
+}
+
+VariantArray UnderHeaders(const VariantArray& ARows, const QStringList& AFrom, const QStringList& ATo) {
+    VariantArray result(ARows.RowCount(), int(ATo.size()));
+    for (int to = 1; to <= int(ATo.size()); ++to) {
+        const QString name = ATo[to - 1].trimmed();
+        int from = 0;
+        for (int c = 1; c <= int(AFrom.size()) && from == 0; ++c) {
+            if (SameText(AFrom[c - 1].trimmed(), name)) from = c;
+        }
+        if (from == 0 || from > ARows.ColumnCount()) continue;
+        for (int r = 1; r <= ARows.RowCount(); ++r) {
+            result(r, to) = ARows(r, from);
+        }
+    }
+    return result;
 }
 
 VariantArray WithRowsBelow(const VariantArray& ABlock, const VariantArray& ARows) {

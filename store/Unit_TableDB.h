@@ -133,10 +133,18 @@ std::vector<int> UnkeyedRows(const ListObject& ATable, const std::vector<int>& A
 // The warning a reader shows for such rows: the workbook, sheet and rows, and that the rows
 // stay in the file.
 void ReportUnkeyedRows(const ListObject& ATable, const std::vector<int>& ARows, const QString& AKeyName);
+// Its text; empty without rows.
+QString UnkeyedRowsText(const ListObject& ATable, const std::vector<int>& ARows, const QString& AKeyName);
 // The same for the rows of table ATable of ASheet without a key in its first column.
 void ReportUnkeyedRows(const Worksheet& ASheet, const QString& ATable, const QString& AKeyName);
 // The values of those rows, as wide as the table, for a writer to put back after its own.
 VariantArray RowsOf(const ListObject& ATable, const std::vector<int>& ARows);
+// The header texts of ATable's columns, in order.
+QStringList HeaderNames(const ListObject& ATable);
+// ARows, read under the headers AFrom, laid out under the headers ATo: each value goes to
+// the column of the same header (letter case aside); a column ATo has and AFrom had not
+// stays blank, and the values of a column ATo no longer has are dropped.
+VariantArray UnderHeaders(const VariantArray& ARows, const QStringList& AFrom, const QStringList& ATo);
 // ABlock with ARows below it (ARows as wide as the table: cut or padded to ABlock's width).
 VariantArray WithRowsBelow(const VariantArray& ABlock, const VariantArray& ARows);
 

@@ -55,6 +55,7 @@ bool CreateVMEFolder(const QString& ADBFolder, const QString& ANaam, const QStri
                      QStringLiteral(" cannot be copied to ") + folder + QStringLiteral("!"));
         return false;
     }
+    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
     return true;
 }
 

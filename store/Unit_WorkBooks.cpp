@@ -1,9 +1,11 @@
 #include "Unit_WorkBooks.h"
 
+#include "Unit_ChangedOnDisk.h"
 #include "Unit_Config.h"
 #include "Unit_Errors.h"
 #include "Unit_ExcelConnection.h"
 #include "Unit_ExcelErrors.h"
+#include "Unit_OfficeLock.h"
 #include "Unit_StrCompare.h"
 #include "Unit_TableDB.h"
 #include "Unit_VME.h"
@@ -21,6 +23,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -106,6 +109,13 @@ QString OpenObstacle(const QString& APath) {
     const QString readOnly = NotWritableReason(APath);
     if (!readOnly.isEmpty()) return WorkbookOpenFailureText(APath, TWorkbookOpenFailure::ReadOnly, readOnly);
     if (FileIsLocked(APath)) return WorkbookOpenFailureText(APath, TWorkbookOpenFailure::Locked);
+    // A spreadsheet that holds the workbook says so in a lock file beside it.
+    if (const auto holder = OtherOfficeLockHolder(APath)) {
+        return WorkbookOpenFailureText(APath, TWorkbookOpenFailure::Locked,
+                                       QStringLiteral("in gebruik door ") + OfficeLockHolderText(*holder) +
+                                           QStringLiteral("; is het nergens open, verwijder dan \"") +
+                                           FileNamePart(OfficeLockFilePath(APath)) + QStringLiteral("\""));
+    }
     return QString();
 }
 } // namespace
@@ -126,7 +136,11 @@ void ReplaceFileFromCopy(const QString& ASource, const QString& ADestination,
     QTemporaryFile staging(folder + QStringLiteral("/.") + dest.fileName() + QStringLiteral(".XXXXXX"));
     errno = 0;
     if (!staging.open()) fail(staging.errorString(), errno);
-    if (dest.exists()) staging.setPermissions(dest.permissions());
+    // The user's alone, as every file of the program: a file another program made
+    // readable to others is not kept so.
+    const QFileDevice::Permissions own =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser;
+    staging.setPermissions(dest.exists() ? dest.permissions() & own : own);
     while (!source.atEnd()) {
         const QByteArray block = source.read(1 << 20);
         if (block.isEmpty() && source.error() != QFileDevice::NoError)
@@ -349,7 +363,38 @@ void TWorkBookSlots::RemoveFromWorkBookList(const Workbook& AWB) {
     std::erase_if(FWorkBookList, [&](const Workbook& AEntry) { return SameDispatch(AEntry, AWB); });
 }
 
+int TWorkBookSlots::IDOfWorkBook(const Workbook& AWB) const {
+    if (SameDispatch(FWB_Leveranciers.WB, AWB)) return 0;
+    for (int k = 0; k < 3; ++k) {
+        const TWorkBook* kinds[] = {&FWB_MainData[size_t(k)], &FWB_RekeningOverzicht[size_t(k)],
+                                    &FWB_BetalingsOverzicht[size_t(k)]};
+        for (int i = 0; i < 3; ++i) {
+            if (SameDispatch(kinds[i]->WB, AWB)) return 3 * k + i + 1;
+        }
+    }
+    return -1;
+}
+
+bool TWorkBookSlots::TakeReloadedFromDisk() {
+    return std::exchange(FReloadedFromDisk, false);
+}
+
 int TWorkBookSlots::SaveWBToCloudFolder(Workbook& AWB, const QString& ADestination) {
+    // What another program saved over the file since it was read is not replaced unasked.
+    if (IsOpen(AWB) && !WorkbookFileStillAsRead(AWB, ADestination)) {
+        switch (AskChangedOnDisk(ADestination, UnsavedTablesOf(IDOfWorkBook(AWB), FContext.SaveOptions()))) {
+        case TChangedOnDiskAnswer::Replace:
+            break;
+        case TChangedOnDiskAnswer::Reload:
+            // Closed without saving: the caller opens the file on disk again, and the
+            // registers are read from it after the save.
+            RemoveFromWorkBookList(AWB);
+            FReloadedFromDisk = true;
+            return CloseWorkBook(AWB);
+        case TChangedOnDiskAnswer::Cancel:
+            throw EReportedError(ADestination + QStringLiteral(" was changed on disk; nothing was saved."));
+        }
+    }
     const auto entry = std::find_if(FWorkBookList.begin(), FWorkBookList.end(),
                                     [&](const Workbook& AEntry) { return SameDispatch(AEntry, AWB); });
     const bool listed = entry != FWorkBookList.end();

@@ -105,7 +105,17 @@ public:
     // then renamed over ADestination in one step, all while AWB stays open; only then is
     // AWB closed. When any step fails, ADestination is as it was, AWB stays open with its
     // changes (and in the modified list when it was there) and the error is raised.
+    //
+    // When the file on disk is no longer the one AWB was read from, nothing is written
+    // and the user chooses (one box naming the workbook): replace it after all; keep it,
+    // in which case AWB is closed without saving and its ID answered, so that the caller
+    // opens the file again, and TakeReloadedFromDisk tells that the registers must be read
+    // again; or cancel, which raises EReportedError with AWB left as it was.
     int SaveWBToCloudFolder(Workbook& AWB, const QString& ADestination);
+    // True once after a save closed a workbook to read its changed file again.
+    bool TakeReloadedFromDisk();
+    // The workbook ID of the slot holding AWB; -1 for none.
+    int IDOfWorkBook(const Workbook& AWB) const;
 
     // "DB_MainData" for a year file of the main data, "DB_VME" for "DB_VME.xlsx".
     static QString GetWorkBookDisplayName(const QString& AFileName);
@@ -153,6 +163,7 @@ private:
     std::function<void(TSaveStep)> FSaveFault;
     QString FTempDir;
     QString FOpenError;
+    bool FReloadedFromDisk = false;
 };
 
 // Replaces ADestination by a copy of ASource: the copy is written beside ADestination,

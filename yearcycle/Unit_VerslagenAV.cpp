@@ -48,8 +48,61 @@ QString TDocInfo::DocDateText() const {
     return FDocDate == cNoDocDate ? QString() : DatumToStr(FDocDate);
 }
 
+namespace {
+// A "|" inside a field is written as "\|", and a run of backslashes right before a "|"
+// or the field's end is doubled, so that every field reads back whole. Backslashes
+// elsewhere (the folders of a path) stay as they are, as lines written before read.
+QString EscapeDocLinkField(const QString& AField) {
+    QString out;
+    out.reserve(AField.size() + 2);
+    qsizetype run = 0;
+    for (qsizetype i = 0; i <= AField.size(); ++i) {
+        const bool end = i == AField.size();
+        const QChar c = end ? QChar() : AField[i];
+        if (!end && c == u'\\') {
+            ++run;
+            continue;
+        }
+        const bool doubled = end || c == u'|';
+        out += QString(doubled ? 2 * run : run, u'\\');
+        run = 0;
+        if (end) break;
+        if (c == u'|') out += u'\\';
+        out += c;
+    }
+    return out;
+}
+
+QStringList SplitDocLinkLine(const QString& ALine) {
+    QStringList fields(1);
+    qsizetype run = 0;
+    for (qsizetype i = 0; i <= ALine.size(); ++i) {
+        const bool end = i == ALine.size();
+        const QChar c = end ? QChar() : ALine[i];
+        if (!end && c == u'\\') {
+            ++run;
+            continue;
+        }
+        if (end || c == u'|') {
+            const bool escaped = !end && run % 2 == 1;
+            fields.back() += QString(run / 2, u'\\');
+            if (escaped) {
+                fields.back() += u'|';
+            } else if (!end) {
+                fields.append(QString());
+            }
+        } else {
+            fields.back() += QString(run, u'\\');
+            fields.back() += c;
+        }
+        run = 0;
+    }
+    return fields;
+}
+} // namespace
+
 bool ParseDocLinkLine(const QString& ALine, TDocList& AList) {
-    const QStringList f = ALine.split(QLatin1Char('|'));
+    const QStringList f = SplitDocLinkLine(ALine);
     if (f.size() != 4) {
         return false;
     }
@@ -64,7 +117,9 @@ bool ParseDocLinkLine(const QString& ALine, TDocList& AList) {
 QString DocLinkLine(const QString& AYearID, const TDocInfo& ADoc) {
     const TDate date = ADoc.DocDate();
     const QString dateText = date == 0 ? QString() : date == cNoDocDate ? cNoDateText : FileDateToStr(date);
-    return QStringList{AYearID, ADoc.Document(), dateText, ADoc.DocLink()}.join(QLatin1Char('|'));
+    return QStringList{EscapeDocLinkField(AYearID), EscapeDocLinkField(ADoc.Document()), dateText,
+                       EscapeDocLinkField(ADoc.DocLink())}
+        .join(QLatin1Char('|'));
 }
 
 void LoadDocLinks(const QString& APath, TDocList& AList) {

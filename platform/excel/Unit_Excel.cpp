@@ -802,9 +802,11 @@ void WriteFileAtomically(const QString& APath, const QByteArray& AData) {
 
 void Workbook::SaveCopyAs(const QString& APath) const {
     TWorkbookData& D = Data();
-    WriteFileAtomically(APath, SaveToBytes(true));
-    // Written over its own file: the new file is the one to hold locked.
+    const QByteArray Bytes = SaveToBytes(true);
+    WriteFileAtomically(APath, Bytes);
+    // Written over its own file: the new file is the one to hold locked, and the one read.
     if (D.LockFd >= 0 && QFileInfo(APath).absoluteFilePath() == D.FullName) {
+        D.ReadFingerprint = FingerprintOf(Bytes, ModifiedNsOf(APath));
         const int Fd = ::open(QFile::encodeName(D.FullName).constData(), O_RDONLY | O_CLOEXEC);
         if (Fd >= 0 && ::flock(Fd, LOCK_EX | LOCK_NB) == 0) {
             ::close(D.LockFd);
@@ -849,6 +851,7 @@ void Workbook::Close() const {
         ::close(FData->LockFd);
         FData->LockFd = -1;
     }
+    FData->OfficeLock.reset();
     for (const auto& Sheet : FData->Sheets)
         Sheet->Deleted = true;
     FData->Sheets.clear();
@@ -993,6 +996,7 @@ Workbook Workbooks::Open(const TOpenOptions& AOptions) {
                 throw EExcelError(QStringLiteral("Het bestand \"%1\" kan niet worden geopend (%2).")
                                       .arg(Path, File.errorString()));
             const QByteArray Bytes = File.readAll();
+            const TFileFingerprint Read = FingerprintOf(Bytes, ModifiedNsOf(File.handle()));
             const auto Ahead = std::find_if(FAhead.begin(), FAhead.end(),
                                             [&](const TDecrypted& A) { return A.Path == Path; });
             TDecrypted Decrypted;
@@ -1003,6 +1007,11 @@ Workbook Workbooks::Open(const TOpenOptions& AOptions) {
             const bool Same = !Decrypted.Package.isEmpty() && Decrypted.Password == AOptions.Password &&
                               Decrypted.File == Bytes;
             Data = LoadWorkbook(Bytes, Path, AOptions.Password, Same ? &Decrypted.Package : nullptr);
+            Data->ReadFingerprint = Read;
+        }
+        if (!ReadOnly) {
+            Data->OfficeLock = std::make_shared<TOfficeLock>();
+            Data->OfficeLock->Take(Path);
         }
         Data->ReadOnly = ReadOnly;
         Data->LockFd = LockFd;

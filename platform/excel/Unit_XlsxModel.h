@@ -2,6 +2,7 @@
 // The in-memory form of an open workbook, shared by the object handles, the
 // package reader and writer and the formula evaluator. Not for use outside the engine.
 #include "Unit_Excel.h"
+#include "Unit_OfficeLock.h"
 
 #include <QHash>
 #include <QString>
@@ -208,6 +209,9 @@ struct TWorkbookData {
     QString Name;
     QString Password;
     int LockFd = -1;
+    // Held while the workbook is open for writing, with what its file was when read.
+    std::shared_ptr<TOfficeLock> OfficeLock;
+    TFileFingerprint ReadFingerprint;
 
     std::vector<TPart> Parts; // package parts as read, in package order
     // Each part name's first place in Parts (a workbook of many sheets has many parts).

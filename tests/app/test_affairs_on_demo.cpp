@@ -12,6 +12,7 @@
 #include "Unit_MessageService.h"
 #include "Unit_ProgramServices.h"
 #include "Unit_VME.h"
+#include "Unit_VerslagenAV.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -53,6 +54,38 @@ protected:
         ASSERT_TRUE(action->isEnabled()) << AName;
         action->trigger();
         QCoreApplication::processEvents();
+    }
+    // Makes the file APath and adds it as a document of the year, dated 24/4/2025, through
+    // the meeting-documents form (named AName when one is given); then the association is
+    // closed and opened again, and the form is opened anew. Nullptr when it did not open.
+    TFormVerslagenAV* AddDocumentAndReopen(const QString& APath, const QString& AName = QString()) {
+        QDir().mkpath(QFileInfo(APath).absolutePath());
+        QFile pdf(APath);
+        EXPECT_TRUE(pdf.open(QIODevice::WriteOnly));
+        pdf.write("%PDF-1.4\n");
+        pdf.close();
+        Trigger("Verslagen1Click");
+        auto* verslagen = qobject_cast<TFormVerslagenAV*>(Form->CurrentForm());
+        if (!verslagen) {
+            ADD_FAILURE() << "no meeting-documents form";
+            return nullptr;
+        }
+        EXPECT_EQ(verslagen->StringGrid->Cells(2, 1), QStringLiteral("01/01/2025-31/12/2025"));
+        verslagen->ExecDialog = [&](QDialog& ADialog) {
+            auto& d = dynamic_cast<TFormAV&>(ADialog);
+            d.edLink->setText(APath);
+            if (!AName.isEmpty()) {
+                d.ComboBox1->setCurrentText(AName);
+            }
+            d.edDatum->setText(QStringLiteral("24/4/2025"));
+            d.BitBtnBekrachtigen->click();
+            return d.result();
+        };
+        verslagen->btnAddClick();
+        EXPECT_EQ(verslagen->StringGrid2->Cells(2, 1), QFileInfo(APath).fileName());
+        CloseAndReopen();
+        Trigger("Verslagen1Click");
+        return qobject_cast<TFormVerslagenAV*>(Form->CurrentForm());
     }
     // Closes the association with the program's own commands and opens it again.
     void CloseAndReopen() {
@@ -111,35 +144,28 @@ TEST_F(AffairsOnDemo, ANewReminderReachesTheFileAndTheSummary) {
 }
 
 TEST_F(AffairsOnDemo, ADocumentAddedToAYearIsThereAfterReopening) {
-    const QString document = Temp.path() + QStringLiteral("/Verslagen/AV 2025.pdf");
-    QDir().mkpath(Temp.path() + QStringLiteral("/Verslagen"));
-    QFile pdf(document);
-    ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));
-    pdf.write("%PDF-1.4\n");
-    pdf.close();
-
-    Trigger("Verslagen1Click");
-    auto* verslagen = qobject_cast<TFormVerslagenAV*>(Form->CurrentForm());
-    ASSERT_NE(verslagen, nullptr);
-    EXPECT_EQ(verslagen->StringGrid->Cells(2, 1), QStringLiteral("01/01/2025-31/12/2025"));
-    verslagen->ExecDialog = [&](QDialog& ADialog) {
-        auto& d = dynamic_cast<TFormAV&>(ADialog);
-        d.edLink->setText(document);
-        d.edDatum->setText(QStringLiteral("24/4/2025"));
-        d.BitBtnBekrachtigen->click();
-        return d.result();
-    };
-    verslagen->btnAddClick();
-    EXPECT_EQ(verslagen->StringGrid2->Cells(2, 1), QStringLiteral("AV 2025.pdf"));
-
-    CloseAndReopen();
-    Trigger("Verslagen1Click");
-    verslagen = qobject_cast<TFormVerslagenAV*>(Form->CurrentForm());
+    TFormVerslagenAV* verslagen =
+        AddDocumentAndReopen(Temp.path() + QStringLiteral("/Verslagen/AV 2025.pdf"));
     ASSERT_NE(verslagen, nullptr);
     EXPECT_EQ(verslagen->StringGrid2->RowTexts(1),
               (QStringList{"Algemene Vergadering", "24/4/2025", "AV 2025.pdf"}));
     Shot("verslagen");
     EXPECT_TRUE(Messages.Requests().isEmpty()) << Messages.Requests().value(0).Text.toStdString();
+}
+
+// The separator of DocLinks.txt in a document's name and in its folder and file name.
+TEST_F(AffairsOnDemo, ADocumentWithTheSeparatorInItsNameAndPathIsThereAfterReopening) {
+    const QString document = Temp.path() + QStringLiteral("/Verslagen | 2024/AV | deel 1.pdf");
+    TFormVerslagenAV* verslagen = AddDocumentAndReopen(document, QStringLiteral("AV 2024 | deel 1"));
+    ASSERT_NE(verslagen, nullptr);
+    EXPECT_EQ(verslagen->StringGrid2->RowTexts(1),
+              (QStringList{"AV 2024 | deel 1", "24/4/2025", "AV | deel 1.pdf"}));
+    EXPECT_TRUE(Messages.Requests().isEmpty()) << Messages.Requests().value(0).Text.toStdString();
+    TDocList read;
+    LoadDocLinks(Association + QStringLiteral("/DocLinks.txt"), read);
+    EXPECT_TRUE(read.DamagedLines.isEmpty()) << read.DamagedLines.join(u'\n').toStdString();
+    ASSERT_EQ(read.Count(), 1);
+    EXPECT_EQ(read.Objects(0)->DocLink(), document);
 }
 
 TEST_F(AffairsOnDemo, ClosingTheProgramWritesTheRemindersOfTheDockedForm) {

@@ -187,6 +187,8 @@ TEST_F(PaymentOverview, AnUnknownSupplierLeavesEveryOverviewAsItWas) {
     ASSERT_TRUE(Save(wb));
     e1->BetalingsOverzicht().Clear();
     const Worksheet lev = wb.Worksheets(QStringLiteral("Leveranciers"));
+    // A line of the table: only the table's body is read.
+    lev.ListObjects().Item(1).Resize(lev.Range(QStringLiteral("A4:M5")));
     lev.Cells(5, 1).SetValue(Variant(QStringLiteral("ZICHT")));
     lev.Cells(5, 9).SetValue(Variant(QStringLiteral("L99")));
     try {
@@ -196,7 +198,8 @@ TEST_F(PaymentOverview, AnUnknownSupplierLeavesEveryOverviewAsItWas) {
         // The numbered text, then the place of the row.
         EXPECT_TRUE(e.Message().startsWith(QStringLiteral(
             "Error 518: Error in DB_BetalingsOverzicht.xlsx: Leverancier \"L99\" is onbekend! \r")));
-        EXPECT_TRUE(e.Message().endsWith(QStringLiteral("blad \"Leveranciers\", rij 5, kolom I")))
+        EXPECT_TRUE(
+            e.Message().endsWith(QStringLiteral("blad \"Leveranciers\", rij 5, kolom I (Leverancier ID)")))
             << e.what();
     }
     EXPECT_EQ(e1->BetalingsOverzicht().Count(), 0) << "nothing was taken over";

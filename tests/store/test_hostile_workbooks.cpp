@@ -99,8 +99,11 @@ protected:
         } catch (const EMervaloError& e) {
             texts.append(e.Message());
         }
+        Boxes = int(Messages.Requests().size() + texts.size());
         return (MessageTexts() + texts).join(QLatin1Char('\n'));
     }
+    // The boxes the last LoadSaved showed, and the stop it ended with.
+    int Boxes = 0;
 };
 
 // Hostile changes made with a spreadsheet: the load either goes on (and a save keeps what
@@ -123,6 +126,8 @@ TEST_F(HostileWorkbooks, EachChangeIsReportedWhereItIsAndNothingOutsideTheTables
         std::vector<std::pair<QString, QString>> Kept;
         // Texts that must stand somewhere in that sheet after the save.
         std::vector<std::pair<QString, QString>> KeptInSheet;
+        // The boxes and stops the one change gives, when it is counted.
+        int Boxes = 0;
     } cases[] = {
         {"note below the invoices",
          [&] { put("Facturen", lastInvoice + 2, 4, Variant(note)); },
@@ -199,7 +204,28 @@ TEST_F(HostileWorkbooks, EachChangeIsReportedWhereItIsAndNothingOutsideTheTables
          [&] { put("Eigenaars", 5, 1, Sheet("Eigenaars").Cells(4, 1).Value()); },
          {"blad \"Eigenaars\", rij 5", "staat ook in rij 4"},
          {},
-         {}},
+         {},
+         1},
+        {"duplicate owner ID in the settlements",
+         [&] { put("Afrekening", 4, 1, Sheet("Afrekening").Cells(3, 1).Value()); },
+         {"blad \"Afrekening\", rij 4", "staat ook in rij 3"},
+         {},
+         {},
+         1},
+        {"column added to the owners",
+         [&] { Sheet("Eigenaars").ListObjects().Item("tbl_Eigenaars").ListColumns().Add().SetName("Extra"); },
+         {"ZQK-002", "blad \"Eigenaars\", rij 3", "\"Extra\"", "onbekend"},
+         {},
+         {},
+         1},
+        // The sale names a lot whose ID was cleared: one box names both places.
+        {"lot ID cleared, its sale kept",
+         [&] { put("Kavels", 5, 1, Variant(QString())); },
+         {"Error 410", "blad \"Verkoop\", rij", "kolom E",
+          "blad \"Kavels\", rij 5: gegevens zonder Kavel ID"},
+         {},
+         {},
+         1},
     };
     const QByteArray mainBytes = MainDataFile.SaveToBytes(false);
     for (const auto& c : cases) {
@@ -208,6 +234,9 @@ TEST_F(HostileWorkbooks, EachChangeIsReportedWhereItIsAndNothingOutsideTheTables
         c.Change();
         Workbook main, payments;
         const QString message = LoadSaved(main, payments);
+        if (c.Boxes > 0) {
+            EXPECT_EQ(Boxes, c.Boxes) << message.toStdString();
+        }
         if (c.Message.isEmpty()) {
             EXPECT_TRUE(message.isEmpty()) << message.toStdString();
         }
@@ -390,4 +419,32 @@ TEST_F(HostileWorkbooks, TheGridExportWritesTexts) {
         EXPECT_EQ(cell.at(0).toString(), QStringLiteral("s")) << cHostileTexts[i].toStdString();
         EXPECT_EQ(cell.at(1).toString(), cHostileTexts[i]);
     }
+}
+
+// A note typed under an owner's payment table is no payment line: the overview does not
+// show it, and a save leaves it where it was without a line for it in the table.
+TEST_F(HostileWorkbooks, ANoteUnderAnOwnersPaymentTableStaysANote) {
+    Workbook main, payments;
+    ASSERT_TRUE(LoadSaved(main, payments).isEmpty());
+    const TEigenaar* owner = Context.Eigenaars().Eigenaar(0);
+    const QString id = owner->ID();
+    const int lines = owner->BetalingsOverzicht().Count();
+    main.Close();
+    payments.Close();
+
+    const Worksheet sheet = PaymentsFile.Worksheets(id);
+    const int last = sheet.ListObjects().Item(1).Range().LastRow();
+    const QString note = QStringLiteral("Nota: betaalt via zoon");
+    sheet.Cells(last + 2, 3).SetValue(Variant(note));
+    const QString message = LoadSaved(main, payments);
+    EXPECT_TRUE(message.isEmpty()) << message.toStdString();
+    ASSERT_NE(Context.Eigenaars().Owner(id), nullptr);
+    EXPECT_EQ(Context.Eigenaars().Owner(id)->BetalingsOverzicht().Count(), lines);
+
+    WriteYear(Context, main, payments, Hooks);
+    const Worksheet saved = payments.Worksheets(id);
+    EXPECT_EQ(saved.ListObjects().Item(1).Range().LastRow(), last);
+    EXPECT_EQ(saved.Cells(last + 2, 3).Value().ToString(), note);
+    main.Close();
+    payments.Close();
 }

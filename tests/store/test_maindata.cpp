@@ -174,7 +174,8 @@ TEST_F(MainDataLots, BadSaleRowsAndMissingSheetsLeaveTheLotsAsTheyWere) {
         FAIL() << "a lot ID with a blank before it is no lot";
     } catch (const EMervaloError& e) {
         EXPECT_EQ(e.Message(),
-                  QStringLiteral("Error 410: Kavel ID [ A2] mismatch bij het inlezen van de kavel-gegevens"));
+                  QStringLiteral("Error 410: Kavel ID [ A2] mismatch bij het inlezen van de kavel-gegevens \r"
+                                 "Book1, blad \"Verkoop\", rij 3, kolom E (Kavels)"));
     }
     ASSERT_EQ(Context.Kavels().Count(), 1);
     EXPECT_EQ(Context.Kavels().Strings(0), QStringLiteral("OLD"));

@@ -145,7 +145,12 @@ TEST_F(MainDataOwners, OccupantAreaOfTheWrongWidthIsRefused) {
         LoadEigenaarsFromDB(live, wb);
         FAIL();
     } catch (const EMervaloError& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("DEBUG - ERROR ZQK-002"));
+        // The number, then where: the column that belongs to no group.
+        EXPECT_EQ(e.Message(),
+                  QStringLiteral("DEBUG - ERROR ZQK-002: Book1, blad \"Eigenaars\", rij 3: De kolom "
+                                 "\"X1\" (kolom AT) is onbekend in tabel tbl_Eigenaars op blad "
+                                 "\"Eigenaars\" van Book1. Herstel de tabel en open de vereniging "
+                                 "opnieuw."));
     }
     EXPECT_EQ(live.Strings(0), QStringLiteral("E01")) << "the owners stay as they were";
 }

@@ -6,7 +6,12 @@
 #include "Unit_MainDataFacturenDB.h"
 
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <unistd.h>
 
 namespace {
@@ -266,4 +271,100 @@ TEST_F(MainDataInvoices, TheMirrorReplacesTheOldListInOneStep) {
     const Workbook mirror = Excel.Workbooks().Open(path, QString(), true);
     EXPECT_EQ(mirror.Worksheets(1).Name(), QStringLiteral("Facturen"));
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 2) << "no staging file left";
+}
+
+namespace {
+// The invoice table of AWorkbook as openpyxl reads it from the saved file: each data row
+// as header -> value.
+std::vector<QJsonObject> InvoiceRowsWithPeer(const Workbook& AWorkbook) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("DB_MainData.xlsx"));
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(AWorkbook.SaveToBytes(false));
+    file.close();
+    QProcess peer;
+    peer.start(QStringLiteral("/usr/bin/python3"), {qEnvironmentVariable("MERVALO_SOURCE_DIR") +
+                                                        QStringLiteral("/tests/store/data/read_tables.py"),
+                                                    path});
+    peer.waitForFinished(60000);
+    EXPECT_EQ(peer.exitCode(), 0) << peer.readAllStandardError().toStdString();
+    const QJsonObject table =
+        QJsonDocument::fromJson(peer.readAllStandardOutput())["tables"]["tbl_Facturen"].toObject();
+    const QJsonArray header = table["header"].toArray();
+    std::vector<QJsonObject> rows;
+    for (const QJsonValue row : table["rows"].toArray()) {
+        QJsonObject byHeader;
+        for (int c = 0; c < header.size(); ++c) {
+            byHeader.insert(header[c].toString(), row.toArray()[c]);
+        }
+        rows.push_back(byHeader);
+    }
+    return rows;
+}
+} // namespace
+
+// A row whose ID a user cleared stays in the table; when the classes change, each of its
+// values moves with its column, so that the row reads again once its ID is typed back.
+TEST_F(MainDataInvoices, ARowWithoutItsIDMovesWithItsColumnsThroughAClassChange) {
+    Workbook wb = MainData();
+    ASSERT_TRUE(SaveFacturenToWorkBook(Context, wb, Hooks));
+    const std::vector<QJsonObject> before = InvoiceRowsWithPeer(wb);
+    const auto kept = std::find_if(before.begin(), before.end(), [](const QJsonObject& R) {
+        return R["Factuur ID"].toString() == QStringLiteral("F20250001");
+    });
+    ASSERT_NE(kept, before.end());
+    const Worksheet sheet = wb.Worksheets(QStringLiteral("Facturen"));
+    const int row = 4 + int(kept - before.begin());
+    sheet.Cells(row, 1).Hyperlinks().Delete();
+    sheet.Cells(row, 1).SetValue(Variant(QString()));
+    LoadFacturenFromDB(Context, wb);
+    ASSERT_EQ(Context.Facturen().FindIndex(QStringLiteral("F20250001")), -1);
+
+    // Every field but the ID and the computed ones, under its header.
+    const auto expectKept = [&](const QStringList& AGone) {
+        const std::vector<QJsonObject> after = InvoiceRowsWithPeer(wb);
+        const auto found = std::find_if(after.begin(), after.end(), [](const QJsonObject& R) {
+            return R["Omschrijving"].toString() == QStringLiteral("onderhoud F20250001");
+        });
+        ASSERT_NE(found, after.end());
+        for (auto it = kept->begin(); it != kept->end(); ++it) {
+            const QString name = it.key();
+            if (name == QStringLiteral("Factuur ID") || it.value().toString().startsWith(u'=')) continue;
+            if (AGone.contains(name)) {
+                EXPECT_FALSE(found->contains(name)) << name.toStdString();
+            } else {
+                EXPECT_EQ(found->value(name), it.value()) << name.toStdString();
+            }
+        }
+    };
+    SetClasses({QStringLiteral("Lift"), QStringLiteral("Dak"), QStringLiteral("Verwarming")});
+    ASSERT_TRUE(SaveFacturenToWorkBook(Context, wb, Hooks));
+    expectKept({});
+    SetClasses({QStringLiteral("Dak"), QStringLiteral("Verwarming")});
+    ASSERT_TRUE(SaveFacturenToWorkBook(Context, wb, Hooks));
+    expectKept({QStringLiteral("Lift")});
+
+    // The ID typed back: the invoice reads as it was, less the class that went.
+    const ListObject table = sheet.ListObjects().Item(1);
+    const int last = table.Range().LastRow();
+    ASSERT_EQ(Text(sheet, last, 4), QStringLiteral("onderhoud F20250001")) << "kept below the list";
+    sheet.Cells(last, 1).SetValue(Variant(QStringLiteral("F20250001")));
+    Messages.Clear();
+    LoadFacturenFromDB(Context, Reopen(wb));
+    EXPECT_TRUE(MessageTexts().isEmpty()) << MessageTexts().join(u'\n').toStdString();
+    const int at = Context.Facturen().FindIndex(QStringLiteral("F20250001"));
+    ASSERT_GE(at, 0);
+    const TFactuur& f = *Context.Facturen().Factuur(at);
+    EXPECT_FALSE(f.OverdrachtFactuur());
+    EXPECT_EQ(f.DocNr(), 7);
+    EXPECT_EQ(f.Info(), QStringLiteral("info"));
+    EXPECT_EQ(f.RekeningNummer(), QStringLiteral("BE68539007547034"));
+    EXPECT_EQ(f.VervalDatum(), EncodeDate(2025, 3, 10));
+    EXPECT_EQ(f.EindDatum(), EncodeDate(2025, 12, 31));
+    Currency classes;
+    for (const Currency& amount : f.KostVerdeling()) {
+        classes += amount;
+    }
+    EXPECT_EQ(classes, Currency::FromInt(100)) << "Algemeen alone: Lift went";
 }

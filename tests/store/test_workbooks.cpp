@@ -146,7 +146,8 @@ TEST_F(WorkBookSlotsTest, AnInterruptedSaveKeepsTheOldFileAndTheOpenChanges) {
         ASSERT_TRUE(WorkBookIsOpen(Excel, Slots.FWB_MainData[0].WB));
         EXPECT_EQ(Slots.FWB_MainData[0].WB.Worksheets(1).Cells(1, 1).Value().ToString(), "new");
         EXPECT_TRUE(Slots.IsInWorkBookList(Slots.FWB_MainData[0].WB));
-        EXPECT_EQ(FilesIn(DBFolder()), QStringList{"DB_MainData_x.xlsx"}) << "no stray copy";
+        // The lock file of the workbook still open beside it, and no stray copy.
+        EXPECT_EQ(FilesIn(DBFolder()), (QStringList{".~lock.DB_MainData_x.xlsx#", "DB_MainData_x.xlsx"}));
         EXPECT_TRUE(FilesIn(PrivateTempFolder(TempDir())).isEmpty());
 
         Slots.SetSaveFaultHook({});

@@ -170,3 +170,35 @@ TEST(DocLinks, ADamagedLineIsKeptThroughEveryChange) {
     EXPECT_EQ(list.Count(), 3);
     EXPECT_EQ(list.DamagedLines, QStringList{QString::fromLatin1(damaged)});
 }
+
+// The separator and backslashes in any field read back whole; a path's backslashes are
+// written as they are, so the lines of before read the same.
+TEST(DocLinks, EveryFieldReadsBackWholeWhateverItHolds) {
+    const char* const texts[] = {"AV 2024 | deel 1",
+                                 "|",
+                                 "||a||",
+                                 "C:\\AV\\2024\\verslag.pdf",
+                                 "\\\\server\\deel|1\\av.pdf",
+                                 "eindigt op \\",
+                                 "\\|",
+                                 "a\\\\|b\\",
+                                 ""};
+    for (const char* text : texts) {
+        const QString field = QString::fromUtf8(text);
+        TDocList written;
+        written.AddObject(field + QStringLiteral("|7"), std::make_unique<TDocInfo>(field, TDate(0), field));
+        const QString line = DocLinkLine(written.Strings(0), *written.Objects(0));
+        TDocList read;
+        ASSERT_TRUE(ParseDocLinkLine(line, read)) << line.toStdString();
+        ASSERT_EQ(read.Count(), 1);
+        EXPECT_EQ(read.Strings(0), field + QStringLiteral("|7")) << line.toStdString();
+        EXPECT_EQ(read.Objects(0)->Document(), field) << line.toStdString();
+        EXPECT_EQ(read.Objects(0)->DocLink(), field) << line.toStdString();
+    }
+    TDocList plain;
+    plain.AddObject(QStringLiteral("3"),
+                    std::make_unique<TDocInfo>(QStringLiteral("AV"), TDate(0),
+                                               QStringLiteral("C:\\AV\\2024\\verslag.pdf")));
+    EXPECT_EQ(DocLinkLine(plain.Strings(0), *plain.Objects(0)),
+              QStringLiteral("3|AV||C:\\AV\\2024\\verslag.pdf"));
+}

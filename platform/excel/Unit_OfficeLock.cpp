@@ -1,0 +1,185 @@
+#include "Unit_OfficeLock.h"
+
+#include "Unit_ExcelErrors.h"
+#include "Unit_XlsxModel.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QSysInfo>
+#include <QUrl>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QString cLockProgram = QStringLiteral("Mervalo");
+
+qint64 StatNs(const struct stat& AInfo) {
+    return qint64(AInfo.st_mtim.tv_sec) * 1000000000 + AInfo.st_mtim.tv_nsec;
+}
+
+QByteArray HashOf(const QByteArray& ABytes) {
+    return QCryptographicHash::hash(ABytes, QCryptographicHash::Blake2b_256);
+}
+
+// A field of the lock line: its separators and the escape itself carry a backslash.
+QString EscapeLockField(const QString& AField) {
+    QString out;
+    out.reserve(AField.size());
+    for (const QChar C : AField) {
+        if (C == u',' || C == u';' || C == u'\\') out += u'\\';
+        out += C;
+    }
+    return out;
+}
+
+QString UserName() {
+    if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_name) {
+        return QString::fromLocal8Bit(entry->pw_name);
+    }
+    return qEnvironmentVariable("USER");
+}
+
+QString SystemText() {
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+} // namespace
+
+TFileFingerprint FingerprintOf(const QByteArray& ABytes, qint64 AModifiedNs) {
+    return TFileFingerprint{ABytes.size(), AModifiedNs, HashOf(ABytes)};
+}
+
+qint64 ModifiedNsOf(int AFd) {
+    struct stat info {};
+    return ::fstat(AFd, &info) == 0 ? StatNs(info) : 0;
+}
+
+qint64 ModifiedNsOf(const QString& APath) {
+    struct stat info {};
+    return ::stat(QFile::encodeName(APath).constData(), &info) == 0 ? StatNs(info) : 0;
+}
+
+bool FileStillAsRead(const QString& APath, const TFileFingerprint& ARead) {
+    QFile file(APath);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    if (file.size() != ARead.Size || ModifiedNsOf(file.handle()) != ARead.ModifiedNs) return false;
+    return HashOf(file.readAll()) == ARead.Hash;
+}
+
+bool WorkbookFileStillAsRead(const Workbook& AWorkbook, const QString& APath) {
+    const TWorkbookData& data = WorkbookDataOf(AWorkbook);
+    if (data.ReadFingerprint.IsEmpty() || QFileInfo(APath).absoluteFilePath() != data.FullName) return true;
+    return FileStillAsRead(APath, data.ReadFingerprint);
+}
+
+QString OfficeLockFilePath(const QString& ADocument) {
+    const QFileInfo info(ADocument);
+    return info.absoluteDir().filePath(QStringLiteral(".~lock.") + info.fileName() + u'#');
+}
+
+QByteArray FormatOfficeLock(const TOfficeLockEntry& AEntry) {
+    const QStringList fields = {EscapeLockField(AEntry.Name), EscapeLockField(AEntry.User),
+                                EscapeLockField(AEntry.Host), EscapeLockField(AEntry.Time),
+                                EscapeLockField(AEntry.ProfileUrl)};
+    return (fields.join(u',') + u';').toUtf8();
+}
+
+std::optional<TOfficeLockEntry> ParseOfficeLock(const QByteArray& AText) {
+    const QString text = QString::fromUtf8(AText);
+    QStringList fields(1);
+    bool ended = false;
+    for (qsizetype i = 0; i < text.size() && !ended; ++i) {
+        const QChar C = text[i];
+        if (C == u'\\' && i + 1 < text.size()) {
+            fields.back() += text[++i];
+        } else if (C == u',') {
+            fields.append(QString());
+        } else if (C == u';') {
+            ended = true;
+        } else {
+            fields.back() += C;
+        }
+    }
+    if (!ended || fields.size() < 5) return std::nullopt;
+    return TOfficeLockEntry{fields[0], fields[1], fields[2], fields[3], fields[4]};
+}
+
+TOfficeLockEntry OwnOfficeLockEntry() {
+    const QString user = UserName();
+    const QString profile =
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + u'/' + cLockProgram;
+    // The program, not the user, in the system user's field: an office program that finds
+    // its own user there takes the lock for one of its own and, run without a window,
+    // refuses the workbook instead of opening it read-only.
+    return TOfficeLockEntry{cLockProgram + QStringLiteral(" (") + user + u')', cLockProgram,
+                            QSysInfo::machineHostName(),
+                            QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm")),
+                            QUrl::fromLocalFile(profile).toString()};
+}
+
+bool IsOwnStaleLock(const TOfficeLockEntry& AEntry) {
+    return AEntry.Host == QSysInfo::machineHostName() &&
+           (AEntry.Name == cLockProgram || AEntry.Name.startsWith(cLockProgram + QStringLiteral(" (")));
+}
+
+QString OfficeLockHolderText(const TOfficeLockEntry& AEntry) {
+    const QString who = AEntry.Name.trimmed().isEmpty() ? AEntry.User : AEntry.Name;
+    return who + QStringLiteral(" op ") + AEntry.Host + QStringLiteral(" sinds ") + AEntry.Time;
+}
+
+std::optional<TOfficeLockEntry> OtherOfficeLockHolder(const QString& ADocument) {
+    QFile existing(OfficeLockFilePath(ADocument));
+    if (!existing.open(QIODevice::ReadOnly)) return std::nullopt;
+    // A line nobody can be named from is no lock anyone holds.
+    auto entry = ParseOfficeLock(existing.read(4096));
+    if (entry && IsOwnStaleLock(*entry)) return std::nullopt;
+    return entry;
+}
+
+void TOfficeLock::Take(const QString& ADocument) {
+    Release();
+    const QString path = OfficeLockFilePath(ADocument);
+    if (const auto holder = OtherOfficeLockHolder(ADocument)) {
+        throw EExcelError(QStringLiteral("Het bestand \"%1\" is in gebruik door %2. Sluit het daar en "
+                                         "probeer opnieuw; is het nergens open, verwijder dan \"%3\".")
+                              .arg(ADocument, OfficeLockHolderText(*holder), path));
+    }
+    const QByteArray text = FormatOfficeLock(OwnOfficeLockEntry());
+    QSaveFile file(path);
+    file.setDirectWriteFallback(false);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() ||
+        !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) || !file.commit()) {
+        throw EExcelError(
+            QStringLiteral("Het bestand \"%1\" kan niet worden vergrendeld: %2.")
+                .arg(ADocument, file.errorString().isEmpty() ? SystemText() : file.errorString()));
+    }
+    FPath = path;
+    FText = text;
+}
+
+void TOfficeLock::Release() noexcept {
+    if (FPath.isEmpty()) return;
+    try {
+        QFile file(FPath);
+        // Removed only while it is still the line written here: a lock another program
+        // wrote after taking the file over stays.
+        if (file.open(QIODevice::ReadOnly) && file.read(FText.size() + 1) == FText) {
+            file.close();
+            QFile::remove(FPath);
+        }
+    } catch (...) {
+        // The lock file stays; the next open takes it over as this program's own.
+    }
+    FPath.clear();
+    FText.clear();
+}

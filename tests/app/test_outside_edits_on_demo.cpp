@@ -1,0 +1,202 @@
+// A workbook the syndicus changes in a spreadsheet while the program holds it: the program
+// keeps the spreadsheet's lock file beside it, and a save never writes over what the
+// spreadsheet saved without asking.
+#include "ProgramOnDemoFixture.h"
+#include "Unit_Eigenaars.h"
+#include "Unit_OfficeLock.h"
+
+#include <QFile>
+#include <QProcess>
+
+namespace {
+
+QByteArray BytesOf(const QString& APath) {
+    QFile file(APath);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// What a headless LibreOffice makes of APath: "read-only" or "writable".
+QString LibreOfficeOpens(const QString& APath) {
+    QProcess peer;
+    peer.start(QStringLiteral("/usr/bin/python3"), {qEnvironmentVariable("MERVALO_SOURCE_DIR") +
+                                                        QStringLiteral("/tests/app/data/lo_read_only.py"),
+                                                    APath, DefaultDataWorkbookPassword()});
+    peer.waitForFinished(240000);
+    EXPECT_EQ(peer.exitCode(), 0) << peer.readAllStandardError().toStdString();
+    return QString::fromUtf8(peer.readAllStandardOutput()).trimmed();
+}
+
+} // namespace
+
+class OutsideEdits : public ProgramOnDemo {
+protected:
+    const QString OutsideName = QStringLiteral("Buiten Het Programma");
+    const QString Note = QStringLiteral("Nota: nakijken met boekhouder");
+
+    // The first owner's name and a note above the owners table, changed as a spreadsheet
+    // saves a workbook it opened while the program holds it: read, written beside and
+    // renamed over the file.
+    void EditAsASpreadsheet(const QString& APath) {
+        ExcelApplication excel;
+        Workbook book = excel.Workbooks().Open(APath, DefaultDataWorkbookPassword(), true);
+        const Worksheet owners = book.Worksheets(QStringLiteral("Eigenaars"));
+        owners.Cells(4, 2).SetValue(Variant(OutsideName));
+        owners.Cells(1, 4).SetValue(Variant(Note));
+        book.SaveCopyAs(APath + QStringLiteral(".outside"));
+        book.Close();
+        ASSERT_EQ(::rename(QFile::encodeName(APath + QStringLiteral(".outside")).constData(),
+                           QFile::encodeName(APath).constData()),
+                  0);
+    }
+    // The owners' names of the main data on disk as openpyxl reads them, and the note.
+    QString FirstOwnerOnDisk() {
+        const QJsonArray rows = SavedTables()["tbl_Eigenaars"].toObject()["rows"].toArray();
+        return rows.isEmpty() ? QString() : rows[0].toArray()[1].toString();
+    }
+    QString NoteOnDisk() {
+        ExcelApplication excel;
+        Workbook book = excel.Workbooks().Open(MainData, DefaultDataWorkbookPassword(), true);
+        const QString note = book.Worksheets(QStringLiteral("Eigenaars")).Cells(1, 4).Value().ToString();
+        book.Close();
+        return note;
+    }
+    const TEigenaar* FirstOwner(const TFormMain& AForm, const QString& AID) {
+        return AForm.Eigenaars().Owner(AID);
+    }
+};
+
+TEST_F(OutsideEdits, TheProgramHoldsTheSpreadsheetsLockWhileAWorkbookIsOpen) {
+    MakeDemo();
+    const QString lock = OfficeLockFilePath(MainData);
+    // A lock a crashed run of the program left is taken over, as its own lock is.
+    TOfficeLockEntry stale = OwnOfficeLockEntry();
+    stale.Time = QStringLiteral("01.01.2020 09:00");
+    {
+        QFile file(lock);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(FormatOfficeLock(stale));
+    }
+    auto form = Start();
+    ASSERT_NE(form->ActiveBoekjaar(), nullptr);
+    const auto entry = ParseOfficeLock(BytesOf(lock));
+    ASSERT_TRUE(entry.has_value()) << BytesOf(lock).toStdString();
+    EXPECT_TRUE(entry->Name.startsWith(QStringLiteral("Mervalo"))) << entry->Name.toStdString();
+    EXPECT_NE(entry->Time, stale.Time);
+    EXPECT_TRUE(QFileInfo::exists(OfficeLockFilePath(YearFile(QStringLiteral("DB_BetalingsOverzicht")))));
+    EXPECT_TRUE(QFileInfo::exists(OfficeLockFilePath(Database + QStringLiteral("/DB_Leveranciers.xlsx"))));
+    EXPECT_EQ(QFileInfo(lock).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
+              QFileDevice::Permissions());
+
+    EXPECT_EQ(LibreOfficeOpens(MainData), QStringLiteral("read-only"));
+
+    // Saved and opened again: the lock stays; closed: it goes.
+    form->SetSaveOptions({soEigenaars});
+    form->MenuAction(QStringLiteral("SaveAll1Click"))->trigger();
+    EXPECT_TRUE(Messages.Requests().isEmpty()) << Texts().join(QStringLiteral("\n")).toStdString();
+    EXPECT_TRUE(QFileInfo::exists(lock));
+    Messages.Answer(mrNo);
+    EXPECT_TRUE(form->close());
+    form.reset();
+    EXPECT_FALSE(QFileInfo::exists(lock));
+    EXPECT_EQ(LibreOfficeOpens(MainData), QStringLiteral("writable"));
+}
+
+// Another program's lock keeps the program from opening the association, and names who
+// holds it; nothing is written.
+TEST_F(OutsideEdits, AWorkbookAnotherProgramHoldsIsNotOpened) {
+    MakeDemo();
+    const QString lock = OfficeLockFilePath(MainData);
+    const TOfficeLockEntry other{QStringLiteral("Jan Peeters"), QStringLiteral("jan"),
+                                 QStringLiteral("kantoor-2"), QStringLiteral("16.12.2026 09:30"),
+                                 QStringLiteral("file:///home/jan/.config/x")};
+    {
+        QFile file(lock);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(FormatOfficeLock(other));
+    }
+    const QByteArray before = BytesOf(MainData);
+    TFormMain form(std::make_unique<TProgramServices>(Bin));
+    form.FormCreate();
+    form.FormShow();
+    ASSERT_EQ(Messages.Requests().size(), 1) << Texts().join(QStringLiteral("\n")).toStdString();
+    const QString text = Messages.Requests()[0].Text;
+    EXPECT_TRUE(text.contains(QFileInfo(MainData).fileName())) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Jan Peeters op kantoor-2 sinds 16.12.2026 09:30")))
+        << text.toStdString();
+    EXPECT_EQ(form.ActiveVME(), nullptr);
+    Messages.Clear();
+    Messages.Answer(mrYes);
+    form.close();
+    EXPECT_EQ(BytesOf(MainData), before);
+    EXPECT_EQ(BytesOf(lock), FormatOfficeLock(other));
+}
+
+// The workbook changed on disk before a save: one box naming it, and each answer does
+// what it says.
+TEST_F(OutsideEdits, ASaveAsksBeforeItReplacesAWorkbookChangedOnDisk) {
+    const struct {
+        const char* Name;
+        TModalResult Answer;
+        bool OutsideKept;
+    } cases[] = {
+        {"cancel", mrCancel, true},
+        {"read again from disk", mrYes, true},
+        {"replace by the program's version", mrNo, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QDir(Database).removeRecursively();
+        Messages.Clear();
+        MakeDemo();
+        auto form = Start();
+        ASSERT_NE(form->ActiveBoekjaar(), nullptr);
+        const QString id = form->Eigenaars().Eigenaar(0)->ID();
+        const QString ownName = form->Eigenaars().Eigenaar(0)->Titel();
+        ASSERT_NE(ownName, OutsideName);
+
+        EditAsASpreadsheet(MainData);
+        const QByteArray outside = BytesOf(MainData);
+        // An owner changed in the program, so the save has the main data to write.
+        form->SetSaveOptions({soEigenaars});
+        Messages.Clear();
+        Messages.Answer(c.Answer);
+        form->MenuAction(QStringLiteral("SaveAll1Click"))->trigger();
+        ASSERT_EQ(Messages.Requests().size(), 1) << Texts().join(QStringLiteral("\n")).toStdString();
+        const TMessageRequest box = Messages.Requests()[0];
+        EXPECT_TRUE(box.Title.contains(QFileInfo(MainData).fileName())) << box.Title.toStdString();
+        EXPECT_TRUE(box.Text.contains(QStringLiteral("eigenaars"))) << box.Text.toStdString();
+        EXPECT_EQ(box.Buttons, Buttons(mbYes, mbNo, mbCancel));
+        Messages.Clear();
+
+        if (c.OutsideKept) {
+            EXPECT_EQ(BytesOf(MainData), outside);
+            EXPECT_EQ(FirstOwnerOnDisk(), OutsideName);
+            EXPECT_EQ(NoteOnDisk(), Note);
+        } else {
+            EXPECT_EQ(FirstOwnerOnDisk(), ownName);
+        }
+        if (c.Answer == mrCancel) {
+            // Still pending, and the register as the program had it.
+            EXPECT_TRUE(form->SaveOptions().Contains(soEigenaars));
+            EXPECT_EQ(FirstOwner(*form, id)->Titel(), ownName);
+            form->ClearSaveOptions();
+            form->Services().ClearWorkBookList();
+        } else {
+            EXPECT_TRUE(form->SaveOptions().IsEmpty());
+            EXPECT_EQ(FirstOwner(*form, id)->Titel(), c.OutsideKept ? OutsideName : ownName);
+            // The next save writes without asking, and keeps what the file holds.
+            form->SetSaveOptions({soEigenaars});
+            form->MenuAction(QStringLiteral("SaveAll1Click"))->trigger();
+            EXPECT_TRUE(Messages.Requests().isEmpty()) << Texts().join(QStringLiteral("\n")).toStdString();
+            EXPECT_EQ(FirstOwnerOnDisk(), c.OutsideKept ? OutsideName : ownName);
+            if (c.OutsideKept) {
+                EXPECT_EQ(NoteOnDisk(), Note);
+            }
+        }
+        Messages.Answer(mrNo);
+        EXPECT_TRUE(form->close());
+        form.reset();
+        Messages.Clear();
+        EXPECT_FALSE(QFileInfo::exists(OfficeLockFilePath(MainData)));
+    }
+}
