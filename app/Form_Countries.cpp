@@ -146,6 +146,15 @@ void TFormCountries::showEvent(QShowEvent* AEvent) {
     QDialog::showEvent(AEvent);
     // The design widths are shares of the grid's own width, known only once it is laid out.
     SetColWidthsFrom192DPI(StringGrid, cWidths);
+    // So is the number of rows it shows: the chosen country goes to the middle row now.
+    ShowRowInTheMiddle(StringGrid->Row());
+}
+
+void TFormCountries::ShowRowInTheMiddle(int ARow) {
+    const int top = ARow - StringGrid->VisibleRowCount() / 2;
+    if (top > 0) {
+        StringGrid->SetTopRow(top);
+    }
 }
 
 void TFormCountries::resizeEvent(QResizeEvent* AEvent) {
@@ -185,10 +194,7 @@ void TFormCountries::SetCountryID(const QString& AValue) {
             const TStringGrid::TSuspendSelect suspend(StringGrid);
             StringGrid->SetRow(row);
         }
-        const int top = row - StringGrid->VisibleRowCount() / 2;
-        if (top > 0) {
-            StringGrid->SetTopRow(top);
-        }
+        ShowRowInTheMiddle(row);
     }
     UpdateQuickPick();
 }

@@ -43,6 +43,8 @@ protected:
 
 private:
     void UpdateQuickPick();
+    // Scrolls so that ARow stands in the middle of the rows the grid shows.
+    void ShowRowInTheMiddle(int ARow);
     void Choose();
 
     int FSortCol = 0;

@@ -320,6 +320,16 @@ void TFormMain::LayoutStatusBar() {
         widths[i] += moved;
         widths[0] -= moved;
     }
+    // The message panel's text is read whole as well: the panels that show nothing and what
+    // the others need less than they have give way to it.
+    int missing = need(0) - widths[0];
+    for (size_t i = 1; i < 8 && missing > 0; ++i) {
+        const int keep = need(i) > 0 ? need(i) : std::min(widths[i], 8);
+        const int spare = std::max(0, std::min(missing, widths[i] - keep));
+        widths[i] -= spare;
+        widths[0] += spare;
+        missing -= spare;
+    }
     for (size_t i = 0; i < widths.size(); ++i) {
         FPanels[i]->setFixedWidth(widths[i]);
     }
@@ -329,8 +339,7 @@ void TFormMain::SetStatusText(int APanel, const QString& AText) {
     if (APanel >= 0 && APanel < static_cast<int>(FPanels.size())) {
         FPanels[APanel]->setText(AText);
         // A text wider than its panel gets its room at once, not at the next resize.
-        if (APanel > 0 &&
-            QFontMetrics(FPanels[APanel]->font()).horizontalAdvance(AText) + 16 > FPanels[APanel]->width()) {
+        if (QFontMetrics(FPanels[APanel]->font()).horizontalAdvance(AText) + 16 > FPanels[APanel]->width()) {
             LayoutStatusBar();
         }
     }
@@ -1284,6 +1293,10 @@ void TFormMain::PlaceSummary() {
     const int left = 40;
     // Centred over the window, but never under the year choice nor past the right edge;
     // a name longer than the room left wraps onto a second line.
+    // The year's notice was just set: its label gets the width of its new text first, not
+    // the one of the year shown before.
+    FTopPanel->resize(FClient->width(), FTopPanel->height());
+    FTopPanel->layout()->activate();
     const int nameMin = lblBoekjaarInfo->geometry().right() + 24;
     const int nameRoom = std::max(80, FClient->width() - nameMin - 12);
     lblVME->setWordWrap(true);

@@ -136,7 +136,7 @@ void TFormMain::mnu_VerkoopKavelClick() {
             form->StringGrid->SetRow(
                 std::clamp(row, form->StringGrid->FixedRows(), form->StringGrid->RowCount() - 1));
         }
-        form->LoadExtraData(form->StringGrid->Row());
+        form->LoadRow(form->StringGrid->Row());
         if (editing) {
             form->SetStringGridInEditMode(false);
         }

@@ -89,7 +89,7 @@ void TFormMain::StoreDockedOwnSupplier() {
 void TFormMain::ReloadDockedOwnSupplier() {
     auto* form = qobject_cast<TFormLeveranciers*>(CurrentForm());
     if (form && form->Leverancier() && form->Leverancier()->IsVME()) {
-        form->LoadExtraData(form->StringGrid->Row());
+        form->LoadRow(form->StringGrid->Row());
     }
 }
 

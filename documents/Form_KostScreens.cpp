@@ -86,18 +86,19 @@ void FitOwnerColumns(TStringGrid* AGrid, QWidget* APanel, bool ASevenDigits) {
 }
 
 // The detail grid's columns at their design width, widened to their heading and to what
-// they show; the last one also takes what the grid has left.
+// they show; where the grid is too narrow for that, the texts give up width before the
+// amounts, which stay whole; the last one also takes what the grid has left.
 void FitDetailColumns(TStringGrid* AGrid) {
     const QVector<int> Design = AGrid->property("designWidths").value<QVector<int>>();
     const TColumnFit Fit(AGrid);
+    QVector<int> Widths;
     for (int C = 0; C < AGrid->ColCount(); ++C) {
         int Width = Fit.Scaled(Design.value(C));
         for (int R = 0; R < AGrid->RowCount(); ++R)
             Width = std::max(Width, Fit.Text(0, AGrid->Cells(C, R)));
-        AGrid->SetColWidths(C, Width);
+        Widths << Width;
     }
-    const int Last = AGrid->ColCount() - 1;
-    AGrid->SetColWidths(Last, std::max(AGrid->ColWidths(Last), LastColumnWidth(AGrid, 0, false)));
+    FitColWidths(AGrid, Widths);
 }
 
 // A selected "Balans" cell: the selection gradient, white bold text.
@@ -128,6 +129,8 @@ TFormIndividueleKostenRekening::TFormIndividueleKostenRekening(QWidget* AOwner) 
                                            {"Kost", 240},
                                            {"Aandeel", 300},
                                            {"Kost Individueel", 300}});
+    for (int C : {4, 6})
+        StringGridOverzicht->SetWholeTextCol(C);
     StringGridOverzicht->viewport()->installEventFilter(this);
 
     spdbtnIndividueleAfrekening =
@@ -336,6 +339,8 @@ TFormEigenaarKost::TFormEigenaarKost(QWidget* AOwner) : TFormBaseParent(AOwner) 
                                            {"Kost Rubriek", 240},
                                            {"Verdeling", 240},
                                            {"TOTAAL", 240}});
+    for (int C : {0, 2, 7, 8, 9})
+        StringGridOverzicht->SetWholeTextCol(C);
     auto Base = StringGrid->OnSelectCell;
     StringGrid->OnSelectCell = [this, Base](int ACol, int ARow, bool& ACanSelect) {
         if (Base) Base(ACol, ARow, ACanSelect);

@@ -431,6 +431,7 @@ int TFormEigenaars::GetDefault192DPIHeight() const {
 }
 
 void TFormEigenaars::SetColumnWidths() {
+    StringGrid->SetWholeTextCol(2); // the owner's name
     SetColWidthsFrom192DPI(StringGrid, {80, 240, 800, 280});
     LastColumnWidth(StringGrid, 0, true);
     SizeTabGrids();

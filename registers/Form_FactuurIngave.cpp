@@ -802,22 +802,27 @@ void TForm_FactuurIngave::AddBatchRow(const TFactuur& AFactuur) {
 }
 
 void TForm_FactuurIngave::FitBatchColumns() {
-    // Every column as wide as its widest text, the last one taking the rest.
+    // Every column as wide as its widest text, the last one taking the rest; where the list
+    // is too narrow, the texts give up width and the ID and the amount stay whole and in view.
     const TColumnFit fit(StringGrid);
     const int design[] = {180, 180, 200, 400, 200, 240};
+    QVector<int> widths;
     for (int c = 0; c + 1 < StringGrid->ColCount(); ++c) {
         int width = c == 4 ? fit.Money(design[c]) : fit.Scaled(design[c]);
         for (int r = 0; r < StringGrid->RowCount(); ++r) {
             width = std::max(width, fit.Text(design[c], StringGrid->Cells(c, r)));
         }
-        StringGrid->SetColWidths(c, width);
+        widths << width;
     }
-    LastColumnWidth(StringGrid, 0, true);
+    widths << 0; // the last column: what is left
+    StringGrid->SetWholeTextCol(0);
+    StringGrid->SetWholeTextCol(4);
+    FitColWidths(StringGrid, widths);
 }
 
 void TForm_FactuurIngave::resizeEvent(QResizeEvent* AEvent) {
     QDialog::resizeEvent(AEvent);
-    LastColumnWidth(StringGrid, 0, true);
+    FitBatchColumns();
 }
 
 void TForm_FactuurIngave::BitBtnNieuwFactuurClick() {

@@ -48,7 +48,10 @@ void PlaceUnderLastColumn(TStringGrid* AGrid, QWidget* AFooter, QLineEdit* ATota
     const QPoint origin = AGrid->mapTo(AFooter->parentWidget(), QPoint(0, 0));
     // Right under the last column's right edge, and wide enough for a seven-digit total.
     const int width = std::max(AGrid->ColWidths(last), TColumnFit(ATotal).Money(0, QString(), true));
-    const int right = origin.x() + x + AGrid->ColWidths(last) - AGrid->horizontalScrollBar()->value();
+    // While the grid scrolls its last column out of sight, the total stays at its right edge.
+    const int right =
+        std::min(origin.x() + x + AGrid->ColWidths(last) - AGrid->horizontalScrollBar()->value(),
+                 origin.x() + AGrid->viewport()->geometry().right() + 1);
     // As high as the field needs in the font it shows, so that the decimal comma is not cut.
     const int height = ATotal->sizeHint().height();
     // A minimum, not a fixed height: the form scales fixed sizes as design sizes.
@@ -59,7 +62,8 @@ void PlaceUnderLastColumn(TStringGrid* AGrid, QWidget* AFooter, QLineEdit* ATota
 }
 // Each column as wide as its design width (at 192 PPI), but no wider than its widest
 // text needs, so that a narrow panel still shows every column whole; when even that is
-// too wide the columns shrink in proportion. The last column takes what is left.
+// too wide the other columns shrink in proportion, the IDs and amounts never below their
+// text. The last column takes what is left.
 QVector<int> FittedWidths(const TStringGrid* AGrid, const QVector<int>& AWidths192) {
     QFont bold = AGrid->font();
     bold.setBold(true); // the selected row is drawn bold
@@ -78,13 +82,7 @@ QVector<int> FittedWidths(const TStringGrid* AGrid, const QVector<int>& AWidths1
 }
 
 void FitGridColumns(TStringGrid* AGrid, const QVector<int>& AWidths192) {
-    QVector<int> widths = FittedWidths(AGrid, AWidths192);
-    const int ppi = LogicalPPI(AGrid);
-    widths = ScaledColWidths(widths, AGrid->FixedCols(), ppi, ppi, AGrid->ClientWidth());
-    for (int c = 0; c + 1 < widths.size(); ++c) {
-        AGrid->SetColWidths(c, widths[c]);
-    }
-    AGrid->SetColWidths(widths.size() - 1, std::max(widths.last(), LastColumnWidth(AGrid, 0, false)));
+    FitColWidths(AGrid, FittedWidths(AGrid, AWidths192));
 }
 } // namespace
 
@@ -107,6 +105,10 @@ TFormKavelKost::TFormKavelKost(QWidget* AOwner) : TFormBaseParent(AOwner) {
         SpecialCols().AddReadOnlyCol(c, false);
     }
     SpecialCols().AddNumCol(4, c_Currency);
+    // The lot is the key of a row. The IDs and the amounts are read whole; the grids scroll
+    // when they do not fit.
+    SetGridIDCol(0);
+    StringGrid->SetWholeTextCol(2);
 
     StringGridOverzicht = new TStringGrid();
     StringGridOverzicht->setObjectName(QStringLiteral("StringGridOverzicht"));
@@ -120,6 +122,9 @@ TFormKavelKost::TFormKavelKost(QWidget* AOwner) : TFormBaseParent(AOwner) {
                                 "Kost Rubriek", "Verdeelsleutel", "TOTAAL"};
     for (int c = 0; c < detail.size(); ++c) {
         StringGridOverzicht->SetCells(c, 0, detail[c]);
+    }
+    for (int c : {0, 2, 6, 8}) {
+        StringGridOverzicht->SetWholeTextCol(c);
     }
 
     // The grid panel and the detail grid side by side with a splitter between them.

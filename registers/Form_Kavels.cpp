@@ -139,7 +139,13 @@ TFormKavels::TFormKavels(QWidget* AOwner) : TFormBaseParent(AOwner) {
             }
         }
         const bool escape = AKey == Qt::Key_Escape && StringGridInEditMode();
+        const int row = StringGrid->Row();
         baseKey(AKey, AShift);
+        // The name beside an owner ID put back goes with it (Enter cleared it for an ID
+        // it refused).
+        if (escape && col == cColEigenaarID) {
+            RefreshOwnerName(row);
+        }
         // Escape puts the cell back and, here, leaves edit mode as well.
         if (escape && StringGridInEditMode()) {
             SetStringGridInEditMode(false);
@@ -444,16 +450,6 @@ void TFormKavels::UpdateSleutelTotalen(int ACol) {
     StringGrid->Invalidate();
 }
 
-void TFormKavels::OnSelectColSelected(const QString& AStr) {
-    TFormBaseParent::OnSelectColSelected(AStr);
-    AddSaveFlags();
-}
-
-void TFormKavels::OnSelectColCombo(int ACol, int ARow, const QString& AStr) {
-    TFormBaseParent::OnSelectColCombo(ACol, ARow, AStr);
-    AddSaveFlags();
-}
-
 void TFormKavels::OnSetGridEditable() {
     PlaceTableButtons();
     if (!StringGridInEditMode()) {
@@ -498,7 +494,6 @@ void TFormKavels::SpdBtnRubriekClick() {
             if (!type.isEmpty() && type != StringGrid->Cells(cColType, row)) {
                 StringGrid->SetCells(cColType, row, type);
                 SetDataChanged(true);
-                AddSaveFlags();
             }
         }
     }

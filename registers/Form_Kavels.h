@@ -27,8 +27,6 @@ public:
     void SaveDataToMemory() override;
     void OnSetGridEditable() override;
     bool GridCellValid(int ACol, int ARow) const override;
-    void OnSelectColSelected(const QString& AStr) override;
-    void OnSelectColCombo(int ACol, int ARow, const QString& AStr) override;
     void SetColumnWidths() override;
 
     void SpeedButton1Click();

@@ -338,6 +338,7 @@ int TFormLeveranciers::GetDefault192DPIHeight() const {
 }
 
 void TFormLeveranciers::SetColumnWidths() {
+    StringGrid->SetWholeTextCol(3, StringGrid->ColCount() == 4); // the supplier's name
     if (StringGrid->ColCount() == 4) {
         // Wide enough for a bold twelve-character reference.
         SetColWidthsFrom192DPI(StringGrid, {80, 0, 300, 480});

@@ -22,6 +22,7 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTableWidget>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -284,20 +285,20 @@ void TFormVerkoopHistoriek::FillStringGrids() {
     }
     btnEindafrekening->setEnabled(any && FormEditable());
     FFilling = false;
-    LoadExtraData(1);
+    LoadRow(1);
 }
 
 int TFormVerkoopHistoriek::SelectedLotNr() const {
-    // The panes show (and their edits belong to) the sale last loaded; while the grid moves to
-    // another row its current row can already or still be a different sale.
-    return FShownLotNr;
+    // The panes show (and their edits belong to) the sale of the row last loaded.
+    const int row = ShownRow();
+    return row >= 1 && row < StringGrid->RowCount() ? StringGrid->Cells(1, row).toInt() : 0;
 }
 
 void TFormVerkoopHistoriek::SelectLotNr(int ALotNr) {
     for (int r = 1; r < StringGrid->RowCount(); ++r) {
         if (StringGrid->Cells(1, r).toInt() == ALotNr) {
             StringGrid->SetRow(r);
-            LoadExtraData(r);
+            LoadRow(r);
             return;
         }
     }
@@ -329,10 +330,17 @@ void TFormVerkoopHistoriek::FillKavelGrid(int ALotNr) {
         GridKavels->setItem(i, 3, Cell(QString::number(r.VerdeelSleutel()), true));
     }
     MemoInfo->setPlainText(sale.empty() ? QString() : sale.front()->ExtraInfo());
+    MemoInfo->document()->setModified(false);
     FFilling = false;
 }
 
 void TFormVerkoopHistoriek::StoreNote() {
+    // Only what the user typed is stored: the note as shown can differ from the stored one
+    // in its line ends alone.
+    if (!MemoInfo->document()->isModified()) {
+        return;
+    }
+    MemoInfo->document()->setModified(false);
     bool changed = false;
     for (TVerkoopData* record : RecordsOfSale(FVerkoopList, SelectedLotNr())) {
         if (record->ExtraInfo() != MemoInfo->toPlainText()) {
@@ -348,7 +356,6 @@ void TFormVerkoopHistoriek::StoreNote() {
 
 void TFormVerkoopHistoriek::FillDetailGrids(int ALotNr) {
     FFilling = true;
-    FShownLotNr = ALotNr;
     GridFacturen->setRowCount(0);
     GridProvisies->setRowCount(0);
     FTotalFacturen = {};
@@ -420,7 +427,7 @@ void TFormVerkoopHistoriek::ShowBalans(Currency AProvisie, Currency AFacturen) {
         lblBalans->setText(QStringLiteral("(Geen verdeling n.a.v. verkoop)"));
     } else if (balans > Currency()) {
         lblBalans->setText(QStringLiteral("(Bedrag ten laste nieuwe eigenaar, ") +
-                           StringGrid->Cells(6, StringGrid->Row()) + QLatin1Char(')'));
+                           StringGrid->Cells(6, ShownRow()) + QLatin1Char(')'));
     } else {
         lblBalans->setText(QStringLiteral("(Bedrag nog te voldoen door verkoper)"));
     }
@@ -713,7 +720,7 @@ void TFormVerkoopHistoriek::EindafrekeningGenereren() {
                 mtError, Btn(mbClose));
         return;
     }
-    const QString verkoperID = StringGrid->Cells(3, StringGrid->Row()).trimmed();
+    const QString verkoperID = StringGrid->Cells(3, ShownRow()).trimmed();
     if (!UpdateVerdelingVerkoop(lotNr) || verkoperID.isEmpty() || !IndividueleEindafrekening) {
         return;
     }
@@ -724,7 +731,7 @@ void TFormVerkoopHistoriek::EindafrekeningGenereren() {
             record->SetDatumEindafrekening(Today());
         }
         ProgramContext().SetSaveOptions({soVerkoop});
-        StringGrid->SetCells(0, StringGrid->Row(), QString());
+        StringGrid->SetCells(0, ShownRow(), QString());
     }
 }
 

@@ -91,6 +91,5 @@ private:
     std::vector<TVerkoopData*> FVerkoopList;
     Currency FTotalFacturen;
     Currency FTotalProvisie;
-    int FShownLotNr = 0;
     bool FFilling = false;
 };

@@ -2,10 +2,12 @@
 // form lies inside the window, and every dialog and window a user can open from the menus
 // and from the docked forms' buttons lies inside the screen with its buttons in reach and
 // its captions whole.
+#include "DockingCommands.h"
 #include "Form_AV.h"
 #include "Form_Afrekening.h"
 #include "Form_AfsluitingBoekjaar.h"
 #include "Form_BetalingsOverzicht.h"
+#include "Form_Countries.h"
 #include "Form_Eigenaars.h"
 #include "Form_Facturen.h"
 #include "Form_FactuurIngave.h"
@@ -18,6 +20,7 @@
 #include "Form_Reminders.h"
 #include "Form_ShowConfig.h"
 #include "Form_UpdateBetalingsoverzicht.h"
+#include "Form_VMEs.h"
 #include "Form_VerkoopHistoriek.h"
 #include "Form_VerkoopKavel.h"
 #include "Form_VerslagenAV.h"
@@ -27,6 +30,7 @@
 #include "Unit_Afrekening.h"
 #include "Unit_BankUI.h"
 #include "Unit_BetalingsLijnPopup.h"
+#include "Unit_Dlg.h"
 #include "Unit_Eigenaars.h"
 #include "Unit_Helpers.h"
 #include "Unit_Leveranciers.h"
@@ -43,8 +47,10 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTextDocument>
@@ -253,32 +259,8 @@ void ExpectReachable(QWidget* AWindow, const QString& AName) {
 TEST_F(ProgramOnDemo, EveryDockedFormFitsTheSmallestScreen) {
     MakeDemo();
     std::unique_ptr<TFormMain> form = Start();
-    const char* const commands[] = {"Eigenaars1Click",
-                                    "KostKlasse1Click",
-                                    "Rubrieken1Click",
-                                    "Kavels1Click",
-                                    "Leveranciers2Click",
-                                    "Rekeningstelsel1Click",
-                                    "mnu_FacturenClick",
-                                    "mnu_BetalingsOverzichtClick",
-                                    "mnu_LeveranciersClick",
-                                    "mnuGrootBoekClick",
-                                    "mnu_ZichtrekeningClick",
-                                    "mnu_SpaarRekeningClick",
-                                    "GlobaleKostenrekening1Click",
-                                    "IndividueleKostenrekening1Click",
-                                    "Afrekening1Click",
-                                    "HistoriekVerkoop1Click",
-                                    "KostperKavel1Click",
-                                    "KostperEigenaar1Click",
-                                    "PeriodiekeActies1Click",
-                                    "Opvraging1Click",
-                                    "Balansrekening1Click",
-                                    "Verslagen1Click",
-                                    "mnuGarantiefondsClick",
-                                    "mnu_OpeningBoekjaarClick"};
     ShowAtSize(*form, cSmallestScreen);
-    for (const char* command : commands) {
+    for (const char* command : DockingCommands()) {
         SCOPED_TRACE(command);
         QAction* action = form->MenuAction(QLatin1String(command));
         ASSERT_NE(action, nullptr);
@@ -717,6 +699,283 @@ TEST_F(ProgramOnDemo, ThePaymentOverviewShowsEveryPartyReferenceWhole) {
     }
     EXPECT_TRUE(references.contains(QStringLiteral("VME ZONNEWEG"))) << references.join(' ').toStdString();
     SaveShot(form.get(), QStringLiteral("payments-1024x768-all-suppliers"));
+    Messages.Clear();
+    Messages.Answer(mrNo);
+    EXPECT_TRUE(form->close());
+}
+
+namespace {
+// Where Qt itself centres the dialog ADialog: over the window of its parent (over the
+// screen without one), less the frame Qt assumes where the windows have none, and kept on
+// the screen's available area.
+QPoint QtCentred(const QWidget* ADialog) {
+    const QRect desk = ADialog->screen()->availableGeometry();
+    const QWidget* over = ADialog->parentWidget() ? ADialog->parentWidget()->window() : nullptr;
+    const QPoint centre = over ? over->mapToGlobal(QPoint(over->width() / 2, over->height() / 2))
+                               : QPoint(desk.x() + desk.width() / 2, desk.y() + desk.height() / 2);
+    int frameX = 0;
+    int frameY = 0;
+    for (const QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->isVisible()) {
+            frameX = std::max(frameX, w->geometry().x() - w->x());
+            frameY = std::max(frameY, w->geometry().y() - w->y());
+        }
+    }
+    if (frameX == 0 || frameY == 0 || frameX >= 10 || frameY >= 40) {
+        frameX = 10;
+        frameY = 40;
+    }
+    QPoint at(centre.x() - ADialog->width() / 2 - frameX, centre.y() - ADialog->height() / 2 - frameY);
+    at.setX(std::max(desk.x(), std::min(at.x(), desk.x() + desk.width() - ADialog->width() - frameX)));
+    at.setY(std::max(desk.y(), std::min(at.y(), desk.y() + desk.height() - ADialog->height() - frameY)));
+    return at;
+}
+
+// The window a user gets stands inside the screen, where Qt centres it unless it had to be
+// made smaller to fit.
+void ExpectCentred(QWidget* AWindow, const QString& AName) {
+    SCOPED_TRACE(AName.toStdString());
+    Settle();
+    const QRect work = AWindow->screen()->availableGeometry();
+    const QRect frame = AWindow->frameGeometry();
+    EXPECT_TRUE(work.contains(frame))
+        << frame.x() << ',' << frame.y() << ' ' << frame.width() << 'x' << frame.height();
+    if (frame.width() < work.width() && frame.height() < work.height()) {
+        const QPoint qt = QtCentred(AWindow);
+        EXPECT_EQ(AWindow->pos(), qt)
+            << AWindow->pos().x() << ',' << AWindow->pos().y() << " for " << qt.x() << ',' << qt.y();
+    }
+}
+
+void CheckCentred(const QString& AName, const std::function<void()>& AOpen,
+                  const std::function<void(QWidget*)>& AThen = {}) {
+    AnswerModal<QWidget>(AOpen, [&](QWidget* AWindow) {
+        ExpectCentred(AWindow, AName);
+        if (AThen) {
+            AThen(AWindow);
+        }
+    });
+}
+
+// The dialogs of the menus, the association picker with its dialog and the country picker
+// that dialog opens, and the question at Exit as the screen shows it, each where Qt centres
+// it over the main window at the screen size ASize; the country picker with the current
+// country in its middle row.
+void CheckDialogPlaces(TFormMain& AForm, TScriptedMessageService& AMessages) {
+    AForm.showMaximized();
+    Settle();
+    AMessages.Clear();
+    CheckCentred(
+        QStringLiteral("VMEClick"), [&] { Trigger(AForm, "VMEClick"); },
+        [](QWidget* AList) {
+            auto* list = qobject_cast<TFormVMEList*>(AList);
+            ASSERT_NE(list, nullptr);
+            QPushButton* properties = list->Button(QStringLiteral("&Eigenschappen"));
+            ASSERT_NE(properties, nullptr);
+            CheckCentred(
+                QStringLiteral("VME-Eigenschappen"), [&] { Click(properties); },
+                [](QWidget* AVME) {
+                    auto* country = AVME->findChild<QToolButton*>(QStringLiteral("SpdBtnSearchCountry"));
+                    ASSERT_NE(country, nullptr);
+                    CheckCentred(
+                        QStringLiteral("VME-Land"), [&] { Click(country); },
+                        [](QWidget* APicker) {
+                            auto* countries = qobject_cast<TFormCountries*>(APicker);
+                            ASSERT_NE(countries, nullptr);
+                            const TStringGrid* grid = countries->Grid();
+                            const int half = grid->VisibleRowCount() / 2;
+                            ASSERT_GT(grid->Row(), half) << "the current country lies in the first rows";
+                            EXPECT_NEAR(grid->Row() - grid->TopRow(), half, 1)
+                                << "row " << grid->Row() << ", top row " << grid->TopRow();
+                        });
+                });
+        });
+    for (const char* command : {"SettingsClick", "mnu_DVClick", "AboutMervalo1Click"}) {
+        CheckCentred(QLatin1String(command), [&] { Trigger(AForm, command); });
+    }
+    // The question at Exit, as the screen shows it.
+    IMessageService* scripted = &MessageService();
+    InstallScreenMessageService();
+    AForm.SetSaveOptions({soKavels});
+    bool closed = true;
+    CheckCentred(
+        QStringLiteral("Exit"), [&] { closed = AForm.close(); },
+        [](QWidget* ABox) {
+            auto* box = qobject_cast<QMessageBox*>(ABox);
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->windowTitle(), QStringLiteral("Mervalo"));
+            QTest::mouseClick(box->button(QMessageBox::Cancel), Qt::LeftButton);
+        });
+    SetMessageService(scripted);
+    EXPECT_FALSE(closed);
+    AForm.ClearSaveOptions();
+    AMessages.Clear();
+    AMessages.Answer(mrNo);
+    EXPECT_TRUE(AForm.close());
+}
+} // namespace
+
+TEST_F(ProgramOnDemo, DialogsStandWhereQtCentresThemOnALargeScreen) {
+    if (!OnScreenOf(QSize(1600, 900))) {
+        return;
+    }
+    MakeDemo();
+    std::unique_ptr<TFormMain> form = Start();
+    CheckDialogPlaces(*form, Messages);
+}
+
+TEST_F(ProgramOnDemo, DialogsStandWhereQtCentresThemOnTheSmallestScreen) {
+    if (!OnScreenOf(cSmallestScreen)) {
+        return;
+    }
+    MakeDemo();
+    std::unique_ptr<TFormMain> form = Start();
+    CheckDialogPlaces(*form, Messages);
+}
+
+namespace {
+// The cells of the whole-text columns (amounts, IDs, names) of AGrid that their column
+// cuts, and the whole-text columns out of the grid's view as it is shown although the room
+// would hold them with the columns before them at their least (their title, or their whole
+// text): the texts beside them give up width first. With their texts and widths.
+QStringList CutOrHiddenCells(const TStringGrid* AGrid) {
+    QStringList faults;
+    int reach = 0;
+    for (int c = 0; c < AGrid->ColCount(); ++c) {
+        if (AGrid->ColWidths(c) == 0) {
+            continue; // a column hidden by design
+        }
+        int least = CellTextWidth(AGrid, AGrid->Cells(c, 0)) + 12;
+        for (int r = AGrid->FixedRows(); AGrid->IsWholeTextCol(c) && r < AGrid->RowCount(); ++r) {
+            const int need = CellTextWidth(AGrid, AGrid->Cells(c, r)) + 12;
+            least = std::max(least, need);
+            if (AGrid->ColWidths(c) < need) {
+                faults << QStringLiteral("\"%1\": %2 < %3")
+                              .arg(AGrid->Cells(c, r))
+                              .arg(AGrid->ColWidths(c))
+                              .arg(need);
+            }
+        }
+        if (c < AGrid->FixedCols()) {
+            continue; // always in view
+        }
+        reach += least + AGrid->GridLineWidth();
+        if (!AGrid->IsWholeTextCol(c) || reach > AGrid->viewport()->width()) {
+            continue;
+        }
+        const QRect title = AGrid->CellRect(c, 0);
+        if (title.isEmpty() || title.right() > AGrid->viewport()->geometry().right() + 1) {
+            faults << QStringLiteral("column %1 \"%2\" out of view: %3+%4 in %5+%6, scrolled %7")
+                          .arg(c)
+                          .arg(AGrid->Cells(c, 0))
+                          .arg(title.x())
+                          .arg(title.width())
+                          .arg(AGrid->viewport()->x())
+                          .arg(AGrid->viewport()->width())
+                          .arg(AGrid->horizontalScrollBar()->value());
+        }
+    }
+    return faults;
+}
+
+// Every amount, ID and name a cost screen, the owners and suppliers forms and the invoice
+// entry show, whole and in view at the window size ASize.
+void CheckWholeTexts(TFormMain& AForm, const QSize& ASize) {
+    ShowAtSize(AForm, ASize);
+    struct TScreen {
+        const char* Command;
+        const char* Grid; // the object name of a second grid, or nullptr
+    };
+    for (const TScreen& screen :
+         {TScreen{"KostperKavel1Click", "StringGridOverzicht"},
+          TScreen{"KostperEigenaar1Click", "StringGridOverzicht"},
+          TScreen{"IndividueleKostenrekening1Click", "StringGridOverzicht"},
+          TScreen{"Eigenaars1Click", nullptr}, TScreen{"Leveranciers2Click", nullptr}}) {
+        SCOPED_TRACE(screen.Command);
+        Trigger(AForm, screen.Command);
+        auto* docked = qobject_cast<TFormBaseParent*>(AForm.CurrentForm());
+        ASSERT_NE(docked, nullptr);
+        EXPECT_TRUE(Settled(docked));
+        QList<const TStringGrid*> grids{docked->StringGrid};
+        if (screen.Grid) {
+            grids << docked->findChild<TStringGrid*>(QLatin1String(screen.Grid));
+        }
+        // Every row of the main grid in turn: the second grid shows that row's lines.
+        for (int r = docked->StringGrid->FixedRows(); r < docked->StringGrid->RowCount(); ++r) {
+            docked->StringGrid->SetRow(r);
+            Settle();
+            for (const TStringGrid* grid : grids) {
+                ASSERT_NE(grid, nullptr);
+                const QStringList faults = CutOrHiddenCells(grid);
+                EXPECT_TRUE(faults.isEmpty()) << grid->objectName().toStdString() << " row " << r << ":\n"
+                                              << faults.join('\n').toStdString();
+                if (!faults.isEmpty()) {
+                    break;
+                }
+            }
+        }
+        SaveShot(&AForm, QStringLiteral("whole-%1x%2-").arg(ASize.width()).arg(ASize.height()) +
+                             QLatin1String(screen.Command));
+    }
+    // The invoice entry opens with its list's amount column in view.
+    Trigger(AForm, "mnu_FacturenClick");
+    Settle();
+    auto* invoices = qobject_cast<TFormFacturen*>(AForm.CurrentForm());
+    ASSERT_NE(invoices, nullptr);
+    AnswerModal<TForm_FactuurIngave>([&] { Click(invoices->btnNieuw); },
+                                     [](TForm_FactuurIngave* AEntry) {
+                                         Settle();
+                                         const QStringList faults = CutOrHiddenCells(AEntry->StringGrid);
+                                         EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+                                     });
+}
+} // namespace
+
+TEST_F(ProgramOnDemo, AmountsIDsAndNamesAreReadWholeAtBothSizes) {
+    MakeDemo();
+    std::unique_ptr<TFormMain> form = Start();
+    for (const QSize size : {QSize(1600, 900), cSmallestScreen}) {
+        SCOPED_TRACE(size.width());
+        CheckWholeTexts(*form, size);
+    }
+    form->MenuAction(QStringLiteral("mnu_CloseFormClick"))->trigger();
+    Messages.Clear();
+    Messages.Answer(mrNo);
+    EXPECT_TRUE(form->close());
+}
+
+// At 1024 x 768 the message panel of the status bar shows its texts whole: the owner
+// chosen in the payment overview, the state of the global settlement.
+TEST_F(ProgramOnDemo, TheStatusMessageIsReadWholeOnTheSmallestScreen) {
+    MakeDemo();
+    std::unique_ptr<TFormMain> form = Start();
+    ShowAtSize(*form, cSmallestScreen);
+    const QLabel* message = form->statusBar()->findChild<QLabel*>(QStringLiteral("StatusPanel0"));
+    ASSERT_NE(message, nullptr);
+    int shown = 0;
+    for (const char* command : {"GlobaleKostenrekening1Click", "mnu_BetalingsOverzichtClick",
+                                "Eigenaars1Click", "IndividueleKostenrekening1Click", "Afrekening1Click"}) {
+        SCOPED_TRACE(command);
+        Trigger(*form, command);
+        Settle();
+        ASSERT_NE(form->CurrentForm(), nullptr);
+        // The first rows of the form's first grid, each chosen in turn.
+        auto* grid = form->CurrentForm()->findChild<TStringGrid*>();
+        ASSERT_NE(grid, nullptr);
+        for (int r = grid->FixedRows(); r < std::min(grid->RowCount(), grid->FixedRows() + 4); ++r) {
+            grid->SetRow(r);
+            Settle();
+            if (message->text().isEmpty()) {
+                continue;
+            }
+            ++shown;
+            EXPECT_GE(message->contentsRect().width(),
+                      message->fontMetrics().horizontalAdvance(message->text()))
+                << message->text().toStdString();
+        }
+    }
+    EXPECT_GT(shown, 0);
+    form->MenuAction(QStringLiteral("mnu_CloseFormClick"))->trigger();
     Messages.Clear();
     Messages.Answer(mrNo);
     EXPECT_TRUE(form->close());

@@ -268,6 +268,25 @@ TEST_F(MainWindowTest, SwitchingYearsSavesLoadsAndKeepsTheSnapshotAsLongAsNeeded
     EXPECT_EQ(form.ActiveBoekjaar(), vme->Boekjaar(2));
 }
 
+// At 1024 x 768 the association's name in the top bar keeps clear of the notice that a
+// provisionally closed year brings, and the notice shows whole.
+TEST_F(MainWindowTest, TheNameInTheTopBarKeepsClearOfTheNoticeOfAClosedYear) {
+    Fake->DefaultVME = 1;
+    TFormMain& form = Create();
+    form.resize(1024, 768);
+    form.show();
+    QCoreApplication::processEvents();
+    form.cbBoekjaarDropDown();
+    form.cbBoekjaarCloseUp(1);
+    QCoreApplication::processEvents();
+    const QLabel* notice = form.findChild<QLabel*>("lblBoekjaarInfo");
+    const QLabel* name = form.findChild<QLabel*>("lblVME");
+    ASSERT_EQ(notice->text(), QStringLiteral("(Boekjaar voorlopig afgesloten)"));
+    EXPECT_GE(notice->width(), notice->fontMetrics().horizontalAdvance(notice->text()));
+    EXPECT_GT(name->geometry().left(), notice->geometry().right())
+        << name->geometry().left() << " <= " << notice->geometry().right();
+}
+
 TEST_F(MainWindowTest, AFailedSaveKeepsTheYearAndItsChoice) {
     Fake->DefaultVME = 1;
     TFormMain& form = Create();

@@ -446,7 +446,8 @@ TEST_F(RegistersOnDemo, CostOverviewsComputeAfterTheDockedFormsPendingEdit) {
 }
 
 // An owner no one knows, typed and Enter: the form tells so and the cell stays open,
-// as on leaving the cell; the lot keeps its owner, and Escape brings the old ID back.
+// as on leaving the cell; the lot keeps its owner, and Escape brings the old ID back with
+// its name.
 TEST_F(RegistersOnDemo, EnterOnAnUnknownOwnerIsRefusedAndTheLotKeepsItsOwner) {
     MakeDemo();
     std::unique_ptr<TFormMain> form = Start();
@@ -456,6 +457,7 @@ TEST_F(RegistersOnDemo, EnterOnAnUnknownOwnerIsRefusedAndTheLotKeepsItsOwner) {
     if (HasFatalFailure()) return;
     TStringGrid* grid = kavels->StringGrid;
     const int row = grid->Row();
+    const QString name = form->Eigenaars().Owner(QStringLiteral("E006"))->Titel();
     QTest::keyClick(grid->InplaceEditor(), Qt::Key_Return);
     ASSERT_TRUE(Settled(kavels));
     EXPECT_EQ(Texts(), QStringList{QStringLiteral("|Error: Eigenaar_ID [E999] is niet gekend!")});
@@ -469,6 +471,7 @@ TEST_F(RegistersOnDemo, EnterOnAnUnknownOwnerIsRefusedAndTheLotKeepsItsOwner) {
     QTest::keyClick(grid->InplaceEditor(), Qt::Key_Escape);
     ASSERT_TRUE(Settled(kavels));
     EXPECT_EQ(grid->Cells(KavelsGrid::cColEigenaarID, row), QStringLiteral("E006"));
+    EXPECT_EQ(grid->Cells(KavelsGrid::cColEigenaar, row), name);
     EXPECT_FALSE(kavels->StringGridInEditMode());
     EXPECT_TRUE(Messages.Requests().isEmpty());
     EXPECT_EQ(form->Kavels().Kavel(QStringLiteral("A006"))->EigenaarID(), QStringLiteral("E006"));
@@ -477,7 +480,8 @@ TEST_F(RegistersOnDemo, EnterOnAnUnknownOwnerIsRefusedAndTheLotKeepsItsOwner) {
 }
 
 // A lot's owner picked through the owners form: the name beside the ID follows the pick,
-// and Escape on the cell undoes the pick whole, the form unchanged.
+// and Escape on the cell undoes the pick whole, the form unchanged and nothing left to
+// save: Exit asks nothing.
 TEST_F(RegistersOnDemo, ALotsOwnerPickedThroughTheOwnersFormShowsItsName) {
     MakeDemo();
     std::unique_ptr<TFormMain> form = Start();
@@ -515,6 +519,8 @@ TEST_F(RegistersOnDemo, ALotsOwnerPickedThroughTheOwnersFormShowsItsName) {
     EXPECT_EQ(grid->Cells(KavelsGrid::cColEigenaarID, row), idBefore);
     EXPECT_EQ(grid->Cells(KavelsGrid::cColEigenaar, row), nameBefore);
     EXPECT_FALSE(kavels->DataChanged());
-    Messages.Answer(mrNo);
+    EXPECT_TRUE(form->SaveOptions().IsEmpty());
+    Messages.Clear();
     EXPECT_TRUE(form->close());
+    EXPECT_TRUE(Texts().isEmpty()) << Texts().join('\n').toStdString();
 }

@@ -4,8 +4,10 @@
 
 #include <QDialog>
 #include <QGuiApplication>
+#include <QMessageBox>
 #include <QScreen>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 QChar Num(const QString& AText, TNumType AType, int ASelStart, int ASelLength, QChar AKey) {
@@ -113,9 +115,37 @@ TEST(ScreenHelpers, MulDivAndFindNext) {
 namespace {
 // A dialog designed larger than the screen: shown, it lies inside the screen's available
 // area, frame included, whether the one who runs it asked for that or the application does.
+// A dialog that fits and a message box stay where Qt centres them over their window.
 TEST(WorkArea, ADialogLargerThanTheScreenIsShownInsideIt) {
     TestApp();
     const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget window;
+    window.setGeometry(QRect(work.topLeft() + QPoint(40, 30), work.size() / 2));
+    window.show();
+    QCoreApplication::processEvents();
+    // A plain dialog that fits, and a message box, over the window; where they stand shown.
+    const auto placeOf = [&window](bool ABox) {
+        std::unique_ptr<QDialog> dialog;
+        if (ABox) {
+            dialog = std::make_unique<QMessageBox>(QMessageBox::Question, QStringLiteral("Bevestiging"),
+                                                   QStringLiteral("Wijzigingen opslaan?"),
+                                                   QMessageBox::Yes | QMessageBox::No, &window);
+        } else {
+            dialog = std::make_unique<QDialog>(&window);
+            dialog->resize(window.size() / 2);
+        }
+        dialog->show();
+        QCoreApplication::processEvents();
+        const QPoint at = dialog->pos();
+        dialog->hide();
+        return at;
+    };
+    // Where Qt itself puts them: over the middle of the window.
+    const QPoint dialogAt = placeOf(false);
+    const QPoint boxAt = placeOf(true);
+    EXPECT_TRUE(window.geometry().contains(dialogAt + QPoint(window.width() / 4, window.height() / 4)));
+    EXPECT_NE(dialogAt, work.topLeft());
+    EXPECT_NE(boxAt, work.topLeft());
     QObject owner;
     for (const bool own : {true, false}) {
         SCOPED_TRACE(own ? "its own keeper" : "the application's");
@@ -133,5 +163,8 @@ TEST(WorkArea, ADialogLargerThanTheScreenIsShownInsideIt) {
         EXPECT_TRUE(work.contains(dialog.frameGeometry()));
         dialog.hide();
     }
+    // With the keepers on, the dialog that fits and the box stand where Qt put them.
+    EXPECT_EQ(placeOf(false), dialogAt);
+    EXPECT_EQ(placeOf(true), boxAt);
 }
 } // namespace

@@ -19,10 +19,12 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -112,7 +114,19 @@ void TFormBaseParent::BuildLayout() {
     MainLayout = new QVBoxLayout(this);
     MainLayout->setContentsMargins(0, 0, 0, 0);
     MainLayout->setSpacing(0);
+    // From the top down, in the order the panels stack; the search bar lies over the grid.
+    BuildHeader();
+    BuildCellTextBar();
+    BuildToolsAndGrid();
+    BuildInputPanel();
+    BuildDebugPanel();
+    BuildSearchBar();
+    BuildCellControls();
+    ConnectButtons();
+}
 
+// The coloured header with the form's title.
+void TFormBaseParent::BuildHeader() {
     GeneralPanelHeader = Panel(this, "GeneralPanelHeader");
     GeneralPanelHeader->setFixedHeight(70);
     SetColour(GeneralPanelHeader, QPalette::Window, palette().color(QPalette::Highlight));
@@ -128,7 +142,10 @@ void TFormBaseParent::BuildLayout() {
     headerLayout->setContentsMargins(20, 0, 20, 0);
     headerLayout->addWidget(generalLabelTitle);
     MainLayout->addWidget(GeneralPanelHeader);
+}
 
+// The cell-text bar, hidden: an edit of the current cell with its cancel and apply buttons.
+void TFormBaseParent::BuildCellTextBar() {
     GeneralPanelTop = Panel(this, "GeneralPanelTop");
     GeneralPanelTop->setFixedHeight(60);
     edSelection = new QLineEdit(GeneralPanelTop);
@@ -144,7 +161,10 @@ void TFormBaseParent::BuildLayout() {
     topLayout->addWidget(spdBtnCanEdit);
     GeneralPanelTop->hide();
     MainLayout->addWidget(GeneralPanelTop);
+}
 
+// The tool buttons at the left, the grid panel and the empty panel at the right.
+void TFormBaseParent::BuildToolsAndGrid() {
     MiddleLayout = new QHBoxLayout();
     MiddleLayout->setContentsMargins(0, 0, 0, 0);
     MiddleLayout->setSpacing(0);
@@ -176,7 +196,10 @@ void TFormBaseParent::BuildLayout() {
     GeneralPanelRight->setFixedWidth(20);
     MiddleLayout->addWidget(GeneralPanelRight);
     MainLayout->addLayout(MiddleLayout, 1);
+}
 
+// OK and Cancel of an input form.
+void TFormBaseParent::BuildInputPanel() {
     PanelInputForm = Panel(this, "PanelInputForm");
     PanelInputForm->setFixedHeight(118);
     BitBtnInputOk = new QPushButton(QStringLiteral("OK"), PanelInputForm);
@@ -189,7 +212,10 @@ void TFormBaseParent::BuildLayout() {
     inputLayout->addWidget(BitBtnInputOk);
     inputLayout->addWidget(BitBtnInputCancel);
     MainLayout->addWidget(PanelInputForm);
+}
 
+// The debug panel, always hidden.
+void TFormBaseParent::BuildDebugPanel() {
     generalPanelDebug = Panel(this, "generalPanelDebug");
     generalPanelDebug->setFixedHeight(58);
     auto* debugLayout = new QHBoxLayout(generalPanelDebug);
@@ -201,8 +227,10 @@ void TFormBaseParent::BuildLayout() {
         debugLayout->addWidget(l);
     }
     MainLayout->addWidget(generalPanelDebug);
+}
 
-    // The search bar lies over the bottom of the grid panel when shown.
+// The search bar, laid over the bottom of the grid panel when shown.
+void TFormBaseParent::BuildSearchBar() {
     PanelSearch = Panel(this, "PanelSearch");
     PanelSearch->setFixedHeight(56);
     SetColour(PanelSearch, QPalette::Window, QColor(216, 216, 216));
@@ -254,8 +282,10 @@ void TFormBaseParent::BuildLayout() {
             }
         }
     });
+}
 
-    // Cell buttons, sort controls, popup.
+// The cell buttons of combo and select columns, the sort controls, the popup and the drop-down list.
+void TFormBaseParent::BuildCellControls() {
     cbPanel = new QToolButton(pnlStringGrid);
     cbPanel->setArrowType(Qt::DownArrow);
     cbPanel->hide();
@@ -288,7 +318,10 @@ void TFormBaseParent::BuildLayout() {
     FStringGridListBox->hide();
     FStringGridListBox->installEventFilter(this);
     FStringGridListBox->viewport()->installEventFilter(this);
+}
 
+// The tool buttons and the cell-text bar.
+void TFormBaseParent::ConnectButtons() {
     connect(spdbtn_AddLine, &QToolButton::clicked, this, &TFormBaseParent::spdbtn_AddLineClick);
     connect(SpdBtn_Insert, &QToolButton::clicked, this, &TFormBaseParent::SpdBtn_InsertClick);
     connect(spdbtn_Delete, &QToolButton::clicked, this, &TFormBaseParent::spdbtn_DeleteClick);
@@ -509,6 +542,7 @@ void TFormBaseParent::FormShow() {
         }
     }
     FFormEditable = FFormEditable && !MainWindowHooks().ActiveYearDefinitivelyClosed();
+    MarkWholeTextColumns();
     HookDataChangeEvents();
     if (!FFormEditable) {
         MakeReadOnly();
@@ -557,7 +591,7 @@ void TFormBaseParent::FormShow() {
     if (FFormType != tInputForm) {
         SelectIDInStringGrid(FGridID);
         FRow = StringGrid->Row();
-        LoadExtraData(FRow);
+        LoadRow(FRow);
         DefaultSort();
         StoreColsizes();
     }
@@ -567,6 +601,17 @@ void TFormBaseParent::FormShow() {
                 self->SetColumnWidths();
             }
         });
+    }
+}
+
+void TFormBaseParent::MarkWholeTextColumns() {
+    // The key and the amounts are read whole; a form marks its other such columns (names).
+    StringGrid->SetWholeTextCol(FGridIDCol);
+    for (int c = 0; c < StringGrid->ColCount(); ++c) {
+        TNumType type = c_Integer;
+        if (FSpecialCols->IsNumCol(c, type) && type == c_Currency) {
+            StringGrid->SetWholeTextCol(c);
+        }
     }
 }
 
@@ -586,19 +631,33 @@ void TFormBaseParent::HookDataChangeEvents() {
         }
         connect(e, &QLineEdit::textEdited, this, [this, e] { OnDataChangeEvent(e); });
     }
+    // A memo tells its change while the text is being set, its modified flag not yet cleared
+    // when the form set the text itself: the flag is read once that is done.
+    const auto afterChange = [this](QObject* AMemo) {
+        QTimer::singleShot(0, this, [this, memo = QPointer<QObject>(AMemo)] {
+            if (memo) {
+                OnDataChangeEvent(memo);
+            }
+        });
+    };
     for (QTextEdit* e : findChildren<QTextEdit*>()) {
         if (wanted(e)) {
-            connect(e, &QTextEdit::textChanged, this, [this, e] { OnDataChangeEvent(e); });
+            connect(e, &QTextEdit::textChanged, this, [afterChange, e] { afterChange(e); });
         }
     }
     for (QPlainTextEdit* e : findChildren<QPlainTextEdit*>()) {
         if (wanted(e)) {
-            connect(e, &QPlainTextEdit::textChanged, this, [this, e] { OnDataChangeEvent(e); });
+            connect(e, &QPlainTextEdit::textChanged, this, [afterChange, e] { afterChange(e); });
         }
     }
+    // A combo box counts when the user chooses or types in it; the form filling it or
+    // setting its choice changes nothing that must be saved.
     for (QComboBox* c : findChildren<QComboBox*>()) {
         if (wanted(c)) {
-            connect(c, &QComboBox::currentIndexChanged, this, [this, c] { OnDataChangeEvent(c); });
+            connect(c, &QComboBox::activated, this, [this, c] { OnDataChangeEvent(c); });
+            if (QLineEdit* edit = c->lineEdit()) {
+                connect(edit, &QLineEdit::textEdited, this, [this, c] { OnDataChangeEvent(c); });
+            }
         }
     }
 }

@@ -132,6 +132,13 @@ public:
     virtual void SaveExtraData(int /*ARow*/) {}
     virtual void SaveDataToMemory() {}
     virtual void LoadExtraData(int /*ARow*/) {}
+    // Loads the panes beside the grid for ARow (LoadExtraData) and makes it the row they
+    // show. The base loads every row this way.
+    void LoadRow(int ARow);
+    // The row the panes show: the one last loaded. While the grid moves to a row, its panes
+    // are loaded before the grid's own current row follows; a pane reads this row, never
+    // the grid's.
+    int ShownRow() const { return FShownRow; }
     virtual void SetColumnWidths() {}
     // The current row and its record; false, with grid and record untouched, when the
     // form refuses to delete the record.
@@ -210,6 +217,10 @@ public:
     int FNumericSearchCol = -1;
     bool FStringGridCanExit = true;
 
+private:
+    int FShownRow = 0;
+
+public:
 protected:
     void showEvent(QShowEvent* AEvent) override;
     void closeEvent(QCloseEvent* AEvent) override;
@@ -222,9 +233,18 @@ public:
 
 private:
     void BuildLayout();
+    void BuildHeader();
+    void BuildCellTextBar();
+    void BuildToolsAndGrid();
+    void BuildInputPanel();
+    void BuildDebugPanel();
+    void BuildSearchBar();
+    void BuildCellControls();
+    void ConnectButtons();
     void WireGrid();
     void FormShow();
     void ScaleFrom192();
+    void MarkWholeTextColumns();
     void HookDataChangeEvents();
     void MakeReadOnly();
     void SizeAndPlaceModal();
@@ -239,6 +259,15 @@ private:
     void StringGridSelectCell(int ACol, int ARow, bool& ACanSelect);
     void FireSelectCell();
     void StringGridKeyDown(int& AKey, Qt::KeyboardModifiers AShift);
+    // The steps of StringGridKeyDown, each for the key it names on the current cell; a key
+    // they consume becomes 0. Ctrl or Alt with Down opens the cell's list or picker.
+    void OpenCellChoice(int& AKey);
+    void CtrlKeyDown(int& AKey);
+    void EnterKeyDown(int& AKey);
+    void EscapeKeyDown(int& AKey);
+    // Up or Down in edit mode: the row check, a blank row dropped, a new row past the last.
+    void RowKeyDown(int& AKey);
+    void LetterKeyDown(int& AKey);
     void StringGridKeyUp(int& AKey, Qt::KeyboardModifiers AShift);
     void StringGridKeyPress(QChar& AKey);
     void InplaceEditKeyFilter(QChar& AKey);

@@ -93,9 +93,10 @@ void TFormBaseParentDialog::showEvent(QShowEvent* AEvent) {
         }
         FInitialized = true;
     }
-    // After the scaling above: design sizes may be larger than a small screen.
-    FitInWorkArea(this);
+    // Qt centres the dialog first; design sizes may be larger than a small screen, and only
+    // then is it cut down and moved inside.
     QDialog::showEvent(AEvent);
+    FitInWorkArea(this);
     PlaceButtons();
 }
 

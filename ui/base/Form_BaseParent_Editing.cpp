@@ -48,7 +48,7 @@ void TFormBaseParent::SetStringGridInEditMode(bool AValue) {
             FormatNumericCells(StringGrid->Col(), StringGrid->Row(), true);
         } else if (rcc == RCC_BlancoLineError) {
             DeleteLine();
-            LoadExtraData(StringGrid->Row());
+            LoadRow(StringGrid->Row());
             StringGrid->SetOptions(browse);
             FireSelectCell();
         }
@@ -107,6 +107,11 @@ void TFormBaseParent::ShowRowError(TRCC AErrID, int AErrCol) {
     }
 }
 
+void TFormBaseParent::LoadRow(int ARow) {
+    FShownRow = ARow;
+    LoadExtraData(ARow);
+}
+
 void TFormBaseParent::FireSelectCell() {
     bool can = true;
     StringGridSelectCell(StringGrid->Col(), StringGrid->Row(), can);
@@ -143,7 +148,7 @@ void TFormBaseParent::StringGridSelectCell(int ACol, int ARow, bool& ACanSelect)
             SaveExtraData(oldRow);
         }
         if (leftRowValid) {
-            LoadExtraData(ARow);
+            LoadRow(ARow);
         }
     }
     FMemValue = StringGrid->Cells(ACol < StringGrid->FixedCols() ? FCol : ACol, ARow);
@@ -345,7 +350,7 @@ void TFormBaseParent::spdbtn_DeleteClick() {
                                        goRowSelect);
             }
         }
-        LoadExtraData(StringGrid->Row());
+        LoadRow(StringGrid->Row());
         FireSelectCell();
     } else if (DeleteRefused()) {
         if (StringGridInEditMode()) {
@@ -371,7 +376,7 @@ void TFormBaseParent::spdbtn_DeleteClick() {
                 SetDataChanged(true);
                 FErrorState = false;
                 FireSelectCell();
-                LoadExtraData(StringGrid->Row());
+                LoadRow(StringGrid->Row());
             }
             StringGrid->SetOptions((StringGrid->Options() & ~(goEditing | goTabs | goAlwaysShowEditor)) |
                                    goRowSelect);
@@ -413,6 +418,6 @@ void TFormBaseParent::DeleteBlankRowAndReselect(int ATargetRow) {
         ATargetRow = std::clamp(ATargetRow, StringGrid->FixedRows(), StringGrid->RowCount() - 1);
         StringGrid->SetRow(ATargetRow);
     }
-    LoadExtraData(StringGrid->Row());
+    LoadRow(StringGrid->Row());
     FireSelectCell();
 }

@@ -17,119 +17,33 @@
 
 void TFormBaseParent::StringGridKeyDown(int& AKey, Qt::KeyboardModifiers AShift) {
     const bool ctrl = AShift & Qt::ControlModifier;
-    const bool alt = AShift & Qt::AltModifier;
-    const int col = StringGrid->Col();
-    const int row = StringGrid->Row();
-    const bool editing = StringGridInEditMode();
-    if ((ctrl || alt) && AKey == Qt::Key_Down) {
-        if (FSpecialCols->IsComboCol(col)) {
-            ShowComboListBox(col, row);
-            AKey = 0;
-        } else if (FSpecialCols->IsSelectCol(col)) {
-            SetDrawFocusRectangle(true);
-            OpenSelectForm(col, row);
-            AKey = 0;
-        }
+    if ((ctrl || (AShift & Qt::AltModifier)) && AKey == Qt::Key_Down) {
+        OpenCellChoice(AKey);
         return;
     }
     if (ctrl) {
-        switch (AKey) {
-        case Qt::Key_C:
-            QApplication::clipboard()->setText(StringGrid->Cells(col, row));
-            AKey = 0;
-            break;
-        case Qt::Key_V:
-            PasteIntoCell();
-            AKey = 0;
-            break;
-        case Qt::Key_F:
-            ShowSearchPanel(true);
-            AKey = 0;
-            break;
-        case Qt::Key_F3:
-            if (PanelSearch->isVisible()) {
-                spdUpClick();
-                AKey = 0;
-            }
-            break;
-        default:
-            break;
-        }
+        CtrlKeyDown(AKey);
         return;
     }
-    const bool editorOpen = StringGrid->EditorMode();
+    const int col = StringGrid->Col();
+    const bool editing = StringGridInEditMode();
     switch (AKey) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (FModal) {
-            accept();
-            AKey = 0;
-            return;
-        }
-        if (GridCellEditable(col, row)) {
-            TNumType type = c_Integer;
-            if (FSpecialCols->IsNumCol(col, type)) {
-                StringGrid->SetCells(col, row, StripLeadingZeros(StringGrid->Cells(col, row)));
-            }
-            // Enter leaves the row only past a cell the form accepts, as leaving the cell
-            // or the grid does: the form told why, the cell stays open.
-            if (editing && !GridCellValid(col, row)) {
-                AKey = 0;
-                StringGrid->SetEditorMode(true);
-                return;
-            }
-            int errCol = -1;
-            const TRCC rcc = RowIsValid(errCol);
-            if (rcc != RCC_Ok) {
-                ShowRowError(rcc, errCol);
-                AKey = 0;
-                FErrorState = true;
-                StringGrid->SetEditorMode(true);
-                return;
-            }
-            SetStringGridInEditMode(!editing);
-            if (StringGridInEditMode()) {
-                StringGrid->SetEditorMode(true);
-                StringGrid->SelectAll();
-                OneShotTimer->start();
-            }
-            AKey = 0;
-        } else {
-            SetStringGridInEditMode(false);
-            AKey = 0;
-        }
+        EnterKeyDown(AKey);
         return;
     case Qt::Key_Escape:
-        if (FModal) {
-            reject();
-            AKey = 0;
-            return;
-        }
-        if (editing) {
-            if (GridRowIsBlank(StringGrid, row)) {
-                spdbtn_DeleteClick();
-            } else if (GridCellEditable(col, row)) {
-                StringGrid->SetCells(col, row, FMemValue);
-                if (FPickUndo.Col == col && FPickUndo.Row == row) {
-                    StringGrid->SetCells(col + 1, row, FPickUndo.Name);
-                    SetDataChanged(FPickUndo.DataChanged);
-                    FPickUndo = {};
-                }
-            } else {
-                SetStringGridInEditMode(false);
-            }
-            AKey = 0;
-        }
+        EscapeKeyDown(AKey);
         return;
     case Qt::Key_Tab:
-        if (col == StringGrid->ColCount() - 1 && GridRowIsBlank(StringGrid, row) &&
+        if (col == StringGrid->ColCount() - 1 && GridRowIsBlank(StringGrid, StringGrid->Row()) &&
             !(AShift & Qt::ShiftModifier)) {
             AKey = 0;
         }
         break;
     case Qt::Key_Left:
     case Qt::Key_Right:
-        if (editing && !GridCellEditable(col, row)) {
+        if (editing && !GridCellEditable(col, StringGrid->Row())) {
             const int target = col + (AKey == Qt::Key_Left ? -1 : 1);
             if (target >= StringGrid->FixedCols() && target < StringGrid->ColCount()) {
                 StringGrid->SetCol(target);
@@ -138,43 +52,14 @@ void TFormBaseParent::StringGridKeyDown(int& AKey, Qt::KeyboardModifiers AShift)
         }
         break;
     case Qt::Key_Up:
-        if (editing) {
-            if (row == StringGrid->FixedRows()) {
-                StringGrid->SetEditorMode(true);
-                AKey = 0;
-                break;
-            }
-            const TRCC rcc = CheckRowCanChange(row - 1);
-            if (rcc != RCC_Ok) {
-                AKey = 0;
-                if (rcc == RCC_BlancoLineError) {
-                    DeleteBlankRowAndReselect(row - 1);
-                }
-            } else if (editorOpen) {
-                StringGrid->SelectAll();
-            }
-        }
-        break;
     case Qt::Key_Down:
         if (editing) {
-            const bool last = row == StringGrid->RowCount() - 1;
-            const TRCC rcc = CheckRowCanChange(row + 1);
-            if (rcc != RCC_Ok) {
-                AKey = 0;
-                if (rcc == RCC_BlancoLineError && !last) {
-                    DeleteBlankRowAndReselect(row + 1);
-                }
-            } else if (last) {
-                spdbtn_AddLineClick();
-                AKey = 0;
-            } else if (editorOpen) {
-                StringGrid->SelectAll();
-            }
+            RowKeyDown(AKey);
         }
         break;
     case Qt::Key_Delete:
-        if (editing && !editorOpen) {
-            StringGrid->SetCells(col, row, QString());
+        if (editing && !StringGrid->EditorMode()) {
+            StringGrid->SetCells(col, StringGrid->Row(), QString());
         }
         break;
     case Qt::Key_F3:
@@ -185,30 +70,175 @@ void TFormBaseParent::StringGridKeyDown(int& AKey, Qt::KeyboardModifiers AShift)
         break;
     default:
         if (AKey >= Qt::Key_A && AKey <= Qt::Key_Z) {
-            if (FModal && FFormType == tSelectForm) {
-                QStringList keys;
-                for (int r = 0; r < StringGrid->RowCount(); ++r) {
-                    keys << StringGrid->Cells(StringGrid->FixedCols(), r);
-                }
-                const QChar letter(static_cast<char16_t>(AKey));
-                int found = FindNextStartingWith(letter, keys, row + 1);
-                if (found < StringGrid->FixedRows()) {
-                    found = FindNextStartingWith(letter, keys, StringGrid->FixedRows());
-                }
-                if (found >= StringGrid->FixedRows()) {
-                    GridScrollToRow(StringGrid, found);
-                }
-                AKey = 0;
-            } else if (editing && !GridCellEditable(col, row)) {
-                StringGrid->SetEditorMode(false);
-                OneShotTimer->start();
-                AKey = 0;
-            }
+            LetterKeyDown(AKey);
         }
         break;
     }
+    // A key the open editor takes changes the cell.
     if (AKey != 0 && !FDataChanged && StringGrid->EditorMode()) {
         SetDataChanged(true);
+    }
+}
+
+void TFormBaseParent::OpenCellChoice(int& AKey) {
+    const int col = StringGrid->Col();
+    const int row = StringGrid->Row();
+    if (FSpecialCols->IsComboCol(col)) {
+        ShowComboListBox(col, row);
+        AKey = 0;
+    } else if (FSpecialCols->IsSelectCol(col)) {
+        SetDrawFocusRectangle(true);
+        OpenSelectForm(col, row);
+        AKey = 0;
+    }
+}
+
+void TFormBaseParent::CtrlKeyDown(int& AKey) {
+    switch (AKey) {
+    case Qt::Key_C:
+        QApplication::clipboard()->setText(StringGrid->Cells(StringGrid->Col(), StringGrid->Row()));
+        AKey = 0;
+        break;
+    case Qt::Key_V:
+        PasteIntoCell();
+        AKey = 0;
+        break;
+    case Qt::Key_F:
+        ShowSearchPanel(true);
+        AKey = 0;
+        break;
+    case Qt::Key_F3:
+        if (PanelSearch->isVisible()) {
+            spdUpClick();
+            AKey = 0;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void TFormBaseParent::EnterKeyDown(int& AKey) {
+    AKey = 0;
+    if (FModal) {
+        accept();
+        return;
+    }
+    const int col = StringGrid->Col();
+    const int row = StringGrid->Row();
+    if (!GridCellEditable(col, row)) {
+        SetStringGridInEditMode(false);
+        return;
+    }
+    TNumType type = c_Integer;
+    if (FSpecialCols->IsNumCol(col, type)) {
+        StringGrid->SetCells(col, row, StripLeadingZeros(StringGrid->Cells(col, row)));
+    }
+    const bool editing = StringGridInEditMode();
+    // Enter leaves the row only past a cell the form accepts, as leaving the cell or the
+    // grid does: the form told why, the cell stays open.
+    if (editing && !GridCellValid(col, row)) {
+        StringGrid->SetEditorMode(true);
+        return;
+    }
+    int errCol = -1;
+    const TRCC rcc = RowIsValid(errCol);
+    if (rcc != RCC_Ok) {
+        ShowRowError(rcc, errCol);
+        FErrorState = true;
+        StringGrid->SetEditorMode(true);
+        return;
+    }
+    SetStringGridInEditMode(!editing);
+    if (StringGridInEditMode()) {
+        StringGrid->SetEditorMode(true);
+        StringGrid->SelectAll();
+        OneShotTimer->start();
+    }
+}
+
+void TFormBaseParent::EscapeKeyDown(int& AKey) {
+    if (FModal) {
+        reject();
+        AKey = 0;
+        return;
+    }
+    if (!StringGridInEditMode()) {
+        return;
+    }
+    AKey = 0;
+    const int col = StringGrid->Col();
+    const int row = StringGrid->Row();
+    if (GridRowIsBlank(StringGrid, row)) {
+        spdbtn_DeleteClick();
+    } else if (GridCellEditable(col, row)) {
+        StringGrid->SetCells(col, row, FMemValue);
+        // A pick is undone whole: the name beside the key and the form's mark with it.
+        if (FPickUndo.Col == col && FPickUndo.Row == row) {
+            StringGrid->SetCells(col + 1, row, FPickUndo.Name);
+            SetDataChanged(FPickUndo.DataChanged);
+            FPickUndo = {};
+        }
+    } else {
+        SetStringGridInEditMode(false);
+    }
+}
+
+void TFormBaseParent::RowKeyDown(int& AKey) {
+    const int row = StringGrid->Row();
+    const bool editorOpen = StringGrid->EditorMode();
+    if (AKey == Qt::Key_Up) {
+        if (row == StringGrid->FixedRows()) {
+            StringGrid->SetEditorMode(true);
+            AKey = 0;
+            return;
+        }
+        const TRCC rcc = CheckRowCanChange(row - 1);
+        if (rcc != RCC_Ok) {
+            AKey = 0;
+            if (rcc == RCC_BlancoLineError) {
+                DeleteBlankRowAndReselect(row - 1);
+            }
+        } else if (editorOpen) {
+            StringGrid->SelectAll();
+        }
+        return;
+    }
+    const bool last = row == StringGrid->RowCount() - 1;
+    const TRCC rcc = CheckRowCanChange(row + 1);
+    if (rcc != RCC_Ok) {
+        AKey = 0;
+        if (rcc == RCC_BlancoLineError && !last) {
+            DeleteBlankRowAndReselect(row + 1);
+        }
+    } else if (last) {
+        spdbtn_AddLineClick();
+        AKey = 0;
+    } else if (editorOpen) {
+        StringGrid->SelectAll();
+    }
+}
+
+void TFormBaseParent::LetterKeyDown(int& AKey) {
+    const int row = StringGrid->Row();
+    if (FModal && FFormType == tSelectForm) {
+        QStringList keys;
+        for (int r = 0; r < StringGrid->RowCount(); ++r) {
+            keys << StringGrid->Cells(StringGrid->FixedCols(), r);
+        }
+        const QChar letter(static_cast<char16_t>(AKey));
+        int found = FindNextStartingWith(letter, keys, row + 1);
+        if (found < StringGrid->FixedRows()) {
+            found = FindNextStartingWith(letter, keys, StringGrid->FixedRows());
+        }
+        if (found >= StringGrid->FixedRows()) {
+            GridScrollToRow(StringGrid, found);
+        }
+        AKey = 0;
+    } else if (StringGridInEditMode() && !GridCellEditable(StringGrid->Col(), row)) {
+        StringGrid->SetEditorMode(false);
+        OneShotTimer->start();
+        AKey = 0;
     }
 }
 
@@ -391,7 +421,7 @@ void TFormBaseParent::StringGridExit() {
                 DeleteLine();
                 SetStringGridInEditMode(false);
             }
-            LoadExtraData(StringGrid->Row());
+            LoadRow(StringGrid->Row());
             FireSelectCell();
         }
     } else {

@@ -163,6 +163,10 @@ void TFormBaseParent::SortGridCol(int ACol, TSortOrder ASortOrder) {
                     FStringGridSorted = false;
                 }
             }
+            // The panes show the same record, now on this row.
+            if (FShownRow == current) {
+                FShownRow = StringGrid->Row();
+            }
             break;
         }
     }

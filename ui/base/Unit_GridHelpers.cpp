@@ -7,11 +7,30 @@
 #include "Unit_StrCompare.h"
 #include "Unit_StringGrid.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <QStyle>
 #include <algorithm>
+#include <cmath>
 
 namespace {
+// Takes AExcess pixels from the columns AFrom to ATo (not including) of AWidths, from each
+// in proportion to what it has above its entry in ALeast, never below that entry.
+void GiveUpWidth(QVector<int>& AWidths, const QVector<int>& ALeast, int AFrom, int ATo, int AExcess) {
+    int spare = 0;
+    for (int i = AFrom; i < ATo; ++i) {
+        spare += std::max(0, AWidths[i] - ALeast.value(i));
+    }
+    if (AExcess <= 0 || spare <= 0) {
+        return;
+    }
+    const double part = std::min(1.0, static_cast<double>(AExcess) / spare);
+    for (int i = AFrom; i < ATo; ++i) {
+        const int above = std::max(0, AWidths[i] - ALeast.value(i));
+        AWidths[i] -= std::min(above, static_cast<int>(std::ceil(above * part)));
+    }
+}
+
 void MoveRow(TStringGrid* AGrid, int AFrom, int ATo) {
     for (int c = 0; c < AGrid->ColCount(); ++c) {
         AGrid->SetCells(c, ATo, AGrid->Cells(c, AFrom));
@@ -244,7 +263,7 @@ int SetColWidthsByWeight(TStringGrid* AGrid, const QVector<int>& AWeights) {
 }
 
 QVector<int> ScaledColWidths(const QVector<int>& AWidths, int AFixedCols, int APPI, int ADesignPPI,
-                             int AClientWidth) {
+                             int AClientWidth, const QVector<int>& AMinWidths) {
     QVector<int> widths;
     int sum = 0;
     int fixed = 0;
@@ -255,21 +274,91 @@ QVector<int> ScaledColWidths(const QVector<int>& AWidths, int AFixedCols, int AP
             fixed += widths.last();
         }
     }
+    // A column designed hidden (width 0) stays hidden.
+    QVector<int> least(widths.size(), 0);
+    for (int i = 0; i < widths.size(); ++i) {
+        least[i] = AWidths[i] > 0 ? AMinWidths.value(i) : 0;
+    }
     if (AClientWidth - fixed < sum - fixed && sum - fixed > 0) {
+        int held = 0; // what the columns that may not shrink hold above their share
         for (int i = AFixedCols; i < widths.size() - 1; ++i) {
-            widths[i] =
+            const int shrunk =
                 static_cast<int>(static_cast<double>(widths[i]) / (sum - fixed) * (AClientWidth - fixed));
+            widths[i] = std::max(shrunk, least[i]);
+            held += widths[i] - shrunk;
         }
+        // The columns that can take it give up what the others hold.
+        GiveUpWidth(widths, least, AFixedCols, widths.size() - 1, held);
+    }
+    // A whole-text column is never narrower than its text, also where its design was.
+    for (int i = 0; i < widths.size(); ++i) {
+        widths[i] = std::max(widths[i], least[i]);
     }
     return widths;
+}
+
+int ColTextWidth(const TStringGrid* AGrid, int ACol) {
+    QFont bold = AGrid->font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    int need = 0;
+    for (int r = 0; r < AGrid->RowCount(); ++r) {
+        need = std::max(need, metrics.horizontalAdvance(AGrid->Cells(ACol, r)));
+    }
+    // The cell's margins: 6 pixels left of a text, 12 right of an amount, and the grid line.
+    return need + 6 + 12 + AGrid->GridLineWidth();
+}
+
+QVector<int> WholeTextWidths(const TStringGrid* AGrid) {
+    QVector<int> widths;
+    for (int c = 0; c < AGrid->ColCount(); ++c) {
+        widths << (AGrid->IsWholeTextCol(c) ? ColTextWidth(AGrid, c) : 0);
+    }
+    return widths;
+}
+
+void FitColWidths(TStringGrid* AGrid, const QVector<int>& AWidths) {
+    const int n = AGrid->ColCount();
+    if (AWidths.size() != n || n == 0) {
+        return;
+    }
+    QVector<int> least = WholeTextWidths(AGrid);
+    if (AGrid->FixedRows() > 0) {
+        QFont bold = AGrid->font();
+        bold.setBold(true);
+        const QFontMetrics metrics(bold);
+        for (int c = 0; c < n; ++c) {
+            const QString title = AGrid->Cells(c, AGrid->FixedRows() - 1);
+            least[c] = std::max(least[c], metrics.horizontalAdvance(title) + 6 + 12 + AGrid->GridLineWidth());
+        }
+    }
+    // The room the columns have: the client less the lines between them. What they want
+    // above it every column gives up in proportion to what it has above its least.
+    QVector<int> widths = AWidths;
+    for (int c = 0; c < n; ++c) {
+        if (AWidths[c] <= 0) {
+            least[c] = 0; // a column designed hidden stays hidden
+        }
+        widths[c] = std::max(widths[c], least[c]);
+    }
+    int wanted = 0;
+    for (int w : widths) {
+        wanted += w;
+    }
+    GiveUpWidth(widths, least, AGrid->FixedCols(), n,
+                wanted - (AGrid->ClientWidth() - n * AGrid->GridLineWidth()));
+    for (int c = 0; c + 1 < n; ++c) {
+        AGrid->SetColWidths(c, widths[c]);
+    }
+    AGrid->SetColWidths(n - 1, std::max(widths.last(), LastColumnWidth(AGrid, 0, false)));
 }
 
 int SetColWidthsFrom192DPI(TStringGrid* AGrid, const QVector<int>& AWidths, int ADesignPPI) {
     if (AWidths.size() != AGrid->ColCount() || ADesignPPI <= 0) {
         return 0;
     }
-    const QVector<int> widths =
-        ScaledColWidths(AWidths, AGrid->FixedCols(), LogicalPPI(AGrid), ADesignPPI, AGrid->ClientWidth());
+    const QVector<int> widths = ScaledColWidths(AWidths, AGrid->FixedCols(), LogicalPPI(AGrid), ADesignPPI,
+                                                AGrid->ClientWidth(), WholeTextWidths(AGrid));
     int sum = 0;
     for (int c = 0; c < widths.size() - 1; ++c) {
         AGrid->SetColWidths(c, widths[c]);
@@ -287,7 +376,10 @@ int LastColumnWidth(TStringGrid* AGrid, int AExtra, bool ASet) {
     for (int c = 0; c < n - 1; ++c) {
         others += AGrid->ColWidths(c);
     }
-    const int width = std::max(20, AGrid->ClientWidth() - (gap * n + others + AExtra));
+    int width = std::max(20, AGrid->ClientWidth() - (gap * n + others + AExtra));
+    if (n > 0 && AGrid->IsWholeTextCol(n - 1)) {
+        width = std::max(width, ColTextWidth(AGrid, n - 1));
+    }
     if (ASet) {
         AGrid->SetColWidths(n - 1, width);
     }

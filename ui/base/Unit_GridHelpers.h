@@ -53,8 +53,22 @@ int SetColWidthsByWeight(TStringGrid* AGrid, const QVector<int>& AWeights);
 // when the count does not match the columns.
 int SetColWidthsFrom192DPI(TStringGrid* AGrid, const QVector<int>& AWidths, int ADesignPPI = 192);
 // The width scaling of SetColWidthsFrom192DPI: the non-fixed columns but the last
-// shrink proportionally when the client is too narrow.
+// shrink proportionally when the client is too narrow, but none below its entry in
+// AMinWidths (when given); when even those do not fit, the columns keep them and the
+// grid scrolls.
 QVector<int> ScaledColWidths(const QVector<int>& AWidths, int AFixedCols, int APPI, int ADesignPPI,
-                             int AClientWidth);
-// The width left for the last column, at least 20; ASet gives it that width.
+                             int AClientWidth, const QVector<int>& AMinWidths = {});
+// The width the widest text of column ACol needs, its title and the bold of a selected
+// row included.
+int ColTextWidth(const TStringGrid* AGrid, int ACol);
+// Per column the width below which it may not go: its text width for a whole-text column
+// (TStringGrid::SetWholeTextCol), 0 for the others.
+QVector<int> WholeTextWidths(const TStringGrid* AGrid);
+// The columns of AGrid at the pixel widths AWidths where the grid has room; where it has
+// not, the columns but the last give up width in proportion, none below its title and no
+// whole-text column below its text (the grid scrolls when even that is too wide). The last
+// column keeps its width or takes what is left, whichever is more.
+void FitColWidths(TStringGrid* AGrid, const QVector<int>& AWidths);
+// The width left for the last column, at least 20, and never narrower than its text when
+// it is a whole-text column; ASet gives it that width.
 int LastColumnWidth(TStringGrid* AGrid, int AExtra, bool ASet);

@@ -155,6 +155,10 @@ void FitInWorkArea(QWidget* AWindow) {
         return;
     }
     const QRect work = screen->availableGeometry();
+    // A window that lies inside keeps the place it has (where Qt centred a dialog).
+    if (work.contains(AWindow->frameGeometry())) {
+        return;
+    }
     const QMargins frame = FrameMargins(AWindow);
     const QSize room(std::max(1, work.width() - frame.left() - frame.right()),
                      std::max(1, work.height() - frame.top() - frame.bottom()));
@@ -172,13 +176,20 @@ void FitInWorkArea(QWidget* AWindow) {
 namespace {
 const QString WorkAreaKeeperName = QStringLiteral("workAreaKeeper");
 
+// The keepers act once the window is shown and placed: a move during its Show event would
+// count as placed by hand, and a dialog would no longer be centred by Qt. ShowToParent
+// comes after the window's own show handling (a dialog's centring) and before its first paint.
+bool ShownAndPlaced(const QEvent* AEvent) {
+    return AEvent->type() == QEvent::ShowToParent;
+}
+
 class TWorkAreaKeeper : public QObject {
 public:
     explicit TWorkAreaKeeper(QObject* AParent) : QObject(AParent) { setObjectName(WorkAreaKeeperName); }
 
 protected:
     bool eventFilter(QObject* AWatched, QEvent* AEvent) override {
-        if (AEvent->type() == QEvent::Show && AWatched == parent()) {
+        if (ShownAndPlaced(AEvent) && AWatched == parent()) {
             FitInWorkArea(static_cast<QWidget*>(AWatched));
         }
         return false;
@@ -191,7 +202,7 @@ public:
 
 protected:
     bool eventFilter(QObject* AWatched, QEvent* AEvent) override {
-        if (AEvent->type() == QEvent::Show) {
+        if (ShownAndPlaced(AEvent)) {
             auto* dialog = qobject_cast<QDialog*>(AWatched);
             if (dialog && dialog->isWindow()) {
                 FitInWorkArea(dialog);

@@ -47,8 +47,10 @@ QPoint PlaceInWorkArea(const QRect& ARect, int& AHeight, int& AWidth, const QPoi
 QRect WorkAreaOf(const QRect& ARect);
 // Shrinks the window AWindow (its minimum and fixed sizes too) to the available area of its
 // screen, frame included, and moves it inside; a small screen must never hide its buttons.
+// A window that lies inside already is left where it is.
 void FitInWorkArea(QWidget* AWindow);
-// Fits AWindow into its screen each time it is shown, after its own sizing has run.
+// Fits AWindow into its screen each time it is shown, after its own sizing and placing
+// have run.
 void KeepInWorkArea(QWidget* AWindow);
 // Fits every dialog of the application into its screen each time one is shown, for as long
 // as AOwner lives: also the dialogs that a form runs itself, and the pickers and boxes.

@@ -606,6 +606,13 @@ bool TStringGrid::MouseToCell(const QPoint& APos, int& ACol, int& ARow) const {
     return ACol >= 0 && ARow >= 0;
 }
 
+void TStringGrid::SetWholeTextCol(int ACol, bool AWhole) {
+    FWholeTextCols.removeAll(ACol);
+    if (AWhole) {
+        FWholeTextCols << ACol;
+    }
+}
+
 int TStringGrid::ClientWidth() const {
     return viewport()->width() + (FLeftHeader->isVisible() ? FixedColWidth() : 0);
 }

@@ -63,6 +63,10 @@ public:
     int DefaultColWidth() const { return FDefaultColWidth; }
     void SetDefaultColWidth(int AValue);
     int GridLineWidth() const { return 1; }
+    // A column whose every text must be read whole (an amount, an ID, a name): the width
+    // helpers never make it narrower than its widest text; the grid scrolls instead.
+    void SetWholeTextCol(int ACol, bool AWhole = true);
+    bool IsWholeTextCol(int ACol) const { return FWholeTextCols.contains(ACol); }
 
     // Cursor ------------------------------------------------------------------
     int Row() const { return FRow; }
@@ -200,6 +204,7 @@ private:
     QVector<QVector<TCell>> FCells; // [row][col]
     QVector<int> FColWidths;
     QVector<int> FRowHeights;
+    QList<int> FWholeTextCols;
     int FColCount = 5;
     int FRowCount = 5;
     int FFixedRows = 1;
