@@ -10,7 +10,8 @@
 // With MERVALO_SCREENSHOT_DIR set the dialog's picture is taken halfway and at the end.
 // Then what the user does after an import, on accounts of 12 500, 25 000 and 50 000
 // lines beside 200 owners with 20 000 payment lines: the summary refresh that follows
-// every booking, docking the payment overview and the account overview, the save, and
+// every booking, docking the payment overview and the account overview, the save of the
+// account, the owners and the payment overviews, and
 // the same statement imported again with another description on every line; each with
 // its growth from 12 500 to 50 000 lines.
 
@@ -507,6 +508,9 @@ void BM_AfterImport(benchmark::State& AState) {
             break;
         }
         form.CloseCurrentForm(QString());
+        // The import saved the account itself; the save that follows the bookings of an
+        // assignment writes the account and the payment overviews.
+        form.SetSaveOptions(TSaveOptions{soZichtRekening, soBetalingsOverzicht, soEigenaars});
         t.Save = seconds([&] { form.MenuAction(QStringLiteral("SaveAll1Click"))->trigger(); });
         if (!form.SaveOptions().IsEmpty()) {
             gFailed = true;

@@ -15,12 +15,23 @@ const QString cAssignedJournal = QStringLiteral("ZICHT");
 void TAssignedLines::Build(const TModelContext& AContext) {
     FByDocNr.clear();
     const TEigenaars& owners = AContext.Eigenaars();
+    const TLeveranciers& suppliers = AContext.Leveranciers();
+    // Room for every line at once: the index is built again at each count.
+    size_t lines = 0;
+    for (int i = 0; i < owners.Count(); ++i) {
+        lines += size_t(owners.Eigenaar(i)->BetalingsOverzicht().Count());
+    }
+    for (int i = 0; i < suppliers.Count(); ++i) {
+        if (const TBetalingsOverzicht* overview = suppliers.Leverancier(i)->BetalingsOverzicht()) {
+            lines += size_t(overview->Count());
+        }
+    }
+    FByDocNr.reserve(lines);
     for (int i = 0; i < owners.Count(); ++i) {
         for (const auto& line : owners.Eigenaar(i)->BetalingsOverzicht()) {
             Add(line.get(), owners.Eigenaar(i), nullptr);
         }
     }
-    const TLeveranciers& suppliers = AContext.Leveranciers();
     for (int i = 0; i < suppliers.Count(); ++i) {
         if (const TBetalingsOverzicht* overview = suppliers.Leverancier(i)->BetalingsOverzicht()) {
             for (const auto& line : *overview) {
