@@ -247,6 +247,10 @@ public:
     void ImportRekening(TTypeRekening AType);
     void RefreshRekeningOverzicht();
     TBankUI BankUI;
+    // Chooses an owner, supplier or ledger account for the bank and booking dialogs (the
+    // ID, short reference or account; empty when cancelled): BankUI's own when a test set
+    // it, a supplier through the suppliers form in select mode, the others from a list.
+    QString PickParty(TCharacter AKind, const QString& ACurrent);
     // The dialogs a docked payment overview's line menu opens (UnitMain_Bookings.cpp).
     void WireBetalingsOverzicht(TFormBetalingsOverzicht& AForm);
 

@@ -140,10 +140,9 @@ void TFormMain::mnu_BankVerrichtingClick() {
         dialog.SetTegenpartij(overview->Kind() == TOverzichtKind::Eigenaars ? tpEigenaar : tpLeverancier);
         dialog.SetID(overview->SelectedID());
     }
-    dialog.PickParty =
-        BankUI.PickParty ? BankUI.PickParty : [this](TCharacter AKind, const QString& ACurrent) {
-            return PickPartyFromList(this, AKind, ACurrent);
-        };
+    dialog.PickParty = [this](TCharacter AKind, const QString& ACurrent) {
+        return PickParty(AKind, ACurrent);
+    };
     dialog.SetBoekDatum(Today());
     if (RunDialog(dialog) != QDialog::Accepted) {
         return;

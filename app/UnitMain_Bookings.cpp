@@ -13,10 +13,9 @@
 
 namespace {
 template <class TDialog> void PreparePicker(TFormMain& AMain, TDialog& ADialog) {
-    ADialog.PickParty = AMain.BankUI.PickParty ? AMain.BankUI.PickParty
-                                               : [&AMain](TCharacter AKind, const QString& ACurrent) {
-                                                     return PickPartyFromList(&AMain, AKind, ACurrent);
-                                                 };
+    ADialog.PickParty = [&AMain](TCharacter AKind, const QString& ACurrent) {
+        return AMain.PickParty(AKind, ACurrent);
+    };
 }
 
 TCharacter PartyKindOf(TOverzichtKind AKind) {
@@ -31,8 +30,7 @@ void TFormMain::WireBetalingsOverzicht(TFormBetalingsOverzicht& AForm) {
     TBetalingsLijnPopup& popup = *AForm.LinePopup;
     popup.RunDialog = [this](QDialog& ADialog) { return RunDialog(ADialog); };
     popup.PickParty = [this](TCharacter AKind, const QString& ACurrent) {
-        return BankUI.PickParty ? BankUI.PickParty(AKind, ACurrent)
-                                : PickPartyFromList(this, AKind, ACurrent);
+        return PickParty(AKind, ACurrent);
     };
     popup.Verdeel = [this](Currency ABedrag) -> std::optional<TVerdelingResult> {
         TFormVerdeling dialog(this);

@@ -14,15 +14,21 @@
 #include <QAction>
 
 namespace {
+// A register's form in select mode, opened on APreselect (an ID) at AAnchor (none:
+// centred); the chosen ID, empty when cancelled.
+QString SelectFromRegister(TFormBaseParent& APicker, QWidget* AAnchor, const QString& APreselect) {
+    APicker.SetGridIDCol(1);
+    APicker.SetGridID(APreselect);
+    if (AAnchor) {
+        APicker.SetModalFormControl(AAnchor);
+    }
+    return APicker.ShowModal(tSelectForm) == mrOk ? APicker.GetGridID().trimmed() : QString();
+}
+
 // The registers' own forms as the assignment dialog's pickers, entry and viewer.
 TAssignmentPickers RegisterPickers(TFormMain& AMain, QWidget* AOwner) {
     TAssignmentPickers pickers;
-    auto select = [](TFormBaseParent& APicker, QWidget* AAnchor, const QString& APreselect) -> QString {
-        APicker.SetGridIDCol(1);
-        APicker.SetGridID(APreselect);
-        APicker.SetModalFormControl(AAnchor);
-        return APicker.ShowModal(tSelectForm) == mrOk ? APicker.GetGridID().trimmed() : QString();
-    };
+    const auto select = SelectFromRegister;
     pickers.SelectOwner = [AOwner, select](QWidget* AAnchor, const QString& APreselect) {
         TFormEigenaars picker(AOwner);
         return select(picker, AAnchor, APreselect);
@@ -54,6 +60,20 @@ TAssignmentPickers RegisterPickers(TFormMain& AMain, QWidget* AOwner) {
     return pickers;
 }
 } // namespace
+
+QString TFormMain::PickParty(TCharacter AKind, const QString& ACurrent) {
+    if (BankUI.PickParty) {
+        return BankUI.PickParty(AKind, ACurrent);
+    }
+    if (AKind != tpLeverancier) {
+        return PickPartyFromList(this, AKind, ACurrent);
+    }
+    // The dialogs name a supplier by its short reference, the form by its ID.
+    TFormLeveranciers picker(this);
+    const QString id = SelectFromRegister(picker, nullptr, Leveranciers().GetID(ACurrent));
+    const TLeverancier* chosen = id.isEmpty() ? nullptr : Leveranciers().Supplier(id);
+    return chosen ? chosen->ShortRef() : QString();
+}
 
 void TFormMain::mnu_UpdatebetalingsoverzichtClick() {
     if (!ActiveBoekjaar()) {

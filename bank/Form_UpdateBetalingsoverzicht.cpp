@@ -413,6 +413,9 @@ void TFormUpdateBetalingsoverzicht::SetClosingView() {
     pnlInputs->hide();
     lblInfo->show();
     btnOk->show();
+    // The only way on is OK, so Enter takes it wherever the focus was left.
+    btnOk->setDefault(true);
+    btnOk->setFocus();
     StatusPanels[0]->setText(QString::number(n));
     StatusPanels[1]->setText(QString::number(FRun->AssignedCount()));
     StatusPanels[2]->setText(QString::number(FRun->SkippedCount()));

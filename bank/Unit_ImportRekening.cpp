@@ -10,9 +10,20 @@
 #include <QFile>
 #include <QFileInfo>
 
+TRekeningTarget::TRekeningTarget(TRekeningList& AList) : FList(AList) {}
+
+TRekeningTarget::~TRekeningTarget() = default;
+
 bool TRekeningTarget::VerrichtingExists(const TVerrichting& AVerrichting) const {
+    if (!FLookup) {
+        FLookup = std::make_unique<TVerrichtingLookup>(FList);
+    }
     int index = -1;
-    return FList.VerrichtingExists(AVerrichting, index);
+    return FLookup->VerrichtingExists(AVerrichting, index);
+}
+
+void TRekeningTarget::BeginImport() {
+    FLookup.reset();
 }
 
 void TRekeningTarget::AddVerrichting(std::unique_ptr<TVerrichting> AVerrichting) {
@@ -59,6 +70,7 @@ void TImportRekening::ShowGauge() {
 void TImportRekening::ImportFiles() {
     FLatestDate = FAccount.LaatstBijgewerkt();
     FDLL.SetImportDialog(this);
+    FTarget.BeginImport();
     FDLL.SetDLLRekList(&FTarget);
     FLinesImported = FValidLines = FLinesRead = FInvalid = FExisting = 0;
     FLog.clear();

@@ -6,11 +6,13 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class IExcelApplication;
 class TBoekjaar;
 class TRekeningList;
+class TVerrichtingLookup;
 class TVME;
 
 // One paragraph of the import log: a bulleted head (level 0) or an indented line.
@@ -47,12 +49,16 @@ public:
 // The adapter through which the library's found transactions reach an account list.
 class TRekeningTarget : public IVerrichtingTarget {
 public:
-    explicit TRekeningTarget(TRekeningList& AList) : FList(AList) {}
+    explicit TRekeningTarget(TRekeningList& AList);
+    ~TRekeningTarget() override;
     bool VerrichtingExists(const TVerrichting& AVerrichting) const override;
     void AddVerrichting(std::unique_ptr<TVerrichting> AVerrichting) override;
+    // A new import: what was asked before may have been edited since.
+    void BeginImport();
 
 private:
     TRekeningList& FList;
+    mutable std::unique_ptr<TVerrichtingLookup> FLookup;
 };
 
 // One run of the statement import into the current or the savings account: the files

@@ -185,57 +185,6 @@ QString OwnerPickerPreselect(const TModelContext& AContext, const TVerrichting& 
 
 // ---------------------------------------------------------------------------------------
 
-void TAssignedLines::Build(const TModelContext& AContext) {
-    FByDocNr.clear();
-    const TEigenaars& owners = AContext.Eigenaars();
-    for (int i = 0; i < owners.Count(); ++i) {
-        for (const auto& line : owners.Eigenaar(i)->BetalingsOverzicht()) {
-            Add(line.get(), owners.Eigenaar(i), nullptr);
-        }
-    }
-    const TLeveranciers& suppliers = AContext.Leveranciers();
-    for (int i = 0; i < suppliers.Count(); ++i) {
-        if (const TBetalingsOverzicht* overview = suppliers.Leverancier(i)->BetalingsOverzicht()) {
-            for (const auto& line : *overview) {
-                Add(line.get(), nullptr, suppliers.Leverancier(i));
-            }
-        }
-    }
-}
-
-void TAssignedLines::Add(const TBetalingsInfo* ALine, TEigenaar* AEigenaar, TLeverancier* ALeverancier) {
-    if (ALine && ALine->Dagboek() && SameText(ALine->Dagboek()->Dagboek(), cZichtJournal)) {
-        FByDocNr[ALine->DocNr()].push_back({ALine, AEigenaar, ALeverancier});
-    }
-}
-
-bool TAssignedLines::Find(const TVerrichting& AVerrichting, TEigenaar*& AEigenaar,
-                          TLeverancier*& ALeverancier) const {
-    AEigenaar = nullptr;
-    ALeverancier = nullptr;
-    const auto bucket = FByDocNr.find(AVerrichting.DocNr());
-    if (bucket == FByDocNr.end()) {
-        return false;
-    }
-    // The rule of the owners' and suppliers' own searches: for an owner's line with a
-    // document number the reference settles it, a supplier's line must carry the amount too.
-    auto matches = [&](const TEntry& AEntry) {
-        return TBetalingsOverzicht::HoldsVerrichting(*AEntry.Line, AVerrichting,
-                                                     AEntry.Leverancier != nullptr &&
-                                                         TLeveranciers::cVerrichtingAlwaysAmount);
-    };
-    for (bool owners : {true, false}) {
-        for (const TEntry& entry : bucket->second) {
-            if ((entry.Eigenaar != nullptr) == owners && matches(entry)) {
-                AEigenaar = entry.Eigenaar;
-                ALeverancier = entry.Leverancier;
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
 // ---------------------------------------------------------------------------------------
 
 TKostVerdelingsThread::TKostVerdelingsThread(TAssignmentRun& ARun) : FRun(ARun) {}

@@ -1,4 +1,5 @@
 #pragma once
+#include "Unit_AssignedLines.h"
 #include "Unit_Currency.h"
 
 #include <QObject>
@@ -74,27 +75,6 @@ public:
 };
 
 class TAssignmentRun;
-class TBetalingsInfo;
-
-// The lines of every owner's and supplier's payment overview in the current account's
-// journal, by document number: the walk asks for each transaction whether a payment
-// overview holds it, and scanning every overview each time would make a long account
-// take quadratic time. Owners' lines are found before suppliers'.
-class TAssignedLines {
-public:
-    void Build(const TModelContext& AContext);
-    void Add(const TBetalingsInfo* ALine, TEigenaar* AEigenaar, TLeverancier* ALeverancier);
-    // As TModelContext::VerrichtingInBetalingsOverzicht, over the lines added.
-    bool Find(const TVerrichting& AVerrichting, TEigenaar*& AEigenaar, TLeverancier*& ALeverancier) const;
-
-private:
-    struct TEntry {
-        const TBetalingsInfo* Line;
-        TEigenaar* Eigenaar;
-        TLeverancier* Leverancier;
-    };
-    std::unordered_map<int32_t, std::vector<TEntry>> FByDocNr;
-};
 
 // The worker that walks the current account. It only reads the registers; what it settles
 // without a question is handed to the run's thread in batches and waited for, each

@@ -8,12 +8,19 @@
 // soon as it is enabled and the account saved; with the time inside the dialog's event
 // loop, the longest time the window went without painting, and the paintings counted.
 // With MERVALO_SCREENSHOT_DIR set the dialog's picture is taken halfway and at the end.
+// Then what the user does after an import, on accounts of 12 500, 25 000 and 50 000
+// lines beside 200 owners with 20 000 payment lines: the summary refresh that follows
+// every booking, docking the payment overview and the account overview, the save of the
+// account, the owners and the payment overviews, and
+// the same statement imported again with another description on every line; each with
+// its growth from 12 500 to 50 000 lines.
 
 #include "DemoData.h"
 #include "Form_ImportRekening2.h"
 #include "GeneratedYear.h"
 #include "UnitMain.h"
 #include "Unit_Config.h"
+#include "Unit_Eigenaars.h"
 #include "Unit_ExcelAutomation.h"
 #include "Unit_ExcelJson.h"
 #include "Unit_ImportRekening.h"
@@ -37,6 +44,8 @@
 #include <QTimer>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <functional>
+#include <map>
 #include <memory>
 
 namespace {
@@ -65,7 +74,10 @@ QString LibraryDir() {
                : dir;
 }
 
-QByteArray Statement(int ALines, const QString& AAccount = cAccount) {
+// ADescription: the bank's word for the kind of line; a download in another language
+// writes another one on every line, which makes every line new to the account.
+QByteArray Statement(int ALines, const QString& AAccount = cAccount,
+                     const QByteArray& ADescription = "Overschrijving") {
     QByteArray out =
         "Rekeningnummer;Naam rekening;Rekening tegenpartij;Omzetnummer;Boekingsdatum;Valutadatum;"
         "Bedrag;Munteenheid;Omschrijving;Detail van de omzet\r\n";
@@ -73,8 +85,8 @@ QByteArray Statement(int ALines, const QString& AAccount = cAccount) {
         const QByteArray date =
             QByteArray::number(i % 28 + 1) + "/" + QByteArray::number(i % 12 + 1) + "/2025";
         out += AAccount.toLatin1() + ";VME;BE12-3456-7890-1234;ST-" + QByteArray::number(i) + ";" + date +
-               ";" + date + ";" + QByteArray::number(i % 1000) +
-               ",25;EUR;Overschrijving;Bijdrage werkingsfonds " + QByteArray::number(i) + "\r\n";
+               ";" + date + ";" + QByteArray::number(i % 1000) + ",25;EUR;" + ADescription +
+               ";Bijdrage werkingsfonds " + QByteArray::number(i) + "\r\n";
     }
     return out;
 }
@@ -277,10 +289,14 @@ struct TWindowBench {
             return QStringList{StatementPath};
         };
     }
+    // Back to the demo's own transactions, in one pass: the save sorted the account, so the
+    // imported lines are spread over it.
     void Reset() {
         TRekeningList& account = Form->ZichtRekening();
-        for (int i = account.Count() - 1; i >= 0; --i) {
-            if (account.Verrichting(i)->Referentie().startsWith(QLatin1String("ST-"))) account.Delete(i);
+        std::vector<std::unique_ptr<TVerrichting>> all;
+        account.ExtractAll(all);
+        for (auto& v : all) {
+            if (!v->Referentie().startsWith(QLatin1String("ST-"))) account.AddVerrichting(std::move(v));
         }
     }
 };
@@ -386,6 +402,142 @@ void BM_WholeMenuCommand(benchmark::State& AState) {
 }
 BENCHMARK(BM_WholeMenuCommand)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
+// What follows an import, by account size: seconds of each step.
+struct TAfterImport {
+    double Import = 0;
+    double SummaryRefresh = 0;
+    double DockPayments = 0;
+    double DockAccount = 0;
+    double Save = 0;
+    double ReimportChanged = 0;
+};
+std::map<int, TAfterImport> gAfter;
+
+constexpr int cOwners = 200;
+constexpr int cPaymentLines = 20000;
+
+// The owners the demo lacks, up to cOwners, sharing cPaymentLines payment lines of the
+// current account's journal among them all.
+void AddOwnersAndPaymentLines(TFormMain& AForm) {
+    TEigenaars& owners = AForm.Eigenaars();
+    for (int i = owners.Count(); i < cOwners; ++i) {
+        auto e = std::make_unique<TEigenaar>(QStringLiteral("B%1").arg(i, 4, 10, QLatin1Char('0')));
+        e->SetTitel(QStringLiteral("Eigenaar %1").arg(i));
+        owners.AddEigenaar(std::move(e));
+    }
+    TVerrichting paid(0);
+    for (int k = 0; k < cPaymentLines; ++k) {
+        paid.SetDocNr(900000 + k);
+        paid.SetReferentie(QStringLiteral("PAY-%1").arg(k));
+        paid.SetBedrag(Currency::FromCents(1000 + k % 5000));
+        paid.SetBoekDatum(EncodeDate(2025, k % 12 + 1, k % 28 + 1));
+        paid.SetMededeling(QStringLiteral("Voorschot %1").arg(k));
+        owners.Eigenaar(k % owners.Count())
+            ->AddVerrichtingToBetalingsOverzicht(QStringLiteral("ZICHT"), paid, QString(), false);
+    }
+}
+
+void BM_AfterImport(benchmark::State& AState) {
+    BankBench().reset();
+    const int lines = static_cast<int>(AState.range(0));
+    if (!WindowBench()) WindowBench() = std::make_unique<TWindowBench>(lines);
+    TWindowBench& b = *WindowBench();
+    TFormMain& form = *b.Form;
+    static bool owners = false;
+    if (!owners) {
+        AddOwnersAndPaymentLines(form);
+        owners = true;
+    }
+    const QString first = b.Root.filePath(QStringLiteral("statement-%1.csv").arg(lines));
+    const QString changed = b.Root.filePath(QStringLiteral("statement-%1-changed.csv").arg(lines));
+    for (const auto& [path, word] : {std::pair{first, QByteArray("Overschrijving")}, {changed, "Virement"}}) {
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(Statement(lines, form.ActiveVME()->IBANZicht(), word));
+    }
+    // The import dialog runs and "Ok" is pressed once it is enabled.
+    form.RunDialog = [](QDialog& ADialog) {
+        auto* dialog = qobject_cast<TFormImportRekening2*>(&ADialog);
+        QTimer ok;
+        QObject::connect(&ok, &QTimer::timeout, [&] {
+            if (dialog && dialog->Finished() && dialog->btnOk->isEnabled()) {
+                ok.stop();
+                dialog->btnOk->click();
+            }
+        });
+        ok.start(5);
+        return ADialog.exec();
+    };
+    auto importFile = [&](const QString& APath) {
+        form.BankUI.ChooseFiles = [APath](const TStatementFileChoice&) -> std::optional<QStringList> {
+            return QStringList{APath};
+        };
+        form.MenuAction(QStringLiteral("mnu_UpdateZichtRekeningClick"))->trigger();
+    };
+    auto seconds = [](const std::function<void()>& AStep) {
+        QElapsedTimer clock;
+        clock.start();
+        AStep();
+        return clock.nsecsElapsed() / 1e9;
+    };
+    TAfterImport& t = gAfter[lines];
+    for (auto _ : AState) {
+        form.CloseCurrentForm(QString());
+        b.Reset();
+        const int before = form.ZichtRekening().Count();
+        t.Import = seconds([&] { importFile(first); });
+        if (form.ZichtRekening().Count() != before + lines) {
+            gFailed = true;
+            AState.SkipWithError("the first import did not take every line");
+            break;
+        }
+        const int unassigned = form.CountOnbekendeVerrichtingen();
+        t.SummaryRefresh = seconds([&] { form.ShowDataActiveBoekjaarOnMainWindow(form.ActiveVME()); });
+        if (unassigned < lines) {
+            gFailed = true;
+            AState.SkipWithError("the imported lines are not counted as unassigned");
+            break;
+        }
+        t.DockPayments =
+            seconds([&] { form.MenuAction(QStringLiteral("mnu_BetalingsOverzichtClick"))->trigger(); });
+        t.DockAccount =
+            seconds([&] { form.MenuAction(QStringLiteral("mnu_ZichtrekeningClick"))->trigger(); });
+        if (!form.CurrentForm()) {
+            gFailed = true;
+            AState.SkipWithError("the account overview did not dock");
+            break;
+        }
+        form.CloseCurrentForm(QString());
+        // The import saved the account itself; the save that follows the bookings of an
+        // assignment writes the account and the payment overviews.
+        form.SetSaveOptions(TSaveOptions{soZichtRekening, soBetalingsOverzicht, soEigenaars});
+        t.Save = seconds([&] { form.MenuAction(QStringLiteral("SaveAll1Click"))->trigger(); });
+        if (!form.SaveOptions().IsEmpty()) {
+            gFailed = true;
+            AState.SkipWithError("the save left something unsaved");
+            break;
+        }
+        // Every line differs in its description: all of them are new to the account.
+        t.ReimportChanged = seconds([&] { importFile(changed); });
+        if (form.ZichtRekening().Count() != before + 2 * lines) {
+            gFailed = true;
+            AState.SkipWithError("the changed statement was not imported whole");
+            break;
+        }
+        b.Reset();
+    }
+    AState.counters["import s"] = t.Import;
+    AState.counters["summary s"] = t.SummaryRefresh;
+    AState.counters["reimport s"] = t.ReimportChanged;
+}
+BENCHMARK(BM_AfterImport)
+    ->Arg(12500)
+    ->Arg(25000)
+    ->Arg(50000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -410,6 +562,28 @@ int main(int argc, char** argv) {
         std::printf("FIGURE bank_import_whole_command_dialog_loop %.3f s\n", gLoopSeconds);
         std::printf("FIGURE bank_import_whole_command_after_dialog %.3f s\n", gCommandSeconds - gLoopSeconds);
         std::printf("FIGURE bank_import_longest_unpainted %.0f ms\n", gLongestUnpaintedMs);
+    }
+    const struct {
+        const char* Name;
+        double TAfterImport::*Field;
+    } steps[] = {{"import_first", &TAfterImport::Import},
+                 {"summary_refresh", &TAfterImport::SummaryRefresh},
+                 {"dock_payments", &TAfterImport::DockPayments},
+                 {"dock_account", &TAfterImport::DockAccount},
+                 {"save", &TAfterImport::Save},
+                 {"reimport_changed", &TAfterImport::ReimportChanged}};
+    for (const auto& step : steps) {
+        for (const auto& [lines, t] : gAfter) {
+            std::printf("FIGURE bank_%s_%d %.4f s\n", step.Name, lines, t.*step.Field);
+        }
+        if (gAfter.count(12500) && gAfter.count(50000) && gAfter[12500].*step.Field > 0) {
+            std::printf("FIGURE bank_%s_growth_12500_50000 %.2f x\n", step.Name,
+                        gAfter[50000].*step.Field / (gAfter[12500].*step.Field));
+        }
+    }
+    if (gAfter.count(50000) && gAfter[50000].Import > 0) {
+        std::printf("FIGURE bank_reimport_changed_vs_first_50000 %.2f x\n",
+                    gAfter[50000].ReimportChanged / gAfter[50000].Import);
     }
     if (gFailed) {
         std::fprintf(stderr, "a result check failed\n");

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <valgrind/callgrind.h>
 
 namespace {
 
@@ -124,31 +125,46 @@ void ReportOpenpyxlAndMemory() {
     const double PeakMb = Probe.readAllStandardOutput().trimmed().toDouble() / 1024;
     std::printf("unpacked XML: %.1f MB; peak memory of a load: %.1f MB (%.1fx)\n", double(Unpacked) / 1e6,
                 PeakMb, PeakMb * 1e6 / 1024 / 1024 * 1024 * 1024 / double(std::max<qint64>(Unpacked, 1)));
-    ExcelApplication Excel;
-    QElapsedTimer Timer;
-    Timer.start();
-    Workbook Book = Excel.Workbooks().Open(Path, QString(), true);
-    const double EngineMs = double(Timer.nsecsElapsed()) / 1e6;
-    Book.Close();
-
+    // The peer's mean of three loads in one process against the engine's mean of the
+    // benchmark's rounds: one cold open each would compare two samples of the noise.
+    const double EngineMs = gLoadMs;
     QProcess Python;
-    Python.start(
-        QStringLiteral("/usr/bin/python3"),
-        {QStringLiteral("-c"),
-         QStringLiteral(
-             "import sys,time,openpyxl\nt=time.perf_counter()\nwb=openpyxl.load_workbook(sys.argv[1])\n"
-             "print((time.perf_counter()-t)*1000)"),
-         Path});
-    if (!Python.waitForFinished(600000) || Python.exitCode() != 0) {
+    Python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import sys,time,openpyxl\nts=[]\nfor _ in range(3):\n"
+                                 "    t=time.perf_counter()\n    wb=openpyxl.load_workbook(sys.argv[1])\n"
+                                 "    ts.append((time.perf_counter()-t)*1000)\n    del wb\n"
+                                 "print(sum(ts)/len(ts))"),
+                  Path});
+    if (EngineMs <= 0 || !Python.waitForFinished(600000) || Python.exitCode() != 0) {
         std::printf("openpyxl: could not run\n");
         return;
     }
     const double PythonMs = Python.readAllStandardOutput().trimmed().toDouble();
-    std::printf("load %dx%d: engine %.0f ms, openpyxl %.0f ms, ratio %.1fx\n", Rows, Columns, EngineMs,
-                PythonMs, PythonMs / EngineMs);
+    std::printf("load %dx%d: engine %.1f ms (mean), openpyxl %.0f ms (mean of 3), ratio %.1fx\n", Rows,
+                Columns, EngineMs, PythonMs, PythonMs / EngineMs);
     std::printf("FIGURE excel_xlsx_load_peak_memory %.1f MB\n", PeakMb);
     std::printf("FIGURE excel_xlsx_openpyxl_load %.1f ms\n", PythonMs);
     std::printf("FIGURE excel_xlsx_openpyxl_ratio %.1f x\n", PythonMs / EngineMs);
+}
+
+// Instructions of one load, counted by callgrind in a child that collects only while it
+// opens the workbook: a figure the machine's load does not move. 0 without valgrind.
+double LoadInstructions() {
+    QTemporaryDir Dir;
+    const QString Out = Dir.filePath(QStringLiteral("callgrind.out"));
+    QProcess Valgrind;
+    Valgrind.start(QStringLiteral("valgrind"),
+                   {QStringLiteral("--tool=callgrind"), QStringLiteral("--collect-atstart=no"),
+                    QStringLiteral("--callgrind-out-file=") + Out, QString::fromLocal8Bit(ProgramPath),
+                    QStringLiteral("--load-once"), WorkbookPath()});
+    if (!Valgrind.waitForFinished(600000) || Valgrind.exitCode() != 0) return 0;
+    QFile File(Out);
+    if (!File.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& Line : File.readAll().split('\n'))
+        if (Line.startsWith("summary:") || Line.startsWith("totals:"))
+            return Line.mid(Line.indexOf(':') + 1).trimmed().split(' ').first().toDouble();
+    return 0;
 }
 
 } // namespace
@@ -225,6 +241,14 @@ int main(int argc, char** argv) {
         std::printf("%ld\n", PeakKb() - Base);
         return 0;
     }
+    // The child of LoadInstructions: one load, counted.
+    if (argc == 3 && std::string(argv[1]) == "--load-once") {
+        ExcelApplication Excel;
+        CALLGRIND_TOGGLE_COLLECT;
+        Workbook Book = Excel.Workbooks().Open(QString::fromLocal8Bit(argv[2]), QString(), true);
+        CALLGRIND_TOGGLE_COLLECT;
+        return Book.Worksheets(1).Cells(Rows, Columns).Value().ToString().isEmpty() ? 1 : 0;
+    }
     ProgramPath = argv[0];
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
@@ -235,6 +259,8 @@ int main(int argc, char** argv) {
     for (const auto& [Rows, Us] : RecalculateUsPerRow())
         std::printf("FIGURE excel_xlsx_recalculate_%d_rows %.2f us/row\n", Rows, Us);
     ReportOpenpyxlAndMemory();
+    if (const double Instructions = LoadInstructions(); Instructions > 0)
+        std::printf("FIGURE excel_xlsx_load_instructions %.1f M\n", Instructions / 1e6);
     if (gFailed) {
         std::fprintf(stderr, "a result check failed\n");
         return 1;

@@ -1,5 +1,6 @@
 #include "Unit_ModelContext.h"
 
+#include "Unit_AssignedLines.h"
 #include "Unit_Dagboeken.h"
 #include "Unit_Eigenaars.h"
 #include "Unit_Facturen.h"
@@ -186,12 +187,6 @@ std::vector<TOverzichtRef> AllOverzichten(const TModelContext& AContext, bool AO
 int KindOf(const TBetalingsInfo& ALine) {
     return ALine.Dagboek() ? ALine.Dagboek()->ID() : -1;
 }
-
-bool IsAssigned(const TModelContext& AContext, const TVerrichting& AVerrichting) {
-    TEigenaar* e = nullptr;
-    TLeverancier* l = nullptr;
-    return AContext.VerrichtingInBetalingsOverzicht(AVerrichting, e, l);
-}
 } // namespace
 
 int TModelContext::CreateNewDocNr(int ADagboekID, const QString& ADagBoekStr) const {
@@ -281,18 +276,19 @@ bool TModelContext::RekeningNummerIngebruik(const QString& ARekNr, TEigenaar*& A
 }
 
 bool TModelContext::AlleVerrichtingenToegewezen() const {
-    for (int i = 0; i < FZichtRekening->Count(); ++i) {
-        if (!IsAssigned(*this, *FZichtRekening->Verrichting(i))) {
-            return false;
-        }
-    }
-    return true;
+    return CountOnbekendeVerrichtingen() == 0;
 }
 
+// The summary asks this after every booking: one pass over the payment lines and one over
+// the account, instead of every overview searched for every transaction.
 int TModelContext::CountOnbekendeVerrichtingen() const {
+    if (FZichtRekening->IsEmpty()) {
+        return 0;
+    }
+    const TAssignedLines assigned(*this);
     int n = 0;
     for (int i = 0; i < FZichtRekening->Count(); ++i) {
-        n += IsAssigned(*this, *FZichtRekening->Verrichting(i)) ? 0 : 1;
+        n += assigned.Holds(*FZichtRekening->Verrichting(i)) ? 0 : 1;
     }
     return n;
 }

@@ -731,29 +731,45 @@ Sheets Workbook::Worksheets() const {
 }
 
 namespace {
-// The last protected workbook saved, with the package it holds: a workbook saved and
-// opened again at once (as every save of the program does) is not decrypted again, which
-// costs as much as the encryption. Only the very bytes written, with the same password,
-// are taken from here, and only once.
-struct TSavedPackage {
-    QByteArray File;
-    QString Password;
-    QByteArray Package;
+// Packages decrypted before their workbook is opened: those a year's load decrypted side
+// by side ahead of it, and the one a save just encrypted, which the program opens again
+// at once. The key derivation is most of what an encrypted workbook costs to open (and to
+// save), so neither is done twice. A package is taken for the very bytes it came from and
+// the same password only, and only once; the newest few are kept.
+class TDecryptedPackages {
+public:
+    void Put(QByteArray AFile, QString APassword, QByteArray APackage) {
+        const std::lock_guard<std::mutex> Lock(FGuard);
+        std::erase_if(FEntries, [&](const TEntry& E) { return E.File == AFile; });
+        FEntries.push_back({std::move(AFile), std::move(APassword), std::move(APackage)});
+        if (FEntries.size() > cKept) FEntries.erase(FEntries.begin());
+    }
+    bool Take(const QByteArray& AFile, const QString& APassword, QByteArray& APackage) {
+        const std::lock_guard<std::mutex> Lock(FGuard);
+        const auto It = std::find_if(FEntries.begin(), FEntries.end(), [&](const TEntry& E) {
+            return E.Password == APassword && E.File == AFile;
+        });
+        if (It == FEntries.end()) return false;
+        APackage = std::move(It->Package);
+        FEntries.erase(It);
+        return true;
+    }
+
+private:
+    // More than the workbooks of one fiscal year.
+    static constexpr size_t cKept = 32;
+    struct TEntry {
+        QByteArray File;
+        QString Password;
+        QByteArray Package;
+    };
+    std::mutex FGuard;
+    std::vector<TEntry> FEntries;
 };
-std::mutex gSavedGuard;
-TSavedPackage gSaved;
 
-void RememberSaved(const QByteArray& AFile, const QString& APassword, const QByteArray& APackage) {
-    const std::lock_guard<std::mutex> Lock(gSavedGuard);
-    gSaved = {AFile, APassword, APackage};
-}
-
-bool TakeSaved(const QByteArray& AFile, const QString& APassword, QByteArray& APackage) {
-    const std::lock_guard<std::mutex> Lock(gSavedGuard);
-    if (gSaved.File.isEmpty() || gSaved.Password != APassword || gSaved.File != AFile) return false;
-    APackage = std::move(gSaved.Package);
-    gSaved = TSavedPackage();
-    return true;
+TDecryptedPackages& DecryptedPackages() {
+    static TDecryptedPackages Packages;
+    return Packages;
 }
 } // namespace
 
@@ -763,7 +779,7 @@ QByteArray Workbook::SaveToBytes(bool AWithPassword) const {
     const QByteArray Zip = SavePackage(D);
     if (AWithPassword && !D.Password.isEmpty()) {
         const QByteArray File = officecrypto::EncryptPackage(Zip, D.Password);
-        RememberSaved(File, D.Password, Zip);
+        DecryptedPackages().Put(File, D.Password, Zip);
         return File;
     }
     return Zip;
@@ -870,20 +886,16 @@ Workbook Workbooks::Register(std::shared_ptr<TWorkbookData> AData) {
 }
 
 namespace {
-// ADecrypted: the package of the encrypted ABytes, decrypted ahead with APassword.
 std::shared_ptr<TWorkbookData> LoadWorkbook(const QByteArray& ABytes, const QString& AName,
-                                            const QString& APassword,
-                                            const QByteArray* ADecrypted = nullptr) {
+                                            const QString& APassword) {
     auto Data = std::make_shared<TWorkbookData>();
     Data->FullName = AName;
     Data->Name = QFileInfo(AName).fileName();
     QByteArray Zip = ABytes;
-    if (ADecrypted) {
-        Zip = *ADecrypted;
-        Data->Password = APassword;
-    } else if (officecrypto::IsCompoundFile(ABytes)) {
+    if (officecrypto::IsCompoundFile(ABytes)) {
         try {
-            if (!TakeSaved(ABytes, APassword, Zip)) Zip = officecrypto::DecryptPackage(ABytes, APassword);
+            if (!DecryptedPackages().Take(ABytes, APassword, Zip))
+                Zip = officecrypto::DecryptPackage(ABytes, APassword);
         } catch (const EExcelWrongPassword&) {
             throw EExcelWrongPassword(
                 QStringLiteral("Verkeerd wachtwoord voor het bestand \"%1\".").arg(AName));
@@ -997,16 +1009,7 @@ Workbook Workbooks::Open(const TOpenOptions& AOptions) {
                                       .arg(Path, File.errorString()));
             const QByteArray Bytes = File.readAll();
             const TFileFingerprint Read = FingerprintOf(Bytes, ModifiedNsOf(File.handle()));
-            const auto Ahead = std::find_if(FAhead.begin(), FAhead.end(),
-                                            [&](const TDecrypted& A) { return A.Path == Path; });
-            TDecrypted Decrypted;
-            if (Ahead != FAhead.end()) {
-                Decrypted = std::move(*Ahead);
-                FAhead.erase(Ahead);
-            }
-            const bool Same = !Decrypted.Package.isEmpty() && Decrypted.Password == AOptions.Password &&
-                              Decrypted.File == Bytes;
-            Data = LoadWorkbook(Bytes, Path, AOptions.Password, Same ? &Decrypted.Package : nullptr);
+            Data = LoadWorkbook(Bytes, Path, AOptions.Password);
             Data->ReadFingerprint = Read;
         }
         if (!ReadOnly) {
@@ -1023,28 +1026,30 @@ Workbook Workbooks::Open(const TOpenOptions& AOptions) {
 }
 
 void Workbooks::DecryptAhead(const QStringList& APaths, const QString& APassword) {
-    FAhead.clear();
-    std::vector<TDecrypted> Work;
+    struct TWork {
+        QByteArray File;
+        QByteArray Package;
+    };
+    std::vector<TWork> Work;
     for (const QString& P : APaths) {
         QFile File(QFileInfo(P).absoluteFilePath());
         if (APassword.isEmpty() || !File.open(QIODevice::ReadOnly)) continue;
         const QByteArray Bytes = File.readAll();
-        if (officecrypto::IsCompoundFile(Bytes))
-            Work.push_back({QFileInfo(P).absoluteFilePath(), Bytes, APassword, QByteArray()});
+        if (officecrypto::IsCompoundFile(Bytes)) Work.push_back({Bytes, QByteArray()});
     }
     std::vector<std::thread> Threads;
-    for (TDecrypted& W : Work)
-        Threads.emplace_back([&W] {
+    for (TWork& W : Work)
+        Threads.emplace_back([&W, &APassword] {
             try {
-                W.Package = officecrypto::DecryptPackage(W.File, W.Password);
+                W.Package = officecrypto::DecryptPackage(W.File, APassword);
             } catch (...) {
                 W.Package.clear();
             }
         });
     for (std::thread& T : Threads)
         T.join();
-    for (TDecrypted& W : Work)
-        if (!W.Package.isEmpty()) FAhead.push_back(std::move(W));
+    for (TWork& W : Work)
+        if (!W.Package.isEmpty()) DecryptedPackages().Put(std::move(W.File), APassword, std::move(W.Package));
 }
 
 Workbook Workbooks::OpenFromBytes(const QByteArray& AData, const QString& AName, const QString& APassword) {
@@ -1083,7 +1088,6 @@ void Workbooks::CloseAll() {
     for (const auto& D : FOpen)
         Workbook(D).Close();
     FOpen.clear();
-    FAhead.clear();
 }
 
 // ---------------------------------------------------------------- ExcelApplication

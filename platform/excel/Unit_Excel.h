@@ -452,13 +452,6 @@ private:
     friend class ExcelApplication;
     Workbooks() = default;
     Workbook Register(std::shared_ptr<TWorkbookData> AData);
-    struct TDecrypted {
-        QString Path;
-        QByteArray File;
-        QString Password;
-        QByteArray Package;
-    };
-    std::vector<TDecrypted> FAhead;
     std::vector<std::shared_ptr<TWorkbookData>> FOpen;
     int FNewCount = 0;
 };

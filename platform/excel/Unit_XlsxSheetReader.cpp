@@ -24,26 +24,59 @@ double ToDouble(const char* AText, double ADefault) {
 }
 
 // "B12" -> (12, 2) without building a string; false for a bad or out-of-range reference.
-bool ParseRef(const char* AText, int& ARow, int& AColumn) {
-    const char* P = AText;
-    if (*P == '$') ++P;
+bool ParseRef(const char* ABegin, const char* AEnd, int& ARow, int& AColumn) {
+    const char* P = ABegin;
+    if (P < AEnd && *P == '$') ++P;
     int Column = 0;
-    while (*P >= 'A' && *P <= 'Z') {
+    while (P < AEnd && *P >= 'A' && *P <= 'Z') {
         Column = Column * 26 + (*P - 'A' + 1);
         if (Column > MaxExcelColumns) return false;
         ++P;
     }
-    if (*P == '$') ++P;
+    if (P < AEnd && *P == '$') ++P;
     int Row = 0;
     const char* Digits = P;
-    while (*P >= '0' && *P <= '9') {
+    while (P < AEnd && *P >= '0' && *P <= '9') {
         Row = Row * 10 + (*P - '0');
         if (Row > MaxExcelRows) return false;
         ++P;
     }
-    if (*P || P == Digits || Column == 0 || Row == 0) return false;
+    if (P != AEnd || P == Digits || Column == 0 || Row == 0) return false;
     ARow = Row;
     AColumn = Column;
+    return true;
+}
+
+[[maybe_unused]] bool ParseRef(const char* AText, int& ARow, int& AColumn) {
+    return ParseRef(AText, AText + std::strlen(AText), ARow, AColumn);
+}
+
+// A number of at most 15 digits, with a sign and a decimal point but no exponent, as
+// the digits' integer divided by a power of ten: both are exact doubles and the one
+// division rounds correctly, so the value is the one from_chars gives, for a fraction of
+// its cost. False for any other form, which from_chars then reads.
+bool ParsePlainDecimal(const char* ABegin, const char* AEnd, double& AValue) {
+    static constexpr double Powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const char* P = ABegin;
+    const bool Negative = P < AEnd && *P == '-';
+    if (Negative) ++P;
+    uint64_t Digits = 0;
+    int Count = 0, Scale = 0;
+    bool Point = false;
+    for (; P < AEnd; ++P) {
+        if (*P >= '0' && *P <= '9') {
+            if (++Count > 15) return false;
+            Digits = Digits * 10 + uint64_t(*P - '0');
+            Scale += Point ? 1 : 0;
+        } else if (*P == '.' && !Point)
+            Point = true;
+        else
+            return false;
+    }
+    if (Count == 0) return false;
+    const double Value = double(Digits) / Powers[Scale];
+    AValue = Negative ? -Value : Value;
     return true;
 }
 
@@ -208,11 +241,8 @@ int ToInt(std::string_view AText, int ADefault) {
 }
 
 bool ParseRef(std::string_view AText, int& ARow, int& AColumn) {
-    char Buffer[16];
-    if (AText.size() >= sizeof Buffer) return false;
-    std::memcpy(Buffer, AText.data(), AText.size());
-    Buffer[AText.size()] = 0;
-    return ParseRef(Buffer, ARow, AColumn);
+    if (AText.size() >= 16) return false;
+    return ParseRef(AText.data(), AText.data() + AText.size(), ARow, AColumn);
 }
 
 struct TSheetReader {
@@ -220,6 +250,26 @@ struct TSheetReader {
     TSheetData& Sheet;
     int XfCount;
     int LastCol = 0;
+    size_t LastRowCells = 0;
+
+    void ReadNumber(const TRowData& ARow, std::string_view AValue, TCell& ACell) {
+        const char* B = AValue.data();
+        const char* E = B + AValue.size();
+        while (B < E && (*B == ' ' || *B == '+'))
+            ++B;
+        while (E > B && E[-1] == ' ')
+            --E;
+        double Number = 0;
+        if (!ParsePlainDecimal(B, E, Number)) {
+            const auto R = std::from_chars(B, E, Number);
+            if (R.ec != std::errc() || R.ptr != E) Number = NAN;
+        }
+        if (!std::isfinite(Number))
+            Damaged(QStringLiteral("sheet %1 has a bad number in %2")
+                        .arg(Sheet.Name, CellAddress(ARow.Row, ACell.Col)));
+        ACell.Kind = ckNumber;
+        ACell.Num = Number;
+    }
 
     void AddCell(TRowData& ARow, const TRawCell& ARaw) {
         TCell Cell;
@@ -241,7 +291,11 @@ struct TSheetReader {
         }
         const std::string_view Type = ARaw.T;
         const std::string_view Value = ARaw.V;
-        if (Type == "s") {
+        // Numbers first: most cells of a table are numbers without a type.
+        const bool Typed = !Type.empty();
+        if (!Typed) {
+            if (ARaw.HasV && !Value.empty()) ReadNumber(ARow, Value, Cell);
+        } else if (Type == "s") {
             if (ARaw.HasV) {
                 const int Index = ToInt(Value, -1);
                 if (Index < 0 || Index >= Data.OriginalStringCount)
@@ -260,7 +314,10 @@ struct TSheetReader {
         } else if (Type == "b") {
             if (ARaw.HasV) {
                 Cell.Kind = ckBool;
-                Cell.Num = ToDouble(std::string(Value).c_str(), 0) != 0 ? 1 : 0;
+                Cell.Num = Value == "1"                                   ? 1
+                           : Value == "0"                                 ? 0
+                           : ToDouble(std::string(Value).c_str(), 0) != 0 ? 1
+                                                                          : 0;
             }
         } else if (Type == "e") {
             Cell.Kind = ckError;
@@ -276,21 +333,8 @@ struct TSheetReader {
                     Cell.Str = PoolAppend(Data, Text(Value));
                 }
             }
-        } else if (ARaw.HasV && !Value.empty()) {
-            const char* B = Value.data();
-            const char* E = B + Value.size();
-            while (B < E && (*B == ' ' || *B == '+'))
-                ++B;
-            while (E > B && E[-1] == ' ')
-                --E;
-            double Number = 0;
-            const auto R = std::from_chars(B, E, Number);
-            if (R.ec != std::errc() || R.ptr != E || !std::isfinite(Number))
-                Damaged(QStringLiteral("sheet %1 has a bad number in %2")
-                            .arg(Sheet.Name, CellAddress(ARow.Row, Cell.Col)));
-            Cell.Kind = ckNumber;
-            Cell.Num = Number;
-        }
+        } else if (ARaw.HasV && !Value.empty())
+            ReadNumber(ARow, Value, Cell);
         if (ARaw.HasF) {
             TFormulaData Formula;
             Formula.Text = Text(ARaw.FText);
@@ -320,9 +364,12 @@ struct TSheetReader {
         ARow.Hidden = AHidden;
         ARow.OutlineLevel = uint8_t(ToInt(AOutline, 0));
         LastCol = 0;
+        // Rows of a table have as many cells as the one before.
+        if (LastRowCells > 0) ARow.Cells.reserve(LastRowCells);
     }
 
     void EndRow(TRowData& ARow) {
+        LastRowCells = ARow.Cells.size();
         if (!ARow.Cells.empty() || ARow.HasAttributes())
             Sheet.Rows.push_back(std::move(ARow));
         else {
@@ -392,6 +439,24 @@ void SortSheet(TSheetData& ASheet) {
     std::erase_if(ASheet.Rows, [](const TRowData& R) { return R.Cells.empty() && !R.HasAttributes(); });
     for (TRowData& Row : ASheet.Rows)
         SortUnique(Row.Cells, [](const TCell& C) { return C.Col; });
+}
+
+// The characters that end a plain attribute value or cell value, or make it one the
+// plain reader leaves to the general one: one look-up a character.
+struct TStopTable {
+    bool Attribute[256] = {};
+    bool Value[256] = {};
+    constexpr TStopTable() {
+        Attribute[uint8_t('"')] = Attribute[uint8_t('&')] = Attribute[uint8_t('<')] = true;
+        Value[uint8_t('<')] = Value[uint8_t('&')] = Value[uint8_t('\r')] = true;
+    }
+};
+constexpr TStopTable cStops;
+inline bool StopsAttribute(char AChar) {
+    return cStops.Attribute[uint8_t(AChar)];
+}
+inline bool StopsValue(char AChar) {
+    return cStops.Value[uint8_t(AChar)];
 }
 
 // A reader of the <sheetData> element straight from the bytes, for the plain form
@@ -545,11 +610,9 @@ private:
             const char Name = Q[0];
             const char* Value = Q + 3;
             const char* V = Value;
-            while (V < End && *V != '"') {
-                if (*V == '&' || *V == '<') return false;
+            while (V < End && !StopsAttribute(*V))
                 ++V;
-            }
-            if (V >= End) return false;
+            if (V >= End || *V != '"') return false;
             const std::string_view Text(Value, size_t(V - Value));
             if (Name == 'r')
                 Raw.Ref = Text;
@@ -565,10 +628,9 @@ private:
             if (End - Q >= 4 && Q[0] == '<' && Q[1] == 'v' && Q[2] == '>') {
                 const char* Value = Q + 3;
                 const char* V = Value;
-                while (V < End && *V != '<') {
-                    if (*V == '&' || *V == '\r') return false;
+                while (V < End && !StopsValue(*V))
                     ++V;
-                }
+                if (V >= End || *V != '<') return false;
                 if (End - V < 8 || std::memcmp(V, "</v></c>", 8) != 0) return false;
                 Raw.HasV = true;
                 Raw.V = std::string_view(Value, size_t(V - Value));

@@ -4,7 +4,9 @@
 #include "Form_IngaveFinancieel.h"
 #include "Form_InterneOverboeking.h"
 #include "Form_InvoerDV.h"
+#include "Form_Leveranciers.h"
 #include "Form_Verdeling.h"
+#include "ModalWindow.h"
 #include "PeerTables.h"
 #include "Screenshots.h"
 #include "UnitMain.h"
@@ -39,6 +41,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -456,4 +459,100 @@ TEST_F(BookingsOnDemo, ASmallLineSplitMovesEachOwnerByWhatTheDialogShowedHim) {
     if (HasFatalFailure()) return;
     check("after reopening");
     EXPECT_TRUE(form.close());
+}
+
+// "Transfereren..." on a supplier's line picks the target in the suppliers form in select
+// mode, which offers no other association's own record: the user sees the suppliers the
+// register lists for this association, picks one by Enter, and the line is saved under it.
+TEST_F(BookingsOnDemo, ATransferPicksItsSupplierAsTheSuppliersFormSelects) {
+    TFormMain form(std::make_unique<TProgramServices>(Demo.Bin));
+    ShowMainWindow(form);
+    ASSERT_NE(form.ActiveBoekjaar(), nullptr);
+    Messages.Clear();
+    // A register shared with a second association holds that association's own record.
+    form.Leveranciers().AddLeverancier(
+        std::make_unique<TLeverancier>(QStringLiteral("-2"), QStringLiteral("TWEEDE")));
+    form.Leveranciers().SortOnReference();
+    const QString ownID = QStringLiteral("-%1").arg(form.ActiveVME()->ID());
+    QStringList offerable;
+    for (int i = 0; i < form.Leveranciers().Count(); ++i) {
+        const QString id = form.Leveranciers().Leverancier(i)->ID();
+        if (id.toInt() >= 0 || id == ownID) offerable << id;
+    }
+    ASSERT_TRUE(offerable.contains(QStringLiteral("0"))) << "the managing agent is a supplier like any";
+    const TLeverancier* lift =
+        form.Leveranciers().Supplier(form.Leveranciers().GetID(QStringLiteral("LIFT")));
+    const TLeverancier* tuin =
+        form.Leveranciers().Supplier(form.Leveranciers().GetID(QStringLiteral("TUIN")));
+    ASSERT_NE(lift, nullptr);
+    ASSERT_NE(tuin, nullptr);
+    const QString liftID = lift->ID(), tuinID = tuin->ID();
+    const TBetalingsInfo* line = nullptr;
+    for (const auto& l : *lift->BetalingsOverzicht())
+        if (l->TypeVerrichting() == tInvoice || l->TypeVerrichting() == tBankImport) {
+            line = l.get();
+            break;
+        }
+    ASSERT_NE(line, nullptr);
+    const QString lineRef = line->Referentie();
+    const Currency lineAmount = line->Bedrag();
+
+    form.MenuAction(QStringLiteral("mnu_LeveranciersClick"))->trigger();
+    auto* overview = qobject_cast<TFormBetalingsOverzicht*>(form.CurrentForm());
+    ASSERT_NE(overview, nullptr);
+    bool selected = false;
+    for (int r = 1; r < overview->gridPartijen->RowCount() && !selected; ++r)
+        if (overview->gridPartijen->Cells(0, r) == QLatin1String("LIFT")) {
+            overview->gridPartijen->SetRow(r);
+            selected = true;
+        }
+    ASSERT_TRUE(selected);
+    int lineRow = -1;
+    for (int r = 1; r < overview->gridLijnen->RowCount() && lineRow < 0; ++r)
+        if (overview->LineAt(r) == line) lineRow = r;
+    ASSERT_GT(lineRow, 0);
+
+    QStringList offered;
+    form.RunDialog = [&](QDialog& ADialog) {
+        ADialog.show();
+        if (auto* move = qobject_cast<TFormBetalingsTransfer*>(&ADialog)) {
+            AnswerModal<TFormLeveranciers>([&] { move->spdBtnLeveranciers->click(); },
+                                           [&](TFormLeveranciers* APicker) {
+                                               EXPECT_EQ(APicker->windowTitle(), "Selecteer Leverancier");
+                                               TStringGrid* grid = APicker->StringGrid;
+                                               int at = -1;
+                                               for (int r = 1; r < grid->RowCount(); ++r) {
+                                                   offered << grid->Cells(1, r).trimmed();
+                                                   if (offered.back() == tuinID) at = r;
+                                               }
+                                               ASSERT_GT(at, 0);
+                                               grid->SetRow(at);
+                                               grid->setFocus();
+                                               QTest::keyClick(grid, Qt::Key_Return);
+                                           });
+            EXPECT_EQ(move->ed_IDNaar->text(), QStringLiteral("TUIN"));
+            move->btnOK->click();
+        }
+        return ADialog.result();
+    };
+    ASSERT_TRUE(overview->LinePopup->Prepare(lineRow));
+    ASSERT_TRUE(overview->LinePopup->mnuTransfer->isEnabled());
+    overview->LinePopup->mnuTransfer->trigger();
+    EXPECT_TRUE(Messages.Requests().isEmpty()) << Messages.Requests().value(0).Text.toStdString();
+    std::sort(offered.begin(), offered.end());
+    std::sort(offerable.begin(), offerable.end());
+    EXPECT_EQ(offered, offerable);
+    EXPECT_FALSE(offered.contains(QStringLiteral("-2")));
+
+    SaveCloseReopen(form);
+    if (HasFatalFailure()) return;
+    auto holds = [&](const QString& AID) {
+        for (const auto& l : *form.Leveranciers().Supplier(AID)->BetalingsOverzicht())
+            if (l->Referentie() == lineRef && l->Bedrag() == lineAmount) return true;
+        return false;
+    };
+    EXPECT_TRUE(holds(tuinID));
+    EXPECT_FALSE(holds(liftID));
+    const QString tables = BetalingsOverzichtTables(form.Config()->DataWorkbookPassword());
+    EXPECT_FALSE(tables.contains(QStringLiteral("\"-2\""))) << "nothing stored under the other association";
 }

@@ -2,6 +2,7 @@
 #include "bank_fixture.h"
 
 #include "Form_UpdateBetalingsoverzicht.h"
+#include "Unit_StringGrid.h"
 
 #include <QCheckBox>
 #include <QDeadlineTimer>
@@ -185,4 +186,36 @@ TEST_F(AssignmentDialog, FitsA1024By768ScreenWithAfbrekenAndOkInside) {
     SaveShot(Dialog.get(), QStringLiteral("assignment-dialog-closing"));
     QTest::mouseClick(Dialog->btnOk, Qt::LeftButton);
     EXPECT_EQ(Dialog->result(), QDialog::Accepted);
+}
+
+// The keys as the user types them into whatever has the focus: Escape is refused while a
+// question waits and in the closing view; in the closing view Enter presses OK.
+TEST_F(AssignmentDialog, TheClosingViewEndsOnEnterWhileEscapeNeverCloses) {
+    AskAbout(-42.5, cUnknownAcc);
+    Dialog->activateWindow();
+    QApplication::processEvents();
+    auto type = [&](Qt::Key AKey) {
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus && Dialog->isAncestorOf(focus) ? focus : Dialog.get(), AKey);
+        QApplication::processEvents();
+    };
+    type(Qt::Key_Escape);
+    EXPECT_TRUE(Dialog->isVisible());
+    EXPECT_TRUE(Dialog->Run().QuestionPending());
+
+    QTest::mouseClick(Dialog->btnSkip, Qt::LeftButton);
+    ASSERT_TRUE(Dialog->Run().Finish(10000));
+    QApplication::processEvents();
+    ASSERT_TRUE(Dialog->btnOk->isVisible());
+    EXPECT_EQ(Dialog->lblInfo->text(),
+              QStringLiteral("Finished\n\nEr dient nog 1 verrichting te worden toegewezen"));
+    type(Qt::Key_Escape);
+    EXPECT_TRUE(Dialog->isVisible()) << "Escape closes nothing";
+    // Enter from elsewhere in the dialog too: the grid left with the focus.
+    Dialog->gridVerrichting->setFocus();
+    QApplication::processEvents();
+    type(Qt::Key_Return);
+    EXPECT_FALSE(Dialog->isVisible());
+    EXPECT_EQ(Dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(Dialog->NewTransactionsCount(), 0);
 }

@@ -1,6 +1,9 @@
 #include "ExcelTestSupport.h"
 #include "Unit_ExcelAutomation.h"
 
+#include <bit>
+#include <cstdlib>
+
 namespace {
 
 // Workbooks written by other programs use forms of the file format the engine itself
@@ -147,4 +150,57 @@ with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
     EXPECT_EQ(Values.At(1, 3).Number, 44930.0);
 }
 
+} // namespace
+
+namespace {
+// Numbers as other programs write them, each read as exactly the double the text names
+// (Python's float() rounds correctly, as the reader must): short decimals, the longest
+// that fit the quick path and the first that do not, signs, blanks, exponents.
+TEST(ExcelFileForms, NumbersReadAsTheExactDoubleTheyName) {
+    QTemporaryDir Dir;
+    const QString Script = QStringLiteral(R"PY(
+import sys, zipfile
+ns = 'http://schemas.openxmlformats.org/spreadsheetml/2006/main'
+rel = 'http://schemas.openxmlformats.org/officeDocument/2006/relationships'
+texts = ['0', '-0', '1.', '.5', '-.5', '0.1', '0.3', '2.675', '1.25', '-12.34', '+7', ' 8 ', '00012.500',
+         '123456789012345', '12345678901234.5', '0.000000000000001', '999999999999999',
+         '1234567890123456', '9007199254740993', '0.1234567890123456', '1e5', '1.5E-3', '-2.5e+300',
+         '45000', '20001.25', '3.14159265358979', '100000000000000000000000']
+rows = ''.join('<row r="%d"><c r="A%d"><v>%s</v></c></row>' % (i + 1, i + 1, t) for i, t in enumerate(texts))
+parts = {
+ '[Content_Types].xml': '<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">'
+   '<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>'
+   '<Default Extension="xml" ContentType="application/xml"/></Types>',
+ '_rels/.rels': '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship '
+   'Id="rId1" Type="%s/officeDocument" Target="xl/workbook.xml"/></Relationships>' % rel,
+ 'xl/workbook.xml': '<workbook xmlns="%s" xmlns:r="%s"><sheets><sheet name="S" sheetId="1" r:id="rId1"/>'
+   '</sheets></workbook>' % (ns, rel),
+ 'xl/_rels/workbook.xml.rels': '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+   '<Relationship Id="rId1" Type="%s/worksheet" Target="worksheets/sheet1.xml"/></Relationships>' % rel,
+ 'xl/worksheets/sheet1.xml': '<worksheet xmlns="%s"><sheetData>%s</sheetData></worksheet>' % (ns, rows),
+}
+with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
+    for name, text in parts.items():
+        z.writestr(name, text)
+for t in texts:
+    print(t.strip() + '\t' + float(t).hex())
+)PY");
+    const QByteArray Expected = RunPython(Script, {Dir.filePath(QStringLiteral("numbers.xlsx"))});
+    ExcelApplication Excel;
+    Workbook Book = Excel.Workbooks().Open(Dir.filePath(QStringLiteral("numbers.xlsx")));
+    const Worksheet Sheet = Book.Worksheets(1);
+    int Row = 0;
+    for (const QByteArray& Line : Expected.trimmed().split('\n')) {
+        ++Row;
+        const QList<QByteArray> Fields = Line.split('\t');
+        ASSERT_EQ(Fields.size(), 2);
+        SCOPED_TRACE(Fields[0].toStdString());
+        // The hexadecimal form names the double exactly; compared bit for bit, so that a
+        // sign of zero or a last unit of difference counts.
+        const double Want = std::strtod(Fields[1].constData(), nullptr);
+        const double Read = Sheet.Cells(Row, 1).Value().ToDouble();
+        EXPECT_EQ(std::bit_cast<uint64_t>(Read), std::bit_cast<uint64_t>(Want)) << Read << " " << Want;
+    }
+    EXPECT_EQ(Row, 27);
+}
 } // namespace
