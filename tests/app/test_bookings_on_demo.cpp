@@ -5,6 +5,7 @@
 #include "Form_InterneOverboeking.h"
 #include "Form_InvoerDV.h"
 #include "Form_Verdeling.h"
+#include "GTestQt.h"
 #include "PeerTables.h"
 #include "Screenshots.h"
 #include "UnitMain.h"
@@ -39,7 +40,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolButton>
-#include <gtest/gtest.h>
 #include <map>
 
 namespace {

@@ -1,5 +1,6 @@
 #include "DemoInstallation.h"
 #include "Form_AfsluitingBoekjaar.h"
+#include "GTestQt.h"
 #include "Screenshots.h"
 #include "UnitMain.h"
 #include "Unit_Dagboeken.h"
@@ -23,7 +24,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <gtest/gtest.h>
 
 namespace {
 

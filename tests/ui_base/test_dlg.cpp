@@ -2,13 +2,13 @@
 #include "Screenshots.h"
 #include "Unit_Dlg.h"
 
+#include "GTestQt.h"
 #include "test_main_app.h"
 
 #include <QAbstractButton>
 #include <QLabel>
 #include <QMessageBox>
 #include <QTimer>
-#include <gtest/gtest.h>
 
 TEST(ShowDlg, CaptionByKindAndHeaderOverride) {
     TScriptedMessageService script;

@@ -1,11 +1,11 @@
 #include "Unit_ScreenHelpers.h"
 
+#include "GTestQt.h"
 #include "TestApp.h"
 
 #include <QDialog>
 #include <QGuiApplication>
 #include <QScreen>
-#include <gtest/gtest.h>
 
 namespace {
 QChar Num(const QString& AText, TNumType AType, int ASelStart, int ASelLength, QChar AKey) {
