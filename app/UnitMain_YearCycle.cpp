@@ -15,11 +15,8 @@
 #include "Unit_SplashScreen.h"
 #include "Unit_VME.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
-#include <QThread>
 
 void TFormMain::mnu_NieuwBoekjaarClick() {
     // The window's side of the closing; a local class reaches the window as this
@@ -28,13 +25,7 @@ void TFormMain::mnu_NieuwBoekjaarClick() {
         TFormMain& F;
         explicit TWindowAfsluiting(TFormMain& AForm) : F(AForm) {}
 
-        QString YearFolder(const QString& AVMENaam, TDate AOVR, TDate AAFS) const {
-            return TDataFolders(*F.FConfig).VMEFolder(AVMENaam) + QLatin1Char('/') +
-                   BoekjaarFolderName(AOVR, AAFS);
-        }
-        QString VMEFolder(const QString& AVMENaam) override {
-            return TDataFolders(*F.FConfig).VMEFolder(AVMENaam);
-        }
+        TDataFolders DataFolders() override { return TDataFolders(*F.FConfig); }
         bool AskNieuwePeriode(const QString& AVMENaam, TNieuwePeriode& APeriode) override {
             TFormAfsluitingBoekjaar dialog(&F);
             dialog.SetVMENaam(AVMENaam);
@@ -70,29 +61,8 @@ void TFormMain::mnu_NieuwBoekjaarClick() {
             if (!Splash) {
                 return;
             }
-            for (const int step : {7, 9}) {
-                Splash->Gauge->setValue(step);
-                Splash->repaint();
-            }
-            QThread::msleep(100);
             Splash->Finish();
             Splash.reset();
-        }
-        bool CreateNewBoekjaarFolder(const QString& AVMENaam, TDate AOVR, TDate AAFS) override {
-            // A folder of that name may hold another attempt's data: it is never touched.
-            const QString folder = YearFolder(AVMENaam, AOVR, AAFS);
-            if (QFileInfo::exists(folder)) {
-                ShowDlg(QStringLiteral("Voorlopige Afsluiting"),
-                        QStringLiteral("Het nieuwe boekjaar bestaat al."),
-                        QStringLiteral("De map ") + folder +
-                            QStringLiteral(" bestaat al. Verplaats of verwijder ze eerst."),
-                        mtError, Buttons(mbOK));
-                return false;
-            }
-            return TDataFolders(*F.FConfig).CreateNewBoekjaarFolder(AVMENaam, AOVR, AAFS);
-        }
-        void RemoveNewBoekjaarFolder(const QString& AVMENaam, TDate AOVR, TDate AAFS) override {
-            QDir(YearFolder(AVMENaam, AOVR, AAFS)).removeRecursively();
         }
         void OpenBoekjaarWorkBooks(int ASlot) override { F.FServices->OpenBoekjaarWorkBooks(ASlot); }
         void ReloadActiveBoekjaar() override {

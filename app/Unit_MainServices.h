@@ -24,10 +24,18 @@ class TReminders;
 class TVME;
 class TVMEList;
 
-// The import library and the bank accounts the main window works with.
-class IBankServices {
+// What the main window asks of the rest of the program: the import library, the
+// spreadsheet engine, the settings, the data folder and the workbook store. The
+// program's implementation binds the real pieces; tests give a recording fake, so
+// start-up, opening, switching and shut-down run without files or a library. Its one
+// caller is the main window, so it is one interface, in sections by subject.
+class IMainServices {
 public:
-    virtual ~IBankServices() = default;
+    virtual ~IMainServices() = default;
+    // The context whose registers the readers fill (the main window).
+    virtual void Attach(TProgramContext& /*AContext*/) {}
+
+    // The import library and the bank accounts the main window works with.
 
     // False when the library file is missing (its message has been shown); raises
     // when an export is missing.
@@ -43,13 +51,9 @@ public:
     virtual TMVBankDLL* BankDLL() { return nullptr; }
     virtual IExcelApplication* ExcelAutomation() { return nullptr; }
     virtual bool SaveRekening(TTypeRekening /*AType*/, bool /*ASaveNow*/) { return false; }
-};
 
-// The spreadsheet engine and the workbook store: starting, opening, the modified-workbook
-// list, the central save and shut-down.
-class IWorkbookServices {
-public:
-    virtual ~IWorkbookServices() = default;
+    // The spreadsheet engine and the workbook store: starting, opening, the modified-workbook
+    // list, the central save and shut-down.
 
     // Raises when the spreadsheet engine cannot be started.
     virtual void CreateExcelApplication() = 0;
@@ -78,12 +82,8 @@ public:
     virtual void CloseWorkbook(int AIndex) = 0;
     virtual void QuitExcel() = 0;
     virtual bool ExcelStarted() const = 0;
-};
 
-// The settings, the data folder, the country list and the desktop.
-class ISettingsServices {
-public:
-    virtual ~ISettingsServices() = default;
+    // The settings, the data folder, the country list and the desktop.
 
     // Raises when the settings cannot be read.
     virtual std::unique_ptr<TConfig> CreateConfig() = 0;
@@ -109,12 +109,9 @@ public:
     // The certificate authorities a mail server's certificate is checked against
     // instead of the system's trust store; empty for the system's (tests give their own).
     virtual QString MailTrustStore() const { return {}; }
-};
 
-// The association list, the suppliers and an association's own files.
-class IVMEServices {
-public:
-    virtual ~IVMEServices() = default;
+    // The association list, the suppliers and an association's own files.
+
     virtual void LoadVMEList(TVMEList& AList) = 0;
 
     // Loads the suppliers and the removed suppliers, and gives the settings supplier "0".
@@ -145,13 +142,10 @@ public:
     // Gives a new association its own supplier record ("-" + ID) when it has none, and
     // writes the suppliers workbook at once.
     virtual void CreateOwnSupplier(const TVME& AVME) = 0;
-};
 
-// The registers of the active fiscal year: loading them, the reminders, the carry-over
-// into the next year and the writes the documents make at once.
-class IYearServices {
-public:
-    virtual ~IYearServices() = default;
+    // The registers of the active fiscal year: loading them, the reminders, the carry-over
+    // into the next year and the writes the documents make at once.
+
     virtual void CloseBoekjaarSlot(int ASlot) = 0;
     virtual void OpenBoekjaarWorkBooks(int ASlot) = 0;
     virtual void LoadTable(TYearTable ATable) = 0;
@@ -190,20 +184,4 @@ public:
     // The active year's sale-detail table written and saved at once: 1 when written, -1
     // when not (the central save then has to write it).
     virtual int SaveVerkoopDetails() { return -1; }
-};
-
-// What the main window asks of the rest of the program: the import library, the
-// spreadsheet engine, the settings, the data folder and the workbook store. The
-// program's implementation binds the real pieces; tests give a recording fake, so
-// start-up, opening, switching and shut-down run without files or a library. A piece
-// of the program that needs one side only names the narrower interface.
-class IMainServices : public IBankServices,
-                      public IWorkbookServices,
-                      public ISettingsServices,
-                      public IVMEServices,
-                      public IYearServices {
-public:
-    ~IMainServices() override = default;
-    // The context whose registers the readers fill (the main window).
-    virtual void Attach(TProgramContext& /*AContext*/) {}
 };

@@ -76,6 +76,12 @@ struct TClosingBench : TAfsluitingHooks {
         Context.SetWorkbookWrites(&Slots);
         TBoekjaar* year = AddActiveAssociation(Context, QStringLiteral("VME Benchmark"));
         WriteYearFiles(Excel, Slots, *Context.ActiveVME(), *year);
+        // The templates the closing makes the new year's workbooks from.
+        for (const char* source : {"DB_VME_MainData_Template", "DB_RekeningOverzicht_TEMPLATE",
+                                   "DB_BetalingsOverzicht_TEMPLATE"}) {
+            WriteTemplate(Excel, source,
+                          Slots.Folders().TemplateFile(QLatin1String(source) + QStringLiteral(".xlsx")));
+        }
         WriteTemplate(Excel, "DB_Boekjaren_TEMPLATE",
                       Slots.Folders().GetFullDBPath(dbBoekjaren, Context.ActiveVME()));
         Slots.DBBoekjaarAdd(*Context.ActiveVME(), *year);
@@ -102,13 +108,7 @@ struct TClosingBench : TAfsluitingHooks {
         Save.SaveAll(AFullDB);
         SaveSeconds[AFullDB ? 1 : 0] += timer.nsecsElapsed() / 1e9;
     }
-    bool CreateNewBoekjaarFolder(const QString&, TDate AOVR, TDate AAFS) override {
-        TBoekjaar next;
-        next.SetPeriod(AOVR, AAFS);
-        WriteYearFiles(Excel, Slots, *Context.ActiveVME(), next);
-        return true;
-    }
-    void RemoveNewBoekjaarFolder(const QString&, TDate, TDate) override {}
+    TDataFolders DataFolders() override { return Slots.Folders(); }
     void OpenBoekjaarWorkBooks(int ASlot) override {
         if (!Slots.OpenBoekjaarWorkBooks(ASlot)) {
             throw EMervaloError(QStringLiteral("the new year's workbooks did not open"));

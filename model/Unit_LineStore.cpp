@@ -34,15 +34,16 @@ public:
             void* range = mmap(nullptr, cCopiesRange, PROT_READ | PROT_WRITE,
                                MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
             if (range == MAP_FAILED) {
-                throw std::bad_alloc();
+                throw ESharedCopiesExhausted("the shared copies of the line IDs could not reserve their "
+                                             "range of addresses");
             }
             FSlots = static_cast<T*>(range);
-            cSharedCopies<T> = FSlots;
+            GSharedCopies<T> = FSlots;
         }
         // Number 0 stands for the empty value and has no copy.
         const size_t number = FNumbers.size() + 1;
         if ((number + 1) * sizeof(T) > cCopiesRange) {
-            throw std::bad_alloc();
+            throw ESharedCopiesExhausted("the shared copies of the line IDs fill their range of addresses");
         }
         new (FSlots + number) T(AValue);
         FNumbers.emplace(AValue, static_cast<uint32_t>(number));

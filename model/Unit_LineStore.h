@@ -10,16 +10,30 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 
 // The shared copies of one kind (texts or lists of texts), numbered from 1 in the order
 // they were made. They stay side by side in one range reserved at the first, so a copy
 // keeps its place and is found from its number alone. The copies stay for the life of the
 // program: a handle on one never dangles, whatever became of the record it was taken from,
-// and the distinct IDs of a session are few.
-template <typename T> inline const T* cSharedCopies = nullptr;
-// The number of the one shared copy of AValue, made on first use.
+// and the distinct IDs of a session are few. Set once, when the first copy of the kind is
+// made (under the copies' lock); read without it, as a copy never moves.
+template <typename T> inline const T* GSharedCopies = nullptr;
+// The number of the one shared copy of AValue, made on first use. Raises
+// ESharedCopiesExhausted when the range cannot be reserved or is full.
 uint32_t SharedCopy(const QString& AValue);
 uint32_t SharedCopy(const QStringList& AValue);
+
+// The shared copies of the line IDs got no room: the system refused the range of addresses,
+// or the range is full. A lack of memory still, so whoever handles std::bad_alloc handles it.
+class ESharedCopiesExhausted : public std::bad_alloc {
+public:
+    explicit ESharedCopiesExhausted(const char* AWhy) : FWhy(AWhy) {}
+    const char* what() const noexcept override { return FWhy; }
+
+private:
+    const char* FWhy;
+};
 
 // An ID (a QString) or a list of lot IDs (a QStringList) held by a cost line: the number of
 // its shared copy, 0 for an empty value. Equal values give the same handle, so comparing
@@ -29,7 +43,7 @@ public:
     TLineShared() = default;
     explicit TLineShared(const T& AValue) : FCopy(AValue.isEmpty() ? 0 : SharedCopy(AValue)) {}
 
-    const T& Value() const { return FCopy == 0 ? cNone : cSharedCopies<T>[FCopy]; }
+    const T& Value() const { return FCopy == 0 ? cNone : GSharedCopies<T>[FCopy]; }
     bool IsEmpty() const { return FCopy == 0; }
     bool operator==(const TLineShared& AOther) const { return FCopy == AOther.FCopy; }
     // A number for hashing, the same for equal handles.

@@ -5,6 +5,7 @@
 #include "Unit_ExcelConnection.h"
 #include "Unit_Helpers.h"
 #include "Unit_MessageService.h"
+#include "Unit_StepBoundary.h"
 #include "Unit_TableDB.h"
 #include "Unit_VME.h"
 
@@ -15,7 +16,6 @@
 #include <QSaveFile>
 
 #include <cerrno>
-#include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -130,13 +130,6 @@ void CopyDataFile(const QString& ASource, const QString& ATarget) {
     if (code) {
         ::unlink(target.constData());
         fail(code);
-    }
-}
-
-void StepBoundary(const char* AStep) {
-    static const QByteArray stopAt = qgetenv("MERVALO_STOP_AT");
-    if (!stopAt.isEmpty() && stopAt == AStep) {
-        std::raise(SIGKILL);
     }
 }
 
@@ -320,14 +313,14 @@ bool TDataFolders::CreateNewBoekjaarFolder(const QString& AVMENaam, TDate AOVR, 
         QDir(yearDir).removeRecursively();
         throw EMervaloError(QStringLiteral("Folder ") + yearDir + QStringLiteral(" cannot be created"));
     }
-    StepBoundary("afsluiting:map");
+    StepBoundary(TStepBoundary::ClosingFolder);
     const std::pair<QString, QString> files[] = {{cBetalingsOverzichtTemplate, cBetalingsOverzichtBaseName},
                                                  {cRekeningOverzichtTemplate, cRekeningOverzichtBaseName},
                                                  {cMainDataTemplate, cMainDataBaseName}};
     try {
         for (const auto& [templ, base] : files) {
             CopyDataFile(TemplateFile(templ), YearFile(yearDir, base));
-            StepBoundary("afsluiting:sjabloon");
+            StepBoundary(TStepBoundary::ClosingTemplate);
         }
     } catch (...) {
         // A half-made year folder would block every later closing.

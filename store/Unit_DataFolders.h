@@ -45,11 +45,6 @@ void GetSubdirs(const QString& ABaseDir, QStringList& AList);
 // both paths.
 void CopyDataFile(const QString& ASource, const QString& ATarget);
 
-// A boundary between two steps of a closing or a period change. When the environment variable
-// MERVALO_STOP_AT names it, the process is killed there, as a crash or a power cut would end
-// it; the crash tests use it to prove that the next start finds a sound state.
-void StepBoundary(const char* AStep);
-
 // The closing and the period change each touch a year folder and the fiscal-years table in
 // several steps. Before the first one they leave a small marker in the association's folder
 // naming the step and both folders; the last step removes it. A marker found at the next

@@ -6,6 +6,7 @@
 #include "Unit_ExcelConnection.h"
 #include "Unit_Helpers.h"
 #include "Unit_ModelContext.h"
+#include "Unit_StepBoundary.h"
 #include "Unit_VME.h"
 
 #include <QDir>
@@ -83,25 +84,25 @@ bool AanpassingBoekjaar(TModelContext& AContext, TAanpassingHooks& AHooks) {
         // before the fiscal-years row, its last write, names the new period.
         WriteYearStep(base, {TYearStepKind::Aanpassing, oldName, newName});
         marked = true;
-        StepBoundary("aanpassing:gemarkeerd");
+        StepBoundary(TStepBoundary::ChangeMarked);
         AHooks.CloseYearWorkBooks();
         if (!QDir().rename(oldPath, newPath)) {
             throw EMervaloError(QStringLiteral("Folder ") + oldPath +
                                 QStringLiteral(" cannot be renamed to ") + newPath);
         }
         folderMoved = true;
-        StepBoundary("aanpassing:map");
+        StepBoundary(TStepBoundary::ChangeFolder);
         if (!RenameFilesInFolder(newPath, WithoutDash(oldName), WithoutDash(newName))) {
             // The rename has shown its own box.
             throw EReportedError(QStringLiteral("The files of ") + newPath +
                                  QStringLiteral(" cannot be renamed"));
         }
         filesRenamed = true;
-        StepBoundary("aanpassing:bestanden");
+        StepBoundary(TStepBoundary::ChangeFiles);
         year->SetPeriod(ovr, afs);
         periodSet = true;
         AContext.WorkbookWrites().UpdateDBBoekjaar(vme, *year, 1);
-        StepBoundary("aanpassing:rij");
+        StepBoundary(TStepBoundary::ChangeRow);
         ClearYearStep(base);
     } catch (const std::exception& error) {
         // Back to the old period everywhere, then the error's own text.

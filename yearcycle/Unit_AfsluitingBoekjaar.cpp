@@ -6,9 +6,12 @@
 #include "Unit_Errors.h"
 #include "Unit_Helpers.h"
 #include "Unit_ModelContext.h"
+#include "Unit_StepBoundary.h"
 #include "Unit_VME.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QStringList>
 
 #include <exception>
 
@@ -60,13 +63,19 @@ struct TClosingState {
     bool FlagWritten = false;
 };
 
-void Rollback(TModelContext& AContext, TAfsluitingHooks& AHooks, TVME& AVME, TBoekjaar& AClosed,
-              const TNieuwePeriode& APeriode, const TClosingState& AState) {
+// Undoes what the closing did; the reasons of the undo steps that failed, empty when all is
+// back as it was.
+QStringList Rollback(TModelContext& AContext, TAfsluitingHooks& AHooks, TVME& AVME, TBoekjaar& AClosed,
+                     const QString& ANewFolder, const TClosingState& AState) {
     // Each undo step runs even when an earlier one fails, so as much as possible is back.
-    auto attempt = [](auto&& AStep) {
+    QStringList failures;
+    auto attempt = [&failures](auto&& AStep) {
         try {
             AStep();
+        } catch (const std::exception& error) {
+            failures << QString::fromUtf8(error.what());
         } catch (...) {
+            failures << QStringLiteral("onbekende fout");
         }
     };
     TWorkbookWrites& writes = AContext.WorkbookWrites();
@@ -80,11 +89,12 @@ void Rollback(TModelContext& AContext, TAfsluitingHooks& AHooks, TVME& AVME, TBo
         attempt([&] { writes.MoveBoekjaarSlot(1, 0); });
         AHooks.BoekjarenChanged();
     }
-    if (AState.FolderMade) {
-        attempt([&] { AHooks.RemoveNewBoekjaarFolder(AVME.Naam(), APeriode.OVR2, APeriode.AFS2); });
+    if (AState.FolderMade && !QDir(ANewFolder).removeRecursively()) {
+        failures << QStringLiteral("De map ") + ANewFolder + QStringLiteral(" kan niet worden verwijderd");
     }
     AContext.SetSaveOptions(TSaveOptions());
     attempt([&] { AHooks.ReloadActiveBoekjaar(); });
+    return failures;
 }
 
 } // namespace
@@ -122,30 +132,40 @@ bool VoorlopigeAfsluiting(TModelContext& AContext, TAfsluitingHooks& AHooks, TDa
         return false;
     }
 
-    StepBoundary("afsluiting:bewaard");
+    StepBoundary(TStepBoundary::ClosingSaved);
     TClosingState state;
     bool done = false;
-    // A folder of the new year's name that is already there is not this closing's: it gets
-    // no marker, so that no recovery ever removes it (the folder hook refuses it).
+    const TDataFolders folders = AHooks.DataFolders();
     const QString newFolder = BoekjaarFolderName(period.OVR2, period.AFS2);
-    QString vmeFolder = AHooks.VMEFolder(vme->Naam());
-    if (!vmeFolder.isEmpty() && QFileInfo::exists(vmeFolder + QLatin1Char('/') + newFolder)) {
-        vmeFolder.clear();
+    QString vmeFolder;
+    try {
+        vmeFolder = folders.VMEFolder(vme->Naam());
+    } catch (const std::exception& error) {
+        ShowDlg(cVoorlopigHeader, QStringLiteral("Voorlopige afsluiting mislukt."),
+                QString::fromUtf8(error.what()), mtError, Buttons(mbOK));
+        return false;
+    }
+    const QString newPath = vmeFolder + QLatin1Char('/') + newFolder;
+    // A folder of that name may hold another attempt's data: it is never touched.
+    if (QFileInfo::exists(newPath)) {
+        ShowDlg(cVoorlopigHeader, QStringLiteral("Het nieuwe boekjaar bestaat al."),
+                QStringLiteral("De map ") + newPath +
+                    QStringLiteral(" bestaat al. Verplaats of verwijder ze eerst."),
+                mtError, Buttons(mbOK));
+        return false;
     }
     try {
         AHooks.ShowProgress(0, QStringLiteral("Voorlopige afsluiting van het boekjaar..."));
         AHooks.ShowProgress(1, QStringLiteral("Aanmaken boekjaar..."));
-        if (!vmeFolder.isEmpty()) {
-            WriteYearStep(vmeFolder, {TYearStepKind::Afsluiting, closed.FolderName(), newFolder});
-            StepBoundary("afsluiting:gemarkeerd");
-        }
-        if (!AHooks.CreateNewBoekjaarFolder(vme->Naam(), period.OVR2, period.AFS2)) {
+        WriteYearStep(vmeFolder, {TYearStepKind::Afsluiting, closed.FolderName(), newFolder});
+        StepBoundary(TStepBoundary::ClosingMarked);
+        if (!folders.CreateNewBoekjaarFolder(vme->Naam(), period.OVR2, period.AFS2)) {
             ClearYearStep(vmeFolder);
             AHooks.CloseProgress();
             return false;
         }
         state.FolderMade = true;
-        StepBoundary("afsluiting:jaar-gemaakt");
+        StepBoundary(TStepBoundary::ClosingYearMade);
         TBoekjaar* next = vme->AppendNieuwBoekjaar(period.OVR2, period.AFS2);
         state.YearAppended = true;
         vme->SetActiveBoekjaar(next);
@@ -156,32 +176,43 @@ bool VoorlopigeAfsluiting(TModelContext& AContext, TAfsluitingHooks& AHooks, TDa
         AHooks.ShowProgress(4, QStringLiteral("Inschrijven documenten [Verkoop]..."));
         AHooks.ShowProgress(5, QStringLiteral("Inschrijven documenten [Rekeningen]..."));
         AHooks.SaveAll(true);
-        StepBoundary("afsluiting:nieuw-jaar-bewaard");
+        StepBoundary(TStepBoundary::ClosingNewYearSaved);
         AHooks.ShowProgress(6, QStringLiteral("Inschrijven documenten [Betalingen]..."));
         // The flag first: it can be taken back, the appended row cannot. The row is the
         // closing's last write: from then on the next start keeps the new year.
         closed.SetVoorlopigeAfsluiting(true, ATime);
         state.FlagWritten = true;
-        StepBoundary("afsluiting:vlag");
+        StepBoundary(TStepBoundary::ClosingFlag);
         AContext.WorkbookWrites().DBBoekjaarAdd(*vme, *next);
-        StepBoundary("afsluiting:rij");
+        StepBoundary(TStepBoundary::ClosingRow);
         ClearYearStep(vmeFolder);
         AHooks.ShowProgress(7, QStringLiteral("Inschrijven documenten [Afrekening]..."));
         done = true;
     } catch (const std::exception& error) {
         AHooks.CloseProgress();
-        Rollback(AContext, AHooks, *vme, closed, period, state);
-        // A folder the undo could not remove keeps the marker: the next start removes it.
-        if (!vmeFolder.isEmpty() && !QFileInfo::exists(vmeFolder + QLatin1Char('/') + newFolder)) {
+        const QStringList undoFailures = Rollback(AContext, AHooks, *vme, closed, newPath, state);
+        // An undo that failed keeps the marker: the next start finishes it.
+        if (undoFailures.isEmpty()) {
             ClearYearStep(vmeFolder);
         }
-        // A failure the store has already shown in its own box gets no second one.
+        const QString undone =
+            undoFailures.isEmpty()
+                ? QStringLiteral("Het boekjaar blijft open zoals het was.")
+                : QStringLiteral("Het ongedaan maken lukte niet volledig: ") +
+                      undoFailures.join(QStringLiteral("; ")) +
+                      QStringLiteral(
+                          ".\rDe volgende start van het programma maakt de afsluiting verder ongedaan.");
+        // A failure the store has already shown in its own box gets no second one, unless
+        // its undo failed too.
         if (dynamic_cast<const EReportedError*>(&error)) {
+            if (!undoFailures.isEmpty()) {
+                ShowDlg(cVoorlopigHeader, QStringLiteral("Voorlopige afsluiting mislukt."), undone, mtError,
+                        Buttons(mbOK));
+            }
             return false;
         }
         ShowDlg(cVoorlopigHeader, QStringLiteral("Voorlopige afsluiting mislukt."),
-                QString::fromUtf8(error.what()) + QStringLiteral("\rHet boekjaar blijft open zoals het was."),
-                mtError, Buttons(mbOK));
+                QString::fromUtf8(error.what()) + QStringLiteral("\r") + undone, mtError, Buttons(mbOK));
         return false;
     }
     AHooks.CloseProgress();

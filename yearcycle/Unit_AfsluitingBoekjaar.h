@@ -1,4 +1,5 @@
 #pragma once
+#include "Unit_DataFolders.h"
 #include "Unit_VoorlopigeAfsluiting.h"
 
 class TModelContext;
@@ -17,13 +18,9 @@ public:
     virtual void SaveAll(bool AFullDB) = 0;
     virtual void ShowProgress(int /*AStep*/, const QString& /*AText*/) {}
     virtual void CloseProgress() {}
-    // Makes the new year's folder with its workbooks; false when refused (its message shown).
-    virtual bool CreateNewBoekjaarFolder(const QString& AVMENaam, TDate AOVR, TDate AAFS) = 0;
-    // The association's folder, where the closing leaves its marker while it runs ("" for
-    // none: nothing on disk to mend after a crash).
-    virtual QString VMEFolder(const QString& /*AVMENaam*/) { return QString(); }
-    // Removes the folder this closing made, when it fails later on.
-    virtual void RemoveNewBoekjaarFolder(const QString& AVMENaam, TDate AOVR, TDate AAFS) = 0;
+    // The data folder and the templates: the new year's folder is made in the association's
+    // folder there, from the templates, and the closing leaves its marker beside it.
+    virtual TDataFolders DataFolders() = 0;
     // Opens the active year's workbooks into slot ASlot; raises when one is missing.
     virtual void OpenBoekjaarWorkBooks(int ASlot) = 0;
     // Reads the active year's registers from its workbooks again.
@@ -37,7 +34,8 @@ public:
 // year lives in memory and in its own folder until its full save has succeeded, and only
 // then are its fiscal-years row and the closed year's flag written. When a step fails the
 // new folder is removed, the workbook slots and the year list are as before, the closed
-// year's registers are read again from its saved workbooks, and the error is shown. A marker
-// in the association's folder lets the next start undo a closing that a crash ended.
+// year's registers are read again from its saved workbooks, and the error is shown, with
+// each undo step that failed. A marker in the association's folder lets the next start undo
+// a closing that a crash ended, or whose undo failed.
 // True when the new year was made. ATime is "now" (its day is today).
 bool VoorlopigeAfsluiting(TModelContext& AContext, TAfsluitingHooks& AHooks, TDateTime ATime);

@@ -1,5 +1,6 @@
 #pragma once
 #include "DemoData.h"
+#include "GTestQt.h"
 #include "TestApp.h"
 #include "UnitMain.h"
 #include "Unit_Config.h"
@@ -10,7 +11,6 @@
 #include <QFile>
 #include <QString>
 #include <array>
-#include <gtest/gtest.h>
 
 // A fresh installation in ARoot, as the program finds it through its environment: the
 // built templates and repository linked in, settings that open association 1 at start,

@@ -1,12 +1,12 @@
 #pragma once
 #include "FakeMainServices.h"
+#include "GTestQt.h"
 #include "TestApp.h"
 #include "UnitMain.h"
 #include "Unit_MessageService.h"
 
 #include <QApplication>
 #include <QLabel>
-#include <gtest/gtest.h>
 
 // The main window on recording services: two associations, the first with three years
 // (the first definitively, the second provisionally closed), the second with one.

@@ -1,11 +1,11 @@
 #pragma once
+#include "GTestQt.h"
 #include <QByteArray>
 #include <QDirIterator>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QString>
-#include <gtest/gtest.h>
 
 // What the independent reader (openpyxl after msoffcrypto decrypted the workbook) prints
 // for the workbook APath: its tables as JSON.

@@ -2,6 +2,7 @@
 #include "DemoData.h"
 #include "DemoInstallation.h"
 #include "FormSettled.h"
+#include "GTestQt.h"
 #include "PeerTables.h"
 #include "Screenshots.h"
 #include "UnitMain.h"
@@ -24,7 +25,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
-#include <gtest/gtest.h>
 #include <memory>
 #include <type_traits>
 

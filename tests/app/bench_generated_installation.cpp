@@ -2,6 +2,7 @@
 // for measure_startup.sh to time the program on: "demo" (the demo association) and
 // "large" (the demo association with a generated year of 200 lots and 5 000 invoices).
 #include "DemoData.h"
+#include "GTestQt.h"
 #include "GeneratedYear.h"
 #include "Unit_BoekjarenRows.h"
 #include "Unit_Config.h"
@@ -15,7 +16,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <gtest/gtest.h>
 
 namespace {
 TKnownFolders Folders(const QString& ARoot) {

@@ -6,6 +6,7 @@
 #include "Form_Reminder.h"
 #include "Form_Reminders.h"
 #include "Form_VerslagenAV.h"
+#include "GTestQt.h"
 #include "Screenshots.h"
 #include "UnitMain.h"
 #include "Unit_Config.h"
@@ -24,7 +25,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace {
 // The program's own main window and services on a fresh installation with the demo

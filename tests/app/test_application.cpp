@@ -1,3 +1,4 @@
+#include "GTestQt.h"
 #include "ModalWindow.h"
 #include "Unit_Application.h"
 #include "Unit_BankUI.h"
@@ -13,7 +14,6 @@
 #include <QTranslator>
 #include <cstdio>
 #include <cstdlib>
-#include <gtest/gtest.h>
 
 namespace {
 // Runs the program's application object with a slot that throws and a later one that

@@ -2,6 +2,7 @@
 #include "Form_BankVerrichting.h"
 #include "Form_ImportRekening2.h"
 #include "Form_RekeningOverzicht.h"
+#include "GTestQt.h"
 #include "PeerTables.h"
 #include "Screenshots.h"
 #include "UnitMain.h"
@@ -25,7 +26,6 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace {
 // The bank commands of the real main window on a demo installation: a statement

@@ -6,6 +6,7 @@
 #include "Form_InvoerDV.h"
 #include "Form_Leveranciers.h"
 #include "Form_Verdeling.h"
+#include "GTestQt.h"
 #include "ModalWindow.h"
 #include "PeerTables.h"
 #include "Screenshots.h"

@@ -1,4 +1,5 @@
 #include "Form_Countries.h"
+#include "GTestQt.h"
 #include "Unit_Excel.h"
 #include "Unit_MessageService.h"
 #include "Unit_StringGrid.h"
@@ -8,7 +9,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <gtest/gtest.h>
 
 namespace {
 // Code, name; the rest of the columns follow from the code.

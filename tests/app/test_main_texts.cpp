@@ -4,7 +4,6 @@
 
 #include <QDir>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace {
 TEST(MainTexts, CompanyNumber) {
@@ -129,6 +128,7 @@ TEST(BoekjaarFolders, OnlyFoldersOfTheFormWithARealPeriodOfAYearCount) {
 }
 } // namespace
 
+#include "GTestQt.h"
 #include "Unit_BoekjarenRows.h"
 #include "Unit_Variant.h"
 

@@ -1,4 +1,5 @@
 #include "Form_VMEs.h"
+#include "GTestQt.h"
 #include "MainWindowFixture.h"
 #include "ModalWindow.h"
 #include "UnitMain.h"
@@ -15,7 +16,6 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
-#include <gtest/gtest.h>
 
 namespace {
 struct TFailureCase {

@@ -1,6 +1,7 @@
 #include "DemoInstallation.h"
 #include "Form_BetalingsOverzicht.h"
 #include "Form_UpdateBetalingsoverzicht.h"
+#include "GTestQt.h"
 #include "PeerTables.h"
 #include "Screenshots.h"
 #include "UnitMain.h"
@@ -25,7 +26,6 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace {
 // "Update Balansen" on the demo association through the real main window: its four

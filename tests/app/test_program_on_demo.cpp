@@ -8,6 +8,7 @@
 #include "Form_Options.h"
 #include "Form_VME.h"
 #include "Form_VMEs.h"
+#include "GTestQt.h"
 #include "ModalWindow.h"
 #include "ProgramOnDemoFixture.h"
 #include "Screenshots.h"
@@ -48,7 +49,6 @@
 #include <QToolButton>
 #include <fcntl.h>
 #include <functional>
-#include <gtest/gtest.h>
 #include <sys/file.h>
 #include <unistd.h>
 

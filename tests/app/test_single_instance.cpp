@@ -1,10 +1,10 @@
+#include "GTestQt.h"
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
-#include <gtest/gtest.h>
 
 namespace {
 // The program's environment on an installation under AHome, with its own runtime folder.

@@ -1,10 +1,10 @@
+#include "GTestQt.h"
 #include "Processes.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace {
 // The program itself on installations that cannot start. With --screenshot nobody answers

@@ -1,3 +1,4 @@
+#include "GTestQt.h"
 #include "Unit_Config.h"
 #include "Unit_Excel.h"
 #include "Unit_MessageService.h"
@@ -9,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace {
 void AddVME(TVMEList& AList, int AID, const QString& ANaam) {

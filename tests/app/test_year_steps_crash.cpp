@@ -5,12 +5,15 @@
 #include "ProgramOnDemoFixture.h"
 #include "Unit_Kavels.h"
 #include "Unit_RekeningList.h"
+#include "Unit_StepBoundary.h"
 #include "Unit_VME.h"
 
 #include <QCryptographicHash>
 #include <QDateEdit>
 #include <QDirIterator>
 #include <QPushButton>
+#include <csignal>
+#include <vector>
 
 // The closing and the period change ended by SIGKILL at each boundary between their steps,
 // in a child process running the real main window; the parent then starts the program on the
@@ -58,6 +61,25 @@ struct TStepCase {
     const char* Step;
     bool NewState;
 };
+// Every boundary of the closing or the period change (APrefix), from the program's own list,
+// and the run that is not killed. Only at the last boundary, once the fiscal-years row names
+// the new state, is that state kept.
+std::vector<TStepCase> StepCases(const char* APrefix) {
+    std::vector<TStepCase> cases;
+    for (const char* step : cStepBoundaryNames) {
+        if (QLatin1String(step).startsWith(QLatin1String(APrefix))) {
+            if (!cases.empty()) cases.back().NewState = false;
+            cases.push_back({step, true});
+        }
+    }
+    cases.push_back({"", true});
+    return cases;
+}
+// The child's hook: it is killed at the boundary MERVALO_STOP_AT names, as a crash would end it.
+void KillAtTheNamedBoundary(TStepBoundary ABoundary) {
+    static const QByteArray stopAt = qgetenv("MERVALO_STOP_AT");
+    if (stopAt == StepBoundaryName(ABoundary)) std::raise(SIGKILL);
+}
 void PrintTo(const TStepCase& ACase, std::ostream* AOut) {
     *AOut << (*ACase.Step ? ACase.Step : "(not killed)");
 }
@@ -133,6 +155,7 @@ protected:
 // The child: the real main window on the installation its environment names, running one
 // command as the user would, every question answered with its default.
 TEST(YearStepChild, DISABLED_RunsTheCommandOfItsEnvironment) {
+    SetStepBoundaryHook(KillAtTheNamedBoundary);
     TScriptedMessageService messages;
     TFormMain form(std::make_unique<TProgramServices>(qEnvironmentVariable("MERVALO_BIN_DIR")));
     form.FormCreate();
@@ -177,16 +200,6 @@ std::string StepName(const testing::TestParamInfo<TStepCase>& AInfo) {
 // child program and a restart, run side by side.
 class AClosingKilled : public YearStepsCrash, public testing::WithParamInterface<TStepCase> {};
 
-const TStepCase cClosingSteps[] = {{"afsluiting:bewaard", false},
-                                   {"afsluiting:gemarkeerd", false},
-                                   {"afsluiting:map", false},
-                                   {"afsluiting:sjabloon", false},
-                                   {"afsluiting:jaar-gemaakt", false},
-                                   {"afsluiting:nieuw-jaar-bewaard", false},
-                                   {"afsluiting:vlag", false},
-                                   {"afsluiting:rij", true},
-                                   {"", true}};
-
 TEST_P(AClosingKilled, AtItsStepIsUndoneOrKeptAtTheNextStart) {
     const TStepCase& c = GetParam();
     SCOPED_TRACE(c.Step);
@@ -203,7 +216,8 @@ TEST_P(AClosingKilled, AtItsStepIsUndoneOrKeptAtTheNextStart) {
     std::unique_ptr<TFormMain> form = Start();
     ASSERT_NE(form->ActiveVME(), nullptr);
     const QStringList boxes = Boxes();
-    const bool interrupted = *c.Step && !c.NewState && QLatin1String(c.Step) != "afsluiting:bewaard";
+    const bool interrupted =
+        *c.Step && !c.NewState && QLatin1String(c.Step) != StepBoundaryName(TStepBoundary::ClosingSaved);
     if (interrupted) {
         ASSERT_EQ(boxes.size(), 1) << boxes.join('\n').toStdString();
         EXPECT_TRUE(boxes[0].contains(QStringLiteral("werd onderbroken en is ongedaan gemaakt")))
@@ -245,15 +259,9 @@ TEST_P(AClosingKilled, AtItsStepIsUndoneOrKeptAtTheNextStart) {
         EXPECT_FALSE(RunChild(QStringLiteral("afsluiting"), QString())) << "the closing again";
     }
 }
-INSTANTIATE_TEST_SUITE_P(EveryStep, AClosingKilled, testing::ValuesIn(cClosingSteps), StepName);
+INSTANTIATE_TEST_SUITE_P(EveryStep, AClosingKilled, testing::ValuesIn(StepCases("afsluiting:")), StepName);
 
 class APeriodChangeKilled : public YearStepsCrash, public testing::WithParamInterface<TStepCase> {};
-
-const TStepCase cPeriodSteps[] = {{"aanpassing:gemarkeerd", false},
-                                  {"aanpassing:map", false},
-                                  {"aanpassing:bestanden", false},
-                                  {"aanpassing:rij", true},
-                                  {"", true}};
 
 TEST_P(APeriodChangeKilled, AtItsStepIsUndoneOrKeptAtTheNextStart) {
     const TStepCase& c = GetParam();
@@ -289,7 +297,8 @@ TEST_P(APeriodChangeKilled, AtItsStepIsUndoneOrKeptAtTheNextStart) {
     Messages.Answer(mrNo);
     form->close();
 }
-INSTANTIATE_TEST_SUITE_P(EveryStep, APeriodChangeKilled, testing::ValuesIn(cPeriodSteps), StepName);
+INSTANTIATE_TEST_SUITE_P(EveryStep, APeriodChangeKilled, testing::ValuesIn(StepCases("aanpassing:")),
+                         StepName);
 
 // A closing that the store refuses (the fiscal-years workbook may not be written) is told in
 // the store's box alone, and leaves the year open with no trace on disk.

@@ -2,6 +2,7 @@
 #include "Form_Afrekening.h"
 #include "Form_AfsluitingBoekjaar.h"
 #include "Form_UpdateBetalingsoverzicht.h"
+#include "GTestQt.h"
 #include "Screenshots.h"
 #include "UnitMain.h"
 #include "Unit_Afrekening.h"
@@ -30,7 +31,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <gtest/gtest.h>
 
 namespace {
 

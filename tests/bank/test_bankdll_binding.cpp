@@ -1,3 +1,4 @@
+#include "GTestQt.h"
 #include "Processes.h"
 #include "Unit_Errors.h"
 #include "Unit_Helpers.h"
@@ -8,7 +9,6 @@
 #include "Unit_VME.h"
 
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace {
 struct FakeDialog : IBankImportDialog {

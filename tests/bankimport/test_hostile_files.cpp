@@ -1,3 +1,4 @@
+#include "GTestQt.h"
 #include "Processes.h"
 #include "Unit_BANKArgenta.h"
 #include "Unit_BANKFortis.h"
@@ -10,7 +11,6 @@
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <functional>
-#include <gtest/gtest.h>
 #include <spawn.h>
 #include <string>
 #include <sys/resource.h>

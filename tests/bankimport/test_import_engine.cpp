@@ -4,7 +4,7 @@
 #include "Unit_BANKFortis.h"
 #include "Unit_BankImport.h"
 
-#include <gtest/gtest.h>
+#include "GTestQt.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 // exports bound by name.
 
 #include "FakeExcel.h"
+#include "GTestQt.h"
 #include "ImportRecorder.h"
 #include "Unit_PlugInAPI.h"
 
@@ -11,7 +12,6 @@
 #include <QTimer>
 #include <dlfcn.h>
 #include <gmock/gmock.h>
-#include <gtest/gtest.h>
 #include <set>
 
 namespace {

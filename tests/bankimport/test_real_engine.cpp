@@ -1,3 +1,4 @@
+#include "GTestQt.h"
 #include "ImportRecorder.h"
 #include "Unit_BANKArgenta.h"
 #include "Unit_BANKFortis.h"
@@ -5,7 +6,6 @@
 #include "Unit_ExcelAutomation.h"
 
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 // Statement files read through the program's own spreadsheet engine, as the running
 // program hands it to the library.

@@ -1,10 +1,10 @@
 #include "FakeExcel.h"
+#include "GTestQt.h"
 #include "Unit_AppLocale.h"
 #include "Unit_BANKArgenta.h"
 #include "Unit_BANKFortis.h"
 #include "Unit_BankImport.h"
 
-#include <gtest/gtest.h>
 #include <set>
 
 namespace {

@@ -1,11 +1,11 @@
 #include "ModalWindow.h"
+#include "GTestQt.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
-#include <gtest/gtest.h>
 
 namespace {
 // A dialog is rejected, any other window closed; one that refuses (a dialog that only its

@@ -1,9 +1,9 @@
 #pragma once
+#include "GTestQt.h"
 #include "Unit_Currency.h"
 
 #include <QString>
 #include <cstdint>
-#include <gtest/gtest.h>
 
 // Amounts written the way a case is worked out by hand.
 inline Currency Cents(int64_t ACents) {

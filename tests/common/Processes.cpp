@@ -1,8 +1,8 @@
 #include "Processes.h"
+#include "GTestQt.h"
 
 #include <QJsonDocument>
 #include <QProcess>
-#include <gtest/gtest.h>
 
 TProcessResult RunProgram(const QString& AProgram, const QStringList& AArguments,
                           const TProcessOptions& AOptions) {

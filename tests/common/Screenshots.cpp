@@ -1,10 +1,10 @@
 #include "Screenshots.h"
+#include "GTestQt.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QPixmap>
 #include <QWidget>
-#include <gtest/gtest.h>
 
 QString ScreenshotDir() {
     return qEnvironmentVariable("MERVALO_SCREENSHOT_DIR");

@@ -1,7 +1,7 @@
 #include "TestApp.h"
 #include "TestAppPrivate.h"
 
-#include <gtest/gtest.h>
+#include "GTestQt.h"
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);

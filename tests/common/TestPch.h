@@ -1,7 +1,6 @@
 #pragma once
 // What most test files include, parsed once per test program.
 #include <gmock/gmock.h>
-#include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
@@ -32,4 +31,4 @@
 #include <memory>
 #include <vector>
 
-#include "QtPrinters.h"
+#include "GTestQt.h"

@@ -1,8 +1,8 @@
 // The settlement mailing: who is checked, reviewed, sent and recorded, with a
 // scripted send dialog and a recording client.
+#include "GTestQt.h"
 #include "Screenshots.h"
 #include "TestApp.h"
-#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QCheckBox>

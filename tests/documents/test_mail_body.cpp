@@ -1,5 +1,5 @@
 // The settlement mail's body: placeholders and conditional blocks.
-#include <gtest/gtest.h>
+#include "GTestQt.h"
 
 #include <QFile>
 #include <QTemporaryDir>

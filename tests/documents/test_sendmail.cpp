@@ -1,7 +1,7 @@
 // The "Send Mail" dialog: what it checks before sending, what it sends with,
 // and how it ends.
+#include "GTestQt.h"
 #include "Screenshots.h"
-#include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>

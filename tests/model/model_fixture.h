@@ -1,4 +1,5 @@
 #pragma once
+#include "GTestQt.h"
 #include "Unit_Dagboeken.h"
 #include "Unit_Eigenaars.h"
 #include "Unit_Kavels.h"
@@ -6,7 +7,6 @@
 #include "Unit_ModelContext.h"
 #include "Unit_VME.h"
 
-#include <gtest/gtest.h>
 #include <vector>
 
 // A model context without a store: it records the save options and the workbook writes.

@@ -1,3 +1,4 @@
+#include "GTestQt.h"
 #include "Unit_Config.h"
 #include "Unit_Cryptography.h"
 #include "Unit_Errors.h"
@@ -6,7 +7,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include <array>
 

@@ -1,6 +1,6 @@
 #include "UnitConstants.h"
 
-#include <gtest/gtest.h>
+#include "GTestQt.h"
 
 TEST(Vocabulary, StoredOrdinalsAndSaveBits) {
     EXPECT_EQ((TSaveOptions{soEigenaars, soAfrekening, soOpvraging}).Bits(), 0x1804);

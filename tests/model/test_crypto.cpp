@@ -1,7 +1,7 @@
 #include "Unit_Cryptography.h"
 #include "Unit_Errors.h"
 
-#include <gtest/gtest.h>
+#include "GTestQt.h"
 
 namespace {
 const IBuffer cKey = QByteArray::fromHex("603deb1015ca71be2b73aef0857d77811f352c073b6108d72d9810a30914dff4");

@@ -1,3 +1,4 @@
+#include "GTestQt.h"
 #include "Unit_AppLocale.h"
 #include "Unit_Errors.h"
 #include "Unit_Helpers.h"
@@ -6,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include <sys/time.h>
 #include <utime.h>

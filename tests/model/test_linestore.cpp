@@ -2,9 +2,16 @@
 #include "Unit_Kavels.h"
 #include "Unit_LineStore.h"
 
-#include <gtest/gtest.h>
+#include "GTestQt.h"
 
+#include <QFile>
+
+#include <cstdio>
+#include <cstdlib>
 #include <optional>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 TEST(LineStore, EqualValuesShareOneCopyThatOutlivesItsSource) {
     TLineText held;
@@ -37,6 +44,37 @@ TEST(LineStore, EqualValuesShareOneCopyThatOutlivesItsSource) {
     line.SetBearerID(QStringLiteral("P"));
     EXPECT_EQ(line.BearerID(), QStringLiteral("P"));
     EXPECT_TRUE(line.FactuurID().isEmpty());
+}
+
+namespace {
+// The bytes of addresses this process holds now.
+size_t UsedAddressSpace() {
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly)) return 0;
+    return statm.readAll().split(' ').value(0).toULongLong() * size_t(sysconf(_SC_PAGESIZE));
+}
+} // namespace
+
+// A system that refuses the copies their range of addresses gets an error that says so, not a
+// bare lack of memory: in a child process of its own, where no copy was made yet, with the
+// addresses capped just above what the child holds.
+TEST(LineStoreDeathTest, ARefusedRangeOfAddressesIsReportedAsSuch) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            rlimit limit{};
+            getrlimit(RLIMIT_AS, &limit);
+            limit.rlim_cur = UsedAddressSpace() + (size_t(64) << 20);
+            setrlimit(RLIMIT_AS, &limit);
+            try {
+                SharedCopy(QStringLiteral("F1"));
+            } catch (const ESharedCopiesExhausted& error) {
+                std::fprintf(stderr, "%s\n", error.what());
+                std::_Exit(3);
+            }
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(3), "could not reserve their range of addresses");
 }
 
 // Large line arrays live in blocks of their own; a block goes back to the system with the

@@ -4,7 +4,7 @@
 #include "Unit_MAR.h"
 #include "Unit_VerkoopDetails.h"
 
-#include <gtest/gtest.h>
+#include "GTestQt.h"
 
 namespace {
 struct TItem {

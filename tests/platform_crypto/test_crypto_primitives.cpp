@@ -1,6 +1,6 @@
 #include "Unit_Crypto.h"
 
-#include <gtest/gtest.h>
+#include "GTestQt.h"
 
 using namespace mvcrypto;
 

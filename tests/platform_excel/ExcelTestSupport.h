@@ -1,4 +1,5 @@
 #pragma once
+#include "GTestQt.h"
 #include "Processes.h"
 #include "Unit_Excel.h"
 
@@ -13,7 +14,6 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 // Readable failures for JSON values.
 inline void PrintTo(const QJsonValue& AValue, std::ostream* AOut) {

@@ -1,3 +1,4 @@
+#include "GTestQt.h"
 #include "Unit_CompoundFile.h"
 #include "Unit_ExcelErrors.h"
 #include "Unit_OfficeCrypto.h"
@@ -7,7 +8,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtEndian>
-#include <gtest/gtest.h>
 
 namespace {
 

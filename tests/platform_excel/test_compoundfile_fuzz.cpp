@@ -11,6 +11,7 @@
 //     platform/excel/Unit_OfficeCrypto.cpp platform/excel/Unit_AgileCipher.cpp
 //     $(pkg-config --libs Qt6Core) -lpugixml -lcrypto -o fuzz_compoundfile
 //   ./fuzz_compoundfile -max_total_time=180 <corpus dir> tests/platform_excel/data/crypto/fuzz
+#include "GTestQt.h"
 #include "Unit_CompoundFile.h"
 #include "Unit_ExcelErrors.h"
 #include "Unit_OfficeCrypto.h"
@@ -48,7 +49,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize) {
 
 #include <QDir>
 #include <QFile>
-#include <gtest/gtest.h>
 #include <random>
 
 TEST(CompoundFileFuzz, KeptInputsAreRefusedCleanly) {

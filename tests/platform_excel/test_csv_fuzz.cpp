@@ -10,6 +10,7 @@
 //     tests/platform_excel/test_csv_fuzz.cpp platform/excel/Unit_CsvReader.cpp platform/os/*.cpp
 //     $(pkg-config --libs Qt6Core) -o fuzz_csv
 //   ./fuzz_csv -max_total_time=180 <corpus dir> tests/platform_excel/data/csv/fuzz
+#include "GTestQt.h"
 #include "Unit_CsvReader.h"
 #include "Unit_ExcelErrors.h"
 
@@ -40,7 +41,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize) {
 #else
 
 #include <QDir>
-#include <gtest/gtest.h>
 #include <random>
 
 TEST(CsvFuzz, KeptInputsAreRead) {

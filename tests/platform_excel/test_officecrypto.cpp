@@ -1,4 +1,5 @@
 #include "ExcelTestSupport.h"
+#include "GTestQt.h"
 #include "Processes.h"
 #include "Unit_AgileCipher.h"
 #include "Unit_CompoundFile.h"
@@ -10,7 +11,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <functional>
-#include <gtest/gtest.h>
 
 using namespace agilecipher;
 

@@ -1,3 +1,4 @@
+#include "GTestQt.h"
 #include "Unit_ExcelErrors.h"
 #include "Unit_OfficeCrypto.h"
 
@@ -6,7 +7,6 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 // LibreOffice, an independent reader of agile encryption, opens a workbook the
 // engine encrypted with the password and refuses it with a wrong one. The plain

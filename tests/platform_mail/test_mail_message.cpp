@@ -1,6 +1,6 @@
 // The message as it leaves the program: headers that data cannot extend,
 // encodings a mail program reads, and the address rules of the mail client.
-#include <gtest/gtest.h>
+#include "GTestQt.h"
 
 #include <QTemporaryDir>
 

@@ -1,7 +1,7 @@
 // The mail layer against a real SMTP server (python3-aiosmtpd) on loopback,
 // with a certificate authority made for this run. The servers start once for
 // the whole program.
-#include <gtest/gtest.h>
+#include "GTestQt.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "Unit_AppLocale.h"
 
-#include <gtest/gtest.h>
+#include "GTestQt.h"
 
 namespace {
 // The system's regional settings as the program takes them: what the system states

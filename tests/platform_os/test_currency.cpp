@@ -1,6 +1,6 @@
 #include "Unit_Currency.h"
 
-#include <gtest/gtest.h>
+#include "GTestQt.h"
 
 TEST(Currency, CeilToCentRoundsToThreeDecimalsThenUp) {
     struct Case {

@@ -1,7 +1,7 @@
 #include "Unit_DateTime.h"
 #include "Unit_Errors.h"
 
-#include <gtest/gtest.h>
+#include "GTestQt.h"
 
 TEST(DateTime, SerialsMatchSpreadsheetDates) {
     EXPECT_EQ(EncodeDate(1899, 12, 30), 0);

@@ -1,3 +1,4 @@
+#include "GTestQt.h"
 #include "Unit_Errors.h"
 #include "Unit_IniFile.h"
 #include "Unit_PrivateFile.h"
@@ -7,7 +8,6 @@
 #include <QFileInfo>
 #include <QStringEncoder>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace {
 class IniTest : public ::testing::Test {

@@ -1,9 +1,9 @@
+#include "GTestQt.h"
 #include "Unit_KnownFolders.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace {
 QProcessEnvironment Env(std::initializer_list<std::pair<const char*, const char*>> AVars) {

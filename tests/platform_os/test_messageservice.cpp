@@ -1,6 +1,6 @@
 #include "Unit_MessageService.h"
 
-#include <gtest/gtest.h>
+#include "GTestQt.h"
 
 TEST(MessageService, ScriptedResponderRecordsAndAnswers) {
     TScriptedMessageService script;

@@ -1,3 +1,4 @@
+#include "GTestQt.h"
 #include "Processes.h"
 #include "Unit_SingleInstance.h"
 
@@ -7,7 +8,6 @@
 #include <QProcess>
 #include <QSysInfo>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 TEST(SingleInstance, TheLockDecidesAndTheRunningCopyIsWoken) {
     int argc = 1;

@@ -1,8 +1,8 @@
+#include "GTestQt.h"
 #include "Unit_StrCompare.h"
 
 #include <QStringList>
 #include <algorithm>
-#include <gtest/gtest.h>
 
 TEST(StrCompare, NaturalOrder) {
     struct Case {

@@ -1,4 +1,5 @@
 #pragma once
+#include "GTestQt.h"
 #include "Processes.h"
 #include "Unit_DocxPackage.h"
 #include "Unit_WordApplication.h"
@@ -7,7 +8,6 @@
 #include <QJsonDocument>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 // A small document with what the writers rely on: a placeholder split over runs, a
 // footer date, a bookmark between two tables and a fill table.

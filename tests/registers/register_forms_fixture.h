@@ -1,4 +1,5 @@
 #pragma once
+#include "GTestQt.h"
 #include "Screenshots.h"
 #include "Unit_ContactGroup.h"
 #include "Unit_Dagboeken.h"
@@ -19,7 +20,6 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
-#include <gtest/gtest.h>
 
 // What the register forms asked of the main window.
 struct TRecordingRegisterHooks : IRegisterHooks {

@@ -1,4 +1,5 @@
 #pragma once
+#include "GTestQt.h"
 #include "UnitConstants.h"
 #include "Unit_Dagboeken.h"
 #include "Unit_Eigenaars.h"
@@ -9,7 +10,6 @@
 #include "Unit_VME.h"
 
 #include <QStringList>
-#include <gtest/gtest.h>
 #include <ostream>
 #include <vector>
 

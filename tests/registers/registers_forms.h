@@ -1,6 +1,7 @@
 #pragma once
 #include "FormSettled.h"
 #include "Form_BaseParent.h"
+#include "GTestQt.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -8,7 +9,6 @@
 #include <QVBoxLayout>
 #include <QWidget>
 #include <functional>
-#include <gtest/gtest.h>
 
 // A register form docked in a shown container, as the main window docks it. The
 // application object exists before any widget (made by the test program's main()).

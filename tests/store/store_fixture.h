@@ -3,6 +3,7 @@
 // <root>/opt/Mervalo, its data folder with Templates and Database under
 // <root>/var/opt/Mervalo, and a temporary folder <root>/tmp. The built workbook templates
 // (build/bin/Templates) are copied in when they exist.
+#include "GTestQt.h"
 #include "Unit_Config.h"
 #include "Unit_DateTime.h"
 #include "Unit_MessageService.h"
@@ -11,7 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include <memory>
 
@@ -40,18 +40,23 @@ protected:
     QString TemplateDir() const { return Config->TemplateDir(); }
     QString DBFolder() const { return Config->DBFolder(); }
 
-    // The folder of the built templates, "" when the build made none.
-    static QString BuiltTemplates() {
-        const QString dir = qEnvironmentVariable("MERVALO_BIN_DIR") + "/Templates";
-        return QFileInfo::exists(dir + "/DB_VME_Template.xlsx") ? dir : QString();
+    // The folder of the built templates, which the build makes before it links the test
+    // program (mervalo_runs_with): a template missing there fails the test.
+    static QString BuiltTemplates() { return qEnvironmentVariable("MERVALO_BIN_DIR") + "/Templates"; }
+    // The built template AName, which the test then fails without.
+    static QString BuiltTemplate(const QString& AName) {
+        const QString path = BuiltTemplates() + "/" + AName;
+        EXPECT_TRUE(QFileInfo::exists(path)) << "the build made no " << path.toStdString();
+        return path;
     }
-    // Copies the built templates into the template folder; false when there are none.
-    bool InstallBuiltTemplates() const {
-        const QString from = BuiltTemplates();
-        if (from.isEmpty()) return false;
-        for (const QString& name : QDir(from).entryList(QDir::Files))
-            QFile::copy(from + "/" + name, TemplateDir() + "/" + name);
-        return true;
+    // Copies the built templates into the template folder.
+    void InstallBuiltTemplates() const {
+        const QStringList names = QDir(BuiltTemplates()).entryList(QDir::Files);
+        ASSERT_TRUE(names.contains("DB_VME_Template.xlsx"))
+            << "no built templates in " << BuiltTemplates().toStdString();
+        for (const QString& name : names)
+            ASSERT_TRUE(QFile::copy(BuiltTemplates() + "/" + name, TemplateDir() + "/" + name))
+                << name.toStdString();
     }
     // A small file with AText as its content.
     static void PutFile(const QString& APath, const QByteArray& AText) {

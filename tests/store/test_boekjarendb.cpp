@@ -11,16 +11,7 @@ class BoekjarenTest : public WorkbookFixture {
 protected:
     BoekjarenTest() : Vme(ActiveAssociation()) {
         Path = Slots.Folders().GetFullDBPath(dbBoekjaren, &Vme);
-        MakeBoekjarenWorkbook("DB_Boekjaren_TEMPLATE.xlsx", "Boekjaren");
-    }
-    void MakeBoekjarenWorkbook(const QString& ATemplate, const QString& ASheet) {
-        MakeTableWorkbook(Path, ATemplate,
-                          {{ASheet,
-                            {},
-                            1,
-                            {"ID", "OVRDate", "AFSDate", "VoorlopigeAfsluiting", "DatumVoorlopigeAfsluiting",
-                             "DefinitieveAfsluiting", "DatumDefinitieveAfsluiting"},
-                            "tbl_Boekjaren"}});
+        MakeTableWorkbook(Path, "DB_Boekjaren_TEMPLATE.xlsx");
     }
     TBoekjaar& AddYear(int AYear) {
         auto year = std::make_unique<TBoekjaar>();
@@ -108,7 +99,12 @@ TEST_F(BoekjarenTest, ARowOfAnotherYearIsRefusedAndNothingIsWritten) {
 }
 
 TEST_F(BoekjarenTest, AMissingSheetIsReportedAndTheWorkbookClosed) {
-    MakeBoekjarenWorkbook("", "Jaren");
+    {
+        Workbook book = Excel.Workbooks().Open(Path, Config->DataWorkbookPassword());
+        book.Worksheets("Boekjaren").SetName("Jaren");
+        book.SaveCopyAs(Path);
+        book.Close();
+    }
     Slots.DBBoekjaarAdd(Vme, *Vme.Boekjaar(0));
     ASSERT_EQ(Messages.Requests().size(), 1);
     EXPECT_EQ(Messages.Requests()[0].Text, "Tab \"Boekjaren\" bestaat niet in " + Path);

@@ -130,8 +130,7 @@ void ExpectARealAssociation(const TModelContext& Context) {
 // The demo folder that mvdemo makes loads with the program's own readers.
 TEST_F(WorkbookFixture, TheDemoFolderLoadsAsAFiscalYear) {
     const QString tool = qEnvironmentVariable("MERVALO_TOOLS_DIR") + "/mvdemo";
-    if (!QFileInfo::exists(tool) || BuiltTemplates().isEmpty())
-        GTEST_SKIP() << "mvdemo or the templates not built";
+    ASSERT_TRUE(QFileInfo::exists(tool)) << "the build made no " << tool.toStdString();
     Config->SetDBFolder(Root() + "/demo/Database");
     QProcess demo;
     demo.start(tool,

@@ -11,9 +11,7 @@ class LeveranciersDBTest : public WorkbookFixture {
 protected:
     LeveranciersDBTest() : Vme(ActiveAssociation()) {
         Path = Slots.Folders().GetFullDBPath(dbLeveranciers);
-        MakeTableWorkbook(
-            Path, "DB_Leveranciers_Template.xlsx",
-            {{"Leveranciers", {{"A1", "Leveranciers"}}, 2, LeveranciersHeaders(), "tbl_Leveranciers"}});
+        MakeTableWorkbook(Path, "DB_Leveranciers_Template.xlsx");
         EXPECT_TRUE(Slots.OpenLeveranciersWorkBook());
     }
     TLeverancier& Add(TLeveranciers& AList, const QString& AID, const QString& ARef) {

@@ -2,6 +2,7 @@
 // A program context with one association and its active year 2025, the usual journals,
 // and the year's workbooks made from the template sources, for the table readers and
 // writers. Workbooks are round-tripped through their saved bytes, as a file would be.
+#include "GTestQt.h"
 #include "GeneratedYear.h"
 #include "Unit_Dagboeken.h"
 #include "Unit_Eigenaars.h"
@@ -16,7 +17,6 @@
 
 #include <QFile>
 #include <QJsonDocument>
-#include <gtest/gtest.h>
 
 #include <vector>
 

@@ -3,7 +3,7 @@
 #include "Unit_Eigenaars.h"
 #include "Unit_VME.h"
 
-#include <gtest/gtest.h>
+#include "GTestQt.h"
 
 namespace {
 struct RecordingContextHooks : TContextHooks {

@@ -8,15 +8,6 @@
 
 namespace {
 
-TSheetLayout AccountSheet(const QString& AName) {
-    return {AName,
-            {{"A1", "Bank"}, {"A2", "Rekening"}, {"D2", "Laatst bijgewerkt"}, {"E2", "/"}},
-            4,
-            {"ValutaDatum", "Referentie", "Beschrijving", "Bedrag", "Munt", "BoekDatum", "RekeningNr", "Naam",
-             "Mededeling", "DocNr", "TarvoDocNr", "Type"},
-            "tbl_" + AName};
-}
-
 class RekeningDBTest : public WorkbookFixture {
 protected:
     RekeningDBTest() : Vme(ActiveAssociation()) {
@@ -28,8 +19,7 @@ protected:
         MakeAccountWorkbook(Path);
     }
     void MakeAccountWorkbook(const QString& APath) {
-        MakeTableWorkbook(APath, "DB_RekeningOverzicht_TEMPLATE.xlsx",
-                          {AccountSheet("ZichtRekening"), AccountSheet("SpaarRekening")});
+        MakeTableWorkbook(APath, "DB_RekeningOverzicht_TEMPLATE.xlsx");
     }
     // Adds the year 2026 and closes the active year provisionally; the new year's account file.
     QString AddNextYear() {

@@ -1,10 +1,10 @@
+#include "GTestQt.h"
 #include "Unit_MessageService.h"
 #include "Unit_VMEFolders.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace {
 class VMEFolders : public ::testing::Test {

@@ -242,7 +242,7 @@ TEST_F(WorkBookSlotsTest, MovingASlotRefusesToDropUnsavedChanges) {
 }
 
 TEST_F(WorkBookSlotsTest, AFreshDatabaseAndYearFromTheBuiltTemplatesOpen) {
-    if (!InstallBuiltTemplates()) GTEST_SKIP() << "no built templates";
+    ASSERT_NO_FATAL_FAILURE(InstallBuiltTemplates());
     QDir(DBFolder()).removeRecursively();
     ASSERT_TRUE(Slots.Folders().CheckDataBase());
     ASSERT_TRUE(Slots.OpenLeveranciersWorkBook());

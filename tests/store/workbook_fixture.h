@@ -27,16 +27,6 @@ struct RecordingHooks : TTableDBHooks {
     void AddToWorkBookList(const Workbook& AWorkbook) override { Marked.push_back(AWorkbook); }
 };
 
-// One sheet of a table workbook: its name, cells above the table, the table's header
-// row and texts; the table spans the header and one empty row, as in the templates.
-struct TSheetLayout {
-    QString Name;
-    std::vector<std::pair<QString, QString>> Cells;
-    int HeaderRow = 1;
-    QStringList Header;
-    QString Table;
-};
-
 class WorkbookFixture : public StoreFixture {
 protected:
     WorkbookFixture() : Slots(Excel, *Config, Context) {
@@ -63,30 +53,11 @@ protected:
         book.SaveCopyAs(APath);
         book.Close();
     }
-    // The built template ATemplate when the build made one, else the same layout made here.
-    void MakeTableWorkbook(const QString& APath, const QString& ATemplate,
-                           const std::vector<TSheetLayout>& ASheets) {
+    // A table workbook at APath, a copy of the built template ATemplate.
+    void MakeTableWorkbook(const QString& APath, const QString& ATemplate) {
         QDir().mkpath(QFileInfo(APath).absolutePath());
         QFile::remove(APath);
-        if (!BuiltTemplates().isEmpty() && !ATemplate.isEmpty()) {
-            ASSERT_TRUE(QFile::copy(BuiltTemplates() + "/" + ATemplate, APath));
-            return;
-        }
-        Workbook book = Excel.Workbooks().Add();
-        for (size_t i = 0; i < ASheets.size(); ++i) {
-            const TSheetLayout& layout = ASheets[i];
-            const Worksheet sheet = i == 0 ? book.Worksheets(1) : book.Worksheets().Add(0, layout.Name);
-            sheet.SetName(layout.Name);
-            for (const auto& [ref, value] : layout.Cells)
-                sheet.Range(ref).SetValue(Variant(value));
-            for (int c = 0; c < layout.Header.size(); ++c)
-                sheet.Cells(layout.HeaderRow, c + 1).SetValue(Variant(layout.Header[c]));
-            sheet.ListObjects().Add(
-                sheet.Range(layout.HeaderRow, 1, layout.HeaderRow + 1, int(layout.Header.size())),
-                layout.Table);
-        }
-        book.SaveCopyAs(APath);
-        book.Close();
+        ASSERT_TRUE(QFile::copy(BuiltTemplate(ATemplate), APath));
     }
     // The text of A1 of the first sheet, read from the file by a second application.
     QString StoredA1(const QString& APath) {

@@ -2,7 +2,7 @@
 // Reading the workbook JSON form of `mvxl build` / `mvxl dump` for the
 // template tests: sheets with their cells, tables, links, merges and colours.
 
-#include <gtest/gtest.h>
+#include "GTestQt.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

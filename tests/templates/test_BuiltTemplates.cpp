@@ -1,10 +1,10 @@
 // The built workbooks, read back with `mvxl dump`, hold what their sources
 // say, and open only with the data-workbook password when they are protected.
-// Skipped when the tool or the built files are not there.
+// The build makes the tool and the workbooks before it links this program: a missing one fails.
 
 #include "TemplateJson.h"
 
-#include <gtest/gtest.h>
+#include "GTestQt.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -58,9 +58,9 @@ QStringList PasswordArgs() {
 class BuiltWorkbook : public ::testing::TestWithParam<QString> {
 protected:
     void SetUp() override {
-        if (MvxlPath().isEmpty()) GTEST_SKIP() << "mvxl is not built";
-        if (!QFileInfo::exists(BuiltPath(GetParam())))
-            GTEST_SKIP() << "templates are not built: " << BuiltPath(GetParam()).toStdString();
+        ASSERT_FALSE(MvxlPath().isEmpty()) << "mvxl is not built";
+        ASSERT_TRUE(QFileInfo::exists(BuiltPath(GetParam())))
+            << "the build made no " << BuiltPath(GetParam()).toStdString();
     }
 };
 

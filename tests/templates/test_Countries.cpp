@@ -3,7 +3,7 @@
 
 #include "TemplateJson.h"
 
-#include <gtest/gtest.h>
+#include "GTestQt.h"
 
 #include <QRegularExpression>
 #include <QSet>

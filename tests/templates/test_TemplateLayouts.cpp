@@ -4,7 +4,7 @@
 
 #include "TemplateJson.h"
 
-#include <gtest/gtest.h>
+#include "GTestQt.h"
 
 using namespace templates_test;
 

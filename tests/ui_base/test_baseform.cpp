@@ -1,5 +1,6 @@
 #include "Form_BaseParent.h"
 #include "Form_Test.h"
+#include "GTestQt.h"
 #include "ModalWindow.h"
 #include "Unit_Dlg.h"
 #include "Unit_Errors.h"
@@ -23,7 +24,6 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <functional>
-#include <gtest/gtest.h>
 
 namespace {
 // A list of records with a key, a name and an amount; column 0 numbers the rows.

@@ -1,5 +1,6 @@
 #include "Form_BaseParentDialogForm.h"
 #include "Form_GeneralDlg.h"
+#include "GTestQt.h"
 #include "Unit_MainWindowHooks.h"
 #include "Unit_ScreenHelpers.h"
 #include "test_main_app.h"
@@ -9,7 +10,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include <gtest/gtest.h>
 
 namespace {
 struct TRecordingHooks : IMainWindowHooks {

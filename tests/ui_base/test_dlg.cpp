@@ -2,6 +2,7 @@
 #include "Screenshots.h"
 #include "Unit_Dlg.h"
 
+#include "GTestQt.h"
 #include "test_main_app.h"
 
 #include <QAbstractButton>
@@ -10,7 +11,6 @@
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
-#include <gtest/gtest.h>
 
 TEST(ShowDlg, CaptionByKindAndHeaderOverride) {
     TScriptedMessageService script;

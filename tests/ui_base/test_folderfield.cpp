@@ -1,9 +1,9 @@
+#include "GTestQt.h"
 #include "Unit_FolderField.h"
 
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 // The folder button starts where the field points when that is a folder (spaces around it
 // ignored) and in the program's folder otherwise; a cancelled pick leaves the field alone.

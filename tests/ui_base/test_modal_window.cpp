@@ -1,3 +1,4 @@
+#include "GTestQt.h"
 #include "ModalWindow.h"
 #include "TestApp.h"
 
@@ -6,7 +7,6 @@
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <gtest/gtest-spi.h>
-#include <gtest/gtest.h>
 
 // The answering of modal windows every widget test relies on: whatever goes wrong in a
 // step, the window is closed and the failure is reported in the test that ran it.

@@ -1,5 +1,6 @@
 #include "Unit_ScreenHelpers.h"
 
+#include "GTestQt.h"
 #include "TestApp.h"
 
 #include <QDialog>

@@ -1,11 +1,11 @@
 #include "Form_Test.h"
+#include "GTestQt.h"
 #include "Unit_GridHelpers.h"
 #include "test_main_app.h"
 
 #include <QPixmap>
 #include <QTest>
 #include <QVBoxLayout>
-#include <gtest/gtest.h>
 
 // The test form docked as the main window docks a list, with rows and the
 // search bar open. With MERVALO_SCREENSHOT set to a file name the picture is

@@ -2,7 +2,7 @@
 #include "Unit_Errors.h"
 #include "Unit_SpecialCols.h"
 
-#include <gtest/gtest.h>
+#include "GTestQt.h"
 
 namespace {
 // Rows of texts as a grid holds them; AFixedRows title rows on top, column 0 numbers.

@@ -1,3 +1,4 @@
+#include "GTestQt.h"
 #include "Unit_Errors.h"
 #include "Unit_GridHelpers.h"
 #include "Unit_SpecialCols.h"
@@ -5,7 +6,6 @@
 #include "test_main_app.h"
 
 #include <QTest>
-#include <gtest/gtest.h>
 
 namespace {
 // A shown grid of AColCount columns and ARowCount rows, cell texts "cXrY".

@@ -1,4 +1,5 @@
 #pragma once
+#include "GTestQt.h"
 #include "Unit_DateTime.h"
 
 #include <QByteArray>
@@ -6,7 +7,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
-#include <gtest/gtest.h>
 
 // Small helpers the affairs tests share.
 

@@ -5,6 +5,7 @@
 #include "Form_Reminders.h"
 #include "Form_UpdateLocatie.h"
 #include "Form_VerslagenAV.h"
+#include "GTestQt.h"
 #include "Screenshots.h"
 #include "Unit_MainWindowHooks.h"
 #include "Unit_MessageService.h"
@@ -29,7 +30,6 @@
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <gtest/gtest.h>
 
 namespace {
 // Pictures to look at by eye, in the folder the screenshots of this branch go to.

@@ -3,19 +3,27 @@
 #include "Unit_AfsluitingBoekjaar.h"
 #include "Unit_Helpers.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
 namespace {
 
-// The window's side of the closing, recorded; AFailOn names a step that raises.
+// The window's side of the closing, recorded, on a data folder of its own with the built
+// templates; FailOn names a step that raises (FailReported: as a failure already shown).
 struct TRecordingAfsluiting : TAfsluitingHooks {
     QStringList Calls;
-    QString FailOn;
+    QStringList FailOn;
+    bool FailReported = false;
     bool Confirm = true;
     bool Assigned = true;
-    bool FolderRefused = false;
     TNieuwePeriode Asked;
+    QTemporaryDir Root;
     void Step(const QString& ACall) {
         Calls.append(ACall);
-        if (ACall == FailOn) {
+        if (FailOn.contains(ACall)) {
+            if (FailReported) throw EReportedError(QStringLiteral("failed: ") + ACall);
             throw EMervaloError(QStringLiteral("failed: ") + ACall);
         }
     }
@@ -27,15 +35,12 @@ struct TRecordingAfsluiting : TAfsluitingHooks {
     void SaveAll(bool AFullDB) override {
         Step(AFullDB ? QStringLiteral("full save") : QStringLiteral("save"));
     }
-    bool CreateNewBoekjaarFolder(const QString&, TDate AOVR, TDate AAFS) override {
-        Step(QStringLiteral("folder ") + DatumToStr(AOVR) + QLatin1Char('-') + DatumToStr(AAFS));
-        return !FolderRefused;
-    }
-    void RemoveNewBoekjaarFolder(const QString&, TDate, TDate) override {
-        Calls.append(QStringLiteral("remove folder"));
+    TDataFolders DataFolders() override {
+        return TDataFolders(Root.filePath(QStringLiteral("Database")),
+                            qEnvironmentVariable("MERVALO_BIN_DIR") + QStringLiteral("/Templates"));
     }
     void OpenBoekjaarWorkBooks(int ASlot) override { Step(QStringLiteral("open %1").arg(ASlot)); }
-    void ReloadActiveBoekjaar() override { Calls.append(QStringLiteral("reload")); }
+    void ReloadActiveBoekjaar() override { Step(QStringLiteral("reload")); }
 };
 
 class AfsluitingRun : public YearCycleFixture {
@@ -45,8 +50,14 @@ protected:
     const TDateTime cNow = EncodeDate(2026, 1, 1) + 0.5;
     TEigenaar* Owner = nullptr;
 
+    // The association's folder and the one the closing makes for the year 2026.
+    QString VMEFolder() const { return Run.Root.filePath(QStringLiteral("Database/") + VME->Naam()); }
+    QString NewYear() const { return VMEFolder() + QStringLiteral("/20260101-20261231"); }
+    bool Marked() const { return QFileInfo::exists(VMEFolder() + QStringLiteral("/.boekjaarstap")); }
+
     void SetUp() override {
         YearCycleFixture::SetUp();
+        ASSERT_TRUE(QDir().mkpath(VMEFolder()));
         auto owner = std::make_unique<TEigenaar>(QStringLiteral("E1"));
         owner->Afrekening().SetVolgNr(1);
         Owner = owner.get();
@@ -61,7 +72,9 @@ TEST_F(AfsluitingRun, ClosesTheYearAndWritesFlagAndRowLast) {
         << Run.Calls.join(",").toStdString() << MessageTexts().join("|").toStdString();
     EXPECT_EQ(Run.Asked.OVR2, EncodeDate(2026, 1, 1));
     EXPECT_EQ(Run.Asked.AFS2, EncodeDate(2026, 12, 31));
-    EXPECT_EQ(Run.Calls, (QStringList{"save", "folder 1/1/2026-31/12/2026", "open 0", "full save"}));
+    EXPECT_EQ(Run.Calls, (QStringList{"save", "open 0", "full save"}));
+    EXPECT_EQ(QDir(NewYear()).entryList(QDir::Files).size(), 3);
+    EXPECT_FALSE(Marked());
     EXPECT_EQ(Writes.Calls, (QStringList{"move 0 1", "laatst 0", "laatst 1", "update 1 2", "add 2"}));
     ASSERT_EQ(VME->AantalBoekjaren(), 2);
     EXPECT_TRUE(Year->VoorlopigeAfsluiting());
@@ -74,15 +87,13 @@ TEST_F(AfsluitingRun, AFailedStepLeavesTheYearOpenAsItWas) {
     struct Case {
         const char* FailHook;
         const char* FailWrite;
-        bool FolderMade;
     } cases[] = {
-        {"open 0", "", true},     {"full save", "", true}, {"", "move 0 1", true},
-        {"", "update 1 2", true}, {"", "add 2", true},
+        {"open 0", ""}, {"full save", ""}, {"", "move 0 1"}, {"", "update 1 2"}, {"", "add 2"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.FailHook) + c.FailWrite);
         Run.Calls.clear();
-        Run.FailOn = QString::fromLatin1(c.FailHook);
+        Run.FailOn = QStringList{QString::fromLatin1(c.FailHook)};
         Writes.Calls.clear();
         Writes.FailOn = QString::fromLatin1(c.FailWrite);
         Messages.Clear();
@@ -95,7 +106,8 @@ TEST_F(AfsluitingRun, AFailedStepLeavesTheYearOpenAsItWas) {
         EXPECT_FALSE(Year->VoorlopigeAfsluiting());
         EXPECT_FALSE(Writes.Calls.contains(QStringLiteral("add 2")) &&
                      Writes.FailOn != QLatin1String("add 2"));
-        EXPECT_EQ(Run.Calls.contains(QStringLiteral("remove folder")), c.FolderMade);
+        EXPECT_FALSE(QFileInfo::exists(NewYear()));
+        EXPECT_FALSE(Marked());
         EXPECT_EQ(Run.Calls.last(), QStringLiteral("reload"));
         ASSERT_EQ(Messages.Requests().size(), 1) << MessageTexts().join("|").toStdString();
         EXPECT_TRUE(Messages.Requests()[0].Text.contains(QStringLiteral("failed")));
@@ -142,15 +154,48 @@ TEST_F(AfsluitingRun, GuardsRefuseBeforeAnythingChanges) {
     Messages.Answer(mrYes);
     EXPECT_FALSE(VoorlopigeAfsluiting(Context, Run, cNow));
 
-    // A refused folder ends the closing after the save, with nothing else done.
+    // A folder of the new year's name that is there already is another attempt's: the closing
+    // ends after the save, with nothing else done and the folder as it was.
     Run.Confirm = true;
-    Run.FolderRefused = true;
+    ASSERT_TRUE(QDir().mkpath(NewYear()));
+    QFile kept(NewYear() + QStringLiteral("/kept.txt"));
+    ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
+    kept.close();
+    Messages.Clear();
     Messages.Answer(mrYes);
     EXPECT_FALSE(VoorlopigeAfsluiting(Context, Run, cNow));
+    ASSERT_EQ(Messages.Requests().size(), 2) << MessageTexts().join("|").toStdString();
+    EXPECT_EQ(Messages.Requests()[1].Title, QStringLiteral("Het nieuwe boekjaar bestaat al."));
     EXPECT_FALSE(Run.Calls.contains(QStringLiteral("full save")));
     EXPECT_TRUE(Writes.Calls.isEmpty());
     EXPECT_EQ(VME->AantalBoekjaren(), 1);
     EXPECT_FALSE(Year->VoorlopigeAfsluiting());
+    EXPECT_EQ(QDir(NewYear()).entryList(QDir::Files), QStringList{QStringLiteral("kept.txt")});
+    EXPECT_FALSE(Marked());
+}
+
+// An undo step that fails too is told, whether or not the failure itself was already shown,
+// and the marker stays for the next start to finish the undo.
+TEST_F(AfsluitingRun, AFailedUndoIsReportedAndLeftForTheNextStart) {
+    for (const bool reported : {false, true}) {
+        SCOPED_TRACE(reported ? "reported" : "not reported");
+        Messages.Clear();
+        Run.Calls.clear();
+        Run.FailOn = {QStringLiteral("open 0"), QStringLiteral("reload")};
+        Run.FailReported = reported;
+        EXPECT_FALSE(VoorlopigeAfsluiting(Context, Run, cNow));
+        EXPECT_EQ(VME->AantalBoekjaren(), 1);
+        EXPECT_FALSE(Year->VoorlopigeAfsluiting());
+        EXPECT_FALSE(QFileInfo::exists(NewYear()));
+        EXPECT_TRUE(Marked());
+        ASSERT_EQ(Messages.Requests().size(), 1) << MessageTexts().join("|").toStdString();
+        const QString text = Messages.Requests()[0].Text;
+        EXPECT_EQ(text.contains(QStringLiteral("failed: open 0")), !reported) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Het ongedaan maken lukte niet volledig: failed: reload.")))
+            << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("blijft open zoals het was"))) << text.toStdString();
+        ASSERT_TRUE(QFile::remove(VMEFolder() + QStringLiteral("/.boekjaarstap")));
+    }
 }
 
 TEST_F(AfsluitingRun, PreviousYearMustBeDefinitivelyClosed) {

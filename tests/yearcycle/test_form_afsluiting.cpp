@@ -1,11 +1,11 @@
 #include "Form_AanpassingBoekjaar.h"
 #include "Form_AfsluitingBoekjaar.h"
+#include "GTestQt.h"
 #include "Screenshots.h"
 #include "Unit_DateTime.h"
 
 #include <QDir>
 #include <QPushButton>
-#include <gtest/gtest.h>
 
 TEST(FormAfsluitingBoekjaar, NewEndNeverBeforeTheNewStart) {
     TFormAfsluitingBoekjaar form;

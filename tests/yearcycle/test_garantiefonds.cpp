@@ -1,4 +1,5 @@
 #include "Form_GarantieFonds.h"
+#include "GTestQt.h"
 #include "GeneratedYear.h"
 #include "Money.h"
 #include "Screenshots.h"
@@ -14,7 +15,6 @@
 #include <QPointer>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <gtest/gtest.h>
 
 namespace {
 // Two owners with 600,00 and 400,00 in the fund and a former owner with 150,00.

@@ -1,4 +1,5 @@
 #include "Form_OpeningNieuwBoekjaar.h"
+#include "GTestQt.h"
 #include "GeneratedYear.h"
 #include "Money.h"
 #include "Screenshots.h"
@@ -17,7 +18,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
-#include <gtest/gtest.h>
 
 namespace {
 // A first year of 2025 with three owners, E2 already holding an opening line of 75,00

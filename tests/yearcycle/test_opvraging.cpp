@@ -1,5 +1,6 @@
 #include "Form_Opvraging.h"
 #include "Form_UpdateOpvraging.h"
+#include "GTestQt.h"
 #include "GeneratedYear.h"
 #include "Money.h"
 #include "Screenshots.h"
@@ -15,7 +16,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QVBoxLayout>
-#include <gtest/gtest.h>
 
 namespace {
 // Three owners and one former owner. E1 paid her call of -250,00 by bank (document 12,

@@ -1,4 +1,5 @@
 #include "AffairsTestHelpers.h"
+#include "GTestQt.h"
 #include "Unit_AffairsFiles.h"
 #include "Unit_Errors.h"
 #include "Unit_Reminders.h"
@@ -7,7 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace {
 std::unique_ptr<TReminder> Make(uint32_t AID, const QString& ANaam, TDate ADeadline,

@@ -1,5 +1,6 @@
 #include "Form_VerkoopHistoriek.h"
 #include "Form_VerkoopKavel.h"
+#include "GTestQt.h"
 #include "GeneratedYear.h"
 #include "Money.h"
 #include "Unit_Dlg.h"
@@ -13,7 +14,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
-#include <gtest/gtest.h>
 
 namespace {
 // Lots A1 (general key 300) and A2 (200) of Jan (fund 1.000,00), B1 (500) of Els (fund

@@ -3,7 +3,7 @@
 #include "Unit_ProgramContext.h"
 #include "Unit_VerkoopKavelLogic.h"
 
-#include <gtest/gtest.h>
+#include "GTestQt.h"
 
 namespace {
 TEST(VerkoopKavel, FundShareFollowsTheSoldGeneralKeys) {

@@ -1,3 +1,4 @@
+#include "GTestQt.h"
 #include "Unit_Helpers.h"
 #include "Unit_VerslagenAV.h"
 
@@ -5,7 +6,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace {
 void Touch(const QString& APath) {

@@ -1,3 +1,4 @@
+#include "GTestQt.h"
 #include "Unit_DataFolders.h"
 #include "Unit_Errors.h"
 #include "Unit_VME.h"
@@ -5,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include <sys/mount.h>
 

@@ -1,6 +1,8 @@
 #pragma once
+// gtest as every test file includes it, with Qt's texts printed as text in its messages.
 #include <QByteArray>
 #include <QString>
+#include <gtest/gtest.h>
 #include <ostream>
 
 // Failed comparisons print Qt texts as text, not as the bytes of the object. Found by

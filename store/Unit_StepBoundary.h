@@ -1,0 +1,44 @@
+#pragma once
+// The boundaries between the steps of a closing and of a period change, where a test may end
+// the process the way a crash or a power cut would.
+
+#include <cstddef>
+#include <iterator>
+
+// Each boundary a closing ("afsluiting:…") or a period change ("aanpassing:…") passes, in the
+// order they are passed. The last of each is passed once the fiscal-years row, the step's
+// last write, names the new state.
+enum class TStepBoundary {
+    ClosingSaved,
+    ClosingMarked,
+    ClosingFolder,
+    ClosingTemplate,
+    ClosingYearMade,
+    ClosingNewYearSaved,
+    ClosingFlag,
+    ClosingRow,
+    ChangeMarked,
+    ChangeFolder,
+    ChangeFiles,
+    ChangeRow,
+    Count
+};
+// The boundaries' names, in the order of TStepBoundary: the one list the program and the
+// crash tests share.
+inline constexpr const char* cStepBoundaryNames[] = {
+    "afsluiting:bewaard",  "afsluiting:gemarkeerd",   "afsluiting:map",
+    "afsluiting:sjabloon", "afsluiting:jaar-gemaakt", "afsluiting:nieuw-jaar-bewaard",
+    "afsluiting:vlag",     "afsluiting:rij",          "aanpassing:gemarkeerd",
+    "aanpassing:map",      "aanpassing:bestanden",    "aanpassing:rij"};
+static_assert(std::size(cStepBoundaryNames) == std::size_t(TStepBoundary::Count),
+              "a boundary without a name");
+
+inline const char* StepBoundaryName(TStepBoundary ABoundary) {
+    return cStepBoundaryNames[std::size_t(ABoundary)];
+}
+
+// Called at every boundary. The program installs no hook, so a boundary does nothing there;
+// the crash tests install one that kills their child process at the boundary they name.
+using TStepBoundaryHook = void (*)(TStepBoundary);
+void SetStepBoundaryHook(TStepBoundaryHook AHook);
+void StepBoundary(TStepBoundary ABoundary);
