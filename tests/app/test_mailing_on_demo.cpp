@@ -184,14 +184,14 @@ TEST_F(ProgramOnDemo, TheDemoSettlementsAreMadeMailedAndRecorded) {
         EXPECT_TRUE(text.contains(QStringLiteral("\n\nEls Lambrechts\n09 123 45 67\n")))
             << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("\nKBO "))) << text.toStdString();
-        // The amount the settlement asks (its balance rounded up to the cent, as the
-        // attached sheet states it), in the block of its sign.
-        const Currency balans = owner.Afrekening().Balans();
-        const Currency due = CeilToCent(-balans);
+        // The amount the settlement asks (as the attached sheet states it: cost and reserve
+        // less the payments as printed, rounded up to the cent), in the block of its sign.
+        const TAfrekening& record = owner.Afrekening();
+        const Currency due = SettlementDue(record.Opvraging(), record.Kost(), record.Bijdrage());
         const QString amount = MailAmountText(due < Currency() ? -due : due);
-        const QString owed = balans.Units() < 0   ? QStringLiteral("u nog € %1 verschuldigd").arg(amount)
-                             : balans.Units() > 0 ? QStringLiteral("u € %1 tegoed hebt").arg(amount)
-                                                  : QStringLiteral("u hoeft niets te betalen");
+        const QString owed = due.Units() > 0   ? QStringLiteral("u nog € %1 verschuldigd").arg(amount)
+                             : due.Units() < 0 ? QStringLiteral("u € %1 tegoed hebt").arg(amount)
+                                               : QStringLiteral("u hoeft niets te betalen");
         EXPECT_TRUE(text.contains(owed)) << owed.toStdString() << "\n" << text.toStdString();
     }
     for (const char* id : {"E001", "E003", "E004"}) {
