@@ -188,13 +188,15 @@ TEST_F(BankOverviewsOnDemo, ASplitOverTheOwnersAddsUpToTheLineAndToEveryOwnersBa
     }
     ASSERT_GT(lineRow, 0);
 
-    bool fourDecimals = false;
+    bool inCents = true;
+    Currency proposed;
     Form->RunDialog = [&](QDialog& ADialog) {
         ADialog.show();
         if (auto* split = qobject_cast<TFormVerdeling*>(&ADialog)) {
             EXPECT_EQ(split->Bedrag(), Currency::FromCents(150000));
             for (int row = 1; row <= split->DataRowCount(); ++row) {
-                fourDecimals |= split->getVerdeling(row).Units() % 100 != 0;
+                inCents &= split->getVerdeling(row).Units() % 100 == 0;
+                proposed += split->getVerdeling(row);
             }
             SaveShot(split, QStringLiteral("verdeling-1500"));
             split->BitBtnBekrachtigen->click();
@@ -205,7 +207,9 @@ TEST_F(BankOverviewsOnDemo, ASplitOverTheOwnersAddsUpToTheLineAndToEveryOwnersBa
     ASSERT_TRUE(Overview->LinePopup->mnuVerdelen->isEnabled());
     Overview->LinePopup->mnuVerdelen->trigger();
     EXPECT_TRUE(Messages.Requests().isEmpty()) << Messages.Requests().value(0).Text.toStdString();
-    EXPECT_TRUE(fourDecimals) << "the proposal no longer has shares of four decimals";
+    // The key's shares of four decimals are proposed as the parts in cents that are booked.
+    EXPECT_TRUE(inCents);
+    EXPECT_EQ(proposed, Currency::FromCents(150000));
 
     const QString reference = Overview->LineAt(lineRow)->Referentie();
     Currency parts;

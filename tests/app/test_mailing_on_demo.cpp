@@ -66,20 +66,22 @@ void UseTestMailServer(TConfig& AConfig, const TLocalSmtpServer& ASmtp) {
     AConfig.WriteConfigToIniFile();
 }
 
-// The amount the settlement asks (its balance rounded up to the cent, as the attached
-// sheet states it), without its sign.
+// The amount the settlement asks (cost and reserve less the payments as printed, rounded up
+// to the cent, as the attached sheet states it), without its sign.
 QString DueText(const TEigenaar& AOwner) {
-    const Currency due = CeilToCent(-AOwner.Afrekening().Balans());
+    const TAfrekening& record = AOwner.Afrekening();
+    const Currency due = SettlementDue(record.Opvraging(), record.Kost(), record.Bijdrage());
     return MailAmountText(due < Currency() ? -due : due);
 }
 
 // What the mail says of that amount, in the block of its sign.
 QString OwedText(const TEigenaar& AOwner) {
-    const Currency balans = AOwner.Afrekening().Balans();
+    const TAfrekening& record = AOwner.Afrekening();
+    const Currency due = SettlementDue(record.Opvraging(), record.Kost(), record.Bijdrage());
     const QString amount = DueText(AOwner);
-    return balans.Units() < 0   ? QStringLiteral("u nog € %1 verschuldigd").arg(amount)
-           : balans.Units() > 0 ? QStringLiteral("u € %1 tegoed hebt").arg(amount)
-                                : QStringLiteral("u hoeft niets te betalen");
+    return due.Units() > 0   ? QStringLiteral("u nog € %1 verschuldigd").arg(amount)
+           : due.Units() < 0 ? QStringLiteral("u € %1 tegoed hebt").arg(amount)
+                             : QStringLiteral("u hoeft niets te betalen");
 }
 
 // The text of a PDF as pdftotext reads it, blanks made plain.
