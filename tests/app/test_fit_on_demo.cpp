@@ -546,8 +546,11 @@ TEST_F(ProgramOnDemo, EveryDialogOfTheDockedFormsFitsTheScreen) {
     CheckModal(QStringLiteral("VerkoopKavels-Facturen"), [&] { Click(sales->btnFacturen); });
 
     // The review of a settlement's mail, with its buttons for the whole round: the cost list
-    // and one owner's settlement made, his to go by mail.
+    // and one owner's settlement made, his the only one to go by mail.
     if (WordApplication::OfficeAvailable()) {
+        for (int i = 0; i < form->Eigenaars().Count(); ++i) {
+            form->Eigenaars().Eigenaar(i)->SetCommunicatie(QStringLiteral("Per gewone brief"));
+        }
         TEigenaar* owner = form->Eigenaars().Owner(QStringLiteral("E001"));
         ASSERT_NE(owner, nullptr);
         owner->SetCommunicatie(QStringLiteral("Per e-mail"));

@@ -137,6 +137,50 @@ TEST_F(MainDataLots, LotsClassesAndSalesRoundTrip) {
     EXPECT_EQ(Context.KostKlassen().KostKlasse(1)->CalculatedQuotiteit(), 100u);
 }
 
+// A sale keeps the reserve fund it moved; a lot sold twice comes back with its sales in the
+// order they were made, whatever the order of their rows; and a sale table of an earlier
+// year, without the fund column, still reads and takes a save.
+TEST_F(MainDataLots, SalesKeepTheirFundAndTheirOrderAndAnEarlierTableStillReads) {
+    SetClasses({}, 1000);
+    AddOwner(QStringLiteral("E01"));
+    TKavel* a2 = AddLot(QStringLiteral("A2"), QStringLiteral("E02"), {400});
+    TKavel* a10 = AddLot(QStringLiteral("A10"), QStringLiteral("E03"), {600});
+    // Sale 2's row comes first: lot A2 (first in order) was sold only in it.
+    AddSale(a2, 2, QStringLiteral("E07"), EncodeDate(2025, 6, 15))
+        ->SetGarantieFonds(Currency::FromCents(12345));
+    AddSale(a10, 1, QStringLiteral("E00"), EncodeDate(2025, 3, 1));
+    AddSale(a10, 2, QStringLiteral("E07"), EncodeDate(2025, 6, 15))
+        ->SetGarantieFonds(Currency::FromCents(12345));
+    Workbook wb = MainData();
+    ASSERT_TRUE(SaveKavelsToWorkBook(Context, wb, Hooks));
+    const ListObject sales = wb.Worksheets(QStringLiteral("Verkoop")).ListObjects().Item(1);
+    ASSERT_EQ(BodyRows(sales), 2);
+    EXPECT_EQ(sales.DataBodyRange().Cells(1, 1).Value().ToInteger(), 2);
+
+    const auto load = [&] {
+        Context.Kavels().Clear();
+        Context.KostKlassen().Clear();
+        LoadKavelsFromDB(Context, Reopen(wb));
+        return Context.Kavels().Kavel(QStringLiteral("A10"));
+    };
+    const TKavel* back = load();
+    ASSERT_NE(back, nullptr);
+    ASSERT_EQ(back->VerkoopList().size(), 2u);
+    EXPECT_EQ(back->VerkoopList()[0]->LotNr(), 1);
+    EXPECT_EQ(back->VerkoopList()[1]->LotNr(), 2);
+    EXPECT_FALSE(back->VerkoopList()[0]->GarantieFonds().has_value()) << "a blank cell: none kept";
+    EXPECT_EQ(back->VerkoopList()[1]->GarantieFonds(), Currency::FromCents(12345));
+
+    // The table as an earlier year has it: without the column, no fund is kept.
+    sales.ListColumns().Item(QStringLiteral("GarantieFonds")).Delete();
+    back = load();
+    ASSERT_NE(back, nullptr);
+    ASSERT_EQ(back->VerkoopList().size(), 2u);
+    EXPECT_FALSE(back->VerkoopList()[1]->GarantieFonds().has_value());
+    ASSERT_TRUE(SaveKavelsToWorkBook(Context, wb, Hooks));
+    EXPECT_EQ(Headers(wb.Worksheets(QStringLiteral("Verkoop")).ListObjects().Item(1)).size(), 8);
+}
+
 TEST_F(MainDataLots, NoVariableClassesStripsEveryClassColumn) {
     SetClasses({QStringLiteral("Lift"), QStringLiteral("Tuin")});
     AddLot(QStringLiteral("A1"), QStringLiteral("E01"), {0, 5, 5});
