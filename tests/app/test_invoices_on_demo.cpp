@@ -1,6 +1,8 @@
 #include "Form_Facturen.h"
 #include "Form_FactuurIngave.h"
 #include "Form_FactuurVerdeling.h"
+#include "Form_Kavels.h"
+#include "Form_MAR.h"
 #include "Money.h"
 #include "ProgramOnDemoFixture.h"
 #include "Screenshots.h"
@@ -10,9 +12,11 @@
 #include "Unit_FacturenRows.h"
 #include "Unit_GrootBoek.h"
 #include "Unit_Helpers.h"
+#include "Unit_Kavels.h"
 #include "Unit_KostKlassen.h"
 #include "Unit_Leveranciers.h"
 #include "Unit_MAR.h"
+#include "Unit_MARLogic.h"
 #include "Unit_StringGrid.h"
 #include "Unit_VerdelingLogic.h"
 
@@ -282,4 +286,318 @@ TEST_F(InvoicesOnDemo, ARefusedDeleteLeavesTheBookingAndTheOneBelowAsTheyWereAft
     std::unique_ptr<TFormMain> form = Start();
     ASSERT_NE(form->Facturen().Invoice(refused), nullptr);
     EXPECT_TRUE(form->Facturen().Invoice(refused)->SomVerdelingOk());
+}
+
+namespace {
+// What keeps the books whole, tried in the real main window on the demo association the
+// way the agent meets it, saved with the program's own save and read back by a restart
+// and by an independent reader of the workbook.
+class GuardsOnDemo : public ProgramOnDemo {
+protected:
+    // The rows of table ATable in workbook APath, each row's cells joined with "|".
+    QStringList Rows(const QString& APath, const char* ATable) {
+        return TableRowsWithPeer(APath, QLatin1String(ATable));
+    }
+    static int RowOf(const TStringGrid& AGrid, int ACol, const QString& AText) {
+        for (int r = AGrid.FixedRows(); r < AGrid.RowCount(); ++r) {
+            if (AGrid.Cells(ACol, r) == AText) {
+                return r;
+            }
+        }
+        return -1;
+    }
+    // The sequence number of the newest booking of journal FA.
+    static int NewestInvoice(const TFormMain& AForm, QString& AID) {
+        int newest = 0;
+        for (int i = 0; i < AForm.Facturen().Count(); ++i) {
+            const TFactuur* f = AForm.Facturen().Factuur(i);
+            if (f->DagboekCode() == QLatin1String("FA") && f->FactuurID().right(4).toInt() > newest) {
+                newest = f->FactuurID().right(4).toInt();
+                AID = f->FactuurID();
+            }
+        }
+        return newest;
+    }
+};
+} // namespace
+
+// Three bookings added in the entry dialog, the fields left as the last "Toevoegen" leaves
+// them: "Bekrachtigen" asks once, No is the default and stores nothing; Yes stores the
+// three, each once, in the registers, in the saved workbook and after a restart.
+TEST_F(GuardsOnDemo, ThreeBookingsAddedAreStoredOnceEachAfterTheSave) {
+    MakeDemo();
+    QStringList ids;
+    int before = 0;
+    {
+        std::unique_ptr<TFormMain> form = Start();
+        before = form->Facturen().Count();
+        QString supplier, account;
+        for (int i = 0; i < form->Leveranciers().Count() && supplier.isEmpty(); ++i) {
+            const QString sid = form->Leveranciers().Strings(i);
+            if (!sid.startsWith(QLatin1Char('-')) && sid != QLatin1String("0")) {
+                supplier = form->Leveranciers().Leverancier(i)->ShortRef().trimmed();
+            }
+        }
+        for (int i = 0; i < form->MARList().Count() && account.isEmpty(); ++i) {
+            if (form->MARList().Strings(i).startsWith(QLatin1Char('6')) &&
+                form->MARList().Strings(i).size() == 6) {
+                account = form->MARList().Strings(i);
+            }
+        }
+        ASSERT_FALSE(supplier.isEmpty());
+        auto* list = Open<TFormFacturen>(*form, "mnu_FacturenClick");
+        ASSERT_NE(list, nullptr);
+        int shown = 0;
+        list->RunIngaveDialog = [&](TForm_FactuurIngave& D) {
+            D.show();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&D));
+            D.cb_Leverancier->setFocus();
+            QTest::keyClicks(D.cb_Leverancier, supplier);
+            QTest::keyClick(D.cb_Leverancier, Qt::Key_Return);
+            QTest::keyClicks(D.ed_Omschrijving, QStringLiteral("Tuinonderhoud"));
+            D.cb_Boekingen->setFocus();
+            D.cb_Boekingen->lineEdit()->selectAll();
+            QTest::keyClicks(D.cb_Boekingen, account);
+            for (const char* amount : {"1.234.567,89", "0,01", "100"}) {
+                D.ed_Factuurbedrag->setFocus();
+                QApplication::processEvents();
+                QTest::keyClicks(D.ed_Factuurbedrag, QString::fromLatin1(amount));
+                QTest::mouseClick(D.BitBtnNieuwFactuur, Qt::LeftButton);
+                ids << D.Batch().Invoice(D.Batch().Count() - 1)->FactuurID();
+            }
+            // Nothing queued: the answer is the box's default, what Enter gives.
+            QTest::mouseClick(D.BitBtnBekrachtigen, Qt::LeftButton);
+            shown = form->Facturen().Count();
+            EXPECT_TRUE(D.isVisible());
+            Messages.Answer(mrYes);
+            QTest::mouseClick(D.BitBtnBekrachtigen, Qt::LeftButton);
+            return D.result() == QDialog::Accepted ? mrOk : mrCancel;
+        };
+        list->btnNieuw->click();
+        EXPECT_EQ(shown, before) << "No stored nothing";
+        ASSERT_EQ(Messages.Requests().size(), 2);
+        for (const TMessageRequest& r : Messages.Requests()) {
+            EXPECT_EQ(r.Text, "De 3 aangemaakte transacties bekrachtigen?");
+            EXPECT_EQ(r.DefaultButton, mbNo);
+        }
+        Messages.Clear();
+        EXPECT_EQ(form->Facturen().Count(), before + 3);
+        SaveAndClose(std::move(form));
+    }
+    ASSERT_EQ(ids.size(), 3);
+    EXPECT_EQ(ids.removeDuplicates(), 0);
+    QStringList stored;
+    for (const QString& row : Rows(MainData, "tbl_Facturen")) {
+        const QString id = row.section(QLatin1Char('|'), 0, 0);
+        if (ids.contains(id)) {
+            stored << id;
+        }
+    }
+    EXPECT_EQ(stored, ids) << "each booking once in the saved table";
+    std::unique_ptr<TFormMain> form = Start();
+    EXPECT_EQ(form->Facturen().Count(), before + 3);
+    const QStringList amounts{"1234567.89", "0.01", "100.00"};
+    for (int i = 0; i < ids.size(); ++i) {
+        ASSERT_NE(form->Facturen().Invoice(ids[i]), nullptr) << ids[i].toStdString();
+        EXPECT_EQ(form->Facturen().Invoice(ids[i])->FactuurBedrag().ToPlainString(2), amounts[i]);
+    }
+}
+
+// A journal whose numbering has a gap on disk (an older year, a hand edit): after a start
+// its newest booking can be deleted and "Nieuw" proposes the number after it.
+TEST_F(GuardsOnDemo, AJournalWithAGapCountsFromItsNewestBooking) {
+    MakeDemo();
+    QString newestID;
+    int newest = 0;
+    {
+        std::unique_ptr<TFormMain> form = Start();
+        newest = NewestInvoice(*form, newestID);
+        ASSERT_GT(newest, 0);
+        Messages.Answer(mrNo);
+        EXPECT_TRUE(form->close());
+        Messages.Clear();
+    }
+    const QString gapID =
+        newestID.left(newestID.size() - 4) + QStringLiteral("%1").arg(newest + 2, 4, 10, QChar('0'));
+    Edit(MainData, [&](Workbook& ABook) {
+        const Worksheet sheet = ABook.Worksheets(QStringLiteral("Facturen"));
+        for (int row = 4; !sheet.Cells(row, 1).Value().ToString().trimmed().isEmpty(); ++row) {
+            if (sheet.Cells(row, 1).Value().ToString().trimmed() == newestID) {
+                sheet.Cells(row, 1).SetValue(Variant(gapID));
+            }
+        }
+    });
+    std::unique_ptr<TFormMain> form = Start();
+    EXPECT_TRUE(Messages.Requests().isEmpty()) << Texts().join('\n').toStdString();
+    EXPECT_EQ(form->Facturen().NumInvoices(), newest + 2);
+    auto* list = Open<TFormFacturen>(*form, "mnu_FacturenClick");
+    ASSERT_NE(list, nullptr);
+    const int row = RowOf(*list->StringGrid, FacturenGrid::cColID, gapID);
+    ASSERT_GT(row, 0);
+    list->StringGrid->SetRow(row);
+    EXPECT_TRUE(Settled(list));
+    EXPECT_TRUE(list->spdbtn_Delete->isEnabled()) << "the newest booking can go";
+    QString proposed;
+    list->RunIngaveDialog = [&](TForm_FactuurIngave& D) {
+        proposed = D.edNr->text();
+        return mrCancel;
+    };
+    list->btnNieuw->click();
+    EXPECT_EQ(proposed,
+              newestID.left(newestID.size() - 4) + QStringLiteral("%1").arg(newest + 3, 4, 10, QChar('0')));
+}
+
+// In "Rekeningstelsel": a ledger account that the year's lines use, typed over and
+// confirmed, is refused with one message and stands again; an account nothing uses is
+// renamed. After the save the workbook holds the used account and the new number, and the
+// association opens again without a word.
+TEST_F(GuardsOnDemo, AUsedAccountKeepsItsNumberAndAnUnusedOneIsRenamed) {
+    MakeDemo();
+    QString used, unused;
+    const QString renamed = QStringLiteral("699991");
+    {
+        std::unique_ptr<TFormMain> form = Start();
+        for (int i = 0; i < form->GrootBoekList().Count() && used.isEmpty(); ++i) {
+            if (form->MARList().MAR(form->GrootBoekList().Strings(i)) &&
+                form->GrootBoekList().BetalingsInfo(i)->BetalingsOverzicht().Count() > 0) {
+                used = form->GrootBoekList().Strings(i);
+            }
+        }
+        for (int i = 0; i < form->MARList().Count() && unused.isEmpty(); ++i) {
+            const QString account = form->MARList().Strings(i);
+            if (account.size() == 6 && MARInUseRefusal(*form, account).isEmpty()) {
+                unused = account;
+            }
+        }
+        ASSERT_FALSE(used.isEmpty());
+        ASSERT_FALSE(unused.isEmpty());
+        ASSERT_EQ(form->MARList().MAR(renamed), nullptr);
+        auto* chart = Open<TFormMAR>(*form, "Rekeningstelsel1Click");
+        ASSERT_NE(chart, nullptr);
+        TStringGrid* grid = chart->StringGrid;
+        // ANew typed over the number of AOld's row and confirmed, as the agent does.
+        auto retype = [&](const QString& AOld, const QString& ANew) {
+            const int row = RowOf(*grid, 1, AOld);
+            ASSERT_GT(row, 0) << AOld.toStdString();
+            ASSERT_TRUE(grid->SetCurrentCell(1, row));
+            Settle();
+            grid->setFocus();
+            QTest::keyClick(grid, Qt::Key_Return);
+            Settle();
+            ASSERT_TRUE(grid->EditorMode());
+            grid->InplaceEditor()->selectAll();
+            QTest::keyClicks(grid->InplaceEditor(), ANew);
+            QTest::keyClick(grid->InplaceEditor(), Qt::Key_Return);
+            Settle();
+        };
+        retype(used, used.left(5) + QLatin1Char(used.endsWith('1') ? '2' : '1'));
+        ASSERT_EQ(Messages.Requests().size(), 1);
+        EXPECT_TRUE(Messages.Requests()[0].Text.startsWith(
+            QStringLiteral("Rekening \"") + used + QStringLiteral("\" kan niet gewijzigd of verwijderd")))
+            << Messages.Requests()[0].Text.toStdString();
+        EXPECT_EQ(grid->Cells(1, RowOf(*grid, 1, used)), used);
+        Messages.Clear();
+        EXPECT_FALSE(chart->StringGridInEditMode());
+        retype(unused, renamed);
+        EXPECT_TRUE(Messages.Requests().isEmpty()) << Texts().join('\n').toStdString();
+        SaveAndClose(std::move(form));
+    }
+    const QStringList accounts = [&] {
+        QStringList numbers;
+        for (const QString& row : Rows(MainData, "tbl_MAR")) {
+            numbers << row.section(QLatin1Char('|'), 0, 0);
+        }
+        return numbers;
+    }();
+    EXPECT_TRUE(accounts.contains(used));
+    EXPECT_TRUE(accounts.contains(renamed));
+    EXPECT_FALSE(accounts.contains(unused));
+    std::unique_ptr<TFormMain> form = Start();
+    EXPECT_TRUE(Messages.Requests().isEmpty()) << Texts().join('\n').toStdString();
+    EXPECT_NE(form->MARList().MAR(used), nullptr);
+    EXPECT_NE(form->MARList().MAR(renamed), nullptr);
+}
+
+// A payment-overview workbook whose ledger sheet names an account the chart does not hold
+// (as an older version of the program could leave it): the association opens, one
+// message names the account and its row, and the lines stand under that number.
+TEST_F(GuardsOnDemo, AnUnknownLedgerAccountOpensTheAssociationWithOneMessageNamingTheRow) {
+    MakeDemo();
+    const QString payments = YearFile(QStringLiteral("DB_BetalingsOverzicht"));
+    ASSERT_FALSE(payments.isEmpty());
+    const QString unknown = QStringLiteral("600201");
+    int row = 0;
+    Edit(payments, [&](Workbook& ABook) {
+        const Worksheet sheet = ABook.Worksheets(QStringLiteral("GrootBoek"));
+        for (int r = 5; r < 200 && row == 0; ++r) {
+            if (!sheet.Cells(r, 6).Value().ToString().trimmed().isEmpty()) {
+                row = r;
+                sheet.Cells(r, 6).SetValue(Variant(unknown));
+            }
+        }
+    });
+    ASSERT_GT(row, 0) << "the demo's ledger sheet holds a line";
+    std::unique_ptr<TFormMain> form = Start();
+    ASSERT_NE(form->ActiveBoekjaar(), nullptr);
+    ASSERT_EQ(Messages.Requests().size(), 1) << Texts().join('\n').toStdString();
+    const TMessageRequest& r = Messages.Requests()[0];
+    EXPECT_EQ(r.Kind, mtWarning);
+    EXPECT_TRUE(r.Text.startsWith(QStringLiteral("Grootboek Rekening \"600201\" is niet gedefinieerd! ")))
+        << r.Text.toStdString();
+    EXPECT_TRUE(r.Text.contains(QStringLiteral("blad \"GrootBoek\", rij %1, kolom F").arg(row)))
+        << r.Text.toStdString();
+    Messages.Clear();
+    const int at = form->GrootBoekList().FindIndex(unknown);
+    ASSERT_GE(at, 0);
+    EXPECT_GE(form->GrootBoekList().BetalingsInfo(at)->BetalingsOverzicht().Count(), 1);
+    QAction* chart = form->MenuAction(QStringLiteral("Rekeningstelsel1Click"));
+    EXPECT_TRUE(chart && chart->isEnabled()) << "the chart can be reached to add the account";
+}
+
+// A lot sold in the year, deleted in "Kavels": refused with a message naming the sale,
+// before any question; after the save the lots, the sale history, the sale details and the
+// payment overviews are on disk as they were.
+TEST_F(GuardsOnDemo, ASoldLotIsNotDeletedAndItsSaleAndBookingsStayAfterTheSave) {
+    MakeDemo();
+    const QString payments = YearFile(QStringLiteral("DB_BetalingsOverzicht"));
+    const QJsonObject mainBefore = PeerTables(MainData, DefaultDataWorkbookPassword());
+    const QJsonObject paymentsBefore = PeerTables(payments, DefaultDataWorkbookPassword());
+    QString sold;
+    {
+        std::unique_ptr<TFormMain> form = Start();
+        for (int i = 0; i < form->Kavels().Count() && sold.isEmpty(); ++i) {
+            if (!form->Kavels().KavelIndex(i)->VerkoopList().empty()) {
+                sold = form->Kavels().KavelIndex(i)->KavelID();
+            }
+        }
+        ASSERT_FALSE(sold.isEmpty()) << "the demo has a lot sold in the year";
+        auto* kavels = Open<TFormKavels>(*form, "Kavels1Click");
+        ASSERT_NE(kavels, nullptr);
+        TStringGrid* grid = kavels->StringGrid;
+        const int row = RowOf(*grid, 1, sold);
+        ASSERT_GT(row, 0);
+        ASSERT_TRUE(grid->SetCurrentCell(1, row));
+        EXPECT_TRUE(Settled(kavels));
+        ASSERT_TRUE(kavels->spdbtn_Delete->isEnabled());
+        Messages.Answer(mrYes);
+        QTest::mouseClick(kavels->spdbtn_Delete, Qt::LeftButton);
+        EXPECT_TRUE(Settled(kavels));
+        ASSERT_EQ(Messages.Requests().size(), 1);
+        EXPECT_TRUE(
+            Messages.Requests()[0].Text.startsWith(QStringLiteral("Kavel \"") + sold +
+                                                   QStringLiteral("\" kan niet verwijderd worden: het werd "
+                                                                  "verkocht in Verkoop Lot Nr. ")))
+            << Messages.Requests()[0].Text.toStdString();
+        Messages.Clear();
+        EXPECT_NE(form->Kavels().Kavel(sold), nullptr);
+        EXPECT_EQ(grid->Cells(1, row), sold);
+        // Written whatever else is pending, so the tables come from the registers.
+        form->SetSaveOptions(TSaveOptions{soKavels, soVerkoop, soVerkoopDetails});
+        SaveAndClose(std::move(form));
+    }
+    const QJsonObject mainAfter = PeerTables(MainData, DefaultDataWorkbookPassword());
+    for (const char* table : {"tbl_Kavels", "tbl_VerkoopHistoriek", "tbl_VerkoopDetails"}) {
+        EXPECT_EQ(mainAfter.value(QLatin1String(table)), mainBefore.value(QLatin1String(table))) << table;
+    }
+    EXPECT_EQ(PeerTables(payments, DefaultDataWorkbookPassword()), paymentsBefore);
 }

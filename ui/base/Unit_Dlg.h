@@ -38,7 +38,8 @@ TMsgDlgButtons ShownButtons(TMsgDlgButtons AButtons);
 
 // The on-screen message service: a QMessageBox with the caption as asked, the
 // icon of the kind, the shown buttons (OK when none is left), the named default
-// button focused, and the button's result code. InstallScreenMessageService makes it the program's service.
+// button focused, and the button's result code. InstallScreenMessageService makes
+// it the program's service.
 class QMessageBox;
 // The Dutch caption of a message-box button.
 QString ButtonCaption(TMsgDlgBtn AButton);
