@@ -48,15 +48,17 @@ QPlainTextEdit* AddMemoPanel(QWidget* APage, QVBoxLayout* ALayout, const char* A
 
 void SetComboText(QComboBox* ACombo, const QString& AText) {
     const QSignalBlocker block(ACombo);
+    // An editable box shows the stored text as it is: a label "gsm" is no item "Gsm",
+    // which showing it would store in its place.
+    const bool exact = ACombo->isEditable();
     int found = -1;
     for (int i = 0; i < ACombo->count() && found < 0; ++i) {
-        if (SameText(ACombo->itemText(i), AText)) {
+        if (exact ? ACombo->itemText(i) == AText : SameText(ACombo->itemText(i), AText)) {
             found = i;
         }
     }
     ACombo->setCurrentIndex(found);
     if (ACombo->isEditable()) {
-        // The stored text as it is: a label "gsm" is no change to "Gsm" by being shown.
         ACombo->setEditText(AText);
     }
 }

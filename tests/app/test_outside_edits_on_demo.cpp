@@ -200,3 +200,93 @@ TEST_F(OutsideEdits, ASaveAsksBeforeItReplacesAWorkbookChangedOnDisk) {
         EXPECT_FALSE(QFileInfo::exists(OfficeLockFilePath(MainData)));
     }
 }
+
+// The changes a user makes with a spreadsheet that the load goes on after, all at once on
+// the demo, then the main window's Save All with every table to write: what the user put
+// beside and below the tables, and the rows the program could not read, are all in the
+// files again, and every register row is there once more.
+TEST_F(OutsideEdits, SpreadsheetChangesOutsideTheRegistersSurviveSaveAll) {
+    MakeDemo();
+    const QString note = QStringLiteral("Nota: nakijken met boekhouder");
+    const QString payments = YearFile(QStringLiteral("DB_BetalingsOverzicht"));
+    QString clearedInvoice, clearedAccount, ownerSheet;
+    int lastInvoice = 0, lastOwner = 0, lastPayment = 0, invoiceRows = 0, paymentRows = 0;
+    Edit(MainData, [&](Workbook& ABook) {
+        const Worksheet invoices = ABook.Worksheets(QStringLiteral("Facturen"));
+        const ListObject table = invoices.ListObjects().Item(QStringLiteral("tbl_Facturen"));
+        lastInvoice = table.Range().LastRow();
+        invoiceRows = table.DataBodyRange().RowCount();
+        invoices.Cells(lastInvoice + 2, 4).SetValue(Variant(note));
+        invoices.Cells(4, 40).SetValue(Variant(note));
+        clearedInvoice = invoices.Cells(5, 4).Value().ToString();
+        invoices.Cells(5, 1).Hyperlinks().Delete();
+        invoices.Cells(5, 1).SetValue(Variant(QString()));
+        const Worksheet owners = ABook.Worksheets(QStringLiteral("Eigenaars"));
+        lastOwner = owners.ListObjects().Item(QStringLiteral("tbl_Eigenaars")).Range().LastRow();
+        owners.Cells(lastOwner + 3, 2).SetValue(Variant(note));
+        const Worksheet mar = ABook.Worksheets(QStringLiteral("MAR"));
+        clearedAccount = mar.Cells(4, 2).Value().ToString();
+        mar.Cells(4, 1).SetValue(Variant(QString()));
+    });
+    Edit(payments, [&](Workbook& ABook) {
+        for (int i = 1; i <= ABook.Worksheets().Count() && ownerSheet.isEmpty(); ++i) {
+            const Worksheet sheet = ABook.Worksheets(i);
+            if (!QStringList{"Index", "Leveranciers", "GrootBoek", "Onbekend", "Template"}.contains(
+                    sheet.Name()) &&
+                sheet.ListObjects().Count() > 0) {
+                ownerSheet = sheet.Name();
+                lastPayment = sheet.ListObjects().Item(1).Range().LastRow();
+                paymentRows = sheet.ListObjects().Item(1).DataBodyRange().RowCount();
+                sheet.Cells(lastPayment + 2, 3).SetValue(Variant(note));
+            }
+        }
+    });
+    ASSERT_FALSE(ownerSheet.isEmpty());
+    ASSERT_FALSE(clearedInvoice.isEmpty());
+
+    auto form = Start();
+    ASSERT_NE(form->ActiveBoekjaar(), nullptr);
+    // The two rows without a key are named, each once; nothing else is said.
+    const QStringList told = Texts();
+    ASSERT_EQ(told.size(), 2) << told.join(u'\n').toStdString();
+    EXPECT_TRUE(told[0].contains(QStringLiteral("blad \"MAR\", rij 4"))) << told[0].toStdString();
+    EXPECT_TRUE(told[1].contains(QStringLiteral("blad \"Facturen\", rij 5"))) << told[1].toStdString();
+    Messages.Clear();
+
+    TSaveOptions everything;
+    for (int o = 0; o < cSaveOptionCount; ++o) {
+        everything.Include(TSaveOption(o));
+    }
+    form->SetSaveOptions(everything);
+    SaveAndClose(std::move(form));
+
+    const QJsonObject cells = PeerCells(MainData, DefaultDataWorkbookPassword());
+    const auto cell = [&](const QString& ARef) { return cells.value(ARef).toArray().at(1).toString(); };
+    const auto inSheet = [&](const QString& ASheet, const QString& AText) {
+        for (auto it = cells.begin(); it != cells.end(); ++it) {
+            if (it.key().startsWith(ASheet + u'!') && it.value().toArray().at(1).toString() == AText)
+                return true;
+        }
+        return false;
+    };
+    EXPECT_EQ(cell(QStringLiteral("Facturen!D%1").arg(lastInvoice + 2)), note);
+    EXPECT_EQ(cell(QStringLiteral("Facturen!AN4")), note);
+    EXPECT_EQ(cell(QStringLiteral("Eigenaars!B%1").arg(lastOwner + 3)), note);
+    EXPECT_TRUE(inSheet(QStringLiteral("Facturen"), clearedInvoice)) << "the invoice without its ID";
+    EXPECT_TRUE(inSheet(QStringLiteral("MAR"), clearedAccount)) << "the account without its key";
+    EXPECT_EQ(SavedTables()["tbl_Facturen"].toObject()["rows"].toArray().size(), invoiceRows)
+        << "every invoice, and the row without an ID";
+
+    const QJsonObject paymentCells = PeerCells(payments, DefaultDataWorkbookPassword());
+    EXPECT_EQ(paymentCells.value(ownerSheet + QStringLiteral("!C%1").arg(lastPayment + 2))
+                  .toArray()
+                  .at(1)
+                  .toString(),
+              note);
+    const QJsonObject paymentTables = PeerTables(payments, DefaultDataWorkbookPassword());
+    for (auto it = paymentTables.begin(); it != paymentTables.end(); ++it) {
+        if (it.value().toObject()["sheet"].toString() == ownerSheet) {
+            EXPECT_EQ(it.value().toObject()["rows"].toArray().size(), paymentRows) << "no line for the note";
+        }
+    }
+}

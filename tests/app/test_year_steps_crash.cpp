@@ -27,13 +27,17 @@ const QString cChangedYear = QStringLiteral("20250101-20260131");
 const char* cChild = "YearStepChild.DISABLED_RunsTheCommandOfItsEnvironment";
 
 // Every file and folder of the association, with the bytes of the files that the step must
-// not touch ("" for the others).
+// not touch ("" for the others). The lock files of the workbooks a running program holds
+// are no data.
 QMap<QString, QByteArray> FolderState(const QString& AFolder, const QString& AKeptYear) {
     QMap<QString, QByteArray> state;
     QDirIterator it(AFolder, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
+        if (it.fileName().startsWith(QStringLiteral(".~lock."))) {
+            continue;
+        }
         const QString relative = QDir(AFolder).relativeFilePath(path);
         QByteArray hash;
         if (!AKeptYear.isEmpty() && relative.startsWith(AKeptYear + u'/') && it.fileInfo().isFile()) {

@@ -259,6 +259,19 @@ TEST_F(OwnersForm, ShowingAndStoringAnOwnerKeepsEveryContactSlot) {
     EXPECT_EQ(a->MailAddress(4), "");
 }
 
+// A stored label in other letters than the list's own ("gsm" for "Gsm") is shown and
+// stored as it is: browsing changes nothing.
+TEST_F(OwnersForm, BrowsingKeepsAStoredLabelAsItIs) {
+    Context.Eigenaars().Owner("A1")->SetTelInfo(1, "gsm");
+    Dock();
+    SelectRow(RowOf("A1"));
+    EXPECT_EQ(Form->pnlTelefoon->Label(1)->currentText(), "gsm");
+    SelectRow(RowOf("B2"));
+    SelectRow(RowOf("A1"));
+    SelectRow(RowOf("B2"));
+    EXPECT_EQ(Context.Eigenaars().Owner("A1")->TelInfo(1), "gsm");
+}
+
 // A label typed into a contact row is an edit of the owner like any other field.
 TEST_F(OwnersForm, ALabelTypedIntoAContactRowMarksTheEditorChangedAndIsStored) {
     Dock();

@@ -121,6 +121,14 @@ TEST_F(DataFolderTest, NewYearFolderGetsItsWorkbooksAndKeepsAnEarlierAttempt) {
     EXPECT_EQ(ReadFile(year + "/DB_MainData_2025010120251231.xlsx"), "main");
     EXPECT_EQ(ReadFile(year + "/DB_RekeningOverzicht_2025010120251231.xlsx"), "accounts");
     EXPECT_EQ(ReadFile(year + "/DB_BetalingsOverzicht_2025010120251231.xlsx"), "payments");
+    // The year's workbooks are the user's alone, like every other file of the program.
+    for (const char* file :
+         {"/DB_MainData_2025010120251231.xlsx", "/DB_RekeningOverzicht_2025010120251231.xlsx",
+          "/DB_BetalingsOverzicht_2025010120251231.xlsx"}) {
+        EXPECT_EQ(QFileInfo(year + file).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+                  QFileDevice::Permissions())
+            << file;
+    }
     EXPECT_TRUE(QFileInfo(year + "/Afrekeningen").isDir());
     EXPECT_FALSE(QFileInfo::exists(year + "/left.txt"));
 

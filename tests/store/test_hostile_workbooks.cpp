@@ -26,27 +26,10 @@ const QString cPassword = QStringLiteral("hostile;2025");
 // after msoffcrypto decrypted an encrypted file: "Sheet!A1" -> [type, value]. Type "f"
 // is a formula, "s" a text.
 QJsonObject CellsWithPeer(const QString& APath) {
-    const QString script = QStringLiteral(R"(
-import io, json, sys, msoffcrypto, openpyxl
-data = io.BytesIO(open(sys.argv[1], 'rb').read())
-if not data.getvalue().startswith(b'PK'):
-    office = msoffcrypto.OfficeFile(data)
-    office.load_key(password=sys.argv[2])
-    plain = io.BytesIO()
-    office.decrypt(plain)
-    data = plain
-data.seek(0)
-wb = openpyxl.load_workbook(data)
-out = {}
-for ws in wb.worksheets:
-    for row in ws.iter_rows():
-        for c in row:
-            if c.value is not None:
-                out[ws.title + '!' + c.coordinate] = [c.data_type, str(c.value)]
-json.dump(out, sys.stdout)
-)");
     QProcess peer;
-    peer.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, APath, cPassword});
+    peer.start(QStringLiteral("/usr/bin/python3"), {qEnvironmentVariable("MERVALO_SOURCE_DIR") +
+                                                        QStringLiteral("/tests/store/data/read_tables.py"),
+                                                    QStringLiteral("--cells"), APath, cPassword});
     peer.waitForFinished(120000);
     EXPECT_EQ(peer.exitCode(), 0) << peer.readAllStandardError().toStdString();
     return QJsonDocument::fromJson(peer.readAllStandardOutput()).object();

@@ -293,3 +293,33 @@ TEST_F(LeveranciersDBTest, ARenamedColumnIsRefusedAndNothingIsWrittenOverTheTabl
     EXPECT_TRUE(Slots.WorkBookList().empty());
     EXPECT_EQ(onDisk(), stored);
 }
+
+// A save leaves every supplier on the row it had, whole, whatever order the list holds
+// them in; a new supplier comes after them, and the file stays the user's alone.
+TEST_F(LeveranciersDBTest, ASaveKeepsTheRowsInTheirOrder) {
+    WriteRows(
+        {{{1, Variant("7")}, {3, Variant("ZWEMBAD")}, {10, Variant("Els")}},
+         {{1, Variant("0")}, {3, Variant("SYNDICUS")}, {19, Variant("gsm")}, {20, Variant("0470")}},
+         {{1, Variant("3")}, {3, Variant("AANNEMER")}, {44, Variant(true)}, {45, DateValue(D(2020, 3, 1))}},
+         {{1, Variant("5")}, {3, Variant("BAKKER")}, {10, Variant("Jan")}}});
+    LoadLeveranciersFromDB(Context.Leveranciers(), Context.ObsoleteLeveranciers(), Slots.FWB_Leveranciers.WB,
+                           Context.ActiveBoekjaar());
+    ASSERT_EQ(Context.Leveranciers().Count(), 3);
+    Add(Context.Leveranciers(), "9", "AAA NIEUW");
+    Context.Leveranciers().SortOnReference();
+    ASSERT_NE(Context.Leveranciers().Leverancier(0)->ID(), QStringLiteral("7"))
+        << "the list holds another order";
+
+    TLeveranciers current, obsolete;
+    SaveAndReload(current, obsolete);
+    const QJsonArray rows = ReadTablesWithPeer(Path)["tbl_Leveranciers"].toObject()["rows"].toArray();
+    QStringList order;
+    for (const QJsonValue row : rows) {
+        order << row.toArray()[0].toString() + u'/' + row.toArray()[2].toString() + u'/' +
+                     row.toArray()[9].toString() + u'/' + row.toArray()[18].toString();
+    }
+    EXPECT_EQ(order, (QStringList{"7/ZWEMBAD/Els/", "0/SYNDICUS//gsm", "3/AANNEMER//", "5/BAKKER/Jan/",
+                                  "9/AAA NIEUW//"}));
+    EXPECT_EQ(QFileInfo(Path).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+              QFileDevice::Permissions());
+}

@@ -1,10 +1,11 @@
 #!/usr/bin/python3
 """Prints the tables of a workbook as JSON, as an independent reader sees them.
 
-Usage: read_tables.py <workbook> [password]
+Usage: read_tables.py [--cells] <workbook> [password]
 An encrypted workbook is decrypted with msoffcrypto first. For every table:
 sheet, ref, header texts, the data rows (dates as yyyy-mm-dd, numbers as they are) and
-the cells that hold a formula.
+the cells that hold a formula. With --cells instead every cell of every sheet, computing
+nothing: "Sheet!A1" -> [type, value], type "f" a formula, "s" a text.
 """
 import datetime
 import io
@@ -23,9 +24,23 @@ def cell(value):
     return value
 
 
+def every_cell_of(book):
+    out = {}
+    for sheet in book.worksheets:
+        for row in sheet.iter_rows():
+            for c in row:
+                if c.value is not None:
+                    out[sheet.title + "!" + c.coordinate] = [c.data_type, str(c.value)]
+    return out
+
+
 def main():
-    path = sys.argv[1]
-    password = sys.argv[2] if len(sys.argv) > 2 else None
+    args = sys.argv[1:]
+    every_cell = args[:1] == ["--cells"]
+    if every_cell:
+        args = args[1:]
+    path = args[0]
+    password = args[1] if len(args) > 1 else None
     with open(path, "rb") as f:
         data = io.BytesIO(f.read())
     # A plain package is a zip file; an encrypted one an OLE compound file.
@@ -38,6 +53,9 @@ def main():
         data = plain
     data.seek(0)
     book = openpyxl.load_workbook(data)
+    if every_cell:
+        json.dump(every_cell_of(book), sys.stdout)
+        return
     result = {"encrypted": encrypted, "sheets": book.sheetnames, "tables": {}}
     for sheet in book.worksheets:
         for table in sheet.tables.values():
