@@ -803,7 +803,8 @@ void TForm_FactuurIngave::AddBatchRow(const TFactuur& AFactuur) {
 
 void TForm_FactuurIngave::FitBatchColumns() {
     // Every column as wide as its widest text, the last one taking the rest; where the list
-    // is too narrow, the texts give up width and the ID and the amount stay whole and in view.
+    // is too narrow, the description and the booking give up width, and the ID, the date,
+    // the supplier, the amount and the class stay whole and in view.
     const TColumnFit fit(StringGrid);
     const int design[] = {180, 180, 200, 400, 200, 240};
     QVector<int> widths;
@@ -814,9 +815,10 @@ void TForm_FactuurIngave::FitBatchColumns() {
         }
         widths << width;
     }
-    widths << 0; // the last column: what is left
-    StringGrid->SetWholeTextCol(0);
-    StringGrid->SetWholeTextCol(4);
+    widths << 0;                    // the last column: what is left
+    for (int c : {0, 1, 2, 4, 5}) { // ID, date, supplier, amount and class
+        StringGrid->SetWholeTextCol(c);
+    }
     FitColWidths(StringGrid, widths);
 }
 

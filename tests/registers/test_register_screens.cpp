@@ -171,8 +171,8 @@ TEST_F(RegisterScreens, DetailPanelShowsTheWholeBooking) {
     delete list;
 }
 
-// The batch list of the entry dialog shows each column whole, the last one taking what
-// is left of the list's width.
+// The batch list of the entry dialog shows its ID, date, supplier, amount and class whole
+// and in view, the description and the last column taking what is left of the list's width.
 TEST_F(RegisterScreens, BatchListColumnsShowTheirContent) {
     TForm_FactuurIngave d;
     d.show();
@@ -193,10 +193,16 @@ TEST_F(RegisterScreens, BatchListColumnsShowTheirContent) {
     ASSERT_EQ(g->Cells(0, 0), "F20250002");
     int used = 0;
     for (int c = 0; c + 1 < g->ColCount(); ++c) {
-        EXPECT_TRUE(FitsColumn(g, c, g->Cells(c, 0))) << g->Cells(c, 0).toStdString();
+        if (c != 3) {
+            EXPECT_TRUE(FitsColumn(g, c, g->Cells(c, 0))) << g->Cells(c, 0).toStdString();
+        }
         used += g->ColWidths(c);
     }
     EXPECT_GE(used + g->ColWidths(6), g->viewport()->width() - 2) << "the last column takes the rest";
+    // The amount is in view as the list opens, without scrolling.
+    const QRect amount = g->CellRect(4, 0);
+    EXPECT_FALSE(amount.isEmpty());
+    EXPECT_LE(amount.right(), g->viewport()->geometry().right() + 1);
     SaveShot(d, QStringLiteral("ingave-batch"));
 }
 
