@@ -1,4 +1,5 @@
 #pragma once
+// The about box: version, release date and the versions of the pieces the program runs on.
 #include <QDialog>
 
 class QLabel;

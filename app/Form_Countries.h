@@ -1,4 +1,5 @@
 #pragma once
+// The country picker "Lijst van Landen".
 #include "Unit_Countries.h"
 
 #include <QDialog>

@@ -1,4 +1,5 @@
 #pragma once
+// The settings dialog "Instellingen".
 #include "Unit_Options.h"
 
 #include <QDialog>

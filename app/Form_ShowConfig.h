@@ -1,4 +1,5 @@
 #pragma once
+// The overview "Folder Locations" of the folders the program uses.
 #include <QDialog>
 
 class TConfig;

@@ -1,4 +1,5 @@
 #pragma once
+// An association's record "VME Info Fiche", for a new or an existing association.
 #include "Unit_Countries.h"
 #include "Unit_VMEForm.h"
 

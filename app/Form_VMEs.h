@@ -1,4 +1,5 @@
 #pragma once
+// The association picker "Overzicht Actieve VME's".
 #include <QDialog>
 #include <functional>
 

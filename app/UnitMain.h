@@ -1,4 +1,5 @@
 #pragma once
+// The main window: the association and fiscal year open, the menus and the docked forms.
 #include "Unit_BankUI.h"
 #include "Unit_DataFolderMove.h"
 #include "Unit_MainMenu.h"

@@ -1,4 +1,5 @@
 #pragma once
+// What a document run asks of the main window (progress, status, the run's end).
 #include "UnitMain.h"
 #include "Unit_DocumentToolkit.h"
 

@@ -1,4 +1,5 @@
 #pragma once
+// The texts of the about box (versions, release year), without its window.
 #include <QString>
 #include <utility>
 #include <vector>

@@ -1,4 +1,5 @@
 #pragma once
+// The program's application object, with the error box for an exception no operation caught.
 #include <QApplication>
 #include <exception>
 

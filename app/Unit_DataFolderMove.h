@@ -1,4 +1,5 @@
 #pragma once
+// Moving the content of the data folder into another folder.
 #include <QString>
 #include <QStringList>
 #include <functional>

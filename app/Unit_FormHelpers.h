@@ -1,4 +1,5 @@
 #pragma once
+// Small helpers that create a form's controls under their design names.
 #include <QString>
 #include <QWidget>
 

@@ -1,4 +1,5 @@
 #pragma once
+// The main menu as one table: each item, its place and the main window's method it runs.
 #include <QString>
 #include <vector>
 

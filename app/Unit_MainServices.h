@@ -1,4 +1,5 @@
 #pragma once
+// What the main window asks of the rest of the program, as one interface tests can fake.
 #include "UnitConstants.h"
 #include "Unit_DocumentToolkit.h"
 

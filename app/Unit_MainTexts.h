@@ -1,4 +1,5 @@
 #pragma once
+// The main window's texts and colour choices, worked out without the window.
 #include "UnitConstants.h"
 #include "Unit_DateTime.h"
 #include "Unit_Helpers.h"

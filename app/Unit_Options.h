@@ -1,4 +1,5 @@
 #pragma once
+// The settings dialog's values and checks, without its widgets.
 #include <QString>
 #include <vector>
 

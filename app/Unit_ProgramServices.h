@@ -1,4 +1,5 @@
 #pragma once
+// The main window's services in the running program: the store, the bank library, the settings.
 #include "Unit_MainServices.h"
 
 #include <QString>

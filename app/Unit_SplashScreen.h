@@ -1,4 +1,5 @@
 #pragma once
+// The start-up window, which also shows the steps of a closing.
 #include "Unit_MessageService.h"
 
 #include <QWidget>

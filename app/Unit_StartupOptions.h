@@ -1,4 +1,5 @@
 #pragma once
+// The program's message service and its command-line options for scripts.
 #include <QStringList>
 
 class TFormMain;

@@ -1,4 +1,5 @@
 #pragma once
+// The association record's values and checks, without its window.
 #include <QDate>
 #include <QString>
 #include <functional>

@@ -1,4 +1,5 @@
 #pragma once
+// The dialog "Manuele Ingave Bankverrichting": a bank transaction entered by hand.
 #include "Unit_BankVerrichting.h"
 
 #include <QDialog>

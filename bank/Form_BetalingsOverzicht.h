@@ -1,4 +1,5 @@
 #pragma once
+// The payment overview "Betalingen" of owners and suppliers, docked in the main window.
 #include "Unit_BetalingsOverzicht.h"
 
 #include <QWidget>

@@ -1,4 +1,5 @@
 #pragma once
+// The dialog "Interne Transfer": a payment moved from one party's overview to another's.
 #include "Unit_PaymentLineActions.h"
 
 #include <QDialog>

@@ -1,4 +1,5 @@
 #pragma once
+// The statement import window of the current and the savings account.
 #include "Unit_ImportRekening.h"
 
 #include <QDialog>

@@ -1,4 +1,5 @@
 #pragma once
+// The dialog "Financieel": a transaction on one of the association's accounts entered by hand.
 #include "Unit_Financieel.h"
 
 #include <QDialog>

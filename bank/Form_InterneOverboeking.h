@@ -1,4 +1,5 @@
 #pragma once
+// The dialog "Interne Overboeking": a transfer between the current and the savings account.
 #include "Form_BaseParentDialogForm.h"
 #include "Unit_Bookings.h"
 

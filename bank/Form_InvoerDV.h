@@ -1,4 +1,5 @@
 #pragma once
+// The dialog "Invoer Diverse Verrichting": a miscellaneous line on a payment overview.
 #include "Unit_Bookings.h"
 
 #include <QDialog>

@@ -1,4 +1,5 @@
 #pragma once
+// The transactions of the current or the savings account, docked in the main window.
 #include "Form_BaseParent.h"
 #include "Unit_RekeningOverzicht.h"
 

@@ -1,4 +1,5 @@
 #pragma once
+// The dialog that assigns the account's unassigned transactions to owners and suppliers.
 #include "Unit_UpdateBetalingsoverzicht.h"
 
 #include <QDialog>

@@ -1,4 +1,5 @@
 #pragma once
+// The windows a statement import shows (file choice, log), behind hooks tests replace.
 #include "UnitConstants.h"
 
 #include <QString>

@@ -1,4 +1,5 @@
 #pragma once
+// The rules of a bank transaction entered by hand, without its window.
 #include "UnitConstants.h"
 
 #include <QString>

@@ -1,4 +1,5 @@
 #pragma once
+// The line menu of the payment overview and what each of its items does.
 #include "Unit_BetalingsOverzicht.h"
 #include "Unit_MessageService.h"
 #include "Unit_PaymentLineActions.h"

@@ -1,4 +1,5 @@
 #pragma once
+// The payment overview's rows and totals per owner or supplier, without its window.
 #include "UnitConstants.h"
 #include "Unit_Currency.h"
 

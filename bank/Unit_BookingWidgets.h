@@ -1,4 +1,5 @@
 #pragma once
+// The widgets the booking dialogs share.
 #include "UnitConstants.h"
 
 #include <QObject>

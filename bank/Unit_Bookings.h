@@ -1,4 +1,5 @@
 #pragma once
+// The rules of the bookings made beside the bank statements, without their windows.
 #include "UnitConstants.h"
 
 #include <QString>

@@ -1,4 +1,5 @@
 #pragma once
+// The rules of the financial entry, without its window.
 #include "UnitConstants.h"
 
 #include <QString>

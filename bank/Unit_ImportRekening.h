@@ -1,4 +1,5 @@
 #pragma once
+// The import of bank statements into an account through the bank library, and its log.
 #include "UnitConstants.h"
 #include "Unit_MVBankDLL_Interface.h"
 

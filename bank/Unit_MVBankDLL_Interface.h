@@ -1,4 +1,5 @@
 #pragma once
+// The program's side of the bank library: loading it and the callbacks of an import.
 #include "UnitConstants.h"
 #include "Unit_PlugInAPI.h"
 

@@ -1,4 +1,5 @@
 #pragma once
+// The actions on one line of a payment overview, without the overview's window.
 #include "UnitConstants.h"
 
 #include <QString>

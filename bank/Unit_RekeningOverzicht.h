@@ -1,4 +1,5 @@
 #pragma once
+// The account overview's rows and rules, without its window.
 #include "UnitConstants.h"
 
 #include <QString>

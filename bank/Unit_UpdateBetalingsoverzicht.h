@@ -1,4 +1,5 @@
 #pragma once
+// The walk that assigns the account's transactions to the payment overviews.
 #include "Unit_AssignedLines.h"
 #include "Unit_Currency.h"
 

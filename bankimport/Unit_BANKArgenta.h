@@ -1,4 +1,5 @@
 #pragma once
+// The statement layouts of Argenta (.xlsx and .csv).
 #include "Unit_MVDLLResources.h"
 
 void FillArgentaXlsxID(TBankFileID& ABankFileID);

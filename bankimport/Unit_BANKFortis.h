@@ -1,4 +1,5 @@
 #pragma once
+// The statement layout of Fortis (.csv).
 #include "Unit_MVDLLResources.h"
 
 void FillFortisCsvID(TBankFileID& ABankFileID);

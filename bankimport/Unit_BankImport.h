@@ -1,4 +1,5 @@
 #pragma once
+// The import of one statement file: its layout found, its lines read and handed over.
 #include "Unit_DateTime.h"
 #include "Unit_ExcelInterface.h"
 #include "Unit_MVDLLResources.h"

@@ -1,4 +1,5 @@
 #pragma once
+// The registry of bank layouts: the fields a layout names and where it finds them.
 #include <QPoint>
 #include <QString>
 #include <cstdint>

@@ -1,4 +1,5 @@
 #pragma once
+// The exported interface between the program and its bank-statement library.
 #include <cstdint>
 
 // The contract between Mervalo and its bank-statement import library

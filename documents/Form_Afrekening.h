@@ -1,4 +1,5 @@
 #pragma once
+// The settlements overview "Overzicht Afrekeningen", docked in the main window.
 #include "Form_BaseParent.h"
 
 #include <functional>

@@ -1,4 +1,5 @@
 #pragma once
+// The window "Balansrekening": the association's balance sheet and its document.
 #include "Form_BaseParent.h"
 #include "Unit_BalansRekening.h"
 

@@ -1,4 +1,5 @@
 #pragma once
+// The window "Globale Kostenrekening": the year's costs per class and account.
 #include "Form_BaseParent.h"
 
 #include <functional>

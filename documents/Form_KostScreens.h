@@ -1,4 +1,5 @@
 #pragma once
+// The window "Individuele KostenRekening": one owner's costs and settlement.
 #include "Form_BaseParent.h"
 
 #include <functional>

@@ -1,4 +1,5 @@
 #pragma once
+// The dialog "Send Mail": a mail to owners, with attachments.
 #include <QDialog>
 #include <functional>
 

@@ -1,4 +1,5 @@
 #pragma once
+// The settlements overview's rows and columns, without its window.
 #include <QStringList>
 #include <vector>
 

@@ -1,4 +1,5 @@
 #pragma once
+// The mailing of the settlements: one mail per owner, with its document.
 #include <QString>
 #include <QStringList>
 

@@ -1,4 +1,5 @@
 #pragma once
+// The runs that make the settlement documents of one owner or of all, with their progress.
 #include "Unit_DateTime.h"
 
 #include <QString>

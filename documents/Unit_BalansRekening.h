@@ -1,4 +1,5 @@
 #pragma once
+// The balance sheet's accounts and its document.
 #include "Unit_BaseStringList.h"
 #include "Unit_Currency.h"
 #include "Unit_DocumentToolkit.h"

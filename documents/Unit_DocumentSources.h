@@ -1,4 +1,5 @@
 #pragma once
+// What the document writers read and write outside the registers, in the running program.
 #include "Unit_DocumentToolkit.h"
 
 class TConfig;

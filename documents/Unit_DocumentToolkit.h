@@ -1,4 +1,5 @@
 #pragma once
+// What every document writer shares: the managing agent's identity and the writers' hooks.
 #include "Unit_Currency.h"
 #include "Unit_DateTime.h"
 #include "Unit_WordApplication.h"

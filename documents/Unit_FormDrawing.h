@@ -1,4 +1,5 @@
 #pragma once
+// The drawing of total and heading rows on the document screens.
 #include <QColor>
 #include <QRect>
 #include <QString>

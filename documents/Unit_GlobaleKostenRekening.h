@@ -1,4 +1,5 @@
 #pragma once
+// The year's costs per class and account, and their document.
 #include "Unit_DocumentToolkit.h"
 
 #include <QString>

@@ -1,4 +1,5 @@
 #pragma once
+// An owner's settlement document: his costs per class and account, written from its template.
 #include "Unit_DocumentToolkit.h"
 
 #include <QString>

@@ -1,4 +1,5 @@
 #pragma once
+// The owner rows of the cost screens, without their window.
 #include "Unit_Currency.h"
 
 #include <QString>

@@ -1,4 +1,5 @@
 #pragma once
+// The body of a settlement mail, made from its template and placeholders.
 #include "Unit_Currency.h"
 
 #include <QString>

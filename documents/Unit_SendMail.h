@@ -1,4 +1,5 @@
 #pragma once
+// What the send dialog shows and sends, without its widgets.
 #include <QString>
 #include <QStringList>
 

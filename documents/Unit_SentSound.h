@@ -1,4 +1,5 @@
 #pragma once
+// The sound played when a mail was sent.
 #include <QString>
 
 // Plays "EmailSent.wav" of AFolder, when it is there, without waiting for it; a machine

@@ -1,4 +1,5 @@
 #pragma once
+// The program's shared vocabulary: the kinds, codes and fixed names every folder uses.
 #include "Unit_Currency.h"
 #include "Unit_DateTime.h"
 #include "Unit_Property.h"

@@ -1,4 +1,5 @@
 #pragma once
+// The keyed list every register is built on, with the key order of the registers.
 #include "Unit_Errors.h"
 #include "Unit_StrCompare.h"
 

@@ -1,4 +1,5 @@
 #pragma once
+// The split of an amount into parts rounded to the cent that add up to it exactly.
 #include "Unit_Currency.h"
 
 #include <cstdint>

@@ -1,4 +1,5 @@
 #pragma once
+// The program's settings and the folders they name.
 #include "UnitConstants.h"
 #include "Unit_IniFile.h"
 #include "Unit_KnownFolders.h"

@@ -1,4 +1,5 @@
 #pragma once
+// The managing agent's identity, kept as supplier "0" and seen through the settings.
 #include "Unit_Config.h"
 
 #include <memory>

@@ -1,4 +1,5 @@
 #pragma once
+// The cipher of the stored mail password.
 #include <QByteArray>
 #include <QString>
 #include <cstdint>

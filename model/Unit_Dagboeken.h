@@ -1,4 +1,5 @@
 #pragma once
+// The journals and the lot types of the active year.
 #include "UnitConstants.h"
 #include "Unit_BaseStringList.h"
 

@@ -1,4 +1,5 @@
 #pragma once
+// The owners register: owners, their residents, cost lines, settlement and call for funds.
 #include "UnitConstants.h"
 #include "Unit_BaseStringList.h"
 #include "Unit_GrootBoek.h"

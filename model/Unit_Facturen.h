@@ -1,4 +1,5 @@
 #pragma once
+// The invoices register of the active year.
 #include "UnitConstants.h"
 #include "Unit_BaseStringList.h"
 

@@ -1,4 +1,5 @@
 #pragma once
+// The ledger accounts and their payment lines.
 #include "UnitConstants.h"
 #include "Unit_BaseStringList.h"
 

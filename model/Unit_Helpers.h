@@ -1,4 +1,5 @@
 #pragma once
+// Dates, amounts and texts converted as the whole program converts them.
 #include "UnitConstants.h"
 
 #include <QString>

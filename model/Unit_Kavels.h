@@ -1,4 +1,5 @@
 #pragma once
+// The lots register: lots, their cost lines and their sales.
 #include "Unit_BaseStringList.h"
 #include "Unit_Currency.h"
 #include "Unit_DateTime.h"

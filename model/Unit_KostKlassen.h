@@ -1,4 +1,5 @@
 #pragma once
+// The cost classes and the invoices that fall in each.
 #include "Unit_BaseStringList.h"
 #include "Unit_Currency.h"
 #include "Unit_Property.h"

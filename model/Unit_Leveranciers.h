@@ -1,4 +1,5 @@
 #pragma once
+// The suppliers register, shared by all associations.
 #include "UnitConstants.h"
 #include "Unit_BaseStringList.h"
 #include "Unit_GrootBoek.h"

@@ -1,4 +1,5 @@
 #pragma once
+// The chart of accounts.
 #include "Unit_BaseStringList.h"
 #include "Unit_Property.h"
 

@@ -1,4 +1,5 @@
 #pragma once
+// The registers of the open association and year, as every rule reaches them.
 #include "UnitConstants.h"
 
 #include <QString>

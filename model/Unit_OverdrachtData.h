@@ -1,4 +1,5 @@
 #pragma once
+// The balances of a fiscal year's turn, as the carry-over reads them.
 #include "Unit_Currency.h"
 
 #include <QMap>

@@ -1,4 +1,5 @@
 #pragma once
+// The transactions of one bank account of the association.
 #include "UnitConstants.h"
 #include "Unit_BaseStringList.h"
 

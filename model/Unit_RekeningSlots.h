@@ -1,4 +1,5 @@
 #pragma once
+// The account, phone and mail slots of owners and suppliers, and who holds an account.
 #include "UnitConstants.h"
 #include "Unit_Helpers.h"
 

@@ -1,4 +1,5 @@
 #pragma once
+// The associations and their fiscal years.
 #include "Unit_DateTime.h"
 #include "Unit_Property.h"
 

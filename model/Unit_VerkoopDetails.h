@@ -1,4 +1,5 @@
 #pragma once
+// The lines that split a sold lot's costs between seller and buyer.
 #include "Unit_BaseStringList.h"
 #include "Unit_Currency.h"
 #include "Unit_DateTime.h"

@@ -1,4 +1,5 @@
 #pragma once
+// The split of a sold lot's invoice lines between seller and buyer.
 #include "Unit_DateTime.h"
 #include "Unit_VerkoopDetails.h"
 

@@ -1,4 +1,5 @@
 #pragma once
+// The read-only overview "Overzicht Dagboeken" of the year's journals.
 #include <QDialog>
 
 class QPushButton;

@@ -1,4 +1,5 @@
 #pragma once
+// The invoice list of the open year, docked in the main window.
 #include "Form_BaseParent.h"
 
 #include <functional>

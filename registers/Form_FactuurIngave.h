@@ -1,4 +1,5 @@
 #pragma once
+// The invoice entry dialog: a new invoice, credit note or miscellaneous booking, or a change.
 #include "Unit_FactuurIngaveLogic.h"
 
 #include <QDialog>

@@ -1,4 +1,5 @@
 #pragma once
+// The dialog that distributes one invoice over cost classes and private owners.
 #include "Unit_FactuurVerdelingModel.h"
 
 #include <QDialog>

@@ -1,4 +1,5 @@
 #pragma once
+// The overview of what each lot costs in the active year.
 #include "Form_BaseParent.h"
 
 class QLineEdit;

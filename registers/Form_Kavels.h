@@ -1,4 +1,5 @@
 #pragma once
+// The lots register form.
 #include "Form_BaseParent.h"
 #include "Unit_SpecialCols.h"
 

@@ -1,4 +1,5 @@
 #pragma once
+// The cost classes form ("VerdeelSleutels").
 #include "Form_BaseParent.h"
 #include "Unit_KostKlassenRows.h"
 

@@ -1,4 +1,5 @@
 #pragma once
+// The small list editor of the variable cost-class names.
 #include "Unit_KostCategorieList.h"
 
 #include <QDialog>

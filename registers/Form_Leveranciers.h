@@ -1,4 +1,5 @@
 #pragma once
+// The suppliers register form.
 #include "Form_BaseParent.h"
 #include "Unit_ContactGroup.h"
 #include "Unit_EditorParts.h"

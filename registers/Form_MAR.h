@@ -1,4 +1,5 @@
 #pragma once
+// The chart of accounts form, docked or as the account picker.
 #include "Form_BaseParent.h"
 
 // The chart of accounts "Minimum Algemeen Rekeningstelsel": docked for editing, or as

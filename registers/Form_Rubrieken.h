@@ -1,4 +1,5 @@
 #pragma once
+// The lot types form ("KavelType").
 #include "Form_BaseParent.h"
 
 // The lot types ("KavelType"). The type "Kavel" is every new lot's and cannot change;

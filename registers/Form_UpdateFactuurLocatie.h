@@ -1,4 +1,5 @@
 #pragma once
+// The dialog that points the invoices' document links at another folder.
 #include "Unit_FolderField.h"
 
 #include <QDialog>

@@ -1,4 +1,5 @@
 #pragma once
+// The dialog that splits one amount over the current owners.
 #include "Form_BaseParentDialogForm.h"
 #include "Unit_VerdelingLogic.h"
 

@@ -1,4 +1,5 @@
 #pragma once
+// The contact group of the register editors: phones, mail addresses or accounts.
 #include "Unit_ContactRows.h"
 
 #include <QFrame>

@@ -1,4 +1,5 @@
 #pragma once
+// The slots of one contact group as the editor shows and stores them.
 #include <QString>
 #include <array>
 

@@ -1,4 +1,5 @@
 #pragma once
+// A date field that can be blank.
 #include "Unit_DateTime.h"
 
 #include <QComboBox>

@@ -1,4 +1,5 @@
 #pragma once
+// Small pieces the register editors share.
 #include <QLineEdit>
 #include <QList>
 #include <QString>

@@ -1,4 +1,5 @@
 #pragma once
+// The owners form's rules, without its widgets.
 #include "UnitConstants.h"
 #include "Unit_MessageService.h"
 

@@ -1,4 +1,5 @@
 #pragma once
+// The invoice list's rows and columns, without its window.
 #include "UnitConstants.h"
 
 #include <QStringList>

@@ -1,4 +1,5 @@
 #pragma once
+// The invoice entry's checks and effects, without its widgets.
 #include "UnitConstants.h"
 #include "Unit_MessageService.h"
 

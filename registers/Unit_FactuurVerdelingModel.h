@@ -1,4 +1,5 @@
 #pragma once
+// The distribution of one invoice as the distribution dialog edits it.
 #include "UnitConstants.h"
 
 #include <QStringList>

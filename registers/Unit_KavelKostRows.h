@@ -1,4 +1,5 @@
 #pragma once
+// The rows of the lots' cost overview.
 #include "Unit_Currency.h"
 
 #include <QString>

@@ -1,4 +1,5 @@
 #pragma once
+// The lots grid's rows and columns, without its window.
 #include "Unit_KostKlassenRemap.h"
 
 #include <QString>

@@ -1,4 +1,5 @@
 #pragma once
+// The list of variable class names as the category dialog edits it.
 #include <QString>
 #include <QStringList>
 #include <vector>

@@ -1,4 +1,5 @@
 #pragma once
+// The variable cost classes renumbered after a restructuring.
 #include "Unit_Currency.h"
 
 #include <QHash>

@@ -1,4 +1,5 @@
 #pragma once
+// The cost-classes grid's rows, without its window.
 #include "Unit_KostKlassenRemap.h"
 
 #include <QString>

@@ -1,4 +1,5 @@
 #pragma once
+// The suppliers form's rules, without its widgets.
 #include "Unit_DateTime.h"
 
 #include <QString>

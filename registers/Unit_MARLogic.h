@@ -1,4 +1,5 @@
 #pragma once
+// The chart of accounts form's rules, without its widgets.
 #include <QList>
 #include <QString>
 #include <QStringList>

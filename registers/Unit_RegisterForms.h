@@ -1,4 +1,5 @@
 #pragma once
+// What the register forms share: their panel buttons, row numbers and refused ID characters.
 #include "Unit_SpecialCols.h"
 
 #include <QString>

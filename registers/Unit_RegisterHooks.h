@@ -1,4 +1,5 @@
 #pragma once
+// What the register forms need of the main window.
 #include "Unit_DateTime.h"
 
 #include <QSet>

@@ -1,4 +1,5 @@
 #pragma once
+// The order of grid rows by their texts.
 #include <QStringList>
 
 // The order of grid rows as text ignoring case, cell by cell from the first: a cell that

@@ -1,4 +1,5 @@
 #pragma once
+// The lot types form's rules, without its widgets.
 #include <QString>
 #include <QStringList>
 

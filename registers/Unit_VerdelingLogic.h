@@ -1,4 +1,5 @@
 #pragma once
+// The split of an amount over the owners, without the dialog.
 #include "UnitConstants.h"
 
 #include <QString>

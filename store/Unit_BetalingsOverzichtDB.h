@@ -1,4 +1,5 @@
 #pragma once
+// The payment-overview workbook of a fiscal year, read and written.
 #include "Unit_TableDB.h"
 
 class TModelContext;

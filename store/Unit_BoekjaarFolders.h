@@ -1,4 +1,5 @@
 #pragma once
+// The year folders of an association matched to its fiscal years.
 #include "Unit_DateTime.h"
 
 #include <QString>

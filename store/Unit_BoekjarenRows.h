@@ -1,4 +1,5 @@
 #pragma once
+// The rows of an association's fiscal-years table.
 #include <QString>
 
 class ExcelApplication;

@@ -1,4 +1,5 @@
 #pragma once
+// The country list, read from the countries workbook.
 #include "Unit_Property.h"
 
 #include <QString>

@@ -1,4 +1,5 @@
 #pragma once
+// Where every data file lies, and the making and mending of the year folders.
 #include "UnitConstants.h"
 #include "Unit_DateTime.h"
 #include "Unit_KnownFolders.h"

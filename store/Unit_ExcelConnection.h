@@ -1,4 +1,5 @@
 #pragma once
+// The spreadsheet and file helpers the workbook store uses everywhere.
 #include "Unit_Excel.h"
 
 #include <QString>

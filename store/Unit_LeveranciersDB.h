@@ -1,4 +1,5 @@
 #pragma once
+// The shared suppliers workbook, read and written.
 #include "Unit_TableDB.h"
 #include "Unit_WorkBooks.h"
 

@@ -1,4 +1,5 @@
 #pragma once
+// The main-data workbook of a fiscal year: its tables read and written.
 #include "Unit_TableDB.h"
 
 class TKavels;

@@ -1,4 +1,5 @@
 #pragma once
+// The owners, their settlements and calls for funds in the main-data workbook.
 #include "Unit_TableDB.h"
 
 class TEigenaar;

@@ -1,4 +1,5 @@
 #pragma once
+// The invoice table of the main-data workbook.
 #include "Unit_TableDB.h"
 
 class ExcelApplication;

@@ -1,4 +1,5 @@
 #pragma once
+// The chart of accounts and the journals in the main-data workbook.
 #include "Unit_TableDB.h"
 
 class TDagboeken;

@@ -1,4 +1,5 @@
 #pragma once
+// The sale-detail table of the main-data workbook.
 #include "Unit_TableDB.h"
 
 class TModelContext;

@@ -1,4 +1,5 @@
 #pragma once
+// The program context: every register of the open association, and the workbooks behind them.
 #include "UnitConstants.h"
 #include "Unit_ModelContext.h"
 

@@ -1,4 +1,5 @@
 #pragma once
+// The account-overview workbook of a fiscal year, read and written.
 #include "Unit_TableDB.h"
 #include "Unit_WorkBooks.h"
 

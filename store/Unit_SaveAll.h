@@ -1,4 +1,5 @@
 #pragma once
+// The central save: every changed register written into its workbook, and the workbooks saved.
 #include "UnitConstants.h"
 #include "Unit_TableDB.h"
 

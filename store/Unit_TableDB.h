@@ -1,4 +1,5 @@
 #pragma once
+// The rules every table reader and writer of the workbooks shares.
 #include "Unit_Currency.h"
 #include "Unit_DateTime.h"
 #include "Unit_Excel.h"

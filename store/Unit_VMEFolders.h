@@ -1,4 +1,5 @@
 #pragma once
+// The folders behind adding, renaming and removing an association.
 #include <QDateTime>
 #include <QString>
 

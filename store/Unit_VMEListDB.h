@@ -1,4 +1,5 @@
 #pragma once
+// The association list workbook, read and written.
 #include <QString>
 
 class ExcelApplication;

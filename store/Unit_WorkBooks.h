@@ -1,4 +1,5 @@
 #pragma once
+// The workbook slots: which workbooks are open, which changed, and their saving.
 #include "Unit_DataFolders.h"
 #include "Unit_Excel.h"
 #include "Unit_ModelContext.h"

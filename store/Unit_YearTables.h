@@ -1,4 +1,5 @@
 #pragma once
+// The year's table writers and the central save over the workbook slots.
 #include "Unit_SaveAll.h"
 #include "Unit_WorkBooks.h"
 

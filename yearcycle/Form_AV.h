@@ -1,4 +1,5 @@
 #pragma once
+// The dialog for one document of a general meeting.
 #include "Form_BaseParentDialogForm.h"
 
 #include <QString>

@@ -1,4 +1,5 @@
 #pragma once
+// The dialog "Boekjaar" that changes the last fiscal year's period.
 #include "Unit_DateTime.h"
 
 #include <QDialog>

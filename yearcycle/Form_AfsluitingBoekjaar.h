@@ -1,4 +1,5 @@
 #pragma once
+// The dialog "Nieuw Boekjaar" of the provisional closing.
 #include "Unit_DateTime.h"
 
 #include <QDialog>

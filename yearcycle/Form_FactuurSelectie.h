@@ -1,4 +1,5 @@
 #pragma once
+// The dialog "Facturen": which of a sale's invoice lines are redistributed.
 #include "Unit_VerkoopDetails.h"
 
 #include <QDialog>

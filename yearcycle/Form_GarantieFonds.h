@@ -1,4 +1,5 @@
 #pragma once
+// The reserve fund form "Garantiefonds", docked in the main window.
 #include "Form_BaseParent.h"
 #include "Unit_GarantieFondsLogic.h"
 

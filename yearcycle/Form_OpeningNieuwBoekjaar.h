@@ -1,4 +1,5 @@
 #pragma once
+// The form "Aanmaken Eerste Boekjaar": an association's first fiscal year.
 #include "Form_BaseParent.h"
 
 class QLabel;

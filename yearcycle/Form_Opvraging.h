@@ -1,4 +1,5 @@
 #pragma once
+// The calls for funds form "Opvragingen", docked in the main window.
 #include "Form_BaseParent.h"
 #include "Unit_OpvragingLogic.h"
 

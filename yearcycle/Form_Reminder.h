@@ -1,4 +1,5 @@
 #pragma once
+// The dialog "Herinnering": a new reminder or a change of one.
 #include "Form_BaseParentDialogForm.h"
 #include "Unit_Reminders.h"
 

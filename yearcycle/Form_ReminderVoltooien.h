@@ -1,4 +1,5 @@
 #pragma once
+// The dialog "Reminder Voltooien" that completes a reminder.
 #include "Form_Reminder.h"
 
 class QGroupBox;

@@ -1,4 +1,5 @@
 #pragma once
+// The reminders form "Herinnering & Periodieke Acties".
 #include "Form_BaseParent.h"
 #include "Unit_Reminders.h"
 

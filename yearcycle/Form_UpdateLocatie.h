@@ -1,4 +1,5 @@
 #pragma once
+// The dialog that moves the links of the meetings' documents to another folder.
 #include "Form_BaseParentDialogForm.h"
 #include "Unit_FolderField.h"
 #include "Unit_VerslagenAV.h"

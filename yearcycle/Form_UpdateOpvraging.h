@@ -1,4 +1,5 @@
 #pragma once
+// The dialog "Update Opvraging": one owner's call for funds.
 #include <QDialog>
 
 class QCheckBox;

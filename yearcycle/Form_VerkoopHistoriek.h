@@ -1,4 +1,5 @@
 #pragma once
+// The sales history form "Historiek verkoop huidig boekjaar".
 #include "Form_BaseParent.h"
 #include "Unit_VerkoopKavelLogic.h"
 

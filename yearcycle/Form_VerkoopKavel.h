@@ -1,4 +1,5 @@
 #pragma once
+// The dialog "Verkoop Kavel": the sale of a lot.
 #include "Unit_VerkoopKavelLogic.h"
 
 #include <QDialog>

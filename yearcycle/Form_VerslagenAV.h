@@ -1,4 +1,5 @@
 #pragma once
+// The form "Algemene Vergadering": the documents of the general meetings.
 #include "Form_BaseParent.h"
 #include "Unit_VerslagenAV.h"
 

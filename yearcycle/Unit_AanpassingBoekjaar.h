@@ -1,4 +1,5 @@
 #pragma once
+// The change of the last fiscal year's period, without its dialog.
 #include "Unit_DateTime.h"
 
 #include <QString>

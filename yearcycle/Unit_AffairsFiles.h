@@ -1,4 +1,5 @@
 #pragma once
+// The association's own text files beside its workbooks (reminders, document links).
 #include "Unit_DateTime.h"
 
 #include <QString>

@@ -1,4 +1,5 @@
 #pragma once
+// Small pieces the affairs dialogs share.
 #include <QObject>
 
 class QLineEdit;

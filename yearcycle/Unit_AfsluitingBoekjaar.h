@@ -1,4 +1,5 @@
 #pragma once
+// The provisional closing of the last fiscal year, without its dialog.
 #include "Unit_DataFolders.h"
 #include "Unit_VoorlopigeAfsluiting.h"
 

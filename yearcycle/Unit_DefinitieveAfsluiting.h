@@ -1,4 +1,5 @@
 #pragma once
+// The definitive closing of a provisionally closed year.
 #include "Unit_DateTime.h"
 
 #include <QString>

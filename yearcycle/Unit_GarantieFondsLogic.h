@@ -1,4 +1,5 @@
 #pragma once
+// The reserve fund as its form shows and stores it, without widgets.
 #include "Unit_Eigenaars.h"
 #include "Unit_OpvragingLogic.h"
 

@@ -1,4 +1,5 @@
 #pragma once
+// The opening state of an association's first fiscal year.
 #include "Unit_Currency.h"
 
 #include <QString>

@@ -1,4 +1,5 @@
 #pragma once
+// The calls for funds as their form shows and changes them, without widgets.
 #include "Unit_Eigenaars.h"
 
 #include <QString>

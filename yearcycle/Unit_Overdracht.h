@@ -1,4 +1,5 @@
 #pragma once
+// The carry-over of a provisionally closed year into the next year's workbooks.
 #include "Unit_Excel.h"
 #include "Unit_OverdrachtData.h"
 #include "Unit_SaveAll.h"

@@ -1,4 +1,5 @@
 #pragma once
+// The pieces both period dialogs share.
 #include <QString>
 
 class QDateEdit;

@@ -1,4 +1,5 @@
 #pragma once
+// The reminders of an association and their repetition.
 #include "Unit_BaseStringList.h"
 #include "Unit_DateTime.h"
 

@@ -1,4 +1,5 @@
 #pragma once
+// The sales history, without widgets.
 #include "Unit_DateTime.h"
 #include "Unit_Kavels.h"
 

@@ -1,4 +1,5 @@
 #pragma once
+// The arithmetic, checks and effects of a lot sale, without widgets.
 #include "Unit_DateTime.h"
 #include "Unit_Eigenaars.h"
 #include "Unit_VerkoopDetails.h"

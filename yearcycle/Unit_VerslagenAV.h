@@ -1,4 +1,5 @@
 #pragma once
+// The documents of the general meetings and their links.
 #include "Unit_BaseStringList.h"
 #include "Unit_DateTime.h"
 

@@ -1,4 +1,5 @@
 #pragma once
+// The turn of a fiscal year in memory: the registers carried into the next year.
 #include "Unit_Currency.h"
 #include "Unit_DateTime.h"
 

@@ -1,4 +1,5 @@
 #pragma once
+// Random bytes, AES and the text forms of byte strings.
 #include "Unit_Errors.h"
 
 #include <QByteArray>

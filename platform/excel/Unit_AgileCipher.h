@@ -1,4 +1,5 @@
 #pragma once
+// The building blocks of Office file encryption: key derivation, ciphers and hashes.
 #include <QByteArray>
 #include <QString>
 #include <cstdint>

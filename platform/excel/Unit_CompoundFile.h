@@ -1,4 +1,5 @@
 #pragma once
+// Reading and writing OLE compound files, the wrapper of an encrypted workbook.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>

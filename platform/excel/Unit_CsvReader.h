@@ -1,4 +1,5 @@
 #pragma once
+// A statement .csv file read the way a spreadsheet program shows it.
 #include <QString>
 #include <QStringView>
 #include <cstddef>

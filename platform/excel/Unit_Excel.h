@@ -1,4 +1,5 @@
 #pragma once
+// The spreadsheet engine: workbooks, sheets, ranges and tables over real .xlsx files.
 #include "Unit_ExcelErrors.h"
 #include "Unit_Variant.h"
 

@@ -1,4 +1,5 @@
 #pragma once
+// The spreadsheet engine behind the small interface the bank library calls.
 #include "Unit_Excel.h"
 #include "Unit_ExcelInterface.h"
 

@@ -1,4 +1,5 @@
 #pragma once
+// The errors of the spreadsheet engine.
 #include "Unit_Errors.h"
 
 // Errors of the spreadsheet engine. The texts are for the user: Dutch, naming the file,

@@ -1,4 +1,5 @@
 #pragma once
+// The small interface of the spreadsheet engine that the bank library sees.
 #include <QString>
 #include <QStringView>
 #include <algorithm>

@@ -1,4 +1,5 @@
 #pragma once
+// A workbook as one JSON object, the form the mvxl tool prints and builds from.
 #include "Unit_Excel.h"
 
 #include <QByteArray>

@@ -1,4 +1,5 @@
 #pragma once
+// Opening and saving password-protected workbooks.
 #include <QByteArray>
 #include <QString>
 

@@ -1,4 +1,5 @@
 #pragma once
+// One cell value, and a block of them, as the spreadsheet engine hands them over.
 #include "Unit_Currency.h"
 #include "Unit_DateTime.h"
 

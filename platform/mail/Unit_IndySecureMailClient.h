@@ -1,4 +1,5 @@
 #pragma once
+// Sending one mail over SMTP with the program's mail settings.
 #include <QString>
 #include <QStringList>
 #include <functional>

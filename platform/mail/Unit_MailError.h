@@ -1,4 +1,5 @@
 #pragma once
+// The error raised when a mail cannot be built or sent.
 #include "Unit_Errors.h"
 
 // Raised when a mail cannot be built or sent; the text says why, in words the

@@ -1,4 +1,5 @@
 #pragma once
+// A mail as the program composes it, and its MIME form.
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>

@@ -1,4 +1,5 @@
 #pragma once
+// The SMTP conversation with a mail server, over TLS.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>

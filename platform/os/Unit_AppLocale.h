@@ -1,4 +1,5 @@
 #pragma once
+// The regional settings the whole program formats and reads with.
 #include <QChar>
 #include <QString>
 

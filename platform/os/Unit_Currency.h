@@ -1,4 +1,5 @@
 #pragma once
+// Money amounts, exact to a ten-thousandth of a euro.
 #include <QString>
 #include <compare>
 #include <cstdint>

@@ -1,4 +1,5 @@
 #pragma once
+// Dates and times as day numbers, the way spreadsheets count them.
 #include <QDateTime>
 #include <cstdint>
 

@@ -1,4 +1,5 @@
 #pragma once
+// The program's exceptions that carry a text for the user.
 #include <QString>
 #include <stdexcept>
 

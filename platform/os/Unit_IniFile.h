@@ -1,4 +1,5 @@
 #pragma once
+// Settings files read and written as .ini files.
 #include <QString>
 #include <QStringList>
 

@@ -1,4 +1,5 @@
 #pragma once
+// The system folders the program's layout is made from.
 #include <QProcessEnvironment>
 #include <QString>
 

@@ -1,4 +1,5 @@
 #pragma once
+// The one way the program asks the user something, which tests answer from a script.
 #include <QList>
 #include <QString>
 #include <cstdint>

@@ -1,4 +1,5 @@
 #pragma once
+// Files that only their user may read: settings and secrets.
 #include <QByteArray>
 #include <QString>
 

@@ -1,4 +1,5 @@
 #pragma once
+// One running copy per user, and the lock on the data folder.
 #include <QDateTime>
 #include <QLockFile>
 #include <QObject>

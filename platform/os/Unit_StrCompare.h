@@ -1,4 +1,5 @@
 #pragma once
+// Text comparisons that depend neither on ICU nor on the machine's locale.
 #include <QString>
 
 // Text comparisons whose results depend on neither ICU nor the machine's locale: one order

@@ -1,4 +1,5 @@
 #pragma once
+// The zip package of a .docx: its parts read and written.
 #include <QByteArray>
 #include <QString>
 #include <vector>

@@ -1,4 +1,5 @@
 #pragma once
+// The document engine: documents made from templates and filled in.
 #include "Unit_Errors.h"
 
 #include <QByteArray>

@@ -1,4 +1,5 @@
 #pragma once
+// The document application: opening, saving, and the PDF export through LibreOffice.
 #include "Unit_Word.h"
 
 #include <QTemporaryDir>

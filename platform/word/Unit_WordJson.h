@@ -1,4 +1,5 @@
 #pragma once
+// A document as JSON, the form the mvdoc tool prints and builds from.
 #include "Unit_Word.h"
 
 #include <QJsonObject>

@@ -1,4 +1,5 @@
 #pragma once
+// The document engine's inside: the XML of a document's body.
 #include "Unit_DocxPackage.h"
 
 #include <QString>

@@ -1,4 +1,5 @@
 #pragma once
+// The demo database the program is shown and tested on, built from the templates.
 #include <QString>
 
 // Builds a demo database folder from the workbook templates in ATemplateDir: the

@@ -1,4 +1,5 @@
 #pragma once
+// The base list form: the string grid with its panels, search, editing and buttons.
 #include "UnitConstants.h"
 #include "Unit_SpecialCols.h"
 #include "Unit_StringGrid.h"

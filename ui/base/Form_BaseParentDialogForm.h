@@ -1,4 +1,5 @@
 #pragma once
+// The base of the small modal entry dialogs.
 #include <QDialog>
 
 class QFrame;

@@ -1,4 +1,5 @@
 #pragma once
+// The progress window of a long operation.
 #include "Unit_DateTime.h"
 
 #include <QDialog>

@@ -1,4 +1,5 @@
 #pragma once
+// The developers' test list.
 #include "Form_BaseParent.h"
 
 class QLineEdit;

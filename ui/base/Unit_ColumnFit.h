@@ -1,4 +1,5 @@
 #pragma once
+// Widths of grid columns and fields that fit their texts.
 #include <QFont>
 #include <QString>
 

@@ -1,4 +1,5 @@
 #pragma once
+// The program's message box.
 #include "Unit_MessageService.h"
 #include "Unit_Property.h"
 

@@ -1,4 +1,5 @@
 #pragma once
+// A folder typed or picked, for the forms that move document links.
 #include <QString>
 #include <functional>
 

@@ -1,4 +1,5 @@
 #pragma once
+// Helpers on string grids.
 #include "UnitConstants.h"
 
 #include <QColor>

@@ -1,4 +1,5 @@
 #pragma once
+// What the framework's forms need of the main window.
 #include <QString>
 
 // What the forms of the framework need of the main window beyond the program

@@ -1,4 +1,5 @@
 #pragma once
+// Helpers every form uses: tool buttons, fonts, key filters and list fills.
 #include "UnitConstants.h"
 
 #include <QChar>

@@ -1,4 +1,5 @@
 #pragma once
+// The select, date and combo columns of a grid and their pickers.
 #include "UnitConstants.h"
 
 #include <QColor>

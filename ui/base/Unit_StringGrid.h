@@ -1,4 +1,5 @@
 #pragma once
+// The string grid every list form shows.
 #include <QAbstractTableModel>
 #include <QLineEdit>
 #include <QTableView>
