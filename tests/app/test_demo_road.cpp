@@ -207,7 +207,9 @@ TEST_F(ProgramOnDemo, EverySettlementPrintsThePaymentsAndSaldoTheScreensShow) {
         EXPECT_EQ(summary[2], ShownCents(grid.Cells(acSaldo, row)));
         EXPECT_EQ(summary[2], summary[1] - summary[0]);
         EXPECT_EQ(paymentsTotal, summary[1]) << lines.join('\n').toStdString();
-        if (overviewSaldo.count(id)) EXPECT_EQ(summary[1], overviewSaldo[id]);
+        if (overviewSaldo.count(id)) {
+            EXPECT_EQ(summary[1], overviewSaldo[id]);
+        }
         ++checked;
     }
     EXPECT_GE(checked, 2);

@@ -158,8 +158,9 @@ protected:
         const bool Credit = CellText(Summary, 1, 5) == QLatin1String("Tegoed");
         EXPECT_EQ(Cost - Pay + Reserve, Credit ? -Due : Due) << AOwner.ID().toStdString();
         // A reserve in cents is printed as it is; the mail names the amount the sheet asks.
-        if (Context.Eigenaars().GarantieFondsDefinedInDB() && AOwner.GarantieFonds().Units() % 100 == 0)
+        if (Context.Eigenaars().GarantieFondsDefinedInDB() && AOwner.GarantieFonds().Units() % 100 == 0) {
             EXPECT_EQ(Reserve, AOwner.GarantieFonds().Units() / 100) << AOwner.ID().toStdString();
+        }
         EXPECT_EQ(Credit ? Due : -Due, MailBodyValues(Context, AOwner, nullptr).Balans.Units() / 100)
             << AOwner.ID().toStdString();
     }
