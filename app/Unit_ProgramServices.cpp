@@ -176,6 +176,7 @@ void TProgramServices::RemoveOwnSupplier(int AVMEID) {
     }
     TWorkBookSlotsHooks hooks(*FSlots);
     SaveLeveranciersToDB(*FSlots, FSlots->FWB_Leveranciers.WB, true, hooks);
+    ReadAgainIfKeptFromDisk();
 }
 
 void TProgramServices::CloseBoekjaarSlot(int ASlot) {
@@ -332,19 +333,23 @@ void TProgramServices::SaveAll(bool AFullDB, const QString& AHeader, bool AClose
     };
     TSlotSaving saving(*FSlots);
     TSaveAll save(*FContext, TSaveAllParts{ui, writers, saving, &transfers});
-    // A workbook the user chose to keep as another program saved it is open again as it
-    // is on disk: the registers are read from the files again, also when the save then
-    // stopped at a later workbook.
-    const auto readAgain = [&] {
-        if (FSlots->TakeReloadedFromDisk() && window && !window->ShuttingDown()) window->ReadRegistersAgain();
-    };
     try {
         save.SaveAll(AFullDB, AHeader.isEmpty() ? QStringLiteral("Data Bewaren") : AHeader, ACloseDialog);
     } catch (...) {
-        readAgain();
+        ReadAgainIfKeptFromDisk();
         throw;
     }
-    readAgain();
+    ReadAgainIfKeptFromDisk();
+}
+
+void TProgramServices::ReadAgainIfKeptFromDisk() {
+    // A workbook the user chose to keep as another program saved it is open again as it
+    // is on disk: the registers are read from the files again, also when the save then
+    // stopped at a later workbook.
+    auto* window = dynamic_cast<TFormMain*>(FContext);
+    if (FSlots->TakeReloadedFromDisk() && window && !window->ShuttingDown()) {
+        window->ReadRegistersAgain();
+    }
 }
 
 TMVBankDLL* TProgramServices::BankDLL() {
@@ -480,6 +485,7 @@ void TProgramServices::CreateOwnSupplier(const TVME& AVME) {
     suppliers.AddLeverancier(std::move(own));
     TWorkBookSlotsHooks hooks(*FSlots);
     SaveLeveranciersToDB(*FSlots, FSlots->FWB_Leveranciers.WB, true, hooks);
+    ReadAgainIfKeptFromDisk();
 }
 
 std::unique_ptr<TCountryList> TProgramServices::LoadCountries() {

@@ -81,6 +81,9 @@ public:
 
 private:
     void ReleaseWorkBooks();
+    // After a save that kept a changed workbook as it is on disk: the window reads its
+    // registers again (not while the program shuts down).
+    void ReadAgainIfKeptFromDisk();
     QString FLibraryFolder;
     std::unique_ptr<TMVBankDLL> FBank;
     struct TExcelHolder;
