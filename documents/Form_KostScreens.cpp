@@ -17,6 +17,7 @@
 #include <QDateTime>
 #include <QEvent>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -295,17 +296,32 @@ void TFormIndividueleKostenRekening::SetColumnWidths() {
     // The grid is filled anew whenever it shows, so its amounts need no room in reserve.
     FitOwnerColumns(StringGrid, pnlStringGrid, false);
     FitDetailColumns(StringGridOverzicht);
-    // The owner's share, the point of the screen, stays in sight: the description
-    // gives up what the grid lacks, down to a third of its design width and never below
-    // its heading.
-    const TColumnFit Fit(StringGridOverzicht);
-    const int Least = std::max(Fit.Scaled(560) / 3, Fit.Text(0, StringGridOverzicht->Cells(3, 0)));
+    // The owner's share, the point of the screen, stays in sight: the texts left of it
+    // give up what the grid lacks, the description first, never below their headings (the
+    // least the grid's fitting leaves a column).
+    QFont Bold = StringGridOverzicht->font();
+    Bold.setBold(true);
+    const QFontMetrics Metrics(Bold);
+    const auto Heading = [&](int C) {
+        return Metrics.horizontalAdvance(StringGridOverzicht->Cells(C, 0)) + 6 + 12 +
+               StringGridOverzicht->GridLineWidth();
+    };
     int Others = 0;
     for (int C = 0; C < StringGridOverzicht->ColCount(); ++C)
         if (C != 3) Others += StringGridOverzicht->ColWidths(C) + StringGridOverzicht->GridLineWidth();
     const int Room = StringGridOverzicht->ClientWidth() - Others - StringGridOverzicht->GridLineWidth();
     StringGridOverzicht->SetColWidths(
-        3, std::clamp(Room, Least, std::max(Least, StringGridOverzicht->ColWidths(3))));
+        3, std::clamp(Room, Heading(3), std::max(Heading(3), StringGridOverzicht->ColWidths(3))));
+    // Where the grid scrolls all the same, the share is in view when the screen opens.
+    int Over = -StringGridOverzicht->ClientWidth();
+    for (int C = 0; C <= 4; ++C)
+        Over += StringGridOverzicht->ColWidths(C) + StringGridOverzicht->GridLineWidth();
+    for (int C = 3; C >= 0 && Over > 0; --C) {
+        const int Give = std::min(Over, StringGridOverzicht->ColWidths(C) - Heading(C));
+        if (Give <= 0) continue;
+        StringGridOverzicht->SetColWidths(C, StringGridOverzicht->ColWidths(C) - Give);
+        Over -= Give;
+    }
 }
 
 bool TFormIndividueleKostenRekening::eventFilter(QObject* AWatched, QEvent* AEvent) {

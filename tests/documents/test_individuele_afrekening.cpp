@@ -344,9 +344,9 @@ TEST_F(Settlement, CostsThatDoNotMatchTheOwnersTotalAreError516) {
         QDir(Dir.filePath(QStringLiteral("Afrekeningen"))).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
-// Balances on a fraction of a cent: a payment of 4,766 and reserve calls that leave
-// ...,174, ...,7035 and ...,6725. The sheet asks the balance rounded up to the cent, its
-// printed figures add up to that amount, and the mail names the same amount.
+// Balances on a fraction of a cent: payments in cents and old reserve calls of four
+// decimals that leave ...,174, ...,7035 and ...,6725. The sheet asks the balance rounded up
+// to the cent, its printed figures add up to that amount, and the mail names the same amount.
 TEST_F(Settlement, TheMailNamesTheAmountTheSheetAsksAndItsFiguresAddUp) {
     if (!Office()) GTEST_SKIP() << "LibreOffice is not installed";
     Generate(TYearSize{});
@@ -364,7 +364,7 @@ TEST_F(Settlement, TheMailNamesTheAmountTheSheetAsksAndItsFiguresAddUp) {
     for (const auto& C : Cases) {
         TEigenaar& Owner = *Context.Eigenaars().Eigenaar(I++);
         for (const Currency Amount :
-             {Currency::FromUnits(47660), Owner.ActualCost() + Currency::FromInt(600)}) {
+             {Currency::FromUnits(47700), Owner.ActualCost() + Currency::FromInt(600)}) {
             auto Paid = std::make_unique<TBetalingsInfo>();
             Paid->SetDatum(Context.ActiveBoekjaar()->OVRDate() + 30);
             Paid->SetOmschrijving(QStringLiteral("Storting"));

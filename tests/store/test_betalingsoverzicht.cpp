@@ -239,10 +239,10 @@ TEST_F(PaymentOverview, AnUnknownLedgerAccountIsReportedOnceWithItsPlaceAndItsLi
     const QStringList lines = MessageTexts()[0].split(QLatin1Char('\r'));
     ASSERT_EQ(lines.size(), 3) << MessageTexts()[0].toStdString();
     EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Grootboek Rekening \"999\" is niet gedefinieerd! ")));
-    EXPECT_TRUE(lines[0].endsWith(QStringLiteral("blad \"GrootBoek\", rij 6, kolom F")))
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral("blad \"GrootBoek\", rij 6, kolom F (MAR)")))
         << lines[0].toStdString();
     EXPECT_TRUE(lines[1].startsWith(QStringLiteral("Grootboek Rekening \"888\" is niet gedefinieerd! ")));
-    EXPECT_TRUE(lines[1].endsWith(QStringLiteral("blad \"GrootBoek\", rij 8, kolom F")))
+    EXPECT_TRUE(lines[1].endsWith(QStringLiteral("blad \"GrootBoek\", rij 8, kolom F (MAR)")))
         << lines[1].toStdString();
     EXPECT_EQ(lines[2], "De lijnen staan onder deze nummers; voeg de rekeningen toe in het Rekeningstelsel.");
     const TGrootBoekList& ledger = Context.GrootBoekList();

@@ -4,6 +4,7 @@
 #include "Unit_ExcelConnection.h"
 #include "Unit_Facturen.h"
 #include "Unit_GrootBoek.h"
+#include "Unit_Kavels.h"
 #include "Unit_MAR.h"
 #include "Unit_OfficeCrypto.h"
 #include "Unit_RekeningList.h"
@@ -97,6 +98,16 @@ TEST_F(HostileWorkbooks, EachChangeIsReportedWhereItIsAndNothingOutsideTheTables
     const QString note = QStringLiteral("Nota: nakijken met boekhouder");
     const QString clearedRowText = Sheet("Facturen").Cells(5, 4).Value().ToString();
     const QString clearedAccountText = Sheet("MAR").Cells(4, 2).Value().ToString();
+    // The row of the first lot that was sold this year.
+    const int soldLotRow = [&] {
+        const Worksheet kavels = Sheet("Kavels");
+        for (int row = 3; row <= LastRow("Kavels", "tbl_Kavels"); ++row) {
+            const TKavel* kavel = Context.Kavels().Kavel(kavels.Cells(row, 1).Value().ToString());
+            if (kavel && !kavel->VerkoopList().empty()) return row;
+        }
+        return 0;
+    }();
+    ASSERT_GT(soldLotRow, 0);
     const auto put = [&](const char* ASheet, int ARow, int AColumn, const Variant& AValue) {
         Sheet(ASheet).Cells(ARow, AColumn).SetValue(AValue);
     };
@@ -203,9 +214,9 @@ TEST_F(HostileWorkbooks, EachChangeIsReportedWhereItIsAndNothingOutsideTheTables
          1},
         // The sale names a lot whose ID was cleared: one box names both places.
         {"lot ID cleared, its sale kept",
-         [&] { put("Kavels", 5, 1, Variant(QString())); },
+         [&] { put("Kavels", soldLotRow, 1, Variant(QString())); },
          {"Error 410", "blad \"Verkoop\", rij", "kolom E",
-          "blad \"Kavels\", rij 5: gegevens zonder Kavel ID"},
+          QStringLiteral("blad \"Kavels\", rij %1: gegevens zonder Kavel ID").arg(soldLotRow)},
          {},
          {},
          1},
