@@ -1,4 +1,5 @@
 #pragma once
+// The question a save asks when a workbook was changed on disk by another program, and what each answer does.
 #include "UnitConstants.h"
 
 #include <QString>

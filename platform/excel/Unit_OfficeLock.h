@@ -1,4 +1,5 @@
 #pragma once
+// The spreadsheet lock file beside a held workbook, and the fingerprint of a workbook as read.
 #include <QByteArray>
 #include <QString>
 #include <optional>
