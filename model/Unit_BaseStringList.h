@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QString>
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -30,9 +31,12 @@ public:
 };
 
 // Equal texts; a text shared with the other (a copy of it) is recognised without reading
-// its characters.
+// its characters. Equal code units are equal texts, so a plain comparison of the units
+// answers as QString's own and costs less on the short keys of the lists.
 inline bool SameString(const QString& A, const QString& B) {
-    return (A.constData() == B.constData() && A.size() == B.size()) || A == B;
+    return A.size() == B.size() &&
+           (A.constData() == B.constData() ||
+            std::memcmp(A.constData(), B.constData(), static_cast<size_t>(A.size()) * sizeof(QChar)) == 0);
 }
 
 // The object of a list that holds keys only.

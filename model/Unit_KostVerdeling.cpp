@@ -6,6 +6,8 @@
 #include "Unit_KostKlassen.h"
 #include "Unit_ModelContext.h"
 
+#include <cmath>
+
 // A recalculation writes millions of these: every byte of a line is memory fetched from
 // the system on the first calculation after a load.
 static_assert(sizeof(TKavelKost) <= 16 && sizeof(TEigenaarKost) <= 24);
@@ -328,7 +330,7 @@ public:
         uint32_t sum = 0;
         if (FKavelIDs && AKavelIDs == *FKavelIDs) {
             for (const TKavel* kavel : FKavels) {
-                sum += kavel->KostSleutel(AKostIndex);
+                sum += ShareOf(*kavel, AKostIndex);
             }
             return sum;
         }
@@ -340,7 +342,7 @@ public:
             if (!kavel) {
                 throw EMervaloError(QStringLiteral("Error 512: Index not found"));
             }
-            sum += kavel->KostSleutel(AKostIndex);
+            sum += ShareOf(*kavel, AKostIndex);
             FKavels.push_back(kavel);
         }
         FKavelIDs = &AKavelIDs;
@@ -348,6 +350,16 @@ public:
     }
 
 private:
+    // The lot's share in the class, refused past its classes as TKavel::KostSleutel does;
+    // here in line, as it is asked once per line and lot.
+    static uint32_t ShareOf(const TKavel& AKavel, uint8_t AKostIndex) {
+        const std::vector<uint32_t>& shares = AKavel.KostSleutels();
+        if (AKostIndex >= shares.size()) {
+            throw EArgumentOutOfRange();
+        }
+        return shares[AKostIndex];
+    }
+
     const TFactuur* FFactuur = nullptr;
     const QString* FFactuurID = nullptr;
     int FNextFactuur = 0;
@@ -410,8 +422,24 @@ void TKavels::CalculateKavelKosten() {
     const TEigenaars& eigenaars = ModelContext().Eigenaars();
     std::vector<TLineText> invoiceIDs;
     invoiceIDs.reserve(static_cast<size_t>(facturen.Count()));
+    // Of each invoice its day and the classes it has an amount in, in class order: every
+    // lot asks for both, and most classes of an invoice are empty.
+    std::vector<double> invoiceDays;
+    invoiceDays.reserve(static_cast<size_t>(facturen.Count()));
+    std::vector<uint32_t> charged;
+    std::vector<size_t> chargedFrom{0};
+    chargedFrom.reserve(static_cast<size_t>(facturen.Count()) + 1);
     for (int f = 0; f < facturen.Count(); ++f) {
-        invoiceIDs.emplace_back(facturen.Factuur(f)->FactuurID());
+        const TFactuur& factuur = *facturen.Factuur(f);
+        invoiceIDs.emplace_back(factuur.FactuurID());
+        invoiceDays.push_back(std::trunc(factuur.InvoerDatum()));
+        const std::vector<Currency>& amounts = factuur.KostVerdeling();
+        for (size_t i = 0; i < amounts.size(); ++i) {
+            if (!amounts[i].IsZero()) {
+                charged.push_back(static_cast<uint32_t>(i));
+            }
+        }
+        chargedFrom.push_back(charged.size());
     }
     // Who bears an invoice of a lot bought after it, per sale of the lot.
     enum TBearer { cOwner, cLastSeller, cEarlierSeller, cNobody };
@@ -426,33 +454,36 @@ void TKavels::CalculateKavelKosten() {
         if (kavel.KostList().IsEmpty() && kavel.VerkoopKostList().IsEmpty()) {
             owned.Reserve(MostLines(facturen, shares));
         }
-        const TDate bought = kavel.AankoopDatum();
+        const double boughtDay = std::trunc(kavel.AankoopDatum());
         const TLineText kavelID(kavel.KavelID());
         // The bearer of each sale's seller, found at the first invoice that falls to him.
         sellers.assign(kavel.VerkoopList().size() + 1, {cNobody, TLineText()});
         std::vector<bool> known(sellers.size(), false);
         for (int f = 0; f < facturen.Count(); ++f) {
-            const TFactuur& factuur = *facturen.Factuur(f);
-            const int classes =
-                std::min(static_cast<int>(factuur.KostVerdeling().size()), static_cast<int>(shares.size()));
+            const size_t invoice = static_cast<size_t>(f);
             // Who bears the invoice is the same for each of its classes: found at its first.
             bool found = false;
             TBearer bearer = cNobody;
             TLineText holder;
-            for (int i = 0; i < classes; ++i) {
-                if (factuur.KostVerdeling()[i].IsZero() || shares[i] == 0) {
+            for (size_t c = chargedFrom[invoice]; c < chargedFrom[invoice + 1]; ++c) {
+                const uint32_t i = charged[c];
+                if (i >= shares.size()) {
+                    break;
+                }
+                if (shares[i] == 0) {
                     continue;
                 }
                 if (!found) {
                     found = true;
-                    if (CompareDatum(bought, factuur.InvoerDatum()) <= 0) {
+                    // The days compared as CompareDatum compares them.
+                    if (!(boughtDay > invoiceDays[invoice])) {
                         bearer = cOwner;
                     } else {
                         // Bought after the invoice: the seller who held the lot then bears
                         // it. The last seller's lines make the lot's seller list; an earlier
                         // seller's go apart, and only while that seller's record is kept
                         // (otherwise the lot bears no line for the invoice).
-                        const int sale = SaleAfter(kavel, factuur.InvoerDatum());
+                        const int sale = SaleAfter(kavel, facturen.Factuur(f)->InvoerDatum());
                         const size_t slot = sale < 0 ? sellers.size() - 1 : static_cast<size_t>(sale);
                         if (!known[slot]) {
                             known[slot] = true;

@@ -256,6 +256,13 @@ bool TWorkBookSlots::OpenLeveranciersWorkBook() {
         FWB_Leveranciers.WB = FExcel.Workbooks().Item(index);
         FWB_Leveranciers.DBPath = path;
     } else {
+        // At start-up the associations' list is read right after the suppliers: their keys
+        // are derived side by side, and each open then takes the package of its own bytes.
+        QStringList ahead{path};
+        const QString associations = FFolders.GetFullDBPath(dbVMEs);
+        int openIndex = 0;
+        if (!WorkBookIsOpenByName(FExcel, associations, openIndex)) ahead << associations;
+        FExcel.Workbooks().DecryptAhead(ahead, Password());
         FExcel.EnableEvents = false;
         FExcel.DisplayAlerts = true;
         try {

@@ -9,6 +9,7 @@
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 #include <openssl/rand.h>
+#include <openssl/sha.h>
 
 namespace agilecipher {
 
@@ -230,22 +231,47 @@ QByteArray PasswordBytes(const QString& APassword) {
     return out;
 }
 
+namespace {
+// The rounds of the key derivation with the digest's own functions: a round hashes one
+// block, and the general digest interface spends as much again on setting up and
+// clearing its state each time. The functions are the same digests, only marked as
+// superseded by that interface.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+template <typename TCtx, int (*Init)(TCtx*), int (*Update)(TCtx*, const void*, size_t),
+          int (*Final)(unsigned char*, TCtx*)>
+void SpinDigestRounds(unsigned char* ABuffer, size_t ASize, uint32_t ASpins) {
+    for (uint32_t i = 0; i < ASpins; ++i) {
+        qToLittleEndian<quint32>(i, ABuffer);
+        TCtx ctx;
+        if (Init(&ctx) != 1 || Update(&ctx, ABuffer, 4 + ASize) != 1 || Final(ABuffer + 4, &ctx) != 1)
+            Failed("digest");
+    }
+}
+
+void SpinDigest(THash AHash, unsigned char* ABuffer, size_t ASize, uint32_t ASpins) {
+    switch (AHash) {
+    case THash::Sha1:
+        return SpinDigestRounds<SHA_CTX, SHA1_Init, SHA1_Update, SHA1_Final>(ABuffer, ASize, ASpins);
+    case THash::Sha256:
+        return SpinDigestRounds<SHA256_CTX, SHA256_Init, SHA256_Update, SHA256_Final>(ABuffer, ASize, ASpins);
+    case THash::Sha384:
+        return SpinDigestRounds<SHA512_CTX, SHA384_Init, SHA384_Update, SHA384_Final>(ABuffer, ASize, ASpins);
+    case THash::Sha512:
+        return SpinDigestRounds<SHA512_CTX, SHA512_Init, SHA512_Update, SHA512_Final>(ABuffer, ASize, ASpins);
+    }
+    Failed("digest");
+}
+#pragma GCC diagnostic pop
+} // namespace
+
 QByteArray IteratedHash(THash AHash, const QByteArray& ASalt, const QString& APassword, uint32_t ASpins) {
-    const EVP_MD* md = FetchDigest(AHash);
-    TMdCtx ctx(EVP_MD_CTX_new());
-    if (!ctx) Failed("digest");
     const int size = HashSize(AHash);
     // Buffer = iterator (4 bytes) + previous hash, hashed in one go each round.
     unsigned char buffer[4 + EVP_MAX_MD_SIZE];
     const QByteArray first = Hash(AHash, ASalt, PasswordBytes(APassword));
     memcpy(buffer + 4, first.constData(), size_t(size));
-    for (uint32_t i = 0; i < ASpins; ++i) {
-        qToLittleEndian<quint32>(i, buffer);
-        if (EVP_DigestInit_ex(ctx.get(), md, nullptr) != 1 ||
-            EVP_DigestUpdate(ctx.get(), buffer, size_t(4 + size)) != 1 ||
-            EVP_DigestFinal_ex(ctx.get(), buffer + 4, nullptr) != 1)
-            Failed("digest");
-    }
+    SpinDigest(AHash, buffer, size_t(size), ASpins);
     return QByteArray(reinterpret_cast<const char*>(buffer + 4), size);
 }
 

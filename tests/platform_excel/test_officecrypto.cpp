@@ -91,6 +91,26 @@ TEST(OfficeCryptoKnownAnswers, ShortKeysAreFilledWith0x36) {
     EXPECT_EQ(key.left(20), Hash(THash::Sha1, QByteArray(20, 'a') + kBlockKeyValue));
 }
 
+// Each digest's rounds against the same rounds spelled out with the one-shot hash:
+// H(salt + password) first, then H(round number, little-endian + last hash) per round.
+TEST(OfficeCryptoKnownAnswers, EveryDigestSpinsAsItsRoundsSpelledOut) {
+    const QByteArray salt = H("4c7264db0b5d4a72a4a1e8c2d1b7e0f3");
+    for (THash hash : {THash::Sha1, THash::Sha256, THash::Sha384, THash::Sha512}) {
+        for (uint32_t spins : {0u, 1u, 2u, 7u, 300u}) {
+            QByteArray expected = Hash(hash, salt, PasswordBytes(kUnicodePassword));
+            for (uint32_t i = 0; i < spins; ++i) {
+                QByteArray round(4, '\0');
+                for (int b = 0; b < 4; ++b)
+                    round[b] = char((i >> (8 * b)) & 0xFF);
+                expected = Hash(hash, round, expected);
+            }
+            EXPECT_EQ(IteratedHash(hash, salt, kUnicodePassword, spins), expected)
+                << "digest " << int(hash) << ", " << spins << " rounds";
+            EXPECT_EQ(expected.size(), HashSize(hash));
+        }
+    }
+}
+
 TEST(OfficeCrypto, RoundTripsPackagesOfEverySegmentShape) {
     for (qsizetype size : {0, 1, 4095, 4096, 4097, 3 * 4096 + 17}) {
         const QByteArray plain = Sample(size);
