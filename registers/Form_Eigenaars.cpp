@@ -10,6 +10,7 @@
 #include "Unit_GridHelpers.h"
 #include "Unit_Helpers.h"
 #include "Unit_Kavels.h"
+#include "Unit_PartyForm.h"
 #include "Unit_ProgramContext.h"
 #include "Unit_RegisterHooks.h"
 #include "Unit_StrCompare.h"
@@ -78,14 +79,9 @@ TFormEigenaars::TFormEigenaars(QWidget* AOwner) : TFormBaseParent(AOwner) {
     SpecialCols().AddRestrictedCol(1, EigenaarIDRefusedCharset());
     BuildEditor();
 
-    disconnect(spdbtn_AddLine, &QToolButton::clicked, this, nullptr);
-    disconnect(SpdBtn_Insert, &QToolButton::clicked, this, nullptr);
-    disconnect(spdbtn_Delete, &QToolButton::clicked, this, nullptr);
-    disconnect(BitBtnInputOk, &QPushButton::clicked, this, nullptr);
-    connect(spdbtn_AddLine, &QToolButton::clicked, this, [this] { Guarded([this] { NewOwnerClick(); }); });
-    connect(SpdBtn_Insert, &QToolButton::clicked, this, [this] { Guarded([this] { InsertOwnerClick(); }); });
-    connect(spdbtn_Delete, &QToolButton::clicked, this, [this] { Guarded([this] { DeleteOwnerClick(); }); });
-    connect(BitBtnInputOk, &QPushButton::clicked, this, &TFormEigenaars::BitBtnInputOkClick);
+    RoutePartyButtons(
+        *this, [this] { NewOwnerClick(); }, [this] { InsertOwnerClick(); }, [this] { DeleteOwnerClick(); },
+        [this] { BitBtnInputOkClick(); });
 
     auto baseKeyDown = StringGrid->OnKeyDown;
     StringGrid->OnKeyDown = [this, baseKeyDown](int& AKey, Qt::KeyboardModifiers AShift) {
@@ -109,13 +105,9 @@ TFormEigenaars::TFormEigenaars(QWidget* AOwner) : TFormBaseParent(AOwner) {
 }
 
 QWidget* TFormEigenaars::BuildLasthebberTab() {
-    auto* scroll = new QScrollArea();
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* page = new QWidget();
-    auto* v = new QVBoxLayout(page);
-    v->setContentsMargins(12, 12, 12, 12);
-    v->setSpacing(10);
+    const TScrollPage scrollPage = NewScrollPage();
+    QWidget* page = scrollPage.Page;
+    QVBoxLayout* v = scrollPage.Layout;
 
     pnlEigenaarID = new QFrame(page);
     pnlEigenaarID->setObjectName(QStringLiteral("pnlEigenaarID"));
@@ -196,8 +188,8 @@ QWidget* TFormEigenaars::BuildLasthebberTab() {
     }
     v->addWidget(pnlExEigenaar);
     v->addStretch(1);
-    scroll->setWidget(page);
-    return scroll;
+    scrollPage.Scroll->setWidget(page);
+    return scrollPage.Scroll;
 }
 
 QWidget* TFormEigenaars::BuildBewonersTab() {
@@ -279,23 +271,13 @@ QWidget* TFormEigenaars::BuildKavelsTab() {
 }
 
 void TFormEigenaars::BuildEditor() {
-    PageControl = new QTabWidget(this);
-    PageControl->setObjectName(QStringLiteral("PageControl"));
-    PageControl->setMinimumWidth(520);
-    // Narrow enough that at 1024 pixels the detail tabs keep the width their fields need.
-    pnlStringGrid->setMinimumWidth(340);
+    // The grid narrow enough that at 1024 pixels the detail tabs keep the width their
+    // fields need.
+    PageControl = NewPartyTabs(*this, 340);
     PageControl->addTab(BuildLasthebberTab(), QStringLiteral("Lasthebber"));
     PageControl->addTab(BuildBewonersTab(), QStringLiteral("Huurders/Anderen"));
     PageControl->addTab(BuildKavelsTab(), QStringLiteral("KavelOverzicht"));
-    auto* boekhouding = new QWidget();
-    auto* bv = new QVBoxLayout(boekhouding);
-    auto* tarvo = new QGroupBox(QStringLiteral("Tarvo"));
-    auto* tg = new QGridLayout(tarvo);
-    edTarvoRef = AddEditRow(tg, 0, QStringLiteral("Tarvo Referentie: "), "edTarvoRef");
-    bv->addWidget(tarvo);
-    bv->addStretch(1);
-    PageControl->addTab(boekhouding, QStringLiteral("Boekhouding"));
-    MiddleLayout->insertWidget(MiddleLayout->indexOf(GeneralPanelRight), PageControl, 2);
+    edTarvoRef = FinishPartyTabs(*this, PageControl, "edTarvoRef");
     connect(PageControl, &QTabWidget::currentChanged, this, &TFormEigenaars::SizeTabGrids);
 
     connect(SpdBtnSearchCountry, &QToolButton::clicked, this, &TFormEigenaars::SpdBtnSearchCountryClick);
@@ -338,33 +320,21 @@ void TFormEigenaars::showEvent(QShowEvent* AEvent) {
             break;
         case tInputForm:
             setWindowTitle(QStringLiteral("Aanmaken Nieuwe Eigenaar"));
-            for (TContactGroup* group : {pnlTelefoon, pnlMail, pnlRekening}) {
-                group->UpDown()->hide();
-            }
+            HidePartyUpDowns(FGroups);
             GeneralPanelRight->hide();
             PageControl->setTabVisible(tabKavels, false);
             PageControl->setTabVisible(tabBoekhouding, false);
             break;
         case tShowForm:
             setWindowTitle(QStringLiteral("Info Eigenaar"));
-            for (TContactGroup* group : {pnlTelefoon, pnlMail, pnlRekening}) {
-                group->UpDown()->hide();
-            }
+            HidePartyUpDowns(FGroups);
             GeneralPanelRight->hide();
             for (int tab : {tabBewoners, tabKavels, tabBoekhouding}) {
                 PageControl->setTabVisible(tab, false);
             }
-            for (QLineEdit* e : PageControl->findChildren<QLineEdit*>()) {
-                e->setReadOnly(true);
-            }
-            Memo->setReadOnly(true);
-            for (QWidget* w :
-                 std::initializer_list<QWidget*>{SpdBtnSearchCountry, spdbtnCopyAddress, cbExCommunicatie,
-                                                 cbExUitnodigingAV, DTP_Van, DTP_Tot}) {
+            SetPartyReadOnly(PageControl, Memo, FAddress);
+            for (QWidget* w : std::initializer_list<QWidget*>{spdbtnCopyAddress, DTP_Van, DTP_Tot}) {
                 w->setEnabled(false);
-            }
-            for (QComboBox* c : PageControl->findChildren<QComboBox*>()) {
-                c->setEnabled(false);
             }
             break;
         default:
@@ -405,16 +375,7 @@ void TFormEigenaars::showEvent(QShowEvent* AEvent) {
 }
 
 int TFormEigenaars::GetDefault192DPIWidth() const {
-    switch (FormType()) {
-    case tSelectForm:
-        return 1200 + GeneralPanelLeft->maximumWidth();
-    case tInputForm:
-        return 1700 + GeneralPanelRight->maximumWidth();
-    case tShowForm:
-        return 1560 + GeneralPanelRight->maximumWidth();
-    default:
-        return 1400;
-    }
+    return PartyFormWidth(*this, 1560);
 }
 
 int TFormEigenaars::GetDefault192DPIHeight() const {
@@ -473,13 +434,7 @@ void TFormEigenaars::FillStringGrid() {
             shown << e;
         }
     }
-    StringGrid->SetRowCount(std::max<int>(2, shown.size() + 1));
-    for (int r = 1; r < StringGrid->RowCount(); ++r) {
-        for (int c = 0; c < StringGrid->ColCount(); ++c) {
-            StringGrid->SetCells(c, r, QString());
-        }
-    }
-    StringGrid->SetCells(0, 1, QStringLiteral("1"));
+    ClearPartyRows(StringGrid, shown.size());
     for (int i = 0; i < shown.size(); ++i) {
         StringGrid->SetRowTexts(
             i + 1, {QString::number(i + 1), shown[i]->ID(), shown[i]->Titel(), shown[i]->NrBus()});
@@ -587,9 +542,7 @@ void TFormEigenaars::UpdateCopyAddressButton() {
 
 void TFormEigenaars::InitScreen(void* AObject) {
     const auto* e = static_cast<const TEigenaar*>(AObject);
-    for (TContactGroup* group : {pnlTelefoon, pnlMail, pnlRekening}) {
-        group->SetVisibleRows(1);
-    }
+    ResetPartyContactRows(FGroups);
     if (e) {
         ShowOwnerEditor(e);
         SetEditText(edEigenaarID, e->ID());
@@ -597,17 +550,10 @@ void TFormEigenaars::InitScreen(void* AObject) {
         SetEditText(edTarvoRef, e->TarvoRef());
         return;
     }
-    for (QLineEdit* edit : PageControl->findChildren<QLineEdit*>()) {
-        if (!qobject_cast<QComboBox*>(edit->parentWidget()) && !StringGridBewoners->isAncestorOf(edit)) {
-            SetEditText(edit, QString());
-        }
-    }
-    ClearContactGroups(FGroups);
-    SetEditText(edLandID, QStringLiteral("BE"));
-    SetEditText(edLand, QStringLiteral("België"));
+    // The occupants' grid keeps its own editor; ShowBewoners empties it.
+    ClearPartyEditor(PageControl, FGroups, FAddress, Memo, StringGridBewoners);
     SetComboText(cbExUitnodigingAV, QStringLiteral("Per aangetekende zending"));
     SetComboText(cbExCommunicatie, QStringLiteral("Per e-mail"));
-    SetMemoText(Memo, QString());
     DTP_Van->SetDate(0);
     DTP_Tot->SetDate(0);
     ShowBewoners(nullptr);
@@ -827,25 +773,15 @@ void TFormEigenaars::NewOwnerClick() {
         }
         return;
     }
-    TFormEigenaars dialog(this);
-    dialog.SetGridIDCol(1);
-    dialog.SetInputFormObject(nullptr);
-    if (dialog.ShowModal(tInputForm) != mrOk || !dialog.InputFormObject()) {
-        StringGrid->setFocus();
+    std::unique_ptr<TEigenaar> created = AskNewParty<TEigenaar>(*this);
+    if (!created) {
         return;
     }
-    std::unique_ptr<TEigenaar> created(static_cast<TEigenaar*>(dialog.InputFormObject()));
     const QString id = created->ID();
     context.Eigenaars().AddEigenaar(std::move(created));
     context.SetSaveOptions({soBetalingsOverzicht, soAfrekening, soOpvraging});
     SetDataChanged(true);
-    FillStringGrid();
-    {
-        TStringGrid::TSuspendSelect suspend(StringGrid);
-        GridFindText(StringGrid, id, 1);
-    }
-    FRow = StringGrid->Row();
-    LoadExtraData(FRow);
+    SelectNewParty(*this, id);
     SetStringGridInEditMode(false);
 }
 

@@ -9,6 +9,7 @@
 #include "Unit_Helpers.h"
 #include "Unit_Leveranciers.h"
 #include "Unit_LeveranciersLogic.h"
+#include "Unit_PartyForm.h"
 #include "Unit_ProgramContext.h"
 #include "Unit_RegisterHooks.h"
 #include "Unit_VME.h"
@@ -71,16 +72,9 @@ TFormLeveranciers::TFormLeveranciers(QWidget* AOwner) : TFormBaseParent(AOwner) 
     SpecialCols().AddMaxLengthCol(2, cMaxShortRefLength);
     BuildEditor();
 
-    disconnect(spdbtn_AddLine, &QToolButton::clicked, this, nullptr);
-    disconnect(SpdBtn_Insert, &QToolButton::clicked, this, nullptr);
-    disconnect(spdbtn_Delete, &QToolButton::clicked, this, nullptr);
-    disconnect(BitBtnInputOk, &QPushButton::clicked, this, nullptr);
-    connect(spdbtn_AddLine, &QToolButton::clicked, this, [this] { Guarded([this] { NewSupplierClick(); }); });
-    connect(SpdBtn_Insert, &QToolButton::clicked, this,
-            [this] { Guarded([this] { InsertSupplierClick(); }); });
-    connect(spdbtn_Delete, &QToolButton::clicked, this,
-            [this] { Guarded([this] { DeleteSupplierClick(); }); });
-    connect(BitBtnInputOk, &QPushButton::clicked, this, &TFormLeveranciers::BitBtnInputOkClick);
+    RoutePartyButtons(
+        *this, [this] { NewSupplierClick(); }, [this] { InsertSupplierClick(); },
+        [this] { DeleteSupplierClick(); }, [this] { BitBtnInputOkClick(); });
 
     // Short references are typed in capitals.
     auto upper = [](QChar& AKey) {
@@ -154,18 +148,10 @@ TFormLeveranciers::TFormLeveranciers(QWidget* AOwner) : TFormBaseParent(AOwner) 
 }
 
 void TFormLeveranciers::BuildEditor() {
-    PageControl = new QTabWidget(this);
-    PageControl->setObjectName(QStringLiteral("PageControl"));
-    PageControl->setMinimumWidth(520);
-    pnlStringGrid->setMinimumWidth(300);
-
-    auto* scroll = new QScrollArea();
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* page = new QWidget();
-    auto* v = new QVBoxLayout(page);
-    v->setContentsMargins(12, 12, 12, 12);
-    v->setSpacing(10);
+    PageControl = NewPartyTabs(*this, 300);
+    const TScrollPage scrollPage = NewScrollPage();
+    QWidget* page = scrollPage.Page;
+    QVBoxLayout* v = scrollPage.Layout;
 
     auto* pnlLasthebber = new QFrame(page);
     pnlLasthebber->setObjectName(QStringLiteral("PnlLasthebber"));
@@ -212,19 +198,9 @@ void TFormLeveranciers::BuildEditor() {
 
     Memo = AddMemoPanel(page, v, "pnlExtraInfo", 90);
     v->addStretch(1);
-    scroll->setWidget(page);
-    PageControl->addTab(scroll, QStringLiteral("Leverancier"));
-
-    auto* boekhouding = new QWidget();
-    auto* bv = new QVBoxLayout(boekhouding);
-    auto* tarvo = new QGroupBox(QStringLiteral("Tarvo"));
-    auto* tg = new QGridLayout(tarvo);
-    edTarvoref = AddEditRow(tg, 0, QStringLiteral("Tarvo Referentie: "), "edTarvoref");
-    bv->addWidget(tarvo);
-    bv->addStretch(1);
-    PageControl->addTab(boekhouding, QStringLiteral("Boekhouding"));
-
-    MiddleLayout->insertWidget(MiddleLayout->indexOf(GeneralPanelRight), PageControl, 2);
+    scrollPage.Scroll->setWidget(page);
+    PageControl->addTab(scrollPage.Scroll, QStringLiteral("Leverancier"));
+    edTarvoref = FinishPartyTabs(*this, PageControl, "edTarvoref");
 
     connect(SpdBtnSearchCountry, &QToolButton::clicked, this, &TFormLeveranciers::SpdBtnSearchCountryClick);
     connect(spdBtnURL, &QToolButton::clicked, this, &TFormLeveranciers::spdBtnURLClick);
@@ -282,27 +258,16 @@ void TFormLeveranciers::showEvent(QShowEvent* AEvent) {
             break;
         case tInputForm:
             setWindowTitle(QStringLiteral("Aanmaken Nieuwe Leverancier"));
-            for (TContactGroup* group : {pnlTelefoon, pnlMail, pnlRekening}) {
-                group->UpDown()->hide();
-            }
+            HidePartyUpDowns(FGroups);
             edTarvoref->setReadOnly(false);
             GeneralPanelRight->hide();
             Memo->setMinimumHeight(145);
             break;
         case tShowForm:
             setWindowTitle(QStringLiteral("Leverancier Info"));
-            for (TContactGroup* group : {pnlTelefoon, pnlMail, pnlRekening}) {
-                group->UpDown()->hide();
-            }
+            HidePartyUpDowns(FGroups);
             PageControl->setTabVisible(1, false);
-            for (QLineEdit* e : PageControl->findChildren<QLineEdit*>()) {
-                e->setReadOnly(true);
-            }
-            Memo->setReadOnly(true);
-            SpdBtnSearchCountry->setEnabled(false);
-            for (QComboBox* c : PageControl->findChildren<QComboBox*>()) {
-                c->setEnabled(false);
-            }
+            SetPartyReadOnly(PageControl, Memo, FAddress);
             GeneralPanelRight->hide();
             break;
         default:
@@ -321,16 +286,7 @@ void TFormLeveranciers::showEvent(QShowEvent* AEvent) {
 }
 
 int TFormLeveranciers::GetDefault192DPIWidth() const {
-    switch (FormType()) {
-    case tSelectForm:
-        return 1200 + GeneralPanelLeft->maximumWidth();
-    case tInputForm:
-        return 1700 + GeneralPanelRight->maximumWidth();
-    case tShowForm:
-        return 1500 + GeneralPanelRight->maximumWidth();
-    default:
-        return 1400;
-    }
+    return PartyFormWidth(*this, 1500);
 }
 
 int TFormLeveranciers::GetDefault192DPIHeight() const {
@@ -370,13 +326,7 @@ void TFormLeveranciers::FillStringGrid() {
             break;
         }
     }
-    StringGrid->SetRowCount(std::max<int>(2, shown.size() + 1));
-    for (int r = 1; r < StringGrid->RowCount(); ++r) {
-        for (int c = 0; c < StringGrid->ColCount(); ++c) {
-            StringGrid->SetCells(c, r, QString());
-        }
-    }
-    StringGrid->SetCells(0, 1, QStringLiteral("1"));
+    ClearPartyRows(StringGrid, shown.size());
     for (int i = 0; i < shown.size(); ++i) {
         const int row = i + 1;
         StringGrid->SetCells(0, row, QString::number(row));
@@ -476,27 +426,15 @@ void TFormLeveranciers::LoadExtraData(int ARow) {
 
 void TFormLeveranciers::InitScreen(void* AObject) {
     const auto* l = static_cast<const TLeverancier*>(AObject);
-    for (TContactGroup* group : {pnlTelefoon, pnlMail, pnlRekening}) {
-        group->SetVisibleRows(1);
-    }
+    ResetPartyContactRows(FGroups);
     if (l) {
         ShowSupplierEditor(l);
-        for (TContactGroup* group : {pnlTelefoon, pnlMail, pnlRekening}) {
-            group->SetVisibleRows(1);
-        }
+        ResetPartyContactRows(FGroups);
         SetEditText(edShortRef, l->ShortRef());
         SetEditText(edTarvoref, l->TarvoRef());
         return;
     }
-    for (QLineEdit* e : PageControl->findChildren<QLineEdit*>()) {
-        if (!qobject_cast<QComboBox*>(e->parentWidget())) {
-            SetEditText(e, QString());
-        }
-    }
-    ClearContactGroups(FGroups);
-    SetEditText(edLandID, QStringLiteral("BE"));
-    SetEditText(edLand, QStringLiteral("België"));
-    SetMemoText(Memo, QString());
+    ClearPartyEditor(PageControl, FGroups, FAddress, Memo);
 }
 
 void TFormLeveranciers::ShowSupplierEditor(const TLeverancier* L) {
@@ -609,25 +547,15 @@ bool TFormLeveranciers::GridCellValid(int ACol, int ARow) const {
 
 void TFormLeveranciers::NewSupplierClick() {
     SetStringGridInEditMode(false);
-    TFormLeveranciers dialog(this);
-    dialog.SetGridIDCol(1);
-    dialog.SetInputFormObject(nullptr);
-    if (dialog.ShowModal(tInputForm) != mrOk || !dialog.InputFormObject()) {
-        StringGrid->setFocus();
+    std::unique_ptr<TLeverancier> created = AskNewParty<TLeverancier>(*this);
+    if (!created) {
         return;
     }
-    std::unique_ptr<TLeverancier> created(static_cast<TLeverancier*>(dialog.InputFormObject()));
     const QString id = created->ID();
     TLeveranciers& list = ProgramContext().Leveranciers();
     list.AddLeverancier(std::move(created));
     list.SortOnReference();
-    FillStringGrid();
-    {
-        TStringGrid::TSuspendSelect suspend(StringGrid);
-        GridFindText(StringGrid, id, 1);
-    }
-    FRow = StringGrid->Row();
-    LoadExtraData(FRow);
+    SelectNewParty(*this, id);
     SetDataChanged(true);
 }
 

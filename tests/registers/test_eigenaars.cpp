@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
@@ -393,6 +394,34 @@ TEST_F(OwnersForm, DatesCanBeBlank) {
     EXPECT_TRUE(Form->DTP_Van->IsBlank());
     SelectRow(2);
     EXPECT_EQ(Context.Eigenaars().Owner("A1")->EigenaarVan(), 0);
+}
+
+TEST_F(OwnersForm, TheViewerShowsTheOwnerAndLetsNothingBeChanged) {
+    TEigenaar* anna = Context.Eigenaars().Owner("A1");
+    anna->SetLasthebber("Anna Claes-Maes");
+    anna->SetUitnodigingAV("Per gewone Brief");
+    TFormEigenaars viewer;
+    viewer.SetEigenaar(anna);
+    AnswerModal([&] { viewer.ShowModal(tShowForm); },
+                [&](QWidget*) {
+                    EXPECT_EQ(viewer.windowTitle(), "Info Eigenaar");
+                    EXPECT_EQ(viewer.edLasthebber->text(), "Anna Claes-Maes");
+                    EXPECT_EQ(viewer.cbExUitnodigingAV->currentText(), "Per gewone Brief");
+                    for (QLineEdit* e : viewer.PageControl->findChildren<QLineEdit*>()) {
+                        EXPECT_TRUE(e->isReadOnly()) << e->objectName().toStdString();
+                    }
+                    EXPECT_TRUE(viewer.Memo->isReadOnly());
+                    for (QWidget* w : std::initializer_list<QWidget*>{
+                             viewer.SpdBtnSearchCountry, viewer.spdbtnCopyAddress, viewer.cbExUitnodigingAV,
+                             viewer.cbExCommunicatie, viewer.DTP_Van, viewer.DTP_Tot}) {
+                        EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+                    }
+                    for (TContactGroup* group : {viewer.pnlTelefoon, viewer.pnlMail, viewer.pnlRekening}) {
+                        EXPECT_TRUE(group->UpDown()->isHidden());
+                    }
+                    viewer.reject();
+                });
+    EXPECT_EQ(anna->Lasthebber(), "Anna Claes-Maes");
 }
 
 TEST_F(OwnersForm, CopyAddressAndCountryPicker) {
