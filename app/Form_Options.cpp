@@ -3,6 +3,7 @@
 #include "Unit_Config.h"
 #include "Unit_Dlg.h"
 #include "Unit_FormHelpers.h"
+#include "Unit_ScreenHelpers.h"
 #include "Unit_StrCompare.h"
 #include "Unit_VME.h"
 
@@ -31,12 +32,6 @@
 namespace {
 QLineEdit* NewOptionsEdit(QWidget* AParent, const char* AName) {
     return NewNamed<QLineEdit>(AParent, AName);
-}
-
-QToolButton* NewFolderButton(QWidget* AParent, const char* AName) {
-    auto* button = NewNamed<QToolButton>(AParent, AName);
-    button->setText(QStringLiteral("..."));
-    return button;
 }
 
 QLineEdit* NewFolderEdit(QWidget* AParent, const char* AName) {
@@ -232,9 +227,9 @@ QWidget* TFormOptions::BuildBestanden() {
     auto* files = new QGroupBox(QStringLiteral("Bestandslocatie Opties"), page);
     auto* form = new QFormLayout(files);
     ed_DBFolder = NewFolderEdit(files, "ed_DBFolder");
-    SpeedButton1 = NewFolderButton(files, "SpeedButton1");
+    SpeedButton1 = ToolButton(files, "SpeedButton1", {.Text = QStringLiteral("...")});
     ed_OutputFolder = NewFolderEdit(files, "ed_OutputFolder");
-    SpeedButton2 = NewFolderButton(files, "SpeedButton2");
+    SpeedButton2 = ToolButton(files, "SpeedButton2", {.Text = QStringLiteral("...")});
     form->addRow(QStringLiteral("Database Bestandslocatie:"), OptionsRow({ed_DBFolder, SpeedButton1}));
     form->addRow(QStringLiteral("Output Folder:"), OptionsRow({ed_OutputFolder, SpeedButton2}));
     layout->addWidget(files);
@@ -252,11 +247,11 @@ QWidget* TFormOptions::BuildBestanden() {
     cb_Rekeningen = new QCheckBox(QStringLiteral("Rekeningen publiek (zichtbaar voor VME)"), pub);
     cb_Rekeningen->setObjectName(QStringLiteral("cb_Rekeningen"));
     ed_MirrorRekening_Folder = NewFolderEdit(pub, "ed_MirrorRekening_Folder");
-    spdbtn_Rekeningen = NewFolderButton(pub, "spdbtn_Rekeningen");
+    spdbtn_Rekeningen = ToolButton(pub, "spdbtn_Rekeningen", {.Text = QStringLiteral("...")});
     cb_Facturen = new QCheckBox(QStringLiteral("Facturen publiek (zichtbaar voor VME)"), pub);
     cb_Facturen->setObjectName(QStringLiteral("cb_Facturen"));
     ed_MirrorFacturen_Folder = NewFolderEdit(pub, "ed_MirrorFacturen_Folder");
-    spdbtn_Facturen = NewFolderButton(pub, "spdbtn_Facturen");
+    spdbtn_Facturen = ToolButton(pub, "spdbtn_Facturen", {.Text = QStringLiteral("...")});
     pubLayout->addWidget(cb_Rekeningen);
     pubLayout->addLayout(OptionsRow({ed_MirrorRekening_Folder, spdbtn_Rekeningen}));
     pubLayout->addWidget(cb_Facturen);
@@ -308,8 +303,7 @@ QWidget* TFormOptions::BuildMailSettings() {
     ed_MailSender = NewOptionsEdit(account, "ed_MailSender");
     ed_MailPWD = NewOptionsEdit(account, "ed_MailPWD");
     ed_MailPWD->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
-    spdbtnShowPWD = new QToolButton(account);
-    spdbtnShowPWD->setObjectName(QStringLiteral("spdbtnShowPWD"));
+    spdbtnShowPWD = ToolButton(account, "spdbtnShowPWD", {});
     spdbtnShowPWD->setCheckable(true);
     spdbtnShowPWD->setChecked(true);
     form->addRow(QStringLiteral("Server Name (SMTP):"), ed_MailSMTPServer);

@@ -4,6 +4,7 @@
 #include "Unit_DateTime.h"
 #include "Unit_Dlg.h"
 #include "Unit_FormHelpers.h"
+#include "Unit_ScreenHelpers.h"
 #include "Unit_VME.h"
 
 #include <QComboBox>
@@ -122,10 +123,8 @@ TFormVME::TFormVME(QWidget* AOwner, TVME* AVME, const QStringList& ABanks)
         edit->installEventFilter(this);
     }
     ed_LandID->setMaximumWidth(90);
-    SpdBtnSearchCountry = new QToolButton(this);
-    SpdBtnSearchCountry->setObjectName(QStringLiteral("SpdBtnSearchCountry"));
-    SpdBtnSearchCountry->setText(QStringLiteral("..."));
-    SpdBtnSearchCountry->setToolTip(QStringLiteral("Zoek land"));
+    SpdBtnSearchCountry = ToolButton(this, "SpdBtnSearchCountry",
+                                     {.Text = QStringLiteral("..."), .Hint = QStringLiteral("Zoek land")});
     label("Land:", row);
     grid->addWidget(ed_LandID, row, 1);
     grid->addWidget(ed_Land, row, 2, 1, 3);

@@ -149,12 +149,10 @@ void TFormBankVerrichting::BuildControls() {
     edID = new QLineEdit(body);
     edID->setMaximumWidth(160);
     edNaam = new QLineEdit(body);
-    btnEigenaar = new QToolButton(body);
-    btnEigenaar->setText(QStringLiteral("..."));
-    btnEigenaar->setToolTip(QStringLiteral("Eigenaar kiezen"));
-    btnLeverancier = new QToolButton(body);
-    btnLeverancier->setText(QStringLiteral("..."));
-    btnLeverancier->setToolTip(QStringLiteral("Leverancier kiezen"));
+    btnEigenaar =
+        ToolButton(body, "", {.Text = QStringLiteral("..."), .Hint = QStringLiteral("Eigenaar kiezen")});
+    btnLeverancier =
+        ToolButton(body, "", {.Text = QStringLiteral("..."), .Hint = QStringLiteral("Leverancier kiezen")});
     auto* party = new QHBoxLayout;
     party->addWidget(cbTegenpartij);
     party->addWidget(edID);

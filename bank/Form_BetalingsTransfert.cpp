@@ -8,6 +8,7 @@
 #include "Unit_Leveranciers.h"
 #include "Unit_MAR.h"
 #include "Unit_ModelContext.h"
+#include "Unit_ScreenHelpers.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -88,9 +89,8 @@ TFormBetalingsTransfer::TFormBetalingsTransfer(QWidget* AOwner) : QDialog(AOwner
     for (auto [button, hint] :
          {std::pair{&spdBtnEigenaars, "Eigenaars"}, std::pair{&spdBtnLeveranciers, "Leveranciers"},
           std::pair{&spdbtnGrootBoekrekening, "RekeningStelsel"}}) {
-        *button = new QToolButton(transfer);
-        (*button)->setText(QStringLiteral("..."));
-        (*button)->setToolTip(QString::fromLatin1(hint));
+        *button =
+            ToolButton(transfer, "", {.Text = QStringLiteral("..."), .Hint = QString::fromLatin1(hint)});
         pickers->addWidget(*button);
     }
     sides->addWidget(new QLabel(QStringLiteral("Naar"), transfer), 3, 0);

@@ -10,6 +10,7 @@
 #include "Unit_ModelContext.h"
 #include "Unit_RekeningList.h"
 #include "Unit_RekeningSlots.h"
+#include "Unit_ScreenHelpers.h"
 #include "Unit_VME.h"
 
 #include <QCheckBox>
@@ -57,8 +58,7 @@ TFormIngaveFinancieel::TFormIngaveFinancieel(QWidget* AOwner, int) : QDialog(AOw
     cbTegenpartij = new QComboBox(party);
     cbTegenpartij->addItems({QStringLiteral("Zichtrekening"), QStringLiteral("Spaarrekening"),
                              QStringLiteral("Eigenaar"), QStringLiteral("Leverancier")});
-    btnPick = new QToolButton(party);
-    btnPick->setText(QStringLiteral("..."));
+    btnPick = ToolButton(party, "", {.Text = QStringLiteral("...")});
     edID = new QLineEdit(party);
     edID->setMaximumWidth(110);
     edNaam = new QLineEdit(party);

@@ -8,6 +8,7 @@
 #include "Unit_Leveranciers.h"
 #include "Unit_MAR.h"
 #include "Unit_ModelContext.h"
+#include "Unit_ScreenHelpers.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -49,8 +50,7 @@ TFormInterneOverboeking::TFormInterneOverboeking(QWidget* AOwner) : TFormBasePar
         AKind = new QComboBox(box);
         AKind->addItems(
             {QStringLiteral("Eigenaar"), QStringLiteral("Leverancier"), QStringLiteral("Grootboek")});
-        AButton = new QToolButton(box);
-        AButton->setText(QStringLiteral("..."));
+        AButton = ToolButton(box, "", {.Text = QStringLiteral("...")});
         AID = new QLineEdit(box);
         AID->setReadOnly(true);
         AID->setMaximumWidth(110);

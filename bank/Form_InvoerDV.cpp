@@ -9,6 +9,7 @@
 #include "Unit_Errors.h"
 #include "Unit_Leveranciers.h"
 #include "Unit_ModelContext.h"
+#include "Unit_ScreenHelpers.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -43,12 +44,10 @@ TFormInvoerDV::TFormInvoerDV(QWidget* AOwner) : QDialog(AOwner) {
     cbTegenpartij->addItems({QStringLiteral("Eigenaar"), QStringLiteral("Leverancier")});
     cbTegenpartij->setFocusPolicy(Qt::StrongFocus);
     grid->addWidget(cbTegenpartij, row, 1);
-    btnEigenaar = new QToolButton(this);
-    btnEigenaar->setText(QStringLiteral("..."));
-    btnEigenaar->setToolTip(QStringLiteral("Eigenaar kiezen"));
-    btnLeverancier = new QToolButton(this);
-    btnLeverancier->setText(QStringLiteral("..."));
-    btnLeverancier->setToolTip(QStringLiteral("Leverancier kiezen"));
+    btnEigenaar =
+        ToolButton(this, "", {.Text = QStringLiteral("..."), .Hint = QStringLiteral("Eigenaar kiezen")});
+    btnLeverancier =
+        ToolButton(this, "", {.Text = QStringLiteral("..."), .Hint = QStringLiteral("Leverancier kiezen")});
     edID = new QLineEdit(this);
     edID->setReadOnly(true);
     edID->setMaximumWidth(110);

@@ -7,6 +7,7 @@
 #include "Unit_Leveranciers.h"
 #include "Unit_ModelContext.h"
 #include "Unit_RekeningList.h"
+#include "Unit_ScreenHelpers.h"
 #include "Unit_StringGrid.h"
 
 #include <QCheckBox>
@@ -114,12 +115,10 @@ TFormUpdateBetalingsoverzicht::TFormUpdateBetalingsoverzicht(TModelContext& ACon
     edNaam = new QLineEdit(pnlInputs);
     edNaam->setReadOnly(true);
     auto* pickers = new QHBoxLayout;
-    spdbtnEigenaar = new QToolButton(pnlInputs);
-    spdbtnEigenaar->setText(QStringLiteral("..."));
-    spdbtnEigenaar->setToolTip(QStringLiteral("Eigenaar"));
-    spdbtnLeverancier = new QToolButton(pnlInputs);
-    spdbtnLeverancier->setText(QStringLiteral("..."));
-    spdbtnLeverancier->setToolTip(QStringLiteral("Leverancier"));
+    spdbtnEigenaar =
+        ToolButton(pnlInputs, "", {.Text = QStringLiteral("..."), .Hint = QStringLiteral("Eigenaar")});
+    spdbtnLeverancier =
+        ToolButton(pnlInputs, "", {.Text = QStringLiteral("..."), .Hint = QStringLiteral("Leverancier")});
     btnNieuweLeverancier = new QPushButton(QStringLiteral("Nieuwe Leverancier"), pnlInputs);
     btnInfo = new QPushButton(QStringLiteral("Info"), pnlInputs);
     pickers->addWidget(spdbtnEigenaar);

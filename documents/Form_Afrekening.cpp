@@ -32,13 +32,6 @@ const char* const cHeadings[acColCount] = {"Nr",       "ID",   "Eigenaar",  "#",
 const int cWidths[acColCount] = {70, 120, 540, 100, 200, 200, 200, 200, 200, 200, 540, 80, 200, 1000};
 const QColor cOlive(128, 128, 0);
 
-QToolButton* AddButton(QWidget* AOwner, QHBoxLayout* ABar, const char* AName, const QString& AText,
-                       const QString& AHint) {
-    QToolButton* button = ToolButton(AOwner, AName, AText, AHint);
-    ABar->addWidget(button);
-    return button;
-}
-
 } // namespace
 
 TFormAfrekening::TFormAfrekening(QWidget* AOwner) : TFormBaseParent(AOwner) {
@@ -55,25 +48,36 @@ TFormAfrekening::TFormAfrekening(QWidget* AOwner) : TFormBaseParent(AOwner) {
     SetColumnWidths();
 
     auto* bar = new QHBoxLayout();
-    spdbtnGlobalReport = AddButton(this, bar, "spdbtnGlobalReport", QStringLiteral("Globaal"),
-                                   QStringLiteral("Globale afrekening aanmaken"));
-    spdbtnIndividueleAfrekening =
-        AddButton(this, bar, "spdbtnIndividueleAfrekening", QStringLiteral("Individueel"),
-                  QStringLiteral("Individuele afrekening maken"));
-    spdBtnAlleAfrekeningen = AddButton(this, bar, "spdBtnAlleAfrekeningen", QStringLiteral("Alle"),
-                                       QStringLiteral("Alle individuele afrekeningen aanmaken"));
+    spdbtnGlobalReport = ToolButton(
+        this, "spdbtnGlobalReport",
+        {.Text = QStringLiteral("Globaal"), .Hint = QStringLiteral("Globale afrekening aanmaken")});
+    bar->addWidget(spdbtnGlobalReport);
+    spdbtnIndividueleAfrekening = ToolButton(
+        this, "spdbtnIndividueleAfrekening",
+        {.Text = QStringLiteral("Individueel"), .Hint = QStringLiteral("Individuele afrekening maken")});
+    bar->addWidget(spdbtnIndividueleAfrekening);
+    spdBtnAlleAfrekeningen = ToolButton(
+        this, "spdBtnAlleAfrekeningen",
+        {.Text = QStringLiteral("Alle"), .Hint = QStringLiteral("Alle individuele afrekeningen aanmaken")});
+    bar->addWidget(spdBtnAlleAfrekeningen);
     bar->addSpacing(12);
-    spdbtnShowAfrekeningPDF =
-        AddButton(this, bar, "spdbtnShowAfrekeningPDF", QStringLiteral("Afrekening (.pdf)"),
-                  QStringLiteral("Individuele afrekening openen (.pdf)"));
-    spdbtnShowFacturenLijstPDF =
-        AddButton(this, bar, "spdbtnShowFacturenLijstPDF", QStringLiteral("Facturenlijst (.pdf)"),
-                  QStringLiteral("Globale afrekening openen(.pdf)"));
-    spdbtnOpenFolder = AddButton(this, bar, "spdbtnOpenFolder", QStringLiteral("Folder"),
-                                 QStringLiteral("Open Bestandslocatie"));
+    spdbtnShowAfrekeningPDF = ToolButton(this, "spdbtnShowAfrekeningPDF",
+                                         {.Text = QStringLiteral("Afrekening (.pdf)"),
+                                          .Hint = QStringLiteral("Individuele afrekening openen (.pdf)")});
+    bar->addWidget(spdbtnShowAfrekeningPDF);
+    spdbtnShowFacturenLijstPDF = ToolButton(this, "spdbtnShowFacturenLijstPDF",
+                                            {.Text = QStringLiteral("Facturenlijst (.pdf)"),
+                                             .Hint = QStringLiteral("Globale afrekening openen(.pdf)")});
+    bar->addWidget(spdbtnShowFacturenLijstPDF);
+    spdbtnOpenFolder =
+        ToolButton(this, "spdbtnOpenFolder",
+                   {.Text = QStringLiteral("Folder"), .Hint = QStringLiteral("Open Bestandslocatie")});
+    bar->addWidget(spdbtnOpenFolder);
     bar->addSpacing(12);
-    spdbtnMail = AddButton(this, bar, "spdbtnMail", QStringLiteral("Alle afrekeningen verzenden"),
-                           QStringLiteral("Send Afrekeningen per mail"));
+    spdbtnMail = ToolButton(this, "spdbtnMail",
+                            {.Text = QStringLiteral("Alle afrekeningen verzenden"),
+                             .Hint = QStringLiteral("Send Afrekeningen per mail")});
+    bar->addWidget(spdbtnMail);
     cbOnlyNotSent = new QCheckBox(QStringLiteral("Only Not Sent"), this);
     cbOnlyNotSent->setObjectName(QStringLiteral("cbOnlyNotSent"));
     cbOnlyNotSent->setChecked(true);

@@ -44,9 +44,11 @@ TFormBalansrekening::TFormBalansrekening(QWidget* AOwner) : TFormBaseParent(AOwn
         StringGrid->SetCells(C, 0, QString::fromLatin1(Headings[C]));
     }
 
-    spdbtnAanmaken = ToolButton(this, "spdbtnAanmaken", "Aanmaken", "Aanmaken Balansrekening (.PDF)");
-    spdbtnPDF = ToolButton(this, "spdbtnPDF", "Openen (.pdf)", "Openen Balansrekening (.PDF)");
-    spdbtnFolder = ToolButton(this, "spdbtnFolder", "Folder", "Open OUTPUT folder");
+    spdbtnAanmaken =
+        ToolButton(this, "spdbtnAanmaken", {.Text = "Aanmaken", .Hint = "Aanmaken Balansrekening (.PDF)"});
+    spdbtnPDF =
+        ToolButton(this, "spdbtnPDF", {.Text = "Openen (.pdf)", .Hint = "Openen Balansrekening (.PDF)"});
+    spdbtnFolder = ToolButton(this, "spdbtnFolder", {.Text = "Folder", .Hint = "Open OUTPUT folder"});
     cbShowTitles = new QCheckBox(QStringLiteral("Show Titles"), this);
     cbShowTitles->setObjectName(QStringLiteral("cbShowTitles"));
     cbShowTitles->setChecked(true);

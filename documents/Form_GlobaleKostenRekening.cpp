@@ -61,14 +61,12 @@ TFormGlobaleKostenrekening::TFormGlobaleKostenrekening(QWidget* AOwner) : TFormB
     const int GridAt = MiddleLayout->indexOf(pnlStringGrid);
     MiddleLayout->insertWidget(GridAt >= 0 ? GridAt + 1 : MiddleLayout->count() - 1, StringGridOverzicht, 1);
 
-    spdbtnGlobalReport = new QToolButton(this);
-    spdbtnGlobalReport->setObjectName(QStringLiteral("spdbtnGlobalReport"));
-    spdbtnGlobalReport->setText(QStringLiteral("Aanmaken"));
-    spdbtnGlobalReport->setToolTip(QStringLiteral("Globale afrekening aanmaken"));
-    spdbtnShowFacturenLijstPDF = new QToolButton(this);
-    spdbtnShowFacturenLijstPDF->setObjectName(QStringLiteral("spdbtnShowFacturenLijstPDF"));
-    spdbtnShowFacturenLijstPDF->setText(QStringLiteral("Openen (.pdf)"));
-    spdbtnShowFacturenLijstPDF->setToolTip(QStringLiteral("Globale afrekening openen(.pdf)"));
+    spdbtnGlobalReport = ToolButton(
+        this, "spdbtnGlobalReport",
+        {.Text = QStringLiteral("Aanmaken"), .Hint = QStringLiteral("Globale afrekening aanmaken")});
+    spdbtnShowFacturenLijstPDF = ToolButton(
+        this, "spdbtnShowFacturenLijstPDF",
+        {.Text = QStringLiteral("Openen (.pdf)"), .Hint = QStringLiteral("Globale afrekening openen(.pdf)")});
     lblStatusInfo = new QLabel(this);
     lblStatusInfo->setObjectName(QStringLiteral("lblStatusInfo"));
     Label1 = new QLabel(this);

@@ -135,11 +135,14 @@ TFormIndividueleKostenRekening::TFormIndividueleKostenRekening(QWidget* AOwner) 
     StringGridOverzicht->viewport()->installEventFilter(this);
 
     spdbtnIndividueleAfrekening =
-        ToolButton(this, "spdbtnIndividueleAfrekening", "Afrekening maken", "Individuele afrekening maken");
-    spdBtnAlleAfrekeningen = ToolButton(this, "spdBtnAlleAfrekeningen", "Alle afrekeningen",
-                                        "Alle individuele afrekeningen aanmaken");
+        ToolButton(this, "spdbtnIndividueleAfrekening",
+                   {.Text = "Afrekening maken", .Hint = "Individuele afrekening maken"});
+    spdBtnAlleAfrekeningen =
+        ToolButton(this, "spdBtnAlleAfrekeningen",
+                   {.Text = "Alle afrekeningen", .Hint = "Alle individuele afrekeningen aanmaken"});
     spdbtnShowAfrekeningPDF =
-        ToolButton(this, "spdbtnShowAfrekeningPDF", "Openen (.pdf)", "Individuele afrekening openen (.pdf)");
+        ToolButton(this, "spdbtnShowAfrekeningPDF",
+                   {.Text = "Openen (.pdf)", .Hint = "Individuele afrekening openen (.pdf)"});
     lblStatusInfo = new QLabel(this);
     lblStatusInfo->setObjectName(QStringLiteral("lblStatusInfo"));
     auto* Bar = new QHBoxLayout();

@@ -29,9 +29,7 @@ namespace {
 
 QToolButton* BarButton(QToolBar* ABar, const char* AName, const QString& AText, QStyle::StandardPixmap AIcon,
                        QAction** AAction = nullptr) {
-    QToolButton* button = ToolButton(ABar, AName, AText, QString());
-    button->setIcon(ABar->style()->standardIcon(AIcon));
-    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    QToolButton* button = ToolButton(ABar, AName, {.Text = AText, .Icon = AIcon, .TextBesideIcon = true});
     QAction* action = ABar->addWidget(button);
     if (AAction) *AAction = action;
     return button;
@@ -77,8 +75,8 @@ TFormSendMail::TFormSendMail(QWidget* AOwner, const TConfig& AConfig, const QStr
         return e;
     };
     EditTo = edit("EditTo");
-    spdbtn_Eigenaars =
-        ToolButton(this, "spdbtn_Eigenaars", QStringLiteral("..."), QStringLiteral("Eigenaar"));
+    spdbtn_Eigenaars = ToolButton(this, "spdbtn_Eigenaars",
+                                  {.Text = QStringLiteral("..."), .Hint = QStringLiteral("Eigenaar")});
     spdbtn_Eigenaars->setEnabled(false);
     auto* toRow = new QHBoxLayout;
     toRow->addWidget(EditTo);

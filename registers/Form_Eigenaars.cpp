@@ -13,6 +13,7 @@
 #include "Unit_PartyForm.h"
 #include "Unit_ProgramContext.h"
 #include "Unit_RegisterHooks.h"
+#include "Unit_ScreenHelpers.h"
 #include "Unit_StrCompare.h"
 #include "Unit_VME.h"
 
@@ -131,11 +132,9 @@ QWidget* TFormEigenaars::BuildLasthebberTab() {
     g->setContentsMargins(0, 0, 0, 0);
     g->setColumnMinimumWidth(0, 110);
     edLasthebber = AddEditRow(g, 0, QStringLiteral("Volledige Naam:"), "edLasthebber", 5);
-    FAddress = AddAddressRows(g, 1, 4, this);
+    FAddress = AddAddressRows(g, 1, 4);
     NameAddressEdits(*this, FAddress);
-    spdbtnCopyAddress = new QToolButton();
-    spdbtnCopyAddress->setObjectName(QStringLiteral("spdbtnCopyAddress"));
-    spdbtnCopyAddress->setIcon(style()->standardIcon(QStyle::SP_DirHomeIcon));
+    spdbtnCopyAddress = ToolButton(nullptr, "spdbtnCopyAddress", {.Icon = QStyle::SP_DirHomeIcon});
     g->addWidget(spdbtnCopyAddress, 1, 5);
     edBriefhoofd = AddEditRow(g, 5, QStringLiteral("Briefhoofd:"), "edBriefhoofd", 5);
     v->addWidget(pnl);
@@ -196,18 +195,19 @@ QWidget* TFormEigenaars::BuildBewonersTab() {
     auto* page = new QWidget();
     auto* h = new QHBoxLayout(page);
     auto* left = new QVBoxLayout();
-    SpeedButton1 = new QToolButton(page);
-    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
-    SpeedButton1->setToolTip(QStringLiteral("Lijn Toevoegen"));
-    SpeedButton1->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
-    SpeedButton2 = new QToolButton(page);
-    SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
-    SpeedButton2->setToolTip(QStringLiteral("Delete"));
-    SpeedButton2->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
+    SpeedButton1 = ToolButton(page, "SpeedButton1",
+                              {.Hint = QStringLiteral("Lijn Toevoegen"),
+                               .Icon = QStyle::SP_FileIcon,
+                               .Flat = true,
+                               .Size = QSize(40, 40),
+                               .IconSize = QSize(28, 28)});
+    SpeedButton2 = ToolButton(page, "SpeedButton2",
+                              {.Hint = QStringLiteral("Delete"),
+                               .Icon = QStyle::SP_TrashIcon,
+                               .Flat = true,
+                               .Size = QSize(40, 40),
+                               .IconSize = QSize(28, 28)});
     for (QToolButton* b : {SpeedButton1, SpeedButton2}) {
-        b->setFixedSize(40, 40);
-        b->setIconSize(QSize(28, 28));
-        b->setAutoRaise(true);
         left->addWidget(b);
     }
     left->addStretch(1);

@@ -157,10 +157,8 @@ TFormFacturen::TFormFacturen(QWidget* AOwner) : TFormBaseParent(AOwner) {
         APainter.drawText(ARect.adjusted(4, 0, -4, 0), Qt::AlignRight | Qt::AlignVCenter,
                           StringGrid->Cells(ACol, ARow));
     };
-    SpdBtnEigenaar = new QToolButton(StringGrid);
-    SpdBtnEigenaar->setObjectName(QStringLiteral("SpdBtnEigenaar"));
-    SpdBtnEigenaar->setText(QStringLiteral("…"));
-    SpdBtnEigenaar->setToolTip(QStringLiteral("Eigenaar kiezen"));
+    SpdBtnEigenaar = ToolButton(StringGrid, "SpdBtnEigenaar",
+                                {.Text = QStringLiteral("…"), .Hint = QStringLiteral("Eigenaar kiezen")});
     SpdBtnEigenaar->setEnabled(false);
     connect(SpdBtnEigenaar, &QToolButton::clicked, this, &TFormFacturen::SpdBtnEigenaarClick);
     auto baseAfterPaint = StringGrid->OnAfterPaint;

@@ -118,7 +118,8 @@ TForm_FactuurIngave::TForm_FactuurIngave(QWidget* AOwner)
     cp_InvoerDatum = new TOneFieldDateEdit(this);
     cp_InvoerDatum->setDisplayFormat(QStringLiteral("d/M/yyyy"));
     cp_InvoerDatum->setCalendarPopup(true);
-    spdbtn_Datum = ToolButton(this, "spdbtn_Datum", QStringLiteral("…"), QStringLiteral("Vandaag"));
+    spdbtn_Datum =
+        ToolButton(this, "spdbtn_Datum", {.Text = QStringLiteral("…"), .Hint = QStringLiteral("Vandaag")});
     // "Vandaag" is for the mouse: Tab goes from the date straight to the supplier.
     spdbtn_Datum->setFocusPolicy(Qt::NoFocus);
     label(QStringLiteral("Boekdatum"));
@@ -130,9 +131,11 @@ TForm_FactuurIngave::TForm_FactuurIngave(QWidget* AOwner)
     cb_Leverancier->setInsertPolicy(QComboBox::NoInsert);
     cb_Leverancier->setCompleter(nullptr);
     spdbtn_Leverancier =
-        ToolButton(this, "spdbtn_Leverancier", QStringLiteral("…"), QStringLiteral("Leverancier kiezen"));
+        ToolButton(this, "spdbtn_Leverancier",
+                   {.Text = QStringLiteral("…"), .Hint = QStringLiteral("Leverancier kiezen")});
     spdbtn_Addleverancier =
-        ToolButton(this, "spdbtn_Addleverancier", QStringLiteral("+"), QStringLiteral("Nieuwe leverancier"));
+        ToolButton(this, "spdbtn_Addleverancier",
+                   {.Text = QStringLiteral("+"), .Hint = QStringLiteral("Nieuwe leverancier")});
     ed_Firma = new QLineEdit(this);
     ed_Firma->setReadOnly(true);
     label(QStringLiteral("Ref. Leverancier"));
@@ -152,7 +155,8 @@ TForm_FactuurIngave::TForm_FactuurIngave(QWidget* AOwner)
     cb_Boekingen = new QComboBox(this);
     cb_Boekingen->setEditable(true);
     cb_Boekingen->setInsertPolicy(QComboBox::NoInsert);
-    spdbtn_MAR = ToolButton(this, "spdbtn_MAR", QStringLiteral("…"), QStringLiteral("Rekeningstelsel"));
+    spdbtn_MAR = ToolButton(this, "spdbtn_MAR",
+                            {.Text = QStringLiteral("…"), .Hint = QStringLiteral("Rekeningstelsel")});
     edRekening = new QLineEdit(this);
     edRekening->setReadOnly(true);
     label(QStringLiteral("Rekeningstelsel"));
@@ -172,7 +176,8 @@ TForm_FactuurIngave::TForm_FactuurIngave(QWidget* AOwner)
     ed_BTWPercent->setAlignment(Qt::AlignRight);
     ed_BTWBedrag = new QLineEdit(this);
     ed_BTWBedrag->setAlignment(Qt::AlignRight);
-    spdBtn_Sum = ToolButton(this, "spdBtn_Sum", QStringLiteral("="), QStringLiteral("BTW berekenen"));
+    spdBtn_Sum = ToolButton(this, "spdBtn_Sum",
+                            {.Text = QStringLiteral("="), .Hint = QStringLiteral("BTW berekenen")});
     label(QStringLiteral("% BTW"));
     grid->addWidget(ed_BTWPercent, row, 1);
     label(QStringLiteral("BTW Bedrag"), 2);
@@ -183,8 +188,10 @@ TForm_FactuurIngave::TForm_FactuurIngave(QWidget* AOwner)
 
     ed_Hyperlink = new QLineEdit(this);
     ed_Hyperlink->setReadOnly(true);
-    SpdBtn_Link = ToolButton(this, "SpdBtn_Link", QStringLiteral("…"), QStringLiteral("Document kiezen"));
-    spdbtn_Pdf = ToolButton(this, "spdbtn_Pdf", QStringLiteral("PDF"), QStringLiteral("Document openen"));
+    SpdBtn_Link = ToolButton(this, "SpdBtn_Link",
+                             {.Text = QStringLiteral("…"), .Hint = QStringLiteral("Document kiezen")});
+    spdbtn_Pdf = ToolButton(this, "spdbtn_Pdf",
+                            {.Text = QStringLiteral("PDF"), .Hint = QStringLiteral("Document openen")});
     label(QStringLiteral("Link Document"));
     auto* link = new QHBoxLayout;
     link->addWidget(ed_Hyperlink);
@@ -197,8 +204,8 @@ TForm_FactuurIngave::TForm_FactuurIngave(QWidget* AOwner)
     grid->addWidget(cb_KostKlasse, row++, 1);
     lblPrivaatID = new QLabel(QStringLiteral("ID"), this);
     ed_PrivaatID = new QLineEdit(this);
-    spdbtn_Eigenaar =
-        ToolButton(this, "spdbtn_Eigenaar", QStringLiteral("…"), QStringLiteral("Eigenaar kiezen"));
+    spdbtn_Eigenaar = ToolButton(this, "spdbtn_Eigenaar",
+                                 {.Text = QStringLiteral("…"), .Hint = QStringLiteral("Eigenaar kiezen")});
     edEigenaar = new QLineEdit(this);
     edEigenaar->setReadOnly(true);
     grid->addWidget(lblPrivaatID, row, 0);

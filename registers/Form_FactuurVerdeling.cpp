@@ -117,12 +117,11 @@ TFormFactuurVerdeling::TFormFactuurVerdeling(TFactuur& AFactuur, QWidget* AOwner
     left->addWidget(lblTotaalPrivaat);
     middle->addLayout(left, 3);
     auto* arrows = new QVBoxLayout;
-    spdLeft = new QToolButton(this);
-    spdLeft->setArrowType(Qt::LeftArrow);
-    spdLeft->setToolTip(QStringLiteral("Toevoegen aan de verdeling (Ctrl+Links)"));
-    spdRight = new QToolButton(this);
-    spdRight->setArrowType(Qt::RightArrow);
-    spdRight->setToolTip(QStringLiteral("Terug naar de lijst (Ctrl+Rechts)"));
+    spdLeft = ToolButton(
+        this, "",
+        {.Hint = QStringLiteral("Toevoegen aan de verdeling (Ctrl+Links)"), .Arrow = Qt::LeftArrow});
+    spdRight = ToolButton(
+        this, "", {.Hint = QStringLiteral("Terug naar de lijst (Ctrl+Rechts)"), .Arrow = Qt::RightArrow});
     arrows->addStretch();
     arrows->addWidget(spdLeft);
     arrows->addWidget(spdRight);

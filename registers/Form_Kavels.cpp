@@ -61,13 +61,15 @@ TFormKavels::TFormKavels(QWidget* AOwner) : TFormBaseParent(AOwner) {
     SetFormTitel(QStringLiteral("Kavels"));
     RunCategorieDialog = [](TFormKostCategorie& ADialog) { return ADialog.exec() == QDialog::Accepted; };
 
-    SpeedButton1 = AddLeftPanelButton(this, "SpeedButton1", QStringLiteral("Verdeelsleutels"),
-                                      QStyle::SP_FileDialogListView);
+    SpeedButton1 =
+        AddLeftPanelButton("SpeedButton1", QStringLiteral("Verdeelsleutels"), QStyle::SP_FileDialogListView);
     connect(SpeedButton1, &QToolButton::clicked, this, &TFormKavels::SpeedButton1Click);
-    SpdBtnRubriek = RegisterToolButton(pnlStringGrid, "SpdBtnRubriek", QStringLiteral("Type Kavel"),
-                                       QStyle::SP_FileDialogDetailedView);
-    SpdBtnEigenaar = RegisterToolButton(pnlStringGrid, "SpdBtnEigenaar", QStringLiteral("Eigenaar"),
-                                        QStyle::SP_FileDialogDetailedView);
+    SpdBtnRubriek = ToolButton(
+        pnlStringGrid, "SpdBtnRubriek",
+        {.Hint = QStringLiteral("Type Kavel"), .Icon = QStyle::SP_FileDialogDetailedView, .Flat = true});
+    SpdBtnEigenaar = ToolButton(
+        pnlStringGrid, "SpdBtnEigenaar",
+        {.Hint = QStringLiteral("Eigenaar"), .Icon = QStyle::SP_FileDialogDetailedView, .Flat = true});
     connect(SpdBtnRubriek, &QToolButton::clicked, this, &TFormKavels::SpdBtnRubriekClick);
     connect(SpdBtnEigenaar, &QToolButton::clicked, this, &TFormKavels::SpdBtnEigenaarClick);
     SpdBtnRubriek->hide();

@@ -30,8 +30,8 @@ TFormKostKlassen::TFormKostKlassen(QWidget* AOwner) : TFormBaseParent(AOwner) {
     SpecialCols().AddUniqueCol(cKlasseNaamCol);
     SpecialCols().AddNumCol(cQuotiteitCol, c_Integer);
 
-    spdBtnUp = AddLeftPanelButton(this, "spdBtnUp", QStringLiteral("Omhoog"), QStyle::SP_ArrowUp);
-    SpdBtnDown = AddLeftPanelButton(this, "SpdBtnDown", QStringLiteral("Omlaag"), QStyle::SP_ArrowDown);
+    spdBtnUp = AddLeftPanelButton("spdBtnUp", QStringLiteral("Omhoog"), QStyle::SP_ArrowUp);
+    SpdBtnDown = AddLeftPanelButton("SpdBtnDown", QStringLiteral("Omlaag"), QStyle::SP_ArrowDown);
     connect(spdBtnUp, &QToolButton::clicked, this, &TFormKostKlassen::spdBtnUpClick);
     connect(SpdBtnDown, &QToolButton::clicked, this, &TFormKostKlassen::SpdBtnDownClick);
     // Deleting a class first asks whether invoices are booked on it.

@@ -57,15 +57,20 @@ TFormKostCategorie::TFormKostCategorie(QWidget* AOwner) : QDialog(AOwner) {
     edTitel = new QLineEdit(this);
     edTitel->setObjectName(QStringLiteral("edTitel"));
     edTitel->installEventFilter(this);
-    spdBtnNew = RegisterToolButton(this, "spdBtnNew", QStringLiteral("Nieuw (Ctrl+N)"), QStyle::SP_FileIcon);
+    spdBtnNew =
+        ToolButton(this, "spdBtnNew",
+                   {.Hint = QStringLiteral("Nieuw (Ctrl+N)"), .Icon = QStyle::SP_FileIcon, .Flat = true});
     ListBox = new QListWidget(this);
     ListBox->setObjectName(QStringLiteral("ListBox"));
     ListBox->setItemDelegate(new TCategorieDelegate(ListBox));
     ListBox->setMinimumSize(320, 260);
-    SpeedButton2 = RegisterToolButton(this, "SpeedButton2", QStringLiteral("Omhoog"), QStyle::SP_ArrowUp);
-    SpdBtnDown = RegisterToolButton(this, "SpdBtnDown", QStringLiteral("Omlaag"), QStyle::SP_ArrowDown);
+    SpeedButton2 = ToolButton(this, "SpeedButton2",
+                              {.Hint = QStringLiteral("Omhoog"), .Icon = QStyle::SP_ArrowUp, .Flat = true});
+    SpdBtnDown = ToolButton(this, "SpdBtnDown",
+                            {.Hint = QStringLiteral("Omlaag"), .Icon = QStyle::SP_ArrowDown, .Flat = true});
     spdBtnDelete =
-        RegisterToolButton(this, "spdBtnDelete", QStringLiteral("Verwijder"), QStyle::SP_TrashIcon);
+        ToolButton(this, "spdBtnDelete",
+                   {.Hint = QStringLiteral("Verwijder"), .Icon = QStyle::SP_TrashIcon, .Flat = true});
     BtnOK = new QPushButton(QStringLiteral("OK"), this);
     BtnCancel = new QPushButton(QStringLiteral("Cancel"), this);
     BtnOK->setAutoDefault(false);

@@ -12,6 +12,7 @@
 #include "Unit_PartyForm.h"
 #include "Unit_ProgramContext.h"
 #include "Unit_RegisterHooks.h"
+#include "Unit_ScreenHelpers.h"
 #include "Unit_VME.h"
 
 #include <QCloseEvent>
@@ -159,13 +160,11 @@ void TFormLeveranciers::BuildEditor() {
     g->setContentsMargins(0, 0, 0, 0);
     edBedrijf = AddEditRow(g, 0, QStringLiteral("Bedrijf:"), "edBedrijf", 5);
     edZaakvoerder = AddEditRow(g, 1, QStringLiteral("Zaakvoerder:"), "edZaakvoerder", 5);
-    FAddress = AddAddressRows(g, 2, 5, this);
+    FAddress = AddAddressRows(g, 2, 5);
     NameAddressEdits(*this, FAddress);
     edURL = AddEditRow(g, 6, QStringLiteral("URL:"), "edURL", 4);
-    spdBtnURL = new QToolButton();
-    spdBtnURL->setObjectName(QStringLiteral("spdBtnURL"));
-    spdBtnURL->setToolTip(QStringLiteral("Open website"));
-    spdBtnURL->setIcon(style()->standardIcon(QStyle::SP_DirLinkIcon));
+    spdBtnURL = ToolButton(nullptr, "spdBtnURL",
+                           {.Hint = QStringLiteral("Open website"), .Icon = QStyle::SP_DirLinkIcon});
     g->addWidget(spdBtnURL, 6, 5);
     v->addWidget(pnlLasthebber);
 

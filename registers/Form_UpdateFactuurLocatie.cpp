@@ -4,6 +4,7 @@
 #include "Unit_FacturenRows.h"
 #include "Unit_FolderField.h"
 #include "Unit_ModelContext.h"
+#include "Unit_ScreenHelpers.h"
 #include "Unit_VME.h"
 
 #include <QFileInfo>
@@ -24,8 +25,7 @@ TFormUpdateFactuurLocatie::TFormUpdateFactuurLocatie(QWidget* AOwner) : QDialog(
     lblBoekjaar = new QLabel(
         context.ActiveBoekjaar() ? context.ActiveBoekjaar()->BoekJaarAsString(0) : QString(), this);
     edFolder = new QLineEdit(this);
-    spdbtnFolder = new QToolButton(this);
-    spdbtnFolder->setText(QStringLiteral("…"));
+    spdbtnFolder = ToolButton(this, "", {.Text = QStringLiteral("…")});
     btnGo = new QPushButton(QStringLiteral("   Go"), this);
     BitBtnAnnuleren = new QPushButton(QStringLiteral("Close"), this);
     for (QPushButton* b : {btnGo, BitBtnAnnuleren}) {

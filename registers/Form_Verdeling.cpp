@@ -48,12 +48,10 @@ TFormVerdeling::TFormVerdeling(QWidget* AOwner) : TFormBaseParentDialog(AOwner) 
     cbVerdeelSleutel = new QComboBox(ContentArea);
     cbVerdeelSleutel->setEditable(false);
     cbVerdeelSleutel->setMinimumContentsLength(24);
-    spdClear = new QToolButton(ContentArea);
-    spdClear->setIcon(style()->standardIcon(QStyle::SP_DialogResetButton));
-    spdClear->setToolTip(QStringLiteral("Clear all"));
-    spdGelijk = new QToolButton(ContentArea);
-    spdGelijk->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
-    spdGelijk->setToolTip(QStringLiteral("Evenredig verdelen"));
+    spdClear = ToolButton(ContentArea, "",
+                          {.Hint = QStringLiteral("Clear all"), .Icon = QStyle::SP_DialogResetButton});
+    spdGelijk = ToolButton(ContentArea, "",
+                           {.Hint = QStringLiteral("Evenredig verdelen"), .Icon = QStyle::SP_ArrowDown});
     spdGelijk->hide();
     top->addWidget(label_bedrag, 0, 0);
     top->addWidget(edBedrag, 0, 1);

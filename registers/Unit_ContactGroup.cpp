@@ -3,6 +3,7 @@
 #include "Unit_EditorParts.h"
 #include "Unit_Helpers.h"
 #include "Unit_RekeningSlots.h"
+#include "Unit_ScreenHelpers.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -16,14 +17,11 @@ TUpDown::TUpDown(QWidget* AParent) : QWidget(AParent) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    FUp = new QToolButton(this);
-    FUp->setArrowType(Qt::UpArrow);
-    FUp->setToolTip(QStringLiteral("Minder lijnen"));
-    FDown = new QToolButton(this);
-    FDown->setArrowType(Qt::DownArrow);
-    FDown->setToolTip(QStringLiteral("Meer lijnen"));
+    FUp = ToolButton(this, "",
+                     {.Hint = QStringLiteral("Minder lijnen"), .Arrow = Qt::UpArrow, .Size = QSize(22, 14)});
+    FDown = ToolButton(
+        this, "", {.Hint = QStringLiteral("Meer lijnen"), .Arrow = Qt::DownArrow, .Size = QSize(22, 14)});
     for (QToolButton* b : {FUp, FDown}) {
-        b->setFixedSize(22, 14);
         layout->addWidget(b);
     }
     layout->addStretch(1);

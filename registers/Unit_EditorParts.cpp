@@ -4,6 +4,7 @@
 #include "Unit_Dlg.h"
 #include "Unit_Errors.h"
 #include "Unit_RegisterHooks.h"
+#include "Unit_ScreenHelpers.h"
 #include "Unit_StrCompare.h"
 
 #include <QComboBox>
@@ -91,7 +92,7 @@ QLineEdit* NamedEdit(const char* AName) {
 }
 } // namespace
 
-TAddressEdits AddAddressRows(QGridLayout* AGrid, int AFirstRow, int AStreetSpan, QWidget* AStyleSource) {
+TAddressEdits AddAddressRows(QGridLayout* AGrid, int AFirstRow, int AStreetSpan) {
     TAddressEdits a;
     const int r = AFirstRow;
     a.Straat = AddEditRow(AGrid, r, QStringLiteral("Straat:"), "edStraat", AStreetSpan);
@@ -107,10 +108,9 @@ TAddressEdits AddAddressRows(QGridLayout* AGrid, int AFirstRow, int AStreetSpan,
     AGrid->addWidget(a.LandID = NamedEdit("edLandID"), r + 3, 1);
     a.LandID->setMaximumWidth(60);
     AGrid->addWidget(a.Land = NamedEdit("edLand"), r + 3, 2, 1, 3);
-    a.SearchCountry = new QToolButton();
-    a.SearchCountry->setObjectName(QStringLiteral("SpdBtnSearchCountry"));
-    a.SearchCountry->setToolTip(QStringLiteral("Zoek land"));
-    a.SearchCountry->setIcon(AStyleSource->style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    a.SearchCountry =
+        ToolButton(nullptr, "SpdBtnSearchCountry",
+                   {.Hint = QStringLiteral("Zoek land"), .Icon = QStyle::SP_FileDialogContentsView});
     AGrid->addWidget(a.SearchCountry, r + 3, 5);
     AGrid->setColumnStretch(1, 1);
     AGrid->setColumnStretch(3, 2);

@@ -48,7 +48,7 @@ struct TAddressEdits {
     QLineEdit* Land = nullptr;
     QToolButton* SearchCountry = nullptr;
 };
-TAddressEdits AddAddressRows(QGridLayout* AGrid, int AFirstRow, int AStreetSpan, QWidget* AStyleSource);
+TAddressEdits AddAddressRows(QGridLayout* AGrid, int AFirstRow, int AStreetSpan);
 // The address edits under the names a form's code and tests know them by.
 template <class TForm> void NameAddressEdits(TForm& AForm, const TAddressEdits& A) {
     AForm.edStraat = A.Straat;

@@ -2,6 +2,7 @@
 
 #include "Unit_Dlg.h"
 #include "Unit_Helpers.h"
+#include "Unit_ScreenHelpers.h"
 #include "Unit_VerslagenAV.h"
 
 #include <QComboBox>
@@ -19,8 +20,7 @@ TFormAV::TFormAV(QWidget* AOwner) : TFormBaseParentDialog(AOwner) {
     BitBtnBekrachtigen->setText(QStringLiteral("Ok"));
     BitBtnAnnuleren->setText(QStringLiteral("Cancel"));
     edLink = new QLineEdit(ContentArea);
-    spdbtnLink = new QToolButton(ContentArea);
-    spdbtnLink->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
+    spdbtnLink = ToolButton(ContentArea, "", {.Icon = QStyle::SP_DirOpenIcon});
     ComboBox1 = new QComboBox(ContentArea);
     ComboBox1->setEditable(true);
     ComboBox1->addItems({QStringLiteral("Algemene Vergadering"), QStringLiteral("Bijzondere AV")});

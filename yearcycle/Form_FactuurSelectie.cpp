@@ -83,12 +83,8 @@ TFormFactuurSelectie::TFormFactuurSelectie(QWidget* AOwner) : QDialog(AOwner) {
     GridFacturen = NewGrid(this, "GridFacturen");
     main->addWidget(GridFacturen, 1);
     auto* moves = new QHBoxLayout();
-    auto* btnDown = new QToolButton(this);
-    btnDown->setArrowType(Qt::DownArrow);
-    btnDown->setObjectName(QStringLiteral("btnDown"));
-    auto* btnUp = new QToolButton(this);
-    btnUp->setArrowType(Qt::UpArrow);
-    btnUp->setObjectName(QStringLiteral("btnUp"));
+    QToolButton* btnDown = ToolButton(this, "btnDown", {.Arrow = Qt::DownArrow});
+    QToolButton* btnUp = ToolButton(this, "btnUp", {.Arrow = Qt::UpArrow});
     moves->addStretch(1);
     moves->addWidget(btnDown);
     moves->addWidget(btnUp);

@@ -40,12 +40,12 @@ TFormOpvraging::TFormOpvraging(QWidget* AOwner) : TFormBaseParent(AOwner) {
     spdbtn_AddLine->hide();
     spdbtn_Delete->hide();
     SpdBtn_Insert->hide();
-    spdbtnNewOpvraging = AddToolButton("spdbtnNewOpvraging", QStringLiteral("Nieuwe Opvraging"),
-                                       QStyle::SP_FileDialogNewFolder);
-    spdbtnClearAll =
-        AddToolButton("spdbtnClearAll", QStringLiteral("Clear All"), QStyle::SP_DialogResetButton);
-    spdbtn_Update =
-        AddToolButton("spdbtn_Update", QStringLiteral("Check for updates"), QStyle::SP_BrowserReload);
+    spdbtnNewOpvraging = AddLeftPanelButton("spdbtnNewOpvraging", QStringLiteral("Nieuwe Opvraging"),
+                                            QStyle::SP_FileDialogNewFolder, spdbtn_Save);
+    spdbtnClearAll = AddLeftPanelButton("spdbtnClearAll", QStringLiteral("Clear All"),
+                                        QStyle::SP_DialogResetButton, spdbtn_Save);
+    spdbtn_Update = AddLeftPanelButton("spdbtn_Update", QStringLiteral("Check for updates"),
+                                       QStyle::SP_BrowserReload, spdbtn_Save);
     connect(spdbtnNewOpvraging, &QToolButton::clicked, this, &TFormOpvraging::spdbtn_AddLineClick);
     connect(spdbtnClearAll, &QToolButton::clicked, this, &TFormOpvraging::spdbtnClearAllClick);
     connect(spdbtn_Update, &QToolButton::clicked, this, &TFormOpvraging::spdbtn_UpdateClick);
@@ -65,21 +65,6 @@ TFormOpvraging::TFormOpvraging(QWidget* AOwner) : TFormBaseParent(AOwner) {
         baseDraw(APainter, ACol, ARow, ARect, AState);
         StringGridDrawCell(APainter, ACol, ARow, ARect, AState);
     };
-}
-
-QToolButton* TFormOpvraging::AddToolButton(const char* AName, const QString& AHint,
-                                           QStyle::StandardPixmap AIcon) {
-    auto* button = new QToolButton(GeneralPanelLeft);
-    button->setObjectName(QString::fromLatin1(AName));
-    button->setToolTip(AHint);
-    button->setIcon(style()->standardIcon(AIcon));
-    button->setAutoRaise(true);
-    button->setFixedSize(48, 48);
-    button->setIconSize(QSize(32, 32));
-    if (auto* left = qobject_cast<QVBoxLayout*>(GeneralPanelLeft->layout())) {
-        left->insertWidget(left->indexOf(spdbtn_Save), button);
-    }
-    return button;
 }
 
 void TFormOpvraging::showEvent(QShowEvent* AEvent) {

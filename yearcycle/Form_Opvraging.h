@@ -50,7 +50,6 @@ protected:
     void resizeEvent(QResizeEvent* AEvent) override;
 
 private:
-    QToolButton* AddToolButton(const char* AName, const QString& AHint, QStyle::StandardPixmap AIcon);
     void StringGridDrawCell(QPainter& APainter, int ACol, int ARow, const QRect& ARect,
                             TGridDrawState AState);
     void RefillKeepingRow();

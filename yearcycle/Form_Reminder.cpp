@@ -2,6 +2,7 @@
 
 #include "Unit_AffairsWidgets.h"
 #include "Unit_Dlg.h"
+#include "Unit_ScreenHelpers.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -65,9 +66,8 @@ TFormReminder::TFormReminder(QWidget* AOwner)
     ed_Naam = new QLineEdit(ContentArea);
     Memo_Notitie = new QPlainTextEdit(ContentArea);
     cp_DeadLine = NewDatePicker(ContentArea);
-    spdbtn_Datum = new QToolButton(ContentArea);
-    spdbtn_Datum->setText(QStringLiteral("Vandaag"));
-    spdbtn_Datum->setToolTip(QStringLiteral("Vandaag"));
+    spdbtn_Datum =
+        ToolButton(ContentArea, "", {.Text = QStringLiteral("Vandaag"), .Hint = QStringLiteral("Vandaag")});
     cb_Melding = new QComboBox(ContentArea);
     cb_Melding->addItems(NotificationChoices());
     cb_Mail = new QCheckBox(QStringLiteral("By mail"), ContentArea);

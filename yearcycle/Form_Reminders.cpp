@@ -134,16 +134,8 @@ TFormReminders::~TFormReminders() {
 }
 
 void TFormReminders::BuildPanels() {
-    spdbtn_Edit = new QToolButton(GeneralPanelLeft);
-    spdbtn_Edit->setObjectName(QStringLiteral("spdbtn_Edit"));
-    spdbtn_Edit->setToolTip(QStringLiteral("Bewerken"));
-    spdbtn_Edit->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
-    spdbtn_Edit->setAutoRaise(true);
-    spdbtn_Edit->setFixedSize(48, 48);
-    spdbtn_Edit->setIconSize(QSize(32, 32));
-    if (auto* left = qobject_cast<QVBoxLayout*>(GeneralPanelLeft->layout())) {
-        left->insertWidget(left->indexOf(spdbtn_Delete) + 1, spdbtn_Edit);
-    }
+    spdbtn_Edit = AddLeftPanelButton("spdbtn_Edit", QStringLiteral("Bewerken"),
+                                     QStyle::SP_FileDialogDetailedView, SpdBtn_Insert);
 
     auto* top = new QFrame(this);
     top->setObjectName(QStringLiteral("pnlTop"));

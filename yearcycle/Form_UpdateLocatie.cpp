@@ -1,6 +1,7 @@
 #include "Form_UpdateLocatie.h"
 
 #include "Unit_AffairsWidgets.h"
+#include "Unit_ScreenHelpers.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -19,8 +20,7 @@ TFormUpdateLocatie::TFormUpdateLocatie(QWidget* AOwner) : TFormBaseParentDialog(
     edHuidigeLocatie = new QLineEdit(ContentArea);
     edHuidigeLocatie->setReadOnly(true);
     edNieuweLocatie = new QLineEdit(ContentArea);
-    spdbtnFolder = new QToolButton(ContentArea);
-    spdbtnFolder->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
+    spdbtnFolder = ToolButton(ContentArea, "", {.Icon = QStyle::SP_DirOpenIcon});
     auto* grid = new QGridLayout(ContentArea);
     grid->setContentsMargins(24, 24, 24, 12);
     AddFieldRow(*grid, 0, QStringLiteral("VME:"), lblVME);

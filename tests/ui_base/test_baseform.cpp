@@ -229,6 +229,38 @@ TEST(BaseForm, DataChangedMarksTheCaptionOnce) {
     EXPECT_EQ(form.windowTitle(), "Eigenaars 2024");
 }
 
+TEST(BaseForm, AFormsOwnLeftPanelButtonsLookLikeTheBaseButtonsAndGoWhereAsked) {
+    TestApp();
+    TListForm form(Owners());
+    QToolButton* last = form.AddLeftPanelButton("last", "Onderaan", QStyle::SP_ArrowUp);
+    QToolButton* beforeSave =
+        form.AddLeftPanelButton("beforeSave", "Voor Save", QStyle::SP_ArrowDown, form.spdbtn_Save);
+    auto* layout = qobject_cast<QVBoxLayout*>(form.GeneralPanelLeft->layout());
+    ASSERT_NE(layout, nullptr);
+    QStringList order;
+    for (int i = 0; i < layout->count(); ++i) {
+        QWidget* w = layout->itemAt(i)->widget();
+        order << (w ? w->objectName() : QStringLiteral("(stretch)"));
+    }
+    EXPECT_EQ(order, QStringList({"spdbtn_AddLine", "beforeSave", "spdbtn_Save", "spdbtn_Delete",
+                                  "SpdBtn_Insert", "last", "(stretch)"}));
+    for (QToolButton* b : {last, beforeSave}) {
+        SCOPED_TRACE(b->objectName().toStdString());
+        EXPECT_EQ(b->parentWidget(), form.GeneralPanelLeft);
+        EXPECT_EQ(b->size(), form.spdbtn_AddLine->size());
+        EXPECT_EQ(b->maximumSize(), form.spdbtn_AddLine->maximumSize());
+        EXPECT_EQ(b->iconSize(), form.spdbtn_AddLine->iconSize());
+        EXPECT_EQ(b->autoRaise(), form.spdbtn_AddLine->autoRaise());
+        EXPECT_TRUE(b->text().isEmpty());
+        EXPECT_FALSE(b->icon().isNull());
+    }
+    EXPECT_EQ(form.spdbtn_AddLine->size(), QSize(48, 48));
+    EXPECT_EQ(form.spdbtn_AddLine->iconSize(), QSize(32, 32));
+    EXPECT_TRUE(form.spdbtn_AddLine->autoRaise());
+    EXPECT_EQ(last->toolTip(), "Onderaan");
+    EXPECT_EQ(beforeSave->toolTip(), "Voor Save");
+}
+
 TEST(BaseForm, ReadOnlyWhenTheYearIsClosedOrTheCreatorSaysSo) {
     TAppGuard app;
     TClosedYear closed;

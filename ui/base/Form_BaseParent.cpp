@@ -150,9 +150,12 @@ void TFormBaseParent::BuildCellTextBar() {
     GeneralPanelTop->setFixedHeight(60);
     edSelection = new QLineEdit(GeneralPanelTop);
     edSelection->setProperty("tag", TagOwnHandler);
-    spdbtn_Cancel = ToolButton(GeneralPanelTop, "spdbtn_Cancel", "Cancel", QStyle::SP_DialogCancelButton);
-    spdbtn_Apply = ToolButton(GeneralPanelTop, "spdbtn_Apply", "Enter", QStyle::SP_DialogApplyButton);
-    spdBtnCanEdit = ToolButton(GeneralPanelTop, "spdBtnCanEdit", "Edit", QStyle::SP_FileDialogDetailedView);
+    spdbtn_Cancel = ToolButton(GeneralPanelTop, "spdbtn_Cancel",
+                               {.Hint = "Cancel", .Icon = QStyle::SP_DialogCancelButton, .Flat = true});
+    spdbtn_Apply = ToolButton(GeneralPanelTop, "spdbtn_Apply",
+                              {.Hint = "Enter", .Icon = QStyle::SP_DialogApplyButton, .Flat = true});
+    spdBtnCanEdit = ToolButton(GeneralPanelTop, "spdBtnCanEdit",
+                               {.Hint = "Edit", .Icon = QStyle::SP_FileDialogDetailedView, .Flat = true});
     spdBtnCanEdit->hide();
     auto* topLayout = new QHBoxLayout(GeneralPanelTop);
     topLayout->addWidget(edSelection, 1);
@@ -173,17 +176,12 @@ void TFormBaseParent::BuildToolsAndGrid() {
     auto* leftLayout = new QVBoxLayout(GeneralPanelLeft);
     leftLayout->setContentsMargins(26, 20, 26, 20);
     leftLayout->setSpacing(12);
-    spdbtn_AddLine = ToolButton(GeneralPanelLeft, "spdbtn_AddLine", "Nieuw", QStyle::SP_FileIcon);
-    spdbtn_Save = ToolButton(GeneralPanelLeft, "spdbtn_Save", "Save", QStyle::SP_DialogSaveButton);
-    spdbtn_Delete = ToolButton(GeneralPanelLeft, "spdbtn_Delete", "Verwijder", QStyle::SP_TrashIcon);
-    SpdBtn_Insert = ToolButton(GeneralPanelLeft, "SpdBtn_Insert", "Invoegen", QStyle::SP_ArrowRight);
-    for (QToolButton* b : {spdbtn_AddLine, spdbtn_Save, spdbtn_Delete, SpdBtn_Insert}) {
-        b->setFixedSize(48, 48);
-        b->setIconSize(QSize(32, 32));
-        leftLayout->addWidget(b);
-    }
-    spdbtn_Save->hide();
     leftLayout->addStretch(1);
+    spdbtn_AddLine = AddLeftPanelButton("spdbtn_AddLine", "Nieuw", QStyle::SP_FileIcon);
+    spdbtn_Save = AddLeftPanelButton("spdbtn_Save", "Save", QStyle::SP_DialogSaveButton);
+    spdbtn_Delete = AddLeftPanelButton("spdbtn_Delete", "Verwijder", QStyle::SP_TrashIcon);
+    SpdBtn_Insert = AddLeftPanelButton("SpdBtn_Insert", "Invoegen", QStyle::SP_ArrowRight);
+    spdbtn_Save->hide();
     MiddleLayout->addWidget(GeneralPanelLeft);
 
     pnlStringGrid = Panel(this, "pnlStringGrid");
@@ -196,6 +194,17 @@ void TFormBaseParent::BuildToolsAndGrid() {
     GeneralPanelRight->setFixedWidth(20);
     MiddleLayout->addWidget(GeneralPanelRight);
     MainLayout->addLayout(MiddleLayout, 1);
+}
+
+QToolButton* TFormBaseParent::AddLeftPanelButton(const char* AName, const QString& AHint,
+                                                 QStyle::StandardPixmap AIcon, QWidget* ABefore) {
+    QToolButton* b = ToolButton(
+        GeneralPanelLeft, AName,
+        {.Hint = AHint, .Icon = AIcon, .Flat = true, .Size = QSize(48, 48), .IconSize = QSize(32, 32)});
+    auto* layout = static_cast<QVBoxLayout*>(GeneralPanelLeft->layout());
+    const int at = ABefore ? layout->indexOf(ABefore) : -1;
+    layout->insertWidget(at >= 0 ? at : layout->count() - 1, b);
+    return b;
 }
 
 // OK and Cancel of an input form.
@@ -236,9 +245,17 @@ void TFormBaseParent::BuildSearchBar() {
     SetColour(PanelSearch, QPalette::Window, QColor(216, 216, 216));
     auto* searchLayout = new QHBoxLayout(PanelSearch);
     searchLayout->setContentsMargins(8, 4, 8, 4);
-    spdUp = ToolButton(PanelSearch, "spdUp", "Search up", QStyle::SP_ArrowUp);
-    spdRestart = ToolButton(PanelSearch, "spdRestart", "Restart from beginning", QStyle::SP_BrowserReload);
-    spdDown = ToolButton(PanelSearch, "spdDown", "Search down", QStyle::SP_ArrowDown);
+    const QSize searchSize(40, 40);
+    spdUp = ToolButton(PanelSearch, "spdUp",
+                       {.Hint = "Search up", .Icon = QStyle::SP_ArrowUp, .Flat = true, .Size = searchSize});
+    spdRestart = ToolButton(PanelSearch, "spdRestart",
+                            {.Hint = "Restart from beginning",
+                             .Icon = QStyle::SP_BrowserReload,
+                             .Flat = true,
+                             .Size = searchSize});
+    spdDown =
+        ToolButton(PanelSearch, "spdDown",
+                   {.Hint = "Search down", .Icon = QStyle::SP_ArrowDown, .Flat = true, .Size = searchSize});
     edSearch = new QLineEdit(PanelSearch);
     edSearch->setObjectName("edSearch");
     edSearch->setProperty("tag", TagOwnHandler);
@@ -255,9 +272,9 @@ void TFormBaseParent::BuildSearchBar() {
     lblAantalMatches->setFont(matchFont);
     SetColour(lblAantalMatches, QPalette::WindowText, QColor(0, 128, 0));
     lblAantalMatches->setAutoFillBackground(false);
-    VirtualImage1 = ToolButton(PanelSearch, "VirtualImage1", "Close", QStyle::SP_TitleBarCloseButton);
+    VirtualImage1 = ToolButton(PanelSearch, "VirtualImage1",
+                               {.Hint = "Close", .Icon = QStyle::SP_TitleBarCloseButton, .Flat = true});
     for (QToolButton* b : {spdUp, spdRestart, spdDown}) {
-        b->setFixedSize(40, 40);
         searchLayout->addWidget(b);
     }
     searchLayout->addWidget(edSearch, 2);
@@ -286,11 +303,9 @@ void TFormBaseParent::BuildSearchBar() {
 
 // The cell buttons of combo and select columns, the sort controls, the popup and the drop-down list.
 void TFormBaseParent::BuildCellControls() {
-    cbPanel = new QToolButton(pnlStringGrid);
-    cbPanel->setArrowType(Qt::DownArrow);
+    cbPanel = ToolButton(pnlStringGrid, "", {.Arrow = Qt::DownArrow});
     cbPanel->hide();
-    SelectPanel = new QToolButton(pnlStringGrid);
-    SelectPanel->setText(QStringLiteral("…"));
+    SelectPanel = ToolButton(pnlStringGrid, "", {.Text = QStringLiteral("…")});
     SelectPanel->hide();
     connect(cbPanel, &QToolButton::clicked, this, [this] {
         if (FStringGridListBox->isVisible()) {

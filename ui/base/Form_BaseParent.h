@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QListWidget>
 #include <QPointer>
+#include <QStyle>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -160,6 +161,10 @@ public:
     virtual bool GridCellValid(int /*ACol*/, int /*ARow*/) const { return true; }
     // A picker may name the chosen key's record for the column after the select column.
     virtual QString SelectedDisplayName() const { return {}; }
+
+    // A large flat button of the left panel, put before ABefore, or below the others when none.
+    QToolButton* AddLeftPanelButton(const char* AName, const QString& AHint, QStyle::StandardPixmap AIcon,
+                                    QWidget* ABefore = nullptr);
 
     // Controls (public as the derived forms and the main window reach them) -------
     QFrame* GeneralPanelHeader = nullptr;

@@ -290,18 +290,16 @@ QFont ProgramFont() {
     return font;
 }
 
-QToolButton* ToolButton(QWidget* AParent, const char* AName, const QString& AText, const QString& AHint) {
+QToolButton* ToolButton(QWidget* AParent, const char* AName, const TToolButtonLook& ALook) {
     auto* b = new QToolButton(AParent);
     b->setObjectName(QString::fromLatin1(AName));
-    b->setText(AText);
-    b->setToolTip(AHint);
-    return b;
-}
-
-QToolButton* ToolButton(QWidget* AParent, const char* AName, const QString& AHint,
-                        QStyle::StandardPixmap AIcon) {
-    QToolButton* b = ToolButton(AParent, AName, QString(), AHint);
-    b->setIcon(AParent->style()->standardIcon(AIcon));
-    b->setAutoRaise(true);
+    b->setText(ALook.Text);
+    b->setToolTip(ALook.Hint);
+    if (ALook.Icon) b->setIcon(b->style()->standardIcon(*ALook.Icon));
+    if (ALook.TextBesideIcon) b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    if (ALook.Arrow != Qt::NoArrow) b->setArrowType(ALook.Arrow);
+    if (ALook.Flat) b->setAutoRaise(true);
+    if (ALook.Size.isValid()) b->setFixedSize(ALook.Size);
+    if (ALook.IconSize.isValid()) b->setIconSize(ALook.IconSize);
     return b;
 }

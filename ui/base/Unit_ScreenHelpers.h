@@ -6,8 +6,12 @@
 #include <QMargins>
 #include <QPoint>
 #include <QRect>
+#include <QSize>
+#include <QString>
 #include <QStringList>
 #include <QStyle>
+
+#include <optional>
 
 class QComboBox;
 class QLineEdit;
@@ -15,11 +19,19 @@ class QListWidget;
 class QToolButton;
 class QWidget;
 
-// A tool button named AName showing AText, with the hint AHint.
-QToolButton* ToolButton(QWidget* AParent, const char* AName, const QString& AText, const QString& AHint);
-// A flat tool button named AName with the style's icon AIcon and the hint AHint.
-QToolButton* ToolButton(QWidget* AParent, const char* AName, const QString& AHint,
-                        QStyle::StandardPixmap AIcon);
+// What a tool button shows and how it sits; a field left empty keeps Qt's default.
+struct TToolButtonLook {
+    QString Text = {};
+    QString Hint = {};
+    std::optional<QStyle::StandardPixmap> Icon = {}; // one of the style's icons
+    bool TextBesideIcon = false;
+    Qt::ArrowType Arrow = Qt::NoArrow;
+    bool Flat = false; // raised only under the mouse
+    QSize Size = {};   // a fixed size
+    QSize IconSize = {};
+};
+// The one way a tool button is made: named AName (the tests find it by that name), looking as ALook says.
+QToolButton* ToolButton(QWidget* AParent, const char* AName, const TToolButtonLook& ALook);
 
 // Key filters; a key changed to the null character is refused. Enter is QChar(13),
 // backspace QChar(8).
