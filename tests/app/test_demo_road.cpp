@@ -20,6 +20,7 @@
 #include "Unit_VME.h"
 #include "Unit_WordApplication.h"
 
+#include <QCheckBox>
 #include <QDeadlineTimer>
 #include <QProcess>
 #include <QPushButton>
