@@ -1,4 +1,5 @@
 #include "DemoInstallation.h"
+#include "ErrorTexts.h"
 #include "Form_Afrekening.h"
 #include "Form_AfsluitingBoekjaar.h"
 #include "Form_UpdateBetalingsoverzicht.h"
@@ -22,6 +23,7 @@
 #include "Unit_VME.h"
 #include "Unit_VoorlopigeAfsluiting.h"
 #include "Unit_WordApplication.h"
+#include "YearRoadDialogs.h"
 
 #include <QAction>
 #include <QApplication>
@@ -278,14 +280,6 @@ int RowOfOwner(const TStringGrid& AGrid, const QString& AID) {
     }
     return -1;
 }
-
-QStringList ErrorTexts(const TScriptedMessageService& AMessages) {
-    QStringList texts;
-    for (const TMessageRequest& r : AMessages.Requests()) {
-        if (r.Kind == mtError || r.Kind == mtWarning) texts << r.Title + QLatin1Char(' ') + r.Text;
-    }
-    return texts;
-}
 } // namespace
 
 // The road a syndicus takes to close the demo year for good, its sales and their former
@@ -305,20 +299,7 @@ TEST_F(YearCycleOnDemo, TheDemoYearWithItsSalesClosesProvisionallyAndThenDefinit
     ASSERT_FALSE(seller.isEmpty()) << "the demo has a former owner";
     form.RunDialog = [&](QDialog& ADialog) {
         ADialog.show();
-        if (auto* update = qobject_cast<TFormUpdateBetalingsoverzicht*>(&ADialog)) {
-            TAssignmentRun& run = update->Run();
-            for (;;) {
-                QDeadlineTimer deadline(20000);
-                while (!run.QuestionPending() && !run.Finished() && !deadline.hasExpired()) {
-                    QApplication::processEvents(QEventLoop::AllEvents, 10);
-                }
-                if (!run.QuestionPending()) break;
-                update->btnSkip->click();
-            }
-            update->btnOk->click();
-        } else if (auto* period = qobject_cast<TFormAfsluitingBoekjaar*>(&ADialog)) {
-            period->btnOK->click();
-        } else {
+        if (!AnswerYearRoadDialog(ADialog)) {
             ADD_FAILURE() << "an unexpected dialog: " << ADialog.windowTitle().toStdString();
             ADialog.reject();
         }

@@ -1,0 +1,203 @@
+#include "DemoInstallation.h"
+#include "ErrorTexts.h"
+#include "Form_Afrekening.h"
+#include "Form_InvoerDV.h"
+#include "GTestQt.h"
+#include "Money.h"
+#include "PeerTables.h"
+#include "UnitMain.h"
+#include "Unit_Eigenaars.h"
+#include "Unit_MessageService.h"
+#include "Unit_ProgramServices.h"
+#include "Unit_VME.h"
+#include "Unit_VoorlopigeAfsluiting.h"
+#include "Unit_WordApplication.h"
+#include "YearRoadDialogs.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDateEdit>
+#include <QFile>
+#include <QJsonArray>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+QByteArray FileBytes(const QString& APath) {
+    QFile file(APath);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+int LinesWith(const TBetalingsOverzicht& AOverzicht, const QString& AMededeling) {
+    int count = 0;
+    for (const auto& line : AOverzicht) {
+        count += line->Mededeling() == AMededeling ? 1 : 0;
+    }
+    return count;
+}
+
+// The demo year of the real main window taken the ordinary way: balances updated, the
+// provisional closing, every settlement made in the closed year, and then what a user does
+// before the definitive closing.
+class OrdinaryYear : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(Demo.Make(Temp.path())); }
+    void TearDown() override { TDemoInstallation::Undo(); }
+
+    // The dialogs the road opens: the balance update skips every question, the period of
+    // the provisional closing is confirmed, and the miscellaneous booking is typed for
+    // BookedOwner as a user types it.
+    void AnswerDialogs(TFormMain& AForm) {
+        AForm.BankUI.PickParty = [this](TCharacter, const QString&) { return BookedOwner; };
+        AForm.RunDialog = [this](QDialog& ADialog) {
+            ADialog.show();
+            if (AnswerYearRoadDialog(ADialog)) {
+            } else if (auto* dv = qobject_cast<TFormInvoerDV*>(&ADialog)) {
+                EXPECT_TRUE(QTest::qWaitForWindowActive(dv));
+                dv->cbTegenpartij->setCurrentIndex(0);
+                QTest::mouseClick(dv->btnEigenaar, Qt::LeftButton);
+                dv->dtpDatum->setDate(QDate(2025, 12, 20));
+                dv->edBedrag->setFocus();
+                dv->edBedrag->selectAll();
+                QTest::keyClicks(dv->edBedrag, BookedText);
+                dv->edMededeling->setFocus();
+                QApplication::processEvents();
+                QTest::keyClicks(dv->edMededeling, BookedMededeling);
+                QTest::mouseClick(dv->btnOK, Qt::LeftButton);
+            } else {
+                ADD_FAILURE() << "an unexpected dialog: " << ADialog.windowTitle().toStdString();
+                ADialog.reject();
+            }
+            return ADialog.result();
+        };
+    }
+
+    // "Update Balansen", the provisional closing answered Yes, back in the closed year and
+    // every owner's settlement made there ("Alle").
+    void CloseProvisionallyAndSettle(TFormMain& AForm) {
+        Messages.Clear();
+        AForm.MenuAction(QStringLiteral("mnu_UpdatebetalingsoverzichtClick"))->trigger();
+        ASSERT_TRUE(AForm.AlleVerrichtingenToegewezen()) << ErrorTexts(Messages).join('\n').toStdString();
+        Messages.Answer(mrYes);
+        AForm.MainMenuClick();
+        AForm.MenuAction(QStringLiteral("mnu_NieuwBoekjaarClick"))->trigger();
+        ASSERT_TRUE(ErrorTexts(Messages).isEmpty()) << ErrorTexts(Messages).join('\n').toStdString();
+        ASSERT_EQ(AForm.ActiveVME()->AantalBoekjaren(), 2);
+        AForm.cbBoekjaarCloseUp(0);
+        ASSERT_EQ(AForm.ActiveBoekjaar(), AForm.ActiveVME()->Boekjaar(0));
+        AForm.Afrekening1Click();
+        auto* screen = AForm.findChild<TFormAfrekening*>();
+        ASSERT_NE(screen, nullptr);
+        Messages.Clear();
+        Messages.Answer(mrYes);
+        QTest::mouseClick(screen->spdBtnAlleAfrekeningen, Qt::LeftButton);
+        ASSERT_TRUE(ErrorTexts(Messages).isEmpty()) << ErrorTexts(Messages).join('\n').toStdString();
+        ASSERT_TRUE(AfrekeningenAangemaakt(AForm.Eigenaars()));
+    }
+
+    QString NextOverview() const {
+        return FindWorkbook(Demo.Database + QStringLiteral("/VME Residentie Zonneweg/20260101-20261231"),
+                            QStringLiteral("DB_BetalingsOverzicht*.xlsx"));
+    }
+    QString ClosedOverview() const {
+        return FindWorkbook(Demo.Database + QStringLiteral("/VME Residentie Zonneweg/20250101-20251231"),
+                            QStringLiteral("DB_BetalingsOverzicht*.xlsx"));
+    }
+
+    QTemporaryDir Temp;
+    TDemoInstallation Demo;
+    TScriptedMessageService Messages;
+    QString BookedOwner;
+    QString BookedText = QStringLiteral("12,34");
+    QString BookedMededeling = QStringLiteral("Late boeking");
+};
+
+} // namespace
+
+// A booking made after the settlements and not yet saved: the definitive closing judges the
+// books as the user has them (its own save carries the booking into the next year), so it
+// neither refuses until "Save All" nor closes without the booking. "No" on its question
+// leaves every register and file as it was.
+TEST_F(OrdinaryYear, TheDefinitiveClosingTakesALateUnsavedBookingAlong) {
+    if (!WordApplication::OfficeAvailable()) GTEST_SKIP() << "LibreOffice is not installed";
+    auto form = std::make_unique<TFormMain>(std::make_unique<TProgramServices>(Demo.Bin));
+    ShowMainWindow(*form);
+    ASSERT_NE(form->ActiveBoekjaar(), nullptr);
+    const int vmeID = form->ActiveVME()->ID();
+    for (int i = 0; i < form->Eigenaars().Count() && BookedOwner.isEmpty(); ++i) {
+        if (!form->Eigenaars().Eigenaar(i)->IsExEigenaar()) BookedOwner = form->Eigenaars().Eigenaar(i)->ID();
+    }
+    ASSERT_FALSE(BookedOwner.isEmpty());
+    AnswerDialogs(*form);
+    CloseProvisionallyAndSettle(*form);
+    if (HasFatalFailure()) return;
+    form->MenuAction(QStringLiteral("SaveAll1Click"))->trigger();
+    ASSERT_TRUE(form->SaveOptions().IsEmpty());
+    const Currency settled = SaldoBijAfsluiting(*form->Eigenaars().Owner(BookedOwner));
+
+    // The late booking, typed into the miscellaneous booking and not saved.
+    Messages.Clear();
+    form->MenuAction(QStringLiteral("mnu_DVClick"))->trigger();
+    ASSERT_TRUE(Messages.Requests().isEmpty()) << Messages.Requests().value(0).Text.toStdString();
+    const TEigenaar* owner = form->Eigenaars().Owner(BookedOwner);
+    ASSERT_EQ(LinesWith(owner->BetalingsOverzicht(), BookedMededeling), 1);
+    const Currency closing = settled + Currency::FromCents(1234);
+    ASSERT_EQ(SaldoBijAfsluiting(*owner), closing);
+    ASSERT_FALSE(form->SaveOptions().IsEmpty());
+    const QByteArray nextBefore = FileBytes(NextOverview());
+    const QByteArray closedBefore = FileBytes(ClosedOverview());
+
+    // "No" on the question: nothing changes, the booking still waits for its save.
+    QAction* definitive = form->MenuAction(QStringLiteral("mnu_DefinitieveAfsluitingClick"));
+    form->MainMenuClick();
+    ASSERT_TRUE(definitive->isEnabled());
+    Messages.Clear();
+    Messages.Answer(mrNo);
+    definitive->trigger();
+    ASSERT_TRUE(ErrorTexts(Messages).isEmpty()) << ErrorTexts(Messages).join('\n').toStdString();
+    ASSERT_EQ(Messages.Requests().size(), 1);
+    EXPECT_EQ(Messages.Requests()[0].Text, QStringLiteral("Boekjaar 2025-2025 definitief aflsuiten?"));
+    EXPECT_FALSE(form->ActiveBoekjaar()->DefinitieveAfsluiting());
+    EXPECT_FALSE(form->SaveOptions().IsEmpty());
+    EXPECT_EQ(LinesWith(form->Eigenaars().Owner(BookedOwner)->BetalingsOverzicht(), BookedMededeling), 1);
+    EXPECT_EQ(FileBytes(NextOverview()), nextBefore);
+    EXPECT_EQ(FileBytes(ClosedOverview()), closedBefore);
+
+    // "Yes": the year closes with the booking saved and carried.
+    Messages.Clear();
+    Messages.Answer(mrYes);
+    form->MainMenuClick();
+    definitive->trigger();
+    EXPECT_TRUE(ErrorTexts(Messages).isEmpty()) << ErrorTexts(Messages).join('\n').toStdString();
+    ASSERT_TRUE(form->ActiveVME()->Boekjaar(0)->DefinitieveAfsluiting());
+    EXPECT_TRUE(form->SaveOptions().IsEmpty());
+
+    // Closed and opened again: the next year opens the owner with the booking in his
+    // balance, in the register and in the workbook as openpyxl reads it; the closed year
+    // holds the booking once.
+    form->CloseVME1Click();
+    form->OpenVME(vmeID);
+    ASSERT_NE(form->ActiveVME(), nullptr);
+    EXPECT_TRUE(form->ActiveVME()->Boekjaar(0)->DefinitieveAfsluiting());
+    const TEigenaar* next = form->Eigenaars().Owner(BookedOwner);
+    ASSERT_NE(next, nullptr);
+    ASSERT_NE(next->OverdrachtVorigBoekjaar(), nullptr);
+    EXPECT_EQ(next->OverdrachtVorigBoekjaar()->Bedrag(), closing);
+    QJsonArray rows;
+    for (const QJsonValue table : PeerTables(NextOverview(), DefaultDataWorkbookPassword())) {
+        if (table[QStringLiteral("sheet")].toString() == BookedOwner)
+            rows = table[QStringLiteral("rows")].toArray();
+    }
+    ASSERT_FALSE(rows.isEmpty());
+    EXPECT_EQ(rows[0].toArray()[0].toString(), QStringLiteral("DVO"));
+    EXPECT_EQ(Eur(QByteArray::number(rows[0].toArray()[2].toDouble(), 'f', 4).constData()), closing);
+    const QString closedTables =
+        QString::fromUtf8(PeerTablesJson(ClosedOverview(), DefaultDataWorkbookPassword()));
+    EXPECT_EQ(closedTables.count(BookedMededeling), 1);
+    Messages.Answer(mrNo);
+    EXPECT_TRUE(form->close());
+}
