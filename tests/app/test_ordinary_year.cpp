@@ -6,24 +6,29 @@
 #include "Money.h"
 #include "PeerTables.h"
 #include "UnitMain.h"
+#include "Unit_Afrekening.h"
 #include "Unit_Eigenaars.h"
 #include "Unit_MessageService.h"
 #include "Unit_ProgramServices.h"
+#include "Unit_StringGrid.h"
 #include "Unit_VME.h"
 #include "Unit_VoorlopigeAfsluiting.h"
 #include "Unit_WordApplication.h"
-#include "YearRoadDialogs.h"
+#include "YearRoad.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDateEdit>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <algorithm>
 
 namespace {
 
@@ -198,6 +203,97 @@ TEST_F(OrdinaryYear, TheDefinitiveClosingTakesALateUnsavedBookingAlong) {
     const QString closedTables =
         QString::fromUtf8(PeerTablesJson(ClosedOverview(), DefaultDataWorkbookPassword()));
     EXPECT_EQ(closedTables.count(BookedMededeling), 1);
+    Messages.Answer(mrNo);
+    EXPECT_TRUE(form->close());
+}
+
+namespace {
+// Every booking of a sale's split, of every owner.
+QList<const TBetalingsInfo*> SaleSplits(const TFormMain& AForm) {
+    QList<const TBetalingsInfo*> lines;
+    for (int i = 0; i < AForm.Eigenaars().Count(); ++i) {
+        for (const auto& line : AForm.Eigenaars().Eigenaar(i)->BetalingsOverzicht()) {
+            if (line->TypeVerrichting() == tVerdelingVerkoop) lines << line.get();
+        }
+    }
+    return lines;
+}
+} // namespace
+
+// The seller's final settlement books his sale's split before it writes its documents. When
+// the documents cannot be written the split stays booked (it is what the sale's lines say),
+// and the run made again once the folder is back keeps that pair: the sale is booked once,
+// in the registers and in the workbook after a save and a reopen.
+TEST_F(OrdinaryYear, AFinalSettlementRunAgainAfterAFailedDocumentBooksTheSaleOnce) {
+    if (!WordApplication::OfficeAvailable()) GTEST_SKIP() << "LibreOffice is not installed";
+    auto form = std::make_unique<TFormMain>(std::make_unique<TProgramServices>(Demo.Bin));
+    ShowMainWindow(*form);
+    ASSERT_NE(form->ActiveBoekjaar(), nullptr);
+    const int vmeID = form->ActiveVME()->ID();
+    QString seller;
+    for (int i = 0; i < form->Eigenaars().Count(); ++i) {
+        if (form->Eigenaars().Eigenaar(i)->IsExEigenaar()) seller = form->Eigenaars().Eigenaar(i)->ID();
+    }
+    ASSERT_FALSE(seller.isEmpty()) << "the demo has a former owner";
+    ASSERT_TRUE(SaleSplits(*form).isEmpty()) << "the demo's sale is not split yet";
+
+    // The settlements' folder taken away: a file stands in its place.
+    const QString year = Demo.Database + QStringLiteral("/VME Residentie Zonneweg/20250101-20251231");
+    const QString folder = year + QStringLiteral("/Afrekeningen");
+    if (QFileInfo::exists(folder)) ASSERT_TRUE(QDir().rename(folder, folder + QStringLiteral(".weg")));
+    {
+        QFile blocker(folder);
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    form->Afrekening1Click();
+    auto* screen = form->findChild<TFormAfrekening*>();
+    ASSERT_NE(screen, nullptr);
+    const int row = RowOfOwner(*screen->StringGrid, seller);
+    ASSERT_GT(row, 0);
+    screen->StringGrid->SetRow(row);
+    Messages.Clear();
+    Messages.Answer(mrYes);
+    Messages.Answer(mrYes);
+    QTest::mouseClick(screen->spdbtnIndividueleAfrekening, Qt::LeftButton);
+    ASSERT_EQ(ErrorTexts(Messages).size(), 1) << ErrorTexts(Messages).join('\n').toStdString();
+    EXPECT_TRUE(ErrorTexts(Messages)[0].contains(folder)) << ErrorTexts(Messages)[0].toStdString();
+    const QList<const TBetalingsInfo*> failed = SaleSplits(*form);
+    ASSERT_EQ(failed.size(), 2) << "the split: the seller's line and the buyer's";
+    EXPECT_EQ(failed[0]->Bedrag() + failed[1]->Bedrag(), Currency());
+    EXPECT_EQ(failed[0]->DocNr(), failed[1]->DocNr());
+    const Currency split = std::max(failed[0]->Bedrag(), failed[1]->Bedrag());
+    const int docNr = failed[0]->DocNr();
+
+    // The folder back, the run made again: its documents come and the pair stays as it was.
+    ASSERT_TRUE(QFile::remove(folder));
+    if (QFileInfo::exists(folder + QStringLiteral(".weg")))
+        ASSERT_TRUE(QDir().rename(folder + QStringLiteral(".weg"), folder));
+    screen->StringGrid->SetRow(row);
+    Messages.Clear();
+    Messages.Answer(mrYes);
+    Messages.Answer(mrYes);
+    QTest::mouseClick(screen->spdbtnIndividueleAfrekening, Qt::LeftButton);
+    EXPECT_TRUE(ErrorTexts(Messages).isEmpty()) << ErrorTexts(Messages).join('\n').toStdString();
+    EXPECT_TRUE(screen->StringGrid->Cells(acInfo, row).startsWith(QStringLiteral("Eindafrekening")))
+        << screen->StringGrid->Cells(acInfo, row).toStdString();
+    const QList<const TBetalingsInfo*> again = SaleSplits(*form);
+    ASSERT_EQ(again.size(), 2);
+    EXPECT_EQ(std::max(again[0]->Bedrag(), again[1]->Bedrag()), split);
+    EXPECT_EQ(again[0]->DocNr(), docNr);
+    EXPECT_EQ(again[1]->DocNr(), docNr);
+
+    // Saved, closed and opened again: one pair, in the registers and the workbook.
+    form->MenuAction(QStringLiteral("SaveAll1Click"))->trigger();
+    EXPECT_TRUE(form->SaveOptions().IsEmpty());
+    form->CloseVME1Click();
+    form->OpenVME(vmeID);
+    ASSERT_NE(form->ActiveBoekjaar(), nullptr);
+    const QList<const TBetalingsInfo*> reopened = SaleSplits(*form);
+    ASSERT_EQ(reopened.size(), 2);
+    EXPECT_EQ(reopened[0]->Bedrag() + reopened[1]->Bedrag(), Currency());
+    EXPECT_EQ(std::max(reopened[0]->Bedrag(), reopened[1]->Bedrag()), split);
+    const QString tables = QString::fromUtf8(PeerTablesJson(ClosedOverview(), DefaultDataWorkbookPassword()));
+    EXPECT_EQ(tables.count(QStringLiteral("Verdeling nav verkoop kavel")), 2);
     Messages.Answer(mrNo);
     EXPECT_TRUE(form->close());
 }

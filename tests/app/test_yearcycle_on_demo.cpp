@@ -23,7 +23,7 @@
 #include "Unit_VME.h"
 #include "Unit_VoorlopigeAfsluiting.h"
 #include "Unit_WordApplication.h"
-#include "YearRoadDialogs.h"
+#include "YearRoad.h"
 
 #include <QAction>
 #include <QApplication>
@@ -272,15 +272,6 @@ TEST_F(YearCycleOnDemo, TheProvisionalClosingFromItsMenuOpensTheNextYearWithTheC
     EXPECT_EQ(form.Facturen().OverdrachtFacturen().Count(), carried.size() + 1);
     EXPECT_TRUE(form.close());
 }
-
-namespace {
-int RowOfOwner(const TStringGrid& AGrid, const QString& AID) {
-    for (int row = 1; row < AGrid.RowCount(); ++row) {
-        if (AGrid.Cells(acID, row) == AID) return row;
-    }
-    return -1;
-}
-} // namespace
 
 // The road a syndicus takes to close the demo year for good, its sales and their former
 // owner included: the balances brought up to date, the provisional closing, every

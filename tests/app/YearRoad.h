@@ -1,6 +1,8 @@
 #pragma once
 #include "Form_AfsluitingBoekjaar.h"
 #include "Form_UpdateBetalingsoverzicht.h"
+#include "Unit_Afrekening.h"
+#include "Unit_StringGrid.h"
 #include "Unit_UpdateBetalingsoverzicht.h"
 
 #include <QApplication>
@@ -29,4 +31,12 @@ inline bool AnswerYearRoadDialog(QDialog& ADialog) {
         return true;
     }
     return false;
+}
+
+// The row of owner AID in the settlements screen's grid; -1 when he has none.
+inline int RowOfOwner(const TStringGrid& AGrid, const QString& AID) {
+    for (int row = 1; row < AGrid.RowCount(); ++row) {
+        if (AGrid.Cells(acID, row) == AID) return row;
+    }
+    return -1;
 }
