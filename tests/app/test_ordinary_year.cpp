@@ -9,6 +9,7 @@
 #include "Unit_Afrekening.h"
 #include "Unit_Eigenaars.h"
 #include "Unit_MessageService.h"
+#include "Unit_OfficeLock.h"
 #include "Unit_ProgramServices.h"
 #include "Unit_StringGrid.h"
 #include "Unit_VME.h"
@@ -24,10 +25,13 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QUrl>
 #include <algorithm>
 
 namespace {
@@ -296,4 +300,100 @@ TEST_F(OrdinaryYear, AFinalSettlementRunAgainAfterAFailedDocumentBooksTheSaleOnc
     EXPECT_EQ(tables.count(QStringLiteral("Verdeling nav verkoop kavel")), 2);
     Messages.Answer(mrNo);
     EXPECT_TRUE(form->close());
+}
+
+// A spreadsheet that crashed leaves its lock file beside the workbook it held. Naming this
+// computer and a profile no running spreadsheet works in, it would refuse the association
+// for good: the user is asked to lift it. "Nee" refuses as before and leaves the lock and the
+// workbook; "Ja" lifts it and opens, and the program's own lock goes at close. A lock whose
+// profile a running spreadsheet works in is still refused without a question.
+TEST_F(OrdinaryYear, ALockLeftByACrashedSpreadsheetIsLiftedWhenTheUserSaysSo) {
+    const QString mainData = Demo.Database + QStringLiteral("/VME Residentie Zonneweg/20250101-20251231/"
+                                                            "DB_MainData_2025010120251231.xlsx");
+    const QString lock = OfficeLockFilePath(mainData);
+    const QString profile = Temp.path() + QStringLiteral("/office-profile");
+    const QByteArray line =
+        FormatOfficeLock({QStringLiteral("Jan Peeters"), QStringLiteral("jan"), QSysInfo::machineHostName(),
+                          QStringLiteral("16.12.2026 10:00"), QUrl::fromLocalFile(profile).toString()});
+    {
+        QFile file(lock);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(line);
+    }
+    const QByteArray workbook = FileBytes(mainData);
+    const QString question =
+        QStringLiteral("Werkboek \"DB_MainData_2025010120251231.xlsx\" is vergrendeld door een programma dat "
+                       "niet meer draait");
+    const auto questions = [&] {
+        int count = 0;
+        for (const TMessageRequest& r : Messages.Requests())
+            count += r.Title == question ? 1 : 0;
+        return count;
+    };
+
+    // A spreadsheet that works in the lock's profile still runs: refused, nothing asked.
+    const QString office = QStringLiteral("/usr/lib/libreoffice/program/soffice.bin");
+    if (QFileInfo::exists(office)) {
+        QProcess running;
+        running.start(office,
+                      {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile).toString(),
+                       QStringLiteral("--headless"), QStringLiteral("--norestore")});
+        ASSERT_TRUE(running.waitForStarted());
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return RunningOfficeProfiles().contains(QDir::cleanPath(profile)); }, 20000));
+        Messages.Clear();
+        {
+            TFormMain form(std::make_unique<TProgramServices>(Demo.Bin));
+            ShowMainWindow(form);
+            EXPECT_EQ(form.ActiveBoekjaar(), nullptr);
+            EXPECT_EQ(questions(), 0);
+            EXPECT_FALSE(ErrorTexts(Messages).isEmpty());
+            form.close();
+        }
+        running.kill();
+        running.waitForFinished();
+        EXPECT_EQ(FileBytes(lock), line);
+    }
+
+    // "Nee": refused as before, the lock and the workbook as they were.
+    Messages.Clear();
+    Messages.Answer(mrNo);
+    {
+        TFormMain form(std::make_unique<TProgramServices>(Demo.Bin));
+        ShowMainWindow(form);
+        EXPECT_EQ(questions(), 1);
+        EXPECT_EQ(form.ActiveBoekjaar(), nullptr);
+        ASSERT_FALSE(ErrorTexts(Messages).isEmpty());
+        EXPECT_TRUE(ErrorTexts(Messages).join('\n').contains(QFileInfo(lock).fileName()));
+        form.close();
+    }
+    EXPECT_EQ(FileBytes(lock), line);
+    EXPECT_EQ(FileBytes(mainData), workbook);
+
+    // "Ja": the association opens; saved and closed, its own lock goes with it, and the next
+    // start asks nothing.
+    Messages.Clear();
+    Messages.Answer(mrYes);
+    {
+        auto form = std::make_unique<TFormMain>(std::make_unique<TProgramServices>(Demo.Bin));
+        ShowMainWindow(*form);
+        EXPECT_EQ(questions(), 1);
+        EXPECT_TRUE(ErrorTexts(Messages).isEmpty()) << ErrorTexts(Messages).join('\n').toStdString();
+        ASSERT_NE(form->ActiveBoekjaar(), nullptr);
+        EXPECT_NE(FileBytes(lock), line) << "the program holds the workbook now";
+        form->MenuAction(QStringLiteral("SaveAll1Click"))->trigger();
+        Messages.Answer(mrNo);
+        EXPECT_TRUE(form->close());
+    }
+    EXPECT_FALSE(QFileInfo::exists(lock));
+    Messages.Clear();
+    {
+        TFormMain form(std::make_unique<TProgramServices>(Demo.Bin));
+        ShowMainWindow(form);
+        EXPECT_NE(form.ActiveBoekjaar(), nullptr);
+        EXPECT_EQ(questions(), 0);
+        EXPECT_TRUE(ErrorTexts(Messages).isEmpty()) << ErrorTexts(Messages).join('\n').toStdString();
+        Messages.Answer(mrNo);
+        form.close();
+    }
 }
