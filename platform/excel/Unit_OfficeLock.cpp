@@ -180,15 +180,6 @@ QStringList RunningOfficeProfiles() {
                     QString::fromLocal8Bit(arg.mid(int(std::strlen("-env:UserInstallation=")))));
             }
         }
-        if (profile.isEmpty()) {
-            // The default profile of the process's user.
-            struct stat info {};
-            if (::stat(QFile::encodeName(QStringLiteral("/proc/") + pid).constData(), &info) != 0) continue;
-            const struct passwd* user = ::getpwuid(info.st_uid);
-            if (!user || !user->pw_dir) continue;
-            profile = QDir::cleanPath(QString::fromLocal8Bit(user->pw_dir) +
-                                      QStringLiteral("/.config/libreoffice/4"));
-        }
         profiles << profile;
     }
     return profiles;
@@ -197,7 +188,10 @@ QStringList RunningOfficeProfiles() {
 bool IsAbandonedOfficeLock(const TOfficeLockEntry& AEntry) {
     const QString profile = ProfileFolder(AEntry.ProfileUrl);
     if (profile.isEmpty() || !SameHost(AEntry.Host)) return false;
-    return !RunningOfficeProfiles().contains(profile);
+    // An office on its user's default profile may keep it anywhere (a packaged office
+    // does): it could be the holder, whatever the lock names.
+    const QStringList running = RunningOfficeProfiles();
+    return !running.contains(profile) && !running.contains(QString());
 }
 
 QByteArray OfficeLockText(const QString& ADocument) {

@@ -56,11 +56,12 @@ bool IsOwnStaleLock(const TOfficeLockEntry& AEntry);
 QString OfficeLockHolderText(const TOfficeLockEntry& AEntry);
 
 // Whether AEntry was left by an office program that is gone: it names this computer, and
-// no office process running here works in the profile it names (its own
-// "-env:UserInstallation", or its user's default one). A line without a profile, or from
+// no office process running here works in the profile it names ("-env:UserInstallation"),
+// nor on a default profile (which could be anywhere). A line without a profile, or from
 // another computer, is never judged so.
 bool IsAbandonedOfficeLock(const TOfficeLockEntry& AEntry);
-// The profile folder each running office process on this computer works in.
+// The profile folder each running office process on this computer works in, empty for one
+// on its user's default profile.
 QStringList RunningOfficeProfiles();
 // Removes ADocument's lock file when it still holds AText, the line that was judged.
 bool RemoveOfficeLock(const QString& ADocument, const QByteArray& AText);

@@ -308,6 +308,8 @@ TEST_F(OrdinaryYear, AFinalSettlementRunAgainAfterAFailedDocumentBooksTheSaleOnc
 // workbook; "Ja" lifts it and opens, and the program's own lock goes at close. A lock whose
 // profile a running spreadsheet works in is still refused without a question.
 TEST_F(OrdinaryYear, ALockLeftByACrashedSpreadsheetIsLiftedWhenTheUserSaysSo) {
+    if (RunningOfficeProfiles().contains(QString()))
+        GTEST_SKIP() << "an office on its default profile runs here: it could hold any lock";
     const QString mainData = Demo.Database + QStringLiteral("/VME Residentie Zonneweg/20250101-20251231/"
                                                             "DB_MainData_2025010120251231.xlsx");
     const QString lock = OfficeLockFilePath(mainData);

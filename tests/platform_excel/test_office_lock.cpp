@@ -163,11 +163,13 @@ TEST_F(OfficeLock, ALockIsJudgedLeftBehindOnlyForThisComputerAndAnIdleProfile) {
         {here, QString(), false},
         {here, QStringLiteral("vnd.sun.star.expand:$HOME/lo"), false},
     };
+    // An office on a default profile (one the developer has open) could hold any lock.
+    const bool defaultOffice = RunningOfficeProfiles().contains(QString());
     for (const Case& c : cases) {
         TOfficeLockEntry entry = cOther;
         entry.Host = c.Host;
         entry.ProfileUrl = c.Profile;
-        EXPECT_EQ(IsAbandonedOfficeLock(entry), c.Abandoned)
+        EXPECT_EQ(IsAbandonedOfficeLock(entry), c.Abandoned && !defaultOffice)
             << c.Host.toStdString() << " " << c.Profile.toStdString();
     }
     // Lifted only while the lock still holds the line that was judged.
