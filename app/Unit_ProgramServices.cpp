@@ -412,8 +412,12 @@ bool TProgramServices::CheckBalansenOverdrachtOk(QString& AErrEigenaarID) {
     }
     TSlotTableHooks hooks(*FSlots);
     TYearCycleTransfers transfers(*FContext, *FSlots, hooks);
+    // The closing saves what is pending before the year turns read-only, and that save
+    // carries the balances: the next year is judged as it will then stand, not as the
+    // last save left it.
+    const bool saveCarries = !FContext->SaveOptions().IsEmpty() || HasModifiedWorkbooks();
     return ::CheckBalansenOverdrachtOk(*FContext, transfers.NextYearWorkBook(dbBetalingsOverzicht, 331),
-                                       AErrEigenaarID);
+                                       AErrEigenaarID, saveCarries, FContext->OverdrachtBalans());
 }
 
 void TProgramServices::PendingReminders(int& AOverdue, int& AActive) {

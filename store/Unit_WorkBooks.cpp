@@ -5,6 +5,7 @@
 #include "Unit_Errors.h"
 #include "Unit_ExcelConnection.h"
 #include "Unit_ExcelErrors.h"
+#include "Unit_MessageService.h"
 #include "Unit_OfficeLock.h"
 #include "Unit_StrCompare.h"
 #include "Unit_TableDB.h"
@@ -101,6 +102,25 @@ QString WorkbookOpenFailureText(const QString& APath, TWorkbookOpenFailure AFail
 }
 
 namespace {
+bool AskLiftAbandonedLock(const QString& APath, const TOfficeLockEntry& AHolder) {
+    const QFileInfo file(APath);
+    TMessageRequest request;
+    request.Caption = QStringLiteral("Bevestiging");
+    request.Title = QStringLiteral("Werkboek \"") + file.fileName() +
+                    QStringLiteral("\" is vergrendeld door een programma dat niet meer draait");
+    request.Text = QStringLiteral("De vergrendeling \"") + FileNamePart(OfficeLockFilePath(APath)) +
+                   QStringLiteral("\" is van ") + OfficeLockHolderText(AHolder) +
+                   QStringLiteral(", maar geen rekenblad op deze computer werkt nog met het profiel dat ze "
+                                  "noemt: wellicht werd het onverwacht afgesloten.\n\n"
+                                  "Ja: de vergrendeling opheffen en het werkboek openen.\n"
+                                  "Nee: het werkboek niet openen.\n\nMap: ") +
+                   QDir::toNativeSeparators(file.absolutePath());
+    request.Kind = mtConfirmation;
+    request.Buttons = Buttons(mbYes, mbNo);
+    request.DefaultButton = mbNo;
+    return AskMessage(request) == mrYes;
+}
+
 // What keeps a data workbook from being opened before the engine tries: its file is
 // missing, or another program holds it. Empty when nothing does.
 QString OpenObstacle(const QString& APath) {
@@ -109,8 +129,16 @@ QString OpenObstacle(const QString& APath) {
     const QString readOnly = NotWritableReason(APath);
     if (!readOnly.isEmpty()) return WorkbookOpenFailureText(APath, TWorkbookOpenFailure::ReadOnly, readOnly);
     if (FileIsLocked(APath)) return WorkbookOpenFailureText(APath, TWorkbookOpenFailure::Locked);
-    // A spreadsheet that holds the workbook says so in a lock file beside it.
-    if (const auto holder = OtherOfficeLockHolder(APath)) {
+    // A spreadsheet that holds the workbook says so in a lock file beside it. One left by
+    // a spreadsheet that is gone (it crashed) would refuse the association for good: the
+    // user is asked to lift it.
+    const QByteArray lockText = OfficeLockText(APath);
+    const auto holder = OtherOfficeLockHolder(APath);
+    if (holder && IsAbandonedOfficeLock(*holder) && AskLiftAbandonedLock(APath, *holder) &&
+        RemoveOfficeLock(APath, lockText)) {
+        return QString();
+    }
+    if (holder) {
         return WorkbookOpenFailureText(APath, TWorkbookOpenFailure::Locked,
                                        QStringLiteral("in gebruik door ") + OfficeLockHolderText(*holder) +
                                            QStringLiteral("; is het nergens open, verwijder dan \"") +

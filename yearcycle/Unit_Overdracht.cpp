@@ -123,14 +123,23 @@ bool CheckFacturenValidExcelFormat(const ListObject& ATable, const QStringList& 
     return true;
 }
 
+bool SaveCarriesEigenaarSaldo(const TOverdrachtData* ALastCarried, const QString& AEigenaarID,
+                              Currency ASaldo) {
+    return !ALastCarried || ALastCarried->EigenaarsSaldo().value(AEigenaarID) != ASaldo;
+}
+
 bool CheckBalansenOverdrachtOk(TModelContext& AContext, const Workbook& ANextBetalingsOverzicht,
-                               QString& AErrEigenaarID) {
+                               QString& AErrEigenaarID, bool ASaveCarries,
+                               const TOverdrachtData* ALastCarried) {
     AErrEigenaarID.clear();
     TOverdrachtData closing;
     CalculateOverdrachtData(AContext, closing);
     const TEigenaars& owners = AContext.Eigenaars();
     for (int i = 0; i < owners.Count(); ++i) {
         const QString id = owners.Eigenaar(i)->ID();
+        if (ASaveCarries && SaveCarriesEigenaarSaldo(ALastCarried, id, closing.EigenaarsSaldo().value(id))) {
+            continue;
+        }
         const std::optional<ListObject> table = SheetTable(ANextBetalingsOverzicht, id);
         const std::optional<Range> first = table ? FirstRow(*table) : std::nullopt;
         if (first && FirstColumnIsDVO(*first) &&
@@ -264,7 +273,7 @@ void TYearCycleTransfers::TransferEigenaarsBalansenToLastBoekjaar(const TOverdra
     for (auto it = AData.EigenaarsSaldo().cbegin(); it != AData.EigenaarsSaldo().cend(); ++it) {
         const QString& key = it.key();
         const Currency amount = it.value();
-        if (snapshot && snapshot->EigenaarsSaldo().value(key) == amount) {
+        if (snapshot && !SaveCarriesEigenaarSaldo(snapshot, key, amount)) {
             continue;
         }
         QString sheet = key;

@@ -81,9 +81,17 @@ bool CheckFacturenValidExcelFormat(const ListObject& ATable, const QStringList& 
 
 // Every owner's opening row in the next year's payment overview equals his closing
 // balance; otherwise false with the first owner that differs. Owners without a sheet, or
-// whose first row is not a carry-over row, are not compared.
+// whose first row is not a carry-over row, are not compared. With ASaveCarries the rows are
+// judged as the coming save leaves them: it writes every balance that moved since the
+// last carry (ALastCarried; all of them when nothing was carried yet).
 bool CheckBalansenOverdrachtOk(TModelContext& AContext, const Workbook& ANextBetalingsOverzicht,
-                               QString& AErrEigenaarID);
+                               QString& AErrEigenaarID, bool ASaveCarries = false,
+                               const TOverdrachtData* ALastCarried = nullptr);
+
+// Whether a save carries the owner's balance into his next-year opening row: it does when
+// the balance differs from the one it carried last, or when it carried nothing yet.
+bool SaveCarriesEigenaarSaldo(const TOverdrachtData* ALastCarried, const QString& AEigenaarID,
+                              Currency ASaldo);
 
 // Rows at the top of a table in the next year: the leading carry-over rows are taken out
 // (a table's only row is emptied instead, and deleted once other rows stand above it),

@@ -137,6 +137,73 @@ QString OfficeLockHolderText(const TOfficeLockEntry& AEntry) {
     return who + QStringLiteral(" op ") + AEntry.Host + QStringLiteral(" sinds ") + AEntry.Time;
 }
 
+namespace {
+bool SameHost(const QString& AHost) {
+    const QString here = QSysInfo::machineHostName();
+    const auto first = [](const QString& AName) { return AName.section(u'.', 0, 0); };
+    return !AHost.isEmpty() && (AHost.compare(here, Qt::CaseInsensitive) == 0 ||
+                                first(AHost).compare(first(here), Qt::CaseInsensitive) == 0);
+}
+
+// The folder a profile address names, cleaned, so that two spellings of one folder match.
+QString ProfileFolder(const QString& AUrl) {
+    const QUrl url(AUrl);
+    const QString path = url.isLocalFile() ? url.toLocalFile() : QString();
+    return path.isEmpty() ? QString() : QDir::cleanPath(path);
+}
+
+QByteArray ReadProcFile(const QString& APath) {
+    QFile file(APath);
+    return file.open(QIODevice::ReadOnly) ? file.read(1 << 16) : QByteArray();
+}
+} // namespace
+
+QStringList RunningOfficeProfiles() {
+    QStringList profiles;
+    const QStringList pids = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& pid : pids) {
+        bool number = false;
+        pid.toLongLong(&number);
+        if (!number) continue;
+        const QList<QByteArray> args =
+            ReadProcFile(QStringLiteral("/proc/") + pid + QStringLiteral("/cmdline")).split('\0');
+        if (args.isEmpty()) continue;
+        const QString program = QFileInfo(QString::fromLocal8Bit(args[0])).fileName();
+        if (program != QLatin1String("soffice.bin") && program != QLatin1String("soffice") &&
+            program != QLatin1String("oosplash")) {
+            continue;
+        }
+        QString profile;
+        for (const QByteArray& arg : args) {
+            if (arg.startsWith("-env:UserInstallation=")) {
+                profile = ProfileFolder(
+                    QString::fromLocal8Bit(arg.mid(int(std::strlen("-env:UserInstallation=")))));
+            }
+        }
+        profiles << profile;
+    }
+    return profiles;
+}
+
+bool IsAbandonedOfficeLock(const TOfficeLockEntry& AEntry) {
+    const QString profile = ProfileFolder(AEntry.ProfileUrl);
+    if (profile.isEmpty() || !SameHost(AEntry.Host)) return false;
+    // An office on its user's default profile may keep it anywhere (a packaged office
+    // does): it could be the holder, whatever the lock names.
+    const QStringList running = RunningOfficeProfiles();
+    return !running.contains(profile) && !running.contains(QString());
+}
+
+QByteArray OfficeLockText(const QString& ADocument) {
+    QFile file(OfficeLockFilePath(ADocument));
+    return file.open(QIODevice::ReadOnly) ? file.read(4096) : QByteArray();
+}
+
+bool RemoveOfficeLock(const QString& ADocument, const QByteArray& AText) {
+    if (AText.isEmpty() || OfficeLockText(ADocument) != AText) return false;
+    return QFile::remove(OfficeLockFilePath(ADocument));
+}
+
 std::optional<TOfficeLockEntry> OtherOfficeLockHolder(const QString& ADocument) {
     QFile existing(OfficeLockFilePath(ADocument));
     if (!existing.open(QIODevice::ReadOnly)) return std::nullopt;

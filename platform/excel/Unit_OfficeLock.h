@@ -2,6 +2,7 @@
 // The spreadsheet lock file beside a held workbook, and the fingerprint of a workbook as read.
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // What a workbook's file looked like when it was read. A save that finds the file
@@ -53,6 +54,19 @@ TOfficeLockEntry OwnOfficeLockEntry();
 bool IsOwnStaleLock(const TOfficeLockEntry& AEntry);
 // "<name> op <computer> sinds <time>", the holder as a message names him.
 QString OfficeLockHolderText(const TOfficeLockEntry& AEntry);
+
+// Whether AEntry was left by an office program that is gone: it names this computer, and
+// no office process running here works in the profile it names ("-env:UserInstallation"),
+// nor on a default profile (which could be anywhere). A line without a profile, or from
+// another computer, is never judged so.
+bool IsAbandonedOfficeLock(const TOfficeLockEntry& AEntry);
+// The profile folder each running office process on this computer works in, empty for one
+// on its user's default profile.
+QStringList RunningOfficeProfiles();
+// Removes ADocument's lock file when it still holds AText, the line that was judged.
+bool RemoveOfficeLock(const QString& ADocument, const QByteArray& AText);
+// The lock line of ADocument as it stands; empty when there is none.
+QByteArray OfficeLockText(const QString& ADocument);
 
 // The holder of ADocument's lock file when another program holds it (one this program
 // left on this computer, or a line that names nobody, is taken over, so empty).

@@ -1,4 +1,5 @@
 #include "DemoInstallation.h"
+#include "ErrorTexts.h"
 #include "Form_Afrekening.h"
 #include "Form_AfsluitingBoekjaar.h"
 #include "Form_UpdateBetalingsoverzicht.h"
@@ -22,6 +23,7 @@
 #include "Unit_VME.h"
 #include "Unit_VoorlopigeAfsluiting.h"
 #include "Unit_WordApplication.h"
+#include "YearRoad.h"
 
 #include <QAction>
 #include <QApplication>
@@ -271,23 +273,6 @@ TEST_F(YearCycleOnDemo, TheProvisionalClosingFromItsMenuOpensTheNextYearWithTheC
     EXPECT_TRUE(form.close());
 }
 
-namespace {
-int RowOfOwner(const TStringGrid& AGrid, const QString& AID) {
-    for (int row = 1; row < AGrid.RowCount(); ++row) {
-        if (AGrid.Cells(acID, row) == AID) return row;
-    }
-    return -1;
-}
-
-QStringList ErrorTexts(const TScriptedMessageService& AMessages) {
-    QStringList texts;
-    for (const TMessageRequest& r : AMessages.Requests()) {
-        if (r.Kind == mtError || r.Kind == mtWarning) texts << r.Title + QLatin1Char(' ') + r.Text;
-    }
-    return texts;
-}
-} // namespace
-
 // The road a syndicus takes to close the demo year for good, its sales and their former
 // owner included: the balances brought up to date, the provisional closing, every
 // settlement made in the closed year (the seller's final settlement among them), and the
@@ -305,20 +290,7 @@ TEST_F(YearCycleOnDemo, TheDemoYearWithItsSalesClosesProvisionallyAndThenDefinit
     ASSERT_FALSE(seller.isEmpty()) << "the demo has a former owner";
     form.RunDialog = [&](QDialog& ADialog) {
         ADialog.show();
-        if (auto* update = qobject_cast<TFormUpdateBetalingsoverzicht*>(&ADialog)) {
-            TAssignmentRun& run = update->Run();
-            for (;;) {
-                QDeadlineTimer deadline(20000);
-                while (!run.QuestionPending() && !run.Finished() && !deadline.hasExpired()) {
-                    QApplication::processEvents(QEventLoop::AllEvents, 10);
-                }
-                if (!run.QuestionPending()) break;
-                update->btnSkip->click();
-            }
-            update->btnOk->click();
-        } else if (auto* period = qobject_cast<TFormAfsluitingBoekjaar*>(&ADialog)) {
-            period->btnOK->click();
-        } else {
+        if (!AnswerYearRoadDialog(ADialog)) {
             ADD_FAILURE() << "an unexpected dialog: " << ADialog.windowTitle().toStdString();
             ADialog.reject();
         }

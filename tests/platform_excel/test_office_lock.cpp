@@ -5,6 +5,8 @@
 #include "Unit_OfficeLock.h"
 
 #include <QFileInfo>
+#include <QSysInfo>
+#include <QUrl>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <utime.h>
@@ -140,4 +142,41 @@ TEST_F(OfficeLock, AFileChangedAfterItWasReadIsNotAsRead) {
     ASSERT_TRUE(QFile::remove(file));
     EXPECT_FALSE(WorkbookFileStillAsRead(book, file));
     book.Close();
+}
+
+// Only a lock of this computer whose profile no running office works in is judged left
+// behind; the host is compared without its domain and without case.
+TEST_F(OfficeLock, ALockIsJudgedLeftBehindOnlyForThisComputerAndAnIdleProfile) {
+    const QString here = QSysInfo::machineHostName();
+    const QString idle = QUrl::fromLocalFile(Dir.filePath(QStringLiteral("profiel"))).toString();
+    struct Case {
+        QString Host;
+        QString Profile;
+        bool Abandoned;
+    };
+    const Case cases[] = {
+        {here, idle, true},
+        {here.toUpper(), idle, true},
+        {here + QStringLiteral(".kantoor.lan"), idle, true},
+        {QStringLiteral("kantoor-2"), idle, false},
+        {QString(), idle, false},
+        {here, QString(), false},
+        {here, QStringLiteral("vnd.sun.star.expand:$HOME/lo"), false},
+    };
+    // An office on a default profile (one the developer has open) could hold any lock.
+    const bool defaultOffice = RunningOfficeProfiles().contains(QString());
+    for (const Case& c : cases) {
+        TOfficeLockEntry entry = cOther;
+        entry.Host = c.Host;
+        entry.ProfileUrl = c.Profile;
+        EXPECT_EQ(IsAbandonedOfficeLock(entry), c.Abandoned && !defaultOffice)
+            << c.Host.toStdString() << " " << c.Profile.toStdString();
+    }
+    // Lifted only while the lock still holds the line that was judged.
+    const QString file = Book(QStringLiteral("c.xlsx"));
+    Put(OfficeLockFilePath(file), FormatOfficeLock(cOther));
+    EXPECT_FALSE(RemoveOfficeLock(file, QByteArrayLiteral("een andere regel;")));
+    EXPECT_TRUE(QFileInfo::exists(OfficeLockFilePath(file)));
+    EXPECT_TRUE(RemoveOfficeLock(file, OfficeLockText(file)));
+    EXPECT_FALSE(QFileInfo::exists(OfficeLockFilePath(file)));
 }

@@ -96,16 +96,11 @@ protected:
         CalculateOverdrachtData(Context, data);
         return data.EigenaarsSaldo().value(AOwner);
     }
+    Range OpeningRow(const QString& ASheet) const {
+        return Next.Worksheets(ASheet).ListObjects().Item(1).ListRows().Item(1).Range();
+    }
     Currency OpeningCell(const QString& ASheet) const {
-        return Next.Worksheets(ASheet)
-            .ListObjects()
-            .Item(1)
-            .ListRows()
-            .Item(1)
-            .Range()
-            .Cells(1, 3)
-            .Value()
-            .ToCurrency();
+        return OpeningRow(ASheet).Cells(1, 3).Value().ToCurrency();
     }
     ListObject Invoices() const {
         return NextMain.Worksheets(QStringLiteral("Facturen")).ListObjects().Item(1);
@@ -244,9 +239,19 @@ TEST_F(OverdrachtFixture, DefinitiveClosingCheckFindsAnOpeningRowBehindItsOwner)
     owner.BetalingsOverzicht().Add(std::move(line));
     EXPECT_FALSE(CheckBalansenOverdrachtOk(Context, Next, id));
     EXPECT_EQ(id, owner.ID());
+    // Judged as the coming save leaves the next year, the booking is carried and passes.
+    EXPECT_TRUE(CheckBalansenOverdrachtOk(Context, Next, id, true, Context.OverdrachtBalans()));
+    EXPECT_TRUE(id.isEmpty());
     // The save carries it over, and the check passes again.
     CentralSave();
     EXPECT_TRUE(CheckBalansenOverdrachtOk(Context, Next, id));
+    // A row the save will not write (the balance is the one carried last) still refuses,
+    // whether or not a save is coming.
+    OpeningRow(owner.ID()).Cells(1, 3).SetValue(Variant(Currency::FromCents(777)));
+    for (const bool saveCarries : {false, true}) {
+        EXPECT_FALSE(CheckBalansenOverdrachtOk(Context, Next, id, saveCarries, Context.OverdrachtBalans()));
+        EXPECT_EQ(id, owner.ID());
+    }
 }
 
 TEST_F(OverdrachtFixture, InvoicesReachingIntoTheNextYearReplaceItsCarriedRows) {

@@ -1,0 +1,13 @@
+#pragma once
+#include "Unit_MessageService.h"
+
+#include <QStringList>
+
+// The error and warning boxes the program asked, each as its title and text.
+inline QStringList ErrorTexts(const TScriptedMessageService& AMessages) {
+    QStringList texts;
+    for (const TMessageRequest& r : AMessages.Requests()) {
+        if (r.Kind == mtError || r.Kind == mtWarning) texts << r.Title + QLatin1Char(' ') + r.Text;
+    }
+    return texts;
+}

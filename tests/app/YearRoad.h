@@ -1,0 +1,42 @@
+#pragma once
+#include "Form_AfsluitingBoekjaar.h"
+#include "Form_UpdateBetalingsoverzicht.h"
+#include "Unit_Afrekening.h"
+#include "Unit_StringGrid.h"
+#include "Unit_UpdateBetalingsoverzicht.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QPushButton>
+
+// Answers the dialogs on a year's road to its closing as a user who lets them run: the
+// balance update skips every doubtful case and ends with OK, the new period of the
+// provisional closing is confirmed. False for any other dialog, which is left alone.
+inline bool AnswerYearRoadDialog(QDialog& ADialog) {
+    if (auto* update = qobject_cast<TFormUpdateBetalingsoverzicht*>(&ADialog)) {
+        TAssignmentRun& run = update->Run();
+        for (;;) {
+            QDeadlineTimer deadline(20000);
+            while (!run.QuestionPending() && !run.Finished() && !deadline.hasExpired()) {
+                QApplication::processEvents(QEventLoop::AllEvents, 10);
+            }
+            if (!run.QuestionPending()) break;
+            update->btnSkip->click();
+        }
+        update->btnOk->click();
+        return true;
+    }
+    if (auto* period = qobject_cast<TFormAfsluitingBoekjaar*>(&ADialog)) {
+        period->btnOK->click();
+        return true;
+    }
+    return false;
+}
+
+// The row of owner AID in the settlements screen's grid; -1 when he has none.
+inline int RowOfOwner(const TStringGrid& AGrid, const QString& AID) {
+    for (int row = 1; row < AGrid.RowCount(); ++row) {
+        if (AGrid.Cells(acID, row) == AID) return row;
+    }
+    return -1;
+}
