@@ -8,15 +8,20 @@
 #include "Unit_Eigenaars.h"
 #include "Unit_Facturen.h"
 #include "Unit_FacturenRows.h"
+#include "Unit_GrootBoek.h"
 #include "Unit_KostKlassen.h"
+#include "Unit_Leveranciers.h"
 #include "Unit_StringGrid.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QTest>
 #include <QToolButton>
 #include <algorithm>
@@ -260,4 +265,100 @@ TEST_F(OrdinaryRegisters, ASplitTypedInTheGridIsKeptWhenADialogOfTheBookingIsOpe
             EXPECT_EQ(UnitsOf(saved.value(form->KostKlassen().Strings(int(i)))), c.Split[i].Units()) << i;
         }
     }
+}
+
+// An invoice entered, deleted as the newest of its journal, and another one entered: the
+// second takes the freed number, and that number stands once in the register, in its
+// supplier's overview and in the saved workbook; every purchase booking keeps a document
+// number of its own.
+TEST_F(OrdinaryRegisters, TheNewestInvoiceDeletedFreesItsNumberForOneBookingOnly) {
+    MakeDemo();
+    QString id, supplier, account;
+    const Currency amount = Euros(99, 95);
+    // The lines of supplier AID's overview with reference ARef.
+    const auto linesOf = [](const TFormMain& AForm, const QString& AID, const QString& ARef) {
+        int lines = 0;
+        const TBetalingsOverzicht* overview = AForm.Leveranciers().Supplier(AID)->BetalingsOverzicht();
+        for (int i = 0; i < overview->Count(); ++i) {
+            lines += overview->BetalingsInfo(i)->Referentie() == ARef ? 1 : 0;
+        }
+        return lines;
+    };
+    // Every purchase booking (journals "FA" and "KA") has a document number no other has.
+    const auto docNrsUnique = [](const TFormMain& AForm) {
+        QSet<int> seen;
+        for (int i = 0; i < AForm.Facturen().Count(); ++i) {
+            const TFactuur* f = AForm.Facturen().Factuur(i);
+            if (f->DagboekCode() != QLatin1String("DV") && !f->OverdrachtFactuur()) {
+                if (seen.contains(f->DocNr())) return false;
+                seen.insert(f->DocNr());
+            }
+        }
+        return true;
+    };
+    {
+        std::unique_ptr<TFormMain> form = Start();
+        auto* list = Open<TFormFacturen>(*form, "mnu_FacturenClick");
+        ASSERT_NE(list, nullptr);
+        const TFactuur* any = list->InvoiceOfRow(1);
+        ASSERT_NE(any, nullptr);
+        supplier = any->LeverancierID();
+        account = any->MAR();
+        // An invoice entered as the user types it; the number the dialog proposed.
+        const auto enter = [&](Currency AAmount) {
+            QString proposed;
+            list->RunIngaveDialog = [&](TForm_FactuurIngave& D) {
+                D.show();
+                proposed = D.edNr->text();
+                D.SetLeverancierID(supplier);
+                D.ed_Omschrijving->setText(QStringLiteral("Herstelling poort"));
+                D.cb_Boekingen->setEditText(account);
+                D.ed_Factuurbedrag->setFocus();
+                QApplication::processEvents();
+                QTest::keyClicks(D.ed_Factuurbedrag, Typed(AAmount));
+                D.ed_BTWPercent->setFocus();
+                QApplication::processEvents();
+                QTest::keyClicks(D.ed_BTWPercent, QStringLiteral("21"));
+                D.cb_KostKlasse->setFocus();
+                QApplication::processEvents();
+                QTest::mouseClick(D.BitBtnBekrachtigen, Qt::LeftButton);
+                return D.result() == QDialog::Accepted ? mrOk : mrCancel;
+            };
+            QTest::mouseClick(list->btnNieuw, Qt::LeftButton);
+            EXPECT_TRUE(Settled(list));
+            EXPECT_TRUE(Texts().isEmpty()) << Texts().join('\n').toStdString();
+            return proposed;
+        };
+        id = enter(Euros(11, 11));
+        ASSERT_NE(form->Facturen().Invoice(id), nullptr);
+        ASSERT_EQ(linesOf(*form, supplier, id), 1);
+        const int row = list->StringGrid->Row();
+        ASSERT_EQ(list->InvoiceOfRow(row), form->Facturen().Invoice(id));
+        ASSERT_TRUE(list->spdbtn_Delete->isEnabled());
+        Messages.Answer(mrYes);
+        QTest::mouseClick(list->spdbtn_Delete, Qt::LeftButton);
+        ASSERT_TRUE(Settled(list));
+        Messages.Clear();
+        ASSERT_EQ(form->Facturen().Invoice(id), nullptr);
+        EXPECT_EQ(linesOf(*form, supplier, id), 0);
+
+        EXPECT_EQ(enter(amount), id);
+        ASSERT_NE(form->Facturen().Invoice(id), nullptr);
+        EXPECT_EQ(form->Facturen().Invoice(id)->FactuurBedrag(), amount);
+        EXPECT_EQ(linesOf(*form, supplier, id), 1);
+        EXPECT_TRUE(docNrsUnique(*form));
+        SaveAndClose(std::move(form));
+    }
+
+    std::unique_ptr<TFormMain> form = Start();
+    ASSERT_NE(form->Facturen().Invoice(id), nullptr);
+    EXPECT_EQ(form->Facturen().Invoice(id)->FactuurBedrag(), amount);
+    EXPECT_EQ(linesOf(*form, supplier, id), 1);
+    EXPECT_TRUE(docNrsUnique(*form));
+    int rows = 0;
+    for (const QJsonValue& row : SavedTables().value("tbl_Facturen").toObject().value("rows").toArray()) {
+        rows += row.toArray().at(0).toString() == id ? 1 : 0;
+    }
+    EXPECT_EQ(rows, 1);
+    EXPECT_EQ(UnitsOf(SavedInvoice(id).value(QStringLiteral("Factuurbedrag"))), amount.Units());
 }
