@@ -31,6 +31,7 @@
 #include <QRandomGenerator>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 QStringList ClassNames() {
@@ -340,7 +341,16 @@ void TFormFacturen::SelectInvoice(const QString& AID) {
     }
 }
 
+void TFormFacturen::TakeEditedRow() {
+    // The dialogs start from the bookings and the grid is refilled from them after: what
+    // was typed in the current row goes into its booking first.
+    if (StringGridInEditMode()) {
+        SaveExtraData(StringGrid->Row());
+    }
+}
+
 void TFormFacturen::NieuwClick() {
+    TakeEditedRow();
     TForm_FactuurIngave dialog(this);
     if (RunIngaveDialog(dialog) != mrOk || dialog.InvoiceList().empty()) {
         return;
@@ -355,6 +365,7 @@ void TFormFacturen::AanpassenClick() {
     if (!f || f->OverdrachtFactuur()) {
         return;
     }
+    TakeEditedRow();
     TForm_FactuurIngave dialog(this);
     dialog.SetFactuur(f);
     if (RunIngaveDialog(dialog) == mrOk) {
@@ -369,6 +380,7 @@ void TFormFacturen::VerdelingClick() {
     if (!f || f->OverdrachtFactuur()) {
         return;
     }
+    TakeEditedRow();
     TFormFactuurVerdeling dialog(*f, this);
     if (RunVerdelingDialog(dialog) == mrOk) {
         ModelContext().SetSaveOptions(TSaveOptions{soFacturen});
@@ -598,12 +610,19 @@ bool TFormFacturen::ApplyLetter(QChar AKey) {
 
 void TFormFacturen::SaveExtraData(int ARow) {
     TFactuur* f = InvoiceOfRow(ARow);
+    const auto picked = std::exchange(FPicked, {});
     if (!f || f->OverdrachtFactuur() || !FormEditable()) {
         return;
     }
     const std::vector<Currency> kost = f->KostVerdeling();
     const TPrivateKostVerdeling prive = f->PrivateKostverdeling();
-    StoreInvoiceRow(*f, ClassCells(ARow), StringGrid->Cells(FPrivateColNr, ARow), ModelContext().Eigenaars());
+    const QString priveCell = StringGrid->Cells(FPrivateColNr, ARow);
+    if (picked.Factuur == f->FactuurID() && picked.Owner == priveCell.trimmed()) {
+        // A picked owner takes the whole amount, whatever the booking held before.
+        SetSinglePrivateOwner(*f, picked.Owner);
+    } else {
+        StoreInvoiceRow(*f, ClassCells(ARow), priveCell, ModelContext().Eigenaars());
+    }
     if (kost != f->KostVerdeling() || prive != f->PrivateKostverdeling()) {
         ModelContext().SetSaveOptions(TSaveOptions{soFacturen});
         SetDataChanged(true);
@@ -621,12 +640,13 @@ void TFormFacturen::SaveDataToMemory() {
 void TFormFacturen::OnSelectColSelected(const QString& AStr) {
     TFormBaseParent::OnSelectColSelected(AStr);
     const int row = StringGrid->Row();
-    TFactuur* f = InvoiceOfRow(row);
+    const TFactuur* f = InvoiceOfRow(row);
     if (!f) {
         return;
     }
-    SetSinglePrivateOwner(*f, AStr);
-    ModelContext().SetSaveOptions(TSaveOptions{soFacturen});
+    // The pick shows in the row only: the booking takes it when the row is left or the
+    // form applied, so that Escape on the cell takes the whole pick back.
+    FPicked = {f->FactuurID(), AStr.trimmed()};
     const TEigenaar* owner = ModelContext().Eigenaars().Owner(AStr);
     StringGrid->SetCells(FPrivateColNr + 1, row, owner ? owner->Titel() : QString());
     SetClassCells(row, {});

@@ -89,6 +89,8 @@ private:
     // over, not the newest of its journal); false when it can.
     bool RefuseDelete(const TFactuur* AFactuur);
     void SelectInvoice(const QString& AID);
+    // In edit mode, the current row into its booking.
+    void TakeEditedRow();
     void SetColumnRules();
     QStringList ClassCells(int ARow) const;
     void SetClassCells(int ARow, const std::vector<Currency>& AAmounts);
@@ -96,6 +98,11 @@ private:
     void UpdateRowSom(int ARow);
     // The row shown anew from its booking.
     void ShowInvoiceRow(int ARow);
+    // The owner last picked for a row's "Privé" cell, not yet taken into its booking.
+    struct TPicked {
+        QString Factuur;
+        QString Owner;
+    } FPicked;
     // The error box for a "Privé" cell naming no owner; false then.
     bool CheckPriveCell(int ARow);
     // Enter on a valid "Privé" cell: one owner takes the whole amount, empty clears it.

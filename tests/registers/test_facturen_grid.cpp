@@ -214,15 +214,19 @@ TEST_F(InvoiceGrid, OwnerPickerInThePriveTitlePutsTheWholeAmountOnTheChosenOwner
                                      picker->FRow = 1;
                                      picker->accept();
                                  });
-    EXPECT_EQ(F1->PrivateKostverdeling(), (TPrive{{"E2", Eur("100")}}));
-    EXPECT_EQ(F1->TotalKostVerdeelSleutels(), Currency());
+    const TPrive before = F1->PrivateKostverdeling();
     EXPECT_EQ(Grid()->RowTexts(1).mid(Col(0), 3), QStringList({"", "", ""}));
     EXPECT_EQ(Grid()->Cells(Form->FPrivateColNr, 1), "E2");
     EXPECT_EQ(Grid()->Cells(Form->FPrivateColNr + 1, 1), "Bert Claes");
     EXPECT_EQ(Grid()->Cells(Form->FPrivateColNr + 2, 1), "100,00");
-    EXPECT_TRUE(Context.SaveOptions().Contains(soFacturen));
+    // The booking takes the pick when the row is taken in, so that Escape can still undo it.
+    EXPECT_EQ(F1->PrivateKostverdeling(), before);
     SaveShot(Host.Container, QStringLiteral("inv21b-facturen-edit"));
     QTest::keyClick(Grid(), Qt::Key_Return);
     EXPECT_FALSE(Form->StringGridInEditMode());
     EXPECT_FALSE(Form->SpdBtnEigenaar->isEnabled());
+    Form->SaveDataToMemory();
+    EXPECT_EQ(F1->PrivateKostverdeling(), (TPrive{{"E2", Eur("100")}}));
+    EXPECT_EQ(F1->TotalKostVerdeelSleutels(), Currency());
+    EXPECT_TRUE(Context.SaveOptions().Contains(soFacturen));
 }

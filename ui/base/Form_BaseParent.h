@@ -305,11 +305,12 @@ private:
     int FSortCol = -1;
     TSortOrder FSortOrder = soNotSorted;
     QString FMemValue;
-    // What a pick in a select column replaced, so that Escape on that cell undoes it whole.
+    // What a pick in a select column replaced, so that Escape on that cell undoes it whole:
+    // the row's texts (a pick may fill or empty more than the name beside the key).
     struct TPickUndo {
         int Col = -1;
         int Row = -1;
-        QString Name;
+        QStringList Cells;
         bool DataChanged = false;
     } FPickUndo;
     bool FDataChanged = false;

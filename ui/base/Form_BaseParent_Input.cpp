@@ -172,13 +172,13 @@ void TFormBaseParent::EscapeKeyDown(int& AKey) {
     if (GridRowIsBlank(StringGrid, row)) {
         spdbtn_DeleteClick();
     } else if (GridCellEditable(col, row)) {
-        StringGrid->SetCells(col, row, FMemValue);
-        // A pick is undone whole: the name beside the key and the form's mark with it.
+        // A pick is undone whole: every cell it changed and the form's mark with it.
         if (FPickUndo.Col == col && FPickUndo.Row == row) {
-            StringGrid->SetCells(col + 1, row, FPickUndo.Name);
+            StringGrid->SetRowTexts(row, FPickUndo.Cells);
             SetDataChanged(FPickUndo.DataChanged);
             FPickUndo = {};
         }
+        StringGrid->SetCells(col, row, FMemValue);
     } else {
         SetStringGridInEditMode(false);
     }

@@ -254,7 +254,7 @@ void TFormBaseParent::OpenSelectForm(int ACol, int ARow) {
     if (picker->ShowModal(tSelectForm) == mrOk) {
         const QString key = picker->GetGridID();
         if (!key.isEmpty() && key != StringGrid->Cells(ACol, ARow)) {
-            const TPickUndo before{ACol, FRow, StringGrid->Cells(ACol + 1, FRow), FDataChanged};
+            const TPickUndo before{ACol, FRow, StringGrid->RowTexts(FRow), FDataChanged};
             OnSelectColSelected(key);
             StringGrid->SetCells(ACol, FRow, key);
             const QString name = picker->SelectedDisplayName();
