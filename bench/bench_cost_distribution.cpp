@@ -54,11 +54,7 @@ struct TDistributionBench {
     std::vector<Currency> Recalculate() {
         Context.Kavels().CalculateKavelKosten();
         Context.Eigenaars().CreateInvoiceList();
-        std::vector<Currency> costs;
-        for (int e = 0; e < Context.Eigenaars().Count(); ++e) {
-            costs.push_back(Context.Eigenaars().Eigenaar(e)->ActualCost());
-        }
-        return costs;
+        return Context.Eigenaars().ActualCosts();
     }
 
     size_t OwnerLines() const {

@@ -6,13 +6,81 @@
 #include "Unit_KostKlassen.h"
 #include "Unit_ModelContext.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <exception>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 // A recalculation writes millions of these: every byte of a line is memory fetched from
 // the system on the first calculation after a load.
 static_assert(sizeof(TKavelKost) <= 16 && sizeof(TEigenaarKost) <= 24);
 
 namespace {
+// Runs ABody(i) for every i below ACount, on the machine's cores side by side when AWork
+// (the lines the runs handle) is large enough to pay for the threads, else in order on
+// this thread. The runs must be independent of each other and only read what they share.
+// When runs raise, the fault of the lowest i is raised again once all have stopped: the
+// one a run in order would have met first.
+template <typename F> void SideBySide(size_t ACount, size_t AWork, const F& ABody) {
+    // Below this many lines per thread a thread's start costs more than it saves.
+    constexpr size_t cWorkPerThread = 100000;
+    const size_t threads = std::min({static_cast<size_t>(std::max(1u, std::thread::hardware_concurrency())),
+                                     ACount, AWork / cWorkPerThread});
+    if (threads <= 1) {
+        for (size_t i = 0; i < ACount; ++i) {
+            ABody(i);
+        }
+        return;
+    }
+    std::atomic<size_t> next{0};
+    std::mutex lock;
+    size_t faultAt = ACount;
+    std::exception_ptr fault;
+    const auto work = [&] {
+        for (size_t i = next++; i < ACount; i = next++) {
+            try {
+                ABody(i);
+            } catch (...) {
+                const std::lock_guard<std::mutex> guard(lock);
+                if (i < faultAt) {
+                    faultAt = i;
+                    fault = std::current_exception();
+                }
+            }
+        }
+    };
+    std::vector<std::thread> pool;
+    pool.reserve(threads - 1);
+    for (size_t t = 1; t < threads; ++t) {
+        try {
+            pool.emplace_back(work);
+        } catch (const std::system_error&) {
+            // No thread to be had: the threads started and this one do the rest.
+            break;
+        }
+    }
+    work();
+    for (std::thread& thread : pool) {
+        thread.join();
+    }
+    if (fault) {
+        std::rethrow_exception(fault);
+    }
+}
+
+// The lists' look-up maps made now, on this thread: a look-up makes a list's map when it
+// is out of date, which runs side by side must not do.
+void MakeLookupMaps(const TModelContext& AContext) {
+    AContext.Facturen().FindIndex(QString());
+    AContext.Facturen().OverdrachtFacturen().FindIndex(QString());
+    AContext.Kavels().FindIndex(QString());
+    AContext.Eigenaars().FindIndex(QString());
+    AContext.Eigenaars().ObsoleteEigenaars().FindIndex(QString());
+}
+
 Currency Share(Currency AAmount, uint32_t AShare, uint32_t ATotal) {
     Currency result;
     ShareOfAmount(AAmount, AShare, ATotal, result);
@@ -443,10 +511,10 @@ void TKavels::CalculateKavelKosten() {
     }
     // Who bears an invoice of a lot bought after it, per sale of the lot.
     enum TBearer { cOwner, cLastSeller, cEarlierSeller, cNobody };
-    std::vector<std::pair<TBearer, TLineText>> sellers;
-    // Lot by lot: each lot's lines come out in invoice order, then class order.
-    for (int k = 0; k < Count(); ++k) {
-        TKavel& kavel = *KavelIndex(k);
+    // Lot by lot, each lot's lines in invoice order, then class order; a lot writes only
+    // its own lines, so the lots are done side by side.
+    const auto lot = [&](size_t AKavel) {
+        TKavel& kavel = *KavelIndex(static_cast<int>(AKavel));
         TLotLines owned(kavel.KostList());
         TLotLines lastSeller(kavel.VerkoopKostList());
         TLotLines earlierSellers(kavel.EarlierSellerKostList());
@@ -457,7 +525,8 @@ void TKavels::CalculateKavelKosten() {
         const double boughtDay = std::trunc(kavel.AankoopDatum());
         const TLineText kavelID(kavel.KavelID());
         // The bearer of each sale's seller, found at the first invoice that falls to him.
-        sellers.assign(kavel.VerkoopList().size() + 1, {cNobody, TLineText()});
+        std::vector<std::pair<TBearer, TLineText>> sellers(kavel.VerkoopList().size() + 1,
+                                                           {cNobody, TLineText()});
         std::vector<bool> known(sellers.size(), false);
         for (int f = 0; f < facturen.Count(); ++f) {
             const size_t invoice = static_cast<size_t>(f);
@@ -506,7 +575,9 @@ void TKavels::CalculateKavelKosten() {
                 list.Next().Set(invoiceIDs[static_cast<size_t>(f)], kavelID, holder, static_cast<uint8_t>(i));
             }
         }
-    }
+    };
+    MakeLookupMaps(ModelContext());
+    SideBySide(static_cast<size_t>(Count()), static_cast<size_t>(Count()) * charged.size(), lot);
 }
 
 void TEigenaars::CreateInvoiceList() {
@@ -580,18 +651,32 @@ Currency TEigenaar::ActualCost() const {
     return CeilToCent(sum);
 }
 
+std::vector<Currency> TEigenaars::ActualCosts() const {
+    std::vector<Currency> costs(static_cast<size_t>(Count()));
+    size_t lines = 0;
+    for (int i = 0; i < Count(); ++i) {
+        lines += Eigenaar(i)->KostList().size();
+    }
+    // Each owner's cost only reads the registers: the owners are done side by side.
+    MakeLookupMaps(ModelContext());
+    SideBySide(costs.size(), lines,
+               [&](size_t AOwner) { costs[AOwner] = Eigenaar(static_cast<int>(AOwner))->ActualCost(); });
+    return costs;
+}
+
 Currency TEigenaars::Balans() const {
+    const std::vector<Currency> costs = ActualCosts();
     Currency sum;
     for (int i = 0; i < Count(); ++i) {
-        sum += Eigenaar(i)->ActualSaldo() - Eigenaar(i)->ActualCost();
+        sum += Eigenaar(i)->ActualSaldo() - costs[static_cast<size_t>(i)];
     }
     return sum;
 }
 
 Currency TEigenaars::Cost() const {
     Currency sum;
-    for (int i = 0; i < Count(); ++i) {
-        sum += Eigenaar(i)->ActualCost();
+    for (Currency cost : ActualCosts()) {
+        sum += cost;
     }
     return sum;
 }
