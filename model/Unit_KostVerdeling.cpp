@@ -201,10 +201,21 @@ TEigenaar* SellerRecord(const TEigenaars& AEigenaars, const QString& AID) {
 
 // Builds the owners' cost lines from the lots' lines: one line per owner, invoice (case
 // ignored) and class. An owner's lines are looked up only once a second lot (or a lot's
-// seller lines) adds to them; an owner of one lot just receives its lines. At the end
-// every owner and former owner holds the lines written to it and nothing else, also when
-// the build stops at an owner that does not exist.
+// seller lines) adds to them; an owner of one lot just receives its lines. Each owner's
+// lines are built apart from every other's, so owners can be built side by side, each
+// with its own TMerge. At the end every owner and former owner holds the lines written to
+// it and nothing else, also when the build stops at an owner that does not exist.
 class TLineIndex {
+    struct TOwner {
+        explicit TOwner(TEigenaar& AOwner) : Lines(AOwner) {}
+        TOwnerLines Lines;
+        int Sources = 0;
+        int PrivateLines = 0;
+        size_t Expected = 0;
+        // Of the owner's lines written, by invoice and class.
+        QHash<quint64, size_t> Index;
+    };
+
 public:
     TLineIndex(const TFacturen& AFacturen, const TKavels& AKavels, TEigenaars& AEigenaars) {
         FOwners.reserve(static_cast<size_t>(AEigenaars.Count() + AEigenaars.ObsoleteEigenaars().Count()));
@@ -219,14 +230,14 @@ public:
             const auto& prive = AFacturen.Factuur(f)->PrivateKostverdeling();
             for (auto it = prive.cbegin(); it != prive.cend(); ++it) {
                 if (const TEigenaar* owner = AEigenaars.Owner(it.key())) {
-                    ++Of(*owner).PrivateLines;
+                    ++FOwners[IndexOf(*owner)].PrivateLines;
                 }
             }
         }
         // The lines each owner receives at most, so that its list is made once at its size.
         auto expect = [&](const TEigenaar* AOwner, int ALines) {
             if (AOwner) {
-                Of(*AOwner).Expected += static_cast<size_t>(ALines);
+                FOwners[IndexOf(*AOwner)].Expected += static_cast<size_t>(ALines);
             }
         };
         for (int k = 0; k < AKavels.Count(); ++k) {
@@ -248,115 +259,116 @@ public:
         }
     }
 
-    // The ALines lines that follow come from one more lot (or seller's part of a lot) of
-    // AOwner.
-    void Begin(const TEigenaar& AOwner, int ALines) {
-        FCurrent = &Of(AOwner);
-        // The owner's private lines follow its lots' lines.
-        FCurrent->Lines.Reserve(
-            std::max(static_cast<size_t>(ALines), FCurrent->Sources ? 0 : FCurrent->Expected) +
-            static_cast<size_t>(FCurrent->PrivateLines));
-        if (++FCurrent->Sources == 2) {
-            for (size_t i = 0; i < FCurrent->Lines.Written(); ++i) {
-                const TEigenaarKost& kost = FCurrent->Lines[i];
-                FCurrent->Index.insert(Key(kost.FactuurText(), kost.KostIndex()), i);
-            }
-        }
-    }
+    size_t Owners() const { return FOwners.size(); }
+    // The owner's place among the owners and former owners.
+    size_t IndexOf(const TEigenaar& AOwner) const { return FOwnerIndex.value(&AOwner); }
 
-    void Merge(const TKavelKost& ALine) {
-        const bool indexed = FCurrent->Sources > 1;
-        if (indexed) {
-            const auto found = FCurrent->Index.constFind(Key(ALine.FactuurText(), ALine.KostIndex()));
-            if (found != FCurrent->Index.cend()) {
-                TEigenaarKost& kost = FCurrent->Lines[*found];
-                kost.SetKavelLots(Extended(kost.KavelLots(), ALine.KavelText()));
-                return;
+    // The merging of lines into one owner's lines, with what it looks up again and again.
+    class TMerge {
+    public:
+        explicit TMerge(TLineIndex& AIndex) : FIndex(AIndex) {}
+
+        // The ALines lines that follow come from one more lot (or seller's part of a lot)
+        // of the owner at AOwner.
+        void Begin(size_t AOwner, int ALines) {
+            FCurrent = &FIndex.FOwners[AOwner];
+            // The owner's private lines follow its lots' lines.
+            FCurrent->Lines.Reserve(
+                std::max(static_cast<size_t>(ALines), FCurrent->Sources ? 0 : FCurrent->Expected) +
+                static_cast<size_t>(FCurrent->PrivateLines));
+            if (++FCurrent->Sources == 2) {
+                for (size_t i = 0; i < FCurrent->Lines.Written(); ++i) {
+                    const TEigenaarKost& kost = FCurrent->Lines[i];
+                    FCurrent->Index.insert(Key(kost.FactuurText(), kost.KostIndex()), i);
+                }
             }
         }
-        const size_t at = FCurrent->Lines.Next(ALine.FactuurText(), ALine.KostIndex());
-        FCurrent->Lines[at].SetKavelLots(LotList(ALine.KavelText()));
-        if (indexed) {
-            FCurrent->Index.insert(Key(ALine.FactuurText(), ALine.KostIndex()), at);
+
+        void Merge(const TKavelKost& ALine) {
+            const bool indexed = FCurrent->Sources > 1;
+            if (indexed) {
+                const auto found = FCurrent->Index.constFind(Key(ALine.FactuurText(), ALine.KostIndex()));
+                if (found != FCurrent->Index.cend()) {
+                    TEigenaarKost& kost = FCurrent->Lines[*found];
+                    kost.SetKavelLots(Extended(kost.KavelLots(), ALine.KavelText()));
+                    return;
+                }
+            }
+            const size_t at = FCurrent->Lines.Next(ALine.FactuurText(), ALine.KostIndex());
+            FCurrent->Lines[at].SetKavelLots(LotList(ALine.KavelText()));
+            if (indexed) {
+                FCurrent->Index.insert(Key(ALine.FactuurText(), ALine.KostIndex()), at);
+            }
         }
-    }
+
+    private:
+        // A new line's lot list: the lot alone.
+        TLineLots LotList(TLineText AKavelID) {
+            if (!(FLotKavel == AKavelID) || FLotList.IsEmpty()) {
+                FLotKavel = AKavelID;
+                FLotList = TLineLots(QStringList{AKavelID.Value()});
+            }
+            return FLotList;
+        }
+
+        // A merged line's lot list with one more lot: the same few lists grow the same way
+        // line after line.
+        TLineLots Extended(TLineLots ALots, TLineText AKavelID) {
+            const std::pair<size_t, size_t> key{ALots.Key(), AKavelID.Key()};
+            const auto found = FExtended.constFind(key);
+            if (found != FExtended.cend()) {
+                return *found;
+            }
+            const TLineLots lots = WithLot(ALots, AKavelID.Value());
+            FExtended.insert(key, lots);
+            return lots;
+        }
+
+        quint64 Key(TLineText AID, uint8_t AKostIndex) {
+            return (static_cast<quint64>(Ordinal(AID)) << 8) | AKostIndex;
+        }
+
+        // One number per invoice ID, the same for IDs that differ only in case.
+        int Ordinal(TLineText AID) {
+            const auto known = FByText.constFind(AID.Key());
+            if (known != FByText.cend()) {
+                return *known;
+            }
+            const QString folded = AID.Value().toCaseFolded();
+            int ordinal = FFolded.value(folded, -1);
+            if (ordinal < 0) {
+                ordinal = static_cast<int>(FFolded.size());
+                FFolded.insert(folded, ordinal);
+            }
+            FByText.insert(AID.Key(), ordinal);
+            return ordinal;
+        }
+
+        TLineIndex& FIndex;
+        TOwner* FCurrent = nullptr;
+        QHash<size_t, int> FByText;
+        QHash<QString, int> FFolded;
+        TLineText FLotKavel;
+        TLineLots FLotList;
+        QHash<std::pair<size_t, size_t>, TLineLots> FExtended;
+    };
 
     // The owner's private part of an invoice: a line of its own, after the lots' lines.
     void AddPrivate(const TEigenaar& AOwner, TLineText AFactuurID, uint8_t APriveIndex, Currency AAmount) {
-        TOwnerLines& lines = Of(AOwner).Lines;
+        TOwnerLines& lines = FOwners[IndexOf(AOwner)].Lines;
         TEigenaarKost& kost = lines[lines.Next(AFactuurID, APriveIndex)];
         kost.SetKavelLots(TLineLots());
         kost.SetPrivateKost(AAmount);
     }
 
 private:
-    struct TOwner {
-        explicit TOwner(TEigenaar& AOwner) : Lines(AOwner) {}
-        TOwnerLines Lines;
-        int Sources = 0;
-        int PrivateLines = 0;
-        size_t Expected = 0;
-        // Of the owner's lines written, by invoice and class.
-        QHash<quint64, size_t> Index;
-    };
-
     void Add(TEigenaar& AOwner) {
         FOwnerIndex.insert(&AOwner, FOwners.size());
         FOwners.emplace_back(AOwner);
     }
 
-    TOwner& Of(const TEigenaar& AOwner) { return FOwners[FOwnerIndex.value(&AOwner)]; }
-
-    // A new line's lot list: the lot alone.
-    TLineLots LotList(TLineText AKavelID) {
-        if (!(FLotKavel == AKavelID) || FLotList.IsEmpty()) {
-            FLotKavel = AKavelID;
-            FLotList = TLineLots(QStringList{AKavelID.Value()});
-        }
-        return FLotList;
-    }
-
-    // A merged line's lot list with one more lot: the same few lists grow the same way
-    // line after line.
-    TLineLots Extended(TLineLots ALots, TLineText AKavelID) {
-        const std::pair<size_t, size_t> key{ALots.Key(), AKavelID.Key()};
-        const auto found = FExtended.constFind(key);
-        if (found != FExtended.cend()) {
-            return *found;
-        }
-        const TLineLots lots = WithLot(ALots, AKavelID.Value());
-        FExtended.insert(key, lots);
-        return lots;
-    }
-
-    quint64 Key(TLineText AID, uint8_t AKostIndex) {
-        return (static_cast<quint64>(Ordinal(AID)) << 8) | AKostIndex;
-    }
-
-    // One number per invoice ID, the same for IDs that differ only in case.
-    int Ordinal(TLineText AID) {
-        const auto known = FByText.constFind(AID.Key());
-        if (known != FByText.cend()) {
-            return *known;
-        }
-        const QString folded = AID.Value().toCaseFolded();
-        int ordinal = FFolded.value(folded, -1);
-        if (ordinal < 0) {
-            ordinal = static_cast<int>(FFolded.size());
-            FFolded.insert(folded, ordinal);
-        }
-        FByText.insert(AID.Key(), ordinal);
-        return ordinal;
-    }
-
-    QHash<size_t, int> FByText;
-    QHash<QString, int> FFolded;
     std::vector<TOwner> FOwners;
     QHash<const TEigenaar*, size_t> FOwnerIndex;
-    TOwner* FCurrent = nullptr;
-    TLineText FLotKavel;
-    TLineLots FLotList;
-    QHash<std::pair<size_t, size_t>, TLineLots> FExtended;
 };
 
 // Resolves the invoices and lots of an owner's lines in turn. Consecutive lines mostly
@@ -584,32 +596,62 @@ void TEigenaars::CreateInvoiceList() {
     TModelContext& context = ModelContext();
     const TKavels& kavels = context.Kavels();
     TLineIndex lines(context.Facturen(), kavels, *this);
-    for (int k = 0; k < kavels.Count(); ++k) {
+    // Where each owner's lines come from, in lot order: a lot's own lines, its last
+    // seller's, or a run of one earlier seller's. The lots are gone through up to the
+    // first whose bearer is not an owner; the lines before it are built all the same.
+    struct TSource {
+        const TKavelKostList::TLines* Lines;
+        size_t From;
+        size_t To;
+    };
+    std::vector<std::vector<TSource>> sources(lines.Owners());
+    QString unknown;
+    size_t lotLines = 0;
+    const auto add = [&](const TEigenaar* AOwner, const QString& AID, const TKavelKostList::TLines& ALines,
+                         size_t AFrom, size_t ATo) {
+        if (!AOwner) {
+            unknown = AID;
+            return false;
+        }
+        sources[lines.IndexOf(*AOwner)].push_back({&ALines, AFrom, ATo});
+        lotLines += ATo - AFrom;
+        return true;
+    };
+    for (int k = 0; k < kavels.Count() && unknown.isNull(); ++k) {
         const TKavel& kavel = *kavels.KavelIndex(k);
-        if (!kavel.KostList().IsEmpty()) {
-            lines.Begin(OwnerOfLine(*this, kavel.EigenaarID()), kavel.KostList().Count());
-            for (const TKavelKost& line : kavel.KostList().Lines()) {
-                lines.Merge(line);
+        const TKavelKostList::TLines& owned = kavel.KostList().Lines();
+        if (!owned.empty() && !add(Owner(kavel.EigenaarID()), kavel.EigenaarID(), owned, 0, owned.size())) {
+            break;
+        }
+        const TKavelKostList::TLines& sold = kavel.VerkoopKostList().Lines();
+        if (!sold.empty()) {
+            const QString& seller = kavel.VerkoopList().back()->VerkoperID();
+            if (!add(Owner(seller), seller, sold, 0, sold.size())) {
+                break;
             }
         }
-        if (!kavel.VerkoopKostList().IsEmpty()) {
-            lines.Begin(OwnerOfLine(*this, kavel.VerkoopList().back()->VerkoperID()),
-                        kavel.VerkoopKostList().Count());
-            for (const TKavelKost& line : kavel.VerkoopKostList().Lines()) {
-                lines.Merge(line);
+        const TKavelKostList::TLines& earlier = kavel.EarlierSellerKostList().Lines();
+        for (size_t from = 0, to = 0; from < earlier.size(); from = to) {
+            const TLineText bearer = earlier[from].BearerText();
+            for (to = from + 1; to < earlier.size() && earlier[to].BearerText() == bearer; ++to) {
+            }
+            if (!add(SellerRecord(*this, bearer.Value()), bearer.Value(), earlier, from, to)) {
+                break;
             }
         }
-        bool started = false;
-        TLineText bearer;
-        for (const TKavelKost& line : kavel.EarlierSellerKostList().Lines()) {
-            if (!started || !(bearer == line.BearerText())) {
-                started = true;
-                bearer = line.BearerText();
-                TEigenaar* seller = SellerRecord(*this, bearer.Value());
-                lines.Begin(seller ? *seller : OwnerOfLine(*this, bearer.Value()), 1);
+    }
+    // Each owner's lines only read the lots' lines: the owners are built side by side.
+    SideBySide(sources.size(), lotLines, [&](size_t AOwner) {
+        TLineIndex::TMerge merge(lines);
+        for (const TSource& source : sources[AOwner]) {
+            merge.Begin(AOwner, static_cast<int>(source.To - source.From));
+            for (size_t i = source.From; i < source.To; ++i) {
+                merge.Merge((*source.Lines)[i]);
             }
-            lines.Merge(line);
         }
+    });
+    if (!unknown.isNull()) {
+        OwnerOfLine(*this, unknown);
     }
     const TFacturen& facturen = context.Facturen();
     const auto prive = static_cast<uint8_t>(context.KostKlassen().PriveIndex());
