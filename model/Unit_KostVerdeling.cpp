@@ -25,10 +25,12 @@ namespace {
 // When runs raise, the fault of the lowest i is raised again once all have stopped: the
 // one a run in order would have met first.
 template <typename F> void SideBySide(size_t ACount, size_t AWork, const F& ABody) {
-    // Below this many lines per thread a thread's start costs more than it saves.
+    // Below this many lines per thread a thread's start costs more than it saves. At most
+    // four threads: more gain little on a desktop's cores, and on a busy machine each one
+    // more is one more that can be held up while the others wait for it at the end.
     constexpr size_t cWorkPerThread = 100000;
-    const size_t threads = std::min({static_cast<size_t>(std::max(1u, std::thread::hardware_concurrency())),
-                                     ACount, AWork / cWorkPerThread});
+    const size_t cores = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+    const size_t threads = std::min({cores, ACount, AWork / cWorkPerThread});
     if (threads <= 1) {
         for (size_t i = 0; i < ACount; ++i) {
             ABody(i);
