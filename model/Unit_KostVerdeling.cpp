@@ -19,9 +19,20 @@
 static_assert(sizeof(TKavelKost) <= 16 && sizeof(TEigenaarKost) <= 24);
 
 namespace {
+// The lists' look-up maps made now, on this thread: a look-up makes a list's map when it
+// is out of date, which runs side by side must not do.
+void MakeLookupMaps(const TModelContext& AContext) {
+    AContext.Facturen().FindIndex(QString());
+    AContext.Facturen().OverdrachtFacturen().FindIndex(QString());
+    AContext.Kavels().FindIndex(QString());
+    AContext.Eigenaars().FindIndex(QString());
+    AContext.Eigenaars().ObsoleteEigenaars().FindIndex(QString());
+}
+
 // Runs ABody(i) for every i below ACount, on the machine's cores side by side when AWork
 // (the lines the runs handle) is large enough to pay for the threads, else in order on
-// this thread. The runs must be independent of each other and only read what they share.
+// this thread. The runs must be independent of each other and only read what they share
+// (the registers' look-up maps are made before they start).
 // When runs raise, the fault of the lowest i is raised again once all have stopped: the
 // one a run in order would have met first.
 template <typename F> void SideBySide(size_t ACount, size_t AWork, const F& ABody) {
@@ -37,6 +48,7 @@ template <typename F> void SideBySide(size_t ACount, size_t AWork, const F& ABod
         }
         return;
     }
+    MakeLookupMaps(ModelContext());
     std::atomic<size_t> next{0};
     std::mutex lock;
     size_t faultAt = ACount;
@@ -71,16 +83,6 @@ template <typename F> void SideBySide(size_t ACount, size_t AWork, const F& ABod
     if (fault) {
         std::rethrow_exception(fault);
     }
-}
-
-// The lists' look-up maps made now, on this thread: a look-up makes a list's map when it
-// is out of date, which runs side by side must not do.
-void MakeLookupMaps(const TModelContext& AContext) {
-    AContext.Facturen().FindIndex(QString());
-    AContext.Facturen().OverdrachtFacturen().FindIndex(QString());
-    AContext.Kavels().FindIndex(QString());
-    AContext.Eigenaars().FindIndex(QString());
-    AContext.Eigenaars().ObsoleteEigenaars().FindIndex(QString());
 }
 
 Currency Share(Currency AAmount, uint32_t AShare, uint32_t ATotal) {
@@ -590,7 +592,6 @@ void TKavels::CalculateKavelKosten() {
             }
         }
     };
-    MakeLookupMaps(ModelContext());
     SideBySide(static_cast<size_t>(Count()), static_cast<size_t>(Count()) * charged.size(), lot);
 }
 
@@ -702,7 +703,6 @@ std::vector<Currency> TEigenaars::ActualCosts() const {
         lines += Eigenaar(i)->KostList().size();
     }
     // Each owner's cost only reads the registers: the owners are done side by side.
-    MakeLookupMaps(ModelContext());
     SideBySide(costs.size(), lines,
                [&](size_t AOwner) { costs[AOwner] = Eigenaar(static_cast<int>(AOwner))->ActualCost(); });
     return costs;
