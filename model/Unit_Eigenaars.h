@@ -250,6 +250,8 @@ public:
 
     // Rebuilds every owner's cost lines from the lots' lines and the private amounts.
     void CreateInvoiceList();
+    // Every owner's ActualCost, in list order.
+    std::vector<Currency> ActualCosts() const;
     Currency Balans() const;
     Currency Cost() const;
     Currency GlobalSaldo() const;

@@ -6,13 +6,85 @@
 #include "Unit_KostKlassen.h"
 #include "Unit_ModelContext.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <exception>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 // A recalculation writes millions of these: every byte of a line is memory fetched from
 // the system on the first calculation after a load.
 static_assert(sizeof(TKavelKost) <= 16 && sizeof(TEigenaarKost) <= 24);
 
 namespace {
+// The lists' look-up maps made now, on this thread: a look-up makes a list's map when it
+// is out of date, which runs side by side must not do.
+void MakeLookupMaps(const TModelContext& AContext) {
+    AContext.Facturen().FindIndex(QString());
+    AContext.Facturen().OverdrachtFacturen().FindIndex(QString());
+    AContext.Kavels().FindIndex(QString());
+    AContext.Eigenaars().FindIndex(QString());
+    AContext.Eigenaars().ObsoleteEigenaars().FindIndex(QString());
+}
+
+// Runs ABody(i) for every i below ACount, on the machine's cores side by side when AWork
+// (the lines the runs handle) is large enough to pay for the threads, else in order on
+// this thread. The runs must be independent of each other and only read what they share
+// (the registers' look-up maps are made before they start).
+// When runs raise, the fault of the lowest i is raised again once all have stopped: the
+// one a run in order would have met first.
+template <typename F> void SideBySide(size_t ACount, size_t AWork, const F& ABody) {
+    // Below this many lines per thread a thread's start costs more than it saves. At most
+    // four threads: more gain little on a desktop's cores, and on a busy machine each one
+    // more is one more that can be held up while the others wait for it at the end.
+    constexpr size_t cWorkPerThread = 100000;
+    const size_t cores = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+    const size_t threads = std::min({cores, ACount, AWork / cWorkPerThread});
+    if (threads <= 1) {
+        for (size_t i = 0; i < ACount; ++i) {
+            ABody(i);
+        }
+        return;
+    }
+    MakeLookupMaps(ModelContext());
+    std::atomic<size_t> next{0};
+    std::mutex lock;
+    size_t faultAt = ACount;
+    std::exception_ptr fault;
+    const auto work = [&] {
+        for (size_t i = next++; i < ACount; i = next++) {
+            try {
+                ABody(i);
+            } catch (...) {
+                const std::lock_guard<std::mutex> guard(lock);
+                if (i < faultAt) {
+                    faultAt = i;
+                    fault = std::current_exception();
+                }
+            }
+        }
+    };
+    std::vector<std::thread> pool;
+    pool.reserve(threads - 1);
+    for (size_t t = 1; t < threads; ++t) {
+        try {
+            pool.emplace_back(work);
+        } catch (const std::system_error&) {
+            // No thread to be had: the threads started and this one do the rest.
+            break;
+        }
+    }
+    work();
+    for (std::thread& thread : pool) {
+        thread.join();
+    }
+    if (fault) {
+        std::rethrow_exception(fault);
+    }
+}
+
 Currency Share(Currency AAmount, uint32_t AShare, uint32_t ATotal) {
     Currency result;
     ShareOfAmount(AAmount, AShare, ATotal, result);
@@ -133,10 +205,21 @@ TEigenaar* SellerRecord(const TEigenaars& AEigenaars, const QString& AID) {
 
 // Builds the owners' cost lines from the lots' lines: one line per owner, invoice (case
 // ignored) and class. An owner's lines are looked up only once a second lot (or a lot's
-// seller lines) adds to them; an owner of one lot just receives its lines. At the end
-// every owner and former owner holds the lines written to it and nothing else, also when
-// the build stops at an owner that does not exist.
+// seller lines) adds to them; an owner of one lot just receives its lines. Each owner's
+// lines are built apart from every other's, so owners can be built side by side, each
+// with its own TMerge. At the end every owner and former owner holds the lines written to
+// it and nothing else, also when the build stops at an owner that does not exist.
 class TLineIndex {
+    struct TOwner {
+        explicit TOwner(TEigenaar& AOwner) : Lines(AOwner) {}
+        TOwnerLines Lines;
+        int Sources = 0;
+        int PrivateLines = 0;
+        size_t Expected = 0;
+        // Of the owner's lines written, by invoice and class.
+        QHash<quint64, size_t> Index;
+    };
+
 public:
     TLineIndex(const TFacturen& AFacturen, const TKavels& AKavels, TEigenaars& AEigenaars) {
         FOwners.reserve(static_cast<size_t>(AEigenaars.Count() + AEigenaars.ObsoleteEigenaars().Count()));
@@ -151,14 +234,14 @@ public:
             const auto& prive = AFacturen.Factuur(f)->PrivateKostverdeling();
             for (auto it = prive.cbegin(); it != prive.cend(); ++it) {
                 if (const TEigenaar* owner = AEigenaars.Owner(it.key())) {
-                    ++Of(*owner).PrivateLines;
+                    ++FOwners[IndexOf(*owner)].PrivateLines;
                 }
             }
         }
         // The lines each owner receives at most, so that its list is made once at its size.
         auto expect = [&](const TEigenaar* AOwner, int ALines) {
             if (AOwner) {
-                Of(*AOwner).Expected += static_cast<size_t>(ALines);
+                FOwners[IndexOf(*AOwner)].Expected += static_cast<size_t>(ALines);
             }
         };
         for (int k = 0; k < AKavels.Count(); ++k) {
@@ -180,115 +263,116 @@ public:
         }
     }
 
-    // The ALines lines that follow come from one more lot (or seller's part of a lot) of
-    // AOwner.
-    void Begin(const TEigenaar& AOwner, int ALines) {
-        FCurrent = &Of(AOwner);
-        // The owner's private lines follow its lots' lines.
-        FCurrent->Lines.Reserve(
-            std::max(static_cast<size_t>(ALines), FCurrent->Sources ? 0 : FCurrent->Expected) +
-            static_cast<size_t>(FCurrent->PrivateLines));
-        if (++FCurrent->Sources == 2) {
-            for (size_t i = 0; i < FCurrent->Lines.Written(); ++i) {
-                const TEigenaarKost& kost = FCurrent->Lines[i];
-                FCurrent->Index.insert(Key(kost.FactuurText(), kost.KostIndex()), i);
-            }
-        }
-    }
+    size_t Owners() const { return FOwners.size(); }
+    // The owner's place among the owners and former owners.
+    size_t IndexOf(const TEigenaar& AOwner) const { return FOwnerIndex.value(&AOwner); }
 
-    void Merge(const TKavelKost& ALine) {
-        const bool indexed = FCurrent->Sources > 1;
-        if (indexed) {
-            const auto found = FCurrent->Index.constFind(Key(ALine.FactuurText(), ALine.KostIndex()));
-            if (found != FCurrent->Index.cend()) {
-                TEigenaarKost& kost = FCurrent->Lines[*found];
-                kost.SetKavelLots(Extended(kost.KavelLots(), ALine.KavelText()));
-                return;
+    // The merging of lines into one owner's lines, with what it looks up again and again.
+    class TMerge {
+    public:
+        explicit TMerge(TLineIndex& AIndex) : FIndex(AIndex) {}
+
+        // The ALines lines that follow come from one more lot (or seller's part of a lot)
+        // of the owner at AOwner.
+        void Begin(size_t AOwner, int ALines) {
+            FCurrent = &FIndex.FOwners[AOwner];
+            // The owner's private lines follow its lots' lines.
+            FCurrent->Lines.Reserve(
+                std::max(static_cast<size_t>(ALines), FCurrent->Sources ? 0 : FCurrent->Expected) +
+                static_cast<size_t>(FCurrent->PrivateLines));
+            if (++FCurrent->Sources == 2) {
+                for (size_t i = 0; i < FCurrent->Lines.Written(); ++i) {
+                    const TEigenaarKost& kost = FCurrent->Lines[i];
+                    FCurrent->Index.insert(Key(kost.FactuurText(), kost.KostIndex()), i);
+                }
             }
         }
-        const size_t at = FCurrent->Lines.Next(ALine.FactuurText(), ALine.KostIndex());
-        FCurrent->Lines[at].SetKavelLots(LotList(ALine.KavelText()));
-        if (indexed) {
-            FCurrent->Index.insert(Key(ALine.FactuurText(), ALine.KostIndex()), at);
+
+        void Merge(const TKavelKost& ALine) {
+            const bool indexed = FCurrent->Sources > 1;
+            if (indexed) {
+                const auto found = FCurrent->Index.constFind(Key(ALine.FactuurText(), ALine.KostIndex()));
+                if (found != FCurrent->Index.cend()) {
+                    TEigenaarKost& kost = FCurrent->Lines[*found];
+                    kost.SetKavelLots(Extended(kost.KavelLots(), ALine.KavelText()));
+                    return;
+                }
+            }
+            const size_t at = FCurrent->Lines.Next(ALine.FactuurText(), ALine.KostIndex());
+            FCurrent->Lines[at].SetKavelLots(LotList(ALine.KavelText()));
+            if (indexed) {
+                FCurrent->Index.insert(Key(ALine.FactuurText(), ALine.KostIndex()), at);
+            }
         }
-    }
+
+    private:
+        // A new line's lot list: the lot alone.
+        TLineLots LotList(TLineText AKavelID) {
+            if (!(FLotKavel == AKavelID) || FLotList.IsEmpty()) {
+                FLotKavel = AKavelID;
+                FLotList = TLineLots(QStringList{AKavelID.Value()});
+            }
+            return FLotList;
+        }
+
+        // A merged line's lot list with one more lot: the same few lists grow the same way
+        // line after line.
+        TLineLots Extended(TLineLots ALots, TLineText AKavelID) {
+            const std::pair<size_t, size_t> key{ALots.Key(), AKavelID.Key()};
+            const auto found = FExtended.constFind(key);
+            if (found != FExtended.cend()) {
+                return *found;
+            }
+            const TLineLots lots = WithLot(ALots, AKavelID.Value());
+            FExtended.insert(key, lots);
+            return lots;
+        }
+
+        quint64 Key(TLineText AID, uint8_t AKostIndex) {
+            return (static_cast<quint64>(Ordinal(AID)) << 8) | AKostIndex;
+        }
+
+        // One number per invoice ID, the same for IDs that differ only in case.
+        int Ordinal(TLineText AID) {
+            const auto known = FByText.constFind(AID.Key());
+            if (known != FByText.cend()) {
+                return *known;
+            }
+            const QString folded = AID.Value().toCaseFolded();
+            int ordinal = FFolded.value(folded, -1);
+            if (ordinal < 0) {
+                ordinal = static_cast<int>(FFolded.size());
+                FFolded.insert(folded, ordinal);
+            }
+            FByText.insert(AID.Key(), ordinal);
+            return ordinal;
+        }
+
+        TLineIndex& FIndex;
+        TOwner* FCurrent = nullptr;
+        QHash<size_t, int> FByText;
+        QHash<QString, int> FFolded;
+        TLineText FLotKavel;
+        TLineLots FLotList;
+        QHash<std::pair<size_t, size_t>, TLineLots> FExtended;
+    };
 
     // The owner's private part of an invoice: a line of its own, after the lots' lines.
     void AddPrivate(const TEigenaar& AOwner, TLineText AFactuurID, uint8_t APriveIndex, Currency AAmount) {
-        TOwnerLines& lines = Of(AOwner).Lines;
+        TOwnerLines& lines = FOwners[IndexOf(AOwner)].Lines;
         TEigenaarKost& kost = lines[lines.Next(AFactuurID, APriveIndex)];
         kost.SetKavelLots(TLineLots());
         kost.SetPrivateKost(AAmount);
     }
 
 private:
-    struct TOwner {
-        explicit TOwner(TEigenaar& AOwner) : Lines(AOwner) {}
-        TOwnerLines Lines;
-        int Sources = 0;
-        int PrivateLines = 0;
-        size_t Expected = 0;
-        // Of the owner's lines written, by invoice and class.
-        QHash<quint64, size_t> Index;
-    };
-
     void Add(TEigenaar& AOwner) {
         FOwnerIndex.insert(&AOwner, FOwners.size());
         FOwners.emplace_back(AOwner);
     }
 
-    TOwner& Of(const TEigenaar& AOwner) { return FOwners[FOwnerIndex.value(&AOwner)]; }
-
-    // A new line's lot list: the lot alone.
-    TLineLots LotList(TLineText AKavelID) {
-        if (!(FLotKavel == AKavelID) || FLotList.IsEmpty()) {
-            FLotKavel = AKavelID;
-            FLotList = TLineLots(QStringList{AKavelID.Value()});
-        }
-        return FLotList;
-    }
-
-    // A merged line's lot list with one more lot: the same few lists grow the same way
-    // line after line.
-    TLineLots Extended(TLineLots ALots, TLineText AKavelID) {
-        const std::pair<size_t, size_t> key{ALots.Key(), AKavelID.Key()};
-        const auto found = FExtended.constFind(key);
-        if (found != FExtended.cend()) {
-            return *found;
-        }
-        const TLineLots lots = WithLot(ALots, AKavelID.Value());
-        FExtended.insert(key, lots);
-        return lots;
-    }
-
-    quint64 Key(TLineText AID, uint8_t AKostIndex) {
-        return (static_cast<quint64>(Ordinal(AID)) << 8) | AKostIndex;
-    }
-
-    // One number per invoice ID, the same for IDs that differ only in case.
-    int Ordinal(TLineText AID) {
-        const auto known = FByText.constFind(AID.Key());
-        if (known != FByText.cend()) {
-            return *known;
-        }
-        const QString folded = AID.Value().toCaseFolded();
-        int ordinal = FFolded.value(folded, -1);
-        if (ordinal < 0) {
-            ordinal = static_cast<int>(FFolded.size());
-            FFolded.insert(folded, ordinal);
-        }
-        FByText.insert(AID.Key(), ordinal);
-        return ordinal;
-    }
-
-    QHash<size_t, int> FByText;
-    QHash<QString, int> FFolded;
     std::vector<TOwner> FOwners;
     QHash<const TEigenaar*, size_t> FOwnerIndex;
-    TOwner* FCurrent = nullptr;
-    TLineText FLotKavel;
-    TLineLots FLotList;
-    QHash<std::pair<size_t, size_t>, TLineLots> FExtended;
 };
 
 // Resolves the invoices and lots of an owner's lines in turn. Consecutive lines mostly
@@ -443,10 +527,10 @@ void TKavels::CalculateKavelKosten() {
     }
     // Who bears an invoice of a lot bought after it, per sale of the lot.
     enum TBearer { cOwner, cLastSeller, cEarlierSeller, cNobody };
-    std::vector<std::pair<TBearer, TLineText>> sellers;
-    // Lot by lot: each lot's lines come out in invoice order, then class order.
-    for (int k = 0; k < Count(); ++k) {
-        TKavel& kavel = *KavelIndex(k);
+    // Lot by lot, each lot's lines in invoice order, then class order; a lot writes only
+    // its own lines, so the lots are done side by side.
+    const auto lot = [&](size_t AKavel) {
+        TKavel& kavel = *KavelIndex(static_cast<int>(AKavel));
         TLotLines owned(kavel.KostList());
         TLotLines lastSeller(kavel.VerkoopKostList());
         TLotLines earlierSellers(kavel.EarlierSellerKostList());
@@ -457,7 +541,8 @@ void TKavels::CalculateKavelKosten() {
         const double boughtDay = std::trunc(kavel.AankoopDatum());
         const TLineText kavelID(kavel.KavelID());
         // The bearer of each sale's seller, found at the first invoice that falls to him.
-        sellers.assign(kavel.VerkoopList().size() + 1, {cNobody, TLineText()});
+        std::vector<std::pair<TBearer, TLineText>> sellers(kavel.VerkoopList().size() + 1,
+                                                           {cNobody, TLineText()});
         std::vector<bool> known(sellers.size(), false);
         for (int f = 0; f < facturen.Count(); ++f) {
             const size_t invoice = static_cast<size_t>(f);
@@ -506,39 +591,70 @@ void TKavels::CalculateKavelKosten() {
                 list.Next().Set(invoiceIDs[static_cast<size_t>(f)], kavelID, holder, static_cast<uint8_t>(i));
             }
         }
-    }
+    };
+    SideBySide(static_cast<size_t>(Count()), static_cast<size_t>(Count()) * charged.size(), lot);
 }
 
 void TEigenaars::CreateInvoiceList() {
     TModelContext& context = ModelContext();
     const TKavels& kavels = context.Kavels();
     TLineIndex lines(context.Facturen(), kavels, *this);
-    for (int k = 0; k < kavels.Count(); ++k) {
+    // Where each owner's lines come from, in lot order: a lot's own lines, its last
+    // seller's, or a run of one earlier seller's. The lots are gone through up to the
+    // first whose bearer is not an owner; the lines before it are built all the same.
+    struct TSource {
+        const TKavelKostList::TLines* Lines;
+        size_t From;
+        size_t To;
+    };
+    std::vector<std::vector<TSource>> sources(lines.Owners());
+    QString unknown;
+    size_t lotLines = 0;
+    const auto add = [&](const TEigenaar* AOwner, const QString& AID, const TKavelKostList::TLines& ALines,
+                         size_t AFrom, size_t ATo) {
+        if (!AOwner) {
+            unknown = AID;
+            return false;
+        }
+        sources[lines.IndexOf(*AOwner)].push_back({&ALines, AFrom, ATo});
+        lotLines += ATo - AFrom;
+        return true;
+    };
+    for (int k = 0; k < kavels.Count() && unknown.isNull(); ++k) {
         const TKavel& kavel = *kavels.KavelIndex(k);
-        if (!kavel.KostList().IsEmpty()) {
-            lines.Begin(OwnerOfLine(*this, kavel.EigenaarID()), kavel.KostList().Count());
-            for (const TKavelKost& line : kavel.KostList().Lines()) {
-                lines.Merge(line);
+        const TKavelKostList::TLines& owned = kavel.KostList().Lines();
+        if (!owned.empty() && !add(Owner(kavel.EigenaarID()), kavel.EigenaarID(), owned, 0, owned.size())) {
+            break;
+        }
+        const TKavelKostList::TLines& sold = kavel.VerkoopKostList().Lines();
+        if (!sold.empty()) {
+            const QString& seller = kavel.VerkoopList().back()->VerkoperID();
+            if (!add(Owner(seller), seller, sold, 0, sold.size())) {
+                break;
             }
         }
-        if (!kavel.VerkoopKostList().IsEmpty()) {
-            lines.Begin(OwnerOfLine(*this, kavel.VerkoopList().back()->VerkoperID()),
-                        kavel.VerkoopKostList().Count());
-            for (const TKavelKost& line : kavel.VerkoopKostList().Lines()) {
-                lines.Merge(line);
+        const TKavelKostList::TLines& earlier = kavel.EarlierSellerKostList().Lines();
+        for (size_t from = 0, to = 0; from < earlier.size(); from = to) {
+            const TLineText bearer = earlier[from].BearerText();
+            for (to = from + 1; to < earlier.size() && earlier[to].BearerText() == bearer; ++to) {
+            }
+            if (!add(SellerRecord(*this, bearer.Value()), bearer.Value(), earlier, from, to)) {
+                break;
             }
         }
-        bool started = false;
-        TLineText bearer;
-        for (const TKavelKost& line : kavel.EarlierSellerKostList().Lines()) {
-            if (!started || !(bearer == line.BearerText())) {
-                started = true;
-                bearer = line.BearerText();
-                TEigenaar* seller = SellerRecord(*this, bearer.Value());
-                lines.Begin(seller ? *seller : OwnerOfLine(*this, bearer.Value()), 1);
+    }
+    // Each owner's lines only read the lots' lines: the owners are built side by side.
+    SideBySide(sources.size(), lotLines, [&](size_t AOwner) {
+        TLineIndex::TMerge merge(lines);
+        for (const TSource& source : sources[AOwner]) {
+            merge.Begin(AOwner, static_cast<int>(source.To - source.From));
+            for (size_t i = source.From; i < source.To; ++i) {
+                merge.Merge((*source.Lines)[i]);
             }
-            lines.Merge(line);
         }
+    });
+    if (!unknown.isNull()) {
+        OwnerOfLine(*this, unknown);
     }
     const TFacturen& facturen = context.Facturen();
     const auto prive = static_cast<uint8_t>(context.KostKlassen().PriveIndex());
@@ -580,18 +696,31 @@ Currency TEigenaar::ActualCost() const {
     return CeilToCent(sum);
 }
 
+std::vector<Currency> TEigenaars::ActualCosts() const {
+    std::vector<Currency> costs(static_cast<size_t>(Count()));
+    size_t lines = 0;
+    for (int i = 0; i < Count(); ++i) {
+        lines += Eigenaar(i)->KostList().size();
+    }
+    // Each owner's cost only reads the registers: the owners are done side by side.
+    SideBySide(costs.size(), lines,
+               [&](size_t AOwner) { costs[AOwner] = Eigenaar(static_cast<int>(AOwner))->ActualCost(); });
+    return costs;
+}
+
 Currency TEigenaars::Balans() const {
+    const std::vector<Currency> costs = ActualCosts();
     Currency sum;
     for (int i = 0; i < Count(); ++i) {
-        sum += Eigenaar(i)->ActualSaldo() - Eigenaar(i)->ActualCost();
+        sum += Eigenaar(i)->ActualSaldo() - costs[static_cast<size_t>(i)];
     }
     return sum;
 }
 
 Currency TEigenaars::Cost() const {
     Currency sum;
-    for (int i = 0; i < Count(); ++i) {
-        sum += Eigenaar(i)->ActualCost();
+    for (Currency cost : ActualCosts()) {
+        sum += cost;
     }
     return sum;
 }

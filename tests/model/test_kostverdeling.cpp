@@ -4,6 +4,7 @@
 #include "Unit_Facturen.h"
 #include "Unit_Helpers.h"
 
+#include <functional>
 #include <random>
 
 // A small association, worked out by hand. Classes: Algemeen (0), Lift (1), Privé (2).
@@ -210,6 +211,54 @@ TEST_F(KostVerdeling, ErrorsAndClassesWithoutShares) {
     Context.KostKlassen().KostKlasse(1)->SetCalculatedQuotiteit(0);
     EXPECT_EQ(Context.KostKlassen().UndistributedCost(), Eur("4"));
     EXPECT_EQ(L1->KostList().Objects(2)->KavelKost(), Currency());
+}
+
+// A lot's owner or last seller who is not an owner stops the owners' lines at that lot:
+// the lines of the lots before it are built, every later owner holds none (its old lines
+// released), and the missing ID is reported.
+TEST_F(KostVerdeling, AnOwnerWhoDoesNotExistStopsTheLinesAtHisLot) {
+    struct Case {
+        const char* Name;
+        std::function<void(const QString&)> Set;
+        const char* Missing;
+        // The lines of A, B, P, Q and S after the stop.
+        std::vector<size_t> Lines;
+    };
+    const std::vector<Case> cases = {
+        // L1 and L2 are A's: L2 stops before its own lines.
+        {"L2 without owner",
+         [&](const QString& AID) { L2->SetEigenaarID(AID.isEmpty() ? QStringLiteral("A") : AID); },
+         "Z",
+         {4, 0, 0, 0, 0}},
+        // L3's own lines go to B, its sold ones stop; L2's sellers P and Q have theirs.
+        {"L3 sold by nobody",
+         [&](const QString& AID) {
+             L3->VerkoopList().back()->SetVerkoperID(AID.isEmpty() ? QStringLiteral("S") : AID);
+         },
+         "Y",
+         {4, 3, 1, 1, 0}},
+    };
+    // Each case starts from the full lines of the association.
+    for (const Case& c : cases) {
+        c.Set(QString::fromLatin1(c.Missing));
+        Context.Kavels().CalculateKavelKosten();
+        try {
+            Context.Eigenaars().CreateInvoiceList();
+            ADD_FAILURE() << c.Name;
+        } catch (const EMervaloError& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("Error 17: Een factuur is toegewezen aan eigenaar ") +
+                                       QString::fromLatin1(c.Missing) +
+                                       QStringLiteral(", maar deze bestaat niet."))
+                << c.Name;
+        }
+        std::vector<size_t> lines;
+        for (const char* id : {"A", "B", "P", "Q", "S"}) {
+            lines.push_back(Owner(id).KostList().size());
+        }
+        EXPECT_EQ(lines, c.Lines) << c.Name;
+        c.Set(QString());
+        Recalculate();
+    }
 }
 
 TEST_F(KostVerdeling, GlobalCostPerClassAndAccount) {

@@ -107,6 +107,29 @@ protected:
         return out;
     }
 
+    // The owner's yearly cost from first principles: the private amount, or the invoice's
+    // amount in the class by the summed shares of the line's lots over the class total.
+    Currency CostFromFirstPrinciples(const TEigenaar& AOwner) const {
+        Currency sum;
+        for (const auto& l : AOwner.KostList()) {
+            sum += PartFromFirstPrinciples(*l);
+        }
+        return CeilToCent(sum);
+    }
+
+    Currency PartFromFirstPrinciples(const TEigenaarKost& ALine) const {
+        if (int(ALine.KostIndex()) == Context.KostKlassen().PriveIndex()) {
+            return ALine.PrivateKost();
+        }
+        uint32_t shares = 0;
+        for (const QString& id : ALine.KavelList()) {
+            shares += Context.Kavels().Kavel(id)->KostSleutel(ALine.KostIndex());
+        }
+        const uint32_t total = Context.KostKlassen().KostKlasse(ALine.KostIndex())->CalculatedQuotiteit();
+        const Currency amount = Context.Facturen().Invoice(ALine.FactuurID())->GetBedrag(ALine.KostIndex());
+        return total == 0 ? Currency() : MulDivCurrency(amount, shares, total);
+    }
+
     void ForgetLines() {
         for (int k = 0; k < Context.Kavels().Count(); ++k) {
             Context.Kavels().KavelIndex(k)->KostList().Clear();
@@ -145,31 +168,130 @@ TEST_F(KostHerberekening, YearlyCostIsTheRoundedSumOfTheLinesParts) {
         int lines = 0;
         for (int e = 0; e < Context.Eigenaars().Count(); ++e) {
             const TEigenaar& owner = *Context.Eigenaars().Eigenaar(e);
-            Currency sum;
             for (const auto& l : owner.KostList()) {
-                Currency part = l->PrivateKost();
-                if (int(l->KostIndex()) != Context.KostKlassen().PriveIndex()) {
-                    uint32_t shares = 0;
-                    for (const QString& id : l->KavelList()) {
-                        shares += Context.Kavels().Kavel(id)->KostSleutel(l->KostIndex());
-                    }
-                    const uint32_t total =
-                        Context.KostKlassen().KostKlasse(l->KostIndex())->CalculatedQuotiteit();
-                    const Currency amount =
-                        Context.Facturen().Invoice(l->FactuurID())->GetBedrag(l->KostIndex());
-                    part = total == 0 ? Currency() : MulDivCurrency(amount, shares, total);
-                }
-                EXPECT_EQ(l->IndividualKost(), part)
+                EXPECT_EQ(l->IndividualKost(), PartFromFirstPrinciples(*l))
                     << owner.ID().toStdString() << ' ' << l->FactuurID().toStdString();
-                sum += part;
                 ++lines;
             }
-            EXPECT_EQ(owner.ActualCost(), CeilToCent(sum)) << owner.ID().toStdString();
-            costs += CeilToCent(sum);
+            EXPECT_EQ(owner.ActualCost(), CostFromFirstPrinciples(owner)) << owner.ID().toStdString();
+            costs += CostFromFirstPrinciples(owner);
         }
         EXPECT_GT(lines, 100);
         EXPECT_EQ(Context.Eigenaars().Cost(), costs);
         Change();
+    }
+}
+
+// An association large enough for the lots and the owners to be worked out side by side:
+// each lot's lines are those of the rule (an invoice dated before the lot's sale is the
+// seller's), each owner's cost is the rounded sum of its lines' parts worked out from
+// first principles, and the list's costs are the owners' own, one by one.
+TEST_F(KostHerberekening, LargeAssociationWorkedOutSideBySide) {
+    AddOwner(QStringLiteral("X1"));
+    for (int k = 0; k < 80; ++k) {
+        AddOwner(QStringLiteral("E%1").arg(k));
+        // The first five owners hold two lots.
+        TKavel* lot = AddLot(QStringLiteral("K%1").arg(k), QStringLiteral("E%1").arg(k % 75), 1 + Pick(500),
+                             Pick(3) == 0 ? 0 : Pick(300));
+        if (k % 10 == 0) {
+            AddSale(lot, k + 1, QStringLiteral("X1"), QString())
+                ->SetVerkoopDatum(EncodeDate(2025, 3 + k / 10, 1));
+        }
+    }
+    for (int f = 0; f < 4000; ++f) {
+        auto invoice = std::make_unique<TFactuur>();
+        const QString id = QStringLiteral("R%1").arg(f);
+        invoice->SetFactuurID(id);
+        invoice->SetInvoerDatum(
+            EncodeDate(2025, 1 + static_cast<int>(Pick(12)), 1 + static_cast<int>(Pick(28))));
+        invoice->KostVerdeling() = {Currency::FromUnits(static_cast<int64_t>(Pick(20000000)) - 4000000),
+                                    Pick(2) ? Currency::FromUnits(Pick(900000)) : Currency()};
+        Context.Facturen().AddObject(id, std::move(invoice));
+    }
+    Recalculate();
+
+    size_t ownerLines = 0;
+    for (int k = 0; k < Context.Kavels().Count(); ++k) {
+        const TKavel& lot = *Context.Kavels().KavelIndex(k);
+        QStringList owned, sold;
+        for (int f = 0; f < Context.Facturen().Count(); ++f) {
+            const TFactuur& invoice = *Context.Facturen().Factuur(f);
+            for (int c = 0; c < 2; ++c) {
+                if (!invoice.KostVerdeling()[c].IsZero() && lot.KostSleutels()[c] != 0) {
+                    const bool beforeSale = !lot.VerkoopList().empty() &&
+                                            CompareDatum(lot.AankoopDatum(), invoice.InvoerDatum()) > 0;
+                    (beforeSale ? sold : owned)
+                        << invoice.FactuurID() + QLatin1Char('/') + QString::number(c);
+                }
+            }
+        }
+        const auto keys = [](const TKavelKostList& AList) {
+            QStringList out;
+            for (int i = 0; i < AList.Count(); ++i) {
+                out << AList.Strings(i) + QLatin1Char('/') + QString::number(AList.Objects(i)->KostIndex());
+            }
+            return out;
+        };
+        ASSERT_EQ(keys(lot.KostList()), owned) << k;
+        ASSERT_EQ(keys(lot.VerkoopKostList()), sold) << k;
+    }
+    const std::vector<Currency> costs = Context.Eigenaars().ActualCosts();
+    ASSERT_EQ(costs.size(), static_cast<size_t>(Context.Eigenaars().Count()));
+    for (int e = 0; e < Context.Eigenaars().Count(); ++e) {
+        const TEigenaar& owner = *Context.Eigenaars().Eigenaar(e);
+        ownerLines += owner.KostList().size();
+        EXPECT_EQ(costs[static_cast<size_t>(e)], CostFromFirstPrinciples(owner)) << owner.ID().toStdString();
+        EXPECT_EQ(costs[static_cast<size_t>(e)], owner.ActualCost()) << owner.ID().toStdString();
+    }
+    // Enough lines for several threads.
+    EXPECT_GT(ownerLines, 350000u);
+}
+
+// Of two owners whose costs cannot be worked out (a line of a lot that is gone, a line of a
+// class that is gone), the list's costs raise the fault of the first, as owner after owner
+// would, whichever thread meets it first.
+TEST_F(KostHerberekening, LargeAssociationRaisesTheFirstOwnersFault) {
+    for (int k = 0; k < 60; ++k) {
+        AddOwner(QStringLiteral("E%1").arg(k));
+        AddLot(QStringLiteral("K%1").arg(k), QStringLiteral("E%1").arg(k), 1 + Pick(500), 1 + Pick(300));
+    }
+    for (int f = 0; f < 2000; ++f) {
+        auto invoice = std::make_unique<TFactuur>();
+        const QString id = QStringLiteral("R%1").arg(f);
+        invoice->SetFactuurID(id);
+        invoice->KostVerdeling() = {Currency::FromUnits(1 + Pick(900000)),
+                                    Currency::FromUnits(1 + Pick(900000))};
+        Context.Facturen().AddObject(id, std::move(invoice));
+    }
+    const auto goneLot = [](TEigenaar& AOwner) {
+        TEigenaarKost kost;
+        kost.SetFactuurID(QStringLiteral("R1"));
+        kost.SetKavelList({QStringLiteral("gone")});
+        AOwner.KostList().Lines().push_back(kost);
+    };
+    const auto goneClass = [](TEigenaar& AOwner) {
+        TEigenaarKost kost;
+        kost.SetFactuurID(QStringLiteral("R1"));
+        kost.SetKostIndex(7);
+        kost.SetKavelList({QStringLiteral("K1")});
+        AOwner.KostList().Lines().push_back(kost);
+    };
+    for (const bool lotFirst : {true, false}) {
+        Recalculate();
+        TEigenaars& owners = Context.Eigenaars();
+        (lotFirst ? goneLot : goneClass)(*owners.Eigenaar(3));
+        (lotFirst ? goneClass : goneLot)(*owners.Eigenaar(50));
+        try {
+            owners.ActualCosts();
+            ADD_FAILURE() << "no fault";
+        } catch (const EArgumentOutOfRange&) {
+            ADD_FAILURE() << "a lot's class refused";
+        } catch (const EListError&) {
+            EXPECT_FALSE(lotFirst);
+        } catch (const EMervaloError& e) {
+            EXPECT_TRUE(lotFirst);
+            EXPECT_EQ(e.Message(), QStringLiteral("Error 512: Index not found"));
+        }
     }
 }
 
