@@ -750,7 +750,7 @@ int main(int argc, char** argv) {
                  {"assignment", &TAfterImport::Assignment},
                  {"dock_payments", &TAfterImport::DockPayments},
                  {"dock_account", &TAfterImport::DockAccount},
-                 {"bank_transaction", &TAfterImport::BankTransaction},
+                 {"manual_transaction", &TAfterImport::BankTransaction},
                  {"split", &TAfterImport::Split},
                  {"financial_entry", &TAfterImport::FinancialEntry},
                  {"save", &TAfterImport::Save},
