@@ -160,6 +160,10 @@ void TFormRekeningOverzicht::UpdateRekeningOverzicht() {
     TRekeningList& account = Account();
     account.SortOnDate();
     const int n = account.Count();
+    // Every cell set would ask the grid for a repaint of its own; the grid is painted once,
+    // when the rows are filled.
+    const bool painting = StringGrid->updatesEnabled();
+    StringGrid->setUpdatesEnabled(false);
     StringGrid->SetRowCount(std::max(n + 2, 2));
     auto fill = [this](int ARow, TVerrichting& AVerrichting) {
         const QStringList cells = RekeningOverzichtRow(AVerrichting, ARow);
@@ -172,6 +176,7 @@ void TFormRekeningOverzicht::UpdateRekeningOverzicht() {
     for (int i = 0; i < n; ++i) {
         fill(i + 2, *account.Verrichting(i));
     }
+    StringGrid->setUpdatesEnabled(painting);
     const QString saldo = BedragToCurrStr(account.Balans());
     lblSaldoHeader->setText(QStringLiteral("Saldo : ") + saldo);
     edSaldo->setText(saldo);

@@ -10,38 +10,56 @@
 // With MERVALO_SCREENSHOT_DIR set the dialog's picture is taken halfway and at the end.
 // Then what the user does after an import, on accounts of 12 500, 25 000 and 50 000
 // lines beside 200 owners with 20 000 payment lines: the summary refresh that follows
-// every booking, docking the payment overview and the account overview, the save of the
-// account, the owners and the payment overviews, and
-// the same statement imported again with another description on every line; each with
-// its growth from 12 500 to 50 000 lines.
+// every booking, "Update Balansen" assigning every imported line to its owner by his
+// account number, docking the payment overview and the account overview, a manual bank
+// transaction on the association's own record, its split over the owners from the line
+// menu of the payment overview, a financial entry for an owner, the save of the account,
+// the owners and the payment overviews, and the same statement imported again with
+// another description on every line; each with its growth from 12 500 to 50 000 lines.
 
 #include "DemoData.h"
+#include "Form_BankVerrichting.h"
+#include "Form_BetalingsOverzicht.h"
 #include "Form_ImportRekening2.h"
+#include "Form_IngaveFinancieel.h"
+#include "Form_RekeningOverzicht.h"
+#include "Form_UpdateBetalingsoverzicht.h"
+#include "Form_Verdeling.h"
 #include "GeneratedYear.h"
 #include "UnitMain.h"
+#include "Unit_BetalingsLijnPopup.h"
 #include "Unit_Config.h"
 #include "Unit_Eigenaars.h"
 #include "Unit_ExcelAutomation.h"
 #include "Unit_ExcelJson.h"
+#include "Unit_GrootBoek.h"
 #include "Unit_ImportRekening.h"
+#include "Unit_Leveranciers.h"
 #include "Unit_ProgramContext.h"
 #include "Unit_ProgramServices.h"
 #include "Unit_RekeningList.h"
 #include "Unit_RekeningOverzichtDB.h"
+#include "Unit_StringGrid.h"
 #include "Unit_VME.h"
 #include "Unit_YearTables.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolButton>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <functional>
@@ -76,15 +94,18 @@ QString LibraryDir() {
 
 // ADescription: the bank's word for the kind of line; a download in another language
 // writes another one on every line, which makes every line new to the account.
+// ACounterparty gives line i's counterparty account.
 QByteArray Statement(int ALines, const QString& AAccount = cAccount,
-                     const QByteArray& ADescription = "Overschrijving") {
+                     const QByteArray& ADescription = "Overschrijving",
+                     const std::function<QByteArray(int)>& ACounterparty = {}) {
     QByteArray out =
         "Rekeningnummer;Naam rekening;Rekening tegenpartij;Omzetnummer;Boekingsdatum;Valutadatum;"
         "Bedrag;Munteenheid;Omschrijving;Detail van de omzet\r\n";
     for (int i = 1; i <= ALines; ++i) {
         const QByteArray date =
             QByteArray::number(i % 28 + 1) + "/" + QByteArray::number(i % 12 + 1) + "/2025";
-        out += AAccount.toLatin1() + ";VME;BE12-3456-7890-1234;ST-" + QByteArray::number(i) + ";" + date +
+        const QByteArray counterparty = ACounterparty ? ACounterparty(i) : QByteArray("BE12-3456-7890-1234");
+        out += AAccount.toLatin1() + ";VME;" + counterparty + ";ST-" + QByteArray::number(i) + ";" + date +
                ";" + date + ";" + QByteArray::number(i % 1000) + ",25;EUR;" + ADescription +
                ";Bijdrage werkingsfonds " + QByteArray::number(i) + "\r\n";
     }
@@ -406,8 +427,12 @@ BENCHMARK(BM_WholeMenuCommand)->Arg(50000)->Unit(benchmark::kMillisecond)->Itera
 struct TAfterImport {
     double Import = 0;
     double SummaryRefresh = 0;
+    double Assignment = 0;
     double DockPayments = 0;
     double DockAccount = 0;
+    double BankTransaction = 0;
+    double Split = 0;
+    double FinancialEntry = 0;
     double Save = 0;
     double ReimportChanged = 0;
 };
@@ -416,13 +441,21 @@ std::map<int, TAfterImport> gAfter;
 constexpr int cOwners = 200;
 constexpr int cPaymentLines = 20000;
 
-// The owners the demo lacks, up to cOwners, sharing cPaymentLines payment lines of the
-// current account's journal among them all.
-void AddOwnersAndPaymentLines(TFormMain& AForm) {
+// The account number of the owner at AIndex among those the benchmark adds.
+QByteArray OwnerAccount(int AIndex) {
+    return "BE71" + QByteArray::number(AIndex).rightJustified(12, '0');
+}
+
+// The owners the demo lacks, up to cOwners, each with an account number of his own and
+// sharing cPaymentLines payment lines of the current account's journal among them all.
+// Answers how many were added.
+int AddOwnersAndPaymentLines(TFormMain& AForm) {
     TEigenaars& owners = AForm.Eigenaars();
+    const int added = cOwners - owners.Count();
     for (int i = owners.Count(); i < cOwners; ++i) {
         auto e = std::make_unique<TEigenaar>(QStringLiteral("B%1").arg(i, 4, 10, QLatin1Char('0')));
         e->SetTitel(QStringLiteral("Eigenaar %1").arg(i));
+        e->SetRekeningNummer(1, QString::fromLatin1(OwnerAccount(cOwners - i - 1)));
         owners.AddEigenaar(std::move(e));
     }
     TVerrichting paid(0);
@@ -435,6 +468,25 @@ void AddOwnersAndPaymentLines(TFormMain& AForm) {
         owners.Eigenaar(k % owners.Count())
             ->AddVerrichtingToBetalingsOverzicht(QStringLiteral("ZICHT"), paid, QString(), false);
     }
+    return added;
+}
+
+// The payment lines the assignment booked for the imported transactions go with them.
+void RemoveAssignedLines(TFormMain& AForm) {
+    for (int i = 0; i < AForm.Eigenaars().Count(); ++i) {
+        TBetalingsOverzicht& lines = AForm.Eigenaars().Eigenaar(i)->BetalingsOverzicht();
+        for (int k = lines.Count() - 1; k >= 0; --k) {
+            if (lines.BetalingsInfo(k)->Referentie().startsWith(QLatin1String("ST-"))) lines.Delete(k);
+        }
+    }
+}
+
+// The row of AGrid whose first cell is AText, -1 when none.
+int RowOf(TStringGrid* AGrid, const QString& AText) {
+    for (int r = 1; r < AGrid->RowCount(); ++r) {
+        if (AGrid->Cells(0, r) == AText) return r;
+    }
+    return -1;
 }
 
 void BM_AfterImport(benchmark::State& AState) {
@@ -443,28 +495,80 @@ void BM_AfterImport(benchmark::State& AState) {
     if (!WindowBench()) WindowBench() = std::make_unique<TWindowBench>(lines);
     TWindowBench& b = *WindowBench();
     TFormMain& form = *b.Form;
-    static bool owners = false;
-    if (!owners) {
-        AddOwnersAndPaymentLines(form);
-        owners = true;
-    }
+    static int addedOwners = 0;
+    if (addedOwners == 0) addedOwners = AddOwnersAndPaymentLines(form);
+    // Every line comes from one of the added owners' accounts.
+    const std::function<QByteArray(int)> counterparty = [](int ALine) {
+        return OwnerAccount(ALine % addedOwners);
+    };
     const QString first = b.Root.filePath(QStringLiteral("statement-%1.csv").arg(lines));
     const QString changed = b.Root.filePath(QStringLiteral("statement-%1-changed.csv").arg(lines));
     for (const auto& [path, word] : {std::pair{first, QByteArray("Overschrijving")}, {changed, "Virement"}}) {
         QFile f(path);
         f.open(QIODevice::WriteOnly);
-        f.write(Statement(lines, form.ActiveVME()->IBANZicht(), word));
+        f.write(Statement(lines, form.ActiveVME()->IBANZicht(), word, counterparty));
     }
-    // The import dialog runs and "Ok" is pressed once it is enabled.
-    form.RunDialog = [](QDialog& ADialog) {
-        auto* dialog = qobject_cast<TFormImportRekening2*>(&ADialog);
+    const QString ownRef = form.ActiveVME()->Shortref();
+    const QString ownerID = form.Eigenaars().Eigenaar(0)->ID();
+    const TDate day = form.ActiveBoekjaar()->OVRDate() + 40;
+    form.BankUI.PickParty = [&](TCharacter AKind, const QString&) {
+        return AKind == tpEigenaar ? ownerID : ownRef;
+    };
+    const QString manualRef = QStringLiteral("BENCH-%1").arg(lines);
+    int questions = 0;
+    int splitRows = 0;
+    // Each dialog as the user fills it: the import and the assignment run to their end and
+    // "Ok" is pressed once it is enabled; nothing may be asked.
+    form.RunDialog = [&](QDialog& ADialog) {
         QTimer ok;
-        QObject::connect(&ok, &QTimer::timeout, [&] {
-            if (dialog && dialog->Finished() && dialog->btnOk->isEnabled()) {
-                ok.stop();
-                dialog->btnOk->click();
-            }
-        });
+        if (auto* dialog = qobject_cast<TFormImportRekening2*>(&ADialog)) {
+            QObject::connect(&ok, &QTimer::timeout, [&ok, dialog] {
+                if (dialog->Finished() && dialog->btnOk->isEnabled()) {
+                    ok.stop();
+                    dialog->btnOk->click();
+                }
+            });
+        } else if (auto* assign = qobject_cast<TFormUpdateBetalingsoverzicht*>(&ADialog)) {
+            // The demo's own lines that ask are passed over; an imported line may not ask.
+            QObject::connect(&ok, &QTimer::timeout, [&ok, &questions, assign] {
+                TAssignmentRun& run = assign->Run();
+                if (run.QuestionPending()) {
+                    if (run.PendingVerrichting()->Referentie().startsWith(QLatin1String("ST-"))) ++questions;
+                    assign->btnSkip->click();
+                } else if (run.Finished() && assign->btnOk->isVisible()) {
+                    ok.stop();
+                    assign->btnOk->click();
+                }
+            });
+        } else if (auto* entry = qobject_cast<TFormBankVerrichting*>(&ADialog)) {
+            ADialog.show();
+            entry->SetTegenpartij(tpLeverancier);
+            entry->SetID(ownRef);
+            entry->SetBoekDatum(day);
+            entry->edReferentie->setText(manualRef);
+            entry->edBedrag->setText(QStringLiteral("1500"));
+            entry->edBedragExit();
+            entry->cbRekeningTegenpartij->setCurrentText(QStringLiteral("BE12345678901234"));
+            entry->edMededeling->setText(QStringLiteral("storting"));
+            entry->BitBtnBekrachtigenClick();
+            return ADialog.result();
+        } else if (auto* split = qobject_cast<TFormVerdeling*>(&ADialog)) {
+            // The dialog's own proposal, by the general key, as it stands.
+            ADialog.show();
+            splitRows = split->DataRowCount();
+            split->BitBtnBekrachtigen->click();
+            return ADialog.result();
+        } else if (auto* fin = qobject_cast<TFormIngaveFinancieel*>(&ADialog)) {
+            ADialog.show();
+            fin->SetRekening(tZichtRekening);
+            fin->SetKind(fkEigenaar);
+            fin->btnPick->click();
+            fin->SetBoekDatum(day);
+            fin->SetBedrag(Currency::FromCents(7500));
+            fin->edMededeling->setText(QStringLiteral("financieel"));
+            fin->btnBekrachtigen->click();
+            return ADialog.result();
+        }
         ok.start(5);
         return ADialog.exec();
     };
@@ -480,54 +584,129 @@ void BM_AfterImport(benchmark::State& AState) {
         AStep();
         return clock.nsecsElapsed() / 1e9;
     };
+    auto fail = [&](const char* AWhy) {
+        gFailed = true;
+        AState.SkipWithError(AWhy);
+    };
+    auto ownerLines = [&] {
+        int n = 0;
+        for (int i = 0; i < form.Eigenaars().Count(); ++i)
+            n += form.Eigenaars().Eigenaar(i)->BetalingsOverzicht().Count();
+        return n;
+    };
+    // The payment lines of the imported transactions, each for the owner of its account.
+    auto importedLines = [&] {
+        int n = 0;
+        for (int i = 0; i < form.Eigenaars().Count(); ++i) {
+            const TEigenaar* e = form.Eigenaars().Eigenaar(i);
+            for (const auto& line : e->BetalingsOverzicht()) {
+                if (line->Referentie().startsWith(QLatin1String("ST-"))) {
+                    n += e->OwnsRekNr(line->RekeningNr()) ? 1 : -lines;
+                }
+            }
+        }
+        return n;
+    };
     TAfterImport& t = gAfter[lines];
     for (auto _ : AState) {
         form.CloseCurrentForm(QString());
         b.Reset();
+        RemoveAssignedLines(form);
         const int before = form.ZichtRekening().Count();
         t.Import = seconds([&] { importFile(first); });
         if (form.ZichtRekening().Count() != before + lines) {
-            gFailed = true;
-            AState.SkipWithError("the first import did not take every line");
+            fail("the first import did not take every line");
             break;
         }
         const int unassigned = form.CountOnbekendeVerrichtingen();
         t.SummaryRefresh = seconds([&] { form.ShowDataActiveBoekjaarOnMainWindow(form.ActiveVME()); });
         if (unassigned < lines) {
-            gFailed = true;
-            AState.SkipWithError("the imported lines are not counted as unassigned");
+            fail("the imported lines are not counted as unassigned");
+            break;
+        }
+        // "Update Balansen": every imported line goes to the owner of its account (and the
+        // demo's own lines that settle without a question go too, at the first run).
+        t.Assignment =
+            seconds([&] { form.MenuAction(QStringLiteral("mnu_UpdatebetalingsoverzichtClick"))->trigger(); });
+        if (questions != 0 || importedLines() != lines ||
+            form.CountOnbekendeVerrichtingen() > unassigned - lines) {
+            fail("the assignment asked or left imported lines unassigned");
             break;
         }
         t.DockPayments =
             seconds([&] { form.MenuAction(QStringLiteral("mnu_BetalingsOverzichtClick"))->trigger(); });
         t.DockAccount =
             seconds([&] { form.MenuAction(QStringLiteral("mnu_ZichtrekeningClick"))->trigger(); });
-        if (!form.CurrentForm()) {
-            gFailed = true;
-            AState.SkipWithError("the account overview did not dock");
+        auto* account = qobject_cast<TFormRekeningOverzicht*>(form.CurrentForm());
+        if (!account) {
+            fail("the account overview did not dock");
+            break;
+        }
+        // "Bank Verrichting..." with the account overview docked, which then shows it.
+        t.BankTransaction =
+            seconds([&] { form.MenuAction(QStringLiteral("mnu_BankVerrichtingClick"))->trigger(); });
+        if (form.ZichtRekening().Count() != before + lines + 1 ||
+            account->StringGrid->RowCount() != form.ZichtRekening().Count() + 2) {
+            fail("the manual transaction was not booked and shown");
+            break;
+        }
+        // "Verdelen" on that line of the association's own record in the payment overview.
+        form.MenuAction(QStringLiteral("mnu_BetalingsOverzichtClick"))->trigger();
+        auto* overview = qobject_cast<TFormBetalingsOverzicht*>(form.CurrentForm());
+        if (!overview) {
+            fail("the payment overview did not dock");
+            break;
+        }
+        overview->rbLeveranciers->click();
+        if (!overview->cbAlleLeveranciers->isChecked()) overview->cbAlleLeveranciers->click();
+        const int ownRow = RowOf(overview->gridPartijen, ownRef);
+        if (ownRow > 0) overview->gridPartijen->SetRow(ownRow);
+        int lineRow = -1;
+        for (int r = 1; r < overview->gridLijnen->RowCount(); ++r) {
+            if (overview->LineAt(r) && overview->LineAt(r)->Referentie() == manualRef) lineRow = r;
+        }
+        if (lineRow < 0 || !overview->LinePopup->Prepare(lineRow) ||
+            !overview->LinePopup->mnuVerdelen->isEnabled()) {
+            fail("the manual transaction cannot be split from the payment overview");
+            break;
+        }
+        const int splitBefore = ownerLines();
+        splitRows = 0;
+        t.Split = seconds([&] { overview->LinePopup->mnuVerdelen->trigger(); });
+        if (splitRows == 0 || ownerLines() <= splitBefore) {
+            fail("the split booked nothing");
+            break;
+        }
+        // "Financieel..." for an owner, with the payment overview docked.
+        const Currency balance = form.ZichtRekening().Balans();
+        t.FinancialEntry =
+            seconds([&] { form.MenuAction(QStringLiteral("mnu_FinancieelClick"))->trigger(); });
+        if (form.ZichtRekening().Balans() != balance + Currency::FromCents(7500)) {
+            fail("the financial entry was not booked");
             break;
         }
         form.CloseCurrentForm(QString());
-        // The import saved the account itself; the save that follows the bookings of an
-        // assignment writes the account and the payment overviews.
+        // The import saved the account itself; the save that follows the bookings writes
+        // the account, the owners and the payment overviews.
         form.SetSaveOptions(TSaveOptions{soZichtRekening, soBetalingsOverzicht, soEigenaars});
         t.Save = seconds([&] { form.MenuAction(QStringLiteral("SaveAll1Click"))->trigger(); });
         if (!form.SaveOptions().IsEmpty()) {
-            gFailed = true;
-            AState.SkipWithError("the save left something unsaved");
+            fail("the save left something unsaved");
             break;
         }
         // Every line differs in its description: all of them are new to the account.
+        const int beforeAgain = form.ZichtRekening().Count();
         t.ReimportChanged = seconds([&] { importFile(changed); });
-        if (form.ZichtRekening().Count() != before + 2 * lines) {
-            gFailed = true;
-            AState.SkipWithError("the changed statement was not imported whole");
+        if (form.ZichtRekening().Count() != beforeAgain + lines) {
+            fail("the changed statement was not imported whole");
             break;
         }
         b.Reset();
+        RemoveAssignedLines(form);
     }
     AState.counters["import s"] = t.Import;
     AState.counters["summary s"] = t.SummaryRefresh;
+    AState.counters["assign s"] = t.Assignment;
     AState.counters["reimport s"] = t.ReimportChanged;
 }
 BENCHMARK(BM_AfterImport)
@@ -568,8 +747,12 @@ int main(int argc, char** argv) {
         double TAfterImport::*Field;
     } steps[] = {{"import_first", &TAfterImport::Import},
                  {"summary_refresh", &TAfterImport::SummaryRefresh},
+                 {"assignment", &TAfterImport::Assignment},
                  {"dock_payments", &TAfterImport::DockPayments},
                  {"dock_account", &TAfterImport::DockAccount},
+                 {"manual_transaction", &TAfterImport::BankTransaction},
+                 {"split", &TAfterImport::Split},
+                 {"financial_entry", &TAfterImport::FinancialEntry},
                  {"save", &TAfterImport::Save},
                  {"reimport_changed", &TAfterImport::ReimportChanged}};
     for (const auto& step : steps) {

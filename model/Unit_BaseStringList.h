@@ -230,11 +230,20 @@ public:
     virtual void Sort() {
         SortEntries([this](const QString& A, const QString& B) { return CompareKeys(A, B); });
     }
-    // Sorts by the records; equal records keep their order.
+    // Sorts by the records; equal records keep their order. A list kept in order and then
+    // added to (an account after an import, or after one manual entry) sorts only what
+    // follows its ordered head and merges it in: the order a sort of the whole gives, in a
+    // time linear in the head.
     void SortByObjects(const std::function<int(const T*, const T*)>& ACompare) {
-        std::stable_sort(FEntries.begin(), FEntries.end(), [&](const TEntry& A, const TEntry& B) {
+        const auto less = [&](const TEntry& A, const TEntry& B) {
             return ACompare(A.Object.get(), B.Object.get()) < 0;
-        });
+        };
+        const auto tail = std::is_sorted_until(FEntries.begin(), FEntries.end(), less);
+        if (tail == FEntries.end()) {
+            return; // in order already: nothing moves, the key index stands
+        }
+        std::stable_sort(tail, FEntries.end(), less);
+        std::inplace_merge(FEntries.begin(), tail, FEntries.end(), less);
         FIndexValid = false;
     }
 

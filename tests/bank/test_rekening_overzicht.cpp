@@ -7,12 +7,22 @@
 #include "Unit_GrootBoek.h"
 #include "Unit_RekeningOverzicht.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 
 namespace {
+// The paintings of a widget.
+struct TPaintCounter : QObject {
+    int Paints = 0;
+    bool eventFilter(QObject*, QEvent* AEvent) override {
+        Paints += AEvent->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+};
+
 class RekeningOverzicht : public BankFixture {
 protected:
     // A manual current-account transaction booked on the owner, as the manual entry does it.
@@ -119,8 +129,17 @@ TEST_F(RekeningOverzicht, EditingThroughTheFormChangesTheLinkedLineOnlyWhenThere
     form.PreparePopup();
     EXPECT_TRUE(form.Popup_Aanpassen->isEnabled());
     EXPECT_FALSE(form.Popup_Delete->isEnabled());
+    TPaintCounter painted;
+    QApplication::processEvents();
+    form.StringGrid->viewport()->installEventFilter(&painted);
     form.Popup_AanpassenClick();
     EXPECT_EQ(linked->Bedrag(), Currency::FromCents(7525));
+    // The grid is filled without painting each cell, and painted again once filled.
+    EXPECT_EQ(form.StringGrid->Cells(4, 2), QStringLiteral("75,25"));
+    EXPECT_TRUE(form.StringGrid->viewport()->updatesEnabled());
+    QApplication::processEvents();
+    EXPECT_GT(painted.Paints, 0);
+    form.StringGrid->viewport()->removeEventFilter(&painted);
     const TBetalingsInfo* line = form.Gekoppeld().BetalingsInfo;
     ASSERT_NE(line, nullptr);
     EXPECT_EQ(line->Bedrag(), Currency::FromCents(7525));
