@@ -206,18 +206,18 @@ void ReportSheetJs() {
     std::printf("FIGURE excel_xlsx_sheetjs_ratio %.1f x\n", PeerMs / EngineMs);
 }
 
-// Instructions of one load, counted by callgrind in a child that collects only while it
-// opens the workbook: a figure the machine's load does not move. 0 without valgrind.
+// Instructions of one load, counted by callgrind in a child that dumps what it counted
+// while it opened the workbook, on every thread: a figure the machine's load does not
+// move. 0 without valgrind.
 double LoadInstructions() {
     QTemporaryDir Dir;
     const QString Out = Dir.filePath(QStringLiteral("callgrind.out"));
     QProcess Valgrind;
     Valgrind.start(QStringLiteral("valgrind"),
-                   {QStringLiteral("--tool=callgrind"), QStringLiteral("--collect-atstart=no"),
-                    QStringLiteral("--callgrind-out-file=") + Out, QString::fromLocal8Bit(ProgramPath),
-                    QStringLiteral("--load-once"), WorkbookPath()});
+                   {QStringLiteral("--tool=callgrind"), QStringLiteral("--callgrind-out-file=") + Out,
+                    QString::fromLocal8Bit(ProgramPath), QStringLiteral("--load-once"), WorkbookPath()});
     if (!Valgrind.waitForFinished(600000) || Valgrind.exitCode() != 0) return 0;
-    QFile File(Out);
+    QFile File(Out + QStringLiteral(".1")); // the first dump: the load
     if (!File.open(QIODevice::ReadOnly)) return 0;
     for (const QByteArray& Line : File.readAll().split('\n'))
         if (Line.startsWith("summary:") || Line.startsWith("totals:"))
@@ -302,13 +302,13 @@ int main(int argc, char** argv) {
     // The child of LoadInstructions: one load, counted.
     if (argc == 3 && std::string(argv[1]) == "--load-once") {
         ExcelApplication Excel;
-        CALLGRIND_TOGGLE_COLLECT;
+        CALLGRIND_ZERO_STATS;
         Workbook Book = Excel.Workbooks().Open(QString::fromLocal8Bit(argv[2]), QString(), true);
-        CALLGRIND_TOGGLE_COLLECT;
+        CALLGRIND_DUMP_STATS_AT("load");
         return Book.Worksheets(1).Cells(Rows, Columns).Value().ToString().isEmpty() ? 1 : 0;
     }
     // The workbook written to a file of one's choice, for profiling a load by hand:
-    // valgrind --tool=callgrind --collect-atstart=no bench_excel_xlsx --load-once FILE
+    // valgrind --tool=callgrind bench_excel_xlsx --load-once FILE
     if (argc == 3 && std::string(argv[1]) == "--write-workbook")
         return QFile::copy(WorkbookPath(), QString::fromLocal8Bit(argv[2])) ? 0 : 1;
     ProgramPath = argv[0];

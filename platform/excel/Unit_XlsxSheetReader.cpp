@@ -55,7 +55,10 @@ bool ParseRef(const char* ABegin, const char* AEnd, int& ARow, int& AColumn) {
 // the digits' integer divided by a power of ten: both are exact doubles and the one
 // division rounds correctly, so the value is the one from_chars gives, for a fraction of
 // its cost. False for any other form, which from_chars then reads.
-bool ParsePlainDecimal(const char* ABegin, const char* AEnd, double& AValue) {
+// ScanPlainDecimal reads such a number from ABegin up to the first character that is not
+// part of it and gives where it stopped (nullptr past 15 digits), with the count of its
+// digits in ACount; ParsePlainDecimal wants the whole of [ABegin, AEnd) to be one.
+const char* ScanPlainDecimal(const char* ABegin, const char* AEnd, double& AValue, int& ACount) {
     static constexpr double Powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     const char* P = ABegin;
@@ -66,18 +69,23 @@ bool ParsePlainDecimal(const char* ABegin, const char* AEnd, double& AValue) {
     bool Point = false;
     for (; P < AEnd; ++P) {
         if (*P >= '0' && *P <= '9') {
-            if (++Count > 15) return false;
+            if (++Count > 15) return nullptr;
             Digits = Digits * 10 + uint64_t(*P - '0');
             Scale += Point ? 1 : 0;
         } else if (*P == '.' && !Point)
             Point = true;
         else
-            return false;
+            break;
     }
-    if (Count == 0) return false;
+    ACount = Count;
     const double Value = double(Digits) / Powers[Scale];
     AValue = Negative ? -Value : Value;
-    return true;
+    return P;
+}
+
+bool ParsePlainDecimal(const char* ABegin, const char* AEnd, double& AValue) {
+    int Count = 0;
+    return ScanPlainDecimal(ABegin, AEnd, AValue, Count) == AEnd && Count > 0;
 }
 
 // The shared strings read straight from the bytes, without a document tree, so that
@@ -251,6 +259,9 @@ struct TSheetReader {
     int XfCount;
     int LastCol = 0;
     size_t LastRowCells = 0;
+    // The row's number as a cell reference writes it.
+    char RowDigits[8] = {};
+    size_t RowDigitCount = 0;
 
     void ReadNumber(const TRowData& ARow, std::string_view AValue, TCell& ACell) {
         const char* B = AValue.data();
@@ -364,6 +375,8 @@ struct TSheetReader {
         ARow.Hidden = AHidden;
         ARow.OutlineLevel = uint8_t(ToInt(AOutline, 0));
         LastCol = 0;
+        RowDigitCount =
+            size_t(std::to_chars(RowDigits, RowDigits + sizeof RowDigits, ARow.Row).ptr - RowDigits);
         // Rows of a table have as many cells as the one before.
         if (LastRowCells > 0) ARow.Cells.reserve(LastRowCells);
     }
@@ -584,31 +597,123 @@ private:
                 ++Depth;
         }
     }
+    // The cells most sheets are made of, read in one pass with each value converted as it
+    // is scanned: a reference of capitals and this row's number, a format given by its
+    // digits, and no type with a plain decimal (see ScanPlainDecimal) or an empty value,
+    // a shared string by its index or a truth value 0 or 1; each attribute once, in any
+    // order. The cell is the one ReadPlainCell and AddCell make of the same text; false,
+    // with nothing read, for every other form, which they then read.
+    bool ReadCommonCell(TRowData& ARow) {
+        const char* Q = P + 3;
+        if (End - P < 4 || std::memcmp(P, "<c ", 3) != 0) return false;
+        TCell Cell;
+        int Column = 0;
+        char Type = 0; // 's' or 'b'; 0 for a number
+        bool SeenR = false, SeenS = false, SeenT = false, Empty = false;
+        for (char Name; (Name = NextCellAttribute(Q, Empty)) != '>';) {
+            if (!Name) return false;
+            if (Name == 'r' && !SeenR) {
+                SeenR = true;
+                while (Q < End && *Q >= 'A' && *Q <= 'Z' && Column <= MaxExcelColumns)
+                    Column = Column * 26 + (*Q++ - 'A' + 1);
+                if (Column == 0 || Column > MaxExcelColumns || size_t(End - Q) <= Reader.RowDigitCount ||
+                    std::memcmp(Q, Reader.RowDigits, Reader.RowDigitCount) != 0 ||
+                    Q[Reader.RowDigitCount] != '"')
+                    return false;
+                Q += Reader.RowDigitCount + 1;
+            } else if (Name == 's' && !SeenS) {
+                SeenS = true;
+                const int Style = ReadCount(Q, '"');
+                if (Style < 0) return false;
+                ++Q;
+                Cell.Style = Style < Reader.XfCount ? Style : 0;
+            } else if (Name == 't' && !SeenT) {
+                SeenT = true;
+                if (End - Q < 2 || Q[1] != '"' || (Q[0] != 's' && Q[0] != 'b' && Q[0] != 'n')) return false;
+                Type = Q[0] == 'n' ? 0 : Q[0];
+                Q += 2;
+            } else
+                return false;
+        }
+        if (!SeenR) return false;
+        if (!Empty) {
+            if (End - Q >= 4 && Q[0] == '<' && Q[1] == 'v' && Q[2] == '>') {
+                Q += 3;
+                if (Type == 0) {
+                    int Count = 0;
+                    double Number = 0;
+                    const char* Stop = ScanPlainDecimal(Q, End, Number, Count);
+                    if (!Stop || (Count == 0 && Stop != Q)) return false;
+                    if (Count > 0) {
+                        Cell.Kind = ckNumber;
+                        Cell.Num = Number;
+                    }
+                    Q = Stop;
+                } else if (Type == 's') {
+                    const int Index = ReadCount(Q, '<');
+                    if (Index < 0 || Index >= Reader.Data.OriginalStringCount) return false;
+                    Cell.Kind = ckString;
+                    Cell.Str = Index;
+                } else {
+                    if (End - Q < 2 || (Q[0] != '0' && Q[0] != '1') || Q[1] != '<') return false;
+                    Cell.Kind = ckBool;
+                    Cell.Num = Q[0] == '1' ? 1 : 0;
+                    ++Q;
+                }
+                if (End - Q < 8 || std::memcmp(Q, "</v></c>", 8) != 0) return false;
+                Q += 8;
+            } else if (End - Q >= 4 && std::memcmp(Q, "</c>", 4) == 0)
+                Q += 4;
+            else
+                return false;
+        }
+        P = Q;
+        Cell.Col = Column;
+        Reader.LastCol = Column;
+        if (Cell.Kind != ckEmpty || Cell.Style != 0) ARow.Cells.push_back(Cell);
+        return true;
+    }
+    // The next step in the start tag of a cell of the forms the quick readers take, at AQ:
+    // '>' at the tag's end (AEmpty set when it closes the cell, "/>"), AQ moved past it; an
+    // attribute's one-letter name, AQ moved to its value in double quotes; 0 for any other text.
+    char NextCellAttribute(const char*& AQ, bool& AEmpty) const {
+        const char* Q = AQ;
+        while (Q < End && *Q == ' ')
+            ++Q;
+        if (Q >= End) return 0;
+        if (*Q == '>' || *Q == '/') {
+            if (*Q == '/' && (Q + 1 >= End || Q[1] != '>')) return 0;
+            AEmpty = *Q == '/';
+            AQ = Q + (AEmpty ? 2 : 1);
+            return '>';
+        }
+        if (End - Q < 4 || Q[1] != '=' || Q[2] != '"') return 0;
+        AQ = Q + 3;
+        return Q[0];
+    }
+
+    // The digits at AQ up to ATerminator, where AQ is moved: at most nine of them, the
+    // value from_chars gives; -1 for any other text.
+    int ReadCount(const char*& AQ, char ATerminator) const {
+        const char* Q = AQ;
+        int Value = 0;
+        while (Q < End && *Q >= '0' && *Q <= '9' && Q - AQ < 10)
+            Value = Value * 10 + (*Q++ - '0');
+        if (Q == AQ || Q - AQ > 9 || Q >= End || *Q != ATerminator) return -1;
+        AQ = Q;
+        return Value;
+    }
+
     // The common cell forms <c r=".." s=".." t=".."><v>..</v></c> and <c .../>, read
     // without the general tag reader; false when the cell has another form.
     bool ReadPlainCell(TRowData& ARow) {
-        const char* Q = P;
-        if (End - Q < 4 || Q[0] != '<' || Q[1] != 'c' || Q[2] != ' ') return false;
-        Q += 3;
+        const char* Q = P + 3;
+        if (End - P < 4 || std::memcmp(P, "<c ", 3) != 0) return false;
         TRawCell Raw;
         bool Empty = false;
-        for (;;) {
-            while (Q < End && *Q == ' ')
-                ++Q;
-            if (Q >= End) return false;
-            if (*Q == '>') {
-                ++Q;
-                break;
-            }
-            if (*Q == '/') {
-                if (Q + 1 >= End || Q[1] != '>') return false;
-                Q += 2;
-                Empty = true;
-                break;
-            }
-            if (End - Q < 4 || Q[1] != '=' || Q[2] != '"') return false;
-            const char Name = Q[0];
-            const char* Value = Q + 3;
+        for (char Name; (Name = NextCellAttribute(Q, Empty)) != '>';) {
+            if (!Name) return false;
+            const char* Value = Q;
             const char* V = Value;
             while (V < End && !StopsAttribute(*V))
                 ++V;
@@ -648,7 +753,7 @@ private:
     bool ReadCells(TRowData& ARow) {
         for (;;) {
             SkipSpace();
-            if (ReadPlainCell(ARow)) continue;
+            if (ReadCommonCell(ARow) || ReadPlainCell(ARow)) continue;
             if (End - P >= 6 && std::memcmp(P, "</row>", 6) == 0) {
                 P += 6;
                 return true;
