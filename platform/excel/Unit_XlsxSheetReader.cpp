@@ -1,6 +1,7 @@
 #include "Unit_XlsxParts.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -58,26 +59,27 @@ bool ParseRef(const char* ABegin, const char* AEnd, int& ARow, int& AColumn) {
 // ScanPlainDecimal reads such a number from ABegin up to the first character that is not
 // part of it and gives where it stopped (nullptr past 15 digits), with the count of its
 // digits in ACount; ParsePlainDecimal wants the whole of [ABegin, AEnd) to be one.
-const char* ScanPlainDecimal(const char* ABegin, const char* AEnd, double& AValue, int& ACount) {
+inline const char* ScanPlainDecimal(const char* ABegin, const char* AEnd, double& AValue, int& ACount) {
     static constexpr double Powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     const char* P = ABegin;
     const bool Negative = P < AEnd && *P == '-';
     if (Negative) ++P;
+    // Past 15 digits the value is wrong, but it is not used.
     uint64_t Digits = 0;
-    int Count = 0, Scale = 0;
-    bool Point = false;
-    for (; P < AEnd; ++P) {
-        if (*P >= '0' && *P <= '9') {
-            if (++Count > 15) return nullptr;
-            Digits = Digits * 10 + uint64_t(*P - '0');
-            Scale += Point ? 1 : 0;
-        } else if (*P == '.' && !Point)
-            Point = true;
-        else
-            break;
+    const char* const First = P;
+    while (P < AEnd && unsigned(*P - '0') < 10)
+        Digits = Digits * 10 + uint64_t(*P++ - '0');
+    size_t Count = size_t(P - First), Scale = 0;
+    if (P < AEnd && *P == '.') {
+        const char* const Fraction = ++P;
+        while (P < AEnd && unsigned(*P - '0') < 10)
+            Digits = Digits * 10 + uint64_t(*P++ - '0');
+        Scale = size_t(P - Fraction);
+        Count += Scale;
     }
-    ACount = Count;
+    if (Count > 15) return nullptr;
+    ACount = int(Count);
     const double Value = double(Digits) / Powers[Scale];
     AValue = Negative ? -Value : Value;
     return P;
@@ -259,9 +261,23 @@ struct TSheetReader {
     int XfCount;
     int LastCol = 0;
     size_t LastRowCells = 0;
-    // The row's number as a cell reference writes it.
-    char RowDigits[8] = {};
+    // The row's number as a cell reference writes it, and the quote that ends the reference.
+    char RowDigits[9] = {};
     size_t RowDigitCount = 0;
+    uint64_t RowDigitsWord = 0, RowDigitsMask = 0; // the first eight of them, and which count
+
+    // Whether the bytes at AQ (AAvailable of them readable) begin with the row's digits and
+    // quote: one compare of eight bytes where as many can be read.
+    bool HasRowDigits(const char* AQ, size_t AAvailable) const {
+        if (AAvailable < RowDigitCount) return false;
+        if constexpr (std::endian::native == std::endian::little)
+            if (AAvailable >= sizeof RowDigitsWord) {
+                uint64_t Have;
+                std::memcpy(&Have, AQ, sizeof Have);
+                return ((Have ^ RowDigitsWord) & RowDigitsMask) == 0;
+            }
+        return std::memcmp(AQ, RowDigits, RowDigitCount) == 0;
+    }
 
     void ReadNumber(const TRowData& ARow, std::string_view AValue, TCell& ACell) {
         const char* B = AValue.data();
@@ -375,8 +391,11 @@ struct TSheetReader {
         ARow.Hidden = AHidden;
         ARow.OutlineLevel = uint8_t(ToInt(AOutline, 0));
         LastCol = 0;
-        RowDigitCount =
-            size_t(std::to_chars(RowDigits, RowDigits + sizeof RowDigits, ARow.Row).ptr - RowDigits);
+        char* const Digits = std::to_chars(RowDigits, RowDigits + sizeof RowDigits, ARow.Row).ptr;
+        *Digits = '"';
+        RowDigitCount = size_t(Digits + 1 - RowDigits);
+        std::memcpy(&RowDigitsWord, RowDigits, sizeof RowDigitsWord);
+        RowDigitsMask = RowDigitCount >= 8 ? ~uint64_t(0) : (uint64_t(1) << (8 * RowDigitCount)) - 1;
         // Rows of a table have as many cells as the one before.
         if (LastRowCells > 0) ARow.Cells.reserve(LastRowCells);
     }
@@ -513,7 +532,7 @@ private:
     };
 
     void SkipSpace() {
-        while (P < End && (*P == ' ' || *P == '\n' || *P == '\r' || *P == '\t'))
+        while (P < End && uint8_t(*P) <= ' ' && (*P == ' ' || *P == '\n' || *P == '\r' || *P == '\t'))
             ++P;
     }
     bool ReadTag(TTag& ATag) {
@@ -616,11 +635,9 @@ private:
                 SeenR = true;
                 while (Q < End && *Q >= 'A' && *Q <= 'Z' && Column <= MaxExcelColumns)
                     Column = Column * 26 + (*Q++ - 'A' + 1);
-                if (Column == 0 || Column > MaxExcelColumns || size_t(End - Q) <= Reader.RowDigitCount ||
-                    std::memcmp(Q, Reader.RowDigits, Reader.RowDigitCount) != 0 ||
-                    Q[Reader.RowDigitCount] != '"')
+                if (Column == 0 || Column > MaxExcelColumns || !Reader.HasRowDigits(Q, size_t(End - Q)))
                     return false;
-                Q += Reader.RowDigitCount + 1;
+                Q += Reader.RowDigitCount;
             } else if (Name == 's' && !SeenS) {
                 SeenS = true;
                 const int Style = ReadCount(Q, '"');
