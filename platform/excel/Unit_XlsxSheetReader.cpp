@@ -623,8 +623,8 @@ private:
     // order. The cell is the one ReadPlainCell and AddCell make of the same text; false,
     // with nothing read, for every other form, which they then read.
     bool ReadCommonCell(TRowData& ARow) {
-        const char* Q = P + 3;
         if (End - P < 4 || std::memcmp(P, "<c ", 3) != 0) return false;
+        const char* Q = P + 3;
         TCell Cell;
         int Column = 0;
         char Type = 0; // 's' or 'b'; 0 for a number
@@ -724,8 +724,8 @@ private:
     // The common cell forms <c r=".." s=".." t=".."><v>..</v></c> and <c .../>, read
     // without the general tag reader; false when the cell has another form.
     bool ReadPlainCell(TRowData& ARow) {
-        const char* Q = P + 3;
         if (End - P < 4 || std::memcmp(P, "<c ", 3) != 0) return false;
+        const char* Q = P + 3;
         TRawCell Raw;
         bool Empty = false;
         for (char Name; (Name = NextCellAttribute(Q, Empty)) != '>';) {
