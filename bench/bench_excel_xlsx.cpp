@@ -1,12 +1,15 @@
-// Load and save of a 20 000 x 20 workbook of mixed values, compared with openpyxl
-// loading the same file; and the cost of recomputing formula columns of a table.
+// Load and save of a 20 000 x 20 workbook of mixed values, compared with openpyxl and
+// SheetJS loading the same file; and the cost of recomputing formula columns of a table.
 #include "BenchRounds.h"
 #include "Unit_Excel.h"
 #include "Unit_XlsxModel.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -148,18 +151,73 @@ void ReportOpenpyxlAndMemory() {
     std::printf("FIGURE excel_xlsx_openpyxl_ratio %.1f x\n", PythonMs / EngineMs);
 }
 
-// Instructions of one load, counted by callgrind in a child that collects only while it
-// opens the workbook: a figure the machine's load does not move. 0 without valgrind.
+// SheetJS's readFile of the same workbook, timed inside one node process (its start and
+// the library's own load left out), against the engine's mean. The package is installed
+// into the build tree by scripts/sheetjs when it is not there yet; without node or npm
+// the peer is left out, not failed.
+void ReportSheetJs() {
+    constexpr int Rounds = 3;
+    const double EngineMs = gLoadMs;
+    const QString Node = QStandardPaths::findExecutable(QStringLiteral("node"));
+    if (Node.isEmpty()) {
+        std::printf("SheetJS: node is not installed, left out\n");
+        return;
+    }
+    const QString Folder = QDir::cleanPath(QFileInfo(QString::fromLocal8Bit(ProgramPath)).absolutePath() +
+                                           QStringLiteral("/../peers/sheetjs"));
+    QProcess Install;
+    Install.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    Install.start(QStringLiteral(MERVALO_SOURCE_ROOT "/scripts/sheetjs"), {Folder});
+    if (!Install.waitForFinished(600000) || Install.exitStatus() != QProcess::NormalExit ||
+        Install.exitCode() != 0) {
+        std::printf("SheetJS: could not be installed (scripts/sheetjs), left out\n");
+        return;
+    }
+    // The mean of the rounds, and the text of the block's last cell as SheetJS read it.
+    QProcess Peer;
+    Peer.start(Node, {QStringLiteral("-e"),
+                      QStringLiteral("const XLSX = require(process.argv[1]);\n"
+                                     "let Total = 0, Book;\n"
+                                     "for (let I = 0; I < +process.argv[3]; ++I) {\n"
+                                     "  const T = process.hrtime.bigint();\n"
+                                     "  Book = XLSX.readFile(process.argv[2]);\n"
+                                     "  Total += Number(process.hrtime.bigint() - T) / 1e6;\n"
+                                     "}\n"
+                                     "const Last = Book.Sheets[Book.SheetNames[0]][process.argv[4]];\n"
+                                     "console.log(Total / +process.argv[3]);\n"
+                                     "console.log(Last ? String(Last.v) : '');\n"),
+                      Folder + QStringLiteral("/node_modules/xlsx"), WorkbookPath(), QString::number(Rounds),
+                      QStringLiteral("T%1").arg(Rows)});
+    if (EngineMs <= 0 || !Peer.waitForFinished(600000) || Peer.exitCode() != 0) {
+        std::printf("SheetJS: could not run: %s\n", Peer.readAllStandardError().constData());
+        return;
+    }
+    const QList<QByteArray> Lines = Peer.readAllStandardOutput().trimmed().split('\n');
+    // A peer that reads the block otherwise gives no figure to compare with.
+    if (Lines.size() != 2 ||
+        Lines[1].trimmed() != QStringLiteral("Tekst %1").arg((Rows * 7 + Columns) % 5000).toUtf8()) {
+        std::printf("SheetJS: read the workbook otherwise, left out\n");
+        return;
+    }
+    const double PeerMs = Lines[0].toDouble();
+    std::printf("load %dx%d: engine %.1f ms (mean), SheetJS %.0f ms (mean of %d), ratio %.1fx\n", Rows,
+                Columns, EngineMs, PeerMs, Rounds, PeerMs / EngineMs);
+    std::printf("FIGURE excel_xlsx_sheetjs_load %.1f ms\n", PeerMs);
+    std::printf("FIGURE excel_xlsx_sheetjs_ratio %.1f x\n", PeerMs / EngineMs);
+}
+
+// Instructions of one load, counted by callgrind in a child that dumps what it counted
+// while it opened the workbook, on every thread: a figure the machine's load does not
+// move. 0 without valgrind.
 double LoadInstructions() {
     QTemporaryDir Dir;
     const QString Out = Dir.filePath(QStringLiteral("callgrind.out"));
     QProcess Valgrind;
     Valgrind.start(QStringLiteral("valgrind"),
-                   {QStringLiteral("--tool=callgrind"), QStringLiteral("--collect-atstart=no"),
-                    QStringLiteral("--callgrind-out-file=") + Out, QString::fromLocal8Bit(ProgramPath),
-                    QStringLiteral("--load-once"), WorkbookPath()});
+                   {QStringLiteral("--tool=callgrind"), QStringLiteral("--callgrind-out-file=") + Out,
+                    QString::fromLocal8Bit(ProgramPath), QStringLiteral("--load-once"), WorkbookPath()});
     if (!Valgrind.waitForFinished(600000) || Valgrind.exitCode() != 0) return 0;
-    QFile File(Out);
+    QFile File(Out + QStringLiteral(".1")); // the first dump: the load
     if (!File.open(QIODevice::ReadOnly)) return 0;
     for (const QByteArray& Line : File.readAll().split('\n'))
         if (Line.startsWith("summary:") || Line.startsWith("totals:"))
@@ -244,11 +302,15 @@ int main(int argc, char** argv) {
     // The child of LoadInstructions: one load, counted.
     if (argc == 3 && std::string(argv[1]) == "--load-once") {
         ExcelApplication Excel;
-        CALLGRIND_TOGGLE_COLLECT;
+        CALLGRIND_ZERO_STATS;
         Workbook Book = Excel.Workbooks().Open(QString::fromLocal8Bit(argv[2]), QString(), true);
-        CALLGRIND_TOGGLE_COLLECT;
+        CALLGRIND_DUMP_STATS_AT("load");
         return Book.Worksheets(1).Cells(Rows, Columns).Value().ToString().isEmpty() ? 1 : 0;
     }
+    // The workbook written to a file of one's choice, for profiling a load by hand:
+    // valgrind --tool=callgrind bench_excel_xlsx --load-once FILE
+    if (argc == 3 && std::string(argv[1]) == "--write-workbook")
+        return QFile::copy(WorkbookPath(), QString::fromLocal8Bit(argv[2])) ? 0 : 1;
     ProgramPath = argv[0];
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
@@ -259,6 +321,7 @@ int main(int argc, char** argv) {
     for (const auto& [Rows, Us] : RecalculateUsPerRow())
         std::printf("FIGURE excel_xlsx_recalculate_%d_rows %.2f us/row\n", Rows, Us);
     ReportOpenpyxlAndMemory();
+    ReportSheetJs();
     if (const double Instructions = LoadInstructions(); Instructions > 0)
         std::printf("FIGURE excel_xlsx_load_instructions %.1f M\n", Instructions / 1e6);
     if (gFailed) {

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cmath>
 #include <fcntl.h>
+#include <future>
 #include <mutex>
 #include <sys/file.h>
 #include <thread>
@@ -1008,9 +1009,13 @@ Workbook Workbooks::Open(const TOpenOptions& AOptions) {
                 throw EExcelError(QStringLiteral("Het bestand \"%1\" kan niet worden geopend (%2).")
                                       .arg(Path, File.errorString()));
             const QByteArray Bytes = File.readAll();
-            const TFileFingerprint Read = FingerprintOf(Bytes, ModifiedNsOf(File.handle()));
+            const qint64 Modified = ModifiedNsOf(File.handle());
+            // The hash of a large file is taken on a thread of its own while the workbook is read.
+            std::future<TFileFingerprint> Read =
+                std::async(Bytes.size() >= (1 << 20) ? std::launch::async : std::launch::deferred,
+                           [&Bytes, Modified] { return FingerprintOf(Bytes, Modified); });
             Data = LoadWorkbook(Bytes, Path, AOptions.Password);
-            Data->ReadFingerprint = Read;
+            Data->ReadFingerprint = Read.get();
         }
         if (!ReadOnly) {
             Data->OfficeLock = std::make_shared<TOfficeLock>();

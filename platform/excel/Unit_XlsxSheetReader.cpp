@@ -1,6 +1,7 @@
 #include "Unit_XlsxParts.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -55,29 +56,38 @@ bool ParseRef(const char* ABegin, const char* AEnd, int& ARow, int& AColumn) {
 // the digits' integer divided by a power of ten: both are exact doubles and the one
 // division rounds correctly, so the value is the one from_chars gives, for a fraction of
 // its cost. False for any other form, which from_chars then reads.
-bool ParsePlainDecimal(const char* ABegin, const char* AEnd, double& AValue) {
+// ScanPlainDecimal reads such a number from ABegin up to the first character that is not
+// part of it and gives where it stopped (nullptr past 15 digits), with the count of its
+// digits in ACount; ParsePlainDecimal wants the whole of [ABegin, AEnd) to be one.
+inline const char* ScanPlainDecimal(const char* ABegin, const char* AEnd, double& AValue, int& ACount) {
     static constexpr double Powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     const char* P = ABegin;
     const bool Negative = P < AEnd && *P == '-';
     if (Negative) ++P;
+    // Past 15 digits the value is wrong, but it is not used.
     uint64_t Digits = 0;
-    int Count = 0, Scale = 0;
-    bool Point = false;
-    for (; P < AEnd; ++P) {
-        if (*P >= '0' && *P <= '9') {
-            if (++Count > 15) return false;
-            Digits = Digits * 10 + uint64_t(*P - '0');
-            Scale += Point ? 1 : 0;
-        } else if (*P == '.' && !Point)
-            Point = true;
-        else
-            return false;
+    const char* const First = P;
+    while (P < AEnd && unsigned(*P - '0') < 10)
+        Digits = Digits * 10 + uint64_t(*P++ - '0');
+    size_t Count = size_t(P - First), Scale = 0;
+    if (P < AEnd && *P == '.') {
+        const char* const Fraction = ++P;
+        while (P < AEnd && unsigned(*P - '0') < 10)
+            Digits = Digits * 10 + uint64_t(*P++ - '0');
+        Scale = size_t(P - Fraction);
+        Count += Scale;
     }
-    if (Count == 0) return false;
+    if (Count > 15) return nullptr;
+    ACount = int(Count);
     const double Value = double(Digits) / Powers[Scale];
     AValue = Negative ? -Value : Value;
-    return true;
+    return P;
+}
+
+bool ParsePlainDecimal(const char* ABegin, const char* AEnd, double& AValue) {
+    int Count = 0;
+    return ScanPlainDecimal(ABegin, AEnd, AValue, Count) == AEnd && Count > 0;
 }
 
 // The shared strings read straight from the bytes, without a document tree, so that
@@ -251,6 +261,23 @@ struct TSheetReader {
     int XfCount;
     int LastCol = 0;
     size_t LastRowCells = 0;
+    // The row's number as a cell reference writes it, and the quote that ends the reference.
+    char RowDigits[9] = {};
+    size_t RowDigitCount = 0;
+    uint64_t RowDigitsWord = 0, RowDigitsMask = 0; // the first eight of them, and which count
+
+    // Whether the bytes at AQ (AAvailable of them readable) begin with the row's digits and
+    // quote: one compare of eight bytes where as many can be read.
+    bool HasRowDigits(const char* AQ, size_t AAvailable) const {
+        if (AAvailable < RowDigitCount) return false;
+        if constexpr (std::endian::native == std::endian::little)
+            if (AAvailable >= sizeof RowDigitsWord) {
+                uint64_t Have;
+                std::memcpy(&Have, AQ, sizeof Have);
+                return ((Have ^ RowDigitsWord) & RowDigitsMask) == 0;
+            }
+        return std::memcmp(AQ, RowDigits, RowDigitCount) == 0;
+    }
 
     void ReadNumber(const TRowData& ARow, std::string_view AValue, TCell& ACell) {
         const char* B = AValue.data();
@@ -364,6 +391,11 @@ struct TSheetReader {
         ARow.Hidden = AHidden;
         ARow.OutlineLevel = uint8_t(ToInt(AOutline, 0));
         LastCol = 0;
+        char* const Digits = std::to_chars(RowDigits, RowDigits + sizeof RowDigits, ARow.Row).ptr;
+        *Digits = '"';
+        RowDigitCount = size_t(Digits + 1 - RowDigits);
+        std::memcpy(&RowDigitsWord, RowDigits, sizeof RowDigitsWord);
+        RowDigitsMask = RowDigitCount >= 8 ? ~uint64_t(0) : (uint64_t(1) << (8 * RowDigitCount)) - 1;
         // Rows of a table have as many cells as the one before.
         if (LastRowCells > 0) ARow.Cells.reserve(LastRowCells);
     }
@@ -500,7 +532,7 @@ private:
     };
 
     void SkipSpace() {
-        while (P < End && (*P == ' ' || *P == '\n' || *P == '\r' || *P == '\t'))
+        while (P < End && uint8_t(*P) <= ' ' && (*P == ' ' || *P == '\n' || *P == '\r' || *P == '\t'))
             ++P;
     }
     bool ReadTag(TTag& ATag) {
@@ -584,31 +616,121 @@ private:
                 ++Depth;
         }
     }
+    // The cells most sheets are made of, read in one pass with each value converted as it
+    // is scanned: a reference of capitals and this row's number, a format given by its
+    // digits, and no type with a plain decimal (see ScanPlainDecimal) or an empty value,
+    // a shared string by its index or a truth value 0 or 1; each attribute once, in any
+    // order. The cell is the one ReadPlainCell and AddCell make of the same text; false,
+    // with nothing read, for every other form, which they then read.
+    bool ReadCommonCell(TRowData& ARow) {
+        if (End - P < 4 || std::memcmp(P, "<c ", 3) != 0) return false;
+        const char* Q = P + 3;
+        TCell Cell;
+        int Column = 0;
+        char Type = 0; // 's' or 'b'; 0 for a number
+        bool SeenR = false, SeenS = false, SeenT = false, Empty = false;
+        for (char Name; (Name = NextCellAttribute(Q, Empty)) != '>';) {
+            if (!Name) return false;
+            if (Name == 'r' && !SeenR) {
+                SeenR = true;
+                while (Q < End && *Q >= 'A' && *Q <= 'Z' && Column <= MaxExcelColumns)
+                    Column = Column * 26 + (*Q++ - 'A' + 1);
+                if (Column == 0 || Column > MaxExcelColumns || !Reader.HasRowDigits(Q, size_t(End - Q)))
+                    return false;
+                Q += Reader.RowDigitCount;
+            } else if (Name == 's' && !SeenS) {
+                SeenS = true;
+                const int Style = ReadCount(Q, '"');
+                if (Style < 0) return false;
+                ++Q;
+                Cell.Style = Style < Reader.XfCount ? Style : 0;
+            } else if (Name == 't' && !SeenT) {
+                SeenT = true;
+                if (End - Q < 2 || Q[1] != '"' || (Q[0] != 's' && Q[0] != 'b' && Q[0] != 'n')) return false;
+                Type = Q[0] == 'n' ? 0 : Q[0];
+                Q += 2;
+            } else
+                return false;
+        }
+        if (!SeenR) return false;
+        if (!Empty) {
+            if (End - Q >= 4 && Q[0] == '<' && Q[1] == 'v' && Q[2] == '>') {
+                Q += 3;
+                if (Type == 0) {
+                    int Count = 0;
+                    double Number = 0;
+                    const char* Stop = ScanPlainDecimal(Q, End, Number, Count);
+                    if (!Stop || (Count == 0 && Stop != Q)) return false;
+                    if (Count > 0) {
+                        Cell.Kind = ckNumber;
+                        Cell.Num = Number;
+                    }
+                    Q = Stop;
+                } else if (Type == 's') {
+                    const int Index = ReadCount(Q, '<');
+                    if (Index < 0 || Index >= Reader.Data.OriginalStringCount) return false;
+                    Cell.Kind = ckString;
+                    Cell.Str = Index;
+                } else {
+                    if (End - Q < 2 || (Q[0] != '0' && Q[0] != '1') || Q[1] != '<') return false;
+                    Cell.Kind = ckBool;
+                    Cell.Num = Q[0] == '1' ? 1 : 0;
+                    ++Q;
+                }
+                if (End - Q < 8 || std::memcmp(Q, "</v></c>", 8) != 0) return false;
+                Q += 8;
+            } else if (End - Q >= 4 && std::memcmp(Q, "</c>", 4) == 0)
+                Q += 4;
+            else
+                return false;
+        }
+        P = Q;
+        Cell.Col = Column;
+        Reader.LastCol = Column;
+        if (Cell.Kind != ckEmpty || Cell.Style != 0) ARow.Cells.push_back(Cell);
+        return true;
+    }
+    // The next step in the start tag of a cell of the forms the quick readers take, at AQ:
+    // '>' at the tag's end (AEmpty set when it closes the cell, "/>"), AQ moved past it; an
+    // attribute's one-letter name, AQ moved to its value in double quotes; 0 for any other text.
+    char NextCellAttribute(const char*& AQ, bool& AEmpty) const {
+        const char* Q = AQ;
+        while (Q < End && *Q == ' ')
+            ++Q;
+        if (Q >= End) return 0;
+        if (*Q == '>' || *Q == '/') {
+            if (*Q == '/' && (Q + 1 >= End || Q[1] != '>')) return 0;
+            AEmpty = *Q == '/';
+            AQ = Q + (AEmpty ? 2 : 1);
+            return '>';
+        }
+        if (End - Q < 4 || Q[1] != '=' || Q[2] != '"') return 0;
+        AQ = Q + 3;
+        return Q[0];
+    }
+
+    // The digits at AQ up to ATerminator, where AQ is moved: at most nine of them, the
+    // value from_chars gives; -1 for any other text.
+    int ReadCount(const char*& AQ, char ATerminator) const {
+        const char* Q = AQ;
+        int Value = 0;
+        while (Q < End && *Q >= '0' && *Q <= '9' && Q - AQ < 10)
+            Value = Value * 10 + (*Q++ - '0');
+        if (Q == AQ || Q - AQ > 9 || Q >= End || *Q != ATerminator) return -1;
+        AQ = Q;
+        return Value;
+    }
+
     // The common cell forms <c r=".." s=".." t=".."><v>..</v></c> and <c .../>, read
     // without the general tag reader; false when the cell has another form.
     bool ReadPlainCell(TRowData& ARow) {
-        const char* Q = P;
-        if (End - Q < 4 || Q[0] != '<' || Q[1] != 'c' || Q[2] != ' ') return false;
-        Q += 3;
+        if (End - P < 4 || std::memcmp(P, "<c ", 3) != 0) return false;
+        const char* Q = P + 3;
         TRawCell Raw;
         bool Empty = false;
-        for (;;) {
-            while (Q < End && *Q == ' ')
-                ++Q;
-            if (Q >= End) return false;
-            if (*Q == '>') {
-                ++Q;
-                break;
-            }
-            if (*Q == '/') {
-                if (Q + 1 >= End || Q[1] != '>') return false;
-                Q += 2;
-                Empty = true;
-                break;
-            }
-            if (End - Q < 4 || Q[1] != '=' || Q[2] != '"') return false;
-            const char Name = Q[0];
-            const char* Value = Q + 3;
+        for (char Name; (Name = NextCellAttribute(Q, Empty)) != '>';) {
+            if (!Name) return false;
+            const char* Value = Q;
             const char* V = Value;
             while (V < End && !StopsAttribute(*V))
                 ++V;
@@ -648,7 +770,7 @@ private:
     bool ReadCells(TRowData& ARow) {
         for (;;) {
             SkipSpace();
-            if (ReadPlainCell(ARow)) continue;
+            if (ReadCommonCell(ARow) || ReadPlainCell(ARow)) continue;
             if (End - P >= 6 && std::memcmp(P, "</row>", 6) == 0) {
                 P += 6;
                 return true;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <libdeflate.h>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -97,7 +98,40 @@ void CountPart(TWorkbookData& AData, const TPart& APart) {
     AData.InflatedBytes += APart.Size;
 }
 
+// A deflated part inflated in one call from its compressed bytes, and its checksum
+// compared with the one the directory holds: about a third of what the streaming reader
+// of the package costs. False when the part is stored otherwise (stored, encrypted or
+// another method), which the streaming reader then reads.
+bool InflateWhole(zip_t* AZip, const TPart& APart, QByteArray& AData) {
+    zip_stat_t Stat;
+    zip_stat_init(&Stat);
+    if (zip_stat_index(AZip, zip_uint64_t(APart.ZipIndex), 0, &Stat) != 0) return false;
+    const zip_uint64_t Needed = ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC | ZIP_STAT_COMP_SIZE | ZIP_STAT_SIZE;
+    if ((Stat.valid & Needed) != Needed || Stat.comp_method != ZIP_CM_DEFLATE || Stat.size != APart.Size ||
+        ((Stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && Stat.encryption_method != ZIP_EM_NONE))
+        return false;
+    auto Corrupt = [&] { Damaged(QStringLiteral("truncated or corrupt part: %1").arg(APart.Name)); };
+    zip_file_t* File = zip_fopen_index(AZip, zip_uint64_t(APart.ZipIndex), ZIP_FL_COMPRESSED);
+    if (!File) Damaged(QStringLiteral("unreadable part: %1").arg(APart.Name));
+    std::string Compressed(size_t(Stat.comp_size), '\0');
+    const zip_int64_t Read = Stat.comp_size ? zip_fread(File, Compressed.data(), Stat.comp_size) : 0;
+    zip_fclose(File);
+    if (Read != zip_int64_t(Stat.comp_size)) Corrupt();
+    AData = QByteArray(qsizetype(APart.Size), Qt::Uninitialized);
+    const std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> Inflater(
+        libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
+    if (!Inflater) throw std::bad_alloc();
+    // The stored size is checked against what the data inflates to, not trusted: the call
+    // fails unless it fills the buffer exactly.
+    if (libdeflate_deflate_decompress(Inflater.get(), Compressed.data(), Compressed.size(), AData.data(),
+                                      size_t(AData.size()), nullptr) != LIBDEFLATE_SUCCESS ||
+        libdeflate_crc32(0, AData.constData(), size_t(AData.size())) != Stat.crc)
+        Corrupt();
+    return true;
+}
+
 QByteArray ReadPart(zip_t* AZip, const TPart& APart) {
+    if (QByteArray Whole; InflateWhole(AZip, APart, Whole)) return Whole;
     zip_file_t* File = zip_fopen_index(AZip, zip_uint64_t(APart.ZipIndex), 0);
     if (!File) Damaged(QStringLiteral("unreadable part: %1").arg(APart.Name));
     QByteArray Data(qsizetype(APart.Size), Qt::Uninitialized);
