@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 
 #include <algorithm>
@@ -283,6 +284,30 @@ bool TWorkBookSlots::OpenLeveranciersWorkBook() {
         FExcel.EnableEvents = true;
     }
     return IsOpen(FWB_Leveranciers.WB);
+}
+
+void TWorkBookSlots::DecryptAssociationAhead(const TVME& AVME) {
+    const QString boekjaren = FFolders.GetFullDBPath(dbBoekjaren, &AVME);
+    if (boekjaren.isEmpty()) return;
+    QStringList ahead{boekjaren};
+    // A year folder is named by its first and last day, so the newest sorts last.
+    static const QRegularExpression yearFolder(QStringLiteral("^\\d{8}-\\d{8}$"));
+    QString newest;
+    for (const QString& name :
+         QDir(QFileInfo(boekjaren).absolutePath()).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        if (yearFolder.match(name).hasMatch() && name > newest) newest = name;
+    if (!newest.isEmpty()) {
+        TBoekjaar year;
+        TDate first = 0, last = 0;
+        FolderNameToDate(newest, first, last);
+        year.SetOVRDate(first);
+        year.SetAFSDate(last);
+        if (year.FolderName() == newest) {
+            for (TDataBaseFile kind : {dbMaindata, dbRekeningOverzicht, dbBetalingsOverzicht})
+                ahead << FFolders.GetFullDBPath(kind, &AVME, &year);
+        }
+    }
+    FExcel.Workbooks().DecryptAhead(ahead, Password());
 }
 
 int TWorkBookSlots::CloseWorkBook(Workbook& AWB) {

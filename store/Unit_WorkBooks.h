@@ -83,6 +83,11 @@ public:
     // false when the file is missing or locked or cannot be opened, or may not be written
     // (reported; see OpenError).
     bool OpenLeveranciersWorkBook();
+    // Starts deriving the keys of what opening AVME reads next, while the program goes on:
+    // its fiscal-years table and the three workbooks of its newest year folder, which is
+    // the year the load opens unless the table says otherwise (then those few reads were
+    // for nothing and each open derives its own key as always).
+    void DecryptAssociationAhead(const TVME& AVME);
     // Why the last failed open of OpenBoekjaarWorkBooks or OpenLeveranciersWorkBook
     // failed, in words for the user: the workbook's name and path and the cause.
     const QString& OpenError() const { return FOpenError; }

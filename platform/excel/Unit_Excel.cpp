@@ -12,9 +12,9 @@
 #include <cerrno>
 #include <cmath>
 #include <fcntl.h>
+#include <future>
 #include <mutex>
 #include <sys/file.h>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -731,38 +731,88 @@ Sheets Workbook::Worksheets() const {
 }
 
 namespace {
-// Packages decrypted before their workbook is opened: those a year's load decrypted side
-// by side ahead of it, and the one a save just encrypted, which the program opens again
-// at once. The key derivation is most of what an encrypted workbook costs to open (and to
-// save), so neither is done twice. A package is taken for the very bytes it came from and
-// the same password only, and only once; the newest few are kept.
+// Packages decrypted before their workbook is opened: those decrypted ahead on threads of
+// their own while the program goes on with what it reads first, and the one a save just
+// encrypted, which the program opens again at once. The key derivation is most of what an
+// encrypted workbook costs to open (and to save), so neither is done twice, and none waits
+// for another. A package is taken for the very bytes it came from and the same password
+// only, and only once; the newest few are kept. One still being decrypted is waited for
+// by whoever takes it.
 class TDecryptedPackages {
 public:
-    void Put(QByteArray AFile, QString APassword, QByteArray APackage) {
-        const std::lock_guard<std::mutex> Lock(FGuard);
-        std::erase_if(FEntries, [&](const TEntry& E) { return E.File == AFile; });
-        FEntries.push_back({std::move(AFile), std::move(APassword), std::move(APackage)});
-        if (FEntries.size() > cKept) FEntries.erase(FEntries.begin());
+    struct TDecrypted {
+        QByteArray Package;
+        officecrypto::TPasswordKeyPtr Key;
+    };
+    void Put(QByteArray AFile, QString APassword, TDecrypted APackage) {
+        std::promise<TDecrypted> Ready;
+        Ready.set_value(std::move(APackage));
+        Add(std::move(AFile), std::move(APassword), Ready.get_future().share());
     }
-    bool Take(const QByteArray& AFile, const QString& APassword, QByteArray& APackage) {
-        const std::lock_guard<std::mutex> Lock(FGuard);
-        const auto It = std::find_if(FEntries.begin(), FEntries.end(), [&](const TEntry& E) {
-            return E.Password == APassword && E.File == AFile;
-        });
-        if (It == FEntries.end()) return false;
-        APackage = std::move(It->Package);
-        FEntries.erase(It);
-        return true;
+    // AFile decrypted on a thread of its own; a file that fails leaves no package, and
+    // its open decrypts it again to say why.
+    void Start(QByteArray AFile, QString APassword) {
+        // One already on its way (asked for earlier in the start-up) is not begun again.
+        {
+            const std::lock_guard<std::mutex> Lock(FGuard);
+            if (std::any_of(FEntries.begin(), FEntries.end(),
+                            [&](const TEntry& E) { return E.Password == APassword && E.File == AFile; }))
+                return;
+        }
+        std::shared_future<TDecrypted> Package =
+            std::async(std::launch::async, [AFile, APassword]() -> TDecrypted {
+                try {
+                    TDecrypted Result;
+                    Result.Package = officecrypto::DecryptPackage(AFile, APassword, &Result.Key);
+                    return Result;
+                } catch (...) {
+                    return TDecrypted();
+                }
+            }).share();
+        Add(std::move(AFile), std::move(APassword), std::move(Package));
+    }
+    bool Take(const QByteArray& AFile, const QString& APassword, TDecrypted& APackage) {
+        std::shared_future<TDecrypted> Package;
+        {
+            const std::lock_guard<std::mutex> Lock(FGuard);
+            const auto It = std::find_if(FEntries.begin(), FEntries.end(), [&](const TEntry& E) {
+                return E.Password == APassword && E.File == AFile;
+            });
+            if (It == FEntries.end()) return false;
+            Package = std::move(It->Package);
+            FEntries.erase(It);
+        }
+        // Waited for outside the guard: the other packages stay free to take meanwhile.
+        APackage = Package.get();
+        return !APackage.Package.isEmpty();
     }
 
 private:
-    // More than the workbooks of one fiscal year.
-    static constexpr size_t cKept = 32;
     struct TEntry {
         QByteArray File;
         QString Password;
-        QByteArray Package;
+        std::shared_future<TDecrypted> Package;
     };
+    void Add(QByteArray AFile, QString APassword, std::shared_future<TDecrypted> APackage) {
+        std::vector<TEntry> Dropped;
+        {
+            const std::lock_guard<std::mutex> Lock(FGuard);
+            for (auto It = FEntries.begin(); It != FEntries.end();)
+                if (It->File == AFile) {
+                    Dropped.push_back(std::move(*It));
+                    It = FEntries.erase(It);
+                } else
+                    ++It;
+            FEntries.push_back({std::move(AFile), std::move(APassword), std::move(APackage)});
+            if (FEntries.size() > cKept) {
+                Dropped.push_back(std::move(FEntries.front()));
+                FEntries.erase(FEntries.begin());
+            }
+        }
+        // A dropped package still being decrypted is waited for here, outside the guard.
+    }
+    // More than the workbooks of one fiscal year.
+    static constexpr size_t cKept = 32;
     std::mutex FGuard;
     std::vector<TEntry> FEntries;
 };
@@ -778,8 +828,8 @@ QByteArray Workbook::SaveToBytes(bool AWithPassword) const {
     EnsureCalculated(D);
     const QByteArray Zip = SavePackage(D);
     if (AWithPassword && !D.Password.isEmpty()) {
-        const QByteArray File = officecrypto::EncryptPackage(Zip, D.Password);
-        DecryptedPackages().Put(File, D.Password, Zip);
+        const QByteArray File = officecrypto::EncryptPackage(Zip, D.Password, &D.PasswordKey);
+        DecryptedPackages().Put(File, D.Password, {Zip, D.PasswordKey});
         return File;
     }
     return Zip;
@@ -868,6 +918,7 @@ void Workbook::Close() const {
         FData->LockFd = -1;
     }
     FData->OfficeLock.reset();
+    FData->PasswordKey.reset();
     for (const auto& Sheet : FData->Sheets)
         Sheet->Deleted = true;
     FData->Sheets.clear();
@@ -894,8 +945,12 @@ std::shared_ptr<TWorkbookData> LoadWorkbook(const QByteArray& ABytes, const QStr
     QByteArray Zip = ABytes;
     if (officecrypto::IsCompoundFile(ABytes)) {
         try {
-            if (!DecryptedPackages().Take(ABytes, APassword, Zip))
-                Zip = officecrypto::DecryptPackage(ABytes, APassword);
+            TDecryptedPackages::TDecrypted Ahead;
+            if (DecryptedPackages().Take(ABytes, APassword, Ahead)) {
+                Zip = std::move(Ahead.Package);
+                Data->PasswordKey = std::move(Ahead.Key);
+            } else
+                Zip = officecrypto::DecryptPackage(ABytes, APassword, &Data->PasswordKey);
         } catch (const EExcelWrongPassword&) {
             throw EExcelWrongPassword(
                 QStringLiteral("Verkeerd wachtwoord voor het bestand \"%1\".").arg(AName));
@@ -1026,30 +1081,13 @@ Workbook Workbooks::Open(const TOpenOptions& AOptions) {
 }
 
 void Workbooks::DecryptAhead(const QStringList& APaths, const QString& APassword) {
-    struct TWork {
-        QByteArray File;
-        QByteArray Package;
-    };
-    std::vector<TWork> Work;
+    if (APassword.isEmpty()) return;
     for (const QString& P : APaths) {
         QFile File(QFileInfo(P).absoluteFilePath());
-        if (APassword.isEmpty() || !File.open(QIODevice::ReadOnly)) continue;
-        const QByteArray Bytes = File.readAll();
-        if (officecrypto::IsCompoundFile(Bytes)) Work.push_back({Bytes, QByteArray()});
+        if (!File.open(QIODevice::ReadOnly)) continue;
+        QByteArray Bytes = File.readAll();
+        if (officecrypto::IsCompoundFile(Bytes)) DecryptedPackages().Start(std::move(Bytes), APassword);
     }
-    std::vector<std::thread> Threads;
-    for (TWork& W : Work)
-        Threads.emplace_back([&W, &APassword] {
-            try {
-                W.Package = officecrypto::DecryptPackage(W.File, APassword);
-            } catch (...) {
-                W.Package.clear();
-            }
-        });
-    for (std::thread& T : Threads)
-        T.join();
-    for (TWork& W : Work)
-        if (!W.Package.isEmpty()) DecryptedPackages().Put(std::move(W.File), APassword, std::move(W.Package));
 }
 
 Workbook Workbooks::OpenFromBytes(const QByteArray& AData, const QString& AName, const QString& APassword) {
