@@ -366,6 +366,10 @@ void TWorkBookSlots::ReOpenWorkBook(int AWorkBookID, const QString& ADBPath) {
     slot->DBPath = ADBPath;
 }
 
+void TWorkBookSlots::OpenAgainAhead(int AWorkBookID, const QString& ADBPath) {
+    if (SlotOfID(AWorkBookID)) FExcel.Workbooks().OpenAhead(ADBPath, Password());
+}
+
 void TWorkBookSlots::CloseSlot(TWorkBook& ASlot) {
     if (IsOpen(ASlot.WB)) {
         RemoveFromWorkBookList(ASlot.WB);

@@ -96,6 +96,9 @@ public:
     // Opens ADBPath into the slot of the ID again. Nothing happens for an ID outside 0 to 9,
     // a slot whose workbook is still open, or a slot of another file (debug output).
     void ReOpenWorkBook(int AWorkBookID, const QString& ADBPath);
+    // Starts reading ADBPath on a thread of its own for the ReOpenWorkBook of the same ID
+    // that follows; nothing for an ID outside 0 to 9.
+    void OpenAgainAhead(int AWorkBookID, const QString& ADBPath);
     // Closes the year workbooks of every slot without saving and clears the slots; the
     // suppliers slot stays.
     void InitializeWorkBooks();
@@ -192,6 +195,9 @@ public:
     int SaveWBToCloudFolder(const Workbook& AWorkBook, const QString& ADestination) override {
         Workbook handle = AWorkBook;
         return FSlots.SaveWBToCloudFolder(handle, ADestination);
+    }
+    void OpenAgainAhead(int AID, const QString& ADestination) override {
+        FSlots.OpenAgainAhead(AID, ADestination);
     }
     void ReOpenWorkBook(int AID, const QString& ADestination) override {
         FSlots.ReOpenWorkBook(AID, ADestination);

@@ -731,6 +731,24 @@ Sheets Workbook::Worksheets() const {
 }
 
 namespace {
+// AEntry added as the newest of AEntries in place of those ASame picks, the oldest beyond
+// AKept dropped: the dropped go into ADropped, for their owner to let go of after its guard.
+template <class TEntry, class TSame>
+void KeepNewest(std::vector<TEntry>& AEntries, TEntry AEntry, const TSame& ASame, size_t AKept,
+                std::vector<TEntry>& ADropped) {
+    for (auto It = AEntries.begin(); It != AEntries.end();)
+        if (ASame(*It)) {
+            ADropped.push_back(std::move(*It));
+            It = AEntries.erase(It);
+        } else
+            ++It;
+    AEntries.push_back(std::move(AEntry));
+    if (AEntries.size() > AKept) {
+        ADropped.push_back(std::move(AEntries.front()));
+        AEntries.erase(AEntries.begin());
+    }
+}
+
 // Packages decrypted before their workbook is opened: those decrypted ahead on threads of
 // their own while the program goes on with what it reads first, and the one a save just
 // encrypted, which the program opens again at once. The key derivation is most of what an
@@ -797,17 +815,8 @@ private:
         std::vector<TEntry> Dropped;
         {
             const std::lock_guard<std::mutex> Lock(FGuard);
-            for (auto It = FEntries.begin(); It != FEntries.end();)
-                if (It->File == AFile) {
-                    Dropped.push_back(std::move(*It));
-                    It = FEntries.erase(It);
-                } else
-                    ++It;
-            FEntries.push_back({std::move(AFile), std::move(APassword), std::move(APackage)});
-            if (FEntries.size() > cKept) {
-                Dropped.push_back(std::move(FEntries.front()));
-                FEntries.erase(FEntries.begin());
-            }
+            const auto Same = [&](const TEntry& E) { return E.File == AFile; };
+            KeepNewest(FEntries, {AFile, std::move(APassword), std::move(APackage)}, Same, cKept, Dropped);
         }
         // A dropped package still being decrypted is waited for here, outside the guard.
     }
@@ -966,6 +975,62 @@ std::shared_ptr<TWorkbookData> LoadWorkbook(const QByteArray& ABytes, const QStr
     return Data;
 }
 
+// Workbooks read ahead of their Open, each on a thread of its own: the central save reads
+// each workbook it saved while it saves the next. One is taken only for the path, the
+// password and the very bytes it was read from, and only once.
+class TWorkbooksAhead {
+public:
+    using TData = std::shared_ptr<TWorkbookData>;
+    void Start(const QString& APath, const QString& APassword) {
+        QFile File(APath);
+        if (!File.open(QIODevice::ReadOnly)) return;
+        QByteArray Bytes = File.readAll();
+        std::shared_future<TData> Data = std::async(std::launch::async, [Bytes, APath, APassword]() -> TData {
+                                             try {
+                                                 return LoadWorkbook(Bytes, APath, APassword);
+                                             } catch (...) {
+                                                 return nullptr;
+                                             }
+                                         }).share();
+        std::vector<TEntry> Dropped; // one still being read is waited for after the guard
+        const std::lock_guard<std::mutex> Lock(FGuard);
+        const auto Same = [&](const TEntry& E) { return E.Path == APath; };
+        KeepNewest(FEntries, {APath, APassword, std::move(Bytes), std::move(Data)}, Same, cKept, Dropped);
+    }
+    // What was read ahead of APath from ABytes with APassword, nullptr for nothing.
+    TData Take(const QString& APath, const QString& APassword, const QByteArray& ABytes) {
+        std::shared_future<TData> Data;
+        {
+            const std::lock_guard<std::mutex> Lock(FGuard);
+            const auto It = std::find_if(FEntries.begin(), FEntries.end(),
+                                         [&](const TEntry& E) { return E.Path == APath; });
+            if (It == FEntries.end()) return nullptr;
+            const bool Same = It->Password == APassword && It->Bytes == ABytes;
+            Data = std::move(It->Data);
+            FEntries.erase(It);
+            if (!Same) return nullptr;
+        }
+        return Data.get();
+    }
+
+private:
+    struct TEntry {
+        QString Path;
+        QString Password;
+        QByteArray Bytes;
+        std::shared_future<TData> Data;
+    };
+    // The workbooks of one fiscal year and the suppliers'.
+    static constexpr size_t cKept = 4;
+    std::mutex FGuard;
+    std::vector<TEntry> FEntries;
+};
+
+TWorkbooksAhead& WorkbooksAhead() {
+    static TWorkbooksAhead Ahead;
+    return Ahead;
+}
+
 // The cells go straight into the sheet as the file is read: a statement of a
 // million lines is held once. Every field is a value: a text that begins with "="
 // stays a text, so a statement file cannot carry a formula into the workbook.
@@ -1064,7 +1129,8 @@ Workbook Workbooks::Open(const TOpenOptions& AOptions) {
                                       .arg(Path, File.errorString()));
             const QByteArray Bytes = File.readAll();
             const TFileFingerprint Read = FingerprintOf(Bytes, ModifiedNsOf(File.handle()));
-            Data = LoadWorkbook(Bytes, Path, AOptions.Password);
+            Data = WorkbooksAhead().Take(Path, AOptions.Password, Bytes);
+            if (!Data) Data = LoadWorkbook(Bytes, Path, AOptions.Password);
             Data->ReadFingerprint = Read;
         }
         if (!ReadOnly) {
@@ -1088,6 +1154,10 @@ void Workbooks::DecryptAhead(const QStringList& APaths, const QString& APassword
         QByteArray Bytes = File.readAll();
         if (officecrypto::IsCompoundFile(Bytes)) DecryptedPackages().Start(std::move(Bytes), APassword);
     }
+}
+
+void Workbooks::OpenAhead(const QString& APath, const QString& APassword) {
+    WorkbooksAhead().Start(QFileInfo(APath).absoluteFilePath(), APassword);
 }
 
 Workbook Workbooks::OpenFromBytes(const QByteArray& AData, const QString& AName, const QString& APassword) {

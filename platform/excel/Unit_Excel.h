@@ -450,6 +450,11 @@ public:
     // the program reads what comes before. A file that cannot be decrypted so is left for
     // Open to read and report as always.
     void DecryptAhead(const QStringList& APaths, const QString& APassword);
+    // Starts reading the workbook APath holds now on a thread of its own and returns at
+    // once: the next Open of APath with the same password takes what was read, waiting
+    // for it when needed, while the file's bytes are the same; otherwise (or when the read
+    // failed) Open reads the file itself as always. Only the newest few are kept.
+    void OpenAhead(const QString& APath, const QString& APassword);
 
 private:
     friend class ExcelApplication;

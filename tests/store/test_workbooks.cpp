@@ -473,3 +473,22 @@ TEST_F(WorkBookSlotsTest, AnAssociationDecryptedAheadOpensWhatItsYearFilesHoldNo
     elsewhere.SetNaam("VME Elders");
     EXPECT_NO_THROW(Slots.DecryptAssociationAhead(elsewhere));
 }
+
+// Read ahead after its save, a workbook opens again with what its file holds when it is
+// opened: a file another program wrote over in between is the one read.
+TEST_F(WorkBookSlotsTest, AWorkbookReadAheadAfterItsSaveOpensWhatItsFileHoldsNow) {
+    const QString path = OpenChangedMainData();
+    Workbook handle = Slots.FWB_MainData[0].WB;
+    const int id = Slots.SaveWBToCloudFolder(handle, path);
+    Slots.OpenAgainAhead(id, path);
+    Slots.ReOpenWorkBook(id, path);
+    EXPECT_EQ(Slots.FWB_MainData[0].WB.Worksheets(1).Cells(1, 1).Value().ToString(), "new");
+
+    Slots.FWB_MainData[0].WB.Worksheets(1).Cells(1, 1).SetValue(Variant("newer"));
+    handle = Slots.FWB_MainData[0].WB;
+    const int again = Slots.SaveWBToCloudFolder(handle, path);
+    Slots.OpenAgainAhead(again, path);
+    MakeWorkbook(path, "written elsewhere");
+    Slots.ReOpenWorkBook(again, path);
+    EXPECT_EQ(Slots.FWB_MainData[0].WB.Worksheets(1).Cells(1, 1).Value().ToString(), "written elsewhere");
+}
