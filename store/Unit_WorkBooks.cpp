@@ -224,7 +224,10 @@ bool TWorkBookSlots::OpenBoekjaarWorkBooks(int AIndex, TWorkBookProgress* AProgr
         for (const TStep& step : steps) {
             if (!WorkBookIsOpen(FExcel, step.Slot.WB)) closed << FFolders.GetFullDBPath(step.Kind, vme, year);
         }
-        FExcel.Workbooks().DecryptAhead(closed, Password());
+        // Each read on a thread of its own, decrypted and parsed side by side; the opens
+        // below take them in order.
+        for (const QString& closedPath : closed)
+            FExcel.Workbooks().OpenAhead(closedPath, Password());
         bool first = true;
         for (const TStep& step : steps) {
             if (!WorkBookIsOpen(FExcel, step.Slot.WB)) {
