@@ -513,6 +513,12 @@ void TFormMain::FormCreate() {
     } catch (const std::exception& error) {
         ShowErrorBox(error);
     }
+    // The association opened below: the keys of its workbooks are derived while the
+    // suppliers are read.
+    const bool opensDefault = !FConfig->ToonVMEAtStartup() && FConfig->DefaultVME() != 0;
+    if (const TVME* vme = opensDefault ? VMEList().FindVME(FConfig->DefaultVME()) : nullptr) {
+        FServices->DecryptAssociationAhead(*vme);
+    }
     FSplash->Step();
     bool suppliersRead = true;
     try {
@@ -530,7 +536,7 @@ void TFormMain::FormCreate() {
     // Without its suppliers an association's payments cannot be read: the box above has
     // named the cause, and the association is not opened to name it a second time as an
     // unknown supplier.
-    if (suppliersRead && !FConfig->ToonVMEAtStartup() && FConfig->DefaultVME() != 0) {
+    if (suppliersRead && opensDefault) {
         if (TVME* vme = VMEList().FindVME(FConfig->DefaultVME())) {
             SetStatusText(0, QStringLiteral("Loading data ") + vme->Naam() + QStringLiteral("..."));
             FSplash->SetVMEText(QStringLiteral("Loading data ") + vme->Naam() + QStringLiteral("..."));

@@ -62,6 +62,8 @@ public:
     // Closes every workbook slot.
     virtual void InitializeWorkBooks() = 0;
     virtual bool OpenLeveranciersWorkBook() = 0;
+    // Starts deriving the keys of what opening AVME reads next (nothing by default).
+    virtual void DecryptAssociationAhead(const TVME& /*AVME*/) {}
 
     // Why the last workbook open failed (name, folder and cause), empty when unknown.
     virtual QString WorkbookOpenError() const { return {}; }

@@ -109,6 +109,10 @@ bool TProgramServices::OpenLeveranciersWorkBook() {
     return FSlots && FSlots->OpenLeveranciersWorkBook();
 }
 
+void TProgramServices::DecryptAssociationAhead(const TVME& AVME) {
+    if (FSlots) FSlots->DecryptAssociationAhead(AVME);
+}
+
 QString TProgramServices::WorkbookOpenError() const {
     return FSlots ? FSlots->OpenError() : QString();
 }

@@ -29,6 +29,7 @@ public:
     bool CheckDataBase(TConfig& AConfig) override;
     void InitializeWorkBooks() override;
     bool OpenLeveranciersWorkBook() override;
+    void DecryptAssociationAhead(const TVME& AVME) override;
     QString WorkbookOpenError() const override;
     bool LockDataFolder(const TConfig& AConfig) override;
     std::optional<TLockHolder> DataLockHolder() const override;

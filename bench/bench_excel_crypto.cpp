@@ -1,7 +1,8 @@
-// Costs of encrypted workbooks and of statement files: the password key derivation
-// on its own (paid once per open and once per save), encryption and decryption of a
-// package of about 5 MB, and a 100 000-line statement file read next to Python's
-// csv module reading the same file (which splits fields but types nothing).
+// Costs of encrypted workbooks and of statement files: the password key derivation on
+// its own (paid once per open, and by a save only of a workbook not opened with the
+// password), encryption and decryption of a package of about 5 MB, encryption again under
+// the password key of an open, and a 100 000-line statement file read next to Python's csv
+// module reading the same file (which splits fields but types nothing).
 #include "BenchRounds.h"
 #include "Unit_AgileCipher.h"
 #include "Unit_CsvReader.h"
@@ -18,7 +19,8 @@
 namespace {
 
 // The figures for scripts/bench: the mean time of one round.
-double gKeyDerivationMs = 0, gEncryptMs = 0, gDecryptMs = 0, gCsvSeconds = 0, gPythonCsvSeconds = 0;
+double gKeyDerivationMs = 0, gEncryptMs = 0, gEncryptAgainMs = 0, gDecryptMs = 0, gCsvSeconds = 0,
+       gPythonCsvSeconds = 0;
 bool gFailed = false;
 
 QByteArray Package() {
@@ -55,6 +57,23 @@ void BM_Encrypt5MB(benchmark::State& AState) {
     AState.SetBytesProcessed(int64_t(AState.iterations()) * package.size());
 }
 BENCHMARK(BM_Encrypt5MB)->Unit(benchmark::kMillisecond);
+
+// A save of a workbook that was opened with the password: its password key is used again,
+// so only the data key, its salt and the package are fresh.
+void BM_EncryptAgain5MB(benchmark::State& AState) {
+    const QByteArray package = Package();
+    officecrypto::TPasswordKeyPtr key;
+    officecrypto::DecryptPackage(officecrypto::EncryptPackage(package, "qorvt_K584!"), "qorvt_K584!", &key);
+    QByteArray file;
+    gEncryptAgainMs =
+        MeanMs(AState, [&] { file = officecrypto::EncryptPackage(package, "qorvt_K584!", &key); });
+    if (!key || officecrypto::DecryptPackage(file, "qorvt_K584!") != package) {
+        gFailed = true;
+        AState.SkipWithError("the package encrypted again does not decrypt to itself");
+    }
+    AState.SetBytesProcessed(int64_t(AState.iterations()) * package.size());
+}
+BENCHMARK(BM_EncryptAgain5MB)->Unit(benchmark::kMillisecond);
 
 void BM_Decrypt5MB(benchmark::State& AState) {
     const QByteArray package = Package();
@@ -140,6 +159,7 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     std::printf("FIGURE excel_crypto_key_derivation %.1f ms\n", gKeyDerivationMs);
     std::printf("FIGURE excel_crypto_encrypt_5mb %.1f ms\n", gEncryptMs);
+    std::printf("FIGURE excel_crypto_encrypt_again_5mb %.1f ms\n", gEncryptAgainMs);
     std::printf("FIGURE excel_crypto_decrypt_5mb %.1f ms\n", gDecryptMs);
     std::printf("FIGURE excel_crypto_csv_100000_lines %.3f s\n", gCsvSeconds);
     if (gPythonCsvSeconds > 0) {

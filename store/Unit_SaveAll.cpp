@@ -6,6 +6,8 @@
 #include "Unit_ProgramContext.h"
 #include "Unit_VME.h"
 
+#include <exception>
+
 namespace {
 
 struct TWriterStep {
@@ -168,6 +170,38 @@ void TSaveAll::SaveModifiedWorkbooks() {
         return;
     }
     ui.SetProgressInfo3(QStringLiteral("Saving Database"));
+    // Each saved workbook is opened again once the last one is saved, each read on a
+    // thread of its own from its save on, beside the saving of the next. A failed save or
+    // open still opens every workbook saved before it, and the first failure is raised.
+    std::vector<std::pair<int, QString>> saved;
+    const auto openSavedAgain = [&] {
+        std::exception_ptr first;
+        for (const auto& [id, destination] : saved) {
+            try {
+                saving.ReOpenWorkBook(id, destination);
+            } catch (...) {
+                if (!first) first = std::current_exception();
+            }
+        }
+        saved.clear();
+        if (first) std::rethrow_exception(first);
+    };
+    try {
+        SaveEachModified(saved);
+    } catch (...) {
+        try {
+            openSavedAgain();
+        } catch (...) {
+            // The save's own failure is the one the user is told.
+        }
+        throw;
+    }
+    openSavedAgain();
+}
+
+void TSaveAll::SaveEachModified(std::vector<std::pair<int, QString>>& ASaved) {
+    TWorkbookSaving& saving = FParts.Saving;
+    TSaveAllUI& ui = FParts.UI;
     while (saving.ModifiedCount() > 0) {
         const Workbook workbook = saving.FirstModified();
         if (!saving.WorkBookIsOpen(workbook)) {
@@ -183,7 +217,8 @@ void TSaveAll::SaveModifiedWorkbooks() {
         const QString destination = workbook.FullName();
         const int id = saving.SaveWBToCloudFolder(workbook, destination);
         if (!ui.ShuttingDown()) {
-            saving.ReOpenWorkBook(id, destination);
+            saving.OpenAgainAhead(id, destination);
+            ASaved.emplace_back(id, destination);
         }
     }
 }

@@ -4,6 +4,8 @@
 #include "Unit_TableDB.h"
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 class ExcelApplication;
 class TBoekjaar;
@@ -64,6 +66,9 @@ public:
     // Saves over ADestination (closing the workbook and taking it out of the list) and
     // answers the workbook's ID; raises when it fails, leaving the workbook open.
     virtual int SaveWBToCloudFolder(const Workbook& AWorkBook, const QString& ADestination) = 0;
+    // Starts reading the file just saved for the ReOpenWorkBook that follows (nothing by
+    // default), so that it is read while the next workbook is saved.
+    virtual void OpenAgainAhead(int /*AID*/, const QString& /*ADestination*/) {}
     virtual void ReOpenWorkBook(int AID, const QString& ADestination) = 0;
 };
 
@@ -113,6 +118,8 @@ private:
     void RunWriters(bool AFullDB, TSaveOptions AOptions, TBoekjaar& ABoekjaar);
     void CarryOver(bool AFullDB);
     void SaveModifiedWorkbooks();
+    // Saves every modified workbook; those to open again go into ASaved, in saving order.
+    void SaveEachModified(std::vector<std::pair<int, QString>>& ASaved);
 
     TProgramContext& FContext;
     TSaveAllParts FParts;

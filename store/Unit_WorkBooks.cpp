@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 
 #include <algorithm>
@@ -251,7 +252,10 @@ bool TWorkBookSlots::OpenBoekjaarWorkBooks(int AIndex, TWorkBookProgress* AProgr
         for (const TStep& step : steps) {
             if (!WorkBookIsOpen(FExcel, step.Slot.WB)) closed << FFolders.GetFullDBPath(step.Kind, vme, year);
         }
-        FExcel.Workbooks().DecryptAhead(closed, Password());
+        // Each read on a thread of its own, decrypted and parsed side by side; the opens
+        // below take them in order.
+        for (const QString& closedPath : closed)
+            FExcel.Workbooks().OpenAhead(closedPath, Password());
         bool first = true;
         for (const TStep& step : steps) {
             if (!WorkBookIsOpen(FExcel, step.Slot.WB)) {
@@ -313,6 +317,30 @@ bool TWorkBookSlots::OpenLeveranciersWorkBook() {
     return IsOpen(FWB_Leveranciers.WB);
 }
 
+void TWorkBookSlots::DecryptAssociationAhead(const TVME& AVME) {
+    const QString boekjaren = FFolders.GetFullDBPath(dbBoekjaren, &AVME);
+    if (boekjaren.isEmpty()) return;
+    QStringList ahead{boekjaren};
+    // A year folder is named by its first and last day, so the newest sorts last.
+    static const QRegularExpression yearFolder(QStringLiteral("^\\d{8}-\\d{8}$"));
+    QString newest;
+    for (const QString& name :
+         QDir(QFileInfo(boekjaren).absolutePath()).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        if (yearFolder.match(name).hasMatch() && name > newest) newest = name;
+    if (!newest.isEmpty()) {
+        TBoekjaar year;
+        TDate first = 0, last = 0;
+        FolderNameToDate(newest, first, last);
+        year.SetOVRDate(first);
+        year.SetAFSDate(last);
+        if (year.FolderName() == newest) {
+            for (TDataBaseFile kind : {dbMaindata, dbRekeningOverzicht, dbBetalingsOverzicht})
+                ahead << FFolders.GetFullDBPath(kind, &AVME, &year);
+        }
+    }
+    FExcel.Workbooks().DecryptAhead(ahead, Password());
+}
+
 int TWorkBookSlots::CloseWorkBook(Workbook& AWB) {
     // AWB may be a slot's own handle, which clearing the slot empties: the workbook to
     // close is held apart first.
@@ -367,6 +395,10 @@ void TWorkBookSlots::ReOpenWorkBook(int AWorkBookID, const QString& ADBPath) {
     Fault(ssReopen);
     slot->WB = OpenData(ADBPath, suppliers);
     slot->DBPath = ADBPath;
+}
+
+void TWorkBookSlots::OpenAgainAhead(int AWorkBookID, const QString& ADBPath) {
+    if (SlotOfID(AWorkBookID)) FExcel.Workbooks().OpenAhead(ADBPath, Password());
 }
 
 void TWorkBookSlots::CloseSlot(TWorkBook& ASlot) {

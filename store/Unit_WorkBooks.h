@@ -83,6 +83,11 @@ public:
     // false when the file is missing or locked or cannot be opened, or may not be written
     // (reported; see OpenError).
     bool OpenLeveranciersWorkBook();
+    // Starts deriving the keys of what opening AVME reads next, while the program goes on:
+    // its fiscal-years table and the three workbooks of its newest year folder, which is
+    // the year the load opens unless the table says otherwise (then those few reads were
+    // for nothing and each open derives its own key as always).
+    void DecryptAssociationAhead(const TVME& AVME);
     // Why the last failed open of OpenBoekjaarWorkBooks or OpenLeveranciersWorkBook
     // failed, in words for the user: the workbook's name and path and the cause.
     const QString& OpenError() const { return FOpenError; }
@@ -91,6 +96,9 @@ public:
     // Opens ADBPath into the slot of the ID again. Nothing happens for an ID outside 0 to 9,
     // a slot whose workbook is still open, or a slot of another file (debug output).
     void ReOpenWorkBook(int AWorkBookID, const QString& ADBPath);
+    // Starts reading ADBPath on a thread of its own for the ReOpenWorkBook of the same ID
+    // that follows; nothing for an ID outside 0 to 9.
+    void OpenAgainAhead(int AWorkBookID, const QString& ADBPath);
     // Closes the year workbooks of every slot without saving and clears the slots; the
     // suppliers slot stays.
     void InitializeWorkBooks();
@@ -187,6 +195,9 @@ public:
     int SaveWBToCloudFolder(const Workbook& AWorkBook, const QString& ADestination) override {
         Workbook handle = AWorkBook;
         return FSlots.SaveWBToCloudFolder(handle, ADestination);
+    }
+    void OpenAgainAhead(int AID, const QString& ADestination) override {
+        FSlots.OpenAgainAhead(AID, ADestination);
     }
     void ReOpenWorkBook(int AID, const QString& ADestination) override {
         FSlots.ReOpenWorkBook(AID, ADestination);

@@ -62,6 +62,9 @@ public:
         return TWorkBookSlots::GetWorkBookDisplayName(AName);
     }
     int SaveWBToCloudFolder(const Workbook& AWorkBook, const QString& ADestination) override;
+    void OpenAgainAhead(int AID, const QString& ADestination) override {
+        FSlots.OpenAgainAhead(AID, ADestination);
+    }
     void ReOpenWorkBook(int AID, const QString& ADestination) override {
         FSlots.ReOpenWorkBook(AID, ADestination);
     }

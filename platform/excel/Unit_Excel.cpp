@@ -15,7 +15,6 @@
 #include <future>
 #include <mutex>
 #include <sys/file.h>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -732,38 +731,97 @@ Sheets Workbook::Worksheets() const {
 }
 
 namespace {
-// Packages decrypted before their workbook is opened: those a year's load decrypted side
-// by side ahead of it, and the one a save just encrypted, which the program opens again
-// at once. The key derivation is most of what an encrypted workbook costs to open (and to
-// save), so neither is done twice. A package is taken for the very bytes it came from and
-// the same password only, and only once; the newest few are kept.
+// AEntry added as the newest of AEntries in place of those ASame picks, the oldest beyond
+// AKept dropped: the dropped go into ADropped, for their owner to let go of after its guard.
+template <class TEntry, class TSame>
+void KeepNewest(std::vector<TEntry>& AEntries, TEntry AEntry, const TSame& ASame, size_t AKept,
+                std::vector<TEntry>& ADropped) {
+    for (auto It = AEntries.begin(); It != AEntries.end();)
+        if (ASame(*It)) {
+            ADropped.push_back(std::move(*It));
+            It = AEntries.erase(It);
+        } else
+            ++It;
+    AEntries.push_back(std::move(AEntry));
+    if (AEntries.size() > AKept) {
+        ADropped.push_back(std::move(AEntries.front()));
+        AEntries.erase(AEntries.begin());
+    }
+}
+
+// Packages decrypted before their workbook is opened: those decrypted ahead on threads of
+// their own while the program goes on with what it reads first, and the one a save just
+// encrypted, which the program opens again at once. The key derivation is most of what an
+// encrypted workbook costs to open (and to save), so neither is done twice, and none waits
+// for another. A package is taken for the very bytes it came from and the same password
+// only, and only once; the newest few are kept. One still being decrypted is waited for
+// by whoever takes it.
 class TDecryptedPackages {
 public:
-    void Put(QByteArray AFile, QString APassword, QByteArray APackage) {
-        const std::lock_guard<std::mutex> Lock(FGuard);
-        std::erase_if(FEntries, [&](const TEntry& E) { return E.File == AFile; });
-        FEntries.push_back({std::move(AFile), std::move(APassword), std::move(APackage)});
-        if (FEntries.size() > cKept) FEntries.erase(FEntries.begin());
+    struct TDecrypted {
+        QByteArray Package;
+        officecrypto::TPasswordKeyPtr Key;
+    };
+    void Put(QByteArray AFile, QString APassword, TDecrypted APackage) {
+        std::promise<TDecrypted> Ready;
+        Ready.set_value(std::move(APackage));
+        Add(std::move(AFile), std::move(APassword), Ready.get_future().share());
     }
-    bool Take(const QByteArray& AFile, const QString& APassword, QByteArray& APackage) {
-        const std::lock_guard<std::mutex> Lock(FGuard);
-        const auto It = std::find_if(FEntries.begin(), FEntries.end(), [&](const TEntry& E) {
-            return E.Password == APassword && E.File == AFile;
-        });
-        if (It == FEntries.end()) return false;
-        APackage = std::move(It->Package);
-        FEntries.erase(It);
-        return true;
+    // AFile decrypted on a thread of its own; a file that fails leaves no package, and
+    // its open decrypts it again to say why.
+    void Start(QByteArray AFile, QString APassword) {
+        // One already on its way (asked for earlier in the start-up) is not begun again.
+        {
+            const std::lock_guard<std::mutex> Lock(FGuard);
+            if (std::any_of(FEntries.begin(), FEntries.end(),
+                            [&](const TEntry& E) { return E.Password == APassword && E.File == AFile; }))
+                return;
+        }
+        std::shared_future<TDecrypted> Package =
+            std::async(std::launch::async, [AFile, APassword]() -> TDecrypted {
+                try {
+                    TDecrypted Result;
+                    Result.Package = officecrypto::DecryptPackage(AFile, APassword, &Result.Key);
+                    return Result;
+                } catch (...) {
+                    return TDecrypted();
+                }
+            }).share();
+        Add(std::move(AFile), std::move(APassword), std::move(Package));
+    }
+    bool Take(const QByteArray& AFile, const QString& APassword, TDecrypted& APackage) {
+        std::shared_future<TDecrypted> Package;
+        {
+            const std::lock_guard<std::mutex> Lock(FGuard);
+            const auto It = std::find_if(FEntries.begin(), FEntries.end(), [&](const TEntry& E) {
+                return E.Password == APassword && E.File == AFile;
+            });
+            if (It == FEntries.end()) return false;
+            Package = std::move(It->Package);
+            FEntries.erase(It);
+        }
+        // Waited for outside the guard: the other packages stay free to take meanwhile.
+        APackage = Package.get();
+        return !APackage.Package.isEmpty();
     }
 
 private:
-    // More than the workbooks of one fiscal year.
-    static constexpr size_t cKept = 32;
     struct TEntry {
         QByteArray File;
         QString Password;
-        QByteArray Package;
+        std::shared_future<TDecrypted> Package;
     };
+    void Add(QByteArray AFile, QString APassword, std::shared_future<TDecrypted> APackage) {
+        std::vector<TEntry> Dropped;
+        {
+            const std::lock_guard<std::mutex> Lock(FGuard);
+            const auto Same = [&](const TEntry& E) { return E.File == AFile; };
+            KeepNewest(FEntries, {AFile, std::move(APassword), std::move(APackage)}, Same, cKept, Dropped);
+        }
+        // A dropped package still being decrypted is waited for here, outside the guard.
+    }
+    // More than the workbooks of one fiscal year.
+    static constexpr size_t cKept = 32;
     std::mutex FGuard;
     std::vector<TEntry> FEntries;
 };
@@ -779,8 +837,8 @@ QByteArray Workbook::SaveToBytes(bool AWithPassword) const {
     EnsureCalculated(D);
     const QByteArray Zip = SavePackage(D);
     if (AWithPassword && !D.Password.isEmpty()) {
-        const QByteArray File = officecrypto::EncryptPackage(Zip, D.Password);
-        DecryptedPackages().Put(File, D.Password, Zip);
+        const QByteArray File = officecrypto::EncryptPackage(Zip, D.Password, &D.PasswordKey);
+        DecryptedPackages().Put(File, D.Password, {Zip, D.PasswordKey});
         return File;
     }
     return Zip;
@@ -869,6 +927,7 @@ void Workbook::Close() const {
         FData->LockFd = -1;
     }
     FData->OfficeLock.reset();
+    FData->PasswordKey.reset();
     for (const auto& Sheet : FData->Sheets)
         Sheet->Deleted = true;
     FData->Sheets.clear();
@@ -895,8 +954,12 @@ std::shared_ptr<TWorkbookData> LoadWorkbook(const QByteArray& ABytes, const QStr
     QByteArray Zip = ABytes;
     if (officecrypto::IsCompoundFile(ABytes)) {
         try {
-            if (!DecryptedPackages().Take(ABytes, APassword, Zip))
-                Zip = officecrypto::DecryptPackage(ABytes, APassword);
+            TDecryptedPackages::TDecrypted Ahead;
+            if (DecryptedPackages().Take(ABytes, APassword, Ahead)) {
+                Zip = std::move(Ahead.Package);
+                Data->PasswordKey = std::move(Ahead.Key);
+            } else
+                Zip = officecrypto::DecryptPackage(ABytes, APassword, &Data->PasswordKey);
         } catch (const EExcelWrongPassword&) {
             throw EExcelWrongPassword(
                 QStringLiteral("Verkeerd wachtwoord voor het bestand \"%1\".").arg(AName));
@@ -910,6 +973,62 @@ std::shared_ptr<TWorkbookData> LoadWorkbook(const QByteArray& ABytes, const QStr
     LoadPackage(Zip, *Data);
     CalculateMissingValues(*Data);
     return Data;
+}
+
+// Workbooks read ahead of their Open, each on a thread of its own: the central save reads
+// each workbook it saved while it saves the next. One is taken only for the path, the
+// password and the very bytes it was read from, and only once.
+class TWorkbooksAhead {
+public:
+    using TData = std::shared_ptr<TWorkbookData>;
+    void Start(const QString& APath, const QString& APassword) {
+        QFile File(APath);
+        if (!File.open(QIODevice::ReadOnly)) return;
+        QByteArray Bytes = File.readAll();
+        std::shared_future<TData> Data = std::async(std::launch::async, [Bytes, APath, APassword]() -> TData {
+                                             try {
+                                                 return LoadWorkbook(Bytes, APath, APassword);
+                                             } catch (...) {
+                                                 return nullptr;
+                                             }
+                                         }).share();
+        std::vector<TEntry> Dropped; // one still being read is waited for after the guard
+        const std::lock_guard<std::mutex> Lock(FGuard);
+        const auto Same = [&](const TEntry& E) { return E.Path == APath; };
+        KeepNewest(FEntries, {APath, APassword, std::move(Bytes), std::move(Data)}, Same, cKept, Dropped);
+    }
+    // What was read ahead of APath from ABytes with APassword, nullptr for nothing.
+    TData Take(const QString& APath, const QString& APassword, const QByteArray& ABytes) {
+        std::shared_future<TData> Data;
+        {
+            const std::lock_guard<std::mutex> Lock(FGuard);
+            const auto It = std::find_if(FEntries.begin(), FEntries.end(),
+                                         [&](const TEntry& E) { return E.Path == APath; });
+            if (It == FEntries.end()) return nullptr;
+            const bool Same = It->Password == APassword && It->Bytes == ABytes;
+            Data = std::move(It->Data);
+            FEntries.erase(It);
+            if (!Same) return nullptr;
+        }
+        return Data.get();
+    }
+
+private:
+    struct TEntry {
+        QString Path;
+        QString Password;
+        QByteArray Bytes;
+        std::shared_future<TData> Data;
+    };
+    // The workbooks of one fiscal year and the suppliers'.
+    static constexpr size_t cKept = 4;
+    std::mutex FGuard;
+    std::vector<TEntry> FEntries;
+};
+
+TWorkbooksAhead& WorkbooksAhead() {
+    static TWorkbooksAhead Ahead;
+    return Ahead;
 }
 
 // The cells go straight into the sheet as the file is read: a statement of a
@@ -1014,7 +1133,8 @@ Workbook Workbooks::Open(const TOpenOptions& AOptions) {
             std::future<TFileFingerprint> Read =
                 std::async(Bytes.size() >= (1 << 20) ? std::launch::async : std::launch::deferred,
                            [&Bytes, Modified] { return FingerprintOf(Bytes, Modified); });
-            Data = LoadWorkbook(Bytes, Path, AOptions.Password);
+            Data = WorkbooksAhead().Take(Path, AOptions.Password, Bytes);
+            if (!Data) Data = LoadWorkbook(Bytes, Path, AOptions.Password);
             Data->ReadFingerprint = Read.get();
         }
         if (!ReadOnly) {
@@ -1031,30 +1151,17 @@ Workbook Workbooks::Open(const TOpenOptions& AOptions) {
 }
 
 void Workbooks::DecryptAhead(const QStringList& APaths, const QString& APassword) {
-    struct TWork {
-        QByteArray File;
-        QByteArray Package;
-    };
-    std::vector<TWork> Work;
+    if (APassword.isEmpty()) return;
     for (const QString& P : APaths) {
         QFile File(QFileInfo(P).absoluteFilePath());
-        if (APassword.isEmpty() || !File.open(QIODevice::ReadOnly)) continue;
-        const QByteArray Bytes = File.readAll();
-        if (officecrypto::IsCompoundFile(Bytes)) Work.push_back({Bytes, QByteArray()});
+        if (!File.open(QIODevice::ReadOnly)) continue;
+        QByteArray Bytes = File.readAll();
+        if (officecrypto::IsCompoundFile(Bytes)) DecryptedPackages().Start(std::move(Bytes), APassword);
     }
-    std::vector<std::thread> Threads;
-    for (TWork& W : Work)
-        Threads.emplace_back([&W, &APassword] {
-            try {
-                W.Package = officecrypto::DecryptPackage(W.File, APassword);
-            } catch (...) {
-                W.Package.clear();
-            }
-        });
-    for (std::thread& T : Threads)
-        T.join();
-    for (TWork& W : Work)
-        if (!W.Package.isEmpty()) DecryptedPackages().Put(std::move(W.File), APassword, std::move(W.Package));
+}
+
+void Workbooks::OpenAhead(const QString& APath, const QString& APassword) {
+    WorkbooksAhead().Start(QFileInfo(APath).absoluteFilePath(), APassword);
 }
 
 Workbook Workbooks::OpenFromBytes(const QByteArray& AData, const QString& AName, const QString& APassword) {

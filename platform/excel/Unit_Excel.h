@@ -443,11 +443,18 @@ public:
     int Count() const;
     Workbook Item(int AIndex) const; // 1-based, in opening order
     void CloseAll();
-    // Decrypts the encrypted files among APaths side by side, for the next Open of each
-    // with the same password while its bytes are unchanged: the key derivation is most
-    // of the time an encrypted workbook takes to open. A file that cannot be decrypted so
-    // is left for Open to read and report as always.
+    // Starts decrypting the encrypted files among APaths, each on a thread of its own, and
+    // returns at once: the next Open of each with the same password while its bytes are
+    // unchanged takes that package, waiting for it when it is not ready yet. The key
+    // derivation is most of the time an encrypted workbook takes to open, so it runs while
+    // the program reads what comes before. A file that cannot be decrypted so is left for
+    // Open to read and report as always.
     void DecryptAhead(const QStringList& APaths, const QString& APassword);
+    // Starts reading the workbook APath holds now on a thread of its own and returns at
+    // once: the next Open of APath with the same password takes what was read, waiting
+    // for it when needed, while the file's bytes are the same; otherwise (or when the read
+    // failed) Open reads the file itself as always. Only the newest few are kept.
+    void OpenAhead(const QString& APath, const QString& APassword);
 
 private:
     friend class ExcelApplication;

@@ -112,7 +112,8 @@ QByteArray Decrypted(const QByteArray& AKey, const QByteArray& AIv, const QByteA
     return AesCbc(false, AKey, AIv, AData).left(AKeep);
 }
 
-QByteArray DecryptAgile(const QByteArray& AXml, const QByteArray& APackage, const QString& APassword) {
+QByteArray DecryptAgile(const QByteArray& AXml, const QByteArray& APackage, const QString& APassword,
+                        TPasswordKeyPtr* AKey) {
     pugi::xml_document doc;
     if (!doc.load_buffer(AXml.constData(), size_t(AXml.size())))
         ThrowDamagedFile(QStringLiteral("encryption descriptor is not valid XML"));
@@ -155,6 +156,12 @@ QByteArray DecryptAgile(const QByteArray& AXml, const QByteArray& APackage, cons
     const QByteArray expected = Decrypted(keyFor(kBlockVerifierValue), iv, verifierValue, password.HashSize);
     if (Hash(password.Hash, input) != expected) WrongPassword();
     const QByteArray secret = Decrypted(keyFor(kBlockKeyValue), iv, keyValue, keyData.KeyBytes);
+    // Kept only for a key encryptor exactly as a save writes one.
+    if (AKey) {
+        const bool reusable = password.Hash == THash::Sha512 && password.KeyBytes == 32 &&
+                              password.Salt.size() == 16 && spins == kSpinCount;
+        *AKey = reusable ? std::make_shared<const TPasswordKey>(APassword, password.Salt, iterated) : nullptr;
+    }
 
     const QByteArray hmacKey =
         Decrypted(secret, Hash(keyData.Hash, keyData.Salt, kBlockHmacKey).left(keyData.BlockSize),
@@ -249,7 +256,20 @@ bool IsCompoundFile(const QByteArray& AData) {
     return AData.size() >= 8 && AData.left(8) == QByteArray(magic, 8);
 }
 
-QByteArray DecryptPackage(const QByteArray& AFile, const QString& APassword) {
+TPasswordKey::TPasswordKey(const QString& APassword, const QByteArray& ASalt, const QByteArray& AIterated)
+    : FPassword(APassword), FSalt(ASalt), FIterated(AIterated) {
+    // Copies of their own, so that the wipe below reaches every byte of them.
+    FPassword.detach();
+    FIterated.detach();
+}
+
+TPasswordKey::~TPasswordKey() {
+    FIterated.fill('\0');
+    FPassword.fill(QChar(0));
+}
+
+QByteArray DecryptPackage(const QByteArray& AFile, const QString& APassword, TPasswordKeyPtr* AKey) {
+    if (AKey) AKey->reset();
     const TCompoundFileReader reader(AFile);
     if (!reader.HasStream(kInfoStream) || !reader.HasStream(kPackageStream))
         ThrowDamagedFile(QStringLiteral("not an encrypted workbook"));
@@ -259,17 +279,25 @@ QByteArray DecryptPackage(const QByteArray& AFile, const QString& APassword) {
     const uint16_t major = qFromLittleEndian<quint16>(info.constData());
     const uint16_t minor = qFromLittleEndian<quint16>(info.constData() + 2);
     const uint32_t flags = Get32(info, 4);
-    if (major == 4 && minor == 4 && flags == 0x40) return DecryptAgile(info.mid(8), package, APassword);
+    if (major == 4 && minor == 4 && flags == 0x40) return DecryptAgile(info.mid(8), package, APassword, AKey);
     if ((major == 3 || major == 4) && minor == 2 && (flags & 0x24) == 0x24 && (flags & 0x10) == 0)
         return DecryptStandard(info, package, APassword);
     ThrowDamagedFile(QStringLiteral("unknown encryption version %1.%2").arg(major).arg(minor));
 }
 
-QByteArray EncryptPackage(const QByteArray& APackage, const QString& APassword) {
+QByteArray EncryptPackage(const QByteArray& APackage, const QString& APassword, TPasswordKeyPtr* AKey) {
     if (APassword.isEmpty()) throw EExcelError(QStringLiteral("an encrypted workbook needs a password"));
     TCipherParams keyData;
     keyData.Salt = RandomBytes(16);
-    const QByteArray passwordSalt = RandomBytes(16);
+    // The slow derivation only when no key of this password is at hand.
+    TPasswordKeyPtr key = AKey && *AKey && (*AKey)->IsFor(APassword) ? *AKey : nullptr;
+    if (!key) {
+        const QByteArray salt = RandomBytes(16);
+        key = std::make_shared<const TPasswordKey>(APassword, salt,
+                                                   IteratedHash(THash::Sha512, salt, APassword, kSpinCount));
+    }
+    const QByteArray& passwordSalt = key->Salt();
+    const QByteArray& iterated = key->Iterated();
     const QByteArray secret = RandomBytes(32);
     const QByteArray verifier = RandomBytes(16);
     const QByteArray hmacKey = RandomBytes(64);
@@ -278,7 +306,6 @@ QByteArray EncryptPackage(const QByteArray& APackage, const QString& APassword) 
         Le64(uint64_t(APackage.size())) + AesCbcSegments(true, secret, THash::Sha512, keyData.Salt,
                                                          APackage.constData(), APackage.size(), kSegment);
 
-    const QByteArray iterated = IteratedHash(THash::Sha512, passwordSalt, APassword, kSpinCount);
     auto encryptWith = [&](const QByteArray& ABlock, const QByteArray& AData) {
         return AesCbc(true, DeriveAgileKey(THash::Sha512, iterated, ABlock, 32), passwordSalt, AData);
     };
@@ -309,7 +336,9 @@ QByteArray EncryptPackage(const QByteArray& APackage, const QString& APassword) 
     writer.AddStream(kInfoStream, info);
     writer.AddStream(kPackageStream, package);
     AddDataSpaces(writer);
-    return writer.Save();
+    QByteArray file = writer.Save();
+    if (AKey) *AKey = std::move(key);
+    return file;
 }
 
 } // namespace officecrypto

@@ -201,6 +201,9 @@ private:
 };
 
 struct TZipSource;
+namespace officecrypto {
+class TPasswordKey;
+}
 
 struct TWorkbookData {
     bool Open = true;
@@ -208,6 +211,9 @@ struct TWorkbookData {
     QString FullName;
     QString Name;
     QString Password;
+    // The password key of the file as read or last saved, so that a save need not derive
+    // it again (memory only; let go when the workbook closes).
+    std::shared_ptr<const officecrypto::TPasswordKey> PasswordKey;
     int LockFd = -1;
     // Held while the workbook is open for writing, with what its file was when read.
     std::shared_ptr<TOfficeLock> OfficeLock;

@@ -1,6 +1,7 @@
 #pragma once
 #include "GTestQt.h"
 #include "Processes.h"
+#include "Unit_CompoundFile.h"
 #include "Unit_Excel.h"
 
 #include <QByteArray>
@@ -50,6 +51,22 @@ inline void WriteAll(const QString& APath, const QByteArray& AData) {
     QFile File(APath);
     ASSERT_TRUE(File.open(QIODevice::WriteOnly));
     File.write(AData);
+}
+
+// The salts an encrypted file's descriptor names: of the password key encryptor and of
+// the data, and the data key as encrypted under the password key.
+struct TEncryptionSalts {
+    QByteArray Password, Data, EncryptedKey;
+};
+inline TEncryptionSalts EncryptionSaltsOf(const QByteArray& AFile) {
+    const QByteArray Xml = TCompoundFileReader(AFile).Stream("EncryptionInfo").mid(8);
+    const auto Attribute = [&](qsizetype AFrom, const QByteArray& AName) {
+        const qsizetype Start = Xml.indexOf(AName + "=\"", AFrom) + AName.size() + 2;
+        return QByteArray::fromBase64(Xml.mid(Start, Xml.indexOf('"', Start) - Start));
+    };
+    const qsizetype Encryptor = Xml.indexOf("encryptedKey ");
+    return {Attribute(Encryptor, "saltValue"), Attribute(Xml.indexOf("<keyData"), "saltValue"),
+            Attribute(Encryptor, "encryptedKeyValue")};
 }
 
 // The uncompressed bytes of one package part, read by Python's zipfile (a second opinion).

@@ -61,6 +61,17 @@ TEST(ProtectedWorkbooks, PasswordKeptOnSaveAndCheckedOnOpen) {
     wb.SaveCopyAsUnprotected(publicCopy);
     wb.Close();
 
+    // The password key of the file as opened is used again: each save encrypts a fresh
+    // data key under the same key encryptor salt, with no new derivation.
+    const TEncryptionSalts opened = EncryptionSaltsOf(ReadAll(protectedPath));
+    for (const QString& path : {copy1, copy2}) {
+        const TEncryptionSalts saved = EncryptionSaltsOf(ReadAll(path));
+        EXPECT_EQ(saved.Password, opened.Password) << path.toStdString();
+        EXPECT_NE(saved.Data, opened.Data) << path.toStdString();
+        EXPECT_NE(saved.EncryptedKey, opened.EncryptedKey) << path.toStdString();
+    }
+    EXPECT_NE(EncryptionSaltsOf(ReadAll(copy1)).Data, EncryptionSaltsOf(ReadAll(copy2)).Data);
+
     for (const QString& path : {copy1, copy2}) {
         EXPECT_THROW(excel.Workbooks().Open(path, "wrong", true), EExcelWrongPassword);
         Workbook again = excel.Workbooks().Open(path, kPassword, true);
@@ -167,4 +178,45 @@ TEST(ProtectedWorkbooks, DecryptedAheadOpensWhatTheFileHoldsNow) {
     // A wrong password ahead decrypts nothing; the right one at the open still reads.
     excel.Workbooks().DecryptAhead({dir.filePath("a.xlsx")}, QStringLiteral("wrong"));
     EXPECT_EQ(value("a.xlsx", kPassword), 1);
+
+    // A damaged file decrypted ahead is reported by its open as damaged, and stays as it is.
+    const QByteArray cut = ReadAll(dir.filePath("c.xlsx")).left(3000);
+    WriteAll(dir.filePath("c.xlsx"), cut);
+    excel.Workbooks().DecryptAhead({dir.filePath("c.xlsx")}, kPassword);
+    EXPECT_THROW(value("c.xlsx", kPassword), EExcelDamagedFile);
+    EXPECT_EQ(ReadAll(dir.filePath("c.xlsx")), cut);
+}
+
+// Saved over its file, closed and opened again, as the central save does: the workbook
+// keeps the password key of what is on disk through each round, and every file reads back.
+TEST(ProtectedWorkbooks, SavedAndOpenedAgainKeepsThePasswordKeyOfItsFile) {
+    QTemporaryDir dir;
+    ExcelApplication excel;
+    const QString path = dir.filePath("book.xlsx");
+    Workbook wb = MakeTwoSheets(excel);
+    SetWorkbookPassword(wb, kPassword);
+    wb.SaveCopyAs(path);
+    wb.Close();
+    const QByteArray salt = EncryptionSaltsOf(ReadAll(path)).Password;
+    for (int round = 1; round <= 2; ++round) {
+        Workbook open = excel.Workbooks().Open(path, kPassword);
+        open.Worksheets("Eerste").Cells(4, 1).SetValue(Variant(round));
+        open.SaveCopyAs(path);
+        open.Close();
+        EXPECT_EQ(EncryptionSaltsOf(ReadAll(path)).Password, salt) << round;
+        Workbook again = excel.Workbooks().Open(path, kPassword, true);
+        EXPECT_EQ(again.Worksheets("Eerste").Cells(4, 1).Value().ToDouble(), round);
+        again.Close();
+        EXPECT_THROW(excel.Workbooks().Open(path, QStringLiteral("wrong"), true), EExcelWrongPassword);
+    }
+    // A workbook given another password derives a key of its own.
+    Workbook open = excel.Workbooks().Open(path, kPassword);
+    SetWorkbookPassword(open, QStringLiteral("Nieuw-2026"));
+    open.SaveCopyAs(path);
+    open.Close();
+    EXPECT_NE(EncryptionSaltsOf(ReadAll(path)).Password, salt);
+    EXPECT_THROW(excel.Workbooks().Open(path, kPassword, true), EExcelWrongPassword);
+    Workbook renewed = excel.Workbooks().Open(path, QStringLiteral("Nieuw-2026"), true);
+    EXPECT_EQ(renewed.Worksheets("Eerste").Cells(4, 1).Value().ToDouble(), 2);
+    renewed.Close();
 }

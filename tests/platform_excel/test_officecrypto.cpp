@@ -207,21 +207,68 @@ TEST(OfficeCryptoInterop, OpensStandardEncryptionWrittenByPoi) {
               ReadAll(CryptoData("plain.zip")));
 }
 
+// Both a fresh encryption and one that used the password key of the first again.
 TEST(OfficeCryptoInterop, MsoffcryptoDecryptsWhatWeEncrypt) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QByteArray plain = ReadAll(CryptoData("plain.zip"));
-    WriteAll(dir.filePath("enc.xlsx"), officecrypto::EncryptPackage(plain, kUnicodePassword));
+    officecrypto::TPasswordKeyPtr key;
+    WriteAll(dir.filePath("enc.xlsx"), officecrypto::EncryptPackage(plain, kUnicodePassword, &key));
+    WriteAll(dir.filePath("again.xlsx"), officecrypto::EncryptPackage(plain, kUnicodePassword, &key));
     const QString script = "import msoffcrypto,sys\n"
                            "f=msoffcrypto.OfficeFile(open(sys.argv[1],'rb'))\n"
                            "f.load_key(password=sys.argv[3])\n"
                            "f.decrypt(open(sys.argv[2],'wb'), verify_integrity=True)\n";
-    const TProcessResult right =
-        RunPythonScript(script, {dir.filePath("enc.xlsx"), dir.filePath("plain.zip"), kUnicodePassword});
-    ASSERT_EQ(right.ExitCode, 0) << right.Err.toStdString();
-    EXPECT_EQ(ReadAll(dir.filePath("plain.zip")), plain);
-    const TProcessResult wrong =
-        RunPythonScript(script, {dir.filePath("enc.xlsx"), dir.filePath("x.zip"), "not it"});
-    EXPECT_NE(wrong.ExitCode, 0);
-    EXPECT_TRUE(wrong.Err.contains("InvalidKeyError")) << wrong.Err.toStdString();
+    for (const char* name : {"enc.xlsx", "again.xlsx"}) {
+        QFile::remove(dir.filePath("plain.zip"));
+        const TProcessResult right =
+            RunPythonScript(script, {dir.filePath(name), dir.filePath("plain.zip"), kUnicodePassword});
+        ASSERT_EQ(right.ExitCode, 0) << name << right.Err.toStdString();
+        EXPECT_EQ(ReadAll(dir.filePath("plain.zip")), plain) << name;
+        const TProcessResult wrong =
+            RunPythonScript(script, {dir.filePath(name), dir.filePath("x.zip"), "not it"});
+        EXPECT_NE(wrong.ExitCode, 0) << name;
+        EXPECT_TRUE(wrong.Err.contains("InvalidKeyError")) << name << wrong.Err.toStdString();
+    }
+}
+
+// The slow derivation is skipped only with a key of the same password: the data key, the
+// data salt and the verifier are fresh every time, the key encryptor's salt is the key's.
+TEST(OfficeCryptoPasswordKey, UsedAgainOnlyForItsOwnPassword) {
+    const QByteArray plain = Sample(9000);
+    officecrypto::TPasswordKeyPtr key;
+    const QByteArray first = officecrypto::EncryptPackage(plain, kUnicodePassword, &key);
+    ASSERT_TRUE(key);
+    EXPECT_EQ(EncryptionSaltsOf(first).Password, key->Salt());
+
+    const officecrypto::TPasswordKeyPtr kept = key;
+    const QByteArray second = officecrypto::EncryptPackage(plain, kUnicodePassword, &key);
+    EXPECT_EQ(key, kept);
+    EXPECT_EQ(EncryptionSaltsOf(second).Password, EncryptionSaltsOf(first).Password);
+    EXPECT_NE(EncryptionSaltsOf(second).Data, EncryptionSaltsOf(first).Data);
+    EXPECT_NE(EncryptionSaltsOf(second).EncryptedKey, EncryptionSaltsOf(first).EncryptedKey);
+    EXPECT_EQ(officecrypto::DecryptPackage(second, kUnicodePassword), plain);
+    EXPECT_THROW(officecrypto::DecryptPackage(second, "not it"), EExcelWrongPassword);
+
+    // Another password derives its own key under a fresh salt.
+    const QByteArray other = officecrypto::EncryptPackage(plain, "Ander", &key);
+    EXPECT_NE(key, kept);
+    EXPECT_NE(EncryptionSaltsOf(other).Password, EncryptionSaltsOf(first).Password);
+    EXPECT_EQ(officecrypto::DecryptPackage(other, "Ander"), plain);
+    EXPECT_THROW(officecrypto::DecryptPackage(other, kUnicodePassword), EExcelWrongPassword);
+
+    // An open hands out the key of the file it read, and none for a wrong password.
+    officecrypto::TPasswordKeyPtr opened;
+    EXPECT_EQ(officecrypto::DecryptPackage(second, kUnicodePassword, &opened), plain);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->Salt(), EncryptionSaltsOf(first).Password);
+    EXPECT_TRUE(opened->IsFor(kUnicodePassword));
+    EXPECT_FALSE(opened->IsFor("Ander"));
+    EXPECT_THROW(officecrypto::DecryptPackage(other, kUnicodePassword, &opened), EExcelWrongPassword);
+    EXPECT_FALSE(opened);
+    // A file encrypted otherwise than a save writes gives no key a save may use.
+    opened = kept;
+    EXPECT_EQ(officecrypto::DecryptPackage(ReadAll(CryptoData("poi_standard.bin")), "Fortis;2024", &opened),
+              ReadAll(CryptoData("plain.zip")));
+    EXPECT_FALSE(opened);
 }

@@ -190,3 +190,47 @@ TEST_F(SaveAllOverSlots, AFlagWithoutItsWriterKeepsTheSavePending) {
     EXPECT_EQ(Context.SaveOptions(), (TSaveOptions{soMAR, soZichtRekening}));
     EXPECT_EQ(Slots.WorkBookList().size(), 1u) << "the chart of accounts was written and waits for the save";
 }
+
+// Every workbook the central save saved is opened again into its slot, also when a later
+// one fails to save or an earlier one fails to open: a failed save keeps its workbook open
+// with its changes and in the modified list, and a second save then saves it.
+TEST_F(SaveAllOverSlots, AFailureInTheSaveStillOpensAgainEveryWorkbookSaved) {
+    GenerateYear(Context, Slots.FWB_MainData[0].WB, TYearSize{});
+    const QStringList before = DumpYear(Context);
+    const TWorkBook* yearSlots[] = {&Slots.FWB_MainData[0], &Slots.FWB_RekeningOverzicht[0],
+                                    &Slots.FWB_BetalingsOverzicht[0]};
+    for (const TSaveStep failing : {ssRename, ssReopen}) {
+        SCOPED_TRACE(int(failing));
+        int renames = 0, reopens = 0;
+        Slots.SetSaveFaultHook([&](TSaveStep AStep) {
+            // The second workbook's rename, or the first workbook's open.
+            if (AStep == ssRename && ++renames == 2 && failing == ssRename) throw EMervaloError("disk full");
+            if (AStep == ssReopen && ++reopens == 1 && failing == ssReopen)
+                throw EMervaloError("cannot open");
+        });
+        EXPECT_THROW(Save.SaveAll(true), EMervaloError);
+        Slots.SetSaveFaultHook({});
+        int open = 0;
+        for (const TWorkBook* slot : yearSlots)
+            open += WorkBookIsOpen(Excel, slot->WB) ? 1 : 0;
+        if (failing == ssRename) {
+            // The first saved and open again; the failed one (and any after it) open and listed.
+            EXPECT_EQ(open, 3);
+            ASSERT_FALSE(Slots.WorkBookList().empty());
+            for (const Workbook& listed : Slots.WorkBookList())
+                EXPECT_TRUE(WorkBookIsOpen(Excel, listed));
+        } else {
+            // All three saved; the first not open, the others open again.
+            EXPECT_EQ(open, 2);
+            EXPECT_TRUE(Slots.WorkBookList().empty());
+            Slots.InitializeWorkBooks();
+            ASSERT_TRUE(Slots.OpenBoekjaarWorkBooks(0));
+        }
+    }
+    ASSERT_TRUE(Save.SaveAll(true));
+    Slots.InitializeWorkBooks();
+    ASSERT_TRUE(Slots.OpenBoekjaarWorkBooks(0));
+    Context.ClearRegisters();
+    LoadYear(Context, Slots.YearWorkbooks(0));
+    EXPECT_EQ(DumpYear(Context), before);
+}

@@ -1,4 +1,6 @@
+#include "GTestQt.h"
 #include "Unit_Errors.h"
+#include "Unit_ExcelJson.h"
 #include "Unit_PrivateFile.h"
 #include "Unit_WorkBooks.h"
 #include "workbook_fixture.h"
@@ -421,4 +423,72 @@ TEST_F(WorkBookSlotsTest, AReadOnlyWorkbookIsReportedWhenOpenedForWriting) {
     EXPECT_TRUE(Messages.Requests()[0].Text.startsWith(
         "DB_MainData_x.xlsx kan niet worden geopend om te schrijven: het bestand is alleen-lezen."));
     EXPECT_EQ(StoredA1(year), "old");
+}
+
+// Decrypted ahead at start-up, the year the table names opens with what its files hold
+// when they are opened: the newest year folder read ahead in its place changes nothing,
+// nor does a file written over after it was read ahead.
+TEST_F(WorkBookSlotsTest, AnAssociationDecryptedAheadOpensWhatItsYearFilesHoldNow) {
+    TVME& vme = ActiveAssociation();
+    TBoekjaar* older = vme.ActiveBoekjaar();
+    auto next = std::make_unique<TBoekjaar>();
+    next->SetBoekjaarID(2);
+    next->SetPeriod(EncodeDate(2026, 1, 1), EncodeDate(2026, 12, 31));
+    TBoekjaar* newer = vme.AddBoekjaar(std::move(next));
+    const auto makeProtected = [&](const QString& APath, const QString& AValue) {
+        MakeWorkbook(APath, AValue);
+        Workbook book = Excel.Workbooks().Open(APath, QString());
+        SetWorkbookPassword(book, Config->DataWorkbookPassword());
+        book.SaveCopyAs(APath);
+        book.Close();
+    };
+    const TDataBaseFile kinds[] = {dbMaindata, dbRekeningOverzicht, dbBetalingsOverzicht};
+    for (TDataBaseFile kind : kinds) {
+        makeProtected(Slots.Folders().GetFullDBPath(kind, &vme, older), "2025");
+        makeProtected(Slots.Folders().GetFullDBPath(kind, &vme, newer), "2026");
+    }
+    makeProtected(Slots.Folders().GetFullDBPath(dbBoekjaren, &vme), "jaren");
+    const auto openedValues = [&] {
+        QStringList values;
+        for (const TWorkBook* slot :
+             {&Slots.FWB_MainData[0], &Slots.FWB_RekeningOverzicht[0], &Slots.FWB_BetalingsOverzicht[0]})
+            values << slot->WB.Worksheets(1).Cells(1, 1).Value().ToString();
+        return values;
+    };
+
+    Slots.DecryptAssociationAhead(vme);
+    ASSERT_TRUE(Slots.OpenBoekjaarWorkBooks(0)) << Slots.OpenError().toStdString();
+    EXPECT_EQ(openedValues(), (QStringList{"2025", "2025", "2025"}));
+    Slots.InitializeWorkBooks();
+
+    vme.SetActiveBoekjaar(newer);
+    Slots.DecryptAssociationAhead(vme);
+    makeProtected(Slots.Folders().GetFullDBPath(dbRekeningOverzicht, &vme, newer), "2026 later");
+    ASSERT_TRUE(Slots.OpenBoekjaarWorkBooks(0)) << Slots.OpenError().toStdString();
+    EXPECT_EQ(openedValues(), (QStringList{"2026", "2026 later", "2026"}));
+    Slots.InitializeWorkBooks();
+
+    // An association without a folder reads nothing and raises nothing.
+    TVME elsewhere(7);
+    elsewhere.SetNaam("VME Elders");
+    EXPECT_NO_THROW(Slots.DecryptAssociationAhead(elsewhere));
+}
+
+// Read ahead after its save, a workbook opens again with what its file holds when it is
+// opened: a file another program wrote over in between is the one read.
+TEST_F(WorkBookSlotsTest, AWorkbookReadAheadAfterItsSaveOpensWhatItsFileHoldsNow) {
+    const QString path = OpenChangedMainData();
+    Workbook handle = Slots.FWB_MainData[0].WB;
+    const int id = Slots.SaveWBToCloudFolder(handle, path);
+    Slots.OpenAgainAhead(id, path);
+    Slots.ReOpenWorkBook(id, path);
+    EXPECT_EQ(Slots.FWB_MainData[0].WB.Worksheets(1).Cells(1, 1).Value().ToString(), "new");
+
+    Slots.FWB_MainData[0].WB.Worksheets(1).Cells(1, 1).SetValue(Variant("newer"));
+    handle = Slots.FWB_MainData[0].WB;
+    const int again = Slots.SaveWBToCloudFolder(handle, path);
+    Slots.OpenAgainAhead(again, path);
+    MakeWorkbook(path, "written elsewhere");
+    Slots.ReOpenWorkBook(again, path);
+    EXPECT_EQ(Slots.FWB_MainData[0].WB.Worksheets(1).Cells(1, 1).Value().ToString(), "written elsewhere");
 }
