@@ -49,7 +49,8 @@ std::vector<TDocxPart> ReadDocxPackage(const QByteArray& AZip, const QString& AN
         Total += Stat.size;
         if (Stat.size > MaxPartSize || Total > MaxPackageSize)
             throw Damaged(AName, QStringLiteral("part too large"));
-        TDocxPart Part{QString::fromUtf8(Stat.name), QByteArray()};
+        TDocxPart Part{QString::fromUtf8(Stat.name), QByteArray(),
+                       (Stat.valid & ZIP_STAT_MTIME) ? Stat.mtime : 0};
         if (Part.Name.endsWith(QLatin1Char('/'))) continue; // a folder entry
         Part.Data.resize(qsizetype(Stat.size));
         zip_file_t* File = zip_fopen_index(Handle.Zip, zip_uint64_t(I), 0);
@@ -83,8 +84,10 @@ QByteArray WriteDocxPackage(const std::vector<TDocxPart>& AParts) {
         std::memcpy(Copy, Part.Data.constData(), size_t(Part.Data.size()));
         zip_source_t* Data = zip_source_buffer(Zip, Copy, zip_uint64_t(Part.Data.size()), 1);
         const QByteArray Name = Part.Name.toUtf8();
-        if (!Data || zip_file_add(Zip, Name.constData(), Data, ZIP_FL_ENC_UTF_8) < 0) {
-            if (Data) zip_source_free(Data);
+        const zip_int64_t Index = Data ? zip_file_add(Zip, Name.constData(), Data, ZIP_FL_ENC_UTF_8) : -1;
+        if (Index < 0 ||
+            (Part.Modified != 0 && zip_file_set_mtime(Zip, zip_uint64_t(Index), Part.Modified, 0) != 0)) {
+            if (Data && Index < 0) zip_source_free(Data);
             zip_discard(Zip);
             zip_source_free(Buffer);
             throw EWordError(QStringLiteral("cannot add part %1").arg(Part.Name));
