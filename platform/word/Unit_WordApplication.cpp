@@ -61,11 +61,16 @@ public:
             throw EWordError(QStringLiteral("cannot start %1: %2").arg(Python, FProcess.errorString()));
     }
     ~TOfficeBridge() {
-        FProcess.closeWriteChannel();
+        CloseInput();
         if (!FProcess.waitForFinished(60000)) Kill();
     }
     TOfficeBridge(const TOfficeBridge&) = delete;
     TOfficeBridge& operator=(const TOfficeBridge&) = delete;
+
+    // The end of the requests: the helper ends the office and then itself.
+    void CloseInput() {
+        if (FProcess.state() != QProcess::NotRunning) FProcess.closeWriteChannel();
+    }
 
     void Send(const QStringList& AFields) { FProcess.write(AFields.join(QLatin1Char('\t')).toUtf8() + '\n'); }
 
@@ -127,9 +132,13 @@ WordApplication::~WordApplication() {
 }
 
 void WordApplication::Quit() {
-    // Nobody waits for the answers still to come: the office need not finish them.
-    if (FBridge && !FPending.empty()) FBridge->Kill();
-    FBridge.reset();
+    // Nobody waits for the answers still to come: the offices need not finish them.
+    for (const TPendingExport& Export : FPending)
+        if (Export.Office < FOffices.size() && FOffices[Export.Office]) FOffices[Export.Office]->Kill();
+    // Every office is told to end before any is waited for, so that they end side by side.
+    for (const auto& Bridge : FOffices)
+        if (Bridge) Bridge->CloseInput();
+    FOffices.clear();
     for (const TPendingExport& Export : FPending)
         QDir(Export.Folder).removeRecursively();
     FPending.clear();
@@ -143,24 +152,45 @@ bool WordApplication::OfficeAvailable() {
            Probe.exitCode() == 0;
 }
 
-void WordApplication::Prepare() {
-    try {
-        EnsureOffice();
-    } catch (const EWordError&) {
-        // The first export tries again and reports it.
+int WordApplication::OfficesFor(int ADocuments, int ACores) {
+    // An office's cold start costs about as much as 15 documents' conversion; below
+    // twice that the second office would finish its start-up with little left to do.
+    constexpr int DocumentsForASecondOffice = 32;
+    return ADocuments >= DocumentsForASecondOffice && ACores >= 4 ? 2 : 1;
+}
+
+void WordApplication::Prepare(int AOffices) {
+    if (size_t(AOffices) > FOffices.size()) FOffices.resize(size_t(AOffices));
+    for (size_t I = 0; I < std::max<size_t>(1, FOffices.size()); ++I) {
+        try {
+            EnsureOffice(I);
+        } catch (const EWordError&) {
+            // The first export on it tries again and reports it.
+        }
     }
 }
 
-void WordApplication::EnsureOffice() {
-    if (FBridge) return;
-    FBridge = std::make_unique<TOfficeBridge>();
-    for (const TPendingExport& Export : FPending)
-        Send(Export);
+TOfficeBridge& WordApplication::EnsureOffice(size_t AOffice) {
+    if (AOffice >= FOffices.size()) FOffices.resize(AOffice + 1);
+    std::unique_ptr<TOfficeBridge>& Bridge = FOffices[AOffice];
+    if (!Bridge) {
+        Bridge = std::make_unique<TOfficeBridge>();
+        for (const TPendingExport& Export : FPending)
+            if (Export.Office == AOffice) Send(*Bridge, Export);
+    }
+    return *Bridge;
 }
 
-void WordApplication::Send(const TPendingExport& AExport) {
-    FBridge->Send(
-        {QStringLiteral("pdf"), AExport.Source, AExport.Target, QString::number(AExport.BreakTable)});
+size_t WordApplication::LeastBusyOffice() const {
+    std::vector<int> Waiting(std::max<size_t>(1, FOffices.size()), 0);
+    for (const TPendingExport& Export : FPending)
+        if (Export.Office < Waiting.size()) ++Waiting[Export.Office];
+    return size_t(std::min_element(Waiting.begin(), Waiting.end()) - Waiting.begin());
+}
+
+void WordApplication::Send(TOfficeBridge& ABridge, const TPendingExport& AExport) {
+    ABridge.Send({QStringLiteral("pdf"), AExport.Source, AExport.Target, QString::number(AExport.BreakTable),
+                  QString::number(AExport.MainTables)});
 }
 
 TPdfResult WordApplication::ExportAsFixedFormat(Document& ADocument, const QString& APdfFileName,
@@ -173,7 +203,8 @@ TPdfResult WordApplication::ExportAsFixedFormat(Document& ADocument, const QStri
 }
 
 void WordApplication::StartExport(Document& ADocument, const QString& APdfFileName, int ABreakTable) {
-    EnsureOffice();
+    const size_t Office = LeastBusyOffice();
+    TOfficeBridge& Bridge = EnsureOffice(Office);
     if (!FWorkFolder) {
         FWorkFolder = std::make_unique<QTemporaryDir>();
         if (!FWorkFolder->isValid()) {
@@ -191,6 +222,8 @@ void WordApplication::StartExport(Document& ADocument, const QString& APdfFileNa
     Export.Target = Export.Folder + QStringLiteral("/document.pdf");
     Export.PdfFileName = QFileInfo(APdfFileName).absoluteFilePath();
     Export.BreakTable = std::max(0, ABreakTable);
+    Export.MainTables = ADocument.TablesCount();
+    Export.Office = Office;
     try {
         ADocument.SaveAs(Export.Source);
     } catch (...) {
@@ -198,16 +231,18 @@ void WordApplication::StartExport(Document& ADocument, const QString& APdfFileNa
         throw;
     }
     QFile::remove(Export.PdfFileName);
-    Send(Export);
+    Send(Bridge, Export);
     FPending.push_back(std::move(Export));
 }
 
 TPdfResult WordApplication::WaitExport(Document& ADocument) {
     if (FPending.empty()) throw EWordError(QStringLiteral("no PDF export was started"));
+    // Each office answers its exports in the order they were handed to it, so the
+    // oldest export of all is also the oldest of its office.
+    const size_t Office = FPending.front().Office;
     TOfficeReply Reply;
     try {
-        EnsureOffice();
-        Reply = FBridge->Reply();
+        Reply = EnsureOffice(Office).Reply();
     } catch (const EWordError& AError) {
         Reply = {true, {AError.Message()}};
     }
@@ -218,10 +253,18 @@ TPdfResult WordApplication::WaitExport(Document& ADocument) {
         ~TRemoveFolder() { QDir(Folder).removeRecursively(); }
     } RemoveFolder{Export.Folder};
     if (Reply.Lost) {
-        FBridge.reset();
-        // This export was the office's when it went; the ones queued after it go to a
-        // new office at once, so that it works while the caller handles this failure.
-        if (!FPending.empty()) Prepare();
+        FOffices[Office].reset();
+        // This export was that office's when it went; the ones queued on it after this
+        // one go to a new office at once, so that it works while the caller handles
+        // this failure. The other offices' exports are theirs still.
+        if (std::any_of(FPending.begin(), FPending.end(),
+                        [&](const TPendingExport& AOther) { return AOther.Office == Office; })) {
+            try {
+                EnsureOffice(Office);
+            } catch (const EWordError&) {
+                // The next wait on it tries again and reports it.
+            }
+        }
     }
     const bool Answered = !Reply.Lost && Reply.Fields.value(0) == QLatin1String("ok");
     QFile Pdf(Export.Target);
