@@ -72,11 +72,20 @@ public:
         if (FProcess.state() != QProcess::NotRunning) FProcess.closeWriteChannel();
     }
 
-    void Send(const QStringList& AFields) { FProcess.write(AFields.join(QLatin1Char('\t')).toUtf8() + '\n'); }
+    // The request goes down the pipe now, not when the caller next waits for an answer:
+    // the office starts on it while the caller makes the next document.
+    void Send(const QStringList& AFields) {
+        FProcess.write(AFields.join(QLatin1Char('\t')).toUtf8() + '\n');
+        while (FProcess.bytesToWrite() > 0 && FProcess.waitForBytesWritten(DocumentTimeoutMs)) {
+        }
+    }
 
     TOfficeReply Reply() {
         if (!FReady) {
-            const TOfficeReply Ready = ReadReply(StartTimeoutMs);
+            TOfficeReply Ready = ReadReply(StartTimeoutMs);
+            if (!Ready.Lost && TakeOfficeGroup(Ready.Fields) &&
+                Ready.Fields.value(0) == QLatin1String("started"))
+                Ready = ReadReply(StartTimeoutMs);
             if (Ready.Lost) return Ready;
             if (Ready.Fields.value(0) != QLatin1String("ready")) {
                 Kill();
@@ -84,7 +93,6 @@ public:
                         {QStringLiteral("LibreOffice did not start: ") +
                          Ready.Fields.mid(1).join(QLatin1Char(' '))}};
             }
-            FOfficeGroup = Ready.Fields.value(1).toLongLong();
             FReady = true;
         }
         TOfficeReply Answer = ReadReply(DocumentTimeoutMs);
@@ -95,17 +103,28 @@ public:
         return Answer;
     }
 
-    // Ends the helper and the office with every process it started, at once.
+    // Ends the helper and the office with every process it started, at once; also an
+    // office still starting, whose group the helper told before it was ready.
     void Kill() {
-        if (FOfficeGroup > 0) ::kill(pid_t(-FOfficeGroup), SIGKILL);
-        FOfficeGroup = 0;
         if (FProcess.state() != QProcess::NotRunning) {
             FProcess.kill();
             FProcess.waitForFinished(5000);
         }
+        while (!FReady && FOfficeGroup == 0 && FProcess.canReadLine())
+            TakeOfficeGroup(QString::fromUtf8(FProcess.readLine()).trimmed().split(QLatin1Char('\t')));
+        if (FOfficeGroup > 0) ::kill(pid_t(-FOfficeGroup), SIGKILL);
+        FOfficeGroup = 0;
     }
 
 private:
+    // "started <TAB> group" and "ready <TAB> group" name the office's process group.
+    bool TakeOfficeGroup(const QStringList& AFields) {
+        const QString& Kind = AFields.value(0);
+        if (Kind != QLatin1String("started") && Kind != QLatin1String("ready")) return false;
+        FOfficeGroup = AFields.value(1).toLongLong();
+        return true;
+    }
+
     TOfficeReply ReadReply(int ATimeoutMs) {
         while (!FProcess.canReadLine()) {
             if (FProcess.state() == QProcess::NotRunning || !FProcess.waitForReadyRead(ATimeoutMs)) {

@@ -1,6 +1,7 @@
 # The document engine's bridge to LibreOffice: starts one headless office with the
-# profile folder it is given, answers "ready <TAB> pid" (the office's process group,
-# so that a caller who gives up on it can end it whole), then serves requests read
+# profile folder it is given, answers "started <TAB> pid" at once and "ready <TAB> pid"
+# once it is up (pid: the office's process group, so that a caller who gives up on it,
+# also while it is starting, can end it whole), then serves requests read
 # from stdin, one per line, fields separated by TAB, answering each with one line on
 # stdout, in the order read; requests may be sent before the answers to earlier ones:
 #   pdf <TAB> in.docx <TAB> out.pdf <TAB> table [<TAB> tables]
@@ -45,6 +46,7 @@ def start_office(profile, pipe, soffice):
          "--accept=pipe,name=%s;urp;StarOffice.ComponentContext" % pipe],
         stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
         start_new_session=True)
+    reply("started", office.pid)
     local = uno.getComponentContext()
     resolver = local.ServiceManager.createInstanceWithContext("com.sun.star.bridge.UnoUrlResolver", local)
     deadline = time.time() + 120
