@@ -201,10 +201,19 @@ TOfficeBridge& WordApplication::EnsureOffice(size_t AOffice) {
 }
 
 size_t WordApplication::LeastBusyOffice() const {
-    std::vector<int> Waiting(std::max<size_t>(1, FOffices.size()), 0);
+    const size_t Count = std::max<size_t>(1, FOffices.size());
+    std::vector<int> Waiting(Count, 0);
     for (const TPendingExport& Export : FPending)
-        if (Export.Office < Waiting.size()) ++Waiting[Export.Office];
-    return size_t(std::min_element(Waiting.begin(), Waiting.end()) - Waiting.begin());
+        if (Export.Office < Count) ++Waiting[Export.Office];
+    // Equal queues go in turn, starting after the office handed the last export: the
+    // caller waits for the oldest export, and while it waits on one office the other
+    // then still has its own queue to work on.
+    size_t Best = (FLastOffice + 1) % Count;
+    for (size_t Step = 1; Step < Count; ++Step) {
+        const size_t Office = (FLastOffice + 1 + Step) % Count;
+        if (Waiting[Office] < Waiting[Best]) Best = Office;
+    }
+    return Best;
 }
 
 void WordApplication::Send(TOfficeBridge& ABridge, const TPendingExport& AExport) {
@@ -243,6 +252,7 @@ void WordApplication::StartExport(Document& ADocument, const QString& APdfFileNa
     Export.BreakTable = std::max(0, ABreakTable);
     Export.MainTables = ADocument.TablesCount();
     Export.Office = Office;
+    FLastOffice = Office;
     try {
         ADocument.SaveAs(Export.Source);
     } catch (...) {

@@ -97,6 +97,7 @@ private:
     size_t LeastBusyOffice() const;
     std::vector<std::unique_ptr<TOfficeBridge>> FOffices; // empty where none runs
     std::deque<TPendingExport> FPending;
+    size_t FLastOffice = 0;                     // the office handed the last export
     std::unique_ptr<QTemporaryDir> FWorkFolder; // the work copies, kept over a new office
     int FCount = 0;
 };
