@@ -18,6 +18,7 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <QThread>
 #include <algorithm>
 #include <cstdlib>
 #include <deque>
@@ -606,12 +607,14 @@ void GenerateIndividueleAfrekening(TDocumentRun& ARun, const QString& AEigenaarI
 
 void GenerateIndividueleAfrekeningen(TDocumentRun& ARun, const QStringList& AEigenaarIDs,
                                      TSettlementRunEvents& AEvents) {
-    // The office comes up while the costs are recalculated and the first document made.
-    ARun.Word.Prepare();
+    // The offices come up while the costs are recalculated and the first documents made;
+    // a long run converts on two side by side where the machine has the cores.
+    ARun.Word.Prepare(WordApplication::OfficesFor(int(AEigenaarIDs.size()), QThread::idealThreadCount()));
     RecalculateCosts(ARun.Context);
-    // Documents handed to the office and not yet answered. Two keep it busy: while it
-    // converts one, the next waits in its queue and the run makes the one after.
-    constexpr size_t Queued = 2;
+    // Documents handed to the offices and not yet answered. Two each keep them busy:
+    // while an office converts one, the next waits in its queue and the run makes the
+    // one after.
+    const size_t Queued = 2 * size_t(ARun.Word.Offices());
     std::deque<TPendingSettlement> Pending;
     auto FinishOldest = [&] {
         TPendingSettlement Oldest = std::move(Pending.front());

@@ -61,17 +61,31 @@ public:
             throw EWordError(QStringLiteral("cannot start %1: %2").arg(Python, FProcess.errorString()));
     }
     ~TOfficeBridge() {
-        FProcess.closeWriteChannel();
+        CloseInput();
         if (!FProcess.waitForFinished(60000)) Kill();
     }
     TOfficeBridge(const TOfficeBridge&) = delete;
     TOfficeBridge& operator=(const TOfficeBridge&) = delete;
 
-    void Send(const QStringList& AFields) { FProcess.write(AFields.join(QLatin1Char('\t')).toUtf8() + '\n'); }
+    // The end of the requests: the helper ends the office and then itself.
+    void CloseInput() {
+        if (FProcess.state() != QProcess::NotRunning) FProcess.closeWriteChannel();
+    }
+
+    // The request goes down the pipe now, not when the caller next waits for an answer:
+    // the office starts on it while the caller makes the next document.
+    void Send(const QStringList& AFields) {
+        FProcess.write(AFields.join(QLatin1Char('\t')).toUtf8() + '\n');
+        while (FProcess.bytesToWrite() > 0 && FProcess.waitForBytesWritten(DocumentTimeoutMs)) {
+        }
+    }
 
     TOfficeReply Reply() {
         if (!FReady) {
-            const TOfficeReply Ready = ReadReply(StartTimeoutMs);
+            TOfficeReply Ready = ReadReply(StartTimeoutMs);
+            if (!Ready.Lost && TakeOfficeGroup(Ready.Fields) &&
+                Ready.Fields.value(0) == QLatin1String("started"))
+                Ready = ReadReply(StartTimeoutMs);
             if (Ready.Lost) return Ready;
             if (Ready.Fields.value(0) != QLatin1String("ready")) {
                 Kill();
@@ -79,7 +93,6 @@ public:
                         {QStringLiteral("LibreOffice did not start: ") +
                          Ready.Fields.mid(1).join(QLatin1Char(' '))}};
             }
-            FOfficeGroup = Ready.Fields.value(1).toLongLong();
             FReady = true;
         }
         TOfficeReply Answer = ReadReply(DocumentTimeoutMs);
@@ -90,17 +103,28 @@ public:
         return Answer;
     }
 
-    // Ends the helper and the office with every process it started, at once.
+    // Ends the helper and the office with every process it started, at once; also an
+    // office still starting, whose group the helper told before it was ready.
     void Kill() {
-        if (FOfficeGroup > 0) ::kill(pid_t(-FOfficeGroup), SIGKILL);
-        FOfficeGroup = 0;
         if (FProcess.state() != QProcess::NotRunning) {
             FProcess.kill();
             FProcess.waitForFinished(5000);
         }
+        while (!FReady && FOfficeGroup == 0 && FProcess.canReadLine())
+            TakeOfficeGroup(QString::fromUtf8(FProcess.readLine()).trimmed().split(QLatin1Char('\t')));
+        if (FOfficeGroup > 0) ::kill(pid_t(-FOfficeGroup), SIGKILL);
+        FOfficeGroup = 0;
     }
 
 private:
+    // "started <TAB> group" and "ready <TAB> group" name the office's process group.
+    bool TakeOfficeGroup(const QStringList& AFields) {
+        const QString& Kind = AFields.value(0);
+        if (Kind != QLatin1String("started") && Kind != QLatin1String("ready")) return false;
+        FOfficeGroup = AFields.value(1).toLongLong();
+        return true;
+    }
+
     TOfficeReply ReadReply(int ATimeoutMs) {
         while (!FProcess.canReadLine()) {
             if (FProcess.state() == QProcess::NotRunning || !FProcess.waitForReadyRead(ATimeoutMs)) {
@@ -127,9 +151,13 @@ WordApplication::~WordApplication() {
 }
 
 void WordApplication::Quit() {
-    // Nobody waits for the answers still to come: the office need not finish them.
-    if (FBridge && !FPending.empty()) FBridge->Kill();
-    FBridge.reset();
+    // Nobody waits for the answers still to come: the offices need not finish them.
+    for (const TPendingExport& Export : FPending)
+        if (Export.Office < FOffices.size() && FOffices[Export.Office]) FOffices[Export.Office]->Kill();
+    // Every office is told to end before any is waited for, so that they end side by side.
+    for (const auto& Bridge : FOffices)
+        if (Bridge) Bridge->CloseInput();
+    FOffices.clear();
     for (const TPendingExport& Export : FPending)
         QDir(Export.Folder).removeRecursively();
     FPending.clear();
@@ -143,24 +171,54 @@ bool WordApplication::OfficeAvailable() {
            Probe.exitCode() == 0;
 }
 
-void WordApplication::Prepare() {
-    try {
-        EnsureOffice();
-    } catch (const EWordError&) {
-        // The first export tries again and reports it.
+int WordApplication::OfficesFor(int ADocuments, int ACores) {
+    // An office's cold start costs about as much as 15 documents' conversion; below
+    // twice that the second office would finish its start-up with little left to do.
+    constexpr int DocumentsForASecondOffice = 32;
+    return ADocuments >= DocumentsForASecondOffice && ACores >= 4 ? 2 : 1;
+}
+
+void WordApplication::Prepare(int AOffices) {
+    if (size_t(AOffices) > FOffices.size()) FOffices.resize(size_t(AOffices));
+    for (size_t I = 0; I < std::max<size_t>(1, FOffices.size()); ++I) {
+        try {
+            EnsureOffice(I);
+        } catch (const EWordError&) {
+            // The first export on it tries again and reports it.
+        }
     }
 }
 
-void WordApplication::EnsureOffice() {
-    if (FBridge) return;
-    FBridge = std::make_unique<TOfficeBridge>();
-    for (const TPendingExport& Export : FPending)
-        Send(Export);
+TOfficeBridge& WordApplication::EnsureOffice(size_t AOffice) {
+    if (AOffice >= FOffices.size()) FOffices.resize(AOffice + 1);
+    std::unique_ptr<TOfficeBridge>& Bridge = FOffices[AOffice];
+    if (!Bridge) {
+        Bridge = std::make_unique<TOfficeBridge>();
+        for (const TPendingExport& Export : FPending)
+            if (Export.Office == AOffice) Send(*Bridge, Export);
+    }
+    return *Bridge;
 }
 
-void WordApplication::Send(const TPendingExport& AExport) {
-    FBridge->Send(
-        {QStringLiteral("pdf"), AExport.Source, AExport.Target, QString::number(AExport.BreakTable)});
+size_t WordApplication::LeastBusyOffice() const {
+    const size_t Count = std::max<size_t>(1, FOffices.size());
+    std::vector<int> Waiting(Count, 0);
+    for (const TPendingExport& Export : FPending)
+        if (Export.Office < Count) ++Waiting[Export.Office];
+    // Equal queues go in turn, starting after the office handed the last export: the
+    // caller waits for the oldest export, and while it waits on one office the other
+    // then still has its own queue to work on.
+    size_t Best = (FLastOffice + 1) % Count;
+    for (size_t Step = 1; Step < Count; ++Step) {
+        const size_t Office = (FLastOffice + 1 + Step) % Count;
+        if (Waiting[Office] < Waiting[Best]) Best = Office;
+    }
+    return Best;
+}
+
+void WordApplication::Send(TOfficeBridge& ABridge, const TPendingExport& AExport) {
+    ABridge.Send({QStringLiteral("pdf"), AExport.Source, AExport.Target, QString::number(AExport.BreakTable),
+                  QString::number(AExport.MainTables)});
 }
 
 TPdfResult WordApplication::ExportAsFixedFormat(Document& ADocument, const QString& APdfFileName,
@@ -173,7 +231,8 @@ TPdfResult WordApplication::ExportAsFixedFormat(Document& ADocument, const QStri
 }
 
 void WordApplication::StartExport(Document& ADocument, const QString& APdfFileName, int ABreakTable) {
-    EnsureOffice();
+    const size_t Office = LeastBusyOffice();
+    TOfficeBridge& Bridge = EnsureOffice(Office);
     if (!FWorkFolder) {
         FWorkFolder = std::make_unique<QTemporaryDir>();
         if (!FWorkFolder->isValid()) {
@@ -191,6 +250,9 @@ void WordApplication::StartExport(Document& ADocument, const QString& APdfFileNa
     Export.Target = Export.Folder + QStringLiteral("/document.pdf");
     Export.PdfFileName = QFileInfo(APdfFileName).absoluteFilePath();
     Export.BreakTable = std::max(0, ABreakTable);
+    Export.MainTables = ADocument.TablesCount();
+    Export.Office = Office;
+    FLastOffice = Office;
     try {
         ADocument.SaveAs(Export.Source);
     } catch (...) {
@@ -198,16 +260,18 @@ void WordApplication::StartExport(Document& ADocument, const QString& APdfFileNa
         throw;
     }
     QFile::remove(Export.PdfFileName);
-    Send(Export);
+    Send(Bridge, Export);
     FPending.push_back(std::move(Export));
 }
 
 TPdfResult WordApplication::WaitExport(Document& ADocument) {
     if (FPending.empty()) throw EWordError(QStringLiteral("no PDF export was started"));
+    // Each office answers its exports in the order they were handed to it, so the
+    // oldest export of all is also the oldest of its office.
+    const size_t Office = FPending.front().Office;
     TOfficeReply Reply;
     try {
-        EnsureOffice();
-        Reply = FBridge->Reply();
+        Reply = EnsureOffice(Office).Reply();
     } catch (const EWordError& AError) {
         Reply = {true, {AError.Message()}};
     }
@@ -218,10 +282,18 @@ TPdfResult WordApplication::WaitExport(Document& ADocument) {
         ~TRemoveFolder() { QDir(Folder).removeRecursively(); }
     } RemoveFolder{Export.Folder};
     if (Reply.Lost) {
-        FBridge.reset();
-        // This export was the office's when it went; the ones queued after it go to a
-        // new office at once, so that it works while the caller handles this failure.
-        if (!FPending.empty()) Prepare();
+        FOffices[Office].reset();
+        // This export was that office's when it went; the ones queued on it after this
+        // one go to a new office at once, so that it works while the caller handles
+        // this failure. The other offices' exports are theirs still.
+        if (std::any_of(FPending.begin(), FPending.end(),
+                        [&](const TPendingExport& AOther) { return AOther.Office == Office; })) {
+            try {
+                EnsureOffice(Office);
+            } catch (const EWordError&) {
+                // The next wait on it tries again and reports it.
+            }
+        }
     }
     const bool Answered = !Reply.Lost && Reply.Fields.value(0) == QLatin1String("ok");
     QFile Pdf(Export.Target);

@@ -3,8 +3,10 @@
 #include "Unit_Word.h"
 
 #include <QTemporaryDir>
+#include <algorithm>
 #include <deque>
 #include <memory>
+#include <vector>
 
 class TOfficeBridge;
 
@@ -27,9 +29,11 @@ struct TPdfResult {
 };
 
 // The Word instance of one document run. Opening documents needs nothing else; the
-// PDF export starts one headless LibreOffice, with a private profile folder, the
-// first time it is needed and keeps it for every later document of the run (a new
-// one, should it end or hang). The office ends with the instance (Quit).
+// PDF export starts a headless LibreOffice, with a private profile folder, the first
+// time it is needed and keeps it for every later document of the run (a new one,
+// should it end or hang). A long run may ask for more than one office: each converts
+// on a core of its own, with a profile of its own. The offices end with the instance
+// (Quit).
 class WordApplication {
 public:
     WordApplication();
@@ -39,10 +43,16 @@ public:
 
     Document Open(const QString& AFileName) const { return Document::Open(AFileName); }
 
-    // Starts the office now and returns without waiting for it, so that it comes up
-    // while the caller makes its first document. A failure to start shows at the first
-    // export.
-    void Prepare();
+    // Starts the offices now, AOffices of them (at least the one already running), and
+    // returns without waiting for them, so that they come up while the caller makes its
+    // first documents. A failure to start shows at the first export.
+    void Prepare(int AOffices = 1);
+    // The offices worth starting for a run of ADocuments exports on a machine of
+    // ACores: a second one pays for its start-up (seconds of a core) only over many
+    // documents, and only where a core is free for it beside the first and the caller.
+    static int OfficesFor(int ADocuments, int ACores);
+    // How many offices the exports are spread over.
+    int Offices() const { return std::max(1, int(FOffices.size())); }
 
     // Repaginate and ExportAsFixedFormat (PDF, whole document, no bookmarks, tagged,
     // not PDF/A) into APdfFileName. With ABreakTable > 0: when the first cell of that
@@ -58,13 +68,14 @@ public:
     // WaitExport answers for the oldest export not yet answered (ADocument is its
     // document, which takes the break) as ExportAsFixedFormat does. When the office
     // ends or hangs, the export it was working on fails and the ones queued after it
-    // go to a new office.
+    // go to a new office. With more than one office each export goes to the one with
+    // the fewest waiting; the answers still come in the order the exports were started.
     void StartExport(Document& ADocument, const QString& APdfFileName, int ABreakTable = 0);
     TPdfResult WaitExport(Document& ADocument);
     int PendingExports() const { return int(FPending.size()); }
 
-    // Ends the office, when it runs, and drops the exports not yet answered. Safe to
-    // call more than once.
+    // Ends the offices that run and drops the exports not yet answered. Safe to call
+    // more than once.
     void Quit();
 
     // Whether LibreOffice and its Python bridge are installed.
@@ -76,12 +87,17 @@ private:
         QString Source, Target; // the work copy and the office's PDF, in Folder
         QString PdfFileName;    // where the finished PDF goes
         int BreakTable = 0;
+        int MainTables = 0; // the document's own tables, for the office to find BreakTable by
+        size_t Office = 0;  // the office it was handed to
     };
-    // A running office, with every export not yet answered handed to it.
-    void EnsureOffice();
-    void Send(const TPendingExport& AExport);
-    std::unique_ptr<TOfficeBridge> FBridge;
+    // Office AOffice, started when it does not run, with every export not yet answered
+    // that went to it handed to it (again).
+    TOfficeBridge& EnsureOffice(size_t AOffice);
+    void Send(TOfficeBridge& ABridge, const TPendingExport& AExport);
+    size_t LeastBusyOffice() const;
+    std::vector<std::unique_ptr<TOfficeBridge>> FOffices; // empty where none runs
     std::deque<TPendingExport> FPending;
+    size_t FLastOffice = 0;                     // the office handed the last export
     std::unique_ptr<QTemporaryDir> FWorkFolder; // the work copies, kept over a new office
     int FCount = 0;
 };

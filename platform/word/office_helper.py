@@ -1,14 +1,17 @@
 # The document engine's bridge to LibreOffice: starts one headless office with the
-# profile folder it is given, answers "ready <TAB> pid" (the office's process group,
-# so that a caller who gives up on it can end it whole), then serves requests read
+# profile folder it is given, answers "started <TAB> pid" at once and "ready <TAB> pid"
+# once it is up (pid: the office's process group, so that a caller who gives up on it,
+# also while it is starting, can end it whole), then serves requests read
 # from stdin, one per line, fields separated by TAB, answering each with one line on
 # stdout, in the order read; requests may be sent before the answers to earlier ones:
-#   pdf <TAB> in.docx <TAB> out.pdf <TAB> table
+#   pdf <TAB> in.docx <TAB> out.pdf <TAB> table [<TAB> tables]
 #       loads the document, and when table > 0 and the first cell of that table
 #       (1-based, in document order) lies on page 1, makes the table start a new
 #       page; then exports the PDF.  Answer: "ok <TAB> page <TAB> broken" where page
 #       is the page of that cell before any break (0 when table is 0) and broken 1
-#       when the break was made.
+#       when the break was made.  tables, when given, is how many tables the main
+#       text holds outside any other table: the caller's count, which lets the table
+#       be found in one step (see nth_table).
 # Any failure answers "error <TAB> text"; when the office itself has gone (killed,
 # crashed) the answer is "gone <TAB> text" and the bridge ends, so that the
 # requests after it can go to a new office. End of input ends the office.
@@ -43,6 +46,7 @@ def start_office(profile, pipe, soffice):
          "--accept=pipe,name=%s;urp;StarOffice.ComponentContext" % pipe],
         stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
         start_new_session=True)
+    reply("started", office.pid)
     local = uno.getComponentContext()
     resolver = local.ServiceManager.createInstanceWithContext("com.sun.star.bridge.UnoUrlResolver", local)
     deadline = time.time() + 120
@@ -54,7 +58,7 @@ def start_office(profile, pipe, soffice):
             if office.poll() is not None or time.time() > deadline:
                 end_office(office)
                 raise RuntimeError("LibreOffice did not start")
-            time.sleep(0.1)
+            time.sleep(0.02)
     desktop = context.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", context)
     return office, desktop
 
@@ -68,7 +72,15 @@ def end_office(office):
     office.wait()
 
 
-def nth_table(doc, index):
+def nth_table(doc, index, main_tables=0):
+    # Each call to the office is a round trip through its pipe, and walking the main
+    # text takes three for every paragraph. Writer keeps its tables in the order it
+    # made them, which is their order in the text when every table it holds is one of
+    # the main text's own (none in a header, a footer, a frame or another table): then
+    # its count equals the caller's, and the table is one look-up away.
+    tables = doc.getTextTables()
+    if main_tables > 0 and tables.getCount() == main_tables and index <= main_tables:
+        return tables.getByIndex(index - 1)
     count = 0
     items = doc.getText().createEnumeration()
     while items.hasMoreElements():
@@ -86,7 +98,7 @@ def page_of_first_cell(doc, table):
     return cursor.getPage()
 
 
-def to_pdf(desktop, source, target, table_index):
+def to_pdf(desktop, source, target, table_index, main_tables=0):
     if not os.path.isfile(source):
         raise RuntimeError("document not found: " + source)
     doc = desktop.loadComponentFromURL(uno.systemPathToFileUrl(os.path.abspath(source)), "_blank", 0,
@@ -96,7 +108,7 @@ def to_pdf(desktop, source, target, table_index):
     try:
         page, broken = 0, 0
         if table_index > 0:
-            table = nth_table(doc, table_index)
+            table = nth_table(doc, table_index, main_tables)
             page = page_of_first_cell(doc, table)
             if page == 1:
                 from com.sun.star.style.BreakType import PAGE_BEFORE
@@ -135,8 +147,9 @@ def main():
         for line in sys.stdin:
             fields = line.rstrip("\n").split("\t")
             try:
-                if fields[0] == "pdf" and len(fields) == 4:
-                    page, broken = to_pdf(desktop, fields[1], fields[2], int(fields[3]))
+                if fields[0] == "pdf" and len(fields) in (4, 5):
+                    main_tables = int(fields[4]) if len(fields) == 5 else 0
+                    page, broken = to_pdf(desktop, fields[1], fields[2], int(fields[3]), main_tables)
                     reply("ok", page, broken)
                 else:
                     reply("error", "unknown request")

@@ -2,8 +2,11 @@
 #include "WordTestSupport.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
+#include <QThread>
 
 // The peers read what the engine writes: python3-docx (texts, tables, merges) and
 // LibreOffice (conversion and layout). LibreOffice starts once for this program.
@@ -180,10 +183,10 @@ TEST(WordPeers, ADocumentThatDoesNotConvertIsAnError) {
 namespace {
 // A document LibreOffice takes a while over, so that it is still converting it a moment
 // after it began.
-Document LongDocument() {
+Document LongDocument(int ALines = 1500) {
     QJsonObject Form = FixtureForm();
     QJsonArray Body = Form[QStringLiteral("body")].toArray();
-    for (int I = 0; I < 1500; ++I)
+    for (int I = 0; I < ALines; ++I)
         Body.insert(1, QStringLiteral("Regel %1 van een lange brief").arg(I));
     Form[QStringLiteral("body")] = Body;
     return Document::FromBytes(DocxFromJson(Form), QStringLiteral("long"));
@@ -264,4 +267,157 @@ TEST(WordPeers, AKilledOfficeFailsTheDocumentItWasConvertingAndTheQueueGoesToANe
     Listed.sort();
     EXPECT_EQ(Listed, QStringList({QStringLiteral("again.pdf"), QStringLiteral("killed_0.pdf"),
                                    QStringLiteral("killed_2.pdf")}));
+}
+
+namespace {
+// A document of some pages that says which one it is on its first line.
+Document NumberedDocument(int ANumber) {
+    Document Doc = LongDocument(300);
+    Doc.ReplaceAll(QStringLiteral("<Residentie>"), QStringLiteral("Brief nummer %1").arg(ANumber));
+    return Doc;
+}
+
+QByteArray PdfText(const QString& APdf) {
+    return RunProgram(QStringLiteral("pdftotext"), {APdf, QStringLiteral("-")}).Out;
+}
+
+// The documents and PDFs the offices were handed or wrote, with their lock files, left
+// anywhere in AFolder outside AExcept (the offices' profiles aside).
+QStringList LeftInTheWorkFolders(const QString& AFolder, const QString& AExcept) {
+    QStringList Left;
+    QDirIterator It(AFolder, {QStringLiteral("*.docx"), QStringLiteral("*.pdf"), QStringLiteral(".~lock.*")},
+                    QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (It.hasNext()) {
+        const QString File = It.next();
+        if (!File.startsWith(AExcept + QLatin1Char('/')) && !File.contains(QLatin1String("/profile/")))
+            Left << File;
+    }
+    return Left;
+}
+
+// This program's temporary folder moved into a folder of its own while it lives, so that
+// what a test's offices leave can be told from what other programs keep there.
+struct TOwnTemporaryFolder {
+    QTemporaryDir Folder;
+    const QByteArray Old = qgetenv("TMPDIR");
+    TOwnTemporaryFolder() { qputenv("TMPDIR", Folder.path().toUtf8()); }
+    ~TOwnTemporaryFolder() {
+        if (Old.isEmpty())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", Old);
+    }
+};
+} // namespace
+
+// Two offices side by side: the exports are spread over both (each writes), every PDF is
+// its own document's, and killing one office while it writes fails only the document it
+// was on; what was queued on it goes to a new office, and the other office's exports are
+// not touched. Nothing the offices were handed stays behind.
+TEST(WordPeers, TwoOfficesShareTheExportsAndAKilledOneFailsOnlyTheDocumentItWasOn) {
+    if (!WordApplication::OfficeAvailable())
+        GTEST_SKIP() << "LibreOffice with its Python bridge is not installed";
+    TOwnTemporaryFolder Temporary;
+    QTemporaryDir Dir;
+    WordApplication Word;
+    Word.Prepare(2);
+    EXPECT_EQ(Word.Offices(), 2);
+    constexpr int Count = 4;
+    std::vector<Document> Docs;
+    QStringList Pdfs;
+    for (int I = 0; I < Count; ++I) {
+        Docs.push_back(NumberedDocument(I));
+        Pdfs << Dir.filePath(QStringLiteral("brief_%1.pdf").arg(I));
+        Word.StartExport(Docs.back(), Pdfs.last());
+    }
+    QList<pid_t> Busy;
+    for (int I = 0; I < 2; ++I) {
+        Busy << OfficeProcesses::AnOfficeOnADocument(120000, Busy);
+        ASSERT_GT(Busy.last(), 0) << "office " << I + 1 << " of 2 never had a document";
+    }
+    const pid_t Victim = OfficeProcesses::AnOfficeOnADocument(120000);
+    ASSERT_GT(Victim, 0);
+    ASSERT_EQ(::kill(Victim, SIGKILL), 0);
+    QList<int> Failed;
+    for (int I = 0; I < Count; ++I) {
+        try {
+            Word.WaitExport(Docs[size_t(I)]);
+            const QByteArray Text = PdfText(Pdfs[I]);
+            for (int Other = 0; Other < Count; ++Other)
+                EXPECT_EQ(Text.contains(QStringLiteral("Brief nummer %1,").arg(Other).toUtf8()), Other == I)
+                    << "PDF " << I << " and document " << Other;
+        } catch (const EPdfExportError&) {
+            Failed << I;
+            EXPECT_FALSE(QFile::exists(Pdfs[I])) << "no PDF, whole or half, at its name";
+        }
+    }
+    EXPECT_EQ(Failed.size(), 1) << "only the document the killed office was on";
+    EXPECT_EQ(Word.PendingExports(), 0);
+    EXPECT_EQ(LeftInTheWorkFolders(Temporary.Folder.path(), Dir.path()), QStringList());
+}
+
+// The office finds a table by its place among the main text's own tables, also when
+// another table stands inside one of them (which the office counts among its tables, in
+// an order of its own): table 1, with a table in its first cell, lies on page 1 and
+// table 2 on page 2, which is left there.
+TEST(WordPeers, ThePageRuleFindsItsTableBesideANestedOne) {
+    if (!WordApplication::OfficeAvailable())
+        GTEST_SKIP() << "LibreOffice with its Python bridge is not installed";
+    QJsonObject Form = FixtureForm();
+    QJsonArray Body = Form[QStringLiteral("body")].toArray();
+    for (int I = 0; I < 60; ++I)
+        Body.insert(2, QStringLiteral("Regel %1").arg(I));
+    Form[QStringLiteral("body")] = Body;
+    std::vector<TDocxPart> Parts = ReadDocxPackage(DocxFromJson(Form), QStringLiteral("nested"));
+    for (TDocxPart& Part : Parts) {
+        if (Part.Name != QLatin1String("word/document.xml")) continue;
+        const qsizetype FirstCellEnd = Part.Data.indexOf("</w:tc>");
+        ASSERT_GT(FirstCellEnd, 0);
+        Part.Data.insert(FirstCellEnd, "<w:tbl><w:tblGrid><w:gridCol w:w=\"600\"/></w:tblGrid><w:tr><w:tc>"
+                                       "<w:p><w:r><w:t>Binnen</w:t></w:r></w:p></w:tc></w:tr></w:tbl><w:p/>");
+    }
+    Document Doc = Document::FromBytes(WriteDocxPackage(Parts), QStringLiteral("nested"));
+    ASSERT_EQ(Doc.TablesCount(), 2);
+    QTemporaryDir Dir;
+    const QString Pdf = Dir.filePath(QStringLiteral("nested.pdf"));
+    const TPdfResult Result = Office().ExportAsFixedFormat(Doc, Pdf, 2);
+    EXPECT_EQ(Result.Page, 2);
+    EXPECT_FALSE(Result.Broken);
+    EXPECT_EQ(PageOfText(Pdf, "Binnen"), 1);
+    EXPECT_EQ(PageOfText(Pdf, "Titel"), 1);
+    EXPECT_EQ(PageOfText(Pdf, "Betalingen"), 2);
+}
+
+// A Word instance that ends while its offices still start (a run that fails on its first
+// documents) takes them with it: no office stays behind, also none not yet ready.
+TEST(WordPeers, AnInstanceThatEndsWhileItsOfficesStartLeavesNoneRunning) {
+    if (!WordApplication::OfficeAvailable())
+        GTEST_SKIP() << "LibreOffice with its Python bridge is not installed";
+    QTemporaryDir Dir;
+    const QList<pid_t> Before = OfficeProcesses::Offices();
+    QList<pid_t> Groups;
+    {
+        WordApplication Word;
+        Word.Prepare(2);
+        std::vector<Document> Docs = {FixtureDocument(), FixtureDocument()};
+        for (size_t I = 0; I < Docs.size(); ++I)
+            Word.StartExport(Docs[I], Dir.filePath(QStringLiteral("%1.pdf").arg(I)));
+        // Until both offices run, so that each has a process to leave behind.
+        QElapsedTimer Clock;
+        Clock.start();
+        while (Groups.size() < 2 && Clock.elapsed() < 120000) {
+            Groups.clear();
+            for (const pid_t Pid : OfficeProcesses::Offices())
+                if (!Before.contains(Pid)) Groups << OfficeProcesses::GroupOf(Pid);
+            QThread::msleep(10);
+        }
+        ASSERT_EQ(Groups.size(), 2);
+    }
+    QElapsedTimer Clock;
+    Clock.start();
+    while (!OfficeProcesses::RunningInGroups(Groups).isEmpty() && Clock.elapsed() < 10000)
+        QThread::msleep(10);
+    EXPECT_EQ(OfficeProcesses::RunningInGroups(Groups), QList<pid_t>());
+    EXPECT_EQ(QDir(Dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList());
 }
