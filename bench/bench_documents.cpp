@@ -1,8 +1,9 @@
 // The settlements of every owner of an association of 200 owners, .docx and PDF, as the
 // user's "all owners" command makes them (the run asks, makes every owner's settlement
-// with one LibreOffice and reports); beside it LibreOffice's own time to convert the
-// same 200 .docx files in one batch. Every PDF is then read back with pdftotext: it must
-// name its owner and his amounts, or the benchmark fails.
+// through its offices, two side by side on a machine with the cores, and reports); beside
+// it LibreOffice's own time to convert the same 200 .docx files in one batch. Every PDF is
+// then read back with pdftotext: it must name its owner and his amounts, or the benchmark
+// fails.
 #include "GeneratedYear.h"
 #include "Unit_AfrekeningRuns.h"
 #include "Unit_Dagboeken.h"
