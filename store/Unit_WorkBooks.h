@@ -187,7 +187,11 @@ public:
     explicit TWorkBookSlotsSaving(TWorkBookSlots& ASlots) : FSlots(ASlots) {}
     int ModifiedCount() const override { return int(FSlots.WorkBookList().size()); }
     Workbook FirstModified() const override { return FSlots.WorkBookList().front(); }
-    void RemoveFirstModified() override { FSlots.RemoveFromWorkBookList(FSlots.WorkBookList().front()); }
+    // A copy of the first: the removal shifts the list under a reference into it.
+    void RemoveFirstModified() override {
+        const Workbook first = FSlots.WorkBookList().front();
+        FSlots.RemoveFromWorkBookList(first);
+    }
     bool WorkBookIsOpen(const Workbook& AWorkBook) const override;
     QString GetWorkBookDisplayName(const QString& AName) const override {
         return TWorkBookSlots::GetWorkBookDisplayName(AName);

@@ -135,20 +135,6 @@ void TSlotTableWriters::AfterFacturen(TBoekjaar& ABoekjaar) {
     }
 }
 
-void TSlotSaving::RemoveFirstModified() {
-    const Workbook first = FSlots.WorkBookList().front();
-    FSlots.RemoveFromWorkBookList(first);
-}
-
-bool TSlotSaving::WorkBookIsOpen(const Workbook& AWorkBook) const {
-    return ::WorkBookIsOpen(FSlots.Excel(), AWorkBook);
-}
-
-int TSlotSaving::SaveWBToCloudFolder(const Workbook& AWorkBook, const QString& ADestination) {
-    Workbook wb = AWorkBook;
-    return FSlots.SaveWBToCloudFolder(wb, ADestination);
-}
-
 void SaveVerkoopDetailsToDB(TModelContext& AContext, TWorkBookSlots& ASlots, TBoekjaar& ABoekjaar, bool ASave,
                             TTableDBHooks& AHooks) {
     const int slot = YearSlot(AContext, ABoekjaar);

@@ -50,28 +50,9 @@ private:
     TWorkBookSlots& FSlots;
 };
 
-// The modified-workbook list and the save through a temporary copy of the slots.
-class TSlotSaving : public TWorkbookSaving {
-public:
-    explicit TSlotSaving(TWorkBookSlots& ASlots) : FSlots(ASlots) {}
-    int ModifiedCount() const override { return int(FSlots.WorkBookList().size()); }
-    Workbook FirstModified() const override { return FSlots.WorkBookList().front(); }
-    void RemoveFirstModified() override;
-    bool WorkBookIsOpen(const Workbook& AWorkBook) const override;
-    QString GetWorkBookDisplayName(const QString& AName) const override {
-        return TWorkBookSlots::GetWorkBookDisplayName(AName);
-    }
-    int SaveWBToCloudFolder(const Workbook& AWorkBook, const QString& ADestination) override;
-    void OpenAgainAhead(int AID, const QString& ADestination) override {
-        FSlots.OpenAgainAhead(AID, ADestination);
-    }
-    void ReOpenWorkBook(int AID, const QString& ADestination) override {
-        FSlots.ReOpenWorkBook(AID, ADestination);
-    }
-
-private:
-    TWorkBookSlots& FSlots;
-};
+// The modified-workbook list and the save through a temporary copy of the slots: the one
+// adapter of Unit_WorkBooks.h, under the name the year tables' callers use.
+using TSlotSaving = TWorkBookSlotsSaving;
 
 // The sale details of a year's workbook; with ASave the workbook is saved to its file at
 // once and opened again into its slot. SaveVerkoopDetails does it for the active year,
