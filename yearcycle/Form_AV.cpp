@@ -1,7 +1,7 @@
 #include "Form_AV.h"
 
+#include "Unit_AVLogic.h"
 #include "Unit_Dlg.h"
-#include "Unit_Helpers.h"
 #include "Unit_ScreenHelpers.h"
 #include "Unit_VerslagenAV.h"
 
@@ -59,21 +59,14 @@ void TFormAV::spdbtnLinkClick() {
 }
 
 void TFormAV::accept() {
-    auto refuse = [](QWidget* AField, const char* AText) {
-        ShowDlg(QString(), QString(), QString::fromUtf8(AText), mtError, Btn(mbOK));
-        AField->setFocus();
-    };
-    const QString link = edLink->text().trimmed();
-    const QString date = edDatum->text().trimmed();
-    if (link.isEmpty()) {
-        refuse(edLink, "Geen document geselecteerd!");
-    } else if (ExistingDocFile(link).isEmpty()) {
-        refuse(edLink, "Geen geldig bestand geselecteerd");
-    } else if (ComboBox1->currentText().trimmed().isEmpty()) {
-        refuse(ComboBox1, "Geen naam voor document!");
-    } else if (!date.isEmpty() && !IsValidDatum(date)) {
-        refuse(edDatum, "Ongeldige Datum!");
-    } else {
+    const TAVRefusal refusal = AVEntryRefusal(edLink->text(), ComboBox1->currentText(), edDatum->text());
+    if (refusal.Field == TAVField::None) {
         TFormBaseParentDialog::accept();
+        return;
     }
+    ShowDlg(QString(), QString(), refusal.Text, mtError, Btn(mbOK));
+    QWidget* field = refusal.Field == TAVField::Link   ? static_cast<QWidget*>(edLink)
+                     : refusal.Field == TAVField::Naam ? static_cast<QWidget*>(ComboBox1)
+                                                       : static_cast<QWidget*>(edDatum);
+    field->setFocus();
 }
