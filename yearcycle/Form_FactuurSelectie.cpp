@@ -1,7 +1,6 @@
 #include "Form_FactuurSelectie.h"
 
-#include "Unit_Helpers.h"
-#include "Unit_Leveranciers.h"
+#include "Unit_FactuurSelectieLogic.h"
 #include "Unit_ProgramContext.h"
 #include "Unit_ScreenHelpers.h"
 
@@ -18,11 +17,6 @@ namespace {
 const QStringList cHeaders = {QStringLiteral("Factuur ID"),   QStringLiteral("Leverancier"),
                               QStringLiteral("Omschrijving"), QStringLiteral("FactuurBedrag"),
                               QStringLiteral("Van"),          QStringLiteral("T.e.m.")};
-
-bool IsBlankRow(const QTableWidget* AGrid, int ARow) {
-    const QTableWidgetItem* item = AGrid->item(ARow, 0);
-    return !item || item->text().trimmed().isEmpty();
-}
 
 QTableWidget* NewGrid(QWidget* AParent, const char* AName) {
     auto* grid = new QTableWidget(0, 6, AParent);
@@ -58,16 +52,16 @@ QStringList RowTexts(const QTableWidget* AGrid, int ARow) {
     return texts;
 }
 
+bool IsBlankRow(const QTableWidget* AGrid, int ARow) {
+    return IsBlankSelectieRow(RowTexts(AGrid, ARow));
+}
+
 void SortNatural(QTableWidget* AGrid) {
-    std::vector<QStringList> rows;
+    std::vector<QStringList> all;
     for (int r = 0; r < AGrid->rowCount(); ++r) {
-        if (!IsBlankRow(AGrid, r)) {
-            rows.push_back(RowTexts(AGrid, r));
-        }
+        all.push_back(RowTexts(AGrid, r));
     }
-    std::stable_sort(rows.begin(), rows.end(), [](const QStringList& A, const QStringList& B) {
-        return CompareNatural(A[0], B[0]) < 0;
-    });
+    const std::vector<QStringList> rows = SortedSelectieRows(all);
     AGrid->setRowCount(static_cast<int>(rows.size()));
     for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
         SetRow(AGrid, r, rows[static_cast<size_t>(r)]);
@@ -108,10 +102,7 @@ TFormFactuurSelectie::TFormFactuurSelectie(QWidget* AOwner) : QDialog(AOwner) {
 }
 
 QStringList TFormFactuurSelectie::InvoiceRow(const TVerkoopDetail& ADetail) {
-    const TLeverancier* supplier = ProgramContext().Leveranciers().Supplier(ADetail.ID());
-    return {ADetail.Referentie(),          supplier ? supplier->Naam() : QString(),
-            ADetail.Omschrijving(),        BedragToStr(ADetail.Bedrag()),
-            DatumToStr(ADetail.DateVan()), DatumToStr(ADetail.DateTEM())};
+    return FactuurSelectieRow(ADetail, ProgramContext().Leveranciers());
 }
 
 void TFormFactuurSelectie::AddChosen(const QStringList& ARow) {
@@ -131,12 +122,8 @@ QStringList TFormFactuurSelectie::ChosenIDs() const {
 }
 
 void TFormFactuurSelectie::FillCandidates() {
-    const QStringList chosen = ChosenIDs();
     GridFacturen->setRowCount(0);
-    for (const TVerkoopDetail* detail : ApplicableInvoiceList) {
-        if (chosen.contains(detail->Referentie())) {
-            continue;
-        }
+    for (const TVerkoopDetail* detail : UnchosenCandidates(ApplicableInvoiceList, ChosenIDs())) {
         const int row = GridFacturen->rowCount();
         GridFacturen->setRowCount(row + 1);
         SetRow(GridFacturen, row, InvoiceRow(*detail));
