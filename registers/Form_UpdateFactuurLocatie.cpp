@@ -5,9 +5,9 @@
 #include "Unit_FolderField.h"
 #include "Unit_ModelContext.h"
 #include "Unit_ScreenHelpers.h"
+#include "Unit_UpdateFactuurLocatieLogic.h"
 #include "Unit_VME.h"
 
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -54,19 +54,8 @@ TFormUpdateFactuurLocatie::TFormUpdateFactuurLocatie(QWidget* AOwner) : QDialog(
     grid->addWidget(lblStatus, 10, 0, 1, 3);
 
     const TFacturen& facturen = context.Facturen();
-    int links = 0;
-    for (int i = 0; i < facturen.Count(); ++i) {
-        const QString link = facturen.Factuur(i)->Hyperlink();
-        if (link.isEmpty()) {
-            continue;
-        }
-        if (links++ == 0) {
-            const QString folder =
-                QFileInfo(QString(link).replace(QLatin1Char('\\'), QLatin1Char('/'))).absolutePath();
-            if (QFileInfo(folder).isDir()) {
-                edFolder->setText(folder);
-            }
-        }
+    if (const QString folder = OfferedInvoiceFolder(facturen); !folder.isEmpty()) {
+        edFolder->setText(folder);
     }
     lblStatus->setText(QStringLiteral("#Facturen: %1").arg(facturen.Count()));
     ChooseFolder = FolderDialog(this, QStringLiteral("Nieuwe locatie Facturen"));
