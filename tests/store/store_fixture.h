@@ -4,6 +4,7 @@
 // <root>/var/opt/Mervalo, and a temporary folder <root>/tmp. The built workbook templates
 // (build/bin/Templates) are copied in when they exist.
 #include "GTestQt.h"
+#include "TestKnownFolders.h"
 #include "Unit_Config.h"
 #include "Unit_DateTime.h"
 #include "Unit_MessageService.h"
@@ -23,12 +24,7 @@ inline TDate D(int AYear, int AMonth, int ADay) {
 class StoreFixture : public ::testing::Test {
 protected:
     StoreFixture() {
-        TKnownFolders f;
-        f.ProgramFiles = FRoot.filePath("opt");
-        f.CommonAppData = FRoot.filePath("var/opt");
-        f.LocalAppData = FRoot.filePath("home/.local/share");
-        f.Temp = FRoot.filePath("tmp");
-        f.ProgramDir = f.ProgramFiles + "/Mervalo";
+        const TKnownFolders f = TestKnownFolders(FRoot);
         QDir().mkpath(f.ProgramDir);
         QDir().mkpath(f.Temp);
         Config = std::make_unique<TConfig>(f);

@@ -1,5 +1,7 @@
 #pragma once
-// Known folders of a program installed under a temporary directory.
+// Known folders of a program installed under a temporary directory: the program under
+// opt/Mervalo, its shared data under var/opt, the user's under home/.local/share and a
+// temporary folder tmp. The folders are named, not made.
 #include "Unit_KnownFolders.h"
 
 #include <QTemporaryDir>
