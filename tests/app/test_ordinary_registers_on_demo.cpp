@@ -125,7 +125,7 @@ TEST_F(OrdinaryRegisters, AnEscapedOwnerPickLeavesTheBookingAndAKeptOneTakesTheW
         grid->setFocus();
         PickPrivateOwner(*list, rows[0], owner);
         if (HasFatalFailure()) return;
-        QWidget* target = grid->EditorMode() ? static_cast<QWidget*>(grid->InplaceEditor()) : grid;
+        QWidget* target = GridKeyTarget(grid);
         QTest::keyClick(target, Qt::Key_Escape);
         ASSERT_TRUE(Settled(list));
         EXPECT_EQ(grid->RowTexts(rows[0]), rowBefore);

@@ -47,7 +47,7 @@ protected:
     // The program's own save, no message asked, and the program closed.
     // Keys as the agent types them, into the grid's editor while one is open.
     static void Keys(TStringGrid* AGrid, const QString& AText, int AKey = 0) {
-        QWidget* target = AGrid->EditorMode() ? static_cast<QWidget*>(AGrid->InplaceEditor()) : AGrid;
+        QWidget* target = GridKeyTarget(AGrid);
         if (!AText.isEmpty()) {
             QTest::keyClicks(target, AText);
         }
@@ -513,7 +513,7 @@ TEST_F(RegistersOnDemo, ALotsOwnerPickedThroughTheOwnersFormShowsItsName) {
               form->Eigenaars().Owner(QStringLiteral("E005"))->Titel());
     EXPECT_TRUE(kavels->DataChanged());
 
-    QWidget* target = grid->EditorMode() ? static_cast<QWidget*>(grid->InplaceEditor()) : grid;
+    QWidget* target = GridKeyTarget(grid);
     QTest::keyClick(target, Qt::Key_Escape);
     EXPECT_TRUE(Settled(kavels));
     EXPECT_EQ(grid->Cells(KavelsGrid::cColEigenaarID, row), idBefore);

@@ -1,7 +1,9 @@
 #pragma once
 #include "Form_BaseParent.h"
+#include "Unit_StringGrid.h"
 
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QTest>
 
 // True once AForm has finished what the last step set going: the work it deferred to the
@@ -26,4 +28,10 @@ inline const TFormBaseParent* FormOf(const QWidget* AWidget) {
         }
     }
     return nullptr;
+}
+
+// The widget a key typed on AGrid reaches, as the agent's keys do: the grid's editor while
+// one is open, else the grid.
+inline QWidget* GridKeyTarget(TStringGrid* AGrid) {
+    return AGrid->EditorMode() ? static_cast<QWidget*>(AGrid->InplaceEditor()) : AGrid;
 }

@@ -31,13 +31,13 @@ template <typename TForm> struct TDockedForm {
     TStringGrid* Grid() { return Form->StringGrid; }
     // A key on the grid, or on its editor while one is open.
     void Key(int AKey, Qt::KeyboardModifiers AMods = {}) {
-        QWidget* target = Grid()->EditorMode() ? static_cast<QWidget*>(Grid()->InplaceEditor()) : Grid();
+        QWidget* target = GridKeyTarget(Grid());
         QTest::keyClick(target, static_cast<Qt::Key>(AKey), AMods);
         EXPECT_TRUE(Settled(Form));
     }
     void Type(const QString& AText) {
         for (QChar ch : AText) {
-            QWidget* target = Grid()->EditorMode() ? static_cast<QWidget*>(Grid()->InplaceEditor()) : Grid();
+            QWidget* target = GridKeyTarget(Grid());
             QTest::keyClicks(target, QString(ch));
         }
         EXPECT_TRUE(Settled(Form));
