@@ -1,5 +1,6 @@
 #include "Form_BankVerrichting.h"
 
+#include "Unit_BookingWidgets.h"
 #include "Unit_Dlg.h"
 #include "Unit_Eigenaars.h"
 #include "Unit_Helpers.h"
@@ -242,14 +243,7 @@ void TFormBankVerrichting::SetRekeningType(TTypeRekening AType) {
 }
 
 TCharacter TFormBankVerrichting::Tegenpartij() const {
-    switch (cbTegenpartij->currentIndex()) {
-    case 0:
-        return tpEigenaar;
-    case 1:
-        return tpLeverancier;
-    default:
-        return tpOnbekend;
-    }
+    return PartyOfKindIndex(cbTegenpartij->currentIndex());
 }
 
 void TFormBankVerrichting::SetTegenpartij(TCharacter AKind) {

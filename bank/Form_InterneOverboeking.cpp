@@ -22,21 +22,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
-TCharacter KindOfIndex(int AIndex) {
-    switch (AIndex) {
-    case 0:
-        return tpEigenaar;
-    case 1:
-        return tpLeverancier;
-    case 2:
-        return tpGrootBoekRekening;
-    default:
-        return tpOnbekend;
-    }
-}
-} // namespace
-
 TFormInterneOverboeking::TFormInterneOverboeking(QWidget* AOwner) : TFormBaseParentDialog(AOwner) {
     setObjectName(QStringLiteral("FormInterneOverboeking"));
     setWindowTitle(QStringLiteral("Diverse Verrichting"));
@@ -128,7 +113,7 @@ void TFormInterneOverboeking::SetBoekDatum(TDate ADate) {
 }
 
 TCharacter TFormInterneOverboeking::KindOf(int ATag) const {
-    return KindOfIndex((ATag == 1 ? cbVan : cbNaar)->currentIndex());
+    return PartyOfKindIndex((ATag == 1 ? cbVan : cbNaar)->currentIndex());
 }
 
 void TFormInterneOverboeking::SetKind(int ATag, TCharacter AKind) {

@@ -115,14 +115,7 @@ void TFormInvoerDV::SetDocNr(int ADocNr) {
 }
 
 TCharacter TFormInvoerDV::Tegenpartij() const {
-    switch (cbTegenpartij->currentIndex()) {
-    case 0:
-        return tpEigenaar;
-    case 1:
-        return tpLeverancier;
-    default:
-        return tpOnbekend;
-    }
+    return PartyOfKindIndex(cbTegenpartij->currentIndex());
 }
 
 void TFormInvoerDV::SetTegenpartij(TCharacter AKind) {

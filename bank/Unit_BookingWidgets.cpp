@@ -15,6 +15,19 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+TCharacter PartyOfKindIndex(int AIndex) {
+    switch (AIndex) {
+    case 0:
+        return tpEigenaar;
+    case 1:
+        return tpLeverancier;
+    case 2:
+        return tpGrootBoekRekening;
+    default:
+        return tpOnbekend;
+    }
+}
+
 void MarkRequiredBox(QWidget* ABox, bool AEmpty) {
     QPalette pal = ABox->palette();
     pal.setColor(QPalette::Base,

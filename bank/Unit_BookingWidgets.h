@@ -14,6 +14,10 @@ class QWidget;
 // The parts the booking dialogs share: the required-field colour, the date row with
 // its year buttons and the amount box that shows the plain number while edited.
 
+// The party a kind box of the booking dialogs names by its place: "Eigenaar", "Leverancier"
+// and, where the box offers it, "Grootboek"; no place (-1) names none (tpOnbekend).
+TCharacter PartyOfKindIndex(int AIndex);
+
 // Empty required fields take the light-blue warning background.
 void MarkRequiredBox(QWidget* ABox, bool AEmpty);
 
