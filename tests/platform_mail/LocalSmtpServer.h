@@ -25,6 +25,13 @@ public:
 
     int StartTlsPort = 0, ImplicitPort = 0, PlainPort = 0, OtherHostPort = 0;
 
+    // A loopback port that nothing listens on at this moment.
+    static int FreePort() {
+        QTcpServer server;
+        server.listen(QHostAddress::LocalHost, 0);
+        return server.serverPort();
+    }
+
     QString Path(const QString& AName) const { return FDir.filePath(AName); }
     QString CAFile() const { return Path("ca.pem"); }
 
@@ -89,11 +96,6 @@ private:
     static QString Python() { return "/usr/bin/python3"; }
     static QString Script(const QString& AName) {
         return qEnvironmentVariable("MERVALO_SOURCE_DIR") + "/tests/platform_mail/" + AName;
-    }
-    static int FreePort() {
-        QTcpServer server;
-        server.listen(QHostAddress::LocalHost, 0);
-        return server.serverPort();
     }
     bool OpenSsl(const QStringList& AArgs) const {
         QProcess p;

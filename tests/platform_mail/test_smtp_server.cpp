@@ -10,7 +10,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QTcpServer>
 #include <QTemporaryDir>
 
 #include "LocalSmtpServer.h"
@@ -22,12 +21,6 @@ namespace {
 
 const QString kUser = "syndicus@example.be";
 const QString kPassword = "Geheim-2026";
-
-int FreePort() {
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost, 0);
-    return server.serverPort();
-}
 
 class SmtpServers : public ::testing::Test {
 protected:
@@ -200,7 +193,7 @@ TEST_F(SmtpServers, RefusalsAreErrorsWithTheirReason) {
         {"wrong password: the server's own text", wrongPassword, "Authentication credentials invalid"},
         {"certificate for another host", Settings(OtherHostPort, TSmtpTls::StartTls), ""},
         {"certificate of an unknown authority", noCa, ""},
-        {"nothing listens", Settings(FreePort(), TSmtpTls::Implicit), ""},
+        {"nothing listens", Settings(TLocalSmtpServer::FreePort(), TSmtpTls::Implicit), ""},
     };
     for (const Case& c : cases) {
         const QString error = SendError(c.settings);
