@@ -457,23 +457,25 @@ void WriteSummary(const TModelContext& AContext, Document& ADoc, const TEigenaar
     }
 }
 
+// A line of the savings account's table: value date, description, amount, message.
+QStringList SavingsLine(const TVerrichting& A) {
+    return QStringList{DatumToStr(A.ValutaDatum()), A.Beschrijving(), BedragToCurrStr(A.Bedrag()),
+                       A.Mededeling()};
+}
+
 void WriteSavings(TDocumentRun& ARun, Document& ADoc, const TSettlement& ASettlement) {
     TRekeningList& Savings = ARun.Context.SpaarRekening();
     std::vector<QStringList> Lines;
-    auto Line = [](const TVerrichting& A) {
-        return QStringList{DatumToStr(A.ValutaDatum()), A.Beschrijving(), BedragToCurrStr(A.Bedrag()),
-                           A.Mededeling()};
-    };
-    Lines.push_back(Line(Savings.OverdrachtVorigBoekjaar()));
+    Lines.push_back(SavingsLine(Savings.OverdrachtVorigBoekjaar()));
     Savings.SortOnDate();
     for (int I = 0; I < Savings.Count(); ++I)
-        Lines.push_back(Line(*Savings.Verrichting(I)));
+        Lines.push_back(SavingsLine(*Savings.Verrichting(I)));
     const TBoekjaar* Year = ARun.Context.ActiveBoekjaar();
     std::unique_ptr<TRekeningList> Next;
     if (Year->VoorlopigeAfsluiting() && !Year->DefinitieveAfsluiting()) Next = ARun.Sources.NextYearSavings();
     if (Next)
         for (int I = 0; I < Next->Count(); ++I)
-            Lines.push_back(Line(*Next->Verrichting(I)));
+            Lines.push_back(SavingsLine(*Next->Verrichting(I)));
     const TRekeningList& Shown = Next ? *Next : Savings;
     Table T6 = ADoc.Tables(6);
     const int After = FillRows(T6, 4, Lines);
@@ -678,13 +680,9 @@ std::vector<TKavel*> SoldLots(const TModelContext& AContext, int ALotNr) {
 void WriteSellerSavings(TDocumentRun& ARun, Document& ADoc, const TSettlement& ASettlement) {
     const TRekeningList& Savings = ARun.Context.SpaarRekening();
     std::vector<QStringList> Lines;
-    auto Line = [](const TVerrichting& A) {
-        return QStringList{DatumToStr(A.ValutaDatum()), A.Beschrijving(), BedragToCurrStr(A.Bedrag()),
-                           A.Mededeling()};
-    };
-    Lines.push_back(Line(Savings.OverdrachtVorigBoekjaar()));
+    Lines.push_back(SavingsLine(Savings.OverdrachtVorigBoekjaar()));
     for (int I = 0; I < Savings.Count(); ++I)
-        Lines.push_back(Line(*Savings.Verrichting(I)));
+        Lines.push_back(SavingsLine(*Savings.Verrichting(I)));
     Table T6 = ADoc.Tables(6);
     const int After = FillRows(T6, 4, Lines);
     T6.CellAt(After + 1, 3).SetText(BedragToCurrStr(Savings.Balans()));
