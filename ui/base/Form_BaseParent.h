@@ -297,6 +297,9 @@ private:
     void CheckColumnResize();
     void RefocusGrid();
     void ShowRowError(TRCC AErrID, int AErrCol);
+    // The row just added or inserted, open for typing: the screen and the remembered cell
+    // cleared, the grid in edit mode with its editor open, the data changed.
+    void OpenNewRow();
     bool RowMatches(int ARow, const QString& AText, int ACol) const;
     int DataRowCount() const { return StringGrid->RowCount() - StringGrid->FixedRows(); }
     TGridCells CellsOfGrid() const;

@@ -298,17 +298,21 @@ void TFormBaseParent::spdbtn_AddLineClick() {
         StringGrid->Invalidate();
     } else if (rcc == RCC_Ok) {
         GridAddRow(StringGrid, true);
-        InitScreen(nullptr);
-        FMemValue.clear();
-        SetStringGridInEditMode(true);
-        StringGrid->SetEditorMode(true);
-        SetDataChanged(true);
+        OpenNewRow();
         spdbtn_Delete->setEnabled(true);
         SpdBtn_Insert->setEnabled(true);
     } else {
         ShowRowError(rcc, errCol);
     }
     StringGrid->setFocus();
+}
+
+void TFormBaseParent::OpenNewRow() {
+    InitScreen(nullptr);
+    FMemValue.clear();
+    SetStringGridInEditMode(true);
+    StringGrid->SetEditorMode(true);
+    SetDataChanged(true);
 }
 
 void TFormBaseParent::SpdBtn_InsertClick() {
@@ -320,11 +324,7 @@ void TFormBaseParent::SpdBtn_InsertClick() {
         InitScreen(nullptr);
     } else if (rcc == RCC_Ok) {
         GridInsertRow(StringGrid, row, true);
-        InitScreen(nullptr);
-        FMemValue.clear();
-        SetStringGridInEditMode(true);
-        StringGrid->SetEditorMode(true);
-        SetDataChanged(true);
+        OpenNewRow();
     } else {
         ShowRowError(rcc, errCol);
     }
