@@ -1,0 +1,188 @@
+#include "Form_BankVerrichting.h"
+#include "Form_IngaveFinancieel.h"
+#include "Form_InvoerDV.h"
+#include "ProgramOnDemoFixture.h"
+#include "UnitMain.h"
+#include "Unit_Eigenaars.h"
+#include "Unit_RekeningList.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDateEdit>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <cmath>
+#include <functional>
+#include <vector>
+
+namespace {
+// Everyday work on the bank accounts and the payments in the real main window on the demo
+// association, saved with the program's own save and read back after a restart and from
+// the saved workbooks.
+class OrdinaryBank : public ProgramOnDemo {
+protected:
+    // The saved rows, by column title, of every table of the workbook APath that hold the
+    // cell AMarker.
+    std::vector<QJsonObject> SavedRowsWith(const QString& APath, const QString& AMarker) {
+        std::vector<QJsonObject> found;
+        const QJsonObject tables = PeerTables(APath, DefaultDataWorkbookPassword());
+        for (const QJsonValue table : tables) {
+            const QJsonArray header = table.toObject().value("header").toArray();
+            for (const QJsonValue row : table.toObject().value("rows").toArray()) {
+                if (!row.toArray().contains(AMarker)) {
+                    continue;
+                }
+                QJsonObject cells;
+                for (int c = 0; c < header.size(); ++c) {
+                    cells.insert(header[c].toString(), row.toArray().at(c));
+                }
+                found.push_back(cells);
+            }
+        }
+        return found;
+    }
+    QString AccountBook() const { return YearFile(QStringLiteral("DB_RekeningOverzicht")); }
+    QString OverviewBook() const { return YearFile(QStringLiteral("DB_BetalingsOverzicht")); }
+};
+
+// A workbook cell's amount in cents.
+int64_t CentsOfCell(const QJsonValue& ACell) {
+    return std::llround(ACell.toDouble() * 100);
+}
+
+// A booking dialog opened by its menu command (Handler) and filled with Day, the typed
+// amount Typed (Cents) and the message Marker.
+struct TEnterCase {
+    const char* Handler;
+    QString Marker; // finds the booking again
+    QDate Day;
+    QString Typed;
+    int64_t Cents;
+};
+
+// The boxes of the dialog that are typed into, and its confirm button.
+struct TEnterBoxes {
+    QLineEdit* Bedrag = nullptr;
+    QLineEdit* Mededeling = nullptr;
+    QPushButton* Confirm = nullptr;
+    QDateEdit* Datum = nullptr;
+};
+} // namespace
+
+// Enter in the message box of "Bank Verrichting...", "DV..." and "Financieel..." runs the
+// dialog's checks and confirms it: refused while the amount is empty, with the date the user
+// chose left alone, and booked once with that date and amount when it is filled. Before,
+// Enter pressed the "OVR" button beside the date, which moved the booking to the first day
+// of the year without a word.
+TEST_F(OrdinaryBank, EnterInTheMessageBoxConfirmsABookingDialogWithTheChosenDate) {
+    MakeDemo();
+    const std::vector<TEnterCase> cases = {
+        {"mnu_BankVerrichtingClick", QStringLiteral("ENTER-BANK"), QDate(2025, 11, 5), QStringLiteral("250,75"),
+         25075},
+        {"mnu_DVClick", QStringLiteral("ENTER-DV"), QDate(2025, 11, 6), QStringLiteral("-12,34"), -1234},
+        {"mnu_FinancieelClick", QStringLiteral("ENTER-FIN"), QDate(2025, 11, 7), QStringLiteral("0,05"), 5},
+    };
+    QString owner;
+    {
+        std::unique_ptr<TFormMain> form = Start();
+        owner = form->Eigenaars().Eigenaar(0)->ID();
+        form->BankUI.PickParty = [&](TCharacter, const QString&) { return owner; };
+        const TEnterCase* current = nullptr;
+        form->RunDialog = [&](QDialog& ADialog) {
+            ADialog.show();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&ADialog));
+            TEnterBoxes boxes;
+            if (auto* entry = qobject_cast<TFormBankVerrichting*>(&ADialog)) {
+                QTest::mouseClick(entry->btnEigenaar, Qt::LeftButton);
+                entry->edReferentie->setFocus();
+                QTest::keyClicks(entry->edReferentie, QStringLiteral("REF-") + current->Marker);
+                boxes = {entry->edBedrag, entry->edMededeling, entry->btnBekrachtigen, entry->dtpDatum};
+            } else if (auto* dv = qobject_cast<TFormInvoerDV*>(&ADialog)) {
+                dv->cbTegenpartij->setCurrentIndex(0);
+                QTest::mouseClick(dv->btnEigenaar, Qt::LeftButton);
+                boxes = {dv->edBedrag, dv->edMededeling, dv->btnOK, dv->dtpDatum};
+            } else if (auto* fin = qobject_cast<TFormIngaveFinancieel*>(&ADialog)) {
+                QTest::mouseClick(fin->btnPick, Qt::LeftButton);
+                EXPECT_EQ(fin->edID->text(), owner);
+                boxes = {fin->edBedrag, fin->edMededeling, fin->btnBekrachtigen, fin->dtpDatum};
+            } else {
+                ADD_FAILURE() << "an unexpected dialog: " << ADialog.windowTitle().toStdString();
+                ADialog.reject();
+                return ADialog.result();
+            }
+            boxes.Datum->setDate(current->Day);
+            // The message first, Enter with the amount still empty: refused, nothing moved.
+            Messages.Clear();
+            boxes.Mededeling->setFocus();
+            QTest::keyClicks(boxes.Mededeling, current->Marker);
+            QTest::keyClick(boxes.Mededeling, Qt::Key_Return);
+            EXPECT_TRUE(ADialog.isVisible());
+            EXPECT_EQ(Texts(), QStringList{QStringLiteral("|Bedrag dient ingevuld te zijn!")});
+            EXPECT_EQ(boxes.Datum->date(), current->Day);
+            // The amount, Enter to the message, Enter again.
+            Messages.Clear();
+            boxes.Bedrag->setFocus();
+            QTest::keyClicks(boxes.Bedrag, current->Typed);
+            QTest::keyClick(boxes.Bedrag, Qt::Key_Return);
+            EXPECT_TRUE(boxes.Mededeling->hasFocus());
+            QTest::keyClick(boxes.Mededeling, Qt::Key_Return);
+            EXPECT_TRUE(Texts().isEmpty()) << Texts().join('\n').toStdString();
+            if (ADialog.isVisible()) {
+                ADD_FAILURE() << current->Handler << ": Enter did not confirm; the user clicks the button";
+                QTest::mouseClick(boxes.Confirm, Qt::LeftButton);
+            }
+            return ADialog.result();
+        };
+        for (const TEnterCase& c : cases) {
+            current = &c;
+            form->MenuAction(QLatin1String(c.Handler))->trigger();
+        }
+        Messages.Clear();
+        SaveAndClose(std::move(form));
+    }
+
+    std::unique_ptr<TFormMain> form = Start();
+    const TEigenaar* booked = form->Eigenaars().Owner(owner);
+    ASSERT_NE(booked, nullptr);
+    for (const TEnterCase& c : cases) {
+        SCOPED_TRACE(c.Handler);
+        const TDate day = EncodeDate(c.Day.year(), c.Day.month(), c.Day.day());
+        int lines = 0;
+        for (const auto& line : booked->BetalingsOverzicht()) {
+            if (line->Mededeling() == c.Marker) {
+                ++lines;
+                EXPECT_EQ(line->Datum(), day);
+                EXPECT_EQ(line->Bedrag(), Currency::FromCents(c.Cents));
+            }
+        }
+        EXPECT_EQ(lines, 1);
+        // The payment line as the saved overview holds it.
+        const std::vector<QJsonObject> saved = SavedRowsWith(OverviewBook(), c.Marker);
+        ASSERT_EQ(saved.size(), 1u);
+        EXPECT_EQ(saved[0].value("Datum").toString(), c.Day.toString(Qt::ISODate));
+        EXPECT_EQ(CentsOfCell(saved[0].value("Bedrag")), c.Cents);
+    }
+    // The two bank entries in the current account, and in its saved table.
+    for (const TEnterCase& c : {cases[0], cases[2]}) {
+        SCOPED_TRACE(c.Handler);
+        int entries = 0;
+        for (int i = 0; i < form->ZichtRekening().Count(); ++i) {
+            const TVerrichting& v = *form->ZichtRekening().Verrichting(i);
+            if (v.Mededeling() == c.Marker) {
+                ++entries;
+                EXPECT_EQ(v.BoekDatum(), EncodeDate(c.Day.year(), c.Day.month(), c.Day.day()));
+                EXPECT_EQ(v.Bedrag(), Currency::FromCents(c.Cents));
+            }
+        }
+        EXPECT_EQ(entries, 1);
+        const std::vector<QJsonObject> saved = SavedRowsWith(AccountBook(), c.Marker);
+        ASSERT_EQ(saved.size(), 1u);
+        EXPECT_EQ(saved[0].value("BoekDatum").toString(), c.Day.toString(Qt::ISODate));
+        EXPECT_EQ(CentsOfCell(saved[0].value("Bedrag")), c.Cents);
+    }
+    EXPECT_TRUE(form->close());
+}
