@@ -1,22 +1,32 @@
 #include "Form_BankVerrichting.h"
+#include "Form_BetalingsOverzicht.h"
 #include "Form_IngaveFinancieel.h"
 #include "Form_InvoerDV.h"
+#include "Form_Verdeling.h"
 #include "ProgramOnDemoFixture.h"
 #include "UnitMain.h"
+#include "Unit_BetalingsLijnPopup.h"
 #include "Unit_Eigenaars.h"
+#include "Unit_Leveranciers.h"
 #include "Unit_RekeningList.h"
+#include "Unit_StringGrid.h"
+#include "Unit_VME.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QDateEdit>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <vector>
 
 namespace {
@@ -48,6 +58,12 @@ protected:
     QString AccountBook() const { return YearFile(QStringLiteral("DB_RekeningOverzicht")); }
     QString OverviewBook() const { return YearFile(QStringLiteral("DB_BetalingsOverzicht")); }
 };
+
+// The dialog shown and taking the keys, as it is for the user once it opened.
+void ShowActive(QDialog& ADialog) {
+    ADialog.show();
+    EXPECT_TRUE(QTest::qWaitFor([&ADialog] { return ADialog.isActiveWindow(); }));
+}
 
 // A workbook cell's amount in cents.
 int64_t CentsOfCell(const QJsonValue& ACell) {
@@ -81,8 +97,8 @@ struct TEnterBoxes {
 TEST_F(OrdinaryBank, EnterInTheMessageBoxConfirmsABookingDialogWithTheChosenDate) {
     MakeDemo();
     const std::vector<TEnterCase> cases = {
-        {"mnu_BankVerrichtingClick", QStringLiteral("ENTER-BANK"), QDate(2025, 11, 5), QStringLiteral("250,75"),
-         25075},
+        {"mnu_BankVerrichtingClick", QStringLiteral("ENTER-BANK"), QDate(2025, 11, 5),
+         QStringLiteral("250,75"), 25075},
         {"mnu_DVClick", QStringLiteral("ENTER-DV"), QDate(2025, 11, 6), QStringLiteral("-12,34"), -1234},
         {"mnu_FinancieelClick", QStringLiteral("ENTER-FIN"), QDate(2025, 11, 7), QStringLiteral("0,05"), 5},
     };
@@ -93,8 +109,7 @@ TEST_F(OrdinaryBank, EnterInTheMessageBoxConfirmsABookingDialogWithTheChosenDate
         form->BankUI.PickParty = [&](TCharacter, const QString&) { return owner; };
         const TEnterCase* current = nullptr;
         form->RunDialog = [&](QDialog& ADialog) {
-            ADialog.show();
-            EXPECT_TRUE(QTest::qWaitForWindowActive(&ADialog));
+            ShowActive(ADialog);
             TEnterBoxes boxes;
             if (auto* entry = qobject_cast<TFormBankVerrichting*>(&ADialog)) {
                 QTest::mouseClick(entry->btnEigenaar, Qt::LeftButton);
@@ -184,5 +199,120 @@ TEST_F(OrdinaryBank, EnterInTheMessageBoxConfirmsABookingDialogWithTheChosenDate
         EXPECT_EQ(saved[0].value("BoekDatum").toString(), c.Day.toString(Qt::ISODate));
         EXPECT_EQ(CentsOfCell(saved[0].value("Bedrag")), c.Cents);
     }
+    EXPECT_TRUE(form->close());
+}
+
+namespace {
+// The line menu of the payment overview as a right click on row ARow of its line grid
+// opens it; false when none opens there.
+bool RightClickLine(TFormBetalingsOverzicht& AOverview, int ARow) {
+    QWidget* viewport = AOverview.gridLijnen->viewport();
+    const QPoint at = AOverview.gridLijnen->CellRect(2, ARow).center() - viewport->pos();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
+    QApplication::sendEvent(viewport, &event);
+    return AOverview.LinePopup->PopupMenu->isVisible();
+}
+
+// A click on AItem of the open menu AMenu; a disabled item does nothing.
+void ClickMenuItem(QMenu* AMenu, QAction* AItem) {
+    QTest::mouseClick(AMenu, Qt::LeftButton, {}, AMenu->actionGeometry(AItem).center());
+    AMenu->hide();
+    QApplication::processEvents();
+}
+} // namespace
+
+// A booking on the association's own supplier record split over the owners from the line
+// menu of the payment overview: the same line is not offered for a second split, which
+// would give every owner his part twice; the owners carry the amount once after save,
+// close and reopen, and the saved overview holds the split once.
+TEST_F(OrdinaryBank, ALineSplitFromTheOverviewIsNotSplitASecondTime) {
+    MakeDemo();
+    const QString marker = QStringLiteral("SPLIT-ONCE");
+    std::map<QString, Currency> shares;
+    int splits = 0;
+    QString ownID;
+    {
+        std::unique_ptr<TFormMain> form = Start();
+        const QString ownRef = form->ActiveVME()->Shortref();
+        ownID = form->Leveranciers().GetID(ownRef);
+        ASSERT_FALSE(ownID.isEmpty());
+        form->RunDialog = [&](QDialog& ADialog) {
+            ShowActive(ADialog);
+            if (auto* dv = qobject_cast<TFormInvoerDV*>(&ADialog)) {
+                EXPECT_EQ(dv->edID->text(), ownRef) << "the overview's supplier is proposed";
+                dv->dtpDatum->setDate(QDate(2025, 9, 12));
+                dv->edBedrag->setFocus();
+                QTest::keyClicks(dv->edBedrag, QStringLiteral("100,01"));
+                QTest::keyClick(dv->edBedrag, Qt::Key_Return);
+                QTest::keyClicks(dv->edMededeling, marker);
+                QTest::mouseClick(dv->btnOK, Qt::LeftButton);
+            } else if (auto* split = qobject_cast<TFormVerdeling*>(&ADialog)) {
+                // The dialog's own proposal, by the general key, as it stands.
+                ++splits;
+                for (int row = 1; row <= split->DataRowCount(); ++row) {
+                    if (split->getVerdeling(row) != Currency()) {
+                        shares[split->getEigenaarID(row)] += split->getVerdeling(row);
+                    }
+                }
+                QTest::mouseClick(split->BitBtnBekrachtigen, Qt::LeftButton);
+            } else {
+                ADD_FAILURE() << "an unexpected dialog: " << ADialog.windowTitle().toStdString();
+                ADialog.reject();
+            }
+            return ADialog.result();
+        };
+        auto* overview = Open<TFormBetalingsOverzicht>(*form, "mnu_LeveranciersClick");
+        ASSERT_NE(overview, nullptr);
+        QTest::mouseClick(overview->cbAlleLeveranciers, Qt::LeftButton);
+        for (int r = 1; r < overview->gridPartijen->RowCount(); ++r) {
+            if (overview->gridPartijen->Cells(0, r) == ownRef) overview->gridPartijen->SetRow(r);
+        }
+        ASSERT_EQ(overview->SelectedID(), ownRef);
+        form->MenuAction(QStringLiteral("mnu_DVClick"))->trigger();
+        auto rowOfBooking = [&] {
+            for (int r = 1; r < overview->gridLijnen->RowCount(); ++r) {
+                const TBetalingsInfo* line = overview->LineAt(r);
+                if (line && line->Mededeling() == marker && line->TypeVerrichting() != tVerdeling) return r;
+            }
+            return -1;
+        };
+        ASSERT_GT(rowOfBooking(), 0) << "the overview shows the new booking";
+        TBetalingsLijnPopup& menu = *overview->LinePopup;
+        ASSERT_TRUE(RightClickLine(*overview, rowOfBooking()));
+        ASSERT_TRUE(menu.mnuVerdelen->isEnabled());
+        ClickMenuItem(menu.PopupMenu, menu.mnuVerdelen);
+        EXPECT_EQ(splits, 1);
+        // The same line once more: split already, so not offered.
+        ASSERT_TRUE(RightClickLine(*overview, rowOfBooking()));
+        EXPECT_TRUE(menu.mnuVerdelen->isVisible());
+        EXPECT_FALSE(menu.mnuVerdelen->isEnabled());
+        ClickMenuItem(menu.PopupMenu, menu.mnuVerdelen);
+        EXPECT_EQ(splits, 1);
+        EXPECT_EQ(overview->edSaldo->text(), QStringLiteral("0,00"));
+        SaveAndClose(std::move(form));
+    }
+
+    std::unique_ptr<TFormMain> form = Start();
+    ASSERT_GE(shares.size(), 2u);
+    const QString ref =
+        QStringLiteral("Verdeling ") + form->ActiveVME()->Shortref() + QStringLiteral(": 100,01");
+    Currency total;
+    for (const auto& [id, share] : shares) {
+        SCOPED_TRACE(id.toStdString());
+        Currency booked;
+        int lines = 0;
+        for (const auto& line : form->Eigenaars().Owner(id)->BetalingsOverzicht()) {
+            if (line->TypeVerrichting() == tVerdeling && line->Referentie() == ref) {
+                booked += line->Bedrag();
+                ++lines;
+            }
+        }
+        EXPECT_EQ(lines, 1);
+        EXPECT_EQ(booked, share);
+        total += booked;
+    }
+    EXPECT_EQ(total, Currency::FromCents(10001)) << "the owners carry the amount once";
+    EXPECT_EQ(form->Leveranciers().Supplier(ownID)->Balans(), Currency());
+    EXPECT_EQ(SavedRowsWith(OverviewBook(), ref).size(), shares.size() + 1);
     EXPECT_TRUE(form->close());
 }
