@@ -336,7 +336,8 @@ bool TFormBankVerrichting::TegenpartijKey(QChar AKey) {
     return true;
 }
 
-void TFormBankVerrichting::SetVerrichting(TVerrichting* AVerrichting) {
+void TFormBankVerrichting::SetVerrichting(TVerrichting* AVerrichting, TCharacter ABooked,
+                                          const QString& ABookedID) {
     FVerrichting = AVerrichting;
     FNewVerrichting = AVerrichting == nullptr;
     if (!AVerrichting) {
@@ -350,9 +351,10 @@ void TFormBankVerrichting::SetVerrichting(TVerrichting* AVerrichting) {
     edBedrag->setText(BedragToStr(FBedrag));
     cbBeschrijving->setCurrentText(AVerrichting->Beschrijving().trimmed());
     edMededeling->setText(AVerrichting->Mededeling().trimmed());
-    TCharacter kind = tpOnbekend;
-    QString id;
-    if (FindTegenpartij(ModelContext(), AVerrichting->RekeningNr(), AVerrichting->Bedrag(), kind, id)) {
+    TCharacter kind = ABooked;
+    QString id = ABookedID;
+    if ((kind == tpEigenaar || kind == tpLeverancier) ||
+        FindTegenpartij(ModelContext(), AVerrichting->RekeningNr(), AVerrichting->Bedrag(), kind, id)) {
         SetTegenpartij(kind);
         ApplyParty(id);
     } else {

@@ -2,6 +2,7 @@
 #include "Form_BetalingsOverzicht.h"
 #include "Form_IngaveFinancieel.h"
 #include "Form_InvoerDV.h"
+#include "Form_RekeningOverzicht.h"
 #include "Form_Verdeling.h"
 #include "ProgramOnDemoFixture.h"
 #include "UnitMain.h"
@@ -19,6 +20,7 @@
 #include <QDateEdit>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -314,5 +316,103 @@ TEST_F(OrdinaryBank, ALineSplitFromTheOverviewIsNotSplitASecondTime) {
     EXPECT_EQ(total, Currency::FromCents(10001)) << "the owners carry the amount once";
     EXPECT_EQ(form->Leveranciers().Supplier(ownID)->Balans(), Currency());
     EXPECT_EQ(SavedRowsWith(OverviewBook(), ref).size(), shares.size() + 1);
+    EXPECT_TRUE(form->close());
+}
+
+// A manual transaction booked on one owner and corrected with "Aanpassen..." in the account
+// overview, with another owner chosen in the dialog: the payment goes with the transaction
+// to the owner the user confirmed, and the first owner keeps no line of it, after save,
+// close and reopen and in the saved overview. Before, the line stayed with the first owner
+// under the second owner's name and account number.
+TEST_F(OrdinaryBank, AManualTransactionGivenAnotherOwnerInAanpassenMovesItsPayment) {
+    MakeDemo();
+    const QString marker = QStringLiteral("MAN-MOVE");
+    QString first, second, secondIBAN;
+    int unassigned = 0;
+    {
+        std::unique_ptr<TFormMain> form = Start();
+        ASSERT_GE(form->Eigenaars().Count(), 2);
+        first = form->Eigenaars().Eigenaar(0)->ID();
+        second = form->Eigenaars().Eigenaar(1)->ID();
+        secondIBAN = form->Eigenaars().Eigenaar(1)->MainRekeningNummer();
+        ASSERT_FALSE(secondIBAN.trimmed().isEmpty());
+        unassigned = form->CountOnbekendeVerrichtingen();
+        QString picked = first;
+        form->BankUI.PickParty = [&](TCharacter, const QString&) { return picked; };
+        bool edited = false;
+        form->RunDialog = [&](QDialog& ADialog) {
+            ShowActive(ADialog);
+            auto* entry = qobject_cast<TFormBankVerrichting*>(&ADialog);
+            if (!entry) {
+                ADD_FAILURE() << "an unexpected dialog: " << ADialog.windowTitle().toStdString();
+                ADialog.reject();
+                return ADialog.result();
+            }
+            if (entry->Verrichting()) {
+                // "Aanpassen...": the booked owner is shown; the user picks the other one.
+                edited = true;
+                EXPECT_EQ(entry->edID->text(), first);
+                picked = second;
+                QTest::mouseClick(entry->btnEigenaar, Qt::LeftButton);
+                EXPECT_EQ(entry->edID->text(), second);
+            } else {
+                entry->dtpDatum->setDate(QDate(2025, 10, 14));
+                QTest::mouseClick(entry->btnEigenaar, Qt::LeftButton);
+                entry->edReferentie->setFocus();
+                QTest::keyClicks(entry->edReferentie, marker);
+                entry->edBedrag->setFocus();
+                QTest::keyClicks(entry->edBedrag, QStringLiteral("75,10"));
+                QTest::keyClick(entry->edBedrag, Qt::Key_Return);
+                QTest::keyClicks(entry->edMededeling, QStringLiteral("Voorschot"));
+            }
+            QTest::mouseClick(entry->btnBekrachtigen, Qt::LeftButton);
+            return ADialog.result();
+        };
+        form->MenuAction(QStringLiteral("mnu_BankVerrichtingClick"))->trigger();
+        auto* account = Open<TFormRekeningOverzicht>(*form, "mnu_ZichtrekeningClick");
+        ASSERT_NE(account, nullptr);
+        TStringGrid* grid = account->StringGrid;
+        int row = -1;
+        for (int r = 2; r < grid->RowCount(); ++r) {
+            if (grid->Cells(2, r) == marker) row = r;
+        }
+        ASSERT_GT(row, 0);
+        // A right click on the row selects it and opens its menu.
+        QWidget* viewport = grid->viewport();
+        QTest::mouseClick(viewport, Qt::RightButton, {}, grid->CellRect(2, row).center() - viewport->pos());
+        ASSERT_TRUE(Settled(account));
+        ASSERT_EQ(grid->Row(), row);
+        EXPECT_TRUE(account->lblGekoppeld->text().startsWith(QStringLiteral("eigenaar [") + first));
+        ASSERT_TRUE(account->popupMenu_Edit->isVisible());
+        ASSERT_TRUE(account->Popup_Aanpassen->isEnabled());
+        ClickMenuItem(account->popupMenu_Edit, account->Popup_Aanpassen);
+        ASSERT_TRUE(edited);
+        grid->SetRow(row);
+        EXPECT_TRUE(account->lblGekoppeld->text().startsWith(QStringLiteral("eigenaar [") + second))
+            << account->lblGekoppeld->text().toStdString();
+        EXPECT_EQ(form->CountOnbekendeVerrichtingen(), unassigned);
+        SaveAndClose(std::move(form));
+    }
+
+    std::unique_ptr<TFormMain> form = Start();
+    auto linesOf = [&](const QString& AOwner) {
+        int lines = 0;
+        for (const auto& line : form->Eigenaars().Owner(AOwner)->BetalingsOverzicht()) {
+            if (line->Referentie() == marker) {
+                ++lines;
+                EXPECT_EQ(line->Bedrag(), Currency::FromCents(7510));
+                EXPECT_EQ(line->Naam(), form->Eigenaars().Owner(second)->Titel());
+            }
+        }
+        return lines;
+    };
+    EXPECT_EQ(linesOf(first), 0);
+    EXPECT_EQ(linesOf(second), 1);
+    EXPECT_EQ(form->CountOnbekendeVerrichtingen(), unassigned);
+    const std::vector<QJsonObject> saved = SavedRowsWith(OverviewBook(), marker);
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0].value("Naam").toString(), form->Eigenaars().Owner(second)->Titel());
+    // The first owner did not take the second owner's account number on the way.
+    EXPECT_FALSE(form->Eigenaars().Owner(first)->OwnsRekNr(secondIBAN));
     EXPECT_TRUE(form->close());
 }

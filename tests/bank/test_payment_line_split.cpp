@@ -31,9 +31,9 @@ protected:
     // The line split as 60 % to E1 and the rest to E2.
     bool SplitOf(const TBetalingsInfo& ALine) {
         const Currency first = Currency::FromCents(ALine.Bedrag().Units() / 100 * 60 / 100);
-        return SplitPaymentLine(Context, Supplier->ID(), ALine,
-                                {{QStringLiteral("E1"), first}, {QStringLiteral("E2"), ALine.Bedrag() - first}},
-                                QString());
+        return SplitPaymentLine(
+            Context, Supplier->ID(), ALine,
+            {{QStringLiteral("E1"), first}, {QStringLiteral("E2"), ALine.Bedrag() - first}}, QString());
     }
     Currency Owners() const {
         return Owner->BetalingsOverzicht().Balans() + Owner2->BetalingsOverzicht().Balans();
