@@ -61,6 +61,13 @@ protected:
     QString OverviewBook() const { return YearFile(QStringLiteral("DB_BetalingsOverzicht")); }
 };
 
+// A dialog the test did not expect fails it and is cancelled.
+int RejectUnexpected(QDialog& ADialog) {
+    ADD_FAILURE() << "an unexpected dialog: " << ADialog.windowTitle().toStdString();
+    ADialog.reject();
+    return ADialog.result();
+}
+
 // The dialog shown and taking the keys, as it is for the user once it opened.
 void ShowActive(QDialog& ADialog) {
     ADialog.show();
@@ -127,9 +134,7 @@ TEST_F(OrdinaryBank, EnterInTheMessageBoxConfirmsABookingDialogWithTheChosenDate
                 EXPECT_EQ(fin->edID->text(), owner);
                 boxes = {fin->edBedrag, fin->edMededeling, fin->btnBekrachtigen, fin->dtpDatum};
             } else {
-                ADD_FAILURE() << "an unexpected dialog: " << ADialog.windowTitle().toStdString();
-                ADialog.reject();
-                return ADialog.result();
+                return RejectUnexpected(ADialog);
             }
             boxes.Datum->setDate(current->Day);
             // The message first, Enter with the amount still empty: refused, nothing moved.
@@ -258,8 +263,7 @@ TEST_F(OrdinaryBank, ALineSplitFromTheOverviewIsNotSplitASecondTime) {
                 }
                 QTest::mouseClick(split->BitBtnBekrachtigen, Qt::LeftButton);
             } else {
-                ADD_FAILURE() << "an unexpected dialog: " << ADialog.windowTitle().toStdString();
-                ADialog.reject();
+                return RejectUnexpected(ADialog);
             }
             return ADialog.result();
         };
@@ -344,9 +348,7 @@ TEST_F(OrdinaryBank, AManualTransactionGivenAnotherOwnerInAanpassenMovesItsPayme
             ShowActive(ADialog);
             auto* entry = qobject_cast<TFormBankVerrichting*>(&ADialog);
             if (!entry) {
-                ADD_FAILURE() << "an unexpected dialog: " << ADialog.windowTitle().toStdString();
-                ADialog.reject();
-                return ADialog.result();
+                return RejectUnexpected(ADialog);
             }
             if (entry->Verrichting()) {
                 // "Aanpassen...": the booked owner is shown; the user picks the other one.
@@ -414,5 +416,75 @@ TEST_F(OrdinaryBank, AManualTransactionGivenAnotherOwnerInAanpassenMovesItsPayme
     EXPECT_EQ(saved[0].value("Naam").toString(), form->Eigenaars().Owner(second)->Titel());
     // The first owner did not take the second owner's account number on the way.
     EXPECT_FALSE(form->Eigenaars().Owner(first)->OwnsRekNr(secondIBAN));
+    EXPECT_TRUE(form->close());
+}
+
+// "Financieel..." with an owner ID typed that no owner has: Enter in the ID box warns and
+// the entry waits, nothing is booked; the owner then picked and Enter books the payment once
+// on him, after save, close and reopen and in the saved account.
+TEST_F(OrdinaryBank, AFinancialEntryWithAnUnknownOwnerWaitsForAnExistingOne) {
+    MakeDemo();
+    const QString marker = QStringLiteral("FIN-ONBEKEND");
+    QString owner;
+    {
+        std::unique_ptr<TFormMain> form = Start();
+        owner = form->Eigenaars().Eigenaar(1)->ID();
+        ASSERT_EQ(form->Eigenaars().Owner(QStringLiteral("X99")), nullptr);
+        form->BankUI.PickParty = [&](TCharacter, const QString&) { return owner; };
+        form->RunDialog = [&](QDialog& ADialog) {
+            ShowActive(ADialog);
+            auto* fin = qobject_cast<TFormIngaveFinancieel*>(&ADialog);
+            if (!fin) {
+                return RejectUnexpected(ADialog);
+            }
+            fin->dtpDatum->setDate(QDate(2025, 8, 20));
+            fin->edBedrag->setFocus();
+            QTest::keyClicks(fin->edBedrag, QStringLiteral("33,33"));
+            QTest::keyClick(fin->edBedrag, Qt::Key_Return);
+            QTest::keyClicks(fin->edMededeling, marker);
+            Messages.Clear();
+            fin->edID->setFocus();
+            QTest::keyClicks(fin->edID, QStringLiteral("X99"));
+            QTest::keyClick(fin->edID, Qt::Key_Return);
+            EXPECT_EQ(Texts(), QStringList{QStringLiteral(
+                                   "|Eigenaar is onbekend.\rGelieve een bestaande eigenaar te selecteren.")});
+            EXPECT_TRUE(ADialog.isVisible()) << "the entry waits for an existing owner";
+            if (!ADialog.isVisible()) {
+                return ADialog.result();
+            }
+            Messages.Clear();
+            QTest::mouseClick(fin->btnPick, Qt::LeftButton);
+            EXPECT_EQ(fin->edID->text(), owner);
+            QTest::keyClick(fin->edID, Qt::Key_Return);
+            EXPECT_TRUE(Texts().isEmpty()) << Texts().join('\n').toStdString();
+            EXPECT_FALSE(ADialog.isVisible());
+            return ADialog.result();
+        };
+        const int before = form->ZichtRekening().Count();
+        form->MenuAction(QStringLiteral("mnu_FinancieelClick"))->trigger();
+        EXPECT_EQ(form->ZichtRekening().Count(), before + 1);
+        Messages.Clear();
+        SaveAndClose(std::move(form));
+    }
+
+    std::unique_ptr<TFormMain> form = Start();
+    int entries = 0;
+    for (int i = 0; i < form->ZichtRekening().Count(); ++i) {
+        entries += form->ZichtRekening().Verrichting(i)->Mededeling() == marker ? 1 : 0;
+    }
+    EXPECT_EQ(entries, 1);
+    int lines = 0;
+    for (const auto& line : form->Eigenaars().Owner(owner)->BetalingsOverzicht()) {
+        if (line->Mededeling() == marker) {
+            ++lines;
+            EXPECT_EQ(line->Bedrag(), Currency::FromCents(3333));
+        }
+    }
+    EXPECT_EQ(lines, 1);
+    const std::vector<QJsonObject> saved = SavedRowsWith(AccountBook(), marker);
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(CentsOfCell(saved[0].value("Bedrag")), 3333);
+    EXPECT_TRUE(
+        saved[0].value("Naam").toString().startsWith(QStringLiteral("[") + owner + QStringLiteral("] ")));
     EXPECT_TRUE(form->close());
 }

@@ -27,7 +27,8 @@ protected:
     QString Holders() const {
         auto count = [this](const TBetalingsOverzicht& AList) {
             int n = 0;
-            for (const auto& line : AList) n += line->Referentie() == V->Referentie() ? 1 : 0;
+            for (const auto& line : AList)
+                n += line->Referentie() == V->Referentie() ? 1 : 0;
             return QString::number(n);
         };
         return count(Owner->BetalingsOverzicht()) + QLatin1Char(' ') + count(Owner2->BetalingsOverzicht()) +
@@ -45,12 +46,9 @@ TEST_F(ManualTransactionParty, TheLinkedLineGoesToThePartyTheEditNames) {
         TCharacter Kind;
         const char* ID;
         const char* Holders;
-    } cases[] = {{tpEigenaar, "E2", "0 1 0"},
-                 {tpEigenaar, "E1", "1 0 0"},
-                 {tpLeverancier, "SCHILD", "0 0 1"},
-                 {tpLeverancier, "schild", "0 0 1"},
-                 {tpEigenaar, "E9", "0 1 0"},
-                 {tpLeverancier, "7", "0 1 0"},
+    } cases[] = {{tpEigenaar, "E2", "0 1 0"},        {tpEigenaar, "E1", "1 0 0"},
+                 {tpLeverancier, "SCHILD", "0 0 1"}, {tpLeverancier, "schild", "0 0 1"},
+                 {tpEigenaar, "E9", "0 1 0"},        {tpLeverancier, "7", "0 1 0"},
                  {tpOnbekend, "", "0 1 0"}};
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.ID);
@@ -63,8 +61,9 @@ TEST_F(ManualTransactionParty, TheLinkedLineGoesToThePartyTheEditNames) {
         EXPECT_TRUE(Context.Saved.Contains(soZichtRekening));
         EXPECT_TRUE(Context.Saved.Contains(soBetalingsOverzicht));
         // Back to E2 for the next case, as the user would correct it again.
-        VerrichtingChanged(Context, tZichtRekening, *V, FindGekoppeldeVerrichting(Context, tZichtRekening, *V),
-                           tpEigenaar, QStringLiteral("E2"));
+        VerrichtingChanged(Context, tZichtRekening, *V,
+                           FindGekoppeldeVerrichting(Context, tZichtRekening, *V), tpEigenaar,
+                           QStringLiteral("E2"));
         ASSERT_EQ(Holders(), QStringLiteral("0 1 0"));
         V->SetBedrag(Currency::FromCents(5000));
         Context.Saved = {};
