@@ -119,17 +119,10 @@ void TFormBankVerrichting::BuildControls() {
         grid->addWidget(new QLabel(QString::fromUtf8(AText), body), row, 0);
     };
     label("Datum");
-    dtpDatum = new QDateEdit(body);
-    dtpDatum->setDisplayFormat(QStringLiteral("d/M/yyyy"));
-    dtpDatum->setCalendarPopup(true);
-    btnOVR = new QPushButton(QStringLiteral("OVR"), body);
-    btnAFS = new QPushButton(QStringLiteral("AFS"), body);
-    btnVandaag = new QPushButton(QStringLiteral("Vandaag"), body);
-    auto* dateRow = new QHBoxLayout;
-    dateRow->addWidget(dtpDatum, 1);
-    for (QPushButton* b : {btnOVR, btnAFS, btnVandaag})
-        dateRow->addWidget(b);
-    grid->addLayout(dateRow, row++, 1, 1, 3);
+    grid->addLayout(BuildDateRow(body, dtpDatum), row++, 1, 1, 3);
+    btnOVR = body->findChild<QPushButton*>(QStringLiteral("btnOVR"));
+    btnAFS = body->findChild<QPushButton*>(QStringLiteral("btnAFS"));
+    btnVandaag = body->findChild<QPushButton*>(QStringLiteral("btnVandaag"));
     label("Bedrag");
     edBedrag = new QLineEdit(body);
     edBedrag->setAlignment(Qt::AlignRight);
@@ -180,6 +173,8 @@ void TFormBankVerrichting::BuildControls() {
     buttons->setContentsMargins(16, 8, 16, 8);
     btnAnnuleren = new QPushButton(QStringLiteral("Annuleren"), this);
     btnBekrachtigen = new QPushButton(QStringLiteral("Bekrachtigen"), this);
+    // Enter in a field confirms, with every check of the button.
+    btnBekrachtigen->setDefault(true);
     buttons->addStretch();
     buttons->addWidget(btnAnnuleren);
     buttons->addWidget(btnBekrachtigen);
@@ -204,14 +199,6 @@ void TFormBankVerrichting::BuildControls() {
     connect(cbTegenpartij, &QComboBox::currentIndexChanged, this, &TFormBankVerrichting::TegenpartijChanged);
     connect(btnEigenaar, &QToolButton::clicked, this, [this] { PickClicked(tpEigenaar); });
     connect(btnLeverancier, &QToolButton::clicked, this, [this] { PickClicked(tpLeverancier); });
-    auto yearDate = [this](bool AEnd) {
-        if (const TBoekjaar* year = ModelContext().ActiveBoekjaar()) {
-            SetBoekDatum(AEnd ? year->AFSDate() : year->OVRDate());
-        }
-    };
-    connect(btnOVR, &QPushButton::clicked, this, [yearDate] { yearDate(false); });
-    connect(btnAFS, &QPushButton::clicked, this, [yearDate] { yearDate(true); });
-    connect(btnVandaag, &QPushButton::clicked, this, [this] { SetBoekDatum(Today()); });
     connect(edID, &QLineEdit::editingFinished, this, [this] { SetID(edID->text().trimmed()); });
     for (QLineEdit* box : {edReferentie, edNaam}) {
         connect(box, &QLineEdit::editingFinished, this, &TFormBankVerrichting::MarkRequired);
@@ -342,7 +329,8 @@ bool TFormBankVerrichting::TegenpartijKey(QChar AKey) {
     return true;
 }
 
-void TFormBankVerrichting::SetVerrichting(TVerrichting* AVerrichting) {
+void TFormBankVerrichting::SetVerrichting(TVerrichting* AVerrichting, TCharacter ABooked,
+                                          const QString& ABookedID) {
     FVerrichting = AVerrichting;
     FNewVerrichting = AVerrichting == nullptr;
     if (!AVerrichting) {
@@ -356,9 +344,10 @@ void TFormBankVerrichting::SetVerrichting(TVerrichting* AVerrichting) {
     edBedrag->setText(BedragToStr(FBedrag));
     cbBeschrijving->setCurrentText(AVerrichting->Beschrijving().trimmed());
     edMededeling->setText(AVerrichting->Mededeling().trimmed());
-    TCharacter kind = tpOnbekend;
-    QString id;
-    if (FindTegenpartij(ModelContext(), AVerrichting->RekeningNr(), AVerrichting->Bedrag(), kind, id)) {
+    TCharacter kind = ABooked;
+    QString id = ABookedID;
+    if ((kind == tpEigenaar || kind == tpLeverancier) ||
+        FindTegenpartij(ModelContext(), AVerrichting->RekeningNr(), AVerrichting->Bedrag(), kind, id)) {
         SetTegenpartij(kind);
         ApplyParty(id);
     } else {

@@ -35,7 +35,11 @@ public:
     QString ID() const;
     // The same look-up as a picker's choice for the current party kind.
     void SetID(const QString& AID);
-    void SetVerrichting(TVerrichting* AVerrichting);
+    // Edit mode for AVerrichting; the party shown is ABooked (with ABookedID, an owner's ID
+    // or a supplier's short reference) when the transaction is booked on one, else the one
+    // its counterparty account names.
+    void SetVerrichting(TVerrichting* AVerrichting, TCharacter ABooked = tpOnbekend,
+                        const QString& ABookedID = QString());
     TVerrichting* Verrichting() const { return FVerrichting; }
     TDate BoekDatum() const;
     void SetBoekDatum(TDate ADate);

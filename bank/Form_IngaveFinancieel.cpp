@@ -239,6 +239,13 @@ void TFormIngaveFinancieel::BitBtnBekrachtigenClick() {
     if (edBedrag->hasFocus()) {
         FAmount->Commit();
     }
+    // An owner or supplier typed that does not exist was refused when the box was left; the
+    // entry waits for an existing one, or for the box to be emptied.
+    if (!edID->isHidden() && !edID->text().trimmed().isEmpty() && FID.isEmpty()) {
+        edID->setFocus();
+        edID->selectAll();
+        return;
+    }
     const TFinancieelInput in = Input();
     const QString refusal = CheckFinancieel(ModelContext(), in);
     if (!refusal.isEmpty()) {

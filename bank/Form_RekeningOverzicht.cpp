@@ -274,14 +274,16 @@ void TFormRekeningOverzicht::Popup_AanpassenClick() {
         return;
     }
     SelectRow(StringGrid->Row());
-    TBetalingsInfo* linked = FGekoppeld.BetalingsInfo;
+    const TGekoppeldeVerrichting linked = FGekoppeld;
+    QString bookedID;
+    const TCharacter booked = GekoppeldeTegenpartij(linked, bookedID);
     TFormBankVerrichting dialog(this, FTypeRekening);
-    dialog.SetVerrichting(v);
+    dialog.SetVerrichting(v, booked, bookedID);
     if (ExecDialog(dialog) != QDialog::Accepted) {
         return;
     }
     dialog.UpdateVerrichting(*v);
-    VerrichtingChanged(ModelContext(), FTypeRekening, *v, linked);
+    VerrichtingChanged(ModelContext(), FTypeRekening, *v, linked, dialog.Tegenpartij(), dialog.ID());
     UpdateRekeningOverzicht();
 }
 

@@ -134,8 +134,10 @@ bool TBetalingsLijnPopup::Prepare(int ARow) {
     Apply(mnuFactuurOpenen, s.FactuurOpenen);
     Apply(mnuAanpassen, s.Aanpassen);
     Apply(mnuTransfer, s.Transfereren);
-    // Without a split dialog there is nothing to split with.
-    Apply(mnuVerdelen, {s.Verdelen.Visible, s.Verdelen.Enabled && bool(Verdeel)});
+    // Without a split dialog there is nothing to split with; a line split already is split
+    // anew only after its split is deleted.
+    Apply(mnuVerdelen, {s.Verdelen.Visible, s.Verdelen.Enabled && bool(Verdeel) &&
+                                                !PaymentLineSplit(FContext, Party().ID, *Line())});
     Apply(mnuDelete, s.Delete);
     return true;
 }
@@ -232,7 +234,8 @@ void TBetalingsLijnPopup::mnuTransferClick() {
 void TBetalingsLijnPopup::mnuVerdelenClick() {
     const TBetalingsInfo* line = Line();
     const QString shortRef = FForm.SelectedID();
-    if (!line || !Verdeel || !IsOwnSupplier(FContext, shortRef)) {
+    if (!line || !Verdeel || !IsOwnSupplier(FContext, shortRef) ||
+        PaymentLineSplit(FContext, FContext.Leveranciers().GetID(shortRef), *line)) {
         return;
     }
     const std::optional<TVerdelingResult> result = Verdeel(line->Bedrag());

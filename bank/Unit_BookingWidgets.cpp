@@ -45,6 +45,8 @@ QHBoxLayout* BuildDateRow(QWidget* AParent, QDateEdit*& ADate) {
     auto button = [&](const char* AText, std::function<TDate()> ADay) {
         auto* b = new QPushButton(QString::fromLatin1(AText), AParent);
         b->setObjectName(QStringLiteral("btn") + QString::fromLatin1(AText));
+        // Enter in a field confirms the dialog; it must never set the date instead.
+        b->setAutoDefault(false);
         QObject::connect(b, &QPushButton::clicked, AParent, [date, ADay] {
             if (const TDate day = ADay()) date->setDate(ToQDate(day));
         });
@@ -70,6 +72,7 @@ QHBoxLayout* BuildOkCancelRow(QWidget* AParent, QPushButton*& AOk, QPushButton*&
     auto* row = new QHBoxLayout;
     AOk = new QPushButton(QStringLiteral("OK"), AParent);
     ACancel = new QPushButton(QStringLiteral("Cancel"), AParent);
+    AOk->setDefault(true);
     row->addStretch();
     row->addWidget(AOk);
     row->addWidget(ACancel);
@@ -80,6 +83,7 @@ QHBoxLayout* BuildConfirmRow(QWidget* AParent, QPushButton*& ACancel, QPushButto
     auto* row = new QHBoxLayout;
     ACancel = new QPushButton(QStringLiteral("Annuleren"), AParent);
     AOk = new QPushButton(QStringLiteral("Bekrachtigen"), AParent);
+    AOk->setDefault(true);
     row->addStretch();
     row->addWidget(ACancel);
     row->addWidget(AOk);

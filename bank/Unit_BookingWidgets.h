@@ -22,15 +22,17 @@ TCharacter PartyOfKindIndex(int AIndex);
 void MarkRequiredBox(QWidget* ABox, bool AEmpty);
 
 // A date picker in "d/M/yyyy" with "OVR", "AFS" (the active year's first and last day)
-// and "Vandaag" beside it.
+// and "Vandaag" beside it (named "btnOVR", "btnAFS", "btnVandaag"), which Enter never
+// presses.
 QHBoxLayout* BuildDateRow(QWidget* AParent, QDateEdit*& ADate);
 
 // The dialog's title line above its fields: bold and somewhat larger.
 QLabel* TitleLabel(QWidget* AParent, const QString& AText);
 
-// "Annuleren" and "Bekrachtigen" at the right of a row.
+// "Annuleren" and "Bekrachtigen" at the right of a row; Enter in a field of the dialog
+// presses "Bekrachtigen".
 QHBoxLayout* BuildConfirmRow(QWidget* AParent, QPushButton*& ACancel, QPushButton*& AOk);
-// "OK" and "Cancel" at the right of a row.
+// "OK" and "Cancel" at the right of a row; Enter presses "OK".
 QHBoxLayout* BuildOkCancelRow(QWidget* AParent, QPushButton*& AOk, QPushButton*& ACancel);
 
 // Keeps the amount of an amount box: plain text while focused, the money format after;

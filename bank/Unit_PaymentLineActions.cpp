@@ -211,25 +211,48 @@ TMoveResult MovePaymentLine(TModelContext& AContext, const TLineParty& AFrom, TB
     return {R::Moved, QString()};
 }
 
+namespace {
+// The reference the lines of a split of ALine take.
+QString SplitReferentie(const QString& AShortRef, const TBetalingsInfo& ALine) {
+    return KindOf(ALine) == 3 ? ALine.Referentie()
+                              : QStringLiteral("Verdeling ") + AShortRef.trimmed() + QStringLiteral(": ") +
+                                    BedragToStr(ALine.Bedrag());
+}
+} // namespace
+
 TSplitStart SplitStart(const TModelContext& AContext, const QString& AShortRef, const TBetalingsInfo& ALine) {
     TSplitStart start;
     if (KindOf(ALine) == 3) {
         start.Dagboek = AContext.Dagboeken().FindDagBoek(1, QStringLiteral("FV"));
         start.DocNr = AContext.CreateNewDocNr(1, QString());
-        start.Referentie = ALine.Referentie();
     } else {
         start.Dagboek = AContext.Dagboeken().FindDagBoek(4, QStringLiteral("DV"));
         start.DocNr = AContext.CreateNewDocNr(4, QString());
-        start.Referentie = QStringLiteral("Verdeling ") + AShortRef.trimmed() + QStringLiteral(": ") +
-                           BedragToStr(ALine.Bedrag());
     }
+    start.Referentie = SplitReferentie(AShortRef, ALine);
     return start;
+}
+
+bool PaymentLineSplit(const TModelContext& AContext, const QString& ASupplierID,
+                      const TBetalingsInfo& ALine) {
+    const TLeverancier* supplier = AContext.Leveranciers().Supplier(ASupplierID);
+    if (!supplier || !supplier->BetalingsOverzicht() || ALine.TypeVerrichting() == tVerdeling) {
+        return false;
+    }
+    // The counter line carries the split line's data with the amount turned round.
+    const QString referentie = SplitReferentie(supplier->ShortRef(), ALine);
+    return FirstIn(*supplier->BetalingsOverzicht(), [&](const TBetalingsInfo& L) {
+               return L.TypeVerrichting() == tVerdeling && L.Referentie() == referentie &&
+                      L.Bedrag() == -ALine.Bedrag() && CompareDatum(L.Datum(), ALine.Datum()) == 0 &&
+                      L.Omschrijving() == ALine.Omschrijving() && L.Mededeling() == ALine.Mededeling() &&
+                      L.RekeningNr() == ALine.RekeningNr();
+           }) != nullptr;
 }
 
 bool SplitPaymentLine(TModelContext& AContext, const QString& ASupplierID, const TBetalingsInfo& ALine,
                       const std::vector<TOwnerShare>& AShares, const QString& AMededeling) {
     TLeverancier* supplier = AContext.Leveranciers().Supplier(ASupplierID);
-    if (!supplier || !supplier->BetalingsOverzicht()) {
+    if (!supplier || !supplier->BetalingsOverzicht() || PaymentLineSplit(AContext, ASupplierID, ALine)) {
         return false;
     }
     Currency total;

@@ -64,10 +64,16 @@ struct TSplitStart {
 };
 TSplitStart SplitStart(const TModelContext& AContext, const QString& AShortRef, const TBetalingsInfo& ALine);
 
+// Whether ALine of the supplier (its ID) is split already: the counter line of its split
+// stands in the supplier's list. Its split is then undone by deleting one of its lines
+// before it is split anew; a second split would give the owners the amount twice.
+bool PaymentLineSplit(const TModelContext& AContext, const QString& ASupplierID, const TBetalingsInfo& ALine);
+
 // Passes ALine of the supplier (its ID) on to the owners: a line per non-zero share and
 // a counter line on the supplier, all of the split's number. False, with nothing
-// booked, when the shares do not add up to the line's amount at two decimals or name an
-// unknown owner. Each share is booked in cents, the rounding's rest on the largest.
+// booked, when the shares do not add up to the line's amount at two decimals, name an
+// unknown owner, or the line is split already. Each share is booked in cents, the
+// rounding's rest on the largest.
 bool SplitPaymentLine(TModelContext& AContext, const QString& ASupplierID, const TBetalingsInfo& ALine,
                       const std::vector<TOwnerShare>& AShares, const QString& AMededeling);
 

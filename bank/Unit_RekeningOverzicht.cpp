@@ -5,6 +5,7 @@
 #include "Unit_Helpers.h"
 #include "Unit_Leveranciers.h"
 #include "Unit_ModelContext.h"
+#include "Unit_PaymentLineActions.h"
 #include "Unit_RekeningList.h"
 
 namespace {
@@ -125,12 +126,40 @@ void DeleteVerrichting(TModelContext& AContext, TTypeRekening AType, TVerrichtin
     }
 }
 
+TCharacter GekoppeldeTegenpartij(const TGekoppeldeVerrichting& ALinked, QString& AID) {
+    AID.clear();
+    if (ALinked.Found() && ALinked.Eigenaar) {
+        AID = ALinked.Eigenaar->ID();
+        return tpEigenaar;
+    }
+    if (ALinked.Found() && ALinked.Leverancier) {
+        AID = ALinked.Leverancier->ShortRef();
+        return tpLeverancier;
+    }
+    return tpOnbekend;
+}
+
 void VerrichtingChanged(TModelContext& AContext, TTypeRekening AType, const TVerrichting& AVerrichting,
-                        TBetalingsInfo* ALinked) {
+                        const TGekoppeldeVerrichting& ALinked, TCharacter ATegenpartij, const QString& AID) {
     AContext.SetSaveOptions({SaveOptionOf(AType)});
-    if (ALinked && AType == tZichtRekening) {
-        ALinked->UpdateVerrichting(AVerrichting);
-        AContext.SetSaveOptions({soBetalingsOverzicht});
+    if (!ALinked.Found() || AType != tZichtRekening) {
+        return;
+    }
+    ALinked.BetalingsInfo->UpdateVerrichting(AVerrichting);
+    AContext.SetSaveOptions({soBetalingsOverzicht});
+    // The payment belongs to whom the user confirmed; left behind, it would stand with
+    // the first party under the other's name and account number.
+    const TLineParty from = ALinked.Eigenaar ? TLineParty{tpEigenaar, ALinked.Eigenaar->ID()}
+                                             : TLineParty{tpLeverancier, ALinked.Leverancier->ID()};
+    TLineParty to;
+    int index = -1;
+    if (ATegenpartij == tpEigenaar && AContext.Eigenaars().Owner(AID)) {
+        to = {tpEigenaar, AID};
+    } else if (ATegenpartij == tpLeverancier && AContext.Leveranciers().FindShortName(AID, index)) {
+        to = {tpLeverancier, AContext.Leveranciers().Leverancier(index)->ID()};
+    }
+    if (to.Kind != tpOnbekend) {
+        MovePaymentLine(AContext, from, ALinked.BetalingsInfo, to);
     }
 }
 

@@ -49,10 +49,15 @@ QString DeleteVerrichtingQuestion(const TVerrichting& AVerrichting);
 // Removes the transaction from its account and, for the current account, the party's
 // line it is booked on (its match cleared first); flags what must be saved.
 void DeleteVerrichting(TModelContext& AContext, TTypeRekening AType, TVerrichting& AVerrichting);
-// After AVerrichting was edited: the linked payment line takes the new values; flags
-// the account and, when a line changed, the payment overviews.
+// After AVerrichting was edited: the linked payment line takes the new values and moves to
+// the owner (ATegenpartij tpEigenaar, AID its ID) or supplier (tpLeverancier, AID its short
+// reference) the edit names, when that is another one; flags the account and, when a line
+// changed, the payment overviews.
 void VerrichtingChanged(TModelContext& AContext, TTypeRekening AType, const TVerrichting& AVerrichting,
-                        TBetalingsInfo* ALinked);
+                        const TGekoppeldeVerrichting& ALinked, TCharacter ATegenpartij, const QString& AID);
+// The party the linked line is booked on: its kind and the ID the dialog shows (an owner's
+// ID, a supplier's short reference); tpOnbekend when there is no line.
+TCharacter GekoppeldeTegenpartij(const TGekoppeldeVerrichting& ALinked, QString& AID);
 
 TRekeningList& RekeningOf(const TModelContext& AContext, TTypeRekening AType);
 TSaveOption SaveOptionOf(TTypeRekening AType);

@@ -1,0 +1,490 @@
+#include "Form_BankVerrichting.h"
+#include "Form_BetalingsOverzicht.h"
+#include "Form_IngaveFinancieel.h"
+#include "Form_InvoerDV.h"
+#include "Form_RekeningOverzicht.h"
+#include "Form_Verdeling.h"
+#include "ProgramOnDemoFixture.h"
+#include "UnitMain.h"
+#include "Unit_BetalingsLijnPopup.h"
+#include "Unit_Eigenaars.h"
+#include "Unit_Leveranciers.h"
+#include "Unit_RekeningList.h"
+#include "Unit_StringGrid.h"
+#include "Unit_VME.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QDateEdit>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <vector>
+
+namespace {
+// Everyday work on the bank accounts and the payments in the real main window on the demo
+// association, saved with the program's own save and read back after a restart and from
+// the saved workbooks.
+class OrdinaryBank : public ProgramOnDemo {
+protected:
+    // The saved rows, by column title, of every table of the workbook APath that hold the
+    // cell AMarker.
+    std::vector<QJsonObject> SavedRowsWith(const QString& APath, const QString& AMarker) {
+        std::vector<QJsonObject> found;
+        const QJsonObject tables = PeerTables(APath, DefaultDataWorkbookPassword());
+        for (const QJsonValue table : tables) {
+            const QJsonArray header = table.toObject().value("header").toArray();
+            for (const QJsonValue row : table.toObject().value("rows").toArray()) {
+                if (!row.toArray().contains(AMarker)) {
+                    continue;
+                }
+                QJsonObject cells;
+                for (int c = 0; c < header.size(); ++c) {
+                    cells.insert(header[c].toString(), row.toArray().at(c));
+                }
+                found.push_back(cells);
+            }
+        }
+        return found;
+    }
+    QString AccountBook() const { return YearFile(QStringLiteral("DB_RekeningOverzicht")); }
+    QString OverviewBook() const { return YearFile(QStringLiteral("DB_BetalingsOverzicht")); }
+};
+
+// A dialog the test did not expect fails it and is cancelled.
+int RejectUnexpected(QDialog& ADialog) {
+    ADD_FAILURE() << "an unexpected dialog: " << ADialog.windowTitle().toStdString();
+    ADialog.reject();
+    return ADialog.result();
+}
+
+// The dialog shown and taking the keys, as it is for the user once it opened.
+void ShowActive(QDialog& ADialog) {
+    ADialog.show();
+    EXPECT_TRUE(QTest::qWaitFor([&ADialog] { return ADialog.isActiveWindow(); }));
+}
+
+// A workbook cell's amount in cents.
+int64_t CentsOfCell(const QJsonValue& ACell) {
+    return std::llround(ACell.toDouble() * 100);
+}
+
+// A booking dialog opened by its menu command (Handler) and filled with Day, the typed
+// amount Typed (Cents) and the message Marker.
+struct TEnterCase {
+    const char* Handler;
+    QString Marker; // finds the booking again
+    QDate Day;
+    QString Typed;
+    int64_t Cents;
+};
+
+// The boxes of the dialog that are typed into, and its confirm button.
+struct TEnterBoxes {
+    QLineEdit* Bedrag = nullptr;
+    QLineEdit* Mededeling = nullptr;
+    QPushButton* Confirm = nullptr;
+    QDateEdit* Datum = nullptr;
+};
+} // namespace
+
+// Enter in the message box of "Bank Verrichting...", "DV..." and "Financieel..." runs the
+// dialog's checks and confirms it: refused while the amount is empty, with the date the user
+// chose left alone, and booked once with that date and amount when it is filled. Before,
+// Enter pressed the "OVR" button beside the date, which moved the booking to the first day
+// of the year without a word.
+TEST_F(OrdinaryBank, EnterInTheMessageBoxConfirmsABookingDialogWithTheChosenDate) {
+    MakeDemo();
+    const std::vector<TEnterCase> cases = {
+        {"mnu_BankVerrichtingClick", QStringLiteral("ENTER-BANK"), QDate(2025, 11, 5),
+         QStringLiteral("250,75"), 25075},
+        {"mnu_DVClick", QStringLiteral("ENTER-DV"), QDate(2025, 11, 6), QStringLiteral("-12,34"), -1234},
+        {"mnu_FinancieelClick", QStringLiteral("ENTER-FIN"), QDate(2025, 11, 7), QStringLiteral("0,05"), 5},
+    };
+    QString owner;
+    {
+        std::unique_ptr<TFormMain> form = Start();
+        owner = form->Eigenaars().Eigenaar(0)->ID();
+        form->BankUI.PickParty = [&](TCharacter, const QString&) { return owner; };
+        const TEnterCase* current = nullptr;
+        form->RunDialog = [&](QDialog& ADialog) {
+            ShowActive(ADialog);
+            TEnterBoxes boxes;
+            if (auto* entry = qobject_cast<TFormBankVerrichting*>(&ADialog)) {
+                QTest::mouseClick(entry->btnEigenaar, Qt::LeftButton);
+                entry->edReferentie->setFocus();
+                QTest::keyClicks(entry->edReferentie, QStringLiteral("REF-") + current->Marker);
+                boxes = {entry->edBedrag, entry->edMededeling, entry->btnBekrachtigen, entry->dtpDatum};
+            } else if (auto* dv = qobject_cast<TFormInvoerDV*>(&ADialog)) {
+                dv->cbTegenpartij->setCurrentIndex(0);
+                QTest::mouseClick(dv->btnEigenaar, Qt::LeftButton);
+                boxes = {dv->edBedrag, dv->edMededeling, dv->btnOK, dv->dtpDatum};
+            } else if (auto* fin = qobject_cast<TFormIngaveFinancieel*>(&ADialog)) {
+                QTest::mouseClick(fin->btnPick, Qt::LeftButton);
+                EXPECT_EQ(fin->edID->text(), owner);
+                boxes = {fin->edBedrag, fin->edMededeling, fin->btnBekrachtigen, fin->dtpDatum};
+            } else {
+                return RejectUnexpected(ADialog);
+            }
+            boxes.Datum->setDate(current->Day);
+            // The message first, Enter with the amount still empty: refused, nothing moved.
+            Messages.Clear();
+            boxes.Mededeling->setFocus();
+            QTest::keyClicks(boxes.Mededeling, current->Marker);
+            QTest::keyClick(boxes.Mededeling, Qt::Key_Return);
+            EXPECT_TRUE(ADialog.isVisible());
+            EXPECT_EQ(Texts(), QStringList{QStringLiteral("|Bedrag dient ingevuld te zijn!")});
+            EXPECT_EQ(boxes.Datum->date(), current->Day);
+            // The amount, Enter to the message, Enter again.
+            Messages.Clear();
+            boxes.Bedrag->setFocus();
+            QTest::keyClicks(boxes.Bedrag, current->Typed);
+            QTest::keyClick(boxes.Bedrag, Qt::Key_Return);
+            EXPECT_TRUE(boxes.Mededeling->hasFocus());
+            QTest::keyClick(boxes.Mededeling, Qt::Key_Return);
+            EXPECT_TRUE(Texts().isEmpty()) << Texts().join('\n').toStdString();
+            if (ADialog.isVisible()) {
+                ADD_FAILURE() << current->Handler << ": Enter did not confirm; the user clicks the button";
+                QTest::mouseClick(boxes.Confirm, Qt::LeftButton);
+            }
+            return ADialog.result();
+        };
+        for (const TEnterCase& c : cases) {
+            current = &c;
+            form->MenuAction(QLatin1String(c.Handler))->trigger();
+        }
+        Messages.Clear();
+        SaveAndClose(std::move(form));
+    }
+
+    std::unique_ptr<TFormMain> form = Start();
+    const TEigenaar* booked = form->Eigenaars().Owner(owner);
+    ASSERT_NE(booked, nullptr);
+    for (const TEnterCase& c : cases) {
+        SCOPED_TRACE(c.Handler);
+        const TDate day = EncodeDate(c.Day.year(), c.Day.month(), c.Day.day());
+        int lines = 0;
+        for (const auto& line : booked->BetalingsOverzicht()) {
+            if (line->Mededeling() == c.Marker) {
+                ++lines;
+                EXPECT_EQ(line->Datum(), day);
+                EXPECT_EQ(line->Bedrag(), Currency::FromCents(c.Cents));
+            }
+        }
+        EXPECT_EQ(lines, 1);
+        // The payment line as the saved overview holds it.
+        const std::vector<QJsonObject> saved = SavedRowsWith(OverviewBook(), c.Marker);
+        ASSERT_EQ(saved.size(), 1u);
+        EXPECT_EQ(saved[0].value("Datum").toString(), c.Day.toString(Qt::ISODate));
+        EXPECT_EQ(CentsOfCell(saved[0].value("Bedrag")), c.Cents);
+    }
+    // The two bank entries in the current account, and in its saved table.
+    for (const TEnterCase& c : {cases[0], cases[2]}) {
+        SCOPED_TRACE(c.Handler);
+        int entries = 0;
+        for (int i = 0; i < form->ZichtRekening().Count(); ++i) {
+            const TVerrichting& v = *form->ZichtRekening().Verrichting(i);
+            if (v.Mededeling() == c.Marker) {
+                ++entries;
+                EXPECT_EQ(v.BoekDatum(), EncodeDate(c.Day.year(), c.Day.month(), c.Day.day()));
+                EXPECT_EQ(v.Bedrag(), Currency::FromCents(c.Cents));
+            }
+        }
+        EXPECT_EQ(entries, 1);
+        const std::vector<QJsonObject> saved = SavedRowsWith(AccountBook(), c.Marker);
+        ASSERT_EQ(saved.size(), 1u);
+        EXPECT_EQ(saved[0].value("BoekDatum").toString(), c.Day.toString(Qt::ISODate));
+        EXPECT_EQ(CentsOfCell(saved[0].value("Bedrag")), c.Cents);
+    }
+    EXPECT_TRUE(form->close());
+}
+
+namespace {
+// The line menu of the payment overview as a right click on row ARow of its line grid
+// opens it; false when none opens there.
+bool RightClickLine(TFormBetalingsOverzicht& AOverview, int ARow) {
+    QWidget* viewport = AOverview.gridLijnen->viewport();
+    const QPoint at = AOverview.gridLijnen->CellRect(2, ARow).center() - viewport->pos();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
+    QApplication::sendEvent(viewport, &event);
+    return AOverview.LinePopup->PopupMenu->isVisible();
+}
+
+// A click on AItem of the open menu AMenu; a disabled item does nothing.
+void ClickMenuItem(QMenu* AMenu, QAction* AItem) {
+    QTest::mouseClick(AMenu, Qt::LeftButton, {}, AMenu->actionGeometry(AItem).center());
+    AMenu->hide();
+    QApplication::processEvents();
+}
+} // namespace
+
+// A booking on the association's own supplier record split over the owners from the line
+// menu of the payment overview: the same line is not offered for a second split, which
+// would give every owner his part twice; the owners carry the amount once after save,
+// close and reopen, and the saved overview holds the split once.
+TEST_F(OrdinaryBank, ALineSplitFromTheOverviewIsNotSplitASecondTime) {
+    MakeDemo();
+    const QString marker = QStringLiteral("SPLIT-ONCE");
+    std::map<QString, Currency> shares;
+    int splits = 0;
+    QString ownID;
+    {
+        std::unique_ptr<TFormMain> form = Start();
+        const QString ownRef = form->ActiveVME()->Shortref();
+        ownID = form->Leveranciers().GetID(ownRef);
+        ASSERT_FALSE(ownID.isEmpty());
+        form->RunDialog = [&](QDialog& ADialog) {
+            ShowActive(ADialog);
+            if (auto* dv = qobject_cast<TFormInvoerDV*>(&ADialog)) {
+                EXPECT_EQ(dv->edID->text(), ownRef) << "the overview's supplier is proposed";
+                dv->dtpDatum->setDate(QDate(2025, 9, 12));
+                dv->edBedrag->setFocus();
+                QTest::keyClicks(dv->edBedrag, QStringLiteral("100,01"));
+                QTest::keyClick(dv->edBedrag, Qt::Key_Return);
+                QTest::keyClicks(dv->edMededeling, marker);
+                QTest::mouseClick(dv->btnOK, Qt::LeftButton);
+            } else if (auto* split = qobject_cast<TFormVerdeling*>(&ADialog)) {
+                // The dialog's own proposal, by the general key, as it stands.
+                ++splits;
+                for (int row = 1; row <= split->DataRowCount(); ++row) {
+                    if (split->getVerdeling(row) != Currency()) {
+                        shares[split->getEigenaarID(row)] += split->getVerdeling(row);
+                    }
+                }
+                QTest::mouseClick(split->BitBtnBekrachtigen, Qt::LeftButton);
+            } else {
+                return RejectUnexpected(ADialog);
+            }
+            return ADialog.result();
+        };
+        auto* overview = Open<TFormBetalingsOverzicht>(*form, "mnu_LeveranciersClick");
+        ASSERT_NE(overview, nullptr);
+        QTest::mouseClick(overview->cbAlleLeveranciers, Qt::LeftButton);
+        for (int r = 1; r < overview->gridPartijen->RowCount(); ++r) {
+            if (overview->gridPartijen->Cells(0, r) == ownRef) overview->gridPartijen->SetRow(r);
+        }
+        ASSERT_EQ(overview->SelectedID(), ownRef);
+        form->MenuAction(QStringLiteral("mnu_DVClick"))->trigger();
+        auto rowOfBooking = [&] {
+            for (int r = 1; r < overview->gridLijnen->RowCount(); ++r) {
+                const TBetalingsInfo* line = overview->LineAt(r);
+                if (line && line->Mededeling() == marker && line->TypeVerrichting() != tVerdeling) return r;
+            }
+            return -1;
+        };
+        ASSERT_GT(rowOfBooking(), 0) << "the overview shows the new booking";
+        TBetalingsLijnPopup& menu = *overview->LinePopup;
+        ASSERT_TRUE(RightClickLine(*overview, rowOfBooking()));
+        ASSERT_TRUE(menu.mnuVerdelen->isEnabled());
+        ClickMenuItem(menu.PopupMenu, menu.mnuVerdelen);
+        EXPECT_EQ(splits, 1);
+        // The same line once more: split already, so not offered.
+        ASSERT_TRUE(RightClickLine(*overview, rowOfBooking()));
+        EXPECT_TRUE(menu.mnuVerdelen->isVisible());
+        EXPECT_FALSE(menu.mnuVerdelen->isEnabled());
+        ClickMenuItem(menu.PopupMenu, menu.mnuVerdelen);
+        EXPECT_EQ(splits, 1);
+        EXPECT_EQ(overview->edSaldo->text(), QStringLiteral("0,00"));
+        SaveAndClose(std::move(form));
+    }
+
+    std::unique_ptr<TFormMain> form = Start();
+    ASSERT_GE(shares.size(), 2u);
+    const QString ref =
+        QStringLiteral("Verdeling ") + form->ActiveVME()->Shortref() + QStringLiteral(": 100,01");
+    Currency total;
+    for (const auto& [id, share] : shares) {
+        SCOPED_TRACE(id.toStdString());
+        Currency booked;
+        int lines = 0;
+        for (const auto& line : form->Eigenaars().Owner(id)->BetalingsOverzicht()) {
+            if (line->TypeVerrichting() == tVerdeling && line->Referentie() == ref) {
+                booked += line->Bedrag();
+                ++lines;
+            }
+        }
+        EXPECT_EQ(lines, 1);
+        EXPECT_EQ(booked, share);
+        total += booked;
+    }
+    EXPECT_EQ(total, Currency::FromCents(10001)) << "the owners carry the amount once";
+    EXPECT_EQ(form->Leveranciers().Supplier(ownID)->Balans(), Currency());
+    EXPECT_EQ(SavedRowsWith(OverviewBook(), ref).size(), shares.size() + 1);
+    EXPECT_TRUE(form->close());
+}
+
+// A manual transaction booked on one owner and corrected with "Aanpassen..." in the account
+// overview, with another owner chosen in the dialog: the payment goes with the transaction
+// to the owner the user confirmed, and the first owner keeps no line of it, after save,
+// close and reopen and in the saved overview. Before, the line stayed with the first owner
+// under the second owner's name and account number.
+TEST_F(OrdinaryBank, AManualTransactionGivenAnotherOwnerInAanpassenMovesItsPayment) {
+    MakeDemo();
+    const QString marker = QStringLiteral("MAN-MOVE");
+    QString first, second, secondIBAN;
+    int unassigned = 0;
+    {
+        std::unique_ptr<TFormMain> form = Start();
+        ASSERT_GE(form->Eigenaars().Count(), 2);
+        first = form->Eigenaars().Eigenaar(0)->ID();
+        second = form->Eigenaars().Eigenaar(1)->ID();
+        secondIBAN = form->Eigenaars().Eigenaar(1)->MainRekeningNummer();
+        ASSERT_FALSE(secondIBAN.trimmed().isEmpty());
+        unassigned = form->CountOnbekendeVerrichtingen();
+        QString picked = first;
+        form->BankUI.PickParty = [&](TCharacter, const QString&) { return picked; };
+        bool edited = false;
+        form->RunDialog = [&](QDialog& ADialog) {
+            ShowActive(ADialog);
+            auto* entry = qobject_cast<TFormBankVerrichting*>(&ADialog);
+            if (!entry) {
+                return RejectUnexpected(ADialog);
+            }
+            if (entry->Verrichting()) {
+                // "Aanpassen...": the booked owner is shown; the user picks the other one.
+                edited = true;
+                EXPECT_EQ(entry->edID->text(), first);
+                picked = second;
+                QTest::mouseClick(entry->btnEigenaar, Qt::LeftButton);
+                EXPECT_EQ(entry->edID->text(), second);
+            } else {
+                entry->dtpDatum->setDate(QDate(2025, 10, 14));
+                QTest::mouseClick(entry->btnEigenaar, Qt::LeftButton);
+                entry->edReferentie->setFocus();
+                QTest::keyClicks(entry->edReferentie, marker);
+                entry->edBedrag->setFocus();
+                QTest::keyClicks(entry->edBedrag, QStringLiteral("75,10"));
+                QTest::keyClick(entry->edBedrag, Qt::Key_Return);
+                QTest::keyClicks(entry->edMededeling, QStringLiteral("Voorschot"));
+            }
+            QTest::mouseClick(entry->btnBekrachtigen, Qt::LeftButton);
+            return ADialog.result();
+        };
+        form->MenuAction(QStringLiteral("mnu_BankVerrichtingClick"))->trigger();
+        auto* account = Open<TFormRekeningOverzicht>(*form, "mnu_ZichtrekeningClick");
+        ASSERT_NE(account, nullptr);
+        TStringGrid* grid = account->StringGrid;
+        int row = -1;
+        for (int r = 2; r < grid->RowCount(); ++r) {
+            if (grid->Cells(2, r) == marker) row = r;
+        }
+        ASSERT_GT(row, 0);
+        // A right click on the row selects it and opens its menu.
+        QWidget* viewport = grid->viewport();
+        QTest::mouseClick(viewport, Qt::RightButton, {}, grid->CellRect(2, row).center() - viewport->pos());
+        ASSERT_TRUE(Settled(account));
+        ASSERT_EQ(grid->Row(), row);
+        EXPECT_TRUE(account->lblGekoppeld->text().startsWith(QStringLiteral("eigenaar [") + first));
+        ASSERT_TRUE(account->popupMenu_Edit->isVisible());
+        ASSERT_TRUE(account->Popup_Aanpassen->isEnabled());
+        ClickMenuItem(account->popupMenu_Edit, account->Popup_Aanpassen);
+        ASSERT_TRUE(edited);
+        grid->SetRow(row);
+        EXPECT_TRUE(account->lblGekoppeld->text().startsWith(QStringLiteral("eigenaar [") + second))
+            << account->lblGekoppeld->text().toStdString();
+        EXPECT_EQ(form->CountOnbekendeVerrichtingen(), unassigned);
+        SaveAndClose(std::move(form));
+    }
+
+    std::unique_ptr<TFormMain> form = Start();
+    auto linesOf = [&](const QString& AOwner) {
+        int lines = 0;
+        for (const auto& line : form->Eigenaars().Owner(AOwner)->BetalingsOverzicht()) {
+            if (line->Referentie() == marker) {
+                ++lines;
+                EXPECT_EQ(line->Bedrag(), Currency::FromCents(7510));
+                EXPECT_EQ(line->Naam(), form->Eigenaars().Owner(second)->Titel());
+            }
+        }
+        return lines;
+    };
+    EXPECT_EQ(linesOf(first), 0);
+    EXPECT_EQ(linesOf(second), 1);
+    EXPECT_EQ(form->CountOnbekendeVerrichtingen(), unassigned);
+    const std::vector<QJsonObject> saved = SavedRowsWith(OverviewBook(), marker);
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0].value("Naam").toString(), form->Eigenaars().Owner(second)->Titel());
+    // The first owner did not take the second owner's account number on the way.
+    EXPECT_FALSE(form->Eigenaars().Owner(first)->OwnsRekNr(secondIBAN));
+    EXPECT_TRUE(form->close());
+}
+
+// "Financieel..." with an owner ID typed that no owner has: Enter in the ID box warns and
+// the entry waits, nothing is booked; the owner then picked and Enter books the payment once
+// on him, after save, close and reopen and in the saved account.
+TEST_F(OrdinaryBank, AFinancialEntryWithAnUnknownOwnerWaitsForAnExistingOne) {
+    MakeDemo();
+    const QString marker = QStringLiteral("FIN-ONBEKEND");
+    QString owner;
+    {
+        std::unique_ptr<TFormMain> form = Start();
+        owner = form->Eigenaars().Eigenaar(1)->ID();
+        ASSERT_EQ(form->Eigenaars().Owner(QStringLiteral("X99")), nullptr);
+        form->BankUI.PickParty = [&](TCharacter, const QString&) { return owner; };
+        form->RunDialog = [&](QDialog& ADialog) {
+            ShowActive(ADialog);
+            auto* fin = qobject_cast<TFormIngaveFinancieel*>(&ADialog);
+            if (!fin) {
+                return RejectUnexpected(ADialog);
+            }
+            fin->dtpDatum->setDate(QDate(2025, 8, 20));
+            fin->edBedrag->setFocus();
+            QTest::keyClicks(fin->edBedrag, QStringLiteral("33,33"));
+            QTest::keyClick(fin->edBedrag, Qt::Key_Return);
+            QTest::keyClicks(fin->edMededeling, marker);
+            Messages.Clear();
+            fin->edID->setFocus();
+            QTest::keyClicks(fin->edID, QStringLiteral("X99"));
+            QTest::keyClick(fin->edID, Qt::Key_Return);
+            EXPECT_EQ(Texts(), QStringList{QStringLiteral(
+                                   "|Eigenaar is onbekend.\rGelieve een bestaande eigenaar te selecteren.")});
+            EXPECT_TRUE(ADialog.isVisible()) << "the entry waits for an existing owner";
+            if (!ADialog.isVisible()) {
+                return ADialog.result();
+            }
+            Messages.Clear();
+            QTest::mouseClick(fin->btnPick, Qt::LeftButton);
+            EXPECT_EQ(fin->edID->text(), owner);
+            QTest::keyClick(fin->edID, Qt::Key_Return);
+            EXPECT_TRUE(Texts().isEmpty()) << Texts().join('\n').toStdString();
+            EXPECT_FALSE(ADialog.isVisible());
+            return ADialog.result();
+        };
+        const int before = form->ZichtRekening().Count();
+        form->MenuAction(QStringLiteral("mnu_FinancieelClick"))->trigger();
+        EXPECT_EQ(form->ZichtRekening().Count(), before + 1);
+        Messages.Clear();
+        SaveAndClose(std::move(form));
+    }
+
+    std::unique_ptr<TFormMain> form = Start();
+    int entries = 0;
+    for (int i = 0; i < form->ZichtRekening().Count(); ++i) {
+        entries += form->ZichtRekening().Verrichting(i)->Mededeling() == marker ? 1 : 0;
+    }
+    EXPECT_EQ(entries, 1);
+    int lines = 0;
+    for (const auto& line : form->Eigenaars().Owner(owner)->BetalingsOverzicht()) {
+        if (line->Mededeling() == marker) {
+            ++lines;
+            EXPECT_EQ(line->Bedrag(), Currency::FromCents(3333));
+        }
+    }
+    EXPECT_EQ(lines, 1);
+    const std::vector<QJsonObject> saved = SavedRowsWith(AccountBook(), marker);
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(CentsOfCell(saved[0].value("Bedrag")), 3333);
+    EXPECT_TRUE(
+        saved[0].value("Naam").toString().startsWith(QStringLiteral("[") + owner + QStringLiteral("] ")));
+    EXPECT_TRUE(form->close());
+}
