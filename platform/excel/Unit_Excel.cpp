@@ -214,12 +214,16 @@ void GrowTablesUnder(TWorkbookData& AData, TSheetData& ASheet, const TRect& ABlo
         T->Ref.R2 = ABlock.R2;
         T->Dirty = true;
         const int First = T->Ref.R1 + T->HeaderRowCount;
-        for (int R = OldLast + 1; R <= T->Ref.R2; ++R)
-            for (size_t I = 0; I < T->Columns.size(); ++I) {
+        // Only the calculated columns are visited, row by row: a table of plain values
+        // grows without a look at each of its new cells.
+        std::vector<size_t> Calculated;
+        for (size_t I = 0; I < T->Columns.size(); ++I)
+            if (!T->Columns[I].CalculatedFormula.isEmpty()) Calculated.push_back(I);
+        for (int R = OldLast + 1; !Calculated.empty() && R <= T->Ref.R2; ++R)
+            for (const size_t I : Calculated) {
                 const int C = T->Ref.C1 + int(I);
                 const TCell* Cell = ASheet.FindCell(R, C);
-                if (!T->Columns[I].CalculatedFormula.isEmpty() &&
-                    (!Cell || (Cell->Kind == ckEmpty && Cell->Formula < 0)))
+                if (!Cell || (Cell->Kind == ckEmpty && Cell->Formula < 0))
                     SetCellFormula(AData, ASheet, R, C,
                                    TranslateFormula(T->Columns[I].CalculatedFormula, R - First, 0));
             }
@@ -246,10 +250,12 @@ void Range::SetValues(const VariantArray& AValues) const {
     if (double(RowCount()) * ColumnCount() > 50e6)
         throw EExcelError(QStringLiteral("range %1 is too large to write at once").arg(Address()));
     const Variant Missing = Variant::FromError(QStringLiteral("#N/A"));
-    for (int R = 1; R <= RowCount(); ++R)
+    for (int R = 1; R <= RowCount(); ++R) {
+        TRowData* Row = S.FindRow(FRow1 + R - 1);
         for (int C = 1; C <= ColumnCount(); ++C)
-            StoreCellValue(*FWorkbook, S, FRow1 + R - 1, FColumn1 + C - 1,
+            StoreCellValue(*FWorkbook, S, Row, FRow1 + R - 1, FColumn1 + C - 1,
                            R <= AValues.RowCount() && C <= AValues.ColumnCount() ? AValues(R, C) : Missing);
+    }
     S.Dirty = true;
     GrowTablesUnder(*FWorkbook, S, {FRow1, FColumn1, FRow2, FColumn2});
 }
