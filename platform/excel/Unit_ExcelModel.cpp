@@ -312,11 +312,11 @@ void ClearCellFormula(TSheetData& ASheet, TCell& ACell) {
 
 void StoreCellValue(TWorkbookData& AData, TSheetData& ASheet, int ARow, int AColumn, const Variant& AValue) {
     TRowData* Row = ASheet.FindRow(ARow);
-    StoreCellValue(AData, ASheet, Row, ARow, AColumn, AValue);
+    StoreCellValue(AData, ASheet, Row, ARow, AColumn, AValue, 0);
 }
 
 void StoreCellValue(TWorkbookData& AData, TSheetData& ASheet, TRowData*& ARowData, int ARow, int AColumn,
-                    const Variant& AValue) {
+                    const Variant& AValue, int AWidth) {
     ASheet.Dirty = true;
     AData.NeedsRecalc = AData.NeedsRecalc || AData.HasFormulas;
     QString Text;
@@ -329,7 +329,10 @@ void StoreCellValue(TWorkbookData& AData, TSheetData& ASheet, TRowData*& ARowDat
     const bool Empty = AValue.IsEmpty() || (AValue.Kind() == Variant::vkString && Text.isEmpty());
     TCell* Existing = ARowData ? ASheet.FindCellIn(*ARowData, AColumn) : nullptr;
     if (Empty && !Existing) return;
-    if (!Existing && !ARowData) ARowData = &ASheet.EnsureRow(ARow);
+    if (!Existing && !ARowData) {
+        ARowData = &ASheet.EnsureRow(ARow);
+        if (ARowData->Cells.empty() && AWidth > 0) ARowData->Cells.reserve(size_t(AWidth));
+    }
     TCell& Cell = Existing ? *Existing : ASheet.EnsureCellIn(*ARowData, AColumn);
     ClearCellFormula(ASheet, Cell);
     if (Empty) {

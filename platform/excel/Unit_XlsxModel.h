@@ -289,10 +289,10 @@ QByteArray SavePackage(TWorkbookData& AData);
 Variant CellValue(const TWorkbookData& AData, const TCell* ACell);
 void StoreCellValue(TWorkbookData& AData, TSheetData& ASheet, int ARow, int AColumn, const Variant& AValue);
 // The same in row ARow whose data ARowData is (nullptr while the row has none): a row
-// made for the value is given back in it, so that a block is written without looking
-// for each of its cells' rows.
+// made for the value is given back in it, with room for AWidth cells, so that a block is
+// written without looking for each of its cells' rows.
 void StoreCellValue(TWorkbookData& AData, TSheetData& ASheet, TRowData*& ARowData, int ARow, int AColumn,
-                    const Variant& AValue);
+                    const Variant& AValue, int AWidth);
 void ClearCellFormula(TSheetData& ASheet, TCell& ACell);
 
 // Formulas (file form without "=").
