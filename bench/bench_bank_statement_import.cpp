@@ -65,6 +65,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <valgrind/callgrind.h>
 
 namespace {
 
@@ -578,11 +579,18 @@ void BM_AfterImport(benchmark::State& AState) {
         };
         form.MenuAction(QStringLiteral("mnu_UpdateZichtRekeningClick"))->trigger();
     };
-    auto seconds = [](const std::function<void()>& AStep) {
+    // Under callgrind each step is counted on its own, in a dump named after the step and
+    // the size: valgrind --tool=callgrind bench/bench_bank_statement_import
+    // --benchmark_filter=BM_AfterImport/50000, then callgrind_annotate on each dump.
+    auto seconds = [lines](const char* AName, const std::function<void()>& AStep) {
+        const QByteArray dump = QByteArray(AName) + '_' + QByteArray::number(lines);
+        CALLGRIND_ZERO_STATS;
         QElapsedTimer clock;
         clock.start();
         AStep();
-        return clock.nsecsElapsed() / 1e9;
+        const double elapsed = clock.nsecsElapsed() / 1e9;
+        CALLGRIND_DUMP_STATS_AT(dump.constData());
+        return elapsed;
     };
     auto fail = [&](const char* AWhy) {
         gFailed = true;
@@ -613,38 +621,42 @@ void BM_AfterImport(benchmark::State& AState) {
         b.Reset();
         RemoveAssignedLines(form);
         const int before = form.ZichtRekening().Count();
-        t.Import = seconds([&] { importFile(first); });
+        t.Import = seconds("import_first", [&] { importFile(first); });
         if (form.ZichtRekening().Count() != before + lines) {
             fail("the first import did not take every line");
             break;
         }
         const int unassigned = form.CountOnbekendeVerrichtingen();
-        t.SummaryRefresh = seconds([&] { form.ShowDataActiveBoekjaarOnMainWindow(form.ActiveVME()); });
+        t.SummaryRefresh =
+            seconds("summary_refresh", [&] { form.ShowDataActiveBoekjaarOnMainWindow(form.ActiveVME()); });
         if (unassigned < lines) {
             fail("the imported lines are not counted as unassigned");
             break;
         }
         // "Update Balansen": every imported line goes to the owner of its account (and the
         // demo's own lines that settle without a question go too, at the first run).
-        t.Assignment =
-            seconds([&] { form.MenuAction(QStringLiteral("mnu_UpdatebetalingsoverzichtClick"))->trigger(); });
+        t.Assignment = seconds("assignment", [&] {
+            form.MenuAction(QStringLiteral("mnu_UpdatebetalingsoverzichtClick"))->trigger();
+        });
         if (questions != 0 || importedLines() != lines ||
             form.CountOnbekendeVerrichtingen() > unassigned - lines) {
             fail("the assignment asked or left imported lines unassigned");
             break;
         }
-        t.DockPayments =
-            seconds([&] { form.MenuAction(QStringLiteral("mnu_BetalingsOverzichtClick"))->trigger(); });
-        t.DockAccount =
-            seconds([&] { form.MenuAction(QStringLiteral("mnu_ZichtrekeningClick"))->trigger(); });
+        t.DockPayments = seconds("dock_payments", [&] {
+            form.MenuAction(QStringLiteral("mnu_BetalingsOverzichtClick"))->trigger();
+        });
+        t.DockAccount = seconds(
+            "dock_account", [&] { form.MenuAction(QStringLiteral("mnu_ZichtrekeningClick"))->trigger(); });
         auto* account = qobject_cast<TFormRekeningOverzicht*>(form.CurrentForm());
         if (!account) {
             fail("the account overview did not dock");
             break;
         }
         // "Bank Verrichting..." with the account overview docked, which then shows it.
-        t.BankTransaction =
-            seconds([&] { form.MenuAction(QStringLiteral("mnu_BankVerrichtingClick"))->trigger(); });
+        t.BankTransaction = seconds("manual_transaction", [&] {
+            form.MenuAction(QStringLiteral("mnu_BankVerrichtingClick"))->trigger();
+        });
         if (form.ZichtRekening().Count() != before + lines + 1 ||
             account->StringGrid->RowCount() != form.ZichtRekening().Count() + 2) {
             fail("the manual transaction was not booked and shown");
@@ -672,15 +684,15 @@ void BM_AfterImport(benchmark::State& AState) {
         }
         const int splitBefore = ownerLines();
         splitRows = 0;
-        t.Split = seconds([&] { overview->LinePopup->mnuVerdelen->trigger(); });
+        t.Split = seconds("split", [&] { overview->LinePopup->mnuVerdelen->trigger(); });
         if (splitRows == 0 || ownerLines() <= splitBefore) {
             fail("the split booked nothing");
             break;
         }
         // "Financieel..." for an owner, with the payment overview docked.
         const Currency balance = form.ZichtRekening().Balans();
-        t.FinancialEntry =
-            seconds([&] { form.MenuAction(QStringLiteral("mnu_FinancieelClick"))->trigger(); });
+        t.FinancialEntry = seconds(
+            "financial_entry", [&] { form.MenuAction(QStringLiteral("mnu_FinancieelClick"))->trigger(); });
         if (form.ZichtRekening().Balans() != balance + Currency::FromCents(7500)) {
             fail("the financial entry was not booked");
             break;
@@ -689,14 +701,14 @@ void BM_AfterImport(benchmark::State& AState) {
         // The import saved the account itself; the save that follows the bookings writes
         // the account, the owners and the payment overviews.
         form.SetSaveOptions(TSaveOptions{soZichtRekening, soBetalingsOverzicht, soEigenaars});
-        t.Save = seconds([&] { form.MenuAction(QStringLiteral("SaveAll1Click"))->trigger(); });
+        t.Save = seconds("save", [&] { form.MenuAction(QStringLiteral("SaveAll1Click"))->trigger(); });
         if (!form.SaveOptions().IsEmpty()) {
             fail("the save left something unsaved");
             break;
         }
         // Every line differs in its description: all of them are new to the account.
         const int beforeAgain = form.ZichtRekening().Count();
-        t.ReimportChanged = seconds([&] { importFile(changed); });
+        t.ReimportChanged = seconds("reimport_changed", [&] { importFile(changed); });
         if (form.ZichtRekening().Count() != beforeAgain + lines) {
             fail("the changed statement was not imported whole");
             break;

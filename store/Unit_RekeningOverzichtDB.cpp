@@ -174,7 +174,10 @@ void WritePublicCopy(TWorkBookSlots& AWorkBooks, const Worksheet& ASheet, const 
     }
 }
 
-// Saves the slot's workbook at once and opens it again, then the public copy; or marks it.
+// Saves the slot's workbook at once, then the public copy; or marks it. The saved workbook
+// stays open as read from its new file: opening the file again would only read back, at
+// the cost of a whole load, what the workbook holds (it is opened again only where it
+// was closed, as when the user keeps a file another program changed).
 void FinishAccountWrite(TWorkBookSlots& AWorkBooks, TWorkBook& ASlot, const QString& ASheetName,
                         const TVME& AVME, const TBoekjaar& ABoekjaar, bool ASaveNow, TTableDBHooks& AHooks) {
     if (!ASaveNow) {
@@ -183,8 +186,8 @@ void FinishAccountWrite(TWorkBookSlots& AWorkBooks, TWorkBook& ASlot, const QStr
     }
     const QString path = ASlot.DBPath;
     Workbook workbook = ASlot.WB;
-    const int id = AWorkBooks.SaveWBToCloudFolder(workbook, path);
-    AWorkBooks.ReOpenWorkBook(id, path);
+    const int id = AWorkBooks.SaveWBKeepingItOpen(workbook, path);
+    if (id >= 0) AWorkBooks.ReOpenWorkBook(id, path);
     WritePublicCopy(AWorkBooks, ASlot.WB.Worksheets(ASheetName), AVME, ABoekjaar);
 }
 

@@ -447,6 +447,20 @@ bool TWorkBookSlots::TakeReloadedFromDisk() {
 }
 
 int TWorkBookSlots::SaveWBToCloudFolder(Workbook& AWB, const QString& ADestination) {
+    int id = -1;
+    if (!WriteWBFile(AWB, ADestination, id)) return id;
+    return CloseWorkBook(AWB);
+}
+
+int TWorkBookSlots::SaveWBKeepingItOpen(Workbook& AWB, const QString& ADestination) {
+    int id = -1;
+    if (!WriteWBFile(AWB, ADestination, id)) return id;
+    // What was written is what is open: reading it back would give the same workbook.
+    if (AWB.TakeSavedFile(ADestination)) return -1;
+    return CloseWorkBook(AWB);
+}
+
+bool TWorkBookSlots::WriteWBFile(Workbook& AWB, const QString& ADestination, int& AID) {
     // What another program saved over the file since it was read is not replaced unasked.
     if (IsOpen(AWB) && !WorkbookFileStillAsRead(AWB, ADestination)) {
         switch (AskChangedOnDisk(ADestination, UnsavedTablesOf(IDOfWorkBook(AWB), FContext.SaveOptions()))) {
@@ -457,7 +471,8 @@ int TWorkBookSlots::SaveWBToCloudFolder(Workbook& AWB, const QString& ADestinati
             // registers are read from it after the save.
             RemoveFromWorkBookList(AWB);
             FReloadedFromDisk = true;
-            return CloseWorkBook(AWB);
+            AID = CloseWorkBook(AWB);
+            return false;
         case TChangedOnDiskAnswer::Cancel:
             throw EReportedError(ADestination + QStringLiteral(" was changed on disk; nothing was saved."));
         }
@@ -482,7 +497,7 @@ int TWorkBookSlots::SaveWBToCloudFolder(Workbook& AWB, const QString& ADestinati
         throw;
     }
     QFile::remove(temp);
-    return CloseWorkBook(AWB);
+    return true;
 }
 
 QString TWorkBookSlots::GetWorkBookDisplayName(const QString& AFileName) {

@@ -121,6 +121,11 @@ public:
     // opens the file again, and TakeReloadedFromDisk tells that the registers must be read
     // again; or cancel, which raises EReportedError with AWB left as it was.
     int SaveWBToCloudFolder(Workbook& AWB, const QString& ADestination);
+    // The same save, after which AWB stays open as read from the file it was saved to
+    // (-1 answered): opening that file again would only read back what AWB holds. Where it
+    // cannot stay open so, or the user chose to keep the changed file on disk, AWB is
+    // closed as by SaveWBToCloudFolder and its ID answered for ReOpenWorkBook.
+    int SaveWBKeepingItOpen(Workbook& AWB, const QString& ADestination);
     // True once after a save closed a workbook to read its changed file again.
     bool TakeReloadedFromDisk();
     // The workbook ID of the slot holding AWB; -1 for none.
@@ -163,6 +168,9 @@ public:
 private:
     void Fault(TSaveStep AStep) const;
     void CloseSlot(TWorkBook& ASlot);
+    // The file of the two saves above, AWB still open; false when the user chose to read
+    // the changed file on disk again: AWB is then closed and AID its ID.
+    bool WriteWBFile(Workbook& AWB, const QString& ADestination, int& AID);
 
     ExcelApplication& FExcel;
     TDataFolders FFolders;

@@ -214,12 +214,16 @@ void GrowTablesUnder(TWorkbookData& AData, TSheetData& ASheet, const TRect& ABlo
         T->Ref.R2 = ABlock.R2;
         T->Dirty = true;
         const int First = T->Ref.R1 + T->HeaderRowCount;
-        for (int R = OldLast + 1; R <= T->Ref.R2; ++R)
-            for (size_t I = 0; I < T->Columns.size(); ++I) {
+        // Only the calculated columns are visited, row by row: a table of plain values
+        // grows without a look at each of its new cells.
+        std::vector<size_t> Calculated;
+        for (size_t I = 0; I < T->Columns.size(); ++I)
+            if (!T->Columns[I].CalculatedFormula.isEmpty()) Calculated.push_back(I);
+        for (int R = OldLast + 1; !Calculated.empty() && R <= T->Ref.R2; ++R)
+            for (const size_t I : Calculated) {
                 const int C = T->Ref.C1 + int(I);
                 const TCell* Cell = ASheet.FindCell(R, C);
-                if (!T->Columns[I].CalculatedFormula.isEmpty() &&
-                    (!Cell || (Cell->Kind == ckEmpty && Cell->Formula < 0)))
+                if (!Cell || (Cell->Kind == ckEmpty && Cell->Formula < 0))
                     SetCellFormula(AData, ASheet, R, C,
                                    TranslateFormula(T->Columns[I].CalculatedFormula, R - First, 0));
             }
@@ -246,10 +250,17 @@ void Range::SetValues(const VariantArray& AValues) const {
     if (double(RowCount()) * ColumnCount() > 50e6)
         throw EExcelError(QStringLiteral("range %1 is too large to write at once").arg(Address()));
     const Variant Missing = Variant::FromError(QStringLiteral("#N/A"));
-    for (int R = 1; R <= RowCount(); ++R)
+    // Room at once for the rows the block adds below the sheet's last, and for each new
+    // row's cells: a large block then costs no copies of rows or cells while it grows.
+    const int Below = S.Rows.empty() ? FRow1 : std::max(FRow1, S.Rows.back().Row + 1);
+    if (Below <= FRow2) S.Rows.reserve(S.Rows.size() + size_t(FRow2 - Below + 1));
+    for (int R = 1; R <= RowCount(); ++R) {
+        TRowData* Row = S.FindRow(FRow1 + R - 1);
         for (int C = 1; C <= ColumnCount(); ++C)
-            StoreCellValue(*FWorkbook, S, FRow1 + R - 1, FColumn1 + C - 1,
-                           R <= AValues.RowCount() && C <= AValues.ColumnCount() ? AValues(R, C) : Missing);
+            StoreCellValue(*FWorkbook, S, Row, FRow1 + R - 1, FColumn1 + C - 1,
+                           R <= AValues.RowCount() && C <= AValues.ColumnCount() ? AValues(R, C) : Missing,
+                           ColumnCount());
+    }
     S.Dirty = true;
     GrowTablesUnder(*FWorkbook, S, {FRow1, FColumn1, FRow2, FColumn2});
 }
@@ -875,6 +886,21 @@ void WriteFileAtomically(const QString& APath, const QByteArray& AData) {
 }
 } // namespace
 
+namespace {
+// The workbook's own file, just written anew, becomes the one it holds locked; false when
+// it cannot be locked (the old lock then stays).
+bool LockNewFile(TWorkbookData& AData) {
+    const int Fd = ::open(QFile::encodeName(AData.FullName).constData(), O_RDONLY | O_CLOEXEC);
+    if (Fd >= 0 && ::flock(Fd, LOCK_EX | LOCK_NB) == 0) {
+        ::close(AData.LockFd);
+        AData.LockFd = Fd;
+        return true;
+    }
+    if (Fd >= 0) ::close(Fd);
+    return false;
+}
+} // namespace
+
 void Workbook::SaveCopyAs(const QString& APath) const {
     TWorkbookData& D = Data();
     const QByteArray Bytes = SaveToBytes(true);
@@ -882,13 +908,25 @@ void Workbook::SaveCopyAs(const QString& APath) const {
     // Written over its own file: the new file is the one to hold locked, and the one read.
     if (D.LockFd >= 0 && QFileInfo(APath).absoluteFilePath() == D.FullName) {
         D.ReadFingerprint = FingerprintOf(Bytes, ModifiedNsOf(APath));
-        const int Fd = ::open(QFile::encodeName(D.FullName).constData(), O_RDONLY | O_CLOEXEC);
-        if (Fd >= 0 && ::flock(Fd, LOCK_EX | LOCK_NB) == 0) {
-            ::close(D.LockFd);
-            D.LockFd = Fd;
-        } else if (Fd >= 0)
-            ::close(Fd);
+        LockNewFile(D);
     }
+}
+
+bool Workbook::TakeSavedFile(const QString& APath) const {
+    TWorkbookData& D = Data();
+    if (D.ReadOnly || D.LockFd < 0 || QFileInfo(APath).absoluteFilePath() != D.FullName) return false;
+    QFile File(D.FullName);
+    if (!File.open(QIODevice::ReadOnly)) return false;
+    const QByteArray Bytes = File.readAll();
+    const qint64 Modified = ModifiedNsOf(File.handle());
+    if (!LockNewFile(D)) return false;
+    D.ReadFingerprint = FingerprintOf(Bytes, Modified);
+    // The package kept for opening the file again is not wanted any more.
+    if (!D.Password.isEmpty()) {
+        TDecryptedPackages::TDecrypted Unused;
+        DecryptedPackages().Take(Bytes, D.Password, Unused);
+    }
+    return true;
 }
 
 void Workbook::SaveCopyAsUnprotected(const QString& APath) const {

@@ -375,6 +375,12 @@ public:
     void SaveCopyAs(const QString& APath) const;
     // The same without a password (public copies).
     void SaveCopyAsUnprotected(const QString& APath) const;
+    // After a copy of the workbook as it stands was put in place of its own file APath by
+    // other means, the workbook goes on as if opened from that file again: it holds the
+    // new file locked, and a later save compares the file with it. False, with nothing
+    // changed, for a workbook not opened for writing from APath or a file it cannot read
+    // or lock: it must then be closed and opened again.
+    bool TakeSavedFile(const QString& APath) const;
     // The package as it would be saved; AWithPassword encrypts it when the workbook has one.
     QByteArray SaveToBytes(bool AWithPassword = true) const;
     // Recomputes the cached values of every formula.

@@ -106,25 +106,33 @@ const TCell* TSheetData::FindCell(int ARow, int AColumn) const {
 
 TCell* TSheetData::FindCell(int ARow, int AColumn) {
     TRowData* Row = FindRow(ARow);
-    if (!Row) return nullptr;
-    auto It = CellPosition(Row->Cells, AColumn);
-    return It != Row->Cells.end() && It->Col == AColumn ? &*It : nullptr;
+    return Row ? FindCellIn(*Row, AColumn) : nullptr;
+}
+
+TCell* TSheetData::FindCellIn(TRowData& ARow, int AColumn) {
+    auto It = CellPosition(ARow.Cells, AColumn);
+    return It != ARow.Cells.end() && It->Col == AColumn ? &*It : nullptr;
 }
 
 TCell& TSheetData::EnsureCell(int ARow, int AColumn) {
     // A cell keeps its column in the bits a sheet's columns need.
     if (AColumn < 1 || AColumn > MaxExcelColumns)
         throw EExcelError(QStringLiteral("column %1 is outside the sheet").arg(AColumn));
-    TRowData& Row = EnsureRow(ARow);
-    if (Row.Cells.empty() || Row.Cells.back().Col < AColumn) {
-        Row.Cells.emplace_back();
-        Row.Cells.back().Col = AColumn;
-        if (Row.Style > 0) Row.Cells.back().Style = Row.Style;
-        return Row.Cells.back();
+    return EnsureCellIn(EnsureRow(ARow), AColumn);
+}
+
+TCell& TSheetData::EnsureCellIn(TRowData& ARow, int AColumn) {
+    if (AColumn < 1 || AColumn > MaxExcelColumns)
+        throw EExcelError(QStringLiteral("column %1 is outside the sheet").arg(AColumn));
+    if (ARow.Cells.empty() || ARow.Cells.back().Col < AColumn) {
+        ARow.Cells.emplace_back();
+        ARow.Cells.back().Col = AColumn;
+        if (ARow.Style > 0) ARow.Cells.back().Style = ARow.Style;
+        return ARow.Cells.back();
     }
-    auto It = CellPosition(Row.Cells, AColumn);
-    if (It != Row.Cells.end() && It->Col == AColumn) return *It;
-    It = Row.Cells.emplace(It);
+    auto It = CellPosition(ARow.Cells, AColumn);
+    if (It != ARow.Cells.end() && It->Col == AColumn) return *It;
+    It = ARow.Cells.emplace(It);
     It->Col = AColumn;
     return *It;
 }
@@ -303,6 +311,12 @@ void ClearCellFormula(TSheetData& ASheet, TCell& ACell) {
 }
 
 void StoreCellValue(TWorkbookData& AData, TSheetData& ASheet, int ARow, int AColumn, const Variant& AValue) {
+    TRowData* Row = ASheet.FindRow(ARow);
+    StoreCellValue(AData, ASheet, Row, ARow, AColumn, AValue, 0);
+}
+
+void StoreCellValue(TWorkbookData& AData, TSheetData& ASheet, TRowData*& ARowData, int ARow, int AColumn,
+                    const Variant& AValue, int AWidth) {
     ASheet.Dirty = true;
     AData.NeedsRecalc = AData.NeedsRecalc || AData.HasFormulas;
     QString Text;
@@ -313,9 +327,13 @@ void StoreCellValue(TWorkbookData& AData, TSheetData& ASheet, int ARow, int ACol
         if (Text.startsWith(QLatin1Char('\''))) Text.remove(0, 1);
     }
     const bool Empty = AValue.IsEmpty() || (AValue.Kind() == Variant::vkString && Text.isEmpty());
-    TCell* Existing = ASheet.FindCell(ARow, AColumn);
+    TCell* Existing = ARowData ? ASheet.FindCellIn(*ARowData, AColumn) : nullptr;
     if (Empty && !Existing) return;
-    TCell& Cell = Existing ? *Existing : ASheet.EnsureCell(ARow, AColumn);
+    if (!Existing && !ARowData) {
+        ARowData = &ASheet.EnsureRow(ARow);
+        if (ARowData->Cells.empty() && AWidth > 0) ARowData->Cells.reserve(size_t(AWidth));
+    }
+    TCell& Cell = Existing ? *Existing : ASheet.EnsureCellIn(*ARowData, AColumn);
     ClearCellFormula(ASheet, Cell);
     if (Empty) {
         Cell.Kind = ckEmpty;
@@ -349,6 +367,7 @@ void StoreCellValue(TWorkbookData& AData, TSheetData& ASheet, int ARow, int ACol
     for (const auto& T : ASheet.Tables)
         if (T->HeaderRowCount > 0 && ARow == T->Ref.R1 && AColumn >= T->Ref.C1 && AColumn <= T->Ref.C2) {
             FixTableHeaders(AData, ASheet);
+            ARowData = ASheet.FindRow(ARow); // the fix may have moved the rows
             break;
         }
 }

@@ -125,6 +125,9 @@ struct TSheetData {
     const TCell* FindCell(int ARow, int AColumn) const;
     TCell* FindCell(int ARow, int AColumn);
     TCell& EnsureCell(int ARow, int AColumn);
+    // The same within a row already found, without looking for the row again.
+    TCell* FindCellIn(TRowData& ARow, int AColumn);
+    TCell& EnsureCellIn(TRowData& ARow, int AColumn);
     TRowData* FindRow(int ARow);
     TRowData& EnsureRow(int ARow);
     // The bounding block of every cell with a value or a format; false when none.
@@ -285,6 +288,11 @@ QByteArray SavePackage(TWorkbookData& AData);
 // Cell values.
 Variant CellValue(const TWorkbookData& AData, const TCell* ACell);
 void StoreCellValue(TWorkbookData& AData, TSheetData& ASheet, int ARow, int AColumn, const Variant& AValue);
+// The same in row ARow whose data ARowData is (nullptr while the row has none): a row
+// made for the value is given back in it, with room for AWidth cells, so that a block is
+// written without looking for each of its cells' rows.
+void StoreCellValue(TWorkbookData& AData, TSheetData& ASheet, TRowData*& ARowData, int ARow, int AColumn,
+                    const Variant& AValue, int AWidth);
 void ClearCellFormula(TSheetData& ASheet, TCell& ACell);
 
 // Formulas (file form without "=").
