@@ -700,6 +700,7 @@ void WriteSaleSplit(const TModelContext& AContext, Document& ADoc, int ALotNr, T
     T7.CellAt(3, 1).SetText(QStringLiteral("Overgang genot: ") + DatumToStr(AVerkoopDatum));
     const TVerkoopDetails& Details = AContext.VerkoopDetails();
     std::vector<QStringList> Lines;
+    std::vector<Currency> Shares;
     Currency Total;
     for (int I = 0; I < Details.Count(); ++I) {
         const TVerkoopDetail& D = *Details.Objects(I);
@@ -707,13 +708,18 @@ void WriteSaleSplit(const TModelContext& AContext, Document& ADoc, int ALotNr, T
         const bool Factuur = D.IsFactuurLine();
         const Currency Share = Factuur ? D.TeVerdelen() : -D.TeVerdelen();
         const int KoperDagen = D.DagenTotaal() - D.DagenVerkoper();
-        Lines.push_back({QString::number(I + 1), D.Omschrijving(),
-                         Factuur ? D.Referentie() : QStringLiteral("Provisie"),
-                         BedragToCurrStr(D.AandeelLot().IsZero() ? D.Bedrag() : D.AandeelLot()),
-                         DatumToStr(D.DateVan()), DatumToStr(D.DateTEM()),
-                         KoperDagen ? QString::number(KoperDagen) : QString(), BedragToCurrStr(Share)});
+        Lines.push_back(
+            {QString::number(I + 1), D.Omschrijving(), Factuur ? D.Referentie() : QStringLiteral("Provisie"),
+             BedragToCurrStr(D.AandeelLot().IsZero() ? D.Bedrag() : D.AandeelLot()), DatumToStr(D.DateVan()),
+             DatumToStr(D.DateTEM()), KoperDagen ? QString::number(KoperDagen) : QString(), QString()});
+        Shares.push_back(Share);
         Total += Share;
     }
+    // The shares of days are fractions of a cent: printed one by one they would miss the
+    // total, which is the sale's booking, by a cent.
+    const std::vector<Currency> Printed = ApportionToCents(Shares, Total);
+    for (size_t I = 0; I < Lines.size(); ++I)
+        Lines[I][7] = BedragToCurrStr(Printed[I]);
     const int After = FillRows(T7, 5, Lines);
     // Cell 2 of the total row stands under the shares, its label spanning the columns before.
     T7.CellAt(After + 1, 2).SetText(BedragToCurrStr(Total));

@@ -5,6 +5,7 @@
 #include "Form_SendMail.h"
 #include "LocalSmtpServer.h"
 #include "ModalWindow.h"
+#include "Processes.h"
 #include "ProgramOnDemoFixture.h"
 #include "ServicesTrustingTestCA.h"
 #include "Unit_Afrekening.h"
@@ -12,9 +13,13 @@
 #include "Unit_Helpers.h"
 #include "Unit_MailBody.h"
 #include "Unit_StringGrid.h"
+#include "Unit_VerkoopDetails.h"
+#include "Unit_VerkoopHistoriekLogic.h"
 #include "Unit_WordApplication.h"
 
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QLineEdit>
 #include <QProcess>
 #include <QTest>
@@ -25,6 +30,40 @@ namespace {
 
 const QString kDocsSender = QStringLiteral("info@lambrechts.example");
 const QString kDocsPassword = QStringLiteral("Geheim-2026");
+
+// The tables of a .docx as python-docx reads them: per table its rows, per row the text
+// of each distinct cell (a merged cell once).
+QJsonArray DocxTablesWithPeer(const QString& ADocx) {
+    const QByteArray script = R"(
+import docx, json, sys
+d = docx.Document(sys.argv[1])
+out = []
+for t in d.tables:
+    rows = []
+    for r in t.rows:
+        rows.append(["\n".join(p.text for p in docx.table._Cell(tc, t).paragraphs) for tc in r._tr.tc_lst])
+    out.append(rows)
+print(json.dumps(out))
+)";
+    const TProcessResult run = RunPythonScript(QString::fromUtf8(script), {ADocx});
+    EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+    return QJsonDocument::fromJson(run.Out).array();
+}
+
+// An amount as a document prints it ("€ 1.234,56", "-€ 0,05"), in cents; a text that is
+// no amount fails the test.
+int64_t PrintedCents(const QString& AText) {
+    QString text = AText;
+    text.remove(QStringLiteral("€")).remove(QLatin1Char(' ')).remove(QChar(0xA0)).remove(QLatin1Char('.'));
+    const bool negative = text.startsWith(QLatin1Char('-'));
+    if (negative) text.remove(0, 1);
+    const QStringList parts = text.split(QLatin1Char(','));
+    bool okWhole = false, okCents = false;
+    const int64_t whole = parts.value(0).toLongLong(&okWhole);
+    const int64_t cents = parts.value(1).toLongLong(&okCents);
+    EXPECT_TRUE(parts.size() == 2 && okWhole && okCents && parts[1].size() == 2) << AText.toStdString();
+    return (negative ? -1 : 1) * (whole * 100 + cents);
+}
 
 int DocsRowOf(const TStringGrid& AGrid, const QString& AID) {
     for (int row = 1; row < AGrid.RowCount(); ++row)
@@ -124,6 +163,82 @@ TEST_F(OrdinaryDocuments, AllesVerzendenSendsTheReviewedMailAsItWasEdited) {
     const TStringGrid& grid = *Screen->StringGrid;
     for (const char* id : {"E001", "E004", "E005"})
         EXPECT_EQ(grid.Cells(acMail, DocsRowOf(grid, QLatin1String(id))), QStringLiteral("Sent")) << id;
+    Messages.Answer(mrNo);
+    EXPECT_TRUE(Form->close());
+}
+
+// The seller's final settlement from his row of the overview: the sale's split table adds
+// up, row by row as printed, to the total under it, and that total is the sale's booking
+// as his payments list it.
+TEST_F(OrdinaryDocuments, TheFinalSettlementsSaleSplitAddsUpToItsBooking) {
+    if (!WordApplication::OfficeAvailable()) GTEST_SKIP() << "LibreOffice is not installed";
+    ASSERT_NO_FATAL_FAILURE(StartWithMail());
+    TEigenaars& owners = Form->Eigenaars();
+    const TEigenaar* seller = nullptr;
+    for (int i = 0; i < owners.Count(); ++i)
+        if (owners.Eigenaar(i)->IsExEigenaar()) seller = owners.Eigenaar(i);
+    ASSERT_NE(seller, nullptr);
+    // Three provisions of a euro each for the three days around the transfer, of which the
+    // seller bears the first, worked out as the sales history works them out: a third of a
+    // euro each, which no printed row holds exactly.
+    TDate transfer = 0;
+    for (int k = 0; k < Form->Kavels().Count(); ++k)
+        for (const auto& sale : Form->Kavels().KavelIndex(k)->VerkoopList())
+            if (sale->LotNr() == 1) transfer = sale->VerkoopDatum();
+    ASSERT_NE(transfer, 0);
+    for (const char* what : {"Schatting water", "Schatting lift", "Schatting verwarming"}) {
+        auto provision = std::make_unique<TVerkoopDetail>();
+        provision->SetLotNr(1);
+        provision->SetProvType(QStringLiteral("P"));
+        provision->SetOmschrijving(QLatin1String(what));
+        provision->SetBedrag(Currency::FromInt(20));
+        provision->SetAandeelLot(Currency::FromInt(1));
+        provision->SetDateVan(transfer - 1);
+        provision->SetDateTEM(transfer + 1);
+        const TProvisieResult worked =
+            CalculateProvisie(provision->AandeelLot(), provision->DateVan(), provision->DateTEM(), transfer);
+        ASSERT_EQ(worked.TeVerdelen, Currency::FromUnits(3333));
+        provision->SetDagenTotaal(worked.DagenTotaal);
+        provision->SetDagenVerkoper(worked.DagenVerkoper);
+        provision->SetTeVerdelen(worked.TeVerdelen);
+        Form->VerkoopDetails().AddDetail(std::move(provision));
+    }
+    TStringGrid& grid = *Screen->StringGrid;
+    grid.SetRow(DocsRowOf(grid, seller->ID()));
+    Messages.Clear();
+    Messages.Answer(mrYes);
+    Screen->spdbtnIndividueleAfrekening->click();
+    ASSERT_EQ(grid.Cells(acInfo, DocsRowOf(grid, seller->ID())), QStringLiteral("Eindafrekening [LotNr: 1]"))
+        << Texts().join('\n').toStdString();
+    const QJsonArray tables = DocxTablesWithPeer(Screen->DocumentPath(0) + QStringLiteral(".docx"));
+    ASSERT_GE(tables.size(), 7);
+    const QJsonArray split = tables[6].toArray();
+    // The lines from row 5, a spacer row, the total row.
+    ASSERT_GE(split.size(), 7);
+    int64_t rows = 0;
+    QStringList printed;
+    for (int r = 4; r < split.size() - 2; ++r) {
+        const QJsonArray cells = split[r].toArray();
+        printed << cells.last().toString();
+        rows += PrintedCents(cells.last().toString());
+    }
+    const int64_t total = PrintedCents(split.last().toArray()[1].toString());
+    EXPECT_EQ(rows, total) << printed.join(QStringLiteral(" + ")).toStdString();
+    Currency booked;
+    for (const auto& line : seller->BetalingsOverzicht())
+        if (line->TypeVerrichting() == tVerdelingVerkoop) booked += line->Bedrag();
+    EXPECT_EQ(total, RoundCurrencyHalfAway(booked, 2).Units() / 100);
+    // The payments table prints that booking as the same amount.
+    bool listed = false;
+    for (const QJsonValue row : tables[4].toArray())
+        listed = listed || row.toArray().contains(BedragToCurrStr(booked));
+    EXPECT_TRUE(listed);
+    // With MERVALO_SCREENSHOT_DIR set, the sheet's pages as pictures there, to be looked at.
+    if (const QString shots = qEnvironmentVariable("MERVALO_SCREENSHOT_DIR"); !shots.isEmpty())
+        RunProgram(QStringLiteral("pdftoppm"),
+                   {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("70"),
+                    Screen->DocumentPath(0) + QStringLiteral(".pdf"),
+                    shots + QStringLiteral("/eindafrekening")});
     Messages.Answer(mrNo);
     EXPECT_TRUE(Form->close());
 }
