@@ -727,7 +727,7 @@ void WriteSaleSplit(const TModelContext& AContext, Document& ADoc, int ALotNr, T
 } // namespace
 
 void WriteEindAfrekening(TDocumentRun& ARun, const QString& ATemplate, const QString& ADestination,
-                         TEigenaar& AVerkoper, int ALotNr) {
+                         TEigenaar& AVerkoper, int ALotNr, TDocumentFiles* AWithList) {
     TModelContext& Ctx = ARun.Context;
     TDocumentHooks& Hooks = ARun.Hooks;
     const std::vector<TKavel*> Lots = SoldLots(Ctx, ALotNr);
@@ -777,6 +777,7 @@ void WriteEindAfrekening(TDocumentRun& ARun, const QString& ATemplate, const QSt
     Hooks.ShowStatus(0, QStringLiteral("Wegschrijven gegevens naar bestand..."));
     TDocumentFiles Files(ADestination);
     SaveDocumentAndPdf(ARun, Doc, Files, 5, DocumentOwner(AVerkoper));
+    if (AWithList) AWithList->Commit(false);
     Files.Commit(false);
     Hooks.MainGaugeStep();
     Hooks.ShowStatus(0, QStringLiteral("Aanmaken PDF..."));
@@ -803,12 +804,13 @@ void GenerateEindAfrekening(TDocumentRun& ARun, const QString& AEigenaarID, int 
     if (!Seller) throw EMervaloError(QStringLiteral("Eigenaar %1 niet gevonden").arg(AEigenaarID));
     ARun.Hooks.ShowStatus(0, QStringLiteral("Aanmaken EindAfrekening voor Ex-Eigenaar ") + Seller->Titel() +
                                  QStringLiteral("..."));
-    WriteGlobalKostFile2(ARun, ARun.Sources.TemplateFile(cGlobaalKostoverzichtTemplate),
-                         FileNameFacturenLijstVerkoop(ARun.Sources.YearFolder(), ALotNr,
-                                                      *Ctx.ActiveBoekjaar(), Ctx.Eigenaars(), *Seller));
+    const std::unique_ptr<TDocumentFiles> List = WriteGlobalKostFileUncommitted(
+        ARun, ARun.Sources.TemplateFile(cGlobaalKostoverzichtTemplate),
+        FileNameFacturenLijstVerkoop(ARun.Sources.YearFolder(), ALotNr, *Ctx.ActiveBoekjaar(),
+                                     Ctx.Eigenaars(), *Seller));
     WriteEindAfrekening(ARun, ARun.Sources.TemplateFile(cEindafrekeningTemplate),
                         FileNameEindAfrekening(ARun.Sources.YearFolder(), ALotNr, *Ctx.ActiveBoekjaar(),
                                                Ctx.Eigenaars(), *Seller),
-                        *Seller, ALotNr);
+                        *Seller, ALotNr, List.get());
     ARun.Hooks.ShowStatus(0, QString());
 }

@@ -242,3 +242,74 @@ TEST_F(OrdinaryDocuments, TheFinalSettlementsSaleSplitAddsUpToItsBooking) {
     Messages.Answer(mrNo);
     EXPECT_TRUE(Form->close());
 }
+
+// A final settlement that cannot be made (its template gone from the installation) is told,
+// and leaves the sale's folder, the seller's record, his bookings and the sale's marks as
+// they were: no cost list of the sale without its settlement beside it.
+TEST_F(OrdinaryDocuments, AFinalSettlementThatFailsLeavesNoHalfOfItsDocuments) {
+    if (!WordApplication::OfficeAvailable()) GTEST_SKIP() << "LibreOffice is not installed";
+    ASSERT_NO_FATAL_FAILURE(StartWithMail());
+    TEigenaars& owners = Form->Eigenaars();
+    TEigenaar* seller = nullptr;
+    for (int i = 0; i < owners.Count(); ++i)
+        if (owners.Eigenaar(i)->IsExEigenaar()) seller = owners.Eigenaar(i);
+    ASSERT_NE(seller, nullptr);
+    // The installation's templates without the final settlement's.
+    const QString used = Form->Config()->GetFileLocation(QStringLiteral("Eindafrekening_Template.docx"));
+    ASSERT_TRUE(QFileInfo::exists(used)) << used.toStdString();
+    const QString templates = QFileInfo(used).absolutePath();
+    const QString built = QFileInfo(templates).symLinkTarget();
+    ASSERT_FALSE(built.isEmpty()) << "the demo links the built templates";
+    ASSERT_TRUE(QFile::remove(templates));
+    ASSERT_TRUE(QDir().mkpath(templates));
+    for (const QString& name : QDir(built).entryList(QDir::Files))
+        if (name != QLatin1String("Eindafrekening_Template.docx"))
+            ASSERT_TRUE(QFile::link(built + QLatin1Char('/') + name, templates + QLatin1Char('/') + name));
+
+    const TAfrekening before = seller->Afrekening();
+    int saleCosts = 0;
+    for (const auto& line : seller->BetalingsOverzicht())
+        saleCosts += line->TypeVerrichting() == tKostVerkoop ? 1 : 0;
+    const QString settlements = QFileInfo(MainData).absolutePath() + QStringLiteral("/Afrekeningen");
+    const QStringList filesBefore = QDir(settlements).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    TStringGrid& grid = *Screen->StringGrid;
+    grid.SetRow(DocsRowOf(grid, seller->ID()));
+    Messages.Clear();
+    Messages.Answer(mrYes);
+    Screen->spdbtnIndividueleAfrekening->click();
+    const QStringList texts = Texts();
+    ASSERT_EQ(texts.size(), 2) << texts.join('\n').toStdString();
+    EXPECT_TRUE(texts[1].contains(QStringLiteral("Eindafrekening_Template.docx"))) << texts[1].toStdString();
+    EXPECT_FALSE(texts.join('\n').contains(QStringLiteral("succesvol"))) << texts.join('\n').toStdString();
+    EXPECT_EQ(QDir(settlements).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), filesBefore)
+        << "no sale folder, no cost list of the sale";
+    const TAfrekening& after = seller->Afrekening();
+    EXPECT_EQ(after.VolgNr(), before.VolgNr());
+    EXPECT_EQ(after.Info(), before.Info());
+    EXPECT_EQ(after.PDFFile(), before.PDFFile());
+    EXPECT_EQ(grid.Cells(acInfo, DocsRowOf(grid, seller->ID())), before.Info());
+    int saleCostsAfter = 0;
+    for (const auto& line : seller->BetalingsOverzicht())
+        saleCostsAfter += line->TypeVerrichting() == tKostVerkoop ? 1 : 0;
+    EXPECT_EQ(saleCostsAfter, saleCosts);
+    for (int k = 0; k < Form->Kavels().Count(); ++k)
+        for (const auto& sale : Form->Kavels().KavelIndex(k)->VerkoopList())
+            EXPECT_FALSE(sale->LotNr() == 1 && sale->Eindafrekening()) << "the sale is not marked settled";
+
+    // With the template back the same click makes both, side by side in the sale's folder.
+    ASSERT_TRUE(QFile::link(built + QStringLiteral("/Eindafrekening_Template.docx"), used));
+    Messages.Clear();
+    Messages.Answer(mrYes);
+    Screen->spdbtnIndividueleAfrekening->click();
+    EXPECT_EQ(grid.Cells(acInfo, DocsRowOf(grid, seller->ID())), QStringLiteral("Eindafrekening [LotNr: 1]"))
+        << Texts().join('\n').toStdString();
+    const QString sale = QFileInfo(Screen->DocumentPath(0)).absolutePath();
+    QStringList made = QDir(sale).entryList(QDir::Files);
+    made.sort();
+    EXPECT_EQ(made, QStringList({QStringLiteral("Eindafrekening_2025-2025_") + seller->Titel() + ".docx",
+                                 QStringLiteral("Eindafrekening_2025-2025_") + seller->Titel() + ".pdf",
+                                 QStringLiteral("FacturenLijst_2025-2025.docx"),
+                                 QStringLiteral("FacturenLijst_2025-2025.pdf")}));
+    Messages.Answer(mrNo);
+    EXPECT_TRUE(Form->close());
+}
