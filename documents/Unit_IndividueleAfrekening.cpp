@@ -355,9 +355,10 @@ Currency ReserveOf(const TModelContext& AContext, const TEigenaar& AOwner, bool 
 // when it is in cents, taken up to the cent when an old one is not (a figure the program
 // computes, never money the owner paid).
 void SettleAmounts(TSettlement& AOut) {
-    AOut.PrintedPayments = RoundCurrencyHalfAway(AOut.PaymentsTotal, 2);
-    AOut.Due = SettlementDue(AOut.Reserve, AOut.CostTotal, AOut.PaymentsTotal);
-    AOut.PrintedReserve = AOut.Due - AOut.CostTotal + AOut.PrintedPayments;
+    const TSettlementFigures Figures = SettlementFigures(AOut.Reserve, AOut.CostTotal, AOut.PaymentsTotal);
+    AOut.PrintedPayments = Figures.Payments;
+    AOut.Due = Figures.Due;
+    AOut.PrintedReserve = Figures.Reserve;
 }
 
 // The payments one final settlement of a seller bills: its own sale's split booking, and,

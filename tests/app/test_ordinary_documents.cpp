@@ -11,10 +11,12 @@
 #include "Unit_Afrekening.h"
 #include "Unit_Eigenaars.h"
 #include "Unit_Helpers.h"
+#include "Unit_Kavels.h"
 #include "Unit_MailBody.h"
 #include "Unit_StringGrid.h"
 #include "Unit_VerkoopDetails.h"
 #include "Unit_VerkoopHistoriekLogic.h"
+#include "Unit_VerkoopKavelLogic.h"
 #include "Unit_WordApplication.h"
 
 #include <QDir>
@@ -310,6 +312,77 @@ TEST_F(OrdinaryDocuments, AFinalSettlementThatFailsLeavesNoHalfOfItsDocuments) {
                                  QStringLiteral("Eindafrekening_2025-2025_") + seller->Titel() + ".pdf",
                                  QStringLiteral("FacturenLijst_2025-2025.docx"),
                                  QStringLiteral("FacturenLijst_2025-2025.pdf")}));
+    Messages.Answer(mrNo);
+    EXPECT_TRUE(Form->close());
+}
+
+// After a garage is sold apart, the seller keeps a reserve share of four decimals (the fund
+// follows the keys). His settlement is made from the overview: the overview's row then
+// says what his sheet says (its reserve and the amount it asks), and what his mail names.
+TEST_F(OrdinaryDocuments, AfterAPartialSaleTheOverviewSaysWhatTheSheetAsks) {
+    if (!WordApplication::OfficeAvailable()) GTEST_SKIP() << "LibreOffice is not installed";
+    ASSERT_NO_FATAL_FAILURE(StartWithMail());
+    TEigenaars& owners = Form->Eigenaars();
+    TKavels& lots = Form->Kavels();
+    // A current owner of several lots with a fund, one of whose lots leaves him a fund
+    // that is not in whole cents and below its half cent, and a buyer.
+    TVerkoopKavelInput sale;
+    for (int i = 0; i < owners.Count() && sale.KavelIDs.isEmpty(); ++i) {
+        const TEigenaar& owner = *owners.Eigenaar(i);
+        if (owner.IsExEigenaar() || owner.GarantieFonds().IsZero()) continue;
+        const std::vector<TKavel*> his = owner.GetSortedKavels();
+        if (his.size() < 2) continue;
+        uint64_t total = 0;
+        for (const TKavel* lot : his)
+            total += lot->GetVerdeelSleutel(0);
+        for (const TKavel* lot : his) {
+            const Currency left = owner.GarantieFonds() -
+                                  GarantieFondsShare(owner.GarantieFonds(), lot->GetVerdeelSleutel(0), total);
+            if (left.Units() % 100 > 0 && left.Units() % 100 < 50) {
+                sale.VerkoperID = owner.ID();
+                sale.KavelIDs = {lot->KavelID()};
+                break;
+            }
+        }
+    }
+    ASSERT_FALSE(sale.KavelIDs.isEmpty()) << "the demo has an owner whose partial sale leaves such a fund";
+    for (int i = 0; i < owners.Count() && sale.KoperID.isEmpty(); ++i)
+        if (!owners.Eigenaar(i)->IsExEigenaar() && owners.Eigenaar(i)->ID() != sale.VerkoperID)
+            sale.KoperID = owners.Eigenaar(i)->ID();
+    sale.Datum = Form->ActiveBoekjaar()->OVRDate() + 200;
+    sale.HasLots = true;
+    ASSERT_TRUE(CheckVerkoop(*Form, sale).Ok()) << CheckVerkoop(*Form, sale).Title.toStdString();
+    ExecuteVerkoop(*Form, sale, nullptr, nullptr);
+    const TEigenaar& seller = *owners.Owner(sale.VerkoperID);
+    ASSERT_FALSE(seller.IsExEigenaar());
+    ASSERT_NE(seller.GarantieFonds().Units() % 100, 0);
+
+    Form->Afrekening1Click();
+    Screen = Form->findChild<TFormAfrekening*>();
+    ASSERT_NE(Screen, nullptr);
+    TStringGrid& grid = *Screen->StringGrid;
+    const int row = DocsRowOf(grid, seller.ID());
+    grid.SetRow(row);
+    Messages.Clear();
+    Messages.Answer(mrYes);
+    Screen->spdbtnIndividueleAfrekening->click();
+    ASSERT_EQ(grid.Cells(acVolgNr, row), QString::number(1)) << Texts().join('\n').toStdString();
+    const QJsonArray tables = DocxTablesWithPeer(Screen->DocumentPath(0) + QStringLiteral(".docx"));
+    ASSERT_GE(tables.size(), 2);
+    // Cost, payments, their balance, the reserve call, the amount to pay or to get back.
+    const QJsonArray heads = tables[1].toArray()[0].toArray(), sheet = tables[1].toArray()[1].toArray();
+    ASSERT_GE(sheet.size(), 5);
+    const int64_t due =
+        PrintedCents(sheet[4].toString()) * (heads[4].toString().contains(QStringLiteral("Tegoed")) ? -1 : 1);
+    SCOPED_TRACE(grid.RowTexts(row).join(QStringLiteral(" | ")).toStdString());
+    EXPECT_EQ(PrintedCents(grid.Cells(acKost, row)), PrintedCents(sheet[0].toString()));
+    EXPECT_EQ(PrintedCents(grid.Cells(acBijdrage, row)), PrintedCents(sheet[1].toString()));
+    EXPECT_EQ(PrintedCents(grid.Cells(acSaldo, row)), PrintedCents(sheet[2].toString()));
+    EXPECT_EQ(PrintedCents(grid.Cells(acOpvraging, row)), PrintedCents(sheet[3].toString()));
+    EXPECT_EQ(PrintedCents(grid.Cells(acBalans, row)), -due);
+    // The mail names that amount too.
+    const TAfrekening& record = seller.Afrekening();
+    EXPECT_EQ(SettlementDue(record.Opvraging(), record.Kost(), record.Bijdrage()).Units() / 100, due);
     Messages.Answer(mrNo);
     EXPECT_TRUE(Form->close());
 }
