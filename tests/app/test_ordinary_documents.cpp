@@ -386,3 +386,46 @@ TEST_F(OrdinaryDocuments, AfterAPartialSaleTheOverviewSaysWhatTheSheetAsks) {
     Messages.Answer(mrNo);
     EXPECT_TRUE(Form->close());
 }
+
+// The seller's final settlement made from the settlements overview marks his sale settled,
+// with the day: a save, a close and a new start keep the mark, as when it is made from the
+// sales history.
+TEST_F(OrdinaryDocuments, AFinalSettlementFromTheOverviewMarksItsSaleForGood) {
+    if (!WordApplication::OfficeAvailable()) GTEST_SKIP() << "LibreOffice is not installed";
+    ASSERT_NO_FATAL_FAILURE(StartWithMail());
+    TEigenaars& owners = Form->Eigenaars();
+    QString sellerID;
+    for (int i = 0; i < owners.Count(); ++i)
+        if (owners.Eigenaar(i)->IsExEigenaar()) sellerID = owners.Eigenaar(i)->ID();
+    ASSERT_FALSE(sellerID.isEmpty());
+    const auto marks = [](const TKavels& ALots) {
+        QStringList out;
+        for (int k = 0; k < ALots.Count(); ++k)
+            for (const auto& sale : ALots.KavelIndex(k)->VerkoopList())
+                out << QStringLiteral("%1 %2 %3 %4")
+                           .arg(ALots.KavelIndex(k)->KavelID())
+                           .arg(sale->LotNr())
+                           .arg(sale->Eindafrekening())
+                           .arg(DatumToStr(sale->DatumEindafrekening()));
+        return out;
+    };
+    ASSERT_FALSE(marks(Form->Kavels()).join('\n').contains(QStringLiteral(" 1 1"))) << "not settled yet";
+    TStringGrid& grid = *Screen->StringGrid;
+    grid.SetRow(DocsRowOf(grid, sellerID));
+    Messages.Clear();
+    Messages.Answer(mrYes);
+    Screen->spdbtnIndividueleAfrekening->click();
+    ASSERT_EQ(grid.Cells(acInfo, DocsRowOf(grid, sellerID)), QStringLiteral("Eindafrekening [LotNr: 1]"))
+        << Texts().join('\n').toStdString();
+    const QStringList made = marks(Form->Kavels());
+    EXPECT_TRUE(made.join('\n').contains(QStringLiteral(" 1 1 ") + DatumToStr(Today())))
+        << made.join('\n').toStdString();
+    Messages.Clear();
+    SaveAndClose(std::move(Form));
+    Form = Start();
+    EXPECT_EQ(marks(Form->Kavels()), made);
+    EXPECT_EQ(Form->Eigenaars().Owner(sellerID)->Afrekening().Info(),
+              QStringLiteral("Eindafrekening [LotNr: 1]"));
+    Messages.Answer(mrNo);
+    EXPECT_TRUE(Form->close());
+}

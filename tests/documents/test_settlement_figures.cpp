@@ -33,23 +33,23 @@ TEST(SettlementFigures, AddUpToTheCentAndAskTheDueRoundedUp) {
         int64_t Reserve, Cost, Payments;
     } cases[] = {
         {0, 0, 0},
-        {663056, 1622500, 9876600},     // a partial sale's reserve share below its half cent
-        {663051, 1622500, 9876600},     //   just above a whole cent
-        {663049, 1622500, 9876600},     //   just below a half cent
-        {663050, 1622500, 9876600},     //   on it
-        {1, 0, 0},                      // 0,0001 of reserve asks nothing
-        {5, 0, 0},                      // 0,0005 is a tenth of a cent, and asks a cent
-        {100, 300, 200},                // 0,01 + 0,03 - 0,02
-        {500, 100, 400},                // 0,05 + 0,01 - 0,04
-        {-1, 0, 0},                     // a reserve below zero is given back to the cent
-        {-663056, 1622500, 0},          //   also with cost
-        {0, 500, 50},                   // payments of half a cent round away from zero
-        {0, 500, -50},                  //   both signs
-        {0, 100, 149},                  // 0,0149 paid is 0,01
-        {250000, 12345600, 12345649},   // paid in full but for a fraction of a cent
-        {250049, 12345600, 12345650},   // both fractions
-        {-250049, 200, -12345651},      // every sign at once
-        {0, 0, 99999999999},            // a large credit
+        {663056, 1622500, 9876600},   // a partial sale's reserve share below its half cent
+        {663051, 1622500, 9876600},   //   just above a whole cent
+        {663049, 1622500, 9876600},   //   just below a half cent
+        {663050, 1622500, 9876600},   //   on it
+        {1, 0, 0},                    // 0,0001 of reserve asks nothing
+        {5, 0, 0},                    // 0,0005 is a tenth of a cent, and asks a cent
+        {100, 300, 200},              // 0,01 + 0,03 - 0,02
+        {500, 100, 400},              // 0,05 + 0,01 - 0,04
+        {-1, 0, 0},                   // a reserve below zero is given back to the cent
+        {-663056, 1622500, 0},        //   also with cost
+        {0, 500, 50},                 // payments of half a cent round away from zero
+        {0, 500, -50},                //   both signs
+        {0, 100, 149},                // 0,0149 paid is 0,01
+        {250000, 12345600, 12345649}, // paid in full but for a fraction of a cent
+        {250049, 12345600, 12345650}, // both fractions
+        {-250049, 200, -12345651},    // every sign at once
+        {0, 0, 99999999999},          // a large credit
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.Reserve << " " << c.Cost << " " << c.Payments);
