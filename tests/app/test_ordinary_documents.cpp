@@ -2,6 +2,7 @@
 // window on the demo: what the sheets, the overview and the mails say against the books,
 // and what a refusal or an edit leaves behind.
 #include "Form_Afrekening.h"
+#include "Form_KostScreens.h"
 #include "Form_SendMail.h"
 #include "LocalSmtpServer.h"
 #include "ModalWindow.h"
@@ -22,6 +23,7 @@
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QTest>
@@ -426,6 +428,54 @@ TEST_F(OrdinaryDocuments, AFinalSettlementFromTheOverviewMarksItsSaleForGood) {
     EXPECT_EQ(marks(Form->Kavels()), made);
     EXPECT_EQ(Form->Eigenaars().Owner(sellerID)->Afrekening().Info(),
               QStringLiteral("Eindafrekening [LotNr: 1]"));
+    Messages.Answer(mrNo);
+    EXPECT_TRUE(Form->close());
+}
+
+// "Individuele KostenRekening": the settlement of the owner on the selected row, made with the
+// screen's own button, is there at once: its PDF can be opened and the screen says when it
+// was made, as it says for the others, without going to another row and back; likewise
+// after every owner's.
+TEST_F(OrdinaryDocuments, TheCostScreenShowsTheSettlementItJustMade) {
+    if (!WordApplication::OfficeAvailable()) GTEST_SKIP() << "LibreOffice is not installed";
+    ASSERT_NO_FATAL_FAILURE(StartWithMail());
+    auto* costs = Open<TFormIndividueleKostenRekening>(*Form, "IndividueleKostenrekening1Click");
+    ASSERT_NE(costs, nullptr);
+    TStringGrid& grid = *costs->StringGrid;
+    int row = 1;
+    while (row < grid.RowCount() && grid.Cells(0, row) != QLatin1String("E003"))
+        ++row;
+    ASSERT_LT(row, grid.RowCount());
+    grid.setFocus();
+    grid.SetRow(row);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(costs->spdbtnShowAfrekeningPDF->isEnabled()) << "nothing made yet";
+    EXPECT_EQ(costs->lblStatusInfo->text(), QStringLiteral("Individuele afrekening (.pdf) nog niet gemaakt"));
+    Messages.Clear();
+    Messages.Answer(mrYes);
+    costs->spdbtnIndividueleAfrekening->click();
+    ASSERT_TRUE(Texts().join('\n').contains(QStringLiteral("werd succesvol aangemaakt")))
+        << Texts().join('\n').toStdString();
+    EXPECT_EQ(grid.Row(), row);
+    EXPECT_TRUE(QFileInfo::exists(costs->PDFFileName())) << costs->PDFFileName().toStdString();
+    EXPECT_TRUE(costs->spdbtnShowAfrekeningPDF->isEnabled());
+    EXPECT_TRUE(costs->lblStatusInfo->text().startsWith(
+        QStringLiteral("Individuele afrekening (.pdf) aangemaakt op ")))
+        << costs->lblStatusInfo->text().toStdString();
+
+    // Every owner's, from the row of one who had none.
+    grid.SetRow(row + 1);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(costs->spdbtnShowAfrekeningPDF->isEnabled());
+    Messages.Clear();
+    Messages.Answer(mrYes);
+    costs->spdBtnAlleAfrekeningen->click();
+    ASSERT_TRUE(Texts().join('\n').contains(QStringLiteral("De afrekeningen werden succesvol aangemaakt")))
+        << Texts().join('\n').toStdString();
+    EXPECT_TRUE(costs->spdbtnShowAfrekeningPDF->isEnabled());
+    EXPECT_TRUE(costs->lblStatusInfo->text().startsWith(
+        QStringLiteral("Individuele afrekening (.pdf) aangemaakt op ")))
+        << costs->lblStatusInfo->text().toStdString();
     Messages.Answer(mrNo);
     EXPECT_TRUE(Form->close());
 }
