@@ -69,6 +69,14 @@ int64_t PrintedCents(const QString& AText) {
     return (negative ? -1 : 1) * (whole * 100 + cents);
 }
 
+// With MERVALO_SCREENSHOT_DIR set, a PDF's pages as pictures there, to be looked at by eye.
+void DocsPictures(const QString& APdf, const QString& AName) {
+    if (const QString shots = qEnvironmentVariable("MERVALO_SCREENSHOT_DIR"); !shots.isEmpty())
+        RunProgram(QStringLiteral("pdftoppm"),
+                   {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("70"), APdf,
+                    shots + QLatin1Char('/') + AName});
+}
+
 int DocsRowOf(const TStringGrid& AGrid, const QString& AID) {
     for (int row = 1; row < AGrid.RowCount(); ++row)
         if (AGrid.Cells(acID, row) == AID) return row;
@@ -237,12 +245,7 @@ TEST_F(OrdinaryDocuments, TheFinalSettlementsSaleSplitAddsUpToItsBooking) {
     for (const QJsonValue row : tables[4].toArray())
         listed = listed || row.toArray().contains(BedragToCurrStr(booked));
     EXPECT_TRUE(listed);
-    // With MERVALO_SCREENSHOT_DIR set, the sheet's pages as pictures there, to be looked at.
-    if (const QString shots = qEnvironmentVariable("MERVALO_SCREENSHOT_DIR"); !shots.isEmpty())
-        RunProgram(QStringLiteral("pdftoppm"),
-                   {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("70"),
-                    Screen->DocumentPath(0) + QStringLiteral(".pdf"),
-                    shots + QStringLiteral("/eindafrekening")});
+    DocsPictures(Screen->DocumentPath(0) + QStringLiteral(".pdf"), QStringLiteral("eindafrekening"));
     Messages.Answer(mrNo);
     EXPECT_TRUE(Form->close());
 }
@@ -382,6 +385,8 @@ TEST_F(OrdinaryDocuments, AfterAPartialSaleTheOverviewSaysWhatTheSheetAsks) {
     EXPECT_EQ(PrintedCents(grid.Cells(acSaldo, row)), PrintedCents(sheet[2].toString()));
     EXPECT_EQ(PrintedCents(grid.Cells(acOpvraging, row)), PrintedCents(sheet[3].toString()));
     EXPECT_EQ(PrintedCents(grid.Cells(acBalans, row)), -due);
+    DocsPictures(Screen->DocumentPath(0) + QStringLiteral(".pdf"),
+                 QStringLiteral("afrekening-na-deelverkoop"));
     // The mail names that amount too.
     const TAfrekening& record = seller.Afrekening();
     EXPECT_EQ(SettlementDue(record.Opvraging(), record.Kost(), record.Bijdrage()).Units() / 100, due);
