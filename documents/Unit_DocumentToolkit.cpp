@@ -118,11 +118,6 @@ QString OwnerFileNamePart(const TEigenaars& AEigenaars, const TEigenaar& AEigena
 TDocumentFiles::TDocumentFiles(const QString& ABase) : FBase(ABase) {
     const QFileInfo Info(ABase);
     const QString Folder = Info.absolutePath();
-    for (QString Up = Folder; !Up.isEmpty() && !QDir(Up).exists();) {
-        FMadeFolders << Up;
-        const QString Parent = QFileInfo(Up).absolutePath();
-        Up = Parent == Up ? QString() : Parent;
-    }
     if (!QDir().mkpath(Folder)) throw EMervaloError(QStringLiteral("Cannot create ") + Folder);
     const QString Tag = QString::number(QRandomGenerator::global()->generate(), 16);
     FTempDocx =
@@ -135,9 +130,6 @@ TDocumentFiles::~TDocumentFiles() {
     if (FCommitted) return;
     QFile::remove(FTempDocx);
     QFile::remove(FTempPdf);
-    // Only an empty folder goes.
-    for (const QString& Made : FMadeFolders)
-        if (!QDir().rmdir(Made)) break;
 }
 
 void TDocumentFiles::Commit(bool AKeepVersions) {

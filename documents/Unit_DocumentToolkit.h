@@ -87,8 +87,7 @@ QString OwnerFileNamePart(const TEigenaars& AEigenaars, const TEigenaar& AEigena
 
 // The two files of one document, written under hidden temporary names beside their
 // final names and moved into place only by Commit; without a commit (a failure) the
-// temporary files are removed and whatever stood at the final names stays, and a folder
-// made for them goes again when nothing else came into it.
+// temporary files are removed and whatever stood at the final names stays.
 class TDocumentFiles {
 public:
     explicit TDocumentFiles(const QString& ABase); // raises "Cannot create " + folder
@@ -108,7 +107,6 @@ public:
 
 private:
     QString FBase, FTempDocx, FTempPdf;
-    QStringList FMadeFolders; // the folders made for the files, the deepest first
     bool FCommitted = false;
 };
 

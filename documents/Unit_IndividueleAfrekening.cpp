@@ -16,6 +16,7 @@
 #include "Unit_VME.h"
 #include "Unit_VerkoopDetails.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QThread>
@@ -805,6 +806,16 @@ void GenerateEindAfrekening(TDocumentRun& ARun, const QString& AEigenaarID, int 
     if (!Seller) throw EMervaloError(QStringLiteral("Eigenaar %1 niet gevonden").arg(AEigenaarID));
     ARun.Hooks.ShowStatus(0, QStringLiteral("Aanmaken EindAfrekening voor Ex-Eigenaar ") + Seller->Titel() +
                                  QStringLiteral("..."));
+    // A sale folder made for this run goes again when the run fails, once the temporary
+    // files in it are gone (the guard outlives the files).
+    struct TNewSaleFolder {
+        QString Folder;
+        bool Made = false, Done = false;
+        ~TNewSaleFolder() {
+            if (Made && !Done) QDir().rmdir(Folder);
+        }
+    } SaleFolder{DirNameEindAfrekeningVerkoop(ARun.Sources.YearFolder(), ALotNr, Ctx.Eigenaars(), *Seller)};
+    SaleFolder.Made = !QDir(SaleFolder.Folder).exists();
     const std::unique_ptr<TDocumentFiles> List = WriteGlobalKostFileUncommitted(
         ARun, ARun.Sources.TemplateFile(cGlobaalKostoverzichtTemplate),
         FileNameFacturenLijstVerkoop(ARun.Sources.YearFolder(), ALotNr, *Ctx.ActiveBoekjaar(),
@@ -813,5 +824,6 @@ void GenerateEindAfrekening(TDocumentRun& ARun, const QString& AEigenaarID, int 
                         FileNameEindAfrekening(ARun.Sources.YearFolder(), ALotNr, *Ctx.ActiveBoekjaar(),
                                                Ctx.Eigenaars(), *Seller),
                         *Seller, ALotNr, List.get());
+    SaleFolder.Done = true;
     ARun.Hooks.ShowStatus(0, QString());
 }
