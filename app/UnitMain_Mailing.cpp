@@ -24,14 +24,16 @@ public:
         return sources ? sources->YearFolder() : QString();
     }
     QString TemplateFile() const override { return FMain.Config()->GetFileLocation(cMailBodyTemplate); }
-    int ReviewMail(const TAfrekeningMail& AMail, const QString& ATitel, int APosition, int ACount) override {
+    int ReviewMail(TAfrekeningMail& AMail, const QString& ATitel, int APosition, int ACount) override {
         TFormSendMail dialog(FDialogOwner, Config(),
                              FMain.ActiveVME() ? FMain.ActiveVME()->Naam() : QString());
         FillReviewDialog(dialog, AMail, ATitel, APosition, ACount);
         dialog.SetTrustStore(FMain.Services().MailTrustStore());
         dialog.SetOwnerPicker([this, &dialog] { return FMain.PickOwnerMailAddress(&dialog); });
         KeepInWorkArea(&dialog);
-        return dialog.exec();
+        const int answer = dialog.exec();
+        ReadReviewDialog(dialog, AMail);
+        return answer;
     }
     void Send(TSSLEmail& AClient) override {
         AClient.SetCAFile(FMain.Services().MailTrustStore());

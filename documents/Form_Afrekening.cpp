@@ -324,3 +324,13 @@ void FillReviewDialog(TFormSendMail& ADialog, const TAfrekeningMail& AMail, cons
     for (const QString& file : AMail.Attachments)
         ADialog.AddAttachment(file);
 }
+
+void ReadReviewDialog(const TFormSendMail& ADialog, TAfrekeningMail& AMail) {
+    const TSendMailFields fields = ADialog.Fields();
+    AMail.To = fields.To;
+    AMail.CC = fields.CC;
+    AMail.BCC = fields.BCC;
+    AMail.Subject = fields.Subject;
+    AMail.BodyLines = QString(fields.Body).remove(QLatin1Char('\r')).split(QLatin1Char('\n'));
+    AMail.Attachments = fields.Attachments;
+}

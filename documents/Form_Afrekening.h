@@ -71,3 +71,6 @@ private:
 // the owners), otherwise for the selected owner.
 void FillReviewDialog(TFormSendMail& ADialog, const TAfrekeningMail& AMail, const QString& ATitel,
                       int APosition, int ACount);
+// The mail as the review dialog holds it, with the user's changes: recipients, subject,
+// body and attachments (the sender is always the settings').
+void ReadReviewDialog(const TFormSendMail& ADialog, TAfrekeningMail& AMail);

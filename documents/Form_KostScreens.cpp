@@ -273,7 +273,8 @@ void TFormIndividueleKostenRekening::spdbtnIndividueleAfrekeningClick() {
     const QString ID = StringGrid->Cells(0, StringGrid->Row()).trimmed();
     const int Index = ID.isEmpty() ? -1 : Ctx.Eigenaars().FindIndex(ID);
     if (Index < 0 || !FActions.AfrekeningEigenaar) return;
-    FActions.AfrekeningEigenaar(Ctx.Eigenaars().Eigenaar(Index));
+    // The row then tells of the settlement just made, as it tells of the others.
+    if (FActions.AfrekeningEigenaar(Ctx.Eigenaars().Eigenaar(Index))) SelectRow(StringGrid->Row());
 }
 
 void TFormIndividueleKostenRekening::spdBtnAlleAfrekeningenClick() {
@@ -283,7 +284,7 @@ void TFormIndividueleKostenRekening::spdBtnAlleAfrekeningenClick() {
                    mtError, Buttons(mbOK));
         return;
     }
-    if (FActions.AfrekeningenAlle) FActions.AfrekeningenAlle();
+    if (FActions.AfrekeningenAlle && FActions.AfrekeningenAlle()) SelectRow(StringGrid->Row());
 }
 
 void TFormIndividueleKostenRekening::spdbtnShowAfrekeningPDFClick() {

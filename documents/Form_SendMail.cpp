@@ -239,18 +239,21 @@ void TFormSendMail::SendNow(const TSendMailFields& AFields) {
     client.SendEmail();
 }
 
+bool TFormSendMail::FieldsComplete(const TSendMailFields& AFields) {
+    TSendMailField field;
+    const QString problem = ValidateSendMail(AFields, field);
+    if (problem.isEmpty()) return true;
+    ShowDlg(QStringLiteral("Mail Versturen"), problem, QString(), mtError, Btn(mbClose));
+    QWidget* target = field == TSendMailField::To        ? static_cast<QWidget*>(EditTo)
+                      : field == TSendMailField::Subject ? static_cast<QWidget*>(EditSubject)
+                                                         : static_cast<QWidget*>(RichEditBody);
+    target->setFocus();
+    return false;
+}
+
 void TFormSendMail::SpdBtnSendClick() {
     const TSendMailFields fields = Fields();
-    TSendMailField field;
-    const QString problem = ValidateSendMail(fields, field);
-    if (!problem.isEmpty()) {
-        ShowDlg(QStringLiteral("Mail Versturen"), problem, QString(), mtError, Btn(mbClose));
-        QWidget* target = field == TSendMailField::To        ? static_cast<QWidget*>(EditTo)
-                          : field == TSendMailField::Subject ? static_cast<QWidget*>(EditSubject)
-                                                             : static_cast<QWidget*>(RichEditBody);
-        target->setFocus();
-        return;
-    }
+    if (!FieldsComplete(fields)) return;
     PlaySentSound(QDir::currentPath());
     try {
         QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -274,7 +277,8 @@ void TFormSendMail::SpdBtnAttachmentClick() {
 }
 
 void TFormSendMail::spdbtnSendAllClick() {
-    if (FCloseFormOnSend) done(mrYesToAll);
+    // This mail goes out as the dialog holds it, so it must be one that can go.
+    if (FCloseFormOnSend && FieldsComplete(Fields())) done(mrYesToAll);
 }
 
 void TFormSendMail::spdbtnSkipClick() {

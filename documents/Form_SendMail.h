@@ -86,6 +86,8 @@ public:
 
 private:
     void ApplyFields(const TSendMailFields& AFields);
+    // False, with the message and the focus on the field, when the mail cannot go.
+    bool FieldsComplete(const TSendMailFields& AFields);
     void SendNow(const TSendMailFields& AFields);
 
     const TConfig& FConfig;

@@ -2,6 +2,7 @@
 
 #include "Unit_Eigenaars.h"
 #include "Unit_Helpers.h"
+#include "Unit_MailBody.h"
 #include "Unit_ModelContext.h"
 
 #include <cmath>
@@ -18,13 +19,16 @@ std::vector<QStringList> AfrekeningRows(const TModelContext& AContext) {
         row[acEigenaar] = owner.Titel();
         row[acInfo] = a.Info();
         if (a.VolgNr() != 0) {
+            // The figures of the owner's sheet and mail, which the record keeps with their
+            // fractions of a cent.
+            const TSettlementFigures shown = SettlementFigures(a.Opvraging(), a.Kost(), a.Bijdrage());
             row[acVolgNr] = QString::number(a.VolgNr());
             row[acDatum] = DatumToStr(a.Datum());
-            row[acBijdrage] = BedragToCurrStr(a.Bijdrage());
-            row[acKost] = BedragToCurrStr(a.Kost());
-            row[acSaldo] = BedragToCurrStr(a.Saldo());
-            row[acOpvraging] = BedragToCurrStr(a.Opvraging());
-            row[acBalans] = BedragToCurrStr(a.Balans());
+            row[acBijdrage] = BedragToCurrStr(shown.Payments);
+            row[acKost] = BedragToCurrStr(shown.Cost);
+            row[acSaldo] = BedragToCurrStr(shown.Saldo);
+            row[acOpvraging] = BedragToCurrStr(shown.Reserve);
+            row[acBalans] = BedragToCurrStr(-shown.Due);
             row[acMail] = a.MailNr() != 0 ? QStringLiteral("Sent") : QString();
             row[acMailDate] = DatumToStr(std::trunc(a.MailDate()));
             row[acPDF] = a.PDFFile();

@@ -204,8 +204,10 @@ int TAfrekeningMailing::SendToAll(bool AOnlyNotSent) {
         for (; current < candidates.size(); ++current) {
             const auto& [position, owner] = candidates[current];
             if (AddressOf(*owner).isEmpty()) continue;
-            const TAfrekeningMail mail = PrepareMail(*owner);
+            TAfrekeningMail mail = PrepareMail(*owner);
             if (!sendAll) {
+                // "Alles verzenden" sends this owner's mail as the user left it in the
+                // dialog: an address put right or a line added is not lost.
                 const int answer =
                     FSurroundings.ReviewMail(mail, owner->Titel(), position, int(candidates.size()));
                 if (answer == mrOk) {

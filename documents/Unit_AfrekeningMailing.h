@@ -27,9 +27,9 @@ public:
     // The full name of the mail-body template.
     virtual QString TemplateFile() const = 0;
     // Shows the mail in the send dialog (which sends it itself on "Verzenden");
-    // answers its modal result. APosition counts from 1 in the owner list.
-    virtual int ReviewMail(const TAfrekeningMail& AMail, const QString& ATitel, int APosition,
-                           int ACount) = 0;
+    // answers its modal result. APosition counts from 1 in the owner list. AMail comes
+    // back as the dialog holds it when it closes, with what the user changed in it.
+    virtual int ReviewMail(TAfrekeningMail& AMail, const QString& ATitel, int APosition, int ACount) = 0;
     // Sends with the prepared client; raises on any failure.
     virtual void Send(TSSLEmail& AClient);
     // Adds soAfrekening to the pending save options.

@@ -172,11 +172,13 @@ int TAfrekeningRuns::IndividueleEindafrekeningDialog(TEigenaar& AVerkoper, int A
     }
     ShowSucces(AVerkoper);
     if (YearProvisionallyOpen()) FHost.TransferAfrekeningToLastBoekjaar(AVerkoper);
+    // Marked for the save too, from wherever the run was started.
     for (int I = 0; I < FContext.Kavels().Count(); ++I)
         for (const auto& Verkoop : FContext.Kavels().KavelIndex(I)->VerkoopList())
             if (Verkoop->LotNr() == AVerkoopLot) {
                 Verkoop->SetEindafrekening(true);
                 Verkoop->SetDatumEindafrekening(Today());
+                FContext.SetSaveOptions({soVerkoop});
             }
     return 1;
 }

@@ -81,6 +81,11 @@ QString GlobaleKostenRekeningBase(const QString& AYearFolder, const TBoekjaar& A
 }
 
 void WriteGlobalKostFile2(TDocumentRun& ARun, const QString& ATemplate, const QString& ADestination) {
+    WriteGlobalKostFileUncommitted(ARun, ATemplate, ADestination)->Commit(false);
+}
+
+std::unique_ptr<TDocumentFiles> WriteGlobalKostFileUncommitted(TDocumentRun& ARun, const QString& ATemplate,
+                                                               const QString& ADestination) {
     const TModelContext& Ctx = ARun.Context;
     TDocumentHooks& Hooks = ARun.Hooks;
     Document Doc = ARun.Word.Open(ATemplate);
@@ -186,13 +191,13 @@ void WriteGlobalKostFile2(TDocumentRun& ARun, const QString& ATemplate, const QS
 
     Hooks.MainGaugeStep();
     Hooks.ShowStatus(0, QStringLiteral("Aanmaken PDF..."));
-    TDocumentFiles Files(ADestination);
+    auto Files = std::make_unique<TDocumentFiles>(ADestination);
     Hooks.ProgressStep();
     Hooks.GaugeInfo(QStringLiteral("Saving File..."));
     Hooks.ProgressStep();
     Hooks.GaugeInfo(QStringLiteral("Aanmaken PDF..."));
-    SaveDocumentAndPdf(ARun, Doc, Files);
-    Files.Commit(false);
+    SaveDocumentAndPdf(ARun, Doc, *Files);
+    return Files;
 }
 
 bool GenerateGlobaleKostenRekening(TDocumentRun& ARun,

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class TBoekjaar;
@@ -22,6 +23,10 @@ QString GlobaleKostenRekeningBase(const QString& AYearFolder, const TBoekjaar& A
 // incorrect" when the classes do not add up to the year's invoices. On any failure no
 // new file stands at those names.
 void WriteGlobalKostFile2(TDocumentRun& ARun, const QString& ATemplate, const QString& ADestination);
+// The same, its files left under their temporary names for the caller to commit with
+// another document's (a final settlement and the cost list beside it).
+std::unique_ptr<TDocumentFiles> WriteGlobalKostFileUncommitted(TDocumentRun& ARun, const QString& ATemplate,
+                                                               const QString& ADestination);
 
 // Rebuilds the buckets and writes the statement of the active year into its folder.
 // AOverwrite is asked when the PDF exists already; anything but true leaves it.

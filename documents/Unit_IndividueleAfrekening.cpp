@@ -16,6 +16,7 @@
 #include "Unit_VME.h"
 #include "Unit_VerkoopDetails.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QThread>
@@ -355,9 +356,10 @@ Currency ReserveOf(const TModelContext& AContext, const TEigenaar& AOwner, bool 
 // when it is in cents, taken up to the cent when an old one is not (a figure the program
 // computes, never money the owner paid).
 void SettleAmounts(TSettlement& AOut) {
-    AOut.PrintedPayments = RoundCurrencyHalfAway(AOut.PaymentsTotal, 2);
-    AOut.Due = SettlementDue(AOut.Reserve, AOut.CostTotal, AOut.PaymentsTotal);
-    AOut.PrintedReserve = AOut.Due - AOut.CostTotal + AOut.PrintedPayments;
+    const TSettlementFigures Figures = SettlementFigures(AOut.Reserve, AOut.CostTotal, AOut.PaymentsTotal);
+    AOut.PrintedPayments = Figures.Payments;
+    AOut.Due = Figures.Due;
+    AOut.PrintedReserve = Figures.Reserve;
 }
 
 // The payments one final settlement of a seller bills: its own sale's split booking, and,
@@ -698,6 +700,7 @@ void WriteSaleSplit(const TModelContext& AContext, Document& ADoc, int ALotNr, T
     T7.CellAt(3, 1).SetText(QStringLiteral("Overgang genot: ") + DatumToStr(AVerkoopDatum));
     const TVerkoopDetails& Details = AContext.VerkoopDetails();
     std::vector<QStringList> Lines;
+    std::vector<Currency> Shares;
     Currency Total;
     for (int I = 0; I < Details.Count(); ++I) {
         const TVerkoopDetail& D = *Details.Objects(I);
@@ -705,13 +708,18 @@ void WriteSaleSplit(const TModelContext& AContext, Document& ADoc, int ALotNr, T
         const bool Factuur = D.IsFactuurLine();
         const Currency Share = Factuur ? D.TeVerdelen() : -D.TeVerdelen();
         const int KoperDagen = D.DagenTotaal() - D.DagenVerkoper();
-        Lines.push_back({QString::number(I + 1), D.Omschrijving(),
-                         Factuur ? D.Referentie() : QStringLiteral("Provisie"),
-                         BedragToCurrStr(D.AandeelLot().IsZero() ? D.Bedrag() : D.AandeelLot()),
-                         DatumToStr(D.DateVan()), DatumToStr(D.DateTEM()),
-                         KoperDagen ? QString::number(KoperDagen) : QString(), BedragToCurrStr(Share)});
+        Lines.push_back(
+            {QString::number(I + 1), D.Omschrijving(), Factuur ? D.Referentie() : QStringLiteral("Provisie"),
+             BedragToCurrStr(D.AandeelLot().IsZero() ? D.Bedrag() : D.AandeelLot()), DatumToStr(D.DateVan()),
+             DatumToStr(D.DateTEM()), KoperDagen ? QString::number(KoperDagen) : QString(), QString()});
+        Shares.push_back(Share);
         Total += Share;
     }
+    // The shares of days are fractions of a cent: printed one by one they would miss the
+    // total, which is the sale's booking, by a cent.
+    const std::vector<Currency> Printed = ApportionToCents(Shares, Total);
+    for (size_t I = 0; I < Lines.size(); ++I)
+        Lines[I][7] = BedragToCurrStr(Printed[I]);
     const int After = FillRows(T7, 5, Lines);
     // Cell 2 of the total row stands under the shares, its label spanning the columns before.
     T7.CellAt(After + 1, 2).SetText(BedragToCurrStr(Total));
@@ -719,7 +727,7 @@ void WriteSaleSplit(const TModelContext& AContext, Document& ADoc, int ALotNr, T
 } // namespace
 
 void WriteEindAfrekening(TDocumentRun& ARun, const QString& ATemplate, const QString& ADestination,
-                         TEigenaar& AVerkoper, int ALotNr) {
+                         TEigenaar& AVerkoper, int ALotNr, TDocumentFiles* AWithList) {
     TModelContext& Ctx = ARun.Context;
     TDocumentHooks& Hooks = ARun.Hooks;
     const std::vector<TKavel*> Lots = SoldLots(Ctx, ALotNr);
@@ -769,6 +777,7 @@ void WriteEindAfrekening(TDocumentRun& ARun, const QString& ATemplate, const QSt
     Hooks.ShowStatus(0, QStringLiteral("Wegschrijven gegevens naar bestand..."));
     TDocumentFiles Files(ADestination);
     SaveDocumentAndPdf(ARun, Doc, Files, 5, DocumentOwner(AVerkoper));
+    if (AWithList) AWithList->Commit(false);
     Files.Commit(false);
     Hooks.MainGaugeStep();
     Hooks.ShowStatus(0, QStringLiteral("Aanmaken PDF..."));
@@ -795,12 +804,24 @@ void GenerateEindAfrekening(TDocumentRun& ARun, const QString& AEigenaarID, int 
     if (!Seller) throw EMervaloError(QStringLiteral("Eigenaar %1 niet gevonden").arg(AEigenaarID));
     ARun.Hooks.ShowStatus(0, QStringLiteral("Aanmaken EindAfrekening voor Ex-Eigenaar ") + Seller->Titel() +
                                  QStringLiteral("..."));
-    WriteGlobalKostFile2(ARun, ARun.Sources.TemplateFile(cGlobaalKostoverzichtTemplate),
-                         FileNameFacturenLijstVerkoop(ARun.Sources.YearFolder(), ALotNr,
-                                                      *Ctx.ActiveBoekjaar(), Ctx.Eigenaars(), *Seller));
+    // A sale folder made for this run goes again when the run fails, once the temporary
+    // files in it are gone (the guard outlives the files).
+    struct TNewSaleFolder {
+        QString Folder;
+        bool Made = false, Done = false;
+        ~TNewSaleFolder() {
+            if (Made && !Done) QDir().rmdir(Folder);
+        }
+    } SaleFolder{DirNameEindAfrekeningVerkoop(ARun.Sources.YearFolder(), ALotNr, Ctx.Eigenaars(), *Seller)};
+    SaleFolder.Made = !QDir(SaleFolder.Folder).exists();
+    const std::unique_ptr<TDocumentFiles> List = WriteGlobalKostFileUncommitted(
+        ARun, ARun.Sources.TemplateFile(cGlobaalKostoverzichtTemplate),
+        FileNameFacturenLijstVerkoop(ARun.Sources.YearFolder(), ALotNr, *Ctx.ActiveBoekjaar(),
+                                     Ctx.Eigenaars(), *Seller));
     WriteEindAfrekening(ARun, ARun.Sources.TemplateFile(cEindafrekeningTemplate),
                         FileNameEindAfrekening(ARun.Sources.YearFolder(), ALotNr, *Ctx.ActiveBoekjaar(),
                                                Ctx.Eigenaars(), *Seller),
-                        *Seller, ALotNr);
+                        *Seller, ALotNr, List.get());
+    SaleFolder.Done = true;
     ARun.Hooks.ShowStatus(0, QString());
 }

@@ -89,8 +89,10 @@ void GenerateIndividueleAfrekeningen(TDocumentRun& ARun, const QStringList& AEig
 // payments as stored (without the costs booked at the sale), no reserve call, the
 // seller's private share of the savings and the sale's cost split. Written to
 // ADestination + ".docx" and ".pdf" (replaced) and recorded on the seller as
-// "Eindafrekening [LotNr: n]" only when the whole document was written.
+// "Eindafrekening [LotNr: n]" only when the whole document was written. AWithList, the
+// sale's cost list still under its temporary names, goes into place with it, so that a
+// failure of either leaves both as they were.
 void WriteEindAfrekening(TDocumentRun& ARun, const QString& ATemplate, const QString& ADestination,
-                         TEigenaar& AVerkoper, int ALotNr);
+                         TEigenaar& AVerkoper, int ALotNr, TDocumentFiles* AWithList = nullptr);
 // The global cost statement and the final settlement in the sale's folder.
 void GenerateEindAfrekening(TDocumentRun& ARun, const QString& AEigenaarID, int ALotNr);

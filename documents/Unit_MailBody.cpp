@@ -17,6 +17,16 @@ Currency SettlementDue(Currency AReserve, Currency ACost, Currency APayments) {
     return CeilToCent(AReserve + ACost - RoundCurrencyHalfAway(APayments, 2));
 }
 
+TSettlementFigures SettlementFigures(Currency AReserve, Currency ACost, Currency APayments) {
+    TSettlementFigures figures;
+    figures.Payments = RoundCurrencyHalfAway(APayments, 2);
+    figures.Cost = ACost;
+    figures.Saldo = figures.Payments - ACost;
+    figures.Due = SettlementDue(AReserve, ACost, APayments);
+    figures.Reserve = figures.Due - ACost + figures.Payments;
+    return figures;
+}
+
 TMailBodyValues MailBodyValues(const TModelContext& AContext, const TEigenaar& AEigenaar,
                                const TLeverancier* AAgent) {
     TMailBodyValues values;

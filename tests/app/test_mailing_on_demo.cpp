@@ -7,6 +7,7 @@
 #include "ModalWindow.h"
 #include "ProgramOnDemoFixture.h"
 #include "Screenshots.h"
+#include "ServicesTrustingTestCA.h"
 #include "Unit_Afrekening.h"
 #include "Unit_Eigenaars.h"
 #include "Unit_Helpers.h"
@@ -32,17 +33,6 @@ namespace {
 const QString kSender = QStringLiteral("info@lambrechts.example");
 const QString kPassword = QStringLiteral("Geheim-2026");
 const QString kAgent = QStringLiteral("els@lambrechts.example");
-
-// The program's services with the test's certificate authority as the mail trust store.
-class TServicesTrustingTestCA : public TProgramServices {
-public:
-    TServicesTrustingTestCA(const QString& ABin, const QString& ACAFile)
-        : TProgramServices(ABin), FCAFile(ACAFile) {}
-    QString MailTrustStore() const override { return FCAFile; }
-
-private:
-    QString FCAFile;
-};
 
 QString Sha256(const QString& AFile) {
     QFile file(AFile);

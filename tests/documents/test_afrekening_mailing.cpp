@@ -54,7 +54,7 @@ struct TScriptedSurroundings : TAfrekeningMailSurroundings {
         return qEnvironmentVariable("MERVALO_BIN_DIR") + "/Templates/" +
                QStringLiteral("Body_AfrekeningEindeBoekjaar_Template.txt");
     }
-    int ReviewMail(const TAfrekeningMail& AMail, const QString& ATitel, int APosition, int ACount) override {
+    int ReviewMail(TAfrekeningMail& AMail, const QString& ATitel, int APosition, int ACount) override {
         Reviewed << AMail.To;
         Captions << QStringLiteral("%1 %2/%3").arg(ATitel).arg(APosition).arg(ACount);
         if (Answers.empty()) return mrIgnore;
