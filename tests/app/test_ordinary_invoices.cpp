@@ -1,0 +1,151 @@
+#include "Form_Facturen.h"
+#include "Form_FactuurIngave.h"
+#include "Form_FactuurVerdeling.h"
+#include "ModalWindow.h"
+#include "Money.h"
+#include "ProgramOnDemoFixture.h"
+#include "UnitMain.h"
+#include "Unit_Facturen.h"
+#include "Unit_FacturenRows.h"
+#include "Unit_KostKlassen.h"
+#include "Unit_StringGrid.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QHeaderView>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <vector>
+
+namespace {
+// A saved workbook cell's amount in 1/10000 of a euro; a blank cell is 0.
+int64_t InvoiceUnitsOfCell(const QJsonValue& ACell) {
+    return std::llround(ACell.toDouble() * 10000);
+}
+
+// Everyday work in the invoice list of the real main window on the demo association,
+// saved with the program's own save and read back after a restart and from the workbook.
+class OrdinaryInvoices : public ProgramOnDemo {
+protected:
+    // The saved "tbl_Facturen" rows by invoice ID, each by column title.
+    std::map<QString, QJsonObject> SavedInvoices() {
+        const QJsonObject table = SavedTables().value("tbl_Facturen").toObject();
+        const QJsonArray header = table.value("header").toArray();
+        std::map<QString, QJsonObject> out;
+        for (const QJsonValue& row : table.value("rows").toArray()) {
+            QJsonObject cells;
+            for (int c = 0; c < header.size(); ++c) {
+                cells.insert(header[c].toString(), row.toArray().at(c));
+            }
+            out[row.toArray().at(0).toString()] = cells;
+        }
+        return out;
+    }
+    // The title cell of column ACol clicked with the mouse, as the user sorts on it.
+    static void ClickTitle(TFormFacturen& AList, int ACol) {
+        TStringGrid* grid = AList.StringGrid;
+        const QPoint at = grid->CellRect(ACol, 0).center();
+        QWidget* header = grid->horizontalHeader()->viewport();
+        QTest::mouseClick(header, Qt::LeftButton, {}, header->mapFrom(grid, at));
+        ASSERT_TRUE(Settled(&AList));
+    }
+    // Cell (ACol, ARow) clicked with the mouse.
+    static void ClickCell(TFormFacturen& AList, int ACol, int ARow) {
+        TStringGrid* grid = AList.StringGrid;
+        QWidget* cells = grid->viewport();
+        QTest::mouseClick(cells, Qt::LeftButton, {}, cells->mapFrom(grid, grid->CellRect(ACol, ARow).center()));
+        ASSERT_TRUE(Settled(&AList));
+    }
+    // Every booking's class amounts and private part, by ID.
+    static std::map<QString, std::pair<std::vector<Currency>, TPrivateKostVerdeling>>
+    Distributions(const TFormMain& AForm) {
+        std::map<QString, std::pair<std::vector<Currency>, TPrivateKostVerdeling>> out;
+        for (int i = 0; i < AForm.Facturen().Count(); ++i) {
+            const TFactuur* f = AForm.Facturen().Factuur(i);
+            out[f->FactuurID()] = {f->KostVerdeling(), f->PrivateKostverdeling()};
+        }
+        return out;
+    }
+};
+} // namespace
+
+// The list sorted on a column by a click on its title: every row still stands for the
+// booking it shows. The detail beside the grid names it, and a split typed in the row with
+// "B" goes into that booking and no other, after the save, a restart and in the workbook.
+TEST_F(OrdinaryInvoices, ASortedListKeepsEachRowOnTheBookingItShows) {
+    MakeDemo();
+    QString id;
+    Currency amount;
+    std::map<QString, std::pair<std::vector<Currency>, TPrivateKostVerdeling>> before;
+    {
+        std::unique_ptr<TFormMain> form = Start();
+        auto* list = Open<TFormFacturen>(*form, "mnu_FacturenClick");
+        ASSERT_NE(list, nullptr);
+        before = Distributions(*form);
+        TStringGrid* grid = list->StringGrid;
+        // On the invoice number: the credit notes and the miscellaneous bookings come first.
+        ClickTitle(*list, FacturenGrid::cColID);
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(list->SortOrder(), soAscending);
+        // A booking split over classes, on a row the sort moved.
+        int row = -1;
+        for (int r = 1; r < grid->RowCount() && row < 0; ++r) {
+            const QString shown = grid->Cells(FacturenGrid::cColID, r);
+            const TFactuur* f = form->Facturen().Invoice(shown);
+            if (f && shown != form->Facturen().Factuur(r - 1)->FactuurID() &&
+                f->PrivateKostverdeling().isEmpty() && f->GetBedrag(0) != f->FactuurBedrag()) {
+                row = r;
+            }
+        }
+        ASSERT_GT(row, 0) << "a booking split over classes moved with the sort";
+        // Each row clicked shows the booking of its ID beside the grid.
+        for (int r = 1; r < grid->RowCount(); ++r) {
+            grid->setFocus();
+            ClickCell(*list, FacturenGrid::cColID + 2, r);
+            if (HasFatalFailure()) return;
+            ASSERT_EQ(grid->Row(), r);
+            EXPECT_EQ(list->edDetailNr->text(), grid->Cells(FacturenGrid::cColID, r)) << r;
+        }
+        // "B" on "Algemeen" puts the whole amount there.
+        id = grid->Cells(FacturenGrid::cColID, row);
+        amount = form->Facturen().Invoice(id)->FactuurBedrag();
+        list->spdBtnCanEdit->click();
+        ASSERT_TRUE(list->StringGridInEditMode());
+        grid->setFocus();
+        ASSERT_TRUE(grid->SetCurrentCell(FacturenGrid::cColKlasse1, row));
+        ASSERT_TRUE(Settled(list));
+        QTest::keyClick(grid->EditorMode() ? static_cast<QWidget*>(grid->InplaceEditor()) : grid, Qt::Key_B);
+        ASSERT_TRUE(Settled(list));
+        EXPECT_EQ(StrToBedrag(grid->Cells(FacturenGrid::cColKlasse1, row)), RoundCurrencyHalfAway(amount, 2));
+        // The row left with the mouse, for another one.
+        const int other = row == 1 ? 2 : 1;
+        ClickCell(*list, FacturenGrid::cColID + 2, other);
+        if (HasFatalFailure()) return;
+        SaveAndClose(std::move(form));
+    }
+
+    std::unique_ptr<TFormMain> form = Start();
+    const auto after = Distributions(*form);
+    const auto saved = SavedInvoices();
+    const QString algemeen = form->KostKlassen().Strings(0);
+    for (const auto& [key, split] : before) {
+        SCOPED_TRACE(key.toStdString());
+        ASSERT_EQ(after.count(key), 1u);
+        if (key == id) {
+            std::vector<Currency> whole(split.first.size());
+            whole[0] = amount;
+            EXPECT_EQ(after.at(key).first, whole);
+            EXPECT_TRUE(after.at(key).second.isEmpty());
+            EXPECT_EQ(InvoiceUnitsOfCell(saved.at(key).value(algemeen)), amount.Units());
+        } else {
+            EXPECT_EQ(after.at(key), split);
+        }
+    }
+}
