@@ -603,6 +603,8 @@ bool TFormFacturen::ApplyLetter(QChar AKey) {
     }
     // The letters give the current cell a new amount: what it held does not count.
     amounts[static_cast<size_t>(col - FacturenGrid::cColKlasse1)] = Currency();
+    // They fill the other class cells too: Escape takes that back with the cell.
+    KeepRowForEscape(col, row);
     ApplyLetterKey(letter, col - FacturenGrid::cColKlasse1,
                    StrToBedrag(StringGrid->Cells(FacturenGrid::cColTotaal, row)), amounts, RandomCell);
     const TStringGrid::TSuspendSelect suspend(StringGrid);

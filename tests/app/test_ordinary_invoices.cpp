@@ -15,10 +15,12 @@
 #include <QHeaderView>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <map>
@@ -60,7 +62,8 @@ protected:
     static void ClickCell(TFormFacturen& AList, int ACol, int ARow) {
         TStringGrid* grid = AList.StringGrid;
         QWidget* cells = grid->viewport();
-        QTest::mouseClick(cells, Qt::LeftButton, {}, cells->mapFrom(grid, grid->CellRect(ACol, ARow).center()));
+        QTest::mouseClick(cells, Qt::LeftButton, {},
+                          cells->mapFrom(grid, grid->CellRect(ACol, ARow).center()));
         ASSERT_TRUE(Settled(&AList));
     }
     // Every booking's class amounts and private part, by ID.
@@ -146,6 +149,89 @@ TEST_F(OrdinaryInvoices, ASortedListKeepsEachRowOnTheBookingItShows) {
             EXPECT_EQ(InvoiceUnitsOfCell(saved.at(key).value(algemeen)), amount.Units());
         } else {
             EXPECT_EQ(after.at(key), split);
+        }
+    }
+}
+
+// A letter key typed on a class cell fills several cells of the row at once ("B" the whole
+// amount on one class, "A" an equal share on every filled one); Escape on that cell takes
+// the letter back whole. The booking keeps the split it had, after the save, a restart and
+// in the workbook.
+TEST_F(OrdinaryInvoices, EscapeAfterALetterKeyGivesTheRowItsSplitBack) {
+    MakeDemo();
+    struct TCase {
+        Qt::Key Letter;
+        QString ID;
+        std::vector<Currency> Split;
+    };
+    std::vector<TCase> cases = {{Qt::Key_B, {}, {}}, {Qt::Key_A, {}, {}}};
+    QStringList classes;
+    {
+        std::unique_ptr<TFormMain> form = Start();
+        auto* list = Open<TFormFacturen>(*form, "mnu_FacturenClick");
+        ASSERT_NE(list, nullptr);
+        TStringGrid* grid = list->StringGrid;
+        for (int i = 0; i + 1 < form->KostKlassen().Count(); ++i) {
+            classes << form->KostKlassen().Strings(i);
+        }
+        // Bookings split over two classes or more, none of it private.
+        std::vector<int> rows;
+        for (int r = 1; r < grid->RowCount(); ++r) {
+            const TFactuur* f = list->InvoiceOfRow(r);
+            const std::vector<Currency>& kost = f->KostVerdeling();
+            if (f->PrivateKostverdeling().isEmpty() && f->SomVerdelingOk() &&
+                std::count_if(kost.begin(), kost.end(), [](Currency c) { return !c.IsZero(); }) >= 2) {
+                rows.push_back(r);
+            }
+        }
+        ASSERT_GE(rows.size(), cases.size()) << "the demo has bookings split over classes";
+        list->spdBtnCanEdit->click();
+        ASSERT_TRUE(list->StringGridInEditMode());
+        for (size_t k = 0; k < cases.size(); ++k) {
+            TCase& c = cases[k];
+            SCOPED_TRACE(QKeySequence(c.Letter).toString().toStdString());
+            const int row = rows[k];
+            const TFactuur* f = list->InvoiceOfRow(row);
+            c.ID = f->FactuurID();
+            c.Split = f->KostVerdeling();
+            const size_t filled =
+                size_t(std::find_if(c.Split.begin(), c.Split.end(), [](Currency v) { return !v.IsZero(); }) -
+                       c.Split.begin());
+            const QStringList before = grid->RowTexts(row);
+            grid->setFocus();
+            ASSERT_TRUE(grid->SetCurrentCell(FacturenGrid::cColKlasse1 + int(filled), row));
+            ASSERT_TRUE(Settled(list));
+            const auto typeKey = [&](Qt::Key AKey) {
+                QTest::keyClick(grid->EditorMode() ? static_cast<QWidget*>(grid->InplaceEditor()) : grid,
+                                AKey);
+                ASSERT_TRUE(Settled(list));
+            };
+            typeKey(c.Letter);
+            if (HasFatalFailure()) return;
+            ASSERT_NE(grid->RowTexts(row), before) << "the letter changed the row";
+            typeKey(Qt::Key_Escape);
+            if (HasFatalFailure()) return;
+            // The row as it was, but for the cell being edited, which shows its amount plainly.
+            for (int col = FacturenGrid::cColKlasse1; col <= list->FPrivateColNr + 2; ++col) {
+                EXPECT_EQ(StrToBedrag(grid->Cells(col, row)), StrToBedrag(before[col])) << col;
+            }
+            // The row left with the mouse.
+            ClickCell(*list, FacturenGrid::cColID + 2, row == 1 ? 2 : 1);
+            if (HasFatalFailure()) return;
+            EXPECT_EQ(form->Facturen().Invoice(c.ID)->KostVerdeling(), c.Split);
+        }
+        SaveAndClose(std::move(form));
+    }
+
+    std::unique_ptr<TFormMain> form = Start();
+    const auto saved = SavedInvoices();
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.ID.toStdString());
+        ASSERT_NE(form->Facturen().Invoice(c.ID), nullptr);
+        EXPECT_EQ(form->Facturen().Invoice(c.ID)->KostVerdeling(), c.Split);
+        for (int i = 0; i < classes.size(); ++i) {
+            EXPECT_EQ(InvoiceUnitsOfCell(saved.at(c.ID).value(classes[i])), c.Split[size_t(i)].Units())
+                << classes[i].toStdString();
         }
     }
 }

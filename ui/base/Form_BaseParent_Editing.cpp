@@ -277,6 +277,12 @@ bool TFormBaseParent::DeleteLine() {
     return true;
 }
 
+void TFormBaseParent::KeepRowForEscape(int ACol, int ARow) {
+    if (FPickUndo.Col != ACol || FPickUndo.Row != ARow) {
+        FPickUndo = {ACol, ARow, StringGrid->RowTexts(ARow), FDataChanged};
+    }
+}
+
 void TFormBaseParent::OnSelectColCombo(int /*ACol*/, int /*ARow*/, const QString& /*AStr*/) {
     SetDataChanged(true);
 }
