@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -233,5 +234,111 @@ TEST_F(OrdinaryInvoices, EscapeAfterALetterKeyGivesTheRowItsSplitBack) {
             EXPECT_EQ(InvoiceUnitsOfCell(saved.at(c.ID).value(classes[i])), c.Split[size_t(i)].Units())
                 << classes[i].toStdString();
         }
+    }
+}
+
+namespace {
+// An amount as the user types it: digits, a decimal comma and two decimals.
+QString InvoiceTyped(Currency AAmount) {
+    const int64_t cents = AAmount.Units() / 100;
+    return QStringLiteral("%1%2,%3")
+        .arg(cents < 0 ? QStringLiteral("-") : QString())
+        .arg(std::llabs(cents) / 100)
+        .arg(std::llabs(cents) % 100, 2, 10, QLatin1Char('0'));
+}
+} // namespace
+
+// A euro moved between two classes of a booking by typing, the last amount still in the
+// cell's editor when the user goes on: Ctrl+S, another form docked from the menu, or the
+// main window closed with its question answered Yes. What was typed is what the workbook
+// holds, and what the program reads at its next start.
+TEST_F(OrdinaryInvoices, ASplitStillBeingTypedIsSavedWhateverTheUserDoesNext) {
+    struct TCase {
+        const char* Name;
+        std::function<void(std::unique_ptr<TFormMain>&)> Next;
+    };
+    const std::vector<TCase> cases = {
+        {"Ctrl+S",
+         [this](std::unique_ptr<TFormMain>& AForm) {
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+             Settle();
+             EXPECT_TRUE(AForm->SaveOptions().IsEmpty());
+             // Nothing is left for the close to save.
+             EXPECT_TRUE(AForm->close());
+             AForm.reset();
+         }},
+        {"Leveranciers docked",
+         [this](std::unique_ptr<TFormMain>& AForm) {
+             AForm->MenuAction(QStringLiteral("Leveranciers2Click"))->trigger();
+             Settle();
+             EXPECT_EQ(qobject_cast<TFormFacturen*>(AForm->CurrentForm()), nullptr);
+             SaveAndClose(std::move(AForm));
+         }},
+        {"window closed",
+         [this](std::unique_ptr<TFormMain>& AForm) {
+             Messages.Answer(mrYes);
+             EXPECT_TRUE(AForm->close());
+             EXPECT_TRUE(Texts().contains(QStringLiteral("Wijzigingen opslaan?|Gegevens werden gewijzigd")))
+                 << Texts().join('\n').toStdString();
+             Messages.Clear();
+             AForm.reset();
+         }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        MakeDemo();
+        QString id;
+        std::vector<Currency> split;
+        QStringList classes;
+        {
+            std::unique_ptr<TFormMain> form = Start();
+            auto* list = Open<TFormFacturen>(*form, "mnu_FacturenClick");
+            ASSERT_NE(list, nullptr);
+            TStringGrid* grid = list->StringGrid;
+            for (int i = 0; i + 1 < form->KostKlassen().Count(); ++i) {
+                classes << form->KostKlassen().Strings(i);
+            }
+            int row = -1;
+            std::vector<size_t> held;
+            for (int r = 1; r < grid->RowCount() && row < 0; ++r) {
+                const TFactuur* f = list->InvoiceOfRow(r);
+                held.clear();
+                for (size_t i = 0; i < f->KostVerdeling().size(); ++i) {
+                    if (f->KostVerdeling()[i] > Euros(1)) held.push_back(i);
+                }
+                if (f->PrivateKostverdeling().isEmpty() && held.size() >= 2) row = r;
+            }
+            ASSERT_GT(row, 0) << "the demo has a booking split over two classes";
+            id = list->InvoiceOfRow(row)->FactuurID();
+            split = list->InvoiceOfRow(row)->KostVerdeling();
+            split[held[0]] -= Euros(1);
+            split[held[1]] += Euros(1);
+            list->spdBtnCanEdit->click();
+            ASSERT_TRUE(list->StringGridInEditMode());
+            grid->setFocus();
+            for (size_t i : {held[0], held[1]}) {
+                ASSERT_TRUE(grid->SetCurrentCell(FacturenGrid::cColKlasse1 + int(i), row));
+                ASSERT_TRUE(Settled(list));
+                ASSERT_TRUE(grid->EditorMode());
+                grid->InplaceEditor()->selectAll();
+                QTest::keyClicks(grid->InplaceEditor(), InvoiceTyped(split[i]));
+            }
+            ASSERT_TRUE(grid->InplaceEditor()->hasFocus());
+            c.Next(form);
+            if (HasFatalFailure()) return;
+            EXPECT_EQ(form, nullptr);
+        }
+        const auto saved = SavedInvoices();
+        ASSERT_EQ(saved.count(id), 1u);
+        for (int i = 0; i < classes.size(); ++i) {
+            EXPECT_EQ(InvoiceUnitsOfCell(saved.at(id).value(classes[i])), split[size_t(i)].Units())
+                << classes[i].toStdString();
+        }
+        std::unique_ptr<TFormMain> form = Start();
+        ASSERT_NE(form->Facturen().Invoice(id), nullptr);
+        EXPECT_EQ(form->Facturen().Invoice(id)->KostVerdeling(), split);
+        form.reset();
+        TearDown();
+        SetUp();
     }
 }
