@@ -1,6 +1,7 @@
 #include "Form_Facturen.h"
 #include "Form_FactuurIngave.h"
 #include "Form_FactuurVerdeling.h"
+#include "Form_Leveranciers.h"
 #include "ModalWindow.h"
 #include "Money.h"
 #include "ProgramOnDemoFixture.h"
@@ -8,6 +9,7 @@
 #include "Unit_Facturen.h"
 #include "Unit_FacturenRows.h"
 #include "Unit_KostKlassen.h"
+#include "Unit_Leveranciers.h"
 #include "Unit_StringGrid.h"
 
 #include <QAction>
@@ -341,4 +343,60 @@ TEST_F(OrdinaryInvoices, ASplitStillBeingTypedIsSavedWhateverTheUserDoesNext) {
         TearDown();
         SetUp();
     }
+}
+
+// In edit mode the Delete key empties the cell the cursor is on. On a cell the user cannot
+// type in (the supplier's ID, which the Left key reaches from the start of the reference)
+// it leaves the cell as it is: the row is left as any other, without a message, and the new
+// reference typed in it before is what the suppliers' workbook holds after the save and
+// what the program reads at its next start.
+TEST_F(OrdinaryInvoices, DeleteOnACellThatCannotBeTypedInLeavesIt) {
+    MakeDemo();
+    QString id;
+    const QString ref = QStringLiteral("HERSTEL");
+    {
+        std::unique_ptr<TFormMain> form = Start();
+        auto* suppliers = Open<TFormLeveranciers>(*form, "Leveranciers2Click");
+        ASSERT_NE(suppliers, nullptr);
+        TStringGrid* grid = suppliers->StringGrid;
+        ASSERT_GE(grid->RowCount(), 3);
+        const int row = 2;
+        id = grid->Cells(1, row);
+        ASSERT_NE(form->Leveranciers().Supplier(id), nullptr);
+        ASSERT_NE(form->Leveranciers().Supplier(id)->ShortRef(), ref);
+        suppliers->spdBtnCanEdit->click();
+        ASSERT_TRUE(suppliers->StringGridInEditMode());
+        grid->setFocus();
+        ASSERT_TRUE(grid->SetCurrentCell(2, row));
+        ASSERT_TRUE(Settled(suppliers));
+        ASSERT_TRUE(grid->EditorMode());
+        grid->InplaceEditor()->selectAll();
+        QTest::keyClicks(grid->InplaceEditor(), ref);
+        ASSERT_TRUE(Settled(suppliers));
+        // The caret to the start of the reference and one key further Left, onto the ID
+        // beside it, and Delete there.
+        QTest::keyClick(grid->InplaceEditor(), Qt::Key_Home);
+        QTest::keyClick(grid->InplaceEditor(), Qt::Key_Left);
+        ASSERT_TRUE(Settled(suppliers));
+        ASSERT_EQ(grid->Col(), 1);
+        ASSERT_FALSE(grid->EditorMode());
+        QTest::keyClick(grid, Qt::Key_Delete);
+        ASSERT_TRUE(Settled(suppliers));
+        EXPECT_EQ(grid->Cells(1, row), id);
+        // Another row, with the mouse.
+        QWidget* cells = grid->viewport();
+        QTest::mouseClick(cells, Qt::LeftButton, {}, cells->mapFrom(grid, grid->CellRect(2, 1).center()));
+        ASSERT_TRUE(Settled(suppliers));
+        EXPECT_TRUE(Texts().isEmpty()) << Texts().join('\n').toStdString();
+        Messages.Clear();
+        EXPECT_EQ(form->Leveranciers().Supplier(id)->ShortRef(), ref);
+        SaveAndClose(std::move(form));
+    }
+    std::unique_ptr<TFormMain> form = Start();
+    ASSERT_NE(form->Leveranciers().Supplier(id), nullptr);
+    EXPECT_EQ(form->Leveranciers().Supplier(id)->ShortRef(), ref);
+    const QStringList rows = TableRowsWithPeer(Database + QStringLiteral("/DB_Leveranciers.xlsx"),
+                                               QStringLiteral("tbl_Leveranciers"));
+    EXPECT_EQ(rows.filter(QStringLiteral("|") + ref + QStringLiteral("|")).size(), 1)
+        << rows.join('\n').toStdString();
 }

@@ -58,7 +58,9 @@ void TFormBaseParent::StringGridKeyDown(int& AKey, Qt::KeyboardModifiers AShift)
         }
         break;
     case Qt::Key_Delete:
-        if (editing && !StringGrid->EditorMode()) {
+        // Only a cell the user may type in: a key or a name beside it that Delete emptied
+        // could not be typed back, and the row could no longer be stored.
+        if (editing && !StringGrid->EditorMode() && GridCellEditable(col, StringGrid->Row())) {
             StringGrid->SetCells(col, StringGrid->Row(), QString());
         }
         break;
