@@ -1,6 +1,7 @@
 #include "Form_Facturen.h"
 #include "Form_FactuurIngave.h"
 #include "Form_FactuurVerdeling.h"
+#include "Form_Kavels.h"
 #include "Form_Leveranciers.h"
 #include "ModalWindow.h"
 #include "Money.h"
@@ -8,6 +9,8 @@
 #include "UnitMain.h"
 #include "Unit_Facturen.h"
 #include "Unit_FacturenRows.h"
+#include "Unit_Kavels.h"
+#include "Unit_KavelsRows.h"
 #include "Unit_KostKlassen.h"
 #include "Unit_Leveranciers.h"
 #include "Unit_StringGrid.h"
@@ -20,6 +23,7 @@
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QToolButton>
 #include <algorithm>
@@ -69,6 +73,9 @@ protected:
                           cells->mapFrom(grid, grid->CellRect(ACol, ARow).center()));
         ASSERT_TRUE(Settled(&AList));
     }
+    // A supplier's name typed in the editor, then another supplier added by "Invoegen"
+    // (AInsert) or "Nieuw"; both saved and read back.
+    void AddSupplierAfterAnEdit(bool AInsert);
     // Every booking's class amounts and private part, by ID.
     static std::map<QString, std::pair<std::vector<Currency>, TPrivateKostVerdeling>>
     Distributions(const TFormMain& AForm) {
@@ -399,4 +406,163 @@ TEST_F(OrdinaryInvoices, DeleteOnACellThatCannotBeTypedInLeavesIt) {
                                                QStringLiteral("tbl_Leveranciers"));
     EXPECT_EQ(rows.filter(QStringLiteral("|") + ref + QStringLiteral("|")).size(), 1)
         << rows.join('\n').toStdString();
+}
+
+// A supplier's name changed in the editor beside the list, and then another supplier
+// added: by "Nieuw", entered and confirmed in its own window, or by "Invoegen", typed into
+// the row it opens above. The change goes into the supplier it was typed for before the
+// list moves on. Both suppliers are what the suppliers' workbook holds after the save, and
+// what the program reads at its next start.
+void OrdinaryInvoices::AddSupplierAfterAnEdit(bool AInsert) {
+    const QString naam = QStringLiteral("Poetsbedrijf Blinkend Schoon");
+    const QString ref = QStringLiteral("GLAS");
+    const bool insert = AInsert;
+    {
+        MakeDemo();
+        QString id;
+        {
+            std::unique_ptr<TFormMain> form = Start();
+            auto* suppliers = Open<TFormLeveranciers>(*form, "Leveranciers2Click");
+            ASSERT_NE(suppliers, nullptr);
+            TStringGrid* grid = suppliers->StringGrid;
+            QWidget* cells = grid->viewport();
+            const auto click = [&](int ARow) {
+                QTest::mouseClick(cells, Qt::LeftButton, {},
+                                  cells->mapFrom(grid, grid->CellRect(2, ARow).center()));
+                ASSERT_TRUE(Settled(suppliers));
+            };
+            click(2);
+            if (HasFatalFailure()) return;
+            id = grid->Cells(1, 2);
+            ASSERT_EQ(suppliers->Leverancier(), form->Leveranciers().Supplier(id));
+            ASSERT_NE(form->Leveranciers().Supplier(id)->Naam(), naam);
+            suppliers->edBedrijf->setFocus();
+            suppliers->edBedrijf->selectAll();
+            QTest::keyClicks(suppliers->edBedrijf, naam);
+            if (insert) {
+                QTest::mouseClick(suppliers->SpdBtn_Insert, Qt::LeftButton);
+                ASSERT_TRUE(Settled(suppliers));
+                ASSERT_TRUE(suppliers->StringGridInEditMode());
+                ASSERT_EQ(grid->Row(), 2);
+                ASSERT_EQ(grid->Cells(1, 3), id);
+                EXPECT_TRUE(suppliers->edBedrijf->text().isEmpty());
+                grid->setFocus();
+                ASSERT_TRUE(grid->SetCurrentCell(2, 2));
+                ASSERT_TRUE(Settled(suppliers));
+                ASSERT_TRUE(grid->EditorMode());
+                QTest::keyClicks(grid->InplaceEditor(), ref);
+                suppliers->edBedrijf->setFocus();
+                QTest::keyClicks(suppliers->edBedrijf, QStringLiteral("Glaswerken"));
+                click(1);
+                if (HasFatalFailure()) return;
+            } else {
+                AnswerModal<TFormLeveranciers>(
+                    [&] { QTest::mouseClick(suppliers->spdbtn_AddLine, Qt::LeftButton); },
+                    [&](TFormLeveranciers* AInput) {
+                        AInput->show();
+                        QTest::keyClicks(AInput->edShortRef, ref);
+                        QTest::keyClicks(AInput->edBedrijf, QStringLiteral("Glaswerken"));
+                        QTest::mouseClick(AInput->BitBtnInputOk, Qt::LeftButton);
+                    });
+                ASSERT_TRUE(Settled(suppliers));
+                EXPECT_EQ(grid->Cells(2, grid->Row()), ref);
+            }
+            EXPECT_TRUE(Texts().isEmpty()) << Texts().join('\n').toStdString();
+            EXPECT_EQ(form->Leveranciers().Supplier(id)->Naam(), naam);
+            SaveAndClose(std::move(form));
+        }
+        std::unique_ptr<TFormMain> form = Start();
+        ASSERT_NE(form->Leveranciers().Supplier(id), nullptr);
+        EXPECT_EQ(form->Leveranciers().Supplier(id)->Naam(), naam);
+        const QString added = form->Leveranciers().GetID(ref);
+        ASSERT_FALSE(added.isEmpty());
+        EXPECT_EQ(form->Leveranciers().Supplier(added)->Naam(), QStringLiteral("Glaswerken"));
+        const QStringList rows = TableRowsWithPeer(Database + QStringLiteral("/DB_Leveranciers.xlsx"),
+                                                   QStringLiteral("tbl_Leveranciers"));
+        EXPECT_EQ(rows.filter(QStringLiteral("|") + naam + QStringLiteral("|")).size(), 1)
+            << rows.join('\n').toStdString();
+        EXPECT_EQ(rows.filter(QStringLiteral("|Glaswerken|") + ref + QStringLiteral("|")).size(), 1);
+    }
+}
+TEST_F(OrdinaryInvoices, AnEditedSupplierKeepsItsChangeWhenANewOneIsAddedByNieuw) {
+    AddSupplierAfterAnEdit(false);
+}
+TEST_F(OrdinaryInvoices, AnEditedSupplierKeepsItsChangeWhenANewOneIsInserted) {
+    AddSupplierAfterAnEdit(true);
+}
+
+// "Invoegen" in the lots list on a lot's row, and a new lot typed into the row it opens: the
+// lot that was current keeps its ID, its owner and its keys, and the new lot stands beside
+// it, after the save, a restart and in the workbook.
+TEST_F(OrdinaryInvoices, ALotInsertedAboveAnotherLeavesThatLotAsItWas) {
+    MakeDemo();
+    QString kept;
+    QStringList keptRow;
+    QString owner;
+    const QString added = QStringLiteral("K99");
+    {
+        std::unique_ptr<TFormMain> form = Start();
+        auto* lots = Open<TFormKavels>(*form, "Kavels1Click");
+        ASSERT_NE(lots, nullptr);
+        TStringGrid* grid = lots->StringGrid;
+        const int row = grid->FixedRows() + 1;
+        ASSERT_LT(row, grid->RowCount());
+        QWidget* cells = grid->viewport();
+        QTest::mouseClick(cells, Qt::LeftButton, {},
+                          cells->mapFrom(grid, grid->CellRect(KavelsGrid::cColID, row).center()));
+        ASSERT_TRUE(Settled(lots));
+        ASSERT_EQ(grid->Row(), row);
+        kept = grid->Cells(KavelsGrid::cColID, row);
+        ASSERT_NE(form->Kavels().Kavel(kept), nullptr);
+        keptRow = KavelRowTexts(*form->Kavels().Kavel(kept), form->Eigenaars(), grid->ColCount());
+        owner = form->Kavels().Kavel(kept)->EigenaarID();
+        QTest::mouseClick(lots->SpdBtn_Insert, Qt::LeftButton);
+        ASSERT_TRUE(Settled(lots));
+        ASSERT_TRUE(lots->StringGridInEditMode());
+        ASSERT_EQ(grid->Row(), row);
+        ASSERT_EQ(grid->Cells(KavelsGrid::cColID, row + 1), kept);
+        // The new lot typed cell by cell, Tab between them: the type "Kavel" comes by itself.
+        const auto type = [&](int ACol, const QString& AText) {
+            ASSERT_EQ(grid->Col(), ACol);
+            ASSERT_TRUE(grid->EditorMode()) << ACol;
+            grid->InplaceEditor()->selectAll();
+            QTest::keyClicks(grid->InplaceEditor(), AText);
+            QTest::keyClick(grid->InplaceEditor(), Qt::Key_Tab);
+            ASSERT_TRUE(Settled(lots));
+        };
+        grid->setFocus();
+        ASSERT_TRUE(grid->SetCurrentCell(KavelsGrid::cColID, row));
+        ASSERT_TRUE(Settled(lots));
+        type(KavelsGrid::cColID, added);
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(grid->Cells(KavelsGrid::cColType, row), QStringLiteral("Kavel"));
+        QTest::keyClick(grid->EditorMode() ? static_cast<QWidget*>(grid->InplaceEditor()) : grid,
+                        Qt::Key_Tab);
+        ASSERT_TRUE(Settled(lots));
+        type(KavelsGrid::cColSleutel, QStringLiteral("7"));
+        if (HasFatalFailure()) return;
+        type(KavelsGrid::cColEigenaarID, owner);
+        if (HasFatalFailure()) return;
+        // Another row, with the mouse.
+        QTest::mouseClick(
+            cells, Qt::LeftButton, {},
+            cells->mapFrom(grid, grid->CellRect(KavelsGrid::cColID, grid->FixedRows()).center()));
+        ASSERT_TRUE(Settled(lots));
+        EXPECT_TRUE(Texts().isEmpty()) << Texts().join('\n').toStdString();
+        Messages.Clear();
+        ASSERT_NE(form->Kavels().Kavel(kept), nullptr);
+        EXPECT_EQ(KavelRowTexts(*form->Kavels().Kavel(kept), form->Eigenaars(), grid->ColCount()), keptRow);
+        ASSERT_NE(form->Kavels().Kavel(added), nullptr);
+        SaveAndClose(std::move(form));
+    }
+    std::unique_ptr<TFormMain> form = Start();
+    ASSERT_NE(form->Kavels().Kavel(kept), nullptr);
+    EXPECT_EQ(KavelRowTexts(*form->Kavels().Kavel(kept), form->Eigenaars(), int(keptRow.size())), keptRow);
+    ASSERT_NE(form->Kavels().Kavel(added), nullptr);
+    EXPECT_EQ(form->Kavels().Kavel(added)->EigenaarID(), owner);
+    EXPECT_EQ(form->Kavels().Kavel(added)->GetVerdeelSleutel(0), 7u);
+    const QStringList rows = TableRowsWithPeer(MainData, QStringLiteral("tbl_Kavels"));
+    EXPECT_EQ(rows.filter(QRegularExpression(QStringLiteral("^") + kept + QStringLiteral("\\|"))).size(), 1)
+        << rows.join('\n').toStdString();
+    EXPECT_EQ(rows.filter(QRegularExpression(QStringLiteral("^") + added + QStringLiteral("\\|"))).size(), 1);
 }

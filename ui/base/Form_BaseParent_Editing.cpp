@@ -325,7 +325,14 @@ void TFormBaseParent::SpdBtn_InsertClick() {
         SetStringGridInEditMode(true);
         InitScreen(nullptr);
     } else if (rcc == RCC_Ok) {
+        // The new row takes the current row's place without the grid moving: the record
+        // shown there keeps what was typed for it, and the panes follow the new row, so
+        // that what is typed into it makes a record of its own.
+        if (FFormEditable) {
+            SaveExtraData(row);
+        }
         GridInsertRow(StringGrid, row, true);
+        LoadRow(row);
         InitScreen(nullptr);
         FMemValue.clear();
         SetStringGridInEditMode(true);
