@@ -65,8 +65,8 @@ protected:
         QTest::mouseClick(header, Qt::LeftButton, {}, header->mapFrom(grid, at));
         ASSERT_TRUE(Settled(&AList));
     }
-    // Cell (ACol, ARow) clicked with the mouse.
-    static void ClickCell(TFormFacturen& AList, int ACol, int ARow) {
+    // Cell (ACol, ARow) of a list form clicked with the mouse.
+    static void ClickCell(TFormBaseParent& AList, int ACol, int ARow) {
         TStringGrid* grid = AList.StringGrid;
         QWidget* cells = grid->viewport();
         QTest::mouseClick(cells, Qt::LeftButton, {},
@@ -391,9 +391,8 @@ TEST_F(OrdinaryInvoices, DeleteOnACellThatCannotBeTypedInLeavesIt) {
         ASSERT_TRUE(Settled(suppliers));
         EXPECT_EQ(grid->Cells(1, row), id);
         // Another row, with the mouse.
-        QWidget* cells = grid->viewport();
-        QTest::mouseClick(cells, Qt::LeftButton, {}, cells->mapFrom(grid, grid->CellRect(2, 1).center()));
-        ASSERT_TRUE(Settled(suppliers));
+        ClickCell(*suppliers, 2, 1);
+        if (HasFatalFailure()) return;
         EXPECT_TRUE(Texts().isEmpty()) << Texts().join('\n').toStdString();
         Messages.Clear();
         EXPECT_EQ(form->Leveranciers().Supplier(id)->ShortRef(), ref);
@@ -425,12 +424,7 @@ void OrdinaryInvoices::AddSupplierAfterAnEdit(bool AInsert) {
             auto* suppliers = Open<TFormLeveranciers>(*form, "Leveranciers2Click");
             ASSERT_NE(suppliers, nullptr);
             TStringGrid* grid = suppliers->StringGrid;
-            QWidget* cells = grid->viewport();
-            const auto click = [&](int ARow) {
-                QTest::mouseClick(cells, Qt::LeftButton, {},
-                                  cells->mapFrom(grid, grid->CellRect(2, ARow).center()));
-                ASSERT_TRUE(Settled(suppliers));
-            };
+            const auto click = [&](int ARow) { ClickCell(*suppliers, 2, ARow); };
             click(2);
             if (HasFatalFailure()) return;
             id = grid->Cells(1, 2);
@@ -507,10 +501,8 @@ TEST_F(OrdinaryInvoices, ALotInsertedAboveAnotherLeavesThatLotAsItWas) {
         TStringGrid* grid = lots->StringGrid;
         const int row = grid->FixedRows() + 1;
         ASSERT_LT(row, grid->RowCount());
-        QWidget* cells = grid->viewport();
-        QTest::mouseClick(cells, Qt::LeftButton, {},
-                          cells->mapFrom(grid, grid->CellRect(KavelsGrid::cColID, row).center()));
-        ASSERT_TRUE(Settled(lots));
+        ClickCell(*lots, KavelsGrid::cColID, row);
+        if (HasFatalFailure()) return;
         ASSERT_EQ(grid->Row(), row);
         kept = grid->Cells(KavelsGrid::cColID, row);
         ASSERT_NE(form->Kavels().Kavel(kept), nullptr);
@@ -544,10 +536,8 @@ TEST_F(OrdinaryInvoices, ALotInsertedAboveAnotherLeavesThatLotAsItWas) {
         type(KavelsGrid::cColEigenaarID, owner);
         if (HasFatalFailure()) return;
         // Another row, with the mouse.
-        QTest::mouseClick(
-            cells, Qt::LeftButton, {},
-            cells->mapFrom(grid, grid->CellRect(KavelsGrid::cColID, grid->FixedRows()).center()));
-        ASSERT_TRUE(Settled(lots));
+        ClickCell(*lots, KavelsGrid::cColID, grid->FixedRows());
+        if (HasFatalFailure()) return;
         EXPECT_TRUE(Texts().isEmpty()) << Texts().join('\n').toStdString();
         Messages.Clear();
         ASSERT_NE(form->Kavels().Kavel(kept), nullptr);
