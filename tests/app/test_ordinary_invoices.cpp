@@ -3,10 +3,12 @@
 #include "Form_FactuurVerdeling.h"
 #include "Form_Kavels.h"
 #include "Form_Leveranciers.h"
+#include "Form_Rubrieken.h"
 #include "ModalWindow.h"
 #include "Money.h"
 #include "ProgramOnDemoFixture.h"
 #include "UnitMain.h"
+#include "Unit_Dagboeken.h"
 #include "Unit_Facturen.h"
 #include "Unit_FacturenRows.h"
 #include "Unit_Kavels.h"
@@ -555,4 +557,62 @@ TEST_F(OrdinaryInvoices, ALotInsertedAboveAnotherLeavesThatLotAsItWas) {
     EXPECT_EQ(rows.filter(QRegularExpression(QStringLiteral("^") + kept + QStringLiteral("\\|"))).size(), 1)
         << rows.join('\n').toStdString();
     EXPECT_EQ(rows.filter(QRegularExpression(QStringLiteral("^") + added + QStringLiteral("\\|"))).size(), 1);
+}
+
+// "Invoegen" in the lot types on a type that lots carry, and a new type typed into the row it
+// opens: the lots keep their type, and both types are in the register, after the save, a
+// restart and in the workbook.
+TEST_F(OrdinaryInvoices, ALotTypeInsertedAboveAnotherLeavesTheLotsOfThatType) {
+    MakeDemo();
+    QString used;
+    QStringList lotsOfType;
+    const QString added = QStringLiteral("Berging");
+    {
+        std::unique_ptr<TFormMain> form = Start();
+        auto* types = Open<TFormRubrieken>(*form, "Rubrieken1Click");
+        ASSERT_NE(types, nullptr);
+        TStringGrid* grid = types->StringGrid;
+        int row = -1;
+        for (int r = grid->FixedRows(); r < grid->RowCount() && row < 0; ++r) {
+            const QString name = grid->Cells(1, r);
+            for (int i = 0; i < form->Kavels().Count(); ++i) {
+                if (name != QStringLiteral("Kavel") && form->Kavels().KavelIndex(i)->Rubriek() == name) {
+                    row = r;
+                }
+            }
+        }
+        ASSERT_GT(row, 0) << "a lot type other than \"Kavel\" that lots carry";
+        used = grid->Cells(1, row);
+        for (int i = 0; i < form->Kavels().Count(); ++i) {
+            if (form->Kavels().KavelIndex(i)->Rubriek() == used)
+                lotsOfType << form->Kavels().KavelIndex(i)->KavelID();
+        }
+        ClickCell(*types, 1, row);
+        if (HasFatalFailure()) return;
+        QTest::mouseClick(types->SpdBtn_Insert, Qt::LeftButton);
+        ASSERT_TRUE(Settled(types));
+        ASSERT_TRUE(types->StringGridInEditMode());
+        ASSERT_EQ(grid->Row(), row);
+        ASSERT_EQ(grid->Cells(1, row + 1), used);
+        grid->setFocus();
+        ASSERT_TRUE(grid->SetCurrentCell(1, row));
+        ASSERT_TRUE(Settled(types));
+        ASSERT_TRUE(grid->EditorMode());
+        QTest::keyClicks(grid->InplaceEditor(), added);
+        ClickCell(*types, 1, grid->RowCount() - 1);
+        if (HasFatalFailure()) return;
+        EXPECT_TRUE(Texts().isEmpty()) << Texts().join('\n').toStdString();
+        SaveAndClose(std::move(form));
+    }
+    std::unique_ptr<TFormMain> form = Start();
+    for (const QString& id : lotsOfType) {
+        ASSERT_NE(form->Kavels().Kavel(id), nullptr);
+        EXPECT_EQ(form->Kavels().Kavel(id)->Rubriek(), used) << id.toStdString();
+    }
+    EXPECT_GE(form->Rubrieken().FindIndex(used), 0);
+    EXPECT_GE(form->Rubrieken().FindIndex(added), 0);
+    const QStringList rows = TableRowsWithPeer(MainData, QStringLiteral("tbl_Kavels"));
+    EXPECT_EQ(rows.filter(QStringLiteral("|") + added + QStringLiteral("|")).size(), 0)
+        << rows.join('\n').toStdString();
+    EXPECT_EQ(rows.filter(QStringLiteral("|") + used + QStringLiteral("|")).size(), lotsOfType.size());
 }
