@@ -75,6 +75,18 @@ protected:
                           cells->mapFrom(grid, grid->CellRect(ACol, ARow).center()));
         ASSERT_TRUE(Settled(&AList));
     }
+    // "Invoegen" on the current row ARow of a list form: the new row, in edit mode, takes
+    // its place and the record there moves one row down, its key in column AKeyCol.
+    static void InsertAtCurrentRow(TFormBaseParent& AList, int ARow, int AKeyCol) {
+        TStringGrid* grid = AList.StringGrid;
+        ASSERT_EQ(grid->Row(), ARow);
+        const QString pushed = grid->Cells(AKeyCol, ARow);
+        QTest::mouseClick(AList.SpdBtn_Insert, Qt::LeftButton);
+        ASSERT_TRUE(Settled(&AList));
+        ASSERT_TRUE(AList.StringGridInEditMode());
+        ASSERT_EQ(grid->Row(), ARow);
+        ASSERT_EQ(grid->Cells(AKeyCol, ARow + 1), pushed);
+    }
     // A supplier's name typed in the editor, then another supplier added by "Invoegen"
     // (AInsert) or "Nieuw"; both saved and read back.
     void AddSupplierAfterAnEdit(bool AInsert);
@@ -436,11 +448,8 @@ void OrdinaryInvoices::AddSupplierAfterAnEdit(bool AInsert) {
             suppliers->edBedrijf->selectAll();
             QTest::keyClicks(suppliers->edBedrijf, naam);
             if (insert) {
-                QTest::mouseClick(suppliers->SpdBtn_Insert, Qt::LeftButton);
-                ASSERT_TRUE(Settled(suppliers));
-                ASSERT_TRUE(suppliers->StringGridInEditMode());
-                ASSERT_EQ(grid->Row(), 2);
-                ASSERT_EQ(grid->Cells(1, 3), id);
+                InsertAtCurrentRow(*suppliers, 2, 1);
+                if (HasFatalFailure()) return;
                 EXPECT_TRUE(suppliers->edBedrijf->text().isEmpty());
                 grid->setFocus();
                 ASSERT_TRUE(grid->SetCurrentCell(2, 2));
@@ -510,11 +519,8 @@ TEST_F(OrdinaryInvoices, ALotInsertedAboveAnotherLeavesThatLotAsItWas) {
         ASSERT_NE(form->Kavels().Kavel(kept), nullptr);
         keptRow = KavelRowTexts(*form->Kavels().Kavel(kept), form->Eigenaars(), grid->ColCount());
         owner = form->Kavels().Kavel(kept)->EigenaarID();
-        QTest::mouseClick(lots->SpdBtn_Insert, Qt::LeftButton);
-        ASSERT_TRUE(Settled(lots));
-        ASSERT_TRUE(lots->StringGridInEditMode());
-        ASSERT_EQ(grid->Row(), row);
-        ASSERT_EQ(grid->Cells(KavelsGrid::cColID, row + 1), kept);
+        InsertAtCurrentRow(*lots, row, KavelsGrid::cColID);
+        if (HasFatalFailure()) return;
         // The new lot typed cell by cell, Tab between them: the type "Kavel" comes by itself.
         const auto type = [&](int ACol, const QString& AText) {
             ASSERT_EQ(grid->Col(), ACol);
@@ -589,11 +595,8 @@ TEST_F(OrdinaryInvoices, ALotTypeInsertedAboveAnotherLeavesTheLotsOfThatType) {
         }
         ClickCell(*types, 1, row);
         if (HasFatalFailure()) return;
-        QTest::mouseClick(types->SpdBtn_Insert, Qt::LeftButton);
-        ASSERT_TRUE(Settled(types));
-        ASSERT_TRUE(types->StringGridInEditMode());
-        ASSERT_EQ(grid->Row(), row);
-        ASSERT_EQ(grid->Cells(1, row + 1), used);
+        InsertAtCurrentRow(*types, row, 1);
+        if (HasFatalFailure()) return;
         grid->setFocus();
         ASSERT_TRUE(grid->SetCurrentCell(1, row));
         ASSERT_TRUE(Settled(types));
