@@ -87,6 +87,35 @@ protected:
         ASSERT_EQ(grid->Row(), ARow);
         ASSERT_EQ(grid->Cells(AKeyCol, ARow + 1), pushed);
     }
+    // The lot types form docked, on the first row of a type other than "Kavel" that lots
+    // carry; ALots the IDs of those lots.
+    TFormRubrieken* OpenOnUsedLotType(TFormMain& AForm, QStringList& ALots) {
+        auto* types = Open<TFormRubrieken>(AForm, "Rubrieken1Click");
+        EXPECT_NE(types, nullptr);
+        const TStringGrid* grid = types ? types->StringGrid : nullptr;
+        for (int r = grid ? grid->FixedRows() : 0; grid && r < grid->RowCount(); ++r) {
+            const QString name = grid->Cells(1, r);
+            ALots.clear();
+            for (int i = 0; i < AForm.Kavels().Count(); ++i) {
+                if (AForm.Kavels().KavelIndex(i)->Rubriek() == name) {
+                    ALots << AForm.Kavels().KavelIndex(i)->KavelID();
+                }
+            }
+            if (name != QStringLiteral("Kavel") && !ALots.isEmpty()) {
+                ClickCell(*types, 1, r);
+                return HasFatalFailure() ? nullptr : types;
+            }
+        }
+        ADD_FAILURE() << "a lot type other than \"Kavel\" that lots carry";
+        return nullptr;
+    }
+    // Every lot of ALots read back with type AType.
+    static void ExpectLotsOfType(const TFormMain& AForm, const QStringList& ALots, const QString& AType) {
+        for (const QString& id : ALots) {
+            ASSERT_NE(AForm.Kavels().Kavel(id), nullptr);
+            EXPECT_EQ(AForm.Kavels().Kavel(id)->Rubriek(), AType) << id.toStdString();
+        }
+    }
     // A supplier's name typed in the editor, then another supplier added by "Invoegen"
     // (AInsert) or "Nieuw"; both saved and read back.
     void AddSupplierAfterAnEdit(bool AInsert);
@@ -575,26 +604,11 @@ TEST_F(OrdinaryInvoices, ALotTypeInsertedAboveAnotherLeavesTheLotsOfThatType) {
     const QString added = QStringLiteral("Berging");
     {
         std::unique_ptr<TFormMain> form = Start();
-        auto* types = Open<TFormRubrieken>(*form, "Rubrieken1Click");
-        ASSERT_NE(types, nullptr);
+        TFormRubrieken* types = OpenOnUsedLotType(*form, lotsOfType);
+        if (!types) return;
         TStringGrid* grid = types->StringGrid;
-        int row = -1;
-        for (int r = grid->FixedRows(); r < grid->RowCount() && row < 0; ++r) {
-            const QString name = grid->Cells(1, r);
-            for (int i = 0; i < form->Kavels().Count(); ++i) {
-                if (name != QStringLiteral("Kavel") && form->Kavels().KavelIndex(i)->Rubriek() == name) {
-                    row = r;
-                }
-            }
-        }
-        ASSERT_GT(row, 0) << "a lot type other than \"Kavel\" that lots carry";
+        const int row = grid->Row();
         used = grid->Cells(1, row);
-        for (int i = 0; i < form->Kavels().Count(); ++i) {
-            if (form->Kavels().KavelIndex(i)->Rubriek() == used)
-                lotsOfType << form->Kavels().KavelIndex(i)->KavelID();
-        }
-        ClickCell(*types, 1, row);
-        if (HasFatalFailure()) return;
         InsertAtCurrentRow(*types, row, 1);
         if (HasFatalFailure()) return;
         grid->setFocus();
@@ -608,14 +622,51 @@ TEST_F(OrdinaryInvoices, ALotTypeInsertedAboveAnotherLeavesTheLotsOfThatType) {
         SaveAndClose(std::move(form));
     }
     std::unique_ptr<TFormMain> form = Start();
-    for (const QString& id : lotsOfType) {
-        ASSERT_NE(form->Kavels().Kavel(id), nullptr);
-        EXPECT_EQ(form->Kavels().Kavel(id)->Rubriek(), used) << id.toStdString();
-    }
+    ExpectLotsOfType(*form, lotsOfType, used);
     EXPECT_GE(form->Rubrieken().FindIndex(used), 0);
     EXPECT_GE(form->Rubrieken().FindIndex(added), 0);
     const QStringList rows = TableRowsWithPeer(MainData, QStringLiteral("tbl_Kavels"));
     EXPECT_EQ(rows.filter(QStringLiteral("|") + added + QStringLiteral("|")).size(), 0)
         << rows.join('\n').toStdString();
     EXPECT_EQ(rows.filter(QStringLiteral("|") + used + QStringLiteral("|")).size(), lotsOfType.size());
+}
+
+// A lot type renamed in its cell, the name still in the cell's editor, and Ctrl+S: the lots
+// of that type carry the new name in the saved workbook, as the type list does, and the
+// program reads them so at its next start, whatever the user answers when the window closes.
+TEST_F(OrdinaryInvoices, ALotTypeRenamedAndSavedAtOnceReachesItsLotsOnDisk) {
+    MakeDemo();
+    QString old;
+    QStringList lotsOfType;
+    const QString renamed = QStringLiteral("Autostaanplaats");
+    {
+        std::unique_ptr<TFormMain> form = Start();
+        TFormRubrieken* types = OpenOnUsedLotType(*form, lotsOfType);
+        if (!types) return;
+        TStringGrid* grid = types->StringGrid;
+        const int row = grid->Row();
+        old = grid->Cells(1, row);
+        types->spdBtnCanEdit->click();
+        ASSERT_TRUE(types->StringGridInEditMode());
+        grid->setFocus();
+        ASSERT_TRUE(Settled(types));
+        ASSERT_TRUE(grid->EditorMode());
+        grid->InplaceEditor()->selectAll();
+        QTest::keyClicks(grid->InplaceEditor(), renamed);
+        QTest::keyClick(grid->InplaceEditor(), Qt::Key_S, Qt::ControlModifier);
+        Settle();
+        EXPECT_TRUE(Texts().isEmpty()) << Texts().join('\n').toStdString();
+        const QStringList saved = TableRowsWithPeer(MainData, QStringLiteral("tbl_Kavels"));
+        EXPECT_EQ(saved.filter(QStringLiteral("|") + old + QStringLiteral("|")).size(), 0)
+            << saved.join('\n').toStdString();
+        EXPECT_EQ(saved.filter(QStringLiteral("|") + renamed + QStringLiteral("|")).size(),
+                  lotsOfType.size());
+        Messages.Answer(mrNo);
+        EXPECT_TRUE(form->close());
+        Messages.Clear();
+    }
+    std::unique_ptr<TFormMain> form = Start();
+    ExpectLotsOfType(*form, lotsOfType, renamed);
+    EXPECT_GE(form->Rubrieken().FindIndex(renamed), 0);
+    EXPECT_LT(form->Rubrieken().FindIndex(old), 0);
 }
