@@ -1,3 +1,4 @@
+#include "Form_Eigenaars.h"
 #include "Form_Facturen.h"
 #include "Form_FactuurIngave.h"
 #include "Form_FactuurVerdeling.h"
@@ -9,6 +10,7 @@
 #include "ProgramOnDemoFixture.h"
 #include "UnitMain.h"
 #include "Unit_Dagboeken.h"
+#include "Unit_Eigenaars.h"
 #include "Unit_Facturen.h"
 #include "Unit_FacturenRows.h"
 #include "Unit_Kavels.h"
@@ -60,7 +62,7 @@ protected:
         return out;
     }
     // The title cell of column ACol clicked with the mouse, as the user sorts on it.
-    static void ClickTitle(TFormFacturen& AList, int ACol) {
+    static void ClickTitle(TFormBaseParent& AList, int ACol) {
         TStringGrid* grid = AList.StringGrid;
         const QPoint at = grid->CellRect(ACol, 0).center();
         QWidget* header = grid->horizontalHeader()->viewport();
@@ -669,4 +671,68 @@ TEST_F(OrdinaryInvoices, ALotTypeRenamedAndSavedAtOnceReachesItsLotsOnDisk) {
     ExpectLotsOfType(*form, lotsOfType, renamed);
     EXPECT_GE(form->Rubrieken().FindIndex(renamed), 0);
     EXPECT_LT(form->Rubrieken().FindIndex(old), 0);
+}
+
+// A new owner being typed, his name not yet in its cell, and a click on the title "Naam" to
+// sort: the row may not be left, so the list stays as it is, with a message, and the name
+// typed next goes into the new owner's row. The new owner and the owner who would have
+// come last keep what is theirs, after the save, a restart and in the workbook.
+TEST_F(OrdinaryInvoices, ASortRefusedForARowThatMayNotBeLeftLeavesTheRowsWhereTheyAre) {
+    MakeDemo();
+    const QString id = QStringLiteral("E999");
+    const QString naam = QStringLiteral("Zeger Zonneweg");
+    std::map<QString, QString> before;
+    {
+        std::unique_ptr<TFormMain> form = Start();
+        auto* owners = Open<TFormEigenaars>(*form, "Eigenaars1Click");
+        ASSERT_NE(owners, nullptr);
+        for (int i = 0; i < form->Eigenaars().Count(); ++i) {
+            before[form->Eigenaars().Strings(i)] = form->Eigenaars().Eigenaar(i)->Titel();
+        }
+        TStringGrid* grid = owners->StringGrid;
+        QTest::mouseClick(owners->spdbtn_AddLine, Qt::LeftButton);
+        ASSERT_TRUE(Settled(owners));
+        ASSERT_TRUE(owners->StringGridInEditMode());
+        const int row = grid->Row();
+        ASSERT_EQ(row, grid->RowCount() - 1);
+        ASSERT_EQ(grid->Col(), 1);
+        grid->setFocus();
+        ASSERT_TRUE(Settled(owners));
+        ASSERT_TRUE(grid->EditorMode());
+        QTest::keyClicks(grid->InplaceEditor(), id);
+        const QStringList order = [&] {
+            QStringList ids;
+            for (int r = grid->FixedRows(); r < grid->RowCount(); ++r)
+                ids << grid->Cells(1, r);
+            return ids;
+        }();
+        ClickTitle(*owners, 2);
+        if (HasFatalFailure()) return;
+        EXPECT_EQ(Texts(), QStringList{QStringLiteral("|Error: Naam is niet ingevuld!")});
+        Messages.Clear();
+        for (int r = grid->FixedRows(); r < grid->RowCount(); ++r) {
+            EXPECT_EQ(grid->Cells(1, r), order[r - grid->FixedRows()]) << r;
+        }
+        ASSERT_EQ(grid->Row(), row);
+        ASSERT_EQ(grid->Cells(1, row), id);
+        grid->setFocus();
+        ASSERT_TRUE(grid->SetCurrentCell(2, row));
+        ASSERT_TRUE(Settled(owners));
+        ASSERT_TRUE(grid->EditorMode());
+        QTest::keyClicks(grid->InplaceEditor(), naam);
+        ClickCell(*owners, 2, grid->FixedRows());
+        if (HasFatalFailure()) return;
+        EXPECT_TRUE(Texts().isEmpty()) << Texts().join('\n').toStdString();
+        SaveAndClose(std::move(form));
+    }
+    std::unique_ptr<TFormMain> form = Start();
+    ASSERT_NE(form->Eigenaars().Owner(id), nullptr);
+    EXPECT_EQ(form->Eigenaars().Owner(id)->Titel(), naam);
+    for (const auto& [key, titel] : before) {
+        ASSERT_NE(form->Eigenaars().Owner(key), nullptr);
+        EXPECT_EQ(form->Eigenaars().Owner(key)->Titel(), titel) << key.toStdString();
+    }
+    const QStringList rows = TableRowsWithPeer(MainData, QStringLiteral("tbl_Eigenaars"));
+    EXPECT_EQ(rows.filter(QRegularExpression(QStringLiteral("^") + id + QStringLiteral("\\|"))).size(), 1)
+        << rows.join('\n').toStdString();
 }
