@@ -3,6 +3,7 @@
 #include "Form_FactuurIngave.h"
 #include "Form_FactuurVerdeling.h"
 #include "Form_Kavels.h"
+#include "Form_KostKlassen.h"
 #include "Form_Leveranciers.h"
 #include "Form_Rubrieken.h"
 #include "ModalWindow.h"
@@ -735,4 +736,63 @@ TEST_F(OrdinaryInvoices, ASortRefusedForARowThatMayNotBeLeftLeavesTheRowsWhereTh
     const QStringList rows = TableRowsWithPeer(MainData, QStringLiteral("tbl_Eigenaars"));
     EXPECT_EQ(rows.filter(QRegularExpression(QStringLiteral("^") + id + QStringLiteral("\\|"))).size(), 1)
         << rows.join('\n').toStdString();
+}
+
+// A cost class moved one place down in "VerdeelSleutels" and saved with Ctrl+S: every
+// booking keeps its amount under each class name, and every lot its key under each class
+// name, after a restart.
+TEST_F(OrdinaryInvoices, ACostClassMovedDownKeepsEveryBookingsAmountUnderItsName) {
+    MakeDemo();
+    // The amounts of every booking, and the keys of every lot, by class name.
+    const auto byName = [](const TFormMain& AForm) {
+        std::map<QString, Currency> amounts;
+        for (int i = 0; i < AForm.Facturen().Count(); ++i) {
+            const TFactuur* f = AForm.Facturen().Factuur(i);
+            for (int k = 0; k + 1 < AForm.KostKlassen().Count(); ++k) {
+                amounts[f->FactuurID() + QLatin1Char('/') + AForm.KostKlassen().Strings(k)] = f->GetBedrag(k);
+            }
+        }
+        std::map<QString, uint32_t> keys;
+        for (int i = 0; i < AForm.Kavels().Count(); ++i) {
+            const TKavel* kavel = AForm.Kavels().KavelIndex(i);
+            for (int k = 0; k + 1 < AForm.KostKlassen().Count(); ++k) {
+                keys[kavel->KavelID() + QLatin1Char('/') + AForm.KostKlassen().Strings(k)] =
+                    kavel->GetVerdeelSleutel(uint8_t(k));
+            }
+        }
+        return std::make_pair(amounts, keys);
+    };
+    std::pair<std::map<QString, Currency>, std::map<QString, uint32_t>> before;
+    QString moved;
+    {
+        std::unique_ptr<TFormMain> form = Start();
+        before = byName(*form);
+        auto* classes = Open<TFormKostKlassen>(*form, "KostKlasse1Click");
+        ASSERT_NE(classes, nullptr);
+        ASSERT_GE(form->KostKlassen().Count(), 4) << "two variable classes";
+        // The first variable class, one place down.
+        moved = form->KostKlassen().Strings(1);
+        int row = -1;
+        for (int r = 1; r < classes->StringGrid->RowCount(); ++r) {
+            if (classes->StringGrid->Cells(1, r) == moved) row = r;
+        }
+        ASSERT_GT(row, 0);
+        ClickCell(*classes, 1, row);
+        if (HasFatalFailure()) return;
+        QTest::mouseClick(classes->SpdBtnDown, Qt::LeftButton);
+        ASSERT_TRUE(Settled(classes));
+        ASSERT_EQ(classes->StringGrid->Cells(1, row + 1), moved);
+        QTest::keyClick(classes->StringGrid, Qt::Key_S, Qt::ControlModifier);
+        Settle();
+        EXPECT_TRUE(Texts().isEmpty()) << Texts().join('\n').toStdString();
+        EXPECT_NE(form->KostKlassen().Strings(1), moved);
+        Messages.Answer(mrNo);
+        EXPECT_TRUE(form->close());
+        Messages.Clear();
+    }
+    std::unique_ptr<TFormMain> form = Start();
+    EXPECT_EQ(form->KostKlassen().Strings(2), moved);
+    const auto after = byName(*form);
+    EXPECT_EQ(after.first, before.first);
+    EXPECT_EQ(after.second, before.second);
 }
