@@ -786,7 +786,7 @@ void TFormEigenaars::NewOwnerClick() {
 }
 
 void TFormEigenaars::InsertOwnerClick() {
-    FEigenaar = nullptr;
+    // The base stores the owner shown and loads the new row, which has none.
     SpdBtn_InsertClick();
 }
 

@@ -32,6 +32,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <utility>
+#include <vector>
 
 namespace {
 QStringList ClassNames() {
@@ -240,24 +241,28 @@ void TFormFacturen::FillStringGrid() {
     const QStringList klassen = ClassNames();
     const QStringList titles = FacturenTitles(klassen);
     FPrivateColNr = FacturenGrid::cColKlasse1 + static_cast<int>(klassen.size());
-    FRows.clear();
+    std::vector<TFactuur*> rows;
     if (cbOverdracht->isChecked()) {
         for (int i = 0; i < facturen.OverdrachtCount(); ++i) {
-            FRows.push_back(facturen.OverdrachtFacturen().Objects(i));
+            rows.push_back(facturen.OverdrachtFacturen().Objects(i));
         }
     }
     for (int i = 0; i < facturen.Count(); ++i) {
-        FRows.push_back(facturen.Factuur(i));
+        rows.push_back(facturen.Factuur(i));
     }
     StringGrid->SetColCount(static_cast<int>(titles.size()));
-    StringGrid->SetRowCount(std::max<int>(2, static_cast<int>(FRows.size()) + 1));
+    StringGrid->SetRowCount(std::max<int>(2, static_cast<int>(rows.size()) + 1));
     StringGrid->SetRowTexts(0, titles);
-    if (FRows.empty()) {
+    if (rows.empty()) {
         StringGrid->SetRowTexts(1, QStringList(titles.size(), QString()));
+        StringGrid->SetObjects(FacturenGrid::cColID, 1, nullptr);
     }
-    for (int r = 0; r < static_cast<int>(FRows.size()); ++r) {
-        StringGrid->SetRowTexts(r + 1, FactuurRowTexts(context, *FRows[static_cast<size_t>(r)], r + 1,
+    // Each row carries its booking, so that a sort that moves the rows moves the bookings
+    // with them.
+    for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
+        StringGrid->SetRowTexts(r + 1, FactuurRowTexts(context, *rows[static_cast<size_t>(r)], r + 1,
                                                        static_cast<int>(klassen.size())));
+        StringGrid->SetObjects(FacturenGrid::cColID, r + 1, rows[static_cast<size_t>(r)]);
     }
     SetColumnRules();
     lblSummary->setText(FacturenSummary(facturen));
@@ -265,8 +270,8 @@ void TFormFacturen::FillStringGrid() {
 }
 
 TFactuur* TFormFacturen::InvoiceOfRow(int ARow) const {
-    const int i = ARow - 1;
-    return i >= 0 && i < static_cast<int>(FRows.size()) ? FRows[static_cast<size_t>(i)] : nullptr;
+    return ARow >= StringGrid->FixedRows() ? StringGrid->ObjectAs<TFactuur>(FacturenGrid::cColID, ARow)
+                                           : nullptr;
 }
 
 void TFormFacturen::SetColumnWidths() {
@@ -435,8 +440,9 @@ bool TFormFacturen::DeleteObject() {
     }
     context.Facturen().DeleteFactuur(id);
     context.SetSaveOptions(TSaveOptions{soFacturen});
-    // The base form takes the row away; the rows below keep their bookings.
-    FRows.erase(FRows.begin() + (row - 1));
+    // The base form takes the row away, or blanks the only one: it no longer stands for a
+    // booking.
+    StringGrid->SetObjects(FacturenGrid::cColID, row, nullptr);
     return true;
 }
 
@@ -597,6 +603,8 @@ bool TFormFacturen::ApplyLetter(QChar AKey) {
     }
     // The letters give the current cell a new amount: what it held does not count.
     amounts[static_cast<size_t>(col - FacturenGrid::cColKlasse1)] = Currency();
+    // They fill the other class cells too: Escape takes that back with the cell.
+    KeepRowForEscape(col, row);
     ApplyLetterKey(letter, col - FacturenGrid::cColKlasse1,
                    StrToBedrag(StringGrid->Cells(FacturenGrid::cColTotaal, row)), amounts, RandomCell);
     const TStringGrid::TSuspendSelect suspend(StringGrid);

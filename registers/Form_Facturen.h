@@ -43,7 +43,8 @@ public:
     // Chooses which of n cells takes the odd cent of an "A" split.
     std::function<int(int)> RandomCell;
 
-    // The booking of a grid row; nullptr for an empty row.
+    // The booking of a grid row, which the row carries wherever a sort puts it; nullptr for
+    // an empty row.
     TFactuur* InvoiceOfRow(int ARow) const;
     int FPrivateColNr = 0;
 
@@ -110,5 +111,4 @@ private:
     bool ApplyLetter(QChar AKey);
     void GridSelectCell(int ACol, int ARow, bool& ACanSelect);
     TBaseFormClass FEigenaarsForm;
-    std::vector<TFactuur*> FRows;
 };

@@ -559,7 +559,7 @@ void TFormLeveranciers::NewSupplierClick() {
 }
 
 void TFormLeveranciers::InsertSupplierClick() {
-    FLeverancier = nullptr;
+    // The base stores the supplier shown and loads the new row, which has none.
     SpdBtn_InsertClick();
     if (StringGridInEditMode() && RegisterID(StringGrid, StringGrid->Row()).isEmpty()) {
         const TProgramContext& context = ProgramContext();

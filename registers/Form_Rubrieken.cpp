@@ -103,6 +103,9 @@ void TFormRubrieken::UpdateRubriekenInKavels(const QString& OldVal, const QStrin
 }
 
 void TFormRubrieken::SaveDataToMemory() {
+    // A rename still in the current row reaches the lots before the list is taken, so
+    // that a save writes both with the new name.
+    SaveExtraData(StringGrid->Row());
     TContextHooks* hooks = HasProgramContext() ? &ProgramContext().Hooks() : nullptr;
     if (hooks) {
         hooks->ShowStatus(0, QStringLiteral("Saving data..."));

@@ -123,6 +123,11 @@ void ClearPartyEditor(QTabWidget* ATabs, const TContactGroups& AGroups, const TA
 }
 
 void SelectNewParty(TFormBaseParent& AForm, const QString& AID) {
+    // The grid moves to the new record without its gate: the record shown until now keeps
+    // what was typed for it first.
+    if (AForm.FormEditable()) {
+        AForm.SaveExtraData(AForm.StringGrid->Row());
+    }
     AForm.FillStringGrid();
     {
         TStringGrid::TSuspendSelect suspend(AForm.StringGrid);

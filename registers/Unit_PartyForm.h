@@ -68,5 +68,6 @@ template <class TRecord, class TForm> std::unique_ptr<TRecord> AskNewParty(TForm
     }
     return std::unique_ptr<TRecord>(static_cast<TRecord*>(dialog.InputFormObject()));
 }
-// The grid refilled with the record AID (in column 1) current and its panes loaded.
+// The record shown stored, then the grid refilled with the record AID (in column 1) current
+// and its panes loaded.
 void SelectNewParty(TFormBaseParent& AForm, const QString& AID);

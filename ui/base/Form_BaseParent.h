@@ -161,6 +161,10 @@ public:
     virtual bool GridCellValid(int /*ACol*/, int /*ARow*/) const { return true; }
     // A picker may name the chosen key's record for the column after the select column.
     virtual QString SelectedDisplayName() const { return {}; }
+    // Before a key on cell (ACol, ARow) changes other cells of its row as well: Escape on
+    // that cell then gives the whole row back as it stood before the first such key, as
+    // it does after a pick.
+    void KeepRowForEscape(int ACol, int ARow);
 
     // A large flat button of the left panel, put before ABefore, or below the others when none.
     QToolButton* AddLeftPanelButton(const char* AName, const QString& AHint, QStyle::StandardPixmap AIcon,

@@ -277,6 +277,12 @@ bool TFormBaseParent::DeleteLine() {
     return true;
 }
 
+void TFormBaseParent::KeepRowForEscape(int ACol, int ARow) {
+    if (FPickUndo.Col != ACol || FPickUndo.Row != ARow) {
+        FPickUndo = {ACol, ARow, StringGrid->RowTexts(ARow), FDataChanged};
+    }
+}
+
 void TFormBaseParent::OnSelectColCombo(int /*ACol*/, int /*ARow*/, const QString& /*AStr*/) {
     SetDataChanged(true);
 }
@@ -323,7 +329,14 @@ void TFormBaseParent::SpdBtn_InsertClick() {
         SetStringGridInEditMode(true);
         InitScreen(nullptr);
     } else if (rcc == RCC_Ok) {
+        // The new row takes the current row's place without the grid moving: the record
+        // shown there keeps what was typed for it, and the panes follow the new row, so
+        // that what is typed into it makes a record of its own.
+        if (FFormEditable) {
+            SaveExtraData(row);
+        }
         GridInsertRow(StringGrid, row, true);
+        LoadRow(row);
         OpenNewRow();
     } else {
         ShowRowError(rcc, errCol);

@@ -58,7 +58,9 @@ void TFormBaseParent::StringGridKeyDown(int& AKey, Qt::KeyboardModifiers AShift)
         }
         break;
     case Qt::Key_Delete:
-        if (editing && !StringGrid->EditorMode()) {
+        // Only a cell the user may type in: a key or a name beside it that Delete emptied
+        // could not be typed back, and the row could no longer be stored.
+        if (editing && !StringGrid->EditorMode() && GridCellEditable(col, StringGrid->Row())) {
             StringGrid->SetCells(col, StringGrid->Row(), QString());
         }
         break;
@@ -331,8 +333,17 @@ void TFormBaseParent::StringGridMouseUp(Qt::MouseButton AButton, Qt::KeyboardMod
     int col = -1;
     int row = -1;
     StringGrid->MouseToCell(APos, col, row);
-    if (AButton == Qt::LeftButton) {
-        if (SpdBtnSort->isVisible() && row == StringGrid->FixedRows() - 1 && col >= StringGrid->FixedCols()) {
+    int errCol = -1;
+    const bool sortClick = AButton == Qt::LeftButton && SpdBtnSort->isVisible() &&
+                           row == StringGrid->FixedRows() - 1 && col >= StringGrid->FixedCols();
+    const TRCC rcc = sortClick && StringGridInEditMode() ? RowIsValid(errCol) : RCC_Ok;
+    if (rcc != RCC_Ok) {
+        // A row being typed that may not be left keeps the rows where they are: sorted, the
+        // grid could not follow it, and the cursor would stand on another record.
+        SpdBtnSort->hide();
+        ShowRowError(rcc, errCol);
+    } else if (AButton == Qt::LeftButton) {
+        if (sortClick) {
             const TSortOrder order =
                 col == FSortCol && FSortOrder == soAscending ? soDescending : soAscending;
             FSortOrder = order;
