@@ -131,6 +131,13 @@ void TFormMain::mnu_BoekjaarAanpassenClick() {
         QString VMEFolder(const QString& AVMENaam) override {
             return TDataFolders(*F.FConfig).VMEFolder(AVMENaam);
         }
+        void KeepUnsavedWorkbookChanges() override {
+            // Empty options would clear the flags pending already.
+            const TSaveOptions writers = F.FServices->TakeUnsavedBoekjaarSlot(0);
+            if (!writers.IsEmpty()) {
+                F.SetSaveOptions(writers);
+            }
+        }
         void CloseYearWorkBooks() override { F.FServices->CloseBoekjaarSlot(0); }
         void OpenYearWorkBooks() override { F.FServices->OpenBoekjaarWorkBooks(0); }
         void BoekjarenChanged() override {

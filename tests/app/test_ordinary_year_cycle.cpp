@@ -1,12 +1,17 @@
+#include "Form_AanpassingBoekjaar.h"
 #include "Form_GarantieFonds.h"
 #include "Form_OpeningNieuwBoekjaar.h"
+#include "Form_Opvraging.h"
+#include "Form_UpdateOpvraging.h"
 #include "Form_VerkoopKavel.h"
+#include "Money.h"
 #include "ProgramOnDemoFixture.h"
 #include "Unit_Helpers.h"
 #include "Unit_Kavels.h"
 #include "Unit_StringGrid.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDateEdit>
 #include <QJsonArray>
 #include <QLineEdit>
@@ -90,8 +95,9 @@ protected:
         for (const QJsonValue table : PeerTables(overview, DefaultDataWorkbookPassword())) {
             if (table[QStringLiteral("sheet")].toString() == AID) {
                 const QJsonArray first = table[QStringLiteral("rows")].toArray().first().toArray();
-                return first[0].toString() == QLatin1String("DVO") ? QString::number(first[2].toDouble(), 'f', 2)
-                                                                   : QStringLiteral("no opening row");
+                return first[0].toString() == QLatin1String("DVO")
+                           ? QString::number(first[2].toDouble(), 'f', 2)
+                           : QStringLiteral("no opening row");
             }
         }
         return QString();
@@ -134,7 +140,8 @@ protected:
             ASSERT_EQ(form->CurrentForm(), docked);
             const int after = YearCycleOwnerRow(*docked->StringGrid, Third);
             ASSERT_GT(after, 0);
-            EXPECT_EQ(StrToBedrag(docked->StringGrid->Cells(3, after)).ToPlainString(), typed.ToPlainString());
+            EXPECT_EQ(StrToBedrag(docked->StringGrid->Cells(3, after)).ToPlainString(),
+                      typed.ToPlainString());
             EXPECT_EQ(AStored(*form->Eigenaars().Owner(Third)).ToPlainString(), typed.ToPlainString());
             SaveAndClose(std::move(form));
         }
@@ -145,6 +152,32 @@ protected:
         EXPECT_EQ(ASaved(Third), QString::number(double(typed.Units()) / 10000, 'f', 2));
         Messages.Answer(mrNo);
         form->close();
+    }
+
+    // "Aanpassen boekhoudperiode...": the year to the end of January, the question about the
+    // pending changes answered "Nee".
+    void ChangePeriodAnsweringNo(TFormMain& AForm) {
+        AForm.RunDialog = [](QDialog& ADialog) {
+            auto* change = qobject_cast<TFormAanpassingBoekjaar*>(&ADialog);
+            if (!change) {
+                ADD_FAILURE() << "no period dialog";
+                return int(QDialog::Rejected);
+            }
+            change->show();
+            change->DateTimePicker_AFS2->setDate(QDate(2026, 1, 31));
+            change->accept();
+            return change->result();
+        };
+        Messages.Clear();
+        Messages.Answer(mrNo);
+        AForm.MainMenuClick();
+        AForm.MenuAction(QStringLiteral("mnu_BoekjaarAanpassenClick"))->trigger();
+        ASSERT_EQ(Texts().size(), 1) << Texts().join('\n').toStdString();
+        EXPECT_EQ(Texts()[0], QStringLiteral("|Wijzigingen VME Residentie Zonneweg opslaan?"));
+        Messages.Clear();
+        ASSERT_EQ(AForm.ActiveBoekjaar()->AFSDate(), EncodeDate(2026, 1, 31));
+        const QString year = Database + QStringLiteral("/VME Residentie Zonneweg/20250101-20260131");
+        MainData = FindWorkbook(year, QStringLiteral("DB_MainData*.xlsx"));
     }
 
     QString Seller, Buyer, Third;
@@ -174,4 +207,85 @@ TEST_F(OrdinaryYearCycle, AnOpeningBalanceTypedInTheDockedFormOutlivesALotSoldFr
         },
         [this](const QString& AID) { return SavedOpeningRow(AID); });
     EXPECT_LT(TypedOver, Currency());
+}
+
+// "Aanpassen..." on a call for funds writes the call into the year's workbook at once. The
+// period change then asks whether the pending changes are saved; "Nee" leaves them pending,
+// and the call's edit with them: the year's workbooks closed for the move lose nothing, and
+// the next save writes the edit into the workbook under the new period.
+TEST_F(OrdinaryYearCycle, ACallEditedBeforeAPeriodChangeAnsweredNoIsSavedAfterwards) {
+    MakeDemo();
+    QString owner;
+    bool paid = false;
+    {
+        std::unique_ptr<TFormMain> form = Start();
+        auto* calls = Open<TFormOpvraging>(*form, "Opvraging1Click");
+        ASSERT_NE(calls, nullptr);
+        int row = -1;
+        for (int r = 1; r < calls->StringGrid->RowCount() && row < 0; ++r) {
+            const TEigenaar* e = form->Eigenaars().Owner(calls->StringGrid->Cells(1, r));
+            if (e && !e->Opvraging().Opvraging().IsZero()) row = r;
+        }
+        ASSERT_GT(row, 0) << "the demo has a call for funds";
+        owner = calls->StringGrid->Cells(1, row);
+        paid = !form->Eigenaars().Owner(owner)->Opvraging().Voldaan();
+        ASSERT_TRUE(calls->StringGrid->SetRow(row));
+        bool edited = false;
+        calls->ExecDialog = [&](TFormUpdateOpvraging& ADialog) {
+            ADialog.show();
+            Settle();
+            ADialog.cbVoldaan->click();
+            edited = true;
+            ADialog.accept();
+            return ADialog.result();
+        };
+        calls->Popup_Edit->trigger();
+        ASSERT_TRUE(edited);
+        EXPECT_EQ(form->Eigenaars().Owner(owner)->Opvraging().Voldaan(), paid);
+
+        ChangePeriodAnsweringNo(*form);
+        if (HasFatalFailure()) return;
+        EXPECT_EQ(form->Eigenaars().Owner(owner)->Opvraging().Voldaan(), paid);
+        SaveAndClose(std::move(form));
+    }
+    QString saved;
+    for (const QJsonValue r : SavedTables()["tbl_Opvraging"].toObject()["rows"].toArray()) {
+        const QJsonArray cells = r.toArray();
+        if (cells[0].toString() == owner) saved = cells[4].toVariant().toString();
+    }
+    EXPECT_EQ(saved, paid ? QStringLiteral("true") : QStringLiteral("false"));
+    std::unique_ptr<TFormMain> form = Start();
+    ASSERT_EQ(form->ActiveBoekjaar()->AFSDate(), EncodeDate(2026, 1, 31));
+    EXPECT_EQ(form->Eigenaars().Owner(owner)->Opvraging().Voldaan(), paid);
+    Messages.Answer(mrNo);
+    form->close();
+}
+
+// A change still pending in the registers, such as an opening balance typed in its docked
+// form, stays pending after "Nee" too, and the next save writes it under the new period.
+TEST_F(OrdinaryYearCycle, AnOpeningBalanceTypedBeforeAPeriodChangeAnsweredNoIsSavedAfterwards) {
+    MakeDemo();
+    QString owner;
+    const Currency typed = Cents(-12345);
+    {
+        std::unique_ptr<TFormMain> form = Start();
+        auto* opening = Open<TFormOpeningBoekjaar>(*form, "mnu_OpeningBoekjaarClick");
+        ASSERT_NE(opening, nullptr);
+        owner = opening->StringGrid->Cells(1, 1);
+        ASSERT_FALSE(owner.isEmpty());
+        TypeInCell(*opening, 3, 1, QStringLiteral("-123,45"));
+        if (HasFatalFailure()) return;
+        ChangePeriodAnsweringNo(*form);
+        if (HasFatalFailure()) return;
+        EXPECT_EQ(form->Eigenaars().Owner(owner)->OverdrachtVorigBoekjaar()->Bedrag().ToPlainString(),
+                  typed.ToPlainString());
+        SaveAndClose(std::move(form));
+    }
+    EXPECT_EQ(SavedOpeningRow(owner), QStringLiteral("-123.45"));
+    std::unique_ptr<TFormMain> form = Start();
+    ASSERT_EQ(form->ActiveBoekjaar()->AFSDate(), EncodeDate(2026, 1, 31));
+    EXPECT_EQ(form->Eigenaars().Owner(owner)->OverdrachtVorigBoekjaar()->Bedrag().ToPlainString(),
+              typed.ToPlainString());
+    Messages.Answer(mrNo);
+    form->close();
 }
