@@ -3,6 +3,7 @@
 #include "Form_OpeningNieuwBoekjaar.h"
 #include "Form_Opvraging.h"
 #include "Form_UpdateOpvraging.h"
+#include "Form_VerkoopHistoriek.h"
 #include "Form_VerkoopKavel.h"
 #include "Money.h"
 #include "ProgramOnDemoFixture.h"
@@ -99,6 +100,15 @@ protected:
                            ? QString::number(first[2].toDouble(), 'f', 2)
                            : QStringLiteral("no opening row");
             }
+        }
+        return QString();
+    }
+    // The reserve fund of owner AID in the saved main data as openpyxl reads it, to the 1/10000.
+    QString SavedFund4(const QString& AID) {
+        for (const QJsonValue r : SavedTables()["tbl_Opvraging"].toObject()["rows"].toArray()) {
+            const QJsonArray cells = r.toArray();
+            if (cells[0].toString() == AID)
+                return QString::number(cells[2].toDouble(), 'f', 4).replace('.', ',');
         }
         return QString();
     }
@@ -288,4 +298,75 @@ TEST_F(OrdinaryYearCycle, AnOpeningBalanceTypedBeforeAPeriodChangeAnsweredNoIsSa
               typed.ToPlainString());
     Messages.Answer(mrNo);
     form->close();
+}
+
+namespace {
+// Every owner's reserve fund in the registers, to the 1/10000.
+QMap<QString, QString> YearCycleFunds(const TFormMain& AForm) {
+    QMap<QString, QString> funds;
+    for (int i = 0; i < AForm.Eigenaars().Count(); ++i) {
+        const TEigenaar& e = *AForm.Eigenaars().Eigenaar(i);
+        funds.insert(e.ID(), e.GarantieFonds().ToPlainString());
+    }
+    return funds;
+}
+} // namespace
+
+// A sale moves the part of the seller's reserve fund that goes with the lot, to the 1/10000.
+// Looking at the funds in the reserve-fund form and leaving it untouched must not round what
+// the sale left to the cents the form shows: the funds stay as the sale made them, in the
+// registers and the saved workbook, and undoing the sale gives both funds back exactly.
+TEST_F(OrdinaryYearCycle, TheReserveFundFormLeftUntouchedKeepsTheFundsASaleMoved) {
+    MakeDemo();
+    QMap<QString, QString> before, sold;
+    int lotNr = 0;
+    {
+        std::unique_ptr<TFormMain> form = Start();
+        ThreeOwners(*form);
+        if (HasFatalFailure()) return;
+        before = YearCycleFunds(*form);
+        SellOneLot(*form);
+        if (HasFatalFailure()) return;
+        sold = YearCycleFunds(*form);
+        ASSERT_NE(sold, before);
+        const Currency share = form->Eigenaars().Owner(Buyer)->GarantieFonds() - StrToBedrag(before[Buyer]);
+        ASSERT_NE(share.Units() % 100, 0)
+            << "the share has a part of a cent: " << share.ToPlainString().toStdString();
+        for (const auto& lot : form->Kavels()
+                                   .Kavel(form->Eigenaars().Owner(Buyer)->GetSortedKavels().back()->KavelID())
+                                   ->VerkoopList()) {
+            lotNr = std::max(lotNr, lot->LotNr());
+        }
+
+        auto* fund = Open<TFormGarantieFonds>(*form, "mnuGarantiefondsClick");
+        ASSERT_NE(fund, nullptr);
+        const int row = YearCycleOwnerRow(*fund->StringGrid, Buyer);
+        ASSERT_GT(row, 0);
+        EXPECT_EQ(fund->StringGrid->Cells(3, row),
+                  BedragToCurrStr(form->Eigenaars().Owner(Buyer)->GarantieFonds()));
+        form->MenuAction(QStringLiteral("mnu_CloseFormClick"))->trigger();
+        ASSERT_EQ(form->CurrentForm(), nullptr);
+        EXPECT_EQ(YearCycleFunds(*form), sold);
+        SaveAndClose(std::move(form));
+    }
+    for (const QString& id : {Seller, Buyer}) {
+        EXPECT_EQ(StrToBedrag(SavedFund4(id)).ToPlainString(), sold[id]) << id.toStdString();
+    }
+    {
+        std::unique_ptr<TFormMain> form = Start();
+        EXPECT_EQ(YearCycleFunds(*form), sold);
+        auto* history = Open<TFormVerkoopHistoriek>(*form, "HistoriekVerkoop1Click");
+        ASSERT_NE(history, nullptr);
+        history->SelectLotNr(lotNr);
+        Messages.Clear();
+        Messages.Answer(mrYes);
+        history->spdbtn_Delete->click();
+        ASSERT_EQ(Texts().size(), 1) << Texts().join('\n').toStdString();
+        Messages.Clear();
+        EXPECT_EQ(YearCycleFunds(*form), before);
+        SaveAndClose(std::move(form));
+    }
+    for (const QString& id : {Seller, Buyer}) {
+        EXPECT_EQ(StrToBedrag(SavedFund4(id)).ToPlainString(), before[id]) << id.toStdString();
+    }
 }
