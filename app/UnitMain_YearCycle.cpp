@@ -40,7 +40,7 @@ void TFormMain::mnu_NieuwBoekjaarClick() {
             return true;
         }
         bool AlleVerrichtingenToegewezen() override { return F.AlleVerrichtingenToegewezen(); }
-        void CloseCurrentForm() override { F.CloseCurrentForm(QString()); }
+        bool CloseCurrentForm() override { return F.CloseCurrentForm(QString()); }
         void SaveAll(bool AFullDB) override { F.FServices->SaveAll(AFullDB, QString(), true); }
         // The start-up window shows the closing's steps.
         std::unique_ptr<TFormSplashScreen> Splash;

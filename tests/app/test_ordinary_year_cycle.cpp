@@ -1,5 +1,6 @@
 #include "Form_AanpassingBoekjaar.h"
 #include "Form_GarantieFonds.h"
+#include "Form_Kavels.h"
 #include "Form_OpeningNieuwBoekjaar.h"
 #include "Form_Opvraging.h"
 #include "Form_UpdateOpvraging.h"
@@ -10,10 +11,13 @@
 #include "Unit_Helpers.h"
 #include "Unit_Kavels.h"
 #include "Unit_StringGrid.h"
+#include "YearRoad.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QDirIterator>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QTableWidget>
@@ -369,4 +373,99 @@ TEST_F(OrdinaryYearCycle, TheReserveFundFormLeftUntouchedKeepsTheFundsASaleMoved
     for (const QString& id : {Seller, Buyer}) {
         EXPECT_EQ(StrToBedrag(SavedFund4(id)).ToPlainString(), before[id]) << id.toStdString();
     }
+}
+
+namespace {
+// Every file of the association's folder with its bytes, the program's own locks left out.
+QMap<QString, QByteArray> YearCycleFiles(const QString& AFolder) {
+    QMap<QString, QByteArray> files;
+    QDirIterator it(AFolder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (QFileInfo(path).fileName().startsWith(QStringLiteral(".~lock."))) continue;
+        QFile file(path);
+        files.insert(path.mid(AFolder.size()),
+                     file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
+    }
+    return files;
+}
+} // namespace
+
+// A docked form that cannot close yet (a new lot whose type is not filled in) keeps the year
+// as it is: the provisional closing stops after the form's own message, with no new year in
+// the registers or on disk and the form still there to finish. Once the row is given up and
+// the form closed, the closing runs, and the year it opens has no trace of the row.
+TEST_F(OrdinaryYearCycle, TheProvisionalClosingStopsWhileTheDockedFormKeepsAnUnfinishedRow) {
+    MakeDemo();
+    const QString association = Database + QStringLiteral("/VME Residentie Zonneweg");
+    const int vmeID = 1;
+    {
+        std::unique_ptr<TFormMain> form = Start();
+        form->RunDialog = [](QDialog& ADialog) {
+            ADialog.show();
+            if (!AnswerYearRoadDialog(ADialog)) {
+                ADD_FAILURE() << "an unexpected dialog: " << ADialog.windowTitle().toStdString();
+                ADialog.reject();
+            }
+            return ADialog.result();
+        };
+        form->BankUI.PickParty = [](TCharacter, const QString&) { return QStringLiteral("E001"); };
+        form->MenuAction(QStringLiteral("mnu_UpdatebetalingsoverzichtClick"))->trigger();
+        ASSERT_TRUE(form->AlleVerrichtingenToegewezen());
+        form->MenuAction(QStringLiteral("SaveAll1Click"))->trigger();
+        ASSERT_TRUE(form->SaveOptions().IsEmpty());
+        Messages.Clear();
+
+        auto* lots = Open<TFormKavels>(*form, "Kavels1Click");
+        ASSERT_NE(lots, nullptr);
+        lots->spdbtn_AddLine->click();
+        ASSERT_TRUE(Settled(lots));
+        const int row = lots->StringGrid->Row();
+        TypeInCell(*lots, 1, row, QStringLiteral("A999"));
+        if (HasFatalFailure()) return;
+        const QMap<QString, QByteArray> files = YearCycleFiles(association);
+
+        Messages.Answer(mrYes); // "Doorgaan met voorlopige afsluiting?"
+        form->MainMenuClick();
+        form->MenuAction(QStringLiteral("mnu_NieuwBoekjaarClick"))->trigger();
+        EXPECT_EQ(Texts(),
+                  QStringList({QStringLiteral("Doorgaan met voorlopige afsluiting?|De afrekening werd nog "
+                                              "niet voor alle mede-eigenaars aangemaakt. "),
+                               QStringLiteral("|Error: Type is niet ingevuld!")}));
+        Messages.Clear();
+        EXPECT_EQ(form->ActiveVME()->AantalBoekjaren(), 1);
+        EXPECT_FALSE(form->ActiveBoekjaar()->VoorlopigeAfsluiting());
+        EXPECT_EQ(form->CurrentForm(), lots);
+        EXPECT_TRUE(lots->StringGridInEditMode());
+        EXPECT_EQ(form->Kavels().Kavel(QStringLiteral("A999")), nullptr);
+        EXPECT_EQ(YearCycleFiles(association).keys(), files.keys());
+        EXPECT_TRUE(YearCycleFiles(association) == files);
+
+        // The row given up, its ID wiped out, and the form closed: the closing runs.
+        TStringGrid* grid = lots->StringGrid;
+        grid->setFocus();
+        ASSERT_TRUE(grid->SetCurrentCell(1, row));
+        ASSERT_TRUE(Settled(lots));
+        ASSERT_TRUE(grid->EditorMode());
+        grid->InplaceEditor()->selectAll();
+        QTest::keyClick(grid->InplaceEditor(), Qt::Key_Backspace);
+        ASSERT_TRUE(Settled(lots));
+        form->MenuAction(QStringLiteral("mnu_CloseFormClick"))->trigger();
+        ASSERT_EQ(form->CurrentForm(), nullptr) << Texts().join('\n').toStdString();
+        Messages.Clear();
+        Messages.Answer(mrYes);
+        form->MainMenuClick();
+        form->MenuAction(QStringLiteral("mnu_NieuwBoekjaarClick"))->trigger();
+        EXPECT_EQ(Texts().size(), 1) << Texts().join('\n').toStdString();
+        Messages.Clear();
+        ASSERT_EQ(form->ActiveVME()->AantalBoekjaren(), 2);
+        SaveAndClose(std::move(form));
+    }
+    std::unique_ptr<TFormMain> form = Start();
+    ASSERT_EQ(form->ActiveVME()->AantalBoekjaren(), 2);
+    EXPECT_TRUE(form->ActiveVME()->Boekjaar(0)->VoorlopigeAfsluiting());
+    EXPECT_EQ(form->Kavels().Kavel(QStringLiteral("A999")), nullptr);
+    EXPECT_EQ(form->ActiveVME()->ID(), vmeID);
+    Messages.Answer(mrNo);
+    form->close();
 }

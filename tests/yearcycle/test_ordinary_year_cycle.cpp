@@ -15,10 +15,18 @@ TEST(YearCycleAsShown, AFundLeftAsShownKeepsItsFourDecimalsAndAnyOtherAmountIsTa
         const char* Typed;
         int64_t Kept; // 1/10000
     } cases[] = {
-        {682081, "68,21", 682081},     {682081, "€ 68,21", 682081}, {1325419, "132,54", 1325419},
-        {-1325419, "-132,54", -1325419}, {49, "0,00", 49},          {-50, "-0,01", -50},
-        {682081, "68,20", 682000},     {682081, "68,22", 682200},   {682081, "-68,21", -682100},
-        {682081, "", 0},               {600000, "60,00", 600000},   {600000, "60,01", 600100},
+        {682081, "68,21", 682081},
+        {682081, "€ 68,21", 682081},
+        {1325419, "132,54", 1325419},
+        {-1325419, "-132,54", -1325419},
+        {49, "0,00", 49},
+        {-50, "-0,01", -50},
+        {682081, "68,20", 682000},
+        {682081, "68,22", 682200},
+        {682081, "-68,21", -682100},
+        {682081, "", 0},
+        {600000, "60,00", 600000},
+        {600000, "60,01", 600100},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Typed);
@@ -28,7 +36,8 @@ TEST(YearCycleAsShown, AFundLeftAsShownKeepsItsFourDecimalsAndAnyOtherAmountIsTa
 
     TProgramContext context;
     AddActiveAssociation(context, QStringLiteral("Residentie Zonneweide"));
-    for (const auto& [id, units] : {std::pair{"E1", 682081}, std::pair{"E2", 1325419}, std::pair{"E3", -50}}) {
+    for (const auto& [id, units] :
+         {std::pair{"E1", 682081}, std::pair{"E2", 1325419}, std::pair{"E3", -50}}) {
         auto e = std::make_unique<TEigenaar>(QString::fromLatin1(id));
         e->SetGarantieFonds(Units(units));
         context.Eigenaars().AddEigenaar(std::move(e));
