@@ -4,6 +4,7 @@
 #include "Form_OpeningNieuwBoekjaar.h"
 #include "Form_Opvraging.h"
 #include "Form_UpdateOpvraging.h"
+#include "Form_Verdeling.h"
 #include "Form_VerkoopHistoriek.h"
 #include "Form_VerkoopKavel.h"
 #include "Money.h"
@@ -468,4 +469,84 @@ TEST_F(OrdinaryYearCycle, TheProvisionalClosingStopsWhileTheDockedFormKeepsAnUnf
     EXPECT_EQ(form->ActiveVME()->ID(), vmeID);
     Messages.Answer(mrNo);
     form->close();
+}
+
+// A call of 0,03 by the general key leaves owners whose share rounds to nothing. Their calls
+// ask nothing and need no payment: once every owner who was asked something has paid, the
+// next "Nieuwe Opvraging" opens its dialog at once, not only after a restart, and the calls
+// it makes are what is saved.
+TEST_F(OrdinaryYearCycle, ACallThatLeavesAnOwnerNothingDoesNotBlockTheNextCall) {
+    MakeDemo();
+    std::unique_ptr<TFormMain> form = Start();
+    auto* calls = Open<TFormOpvraging>(*form, "Opvraging1Click");
+    ASSERT_NE(calls, nullptr);
+    int asked = 0;
+    QString amount;
+    form->RunDialog = [&](QDialog& ADialog) {
+        auto* split = qobject_cast<TFormVerdeling*>(&ADialog);
+        if (!split) {
+            ADD_FAILURE() << "no owner split";
+            return int(QDialog::Rejected);
+        }
+        ++asked;
+        split->show();
+        Settle();
+        split->edBedrag->setFocus();
+        split->edBedrag->selectAll();
+        QTest::keyClicks(split->edBedrag, amount);
+        split->cbVerdeelSleutel->setFocus();
+        Settle();
+        split->BitBtnBekrachtigen->click();
+        return split->result();
+    };
+    Messages.Answer(mrYes);
+    calls->spdbtnClearAll->click();
+    Messages.Clear();
+    amount = QStringLiteral("0,03");
+    calls->spdbtnNewOpvraging->click();
+    ASSERT_EQ(asked, 1);
+    EXPECT_TRUE(Texts().isEmpty()) << Texts().join('\n').toStdString();
+    Currency sum;
+    QStringList nothing;
+    for (int r = 1; r < calls->StringGrid->RowCount(); ++r) {
+        TEigenaar* e = form->Eigenaars().Owner(calls->StringGrid->Cells(1, r));
+        if (!e || e->IsExEigenaar()) continue;
+        sum += e->Opvraging().Opvraging();
+        if (e->Opvraging().Opvraging().IsZero()) {
+            nothing << e->ID();
+            EXPECT_EQ(calls->StringGrid->Cells(4, r), QStringLiteral("/"));
+            continue;
+        }
+        // Paid, as the agent marks it.
+        ASSERT_TRUE(calls->StringGrid->SetRow(r));
+        calls->popupVoldaanClick();
+        EXPECT_TRUE(e->Opvraging().Voldaan()) << e->ID().toStdString();
+    }
+    EXPECT_EQ(sum.ToPlainString(), Cents(-3).ToPlainString());
+    ASSERT_FALSE(nothing.isEmpty()) << "0,03 over the demo's owners leaves some of them nothing";
+
+    // Every call that asked something paid: the next call is made.
+    amount = QStringLiteral("600,00");
+    calls->spdbtnNewOpvraging->click();
+    EXPECT_EQ(asked, 2);
+    EXPECT_TRUE(Texts().isEmpty()) << Texts().join('\n').toStdString();
+    const QMap<QString, QString> made = [&] {
+        QMap<QString, QString> out;
+        for (int i = 0; i < form->Eigenaars().Count(); ++i) {
+            const TEigenaar& e = *form->Eigenaars().Eigenaar(i);
+            out.insert(e.ID(), e.Opvraging().Opvraging().ToPlainString());
+        }
+        return out;
+    }();
+    SaveAndClose(std::move(form));
+    for (const QJsonValue r : SavedTables()["tbl_Opvraging"].toObject()["rows"].toArray()) {
+        const QJsonArray cells = r.toArray();
+        const QString id = cells[0].toString();
+        if (made.contains(id)) {
+            EXPECT_EQ(
+                StrToBedrag(QString::number(cells[3].toDouble(), 'f', 2).replace('.', ',')).ToPlainString(),
+                made[id])
+                << id.toStdString();
+        }
+    }
 }

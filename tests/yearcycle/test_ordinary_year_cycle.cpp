@@ -1,8 +1,10 @@
 #include "GTestQt.h"
 #include "GeneratedYear.h"
 #include "Money.h"
+#include "Unit_CentShares.h"
 #include "Unit_GarantieFondsLogic.h"
 #include "Unit_Helpers.h"
+#include "Unit_OpvragingLogic.h"
 #include "Unit_ProgramContext.h"
 
 namespace {
@@ -48,5 +50,43 @@ TEST(YearCycleAsShown, AFundLeftAsShownKeepsItsFourDecimalsAndAnyOtherAmountIsTa
     EXPECT_EQ(context.Eigenaars().Owner(QStringLiteral("E1"))->GarantieFonds(), Units(682081));
     EXPECT_EQ(context.Eigenaars().Owner(QStringLiteral("E2"))->GarantieFonds(), Cents(13255));
     EXPECT_EQ(context.Eigenaars().Owner(QStringLiteral("E3"))->GarantieFonds(), Units(-50));
+}
+
+// A new call of a few cents, or of a larger amount, either sign, over 2 to 30 owners by equal
+// keys: the calls add up to what was asked (kept as what the owners owe), each within a cent
+// of its exact part; a call that asks nothing is settled and every other one is open, so that
+// the calls that ask something, once paid, let the next call be made.
+TEST(YearCycleNewCall, ACallThatAsksNothingIsSettledAndTheOthersAddUpToTheAmount) {
+    for (const int64_t cents : {1, 2, 3, 4, 5, -1, -3, -5, 100001, -99999}) {
+        for (int owners = 2; owners <= 30; ++owners) {
+            SCOPED_TRACE(QStringLiteral("%1 cents over %2 owners").arg(cents).arg(owners).toStdString());
+            TProgramContext context;
+            AddActiveAssociation(context, QStringLiteral("Residentie Zonneweide"));
+            std::vector<TOpvragingShare> shares;
+            const std::vector<Currency> parts = SplitInCents(Cents(cents), std::vector<uint64_t>(owners, 1));
+            for (int i = 0; i < owners; ++i) {
+                const QString id = QStringLiteral("E%1").arg(i + 1);
+                context.Eigenaars().AddEigenaar(std::make_unique<TEigenaar>(id));
+                shares.push_back({id, parts[size_t(i)]});
+            }
+            ApplyNewOpvraging(context.Eigenaars(), shares, QStringLiteral("Werken"));
+            Currency sum;
+            for (int i = 0; i < owners; ++i) {
+                const TOpvraging& call = context.Eigenaars().Eigenaar(i)->Opvraging();
+                sum += call.Opvraging();
+                EXPECT_EQ(call.Voldaan(), call.Opvraging().IsZero()) << i;
+                // Within a cent (100 units) of the exact part, -cents / owners.
+                const int64_t exactUnits = -cents * 100 / owners;
+                EXPECT_LE(std::abs(call.Opvraging().Units() - exactUnits), 100) << i;
+            }
+            // Every call that asks something paid.
+            for (int i = 0; i < owners; ++i) {
+                TOpvraging& call = context.Eigenaars().Eigenaar(i)->Opvraging();
+                if (!call.Opvraging().IsZero()) call.SetVoldaan(true);
+            }
+            EXPECT_EQ(sum, Cents(-cents));
+            EXPECT_TRUE(context.Eigenaars().OpvragingenVoldaan());
+        }
+    }
 }
 } // namespace
