@@ -11,6 +11,7 @@
 #include "Unit_Kavels.h"
 #include "Unit_MainServices.h"
 #include "Unit_MessageService.h"
+#include "Unit_ProgramServices.h"
 #include "Unit_VerkoopSplit.h"
 
 #include <QLabel>
@@ -113,12 +114,18 @@ void TFormMain::mnu_VerkoopKavelClick() {
     if (!ActiveBoekjaar()) {
         return;
     }
+    // The docked form is shown again from the registers once the sale is made: what the user
+    // typed in it goes into them first, so that neither the sale nor its refill loses it.
+    QWidget* docked = CurrentForm();
+    auto* history = qobject_cast<TFormVerkoopHistoriek*>(docked);
+    if (!history) {
+        ApplyDockedGridForm(docked);
+    }
     QString seller;
     if (!RunVerkoopKavel(*this, true, &seller)) {
         return;
     }
-    QWidget* docked = CurrentForm();
-    if (auto* history = qobject_cast<TFormVerkoopHistoriek*>(docked)) {
+    if (history) {
         history->FillStringGrids();
         return;
     }

@@ -40,7 +40,7 @@ void TFormMain::mnu_NieuwBoekjaarClick() {
             return true;
         }
         bool AlleVerrichtingenToegewezen() override { return F.AlleVerrichtingenToegewezen(); }
-        void CloseCurrentForm() override { F.CloseCurrentForm(QString()); }
+        bool CloseCurrentForm() override { return F.CloseCurrentForm(QString()); }
         void SaveAll(bool AFullDB) override { F.FServices->SaveAll(AFullDB, QString(), true); }
         // The start-up window shows the closing's steps.
         std::unique_ptr<TFormSplashScreen> Splash;
@@ -130,6 +130,13 @@ void TFormMain::mnu_BoekjaarAanpassenClick() {
         void SaveAll() override { F.FServices->SaveAll(false, QString(), true); }
         QString VMEFolder(const QString& AVMENaam) override {
             return TDataFolders(*F.FConfig).VMEFolder(AVMENaam);
+        }
+        void KeepUnsavedWorkbookChanges() override {
+            // Empty options would clear the flags pending already.
+            const TSaveOptions writers = F.FServices->TakeUnsavedBoekjaarSlot(0);
+            if (!writers.IsEmpty()) {
+                F.SetSaveOptions(writers);
+            }
         }
         void CloseYearWorkBooks() override { F.FServices->CloseBoekjaarSlot(0); }
         void OpenYearWorkBooks() override { F.FServices->OpenBoekjaarWorkBooks(0); }

@@ -69,6 +69,9 @@ public:
     virtual QString WorkbookOpenError() const { return {}; }
     virtual bool HasModifiedWorkbooks() = 0;
     virtual void ClearWorkBookList() = 0;
+    // The year workbooks of slot ASlot with unsaved changes are no longer modified; the save
+    // options that write their tables again from the registers (none by default).
+    virtual TSaveOptions TakeUnsavedBoekjaarSlot(int /*ASlot*/) { return {}; }
 
     // The central save.
     virtual void SaveAll(bool AFullDB, const QString& AHeader, bool ACloseDialog) = 0;

@@ -225,6 +225,10 @@ bool TProgramServices::HasModifiedWorkbooks() {
     return FSlots && !FSlots->WorkBookList().empty();
 }
 
+TSaveOptions TProgramServices::TakeUnsavedBoekjaarSlot(int ASlot) {
+    return FSlots ? FSlots->TakeUnsavedBoekjaarSlot(ASlot) : TSaveOptions();
+}
+
 void TProgramServices::ClearWorkBookList() {
     if (FSlots) {
         FSlots->ClearWorkBookList();

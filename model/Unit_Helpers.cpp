@@ -211,6 +211,10 @@ bool IsValidFloatStr(const QString& AText) {
     return true;
 }
 
+Currency TypedOrStored(Currency AStored, Currency ATyped) {
+    return StrToBedrag(BedragToCurrStr(AStored)) == ATyped ? AStored : ATyped;
+}
+
 QString BedragToEditStr(Currency AValue, int ADecimals) {
     return AValue.ToPlainString(ADecimals).replace(QLatin1Char('.'), AppLocale().DecimalSeparator);
 }

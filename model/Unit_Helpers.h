@@ -36,6 +36,10 @@ bool IsValidFloatStr(const QString& AText);
 QString BedragToStr(Currency AValue, int ADecimals = 2);
 // As BedragToStr, with the locale's currency symbol in its place ("€ 1.234,56").
 QString BedragToCurrStr(Currency AValue);
+// What a field that showed AStored as currency text holds when the user left ATyped in it:
+// AStored itself while ATyped is the amount as shown (a stored amount may have more decimals
+// than the field shows), ATyped otherwise.
+Currency TypedOrStored(Currency AStored, Currency ATyped);
 // The amount as an amount editor shows it: the locale's decimal separator, no grouping
 // and no symbol ("1234,56").
 QString BedragToEditStr(Currency AValue, int ADecimals = 2);

@@ -430,6 +430,27 @@ void TWorkBookSlots::RemoveFromWorkBookList(const Workbook& AWB) {
     std::erase_if(FWorkBookList, [&](const Workbook& AEntry) { return SameDispatch(AEntry, AWB); });
 }
 
+TSaveOptions TWorkBookSlots::TakeUnsavedBoekjaarSlot(int ASlot) {
+    if (ASlot < 0 || ASlot > 2) return {};
+    const size_t i = size_t(ASlot);
+    // Every writer of the workbook's tables: a change made straight in a table (a call for
+    // funds, a settlement, the sale details) is written again with whatever else is there.
+    const std::pair<const TWorkBook*, TSaveOptions> kinds[] = {
+        {&FWB_MainData[i],
+         {soRubrieken, soKavels, soEigenaars, soOpvraging, soAfrekening, soMAR, soFacturen,
+          soVerkoopDetails}},
+        {&FWB_RekeningOverzicht[i], {soZichtRekening, soSpaarrekening}},
+        {&FWB_BetalingsOverzicht[i], {soBetalingsOverzicht}}};
+    TSaveOptions options;
+    for (const auto& [slot, writers] : kinds) {
+        if (!slot->WB.IsNull() && IsInWorkBookList(slot->WB)) {
+            RemoveFromWorkBookList(slot->WB);
+            options |= writers;
+        }
+    }
+    return options;
+}
+
 int TWorkBookSlots::IDOfWorkBook(const Workbook& AWB) const {
     if (SameDispatch(FWB_Leveranciers.WB, AWB)) return 0;
     for (int k = 0; k < 3; ++k) {

@@ -108,6 +108,10 @@ public:
     void RemoveFromWorkBookList(const Workbook& AWB);
     const std::vector<Workbook>& WorkBookList() const { return FWorkBookList; }
     void ClearWorkBookList() { FWorkBookList.clear(); }
+    // The workbooks of year slot ASlot that hold changes not yet saved leave the list of
+    // modified workbooks; answers the save options whose writers write every table of those
+    // workbooks again from the registers, which hold the same changes.
+    TSaveOptions TakeUnsavedBoekjaarSlot(int ASlot);
 
     // Saves AWB into ADestination and closes it; the workbook ID for ReOpenWorkBook.
     // A copy is saved to a temporary file, copied beside ADestination and flushed, and

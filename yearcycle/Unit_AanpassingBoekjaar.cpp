@@ -56,6 +56,10 @@ bool AanpassingBoekjaar(TModelContext& AContext, TAanpassingHooks& AHooks) {
                 Fail(QString::fromUtf8(error.what()));
                 return false;
             }
+        } else {
+            // "Nee" saves nothing now, and loses nothing either: what was written straight
+            // into the workbooks is saved later with the rest.
+            AHooks.KeepUnsavedWorkbookChanges();
         }
     }
     const QString base = AHooks.VMEFolder(vme->Naam());

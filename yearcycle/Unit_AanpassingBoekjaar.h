@@ -19,6 +19,9 @@ public:
     // The central save; raises when it fails.
     virtual void SaveAll() = 0;
     virtual QString VMEFolder(const QString& AVMENaam) = 0;
+    // The changes not saved that the year's open workbooks hold, kept pending in the
+    // registers: the workbooks are closed for the move without them.
+    virtual void KeepUnsavedWorkbookChanges() {}
     // The year's workbooks of slot 0 closed (their files are free to move), and opened again.
     virtual void CloseYearWorkBooks() = 0;
     virtual void OpenYearWorkBooks() = 0;

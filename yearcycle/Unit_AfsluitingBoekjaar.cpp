@@ -119,7 +119,10 @@ bool VoorlopigeAfsluiting(TModelContext& AContext, TAfsluitingHooks& AHooks, TDa
 
     // The closing year is saved first: from then on its workbooks are what a failed
     // attempt returns to.
-    AHooks.CloseCurrentForm();
+    // A form that cannot close yet has shown why; what it holds belongs to this year.
+    if (!AHooks.CloseCurrentForm()) {
+        return false;
+    }
     AContext.SetSaveOptions(TSaveOptions{soAfrekening});
     try {
         AHooks.SaveAll(false);

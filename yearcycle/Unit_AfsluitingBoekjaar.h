@@ -13,8 +13,9 @@ public:
     // The period dialog; AAFS2 comes back with the chosen end. False when not confirmed.
     virtual bool AskNieuwePeriode(const QString& AVMENaam, TNieuwePeriode& APeriode) = 0;
     virtual bool AlleVerrichtingenToegewezen() = 0;
-    // Closes the docked child form before the year is saved.
-    virtual void CloseCurrentForm() {}
+    // Closes the docked child form before the year is saved; false when it stays open (its
+    // row not finished), which stops the closing.
+    virtual bool CloseCurrentForm() { return true; }
     // The central save; raises when it fails.
     virtual void SaveAll(bool AFullDB) = 0;
     virtual void ShowProgress(int /*AStep*/, const QString& /*AText*/) {}

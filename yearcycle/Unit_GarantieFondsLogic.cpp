@@ -27,7 +27,9 @@ void StoreGarantieFonds(TEigenaars& AEigenaars, const std::vector<TGarantieFonds
         if (!e) {
             throw EMervaloError(QStringLiteral("Error 861: Eigenaar niet gevonden."));
         }
-        found.emplace_back(e, StrToBedrag(row.Bedrag));
+        // The form shows two decimals; a fund a sale moved to the 1/10000 stays as it is
+        // while its amount is left as shown.
+        found.emplace_back(e, TypedOrStored(e->GarantieFonds(), StrToBedrag(row.Bedrag)));
     }
     for (auto& [e, amount] : found) {
         e->SetGarantieFonds(amount);

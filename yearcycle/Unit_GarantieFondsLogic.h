@@ -20,7 +20,8 @@ struct TGarantieFondsCell {
     QString ID;
     QString Bedrag;
 };
-// Stores every row's amount into its owner; a row without ID (the empty row of an
+// Stores every row's amount into its owner (an amount left as the form showed it keeps the
+// owner's fund as it is, to the 1/10000); a row without ID (the empty row of an
 // association without owners) is passed over. A row whose owner is gone raises
 // "Error 861: Eigenaar niet gevonden." before anything is changed.
 void StoreGarantieFonds(TEigenaars& AEigenaars, const std::vector<TGarantieFondsCell>& ARows);

@@ -12,7 +12,7 @@ namespace {
 // The form shows amounts with two decimals: a stored 1,2345 comes back typed as 1,23. An amount
 // the user left as shown is unchanged, however many decimals the stored one has.
 bool SameAsShown(Currency AStored, Currency ATyped) {
-    return OpeningBedrag(BedragToCurrStr(AStored)) == ATyped;
+    return TypedOrStored(AStored, ATyped) == AStored;
 }
 
 // The account's opening entry, rewritten when the typed amount differs.

@@ -80,7 +80,9 @@ void ApplyNewOpvraging(TEigenaars& AEigenaars, const std::vector<TOpvragingShare
         }
         TOpvraging& o = e->Opvraging();
         o.SetOpvraging(-share.Bedrag);
-        o.SetVoldaan(false);
+        // A call that asks nothing is settled, as the closing makes it: nothing could ever
+        // settle it otherwise, and the next call would be refused for good.
+        o.SetVoldaan(share.Bedrag.IsZero());
         o.SetBetaalDatum(0);
         o.SetReferentie(QString());
         o.SetDocNr(0);

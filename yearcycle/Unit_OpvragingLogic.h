@@ -37,8 +37,8 @@ struct TOpvragingShare {
 // The shares rounded to the cent, adding up to their total rounded to the cent.
 std::vector<TOpvragingShare> SharesInCents(const std::vector<TOpvragingShare>& AShares);
 // Sets every share's owner's call to its amount in cents, to be paid (negative for an amount
-// asked), open and without payment data; owners without a share (the former owners) keep
-// theirs. Unknown IDs are passed over.
+// asked), open (settled when it asks nothing) and without payment data; owners without a share (the former
+// owners) keep theirs. Unknown IDs are passed over.
 void ApplyNewOpvraging(TEigenaars& AEigenaars, const std::vector<TOpvragingShare>& AShares,
                        const QString& AInfo);
 

@@ -42,6 +42,15 @@ TEST(KeyFilters, NumKeyFilterTable) {
         {"", c_Integer, 0, 0, '-', none},
         {"12", c_Integer, 2, 0, 'a', none},
         {"12", c_Integer, 2, 0, QChar(8), QChar(8)},
+        // Typed over a selection, such as a cell's whole old amount: judged by what stays.
+        {"-37,02", c_Currency, 0, 6, '-', '-'},
+        {"-37,02", c_Float, 0, 1, '-', '-'},
+        {"-37,02", c_Currency, 1, 5, '-', none},
+        {"-37,02", c_pFloat, 0, 6, '-', none},
+        {"37,02", c_Currency, 0, 5, ',', ','},
+        {"37,02", c_Currency, 2, 3, ',', ','},
+        {"37,02", c_Currency, 0, 2, ',', none},
+        {"37", c_Integer, 0, 2, ',', none},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Num(c.Text, c.Type, c.SelStart, c.SelLength, c.Key), c.Result)

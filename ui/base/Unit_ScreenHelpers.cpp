@@ -75,9 +75,12 @@ void NumKeyFilter(const QString& AText, TNumType ANumType, int ASelStart, int AS
     if (AKey == KeyBack) {
         return;
     }
+    // A sign or a comma is judged by the text it lands in: a selection it replaces, such as
+    // the whole old amount of a cell, goes with its own sign and comma.
+    const QString rest = QString(AText).remove(ASelStart, ASelLength);
     if (AKey == QLatin1Char('-')) {
         if (!((ANumType == c_Float || ANumType == c_Currency) && ASelStart == 0 &&
-              !AText.contains(QLatin1Char('-')))) {
+              !rest.contains(QLatin1Char('-')))) {
             AKey = QChar();
         }
         return;
@@ -85,7 +88,7 @@ void NumKeyFilter(const QString& AText, TNumType ANumType, int ASelStart, int AS
     const QChar decimal = AppLocale().DecimalSeparator;
     if (SeparatorKey(AKey) != AKey || AKey == decimal) {
         AKey = SeparatorKey(AKey);
-        if (ANumType == c_Integer || AText.contains(decimal)) {
+        if (ANumType == c_Integer || rest.contains(decimal)) {
             AKey = QChar();
         }
         return;
