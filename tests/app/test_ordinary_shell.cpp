@@ -1,0 +1,221 @@
+// The shell as the syndicus meets it every day: a cell still being typed in when he saves,
+// docks another form, closes the association or the window; the question whether to save
+// and what each answer leaves on disk; and an association that could not be opened.
+#include "Form_Eigenaars.h"
+#include "Form_Leveranciers.h"
+#include "Form_VMEs.h"
+#include "Unit_Leveranciers.h"
+#include "FormSettled.h"
+#include "ProgramOnDemoFixture.h"
+#include "UnitMain.h"
+#include "Unit_Eigenaars.h"
+#include "Unit_StringGrid.h"
+
+#include <QAction>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QTest>
+
+namespace {
+
+class OrdinaryShell : public ProgramOnDemo {
+protected:
+    // The owners' titles of the saved main data by owner ID, as openpyxl reads them.
+    QMap<QString, QString> ShellTitlesOnDisk() {
+        QMap<QString, QString> titles;
+        for (const QJsonValue row : SavedTables()["tbl_Eigenaars"].toObject()["rows"].toArray()) {
+            titles.insert(row.toArray()[0].toVariant().toString(), row.toArray()[1].toVariant().toString());
+        }
+        return titles;
+    }
+    // The owners form docked through the menu, the title of row ARow typed into its cell
+    // editor and left open there, as a user who has not yet pressed Enter leaves it.
+    TFormEigenaars* ShellTypeTitle(TFormMain& AForm, int ARow, const QString& ATitle) {
+        auto* owners = Open<TFormEigenaars>(AForm, "Eigenaars1Click");
+        if (!owners) return nullptr;
+        TStringGrid* grid = owners->StringGrid;
+        grid->setFocus();
+        if (!owners->StringGridInEditMode()) owners->spdBtnCanEdit->click();
+        EXPECT_TRUE(owners->StringGridInEditMode());
+        EXPECT_TRUE(grid->SetCurrentCell(2, ARow));
+        EXPECT_TRUE(Settled(owners));
+        EXPECT_TRUE(grid->EditorMode());
+        if (!grid->EditorMode()) return nullptr;
+        grid->InplaceEditor()->selectAll();
+        QTest::keyClicks(grid->InplaceEditor(), ATitle);
+        EXPECT_TRUE(Settled(owners));
+        EXPECT_TRUE(grid->EditorMode());
+        return owners;
+    }
+};
+
+} // namespace
+
+// A title typed into the owners grid and not yet confirmed with Enter when the user goes
+// on: each way on keeps the title in the register and on disk, as the answers say; "Nee"
+// at closing leaves the file as it was, and "Annuleren" keeps the window and the typing.
+TEST_F(OrdinaryShell, ATitleStillBeingTypedIsKeptByEveryWayOn) {
+    MakeDemo();
+    enum TWay { CtrlS, DockAnother, CloseVMEYes, CloseVMENo, ExitYes, ExitNo, ExitCancel };
+    const struct {
+        const char* Name;
+        TWay Way;
+        bool Kept;
+    } cases[] = {
+        {"Ctrl+S", CtrlS, true},
+        {"another form docked, then Save", DockAnother, true},
+        {"Close VME, Ja", CloseVMEYes, true},
+        {"Close VME, Nee", CloseVMENo, false},
+        {"Exit, Ja", ExitYes, true},
+        {"Exit, Nee", ExitNo, false},
+        {"Exit, Annuleren, then Ctrl+S", ExitCancel, true},
+    };
+    int row = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString title = QStringLiteral("Getypt %1").arg(row);
+        QString id, before;
+        {
+            std::unique_ptr<TFormMain> form = Start();
+            Messages.Clear();
+            TFormEigenaars* owners = ShellTypeTitle(*form, row, title);
+            ASSERT_NE(owners, nullptr);
+            id = owners->StringGrid->Cells(1, row);
+            before = ShellTitlesOnDisk().value(id);
+            ASSERT_FALSE(before.isEmpty());
+            QWidget* editor = owners->StringGrid->InplaceEditor();
+            switch (c.Way) {
+            case CtrlS:
+                QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
+                break;
+            case DockAnother:
+                Open<TFormBaseParent>(*form, "Kavels1Click");
+                form->MenuAction(QStringLiteral("SaveAll1Click"))->trigger();
+                break;
+            case CloseVMEYes:
+            case CloseVMENo:
+                Messages.Answer(c.Way == CloseVMEYes ? mrYes : mrNo);
+                form->MenuAction(QStringLiteral("CloseVME1Click"))->trigger();
+                EXPECT_EQ(form->ActiveVME(), nullptr);
+                break;
+            case ExitYes:
+            case ExitNo:
+                Messages.Answer(c.Way == ExitYes ? mrYes : mrNo);
+                form->MenuAction(QStringLiteral("Exit1Click"))->trigger();
+                EXPECT_FALSE(form->isVisible());
+                break;
+            case ExitCancel:
+                Messages.Answer(mrCancel);
+                form->MenuAction(QStringLiteral("Exit1Click"))->trigger();
+                ASSERT_TRUE(form->isVisible());
+                ASSERT_NE(form->ActiveVME(), nullptr);
+                EXPECT_EQ(ShellTitlesOnDisk().value(id), before);
+                if (auto* still = qobject_cast<TFormEigenaars*>(form->CurrentForm())) {
+                    EXPECT_EQ(still->StringGrid->Cells(2, row), title);
+                    QTest::keyClick(still->StringGrid->InplaceEditor()->hasFocus()
+                                        ? static_cast<QWidget*>(still->StringGrid->InplaceEditor())
+                                        : still->StringGrid,
+                                    Qt::Key_S, Qt::ControlModifier);
+                } else {
+                    ADD_FAILURE() << "the owners form is no longer docked";
+                    form->MenuAction(QStringLiteral("SaveAll1Click"))->trigger();
+                }
+                break;
+            }
+            QTest::qWait(20);
+            if (c.Way == CtrlS || c.Way == DockAnother || c.Way == ExitCancel) {
+                EXPECT_TRUE(form->SaveOptions().IsEmpty());
+            }
+            EXPECT_FALSE(Messages.Requests().size() > 1) << Texts().join(QStringLiteral("\n")).toStdString();
+            Messages.Clear();
+            Messages.Answer(mrNo);
+            form->close();
+            Messages.Clear();
+        }
+        EXPECT_EQ(ShellTitlesOnDisk().value(id), c.Kept ? title : before);
+        std::unique_ptr<TFormMain> form = Start();
+        ASSERT_NE(form->Eigenaars().Owner(id), nullptr);
+        EXPECT_EQ(form->Eigenaars().Owner(id)->Titel(), c.Kept ? title : before);
+        Messages.Answer(mrNo);
+        form->close();
+        Messages.Clear();
+        ++row;
+    }
+}
+
+namespace {
+// The street of supplier AID in the suppliers workbook on disk, as openpyxl reads it.
+QString ShellStreetOnDisk(const QString& ADatabase, const QString& AID) {
+    const QJsonObject table =
+        PeerTables(ADatabase + QStringLiteral("/DB_Leveranciers.xlsx"), DefaultDataWorkbookPassword())
+            .value(QStringLiteral("tbl_Leveranciers"))
+            .toObject();
+    const QJsonArray header = table.value("header").toArray();
+    int street = -1;
+    for (int c = 0; c < header.size(); ++c) {
+        if (header[c].toString() == QStringLiteral("Straat")) street = c;
+    }
+    for (const QJsonValue row : table.value("rows").toArray()) {
+        if (row.toArray()[0].toVariant().toString() == AID) return row.toArray()[street].toVariant().toString();
+    }
+    return QStringLiteral("<geen rij>");
+}
+} // namespace
+
+// A supplier's street changed in the suppliers form, then "Close VME" answered "Nee": the
+// change is dropped. Opened again through "&VME...", the form shows the street as it is
+// on disk, and a later save of another supplier does not write the dropped one after all.
+TEST_F(OrdinaryShell, ASupplierChangeAnsweredNeeAtCloseVMEIsNotSavedLater) {
+    MakeDemo();
+    std::unique_ptr<TFormMain> form = Start();
+    Messages.Clear();
+    const int vmeID = form->ActiveVME()->ID();
+    auto* suppliers = Open<TFormLeveranciers>(*form, "Leveranciers2Click");
+    ASSERT_NE(suppliers, nullptr);
+    ASSERT_GT(suppliers->StringGrid->RowCount(), 3);
+    suppliers->StringGrid->setFocus();
+    suppliers->StringGrid->SetRow(2);
+    ASSERT_TRUE(Settled(suppliers));
+    const QString dropped = suppliers->StringGrid->Cells(1, 2);
+    const QString droppedStreet = ShellStreetOnDisk(Database, dropped);
+    suppliers->edStraat->setFocus();
+    suppliers->edStraat->selectAll();
+    QTest::keyClicks(suppliers->edStraat, QStringLiteral("Geweigerde Dreef"));
+    ASSERT_TRUE(Settled(suppliers));
+
+    Messages.Answer(mrNo);
+    form->MenuAction(QStringLiteral("CloseVME1Click"))->trigger();
+    ASSERT_EQ(form->ActiveVME(), nullptr);
+    ASSERT_EQ(Messages.Requests().size(), 1) << Texts().join(QStringLiteral("\n")).toStdString();
+    Messages.Clear();
+    EXPECT_EQ(ShellStreetOnDisk(Database, dropped), droppedStreet);
+
+    form->RunDialog = [vmeID](QDialog& ADialog) {
+        if (auto* picker = qobject_cast<TFormVMEList*>(&ADialog)) {
+            picker->SetID(vmeID);
+            return int(QDialog::Accepted);
+        }
+        return int(QDialog::Rejected);
+    };
+    form->MenuAction(QStringLiteral("VMEClick"))->trigger();
+    ASSERT_NE(form->ActiveVME(), nullptr);
+    EXPECT_EQ(form->Leveranciers().FindLeverancier(dropped)->Straat(), droppedStreet);
+
+    // Another supplier's street, saved.
+    suppliers = Open<TFormLeveranciers>(*form, "Leveranciers2Click");
+    ASSERT_NE(suppliers, nullptr);
+    suppliers->StringGrid->setFocus();
+    suppliers->StringGrid->SetRow(3);
+    ASSERT_TRUE(Settled(suppliers));
+    const QString kept = suppliers->StringGrid->Cells(1, 3);
+    EXPECT_EQ(suppliers->StringGrid->RowCount() > 2 ? suppliers->edStraat->text() : QString(),
+              form->Leveranciers().FindLeverancier(kept)->Straat());
+    suppliers->edStraat->setFocus();
+    suppliers->edStraat->selectAll();
+    QTest::keyClicks(suppliers->edStraat, QStringLiteral("Bewaarde Dreef"));
+    ASSERT_TRUE(Settled(suppliers));
+    SaveAndClose(std::move(form));
+    EXPECT_EQ(ShellStreetOnDisk(Database, kept), QStringLiteral("Bewaarde Dreef"));
+    EXPECT_EQ(ShellStreetOnDisk(Database, dropped), droppedStreet);
+}
