@@ -69,6 +69,10 @@ public:
     virtual QString WorkbookOpenError() const { return {}; }
     virtual bool HasModifiedWorkbooks() = 0;
     virtual void ClearWorkBookList() = 0;
+    // The pending changes were declined: the suppliers, which stay loaded when the
+    // association goes, are read again as the suppliers workbook is on disk (its open copy
+    // dropped when changed) when they or their workbook had changes (nothing by default).
+    virtual void DropLeveranciersChanges(TConfig& /*AConfig*/, bool /*AFlagged*/) {}
 
     // The central save.
     virtual void SaveAll(bool AFullDB, const QString& AHeader, bool ACloseDialog) = 0;

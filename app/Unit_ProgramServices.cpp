@@ -231,6 +231,26 @@ void TProgramServices::ClearWorkBookList() {
     }
 }
 
+void TProgramServices::DropLeveranciersChanges(TConfig& AConfig, bool AFlagged) {
+    if (!FSlots) {
+        return;
+    }
+    TWorkBook& slot = FSlots->FWB_Leveranciers;
+    const bool written = WorkBookIsOpen(FSlots->Excel(), slot.WB) && FSlots->IsInWorkBookList(slot.WB);
+    if (!written && !AFlagged) {
+        return;
+    }
+    if (written) {
+        // Its cells hold what was declined: the file is read as it is on disk.
+        FSlots->RemoveFromWorkBookList(slot.WB);
+        FSlots->CloseWorkBook(slot.WB);
+        if (!FSlots->OpenLeveranciersWorkBook()) {
+            throw EMervaloError(FSlots->OpenError());
+        }
+    }
+    LoadLeveranciers(AConfig);
+}
+
 namespace {
 // What the central save shows: its progress dialog (the program's GeneralDlg while it is
 // open), the window's status panels, and the window kept alive between the steps (no

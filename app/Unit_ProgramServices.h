@@ -51,6 +51,7 @@ public:
 
     bool HasModifiedWorkbooks() override;
     void ClearWorkBookList() override;
+    void DropLeveranciersChanges(TConfig& AConfig, bool AFlagged) override;
     void SaveAll(bool AFullDB, const QString& AHeader, bool ACloseDialog) override;
     void FillOverdrachtData(TOverdrachtData& AData) override;
     bool CheckBalansenOverdrachtOk(QString& AErrEigenaarID) override;

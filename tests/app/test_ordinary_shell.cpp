@@ -1,14 +1,14 @@
 // The shell as the syndicus meets it every day: a cell still being typed in when he saves,
 // docks another form, closes the association or the window; the question whether to save
 // and what each answer leaves on disk; and an association that could not be opened.
+#include "FormSettled.h"
 #include "Form_Eigenaars.h"
 #include "Form_Leveranciers.h"
 #include "Form_VMEs.h"
-#include "Unit_Leveranciers.h"
-#include "FormSettled.h"
 #include "ProgramOnDemoFixture.h"
 #include "UnitMain.h"
 #include "Unit_Eigenaars.h"
+#include "Unit_Leveranciers.h"
 #include "Unit_StringGrid.h"
 
 #include <QAction>
@@ -157,7 +157,8 @@ QString ShellStreetOnDisk(const QString& ADatabase, const QString& AID) {
         if (header[c].toString() == QStringLiteral("Straat")) street = c;
     }
     for (const QJsonValue row : table.value("rows").toArray()) {
-        if (row.toArray()[0].toVariant().toString() == AID) return row.toArray()[street].toVariant().toString();
+        if (row.toArray()[0].toVariant().toString() == AID)
+            return row.toArray()[street].toVariant().toString();
     }
     return QStringLiteral("<geen rij>");
 }
