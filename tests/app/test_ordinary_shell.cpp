@@ -9,6 +9,7 @@
 #include "UnitMain.h"
 #include "Unit_Eigenaars.h"
 #include "Unit_Leveranciers.h"
+#include "Unit_OfficeLock.h"
 #include "Unit_StringGrid.h"
 
 #include <QAction>
@@ -219,4 +220,88 @@ TEST_F(OrdinaryShell, ASupplierChangeAnsweredNeeAtCloseVMEIsNotSavedLater) {
     SaveAndClose(std::move(form));
     EXPECT_EQ(ShellStreetOnDisk(Database, kept), QStringLiteral("Bewaarde Dreef"));
     EXPECT_EQ(ShellStreetOnDisk(Database, dropped), droppedStreet);
+}
+
+namespace {
+QByteArray ShellBytes(const QString& APath) {
+    QFile file(APath);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+void ShellWrite(const QString& APath, const QByteArray& ABytes) {
+    QFile file(APath);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(ABytes);
+}
+} // namespace
+
+// An association whose main data cannot be opened (damaged, or held by another program)
+// is refused at start-up, and the refusal leaves every file as it was and no lock of the
+// program behind; once the cause is gone, "&VME..." opens it, and closing without a change
+// asks nothing and writes nothing.
+TEST_F(OrdinaryShell, ARefusedOpenLeavesNoLockAndOpensOnceTheCauseIsGone) {
+    MakeDemo();
+    const QStringList files = {MainData, YearFile(QStringLiteral("DB_BetalingsOverzicht")),
+                               YearFile(QStringLiteral("DB_RekeningOverzicht"))};
+    for (const QString& f : files) ASSERT_TRUE(QFileInfo::exists(f)) << f.toStdString();
+    const QByteArray good = ShellBytes(MainData);
+    const QString lock = OfficeLockFilePath(MainData);
+    const struct {
+        const char* Name;
+        std::function<void()> Cause;
+        std::function<void()> Remedy;
+    } cases[] = {
+        {"damaged", [&] { ShellWrite(MainData, good.left(good.size() / 2)); }, [&] { ShellWrite(MainData, good); }},
+        {"held by another program",
+         [&] {
+             const TOfficeLockEntry other{QStringLiteral("Jan Peeters"), QStringLiteral("jan"),
+                                          QStringLiteral("kantoor-2"), QStringLiteral("16.12.2026 09:30"),
+                                          QStringLiteral("file:///home/jan/.config/x")};
+             ShellWrite(lock, FormatOfficeLock(other));
+         },
+         [&] { QFile::remove(lock); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        c.Cause();
+        std::vector<QByteArray> before;
+        for (const QString& f : files) before.push_back(ShellBytes(f));
+        const QByteArray lockBefore = ShellBytes(lock);
+        auto form = std::make_unique<TFormMain>(std::make_unique<TProgramServices>(Bin));
+        form->FormCreate();
+        form->resize(1400, 900);
+        form->show();
+        form->FormShow();
+        EXPECT_EQ(form->ActiveVME(), nullptr);
+        EXPECT_EQ(Messages.Requests().size(), 1) << Texts().join(QStringLiteral("\n")).toStdString();
+        Messages.Clear();
+        for (size_t i = 0; i < files.size(); ++i) {
+            EXPECT_EQ(ShellBytes(files[int(i)]), before[i]) << files[int(i)].toStdString();
+            if (i > 0) EXPECT_FALSE(QFileInfo::exists(OfficeLockFilePath(files[int(i)]))) << files[int(i)].toStdString();
+        }
+        EXPECT_EQ(ShellBytes(lock), lockBefore);
+
+        c.Remedy();
+        before.clear();
+        for (const QString& f : files) before.push_back(ShellBytes(f));
+        form->RunDialog = [](QDialog& ADialog) {
+            if (auto* picker = qobject_cast<TFormVMEList*>(&ADialog)) {
+                picker->SetID(picker->Grid()->Cells(0, 1).toInt());
+                return int(QDialog::Accepted);
+            }
+            return int(QDialog::Rejected);
+        };
+        form->MenuAction(QStringLiteral("VMEClick"))->trigger();
+        ASSERT_NE(form->ActiveBoekjaar(), nullptr);
+        EXPECT_GT(form->Eigenaars().Count(), 0);
+        EXPECT_TRUE(Messages.Requests().isEmpty()) << Texts().join(QStringLiteral("\n")).toStdString();
+        for (const QString& f : files) EXPECT_TRUE(QFileInfo::exists(OfficeLockFilePath(f))) << f.toStdString();
+        EXPECT_TRUE(form->close());
+        EXPECT_TRUE(Messages.Requests().isEmpty()) << Texts().join(QStringLiteral("\n")).toStdString();
+        Messages.Clear();
+        form.reset();
+        for (size_t i = 0; i < files.size(); ++i) {
+            EXPECT_EQ(ShellBytes(files[int(i)]), before[i]) << files[int(i)].toStdString();
+            EXPECT_FALSE(QFileInfo::exists(OfficeLockFilePath(files[int(i)]))) << files[int(i)].toStdString();
+        }
+    }
 }
