@@ -1,6 +1,7 @@
 // The shell as the syndicus meets it every day: a cell still being typed in when he saves,
 // docks another form, closes the association or the window; the question whether to save
 // and what each answer leaves on disk; and an association that could not be opened.
+#include "DockingCommands.h"
 #include "FormSettled.h"
 #include "Form_Eigenaars.h"
 #include "Form_Leveranciers.h"
@@ -9,6 +10,7 @@
 #include "UnitMain.h"
 #include "Unit_Eigenaars.h"
 #include "Unit_Leveranciers.h"
+#include "Unit_MainTexts.h"
 #include "Unit_OfficeLock.h"
 #include "Unit_StringGrid.h"
 
@@ -17,6 +19,7 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QTest>
+#include <algorithm>
 
 namespace {
 
@@ -242,7 +245,8 @@ TEST_F(OrdinaryShell, ARefusedOpenLeavesNoLockAndOpensOnceTheCauseIsGone) {
     MakeDemo();
     const QStringList files = {MainData, YearFile(QStringLiteral("DB_BetalingsOverzicht")),
                                YearFile(QStringLiteral("DB_RekeningOverzicht"))};
-    for (const QString& f : files) ASSERT_TRUE(QFileInfo::exists(f)) << f.toStdString();
+    for (const QString& f : files)
+        ASSERT_TRUE(QFileInfo::exists(f)) << f.toStdString();
     const QByteArray good = ShellBytes(MainData);
     const QString lock = OfficeLockFilePath(MainData);
     const struct {
@@ -250,7 +254,8 @@ TEST_F(OrdinaryShell, ARefusedOpenLeavesNoLockAndOpensOnceTheCauseIsGone) {
         std::function<void()> Cause;
         std::function<void()> Remedy;
     } cases[] = {
-        {"damaged", [&] { ShellWrite(MainData, good.left(good.size() / 2)); }, [&] { ShellWrite(MainData, good); }},
+        {"damaged", [&] { ShellWrite(MainData, good.left(good.size() / 2)); },
+         [&] { ShellWrite(MainData, good); }},
         {"held by another program",
          [&] {
              const TOfficeLockEntry other{QStringLiteral("Jan Peeters"), QStringLiteral("jan"),
@@ -264,7 +269,8 @@ TEST_F(OrdinaryShell, ARefusedOpenLeavesNoLockAndOpensOnceTheCauseIsGone) {
         SCOPED_TRACE(c.Name);
         c.Cause();
         std::vector<QByteArray> before;
-        for (const QString& f : files) before.push_back(ShellBytes(f));
+        for (const QString& f : files)
+            before.push_back(ShellBytes(f));
         const QByteArray lockBefore = ShellBytes(lock);
         auto form = std::make_unique<TFormMain>(std::make_unique<TProgramServices>(Bin));
         form->FormCreate();
@@ -276,13 +282,16 @@ TEST_F(OrdinaryShell, ARefusedOpenLeavesNoLockAndOpensOnceTheCauseIsGone) {
         Messages.Clear();
         for (size_t i = 0; i < files.size(); ++i) {
             EXPECT_EQ(ShellBytes(files[int(i)]), before[i]) << files[int(i)].toStdString();
-            if (i > 0) EXPECT_FALSE(QFileInfo::exists(OfficeLockFilePath(files[int(i)]))) << files[int(i)].toStdString();
+            if (i > 0)
+                EXPECT_FALSE(QFileInfo::exists(OfficeLockFilePath(files[int(i)])))
+                    << files[int(i)].toStdString();
         }
         EXPECT_EQ(ShellBytes(lock), lockBefore);
 
         c.Remedy();
         before.clear();
-        for (const QString& f : files) before.push_back(ShellBytes(f));
+        for (const QString& f : files)
+            before.push_back(ShellBytes(f));
         form->RunDialog = [](QDialog& ADialog) {
             if (auto* picker = qobject_cast<TFormVMEList*>(&ADialog)) {
                 picker->SetID(picker->Grid()->Cells(0, 1).toInt());
@@ -294,7 +303,8 @@ TEST_F(OrdinaryShell, ARefusedOpenLeavesNoLockAndOpensOnceTheCauseIsGone) {
         ASSERT_NE(form->ActiveBoekjaar(), nullptr);
         EXPECT_GT(form->Eigenaars().Count(), 0);
         EXPECT_TRUE(Messages.Requests().isEmpty()) << Texts().join(QStringLiteral("\n")).toStdString();
-        for (const QString& f : files) EXPECT_TRUE(QFileInfo::exists(OfficeLockFilePath(f))) << f.toStdString();
+        for (const QString& f : files)
+            EXPECT_TRUE(QFileInfo::exists(OfficeLockFilePath(f))) << f.toStdString();
         EXPECT_TRUE(form->close());
         EXPECT_TRUE(Messages.Requests().isEmpty()) << Texts().join(QStringLiteral("\n")).toStdString();
         Messages.Clear();
@@ -304,4 +314,152 @@ TEST_F(OrdinaryShell, ARefusedOpenLeavesNoLockAndOpensOnceTheCauseIsGone) {
             EXPECT_FALSE(QFileInfo::exists(OfficeLockFilePath(files[int(i)]))) << files[int(i)].toStdString();
         }
     }
+}
+
+namespace {
+// A double click on the cell (ACol, ARow) of AGrid, as the user starts editing it.
+void ShellDoubleClick(TStringGrid* AGrid, int ACol, int ARow) {
+    const QPoint at = AGrid->CellRect(ACol, ARow).center() - AGrid->viewport()->pos();
+    QTest::mouseClick(AGrid->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(AGrid->viewport(), Qt::LeftButton, {}, at);
+}
+// The screens that show what the registers add up to: nothing in them is typed.
+const std::vector<const char*> cShellReportCommands = {"GlobaleKostenrekening1Click",
+                                                       "IndividueleKostenrekening1Click", "Afrekening1Click",
+                                                       "KostperEigenaar1Click", "Balansrekening1Click"};
+bool ShellIsReport(const char* ACommand) {
+    return std::any_of(cShellReportCommands.begin(), cShellReportCommands.end(),
+                       [ACommand](const char* AReport) { return qstrcmp(AReport, ACommand) == 0; });
+}
+// A text cell of the docked form's first data row the user may type in: editable, no
+// number, date, list, pick or key column; -1 when the form has none.
+int ShellPlainTextCol(TFormBaseParent& AForm) {
+    TStringGrid* grid = AForm.StringGrid;
+    if (!(AForm.FixedGridOptions() & goEditing) || !AForm.FormEditable() ||
+        grid->RowCount() <= grid->FixedRows() || !grid->isVisible()) {
+        return -1;
+    }
+    TSpecialCols& cols = AForm.SpecialCols();
+    for (int c = grid->FixedCols(); c < grid->ColCount(); ++c) {
+        TCharset chars;
+        int length = 0;
+        if (c == AForm.GridIDCol() || grid->ColWidths(c) <= 0 ||
+            !AForm.GridCellEditable(c, grid->FixedRows()) || cols.IsNumCol(c) || cols.IsDateCol(c) ||
+            cols.IsComboCol(c) || cols.IsSelectCol(c) || cols.IsUniqueCol(c) ||
+            cols.IsRestrictedCol(c, chars) || cols.IsMaxLengthCol(c, length) ||
+            grid->Cells(c, grid->FixedRows()).trimmed().isEmpty()) {
+            continue;
+        }
+        return c;
+    }
+    return -1;
+}
+} // namespace
+
+// In every form that docks with an editable grid: a word added to a text cell, the editor
+// still open, and Ctrl+S pressed there. The save asks nothing, leaves nothing pending,
+// and after a restart the form shows the cell as typed.
+TEST_F(OrdinaryShell, CtrlSInAnOpenCellEditorSavesWhatWasTypedInEveryForm) {
+    MakeDemo();
+    struct TTyped {
+        const char* Command;
+        int Col;
+        QString ID;
+        QString Text;
+    };
+    std::vector<TTyped> typed;
+    {
+        std::unique_ptr<TFormMain> form = Start();
+        Messages.Clear();
+        for (const char* command : DockingCommands()) {
+            if (ShellIsReport(command)) continue;
+            auto* docked = Open<TFormBaseParent>(*form, command);
+            // The window the user works in is the active one (a progress dialog went).
+            form->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+            if (!docked) continue;
+            const int col = ShellPlainTextCol(*docked);
+            if (col < 0) continue;
+            SCOPED_TRACE(command);
+            TStringGrid* grid = docked->StringGrid;
+            const int row = grid->FixedRows();
+            grid->setFocus();
+            ShellDoubleClick(grid, col, row);
+            ASSERT_TRUE(Settled(docked));
+            ASSERT_TRUE(docked->StringGridInEditMode());
+            ASSERT_TRUE(grid->EditorMode());
+            QLineEdit* editor = grid->InplaceEditor();
+            // The caret at the end, as a click there puts it.
+            editor->end(false);
+            QTest::keyClicks(editor, QStringLiteral(" getypt"));
+            ASSERT_TRUE(Settled(docked));
+            const QString text = grid->Cells(col, row);
+            ASSERT_TRUE(text.endsWith(QStringLiteral(" getypt"))) << text.toStdString();
+            QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
+            ASSERT_TRUE(Settled(docked));
+            EXPECT_TRUE(form->SaveOptions().IsEmpty()) << SaveOptionsText(form->SaveOptions()).toStdString();
+            EXPECT_TRUE(Messages.Requests().isEmpty()) << Texts().join(QStringLiteral("\n")).toStdString();
+            Messages.Clear();
+            typed.push_back({command, col, grid->Cells(docked->GridIDCol(), row), text});
+        }
+        ASSERT_FALSE(typed.empty());
+        EXPECT_TRUE(form->close());
+        EXPECT_TRUE(Messages.Requests().isEmpty()) << Texts().join(QStringLiteral("\n")).toStdString();
+        Messages.Answer(mrNo);
+        form->close();
+        Messages.Clear();
+    }
+    std::unique_ptr<TFormMain> form = Start();
+    for (const TTyped& t : typed) {
+        SCOPED_TRACE(t.Command);
+        auto* docked = Open<TFormBaseParent>(*form, t.Command);
+        ASSERT_NE(docked, nullptr);
+        TStringGrid* grid = docked->StringGrid;
+        int row = -1;
+        for (int r = grid->FixedRows(); r < grid->RowCount(); ++r) {
+            if (grid->Cells(docked->GridIDCol(), r) == t.ID) row = r;
+        }
+        ASSERT_GE(row, 0) << t.ID.toStdString();
+        EXPECT_EQ(grid->Cells(t.Col, row), t.Text);
+    }
+    EXPECT_TRUE(form->close());
+}
+
+// The report screens show what the registers add up to: a double click on any of their
+// cells, or its right-click menu, opens no editor, so no name or amount can be typed over
+// there, and leaving them asks nothing.
+TEST_F(OrdinaryShell, AReportScreenCannotBeTypedIn) {
+    MakeDemo();
+    std::unique_ptr<TFormMain> form = Start();
+    for (const char* command : cShellReportCommands) {
+        SCOPED_TRACE(command);
+        auto* docked = Open<TFormBaseParent>(*form, command);
+        ASSERT_NE(docked, nullptr);
+        form->activateWindow();
+        TStringGrid* grid = docked->StringGrid;
+        const int row = grid->FixedRows();
+        ASSERT_GT(grid->RowCount(), row);
+        for (int col = grid->FixedCols(); col < grid->ColCount(); ++col) {
+            if (grid->ColWidths(col) <= 0 || grid->CellRect(col, row).isEmpty()) continue;
+            SCOPED_TRACE(col);
+            const QStringList before = grid->RowTexts(row);
+            grid->setFocus();
+            ShellDoubleClick(grid, col, row);
+            ASSERT_TRUE(Settled(docked));
+            EXPECT_FALSE(docked->StringGridInEditMode());
+            QWidget* target = grid->EditorMode() ? static_cast<QWidget*>(grid->InplaceEditor()) : grid;
+            QTest::keyClicks(target, QStringLiteral("9x"));
+            ASSERT_TRUE(Settled(docked));
+            EXPECT_EQ(grid->RowTexts(row), before);
+            const QPoint at = grid->CellRect(col, row).center() - grid->viewport()->pos();
+            QTest::mouseClick(grid->viewport(), Qt::RightButton, {}, at);
+            EXPECT_FALSE(docked->Popup_Edit->isVisible());
+            docked->popupMenu_Edit->close();
+            if (docked->StringGridInEditMode()) docked->SetStringGridInEditMode(false);
+        }
+        EXPECT_TRUE(form->SaveOptions().IsEmpty()) << SaveOptionsText(form->SaveOptions()).toStdString();
+    }
+    Messages.Clear();
+    EXPECT_TRUE(form->close());
+    EXPECT_TRUE(Messages.Requests().isEmpty()) << Texts().join(QStringLiteral("\n")).toStdString();
 }
