@@ -10,6 +10,10 @@
 #include "UnitMain.h"
 #include "Unit_Eigenaars.h"
 #include "Unit_Leveranciers.h"
+#include "Unit_VME.h"
+#include "Unit_VMEListDB.h"
+#include "Unit_WorkBooks.h"
+#include "Unit_DateTime.h"
 #include "Unit_MainTexts.h"
 #include "Unit_OfficeLock.h"
 #include "Unit_StringGrid.h"
@@ -462,4 +466,58 @@ TEST_F(OrdinaryShell, AReportScreenCannotBeTypedIn) {
     Messages.Clear();
     EXPECT_TRUE(form->close());
     EXPECT_TRUE(Messages.Requests().isEmpty()) << Texts().join(QStringLiteral("\n")).toStdString();
+}
+
+// A title still being typed in the owners grid of the older year when the user chooses
+// the newest year: the switch saves it without asking, and it is there when the older
+// year is opened again after a restart, and in its workbook.
+TEST_F(OrdinaryShell, ATitleStillBeingTypedIsSavedByTheYearSwitch) {
+    MakeDemo();
+    {
+        TKnownFolders folders = TKnownFolders::FromSystem();
+        TConfig config(folders);
+        ExcelApplication excel;
+        TProgramContext context;
+        TWorkBookSlots workbooks(excel, config, context);
+        const TDataFolders data(config);
+        TVMEList& list = context.VMEList();
+        ASSERT_TRUE(LoadVMEListFromDB(list, excel, data.GetFullDBPath(dbVMEs), config.DataWorkbookPassword()));
+        TVME& vme = *list.VME(0);
+        ASSERT_TRUE(data.CreateNewBoekjaarFolder(vme.Naam(), EncodeDate(2026, 1, 1), EncodeDate(2026, 12, 31)));
+        TBoekjaar year;
+        year.SetBoekjaarID(2);
+        year.SetPeriod(EncodeDate(2026, 1, 1), EncodeDate(2026, 12, 31));
+        workbooks.DBBoekjaarAdd(vme, year);
+    }
+    const QString title = QStringLiteral("Getypt voor de wissel");
+    QString id;
+    {
+        std::unique_ptr<TFormMain> form = Start();
+        Messages.Clear();
+        ASSERT_EQ(form->BoekjaarCombo()->count(), 2);
+        form->cbBoekjaarDropDown();
+        form->cbBoekjaarCloseUp(0);
+        ASSERT_EQ(form->ActiveBoekjaar(), form->ActiveVME()->Boekjaar(0));
+        TFormEigenaars* owners = ShellTypeTitle(*form, 1, title);
+        ASSERT_NE(owners, nullptr);
+        id = owners->StringGrid->Cells(1, 1);
+        form->cbBoekjaarDropDown();
+        form->cbBoekjaarCloseUp(1);
+        ASSERT_EQ(form->ActiveBoekjaar(), form->ActiveVME()->Boekjaar(1));
+        EXPECT_TRUE(Messages.Requests().isEmpty()) << Texts().join(QStringLiteral("\n")).toStdString();
+        EXPECT_TRUE(form->SaveOptions().IsEmpty()) << SaveOptionsText(form->SaveOptions()).toStdString();
+        Messages.Clear();
+        EXPECT_TRUE(form->close());
+        EXPECT_TRUE(Messages.Requests().isEmpty()) << Texts().join(QStringLiteral("\n")).toStdString();
+        Messages.Answer(mrNo);
+        form->close();
+        Messages.Clear();
+    }
+    EXPECT_EQ(ShellTitlesOnDisk().value(id), title);
+    std::unique_ptr<TFormMain> form = Start();
+    form->cbBoekjaarDropDown();
+    form->cbBoekjaarCloseUp(0);
+    ASSERT_NE(form->Eigenaars().Owner(id), nullptr);
+    EXPECT_EQ(form->Eigenaars().Owner(id)->Titel(), title);
+    EXPECT_TRUE(form->close());
 }
