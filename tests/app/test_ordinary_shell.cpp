@@ -8,18 +8,19 @@
 #include "Form_VMEs.h"
 #include "ProgramOnDemoFixture.h"
 #include "UnitMain.h"
+#include "Unit_DateTime.h"
 #include "Unit_Eigenaars.h"
 #include "Unit_Leveranciers.h"
-#include "Unit_VME.h"
-#include "Unit_VMEListDB.h"
-#include "Unit_WorkBooks.h"
-#include "Unit_DateTime.h"
 #include "Unit_MainTexts.h"
 #include "Unit_OfficeLock.h"
 #include "Unit_StringGrid.h"
+#include "Unit_VME.h"
+#include "Unit_VMEListDB.h"
+#include "Unit_WorkBooks.h"
 
 #include <QAction>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QTest>
@@ -481,9 +482,11 @@ TEST_F(OrdinaryShell, ATitleStillBeingTypedIsSavedByTheYearSwitch) {
         TWorkBookSlots workbooks(excel, config, context);
         const TDataFolders data(config);
         TVMEList& list = context.VMEList();
-        ASSERT_TRUE(LoadVMEListFromDB(list, excel, data.GetFullDBPath(dbVMEs), config.DataWorkbookPassword()));
+        ASSERT_TRUE(
+            LoadVMEListFromDB(list, excel, data.GetFullDBPath(dbVMEs), config.DataWorkbookPassword()));
         TVME& vme = *list.VME(0);
-        ASSERT_TRUE(data.CreateNewBoekjaarFolder(vme.Naam(), EncodeDate(2026, 1, 1), EncodeDate(2026, 12, 31)));
+        ASSERT_TRUE(
+            data.CreateNewBoekjaarFolder(vme.Naam(), EncodeDate(2026, 1, 1), EncodeDate(2026, 12, 31)));
         TBoekjaar year;
         year.SetBoekjaarID(2);
         year.SetPeriod(EncodeDate(2026, 1, 1), EncodeDate(2026, 12, 31));
@@ -520,4 +523,55 @@ TEST_F(OrdinaryShell, ATitleStillBeingTypedIsSavedByTheYearSwitch) {
     ASSERT_NE(form->Eigenaars().Owner(id), nullptr);
     EXPECT_EQ(form->Eigenaars().Owner(id)->Titel(), title);
     EXPECT_TRUE(form->close());
+}
+
+// "Save &All" on an association nobody changed writes every table again: each cell of its
+// year workbooks reads back as it was, to the independent reader. The suppliers workbook
+// takes the association's own record and the managing agent's at the first save (the demo
+// has them otherwise), and is the same after every save that follows.
+TEST_F(OrdinaryShell, SaveAllOnAnUnchangedAssociationKeepsEveryCell) {
+    MakeDemo();
+    const QStringList files = {MainData, YearFile(QStringLiteral("DB_BetalingsOverzicht")),
+                               YearFile(QStringLiteral("DB_RekeningOverzicht")),
+                               Database + QStringLiteral("/DB_Leveranciers.xlsx")};
+    const auto saveAll = [this] {
+        std::unique_ptr<TFormMain> form = Start();
+        Messages.Clear();
+        form->MenuAction(QStringLiteral("mnu_SaveClick"))->trigger();
+        EXPECT_TRUE(Messages.Requests().isEmpty()) << Texts().join(QStringLiteral("\n")).toStdString();
+        EXPECT_TRUE(form->close());
+        EXPECT_TRUE(Messages.Requests().isEmpty()) << Texts().join(QStringLiteral("\n")).toStdString();
+    };
+    const auto cells = [&files] {
+        std::vector<QJsonObject> all;
+        for (const QString& f : files)
+            all.push_back(PeerCells(f, DefaultDataWorkbookPassword()));
+        return all;
+    };
+    const auto expectSame = [&files](const std::vector<QJsonObject>& ABefore,
+                                     const std::vector<QJsonObject>& AAfter, size_t ACount) {
+        for (size_t i = 0; i < ACount; ++i) {
+            SCOPED_TRACE(files[int(i)].toStdString());
+            QStringList keys = ABefore[i].keys();
+            for (const QString& k : AAfter[i].keys()) {
+                if (!keys.contains(k)) keys << k;
+            }
+            QStringList changed;
+            for (const QString& k : keys) {
+                if (ABefore[i].value(k) != AAfter[i].value(k)) {
+                    changed << k + QStringLiteral(": ") +
+                                   QString::fromUtf8(
+                                       QJsonDocument(QJsonArray{ABefore[i].value(k), AAfter[i].value(k)})
+                                           .toJson(QJsonDocument::Compact));
+                }
+            }
+            EXPECT_TRUE(changed.isEmpty()) << changed.mid(0, 30).join(QStringLiteral("\n")).toStdString();
+        }
+    };
+    const std::vector<QJsonObject> original = cells();
+    saveAll();
+    const std::vector<QJsonObject> first = cells();
+    expectSame(original, first, 3);
+    saveAll();
+    expectSame(first, cells(), 4);
 }
