@@ -575,3 +575,49 @@ TEST_F(OrdinaryShell, SaveAllOnAnUnchangedAssociationKeepsEveryCell) {
     saveAll();
     expectSame(first, cells(), 4);
 }
+
+// A save at closing that fails at its second workbook keeps the program running; once
+// the cause is gone, the next "E&xit" answered "Ja" saves everything, and the program
+// opens the association again with the change.
+TEST_F(OrdinaryShell, ASaveAtClosingThatFailsHalfWayCanBeDoneAgain) {
+    MakeDemo();
+    const QString payments = YearFile(QStringLiteral("DB_BetalingsOverzicht"));
+    const QByteArray paymentBytes = ShellBytes(payments);
+    const QString title = QStringLiteral("Getypt voor het afsluiten");
+    QString id;
+    {
+        std::unique_ptr<TFormMain> form = Start();
+        Messages.Clear();
+        TFormEigenaars* owners = ShellTypeTitle(*form, 1, title);
+        ASSERT_NE(owners, nullptr);
+        id = owners->StringGrid->Cells(1, 1);
+        // A payment on the owner's overview too, so that both workbooks wait to be saved.
+        form->SetSaveOptions({soBetalingsOverzicht});
+        // The payment overview's file is no file any more: its save fails.
+        ASSERT_TRUE(QFile::remove(payments));
+        ASSERT_TRUE(QDir().mkpath(payments + QStringLiteral("/x")));
+        Messages.Answer(mrYes);
+        Messages.Answer(mrNo);
+        form->MenuAction(QStringLiteral("Exit1Click"))->trigger();
+        ASSERT_TRUE(form->isVisible()) << Texts().join(QStringLiteral("\n")).toStdString();
+        ASSERT_EQ(Messages.Requests().size(), 3) << Texts().join(QStringLiteral("\n")).toStdString();
+        EXPECT_TRUE(Messages.Requests()[2].Text.contains(QStringLiteral("kan niet worden bewaard")))
+            << Messages.Requests()[2].Text.toStdString();
+        Messages.Clear();
+        ASSERT_TRUE(QDir(payments).removeRecursively());
+        ShellWrite(payments, paymentBytes);
+        // Saved after all, over the file put back (which the program did not read).
+        Messages.Answer(mrYes);
+        Messages.Answer(mrNo);
+        form->MenuAction(QStringLiteral("Exit1Click"))->trigger();
+        EXPECT_FALSE(form->isVisible()) << Texts().join(QStringLiteral("\n")).toStdString();
+        EXPECT_EQ(Messages.Requests().size(), 2) << Texts().join(QStringLiteral("\n")).toStdString();
+        Messages.Clear();
+    }
+    EXPECT_EQ(ShellTitlesOnDisk().value(id), title);
+    std::unique_ptr<TFormMain> form = Start();
+    EXPECT_TRUE(Messages.Requests().isEmpty()) << Texts().join(QStringLiteral("\n")).toStdString();
+    ASSERT_NE(form->Eigenaars().Owner(id), nullptr);
+    EXPECT_EQ(form->Eigenaars().Owner(id)->Titel(), title);
+    EXPECT_TRUE(form->close());
+}
