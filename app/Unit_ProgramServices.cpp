@@ -136,8 +136,12 @@ void TProgramServices::LoadVMEList(TVMEList& AList) {
 }
 
 void TProgramServices::LoadLeveranciers(TConfig& AConfig) {
+    ReadLeveranciers(AConfig, FContext->ActiveBoekjaar());
+}
+
+void TProgramServices::ReadLeveranciers(TConfig& AConfig, const TBoekjaar* AYear) {
     LoadLeveranciersFromDB(FContext->Leveranciers(), FContext->ObsoleteLeveranciers(),
-                           FSlots->FWB_Leveranciers.WB, FContext->ActiveBoekjaar());
+                           FSlots->FWB_Leveranciers.WB, AYear);
     // The managing agent's identity is supplier "0".
     if (TLeverancier* syndicus = FContext->Leveranciers().FindLeverancier(cSyndicusSupplierID)) {
         AConfig.SetSyndicus(SyndicusRecordOf(*syndicus).get());
@@ -248,7 +252,8 @@ void TProgramServices::DropLeveranciersChanges(TConfig& AConfig, bool AFlagged) 
             throw EMervaloError(FSlots->OpenError());
         }
     }
-    LoadLeveranciers(AConfig);
+    // As at start-up: the association that goes decides nothing about the next one.
+    ReadLeveranciers(AConfig, nullptr);
 }
 
 namespace {
