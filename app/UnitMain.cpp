@@ -906,6 +906,13 @@ bool TFormMain::AskSaveOpenVME() {
             return false;
         }
     } else {
+        // The suppliers stay loaded when the association goes: what was declined in them
+        // must not reach the disk with a later save.
+        try {
+            FServices->DropLeveranciersChanges(*FConfig, SaveOptions().Contains(soLeveranciers));
+        } catch (const std::exception& error) {
+            ShowErrorBox(error);
+        }
         FServices->ClearWorkBookList();
     }
     ClearSaveOptions();

@@ -72,6 +72,10 @@ public:
     // The year workbooks of slot ASlot with unsaved changes are no longer modified; the save
     // options that write their tables again from the registers (none by default).
     virtual TSaveOptions TakeUnsavedBoekjaarSlot(int /*ASlot*/) { return {}; }
+    // The pending changes were declined: the suppliers, which stay loaded when the
+    // association goes, are read again as the suppliers workbook is on disk (its open copy
+    // dropped when changed) when they or their workbook had changes (nothing by default).
+    virtual void DropLeveranciersChanges(TConfig& /*AConfig*/, bool /*AFlagged*/) {}
 
     // The central save.
     virtual void SaveAll(bool AFullDB, const QString& AHeader, bool ACloseDialog) = 0;

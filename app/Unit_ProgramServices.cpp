@@ -136,8 +136,12 @@ void TProgramServices::LoadVMEList(TVMEList& AList) {
 }
 
 void TProgramServices::LoadLeveranciers(TConfig& AConfig) {
+    ReadLeveranciers(AConfig, FContext->ActiveBoekjaar());
+}
+
+void TProgramServices::ReadLeveranciers(TConfig& AConfig, const TBoekjaar* AYear) {
     LoadLeveranciersFromDB(FContext->Leveranciers(), FContext->ObsoleteLeveranciers(),
-                           FSlots->FWB_Leveranciers.WB, FContext->ActiveBoekjaar());
+                           FSlots->FWB_Leveranciers.WB, AYear);
     // The managing agent's identity is supplier "0".
     if (TLeverancier* syndicus = FContext->Leveranciers().FindLeverancier(cSyndicusSupplierID)) {
         AConfig.SetSyndicus(SyndicusRecordOf(*syndicus).get());
@@ -233,6 +237,27 @@ void TProgramServices::ClearWorkBookList() {
     if (FSlots) {
         FSlots->ClearWorkBookList();
     }
+}
+
+void TProgramServices::DropLeveranciersChanges(TConfig& AConfig, bool AFlagged) {
+    if (!FSlots) {
+        return;
+    }
+    TWorkBook& slot = FSlots->FWB_Leveranciers;
+    const bool written = WorkBookIsOpen(FSlots->Excel(), slot.WB) && FSlots->IsInWorkBookList(slot.WB);
+    if (!written && !AFlagged) {
+        return;
+    }
+    if (written) {
+        // Its cells hold what was declined: the file is read as it is on disk.
+        FSlots->RemoveFromWorkBookList(slot.WB);
+        FSlots->CloseWorkBook(slot.WB);
+        if (!FSlots->OpenLeveranciersWorkBook()) {
+            throw EMervaloError(FSlots->OpenError());
+        }
+    }
+    // As at start-up: the association that goes decides nothing about the next one.
+    ReadLeveranciers(AConfig, nullptr);
 }
 
 namespace {

@@ -52,6 +52,7 @@ public:
     bool HasModifiedWorkbooks() override;
     void ClearWorkBookList() override;
     TSaveOptions TakeUnsavedBoekjaarSlot(int ASlot) override;
+    void DropLeveranciersChanges(TConfig& AConfig, bool AFlagged) override;
     void SaveAll(bool AFullDB, const QString& AHeader, bool ACloseDialog) override;
     void FillOverdrachtData(TOverdrachtData& AData) override;
     bool CheckBalansenOverdrachtOk(QString& AErrEigenaarID) override;
@@ -83,6 +84,9 @@ public:
 
 private:
     void ReleaseWorkBooks();
+    // The suppliers from the suppliers workbook, the removed ones of AYear kept among them,
+    // and supplier "0" given to the settings.
+    void ReadLeveranciers(TConfig& AConfig, const TBoekjaar* AYear);
     // After a save that kept a changed workbook as it is on disk: the window reads its
     // registers again (not while the program shuts down).
     void ReadAgainIfKeptFromDisk();

@@ -38,7 +38,7 @@ TFormAfrekening::TFormAfrekening(QWidget* AOwner) : TFormBaseParent(AOwner) {
     setWindowTitle(QStringLiteral("Afrekening"));
     SetFormTitel(QStringLiteral("Afrekening"));
     SetCanSort(false);
-    if (Popup_Edit) Popup_Edit->setVisible(false);
+    SetBrowseOnly();
     StringGrid->SetColCount(acColCount);
     StringGrid->SetRowCount(2);
     StringGrid->SetFixedRows(1);

@@ -31,7 +31,7 @@ TFormBalansrekening::TFormBalansrekening(QWidget* AOwner) : TFormBaseParent(AOwn
     setWindowTitle(QStringLiteral("Balansrekening"));
     SetFormTitel(QStringLiteral("Balansrekening"));
     SetCanSort(false);
-    if (Popup_Edit) Popup_Edit->setVisible(false);
+    SetBrowseOnly();
     StringGrid->SetFixedCols(0);
     StringGrid->SetColCount(7);
     StringGrid->SetRowCount(12);

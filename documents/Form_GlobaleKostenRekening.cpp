@@ -25,7 +25,7 @@ TFormGlobaleKostenrekening::TFormGlobaleKostenrekening(QWidget* AOwner) : TFormB
     setWindowTitle(QStringLiteral("Globale Kostenrekening"));
     SetFormTitel(QStringLiteral("Globale Kostenrekening"));
     SetCanSort(false);
-    if (Popup_Edit) Popup_Edit->setVisible(false);
+    SetBrowseOnly();
 
     StringGrid->SetFixedCols(0);
     StringGrid->SetColCount(3);

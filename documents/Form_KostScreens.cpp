@@ -120,7 +120,7 @@ TFormIndividueleKostenRekening::TFormIndividueleKostenRekening(QWidget* AOwner) 
     setWindowTitle(QStringLiteral("Individuele KostenRekening"));
     SetFormTitel(QStringLiteral("Individuele KostenRekening"));
     SetCanSort(false);
-    if (Popup_Edit) Popup_Edit->setVisible(false);
+    SetBrowseOnly();
     pnlStringGrid->setFixedWidth(SetOwnerColumns(*this, StringGrid, {120, 500, 180, 190, 180}));
     StringGridOverzicht = AddOverviewGrid(*this, MiddleLayout, pnlStringGrid,
                                           {{"Rubriek", 240},
@@ -345,7 +345,7 @@ void TFormIndividueleKostenRekening::showEvent(QShowEvent* AEvent) {
 TFormEigenaarKost::TFormEigenaarKost(QWidget* AOwner) : TFormBaseParent(AOwner) {
     setWindowTitle(QStringLiteral("Kostoverzicht Eigenaar"));
     SetFormTitel(QStringLiteral("Kostoverzicht Eigenaar"));
-    if (Popup_Edit) Popup_Edit->setVisible(false);
+    SetBrowseOnly();
     SetOwnerColumns(*this, StringGrid, {120, 460, 160, 160, 160});
     pnlStringGrid->setFixedWidth(Size192DPI(this, 1080));
     StringGridOverzicht = AddOverviewGrid(*this, MiddleLayout, pnlStringGrid,

@@ -189,6 +189,8 @@ void TSaveAll::SaveModifiedWorkbooks() {
     try {
         SaveEachModified(saved);
     } catch (...) {
+        // The program goes on after a failed save, also after one for closing: what this
+        // save closed is opened again, or the next save could not write into it.
         try {
             openSavedAgain();
         } catch (...) {
@@ -196,7 +198,9 @@ void TSaveAll::SaveModifiedWorkbooks() {
         }
         throw;
     }
-    openSavedAgain();
+    if (!ui.ShuttingDown()) {
+        openSavedAgain();
+    }
 }
 
 void TSaveAll::SaveEachModified(std::vector<std::pair<int, QString>>& ASaved) {
@@ -218,7 +222,7 @@ void TSaveAll::SaveEachModified(std::vector<std::pair<int, QString>>& ASaved) {
         const int id = saving.SaveWBToCloudFolder(workbook, destination);
         if (!ui.ShuttingDown()) {
             saving.OpenAgainAhead(id, destination);
-            ASaved.emplace_back(id, destination);
         }
+        ASaved.emplace_back(id, destination);
     }
 }

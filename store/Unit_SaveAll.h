@@ -118,7 +118,8 @@ private:
     void RunWriters(bool AFullDB, TSaveOptions AOptions, TBoekjaar& ABoekjaar);
     void CarryOver(bool AFullDB);
     void SaveModifiedWorkbooks();
-    // Saves every modified workbook; those to open again go into ASaved, in saving order.
+    // Saves every modified workbook; each saved one goes into ASaved, in saving order (opened
+    // again after the save, or after a failure also when the program is closing).
     void SaveEachModified(std::vector<std::pair<int, QString>>& ASaved);
 
     TProgramContext& FContext;

@@ -698,6 +698,10 @@ void TFormBaseParent::MakeReadOnly() {
             w->setEnabled(false);
         }
     }
+    SetBrowseOnly();
+}
+
+void TFormBaseParent::SetBrowseOnly() {
     Popup_Edit->setVisible(false);
     FFixedGridOptions &= ~goEditing;
 }

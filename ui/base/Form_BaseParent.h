@@ -91,6 +91,9 @@ public:
     int DefaultWidth() const { return GetDefault192DPIWidth(); }
     int DefaultHeight() const { return GetDefault192DPIHeight(); }
     void SetFixedGridOptions(TGridOptions AOptions) { FFixedGridOptions = AOptions; }
+    // The grid is only looked at, as in a report of what the registers add up to: no
+    // double click, key or pop-up item puts it in edit mode.
+    void SetBrowseOnly();
     TGridOptions FixedGridOptions() const { return FFixedGridOptions; }
     bool FormEditable() const { return FFormEditable; }
     void SetFormEditable(bool AValue) { FFormEditable = AValue; }
