@@ -1,4 +1,5 @@
 #include "Form_ImportRekening2.h"
+#include "Processes.h"
 #include "ProgramOnDemoFixture.h"
 #include "UnitMain.h"
 #include "Unit_RekeningList.h"
@@ -256,5 +257,64 @@ TEST_F(OrdinaryStatementImport, ARefusedStatementLeavesTheAccountAndItsWorkbookA
     EXPECT_EQ(StatementImportDigest(workbook), stored);
     form = Start();
     EXPECT_EQ(form->ZichtRekening().Count(), before);
+    EXPECT_TRUE(form->close());
+}
+
+// An Argenta statement workbook as another program writes it (openpyxl): amounts held as
+// doubles, one of them the sum 0.1 + 0.2, dates as date cells, a number as reference.
+// Booked to the cent, and nothing again after a restart.
+TEST_F(OrdinaryStatementImport, AnArgentaWorkbookIsBookedAsItsCellsShowAndOnlyOnce) {
+    MakeDemo();
+    if (HasFatalFailure()) return;
+    const QString path = Temp.filePath(QStringLiteral("argenta.xlsx"));
+    RunPython(QStringLiteral(R"(
+import sys, datetime, openpyxl
+wb = openpyxl.Workbook()
+ws = wb.active
+ws.append(["Rekening", "Boekdatum", "Valutadatum", "Referentie", "Beschrijving", "Bedrag", "Munt",
+           "Verrichtingsdatum", "Rekening tegenpartij", "Naam tegenpartij", "Mededeling"])
+amounts = [0.1 + 0.2, 1234.56, -0.01, -1000000.05, 0.07, 19.99 * 3, -(0.1 + 0.7), 1.005 - 0.005]
+for i, amount in enumerate(amounts):
+    day = datetime.datetime(2025, 11, 3 + i)
+    ref = 900100 + i if i % 2 else "ARG-%d" % i
+    ws.append(["BE68 5390 0754 7034", day, day, ref, "Overschrijving", amount, "EUR", day,
+               "BE12 3456 7890 1234", "Jansens", "Voorschot %d" % i])
+    for col in (2, 3, 8):
+        ws.cell(row=i + 2, column=col).number_format = "DD/MM/YYYY"
+wb.save(sys.argv[1])
+)"),
+              {path});
+    // What each cell shows with two decimals.
+    const std::vector<std::pair<QString, int64_t>> expected = {
+        {QStringLiteral("ARG-0"), 30},     {QStringLiteral("900101"), 123456},   {QStringLiteral("ARG-2"), -1},
+        {QStringLiteral("900103"), -100000005}, {QStringLiteral("ARG-4"), 7},  {QStringLiteral("900105"), 5997},
+        {QStringLiteral("ARG-6"), -80},    {QStringLiteral("900107"), 100}};
+
+    auto form = Start();
+    form->ActiveVME()->SetBank(QStringLiteral("Argenta"));
+    const int before = form->ZichtRekening().Count();
+    EXPECT_EQ(ImportFromMenu(*form, {path}), QStringLiteral("8 nieuwe verrichtingen geïmporteerd"));
+    EXPECT_EQ(form->ZichtRekening().Count(), before + 8);
+    SaveAndClose(std::move(form));
+
+    form = Start();
+    form->ActiveVME()->SetBank(QStringLiteral("Argenta"));
+    ASSERT_EQ(form->ZichtRekening().Count(), before + 8);
+    const QHash<QString, QJsonObject> saved = SavedAccountRows();
+    for (size_t i = 0; i < expected.size(); ++i) {
+        const auto& [ref, cents] = expected[i];
+        const int index = int(ImportedReferences(form->ZichtRekening()).indexOf(ref));
+        ASSERT_GE(index, 0) << ref.toStdString();
+        const TVerrichting& booked = *form->ZichtRekening().Verrichting(index);
+        EXPECT_EQ(booked.Bedrag(), Currency::FromCents(cents)) << ref.toStdString();
+        EXPECT_EQ(booked.BoekDatum(), EncodeDate(2025, 11, 3 + int(i))) << ref.toStdString();
+        ASSERT_TRUE(saved.contains(ref)) << ref.toStdString();
+        EXPECT_EQ(std::llround(saved[ref].value("Bedrag").toDouble() * 100), cents) << ref.toStdString();
+    }
+    const QByteArray stored = StatementImportDigest(AccountWorkbook());
+    EXPECT_EQ(ImportFromMenu(*form, {path}),
+              QStringLiteral("Geen nieuwe verrichtingen gevonden\n\n8 reeds bestaande verrichtingen gevonden"));
+    EXPECT_EQ(form->ZichtRekening().Count(), before + 8);
+    EXPECT_EQ(StatementImportDigest(AccountWorkbook()), stored);
     EXPECT_TRUE(form->close());
 }
