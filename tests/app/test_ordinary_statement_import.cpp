@@ -102,13 +102,12 @@ protected:
         }
         return refs;
     }
-    QString AccountWorkbook() {
-        return FindWorkbook(Database, QStringLiteral("DB_RekeningOverzicht*.xlsx"));
-    }
+    QString AccountWorkbook() { return FindWorkbook(Database, QStringLiteral("DB_RekeningOverzicht*.xlsx")); }
     // The saved current-account rows by reference (its second column): the cells of each.
     QHash<QString, QJsonObject> SavedAccountRows() {
-        const QJsonObject table =
-            PeerTables(AccountWorkbook(), DefaultDataWorkbookPassword()).value("tbl_ZichtRekening").toObject();
+        const QJsonObject table = PeerTables(AccountWorkbook(), DefaultDataWorkbookPassword())
+                                      .value("tbl_ZichtRekening")
+                                      .toObject();
         const QJsonArray header = table.value("header").toArray();
         QHash<QString, QJsonObject> rows;
         for (const QJsonValue& row : table.value("rows").toArray()) {
@@ -116,7 +115,8 @@ protected:
             for (int c = 0; c < header.size(); ++c) {
                 cells.insert(header[c].toString(), row.toArray().at(c));
             }
-            EXPECT_FALSE(rows.contains(row.toArray().at(1).toString())) << row.toArray().at(1).toString().toStdString();
+            EXPECT_FALSE(rows.contains(row.toArray().at(1).toString()))
+                << row.toArray().at(1).toString().toStdString();
             rows.insert(row.toArray().at(1).toString(), cells);
         }
         return rows;
@@ -186,8 +186,9 @@ TEST_F(OrdinaryStatementImport, AmountsAreBookedToTheCentAndEveryLineOnceAcrossR
     }
 
     // The same statement again and one that overlaps it, in one run after the restart.
-    EXPECT_EQ(ImportFromMenu(*form, {firstFile, secondFile}),
-              QStringLiteral("2 nieuwe verrichtingen geïmporteerd\n\n15 reeds bestaande verrichtingen gevonden"));
+    EXPECT_EQ(
+        ImportFromMenu(*form, {firstFile, secondFile}),
+        QStringLiteral("2 nieuwe verrichtingen geïmporteerd\n\n15 reeds bestaande verrichtingen gevonden"));
     EXPECT_EQ(form->ZichtRekening().Count(), before + int(first.size()) + 2);
     SaveAndClose(std::move(form));
 
@@ -195,8 +196,9 @@ TEST_F(OrdinaryStatementImport, AmountsAreBookedToTheCentAndEveryLineOnceAcrossR
     form = Start();
     EXPECT_EQ(form->ZichtRekening().Count(), before + int(first.size()) + 2);
     const QByteArray stored = StatementImportDigest(AccountWorkbook());
-    EXPECT_EQ(ImportFromMenu(*form, {secondFile, firstFile}),
-              QStringLiteral("Geen nieuwe verrichtingen gevonden\n\n17 reeds bestaande verrichtingen gevonden"));
+    EXPECT_EQ(
+        ImportFromMenu(*form, {secondFile, firstFile}),
+        QStringLiteral("Geen nieuwe verrichtingen gevonden\n\n17 reeds bestaande verrichtingen gevonden"));
     EXPECT_EQ(form->ZichtRekening().Count(), before + int(first.size()) + 2);
     EXPECT_EQ(StatementImportDigest(AccountWorkbook()), stored);
     const QHash<QString, QJsonObject> saved = SavedAccountRows();
@@ -218,7 +220,8 @@ TEST_F(OrdinaryStatementImport, ARefusedStatementLeavesTheAccountAndItsWorkbookA
     };
     QFile damaged(Temp.filePath(QStringLiteral("beschadigd.csv")));
     ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
-    damaged.write(QByteArray("PK\x03\x04\x14\x00\x06\x00\x08\x00\x00\x00!\x00\xff\xfe\x00\x01", 20).repeated(50));
+    damaged.write(
+        QByteArray("PK\x03\x04\x14\x00\x06\x00\x08\x00\x00\x00!\x00\xff\xfe\x00\x01", 20).repeated(50));
     damaged.close();
     QFile foreign(Temp.filePath(QStringLiteral("andere-bank.csv")));
     ASSERT_TRUE(foreign.open(QIODevice::WriteOnly));
@@ -286,9 +289,10 @@ wb.save(sys.argv[1])
               {path});
     // What each cell shows with two decimals.
     const std::vector<std::pair<QString, int64_t>> expected = {
-        {QStringLiteral("ARG-0"), 30},     {QStringLiteral("900101"), 123456},   {QStringLiteral("ARG-2"), -1},
-        {QStringLiteral("900103"), -100000005}, {QStringLiteral("ARG-4"), 7},  {QStringLiteral("900105"), 5997},
-        {QStringLiteral("ARG-6"), -80},    {QStringLiteral("900107"), 100}};
+        {QStringLiteral("ARG-0"), 30},  {QStringLiteral("900101"), 123456},
+        {QStringLiteral("ARG-2"), -1},  {QStringLiteral("900103"), -100000005},
+        {QStringLiteral("ARG-4"), 7},   {QStringLiteral("900105"), 5997},
+        {QStringLiteral("ARG-6"), -80}, {QStringLiteral("900107"), 100}};
 
     auto form = Start();
     form->ActiveVME()->SetBank(QStringLiteral("Argenta"));
@@ -312,8 +316,9 @@ wb.save(sys.argv[1])
         EXPECT_EQ(std::llround(saved[ref].value("Bedrag").toDouble() * 100), cents) << ref.toStdString();
     }
     const QByteArray stored = StatementImportDigest(AccountWorkbook());
-    EXPECT_EQ(ImportFromMenu(*form, {path}),
-              QStringLiteral("Geen nieuwe verrichtingen gevonden\n\n8 reeds bestaande verrichtingen gevonden"));
+    EXPECT_EQ(
+        ImportFromMenu(*form, {path}),
+        QStringLiteral("Geen nieuwe verrichtingen gevonden\n\n8 reeds bestaande verrichtingen gevonden"));
     EXPECT_EQ(form->ZichtRekening().Count(), before + 8);
     EXPECT_EQ(StatementImportDigest(AccountWorkbook()), stored);
     EXPECT_TRUE(form->close());
