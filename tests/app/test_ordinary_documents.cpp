@@ -269,9 +269,11 @@ TEST_F(OrdinaryDocuments, AFinalSettlementThatFailsLeavesNoHalfOfItsDocuments) {
     ASSERT_FALSE(built.isEmpty()) << "the demo links the built templates";
     ASSERT_TRUE(QFile::remove(templates));
     ASSERT_TRUE(QDir().mkpath(templates));
-    for (const QString& name : QDir(built).entryList(QDir::Files))
-        if (name != QLatin1String("Eindafrekening_Template.docx"))
+    for (const QString& name : QDir(built).entryList(QDir::Files)) {
+        if (name != QLatin1String("Eindafrekening_Template.docx")) {
             ASSERT_TRUE(QFile::link(built + QLatin1Char('/') + name, templates + QLatin1Char('/') + name));
+        }
+    }
 
     const TAfrekening before = seller->Afrekening();
     int saleCosts = 0;
@@ -328,7 +330,6 @@ TEST_F(OrdinaryDocuments, AfterAPartialSaleTheOverviewSaysWhatTheSheetAsks) {
     if (!WordApplication::OfficeAvailable()) GTEST_SKIP() << "LibreOffice is not installed";
     ASSERT_NO_FATAL_FAILURE(StartWithMail());
     TEigenaars& owners = Form->Eigenaars();
-    TKavels& lots = Form->Kavels();
     // A current owner of several lots with a fund, one of whose lots leaves him a fund
     // that is not in whole cents and below its half cent, and a buyer.
     TVerkoopKavelInput sale;

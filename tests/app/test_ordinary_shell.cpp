@@ -285,11 +285,12 @@ TEST_F(OrdinaryShell, ARefusedOpenLeavesNoLockAndOpensOnceTheCauseIsGone) {
         EXPECT_EQ(form->ActiveVME(), nullptr);
         EXPECT_EQ(Messages.Requests().size(), 1) << Texts().join(QStringLiteral("\n")).toStdString();
         Messages.Clear();
-        for (size_t i = 0; i < files.size(); ++i) {
+        for (qsizetype i = 0; i < files.size(); ++i) {
             EXPECT_EQ(ShellBytes(files[int(i)]), before[i]) << files[int(i)].toStdString();
-            if (i > 0)
+            if (i > 0) {
                 EXPECT_FALSE(QFileInfo::exists(OfficeLockFilePath(files[int(i)])))
                     << files[int(i)].toStdString();
+            }
         }
         EXPECT_EQ(ShellBytes(lock), lockBefore);
 
@@ -314,7 +315,7 @@ TEST_F(OrdinaryShell, ARefusedOpenLeavesNoLockAndOpensOnceTheCauseIsGone) {
         EXPECT_TRUE(Messages.Requests().isEmpty()) << Texts().join(QStringLiteral("\n")).toStdString();
         Messages.Clear();
         form.reset();
-        for (size_t i = 0; i < files.size(); ++i) {
+        for (qsizetype i = 0; i < files.size(); ++i) {
             EXPECT_EQ(ShellBytes(files[int(i)]), before[i]) << files[int(i)].toStdString();
             EXPECT_FALSE(QFileInfo::exists(OfficeLockFilePath(files[int(i)]))) << files[int(i)].toStdString();
         }

@@ -244,7 +244,9 @@ TEST_F(OrdinaryYear, AFinalSettlementRunAgainAfterAFailedDocumentBooksTheSaleOnc
     // The settlements' folder taken away: a file stands in its place.
     const QString year = Demo.Database + QStringLiteral("/VME Residentie Zonneweg/20250101-20251231");
     const QString folder = year + QStringLiteral("/Afrekeningen");
-    if (QFileInfo::exists(folder)) ASSERT_TRUE(QDir().rename(folder, folder + QStringLiteral(".weg")));
+    if (QFileInfo::exists(folder)) {
+        ASSERT_TRUE(QDir().rename(folder, folder + QStringLiteral(".weg")));
+    }
     {
         QFile blocker(folder);
         ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
@@ -270,8 +272,9 @@ TEST_F(OrdinaryYear, AFinalSettlementRunAgainAfterAFailedDocumentBooksTheSaleOnc
 
     // The folder back, the run made again: its documents come and the pair stays as it was.
     ASSERT_TRUE(QFile::remove(folder));
-    if (QFileInfo::exists(folder + QStringLiteral(".weg")))
+    if (QFileInfo::exists(folder + QStringLiteral(".weg"))) {
         ASSERT_TRUE(QDir().rename(folder + QStringLiteral(".weg"), folder));
+    }
     screen->StringGrid->SetRow(row);
     Messages.Clear();
     Messages.Answer(mrYes);

@@ -75,7 +75,9 @@ TEST_F(PaymentLineSplitting, ALineIsSplitOnceUntilItsSplitIsDeleted) {
     EXPECT_EQ(Owners(), Currency::FromCents(45000));
     EXPECT_EQ(Supplier->Balans(), Currency());
     for (const auto& line : *Supplier->BetalingsOverzicht()) {
-        if (line->TypeVerrichting() == tVerdeling) EXPECT_FALSE(PaymentLineSplit(Context, id, *line));
+        if (line->TypeVerrichting() == tVerdeling) {
+            EXPECT_FALSE(PaymentLineSplit(Context, id, *line));
+        }
     }
 
     // Deleting the bank payment's split from an owner's side frees the line for a new one.
