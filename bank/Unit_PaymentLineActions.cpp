@@ -8,6 +8,7 @@
 #include "Unit_Helpers.h"
 #include "Unit_Leveranciers.h"
 #include "Unit_MAR.h"
+#include "Unit_MainDataEigenaarsDB.h"
 #include "Unit_ModelContext.h"
 
 #include <functional>
@@ -160,6 +161,8 @@ bool DeletePaymentLine(TModelContext& AContext, const TLineParty& AParty, const 
             RemoveFromLedger(AContext, counter);
     }
     AContext.SetSaveOptions({soBetalingsOverzicht});
+    // The line may have been the payment of the owner's call for funds.
+    ReopenOpvragingenWithoutPayment(AContext);
     return true;
 }
 
@@ -201,6 +204,8 @@ TMoveResult MovePaymentLine(TModelContext& AContext, const TLineParty& AFrom, TB
     }
     target->Add(source->Extract(ALine));
     target->Sort();
+    // The line may have been the payment of the source owner's call for funds.
+    ReopenOpvragingenWithoutPayment(AContext);
     // Every moved line changes two payment lists, whatever its type; without the flag
     // a moved manual line would be back at its old party after the save.
     TSaveOptions options{soBetalingsOverzicht};

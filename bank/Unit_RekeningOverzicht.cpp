@@ -4,6 +4,7 @@
 #include "Unit_GrootBoek.h"
 #include "Unit_Helpers.h"
 #include "Unit_Leveranciers.h"
+#include "Unit_MainDataEigenaarsDB.h"
 #include "Unit_ModelContext.h"
 #include "Unit_PaymentLineActions.h"
 #include "Unit_RekeningList.h"
@@ -118,6 +119,7 @@ void DeleteVerrichting(TModelContext& AContext, TTypeRekening AType, TVerrichtin
         // The payment overviews are written only when flagged; without it the removed
         // line would come back from the workbook.
         AContext.SetSaveOptions({soBetalingsOverzicht});
+        ReopenOpvragingenWithoutPayment(AContext);
     }
     TRekeningList& account = RekeningOf(AContext, AType);
     const int index = account.IndexOfObject(&AVerrichting);

@@ -521,12 +521,49 @@ int UpdateOpvragingInWorkBook(const TEigenaars& AEigenaars, const TEigenaar& AEi
     return 1;
 }
 
+namespace {
+
+// A call paid by a bank payment carries that payment's document number; a call marked paid
+// by hand carries none. When the owner's overview no longer holds that payment on the current
+// account (moved to another party, deleted), he has not paid: the call is open again and
+// drops the payment's data, so that he is asked again and no next call is made over it.
+bool ReopenWithoutPayment(TEigenaar& AEigenaar) {
+    TOpvraging& call = AEigenaar.Opvraging();
+    if (!call.Voldaan() || call.Opvraging().IsZero() || call.DocNr() == 0 ||
+        AEigenaar.FindBetalingsInfo(QStringLiteral("ZICHT"), call.DocNr())) {
+        return false;
+    }
+    call.SetVoldaan(false);
+    call.SetBetaalDatum(0);
+    call.SetReferentie(QString());
+    call.SetDocNr(0);
+    return true;
+}
+
+} // namespace
+
+int ReopenOpvragingenWithoutPayment(TModelContext& AContext) {
+    const TEigenaars& eigenaars = AContext.Eigenaars();
+    int count = 0;
+    for (int i = 0; i < eigenaars.Count(); ++i) {
+        count += ReopenWithoutPayment(*eigenaars.Eigenaar(i)) ? 1 : 0;
+    }
+    if (count > 0) {
+        AContext.SetSaveOptions({soOpvraging});
+    }
+    return count;
+}
+
 int UpdateOpvragingen(TModelContext& AContext) {
     const TEigenaars& eigenaars = AContext.Eigenaars();
     int count = 0;
     for (int i = 0; i < eigenaars.Count(); ++i) {
         TEigenaar& e = *eigenaars.Eigenaar(i);
         TOpvraging& call = e.Opvraging();
+        // A call whose payment went elsewhere first opens again, and is then settled by
+        // another payment of it when the owner made one; either way it was brought up to date.
+        const bool reopened = ReopenWithoutPayment(e);
+        count += reopened ? 1 : 0;
         // A payment in cents settles a call of four decimals (an old one) taken to the cent.
         const Currency asked = RoundCurrencyHalfAway(call.Opvraging(), 2);
         if (asked.IsZero() || call.Voldaan()) {
@@ -540,7 +577,7 @@ int UpdateOpvragingen(TModelContext& AContext) {
                 call.SetBetaalDatum(line->Datum());
                 call.SetReferentie(line->Referentie());
                 call.SetDocNr(line->DocNr());
-                ++count;
+                count += reopened ? 0 : 1;
                 break;
             }
         }

@@ -36,8 +36,15 @@ int UpdateAfrekeningInWorkBook(const TEigenaars& AEigenaars, const TEigenaar& AE
 int UpdateOpvragingInWorkBook(const TEigenaars& AEigenaars, const TEigenaar& AEigenaar,
                               const Workbook& AWorkBook, TTableDBHooks& AHooks);
 
-// Marks open calls for funds paid where the owner's overview holds the bank payment of
-// exactly that amount on the current account; raises soOpvraging when any was marked.
+// Opens again every call paid by a bank payment that the owner's overview no longer holds
+// on the current account (the payment moved to another party or deleted); calls marked paid
+// by hand stay paid. The number opened; raises soOpvraging when any was.
+int ReopenOpvragingenWithoutPayment(TModelContext& AContext);
+
+// Brings the calls for funds up to date with the payments: opens again those whose payment
+// went (as above), then marks open calls paid where the owner's overview holds the bank
+// payment of exactly that amount on the current account. The number of calls changed;
+// raises soOpvraging when any was.
 int UpdateOpvragingen(TModelContext& AContext);
 
 inline const QString cAfrekeningOwnerNameFormula =

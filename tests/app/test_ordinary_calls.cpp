@@ -1,0 +1,254 @@
+#include "Form_BetalingsOverzicht.h"
+#include "Form_BetalingsTransfert.h"
+#include "Form_Opvraging.h"
+#include "Form_Verdeling.h"
+#include "ProgramOnDemoFixture.h"
+#include "Unit_BetalingsLijnPopup.h"
+#include "Unit_Dagboeken.h"
+#include "Unit_Eigenaars.h"
+#include "Unit_RekeningList.h"
+#include "Unit_StringGrid.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QJsonArray>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+// What becomes of the bank payment that settled a call for funds.
+enum class TCallsPaymentFate { MovedToAnotherOwner, Deleted };
+
+// The calls for funds of the demo association worked in the real main window: asked with
+// "Nieuwe Opvraging", paid by hand or by the owner's bank payment, and what the payment
+// overview does to a payment afterwards; saved, closed and reopened, the saved workbook read
+// by an independent reader.
+class OrdinaryCalls : public ProgramOnDemo, public ::testing::WithParamInterface<TCallsPaymentFate> {
+protected:
+    static int CallsOwnerRow(const TStringGrid& AGrid, const QString& AID) {
+        for (int r = 1; r < AGrid.RowCount(); ++r) {
+            if (AGrid.Cells(1, r) == AID) return r;
+        }
+        return -1;
+    }
+    // A right click on the row of owner AID of the calls grid, then AItem of the menu that
+    // opens, as the user picks it.
+    static void CallsMenuItemOnOwner(TFormOpvraging& ACalls, const QString& AID, QAction* AItem) {
+        TStringGrid* grid = ACalls.StringGrid;
+        const int row = CallsOwnerRow(*grid, AID);
+        ASSERT_GT(row, 0) << AID.toStdString();
+        QWidget* viewport = grid->viewport();
+        QTest::mouseClick(viewport, Qt::RightButton, {}, grid->CellRect(2, row).center() - viewport->pos());
+        ASSERT_TRUE(Settled(&ACalls));
+        ASSERT_EQ(grid->Row(), row);
+        ASSERT_TRUE(ACalls.popupMenu_Edit->isVisible());
+        CallsClickMenuItem(ACalls.popupMenu_Edit, AItem);
+    }
+    static void CallsClickMenuItem(QMenu* AMenu, QAction* AItem) {
+        ASSERT_TRUE(AItem->isVisible() && AItem->isEnabled());
+        QTest::mouseClick(AMenu, Qt::LeftButton, {}, AMenu->actionGeometry(AItem).center());
+        AMenu->hide();
+        QApplication::processEvents();
+    }
+    // The saved tbl_Opvraging row of owner AID, by column title.
+    QJsonObject SavedCallOf(const QString& AID) {
+        const QJsonObject table = SavedTables()["tbl_Opvraging"].toObject();
+        const QJsonArray header = table["header"].toArray();
+        for (const QJsonValue row : table["rows"].toArray()) {
+            if (row.toArray().at(0).toString() != AID) continue;
+            QJsonObject cells;
+            for (int c = 0; c < header.size(); ++c) {
+                cells.insert(header[c].toString(), row.toArray().at(c));
+            }
+            return cells;
+        }
+        return {};
+    }
+};
+
+// An owner's call paid by his bank payment ("Check for updates") and the other owners' calls
+// marked paid by hand ("Toggle Voldaan"). Then the payment is moved to another owner, or
+// deleted, in the payment overview: the owner has not paid, so his call is open again, the
+// next call is refused until he pays, and the calls paid by hand stay paid, after save,
+// close and reopen and in the saved workbook. Before, the call stayed "Ok" and the next
+// "Nieuwe Opvraging" was made as if he had paid.
+TEST_P(OrdinaryCalls, ACallWhosePaymentLeavesTheOwnerIsOpenAgain) {
+    MakeDemo();
+    QString payer, other;
+    QStringList byHand;
+    Currency owed;
+    int docNr = 0;
+    {
+        std::unique_ptr<TFormMain> form = Start();
+        auto* calls = Open<TFormOpvraging>(*form, "Opvraging1Click");
+        ASSERT_NE(calls, nullptr);
+        form->RunDialog = [&](QDialog& ADialog) {
+            auto* split = qobject_cast<TFormVerdeling*>(&ADialog);
+            if (!split) {
+                ADD_FAILURE() << "no owner split";
+                return int(QDialog::Rejected);
+            }
+            split->show();
+            Settle();
+            split->edBedrag->setFocus();
+            split->edBedrag->selectAll();
+            QTest::keyClicks(split->edBedrag, QStringLiteral("600,00"));
+            split->cbVerdeelSleutel->setFocus();
+            Settle();
+            split->BitBtnBekrachtigen->click();
+            return split->result();
+        };
+        Messages.Answer(mrYes);
+        calls->spdbtnClearAll->click();
+        Messages.Clear();
+        calls->spdbtnNewOpvraging->click();
+        EXPECT_TRUE(Texts().isEmpty()) << Texts().join('\n').toStdString();
+        for (int i = 0; i < form->Eigenaars().Count(); ++i) {
+            const TEigenaar& e = *form->Eigenaars().Eigenaar(i);
+            if (e.IsExEigenaar() || e.Opvraging().Opvraging().IsZero()) continue;
+            if (payer.isEmpty()) {
+                payer = e.ID();
+                owed = e.Opvraging().Opvraging();
+            } else {
+                byHand << e.ID();
+            }
+        }
+        ASSERT_FALSE(payer.isEmpty());
+        ASSERT_FALSE(byHand.isEmpty());
+        other = byHand.first();
+        for (const QString& id : byHand) {
+            CallsMenuItemOnOwner(*calls, id, calls->popupVoldaan);
+            EXPECT_TRUE(form->Eigenaars().Owner(id)->Opvraging().Voldaan()) << id.toStdString();
+        }
+
+        // The owner's bank payment of his call, on the current account and in his overview,
+        // as the statement import books it.
+        TRekeningList& zicht = form->ZichtRekening();
+        auto v = std::make_unique<TVerrichting>(zicht.Count() + 1);
+        v->SetReferentie(QStringLiteral("2025-CALL"));
+        v->SetBeschrijving(QStringLiteral("Storting opvraging"));
+        v->SetBoekDatum(form->ActiveBoekjaar()->OVRDate() + 45);
+        v->SetValutaDatum(v->BoekDatum());
+        v->SetBedrag(-owed);
+        v->SetTypeVerrichting(tBankImport);
+        TVerrichting* booked = zicht.AddVerrichting(std::move(v));
+        docNr = booked->DocNr();
+        form->Eigenaars().Owner(payer)->AddVerrichtingToBetalingsOverzicht(QStringLiteral("ZICHT"), *booked,
+                                                                           QString(), false);
+        form->SetSaveOptions({soZichtRekening, soBetalingsOverzicht});
+
+        Messages.Clear();
+        QTest::mouseClick(calls->spdbtn_Update, Qt::LeftButton);
+        EXPECT_EQ(Texts(), QStringList{QStringLiteral("|Er werden 1 opvragingen bijgewerkt")});
+        Messages.Clear();
+        EXPECT_EQ(calls->StringGrid->Cells(4, CallsOwnerRow(*calls->StringGrid, payer)), QStringLiteral("Ok"));
+        EXPECT_EQ(form->Eigenaars().Owner(payer)->Opvraging().DocNr(), docNr);
+        SaveAndClose(std::move(form));
+    }
+    {
+        std::unique_ptr<TFormMain> form = Start();
+        ASSERT_TRUE(form->Eigenaars().Owner(payer)->Opvraging().Voldaan());
+        form->BankUI.PickParty = [&](TCharacter, const QString&) { return other; };
+        int moves = 0;
+        form->RunDialog = [&](QDialog& ADialog) {
+            auto* move = qobject_cast<TFormBetalingsTransfer*>(&ADialog);
+            if (!move) {
+                ADD_FAILURE() << "an unexpected dialog: " << ADialog.windowTitle().toStdString();
+                return int(QDialog::Rejected);
+            }
+            ++moves;
+            move->show();
+            QTest::mouseClick(move->spdBtnEigenaars, Qt::LeftButton);
+            EXPECT_EQ(move->ed_IDNaar->text(), other);
+            QTest::mouseClick(move->btnOK, Qt::LeftButton);
+            return move->result();
+        };
+        auto* overview = Open<TFormBetalingsOverzicht>(*form, "mnu_BetalingsOverzichtClick");
+        ASSERT_NE(overview, nullptr);
+        for (int r = 1; r < overview->gridPartijen->RowCount(); ++r) {
+            if (overview->gridPartijen->Cells(0, r) == payer) overview->gridPartijen->SetRow(r);
+        }
+        ASSERT_EQ(overview->SelectedID(), payer);
+        int lineRow = -1;
+        for (int r = 1; r < overview->gridLijnen->RowCount(); ++r) {
+            const TBetalingsInfo* line = overview->LineAt(r);
+            if (line && line->DocNr() == docNr && line->Referentie() == QLatin1String("2025-CALL")) lineRow = r;
+        }
+        ASSERT_GT(lineRow, 0) << "the overview shows the payment";
+        QWidget* viewport = overview->gridLijnen->viewport();
+        const QPoint at = overview->gridLijnen->CellRect(2, lineRow).center() - viewport->pos();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
+        QApplication::sendEvent(viewport, &event);
+        TBetalingsLijnPopup& menu = *overview->LinePopup;
+        ASSERT_TRUE(menu.PopupMenu->isVisible());
+        Messages.Clear();
+        if (GetParam() == TCallsPaymentFate::MovedToAnotherOwner) {
+            CallsClickMenuItem(menu.PopupMenu, menu.mnuTransfer);
+            EXPECT_EQ(moves, 1);
+            EXPECT_TRUE(Texts().isEmpty()) << Texts().join('\n').toStdString();
+        } else {
+            Messages.Answer(mrYes);
+            CallsClickMenuItem(menu.PopupMenu, menu.mnuDelete);
+            ASSERT_EQ(Messages.Requests().size(), 1);
+            EXPECT_TRUE(Messages.Requests()[0].Text.endsWith(QStringLiteral(" verwijderen?")));
+        }
+        Messages.Clear();
+        EXPECT_EQ(form->Eigenaars().Owner(payer)->FindBetalingsInfo(QStringLiteral("ZICHT"), docNr), nullptr);
+
+        // The calls: his is open, the next call refused.
+        auto* calls = Open<TFormOpvraging>(*form, "Opvraging1Click");
+        ASSERT_NE(calls, nullptr);
+        const int row = CallsOwnerRow(*calls->StringGrid, payer);
+        ASSERT_GT(row, 0);
+        EXPECT_EQ(calls->StringGrid->Cells(4, row), QStringLiteral("FALSE"));
+        EXPECT_EQ(calls->StringGrid->Cells(9, row), QString()) << "no payment shown for it";
+        for (const QString& id : byHand) {
+            EXPECT_EQ(calls->StringGrid->Cells(4, CallsOwnerRow(*calls->StringGrid, id)), QStringLiteral("Ok"))
+                << id.toStdString();
+        }
+        form->RunDialog = [&](QDialog& ADialog) {
+            ADD_FAILURE() << "a new call was offered: " << ADialog.windowTitle().toStdString();
+            return int(QDialog::Rejected);
+        };
+        calls->spdbtnNewOpvraging->click();
+        EXPECT_EQ(Texts(), QStringList{QStringLiteral("|Niet alle opvragingen zijn voldaan.")});
+        Messages.Clear();
+        SaveAndClose(std::move(form));
+    }
+
+    const QJsonObject saved = SavedCallOf(payer);
+    ASSERT_FALSE(saved.isEmpty());
+    ASSERT_TRUE(saved["Voldaan"].isBool()) << payer.toStdString();
+    EXPECT_FALSE(saved["Voldaan"].toBool()) << payer.toStdString();
+    EXPECT_EQ(saved["BetaalDatum"].toVariant().toString(), QString());
+    EXPECT_EQ(saved["Referentie"].toVariant().toString(), QString());
+    EXPECT_EQ(std::llround(saved["Opvraging"].toDouble() * 100), owed.Units() / 100);
+    for (const QString& id : byHand) {
+        EXPECT_TRUE(SavedCallOf(id)["Voldaan"].toBool()) << id.toStdString();
+    }
+
+    std::unique_ptr<TFormMain> form = Start();
+    const TOpvraging& call = form->Eigenaars().Owner(payer)->Opvraging();
+    EXPECT_FALSE(call.Voldaan());
+    EXPECT_EQ(call.Opvraging(), owed);
+    EXPECT_EQ(call.DocNr(), 0);
+    EXPECT_TRUE(call.Referentie().isEmpty());
+    for (const QString& id : byHand) {
+        EXPECT_TRUE(form->Eigenaars().Owner(id)->Opvraging().Voldaan()) << id.toStdString();
+    }
+    EXPECT_FALSE(form->Eigenaars().OpvragingenVoldaan());
+    EXPECT_TRUE(form->close());
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWay, OrdinaryCalls,
+                         ::testing::Values(TCallsPaymentFate::MovedToAnotherOwner, TCallsPaymentFate::Deleted),
+                         [](const ::testing::TestParamInfo<TCallsPaymentFate>& AInfo) {
+                             return AInfo.param == TCallsPaymentFate::MovedToAnotherOwner
+                                        ? std::string("MovedToAnotherOwner")
+                                        : std::string("Deleted");
+                         });
+} // namespace
