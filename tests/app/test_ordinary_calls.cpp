@@ -145,7 +145,8 @@ TEST_P(OrdinaryCalls, ACallWhosePaymentLeavesTheOwnerIsOpenAgain) {
         QTest::mouseClick(calls->spdbtn_Update, Qt::LeftButton);
         EXPECT_EQ(Texts(), QStringList{QStringLiteral("|Er werden 1 opvragingen bijgewerkt")});
         Messages.Clear();
-        EXPECT_EQ(calls->StringGrid->Cells(4, CallsOwnerRow(*calls->StringGrid, payer)), QStringLiteral("Ok"));
+        EXPECT_EQ(calls->StringGrid->Cells(4, CallsOwnerRow(*calls->StringGrid, payer)),
+                  QStringLiteral("Ok"));
         EXPECT_EQ(form->Eigenaars().Owner(payer)->Opvraging().DocNr(), docNr);
         SaveAndClose(std::move(form));
     }
@@ -176,7 +177,9 @@ TEST_P(OrdinaryCalls, ACallWhosePaymentLeavesTheOwnerIsOpenAgain) {
         int lineRow = -1;
         for (int r = 1; r < overview->gridLijnen->RowCount(); ++r) {
             const TBetalingsInfo* line = overview->LineAt(r);
-            if (line && line->DocNr() == docNr && line->Referentie() == QLatin1String("2025-CALL")) lineRow = r;
+            if (line && line->DocNr() == docNr && line->Referentie() == QLatin1String("2025-CALL")) {
+                lineRow = r;
+            }
         }
         ASSERT_GT(lineRow, 0) << "the overview shows the payment";
         QWidget* viewport = overview->gridLijnen->viewport();
@@ -207,7 +210,8 @@ TEST_P(OrdinaryCalls, ACallWhosePaymentLeavesTheOwnerIsOpenAgain) {
         EXPECT_EQ(calls->StringGrid->Cells(4, row), QStringLiteral("FALSE"));
         EXPECT_EQ(calls->StringGrid->Cells(9, row), QString()) << "no payment shown for it";
         for (const QString& id : byHand) {
-            EXPECT_EQ(calls->StringGrid->Cells(4, CallsOwnerRow(*calls->StringGrid, id)), QStringLiteral("Ok"))
+            EXPECT_EQ(calls->StringGrid->Cells(4, CallsOwnerRow(*calls->StringGrid, id)),
+                      QStringLiteral("Ok"))
                 << id.toStdString();
         }
         form->RunDialog = [&](QDialog& ADialog) {
@@ -245,7 +249,8 @@ TEST_P(OrdinaryCalls, ACallWhosePaymentLeavesTheOwnerIsOpenAgain) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWay, OrdinaryCalls,
-                         ::testing::Values(TCallsPaymentFate::MovedToAnotherOwner, TCallsPaymentFate::Deleted),
+                         ::testing::Values(TCallsPaymentFate::MovedToAnotherOwner,
+                                           TCallsPaymentFate::Deleted),
                          [](const ::testing::TestParamInfo<TCallsPaymentFate>& AInfo) {
                              return AInfo.param == TCallsPaymentFate::MovedToAnotherOwner
                                         ? std::string("MovedToAnotherOwner")
