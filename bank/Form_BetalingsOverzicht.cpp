@@ -161,6 +161,7 @@ TFormBetalingsOverzicht::TFormBetalingsOverzicht(TModelContext& AContext, TOverz
     });
     gridPartijen->OnSelectCell = [this](int, int ARow, bool&) {
         FRowMemory[int(FKind)] = ARow;
+        FIDMemory[int(FKind)] = gridPartijen->Cells(0, ARow);
         UpdateBetalingsOverzicht(gridPartijen->Cells(0, ARow));
     };
     LinePopup = new TBetalingsLijnPopup(*this, FContext);
@@ -260,7 +261,9 @@ void TFormBetalingsOverzicht::UpdateBalans() {
     }
     edTotaal->setText(BedragToStr(total));
     FitColumns();
-    const int row = std::min(FRowMemory[int(FKind)], gridPartijen->RowCount() - 1);
+    const int row = PartyRowToSelect(rows, FIDMemory[int(FKind)], FRowMemory[int(FKind)]);
+    FRowMemory[int(FKind)] = row;
+    FIDMemory[int(FKind)] = gridPartijen->Cells(0, row);
     const auto gate = gridPartijen->OnSelectCell;
     gridPartijen->OnSelectCell = nullptr;
     gridPartijen->SetRow(row);

@@ -101,8 +101,10 @@ private:
     class QSplitter* FSplitter = nullptr;
     bool FSplitterPlaced = false;
     TMarking FMarking;
-    // The selected party row per kind.
+    // The selected party per kind: its ID as the grid shows it, which finds it again when
+    // the list of parties changed, and its row, for when it left the list.
     int FRowMemory[3] = {1, 1, 1};
+    QString FIDMemory[3];
     std::vector<TBetalingsInfo*> FLines;
     // After a ctrl-click took a mark away: the row the current row returns to (0: stay).
     bool FToggle = false;

@@ -7,6 +7,8 @@
 #include "Unit_MAR.h"
 #include "Unit_ModelContext.h"
 
+#include <algorithm>
+
 std::vector<TPartyRow> PartyRows(const TModelContext& AContext, TOverzichtKind AKind,
                                  bool AAlleLeveranciers) {
     std::vector<TPartyRow> rows;
@@ -35,6 +37,17 @@ std::vector<TPartyRow> PartyRows(const TModelContext& AContext, TOverzichtKind A
         break;
     }
     return rows;
+}
+
+int PartyRowToSelect(const std::vector<TPartyRow>& ARows, const QString& AID, int ARow) {
+    if (!AID.isEmpty()) {
+        for (size_t i = 0; i < ARows.size(); ++i) {
+            if (ARows[i].ID == AID) {
+                return int(i) + 1;
+            }
+        }
+    }
+    return std::clamp(ARow, 1, std::max<int>(1, ARows.size()));
 }
 
 namespace {

@@ -24,6 +24,10 @@ struct TPartyRow {
 // with lines (all of them with AAlleLeveranciers), the ledger accounts that hold lines.
 std::vector<TPartyRow> PartyRows(const TModelContext& AContext, TOverzichtKind AKind, bool AAlleLeveranciers);
 
+// The grid row (from 1) to select in ARows: the row of party AID while it is listed, else
+// ARow, kept inside the grid (which shows one blank row when ARows is empty).
+int PartyRowToSelect(const std::vector<TPartyRow>& ARows, const QString& AID, int ARow);
+
 // The party's lines, sorted in place in its overview by date; for an owner AOpening is
 // its opening line (nullptr otherwise). Raises the numbered error of an unknown party.
 std::vector<TBetalingsInfo*> OverzichtLines(const TModelContext& AContext, TOverzichtKind AKind,

@@ -149,12 +149,16 @@ void TFormGarantieFonds::OnSetGridEditable() {
     }
 }
 
-void TFormGarantieFonds::SaveDataToMemory() {
+std::vector<TGarantieFondsCell> TFormGarantieFonds::GridCells() const {
     std::vector<TGarantieFondsCell> rows;
     for (int r = 1; r < StringGrid->RowCount(); ++r) {
         rows.push_back({StringGrid->Cells(1, r), StringGrid->Cells(cColBedrag, r)});
     }
-    StoreGarantieFonds(ProgramContext().Eigenaars(), rows);
+    return rows;
+}
+
+void TFormGarantieFonds::SaveDataToMemory() {
+    StoreGarantieFonds(ProgramContext().Eigenaars(), GridCells());
     if (DataChanged()) {
         ProgramContext().SetSaveOptions(TSaveOptions{soOpvraging});
     }
@@ -170,6 +174,9 @@ void TFormGarantieFonds::spdbtn_AddLineClick() {
         return;
     }
     const int row = StringGrid->Row();
+    // The spread leaves the former owners alone, and the grid is refilled from the owners:
+    // what was typed in it is stored first, so that a former owner's amount is not lost.
+    StoreGarantieFonds(ProgramContext().Eigenaars(), GridCells());
     ApplyGarantieFondsSpread(ProgramContext().Eigenaars(), shares, total);
     FillStringGrid();
     StringGrid->SetRow(std::clamp(row, 1, StringGrid->RowCount() - 1));

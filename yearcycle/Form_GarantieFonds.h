@@ -41,5 +41,7 @@ protected:
 
 private:
     void PlaceTotaal();
+    // Every grid row's owner ID and amount as shown.
+    std::vector<TGarantieFondsCell> GridCells() const;
     QWidget* FTotaalStrip = nullptr;
 };

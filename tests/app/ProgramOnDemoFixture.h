@@ -142,6 +142,20 @@ protected:
         EXPECT_NE(form->ActiveBoekjaar(), nullptr);
         return form;
     }
+    // AText typed into cell (ACol, ARow) of the docked form's grid, the way a user types it:
+    // edit mode on, the cell chosen, the old text selected and overtyped.
+    static void TypeInGridCell(TFormBaseParent& AForm, int ACol, int ARow, const QString& AText) {
+        if (!AForm.StringGridInEditMode()) AForm.spdBtnCanEdit->click();
+        ASSERT_TRUE(AForm.StringGridInEditMode());
+        TStringGrid* grid = AForm.StringGrid;
+        grid->setFocus();
+        ASSERT_TRUE(grid->SetCurrentCell(ACol, ARow));
+        ASSERT_TRUE(Settled(&AForm));
+        ASSERT_TRUE(grid->EditorMode());
+        grid->InplaceEditor()->selectAll();
+        QTest::keyClicks(grid->InplaceEditor(), AText);
+        ASSERT_TRUE(Settled(&AForm));
+    }
     // The tables of the saved main-data workbook as openpyxl reads them after msoffcrypto.
     QJsonObject SavedTables() { return PeerTables(MainData, DefaultDataWorkbookPassword()); }
     QTemporaryDir Temp;

@@ -30,19 +30,9 @@ namespace {
 // the real main window.
 class OrdinaryYearCycle : public ProgramOnDemo {
 protected:
-    // AText typed into cell (ACol, ARow) of the docked form's grid, the way a user types it:
-    // edit mode on, the cell chosen, the old text selected and overtyped.
+    // AText typed into a cell of the docked form's grid as a user types it.
     static void TypeInCell(TFormBaseParent& AForm, int ACol, int ARow, const QString& AText) {
-        if (!AForm.StringGridInEditMode()) AForm.spdBtnCanEdit->click();
-        ASSERT_TRUE(AForm.StringGridInEditMode());
-        TStringGrid* grid = AForm.StringGrid;
-        grid->setFocus();
-        ASSERT_TRUE(grid->SetCurrentCell(ACol, ARow));
-        ASSERT_TRUE(Settled(&AForm));
-        ASSERT_TRUE(grid->EditorMode());
-        grid->InplaceEditor()->selectAll();
-        QTest::keyClicks(grid->InplaceEditor(), AText);
-        ASSERT_TRUE(Settled(&AForm));
+        TypeInGridCell(AForm, ACol, ARow, AText);
     }
     // The row of owner AID in a grid whose column 1 holds the owners' IDs.
     static int YearCycleOwnerRow(const TStringGrid& AGrid, const QString& AID) {
