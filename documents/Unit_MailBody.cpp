@@ -13,10 +13,6 @@
 #include <QFile>
 #include <QLocale>
 
-Currency SettlementDue(Currency AReserve, Currency ACost, Currency APayments) {
-    return CeilToCent(AReserve + ACost - RoundCurrencyHalfAway(APayments, 2));
-}
-
 TSettlementFigures SettlementFigures(Currency AReserve, Currency ACost, Currency APayments) {
     TSettlementFigures figures;
     figures.Payments = RoundCurrencyHalfAway(APayments, 2);
@@ -33,8 +29,7 @@ TMailBodyValues MailBodyValues(const TModelContext& AContext, const TEigenaar& A
     if (const TBoekjaar* year = AContext.ActiveBoekjaar()) values.BoekjaarPeriode = year->BoekJaarAsString(0);
     // The mail names the amount the attached document asks, while the record keeps the
     // fractions of a cent.
-    const TAfrekening& record = AEigenaar.Afrekening();
-    values.Balans = -SettlementDue(record.Opvraging(), record.Kost(), record.Bijdrage());
+    values.Balans = AEigenaar.Afrekening().AskedBalans();
     if (const TVME* vme = AContext.ActiveVME()) values.VMERekening = vme->IBANZicht();
     values.EigenaarRekening = AEigenaar.RekeningNummer(1);
     if (AAgent) values.SynNaam = AAgent->Zaakvoerder();

@@ -1,6 +1,7 @@
 #pragma once
 // The body of a settlement mail, made from its template and placeholders.
 #include "Unit_Currency.h"
+#include "Unit_Eigenaars.h"
 
 #include <QString>
 #include <QStringList>
@@ -20,10 +21,6 @@ struct TMailBodyValues {
     QString SynNaam;          // the managing agent's manager name
 };
 
-// What a settlement asks of the owner (negative: what he gets back), as its sheet prints it
-// and its mail names it: the reserve call and the cost less the payments taken to the cent
-// as every screen shows them, rounded up to the cent.
-Currency SettlementDue(Currency AReserve, Currency ACost, Currency APayments);
 
 // A settlement's figures as its sheet prints them and the overview shows them: the
 // payments to the cent, the cost, their balance, the reserve call as what is left of the

@@ -93,6 +93,11 @@ private:
     TLines FLines;
 };
 
+// What a settlement asks of the owner (negative: what he gets back), as its sheet prints it
+// and its mail names it: the reserve call and the cost less the payments taken to the cent
+// as every screen shows them, rounded up to the cent.
+Currency SettlementDue(Currency AReserve, Currency ACost, Currency APayments);
+
 // The owner's settlement of the year.
 class TAfrekening {
     MV_PROPERTY(int32_t, FVolgNr, VolgNr)
@@ -110,6 +115,10 @@ public:
     void Initialize();
     Currency Saldo() const { return FBijdrage - FKost; }
     Currency Balans() const { return FBijdrage - FKost - FOpvraging; }
+    // The balance as the owner's sheet and mail ask it, to the cent: the books keep Balans
+    // with the fractions of a cent a partial sale leaves in a reserve share, but the next
+    // year's call for funds must ask what the settlement told him.
+    Currency AskedBalans() const { return -SettlementDue(FOpvraging, FKost, FBijdrage); }
 };
 
 // The owner's call for funds; negative when the owner has to pay.

@@ -85,9 +85,9 @@ int CallColumn(const ListObject& ATable) {
 }
 
 // The owner's call for funds as the next year opens: an ex-owner's balance, an owner's
-// settlement balance.
+// settlement balance as his settlement asked it, to the cent.
 Currency CallTarget(const TEigenaar& AEigenaar) {
-    return AEigenaar.IsExEigenaar() ? SaldoBijAfsluiting(AEigenaar) : AEigenaar.Afrekening().Balans();
+    return AEigenaar.IsExEigenaar() ? SaldoBijAfsluiting(AEigenaar) : AEigenaar.Afrekening().AskedBalans();
 }
 
 // The next year's opening of an owner after his settlement: the settlement's balance, a

@@ -57,7 +57,8 @@ void TransformEigenaars(TModelContext& AContext, const TNieuwePeriode& P) {
             call.SetInfo(saldo.IsZero() ? QString()
                                         : QStringLiteral("Bedrag nog te vereffenen n.a.v. verkoop"));
         } else {
-            const Currency balans = owner.Afrekening().Balans();
+            // What his settlement asked, to the cent; the opening line keeps the books' saldo.
+            const Currency balans = owner.Afrekening().AskedBalans();
             call.SetOpvraging(balans);
             call.SetInfo(balans < Currency()
                              ? QStringLiteral("Opvraging werkkapitaal bij opening boekjaar")
