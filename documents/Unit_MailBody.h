@@ -21,7 +21,6 @@ struct TMailBodyValues {
     QString SynNaam;          // the managing agent's manager name
 };
 
-
 // A settlement's figures as its sheet prints them and the overview shows them: the
 // payments to the cent, the cost, their balance, the reserve call as what is left of the
 // amount due (the reserve itself when it is in cents; a reserve share of four decimals,

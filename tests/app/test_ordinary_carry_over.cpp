@@ -45,8 +45,9 @@ protected:
             for (const TKavel* lot : his)
                 total += lot->GetVerdeelSleutel(0);
             for (const TKavel* lot : his) {
-                const Currency left = owner.GarantieFonds() -
-                                      GarantieFondsShare(owner.GarantieFonds(), lot->GetVerdeelSleutel(0), total);
+                const Currency left =
+                    owner.GarantieFonds() -
+                    GarantieFondsShare(owner.GarantieFonds(), lot->GetVerdeelSleutel(0), total);
                 if (left.Units() % 100 != 0) {
                     sale.VerkoperID = owner.ID();
                     sale.KavelIDs = {lot->KavelID()};
@@ -54,7 +55,8 @@ protected:
                 }
             }
         }
-        EXPECT_FALSE(sale.KavelIDs.isEmpty()) << "the demo has an owner whose partial sale leaves such a fund";
+        EXPECT_FALSE(sale.KavelIDs.isEmpty())
+            << "the demo has an owner whose partial sale leaves such a fund";
         for (int i = 0; i < owners.Count() && sale.KoperID.isEmpty(); ++i)
             if (!owners.Eigenaar(i)->IsExEigenaar() && owners.Eigenaar(i)->ID() != sale.VerkoperID)
                 sale.KoperID = owners.Eigenaar(i)->ID();

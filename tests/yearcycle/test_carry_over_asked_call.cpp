@@ -65,22 +65,23 @@ TEST_F(YearCycleFixture, TheNextYearsCallIsWhatTheSettlementAskedToTheCent) {
     for (int i = 0; i < Context.Eigenaars().Count(); ++i)
         opening[Context.Eigenaars().Eigenaar(i)->ID()] = SaldoBijAfsluiting(*Context.Eigenaars().Eigenaar(i));
 
-    TransformRegistersToNewYear(Context, {EncodeDate(2025, 1, 1), EncodeDate(2025, 12, 31),
-                                          EncodeDate(2026, 1, 1), EncodeDate(2026, 12, 31)},
-                                EncodeDate(2026, 1, 10));
+    TransformRegistersToNewYear(
+        Context,
+        {EncodeDate(2025, 1, 1), EncodeDate(2025, 12, 31), EncodeDate(2026, 1, 1), EncodeDate(2026, 12, 31)},
+        EncodeDate(2026, 1, 10));
 
     n = 0;
     for (const auto& c : cases) {
         const QString id = QStringLiteral("E7%1").arg(n++, 2, 10, QLatin1Char('0'));
-        SCOPED_TRACE(testing::Message() << id.toStdString() << ": " << c.Reserve << " " << c.Cost << " "
-                                        << c.Payments);
+        SCOPED_TRACE(testing::Message()
+                     << id.toStdString() << ": " << c.Reserve << " " << c.Cost << " " << c.Payments);
         const TEigenaar& owner = *Context.Eigenaars().Owner(id);
         const int64_t asked = -AskedCallDueUp(c.Reserve + c.Cost - AskedCallNearestCent(c.Payments));
         EXPECT_EQ(owner.Opvraging().Opvraging().Units(), asked);
         EXPECT_EQ(owner.Opvraging().Voldaan(), asked == 0);
-        EXPECT_EQ(owner.Opvraging().Info(), asked < 0
-                                                ? QStringLiteral("Opvraging werkkapitaal bij opening boekjaar")
-                                                : QStringLiteral("Terug te storten werkkapitaal bij opening boekjaar"));
+        EXPECT_EQ(owner.Opvraging().Info(),
+                  asked < 0 ? QStringLiteral("Opvraging werkkapitaal bij opening boekjaar")
+                            : QStringLiteral("Terug te storten werkkapitaal bij opening boekjaar"));
         EXPECT_EQ(owner.OverdrachtVorigBoekjaar()->Bedrag(), opening[id]);
     }
 }
