@@ -95,12 +95,14 @@ void DeleteTransferRow(TFormRekeningOverzicht& AAccount, const QString& AMarker)
 // A transfer of 40 from the current to the savings account books a line in each account.
 // Deleting its savings side while the current account's side is not the newest there is
 // refused with a Dutch message and changes nothing; once it is the newest, the delete
-// takes both sides, so that the two accounts again agree. Before, the savings side went
+// takes both sides, so that the two accounts again agree; so does deleting the current
+// account's side of a transfer entered on the savings account. Before, the savings side went
 // alone and left its mirror of 40 in the current account.
 TEST_F(OrdinaryTransfers, DeletingOneSideOfATransferBetweenTheAccountsTakesBothOrNeither) {
     MakeDemo();
     const QString transfer = QStringLiteral("OVB-SPAAR-40");
     const QString later = QStringLiteral("OVB-LATER");
+    const QString back = QStringLiteral("OVB-ZICHT-25");
     Currency zichtBefore, spaarBefore;
     {
         std::unique_ptr<TFormMain> form = Start();
@@ -119,6 +121,8 @@ TEST_F(OrdinaryTransfers, DeletingOneSideOfATransferBetweenTheAccountsTakesBothO
     }
     const QStringList zichtSaved = TableRowsWithPeer(AccountBook(), QStringLiteral("tbl_ZichtRekening"));
     const QStringList spaarSaved = TableRowsWithPeer(AccountBook(), QStringLiteral("tbl_SpaarRekening"));
+    const QJsonObject paymentsSaved =
+        PeerTables(YearFile(QStringLiteral("DB_BetalingsOverzicht")), DefaultDataWorkbookPassword());
     {
         std::unique_ptr<TFormMain> form = Start();
         auto* spaar = Open<TFormRekeningOverzicht>(*form, "mnu_SpaarRekeningClick");
@@ -138,6 +142,8 @@ TEST_F(OrdinaryTransfers, DeletingOneSideOfATransferBetweenTheAccountsTakesBothO
     }
     EXPECT_EQ(TableRowsWithPeer(AccountBook(), QStringLiteral("tbl_ZichtRekening")), zichtSaved);
     EXPECT_EQ(TableRowsWithPeer(AccountBook(), QStringLiteral("tbl_SpaarRekening")), spaarSaved);
+    EXPECT_EQ(PeerTables(YearFile(QStringLiteral("DB_BetalingsOverzicht")), DefaultDataWorkbookPassword()),
+              paymentsSaved);
     {
         std::unique_ptr<TFormMain> form = Start();
         auto* zicht = Open<TFormRekeningOverzicht>(*form, "mnu_ZichtrekeningClick");
@@ -157,6 +163,24 @@ TEST_F(OrdinaryTransfers, DeletingOneSideOfATransferBetweenTheAccountsTakesBothO
             << Messages.Requests()[0].Text.toStdString();
         EXPECT_EQ(TransferEntriesIn(form->SpaarRekening(), transfer), 0);
         EXPECT_EQ(TransferEntriesIn(form->ZichtRekening(), transfer), 0);
+        // The other way: a transfer entered on the savings account, deleted from the
+        // current account's side.
+        Messages.Clear();
+        EnterTransferFinancieel(*form, 1, 0, QStringLiteral("25,00"), back);
+        EXPECT_TRUE(Texts().isEmpty()) << Texts().join('\n').toStdString();
+        ASSERT_EQ(TransferEntriesIn(form->ZichtRekening(), back), 1);
+        ASSERT_EQ(TransferEntriesIn(form->SpaarRekening(), back), 1);
+        zicht = Open<TFormRekeningOverzicht>(*form, "mnu_ZichtrekeningClick");
+        ASSERT_NE(zicht, nullptr);
+        Messages.Clear();
+        Messages.Answer(mrYes);
+        DeleteTransferRow(*zicht, back);
+        ASSERT_EQ(Messages.Requests().size(), 1);
+        EXPECT_TRUE(Messages.Requests()[0].Text.contains(
+            QStringLiteral("De tegenboeking op de spaarrekening wordt mee verwijderd.")))
+            << Messages.Requests()[0].Text.toStdString();
+        EXPECT_EQ(TransferEntriesIn(form->SpaarRekening(), back), 0);
+        EXPECT_EQ(TransferEntriesIn(form->ZichtRekening(), back), 0);
         Messages.Clear();
         SaveAndClose(std::move(form));
     }
@@ -167,5 +191,7 @@ TEST_F(OrdinaryTransfers, DeletingOneSideOfATransferBetweenTheAccountsTakesBothO
     EXPECT_EQ(form->SpaarRekening().Balans(), spaarBefore);
     EXPECT_EQ(SavedTransferRows(QStringLiteral("tbl_ZichtRekening"), transfer), 0);
     EXPECT_EQ(SavedTransferRows(QStringLiteral("tbl_SpaarRekening"), transfer), 0);
+    EXPECT_EQ(SavedTransferRows(QStringLiteral("tbl_ZichtRekening"), back), 0);
+    EXPECT_EQ(SavedTransferRows(QStringLiteral("tbl_SpaarRekening"), back), 0);
     EXPECT_TRUE(form->close());
 }
