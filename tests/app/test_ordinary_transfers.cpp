@@ -39,6 +39,10 @@ protected:
         }
         return entries;
     }
+    // The delete of the transfer AMarker confirmed in the overview AHandler opens: the
+    // question names the other account AOther, and both sides are gone.
+    void DeleteBothSides(TFormMain& AForm, const char* AHandler, const QString& AMarker,
+                         const QString& AOther);
 };
 
 // "Financieel..." on account ARekening (0 current, 1 savings) with counterparty kind AKind,
@@ -91,6 +95,21 @@ void DeleteTransferRow(TFormRekeningOverzicht& AAccount, const QString& AMarker)
     QApplication::processEvents();
 }
 } // namespace
+
+void OrdinaryTransfers::DeleteBothSides(TFormMain& AForm, const char* AHandler, const QString& AMarker,
+                                        const QString& AOther) {
+    auto* account = Open<TFormRekeningOverzicht>(AForm, AHandler);
+    ASSERT_NE(account, nullptr);
+    Messages.Clear();
+    Messages.Answer(mrYes);
+    DeleteTransferRow(*account, AMarker);
+    ASSERT_EQ(Messages.Requests().size(), 1);
+    EXPECT_TRUE(Messages.Requests()[0].Text.contains(QStringLiteral("De tegenboeking op de ") + AOther +
+                                                     QStringLiteral(" wordt mee verwijderd.")))
+        << Messages.Requests()[0].Text.toStdString();
+    EXPECT_EQ(TransferEntriesIn(AForm.SpaarRekening(), AMarker), 0);
+    EXPECT_EQ(TransferEntriesIn(AForm.ZichtRekening(), AMarker), 0);
+}
 
 // A transfer of 40 from the current to the savings account books a line in each account.
 // Deleting its savings side while the current account's side is not the newest there is
@@ -152,17 +171,7 @@ TEST_F(OrdinaryTransfers, DeletingOneSideOfATransferBetweenTheAccountsTakesBothO
         Messages.Answer(mrYes);
         DeleteTransferRow(*zicht, later);
         ASSERT_EQ(TransferEntriesIn(form->ZichtRekening(), later), 0);
-        auto* spaar = Open<TFormRekeningOverzicht>(*form, "mnu_SpaarRekeningClick");
-        ASSERT_NE(spaar, nullptr);
-        Messages.Clear();
-        Messages.Answer(mrYes);
-        DeleteTransferRow(*spaar, transfer);
-        ASSERT_EQ(Messages.Requests().size(), 1);
-        EXPECT_TRUE(Messages.Requests()[0].Text.contains(
-            QStringLiteral("De tegenboeking op de zichtrekening wordt mee verwijderd.")))
-            << Messages.Requests()[0].Text.toStdString();
-        EXPECT_EQ(TransferEntriesIn(form->SpaarRekening(), transfer), 0);
-        EXPECT_EQ(TransferEntriesIn(form->ZichtRekening(), transfer), 0);
+        DeleteBothSides(*form, "mnu_SpaarRekeningClick", transfer, QStringLiteral("zichtrekening"));
         // The other way: a transfer entered on the savings account, deleted from the
         // current account's side.
         Messages.Clear();
@@ -170,17 +179,7 @@ TEST_F(OrdinaryTransfers, DeletingOneSideOfATransferBetweenTheAccountsTakesBothO
         EXPECT_TRUE(Texts().isEmpty()) << Texts().join('\n').toStdString();
         ASSERT_EQ(TransferEntriesIn(form->ZichtRekening(), back), 1);
         ASSERT_EQ(TransferEntriesIn(form->SpaarRekening(), back), 1);
-        zicht = Open<TFormRekeningOverzicht>(*form, "mnu_ZichtrekeningClick");
-        ASSERT_NE(zicht, nullptr);
-        Messages.Clear();
-        Messages.Answer(mrYes);
-        DeleteTransferRow(*zicht, back);
-        ASSERT_EQ(Messages.Requests().size(), 1);
-        EXPECT_TRUE(Messages.Requests()[0].Text.contains(
-            QStringLiteral("De tegenboeking op de spaarrekening wordt mee verwijderd.")))
-            << Messages.Requests()[0].Text.toStdString();
-        EXPECT_EQ(TransferEntriesIn(form->SpaarRekening(), back), 0);
-        EXPECT_EQ(TransferEntriesIn(form->ZichtRekening(), back), 0);
+        DeleteBothSides(*form, "mnu_ZichtrekeningClick", back, QStringLiteral("spaarrekening"));
         Messages.Clear();
         SaveAndClose(std::move(form));
     }
