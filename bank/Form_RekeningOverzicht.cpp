@@ -303,8 +303,13 @@ void TFormRekeningOverzicht::Popup_DeleteClick() {
                 mtInformation, Buttons(mbOK));
         return;
     }
-    if (ShowDlg(QString(), QString(), DeleteVerrichtingQuestion(*v), mtConfirmation,
-                Buttons(mbYes, mbNo, mbCancel)) != mrYes) {
+    const QString refusal = DeleteVerrichtingRefusal(ModelContext(), FTypeRekening, *v);
+    if (!refusal.isEmpty()) {
+        ShowDlg(QString(), QString(), refusal, mtInformation, Buttons(mbOK));
+        return;
+    }
+    if (ShowDlg(QString(), QString(), DeleteVerrichtingQuestion(ModelContext(), FTypeRekening, *v),
+                mtConfirmation, Buttons(mbYes, mbNo, mbCancel)) != mrYes) {
         return;
     }
     DeleteVerrichting(ModelContext(), FTypeRekening, *v);

@@ -11,7 +11,35 @@
 
 namespace {
 const QString cZicht = QStringLiteral("ZICHT");
+const QString cSpaar = QStringLiteral("SPAAR");
+
+TTypeRekening OtherRekening(TTypeRekening AType) {
+    return AType == tSpaarRekening ? tZichtRekening : tSpaarRekening;
 }
+
+// The account a transfer's other side lies in, as the messages name it.
+QString OtherRekeningWord(TTypeRekening AType) {
+    return AType == tSpaarRekening ? QStringLiteral("zichtrekening") : QStringLiteral("spaarrekening");
+}
+
+// An account number as stored may or may not be grouped by spaces.
+bool SameRekeningNr(const QString& A, const QString& B) {
+    return QString(A)
+               .remove(QLatin1Char(' '))
+               .compare(QString(B).remove(QLatin1Char(' ')), Qt::CaseInsensitive) == 0;
+}
+
+// The savings side names the current account as counterparty; the current account's side
+// carries the savings account's number.
+bool IsTransferSide(const TModelContext& AContext, TTypeRekening AType, const TVerrichting& AVerrichting) {
+    if (AVerrichting.TypeVerrichting() != tManueel || AVerrichting.Referentie() != cSpaar) {
+        return false;
+    }
+    return AType == tSpaarRekening
+               ? AVerrichting.Naam() == QLatin1String("Zichtrekening")
+               : SameRekeningNr(AVerrichting.RekeningNr(), AContext.SpaarRekening().RekeningNummer());
+}
+} // namespace
 
 QStringList RekeningOverzichtHeaders() {
     return {QString(),
@@ -100,8 +128,53 @@ QString DeleteVerrichtingQuestion(const TVerrichting& AVerrichting) {
            BedragToCurrStr(AVerrichting.Bedrag()) + QStringLiteral(" verwijderen?\n");
 }
 
+TVerrichting* FindTegenboeking(const TModelContext& AContext, TTypeRekening AType,
+                               const TVerrichting& AVerrichting) {
+    if (AType != tZichtRekening && AType != tSpaarRekening) {
+        return nullptr;
+    }
+    if (!IsTransferSide(AContext, AType, AVerrichting)) {
+        return nullptr;
+    }
+    const TTypeRekening other = OtherRekening(AType);
+    TRekeningList& account = RekeningOf(AContext, other);
+    TVerrichting* found = nullptr;
+    for (int i = 0; i < account.Count(); ++i) {
+        TVerrichting* v = account.Verrichting(i);
+        if (IsTransferSide(AContext, other, *v) && v->Bedrag() == -AVerrichting.Bedrag() &&
+            v->BoekDatum() == AVerrichting.BoekDatum() && v->Beschrijving() == AVerrichting.Beschrijving() &&
+            v->Mededeling() == AVerrichting.Mededeling() && (!found || v->DocNr() > found->DocNr())) {
+            found = v;
+        }
+    }
+    return found;
+}
+
+QString DeleteVerrichtingRefusal(const TModelContext& AContext, TTypeRekening AType,
+                                 const TVerrichting& AVerrichting) {
+    const TVerrichting* tegen = FindTegenboeking(AContext, AType, AVerrichting);
+    if (!tegen || CanDeleteVerrichting(RekeningOf(AContext, OtherRekening(AType)), *tegen)) {
+        return QString();
+    }
+    return QStringLiteral("Deze verrichting is een overboeking met de ") + OtherRekeningWord(AType) +
+           QStringLiteral(" en kan niet worden verwijderd zolang haar tegenboeking daar niet de laatste "
+                          "verrichting is.");
+}
+
+QString DeleteVerrichtingQuestion(const TModelContext& AContext, TTypeRekening AType,
+                                  const TVerrichting& AVerrichting) {
+    QString question = DeleteVerrichtingQuestion(AVerrichting);
+    if (FindTegenboeking(AContext, AType, AVerrichting)) {
+        question += QStringLiteral("De tegenboeking op de ") + OtherRekeningWord(AType) +
+                    QStringLiteral(" wordt mee verwijderd.");
+    }
+    return question;
+}
+
 void DeleteVerrichting(TModelContext& AContext, TTypeRekening AType, TVerrichting& AVerrichting) {
     AContext.SetSaveOptions({SaveOptionOf(AType)});
+    // Taken before the transaction goes, for the match compares the two.
+    TVerrichting* tegen = FindTegenboeking(AContext, AType, AVerrichting);
     const TGekoppeldeVerrichting linked = FindGekoppeldeVerrichting(AContext, AType, AVerrichting);
     if (linked.Found()) {
         const int afpunting = linked.BetalingsInfo->Afpunting();
@@ -125,6 +198,15 @@ void DeleteVerrichting(TModelContext& AContext, TTypeRekening AType, TVerrichtin
     const int index = account.IndexOfObject(&AVerrichting);
     if (index >= 0) {
         account.Delete(index);
+    }
+    if (tegen) {
+        const TTypeRekening other = OtherRekening(AType);
+        TRekeningList& otherAccount = RekeningOf(AContext, other);
+        const int otherIndex = otherAccount.IndexOfObject(tegen);
+        if (otherIndex >= 0) {
+            otherAccount.Delete(otherIndex);
+            AContext.SetSaveOptions({SaveOptionOf(other)});
+        }
     }
 }
 

@@ -44,10 +44,27 @@ struct TGekoppeldeVerrichting {
 TGekoppeldeVerrichting FindGekoppeldeVerrichting(const TModelContext& AContext, TTypeRekening AType,
                                                  const TVerrichting& AVerrichting);
 
-// "Bankverrichting <ref> [<doc>] , Bedrag <amount> verwijderen?" and a line break.
+// The other account's side of a transfer between the current and the savings account as
+// the financial entry books it: a manual transaction under "SPAAR" on the same day, with
+// the same description and message and the opposite amount, in the savings account with
+// the current account as counterparty, in the current account with the savings account's
+// number. The newest such when there are several; nullptr for any other transaction.
+TVerrichting* FindTegenboeking(const TModelContext& AContext, TTypeRekening AType,
+                               const TVerrichting& AVerrichting);
+// Why the transaction may not be deleted although it is the newest of its account: one side
+// of a transfer whose other side is not the newest of the other account (deleting one side
+// alone would leave the accounts disagreeing). Empty when it may go.
+QString DeleteVerrichtingRefusal(const TModelContext& AContext, TTypeRekening AType,
+                                 const TVerrichting& AVerrichting);
+// "Bankverrichting <ref> [<doc>] , Bedrag <amount> verwijderen?" and a line break; for one
+// side of a transfer between the accounts followed by the line that says its other side
+// goes too.
 QString DeleteVerrichtingQuestion(const TVerrichting& AVerrichting);
+QString DeleteVerrichtingQuestion(const TModelContext& AContext, TTypeRekening AType,
+                                  const TVerrichting& AVerrichting);
 // Removes the transaction from its account and, for the current account, the party's
-// line it is booked on (its match cleared first); flags what must be saved.
+// line it is booked on (its match cleared first); for one side of a transfer between the
+// accounts the other side too. Flags what must be saved.
 void DeleteVerrichting(TModelContext& AContext, TTypeRekening AType, TVerrichting& AVerrichting);
 // After AVerrichting was edited: the linked payment line takes the new values and moves to
 // the owner (ATegenpartij tpEigenaar, AID its ID) or supplier (tpLeverancier, AID its short
