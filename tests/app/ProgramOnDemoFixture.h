@@ -156,6 +156,17 @@ protected:
         QTest::keyClicks(grid->InplaceEditor(), AText);
         ASSERT_TRUE(Settled(&AForm));
     }
+    // AAmount typed over the amount of the owner split dialog ASplit (a TFormVerdeling) as a
+    // user types it, and the focus moved on to its key box so that the rows follow it.
+    template <class TSplitDialog> static void TypeSplitAmount(TSplitDialog& ASplit, const QString& AAmount) {
+        ASplit.show();
+        Settle();
+        ASplit.edBedrag->setFocus();
+        ASplit.edBedrag->selectAll();
+        QTest::keyClicks(ASplit.edBedrag, AAmount);
+        ASplit.cbVerdeelSleutel->setFocus();
+        Settle();
+    }
     // The tables of the saved main-data workbook as openpyxl reads them after msoffcrypto.
     QJsonObject SavedTables() { return PeerTables(MainData, DefaultDataWorkbookPassword()); }
     QTemporaryDir Temp;

@@ -92,13 +92,7 @@ TEST_P(OrdinaryCalls, ACallWhosePaymentLeavesTheOwnerIsOpenAgain) {
                 ADD_FAILURE() << "no owner split";
                 return int(QDialog::Rejected);
             }
-            split->show();
-            Settle();
-            split->edBedrag->setFocus();
-            split->edBedrag->selectAll();
-            QTest::keyClicks(split->edBedrag, QStringLiteral("600,00"));
-            split->cbVerdeelSleutel->setFocus();
-            Settle();
+            TypeSplitAmount(*split, QStringLiteral("600,00"));
             split->BitBtnBekrachtigen->click();
             return split->result();
         };

@@ -101,13 +101,7 @@ TEST_F(OrdinaryFundsAndPayments, AFormerOwnersTypedFundOutlivesASpreadOverTheCur
                 ADD_FAILURE() << "no owner split";
                 return int(QDialog::Rejected);
             }
-            split->show();
-            Settle();
-            split->edBedrag->setFocus();
-            split->edBedrag->selectAll();
-            QTest::keyClicks(split->edBedrag, QStringLiteral("500,00"));
-            split->cbVerdeelSleutel->setFocus();
-            Settle();
+            TypeSplitAmount(*split, QStringLiteral("500,00"));
             QTest::keyClick(split->cbVerdeelSleutel, Qt::Key_Home);
             Settle();
             formerInSplit = false;
