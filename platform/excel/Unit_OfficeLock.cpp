@@ -69,15 +69,21 @@ qint64 ModifiedNsOf(const QString& APath) {
     return ::stat(QFile::encodeName(APath).constData(), &info) == 0 ? StatNs(info) : 0;
 }
 
-bool FileStillAsRead(const QString& APath, const TFileFingerprint& ARead) {
+bool FileStillAsRead(const QString& APath, TFileFingerprint& ARead) {
     QFile file(APath);
     if (!file.open(QIODevice::ReadOnly)) return false;
-    if (file.size() != ARead.Size || ModifiedNsOf(file.handle()) != ARead.ModifiedNs) return false;
-    return HashOf(file.readAll()) == ARead.Hash;
+    if (file.size() != ARead.Size) return false;
+    // A backup or synchronisation tool, a touch or a copy of the same bytes moves the time
+    // and leaves the content: only the bytes tell, and the new time is taken in so that
+    // the next look is the quick one again.
+    const qint64 modified = ModifiedNsOf(file.handle());
+    if (HashOf(file.readAll()) != ARead.Hash) return false;
+    ARead.ModifiedNs = modified;
+    return true;
 }
 
 bool WorkbookFileStillAsRead(const Workbook& AWorkbook, const QString& APath) {
-    const TWorkbookData& data = WorkbookDataOf(AWorkbook);
+    TWorkbookData& data = WorkbookDataOf(AWorkbook);
     if (data.ReadFingerprint.IsEmpty() || QFileInfo(APath).absoluteFilePath() != data.FullName) return true;
     return FileStillAsRead(APath, data.ReadFingerprint);
 }

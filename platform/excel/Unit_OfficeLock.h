@@ -20,9 +20,10 @@ TFileFingerprint FingerprintOf(const QByteArray& ABytes, qint64 AModifiedNs);
 // The modification time of the open file AFd, or of APath; 0 when it cannot be read.
 qint64 ModifiedNsOf(int AFd);
 qint64 ModifiedNsOf(const QString& APath);
-// True while APath still holds what ARead describes: size and modification time are
-// compared first, the bytes only when both are equal. A missing file is not as read.
-bool FileStillAsRead(const QString& APath, const TFileFingerprint& ARead);
+// True while APath still holds the bytes ARead describes: a file of another size is not,
+// one of the same size is compared byte for byte (by hash), whatever its modification
+// time says; a new time of unchanged bytes is taken into ARead. A missing file is not as read.
+bool FileStillAsRead(const QString& APath, TFileFingerprint& ARead);
 
 class Workbook;
 // False when AWorkbook was read from APath and the file no longer holds what was read

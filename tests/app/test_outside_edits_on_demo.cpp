@@ -1,12 +1,16 @@
 // A workbook the syndicus changes in a spreadsheet while the program holds it: the program
 // keeps the spreadsheet's lock file beside it, and a save never writes over what the
 // spreadsheet saved without asking.
+#include "Form_Eigenaars.h"
 #include "ProgramOnDemoFixture.h"
 #include "Unit_Eigenaars.h"
 #include "Unit_OfficeLock.h"
 
 #include <QFile>
 #include <QProcess>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -288,5 +292,89 @@ TEST_F(OutsideEdits, SpreadsheetChangesOutsideTheRegistersSurviveSaveAll) {
         if (it.value().toObject()["sheet"].toString() == ownerSheet) {
             EXPECT_EQ(it.value().toObject()["rows"].toArray().size(), paymentRows) << "no line for the note";
         }
+    }
+}
+
+// A backup or synchronisation tool that only touches a workbook, or copies it over itself,
+// changes no byte of it: the next save asks nothing and writes the title the user typed. A
+// real change of the bytes behind the program's back still asks, and "Annuleren" keeps
+// the file as the other program left it.
+TEST_F(OutsideEdits, ATouchedWorkbookIsNotTakenForAnOutsideEdit) {
+    enum TOutside { Touch, CopyOverItself, ChangeTheBytes };
+    const struct {
+        const char* Name;
+        TOutside Outside;
+    } cases[] = {
+        {"modification time moved", Touch},
+        {"copied over itself", CopyOverItself},
+        {"content changed", ChangeTheBytes},
+    };
+    const QString typed = QStringLiteral("Getypt Voor De Back-up");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QDir(Database).removeRecursively();
+        Messages.Clear();
+        MakeDemo();
+        auto form = Start();
+        ASSERT_NE(form->ActiveBoekjaar(), nullptr);
+        auto* owners = Open<TFormEigenaars>(*form, "Eigenaars1Click");
+        ASSERT_NE(owners, nullptr);
+        const QString id = owners->StringGrid->Cells(1, 1);
+        TypeInGridCell(*owners, 2, 1, typed);
+        QTest::keyClick(owners->StringGrid->InplaceEditor(), Qt::Key_Return);
+        ASSERT_TRUE(Settled(owners));
+
+        const QByteArray before = BytesOf(MainData);
+        struct timespec later {};
+        ASSERT_EQ(::clock_gettime(CLOCK_REALTIME, &later), 0);
+        later.tv_sec += 120;
+        switch (c.Outside) {
+        case Touch: {
+            const struct timespec times[2] = {later, later};
+            ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(MainData).constData(), times, 0), 0);
+            break;
+        }
+        case CopyOverItself: {
+            QFile copy(MainData + QStringLiteral(".copy"));
+            ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+            ASSERT_EQ(copy.write(before), before.size());
+            copy.close();
+            ASSERT_EQ(::rename(QFile::encodeName(copy.fileName()).constData(),
+                               QFile::encodeName(MainData).constData()),
+                      0);
+            break;
+        }
+        case ChangeTheBytes:
+            EditAsASpreadsheet(MainData);
+            break;
+        }
+        const QByteArray outside = BytesOf(MainData);
+
+        Messages.Clear();
+        Messages.Answer(mrCancel);
+        form->MenuAction(QStringLiteral("SaveAll1Click"))->trigger();
+        QTest::qWait(50);
+        if (c.Outside == ChangeTheBytes) {
+            ASSERT_EQ(Messages.Requests().size(), 1) << Texts().join(QStringLiteral("\n")).toStdString();
+            EXPECT_TRUE(Messages.Requests()[0].Title.contains(
+                QStringLiteral("is gewijzigd door een ander programma")));
+            EXPECT_EQ(BytesOf(MainData), outside);
+            EXPECT_TRUE(form->SaveOptions().Contains(soEigenaars));
+            form->ClearSaveOptions();
+            form->Services().ClearWorkBookList();
+        } else {
+            EXPECT_TRUE(Messages.Requests().isEmpty()) << Texts().join(QStringLiteral("\n")).toStdString();
+            EXPECT_TRUE(form->SaveOptions().IsEmpty());
+            QString onDisk;
+            for (const QJsonValue row : SavedTables()["tbl_Eigenaars"].toObject()["rows"].toArray()) {
+                if (row.toArray()[0].toVariant().toString() == id) onDisk = row.toArray()[1].toString();
+            }
+            EXPECT_EQ(onDisk, typed);
+        }
+        Messages.Clear();
+        Messages.Answer(mrNo);
+        EXPECT_TRUE(form->close());
+        form.reset();
+        Messages.Clear();
     }
 }
