@@ -10,9 +10,10 @@
 //  - after a save and a reopen the registers hold what was saved, and at the end the
 //    workbooks (read by openpyxl after msoffcrypto) hold the registers' keys.
 // A failure prints the seed and every step; MERVALO_WALK_SEED=<seed> replays one walk,
-// MERVALO_WALK_STEPS sets its length. Faults already known to be mended elsewhere are
-// told apart by their kind and only fail with MERVALO_WALK_STRICT=1 (or in the disabled
-// test of the seeds that meet them).
+// MERVALO_WALK_STEPS sets its length (a seed divisible by 3 walks a new association;
+// MERVALO_WALK_EMPTY=0/1 overrides), scripts/walk runs many seeds. Faults already known to be mended
+// elsewhere are told apart by their kind and only fail with MERVALO_WALK_STRICT=1 (or in the disabled test of
+// the seeds that meet them).
 #include "DockingCommands.h"
 #include "Form_BaseParent.h"
 #include "Form_VME.h"
@@ -63,8 +64,14 @@ TRegisters Snapshot(const TFormMain& AMain) {
         for (const auto& b : e.Bewoners()) {
             bewoners << b->Naam();
         }
-        r["Eigenaars"] << QStringList{AMain.Eigenaars().Strings(i), e.ID(), e.Titel(), e.Straat(), e.Nr(),
-                                      e.PostCode(), e.Woonplaats(), bewoners.join(QLatin1Char(','))}
+        r["Eigenaars"] << QStringList{AMain.Eigenaars().Strings(i),
+                                      e.ID(),
+                                      e.Titel(),
+                                      e.Straat(),
+                                      e.Nr(),
+                                      e.PostCode(),
+                                      e.Woonplaats(),
+                                      bewoners.join(QLatin1Char(','))}
                               .join(QLatin1Char('|'));
     }
     for (int i = 0; i < AMain.Kavels().Count(); ++i) {
@@ -79,8 +86,14 @@ TRegisters Snapshot(const TFormMain& AMain) {
     }
     for (int i = 0; i < AMain.Leveranciers().Count(); ++i) {
         const TLeverancier& l = *AMain.Leveranciers().Leverancier(i);
-        r["Leveranciers"] << QStringList{AMain.Leveranciers().Strings(i), l.ID(), l.ShortRef(), l.Naam(),
-                                         l.Straat(), l.Nr(), l.PostCode(), l.Woonplaats()}
+        r["Leveranciers"] << QStringList{AMain.Leveranciers().Strings(i),
+                                         l.ID(),
+                                         l.ShortRef(),
+                                         l.Naam(),
+                                         l.Straat(),
+                                         l.Nr(),
+                                         l.PostCode(),
+                                         l.Woonplaats()}
                                  .join(QLatin1Char('|'));
     }
     for (int i = 0; i < AMain.MARList().Count(); ++i) {
@@ -91,16 +104,21 @@ TRegisters Snapshot(const TFormMain& AMain) {
     }
     for (int i = 0; i < AMain.KostKlassen().Count(); ++i) {
         const TKostKlasse& k = *AMain.KostKlassen().KostKlasse(i);
-        r["KostKlassen"] << QStringList{AMain.KostKlassen().Strings(i), k.Naam(), QString::number(k.Quotiteit())}
-                                .join(QLatin1Char('|'));
+        r["KostKlassen"]
+            << QStringList{AMain.KostKlassen().Strings(i), k.Naam(), QString::number(k.Quotiteit())}.join(
+                   QLatin1Char('|'));
     }
     for (int i = 0; i < AMain.Rubrieken().Count(); ++i) {
         r["Rubrieken"] << AMain.Rubrieken().Strings(i);
     }
     for (int i = 0; i < AMain.Dagboeken().Count(); ++i) {
         const TDagboek& d = *AMain.Dagboeken().Dagboek(i);
-        r["Dagboeken"] << QStringList{AMain.Dagboeken().Strings(i), QString::number(d.ID()), d.Rubriek(),
-                                      d.Dagboek(), d.Omschrijving(), d.MARRekening()}
+        r["Dagboeken"] << QStringList{AMain.Dagboeken().Strings(i),
+                                      QString::number(d.ID()),
+                                      d.Rubriek(),
+                                      d.Dagboek(),
+                                      d.Omschrijving(),
+                                      d.MARRekening()}
                               .join(QLatin1Char('|'));
     }
     for (int i = 0; i < AMain.Facturen().Count(); ++i) {
@@ -109,14 +127,21 @@ TRegisters Snapshot(const TFormMain& AMain) {
         for (const Currency c : f.KostVerdeling()) {
             parts << Amount(c);
         }
-        r["Facturen"] << QStringList{AMain.Facturen().Strings(i), f.FactuurID(), QString::number(f.DocNr()),
-                                     f.LeverancierID(), f.Omschrijving(), f.MAR(), Amount(f.FactuurBedrag()),
-                                     QString::number(f.BTW()), QString::number(f.InvoerDatum()),
+        r["Facturen"] << QStringList{AMain.Facturen().Strings(i),
+                                     f.FactuurID(),
+                                     QString::number(f.DocNr()),
+                                     f.LeverancierID(),
+                                     f.Omschrijving(),
+                                     f.MAR(),
+                                     Amount(f.FactuurBedrag()),
+                                     QString::number(f.BTW()),
+                                     QString::number(f.InvoerDatum()),
                                      parts.join(QLatin1Char(','))}
                              .join(QLatin1Char('|'));
     }
-    for (const auto& [name, list] : {std::pair<const char*, TRekeningList*>{"ZichtRekening", &AMain.ZichtRekening()},
-                                     {"SpaarRekening", &AMain.SpaarRekening()}}) {
+    for (const auto& [name, list] :
+         {std::pair<const char*, TRekeningList*>{"ZichtRekening", &AMain.ZichtRekening()},
+          {"SpaarRekening", &AMain.SpaarRekening()}}) {
         for (int i = 0; i < list->Count(); ++i) {
             const TVerrichting& v = *list->Verrichting(i);
             r[name] << QStringList{list->Strings(i), v.Referentie(), Amount(v.Bedrag()),
@@ -153,30 +178,43 @@ QString Describe(const TRegisters& ABefore, const TRegisters& AAfter) {
         if (before != lines && out.isEmpty()) out << name + QStringLiteral(": the order changed");
     }
     for (const auto& [name, lines] : ABefore) {
-        if (!AAfter.count(name)) out << name + QStringLiteral(" gone (") + QString::number(lines.size()) + ')';
+        if (!AAfter.count(name))
+            out << name + QStringLiteral(" gone (") + QString::number(lines.size()) + ')';
     }
     return out.mid(0, 12).join(QStringLiteral("; "));
 }
 
 // The commands that dock a register form, and those that open a booking or entry dialog.
-const std::vector<const char*> cRegisterForms = {"Eigenaars1Click",     "Leveranciers2Click",    "Kavels1Click",
-                                                 "Rubrieken1Click",     "KostKlasse1Click",      "Rekeningstelsel1Click",
-                                                 "mnu_FacturenClick"};
-const std::vector<const char*> cDialogs = {"Dagboeken1Click",          "mnu_AankopenClick",
-                                           "mnu_BankVerrichtingClick", "mnu_DVClick",
-                                           "mnu_FinancieelClick",      "InterneOverboeking1Click",
-                                           "mnu_VerkoopKavelClick",    "mnuGarantiefondsClick"};
+const std::vector<const char*> cRegisterForms = {
+    "Eigenaars1Click",  "Leveranciers2Click",    "Kavels1Click",     "Rubrieken1Click",
+    "KostKlasse1Click", "Rekeningstelsel1Click", "mnu_FacturenClick"};
+const std::vector<const char*> cDialogs = {
+    "Dagboeken1Click",     "mnu_AankopenClick",        "mnu_BankVerrichtingClick", "mnu_DVClick",
+    "mnu_FinancieelClick", "InterneOverboeking1Click", "mnu_VerkoopKavelClick",    "mnuGarantiefondsClick"};
 
 // The kinds of fault that other work mends; the walk reports them apart.
-enum class TKind { New, EscapeWritesOtherCell, CellTextNotGivenBack, EscapeRaisesMark, BlankRowTrap, TypingGoesNowhere };
+enum class TKind {
+    New,
+    EscapeWritesOtherCell,
+    CellTextNotGivenBack,
+    EscapeRaisesMark,
+    BlankRowTrap,
+    TypingGoesNowhere
+};
 const char* KindName(TKind AKind) {
     switch (AKind) {
-    case TKind::EscapeWritesOtherCell: return "known: Escape writes another cell's text";
-    case TKind::CellTextNotGivenBack: return "known: a cell opened and left untyped does not get its text back";
-    case TKind::EscapeRaisesMark: return "known: Escape raises the change mark";
-    case TKind::BlankRowTrap: return "known: a blank new row holds the user";
-    case TKind::TypingGoesNowhere: return "known: typing into a new row goes nowhere";
-    case TKind::New: break;
+    case TKind::EscapeWritesOtherCell:
+        return "known: Escape writes another cell's text";
+    case TKind::CellTextNotGivenBack:
+        return "known: a cell opened and left untyped does not get its text back";
+    case TKind::EscapeRaisesMark:
+        return "known: Escape raises the change mark";
+    case TKind::BlankRowTrap:
+        return "known: a blank new row holds the user";
+    case TKind::TypingGoesNowhere:
+        return "known: typing into a new row goes nowhere";
+    case TKind::New:
+        break;
     }
     return "fault";
 }
@@ -259,7 +297,8 @@ private:
         QPointer<TFormBaseParent> form(&AForm);
         // Start from a quiet grid: what an earlier step left open is first confirmed.
         if (grid->EditorMode()) {
-            Do(QStringLiteral("Enter (before the episode)"), [grid] { QTest::keyClick(GridKeyTarget(grid), Qt::Key_Return); });
+            Do(QStringLiteral("Enter (before the episode)"),
+               [grid] { QTest::keyClick(GridKeyTarget(grid), Qt::Key_Return); });
             Settle();
             if (!form || QApplication::activeModalWidget()) return;
         }
@@ -274,7 +313,8 @@ private:
         }
         if (!form) return;
         if (!grid->EditorMode() && Pick(2) == 0) {
-            Do(QStringLiteral("double-click current cell"), [this, grid] { ClickCell(*grid, grid->Col(), grid->Row(), true); });
+            Do(QStringLiteral("double-click current cell"),
+               [this, grid] { ClickCell(*grid, grid->Col(), grid->Row(), true); });
         }
         const int typed = Pick(3);
         for (int i = 0; i < typed && form; ++i) {
@@ -300,13 +340,15 @@ private:
         }
         const TRegisters now = Snapshot(FMain);
         if (now != before) {
-            Fault(TKind::New, QStringLiteral("after Escape a register changed: ") + Describe(before, now));
+            Fault(NewValuesShown(before, now, cells) ? TKind::EscapeWritesOtherCell : TKind::New,
+                  QStringLiteral("after Escape a register changed: ") + Describe(before, now));
         }
         if (AForm.DataChanged() != changed || !(FMain.SaveOptions() == flags)) {
-            Fault(TKind::EscapeRaisesMark, QStringLiteral("after Escape the change mark moved (form %1->%2, flags '%3'->'%4')")
-                                                .arg(changed)
-                                                .arg(AForm.DataChanged())
-                                                .arg(SaveOptionsText(flags), SaveOptionsText(FMain.SaveOptions())));
+            Fault(TKind::EscapeRaisesMark,
+                  QStringLiteral("after Escape the change mark moved (form %1->%2, flags '%3'->'%4')")
+                      .arg(changed)
+                      .arg(AForm.DataChanged())
+                      .arg(SaveOptionsText(flags), SaveOptionsText(FMain.SaveOptions())));
             FMarkRaisedByKnownFault = true;
         }
     }
@@ -326,15 +368,18 @@ private:
             TypeToken(*grid);
         } else if (roll < 78) {
             static const std::vector<std::pair<const char*, std::pair<int, Qt::KeyboardModifiers>>> keys = {
-                {"Enter", {Qt::Key_Return, Qt::NoModifier}}, {"Tab", {Qt::Key_Tab, Qt::NoModifier}},
-                {"Shift+Tab", {Qt::Key_Backtab, Qt::ShiftModifier}}, {"Escape", {Qt::Key_Escape, Qt::NoModifier}},
-                {"Down", {Qt::Key_Down, Qt::NoModifier}},   {"Up", {Qt::Key_Up, Qt::NoModifier}},
-                {"Delete", {Qt::Key_Delete, Qt::NoModifier}}, {"Insert", {Qt::Key_Insert, Qt::NoModifier}}};
+                {"Enter", {Qt::Key_Return, Qt::NoModifier}},
+                {"Tab", {Qt::Key_Tab, Qt::NoModifier}},
+                {"Shift+Tab", {Qt::Key_Backtab, Qt::ShiftModifier}},
+                {"Escape", {Qt::Key_Escape, Qt::NoModifier}},
+                {"Down", {Qt::Key_Down, Qt::NoModifier}},
+                {"Up", {Qt::Key_Up, Qt::NoModifier}},
+                {"Delete", {Qt::Key_Delete, Qt::NoModifier}},
+                {"Insert", {Qt::Key_Insert, Qt::NoModifier}}};
             const auto& [name, key] = keys[size_t(Pick(int(keys.size())))];
             if (key.first == Qt::Key_Delete) FStepDeletes = true;
-            Do(QString::fromLatin1(name), [grid, key] {
-                QTest::keyClick(GridKeyTarget(grid), Qt::Key(key.first), key.second);
-            });
+            Do(QString::fromLatin1(name),
+               [grid, key] { QTest::keyClick(GridKeyTarget(grid), Qt::Key(key.first), key.second); });
         } else if (roll < 90) {
             ClickButton(AForm);
         } else {
@@ -356,9 +401,8 @@ private:
         if (!b.Button || !b.Button->isVisible() || !b.Button->isEnabled()) return;
         if (b.Button == AForm.spdbtn_Delete) FStepDeletes = true;
         const bool opensRow = b.Button == AForm.SpdBtn_Insert || b.Button == AForm.spdbtn_AddLine;
-        Do(QString::fromLatin1(b.Name) + (FAnswer == mrNo ? " (answers no)" : ""), [&b] {
-            QTest::mouseClick(b.Button, Qt::LeftButton);
-        });
+        Do(QString::fromLatin1(b.Name) + (FAnswer == mrNo ? " (answers no)" : ""),
+           [&b] { QTest::mouseClick(b.Button, Qt::LeftButton); });
         if (opensRow) {
             Settle();
             CheckTypingReachesNewRow(AForm);
@@ -373,13 +417,12 @@ private:
         const QString token = NewToken();
         const int col = grid->Col();
         const int row = grid->Row();
-        Do(QStringLiteral("type \"%1\" into the new row").arg(token), [grid, token] {
-            QTest::keyClicks(GridKeyTarget(grid), token);
-        });
+        Do(QStringLiteral("type \"%1\" into the new row").arg(token),
+           [grid, token] { QTest::keyClicks(GridKeyTarget(grid), token); });
         Settle();
         if (!form) return;
         const QString shown = grid->EditorMode() && grid->InplaceEditor() ? grid->InplaceEditor()->text()
-                                                                           : grid->Cells(col, row);
+                                                                          : grid->Cells(col, row);
         if (!ContainsToken(shown, token)) {
             Fault(TKind::TypingGoesNowhere,
                   QStringLiteral("typed \"%1\" into the new row, the cell (%2,%3) shows \"%4\"")
@@ -393,7 +436,8 @@ private:
     void ClickTitle(TStringGrid& AGrid) {
         const int col = RandomColumn(AGrid);
         if (col < 0 || AGrid.FixedRows() == 0) return;
-        Do(QStringLiteral("title click col %1").arg(col), [this, &AGrid, col] { ClickCell(AGrid, col, 0, false); });
+        Do(QStringLiteral("title click col %1").arg(col),
+           [this, &AGrid, col] { ClickCell(AGrid, col, 0, false); });
     }
 
     void ClickRandomCell(TStringGrid& AGrid, bool ADouble) {
@@ -402,7 +446,11 @@ private:
         const int top = std::max(AGrid.TopRow(), AGrid.FixedRows());
         const int visible = std::max(1, std::min(AGrid.VisibleRowCount(), AGrid.RowCount() - top));
         const int row = top + Pick(visible);
-        Do(QStringLiteral("%1 (%2,%3) \"%4\"").arg(ADouble ? "double-click" : "click").arg(col).arg(row).arg(AGrid.Cells(col, row)),
+        Do(QStringLiteral("%1 (%2,%3) \"%4\"")
+               .arg(ADouble ? "double-click" : "click")
+               .arg(col)
+               .arg(row)
+               .arg(AGrid.Cells(col, row)),
            [this, &AGrid, col, row, ADouble] { ClickCell(AGrid, col, row, ADouble); });
     }
 
@@ -428,13 +476,15 @@ private:
 
     void TypeToken(TStringGrid& AGrid) {
         const QString token = NewToken();
-        Do(QStringLiteral("type \"%1\"").arg(token), [&AGrid, token] { QTest::keyClicks(GridKeyTarget(&AGrid), token); });
+        Do(QStringLiteral("type \"%1\"").arg(token),
+           [&AGrid, token] { QTest::keyClicks(GridKeyTarget(&AGrid), token); });
     }
 
     // Text the walk types: a letter and four digits starting with 9, so that a numeric
     // column keeps the digits and a changed key or name can be told to come from typing.
     QString NewToken() {
-        const QString token = QStringLiteral("%1%2").arg(QChar(char16_t(u'k' + Pick(6)))).arg(9000 + Pick(1000));
+        const QString token =
+            QStringLiteral("%1%2").arg(QChar(char16_t(u'k' + Pick(6)))).arg(9000 + Pick(1000));
         FTokens << token << token.mid(1);
         return token;
     }
@@ -452,9 +502,10 @@ private:
         const char* command = cRegisterForms[size_t(Pick(int(cRegisterForms.size())))];
         FAnswer = Pick(2) ? mrYes : mrNo;
         FMessages.Answer(FAnswer);
-        Do(QStringLiteral("dock %1 (answers %2)").arg(command, FAnswer == mrYes ? "yes" : "no"), [this, command] {
-            if (QAction* a = FMain.MenuAction(QLatin1String(command)); a && a->isEnabled()) a->trigger();
-        });
+        Do(QStringLiteral("dock %1 (answers %2)").arg(command, FAnswer == mrYes ? "yes" : "no"),
+           [this, command] {
+               if (QAction* a = FMain.MenuAction(QLatin1String(command)); a && a->isEnabled()) a->trigger();
+           });
     }
 
     // A booking or entry dialog, or a button of the docked form's own (the lots form's
@@ -468,19 +519,24 @@ private:
             }
         }
         if (TFormBaseParent* form = Docked()) {
-            const QSet<QToolButton*> base = {form->spdbtn_Cancel, form->spdbtn_Apply,  form->spdBtnCanEdit,
-                                             form->spdbtn_AddLine, form->spdbtn_Save,  form->spdbtn_Delete,
-                                             form->SpdBtn_Insert,  form->spdUp,        form->spdRestart,
+            const QSet<QToolButton*> base = {form->spdbtn_Cancel,  form->spdbtn_Apply,  form->spdBtnCanEdit,
+                                             form->spdbtn_AddLine, form->spdbtn_Save,   form->spdbtn_Delete,
+                                             form->SpdBtn_Insert,  form->spdUp,         form->spdRestart,
                                              form->spdDown,        form->VirtualImage1, form->cbPanel,
                                              form->SelectPanel};
             for (QToolButton* b : form->findChildren<QToolButton*>()) {
-                if (!base.contains(b) && b->isVisible() && b->isEnabled() && !form->PanelSearch->isAncestorOf(b)) {
+                if (!base.contains(b) && b->isVisible() && b->isEnabled() &&
+                    !form->PanelSearch->isAncestorOf(b)) {
                     choices.emplace_back(QStringLiteral("button ") + b->objectName() + ' ' + b->toolTip(), b);
                 }
             }
         }
         if (choices.empty()) return;
         const auto& [choice, button] = choices[size_t(Pick(int(choices.size())))];
+        // What the docked form holds unconfirmed it may apply as the dialog opens; only
+        // from a quiet form must the registers stay exactly as they were.
+        TFormBaseParent* form = Docked();
+        const bool quiet = !form || (!form->DataChanged() && !form->StringGrid->EditorMode());
         const TRegisters before = Snapshot(FMain);
         Do(QStringLiteral("open ") + choice, [this, choice, button] {
             if (button) {
@@ -491,8 +547,9 @@ private:
         });
         Settle();
         const TRegisters after = Snapshot(FMain);
-        if (after != before) {
-            Fault(TKind::New, choice + QStringLiteral(" left with Escape changed a register: ") + Describe(before, after));
+        if (quiet && after != before) {
+            Fault(TKind::New, choice + QStringLiteral(" left with Escape changed a register: ") +
+                                  Describe(before, after));
         }
     }
 
@@ -517,7 +574,8 @@ private:
                   QStringLiteral("Close VME asks to save registers that did not change"));
         }
         if (!asked && atClose != FSaved) {
-            Fault(TKind::New, QStringLiteral("Close VME did not ask to save changed registers: ") + Describe(FSaved, atClose));
+            Fault(TKind::New, QStringLiteral("Close VME did not ask to save changed registers: ") +
+                                  Describe(FSaved, atClose));
         }
         if (FMain.ActiveVME()) {
             Fault(TKind::New, QStringLiteral("Close VME left the association open"));
@@ -550,11 +608,13 @@ private:
         for (int attempt = 0; attempt < 3 && Docked(); ++attempt) {
             FMessages.Clear();
             FMessages.Answer(mrYes);
-            Do(QStringLiteral("Close form"), [this] { FMain.MenuAction(QStringLiteral("mnu_CloseFormClick"))->trigger(); });
+            Do(QStringLiteral("Close form"),
+               [this] { FMain.MenuAction(QStringLiteral("mnu_CloseFormClick"))->trigger(); });
             Settle();
             if (!Docked()) break;
             QString said;
-            for (const TMessageRequest& m : FMessages.Requests()) said += m.Text + ' ';
+            for (const TMessageRequest& m : FMessages.Requests())
+                said += m.Text + ' ';
             TStringGrid* grid = Docked()->StringGrid;
             if (RowBlank(*grid, grid->Row())) {
                 Fault(TKind::BlankRowTrap, QStringLiteral("a blank row holds the form: ") + said);
@@ -585,7 +645,8 @@ private:
     // differs from the saved one; Close VME and Exit reachable; no window left open.
     void CheckAfterStep() {
         if (QWidget* modal = QApplication::activeModalWidget()) {
-            Fault(TKind::New, QStringLiteral("a modal window stayed open: ") + modal->metaObject()->className());
+            Fault(TKind::New,
+                  QStringLiteral("a modal window stayed open: ") + modal->metaObject()->className());
             modal->close();
         }
         for (const char* command : {"CloseVME1Click", "Exit1Click"}) {
@@ -598,7 +659,8 @@ private:
         CheckKeysAndNames(FBefore, now);
         TFormBaseParent* form = Docked();
         if (now != FSaved && FMain.SaveOptions().IsEmpty() && !(form && form->DataChanged())) {
-            Fault(TKind::New, QStringLiteral("a register changed without a change mark: ") + Describe(FSaved, now));
+            Fault(TKind::New,
+                  QStringLiteral("a register changed without a change mark: ") + Describe(FSaved, now));
         }
         LogMessages();
     }
@@ -614,12 +676,14 @@ private:
                 const QStringList fields = l.split(QLatin1Char('|'));
                 const auto it = old.find(fields[0]);
                 if (it == old.end()) {
-                    if (!Typed(fields[0]) && name != QLatin1String("Facturen") && !name.endsWith(QLatin1String("Rekening"))) {
+                    if (!Typed(fields[0]) && name != QLatin1String("Facturen") &&
+                        !name.endsWith(QLatin1String("Rekening"))) {
                         Fault(FKnownTexts.contains(fields[0]) ? TKind::EscapeWritesOtherCell : TKind::New,
                               QStringLiteral("%1: a key nobody typed: %2").arg(name, l));
                     }
-                } else if (nameField >= 0 && nameField < fields.size() && fields[nameField] != it->second.value(nameField) &&
-                           !fields[nameField].isEmpty() && !Typed(fields[nameField])) {
+                } else if (nameField >= 0 && nameField < fields.size() &&
+                           fields[nameField] != it->second.value(nameField) && !fields[nameField].isEmpty() &&
+                           !Typed(fields[nameField])) {
                     Fault(FKnownTexts.contains(fields[nameField]) ? TKind::EscapeWritesOtherCell : TKind::New,
                           QStringLiteral("%1: the name of %2 became \"%3\" (was \"%4\")")
                               .arg(name, fields[0], fields[nameField], it->second.value(nameField)));
@@ -627,7 +691,8 @@ private:
             }
             if (!FStepDeletes) {
                 QSet<QString> now;
-                for (const QString& l : lines) now << l.section(QLatin1Char('|'), 0, 0);
+                for (const QString& l : lines)
+                    now << l.section(QLatin1Char('|'), 0, 0);
                 for (const auto& [key, fields] : old) {
                     if (!now.contains(key) && now.size() < int(old.size())) {
                         Fault(TKind::New, QStringLiteral("%1: %2 vanished without a delete").arg(name, key));
@@ -638,7 +703,8 @@ private:
         // Every text the grid showed may be what a faulty Escape writes elsewhere.
         if (TFormBaseParent* form = Docked()) {
             for (const QStringList& row : GridTexts(*form->StringGrid)) {
-                for (const QString& c : row) FKnownTexts << c;
+                for (const QString& c : row)
+                    FKnownTexts << c;
             }
         }
     }
@@ -664,7 +730,8 @@ private:
         nested.setInterval(20);
         QObject::connect(&nested, &QTimer::timeout, [this] { WalkModal(); });
         nested.start();
-        FLog << QStringLiteral("   modal %1 \"%2\"").arg(modal->metaObject()->className(), modal->windowTitle());
+        FLog << QStringLiteral("   modal %1 \"%2\"")
+                    .arg(modal->metaObject()->className(), modal->windowTitle());
         const int keys = Pick(10);
         for (int i = 0; i < keys && guard && guard->isVisible(); ++i) {
             QWidget* target = QApplication::focusWidget();
@@ -690,7 +757,8 @@ private:
             QCoreApplication::processEvents();
         }
         if (guard && guard->isVisible()) {
-            Fault(TKind::New, QStringLiteral("Escape does not leave %1").arg(guard->metaObject()->className()));
+            Fault(TKind::New,
+                  QStringLiteral("Escape does not leave %1").arg(guard->metaObject()->className()));
             guard->close();
         }
         nested.stop();
@@ -716,18 +784,39 @@ private:
     }
 
     TFormBaseParent* Docked() const { return qobject_cast<TFormBaseParent*>(FMain.CurrentForm()); }
-    QString FormName() const { return FMain.CurrentForm() ? FMain.CurrentForm()->metaObject()->className() : QString(); }
+    QString FormName() const {
+        return FMain.CurrentForm() ? FMain.CurrentForm()->metaObject()->className() : QString();
+    }
     int Pick(int AN) { return AN <= 0 ? 0 : int(FRng() % uint32_t(AN)); }
     static void Settle() {
-        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
         if (auto* form = qobject_cast<TFormBaseParent*>(FormMain ? FormMain->CurrentForm() : nullptr)) {
             (void)Settled(form);
         }
     }
     static QList<QStringList> GridTexts(const TStringGrid& AGrid) {
         QList<QStringList> rows;
-        for (int r = 0; r < AGrid.RowCount(); ++r) rows << AGrid.RowTexts(r);
+        for (int r = 0; r < AGrid.RowCount(); ++r)
+            rows << AGrid.RowTexts(r);
         return rows;
+    }
+    // A changed record whose new fields were all on screen already, as another cell's text.
+    static bool NewValuesShown(const TRegisters& ABefore, const TRegisters& AAfter,
+                               const QList<QStringList>& ACells) {
+        QSet<QString> shown;
+        for (const QStringList& row : ACells) {
+            for (const QString& c : row)
+                shown << c;
+        }
+        for (const auto& [name, lines] : AAfter) {
+            const QStringList before = ABefore.count(name) ? ABefore.at(name) : QStringList();
+            for (const QString& l : lines) {
+                if (before.contains(l)) continue;
+                if (!shown.contains(l.section(QLatin1Char('|'), 0, 0))) return false;
+            }
+        }
+        return true;
     }
     static QList<QStringList> WithoutBlankRows(QList<QStringList> ARows, int AFixedCols) {
         ARows.removeIf([AFixedCols](const QStringList& ARow) {
@@ -749,7 +838,10 @@ private:
         for (int r = 0; r < ABefore.size(); ++r) {
             for (int c = 0; c < std::max(ABefore[r].size(), AAfter[r].size()); ++c) {
                 if (ABefore[r].value(c) != AAfter[r].value(c)) {
-                    out << QStringLiteral("(%1,%2) \"%3\" -> \"%4\"").arg(c).arg(r).arg(ABefore[r].value(c), AAfter[r].value(c));
+                    out << QStringLiteral("(%1,%2) \"%3\" -> \"%4\"")
+                               .arg(c)
+                               .arg(r)
+                               .arg(ABefore[r].value(c), AAfter[r].value(c));
                 }
             }
         }
@@ -760,7 +852,8 @@ private:
         if (ABefore.size() != AAfter.size()) return false;
         for (int r = 0; r < ABefore.size(); ++r) {
             for (int c = 0; c < ABefore[r].size(); ++c) {
-                if (ABefore[r].value(c) != AAfter[r].value(c) && ABefore[r].contains(AAfter[r].value(c))) return true;
+                if (ABefore[r].value(c) != AAfter[r].value(c) && ABefore[r].contains(AAfter[r].value(c)))
+                    return true;
             }
         }
         return false;
@@ -802,6 +895,7 @@ protected:
         form->activateWindow();
         (void)QTest::qWaitForWindowActive(form.get(), 1000);
         if (AEmpty) {
+            const std::function<int(QDialog&)> ownRun = form->RunDialog;
             form->RunDialog = [](QDialog& ADialog) {
                 if (auto* picker = dynamic_cast<TFormVMEList*>(&ADialog)) {
                     picker->Button(QStringLiteral("&Nieuw"))->click();
@@ -811,6 +905,8 @@ protected:
                 return FillNewVME(ADialog);
             };
             form->VMEClick();
+            // Every later dialog runs as the program runs it.
+            form->RunDialog = ownRun;
             ASSERT_NE(form->ActiveVME(), nullptr);
             ASSERT_EQ(form->ActiveVME()->Naam(), QStringLiteral("De Linde"));
             ASSERT_EQ(form->Eigenaars().Count(), 0);
@@ -831,7 +927,8 @@ protected:
         if (walk.Failed() || walk.Held()) return;
         // The workbooks, read from outside, hold the keys of what was saved.
         QString main;
-        for (QDirIterator it(Database, {QStringLiteral("DB_MainData_*.xlsx")}, QDir::Files, QDirIterator::Subdirectories);
+        for (QDirIterator it(Database, {QStringLiteral("DB_MainData_*.xlsx")}, QDir::Files,
+                             QDirIterator::Subdirectories);
              it.hasNext();) {
             const QString path = it.next();
             if (path.contains(QLatin1Char('/') + form->ActiveVME()->Naam() + QLatin1Char('/'))) main = path;
@@ -863,34 +960,51 @@ protected:
     }
     static int Steps() {
         const int steps = qEnvironmentVariableIntValue("MERVALO_WALK_STEPS");
-        return steps > 0 ? steps : 60;
+        return steps > 0 ? steps : 100;
     }
 };
 
 TEST_P(RegisterWalk, Seed) {
-    Walk(GetParam().Seed, GetParam().Empty, Steps(), qEnvironmentVariableIntValue("MERVALO_WALK_STRICT") != 0);
+    Walk(GetParam().Seed, GetParam().Empty, Steps(),
+         qEnvironmentVariableIntValue("MERVALO_WALK_STRICT") != 0);
+}
+
+// The same walks with the known faults failing too. Today every seed of the fixed set but
+// 3 meets one: Escape writes another cell's text (1), typing into a new row goes nowhere
+// (1), Escape raises the change mark (2, 4, 5, 7, 8, 10, 12), a cell opened and left
+// untyped does not get its text back (2, 5, 6, 8, 9). To be enabled once the grid's cell
+// edit is mended.
+TEST_P(RegisterWalk, DISABLED_StrictOnKnownFaults) {
+    Walk(GetParam().Seed, GetParam().Empty, Steps(), true);
 }
 
 std::vector<TWalkCase> FixedSeeds() {
     std::vector<TWalkCase> cases;
     if (qEnvironmentVariableIsSet("MERVALO_WALK_SEED")) {
         const uint32_t seed = qEnvironmentVariable("MERVALO_WALK_SEED").toUInt();
-        cases.push_back({seed, qEnvironmentVariableIntValue("MERVALO_WALK_EMPTY") != 0});
+        const bool empty = qEnvironmentVariableIsSet("MERVALO_WALK_EMPTY")
+                               ? qEnvironmentVariableIntValue("MERVALO_WALK_EMPTY") != 0
+                               : seed % 3 == 0;
+        cases.push_back({seed, empty});
         return cases;
     }
     const int extra = qEnvironmentVariableIntValue("MERVALO_WALK_SEEDS");
     const uint32_t first = qEnvironmentVariable("MERVALO_WALK_FIRST").toUInt();
     if (extra > 0) {
-        for (int i = 0; i < extra; ++i) cases.push_back({first + uint32_t(i), i % 3 == 2});
+        for (int i = 0; i < extra; ++i)
+            cases.push_back({first + uint32_t(i), (first + uint32_t(i)) % 3 == 0});
         return cases;
     }
-    for (uint32_t s : {1u, 2u, 3u, 4u}) cases.push_back({s, false});
-    for (uint32_t s : {5u, 6u}) cases.push_back({s, true});
+    // Numbered as in the long run: a seed divisible by 3 on a new association.
+    for (uint32_t s : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u, 12u}) {
+        cases.push_back({s, s % 3 == 0});
+    }
     return cases;
 }
 
 INSTANTIATE_TEST_SUITE_P(Walks, RegisterWalk, ::testing::ValuesIn(FixedSeeds()),
                          [](const ::testing::TestParamInfo<TWalkCase>& AInfo) {
-                             return std::to_string(AInfo.param.Seed) + (AInfo.param.Empty ? "_empty" : "_demo");
+                             return std::to_string(AInfo.param.Seed) +
+                                    (AInfo.param.Empty ? "_empty" : "_demo");
                          });
 } // namespace
