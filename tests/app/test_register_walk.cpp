@@ -37,6 +37,7 @@
 #include <QDirIterator>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QSet>
 #include <QTest>
 #include <QTimer>

@@ -1,8 +1,8 @@
 // What an interrupted save leaves behind is removed at the next start, and only that.
-#include "store_fixture.h"
 #include "Unit_Excel.h"
 #include "Unit_PrivateFile.h"
 #include "Unit_SaveLeftovers.h"
+#include "store_fixture.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -45,7 +45,8 @@ TEST_F(SaveLeftovers, OnlyTheProgramsOwnCopiesAreRemovedAndOnlyWhenTheWorkbookRe
         {temp + QStringLiteral("/Mervalo_Temp_lijst.xlsx"), TCase::Untouched},
         {temp + QStringLiteral("/GridData_Temp.xlsx"), TCase::Untouched},
     };
-    for (const TCase& c : cases) PutFile(c.Path, "copy");
+    for (const TCase& c : cases)
+        PutFile(c.Path, "copy");
 
     const TSaveLeftovers found = RemoveSaveLeftovers(DBFolder(), TempDir(), QString());
     for (const TCase& c : cases) {
