@@ -7,8 +7,8 @@
 #include "Unit_MessageService.h"
 
 #include <QRegularExpression>
-#include <QTest>
 #include <QString>
+#include <QTest>
 #include <cstdint>
 #include <vector>
 

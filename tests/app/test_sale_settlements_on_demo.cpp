@@ -6,8 +6,8 @@
 #include "Form_GarantieFonds.h"
 #include "Form_VerkoopHistoriek.h"
 #include "Form_VerkoopKavel.h"
-#include "SettlementSheets.h"
 #include "ProgramOnDemoFixture.h"
+#include "SettlementSheets.h"
 #include "Unit_Afrekening.h"
 #include "Unit_Eigenaars.h"
 #include "Unit_Helpers.h"
@@ -142,15 +142,18 @@ protected:
     // An owner's lines in the saved payment overview as the independent reader sees them,
     // "yyyy-mm-dd cents", the lines a sheet does not print (type 8) left out.
     QStringList SavedPayments(const QString& AOwner) {
-        const QJsonObject tables = PeerTables(YearFile(QStringLiteral("DB_BetalingsOverzicht_")),
-                                              DefaultDataWorkbookPassword());
+        const QJsonObject tables =
+            PeerTables(YearFile(QStringLiteral("DB_BetalingsOverzicht_")), DefaultDataWorkbookPassword());
         QStringList lines;
         for (auto it = tables.begin(); it != tables.end(); ++it) {
             if (it.value().toObject()["sheet"].toString() != AOwner) continue;
             for (const QJsonValue r : it.value().toObject()["rows"].toArray()) {
                 const QJsonArray cells = r.toArray();
-                if (cells[1].toString().isEmpty() || cells[11].toVariant().toInt() == tManueel_Blind) continue;
-                lines << QStringLiteral("%1 %2").arg(cells[1].toString()).arg(qRound64(cells[2].toDouble() * 100));
+                if (cells[1].toString().isEmpty() || cells[11].toVariant().toInt() == tManueel_Blind)
+                    continue;
+                lines << QStringLiteral("%1 %2")
+                             .arg(cells[1].toString())
+                             .arg(qRound64(cells[2].toDouble() * 100));
             }
         }
         return lines;
@@ -302,4 +305,50 @@ TEST_F(SaleSettlementsOnDemo, ARefusedFinalSettlementOfAPartialSaleChangesNoWork
             if (!cells.contains(it.key())) changed << it.key();
         EXPECT_TRUE(changed.isEmpty()) << changed.join(' ').toStdString();
     }
+}
+
+// The buyer's settlement alone, made with "Individueel" from the settlements overview,
+// books the sale's split too: his sheet prints it as his books hold it, and the seller's
+// books hold the other side of the same pair.
+TEST_F(SaleSettlementsOnDemo, OneOwnersSettlementBooksThePartialSalesSplitFirst) {
+    if (!WordApplication::OfficeAvailable()) GTEST_SKIP() << "LibreOffice is not installed";
+    MakeDemo();
+    TSale sale;
+    TPrintedSettlement sheet;
+    {
+        std::unique_ptr<TFormMain> form = Start();
+        sale = ChooseSale(*form);
+        ASSERT_NO_FATAL_FAILURE(Sell(*form, sale));
+        ASSERT_FALSE(sale.Balance.IsZero());
+        form->Afrekening1Click();
+        auto* screen = form->findChild<TFormAfrekening*>();
+        ASSERT_NE(screen, nullptr);
+        TStringGrid& grid = *screen->StringGrid;
+        int row = -1;
+        for (int r = 1; r < grid.RowCount(); ++r)
+            if (grid.Cells(acID, r) == sale.Buyer) row = r;
+        ASSERT_GT(row, 0);
+        ASSERT_TRUE(grid.SetRow(row));
+        Messages.Clear();
+        Messages.Answer(mrYes);
+        QTest::mouseClick(screen->spdbtnIndividueleAfrekening, Qt::LeftButton);
+        for (const TMessageRequest& r : Messages.Requests())
+            EXPECT_NE(r.Kind, mtError) << r.Title.toStdString() << ": " << r.Text.toStdString();
+        Messages.Clear();
+        ASSERT_FALSE(grid.Cells(acPDF, row).isEmpty()) << Texts().join('\n').toStdString();
+        sheet = ReadSettlement(QFileInfo(MainData).absolutePath() + QStringLiteral("/Afrekeningen/") +
+                               grid.Cells(acPDF, row));
+        for (const QString& id : {sale.Seller, sale.Buyer})
+            EXPECT_EQ(SplitBookings(*form->Eigenaars().Owner(id), sale.LotNr), 1) << id.toStdString();
+        SaveAndClose(std::move(form));
+    }
+    EXPECT_TRUE(
+        sheet.Payments.contains(QStringLiteral("2025-07-17 ") + QString::number(-sale.Balance.Units() / 100)))
+        << sheet.Text.toStdString();
+    QStringList books = SavedPayments(sale.Buyer), lines = sheet.Payments;
+    books.sort();
+    lines.sort();
+    EXPECT_EQ(lines, books) << sheet.Text.toStdString();
+    EXPECT_TRUE(SavedPayments(sale.Seller)
+                    .contains(QStringLiteral("2025-07-17 ") + QString::number(sale.Balance.Units() / 100)));
 }
