@@ -92,8 +92,7 @@ TEST(FailureTexts, DutchFirstThenTheSystemsReason) {
          [&] { TIniFile(root + "/missing/Mervalo.ini").WriteString("General", "DefaultVME", "1"); },
          "Het bestand " + root + "/missing/Mervalo.ini kan niet worden geschreven.", SystemText(ENOENT)},
         // A library's own exception, which no step put in words.
-        {"unexpected library error",
-         [] { throw std::runtime_error(std::strerror(EPERM)); },
+        {"unexpected library error", [] { throw std::runtime_error(std::strerror(EPERM)); },
          "De opdracht werd afgebroken door een onverwachte fout.", SystemText(EPERM)},
     };
     for (const auto& c : cases) {
