@@ -137,6 +137,24 @@ void TAfrekeningMailing::Record(TEigenaar& AEigenaar) {
     AEigenaar.Afrekening().SetMailDate(Now());
 }
 
+void TAfrekeningMailing::KeepRecords(const std::vector<const TEigenaar*>& AMailed) {
+    if (AMailed.empty()) return;
+    try {
+        FSurroundings.SaveAfrekeningNow();
+        return;
+    } catch (const std::exception& e) {
+        FSurroundings.MarkAfrekeningModified();
+        QString text = QStringLiteral("De afrekening werd verzonden, maar dat kon niet worden bewaard voor:");
+        for (const TEigenaar* owner : AMailed)
+            text += QLatin1Char('\r') + QStringLiteral("   ") + Who(*owner);
+        text += QLatin1Char('\r') +
+                QStringLiteral("Bewaar de gegevens voor u afsluit; anders krijgen zij hun afrekening bij "
+                               "een volgende verzending opnieuw.");
+        ShowDlg(kHeader, QStringLiteral("Verzending niet bewaard."), FailureText(text, ReasonOf(e)), mtError,
+                Btn(mbClose));
+    }
+}
+
 int TAfrekeningMailing::SendToAll(bool AOnlyNotSent) {
     if (ShowDlg(kHeader, QStringLiteral("Afrekeningen aan alle eigenaars versturen?"), QString(),
                 mtConfirmation, Buttons(mbYes, mbNo, mbCancel)) != mrYes)
@@ -196,7 +214,7 @@ int TAfrekeningMailing::SendToAll(bool AOnlyNotSent) {
     // differently from reviewing the same mail.
     client.SetSSLConnection(config.Mail_UseTLS());
 
-    int recorded = 0;
+    std::vector<const TEigenaar*> mailed;
     bool sendAll = false;
     QString failure;
     size_t current = 0; // the candidate being mailed when a failure ends the run
@@ -212,7 +230,7 @@ int TAfrekeningMailing::SendToAll(bool AOnlyNotSent) {
                     FSurroundings.ReviewMail(mail, owner->Titel(), position, int(candidates.size()));
                 if (answer == mrOk) {
                     Record(*owner);
-                    ++recorded;
+                    mailed.push_back(owner);
                     continue;
                 }
                 if (answer == mrCancel) break;
@@ -227,14 +245,12 @@ int TAfrekeningMailing::SendToAll(bool AOnlyNotSent) {
             client.SetBody(mail.BodyLines);
             FSurroundings.Send(client);
             Record(*owner);
-            ++recorded;
+            mailed.push_back(owner);
         }
-    } catch (const EMervaloError& e) {
-        failure = e.Message();
     } catch (const std::exception& e) {
-        failure = QString::fromLocal8Bit(e.what());
+        failure = ReasonOf(e);
     }
-    if (recorded > 0) FSurroundings.MarkAfrekeningModified();
+    KeepRecords(mailed);
     if (!failure.isEmpty()) {
         // The user must know whom the failure stopped at and who still waits for his mail.
         QString text = QStringLiteral("De afrekening van ") + Who(*candidates[current].second) +
@@ -245,7 +261,7 @@ int TAfrekeningMailing::SendToAll(bool AOnlyNotSent) {
                 text += QLatin1Char('\r') + QStringLiteral("   ") + Who(*candidates[i].second);
         ShowDlg(kHeader, kCannotSend, text, mtError, Btn(mbClose));
     }
-    return recorded;
+    return int(mailed.size());
 }
 
 bool TAfrekeningMailing::SendToOwner(const QString& AID) {
@@ -289,6 +305,6 @@ bool TAfrekeningMailing::SendToOwner(const QString& AID) {
     mail.FromName = AssociationName();
     if (FSurroundings.ReviewMail(mail, owner->Titel(), 0, 0) != mrOk) return false;
     Record(*owner);
-    if (FSurroundings.UpdateAfrekening(*owner) != 1) FSurroundings.MarkAfrekeningModified();
+    KeepRecords({owner});
     return true;
 }

@@ -160,7 +160,8 @@ TEST_F(OrdinaryDocuments, AllesVerzendenSendsTheReviewedMailAsItWasEdited) {
     EXPECT_TRUE(Texts().contains(QStringLiteral("Ontvanger is niet ingevuld!|")))
         << Texts().join('\n').toStdString();
     const QStringList received = Smtp.Received();
-    ASSERT_EQ(received.size(), 3) << Texts().join('\n').toStdString();
+    // E002's earlier mail was of a settlement the run made again: his new one goes out too.
+    ASSERT_EQ(received.size(), 4) << Texts().join('\n').toStdString();
     const QJsonObject first = Smtp.Read(received[0]);
     EXPECT_EQ(first["to"].toString(), corrected);
     EXPECT_FALSE(first["envelope"].toArray().contains(firstTo)) << "the address put right is not mailed";
@@ -173,7 +174,7 @@ TEST_F(OrdinaryDocuments, AllesVerzendenSendsTheReviewedMailAsItWasEdited) {
         EXPECT_EQ(mail["attachments"].toArray().size(), 2) << m;
     }
     const TStringGrid& grid = *Screen->StringGrid;
-    for (const char* id : {"E001", "E004", "E005"})
+    for (const char* id : {"E001", "E002", "E004", "E005"})
         EXPECT_EQ(grid.Cells(acMail, DocsRowOf(grid, QLatin1String(id))), QStringLiteral("Sent")) << id;
     Messages.Answer(mrNo);
     EXPECT_TRUE(Form->close());
