@@ -23,6 +23,7 @@
 
 #include <QCheckBox>
 #include <QDeadlineTimer>
+#include <QLabel>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
