@@ -19,6 +19,12 @@ namespace {
 
 const QString kHeader = QStringLiteral("Afrekeningen");
 const QString kCannotSend = QStringLiteral("Kan afrekening niet versturen.");
+// Each box that stops a mailing says where the user puts it right.
+const QString kNoAgentAddress = QStringLiteral("Het e-mail adres van de syndicus is niet ingevuld!\r"
+                                               "Vul het in bij Fiches > Leveranciers, leverancier "
+                                               "\"SYNDICUS\", veld \"E-mail\".");
+const QString kMakeGlobalList =
+    QStringLiteral("Maak ze eerst aan in \"Overzicht Afrekeningen\" met de knop \"Globaal\".");
 
 bool FileExists(const QString& AFileName) {
     return !AFileName.isEmpty() && QFileInfo(AFileName).isFile();
@@ -161,8 +167,7 @@ int TAfrekeningMailing::SendToAll(bool AOnlyNotSent) {
         return 0;
     const QString agentAddress = AgentAddress();
     if (agentAddress.isEmpty()) {
-        ShowDlg(kHeader, kCannotSend, QStringLiteral("Het e-mail adres van de syndicus is niet ingevuld!"),
-                mtError, Btn(mbClose));
+        ShowDlg(kHeader, kCannotSend, kNoAgentAddress, mtError, Btn(mbClose));
         return 0;
     }
     TEigenaars& owners = FContext.Eigenaars();
@@ -200,7 +205,7 @@ int TAfrekeningMailing::SendToAll(bool AOnlyNotSent) {
     if (!FileExists(globalPdf)) {
         ShowDlg(kHeader, kCannotSend,
                 QStringLiteral("Globale kostenlijst niet gevonden!") + QLatin1Char('\r') + QLatin1Char('(') +
-                    globalPdf + QLatin1Char(')'),
+                    globalPdf + QLatin1Char(')') + QLatin1Char('\r') + kMakeGlobalList,
                 mtError, Btn(mbClose));
         return 0;
     }
@@ -266,8 +271,7 @@ int TAfrekeningMailing::SendToAll(bool AOnlyNotSent) {
 
 bool TAfrekeningMailing::SendToOwner(const QString& AID) {
     if (AgentAddress().isEmpty()) {
-        MessageDlg(QStringLiteral("Het e-mail adres van de syndicus is niet ingevuld!"), mtError,
-                   Btn(mbClose));
+        MessageDlg(kNoAgentAddress, mtError, Btn(mbClose));
         return false;
     }
     TEigenaar* owner = AID.trimmed().isEmpty() ? nullptr : FContext.Eigenaars().Owner(AID.trimmed());
@@ -291,7 +295,7 @@ bool TAfrekeningMailing::SendToOwner(const QString& AID) {
     if (!FileExists(globalPdf)) {
         ShowDlg(kHeader,
                 QStringLiteral("Globale kostenlijst niet gevonden!") + QLatin1Char('\r') + QLatin1Char('(') +
-                    globalPdf + QLatin1Char(')'),
+                    globalPdf + QLatin1Char(')') + QLatin1Char('\r') + kMakeGlobalList,
                 QString(), mtError, Btn(mbClose));
         return false;
     }

@@ -6,14 +6,14 @@
 #include "NewAssociation.h"
 #include "ProgramOnDemoFixture.h"
 #include "Unit_Eigenaars.h"
-#include "Unit_VME.h"
 #include "Unit_MainTexts.h"
 #include "Unit_StringGrid.h"
+#include "Unit_VME.h"
 
 #include <QApplication>
 #include <QJsonObject>
-#include <QMenu>
 #include <QMap>
+#include <QMenu>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -140,8 +140,8 @@ protected:
     QJsonObject WorkbooksOnDisk() {
         QJsonObject all;
         all.insert("main", SavedTables());
-        all.insert("suppliers",
-                   PeerTables(Database + QStringLiteral("/DB_Leveranciers.xlsx"), DefaultDataWorkbookPassword()));
+        all.insert("suppliers", PeerTables(Database + QStringLiteral("/DB_Leveranciers.xlsx"),
+                                           DefaultDataWorkbookPassword()));
         return all;
     }
     // No form asked the user anything.

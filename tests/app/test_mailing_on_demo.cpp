@@ -42,8 +42,9 @@ QString Sha256(const QString& AFile) {
     return QString::fromLatin1(QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex());
 }
 
-// The agent's mail settings, against the local server.
-void UseTestMailServer(TConfig& AConfig, const TLocalSmtpServer& ASmtp) {
+// The agent's mail settings, against the local server; his own identity (the supplier
+// record "SYNDICUS") too unless it stays the demo's.
+void UseTestMailServer(TConfig& AConfig, const TLocalSmtpServer& ASmtp, bool AAgentOfTheDemo = false) {
     AConfig.SetMail_SMTPServer(QStringLiteral("localhost"));
     AConfig.SetMail_SMTPPort(ASmtp.ImplicitPort);
     AConfig.SetMail_UseTLS(true);
@@ -51,6 +52,10 @@ void UseTestMailServer(TConfig& AConfig, const TLocalSmtpServer& ASmtp) {
     AConfig.SetMail_SenderMailAddress(kSender);
     AConfig.SetMail_SenderMailPWD(kPassword);
     AConfig.SetMail_Signature(QString());
+    if (AAgentOfTheDemo) {
+        AConfig.WriteConfigToIniFile();
+        return;
+    }
     AConfig.SetSyndicus_Bedrijf(QStringLiteral("Kantoor Lambrechts"));
     AConfig.SetSyndicus_Naam(QStringLiteral("Els Lambrechts"));
     AConfig.SetSyndicus_Tel1(QStringLiteral("09 123 45 67"));
@@ -94,13 +99,13 @@ int RowOf(const TStringGrid& AGrid, const QString& AID) {
 class MailingOnDemo : public ProgramOnDemo {
 protected:
     TLocalSmtpServer Smtp;
-    void StartWithMailServer(std::unique_ptr<TFormMain>& AForm) {
+    void StartWithMailServer(std::unique_ptr<TFormMain>& AForm, bool AAgentOfTheDemo = false) {
         const QString problem = Smtp.Start(kSender, kPassword);
         ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
         MakeDemo();
         AForm = Start(std::make_unique<TServicesTrustingTestCA>(Bin, Smtp.CAFile()));
         ASSERT_NE(AForm->ActiveVME(), nullptr);
-        UseTestMailServer(*AForm->Config(), Smtp);
+        UseTestMailServer(*AForm->Config(), Smtp, AAgentOfTheDemo);
     }
     // From the settlements overview: the global cost list, then every owner's settlement,
     // with one office run each.
@@ -178,8 +183,8 @@ TEST_F(MailingOnDemo, TheDemoSettlementsAreMadeMailedAndRecorded) {
     std::unique_ptr<TFormMain> form;
     ASSERT_NO_FATAL_FAILURE(StartWithMailServer(form));
 
-    // Who wants his settlement by mail is the demo's own: E002 was mailed before, E003 and
-    // E006 asked for paper.
+    // Who wants his settlement by mail is the demo's own: E003 and E006 asked for paper,
+    // and nobody was mailed yet.
     ASSERT_NE(form->Leveranciers().Supplier(QStringLiteral("0")), nullptr);
     TEigenaars& owners = form->Eigenaars();
     for (const char* id : {"E001", "E002", "E003", "E004", "E005", "E006"}) {
@@ -192,8 +197,8 @@ TEST_F(MailingOnDemo, TheDemoSettlementsAreMadeMailedAndRecorded) {
             << id;
         EXPECT_FALSE(owner->MailAddress(1).isEmpty()) << id;
     }
-    ASSERT_NE(owners.Owner("E002")->Afrekening().MailNr(), 0);
-    ASSERT_EQ(owners.Owner("E001")->Afrekening().MailNr(), 0);
+    for (int i = 0; i < owners.Count(); ++i)
+        ASSERT_EQ(owners.Eigenaar(i)->Afrekening().MailNr(), 0) << owners.Eigenaar(i)->ID().toStdString();
 
     TFormAfrekening* screen = nullptr;
     ASSERT_NO_FATAL_FAILURE(MakeAllSettlements(*form, screen));
@@ -309,6 +314,7 @@ TEST_F(MailingOnDemo, TheDemoSettlementsAreMadeMailedAndRecorded) {
         EXPECT_EQ(record.MailNr(), 1) << id;
         EXPECT_EQ(std::trunc(record.MailDate()), std::trunc(Now())) << id;
     }
+    EXPECT_EQ(form->Eigenaars().Owner("E006")->Afrekening().MailNr(), 0);
     form->Afrekening1Click();
     screen = form->findChild<TFormAfrekening*>();
     ASSERT_NE(screen, nullptr);
@@ -561,6 +567,74 @@ TEST_F(MailingOnDemo, AFinalSettlementWithoutItsTemplateSaysWhoseAndWhichFile) {
         << errors[0].toStdString();
     EXPECT_EQ(seller->Afrekening().VolgNr(), volgNr);
     Messages.Clear();
+    Messages.Answer(mrNo);
+    EXPECT_TRUE(form->close());
+}
+
+// The demo mails as it is shipped: the agent's own record ("SYNDICUS") holds the address
+// every mail goes to in blind copy, so after "Alle" the mailing stops only for the global
+// cost list, with a box that says where to make it, and sends nothing; after "Globaal"
+// every owner who asked for mail gets his settlement once. Before, the demo's agent had
+// no address, and both boxes left the user guessing where to act.
+TEST_F(MailingOnDemo, TheDemoMailsAsShippedAfterAlleAndGlobaal) {
+    if (!WordApplication::OfficeAvailable()) GTEST_SKIP() << "LibreOffice is not installed";
+    std::unique_ptr<TFormMain> form;
+    ASSERT_NO_FATAL_FAILURE(StartWithMailServer(form, true));
+    const TLeverancier* agent = form->Leveranciers().Supplier(QStringLiteral("0"));
+    ASSERT_NE(agent, nullptr);
+    EXPECT_EQ(agent->ShortRef(), QStringLiteral("SYNDICUS"));
+    const QString agentAddress = agent->MailAddress(1);
+    EXPECT_TRUE(IsValidMailAddress(agentAddress)) << agentAddress.toStdString();
+
+    Messages.Clear();
+    form->Afrekening1Click();
+    auto* screen = form->findChild<TFormAfrekening*>();
+    ASSERT_NE(screen, nullptr);
+    Messages.Answer(mrYes);
+    QTest::mouseClick(screen->spdBtnAlleAfrekeningen, Qt::LeftButton);
+    ASSERT_TRUE(Texts().join('\n').contains(QStringLiteral("De afrekeningen werden succesvol aangemaakt")))
+        << Texts().join('\n').toStdString();
+
+    // Without the global cost list: one box that names the button, nothing sent or recorded.
+    Messages.Clear();
+    Messages.Answer(mrYes);
+    QTest::mouseClick(screen->spdbtnMail, Qt::LeftButton);
+    ASSERT_EQ(Messages.Requests().size(), 2) << Texts().join('\n').toStdString();
+    const TMessageRequest& box = Messages.Requests().last();
+    EXPECT_EQ(box.Kind, mtError);
+    const QStringList boxLines = box.Text.split(QLatin1Char('\r'));
+    EXPECT_EQ(boxLines.first(), QStringLiteral("Globale kostenlijst niet gevonden!"))
+        << box.Text.toStdString();
+    EXPECT_EQ(boxLines.last(),
+              QStringLiteral("Maak ze eerst aan in \"Overzicht Afrekeningen\" met de knop \"Globaal\"."))
+        << box.Text.toStdString();
+    EXPECT_TRUE(Smtp.Received().isEmpty());
+    for (int i = 0; i < form->Eigenaars().Count(); ++i)
+        EXPECT_EQ(form->Eigenaars().Eigenaar(i)->Afrekening().MailNr(), 0);
+
+    Messages.Clear();
+    Messages.Answer(mrYes);
+    QTest::mouseClick(screen->spdbtnGlobalReport, Qt::LeftButton);
+    Messages.Clear();
+    Messages.Answer(mrYes);
+    AnswerModal<TFormSendMail>([&] { QTest::mouseClick(screen->spdbtnMail, Qt::LeftButton); },
+                               [](TFormSendMail* ADialog) { ADialog->spdbtnSendAll->click(); });
+    EXPECT_EQ(Messages.Requests().size(), 1) << Texts().join('\n').toStdString();
+
+    QStringList byMail;
+    for (int i = 0; i < form->Eigenaars().Count(); ++i) {
+        const TEigenaar& owner = *form->Eigenaars().Eigenaar(i);
+        if (!owner.IsExEigenaar() && WantsMail(owner)) byMail << owner.MailAddress(1);
+    }
+    EXPECT_EQ(byMail.size(), 4);
+    QStringList to;
+    for (const QString& received : Smtp.Received()) {
+        const QJsonObject mail = Smtp.Read(received);
+        to << mail["to"].toString();
+        EXPECT_TRUE(mail["envelope"].toArray().contains(agentAddress)) << "the agent in blind copy";
+        EXPECT_EQ(mail["attachments"].toArray().size(), 2);
+    }
+    EXPECT_EQ(to, byMail);
     Messages.Answer(mrNo);
     EXPECT_TRUE(form->close());
 }

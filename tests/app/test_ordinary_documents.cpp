@@ -160,7 +160,6 @@ TEST_F(OrdinaryDocuments, AllesVerzendenSendsTheReviewedMailAsItWasEdited) {
     EXPECT_TRUE(Texts().contains(QStringLiteral("Ontvanger is niet ingevuld!|")))
         << Texts().join('\n').toStdString();
     const QStringList received = Smtp.Received();
-    // E002's earlier mail was of a settlement the run made again: his new one goes out too.
     ASSERT_EQ(received.size(), 4) << Texts().join('\n').toStdString();
     const QJsonObject first = Smtp.Read(received[0]);
     EXPECT_EQ(first["to"].toString(), corrected);
@@ -237,6 +236,7 @@ TEST_F(OrdinaryDocuments, TheFinalSettlementsSaleSplitAddsUpToItsBooking) {
     }
     const int64_t total = PrintedCents(split.last().toArray()[1].toString());
     EXPECT_EQ(rows, total) << printed.join(QStringLiteral(" + ")).toStdString();
+    // His booking of this sale; the demo books his other sales too, each under its number.
     Currency booked;
     for (const auto& line : seller->BetalingsOverzicht())
         if (line->TypeVerrichting() == tVerdelingVerkoop && line->Referentie() == QStringLiteral("Lot Nr: 1"))

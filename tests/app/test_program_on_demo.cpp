@@ -726,9 +726,9 @@ TEST_F(ProgramOnDemo, ARemovedSupplierSharingAReferenceKeepsTheAssociationAndIts
     form.SetSaveOptions({soLeveranciers});
     Messages.Answer(mrYes);
     EXPECT_TRUE(form.close());
-    // Every row stays; the demo has no managing agent's record, which the start made.
+    // Every row stays, the managing agent's record the demo holds among them.
     ASSERT_NE(form.Leveranciers().Supplier(QStringLiteral("0")), nullptr);
-    EXPECT_EQ(SupplierRows(path), rowsBefore + 1);
+    EXPECT_EQ(SupplierRows(path), rowsBefore);
 }
 // The program's settings reach supplier "0" of the suppliers register and the files of the
 // open association.

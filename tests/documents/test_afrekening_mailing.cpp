@@ -615,3 +615,43 @@ TEST_F(AfrekeningScreen, NobodyByMailIsToldSoNotAllSent) {
     Form->spdbtnMail->click();
     EXPECT_EQ(Messages.Requests().last().Title, "Alle Afrekeningen zijn reeds verzonden!\r");
 }
+
+// The two boxes that stop a mailing for want of what only the user can add end with where
+// he adds it, on the road of all owners and on that of one, and nothing is sent or recorded.
+TEST_F(AfrekeningMailing, TheBoxesThatStopAMailingSayWhereToAct) {
+    const struct {
+        std::function<void(AfrekeningMailing&)> change;
+        const char* first;
+        const char* where;
+    } cases[] = {
+        {[](AfrekeningMailing& t) { t.Context.Leveranciers().Supplier("0")->SetMailAddress(1, " "); },
+         "Het e-mail adres van de syndicus is niet ingevuld!",
+         "Vul het in bij Fiches > Leveranciers, leverancier \"SYNDICUS\", veld \"E-mail\"."},
+        {[](AfrekeningMailing& t) { QFile::remove(t.Mailing.GlobalListPdf()); },
+         "Globale kostenlijst niet gevonden!",
+         "Maak ze eerst aan in \"Overzicht Afrekeningen\" met de knop \"Globaal\"."},
+    };
+    for (const auto& c : cases) {
+        for (const bool all : {true, false}) {
+            SCOPED_TRACE(std::string(c.first) + (all ? " (all)" : " (one)"));
+            Reset();
+            c.change(*this);
+            Messages.Clear();
+            if (all) {
+                Messages.Answer(mrYes);
+                EXPECT_EQ(Mailing.SendToAll(true), 0);
+            } else {
+                EXPECT_FALSE(Mailing.SendToOwner("E1"));
+            }
+            ASSERT_FALSE(Messages.Requests().isEmpty());
+            const TMessageRequest& box = Messages.Requests().last();
+            EXPECT_EQ(box.Kind, mtError);
+            const QStringList lines = (box.Text.isEmpty() ? box.Title : box.Text).split('\r');
+            EXPECT_EQ(lines.first(), c.first);
+            EXPECT_EQ(lines.last(), c.where);
+            EXPECT_TRUE(Around.Reviewed.isEmpty());
+            EXPECT_TRUE(Around.Sent.isEmpty());
+            EXPECT_TRUE(Mailed().isEmpty());
+        }
+    }
+}
