@@ -38,6 +38,7 @@
 #include "Unit_StringGrid.h"
 #include "Unit_UpdateBetalingsoverzicht.h"
 #include "Unit_WordApplication.h"
+#include "YearRoad.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -884,7 +885,7 @@ QStringList CutOrHiddenCells(const TStringGrid* AGrid) {
 
 // Every amount, ID and name a cost screen, the owners and suppliers forms and the invoice
 // entry show, whole and in view at the window size ASize.
-void CheckWholeTexts(TFormMain& AForm, const QSize& ASize) {
+void CheckWholeTexts(TFormMain& AForm, const QSize& ASize, const QString& AShotPrefix = QString()) {
     ShowAtSize(AForm, ASize);
     struct TScreen {
         const char* Command;
@@ -894,7 +895,9 @@ void CheckWholeTexts(TFormMain& AForm, const QSize& ASize) {
          {TScreen{"KostperKavel1Click", "StringGridOverzicht"},
           TScreen{"KostperEigenaar1Click", "StringGridOverzicht"},
           TScreen{"IndividueleKostenrekening1Click", "StringGridOverzicht"},
-          TScreen{"Eigenaars1Click", nullptr}, TScreen{"Leveranciers2Click", nullptr}}) {
+          TScreen{"GlobaleKostenrekening1Click", "StringGridOverzicht"}, TScreen{"Afrekening1Click", nullptr},
+          TScreen{"Balansrekening1Click", nullptr}, TScreen{"Eigenaars1Click", nullptr},
+          TScreen{"Leveranciers2Click", nullptr}}) {
         SCOPED_TRACE(screen.Command);
         Trigger(AForm, screen.Command);
         auto* docked = qobject_cast<TFormBaseParent*>(AForm.CurrentForm());
@@ -918,7 +921,7 @@ void CheckWholeTexts(TFormMain& AForm, const QSize& ASize) {
                 }
             }
         }
-        SaveShot(&AForm, QStringLiteral("whole-%1x%2-").arg(ASize.width()).arg(ASize.height()) +
+        SaveShot(&AForm, AShotPrefix + QStringLiteral("whole-%1x%2-").arg(ASize.width()).arg(ASize.height()) +
                              QLatin1String(screen.Command));
     }
     // The invoice entry opens with its list's amount column in view.
@@ -935,12 +938,22 @@ void CheckWholeTexts(TFormMain& AForm, const QSize& ASize) {
 }
 } // namespace
 
+// Both before and after the demo's own import and assignment, which bring the year's
+// payments, longer texts and more lines into the report screens.
 TEST_F(ProgramOnDemo, AmountsIDsAndNamesAreReadWholeAtBothSizes) {
     MakeDemo();
     std::unique_ptr<TFormMain> form = Start();
     for (const QSize size : {QSize(1600, 900), cSmallestScreen}) {
         SCOPED_TRACE(size.width());
         CheckWholeTexts(*form, size);
+    }
+    form->MenuAction(QStringLiteral("mnu_CloseFormClick"))->trigger();
+    ASSERT_TRUE(ImportAndAssignDemoYear(*form, Install.Statement)) << Texts().join('\n').toStdString();
+    Messages.Clear();
+    SCOPED_TRACE("after the import and the assignment");
+    for (const QSize size : {QSize(1600, 900), cSmallestScreen}) {
+        SCOPED_TRACE(size.width());
+        CheckWholeTexts(*form, size, QStringLiteral("assigned-"));
     }
     form->MenuAction(QStringLiteral("mnu_CloseFormClick"))->trigger();
     Messages.Clear();
