@@ -359,7 +359,8 @@ TFormEigenaarKost::TFormEigenaarKost(QWidget* AOwner) : TFormBaseParent(AOwner) 
                                            {"Kost Rubriek", 240},
                                            {"Verdeling", 240},
                                            {"TOTAAL", 240}});
-    for (int C : {0, 2, 7, 8, 9})
+    // The invoice's number, date and amounts are read whole; the texts give up width.
+    for (int C : {0, 1, 2, 7, 8, 9})
         StringGridOverzicht->SetWholeTextCol(C);
     auto Base = StringGrid->OnSelectCell;
     StringGrid->OnSelectCell = [this, Base](int ACol, int ARow, bool& ACanSelect) {
