@@ -21,6 +21,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QScopedValueRollback>
+#include <QScrollBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QVariant>
 #include <algorithm>
@@ -45,6 +48,9 @@ TStringGrid* AddOverviewGrid(TFormBaseParent& AForm, QHBoxLayout* ALayout, QFram
         Design << AColumns[size_t(C)].second;
     }
     Grid->setProperty("designWidths", QVariant::fromValue(Design));
+    // The first column names the line (its class, its invoice) and stays in view while the
+    // grid scrolls to the owner's share.
+    Grid->SetFixedCols(1);
     const int At = ALayout->indexOf(AOwnerPanel);
     ALayout->insertWidget(At >= 0 ? At + 1 : ALayout->count() - 1, Grid, 1);
     // The owner panel keeps its width; the details take what is left.
@@ -100,6 +106,46 @@ void FitDetailColumns(TStringGrid* AGrid) {
         Widths << Width;
     }
     FitColWidths(AGrid, Widths);
+}
+
+// Where the detail grid scrolls all the same, it opens scrolled by whole columns so far that
+// the owner's share, the columns from AFirst to the last, is in view beside the fixed first
+// column: the point of the screen, which the user reads for every owner; the columns
+// between them are a scroll away.
+void ScrollToShare(TStringGrid* AGrid, int AFirst, bool AWiden) {
+    QScrollBar* Bar = AGrid->horizontalScrollBar();
+    const auto Whole = [AGrid](int C) {
+        const QRect R = AGrid->CellRect(C, 0);
+        return !R.isEmpty() && R.right() <= AGrid->viewport()->geometry().right() + 1;
+    };
+    Bar->setValue(Bar->minimum());
+    while (!Whole(AGrid->ColCount() - 1) && Bar->value() < Bar->maximum())
+        Bar->setValue(Bar->value() + 1);
+    // A share wider than the grid is shown from its first column.
+    while (Bar->value() > Bar->minimum() && AGrid->CellRect(AFirst, 0).isEmpty())
+        Bar->setValue(Bar->value() - 1);
+    // No column shows in part at the left edge: the first one shown starts there, the last
+    // one taking the width that frees when the grid cannot scroll further.
+    for (int C = AGrid->FixedCols(); Bar->value() > Bar->minimum() && C < AGrid->ColCount(); ++C) {
+        const QRect R = AGrid->CellRect(C, 0);
+        if (R.isEmpty()) continue;
+        const int Gap = R.x() - AGrid->viewport()->x();
+        if (Gap > 0 && AWiden && Bar->value() + Gap > Bar->maximum()) {
+            const int Last = AGrid->ColCount() - 1;
+            AGrid->SetColWidths(Last, AGrid->ColWidths(Last) + Gap);
+            // Scrolled once the view has taken the new width into its range.
+            QTimer::singleShot(0, AGrid, [AGrid, AFirst] { ScrollToShare(AGrid, AFirst, false); });
+            return;
+        }
+        Bar->setValue(Bar->value() + Gap);
+        break;
+    }
+}
+
+void ShareInView(TStringGrid* AGrid, int AFirst) {
+    ScrollToShare(AGrid, AFirst, false);
+    // The scroll range follows new column widths only once the view has laid them out.
+    QTimer::singleShot(0, AGrid, [AGrid, AFirst] { ScrollToShare(AGrid, AFirst, true); });
 }
 
 // A selected "Balans" cell: the selection gradient, white bold text.
@@ -226,9 +272,9 @@ void TFormIndividueleKostenRekening::UpdateKostOverzicht(const QString& AEigenaa
     StringGridOverzicht->SetRowCount(int(Rows.size()) + 1);
     for (size_t R = 0; R < Rows.size(); ++R)
         StringGridOverzicht->SetRowTexts(int(R) + 1, Rows[R].Cells);
+    // The selection starts over at the first cell; the widths then bring the share in view.
+    StringGridOverzicht->SetCurrentCell(1, 1);
     SetColumnWidths();
-    // The selection starts over at the first cell, the class column in view.
-    StringGridOverzicht->SetCurrentCell(0, 1);
 }
 
 void TFormIndividueleKostenRekening::SelectRow(int ARow) {
@@ -297,6 +343,8 @@ void TFormIndividueleKostenRekening::spdbtnShowAfrekeningPDFClick() {
 }
 
 void TFormIndividueleKostenRekening::SetColumnWidths() {
+    if (FFitting) return;
+    const QScopedValueRollback<bool> Fitting(FFitting, true);
     // The grid is filled anew whenever it shows, so its amounts need no room in reserve.
     FitOwnerColumns(StringGrid, pnlStringGrid, false);
     FitDetailColumns(StringGridOverzicht);
@@ -320,12 +368,20 @@ void TFormIndividueleKostenRekening::SetColumnWidths() {
     int Over = -StringGridOverzicht->ClientWidth();
     for (int C = 0; C <= 4; ++C)
         Over += StringGridOverzicht->ColWidths(C) + StringGridOverzicht->GridLineWidth();
-    for (int C = 3; C >= 0 && Over > 0; --C) {
+    // The fixed class column stays as wide as its names while the share fits beside it.
+    for (int C = 3; C >= 1 && Over > 0; --C) {
         const int Give = std::min(Over, StringGridOverzicht->ColWidths(C) - Heading(C));
         if (Give <= 0) continue;
         StringGridOverzicht->SetColWidths(C, StringGridOverzicht->ColWidths(C) - Give);
         Over -= Give;
     }
+    // The class names give up only what the share lacks beside them.
+    int Short = -StringGridOverzicht->ClientWidth();
+    for (int C : {0, 4, 5, 6})
+        Short += StringGridOverzicht->ColWidths(C) + StringGridOverzicht->GridLineWidth();
+    const int Give = std::min(Short, StringGridOverzicht->ColWidths(0) - Heading(0));
+    if (Give > 0) StringGridOverzicht->SetColWidths(0, StringGridOverzicht->ColWidths(0) - Give);
+    ShareInView(StringGridOverzicht, 4);
 }
 
 bool TFormIndividueleKostenRekening::eventFilter(QObject* AWatched, QEvent* AEvent) {
@@ -359,7 +415,8 @@ TFormEigenaarKost::TFormEigenaarKost(QWidget* AOwner) : TFormBaseParent(AOwner) 
                                            {"Kost Rubriek", 240},
                                            {"Verdeling", 240},
                                            {"TOTAAL", 240}});
-    for (int C : {0, 2, 7, 8, 9})
+    // The invoice's number, date and amounts are read whole; the texts give up width.
+    for (int C : {0, 1, 2, 7, 8, 9})
         StringGridOverzicht->SetWholeTextCol(C);
     auto Base = StringGrid->OnSelectCell;
     StringGrid->OnSelectCell = [this, Base](int ACol, int ARow, bool& ACanSelect) {
@@ -404,13 +461,14 @@ void TFormEigenaarKost::UpdateKostOverzicht(const QString& AEigenaarID) {
     StringGridOverzicht->SetRowTexts(1, QStringList(10, QString()));
     for (size_t R = 0; R < Rows.size(); ++R)
         StringGridOverzicht->SetRowTexts(int(R) + 1, Rows[R]);
+    StringGridOverzicht->SetCurrentCell(1, 1);
     SetColumnWidths();
-    StringGridOverzicht->SetCurrentCell(0, 1);
 }
 
 void TFormEigenaarKost::SetColumnWidths() {
     FitOwnerColumns(StringGrid, pnlStringGrid, true);
     FitDetailColumns(StringGridOverzicht);
+    ShareInView(StringGridOverzicht, 8);
 }
 
 void TFormEigenaarKost::showEvent(QShowEvent* AEvent) {

@@ -48,6 +48,9 @@ protected:
 private:
     TActions FActions;
     QString FPDFFileName;
+    // Set while the columns are fitted: the fixed column's width moves the viewport, whose
+    // resize would fit them again from within.
+    bool FFitting = false;
 };
 
 // "Kostoverzicht Eigenaar": the owners with their balance and every invoice cost line of

@@ -162,12 +162,22 @@ int TFacturen::DeleteFactuur(const QString& AFactuurID) {
     if (counter && !IsLastInList(Objects(i))) {
         return -1;
     }
-    if (counter) {
-        --*counter;
-    } else {
+    if (!counter) {
         ShowMessage(QStringLiteral("DeleteFactuur: invalid dagboek !"));
     }
+    const QString code = Objects(i)->DagboekCode();
     Delete(i);
+    if (counter) {
+        // The counter goes back to the newest booking still held, as a reload counts it:
+        // after a gap in the numbers that is not the deleted number less one, and the
+        // booking before the gap is then the one that may go.
+        *counter = 0;
+        for (int j = 0; j < Count(); ++j) {
+            if (Objects(j)->DagboekCode() == code) {
+                *counter = CounterWith(*counter, Strings(j));
+            }
+        }
+    }
     return i;
 }
 

@@ -103,7 +103,8 @@ public:
     // document number; an unknown journal is reported and the booking added all the same.
     TFactuur* AddFactuur(const QString& AFactuurID, std::unique_ptr<TFactuur> AFactuur);
     // Only the newest booking of its journal can go: its number is the journal's counter,
-    // so a later number never repeats. Answers the index it had, -1 when it is not in the
+    // so a later number never repeats. The counter then names the newest booking still
+    // held, as a reload counts it. Answers the index it had, -1 when it is not in the
     // list or not the newest (nothing changes then).
     int DeleteFactuur(const QString& AFactuurID);
     // The invoice is the newest of its journal: its last four characters are the counter.

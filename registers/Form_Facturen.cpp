@@ -452,6 +452,8 @@ void TFormFacturen::SetColumnRules() {
     for (int c = FacturenGrid::cColID; c <= FacturenGrid::cColTotaal; ++c) {
         rules.AddReadOnlyCol(c, false);
     }
+    // Sorted by the day booked, not as text (3/2/2025 before 20/1/2025).
+    rules.AddDateCol(FacturenGrid::cColDatum);
     for (int c = FacturenGrid::cColTotaal; c < FPrivateColNr; ++c) {
         rules.AddNumCol(c, c_Currency);
         rules.AddColorCol(c, c == FacturenGrid::cColTotaal ? QColor(0xFF, 0xF0, 0xD2)

@@ -549,7 +549,9 @@ bool TForm_FactuurIngave::ReadAmountField(QLineEdit* AEdit, Currency& AValue) {
                 mtWarning, Buttons(mbClose));
         return false;
     }
-    AValue = value;
+    // Money is booked in cents: a typed 1000,005 is 1.000,01 in the books as on every screen.
+    // The VAT rate keeps its decimals.
+    AValue = AEdit == ed_BTWPercent ? value : RoundCurrencyHalfAway(value, 2);
     return true;
 }
 

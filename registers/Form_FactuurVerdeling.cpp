@@ -22,7 +22,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRandomGenerator>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -607,7 +606,7 @@ void TFormFactuurVerdeling::spdRightClick() {
 
 void TFormFactuurVerdeling::GelijkVerdelenClick() {
     ReadGrids();
-    FModel->EqualSplit([](int AN) { return static_cast<int>(QRandomGenerator::global()->bounded(AN)); });
+    FModel->EqualSplit();
     UpdateGrids();
 }
 

@@ -151,10 +151,10 @@ void TFormKavelKost::FillStringGrid() {
     }
     for (int i = 0; i < int(lots.size()); ++i) {
         const TKavelKostLot& l = lots[size_t(i)];
-        StringGrid->SetRowTexts(i + 1,
-                                {l.KavelID, l.Rubriek, l.EigenaarID, l.Eigenaar, BedragToCurrStr(l.Kost)});
+        StringGrid->SetRowTexts(
+            i + 1, {l.KavelID, l.Rubriek, l.EigenaarID, l.Eigenaar, BedragToCurrStr(l.KostInCents)});
     }
-    edTotalKavels->setText(BedragToCurrStr(TotalOf(lots, &TKavelKostLot::Kost)));
+    edTotalKavels->setText(BedragToCurrStr(TotalOf(lots, &TKavelKostLot::KostInCents)));
 }
 
 void TFormKavelKost::LoadExtraData(int ARow) {
@@ -172,11 +172,13 @@ void TFormKavelKost::FillDetail(int ARow) {
     }
     for (int i = 0; i < int(lines.size()); ++i) {
         const TKavelKostLine& l = lines[size_t(i)];
-        StringGridOverzicht->SetRowTexts(
-            i + 1, {l.FactuurID, l.Datum, BedragToCurrStr(l.FactuurBedrag), l.Leverancier, l.Omschrijving,
-                    l.Rubriek, BedragToCurrStr(l.KostRubriek), l.Verdeelsleutel, BedragToCurrStr(l.Totaal)});
+        StringGridOverzicht->SetRowTexts(i + 1, {l.FactuurID, l.Datum, BedragToCurrStr(l.FactuurBedrag),
+                                                 l.Leverancier, l.Omschrijving, l.Rubriek,
+                                                 BedragToCurrStr(l.KostRubriek), l.Verdeelsleutel,
+                                                 BedragToCurrStr(l.TotaalInCents)});
     }
-    edTotalFacturen->setText(kavel ? BedragToCurrStr(kavel->ActualCost()) : BedragToCurrStr(Currency()));
+    // The lot's cost as its row on the left shows it, which its lines in cents add up to.
+    edTotalFacturen->setText(BedragToCurrStr(TotalOf(lines, &TKavelKostLine::TotaalInCents)));
     FitColumns();
 }
 

@@ -134,7 +134,10 @@ void StoreInvoiceRow(TFactuur& AFactuur, const QStringList& AClassCells, const Q
         // An empty cell is how an amount of 0 shows.
         const QString shown = kost[at].IsZero() ? QString() : BedragToStr(kost[at]);
         if (AClassCells[i].trimmed() != shown) {
-            kost[at] = AClassCells[i].trimmed().isEmpty() ? Currency() : StrToBedrag(AClassCells[i]);
+            // What is typed is booked in cents, as the cell shows it once left.
+            kost[at] = AClassCells[i].trimmed().isEmpty()
+                           ? Currency()
+                           : RoundCurrencyHalfAway(StrToBedrag(AClassCells[i]), 2);
         }
     }
     if (id.isEmpty()) {

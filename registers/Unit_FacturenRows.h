@@ -15,6 +15,7 @@ class TModelContext;
 // one per class but "Privé", then "Privé", Eigenaar, Som and DocNr.
 namespace FacturenGrid {
 constexpr int cColID = 1;
+constexpr int cColDatum = 2;
 constexpr int cColTotaal = 5;
 constexpr int cColKlasse1 = 6;
 } // namespace FacturenGrid

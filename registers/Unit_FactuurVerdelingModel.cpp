@@ -1,5 +1,6 @@
 #include "Unit_FactuurVerdelingModel.h"
 
+#include "Unit_CentShares.h"
 #include "Unit_Facturen.h"
 #include "Unit_Helpers.h"
 #include "Unit_StrCompare.h"
@@ -76,22 +77,21 @@ void TFactuurVerdelingModel::SendBack(const QStringList& AIDs, bool AEigenaars) 
                rows.end());
 }
 
-void TFactuurVerdelingModel::EqualSplit(const std::function<int(int)>& ARandom) {
-    if (FKlassen.empty()) {
-        return;
+void TFactuurVerdelingModel::EqualSplit() {
+    // The rows in the classes' order, whatever order the picks left them in: with equal
+    // weights every rest is equal, and the order decides who gets the odd cents.
+    std::vector<size_t> order(FKlassen.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+        order[i] = i;
     }
-    const int64_t n = static_cast<int64_t>(FKlassen.size());
-    const int64_t cents = RoundCurrencyHalfAway(FBedrag, 2).Units() / 100;
-    // Each row's share in cents, truncated toward zero; what is left over goes on one row.
-    const int64_t share = cents / n;
-    for (TRow& r : FKlassen) {
-        r.Bedrag = Currency::FromCents(share);
-    }
-    const int64_t rest = cents - share * n;
-    if (rest != 0) {
-        const int pick = ARandom(static_cast<int>(n));
-        FKlassen[static_cast<size_t>(std::clamp(pick, 0, static_cast<int>(n) - 1))].Bedrag +=
-            Currency::FromCents(rest);
+    const auto place = [this](size_t ARow) {
+        const qsizetype at = FAlleKlassen.indexOf(FKlassen[ARow].ID);
+        return at < 0 ? FAlleKlassen.size() : at;
+    };
+    std::stable_sort(order.begin(), order.end(), [&](size_t A, size_t B) { return place(A) < place(B); });
+    const std::vector<Currency> parts = SplitInCents(FBedrag, std::vector<uint64_t>(order.size(), 1));
+    for (size_t i = 0; i < order.size(); ++i) {
+        FKlassen[order[i]].Bedrag = parts[i];
     }
 }
 

@@ -3,7 +3,6 @@
 #include "UnitConstants.h"
 
 #include <QStringList>
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -34,8 +33,9 @@ public:
     void Take(const QStringList& AIDs, bool AEigenaars);
     // Sends rows back to the pick list; their amounts are dropped.
     void SendBack(const QStringList& AIDs, bool AEigenaars);
-    // The invoice amount over the class rows in cents, the odd cents on one random row.
-    void EqualSplit(const std::function<int(int)>& ARandom);
+    // The invoice amount over the class rows in equal parts in cents; the odd cents go one
+    // each to the first rows in the classes' order (the program's one cents rule).
+    void EqualSplit();
 
     Currency FactuurBedrag() const { return FBedrag; }
     Currency TotaalVerdeling() const;

@@ -1,5 +1,6 @@
 #include "Unit_KavelKostRows.h"
 
+#include "Unit_CentShares.h"
 #include "Unit_Eigenaars.h"
 #include "Unit_Facturen.h"
 #include "Unit_Helpers.h"
@@ -14,8 +15,13 @@ std::vector<TKavelKostLot> KavelKostLots(const TModelContext& AContext) {
     const TEigenaars& eigenaars = AContext.Eigenaars();
     for (int i = 0; i < kavels.Count(); ++i) {
         const TKavel& kavel = *kavels.KavelIndex(i);
-        TKavelKostLot row{kavel.KavelID(), kavel.Rubriek(), QStringLiteral("/"), QStringLiteral("/"),
-                          kavel.ActualCost()};
+        const Currency kost = kavel.ActualCost();
+        TKavelKostLot row{kavel.KavelID(),
+                          kavel.Rubriek(),
+                          QStringLiteral("/"),
+                          QStringLiteral("/"),
+                          kost,
+                          RoundCurrencyHalfAway(kost, 2)};
         const int owner = eigenaars.FindIndex(kavel.EigenaarID());
         if (!kavel.EigenaarID().isEmpty() && owner >= 0) {
             row.EigenaarID = eigenaars.Strings(owner);
@@ -50,6 +56,16 @@ std::vector<TKavelKostLine> KavelKostLines(const TModelContext& AContext, const 
         }
         row.Totaal = line.KavelKost();
         rows.push_back(row);
+    }
+    // The lot's cost is the sum of its lines (TKavel::ActualCost); the cents rule decides
+    // which lines carry the rounding, so that the lines add up to the cost shown.
+    std::vector<Currency> exact;
+    for (const TKavelKostLine& row : rows) {
+        exact.push_back(row.Totaal);
+    }
+    const std::vector<Currency> cents = SharesInCents(TotalOf(rows, &TKavelKostLine::Totaal), exact);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        rows[i].TotaalInCents = cents[i];
     }
     return rows;
 }

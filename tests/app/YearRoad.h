@@ -1,7 +1,9 @@
 #pragma once
 #include "Form_AfsluitingBoekjaar.h"
+#include "Form_ImportRekening2.h"
 #include "Form_UpdateBetalingsoverzicht.h"
 #include "Unit_Afrekening.h"
+#include "Unit_BankUI.h"
 #include "Unit_StringGrid.h"
 #include "Unit_UpdateBetalingsoverzicht.h"
 
@@ -9,6 +11,7 @@
 #include <QDeadlineTimer>
 #include <QPushButton>
 #include <gtest/gtest.h>
+#include <optional>
 
 // Answers the dialogs on a year's road to its closing as a user who lets them run: the
 // balance update skips every doubtful case and ends with OK, the new period of the
@@ -51,4 +54,28 @@ inline int RowOfOwner(const TStringGrid& AGrid, const QString& AID) {
         if (AGrid.Cells(acID, row) == AID) return row;
     }
     return -1;
+}
+
+// The demo's own road into its year, as a new user takes it: the statement file beside the
+// data folder imported ("Update ZichtRekening"), then "Update Balansen" assigning every
+// transaction. Answers whether every transaction was assigned.
+template <class TMainForm> bool ImportAndAssignDemoYear(TMainForm& AForm, const QString& AStatement) {
+    AForm.BankUI.ChooseFiles = [AStatement](const TStatementFileChoice&) -> std::optional<QStringList> {
+        return QStringList{AStatement};
+    };
+    const auto previous = AForm.RunDialog;
+    AForm.RunDialog = [](QDialog& ADialog) {
+        ADialog.show();
+        if (auto* import = qobject_cast<TFormImportRekening2*>(&ADialog)) {
+            import->ImportFiles();
+            import->btnOk->click();
+        } else if (!AnswerYearRoadDialog(ADialog)) {
+            ADialog.reject();
+        }
+        return ADialog.result();
+    };
+    AForm.MenuAction(QStringLiteral("mnu_UpdateZichtRekeningClick"))->trigger();
+    AForm.MenuAction(QStringLiteral("mnu_UpdatebetalingsoverzichtClick"))->trigger();
+    AForm.RunDialog = previous;
+    return AForm.AlleVerrichtingenToegewezen();
 }

@@ -858,6 +858,12 @@ namespace {
 QStringList CutOrHiddenCells(const TStringGrid* AGrid) {
     QStringList faults;
     int reach = 0;
+    // A grid the screen scrolled to what it is about is read from there.
+    int firstShown = AGrid->FixedCols();
+    while (AGrid->horizontalScrollBar()->value() > 0 && firstShown < AGrid->ColCount() &&
+           AGrid->CellRect(firstShown, 0).isEmpty()) {
+        ++firstShown;
+    }
     for (int c = 0; c < AGrid->ColCount(); ++c) {
         if (AGrid->ColWidths(c) == 0) {
             continue; // a column hidden by design
@@ -873,8 +879,8 @@ QStringList CutOrHiddenCells(const TStringGrid* AGrid) {
                               .arg(need);
             }
         }
-        if (c < AGrid->FixedCols()) {
-            continue; // always in view
+        if (c < AGrid->FixedCols() || c < firstShown) {
+            continue; // always in view, or scrolled away on purpose
         }
         reach += least + AGrid->GridLineWidth();
         if (!AGrid->IsWholeTextCol(c) || reach > AGrid->viewport()->width()) {
@@ -897,17 +903,22 @@ QStringList CutOrHiddenCells(const TStringGrid* AGrid) {
 
 // Every amount, ID and name a cost screen, the owners and suppliers forms and the invoice
 // entry show, whole and in view at the window size ASize.
-void CheckWholeTexts(TFormMain& AForm, const QSize& ASize) {
+void CheckWholeTexts(TFormMain& AForm, const QSize& ASize, const QString& AShotPrefix = QString()) {
     ShowAtSize(AForm, ASize);
     struct TScreen {
         const char* Command;
-        const char* Grid; // the object name of a second grid, or nullptr
+        const char* Grid;    // the object name of a second grid, or nullptr
+        QStringList Share{}; // the second grid's columns the screen is about, always in view
     };
     for (const TScreen& screen :
          {TScreen{"KostperKavel1Click", "StringGridOverzicht"},
-          TScreen{"KostperEigenaar1Click", "StringGridOverzicht"},
-          TScreen{"IndividueleKostenrekening1Click", "StringGridOverzicht"},
-          TScreen{"Eigenaars1Click", nullptr}, TScreen{"Leveranciers2Click", nullptr}}) {
+          TScreen{"KostperEigenaar1Click", "StringGridOverzicht", {"Verdeling", "TOTAAL"}},
+          TScreen{"IndividueleKostenrekening1Click",
+                  "StringGridOverzicht",
+                  {"Kost", "Aandeel", "Kost Individueel"}},
+          TScreen{"GlobaleKostenrekening1Click", "StringGridOverzicht"}, TScreen{"Afrekening1Click", nullptr},
+          TScreen{"Balansrekening1Click", nullptr}, TScreen{"Eigenaars1Click", nullptr},
+          TScreen{"Leveranciers2Click", nullptr}}) {
         SCOPED_TRACE(screen.Command);
         Trigger(AForm, screen.Command);
         auto* docked = qobject_cast<TFormBaseParent*>(AForm.CurrentForm());
@@ -923,7 +934,23 @@ void CheckWholeTexts(TFormMain& AForm, const QSize& ASize) {
             Settle();
             for (const TStringGrid* grid : grids) {
                 ASSERT_NE(grid, nullptr);
-                const QStringList faults = CutOrHiddenCells(grid);
+                QStringList faults = CutOrHiddenCells(grid);
+                for (int c = 0; grid != docked->StringGrid && c < grid->ColCount(); ++c) {
+                    const QRect title = grid->CellRect(c, 0);
+                    if (screen.Share.contains(grid->Cells(c, 0)) &&
+                        (title.isEmpty() || title.right() > grid->viewport()->geometry().right() + 1)) {
+                        faults
+                            << QStringLiteral(
+                                   "the share's column \"%1\" out of view: %2+%3 in %4+%5, scrolled %6 of %7")
+                                   .arg(grid->Cells(c, 0))
+                                   .arg(title.x())
+                                   .arg(title.width())
+                                   .arg(grid->viewport()->x())
+                                   .arg(grid->viewport()->width())
+                                   .arg(grid->horizontalScrollBar()->value())
+                                   .arg(grid->horizontalScrollBar()->maximum());
+                    }
+                }
                 EXPECT_TRUE(faults.isEmpty()) << grid->objectName().toStdString() << " row " << r << ":\n"
                                               << faults.join('\n').toStdString();
                 if (!faults.isEmpty()) {
@@ -931,7 +958,10 @@ void CheckWholeTexts(TFormMain& AForm, const QSize& ASize) {
                 }
             }
         }
-        SaveShot(&AForm, QStringLiteral("whole-%1x%2-").arg(ASize.width()).arg(ASize.height()) +
+        // Pictured on the first row, whose lines the second grid shows.
+        docked->StringGrid->SetRow(docked->StringGrid->FixedRows());
+        Settle();
+        SaveShot(&AForm, AShotPrefix + QStringLiteral("whole-%1x%2-").arg(ASize.width()).arg(ASize.height()) +
                              QLatin1String(screen.Command));
     }
     // The invoice entry opens with its list's amount column in view.
@@ -948,12 +978,22 @@ void CheckWholeTexts(TFormMain& AForm, const QSize& ASize) {
 }
 } // namespace
 
+// Both before and after the demo's own import and assignment, which bring the year's
+// payments, longer texts and more lines into the report screens.
 TEST_F(ProgramOnDemo, AmountsIDsAndNamesAreReadWholeAtBothSizes) {
     MakeDemo();
     std::unique_ptr<TFormMain> form = Start();
     for (const QSize size : {QSize(1600, 900), cSmallestScreen}) {
         SCOPED_TRACE(size.width());
         CheckWholeTexts(*form, size);
+    }
+    form->MenuAction(QStringLiteral("mnu_CloseFormClick"))->trigger();
+    ASSERT_TRUE(ImportAndAssignDemoYear(*form, Install.Statement)) << Texts().join('\n').toStdString();
+    Messages.Clear();
+    SCOPED_TRACE("after the import and the assignment");
+    for (const QSize size : {QSize(1600, 900), cSmallestScreen}) {
+        SCOPED_TRACE(size.width());
+        CheckWholeTexts(*form, size, QStringLiteral("assigned-"));
     }
     form->MenuAction(QStringLiteral("mnu_CloseFormClick"))->trigger();
     Messages.Clear();

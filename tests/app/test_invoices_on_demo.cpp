@@ -306,6 +306,25 @@ protected:
         }
         return -1;
     }
+    // NewestInvoice of the demo as it starts, the program closed again.
+    int NewestInvoiceOfDemo(QString& AID) {
+        std::unique_ptr<TFormMain> form = Start();
+        const int newest = NewestInvoice(*form, AID);
+        Messages.Answer(mrNo);
+        EXPECT_TRUE(form->close());
+        Messages.Clear();
+        return newest;
+    }
+    // The number "Nieuw" proposes in the entry dialog, which is then cancelled.
+    static QString ProposedNumber(TFormFacturen& AList) {
+        QString proposed;
+        AList.RunIngaveDialog = [&](TForm_FactuurIngave& D) {
+            proposed = D.edNr->text();
+            return mrCancel;
+        };
+        QTest::mouseClick(AList.btnNieuw, Qt::LeftButton);
+        return proposed;
+    }
     // The sequence number of the newest booking of journal FA.
     static int NewestInvoice(const TFormMain& AForm, QString& AID) {
         int newest = 0;
@@ -409,14 +428,8 @@ TEST_F(GuardsOnDemo, AJournalWithAGapCountsFromItsNewestBooking) {
     MakeDemo();
     QString newestID;
     int newest = 0;
-    {
-        std::unique_ptr<TFormMain> form = Start();
-        newest = NewestInvoice(*form, newestID);
-        ASSERT_GT(newest, 0);
-        Messages.Answer(mrNo);
-        EXPECT_TRUE(form->close());
-        Messages.Clear();
-    }
+    newest = NewestInvoiceOfDemo(newestID);
+    ASSERT_GT(newest, 0);
     const QString gapID =
         newestID.left(newestID.size() - 4) + QStringLiteral("%1").arg(newest + 2, 4, 10, QChar('0'));
     Edit(MainData, [&](Workbook& ABook) {
@@ -445,6 +458,90 @@ TEST_F(GuardsOnDemo, AJournalWithAGapCountsFromItsNewestBooking) {
     list->btnNieuw->click();
     EXPECT_EQ(proposed,
               newestID.left(newestID.size() - 4) + QStringLiteral("%1").arg(newest + 3, 4, 10, QChar('0')));
+}
+
+// After a gap in a journal's numbers (the newest booking renamed two numbers on), the
+// newest is deleted through the list, and then the booking before the gap, without a
+// restart: both buttons are on when their row is chosen, both bookings are gone after the
+// save, from the registers, the restart and the workbook, and the next number proposed is
+// the one after the newest booking left, before and after the restart.
+TEST_F(GuardsOnDemo, AfterAGapTheNextNewestBookingIsDeletedWithoutARestart) {
+    MakeDemo();
+    QString newestID;
+    int newest = 0;
+    newest = NewestInvoiceOfDemo(newestID);
+    ASSERT_GT(newest, 2);
+    const QString prefix = newestID.left(newestID.size() - 4);
+    const auto number = [&](int ASequence) {
+        return prefix + QStringLiteral("%1").arg(ASequence, 4, 10, QChar('0'));
+    };
+    const QString gapID = number(newest + 2);
+    const QString beforeGap = number(newest - 1);
+    // Neither is reconciled, so that nothing but their place in the journal decides.
+    Edit(MainData, [&](Workbook& ABook) {
+        const Worksheet sheet = ABook.Worksheets(QStringLiteral("Facturen"));
+        int afpunting = 1;
+        while (sheet.Cells(3, afpunting).Value().ToString() != QLatin1String("Afpunting"))
+            ++afpunting;
+        for (int row = 4; !sheet.Cells(row, 1).Value().ToString().trimmed().isEmpty(); ++row) {
+            const QString id = sheet.Cells(row, 1).Value().ToString().trimmed();
+            if (id == newestID) sheet.Cells(row, 1).SetValue(Variant(gapID));
+            if (id == newestID || id == beforeGap) sheet.Cells(row, afpunting).SetValue(Variant(0));
+        }
+    });
+    QStringList kept;
+    {
+        std::unique_ptr<TFormMain> form = Start();
+        EXPECT_TRUE(Messages.Requests().isEmpty()) << Texts().join('\n').toStdString();
+        ASSERT_NE(form->Facturen().Invoice(beforeGap), nullptr);
+        auto* list = Open<TFormFacturen>(*form, "mnu_FacturenClick");
+        ASSERT_NE(list, nullptr);
+        for (const QString& id : {gapID, beforeGap}) {
+            SCOPED_TRACE(id.toStdString());
+            const int row = RowOf(*list->StringGrid, FacturenGrid::cColID, id);
+            ASSERT_GT(row, 0);
+            const QWidget* cells = list->StringGrid->viewport();
+            QTest::mouseClick(
+                list->StringGrid->viewport(), Qt::LeftButton, {},
+                cells->mapFrom(list->StringGrid,
+                               list->StringGrid->CellRect(FacturenGrid::cColID + 2, row).center()));
+            EXPECT_TRUE(Settled(list));
+            ASSERT_EQ(list->StringGrid->Row(), row);
+            ASSERT_TRUE(list->spdbtn_Delete->isEnabled()) << "the newest booking left can go";
+            Messages.Clear();
+            Messages.Answer(mrYes);
+            QTest::mouseClick(list->spdbtn_Delete, Qt::LeftButton);
+            EXPECT_TRUE(Settled(list));
+            EXPECT_EQ(form->Facturen().Invoice(id), nullptr) << Texts().join('\n').toStdString();
+            EXPECT_EQ(RowOf(*list->StringGrid, FacturenGrid::cColID, id), -1);
+        }
+        EXPECT_EQ(form->Facturen().NumInvoices(), newest - 2);
+        EXPECT_EQ(ProposedNumber(*list), beforeGap);
+        for (int i = 0; i < form->Facturen().Count(); ++i)
+            kept << form->Facturen().Factuur(i)->FactuurID();
+        Messages.Clear();
+        SaveAndClose(std::move(form));
+    }
+    QStringList saved;
+    for (const QString& row : Rows(MainData, "tbl_Facturen")) {
+        const QString id = row.section(QLatin1Char('|'), 0, 0);
+        if (!id.isEmpty() && !id.startsWith(QLatin1Char('O'))) saved << id;
+    }
+    EXPECT_FALSE(saved.contains(gapID));
+    EXPECT_FALSE(saved.contains(beforeGap));
+    std::unique_ptr<TFormMain> form = Start();
+    EXPECT_EQ(form->Facturen().Invoice(gapID), nullptr);
+    EXPECT_EQ(form->Facturen().Invoice(beforeGap), nullptr);
+    QStringList reopened;
+    for (int i = 0; i < form->Facturen().Count(); ++i)
+        reopened << form->Facturen().Factuur(i)->FactuurID();
+    EXPECT_EQ(reopened, kept);
+    EXPECT_EQ(form->Facturen().NumInvoices(), newest - 2);
+    auto* list = Open<TFormFacturen>(*form, "mnu_FacturenClick");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(ProposedNumber(*list), beforeGap);
+    Messages.Answer(mrNo);
+    EXPECT_TRUE(form->close());
 }
 
 // In "Rekeningstelsel": a ledger account that the year's lines use, typed over and

@@ -18,17 +18,21 @@
 #include "Unit_KavelsRows.h"
 #include "Unit_KostKlassen.h"
 #include "Unit_Leveranciers.h"
+#include "Unit_MAR.h"
+#include "Unit_StrCompare.h"
 #include "Unit_StringGrid.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QHeaderView>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 #include <algorithm>
@@ -795,4 +799,180 @@ TEST_F(OrdinaryInvoices, ACostClassMovedDownKeepsEveryBookingsAmountUnderItsName
     const auto after = byName(*form);
     EXPECT_EQ(after.first, before.first);
     EXPECT_EQ(after.second, before.second);
+}
+
+namespace {
+// What a row of the invoice list stands for in the column a sort is on: the booking's day,
+// amount, class amount or the sum of its split, as the registers hold it.
+Currency SortValue(const TFormFacturen& AList, int ACol, int ARow) {
+    const TFactuur* f = AList.InvoiceOfRow(ARow);
+    if (!f) return Currency();
+    if (ACol == FacturenGrid::cColDatum) return Currency::FromInt(int64_t(f->InvoerDatum()));
+    if (ACol == FacturenGrid::cColTotaal) return RoundCurrencyHalfAway(f->FactuurBedrag(), 2);
+    if (ACol == AList.FPrivateColNr + 2) {
+        Currency som = f->TotalKostPrive();
+        for (Currency c : f->KostVerdeling())
+            som += c;
+        return RoundCurrencyHalfAway(som, 2);
+    }
+    return RoundCurrencyHalfAway(f->GetBedrag(ACol - FacturenGrid::cColKlasse1), 2);
+}
+} // namespace
+
+// A click on the title of a date or amount column sorts the bookings by their day or
+// amount, not by the text shown: 1.478,70 after 192,57, 3/2/2025 before 20/1/2025. A second
+// click turns the order round. The demo's own bookings show the fault: their texts in
+// natural order are not their amounts' order.
+TEST_F(OrdinaryInvoices, AmountsSortAsNumbersAndDatesAsDates) {
+    MakeDemo();
+    std::unique_ptr<TFormMain> form = Start();
+    // The demo's bookings fall in one month and below 1.000: a few spread over the year and
+    // made larger, as a year of bookings is.
+    for (int i = 0; i < form->Facturen().Count(); ++i) {
+        TFactuur* f = form->Facturen().Factuur(i);
+        f->SetInvoerDatum(EncodeDate(2025, i % 12 + 1, (i * 7) % 28 + 1));
+        if (i % 4 == 1) {
+            const int64_t factor = i % 8 == 1 ? 10 : 100;
+            f->SetFactuurBedrag(f->FactuurBedrag() * factor);
+            for (Currency& c : f->KostVerdeling())
+                c = c * factor;
+            for (auto it = f->PrivateKostverdeling().begin(); it != f->PrivateKostverdeling().end(); ++it)
+                it.value() = it.value() * factor;
+        }
+    }
+    form->resize(1600, 900);
+    auto* list = Open<TFormFacturen>(*form, "mnu_FacturenClick");
+    ASSERT_NE(list, nullptr);
+    TStringGrid* grid = list->StringGrid;
+    ASSERT_GT(grid->RowCount(), 3);
+    for (int col : {int(FacturenGrid::cColDatum), int(FacturenGrid::cColTotaal),
+                    int(FacturenGrid::cColKlasse1), list->FPrivateColNr + 2}) {
+        SCOPED_TRACE(grid->Cells(col, 0).toStdString());
+        int textsOutOfOrder = 0;
+        for (int r = 1; r < grid->RowCount(); ++r) {
+            for (int s = 1; s < grid->RowCount(); ++s) {
+                const int byText = CompareNatural(grid->Cells(col, r), grid->Cells(col, s));
+                if (byText < 0 && SortValue(*list, col, r) > SortValue(*list, col, s)) ++textsOutOfOrder;
+            }
+        }
+        if (col != FacturenGrid::cColKlasse1) {
+            EXPECT_GT(textsOutOfOrder, 0) << "the demo shows the fault of a text sort here";
+        }
+        for (const TSortOrder order : {soAscending, soDescending}) {
+            // The column's title in view, as the user scrolls to it.
+            grid->horizontalScrollBar()->setValue(0);
+            while (grid->CellRect(col, 0).isEmpty() &&
+                   grid->horizontalScrollBar()->value() < grid->horizontalScrollBar()->maximum()) {
+                grid->horizontalScrollBar()->setValue(grid->horizontalScrollBar()->value() + 1);
+                QApplication::processEvents();
+            }
+            ASSERT_FALSE(grid->CellRect(col, 0).isEmpty());
+            ClickTitle(*list, col);
+            if (HasFatalFailure()) return;
+            ASSERT_EQ(list->SortOrder(), order);
+            QStringList ids;
+            for (int r = 1; r < grid->RowCount(); ++r) {
+                const TFactuur* f = list->InvoiceOfRow(r);
+                ASSERT_NE(f, nullptr);
+                // Every row still shows the booking it carries.
+                EXPECT_EQ(grid->Cells(FacturenGrid::cColID, r), f->FactuurID());
+                ids << f->FactuurID();
+                if (r > 1) {
+                    const Currency before = SortValue(*list, col, r - 1), here = SortValue(*list, col, r);
+                    EXPECT_TRUE(order == soAscending ? before <= here : before >= here)
+                        << grid->Cells(col, r - 1).toStdString() << " then "
+                        << grid->Cells(col, r).toStdString();
+                }
+            }
+            ids.removeDuplicates();
+            EXPECT_EQ(ids.size(), form->Facturen().Count());
+        }
+    }
+    Messages.Answer(mrNo);
+    EXPECT_TRUE(form->close());
+}
+
+// An invoice amount typed as 1000,005 in the entry dialog is 1.000,01 when the field is
+// left, as the books take it; "Gelijk verdelen" over three classes then gives the two odd
+// cents to the first two classes of the class list. After the save and a restart the
+// registers and the workbook hold exactly those cents.
+TEST_F(OrdinaryInvoices, ATypedAmountIsBookedToTheCentAndAnEqualSplitFollowsTheClassOrder) {
+    MakeDemo();
+    QString id;
+    QStringList classes;
+    {
+        std::unique_ptr<TFormMain> form = Start();
+        ASSERT_GE(form->KostKlassen().Count(), 4);
+        // The first three classes but "Privé", picked in reverse order.
+        classes = {form->KostKlassen().Strings(0), form->KostKlassen().Strings(1),
+                   form->KostKlassen().Strings(2)};
+        QString supplierID, account;
+        for (int i = 0; i < form->Leveranciers().Count() && supplierID.isEmpty(); ++i) {
+            const QString sid = form->Leveranciers().Strings(i);
+            if (!sid.startsWith(QLatin1Char('-')) && sid != QLatin1String("0")) supplierID = sid;
+        }
+        for (int i = 0; i < form->MARList().Count() && account.isEmpty(); ++i) {
+            if (form->MARList().Strings(i).startsWith(QLatin1Char('6')) &&
+                form->MARList().Strings(i).size() >= 6)
+                account = form->MARList().Strings(i);
+        }
+        ASSERT_FALSE(supplierID.isEmpty());
+        auto* list = Open<TFormFacturen>(*form, "mnu_FacturenClick");
+        ASSERT_NE(list, nullptr);
+        const int before = form->Facturen().Count();
+        QString shown;
+        list->RunIngaveDialog = [&](TForm_FactuurIngave& D) {
+            D.show();
+            D.SetLeverancierID(supplierID);
+            D.ed_Omschrijving->setText(QStringLiteral("Schilderwerken"));
+            D.cb_Boekingen->setEditText(account);
+            D.ed_Factuurbedrag->setFocus();
+            QApplication::processEvents();
+            QTest::keyClicks(D.ed_Factuurbedrag, QStringLiteral("1000,005"));
+            QTest::keyClick(D.ed_Factuurbedrag, Qt::Key_Tab);
+            QApplication::processEvents();
+            shown = D.ed_Factuurbedrag->text();
+            D.BitBtnBekrachtigen->click();
+            return D.result() == QDialog::Accepted ? mrOk : mrCancel;
+        };
+        QTest::mouseClick(list->btnNieuw, Qt::LeftButton);
+        EXPECT_EQ(shown, QStringLiteral("1.000,01"));
+        ASSERT_EQ(form->Facturen().Count(), before + 1) << Texts().join('\n').toStdString();
+        TFactuur* f = form->Facturen().Factuur(before);
+        id = f->FactuurID();
+        EXPECT_EQ(f->FactuurBedrag(), Euros(1000, 1));
+
+        list->RunVerdelingDialog = [&](TFormFactuurVerdeling& D) {
+            D.show();
+            D.Model().Take({classes[2], classes[1], classes[0]}, false);
+            D.UpdateGrids();
+            QTest::mouseClick(D.btnGelijkVerdelen, Qt::LeftButton);
+            QTest::mouseClick(D.BitBtnBekrachtigen, Qt::LeftButton);
+            return D.result() == QDialog::Accepted ? mrOk : mrCancel;
+        };
+        QTest::mouseClick(list->btnVerdeling, Qt::LeftButton);
+        form->MenuAction(QStringLiteral("SaveAll1Click"))->trigger();
+        (void)QTest::qWaitFor([&] { return form->SaveOptions().IsEmpty(); });
+        Messages.Answer(mrNo);
+        EXPECT_TRUE(form->close());
+        Messages.Clear();
+    }
+    // 1.000,01 in three: 333,33 each and two cents left, for the first two classes.
+    const std::vector<Currency> expected = {Euros(333, 34), Euros(333, 34), Euros(333, 33)};
+    std::unique_ptr<TFormMain> form = Start();
+    const TFactuur* f = form->Facturen().Invoice(id);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->FactuurBedrag(), Euros(1000, 1));
+    const std::map<QString, QJsonObject> saved = SavedInvoices();
+    ASSERT_TRUE(saved.count(id)) << id.toStdString();
+    EXPECT_EQ(InvoiceUnitsOfCell(saved.at(id).value(QStringLiteral("Factuurbedrag"))), 10000100)
+        << QJsonDocument(saved.at(id)).toJson().toStdString();
+    for (size_t k = 0; k < 3; ++k) {
+        EXPECT_EQ(f->GetBedrag(form->KostKlassen().FindIndex(classes[k])), expected[k])
+            << classes[k].toStdString();
+        EXPECT_EQ(InvoiceUnitsOfCell(saved.at(id).value(classes[k])), expected[k].Units())
+            << classes[k].toStdString();
+    }
+    Messages.Answer(mrNo);
+    EXPECT_TRUE(form->close());
 }

@@ -29,6 +29,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <cstdlib>
 
 namespace {
 // The building's registers changed through their forms in the real main window on the
@@ -197,9 +198,62 @@ TEST_F(RegistersOnDemo, ClassesMovedAndALotChangedStayChangedAfterARestart) {
         EXPECT_EQ(lines, share) << k.KavelID().toStdString();
     }
     EXPECT_FALSE(total.IsZero());
-    EXPECT_EQ(kost->edTotalKavels->text(), BedragToCurrStr(total));
+    // The box under the lots is the sum of their cells as shown.
+    Currency shownLots;
+    for (int r = 1; r < kost->StringGrid->RowCount(); ++r) {
+        shownLots += StrToBedrag(kost->StringGrid->Cells(4, r));
+    }
+    EXPECT_EQ(kost->edTotalKavels->text(), BedragToCurrStr(shownLots));
+    EXPECT_LT(std::llabs((shownLots - total).Units()), 100 * form->Kavels().Count());
     EXPECT_TRUE(Messages.Requests().isEmpty());
     EXPECT_TRUE(form->close());
+}
+
+// "Kost per Kavel" on the demo, every lot chosen with the mouse in turn: the lines on the
+// right add up, as shown, to the total under them, which is the lot's cost on the left, and
+// the lots' cells add up to the total under them. Before the cents rule decided which line
+// carries the rounding, A006's lines made 145,03 over a box of 145,01. The same after a
+// save and a restart.
+TEST_F(RegistersOnDemo, EveryLotsLinesAddUpToTheTotalShownUnderThem) {
+    MakeDemo();
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run == 0 ? "as built" : "after a save and a restart");
+        std::unique_ptr<TFormMain> form = Start();
+        TFormKavelKost* kost = Open<TFormKavelKost>(*form, "KostperKavel1Click");
+        ASSERT_NE(kost, nullptr);
+        TStringGrid* lots = kost->StringGrid;
+        Currency lotsShown;
+        int withLines = 0;
+        for (int r = 1; r < lots->RowCount(); ++r) {
+            SCOPED_TRACE(lots->Cells(0, r).toStdString());
+            QTest::mouseClick(lots->viewport(), Qt::LeftButton, {},
+                              lots->viewport()->mapFrom(lots, lots->CellRect(1, r).center()));
+            ASSERT_TRUE(Settled(kost));
+            ASSERT_EQ(lots->Row(), r);
+            const TStringGrid* lines = kost->StringGridOverzicht;
+            Currency shown;
+            for (int l = 1; l < lines->RowCount(); ++l) {
+                shown += StrToBedrag(lines->Cells(8, l));
+            }
+            withLines += lines->RowCount() > 2;
+            EXPECT_EQ(kost->edTotalFacturen->text(), BedragToCurrStr(shown));
+            EXPECT_EQ(lots->Cells(4, r), kost->edTotalFacturen->text());
+            const TKavel* kavel = form->Kavels().Kavel(lots->Cells(0, r));
+            ASSERT_NE(kavel, nullptr);
+            EXPECT_EQ(shown, RoundCurrencyHalfAway(kavel->ActualCost(), 2));
+            lotsShown += StrToBedrag(lots->Cells(4, r));
+        }
+        EXPECT_GT(withLines, 2);
+        EXPECT_EQ(kost->edTotalKavels->text(), BedragToCurrStr(lotsShown));
+        Messages.Clear();
+        if (run == 0) {
+            form->SetSaveOptions(TSaveOptions{soKavels, soFacturen});
+            SaveAndClose(std::move(form));
+        } else {
+            Messages.Answer(mrNo);
+            EXPECT_TRUE(form->close());
+        }
+    }
 }
 
 // Each form of the building as the agent sees it on the demo association. With

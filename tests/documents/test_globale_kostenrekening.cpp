@@ -1,4 +1,5 @@
 #include "DocumentsFixture.h"
+#include "Unit_DocumentToolkit.h"
 #include "Unit_DocxPackage.h"
 #include "Unit_GlobaleKostenRekening.h"
 #include "Unit_Helpers.h"
@@ -6,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 
 class GlobalStatement : public DocumentsFixture {
 protected:
@@ -180,4 +182,42 @@ TEST_F(GlobalStatement, PrintedTotalsAreTheSumsOfThePrintedFigures) {
         if (Part.Name == QLatin1String("word/document.xml")) Xml = Part.Data;
     EXPECT_EQ(Xml.count("<w:tblHeader"), 2 * (Tables.size() - 2)) << "title and headings of every class";
     EXPECT_GT(Xml.count("<w:keepNext"), 0);
+}
+
+// The statement's "Factuur Nr" column holds the longest number the journals give, the
+// journal code "DV" and eight digits, on one line; the date column its date. A number
+// broken over two lines reads as two pieces in the PDF's text.
+TEST_F(GlobalStatement, TheLongestInvoiceNumberAndEveryDateStandOnOneLine) {
+    if (!Office()) GTEST_SKIP() << "LibreOffice is not installed";
+    DocumentsFixture::Generate(TYearSize{});
+    ASSERT_GT(Context.Facturen().Count(), 2);
+    // The widest of each journal: "DV", "F", "C" with the year and four digits, on dates
+    // of two-digit days and months.
+    const QStringList longest = {QStringLiteral("DV20258888"), QStringLiteral("F20258888"),
+                                 QStringLiteral("C20258888")};
+    for (int F = 0; F < longest.size(); ++F) {
+        TFactuur* Invoice = Context.Facturen().Factuur(F);
+        Context.Facturen().SetStrings(F, longest[F]);
+        Invoice->SetFactuurID(longest[F]);
+        Invoice->SetInvoerDatum(EncodeDate(2025, 12, 28));
+    }
+    Context.KostKlassen().CalculateQuotiteiten();
+    Context.Kavels().CalculateKavelKosten();
+    ASSERT_TRUE(Generate());
+    QProcess P;
+    P.start(QStringLiteral("pdftotext"),
+            {QStringLiteral("-layout"), Base() + QStringLiteral(".pdf"), QStringLiteral("-")});
+    ASSERT_TRUE(P.waitForFinished(60000));
+    const QString Text = QString::fromUtf8(P.readAllStandardOutput());
+    ASSERT_FALSE(Text.isEmpty());
+    for (const QString& ID : longest) {
+        EXPECT_TRUE(Text.contains(ID)) << ID.toStdString() << "\n" << Text.left(3000).toStdString();
+    }
+    for (int F = 0; F < Context.Facturen().Count(); ++F) {
+        const TFactuur* Invoice = Context.Facturen().Factuur(F);
+        if (Invoice->FactuurBedrag().IsZero()) continue;
+        EXPECT_TRUE(Text.contains(Invoice->FactuurID())) << Invoice->FactuurID().toStdString();
+        EXPECT_TRUE(Text.contains(DocumentDate(Invoice->InvoerDatum(), true)))
+            << DocumentDate(Invoice->InvoerDatum(), true).toStdString();
+    }
 }

@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <algorithm>
+#include <map>
 
 namespace {
 
@@ -215,12 +217,12 @@ TEST_F(Invoices, DistributionModelSplitsSendsBackAndWritesNonZeroRows) {
     m.Take({"Tuin", "Lift"}, false);
     ASSERT_EQ(m.Klassen().size(), 3u);
     EXPECT_EQ(m.Klassen()[1].ID, "Lift");
-    m.EqualSplit([](int) { return 2; });
-    EXPECT_EQ(m.Klassen()[0].Bedrag, Eur("33.33"));
-    EXPECT_EQ(m.Klassen()[2].Bedrag, Eur("33.34"));
+    m.EqualSplit();
+    EXPECT_EQ(m.Klassen()[0].Bedrag, Eur("33.34"));
+    EXPECT_EQ(m.Klassen()[2].Bedrag, Eur("33.33"));
     EXPECT_TRUE(m.Resterend().IsZero());
     m.SendBack({"Tuin"}, false);
-    m.EqualSplit([](int) { return 0; });
+    m.EqualSplit();
     EXPECT_EQ(m.Klassen()[0].Bedrag, Eur("50"));
     m.Take({"E2", "E1"}, true);
     m.Privaat()[1].Bedrag = Eur("10"); // E2
@@ -367,4 +369,47 @@ TEST_F(InvoiceDialog, TwoDecimalSeparatorsGiveAMessageAndOnlyTheListedBookingIsC
     EXPECT_EQ(Script.Requests()[0].DefaultButton, mbNo);
     ASSERT_EQ(Context.Facturen().Count(), 1);
     EXPECT_EQ(Context.Facturen().Factuur(0)->FactuurBedrag(), Eur("50"));
+}
+
+// "Gelijk verdelen" over 2 to 30 classes of totals of a few cents, both signs: every row
+// gets the total's cents divided by the rows, cut towards zero, and the cents left go one
+// each to the first rows in the classes' order, whatever order the picks put the rows in.
+TEST_F(Invoices, AnEqualSplitHandsTheOddCentsOutInTheClassesOrder) {
+    const char* totals[] = {"0.01", "0.02", "0.03", "0.04", "0.05", "1", "100", "1000.01", "0.29"};
+    for (int n : {2, 3, 4, 7, 13, 30}) {
+        // The class list in an order of its own, not the natural order of the names.
+        QStringList klassen;
+        for (int i = 0; i < n; ++i) {
+            klassen << QStringLiteral("K%1").arg((i * 11) % n + 1);
+        }
+        for (const char* text : totals) {
+            for (int sign : {1, -1}) {
+                SCOPED_TRACE(testing::Message() << n << " classes, " << sign * 1 << " x " << text);
+                TFactuur f;
+                f.SetFactuurBedrag(sign > 0 ? Eur(text) : -Eur(text));
+                TFactuurVerdelingModel m(f, klassen, {});
+                QStringList picked = klassen;
+                std::reverse(picked.begin(), picked.end());
+                m.Take(picked, false);
+                m.EqualSplit();
+                const int64_t cents = f.FactuurBedrag().Units() / 100;
+                const int64_t each = cents / n; // towards zero
+                int64_t left = cents - each * n;
+                std::map<QString, Currency> expected;
+                for (const QString& k : klassen) {
+                    int64_t part = each;
+                    if (left != 0) {
+                        part += left > 0 ? 1 : -1;
+                        left += left > 0 ? -1 : 1;
+                    }
+                    expected[k] = Currency::FromCents(part);
+                }
+                ASSERT_EQ(m.Klassen().size(), size_t(n));
+                for (const TFactuurVerdelingModel::TRow& r : m.Klassen()) {
+                    EXPECT_EQ(r.Bedrag, expected[r.ID]) << r.ID.toStdString();
+                }
+                EXPECT_TRUE(m.Resterend().IsZero());
+            }
+        }
+    }
 }

@@ -121,12 +121,14 @@ TEST_F(EntryKeys, TypingASupplierKeepsTheAccountChoosingOrABlankAccountFillsIt) 
 }
 
 // Entering an amount field offers its value to be typed over: empty for 0, otherwise
-// the amount without trailing zeros, all selected.
+// the amount without trailing zeros, all selected. An amount is taken to the cent when it
+// is typed, half away from zero.
 TEST_F(EntryKeys, AnAmountFieldOffersItsValueForTypingEmptyForZero) {
     const struct {
         const char* Typed;
         const char* Offered;
-    } cases[] = {{"0", ""}, {"", ""}, {"12,5", "12,5"}, {"1234,5678", "1234,5678"}, {"100", "100"}};
+    } cases[] = {{"0", ""},     {"", ""}, {"12,5", "12,5"}, {"1234,5678", "1234,57"}, {"1000,005", "1000,01"},
+                 {"100", "100"}};
     for (const auto& c : cases) {
         TForm_FactuurIngave d;
         Open(d);

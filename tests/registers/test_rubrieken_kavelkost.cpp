@@ -12,6 +12,9 @@
 #include <QRandomGenerator>
 #include <QTest>
 #include <QToolButton>
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
 
 namespace {
 class Rubrieken : public RegistersFixture {};
@@ -146,4 +149,88 @@ TEST_F(KavelKost, FormShowsLotsAndTheSelectedLotsLines) {
     }
     EXPECT_EQ(d.Form->edTotalKavels->text(), BedragToCurrStr(total));
     EXPECT_FALSE(d.Form->spdbtn_AddLine->isVisible());
+}
+
+namespace {
+// The shown lines in cents worked out apart from the program: each line's exact part is cut
+// to the cent towards the sign of the lot's cost, the cents that cutting leaves go one by
+// one to the lines with the largest cut-off rest, equal rests in line order.
+std::vector<int64_t> IndependentLineCents(const std::vector<TKavelKostLine>& ALines) {
+    int64_t units = 0;
+    for (const TKavelKostLine& l : ALines) {
+        units += l.Totaal.Units();
+    }
+    const int sign = units < 0 ? -1 : 1;
+    const int64_t target = sign * ((std::llabs(units) + 50) / 100); // half away from zero
+    std::vector<int64_t> cents;
+    std::vector<std::pair<int64_t, size_t>> rests;
+    int64_t handed = 0;
+    for (size_t i = 0; i < ALines.size(); ++i) {
+        const int64_t u = sign * ALines[i].Totaal.Units(); // on the total's side
+        const int64_t cut = u >= 0 ? u / 100 : -((-u + 99) / 100);
+        cents.push_back(cut);
+        rests.emplace_back(u - cut * 100, i);
+        handed += cut;
+    }
+    std::stable_sort(rests.begin(), rests.end(),
+                     [](const auto& A, const auto& B) { return A.first > B.first; });
+    for (int64_t left = sign * target - handed, k = 0; left > 0; --left, ++k) {
+        ++cents[rests[size_t(k) % rests.size()].second];
+    }
+    for (int64_t& c : cents) {
+        c *= sign;
+    }
+    return cents;
+}
+} // namespace
+
+// Lots of 2 to 30 lines of a few cents each, of both signs and with shares that leave
+// fractions of a cent: every line shows its part in cents, the lines add up to the lot's
+// cost as its row shows it, and the lots' rows to the total under them.
+TEST_F(KavelKost, ShownLinesAddUpToTheLotsCostInCents) {
+    const int cents[] = {1, 2, 3, 4, 5, -1, -2, -3, -4, -5, 7, -99, 10001};
+    // Lots whose lines, each rounded on its own, would not make their cost in cents.
+    int roundedApart = 0;
+    for (int lines : {2, 3, 7, 12, 30}) {
+        for (int sign : {1, -1}) {
+            SCOPED_TRACE(testing::Message() << lines << " lines, sign " << sign);
+            Context.Kavels().Clear();
+            Context.Facturen().Clear();
+            Context.Facturen().OverdrachtFacturen().Clear();
+            // Keys that share out badly: 1/3, 1/7, 2/3 ... of every class.
+            AddLot("A1", "E1", {1, 1, 1, 1});
+            AddLot("B2", "E2", {2, 5, 0, 1});
+            AddLot("C3", "E1", {0, 1, 2, 1});
+            for (int f = 0; f < lines; ++f) {
+                TFactuur* invoice = AddInvoice(QStringLiteral("F%1").arg(f + 1), {0, 0, 0, 0});
+                const int k = f % 4;
+                invoice->KostVerdeling()[size_t(k)] = Currency::FromCents(sign * cents[f % 13]);
+                invoice->SetFactuurBedrag(invoice->KostVerdeling()[size_t(k)]);
+            }
+            Context.KostKlassen().CalculateQuotiteiten();
+            Context.Kavels().CalculateKavelKosten();
+            Currency lotsShown;
+            for (const TKavelKostLot& lot : KavelKostLots(Context)) {
+                const std::vector<TKavelKostLine> rows =
+                    KavelKostLines(Context, *Context.Kavels().Kavel(lot.KavelID));
+                const std::vector<int64_t> expected = IndependentLineCents(rows);
+                ASSERT_EQ(rows.size(), expected.size());
+                Currency shown, apart;
+                for (size_t i = 0; i < rows.size(); ++i) {
+                    apart += RoundCurrencyHalfAway(rows[i].Totaal, 2);
+                    EXPECT_EQ(rows[i].TotaalInCents, Currency::FromCents(expected[i]))
+                        << lot.KavelID.toStdString() << " line " << i << " exact "
+                        << rows[i].Totaal.ToPlainString().toStdString();
+                    EXPECT_LT(std::llabs(rows[i].TotaalInCents.Units() - rows[i].Totaal.Units()), 100);
+                    shown += rows[i].TotaalInCents;
+                }
+                EXPECT_EQ(shown, lot.KostInCents) << lot.KavelID.toStdString();
+                roundedApart += apart != lot.KostInCents;
+                EXPECT_EQ(lot.KostInCents, RoundCurrencyHalfAway(lot.Kost, 2));
+                lotsShown += lot.KostInCents;
+            }
+            EXPECT_EQ(TotalOf(KavelKostLots(Context), &TKavelKostLot::KostInCents), lotsShown);
+        }
+    }
+    EXPECT_GT(roundedApart, 0) << "the table reaches the cases the rule is for";
 }

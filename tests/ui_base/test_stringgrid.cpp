@@ -238,6 +238,33 @@ TEST(GridHelpers, SortDateColumnBlankFirstAndBadDateLeavesOrder) {
     EXPECT_EQ(f.Grid->Cells(1, 3), "5/3/2024");
 }
 
+// An amount column sorts on the amount shown, whatever its grouping, sign or euro symbol;
+// blank counts as 0 and a text that is no number goes after the numbers.
+TEST(GridHelpers, SortNumberColumnByValue) {
+    const QStringList shown = {"1.234.567,89", "0,01", "192,57", "",      "-4,77", "€ 1.478,70",
+                               "-€ 1.000,00",  "geen", "12",     "-0,01", "999,99"};
+    const QStringList ascending = {"-€ 1.000,00", "-4,77",      "-0,01",        "",    "0,01", "12", "192,57",
+                                   "999,99",      "€ 1.478,70", "1.234.567,89", "geen"};
+    TGridFixture f(3, int(shown.size()) + 1);
+    TSpecialCols rules;
+    rules.AddNumCol(1, c_Currency);
+    for (int i = 0; i < shown.size(); ++i) {
+        f.Grid->SetCells(1, i + 1, shown[i]);
+    }
+    SortGridOnColumns(f.Grid, {1}, &rules, soAscending);
+    QStringList got;
+    for (int r = 1; r < f.Grid->RowCount(); ++r) {
+        got << f.Grid->Cells(1, r);
+    }
+    EXPECT_EQ(got, ascending);
+    SortGridOnColumns(f.Grid, {1}, &rules, soDescending);
+    got.clear();
+    for (int r = 1; r < f.Grid->RowCount(); ++r) {
+        got.prepend(f.Grid->Cells(1, r));
+    }
+    EXPECT_EQ(got, ascending);
+}
+
 TEST(GridHelpers, ColumnWidths) {
     TGridFixture f(3, 4);
     EXPECT_EQ(SetColWidthsFrom192DPI(f.Grid, {100, 200}), 0); // count mismatch: nothing

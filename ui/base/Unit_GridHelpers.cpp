@@ -1,5 +1,6 @@
 #include "Unit_GridHelpers.h"
 
+#include "Unit_AppLocale.h"
 #include "Unit_Errors.h"
 #include "Unit_Helpers.h"
 #include "Unit_ScreenHelpers.h"
@@ -12,6 +13,7 @@
 #include <QStyle>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 // Takes AExcess pixels from the columns AFrom to ATo (not including) of AWidths, from each
@@ -55,6 +57,25 @@ void Renumber(TStringGrid* AGrid) {
 }
 int FirstDataCol(const TStringGrid* AGrid) {
     return std::min(AGrid->FixedCols(), AGrid->ColCount() - 1);
+}
+
+// A number column's cell as the number it shows ("1.234.567,89", "€ -4,77", "12"): blank
+// is 0, as an amount left empty; nothing for a text that is no number.
+std::optional<Currency> SortNumber(const QString& AText) {
+    const TAppLocale& loc = AppLocale();
+    QString s = AText;
+    s.remove(loc.CurrencyString);
+    s.remove(loc.ThousandSeparator);
+    s.remove(QLatin1Char(' '));
+    s.remove(QChar(0x00A0));
+    if (s.isEmpty()) {
+        return Currency();
+    }
+    Currency value;
+    if (!TryParseCurrency(s, loc.DecimalSeparator, value)) {
+        return std::nullopt;
+    }
+    return value;
 }
 } // namespace
 
@@ -197,11 +218,14 @@ void SortGridOnColumns(TStringGrid* AGrid, const QVector<int>& AKeyCols, const T
         QStringList Texts;
         QVector<void*> Objects;
         quint64 RowKey = 0;
+        std::optional<Currency> Number;
     };
     const int first = AGrid->FixedRows();
     const int firstKey = AKeyCols.isEmpty() ? -1 : AKeyCols.first();
     const bool byText = ARules && firstKey >= 0 && ARules->IsStrSortCol(firstKey);
     const bool byDate = ARules && firstKey >= 0 && ARules->IsDateCol(firstKey);
+    // Amounts by their value: as text 1.234.567,89 would come between 0,01 and 192,57.
+    const bool byNumber = ARules && firstKey >= 0 && !byText && !byDate && ARules->IsNumCol(firstKey);
     QVector<TSortRow> rows;
     for (int r = first; r < AGrid->RowCount(); ++r) {
         TSortRow row;
@@ -214,6 +238,9 @@ void SortGridOnColumns(TStringGrid* AGrid, const QVector<int>& AKeyCols, const T
             row.Objects << AGrid->Objects(c, r);
         }
         row.RowKey = AGrid->RowKey(r);
+        if (byNumber) {
+            row.Number = SortNumber(AGrid->Cells(firstKey, r).trimmed());
+        }
         if (byDate) {
             const QString d = AGrid->Cells(firstKey, r).trimmed();
             if (!d.isEmpty() && !IsValidDatum(d)) {
@@ -229,6 +256,10 @@ void SortGridOnColumns(TStringGrid* AGrid, const QVector<int>& AKeyCols, const T
         if (byDate) {
             const int d = CompareOnDate(A.Key, B.Key);
             return d != 0 ? d < 0 : CompareNatural(A.Key, B.Key) < 0;
+        }
+        // Numbers first in their order, then any text that is no number.
+        if (byNumber && A.Number != B.Number) {
+            return A.Number && B.Number ? *A.Number < *B.Number : A.Number.has_value();
         }
         return CompareNatural(A.Key, B.Key) < 0;
     };

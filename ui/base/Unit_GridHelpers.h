@@ -44,8 +44,9 @@ void DrawCellFrame(TStringGrid* AGrid, QPainter& APainter, int ACol, int ARow, c
 void SortGridRows(TStringGrid* AGrid, const QVector<int>& AKeyCols, TSortOrder AOrder);
 // As SortGridRows, comparing by the first key column's kind in ARules: text
 // columns as text ignoring case, date columns by date (blank first; a text that
-// is not a date raises EConvertError and leaves the rows as they were), others
-// in natural order.
+// is not a date raises EConvertError and leaves the rows as they were), number
+// columns by the number shown (blank as 0, a text that is no number after the
+// numbers), others in natural order.
 void SortGridOnColumns(TStringGrid* AGrid, const QVector<int>& AKeyCols, const TSpecialCols* ARules,
                        TSortOrder AOrder);
 
