@@ -129,17 +129,37 @@ QString DeleteQuestion(const TModelContext& AContext, const TLineParty& AParty, 
     case TInterneOverboeking:
         return name + QStringLiteral(" - Interne overboeking van ") + BedragToStr(ALine.Bedrag()) +
                QStringLiteral(" ongedaan maken?");
-    default:
-        return name + QStringLiteral(" - Dagboek ") +
-               (ALine.Dagboek() ? ALine.Dagboek()->Dagboek() : QString()) + QStringLiteral(", Bedrag ") +
-               BedragToStr(ALine.Bedrag()) + QStringLiteral(" verwijderen?");
+    default: {
+        const QString question = name + QStringLiteral(" - Dagboek ") +
+                                 (ALine.Dagboek() ? ALine.Dagboek()->Dagboek() : QString()) +
+                                 QStringLiteral(", Bedrag ") + BedragToStr(ALine.Bedrag()) +
+                                 QStringLiteral(" verwijderen?");
+        const QString along = DeletedWithLineText(AContext, AParty, ALine);
+        return along.isEmpty() ? question : question + QLatin1Char('\n') + along;
     }
+    }
+}
+
+QString DeletedWithLineText(const TModelContext& AContext, const TLineParty& AParty,
+                            const TBetalingsInfo& ALine) {
+    const TBetalingsInfo* counter =
+        AParty.Kind == tpLeverancier ? SplitCounterLine(AContext, AParty.ID, ALine) : nullptr;
+    return counter ? QStringLiteral("De verdeling over de eigenaars (") + SplitNaming(*counter) +
+                         QStringLiteral(") wordt mee verwijderd.")
+                   : QString();
 }
 
 bool DeletePaymentLine(TModelContext& AContext, const TLineParty& AParty, const TBetalingsInfo* ALine) {
     TBetalingsOverzicht* list = ALine ? PartyOverzicht(AContext, AParty) : nullptr;
     if (!list || list->IndexOf(ALine) < 0) {
         return false;
+    }
+    // A split deposit goes with its split: left standing, the split would credit the owners
+    // with money the books no longer hold.
+    if (AParty.Kind == tpLeverancier) {
+        if (const TBetalingsInfo* counter = SplitCounterLine(AContext, AParty.ID, *ALine)) {
+            DeletePaymentLine(AContext, AParty, counter);
+        }
     }
     const TTypeVerrichting type = ALine->TypeVerrichting();
     const int kind = KindOf(*ALine);
@@ -292,6 +312,11 @@ const TBetalingsInfo* SplitCounterLine(const TModelContext& AContext, const QStr
     });
 }
 
+QString SplitNaming(const TBetalingsInfo& ACounterLine) {
+    return QStringLiteral("verdeling ") + ACounterLine.Referentie() + QStringLiteral(", Doc Nr ") +
+           QString::number(ACounterLine.DocNr());
+}
+
 bool PaymentLineSplit(const TModelContext& AContext, const QString& ASupplierID,
                       const TBetalingsInfo& ALine) {
     return SplitCounterLine(AContext, ASupplierID, ALine) != nullptr;
@@ -303,9 +328,8 @@ QString SplitLineChangeRefusal(const TModelContext& AContext, const QString& ASu
     if (!counter || (ANewBedrag == ALine.Bedrag() && !ALeavesSupplier)) {
         return QString();
     }
-    const QString split = QStringLiteral("Deze lijn is verdeeld over de eigenaars (verdeling ") +
-                          counter->Referentie() + QStringLiteral(", Doc Nr ") +
-                          QString::number(counter->DocNr()) + QStringLiteral(").");
+    const QString split = QStringLiteral("Deze lijn is verdeeld over de eigenaars (") +
+                          SplitNaming(*counter) + QStringLiteral(").");
     const QString what = ANewBedrag != ALine.Bedrag()
                              ? QStringLiteral(" Het bedrag kan niet worden gewijzigd")
                              : QStringLiteral(" De lijn kan niet naar een andere partij gaan");

@@ -25,13 +25,19 @@ TBetalingsOverzicht* PartyOverzicht(const TModelContext& AContext, const TLinePa
 // The text of the error box when the line is not in the party's list.
 QString DeleteMismatchText(const TModelContext& AContext, const TLineParty& AParty,
                            const TBetalingsInfo& ALine);
-// The question asked before a line is deleted.
+// The question asked before a line is deleted; for a split line of a supplier it names the
+// split that goes with it (DeletedWithLineText).
 QString DeleteQuestion(const TModelContext& AContext, const TLineParty& AParty, const TBetalingsInfo& ALine);
+// The sentence a delete question adds for the lines that go with ALine although the user
+// does not see them: the split of a split supplier line, named. Empty when none go.
+QString DeletedWithLineText(const TModelContext& AContext, const TLineParty& AParty,
+                            const TBetalingsInfo& ALine);
 
 // Removes the line from the party's list together with the lines that belong to it:
-// the other lines of the same split, the counter line of a transfer. A ledger account
-// whose last line goes leaves the ledger list. False, with nothing changed, when the
-// line is not in the party's list. ALine is released.
+// the other lines of the same split, the counter line of a transfer, the split of a split
+// supplier line (its owners' lines and its counter line). A ledger account whose last line
+// goes leaves the ledger list. False, with nothing changed, when the line is not in the
+// party's list. ALine is released.
 bool DeletePaymentLine(TModelContext& AContext, const TLineParty& AParty, const TBetalingsInfo* ALine);
 
 // What a move of a line to another party came to; Message says why it was refused.
@@ -72,6 +78,8 @@ TSplitStart SplitStart(const TModelContext& AContext, const QString& AShortRef, 
 const TBetalingsInfo* SplitCounterLine(const TModelContext& AContext, const QString& ASupplierID,
                                        const TBetalingsInfo& ALine);
 bool PaymentLineSplit(const TModelContext& AContext, const QString& ASupplierID, const TBetalingsInfo& ALine);
+// A split as the messages name it, by its counter line: "verdeling <reference>, Doc Nr <n>".
+QString SplitNaming(const TBetalingsInfo& ACounterLine);
 
 // Why a change of a split line of the supplier (its ID) is refused: another amount
 // (ANewBedrag) would leave the owners carrying the old one, and the line leaving the supplier

@@ -4,7 +4,6 @@
 #include "Unit_GrootBoek.h"
 #include "Unit_Helpers.h"
 #include "Unit_Leveranciers.h"
-#include "Unit_MainDataEigenaarsDB.h"
 #include "Unit_ModelContext.h"
 #include "Unit_PaymentLineActions.h"
 #include "Unit_RekeningList.h"
@@ -38,6 +37,11 @@ bool IsTransferSide(const TModelContext& AContext, TTypeRekening AType, const TV
     return AType == tSpaarRekening
                ? AVerrichting.Naam() == QLatin1String("Zichtrekening")
                : SameRekeningNr(AVerrichting.RekeningNr(), AContext.SpaarRekening().RekeningNummer());
+}
+
+TLineParty LinkedParty(const TGekoppeldeVerrichting& ALinked) {
+    return ALinked.Eigenaar ? TLineParty{tpEigenaar, ALinked.Eigenaar->ID()}
+                            : TLineParty{tpLeverancier, ALinked.Leverancier->ID()};
 }
 } // namespace
 
@@ -168,6 +172,10 @@ QString DeleteVerrichtingQuestion(const TModelContext& AContext, TTypeRekening A
         question += QStringLiteral("De tegenboeking op de ") + OtherRekeningWord(AType) +
                     QStringLiteral(" wordt mee verwijderd.");
     }
+    const TGekoppeldeVerrichting linked = FindGekoppeldeVerrichting(AContext, AType, AVerrichting);
+    if (linked.Found()) {
+        question += DeletedWithLineText(AContext, LinkedParty(linked), *linked.BetalingsInfo);
+    }
     return question;
 }
 
@@ -177,22 +185,17 @@ void DeleteVerrichting(TModelContext& AContext, TTypeRekening AType, TVerrichtin
     TVerrichting* tegen = FindTegenboeking(AContext, AType, AVerrichting);
     const TGekoppeldeVerrichting linked = FindGekoppeldeVerrichting(AContext, AType, AVerrichting);
     if (linked.Found()) {
+        // The line goes as a delete in the payment overview takes it, with the lines that go
+        // with it (a split deposit's split); what it was reconciled with is free again.
         const int afpunting = linked.BetalingsInfo->Afpunting();
-        if (linked.Eigenaar) {
-            if (afpunting > 0) {
+        DeletePaymentLine(AContext, LinkedParty(linked), linked.BetalingsInfo);
+        if (afpunting > 0) {
+            if (linked.Eigenaar) {
                 linked.Eigenaar->RemoveAfpunting(afpunting);
-            }
-            linked.Eigenaar->BetalingsOverzicht().Extract(linked.BetalingsInfo);
-        } else {
-            if (afpunting > 0) {
+            } else {
                 linked.Leverancier->RemoveAfpunting(afpunting);
             }
-            linked.Leverancier->BetalingsOverzicht()->Extract(linked.BetalingsInfo);
         }
-        // The payment overviews are written only when flagged; without it the removed
-        // line would come back from the workbook.
-        AContext.SetSaveOptions({soBetalingsOverzicht});
-        ReopenOpvragingenWithoutPayment(AContext);
     }
     TRekeningList& account = RekeningOf(AContext, AType);
     const int index = account.IndexOfObject(&AVerrichting);
@@ -224,11 +227,6 @@ TCharacter GekoppeldeTegenpartij(const TGekoppeldeVerrichting& ALinked, QString&
 }
 
 namespace {
-TLineParty LinkedParty(const TGekoppeldeVerrichting& ALinked) {
-    return ALinked.Eigenaar ? TLineParty{tpEigenaar, ALinked.Eigenaar->ID()}
-                            : TLineParty{tpLeverancier, ALinked.Leverancier->ID()};
-}
-
 // The party the edit names: an owner by ID, a supplier by short reference; tpOnbekend when
 // it names none that exists.
 TLineParty EditedParty(const TModelContext& AContext, TCharacter ATegenpartij, const QString& AID) {

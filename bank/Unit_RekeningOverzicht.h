@@ -58,13 +58,14 @@ QString DeleteVerrichtingRefusal(const TModelContext& AContext, TTypeRekening AT
                                  const TVerrichting& AVerrichting);
 // "Bankverrichting <ref> [<doc>] , Bedrag <amount> verwijderen?" and a line break; for one
 // side of a transfer between the accounts followed by the line that says its other side
-// goes too.
+// goes too, for a split deposit by the line that names its split (DeletedWithLineText).
 QString DeleteVerrichtingQuestion(const TVerrichting& AVerrichting);
 QString DeleteVerrichtingQuestion(const TModelContext& AContext, TTypeRekening AType,
                                   const TVerrichting& AVerrichting);
 // Removes the transaction from its account and, for the current account, the party's
-// line it is booked on (its match cleared first); for one side of a transfer between the
-// accounts the other side too. Flags what must be saved.
+// line it is booked on as DeletePaymentLine deletes it (a split deposit's split with it),
+// what it was reconciled with freed; for one side of a transfer between the accounts the
+// other side too. Flags what must be saved.
 void DeleteVerrichting(TModelContext& AContext, TTypeRekening AType, TVerrichting& AVerrichting);
 // Why an edit of a current-account transaction is refused before anything changes: its
 // payment line on a supplier is split over the owners (SplitLineChangeRefusal), and the edit

@@ -54,6 +54,14 @@ public:
         const QString Pipe = QStringLiteral("mervalo_%1_%2")
                                  .arg(QCoreApplication::applicationPid())
                                  .arg(QRandomGenerator::global()->generate64(), 0, 16);
+        // The office keeps its temporary files (lu*.tmp) in TMPDIR and, ended at once as it
+        // is, never removes them: in the bridge's own folder they go when the bridge ends,
+        // not one more folder in the user's temporary folder each run.
+        const QString Temp = FFolder.filePath(QStringLiteral("tmp"));
+        if (!QDir().mkpath(Temp)) throw EWordError(QStringLiteral("cannot create %1").arg(Temp));
+        QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
+        Environment.insert(QStringLiteral("TMPDIR"), Temp);
+        FProcess.setProcessEnvironment(Environment);
         FProcess.setProcessChannelMode(QProcess::SeparateChannels);
         FProcess.setStandardErrorFile(QProcess::nullDevice());
         FProcess.start(Python, {Script, FFolder.filePath(QStringLiteral("profile")), Pipe, Office});

@@ -40,6 +40,19 @@ class OrdinaryBank : public ProgramOnDemo {
 protected:
     QString AccountBook() const { return YearFile(QStringLiteral("DB_RekeningOverzicht")); }
     QString OverviewBook() const { return YearFile(QStringLiteral("DB_BetalingsOverzicht")); }
+    // The payment overview of every supplier, on the association's own supplier record.
+    TFormBetalingsOverzicht* OpenOwnOverview(TFormMain& AForm) {
+        const QString ownRef = AForm.ActiveVME()->Shortref();
+        auto* overview = Open<TFormBetalingsOverzicht>(AForm, "mnu_LeveranciersClick");
+        EXPECT_NE(overview, nullptr);
+        if (!overview) return overview;
+        QTest::mouseClick(overview->cbAlleLeveranciers, Qt::LeftButton);
+        for (int r = 1; r < overview->gridPartijen->RowCount(); ++r) {
+            if (overview->gridPartijen->Cells(0, r) == ownRef) overview->gridPartijen->SetRow(r);
+        }
+        EXPECT_EQ(overview->SelectedID(), ownRef);
+        return overview;
+    }
 };
 
 // A dialog the test did not expect fails it and is cancelled.
@@ -206,6 +219,51 @@ void ClickMenuItem(QMenu* AMenu, QAction* AItem) {
     QTest::mouseClick(AMenu, Qt::LeftButton, {}, AMenu->actionGeometry(AItem).center());
     AMenu->hide();
     QApplication::processEvents();
+}
+
+// The row of the payment overview's line grid that shows the deposit with reference
+// AMarker (not a line of its split); -1 when none does.
+int DepositRow(TFormBetalingsOverzicht& AOverview, const QString& AMarker) {
+    for (int r = 1; r < AOverview.gridLijnen->RowCount(); ++r) {
+        const TBetalingsInfo* line = AOverview.LineAt(r);
+        if (line && line->Referentie() == AMarker && line->TypeVerrichting() != tVerdeling) return r;
+    }
+    return -1;
+}
+
+// A deposit of ABedrag entered by hand on the current account with reference AMarker and
+// booked on the association's own supplier record, as "Bank Verrichting..." books one.
+void BookOwnDeposit(TFormMain& AForm, const QString& AMarker, Currency ABedrag) {
+    TRekeningList& zicht = AForm.ZichtRekening();
+    auto v = std::make_unique<TVerrichting>(zicht.Count() + 1);
+    v->SetReferentie(AMarker);
+    v->SetBeschrijving(QStringLiteral("Inkomende overschrijving"));
+    v->SetBoekDatum(AForm.ActiveBoekjaar()->OVRDate() + 60);
+    v->SetValutaDatum(v->BoekDatum());
+    v->SetBedrag(ABedrag);
+    v->SetNaam(AForm.ActiveVME()->Naam());
+    v->SetRekeningNr(QStringLiteral("BE71096123456769"));
+    v->SetMededeling(QStringLiteral("Terugstorting"));
+    v->SetTypeVerrichting(tManueel);
+    const TVerrichting* booked = zicht.AddVerrichting(std::move(v));
+    ASSERT_TRUE(AddVerrichtingToTegenpartij(AForm, tpLeverancier, AForm.ActiveVME()->Shortref(), *booked,
+                                            QStringLiteral("ZICHT")));
+    AForm.SetSaveOptions({soZichtRekening});
+}
+
+// The row of the account overview that shows the transaction with reference AMarker,
+// right-clicked so that it is selected and its menu open; -1 when none shows it.
+int RightClickTransaction(TFormRekeningOverzicht& AAccount, const QString& AMarker) {
+    TStringGrid* grid = AAccount.StringGrid;
+    int row = -1;
+    for (int r = 2; r < grid->RowCount(); ++r) {
+        if (grid->Cells(2, r) == AMarker) row = r;
+    }
+    if (row < 0) return row;
+    QWidget* viewport = grid->viewport();
+    QTest::mouseClick(viewport, Qt::RightButton, {}, grid->CellRect(2, row).center() - viewport->pos());
+    EXPECT_TRUE(Settled(&AAccount));
+    return row;
 }
 } // namespace
 
@@ -415,43 +473,18 @@ TEST_F(OrdinaryBank, ACorrectedSplitDepositStaysSplitAndKeepsItsAmount) {
     int splits = 0;
     int edits = 0;
     QString typedAmount;
-    auto depositRow = [&](TFormBetalingsOverzicht& AOverview) {
-        for (int r = 1; r < AOverview.gridLijnen->RowCount(); ++r) {
-            const TBetalingsInfo* line = AOverview.LineAt(r);
-            if (line && line->Referentie() == marker && line->TypeVerrichting() != tVerdeling) return r;
-        }
-        return -1;
-    };
-    auto openOwnOverview = [&](TFormMain& AForm) {
-        auto* overview = Open<TFormBetalingsOverzicht>(AForm, "mnu_LeveranciersClick");
-        EXPECT_NE(overview, nullptr);
-        if (!overview) return overview;
-        QTest::mouseClick(overview->cbAlleLeveranciers, Qt::LeftButton);
-        for (int r = 1; r < overview->gridPartijen->RowCount(); ++r) {
-            if (overview->gridPartijen->Cells(0, r) == ownRef) overview->gridPartijen->SetRow(r);
-        }
-        EXPECT_EQ(overview->SelectedID(), ownRef);
-        return overview;
-    };
+    auto depositRow = [&](TFormBetalingsOverzicht& AOverview) { return DepositRow(AOverview, marker); };
+    auto openOwnOverview = [&](TFormMain& AForm) { return OpenOwnOverview(AForm); };
     {
         std::unique_ptr<TFormMain> form = Start();
         ownRef = form->ActiveVME()->Shortref();
         ownID = form->Leveranciers().GetID(ownRef);
         TRekeningList& zicht = form->ZichtRekening();
-        auto v = std::make_unique<TVerrichting>(zicht.Count() + 1);
-        v->SetReferentie(marker);
-        v->SetBeschrijving(QStringLiteral("Inkomende overschrijving"));
-        v->SetBoekDatum(form->ActiveBoekjaar()->OVRDate() + 60);
-        v->SetValutaDatum(v->BoekDatum());
-        v->SetBedrag(deposit);
-        v->SetNaam(form->ActiveVME()->Naam());
-        v->SetRekeningNr(QStringLiteral("BE71096123456769"));
-        v->SetMededeling(QStringLiteral("Terugstorting"));
-        v->SetTypeVerrichting(tManueel);
-        const TVerrichting* booked = zicht.AddVerrichting(std::move(v));
-        ASSERT_TRUE(
-            AddVerrichtingToTegenpartij(*form, tpLeverancier, ownRef, *booked, QStringLiteral("ZICHT")));
-        form->SetSaveOptions({soZichtRekening});
+        const int docNr = zicht.Count() + 1;
+        BookOwnDeposit(*form, marker, deposit);
+        if (HasFatalFailure()) return;
+        const TVerrichting* booked = zicht.FindVerrichting(marker, docNr);
+        ASSERT_NE(booked, nullptr);
 
         form->RunDialog = [&](QDialog& ADialog) {
             ShowActive(ADialog);
@@ -488,17 +521,8 @@ TEST_F(OrdinaryBank, ACorrectedSplitDepositStaysSplitAndKeepsItsAmount) {
         // "Aanpassen..." on the deposit: its message, then its amount.
         auto* account = Open<TFormRekeningOverzicht>(*form, "mnu_ZichtrekeningClick");
         ASSERT_NE(account, nullptr);
-        TStringGrid* grid = account->StringGrid;
         auto editDeposit = [&] {
-            int row = -1;
-            for (int r = 2; r < grid->RowCount(); ++r) {
-                if (grid->Cells(2, r) == marker) row = r;
-            }
-            ASSERT_GT(row, 0);
-            QWidget* viewport = grid->viewport();
-            QTest::mouseClick(viewport, Qt::RightButton, {},
-                              grid->CellRect(2, row).center() - viewport->pos());
-            ASSERT_TRUE(Settled(account));
+            ASSERT_GT(RightClickTransaction(*account, marker), 0);
             ASSERT_TRUE(account->Popup_Aanpassen->isEnabled());
             ClickMenuItem(account->popupMenu_Edit, account->Popup_Aanpassen);
         };
@@ -634,5 +658,121 @@ TEST_F(OrdinaryBank, AFinancialEntryWithAnUnknownOwnerWaitsForAnExistingOne) {
     EXPECT_EQ(CentsOfCell(saved[0].value("Bedrag")), 3333);
     EXPECT_TRUE(
         saved[0].value("Naam").toString().startsWith(QStringLiteral("[") + owner + QStringLiteral("] ")));
+    EXPECT_TRUE(form->close());
+}
+
+// Two deposits entered by hand on the current account for the association's own supplier
+// record, each split over the owners from the payment overview, then deleted: the newest by
+// "Verwijderen" in the account overview, the other by "Delete" on its line in the payment
+// overview. Each question names the split that goes with the deposit; "Nee" leaves deposit
+// and split as they were, "Ja" takes both, after save, close and reopen and in the saved
+// workbooks. Before, the split stayed and the owners kept a credit for money the books no
+// longer held.
+TEST_F(OrdinaryBank, ADeletedSplitDepositTakesItsSplitAlong) {
+    MakeDemo();
+    const QString byAccount = QStringLiteral("SPLIT-DEL-A");
+    const QString byOverview = QStringLiteral("SPLIT-DEL-B");
+    QString ownID;
+    Currency ownBalance;
+    auto ownersCarry = [](const TFormMain& AForm, const QString& AMarker) {
+        Currency carried;
+        for (int i = 0; i < AForm.Eigenaars().Count(); ++i) {
+            for (const auto& line : AForm.Eigenaars().Eigenaar(i)->BetalingsOverzicht()) {
+                if (line->TypeVerrichting() == tVerdeling && line->Referentie() == AMarker)
+                    carried += line->Bedrag();
+            }
+        }
+        return carried;
+    };
+    auto question = [&] {
+        EXPECT_EQ(Messages.Requests().size(), 1);
+        return Messages.Requests().isEmpty() ? QString() : Messages.Requests().back().Text;
+    };
+    {
+        std::unique_ptr<TFormMain> form = Start();
+        ownID = form->Leveranciers().GetID(form->ActiveVME()->Shortref());
+        ownBalance = form->Leveranciers().Supplier(ownID)->Balans();
+        BookOwnDeposit(*form, byOverview, Currency::FromCents(6006));
+        BookOwnDeposit(*form, byAccount, Currency::FromCents(5005));
+        if (HasFatalFailure()) return;
+        form->RunDialog = [&](QDialog& ADialog) {
+            ShowActive(ADialog);
+            auto* split = qobject_cast<TFormVerdeling*>(&ADialog);
+            if (!split) return RejectUnexpected(ADialog);
+            QTest::mouseClick(split->BitBtnBekrachtigen, Qt::LeftButton);
+            return ADialog.result();
+        };
+        TFormBetalingsOverzicht* overview = OpenOwnOverview(*form);
+        ASSERT_NE(overview, nullptr);
+        for (const QString& marker : {byAccount, byOverview}) {
+            ASSERT_TRUE(RightClickLine(*overview, DepositRow(*overview, marker)));
+            ClickMenuItem(overview->LinePopup->PopupMenu, overview->LinePopup->mnuVerdelen);
+        }
+        ASSERT_EQ(ownersCarry(*form, byAccount), Currency::FromCents(5005));
+        ASSERT_EQ(ownersCarry(*form, byOverview), Currency::FromCents(6006));
+        auto counterOf = [&](const QString& AMarker) {
+            for (const auto& line : *form->Leveranciers().Supplier(ownID)->BetalingsOverzicht())
+                if (line->TypeVerrichting() == tVerdeling && line->Referentie() == AMarker) return line.get();
+            return static_cast<TBetalingsInfo*>(nullptr);
+        };
+        ASSERT_NE(counterOf(byAccount), nullptr);
+        ASSERT_NE(counterOf(byOverview), nullptr);
+        const QString namedA = QStringLiteral("De verdeling over de eigenaars (verdeling ") + byAccount +
+                               QStringLiteral(", Doc Nr ") + QString::number(counterOf(byAccount)->DocNr()) +
+                               QStringLiteral(") wordt mee verwijderd.");
+        const QString namedB = QStringLiteral("De verdeling over de eigenaars (verdeling ") + byOverview +
+                               QStringLiteral(", Doc Nr ") + QString::number(counterOf(byOverview)->DocNr()) +
+                               QStringLiteral(") wordt mee verwijderd.");
+        const int transactions = form->ZichtRekening().Count();
+
+        // "Verwijderen" in the account overview: "Nee" first, then "Ja".
+        auto* account = Open<TFormRekeningOverzicht>(*form, "mnu_ZichtrekeningClick");
+        ASSERT_NE(account, nullptr);
+        for (const int answer : {mrNo, mrYes}) {
+            Messages.Clear();
+            Messages.Answer(answer);
+            ASSERT_GT(RightClickTransaction(*account, byAccount), 0);
+            ASSERT_TRUE(account->Popup_Delete->isEnabled());
+            ClickMenuItem(account->popupMenu_Edit, account->Popup_Delete);
+            EXPECT_TRUE(question().endsWith(namedA)) << question().toStdString();
+            const bool kept = answer == mrNo;
+            EXPECT_EQ(form->ZichtRekening().Count(), transactions - (kept ? 0 : 1));
+            EXPECT_EQ(ownersCarry(*form, byAccount), kept ? Currency::FromCents(5005) : Currency());
+            EXPECT_EQ(counterOf(byAccount) != nullptr, kept);
+            EXPECT_EQ(ownersCarry(*form, byOverview), Currency::FromCents(6006));
+        }
+        EXPECT_EQ(RightClickTransaction(*account, byAccount), -1);
+        account->popupMenu_Edit->hide();
+
+        // "Delete" on the other deposit's line in the payment overview: "Nee" first, then "Ja".
+        overview = OpenOwnOverview(*form);
+        ASSERT_NE(overview, nullptr);
+        for (const int answer : {mrNo, mrYes}) {
+            Messages.Clear();
+            Messages.Answer(answer);
+            ASSERT_TRUE(RightClickLine(*overview, DepositRow(*overview, byOverview)));
+            ASSERT_TRUE(overview->LinePopup->mnuDelete->isEnabled());
+            ClickMenuItem(overview->LinePopup->PopupMenu, overview->LinePopup->mnuDelete);
+            EXPECT_TRUE(question().endsWith(namedB)) << question().toStdString();
+            const bool kept = answer == mrNo;
+            EXPECT_EQ(DepositRow(*overview, byOverview) > 0, kept);
+            EXPECT_EQ(ownersCarry(*form, byOverview), kept ? Currency::FromCents(6006) : Currency());
+            EXPECT_EQ(counterOf(byOverview) != nullptr, kept);
+        }
+        EXPECT_EQ(form->Leveranciers().Supplier(ownID)->Balans(), ownBalance);
+        Messages.Clear();
+        SaveAndClose(std::move(form));
+    }
+
+    // The saved overview holds no line of either deposit or split; the account no longer
+    // holds the deposit deleted there.
+    EXPECT_TRUE(SavedRowsWith(OverviewBook(), byAccount).empty());
+    EXPECT_TRUE(SavedRowsWith(OverviewBook(), byOverview).empty());
+    EXPECT_TRUE(SavedRowsWith(AccountBook(), byAccount).empty());
+
+    std::unique_ptr<TFormMain> form = Start();
+    EXPECT_EQ(ownersCarry(*form, byAccount), Currency());
+    EXPECT_EQ(ownersCarry(*form, byOverview), Currency());
+    EXPECT_EQ(form->Leveranciers().Supplier(ownID)->Balans(), ownBalance);
     EXPECT_TRUE(form->close());
 }

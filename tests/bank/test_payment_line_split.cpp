@@ -312,3 +312,105 @@ TEST_F(SplitDepositEdits, ADeletedSplitFreesItsLineAndAnOldSplitIsKnownByItsData
     EXPECT_TRUE(moved.Message.contains(QStringLiteral("verdeeld"))) << moved.Message.toStdString();
     EXPECT_EQ(Supplier->BetalingsOverzicht()->IndexOf(&line) >= 0, true);
 }
+
+// Deleting a split deposit, by every road that deletes one (the account overview's
+// "Verwijderen" on its transaction, the payment overview's "Delete" on its line, of a manual
+// deposit, a bank payment or a miscellaneous booking), takes its split with it: the question
+// names the split, and afterwards no line of it stands on an owner or the supplier. A split
+// of the same amount, day and message beside it keeps its own; an unsplit line deleted beside
+// it names no split. A split booked before lines were numbered is known by its data and goes
+// too. Before, the split stayed and the owners were credited for money the books no longer
+// held.
+TEST_F(SplitDepositEdits, ADeletedSplitDepositTakesItsSplitByEveryRoad) {
+    enum TDeposit { Manual, BankPayment, Miscellaneous };
+    enum TRoad { AccountOverview, PaymentOverview };
+    struct TCase {
+        const char* Name;
+        TDeposit Deposit;
+        TRoad Road;
+        bool Split = true;
+        bool Unnumbered = false;
+    };
+    const TCase cases[] = {
+        {"account overview, manual deposit", Manual, AccountOverview},
+        {"account overview, manual deposit split before numbering", Manual, AccountOverview, true, true},
+        {"payment overview, manual deposit", Manual, PaymentOverview},
+        {"payment overview, bank payment", BankPayment, PaymentOverview},
+        {"payment overview, bank payment split before numbering", BankPayment, PaymentOverview, true, true},
+        {"payment overview, miscellaneous booking", Miscellaneous, PaymentOverview},
+        {"payment overview, miscellaneous booking not split", Miscellaneous, PaymentOverview, false},
+    };
+    const TLineParty party{tpLeverancier, Supplier->ID()};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Deposit();
+        if (HasFatalFailure()) return;
+        // Beside it, a split line of the same amount, day and message.
+        TBetalingsInfo* beside = Line("DV", 4, 50000, QString(), QStringLiteral("Terugstorting"));
+        ASSERT_TRUE(SplitOf(*beside));
+        std::vector<TBetalingsInfo*> kept{beside};
+        TBetalingsInfo* deposit = Linked.BetalingsInfo;
+        if (c.Deposit != Manual) {
+            kept.push_back(deposit);
+            deposit =
+                c.Deposit == BankPayment
+                    ? Line("ZICHT", 3, 50000, QStringLiteral("2025-0600"), QStringLiteral("Terugstorting"))
+                    : Line("DV", 4, 50000, QString(), QStringLiteral("Terugstorting"));
+            if (c.Split) {
+                ASSERT_TRUE(SplitOf(*deposit));
+            }
+        }
+        const TBetalingsInfo* counter = SplitCounterLine(Context, Supplier->ID(), *deposit);
+        ASSERT_EQ(counter != nullptr, c.Split);
+        if (c.Unnumbered) {
+            const int number = deposit->Afpunting();
+            for (TBetalingsOverzicht* list : {Supplier->BetalingsOverzicht(), &Owner->BetalingsOverzicht(),
+                                              &Owner2->BetalingsOverzicht()}) {
+                for (const auto& l : *list)
+                    if (l->Afpunting() == number) l->SetAfpunting(0);
+            }
+            ASSERT_EQ(SplitCounterLine(Context, Supplier->ID(), *deposit), counter);
+        }
+        const QString naming = counter ? SplitNaming(*counter) : QString();
+        const int splitDocNr = counter ? counter->DocNr() : -1;
+        const QString splitRef = counter ? counter->Referentie() : QString();
+        const Currency owners = Owners();
+        Context.Saved = {};
+
+        const QString question = c.Road == AccountOverview
+                                     ? DeleteVerrichtingQuestion(Context, tZichtRekening, *Deposited)
+                                     : DeleteQuestion(Context, party, *deposit);
+        if (c.Split) {
+            EXPECT_TRUE(question.endsWith(QStringLiteral("De verdeling over de eigenaars (") + naming +
+                                          QStringLiteral(") wordt mee verwijderd.")))
+                << question.toStdString();
+            EXPECT_TRUE(naming.contains(QStringLiteral("Doc Nr ") + QString::number(splitDocNr)));
+        } else {
+            EXPECT_FALSE(question.contains(QStringLiteral("verdeling"), Qt::CaseInsensitive))
+                << question.toStdString();
+        }
+        if (c.Road == AccountOverview) {
+            const int transactions = Context.ZichtRekening().Count();
+            DeleteVerrichting(Context, tZichtRekening, *Deposited);
+            EXPECT_EQ(Context.ZichtRekening().Count(), transactions - 1);
+        } else {
+            ASSERT_TRUE(DeletePaymentLine(Context, party, deposit));
+        }
+
+        EXPECT_EQ(Supplier->BetalingsOverzicht()->IndexOf(deposit), -1);
+        int left = 0;
+        for (const TBetalingsOverzicht* list :
+             {Supplier->BetalingsOverzicht(), &Owner->BetalingsOverzicht(), &Owner2->BetalingsOverzicht()}) {
+            for (const auto& l : *list)
+                left += l->TypeVerrichting() == tVerdeling && l->DocNr() == splitDocNr &&
+                        l->Referentie() == splitRef;
+        }
+        EXPECT_EQ(left, 0) << "lines of the deleted deposit's split still stand";
+        EXPECT_EQ(Owners(), owners - (c.Split ? Currency::FromCents(50000) : Currency()));
+        EXPECT_EQ(Supplier->Balans(), Currency()) << "every split left stands against its deposit";
+        for (TBetalingsInfo* line : kept) {
+            EXPECT_TRUE(PaymentLineSplit(Context, Supplier->ID(), *line)) << "a split beside it went";
+        }
+        EXPECT_TRUE(Context.Saved.Contains(soBetalingsOverzicht));
+    }
+}

@@ -421,3 +421,36 @@ TEST(WordPeers, AnInstanceThatEndsWhileItsOfficesStartLeavesNoneRunning) {
     EXPECT_EQ(QDir(Dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList());
 }
+
+// A PDF export leaves nothing behind in the user's temporary folder, also when the office is
+// stopped with an export still to do (a run cancelled or failing halfway): the office keeps
+// its own temporary files (lu*.tmp) in the bridge's folder, which goes with the bridge. Before,
+// an office stopped at once left its lu*.tmp folders in the user's temporary folder.
+TEST(WordPeers, APdfExportLeavesNothingInTheTemporaryFolder) {
+    if (!WordApplication::OfficeAvailable())
+        GTEST_SKIP() << "LibreOffice with its Python bridge is not installed";
+    // The user's TMPDIR is back for the cases after this one, however this one ends.
+    struct TRestore {
+        bool Had = qEnvironmentVariableIsSet("TMPDIR");
+        QByteArray Value = qgetenv("TMPDIR");
+        ~TRestore() { Had ? qputenv("TMPDIR", Value) : qunsetenv("TMPDIR"); }
+    } Restore;
+    for (const bool Pending : {false, true}) {
+        SCOPED_TRACE(Pending ? "ended with an export pending" : "ended after its exports");
+        QTemporaryDir Dir;
+        QTemporaryDir UserTemp;
+        qputenv("TMPDIR", QFile::encodeName(UserTemp.path()));
+        {
+            WordApplication Word;
+            Document Doc = FixtureDocument();
+            const QString Pdf = Dir.filePath(QStringLiteral("export.pdf"));
+            Word.ExportAsFixedFormat(Doc, Pdf);
+            EXPECT_TRUE(IsPdf(Pdf));
+            EXPECT_FALSE(QDir(UserTemp.path()).isEmpty())
+                << "the export worked in the user's temporary folder";
+            if (Pending) Word.StartExport(Doc, Dir.filePath(QStringLiteral("pending.pdf")));
+        }
+        EXPECT_EQ(QDir(UserTemp.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList());
+    }
+}
