@@ -542,9 +542,11 @@ TEST_F(MailingOnDemo, AFinalSettlementWithoutItsTemplateSaysWhoseAndWhichFile) {
     ASSERT_FALSE(built.isEmpty());
     ASSERT_TRUE(QFile::remove(templates));
     ASSERT_TRUE(QDir().mkpath(templates));
-    for (const QString& name : QDir(built).entryList(QDir::Files))
-        if (name != QStringLiteral("Eindafrekening_Template.docx"))
+    for (const QString& name : QDir(built).entryList(QDir::Files)) {
+        if (name != QStringLiteral("Eindafrekening_Template.docx")) {
             ASSERT_TRUE(QFile::link(built + QLatin1Char('/') + name, templates + QLatin1Char('/') + name));
+        }
+    }
 
     Messages.Clear();
     form->Afrekening1Click();
