@@ -3,6 +3,7 @@
 // them to a local SMTP server, and the "sent" record outlives a save and a restart.
 #include "ErrorTexts.h"
 #include "Form_Afrekening.h"
+#include "Form_BalansRekening.h"
 #include "Form_SendMail.h"
 #include "LocalSmtpServer.h"
 #include "ModalWindow.h"
@@ -16,8 +17,10 @@
 #include "Unit_Leveranciers.h"
 #include "Unit_MailBody.h"
 #include "Unit_StringGrid.h"
+#include "Unit_VME.h"
 #include "Unit_Word.h"
 #include "Unit_WordApplication.h"
+#include "YearRoad.h"
 
 #include "Unit_DateTime.h"
 
@@ -637,6 +640,58 @@ TEST_F(MailingOnDemo, TheDemoMailsAsShippedAfterAlleAndGlobaal) {
         EXPECT_EQ(mail["attachments"].toArray().size(), 2);
     }
     EXPECT_EQ(to, byMail);
+    Messages.Answer(mrNo);
+    EXPECT_TRUE(form->close());
+}
+
+// The whole road a new user walks on the demo as it is shipped, through the real main
+// window: the bank's statement imported and assigned, the balance sheet looked at, every
+// settlement made with "Alle", the global list with "Globaal", the settlements mailed to
+// the owners who asked for mail, and the year closed provisionally. Not one box warns or
+// reports an error on the way: a demo that warns where nothing is wrong teaches the user
+// to ignore the warnings.
+TEST_F(MailingOnDemo, TheDemoRoadFromImportToClosingShowsNoWarning) {
+    if (!WordApplication::OfficeAvailable()) GTEST_SKIP() << "LibreOffice is not installed";
+    std::unique_ptr<TFormMain> form;
+    ASSERT_NO_FATAL_FAILURE(StartWithMailServer(form, true));
+    QStringList warnings;
+    const auto collect = [&] {
+        for (const TMessageRequest& r : Messages.Requests())
+            if (r.Kind == mtWarning || r.Kind == mtError) warnings << r.Title + u'|' + r.Text;
+        Messages.Clear();
+    };
+    Messages.Clear();
+    ASSERT_TRUE(ImportAndAssignDemoYear(*form, Install.Statement));
+    collect();
+    form->MenuAction(QStringLiteral("Balansrekening1Click"))->trigger();
+    EXPECT_NE(qobject_cast<TFormBalansrekening*>(form->CurrentForm()), nullptr);
+    collect();
+
+    form->Afrekening1Click();
+    auto* screen = form->findChild<TFormAfrekening*>();
+    ASSERT_NE(screen, nullptr);
+    Messages.Answer(mrYes);
+    QTest::mouseClick(screen->spdBtnAlleAfrekeningen, Qt::LeftButton);
+    EXPECT_TRUE(Texts().join('\n').contains(QStringLiteral("De afrekeningen werden succesvol aangemaakt")))
+        << Texts().join('\n').toStdString();
+    collect();
+    Messages.Answer(mrYes);
+    QTest::mouseClick(screen->spdbtnGlobalReport, Qt::LeftButton);
+    collect();
+    const QStringList mailed = MailAllNotSent(*form, *screen);
+    collect();
+    EXPECT_EQ(mailed, OwnersByMail(*form));
+    EXPECT_EQ(mailed.size(), 4);
+
+    form->RunDialog = RunYearRoadDialog;
+    for (int i = 0; i < 3; ++i)
+        Messages.Answer(mrYes);
+    form->MenuAction(QStringLiteral("mnu_NieuwBoekjaarClick"))->trigger();
+    collect();
+    ASSERT_NE(form->ActiveVME(), nullptr);
+    EXPECT_EQ(form->ActiveVME()->AantalBoekjaren(), 2);
+    EXPECT_TRUE(form->ActiveVME()->Boekjaar(0)->VoorlopigeAfsluiting());
+    EXPECT_EQ(warnings, QStringList()) << warnings.join('\n').toStdString();
     Messages.Answer(mrNo);
     EXPECT_TRUE(form->close());
 }
