@@ -23,6 +23,10 @@ struct TRecordingAanpassing : TAanpassingHooks {
     QString VMEFolder(const QString&) override { return Base; }
     void CloseYearWorkBooks() override { Calls.append(QStringLiteral("close")); }
     void OpenYearWorkBooks() override { Calls.append(QStringLiteral("open")); }
+    void RelocateInvoiceLinks(const QString& APath, const std::function<QString(const QString&)>&,
+                              const std::function<void()>&) override {
+        Calls.append(QStringLiteral("links ") + QFileInfo(APath).fileName());
+    }
 };
 
 class AanpassingRun : public YearCycleFixture {
@@ -60,7 +64,8 @@ TEST_F(AanpassingRun, TheFolderAndItsFilesTakeTheNewPeriod) {
         (QStringList{"Afrekeningen", "DB_BetalingsOverzicht_2025010120260331.xlsx",
                      "DB_MainData_2025010120260331.xlsx", "DB_RekeningOverzicht_2025010120260331.xlsx"}));
     EXPECT_EQ(Writes.Calls, QStringList{"update 1 1"});
-    EXPECT_EQ(Run.Calls, (QStringList{"ask start+end", "close", "open"}));
+    EXPECT_EQ(Run.Calls,
+              (QStringList{"ask start+end", "close", "links DB_MainData_2025010120260331.xlsx", "open"}));
 }
 
 TEST_F(AanpassingRun, AFailureLeavesTheOldPeriodEverywhere) {
