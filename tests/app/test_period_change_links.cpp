@@ -112,7 +112,8 @@ TEST_F(PeriodChangeLinks, AMeetingDocumentAndAnInvoiceFileOpenAfterTheChangeAndA
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(list->btnDocument->isEnabled());
     QTest::mouseClick(list->btnDocument, Qt::LeftButton);
-    EXPECT_EQ(Opened, (QStringList{YearFolder(cChangedYear) + document, YearFolder(cChangedYear) + invoiceFile}));
+    EXPECT_EQ(Opened,
+              (QStringList{YearFolder(cChangedYear) + document, YearFolder(cChangedYear) + invoiceFile}));
     EXPECT_TRUE(Texts().isEmpty()) << Texts().join(u'\n').toStdString();
 
     // The files gone: each road says which document it did not find, and opens nothing.
@@ -124,10 +125,12 @@ TEST_F(PeriodChangeLinks, AMeetingDocumentAndAnInvoiceFileOpenAfterTheChangeAndA
     ASSERT_NE(verslagen, nullptr);
     QTest::mouseClick(verslagen->btnOpen, Qt::LeftButton);
     EXPECT_EQ(Opened, QStringList());
-    EXPECT_EQ(Texts(), (QStringList{
-                           QStringLiteral("|Document \"%1\" niet gevonden.").arg(YearFolder(cChangedYear) + invoiceFile),
-                           QStringLiteral("|Document \"%1\" niet gevonden.").arg(YearFolder(cChangedYear) + document),
-                       }));
+    EXPECT_EQ(
+        Texts(),
+        (QStringList{
+            QStringLiteral("|Document \"%1\" niet gevonden.").arg(YearFolder(cChangedYear) + invoiceFile),
+            QStringLiteral("|Document \"%1\" niet gevonden.").arg(YearFolder(cChangedYear) + document),
+        }));
     Messages.Answer(mrNo);
     form->close();
 }
