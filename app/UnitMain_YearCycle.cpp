@@ -141,6 +141,11 @@ void TFormMain::mnu_BoekjaarAanpassenClick() {
         }
         void CloseYearWorkBooks() override { F.FServices->CloseBoekjaarSlot(0); }
         void OpenYearWorkBooks() override { F.FServices->OpenBoekjaarWorkBooks(0); }
+        void RelocateInvoiceLinks(const QString& APath,
+                                  const std::function<QString(const QString&)>& ARelocate,
+                                  const std::function<void()>& ABeforeWrite) override {
+            F.FServices->RelocateInvoiceLinks(APath, ARelocate, ABeforeWrite);
+        }
         void BoekjarenChanged() override {
             TVME* vme = F.ActiveVME();
             const int index = vme->IndexOfBoekjaar(vme->ActiveBoekjaar());

@@ -11,6 +11,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -167,6 +168,11 @@ public:
 
     virtual void CloseBoekjaarSlot(int ASlot) = 0;
     virtual void OpenBoekjaarWorkBooks(int ASlot) = 0;
+    // The invoice links of the saved main-data workbook APath (in no slot) moved by ARelocate,
+    // saved in one step after ABeforeWrite; nothing written when no link moves.
+    virtual void RelocateInvoiceLinks(const QString& APath,
+                                      const std::function<QString(const QString&)>& ARelocate,
+                                      const std::function<void()>& ABeforeWrite) = 0;
     virtual void LoadTable(TYearTable ATable) = 0;
     virtual void LoadReminders(const TVME& AVME) = 0;
 

@@ -217,6 +217,12 @@ void TProgramServices::OpenBoekjaarWorkBooks(int ASlot) {
     }
 }
 
+void TProgramServices::RelocateInvoiceLinks(const QString& APath,
+                                            const std::function<QString(const QString&)>& ARelocate,
+                                            const std::function<void()>& ABeforeWrite) {
+    FSlots->RelocateInvoiceLinks(APath, ARelocate, ABeforeWrite);
+}
+
 void TProgramServices::LoadTable(TYearTable ATable) {
     LoadYearTable(*FContext, ATable, FSlots->YearWorkbooks(FContext->ActiveVME()->DBIndex()));
 }

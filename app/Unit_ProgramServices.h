@@ -47,6 +47,8 @@ public:
     void RemoveOwnSupplier(int AVMEID) override;
     void CloseBoekjaarSlot(int ASlot) override;
     void OpenBoekjaarWorkBooks(int ASlot) override;
+    void RelocateInvoiceLinks(const QString& APath, const std::function<QString(const QString&)>& ARelocate,
+                              const std::function<void()>& ABeforeWrite) override;
     void LoadTable(TYearTable ATable) override;
     void LoadReminders(const TVME& AVME) override;
     TReminders* Reminders() override { return FReminders.get(); }

@@ -10,16 +10,15 @@
 #include "Unit_Facturen.h"
 #include "Unit_GrootBoek.h"
 #include "Unit_Leveranciers.h"
+#include "Unit_LinkedDocument.h"
 #include "Unit_MainDataEigenaarsDB.h"
 #include "Unit_ModelContext.h"
 #include "Unit_StringGrid.h"
 #include "Unit_VME.h"
 
 #include <QAction>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QMenu>
-#include <QUrl>
 
 namespace {
 int JournalOf(const TBetalingsInfo& ALine) {
@@ -75,11 +74,15 @@ TFactuurOpen FactuurToOpen(const TModelContext& AContext, const TBetalingsInfo& 
     if (invoice->DocNr() != ALine.DocNr()) {
         return {QString(), QStringLiteral("Error: Factuur DocNr discrepancy!"), mtError};
     }
-    const QFileInfo file(invoice->Hyperlink().trimmed());
-    if (invoice->Hyperlink().trimmed().isEmpty() || !file.isFile()) {
+    const QString link = invoice->Hyperlink().trimmed();
+    if (link.isEmpty()) {
         return {QString(), QStringLiteral("Factuur niet gevonden."), mtInformation, true};
     }
-    return {file.absoluteFilePath(), QString()};
+    const QString file = ExistingDocFile(link);
+    if (file.isEmpty()) {
+        return {QString(), DocumentNotFoundText(link), mtError, true};
+    }
+    return {QFileInfo(file).absoluteFilePath(), QString()};
 }
 
 TBetalingsLijnPopup::TBetalingsLijnPopup(TFormBetalingsOverzicht& AForm, TModelContext& AContext)
@@ -96,7 +99,7 @@ TBetalingsLijnPopup::TBetalingsLijnPopup(TFormBetalingsOverzicht& AForm, TModelC
         PopupMenu->addAction(QStringLiteral("Verdelen..."), this, &TBetalingsLijnPopup::mnuVerdelenClick);
     PopupMenu->addSeparator();
     mnuDelete = PopupMenu->addAction(QStringLiteral("Delete"), this, &TBetalingsLijnPopup::mnuDeleteClick);
-    OpenFile = [](const QString& APath) { QDesktopServices::openUrl(QUrl::fromLocalFile(APath)); };
+    OpenFile = [](const QString& APath) { OpenDocLink(APath); };
     TStringGrid* grid = AForm.gridLijnen;
     grid->setContextMenuPolicy(Qt::CustomContextMenu);
     // A scroll area hands the position over in its viewport's coordinates.

@@ -13,6 +13,7 @@
 #include "Unit_Helpers.h"
 #include "Unit_KostKlassen.h"
 #include "Unit_Leveranciers.h"
+#include "Unit_LinkedDocument.h"
 #include "Unit_MAR.h"
 #include "Unit_ModelContext.h"
 #include "Unit_RegisterForms.h"
@@ -397,9 +398,8 @@ void TFormFacturen::VerdelingClick() {
 
 void TFormFacturen::OpenDocumentClick() {
     const TFactuur* f = InvoiceOfRow(StringGrid->Row());
-    if (f && !OpenInvoiceDocument(f->Hyperlink())) {
-        ShowDlg(QString(), QString(), QStringLiteral("File \"%1\" niet gevonden.").arg(f->Hyperlink()),
-                mtError, Buttons(mbClose));
+    if (f) {
+        OpenLinkedDocument(f->Hyperlink());
     }
 }
 

@@ -13,6 +13,7 @@
 #include "Unit_Helpers.h"
 #include "Unit_KostKlassen.h"
 #include "Unit_Leveranciers.h"
+#include "Unit_LinkedDocument.h"
 #include "Unit_MAR.h"
 #include "Unit_ModelContext.h"
 #include "Unit_ScreenHelpers.h"
@@ -23,7 +24,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -34,7 +34,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -77,14 +76,6 @@ QString AmountEditText(Currency AValue) {
     return text == QLatin1String("0") ? QString() : text;
 }
 } // namespace
-
-bool OpenInvoiceDocument(const QString& APath) {
-    const QFileInfo info(APath);
-    if (!info.exists() || !info.isFile()) {
-        return false;
-    }
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath()));
-}
 
 TForm_FactuurIngave::TForm_FactuurIngave(QWidget* AOwner)
     : QDialog(AOwner), FBatch(std::make_unique<TFactuurBatch>(ModelContext())) {
@@ -915,10 +906,7 @@ void TForm_FactuurIngave::SpdBtn_LinkClick() {
 
 void TForm_FactuurIngave::spdbtn_PdfClick() {
     const QString path = QFileInfo(FHyperlink).absolutePath() + QLatin1Char('/') + ed_Hyperlink->text();
-    if (!OpenInvoiceDocument(path)) {
-        ShowDlg(QString(), QString(), QStringLiteral("File \"%1\" niet gevonden.").arg(path), mtError,
-                Buttons(mbClose));
-    }
+    OpenLinkedDocument(path);
 }
 
 void TForm_FactuurIngave::spdbtn_LeverancierClick() {

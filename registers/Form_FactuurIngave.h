@@ -21,7 +21,6 @@ class TStringGrid;
 
 // Opens a linked document with the desktop's default application, only when it is an
 // existing regular file (never through a shell command line). False when it is not.
-bool OpenInvoiceDocument(const QString& APath);
 
 // The entry of purchase bookings: one new booking or a batch of them, or the change of
 // one existing booking. The bookings are built aside and reach the registers only when

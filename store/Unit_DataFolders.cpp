@@ -10,12 +10,14 @@
 #include "Unit_VME.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -51,6 +53,10 @@ QString CopyErrorText(int ACode) {
 }
 
 const QString cYearStepFile = QStringLiteral(".boekjaarstap");
+// The files a period change rewrote, as they were before, kept beside the marker.
+const QString cKeptFolder = QStringLiteral(".boekjaarstap.oud");
+// A kept copy being written: never put back, as it may be cut short.
+const QString cPartialSuffix = QStringLiteral(".deel");
 
 QString FolderLabel(const QString& AFolderName) {
     TDate begin = 0;
@@ -87,6 +93,8 @@ QString UndoAanpassing(const QString& AVMEFolder, const TYearStep& AStep) {
     } else if (QFileInfo(oldPath).isDir()) {
         RenameFilesInFolder(oldPath, newStamp, oldStamp);
     }
+    // The links that were rewritten point into the old folder again.
+    RestoreKept(AVMEFolder);
     return QStringLiteral("De aanpassing van de boekhoudperiode ") + FolderLabel(AStep.OldFolder) +
            QStringLiteral(" werd onderbroken en is ongedaan gemaakt: het boekjaar behoudt die periode.");
 }
@@ -180,8 +188,77 @@ QString RecoverYearStep(const QString& AVMEFolder, TVME& AVME) {
         text = step.Kind == TYearStepKind::Afsluiting ? UndoAfsluiting(AVMEFolder, AVME, step)
                                                       : UndoAanpassing(AVMEFolder, step);
     }
+    DropKept(AVMEFolder);
     ClearYearStep(AVMEFolder);
     return text;
+}
+
+QString TYearFolderMove::Moved(const QString& ALink) const {
+    const QString link = QDir::cleanPath(QString(ALink).replace(u'\\', u'/'));
+    const QString from = QDir::cleanPath(OldFolder);
+    if (OldFolder.isEmpty()) {
+        return ALink;
+    }
+    if (link == from) {
+        return QDir::cleanPath(NewFolder);
+    }
+    if (!link.startsWith(from + u'/')) {
+        return ALink;
+    }
+    QString rest = link.mid(from.size() + 1);
+    // Only the folder's own files carry the dates; those of its sub-folders keep their names.
+    if (!rest.contains(u'/') && !OldStamp.isEmpty()) {
+        rest.replace(OldStamp, NewStamp);
+    }
+    return QDir::cleanPath(NewFolder) + u'/' + rest;
+}
+
+void KeepForUndo(const QString& AVMEFolder, const QString& AFile, const QString& AOldRelativePath) {
+    const QString kept = AVMEFolder + u'/' + cKeptFolder + u'/' + AOldRelativePath;
+    if (QFileInfo::exists(kept)) {
+        // Kept once already in this step: that copy is the file as it was.
+        return;
+    }
+    if (!QDir().mkpath(QFileInfo(kept).absolutePath())) {
+        throw EMervaloError(FileWriteFailure(kept, CopyErrorText(errno)));
+    }
+    const QString partial = kept + cPartialSuffix;
+    QFile::remove(partial);
+    CopyDataFile(AFile, partial);
+    if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(kept).constData()) != 0) {
+        const int code = errno;
+        QFile::remove(partial);
+        throw EMervaloError(FileWriteFailure(kept, CopyErrorText(code)));
+    }
+}
+
+void RestoreKept(const QString& AVMEFolder) {
+    const QString root = AVMEFolder + u'/' + cKeptFolder;
+    if (!QFileInfo(root).isDir()) {
+        return;
+    }
+    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString kept = it.next();
+        if (kept.endsWith(cPartialSuffix)) {
+            continue;
+        }
+        const QString target = AVMEFolder + u'/' + QDir(root).relativeFilePath(kept);
+        // rename(2) puts the old file in place of the rewritten one in one step; one that is back
+        // is no longer kept, so a restore cut short goes on where it stopped.
+        if (!QDir().mkpath(QFileInfo(target).absolutePath()) ||
+            std::rename(QFile::encodeName(kept).constData(), QFile::encodeName(target).constData()) != 0) {
+            throw EMervaloError(QStringLiteral("Het bestand ") + target +
+                                QStringLiteral(" kan niet worden teruggezet: ") + CopyErrorText(errno));
+        }
+    }
+    DropKept(AVMEFolder);
+}
+
+void DropKept(const QString& AVMEFolder) {
+    if (!AVMEFolder.isEmpty()) {
+        QDir(AVMEFolder + u'/' + cKeptFolder).removeRecursively();
+    }
 }
 
 QString IncludeBoekjaarinFileName(const QString& AFileName, const QString& ABoekjaarFolderName) {

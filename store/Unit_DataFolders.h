@@ -65,6 +65,26 @@ bool ReadYearStep(const QString& AVMEFolder, TYearStep& AStep);
 // closing is undone.
 QString RecoverYearStep(const QString& AVMEFolder, TVME& AVME);
 
+// A year folder that a period change renames, and where a stored link into it then points.
+struct TYearFolderMove {
+    QString OldFolder; // the folder's full path before the move
+    QString NewFolder; // and after it
+    // The dates in the names of the folder's own files, which the move renames too.
+    QString OldStamp;
+    QString NewStamp;
+    // A link into the old folder (written with "/" or with a backslash) points into the new one, a file
+    // of the folder itself under its new name; any other link is answered as it is.
+    QString Moved(const QString& ALink) const;
+};
+
+// A period change rewrites the files that hold links into the year folder. Before it rewrites
+// one it keeps that file as it was beside the marker, under its path in the old state (relative
+// to the association's folder): an undo, now or at the next start, puts every kept file back,
+// a finished step drops them. Each raises EMervaloError when the disk refuses.
+void KeepForUndo(const QString& AVMEFolder, const QString& AFile, const QString& AOldRelativePath);
+void RestoreKept(const QString& AVMEFolder);
+void DropKept(const QString& AVMEFolder);
+
 // The folders and files of the data folder, on the program's settings.
 class TDataFolders {
 public:

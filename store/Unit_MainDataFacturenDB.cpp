@@ -235,6 +235,31 @@ QString FacturenClassSumFormula(const QString& AClass) {
            StructuredColumn(AClass) + QStringLiteral("])");
 }
 
+int RelocateFacturenLinks(const Workbook& AWorkBook,
+                          const std::function<QString(const QString&)>& ARelocate) {
+    const auto sheet = CheckedSheet(AWorkBook, cFacturen);
+    if (!sheet) {
+        throw EReportedError(MissingSheetText(cFacturen));
+    }
+    const int last = sheet->UsedRange().LastRow();
+    if (last <= cFacturenHeaderRow) {
+        return 0;
+    }
+    int changed = 0;
+    for (const Hyperlink& link : sheet->Range(cFacturenHeaderRow + 1, 1, last, 1).Hyperlinks().All()) {
+        // Compared as the reader hands links to the invoices, and written back as the writer does.
+        const QString address = RootedAddress(link.Address);
+        const QString moved = ARelocate(address);
+        if (moved != address) {
+            sheet->Range(link.Anchor)
+                .Hyperlinks()
+                .Add(moved, link.SubAddress, link.TextToDisplay, link.ScreenTip);
+            ++changed;
+        }
+    }
+    return changed;
+}
+
 void LoadFacturenFromDB(TModelContext& AContext, const Workbook& AWorkBook) {
     const auto sheet = CheckedSheet(AWorkBook, cFacturen);
     if (!sheet) {

@@ -2,6 +2,8 @@
 // The invoice table of the main-data workbook.
 #include "Unit_TableDB.h"
 
+#include <functional>
+
 class ExcelApplication;
 class TFactuur;
 class TFacturen;
@@ -34,6 +36,10 @@ void SaveFacturenMirror(ExcelApplication& AExcel, TModelContext& AContext, const
 // empty text), then the private columns, the total and the rest. The formula columns
 // (6, 10 and the check after the total) are left empty.
 void FillFacturenRow(VariantArray& ABlock, int ARow, const TFactuur& AFactuur, int AClassAmounts);
+
+// Every invoice's file link in the invoice sheet of AWorkBook replaced by what ARelocate
+// answers for it (a link it answers unchanged stays as it is); how many changed.
+int RelocateFacturenLinks(const Workbook& AWorkBook, const std::function<QString(const QString&)>& ARelocate);
 
 // "=SUMIF(tbl_Facturen[Overdracht], FALSE, tbl_Facturen[Lift])".
 QString FacturenClassSumFormula(const QString& AClass);

@@ -7,7 +7,9 @@
 
 // Each boundary a closing ("afsluiting:…") or a period change ("aanpassing:…") passes, in the
 // order they are passed. The last of each is passed once the fiscal-years row, the step's
-// last write, names the new state. A save passes one of its own ("bewaren:…") for every
+// last write, names the new state. A period change passes "aanpassing:koppelingen" halfway
+// through its rewrite of the links into the year folder: the meeting documents' links are
+// rewritten, the invoices' are not yet. A save passes one of its own ("bewaren:…") for every
 // workbook: its copy staged beside it, not yet renamed over it.
 enum class TStepBoundary {
     ClosingSaved,
@@ -21,6 +23,7 @@ enum class TStepBoundary {
     ChangeMarked,
     ChangeFolder,
     ChangeFiles,
+    ChangeLinks,
     ChangeRow,
     SaveStaged,
     Count
@@ -31,8 +34,8 @@ inline constexpr const char* cStepBoundaryNames[] = {
     "afsluiting:bewaard",  "afsluiting:gemarkeerd",   "afsluiting:map",
     "afsluiting:sjabloon", "afsluiting:jaar-gemaakt", "afsluiting:nieuw-jaar-bewaard",
     "afsluiting:vlag",     "afsluiting:rij",          "aanpassing:gemarkeerd",
-    "aanpassing:map",      "aanpassing:bestanden",    "aanpassing:rij",
-    "bewaren:klaargezet"};
+    "aanpassing:map",      "aanpassing:bestanden",    "aanpassing:koppelingen",
+    "aanpassing:rij",      "bewaren:klaargezet"};
 static_assert(std::size(cStepBoundaryNames) == std::size_t(TStepBoundary::Count),
               "a boundary without a name");
 

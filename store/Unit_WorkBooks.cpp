@@ -5,6 +5,7 @@
 #include "Unit_Errors.h"
 #include "Unit_ExcelConnection.h"
 #include "Unit_ExcelErrors.h"
+#include "Unit_MainDataFacturenDB.h"
 #include "Unit_MessageService.h"
 #include "Unit_OfficeLock.h"
 #include "Unit_StepBoundary.h"
@@ -228,6 +229,23 @@ Workbook TWorkBookSlots::OpenData(const QString& APath, bool ASuppliers) {
         options.IgnoreReadOnlyRecommended = true;
     }
     return FExcel.Workbooks().Open(options);
+}
+
+void TWorkBookSlots::RelocateInvoiceLinks(const QString& APath,
+                                          const std::function<QString(const QString&)>& ARelocate,
+                                          const std::function<void()>& ABeforeWrite) {
+    Workbook book = OpenData(APath);
+    try {
+        if (RelocateFacturenLinks(book, ARelocate) == 0) {
+            book.Close();
+            return;
+        }
+        ABeforeWrite();
+        SaveWBToCloudFolder(book, APath);
+    } catch (...) {
+        if (IsOpen(book)) book.Close();
+        throw;
+    }
 }
 
 void TWorkBookSlots::Fault(TSaveStep AStep) const {

@@ -165,6 +165,12 @@ public:
     // system's when empty).
     void SetTempDir(const QString& ADir) { FTempDir = ADir; }
 
+    // The invoice links of the saved main-data workbook APath (no slot's) moved by ARelocate,
+    // and the file saved as every workbook is, ABeforeWrite called first; nothing is written
+    // when no link moves. Raises when the file cannot be read or written, APath then as it was.
+    void RelocateInvoiceLinks(const QString& APath, const std::function<QString(const QString&)>& ARelocate,
+                              const std::function<void()>& ABeforeWrite);
+
     // Opens a data workbook for writing with the data-workbook password. A file this user
     // may not write is reported (its name and why) and raises EMervaloError.
     Workbook OpenData(const QString& APath, bool ASuppliers = false);

@@ -252,7 +252,7 @@ void TFormVerslagenAV::btnDeleteClick() {
 
 void TFormVerslagenAV::btnOpenClick() {
     if (const TDocInfo* doc = CurrentDoc()) {
-        OpenDocLink(doc->DocLink());
+        OpenLinkedDocument(doc->DocLink());
     }
 }
 

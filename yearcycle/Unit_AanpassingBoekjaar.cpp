@@ -4,10 +4,12 @@
 #include "Unit_Dlg.h"
 #include "Unit_Errors.h"
 #include "Unit_ExcelConnection.h"
+#include "Unit_Facturen.h"
 #include "Unit_Helpers.h"
 #include "Unit_ModelContext.h"
 #include "Unit_StepBoundary.h"
 #include "Unit_VME.h"
+#include "Unit_VerslagenAV.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,6 +33,42 @@ QString Unchanged(const TBoekjaar& AYear) {
 
 QString WithoutDash(const QString& AFolderName) {
     return QString(AFolderName).remove(QLatin1Char('-'));
+}
+
+QString DocLinksPath(const QString& AVMEFolder) {
+    return AVMEFolder + QStringLiteral("/DocLinks.txt");
+}
+
+// The links of the meeting documents into the moved folder, rewritten; each file is kept as
+// it was first, so that an undo puts it back. The invoices' links are in the year's own
+// workbook, rewritten through the hooks.
+void RelocateStoredLinks(const QString& AVMEFolder, const TYearFolderMove& AMove, const QString& AOldName,
+                         TAanpassingHooks& AHooks) {
+    const QString docLinks = DocLinksPath(AVMEFolder);
+    TDocList docs;
+    LoadDocLinks(docLinks, docs);
+    bool docsMoved = false;
+    for (int i = 0; i < docs.Count(); ++i) {
+        TDocInfo& doc = *docs.Objects(i);
+        const QString moved = AMove.Moved(doc.DocLink());
+        if (moved != doc.DocLink()) {
+            doc.SetDocLink(moved);
+            docsMoved = true;
+        }
+    }
+    if (docsMoved) {
+        KeepForUndo(AVMEFolder, docLinks, QFileInfo(docLinks).fileName());
+        SaveDocLinks(docLinks, docs, false);
+    }
+    StepBoundary(TStepBoundary::ChangeLinks);
+    const QString mainData =
+        IncludeBoekjaarinFileName(cMainDataBaseName, QFileInfo(AMove.NewFolder).fileName());
+    const QString oldMainData =
+        AOldName + QLatin1Char('/') + IncludeBoekjaarinFileName(cMainDataBaseName, AOldName);
+    const QString path = AMove.NewFolder + QLatin1Char('/') + mainData;
+    AHooks.RelocateInvoiceLinks(
+        path, [&AMove](const QString& ALink) { return AMove.Moved(ALink); },
+        [&] { KeepForUndo(AVMEFolder, path, oldMainData); });
 }
 } // namespace
 
@@ -88,6 +126,7 @@ bool AanpassingBoekjaar(TModelContext& AContext, TAanpassingHooks& AHooks) {
         return false;
     }
 
+    const TYearFolderMove move{oldPath, newPath, WithoutDash(oldName), WithoutDash(newName)};
     const TDate oldOVR = year->OVRDate();
     const TDate oldAFS = year->AFSDate();
     bool folderMoved = false;
@@ -117,22 +156,31 @@ bool AanpassingBoekjaar(TModelContext& AContext, TAanpassingHooks& AHooks) {
         }
         filesRenamed = true;
         StepBoundary(TStepBoundary::ChangeFiles);
+        RelocateStoredLinks(base, move, oldName, AHooks);
         year->SetPeriod(ovr, afs);
         periodSet = true;
         AContext.WorkbookWrites().UpdateDBBoekjaar(vme, *year, 1);
         StepBoundary(TStepBoundary::ChangeRow);
+        // The kept files go before the marker: a crash between the two finds the step done.
+        DropKept(base);
         ClearYearStep(base);
     } catch (const std::exception& error) {
         // Back to the old period everywhere, then the error's own text.
         if (periodSet) {
             year->SetPeriod(oldOVR, oldAFS);
         }
+        bool restored = true;
         if (filesRenamed || folderMoved) {
             RenameFilesInFolder(newPath, WithoutDash(newName), WithoutDash(oldName));
             QDir().rename(newPath, oldPath);
+            try {
+                RestoreKept(base);
+            } catch (const std::exception&) {
+                restored = false;
+            }
         }
         // What could not be put back is left to the next start, which the marker tells.
-        if (marked && QFileInfo(oldPath).isDir() && !QFileInfo::exists(newPath)) {
+        if (marked && restored && QFileInfo(oldPath).isDir() && !QFileInfo::exists(newPath)) {
             ClearYearStep(base);
         }
         try {
@@ -145,6 +193,13 @@ bool AanpassingBoekjaar(TModelContext& AContext, TAanpassingHooks& AHooks) {
                              ReasonOf(error)));
         }
         return false;
+    }
+    // The registers hold the invoices as read (and any change not saved yet): their links
+    // follow the folder as the saved ones did.
+    TFacturen& facturen = AContext.Facturen();
+    for (int i = 0; i < facturen.Count(); ++i) {
+        TFactuur& f = *facturen.Factuur(i);
+        f.SetHyperlink(move.Moved(f.Hyperlink()));
     }
     AHooks.BoekjarenChanged();
     try {

@@ -3,6 +3,7 @@
 #include "Unit_DateTime.h"
 
 #include <QString>
+#include <functional>
 
 class TModelContext;
 
@@ -25,11 +26,18 @@ public:
     // The year's workbooks of slot 0 closed (their files are free to move), and opened again.
     virtual void CloseYearWorkBooks() = 0;
     virtual void OpenYearWorkBooks() = 0;
+    // The invoice links of the saved main-data workbook APath (closed) moved by ARelocate, the
+    // file written in one step after ABeforeWrite; nothing is written when no link moves.
+    // Raises when it fails, APath then as it was.
+    virtual void RelocateInvoiceLinks(const QString& APath,
+                                      const std::function<QString(const QString&)>& ARelocate,
+                                      const std::function<void()>& ABeforeWrite) = 0;
     virtual void BoekjarenChanged() {}
 };
 
-// The folder is renamed in one step and its workbook files get the new dates; then the
-// fiscal-years row. A step that fails undoes the ones before it, so either the new period
-// holds everywhere or the old one does; an existing folder of the new name is refused,
-// never removed. True when the period changed.
+// The folder is renamed in one step and its workbook files get the new dates; the links
+// stored into the folder (the meeting documents' of the association, the year's invoices')
+// are rewritten to point into it under its new name; then the fiscal-years row. A step that fails undoes the
+// ones before it, so either the new period holds everywhere or the old one does; an existing folder of the
+// new name is refused, never removed. True when the period changed.
 bool AanpassingBoekjaar(TModelContext& AContext, TAanpassingHooks& AHooks);

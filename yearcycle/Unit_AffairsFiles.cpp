@@ -21,14 +21,14 @@ QString ReadAffairsFile(const QString& APath, bool& AExists) {
     return DecodeIniText(file.readAll());
 }
 
-void WriteAffairsFile(const QString& APath, const QString& AText) {
+void WriteAffairsFile(const QString& APath, const QString& AText, bool ACopyAside) {
     QSaveFile file(APath);
     if (!file.open(QIODevice::WriteOnly)) {
         throw EMervaloError(FileWriteFailure(APath, file.errorString()));
     }
     file.write(AText.toUtf8());
     // The old file is copied aside before the new one takes its place.
-    if (QFileInfo::exists(APath)) {
+    if (ACopyAside && QFileInfo::exists(APath)) {
         const QString backup = APath + QStringLiteral(".bak");
         QFile::remove(backup);
         if (!QFile::copy(APath, backup)) {

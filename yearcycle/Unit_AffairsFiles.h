@@ -14,8 +14,9 @@
 QString ReadAffairsFile(const QString& APath, bool& AExists);
 // Replaces APath with AText (UTF-8) in one step: the new text is written beside it and
 // renamed over it, so a failed write leaves the old file whole. The previous file is
-// kept as APath + ".bak". Raises EMervaloError when the file cannot be written.
-void WriteAffairsFile(const QString& APath, const QString& AText);
+// kept as APath + ".bak" unless ACopyAside is false (a step that keeps it itself for its
+// undo). Raises EMervaloError when the file cannot be written.
+void WriteAffairsFile(const QString& APath, const QString& AText, bool ACopyAside = true);
 
 // "d/m/yyyy".
 QString FileDateToStr(TDate ADate);

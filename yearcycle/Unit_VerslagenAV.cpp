@@ -4,11 +4,9 @@
 #include "Unit_Helpers.h"
 #include "Unit_StrCompare.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QUrl>
 
 namespace {
 const QString cNoDateText = QStringLiteral("0/0/0000");
@@ -30,14 +28,6 @@ QString LocalPath(const QString& APath) {
     return path.replace(QLatin1Char('\\'), QLatin1Char('/'));
 }
 
-bool OpenOnDesktop(const QString& APath) {
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(APath));
-}
-
-TDocOpener& DocOpener() {
-    static TDocOpener opener = OpenOnDesktop;
-    return opener;
-}
 } // namespace
 
 TDocInfo::TDocInfo(const QString& ADocName, const QString& ADocDate, const QString& ADocLink)
@@ -134,7 +124,7 @@ void LoadDocLinks(const QString& APath, TDocList& AList) {
     }
 }
 
-void SaveDocLinks(const QString& APath, const TDocList& AList) {
+void SaveDocLinks(const QString& APath, const TDocList& AList, bool ACopyAside) {
     QString text;
     for (int i = 0; i < AList.Count(); ++i) {
         text += DocLinkLine(AList.Strings(i), *AList.Objects(i)) + QStringLiteral("\r\n");
@@ -142,7 +132,7 @@ void SaveDocLinks(const QString& APath, const TDocList& AList) {
     for (const QString& line : AList.DamagedLines) {
         text += line + QStringLiteral("\r\n");
     }
-    WriteAffairsFile(APath, text);
+    WriteAffairsFile(APath, text, ACopyAside);
 }
 
 QString DocLinkFileName(const QString& ALink) {
@@ -152,18 +142,6 @@ QString DocLinkFileName(const QString& ALink) {
 QString DocLinkFolder(const QString& ALink) {
     const int at = LastSeparator(ALink);
     return at < 0 ? QString() : ALink.left(at);
-}
-
-QString ExistingDocFile(const QString& ALink) {
-    if (ALink.isEmpty()) {
-        return QString();
-    }
-    for (const QString& path : {ALink, LocalPath(ALink)}) {
-        if (QFileInfo(path).isFile()) {
-            return path;
-        }
-    }
-    return QString();
 }
 
 QString CommonDocFolder(const TDocList& AList) {
@@ -206,13 +184,4 @@ int RelocateDocLinks(TDocList& AList, const QString& AOld, const QString& ANew) 
         }
     }
     return changed;
-}
-
-bool OpenDocLink(const QString& ALink) {
-    const QString path = ExistingDocFile(ALink);
-    return !path.isEmpty() && DocOpener()(QFileInfo(path).absoluteFilePath());
-}
-
-void SetDocOpener(TDocOpener AOpener) {
-    DocOpener() = AOpener ? std::move(AOpener) : TDocOpener(OpenOnDesktop);
 }

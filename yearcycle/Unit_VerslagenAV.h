@@ -2,6 +2,7 @@
 // The documents of the general meetings and their links.
 #include "Unit_BaseStringList.h"
 #include "Unit_DateTime.h"
+#include "Unit_LinkedDocument.h"
 
 #include <QString>
 #include <functional>
@@ -50,15 +51,13 @@ QString DocLinkLine(const QString& AYearID, const TDocInfo& ADoc);
 // empty list.
 // Raises EMervaloError when the file is there but cannot be read.
 void LoadDocLinks(const QString& APath, TDocList& AList);
-// Rewrites APath with every document of AList, in list order, then its damaged lines.
-void SaveDocLinks(const QString& APath, const TDocList& AList);
+// Rewrites APath with every document of AList, in list order, then its damaged lines; the
+// previous file is copied aside as the affairs files are, unless ACopyAside is false.
+void SaveDocLinks(const QString& APath, const TDocList& AList, bool ACopyAside = true);
 
 // A link's file name and folder; links written on Windows ("\") and here ("/") alike.
 QString DocLinkFileName(const QString& ALink);
 QString DocLinkFolder(const QString& ALink);
-// The path at which the link's file is found on this machine (a Windows link with its
-// "\" read as "/"), or empty when there is no regular file there.
-QString ExistingDocFile(const QString& ALink);
 // The folder parts that the folders of all links share from the start (case ignored),
 // as the first link writes them; empty when they share nothing.
 QString CommonDocFolder(const TDocList& AList);
@@ -66,10 +65,3 @@ QString CommonDocFolder(const TDocList& AList);
 // ANew; the link moves when that folder holds a file of the same name. Answers how many
 // links changed.
 int RelocateDocLinks(TDocList& AList, const QString& AOld, const QString& ANew);
-
-// Hands an existing regular file to the desktop's default application (never to a
-// shell); false when there is no such file or it could not be handed on. The opener
-// is the desktop's unless a test sets its own (nullptr restores the desktop's).
-bool OpenDocLink(const QString& ALink);
-using TDocOpener = std::function<bool(const QString& APath)>;
-void SetDocOpener(TDocOpener AOpener);

@@ -171,6 +171,10 @@ public:
     }
     void RemoveOwnSupplier(int AVMEID) override { Log << QStringLiteral("RemoveOwnSupplier %1").arg(AVMEID); }
     void CloseBoekjaarSlot(int ASlot) override { Log << QStringLiteral("CloseBoekjaarSlot %1").arg(ASlot); }
+    void RelocateInvoiceLinks(const QString& APath, const std::function<QString(const QString&)>&,
+                              const std::function<void()>&) override {
+        Log << QStringLiteral("RelocateInvoiceLinks ") + APath;
+    }
     void OpenBoekjaarWorkBooks(int ASlot) override {
         Log << QStringLiteral("OpenBoekjaarWorkBooks %1").arg(ASlot);
     }

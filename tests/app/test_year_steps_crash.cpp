@@ -3,10 +3,12 @@
 #include "PeerTables.h"
 #include "Processes.h"
 #include "ProgramOnDemoFixture.h"
+#include "Unit_Facturen.h"
 #include "Unit_Kavels.h"
 #include "Unit_RekeningList.h"
 #include "Unit_StepBoundary.h"
 #include "Unit_VME.h"
+#include "Unit_VerslagenAV.h"
 
 #include <QCryptographicHash>
 #include <QDateEdit>
@@ -25,6 +27,8 @@ const QString cYear = QStringLiteral("20250101-20251231");
 const QString cNextYear = QStringLiteral("20260101-20261231");
 const QString cChangedYear = QStringLiteral("20250101-20260131");
 const char* cChild = "YearStepChild.DISABLED_RunsTheCommandOfItsEnvironment";
+const QString cLinkedDocument = QStringLiteral("/AV/verslag AV 2025.pdf");
+const QString cLinkedInvoice = QStringLiteral("/Facturen/lift.pdf");
 
 // Every file and folder of the association, with the bytes of the files that the step must
 // not touch ("" for the others). The lock files of the workbooks a running program holds
@@ -49,6 +53,11 @@ QMap<QString, QByteArray> FolderState(const QString& AFolder, const QString& AKe
         state.insert(relative, hash);
     }
     return state;
+}
+
+QByteArray ReadBytes(const QString& APath) {
+    QFile file(APath);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QString Describe(const QMap<QString, QByteArray>& AState) {
@@ -140,6 +149,41 @@ protected:
             EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
         }
         return killed;
+    }
+    // A meeting document and an invoice's file inside the year folder, their links saved: the
+    // period change rewrites both. Answers the invoice's ID.
+    QString LinkFilesInTheYear() {
+        const QString year = Association() + u'/' + cYear;
+        for (const QString& file : {year + cLinkedDocument, year + cLinkedInvoice}) {
+            QDir().mkpath(QFileInfo(file).absolutePath());
+            QFile pdf(file);
+            EXPECT_TRUE(pdf.open(QIODevice::WriteOnly));
+            pdf.write("%PDF-1.4\n");
+        }
+        std::unique_ptr<TFormMain> form = Start();
+        TDocList docs;
+        docs.AddObject(
+            QString::number(form->ActiveBoekjaar()->BoekjaarID()),
+            std::make_unique<TDocInfo>(QStringLiteral("Verslag AV"), TDate(0), year + cLinkedDocument));
+        SaveDocLinks(DocLinks(), docs);
+        QString id;
+        for (int i = 0; i < form->Facturen().Count() && id.isEmpty(); ++i) {
+            TFactuur* f = form->Facturen().Factuur(i);
+            if (!f->OverdrachtFactuur()) {
+                id = f->FactuurID();
+                f->SetHyperlink(year + cLinkedInvoice);
+            }
+        }
+        form->SetSaveOptions({soFacturen});
+        SaveAndClose(std::move(form));
+        return id;
+    }
+    QString DocLinks() const { return Association() + QStringLiteral("/DocLinks.txt"); }
+    // The meeting document's link as the file holds it.
+    QString SavedDocumentLink() const {
+        TDocList docs;
+        LoadDocLinks(DocLinks(), docs);
+        return docs.Count() == 1 ? docs.Objects(0)->DocLink() : QString();
     }
     // The fiscal-years rows on disk, as the independent reader sees them.
     QStringList YearRows() {
@@ -279,7 +323,10 @@ TEST_P(APeriodChangeKilled, AtItsStepIsUndoneOrKeptAtTheNextStart) {
     SCOPED_TRACE(c.Step);
     QTemporaryDir root;
     ASSERT_TRUE(FreshInstallation(root));
+    const QString invoice = LinkFilesInTheYear();
+    ASSERT_FALSE(invoice.isEmpty());
     const QMap<QString, QByteArray> before = FolderState(Association(), cYear);
+    const QByteArray docLinksBefore = ReadBytes(DocLinks());
     EXPECT_EQ(RunChild(QStringLiteral("aanpassing"), QLatin1String(c.Step)), *c.Step != 0);
 
     Messages.Clear();
@@ -292,6 +339,10 @@ TEST_P(APeriodChangeKilled, AtItsStepIsUndoneOrKeptAtTheNextStart) {
             << boxes[0].toStdString();
         EXPECT_EQ(form->ActiveBoekjaar()->FolderName(), cYear);
         EXPECT_EQ(Describe(FolderState(Association(), cYear)).toStdString(), Describe(before).toStdString());
+        // Every link points into the folder as it was, the meeting documents' file byte for byte.
+        EXPECT_EQ(ReadBytes(DocLinks()), docLinksBefore);
+        EXPECT_EQ(form->Facturen().Invoice(invoice)->Hyperlink(),
+                  Association() + u'/' + cYear + cLinkedInvoice);
     } else {
         EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
         EXPECT_EQ(form->ActiveBoekjaar()->FolderName(), cChangedYear);
@@ -304,6 +355,12 @@ TEST_P(APeriodChangeKilled, AtItsStepIsUndoneOrKeptAtTheNextStart) {
         }
         EXPECT_EQ(Describe(FolderState(Association(), QString())).toStdString(),
                   Describe(expected).toStdString());
+        // Every link follows the folder, to a file that is there.
+        const QString year = Association() + u'/' + cChangedYear;
+        EXPECT_EQ(SavedDocumentLink(), year + cLinkedDocument);
+        EXPECT_EQ(form->Facturen().Invoice(invoice)->Hyperlink(), year + cLinkedInvoice);
+        EXPECT_TRUE(QFileInfo(year + cLinkedDocument).isFile());
+        EXPECT_TRUE(QFileInfo(year + cLinkedInvoice).isFile());
     }
     Messages.Answer(mrNo);
     form->close();

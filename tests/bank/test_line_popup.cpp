@@ -223,8 +223,9 @@ TEST_F(LinePopup, FactuurOpenenOpensOnlyAnExistingFileOfTheMatchingInvoice) {
         {pdf, f->DocNr(), QStringLiteral("F2"), QStringLiteral("Factuur F2 niet gevonden!")},
         {pdf, f->DocNr() + 1, QStringLiteral("F1"), QStringLiteral("Error: Factuur DocNr discrepancy!")},
         {dir.filePath(QStringLiteral("weg.pdf")), f->DocNr(), QStringLiteral("F1"),
-         QStringLiteral("Factuur niet gevonden.")},
-        {dir.path(), f->DocNr(), QStringLiteral("F1"), QStringLiteral("Factuur niet gevonden.")},
+         QStringLiteral("Document \"%1\" niet gevonden.").arg(dir.filePath(QStringLiteral("weg.pdf")))},
+        {dir.path(), f->DocNr(), QStringLiteral("F1"),
+         QStringLiteral("Document \"%1\" niet gevonden.").arg(dir.path())},
         {QString(), f->DocNr(), QStringLiteral("F1"), QStringLiteral("Factuur niet gevonden.")},
     };
     for (const Case& c : cases) {

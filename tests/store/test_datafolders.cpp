@@ -206,3 +206,68 @@ TEST_F(DataFolderTest, TemporaryNamesSkipLockedFilesAndReuseFreeOnes) {
         PutFile(TempDir() + "/TempFile" + (i ? QString::number(i) : QString()) + ".xlsx", "held");
     EXPECT_EQ(ChooseTempFileName(TempDir(), 2, [](const QString&) { return true; }), "");
 }
+
+// Where a stored link points once a period change renamed its year folder: inside the folder
+// it follows, a file of the folder itself also takes the renamed name; everything else, a
+// folder whose name only starts the same included, stays as written.
+TEST(YearFolderMove, ALinkIntoTheFolderFollowsItAndNoOtherMoves) {
+    const TYearFolderMove move{QStringLiteral("/db/VME A/20250101-20251231"),
+                               QStringLiteral("/db/VME A/20250101-20260131"),
+                               QStringLiteral("2025010120251231"), QStringLiteral("2025010120260131")};
+    const struct {
+        const char* Link;
+        const char* Moved;
+    } cases[] = {
+        {"/db/VME A/20250101-20251231/AV/verslag AV 2025.pdf",
+         "/db/VME A/20250101-20260131/AV/verslag AV 2025.pdf"},
+        {"/db/VME A/20250101-20251231/Factuur_2025010120251231.pdf",
+         "/db/VME A/20250101-20260131/Factuur_2025010120260131.pdf"},
+        // A sub-folder's files keep their names, as the rename leaves them.
+        {"/db/VME A/20250101-20251231/AV/2025010120251231.pdf",
+         "/db/VME A/20250101-20260131/AV/2025010120251231.pdf"},
+        {"\\db\\VME A\\20250101-20251231\\AV\\a.pdf", "/db/VME A/20250101-20260131/AV/a.pdf"},
+        {"/db/VME A//20250101-20251231/./AV/a.pdf", "/db/VME A/20250101-20260131/AV/a.pdf"},
+        {"/db/VME A/20250101-20251231", "/db/VME A/20250101-20260131"},
+        {"/db/VME A/20250101-20251231x/a.pdf", "/db/VME A/20250101-20251231x/a.pdf"},
+        {"/db/VME A/20240101-20241231/a.pdf", "/db/VME A/20240101-20241231/a.pdf"},
+        {"/elders/20250101-20251231/a.pdf", "/elders/20250101-20251231/a.pdf"},
+        {"20250101-20251231/a.pdf", "20250101-20251231/a.pdf"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(move.Moved(QString::fromUtf8(c.Link)), QString::fromUtf8(c.Moved)) << c.Link;
+    }
+}
+
+// The files a period change keeps for its undo go back whole, to their old places, and
+// leave nothing behind; a copy cut short is never put back.
+TEST(YearFolderMove, KeptFilesGoBackToTheirOldPlaces) {
+    QTemporaryDir dir;
+    const QString vme = dir.path();
+    const auto write = [](const QString& APath, const QByteArray& ABytes) {
+        QDir().mkpath(QFileInfo(APath).absolutePath());
+        QFile file(APath);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(ABytes);
+    };
+    const auto read = [](const QString& APath) {
+        QFile file(APath);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+    };
+    write(vme + "/DocLinks.txt", "old links");
+    write(vme + "/20250101-20260131/DB_MainData_2025010120260131.xlsx", "old book");
+    KeepForUndo(vme, vme + "/DocLinks.txt", "DocLinks.txt");
+    KeepForUndo(vme, vme + "/20250101-20260131/DB_MainData_2025010120260131.xlsx",
+                "20250101-20251231/DB_MainData_2025010120251231.xlsx");
+    write(vme + "/DocLinks.txt", "new links");
+    // Kept once: a second keep in the same step leaves the first copy.
+    KeepForUndo(vme, vme + "/DocLinks.txt", "DocLinks.txt");
+    write(vme + "/.boekjaarstap.oud/Reminders.txt.deel", "cut short");
+    // The undo has put the folder back before the kept files return.
+    ASSERT_TRUE(QDir().rename(vme + "/20250101-20260131", vme + "/20250101-20251231"));
+    RestoreKept(vme);
+    EXPECT_EQ(read(vme + "/DocLinks.txt"), "old links");
+    EXPECT_EQ(read(vme + "/20250101-20251231/DB_MainData_2025010120251231.xlsx"), "old book");
+    EXPECT_FALSE(QFileInfo::exists(vme + "/Reminders.txt"));
+    EXPECT_FALSE(QFileInfo::exists(vme + "/.boekjaarstap.oud"));
+}
