@@ -26,40 +26,42 @@ inline const std::vector<std::pair<QString, QDate>>& TypedDates() {
 // The ways a user leaves the caret or the selection in AField before typing: come in by
 // Tab or Shift+Tab, a click on each character, a double-click on each, everything
 // selected, and each of day, month and year selected.
-inline std::vector<std::pair<QString, std::function<void(QDateEdit*)>>> DateStartingSelections(QDateEdit* AField) {
+inline std::vector<std::pair<QString, std::function<void(QDateEdit*)>>>
+DateStartingSelections(QDateEdit* AField) {
     std::vector<std::pair<QString, std::function<void(QDateEdit*)>>> ways;
     ways.emplace_back(QStringLiteral("Tab"), [](QDateEdit* F) { F->setFocus(Qt::TabFocusReason); });
     ways.emplace_back(QStringLiteral("Shift+Tab"), [](QDateEdit* F) { F->setFocus(Qt::BacktabFocusReason); });
     const auto* line = AField->findChild<QLineEdit*>();
     for (int i = 0; line && i < line->text().size(); ++i) {
         for (const bool twice : {false, true}) {
-            ways.emplace_back(QStringLiteral("%1 on character %2").arg(twice ? "double-click" : "click").arg(i),
-                              [i, twice](QDateEdit* F) {
-                                  auto* edit = F->findChild<QLineEdit*>();
-                                  F->setFocus(Qt::MouseFocusReason);
-                                  // The middle of character i: where a click turns from
-                                  // the caret before it to the caret after it.
-                                  const int y = edit->height() / 2;
-                                  int x = 0;
-                                  while (x < edit->width() && edit->cursorPositionAt(QPoint(x, y)) <= i) {
-                                      ++x;
-                                  }
-                                  const QPoint at(std::max(0, x - 1), y);
-                                  if (twice) {
-                                      QTest::mouseDClick(edit, Qt::LeftButton, {}, at);
-                                  } else {
-                                      QTest::mouseClick(edit, Qt::LeftButton, {}, at);
-                                  }
-                              });
+            ways.emplace_back(
+                QStringLiteral("%1 on character %2").arg(twice ? "double-click" : "click").arg(i),
+                [i, twice](QDateEdit* F) {
+                    auto* edit = F->findChild<QLineEdit*>();
+                    F->setFocus(Qt::MouseFocusReason);
+                    // The middle of character i: where a click turns from
+                    // the caret before it to the caret after it.
+                    const int y = edit->height() / 2;
+                    int x = 0;
+                    while (x < edit->width() && edit->cursorPositionAt(QPoint(x, y)) <= i) {
+                        ++x;
+                    }
+                    const QPoint at(std::max(0, x - 1), y);
+                    if (twice) {
+                        QTest::mouseDClick(edit, Qt::LeftButton, {}, at);
+                    } else {
+                        QTest::mouseClick(edit, Qt::LeftButton, {}, at);
+                    }
+                });
         }
     }
     ways.emplace_back(QStringLiteral("all selected"), [](QDateEdit* F) {
         F->setFocus(Qt::OtherFocusReason);
         F->selectAll();
     });
-    for (const auto& [name, section] : {std::pair{"day", QDateTimeEdit::DaySection},
-                                        std::pair{"month", QDateTimeEdit::MonthSection},
-                                        std::pair{"year", QDateTimeEdit::YearSection}}) {
+    for (const auto& [name, section] :
+         {std::pair{"day", QDateTimeEdit::DaySection}, std::pair{"month", QDateTimeEdit::MonthSection},
+          std::pair{"year", QDateTimeEdit::YearSection}}) {
         ways.emplace_back(QStringLiteral("%1 selected").arg(QLatin1String(name)), [section](QDateEdit* F) {
             F->setFocus(Qt::OtherFocusReason);
             F->setSelectedSection(section);
@@ -85,11 +87,12 @@ inline QStringList DateTypingFaults(QDateEdit* AField) {
                 QTest::keyClicks(QApplication::focusWidget(), typed);
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
                 QApplication::processEvents();
-                const QString where = QStringLiteral("%1 typed after %2 over %3 in %4")
-                                          .arg(typed, before.toString(QStringLiteral("d/M/yyyy")), way,
-                                               AField->objectName());
+                const QString where =
+                    QStringLiteral("%1 typed after %2 over %3 in %4")
+                        .arg(typed, before.toString(QStringLiteral("d/M/yyyy")), way, AField->objectName());
                 if (AField->date() != expected) {
-                    faults << where + QStringLiteral(": took ") + AField->date().toString(QStringLiteral("d/M/yyyy"));
+                    faults << where + QStringLiteral(": took ") +
+                                  AField->date().toString(QStringLiteral("d/M/yyyy"));
                 } else if (AField->hasFocus()) {
                     faults << where + QStringLiteral(": Tab did not leave the field");
                 }

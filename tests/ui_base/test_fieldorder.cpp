@@ -26,7 +26,9 @@ TEST(FieldOrder, RectanglesAreReadLineByLineTopToBottomAndLeftToRight) {
     } cases[] = {
         {"one line made right to left", {{300, 10, 80, 24}, {200, 10, 80, 24}, {100, 10, 80, 24}}, {2, 1, 0}},
         {"a column made bottom up", {{10, 90, 80, 24}, {10, 50, 80, 24}, {10, 10, 80, 24}}, {2, 1, 0}},
-        {"a taller button on the field's line", {{120, 6, 30, 32}, {10, 10, 100, 24}, {10, 50, 100, 24}}, {1, 0, 2}},
+        {"a taller button on the field's line",
+         {{120, 6, 30, 32}, {10, 10, 100, 24}, {10, 50, 100, 24}},
+         {1, 0, 2}},
         {"a tall list beside a column", {{200, 10, 80, 24}, {10, 8, 150, 200}, {200, 50, 80, 24}}, {1, 0, 2}},
         {"two lines whose fields are a few pixels apart",
          {{10, 52, 80, 24}, {100, 48, 80, 24}, {100, 10, 80, 24}, {10, 12, 80, 24}},
@@ -109,7 +111,8 @@ QString FocusName() {
 QStringList Walk(int ACount, Qt::Key AKey) {
     QStringList seen;
     for (int i = 0; i < ACount; ++i) {
-        QTest::keyClick(QApplication::focusWidget(), AKey, AKey == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        QTest::keyClick(QApplication::focusWidget(), AKey,
+                        AKey == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
         seen << FocusName();
     }
     return seen;
@@ -154,14 +157,30 @@ TEST(TypedDate, ADateIsReadAsTypedWithTheShownDateForThePartsLeftOut) {
         const char* Typed;
         QDate Date;
     } cases[] = {
-        {"20/06/2025", QDate(2025, 6, 20)}, {"3/2/2025", QDate(2025, 2, 3)}, {"03/02/2025", QDate(2025, 2, 3)},
-        {"20062025", QDate(2025, 6, 20)},   {"200625", QDate(2025, 6, 20)},  {"3/2/25", QDate(2025, 2, 3)},
-        {"3/2", QDate(2024, 2, 3)},         {"3/2/", QDate(2024, 2, 3)},     {"7", QDate(2024, 11, 7)},
-        {"0702", QDate(2024, 2, 7)},        {" 1/1/2026 ", QDate(2026, 1, 1)}, {"29/2/2024", QDate(2024, 2, 29)},
-        {"29/2/2025", QDate()},             {"31", QDate()},                   {"31/4/2025", QDate()},
-        {"1/13/2025", QDate()},             {"0/1/2025", QDate()},             {"123/1/2025", QDate()},
-        {"1/1/202", QDate()},               {"1/1/2025/1", QDate()},           {"2006202", QDate()},
-        {"", QDate()},                      {"/", QDate()},                    {"a/1/2025", QDate()},
+        {"20/06/2025", QDate(2025, 6, 20)},
+        {"3/2/2025", QDate(2025, 2, 3)},
+        {"03/02/2025", QDate(2025, 2, 3)},
+        {"20062025", QDate(2025, 6, 20)},
+        {"200625", QDate(2025, 6, 20)},
+        {"3/2/25", QDate(2025, 2, 3)},
+        {"3/2", QDate(2024, 2, 3)},
+        {"3/2/", QDate(2024, 2, 3)},
+        {"7", QDate(2024, 11, 7)},
+        {"0702", QDate(2024, 2, 7)},
+        {" 1/1/2026 ", QDate(2026, 1, 1)},
+        {"29/2/2024", QDate(2024, 2, 29)},
+        {"29/2/2025", QDate()},
+        {"31", QDate()},
+        {"31/4/2025", QDate()},
+        {"1/13/2025", QDate()},
+        {"0/1/2025", QDate()},
+        {"123/1/2025", QDate()},
+        {"1/1/202", QDate()},
+        {"1/1/2025/1", QDate()},
+        {"2006202", QDate()},
+        {"", QDate()},
+        {"/", QDate()},
+        {"a/1/2025", QDate()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Typed);
@@ -218,9 +237,12 @@ TEST(DateField, WhatIsNoDateLeavesTheDateAsItWas) {
         Qt::Key End;
         QDate Date;
     } cases[] = {
-        {"abc", Qt::Key_Tab, before},          {"31/2/2025", Qt::Key_Tab, before},
-        {"20/06", Qt::Key_Escape, before},     {"1/13", Qt::Key_Tab, before},
-        {"20/06", Qt::Key_Tab, QDate(2025, 6, 20)}, {"4/5/2026", Qt::Key_Enter, QDate(2026, 5, 4)},
+        {"abc", Qt::Key_Tab, before},
+        {"31/2/2025", Qt::Key_Tab, before},
+        {"20/06", Qt::Key_Escape, before},
+        {"1/13", Qt::Key_Tab, before},
+        {"20/06", Qt::Key_Tab, QDate(2025, 6, 20)},
+        {"4/5/2026", Qt::Key_Enter, QDate(2026, 5, 4)},
         {"x20y/0z6/2025", Qt::Key_Tab, QDate(2025, 6, 20)},
     };
     for (const auto& c : cases) {

@@ -92,7 +92,8 @@ protected:
     bool eventFilter(QObject* AWatched, QEvent* AEvent) override {
         if (AEvent->type() == QEvent::Show) {
             auto* widget = qobject_cast<QWidget*>(AWatched);
-            if (widget && (widget->isWindow() || qobject_cast<QDialog*>(widget)) && OwnWindow(widget->window())) {
+            if (widget && (widget->isWindow() || qobject_cast<QDialog*>(widget)) &&
+                OwnWindow(widget->window())) {
                 PutFieldsInScreenOrder(widget);
             }
         } else if (AEvent->type() == QEvent::KeyPress) {
@@ -147,7 +148,8 @@ void MarkSpeedButton(QWidget* AButton) {
 }
 
 bool IsSpeedButton(const QWidget* AWidget) {
-    return qobject_cast<const QToolButton*>(AWidget) != nullptr || AWidget->property(cSpeedButtonProperty).toBool();
+    return qobject_cast<const QToolButton*>(AWidget) != nullptr ||
+           AWidget->property(cSpeedButtonProperty).toBool();
 }
 
 std::vector<QWidget*> TabStops(const QWidget* AWidget) {
@@ -170,6 +172,11 @@ void PutFieldsInScreenOrder(QWidget* AWidget) {
             continue;
         }
         FollowReadOnly(w);
+        // A list or table is one field: Tab leaves it, the arrow keys move inside. Our own
+        // grid decides that itself (its goTabs option).
+        if (auto* view = qobject_cast<QAbstractItemView*>(w); view && !view->inherits("TStringGrid")) {
+            view->setTabKeyNavigation(false);
+        }
         // Tab leaves a text box like any other field; its text takes no tab characters.
         if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) {
             plain->setTabChangesFocus(true);
