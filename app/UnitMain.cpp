@@ -494,6 +494,7 @@ void TFormMain::FormCreate() {
     if (!FDataBaseCheckOk) {
         return;
     }
+    FServices->RemoveSaveLeftovers(*FConfig);
     FServices->InitializeWorkBooks();
     FDataBaseCheckOk = FServices->OpenLeveranciersWorkBook();
     if (!FDataBaseCheckOk) {

@@ -79,17 +79,21 @@ public:
         return GlobalAbort;
     }
 
+    // The year's sale splits are booked before any settlement bills the owners, once the
+    // user agreed to make it: a seller who keeps lots and his buyer get theirs on their
+    // yearly settlements as a former owner gets his on his final one, whether the run
+    // started from the sales history, the settlements or the mailing.
     void GenerateIndividueleAfrekening(const QString& AEigenaarID) override {
+        BookVerdelingenVerkoop(FMain);
         ::GenerateIndividueleAfrekening(Run(), AEigenaarID);
     }
     void GenerateIndividueleAfrekeningen(const QStringList& AEigenaarIDs,
                                          TSettlementRunEvents& AEvents) override {
+        BookVerdelingenVerkoop(FMain);
         ::GenerateIndividueleAfrekeningen(Run(), AEigenaarIDs, AEvents);
     }
-    // The sale's split is booked before its final settlement bills it, whether the run
-    // started from the sales history or from the settlements.
     void GenerateEindAfrekening(const QString& AVerkoperID, int AVerkoopLot) override {
-        BookVerdelingVerkoop(FMain, AVerkoopLot);
+        BookVerdelingenVerkoop(FMain);
         ::GenerateEindAfrekening(Run(), AVerkoperID, AVerkoopLot);
     }
     // The carry-over into the next year is the year cycle's, behind the program's services.

@@ -106,6 +106,9 @@ public:
     virtual std::optional<TLockHolder> DataLockHolder() const { return std::nullopt; }
     // Takes the data folder's lock from a holder the user declared gone.
     virtual bool TakeOverDataLock() { return false; }
+    // Removes what a save cut off by a crash left behind, once the data folder is this
+    // copy's.
+    virtual void RemoveSaveLeftovers(const TConfig& /*AConfig*/) {}
 
     // The settings take over the managing agent's identity from supplier "0".
     virtual void SetSyndicus(TConfig& /*AConfig*/, TLeverancier& /*ASyndicus*/) {}

@@ -31,6 +31,7 @@
 #include "Unit_RekeningOverzichtDB.h"
 #include "Unit_Reminders.h"
 #include "Unit_SaveAll.h"
+#include "Unit_SaveLeftovers.h"
 #include "Unit_SingleInstance.h"
 #include "Unit_VME.h"
 #include "Unit_VMEFolders.h"
@@ -41,6 +42,7 @@
 #include "Unit_YearTables.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QDesktopServices>
 #include <QLabel>
 #include <QProgressBar>
@@ -120,6 +122,22 @@ QString TProgramServices::WorkbookOpenError() const {
 bool TProgramServices::LockDataFolder(const TConfig& AConfig) {
     FDataLock = std::make_unique<TDataFolderLock>(AConfig.DBFolder());
     return FDataLock->TryLock();
+}
+
+void TProgramServices::RemoveSaveLeftovers(const TConfig& AConfig) {
+    const TSaveLeftovers found = ::RemoveSaveLeftovers(AConfig.DBFolder(), AConfig.KnownFolders().Temp,
+                                                       AConfig.DataWorkbookPassword());
+    // The error output is the program's log: one line for what was cleaned, one for each
+    // copy kept so that someone can look at it.
+    if (!found.Removed.isEmpty()) {
+        qWarning().noquote() << QStringLiteral(
+                                    "Mervalo: %1 achtergebleven kopie(ën) van een onderbroken bewaring "
+                                    "verwijderd.")
+                                    .arg(found.Removed.size());
+    }
+    for (const QString& kept : found.Kept) {
+        qWarning().noquote() << QStringLiteral("Mervalo: achtergebleven kopie bewaard: ") + kept;
+    }
 }
 
 std::optional<TLockHolder> TProgramServices::DataLockHolder() const {

@@ -6,6 +6,7 @@
 #include <memory>
 
 class QWidget;
+class TBoekjaar;
 class TDataFolderLock;
 class TMVBankDLL;
 class TWorkBookSlots;
@@ -33,6 +34,7 @@ public:
     QString WorkbookOpenError() const override;
     bool LockDataFolder(const TConfig& AConfig) override;
     std::optional<TLockHolder> DataLockHolder() const override;
+    void RemoveSaveLeftovers(const TConfig& AConfig) override;
     bool TakeOverDataLock() override;
     void LoadVMEList(TVMEList& AList) override;
     void LoadLeveranciers(TConfig& AConfig) override;

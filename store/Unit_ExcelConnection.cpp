@@ -5,6 +5,7 @@
 #include "Unit_Helpers.h"
 #include "Unit_MessageService.h"
 #include "Unit_PrivateFile.h"
+#include "Unit_SaveLeftovers.h"
 #include "Unit_StrCompare.h"
 #include "Unit_TableDB.h"
 
@@ -124,6 +125,7 @@ void SaveCopyToTempFile(const Workbook& AWorkBook, uint8_t AKind, QString& AFile
     AFileName.clear();
     const QString folder = PrivateTempFolder(ATempDir);
     if (folder.isEmpty()) return;
+    HoldTempFolderInUse(folder);
     const QString name = ChooseTempFileName(folder, AKind);
     if (name.isEmpty()) return;
     AWorkBook.SaveCopyAs(name);

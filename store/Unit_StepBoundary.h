@@ -7,7 +7,8 @@
 
 // Each boundary a closing ("afsluiting:…") or a period change ("aanpassing:…") passes, in the
 // order they are passed. The last of each is passed once the fiscal-years row, the step's
-// last write, names the new state.
+// last write, names the new state. A save passes one of its own ("bewaren:…") for every
+// workbook: its copy staged beside it, not yet renamed over it.
 enum class TStepBoundary {
     ClosingSaved,
     ClosingMarked,
@@ -21,6 +22,7 @@ enum class TStepBoundary {
     ChangeFolder,
     ChangeFiles,
     ChangeRow,
+    SaveStaged,
     Count
 };
 // The boundaries' names, in the order of TStepBoundary: the one list the program and the
@@ -29,7 +31,8 @@ inline constexpr const char* cStepBoundaryNames[] = {
     "afsluiting:bewaard",  "afsluiting:gemarkeerd",   "afsluiting:map",
     "afsluiting:sjabloon", "afsluiting:jaar-gemaakt", "afsluiting:nieuw-jaar-bewaard",
     "afsluiting:vlag",     "afsluiting:rij",          "aanpassing:gemarkeerd",
-    "aanpassing:map",      "aanpassing:bestanden",    "aanpassing:rij"};
+    "aanpassing:map",      "aanpassing:bestanden",    "aanpassing:rij",
+    "bewaren:klaargezet"};
 static_assert(std::size(cStepBoundaryNames) == std::size_t(TStepBoundary::Count),
               "a boundary without a name");
 

@@ -7,6 +7,7 @@
 #include "Unit_ExcelErrors.h"
 #include "Unit_MessageService.h"
 #include "Unit_OfficeLock.h"
+#include "Unit_StepBoundary.h"
 #include "Unit_StrCompare.h"
 #include "Unit_TableDB.h"
 #include "Unit_VME.h"
@@ -180,8 +181,11 @@ void ReplaceFileFromCopy(const QString& ASource, const QString& ADestination,
     errno = 0;
     if (!staging.flush() || ::fsync(staging.handle()) != 0) fail(SystemError(errno), errno);
     if (AFault) AFault(ssRename);
-    if (std::rename(QFile::encodeName(staging.fileName()).constData(),
-                    QFile::encodeName(ADestination).constData()) != 0)
+    // Asking for its name gives the staged copy one in the folder (until then it may have
+    // none): from here a crash leaves it beside the workbook, for the next start to remove.
+    const QByteArray staged = QFile::encodeName(staging.fileName());
+    StepBoundary(TStepBoundary::SaveStaged);
+    if (std::rename(staged.constData(), QFile::encodeName(ADestination).constData()) != 0)
         fail(SystemError(errno), errno);
     staging.setAutoRemove(false);
     SyncFolder(folder);

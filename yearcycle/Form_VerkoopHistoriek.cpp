@@ -720,8 +720,10 @@ void TFormVerkoopHistoriek::EindafrekeningGenereren() {
                 mtError, Btn(mbClose));
         return;
     }
+    // The run books the sale's split once the final settlement is to be made: a refusal
+    // (a seller who kept lots, a question answered No) leaves the books as they were.
     const QString verkoperID = StringGrid->Cells(3, ShownRow()).trimmed();
-    if (!UpdateVerdelingVerkoop(lotNr) || verkoperID.isEmpty() || !IndividueleEindafrekening) {
+    if (RecordsOfSale(FVerkoopList, lotNr).empty() || verkoperID.isEmpty() || !IndividueleEindafrekening) {
         return;
     }
     TEigenaar* verkoper = ProgramContext().Eigenaars().Owner(verkoperID);

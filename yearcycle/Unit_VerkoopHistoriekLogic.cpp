@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 namespace {
 const QString cVerkoopInfo = QStringLiteral("Verkoop Kavel");
@@ -295,6 +296,18 @@ bool BookVerdelingVerkoop(TModelContext& AContext, int ALotNr) {
     return UpdateVerdelingVerkoop(AContext, BuildVerkoopList(AContext.Kavels()), ALotNr, changed);
 }
 
+void BookVerdelingenVerkoop(TModelContext& AContext) {
+    const std::vector<TVerkoopData*> list = BuildVerkoopList(AContext.Kavels());
+    std::set<int> lotNrs;
+    for (const TVerkoopData* record : list) {
+        lotNrs.insert(record->LotNr());
+    }
+    for (const int lotNr : lotNrs) {
+        bool changed = false;
+        UpdateVerdelingVerkoop(AContext, list, lotNr, changed);
+    }
+}
+
 Currency MovedGarantieFonds(const TModelContext& AContext, const std::vector<TVerkoopData*>& ASale) {
     if (ASale.empty()) {
         return {};
@@ -308,20 +321,26 @@ Currency MovedGarantieFonds(const TModelContext& AContext, const std::vector<TVe
     }
     const uint64_t kept = verkoper ? GeneralKeys(AContext.Kavels(), verkoper->ID()) : 0;
     if (verkoper && kept > 0) {
-        // The seller kept fund - fund x sold / (kept + sold): find that fund again.
+        // The seller kept fund - share, the share in cents: the share lies within
+        // total / kept cents of left x sold / kept, so the one found nearest to that
+        // which the sale would have moved from left + share is the one it moved.
         const uint64_t total = kept + sold;
         const Currency left = verkoper->GarantieFonds();
-        const Currency guess = MulDivCurrency(left, static_cast<int64_t>(total), static_cast<int64_t>(kept));
-        for (int64_t d = 0; d <= 2; ++d) {
-            for (const int64_t units : {guess.Units() + d, guess.Units() - d}) {
-                const Currency fund = Currency::FromUnits(units);
-                const Currency share = GarantieFondsShare(fund, sold, total);
-                if (fund - share == left) {
+        const int64_t guess =
+            RoundCurrencyHalfAway(
+                MulDivCurrency(left, static_cast<int64_t>(sold), static_cast<int64_t>(kept)), 2)
+                .Units() /
+            100;
+        const auto reach = static_cast<int64_t>(total / kept) + 2;
+        for (int64_t d = 0; d <= reach; ++d) {
+            for (const int64_t cents : {guess + d, guess - d}) {
+                const Currency share = Currency::FromCents(cents);
+                if (GarantieFondsShare(left + share, sold, total) == share) {
                     return share;
                 }
             }
         }
-        return guess - left;
+        return Currency::FromCents(guess);
     }
     if (!koper) {
         return {};

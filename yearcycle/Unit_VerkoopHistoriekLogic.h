@@ -53,6 +53,10 @@ bool UpdateVerdelingVerkoop(TModelContext& AContext, const std::vector<TVerkoopD
 // The same from the sale records as the registers hold them, for a final settlement made
 // from anywhere.
 bool BookVerdelingVerkoop(TModelContext& AContext, int ALotNr);
+// Books the split of every sale the year holds, as BookVerdelingVerkoop does for one:
+// what a settlement bills the seller and the buyer must be in their payment overviews
+// before it is made, whichever settlement it is. A split booked already stays as it is.
+void BookVerdelingenVerkoop(TModelContext& AContext);
 
 // The fund share a sale moved, found back from the registers as they stand, for a sale
 // that kept no amount of its own (read from a table of an earlier year): from the

@@ -1,26 +1,20 @@
 #include "Unit_VerkoopKavelLogic.h"
 
+#include "Unit_CentShares.h"
 #include "Unit_Helpers.h"
 #include "Unit_Kavels.h"
 #include "Unit_ModelContext.h"
 #include "Unit_VME.h"
 
 Currency GarantieFondsShare(Currency AFund, uint64_t ASold, uint64_t ATotal) {
-    if (ATotal == 0) {
+    if (ATotal == 0 || ASold == 0) {
         return {};
     }
-    const __int128 product = static_cast<__int128>(AFund.Units()) * static_cast<__int128>(ASold);
-    const __int128 total = static_cast<__int128>(ATotal);
-    __int128 quotient = product / total;
-    __int128 rest = product % total;
-    if (rest < 0) {
-        rest = -rest;
+    // Every lot sold: the whole fund goes, fractions an older file kept included.
+    if (ASold >= ATotal) {
+        return AFund;
     }
-    const int sign = product < 0 ? -1 : 1;
-    if (2 * rest > total || (2 * rest == total && (quotient % 2) != 0)) {
-        quotient += sign;
-    }
-    return Currency::FromUnits(static_cast<int64_t>(quotient));
+    return SplitInCents(AFund, {ATotal - ASold, ASold})[1];
 }
 
 QString NewExEigenaarID(const TEigenaars& AEigenaars) {

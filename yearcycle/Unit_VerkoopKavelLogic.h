@@ -16,9 +16,11 @@ class TModelContext;
 
 // The arithmetic, checks and effects of a lot sale, without widgets.
 
-// The part of the seller's reserve fund that goes with the sold lots: AFund x ASold /
-// ATotal general key, to the nearest 1/10000 with ties to even, computed exactly. A
-// seller whose lots carry no general key at all passes nothing.
+// The part of the seller's reserve fund that goes with the sold lots, in cents: the fund
+// split over the lots kept (ATotal - ASold general key) and those sold (ASold) by the
+// largest-remainder rule every booked split follows, so that the fund moved and the fund
+// kept are both in cents and add up to the fund. Selling every lot passes the whole fund;
+// a seller whose lots carry no general key at all passes nothing.
 Currency GarantieFondsShare(Currency AFund, uint64_t ASold, uint64_t ATotal);
 
 // The ID a seller who keeps no lot gets: "{X" + n + "}", n counting the former owners

@@ -4,6 +4,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -115,6 +116,7 @@ bool TDataFolderLock::TryLock() {
     FLock = std::make_unique<QLockFile>(LockFileName());
     FLock->setStaleLockTime(0); // stale only when its process is gone
     if (FLock->tryLock(0)) {
+        KeepLockFilePrivate();
         return true;
     }
     // A lock file that cannot be written (a read-only share) stops nobody.
@@ -142,5 +144,11 @@ bool TDataFolderLock::TakeOver() {
         FLock.reset();
         return false;
     }
+    KeepLockFilePrivate();
     return true;
+}
+
+void TDataFolderLock::KeepLockFilePrivate() const {
+    // It names the computer and the process: the user's alone, like every file of the data.
+    QFile::setPermissions(LockFileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }

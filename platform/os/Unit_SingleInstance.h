@@ -67,6 +67,7 @@ public:
     bool TakeOver();
 
 private:
+    void KeepLockFilePrivate() const;
     QString FFolder;
     std::unique_ptr<QLockFile> FLock;
 };

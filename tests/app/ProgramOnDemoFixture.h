@@ -2,6 +2,7 @@
 #include "DemoData.h"
 #include "DemoInstallation.h"
 #include "FormSettled.h"
+#include "Form_VME.h"
 #include "GTestQt.h"
 #include "PeerTables.h"
 #include "Screenshots.h"
@@ -15,6 +16,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -22,8 +24,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <functional>
 #include <memory>
 #include <type_traits>
@@ -166,6 +170,19 @@ protected:
         QTest::keyClicks(ASplit.edBedrag, AAmount);
         ASplit.cbVerdeelSleutel->setFocus();
         Settle();
+    }
+    // The association dialog filled as the agent would for "De Linde", then OK.
+    static int FillNewVME(QDialog& ADialog) {
+        auto& dialog = dynamic_cast<TFormVME&>(ADialog);
+        dialog.ed_Naam->setText(QStringLiteral("De Linde"));
+        dialog.ed_ShortRef->setText(QStringLiteral("LINDE"));
+        dialog.ed_Straat->setText(QStringLiteral("Lindelaan"));
+        dialog.ed_IBANZicht->setText(QStringLiteral("BE71 0961 2345 6769"));
+        dialog.ed_IBANSpaar->setText(QStringLiteral("BE62 5100 0754 7061"));
+        dialog.dtp_OVR->setDate(QDate(2026, 1, 1));
+        dialog.spdBtn_AddYearClick();
+        dialog.BitBtnOk->click();
+        return dialog.result();
     }
     // The tables of the saved main-data workbook as openpyxl reads them after msoffcrypto.
     QJsonObject SavedTables() { return PeerTables(MainData, DefaultDataWorkbookPassword()); }

@@ -9,6 +9,7 @@
 #include "Form_KostScreens.h"
 #include "Form_UpdateBetalingsoverzicht.h"
 #include "ProgramOnDemoFixture.h"
+#include "SettlementSheets.h"
 #include "Unit_Afrekening.h"
 #include "Unit_BankUI.h"
 #include "Unit_Eigenaars.h"
@@ -130,23 +131,6 @@ TEST_F(ProgramOnDemo, ANewUserImportsAssignsSettlesAndClosesTheDemoYear) {
     Messages.Answer(mrNo);
     EXPECT_TRUE(form->close());
 }
-// Printed amounts ("€ 1.234,56", "-€ 4,77", "4.394,08") in a line of the PDF's text, in cents.
-std::vector<int64_t> AmountsIn(const QString& ALine) {
-    std::vector<int64_t> out;
-    static const QRegularExpression Amount(QStringLiteral("(-?)(€\\s*)?(-?)(\\d{1,3}(\\.\\d{3})*),(\\d\\d)"));
-    for (auto it = Amount.globalMatch(ALine); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        const int64_t cents =
-            QString(m.captured(4)).remove(QLatin1Char('.')).toLongLong() * 100 + m.captured(6).toLongLong();
-        out.push_back(m.captured(1).isEmpty() && m.captured(3).isEmpty() ? cents : -cents);
-    }
-    return out;
-}
-int64_t ShownCents(const QString& AText) {
-    const std::vector<int64_t> a = AmountsIn(AText);
-    return a.size() == 1 ? a[0] : INT64_MIN;
-}
-
 // Every owner's settlement made with "Alle": the payments total and the saldo its PDF prints
 // are the ones the settlements screen shows and his payment overview adds up to.
 TEST_F(ProgramOnDemo, EverySettlementPrintsThePaymentsAndSaldoTheScreensShow) {
@@ -154,29 +138,10 @@ TEST_F(ProgramOnDemo, EverySettlementPrintsThePaymentsAndSaldoTheScreensShow) {
     MakeDemo();
     std::unique_ptr<TFormMain> form = Start();
     ASSERT_NE(form->ActiveBoekjaar(), nullptr);
-    form->MenuAction(QStringLiteral("mnu_BetalingsOverzichtClick"))->trigger();
-    auto* overview = qobject_cast<TFormBetalingsOverzicht*>(form->CurrentForm());
-    ASSERT_NE(overview, nullptr);
-    std::map<QString, int64_t> overviewSaldo;
-    for (int r = 1; r < overview->gridPartijen->RowCount(); ++r) {
-        const QString id = overview->gridPartijen->Cells(0, r);
-        if (id.isEmpty()) continue;
-        overview->gridPartijen->SetRow(r);
-        overview->UpdateBetalingsOverzicht(id);
-        overviewSaldo[id] = ShownCents(overview->edSaldo->text());
-    }
-    ASSERT_FALSE(overviewSaldo.empty());
-
-    form->Afrekening1Click();
-    auto* screen = form->findChild<TFormAfrekening*>();
+    TFormAfrekening* screen = MakeAllSettlements(*form, Messages);
     ASSERT_NE(screen, nullptr);
-    Messages.Clear();
-    Messages.Answer(mrYes);
-    Messages.Answer(mrOk);
-    screen->spdBtnAlleAfrekeningen->click();
-    for (const TMessageRequest& r : Messages.Requests())
-        EXPECT_NE(r.Kind, mtError) << r.Title.toStdString() << ": " << r.Text.toStdString();
     TStringGrid& grid = *screen->StringGrid;
+    std::map<QString, int64_t> printedPayments;
     int checked = 0;
     for (int row = 1; row < grid.RowCount(); ++row) {
         const QString id = grid.Cells(acID, row);
@@ -208,12 +173,29 @@ TEST_F(ProgramOnDemo, EverySettlementPrintsThePaymentsAndSaldoTheScreensShow) {
         EXPECT_EQ(summary[2], ShownCents(grid.Cells(acSaldo, row)));
         EXPECT_EQ(summary[2], summary[1] - summary[0]);
         EXPECT_EQ(paymentsTotal, summary[1]) << lines.join('\n').toStdString();
-        if (overviewSaldo.count(id)) {
-            EXPECT_EQ(summary[1], overviewSaldo[id]);
-        }
+        printedPayments[id] = summary[1];
         ++checked;
     }
     EXPECT_GE(checked, 2);
+    // The payment overview as the run left it: the run books the year's sale splits first.
+    form->MenuAction(QStringLiteral("mnu_BetalingsOverzichtClick"))->trigger();
+    auto* overview = qobject_cast<TFormBetalingsOverzicht*>(form->CurrentForm());
+    ASSERT_NE(overview, nullptr);
+    std::map<QString, int64_t> overviewSaldo;
+    for (int r = 1; r < overview->gridPartijen->RowCount(); ++r) {
+        const QString id = overview->gridPartijen->Cells(0, r);
+        if (id.isEmpty()) continue;
+        overview->gridPartijen->SetRow(r);
+        overview->UpdateBetalingsOverzicht(id);
+        overviewSaldo[id] = ShownCents(overview->edSaldo->text());
+    }
+    ASSERT_FALSE(overviewSaldo.empty());
+
+    for (const auto& [id, payments] : printedPayments) {
+        if (overviewSaldo.count(id)) {
+            EXPECT_EQ(payments, overviewSaldo[id]) << id.toStdString();
+        }
+    }
     Messages.Clear();
     Messages.Answer(mrNo);
     EXPECT_TRUE(form->close());

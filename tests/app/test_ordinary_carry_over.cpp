@@ -31,8 +31,9 @@ int64_t CarryOverShownCents(const QString& AText) {
 
 class OrdinaryCarryOver : public ProgramOnDemo {
 protected:
-    // A partial sale of a current owner that leaves him a reserve fund with fractions of a
-    // cent, and a current owner as buyer; the seller's ID.
+    // A partial sale of a current owner, after which his reserve fund has fractions of a
+    // cent as a sale made by an earlier version of the program left it (such a version
+    // moved the fund share to 1/10000), and a current owner as buyer; the seller's ID.
     QString SellLotLeavingFractions(TFormMain& AForm) {
         TEigenaars& owners = AForm.Eigenaars();
         TVerkoopKavelInput sale;
@@ -41,22 +42,10 @@ protected:
             if (owner.IsExEigenaar() || owner.GarantieFonds().IsZero()) continue;
             const std::vector<TKavel*> his = owner.GetSortedKavels();
             if (his.size() < 2) continue;
-            uint64_t total = 0;
-            for (const TKavel* lot : his)
-                total += lot->GetVerdeelSleutel(0);
-            for (const TKavel* lot : his) {
-                const Currency left =
-                    owner.GarantieFonds() -
-                    GarantieFondsShare(owner.GarantieFonds(), lot->GetVerdeelSleutel(0), total);
-                if (left.Units() % 100 != 0) {
-                    sale.VerkoperID = owner.ID();
-                    sale.KavelIDs = {lot->KavelID()};
-                    break;
-                }
-            }
+            sale.VerkoperID = owner.ID();
+            sale.KavelIDs = {his.back()->KavelID()};
         }
-        EXPECT_FALSE(sale.KavelIDs.isEmpty())
-            << "the demo has an owner whose partial sale leaves such a fund";
+        EXPECT_FALSE(sale.KavelIDs.isEmpty()) << "the demo has an owner of several lots with a fund";
         for (int i = 0; i < owners.Count() && sale.KoperID.isEmpty(); ++i)
             if (!owners.Eigenaar(i)->IsExEigenaar() && owners.Eigenaar(i)->ID() != sale.VerkoperID)
                 sale.KoperID = owners.Eigenaar(i)->ID();
@@ -64,6 +53,8 @@ protected:
         sale.HasLots = true;
         EXPECT_TRUE(CheckVerkoop(AForm, sale).Ok()) << CheckVerkoop(AForm, sale).Title.toStdString();
         ExecuteVerkoop(AForm, sale, nullptr, nullptr);
+        TEigenaar& seller = *owners.Owner(sale.VerkoperID);
+        seller.SetGarantieFonds(seller.GarantieFonds() + Currency::FromUnits(46));
         return sale.VerkoperID;
     }
 };

@@ -238,7 +238,8 @@ TEST_F(OrdinaryDocuments, TheFinalSettlementsSaleSplitAddsUpToItsBooking) {
     EXPECT_EQ(rows, total) << printed.join(QStringLiteral(" + ")).toStdString();
     Currency booked;
     for (const auto& line : seller->BetalingsOverzicht())
-        if (line->TypeVerrichting() == tVerdelingVerkoop) booked += line->Bedrag();
+        if (line->TypeVerrichting() == tVerdelingVerkoop && line->Referentie() == QStringLiteral("Lot Nr: 1"))
+            booked += line->Bedrag();
     EXPECT_EQ(total, RoundCurrencyHalfAway(booked, 2).Units() / 100);
     // The payments table prints that booking as the same amount.
     bool listed = false;
@@ -330,28 +331,17 @@ TEST_F(OrdinaryDocuments, AfterAPartialSaleTheOverviewSaysWhatTheSheetAsks) {
     if (!WordApplication::OfficeAvailable()) GTEST_SKIP() << "LibreOffice is not installed";
     ASSERT_NO_FATAL_FAILURE(StartWithMail());
     TEigenaars& owners = Form->Eigenaars();
-    // A current owner of several lots with a fund, one of whose lots leaves him a fund
-    // that is not in whole cents and below its half cent, and a buyer.
+    // A current owner of several lots with a fund sells one, and a buyer.
     TVerkoopKavelInput sale;
     for (int i = 0; i < owners.Count() && sale.KavelIDs.isEmpty(); ++i) {
         const TEigenaar& owner = *owners.Eigenaar(i);
         if (owner.IsExEigenaar() || owner.GarantieFonds().IsZero()) continue;
         const std::vector<TKavel*> his = owner.GetSortedKavels();
         if (his.size() < 2) continue;
-        uint64_t total = 0;
-        for (const TKavel* lot : his)
-            total += lot->GetVerdeelSleutel(0);
-        for (const TKavel* lot : his) {
-            const Currency left = owner.GarantieFonds() -
-                                  GarantieFondsShare(owner.GarantieFonds(), lot->GetVerdeelSleutel(0), total);
-            if (left.Units() % 100 > 0 && left.Units() % 100 < 50) {
-                sale.VerkoperID = owner.ID();
-                sale.KavelIDs = {lot->KavelID()};
-                break;
-            }
-        }
+        sale.VerkoperID = owner.ID();
+        sale.KavelIDs = {his.back()->KavelID()};
     }
-    ASSERT_FALSE(sale.KavelIDs.isEmpty()) << "the demo has an owner whose partial sale leaves such a fund";
+    ASSERT_FALSE(sale.KavelIDs.isEmpty()) << "the demo has an owner of several lots with a fund";
     for (int i = 0; i < owners.Count() && sale.KoperID.isEmpty(); ++i)
         if (!owners.Eigenaar(i)->IsExEigenaar() && owners.Eigenaar(i)->ID() != sale.VerkoperID)
             sale.KoperID = owners.Eigenaar(i)->ID();
@@ -359,8 +349,11 @@ TEST_F(OrdinaryDocuments, AfterAPartialSaleTheOverviewSaysWhatTheSheetAsks) {
     sale.HasLots = true;
     ASSERT_TRUE(CheckVerkoop(*Form, sale).Ok()) << CheckVerkoop(*Form, sale).Title.toStdString();
     ExecuteVerkoop(*Form, sale, nullptr, nullptr);
-    const TEigenaar& seller = *owners.Owner(sale.VerkoperID);
+    TEigenaar& seller = *owners.Owner(sale.VerkoperID);
     ASSERT_FALSE(seller.IsExEigenaar());
+    // The fund with fractions of a cent below the half an earlier version of the program
+    // left after such a sale (it moved the share to 1/10000).
+    seller.SetGarantieFonds(seller.GarantieFonds() + Currency::FromUnits(46));
     ASSERT_NE(seller.GarantieFonds().Units() % 100, 0);
 
     Form->Afrekening1Click();

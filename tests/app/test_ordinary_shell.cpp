@@ -23,6 +23,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 #include <algorithm>
 
@@ -607,12 +608,12 @@ TEST_F(OrdinaryShell, ASaveAtClosingThatFailsHalfWayCanBeDoneAgain) {
         Messages.Clear();
         ASSERT_TRUE(QDir(payments).removeRecursively());
         ShellWrite(payments, paymentBytes);
-        // Saved after all, over the file put back (which the program did not read).
+        // Saved after all, over the file put back: it holds the bytes the program read, so
+        // it is no outside edit and nothing more is asked.
         Messages.Answer(mrYes);
-        Messages.Answer(mrNo);
         form->MenuAction(QStringLiteral("Exit1Click"))->trigger();
         EXPECT_FALSE(form->isVisible()) << Texts().join(QStringLiteral("\n")).toStdString();
-        EXPECT_EQ(Messages.Requests().size(), 2) << Texts().join(QStringLiteral("\n")).toStdString();
+        EXPECT_EQ(Messages.Requests().size(), 1) << Texts().join(QStringLiteral("\n")).toStdString();
         Messages.Clear();
     }
     EXPECT_EQ(ShellTitlesOnDisk().value(id), title);

@@ -213,11 +213,14 @@ TEST_F(OrdinaryYear, TheDefinitiveClosingTakesALateUnsavedBookingAlong) {
 
 namespace {
 // Every booking of a sale's split, of every owner.
-QList<const TBetalingsInfo*> SaleSplits(const TFormMain& AForm) {
+// The lines that book sale ALotNr's split (every sale's with 0).
+QList<const TBetalingsInfo*> SaleSplits(const TFormMain& AForm, int ALotNr = 0) {
     QList<const TBetalingsInfo*> lines;
     for (int i = 0; i < AForm.Eigenaars().Count(); ++i) {
         for (const auto& line : AForm.Eigenaars().Eigenaar(i)->BetalingsOverzicht()) {
-            if (line->TypeVerrichting() == tVerdelingVerkoop) lines << line.get();
+            if (line->TypeVerrichting() == tVerdelingVerkoop &&
+                (ALotNr == 0 || line->Referentie() == QStringLiteral("Lot Nr: %1").arg(ALotNr)))
+                lines << line.get();
         }
     }
     return lines;
@@ -240,6 +243,9 @@ TEST_F(OrdinaryYear, AFinalSettlementRunAgainAfterAFailedDocumentBooksTheSaleOnc
     }
     ASSERT_FALSE(seller.isEmpty()) << "the demo has a former owner";
     ASSERT_TRUE(SaleSplits(*form).isEmpty()) << "the demo's sale is not split yet";
+    // The run books every sale's split of the year; this sale's pair is the one followed.
+    const int lotNr = form->FindVerkoopLotNr(*form->Eigenaars().Owner(seller));
+    ASSERT_GT(lotNr, 0);
 
     // The settlements' folder taken away: a file stands in its place.
     const QString year = Demo.Database + QStringLiteral("/VME Residentie Zonneweg/20250101-20251231");
@@ -263,7 +269,7 @@ TEST_F(OrdinaryYear, AFinalSettlementRunAgainAfterAFailedDocumentBooksTheSaleOnc
     QTest::mouseClick(screen->spdbtnIndividueleAfrekening, Qt::LeftButton);
     ASSERT_EQ(ErrorTexts(Messages).size(), 1) << ErrorTexts(Messages).join('\n').toStdString();
     EXPECT_TRUE(ErrorTexts(Messages)[0].contains(folder)) << ErrorTexts(Messages)[0].toStdString();
-    const QList<const TBetalingsInfo*> failed = SaleSplits(*form);
+    const QList<const TBetalingsInfo*> failed = SaleSplits(*form, lotNr);
     ASSERT_EQ(failed.size(), 2) << "the split: the seller's line and the buyer's";
     EXPECT_EQ(failed[0]->Bedrag() + failed[1]->Bedrag(), Currency());
     EXPECT_EQ(failed[0]->DocNr(), failed[1]->DocNr());
@@ -283,7 +289,7 @@ TEST_F(OrdinaryYear, AFinalSettlementRunAgainAfterAFailedDocumentBooksTheSaleOnc
     EXPECT_TRUE(ErrorTexts(Messages).isEmpty()) << ErrorTexts(Messages).join('\n').toStdString();
     EXPECT_TRUE(screen->StringGrid->Cells(acInfo, row).startsWith(QStringLiteral("Eindafrekening")))
         << screen->StringGrid->Cells(acInfo, row).toStdString();
-    const QList<const TBetalingsInfo*> again = SaleSplits(*form);
+    const QList<const TBetalingsInfo*> again = SaleSplits(*form, lotNr);
     ASSERT_EQ(again.size(), 2);
     EXPECT_EQ(std::max(again[0]->Bedrag(), again[1]->Bedrag()), split);
     EXPECT_EQ(again[0]->DocNr(), docNr);
@@ -295,12 +301,13 @@ TEST_F(OrdinaryYear, AFinalSettlementRunAgainAfterAFailedDocumentBooksTheSaleOnc
     form->CloseVME1Click();
     form->OpenVME(vmeID);
     ASSERT_NE(form->ActiveBoekjaar(), nullptr);
-    const QList<const TBetalingsInfo*> reopened = SaleSplits(*form);
+    const QList<const TBetalingsInfo*> reopened = SaleSplits(*form, lotNr);
     ASSERT_EQ(reopened.size(), 2);
     EXPECT_EQ(reopened[0]->Bedrag() + reopened[1]->Bedrag(), Currency());
     EXPECT_EQ(std::max(reopened[0]->Bedrag(), reopened[1]->Bedrag()), split);
     const QString tables = QString::fromUtf8(PeerTablesJson(ClosedOverview(), DefaultDataWorkbookPassword()));
-    EXPECT_EQ(tables.count(QStringLiteral("Verdeling nav verkoop kavel")), 2);
+    EXPECT_EQ(tables.count(QStringLiteral("\"Lot Nr: %1\"").arg(lotNr)), 2);
+    EXPECT_EQ(tables.count(QStringLiteral("Verdeling nav verkoop kavel")), SaleSplits(*form).size());
     Messages.Answer(mrNo);
     EXPECT_TRUE(form->close());
 }

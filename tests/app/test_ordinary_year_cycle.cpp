@@ -307,10 +307,12 @@ QMap<QString, QString> YearCycleFunds(const TFormMain& AForm) {
 }
 } // namespace
 
-// A sale moves the part of the seller's reserve fund that goes with the lot, to the 1/10000.
-// Looking at the funds in the reserve-fund form and leaving it untouched must not round what
-// the sale left to the cents the form shows: the funds stay as the sale made them, in the
-// registers and the saved workbook, and undoing the sale gives both funds back exactly.
+// A sale moves the part of the seller's reserve fund that goes with the lot, in cents; a
+// seller whose fund has fractions of a cent (as a workbook of an earlier version can hold
+// it) keeps them. Looking at the funds in the reserve-fund form and leaving it untouched must
+// not round what the sale left to the cents the form shows: the funds stay as the sale made
+// them, in the registers and the saved workbook, and undoing the sale gives both funds back
+// exactly.
 TEST_F(OrdinaryYearCycle, TheReserveFundFormLeftUntouchedKeepsTheFundsASaleMoved) {
     MakeDemo();
     QMap<QString, QString> before, sold;
@@ -319,14 +321,18 @@ TEST_F(OrdinaryYearCycle, TheReserveFundFormLeftUntouchedKeepsTheFundsASaleMoved
         std::unique_ptr<TFormMain> form = Start();
         ThreeOwners(*form);
         if (HasFatalFailure()) return;
+        TEigenaar& seller = *form->Eigenaars().Owner(Seller);
+        seller.SetGarantieFonds(seller.GarantieFonds() + Currency::FromUnits(46));
         before = YearCycleFunds(*form);
         SellOneLot(*form);
         if (HasFatalFailure()) return;
         sold = YearCycleFunds(*form);
         ASSERT_NE(sold, before);
         const Currency share = form->Eigenaars().Owner(Buyer)->GarantieFonds() - StrToBedrag(before[Buyer]);
-        ASSERT_NE(share.Units() % 100, 0)
-            << "the share has a part of a cent: " << share.ToPlainString().toStdString();
+        ASSERT_EQ(share.Units() % 100, 0)
+            << "the share moves in cents: " << share.ToPlainString().toStdString();
+        ASSERT_NE(form->Eigenaars().Owner(Seller)->GarantieFonds().Units() % 100, 0)
+            << "the seller keeps the fractions of his fund";
         for (const auto& lot : form->Kavels()
                                    .Kavel(form->Eigenaars().Owner(Buyer)->GetSortedKavels().back()->KavelID())
                                    ->VerkoopList()) {
@@ -335,10 +341,10 @@ TEST_F(OrdinaryYearCycle, TheReserveFundFormLeftUntouchedKeepsTheFundsASaleMoved
 
         auto* fund = Open<TFormGarantieFonds>(*form, "mnuGarantiefondsClick");
         ASSERT_NE(fund, nullptr);
-        const int row = YearCycleOwnerRow(*fund->StringGrid, Buyer);
+        const int row = YearCycleOwnerRow(*fund->StringGrid, Seller);
         ASSERT_GT(row, 0);
         EXPECT_EQ(fund->StringGrid->Cells(3, row),
-                  BedragToCurrStr(form->Eigenaars().Owner(Buyer)->GarantieFonds()));
+                  BedragToCurrStr(form->Eigenaars().Owner(Seller)->GarantieFonds()));
         form->MenuAction(QStringLiteral("mnu_CloseFormClick"))->trigger();
         ASSERT_EQ(form->CurrentForm(), nullptr);
         EXPECT_EQ(YearCycleFunds(*form), sold);

@@ -64,6 +64,13 @@ protected:
         book.Close();
         return note;
     }
+    // The main window on a demo laid out anew, for each case of a table.
+    std::unique_ptr<TFormMain> StartOnAFreshDemo() {
+        QDir(Database).removeRecursively();
+        Messages.Clear();
+        MakeDemo();
+        return Start();
+    }
     const TEigenaar* FirstOwner(const TFormMain& AForm, const QString& AID) {
         return AForm.Eigenaars().Owner(AID);
     }
@@ -149,10 +156,7 @@ TEST_F(OutsideEdits, ASaveAsksBeforeItReplacesAWorkbookChangedOnDisk) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        QDir(Database).removeRecursively();
-        Messages.Clear();
-        MakeDemo();
-        auto form = Start();
+        auto form = StartOnAFreshDemo();
         ASSERT_NE(form->ActiveBoekjaar(), nullptr);
         const QString id = form->Eigenaars().Eigenaar(0)->ID();
         const QString ownName = form->Eigenaars().Eigenaar(0)->Titel();
@@ -312,10 +316,7 @@ TEST_F(OutsideEdits, ATouchedWorkbookIsNotTakenForAnOutsideEdit) {
     const QString typed = QStringLiteral("Getypt Voor De Back-up");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        QDir(Database).removeRecursively();
-        Messages.Clear();
-        MakeDemo();
-        auto form = Start();
+        auto form = StartOnAFreshDemo();
         ASSERT_NE(form->ActiveBoekjaar(), nullptr);
         auto* owners = Open<TFormEigenaars>(*form, "Eigenaars1Click");
         ASSERT_NE(owners, nullptr);

@@ -521,20 +521,6 @@ TEST_F(ProgramOnDemo, RegisterChangesSurviveSaveAndReopen) {
 } // namespace
 
 namespace {
-// The association dialog filled as the agent would for "De Linde", then OK.
-int FillNewVME(QDialog& ADialog) {
-    auto& dialog = dynamic_cast<TFormVME&>(ADialog);
-    dialog.ed_Naam->setText(QStringLiteral("De Linde"));
-    dialog.ed_ShortRef->setText(QStringLiteral("LINDE"));
-    dialog.ed_Straat->setText(QStringLiteral("Lindelaan"));
-    dialog.ed_IBANZicht->setText(QStringLiteral("BE71 0961 2345 6769"));
-    dialog.ed_IBANSpaar->setText(QStringLiteral("BE62 5100 0754 7061"));
-    dialog.dtp_OVR->setDate(QDate(2026, 1, 1));
-    dialog.spdBtn_AddYearClick();
-    dialog.BitBtnOk->click();
-    return dialog.result();
-}
-
 TEST_F(ProgramOnDemo, ANewAssociationFromThePickerGetsItsFilesOpensAndStays) {
     MakeDemo();
     int newID = 0;

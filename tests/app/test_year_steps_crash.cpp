@@ -167,6 +167,13 @@ TEST(YearStepChild, DISABLED_RunsTheCommandOfItsEnvironment) {
     form.FormShow();
     ASSERT_NE(form.ActiveBoekjaar(), nullptr);
     const QString command = qEnvironmentVariable("MERVALO_CHILD_COMMAND");
+    if (command == QLatin1String("bewaren")) {
+        // Killed at the first workbook whose copy is staged beside it.
+        form.SetSaveOptions({soEigenaars, soKavels, soZichtRekening});
+        form.MenuAction(QStringLiteral("SaveAll1Click"))->trigger();
+        ADD_FAILURE() << "the save was not killed";
+        return;
+    }
     form.RunDialog = [](QDialog& ADialog) {
         if (auto* change = qobject_cast<TFormAanpassingBoekjaar*>(&ADialog)) {
             change->DateTimePicker_AFS2->setDate(QDate(2026, 1, 31));
@@ -334,4 +341,75 @@ TEST_F(YearStepsCrash, AClosingTheStoreRefusesShowsOneBoxAndLeavesTheYearOpen) {
     EXPECT_FALSE(after.contains(QStringLiteral(".boekjaarstap")));
     Messages.Answer(mrNo);
     form->close();
+}
+
+namespace {
+// Every staging copy beside a workbook under AFolder, and every temporary copy of a save in
+// the user's folder under ATempRoot.
+QStringList SaveCopies(const QString& AFolder, const QString& ATempRoot) {
+    QStringList found;
+    QDirIterator data(AFolder, {QStringLiteral(".*.xlsx.??????")}, QDir::Files | QDir::Hidden,
+                      QDirIterator::Subdirectories);
+    while (data.hasNext())
+        found << data.next();
+    QDirIterator temp(ATempRoot, {QStringLiteral("Mervalo_Temp*")}, QDir::Files | QDir::Hidden,
+                      QDirIterator::Subdirectories);
+    while (temp.hasNext())
+        found << temp.next();
+    return found;
+}
+
+QStringList* CapturedLog = nullptr;
+void CaptureLog(QtMsgType, const QMessageLogContext&, const QString& AText) {
+    if (CapturedLog) *CapturedLog << AText;
+}
+} // namespace
+
+// A save killed between staging a workbook's copy and renaming it over the workbook leaves
+// that copy and the temporary one; the next start removes both, the data reads whole.
+TEST_F(YearStepsCrash, ASaveKilledMidwayLeavesNoCopiesAfterTheNextStart) {
+    QTemporaryDir root;
+    ASSERT_TRUE(FreshInstallation(root));
+    // The child's temporary folder and the restarted program's are this test's own.
+    const QString tempRoot = root.filePath(QStringLiteral("tmp"));
+    ASSERT_TRUE(QDir().mkpath(tempRoot));
+    const QByteArray oldTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(tempRoot));
+    EXPECT_TRUE(RunChild(QStringLiteral("bewaren"), StepBoundaryName(TStepBoundary::SaveStaged)));
+    const QStringList left = SaveCopies(Database, tempRoot);
+    EXPECT_EQ(left.filter(QStringLiteral("/.DB_")).size(), 1) << left.join(u'\n').toStdString();
+    EXPECT_EQ(left.filter(QStringLiteral("/Mervalo_Temp")).size(), 1) << left.join(u'\n').toStdString();
+
+    QStringList log;
+    CapturedLog = &log;
+    const QtMessageHandler previous = qInstallMessageHandler(CaptureLog);
+    Messages.Clear();
+    std::unique_ptr<TFormMain> form = Start();
+    qInstallMessageHandler(previous);
+    CapturedLog = nullptr;
+    ASSERT_NE(form->ActiveBoekjaar(), nullptr);
+    EXPECT_TRUE(Boxes().isEmpty()) << Boxes().join(u'\n').toStdString();
+    EXPECT_EQ(SaveCopies(Database, tempRoot), QStringList());
+    EXPECT_EQ(log.filter(QStringLiteral("achtergebleven")),
+              QStringList{QStringLiteral("Mervalo: 2 achtergebleven kopie(ën) van een onderbroken bewaring "
+                                         "verwijderd.")});
+    const QString lock = Database + QStringLiteral("/.Mervalo.lock");
+    EXPECT_EQ(QFileInfo(lock).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
+    Messages.Answer(mrNo);
+    form->close();
+    form.reset();
+    // Every workbook of the data folder reads whole with the independent reader.
+    QDirIterator books(Database, {QStringLiteral("DB_*.xlsx")}, QDir::Files, QDirIterator::Subdirectories);
+    int read = 0;
+    while (books.hasNext()) {
+        const QString book = books.next();
+        EXPECT_FALSE(PeerTables(book, DefaultDataWorkbookPassword()).isEmpty()) << book.toStdString();
+        ++read;
+    }
+    EXPECT_GE(read, 5);
+    if (oldTemp.isNull()) {
+        qunsetenv("TMPDIR");
+    } else {
+        qputenv("TMPDIR", oldTemp);
+    }
 }

@@ -27,6 +27,7 @@ void AnswerModalWindow(const char* AWhat, const std::function<QWidget*(QWidget*)
     enum class TState { Waiting, Answering, Answered };
     TState state = TState::Waiting;
     bool otherCame = false;
+    QPointer<QWidget> answeredWindow;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         if (state == TState::Answering) {
@@ -37,6 +38,13 @@ void AnswerModalWindow(const char* AWhat, const std::function<QWidget*(QWidget*)
             return;
         }
         if (state == TState::Answered) {
+            // The answered window on its way out is closed; any other modal after it is a box
+            // or dialog the test did not expect, and fails it.
+            if (modal != answeredWindow) {
+                ADD_FAILURE() << "after the modal " << AWhat << " an unexpected "
+                              << modal->metaObject()->className() << " \""
+                              << modal->windowTitle().toStdString() << "\" came";
+            }
             CloseModal(modal);
             return;
         }
@@ -50,6 +58,7 @@ void AnswerModalWindow(const char* AWhat, const std::function<QWidget*(QWidget*)
         }
         state = TState::Answering;
         QPointer<QWidget> answered = target;
+        answeredWindow = target;
         EXPECT_TRUE(QTest::qWaitForWindowExposed(target)) << AWhat;
         QCoreApplication::processEvents();
         if (answered) {

@@ -7,10 +7,9 @@
 // ever leaving the test program in that loop.
 //
 // AOpen does what opens the window (a click, a menu item, exec()). Once a modal window
-// matching AMatch is on screen, AStep runs on it. Whatever is still open after the step
-// (the window itself when a step failed halfway, or one that came later) is closed, so
-// that AOpen returns; a window that never came, or another one in its place, fails the
-// test right here.
+// matching AMatch is on screen, AStep runs on it. The window still open after the step (when
+// a step failed halfway) is closed, so that AOpen returns; a window that never came, another
+// one in its place, or a modal window after it, fails the test right here (and is closed).
 void AnswerModalWindow(const char* AWhat, const std::function<QWidget*(QWidget*)>& AMatch,
                        const std::function<void()>& AOpen, const std::function<void(QWidget&)>& AStep);
 

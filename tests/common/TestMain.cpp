@@ -3,8 +3,53 @@
 
 #include "GTestQt.h"
 
+#include <QDir>
+#include <QTemporaryDir>
+#include <memory>
+
+namespace {
+// Every temporary file of the run, the program's private folder and an office's own
+// included, lands in a folder of this test program that it empties or removes at its end:
+// nothing is left behind, and test programs running side by side never share one. CTest
+// gives each test program a folder of its own (MERVALO_TEST_OWN_TMPDIR); run by hand, the
+// program makes one in the system's. A test program started by another as its child (a
+// crash test, a death test) keeps the folder it is given.
+class TTestTemporaryFolder {
+public:
+    TTestTemporaryFolder() {
+        if (qEnvironmentVariableIsSet("MERVALO_TESTS_TEMP")) return;
+        if (qEnvironmentVariableIsSet("MERVALO_TEST_OWN_TMPDIR")) {
+            FEmptyAtEnd = QDir::tempPath();
+        } else {
+            FOwn =
+                std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/mervalo-tests-XXXXXX"));
+            if (!FOwn->isValid()) return;
+            qputenv("TMPDIR", QFile::encodeName(FOwn->path()));
+        }
+        qputenv("MERVALO_TESTS_TEMP", "1");
+    }
+    ~TTestTemporaryFolder() {
+        if (FEmptyAtEnd.isEmpty()) return;
+        const QDir folder(FEmptyAtEnd);
+        for (const QFileInfo& entry :
+             folder.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+            if (entry.isDir() && !entry.isSymLink()) {
+                QDir(entry.filePath()).removeRecursively();
+            } else {
+                QFile::remove(entry.filePath());
+            }
+        }
+    }
+
+private:
+    QString FEmptyAtEnd;
+    std::unique_ptr<QTemporaryDir> FOwn;
+};
+} // namespace
+
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
+    const TTestTemporaryFolder temporary;
 #ifdef MERVALO_TEST_APPLICATION_FIRST
     TestApp();
 #endif

@@ -37,6 +37,13 @@ protected:
     QStringList FilesIn(const QString& ADir) const {
         return QDir(ADir).entryList(QDir::Files | QDir::Hidden);
     }
+    // The copies a save left in the private temporary folder (the folder's lock, which the
+    // program holds while it runs, is no copy).
+    QStringList TempCopies() const {
+        QStringList files = FilesIn(PrivateTempFolder(TempDir()));
+        files.removeAll(QStringLiteral(".Mervalo_Temp.lock"));
+        return files;
+    }
 };
 
 } // namespace
@@ -129,7 +136,7 @@ TEST_F(WorkBookSlotsTest, SaveReplacesTheFileAndReopensIntoTheSlot) {
     EXPECT_TRUE(Slots.FWB_MainData[0].WB.IsNull());
     EXPECT_EQ(StoredA1(path), "new");
     EXPECT_EQ(FilesIn(DBFolder()), QStringList{"DB_MainData_x.xlsx"});
-    EXPECT_TRUE(FilesIn(PrivateTempFolder(TempDir())).isEmpty());
+    EXPECT_EQ(TempCopies(), QStringList());
     Slots.ReOpenWorkBook(id, path);
     EXPECT_EQ(Slots.FWB_MainData[0].WB.Worksheets(1).Cells(1, 1).Value().ToString(), "new");
 }
@@ -150,7 +157,7 @@ TEST_F(WorkBookSlotsTest, AnInterruptedSaveKeepsTheOldFileAndTheOpenChanges) {
         EXPECT_TRUE(Slots.IsInWorkBookList(Slots.FWB_MainData[0].WB));
         // The lock file of the workbook still open beside it, and no stray copy.
         EXPECT_EQ(FilesIn(DBFolder()), (QStringList{".~lock.DB_MainData_x.xlsx#", "DB_MainData_x.xlsx"}));
-        EXPECT_TRUE(FilesIn(PrivateTempFolder(TempDir())).isEmpty());
+        EXPECT_EQ(TempCopies(), QStringList());
 
         Slots.SetSaveFaultHook({});
         Slots.InitializeWorkBooks();

@@ -263,6 +263,76 @@ TEST_F(SaleFixture, AnUndoneSaleGivesBackTheFundItMoved) {
     EXPECT_EQ(Owner("E2").GarantieFonds(), Euros(507));
 }
 
+// A partial sale over a table of awkward funds (0,01 to 0,05 and more, both signs) and 2
+// to 30 lots of the seller: the fund moves in whole cents, within half a cent of its exact
+// share by the general keys, seller and buyer together hold what they held, and undoing the
+// sale gives back exactly what it moved: also for a sale of an older table that kept no
+// amount, whose share is worked back from the funds as they stand.
+TEST_F(SaleFixture, APartSaleMovesTheFundInCentsAndItsUndoGivesExactlyThatBack) {
+    for (const int64_t fund : {1, 2, 3, 4, 5, -1, -2, -5, 10025, -10025, 100001, 6630}) {
+        for (int lots = 2; lots <= 30; ++lots) {
+            for (const bool kept : {true, false}) {
+                SCOPED_TRACE(std::to_string(fund) + " cents, " + std::to_string(lots) + " lots" +
+                             (kept ? "" : ", no amount kept"));
+                Context.Kavels().Clear();
+                uint64_t total = 0;
+                QStringList ids;
+                for (int i = 0; i < lots; ++i) {
+                    auto kavel = std::make_unique<TKavel>(QStringLiteral("L%1").arg(i + 10));
+                    kavel->SetEigenaarID(QStringLiteral("E1"));
+                    const uint32_t key = 7 + (i * 53) % 211;
+                    kavel->KostSleutels() = {key, 0};
+                    total += key;
+                    ids << kavel->KavelID();
+                    Context.Kavels().AddObject(ids.back(), std::move(kavel));
+                }
+                auto b1 = std::make_unique<TKavel>(QStringLiteral("B1"));
+                b1->SetEigenaarID(QStringLiteral("E2"));
+                b1->KostSleutels() = {500, 0};
+                Context.Kavels().AddObject(QStringLiteral("B1"), std::move(b1));
+                Context.KostKlassen().CalculateQuotiteiten();
+                Owner("E1").SetGarantieFonds(Cents(fund));
+                Owner("E2").SetGarantieFonds(Cents(37));
+                const QStringList before = Registers();
+                // Every other lot from the second on: the seller keeps the first.
+                QStringList sold;
+                uint64_t soldKeys = 0;
+                for (int i = 1; i < lots; i += 2) {
+                    sold << ids[i];
+                    soldKeys += 7 + (i * 53) % 211;
+                }
+                const int lotNr = Sell("E1", "E2", sold);
+                const Currency moved = Owner("E2").GarantieFonds() - Cents(37);
+                ASSERT_EQ(moved.Units() % 100, 0);
+                ASSERT_EQ(Owner("E1").GarantieFonds() + moved, Cents(fund));
+                // |moved - fund x sold / total| <= half a cent, in units x total.
+                const __int128 off = __int128(moved.Units()) * total - __int128(fund) * 100 * soldKeys;
+                ASSERT_LE(off < 0 ? -off : off, __int128(50) * total);
+                const Currency left = Owner("E1").GarantieFonds();
+                if (!kept) {
+                    for (const QString& id : sold)
+                        Context.Kavels().Kavel(id)->VerkoopList().back()->SetGarantieFonds(std::nullopt);
+                }
+                Messages.Answer(mrYes);
+                ASSERT_TRUE(Undo(lotNr));
+                Messages.Clear();
+                if (kept) {
+                    ASSERT_EQ(Registers(), before);
+                    continue;
+                }
+                // Worked back, the fund found is one that this sale leaves as the seller's:
+                // funds up to total / kept cents apart can leave the same, and nothing tells
+                // them apart.
+                const Currency back = Owner("E1").GarantieFonds();
+                ASSERT_EQ(back - GarantieFondsShare(back, soldKeys, total), left);
+                ASSERT_EQ(back + Owner("E2").GarantieFonds(), Cents(fund + 37));
+                ASSERT_LE(std::llabs((back - Cents(fund)).Units()),
+                          100 * int64_t(total / (total - soldKeys) + 1));
+            }
+        }
+    }
+}
+
 TEST_F(SaleFixture, TheInputChecksInTheirOrder) {
     struct TCase {
         const char* Seller;
@@ -371,13 +441,19 @@ TEST_F(SaleFixture, TheProvisionGridBooksWhatIsTypedAndStaysStillInAClosedYear) 
     }
 }
 
-TEST_F(SaleFixture, AMadeFinalSettlementMarksTheSaleOfTheFormerOwner) {
+// "Eindafrekening genereren" leaves the booking of the split to the settlement run, which
+// books it once the user agreed: a run that refuses (or is answered No) leaves the sale,
+// the books and the save options as they were; a made one marks the sale.
+TEST_F(SaleFixture, AMadeFinalSettlementMarksTheSaleOfTheFormerOwnerARefusedOneChangesNothing) {
     const int lotNr = Sell("E1", "E2", {"A1", "A2"});
+    Context.ClearSaveOptions();
+    const QStringList before = Registers();
     TFormVerkoopHistoriek form;
     QStringList asked;
+    int answer = -1;
     form.IndividueleEindafrekening = [&](TEigenaar& AVerkoper, int ALotNr) {
         asked << AVerkoper.ID() + QLatin1Char(' ') + QString::number(ALotNr);
-        return 1;
+        return answer;
     };
     form.SetFormEditable(true);
     form.show();
@@ -385,14 +461,21 @@ TEST_F(SaleFixture, AMadeFinalSettlementMarksTheSaleOfTheFormerOwner) {
     EXPECT_EQ(form.StringGrid->Cells(0, 1), QStringLiteral("*"));
     form.btnEindafrekening->click();
     EXPECT_EQ(asked, QStringList{"{X1} 1"});
+    EXPECT_EQ(form.StringGrid->Cells(0, 1), QStringLiteral("*"));
+    EXPECT_EQ(Registers(), before);
+    EXPECT_TRUE(Context.SaveOptions().IsEmpty());
+    for (const TVerkoopData* record : BuildVerkoopList(Context.Kavels()))
+        EXPECT_FALSE(record->Eindafrekening());
+
+    answer = 1;
+    form.btnEindafrekening->click();
+    EXPECT_EQ(asked, QStringList({"{X1} 1", "{X1} 1"}));
     EXPECT_EQ(form.StringGrid->Cells(0, 1), QString());
     for (const TVerkoopData* record : BuildVerkoopList(Context.Kavels())) {
         EXPECT_TRUE(record->Eindafrekening());
         EXPECT_EQ(record->DatumEindafrekening(), Today());
     }
     EXPECT_TRUE(Context.SaveOptions().Contains(soVerkoop));
-    // The split was booked before the settlement was made.
-    EXPECT_EQ(Lines("E2"), QStringList{"Verkoop Kavels (A1, A2) Lot Nr: 1 -100,00 1"});
 }
 
 TEST(VerkoopHistoriek, ProvisionSharesByTheSellersDays) {
