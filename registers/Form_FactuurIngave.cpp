@@ -579,8 +579,9 @@ bool TForm_FactuurIngave::eventFilter(QObject* AWatched, QEvent* AEvent) {
     } else if (amount && AEvent->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(AEvent);
         const QString t = key->text();
-        if (t.isEmpty() || key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Return ||
-            key->key() == Qt::Key_Enter || key->key() == Qt::Key_Tab || key->key() == Qt::Key_Delete) {
+        // Only what prints is the amount's to judge; Escape, Tab, Enter and the editing keys
+        // keep their ordinary meaning (Escape cancels the dialog from here too).
+        if (t.isEmpty() || !t.at(0).isPrint()) {
             return false;
         }
         QChar c = t.at(0);

@@ -282,7 +282,7 @@ TEST_F(FieldsOnDemo, DISABLED_EveryDialogWalksItsFieldsInScreenOrderAndTakesDate
 // A keyboard user's invoice: the account, Tab, the amount, Tab, the rate, Tab. The amount
 // lands in the amount and the rate in the rate, through the save and a reopen, and the
 // workbook holds the amount.
-TEST_F(FieldsOnDemo, DISABLED_AnInvoiceTypedWithTabBetweenItsFieldsIsStoredAsTyped) {
+TEST_F(FieldsOnDemo, AnInvoiceTypedWithTabBetweenItsFieldsIsStoredAsTyped) {
     MakeDemo();
     QString id;
     {
@@ -303,30 +303,34 @@ TEST_F(FieldsOnDemo, DISABLED_AnInvoiceTypedWithTabBetweenItsFieldsIsStoredAsTyp
         ASSERT_TRUE(known);
         auto* list = Open<TFormFacturen>(*form, "mnu_FacturenClick");
         ASSERT_NE(list, nullptr);
-        list->RunIngaveDialog = [&](TForm_FactuurIngave& D) {
-            D.show();
-            EXPECT_TRUE(QTest::qWaitForWindowActive(&D));
-            D.cb_Leverancier->setFocus();
-            QTest::keyClicks(D.cb_Leverancier, supplier);
-            QTest::keyClick(D.cb_Leverancier, Qt::Key_Tab);
-            EXPECT_TRUE(D.ed_Omschrijving->hasFocus()) << Name(QApplication::focusWidget()).toStdString();
-            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Onderhoud"));
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            EXPECT_TRUE(D.cb_Boekingen->hasFocus()) << Name(QApplication::focusWidget()).toStdString();
-            for (const char* typed : {"601100", "1234,56", "21"}) {
-                QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(typed));
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-                SettleHere();
-            }
-            EXPECT_EQ(D.ed_Factuurbedrag->text(), QStringLiteral("1.234,56"));
-            EXPECT_EQ(D.ed_BTWPercent->text().remove(QLatin1Char(' ')).remove(QLatin1Char('%')),
-                      QStringLiteral("21"));
-            Messages.Answer(mrYes);
-            QTest::mouseClick(D.BitBtnBekrachtigen, Qt::LeftButton);
-            return D.result() == QDialog::Accepted ? mrOk : mrCancel;
-        };
         const int before = form->Facturen().Count();
-        list->btnNieuw->click();
+        // The dialog as the program runs it, modal, typed into as the user types.
+        AnswerModal<TForm_FactuurIngave>(
+            [&] { ClickButton(list->btnNieuw); },
+            [&](TForm_FactuurIngave* D) {
+                EXPECT_TRUE(QTest::qWaitForWindowActive(D));
+                QTest::mouseClick(D->cb_Leverancier->lineEdit(), Qt::LeftButton);
+                ASSERT_TRUE(D->cb_Leverancier->hasFocus()) << Name(QApplication::focusWidget()).toStdString();
+                QTest::keyClicks(QApplication::focusWidget(), supplier);
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                EXPECT_TRUE(D->ed_Omschrijving->hasFocus())
+                    << Name(QApplication::focusWidget()).toStdString();
+                QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Onderhoud"));
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                EXPECT_TRUE(D->cb_Boekingen->hasFocus()) << Name(QApplication::focusWidget()).toStdString();
+                for (const char* typed : {"601100", "1234,56", "21"}) {
+                    QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(typed));
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                    SettleHere();
+                }
+                EXPECT_EQ(D->ed_Factuurbedrag->text(), QStringLiteral("1.234,56"));
+                EXPECT_EQ(D->ed_BTWPercent->text().remove(QLatin1Char(' ')).remove(QLatin1Char('%')),
+                          QStringLiteral("21"));
+                // The VAT amount is the calculator's, from the amount and the rate typed.
+                QTest::mouseClick(D->spdBtn_Sum, Qt::LeftButton);
+                Messages.Answer(mrYes);
+                QTest::mouseClick(D->BitBtnBekrachtigen, Qt::LeftButton);
+            });
         ASSERT_EQ(form->Facturen().Count(), before + 1) << Texts().join('\n').toStdString();
         id = form->Facturen().Factuur(before)->FactuurID();
         Messages.Clear();
@@ -352,30 +356,35 @@ TEST_F(FieldsOnDemo, DISABLED_AnInvoiceTypedWithTabBetweenItsFieldsIsStoredAsTyp
 
 // "Bank Verrichting..." books the day typed into its date field, as typed with the caret
 // wherever the field put it, and the account workbook holds that day after a reopen.
-TEST_F(FieldsOnDemo, DISABLED_ABankEntryBooksTheDateTypedIntoItsDateField) {
+TEST_F(FieldsOnDemo, ABankEntryBooksTheDateTypedIntoItsDateField) {
     MakeDemo();
     {
         std::unique_ptr<TFormMain> form = Start();
         Messages.Clear();
         const QString owner = form->Eigenaars().Eigenaar(0)->ID();
         const int before = form->ZichtRekening().Count();
-        form->RunDialog = [&](QDialog& ADialog) {
-            ADialog.show();
-            auto* entry = qobject_cast<TFormBankVerrichting*>(&ADialog);
-            EXPECT_NE(entry, nullptr);
-            if (!entry) return static_cast<int>(QDialog::Rejected);
-            entry->dtpDatum->setDate(QDate(2025, 12, 17));
-            entry->dtpDatum->setFocus(Qt::TabFocusReason);
-            QTest::keyClicks(entry->dtpDatum, QStringLiteral("20/06/2025"));
-            QTest::keyClick(entry->dtpDatum, Qt::Key_Tab);
-            entry->edReferentie->setText(QStringLiteral("DATUM-1"));
-            entry->edBedrag->setText(QStringLiteral("12,34"));
-            entry->edBedragExit();
-            entry->SetID(owner);
-            entry->BitBtnBekrachtigenClick();
-            return ADialog.result();
-        };
-        form->MenuAction(QStringLiteral("mnu_BankVerrichtingClick"))->trigger();
+        // Typed from the date on, Tab after each field, as a keyboard user goes through it.
+        AnswerModal<TFormBankVerrichting>(
+            [&] { form->MenuAction(QStringLiteral("mnu_BankVerrichtingClick"))->trigger(); },
+            [&](TFormBankVerrichting* D) {
+                EXPECT_TRUE(QTest::qWaitForWindowActive(D));
+                D->dtpDatum->setDate(QDate(2025, 12, 17));
+                QTest::mouseClick(D->dtpDatum->findChild<QLineEdit*>(), Qt::LeftButton);
+                ASSERT_TRUE(D->dtpDatum->hasFocus()) << Name(QApplication::focusWidget()).toStdString();
+                QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("20/06/2025"));
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                EXPECT_TRUE(D->edBedrag->hasFocus()) << Name(QApplication::focusWidget()).toStdString();
+                QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("12,34"));
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                EXPECT_TRUE(D->edReferentie->hasFocus()) << Name(QApplication::focusWidget()).toStdString();
+                QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("DATUM-1"));
+                QTest::mouseClick(D->edID, Qt::LeftButton);
+                QTest::keyClicks(D->edID, owner);
+                QTest::mouseClick(D->edMededeling, Qt::LeftButton);
+                QTest::keyClicks(D->edMededeling, QStringLiteral("Datum getypt"));
+                EXPECT_EQ(D->dtpDatum->date(), QDate(2025, 6, 20));
+                QTest::mouseClick(D->btnBekrachtigen, Qt::LeftButton);
+            });
         ASSERT_EQ(form->ZichtRekening().Count(), before + 1) << Texts().join('\n').toStdString();
         SaveAndClose(std::move(form));
     }
@@ -398,6 +407,43 @@ TEST_F(FieldsOnDemo, DISABLED_ABankEntryBooksTheDateTypedIntoItsDateField) {
         }
     }
     EXPECT_TRUE(stored);
+    Messages.Answer(mrNo);
+    EXPECT_TRUE(form->close());
+}
+// Escape leaves "Ingave Transacties" from whichever field text was typed into, and books
+// nothing: the amount fields, which judge every key typed, let it by too. A field still
+// holding typing (the date) takes the first Escape back, the second one leaves.
+TEST_F(FieldsOnDemo, EscapeLeavesTheInvoiceEntryFromEveryField) {
+    MakeDemo();
+    std::unique_ptr<TFormMain> form = Start();
+    Messages.Clear();
+    const int before = form->Facturen().Count();
+    std::size_t count = 1;
+    for (std::size_t k = 0; k < count; ++k) {
+        bool left = false;
+        QString field;
+        AnswerModal<TForm_FactuurIngave>(
+            [&] { form->MenuAction(QStringLiteral("mnu_AankopenClick"))->trigger(); },
+            [&](TForm_FactuurIngave* D) {
+                EXPECT_TRUE(QTest::qWaitForWindowActive(D));
+                const std::vector<QWidget*> stops = TabStops(D);
+                count = stops.size();
+                ASSERT_LT(k, stops.size());
+                field = Name(stops[k]);
+                stops[k]->setFocus(Qt::TabFocusReason);
+                SettleHere();
+                QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("m96,09"));
+                for (int i = 0; i < 2 && D->isVisible(); ++i) {
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+                    SettleHere();
+                }
+                left = !D->isVisible();
+            });
+        EXPECT_TRUE(left) << field.toStdString();
+        EXPECT_EQ(form->Facturen().Count(), before) << field.toStdString();
+    }
+    EXPECT_GT(count, 10U);
+    Messages.Clear();
     Messages.Answer(mrNo);
     EXPECT_TRUE(form->close());
 }
