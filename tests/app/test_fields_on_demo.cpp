@@ -83,7 +83,8 @@ QString Name(const QWidget* AWidget) {
            AWidget->objectName() + text;
 }
 
-// B comes after A for an eye that reads lines top to bottom and each line left to right.
+// B comes after A for an eye that reads lines top to bottom and each line left to right
+// (a grid and the button at its top right corner: the grid first).
 bool ReadAfter(const QRect& A, const QRect& B) {
     const auto inside = [](const QRect& AOf, const QRect& AIn) {
         const int c = AOf.center().y();
@@ -92,7 +93,7 @@ bool ReadAfter(const QRect& A, const QRect& B) {
     if (inside(A, B) && inside(B, A)) {
         return B.left() > A.left();
     }
-    return B.top() > A.top();
+    return B.top() > A.top() || (B.top() == A.top() && B.left() > A.left());
 }
 
 // The field that has the focus, as one of AFields (a combo for its line edit).
@@ -235,7 +236,7 @@ protected:
 };
 
 // Every dialog of the menus and of the docked forms' buttons, one row each.
-TEST_F(FieldsOnDemo, DISABLED_EveryDialogWalksItsFieldsInScreenOrderAndTakesDatesAsTyped) {
+TEST_F(FieldsOnDemo, EveryDialogWalksItsFieldsInScreenOrderAndTakesDatesAsTyped) {
     MakeDemo();
     std::unique_ptr<TFormMain> form = Start();
     Messages.Clear();

@@ -8,16 +8,20 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 // Lines are found by the overlap of the centres, not by equal tops: a button a few
 // pixels taller than the field beside it stands on the field's line, a tall list beside
-// a column of fields is a line of its own, and the lines go down by their tops.
+// a column of fields is a line of its own (even where a field stands at its middle), and
+// the lines go down by their tops, left to right where two tops are equal.
 TEST(FieldOrder, RectanglesAreReadLineByLineTopToBottomAndLeftToRight) {
     const struct {
         const char* Layout;
@@ -30,6 +34,10 @@ TEST(FieldOrder, RectanglesAreReadLineByLineTopToBottomAndLeftToRight) {
          {{120, 6, 30, 32}, {10, 10, 100, 24}, {10, 50, 100, 24}},
          {1, 0, 2}},
         {"a tall list beside a column", {{200, 10, 80, 24}, {10, 8, 150, 200}, {200, 50, 80, 24}}, {1, 0, 2}},
+        {"a tall list with a field beside its middle",
+         {{280, 226, 460, 22}, {10, 11, 150, 459}, {280, 101, 300, 22}, {180, 75, 560, 20}},
+         {1, 3, 2, 0}},
+        {"a tall grid whose top is a button's", {{705, 202, 80, 22}, {11, 202, 688, 334}}, {1, 0}},
         {"two lines whose fields are a few pixels apart",
          {{10, 52, 80, 24}, {100, 48, 80, 24}, {100, 10, 80, 24}, {10, 12, 80, 24}},
          {3, 2, 0, 1}},
@@ -261,4 +269,35 @@ TEST(DateField, WhatIsNoDateLeavesTheDateAsItWas) {
     QTest::keyClick(form.Date, Qt::Key_Backspace);
     QTest::keyClicks(form.Date, QStringLiteral("2/7/2025"));
     EXPECT_EQ(form.Date->date(), QDate(2025, 7, 22));
+}
+
+// A button box hands its focus on to its default button; once the buttons stand in their
+// screen place, Tab from the last button must still go round to the first field instead of
+// back to the default button.
+TEST(FieldOrder, TabLeavesAButtonBoxFromItsLastButton) {
+    TestApp();
+    QDialog form;
+    auto* layout = new QVBoxLayout(&form);
+    auto* first = new QLineEdit(&form);
+    first->setObjectName(QStringLiteral("First"));
+    auto* group = new QGroupBox(QStringLiteral("Groep"), &form);
+    auto* inGroup = new QVBoxLayout(group);
+    auto* second = new QLineEdit(group);
+    second->setObjectName(QStringLiteral("Second"));
+    auto* unused = new QLineEdit(group);
+    unused->setEnabled(false);
+    inGroup->addWidget(second);
+    inGroup->addWidget(unused);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &form);
+    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("OK"));
+    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("Cancel"));
+    layout->addWidget(first);
+    layout->addWidget(group);
+    layout->addWidget(buttons);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    first->setFocus();
+    EXPECT_EQ(Walk(8, Qt::Key_Tab),
+              QStringList({"Second", "OK", "Cancel", "First", "Second", "OK", "Cancel", "First"}));
+    EXPECT_EQ(Walk(4, Qt::Key_Backtab), QStringList({"Cancel", "OK", "Second", "First"}));
 }

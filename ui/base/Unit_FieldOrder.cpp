@@ -30,6 +30,15 @@ bool CentreInside(const QRect& AOf, const QRect& AIn) {
     return centre >= AIn.top() && centre <= AIn.bottom();
 }
 
+// A tall list beside a column of fields has a field at its middle whose centre lies inside
+// it and its own centre inside the field: still not one line. Fields of one line are of
+// about one height; a button a little taller than the field beside it still is.
+bool OneLine(const QRect& A, const QRect& B) {
+    const int lower = std::min(A.height(), B.height());
+    const int higher = std::max(A.height(), B.height());
+    return higher <= 2 * lower && CentreInside(A, B) && CentreInside(B, A);
+}
+
 // Whether AWidget only shows text: a read-only line or text edit of its own (a spin box's
 // or combo box's line edit follows its owner).
 std::optional<bool> ShowsOnly(const QWidget* AWidget) {
@@ -127,8 +136,7 @@ std::vector<int> ScreenOrder(const std::vector<QRect>& ARects) {
         std::vector<int> line{first};
         for (std::size_t j = i + 1; j < byTop.size(); ++j) {
             const int other = byTop[j];
-            if (!placed[other] && CentreInside(ARects[other], ARects[first]) &&
-                CentreInside(ARects[first], ARects[other])) {
+            if (!placed[other] && OneLine(ARects[other], ARects[first])) {
                 line.push_back(other);
             }
         }
@@ -167,6 +175,14 @@ std::vector<QWidget*> TabStops(const QWidget* AWidget) {
 void PutFieldsInScreenOrder(QWidget* AWidget) {
     QWidget* window = AWidget->window();
     for (QWidget* w : window->findChildren<QWidget*>()) {
+        // A container that hands its focus on to one of its own children (a button box to
+        // its default button) is taken by Qt's Tab for that child wherever the container
+        // stands in the chain: once its buttons are put in their screen place, Tab from the
+        // last one would go back to the default button for ever. It keeps no focus proxy.
+        if (QWidget* proxy = w->focusProxy();
+            proxy && w->focusPolicy() == Qt::NoFocus && w->isAncestorOf(proxy)) {
+            w->setFocusProxy(nullptr);
+        }
         if (IsSpeedButton(w)) {
             w->setFocusPolicy(Qt::NoFocus);
             continue;

@@ -12,8 +12,9 @@
 class QWidget;
 
 // The indexes of ARects in reading order. Two rectangles stand on one line when each one's
-// vertical centre lies inside the other's height; the lines go top to bottom by their
-// first rectangle's top, and on a line the rectangles go left to right.
+// vertical centre lies inside the other's height and neither is more than twice as tall;
+// the lines go top to bottom by their first rectangle's top (left to right where the tops
+// are equal), and on a line the rectangles go left to right.
 std::vector<int> ScreenOrder(const std::vector<QRect>& ARects);
 
 // A button for the mouse only: Tab passes it by. Tool buttons are so without being marked.
