@@ -43,13 +43,6 @@
 TFormMain* FormMain = nullptr;
 
 namespace {
-QString ErrorText(const std::exception& AError) {
-    if (const auto* error = dynamic_cast<const EMervaloError*>(&AError)) {
-        return error->Message();
-    }
-    return QString::fromUtf8(AError.what());
-}
-
 // The application's error box for an error that left an operation.
 void ShowErrorBox(const std::exception& AError) {
     ShowApplicationErrorBox(AError);
@@ -465,7 +458,7 @@ void TFormMain::FormCreate() {
     try {
         FConfig = FServices->CreateConfig();
     } catch (const std::exception& error) {
-        ShowMessage(QStringLiteral("ERROR ") + ErrorText(error));
+        ShowMessage(QStringLiteral("ERROR ") + ReasonOf(error));
         return;
     }
     // A database folder the settings moved elsewhere and that is gone now (a drive not

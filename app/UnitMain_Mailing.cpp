@@ -40,10 +40,7 @@ public:
         AClient.SendEmail();
     }
     void MarkAfrekeningModified() override { FMain.SetSaveOptions(TSaveOptions{soAfrekening}); }
-    int UpdateAfrekening(const TEigenaar& AEigenaar) override {
-        auto sources = FMain.Services().CreateDocumentSources();
-        return sources ? sources->UpdateAfrekening(AEigenaar) : 0;
-    }
+    void SaveAfrekeningNow() override { FMain.Services().SaveAfrekeningNow(); }
 
 private:
     TFormMain& FMain;

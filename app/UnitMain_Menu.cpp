@@ -5,6 +5,7 @@
 #include "Form_BaseParent.h"
 #include "Form_ShowConfig.h"
 #include "Form_Test.h"
+#include "Unit_Application.h"
 #include "Unit_Dlg.h"
 #include "Unit_Errors.h"
 #include "Unit_StringGrid.h"
@@ -25,9 +26,7 @@ void ShowCommandError(const std::exception& AError) {
     if (dynamic_cast<const EReportedError*>(&AError)) {
         return;
     }
-    const auto* error = dynamic_cast<const EMervaloError*>(&AError);
-    ShowDlg(QStringLiteral("Mervalo"), QString(), error ? error->Message() : QString::fromUtf8(AError.what()),
-            mtError, Buttons(mbOK));
+    ShowDlg(QStringLiteral("Mervalo"), QString(), ErrorBoxText(AError), mtError, Buttons(mbOK));
 }
 } // namespace
 

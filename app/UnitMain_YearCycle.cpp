@@ -69,7 +69,8 @@ void TFormMain::mnu_NieuwBoekjaarClick() {
             try {
                 F.LoadDataActiveBoekjaar(nullptr, false);
             } catch (const std::exception& error) {
-                ShowDlg(QString(), QString(), QString::fromUtf8(error.what()), mtError, Buttons(mbOK));
+                ShowDlg(QString(), QStringLiteral("Het boekjaar kon niet opnieuw worden ingelezen."),
+                        FailureText(QString(), ReasonOf(error)), mtError, Buttons(mbOK));
                 F.CloseVMEAfterFailedLoad();
             }
         }

@@ -11,9 +11,15 @@ void ShowApplicationErrorBox(const std::exception& AError) {
     if (dynamic_cast<const EReportedError*>(&AError)) {
         return;
     }
-    const auto* error = dynamic_cast<const EMervaloError*>(&AError);
-    const QString text = error ? error->Message() : QString::fromUtf8(AError.what());
-    ShowDlg(QString(), QString(), text, mtError, Buttons(mbOK));
+    ShowDlg(QString(), QString(), ErrorBoxText(AError), mtError, Buttons(mbOK));
+}
+
+QString ErrorBoxText(const std::exception& AError) {
+    // The program's own errors say in Dutch what went wrong; anything else is a library's
+    // or the system's account, which the user gets after a sentence of his own.
+    if (const auto* error = dynamic_cast<const EMervaloError*>(&AError)) return error->Message();
+    return FailureText(QStringLiteral("De opdracht werd afgebroken door een onverwachte fout."),
+                       QString::fromUtf8(AError.what()));
 }
 
 void ShowUnknownErrorBox() {

@@ -1,12 +1,16 @@
 #pragma once
 // The program's application object, with the error box for an exception no operation caught.
 #include <QApplication>
+#include <QString>
 #include <exception>
 
 // The error box the program shows for an exception that no operation caught: the
 // error's own text under the caption "Foutmelding", one OK button. An error that was
 // reported in a box already is not shown again.
 void ShowApplicationErrorBox(const std::exception& AError);
+// The text of that box: the program's own message, or a Dutch sentence with the
+// library's account as its technical reason.
+QString ErrorBoxText(const std::exception& AError);
 // The same for an exception that is no std::exception.
 void ShowUnknownErrorBox();
 

@@ -5,6 +5,7 @@
 
 #include "Unit_Countries.h"
 #include "Unit_DateTime.h"
+#include "Unit_Errors.h"
 #include "Unit_SingleInstance.h"
 #include "Unit_YearLoad.h"
 
@@ -52,6 +53,11 @@ public:
     virtual TMVBankDLL* BankDLL() { return nullptr; }
     virtual IExcelApplication* ExcelAutomation() { return nullptr; }
     virtual bool SaveRekening(TTypeRekening /*AType*/, bool /*ASaveNow*/) { return false; }
+    // The active year's settlement table written into its workbook and that workbook saved
+    // at once, through the central save's own save; raises when it did not reach the disk.
+    virtual void SaveAfrekeningNow() {
+        throw EMervaloError(QStringLiteral("Er is geen werkmap om de afrekeningen in te bewaren."));
+    }
 
     // The spreadsheet engine and the workbook store: starting, opening, the modified-workbook
     // list, the central save and shut-down.

@@ -429,6 +429,14 @@ bool TProgramServices::SaveRekening(TTypeRekening AType, bool ASaveNow) {
     return true;
 }
 
+void TProgramServices::SaveAfrekeningNow() {
+    if (!FSlots || !FContext || !FContext->ActiveBoekjaar()) {
+        IMainServices::SaveAfrekeningNow();
+    }
+    TSlotTableHooks hooks(*FSlots);
+    SaveAfrekeningAtOnce(*FContext, *FSlots, hooks);
+}
+
 std::optional<QStringList> TProgramServices::EigenaarsNextBoekjaar() {
     if (!FSlots) {
         return std::nullopt;

@@ -78,6 +78,7 @@ public:
     TMVBankDLL* BankDLL() override;
     IExcelApplication* ExcelAutomation() override;
     bool SaveRekening(TTypeRekening AType, bool ASaveNow) override;
+    void SaveAfrekeningNow() override;
 
     QStringList OpenWorkbookNames() override;
     void CloseWorkbook(int AIndex) override;

@@ -282,6 +282,12 @@ void TFormRekeningOverzicht::Popup_AanpassenClick() {
     if (ExecDialog(dialog) != QDialog::Accepted) {
         return;
     }
+    const QString refusal = VerrichtingEditRefusal(ModelContext(), FTypeRekening, linked,
+                                                   dialog.Values().Bedrag, dialog.Tegenpartij(), dialog.ID());
+    if (!refusal.isEmpty()) {
+        ShowDlg(QString(), QString(), refusal, mtWarning, Buttons(mbOK));
+        return;
+    }
     dialog.UpdateVerrichting(*v);
     VerrichtingChanged(ModelContext(), FTypeRekening, *v, linked, dialog.Tegenpartij(), dialog.ID());
     UpdateRekeningOverzicht();

@@ -183,8 +183,15 @@ void TBetalingsLijnPopup::mnuAanpassenClick() {
     dialog.SetTegenpartij(party.Kind == tpEigenaar ? tpEigenaar : tpLeverancier);
     dialog.SetID(party.ID);
     dialog.SetBetaling(line);
-    const bool accepted = Run(dialog) == QDialog::Accepted;
-    if (accepted) {
+    bool accepted = Run(dialog) == QDialog::Accepted;
+    const QString refusal =
+        accepted && party.Kind == tpLeverancier
+            ? SplitLineChangeRefusal(FContext, party.ID, *line, dialog.Values().Bedrag, false)
+            : QString();
+    if (!refusal.isEmpty()) {
+        ShowDlg(QString(), QString(), refusal, mtWarning, Buttons(mbOK));
+        accepted = false;
+    } else if (accepted) {
         UpdateDV(FContext, *line, dialog.Values());
         Changed();
     }
@@ -232,7 +239,7 @@ void TBetalingsLijnPopup::mnuTransferClick() {
 }
 
 void TBetalingsLijnPopup::mnuVerdelenClick() {
-    const TBetalingsInfo* line = Line();
+    TBetalingsInfo* line = Line();
     const QString shortRef = FForm.SelectedID();
     if (!line || !Verdeel || !IsOwnSupplier(FContext, shortRef) ||
         PaymentLineSplit(FContext, FContext.Leveranciers().GetID(shortRef), *line)) {

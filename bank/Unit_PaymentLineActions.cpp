@@ -75,6 +75,23 @@ bool RemoveFromLedger(TModelContext& AContext, const TMatch& AMatch) {
     }
     return false;
 }
+// With its split gone, the split line's number ties nothing: it is free to be split anew.
+void FreeSplitLine(TModelContext& AContext, int AAfpunting) {
+    if (AAfpunting == 0) return;
+    for (int i = 0; i < AContext.Leveranciers().Count(); ++i) {
+        TBetalingsOverzicht* list = AContext.Leveranciers().Leverancier(i)->BetalingsOverzicht();
+        if (!list || FirstIn(*list, [&](const TBetalingsInfo& L) {
+                return L.TypeVerrichting() == tVerdeling && L.Afpunting() == AAfpunting;
+            })) {
+            continue;
+        }
+        for (const auto& line : *list) {
+            if (line->Afpunting() == AAfpunting && line->TypeVerrichting() != tInvoice) {
+                line->SetAfpunting(0);
+            }
+        }
+    }
+}
 } // namespace
 
 TBetalingsOverzicht* PartyOverzicht(const TModelContext& AContext, const TLineParty& AParty) {
@@ -129,6 +146,7 @@ bool DeletePaymentLine(TModelContext& AContext, const TLineParty& AParty, const 
     const int docNr = ALine->DocNr();
     const Currency bedrag = ALine->Bedrag();
     const QString referentie = ALine->Referentie();
+    const int afpunting = ALine->Afpunting();
     if (AParty.Kind == tpGrootBoekRekening) {
         AContext.GrootBoekList().DeleteBoeking(AParty.ID, ALine);
     } else {
@@ -140,6 +158,7 @@ bool DeletePaymentLine(TModelContext& AContext, const TLineParty& AParty, const 
     if (type == tVerdeling) {
         RemoveFromOwners(AContext, same, true);
         RemoveFromSuppliers(AContext, same);
+        FreeSplitLine(AContext, afpunting);
         // Only lines of this split: another split of the same amount shares the
         // reference, and taking its owner lines would leave its supplier line alone.
         RemoveFromOwners(
@@ -198,6 +217,17 @@ TMoveResult MovePaymentLine(TModelContext& AContext, const TLineParty& AFrom, TB
     if (!source || !target || source->IndexOf(ALine) < 0) {
         return {};
     }
+    if (AFrom.Kind == tpLeverancier) {
+        if (const QString refusal = SplitLineChangeRefusal(AContext, AFrom.ID, *ALine, ALine->Bedrag(), true);
+            !refusal.isEmpty()) {
+            return {R::Refused, refusal};
+        }
+    }
+    // A bank payment's reconciliation on an owner is the call of his it settled; it does not
+    // go with the payment, which is free for the calls of whom it goes to.
+    if (AFrom.Kind == tpEigenaar && ALine->TypeVerrichting() == tBankImport) {
+        ALine->SetAfpunting(0);
+    }
     if (invoice) {
         ALine->SetNaam(AContext.Leveranciers().Supplier(ATo.ID)->Naam());
         AContext.Facturen().ChangeLeverancier(ALine->Referentie(), ATo.ID);
@@ -238,23 +268,51 @@ TSplitStart SplitStart(const TModelContext& AContext, const QString& AShortRef, 
     return start;
 }
 
-bool PaymentLineSplit(const TModelContext& AContext, const QString& ASupplierID,
-                      const TBetalingsInfo& ALine) {
+const TBetalingsInfo* SplitCounterLine(const TModelContext& AContext, const QString& ASupplierID,
+                                       const TBetalingsInfo& ALine) {
     const TLeverancier* supplier = AContext.Leveranciers().Supplier(ASupplierID);
     if (!supplier || !supplier->BetalingsOverzicht() || ALine.TypeVerrichting() == tVerdeling) {
-        return false;
+        return nullptr;
     }
-    // The counter line carries the split line's data with the amount turned round.
+    // The split's lines carry the reconciliation number the line got when it was split, which
+    // no edit of the line changes.
+    if (ALine.Afpunting() != 0) {
+        return FirstIn(*supplier->BetalingsOverzicht(), [&](const TBetalingsInfo& L) {
+            return L.TypeVerrichting() == tVerdeling && L.Afpunting() == ALine.Afpunting();
+        });
+    }
+    // A split booked before lines were numbered when split is known by its counter line,
+    // which carries the split line's data with the amount turned round.
     const QString referentie = SplitReferentie(supplier->ShortRef(), ALine);
     return FirstIn(*supplier->BetalingsOverzicht(), [&](const TBetalingsInfo& L) {
-               return L.TypeVerrichting() == tVerdeling && L.Referentie() == referentie &&
-                      L.Bedrag() == -ALine.Bedrag() && CompareDatum(L.Datum(), ALine.Datum()) == 0 &&
-                      L.Omschrijving() == ALine.Omschrijving() && L.Mededeling() == ALine.Mededeling() &&
-                      L.RekeningNr() == ALine.RekeningNr();
-           }) != nullptr;
+        return L.TypeVerrichting() == tVerdeling && L.Afpunting() == 0 && L.Referentie() == referentie &&
+               L.Bedrag() == -ALine.Bedrag() && CompareDatum(L.Datum(), ALine.Datum()) == 0 &&
+               L.Omschrijving() == ALine.Omschrijving() && L.Mededeling() == ALine.Mededeling() &&
+               L.RekeningNr() == ALine.RekeningNr();
+    });
 }
 
-bool SplitPaymentLine(TModelContext& AContext, const QString& ASupplierID, const TBetalingsInfo& ALine,
+bool PaymentLineSplit(const TModelContext& AContext, const QString& ASupplierID,
+                      const TBetalingsInfo& ALine) {
+    return SplitCounterLine(AContext, ASupplierID, ALine) != nullptr;
+}
+
+QString SplitLineChangeRefusal(const TModelContext& AContext, const QString& ASupplierID,
+                               const TBetalingsInfo& ALine, Currency ANewBedrag, bool ALeavesSupplier) {
+    const TBetalingsInfo* counter = SplitCounterLine(AContext, ASupplierID, ALine);
+    if (!counter || (ANewBedrag == ALine.Bedrag() && !ALeavesSupplier)) {
+        return QString();
+    }
+    const QString split = QStringLiteral("Deze lijn is verdeeld over de eigenaars (verdeling ") +
+                          counter->Referentie() + QStringLiteral(", Doc Nr ") +
+                          QString::number(counter->DocNr()) + QStringLiteral(").");
+    const QString what = ANewBedrag != ALine.Bedrag()
+                             ? QStringLiteral(" Het bedrag kan niet worden gewijzigd")
+                             : QStringLiteral(" De lijn kan niet naar een andere partij gaan");
+    return split + what + QStringLiteral(" zolang die verdeling bestaat: maak eerst de verdeling ongedaan.");
+}
+
+bool SplitPaymentLine(TModelContext& AContext, const QString& ASupplierID, TBetalingsInfo& ALine,
                       const std::vector<TOwnerShare>& AShares, const QString& AMededeling) {
     TLeverancier* supplier = AContext.Leveranciers().Supplier(ASupplierID);
     if (!supplier || !supplier->BetalingsOverzicht() || PaymentLineSplit(AContext, ASupplierID, ALine)) {
@@ -283,6 +341,11 @@ bool SplitPaymentLine(TModelContext& AContext, const QString& ASupplierID, const
     std::vector<TOwnerShare> shares = AShares;
     for (size_t i = 0; i < shares.size(); ++i) {
         shares[i].Bedrag = amounts[i];
+    }
+    // The number ties the split to its line for good; a line reconciled already lends its
+    // own.
+    if (ALine.Afpunting() == 0) {
+        ALine.SetAfpunting(AContext.CreateNewAfpunting());
     }
     const TSplitStart start = SplitStart(AContext, supplier->ShortRef(), ALine);
     auto splitLine = [&](Currency ABedrag, const QString& AMed, const QString& AInfo) {

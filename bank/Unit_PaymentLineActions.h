@@ -64,17 +64,29 @@ struct TSplitStart {
 };
 TSplitStart SplitStart(const TModelContext& AContext, const QString& AShortRef, const TBetalingsInfo& ALine);
 
-// Whether ALine of the supplier (its ID) is split already: the counter line of its split
-// stands in the supplier's list. Its split is then undone by deleting one of its lines
-// before it is split anew; a second split would give the owners the amount twice.
+// Whether ALine of the supplier (its ID) is split already: its split's counter line stands
+// in the supplier's list, tied to it by the reconciliation number the line got when it was
+// split (for splits booked before that, by the line's data). Its split is then undone by
+// deleting one of its lines before it is split anew; a second split would give the owners
+// the amount twice.
+const TBetalingsInfo* SplitCounterLine(const TModelContext& AContext, const QString& ASupplierID,
+                                       const TBetalingsInfo& ALine);
 bool PaymentLineSplit(const TModelContext& AContext, const QString& ASupplierID, const TBetalingsInfo& ALine);
 
+// Why a change of a split line of the supplier (its ID) is refused: another amount
+// (ANewBedrag) would leave the owners carrying the old one, and the line leaving the supplier
+// (ALeavesSupplier) would leave its split behind. The message names the split; empty when
+// the change may be made (the line is not split, or only its date or texts change).
+QString SplitLineChangeRefusal(const TModelContext& AContext, const QString& ASupplierID,
+                               const TBetalingsInfo& ALine, Currency ANewBedrag, bool ALeavesSupplier);
+
 // Passes ALine of the supplier (its ID) on to the owners: a line per non-zero share and
-// a counter line on the supplier, all of the split's number. False, with nothing
+// a counter line on the supplier, all of the split's number, and ALine takes a new
+// reconciliation number (when it has none) that the split's lines copy. False, with nothing
 // booked, when the shares do not add up to the line's amount at two decimals, name an
 // unknown owner, or the line is split already. Each share is booked in cents, the
 // rounding's rest on the largest.
-bool SplitPaymentLine(TModelContext& AContext, const QString& ASupplierID, const TBetalingsInfo& ALine,
+bool SplitPaymentLine(TModelContext& AContext, const QString& ASupplierID, TBetalingsInfo& ALine,
                       const std::vector<TOwnerShare>& AShares, const QString& AMededeling);
 
 // The move dialog's target kinds, in the order of its list.

@@ -223,6 +223,41 @@ TCharacter GekoppeldeTegenpartij(const TGekoppeldeVerrichting& ALinked, QString&
     return tpOnbekend;
 }
 
+namespace {
+TLineParty LinkedParty(const TGekoppeldeVerrichting& ALinked) {
+    return ALinked.Eigenaar ? TLineParty{tpEigenaar, ALinked.Eigenaar->ID()}
+                            : TLineParty{tpLeverancier, ALinked.Leverancier->ID()};
+}
+
+// The party the edit names: an owner by ID, a supplier by short reference; tpOnbekend when
+// it names none that exists.
+TLineParty EditedParty(const TModelContext& AContext, TCharacter ATegenpartij, const QString& AID) {
+    int index = -1;
+    if (ATegenpartij == tpEigenaar && AContext.Eigenaars().Owner(AID)) {
+        return {tpEigenaar, AID};
+    }
+    if (ATegenpartij == tpLeverancier && AContext.Leveranciers().FindShortName(AID, index)) {
+        return {tpLeverancier, AContext.Leveranciers().Leverancier(index)->ID()};
+    }
+    return {};
+}
+
+bool LeavesParty(const TLineParty& AFrom, const TLineParty& ATo) {
+    return ATo.Kind != tpOnbekend && (ATo.Kind != AFrom.Kind || ATo.ID != AFrom.ID);
+}
+} // namespace
+
+QString VerrichtingEditRefusal(const TModelContext& AContext, TTypeRekening AType,
+                               const TGekoppeldeVerrichting& ALinked, Currency ABedrag,
+                               TCharacter ATegenpartij, const QString& AID) {
+    if (!ALinked.Found() || !ALinked.Leverancier || AType != tZichtRekening) {
+        return QString();
+    }
+    const TLineParty from = LinkedParty(ALinked);
+    return SplitLineChangeRefusal(AContext, from.ID, *ALinked.BetalingsInfo, ABedrag,
+                                  LeavesParty(from, EditedParty(AContext, ATegenpartij, AID)));
+}
+
 void VerrichtingChanged(TModelContext& AContext, TTypeRekening AType, const TVerrichting& AVerrichting,
                         const TGekoppeldeVerrichting& ALinked, TCharacter ATegenpartij, const QString& AID) {
     AContext.SetSaveOptions({SaveOptionOf(AType)});
@@ -233,16 +268,9 @@ void VerrichtingChanged(TModelContext& AContext, TTypeRekening AType, const TVer
     AContext.SetSaveOptions({soBetalingsOverzicht});
     // The payment belongs to whom the user confirmed; left behind, it would stand with
     // the first party under the other's name and account number.
-    const TLineParty from = ALinked.Eigenaar ? TLineParty{tpEigenaar, ALinked.Eigenaar->ID()}
-                                             : TLineParty{tpLeverancier, ALinked.Leverancier->ID()};
-    TLineParty to;
-    int index = -1;
-    if (ATegenpartij == tpEigenaar && AContext.Eigenaars().Owner(AID)) {
-        to = {tpEigenaar, AID};
-    } else if (ATegenpartij == tpLeverancier && AContext.Leveranciers().FindShortName(AID, index)) {
-        to = {tpLeverancier, AContext.Leveranciers().Leverancier(index)->ID()};
-    }
-    if (to.Kind != tpOnbekend) {
+    const TLineParty from = LinkedParty(ALinked);
+    const TLineParty to = EditedParty(AContext, ATegenpartij, AID);
+    if (LeavesParty(from, to)) {
         MovePaymentLine(AContext, from, ALinked.BetalingsInfo, to);
     }
 }

@@ -66,6 +66,13 @@ QString DeleteVerrichtingQuestion(const TModelContext& AContext, TTypeRekening A
 // line it is booked on (its match cleared first); for one side of a transfer between the
 // accounts the other side too. Flags what must be saved.
 void DeleteVerrichting(TModelContext& AContext, TTypeRekening AType, TVerrichting& AVerrichting);
+// Why an edit of a current-account transaction is refused before anything changes: its
+// payment line on a supplier is split over the owners (SplitLineChangeRefusal), and the edit
+// gives it another amount (ABedrag) or another party (ATegenpartij, AID as below). Its date
+// and texts may change; the split stays. Empty when the edit may be made.
+QString VerrichtingEditRefusal(const TModelContext& AContext, TTypeRekening AType,
+                               const TGekoppeldeVerrichting& ALinked, Currency ABedrag,
+                               TCharacter ATegenpartij, const QString& AID);
 // After AVerrichting was edited: the linked payment line takes the new values and moves to
 // the owner (ATegenpartij tpEigenaar, AID its ID) or supplier (tpLeverancier, AID its short
 // reference) the edit names, when that is another one; flags the account and, when a line

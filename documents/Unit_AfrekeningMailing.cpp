@@ -19,6 +19,12 @@ namespace {
 
 const QString kHeader = QStringLiteral("Afrekeningen");
 const QString kCannotSend = QStringLiteral("Kan afrekening niet versturen.");
+// Each box that stops a mailing says where the user puts it right.
+const QString kNoAgentAddress = QStringLiteral("Het e-mail adres van de syndicus is niet ingevuld!\r"
+                                               "Vul het in bij Fiches > Leveranciers, leverancier "
+                                               "\"SYNDICUS\", veld \"E-mail\".");
+const QString kMakeGlobalList =
+    QStringLiteral("Maak ze eerst aan in \"Overzicht Afrekeningen\" met de knop \"Globaal\".");
 
 bool FileExists(const QString& AFileName) {
     return !AFileName.isEmpty() && QFileInfo(AFileName).isFile();
@@ -137,14 +143,31 @@ void TAfrekeningMailing::Record(TEigenaar& AEigenaar) {
     AEigenaar.Afrekening().SetMailDate(Now());
 }
 
+void TAfrekeningMailing::KeepRecords(const std::vector<const TEigenaar*>& AMailed) {
+    if (AMailed.empty()) return;
+    try {
+        FSurroundings.SaveAfrekeningNow();
+        return;
+    } catch (const std::exception& e) {
+        FSurroundings.MarkAfrekeningModified();
+        QString text = QStringLiteral("De afrekening werd verzonden, maar dat kon niet worden bewaard voor:");
+        for (const TEigenaar* owner : AMailed)
+            text += QLatin1Char('\r') + QStringLiteral("   ") + Who(*owner);
+        text += QLatin1Char('\r') +
+                QStringLiteral("Bewaar de gegevens voor u afsluit; anders krijgen zij hun afrekening bij "
+                               "een volgende verzending opnieuw.");
+        ShowDlg(kHeader, QStringLiteral("Verzending niet bewaard."), FailureText(text, ReasonOf(e)), mtError,
+                Btn(mbClose));
+    }
+}
+
 int TAfrekeningMailing::SendToAll(bool AOnlyNotSent) {
     if (ShowDlg(kHeader, QStringLiteral("Afrekeningen aan alle eigenaars versturen?"), QString(),
                 mtConfirmation, Buttons(mbYes, mbNo, mbCancel)) != mrYes)
         return 0;
     const QString agentAddress = AgentAddress();
     if (agentAddress.isEmpty()) {
-        ShowDlg(kHeader, kCannotSend, QStringLiteral("Het e-mail adres van de syndicus is niet ingevuld!"),
-                mtError, Btn(mbClose));
+        ShowDlg(kHeader, kCannotSend, kNoAgentAddress, mtError, Btn(mbClose));
         return 0;
     }
     TEigenaars& owners = FContext.Eigenaars();
@@ -182,7 +205,7 @@ int TAfrekeningMailing::SendToAll(bool AOnlyNotSent) {
     if (!FileExists(globalPdf)) {
         ShowDlg(kHeader, kCannotSend,
                 QStringLiteral("Globale kostenlijst niet gevonden!") + QLatin1Char('\r') + QLatin1Char('(') +
-                    globalPdf + QLatin1Char(')'),
+                    globalPdf + QLatin1Char(')') + QLatin1Char('\r') + kMakeGlobalList,
                 mtError, Btn(mbClose));
         return 0;
     }
@@ -196,7 +219,7 @@ int TAfrekeningMailing::SendToAll(bool AOnlyNotSent) {
     // differently from reviewing the same mail.
     client.SetSSLConnection(config.Mail_UseTLS());
 
-    int recorded = 0;
+    std::vector<const TEigenaar*> mailed;
     bool sendAll = false;
     QString failure;
     size_t current = 0; // the candidate being mailed when a failure ends the run
@@ -212,7 +235,7 @@ int TAfrekeningMailing::SendToAll(bool AOnlyNotSent) {
                     FSurroundings.ReviewMail(mail, owner->Titel(), position, int(candidates.size()));
                 if (answer == mrOk) {
                     Record(*owner);
-                    ++recorded;
+                    mailed.push_back(owner);
                     continue;
                 }
                 if (answer == mrCancel) break;
@@ -227,14 +250,12 @@ int TAfrekeningMailing::SendToAll(bool AOnlyNotSent) {
             client.SetBody(mail.BodyLines);
             FSurroundings.Send(client);
             Record(*owner);
-            ++recorded;
+            mailed.push_back(owner);
         }
-    } catch (const EMervaloError& e) {
-        failure = e.Message();
     } catch (const std::exception& e) {
-        failure = QString::fromLocal8Bit(e.what());
+        failure = ReasonOf(e);
     }
-    if (recorded > 0) FSurroundings.MarkAfrekeningModified();
+    KeepRecords(mailed);
     if (!failure.isEmpty()) {
         // The user must know whom the failure stopped at and who still waits for his mail.
         QString text = QStringLiteral("De afrekening van ") + Who(*candidates[current].second) +
@@ -245,13 +266,12 @@ int TAfrekeningMailing::SendToAll(bool AOnlyNotSent) {
                 text += QLatin1Char('\r') + QStringLiteral("   ") + Who(*candidates[i].second);
         ShowDlg(kHeader, kCannotSend, text, mtError, Btn(mbClose));
     }
-    return recorded;
+    return int(mailed.size());
 }
 
 bool TAfrekeningMailing::SendToOwner(const QString& AID) {
     if (AgentAddress().isEmpty()) {
-        MessageDlg(QStringLiteral("Het e-mail adres van de syndicus is niet ingevuld!"), mtError,
-                   Btn(mbClose));
+        MessageDlg(kNoAgentAddress, mtError, Btn(mbClose));
         return false;
     }
     TEigenaar* owner = AID.trimmed().isEmpty() ? nullptr : FContext.Eigenaars().Owner(AID.trimmed());
@@ -275,7 +295,7 @@ bool TAfrekeningMailing::SendToOwner(const QString& AID) {
     if (!FileExists(globalPdf)) {
         ShowDlg(kHeader,
                 QStringLiteral("Globale kostenlijst niet gevonden!") + QLatin1Char('\r') + QLatin1Char('(') +
-                    globalPdf + QLatin1Char(')'),
+                    globalPdf + QLatin1Char(')') + QLatin1Char('\r') + kMakeGlobalList,
                 QString(), mtError, Btn(mbClose));
         return false;
     }
@@ -289,6 +309,6 @@ bool TAfrekeningMailing::SendToOwner(const QString& AID) {
     mail.FromName = AssociationName();
     if (FSurroundings.ReviewMail(mail, owner->Titel(), 0, 0) != mrOk) return false;
     Record(*owner);
-    if (FSurroundings.UpdateAfrekening(*owner) != 1) FSurroundings.MarkAfrekeningModified();
+    KeepRecords({owner});
     return true;
 }

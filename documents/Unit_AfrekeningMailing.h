@@ -2,6 +2,7 @@
 // The mailing of the settlements: one mail per owner, with its document.
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 class TConfig;
 class TEigenaar;
@@ -34,8 +35,9 @@ public:
     virtual void Send(TSSLEmail& AClient);
     // Adds soAfrekening to the pending save options.
     virtual void MarkAfrekeningModified() = 0;
-    // Rewrites the owner's settlement row at once; 1 when written.
-    virtual int UpdateAfrekening(const TEigenaar& AEigenaar) = 0;
+    // Writes the settlement table and saves its workbook to disk at once, as the central
+    // save saves it; raises when the table did not reach the disk.
+    virtual void SaveAfrekeningNow() = 0;
 };
 
 // The settlement mailing of the active year.
@@ -67,6 +69,10 @@ private:
     // The first failing test of a candidate as a message; empty when he may be mailed.
     QString CheckCandidate(const TEigenaar& AEigenaar) const;
     static void Record(TEigenaar& AEigenaar);
+    // A mail cannot be taken back: the record of AMailed's mails goes to disk now,
+    // whatever the user answers to a later save. When it cannot, he is told whom the
+    // record is missing for, and the next save writes it.
+    void KeepRecords(const std::vector<const TEigenaar*>& AMailed);
 
     TModelContext& FContext;
     TAfrekeningMailSurroundings& FSurroundings;

@@ -183,9 +183,8 @@ void WriteDocumentFiles(const TDocumentFiles& AFiles, const QString& AWhose,
         const auto* Pdf = dynamic_cast<const EPdfExportError*>(&AError);
         QString Text = QLatin1Char('"') + QFileInfo(AFiles.PdfName()).fileName() + QLatin1Char('"');
         if (!AWhose.isEmpty()) Text += QStringLiteral(" van ") + AWhose;
-        Text += QStringLiteral(" kon niet worden aangemaakt.\nTechnische reden: ") +
-                (Pdf ? Pdf->Reason() : AError.Message());
-        throw EWordError(Text);
+        throw EWordError(FailureText(Text + QStringLiteral(" kon niet worden aangemaakt."),
+                                     Pdf ? Pdf->Reason() : AError.Message()));
     }
 }
 

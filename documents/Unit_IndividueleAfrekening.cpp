@@ -39,11 +39,6 @@ EMervaloError Error(const char* AText) {
     return EMervaloError(QString::fromLatin1(AText));
 }
 
-QString ErrorText(const std::exception& AError) {
-    if (const auto* Mervalo = dynamic_cast<const EMervaloError*>(&AError)) return Mervalo->Message();
-    return QString::fromUtf8(AError.what());
-}
-
 // Writes ALines into a fill table from its data row ADataRow, a row inserted before each
 // line but the last, and answers the row after the last line (the spacer row; the
 // total goes in the row below it). With no lines the template's rows stay as they are.
@@ -215,6 +210,21 @@ struct TSettlement {
     Currency Due;                               // as recorded and asked
     Currency PrintedPayments, PrintedReserve;   // adding up to Due with CostTotal
 };
+
+// A new settlement on the owner's record. It has not reached him yet, whatever went out
+// before it: the mailing offers it as not sent and the overview shows it so.
+void RecordNewSettlement(TAfrekening& ARecord, const TSettlement& ASettlement, Currency AReserve,
+                         const QString& AInfo, const QString& APdf) {
+    ARecord.SetVolgNr(ARecord.VolgNr() + 1);
+    ARecord.SetDatum(Today());
+    ARecord.SetBijdrage(ASettlement.PaymentsTotal);
+    ARecord.SetKost(ASettlement.CostTotal);
+    ARecord.SetOpvraging(AReserve);
+    ARecord.SetInfo(AInfo);
+    ARecord.SetPDFFile(QFileInfo(APdf).fileName());
+    ARecord.SetMailNr(0);
+    ARecord.SetMailDate(0);
+}
 
 // The lot types with their lots and key sums in columns 4 and 5 from row AFirstRow (rows
 // appended past three types), and the "Totaal:" row for more than one type.
@@ -558,14 +568,8 @@ void FinishIndividualKostFile(TDocumentRun& ARun, TPendingSettlement& APending) 
     // Recorded only now that the documents stand at their names.
     TEigenaar& Owner = *APending.Owner;
     const TSettlement& Settlement = APending.Settlement;
-    TAfrekening& Record = Owner.Afrekening();
-    Record.SetVolgNr(Record.VolgNr() + 1);
-    Record.SetDatum(Today());
-    Record.SetBijdrage(Settlement.PaymentsTotal);
-    Record.SetKost(Settlement.CostTotal);
-    Record.SetOpvraging(Settlement.Reserve);
-    Record.SetInfo(QString());
-    Record.SetPDFFile(QFileInfo(APending.Files->PdfName()).fileName());
+    RecordNewSettlement(Owner.Afrekening(), Settlement, Settlement.Reserve, QString(),
+                        APending.Files->PdfName());
     if (ARun.Sources.UpdateAfrekening(Owner) != 1) ARun.Context.SetSaveOptions(TSaveOptions{soAfrekening});
 }
 
@@ -627,7 +631,7 @@ void GenerateIndividueleAfrekeningen(TDocumentRun& ARun, const QStringList& AEig
         try {
             FinishForOwner(ARun, Oldest);
         } catch (const std::exception& AError) {
-            AEvents.Failed(ID, ErrorText(AError));
+            AEvents.Failed(ID, ReasonOf(AError));
             return;
         }
         AEvents.Made(ID);
@@ -647,7 +651,7 @@ void GenerateIndividueleAfrekeningen(TDocumentRun& ARun, const QStringList& AEig
             ExportIndividualKostFile(ARun, Next);
             Pending.push_back(std::move(Next));
         } catch (const std::exception& AError) {
-            AEvents.Failed(ID, ErrorText(AError));
+            AEvents.Failed(ID, ReasonOf(AError));
         }
         while (Pending.size() > Queued)
             FinishOldest();
@@ -784,14 +788,8 @@ void WriteEindAfrekening(TDocumentRun& ARun, const QString& ATemplate, const QSt
     Hooks.ProgressStep();
 
     // Recorded only now that the documents stand at their names.
-    TAfrekening& Record = AVerkoper.Afrekening();
-    Record.SetVolgNr(Record.VolgNr() + 1);
-    Record.SetDatum(Today());
-    Record.SetBijdrage(Settlement.PaymentsTotal);
-    Record.SetKost(Settlement.CostTotal);
-    Record.SetOpvraging(Currency());
-    Record.SetInfo(QStringLiteral("Eindafrekening [LotNr: %1]").arg(ALotNr));
-    Record.SetPDFFile(QFileInfo(Files.PdfName()).fileName());
+    RecordNewSettlement(AVerkoper.Afrekening(), Settlement, Currency(),
+                        QStringLiteral("Eindafrekening [LotNr: %1]").arg(ALotNr), Files.PdfName());
     Ctx.SetSaveOptions(TSaveOptions{soAfrekening});
     ARun.Sources.UpdateAfrekening(AVerkoper);
 }
@@ -814,14 +812,31 @@ void GenerateEindAfrekening(TDocumentRun& ARun, const QString& AEigenaarID, int 
         }
     } SaleFolder{DirNameEindAfrekeningVerkoop(ARun.Sources.YearFolder(), ALotNr, Ctx.Eigenaars(), *Seller)};
     SaleFolder.Made = !QDir(SaleFolder.Folder).exists();
-    const std::unique_ptr<TDocumentFiles> List = WriteGlobalKostFileUncommitted(
-        ARun, ARun.Sources.TemplateFile(cGlobaalKostoverzichtTemplate),
-        FileNameFacturenLijstVerkoop(ARun.Sources.YearFolder(), ALotNr, *Ctx.ActiveBoekjaar(),
-                                     Ctx.Eigenaars(), *Seller));
-    WriteEindAfrekening(ARun, ARun.Sources.TemplateFile(cEindafrekeningTemplate),
-                        FileNameEindAfrekening(ARun.Sources.YearFolder(), ALotNr, *Ctx.ActiveBoekjaar(),
-                                               Ctx.Eigenaars(), *Seller),
-                        *Seller, ALotNr, List.get());
+    const QString ListTemplate = ARun.Sources.TemplateFile(cGlobaalKostoverzichtTemplate);
+    const QString SettlementTemplate = ARun.Sources.TemplateFile(cEindafrekeningTemplate);
+    try {
+        const std::unique_ptr<TDocumentFiles> List = WriteGlobalKostFileUncommitted(
+            ARun, ListTemplate,
+            FileNameFacturenLijstVerkoop(ARun.Sources.YearFolder(), ALotNr, *Ctx.ActiveBoekjaar(),
+                                         Ctx.Eigenaars(), *Seller));
+        WriteEindAfrekening(ARun, SettlementTemplate,
+                            FileNameEindAfrekening(ARun.Sources.YearFolder(), ALotNr, *Ctx.ActiveBoekjaar(),
+                                                   Ctx.Eigenaars(), *Seller),
+                            *Seller, ALotNr, List.get());
+    } catch (const EReportedError&) {
+        throw;
+    } catch (const std::exception& AError) {
+        // The user is told whose settlement of which sale did not come, and a missing
+        // template by its name: that is what he can put right.
+        QString What = QStringLiteral("De eindafrekening van ") + DocumentOwner(*Seller) +
+                       QStringLiteral(" voor verkoop %1 kon niet worden aangemaakt").arg(ALotNr);
+        for (const QString& Template : {ListTemplate, SettlementTemplate})
+            if (!QFileInfo::exists(Template)) {
+                What += QStringLiteral(": het sjabloon \"") + Template + QStringLiteral("\" ontbreekt");
+                break;
+            }
+        throw EMervaloError(FailureText(What + QLatin1Char('.'), ReasonOf(AError)));
+    }
     SaleFolder.Done = true;
     ARun.Hooks.ShowStatus(0, QString());
 }

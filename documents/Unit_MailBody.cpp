@@ -130,9 +130,7 @@ QString BuildMailBody(const QStringList& ALines, const TMailBodyValues& AValues)
 
 QStringList ReadMailTemplate(const QString& AFileName) {
     QFile file(AFileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EMervaloError(QStringLiteral("Unable to read ") + AFileName + QStringLiteral(": ") +
-                            file.errorString());
+    if (!file.open(QIODevice::ReadOnly)) throw EMervaloError(FileReadFailure(AFileName, file.errorString()));
     QString text = DecodeIniText(file.readAll());
     text.remove(QLatin1Char('\r'));
     QStringList lines = text.split(QLatin1Char('\n'));

@@ -15,6 +15,8 @@
 #include "Unit_VME.h"
 #include "Unit_VerkoopDetails.h"
 
+#include <algorithm>
+
 namespace {
 TModelContext*& CurrentContext() {
     static TModelContext* current = nullptr;
@@ -188,6 +190,19 @@ int KindOf(const TBetalingsInfo& ALine) {
     return ALine.Dagboek() ? ALine.Dagboek()->ID() : -1;
 }
 } // namespace
+
+int TModelContext::CreateNewAfpunting() const {
+    int m = 0;
+    for (const TOverzichtRef& ref : AllOverzichten(*this, true, true, true)) {
+        for (const auto& line : *ref.Overzicht) {
+            m = std::max(m, line->Afpunting());
+        }
+    }
+    for (int i = 0; i < FFacturen->Count(); ++i) {
+        m = std::max(m, FFacturen->Factuur(i)->Afpunting());
+    }
+    return m + 1;
+}
 
 int TModelContext::CreateNewDocNr(int ADagboekID, const QString& ADagBoekStr) const {
     int m = 0;

@@ -111,6 +111,10 @@ public:
     // The next document number of journal kind ADagboekID; ADagBoekStr names the bank
     // account ("ZICHT", "SPAAR") for kind 3.
     int CreateNewDocNr(int ADagboekID, const QString& ADagBoekStr) const;
+    // A reconciliation number no payment line and no invoice of the year holds yet: one above
+    // the highest in use. Every road that ties lines together (a call settled by a payment,
+    // a split and its deposit) takes its number here, so that two ties never share one.
+    int CreateNewAfpunting() const;
     // Books every invoice on its supplier's payment overview.
     void AddFacturenToBetalingsOverzicht(const TFacturen& AFacturen);
 

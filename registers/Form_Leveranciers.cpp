@@ -522,8 +522,10 @@ void TFormLeveranciers::closeEvent(QCloseEvent* AEvent) {
 }
 
 void TFormLeveranciers::StoreGridShortRef() {
-    if (FLeverancier) {
-        FLeverancier->SetShortRef(StringGrid->Cells(2, StringGrid->Row()).trimmed());
+    // A reference confirmed as it was is no change.
+    const QString ref = StringGrid->Cells(2, StringGrid->Row()).trimmed();
+    if (FLeverancier && FLeverancier->ShortRef() != ref) {
+        FLeverancier->SetShortRef(ref);
         SetDataChanged(true);
     }
 }

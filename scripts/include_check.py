@@ -24,9 +24,13 @@ def flags_of(command):
     return out
 
 # Which target compiles which source: a batch names its sources, a file of its own is itself.
-by_source, by_folder = {}, {}
+# A header in a folder of shared helpers may be meant for a wider target than the folder's
+# own: it is tried once more with the flags of the target that sees the most folders.
+by_source, by_folder, widest = {}, {}, []
 for entry in entries:
     flags = flags_of(entry["command"])
+    if sum(w.startswith("-I") for w in flags) > sum(w.startswith("-I") for w in widest):
+        widest = flags
     batch = entry["file"]
     sources = [batch]
     if "/Unity/" in batch and os.path.exists(batch):
@@ -46,8 +50,12 @@ def check(path):
     extra = ["-fsyntax-only"]
     if full.endswith(".h"):
         extra += ["-x", "c++", "-Wno-pragma-once-outside-header"]
-    run = subprocess.run(flags + extra + [full], cwd=os.path.join(root, build_dir),
-                         capture_output=True, text=True)
+    def compile_with(these):
+        return subprocess.run(these + extra + [full], cwd=os.path.join(root, build_dir),
+                              capture_output=True, text=True)
+    run = compile_with(flags)
+    if run.returncode != 0 and full.endswith(".h") and "No such file or directory" in run.stderr:
+        run = compile_with(widest)
     return (path, run.returncode, run.stderr)
 
 jobs = int(os.environ.get("MERVALO_INCLUDE_CHECK_JOBS", os.cpu_count() or 2))

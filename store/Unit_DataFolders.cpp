@@ -140,8 +140,7 @@ void WriteYearStep(const QString& AVMEFolder, const TYearStep& AStep) {
     if (!file.open(QIODevice::WriteOnly) ||
         file.write((kind + u'\n' + AStep.OldFolder + u'\n' + AStep.NewFolder + u'\n').toUtf8()) < 0 ||
         !file.commit())
-        throw EMervaloError(QStringLiteral("Het bestand ") + file.fileName() +
-                            QStringLiteral(" kan niet worden geschreven: ") + file.errorString());
+        throw EMervaloError(FileWriteFailure(file.fileName(), file.errorString()));
 }
 
 void ClearYearStep(const QString& AVMEFolder) {

@@ -2,6 +2,7 @@
 
 #include "UnitConstants.h"
 #include "Unit_DataFolders.h"
+#include "Unit_Errors.h"
 #include "Unit_Helpers.h"
 #include "Unit_MessageService.h"
 #include "Unit_PrivateFile.h"
@@ -83,9 +84,10 @@ bool RenameFilesInFolder(const QString& AFolder, const QString& AOld, const QStr
         if (std::rename(QFile::encodeName(oldPath).constData(), QFile::encodeName(newPath).constData()) !=
             0) {
             const int code = errno;
-            ShowErrorBox(QStringLiteral("Rename ") + oldPath + QStringLiteral(" to ") + newPath +
-                         QStringLiteral(" failed with error ") + QString::number(code) +
-                         QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(code)));
+            ShowErrorBox(FailureText(
+                QStringLiteral("Het bestand ") + oldPath + QStringLiteral(" kan niet worden hernoemd naar ") +
+                    newPath + QLatin1Char('.'),
+                QString::fromLocal8Bit(std::strerror(code)) + QStringLiteral(" (%1)").arg(code)));
             return false;
         }
     }

@@ -533,14 +533,59 @@ bool ReopenWithoutPayment(TEigenaar& AEigenaar) {
         AEigenaar.FindBetalingsInfo(QStringLiteral("ZICHT"), call.DocNr())) {
         return false;
     }
-    call.SetVoldaan(false);
-    call.SetBetaalDatum(0);
-    call.SetReferentie(QString());
-    call.SetDocNr(0);
+    ForgetPayment(call);
     return true;
 }
 
+// The lines a call may be settled with: a bank payment on the current account that no call
+// took yet. A payment settles one call only; the reconciliation number it gets when it does
+// keeps it from the next one, also after "Clear All" made the old call forget it.
+bool FreePayment(const TBetalingsInfo& ALine) {
+    return ALine.Dagboek() && ALine.Dagboek()->Dagboek() == QLatin1String("ZICHT") &&
+           ALine.TypeVerrichting() == tBankImport && ALine.Afpunting() == 0;
+}
+
 } // namespace
+
+void ForgetPayment(TOpvraging& ACall) {
+    ACall.SetVoldaan(false);
+    ACall.SetBetaalDatum(0);
+    ACall.SetReferentie(QString());
+    ACall.SetDocNr(0);
+}
+
+TBetalingsInfo* OpvragingPayment(const TEigenaar& AEigenaar) {
+    const TOpvraging& call = AEigenaar.Opvraging();
+    if (!call.Voldaan() || call.DocNr() == 0) {
+        return nullptr;
+    }
+    return AEigenaar.FindBetalingsInfo(QStringLiteral("ZICHT"), call.DocNr());
+}
+
+bool MarkOpvragingPayment(TModelContext& AContext, const TEigenaar& AEigenaar) {
+    TBetalingsInfo* payment = OpvragingPayment(AEigenaar);
+    if (!payment || payment->Afpunting() != 0) {
+        return false;
+    }
+    payment->SetAfpunting(AContext.CreateNewAfpunting());
+    AContext.SetSaveOptions({soBetalingsOverzicht});
+    return true;
+}
+
+void SetOpvragingVoldaan(TModelContext& AContext, TEigenaar& AEigenaar, bool AVoldaan) {
+    TOpvraging& call = AEigenaar.Opvraging();
+    if (AVoldaan || !call.Voldaan()) {
+        call.SetVoldaan(AVoldaan);
+        return;
+    }
+    // Taken back to open: the payment that settled it is free again, for this call or
+    // another, and the call no longer names it.
+    if (TBetalingsInfo* payment = OpvragingPayment(AEigenaar); payment && payment->Afpunting() != 0) {
+        payment->SetAfpunting(0);
+        AContext.SetSaveOptions({soBetalingsOverzicht});
+    }
+    ForgetPayment(call);
+}
 
 int ReopenOpvragingenWithoutPayment(TModelContext& AContext) {
     const TEigenaars& eigenaars = AContext.Eigenaars();
@@ -564,19 +609,20 @@ int UpdateOpvragingen(TModelContext& AContext) {
         // another payment of it when the owner made one; either way it was brought up to date.
         const bool reopened = ReopenWithoutPayment(e);
         count += reopened ? 1 : 0;
+        // Settled before payments were marked: the payment is marked now.
+        MarkOpvragingPayment(AContext, e);
         // A payment in cents settles a call of four decimals (an old one) taken to the cent.
         const Currency asked = RoundCurrencyHalfAway(call.Opvraging(), 2);
         if (asked.IsZero() || call.Voldaan()) {
             continue;
         }
         for (const auto& line : e.BetalingsOverzicht()) {
-            if (line->Dagboek() && line->Dagboek()->Dagboek() == QLatin1String("ZICHT") &&
-                line->TypeVerrichting() == tBankImport && line->Afpunting() == 0 &&
-                line->Bedrag() == -asked) {
+            if (FreePayment(*line) && line->Bedrag() == -asked) {
                 call.SetVoldaan(true);
                 call.SetBetaalDatum(line->Datum());
                 call.SetReferentie(line->Referentie());
                 call.SetDocNr(line->DocNr());
+                MarkOpvragingPayment(AContext, e);
                 count += reopened ? 0 : 1;
                 break;
             }

@@ -2,9 +2,11 @@
 // The owners, their settlements and calls for funds in the main-data workbook.
 #include "Unit_TableDB.h"
 
+class TBetalingsInfo;
 class TEigenaar;
 class TEigenaars;
 class TModelContext;
+class TOpvraging;
 
 // The owners, their settlements and their calls for funds in the main-data workbook.
 // The readers fill the register only when every table they read was read in full.
@@ -36,6 +38,21 @@ int UpdateAfrekeningInWorkBook(const TEigenaars& AEigenaars, const TEigenaar& AE
 int UpdateOpvragingInWorkBook(const TEigenaars& AEigenaars, const TEigenaar& AEigenaar,
                               const Workbook& AWorkBook, TTableDBHooks& AHooks);
 
+// The current-account payment that settled the owner's call, found by the document number
+// the call keeps; nullptr for a call that is open, settled by hand, or whose payment went.
+TBetalingsInfo* OpvragingPayment(const TEigenaar& AEigenaar);
+// A call settled by its payment before payments were marked when they settle one: the
+// payment gets its reconciliation number now (soBetalingsOverzicht raised), so that no later
+// call takes it once more; false when there was nothing to mark.
+bool MarkOpvragingPayment(TModelContext& AContext, const TEigenaar& AEigenaar);
+// The call open, without the date, reference and number of a payment.
+void ForgetPayment(TOpvraging& ACall);
+// Marks the owner's call paid or open by hand ("Toggle Voldaan", the call's edit dialog). A
+// call settled by a payment and taken back to open frees that payment's line (its
+// reconciliation number back to 0, soBetalingsOverzicht raised) and forgets it; a call marked
+// paid by hand names no payment and marks none.
+void SetOpvragingVoldaan(TModelContext& AContext, TEigenaar& AEigenaar, bool AVoldaan);
+
 // Opens again every call paid by a bank payment that the owner's overview no longer holds
 // on the current account (the payment moved to another party or deleted); calls marked paid
 // by hand stay paid. The number opened; raises soOpvraging when any was.
@@ -43,8 +60,11 @@ int ReopenOpvragingenWithoutPayment(TModelContext& AContext);
 
 // Brings the calls for funds up to date with the payments: opens again those whose payment
 // went (as above), then marks open calls paid where the owner's overview holds the bank
-// payment of exactly that amount on the current account. The number of calls changed;
-// raises soOpvraging when any was.
+// payment of exactly that amount on the current account and no call took before: the
+// payment line then gets a new reconciliation number (TModelContext::CreateNewAfpunting),
+// which keeps it from settling a second call. The number of calls changed; raises
+// soOpvraging when any was, and soBetalingsOverzicht when a payment line was marked.
+// "Check for updates" and "Update Balansen" both run it.
 int UpdateOpvragingen(TModelContext& AContext);
 
 inline const QString cAfrekeningOwnerNameFormula =

@@ -428,7 +428,7 @@ void SaveFacturenMirror(ExcelApplication& AExcel, TModelContext& AContext, const
         const QString destination = AFolder + QLatin1Char('/') + AYearText + QStringLiteral("_Facturenlijst");
         QTemporaryDir staging;
         if (!staging.isValid()) {
-            throw EMervaloError(staging.errorString() + QStringLiteral(": ") + destination);
+            throw EMervaloError(FileWriteFailure(destination, staging.errorString()));
         }
         const QString copy = staging.filePath(QStringLiteral("Facturenlijst"));
         mirror.SaveCopyAsUnprotected(copy);

@@ -157,9 +157,7 @@ void ReplaceFileFromCopy(const QString& ASource, const QString& ADestination,
     if (AFault) AFault(ssStageCopy);
     // The box names the file being saved, then why; a full disk is said as such.
     const auto fail = [&](const QString& AReason, int ACode = 0) {
-        throw EMervaloError(QStringLiteral("Het bestand \"") + ADestination +
-                            QStringLiteral("\" kan niet worden bewaard: ") +
-                            WriteFailureReason(ADestination, AReason, ACode) + QLatin1Char('.'));
+        throw EMervaloError(SaveFailureText(ADestination, AReason, ACode));
     };
     QFile source(ASource);
     if (!source.open(QIODevice::ReadOnly)) fail(source.errorString() + QStringLiteral(" (") + ASource + u')');

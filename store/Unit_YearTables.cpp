@@ -161,3 +161,14 @@ int UpdateOpvraging(TModelContext& AContext, TWorkBookSlots& ASlots, const TEige
     const Workbook wb = ActiveMainData(AContext, ASlots);
     return UpdateOpvragingInWorkBook(AContext.Eigenaars(), AEigenaar, wb, AHooks);
 }
+
+void SaveAfrekeningAtOnce(TModelContext& AContext, TWorkBookSlots& ASlots, TTableDBHooks& AHooks) {
+    const TBoekjaar& year = ActiveYear(AContext);
+    const int slot = YearSlot(AContext, year);
+    const Workbook wb = ActiveMainData(AContext, ASlots);
+    if (!SaveAfrekeningToWorkBook(AContext.Eigenaars(), wb, AHooks)) {
+        throw EMervaloError(QStringLiteral("De tabel tbl_Afrekening werd niet gevonden in ") + wb.Name() +
+                            QLatin1Char('.'));
+    }
+    SaveAtOnce(ASlots, slot);
+}

@@ -131,7 +131,7 @@ void TFormOpvraging::RefillKeepingRow() {
 
 void TFormOpvraging::popupVoldaanClick() {
     TEigenaar* e = CurrentEigenaar();
-    if (!e || !ToggleVoldaan(*e)) {
+    if (!e || !ToggleVoldaan(ProgramContext(), *e)) {
         return;
     }
     MarkChanged();
@@ -162,7 +162,7 @@ void TFormOpvraging::spdbtnClearAllClick() {
                 Buttons(mbYes, mbNo, mbCancel)) != mrYes) {
         return;
     }
-    ClearAllOpvragingen(eigenaars);
+    ClearAllOpvragingen(ProgramContext());
     RefillKeepingRow();
     MarkChanged();
 }
@@ -196,7 +196,7 @@ void TFormOpvraging::Popup_EditClick() {
     if (ExecDialog(dialog) != QDialog::Accepted) {
         return;
     }
-    ApplyOpvragingEdit(*e, dialog.cbVoldaan->isChecked(), dialog.edInfo->text());
+    ApplyOpvragingEdit(ProgramContext(), *e, dialog.cbVoldaan->isChecked(), dialog.edInfo->text());
     StringGrid->SetCells(5, row, e->Opvraging().Info());
     StringGrid->SetCells(cColVoldaan, row, VoldaanText(e->Opvraging()));
     if (!WriteOpvraging || WriteOpvraging(*e) != 1) {

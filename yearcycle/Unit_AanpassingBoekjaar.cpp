@@ -10,7 +10,11 @@
 #include "Unit_VME.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <exception>
 
 namespace {
@@ -18,6 +22,11 @@ const QString cAanpassingHeader = QStringLiteral("Aanpassing Boekjaar");
 
 void Fail(const QString& AText) {
     ShowDlg(cAanpassingHeader, QString(), AText, mtError, Buttons(mbClose));
+}
+
+// The period the year keeps when the change does not happen, as the user entered it.
+QString Unchanged(const TBoekjaar& AYear) {
+    return QStringLiteral("het boekjaar blijft ") + AYear.BoekJaarAsString(1) + QLatin1Char('.');
 }
 
 QString WithoutDash(const QString& AFolderName) {
@@ -53,7 +62,9 @@ bool AanpassingBoekjaar(TModelContext& AContext, TAanpassingHooks& AHooks) {
             } catch (const EReportedError&) {
                 return false;
             } catch (const std::exception& error) {
-                Fail(QString::fromUtf8(error.what()));
+                Fail(FailureText(QStringLiteral("De wijzigingen konden niet worden bewaard; ") +
+                                     Unchanged(*year),
+                                 ReasonOf(error)));
                 return false;
             }
         } else {
@@ -90,9 +101,12 @@ bool AanpassingBoekjaar(TModelContext& AContext, TAanpassingHooks& AHooks) {
         marked = true;
         StepBoundary(TStepBoundary::ChangeMarked);
         AHooks.CloseYearWorkBooks();
-        if (!QDir().rename(oldPath, newPath)) {
-            throw EMervaloError(QStringLiteral("Folder ") + oldPath +
-                                QStringLiteral(" cannot be renamed to ") + newPath);
+        if (std::rename(QFile::encodeName(oldPath).constData(), QFile::encodeName(newPath).constData()) !=
+            0) {
+            throw EMervaloError(FailureText(QStringLiteral("De map ") + oldPath +
+                                                QStringLiteral(" kan niet worden hernoemd naar ") + newPath +
+                                                QLatin1Char('.'),
+                                            QString::fromLocal8Bit(std::strerror(errno))));
         }
         folderMoved = true;
         StepBoundary(TStepBoundary::ChangeFolder);
@@ -126,7 +140,9 @@ bool AanpassingBoekjaar(TModelContext& AContext, TAanpassingHooks& AHooks) {
         } catch (...) {
         }
         if (!dynamic_cast<const EReportedError*>(&error)) {
-            Fail(QStringLiteral("Aanpassing boekjaar failed: ") + QString::fromUtf8(error.what()));
+            Fail(FailureText(QStringLiteral("De boekhoudperiode kon niet worden aangepast; ") +
+                                 Unchanged(*year),
+                             ReasonOf(error)));
         }
         return false;
     }
@@ -134,7 +150,10 @@ bool AanpassingBoekjaar(TModelContext& AContext, TAanpassingHooks& AHooks) {
     try {
         AHooks.OpenYearWorkBooks();
     } catch (const std::exception& error) {
-        Fail(QString::fromUtf8(error.what()));
+        Fail(FailureText(
+            QStringLiteral("De boekhoudperiode werd aangepast, maar de werkmappen van het boekjaar "
+                           "konden niet opnieuw worden geopend."),
+            ReasonOf(error)));
     }
     return true;
 }

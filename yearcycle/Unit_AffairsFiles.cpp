@@ -16,8 +16,7 @@ QString ReadAffairsFile(const QString& APath, bool& AExists) {
         return QString();
     }
     if (!file.open(QIODevice::ReadOnly)) {
-        throw EMervaloError(QStringLiteral("Unable to read ") + APath + QStringLiteral(": ") +
-                            file.errorString());
+        throw EMervaloError(FileReadFailure(APath, file.errorString()));
     }
     return DecodeIniText(file.readAll());
 }
@@ -25,8 +24,7 @@ QString ReadAffairsFile(const QString& APath, bool& AExists) {
 void WriteAffairsFile(const QString& APath, const QString& AText) {
     QSaveFile file(APath);
     if (!file.open(QIODevice::WriteOnly)) {
-        throw EMervaloError(QStringLiteral("Unable to write to ") + APath + QStringLiteral(": ") +
-                            file.errorString());
+        throw EMervaloError(FileWriteFailure(APath, file.errorString()));
     }
     file.write(AText.toUtf8());
     // The old file is copied aside before the new one takes its place.
@@ -38,8 +36,7 @@ void WriteAffairsFile(const QString& APath, const QString& AText) {
         }
     }
     if (!file.commit()) {
-        throw EMervaloError(QStringLiteral("Unable to write to ") + APath + QStringLiteral(": ") +
-                            file.errorString());
+        throw EMervaloError(FileWriteFailure(APath, file.errorString()));
     }
 }
 

@@ -130,7 +130,7 @@ bool VoorlopigeAfsluiting(TModelContext& AContext, TAfsluitingHooks& AHooks, TDa
         return false;
     } catch (const std::exception& error) {
         ShowDlg(cVoorlopigHeader, QStringLiteral("Voorlopige afsluiting niet uitgevoerd."),
-                QStringLiteral("Bewaren van het boekjaar mislukt: ") + QString::fromUtf8(error.what()),
+                FailureText(QStringLiteral("Het boekjaar kon niet worden bewaard."), ReasonOf(error)),
                 mtError, Buttons(mbOK));
         return false;
     }
@@ -145,7 +145,7 @@ bool VoorlopigeAfsluiting(TModelContext& AContext, TAfsluitingHooks& AHooks, TDa
         vmeFolder = folders.VMEFolder(vme->Naam());
     } catch (const std::exception& error) {
         ShowDlg(cVoorlopigHeader, QStringLiteral("Voorlopige afsluiting mislukt."),
-                QString::fromUtf8(error.what()), mtError, Buttons(mbOK));
+                FailureText(QString(), ReasonOf(error)), mtError, Buttons(mbOK));
         return false;
     }
     const QString newPath = vmeFolder + QLatin1Char('/') + newFolder;
@@ -215,7 +215,8 @@ bool VoorlopigeAfsluiting(TModelContext& AContext, TAfsluitingHooks& AHooks, TDa
             return false;
         }
         ShowDlg(cVoorlopigHeader, QStringLiteral("Voorlopige afsluiting mislukt."),
-                QString::fromUtf8(error.what()) + QStringLiteral("\r") + undone, mtError, Buttons(mbOK));
+                FailureText(QString(), ReasonOf(error)) + QStringLiteral("\r") + undone, mtError,
+                Buttons(mbOK));
         return false;
     }
     AHooks.CloseProgress();

@@ -84,7 +84,7 @@ bool DefinitieveAfsluiting(TModelContext& AContext, TDefinitieveAfsluitingHooks&
         }
     } catch (const std::exception& error) {
         ShowDlg(cDefinitiefHeader, QStringLiteral("Definitieve afsluiting niet uitgevoerd."),
-                QString::fromUtf8(error.what()), mtError, Buttons(mbOK));
+                FailureText(QString(), ReasonOf(error)), mtError, Buttons(mbOK));
     }
     AHooks.ShowStatus(QString());
     return closed;

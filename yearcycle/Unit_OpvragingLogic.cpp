@@ -3,6 +3,8 @@
 #include "Unit_CentShares.h"
 
 #include "Unit_Helpers.h"
+#include "Unit_MainDataEigenaarsDB.h"
+#include "Unit_ModelContext.h"
 
 #include <algorithm>
 
@@ -32,12 +34,12 @@ QStringList OpvragingRow(const TEigenaars& AEigenaars, int AIndex) {
     return row;
 }
 
-bool ToggleVoldaan(TEigenaar& AEigenaar) {
-    TOpvraging& o = AEigenaar.Opvraging();
+bool ToggleVoldaan(TModelContext& AContext, TEigenaar& AEigenaar) {
+    const TOpvraging& o = AEigenaar.Opvraging();
     if (o.Opvraging().IsZero()) {
         return false;
     }
-    o.SetVoldaan(!o.Voldaan());
+    SetOpvragingVoldaan(AContext, AEigenaar, !o.Voldaan());
     return true;
 }
 
@@ -90,9 +92,12 @@ void ApplyNewOpvraging(TEigenaars& AEigenaars, const std::vector<TOpvragingShare
     }
 }
 
-void ClearAllOpvragingen(TEigenaars& AEigenaars) {
-    for (int i = 0; i < AEigenaars.Count(); ++i) {
-        AEigenaars.Eigenaar(i)->Opvraging().Initialize();
+void ClearAllOpvragingen(TModelContext& AContext) {
+    const TEigenaars& eigenaars = AContext.Eigenaars();
+    for (int i = 0; i < eigenaars.Count(); ++i) {
+        // The call forgets its payment here; the payment's mark keeps it from the next call.
+        MarkOpvragingPayment(AContext, *eigenaars.Eigenaar(i));
+        eigenaars.Eigenaar(i)->Opvraging().Initialize();
     }
 }
 
@@ -106,7 +111,7 @@ QString OpvragingUpdatesMessage(int ACount) {
     return QStringLiteral("Er werden ") + QString::number(ACount) + QStringLiteral(" opvragingen bijgewerkt");
 }
 
-void ApplyOpvragingEdit(TEigenaar& AEigenaar, bool AVoldaan, const QString& AInfo) {
-    AEigenaar.Opvraging().SetVoldaan(AVoldaan);
+void ApplyOpvragingEdit(TModelContext& AContext, TEigenaar& AEigenaar, bool AVoldaan, const QString& AInfo) {
+    SetOpvragingVoldaan(AContext, AEigenaar, AVoldaan);
     AEigenaar.Opvraging().SetInfo(AInfo.trimmed());
 }

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <vector>
 
+class TModelContext;
+
 // The calls for funds as the list form shows and changes them, without widgets.
 
 // The "Voldaan" column: "/" for no call, "Ok" when paid, "FALSE" when still open.
@@ -14,9 +16,9 @@ QString VoldaanText(const TOpvraging& AOpvraging);
 // The form's eleven columns for the owner at AIndex of the list.
 QStringList OpvragingRow(const TEigenaars& AEigenaars, int AIndex);
 
-// Flips the paid mark of a call that asks something; false (and nothing changed) for
-// a call of 0.
-bool ToggleVoldaan(TEigenaar& AEigenaar);
+// Flips the paid mark of a call that asks something, by SetOpvragingVoldaan (a call taken
+// back to open frees its payment); false (and nothing changed) for a call of 0.
+bool ToggleVoldaan(TModelContext& AContext, TEigenaar& AEigenaar);
 
 // A call is kept with the sign of the owner's data: negative is what the owner has to pay.
 // A new call is asked and shown as the amount to ask, positive for money asked.
@@ -42,11 +44,13 @@ std::vector<TOpvragingShare> SharesInCents(const std::vector<TOpvragingShare>& A
 void ApplyNewOpvraging(TEigenaars& AEigenaars, const std::vector<TOpvragingShare>& AShares,
                        const QString& AInfo);
 
-// Every owner's call back to none.
-void ClearAllOpvragingen(TEigenaars& AEigenaars);
+// Every owner's call back to none; the payments that settled them stay marked
+// (MarkOpvragingPayment), so that they settle no next call.
+void ClearAllOpvragingen(TModelContext& AContext);
 
 // The message after a check for updates that marked ACount calls paid; empty for none.
 QString OpvragingUpdatesMessage(int ACount);
 
-// What the edit dialog takes back: the paid mark and the trimmed info.
-void ApplyOpvragingEdit(TEigenaar& AEigenaar, bool AVoldaan, const QString& AInfo);
+// What the edit dialog takes back: the paid mark (as ToggleVoldaan sets it) and the trimmed
+// info.
+void ApplyOpvragingEdit(TModelContext& AContext, TEigenaar& AEigenaar, bool AVoldaan, const QString& AInfo);

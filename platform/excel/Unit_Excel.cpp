@@ -869,6 +869,13 @@ QString WriteFailureReason(const QString& APath, const QString& ASystemText, int
     return ASystemText;
 }
 
+QString SaveFailureText(const QString& APath, const QString& ASystemText, int AErrno) {
+    const QString why = WriteFailureReason(APath, ASystemText, AErrno);
+    return FailureText(QStringLiteral("Het bestand \"%1\" kan niet worden bewaard%2.")
+                           .arg(APath, why == ASystemText ? QString() : QStringLiteral(": ") + why),
+                       ASystemText);
+}
+
 namespace {
 void WriteFileAtomically(const QString& APath, const QByteArray& AData) {
     const QFileInfo Info(APath);
@@ -880,8 +887,7 @@ void WriteFileAtomically(const QString& APath, const QByteArray& AData) {
     errno = 0;
     if (!File.open(QIODevice::WriteOnly) || File.write(AData) != AData.size() || !File.commit()) {
         const int Code = errno;
-        throw EExcelError(QStringLiteral("Het bestand \"%1\" kan niet worden bewaard: %2.")
-                              .arg(APath, WriteFailureReason(APath, File.errorString(), Code)));
+        throw EExcelError(SaveFailureText(APath, File.errorString(), Code));
     }
 }
 } // namespace
@@ -1146,8 +1152,9 @@ Workbook Workbooks::Open(const TOpenOptions& AOptions) {
     if (!ReadOnly) {
         LockFd = ::open(QFile::encodeName(Path).constData(), O_RDONLY | O_CLOEXEC);
         if (LockFd < 0)
-            throw EExcelError(QStringLiteral("Het bestand \"%1\" kan niet worden geopend (%2).")
-                                  .arg(Path, QString::fromLocal8Bit(strerror(errno))));
+            throw EExcelError(
+                FailureText(QStringLiteral("Het bestand \"%1\" kan niet worden geopend.").arg(Path),
+                            QString::fromLocal8Bit(strerror(errno))));
         if (::flock(LockFd, LOCK_EX | LOCK_NB) != 0) {
             ::close(LockFd);
             throw EExcelError(
@@ -1163,8 +1170,9 @@ Workbook Workbooks::Open(const TOpenOptions& AOptions) {
         else {
             QFile File(Path);
             if (!File.open(QIODevice::ReadOnly))
-                throw EExcelError(QStringLiteral("Het bestand \"%1\" kan niet worden geopend (%2).")
-                                      .arg(Path, File.errorString()));
+                throw EExcelError(
+                    FailureText(QStringLiteral("Het bestand \"%1\" kan niet worden geopend.").arg(Path),
+                                File.errorString()));
             const QByteArray Bytes = File.readAll();
             const qint64 Modified = ModifiedNsOf(File.handle());
             // The hash of a large file is taken on a thread of its own while the workbook is read.

@@ -36,3 +36,6 @@ QString DamagedFileText(const QString& APath, const QString& AReason);
 // Why writing APath failed: "de schijf is vol" when the disk has no room left (the
 // system often says no more than "Unknown error" then), otherwise ASystemText.
 QString WriteFailureReason(const QString& APath, const QString& ASystemText, int AErrno = 0);
+// The failure box of a save of APath: "Het bestand "<path>" kan niet worden bewaard." (with
+// ": de schijf is vol" when so), then the system's own text as the technical reason.
+QString SaveFailureText(const QString& APath, const QString& ASystemText, int AErrno = 0);

@@ -233,8 +233,8 @@ void TOfficeLock::Take(const QString& ADocument) {
     if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() ||
         !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) || !file.commit()) {
         throw EExcelError(
-            QStringLiteral("Het bestand \"%1\" kan niet worden vergrendeld: %2.")
-                .arg(ADocument, file.errorString().isEmpty() ? SystemText() : file.errorString()));
+            FailureText(QStringLiteral("Het bestand \"%1\" kan niet worden vergrendeld.").arg(ADocument),
+                        file.errorString().isEmpty() ? SystemText() : file.errorString()));
     }
     FPath = path;
     FText = text;

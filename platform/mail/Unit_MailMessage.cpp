@@ -248,8 +248,8 @@ QByteArray BuildMimeMessage(const TMailMessage& AMessage, const QDateTime& ADate
     for (const QString& path : AMessage.Attachments) {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
-            throw EMailError(
-                QStringLiteral("Bijlage \"%1\" kan niet gelezen worden: %2").arg(path, file.errorString()));
+            throw EMailError(FailureText(
+                QStringLiteral("De bijlage \"%1\" kan niet worden gelezen.").arg(path), file.errorString()));
         const QByteArray data = file.readAll();
         const QString name = QFileInfo(path).fileName();
         static const QRegularExpression controls(QStringLiteral("[\\x00-\\x1f\\x7f]"));

@@ -212,7 +212,6 @@ void SendSmtp(const TSmtpSettings& ASettings, const QString& AEnvelopeFrom, cons
                            .arg(SmtpFailureText(int(rc), ASettings.Server.trimmed(), ASettings.Port));
         if (!session.LastReply.isEmpty() && rc != CURLE_USE_SSL_FAILED)
             text += QStringLiteral("\nAntwoord van de server: %1").arg(session.LastReply);
-        text += QStringLiteral("\nTechnische reden: %1").arg(technical);
-        throw EMailError(text);
+        throw EMailError(FailureText(text, technical));
     }
 }

@@ -14,8 +14,7 @@
 namespace {
 
 [[noreturn]] void RaiseWriteError(const QString& APath, int AErrno) {
-    throw EMervaloError(QStringLiteral("Unable to write to ") + APath + QStringLiteral(": ") +
-                        QString::fromLocal8Bit(std::strerror(AErrno)));
+    throw EMervaloError(FileWriteFailure(APath, QString::fromLocal8Bit(std::strerror(AErrno))));
 }
 
 bool WriteAll(int AFd, const QByteArray& AData) {

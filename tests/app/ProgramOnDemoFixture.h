@@ -31,6 +31,7 @@
 #include <functional>
 #include <memory>
 #include <type_traits>
+#include <vector>
 
 // The program's own services on a demo installation made from the built templates: the
 // whole way from the settings to the summary, and a save at closing.
@@ -121,6 +122,26 @@ protected:
             rows << cells.join(QLatin1Char('|'));
         }
         return rows;
+    }
+    // The saved rows, by column title, of every table of the workbook APath that hold the
+    // cell AMarker, as openpyxl reads them after msoffcrypto.
+    std::vector<QJsonObject> SavedRowsWith(const QString& APath, const QString& AMarker) {
+        std::vector<QJsonObject> found;
+        const QJsonObject tables = PeerTables(APath, DefaultDataWorkbookPassword());
+        for (const QJsonValue table : tables) {
+            const QJsonArray header = table.toObject().value("header").toArray();
+            for (const QJsonValue row : table.toObject().value("rows").toArray()) {
+                if (!row.toArray().contains(AMarker)) {
+                    continue;
+                }
+                QJsonObject cells;
+                for (int c = 0; c < header.size(); ++c) {
+                    cells.insert(header[c].toString(), row.toArray().at(c));
+                }
+                found.push_back(cells);
+            }
+        }
+        return found;
     }
     // With MERVALO_SCREENSHOT_DIR set, AWidget's picture is saved there as AName.png,
     // to be looked at by eye.

@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QString>
 #include <QTest>
+#include <QToolButton>
 #include <cstdint>
 #include <vector>
 

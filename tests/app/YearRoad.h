@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QPushButton>
+#include <gtest/gtest.h>
 
 // Answers the dialogs on a year's road to its closing as a user who lets them run: the
 // balance update skips every doubtful case and ends with OK, the new period of the
@@ -31,6 +32,17 @@ inline bool AnswerYearRoadDialog(QDialog& ADialog) {
         return true;
     }
     return false;
+}
+
+// A dialog runner for the year's road: its dialogs answered as above, any other a failure,
+// cancelled.
+inline int RunYearRoadDialog(QDialog& ADialog) {
+    ADialog.show();
+    if (!AnswerYearRoadDialog(ADialog)) {
+        ADD_FAILURE() << "an unexpected dialog: " << ADialog.windowTitle().toStdString();
+        ADialog.reject();
+    }
+    return ADialog.result();
 }
 
 // The row of owner AID in the settlements screen's grid; -1 when he has none.

@@ -3,6 +3,7 @@
 // made and the year closed provisionally.
 #include "Form_Afrekening.h"
 #include "Form_AfsluitingBoekjaar.h"
+#include "Form_BalansRekening.h"
 #include "Form_BetalingsOverzicht.h"
 #include "Form_Facturen.h"
 #include "Form_ImportRekening2.h"
@@ -19,10 +20,14 @@
 #include "Unit_StringGrid.h"
 #include "Unit_UpdateBetalingsoverzicht.h"
 #include "Unit_VME.h"
+#include "Unit_VerkoopHistoriekLogic.h"
 #include "Unit_WordApplication.h"
+#include "YearRoad.h"
 
 #include <QCheckBox>
 #include <QDeadlineTimer>
+#include <QJsonArray>
+#include <QLabel>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -247,6 +252,158 @@ TEST_F(ProgramOnDemo, ColumnTotalsAreTheSumsOfTheFiguresShown) {
             sum += ShownCents(grid.Cells(c, r));
         EXPECT_EQ(ShownCents(grid.Cells(c, totals)), sum) << c;
     }
+    Messages.Clear();
+    Messages.Answer(mrNo);
+    EXPECT_TRUE(form->close());
+}
+// The lines of journal AJournal in the saved workbooks as openpyxl reads them after
+// msoffcrypto: the account's transactions (its opening line aside) and the payment lines
+// every owner, supplier and ledger account holds in that journal, each as
+// "date|amount|reference|document number", sorted.
+struct TJournalLines {
+    QStringList Account;
+    QStringList Overviews;
+};
+QString Cell(const QJsonObject& ARow, const char* AColumn) {
+    const QJsonValue v = ARow.value(QLatin1String(AColumn));
+    return v.isDouble() ? QString::number(std::llround(v.toDouble() * 100)) : v.toVariant().toString();
+}
+std::vector<QJsonObject> RowsByTitle(const QJsonObject& ATable) {
+    std::vector<QJsonObject> out;
+    const QJsonArray header = ATable.value("header").toArray();
+    for (const QJsonValue row : ATable.value("rows").toArray()) {
+        QJsonObject cells;
+        for (int c = 0; c < header.size(); ++c)
+            cells.insert(header[c].toString(), row.toArray().at(c));
+        out.push_back(cells);
+    }
+    return out;
+}
+TJournalLines SavedJournal(const QJsonObject& AAccounts, const QJsonObject& AOverviews,
+                           const QString& AJournal, const QString& AAccountTable) {
+    TJournalLines lines;
+    for (const QJsonObject& row : RowsByTitle(AAccounts.value(AAccountTable).toObject())) {
+        if (Cell(row, "Referentie") == QLatin1String("NA") || Cell(row, "Referentie").isEmpty()) continue;
+        lines.Account << QStringList{Cell(row, "BoekDatum"), Cell(row, "Bedrag"), Cell(row, "Referentie"),
+                                     Cell(row, "DocNr")}
+                             .join('|');
+    }
+    for (const QJsonValue table : AOverviews) {
+        for (const QJsonObject& row : RowsByTitle(table.toObject())) {
+            if (Cell(row, "Dagboek") != AJournal) continue;
+            lines.Overviews << QStringList{Cell(row, "Datum"), Cell(row, "Bedrag"), Cell(row, "Referentie"),
+                                           Cell(row, "DocNr")}
+                                   .join('|');
+        }
+    }
+    lines.Account.sort();
+    lines.Overviews.sort();
+    return lines;
+}
+
+// The demo is one consistent year. As laid out: every call is open and names no payment,
+// each sale's split stands as the sales history books it, and no settlement counts as
+// mailed. After the road a new user takes (the statement imported, "Update Balansen"):
+// each bank account's transactions are the payment lines of its journal in the saved
+// workbooks, the balance sheet warns of nothing, and every call is settled by the payment
+// it names. Before, the generated payment lines on ZICHT and SPAAR had no transaction
+// behind them, so the balance sheet warned and the settlements printed invented payments.
+TEST_F(ProgramOnDemo, TheDemoYearKeepsItsBooksWithItsBank) {
+    MakeDemo();
+    std::unique_ptr<TFormMain> form = Start();
+    ASSERT_NE(form->ActiveBoekjaar(), nullptr);
+    Messages.Clear();
+
+    const auto checkCallsSalesAndMail = [&](int APaid) {
+        int paid = 0;
+        for (int i = 0; i < form->Eigenaars().Count(); ++i) {
+            const TEigenaar& owner = *form->Eigenaars().Eigenaar(i);
+            SCOPED_TRACE(owner.ID().toStdString());
+            EXPECT_EQ(owner.Afrekening().MailNr(), 0);
+            EXPECT_EQ(owner.Afrekening().MailDate(), 0);
+            const TOpvraging& call = owner.Opvraging();
+            if (call.DocNr() == 0) {
+                EXPECT_TRUE(call.Referentie().isEmpty());
+                EXPECT_TRUE(!call.Voldaan() || call.Opvraging().IsZero()) << "paid by no payment";
+                continue;
+            }
+            const TBetalingsInfo* payment = owner.FindBetalingsInfo(QStringLiteral("ZICHT"), call.DocNr());
+            if (!payment) {
+                ADD_FAILURE() << "no payment " << call.DocNr();
+                continue;
+            }
+            EXPECT_TRUE(call.Voldaan());
+            EXPECT_EQ(payment->Bedrag(), -call.Opvraging());
+            EXPECT_EQ(payment->Referentie(), call.Referentie());
+            EXPECT_EQ(payment->Datum(), call.BetaalDatum());
+            ++paid;
+        }
+        EXPECT_EQ(paid, APaid);
+        const std::vector<TVerkoopData*> sales = BuildVerkoopList(form->Kavels());
+        ASSERT_FALSE(sales.empty());
+        for (const TVerkoopData* sale : sales) {
+            bool changed = true;
+            EXPECT_TRUE(UpdateVerdelingVerkoop(*form, sales, sale->LotNr(), changed));
+            EXPECT_FALSE(changed) << "sale " << sale->LotNr() << " was not booked as its details book it";
+        }
+    };
+    const auto balanceSheetWarnsOfNothing = [&] {
+        Messages.Clear();
+        form->MenuAction(QStringLiteral("Balansrekening1Click"))->trigger();
+        EXPECT_NE(qobject_cast<TFormBalansrekening*>(form->CurrentForm()), nullptr);
+        EXPECT_TRUE(DockedSettled(*form));
+        EXPECT_TRUE(Messages.Requests().isEmpty()) << Texts().join('\n').toStdString();
+        Messages.Clear();
+    };
+    const auto booksEqualTheBank = [&](int ATransactions) {
+        form->MenuAction(QStringLiteral("SaveAll1Click"))->trigger();
+        EXPECT_TRUE(form->SaveOptions().IsEmpty());
+        const QJsonObject accounts =
+            PeerTables(YearFile(QStringLiteral("DB_RekeningOverzicht")), DefaultDataWorkbookPassword());
+        const QJsonObject overviews =
+            PeerTables(YearFile(QStringLiteral("DB_BetalingsOverzicht")), DefaultDataWorkbookPassword());
+        int held = 0;
+        for (const auto& [journal, table] :
+             {std::pair{QStringLiteral("ZICHT"), QStringLiteral("tbl_ZichtRekening")},
+              std::pair{QStringLiteral("SPAAR"), QStringLiteral("tbl_SpaarRekening")}}) {
+            SCOPED_TRACE(journal.toStdString());
+            ASSERT_TRUE(accounts.contains(table));
+            const TJournalLines lines = SavedJournal(accounts, overviews, journal, table);
+            EXPECT_EQ(lines.Overviews.join('\n').toStdString(), lines.Account.join('\n').toStdString());
+            held += int(lines.Account.size());
+        }
+        EXPECT_EQ(held, ATransactions);
+    };
+
+    checkCallsSalesAndMail(0);
+    const int stored = form->ZichtRekening().Count() + form->SpaarRekening().Count();
+
+    form->BankUI.ChooseFiles = [&](const TStatementFileChoice&) -> std::optional<QStringList> {
+        return QStringList{Install.Statement};
+    };
+    form->RunDialog = [&](QDialog& ADialog) {
+        ADialog.show();
+        if (auto* import = qobject_cast<TFormImportRekening2*>(&ADialog)) {
+            import->ImportFiles();
+            import->btnOk->click();
+        } else if (!AnswerYearRoadDialog(ADialog)) {
+            ADD_FAILURE() << "an unexpected dialog: " << ADialog.windowTitle().toStdString();
+            ADialog.reject();
+        }
+        return ADialog.result();
+    };
+    form->MenuAction(QStringLiteral("mnu_UpdateZichtRekeningClick"))->trigger();
+    form->MenuAction(QStringLiteral("mnu_UpdatebetalingsoverzichtClick"))->trigger();
+    ASSERT_TRUE(form->AlleVerrichtingenToegewezen());
+    EXPECT_GT(form->ZichtRekening().Count() + form->SpaarRekening().Count(), stored);
+    Messages.Clear();
+
+    int owners = 0;
+    for (int i = 0; i < form->Eigenaars().Count(); ++i)
+        owners += form->Eigenaars().Eigenaar(i)->IsExEigenaar() ? 0 : 1;
+    checkCallsSalesAndMail(owners);
+    balanceSheetWarnsOfNothing();
+    booksEqualTheBank(form->ZichtRekening().Count() + form->SpaarRekening().Count());
     Messages.Clear();
     Messages.Answer(mrNo);
     EXPECT_TRUE(form->close());

@@ -38,6 +38,7 @@
 #include "Unit_StringGrid.h"
 #include "Unit_UpdateBetalingsoverzicht.h"
 #include "Unit_WordApplication.h"
+#include "YearRoad.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -475,6 +476,18 @@ TEST_F(ProgramOnDemo, EveryDialogOfTheDockedFormsFitsTheScreen) {
     ASSERT_NE(owners, nullptr);
     CheckModal(QStringLiteral("Eigenaars-Land"), [&] { Click(owners->SpdBtnSearchCountry); });
 
+    // The demo's transactions assigned first, as its user does, so that its payment lines
+    // offer every line action; the dialogs after it open as the program opens them.
+    const std::function<int(QDialog&)> runDialog = form->RunDialog;
+    form->RunDialog = [](QDialog& ADialog) {
+        ADialog.show();
+        EXPECT_TRUE(AnswerYearRoadDialog(ADialog)) << ADialog.windowTitle().toStdString();
+        return ADialog.result();
+    };
+    form->MenuAction(QStringLiteral("mnu_UpdatebetalingsoverzichtClick"))->trigger();
+    ASSERT_TRUE(form->AlleVerrichtingenToegewezen());
+    form->RunDialog = runDialog;
+    Messages.Clear();
     auto* payments = Open<TFormBetalingsOverzicht>(*form, "mnu_BetalingsOverzichtClick");
     ASSERT_NE(payments, nullptr);
     ASSERT_TRUE(SelectRow(payments->gridPartijen, [&] { return payments->LineAt(1) != nullptr; }));

@@ -1,6 +1,7 @@
 // The settlements of the demo association made and mailed through the real main window:
 // the settlement runs write the documents (LibreOffice), the settlements overview mails
 // them to a local SMTP server, and the "sent" record outlives a save and a restart.
+#include "ErrorTexts.h"
 #include "Form_Afrekening.h"
 #include "Form_SendMail.h"
 #include "LocalSmtpServer.h"
@@ -9,6 +10,7 @@
 #include "Screenshots.h"
 #include "ServicesTrustingTestCA.h"
 #include "Unit_Afrekening.h"
+#include "Unit_AfrekeningMailing.h"
 #include "Unit_Eigenaars.h"
 #include "Unit_Helpers.h"
 #include "Unit_Leveranciers.h"
@@ -40,8 +42,9 @@ QString Sha256(const QString& AFile) {
     return QString::fromLatin1(QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex());
 }
 
-// The agent's mail settings, against the local server.
-void UseTestMailServer(TConfig& AConfig, const TLocalSmtpServer& ASmtp) {
+// The agent's mail settings, against the local server; his own identity (the supplier
+// record "SYNDICUS") too unless it stays the demo's.
+void UseTestMailServer(TConfig& AConfig, const TLocalSmtpServer& ASmtp, bool AAgentOfTheDemo = false) {
     AConfig.SetMail_SMTPServer(QStringLiteral("localhost"));
     AConfig.SetMail_SMTPPort(ASmtp.ImplicitPort);
     AConfig.SetMail_UseTLS(true);
@@ -49,6 +52,10 @@ void UseTestMailServer(TConfig& AConfig, const TLocalSmtpServer& ASmtp) {
     AConfig.SetMail_SenderMailAddress(kSender);
     AConfig.SetMail_SenderMailPWD(kPassword);
     AConfig.SetMail_Signature(QString());
+    if (AAgentOfTheDemo) {
+        AConfig.WriteConfigToIniFile();
+        return;
+    }
     AConfig.SetSyndicus_Bedrijf(QStringLiteral("Kantoor Lambrechts"));
     AConfig.SetSyndicus_Naam(QStringLiteral("Els Lambrechts"));
     AConfig.SetSyndicus_Tel1(QStringLiteral("09 123 45 67"));
@@ -92,13 +99,13 @@ int RowOf(const TStringGrid& AGrid, const QString& AID) {
 class MailingOnDemo : public ProgramOnDemo {
 protected:
     TLocalSmtpServer Smtp;
-    void StartWithMailServer(std::unique_ptr<TFormMain>& AForm) {
+    void StartWithMailServer(std::unique_ptr<TFormMain>& AForm, bool AAgentOfTheDemo = false) {
         const QString problem = Smtp.Start(kSender, kPassword);
         ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
         MakeDemo();
         AForm = Start(std::make_unique<TServicesTrustingTestCA>(Bin, Smtp.CAFile()));
         ASSERT_NE(AForm->ActiveVME(), nullptr);
-        UseTestMailServer(*AForm->Config(), Smtp);
+        UseTestMailServer(*AForm->Config(), Smtp, AAgentOfTheDemo);
     }
     // From the settlements overview: the global cost list, then every owner's settlement,
     // with one office run each.
@@ -115,6 +122,58 @@ protected:
             Texts().join('\n').contains(QStringLiteral("De afrekeningen werden succesvol aangemaakt")))
             << Texts().join('\n').toStdString();
     }
+    // "Alle afrekeningen verzenden" with "Only Not Sent" ticked as it starts: the first mail
+    // reviewed, "Alles verzenden" for the rest. The owners the server got a mail for by it,
+    // in arrival order.
+    QStringList MailAllNotSent(TFormMain& AForm, TFormAfrekening& AScreen) {
+        const int before = int(Smtp.Received().size());
+        Messages.Clear();
+        Messages.Answer(mrYes);
+        EXPECT_TRUE(AScreen.cbOnlyNotSent->isChecked());
+        AnswerModal<TFormSendMail>([&] { AScreen.spdbtnMail->click(); },
+                                   [](TFormSendMail* ADialog) { ADialog->spdbtnSendAll->click(); });
+        return OwnersMailed(AForm, before);
+    }
+    // The owners whose address the mails from the server's mail ABefore on went to.
+    QStringList OwnersMailed(TFormMain& AForm, int ABefore) {
+        QStringList ids;
+        const QStringList received = Smtp.Received();
+        for (int m = ABefore; m < received.size(); ++m) {
+            const QString to = Smtp.Read(received[m])["to"].toString();
+            QString id = QStringLiteral("? ") + to;
+            for (int i = 0; i < AForm.Eigenaars().Count(); ++i)
+                if (AForm.Eigenaars().Eigenaar(i)->MailAddress(1) == to)
+                    id = AForm.Eigenaars().Eigenaar(i)->ID();
+            ids << id;
+        }
+        return ids;
+    }
+    // "Only Not Sent" again: the server gets nothing and the user is told all went out.
+    void ExpectNothingLeftToSend(TFormAfrekening& AScreen) {
+        const qsizetype before = Smtp.Received().size();
+        Messages.Clear();
+        Messages.Answer(mrYes);
+        AScreen.spdbtnMail->click();
+        EXPECT_EQ(Smtp.Received().size(), before) << "nobody mailed twice";
+        EXPECT_TRUE(Texts().join('\n').contains(QStringLiteral("Alle Afrekeningen zijn reeds verzonden!")))
+            << Texts().join('\n').toStdString();
+    }
+    // The demo's one seller.
+    static const TEigenaar* Seller(TFormMain& AForm) {
+        const TEigenaar* seller = nullptr;
+        for (int i = 0; i < AForm.Eigenaars().Count(); ++i)
+            if (AForm.Eigenaars().Eigenaar(i)->IsExEigenaar()) seller = AForm.Eigenaars().Eigenaar(i);
+        return seller;
+    }
+    // The owners the mailing is for: not sold, and asking for mail.
+    static QStringList OwnersByMail(TFormMain& AForm) {
+        QStringList ids;
+        for (int i = 0; i < AForm.Eigenaars().Count(); ++i) {
+            const TEigenaar& owner = *AForm.Eigenaars().Eigenaar(i);
+            if (!owner.IsExEigenaar() && WantsMail(owner)) ids << owner.ID();
+        }
+        return ids;
+    }
 };
 
 } // namespace
@@ -124,8 +183,8 @@ TEST_F(MailingOnDemo, TheDemoSettlementsAreMadeMailedAndRecorded) {
     std::unique_ptr<TFormMain> form;
     ASSERT_NO_FATAL_FAILURE(StartWithMailServer(form));
 
-    // Who wants his settlement by mail is the demo's own: E002 was mailed before, E003 and
-    // E006 asked for paper.
+    // Who wants his settlement by mail is the demo's own: E003 and E006 asked for paper,
+    // and nobody was mailed yet.
     ASSERT_NE(form->Leveranciers().Supplier(QStringLiteral("0")), nullptr);
     TEigenaars& owners = form->Eigenaars();
     for (const char* id : {"E001", "E002", "E003", "E004", "E005", "E006"}) {
@@ -138,8 +197,8 @@ TEST_F(MailingOnDemo, TheDemoSettlementsAreMadeMailedAndRecorded) {
             << id;
         EXPECT_FALSE(owner->MailAddress(1).isEmpty()) << id;
     }
-    ASSERT_NE(owners.Owner("E002")->Afrekening().MailNr(), 0);
-    ASSERT_EQ(owners.Owner("E001")->Afrekening().MailNr(), 0);
+    for (int i = 0; i < owners.Count(); ++i)
+        ASSERT_EQ(owners.Eigenaar(i)->Afrekening().MailNr(), 0) << owners.Eigenaar(i)->ID().toStdString();
 
     TFormAfrekening* screen = nullptr;
     ASSERT_NO_FATAL_FAILURE(MakeAllSettlements(*form, screen));
@@ -155,10 +214,7 @@ TEST_F(MailingOnDemo, TheDemoSettlementsAreMadeMailedAndRecorded) {
     }
 
     // The seller's final settlement from his row, in the folder of his sale.
-    const TEigenaar* seller = nullptr;
-    for (int i = 0; i < owners.Count(); ++i) {
-        if (owners.Eigenaar(i)->IsExEigenaar()) seller = owners.Eigenaar(i);
-    }
+    const TEigenaar* seller = Seller(*form);
     ASSERT_NE(seller, nullptr);
     const QString sellerName = seller->Titel();
     const int sellerRow = RowOf(grid, seller->ID());
@@ -180,6 +236,8 @@ TEST_F(MailingOnDemo, TheDemoSettlementsAreMadeMailedAndRecorded) {
     EXPECT_TRUE(QFileInfo::exists(screen->DocumentPath(1) + QStringLiteral(".pdf")));
 
     // Every owner by mail not mailed yet: the first reviewed, "Alles verzenden" sends the rest.
+    // E002's earlier mail was of a settlement the run replaced: his new one waits too.
+    EXPECT_EQ(owners.Owner("E002")->Afrekening().MailNr(), 0);
     QString caption;
     bool ownerPicker = false;
     Messages.Clear();
@@ -193,7 +251,7 @@ TEST_F(MailingOnDemo, TheDemoSettlementsAreMadeMailedAndRecorded) {
                                    SaveShot(ADialog, QStringLiteral("mail27b-demo-review"));
                                    ADialog->spdbtnSendAll->click();
                                });
-    EXPECT_EQ(caption, QStringLiteral("Send Mail (1/3)"));
+    EXPECT_EQ(caption, QStringLiteral("Send Mail (1/4)"));
     EXPECT_TRUE(ownerPicker) << "the owner picker of \"To:\" opens the owners form";
     EXPECT_EQ(Messages.Requests().size(), 1) << Texts().join('\n').toStdString();
 
@@ -205,9 +263,9 @@ TEST_F(MailingOnDemo, TheDemoSettlementsAreMadeMailedAndRecorded) {
     EXPECT_TRUE(Messages.Requests().isEmpty()) << Texts().join('\n').toStdString();
 
     const QStringList received = Smtp.Received();
-    ASSERT_EQ(received.size(), 4);
-    const QStringList mailed = {QStringLiteral("E001"), QStringLiteral("E004"), QStringLiteral("E005"),
-                                QStringLiteral("E003")};
+    ASSERT_EQ(received.size(), 5);
+    const QStringList mailed = {QStringLiteral("E001"), QStringLiteral("E002"), QStringLiteral("E004"),
+                                QStringLiteral("E005"), QStringLiteral("E003")};
     for (int m = 0; m < received.size(); ++m) {
         const TEigenaar& owner = *owners.Owner(mailed[m]);
         const QJsonObject mail = Smtp.Read(received[m]);
@@ -235,7 +293,7 @@ TEST_F(MailingOnDemo, TheDemoSettlementsAreMadeMailedAndRecorded) {
         const QString owed = OwedText(owner);
         EXPECT_TRUE(text.contains(owed)) << owed.toStdString() << "\n" << text.toStdString();
     }
-    for (const char* id : {"E001", "E003", "E004", "E005"}) {
+    for (const char* id : {"E001", "E002", "E003", "E004", "E005"}) {
         EXPECT_EQ(owners.Owner(QLatin1String(id))->Afrekening().MailNr(), 1) << id;
         EXPECT_EQ(grid.Cells(acMail, RowOf(grid, QLatin1String(id))), QStringLiteral("Sent")) << id;
     }
@@ -251,12 +309,12 @@ TEST_F(MailingOnDemo, TheDemoSettlementsAreMadeMailedAndRecorded) {
     EXPECT_TRUE(form->close());
     form.reset();
     form = Start();
-    for (const char* id : {"E001", "E003", "E004", "E005"}) {
+    for (const char* id : {"E001", "E002", "E003", "E004", "E005"}) {
         const TAfrekening& record = form->Eigenaars().Owner(QLatin1String(id))->Afrekening();
         EXPECT_EQ(record.MailNr(), 1) << id;
         EXPECT_EQ(std::trunc(record.MailDate()), std::trunc(Now())) << id;
     }
-    EXPECT_EQ(form->Eigenaars().Owner("E002")->Afrekening().MailNr(), 2);
+    EXPECT_EQ(form->Eigenaars().Owner("E006")->Afrekening().MailNr(), 0);
     form->Afrekening1Click();
     screen = form->findChild<TFormAfrekening*>();
     ASSERT_NE(screen, nullptr);
@@ -346,6 +404,237 @@ TEST_F(MailingOnDemo, TwoOwnersOfOneNameEachGetTheirOwnSettlementAndMail) {
             << mail["text"].toString().toStdString();
         EXPECT_EQ(owner.Afrekening().MailNr(), 1);
     }
+    Messages.Answer(mrNo);
+    EXPECT_TRUE(form->close());
+}
+
+// A correction after the mailing: "Alle" makes every owner a new settlement, which has not
+// reached him. "Only Not Sent" then mails each corrected settlement once, the one now on
+// disk, and nobody else; the overview shows them unsent until then.
+TEST_F(MailingOnDemo, ARemadeSettlementGoesOutAgainOnceAndToNobodyElse) {
+    if (!WordApplication::OfficeAvailable()) GTEST_SKIP() << "LibreOffice is not installed";
+    std::unique_ptr<TFormMain> form;
+    ASSERT_NO_FATAL_FAILURE(StartWithMailServer(form));
+    TFormAfrekening* screen = nullptr;
+    ASSERT_NO_FATAL_FAILURE(MakeAllSettlements(*form, screen));
+    const QStringList byMail = OwnersByMail(*form);
+    ASSERT_GE(byMail.size(), 3);
+    QMap<QString, int> made;
+    for (const QString& id : byMail)
+        made[id] = form->Eigenaars().Owner(id)->Afrekening().VolgNr();
+    // The demo's own record of an earlier mail (E002) is of a settlement made before these.
+    EXPECT_EQ(MailAllNotSent(*form, *screen), byMail) << Texts().join('\n').toStdString();
+
+    // The correction: every settlement made again.
+    Messages.Clear();
+    Messages.Answer(mrYes);
+    screen->spdBtnAlleAfrekeningen->click();
+    ASSERT_TRUE(Texts().join('\n').contains(QStringLiteral("De afrekeningen werden succesvol aangemaakt")))
+        << Texts().join('\n').toStdString();
+    TStringGrid& grid = *screen->StringGrid;
+    for (const QString& id : byMail) {
+        const TAfrekening& record = form->Eigenaars().Owner(id)->Afrekening();
+        EXPECT_EQ(record.VolgNr(), made[id] + 1) << id.toStdString();
+        EXPECT_EQ(record.MailNr(), 0) << id.toStdString();
+        EXPECT_EQ(record.MailDate(), 0) << id.toStdString();
+        EXPECT_EQ(grid.Cells(acMail, RowOf(grid, id)), QString()) << id.toStdString();
+    }
+
+    const int before = int(Smtp.Received().size());
+    EXPECT_EQ(MailAllNotSent(*form, *screen), byMail) << Texts().join('\n').toStdString();
+    const QString settlements = QFileInfo(MainData).absolutePath() + QStringLiteral("/Afrekeningen/");
+    const QStringList received = Smtp.Received();
+    for (int m = before; m < received.size(); ++m) {
+        const TEigenaar& owner = *form->Eigenaars().Owner(byMail[m - before]);
+        const QJsonArray attachments = Smtp.Read(received[m])["attachments"].toArray();
+        ASSERT_EQ(attachments.size(), 2);
+        EXPECT_EQ(attachments[0]["sha256"].toString(), Sha256(settlements + owner.Afrekening().PDFFile()))
+            << owner.ID().toStdString() << ": the corrected settlement";
+        EXPECT_EQ(owner.Afrekening().MailNr(), 1) << owner.ID().toStdString();
+    }
+    ExpectNothingLeftToSend(*screen);
+    Messages.Clear();
+    Messages.Answer(mrNo);
+    EXPECT_TRUE(form->close());
+}
+
+// A mail cannot be taken back, so its record is on disk as soon as the mailing ends:
+// "Nee" to "Wijzigingen opslaan?" at the exit does not lose it, and the next start's
+// "Only Not Sent" mails nobody twice. Both roads: everybody, and one owner from his row.
+TEST_F(MailingOnDemo, AMailThatWentOutIsOnDiskWhateverTheExitAnswer) {
+    if (!WordApplication::OfficeAvailable()) GTEST_SKIP() << "LibreOffice is not installed";
+    std::unique_ptr<TFormMain> form;
+    ASSERT_NO_FATAL_FAILURE(StartWithMailServer(form));
+    TFormAfrekening* screen = nullptr;
+    ASSERT_NO_FATAL_FAILURE(MakeAllSettlements(*form, screen));
+    const QStringList byMail = OwnersByMail(*form);
+    EXPECT_EQ(MailAllNotSent(*form, *screen), byMail) << Texts().join('\n').toStdString();
+    // The owner who asked for paper, mailed from his row.
+    TStringGrid& grid = *screen->StringGrid;
+    grid.SetRow(RowOf(grid, QStringLiteral("E003")));
+    Messages.Clear();
+    AnswerModal<TFormSendMail>([&] { screen->mnuSendMail->trigger(); },
+                               [](TFormSendMail* ADialog) { ADialog->SpdBtnSend->click(); });
+    EXPECT_TRUE(ErrorTexts(Messages).isEmpty()) << Texts().join('\n').toStdString();
+    const QStringList mailed = byMail + QStringList{QStringLiteral("E003")};
+    ASSERT_EQ(OwnersMailed(*form, 0), mailed);
+
+    const QString agentAddress = form->Leveranciers().Supplier(QStringLiteral("0"))->MailAddress(1);
+    // Something else waits for a save, so that the exit asks; the answer is "Nee".
+    form->SetSaveOptions({soEigenaars});
+    Messages.Clear();
+    Messages.Answer(mrNo);
+    form->MenuAction(QStringLiteral("Exit1Click"))->trigger();
+    QTest::qWait(50);
+    ASSERT_FALSE(form->isVisible());
+    ASSERT_TRUE(Texts().join('\n').contains(QStringLiteral("Wijzigingen opslaan?")))
+        << Texts().join('\n').toStdString();
+    form.reset();
+
+    // On disk as an independent reader sees it: one mail each, today.
+    const QJsonObject tables = SavedTables();
+    const QJsonObject table = tables[QStringLiteral("tbl_Afrekening")].toObject();
+    const QJsonArray header = table[QStringLiteral("header")].toArray();
+    int idColumn = -1, mailColumn = -1;
+    for (int c = 0; c < header.size(); ++c) {
+        if (header[c].toString() == QStringLiteral("Eigenaar ID")) idColumn = c;
+        if (header[c].toString() == QStringLiteral("MailNr")) mailColumn = c;
+    }
+    ASSERT_GE(idColumn, 0) << QJsonDocument(header).toJson().toStdString();
+    ASSERT_GE(mailColumn, 0) << QJsonDocument(header).toJson().toStdString();
+    QStringList onDisk;
+    for (const QJsonValue row : table[QStringLiteral("rows")].toArray()) {
+        const QJsonArray cells = row.toArray();
+        if (cells[mailColumn].toVariant().toInt() == 1) onDisk << cells[idColumn].toString();
+    }
+    QStringList sortedMailed = mailed;
+    sortedMailed.sort();
+    onDisk.sort();
+    EXPECT_EQ(onDisk, sortedMailed);
+
+    form = Start(std::make_unique<TServicesTrustingTestCA>(Bin, Smtp.CAFile()));
+    // The agent's address as the first session had it (its supplier change went with "Nee").
+    form->Leveranciers().Supplier(QStringLiteral("0"))->SetMailAddress(1, agentAddress);
+    for (const QString& id : mailed) {
+        const TAfrekening& record = form->Eigenaars().Owner(id)->Afrekening();
+        EXPECT_EQ(record.MailNr(), 1) << id.toStdString();
+        EXPECT_EQ(std::trunc(record.MailDate()), std::trunc(Now())) << id.toStdString();
+    }
+    form->Afrekening1Click();
+    screen = form->findChild<TFormAfrekening*>();
+    ASSERT_NE(screen, nullptr);
+    ExpectNothingLeftToSend(*screen);
+    Messages.Clear();
+    Messages.Answer(mrNo);
+    EXPECT_TRUE(form->close());
+}
+
+// The final settlement of the demo's seller, from his row of the overview, with its
+// template gone from the installation: one box in Dutch naming him, his sale and the
+// missing file, the engine's words after it; nothing recorded.
+TEST_F(MailingOnDemo, AFinalSettlementWithoutItsTemplateSaysWhoseAndWhichFile) {
+    if (!WordApplication::OfficeAvailable()) GTEST_SKIP() << "LibreOffice is not installed";
+    std::unique_ptr<TFormMain> form;
+    ASSERT_NO_FATAL_FAILURE(StartWithMailServer(form));
+    // The installation's templates, all but the final settlement's.
+    const QString templates = QFileInfo(Database).absolutePath() + QStringLiteral("/Templates");
+    const QString built = QFileInfo(templates).symLinkTarget();
+    ASSERT_FALSE(built.isEmpty());
+    ASSERT_TRUE(QFile::remove(templates));
+    ASSERT_TRUE(QDir().mkpath(templates));
+    for (const QString& name : QDir(built).entryList(QDir::Files))
+        if (name != QStringLiteral("Eindafrekening_Template.docx"))
+            ASSERT_TRUE(QFile::link(built + QLatin1Char('/') + name, templates + QLatin1Char('/') + name));
+
+    Messages.Clear();
+    form->Afrekening1Click();
+    auto* screen = form->findChild<TFormAfrekening*>();
+    ASSERT_NE(screen, nullptr);
+    const TEigenaar* seller = Seller(*form);
+    ASSERT_NE(seller, nullptr);
+    const int volgNr = seller->Afrekening().VolgNr();
+    TStringGrid& grid = *screen->StringGrid;
+    grid.SetRow(RowOf(grid, seller->ID()));
+    Messages.Answer(mrYes);
+    screen->spdbtnIndividueleAfrekening->click();
+    const QString missing = templates + QStringLiteral("/Eindafrekening_Template.docx");
+    const QStringList errors = ErrorTexts(Messages);
+    ASSERT_EQ(errors.size(), 1) << Texts().join('\n').toStdString();
+    EXPECT_TRUE(errors[0].endsWith(
+        QStringLiteral("De eindafrekening van eigenaar [") + seller->ID() + QStringLiteral("] - ") +
+        seller->Titel() + QStringLiteral(" voor verkoop 1 kon niet worden aangemaakt: het sjabloon \"") +
+        missing + QStringLiteral("\" ontbreekt.\nTechnische reden: document not found: ") + missing))
+        << errors[0].toStdString();
+    EXPECT_EQ(seller->Afrekening().VolgNr(), volgNr);
+    Messages.Clear();
+    Messages.Answer(mrNo);
+    EXPECT_TRUE(form->close());
+}
+
+// The demo mails as it is shipped: the agent's own record ("SYNDICUS") holds the address
+// every mail goes to in blind copy, so after "Alle" the mailing stops only for the global
+// cost list, with a box that says where to make it, and sends nothing; after "Globaal"
+// every owner who asked for mail gets his settlement once. Before, the demo's agent had
+// no address, and both boxes left the user guessing where to act.
+TEST_F(MailingOnDemo, TheDemoMailsAsShippedAfterAlleAndGlobaal) {
+    if (!WordApplication::OfficeAvailable()) GTEST_SKIP() << "LibreOffice is not installed";
+    std::unique_ptr<TFormMain> form;
+    ASSERT_NO_FATAL_FAILURE(StartWithMailServer(form, true));
+    const TLeverancier* agent = form->Leveranciers().Supplier(QStringLiteral("0"));
+    ASSERT_NE(agent, nullptr);
+    EXPECT_EQ(agent->ShortRef(), QStringLiteral("SYNDICUS"));
+    const QString agentAddress = agent->MailAddress(1);
+    EXPECT_TRUE(IsValidMailAddress(agentAddress)) << agentAddress.toStdString();
+
+    Messages.Clear();
+    form->Afrekening1Click();
+    auto* screen = form->findChild<TFormAfrekening*>();
+    ASSERT_NE(screen, nullptr);
+    Messages.Answer(mrYes);
+    QTest::mouseClick(screen->spdBtnAlleAfrekeningen, Qt::LeftButton);
+    ASSERT_TRUE(Texts().join('\n').contains(QStringLiteral("De afrekeningen werden succesvol aangemaakt")))
+        << Texts().join('\n').toStdString();
+
+    // Without the global cost list: one box that names the button, nothing sent or recorded.
+    Messages.Clear();
+    Messages.Answer(mrYes);
+    QTest::mouseClick(screen->spdbtnMail, Qt::LeftButton);
+    ASSERT_EQ(Messages.Requests().size(), 2) << Texts().join('\n').toStdString();
+    const TMessageRequest& box = Messages.Requests().last();
+    EXPECT_EQ(box.Kind, mtError);
+    const QStringList boxLines = box.Text.split(QLatin1Char('\r'));
+    EXPECT_EQ(boxLines.first(), QStringLiteral("Globale kostenlijst niet gevonden!"))
+        << box.Text.toStdString();
+    EXPECT_EQ(boxLines.last(),
+              QStringLiteral("Maak ze eerst aan in \"Overzicht Afrekeningen\" met de knop \"Globaal\"."))
+        << box.Text.toStdString();
+    EXPECT_TRUE(Smtp.Received().isEmpty());
+    for (int i = 0; i < form->Eigenaars().Count(); ++i)
+        EXPECT_EQ(form->Eigenaars().Eigenaar(i)->Afrekening().MailNr(), 0);
+
+    Messages.Clear();
+    Messages.Answer(mrYes);
+    QTest::mouseClick(screen->spdbtnGlobalReport, Qt::LeftButton);
+    Messages.Clear();
+    Messages.Answer(mrYes);
+    AnswerModal<TFormSendMail>([&] { QTest::mouseClick(screen->spdbtnMail, Qt::LeftButton); },
+                               [](TFormSendMail* ADialog) { ADialog->spdbtnSendAll->click(); });
+    EXPECT_EQ(Messages.Requests().size(), 1) << Texts().join('\n').toStdString();
+
+    QStringList byMail;
+    for (int i = 0; i < form->Eigenaars().Count(); ++i) {
+        const TEigenaar& owner = *form->Eigenaars().Eigenaar(i);
+        if (!owner.IsExEigenaar() && WantsMail(owner)) byMail << owner.MailAddress(1);
+    }
+    EXPECT_EQ(byMail.size(), 4);
+    QStringList to;
+    for (const QString& received : Smtp.Received()) {
+        const QJsonObject mail = Smtp.Read(received);
+        to << mail["to"].toString();
+        EXPECT_TRUE(mail["envelope"].toArray().contains(agentAddress)) << "the agent in blind copy";
+        EXPECT_EQ(mail["attachments"].toArray().size(), 2);
+    }
+    EXPECT_EQ(to, byMail);
     Messages.Answer(mrNo);
     EXPECT_TRUE(form->close());
 }

@@ -1,3 +1,4 @@
+#include "GTestQt.h"
 #include "Unit_BoekjaarFolders.h"
 #include "Unit_MainTexts.h"
 #include "Unit_VME.h"

@@ -6,6 +6,7 @@
 #include "Form_Verdeling.h"
 #include "ProgramOnDemoFixture.h"
 #include "UnitMain.h"
+#include "Unit_BankVerrichting.h"
 #include "Unit_BetalingsLijnPopup.h"
 #include "Unit_Eigenaars.h"
 #include "Unit_Leveranciers.h"
@@ -37,26 +38,6 @@ namespace {
 // the saved workbooks.
 class OrdinaryBank : public ProgramOnDemo {
 protected:
-    // The saved rows, by column title, of every table of the workbook APath that hold the
-    // cell AMarker.
-    std::vector<QJsonObject> SavedRowsWith(const QString& APath, const QString& AMarker) {
-        std::vector<QJsonObject> found;
-        const QJsonObject tables = PeerTables(APath, DefaultDataWorkbookPassword());
-        for (const QJsonValue table : tables) {
-            const QJsonArray header = table.toObject().value("header").toArray();
-            for (const QJsonValue row : table.toObject().value("rows").toArray()) {
-                if (!row.toArray().contains(AMarker)) {
-                    continue;
-                }
-                QJsonObject cells;
-                for (int c = 0; c < header.size(); ++c) {
-                    cells.insert(header[c].toString(), row.toArray().at(c));
-                }
-                found.push_back(cells);
-            }
-        }
-        return found;
-    }
     QString AccountBook() const { return YearFile(QStringLiteral("DB_RekeningOverzicht")); }
     QString OverviewBook() const { return YearFile(QStringLiteral("DB_BetalingsOverzicht")); }
 };
@@ -416,6 +397,173 @@ TEST_F(OrdinaryBank, AManualTransactionGivenAnotherOwnerInAanpassenMovesItsPayme
     EXPECT_EQ(saved[0].value("Naam").toString(), form->Eigenaars().Owner(second)->Titel());
     // The first owner did not take the second owner's account number on the way.
     EXPECT_FALSE(form->Eigenaars().Owner(first)->OwnsRekNr(secondIBAN));
+    EXPECT_TRUE(form->close());
+}
+
+// A deposit entered by hand on the current account for the association's own supplier
+// record and split over the owners from the payment overview, then corrected with
+// "Aanpassen..." in the account overview: a new message is taken and the split stays, a new
+// amount is refused with a message that names the split and changes nothing, and
+// "Verdelen..." is not offered again, after save, close and reopen and in the saved overview.
+// Before, the corrected deposit no longer counted as split and a second split gave the
+// owners its amount twice.
+TEST_F(OrdinaryBank, ACorrectedSplitDepositStaysSplitAndKeepsItsAmount) {
+    MakeDemo();
+    const QString marker = QStringLiteral("SPLIT-EDIT");
+    const Currency deposit = Currency::FromCents(5005);
+    QString ownRef, ownID;
+    int splits = 0;
+    int edits = 0;
+    QString typedAmount;
+    auto depositRow = [&](TFormBetalingsOverzicht& AOverview) {
+        for (int r = 1; r < AOverview.gridLijnen->RowCount(); ++r) {
+            const TBetalingsInfo* line = AOverview.LineAt(r);
+            if (line && line->Referentie() == marker && line->TypeVerrichting() != tVerdeling) return r;
+        }
+        return -1;
+    };
+    auto openOwnOverview = [&](TFormMain& AForm) {
+        auto* overview = Open<TFormBetalingsOverzicht>(AForm, "mnu_LeveranciersClick");
+        EXPECT_NE(overview, nullptr);
+        if (!overview) return overview;
+        QTest::mouseClick(overview->cbAlleLeveranciers, Qt::LeftButton);
+        for (int r = 1; r < overview->gridPartijen->RowCount(); ++r) {
+            if (overview->gridPartijen->Cells(0, r) == ownRef) overview->gridPartijen->SetRow(r);
+        }
+        EXPECT_EQ(overview->SelectedID(), ownRef);
+        return overview;
+    };
+    {
+        std::unique_ptr<TFormMain> form = Start();
+        ownRef = form->ActiveVME()->Shortref();
+        ownID = form->Leveranciers().GetID(ownRef);
+        TRekeningList& zicht = form->ZichtRekening();
+        auto v = std::make_unique<TVerrichting>(zicht.Count() + 1);
+        v->SetReferentie(marker);
+        v->SetBeschrijving(QStringLiteral("Inkomende overschrijving"));
+        v->SetBoekDatum(form->ActiveBoekjaar()->OVRDate() + 60);
+        v->SetValutaDatum(v->BoekDatum());
+        v->SetBedrag(deposit);
+        v->SetNaam(form->ActiveVME()->Naam());
+        v->SetRekeningNr(QStringLiteral("BE71096123456769"));
+        v->SetMededeling(QStringLiteral("Terugstorting"));
+        v->SetTypeVerrichting(tManueel);
+        const TVerrichting* booked = zicht.AddVerrichting(std::move(v));
+        ASSERT_TRUE(
+            AddVerrichtingToTegenpartij(*form, tpLeverancier, ownRef, *booked, QStringLiteral("ZICHT")));
+        form->SetSaveOptions({soZichtRekening});
+
+        form->RunDialog = [&](QDialog& ADialog) {
+            ShowActive(ADialog);
+            if (qobject_cast<TFormVerdeling*>(&ADialog)) {
+                ++splits;
+                QTest::mouseClick(qobject_cast<TFormVerdeling*>(&ADialog)->BitBtnBekrachtigen,
+                                  Qt::LeftButton);
+            } else if (auto* entry = qobject_cast<TFormBankVerrichting*>(&ADialog);
+                       entry && entry->Verrichting()) {
+                ++edits;
+                entry->edMededeling->setFocus();
+                entry->edMededeling->selectAll();
+                QTest::keyClicks(entry->edMededeling, QStringLiteral("Terugstorting juni"));
+                if (!typedAmount.isEmpty()) {
+                    entry->edBedrag->setFocus();
+                    entry->edBedrag->selectAll();
+                    QTest::keyClicks(entry->edBedrag, typedAmount);
+                    QTest::keyClick(entry->edBedrag, Qt::Key_Return);
+                }
+                QTest::mouseClick(entry->btnBekrachtigen, Qt::LeftButton);
+            } else {
+                return RejectUnexpected(ADialog);
+            }
+            return ADialog.result();
+        };
+        TFormBetalingsOverzicht* overview = openOwnOverview(*form);
+        ASSERT_NE(overview, nullptr);
+        ASSERT_GT(depositRow(*overview), 0);
+        ASSERT_TRUE(RightClickLine(*overview, depositRow(*overview)));
+        ASSERT_TRUE(overview->LinePopup->mnuVerdelen->isEnabled());
+        ClickMenuItem(overview->LinePopup->PopupMenu, overview->LinePopup->mnuVerdelen);
+        ASSERT_EQ(splits, 1);
+
+        // "Aanpassen..." on the deposit: its message, then its amount.
+        auto* account = Open<TFormRekeningOverzicht>(*form, "mnu_ZichtrekeningClick");
+        ASSERT_NE(account, nullptr);
+        TStringGrid* grid = account->StringGrid;
+        auto editDeposit = [&] {
+            int row = -1;
+            for (int r = 2; r < grid->RowCount(); ++r) {
+                if (grid->Cells(2, r) == marker) row = r;
+            }
+            ASSERT_GT(row, 0);
+            QWidget* viewport = grid->viewport();
+            QTest::mouseClick(viewport, Qt::RightButton, {},
+                              grid->CellRect(2, row).center() - viewport->pos());
+            ASSERT_TRUE(Settled(account));
+            ASSERT_TRUE(account->Popup_Aanpassen->isEnabled());
+            ClickMenuItem(account->popupMenu_Edit, account->Popup_Aanpassen);
+        };
+        editDeposit();
+        EXPECT_EQ(edits, 1);
+        EXPECT_TRUE(Texts().isEmpty()) << Texts().join('\n').toStdString();
+        Messages.Clear();
+        typedAmount = QStringLiteral("1,00");
+        editDeposit();
+        EXPECT_EQ(edits, 2);
+        ASSERT_EQ(Messages.Requests().size(), 1);
+        EXPECT_TRUE(Messages.Requests()[0].Text.contains(
+            QStringLiteral("verdeeld over de eigenaars (verdeling ") + marker))
+            << Messages.Requests()[0].Text.toStdString();
+        Messages.Clear();
+        EXPECT_EQ(zicht.FindVerrichting(marker, booked->DocNr())->Bedrag(), deposit);
+
+        overview = openOwnOverview(*form);
+        ASSERT_NE(overview, nullptr);
+        ASSERT_TRUE(RightClickLine(*overview, depositRow(*overview)));
+        EXPECT_FALSE(overview->LinePopup->mnuVerdelen->isEnabled()) << "offered for a second split";
+        ClickMenuItem(overview->LinePopup->PopupMenu, overview->LinePopup->mnuVerdelen);
+        EXPECT_EQ(splits, 1);
+        SaveAndClose(std::move(form));
+    }
+
+    // The saved overview: the deposit with its new message and old amount, tied by one
+    // number to the split's lines, which carry the deposit once.
+    const std::vector<QJsonObject> saved = SavedRowsWith(OverviewBook(), marker);
+    ASSERT_GE(saved.size(), 3u);
+    int64_t owners = 0;
+    int depositRows = 0;
+    const int number = saved[0].value("Afpunting").toInt();
+    EXPECT_NE(number, 0);
+    for (const QJsonObject& row : saved) {
+        EXPECT_EQ(row.value("Afpunting").toInt(), number);
+        if (row.value("Type").toInt() == tVerdeling) {
+            if (!row.contains("Leverancier ID")) {
+                owners += CentsOfCell(row.value("Bedrag"));
+            }
+        } else {
+            ++depositRows;
+            EXPECT_EQ(CentsOfCell(row.value("Bedrag")), deposit.Units() / 100);
+            EXPECT_EQ(row.value("Mededeling").toString(), QStringLiteral("Terugstorting juni"));
+        }
+    }
+    EXPECT_EQ(depositRows, 1);
+    EXPECT_EQ(owners, deposit.Units() / 100);
+
+    std::unique_ptr<TFormMain> form = Start();
+    Currency carried;
+    for (int i = 0; i < form->Eigenaars().Count(); ++i) {
+        for (const auto& line : form->Eigenaars().Eigenaar(i)->BetalingsOverzicht()) {
+            if (line->TypeVerrichting() == tVerdeling && line->Referentie() == marker)
+                carried += line->Bedrag();
+        }
+    }
+    EXPECT_EQ(carried, deposit) << "the owners carry the deposit once";
+    EXPECT_EQ(form->Leveranciers().Supplier(ownID)->Balans(), Currency());
+    form->RunDialog = RejectUnexpected;
+    TFormBetalingsOverzicht* overview = openOwnOverview(*form);
+    ASSERT_NE(overview, nullptr);
+    ASSERT_TRUE(RightClickLine(*overview, depositRow(*overview)));
+    EXPECT_FALSE(overview->LinePopup->mnuVerdelen->isEnabled());
+    overview->LinePopup->PopupMenu->hide();
     EXPECT_TRUE(form->close());
 }
 

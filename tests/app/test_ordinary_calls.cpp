@@ -8,6 +8,7 @@
 #include "Unit_Eigenaars.h"
 #include "Unit_RekeningList.h"
 #include "Unit_StringGrid.h"
+#include "YearRoad.h"
 
 #include <QAction>
 #include <QApplication>
@@ -27,7 +28,7 @@ enum class TCallsPaymentFate { MovedToAnotherOwner, Deleted };
 // "Nieuwe Opvraging", paid by hand or by the owner's bank payment, and what the payment
 // overview does to a payment afterwards; saved, closed and reopened, the saved workbook read
 // by an independent reader.
-class OrdinaryCalls : public ProgramOnDemo, public ::testing::WithParamInterface<TCallsPaymentFate> {
+class CallsOnDemo : public ProgramOnDemo {
 protected:
     static int CallsOwnerRow(const TStringGrid& AGrid, const QString& AID) {
         for (int r = 1; r < AGrid.RowCount(); ++r) {
@@ -54,6 +55,52 @@ protected:
         AMenu->hide();
         QApplication::processEvents();
     }
+    // "Clear All" (answered Yes when it asks) and "Nieuwe Opvraging" of 600,00 by the dialog's
+    // own key, as the user makes the next quarter's call.
+    void NextCall(TFormMain& AForm, TFormOpvraging& ACalls) {
+        AForm.RunDialog = [&](QDialog& ADialog) {
+            auto* split = qobject_cast<TFormVerdeling*>(&ADialog);
+            if (!split) {
+                ADD_FAILURE() << "no owner split";
+                return int(QDialog::Rejected);
+            }
+            TypeSplitAmount(*split, QStringLiteral("600,00"));
+            split->BitBtnBekrachtigen->click();
+            return split->result();
+        };
+        Messages.Answer(mrYes);
+        ACalls.spdbtnClearAll->click();
+        Messages.Clear();
+        ACalls.spdbtnNewOpvraging->click();
+        EXPECT_TRUE(Texts().isEmpty()) << Texts().join('\n').toStdString();
+        Messages.Clear();
+    }
+    // The owner's bank payment of AAmount on the current account and in his overview, as the
+    // statement import books it; its document number.
+    static int BookBankPayment(TFormMain& AForm, const QString& AOwner, Currency AAmount,
+                               const QString& ARef) {
+        TRekeningList& zicht = AForm.ZichtRekening();
+        auto v = std::make_unique<TVerrichting>(zicht.Count() + 1);
+        v->SetReferentie(ARef);
+        v->SetBeschrijving(QStringLiteral("Storting opvraging"));
+        v->SetBoekDatum(AForm.ActiveBoekjaar()->OVRDate() + 45);
+        v->SetValutaDatum(v->BoekDatum());
+        v->SetBedrag(AAmount);
+        v->SetTypeVerrichting(tBankImport);
+        TVerrichting* booked = zicht.AddVerrichting(std::move(v));
+        AForm.Eigenaars().Owner(AOwner)->AddVerrichtingToBetalingsOverzicht(QStringLiteral("ZICHT"), *booked,
+                                                                            QString(), false);
+        AForm.SetSaveOptions({soZichtRekening, soBetalingsOverzicht});
+        return booked->DocNr();
+    }
+    // The first current owner with a call.
+    static QString FirstCalled(const TFormMain& AForm) {
+        for (int i = 0; i < AForm.Eigenaars().Count(); ++i) {
+            const TEigenaar& e = *AForm.Eigenaars().Eigenaar(i);
+            if (!e.IsExEigenaar() && !e.Opvraging().Opvraging().IsZero()) return e.ID();
+        }
+        return {};
+    }
     // The saved tbl_Opvraging row of owner AID, by column title.
     QJsonObject SavedCallOf(const QString& AID) {
         const QJsonObject table = SavedTables()["tbl_Opvraging"].toObject();
@@ -69,6 +116,8 @@ protected:
         return {};
     }
 };
+
+class OrdinaryCalls : public CallsOnDemo, public ::testing::WithParamInterface<TCallsPaymentFate> {};
 
 // An owner's call paid by his bank payment ("Check for updates") and the other owners' calls
 // marked paid by hand ("Toggle Voldaan"). Then the payment is moved to another owner, or
@@ -86,21 +135,7 @@ TEST_P(OrdinaryCalls, ACallWhosePaymentLeavesTheOwnerIsOpenAgain) {
         std::unique_ptr<TFormMain> form = Start();
         auto* calls = Open<TFormOpvraging>(*form, "Opvraging1Click");
         ASSERT_NE(calls, nullptr);
-        form->RunDialog = [&](QDialog& ADialog) {
-            auto* split = qobject_cast<TFormVerdeling*>(&ADialog);
-            if (!split) {
-                ADD_FAILURE() << "no owner split";
-                return int(QDialog::Rejected);
-            }
-            TypeSplitAmount(*split, QStringLiteral("600,00"));
-            split->BitBtnBekrachtigen->click();
-            return split->result();
-        };
-        Messages.Answer(mrYes);
-        calls->spdbtnClearAll->click();
-        Messages.Clear();
-        calls->spdbtnNewOpvraging->click();
-        EXPECT_TRUE(Texts().isEmpty()) << Texts().join('\n').toStdString();
+        NextCall(*form, *calls);
         for (int i = 0; i < form->Eigenaars().Count(); ++i) {
             const TEigenaar& e = *form->Eigenaars().Eigenaar(i);
             if (e.IsExEigenaar() || e.Opvraging().Opvraging().IsZero()) continue;
@@ -119,21 +154,8 @@ TEST_P(OrdinaryCalls, ACallWhosePaymentLeavesTheOwnerIsOpenAgain) {
             EXPECT_TRUE(form->Eigenaars().Owner(id)->Opvraging().Voldaan()) << id.toStdString();
         }
 
-        // The owner's bank payment of his call, on the current account and in his overview,
-        // as the statement import books it.
-        TRekeningList& zicht = form->ZichtRekening();
-        auto v = std::make_unique<TVerrichting>(zicht.Count() + 1);
-        v->SetReferentie(QStringLiteral("2025-CALL"));
-        v->SetBeschrijving(QStringLiteral("Storting opvraging"));
-        v->SetBoekDatum(form->ActiveBoekjaar()->OVRDate() + 45);
-        v->SetValutaDatum(v->BoekDatum());
-        v->SetBedrag(-owed);
-        v->SetTypeVerrichting(tBankImport);
-        TVerrichting* booked = zicht.AddVerrichting(std::move(v));
-        docNr = booked->DocNr();
-        form->Eigenaars().Owner(payer)->AddVerrichtingToBetalingsOverzicht(QStringLiteral("ZICHT"), *booked,
-                                                                           QString(), false);
-        form->SetSaveOptions({soZichtRekening, soBetalingsOverzicht});
+        // The owner's bank payment of his call.
+        docNr = BookBankPayment(*form, payer, -owed, QStringLiteral("2025-CALL"));
 
         Messages.Clear();
         QTest::mouseClick(calls->spdbtn_Update, Qt::LeftButton);
@@ -195,6 +217,13 @@ TEST_P(OrdinaryCalls, ACallWhosePaymentLeavesTheOwnerIsOpenAgain) {
         }
         Messages.Clear();
         EXPECT_EQ(form->Eigenaars().Owner(payer)->FindBetalingsInfo(QStringLiteral("ZICHT"), docNr), nullptr);
+        if (GetParam() == TCallsPaymentFate::MovedToAnotherOwner) {
+            // It settled the first owner's call; with the other owner it settled nothing yet.
+            const TBetalingsInfo* moved =
+                form->Eigenaars().Owner(other)->FindBetalingsInfo(QStringLiteral("ZICHT"), docNr);
+            ASSERT_NE(moved, nullptr);
+            EXPECT_EQ(moved->Afpunting(), 0);
+        }
 
         // The calls: his is open, the next call refused.
         auto* calls = Open<TFormOpvraging>(*form, "Opvraging1Click");
@@ -239,6 +268,80 @@ TEST_P(OrdinaryCalls, ACallWhosePaymentLeavesTheOwnerIsOpenAgain) {
         EXPECT_TRUE(form->Eigenaars().Owner(id)->Opvraging().Voldaan()) << id.toStdString();
     }
     EXPECT_FALSE(form->Eigenaars().OpvragingenVoldaan());
+    EXPECT_TRUE(form->close());
+}
+
+// The next quarter's call of the same amount after the owner paid the first one: neither
+// "Check for updates" nor "Update Balansen" takes the payment a second time, for it was
+// marked with a reconciliation number when it settled the first call; his second call stays
+// open, after save, close and reopen, and in the saved workbooks. Before, "Check for
+// updates" answered "Er werden 1 opvragingen bijgewerkt" and marked the new call paid by the
+// old payment, so no reminder went out and the next call was not refused.
+TEST_F(CallsOnDemo, ThePaymentOfOneCallDoesNotSettleTheNext) {
+    MakeDemo();
+    QString payer;
+    Currency owed;
+    int docNr = 0;
+    int number = 0;
+    {
+        std::unique_ptr<TFormMain> form = Start();
+        auto* calls = Open<TFormOpvraging>(*form, "Opvraging1Click");
+        ASSERT_NE(calls, nullptr);
+        NextCall(*form, *calls);
+        payer = FirstCalled(*form);
+        ASSERT_FALSE(payer.isEmpty());
+        owed = form->Eigenaars().Owner(payer)->Opvraging().Opvraging();
+        docNr = BookBankPayment(*form, payer, -owed, QStringLiteral("2025-Q1"));
+        QTest::mouseClick(calls->spdbtn_Update, Qt::LeftButton);
+        EXPECT_EQ(Texts(), QStringList{QStringLiteral("|Er werden 1 opvragingen bijgewerkt")});
+        Messages.Clear();
+        const TBetalingsInfo* payment =
+            form->Eigenaars().Owner(payer)->FindBetalingsInfo(QStringLiteral("ZICHT"), docNr);
+        ASSERT_NE(payment, nullptr);
+        number = payment->Afpunting();
+        EXPECT_NE(number, 0) << "the payment is marked as the first call's";
+
+        // The next quarter: the same amount asked again.
+        NextCall(*form, *calls);
+        ASSERT_EQ(form->Eigenaars().Owner(payer)->Opvraging().Opvraging(), owed);
+        QTest::mouseClick(calls->spdbtn_Update, Qt::LeftButton);
+        EXPECT_EQ(Texts(), QStringList{QStringLiteral("|Geen updates gevonden.")});
+        Messages.Clear();
+        const int row = CallsOwnerRow(*calls->StringGrid, payer);
+        EXPECT_EQ(calls->StringGrid->Cells(4, row), QStringLiteral("FALSE"));
+
+        // "Update Balansen" from the payment overview brings the calls up to date the same way.
+        form->RunDialog = RunYearRoadDialog;
+        auto* overview = Open<TFormBetalingsOverzicht>(*form, "mnu_BetalingsOverzichtClick");
+        ASSERT_NE(overview, nullptr);
+        QTest::mouseClick(overview->SpeedButton1, Qt::LeftButton);
+        EXPECT_FALSE(form->Eigenaars().Owner(payer)->Opvraging().Voldaan());
+        calls = Open<TFormOpvraging>(*form, "Opvraging1Click");
+        ASSERT_NE(calls, nullptr);
+        EXPECT_EQ(calls->StringGrid->Cells(4, CallsOwnerRow(*calls->StringGrid, payer)),
+                  QStringLiteral("FALSE"));
+        EXPECT_EQ(payment->Afpunting(), number);
+        Messages.Clear();
+        SaveAndClose(std::move(form));
+    }
+
+    const QJsonObject saved = SavedCallOf(payer);
+    ASSERT_TRUE(saved["Voldaan"].isBool()) << payer.toStdString();
+    EXPECT_FALSE(saved["Voldaan"].toBool());
+    EXPECT_EQ(saved["Referentie"].toVariant().toString(), QString());
+    const std::vector<QJsonObject> line =
+        SavedRowsWith(YearFile(QStringLiteral("DB_BetalingsOverzicht")), QStringLiteral("2025-Q1"));
+    ASSERT_EQ(line.size(), 1u);
+    EXPECT_EQ(line[0]["Afpunting"].toInt(), number);
+
+    std::unique_ptr<TFormMain> form = Start();
+    EXPECT_FALSE(form->Eigenaars().Owner(payer)->Opvraging().Voldaan());
+    auto* calls = Open<TFormOpvraging>(*form, "Opvraging1Click");
+    ASSERT_NE(calls, nullptr);
+    QTest::mouseClick(calls->spdbtn_Update, Qt::LeftButton);
+    EXPECT_EQ(Texts(), QStringList{QStringLiteral("|Geen updates gevonden.")});
+    Messages.Clear();
+    EXPECT_EQ(calls->StringGrid->Cells(4, CallsOwnerRow(*calls->StringGrid, payer)), QStringLiteral("FALSE"));
     EXPECT_TRUE(form->close());
 }
 

@@ -69,14 +69,7 @@ TEST_F(OrdinaryCarryOver, TheNextYearsCallAsksWhatTheSettlementAsked) {
     if (!WordApplication::OfficeAvailable()) GTEST_SKIP() << "LibreOffice is not installed";
     MakeDemo();
     std::unique_ptr<TFormMain> form = Start();
-    form->RunDialog = [](QDialog& ADialog) {
-        ADialog.show();
-        if (!AnswerYearRoadDialog(ADialog)) {
-            ADD_FAILURE() << "an unexpected dialog: " << ADialog.windowTitle().toStdString();
-            ADialog.reject();
-        }
-        return ADialog.result();
-    };
+    form->RunDialog = RunYearRoadDialog;
     form->BankUI.PickParty = [](TCharacter, const QString&) { return QStringLiteral("E001"); };
     const QString seller = SellLotLeavingFractions(*form);
     ASSERT_FALSE(seller.isEmpty());

@@ -160,7 +160,7 @@ TEST_F(OrdinaryDocuments, AllesVerzendenSendsTheReviewedMailAsItWasEdited) {
     EXPECT_TRUE(Texts().contains(QStringLiteral("Ontvanger is niet ingevuld!|")))
         << Texts().join('\n').toStdString();
     const QStringList received = Smtp.Received();
-    ASSERT_EQ(received.size(), 3) << Texts().join('\n').toStdString();
+    ASSERT_EQ(received.size(), 4) << Texts().join('\n').toStdString();
     const QJsonObject first = Smtp.Read(received[0]);
     EXPECT_EQ(first["to"].toString(), corrected);
     EXPECT_FALSE(first["envelope"].toArray().contains(firstTo)) << "the address put right is not mailed";
@@ -173,7 +173,7 @@ TEST_F(OrdinaryDocuments, AllesVerzendenSendsTheReviewedMailAsItWasEdited) {
         EXPECT_EQ(mail["attachments"].toArray().size(), 2) << m;
     }
     const TStringGrid& grid = *Screen->StringGrid;
-    for (const char* id : {"E001", "E004", "E005"})
+    for (const char* id : {"E001", "E002", "E004", "E005"})
         EXPECT_EQ(grid.Cells(acMail, DocsRowOf(grid, QLatin1String(id))), QStringLiteral("Sent")) << id;
     Messages.Answer(mrNo);
     EXPECT_TRUE(Form->close());
@@ -236,6 +236,7 @@ TEST_F(OrdinaryDocuments, TheFinalSettlementsSaleSplitAddsUpToItsBooking) {
     }
     const int64_t total = PrintedCents(split.last().toArray()[1].toString());
     EXPECT_EQ(rows, total) << printed.join(QStringLiteral(" + ")).toStdString();
+    // His booking of this sale; the demo books his other sales too, each under its number.
     Currency booked;
     for (const auto& line : seller->BetalingsOverzicht())
         if (line->TypeVerrichting() == tVerdelingVerkoop && line->Referentie() == QStringLiteral("Lot Nr: 1"))

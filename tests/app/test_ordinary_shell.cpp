@@ -26,6 +26,8 @@
 #include <QMenu>
 #include <QTest>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -603,7 +605,10 @@ TEST_F(OrdinaryShell, ASaveAtClosingThatFailsHalfWayCanBeDoneAgain) {
         form->MenuAction(QStringLiteral("Exit1Click"))->trigger();
         ASSERT_TRUE(form->isVisible()) << Texts().join(QStringLiteral("\n")).toStdString();
         ASSERT_EQ(Messages.Requests().size(), 3) << Texts().join(QStringLiteral("\n")).toStdString();
-        EXPECT_TRUE(Messages.Requests()[2].Text.contains(QStringLiteral("kan niet worden bewaard")))
+        // Dutch first, the system's own words after it.
+        EXPECT_TRUE(Messages.Requests()[2].Text.contains(
+            QStringLiteral("\" kan niet worden bewaard.\nTechnische reden: ") +
+            QString::fromLocal8Bit(std::strerror(EISDIR))))
             << Messages.Requests()[2].Text.toStdString();
         Messages.Clear();
         ASSERT_TRUE(QDir(payments).removeRecursively());

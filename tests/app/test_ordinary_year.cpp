@@ -13,6 +13,7 @@
 #include "Unit_ProgramServices.h"
 #include "Unit_StringGrid.h"
 #include "Unit_VME.h"
+#include "Unit_VerkoopHistoriekLogic.h"
 #include "Unit_VoorlopigeAfsluiting.h"
 #include "Unit_WordApplication.h"
 #include "YearRoad.h"
@@ -242,7 +243,13 @@ TEST_F(OrdinaryYear, AFinalSettlementRunAgainAfterAFailedDocumentBooksTheSaleOnc
         if (form->Eigenaars().Eigenaar(i)->IsExEigenaar()) seller = form->Eigenaars().Eigenaar(i)->ID();
     }
     ASSERT_FALSE(seller.isEmpty()) << "the demo has a former owner";
-    ASSERT_TRUE(SaleSplits(*form).isEmpty()) << "the demo's sale is not split yet";
+    // The demo books its sales' splits with the sales; taken off, each sale's split waits
+    // for its final settlement.
+    ASSERT_FALSE(SaleSplits(*form).isEmpty()) << "the demo's sales are split";
+    for (const TVerkoopData* sale : BuildVerkoopList(form->Kavels()))
+        for (int i = 0; i < form->Eigenaars().Count(); ++i)
+            RemoveVerdelingVerkoop(*form->Eigenaars().Eigenaar(i), sale->LotNr());
+    ASSERT_TRUE(SaleSplits(*form).isEmpty());
     // The run books every sale's split of the year; this sale's pair is the one followed.
     const int lotNr = form->FindVerkoopLotNr(*form->Eigenaars().Owner(seller));
     ASSERT_GT(lotNr, 0);

@@ -398,14 +398,7 @@ TEST_F(OrdinaryYearCycle, TheProvisionalClosingStopsWhileTheDockedFormKeepsAnUnf
     const int vmeID = 1;
     {
         std::unique_ptr<TFormMain> form = Start();
-        form->RunDialog = [](QDialog& ADialog) {
-            ADialog.show();
-            if (!AnswerYearRoadDialog(ADialog)) {
-                ADD_FAILURE() << "an unexpected dialog: " << ADialog.windowTitle().toStdString();
-                ADialog.reject();
-            }
-            return ADialog.result();
-        };
+        form->RunDialog = RunYearRoadDialog;
         form->BankUI.PickParty = [](TCharacter, const QString&) { return QStringLiteral("E001"); };
         form->MenuAction(QStringLiteral("mnu_UpdatebetalingsoverzichtClick"))->trigger();
         ASSERT_TRUE(form->AlleVerrichtingenToegewezen());

@@ -10,6 +10,7 @@
 #include "Form_VMEs.h"
 #include "GTestQt.h"
 #include "ModalWindow.h"
+#include "NewAssociation.h"
 #include "ProgramOnDemoFixture.h"
 #include "Screenshots.h"
 #include "TestApp.h"
@@ -529,16 +530,7 @@ TEST_F(ProgramOnDemo, ANewAssociationFromThePickerGetsItsFilesOpensAndStays) {
         form.FormCreate();
         form.FormShow();
         ASSERT_NE(form.ActiveVME(), nullptr);
-        form.RunDialog = [&](QDialog& ADialog) {
-            if (auto* picker = dynamic_cast<TFormVMEList*>(&ADialog)) {
-                picker->Button(QStringLiteral("&Nieuw"))->click();
-                newID = picker->ID();
-                picker->Button(QStringLiteral("&Selecteer"))->click();
-                return picker->result();
-            }
-            return FillNewVME(ADialog);
-        };
-        form.VMEClick();
+        newID = MakeNewAssociation(form);
         for (const TMessageRequest& r : Messages.Requests()) {
             ADD_FAILURE() << r.Caption.toStdString() << ": " << r.Title.toStdString() << " "
                           << r.Text.toStdString();
@@ -734,9 +726,9 @@ TEST_F(ProgramOnDemo, ARemovedSupplierSharingAReferenceKeepsTheAssociationAndIts
     form.SetSaveOptions({soLeveranciers});
     Messages.Answer(mrYes);
     EXPECT_TRUE(form.close());
-    // Every row stays; the demo has no managing agent's record, which the start made.
+    // Every row stays, the managing agent's record the demo holds among them.
     ASSERT_NE(form.Leveranciers().Supplier(QStringLiteral("0")), nullptr);
-    EXPECT_EQ(SupplierRows(path), rowsBefore + 1);
+    EXPECT_EQ(SupplierRows(path), rowsBefore);
 }
 // The program's settings reach supplier "0" of the suppliers register and the files of the
 // open association.

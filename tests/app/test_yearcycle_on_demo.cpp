@@ -324,8 +324,8 @@ TEST_F(YearCycleOnDemo, TheDemoYearWithItsSalesClosesProvisionallyAndThenDefinit
         << ErrorTexts(Messages)[0].toStdString();
     EXPECT_FALSE(form.ActiveBoekjaar()->DefinitieveAfsluiting());
 
-    // The seller's final settlement from his row (it books his sale's split, a late
-    // booking of the closed year), then every owner's settlement ("Alle").
+    // The seller's final settlement from his row (his sale's split, booked with the sale,
+    // is not booked again), then every owner's settlement ("Alle").
     form.Afrekening1Click();
     auto* screen = form.findChild<TFormAfrekening*>();
     ASSERT_NE(screen, nullptr);
@@ -364,7 +364,7 @@ TEST_F(YearCycleOnDemo, TheDemoYearWithItsSalesClosesProvisionallyAndThenDefinit
     const TEigenaar* next = form.Eigenaars().Owner(seller);
     ASSERT_NE(next, nullptr);
     EXPECT_EQ(next->OverdrachtVorigBoekjaar()->Bedrag(), closing);
-    EXPECT_NE(closing, sellerOpening) << "his sale's split came after the provisional closing";
+    EXPECT_EQ(closing, sellerOpening) << "his final settlement booked his sale's split a second time";
     Messages.Answer(mrNo);
     EXPECT_TRUE(form.close());
 }

@@ -2,6 +2,7 @@
 
 #include "Unit_Dagboeken.h"
 #include "Unit_MAR.h"
+#include "Unit_MainDataEigenaarsDB.h"
 #include "Unit_PaymentLineActions.h"
 
 namespace {
@@ -62,5 +63,31 @@ TEST_F(PaymentLinesAndCalls, AMovedOrDeletedPaymentOpensItsCallAndARefusedMoveDo
     ASSERT_TRUE(DeletePaymentLine(Context, from, other));
     EXPECT_TRUE(Owner->Opvraging().Voldaan());
     EXPECT_FALSE(Context.Saved.Contains(soOpvraging));
+}
+// A payment that settled E1's call and is then moved to E2, whose it was, leaves its mark
+// behind: E1's call is open again and the payment settles E2's call of the same amount.
+TEST_F(PaymentLinesAndCalls, AMovedPaymentIsFreeForTheCallOfWhomItGoesTo) {
+    TEigenaar* e2 = Context.Eigenaars().Owner(QStringLiteral("E2"));
+    e2->Opvraging().SetOpvraging(Currency::FromCents(-25000));
+    e2->Opvraging().SetVoldaan(false);
+    TBetalingsInfo* payment = PaidByPayment(12);
+    Owner->Opvraging().SetVoldaan(false);
+    Owner->Opvraging().SetDocNr(0);
+    ASSERT_EQ(UpdateOpvragingen(Context), 1);
+    ASSERT_TRUE(Owner->Opvraging().Voldaan());
+    ASSERT_NE(payment->Afpunting(), 0);
+    ASSERT_FALSE(e2->Opvraging().Voldaan());
+
+    ASSERT_EQ(MovePaymentLine(Context, {tpEigenaar, QStringLiteral("E1")}, payment,
+                              {tpEigenaar, QStringLiteral("E2")})
+                  .Kind,
+              TMoveResult::Moved);
+    EXPECT_EQ(payment->Afpunting(), 0);
+    EXPECT_FALSE(Owner->Opvraging().Voldaan());
+    EXPECT_EQ(UpdateOpvragingen(Context), 1);
+    EXPECT_TRUE(e2->Opvraging().Voldaan());
+    EXPECT_EQ(e2->Opvraging().DocNr(), 12);
+    EXPECT_NE(payment->Afpunting(), 0);
+    EXPECT_FALSE(Owner->Opvraging().Voldaan()) << "the payment left him";
 }
 } // namespace

@@ -17,7 +17,9 @@ struct TFakeSources : TDocumentSources {
     std::unique_ptr<TRekeningList> Next;
     QStringList Updated;
     int UpdateAnswer = 1;
+    QStringList Missing; // templates taken away, as a user's installation may lose them
     QString TemplateFile(const QString& AName) const override {
+        if (Missing.contains(AName)) return Folder + QStringLiteral("/Templates/") + AName;
         return qEnvironmentVariable("MERVALO_BIN_DIR") + QStringLiteral("/Templates/") + AName;
     }
     QString YearFolder() const override { return Folder; }

@@ -16,6 +16,7 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <functional>
 
 #include "Form_Afrekening.h"
 #include "Form_SendMail.h"
@@ -42,11 +43,13 @@ struct TScriptedSurroundings : TAfrekeningMailSurroundings {
     QTemporaryDir Dir;
     TConfig Settings{TestKnownFolders(Dir)};
     std::deque<int> Answers; // the dialog's modal results, mrIgnore when none is left
-    QStringList Reviewed, Sent, Updated;
+    QStringList Reviewed, Sent;
     QStringList Captions;
     int FailSendAt = -1; // the send (from 0) that raises
     int Marked = 0;
-    int UpdateAnswer = 1;
+    int Saved = 0;                        // the settlement table saved at once
+    QString FailSave;                     // the reason its save raises with, none when empty
+    std::vector<QStringList> SavedMailed; // who the record held as mailed at each save
 
     const TConfig& Config() const override { return Settings; }
     QString YearFolder() const override { return Dir.filePath("year"); }
@@ -72,9 +75,11 @@ struct TScriptedSurroundings : TAfrekeningMailSurroundings {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << AFile.toStdString();
         f.write("%PDF-1.4\n");
     }
-    int UpdateAfrekening(const TEigenaar& AEigenaar) override {
-        Updated << AEigenaar.ID();
-        return UpdateAnswer;
+    std::function<QStringList()> MailedNow;
+    void SaveAfrekeningNow() override {
+        if (!FailSave.isEmpty()) throw EMervaloError(FailSave);
+        ++Saved;
+        if (MailedNow) SavedMailed.push_back(MailedNow());
     }
 };
 
@@ -113,6 +118,7 @@ public:
             Context.Eigenaars().AddEigenaar(std::move(owner));
         }
         QDir().mkpath(Around.YearFolder() + "/Afrekeningen");
+        Around.MailedNow = [this] { return Mailed(); };
         Reset();
         Around.Settings.SetMail_UseTLS(true);
         Around.Settings.SetMail_SenderName("Syndicus Lambrechts");
@@ -175,13 +181,21 @@ TEST_F(AfrekeningMailing, TheDialogsAnswersDecideWhoIsRecorded) {
         Around.Reviewed.clear();
         Around.Sent.clear();
         Around.Marked = 0;
+        Around.SavedMailed.clear();
         Around.Answers.assign(c.answers.begin(), c.answers.end());
         Messages.Answer(mrYes);
         EXPECT_EQ(Mailing.SendToAll(true), c.mailed.size());
         EXPECT_EQ(Around.Reviewed, c.reviewed);
         EXPECT_EQ(Around.Sent, c.sent);
         EXPECT_EQ(Mailed(), c.mailed);
-        EXPECT_EQ(Around.Marked, c.mailed.isEmpty() ? 0 : 1);
+        // Saved to disk once the mailing ended, with everybody it mailed; nothing left
+        // for a later save to forget.
+        if (c.mailed.isEmpty()) {
+            EXPECT_TRUE(Around.SavedMailed.empty());
+        } else {
+            EXPECT_EQ(Around.SavedMailed, std::vector<QStringList>({c.mailed}));
+        }
+        EXPECT_EQ(Around.Marked, 0);
     }
     // Positions count in the whole owner list, E3 included; the count is of candidates.
     EXPECT_EQ(Around.Captions.mid(0, 4),
@@ -268,7 +282,8 @@ TEST_F(AfrekeningMailing, AFailedSendKeepsTheMailsBeforeIt) {
     Messages.Answer(mrYes);
     EXPECT_EQ(Mailing.SendToAll(true), 2);
     EXPECT_EQ(Mailed(), QStringList({"E1", "E2"}));
-    EXPECT_EQ(Around.Marked, 1);
+    EXPECT_EQ(Around.SavedMailed, std::vector<QStringList>({{"E1", "E2"}}));
+    EXPECT_EQ(Around.Marked, 0);
     // The box names the owner the failure stopped at and every owner left without mail.
     EXPECT_EQ(LastBox(), "De afrekening van [E4] - Eigenaar E4 werd niet verzonden:\r"
                          "535 Authentication credentials invalid\r\r"
@@ -330,18 +345,63 @@ TEST_F(AfrekeningMailing, TheSelectedOwner) {
     Around.Answers = {mrOk};
     EXPECT_TRUE(Mailing.SendToOwner(" E3 "));
     EXPECT_EQ(Owner("E3").Afrekening().MailNr(), 1);
-    EXPECT_EQ(Around.Updated, QStringList({"E3"}));
+    EXPECT_EQ(Around.SavedMailed, std::vector<QStringList>({{"E3"}}));
     EXPECT_EQ(Around.Marked, 0);
 
-    Around.UpdateAnswer = 0;
-    Around.Answers = {mrOk};
-    EXPECT_TRUE(Mailing.SendToOwner("E1"));
-    EXPECT_EQ(Around.Marked, 1);
     Around.Answers = {mrCancel};
     EXPECT_FALSE(Mailing.SendToOwner("E2"));
     EXPECT_EQ(Owner("E2").Afrekening().MailNr(), 0);
     EXPECT_FALSE(Mailing.SendToOwner(""));
     EXPECT_EQ(LastBox(), "Eigenaar is onbekend!");
+}
+
+// A record that cannot reach the disk after mails went out: the user is told whom it is
+// missing for, in the one failure form, and the next save still writes it.
+TEST_F(AfrekeningMailing, ARecordThatCannotBeSavedNamesWhoWasMailed) {
+    const QString why = QStringLiteral("Het bestand \"DB_MainData.xlsx\" kan niet worden bewaard.\n"
+                                       "Technische reden: Operation not permitted");
+    const struct {
+        const char* road;
+        std::function<int()> mail;
+        QStringList mailed;
+    } cases[] = {
+        {"all",
+         [&] {
+             Around.Answers = {mrOk, mrIgnore, mrYesToAll};
+             Messages.Answer(mrYes);
+             return Mailing.SendToAll(true);
+         },
+         {"E1", "E4", "E5"}},
+        {"one",
+         [&] {
+             Around.Answers = {mrOk};
+             return Mailing.SendToOwner("E2") ? 1 : 0;
+         },
+         {"E2"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.road);
+        for (const char* id : {"E1", "E2", "E4", "E5"})
+            Owner(id).Afrekening().SetMailNr(0);
+        Around.Marked = 0;
+        Around.FailSave = why;
+        Messages.Clear();
+        EXPECT_EQ(c.mail(), c.mailed.size());
+        EXPECT_EQ(Mailed(), c.mailed);
+        EXPECT_EQ(Around.Marked, 1) << "the next save writes the record";
+        QString names;
+        for (const QString& id : c.mailed)
+            names += QStringLiteral("\r   [") + id + QStringLiteral("] - Eigenaar ") + id;
+        ASSERT_FALSE(Messages.Requests().isEmpty());
+        EXPECT_EQ(Messages.Requests().last().Kind, mtError);
+        EXPECT_EQ(LastBox(),
+                  QStringLiteral("De afrekening werd verzonden, maar dat kon niet worden bewaard voor:") +
+                      names +
+                      QStringLiteral("\rBewaar de gegevens voor u afsluit; anders krijgen zij hun "
+                                     "afrekening bij een volgende verzending opnieuw.\n") +
+                      why);
+    }
+    Around.FailSave.clear();
 }
 
 // The whole mailing against a real SMTP server (python3-aiosmtpd) with TLS from the
@@ -467,7 +527,7 @@ TEST_F(AfrekeningScreen, ListsEveryOwnerAndMailsFromTheButton) {
     EXPECT_EQ(Around.Sent.size(), 4);
     EXPECT_EQ(grid->Cells(acMail, 1), "Sent");
     EXPECT_EQ(grid->Cells(acMail, 3), "");
-    EXPECT_EQ(Around.Marked, 1);
+    EXPECT_EQ(Around.Saved, 1);
     SaveShot(Form, QStringLiteral("mail27-afrekening-sent"));
 }
 
@@ -554,4 +614,44 @@ TEST_F(AfrekeningScreen, NobodyByMailIsToldSoNotAllSent) {
     Messages.Answer(mrYes);
     Form->spdbtnMail->click();
     EXPECT_EQ(Messages.Requests().last().Title, "Alle Afrekeningen zijn reeds verzonden!\r");
+}
+
+// The two boxes that stop a mailing for want of what only the user can add end with where
+// he adds it, on the road of all owners and on that of one, and nothing is sent or recorded.
+TEST_F(AfrekeningMailing, TheBoxesThatStopAMailingSayWhereToAct) {
+    const struct {
+        std::function<void(AfrekeningMailing&)> change;
+        const char* first;
+        const char* where;
+    } cases[] = {
+        {[](AfrekeningMailing& t) { t.Context.Leveranciers().Supplier("0")->SetMailAddress(1, " "); },
+         "Het e-mail adres van de syndicus is niet ingevuld!",
+         "Vul het in bij Fiches > Leveranciers, leverancier \"SYNDICUS\", veld \"E-mail\"."},
+        {[](AfrekeningMailing& t) { QFile::remove(t.Mailing.GlobalListPdf()); },
+         "Globale kostenlijst niet gevonden!",
+         "Maak ze eerst aan in \"Overzicht Afrekeningen\" met de knop \"Globaal\"."},
+    };
+    for (const auto& c : cases) {
+        for (const bool all : {true, false}) {
+            SCOPED_TRACE(std::string(c.first) + (all ? " (all)" : " (one)"));
+            Reset();
+            c.change(*this);
+            Messages.Clear();
+            if (all) {
+                Messages.Answer(mrYes);
+                EXPECT_EQ(Mailing.SendToAll(true), 0);
+            } else {
+                EXPECT_FALSE(Mailing.SendToOwner("E1"));
+            }
+            ASSERT_FALSE(Messages.Requests().isEmpty());
+            const TMessageRequest& box = Messages.Requests().last();
+            EXPECT_EQ(box.Kind, mtError);
+            const QStringList lines = (box.Text.isEmpty() ? box.Title : box.Text).split('\r');
+            EXPECT_EQ(lines.first(), c.first);
+            EXPECT_EQ(lines.last(), c.where);
+            EXPECT_TRUE(Around.Reviewed.isEmpty());
+            EXPECT_TRUE(Around.Sent.isEmpty());
+            EXPECT_TRUE(Mailed().isEmpty());
+        }
+    }
 }

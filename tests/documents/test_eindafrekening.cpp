@@ -1,5 +1,6 @@
 #include "DocumentsFixture.h"
 #include "Unit_Eigenaars.h"
+#include "Unit_GlobaleKostenRekening.h"
 #include "Unit_Helpers.h"
 #include "Unit_IndividueleAfrekening.h"
 #include "Unit_Kavels.h"
@@ -10,7 +11,24 @@
 #include <QFile>
 #include <QProcess>
 
-class FinalSettlement : public DocumentsFixture {};
+class FinalSettlement : public DocumentsFixture {
+protected:
+    // The seller's lots sold in sale ALotNr on ADate; their IDs.
+    QStringList SellLots(const TEigenaar& ASeller, int ALotNr, TDate ADate) {
+        QStringList Lots;
+        for (int I = 0; I < Context.Kavels().Count(); ++I) {
+            TKavel& Lot = *Context.Kavels().KavelIndex(I);
+            if (Lot.EigenaarID() != ASeller.ID()) continue;
+            auto Sale = std::make_unique<TVerkoopData>();
+            Sale->SetLotNr(ALotNr);
+            Sale->SetVerkoperID(ASeller.ID());
+            Sale->SetVerkoopDatum(ADate);
+            Lot.VerkoopList().push_back(std::move(Sale));
+            Lots << Lot.KavelID();
+        }
+        return Lots;
+    }
+};
 
 TEST_F(FinalSettlement, TheSaleFolderHoldsBothDocumentsWithTheSaleSplit) {
     if (!Office()) GTEST_SKIP() << "LibreOffice is not installed";
@@ -19,17 +37,7 @@ TEST_F(FinalSettlement, TheSaleFolderHoldsBothDocumentsWithTheSaleSplit) {
     TEigenaar& Seller = *Context.Eigenaars().Eigenaar(1);
     const TBoekjaar& Year = *Context.ActiveBoekjaar();
     const TDate Overgang = DateOf(Year.OVRDate() + 120);
-    QStringList Lots;
-    for (int I = 0; I < Context.Kavels().Count(); ++I) {
-        TKavel& Lot = *Context.Kavels().KavelIndex(I);
-        if (Lot.EigenaarID() != Seller.ID()) continue;
-        auto Sale = std::make_unique<TVerkoopData>();
-        Sale->SetLotNr(5);
-        Sale->SetVerkoperID(Seller.ID());
-        Sale->SetVerkoopDatum(Overgang);
-        Lot.VerkoopList().push_back(std::move(Sale));
-        Lots << Lot.KavelID();
-    }
+    const QStringList Lots = SellLots(Seller, 5, Overgang);
     ASSERT_FALSE(Lots.isEmpty());
     // A line of another sale first: the numbers count over the whole list.
     Context.VerkoopDetails().Clear();
@@ -58,7 +66,13 @@ TEST_F(FinalSettlement, TheSaleFolderHoldsBothDocumentsWithTheSaleSplit) {
     ASSERT_GE(Details, 2) << "the generated invoices span the transfer date";
     ASSERT_GT(First, 0) << "another sale's line comes first";
 
+    // His yearly settlement went out by mail; the final one has not yet.
+    Seller.Afrekening().SetMailNr(1);
+    Seller.Afrekening().SetMailDate(46000.5);
     GenerateEindAfrekening(Run, Seller.ID(), 5);
+    EXPECT_EQ(Seller.Afrekening().MailNr(), 0);
+    EXPECT_EQ(Seller.Afrekening().MailDate(), 0);
+    EXPECT_EQ(Sources.Updated, QStringList({Seller.ID()}));
 
     const QString Folder = DirNameEindAfrekeningVerkoop(Sources.Folder, 5, Context.Eigenaars(), Seller);
     EXPECT_TRUE(Folder.endsWith(QStringLiteral("/Verkoop Lot 5 ") + Seller.Titel()));
@@ -143,4 +157,37 @@ TEST_F(FinalSettlement, TwoSalesOfOneSellerBillHisCostsOnce) {
         Billed += Seller->Afrekening().Kost();
     }
     EXPECT_EQ(Billed, Seller->ActualCost());
+}
+
+// A final settlement whose template is gone tells whose settlement of which sale did not
+// come and which file is missing, in Dutch, with the engine's account after it; nothing is
+// recorded and no sale folder stays behind.
+TEST_F(FinalSettlement, AMissingTemplateIsNamedWithTheOwnerAndTheSale) {
+    if (!Office()) GTEST_SKIP() << "LibreOffice is not installed";
+    Generate(TYearSize{8, 6, 4, 12, 30});
+    TEigenaar& Seller = *Context.Eigenaars().Eigenaar(1);
+    ASSERT_FALSE(SellLots(Seller, 5, DateOf(Context.ActiveBoekjaar()->OVRDate() + 120)).isEmpty());
+    const TAfrekening Before = Seller.Afrekening();
+    for (const QString& Template : {cGlobaalKostoverzichtTemplate, cEindafrekeningTemplate}) {
+        SCOPED_TRACE(Template.toStdString());
+        Sources.Missing = QStringList{Template};
+        const QString Path = Sources.TemplateFile(Template);
+        try {
+            GenerateEindAfrekening(Run, Seller.ID(), 5);
+            ADD_FAILURE() << "made without its template";
+        } catch (const EMervaloError& AError) {
+            EXPECT_EQ(AError.Message(), QStringLiteral("De eindafrekening van eigenaar [") + Seller.ID() +
+                                            QStringLiteral("] - ") + Seller.Titel() +
+                                            QStringLiteral(" voor verkoop 5 kon niet worden aangemaakt: het "
+                                                           "sjabloon \"") +
+                                            Path +
+                                            QStringLiteral("\" ontbreekt.\nTechnische reden: document not "
+                                                           "found: ") +
+                                            Path);
+        }
+        EXPECT_EQ(Seller.Afrekening().VolgNr(), Before.VolgNr());
+        EXPECT_EQ(Seller.Afrekening().PDFFile(), Before.PDFFile());
+        EXPECT_FALSE(
+            QFileInfo::exists(DirNameEindAfrekeningVerkoop(Sources.Folder, 5, Context.Eigenaars(), Seller)));
+    }
 }

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QProcess>
 #include <cstdlib>
+#include <functional>
 
 namespace {
 QByteArray DocumentXml(const QString& ADocx) {
@@ -261,6 +262,54 @@ TEST_F(Settlement, VersionsAreKeptAndATitleWithAFullStopStaysWhole) {
                                   Name + QStringLiteral("_v2.docx"), Name + QStringLiteral("_v2.pdf")}));
 }
 
+// A settlement made again has not reached its owner, whatever went out before it: its
+// record counts no mail, on the run for one owner and on the run for several.
+TEST_F(Settlement, ANewSettlementIsNotMailedYetOnEveryRun) {
+    if (!Office()) GTEST_SKIP() << "LibreOffice is not installed";
+    Generate(TYearSize{});
+    struct TEvents : TSettlementRunEvents {
+        QStringList MadeIDs;
+        bool Starting(const QString&) override { return true; }
+        void Made(const QString& AID) override { MadeIDs << AID; }
+        void Failed(const QString& AID, const QString& AText) override {
+            ADD_FAILURE() << AID.toStdString() << ": " << AText.toStdString();
+        }
+    };
+    const struct {
+        const char* run;
+        std::function<void(const QStringList&)> make;
+    } cases[] = {
+        {"one owner", [&](const QStringList& AIDs) { GenerateIndividueleAfrekening(Run, AIDs[0]); }},
+        {"several",
+         [&](const QStringList& AIDs) {
+             TEvents Events;
+             GenerateIndividueleAfrekeningen(Run, AIDs, Events);
+             EXPECT_EQ(Events.MadeIDs, AIDs);
+         }},
+    };
+    const QStringList IDs = {Context.Eigenaars().Eigenaar(0)->ID(), Context.Eigenaars().Eigenaar(1)->ID()};
+    Context.Eigenaars().Eigenaar(2)->Afrekening().SetMailNr(1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.run);
+        for (const QString& ID : IDs) {
+            Context.Eigenaars().Owner(ID)->Afrekening().SetMailNr(2);
+            Context.Eigenaars().Owner(ID)->Afrekening().SetMailDate(46000.5);
+        }
+        Sources.Updated.clear();
+        const int VolgNr = Context.Eigenaars().Owner(IDs[0])->Afrekening().VolgNr();
+        c.make(c.run == QLatin1String("one owner") ? IDs.mid(0, 1) : IDs);
+        for (const QString& ID : Sources.Updated) {
+            const TAfrekening& Record = Context.Eigenaars().Owner(ID)->Afrekening();
+            EXPECT_EQ(Record.MailNr(), 0) << ID.toStdString();
+            EXPECT_EQ(Record.MailDate(), 0) << ID.toStdString();
+        }
+        EXPECT_FALSE(Sources.Updated.isEmpty()) << "the new record written into its row";
+        EXPECT_EQ(Context.Eigenaars().Owner(IDs[0])->Afrekening().VolgNr(), VolgNr + 1);
+    }
+    // An owner whose settlement was not made again keeps the mail of his.
+    EXPECT_EQ(Context.Eigenaars().Eigenaar(2)->Afrekening().MailNr(), 1);
+}
+
 TEST_F(Settlement, AFailureLeavesTheOldVersionAndNoRecord) {
     if (!Office()) GTEST_SKIP() << "LibreOffice is not installed";
     Generate(TYearSize{});
@@ -272,6 +321,9 @@ TEST_F(Settlement, AFailureLeavesTheOldVersionAndNoRecord) {
     const QByteArray Old = Pdf.readAll();
     Pdf.close();
     const int VolgNr = Owner.Afrekening().VolgNr();
+    // The mail of the settlement that stays is still on record.
+    Owner.Afrekening().SetMailNr(3);
+    Owner.Afrekening().SetMailDate(46000.5);
     // A template without the savings table fails after everything else was written.
     Sources.Updated.clear();
     TDocumentRun Broken{Context, Sources, Recorded, SharedWord()};
@@ -284,6 +336,8 @@ TEST_F(Settlement, AFailureLeavesTheOldVersionAndNoRecord) {
     ASSERT_TRUE(Pdf.open(QIODevice::ReadOnly));
     EXPECT_EQ(Pdf.readAll(), Old);
     EXPECT_EQ(Owner.Afrekening().VolgNr(), VolgNr);
+    EXPECT_EQ(Owner.Afrekening().MailNr(), 3);
+    EXPECT_EQ(Owner.Afrekening().MailDate(), 46000.5);
     EXPECT_TRUE(Sources.Updated.isEmpty());
     EXPECT_EQ(QDir(QFileInfo(B).absolutePath()).entryList(QDir::Files | QDir::Hidden).size(), 2)
         << "no version moved, no temporary file left";

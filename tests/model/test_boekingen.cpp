@@ -1,5 +1,6 @@
 #include "model_fixture.h"
 
+#include "Unit_Eigenaars.h"
 #include "Unit_Facturen.h"
 #include "Unit_GrootBoek.h"
 #include "Unit_Leveranciers.h"
@@ -45,6 +46,41 @@ protected:
         return Context.Facturen().AddFactuur(QString::fromLatin1(AID), std::move(f));
     }
 };
+
+// A new reconciliation number lies above every one the year holds, wherever the highest
+// stands: an owner's, a supplier's or a ledger account's payment line, or an invoice; the
+// first of a year without any is 1.
+TEST_F(Boekingen, AReconciliationNumberIsNewToEveryLineAndInvoice) {
+    EXPECT_EQ(Context.CreateNewAfpunting(), 1);
+    TEigenaar* owner = AddOwner(QStringLiteral("E1"));
+    struct TCase {
+        const char* Where;
+        int Afpunting;
+        int Next; // what follows once this one is held too
+    };
+    const TCase cases[] = {{"owner", 3, 4},    {"supplier", 9, 10}, {"owner lower", 5, 10},
+                           {"ledger", 12, 13}, {"invoice", 20, 21}, {"supplier lower", 1, 21}};
+    int invoices = 0;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Where);
+        const QString where = QString::fromLatin1(c.Where);
+        if (where.startsWith(QLatin1String("owner"))) {
+            Line(owner->BetalingsOverzicht(), "ZICHT", 1, 100, tBankImport)->SetAfpunting(c.Afpunting);
+        } else if (where.startsWith(QLatin1String("supplier"))) {
+            Line(*Supplier->BetalingsOverzicht(), "ZICHT", 1, 100, tBankImport)->SetAfpunting(c.Afpunting);
+        } else if (where == QLatin1String("ledger")) {
+            auto line = std::make_unique<TBetalingsInfo>();
+            line->SetAfpunting(c.Afpunting);
+            Context.GrootBoekList().AddBoeking(QStringLiteral("610000"), std::move(line));
+        } else {
+            NewInvoice(
+                QStringLiteral("F2025%1").arg(++invoices, 4, 10, QLatin1Char('0')).toLatin1().constData(),
+                "FA")
+                ->SetAfpunting(c.Afpunting);
+        }
+        EXPECT_EQ(Context.CreateNewAfpunting(), c.Next);
+    }
+}
 
 TEST_F(Boekingen, DocumentNumbersPerJournalKind) {
     EXPECT_EQ(Context.CreateNewDocNr(1, QString()), 1);

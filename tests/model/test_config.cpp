@@ -335,7 +335,9 @@ TEST_F(ConfigTest, UnwritableConfigFolderStartsAndReportsTheWrite) {
         config.WriteConfigToIniFile();
         FAIL() << "write succeeded";
     } catch (const EMervaloError& e) {
-        EXPECT_TRUE(e.Message().startsWith("Unable to write to " + ConfigDir() + "/Mervalo.ini")) << e.what();
+        EXPECT_TRUE(e.Message().startsWith("Het bestand " + ConfigDir() +
+                                           "/Mervalo.ini kan niet worden geschreven.\nTechnische reden: "))
+            << e.what();
     }
 }
 

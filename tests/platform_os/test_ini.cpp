@@ -124,7 +124,9 @@ TEST_F(IniTest, NewFileAndRefusedWrites) {
         lost.WriteString("General", "DefaultVME", "1");
         FAIL() << "write into a missing folder succeeded";
     } catch (const EMervaloError& e) {
-        EXPECT_TRUE(e.Message().startsWith("Unable to write to " + FDir.filePath("missing/Mervalo.ini")));
+        EXPECT_EQ(e.Message(),
+                  "Het bestand " + FDir.filePath("missing/Mervalo.ini") +
+                      " kan niet worden geschreven.\nTechnische reden: No such file or directory");
     }
     EXPECT_FALSE(lost.ValueExists("General", "DefaultVME"));
 

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QTabBar>
 #include <QTimer>
+#include <QToolButton>
 
 class ChartOfAccounts : public RegisterFormsFixture {
 protected:

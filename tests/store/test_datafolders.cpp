@@ -170,8 +170,9 @@ TEST_F(DataFolderTest, RenameFilesStopsAtTheFirstFailureWithTheSystemReason) {
     QDir().mkpath(dir + "/A_2026.xlsx/blocker"); // a non-empty folder cannot be replaced by a file
     EXPECT_FALSE(RenameFilesInFolder(dir, "2025", "2026"));
     ASSERT_EQ(Messages.Requests().size(), 1);
-    EXPECT_TRUE(Messages.Requests()[0].Text.startsWith("Rename " + dir + "/A_2025.xlsx to " + dir +
-                                                       "/A_2026.xlsx failed with error 21: "))
+    EXPECT_EQ(Messages.Requests()[0].Text, "Het bestand " + dir +
+                                               "/A_2025.xlsx kan niet worden hernoemd naar " + dir +
+                                               "/A_2026.xlsx.\nTechnische reden: Is a directory (21)")
         << Messages.Requests()[0].Text.toStdString();
     EXPECT_EQ(Messages.Requests()[0].Kind, mtError);
     EXPECT_EQ(ReadFile(dir + "/A_2025.xlsx"), "a");

@@ -143,7 +143,8 @@ TEST_F(WorkbookFixture, TheDemoFolderLoadsAsAFiscalYear) {
     ASSERT_TRUE(Slots.OpenLeveranciersWorkBook());
     LoadLeveranciersFromDB(Context.Leveranciers(), Context.ObsoleteLeveranciers(), Slots.FWB_Leveranciers.WB,
                            vme.ActiveBoekjaar());
-    EXPECT_EQ(Context.Leveranciers().Count(), 5);
+    // Four firms, the association itself and the managing agent ("SYNDICUS").
+    EXPECT_EQ(Context.Leveranciers().Count(), 6);
     ASSERT_TRUE(Slots.OpenBoekjaarWorkBooks(0));
     LoadYear(Context, Slots.YearWorkbooks(0));
     EXPECT_EQ(Context.Kavels().Count(), 11);

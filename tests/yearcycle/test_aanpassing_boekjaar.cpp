@@ -73,7 +73,9 @@ TEST_F(AanpassingRun, AFailureLeavesTheOldPeriodEverywhere) {
     EXPECT_EQ(Run.Calls.last(), QStringLiteral("open"));
     ASSERT_EQ(Messages.Requests().size(), 1);
     EXPECT_EQ(Messages.Requests()[0].Text,
-              QStringLiteral("Aanpassing boekjaar failed: write failed: update 1 1"));
+              QStringLiteral("De boekhoudperiode kon niet worden aangepast; het boekjaar blijft %1.\n"
+                             "Technische reden: write failed: update 1 1")
+                  .arg(Year->BoekJaarAsString(1)));
 }
 
 TEST_F(AanpassingRun, AnExistingTargetFolderIsNeverTouched) {

@@ -6,6 +6,8 @@
 #include "Unit_OpvragingLogic.h"
 #include "Unit_ProgramContext.h"
 
+#include <set>
+
 namespace {
 // One owner's call for funds of -250,00 and the payment lines of his overview, to see what
 // becomes of the call when the payment that settled it is no longer his.
@@ -132,3 +134,158 @@ TEST_F(CallsAndPayments, CheckForUpdatesOpensACallWhosePaymentWentAndSettlesItBy
 }
 
 } // namespace
+
+namespace {
+// Owner E1 asked 250,00 a quarter, his bank payments coming in before, between and after the
+// calls, and the calls brought up to date with them ("Check for updates" and "Update
+// Balansen" run the one rule). Each step of a walk is one letter:
+//   C  "Clear All" and the next quarter's call of 250,00
+//   P  a bank payment of 250,00 on the current account (each its own document number)
+//   Q  a bank payment of 249,99
+//   U  the calls brought up to date
+//   T  "Toggle Voldaan" on his call
+//   L  the call's payment unmarked, as a workbook saved before payments were marked has it
+class QuarterlyCalls : public CallsAndPayments {
+protected:
+    int FNextDocNr = 30;
+    TDate FNextDay = EncodeDate(2025, 1, 8);
+
+    void Pay(int64_t ACents) {
+        auto line = std::make_unique<TBetalingsInfo>();
+        line->SetDagboek(Context.Dagboeken().FindDagBoek(QStringLiteral("ZICHT")));
+        line->SetTypeVerrichting(tBankImport);
+        line->SetDocNr(FNextDocNr);
+        line->SetDatum(FNextDay);
+        line->SetReferentie(QStringLiteral("2025-%1").arg(FNextDocNr));
+        line->SetBedrag(Cents(ACents));
+        Owner().BetalingsOverzicht().Add(std::move(line));
+        ++FNextDocNr;
+        FNextDay += 40;
+    }
+    void Step(char AStep) {
+        switch (AStep) {
+        case 'C':
+            ClearAllOpvragingen(Context);
+            ApplyNewOpvraging(Context.Eigenaars(), {{QStringLiteral("E1"), Cents(25000)}},
+                              QStringLiteral("Werkkapitaal"));
+            break;
+        case 'P':
+            Pay(25000);
+            break;
+        case 'Q':
+            Pay(24999);
+            break;
+        case 'U':
+            UpdateOpvragingen(Context);
+            break;
+        case 'T':
+            ToggleVoldaan(Context, Owner());
+            break;
+        case 'L':
+            ASSERT_NE(OpvragingPayment(Owner()), nullptr);
+            OpvragingPayment(Owner())->SetAfpunting(0);
+            break;
+        default:
+            FAIL() << AStep;
+        }
+    }
+};
+} // namespace
+
+// What becomes of the current call after each walk, worked out by hand: a payment settles
+// at most one call, whenever it came in; a call taken back to open lets its payment go; a
+// call marked paid by hand takes no payment, which is then there for the next call. Through
+// every walk: each marked payment carries a number of its own that no other reconciliation
+// holds (E2's split line keeps 7), the current call names a marked payment of its amount
+// when it is paid by one, and a payment no call names (in this walk's history) is unmarked.
+TEST_F(QuarterlyCalls, APaymentSettlesOneCallWhateverItsDate) {
+    struct TCase {
+        const char* Walk;
+        bool Paid;  // the current call at the end
+        int Marked; // payments carrying a reconciliation number at the end
+        bool ByBank;
+    };
+    const TCase cases[] = {
+        {"PCU", true, 1, true},        // paid ahead of the call
+        {"CUPU", true, 1, true},       // open, then paid
+        {"CPUCU", false, 1, false},    // one payment, two calls
+        {"CPUCUU", false, 1, false},   // asked again changes nothing
+        {"CPUCUPU", true, 2, true},    // the second call by the second payment
+        {"PPCUCU", true, 2, true},     // both paid ahead
+        {"CPUCUCU", false, 1, false},  // three calls, one payment
+        {"PCUCPUCU", false, 2, false}, // a payment between each pair, one short
+        {"CQU", false, 0, false},      // another amount is no payment of it
+        {"CQPU", true, 1, true},       // the right amount behind another
+        {"CPUT", false, 0, false},     // taken back to open: the payment is free
+        {"CPUTU", true, 1, true},      // ... and settles it again
+        {"CPUTCU", true, 1, true},     // ... or the next call
+        {"CTPUCU", true, 1, true},     // paid by hand: the payment waits for the next call
+        {"CTPU", true, 0, false},      // paid by hand stays, without a payment
+        {"CPULUCU", false, 1, false},  // an old unmarked settlement is marked, not taken twice
+        {"CPULCU", false, 1, false},   // ... also when "Clear All" forgets it first
+    };
+    auto split = std::make_unique<TBetalingsInfo>();
+    split->SetDagboek(Context.Dagboeken().FindDagBoek(QStringLiteral("ZICHT")));
+    split->SetTypeVerrichting(tVerdeling);
+    split->SetAfpunting(7);
+    split->SetBedrag(Cents(1000));
+    TBetalingsInfo* splitLine =
+        Context.Eigenaars().Owner(QStringLiteral("E2"))->BetalingsOverzicht().Add(std::move(split));
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Walk);
+        Owner().BetalingsOverzicht().Clear();
+        Call().Initialize();
+        std::set<int> named; // the payments the walk's calls were settled by
+        for (const char* s = c.Walk; *s; ++s) {
+            Step(*s);
+            if (Call().Voldaan() && Call().DocNr() != 0) named.insert(Call().DocNr());
+        }
+        if (::testing::Test::HasFatalFailure()) return;
+        EXPECT_EQ(Call().Voldaan(), c.Paid);
+        std::set<int> numbers;
+        int marked = 0;
+        for (const auto& line : Owner().BetalingsOverzicht()) {
+            if (line->Afpunting() == 0) {
+                continue;
+            }
+            ++marked;
+            EXPECT_TRUE(named.count(line->DocNr())) << "only a payment that settled a call is marked";
+            EXPECT_NE(line->Afpunting(), 7);
+            EXPECT_TRUE(numbers.insert(line->Afpunting()).second) << "a number of its own";
+        }
+        EXPECT_EQ(marked, c.Marked);
+        const TBetalingsInfo* payment = OpvragingPayment(Owner());
+        EXPECT_EQ(payment != nullptr, c.ByBank);
+        if (payment) {
+            EXPECT_NE(payment->Afpunting(), 0);
+            EXPECT_EQ(payment->Bedrag(), -Call().Opvraging());
+        }
+        EXPECT_EQ(splitLine->Afpunting(), 7);
+    }
+}
+
+// A settlement marks the payment line and flags the payment overview for saving, or the mark
+// would not outlive a restart; taking the call back to open by hand does the same for the
+// line it frees. A check that changes nothing flags nothing.
+TEST_F(QuarterlyCalls, AMarkGivenOrTakenIsSaved) {
+    Step('C');
+    Step('P');
+    Context.ClearSaveOptions();
+    EXPECT_EQ(UpdateOpvragingen(Context), 1);
+    EXPECT_TRUE(Context.SaveOptions().Contains(soBetalingsOverzicht));
+    EXPECT_TRUE(Context.SaveOptions().Contains(soOpvraging));
+    Context.ClearSaveOptions();
+    EXPECT_EQ(UpdateOpvragingen(Context), 0);
+    EXPECT_TRUE(Context.SaveOptions().IsEmpty());
+    ASSERT_TRUE(ToggleVoldaan(Context, Owner()));
+    EXPECT_TRUE(Context.SaveOptions().Contains(soBetalingsOverzicht));
+    EXPECT_EQ(Call().DocNr(), 0);
+    EXPECT_TRUE(Call().Referentie().isEmpty());
+    // Marked paid by hand: no payment is named or marked.
+    Context.ClearSaveOptions();
+    ASSERT_TRUE(ToggleVoldaan(Context, Owner()));
+    EXPECT_TRUE(Call().Voldaan());
+    EXPECT_EQ(Call().DocNr(), 0);
+    EXPECT_FALSE(Context.SaveOptions().Contains(soBetalingsOverzicht));
+    EXPECT_EQ(Owner().BetalingsInfo(Owner().BetalingsOverzicht().Count() - 1)->Afpunting(), 0);
+}

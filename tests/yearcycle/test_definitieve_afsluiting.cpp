@@ -61,7 +61,9 @@ TEST_F(DefinitieveAfsluitingRun, AFailedSaveKeepsTheYearOpenForItsChanges) {
     EXPECT_FALSE(Year->DefinitieveAfsluiting());
     EXPECT_TRUE(Writes.Calls.isEmpty());
     ASSERT_EQ(Messages.Requests().size(), 2);
-    EXPECT_EQ(Messages.Requests()[1].Text, QStringLiteral("disk full"));
+    // The box's heading says what did not happen; its text gives the reason as such.
+    EXPECT_EQ(Messages.Requests()[1].Title, QStringLiteral("Definitieve afsluiting niet uitgevoerd."));
+    EXPECT_EQ(Messages.Requests()[1].Text, QStringLiteral("Technische reden: disk full"));
 
     // No answers No and Cancel alike: nothing changes.
     Messages.Clear();

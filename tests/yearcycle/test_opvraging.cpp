@@ -285,7 +285,7 @@ TEST(SharesInCents, EveryShareIsInCentsAndTheyAddUpToTheTotal) {
 }
 
 TEST_F(Opvragingen, AfterClearAllAPaidCallOfZeroShowsNoPaymentData) {
-    ClearAllOpvragingen(Context.Eigenaars());
+    ClearAllOpvragingen(Context);
     const QStringList row = Row("E1");
     EXPECT_EQ(row[4], QStringLiteral("/"));
     for (int c = 6; c < 11; ++c) {

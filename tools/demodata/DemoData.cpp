@@ -1,11 +1,13 @@
 #include "DemoData.h"
 
 #include "GeneratedYear.h"
+#include "Unit_Config.h"
 #include "Unit_DataFolders.h"
 #include "Unit_Errors.h"
 #include "Unit_Excel.h"
 #include "Unit_ExcelConnection.h"
 #include "Unit_Facturen.h"
+#include "Unit_GrootBoek.h"
 #include "Unit_Leveranciers.h"
 #include "Unit_LeveranciersDB.h"
 #include "Unit_ProgramContext.h"
@@ -13,6 +15,7 @@
 #include "Unit_RekeningOverzichtDB.h"
 #include "Unit_Reminders.h"
 #include "Unit_VME.h"
+#include "Unit_VerkoopHistoriekLogic.h"
 #include "Unit_VerkoopSplit.h"
 #include "Unit_WorkBooks.h"
 
@@ -20,6 +23,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <map>
+#include <set>
 
 namespace {
 
@@ -85,10 +89,13 @@ struct TDemoTransaction {
     const char* Message;
 };
 
+// The advance every owner pays each quarter.
+constexpr int64_t cQuarterAdvanceCents = 150000;
+
 // Stored in the account: the first quarter.
 const TDemoTransaction cStoredTransactions[] = {
-    {"2025-0001", 1, 6, 150000, 1, 0, "", "Voorschot eerste trimester"},
-    {"2025-0002", 1, 8, 150000, 2, 0, "", "Voorschot eerste trimester"},
+    {"2025-0001", 1, 6, cQuarterAdvanceCents, 1, 0, "", "Voorschot eerste trimester"},
+    {"2025-0002", 1, 8, cQuarterAdvanceCents, 2, 0, "", "Voorschot eerste trimester"},
     {"2025-0003", 2, 3, -48400, 0, 1, "Poetsdienst Blinkend", "Factuur 2025/014"},
     {"2025-0004", 3, 14, -121000, 0, 2, "Liftonderhoud Op en Neer", "Onderhoudscontract 2025"},
 };
@@ -96,17 +103,17 @@ const TDemoTransaction cStoredTransactions[] = {
 // On the statement file beside the data folder: the rest of the year, every line from
 // an owner's or a supplier's own account, so that "Update Balansen" assigns them all.
 const TDemoTransaction cStatementTransactions[] = {
-    {"2025-0005", 4, 2, 150000, 1, 0, "", "Voorschot tweede trimester"},
-    {"2025-0006", 4, 3, 150000, 2, 0, "", "Voorschot tweede trimester"},
-    {"2025-0007", 4, 4, 150000, 3, 0, "", "Voorschot tweede trimester"},
-    {"2025-0008", 4, 7, 150000, 4, 0, "", "Voorschot tweede trimester"},
-    {"2025-0009", 4, 8, 150000, 5, 0, "", "Voorschot tweede trimester"},
-    {"2025-0010", 4, 9, 150000, 6, 0, "", "Voorschot tweede trimester"},
+    {"2025-0005", 4, 2, cQuarterAdvanceCents, 1, 0, "", "Voorschot tweede trimester"},
+    {"2025-0006", 4, 3, cQuarterAdvanceCents, 2, 0, "", "Voorschot tweede trimester"},
+    {"2025-0007", 4, 4, cQuarterAdvanceCents, 3, 0, "", "Voorschot tweede trimester"},
+    {"2025-0008", 4, 7, cQuarterAdvanceCents, 4, 0, "", "Voorschot tweede trimester"},
+    {"2025-0009", 4, 8, cQuarterAdvanceCents, 5, 0, "", "Voorschot tweede trimester"},
+    {"2025-0010", 4, 9, cQuarterAdvanceCents, 6, 0, "", "Voorschot tweede trimester"},
     {"2025-0011", 5, 12, -48400, 0, 1, "Poetsdienst Blinkend", "Factuur 2025/051"},
     {"2025-0012", 6, 16, -72600, 0, 3, "Tuinwerken Groen", "Snoeiwerken voorjaar"},
-    {"2025-0013", 7, 1, 150000, 1, 0, "", "Voorschot derde trimester"},
-    {"2025-0014", 7, 2, 150000, 3, 0, "", "Voorschot derde trimester"},
-    {"2025-0015", 7, 4, 150000, 5, 0, "", "Voorschot derde trimester"},
+    {"2025-0013", 7, 1, cQuarterAdvanceCents, 1, 0, "", "Voorschot derde trimester"},
+    {"2025-0014", 7, 2, cQuarterAdvanceCents, 3, 0, "", "Voorschot derde trimester"},
+    {"2025-0015", 7, 4, cQuarterAdvanceCents, 5, 0, "", "Voorschot derde trimester"},
     {"2025-0016", 9, 15, -121000, 0, 2, "Liftonderhoud Op en Neer", "Keuring lift"},
     {"2025-0017", 10, 20, -242000, 0, 4, "Verwarming Warmte", "Onderhoud ketel"},
 };
@@ -240,6 +247,17 @@ void NameSuppliers(TLeveranciers& AList, const TDemoVME& AVME) {
                      QString::fromUtf8(n.Street), QString::fromUtf8(n.PostCode), QString::fromUtf8(n.Town),
                      QString::fromUtf8(n.Account));
     }
+    // The managing agent's own record: his address is where every mail to the owners goes
+    // in blind copy, so a mailing cannot start without it.
+    auto agent = std::make_unique<TLeverancier>(cSyndicusSupplierID, cSyndicusShortRef);
+    NameSupplier(*agent, cSyndicusShortRef, QStringLiteral("Syndicus Kantoor Zonneweg"),
+                 QStringLiteral("Kortrijksesteenweg 100"), QStringLiteral("9000"), QStringLiteral("Gent"),
+                 QString());
+    agent->SetZaakvoerder(QStringLiteral("Sara Syndicus"));
+    agent->SetTelInfo(1, QStringLiteral("kantoor"));
+    agent->SetTelNummer(1, QStringLiteral("09 000 00 00"));
+    agent->SetMailAddress(1, QStringLiteral("syndicus@example.org"));
+    AList.AddLeverancier(std::move(agent));
     auto self =
         std::make_unique<TLeverancier>("-" + QString::number(AVME.ID), QStringLiteral("VME ZONNEWEG"));
     NameSupplier(*self, self->ShortRef(), AVME.Naam, AVME.Straat + u' ' + AVME.Nr, AVME.PostCode,
@@ -303,6 +321,72 @@ void AddTransactions(TRekeningList& AZicht, TRekeningList& ASpaar, const TVME& A
     ASpaar.OverdrachtVorigBoekjaar().SetBedrag(Currency::FromCents(3000000));
     ASpaar.OverdrachtVorigBoekjaar().SetValutaDatum(EncodeDate(2025, 1, 1));
     ASpaar.OverdrachtVorigBoekjaar().SetBoekDatum(EncodeDate(2025, 1, 1));
+}
+
+bool OnBankAccount(const TBetalingsInfo& ALine) {
+    const QString journal = ALine.Dagboek() ? ALine.Dagboek()->Dagboek() : QString();
+    return journal == QLatin1String("ZICHT") || journal == QLatin1String("SPAAR");
+}
+
+void RemoveBankLines(TBetalingsOverzicht& AOverzicht) {
+    for (int i = AOverzicht.Count() - 1; i >= 0; --i) {
+        if (OnBankAccount(*AOverzicht.BetalingsInfo(i))) AOverzicht.Delete(i);
+    }
+}
+
+// A payment line on the current or the savings account is a transaction of that account,
+// booked there by "Update Balansen" once the user assigns it: the generated ones, which no
+// account holds, go. The stored transactions and the statement's wait for that assignment.
+void KeepBooksWithTheBank(TProgramContext& AContext) {
+    TEigenaars& owners = AContext.Eigenaars();
+    for (int i = 0; i < owners.Count(); ++i) {
+        RemoveBankLines(owners.Eigenaar(i)->BetalingsOverzicht());
+    }
+    TLeveranciers& suppliers = AContext.Leveranciers();
+    for (int i = 0; i < suppliers.Count(); ++i) {
+        if (TBetalingsOverzicht* lines = suppliers.Leverancier(i)->BetalingsOverzicht())
+            RemoveBankLines(*lines);
+    }
+    TGrootBoekList& ledger = AContext.GrootBoekList();
+    for (int i = 0; i < ledger.Count(); ++i) {
+        RemoveBankLines(ledger.BetalingsInfo(i)->BetalingsOverzicht());
+    }
+}
+
+// Every owner was asked the first quarter's advance and nobody's payment is booked yet, so
+// every call is open and names no payment; "Update Balansen" settles each with the payment
+// that pays it.
+void CallTheFirstQuarter(TEigenaars& AOwners) {
+    for (int i = 0; i < AOwners.Count(); ++i) {
+        TOpvraging& call = AOwners.Eigenaar(i)->Opvraging();
+        call.Initialize();
+        if (AOwners.Eigenaar(i)->IsExEigenaar()) continue;
+        call.SetOpvraging(-Currency::FromCents(cQuarterAdvanceCents));
+        call.SetVoldaan(false);
+        call.SetInfo(QStringLiteral("Voorschot eerste trimester"));
+    }
+}
+
+// Each sale's split between seller and buyer booked as entering its details in the sales
+// history books it, so that no screen books it later as a change of its own.
+void BookSales(TProgramContext& AContext) {
+    std::set<int> sales;
+    for (int k = 0; k < AContext.Kavels().Count(); ++k) {
+        for (const auto& sale : AContext.Kavels().KavelIndex(k)->VerkoopList())
+            sales.insert(sale->LotNr());
+    }
+    for (int lotNr : sales) {
+        if (!BookVerdelingVerkoop(AContext, lotNr))
+            throw EMervaloError(QStringLiteral("Sale %1 cannot be booked.").arg(lotNr));
+    }
+}
+
+// No settlement of the demo was ever mailed.
+void NothingMailedYet(TEigenaars& AOwners) {
+    for (int i = 0; i < AOwners.Count(); ++i) {
+        AOwners.Eigenaar(i)->Afrekening().SetMailNr(0);
+        AOwners.Eigenaar(i)->Afrekening().SetMailDate(0);
+    }
 }
 
 // The association's reminders around the day the demo is made: one overdue, one whose
@@ -406,12 +490,16 @@ bool BuildDemoData(const QString& ADBFolder, const QString& ATemplateDir, const 
     NameSuppliers(context.Leveranciers(), demo);
     PayFromNamedAccounts(context);
     context.AddFacturenToBetalingsOverzicht(context.Facturen());
+    AddTransactions(context.ZichtRekening(), context.SpaarRekening(), *vme);
+    KeepBooksWithTheBank(context);
+    CallTheFirstQuarter(context.Eigenaars());
+    BookSales(context);
+    NothingMailedYet(context.Eigenaars());
     TWorkBookSlotsHooks marks(workbooks);
     WriteYear(context, workbooks.FWB_MainData[0].WB, workbooks.FWB_BetalingsOverzicht[0].WB, marks);
     if (!workbooks.OpenLeveranciersWorkBook() ||
         !SaveLeveranciersToDB(workbooks, workbooks.FWB_Leveranciers.WB, false, marks))
         throw EMervaloError(QStringLiteral("The suppliers could not be written."));
-    AddTransactions(context.ZichtRekening(), context.SpaarRekening(), *vme);
     for (TTypeRekening account : {tZichtRekening, tSpaarRekening})
         if (!SaveRekeningToDB(workbooks, *added, account, false, marks))
             throw EMervaloError(QStringLiteral("The bank accounts could not be written."));

@@ -348,7 +348,7 @@ void TFormBaseParent::ConnectButtons() {
     });
     connect(spdbtn_Apply, &QToolButton::clicked, this, [this] { StringGrid->setFocus(); });
     connect(spdbtn_Cancel, &QToolButton::clicked, this, [this] {
-        StringGrid->SetCells(FCol, FRow, FMemValue);
+        GiveBackCellEdit();
         StringGrid->setFocus();
     });
 }
@@ -368,7 +368,8 @@ void TFormBaseParent::WireGrid() {
         StringGridMouseUp(b, s, p);
     };
     StringGrid->OnDblClick = [this] { StringGridDblClick(); };
-    StringGrid->OnEnter = [this] { StringGridEnter(); };
+    // The text an editor opens with is the text Escape gives back, whatever road opened it.
+    StringGrid->OnGetEditText = [this](int ACol, int ARow) { CellEditOn(ACol, ARow); };
     StringGrid->OnExit = [this] { StringGridExit(); };
     StringGrid->OnDrawCell = [this](QPainter& p, int c, int r, const QRect& rect, TGridDrawState s) {
         StringGridDrawCell(p, c, r, rect, s);

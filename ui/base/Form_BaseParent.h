@@ -1,6 +1,7 @@
 #pragma once
 // The base list form: the string grid with its panels, search, editing and buttons.
 #include "UnitConstants.h"
+#include "Unit_CellEdit.h"
 #include "Unit_SpecialCols.h"
 #include "Unit_StringGrid.h"
 
@@ -76,7 +77,9 @@ public:
     // State ---------------------------------------------------------------------
     bool DataChanged() const { return FDataChanged; }
     void SetDataChanged(bool AValue);
-    QString MemValue() const { return FMemValue; }
+    // The text the current cell held when its editor opened (its text now when no edit is
+    // open on it): what the row stood for before the user typed over it.
+    QString MemValue() const;
     bool CanSort() const { return FCanSort; }
     void SetCanSort(bool AValue) { FCanSort = AValue; }
     TSpecialCols& SpecialCols() { return *FSpecialCols; }
@@ -287,7 +290,6 @@ private:
     void StringGridMouseDown(Qt::MouseButton AButton, Qt::KeyboardModifiers AShift, const QPoint& APos);
     void StringGridMouseUp(Qt::MouseButton AButton, Qt::KeyboardModifiers AShift, const QPoint& APos);
     void StringGridDblClick();
-    void StringGridEnter();
     void StringGridExit();
     void StringGridDrawCell(QPainter& APainter, int ACol, int ARow, const QRect& ARect,
                             TGridDrawState AState);
@@ -304,9 +306,24 @@ private:
     void CheckColumnResize();
     void RefocusGrid();
     void ShowRowError(TRCC AErrID, int AErrCol);
-    // The row just added or inserted, open for typing: the screen and the remembered cell
-    // cleared, the grid in edit mode with its editor open, the data changed.
+    // The row just added or inserted, open for typing: the screen cleared, the grid in edit
+    // mode with its editor open and focused, so that the next key goes into it, the data
+    // changed (until the row is dropped blank).
     void OpenNewRow();
+    // Whether ARow holds nothing the user typed; a blank row is dropped without a word.
+    bool RowBlank(int ARow) const;
+    // Whether ARow is the row the user added or inserted and has not left yet.
+    bool IsNewRow(int ARow) const;
+    // The new row is left: taken as a record, or (ADroppedBlank) gone with the mark it raised.
+    void EndNewRow(bool ADroppedBlank);
+    // The blank current row dropped (the only row emptied instead), edit mode over, and the
+    // change mark back to where it stood when the row was opened.
+    void DropBlankRow();
+    // The edit of cell (ACol, ARow), opened on it as it stands now if none is open there.
+    TCellEdit& CellEditOn(int ACol, int ARow);
+    // The current cell given back as its editor opened (the whole row after a pick), with
+    // the change mark as it stood then; false when no edit is open on it.
+    bool GiveBackCellEdit();
     bool RowMatches(int ARow, const QString& AText, int ACol) const;
     int DataRowCount() const { return StringGrid->RowCount() - StringGrid->FixedRows(); }
     TGridCells CellsOfGrid() const;
@@ -314,15 +331,11 @@ private:
     bool FInitialized = false;
     int FSortCol = -1;
     TSortOrder FSortOrder = soNotSorted;
-    QString FMemValue;
-    // What a pick in a select column replaced, so that Escape on that cell undoes it whole:
-    // the row's texts (a pick may fill or empty more than the name beside the key).
-    struct TPickUndo {
-        int Col = -1;
-        int Row = -1;
-        QStringList Cells;
-        bool DataChanged = false;
-    } FPickUndo;
+    TCellEdit FCellEdit;
+    // The row the user added or inserted last, and the change mark before it: dropped blank,
+    // it leaves the form as unchanged as it found it.
+    quint64 FNewRowKey = 0;
+    bool FMarkedBeforeNewRow = false;
     bool FDataChanged = false;
     bool FErrorState = false;
     int FDebugCounter = 0;

@@ -37,9 +37,10 @@ void TFormBaseParent::SetStringGridInEditMode(bool AValue) {
         TStringGrid::TSuspendSelect suspend(StringGrid);
         int errCol = -1;
         const TRCC rcc = RowIsValid(errCol);
+        const bool blankNew = rcc == RCC_BlancoLineError && IsNewRow(StringGrid->Row());
         const TGridOptions browse =
             (StringGrid->Options() & ~(goEditing | goTabs | goAlwaysShowEditor)) | goRowSelect;
-        if (rcc == RCC_Ok || (rcc == RCC_BlancoLineError && StringGrid->Row() == StringGrid->FixedRows())) {
+        if (rcc == RCC_Ok || (rcc == RCC_BlancoLineError && DataRowCount() == 1)) {
             AddComboTextToList(StringGrid->Col(), StringGrid->Row());
             if (FRow == StringGrid->Row()) {
                 SaveExtraData(FRow);
@@ -51,6 +52,10 @@ void TFormBaseParent::SetStringGridInEditMode(bool AValue) {
             LoadRow(StringGrid->Row());
             StringGrid->SetOptions(browse);
             FireSelectCell();
+        }
+        if (!StringGridInEditMode()) {
+            FCellEdit.Close();
+            EndNewRow(blankNew);
         }
         spdBtnCanEdit->setChecked(StringGridInEditMode());
         OnSetGridEditable();
@@ -69,7 +74,51 @@ bool TFormBaseParent::GridCellEditable(int ACol, int ARow) const {
 }
 
 TRCC TFormBaseParent::RowIsValid(int& AErrCol) const {
+    if (RowBlank(StringGrid->Row())) {
+        return RCC_BlancoLineError;
+    }
     return ::RowIsValid(CellsOfGrid(), *FSpecialCols, StringGrid->Row(), AErrCol);
+}
+
+bool TFormBaseParent::IsNewRow(int ARow) const {
+    return FNewRowKey != 0 && StringGrid->RowKey(ARow) == FNewRowKey;
+}
+
+bool TFormBaseParent::RowBlank(int ARow) const {
+    return ::RowIsBlank(CellsOfGrid(), *FSpecialCols, ARow, IsNewRow(ARow));
+}
+
+void TFormBaseParent::EndNewRow(bool ADroppedBlank) {
+    if (FNewRowKey == 0) {
+        return;
+    }
+    FNewRowKey = 0;
+    if (ADroppedBlank) {
+        SetDataChanged(FMarkedBeforeNewRow);
+    }
+}
+
+QString TFormBaseParent::MemValue() const {
+    const int col = StringGrid->Col();
+    const int row = StringGrid->Row();
+    return FCellEdit.IsOn(col, row, StringGrid->RowKey(row)) ? FCellEdit.OpenedWith()
+                                                             : StringGrid->Cells(col, row);
+}
+
+TCellEdit& TFormBaseParent::CellEditOn(int ACol, int ARow) {
+    FCellEdit.Open(ACol, ARow, StringGrid->RowKey(ARow), StringGrid->Cells(ACol, ARow), FDataChanged);
+    return FCellEdit;
+}
+
+bool TFormBaseParent::GiveBackCellEdit() {
+    const int col = StringGrid->Col();
+    const int row = StringGrid->Row();
+    if (!FCellEdit.IsOn(col, row, StringGrid->RowKey(row))) {
+        return false;
+    }
+    StringGrid->SetRowTexts(row, FCellEdit.GiveBack(StringGrid->RowTexts(row)));
+    SetDataChanged(FCellEdit.MarkedBefore());
+    return true;
 }
 
 TRCC TFormBaseParent::CheckRowCanChange(int ANewRow) {
@@ -125,7 +174,8 @@ void TFormBaseParent::StringGridSelectCell(int ACol, int ARow, bool& ACanSelect)
     lblOnselectCell->setText(QString::number(++FDebugCounter));
     const bool editing = StringGridInEditMode();
     const int oldRow = StringGrid->Row();
-    if (editing && (ACol != StringGrid->Col() || ARow != oldRow) &&
+    // A blank row is dropped on the way out, not checked: nothing in it is kept.
+    if (editing && (ACol != StringGrid->Col() || ARow != oldRow) && !RowBlank(oldRow) &&
         !GridCellValid(StringGrid->Col(), StringGrid->Row())) {
         ACanSelect = false;
         return;
@@ -141,6 +191,10 @@ void TFormBaseParent::StringGridSelectCell(int ACol, int ARow, bool& ACanSelect)
         }
     }
     FErrorState = false;
+    if (ARow != oldRow) {
+        // The new row was left with something in it: it is a record now like any other.
+        EndNewRow(false);
+    }
     if (FStringGridSorted) {
         FStringGridSorted = false;
     } else if (ARow != oldRow) {
@@ -151,9 +205,9 @@ void TFormBaseParent::StringGridSelectCell(int ACol, int ARow, bool& ACanSelect)
             LoadRow(ARow);
         }
     }
-    FMemValue = StringGrid->Cells(ACol < StringGrid->FixedCols() ? FCol : ACol, ARow);
-    FPickUndo = {};
-    edSelection->setText(FMemValue);
+    // Whatever was typed in the cell left is taken; the cell reached opens its own edit.
+    FCellEdit.Close();
+    edSelection->setText(StringGrid->Cells(ACol < StringGrid->FixedCols() ? FCol : ACol, ARow));
     FormatNumericCells(ACol, ARow, false);
     if (ACol >= StringGrid->FixedCols()) {
         FCol = ACol;
@@ -248,7 +302,8 @@ void TFormBaseParent::AddComboTextToList(int ACol, int ARow) {
         return;
     }
     const QString text = StringGrid->Cells(ACol, ARow);
-    if (text.isEmpty() || SameText(text, FMemValue)) {
+    if (text.isEmpty() ||
+        (FCellEdit.IsOn(ACol, ARow, StringGrid->RowKey(ARow)) && SameText(text, FCellEdit.OpenedWith()))) {
         return;
     }
     for (int i = 0; i < FStringGridListBox->count(); ++i) {
@@ -264,12 +319,14 @@ void TFormBaseParent::AddComboTextToList(int ACol, int ARow) {
 
 bool TFormBaseParent::DeleteLine() {
     const bool editing = StringGridInEditMode();
+    const bool blankNew = IsNewRow(StringGrid->Row()) && RowBlank(StringGrid->Row());
     // A refused record keeps its row: removing it anyway would put every row below it
     // against the record above it.
     if (!DeleteObject()) {
         return false;
     }
     GridDeleteRow(StringGrid, StringGrid->Row());
+    EndNewRow(blankNew);
     if (editing) {
         StringGrid->SetEditorMode(StringGrid->ColCount() < 3);
     }
@@ -278,9 +335,7 @@ bool TFormBaseParent::DeleteLine() {
 }
 
 void TFormBaseParent::KeepRowForEscape(int ACol, int ARow) {
-    if (FPickUndo.Col != ACol || FPickUndo.Row != ARow) {
-        FPickUndo = {ACol, ARow, StringGrid->RowTexts(ARow), FDataChanged};
-    }
+    CellEditOn(ACol, ARow).KeepRow(StringGrid->RowTexts(ARow));
 }
 
 void TFormBaseParent::OnSelectColCombo(int /*ACol*/, int /*ARow*/, const QString& /*AStr*/) {
@@ -290,34 +345,47 @@ void TFormBaseParent::OnSelectColCombo(int /*ACol*/, int /*ARow*/, const QString
 void TFormBaseParent::spdbtn_AddLineClick() {
     int errCol = -1;
     const TRCC rcc = RowIsValid(errCol);
-    if (DataRowCount() == 1 && rcc == RCC_BlancoLineError) {
-        SetStringGridInEditMode(true);
-        InitScreen(nullptr);
-        FMemValue.clear();
-        spdbtn_Delete->setEnabled(true);
-        SpdBtn_Insert->setEnabled(true);
-        {
+    // The only row of an empty register, blank, is the new row itself; every other new row
+    // comes after the last.
+    const bool emptyRegister = DataRowCount() == 1 && rcc == RCC_BlancoLineError;
+    if (emptyRegister || rcc == RCC_Ok) {
+        if (emptyRegister) {
             TStringGrid::TSuspendSelect suspend(StringGrid);
             StringGrid->SetCurrentCell(StringGrid->FixedCols(), StringGrid->FixedRows());
+        } else {
+            GridAddRow(StringGrid, true);
         }
-        StringGrid->SetEditorMode(true);
-        StringGrid->Invalidate();
-    } else if (rcc == RCC_Ok) {
-        GridAddRow(StringGrid, true);
         OpenNewRow();
         spdbtn_Delete->setEnabled(true);
         SpdBtn_Insert->setEnabled(true);
     } else {
         ShowRowError(rcc, errCol);
+        StringGrid->setFocus();
     }
-    StringGrid->setFocus();
 }
 
 void TFormBaseParent::OpenNewRow() {
     InitScreen(nullptr);
-    FMemValue.clear();
+    FNewRowKey = StringGrid->RowKey(StringGrid->Row());
+    FMarkedBeforeNewRow = FDataChanged;
+    StringGrid->setFocus();
     SetStringGridInEditMode(true);
+    // Typing starts in the row's first cell the user may type in (a form may fill in the key
+    // itself). No timer follows this move, so the editor opens here at once, and takes the
+    // focus from the button that was clicked.
+    const int row = StringGrid->Row();
+    for (int c = StringGrid->FixedCols(); c < StringGrid->ColCount(); ++c) {
+        if (GridCellEditable(c, row)) {
+            TStringGrid::TSuspendSelect suspend(StringGrid);
+            StringGrid->SetCol(c);
+            FCol = c;
+            break;
+        }
+    }
     StringGrid->SetEditorMode(true);
+    if (StringGrid->EditorMode()) {
+        StringGrid->InplaceEditor()->setFocus();
+    }
     SetDataChanged(true);
 }
 
@@ -325,9 +393,9 @@ void TFormBaseParent::SpdBtn_InsertClick() {
     int errCol = -1;
     const TRCC rcc = RowIsValid(errCol);
     const int row = StringGrid->Row();
-    if (rcc == RCC_BlancoLineError && row <= StringGrid->FixedRows() + 1) {
-        SetStringGridInEditMode(true);
-        InitScreen(nullptr);
+    if (rcc == RCC_BlancoLineError && DataRowCount() == 1) {
+        // An empty register: its blank row is the new row.
+        OpenNewRow();
     } else if (rcc == RCC_Ok) {
         // The new row takes the current row's place without the grid moving: the record
         // shown there keeps what was typed for it, and the panes follow the new row, so
@@ -340,31 +408,47 @@ void TFormBaseParent::SpdBtn_InsertClick() {
         OpenNewRow();
     } else {
         ShowRowError(rcc, errCol);
+        StringGrid->setFocus();
     }
-    StringGrid->setFocus();
+}
+
+void TFormBaseParent::DropBlankRow() {
+    const int row = StringGrid->Row();
+    const int first = StringGrid->FixedRows();
+    {
+        TStringGrid::TSuspendSelect suspend(StringGrid);
+        // Edit mode ends before the row goes: the row that moves up under the cursor was not
+        // edited, so nothing of it is formatted or stored as if it had been left.
+        StringGrid->SetOptions((StringGrid->Options() & ~(goEditing | goTabs | goAlwaysShowEditor)) |
+                               goRowSelect);
+        FCellEdit.Close();
+        if (DataRowCount() > 1) {
+            DeleteLine();
+            if (row == first) {
+                StringGrid->SetRow(first);
+            }
+        } else {
+            // The only row stays, empty: what a form filled in by itself goes with the record
+            // that never was.
+            for (int c = StringGrid->FixedCols(); c < StringGrid->ColCount(); ++c) {
+                StringGrid->SetCells(c, row, QString());
+            }
+        }
+        EndNewRow(true);
+        spdBtnCanEdit->setChecked(false);
+        spdbtn_AddLine->setEnabled(FFormEditable);
+        SpdBtn_Insert->setEnabled(FFormEditable);
+        spdbtn_Delete->setEnabled(FFormEditable);
+        OnSetGridEditable();
+    }
+    LoadRow(StringGrid->Row());
+    FireSelectCell();
 }
 
 void TFormBaseParent::spdbtn_DeleteClick() {
     const int row = StringGrid->Row();
-    const int first = StringGrid->FixedRows();
-    if (GridRowIsBlank(StringGrid, row)) {
-        {
-            TStringGrid::TSuspendSelect suspend(StringGrid);
-            if (row > first) {
-                DeleteLine();
-            } else if (DataRowCount() > 1) {
-                DeleteLine();
-                StringGrid->SetRow(first);
-            }
-            SetStringGridInEditMode(false);
-            // The (now blank, only) row may leave edit mode only as the first data row.
-            if (StringGridInEditMode()) {
-                StringGrid->SetOptions((StringGrid->Options() & ~(goEditing | goTabs | goAlwaysShowEditor)) |
-                                       goRowSelect);
-            }
-        }
-        LoadRow(StringGrid->Row());
-        FireSelectCell();
+    if (RowBlank(row)) {
+        DropBlankRow();
     } else if (DeleteRefused()) {
         if (StringGridInEditMode()) {
             StringGrid->SetEditorMode(true);
@@ -416,6 +500,7 @@ void TFormBaseParent::PasteIntoCell() {
     if (!TextPassesCellRules(*FSpecialCols, col, text)) {
         return;
     }
+    CellEditOn(col, row).NoteTyped();
     StringGrid->SetCells(col, row, text);
     SetDataChanged(true);
 }

@@ -36,7 +36,7 @@ void TFormBaseParent::StringGridKeyDown(int& AKey, Qt::KeyboardModifiers AShift)
         EscapeKeyDown(AKey);
         return;
     case Qt::Key_Tab:
-        if (col == StringGrid->ColCount() - 1 && GridRowIsBlank(StringGrid, StringGrid->Row()) &&
+        if (col == StringGrid->ColCount() - 1 && RowBlank(StringGrid->Row()) &&
             !(AShift & Qt::ShiftModifier)) {
             AKey = 0;
         }
@@ -61,6 +61,7 @@ void TFormBaseParent::StringGridKeyDown(int& AKey, Qt::KeyboardModifiers AShift)
         // Only a cell the user may type in: a key or a name beside it that Delete emptied
         // could not be typed back, and the row could no longer be stored.
         if (editing && !StringGrid->EditorMode() && GridCellEditable(col, StringGrid->Row())) {
+            CellEditOn(col, StringGrid->Row()).NoteTyped();
             StringGrid->SetCells(col, StringGrid->Row(), QString());
         }
         break;
@@ -76,8 +77,9 @@ void TFormBaseParent::StringGridKeyDown(int& AKey, Qt::KeyboardModifiers AShift)
         }
         break;
     }
-    // A key the open editor takes changes the cell.
-    if (AKey != 0 && !FDataChanged && StringGrid->EditorMode()) {
+    // A key the open editor takes into its text changes the cell; Escape takes the mark back.
+    if (AKey != 0 && KeyMayChangeText(AKey) && StringGrid->EditorMode()) {
+        CellEditOn(col, StringGrid->Row()).NoteTyped();
         SetDataChanged(true);
     }
 }
@@ -139,7 +141,7 @@ void TFormBaseParent::EnterKeyDown(int& AKey) {
     const bool editing = StringGridInEditMode();
     // Enter leaves the row only past a cell the form accepts, as leaving the cell or the
     // grid does: the form told why, the cell stays open.
-    if (editing && !GridCellValid(col, row)) {
+    if (editing && !RowBlank(row) && !GridCellValid(col, row)) {
         StringGrid->SetEditorMode(true);
         return;
     }
@@ -171,16 +173,16 @@ void TFormBaseParent::EscapeKeyDown(int& AKey) {
     AKey = 0;
     const int col = StringGrid->Col();
     const int row = StringGrid->Row();
-    if (GridRowIsBlank(StringGrid, row)) {
-        spdbtn_DeleteClick();
+    if (RowBlank(row)) {
+        DropBlankRow();
     } else if (GridCellEditable(col, row)) {
-        // A pick is undone whole: every cell it changed and the form's mark with it.
-        if (FPickUndo.Col == col && FPickUndo.Row == row) {
-            StringGrid->SetRowTexts(row, FPickUndo.Cells);
-            SetDataChanged(FPickUndo.DataChanged);
-            FPickUndo = {};
+        // Only the cell's own edit is given back; a cell with none has nothing to give back.
+        // A new row whose typing is all taken back is blank again, and goes.
+        if (GiveBackCellEdit() && RowBlank(row)) {
+            DropBlankRow();
+        } else if (StringGrid->EditorMode()) {
+            StringGrid->SelectAll();
         }
-        StringGrid->SetCells(col, row, FMemValue);
     } else {
         SetStringGridInEditMode(false);
     }
@@ -394,13 +396,6 @@ void TFormBaseParent::StringGridDblClick() {
     }
 }
 
-void TFormBaseParent::StringGridEnter() {
-    if (StringGrid->Col() != FCol || StringGrid->Row() != FRow) {
-        FMemValue = StringGrid->Cells(StringGrid->Col(), StringGrid->Row());
-        FPickUndo = {};
-    }
-}
-
 void TFormBaseParent::RefocusGrid() {
     QTimer::singleShot(0, this, [self = QPointer<TFormBaseParent>(this)] {
         if (self) {
@@ -414,7 +409,7 @@ void TFormBaseParent::StringGridExit() {
     if (FClosing || FListBoxOpen || edSelection->hasFocus() || !StringGridInEditMode()) {
         return;
     }
-    FStringGridCanExit = GridCellValid(StringGrid->Col(), StringGrid->Row());
+    FStringGridCanExit = RowBlank(StringGrid->Row()) || GridCellValid(StringGrid->Col(), StringGrid->Row());
     if (!FStringGridCanExit) {
         RefocusGrid();
         return;

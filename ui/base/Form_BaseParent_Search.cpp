@@ -234,6 +234,7 @@ void TFormBaseParent::CloseComboList(bool AChoose) {
         const QString text = FStringGridListBox->currentItem()->text();
         // The value goes into the column the list was opened for.
         if (!SameText(text, StringGrid->Cells(FLBCol, FLBRow))) {
+            CellEditOn(FLBCol, FLBRow).NoteTyped();
             StringGrid->SetCells(FLBCol, FLBRow, text);
             OnSelectColCombo(FLBCol, FLBRow, text);
         }
@@ -254,7 +255,9 @@ void TFormBaseParent::OpenSelectForm(int ACol, int ARow) {
     if (picker->ShowModal(tSelectForm) == mrOk) {
         const QString key = picker->GetGridID();
         if (!key.isEmpty() && key != StringGrid->Cells(ACol, ARow)) {
-            const TPickUndo before{ACol, FRow, StringGrid->RowTexts(FRow), FDataChanged};
+            // The pick is given back whole by Escape, whatever the form does on it meanwhile.
+            KeepRowForEscape(ACol, FRow);
+            const TCellEdit before = FCellEdit;
             OnSelectColSelected(key);
             StringGrid->SetCells(ACol, FRow, key);
             const QString name = picker->SelectedDisplayName();
@@ -262,7 +265,8 @@ void TFormBaseParent::OpenSelectForm(int ACol, int ARow) {
                 StringGrid->SetCells(ACol + 1, FRow, name);
             }
             SetDataChanged(true);
-            FPickUndo = before;
+            FCellEdit = before;
+            FCellEdit.NoteTyped();
         }
     }
     picker.reset();

@@ -36,12 +36,14 @@ void MoveRow(TStringGrid* AGrid, int AFrom, int ATo) {
         AGrid->SetCells(c, ATo, AGrid->Cells(c, AFrom));
         AGrid->SetObjects(c, ATo, AGrid->Objects(c, AFrom));
     }
+    AGrid->SetRowKey(ATo, AGrid->RowKey(AFrom));
 }
 void EmptyRow(TStringGrid* AGrid, int ARow) {
     for (int c = 0; c < AGrid->ColCount(); ++c) {
         AGrid->SetCells(c, ARow, QString());
         AGrid->SetObjects(c, ARow, nullptr);
     }
+    AGrid->RenewRowKey(ARow);
 }
 void Renumber(TStringGrid* AGrid) {
     if (AGrid->FixedCols() == 0) {
@@ -194,6 +196,7 @@ void SortGridOnColumns(TStringGrid* AGrid, const QVector<int>& AKeyCols, const T
         QString Key;
         QStringList Texts;
         QVector<void*> Objects;
+        quint64 RowKey = 0;
     };
     const int first = AGrid->FixedRows();
     const int firstKey = AKeyCols.isEmpty() ? -1 : AKeyCols.first();
@@ -210,6 +213,7 @@ void SortGridOnColumns(TStringGrid* AGrid, const QVector<int>& AKeyCols, const T
         for (int c = 0; c < AGrid->ColCount(); ++c) {
             row.Objects << AGrid->Objects(c, r);
         }
+        row.RowKey = AGrid->RowKey(r);
         if (byDate) {
             const QString d = AGrid->Cells(firstKey, r).trimmed();
             if (!d.isEmpty() && !IsValidDatum(d)) {
@@ -237,6 +241,7 @@ void SortGridOnColumns(TStringGrid* AGrid, const QVector<int>& AKeyCols, const T
         for (int c = 0; c < AGrid->ColCount(); ++c) {
             AGrid->SetObjects(c, first + i, rows[i].Objects[c]);
         }
+        AGrid->SetRowKey(first + i, rows[i].RowKey);
     }
     Renumber(AGrid);
 }

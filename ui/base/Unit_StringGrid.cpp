@@ -182,6 +182,9 @@ TStringGrid::TStringGrid(QWidget* AParent) : QTableView(AParent) {
     }
     FColWidths.fill(FDefaultColWidth, FColCount);
     FRowHeights.fill(FDefaultRowHeight, FRowCount);
+    for (int r = 0; r < FRowCount; ++r) {
+        FRowKeys << ++FLastRowKey;
+    }
     FModel = new TGridModel(this);
     FTopHeader = new TGridFixedHeader(Qt::Horizontal, this);
     FLeftHeader = new TGridFixedHeader(Qt::Vertical, this);
@@ -262,6 +265,11 @@ void TStringGrid::SetRowCount(int AValue) {
     for (auto& r : FCells) {
         r.resize(FColCount);
     }
+    const int had = static_cast<int>(FRowKeys.size());
+    FRowKeys.resize(FRowCount);
+    for (int r = had; r < FRowCount; ++r) {
+        FRowKeys[r] = ++FLastRowKey;
+    }
     FRowHeights.resize(FRowCount, FDefaultRowHeight);
     ResetModel();
     ClampCurrent();
@@ -340,6 +348,16 @@ void TStringGrid::SetObjects(int ACol, int ARow, void* AObject) {
     if (ARow >= 0 && ARow < FRowCount && ACol >= 0 && ACol < FColCount) {
         FCells[ARow][ACol].Object = AObject;
     }
+}
+
+void TStringGrid::SetRowKey(int ARow, quint64 AKey) {
+    if (ARow >= 0 && ARow < FRowKeys.size()) {
+        FRowKeys[ARow] = AKey;
+    }
+}
+
+void TStringGrid::RenewRowKey(int ARow) {
+    SetRowKey(ARow, ++FLastRowKey);
 }
 
 QStringList TStringGrid::RowTexts(int ARow) const {

@@ -54,6 +54,13 @@ public:
     }
     // The texts of a whole row (all columns).
     QStringList RowTexts(int ARow) const;
+    // What tells one row's record from another's while rows are inserted, deleted and
+    // sorted: every new row gets a key of its own, and whoever moves a row's cells moves
+    // its key with them.
+    quint64 RowKey(int ARow) const { return ARow >= 0 && ARow < FRowKeys.size() ? FRowKeys[ARow] : 0; }
+    void SetRowKey(int ARow, quint64 AKey);
+    // ARow starts anew, as a row of its own.
+    void RenewRowKey(int ARow);
     void SetRowTexts(int ARow, const QStringList& ATexts);
 
     int ColWidths(int ACol) const;
@@ -203,6 +210,8 @@ private:
     TGridCorner* FCorner = nullptr;
     QLineEdit* FEditor = nullptr;
     QVector<QVector<TCell>> FCells; // [row][col]
+    QVector<quint64> FRowKeys;
+    quint64 FLastRowKey = 0;
     QVector<int> FColWidths;
     QVector<int> FRowHeights;
     QList<int> FWholeTextCols;

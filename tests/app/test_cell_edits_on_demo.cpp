@@ -1,0 +1,395 @@
+// Escape in a register form's grid gives a cell back the text it held when its editor
+// opened - never the text of a cell clicked before -, and a new row the user takes back
+// is gone without a word. Every register form of the real main window, by mouse and keys,
+// then saved, closed and opened again, and the workbooks read back by an independent reader.
+#include "Form_VMEs.h"
+#include "NewAssociation.h"
+#include "ProgramOnDemoFixture.h"
+#include "Unit_Eigenaars.h"
+#include "Unit_MainTexts.h"
+#include "Unit_StringGrid.h"
+#include "Unit_VME.h"
+
+#include <QApplication>
+#include <QJsonObject>
+#include <QMap>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+// A register form as the menu docks it.
+struct TRegisterForm {
+    const char* Command;
+    const char* Name;
+};
+
+const std::vector<TRegisterForm>& RegisterForms() {
+    static const std::vector<TRegisterForm> forms = {{"Eigenaars1Click", "Eigenaars"},
+                                                     {"Leveranciers2Click", "Leveranciers"},
+                                                     {"Kavels1Click", "Kavels"},
+                                                     {"Rubrieken1Click", "KavelType"},
+                                                     {"KostKlasse1Click", "VerdeelSleutels"},
+                                                     {"Rekeningstelsel1Click", "Rekeningstelsel"}};
+    return forms;
+}
+
+class CellEditsOnDemo : public ProgramOnDemo {
+protected:
+    static TFormBaseParent* Docked(TFormMain& AForm) {
+        return qobject_cast<TFormBaseParent*>(AForm.CurrentForm());
+    }
+    TFormBaseParent* Dock(TFormMain& AForm, const char* ACommand) {
+        AForm.MenuAction(QLatin1String(ACommand))->trigger();
+        EXPECT_TRUE(DockedSettled(AForm));
+        TFormBaseParent* form = Docked(AForm);
+        if (form) {
+            AForm.activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&AForm));
+            form->StringGrid->setFocus();
+            Settle();
+        }
+        return form;
+    }
+    static QList<QStringList> Rows(const TStringGrid* AGrid) {
+        QList<QStringList> rows;
+        for (int r = 0; r < AGrid->RowCount(); ++r) {
+            rows << AGrid->RowTexts(r);
+        }
+        return rows;
+    }
+    static std::string Show(const QList<QStringList>& ARows) {
+        QStringList lines;
+        for (const QStringList& r : ARows) {
+            lines << r.join(QLatin1Char('|'));
+        }
+        return lines.join(QLatin1Char('\n')).toStdString();
+    }
+    static QPoint At(TStringGrid* AGrid, int ACol, int ARow) {
+        const QRect cell = AGrid->CellRect(ACol, ARow);
+        EXPECT_FALSE(cell.isEmpty()) << ACol << ',' << ARow;
+        return cell.center() - AGrid->viewport()->pos();
+    }
+    // A click where the user clicks: on the cell's editor when it stands there.
+    static void Click(TStringGrid* AGrid, int ACol, int ARow) {
+        const QPoint at = At(AGrid, ACol, ARow);
+        QWidget* on = AGrid->viewport()->childAt(at);
+        if (on && on->isVisible()) {
+            QTest::mouseClick(on, Qt::LeftButton, {}, on->mapFrom(AGrid->viewport(), at));
+        } else {
+            QTest::mouseClick(AGrid->viewport(), Qt::LeftButton, {}, at);
+        }
+        EXPECT_TRUE(Settled(FormOf(AGrid)));
+    }
+    static void DoubleClick(TStringGrid* AGrid, int ACol, int ARow) {
+        const QPoint at = At(AGrid, ACol, ARow);
+        QTest::mousePress(AGrid->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(AGrid->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(AGrid->viewport(), Qt::LeftButton, {}, at);
+        EXPECT_TRUE(Settled(FormOf(AGrid)));
+    }
+    // Keys go where the user's keys go: to the widget that has the focus.
+    static void Type(const QString& AText, int AKey = 0) {
+        QWidget* target = QApplication::focusWidget();
+        ASSERT_NE(target, nullptr);
+        if (!AText.isEmpty()) {
+            QTest::keyClicks(target, AText);
+        }
+        if (AKey) {
+            QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(AKey));
+        }
+        Settle();
+    }
+    // A click on AButton; false when it opened a dialog instead of a row (a form that asks
+    // a new record's data in a dialog of its own), which is then cancelled.
+    static bool ClickForRow(QToolButton* AButton) {
+        bool modal = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (QWidget* dialog = QApplication::activeModalWidget()) {
+                modal = true;
+                if (auto* d = qobject_cast<QDialog*>(dialog)) d->reject();
+            }
+        });
+        watch.start(50);
+        QTest::mouseClick(AButton, Qt::LeftButton);
+        watch.stop();
+        return !modal;
+    }
+    static int FirstEditableCol(const TFormBaseParent& AForm, int ARow) {
+        for (int c = AForm.StringGrid->FixedCols(); c < AForm.StringGrid->ColCount(); ++c) {
+            if (AForm.GridCellEditable(c, ARow) && AForm.StringGrid->ColWidths(c) > 0) {
+                return c;
+            }
+        }
+        return -1;
+    }
+    // A visible cell of ARow other than AOther whose text differs from AOther's.
+    static int OtherFilledCol(const TStringGrid* AGrid, int ARow, int AOther) {
+        for (int c = AGrid->ColCount() - 1; c >= AGrid->FixedCols(); --c) {
+            if (c != AOther && AGrid->ColWidths(c) > 0 && !AGrid->Cells(c, ARow).trimmed().isEmpty() &&
+                AGrid->Cells(c, ARow) != AGrid->Cells(AOther, ARow)) {
+                return c;
+            }
+        }
+        return -1;
+    }
+    // Every table of the association's main data and of the supplier register, as the
+    // independent reader finds them.
+    QJsonObject WorkbooksOnDisk() {
+        QJsonObject all;
+        all.insert("main", SavedTables());
+        all.insert("suppliers", PeerTables(Database + QStringLiteral("/DB_Leveranciers.xlsx"),
+                                           DefaultDataWorkbookPassword()));
+        return all;
+    }
+    // No form asked the user anything.
+    void NothingAsked(const char* AWhen) {
+        EXPECT_TRUE(Texts().isEmpty()) << AWhen << ": " << Texts().join('\n').toStdString();
+        Messages.Clear();
+    }
+};
+} // namespace
+
+// In browse mode a click on one cell of a row, a double click on the row's first cell
+// the user may type in, then Escape - at once, or after typing: every cell reads as it
+// did, the form is not marked, and after leaving the row, closing the form, Save All and
+// a restart the screens and the workbooks hold what they held.
+TEST_F(CellEditsOnDemo, EscapeGivesEveryRegisterCellBackTheTextItsEditorOpenedWith) {
+    MakeDemo();
+    const QJsonObject before = WorkbooksOnDisk();
+    QMap<QString, QList<QStringList>> screens;
+    {
+        std::unique_ptr<TFormMain> form = Start();
+        Messages.Clear();
+        for (const TRegisterForm& r : RegisterForms()) {
+            SCOPED_TRACE(r.Name);
+            TFormBaseParent* docked = Dock(*form, r.Command);
+            ASSERT_NE(docked, nullptr);
+            TStringGrid* grid = docked->StringGrid;
+            ASSERT_GE(grid->RowCount(), grid->FixedRows() + 2) << "the demo fills every register";
+            const QList<QStringList> shown = Rows(grid);
+            screens[r.Name] = shown;
+            // The second row, opened by a double click on its first cell the user may type in.
+            int row = -1;
+            int editCol = -1;
+            int clickCol = -1;
+            int clickRow = -1;
+            auto open = [&] {
+                Click(grid, clickCol, clickRow);
+                EXPECT_FALSE(docked->StringGridInEditMode());
+                DoubleClick(grid, editCol, row);
+                if (!docked->StringGridInEditMode()) {
+                    // Where a double click opens nothing (a supplier with bookings), the
+                    // pop-up menu's "Edit" does.
+                    QTest::mouseClick(grid->viewport(), Qt::RightButton, {}, At(grid, editCol, row));
+                    Settle();
+                    if (docked->popupMenu_Edit->isVisible()) {
+                        docked->popupMenu_Edit->hide();
+                        if (docked->Popup_Edit->isVisible()) {
+                            docked->Popup_Edit->trigger();
+                        }
+                    }
+                    EXPECT_TRUE(Settled(docked));
+                }
+                return docked->StringGridInEditMode();
+            };
+            for (int r = grid->FixedRows() + 1; r + 1 < grid->RowCount() && row < 0; ++r) {
+                editCol = FirstEditableCol(*docked, r);
+                if (editCol < 0) {
+                    continue; // a fixed class: nothing in it is typed
+                }
+                // Another cell of the row with other text; in a grid of one column, the next row's.
+                const int otherCol = OtherFilledCol(grid, r, editCol);
+                clickCol = otherCol >= 0 ? otherCol : editCol;
+                clickRow = otherCol >= 0 ? r : r + 1;
+                row = r;
+                if (!open()) {
+                    row = -1;
+                }
+            }
+            ASSERT_GE(row, 0) << "no row opens";
+            for (const QString& typed : {QString(), QStringLiteral("Zq7")}) {
+                SCOPED_TRACE(typed.toStdString());
+                if (!docked->StringGridInEditMode()) {
+                    ASSERT_TRUE(open());
+                }
+                ASSERT_TRUE(grid->EditorMode());
+                ASSERT_EQ(grid->Col(), editCol);
+                Type(typed, Qt::Key_Escape);
+                EXPECT_EQ(Rows(grid), shown) << Show(Rows(grid));
+                EXPECT_FALSE(docked->DataChanged());
+                // The row left for another: what the grid shows is taken into the record.
+                Click(grid, editCol, row + 1);
+                if (docked->StringGridInEditMode()) {
+                    Type(QString(), Qt::Key_Return);
+                }
+                EXPECT_FALSE(docked->StringGridInEditMode());
+                EXPECT_EQ(Rows(grid), shown) << Show(Rows(grid));
+                EXPECT_FALSE(docked->DataChanged());
+                NothingAsked("leaving the row");
+            }
+            form->MenuAction(QStringLiteral("mnu_CloseFormClick"))->trigger();
+            Settle();
+            EXPECT_EQ(form->CurrentForm(), nullptr);
+            EXPECT_TRUE(form->SaveOptions().IsEmpty()) << SaveOptionsText(form->SaveOptions()).toStdString();
+            // Each form is judged on its own.
+            form->ClearSaveOptions();
+        }
+        form->MenuAction(QStringLiteral("SaveAll1Click"))->trigger();
+        Settle();
+        NothingAsked("Save All");
+        EXPECT_TRUE(form->close());
+        NothingAsked("Exit");
+    }
+    EXPECT_EQ(WorkbooksOnDisk(), before);
+    std::unique_ptr<TFormMain> form = Start();
+    for (const TRegisterForm& r : RegisterForms()) {
+        SCOPED_TRACE(r.Name);
+        TFormBaseParent* docked = Dock(*form, r.Command);
+        ASSERT_NE(docked, nullptr);
+        EXPECT_EQ(Rows(docked->StringGrid), screens[r.Name]) << Show(Rows(docked->StringGrid));
+    }
+    Messages.Clear();
+    Messages.Answer(mrNo);
+    EXPECT_TRUE(form->close());
+}
+
+// "Invoegen" and "Nieuw" on every register: the next key goes into the new row's first
+// cell the user may type in, and the row whose typing is all taken back with Escape -
+// typed at once, or in a cell clicked into - is gone without a word and without a mark.
+// A blank new row holds neither the form's Close nor Close VME; after Save All and a
+// restart the workbooks hold what they held.
+TEST_F(CellEditsOnDemo, ANewRowTakenBackIsGoneAndHoldsNothing) {
+    MakeDemo();
+    const QJsonObject before = WorkbooksOnDisk();
+    {
+        std::unique_ptr<TFormMain> form = Start();
+        Messages.Clear();
+        for (const TRegisterForm& r : RegisterForms()) {
+            SCOPED_TRACE(r.Name);
+            TFormBaseParent* docked = Dock(*form, r.Command);
+            ASSERT_NE(docked, nullptr);
+            TStringGrid* grid = docked->StringGrid;
+            const QList<QStringList> shown = Rows(grid);
+            int tried = 0;
+            for (QToolButton* button : {docked->SpdBtn_Insert, docked->spdbtn_AddLine}) {
+                SCOPED_TRACE(button->objectName().toStdString());
+                // A form may keep its first row in place (a fixed class, the general type).
+                grid->SetRow(grid->RowCount() - 1);
+                Settle();
+                if (!button->isEnabled() || !button->isVisible()) {
+                    continue;
+                }
+                ++tried;
+                for (const bool clickedInto : {false, true}) {
+                    SCOPED_TRACE(clickedInto ? "clicked into" : "typed at once");
+                    if (!ClickForRow(button)) {
+                        --tried;
+                        break;
+                    }
+                    ASSERT_TRUE(Settled(docked));
+                    ASSERT_TRUE(docked->StringGridInEditMode());
+                    ASSERT_EQ(grid->RowCount(), shown.size() + 1);
+                    const int row = grid->Row();
+                    int col = grid->Col();
+                    ASSERT_TRUE(docked->GridCellEditable(col, row));
+                    ASSERT_EQ(col, FirstEditableCol(*docked, row));
+                    if (clickedInto) {
+                        // The last cell of the new row the user may type in.
+                        for (int c = grid->ColCount() - 1; c > col; --c) {
+                            if (docked->GridCellEditable(c, row) && grid->ColWidths(c) > 0 &&
+                                !grid->CellRect(c, row).isEmpty()) {
+                                col = c;
+                                break;
+                            }
+                        }
+                        Click(grid, col, row);
+                        ASSERT_EQ(grid->Col(), col);
+                    }
+                    Type(QStringLiteral("7"));
+                    EXPECT_EQ(grid->Cells(col, row), QStringLiteral("7"));
+                    Type(QString(), Qt::Key_Escape);
+                    if (docked->StringGridInEditMode()) {
+                        Type(QString(), Qt::Key_Escape);
+                    }
+                    EXPECT_FALSE(docked->StringGridInEditMode());
+                    EXPECT_EQ(Rows(grid), shown) << Show(Rows(grid));
+                    EXPECT_FALSE(docked->DataChanged());
+                    NothingAsked("Escape");
+                }
+            }
+            EXPECT_GT(tried, 0) << "neither button takes a new row";
+            // A blank new row left open: closing the form drops it.
+            if (docked->SpdBtn_Insert->isEnabled() && ClickForRow(docked->SpdBtn_Insert)) {
+                ASSERT_TRUE(Settled(docked));
+            }
+            form->MenuAction(QStringLiteral("mnu_CloseFormClick"))->trigger();
+            Settle();
+            EXPECT_EQ(form->CurrentForm(), nullptr);
+            NothingAsked("closing the form");
+            EXPECT_TRUE(form->SaveOptions().IsEmpty()) << SaveOptionsText(form->SaveOptions()).toStdString();
+            form->ClearSaveOptions();
+        }
+        // The same with Close VME, on the suppliers, whose new row has a key of its own.
+        TFormBaseParent* docked = Dock(*form, "Leveranciers2Click");
+        ASSERT_NE(docked, nullptr);
+        QTest::mouseClick(docked->SpdBtn_Insert, Qt::LeftButton);
+        ASSERT_TRUE(Settled(docked));
+        Type(QStringLiteral("7"), Qt::Key_Escape);
+        form->MenuAction(QStringLiteral("CloseVME1Click"))->trigger();
+        Settle();
+        EXPECT_EQ(form->ActiveVME(), nullptr);
+        NothingAsked("Close VME");
+        EXPECT_TRUE(form->close());
+        NothingAsked("Exit");
+    }
+    EXPECT_EQ(WorkbooksOnDisk(), before);
+}
+
+// A new association starts with empty registers: "Nieuw" on the owners opens the first
+// row with the editor taking the keys, and the owner typed is there after Save All, a
+// restart, and in the saved workbook.
+TEST_F(CellEditsOnDemo, TheFirstOwnerOfAnAssociationMadeFromNothingIsKept) {
+    MakeDemo();
+    int newID = 0;
+    QString mainData;
+    {
+        std::unique_ptr<TFormMain> form = Start();
+        newID = MakeNewAssociation(*form);
+        NothingAsked("making the association");
+        ASSERT_NE(form->ActiveVME(), nullptr);
+        ASSERT_EQ(form->ActiveVME()->Naam(), QStringLiteral("De Linde"));
+        ASSERT_EQ(form->Eigenaars().Count(), 0);
+        TFormBaseParent* docked = Dock(*form, "Eigenaars1Click");
+        ASSERT_NE(docked, nullptr);
+        TStringGrid* grid = docked->StringGrid;
+        ASSERT_EQ(grid->RowCount(), grid->FixedRows() + 1);
+        ASSERT_TRUE(ClickForRow(docked->spdbtn_AddLine)) << "the new owner is asked in a dialog";
+        ASSERT_TRUE(Settled(docked));
+        ASSERT_TRUE(grid->EditorMode());
+        Type(QStringLiteral("L001"), Qt::Key_Tab);
+        EXPECT_EQ(grid->Cells(1, 1), QStringLiteral("L001"));
+        Type(QStringLiteral("Lies Claes"), Qt::Key_Return);
+        NothingAsked("the first owner");
+        EXPECT_FALSE(docked->StringGridInEditMode());
+        EXPECT_EQ(grid->RowTexts(1).mid(1, 2), (QStringList{"L001", "Lies Claes"}));
+        form->MenuAction(QStringLiteral("mnu_CloseFormClick"))->trigger();
+        Settle();
+        ASSERT_NE(form->Eigenaars().Owner(QStringLiteral("L001")), nullptr);
+        mainData = FindWorkbook(Database + QStringLiteral("/De Linde"), QStringLiteral("DB_MainData_*.xlsx"));
+        SaveAndClose(std::move(form));
+    }
+    std::unique_ptr<TFormMain> form = Start();
+    form->OpenVME(newID);
+    ASSERT_NE(form->ActiveVME(), nullptr);
+    ASSERT_EQ(form->ActiveVME()->Naam(), QStringLiteral("De Linde"));
+    const TEigenaar* owner = form->Eigenaars().Owner(QStringLiteral("L001"));
+    ASSERT_NE(owner, nullptr);
+    EXPECT_EQ(owner->Titel(), QStringLiteral("Lies Claes"));
+    const QStringList rows = TableRowsWithPeer(mainData, QStringLiteral("tbl_Eigenaars"));
+    EXPECT_EQ(rows.filter(QStringLiteral("L001|Lies Claes")).size(), 1) << rows.join('\n').toStdString();
+    Messages.Answer(mrNo);
+    EXPECT_TRUE(form->close());
+}

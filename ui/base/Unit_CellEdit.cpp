@@ -1,0 +1,58 @@
+#include "Unit_CellEdit.h"
+
+#include "Unit_SpecialCols.h"
+
+#include <Qt>
+
+void TCellEdit::Open(int ACol, int ARow, quint64 ARowKey, const QString& AText, bool AMarked) {
+    if (IsOn(ACol, ARow, ARowKey)) {
+        return;
+    }
+    Close();
+    FCol = ACol;
+    FRow = ARow;
+    FRowKey = ARowKey;
+    FOpenedWith = AText;
+    FMarkedBefore = AMarked;
+}
+
+bool TCellEdit::NoteTyped() {
+    if (FRow < 0 || FTyped) {
+        return false;
+    }
+    FTyped = true;
+    return true;
+}
+
+void TCellEdit::KeepRow(const QStringList& ARowTexts) {
+    if (FRow >= 0 && FKeptRow.isEmpty()) {
+        FKeptRow = ARowTexts;
+    }
+}
+
+QStringList TCellEdit::GiveBack(const QStringList& ACurrent) {
+    QStringList row = FKeptRow.isEmpty() ? ACurrent : FKeptRow;
+    if (FCol >= 0 && FCol < row.size()) {
+        row[FCol] = FOpenedWith;
+    }
+    FTyped = false;
+    return row;
+}
+
+bool KeyMayChangeText(int AKey) {
+    // Qt numbers the keys of characters by the character; every other key lies above them.
+    return (AKey >= Qt::Key_Space && AKey < Qt::Key_Escape) || AKey == Qt::Key_Backspace ||
+           AKey == Qt::Key_Delete;
+}
+
+bool RowIsBlank(const TGridCells& ACells, const TSpecialCols& ARules, int ARow, bool ANewRow) {
+    for (int c = ACells.FixedCols; c < ACells.ColCount; ++c) {
+        if (ANewRow && ARules.IsReadOnlyCol(c)) {
+            continue;
+        }
+        if (!ACells.Cell(c, ARow).trimmed().isEmpty()) {
+            return false;
+        }
+    }
+    return true;
+}
