@@ -7,6 +7,7 @@
 #include "Unit_ScreenHelpers.h"
 #include "Unit_VME.h"
 
+#include "Unit_DateField.h"
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDialogButtonBox>
@@ -58,10 +59,7 @@ QLineEdit* NewEdit(QWidget* AParent, const char* AName) {
 }
 
 QDateEdit* NewDateEdit(QWidget* AParent, const char* AName) {
-    auto* edit = NewNamed<QDateEdit>(AParent, AName);
-    edit->setCalendarPopup(true);
-    edit->setDisplayFormat(QStringLiteral("d/M/yyyy"));
-    return edit;
+    return NewNamed<TDateField>(AParent, AName);
 }
 
 const QString cGeen = QStringLiteral("Geen");

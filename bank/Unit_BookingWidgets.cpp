@@ -2,11 +2,13 @@
 
 #include "Unit_AppLocale.h"
 #include "Unit_DateTime.h"
+#include "Unit_FieldOrder.h"
 #include "Unit_Helpers.h"
 #include "Unit_ModelContext.h"
 #include "Unit_ScreenHelpers.h"
 #include "Unit_VME.h"
 
+#include "Unit_DateField.h"
 #include <QApplication>
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -36,9 +38,7 @@ void MarkRequiredBox(QWidget* ABox, bool AEmpty) {
 }
 
 QHBoxLayout* BuildDateRow(QWidget* AParent, QDateEdit*& ADate) {
-    ADate = new QDateEdit(AParent);
-    ADate->setDisplayFormat(QStringLiteral("d/M/yyyy"));
-    ADate->setCalendarPopup(true);
+    ADate = new TDateField(AParent);
     auto* row = new QHBoxLayout;
     row->addWidget(ADate, 1);
     QDateEdit* date = ADate;
@@ -47,6 +47,7 @@ QHBoxLayout* BuildDateRow(QWidget* AParent, QDateEdit*& ADate) {
         b->setObjectName(QStringLiteral("btn") + QString::fromLatin1(AText));
         // Enter in a field confirms the dialog; it must never set the date instead.
         b->setAutoDefault(false);
+        MarkSpeedButton(b);
         QObject::connect(b, &QPushButton::clicked, AParent, [date, ADay] {
             if (const TDate day = ADay()) date->setDate(ToQDate(day));
         });

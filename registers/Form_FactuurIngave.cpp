@@ -21,6 +21,7 @@
 #include "Unit_StringGrid.h"
 #include "Unit_VME.h"
 
+#include "Unit_DateField.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -106,13 +107,9 @@ TForm_FactuurIngave::TForm_FactuurIngave(QWidget* AOwner)
     label(QStringLiteral("Nr"), 2);
     grid->addWidget(edNr, row++, 3);
 
-    cp_InvoerDatum = new TOneFieldDateEdit(this);
-    cp_InvoerDatum->setDisplayFormat(QStringLiteral("d/M/yyyy"));
-    cp_InvoerDatum->setCalendarPopup(true);
+    cp_InvoerDatum = new TDateField(this);
     spdbtn_Datum =
         ToolButton(this, "spdbtn_Datum", {.Text = QStringLiteral("…"), .Hint = QStringLiteral("Vandaag")});
-    // "Vandaag" is for the mouse: Tab goes from the date straight to the supplier.
-    spdbtn_Datum->setFocusPolicy(Qt::NoFocus);
     label(QStringLiteral("Boekdatum"));
     grid->addWidget(cp_InvoerDatum, row, 1);
     grid->addWidget(spdbtn_Datum, row++, 2, Qt::AlignLeft);
@@ -216,10 +213,10 @@ TForm_FactuurIngave::TForm_FactuurIngave(QWidget* AOwner)
     auto* period = new QGroupBox(QStringLiteral("Periode (optioneel)"), this);
     auto* pl = new QHBoxLayout(period);
     cbPeriode = new QCheckBox(QStringLiteral("Periode Ingeven"), period);
-    DateTimePicker1 = new QDateEdit(period);
-    DateTimePicker2 = new QDateEdit(period);
+    DateTimePicker1 = new TDateField(period);
+    DateTimePicker2 = new TDateField(period);
     for (QDateEdit* d : {DateTimePicker1, DateTimePicker2}) {
-        d->setDisplayFormat(QStringLiteral("d/M/yyyy"));
+        d->setCalendarPopup(false);
         d->setEnabled(false);
     }
     pl->addWidget(cbPeriode);
@@ -273,10 +270,6 @@ TForm_FactuurIngave::TForm_FactuurIngave(QWidget* AOwner)
     FillSuppliers();
     ShowAmounts();
     KostKlasseChanged();
-    // Fields that only show what another field names are passed over by Tab.
-    for (QLineEdit* e : {ed_Firma, edRekening, edEigenaar}) {
-        e->setFocusPolicy(Qt::NoFocus);
-    }
     for (QWidget* w : {static_cast<QWidget*>(cb_Leverancier), static_cast<QWidget*>(ed_Omschrijving),
                        static_cast<QWidget*>(cb_Boekingen), static_cast<QWidget*>(ed_Factuurbedrag)}) {
         SetWarning(w, true);
@@ -579,8 +572,9 @@ bool TForm_FactuurIngave::eventFilter(QObject* AWatched, QEvent* AEvent) {
     } else if (amount && AEvent->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(AEvent);
         const QString t = key->text();
-        if (t.isEmpty() || key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Return ||
-            key->key() == Qt::Key_Enter || key->key() == Qt::Key_Tab || key->key() == Qt::Key_Delete) {
+        // Only what prints is the amount's to judge; Escape, Tab, Enter and the editing keys
+        // keep their ordinary meaning (Escape cancels the dialog from here too).
+        if (t.isEmpty() || !t.at(0).isPrint()) {
             return false;
         }
         QChar c = t.at(0);

@@ -17,6 +17,7 @@
 #include "Unit_ScreenHelpers.h"
 #include "Unit_StrCompare.h"
 
+#include "Unit_DateField.h"
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QCloseEvent>
@@ -74,7 +75,7 @@ TFormKavels::TFormKavels(QWidget* AOwner) : TFormBaseParent(AOwner) {
     connect(SpdBtnEigenaar, &QToolButton::clicked, this, &TFormKavels::SpdBtnEigenaarClick);
     SpdBtnRubriek->hide();
     SpdBtnEigenaar->hide();
-    DateTimePicker = new QDateEdit(pnlStringGrid);
+    DateTimePicker = new TDateField(pnlStringGrid);
     DateTimePicker->setObjectName(QStringLiteral("DateTimePicker"));
     DateTimePicker->setCalendarPopup(true);
     DateTimePicker->setDisplayFormat(cDateFormat);

@@ -1,24 +1,12 @@
 #include "Unit_DatePicker.h"
 
-#include "Unit_AppLocale.h"
-
 #include <QKeyEvent>
 #include <QSignalBlocker>
 #include <QWheelEvent>
 
-namespace {
-// The locale's short date ("d/m/yyyy") in the picker's notation, where M is the month.
-QString PickerFormat() {
-    QString format = AppLocale().ShortDateFormat;
-    return format.replace(QLatin1Char('m'), QLatin1Char('M'));
-}
-} // namespace
-
-TBlankDateEdit::TBlankDateEdit(QWidget* AParent) : QDateEdit(AParent) {
-    setCalendarPopup(true);
+TBlankDateEdit::TBlankDateEdit(QWidget* AParent) : TDateField(AParent) {
     setMinimumDate(QDate(1899, 12, 30));
     setSpecialValueText(QStringLiteral(" "));
-    setDisplayFormat(PickerFormat());
     setDate(minimumDate());
 }
 
@@ -37,28 +25,11 @@ void TBlankDateEdit::keyPressEvent(QKeyEvent* AEvent) {
         AEvent->accept();
         return;
     }
-    QDateEdit::keyPressEvent(AEvent);
+    TDateField::keyPressEvent(AEvent);
 }
 
-bool TOneFieldDateEdit::focusNextPrevChild(bool ANext) {
-    // Past the sections: the focus goes to the dialog's next or previous field.
-    return QWidget::focusNextPrevChild(ANext);
-}
-
-void TOneFieldDateEdit::keyPressEvent(QKeyEvent* AEvent) {
-    const QString text = AEvent->text();
-    const bool typed = !text.isEmpty() && text.at(0).isPrint() &&
-                       !(AEvent->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
-    const bool digit = typed && text.at(0).isDigit();
-    const bool separator = typed && text.at(0) == QLatin1Char('/');
-    if ((typed && !digit && !separator) || (separator && FMovedOn)) {
-        FMovedOn = false;
-        AEvent->accept();
-        return;
-    }
-    const int section = currentSectionIndex();
-    QDateEdit::keyPressEvent(AEvent);
-    FMovedOn = digit && currentSectionIndex() != section;
+QDate TBlankDateEdit::ShownDate() const {
+    return IsBlank() ? ToQDate(Today()) : date();
 }
 
 void TMouseOnlyComboBox::keyPressEvent(QKeyEvent* AEvent) {

@@ -2,6 +2,8 @@
 
 #include "Unit_AffairsWidgets.h"
 
+#include "Unit_DateField.h"
+#include "Unit_FieldOrder.h"
 #include <QCheckBox>
 #include <QDate>
 #include <QDateEdit>
@@ -51,12 +53,13 @@ TFormUpdateOpvraging::TFormUpdateOpvraging(QWidget* AOwner) : QDialog(AOwner) {
 
     auto* group = new QGroupBox(QStringLiteral("BetalingsInfo"), this);
     auto* pay = new QFormLayout(group);
-    cp_BetaalDatum = new QDateEdit(group);
+    cp_BetaalDatum = new TDateField(group);
     cp_BetaalDatum->setObjectName(QStringLiteral("cp_BetaalDatum"));
-    cp_BetaalDatum->setDisplayFormat(QStringLiteral("d/M/yyyy"));
+    cp_BetaalDatum->setCalendarPopup(false);
     cp_BetaalDatum->setSpecialValueText(QStringLiteral(" "));
     cp_BetaalDatum->setMinimumDate(QDate(1899, 12, 30));
     auto* vandaag = new QPushButton(QStringLiteral("Vandaag"), group);
+    MarkSpeedButton(vandaag);
     connect(vandaag, &QPushButton::clicked, this, [this] { cp_BetaalDatum->setDate(QDate::currentDate()); });
     auto* date = new QHBoxLayout;
     date->addWidget(cp_BetaalDatum, 1);

@@ -6,6 +6,7 @@
 #include "Unit_ProgramContext.h"
 #include "Unit_ScreenHelpers.h"
 
+#include "Unit_FieldOrder.h"
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -62,6 +63,7 @@ TFormVerkoopKavel::TFormVerkoopKavel(QWidget* AOwner) : QDialog(AOwner) {
     DTP_Datum->setObjectName(QStringLiteral("DTP_Datum"));
     DTP_Datum->setDate(ToQDate(Today()));
     auto* btnVandaag = new QPushButton(QStringLiteral("Vandaag"), this);
+    MarkSpeedButton(btnVandaag);
     top->addWidget(new QLabel(QStringLiteral("Datum overgang genot:"), this), 2, 0);
     top->addWidget(DTP_Datum, 2, 1);
     top->addWidget(btnVandaag, 2, 2, Qt::AlignLeft);

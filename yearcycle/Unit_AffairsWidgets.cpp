@@ -1,5 +1,6 @@
 #include "Unit_AffairsWidgets.h"
 
+#include "Unit_DateField.h"
 #include <QDateEdit>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -40,9 +41,7 @@ void RefuseSeparator(QPlainTextEdit* AMemo) {
 }
 
 QDateEdit* NewDatePicker(QWidget* AParent) {
-    auto* picker = new QDateEdit(AParent);
-    picker->setCalendarPopup(true);
-    picker->setDisplayFormat(QStringLiteral("d/M/yyyy"));
+    auto* picker = new TDateField(AParent);
     picker->setMinimumWidth(160);
     return picker;
 }

@@ -1,5 +1,6 @@
 #include "Unit_PeriodeWidgets.h"
 
+#include "Unit_DateField.h"
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QLabel>
@@ -15,9 +16,8 @@ QLineEdit* PeriodeDateEdit(QWidget* AParent, const char* AName) {
 }
 
 QDateEdit* PeriodePicker(QWidget* AParent, const char* AName) {
-    auto* picker = new QDateEdit(AParent);
+    auto* picker = new TDateField(AParent);
     picker->setObjectName(QLatin1String(AName));
-    picker->setCalendarPopup(true);
     picker->setDisplayFormat(QStringLiteral("d/MM/yyyy"));
     return picker;
 }

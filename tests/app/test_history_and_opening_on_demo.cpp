@@ -2,6 +2,7 @@
 #include "Form_OpeningNieuwBoekjaar.h"
 #include "Form_VerkoopHistoriek.h"
 #include "ProgramOnDemoFixture.h"
+#include "Unit_Afrekening.h"
 #include "Unit_Eigenaars.h"
 #include "Unit_Helpers.h"
 #include "Unit_RekeningList.h"

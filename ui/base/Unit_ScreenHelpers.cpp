@@ -1,6 +1,7 @@
 #include "Unit_ScreenHelpers.h"
 
 #include "Unit_AppLocale.h"
+#include "Unit_FieldOrder.h"
 #include "Unit_StrCompare.h"
 
 #include <QApplication>
@@ -304,5 +305,7 @@ QToolButton* ToolButton(QWidget* AParent, const char* AName, const TToolButtonLo
     if (ALook.Flat) b->setAutoRaise(true);
     if (ALook.Size.isValid()) b->setFixedSize(ALook.Size);
     if (ALook.IconSize.isValid()) b->setIconSize(ALook.IconSize);
+    // Tool buttons are the forms' speed buttons, for the mouse.
+    MarkSpeedButton(b);
     return b;
 }

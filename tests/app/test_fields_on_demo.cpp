@@ -1,0 +1,450 @@
+// The keyboard in every dialog the program opens, on the demo through the real main window:
+// Tab and Shift+Tab walk the fields in the order they stand on screen and never stop on a
+// speed button, and every date field takes a date as it is typed, from wherever the caret
+// or the selection stood.
+#include "DateTyping.h"
+#include "Form_BankVerrichting.h"
+#include "Form_Facturen.h"
+#include "Form_FactuurIngave.h"
+#include "Form_GarantieFonds.h"
+#include "Form_Opvraging.h"
+#include "Form_RekeningOverzicht.h"
+#include "Form_Reminders.h"
+#include "Form_VerslagenAV.h"
+#include "ModalWindow.h"
+#include "ProgramOnDemoFixture.h"
+#include "Unit_DateField.h"
+#include "Unit_Facturen.h"
+#include "Unit_FieldOrder.h"
+#include "Unit_Leveranciers.h"
+#include "Unit_MAR.h"
+#include "Unit_RekeningList.h"
+#include "Unit_StringGrid.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTabBar>
+#include <QTextEdit>
+#include <QToolButton>
+
+namespace {
+void SettleHere() {
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::processEvents();
+    }
+}
+
+// The widgets of AWindow a user types into or presses with the keyboard, whatever order Tab
+// has: told by their kind, not by the focus chain.
+std::vector<QWidget*> InputFields(QWidget* AWindow) {
+    std::vector<QWidget*> fields;
+    for (QWidget* w : AWindow->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(AWindow) || !w->isEnabled() || w->focusPolicy() == Qt::NoFocus ||
+            w->focusProxy() != nullptr || w->window() != AWindow) {
+            continue;
+        }
+        bool insideView = false;
+        for (QWidget* p = w->parentWidget(); p && p != AWindow; p = p->parentWidget()) {
+            insideView = insideView || qobject_cast<QAbstractItemView*>(p) || qobject_cast<QComboBox*>(p) ||
+                         qobject_cast<QAbstractSpinBox*>(p);
+        }
+        if (insideView) {
+            continue;
+        }
+        const auto* line = qobject_cast<QLineEdit*>(w);
+        const auto* plain = qobject_cast<QPlainTextEdit*>(w);
+        const auto* rich = qobject_cast<QTextEdit*>(w);
+        const bool input = (line && !line->isReadOnly()) || (plain && !plain->isReadOnly()) ||
+                           (rich && !rich->isReadOnly()) || qobject_cast<QComboBox*>(w) ||
+                           qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QAbstractItemView*>(w) ||
+                           qobject_cast<QTabBar*>(w) ||
+                           (qobject_cast<QAbstractButton*>(w) && !IsSpeedButton(w));
+        if (input) {
+            fields.push_back(w);
+        }
+    }
+    return fields;
+}
+
+QRect Place(const QWidget* AWidget, const QWidget* AWindow) {
+    return {AWidget->mapTo(AWindow, QPoint(0, 0)), AWidget->size()};
+}
+
+QString Name(const QWidget* AWidget) {
+    QString text;
+    if (const auto* b = qobject_cast<const QAbstractButton*>(AWidget)) {
+        text = QStringLiteral(" \"") + b->text() + QLatin1Char('"');
+    }
+    return QString::fromLatin1(AWidget->metaObject()->className()) + QLatin1Char(' ') +
+           AWidget->objectName() + text;
+}
+
+// B comes after A for an eye that reads lines top to bottom and each line left to right
+// (a grid and the button at its top right corner: the grid first).
+bool ReadAfter(const QRect& A, const QRect& B) {
+    const auto inside = [](const QRect& AOf, const QRect& AIn) {
+        const int c = AOf.center().y();
+        return c >= AIn.top() && c <= AIn.bottom();
+    };
+    if (inside(A, B) && inside(B, A)) {
+        return B.left() > A.left();
+    }
+    return B.top() > A.top() || (B.top() == A.top() && B.left() > A.left());
+}
+
+// The field that has the focus, as one of AFields (a combo for its line edit).
+QWidget* FocusedField(const std::vector<QWidget*>& AFields) {
+    for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget()) {
+        if (std::find(AFields.begin(), AFields.end(), w) != AFields.end()) {
+            return w;
+        }
+    }
+    return QApplication::focusWidget();
+}
+
+// The fields Tab (or Shift+Tab) reaches from AStart until it is back, a grid that keeps
+// Tab for its cells left the way Tab leaves it once its cells are done.
+std::vector<QWidget*> TabWalk(QWidget* AWindow, QWidget* AStart, const std::vector<QWidget*>& AFields,
+                              bool ABack) {
+    std::vector<QWidget*> seen;
+    AStart->setFocus(ABack ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+    SettleHere();
+    for (std::size_t i = 0; i < AFields.size() + 3; ++i) {
+        QWidget* before = FocusedField(AFields);
+        QTest::keyClick(QApplication::focusWidget(), ABack ? Qt::Key_Backtab : Qt::Key_Tab,
+                        ABack ? Qt::ShiftModifier : Qt::NoModifier);
+        SettleHere();
+        QWidget* now = FocusedField(AFields);
+        if (now == before && qobject_cast<TStringGrid*>(now)) {
+            const std::vector<QWidget*> stops = TabStops(AWindow);
+            auto at = std::find(stops.begin(), stops.end(), now);
+            if (at != stops.end() && stops.size() > 1) {
+                const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(stops.size());
+                const std::ptrdiff_t k = ((at - stops.begin()) + (ABack ? n - 1 : 1)) % n;
+                stops[static_cast<std::size_t>(k)]->setFocus(Qt::TabFocusReason);
+                now = FocusedField(AFields);
+            }
+        }
+        if (now == AStart) {
+            break;
+        }
+        seen.push_back(now);
+    }
+    return seen;
+}
+
+// What goes wrong in AWindow for the keyboard: a field Tab misses or visits twice, a field
+// that comes before the one Tab left, a speed button Tab stops on, Shift+Tab not the way
+// back; and a date field that takes another date than the one typed.
+QStringList KeyboardFaults(QWidget* AWindow) {
+    QStringList faults;
+    SettleHere();
+    const std::vector<QWidget*> fields = InputFields(AWindow);
+    if (fields.empty()) {
+        return faults;
+    }
+    // The walk starts on the field the eye reads first.
+    QWidget* first = fields.front();
+    for (QWidget* f : fields) {
+        if (ReadAfter(Place(f, AWindow), Place(first, AWindow))) {
+            first = f;
+        }
+    }
+    std::vector<QWidget*> forward = TabWalk(AWindow, first, fields, false);
+    forward.insert(forward.begin(), first);
+    for (QWidget* f : fields) {
+        const auto n = std::count(forward.begin(), forward.end(), f);
+        if (n != 1) {
+            faults << QStringLiteral("Tab visits %1 %2 times").arg(Name(f)).arg(n);
+        }
+    }
+    for (std::size_t i = 0; i < forward.size(); ++i) {
+        if (IsSpeedButton(forward[i])) {
+            faults << QStringLiteral("Tab stops on the speed button ") + Name(forward[i]);
+        }
+        if (i > 0 && !ReadAfter(Place(forward[i - 1], AWindow), Place(forward[i], AWindow))) {
+            faults
+                << QStringLiteral("Tab goes from %1 back to %2").arg(Name(forward[i - 1]), Name(forward[i]));
+        }
+    }
+    std::vector<QWidget*> back = TabWalk(AWindow, first, fields, true);
+    back.insert(back.begin(), first);
+    std::reverse(back.begin() + 1, back.end());
+    if (back != forward) {
+        faults << QStringLiteral("Shift+Tab is not the way back");
+    }
+    for (QDateEdit* date : AWindow->findChildren<QDateEdit*>()) {
+        if (!date->isVisibleTo(AWindow) || !date->isEnabled() || date->isReadOnly()) {
+            continue;
+        }
+        if (!qobject_cast<TDateField*>(date)) {
+            faults << QStringLiteral("a date field of its own: ") + Name(date);
+            continue;
+        }
+        const QDate kept = date->date();
+        faults << DateTypingFaults(date).mid(0, 5);
+        date->setDate(kept);
+    }
+    return faults;
+}
+
+void ClickButton(QAbstractButton* AButton) {
+    ASSERT_TRUE(AButton->isVisible() && AButton->isEnabled()) << AButton->objectName().toStdString();
+    QTest::mouseClick(AButton, Qt::LeftButton);
+}
+
+// The first data row of AGrid on which AReady holds once it is the current row.
+bool ChooseRow(TStringGrid* AGrid, const std::function<bool()>& AReady) {
+    for (int row = AGrid->FixedRows(); row < AGrid->RowCount(); ++row) {
+        AGrid->SetRow(row);
+        SettleHere();
+        if (AReady()) {
+            return true;
+        }
+    }
+    return false;
+}
+} // namespace
+
+class FieldsOnDemo : public ProgramOnDemo {
+protected:
+    // The modal window AOpen brings, its keyboard checked, then cancelled.
+    void Check(const QString& AName, const std::function<void()>& AOpen) {
+        SCOPED_TRACE(AName.toStdString());
+        bool came = false;
+        AnswerModal<QWidget>(AOpen, [&](QWidget* AWindow) {
+            came = true;
+            const QStringList faults = KeyboardFaults(AWindow);
+            EXPECT_TRUE(faults.isEmpty())
+                << AName.toStdString() << " \"" << AWindow->windowTitle().toStdString() << "\":\n"
+                << faults.join('\n').toStdString();
+        });
+        EXPECT_TRUE(came);
+        Messages.Clear();
+    }
+    void CheckMenu(TFormMain& AForm, const char* ACommand) {
+        Check(QLatin1String(ACommand), [&] {
+            QAction* action = AForm.MenuAction(QLatin1String(ACommand));
+            ASSERT_TRUE(action && action->isEnabled()) << ACommand;
+            action->trigger();
+        });
+    }
+};
+
+// Every dialog of the menus and of the docked forms' buttons, one row each.
+TEST_F(FieldsOnDemo, EveryDialogWalksItsFieldsInScreenOrderAndTakesDatesAsTyped) {
+    MakeDemo();
+    std::unique_ptr<TFormMain> form = Start();
+    Messages.Clear();
+    Check(QStringLiteral("mnu_FinancieelClick"), [&] { form->mnu_FinancieelClick(); });
+    for (const char* command :
+         {"Dagboeken1Click", "mnu_DVClick", "mnu_BankVerrichtingClick", "InterneOverboeking1Click",
+          "mnu_VerkoopKavelClick", "SettingsClick", "VMEClick", "mnu_AankopenClick", "ChangeFileLink1Click",
+          "S1Click", "mnu_BoekjaarAanpassenClick"}) {
+        CheckMenu(*form, command);
+    }
+    auto* invoices = Open<TFormFacturen>(*form, "mnu_FacturenClick");
+    ASSERT_NE(invoices, nullptr);
+    Check(QStringLiteral("Facturen-Nieuw"), [&] { ClickButton(invoices->btnNieuw); });
+    ASSERT_TRUE(ChooseRow(invoices->StringGrid, [&] { return invoices->btnVerdeling->isEnabled(); }));
+    Check(QStringLiteral("Facturen-Aanpassen"), [&] { ClickButton(invoices->btnAanpassen); });
+    for (const char* account : {"mnu_ZichtrekeningClick", "mnu_SpaarRekeningClick"}) {
+        auto* overview = Open<TFormRekeningOverzicht>(*form, account);
+        ASSERT_NE(overview, nullptr);
+        Check(QLatin1String(account) + QStringLiteral("-Nieuw"),
+              [&] { ClickButton(overview->spdbtn_AddLine); });
+    }
+    auto* reminders = Open<TFormReminders>(*form, "PeriodiekeActies1Click");
+    ASSERT_NE(reminders, nullptr);
+    Check(QStringLiteral("Herinneringen-Nieuw"), [&] { ClickButton(reminders->spdbtn_AddLine); });
+    if (ChooseRow(reminders->StringGrid, [&] { return reminders->Popup_Voltooi->isEnabled(); })) {
+        Check(QStringLiteral("Herinneringen-Aanpassen"), [&] { ClickButton(reminders->spdbtn_Edit); });
+        Check(QStringLiteral("Herinneringen-Voltooien"), [&] { reminders->Popup_Voltooi->trigger(); });
+    }
+    auto* calls = Open<TFormOpvraging>(*form, "Opvraging1Click");
+    ASSERT_NE(calls, nullptr);
+    calls->StringGrid->SetRow(calls->StringGrid->FixedRows());
+    Check(QStringLiteral("Opvraging-Aanpassen"), [&] { calls->Popup_Edit->trigger(); });
+    auto* funds = Open<TFormGarantieFonds>(*form, "mnuGarantiefondsClick");
+    ASSERT_NE(funds, nullptr);
+    Check(QStringLiteral("Garantiefonds-Nieuw"), [&] { ClickButton(funds->spdbtn_AddLine); });
+    auto* meetings = Open<TFormVerslagenAV>(*form, "Verslagen1Click");
+    ASSERT_NE(meetings, nullptr);
+    Check(QStringLiteral("Verslagen-Toevoegen"), [&] { ClickButton(meetings->btnAdd); });
+    Messages.Clear();
+    Messages.Answer(mrNo);
+    EXPECT_TRUE(form->close());
+}
+
+// A keyboard user's invoice: the account, Tab, the amount, Tab, the rate, Tab. The amount
+// lands in the amount and the rate in the rate, through the save and a reopen, and the
+// workbook holds the amount.
+TEST_F(FieldsOnDemo, AnInvoiceTypedWithTabBetweenItsFieldsIsStoredAsTyped) {
+    MakeDemo();
+    QString id;
+    {
+        std::unique_ptr<TFormMain> form = Start();
+        Messages.Clear();
+        QString supplier;
+        for (int i = 0; i < form->Leveranciers().Count() && supplier.isEmpty(); ++i) {
+            const QString sid = form->Leveranciers().Strings(i);
+            if (!sid.startsWith(QLatin1Char('-')) && sid != QLatin1String("0")) {
+                supplier = form->Leveranciers().Leverancier(i)->ShortRef().trimmed();
+            }
+        }
+        ASSERT_FALSE(supplier.isEmpty());
+        bool known = false;
+        for (int i = 0; i < form->MARList().Count(); ++i) {
+            known = known || form->MARList().Strings(i) == QLatin1String("601100");
+        }
+        ASSERT_TRUE(known);
+        auto* list = Open<TFormFacturen>(*form, "mnu_FacturenClick");
+        ASSERT_NE(list, nullptr);
+        const int before = form->Facturen().Count();
+        // The dialog as the program runs it, modal, typed into as the user types.
+        AnswerModal<TForm_FactuurIngave>(
+            [&] { ClickButton(list->btnNieuw); },
+            [&](TForm_FactuurIngave* D) {
+                EXPECT_TRUE(QTest::qWaitForWindowActive(D));
+                QTest::mouseClick(D->cb_Leverancier->lineEdit(), Qt::LeftButton);
+                ASSERT_TRUE(D->cb_Leverancier->hasFocus()) << Name(QApplication::focusWidget()).toStdString();
+                QTest::keyClicks(QApplication::focusWidget(), supplier);
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                EXPECT_TRUE(D->ed_Omschrijving->hasFocus())
+                    << Name(QApplication::focusWidget()).toStdString();
+                QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Onderhoud"));
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                EXPECT_TRUE(D->cb_Boekingen->hasFocus()) << Name(QApplication::focusWidget()).toStdString();
+                for (const char* typed : {"601100", "1234,56", "21"}) {
+                    QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(typed));
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                    SettleHere();
+                }
+                EXPECT_EQ(D->ed_Factuurbedrag->text(), QStringLiteral("1.234,56"));
+                EXPECT_EQ(D->ed_BTWPercent->text().remove(QLatin1Char(' ')).remove(QLatin1Char('%')),
+                          QStringLiteral("21"));
+                // The VAT amount is the calculator's, from the amount and the rate typed.
+                QTest::mouseClick(D->spdBtn_Sum, Qt::LeftButton);
+                Messages.Answer(mrYes);
+                QTest::mouseClick(D->BitBtnBekrachtigen, Qt::LeftButton);
+            });
+        ASSERT_EQ(form->Facturen().Count(), before + 1) << Texts().join('\n').toStdString();
+        id = form->Facturen().Factuur(before)->FactuurID();
+        Messages.Clear();
+        SaveAndClose(std::move(form));
+    }
+    std::unique_ptr<TFormMain> form = Start();
+    const TFactuur* f = form->Facturen().Invoice(id);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->FactuurBedrag(), Currency::FromCents(123456));
+    // 1234,56 at 21 %: 214,26 of it is VAT.
+    EXPECT_EQ(f->BTWBedrag().ToPlainString(2), QStringLiteral("214.26"));
+    bool stored = false;
+    for (const QString& row : TableRowsWithPeer(MainData, QStringLiteral("tbl_Facturen"))) {
+        if (row.contains(id)) {
+            stored = row.contains(QStringLiteral("1234.56"));
+            EXPECT_TRUE(stored) << row.toStdString();
+        }
+    }
+    EXPECT_TRUE(stored) << id.toStdString();
+    Messages.Answer(mrNo);
+    EXPECT_TRUE(form->close());
+}
+
+// "Bank Verrichting..." books the day typed into its date field, as typed with the caret
+// wherever the field put it, and the account workbook holds that day after a reopen.
+TEST_F(FieldsOnDemo, ABankEntryBooksTheDateTypedIntoItsDateField) {
+    MakeDemo();
+    {
+        std::unique_ptr<TFormMain> form = Start();
+        Messages.Clear();
+        const QString owner = form->Eigenaars().Eigenaar(0)->ID();
+        const int before = form->ZichtRekening().Count();
+        // Typed from the date on, Tab after each field, as a keyboard user goes through it.
+        AnswerModal<TFormBankVerrichting>(
+            [&] { form->MenuAction(QStringLiteral("mnu_BankVerrichtingClick"))->trigger(); },
+            [&](TFormBankVerrichting* D) {
+                EXPECT_TRUE(QTest::qWaitForWindowActive(D));
+                D->dtpDatum->setDate(QDate(2025, 12, 17));
+                QTest::mouseClick(D->dtpDatum->findChild<QLineEdit*>(), Qt::LeftButton);
+                ASSERT_TRUE(D->dtpDatum->hasFocus()) << Name(QApplication::focusWidget()).toStdString();
+                QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("20/06/2025"));
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                EXPECT_TRUE(D->edBedrag->hasFocus()) << Name(QApplication::focusWidget()).toStdString();
+                QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("12,34"));
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                EXPECT_TRUE(D->edReferentie->hasFocus()) << Name(QApplication::focusWidget()).toStdString();
+                QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("DATUM-1"));
+                QTest::mouseClick(D->edID, Qt::LeftButton);
+                QTest::keyClicks(D->edID, owner);
+                QTest::mouseClick(D->edMededeling, Qt::LeftButton);
+                QTest::keyClicks(D->edMededeling, QStringLiteral("Datum getypt"));
+                EXPECT_EQ(D->dtpDatum->date(), QDate(2025, 6, 20));
+                QTest::mouseClick(D->btnBekrachtigen, Qt::LeftButton);
+            });
+        ASSERT_EQ(form->ZichtRekening().Count(), before + 1) << Texts().join('\n').toStdString();
+        SaveAndClose(std::move(form));
+    }
+    std::unique_ptr<TFormMain> form = Start();
+    const TRekeningList& account = form->ZichtRekening();
+    const TVerrichting* booked = nullptr;
+    for (int i = 0; i < account.Count(); ++i) {
+        if (account.Verrichting(i)->Referentie() == QLatin1String("DATUM-1")) {
+            booked = account.Verrichting(i);
+        }
+    }
+    ASSERT_NE(booked, nullptr);
+    EXPECT_EQ(ToQDate(booked->BoekDatum()), QDate(2025, 6, 20));
+    bool stored = false;
+    for (const QString& row : TableRowsWithPeer(YearFile(QStringLiteral("DB_RekeningOverzicht")),
+                                                QStringLiteral("tbl_ZichtRekening"))) {
+        if (row.contains(QStringLiteral("DATUM-1"))) {
+            stored = row.contains(QStringLiteral("2025-06-20"));
+            EXPECT_TRUE(stored) << row.toStdString();
+        }
+    }
+    EXPECT_TRUE(stored);
+    Messages.Answer(mrNo);
+    EXPECT_TRUE(form->close());
+}
+// Escape leaves "Ingave Transacties" from whichever field text was typed into, and books
+// nothing: the amount fields, which judge every key typed, let it by too. A field still
+// holding typing (the date) takes the first Escape back, the second one leaves.
+TEST_F(FieldsOnDemo, EscapeLeavesTheInvoiceEntryFromEveryField) {
+    MakeDemo();
+    std::unique_ptr<TFormMain> form = Start();
+    Messages.Clear();
+    const int before = form->Facturen().Count();
+    std::size_t count = 1;
+    for (std::size_t k = 0; k < count; ++k) {
+        bool left = false;
+        QString field;
+        AnswerModal<TForm_FactuurIngave>(
+            [&] { form->MenuAction(QStringLiteral("mnu_AankopenClick"))->trigger(); },
+            [&](TForm_FactuurIngave* D) {
+                EXPECT_TRUE(QTest::qWaitForWindowActive(D));
+                const std::vector<QWidget*> stops = TabStops(D);
+                count = stops.size();
+                ASSERT_LT(k, stops.size());
+                field = Name(stops[k]);
+                stops[k]->setFocus(Qt::TabFocusReason);
+                SettleHere();
+                QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("m96,09"));
+                for (int i = 0; i < 2 && D->isVisible(); ++i) {
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+                    SettleHere();
+                }
+                left = !D->isVisible();
+            });
+        EXPECT_TRUE(left) << field.toStdString();
+        EXPECT_EQ(form->Facturen().Count(), before) << field.toStdString();
+    }
+    EXPECT_GT(count, 10U);
+    Messages.Clear();
+    Messages.Answer(mrNo);
+    EXPECT_TRUE(form->close());
+}

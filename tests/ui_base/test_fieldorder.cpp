@@ -1,0 +1,303 @@
+#include "DateTyping.h"
+#include "GTestQt.h"
+#include "TestApp.h"
+#include "Unit_DateField.h"
+#include "Unit_FieldOrder.h"
+#include "Unit_TypedDate.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+// Lines are found by the overlap of the centres, not by equal tops: a button a few
+// pixels taller than the field beside it stands on the field's line, a tall list beside
+// a column of fields is a line of its own (even where a field stands at its middle), and
+// the lines go down by their tops, left to right where two tops are equal.
+TEST(FieldOrder, RectanglesAreReadLineByLineTopToBottomAndLeftToRight) {
+    const struct {
+        const char* Layout;
+        std::vector<QRect> Rects;
+        std::vector<int> Order;
+    } cases[] = {
+        {"one line made right to left", {{300, 10, 80, 24}, {200, 10, 80, 24}, {100, 10, 80, 24}}, {2, 1, 0}},
+        {"a column made bottom up", {{10, 90, 80, 24}, {10, 50, 80, 24}, {10, 10, 80, 24}}, {2, 1, 0}},
+        {"a taller button on the field's line",
+         {{120, 6, 30, 32}, {10, 10, 100, 24}, {10, 50, 100, 24}},
+         {1, 0, 2}},
+        {"a tall list beside a column", {{200, 10, 80, 24}, {10, 8, 150, 200}, {200, 50, 80, 24}}, {1, 0, 2}},
+        {"a tall list with a field beside its middle",
+         {{280, 226, 460, 22}, {10, 11, 150, 459}, {280, 101, 300, 22}, {180, 75, 560, 20}},
+         {1, 3, 2, 0}},
+        {"a tall grid whose top is a button's", {{705, 202, 80, 22}, {11, 202, 688, 334}}, {1, 0}},
+        {"two lines whose fields are a few pixels apart",
+         {{10, 52, 80, 24}, {100, 48, 80, 24}, {100, 10, 80, 24}, {10, 12, 80, 24}},
+         {3, 2, 0, 1}},
+        {"nothing", {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Layout);
+        EXPECT_EQ(ScreenOrder(c.Rects), c.Order);
+    }
+}
+
+namespace {
+// A small form whose fields are made in another order than they stand: two lines of a
+// field and its "…" and "+" buttons, a read-only field that names what the first one
+// holds, a text box, a field shown only later, a check box, and the buttons at the bottom.
+//   Eerste [      ] … +   Naam [read-only]
+//   Bedrag [      ]       BTW  [      ]
+//   Later  [      ]   (hidden at first)
+//   Info   [                           ]
+//   [x] Periode                 [OK] [Cancel]
+class TScrambledForm : public QDialog {
+public:
+    TScrambledForm() {
+        auto* grid = new QGridLayout(this);
+        Cancel = Named<QPushButton>("Cancel");
+        Ok = Named<QPushButton>("OK");
+        Periode = Named<QCheckBox>("Periode");
+        Info = Named<QPlainTextEdit>("Info");
+        Later = Named<QLineEdit>("Later");
+        Btw = Named<QLineEdit>("BTW");
+        Bedrag = Named<QLineEdit>("Bedrag");
+        Naam = Named<QLineEdit>("Naam");
+        Naam->setReadOnly(true);
+        Plus = Named<QToolButton>("Plus");
+        Dots = Named<QPushButton>("Dots");
+        MarkSpeedButton(Dots);
+        Eerste = Named<QComboBox>("Eerste");
+        Eerste->setEditable(true);
+        grid->addWidget(Eerste, 0, 0);
+        grid->addWidget(Dots, 0, 1);
+        grid->addWidget(Plus, 0, 2);
+        grid->addWidget(Naam, 0, 3);
+        grid->addWidget(Bedrag, 1, 0);
+        grid->addWidget(Btw, 1, 3);
+        grid->addWidget(Later, 2, 0);
+        grid->addWidget(Info, 3, 0, 1, 4);
+        grid->addWidget(Periode, 4, 0);
+        grid->addWidget(Ok, 4, 2);
+        grid->addWidget(Cancel, 4, 3);
+        Later->hide();
+    }
+    template <class T> T* Named(const char* AName) {
+        auto* w = new T(this);
+        w->setObjectName(QLatin1String(AName));
+        return w;
+    }
+    QComboBox* Eerste;
+    QPushButton* Dots;
+    QToolButton* Plus;
+    QLineEdit* Naam;
+    QLineEdit* Bedrag;
+    QLineEdit* Btw;
+    QLineEdit* Later;
+    QPlainTextEdit* Info;
+    QCheckBox* Periode;
+    QPushButton* Ok;
+    QPushButton* Cancel;
+};
+
+QString FocusName() {
+    QWidget* w = QApplication::focusWidget();
+    while (w && w->objectName().isEmpty()) {
+        w = w->parentWidget();
+    }
+    return w ? w->objectName() : QStringLiteral("(none)");
+}
+
+// The fields visited by ACount presses of AKey from the focus where it is.
+QStringList Walk(int ACount, Qt::Key AKey) {
+    QStringList seen;
+    for (int i = 0; i < ACount; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), AKey,
+                        AKey == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        seen << FocusName();
+    }
+    return seen;
+}
+} // namespace
+
+TEST(FieldOrder, TabWalksTheFieldsAsTheyStandAndPassesSpeedButtonsAndReadOnlyFieldsBy) {
+    TestApp();
+    TScrambledForm form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.Eerste->setFocus();
+    const QStringList forward{"Bedrag", "BTW", "Info", "Periode", "OK", "Cancel", "Eerste"};
+    EXPECT_EQ(Walk(7, Qt::Key_Tab), forward);
+    QStringList back{"Cancel", "OK", "Periode", "Info", "BTW", "Bedrag", "Eerste"};
+    EXPECT_EQ(Walk(7, Qt::Key_Backtab), back);
+    // The text box keeps no tab: Tab left it.
+    EXPECT_EQ(form.Info->toPlainText(), QString());
+
+    // A field shown later takes its place on screen; a field that takes input again is a
+    // stop again, and one that only shows is passed over once more.
+    form.Later->show();
+    form.Naam->setReadOnly(false);
+    form.Btw->setReadOnly(true);
+    QApplication::processEvents();
+    form.Eerste->setFocus();
+    EXPECT_EQ(Walk(7, Qt::Key_Tab),
+              (QStringList{"Naam", "Bedrag", "Later", "Info", "Periode", "OK", "Cancel"}));
+    form.Btw->setReadOnly(false);
+    form.Bedrag->setFocus();
+    EXPECT_EQ(Walk(2, Qt::Key_Tab), (QStringList{"BTW", "Later"}));
+    // The mouse still reaches every button.
+    EXPECT_EQ(form.Dots->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(form.Plus->focusPolicy(), Qt::NoFocus);
+}
+
+// Typed text against what it stands for, with the date the field showed before for the
+// parts left out; the refusals leave no date.
+TEST(TypedDate, ADateIsReadAsTypedWithTheShownDateForThePartsLeftOut) {
+    const QDate shown(2024, 11, 30);
+    const struct {
+        const char* Typed;
+        QDate Date;
+    } cases[] = {
+        {"20/06/2025", QDate(2025, 6, 20)},
+        {"3/2/2025", QDate(2025, 2, 3)},
+        {"03/02/2025", QDate(2025, 2, 3)},
+        {"20062025", QDate(2025, 6, 20)},
+        {"200625", QDate(2025, 6, 20)},
+        {"3/2/25", QDate(2025, 2, 3)},
+        {"3/2", QDate(2024, 2, 3)},
+        {"3/2/", QDate(2024, 2, 3)},
+        {"7", QDate(2024, 11, 7)},
+        {"0702", QDate(2024, 2, 7)},
+        {" 1/1/2026 ", QDate(2026, 1, 1)},
+        {"29/2/2024", QDate(2024, 2, 29)},
+        {"29/2/2025", QDate()},
+        {"31", QDate()},
+        {"31/4/2025", QDate()},
+        {"1/13/2025", QDate()},
+        {"0/1/2025", QDate()},
+        {"123/1/2025", QDate()},
+        {"1/1/202", QDate()},
+        {"1/1/2025/1", QDate()},
+        {"2006202", QDate()},
+        {"", QDate()},
+        {"/", QDate()},
+        {"a/1/2025", QDate()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Typed);
+        const std::optional<QDate> date = DateAsTyped(QString::fromLatin1(c.Typed), shown);
+        EXPECT_EQ(date.value_or(QDate()), c.Date);
+    }
+    for (const char* whole : {"20/06/2025", "3/2/2025", "20062025"}) {
+        EXPECT_TRUE(DateTypedWhole(QString::fromLatin1(whole))) << whole;
+    }
+    for (const char* part : {"20/06/202", "3/2", "2006202", "3/2/25"}) {
+        EXPECT_FALSE(DateTypedWhole(QString::fromLatin1(part))) << part;
+    }
+}
+
+namespace {
+// A date field between two other fields, as it stands in a dialog.
+struct TDateForm : QDialog {
+    TDateForm() {
+        auto* grid = new QGridLayout(this);
+        Before = new QLineEdit(this);
+        Date = new TDateField(this);
+        Date->setObjectName(QStringLiteral("Date"));
+        After = new QLineEdit(this);
+        grid->addWidget(Before, 0, 0);
+        grid->addWidget(Date, 1, 0);
+        grid->addWidget(After, 2, 0);
+    }
+    QLineEdit* Before;
+    TDateField* Date;
+    QLineEdit* After;
+};
+} // namespace
+
+TEST(DateField, EveryDateIsTakenAsTypedFromEveryStartingSelection) {
+    TestApp();
+    TDateForm form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    const QStringList faults = DateTypingFaults(form.Date);
+    EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults, first:\n"
+                                  << faults.mid(0, 10).join('\n').toStdString();
+}
+
+// What is not a date leaves the date alone: letters never land, Escape takes the typing
+// back, a text that is no date is refused at Tab; Enter takes what was typed.
+TEST(DateField, WhatIsNoDateLeavesTheDateAsItWas) {
+    TestApp();
+    TDateForm form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    const QDate before(2025, 3, 15);
+    const struct {
+        const char* Typed;
+        Qt::Key End;
+        QDate Date;
+    } cases[] = {
+        {"abc", Qt::Key_Tab, before},
+        {"31/2/2025", Qt::Key_Tab, before},
+        {"20/06", Qt::Key_Escape, before},
+        {"1/13", Qt::Key_Tab, before},
+        {"20/06", Qt::Key_Tab, QDate(2025, 6, 20)},
+        {"4/5/2026", Qt::Key_Enter, QDate(2026, 5, 4)},
+        {"x20y/0z6/2025", Qt::Key_Tab, QDate(2025, 6, 20)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Typed);
+        form.Date->setDate(before);
+        form.Date->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(form.Date, QString::fromLatin1(c.Typed));
+        QTest::keyClick(form.Date, c.End);
+        EXPECT_EQ(form.Date->date(), c.Date);
+        EXPECT_FALSE(form.Date->Typing());
+    }
+    // Backspace takes back the last digit typed.
+    form.Date->setDate(before);
+    form.Date->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(form.Date, QStringLiteral("21"));
+    QTest::keyClick(form.Date, Qt::Key_Backspace);
+    QTest::keyClicks(form.Date, QStringLiteral("2/7/2025"));
+    EXPECT_EQ(form.Date->date(), QDate(2025, 7, 22));
+}
+
+// A button box hands its focus on to its default button; once the buttons stand in their
+// screen place, Tab from the last button must still go round to the first field instead of
+// back to the default button.
+TEST(FieldOrder, TabLeavesAButtonBoxFromItsLastButton) {
+    TestApp();
+    QDialog form;
+    auto* layout = new QVBoxLayout(&form);
+    auto* first = new QLineEdit(&form);
+    first->setObjectName(QStringLiteral("First"));
+    auto* group = new QGroupBox(QStringLiteral("Groep"), &form);
+    auto* inGroup = new QVBoxLayout(group);
+    auto* second = new QLineEdit(group);
+    second->setObjectName(QStringLiteral("Second"));
+    auto* unused = new QLineEdit(group);
+    unused->setEnabled(false);
+    inGroup->addWidget(second);
+    inGroup->addWidget(unused);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &form);
+    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("OK"));
+    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("Cancel"));
+    layout->addWidget(first);
+    layout->addWidget(group);
+    layout->addWidget(buttons);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    first->setFocus();
+    EXPECT_EQ(Walk(8, Qt::Key_Tab),
+              QStringList({"Second", "OK", "Cancel", "First", "Second", "OK", "Cancel", "First"}));
+    EXPECT_EQ(Walk(4, Qt::Key_Backtab), QStringList({"Cancel", "OK", "Second", "First"}));
+}
