@@ -9,7 +9,8 @@
 // loop, the longest time the window went without painting, and the paintings counted.
 // With MERVALO_SCREENSHOT_DIR set the dialog's picture is taken halfway and at the end.
 // Then what the user does after an import, on accounts of 12 500, 25 000 and 50 000
-// lines beside 200 owners with 20 000 payment lines: the summary refresh that follows
+// lines, in two shapes: the demo's few owners, each of whom gets thousands of the lines,
+// and 200 owners with 20 000 payment lines besides: the summary refresh that follows
 // every booking, "Update Balansen" assigning every imported line to its owner by his
 // account number, docking the payment overview and the account overview, a manual bank
 // transaction on the association's own record, its split over the owners from the line
@@ -65,7 +66,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 #include <valgrind/callgrind.h>
+#include <vector>
 
 namespace {
 
@@ -429,6 +432,7 @@ struct TAfterImport {
     double Import = 0;
     double SummaryRefresh = 0;
     double Assignment = 0;
+    double SummaryAssigned = 0;
     double DockPayments = 0;
     double DockAccount = 0;
     double BankTransaction = 0;
@@ -437,7 +441,9 @@ struct TAfterImport {
     double Save = 0;
     double ReimportChanged = 0;
 };
-std::map<int, TAfterImport> gAfter;
+// By shape, the number of owners the lines go to (the demo's own few, or cOwners), then
+// by account size.
+std::map<int, std::map<int, TAfterImport>> gAfter;
 
 constexpr int cOwners = 200;
 constexpr int cPaymentLines = 20000;
@@ -490,20 +496,44 @@ int RowOf(TStringGrid* AGrid, const QString& AText) {
     return -1;
 }
 
+// The accounts of the demo's owners who hold one, each line's counterparty in turn: a
+// few owners with thousands of payment lines each.
+std::vector<QByteArray> DemoOwnerAccounts(TFormMain& AForm) {
+    std::vector<QByteArray> accounts;
+    for (int i = 0; i < AForm.Eigenaars().Count(); ++i) {
+        const QString account = AForm.Eigenaars().Eigenaar(i)->RekeningNummer(1);
+        if (!account.isEmpty()) accounts.push_back(account.toLatin1());
+    }
+    return accounts;
+}
+
+// Range 1 is the shape: 0 for the demo's own few owners (run first, before any are
+// added), 1 for cOwners owners sharing cPaymentLines payment lines besides.
 void BM_AfterImport(benchmark::State& AState) {
     BankBench().reset();
     const int lines = static_cast<int>(AState.range(0));
+    const bool manyOwners = AState.range(1) != 0;
     if (!WindowBench()) WindowBench() = std::make_unique<TWindowBench>(lines);
     TWindowBench& b = *WindowBench();
     TFormMain& form = *b.Form;
     static int addedOwners = 0;
-    if (addedOwners == 0) addedOwners = AddOwnersAndPaymentLines(form);
-    // Every line comes from one of the added owners' accounts.
-    const std::function<QByteArray(int)> counterparty = [](int ALine) {
-        return OwnerAccount(ALine % addedOwners);
+    static std::vector<QByteArray> demoAccounts;
+    if (demoAccounts.empty()) demoAccounts = DemoOwnerAccounts(form);
+    if (manyOwners && addedOwners == 0) addedOwners = AddOwnersAndPaymentLines(form);
+    if (!manyOwners && addedOwners != 0) {
+        gFailed = true;
+        AState.SkipWithError("the few owners' shape must run before owners are added");
+        return;
+    }
+    // Every line comes from one of the added owners' accounts, or of the demo's owners.
+    const std::function<QByteArray(int)> counterparty = [manyOwners](int ALine) {
+        return manyOwners ? OwnerAccount(ALine % addedOwners)
+                          : demoAccounts[size_t(ALine) % demoAccounts.size()];
     };
-    const QString first = b.Root.filePath(QStringLiteral("statement-%1.csv").arg(lines));
-    const QString changed = b.Root.filePath(QStringLiteral("statement-%1-changed.csv").arg(lines));
+    const int owners = form.Eigenaars().Count();
+    const QString first = b.Root.filePath(QStringLiteral("statement-%1-%2.csv").arg(owners).arg(lines));
+    const QString changed =
+        b.Root.filePath(QStringLiteral("statement-%1-%2-changed.csv").arg(owners).arg(lines));
     for (const auto& [path, word] : {std::pair{first, QByteArray("Overschrijving")}, {changed, "Virement"}}) {
         QFile f(path);
         f.open(QIODevice::WriteOnly);
@@ -580,10 +610,12 @@ void BM_AfterImport(benchmark::State& AState) {
         form.MenuAction(QStringLiteral("mnu_UpdateZichtRekeningClick"))->trigger();
     };
     // Under callgrind each step is counted on its own, in a dump named after the step and
-    // the size: valgrind --tool=callgrind bench/bench_bank_statement_import
-    // --benchmark_filter=BM_AfterImport/50000, then callgrind_annotate on each dump.
-    auto seconds = [lines](const char* AName, const std::function<void()>& AStep) {
-        const QByteArray dump = QByteArray(AName) + '_' + QByteArray::number(lines);
+    // the shape and the size: valgrind --tool=callgrind bench/bench_bank_statement_import
+    // --benchmark_filter='BM_AfterImport/lines:50000/many_owners:0', then callgrind_annotate
+    // on each dump.
+    auto seconds = [lines, owners](const char* AName, const std::function<void()>& AStep) {
+        const QByteArray dump =
+            QByteArray(AName) + '_' + QByteArray::number(owners) + "_owners_" + QByteArray::number(lines);
         CALLGRIND_ZERO_STATS;
         QElapsedTimer clock;
         clock.start();
@@ -615,7 +647,7 @@ void BM_AfterImport(benchmark::State& AState) {
         }
         return n;
     };
-    TAfterImport& t = gAfter[lines];
+    TAfterImport& t = gAfter[owners][lines];
     for (auto _ : AState) {
         form.CloseCurrentForm(QString());
         b.Reset();
@@ -643,6 +675,9 @@ void BM_AfterImport(benchmark::State& AState) {
             fail("the assignment asked or left imported lines unassigned");
             break;
         }
+        // The refresh that follows every booking from now on, the imported lines assigned.
+        t.SummaryAssigned = seconds("summary_refresh_assigned",
+                                    [&] { form.ShowDataActiveBoekjaarOnMainWindow(form.ActiveVME()); });
         t.DockPayments = seconds("dock_payments", [&] {
             form.MenuAction(QStringLiteral("mnu_BetalingsOverzichtClick"))->trigger();
         });
@@ -722,9 +757,13 @@ void BM_AfterImport(benchmark::State& AState) {
     AState.counters["reimport s"] = t.ReimportChanged;
 }
 BENCHMARK(BM_AfterImport)
-    ->Arg(12500)
-    ->Arg(25000)
-    ->Arg(50000)
+    ->ArgNames({"lines", "many_owners"})
+    ->Args({12500, 0})
+    ->Args({25000, 0})
+    ->Args({50000, 0})
+    ->Args({12500, 1})
+    ->Args({25000, 1})
+    ->Args({50000, 1})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->UseRealTime();
@@ -760,6 +799,7 @@ int main(int argc, char** argv) {
     } steps[] = {{"import_first", &TAfterImport::Import},
                  {"summary_refresh", &TAfterImport::SummaryRefresh},
                  {"assignment", &TAfterImport::Assignment},
+                 {"summary_refresh_assigned", &TAfterImport::SummaryAssigned},
                  {"dock_payments", &TAfterImport::DockPayments},
                  {"dock_account", &TAfterImport::DockAccount},
                  {"manual_transaction", &TAfterImport::BankTransaction},
@@ -767,18 +807,23 @@ int main(int argc, char** argv) {
                  {"financial_entry", &TAfterImport::FinancialEntry},
                  {"save", &TAfterImport::Save},
                  {"reimport_changed", &TAfterImport::ReimportChanged}};
-    for (const auto& step : steps) {
-        for (const auto& [lines, t] : gAfter) {
-            std::printf("FIGURE bank_%s_%d %.4f s\n", step.Name, lines, t.*step.Field);
+    // The many owners' figures keep their names of before; the few owners' name their count.
+    for (auto& [owners, sizes] : gAfter) {
+        const std::string shape =
+            owners == cOwners ? std::string() : "_" + std::to_string(owners) + "_owners";
+        for (const auto& step : steps) {
+            for (const auto& [lines, t] : sizes) {
+                std::printf("FIGURE bank_%s%s_%d %.4f s\n", step.Name, shape.c_str(), lines, t.*step.Field);
+            }
+            if (sizes.count(12500) && sizes.count(50000) && sizes[12500].*step.Field > 0) {
+                std::printf("FIGURE bank_%s%s_growth_12500_50000 %.2f x\n", step.Name, shape.c_str(),
+                            sizes[50000].*step.Field / (sizes[12500].*step.Field));
+            }
         }
-        if (gAfter.count(12500) && gAfter.count(50000) && gAfter[12500].*step.Field > 0) {
-            std::printf("FIGURE bank_%s_growth_12500_50000 %.2f x\n", step.Name,
-                        gAfter[50000].*step.Field / (gAfter[12500].*step.Field));
+        if (sizes.count(50000) && sizes[50000].Import > 0) {
+            std::printf("FIGURE bank_reimport_changed_vs_first%s_50000 %.2f x\n", shape.c_str(),
+                        sizes[50000].ReimportChanged / sizes[50000].Import);
         }
-    }
-    if (gAfter.count(50000) && gAfter[50000].Import > 0) {
-        std::printf("FIGURE bank_reimport_changed_vs_first_50000 %.2f x\n",
-                    gAfter[50000].ReimportChanged / gAfter[50000].Import);
     }
     if (gFailed) {
         std::fprintf(stderr, "a result check failed\n");

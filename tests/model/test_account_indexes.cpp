@@ -1,5 +1,6 @@
 #include "model_fixture.h"
 
+#include "Unit_AssignedLines.h"
 #include "Unit_GrootBoek.h"
 #include "Unit_Leveranciers.h"
 #include "Unit_RekeningList.h"
@@ -142,6 +143,70 @@ TEST_F(AccountIndexes, TheCountOfARepetitiveAccountIsThePlainSearchs) {
         EXPECT_GT(count, 0);
         EXPECT_LT(count, Context.ZichtRekening().Count());
         EXPECT_EQ(Context.AlleVerrichtingenToegewezen(), count == 0);
+    }
+}
+
+// The assignment run builds the index once and adds every line it books: an index that
+// grew far past the room of its build, over numbers that repeat, step by powers of two and
+// fall on both sides of zero, still finds each transaction the plain search finds, in a
+// party whose overview holds it, an owner whenever an owner holds it.
+TEST_F(AccountIndexes, TheIndexGrownByBookingsFindsWhatThePlainSearchFinds) {
+    std::mt19937 random(62);
+    auto pick = [&](int AN) { return static_cast<int>(random() % static_cast<unsigned>(AN)); };
+    const QString refs[] = {QStringLiteral("SEPA"), QStringLiteral("sepa"), QStringLiteral("A1"), QString()};
+    const char* journals[] = {"ZICHT", "ZICHT", "ZICHT", "SPAAR"};
+    auto docNr = [&] {
+        switch (pick(4)) {
+        case 0:
+            return pick(40);
+        case 1:
+            return 1 << pick(31);
+        case 2:
+            return -pick(40);
+        default:
+            return 1000 + pick(3000);
+        }
+    };
+    AddLine(OverviewOf(0), "ZICHT", 5, QStringLiteral("SEPA"), 100);
+    TAssignedLines index(Context);
+    auto check = [&](const TVerrichting& AVerrichting) {
+        TEigenaar* scannedOwner = nullptr;
+        TLeverancier* scannedSupplier = nullptr;
+        const bool scanned =
+            Context.VerrichtingInBetalingsOverzicht(AVerrichting, scannedOwner, scannedSupplier);
+        TEigenaar* owner = nullptr;
+        TLeverancier* supplier = nullptr;
+        ASSERT_EQ(index.Find(AVerrichting, owner, supplier), scanned);
+        if (scanned) {
+            EXPECT_EQ(owner != nullptr, scannedOwner != nullptr);
+            const TBetalingsOverzicht* holder =
+                owner ? &owner->BetalingsOverzicht() : supplier->BetalingsOverzicht();
+            EXPECT_NE(holder->FindVerrichting(QStringLiteral("ZICHT"), AVerrichting,
+                                              owner == nullptr && TLeveranciers::cVerrichtingAlwaysAmount),
+                      nullptr);
+        }
+    };
+    std::vector<std::unique_ptr<TVerrichting>> booked;
+    for (int i = 0; i < 2000; ++i) {
+        const int cents = (pick(4) - 1) * 100;
+        booked.push_back(Verrichting(docNr(), refs[pick(4)], cents, 45000));
+        const int party = pick(6);
+        TBetalingsOverzicht& overview = OverviewOf(party);
+        // Now and then the line of a supplier carries another amount than its transaction.
+        AddLine(overview, journals[pick(4)], booked.back()->DocNr(), booked.back()->Referentie(),
+                pick(5) == 0 ? cents + 1 : cents);
+        index.Add(overview.BetalingsInfo(overview.Count() - 1), party < 3 ? Owners[size_t(party)] : nullptr,
+                  party < 3 ? nullptr : Suppliers[size_t(party - 3)]);
+        if (i % 97 == 0) {
+            SCOPED_TRACE(i);
+            for (const auto& v : booked) {
+                check(*v);
+            }
+            check(*Verrichting(docNr(), refs[pick(4)], (pick(4) - 1) * 100, 45000));
+        }
+    }
+    for (const auto& v : booked) {
+        check(*v);
     }
 }
 
