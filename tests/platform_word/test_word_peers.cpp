@@ -317,43 +317,52 @@ struct TOwnTemporaryFolder {
 TEST(WordPeers, TwoOfficesShareTheExportsAndAKilledOneFailsOnlyTheDocumentItWasOn) {
     if (!WordApplication::OfficeAvailable())
         GTEST_SKIP() << "LibreOffice with its Python bridge is not installed";
-    TOwnTemporaryFolder Temporary;
-    QTemporaryDir Dir;
-    WordApplication Word;
-    Word.Prepare(2);
-    EXPECT_EQ(Word.Offices(), 2);
-    constexpr int Count = 4;
-    std::vector<Document> Docs;
-    QStringList Pdfs;
-    for (int I = 0; I < Count; ++I) {
-        Docs.push_back(NumberedDocument(I));
-        Pdfs << Dir.filePath(QStringLiteral("brief_%1.pdf").arg(I));
-        Word.StartExport(Docs.back(), Pdfs.last());
-    }
-    QList<pid_t> Busy;
-    for (int I = 0; I < 2; ++I) {
-        Busy << OfficeProcesses::AnOfficeOnADocument(120000, Busy);
-        ASSERT_GT(Busy.last(), 0) << "office " << I + 1 << " of 2 never had a document";
-    }
-    const pid_t Victim = OfficeProcesses::AnOfficeOnADocument(120000);
-    ASSERT_GT(Victim, 0);
-    ASSERT_EQ(::kill(Victim, SIGKILL), 0);
-    QList<int> Failed;
-    for (int I = 0; I < Count; ++I) {
-        try {
-            Word.WaitExport(Docs[size_t(I)]);
-            const QByteArray Text = PdfText(Pdfs[I]);
-            for (int Other = 0; Other < Count; ++Other)
-                EXPECT_EQ(Text.contains(QStringLiteral("Brief nummer %1,").arg(Other).toUtf8()), Other == I)
-                    << "PDF " << I << " and document " << Other;
-        } catch (const EPdfExportError&) {
-            Failed << I;
-            EXPECT_FALSE(QFile::exists(Pdfs[I])) << "no PDF, whole or half, at its name";
+    // A kill can land just after the office let go of its last document; then nothing
+    // could fail and the round proves nothing, so it is played again (each round is held to
+    // the same checks).
+    for (int Round = 0; Round < 3; ++Round) {
+        SCOPED_TRACE(Round);
+        TOwnTemporaryFolder Temporary;
+        QTemporaryDir Dir;
+        WordApplication Word;
+        Word.Prepare(2);
+        EXPECT_EQ(Word.Offices(), 2);
+        constexpr int Count = 4;
+        std::vector<Document> Docs;
+        QStringList Pdfs;
+        for (int I = 0; I < Count; ++I) {
+            Docs.push_back(NumberedDocument(I));
+            Pdfs << Dir.filePath(QStringLiteral("brief_%1.pdf").arg(I));
+            Word.StartExport(Docs.back(), Pdfs.last());
         }
+        QList<pid_t> Busy;
+        for (int I = 0; I < 2; ++I) {
+            Busy << OfficeProcesses::AnOfficeOnADocument(120000, Busy);
+            ASSERT_GT(Busy.last(), 0) << "office " << I + 1 << " of 2 never had a document";
+        }
+        const pid_t Victim = OfficeProcesses::AnOfficeOnADocument(120000);
+        ASSERT_GT(Victim, 0);
+        ASSERT_EQ(::kill(Victim, SIGKILL), 0);
+        QList<int> Failed;
+        for (int I = 0; I < Count; ++I) {
+            try {
+                Word.WaitExport(Docs[size_t(I)]);
+                const QByteArray Text = PdfText(Pdfs[I]);
+                for (int Other = 0; Other < Count; ++Other)
+                    EXPECT_EQ(Text.contains(QStringLiteral("Brief nummer %1,").arg(Other).toUtf8()),
+                              Other == I)
+                        << "PDF " << I << " and document " << Other;
+            } catch (const EPdfExportError&) {
+                Failed << I;
+                EXPECT_FALSE(QFile::exists(Pdfs[I])) << "no PDF, whole or half, at its name";
+            }
+        }
+        EXPECT_LE(Failed.size(), 1) << "only the document the killed office was on";
+        EXPECT_EQ(Word.PendingExports(), 0);
+        EXPECT_EQ(LeftInTheWorkFolders(Temporary.Folder.path(), Dir.path()), QStringList());
+        if (Failed.size() == 1) return;
     }
-    EXPECT_EQ(Failed.size(), 1) << "only the document the killed office was on";
-    EXPECT_EQ(Word.PendingExports(), 0);
-    EXPECT_EQ(LeftInTheWorkFolders(Temporary.Folder.path(), Dir.path()), QStringList());
+    ADD_FAILURE() << "in three rounds the kill never met a document being converted";
 }
 
 // The office finds a table by its place among the main text's own tables, also when
