@@ -319,6 +319,10 @@ TEST_F(ProgramOnDemo, TheDemoYearKeepsItsBooksWithItsBank) {
         for (int i = 0; i < form->Eigenaars().Count(); ++i) {
             const TEigenaar& owner = *form->Eigenaars().Eigenaar(i);
             SCOPED_TRACE(owner.ID().toStdString());
+            // No settlement made yet: none numbered, dated, with a PDF, or mailed.
+            EXPECT_EQ(owner.Afrekening().VolgNr(), 0);
+            EXPECT_EQ(owner.Afrekening().Datum(), 0);
+            EXPECT_TRUE(owner.Afrekening().PDFFile().isEmpty());
             EXPECT_EQ(owner.Afrekening().MailNr(), 0);
             EXPECT_EQ(owner.Afrekening().MailDate(), 0);
             const TOpvraging& call = owner.Opvraging();

@@ -381,11 +381,13 @@ void BookSales(TProgramContext& AContext) {
     }
 }
 
-// No settlement of the demo was ever mailed.
-void NothingMailedYet(TEigenaars& AOwners) {
+// The demo's year is not settled yet: no owner has a settlement made, a PDF or a mail, so
+// the settlements screen shows what "Alle" will make and nothing that was never made.
+void NoSettlementMadeYet(TEigenaars& AOwners) {
     for (int i = 0; i < AOwners.Count(); ++i) {
-        AOwners.Eigenaar(i)->Afrekening().SetMailNr(0);
-        AOwners.Eigenaar(i)->Afrekening().SetMailDate(0);
+        TAfrekening& settlement = AOwners.Eigenaar(i)->Afrekening();
+        settlement.Initialize();
+        settlement.SetDatum(0);
     }
 }
 
@@ -494,7 +496,7 @@ bool BuildDemoData(const QString& ADBFolder, const QString& ATemplateDir, const 
     KeepBooksWithTheBank(context);
     CallTheFirstQuarter(context.Eigenaars());
     BookSales(context);
-    NothingMailedYet(context.Eigenaars());
+    NoSettlementMadeYet(context.Eigenaars());
     TWorkBookSlotsHooks marks(workbooks);
     WriteYear(context, workbooks.FWB_MainData[0].WB, workbooks.FWB_BetalingsOverzicht[0].WB, marks);
     if (!workbooks.OpenLeveranciersWorkBook() ||
