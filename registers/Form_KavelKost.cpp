@@ -123,7 +123,8 @@ TFormKavelKost::TFormKavelKost(QWidget* AOwner) : TFormBaseParent(AOwner) {
     for (int c = 0; c < detail.size(); ++c) {
         StringGridOverzicht->SetCells(c, 0, detail[c]);
     }
-    for (int c : {0, 2, 6, 8}) {
+    // The invoice's number, date and amounts are read whole; the texts give up width.
+    for (int c : {0, 1, 2, 6, 8}) {
         StringGridOverzicht->SetWholeTextCol(c);
     }
 
