@@ -647,7 +647,8 @@ TEST_F(MailingOnDemo, TheDemoMailsAsShippedAfterAlleAndGlobaal) {
 // The whole road a new user walks on the demo as it is shipped, through the real main
 // window: the bank's statement imported and assigned, the balance sheet looked at, every
 // settlement made with "Alle", the global list with "Globaal", the settlements mailed to
-// the owners who asked for mail, and the year closed provisionally. Not one box warns or
+// the owners who asked for mail, the year closed provisionally, the former owner's final
+// settlement, the definitive closing and a restart. Not one box warns or
 // reports an error on the way: a demo that warns where nothing is wrong teaches the user
 // to ignore the warnings.
 TEST_F(MailingOnDemo, TheDemoRoadFromImportToClosingShowsNoWarning) {
@@ -691,6 +692,39 @@ TEST_F(MailingOnDemo, TheDemoRoadFromImportToClosingShowsNoWarning) {
     ASSERT_NE(form->ActiveVME(), nullptr);
     EXPECT_EQ(form->ActiveVME()->AantalBoekjaren(), 2);
     EXPECT_TRUE(form->ActiveVME()->Boekjaar(0)->VoorlopigeAfsluiting());
+
+    // Back in the closed year: the former owner's final settlement from his row, then the
+    // definitive closing, and a restart.
+    form->cbBoekjaarCloseUp(0);
+    ASSERT_EQ(form->ActiveBoekjaar(), form->ActiveVME()->Boekjaar(0));
+    QString seller;
+    for (int i = 0; i < form->Eigenaars().Count(); ++i)
+        if (form->Eigenaars().Eigenaar(i)->IsExEigenaar()) seller = form->Eigenaars().Eigenaar(i)->ID();
+    ASSERT_FALSE(seller.isEmpty()) << "the demo has a former owner";
+    form->Afrekening1Click();
+    screen = form->findChild<TFormAfrekening*>();
+    ASSERT_NE(screen, nullptr);
+    const int sellerRow = RowOfOwner(*screen->StringGrid, seller);
+    ASSERT_GT(sellerRow, 0);
+    screen->StringGrid->SetRow(sellerRow);
+    Messages.Answer(mrYes);
+    Messages.Answer(mrYes);
+    QTest::mouseClick(screen->spdbtnIndividueleAfrekening, Qt::LeftButton);
+    collect();
+    Messages.Answer(mrYes);
+    form->MainMenuClick();
+    QAction* definitive = form->MenuAction(QStringLiteral("mnu_DefinitieveAfsluitingClick"));
+    ASSERT_TRUE(definitive && definitive->isEnabled());
+    definitive->trigger();
+    collect();
+    EXPECT_TRUE(form->ActiveVME()->Boekjaar(0)->DefinitieveAfsluiting());
+    const int vmeID = form->ActiveVME()->ID();
+    form->CloseVME1Click();
+    collect();
+    form->OpenVME(vmeID);
+    collect();
+    ASSERT_NE(form->ActiveVME(), nullptr);
+    EXPECT_TRUE(form->ActiveVME()->Boekjaar(0)->DefinitieveAfsluiting());
     EXPECT_EQ(warnings, QStringList()) << warnings.join('\n').toStdString();
     Messages.Answer(mrNo);
     EXPECT_TRUE(form->close());
