@@ -275,6 +275,9 @@ void TFormRekeningOverzicht::Popup_AanpassenClick() {
     }
     SelectRow(StringGrid->Row());
     const TGekoppeldeVerrichting linked = FGekoppeld;
+    // Found while both sides still agree: a transfer booked before the link was written is
+    // found by what the edit may change.
+    TVerrichting* tegen = FindTegenboeking(ModelContext(), FTypeRekening, *v);
     QString bookedID;
     const TCharacter booked = GekoppeldeTegenpartij(linked, bookedID);
     TFormBankVerrichting dialog(this, FTypeRekening);
@@ -289,7 +292,7 @@ void TFormRekeningOverzicht::Popup_AanpassenClick() {
         return;
     }
     dialog.UpdateVerrichting(*v);
-    VerrichtingChanged(ModelContext(), FTypeRekening, *v, linked, dialog.Tegenpartij(), dialog.ID());
+    VerrichtingChanged(ModelContext(), FTypeRekening, *v, linked, dialog.Tegenpartij(), dialog.ID(), tegen);
     UpdateRekeningOverzicht();
 }
 

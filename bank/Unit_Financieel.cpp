@@ -4,6 +4,7 @@
 #include "Unit_Leveranciers.h"
 #include "Unit_ModelContext.h"
 #include "Unit_RekeningList.h"
+#include "Unit_RekeningOverzicht.h"
 #include "Unit_VME.h"
 
 bool SameAccount(const TFinancieelInput& AInput) {
@@ -103,8 +104,8 @@ TRekeningList* NieuweVerrichtingToewijzen(TModelContext& AContext, const TFinanc
         mirror->SetBedrag(-booked->Bedrag());
         mirror->SetRekeningNr(list.RekeningNummer());
         mirror->SetNaam(list.RekeningNaam());
-        mirror->SetTarvoDocNumber(0);
-        zicht.AddVerrichting(std::move(mirror));
+        // Each side names the other's number, so that an edit of either finds its pair.
+        LinkTegenboeking(*booked, *zicht.AddVerrichting(std::move(mirror)));
         options |= TSaveOptions{soZichtRekening};
     }
     AContext.SetSaveOptions(options);

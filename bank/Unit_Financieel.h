@@ -55,7 +55,7 @@ int FinancieelDocNr(const TModelContext& AContext, const TFinancieelInput& AInpu
 
 // Books the transaction: into its list, on the party's overview (current account only)
 // and, for a transfer on the savings account, its mirror into the current account with
-// the current account's next number. Every list changed is flagged for saving. nullptr for
-// a journal of neither account.
+// the current account's next number, the two linked (LinkTegenboeking). Every list
+// changed is flagged for saving. nullptr for a journal of neither account.
 TRekeningList* NieuweVerrichtingToewijzen(TModelContext& AContext, const TFinancieelInput& AInput,
                                           int ADocNr);

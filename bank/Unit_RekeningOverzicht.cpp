@@ -8,6 +8,9 @@
 #include "Unit_PaymentLineActions.h"
 #include "Unit_RekeningList.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 const QString cZicht = QStringLiteral("ZICHT");
 const QString cSpaar = QStringLiteral("SPAAR");
@@ -132,26 +135,74 @@ QString DeleteVerrichtingQuestion(const TVerrichting& AVerrichting) {
            BedragToCurrStr(AVerrichting.Bedrag()) + QStringLiteral(" verwijderen?\n");
 }
 
+namespace {
+// What the booking wrote alike on both sides of a transfer, the amount as the savings side
+// carries it.
+bool SameTransfer(TTypeRekening AType, const TVerrichting& A, TTypeRekening BType, const TVerrichting& B) {
+    const Currency a = AType == tSpaarRekening ? A.Bedrag() : -A.Bedrag();
+    const Currency b = BType == tSpaarRekening ? B.Bedrag() : -B.Bedrag();
+    return a == b && A.BoekDatum() == B.BoekDatum() && A.Beschrijving() == B.Beschrijving() &&
+           A.Mededeling() == B.Mededeling();
+}
+
+// A side booked before the link was written.
+bool UnlinkedTransferSide(const TModelContext& AContext, TTypeRekening AType,
+                          const TVerrichting& AVerrichting) {
+    return AVerrichting.TarvoDocNumber() == 0 && IsTransferSide(AContext, AType, AVerrichting);
+}
+
+// The unlinked sides in AType's account that read as the transfer AOf (of account AOfType),
+// newest first.
+std::vector<TVerrichting*> UnlinkedLike(const TModelContext& AContext, TTypeRekening AType,
+                                        TTypeRekening AOfType, const TVerrichting& AOf) {
+    TRekeningList& account = RekeningOf(AContext, AType);
+    std::vector<TVerrichting*> found;
+    for (int i = 0; i < account.Count(); ++i) {
+        TVerrichting* v = account.Verrichting(i);
+        if (UnlinkedTransferSide(AContext, AType, *v) && SameTransfer(AType, *v, AOfType, AOf)) {
+            found.push_back(v);
+        }
+    }
+    std::sort(found.begin(), found.end(),
+              [](const TVerrichting* A, const TVerrichting* B) { return A->DocNr() > B->DocNr(); });
+    return found;
+}
+} // namespace
+
 TVerrichting* FindTegenboeking(const TModelContext& AContext, TTypeRekening AType,
                                const TVerrichting& AVerrichting) {
-    if (AType != tZichtRekening && AType != tSpaarRekening) {
+    if ((AType != tZichtRekening && AType != tSpaarRekening) || AVerrichting.TypeVerrichting() != tManueel) {
+        return nullptr;
+    }
+    const TTypeRekening other = OtherRekening(AType);
+    TRekeningList& account = RekeningOf(AContext, other);
+    if (AVerrichting.TarvoDocNumber() != 0) {
+        // Linked: the side that names this one back, whatever the two say now; a side whose
+        // partner is gone is not paired with a look-alike.
+        for (int i = 0; i < account.Count(); ++i) {
+            TVerrichting* v = account.Verrichting(i);
+            if (v->TypeVerrichting() == tManueel && v->DocNr() == AVerrichting.TarvoDocNumber() &&
+                v->TarvoDocNumber() == AVerrichting.DocNr()) {
+                return v;
+            }
+        }
         return nullptr;
     }
     if (!IsTransferSide(AContext, AType, AVerrichting)) {
         return nullptr;
     }
-    const TTypeRekening other = OtherRekening(AType);
-    TRekeningList& account = RekeningOf(AContext, other);
-    TVerrichting* found = nullptr;
-    for (int i = 0; i < account.Count(); ++i) {
-        TVerrichting* v = account.Verrichting(i);
-        if (IsTransferSide(AContext, other, *v) && v->Bedrag() == -AVerrichting.Bedrag() &&
-            v->BoekDatum() == AVerrichting.BoekDatum() && v->Beschrijving() == AVerrichting.Beschrijving() &&
-            v->Mededeling() == AVerrichting.Mededeling() && (!found || v->DocNr() > found->DocNr())) {
-            found = v;
-        }
-    }
-    return found;
+    // Two equal transfers of one day were booked one after the other in both accounts, so
+    // the k-th newest look-alike here is the k-th newest there.
+    const std::vector<TVerrichting*> own = UnlinkedLike(AContext, AType, AType, AVerrichting);
+    const std::vector<TVerrichting*> theirs = UnlinkedLike(AContext, other, AType, AVerrichting);
+    const auto at = std::find(own.begin(), own.end(), &AVerrichting);
+    const size_t rank = at == own.end() ? 0 : size_t(at - own.begin());
+    return rank < theirs.size() ? theirs[rank] : nullptr;
+}
+
+void LinkTegenboeking(TVerrichting& ASpaar, TVerrichting& AZicht) {
+    ASpaar.SetTarvoDocNumber(AZicht.DocNr());
+    AZicht.SetTarvoDocNumber(ASpaar.DocNr());
 }
 
 QString DeleteVerrichtingRefusal(const TModelContext& AContext, TTypeRekening AType,
@@ -256,9 +307,29 @@ QString VerrichtingEditRefusal(const TModelContext& AContext, TTypeRekening ATyp
                                   LeavesParty(from, EditedParty(AContext, ATegenpartij, AID)));
 }
 
-void VerrichtingChanged(TModelContext& AContext, TTypeRekening AType, const TVerrichting& AVerrichting,
-                        const TGekoppeldeVerrichting& ALinked, TCharacter ATegenpartij, const QString& AID) {
+void TegenboekingFollows(TModelContext& AContext, TTypeRekening AType, TVerrichting& AVerrichting,
+                         TVerrichting& ATegenboeking) {
+    ATegenboeking.SetValutaDatum(AVerrichting.ValutaDatum());
+    ATegenboeking.SetBoekDatum(AVerrichting.BoekDatum());
+    ATegenboeking.SetBedrag(-AVerrichting.Bedrag());
+    ATegenboeking.SetMunt(AVerrichting.Munt());
+    ATegenboeking.SetBeschrijving(AVerrichting.Beschrijving());
+    ATegenboeking.SetMededeling(AVerrichting.Mededeling());
+    if (AType == tSpaarRekening) {
+        LinkTegenboeking(AVerrichting, ATegenboeking);
+    } else {
+        LinkTegenboeking(ATegenboeking, AVerrichting);
+    }
+    AContext.SetSaveOptions({soZichtRekening, soSpaarrekening});
+}
+
+void VerrichtingChanged(TModelContext& AContext, TTypeRekening AType, TVerrichting& AVerrichting,
+                        const TGekoppeldeVerrichting& ALinked, TCharacter ATegenpartij, const QString& AID,
+                        TVerrichting* ATegenboeking) {
     AContext.SetSaveOptions({SaveOptionOf(AType)});
+    if (ATegenboeking) {
+        TegenboekingFollows(AContext, AType, AVerrichting, *ATegenboeking);
+    }
     if (!ALinked.Found() || AType != tZichtRekening) {
         return;
     }

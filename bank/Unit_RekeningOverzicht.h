@@ -44,13 +44,20 @@ struct TGekoppeldeVerrichting {
 TGekoppeldeVerrichting FindGekoppeldeVerrichting(const TModelContext& AContext, TTypeRekening AType,
                                                  const TVerrichting& AVerrichting);
 
-// The other account's side of a transfer between the current and the savings account as
-// the financial entry books it: a manual transaction under "SPAAR" on the same day, with
-// the same description and message and the opposite amount, in the savings account with
-// the current account as counterparty, in the current account with the savings account's
-// number. The newest such when there are several; nullptr for any other transaction.
+// The other account's side of a transfer between the current and the savings account. The
+// financial entry books the two sides with a link: each side's outside document number
+// (TarvoDocNumber, 0 on every other manual transaction) is the other side's document number,
+// so that an edit of dates, amount or texts leaves the pair as it was. A side without a link
+// (booked before the link was written) is paired as it used to be: a manual transaction under
+// "SPAAR" on the same day, with the same description and message and the opposite amount, in
+// the savings account with the current account as counterparty, in the current account with
+// the savings account's number; of several such, the newest with the newest, the one before
+// with the one before. nullptr for any other transaction.
 TVerrichting* FindTegenboeking(const TModelContext& AContext, TTypeRekening AType,
                                const TVerrichting& AVerrichting);
+// Writes the link between the savings side ASpaar and the current account's side AZicht of
+// one transfer.
+void LinkTegenboeking(TVerrichting& ASpaar, TVerrichting& AZicht);
 // Why the transaction may not be deleted although it is the newest of its account: one side
 // of a transfer whose other side is not the newest of the other account (deleting one side
 // alone would leave the accounts disagreeing). Empty when it may go.
@@ -77,9 +84,18 @@ QString VerrichtingEditRefusal(const TModelContext& AContext, TTypeRekening ATyp
 // After AVerrichting was edited: the linked payment line takes the new values and moves to
 // the owner (ATegenpartij tpEigenaar, AID its ID) or supplier (tpLeverancier, AID its short
 // reference) the edit names, when that is another one; flags the account and, when a line
-// changed, the payment overviews.
-void VerrichtingChanged(TModelContext& AContext, TTypeRekening AType, const TVerrichting& AVerrichting,
-                        const TGekoppeldeVerrichting& ALinked, TCharacter ATegenpartij, const QString& AID);
+// changed, the payment overviews. ATegenboeking, the other side of a transfer as
+// FindTegenboeking found it before the edit, follows it (TegenboekingFollows).
+void VerrichtingChanged(TModelContext& AContext, TTypeRekening AType, TVerrichting& AVerrichting,
+                        const TGekoppeldeVerrichting& ALinked, TCharacter ATegenpartij, const QString& AID,
+                        TVerrichting* ATegenboeking = nullptr);
+// One movement between the two accounts, so what the booking wrote once for both sides
+// follows an edit of one: both dates, the amount (opposite), the currency, the description
+// and the message. What each side says of its own counterparty (reference, account number,
+// name) stays. The two are linked from then on, also when they were paired by content, and
+// both accounts are flagged for saving.
+void TegenboekingFollows(TModelContext& AContext, TTypeRekening AType, TVerrichting& AVerrichting,
+                         TVerrichting& ATegenboeking);
 // The party the linked line is booked on: its kind and the ID the dialog shows (an owner's
 // ID, a supplier's short reference); tpOnbekend when there is no line.
 TCharacter GekoppeldeTegenpartij(const TGekoppeldeVerrichting& ALinked, QString& AID);

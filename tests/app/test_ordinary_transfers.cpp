@@ -1,7 +1,9 @@
 #include "Form_IngaveFinancieel.h"
 #include "Form_RekeningOverzicht.h"
 #include "ProgramOnDemoFixture.h"
+#include "TransferSteps.h"
 #include "UnitMain.h"
+#include "Unit_Eigenaars.h"
 #include "Unit_RekeningList.h"
 #include "Unit_StringGrid.h"
 
@@ -45,37 +47,6 @@ protected:
                          const QString& AOther);
 };
 
-// "Financieel..." on account ARekening (0 current, 1 savings) with counterparty kind AKind,
-// the amount ATyped and the message AMarker, confirmed with the button.
-void EnterTransferFinancieel(TFormMain& AForm, int ARekening, int AKind, const QString& ATyped,
-                             const QString& AMarker) {
-    AForm.RunDialog = [&](QDialog& ADialog) {
-        // Shown and taking the keys, as it is for the user once it opened.
-        ADialog.show();
-        EXPECT_TRUE(QTest::qWaitFor([&ADialog] { return ADialog.isActiveWindow(); }));
-        auto* fin = qobject_cast<TFormIngaveFinancieel*>(&ADialog);
-        if (!fin) {
-            ADD_FAILURE() << "an unexpected dialog: " << ADialog.windowTitle().toStdString();
-            ADialog.reject();
-            return ADialog.result();
-        }
-        fin->cbRekening->setCurrentIndex(ARekening);
-        fin->cbTegenpartij->setCurrentIndex(AKind);
-        if (AKind >= 2) {
-            QTest::mouseClick(fin->btnPick, Qt::LeftButton);
-        }
-        fin->dtpDatum->setDate(QDate(2025, 9, 12));
-        fin->edBedrag->setFocus();
-        QTest::keyClicks(fin->edBedrag, ATyped);
-        QTest::keyClick(fin->edBedrag, Qt::Key_Return);
-        fin->edMededeling->setFocus();
-        QTest::keyClicks(fin->edMededeling, AMarker);
-        QTest::mouseClick(fin->btnBekrachtigen, Qt::LeftButton);
-        return ADialog.result();
-    };
-    AForm.MenuAction(QStringLiteral("mnu_FinancieelClick"))->trigger();
-}
-
 // A right click on the overview's row whose message is AMarker, then "Delete" of its menu.
 void DeleteTransferRow(TFormRekeningOverzicht& AAccount, const QString& AMarker) {
     TStringGrid* grid = AAccount.StringGrid;
@@ -84,15 +55,7 @@ void DeleteTransferRow(TFormRekeningOverzicht& AAccount, const QString& AMarker)
         if (grid->Cells(9, r) == AMarker) row = r;
     }
     ASSERT_GT(row, 1) << AMarker.toStdString();
-    QWidget* viewport = grid->viewport();
-    QTest::mouseClick(viewport, Qt::RightButton, {}, grid->CellRect(2, row).center() - viewport->pos());
-    ASSERT_TRUE(Settled(&AAccount));
-    ASSERT_TRUE(AAccount.popupMenu_Edit->isVisible());
-    ASSERT_TRUE(AAccount.Popup_Delete->isEnabled());
-    QMenu* menu = AAccount.popupMenu_Edit;
-    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(AAccount.Popup_Delete).center());
-    menu->hide();
-    QApplication::processEvents();
+    AccountRowCommand(AAccount, row, AAccount.Popup_Delete);
 }
 } // namespace
 
