@@ -30,6 +30,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMap>
 #include <QPlainTextEdit>
 #include <QTabBar>
 #include <QTextEdit>
@@ -602,9 +603,14 @@ TEST_F(FieldsOnDemo, AMeetingDocumentKeepsTheDateTypedIntoItsDateField) {
     QFile file(links);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QStringList stored = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"));
+    // The reopened form shows what it read back.
+    QMap<QString, QString> shown;
+    for (int row = 1; row < meetings->StringGrid2->RowCount(); ++row) {
+        shown.insert(meetings->StringGrid2->Cells(0, row), meetings->StringGrid2->Cells(1, row));
+    }
     QStringList faults;
     for (const TCase& c : cases) {
-        if (!stored.contains(line(c.Name, c.Stored))) {
+        if (!stored.contains(line(c.Name, c.Stored)) || shown.value(c.Name) != c.Stored) {
             faults << QStringLiteral("%1 typed over %2 into a %3 document (%4)")
                           .arg(c.Typed, c.WayName, c.New ? QStringLiteral("new") : QStringLiteral("dated"),
                                c.Name);
