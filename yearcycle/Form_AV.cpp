@@ -25,7 +25,9 @@ TFormAV::TFormAV(QWidget* AOwner) : TFormBaseParentDialog(AOwner) {
     ComboBox1->setEditable(true);
     ComboBox1->addItems({QStringLiteral("Algemene Vergadering"), QStringLiteral("Bijzondere AV")});
     ComboBox1->setCurrentText(QStringLiteral("Algemene Vergadering"));
-    edDatum = new QLineEdit(ContentArea);
+    edDatum = new TDateField(ContentArea);
+    edDatum->setObjectName(QStringLiteral("edDatum"));
+    edDatum->AllowBlank();
     edDatum->setMaximumWidth(260);
     auto* grid = new QGridLayout(ContentArea);
     grid->setContentsMargins(24, 24, 24, 12);

@@ -1,6 +1,7 @@
 #pragma once
 // The dialog for one document of a general meeting.
 #include "Form_BaseParentDialogForm.h"
+#include "Unit_DateField.h"
 
 #include <QString>
 #include <functional>
@@ -10,8 +11,8 @@ class QLineEdit;
 class QToolButton;
 
 // "Ingave Document AV" (or "Aanpassen Document AV"): the link, name and date of one
-// document of a general meeting. OK only with an existing file, a name and a date
-// that is empty or valid.
+// document of a general meeting. OK only with an existing file and a name; the date may
+// be left blank.
 class TFormAV : public TFormBaseParentDialog {
     Q_OBJECT
 public:
@@ -24,7 +25,8 @@ public:
     QLineEdit* edLink = nullptr;
     QToolButton* spdbtnLink = nullptr;
     QComboBox* ComboBox1 = nullptr;
-    QLineEdit* edDatum = nullptr;
+    // Blank for a document without a date; its text() is the date as the list reads it.
+    TDateField* edDatum = nullptr;
     // Asks for a file (title, filter, current file); empty when none was chosen.
     // The file dialog unless a test sets its own.
     std::function<QString(const QString& ATitle, const QString& AFilter, const QString& ACurrent)> PickFile;

@@ -3,6 +3,7 @@
 // speed button, and every date field takes a date as it is typed, from wherever the caret
 // or the selection stood.
 #include "DateTyping.h"
+#include "Form_AV.h"
 #include "Form_BankVerrichting.h"
 #include "Form_Facturen.h"
 #include "Form_FactuurIngave.h"
@@ -25,11 +26,19 @@
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QMap>
 #include <QPlainTextEdit>
 #include <QTabBar>
 #include <QTextEdit>
 #include <QToolButton>
+
+#include <functional>
+#include <tuple>
+#include <vector>
 
 namespace {
 void SettleHere() {
@@ -445,6 +454,177 @@ TEST_F(FieldsOnDemo, EscapeLeavesTheInvoiceEntryFromEveryField) {
     }
     EXPECT_GT(count, 10U);
     Messages.Clear();
+    Messages.Answer(mrNo);
+    EXPECT_TRUE(form->close());
+}
+
+// The date of a general meeting's document, typed into its date field through the real
+// main window: into the blank field of a new document and over the date of one being
+// changed, each typed date from every place the caret or the selection can stand, then OK.
+// After Save All, a close and a reopen "DocLinks.txt" holds each document with the date
+// typed, written d/m/yyyy as ever. A document left without a date is written as before
+// ("0/0/0000" when new, nothing when its date was deleted); Escape, with a whole date typed
+// or halfway through one, leaves the document as it was and adds none.
+TEST_F(FieldsOnDemo, AMeetingDocumentKeepsTheDateTypedIntoItsDateField) {
+    MakeDemo();
+    const QString folder = Database + QStringLiteral("/VME Residentie Zonneweg");
+    const QString links = folder + QStringLiteral("/DocLinks.txt");
+    const QString pdf = folder + QStringLiteral("/Verslagen/AV 2025.pdf");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(pdf).absolutePath()));
+    {
+        QFile file(pdf);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("%PDF-1.4\n");
+    }
+    // The places a user starts from in the blank field of a new document and in one showing
+    // the date the changed documents have.
+    std::size_t overBlank = 0;
+    std::size_t overDate = 0;
+    {
+        TDateField probe;
+        probe.AllowBlank();
+        overBlank = DateStartingSelections(&probe).size();
+        probe.setDate(QDate(2025, 1, 31));
+        overDate = DateStartingSelections(&probe).size();
+    }
+    struct TCase {
+        QString Name;
+        bool New;
+        QString Typed;
+        std::size_t Way;
+        QString Stored;
+        QString WayName;
+    };
+    std::vector<TCase> cases;
+    for (const auto& [typed, date] : TypedDates()) {
+        const QString stored = date.toString(QStringLiteral("d/M/yyyy"));
+        for (std::size_t w = 0; w < overBlank; ++w) {
+            cases.push_back({QStringLiteral("Nieuw %1").arg(cases.size()), true, typed, w, stored, {}});
+        }
+        for (std::size_t w = 0; w < overDate; ++w) {
+            cases.push_back({QStringLiteral("Wijziging %1").arg(cases.size()), false, typed, w, stored, {}});
+        }
+    }
+    const QString dated = QStringLiteral("31/1/2025");
+    std::unique_ptr<TFormMain> form = Start();
+    Messages.Clear();
+    const QString year = QString::number(form->ActiveBoekjaar()->BoekjaarID());
+    const auto line = [&](const QString& AName, const QString& ADate) {
+        return QStringList{year, AName, ADate, pdf}.join(QLatin1Char('|'));
+    };
+    // The documents to be changed, and those that Delete and Escape meet, all dated.
+    QString written;
+    for (const TCase& c : cases) {
+        if (!c.New) {
+            written += line(c.Name, dated) + QStringLiteral("\r\n");
+        }
+    }
+    for (const char* name : {"Zonder datum", "Escape heel", "Escape half"}) {
+        written += line(QLatin1String(name), dated) + QStringLiteral("\r\n");
+    }
+    {
+        QFile file(links);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(written.toUtf8());
+    }
+    auto* meetings = Open<TFormVerslagenAV>(*form, "Verslagen1Click");
+    ASSERT_NE(meetings, nullptr);
+    ASSERT_EQ(meetings->CurrentYearID(), year);
+    const auto choose = [&](const QString& AName) {
+        for (int row = 1; row < meetings->StringGrid2->RowCount(); ++row) {
+            if (meetings->StringGrid2->Cells(0, row) == AName) {
+                meetings->StringGrid2->SetRow(row);
+                SettleHere();
+                return true;
+            }
+        }
+        return false;
+    };
+    // The dialog of a new document (AName empty) or of the document AName, answered by AStep.
+    const auto answer = [&](const QString& AName, const std::function<void(TFormAV*)>& AStep) {
+        if (!AName.isEmpty()) {
+            ASSERT_TRUE(choose(AName)) << AName.toStdString();
+        }
+        AnswerModal<TFormAV>([&] { ClickButton(AName.isEmpty() ? meetings->btnAdd : meetings->btnEdit); },
+                             [&](TFormAV* D) {
+                                 EXPECT_TRUE(QTest::qWaitForWindowActive(D));
+                                 AStep(D);
+                             });
+    };
+    for (TCase& c : cases) {
+        SCOPED_TRACE(c.Name.toStdString());
+        answer(c.New ? QString() : c.Name, [&](TFormAV* D) {
+            EXPECT_EQ(D->edDatum->IsBlank(), c.New);
+            if (c.New) {
+                D->ComboBox1->setCurrentText(c.Name);
+            }
+            const auto ways = DateStartingSelections(D->edDatum);
+            ASSERT_EQ(ways.size(), c.New ? overBlank : overDate);
+            c.WayName = ways[c.Way].first;
+            ways[c.Way].second(D->edDatum);
+            QTest::keyClicks(QApplication::focusWidget(), c.Typed);
+            QTest::mouseClick(D->BitBtnBekrachtigen, Qt::LeftButton);
+        });
+    }
+    answer(QString(), [&](TFormAV* D) {
+        D->ComboBox1->setCurrentText(QStringLiteral("Nieuw zonder datum"));
+        QTest::mouseClick(D->BitBtnBekrachtigen, Qt::LeftButton);
+    });
+    answer(QStringLiteral("Zonder datum"), [&](TFormAV* D) {
+        EXPECT_EQ(D->edDatum->text(), dated);
+        QTest::mouseClick(D->edDatum->findChild<QLineEdit*>(), Qt::LeftButton);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+        EXPECT_TRUE(D->edDatum->IsBlank());
+        QTest::mouseClick(D->BitBtnBekrachtigen, Qt::LeftButton);
+    });
+    const int count = meetings->DocList().Count();
+    for (const auto& [name, typed, escapes] :
+         {std::tuple{"Escape heel", "20062025", 1}, std::tuple{"Escape half", "20/0", 2},
+          std::tuple{"", "20062025", 1}}) {
+        SCOPED_TRACE(name);
+        answer(QLatin1String(name), [&](TFormAV* D) {
+            D->edDatum->setFocus(Qt::TabFocusReason);
+            QTest::keyClicks(QApplication::focusWidget(), QLatin1String(typed));
+            for (int i = 0; i < escapes; ++i) {
+                EXPECT_TRUE(D->isVisible());
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+                SettleHere();
+            }
+            EXPECT_FALSE(D->isVisible());
+        });
+    }
+    EXPECT_EQ(meetings->DocList().Count(), count);
+    SaveAndClose(std::move(form));
+
+    form = Start();
+    Messages.Clear();
+    meetings = Open<TFormVerslagenAV>(*form, "Verslagen1Click");
+    ASSERT_NE(meetings, nullptr);
+    QFile file(links);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList stored = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"));
+    // The reopened form shows what it read back.
+    QMap<QString, QString> shown;
+    for (int row = 1; row < meetings->StringGrid2->RowCount(); ++row) {
+        shown.insert(meetings->StringGrid2->Cells(0, row), meetings->StringGrid2->Cells(1, row));
+    }
+    QStringList faults;
+    for (const TCase& c : cases) {
+        if (!stored.contains(line(c.Name, c.Stored)) || shown.value(c.Name) != c.Stored) {
+            faults << QStringLiteral("%1 typed over %2 into a %3 document (%4)")
+                          .arg(c.Typed, c.WayName, c.New ? QStringLiteral("new") : QStringLiteral("dated"),
+                               c.Name);
+        }
+    }
+    EXPECT_TRUE(faults.isEmpty()) << faults.size() << " of " << cases.size() << " not stored as typed:\n"
+                                  << faults.mid(0, 10).join('\n').toStdString();
+    for (const QString& expected :
+         {line(QStringLiteral("Nieuw zonder datum"), QStringLiteral("0/0/0000")),
+          line(QStringLiteral("Zonder datum"), QString()), line(QStringLiteral("Escape heel"), dated),
+          line(QStringLiteral("Escape half"), dated)}) {
+        EXPECT_TRUE(stored.contains(expected)) << expected.toStdString();
+    }
+    EXPECT_EQ(stored.size(), int(cases.size()) + 4 + 1) << "every document once, and the last line ended";
     Messages.Answer(mrNo);
     EXPECT_TRUE(form->close());
 }

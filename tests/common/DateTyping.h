@@ -76,11 +76,15 @@ inline QStringList DateTypingFaults(QDateEdit* AField) {
     QStringList faults;
     const QList<QDate> shown = {QDate(2025, 1, 31), QDate(2025, 12, 17), QDate(2024, 6, 1)};
     for (const QDate& before : shown) {
+        // The places to click are those of the date shown before, not of what the field held.
+        AField->setDate(before);
+        QApplication::processEvents();
+        const auto ways = DateStartingSelections(AField);
         for (const auto& [typed, expected] : TypedDates()) {
             if (expected < AField->minimumDate() || expected > AField->maximumDate()) {
                 continue; // a date the field may not hold at all
             }
-            for (const auto& [way, start] : DateStartingSelections(AField)) {
+            for (const auto& [way, start] : ways) {
                 AField->setDate(before);
                 QApplication::processEvents();
                 start(AField);

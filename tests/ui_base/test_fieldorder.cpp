@@ -2,6 +2,7 @@
 #include "GTestQt.h"
 #include "TestApp.h"
 #include "Unit_DateField.h"
+#include "Unit_DateTime.h"
 #include "Unit_FieldOrder.h"
 #include "Unit_TypedDate.h"
 
@@ -17,6 +18,8 @@
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <vector>
 
 // Lines are found by the overlap of the centres, not by equal tops: a button a few
 // pixels taller than the field beside it stands on the field's line, a tall list beside
@@ -269,6 +272,101 @@ TEST(DateField, WhatIsNoDateLeavesTheDateAsItWas) {
     QTest::keyClick(form.Date, Qt::Key_Backspace);
     QTest::keyClicks(form.Date, QStringLiteral("2/7/2025"));
     EXPECT_EQ(form.Date->date(), QDate(2025, 7, 22));
+}
+
+// A field that may hold no date (a meeting's document): blank is what Delete, Backspace and
+// typing taken back to nothing leave, and what an empty text sets; blank, it shows a space
+// also after typing taken back with Escape, and a date typed into it takes the parts left
+// out from today. Dates are typed into it as into any other.
+TEST(DateField, AFieldThatMayBeBlankIsBlankedByEraseAndTakesTypedDatesFromToday) {
+    TestApp();
+    TDateForm form;
+    form.Date->AllowBlank();
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    EXPECT_TRUE(form.Date->IsBlank());
+    const QDate dated(2025, 3, 15);
+    const QDate today = ToQDate(Today());
+    // What is typed and pressed after it, from a blank field or from dated; an invalid
+    // date is a blank, shown as a space.
+    const struct {
+        bool Blank;
+        const char* Typed;
+        std::vector<Qt::Key> Keys;
+        QDate Date;
+    } keyed[] = {
+        {false, "", {Qt::Key_Delete}, {}},
+        {false, "", {Qt::Key_Backspace}, {}},
+        {false, "21", {Qt::Key_Backspace, Qt::Key_Backspace, Qt::Key_Tab}, {}},
+        {false, "2/7", {Qt::Key_Delete, Qt::Key_Tab}, {}},
+        {true, "20/0", {Qt::Key_Escape}, {}},
+        {true, "3/2", {Qt::Key_Tab}, QDate(today.year(), 2, 3)},
+        {true, "20", {Qt::Key_Tab}, QDate(today.year(), today.month(), 20)},
+    };
+    // A text set from outside, as a date kept as text is shown.
+    const struct {
+        bool Blank;
+        const char* Text;
+        QDate Date;
+    } texts[] = {
+        {false, "", {}},
+        {true, " 12/9/2025 ", QDate(2025, 9, 12)},
+        {true, "31/2/2025", {}},
+        {false, "31/2/2025", dated},
+    };
+    const auto check = [&](const QDate& ADate) {
+        QApplication::processEvents();
+        EXPECT_EQ(form.Date->IsBlank(), !ADate.isValid());
+        if (ADate.isValid()) {
+            EXPECT_EQ(form.Date->date(), ADate);
+        } else {
+            EXPECT_EQ(form.Date->text(), QStringLiteral(" "));
+        }
+        EXPECT_FALSE(form.Date->Typing());
+    };
+    const auto start = [&](bool ABlank) {
+        if (ABlank) {
+            form.Date->SetBlank();
+        } else {
+            form.Date->setDate(dated);
+        }
+        form.Date->setFocus(Qt::TabFocusReason);
+    };
+    for (const auto& c : keyed) {
+        SCOPED_TRACE(
+            QStringLiteral("%1 typed from %2").arg(c.Typed, c.Blank ? "blank" : "a date").toStdString());
+        start(c.Blank);
+        QTest::keyClicks(form.Date, QLatin1String(c.Typed));
+        for (const Qt::Key key : c.Keys) {
+            QTest::keyClick(form.Date, key);
+        }
+        check(c.Date);
+    }
+    for (const auto& c : texts) {
+        SCOPED_TRACE(
+            QStringLiteral("\"%1\" set from %2").arg(c.Text, c.Blank ? "blank" : "a date").toStdString());
+        start(c.Blank);
+        form.Date->setText(QLatin1String(c.Text));
+        check(c.Date);
+    }
+    start(false);
+    form.Date->clear();
+    check({});
+    const QStringList faults = DateTypingFaults(form.Date);
+    EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults, first:\n"
+                                  << faults.mid(0, 10).join('\n').toStdString();
+
+    // A field that may not be blank keeps its date.
+    TDateForm plain;
+    plain.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&plain));
+    plain.Date->setDate(dated);
+    plain.Date->setText(QString());
+    plain.Date->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(plain.Date, Qt::Key_Delete);
+    QTest::keyClick(plain.Date, Qt::Key_Tab);
+    EXPECT_FALSE(plain.Date->IsBlank());
+    EXPECT_EQ(plain.Date->date(), dated);
 }
 
 // A button box hands its focus on to its default button; once the buttons stand in their

@@ -364,8 +364,7 @@ TEST_F(VerslagenForm, TheEntryDialogRefusesWhatIsNotADocument) {
             QString Link, Name, Date;
         } tries[] = {{"  ", "Algemene Vergadering", ""},
                      {Docs + "/2025/geen.pdf", "Algemene Vergadering", ""},
-                     {Docs + "/2025/AV 2025.pdf", " ", ""},
-                     {Docs + "/2025/AV 2025.pdf", "Algemene Vergadering", "31/2/2025"}};
+                     {Docs + "/2025/AV 2025.pdf", " ", ""}};
         for (const auto& t : tries) {
             d.edLink->setText(t.Link);
             d.ComboBox1->setCurrentText(t.Name);
@@ -389,7 +388,7 @@ TEST_F(VerslagenForm, TheEntryDialogRefusesWhatIsNotADocument) {
     };
     Form->btnAddClick();
     EXPECT_EQ(refusals, (QStringList{"Geen document geselecteerd!", "Geen geldig bestand geselecteerd",
-                                     "Geen naam voor document!", "Ongeldige Datum!"}));
+                                     "Geen naam voor document!"}));
     ASSERT_EQ(Form->DocList().Count(), 4);
     EXPECT_EQ(Form->DocList().Strings(3), QStringLiteral("2"));
     EXPECT_EQ(Form->DocList().Objects(3)->DocDate(), EncodeDate(2025, 9, 12));

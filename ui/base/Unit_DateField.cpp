@@ -1,6 +1,7 @@
 #include "Unit_DateField.h"
 
 #include "Unit_AppLocale.h"
+#include "Unit_DateTime.h"
 #include "Unit_TypedDate.h"
 
 #include <QKeyEvent>
@@ -22,6 +23,50 @@ TDateField::TDateField(QWidget* AParent) : QDateEdit(AParent) {
     connect(this, &QDateEdit::dateChanged, this, [this] { FTyping = false; });
 }
 
+void TDateField::AllowBlank() {
+    FBlankAllowed = true;
+    // The lowest date is day 0, the program's own "no date".
+    setMinimumDate(QDate(1899, 12, 30));
+    setSpecialValueText(QStringLiteral(" "));
+    SetBlank();
+}
+
+bool TDateField::IsBlank() const {
+    return !specialValueText().isEmpty() && date() == minimumDate();
+}
+
+void TDateField::SetBlank() {
+    setDate(minimumDate());
+    StopTyping();
+}
+
+void TDateField::setText(const QString& AText) {
+    StopTyping();
+    const QString text = AText.trimmed();
+    if (text.isEmpty()) {
+        if (FBlankAllowed) {
+            SetBlank();
+        }
+        return;
+    }
+    const std::optional<QDate> date = DateAsTyped(text, ShownDate());
+    if (date && *date >= minimumDate() && *date <= maximumDate()) {
+        setDate(*date);
+    }
+}
+
+void TDateField::clear() {
+    if (FBlankAllowed) {
+        SetBlank();
+        return;
+    }
+    QDateEdit::clear();
+}
+
+QDate TDateField::ShownDate() const {
+    return IsBlank() ? ToQDate(Today()) : date();
+}
+
 bool TDateField::focusNextPrevChild(bool ANext) {
     // Past the sections: the focus goes to the window's next or previous field.
     return QWidget::focusNextPrevChild(ANext);
@@ -38,11 +83,16 @@ void TDateField::StopTyping() {
     FTyping = false;
     FTyped.clear();
     const QSignalBlocker block(lineEdit());
-    lineEdit()->setText(textFromDateTime(dateTime()));
+    lineEdit()->setText(IsBlank() ? specialValueText() : textFromDateTime(dateTime()));
 }
 
 void TDateField::TakeTyped() {
     if (!FTyping) {
+        return;
+    }
+    if (FBlankAllowed && FTyped.trimmed().isEmpty()) {
+        // Typing taken back to nothing leaves no date, as the field then shows.
+        SetBlank();
         return;
     }
     const std::optional<QDate> typed = DateAsTyped(FTyped, ShownDate());
@@ -82,13 +132,19 @@ void TDateField::keyPressEvent(QKeyEvent* AEvent) {
         return;
     }
     FWhole = false;
-    if (FTyping && AEvent->key() == Qt::Key_Backspace) {
+    const int key = AEvent->key();
+    if (FBlankAllowed && (key == Qt::Key_Delete || (key == Qt::Key_Backspace && !FTyping))) {
+        SetBlank();
+        AEvent->accept();
+        return;
+    }
+    if (FTyping && key == Qt::Key_Backspace) {
         FTyped.chop(1);
         ShowTyped();
         AEvent->accept();
         return;
     }
-    if (FTyping && AEvent->key() == Qt::Key_Escape) {
+    if (FTyping && key == Qt::Key_Escape) {
         StopTyping();
         AEvent->accept();
         return;
