@@ -573,16 +573,6 @@ void FinishIndividualKostFile(TDocumentRun& ARun, TPendingSettlement& APending) 
     if (ARun.Sources.UpdateAfrekening(Owner) != 1) ARun.Context.SetSaveOptions(TSaveOptions{soAfrekening});
 }
 
-} // namespace
-
-void WriteIndividualKostFile2(TDocumentRun& ARun, const QString& ATemplate, const QString& ADestination,
-                              TEigenaar& AEigenaar) {
-    TPendingSettlement Pending = StartIndividualKostFile(ARun, ATemplate, ADestination, AEigenaar);
-    ExportIndividualKostFile(ARun, Pending);
-    FinishIndividualKostFile(ARun, Pending);
-}
-
-namespace {
 TPendingSettlement StartForOwner(TDocumentRun& ARun, const QString& AEigenaarID) {
     TModelContext& Ctx = ARun.Context;
     TEigenaar* Owner = Ctx.Eigenaars().Owner(AEigenaarID);

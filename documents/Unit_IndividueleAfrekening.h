@@ -59,13 +59,10 @@ TPrintedKosten PrintedKosten(const TKostList& AKostList, int AClassCount, Curren
 QString FileNameIndividueleAfrekening(const QString& AYearFolder, const TBoekjaar& ABoekjaar,
                                       const TEigenaars& AEigenaars, const TEigenaar& AEigenaar);
 
-// Fills ATemplate for the owner and writes ADestination + ".docx" and ".pdf". The
-// settlement is recorded on the owner and his settlement row rewritten only when the
-// whole document was written; a failure leaves the files at that name as they were.
-void WriteIndividualKostFile2(TDocumentRun& ARun, const QString& ATemplate, const QString& ADestination,
-                              TEigenaar& AEigenaar);
-
-// The whole run for one owner: costs recalculated, older versions kept as "_v<n>".
+// The whole run for one owner: costs recalculated, the template filled for him and
+// written as ".docx" and ".pdf", older versions kept as "_v<n>". The settlement is
+// recorded on the owner and his settlement row rewritten only when the whole document
+// was written; a failure leaves the files at that name as they were.
 void GenerateIndividueleAfrekening(TDocumentRun& ARun, const QString& AEigenaarID);
 // What a run for several owners tells its caller, owner by owner.
 class TSettlementRunEvents {
