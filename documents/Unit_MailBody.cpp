@@ -13,12 +13,12 @@
 #include <QFile>
 #include <QLocale>
 
-TSettlementFigures SettlementFigures(Currency AReserve, Currency ACost, Currency APayments) {
-    TSettlementFigures figures;
+TAfrekeningCijfers AfrekeningCijfers(Currency AReserve, Currency ACost, Currency APayments) {
+    TAfrekeningCijfers figures;
     figures.Payments = RoundCurrencyHalfAway(APayments, 2);
     figures.Cost = ACost;
     figures.Saldo = figures.Payments - ACost;
-    figures.Due = SettlementDue(AReserve, ACost, APayments);
+    figures.Due = AfrekeningDue(AReserve, ACost, APayments);
     figures.Reserve = figures.Due - ACost + figures.Payments;
     return figures;
 }

@@ -27,10 +27,10 @@ struct TMailBodyValues {
 // as a partial sale leaves one, taken to the cent the amount due is rounded to) and the
 // amount due. They add up to the cent: Payments - Cost = Saldo, Cost + Reserve - Payments
 // = Due.
-struct TSettlementFigures {
+struct TAfrekeningCijfers {
     Currency Payments, Cost, Saldo, Reserve, Due;
 };
-TSettlementFigures SettlementFigures(Currency AReserve, Currency ACost, Currency APayments);
+TAfrekeningCijfers AfrekeningCijfers(Currency AReserve, Currency ACost, Currency APayments);
 
 // The values for AEigenaar from the active year, the association and the agent's
 // supplier record (AAgent may be nullptr: no manager name).

@@ -34,7 +34,7 @@ uint32_t TEigenaarKost::Quotiteit() const {
     return ModelContext().KostKlassen().KostKlasse(FKostIndex)->CalculatedQuotiteit();
 }
 
-Currency SettlementDue(Currency AReserve, Currency ACost, Currency APayments) {
+Currency AfrekeningDue(Currency AReserve, Currency ACost, Currency APayments) {
     return CeilToCent(AReserve + ACost - RoundCurrencyHalfAway(APayments, 2));
 }
 

@@ -96,7 +96,7 @@ private:
 // What a settlement asks of the owner (negative: what he gets back), as its sheet prints it
 // and its mail names it: the reserve call and the cost less the payments taken to the cent
 // as every screen shows them, rounded up to the cent.
-Currency SettlementDue(Currency AReserve, Currency ACost, Currency APayments);
+Currency AfrekeningDue(Currency AReserve, Currency ACost, Currency APayments);
 
 // The owner's settlement of the year.
 class TAfrekening {
@@ -118,7 +118,7 @@ public:
     // The balance as the owner's sheet and mail ask it, to the cent: the books keep Balans
     // with the fractions of a cent a partial sale leaves in a reserve share, but the next
     // year's call for funds must ask what the settlement told him.
-    Currency AskedBalans() const { return -SettlementDue(FOpvraging, FKost, FBijdrage); }
+    Currency AskedBalans() const { return -AfrekeningDue(FOpvraging, FKost, FBijdrage); }
 };
 
 // The owner's call for funds; negative when the owner has to pay.

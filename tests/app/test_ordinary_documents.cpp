@@ -384,7 +384,7 @@ TEST_F(OrdinaryDocuments, AfterAPartialSaleTheOverviewSaysWhatTheSheetAsks) {
                  QStringLiteral("afrekening-na-deelverkoop"));
     // The mail names that amount too.
     const TAfrekening& record = seller.Afrekening();
-    EXPECT_EQ(SettlementDue(record.Opvraging(), record.Kost(), record.Bijdrage()).Units() / 100, due);
+    EXPECT_EQ(AfrekeningDue(record.Opvraging(), record.Kost(), record.Bijdrage()).Units() / 100, due);
     Messages.Answer(mrNo);
     EXPECT_TRUE(Form->close());
 }

@@ -267,7 +267,7 @@ TEST_F(Settlement, VersionsAreKeptAndATitleWithAFullStopStaysWhole) {
 TEST_F(Settlement, ANewSettlementIsNotMailedYetOnEveryRun) {
     if (!Office()) GTEST_SKIP() << "LibreOffice is not installed";
     Generate(TYearSize{});
-    struct TEvents : TSettlementRunEvents {
+    struct TEvents : TAfrekeningRunEvents {
         QStringList MadeIDs;
         bool Starting(const QString&) override { return true; }
         void Made(const QString& AID) override { MadeIDs << AID; }
