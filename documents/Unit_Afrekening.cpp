@@ -1,8 +1,8 @@
 #include "Unit_Afrekening.h"
 
+#include "Unit_AfrekeningCijfers.h"
 #include "Unit_Eigenaars.h"
 #include "Unit_Helpers.h"
-#include "Unit_MailBody.h"
 #include "Unit_ModelContext.h"
 
 #include <cmath>

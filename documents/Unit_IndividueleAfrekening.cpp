@@ -1,5 +1,6 @@
 #include "Unit_IndividueleAfrekening.h"
 
+#include "Unit_AfrekeningCijfers.h"
 #include "Unit_Eigenaars.h"
 #include "Unit_Errors.h"
 #include "Unit_Facturen.h"
@@ -9,7 +10,6 @@
 #include "Unit_KostKlassen.h"
 #include "Unit_KostScreens.h"
 #include "Unit_MAR.h"
-#include "Unit_MailBody.h"
 #include "Unit_ModelContext.h"
 #include "Unit_RekeningList.h"
 #include "Unit_StrCompare.h"

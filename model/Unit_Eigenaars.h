@@ -1,6 +1,7 @@
 #pragma once
 // The owners register: owners, their residents, cost lines, settlement and call for funds.
 #include "UnitConstants.h"
+#include "Unit_AfrekeningCijfers.h"
 #include "Unit_BaseStringList.h"
 #include "Unit_GrootBoek.h"
 #include "Unit_Kavels.h"
@@ -92,11 +93,6 @@ public:
 private:
     TLines FLines;
 };
-
-// What a settlement asks of the owner (negative: what he gets back), as its sheet prints it
-// and its mail names it: the reserve call and the cost less the payments taken to the cent
-// as every screen shows them, rounded up to the cent.
-Currency AfrekeningDue(Currency AReserve, Currency ACost, Currency APayments);
 
 // The owner's settlement of the year.
 class TAfrekening {

@@ -11,6 +11,7 @@
 #include "Screenshots.h"
 #include "ServicesTrustingTestCA.h"
 #include "Unit_Afrekening.h"
+#include "Unit_AfrekeningCijfers.h"
 #include "Unit_AfrekeningMailing.h"
 #include "Unit_Eigenaars.h"
 #include "Unit_Helpers.h"

@@ -4,7 +4,7 @@
 // is left of it.
 #include "GTestQt.h"
 #include "Money.h"
-#include "Unit_MailBody.h"
+#include "Unit_AfrekeningCijfers.h"
 
 #include <cstdint>
 
