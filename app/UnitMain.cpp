@@ -75,13 +75,11 @@ constexpr std::array<int, 9> cPanelWidths = {1000, 240, 240, 240, 240, 240, 80, 
 // The fiscal-year choice
 
 void TBoekjaarComboBox::showPopup() {
-    FPoppedUp = true;
     emit DropDown();
     QComboBox::showPopup();
 }
 
 void TBoekjaarComboBox::hidePopup() {
-    FPoppedUp = false;
     QComboBox::hidePopup();
 }
 
@@ -839,7 +837,7 @@ int TFormMain::LoadBoekjaren(TVME& AVME) {
     return 0;
 }
 
-void TFormMain::LoadDataActiveBoekjaar(TBoekjaar* APrevBoekjaar, bool /*ANewVME*/) {
+void TFormMain::LoadDataActiveBoekjaar(TBoekjaar* APrevBoekjaar) {
     lblBoekjaarInfo->clear();
     TVME* vme = ActiveVME();
     if (!vme || !vme->ActiveBoekjaar()) {
@@ -1000,7 +998,7 @@ void TFormMain::OpenVME(int AID, bool AFromPicker) {
             dialog.StatusPanels[0]->setText(QStringLiteral("Inladen ") + vme->Naam());
             progress.Show();
             // No pause to show the full gauge: the window shows the association instead.
-            LoadDataActiveBoekjaar(nullptr, true);
+            LoadDataActiveBoekjaar(nullptr);
         }
     } catch (const std::exception& error) {
         ShowErrorBox(error);
@@ -1147,7 +1145,7 @@ void TFormMain::cbBoekjaarCloseUp(int AIndex) {
         progress.Dialog().SetGauge1Info(QStringLiteral("Accessing database..."));
         progress.Dialog().StatusPanels[2]->clear();
         progress.Show();
-        LoadDataActiveBoekjaar(prev, false);
+        LoadDataActiveBoekjaar(prev);
     } catch (const std::exception& error) {
         ShowErrorBox(error);
         CloseVMEAfterFailedLoad();
@@ -1178,7 +1176,7 @@ void TFormMain::ReadRegistersAgain() {
         if (ActiveBoekjaar()) {
             TLoadProgress progress(QStringLiteral("Opnieuw inladen"), 11);
             progress.Show();
-            LoadDataActiveBoekjaar(nullptr, false);
+            LoadDataActiveBoekjaar(nullptr);
         }
     } catch (const std::exception& error) {
         ShowErrorBox(error);

@@ -42,16 +42,12 @@ public:
     using QComboBox::QComboBox;
     void showPopup() override;
     void hidePopup() override;
-    bool PoppedUp() const { return FPoppedUp; }
 signals:
     void DropDown();
 
 protected:
     void keyPressEvent(class QKeyEvent* AEvent) override;
     void wheelEvent(class QWheelEvent* AEvent) override;
-
-private:
-    bool FPoppedUp = false;
 };
 
 // The main window of Mervalo and the program's context for as long as it runs: the
@@ -87,7 +83,7 @@ public:
     // 0 read, -1 no fiscal-years workbook, -2 wrong sheet, -3 no table; raises error 574
     // when the year folders and the table rows disagree.
     int LoadBoekjaren(TVME& AVME);
-    void LoadDataActiveBoekjaar(TBoekjaar* APrevBoekjaar, bool ANewVME);
+    void LoadDataActiveBoekjaar(TBoekjaar* APrevBoekjaar);
     // After a save kept a workbook as another program changed it: the suppliers and the
     // active year are read again from the workbooks as they are now (the docked form,
     // which shows the registers read before, is closed first).

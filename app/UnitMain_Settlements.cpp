@@ -88,7 +88,7 @@ public:
         ::GenerateIndividueleAfrekening(Run(), AEigenaarID);
     }
     void GenerateIndividueleAfrekeningen(const QStringList& AEigenaarIDs,
-                                         TSettlementRunEvents& AEvents) override {
+                                         TAfrekeningRunEvents& AEvents) override {
         BookVerdelingenVerkoop(FMain);
         ::GenerateIndividueleAfrekeningen(Run(), AEigenaarIDs, AEvents);
     }

@@ -67,7 +67,7 @@ void TFormMain::mnu_NieuwBoekjaarClick() {
         void OpenBoekjaarWorkBooks(int ASlot) override { F.FServices->OpenBoekjaarWorkBooks(ASlot); }
         void ReloadActiveBoekjaar() override {
             try {
-                F.LoadDataActiveBoekjaar(nullptr, false);
+                F.LoadDataActiveBoekjaar(nullptr);
             } catch (const std::exception& error) {
                 ShowDlg(QString(), QStringLiteral("Het boekjaar kon niet opnieuw worden ingelezen."),
                         FailureText(QString(), ReasonOf(error)), mtError, Buttons(mbOK));

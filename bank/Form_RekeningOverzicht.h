@@ -22,7 +22,6 @@ public:
     // The transaction on the grid's current row; nullptr on the carry-over row.
     TVerrichting* CurrentVerrichting() const;
     const TGekoppeldeVerrichting& Gekoppeld() const { return FGekoppeld; }
-    bool VerrichtingGekoppeld() const { return FGekoppeld.Found(); }
 
     // "Aanpassen...", "Delete"; "Nieuw" and "Manuele Ingave..." run OnNieuw.
     void Popup_AanpassenClick();

@@ -94,7 +94,6 @@ public:
     TDate LatestDate() const { return FLatestDate; }
     int LinesRead() const { return FLinesRead; }
     int InvalidLines() const { return FInvalid; }
-    int ExistingLines() const { return FExisting; }
     QString Title() const;
     QString ResultText() const { return FResult; }
     const std::vector<TImportLogLine>& Log() const { return FLog; }

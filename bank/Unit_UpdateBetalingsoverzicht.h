@@ -89,7 +89,6 @@ public:
     int AskUserAndWait(const TVerrichting& AVerrichting, int AIndex, int ATag);
     // Stores the answer and sets the event, whether a question waits or not.
     void Signal(int AKind);
-    int SignalKind() const { return FSignalKind.load(); }
 
     // The walk itself; callable on the run's own thread when nothing is ever asked.
     void Execute();

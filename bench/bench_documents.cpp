@@ -58,7 +58,7 @@ public:
         ::GenerateIndividueleAfrekening(FRun, AEigenaarID);
     }
     void GenerateIndividueleAfrekeningen(const QStringList& AEigenaarIDs,
-                                         TSettlementRunEvents& AEvents) override {
+                                         TAfrekeningRunEvents& AEvents) override {
         ::GenerateIndividueleAfrekeningen(FRun, AEigenaarIDs, AEvents);
     }
     void GenerateEindAfrekening(const QString&, int) override {}

@@ -1,8 +1,8 @@
 #include "Unit_Afrekening.h"
 
+#include "Unit_AfrekeningCijfers.h"
 #include "Unit_Eigenaars.h"
 #include "Unit_Helpers.h"
-#include "Unit_MailBody.h"
 #include "Unit_ModelContext.h"
 
 #include <cmath>
@@ -21,7 +21,7 @@ std::vector<QStringList> AfrekeningRows(const TModelContext& AContext) {
         if (a.VolgNr() != 0) {
             // The figures of the owner's sheet and mail, which the record keeps with their
             // fractions of a cent.
-            const TSettlementFigures shown = SettlementFigures(a.Opvraging(), a.Kost(), a.Bijdrage());
+            const TAfrekeningCijfers shown = AfrekeningCijfers(a.Opvraging(), a.Kost(), a.Bijdrage());
             row[acVolgNr] = QString::number(a.VolgNr());
             row[acDatum] = DatumToStr(a.Datum());
             row[acBijdrage] = BedragToCurrStr(shown.Payments);

@@ -32,7 +32,7 @@ void ShowSucces(const TEigenaar& AEigenaar) {
 
 // The all-owners run as its documents come. The dialog steps through every owner in list
 // order, ex-owners too; Abort is looked at before each document is started.
-struct TAllOwnersProgress : TSettlementRunEvents {
+struct TAllOwnersProgress : TAfrekeningRunEvents {
     TAfrekeningRunHost& Host;
     const TEigenaars& Eigenaars;
     const int CurrentCount;

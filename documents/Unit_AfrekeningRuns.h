@@ -8,7 +8,7 @@
 
 class TEigenaar;
 class TModelContext;
-class TSettlementRunEvents;
+class TAfrekeningRunEvents;
 
 // How the progress dialog of a run is set up.
 struct TRunProgress {
@@ -38,7 +38,7 @@ public:
     // The settlements of the owners named, in one run that tells AEvents owner by owner
     // (GenerateIndividueleAfrekeningen).
     virtual void GenerateIndividueleAfrekeningen(const QStringList& AEigenaarIDs,
-                                                 TSettlementRunEvents& AEvents) = 0;
+                                                 TAfrekeningRunEvents& AEvents) = 0;
     virtual void GenerateEindAfrekening(const QString& AVerkoperID, int AVerkoopLot) = 0;
 
     // The year's owners without a sheet in the next year's payment overview; none when

@@ -1,5 +1,6 @@
 #include "Unit_IndividueleAfrekening.h"
 
+#include "Unit_AfrekeningCijfers.h"
 #include "Unit_Eigenaars.h"
 #include "Unit_Errors.h"
 #include "Unit_Facturen.h"
@@ -9,7 +10,6 @@
 #include "Unit_KostKlassen.h"
 #include "Unit_KostScreens.h"
 #include "Unit_MAR.h"
-#include "Unit_MailBody.h"
 #include "Unit_ModelContext.h"
 #include "Unit_RekeningList.h"
 #include "Unit_StrCompare.h"
@@ -204,7 +204,8 @@ QString FileNameIndividueleAfrekening(const QString& AYearFolder, const TBoekjaa
 }
 
 namespace {
-struct TSettlement {
+// The figures of the settlement sheet being written for one owner.
+struct TAfrekeningSheet {
     uint32_t V = 0;
     Currency CostTotal, PaymentsTotal, Reserve; // as recorded
     Currency Due;                               // as recorded and asked
@@ -213,7 +214,7 @@ struct TSettlement {
 
 // A new settlement on the owner's record. It has not reached him yet, whatever went out
 // before it: the mailing offers it as not sent and the overview shows it so.
-void RecordNewSettlement(TAfrekening& ARecord, const TSettlement& ASettlement, Currency AReserve,
+void RecordNewSettlement(TAfrekening& ARecord, const TAfrekeningSheet& ASettlement, Currency AReserve,
                          const QString& AInfo, const QString& APdf) {
     ARecord.SetVolgNr(ARecord.VolgNr() + 1);
     ARecord.SetDatum(Today());
@@ -259,7 +260,7 @@ void WriteAddress(Table& T1, int AFirstRow, const TEigenaar& AOwner) {
 }
 
 void WriteOwnerHeader(const TModelContext& AContext, Document& ADoc, const TEigenaar& AOwner,
-                      TSettlement& AOut) {
+                      TAfrekeningSheet& AOut) {
     Table T1 = ADoc.Tables(1);
     T1.CellAt(4, 2).SetText(AContext.ActiveBoekjaar()->BoekJaarAsString(1));
     WriteAddress(T1, 7, AOwner);
@@ -270,7 +271,7 @@ void WriteOwnerHeader(const TModelContext& AContext, Document& ADoc, const TEige
 // The cost table: its lines, then the table at the bookmark formatted from the model.
 // ACostTotal: the owner's cost total the table ends with.
 void WriteCostTable(TDocumentRun& ARun, Document& ADoc, const TKostList& AKostList, Currency ACostTotal,
-                    TSettlement& AOut) {
+                    TAfrekeningSheet& AOut) {
     const TModelContext& Ctx = ARun.Context;
     const Table Model = ADoc.Tables(4);
     QStringList Lines;
@@ -365,8 +366,8 @@ Currency ReserveOf(const TModelContext& AContext, const TEigenaar& AOwner, bool 
 // the sum. The printed reserve call is what is left of the amount due: the reserve itself
 // when it is in cents, taken up to the cent when an old one is not (a figure the program
 // computes, never money the owner paid).
-void SettleAmounts(TSettlement& AOut) {
-    const TSettlementFigures Figures = SettlementFigures(AOut.Reserve, AOut.CostTotal, AOut.PaymentsTotal);
+void SettleAmounts(TAfrekeningSheet& AOut) {
+    const TAfrekeningCijfers Figures = AfrekeningCijfers(AOut.Reserve, AOut.CostTotal, AOut.PaymentsTotal);
     AOut.PrintedPayments = Figures.Payments;
     AOut.Due = Figures.Due;
     AOut.PrintedReserve = Figures.Reserve;
@@ -390,7 +391,7 @@ bool OtherSaleSplit(const TBetalingsInfo& ALine, const TFinalPayments& AFinal) {
 // AFinal: the lines in stored order, none hidden, without the costs booked at the sale
 // (they go once the final settlement exists), as far as this sale bills them. Needs the
 // cost total and the reserve.
-void WritePayments(Document& ADoc, TEigenaar& AOwner, TSettlement& AOut,
+void WritePayments(Document& ADoc, TEigenaar& AOwner, TAfrekeningSheet& AOut,
                    const std::optional<TFinalPayments>& AFinal = std::nullopt) {
     struct TLine {
         QStringList Cells;
@@ -439,7 +440,7 @@ void WritePayments(Document& ADoc, TEigenaar& AOwner, TSettlement& AOut,
 
 // AFinal: no reserve column, and the seller's credit waits for both parties' approval.
 void WriteSummary(const TModelContext& AContext, Document& ADoc, const TEigenaar& AOwner,
-                  const TSettlement& AIn, bool AFinal = false) {
+                  const TAfrekeningSheet& AIn, bool AFinal = false) {
     Table T2 = ADoc.Tables(2);
     T2.CellAt(2, 1).SetText(BedragToCurrStr(AIn.CostTotal));
     T2.CellAt(2, 2).SetText(BedragToCurrStr(AIn.PrintedPayments));
@@ -475,7 +476,7 @@ QStringList SavingsLine(const TVerrichting& A) {
                        A.Mededeling()};
 }
 
-void WriteSavings(TDocumentRun& ARun, Document& ADoc, const TSettlement& ASettlement) {
+void WriteSavings(TDocumentRun& ARun, Document& ADoc, const TAfrekeningSheet& ASettlement) {
     TRekeningList& Savings = ARun.Context.SpaarRekening();
     std::vector<QStringList> Lines;
     Lines.push_back(SavingsLine(Savings.OverdrachtVorigBoekjaar()));
@@ -508,22 +509,22 @@ void WriteSavings(TDocumentRun& ARun, Document& ADoc, const TSettlement& ASettle
 namespace {
 // One owner's settlement between its making and its files: the document is with the
 // office for its PDF while the run makes the next one.
-struct TPendingSettlement {
+struct TPendingAfrekening {
     TEigenaar* Owner = nullptr;
     Document Doc;
     std::unique_ptr<TDocumentFiles> Files;
-    TSettlement Settlement;
+    TAfrekeningSheet Settlement;
 };
 
-TPendingSettlement StartIndividualKostFile(TDocumentRun& ARun, const QString& ATemplate,
+TPendingAfrekening StartIndividualKostFile(TDocumentRun& ARun, const QString& ATemplate,
                                            const QString& ADestination, TEigenaar& AEigenaar) {
     TModelContext& Ctx = ARun.Context;
     TDocumentHooks& Hooks = ARun.Hooks;
     TKostList KostList;
     FillKostList(Ctx, KostList, AEigenaar.ID());
-    TPendingSettlement P{&AEigenaar, ARun.Word.Open(ATemplate), nullptr, {}};
+    TPendingAfrekening P{&AEigenaar, ARun.Word.Open(ATemplate), nullptr, {}};
     Document& Doc = P.Doc;
-    TSettlement& Settlement = P.Settlement;
+    TAfrekeningSheet& Settlement = P.Settlement;
     ReplaceHeaderPlaceholders(Doc, *Ctx.ActiveVME(), ARun.Sources.Agent());
     ReplaceFooterDate(Doc, Today());
     Hooks.ProgressStep();
@@ -552,12 +553,12 @@ TPendingSettlement StartIndividualKostFile(TDocumentRun& ARun, const QString& AT
 
 // The layout decides the page rule, so the PDF comes first and the .docx takes the same
 // page break.
-void ExportIndividualKostFile(TDocumentRun& ARun, TPendingSettlement& APending) {
+void ExportIndividualKostFile(TDocumentRun& ARun, TPendingAfrekening& APending) {
     WriteDocumentFiles(*APending.Files, DocumentOwner(*APending.Owner),
                        [&] { ARun.Word.StartExport(APending.Doc, APending.Files->TempPdf(), 5); });
 }
 
-void FinishIndividualKostFile(TDocumentRun& ARun, TPendingSettlement& APending) {
+void FinishIndividualKostFile(TDocumentRun& ARun, TPendingAfrekening& APending) {
     WriteDocumentFiles(*APending.Files, DocumentOwner(*APending.Owner), [&] {
         ARun.Word.WaitExport(APending.Doc);
         APending.Doc.SaveAs(APending.Files->TempDocx());
@@ -567,23 +568,13 @@ void FinishIndividualKostFile(TDocumentRun& ARun, TPendingSettlement& APending) 
 
     // Recorded only now that the documents stand at their names.
     TEigenaar& Owner = *APending.Owner;
-    const TSettlement& Settlement = APending.Settlement;
+    const TAfrekeningSheet& Settlement = APending.Settlement;
     RecordNewSettlement(Owner.Afrekening(), Settlement, Settlement.Reserve, QString(),
                         APending.Files->PdfName());
     if (ARun.Sources.UpdateAfrekening(Owner) != 1) ARun.Context.SetSaveOptions(TSaveOptions{soAfrekening});
 }
 
-} // namespace
-
-void WriteIndividualKostFile2(TDocumentRun& ARun, const QString& ATemplate, const QString& ADestination,
-                              TEigenaar& AEigenaar) {
-    TPendingSettlement Pending = StartIndividualKostFile(ARun, ATemplate, ADestination, AEigenaar);
-    ExportIndividualKostFile(ARun, Pending);
-    FinishIndividualKostFile(ARun, Pending);
-}
-
-namespace {
-TPendingSettlement StartForOwner(TDocumentRun& ARun, const QString& AEigenaarID) {
+TPendingAfrekening StartForOwner(TDocumentRun& ARun, const QString& AEigenaarID) {
     TModelContext& Ctx = ARun.Context;
     TEigenaar* Owner = Ctx.Eigenaars().Owner(AEigenaarID);
     if (!Owner) throw EMervaloError(QStringLiteral("Eigenaar %1 niet gevonden").arg(AEigenaarID));
@@ -595,7 +586,7 @@ TPendingSettlement StartForOwner(TDocumentRun& ARun, const QString& AEigenaarID)
                                    *Owner);
 }
 
-void FinishForOwner(TDocumentRun& ARun, TPendingSettlement& APending) {
+void FinishForOwner(TDocumentRun& ARun, TPendingAfrekening& APending) {
     FinishIndividualKostFile(ARun, APending);
     ARun.Hooks.ShowStatus(0, QString());
 }
@@ -608,13 +599,13 @@ void RecalculateCosts(TModelContext& AContext) {
 
 void GenerateIndividueleAfrekening(TDocumentRun& ARun, const QString& AEigenaarID) {
     RecalculateCosts(ARun.Context);
-    TPendingSettlement Pending = StartForOwner(ARun, AEigenaarID);
+    TPendingAfrekening Pending = StartForOwner(ARun, AEigenaarID);
     ExportIndividualKostFile(ARun, Pending);
     FinishForOwner(ARun, Pending);
 }
 
 void GenerateIndividueleAfrekeningen(TDocumentRun& ARun, const QStringList& AEigenaarIDs,
-                                     TSettlementRunEvents& AEvents) {
+                                     TAfrekeningRunEvents& AEvents) {
     // The offices come up while the costs are recalculated and the first documents made;
     // a long run converts on two side by side where the machine has the cores.
     ARun.Word.Prepare(WordApplication::OfficesFor(int(AEigenaarIDs.size()), QThread::idealThreadCount()));
@@ -623,9 +614,9 @@ void GenerateIndividueleAfrekeningen(TDocumentRun& ARun, const QStringList& AEig
     // while an office converts one, the next waits in its queue and the run makes the
     // one after.
     const size_t Queued = 2 * size_t(ARun.Word.Offices());
-    std::deque<TPendingSettlement> Pending;
+    std::deque<TPendingAfrekening> Pending;
     auto FinishOldest = [&] {
-        TPendingSettlement Oldest = std::move(Pending.front());
+        TPendingAfrekening Oldest = std::move(Pending.front());
         Pending.pop_front();
         const QString ID = Oldest.Owner->ID();
         try {
@@ -647,7 +638,7 @@ void GenerateIndividueleAfrekeningen(TDocumentRun& ARun, const QStringList& AEig
     for (const QString& ID : AEigenaarIDs) {
         if (!AEvents.Starting(ID)) break;
         try {
-            TPendingSettlement Next = StartForOwner(ARun, ID);
+            TPendingAfrekening Next = StartForOwner(ARun, ID);
             ExportIndividualKostFile(ARun, Next);
             Pending.push_back(std::move(Next));
         } catch (const std::exception& AError) {
@@ -683,7 +674,7 @@ std::vector<TKavel*> SoldLots(const TModelContext& AContext, int ALotNr) {
     return Lots;
 }
 
-void WriteSellerSavings(TDocumentRun& ARun, Document& ADoc, const TSettlement& ASettlement) {
+void WriteSellerSavings(TDocumentRun& ARun, Document& ADoc, const TAfrekeningSheet& ASettlement) {
     const TRekeningList& Savings = ARun.Context.SpaarRekening();
     std::vector<QStringList> Lines;
     Lines.push_back(SavingsLine(Savings.OverdrachtVorigBoekjaar()));
@@ -746,7 +737,7 @@ void WriteEindAfrekening(TDocumentRun& ARun, const QString& ATemplate, const QSt
     ReplaceFooterDate(Doc, Today());
     Hooks.ProgressStep();
 
-    TSettlement Settlement;
+    TAfrekeningSheet Settlement;
     Table T1 = Doc.Tables(1);
     T1.CellAt(4, 2).SetText(Ctx.ActiveBoekjaar()->BoekJaarAsString(1));
     Hooks.MainGaugeStep();

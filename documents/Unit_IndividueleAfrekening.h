@@ -59,18 +59,15 @@ TPrintedKosten PrintedKosten(const TKostList& AKostList, int AClassCount, Curren
 QString FileNameIndividueleAfrekening(const QString& AYearFolder, const TBoekjaar& ABoekjaar,
                                       const TEigenaars& AEigenaars, const TEigenaar& AEigenaar);
 
-// Fills ATemplate for the owner and writes ADestination + ".docx" and ".pdf". The
-// settlement is recorded on the owner and his settlement row rewritten only when the
-// whole document was written; a failure leaves the files at that name as they were.
-void WriteIndividualKostFile2(TDocumentRun& ARun, const QString& ATemplate, const QString& ADestination,
-                              TEigenaar& AEigenaar);
-
-// The whole run for one owner: costs recalculated, older versions kept as "_v<n>".
+// The whole run for one owner: costs recalculated, the template filled for him and
+// written as ".docx" and ".pdf", older versions kept as "_v<n>". The settlement is
+// recorded on the owner and his settlement row rewritten only when the whole document
+// was written; a failure leaves the files at that name as they were.
 void GenerateIndividueleAfrekening(TDocumentRun& ARun, const QString& AEigenaarID);
 // What a run for several owners tells its caller, owner by owner.
-class TSettlementRunEvents {
+class TAfrekeningRunEvents {
 public:
-    virtual ~TSettlementRunEvents() = default;
+    virtual ~TAfrekeningRunEvents() = default;
     // Before the owner's document is made, in the order given; false ends the run there
     // (the documents already started are still finished and told).
     virtual bool Starting(const QString& AEigenaarID) = 0;
@@ -83,7 +80,7 @@ public:
 // office converts one owner's document the next ones are made, with the run's one Word
 // instance. An owner whose settlement fails is told and the run goes on with the next.
 void GenerateIndividueleAfrekeningen(TDocumentRun& ARun, const QStringList& AEigenaarIDs,
-                                     TSettlementRunEvents& AEvents);
+                                     TAfrekeningRunEvents& AEvents);
 
 // A seller's final settlement for sale ALotNr: the lots of that sale, its date, the
 // payments as stored (without the costs booked at the sale), no reserve call, the

@@ -13,16 +13,6 @@
 #include <QFile>
 #include <QLocale>
 
-TSettlementFigures SettlementFigures(Currency AReserve, Currency ACost, Currency APayments) {
-    TSettlementFigures figures;
-    figures.Payments = RoundCurrencyHalfAway(APayments, 2);
-    figures.Cost = ACost;
-    figures.Saldo = figures.Payments - ACost;
-    figures.Due = SettlementDue(AReserve, ACost, APayments);
-    figures.Reserve = figures.Due - ACost + figures.Payments;
-    return figures;
-}
-
 TMailBodyValues MailBodyValues(const TModelContext& AContext, const TEigenaar& AEigenaar,
                                const TLeverancier* AAgent) {
     TMailBodyValues values;

@@ -21,17 +21,6 @@ struct TMailBodyValues {
     QString SynNaam;          // the managing agent's manager name
 };
 
-// A settlement's figures as its sheet prints them and the overview shows them: the
-// payments to the cent, the cost, their balance, the reserve call as what is left of the
-// amount due (the reserve itself when it is in cents; a reserve share of four decimals,
-// as a partial sale leaves one, taken to the cent the amount due is rounded to) and the
-// amount due. They add up to the cent: Payments - Cost = Saldo, Cost + Reserve - Payments
-// = Due.
-struct TSettlementFigures {
-    Currency Payments, Cost, Saldo, Reserve, Due;
-};
-TSettlementFigures SettlementFigures(Currency AReserve, Currency ACost, Currency APayments);
-
 // The values for AEigenaar from the active year, the association and the agent's
 // supplier record (AAgent may be nullptr: no manager name).
 TMailBodyValues MailBodyValues(const TModelContext& AContext, const TEigenaar& AEigenaar,

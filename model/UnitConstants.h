@@ -200,7 +200,6 @@ public:
     const QStringList& Items() const { return FItems; }
     int Count() const { return FItems.size(); }
     int FilterIndex() const { return FFilterIndex; }
-    void SetFilterIndex(int AIndex) { FFilterIndex = AIndex; }
 
     // "All files (*.*)|*.*" followed by the Excel, text and delimited-text entries
     // for the extensions in the list, in that fixed order.

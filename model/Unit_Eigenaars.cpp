@@ -34,10 +34,6 @@ uint32_t TEigenaarKost::Quotiteit() const {
     return ModelContext().KostKlassen().KostKlasse(FKostIndex)->CalculatedQuotiteit();
 }
 
-Currency SettlementDue(Currency AReserve, Currency ACost, Currency APayments) {
-    return CeilToCent(AReserve + ACost - RoundCurrencyHalfAway(APayments, 2));
-}
-
 void TAfrekening::Initialize() {
     FVolgNr = 0;
     FBijdrage = FKost = FOpvraging = Currency();

@@ -1,6 +1,7 @@
 #pragma once
 // The owners register: owners, their residents, cost lines, settlement and call for funds.
 #include "UnitConstants.h"
+#include "Unit_AfrekeningCijfers.h"
 #include "Unit_BaseStringList.h"
 #include "Unit_GrootBoek.h"
 #include "Unit_Kavels.h"
@@ -93,11 +94,6 @@ private:
     TLines FLines;
 };
 
-// What a settlement asks of the owner (negative: what he gets back), as its sheet prints it
-// and its mail names it: the reserve call and the cost less the payments taken to the cent
-// as every screen shows them, rounded up to the cent.
-Currency SettlementDue(Currency AReserve, Currency ACost, Currency APayments);
-
 // The owner's settlement of the year.
 class TAfrekening {
     MV_PROPERTY(int32_t, FVolgNr, VolgNr)
@@ -118,7 +114,7 @@ public:
     // The balance as the owner's sheet and mail ask it, to the cent: the books keep Balans
     // with the fractions of a cent a partial sale leaves in a reserve share, but the next
     // year's call for funds must ask what the settlement told him.
-    Currency AskedBalans() const { return -SettlementDue(FOpvraging, FKost, FBijdrage); }
+    Currency AskedBalans() const { return -AfrekeningDue(FOpvraging, FKost, FBijdrage); }
 };
 
 // The owner's call for funds; negative when the owner has to pay.

@@ -11,10 +11,6 @@
 // case, and by amount. A strict weak order, so any sort may use it.
 int CompareBetalingsInfo(const TBetalingsInfo* A, const TBetalingsInfo* B);
 
-template <typename T> int CompareBetalingsInfoObj(const TBaseStringList<T>& AList, int AIndex1, int AIndex2) {
-    return CompareBetalingsInfo(AList.Objects(AIndex1), AList.Objects(AIndex2));
-}
-
 // The line is booked in journal ADagBoek (exact case); a line without journal never is.
 bool InJournal(const TBetalingsInfo& ALine, const QString& ADagBoek);
 
@@ -73,9 +69,6 @@ private:
 class TGrootBoekList : public TBaseStringList<TGrootBoekRekening> {
 public:
     TGrootBoekRekening* BetalingsInfo(int AIndex) const { return Objects(AIndex); }
-    void SetBetalingsInfo(int AIndex, std::unique_ptr<TGrootBoekRekening> ARekening) {
-        SetObject(AIndex, std::move(ARekening));
-    }
     // Books the line on account ARekening (the account's entry is made at the end when
     // absent) and answers it; the account owns it from then on.
     TBetalingsInfo* AddBoeking(const QString& ARekening, std::unique_ptr<TBetalingsInfo> ALine);

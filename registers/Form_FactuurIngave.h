@@ -39,7 +39,6 @@ public:
     // The bookings registered by the last successful "Bekrachtigen".
     const std::vector<TFactuur*>& InvoiceList() const { return FRegistered; }
     TFactuurBatch& Batch() { return *FBatch; }
-    bool NewSupplierCreated() const { return !FBatch->NewSuppliers().empty(); }
     // The fields as a booking.
     TFactuurInvoer Invoer() const;
     void FilLBoekingData(const QString& AID);

@@ -40,7 +40,6 @@ struct TCell {
         int32_t Str; // string pool index (texts and error texts)
     };
     TCell() : Num(0) {}
-    static constexpr int MaxStyles = 1 << 17;
     static constexpr int MaxFormulas = 1 << 26;
 };
 static_assert(sizeof(TCell) == 16);

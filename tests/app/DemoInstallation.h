@@ -1,4 +1,5 @@
 #pragma once
+// The demo installation the window tests run the real program on, and its window reopened.
 #include "DemoData.h"
 #include "GTestQt.h"
 #include "TestApp.h"

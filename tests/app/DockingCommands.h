@@ -1,7 +1,7 @@
 #pragma once
+// Every menu command that docks a form into the main window, by its handler's name.
 #include <vector>
 
-// Every menu command that docks a form into the main window, by its handler's name.
 inline const std::vector<const char*>& DockingCommands() {
     static const std::vector<const char*> commands = {"Eigenaars1Click",
                                                       "KostKlasse1Click",

@@ -1,9 +1,9 @@
 #pragma once
+// The error and warning boxes the program asked, each as its title and text.
 #include "Unit_MessageService.h"
 
 #include <QStringList>
 
-// The error and warning boxes the program asked, each as its title and text.
 inline QStringList ErrorTexts(const TScriptedMessageService& AMessages) {
     QStringList texts;
     for (const TMessageRequest& r : AMessages.Requests()) {

@@ -1,4 +1,5 @@
 #pragma once
+// Recording main-window services over a data folder laid out as an installed copy.
 #include "Unit_Config.h"
 #include "Unit_Errors.h"
 #include "Unit_MainServices.h"

@@ -1,4 +1,5 @@
 #pragma once
+// The fixture of the main window's tests, on recording services.
 #include "FakeMainServices.h"
 #include "GTestQt.h"
 #include "TestApp.h"

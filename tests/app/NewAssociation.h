@@ -1,4 +1,5 @@
 #pragma once
+// A new association, "De Linde", made through the program's own dialogs.
 #include "Form_VME.h"
 #include "Form_VMEs.h"
 #include "UnitMain.h"

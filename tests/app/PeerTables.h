@@ -1,4 +1,5 @@
 #pragma once
+// Saved workbooks read back by an independent reader, openpyxl after msoffcrypto.
 #include "GTestQt.h"
 #include <QByteArray>
 #include <QDirIterator>

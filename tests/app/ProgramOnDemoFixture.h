@@ -1,4 +1,5 @@
 #pragma once
+// The fixture that runs the program's own services and main window on the demo.
 #include "DemoData.h"
 #include "DemoInstallation.h"
 #include "FormSettled.h"

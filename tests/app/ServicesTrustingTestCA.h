@@ -1,4 +1,5 @@
 #pragma once
+// The program's services trusting the test's certificate authority for mail.
 #include "Unit_ProgramServices.h"
 
 #include <QString>

@@ -1,4 +1,5 @@
 #pragma once
+// A year's road to its closing through the main window: its dialogs answered, the demo's import.
 #include "Form_AfsluitingBoekjaar.h"
 #include "Form_ImportRekening2.h"
 #include "Form_UpdateBetalingsoverzicht.h"

@@ -11,6 +11,7 @@
 #include "Screenshots.h"
 #include "ServicesTrustingTestCA.h"
 #include "Unit_Afrekening.h"
+#include "Unit_AfrekeningCijfers.h"
 #include "Unit_AfrekeningMailing.h"
 #include "Unit_Eigenaars.h"
 #include "Unit_Helpers.h"
@@ -70,14 +71,14 @@ void UseTestMailServer(TConfig& AConfig, const TLocalSmtpServer& ASmtp, bool AAg
 // to the cent, as the attached sheet states it), without its sign.
 QString DueText(const TEigenaar& AOwner) {
     const TAfrekening& record = AOwner.Afrekening();
-    const Currency due = SettlementDue(record.Opvraging(), record.Kost(), record.Bijdrage());
+    const Currency due = AfrekeningDue(record.Opvraging(), record.Kost(), record.Bijdrage());
     return MailAmountText(due < Currency() ? -due : due);
 }
 
 // What the mail says of that amount, in the block of its sign.
 QString OwedText(const TEigenaar& AOwner) {
     const TAfrekening& record = AOwner.Afrekening();
-    const Currency due = SettlementDue(record.Opvraging(), record.Kost(), record.Bijdrage());
+    const Currency due = AfrekeningDue(record.Opvraging(), record.Kost(), record.Bijdrage());
     const QString amount = DueText(AOwner);
     return due.Units() > 0   ? QStringLiteral("u nog € %1 verschuldigd").arg(amount)
            : due.Units() < 0 ? QStringLiteral("u € %1 tegoed hebt").arg(amount)

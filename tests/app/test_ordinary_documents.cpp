@@ -10,10 +10,10 @@
 #include "ProgramOnDemoFixture.h"
 #include "ServicesTrustingTestCA.h"
 #include "Unit_Afrekening.h"
+#include "Unit_AfrekeningCijfers.h"
 #include "Unit_Eigenaars.h"
 #include "Unit_Helpers.h"
 #include "Unit_Kavels.h"
-#include "Unit_MailBody.h"
 #include "Unit_StringGrid.h"
 #include "Unit_VerkoopDetails.h"
 #include "Unit_VerkoopHistoriekLogic.h"
@@ -384,7 +384,7 @@ TEST_F(OrdinaryDocuments, AfterAPartialSaleTheOverviewSaysWhatTheSheetAsks) {
                  QStringLiteral("afrekening-na-deelverkoop"));
     // The mail names that amount too.
     const TAfrekening& record = seller.Afrekening();
-    EXPECT_EQ(SettlementDue(record.Opvraging(), record.Kost(), record.Bijdrage()).Units() / 100, due);
+    EXPECT_EQ(AfrekeningDue(record.Opvraging(), record.Kost(), record.Bijdrage()).Units() / 100, due);
     Messages.Answer(mrNo);
     EXPECT_TRUE(Form->close());
 }

@@ -27,16 +27,16 @@
 namespace {
 // What a settlement's PDF prints, as pdftotext reads it: its payment lines as
 // "yyyy-mm-dd cents" and the summary row (cost, payments, balance, reserve, due).
-struct TPrintedSettlement {
+struct TPrintedAfrekening {
     QStringList Payments;
     std::vector<int64_t> Summary;
     QString Text;
 };
-TPrintedSettlement ReadSettlement(const QString& APdf) {
+TPrintedAfrekening ReadSettlement(const QString& APdf) {
     QProcess text;
     text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), APdf, QStringLiteral("-")});
     EXPECT_TRUE(text.waitForFinished(60000));
-    TPrintedSettlement out;
+    TPrintedAfrekening out;
     out.Text = QString::fromUtf8(text.readAllStandardOutput());
     const QStringList lines = out.Text.split(QLatin1Char('\n'));
     static const QRegularExpression Dated(QStringLiteral("^\\s*(\\d{1,2})/(\\d{1,2})/(\\d{4})\\s"));
@@ -192,7 +192,7 @@ TEST_F(SaleSettlementsOnDemo, APartialSalesSplitReachesBothYearlySettlementsMade
     if (!WordApplication::OfficeAvailable()) GTEST_SKIP() << "LibreOffice is not installed";
     MakeDemo();
     TSale sale;
-    std::map<QString, TPrintedSettlement> printed;
+    std::map<QString, TPrintedAfrekening> printed;
     std::map<QString, int64_t> shownFund;
     {
         std::unique_ptr<TFormMain> form = Start();
@@ -237,7 +237,7 @@ TEST_F(SaleSettlementsOnDemo, APartialSalesSplitReachesBothYearlySettlementsMade
     for (const QString& id : {sale.Seller, sale.Buyer}) {
         SCOPED_TRACE(id.toStdString());
         ASSERT_TRUE(printed.count(id));
-        const TPrintedSettlement& sheet = printed[id];
+        const TPrintedAfrekening& sheet = printed[id];
         // The sale's line on the sheet: the seller credited, the buyer charged.
         const int64_t split = (id == sale.Seller ? 1 : -1) * sale.Balance.Units() / 100;
         EXPECT_TRUE(sheet.Payments.contains(saleDay + QString::number(split))) << sheet.Text.toStdString();
@@ -314,7 +314,7 @@ TEST_F(SaleSettlementsOnDemo, OneOwnersSettlementBooksThePartialSalesSplitFirst)
     if (!WordApplication::OfficeAvailable()) GTEST_SKIP() << "LibreOffice is not installed";
     MakeDemo();
     TSale sale;
-    TPrintedSettlement sheet;
+    TPrintedAfrekening sheet;
     {
         std::unique_ptr<TFormMain> form = Start();
         sale = ChooseSale(*form);

@@ -1,4 +1,5 @@
 #pragma once
+// The fixture of the bank tests: a small association with its accounts, an owner and a supplier.
 #include "TestApp.h"
 #include "model_fixture.h"
 

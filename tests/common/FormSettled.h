@@ -1,4 +1,5 @@
 #pragma once
+// Waiting for a form to settle after a step, and the widget a key on a grid reaches.
 #include "Form_BaseParent.h"
 #include "Unit_StringGrid.h"
 

@@ -1,4 +1,5 @@
 #pragma once
+// Modal windows answered in place by the tests.
 #include <QWidget>
 #include <functional>
 #include <type_traits>

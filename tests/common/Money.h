@@ -1,11 +1,11 @@
 #pragma once
+// Amounts written the way a case is worked out by hand.
 #include "GTestQt.h"
 #include "Unit_Currency.h"
 
 #include <QString>
 #include <cstdint>
 
-// Amounts written the way a case is worked out by hand.
 inline Currency Cents(int64_t ACents) {
     return Currency::FromCents(ACents);
 }

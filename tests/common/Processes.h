@@ -1,4 +1,5 @@
 #pragma once
+// Running a program from a test, and the environment a copy of the test program runs in.
 #include <QByteArray>
 #include <QJsonObject>
 #include <QProcessEnvironment>

@@ -1,4 +1,5 @@
 #pragma once
+// Pictures of widgets saved on request (MERVALO_SCREENSHOT_DIR), to be looked at by eye.
 #include <QString>
 
 class QWidget;

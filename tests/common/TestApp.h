@@ -1,4 +1,5 @@
 #pragma once
+// The widget application a test program's widgets live in.
 #include <QApplication>
 
 // The one widget application of a test program. Made on first use unless the program's

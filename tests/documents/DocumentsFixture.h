@@ -9,6 +9,7 @@
 #include "test_maindata_fixture.h"
 
 #include <QJsonArray>
+#include <QMap>
 #include <QTemporaryDir>
 #include <cstdio>
 
@@ -17,8 +18,10 @@ struct TFakeSources : TDocumentSources {
     std::unique_ptr<TRekeningList> Next;
     QStringList Updated;
     int UpdateAnswer = 1;
-    QStringList Missing; // templates taken away, as a user's installation may lose them
+    QStringList Missing;             // templates taken away, as a user's installation may lose them
+    QMap<QString, QString> Replaced; // templates swapped for another file, a damaged one
     QString TemplateFile(const QString& AName) const override {
+        if (Replaced.contains(AName)) return Replaced.value(AName);
         if (Missing.contains(AName)) return Folder + QStringLiteral("/Templates/") + AName;
         return qEnvironmentVariable("MERVALO_BIN_DIR") + QStringLiteral("/Templates/") + AName;
     }

@@ -42,7 +42,7 @@ struct TRecordedRunHost : TAfrekeningRunHost {
         Calls << QStringLiteral("doc ") + AID;
     }
     // Owner by owner, as the document run tells it.
-    void GenerateIndividueleAfrekeningen(const QStringList& AIDs, TSettlementRunEvents& AEvents) override {
+    void GenerateIndividueleAfrekeningen(const QStringList& AIDs, TAfrekeningRunEvents& AEvents) override {
         for (const QString& ID : AIDs) {
             if (!AEvents.Starting(ID)) break;
             try {
@@ -248,11 +248,11 @@ struct TDocumentRunHost : TAfrekeningRunHost {
     void GenerateIndividueleAfrekening(const QString& AID) override {
         ::GenerateIndividueleAfrekening(Run, AID);
     }
-    void GenerateIndividueleAfrekeningen(const QStringList& AIDs, TSettlementRunEvents& AEvents) override {
-        struct TForward : TSettlementRunEvents {
-            TSettlementRunEvents& To;
+    void GenerateIndividueleAfrekeningen(const QStringList& AIDs, TAfrekeningRunEvents& AEvents) override {
+        struct TForward : TAfrekeningRunEvents {
+            TAfrekeningRunEvents& To;
             TDocumentRunHost& Host;
-            TForward(TSettlementRunEvents& ATo, TDocumentRunHost& AHost) : To(ATo), Host(AHost) {}
+            TForward(TAfrekeningRunEvents& ATo, TDocumentRunHost& AHost) : To(ATo), Host(AHost) {}
             bool Starting(const QString& AID) override { return To.Starting(AID); }
             void Made(const QString& AID) override {
                 To.Made(AID);
@@ -364,7 +364,7 @@ TEST_F(AllOwnersRun, AnOwnerThatFailsBeforeTheOfficeLeavesTheOthers) {
     Generate(TYearSize{});
     const QStringList Owners = CurrentOwners().mid(0, 3);
     const QStringList IDs = {Owners[0], QStringLiteral("E999"), Owners[1], Owners[2]};
-    struct TRecorded : TSettlementRunEvents {
+    struct TRecorded : TAfrekeningRunEvents {
         QStringList Told;
         bool Starting(const QString& AID) override {
             Told << QStringLiteral("start ") + AID;

@@ -267,7 +267,7 @@ TEST_F(Settlement, VersionsAreKeptAndATitleWithAFullStopStaysWhole) {
 TEST_F(Settlement, ANewSettlementIsNotMailedYetOnEveryRun) {
     if (!Office()) GTEST_SKIP() << "LibreOffice is not installed";
     Generate(TYearSize{});
-    struct TEvents : TSettlementRunEvents {
+    struct TEvents : TAfrekeningRunEvents {
         QStringList MadeIDs;
         bool Starting(const QString&) override { return true; }
         void Made(const QString& AID) override { MadeIDs << AID; }
@@ -332,7 +332,8 @@ TEST_F(Settlement, AFailureLeavesTheOldVersionAndNoRecord) {
     Template.Tables(6).Delete();
     const QString BrokenTemplate = TemplateDir.filePath(QStringLiteral("broken.docx"));
     Template.SaveAs(BrokenTemplate);
-    EXPECT_THROW(WriteIndividualKostFile2(Broken, BrokenTemplate, B, Owner), EWordError);
+    Sources.Replaced.insert(cIndividueleAfrekeningTemplate, BrokenTemplate);
+    EXPECT_THROW(GenerateIndividueleAfrekening(Broken, Owner.ID()), EWordError);
     ASSERT_TRUE(Pdf.open(QIODevice::ReadOnly));
     EXPECT_EQ(Pdf.readAll(), Old);
     EXPECT_EQ(Owner.Afrekening().VolgNr(), VolgNr);

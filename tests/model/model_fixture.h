@@ -1,4 +1,5 @@
 #pragma once
+// The fixture of the model tests: a recording context with one association, year and classes.
 #include "GTestQt.h"
 #include "Unit_Dagboeken.h"
 #include "Unit_Eigenaars.h"

@@ -1,4 +1,5 @@
 #pragma once
+// What the spreadsheet engine's tests share: paths, file bytes, package parts, salts, rows.
 #include "GTestQt.h"
 #include "Processes.h"
 #include "Unit_CompoundFile.h"

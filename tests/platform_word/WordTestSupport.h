@@ -1,4 +1,5 @@
 #pragma once
+// What the document engine's tests share: a small fixture document and the build's folders.
 #include "GTestQt.h"
 #include "Processes.h"
 #include "Unit_DocxPackage.h"

@@ -1,4 +1,5 @@
 #pragma once
+// The fixture of the register forms' tests: recorded window hooks, one association, a dock.
 #include "GTestQt.h"
 #include "Screenshots.h"
 #include "Unit_ContactGroup.h"

@@ -1,4 +1,5 @@
 #pragma once
+// The fixture of the register tests: a small building whose figures are worked out below.
 #include "GTestQt.h"
 #include "UnitConstants.h"
 #include "Unit_Dagboeken.h"

@@ -1,4 +1,5 @@
 #pragma once
+// A register form docked in a shown container and driven as the user drives it.
 #include "FormSettled.h"
 #include "Form_BaseParent.h"
 #include "GTestQt.h"

@@ -1,4 +1,5 @@
 #pragma once
+// AWindow shown on screen and AForm settled in it.
 #include "TestApp.h"
 
 #include "FormSettled.h"
@@ -6,7 +7,6 @@
 #include <QTest>
 #include <QTimer>
 
-// AWindow shown on screen and AForm settled in it.
 inline bool ShownAndSettled(QWidget* AWindow, const TFormBaseParent* AForm = nullptr) {
     return QTest::qWaitForWindowExposed(AWindow) && Settled(AForm);
 }

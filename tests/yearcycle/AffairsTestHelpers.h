@@ -1,4 +1,5 @@
 #pragma once
+// Small helpers the affairs tests share.
 #include "GTestQt.h"
 #include "Unit_DateTime.h"
 
@@ -7,8 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
-
-// Small helpers the affairs tests share.
 
 inline TDateTime At(int AYear, int AMonth, int ADay, int AHour = 0, int AMinute = 0) {
     return EncodeDate(AYear, AMonth, ADay) + EncodeTime(AHour, AMinute, 0);

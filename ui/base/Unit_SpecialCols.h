@@ -28,7 +28,6 @@ public:
     bool IsReadOnlyCol(int ACol) const { return FReadOnlyCols.contains(ACol); }
     bool IsReadOnlyCol(int ACol, bool& ASetGray) const;
     void AddMandatoryCol(int ACol) { FMandatoryCols.append(ACol); }
-    bool IsMandatoryCol(int ACol) const { return FMandatoryCols.contains(ACol); }
     void AddUniqueCol(int ACol) { FUniqueCols.append(ACol); }
     bool IsUniqueCol(int ACol) const { return FUniqueCols.contains(ACol); }
     void AddStrSortCol(int ACol) { FStrSortCols.append(ACol); }

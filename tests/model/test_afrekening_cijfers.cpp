@@ -4,7 +4,7 @@
 // is left of it.
 #include "GTestQt.h"
 #include "Money.h"
-#include "Unit_MailBody.h"
+#include "Unit_AfrekeningCijfers.h"
 
 #include <cstdint>
 
@@ -53,14 +53,14 @@ TEST(SettlementFigures, AddUpToTheCentAndAskTheDueRoundedUp) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.Reserve << " " << c.Cost << " " << c.Payments);
-        const TSettlementFigures f = SettlementFigures(Units(c.Reserve), Units(c.Cost), Units(c.Payments));
+        const TAfrekeningCijfers f = AfrekeningCijfers(Units(c.Reserve), Units(c.Cost), Units(c.Payments));
         const int64_t payments = FiguresNearestCent(c.Payments);
         const int64_t due = FiguresCentUp(c.Reserve + c.Cost - payments);
         EXPECT_EQ(f.Payments.Units(), payments);
         EXPECT_EQ(f.Cost.Units(), c.Cost);
         EXPECT_EQ(f.Saldo.Units(), payments - c.Cost);
         EXPECT_EQ(f.Due.Units(), due);
-        EXPECT_EQ(f.Due, SettlementDue(Units(c.Reserve), Units(c.Cost), Units(c.Payments)));
+        EXPECT_EQ(f.Due, AfrekeningDue(Units(c.Reserve), Units(c.Cost), Units(c.Payments)));
         // In whole cents, adding up, and the reserve within a cent of the one kept.
         for (const Currency figure : {f.Payments, f.Saldo, f.Reserve, f.Due})
             EXPECT_EQ(figure.Units() % 100, 0);
