@@ -110,6 +110,21 @@ TCellEdit& TFormBaseParent::CellEditOn(int ACol, int ARow) {
     return FCellEdit;
 }
 
+void TFormBaseParent::CellTextTyped(int ACol, int ARow, const QString& ABefore) {
+    FCellEdit.Open(ACol, ARow, StringGrid->RowKey(ARow), ABefore, FDataChanged);
+    FCellEdit.NoteTyped();
+    SetDataChanged(FCellEdit.MarkAfterTyping(StringGrid->Cells(ACol, ARow)));
+}
+
+void TFormBaseParent::SetCellTextTyped(int ACol, int ARow, const QString& AText) {
+    const QString before = StringGrid->Cells(ACol, ARow);
+    if (AText == before) {
+        return;
+    }
+    StringGrid->SetCells(ACol, ARow, AText);
+    CellTextTyped(ACol, ARow, before);
+}
+
 bool TFormBaseParent::GiveBackCellEdit() {
     const int col = StringGrid->Col();
     const int row = StringGrid->Row();
@@ -500,9 +515,7 @@ void TFormBaseParent::PasteIntoCell() {
     if (!TextPassesCellRules(*FSpecialCols, col, text)) {
         return;
     }
-    CellEditOn(col, row).NoteTyped();
-    StringGrid->SetCells(col, row, text);
-    SetDataChanged(true);
+    SetCellTextTyped(col, row, text);
 }
 
 void TFormBaseParent::DeleteBlankRowAndReselect(int ATargetRow) {
