@@ -18,10 +18,9 @@
 
 namespace {
 // The register forms as the menu docks them.
-const std::vector<const char*> cRegisterForms = {"Eigenaars1Click",  "Leveranciers2Click",
-                                                 "Kavels1Click",     "Rubrieken1Click",
-                                                 "KostKlasse1Click", "Rekeningstelsel1Click",
-                                                 "mnu_FacturenClick"};
+const std::vector<const char*> cRegisterForms = {
+    "Eigenaars1Click",  "Leveranciers2Click",    "Kavels1Click",     "Rubrieken1Click",
+    "KostKlasse1Click", "Rekeningstelsel1Click", "mnu_FacturenClick"};
 
 // One key, or text typed, on the widget that has the focus.
 struct TKeyStep {
@@ -182,7 +181,9 @@ TEST_F(UnchangingKeysOnDemo, ACellTheKeysChangeIsAskedForSavedAndReadBack) {
          [](const TFormMain& AForm, const QString& AKey) { return AForm.Eigenaars().Owner(AKey)->Titel(); },
          MainData, "tbl_Eigenaars"},
         {"Rekeningstelsel1Click",
-         [](const TFormMain& AForm, const QString& AKey) { return AForm.MARList().MAR(AKey)->Omschrijving(); },
+         [](const TFormMain& AForm, const QString& AKey) {
+             return AForm.MARList().MAR(AKey)->Omschrijving();
+         },
          MainData, "tbl_MAR"},
     };
     std::vector<std::pair<QString, QString>> expected; // key, new name
@@ -231,11 +232,12 @@ TEST_F(UnchangingKeysOnDemo, ACellTheKeysChangeIsAskedForSavedAndReadBack) {
         const auto& [key, name] = expected[i];
         EXPECT_EQ(named[i].Name(*form, key), name);
         const QStringList rows = TableRowsWithPeer(named[i].Workbook, QLatin1String(named[i].Table));
-        EXPECT_EQ(rows.filter(QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(key) +
-                                                 QStringLiteral("\\|(.*\\|)?") +
-                                                 QRegularExpression::escape(name) + QStringLiteral("(\\||$)")))
-                      .size(),
-                  1)
+        EXPECT_EQ(
+            rows.filter(QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(key) +
+                                           QStringLiteral("\\|(.*\\|)?") + QRegularExpression::escape(name) +
+                                           QStringLiteral("(\\||$)")))
+                .size(),
+            1)
             << rows.join('\n').toStdString();
     }
     Messages.Clear();

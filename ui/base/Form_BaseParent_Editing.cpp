@@ -125,6 +125,18 @@ void TFormBaseParent::SetCellTextTyped(int ACol, int ARow, const QString& AText)
     CellTextTyped(ACol, ARow, before);
 }
 
+QString TFormBaseParent::EditText(int ACol, int ARow) const {
+    TNumType type = c_Integer;
+    const QString text = StringGrid->Cells(ACol, ARow);
+    return FSpecialCols->IsNumCol(ACol, type) && !FSpecialCols->IsReadOnlyCol(ACol)
+               ? NumericEditText(text, type)
+               : text;
+}
+
+bool TFormBaseParent::CellTyped(int ACol, int ARow) const {
+    return FCellEdit.IsOn(ACol, ARow, StringGrid->RowKey(ARow)) && FCellEdit.Typed();
+}
+
 bool TFormBaseParent::GiveBackCellEdit() {
     const int col = StringGrid->Col();
     const int row = StringGrid->Row();
@@ -132,6 +144,9 @@ bool TFormBaseParent::GiveBackCellEdit() {
         return false;
     }
     StringGrid->SetRowTexts(row, FCellEdit.GiveBack(StringGrid->RowTexts(row)));
+    if (StringGrid->EditorMode()) {
+        StringGrid->InplaceEditor()->setText(EditText(col, row));
+    }
     SetDataChanged(FCellEdit.MarkedBefore());
     return true;
 }
@@ -220,10 +235,10 @@ void TFormBaseParent::StringGridSelectCell(int ACol, int ARow, bool& ACanSelect)
             LoadRow(ARow);
         }
     }
+    FormatNumericCells(ACol, ARow, false);
     // Whatever was typed in the cell left is taken; the cell reached opens its own edit.
     FCellEdit.Close();
     edSelection->setText(StringGrid->Cells(ACol < StringGrid->FixedCols() ? FCol : ACol, ARow));
-    FormatNumericCells(ACol, ARow, false);
     if (ACol >= StringGrid->FixedCols()) {
         FCol = ACol;
     }
@@ -260,7 +275,7 @@ void TFormBaseParent::OneShotTimerTimer() {
 void TFormBaseParent::FormatNumericCells(int ACol, int ARow, bool ALeaving) {
     TNumType type = c_Integer;
     if (ALeaving) {
-        if (FSpecialCols->IsNumCol(ACol, type)) {
+        if (FSpecialCols->IsNumCol(ACol, type) && CellTyped(ACol, ARow)) {
             StringGrid->SetCells(ACol, ARow, NumericDisplayText(StringGrid->Cells(ACol, ARow), type, false));
         }
         HideCellButtons();
@@ -272,12 +287,12 @@ void TFormBaseParent::FormatNumericCells(int ACol, int ARow, bool ALeaving) {
     }
     const int curCol = StringGrid->Col();
     const int curRow = StringGrid->Row();
-    if ((curCol != ACol || curRow != ARow) && FSpecialCols->IsNumCol(curCol, type)) {
+    // The cell reached is typed in as a plain number (its editor says so, see EditText); the
+    // cell left shows its display format again only when the user typed in it.
+    if ((curCol != ACol || curRow != ARow) && FSpecialCols->IsNumCol(curCol, type) &&
+        CellTyped(curCol, curRow)) {
         StringGrid->SetCells(curCol, curRow,
                              NumericDisplayText(StringGrid->Cells(curCol, curRow), type, true));
-    }
-    if (FSpecialCols->IsNumCol(ACol, type) && !FSpecialCols->IsReadOnlyCol(ACol)) {
-        StringGrid->SetCells(ACol, ARow, NumericEditText(StringGrid->Cells(ACol, ARow), type));
     }
     ShowCellButton(ACol, ARow);
 }

@@ -129,7 +129,7 @@ void TFormBaseParent::EnterKeyDown(int& AKey) {
         return;
     }
     TNumType type = c_Integer;
-    if (FSpecialCols->IsNumCol(col, type)) {
+    if (FSpecialCols->IsNumCol(col, type) && CellTyped(col, row)) {
         StringGrid->SetCells(col, row, StripLeadingZeros(StringGrid->Cells(col, row)));
     }
     const bool editing = StringGridInEditMode();

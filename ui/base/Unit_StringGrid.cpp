@@ -676,12 +676,13 @@ void TStringGrid::SetEditorMode(bool AValue) {
         SetEditorMode(false);
         return;
     }
+    QString text = Cells(FCurCol, FRow);
     if (OnGetEditText) {
-        OnGetEditText(FCurCol, FRow);
+        OnGetEditText(FCurCol, FRow, text);
     }
     FEditRow = FRow;
     FEditCol = FCurCol;
-    FEditor->setText(Cells(FCurCol, FRow));
+    FEditor->setText(text);
     // Selected at once, not only once the form's deferred select ran: keys the user typed
     // ahead (queued before that timer) replace the cell's text instead of joining it.
     FEditor->selectAll();

@@ -122,8 +122,9 @@ public:
     std::function<void(QChar& AKey)> OnEditorKeyPress;
     // Whether the editor may open on a cell (every cell when not set).
     std::function<bool(int ACol, int ARow)> OnCanEditCell;
-    // Before the editor takes the text of a cell.
-    std::function<void(int ACol, int ARow)> OnGetEditText;
+    // Before the editor opens on a cell: AText, the cell's text, may be set to the text to
+    // type in (a number without its display format); the cell keeps its own until typed in.
+    std::function<void(int ACol, int ARow, QString& AText)> OnGetEditText;
     // The user changed the text of the open editor on (ACol, ARow), from ABefore to the cell's
     // text now; a key that left the text as it was (Delete at its end, a refused character)
     // tells nothing.
