@@ -41,6 +41,9 @@ const std::vector<TUnchangingKeys> cUnchangingKeys = {
     {"Home, Backspace", {{Qt::Key_Home, {}}, {Qt::Key_Backspace, {}}}, false},
     {"End, a letter, Backspace", {{Qt::Key_End, {}}, {Qt::Key_unknown, "q"}, {Qt::Key_Backspace, {}}}, false},
     {"End, a letter the number column refuses", {{Qt::Key_End, {}}, {Qt::Key_unknown, "q"}}, true},
+    // A number cell only passed through keeps what it showed (a 0 its editor shows empty).
+    {"Tab on, Shift+Tab back", {{Qt::Key_Tab, {}}, {Qt::Key_Backtab, {}}}, true},
+    {"Escape", {{Qt::Key_Escape, {}}}, true},
 };
 
 class UnchangingKeysOnDemo : public ProgramOnDemo {
@@ -95,14 +98,24 @@ protected:
         }
     }
     // The first row holding a cell that opens for typing, in a column that does (or does
-    // not) take numbers, with text in it; -1 when the form has none.
+    // not) take numbers, with text in it - for numbers a 0 first, the text their editor
+    // changes most; -1 when the form has none.
     static std::pair<int, int> CellToOpen(TFormBaseParent& AForm, bool ANumberCol) {
+        for (const bool zero : {ANumberCol, false}) {
+            if (const auto cell = CellToOpen(AForm, ANumberCol, zero); cell.first >= 0) {
+                return cell;
+            }
+        }
+        return {-1, -1};
+    }
+    static std::pair<int, int> CellToOpen(TFormBaseParent& AForm, bool ANumberCol, bool AZero) {
         TStringGrid* grid = AForm.StringGrid;
-        for (int r = grid->FixedRows(); r < grid->RowCount() && r < grid->FixedRows() + 4; ++r) {
+        for (int r = grid->FixedRows(); r < grid->RowCount() && r < grid->FixedRows() + 12; ++r) {
             for (int c = grid->FixedCols(); c < grid->ColCount(); ++c) {
                 TNumType type = c_Integer;
                 if (grid->ColWidths(c) <= 0 || grid->Cells(c, r).trimmed().isEmpty() ||
-                    !AForm.GridCellEditable(c, r) || AForm.SpecialCols().IsNumCol(c, type) != ANumberCol ||
+                    (AZero && grid->Cells(c, r) != QLatin1String("0")) || !AForm.GridCellEditable(c, r) ||
+                    AForm.SpecialCols().IsNumCol(c, type) != ANumberCol ||
                     AForm.SpecialCols().IsComboCol(c) || AForm.SpecialCols().IsSelectCol(c)) {
                     continue;
                 }
@@ -155,7 +168,7 @@ TEST_F(UnchangingKeysOnDemo, KeysThatLeaveACellAsItWasMarkNothingAndCloseVMEAsks
     // Five register forms open a text cell on the demo (a supplier's and an invoice's data
     // are typed elsewhere); the lots, the classes and the accounts have number columns.
     EXPECT_EQ(tried, 3 * 5);
-    EXPECT_EQ(numbers, 3);
+    EXPECT_EQ(numbers, 3 * 3);
     form->MenuAction(QStringLiteral("CloseVME1Click"))->trigger();
     Settle();
     EXPECT_EQ(form->ActiveVME(), nullptr);
