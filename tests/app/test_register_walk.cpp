@@ -67,6 +67,7 @@ TRegisters Snapshot(const TFormMain& AMain) {
         r["Eigenaars"] << QStringList{AMain.Eigenaars().Strings(i),
                                       e.ID(),
                                       e.Titel(),
+                                      e.NrBus(),
                                       e.Straat(),
                                       e.Nr(),
                                       e.PostCode(),
