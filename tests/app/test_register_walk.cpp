@@ -295,14 +295,15 @@ private:
         TStringGrid* grid = AForm.StringGrid;
         if (!grid->isVisible()) return;
         QPointer<TFormBaseParent> form(&AForm);
-        // Start from a quiet grid: what an earlier step left open is first confirmed.
-        if (grid->EditorMode()) {
+        // Start from a quiet grid: what an earlier step left open is first confirmed (edit
+        // mode on a cell the user may not type in holds the row's typing as well).
+        if (grid->EditorMode() || AForm.StringGridInEditMode()) {
             Do(QStringLiteral("Enter (before the episode)"),
                [grid] { QTest::keyClick(GridKeyTarget(grid), Qt::Key_Return); });
             Settle();
             // A cell the form refuses stays open with its typing unconfirmed: Escape then
             // rightly takes back all of it, so the grid is no quiet start.
-            if (!form || QApplication::activeModalWidget() || grid->EditorMode()) return;
+            if (!form || QApplication::activeModalWidget() || AForm.StringGridInEditMode()) return;
         }
         const TRegisters before = Snapshot(FMain);
         QList<QStringList> cells = GridTexts(*grid);
