@@ -294,13 +294,14 @@ void TFormFactuurVerdeling::WireMarks(TStringGrid* AGrid) {
     AGrid->OnCanEditCell = [this, AGrid](int ACol, int ARow) {
         return ACol == AmountCol(AGrid) && ModelRow(AGrid, ARow) != nullptr;
     };
-    AGrid->OnGetEditText = [this, AGrid](int ACol, int ARow) {
+    AGrid->OnGetEditText = [this, AGrid](int ACol, int ARow, QString& AText) {
         const QString text = AGrid->Cells(ACol, ARow);
         const TFactuurVerdelingModel::TRow* row = ModelRow(AGrid, ARow);
         const Currency value = row && text == BedragToStr(row->Bedrag)
                                    ? row->Bedrag
                                    : (IsValidFloatStr(text) ? StrToBedrag(text) : Currency());
-        AGrid->SetCells(ACol, ARow, BedragToEditStr(value));
+        AText = BedragToEditStr(value);
+        AGrid->SetCells(ACol, ARow, AText);
     };
 }
 

@@ -11,9 +11,8 @@
 //    workbooks (read by openpyxl after msoffcrypto) hold the registers' keys.
 // A failure prints the seed and every step; MERVALO_WALK_SEED=<seed> replays one walk,
 // MERVALO_WALK_STEPS sets its length (a seed divisible by 3 walks a new association;
-// MERVALO_WALK_EMPTY=0/1 overrides), scripts/walk runs many seeds. Faults already known to be mended
-// elsewhere are told apart by their kind and only fail with MERVALO_WALK_STRICT=1 (or in the disabled test of
-// the seeds that meet them).
+// MERVALO_WALK_EMPTY=0/1 overrides), scripts/walk runs many seeds. Every fault fails the walk; its
+// kind (a cell's text, the change mark, a new row) names it in the report.
 #include "DockingCommands.h"
 #include "Form_BaseParent.h"
 #include "Form_VME.h"
@@ -68,6 +67,7 @@ TRegisters Snapshot(const TFormMain& AMain) {
         r["Eigenaars"] << QStringList{AMain.Eigenaars().Strings(i),
                                       e.ID(),
                                       e.Titel(),
+                                      e.NrBus(),
                                       e.Straat(),
                                       e.Nr(),
                                       e.PostCode(),
@@ -193,7 +193,7 @@ const std::vector<const char*> cDialogs = {
     "Dagboeken1Click",     "mnu_AankopenClick",        "mnu_BankVerrichtingClick", "mnu_DVClick",
     "mnu_FinancieelClick", "InterneOverboeking1Click", "mnu_VerkoopKavelClick",    "mnuGarantiefondsClick"};
 
-// The kinds of fault that other work mends; the walk reports them apart.
+// The kinds of fault the walk tells apart in its report.
 enum class TKind {
     New,
     EscapeWritesOtherCell,
@@ -205,15 +205,15 @@ enum class TKind {
 const char* KindName(TKind AKind) {
     switch (AKind) {
     case TKind::EscapeWritesOtherCell:
-        return "known: Escape writes another cell's text";
+        return "Escape writes another cell's text";
     case TKind::CellTextNotGivenBack:
-        return "known: a cell opened and left untyped does not get its text back";
+        return "a cell opened and left untyped does not get its text back";
     case TKind::EscapeRaisesMark:
-        return "known: Escape raises the change mark";
+        return "Escape raises the change mark";
     case TKind::BlankRowTrap:
-        return "known: a blank new row holds the user";
+        return "a blank new row holds the user";
     case TKind::TypingGoesNowhere:
-        return "known: typing into a new row goes nowhere";
+        return "typing into a new row goes nowhere";
     case TKind::New:
         break;
     }
@@ -222,8 +222,8 @@ const char* KindName(TKind AKind) {
 
 class TRegisterWalk {
 public:
-    TRegisterWalk(TFormMain& AMain, TScriptedMessageService& AMessages, uint32_t ASeed, bool AStrict)
-        : FMain(AMain), FMessages(AMessages), FRng(ASeed), FSeed(ASeed), FStrict(AStrict) {
+    TRegisterWalk(TFormMain& AMain, TScriptedMessageService& AMessages, uint32_t ASeed)
+        : FMain(AMain), FMessages(AMessages), FRng(ASeed), FSeed(ASeed) {
         FSaved = Snapshot(FMain);
         FVMEID = FMain.ActiveVME() ? FMain.ActiveVME()->ID() : 0;
     }
@@ -251,7 +251,6 @@ public:
     bool Held() const { return FHeld; }
     bool Failed() const { return !FFaults.isEmpty(); }
     int Steps() const { return FStep; }
-    QStringList KnownSeen() const { return FKnown; }
     // The seed, the steps and the faults, to replay the walk as one test.
     QString Report() const {
         return QStringLiteral("seed %1 (replay: MERVALO_WALK_SEED=%1)\nfaults:\n  %2\nsteps:\n  %3")
@@ -296,12 +295,15 @@ private:
         TStringGrid* grid = AForm.StringGrid;
         if (!grid->isVisible()) return;
         QPointer<TFormBaseParent> form(&AForm);
-        // Start from a quiet grid: what an earlier step left open is first confirmed.
-        if (grid->EditorMode()) {
+        // Start from a quiet grid: what an earlier step left open is first confirmed (edit
+        // mode on a cell the user may not type in holds the row's typing as well).
+        if (grid->EditorMode() || AForm.StringGridInEditMode()) {
             Do(QStringLiteral("Enter (before the episode)"),
                [grid] { QTest::keyClick(GridKeyTarget(grid), Qt::Key_Return); });
             Settle();
-            if (!form || QApplication::activeModalWidget()) return;
+            // A cell the form refuses stays open with its typing unconfirmed: Escape then
+            // rightly takes back all of it, so the grid is no quiet start.
+            if (!form || QApplication::activeModalWidget() || AForm.StringGridInEditMode()) return;
         }
         const TRegisters before = Snapshot(FMain);
         QList<QStringList> cells = GridTexts(*grid);
@@ -350,7 +352,7 @@ private:
                       .arg(changed)
                       .arg(AForm.DataChanged())
                       .arg(SaveOptionsText(flags), SaveOptionsText(FMain.SaveOptions())));
-            FMarkRaisedByKnownFault = true;
+            FMarkMovedByEscape = true;
         }
     }
 
@@ -402,9 +404,12 @@ private:
         if (!b.Button || !b.Button->isVisible() || !b.Button->isEnabled()) return;
         if (b.Button == AForm.spdbtn_Delete) FStepDeletes = true;
         const bool opensRow = b.Button == AForm.SpdBtn_Insert || b.Button == AForm.spdbtn_AddLine;
+        const int modals = FModals;
         Do(QString::fromLatin1(b.Name) + (FAnswer == mrNo ? " (answers no)" : ""),
            [&b] { QTest::mouseClick(b.Button, Qt::LeftButton); });
-        if (opensRow) {
+        // A form that asks a new record in a dialog of its own opens no row: the dialog
+        // left with Escape made none.
+        if (opensRow && FModals == modals) {
             Settle();
             CheckTypingReachesNewRow(AForm);
         }
@@ -571,7 +576,7 @@ private:
             asked = asked || m.Text.contains(QStringLiteral("opslaan?"));
         }
         if (asked && atClose == FSaved) {
-            Fault(FMarkRaisedByKnownFault ? TKind::EscapeRaisesMark : TKind::New,
+            Fault(FMarkMovedByEscape ? TKind::EscapeRaisesMark : TKind::New,
                   QStringLiteral("Close VME asks to save registers that did not change"));
         }
         if (!asked && atClose != FSaved) {
@@ -598,7 +603,7 @@ private:
                                   .arg(save ? "saved" : "kept", Describe(expected, reopened)));
         }
         FSaved = reopened;
-        FMarkRaisedByKnownFault = false;
+        FMarkMovedByEscape = false;
         FBefore = reopened;
     }
 
@@ -677,8 +682,9 @@ private:
                 const QStringList fields = l.split(QLatin1Char('|'));
                 const auto it = old.find(fields[0]);
                 if (it == old.end()) {
+                    // An invoice, a transaction and a supplier get the key the program hands out.
                     if (!Typed(fields[0]) && name != QLatin1String("Facturen") &&
-                        !name.endsWith(QLatin1String("Rekening"))) {
+                        name != QLatin1String("Leveranciers") && !name.endsWith(QLatin1String("Rekening"))) {
                         Fault(FKnownTexts.contains(fields[0]) ? TKind::EscapeWritesOtherCell : TKind::New,
                               QStringLiteral("%1: a key nobody typed: %2").arg(name, l));
                     }
@@ -725,6 +731,7 @@ private:
         QWidget* modal = QApplication::activeModalWidget();
         if (!modal || FWalking.contains(modal)) return;
         FWalking.insert(modal);
+        ++FModals;
         QPointer<QWidget> guard(modal);
         // A window opened from this one needs a timer of its own: this one waits in its slot.
         QTimer nested;
@@ -776,10 +783,6 @@ private:
     void Fault(TKind AKind, const QString& AText) {
         const QString line = QStringLiteral("step %1 (%2): %3").arg(FStep).arg(KindName(AKind), AText);
         FLog << QStringLiteral("   !! ") + line;
-        if (AKind != TKind::New && !FStrict) {
-            FKnown << line;
-            return;
-        }
         FFaults << line;
         FStopped = true;
     }
@@ -864,14 +867,15 @@ private:
     TScriptedMessageService& FMessages;
     std::mt19937 FRng;
     uint32_t FSeed;
-    bool FStrict;
     int FStep = 0;
     int FVMEID = 0;
+    // The modal windows walked so far.
+    int FModals = 0;
     int FAnswer = mrYes;
     bool FStopped = false;
     bool FHeld = false;
     bool FStepDeletes = false;
-    bool FMarkRaisedByKnownFault = false;
+    bool FMarkMovedByEscape = false;
     TRegisters FSaved;
     TRegisters FBefore;
     QSet<QString> FTokens;
@@ -879,7 +883,6 @@ private:
     QSet<QWidget*> FWalking;
     QStringList FLog;
     QStringList FFaults;
-    QStringList FKnown;
 };
 
 // One walk: on the demo (AEmpty false) or on a new association with empty registers.
@@ -890,7 +893,7 @@ struct TWalkCase {
 
 class RegisterWalk : public ProgramOnDemo, public ::testing::WithParamInterface<TWalkCase> {
 protected:
-    void Walk(uint32_t ASeed, bool AEmpty, int ASteps, bool AStrict) {
+    void Walk(uint32_t ASeed, bool AEmpty, int ASteps) {
         MakeDemo();
         std::unique_ptr<TFormMain> form = Start();
         form->activateWindow();
@@ -914,15 +917,11 @@ protected:
             ASSERT_EQ(form->Kavels().Count(), 0);
         }
         Messages.Clear();
-        TRegisterWalk walk(*form, Messages, ASeed, AStrict);
+        TRegisterWalk walk(*form, Messages, ASeed);
         walk.Run(ASteps);
         walk.SaveAndExit();
         const QString report = walk.Report();
         EXPECT_FALSE(walk.Failed()) << report.toStdString();
-        if (!walk.KnownSeen().isEmpty()) {
-            std::cout << "[walk] seed " << ASeed << " met known faults:\n  "
-                      << walk.KnownSeen().join(QStringLiteral("\n  ")).toStdString() << '\n';
-        }
         std::cout << "[walk] seed " << ASeed << (AEmpty ? " (empty)" : " (demo)") << ": " << walk.Steps()
                   << " steps\n";
         if (walk.Failed() || walk.Held()) return;
@@ -966,17 +965,7 @@ protected:
 };
 
 TEST_P(RegisterWalk, Seed) {
-    Walk(GetParam().Seed, GetParam().Empty, Steps(),
-         qEnvironmentVariableIntValue("MERVALO_WALK_STRICT") != 0);
-}
-
-// The same walks with the known faults failing too. Today every seed of the fixed set but
-// 3 meets one: Escape writes another cell's text (1), typing into a new row goes nowhere
-// (1), Escape raises the change mark (2, 4, 5, 7, 8, 10, 12), a cell opened and left
-// untyped does not get its text back (2, 5, 6, 8, 9). To be enabled once the grid's cell
-// edit is mended.
-TEST_P(RegisterWalk, DISABLED_StrictOnKnownFaults) {
-    Walk(GetParam().Seed, GetParam().Empty, Steps(), true);
+    Walk(GetParam().Seed, GetParam().Empty, Steps());
 }
 
 std::vector<TWalkCase> FixedSeeds() {

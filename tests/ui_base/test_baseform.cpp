@@ -420,8 +420,8 @@ TEST(BaseFormEditing, AmountsLengthsAndPaste) {
     EXPECT_EQ(d.Grid()->Cells(2, 1), "12345678901");
     d.Grid()->SetCol(3);
     ASSERT_TRUE(Settled(d.Form));
-    d.Grid()->SetCells(3, 1, "0");
-    d.Grid()->SetCol(2); // an amount of 0 shows empty while editing goes on
+    d.Type("0");
+    d.Grid()->SetCol(2); // an amount of 0 typed shows empty while editing goes on
     ASSERT_TRUE(Settled(d.Form));
     EXPECT_EQ(d.Grid()->Cells(3, 1), "");
 

@@ -369,7 +369,14 @@ void TFormBaseParent::WireGrid() {
     };
     StringGrid->OnDblClick = [this] { StringGridDblClick(); };
     // The text an editor opens with is the text Escape gives back, whatever road opened it.
-    StringGrid->OnGetEditText = [this](int ACol, int ARow) { CellEditOn(ACol, ARow); };
+    StringGrid->OnGetEditText = [this](int ACol, int ARow, QString& AText) {
+        CellEditOn(ACol, ARow);
+        AText = EditText(ACol, ARow);
+    };
+    // The change mark follows the text the user changed, not the keys he pressed.
+    StringGrid->OnSetEditText = [this](int ACol, int ARow, const QString& ABefore) {
+        CellTextTyped(ACol, ARow, ABefore);
+    };
     StringGrid->OnExit = [this] { StringGridExit(); };
     StringGrid->OnDrawCell = [this](QPainter& p, int c, int r, const QRect& rect, TGridDrawState s) {
         StringGridDrawCell(p, c, r, rect, s);

@@ -321,6 +321,18 @@ private:
     void DropBlankRow();
     // The edit of cell (ACol, ARow), opened on it as it stands now if none is open there.
     TCellEdit& CellEditOn(int ACol, int ARow);
+    // The text the editor of cell (ACol, ARow) opens with: a number as it is typed, any
+    // other text as the cell shows it.
+    QString EditText(int ACol, int ARow) const;
+    // Whether the user typed in cell (ACol, ARow) since its edit opened: only such a cell
+    // is written again in its display format; one only passed through keeps its text.
+    bool CellTyped(int ACol, int ARow) const;
+    // The user changed cell (ACol, ARow) from ABefore to its text now: the change mark up,
+    // or back as the edit found it when the cell reads as it opened.
+    void CellTextTyped(int ACol, int ARow, const QString& ABefore);
+    // AText put into cell (ACol, ARow) for the user (a paste, Delete on a closed editor), as
+    // typing it would; a text the cell already holds changes nothing.
+    void SetCellTextTyped(int ACol, int ARow, const QString& AText);
     // The current cell given back as its editor opened (the whole row after a pick), with
     // the change mark as it stood then; false when no edit is open on it.
     bool GiveBackCellEdit();

@@ -110,6 +110,33 @@ TCellEdit& TFormBaseParent::CellEditOn(int ACol, int ARow) {
     return FCellEdit;
 }
 
+void TFormBaseParent::CellTextTyped(int ACol, int ARow, const QString& ABefore) {
+    FCellEdit.Open(ACol, ARow, StringGrid->RowKey(ARow), ABefore, FDataChanged);
+    FCellEdit.NoteTyped();
+    SetDataChanged(FCellEdit.MarkAfterTyping(StringGrid->Cells(ACol, ARow)));
+}
+
+void TFormBaseParent::SetCellTextTyped(int ACol, int ARow, const QString& AText) {
+    const QString before = StringGrid->Cells(ACol, ARow);
+    if (AText == before) {
+        return;
+    }
+    StringGrid->SetCells(ACol, ARow, AText);
+    CellTextTyped(ACol, ARow, before);
+}
+
+QString TFormBaseParent::EditText(int ACol, int ARow) const {
+    TNumType type = c_Integer;
+    const QString text = StringGrid->Cells(ACol, ARow);
+    return FSpecialCols->IsNumCol(ACol, type) && !FSpecialCols->IsReadOnlyCol(ACol)
+               ? NumericEditText(text, type)
+               : text;
+}
+
+bool TFormBaseParent::CellTyped(int ACol, int ARow) const {
+    return FCellEdit.IsOn(ACol, ARow, StringGrid->RowKey(ARow)) && FCellEdit.Typed();
+}
+
 bool TFormBaseParent::GiveBackCellEdit() {
     const int col = StringGrid->Col();
     const int row = StringGrid->Row();
@@ -117,6 +144,9 @@ bool TFormBaseParent::GiveBackCellEdit() {
         return false;
     }
     StringGrid->SetRowTexts(row, FCellEdit.GiveBack(StringGrid->RowTexts(row)));
+    if (StringGrid->EditorMode()) {
+        StringGrid->InplaceEditor()->setText(EditText(col, row));
+    }
     SetDataChanged(FCellEdit.MarkedBefore());
     return true;
 }
@@ -205,10 +235,10 @@ void TFormBaseParent::StringGridSelectCell(int ACol, int ARow, bool& ACanSelect)
             LoadRow(ARow);
         }
     }
+    FormatNumericCells(ACol, ARow, false);
     // Whatever was typed in the cell left is taken; the cell reached opens its own edit.
     FCellEdit.Close();
     edSelection->setText(StringGrid->Cells(ACol < StringGrid->FixedCols() ? FCol : ACol, ARow));
-    FormatNumericCells(ACol, ARow, false);
     if (ACol >= StringGrid->FixedCols()) {
         FCol = ACol;
     }
@@ -245,7 +275,7 @@ void TFormBaseParent::OneShotTimerTimer() {
 void TFormBaseParent::FormatNumericCells(int ACol, int ARow, bool ALeaving) {
     TNumType type = c_Integer;
     if (ALeaving) {
-        if (FSpecialCols->IsNumCol(ACol, type)) {
+        if (FSpecialCols->IsNumCol(ACol, type) && CellTyped(ACol, ARow)) {
             StringGrid->SetCells(ACol, ARow, NumericDisplayText(StringGrid->Cells(ACol, ARow), type, false));
         }
         HideCellButtons();
@@ -257,12 +287,12 @@ void TFormBaseParent::FormatNumericCells(int ACol, int ARow, bool ALeaving) {
     }
     const int curCol = StringGrid->Col();
     const int curRow = StringGrid->Row();
-    if ((curCol != ACol || curRow != ARow) && FSpecialCols->IsNumCol(curCol, type)) {
+    // The cell reached is typed in as a plain number (its editor says so, see EditText); the
+    // cell left shows its display format again only when the user typed in it.
+    if ((curCol != ACol || curRow != ARow) && FSpecialCols->IsNumCol(curCol, type) &&
+        CellTyped(curCol, curRow)) {
         StringGrid->SetCells(curCol, curRow,
                              NumericDisplayText(StringGrid->Cells(curCol, curRow), type, true));
-    }
-    if (FSpecialCols->IsNumCol(ACol, type) && !FSpecialCols->IsReadOnlyCol(ACol)) {
-        StringGrid->SetCells(ACol, ARow, NumericEditText(StringGrid->Cells(ACol, ARow), type));
     }
     ShowCellButton(ACol, ARow);
 }
@@ -500,9 +530,7 @@ void TFormBaseParent::PasteIntoCell() {
     if (!TextPassesCellRules(*FSpecialCols, col, text)) {
         return;
     }
-    CellEditOn(col, row).NoteTyped();
-    StringGrid->SetCells(col, row, text);
-    SetDataChanged(true);
+    SetCellTextTyped(col, row, text);
 }
 
 void TFormBaseParent::DeleteBlankRowAndReselect(int ATargetRow) {

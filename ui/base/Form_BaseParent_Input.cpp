@@ -61,8 +61,7 @@ void TFormBaseParent::StringGridKeyDown(int& AKey, Qt::KeyboardModifiers AShift)
         // Only a cell the user may type in: a key or a name beside it that Delete emptied
         // could not be typed back, and the row could no longer be stored.
         if (editing && !StringGrid->EditorMode() && GridCellEditable(col, StringGrid->Row())) {
-            CellEditOn(col, StringGrid->Row()).NoteTyped();
-            StringGrid->SetCells(col, StringGrid->Row(), QString());
+            SetCellTextTyped(col, StringGrid->Row(), QString());
         }
         break;
     case Qt::Key_F3:
@@ -76,11 +75,6 @@ void TFormBaseParent::StringGridKeyDown(int& AKey, Qt::KeyboardModifiers AShift)
             LetterKeyDown(AKey);
         }
         break;
-    }
-    // A key the open editor takes into its text changes the cell; Escape takes the mark back.
-    if (AKey != 0 && KeyMayChangeText(AKey) && StringGrid->EditorMode()) {
-        CellEditOn(col, StringGrid->Row()).NoteTyped();
-        SetDataChanged(true);
     }
 }
 
@@ -135,7 +129,7 @@ void TFormBaseParent::EnterKeyDown(int& AKey) {
         return;
     }
     TNumType type = c_Integer;
-    if (FSpecialCols->IsNumCol(col, type)) {
+    if (FSpecialCols->IsNumCol(col, type) && CellTyped(col, row)) {
         StringGrid->SetCells(col, row, StripLeadingZeros(StringGrid->Cells(col, row)));
     }
     const bool editing = StringGridInEditMode();

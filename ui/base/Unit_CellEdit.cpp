@@ -2,8 +2,6 @@
 
 #include "Unit_SpecialCols.h"
 
-#include <Qt>
-
 void TCellEdit::Open(int ACol, int ARow, quint64 ARowKey, const QString& AText, bool AMarked) {
     if (IsOn(ACol, ARow, ARowKey)) {
         return;
@@ -39,10 +37,11 @@ QStringList TCellEdit::GiveBack(const QStringList& ACurrent) {
     return row;
 }
 
-bool KeyMayChangeText(int AKey) {
-    // Qt numbers the keys of characters by the character; every other key lies above them.
-    return (AKey >= Qt::Key_Space && AKey < Qt::Key_Escape) || AKey == Qt::Key_Backspace ||
-           AKey == Qt::Key_Delete;
+bool TCellEdit::MarkAfterTyping(const QString& ACellText) const {
+    if (FRow < 0 || !FKeptRow.isEmpty() || ACellText != FOpenedWith) {
+        return true;
+    }
+    return FMarkedBefore;
 }
 
 bool RowIsBlank(const TGridCells& ACells, const TSpecialCols& ARules, int ARow, bool ANewRow) {

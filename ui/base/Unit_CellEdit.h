@@ -30,6 +30,10 @@ public:
     void KeepRow(const QStringList& ARowTexts);
     const QString& OpenedWith() const { return FOpenedWith; }
     bool MarkedBefore() const { return FMarkedBefore; }
+    // The form's change mark once the user's typing left this cell reading ACellText: up,
+    // unless the cell reads again as it opened and nothing else of the row was filled in
+    // for it - then as it stood when the edit opened, as Escape would leave it.
+    bool MarkAfterTyping(const QString& ACellText) const;
     // The row as Escape leaves it: the texts kept before a pick (or ACurrent), with this
     // cell as its editor opened. The edit stays open on the cell, untyped again.
     QStringList GiveBack(const QStringList& ACurrent);
@@ -43,10 +47,6 @@ private:
     bool FMarkedBefore = false;
     QStringList FKeptRow;
 };
-
-// Whether a key on an open editor may change its text: a character, Backspace or Delete;
-// keys that only move (Tab, arrows, Home, F-keys) change nothing and mark nothing.
-bool KeyMayChangeText(int AKey);
 
 // Whether row ARow holds nothing the user typed: every cell empty, or, for a row just
 // added (ANewRow), every cell the user may type in empty - the key a form fills in for a

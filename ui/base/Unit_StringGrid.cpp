@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTimer>
+#include <utility>
 
 // The fixed rows are drawn by the horizontal header (all of them stacked in one
 // section per column), the fixed column by the vertical header and the fixed cells
@@ -224,11 +225,9 @@ TStringGrid::TStringGrid(QWidget* AParent) : QTableView(AParent) {
     FEditor->setAcceptDrops(false);
     FEditor->hide();
     FEditor->installEventFilter(this);
-    connect(FEditor, &QLineEdit::textEdited, this, [this](const QString& AText) {
-        if (FEditRow >= 0 && FEditCol >= 0) {
-            FCells[FEditRow][FEditCol].Text = AText;
-        }
-    });
+    // Every road a key takes into the editor's text ends here (the filtered character the
+    // grid inserts itself too), and only a text that differs counts as an edit.
+    connect(FEditor, &QLineEdit::textEdited, this, &TStringGrid::EditorTextEdited);
     connect(qApp, &QApplication::focusChanged, this, &TStringGrid::FocusChanged);
 
     ResetModel();
@@ -641,6 +640,16 @@ bool TStringGrid::HasHorzScrollBar() const {
 
 // Editor ----------------------------------------------------------------------
 
+void TStringGrid::EditorTextEdited(const QString& AText) {
+    if (FEditRow < 0 || FEditCol < 0 || FCells[FEditRow][FEditCol].Text == AText) {
+        return;
+    }
+    const QString before = std::exchange(FCells[FEditRow][FEditCol].Text, AText);
+    if (OnSetEditText) {
+        OnSetEditText(FEditCol, FEditRow, before);
+    }
+}
+
 bool TStringGrid::EditorMode() const {
     return FEditRow >= 0 && !FEditor->isHidden();
 }
@@ -667,12 +676,13 @@ void TStringGrid::SetEditorMode(bool AValue) {
         SetEditorMode(false);
         return;
     }
+    QString text = Cells(FCurCol, FRow);
     if (OnGetEditText) {
-        OnGetEditText(FCurCol, FRow);
+        OnGetEditText(FCurCol, FRow, text);
     }
     FEditRow = FRow;
     FEditCol = FCurCol;
-    FEditor->setText(Cells(FCurCol, FRow));
+    FEditor->setText(text);
     // Selected at once, not only once the form's deferred select ran: keys the user typed
     // ahead (queued before that timer) replace the cell's text instead of joining it.
     FEditor->selectAll();
@@ -721,7 +731,7 @@ void TStringGrid::OpenEditorWithChar(QChar AChar) {
     FEditor->selectAll();
     if (FilterEditorChar(AChar)) {
         FEditor->insert(QString(AChar));
-        FCells[FEditRow][FEditCol].Text = FEditor->text();
+        EditorTextEdited(FEditor->text());
     }
     FEditor->setFocus();
 }
@@ -753,7 +763,7 @@ bool TStringGrid::EditorKey(QKeyEvent* AEvent) {
         }
         if (ch != typed) {
             FEditor->insert(QString(ch));
-            FCells[FEditRow][FEditCol].Text = FEditor->text();
+            EditorTextEdited(FEditor->text());
             return true;
         }
     }

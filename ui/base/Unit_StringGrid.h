@@ -122,8 +122,13 @@ public:
     std::function<void(QChar& AKey)> OnEditorKeyPress;
     // Whether the editor may open on a cell (every cell when not set).
     std::function<bool(int ACol, int ARow)> OnCanEditCell;
-    // Before the editor takes the text of a cell.
-    std::function<void(int ACol, int ARow)> OnGetEditText;
+    // Before the editor opens on a cell: AText, the cell's text, may be set to the text to
+    // type in (a number without its display format); the cell keeps its own until typed in.
+    std::function<void(int ACol, int ARow, QString& AText)> OnGetEditText;
+    // The user changed the text of the open editor on (ACol, ARow), from ABefore to the cell's
+    // text now; a key that left the text as it was (Delete at its end, a refused character)
+    // tells nothing.
+    std::function<void(int ACol, int ARow, const QString& ABefore)> OnSetEditText;
     std::function<void(Qt::MouseButton AButton, Qt::KeyboardModifiers AShift, const QPoint& APos)>
         OnMouseDown;
     std::function<void(Qt::MouseButton AButton, Qt::KeyboardModifiers AShift, const QPoint& APos)> OnMouseUp;
@@ -192,6 +197,8 @@ private:
     void SyncViewCurrent();
     void ApplySizes();
     void PlaceEditor();
+    // The editor's text, changed by the user, into its cell (and OnSetEditText when it differs).
+    void EditorTextEdited(const QString& AText);
     void OpenEditorWithChar(QChar AChar);
     bool FilterEditorChar(QChar& AChar);
     bool IsOwnWidget(const QWidget* AWidget) const;
