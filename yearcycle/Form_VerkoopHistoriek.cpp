@@ -103,8 +103,10 @@ void RefuseDate() {
     ShowDlg(QString(), QString(), QStringLiteral("Ongeldige Datum"), mtWarning, Btn(mbClose));
 }
 
+// The date a provision's cell shows, read as the date field reads it; 0 when none.
 TDate DateOrZero(const QString& AText) {
-    return IsValidDatum(AText.trimmed()) ? StrToDatum(AText.trimmed()) : 0;
+    const std::optional<QDate> date = DateAsTyped(AText, ToQDate(Today()));
+    return date ? FromQDate(*date) : 0;
 }
 
 // The cost class named in the "Rubriek" column, -1 when none.

@@ -118,8 +118,8 @@ protected:
             const TVerkoopDetail& d = *AForm.VerkoopDetails().Objects(i);
             if (d.LotNr() == ALotNr) {
                 lines << QStringLiteral("%1|%2|%3|%4|%5|%6")
-                             .arg(d.ProvType(), d.Referentie(), DatumToStr(d.DateVan()), DatumToStr(d.DateTEM()),
-                                  d.TeVerdelen().ToPlainString(2))
+                             .arg(d.ProvType(), d.Referentie(), DatumToStr(d.DateVan()),
+                                  DatumToStr(d.DateTEM()), d.TeVerdelen().ToPlainString(2))
                              .arg(d.DagenVerkoper());
             }
         }
@@ -191,7 +191,8 @@ TEST_F(DateCellsOnDemo, AProvisionKeepsTheDatesTypedIntoItsPeriodCells) {
         lotNr = sales->SelectedLotNr();
         ASSERT_GT(lotNr, 0) << "the demo has a sale";
         QTableWidget* grid = sales->GridProvisies;
-        const auto type = [&](int ARow, int ACol, const TCellStart& AStart, const TCase& ACase, Qt::Key AKey) {
+        const auto type = [&](int ARow, int ACol, const TCellStart& AStart, const TCase& ACase,
+                              Qt::Key AKey) {
             QTableWidgetItem* item = grid->item(ARow, ACol);
             grid->scrollToItem(item);
             grid->setFocus();
