@@ -1,7 +1,7 @@
 #include "Form_Eigenaars.h"
 
 #include "Unit_ContactGroup.h"
-#include "Unit_DatePicker.h"
+#include "Unit_DateField.h"
 #include "Unit_Dlg.h"
 #include "Unit_EditorParts.h"
 #include "Unit_Eigenaars.h"
@@ -10,6 +10,7 @@
 #include "Unit_GridHelpers.h"
 #include "Unit_Helpers.h"
 #include "Unit_Kavels.h"
+#include "Unit_MouseOnlyComboBox.h"
 #include "Unit_PartyForm.h"
 #include "Unit_ProgramContext.h"
 #include "Unit_RegisterHooks.h"
@@ -172,9 +173,9 @@ QWidget* TFormEigenaars::BuildLasthebberTab() {
     auto* pnlExEigenaar = new QGroupBox(QStringLiteral("Eigenaar"), page);
     pnlExEigenaar->setObjectName(QStringLiteral("pnlExEigenaar"));
     auto* he = new QHBoxLayout(pnlExEigenaar);
-    DTP_Van = new TBlankDateEdit();
+    DTP_Van = new TDateField();
     DTP_Van->setObjectName(QStringLiteral("DTP_Van"));
-    DTP_Tot = new TBlankDateEdit();
+    DTP_Tot = new TDateField();
     DTP_Tot->setObjectName(QStringLiteral("DTP_Tot"));
     he->addWidget(new QLabel(QStringLiteral("Van:")));
     he->addWidget(DTP_Van);
@@ -182,7 +183,8 @@ QWidget* TFormEigenaars::BuildLasthebberTab() {
     he->addWidget(new QLabel(QStringLiteral("Tot:")));
     he->addWidget(DTP_Tot);
     he->addStretch(1);
-    for (TBlankDateEdit* d : {DTP_Van, DTP_Tot}) {
+    for (TDateField* d : {DTP_Van, DTP_Tot}) {
+        d->AllowBlank(TDateField::TEscape::Blanks);
         connect(d, &QDateEdit::dateChanged, this, [this] { SetDataChanged(true); });
     }
     v->addWidget(pnlExEigenaar);
@@ -554,8 +556,8 @@ void TFormEigenaars::InitScreen(void* AObject) {
     ClearPartyEditor(PageControl, FGroups, FAddress, Memo, StringGridBewoners);
     SetComboText(cbExUitnodigingAV, QStringLiteral("Per aangetekende zending"));
     SetComboText(cbExCommunicatie, QStringLiteral("Per e-mail"));
-    DTP_Van->SetDate(0);
-    DTP_Tot->SetDate(0);
+    DTP_Van->SetDatum(0);
+    DTP_Tot->SetDatum(0);
     ShowBewoners(nullptr);
     ShowKavelOverzicht(nullptr);
 }
@@ -573,8 +575,8 @@ void TFormEigenaars::ShowOwnerEditor(const TEigenaar* E) {
     SetComboText(cbExUitnodigingAV, E->UitnodigingAV());
     SetComboText(cbExCommunicatie, E->Communicatie());
     SetMemoText(Memo, E->ExtraInfo());
-    DTP_Van->SetDate(E->EigenaarVan());
-    DTP_Tot->SetDate(E->EigenaarTot());
+    DTP_Van->SetDatum(E->EigenaarVan());
+    DTP_Tot->SetDatum(E->EigenaarTot());
     SetPanelHeights(E);
 }
 
@@ -601,8 +603,8 @@ void TFormEigenaars::StoreOwnerEditor(TEigenaar* E) {
     E->SetUitnodigingAV(cbExUitnodigingAV->currentText());
     E->SetCommunicatie(cbExCommunicatie->currentText());
     E->SetExtraInfo(Memo->toPlainText());
-    E->SetEigenaarVan(DTP_Van->Date());
-    E->SetEigenaarTot(DTP_Tot->Date());
+    E->SetEigenaarVan(DTP_Van->Datum());
+    E->SetEigenaarTot(DTP_Tot->Datum());
     E->SetTarvoRef(edTarvoRef->text().trimmed());
     if (FormType() != tShowForm) {
         StoreBewoners(*E, BewonerGridRows());

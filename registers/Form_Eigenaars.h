@@ -10,7 +10,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QTabWidget;
 class QToolButton;
-class TBlankDateEdit;
+class TDateField;
 class TContactGroup;
 class TEigenaar;
 
@@ -84,8 +84,8 @@ public:
     QComboBox* cbExUitnodigingAV = nullptr;
     QComboBox* cbExCommunicatie = nullptr;
     QPlainTextEdit* Memo = nullptr;
-    TBlankDateEdit* DTP_Van = nullptr;
-    TBlankDateEdit* DTP_Tot = nullptr;
+    TDateField* DTP_Van = nullptr;
+    TDateField* DTP_Tot = nullptr;
     QLineEdit* edTarvoRef = nullptr;
     TStringGrid* StringGridBewoners = nullptr;
     QToolButton* SpeedButton1 = nullptr;

@@ -5,7 +5,6 @@
 #include "Form_MAR.h"
 #include "Unit_AppLocale.h"
 #include "Unit_ColumnFit.h"
-#include "Unit_DatePicker.h"
 #include "Unit_Dlg.h"
 #include "Unit_Eigenaars.h"
 #include "Unit_Facturen.h"

@@ -79,9 +79,8 @@ TFormKavels::TFormKavels(QWidget* AOwner) : TFormBaseParent(AOwner) {
     DateTimePicker->setObjectName(QStringLiteral("DateTimePicker"));
     DateTimePicker->setCalendarPopup(true);
     DateTimePicker->setDisplayFormat(cDateFormat);
-    // The picker's lowest date stands for "no date" and shows as a blank.
-    DateTimePicker->setMinimumDate(QDate(1900, 1, 1));
-    DateTimePicker->setSpecialValueText(QStringLiteral(" "));
+    // An empty cell is a blank picker; the grid's own keys (Escape, Delete) stay the grid's.
+    DateTimePicker->AllowBlank();
     FCalendar = DateTimePicker->calendarWidget();
     FCalendar->installEventFilter(this);
     DateTimePicker->installEventFilter(this);
@@ -533,7 +532,7 @@ void TFormKavels::ShowDatePicker(int ACol, int ARow) {
             date = 0;
         }
         // An empty cell shows an empty picker that opens on today.
-        DateTimePicker->setDate(date == 0 ? DateTimePicker->minimumDate() : ToQDate(date));
+        DateTimePicker->SetDatum(date);
     }
     DateTimePicker->setGeometry(QRect(StringGrid->mapTo(pnlStringGrid, cell.topLeft()), cell.size()));
     DateTimePicker->show();
@@ -547,16 +546,17 @@ void TFormKavels::HideDatePicker(bool AWrite) {
         return;
     }
     if (AWrite && FPickerRow >= StringGrid->FixedRows() && FPickerRow < StringGrid->RowCount()) {
-        const bool empty = PickerEmpty();
+        // Enter, Tab or an arrow reach the grid before the picker: what was typed is taken first.
+        DateTimePicker->TakeTyped();
         StringGrid->SetCells(DateCol(), FPickerRow,
-                             empty ? QString() : DatumToStr(FromQDate(DateTimePicker->date())));
+                             PickerEmpty() ? QString() : DatumToStr(DateTimePicker->Datum()));
     }
     DateTimePicker->hide();
     edSelection->setEnabled(true);
 }
 
 bool TFormKavels::PickerEmpty() const {
-    return DateTimePicker->date() == DateTimePicker->minimumDate();
+    return DateTimePicker->IsBlank();
 }
 
 bool TFormKavels::eventFilter(QObject* AWatched, QEvent* AEvent) {
@@ -604,7 +604,7 @@ bool TFormKavels::eventFilter(QObject* AWatched, QEvent* AEvent) {
             return true;
         }
         case Qt::Key_Delete:
-            DateTimePicker->setDate(DateTimePicker->minimumDate());
+            DateTimePicker->SetBlank();
             StringGrid->SetCells(DateCol(), row, QString());
             return true;
         case Qt::Key_Left:

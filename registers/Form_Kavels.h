@@ -7,8 +7,8 @@
 #include <functional>
 
 class QCalendarWidget;
-class QDateEdit;
 class QToolButton;
+class TDateField;
 class TFormKostCategorie;
 class TKavel;
 
@@ -50,7 +50,7 @@ public:
     QToolButton* SpeedButton1 = nullptr;
     QToolButton* SpdBtnRubriek = nullptr;
     QToolButton* SpdBtnEigenaar = nullptr;
-    QDateEdit* DateTimePicker = nullptr;
+    TDateField* DateTimePicker = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* AEvent) override;

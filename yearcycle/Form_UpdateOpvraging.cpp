@@ -5,8 +5,6 @@
 #include "Unit_DateField.h"
 #include "Unit_FieldOrder.h"
 #include <QCheckBox>
-#include <QDate>
-#include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -56,8 +54,7 @@ TFormUpdateOpvraging::TFormUpdateOpvraging(QWidget* AOwner) : QDialog(AOwner) {
     cp_BetaalDatum = new TDateField(group);
     cp_BetaalDatum->setObjectName(QStringLiteral("cp_BetaalDatum"));
     cp_BetaalDatum->setCalendarPopup(false);
-    cp_BetaalDatum->setSpecialValueText(QStringLiteral(" "));
-    cp_BetaalDatum->setMinimumDate(QDate(1899, 12, 30));
+    cp_BetaalDatum->AllowBlank();
     auto* vandaag = new QPushButton(QStringLiteral("Vandaag"), group);
     MarkSpeedButton(vandaag);
     connect(vandaag, &QPushButton::clicked, this, [this] { cp_BetaalDatum->setDate(QDate::currentDate()); });
@@ -92,7 +89,7 @@ TFormUpdateOpvraging::TFormUpdateOpvraging(QWidget* AOwner) : QDialog(AOwner) {
 }
 
 void TFormUpdateOpvraging::ClearBetalingsInfo() {
-    cp_BetaalDatum->setDate(cp_BetaalDatum->minimumDate());
+    cp_BetaalDatum->SetBlank();
     edReferentie->clear();
     edBeschrijving->clear();
     edMededeling->clear();

@@ -3,8 +3,8 @@
 #include <QDialog>
 
 class QCheckBox;
-class QDateEdit;
 class QLineEdit;
+class TDateField;
 
 // "Update Opvraging": one owner's call for funds by hand. Only the paid mark and the
 // info are taken back by the caller; the payment data is shown for reference.
@@ -20,7 +20,7 @@ public:
     QLineEdit* edBedrag = nullptr;
     QCheckBox* cbVoldaan = nullptr;
     QLineEdit* edInfo = nullptr;
-    QDateEdit* cp_BetaalDatum = nullptr;
+    TDateField* cp_BetaalDatum = nullptr;
     QLineEdit* edReferentie = nullptr;
     QLineEdit* edBeschrijving = nullptr;
     QLineEdit* edMededeling = nullptr;

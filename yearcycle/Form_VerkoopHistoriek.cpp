@@ -1,6 +1,7 @@
 #include "Form_VerkoopHistoriek.h"
 
 #include "Form_FactuurSelectie.h"
+#include "Unit_DateField.h"
 #include "Unit_Dlg.h"
 #include "Unit_Errors.h"
 #include "Unit_Facturen.h"
@@ -9,6 +10,7 @@
 #include "Unit_Leveranciers.h"
 #include "Unit_ProgramContext.h"
 #include "Unit_ScreenHelpers.h"
+#include "Unit_TypedDate.h"
 #include "Unit_VerkoopHistoriekLogic.h"
 
 #include <QGridLayout>
@@ -78,6 +80,8 @@ QTableWidgetItem* Cell(const QString& AText, bool ARight = false, bool AEditable
         flags |= Qt::ItemIsEditable;
     }
     item->setFlags(flags);
+    // The text as last accepted, for a typed one that is refused.
+    item->setData(Qt::UserRole, AText);
     if (ARight) {
         item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }
@@ -92,8 +96,17 @@ QString Text(const QTableWidget* AGrid, int ARow, int ACol) {
     return item ? item->text() : QString();
 }
 
+// How a provision's cell shows a date typed into it.
+const QString cTypedDateFormat = QStringLiteral("dd/MM/yyyy");
+
+void RefuseDate() {
+    ShowDlg(QString(), QString(), QStringLiteral("Ongeldige Datum"), mtWarning, Btn(mbClose));
+}
+
+// The date a provision's cell shows, read as the date field reads it; 0 when none.
 TDate DateOrZero(const QString& AText) {
-    return IsValidDatum(AText.trimmed()) ? StrToDatum(AText.trimmed()) : 0;
+    const std::optional<QDate> date = DateAsTyped(AText, ToQDate(Today()));
+    return date ? FromQDate(*date) : 0;
 }
 
 // The cost class named in the "Rubriek" column, -1 when none.
@@ -205,6 +218,10 @@ void TFormVerkoopHistoriek::BuildDetailPanel() {
     GridProvisies = NewTable(details, cProvisieHeaders, "GridProvisies");
     GridProvisies->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                                    QAbstractItemView::AnyKeyPressed);
+    // A provision's period is typed into the program's one date field.
+    auto* dates = new TDateCellDelegate(cTypedDateFormat, RefuseDate, GridProvisies);
+    GridProvisies->setItemDelegateForColumn(pcVan, dates);
+    GridProvisies->setItemDelegateForColumn(pcTem, dates);
     GridProvisies->setContextMenuPolicy(Qt::CustomContextMenu);
     v->addWidget(GridProvisies, 2);
     btnProvisieToevoegen = new QPushButton(QStringLiteral("Lijn Toevoegen"), details);
@@ -593,13 +610,19 @@ void TFormVerkoopHistoriek::ProvisieChanged(QTableWidgetItem* AItem) {
                     Btn(mbClose));
         }
     } else if (c == pcVan || c == pcTem) {
+        // A text that came in past the date field is read as the field reads it.
         const QString text = AItem->text().trimmed();
-        if (!text.isEmpty() && !IsValidDatum(text)) {
-            ShowDlg(QString(), QString(), QStringLiteral("Ongeldige Datum"), mtWarning, Btn(mbClose));
-        } else if (!text.isEmpty()) {
-            AItem->setText(StrToDatum(text) ? ToQDate(StrToDatum(text)).toString(QStringLiteral("dd/MM/yyyy"))
-                                            : text);
+        const QString before = AItem->data(Qt::UserRole).toString();
+        const std::optional<QDate> date =
+            DateAsTyped(text, DateAsTyped(before, ToQDate(Today())).value_or(ToQDate(Today())));
+        if (!text.isEmpty() && !date) {
+            RefuseDate();
+            AItem->setText(before);
+            FFilling = false;
+            return;
         }
+        AItem->setText(date ? date->toString(cTypedDateFormat) : QString());
+        AItem->setData(Qt::UserRole, AItem->text());
     }
     FFilling = false;
     CalculateProvisie(r);

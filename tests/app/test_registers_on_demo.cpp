@@ -6,6 +6,7 @@
 #include "ModalWindow.h"
 #include "ProgramOnDemoFixture.h"
 #include "UnitMain.h"
+#include "Unit_DateField.h"
 #include "Unit_Eigenaars.h"
 #include "Unit_Excel.h"
 #include "Unit_Facturen.h"

@@ -2,7 +2,7 @@
 #include "Form_Eigenaars.h"
 #include "ModalWindow.h"
 #include "Unit_ContactGroup.h"
-#include "Unit_DatePicker.h"
+#include "Unit_DateField.h"
 #include "Unit_EigenaarsLogic.h"
 #include "register_forms_fixture.h"
 
@@ -386,7 +386,7 @@ TEST_F(OwnersForm, OccupantsGridAppendsAndDeletesRows) {
 TEST_F(OwnersForm, DatesCanBeBlank) {
     Context.Eigenaars().Owner("A1")->SetEigenaarVan(EncodeDate(2024, 3, 1));
     Dock();
-    EXPECT_EQ(Form->DTP_Van->Date(), EncodeDate(2024, 3, 1));
+    EXPECT_EQ(Form->DTP_Van->Datum(), EncodeDate(2024, 3, 1));
     EXPECT_EQ(Form->DTP_Van->text(), "1/3/2024");
     EXPECT_TRUE(Form->DTP_Tot->IsBlank());
     Form->DTP_Van->setFocus();

@@ -1,6 +1,7 @@
 #include "Form_Kavels.h"
 #include "Form_Kostcategorie.h"
 #include "Unit_Dagboeken.h"
+#include "Unit_DateField.h"
 #include "Unit_Helpers.h"
 #include "Unit_KavelsRows.h"
 #include "Unit_MessageService.h"

@@ -369,6 +369,71 @@ TEST(DateField, AFieldThatMayBeBlankIsBlankedByEraseAndTakesTypedDatesFromToday)
     EXPECT_EQ(plain.Date->date(), dated);
 }
 
+// What a field that may be blank does on Escape is its option: by default Escape takes the
+// typing back and leaves a date shown alone; with TEscape::Blanks (an owner's dates) it
+// blanks the field, also halfway through a date. A day kept as a number shows without
+// telling it as a change, 0 as blank; a text typed that is no date is told, once, and the
+// date stays.
+TEST(DateField, EscapeBlanksOnlyAFieldThatAsksForItAndAKeptDayIsNoChange) {
+    TestApp();
+    const QDate dated(2025, 3, 15);
+    const struct {
+        TDateField::TEscape Escape;
+        bool Dated;
+        const char* Typed;
+        bool Blank;
+    } cases[] = {
+        {TDateField::TEscape::TakesTypingBack, true, "", false},
+        {TDateField::TEscape::TakesTypingBack, true, "20/0", false},
+        {TDateField::TEscape::TakesTypingBack, false, "20/0", true},
+        {TDateField::TEscape::Blanks, true, "", true},
+        {TDateField::TEscape::Blanks, true, "20/0", true},
+        {TDateField::TEscape::Blanks, false, "", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("Escape %1 after \"%2\" from %3")
+                         .arg(c.Escape == TDateField::TEscape::Blanks ? "blanks" : "takes back", c.Typed,
+                              c.Dated ? "a date" : "blank")
+                         .toStdString());
+        TDateForm form;
+        form.Date->AllowBlank(c.Escape);
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        form.Date->SetDatum(c.Dated ? FromQDate(dated) : 0);
+        form.Date->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(form.Date, QLatin1String(c.Typed));
+        QTest::keyClick(form.Date, Qt::Key_Escape);
+        EXPECT_EQ(form.Date->IsBlank(), c.Blank);
+        EXPECT_EQ(form.Date->Datum(), c.Blank ? 0 : FromQDate(dated));
+        EXPECT_FALSE(form.Date->Typing());
+    }
+
+    TDateForm form;
+    form.Date->AllowBlank();
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    int changes = 0;
+    QStringList refused;
+    QObject::connect(form.Date, &QDateEdit::dateChanged, [&] { ++changes; });
+    QObject::connect(form.Date, &TDateField::TypedNoDate, [&](const QString& ATyped) { refused << ATyped; });
+    form.Date->SetDatum(FromQDate(dated));
+    EXPECT_EQ(form.Date->date(), dated);
+    form.Date->SetDatum(0);
+    EXPECT_TRUE(form.Date->IsBlank());
+    EXPECT_EQ(form.Date->Datum(), 0);
+    EXPECT_EQ(changes, 0);
+    form.Date->SetDatum(FromQDate(dated));
+    for (const char* typed : {"31/2/2025", "31022025", "4/5/2026"}) {
+        form.Date->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(form.Date, QLatin1String(typed));
+        form.Date->TakeTyped();
+        QTest::keyClick(form.Date, Qt::Key_Tab);
+    }
+    EXPECT_EQ(refused, (QStringList{QStringLiteral("31/2/2025"), QStringLiteral("31022025")}));
+    EXPECT_EQ(form.Date->date(), QDate(2026, 5, 4));
+    EXPECT_EQ(changes, 1);
+}
+
 // A button box hands its focus on to its default button; once the buttons stand in their
 // screen place, Tab from the last button must still go round to the first field instead of
 // back to the default button.

@@ -23,8 +23,9 @@ TDateField::TDateField(QWidget* AParent) : QDateEdit(AParent) {
     connect(this, &QDateEdit::dateChanged, this, [this] { FTyping = false; });
 }
 
-void TDateField::AllowBlank() {
+void TDateField::AllowBlank(TEscape AEscape) {
     FBlankAllowed = true;
+    FEscapeBlanks = AEscape == TEscape::Blanks;
     // The lowest date is day 0, the program's own "no date".
     setMinimumDate(QDate(1899, 12, 30));
     setSpecialValueText(QStringLiteral(" "));
@@ -37,6 +38,19 @@ bool TDateField::IsBlank() const {
 
 void TDateField::SetBlank() {
     setDate(minimumDate());
+    StopTyping();
+}
+
+TDate TDateField::Datum() const {
+    return IsBlank() ? 0 : FromQDate(date());
+}
+
+void TDateField::SetDatum(TDate ADate) {
+    {
+        const QSignalBlocker block(this);
+        setDate(ADate == 0 && FBlankAllowed ? minimumDate() : ToQDate(ADate));
+    }
+    FWhole = false;
     StopTyping();
 }
 
@@ -95,11 +109,14 @@ void TDateField::TakeTyped() {
         SetBlank();
         return;
     }
-    const std::optional<QDate> typed = DateAsTyped(FTyped, ShownDate());
+    const QString text = FTyped;
+    const std::optional<QDate> typed = DateAsTyped(text, ShownDate());
     StopTyping();
     if (typed && *typed >= minimumDate() && *typed <= maximumDate()) {
         setDate(*typed);
+        return;
     }
+    emit TypedNoDate(text);
 }
 
 void TDateField::keyPressEvent(QKeyEvent* AEvent) {
@@ -133,6 +150,11 @@ void TDateField::keyPressEvent(QKeyEvent* AEvent) {
     }
     FWhole = false;
     const int key = AEvent->key();
+    if (FEscapeBlanks && key == Qt::Key_Escape) {
+        SetBlank();
+        AEvent->accept();
+        return;
+    }
     if (FBlankAllowed && (key == Qt::Key_Delete || (key == Qt::Key_Backspace && !FTyping))) {
         SetBlank();
         AEvent->accept();
@@ -163,4 +185,37 @@ void TDateField::mousePressEvent(QMouseEvent* AEvent) {
     TakeTyped();
     FWhole = false;
     QDateEdit::mousePressEvent(AEvent);
+}
+
+TDateCellDelegate::TDateCellDelegate(QString AFormat, std::function<void()> ARefused, QObject* AParent)
+    : QStyledItemDelegate(AParent), FFormat(std::move(AFormat)), FRefused(std::move(ARefused)) {}
+
+QWidget* TDateCellDelegate::createEditor(QWidget* AParent, const QStyleOptionViewItem&,
+                                         const QModelIndex&) const {
+    auto* field = new TDateField(AParent);
+    field->setFrame(false);
+    field->AllowBlank();
+    connect(field, &TDateField::TypedNoDate, this, [this] {
+        if (FRefused) {
+            FRefused();
+        }
+    });
+    return field;
+}
+
+void TDateCellDelegate::setEditorData(QWidget* AEditor, const QModelIndex& AIndex) const {
+    static_cast<TDateField*>(AEditor)->setText(AIndex.data().toString());
+}
+
+void TDateCellDelegate::setModelData(QWidget* AEditor, QAbstractItemModel* AModel,
+                                     const QModelIndex& AIndex) const {
+    auto* field = static_cast<TDateField*>(AEditor);
+    field->TakeTyped();
+    // Leaving a cell with the date it had rewrites nothing, in whatever way it was written.
+    const QString before = AIndex.data().toString().trimmed();
+    const std::optional<QDate> was = DateAsTyped(before, ToQDate(Today()));
+    if (field->IsBlank() ? before.isEmpty() : (was && *was == field->date())) {
+        return;
+    }
+    AModel->setData(AIndex, field->IsBlank() ? QString() : field->date().toString(FFormat));
 }
