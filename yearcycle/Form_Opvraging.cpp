@@ -1,7 +1,6 @@
 #include "Form_Opvraging.h"
 
 #include "Form_UpdateOpvraging.h"
-#include "Unit_DateField.h"
 #include "Unit_Dlg.h"
 #include "Unit_GridHelpers.h"
 #include "Unit_Helpers.h"
@@ -189,7 +188,6 @@ void TFormOpvraging::Popup_EditClick() {
     dialog.edNaam->setText(e->Titel());
     dialog.edBedrag->setText(BedragToCurrStr(e->Opvraging().Opvraging()));
     dialog.cbVoldaan->setChecked(e->Opvraging().Voldaan());
-    dialog.cp_BetaalDatum->setText(StringGrid->Cells(6, row));
     dialog.edBeschrijving->setText(StringGrid->Cells(7, row));
     dialog.edMededeling->setText(StringGrid->Cells(8, row));
     dialog.edReferentie->setText(StringGrid->Cells(9, row));

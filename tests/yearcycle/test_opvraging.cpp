@@ -224,43 +224,6 @@ TEST_F(Opvragingen, ToggleAndEditChangeOnlyACallThatAsksSomething) {
     delete docked.data();
 }
 
-// The edit dialog shows the payment of the row as the list shows it, its date too: a paid
-// call its day, an open one a blank date field (day 0). Only the paid mark and the info are
-// taken back, so a date typed there changes nothing.
-TEST_F(Opvragingen, TheEditDialogShowsThePaymentDateOfTheRow) {
-    QWidget container;
-    new QVBoxLayout(&container);
-    QPointer<TFormOpvraging> docked = new TFormOpvraging();
-    docked->SetFormEditable(true);
-    docked->ShowDocked(&container);
-    container.show();
-    QCoreApplication::processEvents();
-    TFormOpvraging& form = *docked;
-    form.WriteOpvraging = [](const TEigenaar&) { return 1; };
-    const struct {
-        int Row;
-        const char* ID;
-        TDate Shown;
-    } rows[] = {{1, "E1", EncodeDate(2025, 3, 4)}, {2, "E2", 0}};
-    for (const auto& r : rows) {
-        SCOPED_TRACE(r.ID);
-        ASSERT_TRUE(form.StringGrid->SetRow(r.Row));
-        ASSERT_EQ(form.StringGrid->Cells(1, r.Row), QLatin1String(r.ID));
-        bool shown = false;
-        form.ExecDialog = [&](TFormUpdateOpvraging& ADialog) {
-            shown = true;
-            EXPECT_EQ(ADialog.cp_BetaalDatum->Datum(), r.Shown);
-            EXPECT_EQ(ADialog.cp_BetaalDatum->IsBlank(), r.Shown == 0);
-            ADialog.cp_BetaalDatum->setText(QStringLiteral("20062025"));
-            return int(QDialog::Accepted);
-        };
-        form.Popup_EditClick();
-        EXPECT_TRUE(shown);
-        EXPECT_EQ(Owner(r.ID).Opvraging().BetaalDatum(), r.Shown);
-    }
-    delete docked.data();
-}
-
 TEST_F(Opvragingen, Screenshot) {
     QWidget container;
     new QVBoxLayout(&container);
