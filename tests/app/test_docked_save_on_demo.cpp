@@ -13,11 +13,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QDirIterator>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
+#include <map>
 
 namespace {
 
@@ -35,6 +37,16 @@ protected:
         QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &AForm;
         QTest::keyClick(target, Qt::Key_S, Qt::ControlModifier);
         Settle();
+    }
+    // Every workbook of the installation's data folder, by path, as its bytes on disk.
+    std::map<QString, QByteArray> WorkbooksOnDisk() const {
+        std::map<QString, QByteArray> books;
+        for (QDirIterator it(Database, {QStringLiteral("*.xlsx")}, QDir::Files, QDirIterator::Subdirectories);
+             it.hasNext();) {
+            QFile file(it.next());
+            if (file.open(QIODevice::ReadOnly)) books[file.fileName()] = file.readAll();
+        }
+        return books;
     }
     // Whether a row of a table of the workbook APath holds both the cells AKey and AValue
     // (numbers compared as their text).
@@ -127,7 +139,8 @@ TEST_F(DockedSave, CtrlSWritesWhatTheDockedFormChanged) {
             const QJsonObject cells = PeerCells(MainData, DefaultDataWorkbookPassword());
             EXPECT_EQ(cells.value(QLatin1String(c.SheetCell)).toArray().at(1).toVariant().toString(), typed);
         } else {
-            EXPECT_TRUE(SavedBeside(c.InSuppliersBook ? suppliers : MainData, key, typed)) << key.toStdString();
+            EXPECT_TRUE(SavedBeside(c.InSuppliersBook ? suppliers : MainData, key, typed))
+                << key.toStdString();
         }
     }
     std::unique_ptr<TFormMain> form = Start();
@@ -140,6 +153,52 @@ TEST_F(DockedSave, CtrlSWritesWhatTheDockedFormChanged) {
     }
     Messages.Answer(mrNo);
     EXPECT_TRUE(form->close());
+}
+
+// The key of the next record typed over the first record's key and left open, then Ctrl+S:
+// the form says why it refuses the row, as leaving the row would, and stays on it with its
+// mark; no workbook on disk changes. Escape then takes the typing back, and Exit asks
+// nothing.
+TEST_F(DockedSave, CtrlSOnARowTheFormRefusesSavesNothing) {
+    MakeDemo();
+    std::unique_ptr<TFormMain> form = Start();
+    for (const char* command :
+         {"Eigenaars1Click", "Kavels1Click", "Rubrieken1Click", "Rekeningstelsel1Click"}) {
+        SCOPED_TRACE(command);
+        Messages.Clear();
+        auto* docked = Open<TFormBaseParent>(*form, command);
+        ASSERT_NE(docked, nullptr);
+        TStringGrid* grid = docked->StringGrid;
+        const int row = grid->FixedRows();
+        const QString key = grid->Cells(docked->GridIDCol(), row);
+        const QString other = grid->Cells(docked->GridIDCol(), row + 1);
+        ASSERT_FALSE(other.isEmpty());
+        const std::map<QString, QByteArray> before = WorkbooksOnDisk();
+        TypeInGridCell(*docked, docked->GridIDCol(), row, other);
+        ASSERT_TRUE(docked->DataChanged());
+        PressCtrlS(*form);
+        ASSERT_TRUE(Settled(docked));
+        ASSERT_EQ(Messages.Requests().size(), 1) << Texts().join(QStringLiteral("\n")).toStdString();
+        EXPECT_TRUE(Messages.Requests()[0].Text.contains(other))
+            << Texts().join(QStringLiteral("\n")).toStdString();
+        EXPECT_TRUE(docked->DataChanged());
+        EXPECT_TRUE(docked->StringGridInEditMode());
+        EXPECT_EQ(grid->Cells(docked->GridIDCol(), row), other);
+        EXPECT_TRUE(WorkbooksOnDisk() == before);
+        Messages.Clear();
+        for (int i = 0; i < 2; ++i) {
+            QTest::keyClick(GridKeyTarget(grid), Qt::Key_Escape);
+            ASSERT_TRUE(Settled(docked));
+        }
+        EXPECT_EQ(grid->Cells(docked->GridIDCol(), row), key);
+        EXPECT_FALSE(docked->DataChanged());
+        form->MenuAction(QStringLiteral("mnu_CloseFormClick"))->trigger();
+        Settle();
+        EXPECT_EQ(form->CurrentForm(), nullptr);
+    }
+    Messages.Clear();
+    EXPECT_TRUE(form->close());
+    EXPECT_TRUE(Messages.Requests().isEmpty()) << Texts().join(QStringLiteral("\n")).toStdString();
 }
 
 // On a new association the type "Kavel" is the lot types' only row, which a delete clears
@@ -172,8 +231,9 @@ TEST_F(DockedSave, TheLotTypeKavelIsRefusedAsTheOnlyRow) {
     Messages.Answer(mrYes);
     QTest::mouseClick(types->spdbtn_Delete, Qt::LeftButton);
     ASSERT_TRUE(Settled(types));
-    EXPECT_EQ(Texts(), QStringList{QStringLiteral(
-                           "|KavelType \"Kavel\" kan niet verwijderd worden: elke nieuwe kavel krijgt dit type.")});
+    EXPECT_EQ(Texts(),
+              QStringList{QStringLiteral(
+                  "|KavelType \"Kavel\" kan niet verwijderd worden: elke nieuwe kavel krijgt dit type.")});
     EXPECT_EQ(types->StringGrid->Cells(1, 1), QStringLiteral("Kavel"));
     PressCtrlS(*form);
     EXPECT_TRUE(form->SaveOptions().IsEmpty());
@@ -182,13 +242,15 @@ TEST_F(DockedSave, TheLotTypeKavelIsRefusedAsTheOnlyRow) {
     EXPECT_TRUE(form->close());
     EXPECT_TRUE(Messages.Requests().isEmpty()) << Texts().join(QStringLiteral("\n")).toStdString();
     QString mainData;
-    for (QDirIterator it(Database, {QStringLiteral("DB_MainData_*.xlsx")}, QDir::Files, QDirIterator::Subdirectories);
+    for (QDirIterator it(Database, {QStringLiteral("DB_MainData_*.xlsx")}, QDir::Files,
+                         QDirIterator::Subdirectories);
          it.hasNext();) {
         const QString path = it.next();
         if (path.contains(QStringLiteral("/De Linde/"))) mainData = path;
     }
     ASSERT_FALSE(mainData.isEmpty());
-    EXPECT_EQ(TableRowsWithPeer(mainData, QStringLiteral("tbl_Rubrieken")), QStringList{QStringLiteral("1|Kavel")});
+    EXPECT_EQ(TableRowsWithPeer(mainData, QStringLiteral("tbl_Rubrieken")),
+              QStringList{QStringLiteral("1|Kavel")});
 }
 
 } // namespace
