@@ -64,137 +64,152 @@ protected:
     }
 };
 
-// A register form, the cell typed over in its first row, and the workbook that keeps it:
-// in a row beside the record's key, or in the sheet cell named (a class's quotiteit
-// stands above the lots table, in its class's column).
+// A register form, the cell typed over in its first row (by each way of saving in turn),
+// and the workbook that keeps it: in a row beside the record's key, or in the sheet cell
+// named (a class's quotiteit stands above the lots table, in its class's column).
 struct TDockedCell {
     const char* Command;
     int Col;
-    const char* Typed;
+    const char* Typed[2];
     bool InSuppliersBook;
     const char* SheetCell = nullptr;
 };
 
 // The seed that found it: the typed row confirmed with Enter, so that the change sits only
-// in the form's mark, after a dialog opened and left; then Ctrl+S. Exit asks nothing, and
-// the file holds the typed cell beside its record's key.
-TEST_F(DockedSave, CtrlSWritesWhatTheDockedFormChanged) {
+// in the form's mark, after a dialog opened and left; then Ctrl+S, or "Menu › Save All".
+// Exit asks nothing, the file holds the typed cell beside its record's key, and the
+// program opened again shows it.
+TEST_F(DockedSave, CtrlSAndSaveAllWriteWhatTheDockedFormChanged) {
     MakeDemo();
     const TDockedCell cases[] = {
-        {"Eigenaars1Click", 2, "Bewaard Eigenaar", false},
-        {"Leveranciers2Click", 2, "BEWAARD", true},
-        {"Kavels1Click", 6, "77", false},
-        {"Rubrieken1Click", 1, "Bewaarde Soort", false},
-        {"KostKlasse1Click", 2, "1170", false, "Kavels!F2"},
-        {"Rekeningstelsel1Click", 2, "Bewaarde Rekening", false},
+        {"Eigenaars1Click", 2, {"Bewaard Eigenaar", "Alles Bewaard"}, false},
+        {"Leveranciers2Click", 2, {"BEWAARD", "ALLES"}, true},
+        {"Kavels1Click", 6, {"77", "78"}, false},
+        {"Rubrieken1Click", 1, {"Bewaarde Soort", "Alle Soort"}, false},
+        {"KostKlasse1Click", 2, {"1170", "1171"}, false, "Kavels!F2"},
+        {"Rekeningstelsel1Click", 2, {"Bewaarde Rekening", "Alle Rekening"}, false},
     };
-    struct TSaved {
-        QString Key;
-        int Row;
-    };
-    std::vector<TSaved> saved;
-    {
+    const QString suppliers = Database + QStringLiteral("/DB_Leveranciers.xlsx");
+    for (const int way : {0, 1}) {
+        SCOPED_TRACE(way == 0 ? "Ctrl+S" : "Save All");
+        std::vector<QString> keys;
+        {
+            std::unique_ptr<TFormMain> form = Start();
+            for (const TDockedCell& c : cases) {
+                SCOPED_TRACE(c.Command);
+                Messages.Clear();
+                auto* docked = Open<TFormBaseParent>(*form, c.Command);
+                ASSERT_NE(docked, nullptr);
+                // A window opened and left, as the walk did before its Ctrl+S.
+                form->MenuAction(QStringLiteral("DirLocations1Click"))->trigger();
+                for (QWidget* w : QApplication::topLevelWidgets()) {
+                    if (w != form.get() && w->isVisible() && w->inherits("TFormShowConfig")) w->close();
+                }
+                Settle();
+                BackToTheWindow(*form);
+                TStringGrid* grid = docked->StringGrid;
+                const int first = grid->FixedRows();
+                keys.push_back(grid->Cells(docked->GridIDCol(), first));
+                TypeInGridCell(*docked, c.Col, first, QString::fromLatin1(c.Typed[way]));
+                QTest::keyClick(GridKeyTarget(grid), Qt::Key_Return);
+                ASSERT_TRUE(Settled(docked));
+                ASSERT_TRUE(docked->DataChanged());
+                if (way == 0) {
+                    PressCtrlS(*form);
+                } else {
+                    form->MenuAction(QStringLiteral("mnu_SaveClick"))->trigger();
+                    Settle();
+                }
+                ASSERT_TRUE(Settled(docked));
+                EXPECT_TRUE(form->SaveOptions().IsEmpty())
+                    << SaveOptionsText(form->SaveOptions()).toStdString();
+                EXPECT_FALSE(docked->DataChanged());
+                EXPECT_TRUE(Messages.Requests().isEmpty())
+                    << Texts().join(QStringLiteral("\n")).toStdString();
+                form->MenuAction(QStringLiteral("mnu_CloseFormClick"))->trigger();
+                Settle();
+            }
+            Messages.Clear();
+            EXPECT_TRUE(form->close());
+            EXPECT_TRUE(Messages.Requests().isEmpty()) << Texts().join(QStringLiteral("\n")).toStdString();
+        }
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            const TDockedCell& c = cases[i];
+            SCOPED_TRACE(c.Command);
+            const QString typed = QString::fromLatin1(c.Typed[way]);
+            // A renamed type is its own key: its row holds the new name.
+            const QString key = c.Col == 1 ? typed : keys[i];
+            if (c.SheetCell) {
+                const QJsonObject cells = PeerCells(MainData, DefaultDataWorkbookPassword());
+                EXPECT_EQ(cells.value(QLatin1String(c.SheetCell)).toArray().at(1).toVariant().toString(),
+                          typed);
+            } else {
+                EXPECT_TRUE(SavedBeside(c.InSuppliersBook ? suppliers : MainData, key, typed))
+                    << key.toStdString();
+            }
+        }
         std::unique_ptr<TFormMain> form = Start();
         for (const TDockedCell& c : cases) {
             SCOPED_TRACE(c.Command);
-            Messages.Clear();
             auto* docked = Open<TFormBaseParent>(*form, c.Command);
             ASSERT_NE(docked, nullptr);
-            // A dialog opened and left, as the walk did before its Ctrl+S.
-            Messages.Answer(mrOk);
-            form->MenuAction(QStringLiteral("DirLocations1Click"))->trigger();
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                if (w != form.get() && w->isVisible() && w->inherits("TFormShowConfig")) w->close();
-            }
-            Settle();
-            BackToTheWindow(*form);
-            TStringGrid* grid = docked->StringGrid;
-            const int row = grid->FixedRows();
-            const QString key = grid->Cells(docked->GridIDCol(), row);
-            TypeInGridCell(*docked, c.Col, row, QString::fromLatin1(c.Typed));
-            QTest::keyClick(GridKeyTarget(grid), Qt::Key_Return);
-            ASSERT_TRUE(Settled(docked));
-            ASSERT_TRUE(docked->DataChanged());
-            PressCtrlS(*form);
-            ASSERT_TRUE(Settled(docked));
-            EXPECT_TRUE(form->SaveOptions().IsEmpty()) << SaveOptionsText(form->SaveOptions()).toStdString();
-            EXPECT_FALSE(docked->DataChanged());
-            EXPECT_TRUE(Messages.Requests().isEmpty()) << Texts().join(QStringLiteral("\n")).toStdString();
-            saved.push_back({key, row});
-            form->MenuAction(QStringLiteral("mnu_CloseFormClick"))->trigger();
-            Settle();
+            EXPECT_EQ(docked->StringGrid->Cells(c.Col, docked->StringGrid->FixedRows()),
+                      QString::fromLatin1(c.Typed[way]));
         }
         Messages.Clear();
         EXPECT_TRUE(form->close());
         EXPECT_TRUE(Messages.Requests().isEmpty()) << Texts().join(QStringLiteral("\n")).toStdString();
     }
-    const QString suppliers = Database + QStringLiteral("/DB_Leveranciers.xlsx");
-    for (size_t i = 0; i < std::size(cases); ++i) {
-        const TDockedCell& c = cases[i];
-        SCOPED_TRACE(c.Command);
-        const QString typed = QString::fromLatin1(c.Typed);
-        // A renamed type or class is its own key: its row holds the new name.
-        const QString key = c.Col == 1 ? typed : saved[i].Key;
-        if (c.SheetCell) {
-            const QJsonObject cells = PeerCells(MainData, DefaultDataWorkbookPassword());
-            EXPECT_EQ(cells.value(QLatin1String(c.SheetCell)).toArray().at(1).toVariant().toString(), typed);
-        } else {
-            EXPECT_TRUE(SavedBeside(c.InSuppliersBook ? suppliers : MainData, key, typed))
-                << key.toStdString();
-        }
-    }
-    std::unique_ptr<TFormMain> form = Start();
-    for (size_t i = 0; i < std::size(cases); ++i) {
-        const TDockedCell& c = cases[i];
-        SCOPED_TRACE(c.Command);
-        auto* docked = Open<TFormBaseParent>(*form, c.Command);
-        ASSERT_NE(docked, nullptr);
-        EXPECT_EQ(docked->StringGrid->Cells(c.Col, saved[i].Row), QString::fromLatin1(c.Typed));
-    }
-    Messages.Answer(mrNo);
-    EXPECT_TRUE(form->close());
 }
 
-// The key of the next record typed over the first record's key and left open, then Ctrl+S:
-// the form says why it refuses the row, as leaving the row would, and stays on it with its
-// mark; no workbook on disk changes. Escape then takes the typing back, and Exit asks
-// nothing.
-TEST_F(DockedSave, CtrlSOnARowTheFormRefusesSavesNothing) {
+// The key of the next record typed over the first record's key and left open, then Ctrl+S
+// or "Menu › Save All": the form says why it refuses the row, as leaving the row would,
+// and stays on it with its mark; no workbook on disk changes. Escape then takes the typing
+// back, and Exit asks nothing.
+TEST_F(DockedSave, ASaveOnARowTheFormRefusesSavesNothing) {
     MakeDemo();
     std::unique_ptr<TFormMain> form = Start();
     for (const char* command :
          {"Eigenaars1Click", "Kavels1Click", "Rubrieken1Click", "Rekeningstelsel1Click"}) {
-        SCOPED_TRACE(command);
-        Messages.Clear();
-        auto* docked = Open<TFormBaseParent>(*form, command);
-        ASSERT_NE(docked, nullptr);
-        TStringGrid* grid = docked->StringGrid;
-        const int row = grid->FixedRows();
-        const QString key = grid->Cells(docked->GridIDCol(), row);
-        const QString other = grid->Cells(docked->GridIDCol(), row + 1);
-        ASSERT_FALSE(other.isEmpty());
-        const std::map<QString, QByteArray> before = WorkbooksOnDisk();
-        TypeInGridCell(*docked, docked->GridIDCol(), row, other);
-        ASSERT_TRUE(docked->DataChanged());
-        PressCtrlS(*form);
-        ASSERT_TRUE(Settled(docked));
-        ASSERT_EQ(Messages.Requests().size(), 1) << Texts().join(QStringLiteral("\n")).toStdString();
-        EXPECT_TRUE(Messages.Requests()[0].Text.contains(other))
-            << Texts().join(QStringLiteral("\n")).toStdString();
-        EXPECT_TRUE(docked->DataChanged());
-        EXPECT_TRUE(docked->StringGridInEditMode());
-        EXPECT_EQ(grid->Cells(docked->GridIDCol(), row), other);
-        EXPECT_TRUE(WorkbooksOnDisk() == before);
-        Messages.Clear();
-        for (int i = 0; i < 2; ++i) {
-            QTest::keyClick(GridKeyTarget(grid), Qt::Key_Escape);
+        for (const int way : {0, 1}) {
+            SCOPED_TRACE(command);
+            SCOPED_TRACE(way == 0 ? "Ctrl+S" : "Save All");
+            Messages.Clear();
+            auto* docked = Open<TFormBaseParent>(*form, command);
+            ASSERT_NE(docked, nullptr);
+            TStringGrid* grid = docked->StringGrid;
+            const int row = grid->FixedRows();
+            const QString key = grid->Cells(docked->GridIDCol(), row);
+            const QString other = grid->Cells(docked->GridIDCol(), row + 1);
+            ASSERT_FALSE(other.isEmpty());
+            const std::map<QString, QByteArray> before = WorkbooksOnDisk();
+            TypeInGridCell(*docked, docked->GridIDCol(), row, other);
+            ASSERT_TRUE(docked->DataChanged());
+            if (way == 0) {
+                PressCtrlS(*form);
+            } else {
+                form->MenuAction(QStringLiteral("mnu_SaveClick"))->trigger();
+                Settle();
+            }
             ASSERT_TRUE(Settled(docked));
+            ASSERT_EQ(Messages.Requests().size(), 1) << Texts().join(QStringLiteral("\n")).toStdString();
+            EXPECT_TRUE(Messages.Requests()[0].Text.contains(other))
+                << Texts().join(QStringLiteral("\n")).toStdString();
+            EXPECT_TRUE(docked->DataChanged());
+            EXPECT_TRUE(docked->StringGridInEditMode());
+            EXPECT_EQ(grid->Cells(docked->GridIDCol(), row), other);
+            EXPECT_TRUE(WorkbooksOnDisk() == before);
+            Messages.Clear();
+            for (int i = 0; i < 2; ++i) {
+                QTest::keyClick(GridKeyTarget(grid), Qt::Key_Escape);
+                ASSERT_TRUE(Settled(docked));
+            }
+            EXPECT_EQ(grid->Cells(docked->GridIDCol(), row), key);
+            EXPECT_FALSE(docked->DataChanged());
+            form->MenuAction(QStringLiteral("mnu_CloseFormClick"))->trigger();
+            Settle();
+            EXPECT_EQ(form->CurrentForm(), nullptr);
         }
-        EXPECT_EQ(grid->Cells(docked->GridIDCol(), row), key);
-        EXPECT_FALSE(docked->DataChanged());
-        form->MenuAction(QStringLiteral("mnu_CloseFormClick"))->trigger();
-        Settle();
-        EXPECT_EQ(form->CurrentForm(), nullptr);
     }
     Messages.Clear();
     EXPECT_TRUE(form->close());
