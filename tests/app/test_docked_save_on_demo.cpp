@@ -38,6 +38,15 @@ protected:
         QTest::keyClick(target, Qt::Key_S, Qt::ControlModifier);
         Settle();
     }
+    // The user's save: Ctrl+S (AWay 0), or "Menu › Save All" chosen with the mouse.
+    static void SaveBy(TFormMain& AForm, int AWay) {
+        if (AWay == 0) {
+            PressCtrlS(AForm);
+            return;
+        }
+        AForm.MenuAction(QStringLiteral("mnu_SaveClick"))->trigger();
+        Settle();
+    }
     // Every workbook of the installation's data folder, by path, as its bytes on disk.
     std::map<QString, QByteArray> WorkbooksOnDisk() const {
         std::map<QString, QByteArray> books;
@@ -114,12 +123,7 @@ TEST_F(DockedSave, CtrlSAndSaveAllWriteWhatTheDockedFormChanged) {
                 QTest::keyClick(GridKeyTarget(grid), Qt::Key_Return);
                 ASSERT_TRUE(Settled(docked));
                 ASSERT_TRUE(docked->DataChanged());
-                if (way == 0) {
-                    PressCtrlS(*form);
-                } else {
-                    form->MenuAction(QStringLiteral("mnu_SaveClick"))->trigger();
-                    Settle();
-                }
+                SaveBy(*form, way);
                 ASSERT_TRUE(Settled(docked));
                 EXPECT_TRUE(form->SaveOptions().IsEmpty())
                     << SaveOptionsText(form->SaveOptions()).toStdString();
@@ -185,12 +189,7 @@ TEST_F(DockedSave, ASaveOnARowTheFormRefusesSavesNothing) {
             const std::map<QString, QByteArray> before = WorkbooksOnDisk();
             TypeInGridCell(*docked, docked->GridIDCol(), row, other);
             ASSERT_TRUE(docked->DataChanged());
-            if (way == 0) {
-                PressCtrlS(*form);
-            } else {
-                form->MenuAction(QStringLiteral("mnu_SaveClick"))->trigger();
-                Settle();
-            }
+            SaveBy(*form, way);
             ASSERT_TRUE(Settled(docked));
             ASSERT_EQ(Messages.Requests().size(), 1) << Texts().join(QStringLiteral("\n")).toStdString();
             EXPECT_TRUE(Messages.Requests()[0].Text.contains(other))
