@@ -118,8 +118,8 @@ void TFormMain::mnu_VerkoopKavelClick() {
     // typed in it goes into them first, so that neither the sale nor its refill loses it.
     QWidget* docked = CurrentForm();
     auto* history = qobject_cast<TFormVerkoopHistoriek*>(docked);
-    if (!history) {
-        ApplyDockedGridForm(docked);
+    if (!history && !ApplyDockedGridForm(docked)) {
+        return;
     }
     QString seller;
     if (!RunVerkoopKavel(*this, true, &seller)) {

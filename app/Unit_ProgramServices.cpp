@@ -292,7 +292,7 @@ class TWindowSaveUI : public TSaveAllUI {
 public:
     TWindowSaveUI(TProgramContext& AContext, QWidget* ADockedForm, bool AShuttingDown)
         : FContext(AContext), FDockedForm(ADockedForm), FShuttingDown(AShuttingDown) {}
-    void ApplyDockedForm() override { ApplyDockedGridForm(FDockedForm); }
+    bool ApplyDockedForm() override { return ApplyDockedGridForm(FDockedForm); }
     bool ShuttingDown() const override { return FShuttingDown; }
     void ProcessMessages() override { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
     void ShowStatus(int APanel, const QString& AText) override { FContext.Hooks().ShowStatus(APanel, AText); }
@@ -359,11 +359,18 @@ private:
 };
 } // namespace
 
-void ApplyDockedGridForm(QWidget* AForm) {
-    if (auto* form = qobject_cast<TFormBaseParent*>(AForm)) {
-        form->SaveDataToMemory();
-        form->SetDataChanged(false);
+bool ApplyDockedGridForm(QWidget* AForm) {
+    auto* form = qobject_cast<TFormBaseParent*>(AForm);
+    if (!form) {
+        return true;
     }
+    // A row the form would refuse at leaving it is not written either.
+    if (!form->CurrentRowKeepable()) {
+        return false;
+    }
+    form->SaveDataToMemory();
+    form->SetDataChanged(false);
+    return true;
 }
 
 void TProgramServices::SaveAll(bool AFullDB, const QString& AHeader, bool ACloseDialog) {

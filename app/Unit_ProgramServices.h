@@ -108,5 +108,6 @@ private:
 };
 
 // Before a save: a docked grid form writes its grid back into its register (raising its
-// save flags when it has changes) and its change mark is cleared.
-void ApplyDockedGridForm(QWidget* AForm);
+// save flags when it has changes) and its change mark is cleared; false, with nothing
+// written, when the form refuses the row being edited (it said why).
+bool ApplyDockedGridForm(QWidget* AForm);

@@ -1,6 +1,7 @@
 #include "Form_Rubrieken.h"
 
 #include "Unit_Dagboeken.h"
+#include "Unit_Dlg.h"
 #include "Unit_GridHelpers.h"
 #include "Unit_ModelContext.h"
 #include "Unit_ProgramContext.h"
@@ -73,6 +74,19 @@ bool TFormRubrieken::GridCellEditable(int ACol, int ARow) const {
 
 bool TFormRubrieken::DeleteLine() {
     return !IsProtectedRow(StringGrid->Row()) && TFormBaseParent::DeleteLine();
+}
+
+// Every way to delete a row asks this first, also the one for the register's only row,
+// which clears the row rather than removing it.
+bool TFormRubrieken::DeleteRefused() {
+    const int row = StringGrid->Row();
+    const QString refusal = row >= StringGrid->FixedRows()
+                                ? RubriekDeleteRefusal(StringGrid->Cells(cRubriekNaamCol, row))
+                                : QString();
+    if (!refusal.isEmpty()) {
+        ShowDlg(QString(), QString(), refusal, mtWarning, Btn(mbClose));
+    }
+    return !refusal.isEmpty();
 }
 
 void TFormRubrieken::LoadExtraData(int ARow) {

@@ -10,6 +10,7 @@ public:
     explicit TFormRubrieken(QWidget* AOwner = nullptr);
 
     bool DeleteLine() override;
+    bool DeleteRefused() override;
     void SaveDataToMemory() override;
     void SaveExtraData(int ARow) override;
     void LoadExtraData(int ARow) override;

@@ -8,6 +8,14 @@ bool IsProtectedRubriek(const QString& AName) {
     return AName.trimmed() == QStringLiteral("Kavel");
 }
 
+QString RubriekDeleteRefusal(const QString& AName) {
+    if (!IsProtectedRubriek(AName)) {
+        return {};
+    }
+    return QStringLiteral("KavelType \"") + AName.trimmed() +
+           QStringLiteral("\" kan niet verwijderd worden: elke nieuwe kavel krijgt dit type.");
+}
+
 int UpdateRubriekenInKavels(TKavels& AKavels, const QString& AOldVal, const QString& ANewVal) {
     if (AOldVal == ANewVal) {
         return 0;

@@ -8,6 +8,8 @@ class TRubrieken;
 
 // The lot type every new lot gets; it cannot be renamed or removed.
 bool IsProtectedRubriek(const QString& AName);
+// Why the lot type AName cannot be deleted; empty when it can.
+QString RubriekDeleteRefusal(const QString& AName);
 // Renames a lot type in every lot that carries it (case ignored); nothing when the two
 // names are equal (case counts, so a change of case reaches the lots). Answers the number
 // of lots changed.

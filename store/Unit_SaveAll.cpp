@@ -75,7 +75,9 @@ bool TSaveAll::SaveAll(bool AFullDB, const QString& AHeader, bool ACloseDialog) 
     TRunningGuard running(FRunning);
     TSaveAllUI& ui = FParts.UI;
     try {
-        ui.ApplyDockedForm();
+        if (!ui.ApplyDockedForm()) {
+            return false;
+        }
         const TSaveOptions options = FContext.SaveOptions();
         const int flags = AFullDB ? 0 : CountSaveOptions(options);
 

@@ -22,8 +22,9 @@ class TSaveAllUI {
 public:
     virtual ~TSaveAllUI() = default;
     // The docked child form, when it is a base grid form, writes its grid back into its
-    // register (raising its save flags when it has changes) and clears its change mark.
-    virtual void ApplyDockedForm() {}
+    // register (raising its save flags when it has changes) and clears its change mark;
+    // false when it refuses the row being edited (it said why): then nothing is saved.
+    virtual bool ApplyDockedForm() { return true; }
     virtual bool ShuttingDown() const { return false; }
     virtual void ProcessMessages() {}
     // Status panel APanel of the main window.

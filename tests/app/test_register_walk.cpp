@@ -275,12 +275,19 @@ private:
             CloseVMEAndReopen();
         } else if (roll < 41) {
             Do(QStringLiteral("Ctrl+S"), [this] {
+                // The key goes to the window the user works in. The offscreen platform
+                // activates no window again when a dialog (the progress of a docking, a
+                // modal one) goes, and a shortcut reaches only the active window.
+                FMain.activateWindow();
+                (void)QTest::qWaitForWindowActive(&FMain, 1000);
                 QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &FMain;
                 QTest::keyClick(target, Qt::Key_S, Qt::ControlModifier);
             });
-            // What the save wrote is what a reopen must find.
+            // What the save wrote is what a reopen must find; a form that refused its row
+            // saved nothing of it and keeps its mark.
             Settle();
-            if (FMain.SaveOptions().IsEmpty()) FSaved = Snapshot(FMain);
+            if (FMain.SaveOptions().IsEmpty() && !(Docked() && Docked()->DataChanged()))
+                FSaved = Snapshot(FMain);
         } else {
             GridStep(*form);
         }

@@ -13,7 +13,10 @@ struct TRecordingUI : TSaveAllUI {
     bool Shown = false;
     bool Closed = false;
     bool ShuttingDownNow = false;
-    void ApplyDockedForm() override { Events.append(QStringLiteral("docked")); }
+    bool ApplyDockedForm() override {
+        Events.append(QStringLiteral("docked"));
+        return true;
+    }
     bool ShuttingDown() const override { return ShuttingDownNow; }
     void CreateProgress(const QString& AHeader, const QString& AVME, const QString& AYear) override {
         Events.append(QStringLiteral("create ") + AHeader + QLatin1Char('|') + AVME + QLatin1Char('|') +

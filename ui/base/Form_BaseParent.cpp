@@ -432,6 +432,23 @@ void TFormBaseParent::SetPosition(int ALeft, int ATop, int AWidth, int AHeight) 
            std::min(AHeight, work.height()) - frame.top() - frame.bottom());
 }
 
+bool TFormBaseParent::CurrentRowKeepable() {
+    const int row = StringGrid->Row();
+    if (!StringGridInEditMode() || RowBlank(row)) {
+        return true;
+    }
+    if (!GridCellValid(StringGrid->Col(), row)) {
+        return false;
+    }
+    int errCol = -1;
+    const TRCC rcc = RowIsValid(errCol);
+    if (rcc == RCC_Ok) {
+        return true;
+    }
+    GenerateRCCErrMessage(rcc, errCol);
+    return false;
+}
+
 void TFormBaseParent::SetDataChanged(bool AValue) {
     if (AValue == FDataChanged) {
         return;

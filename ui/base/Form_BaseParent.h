@@ -88,6 +88,10 @@ public:
     QString FormTitel() const { return FFormTitel; }
     void SetFormTitel(const QString& ATitel);
     bool StringGridInEditMode() const;
+    // Whether the row being edited may be written as it stands, as a save while it is
+    // open writes it; a cell or row the form refuses is said as leaving the row says it,
+    // and the grid stays in edit mode on it.
+    bool CurrentRowKeepable();
     void SetStringGridInEditMode(bool AValue);
     TSortOrder SortOrder() const { return FSortOrder; }
     void SetSortOrder(TSortOrder AValue) { FSortOrder = AValue; }
