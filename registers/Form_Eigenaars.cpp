@@ -819,9 +819,11 @@ void TFormEigenaars::DeleteOwnerClick() {
     case TEigenaarDeleteAction::Delete:
         break;
     }
+    // A row whose owner was never stored takes nothing from the register with it.
+    const bool stored = context.Eigenaars().IsEigenaar(id);
     spdbtn_DeleteClick();
     const QString now = RowID(StringGrid, StringGrid->Row());
-    if (now != id && !id.isEmpty() && !context.Eigenaars().IsEigenaar(id)) {
+    if (stored && now != id && !context.Eigenaars().IsEigenaar(id)) {
         if (now.isEmpty()) {
             InitScreen(nullptr);
         }

@@ -433,6 +433,14 @@ void TFormBaseParent::SetPosition(int ALeft, int ATop, int AWidth, int AHeight) 
 }
 
 void TFormBaseParent::SetDataChanged(bool AValue) {
+    FMarkApart = AValue;
+    if (!AValue) {
+        FGridAsSaved.Forget();
+    }
+    ShowDataChanged(AValue);
+}
+
+void TFormBaseParent::ShowDataChanged(bool AValue) {
     if (AValue == FDataChanged) {
         return;
     }
