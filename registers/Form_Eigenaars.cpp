@@ -140,7 +140,7 @@ QWidget* TFormEigenaars::BuildLasthebberTab() {
     edBriefhoofd = AddEditRow(g, 5, QStringLiteral("Briefhoofd:"), "edBriefhoofd", 5);
     v->addWidget(pnl);
 
-    FGroups = AddContactGroups(page, v, this, [this] { SetDataChanged(true); });
+    FGroups = AddContactGroups(page, v, this, [this] { PaneChanged(); });
     pnlTelefoon = FGroups.Telefoon;
     pnlMail = FGroups.Mail;
     pnlRekening = FGroups.Rekening;
@@ -185,7 +185,7 @@ QWidget* TFormEigenaars::BuildLasthebberTab() {
     he->addStretch(1);
     for (TDateField* d : {DTP_Van, DTP_Tot}) {
         d->AllowBlank(TDateField::TEscape::Blanks);
-        connect(d, &QDateEdit::dateChanged, this, [this] { SetDataChanged(true); });
+        connect(d, &QDateEdit::dateChanged, this, [this] { PaneChanged(); });
     }
     v->addWidget(pnlExEigenaar);
     v->addStretch(1);
@@ -862,7 +862,7 @@ void TFormEigenaars::BitBtnInputOkClick() {
 
 void TFormEigenaars::SpdBtnSearchCountryClick() {
     if (PickCountry(this, FAddress)) {
-        SetDataChanged(true);
+        PaneChanged();
     }
 }
 
@@ -876,7 +876,7 @@ void TFormEigenaars::spdbtnCopyAddressClick() {
     edPostcode->setText(vme->PostCode());
     edWoonplaats->setText(vme->Woonplaats());
     edBus->setText(StringGrid->Cells(3, StringGrid->Row()));
-    SetDataChanged(true);
+    PaneChanged();
     edBriefhoofd->setFocus();
     spdbtnCopyAddress->hide();
 }

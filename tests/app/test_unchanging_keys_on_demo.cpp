@@ -5,6 +5,7 @@
 // change a cell is asked for, saved, and found again after a reopen and in the workbook an independent reader
 // opens.
 #include "Form_BaseParent.h"
+#include "Form_Eigenaars.h"
 #include "ProgramOnDemoFixture.h"
 #include "Unit_Eigenaars.h"
 #include "Unit_MAR.h"
@@ -70,6 +71,15 @@ protected:
         if (form) form->StringGrid->setFocus();
         Settle();
         return form;
+    }
+    // Close VME, then the program: nothing is asked.
+    void CloseVMEAskingNothing(TFormMain& AForm) {
+        AForm.MenuAction(QStringLiteral("CloseVME1Click"))->trigger();
+        Settle();
+        EXPECT_EQ(AForm.ActiveVME(), nullptr);
+        EXPECT_TRUE(Texts().isEmpty()) << Texts().join('\n').toStdString();
+        Messages.Clear();
+        EXPECT_TRUE(AForm.close());
     }
     static QList<QStringList> Rows(const TStringGrid* AGrid) {
         QList<QStringList> rows(AGrid->RowCount());
@@ -197,12 +207,7 @@ TEST_F(UnchangingKeysOnDemo, KeysThatLeaveACellAsItWasMarkNothingAndCloseVMEAsks
     EXPECT_EQ(tried, 3 * 5);
     EXPECT_GE(moved, 3);
     EXPECT_EQ(numbers, 3 * 3);
-    form->MenuAction(QStringLiteral("CloseVME1Click"))->trigger();
-    Settle();
-    EXPECT_EQ(form->ActiveVME(), nullptr);
-    EXPECT_TRUE(Texts().isEmpty()) << Texts().join('\n').toStdString();
-    Messages.Clear();
-    EXPECT_TRUE(form->close());
+    CloseVMEAskingNothing(*form);
     EXPECT_TRUE(Texts().isEmpty()) << Texts().join('\n').toStdString();
 }
 
@@ -284,4 +289,46 @@ TEST_F(UnchangingKeysOnDemo, ACellTheKeysChangeIsAskedForSavedAndReadBack) {
     Messages.Clear();
     EXPECT_TRUE(form->close());
     EXPECT_TRUE(Texts().isEmpty()) << Texts().join('\n').toStdString();
+}
+
+// A new association's owners hold one blank row and no owner. What is put into the panes
+// beside it - the association's address by its button, a street typed - belongs to no
+// record: the form is not marked, closing it flags nothing, and Close VME asks nothing.
+TEST_F(UnchangingKeysOnDemo, APaneFilledBesideTheBlankRowOfAnEmptyRegisterLeavesNothingToSave) {
+    MakeDemo();
+    std::unique_ptr<TFormMain> form = Start();
+    form->activateWindow();
+    (void)QTest::qWaitForWindowActive(form.get(), 1000);
+    OpenNewVME(*form);
+    ASSERT_NE(form->ActiveVME(), nullptr);
+    ASSERT_EQ(form->Eigenaars().Count(), 0);
+    Messages.Clear();
+    const std::vector<std::pair<const char*, std::function<void(TFormEigenaars&)>>> changes = {
+        {"the association's address",
+         [](TFormEigenaars& AForm) {
+             ASSERT_TRUE(AForm.spdbtnCopyAddress->isVisible());
+             QTest::mouseClick(AForm.spdbtnCopyAddress, Qt::LeftButton);
+         }},
+        {"a street typed",
+         [](TFormEigenaars& AForm) {
+             QTest::mouseClick(AForm.edStraat, Qt::LeftButton);
+             QTest::keyClicks(AForm.edStraat, QStringLiteral("Dorpstraat"));
+         }},
+    };
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        auto* owners = qobject_cast<TFormEigenaars*>(Dock(*form, "Eigenaars1Click"));
+        ASSERT_NE(owners, nullptr);
+        change(*owners);
+        Settle();
+        EXPECT_FALSE(owners->DataChanged());
+        form->MenuAction(QStringLiteral("mnu_CloseFormClick"))->trigger();
+        Settle();
+        EXPECT_EQ(form->CurrentForm(), nullptr);
+        EXPECT_EQ(form->Eigenaars().Count(), 0);
+        EXPECT_TRUE(form->SaveOptions().IsEmpty()) << SaveOptionsText(form->SaveOptions()).toStdString();
+        EXPECT_TRUE(Texts().isEmpty()) << Texts().join('\n').toStdString();
+        Messages.Clear();
+    }
+    CloseVMEAskingNothing(*form);
 }

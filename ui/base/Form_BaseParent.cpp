@@ -471,21 +471,28 @@ void TFormBaseParent::EnableSpeedButtons(bool AValue) {
     }
 }
 
+void TFormBaseParent::PaneChanged() {
+    if (FFormType == tRegularForm && RowBlank(StringGrid->Row())) {
+        return;
+    }
+    SetDataChanged(true);
+}
+
 void TFormBaseParent::OnDataChangeEvent(QObject* ASender) {
     if (auto* edit = qobject_cast<QLineEdit*>(ASender)) {
         if (edit->isModified()) {
-            SetDataChanged(true);
+            PaneChanged();
         }
     } else if (auto* memo = qobject_cast<QTextEdit*>(ASender)) {
         if (memo->document()->isModified()) {
-            SetDataChanged(true);
+            PaneChanged();
         }
     } else if (auto* plain = qobject_cast<QPlainTextEdit*>(ASender)) {
         if (plain->document()->isModified()) {
-            SetDataChanged(true);
+            PaneChanged();
         }
     } else if (qobject_cast<QComboBox*>(ASender)) {
-        SetDataChanged(true);
+        PaneChanged();
     }
 }
 

@@ -109,6 +109,9 @@ public:
 
     void EnableSpeedButtons(bool AValue);
     void OnDataChangeEvent(QObject* ASender);
+    // A pane beside the grid changed, which belongs to the current row's record: the mark
+    // goes up, except on a blank row of a register, which holds no record to change yet.
+    void PaneChanged();
     void SelectIDInStringGrid(const QString& AValue);
 
     // Editing ---------------------------------------------------------------------
