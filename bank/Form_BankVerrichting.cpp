@@ -515,7 +515,8 @@ bool TFormBankVerrichting::eventFilter(QObject* AWatched, QEvent* AEvent) {
         }
     } else if (AWatched == cbTegenpartij && AEvent->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(AEvent);
-        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+        // The chooser takes its letters; moving on and leaving the dialog stay the keyboard's.
+        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab || key->key() == Qt::Key_Escape) {
             return false;
         }
         TegenpartijKey(key->text().isEmpty() ? QChar() : key->text()[0]);

@@ -140,7 +140,7 @@ QWidget* TFormEigenaars::BuildLasthebberTab() {
     edBriefhoofd = AddEditRow(g, 5, QStringLiteral("Briefhoofd:"), "edBriefhoofd", 5);
     v->addWidget(pnl);
 
-    FGroups = AddContactGroups(page, v, this, [this] { SetDataChanged(true); });
+    FGroups = AddContactGroups(page, v, this, [this] { PaneChanged(); });
     pnlTelefoon = FGroups.Telefoon;
     pnlMail = FGroups.Mail;
     pnlRekening = FGroups.Rekening;
@@ -185,7 +185,7 @@ QWidget* TFormEigenaars::BuildLasthebberTab() {
     he->addStretch(1);
     for (TDateField* d : {DTP_Van, DTP_Tot}) {
         d->AllowBlank(TDateField::TEscape::Blanks);
-        connect(d, &QDateEdit::dateChanged, this, [this] { SetDataChanged(true); });
+        connect(d, &QDateEdit::dateChanged, this, [this] { PaneChanged(); });
     }
     v->addWidget(pnlExEigenaar);
     v->addStretch(1);
@@ -819,9 +819,11 @@ void TFormEigenaars::DeleteOwnerClick() {
     case TEigenaarDeleteAction::Delete:
         break;
     }
+    // A row whose owner was never stored takes nothing from the register with it.
+    const bool stored = context.Eigenaars().IsEigenaar(id);
     spdbtn_DeleteClick();
     const QString now = RowID(StringGrid, StringGrid->Row());
-    if (now != id && !id.isEmpty() && !context.Eigenaars().IsEigenaar(id)) {
+    if (stored && now != id && !context.Eigenaars().IsEigenaar(id)) {
         if (now.isEmpty()) {
             InitScreen(nullptr);
         }
@@ -860,7 +862,7 @@ void TFormEigenaars::BitBtnInputOkClick() {
 
 void TFormEigenaars::SpdBtnSearchCountryClick() {
     if (PickCountry(this, FAddress)) {
-        SetDataChanged(true);
+        PaneChanged();
     }
 }
 
@@ -874,7 +876,7 @@ void TFormEigenaars::spdbtnCopyAddressClick() {
     edPostcode->setText(vme->PostCode());
     edWoonplaats->setText(vme->Woonplaats());
     edBus->setText(StringGrid->Cells(3, StringGrid->Row()));
-    SetDataChanged(true);
+    PaneChanged();
     edBriefhoofd->setFocus();
     spdbtnCopyAddress->hide();
 }

@@ -4,6 +4,7 @@
 #include "DemoInstallation.h"
 #include "FormSettled.h"
 #include "Form_VME.h"
+#include "Form_VMEs.h"
 #include "GTestQt.h"
 #include "PeerTables.h"
 #include "Screenshots.h"
@@ -205,6 +206,21 @@ protected:
         dialog.spdBtn_AddYearClick();
         dialog.BitBtnOk->click();
         return dialog.result();
+    }
+    // A new association "De Linde" with empty registers made and opened through the
+    // association list, as the agent does it; the dialogs after it run as the program runs them.
+    static void OpenNewVME(TFormMain& AForm) {
+        const std::function<int(QDialog&)> ownRun = AForm.RunDialog;
+        AForm.RunDialog = [](QDialog& ADialog) {
+            if (auto* picker = dynamic_cast<TFormVMEList*>(&ADialog)) {
+                picker->Button(QStringLiteral("&Nieuw"))->click();
+                picker->Button(QStringLiteral("&Selecteer"))->click();
+                return picker->result();
+            }
+            return FillNewVME(ADialog);
+        };
+        AForm.VMEClick();
+        AForm.RunDialog = ownRun;
     }
     // The tables of the saved main-data workbook as openpyxl reads them after msoffcrypto.
     QJsonObject SavedTables() { return PeerTables(MainData, DefaultDataWorkbookPassword()); }

@@ -420,26 +420,43 @@ TEST_F(FieldsOnDemo, ABankEntryBooksTheDateTypedIntoItsDateField) {
     Messages.Answer(mrNo);
     EXPECT_TRUE(form->close());
 }
-// Escape leaves "Ingave Transacties" from whichever field text was typed into, and books
-// nothing: the amount fields, which judge every key typed, let it by too. A field still
-// holding typing (the date) takes the first Escape back, the second one leaves.
-TEST_F(FieldsOnDemo, EscapeLeavesTheInvoiceEntryFromEveryField) {
+// Escape leaves every booking or entry dialog from whichever field text was typed into,
+// and books nothing: no register asks to be saved, the invoices are as many as before. The
+// amount fields, which judge every key typed, and a chooser that takes letters of its own let
+// it by too. A field still holding typing (a date) takes the first Escape back, the second
+// one leaves. One row per dialog, as the menus open them.
+TEST_F(FieldsOnDemo, EscapeLeavesEveryBookingDialogFromEveryField) {
     MakeDemo();
     std::unique_ptr<TFormMain> form = Start();
     Messages.Clear();
     const int before = form->Facturen().Count();
-    std::size_t count = 1;
-    for (std::size_t k = 0; k < count; ++k) {
-        bool left = false;
-        QString field;
-        AnswerModal<TForm_FactuurIngave>(
-            [&] { form->MenuAction(QStringLiteral("mnu_AankopenClick"))->trigger(); },
-            [&](TForm_FactuurIngave* D) {
+    const auto menu = [&](const char* ACommand) {
+        return [&form, ACommand] {
+            QAction* action = form->MenuAction(QLatin1String(ACommand));
+            ASSERT_TRUE(action && action->isEnabled()) << ACommand;
+            action->trigger();
+        };
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> dialogs = {
+        {"mnu_AankopenClick", menu("mnu_AankopenClick")},
+        {"mnu_BankVerrichtingClick", menu("mnu_BankVerrichtingClick")},
+        {"mnu_DVClick", menu("mnu_DVClick")},
+        {"mnu_FinancieelClick", [&] { form->mnu_FinancieelClick(); }},
+        {"InterneOverboeking1Click", menu("InterneOverboeking1Click")},
+        {"mnu_VerkoopKavelClick", menu("mnu_VerkoopKavelClick")},
+    };
+    for (const auto& [command, open] : dialogs) {
+        SCOPED_TRACE(command);
+        std::size_t count = 1;
+        for (std::size_t k = 0; k < count; ++k) {
+            bool left = false;
+            QString field;
+            AnswerModal<QWidget>(open, [&](QWidget* D) {
                 EXPECT_TRUE(QTest::qWaitForWindowActive(D));
                 const std::vector<QWidget*> stops = TabStops(D);
                 count = stops.size();
                 ASSERT_LT(k, stops.size());
-                field = Name(stops[k]);
+                field = QString::fromLatin1(D->metaObject()->className()) + QLatin1Char(' ') + Name(stops[k]);
                 stops[k]->setFocus(Qt::TabFocusReason);
                 SettleHere();
                 QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("m96,09"));
@@ -449,13 +466,17 @@ TEST_F(FieldsOnDemo, EscapeLeavesTheInvoiceEntryFromEveryField) {
                 }
                 left = !D->isVisible();
             });
-        EXPECT_TRUE(left) << field.toStdString();
-        EXPECT_EQ(form->Facturen().Count(), before) << field.toStdString();
+            EXPECT_TRUE(left) << field.toStdString();
+            EXPECT_TRUE(form->SaveOptions().IsEmpty()) << field.toStdString();
+            EXPECT_EQ(form->Facturen().Count(), before) << field.toStdString();
+            Messages.Clear();
+        }
+        EXPECT_GT(count, 3U);
     }
-    EXPECT_GT(count, 10U);
+    // Nothing was booked, so closing asks nothing.
     Messages.Clear();
-    Messages.Answer(mrNo);
     EXPECT_TRUE(form->close());
+    EXPECT_TRUE(Messages.Requests().empty()) << Texts().join('\n').toStdString();
 }
 
 // The date of a general meeting's document, typed into its date field through the real

@@ -16,7 +16,6 @@
 #include "DockingCommands.h"
 #include "Form_BaseParent.h"
 #include "Form_VME.h"
-#include "Form_VMEs.h"
 #include "ProgramOnDemoFixture.h"
 #include "UnitMain.h"
 #include "Unit_Dagboeken.h"
@@ -906,18 +905,7 @@ protected:
         form->activateWindow();
         (void)QTest::qWaitForWindowActive(form.get(), 1000);
         if (AEmpty) {
-            const std::function<int(QDialog&)> ownRun = form->RunDialog;
-            form->RunDialog = [](QDialog& ADialog) {
-                if (auto* picker = dynamic_cast<TFormVMEList*>(&ADialog)) {
-                    picker->Button(QStringLiteral("&Nieuw"))->click();
-                    picker->Button(QStringLiteral("&Selecteer"))->click();
-                    return picker->result();
-                }
-                return FillNewVME(ADialog);
-            };
-            form->VMEClick();
-            // Every later dialog runs as the program runs it.
-            form->RunDialog = ownRun;
+            OpenNewVME(*form);
             ASSERT_NE(form->ActiveVME(), nullptr);
             ASSERT_EQ(form->ActiveVME()->Naam(), QStringLiteral("De Linde"));
             ASSERT_EQ(form->Eigenaars().Count(), 0);

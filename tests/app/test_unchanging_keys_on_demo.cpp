@@ -1,9 +1,11 @@
 // A key that leaves a grid cell reading as it did changes nothing a user must save: Delete
-// at the end of the text, Backspace at its start, a letter typed and taken back, a letter a
-// number column refuses. On every register form of the real main window, by mouse and keys,
-// no change mark goes up and Close VME asks nothing. A key that does change a cell is asked
-// for, saved, and found again after a reopen and in the workbook an independent reader opens.
+// at the end of the text, Backspace at its start, a letter typed and taken back (also after
+// the cell was left changed and opened again), a letter a number column refuses. On every register form of
+// the real main window, by mouse and keys, no change mark goes up and Close VME asks nothing. A key that does
+// change a cell is asked for, saved, and found again after a reopen and in the workbook an independent reader
+// opens.
 #include "Form_BaseParent.h"
+#include "Form_Eigenaars.h"
 #include "ProgramOnDemoFixture.h"
 #include "Unit_Eigenaars.h"
 #include "Unit_MAR.h"
@@ -29,17 +31,30 @@ struct TKeyStep {
 };
 
 // Keys on a cell's editor just opened (its text selected) after which the cell reads as
-// it did; ANumberCol: only for a column that takes numbers.
+// it did; ANumberCol: only for a column that takes numbers; AToNextCell: Tab goes to the
+// next cell of the row and back (only where the row has one: leaving the row stores it).
 struct TUnchangingKeys {
     const char* Name;
     std::vector<TKeyStep> Keys;
     bool NumberCol;
+    bool ToNextCell = false;
 };
 
 const std::vector<TUnchangingKeys> cUnchangingKeys = {
     {"End, Delete", {{Qt::Key_End, {}}, {Qt::Key_Delete, {}}}, false},
     {"Home, Backspace", {{Qt::Key_Home, {}}, {Qt::Key_Backspace, {}}}, false},
     {"End, a letter, Backspace", {{Qt::Key_End, {}}, {Qt::Key_unknown, "q"}, {Qt::Key_Backspace, {}}}, false},
+    // The cell left changed, the mark up; back in it, the change taken back by typing: the
+    // grid reads as saved, so the mark is down again.
+    {"End, a letter, Tab on, Shift+Tab back, End, Backspace",
+     {{Qt::Key_End, {}},
+      {Qt::Key_unknown, "q"},
+      {Qt::Key_Tab, {}},
+      {Qt::Key_Backtab, {}},
+      {Qt::Key_End, {}},
+      {Qt::Key_Backspace, {}}},
+     false,
+     true},
     {"End, a letter the number column refuses", {{Qt::Key_End, {}}, {Qt::Key_unknown, "q"}}, true},
     // A number cell only passed through keeps what it showed (a 0 its editor shows empty).
     {"Tab on, Shift+Tab back", {{Qt::Key_Tab, {}}, {Qt::Key_Backtab, {}}}, true},
@@ -56,6 +71,15 @@ protected:
         if (form) form->StringGrid->setFocus();
         Settle();
         return form;
+    }
+    // Close VME, then the program: nothing is asked.
+    void CloseVMEAskingNothing(TFormMain& AForm) {
+        AForm.MenuAction(QStringLiteral("CloseVME1Click"))->trigger();
+        Settle();
+        EXPECT_EQ(AForm.ActiveVME(), nullptr);
+        EXPECT_TRUE(Texts().isEmpty()) << Texts().join('\n').toStdString();
+        Messages.Clear();
+        EXPECT_TRUE(AForm.close());
     }
     static QList<QStringList> Rows(const TStringGrid* AGrid) {
         QList<QStringList> rows(AGrid->RowCount());
@@ -139,6 +163,7 @@ TEST_F(UnchangingKeysOnDemo, KeysThatLeaveACellAsItWasMarkNothingAndCloseVMEAsks
     Messages.Clear();
     int tried = 0;
     int numbers = 0;
+    int moved = 0;
     for (const char* command : cRegisterForms) {
         SCOPED_TRACE(command);
         TFormBaseParent* docked = Dock(*form, command);
@@ -150,7 +175,19 @@ TEST_F(UnchangingKeysOnDemo, KeysThatLeaveACellAsItWasMarkNothingAndCloseVMEAsks
             if (col < 0) {
                 continue;
             }
-            ++(keys.NumberCol ? numbers : tried);
+            if (keys.ToNextCell) {
+                bool next = false;
+                for (int c = col + 1; c < docked->StringGrid->ColCount(); ++c) {
+                    next = next || docked->GridCellEditable(c, row);
+                }
+                if (!next) {
+                    Confirm(*docked);
+                    continue;
+                }
+                ++moved;
+            } else {
+                ++(keys.NumberCol ? numbers : tried);
+            }
             Press(keys.Keys);
             EXPECT_EQ(docked->StringGrid->Cells(col, row), shown[row][col]);
             EXPECT_FALSE(docked->DataChanged()) << "cell (" << col << ',' << row << ')';
@@ -168,13 +205,9 @@ TEST_F(UnchangingKeysOnDemo, KeysThatLeaveACellAsItWasMarkNothingAndCloseVMEAsks
     // Five register forms open a text cell on the demo (a supplier's and an invoice's data
     // are typed elsewhere); the lots, the classes and the accounts have number columns.
     EXPECT_EQ(tried, 3 * 5);
+    EXPECT_GE(moved, 3);
     EXPECT_EQ(numbers, 3 * 3);
-    form->MenuAction(QStringLiteral("CloseVME1Click"))->trigger();
-    Settle();
-    EXPECT_EQ(form->ActiveVME(), nullptr);
-    EXPECT_TRUE(Texts().isEmpty()) << Texts().join('\n').toStdString();
-    Messages.Clear();
-    EXPECT_TRUE(form->close());
+    CloseVMEAskingNothing(*form);
     EXPECT_TRUE(Texts().isEmpty()) << Texts().join('\n').toStdString();
 }
 
@@ -256,4 +289,46 @@ TEST_F(UnchangingKeysOnDemo, ACellTheKeysChangeIsAskedForSavedAndReadBack) {
     Messages.Clear();
     EXPECT_TRUE(form->close());
     EXPECT_TRUE(Texts().isEmpty()) << Texts().join('\n').toStdString();
+}
+
+// A new association's owners hold one blank row and no owner. What is put into the panes
+// beside it - the association's address by its button, a street typed - belongs to no
+// record: the form is not marked, closing it flags nothing, and Close VME asks nothing.
+TEST_F(UnchangingKeysOnDemo, APaneFilledBesideTheBlankRowOfAnEmptyRegisterLeavesNothingToSave) {
+    MakeDemo();
+    std::unique_ptr<TFormMain> form = Start();
+    form->activateWindow();
+    (void)QTest::qWaitForWindowActive(form.get(), 1000);
+    OpenNewVME(*form);
+    ASSERT_NE(form->ActiveVME(), nullptr);
+    ASSERT_EQ(form->Eigenaars().Count(), 0);
+    Messages.Clear();
+    const std::vector<std::pair<const char*, std::function<void(TFormEigenaars&)>>> changes = {
+        {"the association's address",
+         [](TFormEigenaars& AForm) {
+             ASSERT_TRUE(AForm.spdbtnCopyAddress->isVisible());
+             QTest::mouseClick(AForm.spdbtnCopyAddress, Qt::LeftButton);
+         }},
+        {"a street typed",
+         [](TFormEigenaars& AForm) {
+             QTest::mouseClick(AForm.edStraat, Qt::LeftButton);
+             QTest::keyClicks(AForm.edStraat, QStringLiteral("Dorpstraat"));
+         }},
+    };
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        auto* owners = qobject_cast<TFormEigenaars*>(Dock(*form, "Eigenaars1Click"));
+        ASSERT_NE(owners, nullptr);
+        change(*owners);
+        Settle();
+        EXPECT_FALSE(owners->DataChanged());
+        form->MenuAction(QStringLiteral("mnu_CloseFormClick"))->trigger();
+        Settle();
+        EXPECT_EQ(form->CurrentForm(), nullptr);
+        EXPECT_EQ(form->Eigenaars().Count(), 0);
+        EXPECT_TRUE(form->SaveOptions().IsEmpty()) << SaveOptionsText(form->SaveOptions()).toStdString();
+        EXPECT_TRUE(Texts().isEmpty()) << Texts().join('\n').toStdString();
+        Messages.Clear();
+    }
+    CloseVMEAskingNothing(*form);
 }

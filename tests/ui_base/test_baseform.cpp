@@ -608,6 +608,11 @@ TEST(BaseForm, ColumnResizeAndChangeHooks) {
 
     QTest::keyClicks(form->edSearch, "zoek"); // its own handler: no change of data
     EXPECT_FALSE(form->DataChanged());
+    // A pane beside the blank row of an empty grid belongs to no record yet; beside a row
+    // that holds one, its edit is a change.
+    QTest::keyClicks(form->Edit1, "x");
+    EXPECT_FALSE(form->DataChanged());
+    form->StringGrid->SetCells(form->StringGrid->FixedCols(), form->StringGrid->Row(), "a");
     QTest::keyClicks(form->Edit1, "x");
     EXPECT_TRUE(form->DataChanged());
     QTest::keyClick(form->Edit1, Qt::Key_Return); // a docked form is not a dialog that Enter ends

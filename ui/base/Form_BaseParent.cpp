@@ -450,6 +450,14 @@ bool TFormBaseParent::CurrentRowKeepable() {
 }
 
 void TFormBaseParent::SetDataChanged(bool AValue) {
+    FMarkApart = AValue;
+    if (!AValue) {
+        FGridAsSaved.Forget();
+    }
+    ShowDataChanged(AValue);
+}
+
+void TFormBaseParent::ShowDataChanged(bool AValue) {
     if (AValue == FDataChanged) {
         return;
     }
@@ -480,21 +488,28 @@ void TFormBaseParent::EnableSpeedButtons(bool AValue) {
     }
 }
 
+void TFormBaseParent::PaneChanged() {
+    if (FFormType == tRegularForm && RowBlank(StringGrid->Row())) {
+        return;
+    }
+    SetDataChanged(true);
+}
+
 void TFormBaseParent::OnDataChangeEvent(QObject* ASender) {
     if (auto* edit = qobject_cast<QLineEdit*>(ASender)) {
         if (edit->isModified()) {
-            SetDataChanged(true);
+            PaneChanged();
         }
     } else if (auto* memo = qobject_cast<QTextEdit*>(ASender)) {
         if (memo->document()->isModified()) {
-            SetDataChanged(true);
+            PaneChanged();
         }
     } else if (auto* plain = qobject_cast<QPlainTextEdit*>(ASender)) {
         if (plain->document()->isModified()) {
-            SetDataChanged(true);
+            PaneChanged();
         }
     } else if (qobject_cast<QComboBox*>(ASender)) {
-        SetDataChanged(true);
+        PaneChanged();
     }
 }
 

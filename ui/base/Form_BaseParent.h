@@ -113,6 +113,9 @@ public:
 
     void EnableSpeedButtons(bool AValue);
     void OnDataChangeEvent(QObject* ASender);
+    // A pane beside the grid changed, which belongs to the current row's record: the mark
+    // goes up, except on a blank row of a register, which holds no record to change yet.
+    void PaneChanged();
     void SelectIDInStringGrid(const QString& AValue);
 
     // Editing ---------------------------------------------------------------------
@@ -331,9 +334,20 @@ private:
     // Whether the user typed in cell (ACol, ARow) since its edit opened: only such a cell
     // is written again in its display format; one only passed through keeps its text.
     bool CellTyped(int ACol, int ARow) const;
-    // The user changed cell (ACol, ARow) from ABefore to its text now: the change mark up,
-    // or back as the edit found it when the cell reads as it opened.
+    // The user changed cell (ACol, ARow) from ABefore to its text now: the change mark up
+    // while the grid differs from the registers as saved.
     void CellTextTyped(int ACol, int ARow, const QString& ABefore);
+    // The texts of the rows that hold a record, ARow's cell ACol read as ABefore.
+    QList<QStringList> RecordRows(int ACol = -1, int ARow = -1, const QString& ABefore = QString()) const;
+    // Before a change the grid shows: while the change mark is down the grid is the
+    // registers as saved, and is kept as such (ARow's cell ACol read as ABefore, the text it
+    // had before the change that is being told).
+    void KeepGridAsSaved(int ACol = -1, int ARow = -1, const QString& ABefore = QString());
+    // The change mark after a change the grid shows: up while a change the grid does not
+    // show is pending or the grid differs from the registers as saved.
+    void FollowGrid();
+    // The caption's marker and the mark itself, nothing else.
+    void ShowDataChanged(bool AValue);
     // AText put into cell (ACol, ARow) for the user (a paste, Delete on a closed editor), as
     // typing it would; a text the cell already holds changes nothing.
     void SetCellTextTyped(int ACol, int ARow, const QString& AText);
@@ -348,11 +362,13 @@ private:
     int FSortCol = -1;
     TSortOrder FSortOrder = soNotSorted;
     TCellEdit FCellEdit;
-    // The row the user added or inserted last, and the change mark before it: dropped blank,
-    // it leaves the form as unchanged as it found it.
+    // The row the user added or inserted last.
     quint64 FNewRowKey = 0;
-    bool FMarkedBeforeNewRow = false;
     bool FDataChanged = false;
+    // A change the grid does not show (a pane beside it, a dialog, a pick) is pending: the
+    // mark stays up until it is saved, whatever the grid reads.
+    bool FMarkApart = false;
+    TGridAsSaved FGridAsSaved;
     bool FErrorState = false;
     int FDebugCounter = 0;
     TFormType FFormType = tRegularForm;

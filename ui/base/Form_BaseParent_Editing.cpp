@@ -56,6 +56,7 @@ void TFormBaseParent::SetStringGridInEditMode(bool AValue) {
         if (!StringGridInEditMode()) {
             FCellEdit.Close();
             EndNewRow(blankNew);
+            FollowGrid();
         }
         spdBtnCanEdit->setChecked(StringGridInEditMode());
         OnSetGridEditable();
@@ -94,7 +95,7 @@ void TFormBaseParent::EndNewRow(bool ADroppedBlank) {
     }
     FNewRowKey = 0;
     if (ADroppedBlank) {
-        SetDataChanged(FMarkedBeforeNewRow);
+        FollowGrid();
     }
 }
 
@@ -106,14 +107,45 @@ QString TFormBaseParent::MemValue() const {
 }
 
 TCellEdit& TFormBaseParent::CellEditOn(int ACol, int ARow) {
-    FCellEdit.Open(ACol, ARow, StringGrid->RowKey(ARow), StringGrid->Cells(ACol, ARow), FDataChanged);
+    FCellEdit.Open(ACol, ARow, StringGrid->RowKey(ARow), StringGrid->Cells(ACol, ARow), FMarkApart);
     return FCellEdit;
 }
 
 void TFormBaseParent::CellTextTyped(int ACol, int ARow, const QString& ABefore) {
-    FCellEdit.Open(ACol, ARow, StringGrid->RowKey(ARow), ABefore, FDataChanged);
+    KeepGridAsSaved(ACol, ARow, ABefore);
+    FCellEdit.Open(ACol, ARow, StringGrid->RowKey(ARow), ABefore, FMarkApart);
     FCellEdit.NoteTyped();
-    SetDataChanged(FCellEdit.MarkAfterTyping(StringGrid->Cells(ACol, ARow)));
+    FollowGrid();
+}
+
+QList<QStringList> TFormBaseParent::RecordRows(int ACol, int ARow, const QString& ABefore) const {
+    QList<QStringList> rows;
+    const int fixed = StringGrid->FixedCols();
+    for (int r = StringGrid->FixedRows(); r < StringGrid->RowCount(); ++r) {
+        QStringList row = StringGrid->RowTexts(r);
+        if (r == ARow && ACol >= fixed && ACol < row.size()) {
+            row[ACol] = ABefore;
+        }
+        // As RowBlank tells it: the key a form fills in for a new row by itself is no record yet.
+        bool blank = true;
+        for (int c = fixed; c < row.size() && blank; ++c) {
+            blank = (IsNewRow(r) && FSpecialCols->IsReadOnlyCol(c)) || row[c].trimmed().isEmpty();
+        }
+        if (!blank) {
+            rows << row.mid(fixed);
+        }
+    }
+    return rows;
+}
+
+void TFormBaseParent::KeepGridAsSaved(int ACol, int ARow, const QString& ABefore) {
+    if (!FDataChanged && !FGridAsSaved.Kept()) {
+        FGridAsSaved.Keep(RecordRows(ACol, ARow, ABefore));
+    }
+}
+
+void TFormBaseParent::FollowGrid() {
+    ShowDataChanged(FMarkApart || (FGridAsSaved.Kept() && FGridAsSaved.Differs(RecordRows())));
 }
 
 void TFormBaseParent::SetCellTextTyped(int ACol, int ARow, const QString& AText) {
@@ -147,7 +179,8 @@ bool TFormBaseParent::GiveBackCellEdit() {
     if (StringGrid->EditorMode()) {
         StringGrid->InplaceEditor()->setText(EditText(col, row));
     }
-    SetDataChanged(FCellEdit.MarkedBefore());
+    FMarkApart = FCellEdit.MarkedBefore();
+    FollowGrid();
     return true;
 }
 
@@ -236,8 +269,10 @@ void TFormBaseParent::StringGridSelectCell(int ACol, int ARow, bool& ACanSelect)
         }
     }
     FormatNumericCells(ACol, ARow, false);
-    // Whatever was typed in the cell left is taken; the cell reached opens its own edit.
+    // Whatever was typed in the cell left is taken; the cell reached opens its own edit. The
+    // mark follows what the cell left reads now: a form may have put it back.
     FCellEdit.Close();
+    FollowGrid();
     edSelection->setText(StringGrid->Cells(ACol < StringGrid->FixedCols() ? FCol : ACol, ARow));
     if (ACol >= StringGrid->FixedCols()) {
         FCol = ACol;
@@ -277,6 +312,7 @@ void TFormBaseParent::FormatNumericCells(int ACol, int ARow, bool ALeaving) {
     if (ALeaving) {
         if (FSpecialCols->IsNumCol(ACol, type) && CellTyped(ACol, ARow)) {
             StringGrid->SetCells(ACol, ARow, NumericDisplayText(StringGrid->Cells(ACol, ARow), type, false));
+            FollowGrid();
         }
         HideCellButtons();
         FStringGridListBox->hide();
@@ -293,6 +329,7 @@ void TFormBaseParent::FormatNumericCells(int ACol, int ARow, bool ALeaving) {
         CellTyped(curCol, curRow)) {
         StringGrid->SetCells(curCol, curRow,
                              NumericDisplayText(StringGrid->Cells(curCol, curRow), type, true));
+        FollowGrid();
     }
     ShowCellButton(ACol, ARow);
 }
@@ -395,9 +432,9 @@ void TFormBaseParent::spdbtn_AddLineClick() {
 }
 
 void TFormBaseParent::OpenNewRow() {
-    InitScreen(nullptr);
     FNewRowKey = StringGrid->RowKey(StringGrid->Row());
-    FMarkedBeforeNewRow = FDataChanged;
+    KeepGridAsSaved();
+    InitScreen(nullptr);
     StringGrid->setFocus();
     SetStringGridInEditMode(true);
     // Typing starts in the row's first cell the user may type in (a form may fill in the key
@@ -416,7 +453,8 @@ void TFormBaseParent::OpenNewRow() {
     if (StringGrid->EditorMode()) {
         StringGrid->InplaceEditor()->setFocus();
     }
-    SetDataChanged(true);
+    // Up while the row is open; dropped blank, the grid is what it was.
+    ShowDataChanged(true);
 }
 
 void TFormBaseParent::SpdBtn_InsertClick() {
@@ -490,17 +528,19 @@ void TFormBaseParent::spdbtn_DeleteClick() {
             ShowDlg(QString(), QString(), text, mtConfirmation, Buttons(mbYes, mbNo, mbCancel));
         if (answer == mrYes) {
             TStringGrid::TSuspendSelect suspend(StringGrid);
+            KeepGridAsSaved();
             if (DataRowCount() == 1) {
                 if (DeleteObject()) {
                     for (int c = StringGrid->FixedCols(); c < StringGrid->ColCount(); ++c) {
                         StringGrid->SetCells(c, row, QString());
                     }
                     InitScreen(nullptr);
-                    // The record is gone from the register: that is a change to save like any other.
-                    SetDataChanged(true);
+                    // The record is gone from the register: that is a change to save like any
+                    // other; a row that never was saved takes nothing with it.
+                    FollowGrid();
                 }
             } else if (DeleteLine()) {
-                SetDataChanged(true);
+                FollowGrid();
                 FErrorState = false;
                 FireSelectCell();
                 LoadRow(StringGrid->Row());

@@ -37,11 +37,23 @@ QStringList TCellEdit::GiveBack(const QStringList& ACurrent) {
     return row;
 }
 
-bool TCellEdit::MarkAfterTyping(const QString& ACellText) const {
-    if (FRow < 0 || !FKeptRow.isEmpty() || ACellText != FOpenedWith) {
-        return true;
+QStringList TGridAsSaved::Sorted(const QList<QStringList>& ARows) {
+    QStringList rows;
+    rows.reserve(ARows.size());
+    for (const QStringList& row : ARows) {
+        rows << row.join(QChar(0x1F));
     }
-    return FMarkedBefore;
+    rows.sort();
+    return rows;
+}
+
+void TGridAsSaved::Keep(const QList<QStringList>& ARows) {
+    FRows = Sorted(ARows);
+    FKept = true;
+}
+
+bool TGridAsSaved::Differs(const QList<QStringList>& ARows) const {
+    return FKept && Sorted(ARows) != FRows;
 }
 
 bool RowIsBlank(const TGridCells& ACells, const TSpecialCols& ARules, int ARow, bool ANewRow) {

@@ -8,14 +8,14 @@ struct TGridCells;
 
 // The one cell the user is editing in a grid form: the text its editor opened with, the
 // cell and the row's record it belongs to, whether anything was typed, and the form's
-// change mark as it stood. Every road that opens an editor, moves the cursor, takes a
-// key, picks a value or gives a cell back goes through this one piece, so that Escape
-// gives back exactly what that cell held, never another cell's text.
+// mark for changes the grid does not show as it stood. Every road that opens an editor, moves the cursor,
+// takes a key, picks a value or gives a cell back goes through this one piece, so that Escape gives back
+// exactly what that cell held, never another cell's text.
 class TCellEdit {
 public:
     // The editor opens on (ACol, ARow) of the record ARowKey, showing AText; AMarked is the
-    // form's change mark at that moment. An editor closed and opened again on the same cell
-    // of the same record carries the edit on: what it opened with first is what Escape gives back.
+    // form's mark for changes the grid does not show at that moment. An editor closed and opened again on the
+    // same cell of the same record carries the edit on: what it opened with first is what Escape gives back.
     void Open(int ACol, int ARow, quint64 ARowKey, const QString& AText, bool AMarked);
     // The edit is over: taken (the cursor moved on, the edit mode ended) or given back.
     void Close() { *this = TCellEdit(); }
@@ -30,10 +30,6 @@ public:
     void KeepRow(const QStringList& ARowTexts);
     const QString& OpenedWith() const { return FOpenedWith; }
     bool MarkedBefore() const { return FMarkedBefore; }
-    // The form's change mark once the user's typing left this cell reading ACellText: up,
-    // unless the cell reads again as it opened and nothing else of the row was filled in
-    // for it - then as it stood when the edit opened, as Escape would leave it.
-    bool MarkAfterTyping(const QString& ACellText) const;
     // The row as Escape leaves it: the texts kept before a pick (or ACurrent), with this
     // cell as its editor opened. The edit stays open on the cell, untyped again.
     QStringList GiveBack(const QStringList& ACurrent);
@@ -46,6 +42,24 @@ private:
     bool FTyped = false;
     bool FMarkedBefore = false;
     QStringList FKeptRow;
+};
+
+// The records of a grid form as it was last saved, told by the texts of its rows: the form's
+// change mark follows the grid, up exactly while the rows differ from these. A blank row
+// holds no record and the order of the rows is no change (sorting moves them), so neither
+// counts. Kept at the first change after the mark went down, when the grid still shows the
+// registers as saved; forgotten when the mark goes down again.
+class TGridAsSaved {
+public:
+    bool Kept() const { return FKept; }
+    void Keep(const QList<QStringList>& ARows);
+    void Forget() { *this = TGridAsSaved(); }
+    bool Differs(const QList<QStringList>& ARows) const;
+
+private:
+    static QStringList Sorted(const QList<QStringList>& ARows);
+    bool FKept = false;
+    QStringList FRows;
 };
 
 // Whether row ARow holds nothing the user typed: every cell empty, or, for a row just
