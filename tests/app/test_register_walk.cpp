@@ -236,6 +236,8 @@ public:
     void SaveAndExit() {
         if (FStopped) return;
         CloseDockedForm();
+        // A row the form keeps refusing holds the save too, which then rightly leaves its flags.
+        if (FStopped) return;
         FMessages.Clear();
         FMain.MenuAction(QStringLiteral("SaveAll1Click"))->trigger();
         Settle();
