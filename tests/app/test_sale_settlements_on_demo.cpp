@@ -77,7 +77,7 @@ protected:
         const TKavel* lot = AForm.Kavels().Kavel(QStringLiteral("A007"));
         if (lot && lot->EigenaarID() == QLatin1String("E001") && owners.Owner(QStringLiteral("E003")) &&
             owners.Owner(QStringLiteral("E001"))->GetSortedKavels().size() >= 2) {
-            return {QStringLiteral("E001"), QStringLiteral("E003"), QStringLiteral("A007")};
+            return {QStringLiteral("E001"), QStringLiteral("E003"), QStringLiteral("A007"), 0, Currency()};
         }
         for (int i = 0; i < owners.Count() && sale.Seller.isEmpty(); ++i) {
             const TEigenaar& e = *owners.Eigenaar(i);
