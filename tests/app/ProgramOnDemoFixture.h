@@ -6,6 +6,7 @@
 #include "Form_VME.h"
 #include "Form_VMEs.h"
 #include "GTestQt.h"
+#include "NewAssociation.h"
 #include "PeerTables.h"
 #include "Screenshots.h"
 #include "UnitMain.h"
@@ -193,19 +194,6 @@ protected:
         QTest::keyClicks(ASplit.edBedrag, AAmount);
         ASplit.cbVerdeelSleutel->setFocus();
         Settle();
-    }
-    // The association dialog filled as the agent would for "De Linde", then OK.
-    static int FillNewVME(QDialog& ADialog) {
-        auto& dialog = dynamic_cast<TFormVME&>(ADialog);
-        dialog.ed_Naam->setText(QStringLiteral("De Linde"));
-        dialog.ed_ShortRef->setText(QStringLiteral("LINDE"));
-        dialog.ed_Straat->setText(QStringLiteral("Lindelaan"));
-        dialog.ed_IBANZicht->setText(QStringLiteral("BE71 0961 2345 6769"));
-        dialog.ed_IBANSpaar->setText(QStringLiteral("BE62 5100 0754 7061"));
-        dialog.dtp_OVR->setDate(QDate(2026, 1, 1));
-        dialog.spdBtn_AddYearClick();
-        dialog.BitBtnOk->click();
-        return dialog.result();
     }
     // A new association "De Linde" with empty registers made and opened through the
     // association list, as the agent does it; the dialogs after it run as the program runs them.
