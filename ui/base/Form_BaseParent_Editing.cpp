@@ -119,21 +119,21 @@ void TFormBaseParent::CellTextTyped(int ACol, int ARow, const QString& ABefore) 
 }
 
 QList<QStringList> TFormBaseParent::RecordRows(int ACol, int ARow, const QString& ABefore) const {
+    // The grid with the one cell as it read before the typing; blank rows are no records.
+    TGridCells cells = CellsOfGrid();
+    cells.Cell = [grid = StringGrid, ACol, ARow, &ABefore](int c, int r) {
+        return c == ACol && r == ARow ? ABefore : grid->Cells(c, r);
+    };
     QList<QStringList> rows;
-    const int fixed = StringGrid->FixedCols();
-    for (int r = StringGrid->FixedRows(); r < StringGrid->RowCount(); ++r) {
-        QStringList row = StringGrid->RowTexts(r);
-        if (r == ARow && ACol >= fixed && ACol < row.size()) {
-            row[ACol] = ABefore;
+    for (int r = cells.FixedRows; r < cells.RowCount; ++r) {
+        if (::RowIsBlank(cells, *FSpecialCols, r, IsNewRow(r))) {
+            continue;
         }
-        // As RowBlank tells it: the key a form fills in for a new row by itself is no record yet.
-        bool blank = true;
-        for (int c = fixed; c < row.size() && blank; ++c) {
-            blank = (IsNewRow(r) && FSpecialCols->IsReadOnlyCol(c)) || row[c].trimmed().isEmpty();
+        QStringList row;
+        for (int c = cells.FixedCols; c < cells.ColCount; ++c) {
+            row << cells.Cell(c, r);
         }
-        if (!blank) {
-            rows << row.mid(fixed);
-        }
+        rows << row;
     }
     return rows;
 }
