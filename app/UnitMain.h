@@ -288,6 +288,9 @@ private:
     void BuildMainMenu();
     // Runs a command; an error it raises is shown and leaves the window as it is.
     void RunCommand(const std::function<void()>& ACommand);
+    // The docked form shows the registers again (not while it holds an edit not applied,
+    // nor while in edit mode unless AEvenWhileEditing, which then ends it).
+    void ShowBooksInDockedForm(bool AEvenWhileEditing);
     void PlaceDockHost();
     void CenterLogo();
     void LayoutStatusBar();

@@ -2,7 +2,6 @@
 // fund and the lot sales.
 #include "Form_Eigenaars.h"
 #include "Form_GarantieFonds.h"
-#include "Form_KostScreens.h"
 #include "Form_Opvraging.h"
 #include "Form_Verdeling.h"
 #include "Form_VerkoopHistoriek.h"
@@ -130,24 +129,7 @@ void TFormMain::mnu_VerkoopKavelClick() {
         return;
     }
     // The cost screens show the lots' costs per owner, which the new owners change.
-    if (qobject_cast<TFormEigenaarKost*>(docked) || qobject_cast<TFormIndividueleKostenRekening*>(docked)) {
-        Kavels().CalculateKavelKosten();
-        Eigenaars().CreateInvoiceList();
-    }
-    if (auto* form = qobject_cast<TFormBaseParent*>(docked)) {
-        const int row = form->StringGrid->Row();
-        const bool editing = form->StringGridInEditMode();
-        {
-            TStringGrid::TSuspendSelect suspend(form->StringGrid);
-            form->FillStringGrid();
-            form->StringGrid->SetRow(
-                std::clamp(row, form->StringGrid->FixedRows(), form->StringGrid->RowCount() - 1));
-        }
-        form->LoadRow(form->StringGrid->Row());
-        if (editing) {
-            form->SetStringGridInEditMode(false);
-        }
-    }
+    ShowBooksInDockedForm(true);
 }
 
 void TFormMain::HistoriekVerkoop1Click() {

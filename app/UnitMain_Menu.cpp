@@ -79,10 +79,32 @@ void TFormMain::BuildMainMenu() {
 }
 
 void TFormMain::RunCommand(const std::function<void()>& ACommand) {
+    const QWidget* docked = FCurrentForm;
+    const unsigned changes = BooksChanges();
     try {
         ACommand();
     } catch (const std::exception& error) {
         ShowCommandError(error);
+    }
+    // The screen the command was given from shows the books as the command left them.
+    if (FCurrentForm && FCurrentForm == docked && BooksChanges() != changes) {
+        ShowBooksInDockedForm(false);
+    }
+}
+
+void TFormMain::ShowBooksInDockedForm(bool AEvenWhileEditing) {
+    auto* form = qobject_cast<TFormBaseParent*>(FCurrentForm);
+    // What the user typed and did not apply yet is his, not to be overwritten.
+    if (!form || form->DataChanged()) {
+        return;
+    }
+    const bool editing = form->StringGridInEditMode();
+    if (editing && !AEvenWhileEditing) {
+        return;
+    }
+    form->ShowBooksAgain();
+    if (editing) {
+        form->SetStringGridInEditMode(false);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "UnitMain_DocumentHooks.h"
 
 #include "Form_BalansRekening.h"
+#include "Form_BaseParent.h"
 #include "Form_GeneralDlg.h"
 #include "Form_KostScreens.h"
 #include "Unit_AfrekeningRuns.h"
@@ -107,13 +108,39 @@ public:
         FMain.Services().TransferAfrekeningenToLastBoekjaar(AEigenaarIDs);
     }
 
+    // What waits for a save (an edit in the docked form too) would otherwise go to disk
+    // with the settlement's own save, or stay behind a settlement made from it.
+    bool SavedFirst() override {
+        const auto* Docked = qobject_cast<const TFormBaseParent*>(FMain.CurrentForm());
+        const bool Pending = !FMain.SaveOptions().IsEmpty() || FMain.Services().HasModifiedWorkbooks();
+        if (!Pending && !(Docked && Docked->DataChanged())) return true;
+        if (ShowDlg(QStringLiteral("Mervalo"), QStringLiteral("Wijzigingen eerst opslaan"),
+                    QStringLiteral("Een afrekening wordt meteen bewaard, samen met haar documenten, en "
+                                   "wordt gemaakt uit de opgeslagen gegevens. Met OK worden de wijzigingen "
+                                   "eerst opgeslagen; met Annuleren wordt geen afrekening gemaakt."),
+                    mtConfirmation, Buttons(mbOK, mbCancel)) != mrOk)
+            return false;
+        try {
+            FMain.Services().SaveAll(false, QString(), true);
+        } catch (const EReportedError&) {
+            throw;
+        } catch (const std::exception& AError) {
+            throw EMervaloError(FailureText(
+                QStringLiteral("De wijzigingen konden niet worden bewaard; er werd geen afrekening gemaakt."),
+                ReasonOf(AError)));
+        }
+        return true;
+    }
+    TStagedDocuments* Staged() override { return &FStaged; }
+    void SaveRun() override { FMain.Services().SaveAll(false, QStringLiteral("Afrekening bewaren"), true); }
+
 private:
     TDocumentRun& Run() {
         if (!FRun) {
             FSources = FMain.Services().CreateDocumentSources();
             if (!FSources) throw EMervaloError(QStringLiteral("Documenten kunnen niet worden aangemaakt."));
             FWord = std::make_unique<WordApplication>();
-            FRun = std::make_unique<TDocumentRun>(TDocumentRun{FMain, *FSources, FHooks, *FWord});
+            FRun = std::make_unique<TDocumentRun>(TDocumentRun{FMain, *FSources, FHooks, *FWord, &FStaged});
         }
         return *FRun;
     }
@@ -123,12 +150,16 @@ private:
     std::unique_ptr<TDocumentSources> FSources;
     std::unique_ptr<WordApplication> FWord;
     std::unique_ptr<TDocumentRun> FRun;
+    TStagedDocuments FStaged;
 };
 
 // A run's error reaches the user as an error box.
 template <typename TRun> bool ReportErrors(TRun ARun) {
     try {
         return ARun();
+    } catch (const EReportedError&) {
+        QApplication::restoreOverrideCursor();
+        return false;
     } catch (const EMervaloError& AError) {
         QApplication::restoreOverrideCursor();
         MessageDlg(AError.Message(), mtError, Buttons(mbOK));

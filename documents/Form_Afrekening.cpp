@@ -3,6 +3,7 @@
 #include "Form_SendMail.h"
 #include "Unit_Afrekening.h"
 #include "Unit_AfrekeningMailing.h"
+#include "Unit_ColumnFit.h"
 #include "Unit_Dlg.h"
 #include "Unit_Eigenaars.h"
 #include "Unit_Facturen.h"
@@ -151,8 +152,25 @@ void TFormAfrekening::SetActions(TActions AActions) {
 }
 
 void TFormAfrekening::SetColumnWidths() {
+    const TColumnFit fit(StringGrid);
+    std::vector<int> wanted(acColCount);
+    for (int c = 0; c < acColCount; ++c) {
+        const QString heading = QString::fromLatin1(cHeadings[c]);
+        const bool amount = c >= acBijdrage && c <= acBalans;
+        wanted[size_t(c)] = amount ? fit.Money(cWidths[c], heading, true) : fit.Text(cWidths[c], heading);
+    }
+    // The owner's name gives up width to the figures: the whole of a name is in his row's
+    // tooltip of the buttons, his amounts nowhere else.
+    const std::vector<int> widths =
+        FitAfrekeningColumns(wanted, acEigenaar, fit.Text(240, QString::fromLatin1(cHeadings[acEigenaar])),
+                             acSaldo, StringGrid->ClientWidth(), StringGrid->GridLineWidth());
     for (int c = 0; c < acColCount; ++c)
-        StringGrid->SetColWidths(c, Size192DPI(this, cWidths[c]));
+        StringGrid->SetColWidths(c, widths[size_t(c)]);
+}
+
+void TFormAfrekening::resizeEvent(QResizeEvent* AEvent) {
+    TFormBaseParent::resizeEvent(AEvent);
+    SetColumnWidths();
 }
 
 void TFormAfrekening::FillStringGrid() {

@@ -56,6 +56,7 @@ public:
 protected:
     void showEvent(QShowEvent* AEvent) override;
     void SetColumnWidths() override;
+    void resizeEvent(QResizeEvent* AEvent) override;
 
 private:
     TEigenaar* RowOwner(int ARow) const;

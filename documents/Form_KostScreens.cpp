@@ -390,6 +390,32 @@ bool TFormIndividueleKostenRekening::eventFilter(QObject* AWatched, QEvent* AEve
     return TFormBaseParent::eventFilter(AWatched, AEvent);
 }
 
+namespace {
+// The owners' costs as the books now spread them: a lot's new owner, a corrected invoice.
+void RecalculateKosten() {
+    TProgramContext& Ctx = ProgramContext();
+    Ctx.Kavels().CalculateKavelKosten();
+    Ctx.Eigenaars().CreateInvoiceList();
+}
+
+// The owner row ARow of AGrid, or the nearest one that is not the totals row.
+int OwnerRowNear(const TStringGrid& AGrid, int ARow, int ALastOwnerRow) {
+    return std::clamp(ARow, AGrid.FixedRows(), std::max(AGrid.FixedRows(), ALastOwnerRow));
+}
+} // namespace
+
+void TFormIndividueleKostenRekening::ShowBooksAgain() {
+    const int Row = StringGrid->Row();
+    RecalculateKosten();
+    {
+        TStringGrid::TSuspendSelect Suspend(StringGrid);
+        FillOwnerGrid();
+        // The last row holds the totals.
+        StringGrid->SetRow(OwnerRowNear(*StringGrid, Row, StringGrid->RowCount() - 2));
+    }
+    SelectRow(StringGrid->Row());
+}
+
 void TFormIndividueleKostenRekening::showEvent(QShowEvent* AEvent) {
     TFormBaseParent::showEvent(AEvent);
     FillOwnerGrid();
@@ -469,6 +495,18 @@ void TFormEigenaarKost::SetColumnWidths() {
     FitOwnerColumns(StringGrid, pnlStringGrid, true);
     FitDetailColumns(StringGridOverzicht);
     ShareInView(StringGridOverzicht, 8);
+}
+
+void TFormEigenaarKost::ShowBooksAgain() {
+    const int Row = StringGrid->Row();
+    RecalculateKosten();
+    {
+        TStringGrid::TSuspendSelect Suspend(StringGrid);
+        FillOwnerGrid();
+        StringGrid->SetRow(OwnerRowNear(*StringGrid, Row, StringGrid->RowCount() - 1));
+    }
+    const QString ID = StringGrid->Cells(0, StringGrid->Row()).trimmed();
+    if (!ID.isEmpty()) UpdateKostOverzicht(ID);
 }
 
 void TFormEigenaarKost::showEvent(QShowEvent* AEvent) {

@@ -29,6 +29,8 @@ public:
     void FillOwnerGrid();
     void UpdateKostOverzicht(const QString& AEigenaarID);
     void SelectRow(int ARow);
+    // The costs computed again from the books, then both grids on the row shown.
+    void ShowBooksAgain() override;
     QString PDFFileName() const { return FPDFFileName; }
     void spdbtnIndividueleAfrekeningClick();
     void spdBtnAlleAfrekeningenClick();
@@ -61,6 +63,7 @@ public:
     explicit TFormEigenaarKost(QWidget* AOwner = nullptr);
     void FillOwnerGrid();
     void UpdateKostOverzicht(const QString& AEigenaarID);
+    void ShowBooksAgain() override;
 
     TStringGrid* StringGridOverzicht = nullptr;
 

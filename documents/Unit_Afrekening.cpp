@@ -5,6 +5,7 @@
 #include "Unit_Helpers.h"
 #include "Unit_ModelContext.h"
 
+#include <algorithm>
 #include <cmath>
 
 std::vector<QStringList> AfrekeningRows(const TModelContext& AContext) {
@@ -36,4 +37,16 @@ std::vector<QStringList> AfrekeningRows(const TModelContext& AContext) {
         rows.push_back(row);
     }
     return rows;
+}
+
+std::vector<int> FitAfrekeningColumns(std::vector<int> AWanted, int AShrink, int ALeast, int ALastShown,
+                                      int AClientWidth, int ALine) {
+    if (AShrink < 0 || AShrink > ALastShown || ALastShown >= int(AWanted.size())) return AWanted;
+    int Shown = 0;
+    for (int C = 0; C <= ALastShown; ++C)
+        Shown += AWanted[size_t(C)] + ALine;
+    const int Over = Shown - AClientWidth;
+    int& Width = AWanted[size_t(AShrink)];
+    if (Over > 0) Width = std::max(std::min(Width, ALeast), Width - Over);
+    return AWanted;
 }

@@ -1,6 +1,7 @@
 #include "Unit_AfrekeningRuns.h"
 
 #include "Unit_Dlg.h"
+#include "Unit_DocumentToolkit.h"
 #include "Unit_Eigenaars.h"
 #include "Unit_Errors.h"
 #include "Unit_Facturen.h"
@@ -10,6 +11,7 @@
 #include "Unit_VME.h"
 
 #include <QMap>
+#include <functional>
 
 namespace {
 const QString cMervalo = QStringLiteral("Mervalo");
@@ -27,7 +29,7 @@ void ShowSucces(const TEigenaar& AEigenaar) {
     ShowDlg(cMervalo, QString(),
             QStringLiteral("Afrekening voor ") + IDTitel(AEigenaar) +
                 QStringLiteral(" werd succesvol aangemaakt."),
-            mtConfirmation, Buttons(mbOK));
+            mtInformation, Buttons(mbOK));
 }
 
 // The all-owners run as its documents come. The dialog steps through every owner in list
@@ -80,6 +82,121 @@ struct TAfrekeningRuns::TProgressGuard {
     TProgressGuard& operator=(const TProgressGuard&) = delete;
 };
 
+struct TAfrekeningRuns::TBooksBefore {
+    // By key, not by pointer: a save that reads the registers again from disk (a workbook
+    // kept as another program saved it) leaves no pointer of before it.
+    struct TMark {
+        QString KavelID;
+        size_t Index;
+        bool Made;
+        TDate On;
+    };
+    std::vector<std::pair<QString, TAfrekening>> Records;
+    std::vector<TMark> Marks;
+    // The costs booked on a seller at his sale, taken out by his final settlement.
+    QString SellerID;
+    std::vector<std::unique_ptr<TBetalingsInfo>> CostLines;
+
+    explicit TBooksBefore(TModelContext& AContext) {
+        TEigenaars& Eigenaars = AContext.Eigenaars();
+        for (int I = 0; I < Eigenaars.Count(); ++I)
+            Records.emplace_back(Eigenaars.Eigenaar(I)->ID(), Eigenaars.Eigenaar(I)->Afrekening());
+        for (int I = 0; I < AContext.Kavels().Count(); ++I) {
+            const TKavel* Lot = AContext.Kavels().KavelIndex(I);
+            for (size_t S = 0; S < Lot->VerkoopList().size(); ++S) {
+                const TVerkoopData& Sale = *Lot->VerkoopList()[S];
+                Marks.push_back({Lot->KavelID(), S, Sale.Eindafrekening(), Sale.DatumEindafrekening()});
+            }
+        }
+    }
+    // The records of the owners named (all when none are), the sale marks and the cost
+    // lines as they were, marked for the next save.
+    void Restore(TModelContext& AContext, const QStringList& AOnly = {}) {
+        TEigenaars& Eigenaars = AContext.Eigenaars();
+        const auto Same = [](const TAfrekening& A, const TAfrekening& B) {
+            return A.VolgNr() == B.VolgNr() && A.Datum() == B.Datum() && A.Bijdrage() == B.Bijdrage() &&
+                   A.Kost() == B.Kost() && A.Opvraging() == B.Opvraging() && A.Info() == B.Info() &&
+                   A.PDFFile() == B.PDFFile() && A.MailNr() == B.MailNr() && A.MailDate() == B.MailDate();
+        };
+        for (auto& [ID, Record] : Records) {
+            TEigenaar* Owner = Eigenaars.Owner(ID);
+            if (!Owner || (!AOnly.isEmpty() && !AOnly.contains(ID)) || Same(Owner->Afrekening(), Record))
+                continue;
+            Owner->Afrekening() = Record;
+            AContext.SetSaveOptions({soAfrekening});
+        }
+        if (!AOnly.isEmpty() && !AOnly.contains(SellerID)) return;
+        for (const TMark& Mark : Marks) {
+            TKavel* Lot = AContext.Kavels().Kavel(Mark.KavelID);
+            if (!Lot || Mark.Index >= Lot->VerkoopList().size()) continue;
+            TVerkoopData& Sale = *Lot->VerkoopList()[Mark.Index];
+            if (Sale.Eindafrekening() == Mark.Made && Sale.DatumEindafrekening() == Mark.On) continue;
+            Sale.SetEindafrekening(Mark.Made);
+            Sale.SetDatumEindafrekening(Mark.On);
+            AContext.SetSaveOptions({soVerkoop});
+        }
+        TEigenaar* Seller = SellerID.isEmpty() ? nullptr : Eigenaars.Owner(SellerID);
+        if (Seller && !CostLines.empty()) {
+            for (auto& Line : CostLines)
+                Seller->BetalingsOverzicht().Add(std::move(Line));
+            Seller->BetalingsOverzicht().Sort();
+            AContext.SetSaveOptions({soBetalingsOverzicht});
+        }
+        CostLines.clear();
+    }
+};
+
+bool TAfrekeningRuns::AtOnce(const std::function<void(TBooksBefore&)>& AWork) {
+    if (!FHost.SavedFirst()) return false;
+    TBooksBefore Before(FContext);
+    try {
+        AWork(Before);
+    } catch (...) {
+        // A run that breaks off leaves nothing of itself: no document, no record of one.
+        if (TStagedDocuments* Staged = FHost.Staged()) Staged->Drop();
+        Before.Restore(FContext);
+        throw;
+    }
+    SaveAtOnce(Before);
+    return true;
+}
+
+void TAfrekeningRuns::SaveAtOnce(TBooksBefore& ABefore) {
+    TStagedDocuments* Staged = FHost.Staged();
+    const auto Fail = [&](const QString& AWhat, const std::exception& AError) {
+        throw EMervaloError(FailureText(AWhat, ReasonOf(AError)));
+    };
+    try {
+        FHost.SaveRun();
+    } catch (const std::exception& AError) {
+        if (Staged) Staged->Drop();
+        ABefore.Restore(FContext);
+        Fail(QStringLiteral("De afrekening kon niet worden bewaard; de afrekeningen en hun documenten "
+                            "blijven zoals ze waren."),
+             AError);
+    }
+    if (!Staged) return;
+    const std::vector<std::pair<QString, QString>> Failed = Staged->CommitAll();
+    if (Failed.empty()) return;
+    QStringList IDs, Lines;
+    for (const auto& [ID, Reason] : Failed) {
+        if (!IDs.contains(ID)) IDs << ID;
+        Lines << ID + QStringLiteral(": ") + Reason;
+    }
+    ABefore.Restore(FContext, IDs);
+    try {
+        FHost.SaveRun();
+    } catch (const std::exception& AError) {
+        Fail(QStringLiteral("De documenten van ") + IDs.join(QStringLiteral(", ")) +
+                 QStringLiteral(" konden niet worden geplaatst en hun vorige afrekening kon niet opnieuw "
+                                "worden bewaard."),
+             AError);
+    }
+    throw EMervaloError(QStringLiteral("De documenten van deze afrekeningen konden niet worden geplaatst; "
+                                       "hun vorige afrekening blijft:") +
+                        cCR + Lines.join(cCR));
+}
+
 bool TAfrekeningRuns::YearProvisionallyOpen() const {
     const TBoekjaar* Boekjaar = FContext.ActiveBoekjaar();
     return Boekjaar && Boekjaar->VoorlopigeAfsluiting() && !Boekjaar->DefinitieveAfsluiting();
@@ -127,14 +244,15 @@ int TAfrekeningRuns::IndividueleAfrekeningDialog(TEigenaar& AEigenaar) {
             return -1;
         State = WithCarryOver;
     }
-    {
+    const bool Made = AtOnce([&](TBooksBefore&) {
         TProgressGuard Progress(FHost, {QStringLiteral("Afrekeningen aanmaken..."),
                                         QStringLiteral("Individuele Afrekening"), 2, 1, false});
         FHost.DialogInfo(IDTitel(AEigenaar));
         FHost.GenerateIndividueleAfrekening(AEigenaar.ID());
         if (State == WithCarryOver && YearProvisionallyOpen())
             FHost.TransferAfrekeningToLastBoekjaar(AEigenaar);
-    }
+    });
+    if (!Made) return -1;
     ShowSucces(AEigenaar);
     return 1;
 }
@@ -156,30 +274,34 @@ int TAfrekeningRuns::IndividueleEindafrekeningDialog(TEigenaar& AVerkoper, int A
             : AskYes(cMervalo, QStringLiteral("Eindafrekening voor ") + Name + QStringLiteral(" genereren?"),
                      QString());
     if (!Asked) return -1;
-    {
-        TProgressGuard Progress(FHost, {QStringLiteral("EindAfrekeningen maken n.a.v. verkoop..."),
-                                        QStringLiteral("Finale Afrekening"), 2, 1, false});
-        FHost.DialogInfo(IDTitel(AVerkoper));
-        FHost.GenerateEindAfrekening(AVerkoper.ID(), AVerkoopLot);
-    }
-    // The costs booked on the seller at the sale go only once the final settlement
-    // exists: a failed document leaves them booked.
-    TBetalingsOverzicht& Lines = AVerkoper.BetalingsOverzicht();
-    for (int I = Lines.Count() - 1; I >= 0; --I) {
-        if (Lines.BetalingsInfo(I)->TypeVerrichting() != tKostVerkoop) continue;
-        Lines.Delete(I);
-        FContext.SetSaveOptions({soBetalingsOverzicht});
-    }
+    const bool Made = AtOnce([&](TBooksBefore& ABefore) {
+        {
+            TProgressGuard Progress(FHost, {QStringLiteral("EindAfrekeningen maken n.a.v. verkoop..."),
+                                            QStringLiteral("Finale Afrekening"), 2, 1, false});
+            FHost.DialogInfo(IDTitel(AVerkoper));
+            FHost.GenerateEindAfrekening(AVerkoper.ID(), AVerkoopLot);
+        }
+        // The costs booked on the seller at the sale go only once the final settlement
+        // exists: a failed document leaves them booked.
+        ABefore.SellerID = AVerkoper.ID();
+        TBetalingsOverzicht& Lines = AVerkoper.BetalingsOverzicht();
+        for (int I = Lines.Count() - 1; I >= 0; --I) {
+            if (Lines.BetalingsInfo(I)->TypeVerrichting() != tKostVerkoop) continue;
+            ABefore.CostLines.push_back(Lines.Extract(Lines.BetalingsInfo(I)));
+            FContext.SetSaveOptions({soBetalingsOverzicht});
+        }
+        if (YearProvisionallyOpen()) FHost.TransferAfrekeningToLastBoekjaar(AVerkoper);
+        // Marked with the settlement, from wherever the run was started.
+        for (int I = 0; I < FContext.Kavels().Count(); ++I)
+            for (const auto& Verkoop : FContext.Kavels().KavelIndex(I)->VerkoopList())
+                if (Verkoop->LotNr() == AVerkoopLot) {
+                    Verkoop->SetEindafrekening(true);
+                    Verkoop->SetDatumEindafrekening(Today());
+                    FContext.SetSaveOptions({soVerkoop});
+                }
+    });
+    if (!Made) return -1;
     ShowSucces(AVerkoper);
-    if (YearProvisionallyOpen()) FHost.TransferAfrekeningToLastBoekjaar(AVerkoper);
-    // Marked for the save too, from wherever the run was started.
-    for (int I = 0; I < FContext.Kavels().Count(); ++I)
-        for (const auto& Verkoop : FContext.Kavels().KavelIndex(I)->VerkoopList())
-            if (Verkoop->LotNr() == AVerkoopLot) {
-                Verkoop->SetEindafrekening(true);
-                Verkoop->SetDatumEindafrekening(Today());
-                FContext.SetSaveOptions({soVerkoop});
-            }
     return 1;
 }
 
@@ -219,7 +341,7 @@ bool TAfrekeningRuns::AfrekeningenVanAlleEigenaarsAanmaken() {
     for (int I = 0; I < Count; ++I)
         if (!Eigenaars.Eigenaar(I)->IsExEigenaar()) Current << Eigenaars.Eigenaar(I)->ID();
     bool Aborted = false;
-    {
+    const bool Ran = AtOnce([&](TBooksBefore&) {
         TProgressGuard Progress(FHost, {QStringLiteral("Afrekeningen voor alle mede-eigenaars aanmaken..."),
                                         QString(), Count + 2, 1, true});
         TAllOwnersProgress Run(FHost, Eigenaars, int(Current.size()));
@@ -228,7 +350,8 @@ bool TAfrekeningRuns::AfrekeningenVanAlleEigenaarsAanmaken() {
         Aborted = Run.Aborted;
         FFailures = Run.Failures.values();
         if (YearProvisionallyOpen()) FHost.TransferAfrekeningenToLastBoekjaar(Run.MadeIDs);
-    }
+    });
+    if (!Ran) return false;
     if (Aborted)
         MessageDlg(
             QStringLiteral("Aanmaak afrekeningen onderbroken. Niet alle afrekeningen werden aangemaakt."),
@@ -237,7 +360,7 @@ bool TAfrekeningRuns::AfrekeningenVanAlleEigenaarsAanmaken() {
         MessageDlg(QStringLiteral("Niet alle afrekeningen werden aangemaakt:") + cCR + FFailures.join(cCR),
                    mtWarning, Buttons(mbOK));
     else
-        MessageDlg(QStringLiteral("De afrekeningen werden succesvol aangemaakt"), mtConfirmation,
+        MessageDlg(QStringLiteral("De afrekeningen werden succesvol aangemaakt"), mtInformation,
                    Buttons(mbOK));
     return true;
 }

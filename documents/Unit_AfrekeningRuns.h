@@ -4,11 +4,13 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 class TEigenaar;
 class TModelContext;
 class TAfrekeningRunEvents;
+class TStagedDocuments;
 
 // How the progress dialog of a run is set up.
 struct TRunProgress {
@@ -48,6 +50,17 @@ public:
     // Carries the settlements of the owners named into the next year (those without a
     // sheet there are left out by the carry-over itself).
     virtual void TransferAfrekeningenToLastBoekjaar(const QStringList& AEigenaarIDs) = 0;
+
+    // A settlement is written at once, documents and records together, so that what it
+    // saves carries no other change: before a run changes anything, changes that wait for
+    // a save are saved (the user is asked). False: they still wait, and the run does not
+    // start. The defaults (no save, documents placed as they come) serve a run without
+    // files of its own to save.
+    virtual bool SavedFirst() { return true; }
+    // Where the run's documents wait until SaveRun has saved their records.
+    virtual TStagedDocuments* Staged() { return nullptr; }
+    // The run's own changes saved at once through the central save; raises when it fails.
+    virtual void SaveRun() {}
 };
 
 // The settlement runs of the main window. Questions and closing boxes go through the
@@ -73,6 +86,15 @@ private:
     bool YearProvisionallyOpen() const;
     // Closes the progress dialog also when the run raises.
     struct TProgressGuard;
+    // What a run changes in the books, taken before it.
+    struct TBooksBefore;
+    // AWork as one unit of work: after the save first (false when refused), its changes
+    // saved at once, or, should it raise, put back.
+    bool AtOnce(const std::function<void(TBooksBefore&)>& AWork);
+    // The run's changes saved at once, then its documents placed. A failed save drops the
+    // documents and puts ABefore back; an owner whose documents cannot be placed gets his
+    // record back, saved again. Raises with what the user is told.
+    void SaveAtOnce(TBooksBefore& ABefore);
 
     TModelContext& FContext;
     TAfrekeningRunHost& FHost;

@@ -187,7 +187,7 @@ QString WriteBalansRekening(TDocumentRun& ARun, const TBalansList& AList, const 
     TDocumentHooks& Hooks = ARun.Hooks;
     const TModelContext& Context = ARun.Context;
     const TBoekjaar& Boekjaar = *Context.ActiveBoekjaar();
-    Document Doc = ARun.Word.Open(ATemplate);
+    Document Doc = OpenTemplate(ARun, ATemplate);
     Hooks.ProgressStep();
     const TDate Vandaag = Today();
     ReplaceHeaderPlaceholders(Doc, *Context.ActiveVME(), ARun.Sources.Agent());

@@ -174,6 +174,38 @@ void TDocumentFiles::Commit(bool AKeepVersions) {
         QFile::remove(Backup);
 }
 
+ETemplateMissing::ETemplateMissing(const QString& ATemplate, const QString& AEngineReason)
+    : EWordError(FailureText(QStringLiteral("Het sjabloon \"") + ATemplate + QStringLiteral("\" ontbreekt."),
+                             AEngineReason)),
+      FTemplate(ATemplate), FEngineReason(AEngineReason) {}
+
+Document OpenTemplate(TDocumentRun& ARun, const QString& ATemplate) {
+    try {
+        return ARun.Word.Open(ATemplate);
+    } catch (const EWordError& AError) {
+        if (QFileInfo::exists(ATemplate)) throw;
+        throw ETemplateMissing(ATemplate, ReasonOf(AError));
+    }
+}
+
+void TStagedDocuments::Add(const QString& AEigenaarID, std::unique_ptr<TDocumentFiles> AFiles,
+                           bool AKeepVersions) {
+    FFiles.push_back({AEigenaarID, std::move(AFiles), AKeepVersions});
+}
+
+std::vector<std::pair<QString, QString>> TStagedDocuments::CommitAll() {
+    std::vector<std::pair<QString, QString>> Failed;
+    for (TEntry& Entry : FFiles) {
+        try {
+            Entry.Files->Commit(Entry.KeepVersions);
+        } catch (const std::exception& AError) {
+            Failed.emplace_back(Entry.EigenaarID, ReasonOf(AError));
+        }
+    }
+    FFiles.clear();
+    return Failed;
+}
+
 void WriteDocumentFiles(const TDocumentFiles& AFiles, const QString& AWhose,
                         const std::function<void()>& AWrite) {
     try {

@@ -45,13 +45,33 @@ public:
     virtual int UpdateAfrekening(const TEigenaar& AEigenaar) = 0;
 };
 
-// One run of documents: the registers, their surroundings and one Word instance.
+class TStagedDocuments;
+
+// One run of documents: the registers, their surroundings and one Word instance. With
+// Staged, the settlements' documents wait there under their temporary names for the save
+// of the records that name them; without, they are placed as soon as they are written.
 struct TDocumentRun {
     TModelContext& Context;
     TDocumentSources& Sources;
     TDocumentHooks& Hooks;
     WordApplication& Word;
+    TStagedDocuments* Staged = nullptr;
 };
+
+// A template that is not where the installation keeps it: said in Dutch, with its path,
+// the engine's own account after it.
+class ETemplateMissing : public EWordError {
+public:
+    ETemplateMissing(const QString& ATemplate, const QString& AEngineReason);
+    QString Template() const { return FTemplate; }
+    QString EngineReason() const { return FEngineReason; }
+
+private:
+    QString FTemplate, FEngineReason;
+};
+// A new document from the template ATemplate (a full path); raises ETemplateMissing when
+// the file is not there.
+Document OpenTemplate(TDocumentRun& ARun, const QString& ATemplate);
 
 // One line of a generated table: exactly six cells joined by TAB, missing ones empty,
 // values past the sixth ignored.
@@ -108,6 +128,28 @@ public:
 private:
     QString FBase, FTempDocx, FTempPdf;
     bool FCommitted = false;
+};
+
+// Documents written under their temporary names, each of one owner, that go into place only
+// once the records naming them are on disk: a document never stands at an owner's name
+// while his record on disk tells of another one. Dropped (or destroyed) uncommitted, the
+// temporary files go and whatever stood at the names stays.
+class TStagedDocuments {
+public:
+    void Add(const QString& AEigenaarID, std::unique_ptr<TDocumentFiles> AFiles, bool AKeepVersions);
+    bool IsEmpty() const { return FFiles.empty(); }
+    void Drop() { FFiles.clear(); }
+    // Places every document in the order staged; one that cannot be placed stays as it
+    // was. The owners whose documents could not be placed, each with the reason.
+    std::vector<std::pair<QString, QString>> CommitAll();
+
+private:
+    struct TEntry {
+        QString EigenaarID;
+        std::unique_ptr<TDocumentFiles> Files;
+        bool KeepVersions = false;
+    };
+    std::vector<TEntry> FFiles;
 };
 
 // Runs AWrite, which writes AFiles' PDF and .docx. A failure of the engine or the office

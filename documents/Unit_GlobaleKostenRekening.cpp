@@ -88,7 +88,7 @@ std::unique_ptr<TDocumentFiles> WriteGlobalKostFileUncommitted(TDocumentRun& ARu
                                                                const QString& ADestination) {
     const TModelContext& Ctx = ARun.Context;
     TDocumentHooks& Hooks = ARun.Hooks;
-    Document Doc = ARun.Word.Open(ATemplate);
+    Document Doc = OpenTemplate(ARun, ATemplate);
     ReplaceHeaderPlaceholders(Doc, *Ctx.ActiveVME(), ARun.Sources.Agent());
     ReplaceFooterDate(Doc, Today());
     Doc.Tables(1).CellAt(4, 2).SetText(Ctx.ActiveBoekjaar()->BoekJaarAsString(1));

@@ -522,7 +522,7 @@ TPendingAfrekening StartIndividualKostFile(TDocumentRun& ARun, const QString& AT
     TDocumentHooks& Hooks = ARun.Hooks;
     TKostList KostList;
     FillKostList(Ctx, KostList, AEigenaar.ID());
-    TPendingAfrekening P{&AEigenaar, ARun.Word.Open(ATemplate), nullptr, {}};
+    TPendingAfrekening P{&AEigenaar, OpenTemplate(ARun, ATemplate), nullptr, {}};
     Document& Doc = P.Doc;
     TAfrekeningSheet& Settlement = P.Settlement;
     ReplaceHeaderPlaceholders(Doc, *Ctx.ActiveVME(), ARun.Sources.Agent());
@@ -563,14 +563,18 @@ void FinishIndividualKostFile(TDocumentRun& ARun, TPendingAfrekening& APending) 
         ARun.Word.WaitExport(APending.Doc);
         APending.Doc.SaveAs(APending.Files->TempDocx());
     });
-    APending.Files->Commit(true);
+    TEigenaar& Owner = *APending.Owner;
+    // Recorded only once the whole document is written; with a staged run it goes into
+    // place after the record is saved, else now, before the record.
+    const QString Pdf = APending.Files->PdfName();
+    if (ARun.Staged)
+        ARun.Staged->Add(Owner.ID(), std::move(APending.Files), true);
+    else
+        APending.Files->Commit(true);
     ARun.Hooks.ProgressStep();
 
-    // Recorded only now that the documents stand at their names.
-    TEigenaar& Owner = *APending.Owner;
     const TAfrekeningSheet& Settlement = APending.Settlement;
-    RecordNewSettlement(Owner.Afrekening(), Settlement, Settlement.Reserve, QString(),
-                        APending.Files->PdfName());
+    RecordNewSettlement(Owner.Afrekening(), Settlement, Settlement.Reserve, QString(), Pdf);
     if (ARun.Sources.UpdateAfrekening(Owner) != 1) ARun.Context.SetSaveOptions(TSaveOptions{soAfrekening});
 }
 
@@ -722,7 +726,7 @@ void WriteSaleSplit(const TModelContext& AContext, Document& ADoc, int ALotNr, T
 } // namespace
 
 void WriteEindAfrekening(TDocumentRun& ARun, const QString& ATemplate, const QString& ADestination,
-                         TEigenaar& AVerkoper, int ALotNr, TDocumentFiles* AWithList) {
+                         TEigenaar& AVerkoper, int ALotNr, std::unique_ptr<TDocumentFiles> AWithList) {
     TModelContext& Ctx = ARun.Context;
     TDocumentHooks& Hooks = ARun.Hooks;
     const std::vector<TKavel*> Lots = SoldLots(Ctx, ALotNr);
@@ -732,7 +736,7 @@ void WriteEindAfrekening(TDocumentRun& ARun, const QString& ATemplate, const QSt
     const TDate VerkoopDatum = Lots.front()->AankoopDatum();
     TKostList KostList;
     const TVerkoopKosten Kosten = FillKostListVoorVerkoop(Ctx, KostList, AVerkoper, ALotNr);
-    Document Doc = ARun.Word.Open(ATemplate);
+    Document Doc = OpenTemplate(ARun, ATemplate);
     ReplaceHeaderPlaceholders(Doc, *Ctx.ActiveVME(), ARun.Sources.Agent(), true);
     ReplaceFooterDate(Doc, Today());
     Hooks.ProgressStep();
@@ -770,17 +774,24 @@ void WriteEindAfrekening(TDocumentRun& ARun, const QString& ATemplate, const QSt
 
     Hooks.MainGaugeStep();
     Hooks.ShowStatus(0, QStringLiteral("Wegschrijven gegevens naar bestand..."));
-    TDocumentFiles Files(ADestination);
-    SaveDocumentAndPdf(ARun, Doc, Files, 5, DocumentOwner(AVerkoper));
-    if (AWithList) AWithList->Commit(false);
-    Files.Commit(false);
+    auto Files = std::make_unique<TDocumentFiles>(ADestination);
+    SaveDocumentAndPdf(ARun, Doc, *Files, 5, DocumentOwner(AVerkoper));
+    const QString Pdf = Files->PdfName();
+    // The sale's cost list goes into place with its settlement, both only once the whole
+    // settlement is written (and, staged, once its record is saved).
+    if (ARun.Staged) {
+        if (AWithList) ARun.Staged->Add(AVerkoper.ID(), std::move(AWithList), false);
+        ARun.Staged->Add(AVerkoper.ID(), std::move(Files), false);
+    } else {
+        if (AWithList) AWithList->Commit(false);
+        Files->Commit(false);
+    }
     Hooks.MainGaugeStep();
     Hooks.ShowStatus(0, QStringLiteral("Aanmaken PDF..."));
     Hooks.ProgressStep();
 
-    // Recorded only now that the documents stand at their names.
     RecordNewSettlement(AVerkoper.Afrekening(), Settlement, Currency(),
-                        QStringLiteral("Eindafrekening [LotNr: %1]").arg(ALotNr), Files.PdfName());
+                        QStringLiteral("Eindafrekening [LotNr: %1]").arg(ALotNr), Pdf);
     Ctx.SetSaveOptions(TSaveOptions{soAfrekening});
     ARun.Sources.UpdateAfrekening(AVerkoper);
 }
@@ -806,14 +817,14 @@ void GenerateEindAfrekening(TDocumentRun& ARun, const QString& AEigenaarID, int 
     const QString ListTemplate = ARun.Sources.TemplateFile(cGlobaalKostoverzichtTemplate);
     const QString SettlementTemplate = ARun.Sources.TemplateFile(cEindafrekeningTemplate);
     try {
-        const std::unique_ptr<TDocumentFiles> List = WriteGlobalKostFileUncommitted(
+        std::unique_ptr<TDocumentFiles> List = WriteGlobalKostFileUncommitted(
             ARun, ListTemplate,
             FileNameFacturenLijstVerkoop(ARun.Sources.YearFolder(), ALotNr, *Ctx.ActiveBoekjaar(),
                                          Ctx.Eigenaars(), *Seller));
         WriteEindAfrekening(ARun, SettlementTemplate,
                             FileNameEindAfrekening(ARun.Sources.YearFolder(), ALotNr, *Ctx.ActiveBoekjaar(),
                                                    Ctx.Eigenaars(), *Seller),
-                            *Seller, ALotNr, List.get());
+                            *Seller, ALotNr, std::move(List));
     } catch (const EReportedError&) {
         throw;
     } catch (const std::exception& AError) {
@@ -821,12 +832,13 @@ void GenerateEindAfrekening(TDocumentRun& ARun, const QString& AEigenaarID, int 
         // template by its name: that is what he can put right.
         QString What = QStringLiteral("De eindafrekening van ") + DocumentOwner(*Seller) +
                        QStringLiteral(" voor verkoop %1 kon niet worden aangemaakt").arg(ALotNr);
-        for (const QString& Template : {ListTemplate, SettlementTemplate})
-            if (!QFileInfo::exists(Template)) {
-                What += QStringLiteral(": het sjabloon \"") + Template + QStringLiteral("\" ontbreekt");
-                break;
-            }
-        throw EMervaloError(FailureText(What + QLatin1Char('.'), ReasonOf(AError)));
+        QString Reason = ReasonOf(AError);
+        if (const auto* Missing = dynamic_cast<const ETemplateMissing*>(&AError)) {
+            What +=
+                QStringLiteral(": het sjabloon \"") + Missing->Template() + QStringLiteral("\" ontbreekt");
+            Reason = Missing->EngineReason();
+        }
+        throw EMervaloError(FailureText(What + QLatin1Char('.'), Reason));
     }
     SaleFolder.Done = true;
     ARun.Hooks.ShowStatus(0, QString());

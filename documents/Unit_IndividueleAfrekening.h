@@ -3,6 +3,7 @@
 #include "Unit_DocumentToolkit.h"
 
 #include <QString>
+#include <memory>
 #include <vector>
 
 class TBoekjaar;
@@ -88,8 +89,9 @@ void GenerateIndividueleAfrekeningen(TDocumentRun& ARun, const QStringList& AEig
 // ADestination + ".docx" and ".pdf" (replaced) and recorded on the seller as
 // "Eindafrekening [LotNr: n]" only when the whole document was written. AWithList, the
 // sale's cost list still under its temporary names, goes into place with it, so that a
-// failure of either leaves both as they were.
+// failure of either leaves both as they were; a staged run (ARun.Staged) keeps both there.
 void WriteEindAfrekening(TDocumentRun& ARun, const QString& ATemplate, const QString& ADestination,
-                         TEigenaar& AVerkoper, int ALotNr, TDocumentFiles* AWithList = nullptr);
+                         TEigenaar& AVerkoper, int ALotNr,
+                         std::unique_ptr<TDocumentFiles> AWithList = nullptr);
 // The global cost statement and the final settlement in the sale's folder.
 void GenerateEindAfrekening(TDocumentRun& ARun, const QString& AEigenaarID, int ALotNr);

@@ -85,6 +85,11 @@ public:
     // Adds AOptions to the pending save options; an empty set clears them.
     virtual void SetSaveOptions(TSaveOptions AOptions) = 0;
     virtual TSaveOptions SaveOptions() const = 0;
+    // Counts every change of the books: a register marked for the save, a table written
+    // straight into its workbook. A screen that shows the books compares it to know when
+    // to show them again.
+    void NoteBooksChanged() { ++FBooksChanges; }
+    unsigned BooksChanges() const { return FBooksChanges; }
 
     // The fiscal-year choice of the main window: one item per year of the active
     // association, and the selected one (-1 when none).
@@ -130,6 +135,7 @@ public:
     TDate GetDataDate(uint8_t AFlag) const;
 
 private:
+    unsigned FBooksChanges = 0;
     std::unique_ptr<TRubrieken> FRubrieken;
     std::unique_ptr<TKostKlassen> FKostKlassen;
     std::unique_ptr<TKavels> FKavels;

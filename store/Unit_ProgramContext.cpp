@@ -11,6 +11,7 @@ void TProgramContext::SetSaveOptions(TSaveOptions AOptions) {
         FSaveOptions = TSaveOptions();
     } else {
         FSaveOptions |= AOptions;
+        NoteBooksChanged();
     }
     FHooks->SaveOptionsChanged(FSaveOptions);
 }

@@ -443,7 +443,9 @@ bool TWorkBookSlots::IsInWorkBookList(const Workbook& AWB) const {
 }
 
 void TWorkBookSlots::AddToWorkBookList(const Workbook& AWB) {
-    if (!AWB.IsNull() && !IsInWorkBookList(AWB)) FWorkBookList.push_back(AWB);
+    if (AWB.IsNull()) return;
+    FContext.NoteBooksChanged();
+    if (!IsInWorkBookList(AWB)) FWorkBookList.push_back(AWB);
 }
 
 void TWorkBookSlots::RemoveFromWorkBookList(const Workbook& AWB) {

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <unordered_map>
 
@@ -289,6 +290,19 @@ private:
         }
     }
 
+    // A result as a spreadsheet shows it, to fifteen significant digits: the sum of two
+    // amounts in cents is that amount (-33.67), not the binary fraction the subtraction
+    // left (-33.670000000000016).
+    static double Shown(double AValue) {
+        if (!std::isfinite(AValue) || AValue == 0) return AValue;
+        char Buffer[40];
+        const auto End =
+            std::to_chars(Buffer, Buffer + sizeof Buffer, AValue, std::chars_format::general, 15);
+        double Out = AValue;
+        std::from_chars(Buffer, End.ptr, Out);
+        return Out;
+    }
+
     // Computes one formula cell (at most once per run) and stores its value in the cell.
     void EvaluateCell(TSheetData& ASheet, int ARow, int AColumn) {
         TCell* Cell = ASheet.FindCell(ARow, AColumn);
@@ -315,7 +329,7 @@ private:
         switch (Result.Kind) {
         case TValue::vNumber:
             Cell->Kind = ckNumber;
-            Cell->Num = Result.Num;
+            Cell->Num = Shown(Result.Num);
             break;
         case TValue::vEmpty:
             Cell->Kind = ckNumber;

@@ -214,7 +214,8 @@ QByteArray BuildMimeMessage(const TMailMessage& AMessage, const QDateTime& ADate
     CheckHeaderValue(QStringLiteral("De naam van de afzender"), AMessage.FromName);
     CheckHeaderValue(QStringLiteral("Het onderwerp"), AMessage.Subject);
     if (!IsSendableMailAddress(AMessage.FromAddress))
-        throw EMailError(QStringLiteral("Ongeldig adres van de afzender: \"%1\"").arg(AMessage.FromAddress));
+        throw EMailError(QStringLiteral("Ongeldig adres van de afzender: \"%1\". %2")
+                             .arg(AMessage.FromAddress, cSenderAddressPlace));
     CheckAddresses(QStringLiteral("To"), AMessage.To);
     CheckAddresses(QStringLiteral("CC"), AMessage.Cc);
     CheckAddresses(QStringLiteral("BCC"), AMessage.Bcc);

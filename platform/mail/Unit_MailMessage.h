@@ -35,6 +35,10 @@ void CheckHeaderValue(const QString& AField, const QString& AValue);
 // Answers why an address fails, in Dutch; empty when it passes.
 QString MailAddressProblem(const QString& AAddress);
 bool IsSendableMailAddress(const QString& AAddress);
+// Where the user fills in the address his mails go out from, as a refused one tells him.
+inline const QString cSenderAddressPlace =
+    QStringLiteral("Het adres van de afzender vult u in bij Menu > Instellingen... > Mail Settings > "
+                   "E-mailadres.");
 
 // A list of addresses as the client reads it: split on "," when there is one, else
 // on ";"; parts trimmed, empty parts dropped.

@@ -57,12 +57,28 @@ struct TRecordedRunHost : TAfrekeningRunHost {
         EXPECT_TRUE(Open);
         if (AID == FailFor) throw EMervaloError(QStringLiteral("Error 517: Total Cost Discrepancy"));
         Calls << QStringLiteral("final %1 %2").arg(AID).arg(ALot);
+        if (OnFinal) OnFinal(AID);
     }
+    std::function<void(const QString&)> OnFinal; // what the document run records
     std::optional<QStringList> EigenaarsNextBoekjaar() override { return Sold; }
     void TransferAfrekeningToLastBoekjaar(TEigenaar& AEigenaar) override {
         Calls << QStringLiteral("carry ") + AEigenaar.ID();
     }
     void TransferAfrekeningenToLastBoekjaar(const QStringList& AIDs) override { Carried = AIDs; }
+
+    // The run's unit of work: what the window answers to the save first, and the run's own save.
+    bool SaveFirst = true;
+    QString SaveFails; // the reason the run's save raises with, none when empty
+    int Saves = 0;
+    int AskedFirst = 0;
+    bool SavedFirst() override {
+        ++AskedFirst;
+        return SaveFirst;
+    }
+    void SaveRun() override {
+        ++Saves;
+        if (!SaveFails.isEmpty()) throw EMervaloError(SaveFails);
+    }
 };
 } // namespace
 
@@ -384,4 +400,76 @@ TEST_F(AllOwnersRun, AnOwnerThatFailsBeforeTheOfficeLeavesTheOthers) {
         << Events.Told.join(QLatin1Char('\n')).toStdString();
     for (const QString& ID : Owners)
         EXPECT_TRUE(QFile::exists(Base(*Context.Eigenaars().Owner(ID)) + QStringLiteral(".pdf")));
+}
+
+// A settlement writes at once: the run asks for the save of what is pending before it
+// changes anything, and saves its own changes once its document is made. A refused save
+// first leaves everything untouched; a save that fails puts back the record, the sale's
+// mark and the costs booked at the sale, and says so.
+TEST_F(SettlementRuns, ASettlementIsSavedAtOnceOrLeavesTheBooksAsTheyWere) {
+    TEigenaar& S = Seller(7);
+    const TAfrekening Record = S.Afrekening();
+    struct TRoadCase {
+        const char* Name;
+        std::function<bool()> Run;
+    };
+    const std::vector<TRoadCase> roads = {
+        {"one owner", [&] { return Runs.AfrekeningVanEenEigenaarAanmaken(&Owner(0)); }},
+        {"all owners", [&] { return Runs.AfrekeningenVanAlleEigenaarsAanmaken(); }},
+        {"final settlement", [&] { return Runs.IndividueleEindafrekeningDialog(S, 7) == 1; }},
+    };
+    for (const TRoadCase& road : roads) {
+        SCOPED_TRACE(road.Name);
+        // Refused: no document, no save.
+        Host.Calls.clear();
+        Host.SaveFirst = false;
+        Host.Saves = 0;
+        Host.AskedFirst = 0;
+        Messages.Clear();
+        Messages.Answer(mrYes);
+        EXPECT_FALSE(road.Run());
+        EXPECT_EQ(Host.AskedFirst, 1);
+        EXPECT_TRUE(Host.Calls.isEmpty()) << Host.Calls.join(' ').toStdString();
+        EXPECT_EQ(Host.Saves, 0);
+
+        // Made: saved once, after the document.
+        Host.SaveFirst = true;
+        Messages.Clear();
+        Messages.Answer(mrYes);
+        EXPECT_TRUE(road.Run());
+        EXPECT_EQ(Host.Saves, 1);
+        ASSERT_FALSE(Messages.Requests().isEmpty());
+        EXPECT_EQ(Messages.Requests().back().Kind, mtInformation) << "a success box informs";
+    }
+
+    // The final settlement's save fails: its changes go back, marked for the next save.
+    for (int I = 0; I < Context.Kavels().Count(); ++I)
+        for (const auto& Sale : Context.Kavels().KavelIndex(I)->VerkoopList())
+            Sale->SetEindafrekening(false);
+    auto Cost = std::make_unique<TBetalingsInfo>();
+    Cost->SetTypeVerrichting(tKostVerkoop);
+    Cost->SetBedrag(Currency::FromInt(-10));
+    S.BetalingsOverzicht().Add(std::move(Cost));
+    S.Afrekening() = Record;
+    Context.ClearSaveOptions();
+    Host.SaveFails = QStringLiteral("schijf vol");
+    Host.OnFinal = [&](const QString&) { S.Afrekening().SetVolgNr(Record.VolgNr() + 1); };
+    Messages.Clear();
+    Messages.Answer(mrYes);
+    try {
+        Runs.IndividueleEindafrekeningDialog(S, 7);
+        ADD_FAILURE() << "the failed save is told";
+    } catch (const EMervaloError& AError) {
+        EXPECT_TRUE(AError.Message().startsWith(QStringLiteral("De afrekening kon niet worden bewaard")))
+            << AError.Message().toStdString();
+        EXPECT_TRUE(AError.Message().contains(QStringLiteral("schijf vol")));
+    }
+    EXPECT_EQ(SaleCosts(S), 1);
+    EXPECT_EQ(S.Afrekening().VolgNr(), Record.VolgNr());
+    for (int I = 0; I < Context.Kavels().Count(); ++I)
+        for (const auto& Sale : Context.Kavels().KavelIndex(I)->VerkoopList())
+            EXPECT_FALSE(Sale->Eindafrekening()) << Sale->LotNr();
+    for (TSaveOption Option : {soAfrekening, soBetalingsOverzicht, soVerkoop})
+        EXPECT_TRUE(Context.SaveOptions().Contains(Option)) << int(Option);
+    EXPECT_EQ(Messages.Requests().size(), 1) << "no success box";
 }

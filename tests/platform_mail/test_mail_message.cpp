@@ -44,6 +44,23 @@ TEST(MailMessage, HeaderValuesWithLineBreaksOrControlsAreRefused) {
     }
 }
 
+// A refused sender's address is named, and so is where the user fills it in.
+TEST(MailMessage, ARefusedSenderAddressSaysWhereItIsFilledIn) {
+    for (const char* address : {"", "syn dicus@example.be", "geen-apenstaart"}) {
+        TMailMessage m = Simple();
+        m.FromAddress = QString::fromLatin1(address);
+        try {
+            BuildMimeMessage(m);
+            ADD_FAILURE() << address;
+        } catch (const EMailError& AError) {
+            EXPECT_EQ(AError.Message(),
+                      QStringLiteral("Ongeldig adres van de afzender: \"") + m.FromAddress +
+                          QStringLiteral("\". Het adres van de afzender vult u in bij Menu > "
+                                         "Instellingen... > Mail Settings > E-mailadres."));
+        }
+    }
+}
+
 TEST(MailMessage, SinglePartIsBase64TextAndBccStaysOutOfTheHeaders) {
     TMailMessage m = Simple();
     m.Bcc = {"archief@example.be"};

@@ -143,6 +143,9 @@ public:
     // Hooks of derived forms -------------------------------------------------------
     virtual void spdbtn_SaveClick() { SetDataChanged(false); }
     virtual void FillStringGrid() {}
+    // Shows again what the registers hold, on the row shown (or the nearest): after a
+    // command that changed the books while the form was docked.
+    virtual void ShowBooksAgain();
     virtual void InitScreen(void* /*AObject*/) {}
     virtual void SaveExtraData(int /*ARow*/) {}
     virtual void SaveDataToMemory() {}

@@ -10,6 +10,7 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QToolButton>
+#include <algorithm>
 
 TGridCells TFormBaseParent::CellsOfGrid() const {
     TGridCells cells;
@@ -222,6 +223,16 @@ void TFormBaseParent::ShowRowError(TRCC AErrID, int AErrCol) {
 void TFormBaseParent::LoadRow(int ARow) {
     FShownRow = ARow;
     LoadExtraData(ARow);
+}
+
+void TFormBaseParent::ShowBooksAgain() {
+    const int row = StringGrid->Row();
+    {
+        TStringGrid::TSuspendSelect suspend(StringGrid);
+        FillStringGrid();
+        StringGrid->SetRow(std::clamp(row, StringGrid->FixedRows(), StringGrid->RowCount() - 1));
+    }
+    LoadRow(StringGrid->Row());
 }
 
 void TFormBaseParent::FireSelectCell() {
