@@ -751,11 +751,16 @@ void TFormVerkoopHistoriek::EindafrekeningGenereren() {
     }
     TEigenaar* verkoper = ProgramContext().Eigenaars().Owner(verkoperID);
     if (verkoper && IndividueleEindafrekening(*verkoper, lotNr) == 1) {
+        // The program's run marks the sale and saves the mark with the settlement; a mark
+        // it left to the form waits for the save.
+        bool marked = false;
         for (TVerkoopData* record : RecordsOfSale(FVerkoopList, lotNr)) {
+            if (record->Eindafrekening() && record->DatumEindafrekening() == Today()) continue;
             record->SetEindafrekening(true);
             record->SetDatumEindafrekening(Today());
+            marked = true;
         }
-        ProgramContext().SetSaveOptions({soVerkoop});
+        if (marked) ProgramContext().SetSaveOptions({soVerkoop});
         StringGrid->SetCells(0, ShownRow(), QString());
     }
 }

@@ -135,6 +135,7 @@ TEST_F(ProgramOnDemo, EveryNumberTheSettlementRoadWritesIsTheCurrencyItIs) {
     Messages.Clear();
     Messages.Answer(mrYes);
     screen->spdbtnGlobalReport->click();
+    Messages.Clear();
     SaveAndClose(std::move(form));
     const QString association = QFileInfo(MainData).absolutePath() + QStringLiteral("/..");
     QDirIterator it(association, {QStringLiteral("*.xlsx")}, QDir::Files, QDirIterator::Subdirectories);
@@ -154,8 +155,12 @@ TEST_F(ProgramOnDemo, EveryNumberTheSettlementRoadWritesIsTheCurrencyItIs) {
 TEST_F(ProgramOnDemo, TheSettlementsOverviewAt1024x768ShowsTheFiguresBesideTheNames) {
     MakeDemo();
     std::unique_ptr<TFormMain> form = Start();
+    // Shown normal, so that the window takes the size beyond the test's own screen.
+    form->showMaximized();
+    form->showNormal();
     form->resize(1024, 768);
     Settle();
+    ASSERT_EQ(form->size(), QSize(1024, 768));
     form->Afrekening1Click();
     auto* screen = form->findChild<TFormAfrekening*>();
     ASSERT_NE(screen, nullptr);

@@ -13,6 +13,7 @@
 #include "ServicesTrustingTestCA.h"
 #include "SettlementSheets.h"
 #include "UnitConstants.h"
+#include "Unit_Afrekening.h"
 #include "Unit_AfrekeningCijfers.h"
 #include "Unit_AfrekeningMailing.h"
 #include "Unit_Config.h"
@@ -23,6 +24,7 @@
 #include "Unit_StringGrid.h"
 #include "Unit_WordApplication.h"
 
+#include <QCheckBox>
 #include <QCryptographicHash>
 #include <QDirIterator>
 #include <QJsonArray>
@@ -371,14 +373,18 @@ INSTANTIATE_TEST_SUITE_P(EveryRoadAndEnding, SettlementWrites, testing::ValuesIn
                          });
 
 namespace {
-// What a settlement mail asks, in cents (negative: the owner gets it back), from its text.
+// What a settlement mail asks, in cents (negative: the owner gets it back), from its text;
+// the mail writes an amount without its trailing zeros ("249,9").
 std::optional<int64_t> MailedDue(const QString& AText) {
     if (AText.contains(QStringLiteral("u hoeft niets te betalen"))) return 0;
-    static const QRegularExpression Owed(QStringLiteral("u nog € ([\\d.,]+) verschuldigd")),
-        Credit(QStringLiteral("u € ([\\d.,]+) tegoed hebt"));
-    if (const QRegularExpressionMatch m = Owed.match(AText); m.hasMatch()) return ShownCents(m.captured(1));
-    if (const QRegularExpressionMatch m = Credit.match(AText); m.hasMatch())
-        return -ShownCents(m.captured(1));
+    static const QRegularExpression Owed(QStringLiteral("u nog € ([\\d.]+)(?:,(\\d+))? verschuldigd")),
+        Credit(QStringLiteral("u € ([\\d.]+)(?:,(\\d+))? tegoed hebt"));
+    const auto cents = [](const QRegularExpressionMatch& AMatch) {
+        return QString(AMatch.captured(1)).remove(QLatin1Char('.')).toLongLong() * 100 +
+               (AMatch.captured(2) + QStringLiteral("00")).left(2).toLongLong();
+    };
+    if (const QRegularExpressionMatch m = Owed.match(AText); m.hasMatch()) return cents(m);
+    if (const QRegularExpressionMatch m = Credit.match(AText); m.hasMatch()) return -cents(m);
     return std::nullopt;
 }
 } // namespace
