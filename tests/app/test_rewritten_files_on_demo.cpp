@@ -333,3 +333,67 @@ TEST_F(RewrittenFiles, AWriteOverAFileChangedOutsideAsksAndEachAnswerDoesWhatItS
         }
     }
 }
+
+// The association picker's other changes of the list, refused after another program changed
+// the list: asked before anything is done, so that neither answer makes or moves a folder,
+// and the list in memory is the file's.
+TEST_F(RewrittenFiles, ThePickersNewAndRemoveAskBeforeTheyTouchAFolder) {
+    const QString outsideMark = QStringLiteral("/buiten/rekeningen");
+    const QString vmeList = Database + QStringLiteral("/DB_VME.xlsx");
+    const struct {
+        const char* Name;
+        const char* Button;
+        QList<int> ConfirmationsFirst;
+    } changes[] = {
+        {"Nieuw", "&Nieuw", {}},
+        {"Verwijderen", "&Verwijderen", {mrOk, mrOk}},
+    };
+    for (const auto& change : changes) {
+        for (const TModalResult answer : {mrCancel, mrYes}) {
+            SCOPED_TRACE(std::string(change.Name) + (answer == mrYes ? ", Ja" : ", Annuleren"));
+            QDir(Database).removeRecursively();
+            Messages.Clear();
+            MakeDemo();
+            auto form = Start();
+            ASSERT_NE(form->ActiveBoekjaar(), nullptr);
+            const int id = form->ActiveVME()->ID();
+            SaveAsASpreadsheet(vmeList, [&](Workbook& ABook) {
+                ABook.Worksheets(1).Cells(4, 20).SetValue(Variant(outsideMark));
+            });
+            const QByteArray outside = BytesOf(vmeList);
+            const QStringList folders = QDir(Database).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+
+            Messages.Clear();
+            for (const int confirmation : change.ConfirmationsFirst)
+                Messages.Answer(confirmation);
+            Messages.Answer(answer);
+            const std::function<int(QDialog&)> ownRun = form->RunDialog;
+            form->RunDialog = [&](QDialog& ADialog) {
+                if (auto* picker = dynamic_cast<TFormVMEList*>(&ADialog)) {
+                    picker->SetID(id);
+                    picker->Button(QLatin1String(change.Button))->click();
+                    picker->Button(QStringLiteral("&Annuleer"))->click();
+                    return picker->result();
+                }
+                return FillNewVME(ADialog);
+            };
+            form->MenuAction(QStringLiteral("VMEClick"))->trigger();
+            form->RunDialog = ownRun;
+
+            ASSERT_EQ(Messages.Requests().size(), change.ConfirmationsFirst.size() + 1)
+                << Texts().join(u'\n').toStdString();
+            EXPECT_TRUE(Messages.Requests().back().Title.contains(
+                QStringLiteral("\"DB_VME.xlsx\" is gewijzigd door een ander programma")));
+            EXPECT_EQ(BytesOf(vmeList), outside);
+            EXPECT_EQ(QDir(Database).entryList(QDir::Dirs | QDir::NoDotAndDotDot), folders);
+            ASSERT_EQ(form->VMEList().Count(), 1);
+            ASSERT_NE(form->ActiveVME(), nullptr) << "the open association stays open";
+            EXPECT_EQ(form->ActiveVME()->MirrorRekFolder() == outsideMark, answer == mrYes);
+            Messages.Clear();
+            Messages.Answer(mrNo);
+            EXPECT_TRUE(form->close());
+            form.reset();
+            Messages.Clear();
+        }
+    }
+}
