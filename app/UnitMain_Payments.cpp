@@ -4,6 +4,7 @@
 #include "Form_Eigenaars.h"
 #include "Form_InterneOverboeking.h"
 #include "Form_Leveranciers.h"
+#include "Form_Opvraging.h"
 #include "Form_UpdateBetalingsoverzicht.h"
 #include "UnitMain.h"
 #include "Unit_Eigenaars.h"
@@ -95,6 +96,9 @@ void TFormMain::mnu_UpdatebetalingsoverzichtClick() {
         owners->UpdateStringGrid(0);
     }
     UpdateOpvragingen(*this);
+    if (auto* calls = qobject_cast<TFormOpvraging*>(CurrentForm())) {
+        calls->RefillKeepingRow();
+    }
     ShowDataActiveBoekjaarOnMainWindow(ActiveVME());
 }
 

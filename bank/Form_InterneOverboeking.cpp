@@ -204,7 +204,7 @@ void TFormInterneOverboeking::BitBtnBekrachtigenClick() {
     if (edBedrag->hasFocus()) {
         FAmount->Commit();
     }
-    FCanClose = false;
+    // A refused confirmation leaves the dialog as it was: Escape and Annuleren still leave it.
     const TBookingCheck check = CheckInterneOverboeking(ModelContext(), Values());
     if (!check.Ok()) {
         ShowDlg(QString(), QString(), check.Message, mtInformation, Buttons(mbOK));

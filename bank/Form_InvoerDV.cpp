@@ -263,7 +263,7 @@ void TFormInvoerDV::btnOKClick() {
     if (edBedrag->hasFocus()) {
         FAmount->Commit();
     }
-    FCanClose = false;
+    // A refused confirmation leaves the dialog as it was: Escape and Annuleren still leave it.
     const TBookingCheck check = CheckInvoerDV(ModelContext(), Values());
     if (!check.Ok()) {
         ShowDlg(QString(), QString(), check.Message, mtInformation, Buttons(mbOK));

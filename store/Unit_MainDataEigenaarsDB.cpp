@@ -537,12 +537,51 @@ bool ReopenWithoutPayment(TEigenaar& AEigenaar) {
     return true;
 }
 
-// The lines a call may be settled with: a bank payment on the current account that no call
-// took yet. A payment settles one call only; the reconciliation number it gets when it does
-// keeps it from the next one, also after "Clear All" made the old call forget it.
-bool FreePayment(const TBetalingsInfo& ALine) {
+bool IsBankPayment(const TBetalingsInfo& ALine) {
     return ALine.Dagboek() && ALine.Dagboek()->Dagboek() == QLatin1String("ZICHT") &&
-           ALine.TypeVerrichting() == tBankImport && ALine.Afpunting() == 0;
+           ALine.TypeVerrichting() == tBankImport;
+}
+
+// Payments in the order they came in: by date, then by document number within a day.
+bool CameInBefore(const TBetalingsInfo& A, const TBetalingsInfo& B) {
+    return A.Datum() != B.Datum() ? A.Datum() < B.Datum() : A.DocNr() < B.DocNr();
+}
+
+// The owner's payment that came in last of those that settled a call (that carry a
+// reconciliation number); nullptr when none did.
+const TBetalingsInfo* LastSettlingPayment(const TEigenaar& AEigenaar) {
+    const TBetalingsInfo* last = nullptr;
+    for (const auto& line : AEigenaar.BetalingsOverzicht()) {
+        if (IsBankPayment(*line) && line->Afpunting() != 0 && (!last || CameInBefore(*last, *line))) {
+            last = line.get();
+        }
+    }
+    return last;
+}
+
+// The payment that settles the owner's open call of AAsked: a bank payment of that amount on
+// the current account that no call took yet and that came in after the payment that settled
+// his previous call, the first of them to come in. A payment settles one call only: the
+// reconciliation number it gets when it does keeps it from the next one, also after "Clear
+// All" made the old call forget it. Books written before payments were marked carry no
+// number on the payments of the calls cleared then; the order keeps those from settling a
+// new call too, for each call takes a payment later than the last one taken, so that k
+// payments never settle more than k calls.
+TBetalingsInfo* PaymentForCall(const TEigenaar& AEigenaar, Currency AAsked) {
+    const TBetalingsInfo* floor = LastSettlingPayment(AEigenaar);
+    TBetalingsInfo* first = nullptr;
+    for (const auto& line : AEigenaar.BetalingsOverzicht()) {
+        if (!IsBankPayment(*line) || line->Afpunting() != 0 || line->Bedrag() != -AAsked) {
+            continue;
+        }
+        if (floor && !CameInBefore(*floor, *line)) {
+            continue;
+        }
+        if (!first || CameInBefore(*line, *first)) {
+            first = line.get();
+        }
+    }
+    return first;
 }
 
 } // namespace
@@ -616,16 +655,13 @@ int UpdateOpvragingen(TModelContext& AContext) {
         if (asked.IsZero() || call.Voldaan()) {
             continue;
         }
-        for (const auto& line : e.BetalingsOverzicht()) {
-            if (FreePayment(*line) && line->Bedrag() == -asked) {
-                call.SetVoldaan(true);
-                call.SetBetaalDatum(line->Datum());
-                call.SetReferentie(line->Referentie());
-                call.SetDocNr(line->DocNr());
-                MarkOpvragingPayment(AContext, e);
-                count += reopened ? 0 : 1;
-                break;
-            }
+        if (const TBetalingsInfo* line = PaymentForCall(e, asked)) {
+            call.SetVoldaan(true);
+            call.SetBetaalDatum(line->Datum());
+            call.SetReferentie(line->Referentie());
+            call.SetDocNr(line->DocNr());
+            MarkOpvragingPayment(AContext, e);
+            count += reopened ? 0 : 1;
         }
     }
     if (count > 0) {

@@ -60,7 +60,8 @@ int ReopenOpvragingenWithoutPayment(TModelContext& AContext);
 
 // Brings the calls for funds up to date with the payments: opens again those whose payment
 // went (as above), then marks open calls paid where the owner's overview holds the bank
-// payment of exactly that amount on the current account and no call took before: the
+// payment of exactly that amount on the current account that no call took before and that
+// came in after the payment of his previous call (the first such to come in): the
 // payment line then gets a new reconciliation number (TModelContext::CreateNewAfpunting),
 // which keeps it from settling a second call. The number of calls changed; raises
 // soOpvraging when any was, and soBetalingsOverzicht when a payment line was marked.

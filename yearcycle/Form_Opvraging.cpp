@@ -135,7 +135,8 @@ void TFormOpvraging::popupVoldaanClick() {
         return;
     }
     MarkChanged();
-    StringGrid->SetCells(cColVoldaan, StringGrid->Row(), VoldaanText(e->Opvraging()));
+    // Taken back to open, the call no longer shows the payment it forgot.
+    RefillKeepingRow();
 }
 
 void TFormOpvraging::spdbtn_AddLineClick() {
@@ -149,7 +150,7 @@ void TFormOpvraging::spdbtn_AddLineClick() {
     if (!RunVerdeling || !RunVerdeling(proposal, shares)) {
         return;
     }
-    ApplyNewOpvraging(eigenaars, shares, proposal.Info);
+    ApplyNewOpvraging(ProgramContext(), shares, proposal.Info);
     RefillKeepingRow();
     MarkChanged();
 }
@@ -169,11 +170,12 @@ void TFormOpvraging::spdbtnClearAllClick() {
 
 void TFormOpvraging::spdbtn_UpdateClick() {
     const int n = UpdateOpvragingen(ProgramContext());
+    // The grid shows what the calls hold, also what another command settled before.
+    RefillKeepingRow();
     if (n < 1) {
         MessageDlg(QStringLiteral("Geen updates gevonden."), mtInformation, Btn(mbOK));
         return;
     }
-    RefillKeepingRow();
     MessageDlg(OpvragingUpdatesMessage(n), mtInformation, Btn(mbOK));
 }
 
@@ -197,8 +199,7 @@ void TFormOpvraging::Popup_EditClick() {
         return;
     }
     ApplyOpvragingEdit(ProgramContext(), *e, dialog.cbVoldaan->isChecked(), dialog.edInfo->text());
-    StringGrid->SetCells(5, row, e->Opvraging().Info());
-    StringGrid->SetCells(cColVoldaan, row, VoldaanText(e->Opvraging()));
+    RefillKeepingRow();
     if (!WriteOpvraging || WriteOpvraging(*e) != 1) {
         MarkChanged();
     }

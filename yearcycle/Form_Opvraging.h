@@ -26,6 +26,9 @@ public:
     // Sets the popup items for the current row (as before the menu opens).
     void PreparePopup();
 
+    // Shows again what the calls hold, on the same row: after every command that changes them.
+    void RefillKeepingRow();
+
     // The owner of the current row; nullptr when the row shows none.
     TEigenaar* CurrentEigenaar() const;
 
@@ -52,6 +55,5 @@ protected:
 private:
     void StringGridDrawCell(QPainter& APainter, int ACol, int ARow, const QRect& ARect,
                             TGridDrawState AState);
-    void RefillKeepingRow();
     void MarkChanged();
 };

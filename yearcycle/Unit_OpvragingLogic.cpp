@@ -73,13 +73,16 @@ std::vector<TOpvragingShare> SharesInCents(const std::vector<TOpvragingShare>& A
     return out;
 }
 
-void ApplyNewOpvraging(TEigenaars& AEigenaars, const std::vector<TOpvragingShare>& AShares,
+void ApplyNewOpvraging(TModelContext& AContext, const std::vector<TOpvragingShare>& AShares,
                        const QString& AInfo) {
     for (const TOpvragingShare& share : SharesInCents(AShares)) {
-        TEigenaar* e = AEigenaars.Owner(share.ID);
+        TEigenaar* e = AContext.Eigenaars().Owner(share.ID);
         if (!e) {
             continue;
         }
+        // The call overwritten forgets its payment, as "Clear All" makes it: the payment
+        // keeps its mark, or it would settle the new call too.
+        MarkOpvragingPayment(AContext, *e);
         TOpvraging& o = e->Opvraging();
         o.SetOpvraging(-share.Bedrag);
         // A call that asks nothing is settled, as the closing makes it: nothing could ever

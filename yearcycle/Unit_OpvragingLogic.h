@@ -40,8 +40,9 @@ struct TOpvragingShare {
 std::vector<TOpvragingShare> SharesInCents(const std::vector<TOpvragingShare>& AShares);
 // Sets every share's owner's call to its amount in cents, to be paid (negative for an amount
 // asked), open (settled when it asks nothing) and without payment data; owners without a share (the former
-// owners) keep theirs. Unknown IDs are passed over.
-void ApplyNewOpvraging(TEigenaars& AEigenaars, const std::vector<TOpvragingShare>& AShares,
+// owners) keep theirs. Unknown IDs are passed over. The payment that settled the call it
+// replaces stays marked (MarkOpvragingPayment), so that it settles no new call.
+void ApplyNewOpvraging(TModelContext& AContext, const std::vector<TOpvragingShare>& AShares,
                        const QString& AInfo);
 
 // Every owner's call back to none; the payments that settled them stay marked

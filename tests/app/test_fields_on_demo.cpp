@@ -472,6 +472,34 @@ TEST_F(FieldsOnDemo, EscapeLeavesEveryBookingDialogFromEveryField) {
             Messages.Clear();
         }
         EXPECT_GT(count, 3U);
+        // Confirmed before anything was filled in, the dialog refuses and says why; Escape
+        // then still leaves it, booking nothing.
+        bool left = false;
+        AnswerModal<QWidget>(open, [&](QWidget* D) {
+            EXPECT_TRUE(QTest::qWaitForWindowActive(D));
+            // The button that books: "Bekrachtigen" where the dialog has one, else its OK.
+            QPushButton* ok = nullptr;
+            for (QPushButton* b : D->findChildren<QPushButton*>()) {
+                const QString t = b->text().remove(QLatin1Char('&'));
+                if (!b->isVisible() || !b->isEnabled()) continue;
+                if (t == QLatin1String("Bekrachtigen") ||
+                    (!ok && t.compare(QLatin1String("OK"), Qt::CaseInsensitive) == 0))
+                    ok = b;
+            }
+            ASSERT_NE(ok, nullptr);
+            QTest::mouseClick(ok, Qt::LeftButton);
+            SettleHere();
+            for (int i = 0; i < 2 && D->isVisible(); ++i) {
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : D,
+                                Qt::Key_Escape);
+                SettleHere();
+            }
+            left = !D->isVisible();
+        });
+        EXPECT_TRUE(left) << "after a refused OK";
+        EXPECT_TRUE(form->SaveOptions().IsEmpty());
+        EXPECT_EQ(form->Facturen().Count(), before);
+        Messages.Clear();
     }
     // Nothing was booked, so closing asks nothing.
     Messages.Clear();

@@ -2,6 +2,7 @@
 #include "Form_BetalingsTransfert.h"
 #include "Form_Opvraging.h"
 #include "Form_Verdeling.h"
+#include "Money.h"
 #include "ProgramOnDemoFixture.h"
 #include "Unit_BetalingsLijnPopup.h"
 #include "Unit_Dagboeken.h"
@@ -343,6 +344,149 @@ TEST_F(CallsOnDemo, ThePaymentOfOneCallDoesNotSettleTheNext) {
     Messages.Clear();
     EXPECT_EQ(calls->StringGrid->Cells(4, CallsOwnerRow(*calls->StringGrid, payer)), QStringLiteral("FALSE"));
     EXPECT_TRUE(form->close());
+}
+
+namespace {
+// How the agent makes the next quarter's call.
+enum class TNextCallRoad { ClearAllFirst, NewCallAlone };
+
+// The demo's quarters asked as the agent asks them, 1.500,00 of every owner, each brought up
+// to date with the owners' payments of January, April and July; then the books as an
+// earlier version wrote them, which marked no payment that settled a call.
+class CallsInOldBooks : public CallsOnDemo, public ::testing::WithParamInterface<TNextCallRoad> {
+protected:
+    static constexpr int64_t cQuarter = 150000;
+    // The next call of 1.500,00 for every current owner: the split the dialog proposes is
+    // the key's, and the quarter's advance is the same for every owner.
+    static void AskQuarter(TFormOpvraging& ACalls, bool AClearFirst) {
+        ACalls.RunVerdeling = [](TOpvragingProposal&, std::vector<TOpvragingShare>& AShares) {
+            AShares.clear();
+            for (const QString id : {"E001", "E002", "E003", "E004", "E005", "E006"}) {
+                AShares.push_back({id, Cents(cQuarter)});
+            }
+            return true;
+        };
+        if (AClearFirst) {
+            ACalls.spdbtnClearAll->click();
+        }
+        ACalls.spdbtnNewOpvraging->click();
+    }
+    void CheckForUpdates(TFormOpvraging& ACalls) {
+        QTest::mouseClick(ACalls.spdbtn_Update, Qt::LeftButton);
+        Messages.Clear();
+    }
+    // Every payment line of every overview without its reconciliation number.
+    void ForgetEveryMark() {
+        Edit(YearFile(QStringLiteral("DB_BetalingsOverzicht")), [](Workbook& ABook) {
+            for (int s = 1; s <= ABook.Worksheets().Count(); ++s) {
+                const ::ListObjects tables = ABook.Worksheets(s).ListObjects();
+                for (int t = 1; t <= tables.Count(); ++t) {
+                    const ListObject table = tables.Item(t);
+                    if (!table.HasDataBody()) continue;
+                    const ::ListColumns columns = table.ListColumns();
+                    for (int c = 1; c <= columns.Count(); ++c) {
+                        if (columns.Item(c).Name() != QLatin1String("Afpunting")) continue;
+                        const ::Range body = columns.Item(c).DataBodyRange();
+                        for (int r = 1; r <= body.RowCount(); ++r)
+                            body.Cells(r, 1).SetValue(Variant(0));
+                    }
+                }
+            }
+        });
+    }
+};
+} // namespace
+
+// E001 paid each of the first three quarters, the third on the call of July when the books
+// were written by an earlier version; his fourth call, by either road, is settled by none of
+// his earlier payments, on screen, after a restart and on disk. Before, "Check for updates"
+// settled every fourth call with the January payment, so that he was never reminded.
+TEST_P(CallsInOldBooks, TheEarlierPaymentsSettleNoNewCall) {
+    MakeDemo();
+    {
+        std::unique_ptr<TFormMain> form = Start();
+        auto* calls = Open<TFormOpvraging>(*form, "Opvraging1Click");
+        ASSERT_NE(calls, nullptr);
+        // The first quarter, settled by the import and the assignment with the calls docked.
+        ASSERT_TRUE(ImportAndAssignDemoYear(*form, Install.Statement)) << Texts().join('\n').toStdString();
+        Messages.Clear();
+        ASSERT_EQ(calls, qobject_cast<TFormOpvraging*>(form->CurrentForm()));
+        const int row = CallsOwnerRow(*calls->StringGrid, QStringLiteral("E001"));
+        EXPECT_EQ(calls->StringGrid->Cells(4, row), QStringLiteral("Ok"))
+            << "the docked grid shows the books";
+        EXPECT_EQ(calls->StringGrid->Cells(6, row), QStringLiteral("6/1/2025"));
+        for (int quarter = 2; quarter <= 3; ++quarter) {
+            Messages.Answer(mrYes);
+            AskQuarter(*calls, true);
+            Messages.Clear();
+            CheckForUpdates(*calls);
+        }
+        const TOpvraging& third = form->Eigenaars().Owner(QStringLiteral("E001"))->Opvraging();
+        ASSERT_TRUE(third.Voldaan());
+        ASSERT_EQ(calls->StringGrid->Cells(6, row), QStringLiteral("1/7/2025"));
+        // Every call not paid by a payment marked paid by hand, so that a new call may be made.
+        for (const QString id : {"E002", "E003", "E004", "E005", "E006"}) {
+            if (!form->Eigenaars().Owner(id)->Opvraging().Voldaan()) {
+                CallsMenuItemOnOwner(*calls, id, calls->popupVoldaan);
+            }
+        }
+        ASSERT_TRUE(form->Eigenaars().OpvragingenVoldaan());
+        SaveAndClose(std::move(form));
+    }
+    ForgetEveryMark();
+    {
+        std::unique_ptr<TFormMain> form = Start();
+        auto* calls = Open<TFormOpvraging>(*form, "Opvraging1Click");
+        ASSERT_NE(calls, nullptr);
+        AskQuarter(*calls, GetParam() == TNextCallRoad::ClearAllFirst);
+        EXPECT_TRUE(Texts().isEmpty()) << Texts().join('\n').toStdString();
+        Messages.Clear();
+        ASSERT_EQ(form->Eigenaars().Owner(QStringLiteral("E001"))->Opvraging().Opvraging(), Cents(-cQuarter));
+        QTest::mouseClick(calls->spdbtn_Update, Qt::LeftButton);
+        EXPECT_FALSE(form->Eigenaars().Owner(QStringLiteral("E001"))->Opvraging().Voldaan());
+        EXPECT_EQ(calls->StringGrid->Cells(4, CallsOwnerRow(*calls->StringGrid, QStringLiteral("E001"))),
+                  QStringLiteral("FALSE"));
+        Messages.Clear();
+        SaveAndClose(std::move(form));
+    }
+    const QJsonObject saved = SavedCallOf(QStringLiteral("E001"));
+    ASSERT_TRUE(saved["Voldaan"].isBool());
+    EXPECT_FALSE(saved["Voldaan"].toBool());
+    std::unique_ptr<TFormMain> form = Start();
+    auto* calls = Open<TFormOpvraging>(*form, "Opvraging1Click");
+    ASSERT_NE(calls, nullptr);
+    QTest::mouseClick(calls->spdbtn_Update, Qt::LeftButton);
+    Messages.Clear();
+    EXPECT_FALSE(form->Eigenaars().Owner(QStringLiteral("E001"))->Opvraging().Voldaan());
+    EXPECT_TRUE(form->close());
+}
+
+INSTANTIATE_TEST_SUITE_P(EitherRoad, CallsInOldBooks,
+                         ::testing::Values(TNextCallRoad::ClearAllFirst, TNextCallRoad::NewCallAlone),
+                         [](const ::testing::TestParamInfo<TNextCallRoad>& AInfo) {
+                             return AInfo.param == TNextCallRoad::ClearAllFirst ? std::string("ClearAllFirst")
+                                                                                : std::string("NewCallAlone");
+                         });
+
+// "Toggle Voldaan" back to open on a call a payment settled: the row no longer shows that
+// payment's date, description, message, reference and number.
+TEST_F(CallsOnDemo, ACallTakenBackToOpenShowsNoPayment) {
+    MakeDemo();
+    std::unique_ptr<TFormMain> form = Start();
+    ASSERT_TRUE(ImportAndAssignDemoYear(*form, Install.Statement)) << Texts().join('\n').toStdString();
+    Messages.Clear();
+    auto* calls = Open<TFormOpvraging>(*form, "Opvraging1Click");
+    ASSERT_NE(calls, nullptr);
+    const int row = CallsOwnerRow(*calls->StringGrid, QStringLiteral("E001"));
+    ASSERT_EQ(calls->StringGrid->Cells(4, row), QStringLiteral("Ok"));
+    ASSERT_FALSE(calls->StringGrid->Cells(9, row).isEmpty());
+    CallsMenuItemOnOwner(*calls, QStringLiteral("E001"), calls->popupVoldaan);
+    EXPECT_EQ(calls->StringGrid->Cells(4, row), QStringLiteral("FALSE"));
+    for (int c = 6; c <= 10; ++c) {
+        EXPECT_TRUE(calls->StringGrid->Cells(c, row).isEmpty()) << c;
+    }
+    Messages.Clear();
+    SaveAndClose(std::move(form));
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWay, OrdinaryCalls,

@@ -7,8 +7,13 @@
 //  - the change mark is up whenever a register differs from what was saved, and
 //    Close VME asks to save only then;
 //  - Close VME and Exit stay reachable, and Close VME closes;
-//  - after a save and a reopen the registers hold what was saved, and at the end the
-//    workbooks (read by openpyxl after msoffcrypto) hold the registers' keys.
+//  - a date or an amount typed into a cell and left with Return, Tab or a click shows as
+//    typed, or is refused with a message and shows what it held: never a third value;
+//  - after every save the association opened again holds what was saved, and at the end
+//    the workbooks (read by openpyxl after msoffcrypto) hold the registers' keys.
+// Dialogs are walked with typed texts, dates and amounts and left with Escape or confirmed
+// with Enter; a form that refuses its row is left as a user leaves it (Escape, or deleting
+// the row), so that the end is judged on every walk.
 // A failure prints the seed and every step; MERVALO_WALK_SEED=<seed> replays one walk,
 // MERVALO_WALK_STEPS sets its length (a seed divisible by 3 walks a new association;
 // MERVALO_WALK_EMPTY=0/1 overrides), scripts/walk runs many seeds. Every fault fails the walk; its
@@ -19,6 +24,7 @@
 #include "ProgramOnDemoFixture.h"
 #include "UnitMain.h"
 #include "Unit_Dagboeken.h"
+#include "Unit_DateField.h"
 #include "Unit_Eigenaars.h"
 #include "Unit_Facturen.h"
 #include "Unit_Kavels.h"
@@ -32,6 +38,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDate>
+#include <QDialog>
 #include <QDirIterator>
 #include <QLineEdit>
 #include <QPointer>
@@ -40,8 +48,10 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <cmath>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <random>
 
 namespace {
@@ -71,7 +81,9 @@ TRegisters Snapshot(const TFormMain& AMain) {
                                       e.Nr(),
                                       e.PostCode(),
                                       e.Woonplaats(),
-                                      bewoners.join(QLatin1Char(','))}
+                                      bewoners.join(QLatin1Char(',')),
+                                      Amount(e.GarantieFonds()),
+                                      QString::number(e.EigenaarVan())}
                               .join(QLatin1Char('|'));
     }
     for (int i = 0; i < AMain.Kavels().Count(); ++i) {
@@ -139,6 +151,13 @@ TRegisters Snapshot(const TFormMain& AMain) {
                                      parts.join(QLatin1Char(','))}
                              .join(QLatin1Char('|'));
     }
+    // The invoices carried over from the year before stand in the invoice table too.
+    const TBaseStringList<TFactuur>& carried = AMain.Facturen().OverdrachtFacturen();
+    for (int i = 0; i < carried.Count(); ++i) {
+        const TFactuur& f = *carried.Objects(i);
+        r["Facturen"] << QStringList{f.FactuurID(), QStringLiteral("carried"), Amount(f.FactuurBedrag())}
+                             .join(QLatin1Char('|'));
+    }
     for (const auto& [name, list] :
          {std::pair<const char*, TRekeningList*>{"ZichtRekening", &AMain.ZichtRekening()},
           {"SpaarRekening", &AMain.SpaarRekening()}}) {
@@ -199,7 +218,9 @@ enum class TKind {
     CellTextNotGivenBack,
     EscapeRaisesMark,
     BlankRowTrap,
-    TypingGoesNowhere
+    TypingGoesNowhere,
+    TypedValueNotKept,
+    BooksWithNoDate
 };
 const char* KindName(TKind AKind) {
     switch (AKind) {
@@ -213,6 +234,10 @@ const char* KindName(TKind AKind) {
         return "a blank new row holds the user";
     case TKind::TypingGoesNowhere:
         return "typing into a new row goes nowhere";
+    case TKind::TypedValueNotKept:
+        return "a typed date or amount is not kept as typed";
+    case TKind::BooksWithNoDate:
+        return "a dialog books while a date field holds no date";
     case TKind::New:
         break;
     }
@@ -287,8 +312,12 @@ private:
             // What the save wrote is what a reopen must find; a form that refused its row
             // saved nothing of it and keeps its mark.
             Settle();
-            if (FMain.SaveOptions().IsEmpty() && !(Docked() && Docked()->DataChanged()))
+            if (FMain.SaveOptions().IsEmpty() && !(Docked() && Docked()->DataChanged())) {
                 FSaved = Snapshot(FMain);
+                // What the save wrote, read back from the workbooks by the program's own
+                // load: the association closed, which then asks nothing, and opened again.
+                if (Pick(2) == 0) CloseVMEAndReopen();
+            }
         } else {
             GridStep(*form);
         }
@@ -375,8 +404,10 @@ private:
             ClickRandomCell(*grid, false);
         } else if (roll < 28) {
             ClickRandomCell(*grid, true);
-        } else if (roll < 48) {
+        } else if (roll < 40) {
             TypeToken(*grid);
+        } else if (roll < 48) {
+            TypeValueAndLeave(AForm);
         } else if (roll < 78) {
             static const std::vector<std::pair<const char*, std::pair<int, Qt::KeyboardModifiers>>> keys = {
                 {"Enter", {Qt::Key_Return, Qt::NoModifier}},
@@ -396,6 +427,116 @@ private:
         } else {
             ClickTitle(*grid);
         }
+    }
+
+    // A date or an amount typed into the current cell, the cell then left with Return, Tab
+    // or a click on another row, as a user ends an entry: an editable cell of a grid in edit
+    // mode shows what was typed (as its column writes it), or the program said why it
+    // refused it and the cell shows what it held; never a third value, and never the typing
+    // dropped without a word.
+    void TypeValueAndLeave(TFormBaseParent& AForm) {
+        QPointer<TFormBaseParent> form(&AForm);
+        TStringGrid* grid = AForm.StringGrid;
+        const int col = grid->Col();
+        const int row = grid->Row();
+        if (!grid->isVisible() || row < grid->FixedRows() || col < grid->FixedCols()) return;
+        const bool editable = AForm.StringGridInEditMode() && AForm.GridCellEditable(col, row);
+        const QStringList before = grid->RowTexts(row);
+        const int rows = grid->RowCount();
+        const QString value = NewValue();
+        const int way = Pick(3);
+        int other = row + 1 < grid->RowCount() ? row + 1 : row - 1;
+        if (way == 2 && (other < grid->FixedRows() || grid->CellRect(col, other).isEmpty())) return;
+        const qsizetype asked = FMessages.Requests().size();
+        static const char* const ways[] = {"Return", "Tab", "a click on another row"};
+        Do(QStringLiteral("type \"%1\" then %2").arg(value, QLatin1String(ways[way])), [&] {
+            QTest::keyClicks(GridKeyTarget(grid), value);
+            if (way == 0) {
+                QTest::keyClick(GridKeyTarget(grid), Qt::Key_Return);
+            } else if (way == 1) {
+                QTest::keyClick(GridKeyTarget(grid), Qt::Key_Tab);
+            } else {
+                ClickCell(*grid, col, other, false);
+            }
+        });
+        Settle();
+        // The row taken into its register may be sorted elsewhere, or the form gone: no
+        // cell left to judge.
+        if (!form || QApplication::activeModalWidget() || grid->RowCount() != rows) return;
+        const QStringList after = grid->RowTexts(row);
+        for (int c = grid->FixedCols(); c < std::max(before.size(), after.size()); ++c) {
+            if (c != col && before.value(c) != after.value(c)) return;
+        }
+        const bool stillTyping =
+            grid->EditorMode() && grid->Col() == col && grid->Row() == row && grid->InplaceEditor();
+        const QString shown = stillTyping ? grid->InplaceEditor()->text() : after.value(col);
+        const bool refused = FMessages.Requests().size() > asked;
+        if (SameValue(shown, value)) return;
+        if (shown == before.value(col) && (refused || !editable || stillTyping)) return;
+        Fault(
+            TKind::TypedValueNotKept,
+            QStringLiteral("typed \"%1\" into (%2,%3) of %4, which showed \"%5\"; it shows \"%6\"%7")
+                .arg(value)
+                .arg(col)
+                .arg(row)
+                .arg(FormName(), before.value(col), shown, refused ? QString() : QStringLiteral(", unsaid")));
+    }
+
+    // What the walk types as a date or an amount: valid dates, dates that do not exist, and
+    // amounts of either sign, in cents or with thousands.
+    QString NewValue() {
+        static const char* const impossible[] = {"31/4/2025", "29/2/2025", "32/1", "0/3/2025", "1/13/2025"};
+        QString value;
+        switch (Pick(4)) {
+        case 0:
+            value = QStringLiteral("%1/%2/2025").arg(1 + Pick(28)).arg(1 + Pick(12));
+            break;
+        case 1:
+            value = QLatin1String(impossible[Pick(5)]);
+            break;
+        case 2:
+            value = QStringLiteral("%1%2,%3")
+                        .arg(Pick(2) ? "-" : "")
+                        .arg(Pick(100))
+                        .arg(1 + Pick(99), 2, 10, QLatin1Char('0'));
+            break;
+        default:
+            value = QStringLiteral("%1.%2,00").arg(1 + Pick(9)).arg(Pick(1000), 3, 10, QLatin1Char('0'));
+            break;
+        }
+        FTokens << value;
+        return value;
+    }
+    // The same text, or the same date or amount written otherwise ("3/4/2025" as
+    // "03/04/2025", "1500" as "1.500,00").
+    static bool SameValue(const QString& AShown, const QString& ATyped) {
+        const QString shown = AShown.trimmed();
+        const QString typed = ATyped.trimmed();
+        // (Typed into a cell already open, the typing goes where the caret stood.)
+        if (shown.contains(typed, Qt::CaseInsensitive)) return true;
+        const QDate d1 = QDate::fromString(shown, QStringLiteral("d/M/yyyy"));
+        const QDate d2 = QDate::fromString(typed, QStringLiteral("d/M/yyyy"));
+        if (d1.isValid() && d1 == d2) return true;
+        const auto cents = [](QString AText) -> std::optional<int64_t> {
+            AText.remove(QChar(u'€')).remove(QLatin1Char('.')).remove(QLatin1Char(' '));
+            AText.replace(QLatin1Char(','), QLatin1Char('.'));
+            bool ok = false;
+            const double v = AText.toDouble(&ok);
+            return ok ? std::optional<int64_t>(std::llround(v * 100)) : std::nullopt;
+        };
+        const auto c1 = cents(shown);
+        const auto c2 = cents(typed);
+        if (c1 && c2 && *c1 == *c2) return true;
+        // A numeric column lets only its own keys in as they are typed ("12/12" lands as
+        // "1212" in a column of whole numbers): what the cell took is the typing less them.
+        int at = 0;
+        for (const QChar c : shown) {
+            if (!c.isDigit() && c != QLatin1Char('-') && c != QLatin1Char(',')) return false;
+            at = int(typed.indexOf(c, at));
+            if (at < 0) return false;
+            ++at;
+        }
+        return !shown.isEmpty();
     }
 
     void ClickButton(TFormBaseParent& AForm) {
@@ -552,6 +693,7 @@ private:
         TFormBaseParent* form = Docked();
         const bool quiet = !form || (!form->DataChanged() && !form->StringGrid->EditorMode());
         const TRegisters before = Snapshot(FMain);
+        FConfirmed = false;
         Do(QStringLiteral("open ") + choice, [this, choice, button] {
             if (button) {
                 QTest::mouseClick(button, Qt::LeftButton);
@@ -561,7 +703,7 @@ private:
         });
         Settle();
         const TRegisters after = Snapshot(FMain);
-        if (quiet && after != before) {
+        if (quiet && !FConfirmed && after != before) {
             Fault(TKind::New, choice + QStringLiteral(" left with Escape changed a register: ") +
                                   Describe(before, after));
         }
@@ -619,7 +761,7 @@ private:
     // refuse a row it cannot keep; Escape then takes the typing back. A blank new row
     // never holds the user.
     void CloseDockedForm() {
-        for (int attempt = 0; attempt < 3 && Docked(); ++attempt) {
+        for (int attempt = 0; attempt < 4 && Docked(); ++attempt) {
             FMessages.Clear();
             FMessages.Answer(mrYes);
             Do(QStringLiteral("Close form"),
@@ -637,12 +779,21 @@ private:
                     QTest::keyClicks(GridKeyTarget(grid), NewToken());
                     QTest::keyClick(GridKeyTarget(grid), Qt::Key_Return);
                 });
-            } else {
+            } else if (attempt == 0) {
                 FLog << QStringLiteral("   refused: ") + said;
                 Do(QStringLiteral("Escape, Escape"), [grid] {
                     QTest::keyClick(GridKeyTarget(grid), Qt::Key_Escape);
                     QTest::keyClick(GridKeyTarget(grid), Qt::Key_Escape);
                 });
+            } else if (QToolButton* del = Docked()->spdbtn_Delete;
+                       del && del->isVisible() && del->isEnabled()) {
+                // Escape did not take it back: the user deletes the row he cannot mend.
+                FLog << QStringLiteral("   refused again: ") + said;
+                FStepDeletes = true;
+                FMessages.Clear();
+                FMessages.Answer(mrYes);
+                Do(QStringLiteral("Verwijder the refused row"),
+                   [del] { QTest::mouseClick(del, Qt::LeftButton); });
             }
             Settle();
         }
@@ -752,9 +903,28 @@ private:
         for (int i = 0; i < keys && guard && guard->isVisible(); ++i) {
             QWidget* target = QApplication::focusWidget();
             if (!target || !guard->isAncestorOf(target)) target = guard;
-            const int roll = Pick(4);
-            if (roll == 0) {
-                const QString token = NewToken();
+            const int roll = Pick(5);
+            auto* dateField = qobject_cast<TDateField*>(target);
+            if (!dateField && target->parentWidget())
+                dateField = qobject_cast<TDateField*>(target->parentWidget());
+            if (roll == 4 && dateField) {
+                // A date field left with Tab shows the date typed, or what it held when the
+                // typing was no date: never a third date.
+                const QString held = dateField->text();
+                const QString value = NewValue();
+                FLog << QStringLiteral("   type \"%1\" into %2, Tab").arg(value, dateField->objectName());
+                QTest::keyClicks(target, value);
+                QTest::keyClick(target, Qt::Key_Tab);
+                const QString shown = dateField->text();
+                if (!SameValue(shown, value) && shown != held) {
+                    Fault(TKind::TypedValueNotKept,
+                          QStringLiteral("typed \"%1\" into %2 of %3, which showed \"%4\"; "
+                                         "it shows \"%5\"")
+                              .arg(value, dateField->objectName(), modal->metaObject()->className(), held,
+                                   shown));
+                }
+            } else if (roll == 0 || roll == 4) {
+                const QString token = roll == 0 ? NewToken() : NewValue();
                 FLog << QStringLiteral("   type \"%1\" into %2").arg(token, target->objectName());
                 QTest::keyClicks(target, token);
             } else if (roll == 1) {
@@ -763,6 +933,31 @@ private:
             } else {
                 FLog << QStringLiteral("   Tab");
                 QTest::keyClick(target, Qt::Key_Tab);
+            }
+        }
+        // Confirmed with Enter now and then, as a user ends an entry; a dialog that takes it
+        // books what its fields hold, which must then be dates where it asks dates.
+        auto* dialog = qobject_cast<QDialog*>(modal);
+        if (dialog && guard && guard->isVisible() && Pick(3) == 0) {
+            QStringList noDates;
+            for (TDateField* field : dialog->findChildren<TDateField*>()) {
+                const QString text = field->text().trimmed();
+                if (field->isVisible() && !text.isEmpty() &&
+                    !QDate::fromString(text, QStringLiteral("d/M/yyyy")).isValid())
+                    noDates << field->objectName() + QStringLiteral(" \"") + text + '"';
+            }
+            QWidget* target = QApplication::focusWidget();
+            if (!target || !guard->isAncestorOf(target)) target = guard;
+            FLog << QStringLiteral("   Enter");
+            QTest::keyClick(target, Qt::Key_Return);
+            QCoreApplication::processEvents();
+            if (guard && !guard->isVisible() && dialog->result() == QDialog::Accepted) {
+                FConfirmed = true;
+                if (!noDates.isEmpty()) {
+                    Fault(TKind::BooksWithNoDate,
+                          QStringLiteral("%1 took Enter while %2 held no date")
+                              .arg(modal->metaObject()->className(), noDates.join(QStringLiteral(", "))));
+                }
             }
         }
         for (int i = 0; i < 3 && guard && guard->isVisible(); ++i) {
@@ -884,6 +1079,8 @@ private:
     bool FHeld = false;
     bool FStepDeletes = false;
     bool FMarkMovedByEscape = false;
+    // A dialog of the last step was confirmed and may have booked.
+    bool FConfirmed = false;
     TRegisters FSaved;
     TRegisters FBefore;
     QSet<QString> FTokens;
@@ -932,12 +1129,19 @@ protected:
         }
         ASSERT_FALSE(main.isEmpty()) << form->ActiveVME()->Naam().toStdString();
         const QJsonObject tables = PeerTables(main, DefaultDataWorkbookPassword());
-        for (const auto& [table, reg] : {std::pair<const char*, const char*>{"tbl_Eigenaars", "Eigenaars"},
-                                         {"tbl_Kavels", "Kavels"},
-                                         {"tbl_MAR", "MAR"}}) {
+        struct TTable {
+            const char* Name;
+            const char* Register;
+            int KeyColumn; // 0-based, in the table's rows
+        };
+        for (const auto& [table, reg, keyColumn] : {TTable{"tbl_Eigenaars", "Eigenaars", 0},
+                                                    {"tbl_Kavels", "Kavels", 0},
+                                                    {"tbl_MAR", "MAR", 0},
+                                                    {"tbl_Rubrieken", "Rubrieken", 1},
+                                                    {"tbl_Facturen", "Facturen", 0}}) {
             QStringList onDisk;
             for (const QJsonValue row : tables[QLatin1String(table)].toObject()["rows"].toArray()) {
-                const QString key = row.toArray().at(0).toVariant().toString();
+                const QString key = row.toArray().at(keyColumn).toVariant().toString();
                 // (Rows in braces are the table's own placeholders, no record.)
                 if (!key.isEmpty() && !key.startsWith(QLatin1Char('{'))) onDisk << key;
             }

@@ -145,6 +145,8 @@ namespace {
 //   U  the calls brought up to date
 //   T  "Toggle Voldaan" on his call
 //   L  the call's payment unmarked, as a workbook saved before payments were marked has it
+//   N  "Nieuwe Opvraging" of 250,00 alone, over the current call, without "Clear All"
+//   O  every payment unmarked, as such a workbook holds the payments of the calls before
 class QuarterlyCalls : public CallsAndPayments {
 protected:
     int FNextDocNr = 30;
@@ -166,8 +168,7 @@ protected:
         switch (AStep) {
         case 'C':
             ClearAllOpvragingen(Context);
-            ApplyNewOpvraging(Context.Eigenaars(), {{QStringLiteral("E1"), Cents(25000)}},
-                              QStringLiteral("Werkkapitaal"));
+            Step('N');
             break;
         case 'P':
             Pay(25000);
@@ -180,6 +181,14 @@ protected:
             break;
         case 'T':
             ToggleVoldaan(Context, Owner());
+            break;
+        case 'N':
+            ApplyNewOpvraging(Context, {{QStringLiteral("E1"), Cents(25000)}},
+                              QStringLiteral("Werkkapitaal"));
+            break;
+        case 'O':
+            for (const auto& line : Owner().BetalingsOverzicht())
+                line->SetAfpunting(0);
             break;
         case 'L':
             ASSERT_NE(OpvragingPayment(Owner()), nullptr);
@@ -223,6 +232,15 @@ TEST_F(QuarterlyCalls, APaymentSettlesOneCallWhateverItsDate) {
         {"CTPU", true, 0, false},      // paid by hand stays, without a payment
         {"CPULUCU", false, 1, false},  // an old unmarked settlement is marked, not taken twice
         {"CPULCU", false, 1, false},   // ... also when "Clear All" forgets it first
+        {"CPUNU", false, 1, false},    // a new call over a paid one keeps its payment from it
+        {"CPULNU", false, 1, false},   // ... also one settled before payments were marked
+        {"CPUNPU", true, 2, true},     // ... and the next payment settles it
+        // Books of an earlier version: three calls paid by three payments, none marked.
+        {"CPUCPUCPUOCU", false, 1, false}, // the earlier payments settle no fourth call
+        {"CPUCPUCPUONU", false, 1, false}, // ... neither by a new call alone
+        {"CPUCPUCPUOCPU", true, 2, true},  // a fourth payment does
+        {"CPUCPUCPUOU", true, 1, true},    // the current call keeps its own payment
+        {"PPPCUCUOCU", true, 2, true},     // paid ahead: the third payment waits for its call
     };
     auto split = std::make_unique<TBetalingsInfo>();
     split->SetDagboek(Context.Dagboeken().FindDagBoek(QStringLiteral("ZICHT")));

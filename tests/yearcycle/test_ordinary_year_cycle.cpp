@@ -69,7 +69,7 @@ TEST(YearCycleNewCall, ACallThatAsksNothingIsSettledAndTheOthersAddUpToTheAmount
                 context.Eigenaars().AddEigenaar(std::make_unique<TEigenaar>(id));
                 shares.push_back({id, parts[size_t(i)]});
             }
-            ApplyNewOpvraging(context.Eigenaars(), shares, QStringLiteral("Werken"));
+            ApplyNewOpvraging(context, shares, QStringLiteral("Werken"));
             Currency sum;
             for (int i = 0; i < owners; ++i) {
                 const TOpvraging& call = context.Eigenaars().Eigenaar(i)->Opvraging();
