@@ -314,9 +314,10 @@ protected:
                 (journal == QLatin1String("ZICHT") ? QStringLiteral("SPAAR#") : QStringLiteral("ZICHT#")) +
                 QString::number(other);
             EXPECT_TRUE(lines.contains(key)) << it.key().toStdString() << " names " << key.toStdString();
-            if (lines.contains(key))
+            if (lines.contains(key)) {
                 EXPECT_EQ(QString::number(Number(lines[key], "TarvoDocNr")), it.key().section(u'#', 1))
                     << key.toStdString();
+            }
         }
         // Every payment line of a bank journal names an account line of its number and
         // reference; the lines naming one account line (a split deposit's parts) add up to it.
@@ -330,8 +331,9 @@ protected:
             const QString key = journal + u'#' + QString::number(Number(row, "DocNr"));
             EXPECT_TRUE(lines.contains(key))
                 << "a payment line without its bank line: " << QJsonDocument(row).toJson().toStdString();
-            if (lines.contains(key))
+            if (lines.contains(key)) {
                 EXPECT_EQ(Text(lines[key], "Referentie"), Text(row, "Referentie")) << key.toStdString();
+            }
             paid[key] += Cents(row, "Bedrag");
             if (Text(row, "Referentie") == cManual) state.ManualPayment = true;
             if (row.value("#sheet").toString() == cOwner && journal == QLatin1String("ZICHT") &&
@@ -339,8 +341,9 @@ protected:
                 takenByCall.insert(Number(row, "DocNr"));
         }
         for (auto it = paid.cbegin(); it != paid.cend(); ++it) {
-            if (lines.contains(it.key()))
+            if (lines.contains(it.key())) {
                 EXPECT_EQ(it.value(), Cents(lines[it.key()], "Bedrag")) << it.key().toStdString();
+            }
         }
         // The manual line and its payment line are on disk together or not at all.
         EXPECT_EQ(state.ManualLine, state.ManualPayment);
