@@ -5,11 +5,15 @@
 #include "Form_ImportRekening2.h"
 #include "Form_RekeningOverzicht.h"
 #include "UnitMain.h"
+#include "Unit_Application.h"
 #include "Unit_BankVerrichting.h"
 #include "Unit_Config.h"
 #include "Unit_Dlg.h"
+#include "Unit_Errors.h"
+#include "Unit_ImportRekening.h"
 #include "Unit_MVBankDLL_Interface.h"
 #include "Unit_RekeningList.h"
+#include "Unit_RekeningOverzicht.h"
 #include "Unit_VME.h"
 
 #include <QDir>
@@ -49,6 +53,20 @@ void TFormMain::ImportRekening(TTypeRekening AType) {
         }
         return;
     }
+    const TImportWrite write = AskImportWrite(*this, AType, [this] {
+        try {
+            FServices->SaveAll(false, QString(), true);
+            return true;
+        } catch (const EReportedError&) {
+            return false;
+        } catch (const std::exception& error) {
+            ShowApplicationErrorBox(error);
+            return false;
+        }
+    });
+    if (write == TImportWrite::Nothing) {
+        return;
+    }
     TRekeningList& account = spaar ? SpaarRekening() : ZichtRekening();
     TExtList extensions(spaar || !dll ? QString() : dll->GetFileExtensions(vme->Bank()));
     TStatementFileChoice choice;
@@ -75,6 +93,10 @@ void TFormMain::ImportRekening(TTypeRekening AType) {
                              ? QStringLiteral("Reading data file from bank...")
                              : QStringLiteral("Reading data file from ") + bank + QStringLiteral("..."));
         FConfig->SetTempValue(kvDownloadFolder, QFileInfo(files->first()).absolutePath());
+        if (write == TImportWrite::AtOnce) {
+            // Before the import's own last-updated date goes into the workbook.
+            FServices->ReadAccountsAgainForAnOwnWrite();
+        }
         TFormImportRekening2 dialog(*dll, FServices->ExcelAutomation(), account, AType, vme->Bank(), this);
         TImportRekening& run = dialog.Run();
         run.Files = *files;
@@ -83,8 +105,10 @@ void TFormMain::ImportRekening(TTypeRekening AType) {
         run.VMENaam = vme->Naam();
         run.BoekjaarText = ActiveBoekjaar()->BoekJaarAsString(1);
         RunDialog(dialog);
-        if (dialog.LinesImported() > 0) {
+        if (dialog.LinesImported() > 0 && write == TImportWrite::AtOnce) {
             FServices->SaveRekening(AType, true);
+        } else if (dialog.LinesImported() > 0) {
+            SetSaveOptions({SaveOptionOf(AType)});
         } else if (dialog.ValidLines() > 0) {
             account.SetLaatstBijgewerkt(dialog.LatestDate());
         }

@@ -40,7 +40,9 @@ public:
         AClient.SendEmail();
     }
     void MarkAfrekeningModified() override { FMain.SetSaveOptions(TSaveOptions{soAfrekening}); }
-    void SaveAfrekeningNow() override { FMain.Services().SaveAfrekeningNow(); }
+    void SaveAfrekeningNow(const std::vector<const TEigenaar*>& AMailed) override {
+        FMain.Services().SaveAfrekeningRowsNow(AMailed);
+    }
 
 private:
     TFormMain& FMain;

@@ -54,9 +54,18 @@ public:
     virtual TMVBankDLL* BankDLL() { return nullptr; }
     virtual IExcelApplication* ExcelAutomation() { return nullptr; }
     virtual bool SaveRekening(TTypeRekening /*AType*/, bool /*ASaveNow*/) { return false; }
+    // The active year's account workbook read again from its file when other commands wrote
+    // into it straight, their tables left to the central save; before the import writes the
+    // workbook at once with only its own lines.
+    virtual void ReadAccountsAgainForAnOwnWrite() {}
     // The active year's settlement table written into its workbook and that workbook saved
     // at once, through the central save's own save; raises when it did not reach the disk.
     virtual void SaveAfrekeningNow() {
+        throw EMervaloError(QStringLiteral("Er is geen werkmap om de afrekeningen in te bewaren."));
+    }
+    // The settlement rows of AEigenaars alone written over the workbook as it is on disk and
+    // saved at once (after a mailing); raises when they did not reach the disk.
+    virtual void SaveAfrekeningRowsNow(const std::vector<const TEigenaar*>& /*AEigenaars*/) {
         throw EMervaloError(QStringLiteral("Er is geen werkmap om de afrekeningen in te bewaren."));
     }
 

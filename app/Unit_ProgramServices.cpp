@@ -448,12 +448,27 @@ bool TProgramServices::SaveRekening(TTypeRekening AType, bool ASaveNow) {
     return true;
 }
 
+void TProgramServices::ReadAccountsAgainForAnOwnWrite() {
+    if (FSlots && FContext && FContext->ActiveVME() && FContext->ActiveBoekjaar()) {
+        FSlots->ReadAgainForAnOwnWrite(
+            FSlots->RekeningOverzichtSlot(*FContext->ActiveVME(), *FContext->ActiveBoekjaar()));
+    }
+}
+
 void TProgramServices::SaveAfrekeningNow() {
     if (!FSlots || !FContext || !FContext->ActiveBoekjaar()) {
         IMainServices::SaveAfrekeningNow();
     }
     TSlotTableHooks hooks(*FSlots);
     SaveAfrekeningAtOnce(*FContext, *FSlots, hooks);
+}
+
+void TProgramServices::SaveAfrekeningRowsNow(const std::vector<const TEigenaar*>& AEigenaars) {
+    if (!FSlots || !FContext || !FContext->ActiveBoekjaar()) {
+        IMainServices::SaveAfrekeningRowsNow(AEigenaars);
+    }
+    TSlotTableHooks hooks(*FSlots);
+    SaveAfrekeningRowsAtOnce(*FContext, *FSlots, AEigenaars, hooks);
 }
 
 std::optional<QStringList> TProgramServices::EigenaarsNextBoekjaar() {

@@ -81,7 +81,9 @@ public:
     TMVBankDLL* BankDLL() override;
     IExcelApplication* ExcelAutomation() override;
     bool SaveRekening(TTypeRekening AType, bool ASaveNow) override;
+    void ReadAccountsAgainForAnOwnWrite() override;
     void SaveAfrekeningNow() override;
+    void SaveAfrekeningRowsNow(const std::vector<const TEigenaar*>& AEigenaars) override;
 
     QStringList OpenWorkbookNames() override;
     void CloseWorkbook(int AIndex) override;

@@ -1,14 +1,43 @@
 #include "Unit_ImportRekening.h"
 
+#include "Unit_Dlg.h"
 #include "Unit_Errors.h"
 #include "Unit_ExcelInterface.h"
 #include "Unit_Helpers.h"
+#include "Unit_ModelContext.h"
 #include "Unit_PrivateFile.h"
 #include "Unit_RekeningList.h"
+#include "Unit_RekeningOverzicht.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+TImportWrite AskImportWrite(TModelContext& AContext, TTypeRekening AType,
+                            const std::function<bool()>& ASaveAll) {
+    if (!AContext.SaveOptions().Contains(SaveOptionOf(AType))) {
+        return TImportWrite::AtOnce;
+    }
+    const QString account =
+        AType == tSpaarRekening ? QStringLiteral("spaarrekening") : QStringLiteral("zichtrekening");
+    const int answer = ShowDlg(
+        QString(), QStringLiteral("Wijzigingen opslaan?"),
+        QStringLiteral("De ") + account +
+            QStringLiteral(" heeft wijzigingen die nog niet bewaard zijn. Het importeren bewaart de rekening "
+                           "meteen; eerst alle wijzigingen opslaan?\n\n"
+                           "Nee: de ingelezen verrichtingen worden bewaard met de andere wijzigingen."),
+        mtConfirmation, Buttons(mbYes, mbNo, mbCancel));
+    if (answer == mrNo) {
+        return TImportWrite::WithTheRest;
+    }
+    if (answer != mrYes || !ASaveAll()) {
+        return TImportWrite::Nothing;
+    }
+    // The save may have left a flag up (a workbook it could not write): then the account on
+    // disk is still not the one in memory.
+    return AContext.SaveOptions().Contains(SaveOptionOf(AType)) ? TImportWrite::Nothing
+                                                                : TImportWrite::AtOnce;
+}
 
 TRekeningTarget::TRekeningTarget(TRekeningList& AList) : FList(AList) {}
 

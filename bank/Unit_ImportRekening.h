@@ -12,9 +12,23 @@
 
 class IExcelApplication;
 class TBoekjaar;
+class TModelContext;
 class TRekeningList;
 class TVerrichtingLookup;
 class TVME;
+
+// Where an import's new lines go: into the account's file at once, with the other changes at
+// the central save, or nowhere (the import is not run).
+enum class TImportWrite { AtOnce, WithTheRest, Nothing };
+
+// The import writes its account at once, and the whole account as it is in memory. Unsaved
+// edits of that account belong with changes that wait for the central save (the payment line
+// of a manual transaction, the one a deleted line took along), so the import does not carry
+// them to disk alone: the user saves everything first (ASaveAll; false when that failed or
+// was stopped), or lets the import wait with them for the central save, or imports nothing.
+// Without such edits the account on disk and in memory are one, and the import writes at once.
+TImportWrite AskImportWrite(TModelContext& AContext, TTypeRekening AType,
+                            const std::function<bool()>& ASaveAll);
 
 // One paragraph of the import log: a bulleted head (level 0) or an indented line.
 struct TImportLogLine {

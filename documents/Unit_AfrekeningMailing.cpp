@@ -146,7 +146,7 @@ void TAfrekeningMailing::Record(TEigenaar& AEigenaar) {
 void TAfrekeningMailing::KeepRecords(const std::vector<const TEigenaar*>& AMailed) {
     if (AMailed.empty()) return;
     try {
-        FSurroundings.SaveAfrekeningNow();
+        FSurroundings.SaveAfrekeningNow(AMailed);
         return;
     } catch (const std::exception& e) {
         FSurroundings.MarkAfrekeningModified();

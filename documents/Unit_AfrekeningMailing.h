@@ -35,9 +35,11 @@ public:
     virtual void Send(TSSLEmail& AClient);
     // Adds soAfrekening to the pending save options.
     virtual void MarkAfrekeningModified() = 0;
-    // Writes the settlement table and saves its workbook to disk at once, as the central
-    // save saves it; raises when the table did not reach the disk.
-    virtual void SaveAfrekeningNow() = 0;
+    // Writes the settlement rows of the owners just mailed over the workbook as it is on
+    // disk and saves it at once, through the central save's own save; the other owners'
+    // rows and every other pending change stay for the central save. Raises when the rows
+    // did not reach the disk.
+    virtual void SaveAfrekeningNow(const std::vector<const TEigenaar*>& AMailed) = 0;
 };
 
 // The settlement mailing of the active year.

@@ -452,25 +452,40 @@ void TWorkBookSlots::RemoveFromWorkBookList(const Workbook& AWB) {
     std::erase_if(FWorkBookList, [&](const Workbook& AEntry) { return SameDispatch(AEntry, AWB); });
 }
 
+TSaveOptions TWorkBookSlots::WritersOf(const TWorkBook& ASlot) const {
+    // Every writer of the workbook's tables: a change made straight in a table (a call for
+    // funds, a settlement, the sale details) is written again with whatever else is there.
+    for (size_t i = 0; i < 3; ++i) {
+        if (&ASlot == &FWB_MainData[i])
+            return {soRubrieken,  soKavels, soEigenaars, soOpvraging,
+                    soAfrekening, soMAR,    soFacturen,  soVerkoopDetails};
+        if (&ASlot == &FWB_RekeningOverzicht[i]) return {soZichtRekening, soSpaarrekening};
+        if (&ASlot == &FWB_BetalingsOverzicht[i]) return {soBetalingsOverzicht};
+    }
+    return {};
+}
+
 TSaveOptions TWorkBookSlots::TakeUnsavedBoekjaarSlot(int ASlot) {
     if (ASlot < 0 || ASlot > 2) return {};
     const size_t i = size_t(ASlot);
-    // Every writer of the workbook's tables: a change made straight in a table (a call for
-    // funds, a settlement, the sale details) is written again with whatever else is there.
-    const std::pair<const TWorkBook*, TSaveOptions> kinds[] = {
-        {&FWB_MainData[i],
-         {soRubrieken, soKavels, soEigenaars, soOpvraging, soAfrekening, soMAR, soFacturen,
-          soVerkoopDetails}},
-        {&FWB_RekeningOverzicht[i], {soZichtRekening, soSpaarrekening}},
-        {&FWB_BetalingsOverzicht[i], {soBetalingsOverzicht}}};
     TSaveOptions options;
-    for (const auto& [slot, writers] : kinds) {
+    for (const TWorkBook* slot : {&FWB_MainData[i], &FWB_RekeningOverzicht[i], &FWB_BetalingsOverzicht[i]}) {
         if (!slot->WB.IsNull() && IsInWorkBookList(slot->WB)) {
             RemoveFromWorkBookList(slot->WB);
-            options |= writers;
+            options |= WritersOf(*slot);
         }
     }
     return options;
+}
+
+void TWorkBookSlots::ReadAgainForAnOwnWrite(TWorkBook& ASlot) {
+    const TSaveOptions writers = WritersOf(ASlot);
+    if (writers.IsEmpty() || !IsOpen(ASlot.WB) || !IsInWorkBookList(ASlot.WB)) return;
+    RemoveFromWorkBookList(ASlot.WB);
+    FContext.SetSaveOptions(writers);
+    ASlot.WB.Close();
+    ASlot.WB = Workbook();
+    ASlot.WB = OpenData(ASlot.DBPath);
 }
 
 int TWorkBookSlots::IDOfWorkBook(const Workbook& AWB) const {

@@ -113,6 +113,14 @@ public:
     // modified workbooks; answers the save options whose writers write every table of those
     // workbooks again from the registers, which hold the same changes.
     TSaveOptions TakeUnsavedBoekjaarSlot(int ASlot);
+    // Before a command's own write into ASlot's workbook is saved at once (the statement
+    // import's account, a mailing's marks): what other commands wrote
+    // straight into that workbook waits there for the central save with what it belongs
+    // with elsewhere (a call with the payment mark it freed), so it must not reach the disk
+    // with this save. The workbook leaves the modified list and is read again from its file,
+    // and the flags of its writers go up, so that the central save writes those tables again
+    // from the registers, which hold the same changes. Nothing when it holds no such write.
+    void ReadAgainForAnOwnWrite(TWorkBook& ASlot);
 
     // Saves AWB into ADestination and closes it; the workbook ID for ReOpenWorkBook.
     // A copy is saved to a temporary file, copied beside ADestination and flushed, and
@@ -183,6 +191,9 @@ public:
 private:
     void Fault(TSaveStep AStep) const;
     void CloseSlot(TWorkBook& ASlot);
+    // The save options whose writers write every table of ASlot's workbook; none for a
+    // slot that is not a year's.
+    TSaveOptions WritersOf(const TWorkBook& ASlot) const;
     // The file of the two saves above, AWB still open; false when the user chose to read
     // the changed file on disk again: AWB is then closed and AID its ID.
     bool WriteWBFile(Workbook& AWB, const QString& ADestination, int& AID);

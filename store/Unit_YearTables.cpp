@@ -1,5 +1,6 @@
 #include "Unit_YearTables.h"
 
+#include "Unit_Eigenaars.h"
 #include "Unit_Errors.h"
 #include "Unit_ExcelConnection.h"
 #include "Unit_MainDataDB.h"
@@ -165,10 +166,28 @@ int UpdateOpvraging(TModelContext& AContext, TWorkBookSlots& ASlots, const TEige
 void SaveAfrekeningAtOnce(TModelContext& AContext, TWorkBookSlots& ASlots, TTableDBHooks& AHooks) {
     const TBoekjaar& year = ActiveYear(AContext);
     const int slot = YearSlot(AContext, year);
+    ASlots.ReadAgainForAnOwnWrite(ASlots.FWB_MainData[size_t(slot)]);
     const Workbook wb = ActiveMainData(AContext, ASlots);
     if (!SaveAfrekeningToWorkBook(AContext.Eigenaars(), wb, AHooks)) {
         throw EMervaloError(QStringLiteral("De tabel tbl_Afrekening werd niet gevonden in ") + wb.Name() +
                             QLatin1Char('.'));
+    }
+    SaveAtOnce(ASlots, slot);
+}
+
+void SaveAfrekeningRowsAtOnce(TModelContext& AContext, TWorkBookSlots& ASlots,
+                              const std::vector<const TEigenaar*>& AEigenaars, TTableDBHooks& AHooks) {
+    const TBoekjaar& year = ActiveYear(AContext);
+    const int slot = YearSlot(AContext, year);
+    ASlots.ReadAgainForAnOwnWrite(ASlots.FWB_MainData[size_t(slot)]);
+    const Workbook wb = ActiveMainData(AContext, ASlots);
+    for (const TEigenaar* owner : AEigenaars) {
+        if (UpdateAfrekeningInWorkBook(AContext.Eigenaars(), *owner, wb, AHooks) != 1) {
+            // Not saved at all: the rows written so far wait with the rest of the table.
+            AContext.SetSaveOptions({soAfrekening});
+            throw EMervaloError(QStringLiteral("De afrekening van ") + owner->ID() +
+                                QStringLiteral(" staat nog niet in ") + wb.Name() + QLatin1Char('.'));
+        }
     }
     SaveAtOnce(ASlots, slot);
 }

@@ -4,6 +4,7 @@
 #include "Unit_WorkBooks.h"
 
 #include <functional>
+#include <vector>
 
 class TEigenaar;
 
@@ -72,3 +73,9 @@ int UpdateOpvraging(TModelContext& AContext, TWorkBookSlots& ASlots, const TEige
 // the central save's writer writes it) and that workbook saved to its file at once,
 // through the same crash-safe save; the file is as it was when that save fails.
 void SaveAfrekeningAtOnce(TModelContext& AContext, TWorkBookSlots& ASlots, TTableDBHooks& AHooks);
+// The rows of AEigenaars' settlements alone written over the active year's main-data
+// workbook as it is on disk and saved at once, as after a mailing: the settlements of the
+// others, and what else waits for the central save, stay where they are. Raises, saving
+// nothing, when an owner has no row in the table yet.
+void SaveAfrekeningRowsAtOnce(TModelContext& AContext, TWorkBookSlots& ASlots,
+                              const std::vector<const TEigenaar*>& AEigenaars, TTableDBHooks& AHooks);

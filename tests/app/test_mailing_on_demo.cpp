@@ -6,6 +6,7 @@
 #include "Form_BalansRekening.h"
 #include "Form_SendMail.h"
 #include "LocalSmtpServer.h"
+#include "MailingSteps.h"
 #include "ModalWindow.h"
 #include "ProgramOnDemoFixture.h"
 #include "Screenshots.h"
@@ -36,35 +37,10 @@
 
 namespace {
 
-const QString kSender = QStringLiteral("info@lambrechts.example");
-const QString kPassword = QStringLiteral("Geheim-2026");
-const QString kAgent = QStringLiteral("els@lambrechts.example");
-
 QString Sha256(const QString& AFile) {
     QFile file(AFile);
     if (!file.open(QIODevice::ReadOnly)) return QString();
     return QString::fromLatin1(QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex());
-}
-
-// The agent's mail settings, against the local server; his own identity (the supplier
-// record "SYNDICUS") too unless it stays the demo's.
-void UseTestMailServer(TConfig& AConfig, const TLocalSmtpServer& ASmtp, bool AAgentOfTheDemo = false) {
-    AConfig.SetMail_SMTPServer(QStringLiteral("localhost"));
-    AConfig.SetMail_SMTPPort(ASmtp.ImplicitPort);
-    AConfig.SetMail_UseTLS(true);
-    AConfig.SetMail_SenderName(QStringLiteral("Syndicus Lambrechts"));
-    AConfig.SetMail_SenderMailAddress(kSender);
-    AConfig.SetMail_SenderMailPWD(kPassword);
-    AConfig.SetMail_Signature(QString());
-    if (AAgentOfTheDemo) {
-        AConfig.WriteConfigToIniFile();
-        return;
-    }
-    AConfig.SetSyndicus_Bedrijf(QStringLiteral("Kantoor Lambrechts"));
-    AConfig.SetSyndicus_Naam(QStringLiteral("Els Lambrechts"));
-    AConfig.SetSyndicus_Tel1(QStringLiteral("09 123 45 67"));
-    AConfig.SetSyndicus_email(kAgent);
-    AConfig.WriteConfigToIniFile();
 }
 
 // The amount the settlement asks (cost and reserve less the payments as printed, rounded up

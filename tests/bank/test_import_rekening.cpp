@@ -344,3 +344,83 @@ TEST_F(ImportRekening, TheDialogsLogFillsAndRepaintsWhileTheStatementIsRead) {
     EXPECT_EQ(shown.mid(8), file.mid(8, shown.size() - 8));
     SaveShot(&dialog, QStringLiteral("import-dialog-after"));
 }
+
+// The import writes its whole account at once: unsaved edits of that account go first with the
+// central save, wait with the import, or keep the import from running; edits of the other
+// account, or none, let it write at once without a question.
+TEST(ImportWrite, AsksForTheSaveOnlyOverUnsavedEditsOfItsAccount) {
+    struct TCase {
+        const char* Name;
+        TTypeRekening Type;
+        TSaveOptions Pending;
+        int Answer;      // 0: no question expected
+        bool Saves;      // the save succeeds
+        bool LeavesFlag; // the save leaves the account's flag up
+        TImportWrite Expected;
+        bool SaveRuns;
+    };
+    const TCase cases[] = {
+        {"nothing pending", tZichtRekening, {}, 0, true, false, TImportWrite::AtOnce, false},
+        {"payment lines only",
+         tZichtRekening,
+         {soBetalingsOverzicht, soOpvraging},
+         0,
+         true,
+         false,
+         TImportWrite::AtOnce,
+         false},
+        {"the other account", tSpaarRekening, {soZichtRekening}, 0, true, false, TImportWrite::AtOnce, false},
+        {"Ja, saved", tZichtRekening, {soZichtRekening}, mrYes, true, false, TImportWrite::AtOnce, true},
+        {"Ja, savings, saved",
+         tSpaarRekening,
+         {soSpaarrekening},
+         mrYes,
+         true,
+         false,
+         TImportWrite::AtOnce,
+         true},
+        {"Ja, the save fails",
+         tZichtRekening,
+         {soZichtRekening},
+         mrYes,
+         false,
+         false,
+         TImportWrite::Nothing,
+         true},
+        {"Ja, the account stays unsaved",
+         tZichtRekening,
+         {soZichtRekening},
+         mrYes,
+         true,
+         true,
+         TImportWrite::Nothing,
+         true},
+        {"Nee", tZichtRekening, {soZichtRekening}, mrNo, true, false, TImportWrite::WithTheRest, false},
+        {"Annuleren", tSpaarRekening, {soSpaarrekening}, mrCancel, true, false, TImportWrite::Nothing, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRecordingContext context;
+        context.Saved = c.Pending;
+        TScriptedMessageService messages;
+        if (c.Answer != 0) messages.Answer(c.Answer);
+        bool saveRan = false;
+        const TImportWrite write = AskImportWrite(context, c.Type, [&] {
+            saveRan = true;
+            context.Saved = c.LeavesFlag ? c.Pending : TSaveOptions{};
+            return c.Saves;
+        });
+        EXPECT_EQ(int(write), int(c.Expected));
+        EXPECT_EQ(saveRan, c.SaveRuns);
+        ASSERT_EQ(messages.Requests().size(), c.Answer != 0 ? 1 : 0);
+        if (c.Answer != 0) {
+            const TMessageRequest& asked = messages.Requests()[0];
+            EXPECT_EQ(asked.Title, QStringLiteral("Wijzigingen opslaan?"));
+            EXPECT_TRUE(asked.Text.startsWith(c.Type == tSpaarRekening
+                                                  ? QStringLiteral("De spaarrekening heeft")
+                                                  : QStringLiteral("De zichtrekening heeft")))
+                << asked.Text.toStdString();
+            EXPECT_EQ(asked.Buttons, Buttons(mbYes, mbNo, mbCancel));
+        }
+    }
+}

@@ -76,7 +76,7 @@ struct TScriptedSurroundings : TAfrekeningMailSurroundings {
         f.write("%PDF-1.4\n");
     }
     std::function<QStringList()> MailedNow;
-    void SaveAfrekeningNow() override {
+    void SaveAfrekeningNow(const std::vector<const TEigenaar*>&) override {
         if (!FailSave.isEmpty()) throw EMervaloError(FailSave);
         ++Saved;
         if (MailedNow) SavedMailed.push_back(MailedNow());
