@@ -1,6 +1,7 @@
 #pragma once
 // The association list workbook, read and written.
 #include <QString>
+#include <QStringList>
 
 class ExcelApplication;
 class TVMEList;
@@ -21,6 +22,9 @@ VariantArray VMEListToArray(const TVMEList& AList);
 // or a missing table shows its error box and leaves the list as it was; false then.
 bool LoadVMEListFromDB(TVMEList& AList, ExcelApplication& AExcel, const QString& AFileName,
                        const QString& APassword);
+// The associations' names the workbook holds, read without a box: none when it does not
+// read whole or is not the association list.
+QStringList VMENamesInDB(ExcelApplication& AExcel, const QString& AFileName, const QString& APassword);
 // Writes the whole list into the workbook; ASave saves it at once through a temporary
 // copy, otherwise it stays open in the modified-workbook list until the central save.
 // False (nothing written) after the sheet or table error box.

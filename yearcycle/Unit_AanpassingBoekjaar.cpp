@@ -58,7 +58,8 @@ void RelocateStoredLinks(const QString& AVMEFolder, const TYearFolderMove& AMove
     }
     if (docsMoved) {
         KeepForUndo(AVMEFolder, docLinks, QFileInfo(docLinks).fileName());
-        SaveDocLinks(docLinks, docs, false);
+        SaveDocLinksRecorded(docLinks, docs,
+                             [&](const QString& AName) { RecordYearStepStaging(AVMEFolder, AName); });
     }
     StepBoundary(TStepBoundary::ChangeLinks);
     const QString mainData =

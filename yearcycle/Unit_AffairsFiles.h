@@ -3,6 +3,7 @@
 #include "Unit_DateTime.h"
 
 #include <QString>
+#include <functional>
 
 // The association's own text files beside its workbooks ("Reminders.txt",
 // "DocLinks.txt"). Their dates are written in one fixed form, day/month/year with "/"
@@ -17,6 +18,12 @@ QString ReadAffairsFile(const QString& APath, bool& AExists);
 // kept as APath + ".bak" unless ACopyAside is false (a step that keeps it itself for its
 // undo). Raises EMervaloError when the file cannot be written.
 void WriteAffairsFile(const QString& APath, const QString& AText, bool ACopyAside = true);
+// The same for a step that keeps the old file itself (no ".bak"): the new text is staged as
+// APath + "." and six letters, a name ARecord is given before the copy is made, so that a
+// crash leaves only a copy the next start can tell the program's own. The period change
+// stages its links so and passes "aanpassing:koppelingen-klaargezet" once the copy is whole.
+void WriteAffairsFileRecorded(const QString& APath, const QString& AText,
+                              const std::function<void(const QString&)>& ARecord);
 
 // "d/m/yyyy".
 QString FileDateToStr(TDate ADate);

@@ -124,7 +124,8 @@ void LoadDocLinks(const QString& APath, TDocList& AList) {
     }
 }
 
-void SaveDocLinks(const QString& APath, const TDocList& AList, bool ACopyAside) {
+namespace {
+QString DocLinksText(const TDocList& AList) {
     QString text;
     for (int i = 0; i < AList.Count(); ++i) {
         text += DocLinkLine(AList.Strings(i), *AList.Objects(i)) + QStringLiteral("\r\n");
@@ -132,7 +133,17 @@ void SaveDocLinks(const QString& APath, const TDocList& AList, bool ACopyAside) 
     for (const QString& line : AList.DamagedLines) {
         text += line + QStringLiteral("\r\n");
     }
-    WriteAffairsFile(APath, text, ACopyAside);
+    return text;
+}
+} // namespace
+
+void SaveDocLinks(const QString& APath, const TDocList& AList, bool ACopyAside) {
+    WriteAffairsFile(APath, DocLinksText(AList), ACopyAside);
+}
+
+void SaveDocLinksRecorded(const QString& APath, const TDocList& AList,
+                          const std::function<void(const QString&)>& ARecord) {
+    WriteAffairsFileRecorded(APath, DocLinksText(AList), ARecord);
 }
 
 QString DocLinkFileName(const QString& ALink) {

@@ -54,6 +54,10 @@ void LoadDocLinks(const QString& APath, TDocList& AList);
 // Rewrites APath with every document of AList, in list order, then its damaged lines; the
 // previous file is copied aside as the affairs files are, unless ACopyAside is false.
 void SaveDocLinks(const QString& APath, const TDocList& AList, bool ACopyAside = true);
+// The same without the copy aside, staged under a name ARecord is given first
+// (WriteAffairsFileRecorded).
+void SaveDocLinksRecorded(const QString& APath, const TDocList& AList,
+                          const std::function<void(const QString&)>& ARecord);
 
 // A link's file name and folder; links written on Windows ("\") and here ("/") alike.
 QString DocLinkFileName(const QString& ALink);
