@@ -230,18 +230,16 @@ TEST_F(OverdrachtFixture, AFullSaveLeavesTheSuppliersCarryOverRowsItDoesNotChang
     };
     TLeveranciers& suppliers = Context.Leveranciers();
     std::vector<TLeverancier*> owing;
-    TLeverancier* settledBefore = nullptr;
     for (int i = 0; i < suppliers.Count(); ++i) {
         TLeverancier* supplier = suppliers.Leverancier(i);
-        if (!supplier->BetalingsOverzicht()) continue;
-        if (!supplier->Balans().IsZero()) {
-            owing.push_back(supplier);
-        } else if (!settledBefore) {
-            settledBefore = supplier;
-        }
+        if (supplier->BetalingsOverzicht() && !supplier->Balans().IsZero()) owing.push_back(supplier);
     }
     ASSERT_GE(owing.size(), 3u);
-    ASSERT_NE(settledBefore, nullptr);
+    // A supplier the closed year gets only after its closing.
+    auto late = std::make_unique<TLeverancier>(QStringLiteral("L99"), QStringLiteral("LAAT"));
+    late->SetBetalingsOverzicht(std::make_unique<TBetalingsOverzicht>());
+    TLeverancier* settledBefore = late.get();
+    suppliers.AddLeverancier(std::move(late));
     TLeverancier& untouched = *owing[0];
     TLeverancier& changed = *owing[1];
     TLeverancier& settled = *owing[2];
