@@ -198,6 +198,12 @@ TEST_F(SaveLeftovers, TheBoxOfADamagedWorkbookNamesTheCopyKeptBesideIt) {
     const QString vmeList = DBFolder() + QStringLiteral("/DB_VME.xlsx");
     const QString years = Association() + QStringLiteral("/DB_Boekjaren.xlsx");
     const QString suppliers = DBFolder() + QStringLiteral("/DB_Leveranciers.xlsx");
+    const QString mainData = Year() + QStringLiteral("/DB_MainData_2025010120251231.xlsx");
+    MakeTableWorkbook(Year() + QStringLiteral("/DB_RekeningOverzicht_2025010120251231.xlsx"),
+                      QStringLiteral("DB_RekeningOverzicht_TEMPLATE.xlsx"));
+    MakeTableWorkbook(Year() + QStringLiteral("/DB_BetalingsOverzicht_2025010120251231.xlsx"),
+                      QStringLiteral("DB_BetalingsOverzicht_TEMPLATE.xlsx"));
+    ActiveAssociation(QStringLiteral("VME Test"));
     struct TReader {
         QString Workbook;
         QString Template;
@@ -230,6 +236,12 @@ TEST_F(SaveLeftovers, TheBoxOfADamagedWorkbookNamesTheCopyKeptBesideIt) {
         {suppliers, QStringLiteral("DB_Leveranciers_Template.xlsx"),
          [&] {
              EXPECT_FALSE(Slots.OpenLeveranciersWorkBook());
+             return Slots.OpenError();
+         }},
+        {mainData, QStringLiteral("DB_VME_MainData_Template.xlsx"),
+         [&] {
+             EXPECT_FALSE(Slots.OpenBoekjaarWorkBooks(0, nullptr));
+             Slots.InitializeWorkBooks();
              return Slots.OpenError();
          }},
     };
