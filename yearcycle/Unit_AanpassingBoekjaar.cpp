@@ -58,8 +58,12 @@ void RelocateStoredLinks(const QString& AVMEFolder, const TYearFolderMove& AMove
     }
     if (docsMoved) {
         KeepForUndo(AVMEFolder, docLinks, QFileInfo(docLinks).fileName());
-        SaveDocLinksRecorded(docLinks, docs,
-                             [&](const QString& AName) { RecordYearStepStaging(AVMEFolder, AName); });
+        if (SaveDocLinks(docLinks, docs, false, [&](const QString& AName) {
+                RecordYearStepStaging(AVMEFolder, AName);
+            }) != TChangedOnDiskAnswer::Replace) {
+            throw EReportedError(docLinks +
+                                 QStringLiteral(" was changed on disk; the links were not moved."));
+        }
     }
     StepBoundary(TStepBoundary::ChangeLinks);
     const QString mainData =

@@ -16,39 +16,25 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-QString ReadAffairsFile(const QString& APath, bool& AExists) {
+QString ReadAffairsFile(const QString& APath, bool& AExists, TFileAsRead& AFile) {
     QFile file(APath);
     AExists = file.exists();
     if (!AExists) {
+        AFile.Read(APath, QByteArray(), false);
         return QString();
     }
     if (!file.open(QIODevice::ReadOnly)) {
         throw EMervaloError(FileReadFailure(APath, file.errorString()));
     }
-    return DecodeIniText(file.readAll());
+    const QByteArray bytes = file.readAll();
+    AFile.Read(APath, bytes);
+    return DecodeIniText(bytes);
 }
 
-void WriteAffairsFile(const QString& APath, const QString& AText, bool ACopyAside) {
-    QSaveFile file(APath);
-    if (!file.open(QIODevice::WriteOnly)) {
-        throw EMervaloError(FileWriteFailure(APath, file.errorString()));
-    }
-    file.write(AText.toUtf8());
-    // The old file is copied aside before the new one takes its place.
-    if (ACopyAside && QFileInfo::exists(APath)) {
-        const QString backup = APath + QStringLiteral(".bak");
-        QFile::remove(backup);
-        if (!QFile::copy(APath, backup)) {
-            file.cancelWriting();
-        }
-    }
-    if (!file.commit()) {
-        throw EMervaloError(FileWriteFailure(APath, file.errorString()));
-    }
-}
-
-void WriteAffairsFileRecorded(const QString& APath, const QString& AText,
-                              const std::function<void(const QString&)>& ARecord) {
+namespace {
+// APath replaced by AData through a staged copy whose name ARecord is given first.
+void WriteRecorded(const QString& APath, const QByteArray& AData,
+                   const std::function<void(const QString&)>& ARecord) {
     const QFileInfo target(APath);
     const auto fail = [&](int ACode) {
         throw EMervaloError(FileWriteFailure(APath, QString::fromLocal8Bit(std::strerror(ACode))));
@@ -68,11 +54,10 @@ void WriteAffairsFileRecorded(const QString& APath, const QString& AText,
         if (fd < 0 && errno != EEXIST) fail(errno);
     }
     if (fd < 0) fail(EEXIST);
-    const QByteArray data = AText.toUtf8();
     qsizetype done = 0;
     int code = 0;
-    while (done < data.size() && !code) {
-        const ssize_t put = ::write(fd, data.constData() + done, size_t(data.size() - done));
+    while (done < AData.size() && !code) {
+        const ssize_t put = ::write(fd, AData.constData() + done, size_t(AData.size() - done));
         if (put < 0 && errno != EINTR) code = errno;
         if (put > 0) done += put;
     }
@@ -86,6 +71,42 @@ void WriteAffairsFileRecorded(const QString& APath, const QString& AText,
         QFile::remove(staged);
         fail(code);
     }
+}
+} // namespace
+
+TChangedOnDiskAnswer WriteAffairsFile(const QString& APath, const QString& AText, const QString& ALost,
+                                      TFileAsRead& AFile, bool ACopyAside,
+                                      const std::function<void(const QString&)>& ARecord) {
+    const TChangedOnDiskAnswer answer =
+        AFile.Names(APath) ? AnswerBeforeWrite(AFile, {ALost}) : TChangedOnDiskAnswer::Replace;
+    if (answer != TChangedOnDiskAnswer::Replace) {
+        return answer;
+    }
+    const QString& path = APath;
+    const QByteArray bytes = AText.toUtf8();
+    if (ARecord) {
+        WriteRecorded(path, bytes, ARecord);
+        AFile.Read(path, bytes);
+        return answer;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        throw EMervaloError(FileWriteFailure(path, file.errorString()));
+    }
+    file.write(bytes);
+    // The old file is copied aside before the new one takes its place.
+    if (ACopyAside && QFileInfo::exists(path)) {
+        const QString backup = path + QStringLiteral(".bak");
+        QFile::remove(backup);
+        if (!QFile::copy(path, backup)) {
+            file.cancelWriting();
+        }
+    }
+    if (!file.commit()) {
+        throw EMervaloError(FileWriteFailure(path, file.errorString()));
+    }
+    AFile.Read(path, bytes);
+    return answer;
 }
 
 QString FileDateToStr(TDate ADate) {

@@ -116,7 +116,7 @@ void LoadDocLinks(const QString& APath, TDocList& AList) {
     AList.Clear();
     AList.DamagedLines.clear();
     bool exists = false;
-    const QString text = ReadAffairsFile(APath, exists);
+    const QString text = ReadAffairsFile(APath, exists, AList.File);
     for (const QString& line : text.split(QRegularExpression(QStringLiteral("\r\n|\n")))) {
         if (!ParseDocLinkLine(line, AList) && !line.trimmed().isEmpty()) {
             AList.DamagedLines << line;
@@ -124,8 +124,8 @@ void LoadDocLinks(const QString& APath, TDocList& AList) {
     }
 }
 
-namespace {
-QString DocLinksText(const TDocList& AList) {
+TChangedOnDiskAnswer SaveDocLinks(const QString& APath, TDocList& AList, bool ACopyAside,
+                                  const std::function<void(const QString&)>& ARecord) {
     QString text;
     for (int i = 0; i < AList.Count(); ++i) {
         text += DocLinkLine(AList.Strings(i), *AList.Objects(i)) + QStringLiteral("\r\n");
@@ -133,17 +133,13 @@ QString DocLinksText(const TDocList& AList) {
     for (const QString& line : AList.DamagedLines) {
         text += line + QStringLiteral("\r\n");
     }
-    return text;
-}
-} // namespace
-
-void SaveDocLinks(const QString& APath, const TDocList& AList, bool ACopyAside) {
-    WriteAffairsFile(APath, DocLinksText(AList), ACopyAside);
-}
-
-void SaveDocLinksRecorded(const QString& APath, const TDocList& AList,
-                          const std::function<void(const QString&)>& ARecord) {
-    WriteAffairsFileRecorded(APath, DocLinksText(AList), ARecord);
+    const TChangedOnDiskAnswer answer =
+        WriteAffairsFile(APath, text, QStringLiteral("documenten van de algemene vergaderingen"), AList.File,
+                         ACopyAside, ARecord);
+    if (answer == TChangedOnDiskAnswer::Reload) {
+        LoadDocLinks(APath, AList);
+    }
+    return answer;
 }
 
 QString DocLinkFileName(const QString& ALink) {
