@@ -2,6 +2,7 @@
 
 #include "Unit_DataFolders.h"
 #include "Unit_ExcelConnection.h"
+#include "Unit_SaveLeftovers.h"
 #include "Unit_TableDB.h"
 #include "Unit_VME.h"
 
@@ -34,7 +35,7 @@ void BoekjarenFromArray(const VariantArray& ABody, TVME& AVME) {
 
 int ReadBoekjarenWorkbook(ExcelApplication& AExcel, const QString& APath, const QString& APassword,
                           TVME& AVME) {
-    Workbook workbook = AExcel.Workbooks().Open(APath, APassword, true);
+    Workbook workbook = OpenNamingKeptCopies(AExcel, APath, APassword);
     const TWorkbookCloseGuard closer(workbook);
     const Worksheet sheet = workbook.Worksheets(QStringLiteral("Boekjaren"));
     if (sheet.Name() != QStringLiteral("Boekjaren")) {

@@ -2,6 +2,7 @@
 
 #include "Unit_DataFolders.h"
 #include "Unit_Excel.h"
+#include "Unit_SaveLeftovers.h"
 #include "Unit_StrCompare.h"
 #include "Unit_TableDB.h"
 
@@ -37,7 +38,7 @@ TCountryList CountriesFromArray(const VariantArray& AValues) {
 
 std::unique_ptr<TCountryList> LoadCountries(ExcelApplication& AExcel, const QString& AFileName,
                                             const QString& APassword) {
-    Workbook workbook = AExcel.Workbooks().Open(AFileName, APassword, true);
+    Workbook workbook = OpenNamingKeptCopies(AExcel, AFileName, APassword);
     const TWorkbookCloseGuard closer(workbook);
     const Worksheet sheet = workbook.Worksheets(1);
     if (sheet.Name() != QStringLiteral("Countries")) {

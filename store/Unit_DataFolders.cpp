@@ -55,6 +55,8 @@ QString CopyErrorText(int ACode) {
 const QString cYearStepFile = QStringLiteral(".boekjaarstap");
 // The files a period change rewrote, as they were before, kept beside the marker.
 const QString cKeptFolder = QStringLiteral(".boekjaarstap.oud");
+// The marker's line naming a staging copy of a file the step rewrites, written before the copy.
+constexpr char cStagingLine[] = "kopie ";
 // A kept copy being written: never put back, as it may be cut short.
 const QString cPartialSuffix = QStringLiteral(".deel");
 
@@ -149,6 +151,29 @@ void WriteYearStep(const QString& AVMEFolder, const TYearStep& AStep) {
         file.write((kind + u'\n' + AStep.OldFolder + u'\n' + AStep.NewFolder + u'\n').toUtf8()) < 0 ||
         !file.commit())
         throw EMervaloError(FileWriteFailure(file.fileName(), file.errorString()));
+}
+
+void RecordYearStepStaging(const QString& AVMEFolder, const QString& AStagingName) {
+    const QString path = AVMEFolder + u'/' + cYearStepFile;
+    QFile marker(path);
+    if (!marker.open(QIODevice::ReadOnly)) throw EMervaloError(FileReadFailure(path, marker.errorString()));
+    const QByteArray text = marker.readAll();
+    marker.close();
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(text + cStagingLine + QFile::encodeName(AStagingName) + '\n') < 0 || !file.commit())
+        throw EMervaloError(FileWriteFailure(path, file.errorString()));
+}
+
+QStringList YearStepStagingCopies(const QString& AVMEFolder) {
+    QFile file(AVMEFolder + u'/' + cYearStepFile);
+    QStringList names;
+    if (!file.open(QIODevice::ReadOnly)) return names;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        if (line.startsWith(cStagingLine))
+            names << QFile::decodeName(line.mid(qsizetype(sizeof cStagingLine) - 1));
+    }
+    return names;
 }
 
 void ClearYearStep(const QString& AVMEFolder) {

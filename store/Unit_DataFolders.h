@@ -60,6 +60,11 @@ struct TYearStep {
 };
 void WriteYearStep(const QString& AVMEFolder, const TYearStep& AStep);
 void ClearYearStep(const QString& AVMEFolder);
+// A file the step rewrites is staged under a name the marker records before the copy is made:
+// a crash then leaves only a copy the next start can tell its own (YearStepStagingCopies, the
+// names in the association's folder).
+void RecordYearStepStaging(const QString& AVMEFolder, const QString& AStagingName);
+QStringList YearStepStagingCopies(const QString& AVMEFolder);
 bool ReadYearStep(const QString& AVMEFolder, TYearStep& AStep);
 // AVME holds the years as the table gives them; the closed year's flag is written back when a
 // closing is undone.

@@ -1,13 +1,19 @@
 #include "Unit_SaveLeftovers.h"
 
-#include "Unit_Excel.h"
+#include "Unit_Countries.h"
+#include "Unit_DataFolders.h"
+#include "Unit_ExcelErrors.h"
+#include "Unit_OfficeCrypto.h"
 #include "Unit_PrivateFile.h"
+#include "Unit_VMEListDB.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QRegularExpression>
+
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -33,15 +39,119 @@ THeldTempFolder& HeldTempFolder() {
     return held;
 }
 
-bool ReadsWhole(const QString& APath, const QString& APassword) {
+// ".<workbook>.xlsx.XXXXXX": the six letters QTemporaryFile puts in place of the X's, as
+// it stages a save. QSaveFile names the copy it renames into place the same way.
+const QRegularExpression& StagingName() {
+    static const QRegularExpression name(QStringLiteral("^\\.(.+\\.xlsx)\\.[A-Za-z]{6}$"));
+    return name;
+}
+
+// A plain file of this user's, not a link: the only kind the sweep removes.
+bool OwnPlainFile(const QFileInfo& AFile) {
+    return !AFile.isSymLink() && AFile.isFile() && AFile.ownerId() == ::geteuid();
+}
+
+// What tells one workbook's layout from another's: its first sheet, and the tables of each
+// sheet. A save may add or drop an owner's sheet, so only the sheets both hold are compared.
+struct TWorkbookKind {
+    QString FirstSheet;
+    QMap<QString, QStringList> Tables;
+    bool SameAs(const TWorkbookKind& AOther) const {
+        if (FirstSheet != AOther.FirstSheet) return false;
+        for (auto it = Tables.cbegin(); it != Tables.cend(); ++it) {
+            if (AOther.Tables.contains(it.key()) && AOther.Tables.value(it.key()) != it.value()) return false;
+        }
+        return true;
+    }
+};
+
+// The workbook's kind when it reads whole with APassword; with AEncrypted only when it is
+// stored encrypted, as every workbook this program saves is.
+std::optional<TWorkbookKind> KindOf(const QString& APath, const QString& APassword, bool AEncrypted) {
+    if (AEncrypted) {
+        QFile file(APath);
+        if (!file.open(QIODevice::ReadOnly) || !officecrypto::IsCompoundFile(file.read(8)))
+            return std::nullopt;
+    }
     try {
         ExcelApplication excel;
         Workbook book = excel.Workbooks().Open(APath, APassword, true);
-        book.Close();
-        return true;
+        const TWorkbookCloseGuard closer(book);
+        TWorkbookKind kind;
+        const Sheets sheets = book.Worksheets();
+        for (int i = 1; i <= sheets.Count(); ++i) {
+            const Worksheet sheet = sheets.Item(i);
+            if (i == 1) kind.FirstSheet = sheet.Name();
+            QStringList tables;
+            for (int t = 1; t <= sheet.ListObjects().Count(); ++t)
+                tables << sheet.ListObjects().Item(t).Name();
+            kind.Tables.insert(sheet.Name(), tables);
+        }
+        return kind;
     } catch (...) {
-        return false;
+        return std::nullopt;
     }
+}
+
+// The workbooks the program saves in a folder of each level, by their names.
+QStringList DataFolderWorkbooks() {
+    return {cVMEFileName, cLeveranciersFileName, cCountriesFileName};
+}
+QStringList YearWorkbooks(const QString& AYearFolderName) {
+    QStringList names;
+    for (const QString& base : {cMainDataBaseName, cRekeningOverzichtBaseName, cBetalingsOverzichtBaseName})
+        names << IncludeBoekjaarinFileName(base, AYearFolderName);
+    return names;
+}
+
+// The staging copies in AFolder (not below it) of the workbooks AWorkbooks names.
+QStringList StagingCopiesIn(const QString& AFolder, const QStringList& AWorkbooks) {
+    QStringList copies;
+    const QStringList names = QDir(AFolder).entryList({QStringLiteral(".*.xlsx.??????")},
+                                                      QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        const auto match = StagingName().match(name);
+        if (match.hasMatch() && AWorkbooks.contains(match.captured(1)))
+            copies << QDir(AFolder).filePath(name);
+    }
+    return copies;
+}
+
+// A staging copy goes when the program can tell it its own (a plain file of this user's that
+// decrypts with the data password) and the workbook beside it reads whole as a workbook of the
+// same kind: the copy is then what a save left before or after its rename. One beside a
+// workbook that does not read whole stays, as it may hold the last good data.
+void SweepStagingCopies(const QStringList& ACopies, const QString& APassword, TSaveLeftovers& AResult) {
+    for (const QString& path : ACopies) {
+        const QFileInfo copy(path);
+        if (!OwnPlainFile(copy)) continue;
+        const std::optional<TWorkbookKind> copyKind = KindOf(path, APassword, true);
+        if (!copyKind) continue;
+        const QString workbook = copy.dir().filePath(StagingName().match(copy.fileName()).captured(1));
+        const std::optional<TWorkbookKind> kind =
+            QFileInfo(workbook).isFile() ? KindOf(workbook, APassword, false) : std::nullopt;
+        if (!kind) {
+            AResult.Kept << path;
+        } else if (kind->SameAs(*copyKind) && QFile::remove(path)) {
+            AResult.Removed << path;
+        }
+    }
+}
+
+// A copy of the links file that a period change staged and named in its marker before it
+// made it: the marker is the proof that it is the program's.
+void SweepRecordedCopies(const QString& AVMEFolder, TSaveLeftovers& AResult) {
+    static const QRegularExpression own(QStringLiteral("^DocLinks\\.txt\\.[A-Za-z]{6}$"));
+    for (const QString& name : YearStepStagingCopies(AVMEFolder)) {
+        const QFileInfo copy(QDir(AVMEFolder).filePath(name));
+        if (own.match(name).hasMatch() && OwnPlainFile(copy) && QFile::remove(copy.filePath()))
+            AResult.Removed << copy.filePath();
+    }
+}
+
+// The sub-folders of AFolder, links to folders among them, by name.
+QStringList SubFolders(const QString& AFolder) {
+    return QDir(AFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
 }
 } // namespace
 
@@ -65,21 +175,26 @@ TSaveLeftovers RemoveSaveLeftovers(const QString& ADataFolder, const QString& AT
                                    const QString& APassword) {
     TSaveLeftovers result;
     if (!ADataFolder.isEmpty() && QFileInfo(ADataFolder).isDir()) {
-        // ".<name>.xlsx.XXXXXX": the six letters QTemporaryFile puts in place of the X's.
-        static const QRegularExpression staging(QStringLiteral("^\\.(.+\\.xlsx)\\.[A-Za-z0-9]{6}$"));
-        QDirIterator it(ADataFolder, {QStringLiteral(".*.xlsx.??????")}, QDir::Files | QDir::Hidden,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QFileInfo copy(it.next());
-            const auto match = staging.match(copy.fileName());
-            if (!match.hasMatch() || copy.isSymLink() || copy.ownerId() != ::geteuid()) continue;
-            const QString workbook = copy.dir().filePath(match.captured(1));
-            if (QFileInfo(workbook).isFile() && ReadsWhole(workbook, APassword) &&
-                QFile::remove(copy.filePath())) {
-                result.Removed << copy.filePath();
-            } else {
-                result.Kept << copy.filePath();
+        // The list's own copies first: the associations' folders are the ones it names.
+        SweepStagingCopies(StagingCopiesIn(ADataFolder, DataFolderWorkbooks()), APassword, result);
+        std::optional<QStringList> associations;
+        for (const QString& name : SubFolders(ADataFolder)) {
+            const QString vmeFolder = QDir(ADataFolder).filePath(name);
+            QStringList copies = StagingCopiesIn(vmeFolder, {cBoekjarenFileName});
+            for (const QString& year : SubFolders(vmeFolder)) {
+                if (CheckFolderFormat(year))
+                    copies << StagingCopiesIn(QDir(vmeFolder).filePath(year), YearWorkbooks(year));
             }
+            const bool marked = !YearStepStagingCopies(vmeFolder).isEmpty();
+            if (copies.isEmpty() && !marked) continue;
+            // Read only when there is something to sweep: most starts find nothing.
+            if (!associations) {
+                ExcelApplication excel;
+                associations = VMENamesInDB(excel, QDir(ADataFolder).filePath(cVMEFileName), APassword);
+            }
+            if (!associations->contains(name)) continue;
+            SweepStagingCopies(copies, APassword, result);
+            SweepRecordedCopies(vmeFolder, result);
         }
     }
     const QString temp = PrivateTempFolder(ATempRoot);
@@ -112,4 +227,25 @@ TSaveLeftovers RemoveSaveLeftovers(const QString& ADataFolder, const QString& AT
         }
     }
     return result;
+}
+
+QString KeptSaveCopiesNote(const QString& AWorkbook, const QString& APassword) {
+    const QFileInfo workbook(AWorkbook);
+    QStringList kept;
+    for (const QString& path : StagingCopiesIn(workbook.absolutePath(), {workbook.fileName()})) {
+        if (OwnPlainFile(QFileInfo(path)) && KindOf(path, APassword, true))
+            kept << QLatin1Char('"') + QFileInfo(path).fileName() + QLatin1Char('"');
+    }
+    if (kept.isEmpty()) return QString();
+    return QStringLiteral("\n\nNaast het werkboek staat nog een kopie van een onderbroken bewaring, die de "
+                          "laatst bewaarde gegevens kan bevatten en daarom niet werd verwijderd: ") +
+           kept.join(QStringLiteral(", ")) + QLatin1Char('.');
+}
+
+Workbook OpenNamingKeptCopies(ExcelApplication& AExcel, const QString& APath, const QString& APassword) {
+    try {
+        return AExcel.Workbooks().Open(APath, APassword, true);
+    } catch (const EExcelDamagedFile& error) {
+        throw EExcelDamagedFile(error.Message() + KeptSaveCopiesNote(APath, APassword));
+    }
 }

@@ -1,5 +1,7 @@
 #pragma once
 // What a save cut off by a crash leaves behind, found and removed at the next start.
+#include "Unit_Excel.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -19,9 +21,19 @@ struct TSaveLeftovers {
 // temporary copy that is being written for one of its leftovers.
 void HoldTempFolderInUse(const QString& APrivateTempFolder);
 
-// Removes this program's leftovers of an interrupted save: staging copies anywhere under
-// ADataFolder whose workbook beside them reads whole with APassword, and the temporary
+// Removes this program's leftovers of an interrupted save, each only where the program can
+// tell it its own: a staging copy in a folder it saves workbooks in (the data folder, each
+// association's folder the association list names, each of its year folders; not below
+// them), named after a workbook it saves there, a plain file of this user's that decrypts
+// with APassword into a workbook of the same kind as the one beside it, which reads whole;
+// a links file a period change staged under the name its marker records; and the temporary
 // copies in the user's folder under ATempRoot when no other copy of the program uses it.
-// Only names this program gives are touched, never a workbook itself.
+// Anything else stays, links to files included, and never a workbook itself.
 TSaveLeftovers RemoveSaveLeftovers(const QString& ADataFolder, const QString& ATempRoot,
                                    const QString& APassword);
+
+// The staging copies beside AWorkbook that decrypt with APassword, which the start left as
+// the workbook did not read whole, named for the box that says it is damaged ("" for none).
+QString KeptSaveCopiesNote(const QString& AWorkbook, const QString& APassword);
+// A data workbook opened read-only; one that is damaged raises with that note after its text.
+Workbook OpenNamingKeptCopies(ExcelApplication& AExcel, const QString& APath, const QString& APassword);

@@ -9,8 +9,10 @@
 // order they are passed. The last of each is passed once the fiscal-years row, the step's
 // last write, names the new state. A period change passes "aanpassing:koppelingen" halfway
 // through its rewrite of the links into the year folder: the meeting documents' links are
-// rewritten, the invoices' are not yet. A save passes one of its own ("bewaren:…") for every
-// workbook: its copy staged beside it, not yet renamed over it.
+// rewritten, the invoices' are not yet; "aanpassing:koppelingen-klaargezet" just before, the
+// meeting documents' new file staged beside the old one, not yet renamed over it. A save
+// passes one of its own ("bewaren:…") for every workbook: its copy staged beside it, not yet
+// renamed over it.
 enum class TStepBoundary {
     ClosingSaved,
     ClosingMarked,
@@ -23,6 +25,7 @@ enum class TStepBoundary {
     ChangeMarked,
     ChangeFolder,
     ChangeFiles,
+    ChangeLinksStaged,
     ChangeLinks,
     ChangeRow,
     SaveStaged,
@@ -31,11 +34,11 @@ enum class TStepBoundary {
 // The boundaries' names, in the order of TStepBoundary: the one list the program and the
 // crash tests share.
 inline constexpr const char* cStepBoundaryNames[] = {
-    "afsluiting:bewaard",  "afsluiting:gemarkeerd",   "afsluiting:map",
-    "afsluiting:sjabloon", "afsluiting:jaar-gemaakt", "afsluiting:nieuw-jaar-bewaard",
-    "afsluiting:vlag",     "afsluiting:rij",          "aanpassing:gemarkeerd",
-    "aanpassing:map",      "aanpassing:bestanden",    "aanpassing:koppelingen",
-    "aanpassing:rij",      "bewaren:klaargezet"};
+    "afsluiting:bewaard",     "afsluiting:gemarkeerd",   "afsluiting:map",
+    "afsluiting:sjabloon",    "afsluiting:jaar-gemaakt", "afsluiting:nieuw-jaar-bewaard",
+    "afsluiting:vlag",        "afsluiting:rij",          "aanpassing:gemarkeerd",
+    "aanpassing:map",         "aanpassing:bestanden",    "aanpassing:koppelingen-klaargezet",
+    "aanpassing:koppelingen", "aanpassing:rij",          "bewaren:klaargezet"};
 static_assert(std::size(cStepBoundaryNames) == std::size_t(TStepBoundary::Count),
               "a boundary without a name");
 

@@ -4,6 +4,7 @@
 #include "Unit_DataFolders.h"
 #include "Unit_ExcelConnection.h"
 #include "Unit_OfficeLock.h"
+#include "Unit_SaveLeftovers.h"
 #include "Unit_StrCompare.h"
 #include "Unit_TableDB.h"
 #include "Unit_VME.h"
@@ -136,7 +137,7 @@ VariantArray VMEListToArray(const TVMEList& AList) {
 
 bool LoadVMEListFromDB(TVMEList& AList, ExcelApplication& AExcel, const QString& AFileName,
                        const QString& APassword, TFileAsRead* AFile) {
-    Workbook workbook = AExcel.Workbooks().Open(AFileName, APassword, true);
+    Workbook workbook = OpenNamingKeptCopies(AExcel, AFileName, APassword);
     const TWorkbookCloseGuard closer(workbook);
     VariantArray values;
     if (!ReadVMETable(workbook, values)) {
@@ -145,6 +146,24 @@ bool LoadVMEListFromDB(TVMEList& AList, ExcelApplication& AExcel, const QString&
     VMEListFromArray(values, AList);
     if (AFile) AFile->Read(AFileName, ReadFingerprintOf(workbook));
     return true;
+}
+
+QStringList VMENamesInDB(ExcelApplication& AExcel, const QString& AFileName, const QString& APassword) {
+    QStringList names;
+    try {
+        Workbook workbook = AExcel.Workbooks().Open(AFileName, APassword, true);
+        const TWorkbookCloseGuard closer(workbook);
+        const Worksheet sheet = workbook.Worksheets(1);
+        if (sheet.Name() != cSheetName || !sheet.ListObjects().Exists(cTableName)) return names;
+        const Range area = sheet.ListObjects().Item(cTableName).Range();
+        TVMEList list;
+        VMEListFromArray(sheet.Range(1, 1, area.LastRow(), area.LastColumn()).Values(), list);
+        for (int i = 0; i < list.Count(); ++i)
+            names << list.VME(i)->Naam();
+    } catch (const std::exception&) {
+        names.clear();
+    }
+    return names;
 }
 
 void ReadVMEListAgain(TVMEList& AList, TWorkBookSlots& ASlots) {

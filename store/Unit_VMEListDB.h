@@ -1,6 +1,7 @@
 #pragma once
 // The association list workbook, read and written.
 #include <QString>
+#include <QStringList>
 
 class ExcelApplication;
 class TFileAsRead;
@@ -23,6 +24,9 @@ VariantArray VMEListToArray(const TVMEList& AList);
 // box and leaves the list as it was; false then.
 bool LoadVMEListFromDB(TVMEList& AList, ExcelApplication& AExcel, const QString& AFileName,
                        const QString& APassword, TFileAsRead* AFile = nullptr);
+// The associations' names the workbook holds, read without a box: none when it does not
+// read whole or is not the association list.
+QStringList VMENamesInDB(ExcelApplication& AExcel, const QString& AFileName, const QString& APassword);
 // The list as the file it was read from holds it now, in place: an association keeps
 // its record (and the years read into it) and takes the file's columns, one the file
 // lacks leaves the list unless it is the open one, one only the file has is added.

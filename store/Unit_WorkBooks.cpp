@@ -8,6 +8,7 @@
 #include "Unit_MainDataFacturenDB.h"
 #include "Unit_MessageService.h"
 #include "Unit_OfficeLock.h"
+#include "Unit_SaveLeftovers.h"
 #include "Unit_StepBoundary.h"
 #include "Unit_StrCompare.h"
 #include "Unit_TableDB.h"
@@ -293,7 +294,8 @@ bool TWorkBookSlots::OpenBoekjaarWorkBooks(int AIndex, TWorkBookProgress* AProgr
         // Readers must not run on a slot that failed to open, so the failure is answered.
         Debug(QStringLiteral("Error opening VME Workbooks ") + QString::fromStdString(e.what()));
         FOpenError =
-            WorkbookOpenFailureText(path, TWorkbookOpenFailure::Damaged, QString::fromStdString(e.what()));
+            WorkbookOpenFailureText(path, TWorkbookOpenFailure::Damaged, QString::fromStdString(e.what())) +
+            KeptSaveCopiesNote(path, Password());
         return false;
     }
     return true;
@@ -328,7 +330,8 @@ bool TWorkBookSlots::OpenLeveranciersWorkBook() {
             } catch (const std::exception& e) {
                 Debug(QStringLiteral("Database could not be opened ") + QString::fromStdString(e.what()));
                 FOpenError = WorkbookOpenFailureText(path, TWorkbookOpenFailure::Damaged,
-                                                     QString::fromStdString(e.what()));
+                                                     QString::fromStdString(e.what())) +
+                             KeptSaveCopiesNote(path, Password());
             }
         }
         FExcel.DisplayAlerts = false;

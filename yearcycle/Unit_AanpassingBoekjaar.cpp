@@ -58,7 +58,9 @@ void RelocateStoredLinks(const QString& AVMEFolder, const TYearFolderMove& AMove
     }
     if (docsMoved) {
         KeepForUndo(AVMEFolder, docLinks, QFileInfo(docLinks).fileName());
-        if (SaveDocLinks(docLinks, docs, false) != TChangedOnDiskAnswer::Replace) {
+        if (SaveDocLinks(docLinks, docs, false, [&](const QString& AName) {
+                RecordYearStepStaging(AVMEFolder, AName);
+            }) != TChangedOnDiskAnswer::Replace) {
             throw EReportedError(docLinks +
                                  QStringLiteral(" was changed on disk; the links were not moved."));
         }

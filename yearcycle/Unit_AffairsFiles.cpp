@@ -2,12 +2,19 @@
 
 #include "Unit_Errors.h"
 #include "Unit_IniFile.h"
+#include "Unit_StepBoundary.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 QString ReadAffairsFile(const QString& APath, bool& AExists, TFileAsRead& AFile) {
     QFile file(APath);
@@ -24,8 +31,52 @@ QString ReadAffairsFile(const QString& APath, bool& AExists, TFileAsRead& AFile)
     return DecodeIniText(bytes);
 }
 
+namespace {
+// APath replaced by AData through a staged copy whose name ARecord is given first.
+void WriteRecorded(const QString& APath, const QByteArray& AData,
+                   const std::function<void(const QString&)>& ARecord) {
+    const QFileInfo target(APath);
+    const auto fail = [&](int ACode) {
+        throw EMervaloError(FileWriteFailure(APath, QString::fromLocal8Bit(std::strerror(ACode))));
+    };
+    // The letters QTemporaryFile and QSaveFile use, so that one rule tells every staged copy.
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    QString staged;
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+        QString suffix;
+        for (int i = 0; i < 6; ++i)
+            suffix += QLatin1Char(letters[QRandomGenerator::global()->bounded(52)]);
+        staged = APath + u'.' + suffix;
+        if (QFileInfo::exists(staged)) continue;
+        ARecord(target.fileName() + u'.' + suffix);
+        fd = ::open(QFile::encodeName(staged).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0 && errno != EEXIST) fail(errno);
+    }
+    if (fd < 0) fail(EEXIST);
+    qsizetype done = 0;
+    int code = 0;
+    while (done < AData.size() && !code) {
+        const ssize_t put = ::write(fd, AData.constData() + done, size_t(AData.size() - done));
+        if (put < 0 && errno != EINTR) code = errno;
+        if (put > 0) done += put;
+    }
+    if (!code && ::fsync(fd) != 0) code = errno;
+    if (::close(fd) != 0 && !code) code = errno;
+    if (!code) StepBoundary(TStepBoundary::ChangeLinksStaged);
+    if (!code &&
+        std::rename(QFile::encodeName(staged).constData(), QFile::encodeName(APath).constData()) != 0)
+        code = errno;
+    if (code) {
+        QFile::remove(staged);
+        fail(code);
+    }
+}
+} // namespace
+
 TChangedOnDiskAnswer WriteAffairsFile(const QString& APath, const QString& AText, const QString& ALost,
-                                      TFileAsRead& AFile, bool ACopyAside) {
+                                      TFileAsRead& AFile, bool ACopyAside,
+                                      const std::function<void(const QString&)>& ARecord) {
     const TChangedOnDiskAnswer answer =
         AFile.Names(APath) ? AnswerBeforeWrite(AFile, {ALost}) : TChangedOnDiskAnswer::Replace;
     if (answer != TChangedOnDiskAnswer::Replace) {
@@ -33,6 +84,11 @@ TChangedOnDiskAnswer WriteAffairsFile(const QString& APath, const QString& AText
     }
     const QString& path = APath;
     const QByteArray bytes = AText.toUtf8();
+    if (ARecord) {
+        WriteRecorded(path, bytes, ARecord);
+        AFile.Read(path, bytes);
+        return answer;
+    }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         throw EMervaloError(FileWriteFailure(path, file.errorString()));

@@ -4,6 +4,7 @@
 #include "Unit_DateTime.h"
 
 #include <QString>
+#include <functional>
 
 // The association's own text files beside its workbooks ("Reminders.txt",
 // "DocLinks.txt"). Their dates are written in one fixed form, day/month/year with "/"
@@ -21,9 +22,14 @@ QString ReadAffairsFile(const QString& APath, bool& AExists, TFileAsRead& AFile)
 // ALost naming what the program would lose). The answer is returned, Replace when
 // written, and AFile then takes the new text. An AFile not read from APath (a text the
 // caller made on its own) writes without a question. Raises EMervaloError when the file
-// cannot be written.
+// cannot be written. With ARecord (a step that keeps the old file itself, no ".bak") the
+// new text is staged as APath + "." and six letters, a name ARecord is given before the copy
+// is made, so that a crash leaves only a copy the next start can tell the program's own; the
+// period change stages its links so and passes "aanpassing:koppelingen-klaargezet" once the
+// copy is whole.
 TChangedOnDiskAnswer WriteAffairsFile(const QString& APath, const QString& AText, const QString& ALost,
-                                      TFileAsRead& AFile, bool ACopyAside = true);
+                                      TFileAsRead& AFile, bool ACopyAside = true,
+                                      const std::function<void(const QString&)>& ARecord = {});
 
 // "d/m/yyyy".
 QString FileDateToStr(TDate ADate);

@@ -19,6 +19,8 @@
 #include "Unit_WorkBooks.h"
 
 #include <QFileInfo>
+#include <QMap>
+#include <QSet>
 #include <optional>
 
 namespace {
@@ -324,45 +326,82 @@ void TYearCycleTransfers::TransferLeveranciersBalansenToLastBoekjaar(const TOver
     const ListObject& table = *found;
     const TBoekjaar& closed = *FContext.ActiveBoekjaar();
     const TBoekjaar& next = *FContext.ActiveVME()->LastBoekjaar();
-    const QString omschrijving = QStringLiteral("Openstaand bedrag boekjaar ") +
-                                 DatumToStr(closed.OVRDate()) + QStringLiteral(" - ") +
-                                 DatumToStr(closed.AFSDate());
-    const QString mededeling = QStringLiteral("Balans leverancier op ") + DatumToStr(closed.AFSDate());
-    TTopRowInserter inserter(table, FirstColumnIsDVO, false);
     const TLeveranciers& suppliers = FContext.Leveranciers();
+    // Each supplier's balance as the closed year now ends.
+    QMap<QString, Currency> balances;
     TOverdrachtData* snapshot = FContext.OverdrachtBalans();
     if (snapshot) {
         snapshot->LeveranciersSaldo().clear();
     }
-    for (int i = suppliers.Count() - 1; i >= 0; --i) {
+    for (int i = 0; i < suppliers.Count(); ++i) {
         const TLeverancier& supplier = *suppliers.Leverancier(i);
         const Currency balans = supplier.BetalingsOverzicht() ? supplier.Balans() : Currency();
         if (balans.IsZero()) {
             continue;
         }
-        const Range row = inserter.InsertTop();
-        const Variant values[] = {Variant("DVO"),
-                                  Variant::FromDate(next.OVRDate()),
-                                  Variant(balans),
-                                  Variant(omschrijving),
-                                  Variant(QString()),
-                                  Variant(supplier.ShortRef()),
-                                  Variant(QString()),
-                                  Variant(mededeling),
-                                  Variant(supplier.ID()),
-                                  Variant(QString()),
-                                  Variant(0),
-                                  Variant(0),
-                                  Variant(int(tOverdracht))};
-        for (int c = 0; c < 13; ++c) {
-            row.Cells(1, c + 1).SetValue(values[c]);
-        }
+        balances.insert(supplier.ID(), balans);
         if (snapshot && !supplier.BetalingsOverzicht()->IsEmpty()) {
             snapshot->LeveranciersSaldo().insert(supplier.ID(), balans);
         }
     }
+    // The carry-over rows at the top stay as they were read, the amount of a supplier whose
+    // balance changed excepted; a supplier whose balance is gone loses his row.
+    bool written = false;
+    QSet<QString> carried;
+    for (int r = 1; r <= table.ListRows().Count();) {
+        const Range row = table.ListRows().Item(r).Range();
+        if (!FirstColumnIsDVO(row)) {
+            break;
+        }
+        const QString id = row.Cells(1, 9).Value().ToString().trimmed();
+        if (!balances.contains(id) || carried.contains(id)) {
+            if (table.ListRows().Count() == 1) {
+                row.ClearContents();
+            } else {
+                table.ListRows().Item(r).Delete();
+            }
+            written = true;
+            continue;
+        }
+        carried.insert(id);
+        if (row.Cells(1, 3).Value().ToCurrency() != balances.value(id)) {
+            row.Cells(1, 3).SetValue(Variant(balances.value(id)));
+            written = true;
+        }
+        ++r;
+    }
+    // A supplier without one gets his row at the top, as the closing writes it.
+    TTopRowInserter inserter(
+        table, [](const Range&) { return false; }, false);
+    for (int i = suppliers.Count() - 1; i >= 0; --i) {
+        const TLeverancier& supplier = *suppliers.Leverancier(i);
+        if (!balances.contains(supplier.ID()) || carried.contains(supplier.ID())) {
+            continue;
+        }
+        const Range row = inserter.InsertTop();
+        const Variant values[] = {
+            Variant("DVO"),
+            Variant::FromDate(next.OVRDate()),
+            Variant(balances.value(supplier.ID())),
+            Variant(LeverancierOverdrachtOmschrijving(closed.OVRDate(), closed.AFSDate())),
+            Variant(QString()),
+            Variant(QString()),
+            Variant(QString()),
+            Variant(LeverancierOverdrachtMededeling(closed.AFSDate())),
+            Variant(supplier.ID()),
+            Variant(QString()),
+            Variant(0),
+            Variant(0),
+            Variant(int(tOverdracht))};
+        for (int c = 0; c < 13; ++c) {
+            row.Cells(1, c + 1).SetValue(values[c]);
+        }
+        written = true;
+    }
     inserter.Finish();
-    FHooks.AddToWorkBookList(wb);
+    if (written) {
+        FHooks.AddToWorkBookList(wb);
+    }
 }
 
 void TYearCycleTransfers::TransferGrootBoekBalansenToLastBoekjaar(const TOverdrachtData& /*AData*/) {
@@ -447,15 +486,16 @@ void TYearCycleTransfers::TransferOverdrachtFacturenToLastBoekjaar() {
     }
     const TFacturen& facturen = FContext.Facturen();
     const TBoekjaar& next = *FContext.ActiveVME()->LastBoekjaar();
-    // What goes over, in the order of insertion at the top: carried-over invoices from the
-    // last to the first, then the year's own ones likewise.
+    // What goes over, in the order of insertion at the top: the year's own invoices from the
+    // last to the first, then the carried-over ones likewise; so the rows stand as the
+    // closing puts them, the carried-over ones first, each part in its own order.
     std::vector<const TFactuur*> carried;
+    for (int i = facturen.Count() - 1; i >= 0; --i) {
+        carried.push_back(facturen.Factuur(i));
+    }
     const auto& overdracht = facturen.OverdrachtFacturen();
     for (int i = overdracht.Count() - 1; i >= 0; --i) {
         carried.push_back(overdracht.Objects(i));
-    }
-    for (int i = facturen.Count() - 1; i >= 0; --i) {
-        carried.push_back(facturen.Factuur(i));
     }
     std::erase_if(carried, [&](const TFactuur* AFactuur) {
         return !IsFactuurInPeriode(*AFactuur, next.OVRDate(), next.AFSDate());

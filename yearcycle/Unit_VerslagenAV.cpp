@@ -124,7 +124,8 @@ void LoadDocLinks(const QString& APath, TDocList& AList) {
     }
 }
 
-TChangedOnDiskAnswer SaveDocLinks(const QString& APath, TDocList& AList, bool ACopyAside) {
+TChangedOnDiskAnswer SaveDocLinks(const QString& APath, TDocList& AList, bool ACopyAside,
+                                  const std::function<void(const QString&)>& ARecord) {
     QString text;
     for (int i = 0; i < AList.Count(); ++i) {
         text += DocLinkLine(AList.Strings(i), *AList.Objects(i)) + QStringLiteral("\r\n");
@@ -132,8 +133,9 @@ TChangedOnDiskAnswer SaveDocLinks(const QString& APath, TDocList& AList, bool AC
     for (const QString& line : AList.DamagedLines) {
         text += line + QStringLiteral("\r\n");
     }
-    const TChangedOnDiskAnswer answer = WriteAffairsFile(
-        APath, text, QStringLiteral("documenten van de algemene vergaderingen"), AList.File, ACopyAside);
+    const TChangedOnDiskAnswer answer =
+        WriteAffairsFile(APath, text, QStringLiteral("documenten van de algemene vergaderingen"), AList.File,
+                         ACopyAside, ARecord);
     if (answer == TChangedOnDiskAnswer::Reload) {
         LoadDocLinks(APath, AList);
     }

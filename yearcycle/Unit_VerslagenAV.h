@@ -58,8 +58,9 @@ void LoadDocLinks(const QString& APath, TDocList& AList);
 // previous file is copied aside as the affairs files are, unless ACopyAside is false. A
 // file another program changed since AList was read from it is written over only when the
 // user chooses so; kept as it is, AList is read from it again. The user's answer (Replace
-// when written).
-TChangedOnDiskAnswer SaveDocLinks(const QString& APath, TDocList& AList, bool ACopyAside = true);
+// when written). ARecord stages the file under a name it is given first (WriteAffairsFile).
+TChangedOnDiskAnswer SaveDocLinks(const QString& APath, TDocList& AList, bool ACopyAside = true,
+                                  const std::function<void(const QString&)>& ARecord = {});
 
 // A link's file name and folder; links written on Windows ("\") and here ("/") alike.
 QString DocLinkFileName(const QString& ALink);

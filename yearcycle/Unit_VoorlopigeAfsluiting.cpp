@@ -81,14 +81,17 @@ void TransformFacturen(TFacturen& AFacturen, const TNieuwePeriode& P) {
             carried.Delete(i);
         }
     }
-    for (int i = AFacturen.Count() - 1; i >= 0; --i) {
+    // Carried in the year's own order, below those carried from earlier years.
+    for (int i = 0; i < AFacturen.Count(); ++i) {
         const TFactuur& invoice = *AFacturen.Factuur(i);
-        const QString id = AFacturen.Strings(i);
         if (IsFactuurInPeriode(invoice, P.OVR2, P.AFS2)) {
             std::unique_ptr<TFactuur> copy = invoice.Copy();
             copy->SetOverdrachtFactuur(true);
-            carried.AddObject(id, std::move(copy));
+            carried.AddObject(AFacturen.Strings(i), std::move(copy));
         }
+    }
+    for (int i = AFacturen.Count() - 1; i >= 0; --i) {
+        const QString id = AFacturen.Strings(i);
         // Walking from the last invoice keeps each one the last of its journal, so its
         // counter steps back; an invoice the list refuses still leaves the new year.
         if (AFacturen.DeleteFactuur(id) < 0 && i < AFacturen.Count()) {
@@ -119,7 +122,6 @@ void TransformRekening(TRekeningList& ARekening, TDate AOVR2, TDateTime ANu) {
 
 void TransformLeveranciers(TModelContext& AContext, const TNieuwePeriode& P) {
     TLeveranciers& suppliers = AContext.Leveranciers();
-    const QString period = DatumToStr(P.OVR1) + QLatin1Char('-') + DatumToStr(P.AFS1);
     for (int i = 0; i < suppliers.Count(); ++i) {
         TBetalingsOverzicht* overview = suppliers.Leverancier(i)->BetalingsOverzicht();
         if (!overview) {
@@ -128,9 +130,9 @@ void TransformLeveranciers(TModelContext& AContext, const TNieuwePeriode& P) {
         const Currency balans = overview->Balans();
         overview->Clear();
         if (!balans.IsZero()) {
-            overview->Add(OverdrachtLijn(
-                AContext, P.OVR2, balans, QStringLiteral("Openstaand bedrag boekjaar ") + period,
-                QStringLiteral("Balans leverancier op ") + DatumToStr(P.AFS1), QString()));
+            overview->Add(OverdrachtLijn(AContext, P.OVR2, balans,
+                                         LeverancierOverdrachtOmschrijving(P.OVR1, P.AFS1),
+                                         LeverancierOverdrachtMededeling(P.AFS1), QString()));
         }
     }
 }
@@ -172,6 +174,15 @@ bool SameSaldi(const TOverdrachtData::TSaldoMap& A, const TOverdrachtData::TSald
 }
 
 } // namespace
+
+QString LeverancierOverdrachtOmschrijving(TDate AOVR1, TDate AAFS1) {
+    return QStringLiteral("Openstaand bedrag boekjaar ") + DatumToStr(AOVR1) + QLatin1Char('-') +
+           DatumToStr(AAFS1);
+}
+
+QString LeverancierOverdrachtMededeling(TDate AAFS1) {
+    return QStringLiteral("Balans leverancier op ") + DatumToStr(AAFS1);
+}
 
 bool IsFactuurInPeriode(const TFactuur& AFactuur, TDate AVan, TDate ATot) {
     if (AFactuur.BeginDatum() == 0 && AFactuur.EindDatum() == 0) {

@@ -39,6 +39,12 @@ TDate EenJaarVanaf(TDate AOVR);
 // "brought up to date" mark.
 void TransformRegistersToNewYear(TModelContext& AContext, const TNieuwePeriode& APeriode, TDateTime ANu);
 
+// The description and the message of a supplier's carry-over line into the year after
+// [AOVR1, AAFS1]: the closing writes them, and the carry-over of a later change to the
+// closed year writes the same for a supplier it adds.
+QString LeverancierOverdrachtOmschrijving(TDate AOVR1, TDate AAFS1);
+QString LeverancierOverdrachtMededeling(TDate AAFS1);
+
 // An owner's balance as his year closes, the one figure the next year opens with, its
 // check and every carry-over of a former owner's final settlement use: what he paid less
 // his costs (a former owner's costs booked in his overview at the sale are among what he

@@ -831,3 +831,70 @@ TEST_F(ProgramOnDemo, ALockLeftOnAnotherComputerIsTakenOverOnlyOnRequest) {
     }
 }
 } // namespace
+
+// The user's own files in the data folder, named as the program's staging copies are,
+// outlive a start; the program's own copy among them goes.
+TEST_F(ProgramOnDemo, AStartKeepsTheUsersFilesNamedLikeAStagingCopy) {
+    MakeDemo();
+    const QString vme = Database + QStringLiteral("/VME Residentie Zonneweg");
+    const QString year = vme + QStringLiteral("/20250101-20251231");
+    const auto put = [](const QString& APath, const QByteArray& AText) {
+        QDir().mkpath(QFileInfo(APath).absolutePath());
+        QFile file(APath);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(AText);
+    };
+    // A plain workbook of the user's, and one of its copies beside it.
+    {
+        ExcelApplication excel;
+        Workbook book = excel.Workbooks().Add();
+        book.Worksheets(1).Cells(1, 1).SetValue(Variant("mijn notities"));
+        book.SaveCopyAs(Database + QStringLiteral("/notes.xlsx"));
+        book.SaveCopyAs(Database + QStringLiteral("/.notes.xlsx.kladje"));
+        book.Close();
+    }
+    const QStringList texts = {
+        Database + QStringLiteral("/.DB_VME.xlsx.ab12cd"),
+        Database + QStringLiteral("/.DB_VME.xlsx.backup"),
+        Database + QStringLiteral("/.DB_Leveranciers.xlsx.kopie1"),
+        Database + QStringLiteral("/.notes.xlsx.123456"),
+        vme + QStringLiteral("/.DB_Boekjaren.xlsx.oud001"),
+        vme + QStringLiteral("/Documenten/.offerte.xlsx.versie"),
+        vme + QStringLiteral("/DocLinks.txt.versie"),
+        year + QStringLiteral("/.DB_MainData_2025010120251231.xlsx.concep"),
+        year + QStringLiteral("/Afrekeningen/.afrekening.xlsx.oudjes"),
+    };
+    for (const QString& path : texts)
+        put(path, "notities van de syndicus");
+    // A copy of the year's main data the user keeps in a sub-folder of the year, named as its
+    // staging copy would be, and a link named so.
+    const QString mainData = year + QStringLiteral("/DB_MainData_2025010120251231.xlsx");
+    const QString deeper = year + QStringLiteral("/Afrekeningen/.DB_MainData_2025010120251231.xlsx.Bewaar");
+    ASSERT_TRUE(QFile::copy(mainData, deeper));
+    const QString linked = Database + QStringLiteral("/.DB_Leveranciers.xlsx.Koppel");
+    ASSERT_TRUE(QFile::link(Database + QStringLiteral("/DB_Leveranciers.xlsx"), linked));
+    // And what a save cut off leaves: the suppliers' workbook staged beside itself.
+    const QString own = Database + QStringLiteral("/.DB_Leveranciers.xlsx.QwErTy");
+    ASSERT_TRUE(QFile::copy(Database + QStringLiteral("/DB_Leveranciers.xlsx"), own));
+    QStringList kept = texts;
+    kept << Database + QStringLiteral("/notes.xlsx") << Database + QStringLiteral("/.notes.xlsx.kladje")
+         << deeper;
+    std::map<QString, QByteArray> bytes;
+    for (const QString& path : kept) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+        bytes[path] = file.readAll();
+    }
+
+    std::unique_ptr<TFormMain> form = Start();
+    ASSERT_NE(form->ActiveBoekjaar(), nullptr);
+    EXPECT_TRUE(Messages.Requests().isEmpty()) << Texts().join(u'\n').toStdString();
+    for (const QString& path : kept) {
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly) && file.readAll() == bytes[path]) << path.toStdString();
+    }
+    EXPECT_TRUE(QFileInfo(linked).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(own));
+    Messages.Answer(mrNo);
+    EXPECT_TRUE(form->close());
+}

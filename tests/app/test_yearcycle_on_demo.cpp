@@ -4,6 +4,7 @@
 #include "Form_AfsluitingBoekjaar.h"
 #include "Form_UpdateBetalingsoverzicht.h"
 #include "GTestQt.h"
+#include "PeerTables.h"
 #include "Screenshots.h"
 #include "UnitMain.h"
 #include "Unit_Afrekening.h"
@@ -29,6 +30,8 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QDirIterator>
+#include <QJsonArray>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -365,6 +368,91 @@ TEST_F(YearCycleOnDemo, TheDemoYearWithItsSalesClosesProvisionallyAndThenDefinit
     ASSERT_NE(next, nullptr);
     EXPECT_EQ(next->OverdrachtVorigBoekjaar()->Bedrag(), closing);
     EXPECT_EQ(closing, sellerOpening) << "his final settlement booked his sale's split a second time";
+    Messages.Answer(mrNo);
+    EXPECT_TRUE(form.close());
+}
+
+// What the closing wrote is what the books hold: "Save All" right after it, with nothing
+// changed in between, leaves every cell of every workbook as the independent reader read it;
+// in the new year, and in the closed year where the settlements are made next.
+TEST_F(YearCycleOnDemo, SaveAllAfterTheProvisionalClosingChangesNoCell) {
+    TFormMain form(std::make_unique<TProgramServices>(Demo.Bin));
+    form.FormCreate();
+    form.resize(1400, 900);
+    form.show();
+    form.FormShow();
+    ASSERT_NE(form.ActiveBoekjaar(), nullptr);
+    // The closing refuses a year with unassigned bank lines, which the demo keeps.
+    TRekeningList& zicht = form.ZichtRekening();
+    for (int i = zicht.Count() - 1; i >= 0; --i) {
+        TEigenaar* owner = nullptr;
+        TLeverancier* supplier = nullptr;
+        if (!form.VerrichtingInBetalingsOverzicht(*zicht.Verrichting(i), owner, supplier)) zicht.Delete(i);
+    }
+    form.SetSaveOptions({soZichtRekening});
+    form.MenuAction(QStringLiteral("mnu_SaveClick"))->trigger();
+    Messages.Clear();
+    form.RunDialog = RunYearRoadDialog;
+    form.MenuAction(QStringLiteral("mnu_NieuwBoekjaarClick"))->trigger();
+    ASSERT_EQ(form.ActiveVME()->AantalBoekjaren(), 2);
+    ASSERT_TRUE(form.SaveOptions().IsEmpty());
+    for (const TMessageRequest& r : Messages.Requests())
+        EXPECT_EQ(r.Kind, mtConfirmation) << r.Title.toStdString() << " " << r.Text.toStdString();
+
+    const auto cells = [&] {
+        std::map<QString, QJsonObject> all;
+        QDirIterator it(Demo.Database, {QStringLiteral("*.xlsx")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            all[QDir(Demo.Database).relativeFilePath(path)] = PeerCells(path, DefaultDataWorkbookPassword());
+        }
+        return all;
+    };
+    const auto expectSame = [](const std::map<QString, QJsonObject>& ABefore,
+                               const std::map<QString, QJsonObject>& AAfter) {
+        QStringList files;
+        for (const auto& [file, sheet] : ABefore)
+            files << file;
+        QStringList afterFiles;
+        for (const auto& [file, sheet] : AAfter)
+            afterFiles << file;
+        EXPECT_EQ(afterFiles, files);
+        for (const auto& [file, was] : ABefore) {
+            SCOPED_TRACE(file.toStdString());
+            const QJsonObject now = AAfter.count(file) ? AAfter.at(file) : QJsonObject();
+            QStringList keys = was.keys();
+            for (const QString& k : now.keys())
+                if (!keys.contains(k)) keys << k;
+            QStringList changed;
+            for (const QString& k : keys) {
+                if (was.value(k) != now.value(k))
+                    changed << k + QStringLiteral(": ") +
+                                   QString::fromUtf8(QJsonDocument(QJsonArray{was.value(k), now.value(k)})
+                                                         .toJson(QJsonDocument::Compact));
+            }
+            EXPECT_TRUE(changed.isEmpty()) << changed.mid(0, 40).join(u'\n').toStdString();
+        }
+    };
+    const auto saveAll = [&] {
+        Messages.Clear();
+        form.MenuAction(QStringLiteral("mnu_SaveClick"))->trigger();
+        EXPECT_TRUE(Messages.Requests().isEmpty()) << Messages.Requests().value(0).Text.toStdString();
+        EXPECT_TRUE(form.SaveOptions().IsEmpty());
+    };
+    const std::map<QString, QJsonObject> closed = cells();
+    {
+        SCOPED_TRACE("in the new year");
+        saveAll();
+        expectSame(closed, cells());
+    }
+    {
+        SCOPED_TRACE("in the closed year");
+        form.cbBoekjaarDropDown();
+        form.cbBoekjaarCloseUp(0);
+        ASSERT_EQ(form.ActiveBoekjaar(), form.ActiveVME()->Boekjaar(0));
+        saveAll();
+        expectSame(closed, cells());
+    }
     Messages.Answer(mrNo);
     EXPECT_TRUE(form.close());
 }

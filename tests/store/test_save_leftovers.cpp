@@ -1,17 +1,26 @@
 // What an interrupted save leaves behind is removed at the next start, and only that.
+#include "Unit_BoekjarenRows.h"
+#include "Unit_DataFolders.h"
 #include "Unit_Excel.h"
 #include "Unit_PrivateFile.h"
 #include "Unit_SaveLeftovers.h"
-#include "store_fixture.h"
+#include "Unit_VMEListDB.h"
+#include "workbook_fixture.h"
+
+#include <functional>
+#include <map>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
 namespace {
-class SaveLeftovers : public StoreFixture {
+class SaveLeftovers : public WorkbookFixture {
 protected:
-    QString Year() const { return DBFolder() + QStringLiteral("/VME Test/20250101-20251231"); }
+    QString Association() const { return DBFolder() + QStringLiteral("/VME Test"); }
+    QString Year() const { return Association() + QStringLiteral("/20250101-20251231"); }
+    // A plain workbook, as a user's own or another program's.
     void PutWorkbook(const QString& APath) {
         QDir().mkpath(QFileInfo(APath).absolutePath());
         ExcelApplication excel;
@@ -19,45 +28,251 @@ protected:
         book.SaveCopyAs(APath);
         book.Close();
     }
+    // The data folder of one association "VME Test" with its year, its workbooks encrypted
+    // with the data password as the program saves them.
+    void LayDataFolder() {
+        InstallBuiltTemplates();
+        TVMEList list;
+        auto vme = std::make_unique<TVME>(1);
+        vme->SetNaam(QStringLiteral("VME Test"));
+        list.Add(std::move(vme));
+        MakeTableWorkbook(DBFolder() + QStringLiteral("/DB_VME.xlsx"),
+                          QStringLiteral("DB_VME_Template.xlsx"));
+        ASSERT_TRUE(SaveVMEListToDB(list, Slots, DBFolder() + QStringLiteral("/DB_VME.xlsx"), true));
+        MakeTableWorkbook(DBFolder() + QStringLiteral("/DB_Leveranciers.xlsx"),
+                          QStringLiteral("DB_Leveranciers_Template.xlsx"));
+        MakeTableWorkbook(Association() + QStringLiteral("/DB_Boekjaren.xlsx"),
+                          QStringLiteral("DB_Boekjaren_TEMPLATE.xlsx"));
+        MakeTableWorkbook(Year() + QStringLiteral("/DB_MainData_2025010120251231.xlsx"),
+                          QStringLiteral("DB_VME_MainData_Template.xlsx"));
+    }
 };
 } // namespace
 
+// Only what the program can tell its own goes: a copy a save staged, in a folder it saves
+// workbooks in, named after a workbook it saves there, encrypted with the data password as a
+// workbook of the same kind as the one beside it, which reads whole. The user's files whose
+// names look alike stay, whatever they hold.
 TEST_F(SaveLeftovers, OnlyTheProgramsOwnCopiesAreRemovedAndOnlyWhenTheWorkbookReadsWhole) {
-    const QString whole = Year() + QStringLiteral("/DB_MainData_2025010120251231.xlsx");
+    LayDataFolder();
     const QString damaged = Year() + QStringLiteral("/DB_RekeningOverzicht_2025010120251231.xlsx");
-    PutWorkbook(whole);
     PutFile(damaged, "PK\x03\x04 half a workbook");
+    PutWorkbook(DBFolder() + QStringLiteral("/notities.xlsx"));
+    // A folder of the user's inside the data folder, laid out as an association's.
+    MakeTableWorkbook(DBFolder() + QStringLiteral("/Archief/DB_Boekjaren.xlsx"),
+                      QStringLiteral("DB_Boekjaren_TEMPLATE.xlsx"));
+    MakeTableWorkbook(Association() + QStringLiteral("/Documenten/DB_Boekjaren.xlsx"),
+                      QStringLiteral("DB_Boekjaren_TEMPLATE.xlsx"));
+    MakeTableWorkbook(Year() + QStringLiteral("/Afrekeningen/DB_MainData_2025010120251231.xlsx"),
+                      QStringLiteral("DB_VME_MainData_Template.xlsx"));
     const QString temp = PrivateTempFolder(TempDir());
+    // What a file holds: a copy of a built template (encrypted with the data password), a
+    // plain workbook, or a few words.
+    enum TContent { Text, Plain, Suppliers, Associations, Years, MainData, Accounts };
+    const std::map<TContent, QString> templates = {
+        {Suppliers, QStringLiteral("DB_Leveranciers_Template.xlsx")},
+        {Associations, QStringLiteral("DB_VME_Template.xlsx")},
+        {Years, QStringLiteral("DB_Boekjaren_TEMPLATE.xlsx")},
+        {MainData, QStringLiteral("DB_VME_MainData_Template.xlsx")},
+        {Accounts, QStringLiteral("DB_RekeningOverzicht_TEMPLATE.xlsx")}};
     struct TCase {
         QString Path;
+        TContent Content;
         enum { Removed, Kept, Untouched } Outcome;
     };
+    const QString main = QStringLiteral("/.DB_MainData_2025010120251231.xlsx.");
     const std::vector<TCase> cases = {
-        {Year() + QStringLiteral("/.DB_MainData_2025010120251231.xlsx.Ab3dE9"), TCase::Removed},
-        {DBFolder() + QStringLiteral("/.DB_Leveranciers.xlsx.q1W2e3"), TCase::Kept}, // no workbook
-        {Year() + QStringLiteral("/.DB_RekeningOverzicht_2025010120251231.xlsx.Zz9Yy8"), TCase::Kept},
-        {Year() + QStringLiteral("/.notities.txt.Ab3dE9"), TCase::Untouched},
-        {Year() + QStringLiteral("/.DB_MainData_2025010120251231.xlsx.kort"), TCase::Untouched},
-        {Year() + QStringLiteral("/.~lock.DB_MainData_2025010120251231.xlsx#"), TCase::Untouched},
-        {temp + QStringLiteral("/Mervalo_Temp.xlsx"), TCase::Removed},
-        {temp + QStringLiteral("/Mervalo_Temp12.xlsx"), TCase::Removed},
-        {temp + QStringLiteral("/Mervalo_Temp.xlsx.xY12zW"), TCase::Removed},
-        {temp + QStringLiteral("/Mervalo_Temp_lijst.xlsx"), TCase::Untouched},
-        {temp + QStringLiteral("/GridData_Temp.xlsx"), TCase::Untouched},
+        // The program's own copies, one in each folder it saves workbooks in.
+        {DBFolder() + QStringLiteral("/.DB_VME.xlsx.ZxCvBn"), Associations, TCase::Removed},
+        {DBFolder() + QStringLiteral("/.DB_Leveranciers.xlsx.QwErTy"), Suppliers, TCase::Removed},
+        {Association() + QStringLiteral("/.DB_Boekjaren.xlsx.PoIuYt"), Years, TCase::Removed},
+        {Year() + main + QStringLiteral("AbcDef"), MainData, TCase::Removed},
+        // Beside a workbook that does not read whole, or none: it may be the only good copy.
+        {Year() + QStringLiteral("/.DB_RekeningOverzicht_2025010120251231.xlsx.ZzYyXx"), Accounts,
+         TCase::Kept},
+        {Year() + QStringLiteral("/.DB_BetalingsOverzicht_2025010120251231.xlsx.MnBvCx"), MainData,
+         TCase::Kept},
+        // The user's: words, a plain workbook, another kind of workbook, a name no staging
+        // gives, a folder the program does not save in.
+        {DBFolder() + QStringLiteral("/.DB_VME.xlsx.ab12cd"), Text, TCase::Untouched},
+        {DBFolder() + QStringLiteral("/.DB_VME.xlsx.backup"), Text, TCase::Untouched},
+        {DBFolder() + QStringLiteral("/.DB_Leveranciers.xlsx.kopie1"), Text, TCase::Untouched},
+        {DBFolder() + QStringLiteral("/.DB_Leveranciers.xlsx.Kladje"), Plain, TCase::Untouched},
+        {DBFolder() + QStringLiteral("/.DB_Leveranciers.xlsx.Ander"), Suppliers, TCase::Untouched},
+        {DBFolder() + QStringLiteral("/.DB_Leveranciers.xlsx.Ab12Cd"), Suppliers, TCase::Untouched},
+        {DBFolder() + QStringLiteral("/.DB_Leveranciers.xlsx.GrootB"), MainData, TCase::Untouched},
+        {DBFolder() + QStringLiteral("/.notities.xlsx.123456"), Text, TCase::Untouched},
+        {DBFolder() + QStringLiteral("/.notities.xlsx.kladje"), Plain, TCase::Untouched},
+        {DBFolder() + QStringLiteral("/Archief/.DB_Boekjaren.xlsx.AbCdEf"), Years, TCase::Untouched},
+        {Association() + QStringLiteral("/.DB_Boekjaren.xlsx.oud001"), Text, TCase::Untouched},
+        {Association() + QStringLiteral("/.DB_Boekjaren.xlsx.versie"), Text, TCase::Untouched},
+        {Association() + QStringLiteral("/Documenten/.offerte.xlsx.versie"), Text, TCase::Untouched},
+        {Association() + QStringLiteral("/Documenten/.DB_Boekjaren.xlsx.AbCdEf"), Years, TCase::Untouched},
+        {Year() + main + QStringLiteral("concep"), Text, TCase::Untouched},
+        {Year() + main + QStringLiteral("Kladje"), Plain, TCase::Untouched},
+        {Year() + QStringLiteral("/Afrekeningen") + main + QStringLiteral("AbcDef"), MainData,
+         TCase::Untouched},
+        {Year() + QStringLiteral("/.notities.txt.AbcDef"), Text, TCase::Untouched},
+        {Year() + main + QStringLiteral("kort"), MainData, TCase::Untouched},
+        {Year() + QStringLiteral("/.~lock.DB_MainData_2025010120251231.xlsx#"), Text, TCase::Untouched},
+        // The temporary folder is the program's alone.
+        {temp + QStringLiteral("/Mervalo_Temp.xlsx"), Text, TCase::Removed},
+        {temp + QStringLiteral("/Mervalo_Temp12.xlsx"), Text, TCase::Removed},
+        {temp + QStringLiteral("/Mervalo_Temp.xlsx.xY12zW"), Text, TCase::Removed},
+        {temp + QStringLiteral("/Mervalo_Temp_lijst.xlsx"), Text, TCase::Untouched},
+        {temp + QStringLiteral("/GridData_Temp.xlsx"), Text, TCase::Untouched},
     };
+    for (const TCase& c : cases) {
+        if (c.Content == Text) {
+            PutFile(c.Path, "notities van de syndicus");
+        } else if (c.Content == Plain) {
+            PutWorkbook(c.Path);
+        } else {
+            MakeTableWorkbook(c.Path, templates.at(c.Content));
+        }
+    }
+    // A link named as the program's copy, to a copy that would be: neither goes.
+    const QString linked = DBFolder() + QStringLiteral("/.DB_Leveranciers.xlsx.Koppel");
+    const QString target = Root() + QStringLiteral("/elders/copy.xlsx");
+    MakeTableWorkbook(target, templates.at(Suppliers));
+    ASSERT_TRUE(QFile::link(target, linked));
+    std::map<QString, QByteArray> bytes;
     for (const TCase& c : cases)
-        PutFile(c.Path, "copy");
+        bytes[c.Path] = ReadFile(c.Path);
 
-    const TSaveLeftovers found = RemoveSaveLeftovers(DBFolder(), TempDir(), QString());
+    const TSaveLeftovers found = RemoveSaveLeftovers(DBFolder(), TempDir(), Config->DataWorkbookPassword());
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Path.toStdString());
         EXPECT_EQ(QFileInfo::exists(c.Path), c.Outcome != TCase::Removed);
         EXPECT_EQ(found.Removed.contains(c.Path), c.Outcome == TCase::Removed);
         EXPECT_EQ(found.Kept.contains(c.Path), c.Outcome == TCase::Kept);
+        if (c.Outcome != TCase::Removed) {
+            EXPECT_EQ(ReadFile(c.Path), bytes[c.Path]);
+        }
     }
+    EXPECT_TRUE(QFileInfo(linked).isSymLink());
+    EXPECT_TRUE(QFileInfo::exists(target));
+    EXPECT_FALSE(found.Removed.contains(linked));
     // The workbooks themselves, whole or not, stay as they were.
-    EXPECT_TRUE(QFileInfo::exists(whole));
+    EXPECT_TRUE(QFileInfo::exists(Year() + QStringLiteral("/DB_MainData_2025010120251231.xlsx")));
     EXPECT_EQ(ReadFile(damaged), QByteArray("PK\x03\x04 half a workbook"));
+}
+
+// A period change stages the links file under a name its marker records first; a crash
+// leaves that copy, which the next start removes. A copy nobody recorded is the user's.
+TEST_F(SaveLeftovers, ALinksCopyGoesOnlyWhenTheStepsMarkerNamesIt) {
+    LayDataFolder();
+    WriteYearStep(Association(), {TYearStepKind::Aanpassing, QStringLiteral("20250101-20251231"),
+                                  QStringLiteral("20250101-20260131")});
+    RecordYearStepStaging(Association(), QStringLiteral("DocLinks.txt.AbCdEf"));
+    // A name the marker records but that is no copy of the links file stays too.
+    RecordYearStepStaging(Association(), QStringLiteral("DB_Boekjaren.xlsx"));
+    const QStringList stay = {QStringLiteral("DocLinks.txt.QwErTy"), QStringLiteral("DocLinks.txt.backup"),
+                              QStringLiteral("DocLinks.txt.bak"), QStringLiteral("DB_Boekjaren.xlsx")};
+    PutFile(Association() + QStringLiteral("/DocLinks.txt"), "2025|verslag|1/1/2025|/AV/verslag.pdf\r\n");
+    PutFile(Association() + QStringLiteral("/DocLinks.txt.AbCdEf"), "2025|verslag|1/1/2025|/AV/x.pdf\r\n");
+    for (const QString& name : stay.mid(0, 3))
+        PutFile(Association() + u'/' + name, "2025|verslag|1/1/2025|/AV/verslag.pdf\r\n");
+
+    TSaveLeftovers found = RemoveSaveLeftovers(DBFolder(), TempDir(), Config->DataWorkbookPassword());
+    EXPECT_EQ(found.Removed, QStringList{Association() + QStringLiteral("/DocLinks.txt.AbCdEf")});
+    for (const QString& name : stay)
+        EXPECT_TRUE(QFileInfo::exists(Association() + u'/' + name)) << name.toStdString();
+    // The step itself is mended when the association opens: its marker stays for that.
+    TYearStep step;
+    EXPECT_TRUE(ReadYearStep(Association(), step));
+    EXPECT_EQ(step.NewFolder, QStringLiteral("20250101-20260131"));
+
+    // Without the marker the same copy is a file like any other.
+    ClearYearStep(Association());
+    PutFile(Association() + QStringLiteral("/DocLinks.txt.AbCdEf"), "2025|verslag|1/1/2025|/AV/x.pdf\r\n");
+    found = RemoveSaveLeftovers(DBFolder(), TempDir(), Config->DataWorkbookPassword());
+    EXPECT_TRUE(found.Removed.isEmpty()) << found.Removed.join(u'\n').toStdString();
+    EXPECT_TRUE(QFileInfo::exists(Association() + QStringLiteral("/DocLinks.txt.AbCdEf")));
+}
+
+// The box of a workbook that does not read whole names the copy the start kept beside it,
+// over every reader that opens one at start or with the association.
+TEST_F(SaveLeftovers, TheBoxOfADamagedWorkbookNamesTheCopyKeptBesideIt) {
+    LayDataFolder();
+    const QString vmeList = DBFolder() + QStringLiteral("/DB_VME.xlsx");
+    const QString years = Association() + QStringLiteral("/DB_Boekjaren.xlsx");
+    const QString suppliers = DBFolder() + QStringLiteral("/DB_Leveranciers.xlsx");
+    const QString mainData = Year() + QStringLiteral("/DB_MainData_2025010120251231.xlsx");
+    MakeTableWorkbook(Year() + QStringLiteral("/DB_RekeningOverzicht_2025010120251231.xlsx"),
+                      QStringLiteral("DB_RekeningOverzicht_TEMPLATE.xlsx"));
+    MakeTableWorkbook(Year() + QStringLiteral("/DB_BetalingsOverzicht_2025010120251231.xlsx"),
+                      QStringLiteral("DB_BetalingsOverzicht_TEMPLATE.xlsx"));
+    ActiveAssociation(QStringLiteral("VME Test"));
+    struct TReader {
+        QString Workbook;
+        QString Template;
+        std::function<QString()> Box; // the text the reader shows for the damaged workbook
+    };
+    const auto raised = [](const std::function<void()>& ARead) {
+        try {
+            ARead();
+        } catch (const EMervaloError& error) {
+            return error.Message();
+        }
+        return QString();
+    };
+    const QString password = Config->DataWorkbookPassword();
+    const std::vector<TReader> readers = {
+        {vmeList, QStringLiteral("DB_VME_Template.xlsx"),
+         [&] {
+             return raised([&] {
+                 TVMEList list;
+                 LoadVMEListFromDB(list, Excel, vmeList, password);
+             });
+         }},
+        {years, QStringLiteral("DB_Boekjaren_TEMPLATE.xlsx"),
+         [&] {
+             return raised([&] {
+                 TVME vme(1);
+                 ReadBoekjarenWorkbook(Excel, years, password, vme);
+             });
+         }},
+        {suppliers, QStringLiteral("DB_Leveranciers_Template.xlsx"),
+         [&] {
+             EXPECT_FALSE(Slots.OpenLeveranciersWorkBook());
+             return Slots.OpenError();
+         }},
+        {mainData, QStringLiteral("DB_VME_MainData_Template.xlsx"),
+         [&] {
+             EXPECT_FALSE(Slots.OpenBoekjaarWorkBooks(0, nullptr));
+             Slots.InitializeWorkBooks();
+             return Slots.OpenError();
+         }},
+    };
+    for (const TReader& r : readers) {
+        SCOPED_TRACE(r.Workbook.toStdString());
+        const QString copy =
+            QFileInfo(r.Workbook)
+                .dir()
+                .filePath(QStringLiteral(".") + QFileInfo(r.Workbook).fileName() + QStringLiteral(".KlMnOp"));
+        MakeTableWorkbook(copy, r.Template);
+        // A file of the user's beside it, named alike, is not taken for one.
+        PutFile(
+            QFileInfo(r.Workbook)
+                .dir()
+                .filePath(QStringLiteral(".") + QFileInfo(r.Workbook).fileName() + QStringLiteral(".backup")),
+            "notities");
+        const QByteArray whole = ReadFile(r.Workbook);
+        PutFile(r.Workbook, "PK\x03\x04 half a workbook");
+        const TSaveLeftovers found = RemoveSaveLeftovers(DBFolder(), TempDir(), password);
+        EXPECT_TRUE(found.Kept.contains(copy));
+        const QString box = r.Box();
+        EXPECT_TRUE(box.contains(QStringLiteral("Naast het werkboek staat nog een kopie van een onderbroken "
+                                                "bewaring, die de laatst bewaarde gegevens kan bevatten en "
+                                                "daarom niet werd verwijderd: \"") +
+                                 QFileInfo(copy).fileName() + QStringLiteral("\".")))
+            << box.toStdString();
+        EXPECT_FALSE(box.contains(QStringLiteral(".backup"))) << box.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(copy));
+        // Whole again for the next reader, which the list's folders lead to.
+        PutFile(r.Workbook, whole);
+    }
 }
 
 TEST_F(SaveLeftovers, TemporaryCopiesStayWhileAnotherCopyOfTheProgramUsesTheFolder) {

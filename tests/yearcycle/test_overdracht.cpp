@@ -11,6 +11,8 @@
 #include "Unit_WorkBooks.h"
 
 #include <QDir>
+#include <map>
+#include <vector>
 
 namespace {
 
@@ -203,6 +205,83 @@ TEST_F(OverdrachtFixture, ALateChangeReachesTheNextYearsOpeningRows) {
                   .Value()
                   .ToCurrency(),
               Closing(id));
+}
+
+// A full save of the closed year writes the suppliers' carry-over rows of the next year only
+// where the closed year changed: a row whose balance stayed is left as it was read (text,
+// name, a note the user added there, its place), a changed balance changes the amount alone,
+// a supplier who owes nothing any more loses his row and one who now owes gets the row the
+// closing writes.
+TEST_F(OverdrachtFixture, AFullSaveLeavesTheSuppliersCarryOverRowsItDoesNotChange) {
+    const ListObject table = Next.Worksheets(QStringLiteral("Leveranciers")).ListObjects().Item(1);
+    const auto rows = [&] {
+        std::map<QString, QStringList> byID;
+        QStringList order;
+        for (int r = 1; r <= table.ListRows().Count(); ++r) {
+            const Range row = table.ListRows().Item(r).Range();
+            if (row.Cells(1, 1).Value().ToString() != QLatin1String("DVO")) continue;
+            QStringList cells;
+            for (int c = 1; c <= 13; ++c)
+                cells << row.Cells(1, c).Value().ToString();
+            byID[cells[8]] = cells;
+            order << cells[8];
+        }
+        return std::make_pair(byID, order);
+    };
+    TLeveranciers& suppliers = Context.Leveranciers();
+    std::vector<TLeverancier*> owing;
+    for (int i = 0; i < suppliers.Count(); ++i) {
+        TLeverancier* supplier = suppliers.Leverancier(i);
+        if (supplier->BetalingsOverzicht() && !supplier->Balans().IsZero()) owing.push_back(supplier);
+    }
+    ASSERT_GE(owing.size(), 3u);
+    // A supplier the closed year gets only after its closing.
+    auto late = std::make_unique<TLeverancier>(QStringLiteral("L99"), QStringLiteral("LAAT"));
+    late->SetBetalingsOverzicht(std::make_unique<TBetalingsOverzicht>());
+    TLeverancier* settledBefore = late.get();
+    suppliers.AddLeverancier(std::move(late));
+    TLeverancier& untouched = *owing[0];
+    TLeverancier& changed = *owing[1];
+    TLeverancier& settled = *owing[2];
+    // The user's note on the untouched supplier's row in the next year.
+    for (int r = 1; r <= table.ListRows().Count(); ++r) {
+        const Range row = table.ListRows().Item(r).Range();
+        if (row.Cells(1, 9).Value().ToString() == untouched.ID())
+            row.Cells(1, 10).SetValue(Variant("nagekeken"));
+    }
+    const auto [before, orderBefore] = rows();
+    ASSERT_EQ(before.count(untouched.ID()), 1u);
+    const auto book = [&](TLeverancier& ASupplier, Currency AAmount) {
+        auto line = std::make_unique<TBetalingsInfo>();
+        line->SetDagboek(Context.Dagboeken().FindDagBoek(QStringLiteral("ZICHT")));
+        line->SetDatum(EncodeDate(2025, 12, 30));
+        line->SetBedrag(AAmount);
+        ASupplier.BetalingsOverzicht()->Add(std::move(line));
+    };
+    book(changed, Currency::FromCents(-1234));
+    book(settled, -settled.Balans());
+    book(*settledBefore, Currency::FromCents(-4321));
+
+    CentralSave(true);
+
+    const auto [after, orderAfter] = rows();
+    EXPECT_EQ(after.at(untouched.ID()), before.at(untouched.ID()));
+    QStringList expectChanged = before.at(changed.ID());
+    expectChanged[2] = Variant(changed.Balans()).ToString();
+    EXPECT_EQ(after.at(changed.ID()), expectChanged);
+    EXPECT_EQ(after.count(settled.ID()), 0u);
+    ASSERT_EQ(after.count(settledBefore->ID()), 1u);
+    const QStringList added = after.at(settledBefore->ID());
+    EXPECT_EQ(added[2], Variant(settledBefore->Balans()).ToString());
+    // Written as the closing writes a supplier's row: its texts and an empty name.
+    const QStringList model = before.at(untouched.ID());
+    for (int c : {0, 1, 3, 4, 5, 6, 7, 12})
+        EXPECT_EQ(added[c], model[c]) << c;
+    // The rows that were there keep their places, the new one above them.
+    QStringList expectedOrder = orderBefore;
+    expectedOrder.removeAll(settled.ID());
+    expectedOrder.prepend(settledBefore->ID());
+    EXPECT_EQ(orderAfter, expectedOrder);
 }
 
 TEST_F(OverdrachtFixture, AnOwnerTheNextYearLacksStopsTheSaveWithPendingChangesKept) {

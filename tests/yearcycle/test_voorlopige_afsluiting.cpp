@@ -93,7 +93,9 @@ TEST_F(YearCycleFixture, TransformOpensTheNextYearWithTheClosingBalances) {
                                Day(2026, 12, 31)))
             carried << Context.Facturen().OverdrachtFacturen().Strings(i);
     }
-    for (int i = Context.Facturen().Count() - 1; i >= 0; --i) {
+    // Below them the year's own, in the year's order: the order the carry-over of a later
+    // change writes them in too.
+    for (int i = 0; i < Context.Facturen().Count(); ++i) {
         if (IsFactuurInPeriode(*Context.Facturen().Factuur(i), Day(2026, 1, 1), Day(2026, 12, 31)))
             carried << Context.Facturen().Strings(i);
     }
