@@ -45,6 +45,10 @@ TFormBaseParentDialog::TFormBaseParentDialog(QWidget* AOwner) : QDialog(AOwner) 
     for (QPushButton* b : {BitBtnBekrachtigen, BitBtnAnnuleren}) {
         b->setFixedSize(240, 68);
     }
+    // Enter confirms, through the dialog's own checks, from whatever field it is pressed in;
+    // Escape cancels (QDialog's own). Without a default of its own the dialog would take the
+    // first button after the focus, which may be the one that cancels.
+    BitBtnBekrachtigen->setDefault(true);
     connect(BitBtnBekrachtigen, &QPushButton::clicked, this, &QDialog::accept);
     connect(BitBtnAnnuleren, &QPushButton::clicked, this, &QDialog::reject);
     layout->addWidget(PanelButtons);
