@@ -57,6 +57,13 @@ class DialogKeysOnDemo : public ProgramOnDemo {};
 // and Escape in another.
 TEST_F(DialogKeysOnDemo, EnterConfirmsAndEscapeCancelsEveryEntryDialogFromEveryField) {
     MakeDemo();
+    // A meeting's document, so that its location can be changed.
+    const QString folder = Database + QStringLiteral("/VME Residentie Zonneweg");
+    {
+        QFile file(folder + QStringLiteral("/DocLinks.txt"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("1|AV 2024|12/5/2024|/elders/AV 2024.pdf\r\n");
+    }
     std::unique_ptr<TFormMain> form = Start();
     Messages.Clear();
     TFormVerslagenAV* meetings = nullptr;
@@ -105,6 +112,10 @@ TEST_F(DialogKeysOnDemo, EnterConfirmsAndEscapeCancelsEveryEntryDialogFromEveryF
          [&] {
              calls = Open<TFormOpvraging>(*form, "Opvraging1Click");
              ASSERT_NE(calls, nullptr);
+             // A new call is made once the calls before it are cleared.
+             Messages.Answer(mrYes);
+             QTest::mouseClick(calls->spdbtnClearAll, Qt::LeftButton);
+             Messages.Clear();
          },
          [&] { QTest::mouseClick(calls->spdbtnNewOpvraging, Qt::LeftButton); }},
     };
@@ -122,18 +133,31 @@ TEST_F(DialogKeysOnDemo, EnterConfirmsAndEscapeCancelsEveryEntryDialogFromEveryF
                     const std::vector<QWidget*> lines = OneLineFields(D);
                     fields = lines.size();
                     ASSERT_LT(k, lines.size());
-                    const QString where = QStringLiteral("%1, %2 in %3")
-                                              .arg(QLatin1String(dialog.Name),
-                                                   key == Qt::Key_Return ? QStringLiteral("Enter")
-                                                                         : QStringLiteral("Escape"),
-                                                   FieldName(lines[k]));
+                    const QString where =
+                        QStringLiteral("%1, %2 in %3")
+                            .arg(QLatin1String(dialog.Name),
+                                 key == Qt::Key_Return ? QStringLiteral("Enter") : QStringLiteral("Escape"),
+                                 FieldName(lines[k]));
                     QSignalSpy confirmed(D->BitBtnBekrachtigen, &QPushButton::clicked);
                     QSignalSpy cancelled(D->BitBtnAnnuleren, &QPushButton::clicked);
                     lines[k]->setFocus(Qt::TabFocusReason);
                     SettleKeys();
                     QTest::keyClick(QApplication::focusWidget(), key);
                     SettleKeys();
-                    if (key == Qt::Key_Return && (confirmed.count() != 1 || !cancelled.isEmpty())) {
+                    // An amount is taken by Enter and the focus goes on to the field after it,
+                    // where Enter confirms; into the owners' split it goes on to the rows.
+                    QWidget* next = QApplication::focusWidget();
+                    bool intoRows = false;
+                    if (key == Qt::Key_Return && confirmed.isEmpty() && D->isVisible() && next != lines[k]) {
+                        intoRows = qobject_cast<TStringGrid*>(next) ||
+                                   qobject_cast<TStringGrid*>(next->parentWidget());
+                        if (!intoRows) {
+                            QTest::keyClick(next, key);
+                            SettleKeys();
+                        }
+                    }
+                    if (key == Qt::Key_Return &&
+                        ((confirmed.count() != 1 && !intoRows) || !cancelled.isEmpty())) {
                         faults << where + QStringLiteral(": does not confirm");
                     }
                     if (key == Qt::Key_Escape &&
@@ -183,7 +207,8 @@ TEST_F(DialogKeysOnDemo, EnterAddsTheMeetingDocumentTyped) {
                                  QTest::keyClicks(D->edLink, pdf);
                                  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
                                  QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
-                                 QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("AV met Enter"));
+                                 QTest::keyClicks(QApplication::focusWidget(),
+                                                  QStringLiteral("AV met Enter"));
                                  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
                                  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("12/5/2025"));
                                  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -198,8 +223,9 @@ TEST_F(DialogKeysOnDemo, EnterAddsTheMeetingDocumentTyped) {
     QFile file(folder + QStringLiteral("/DocLinks.txt"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QStringList lines = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"));
-    EXPECT_TRUE(lines.contains(QStringList{year, QStringLiteral("AV met Enter"), QStringLiteral("12/5/2025"), pdf}.join(
-        QLatin1Char('|'))))
+    EXPECT_TRUE(lines.contains(
+        QStringList{year, QStringLiteral("AV met Enter"), QStringLiteral("12/5/2025"), pdf}.join(
+            QLatin1Char('|'))))
         << lines.join('\n').toStdString();
 }
 
@@ -247,13 +273,15 @@ TEST_F(DialogKeysOnDemo, ANewOwnerRowWithATakenIDIsLeftByEscapeOrDelete) {
             QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
                               grid->viewport()->mapFrom(grid, grid->CellRect(2, grid->FixedRows()).center()));
             ASSERT_TRUE(Settled(list));
-            EXPECT_TRUE(Texts().join('\n').contains(QStringLiteral("\"") + taken + QStringLiteral("\" bestaat reeds in")))
+            EXPECT_TRUE(Texts().join('\n').contains(QStringLiteral("\"") + taken +
+                                                    QStringLiteral("\" bestaat reeds in")))
                 << Texts().join('\n').toStdString();
             Messages.Clear();
             leave();
             ASSERT_TRUE(Settled(list));
             for (const QString& text : Texts()) {
-                EXPECT_FALSE(text.contains(QStringLiteral("kan niet worden verwijderd"))) << text.toStdString();
+                EXPECT_FALSE(text.contains(QStringLiteral("kan niet worden verwijderd")))
+                    << text.toStdString();
             }
             Messages.Clear();
             EXPECT_EQ(grid->RowCount(), rows);

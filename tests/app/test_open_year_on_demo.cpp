@@ -59,7 +59,8 @@ TEST_F(OpenYearOnDemo, ANewOwnerRowShowsNoShareOfAnother) {
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
                       grid->viewport()->mapFrom(grid, grid->CellRect(2, grid->FixedRows() + 1).center()));
     ASSERT_TRUE(Settled(owners));
-    ASSERT_TRUE(form->StatusText(1).startsWith(QStringLiteral("Quotiteit: "))) << form->StatusText(1).toStdString();
+    ASSERT_TRUE(form->StatusText(1).startsWith(QStringLiteral("Quotiteit: ")))
+        << form->StatusText(1).toStdString();
     const QString taken = grid->Cells(1, grid->FixedRows());
     QTest::mouseClick(owners->spdbtn_AddLine, Qt::LeftButton);
     ASSERT_TRUE(Settled(owners));
@@ -105,7 +106,8 @@ TEST_F(OpenYearOnDemo, AnotherAssociationsPropertiesLeaveTheOpenYearAsItWas) {
     form->RunDialog = [&](QDialog& ADialog) {
         if (auto* properties = dynamic_cast<TFormVME*>(&ADialog)) {
             asked = true;
-            QPushButton* cancel = properties->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel);
+            QPushButton* cancel =
+                properties->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel);
             properties->show();
             SettleYear();
             QTest::mouseClick(cancel, Qt::LeftButton);

@@ -4,15 +4,18 @@
 // date then booked is the one the field showed, also in the workbooks after a reopen.
 #include "Form_AV.h"
 #include "Form_BankVerrichting.h"
+#include "Form_Eigenaars.h"
 #include "Form_Facturen.h"
 #include "Form_FactuurIngave.h"
 #include "Form_VerslagenAV.h"
 #include "ModalWindow.h"
 #include "ProgramOnDemoFixture.h"
 #include "Unit_DateField.h"
+#include "Unit_Eigenaars.h"
 #include "Unit_Facturen.h"
 #include "Unit_Leveranciers.h"
 #include "Unit_RekeningList.h"
+#include "Unit_StringGrid.h"
 #include "Unit_VerslagenAV.h"
 
 #include <QAbstractButton>
@@ -75,6 +78,13 @@ TEST_F(RefusedDatesOnDemo, ATextThatIsNoDateIsRefusedAndNoDialogBooksIt) {
     MakeDemo();
     const QString folder = Database + QStringLiteral("/VME Residentie Zonneweg");
     const QString links = folder + QStringLiteral("/DocLinks.txt");
+    const QString pdf = folder + QStringLiteral("/Verslagen/AV 2025.pdf");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(pdf).absolutePath()));
+    {
+        QFile file(pdf);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("%PDF-1.4\n");
+    }
     std::unique_ptr<TFormMain> form = Start();
     Messages.Clear();
     const QString owner = form->Eigenaars().Eigenaar(0)->ID();
@@ -93,8 +103,10 @@ TEST_F(RefusedDatesOnDemo, ATextThatIsNoDateIsRefusedAndNoDialogBooksIt) {
             action->trigger();
         };
     };
+    // AText typed over what AField holds, as a user selects it all first.
     const auto type = [](QWidget* AField, const QString& AText) {
         QTest::mouseClick(AField, Qt::LeftButton);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(QApplication::focusWidget(), AText);
     };
     TFormFacturen* invoices = nullptr;
@@ -119,8 +131,11 @@ TEST_F(RefusedDatesOnDemo, ATextThatIsNoDateIsRefusedAndNoDialogBooksIt) {
              }
              return std::nullopt;
          }},
-        {"Factuur", QStringLiteral("Boekdatum"), QDate(2025, 3, 20), [&] { QTest::mouseClick(invoices->btnNieuw, Qt::LeftButton); },
-         [](QWidget* D) { return static_cast<TDateField*>(static_cast<TForm_FactuurIngave*>(D)->cp_InvoerDatum); },
+        {"Factuur", QStringLiteral("Boekdatum"), QDate(2025, 3, 20),
+         [&] { QTest::mouseClick(invoices->btnNieuw, Qt::LeftButton); },
+         [](QWidget* D) {
+             return static_cast<TDateField*>(static_cast<TForm_FactuurIngave*>(D)->cp_InvoerDatum);
+         },
          [&](QWidget* W, const QString& AMark) {
              auto* D = static_cast<TForm_FactuurIngave*>(W);
              QTest::mouseClick(D->cb_Leverancier->lineEdit(), Qt::LeftButton);
@@ -148,7 +163,18 @@ TEST_F(RefusedDatesOnDemo, ATextThatIsNoDateIsRefusedAndNoDialogBooksIt) {
         {"Ingave Document AV", QStringLiteral("Datum"), QDate(2025, 1, 31),
          [&] { QTest::mouseClick(meetings->btnAdd, Qt::LeftButton); },
          [](QWidget* D) { return static_cast<TFormAV*>(D)->edDatum; },
-         [](QWidget* D, const QString& AMark) { static_cast<TFormAV*>(D)->ComboBox1->setCurrentText(AMark); },
+         [&](QWidget* W, const QString& AMark) {
+             auto* D = static_cast<TFormAV*>(W);
+             // A document of its own for each booking, as a meeting has.
+             const QString own =
+                 QFileInfo(pdf).absolutePath() + QLatin1Char('/') + AMark + QStringLiteral(".pdf");
+             QFile file(own);
+             if (file.open(QIODevice::WriteOnly)) {
+                 file.write("%PDF-1.4\n");
+             }
+             type(D->edLink, own);
+             D->ComboBox1->setCurrentText(AMark);
+         },
          [](QWidget* D) { return static_cast<TFormAV*>(D)->BitBtnBekrachtigen; },
          [&] { return meetings->DocList().Count(); },
          [&](const QString& AMark) -> std::optional<QDate> {
@@ -269,9 +295,9 @@ TEST_F(RefusedDatesOnDemo, ATextThatIsNoDateIsRefusedAndNoDialogBooksIt) {
             stored = stored || (row.contains(b.Mark) && row.contains(held.toString(Qt::ISODate)));
         }
         for (const QString& line : lines) {
-            stored = stored ||
-                     (line.contains(QLatin1Char('|') + b.Mark + QLatin1Char('|')) &&
-                      line.contains(QLatin1Char('|') + held.toString(QStringLiteral("d/M/yyyy")) + QLatin1Char('|')));
+            stored = stored || (line.contains(QLatin1Char('|') + b.Mark + QLatin1Char('|')) &&
+                                line.contains(QLatin1Char('|') + held.toString(QStringLiteral("d/M/yyyy")) +
+                                              QLatin1Char('|')));
         }
         if (!stored || b.Dialog->BookedOn(b.Mark) != held) {
             lost << QLatin1String(b.Dialog->Name) + QLatin1Char(' ') + b.Mark;
@@ -280,4 +306,84 @@ TEST_F(RefusedDatesOnDemo, ATextThatIsNoDateIsRefusedAndNoDialogBooksIt) {
     EXPECT_TRUE(lost.isEmpty()) << lost.join('\n').toStdString();
     Messages.Answer(mrNo);
     EXPECT_TRUE(form->close());
+}
+
+// An owner's "Van" in the docked owners' form: each text that is no date, ended with Enter,
+// Tab or a click on another owner's row, is refused by the field's name and leaves the date
+// the field shows and holds; after Save All, a close and a reopen tbl_Eigenaars holds it.
+TEST_F(RefusedDatesOnDemo, AnOwnersFromDateRefusesATextThatIsNoDate) {
+    MakeDemo();
+    const QDate held(2023, 11, 25);
+    QString id;
+    {
+        std::unique_ptr<TFormMain> form = Start();
+        Messages.Clear();
+        auto* owners = Open<TFormEigenaars>(*form, "Eigenaars1Click");
+        ASSERT_NE(owners, nullptr);
+        TStringGrid* grid = owners->StringGrid;
+        const int first = grid->FixedRows();
+        const auto rowAt = [&](int ARow) {
+            return grid->viewport()->mapFrom(grid, grid->CellRect(2, ARow).center());
+        };
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, rowAt(first));
+        ASSERT_TRUE(Settled(owners));
+        id = grid->Cells(1, first).trimmed();
+        TDateField* van = owners->DTP_Van;
+        van->setDate(held);
+        SettleNow();
+        const QString shown = van->text();
+        QStringList faults;
+        for (const QString& typed : NoDates()) {
+            for (const char* end : {"Enter", "Tab", "a click on another owner"}) {
+                const QString where = typed + QStringLiteral(", ") + QLatin1String(end);
+                QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, rowAt(first));
+                ASSERT_TRUE(Settled(owners));
+                Messages.Clear();
+                QTest::mouseClick(van->findChild<QLineEdit*>(), Qt::LeftButton);
+                QTest::keyClicks(QApplication::focusWidget(), typed);
+                if (end == std::string("Enter")) {
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                } else if (end == std::string("Tab")) {
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                } else {
+                    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, rowAt(first + 1));
+                }
+                EXPECT_TRUE(Settled(owners));
+                int refusals = 0;
+                for (const TMessageRequest& r : Messages.Requests()) {
+                    if (r.Text.startsWith(QStringLiteral("Van: \"") + typed +
+                                          QStringLiteral("\" is geen geldige datum"))) {
+                        ++refusals;
+                    }
+                }
+                if (refusals != (Letters(typed) ? 0 : 1)) {
+                    faults << where + QStringLiteral(": %1 refusals").arg(refusals);
+                }
+                // Letters never land: the click then goes to the other owner, as ever.
+                const bool left = Letters(typed) && end == std::string("a click on another owner");
+                if (!left && (van->text() != shown || van->date() != held)) {
+                    faults << where + QStringLiteral(": shows %1, holds %2")
+                                          .arg(van->text(), van->date().toString(Qt::ISODate));
+                }
+            }
+        }
+        EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+        Messages.Clear();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, rowAt(first + 1));
+        ASSERT_TRUE(Settled(owners));
+        EXPECT_EQ(ToQDate(form->Eigenaars().Owner(id)->EigenaarVan()), held);
+        SaveAndClose(std::move(form));
+    }
+    bool stored = false;
+    for (const QString& row : TableRowsWithPeer(MainData, QStringLiteral("tbl_Eigenaars"))) {
+        if (row.section(QLatin1Char('|'), 0, 0) == id) {
+            stored = row.contains(held.toString(Qt::ISODate));
+            EXPECT_TRUE(stored) << row.toStdString();
+        }
+    }
+    EXPECT_TRUE(stored) << id.toStdString();
+    std::unique_ptr<TFormMain> form = Start();
+    EXPECT_EQ(ToQDate(form->Eigenaars().Owner(id)->EigenaarVan()), held);
+    Messages.Answer(mrNo);
+    form->close();
 }

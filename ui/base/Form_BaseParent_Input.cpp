@@ -173,7 +173,8 @@ void TFormBaseParent::EscapeKeyDown(int& AKey) {
     }
     const QStringList before = StringGrid->RowTexts(row);
     // Only the cell's own edit is given back; a cell with none has nothing to give back.
-    const bool gaveBack = GridCellEditable(col, row) && GiveBackCellEdit() && StringGrid->RowTexts(row) != before;
+    const bool gaveBack =
+        GridCellEditable(col, row) && GiveBackCellEdit() && StringGrid->RowTexts(row) != before;
     int errCol = -1;
     if (RowBlank(row)) {
         // A new row whose typing is all taken back is blank again, and goes.
