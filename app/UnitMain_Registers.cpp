@@ -27,11 +27,9 @@ public:
             FMain.Services().WriteVMEList(FMain.VMEList());
         }
     }
+    // A row without a stored owner (a new one) clears the owner's name and share alike.
     void ShowQuotiteitInStatusBar(const TEigenaar* AEigenaar) override {
-        FMain.SetStatusText(0, QString());
-        if (AEigenaar) {
-            FMain.ShowQuotiteitInStatusBar(AEigenaar, true);
-        }
+        FMain.ShowQuotiteitInStatusBar(AEigenaar, true);
     }
     // The country list is read once, at the first pick.
     bool ChooseCountry(QWidget* AOwner, QString& ACode, QString& AName) override {

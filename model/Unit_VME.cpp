@@ -125,7 +125,9 @@ TBoekjaar* TVME::AddBoekjaar(std::unique_ptr<TBoekjaar> ABoekjaar) {
 
 void TVME::SetActiveBoekjaar(TBoekjaar* ABoekjaar) {
     FActiveBoekJaar = ABoekjaar;
-    if (HasModelContext()) {
+    // The year box is the open association's: another's years, read for its properties,
+    // leave the open one's year chosen.
+    if (HasModelContext() && (!ModelContext().ActiveVME() || ModelContext().ActiveVME() == this)) {
         ModelContext().SelectBoekjaarItem(ABoekjaar ? IndexOfBoekjaar(ABoekjaar) : -1);
     }
 }

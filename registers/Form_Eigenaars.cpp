@@ -498,8 +498,10 @@ void TFormEigenaars::LoadExtraData(int ARow) {
         return;
     }
     Guarded([&] {
-        TEigenaar* e =
-            FormType() == tInputForm ? nullptr : ProgramContext().Eigenaars().Owner(RowID(StringGrid, ARow));
+        // A row never stored has no owner of its own, also when its ID is one taken.
+        TEigenaar* e = FormType() == tInputForm || IsNewRow(ARow)
+                           ? nullptr
+                           : ProgramContext().Eigenaars().Owner(RowID(StringGrid, ARow));
         FEigenaar = e;
         if (!e) {
             if (FormType() == tRegularForm) {
@@ -795,7 +797,9 @@ void TFormEigenaars::InsertOwnerClick() {
 void TFormEigenaars::DeleteOwnerClick() {
     TProgramContext& context = ProgramContext();
     const QString id = RowID(StringGrid, StringGrid->Row());
-    TEigenaar* owner = context.Eigenaars().Owner(id);
+    // A new row is judged as itself, never as the stored owner whose ID it was typed with.
+    const bool newRow = IsNewRow(StringGrid->Row());
+    TEigenaar* owner = newRow ? nullptr : context.Eigenaars().Owner(id);
     const TEigenaarDeleteDecision decision = DecideEigenaarDelete(owner, context);
     switch (decision.Action) {
     case TEigenaarDeleteAction::Refuse:
@@ -820,7 +824,7 @@ void TFormEigenaars::DeleteOwnerClick() {
         break;
     }
     // A row whose owner was never stored takes nothing from the register with it.
-    const bool stored = context.Eigenaars().IsEigenaar(id);
+    const bool stored = !newRow && context.Eigenaars().IsEigenaar(id);
     spdbtn_DeleteClick();
     const QString now = RowID(StringGrid, StringGrid->Row());
     if (stored && now != id && !context.Eigenaars().IsEigenaar(id)) {

@@ -4,6 +4,7 @@
 #include "Unit_DateField.h"
 #include "Unit_DateTime.h"
 #include "Unit_FieldOrder.h"
+#include "Unit_MessageService.h"
 #include "Unit_TypedDate.h"
 
 #include <QCheckBox>
@@ -12,6 +13,7 @@
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -272,6 +274,71 @@ TEST(DateField, WhatIsNoDateLeavesTheDateAsItWas) {
     QTest::keyClick(form.Date, Qt::Key_Backspace);
     QTest::keyClicks(form.Date, QStringLiteral("2/7/2025"));
     EXPECT_EQ(form.Date->date(), QDate(2025, 7, 22));
+}
+
+// A dialog's date field beside its label, and the button Enter presses.
+struct TLabelledDateForm : QDialog {
+    TLabelledDateForm() {
+        auto* grid = new QGridLayout(this);
+        grid->addWidget(new QLabel(QStringLiteral("Valutadatum:"), this), 0, 0);
+        Date = new TDateField(this);
+        grid->addWidget(Date, 0, 1);
+        After = new QLineEdit(this);
+        grid->addWidget(After, 1, 1);
+        Ok = new QPushButton(QStringLiteral("OK"), this);
+        Ok->setDefault(true);
+        grid->addWidget(Ok, 2, 1);
+        connect(Ok, &QPushButton::clicked, this, [this] { ++Confirmed; });
+    }
+    TDateField* Date;
+    QLineEdit* After;
+    QPushButton* Ok;
+    int Confirmed = 0;
+};
+
+// A text that is no date is refused in a message naming the field by its label, the field
+// shows again the date it holds, and the key or the click that ended the typing does nothing
+// else: Enter presses no default button, a click presses no button, Tab stays in the field.
+TEST(DateField, ATextThatIsNoDateIsRefusedByNameAndEndsNothingElse) {
+    TestApp();
+    TScriptedMessageService script;
+    TLabelledDateForm form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    const QDate held(2025, 11, 15);
+    for (const char* typed : {"31/4/2025", "29/2/2025", "32/1", "0/3/2025", "1/13/2025", "31/4"}) {
+        for (const char* end : {"Enter", "click", "Tab"}) {
+            SCOPED_TRACE(std::string(typed) + " " + end);
+            form.Date->setDate(held);
+            const QString shown = form.Date->text();
+            QTest::mouseClick(form.Date->findChild<QLineEdit*>(), Qt::LeftButton);
+            ASSERT_TRUE(form.Date->hasFocus());
+            QTest::keyClicks(form.Date, QLatin1String(typed));
+            script.Clear();
+            if (end == std::string("Enter")) {
+                QTest::keyClick(form.Date, Qt::Key_Return);
+            } else if (end == std::string("click")) {
+                QTest::mouseClick(form.Ok, Qt::LeftButton);
+            } else {
+                QTest::keyClick(form.Date, Qt::Key_Tab);
+            }
+            QApplication::processEvents();
+            ASSERT_EQ(script.Requests().size(), 1);
+            EXPECT_EQ(script.Requests()[0].Text,
+                      QStringLiteral("Valutadatum: \"%1\" is geen geldige datum.\rValutadatum blijft %2.")
+                          .arg(QLatin1String(typed), shown));
+            EXPECT_EQ(form.Date->text(), shown);
+            EXPECT_EQ(form.Date->date(), held);
+            EXPECT_FALSE(form.Date->Typing());
+            EXPECT_EQ(form.Confirmed, 0);
+            EXPECT_TRUE(form.Date->hasFocus());
+        }
+    }
+    // Then the date shown is the one confirmed.
+    script.Clear();
+    QTest::keyClick(form.Date, Qt::Key_Return);
+    EXPECT_EQ(form.Confirmed, 1);
+    EXPECT_TRUE(script.Requests().isEmpty());
 }
 
 // A field that may hold no date (a meeting's document): blank is what Delete, Backspace and

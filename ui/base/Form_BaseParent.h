@@ -120,6 +120,9 @@ public:
 
     // Editing ---------------------------------------------------------------------
     TRCC RowIsValid(int& AErrCol) const;
+    // Whether ARow is the row the user added or inserted and has not left yet: no record of
+    // the register is its own, whatever its key reads.
+    bool IsNewRow(int ARow) const;
     TRCC CheckRowCanChange(int ANewRow);
     void GenerateRCCErrMessage(TRCC AErrID, int AErrCol);
     void spdbtn_AddLineClick();
@@ -322,13 +325,15 @@ private:
     void OpenNewRow();
     // Whether ARow holds nothing the user typed; a blank row is dropped without a word.
     bool RowBlank(int ARow) const;
-    // Whether ARow is the row the user added or inserted and has not left yet.
-    bool IsNewRow(int ARow) const;
     // The new row is left: taken as a record, or (ADroppedBlank) gone with the mark it raised.
     void EndNewRow(bool ADroppedBlank);
     // The blank current row dropped (the only row emptied instead), edit mode over, and the
     // change mark back to where it stood when the row was opened.
     void DropBlankRow();
+    // The new current row abandoned as it stands, typed but never to be kept (its key is a
+    // stored record's): only the row goes, since no record is its own, whatever its key reads.
+    void AbandonNewRow();
+    void DropCurrentRow(bool AWithRecord);
     // The edit of cell (ACol, ARow), opened on it as it stands now if none is open there.
     TCellEdit& CellEditOn(int ACol, int ARow);
     // The text the editor of cell (ACol, ARow) opens with: a number as it is typed, any

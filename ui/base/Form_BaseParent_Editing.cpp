@@ -492,6 +492,16 @@ void TFormBaseParent::SpdBtn_InsertClick() {
 }
 
 void TFormBaseParent::DropBlankRow() {
+    DropCurrentRow(true);
+}
+
+void TFormBaseParent::AbandonNewRow() {
+    DropCurrentRow(false);
+    // The mark falls back to what the grid, without the row, differs in from the registers.
+    FollowGrid();
+}
+
+void TFormBaseParent::DropCurrentRow(bool AWithRecord) {
     const int row = StringGrid->Row();
     const int first = StringGrid->FixedRows();
     {
@@ -502,7 +512,12 @@ void TFormBaseParent::DropBlankRow() {
                                goRowSelect);
         FCellEdit.Close();
         if (DataRowCount() > 1) {
-            DeleteLine();
+            if (AWithRecord) {
+                DeleteLine();
+            } else {
+                GridDeleteRow(StringGrid, row);
+                FRow = StringGrid->Row();
+            }
             if (row == first) {
                 StringGrid->SetRow(first);
             }

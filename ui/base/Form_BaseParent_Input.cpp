@@ -169,16 +169,23 @@ void TFormBaseParent::EscapeKeyDown(int& AKey) {
     const int row = StringGrid->Row();
     if (RowBlank(row)) {
         DropBlankRow();
-    } else if (GridCellEditable(col, row)) {
-        // Only the cell's own edit is given back; a cell with none has nothing to give back.
+        return;
+    }
+    const QStringList before = StringGrid->RowTexts(row);
+    // Only the cell's own edit is given back; a cell with none has nothing to give back.
+    const bool gaveBack =
+        GridCellEditable(col, row) && GiveBackCellEdit() && StringGrid->RowTexts(row) != before;
+    int errCol = -1;
+    if (RowBlank(row)) {
         // A new row whose typing is all taken back is blank again, and goes.
-        if (GiveBackCellEdit() && RowBlank(row)) {
-            DropBlankRow();
-        } else if (StringGrid->EditorMode()) {
-            StringGrid->SelectAll();
-        }
-    } else {
+        DropBlankRow();
+    } else if (!gaveBack && IsNewRow(row) && RowIsValid(errCol) != RCC_Ok) {
+        // A new row that cannot be kept (its key taken) is abandoned, the way out of it.
+        AbandonNewRow();
+    } else if (!GridCellEditable(col, row)) {
         SetStringGridInEditMode(false);
+    } else if (StringGrid->EditorMode()) {
+        StringGrid->SelectAll();
     }
 }
 

@@ -2,11 +2,17 @@
 
 #include "Unit_AppLocale.h"
 #include "Unit_DateTime.h"
+#include "Unit_Dlg.h"
 #include "Unit_TypedDate.h"
 
+#include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QSignalBlocker>
+#include <QTimer>
+#include <QValidator>
 
 namespace {
 // The locale's short date ("d/m/yyyy") in the field's notation, where M is the month.
@@ -14,6 +20,71 @@ QString DateFieldFormat() {
     QString format = AppLocale().ShortDateFormat;
     return format.replace(QLatin1Char('m'), QLatin1Char('M'));
 }
+
+// The name the eye reads AField by: the label that is its buddy, else the nearest label on
+// its line to its left, without its colon; empty when there is none.
+QString LabelOf(const QWidget* AField) {
+    const QWidget* window = AField->window();
+    const QRect field(AField->mapTo(window, QPoint(0, 0)), AField->size());
+    const QLabel* nearest = nullptr;
+    int gap = 0;
+    for (const QLabel* label : window->findChildren<QLabel*>()) {
+        if (label->buddy() == AField) {
+            nearest = label;
+            break;
+        }
+        if (!label->isVisibleTo(window) || label->text().trimmed().isEmpty()) {
+            continue;
+        }
+        const QRect at(label->mapTo(window, QPoint(0, 0)), label->size());
+        const int middle = at.center().y();
+        if (middle < field.top() || middle > field.bottom() || at.right() > field.left()) {
+            continue;
+        }
+        if (!nearest || field.left() - at.right() < gap) {
+            nearest = label;
+            gap = field.left() - at.right();
+        }
+    }
+    if (!nearest) {
+        return {};
+    }
+    QString text = nearest->text().remove(QLatin1Char('&')).trimmed();
+    while (text.endsWith(QLatin1Char(':'))) {
+        text.chop(1);
+    }
+    return text.trimmed();
+}
+
+// Takes the mouse press under way, whose click took the focus out of a field that then
+// refused what was typed, away from the widget it was meant for: the refusal is all that
+// click does, and the focus goes back to the field. Gone after that press, or when the press
+// never comes once the events of the moment are handled.
+class TPressAfterRefusal : public QObject {
+public:
+    explicit TPressAfterRefusal(QWidget* AField) : QObject(AField), FField(AField) {
+        qApp->installEventFilter(this);
+        QTimer::singleShot(0, this, [this] { deleteLater(); });
+    }
+
+protected:
+    bool eventFilter(QObject* AObject, QEvent* AEvent) override {
+        const QEvent::Type type = AEvent->type();
+        if ((type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick) ||
+            !AObject->isWidgetType()) {
+            return false;
+        }
+        qApp->removeEventFilter(this);
+        deleteLater();
+        if (FField) {
+            FField->setFocus(Qt::OtherFocusReason);
+        }
+        return true;
+    }
+
+private:
+    QPointer<QWidget> FField;
+};
 } // namespace
 
 TDateField::TDateField(QWidget* AParent) : QDateEdit(AParent) {
@@ -82,41 +153,83 @@ QDate TDateField::ShownDate() const {
 }
 
 bool TDateField::focusNextPrevChild(bool ANext) {
+    // A refused text keeps the field, to be typed again.
+    if (!TakeTyped()) {
+        selectAll();
+        return true;
+    }
     // Past the sections: the focus goes to the window's next or previous field.
     return QWidget::focusNextPrevChild(ANext);
 }
 
+void TDateField::ShowText(const QString& AText) {
+    // Past the edit's own reading of its text, which would take "20/0" for a day and month,
+    // and past its validator, which reads every text set and keeps what it made of it: a
+    // typed "31" over November then showed as the 30th once the typing was refused.
+    QLineEdit* edit = lineEdit();
+    const QSignalBlocker block(edit);
+    const QValidator* validator = edit->validator();
+    edit->setValidator(nullptr);
+    edit->setText(AText);
+    edit->setValidator(validator);
+}
+
 void TDateField::ShowTyped() {
-    // Past the edit's own reading of its text, which would take "20/0" for a day and month.
-    const QSignalBlocker block(lineEdit());
-    lineEdit()->setText(FTyped);
+    ShowText(FTyped);
     lineEdit()->setCursorPosition(static_cast<int>(FTyped.size()));
 }
 
 void TDateField::StopTyping() {
     FTyping = false;
     FTyped.clear();
-    const QSignalBlocker block(lineEdit());
-    lineEdit()->setText(IsBlank() ? specialValueText() : textFromDateTime(dateTime()));
+    ShowText(IsBlank() ? specialValueText() : textFromDateTime(dateTime()));
 }
 
-void TDateField::TakeTyped() {
-    if (!FTyping) {
-        return;
+std::optional<QDate> TDateField::TypedDate() const {
+    const std::optional<QDate> typed = DateAsTyped(FTyped, ShownDate());
+    if (typed && *typed >= minimumDate() && *typed <= maximumDate()) {
+        return typed;
     }
-    if (FBlankAllowed && FTyped.trimmed().isEmpty()) {
-        // Typing taken back to nothing leaves no date, as the field then shows.
-        SetBlank();
-        return;
+    return std::nullopt;
+}
+
+bool TDateField::TakeTyped() {
+    if (!FTyping) {
+        return true;
+    }
+    if (FTyped.trimmed().isEmpty()) {
+        // Typing taken back to nothing leaves no date in a field that may be blank, as the
+        // field then shows, and the date it had in any other.
+        if (FBlankAllowed) {
+            SetBlank();
+        } else {
+            StopTyping();
+        }
+        return true;
     }
     const QString text = FTyped;
-    const std::optional<QDate> typed = DateAsTyped(text, ShownDate());
+    const std::optional<QDate> typed = TypedDate();
     StopTyping();
-    if (typed && *typed >= minimumDate() && *typed <= maximumDate()) {
+    if (typed) {
         setDate(*typed);
+        return true;
+    }
+    Refuse(text);
+    return false;
+}
+
+void TDateField::Refuse(const QString& ATyped) {
+    emit TypedNoDate(ATyped);
+    if (FOwnerRefuses) {
         return;
     }
-    emit TypedNoDate(text);
+    QString name = FFieldName.isEmpty() ? LabelOf(this) : FFieldName;
+    if (name.isEmpty()) {
+        name = QStringLiteral("Datum");
+    }
+    MessageDlg(QStringLiteral("%1: \"%2\" is geen geldige datum.\r%1 blijft %3.")
+                   .arg(name, ATyped, IsBlank() ? QStringLiteral("leeg") : textFromDateTime(dateTime())),
+               mtError, Btn(mbOK));
 }
 
 void TDateField::keyPressEvent(QKeyEvent* AEvent) {
@@ -136,7 +249,9 @@ void TDateField::keyPressEvent(QKeyEvent* AEvent) {
         FWhole = false;
         FTyped += c;
         ShowTyped();
-        if (DateTypedWhole(FTyped)) {
+        // A whole text that is no date stays as typed, to be corrected or refused when the
+        // typing ends.
+        if (DateTypedWhole(FTyped) && TypedDate()) {
             TakeTyped();
             FWhole = true;
         }
@@ -171,19 +286,29 @@ void TDateField::keyPressEvent(QKeyEvent* AEvent) {
         AEvent->accept();
         return;
     }
-    TakeTyped();
+    // The key that ends a refused typing (Enter above all) does nothing more.
+    if (!TakeTyped()) {
+        AEvent->accept();
+        return;
+    }
     QDateEdit::keyPressEvent(AEvent);
 }
 
 void TDateField::focusOutEvent(QFocusEvent* AEvent) {
-    TakeTyped();
+    const bool clicked = AEvent->reason() == Qt::MouseFocusReason;
+    if (!TakeTyped() && clicked) {
+        new TPressAfterRefusal(this);
+    }
     FWhole = false;
     QDateEdit::focusOutEvent(AEvent);
 }
 
 void TDateField::mousePressEvent(QMouseEvent* AEvent) {
-    TakeTyped();
     FWhole = false;
+    if (!TakeTyped()) {
+        AEvent->accept();
+        return;
+    }
     QDateEdit::mousePressEvent(AEvent);
 }
 
@@ -195,6 +320,7 @@ QWidget* TDateCellDelegate::createEditor(QWidget* AParent, const QStyleOptionVie
     auto* field = new TDateField(AParent);
     field->setFrame(false);
     field->AllowBlank();
+    field->LeaveRefusalToOwner();
     connect(field, &TDateField::TypedNoDate, this, [this] {
         if (FRefused) {
             FRefused();

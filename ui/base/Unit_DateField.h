@@ -6,15 +6,19 @@
 #include <QStyledItemDelegate>
 
 #include <functional>
+#include <optional>
 
 // A date field that takes a date the way it is typed. A digit starts a new date, whatever
 // part of the old one was selected or wherever the caret stood; the field shows the text as
 // typed ("20/0" on the way to "20/06/2025") instead of moving through day, month and year
 // by itself, which turned a "/" typed after a two-digit day into a second move. The text
 // becomes the date once it is whole (see DateTypedWhole), at Tab, Enter or a click
-// elsewhere; a text that is no date leaves the date as it was. Tab and Shift+Tab leave the
-// field, Escape takes the typing back, and nothing but digits and "/" lands in it, so text
-// meant for the next field never does. The arrow keys and the calendar work as before.
+// elsewhere. A text that is no date (31/4, a month 13, a day 0) is refused under the field's
+// name, and the field shows again the date it holds; the key or the click that ended the
+// typing does nothing else, so Enter confirms no dialog and a click presses no button with
+// a date the user did not see. Tab and Shift+Tab leave the field, Escape takes the typing
+// back, and nothing but digits and "/" lands in it, so text meant for the next field never
+// does. The arrow keys and the calendar work as before.
 class TDateField : public QDateEdit {
     Q_OBJECT
 public:
@@ -36,9 +40,16 @@ public:
     TDate Datum() const;
     // Shows ADate (0: blank) as kept, which is no change of the user's: no dateChanged.
     void SetDatum(TDate ADate);
+    // The name the field goes by in the message that refuses a text which is no date
+    // ("Datum", "Van"); unless told, the label it stands by, or "Datum" when none.
+    void SetFieldName(const QString& AName) { FFieldName = AName; }
+    // The owner tells the user of a refused text itself (a grid's cell): the field only
+    // signals it.
+    void LeaveRefusalToOwner() { FOwnerRefuses = true; }
     // What was typed taken as the date now, as Tab would: for a field whose owner acts on a
-    // key (a grid's Enter) before the field has seen it.
-    void TakeTyped();
+    // key (a grid's Enter) before the field has seen it. False when what was typed was no
+    // date and is refused: the field then holds and shows the date it had.
+    bool TakeTyped();
     // The date AText stands for, read as a typed date (" 12/9/2025 ", "3/6/2024"), for a
     // date kept as text; an empty text blanks a field that may be blank, and a text that is
     // no date leaves the date as it was. text() is the date shown, a space when blank.
@@ -60,9 +71,16 @@ protected:
     virtual QDate ShownDate() const;
 
 private:
+    void ShowText(const QString& AText);
     void ShowTyped();
     void StopTyping();
+    // The date typed so far, when it is one the field may hold.
+    std::optional<QDate> TypedDate() const;
+    // ATyped, which is no date, refused: signalled, and told the user unless the owner does.
+    void Refuse(const QString& ATyped);
     QString FTyped;
+    QString FFieldName;
+    bool FOwnerRefuses = false;
     bool FBlankAllowed = false;
     bool FEscapeBlanks = false;
     bool FTyping = false;

@@ -1,0 +1,315 @@
+// Enter and Escape in the small entry dialogs, on the demo through the real main window: from
+// every field that holds one line, Enter confirms (the dialog's own checks judge what it
+// holds) and Escape cancels, whichever button the dialog put first.
+#include "Form_AV.h"
+#include "Form_BaseParentDialogForm.h"
+#include "Form_Eigenaars.h"
+#include "Form_Opvraging.h"
+#include "Form_Reminders.h"
+#include "Form_VerslagenAV.h"
+#include "ModalWindow.h"
+#include "ProgramOnDemoFixture.h"
+#include "Unit_DateField.h"
+#include "Unit_Eigenaars.h"
+#include "Unit_FieldOrder.h"
+#include "Unit_StringGrid.h"
+#include "Unit_VerslagenAV.h"
+
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QSignalSpy>
+
+#include <functional>
+#include <vector>
+
+namespace {
+void SettleKeys() {
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::processEvents();
+    }
+}
+
+// The fields of ADialog that hold one line of text: where Enter has nothing of its own to do.
+std::vector<QWidget*> OneLineFields(QWidget* ADialog) {
+    std::vector<QWidget*> fields;
+    for (QWidget* w : TabStops(ADialog)) {
+        const auto* line = qobject_cast<QLineEdit*>(w);
+        if ((line && !line->isReadOnly()) || qobject_cast<QAbstractSpinBox*>(w) ||
+            (qobject_cast<QComboBox*>(w) && static_cast<QComboBox*>(w)->isEditable())) {
+            fields.push_back(w);
+        }
+    }
+    return fields;
+}
+
+QString FieldName(const QWidget* AField) {
+    return QString::fromLatin1(AField->metaObject()->className()) + QLatin1Char(' ') + AField->objectName();
+}
+} // namespace
+
+class DialogKeysOnDemo : public ProgramOnDemo {};
+
+// One row per dialog, as the program opens it; each one-line field gets Enter in one opening
+// and Escape in another.
+TEST_F(DialogKeysOnDemo, EnterConfirmsAndEscapeCancelsEveryEntryDialogFromEveryField) {
+    MakeDemo();
+    // A meeting's document, so that its location can be changed.
+    const QString folder = Database + QStringLiteral("/VME Residentie Zonneweg");
+    {
+        QFile file(folder + QStringLiteral("/DocLinks.txt"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("1|AV 2024|12/5/2024|/elders/AV 2024.pdf\r\n");
+    }
+    std::unique_ptr<TFormMain> form = Start();
+    Messages.Clear();
+    TFormVerslagenAV* meetings = nullptr;
+    TFormReminders* reminders = nullptr;
+    TFormOpvraging* calls = nullptr;
+    const auto menu = [&](const char* ACommand) {
+        return [&form, ACommand] {
+            QAction* action = form->MenuAction(QLatin1String(ACommand));
+            ASSERT_TRUE(action && action->isEnabled()) << ACommand;
+            action->trigger();
+        };
+    };
+    struct TDialogRow {
+        const char* Name;
+        std::function<void()> Prepare;
+        std::function<void()> Open;
+    };
+    const std::vector<TDialogRow> dialogs = {
+        {"Ingave Document AV",
+         [&] {
+             meetings = Open<TFormVerslagenAV>(*form, "Verslagen1Click");
+             ASSERT_NE(meetings, nullptr);
+         },
+         [&] { QTest::mouseClick(meetings->btnAdd, Qt::LeftButton); }},
+        {"Locatie wijzigen", [] {}, [&] { QTest::mouseClick(meetings->btnRelocate, Qt::LeftButton); }},
+        {"Herinnering",
+         [&] {
+             reminders = Open<TFormReminders>(*form, "PeriodiekeActies1Click");
+             ASSERT_NE(reminders, nullptr);
+         },
+         [&] { QTest::mouseClick(reminders->spdbtn_AddLine, Qt::LeftButton); }},
+        {"Herinnering voltooien",
+         [&] {
+             TStringGrid* grid = reminders->StringGrid;
+             bool chosen = false;
+             for (int row = grid->FixedRows(); row < grid->RowCount() && !chosen; ++row) {
+                 grid->SetRow(row);
+                 SettleKeys();
+                 chosen = reminders->Popup_Voltooi->isEnabled();
+             }
+             ASSERT_TRUE(chosen) << "the demo has a reminder to complete";
+         },
+         [&] { reminders->Popup_Voltooi->trigger(); }},
+        {"Interne Overboeking", [] {}, menu("InterneOverboeking1Click")},
+        {"Verdeling",
+         [&] {
+             calls = Open<TFormOpvraging>(*form, "Opvraging1Click");
+             ASSERT_NE(calls, nullptr);
+             // A new call is made once the calls before it are cleared.
+             Messages.Answer(mrYes);
+             QTest::mouseClick(calls->spdbtnClearAll, Qt::LeftButton);
+             Messages.Clear();
+         },
+         [&] { QTest::mouseClick(calls->spdbtnNewOpvraging, Qt::LeftButton); }},
+    };
+    QStringList faults;
+    for (const TDialogRow& dialog : dialogs) {
+        SCOPED_TRACE(dialog.Name);
+        dialog.Prepare();
+        std::size_t fields = 1;
+        for (std::size_t k = 0; k < fields; ++k) {
+            for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+                bool came = false;
+                AnswerModal<TFormBaseParentDialog>(dialog.Open, [&](TFormBaseParentDialog* D) {
+                    came = true;
+                    EXPECT_TRUE(QTest::qWaitForWindowActive(D));
+                    const std::vector<QWidget*> lines = OneLineFields(D);
+                    fields = lines.size();
+                    ASSERT_LT(k, lines.size());
+                    const QString where =
+                        QStringLiteral("%1, %2 in %3")
+                            .arg(QLatin1String(dialog.Name),
+                                 key == Qt::Key_Return ? QStringLiteral("Enter") : QStringLiteral("Escape"),
+                                 FieldName(lines[k]));
+                    QSignalSpy confirmed(D->BitBtnBekrachtigen, &QPushButton::clicked);
+                    QSignalSpy cancelled(D->BitBtnAnnuleren, &QPushButton::clicked);
+                    lines[k]->setFocus(Qt::TabFocusReason);
+                    SettleKeys();
+                    QTest::keyClick(QApplication::focusWidget(), key);
+                    SettleKeys();
+                    // An amount is taken by Enter and the focus goes on to the field after it,
+                    // where Enter confirms; into the owners' split it goes on to the rows.
+                    QWidget* next = QApplication::focusWidget();
+                    bool intoRows = false;
+                    if (key == Qt::Key_Return && confirmed.isEmpty() && D->isVisible() && next != lines[k]) {
+                        intoRows = qobject_cast<TStringGrid*>(next) ||
+                                   qobject_cast<TStringGrid*>(next->parentWidget());
+                        if (!intoRows) {
+                            QTest::keyClick(next, key);
+                            SettleKeys();
+                        }
+                    }
+                    if (key == Qt::Key_Return &&
+                        ((confirmed.count() != 1 && !intoRows) || !cancelled.isEmpty())) {
+                        faults << where + QStringLiteral(": does not confirm");
+                    }
+                    if (key == Qt::Key_Escape &&
+                        (D->isVisible() || D->result() != QDialog::Rejected || !confirmed.isEmpty())) {
+                        faults << where + QStringLiteral(": does not cancel");
+                    }
+                    if (D->isVisible()) {
+                        D->reject();
+                    }
+                });
+                EXPECT_TRUE(came);
+                Messages.Clear();
+            }
+        }
+        EXPECT_GT(fields, 0U);
+    }
+    EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+    Messages.Clear();
+    Messages.Answer(mrNo);
+    EXPECT_TRUE(form->close());
+}
+
+// A meeting's document typed as a user types it, link, name and date, then Enter: the
+// document is added, and after Save All, a close and a reopen "DocLinks.txt" holds it.
+TEST_F(DialogKeysOnDemo, EnterAddsTheMeetingDocumentTyped) {
+    MakeDemo();
+    const QString folder = Database + QStringLiteral("/VME Residentie Zonneweg");
+    const QString pdf = folder + QStringLiteral("/Verslagen/AV 2025.pdf");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(pdf).absolutePath()));
+    {
+        QFile file(pdf);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("%PDF-1.4\n");
+    }
+    QString year;
+    {
+        std::unique_ptr<TFormMain> form = Start();
+        Messages.Clear();
+        year = QString::number(form->ActiveBoekjaar()->BoekjaarID());
+        auto* meetings = Open<TFormVerslagenAV>(*form, "Verslagen1Click");
+        ASSERT_NE(meetings, nullptr);
+        const int before = meetings->DocList().Count();
+        AnswerModal<TFormAV>([&] { QTest::mouseClick(meetings->btnAdd, Qt::LeftButton); },
+                             [&](TFormAV* D) {
+                                 EXPECT_TRUE(QTest::qWaitForWindowActive(D));
+                                 QTest::mouseClick(D->edLink, Qt::LeftButton);
+                                 QTest::keyClicks(D->edLink, pdf);
+                                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+                                 QTest::keyClicks(QApplication::focusWidget(),
+                                                  QStringLiteral("AV met Enter"));
+                                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                                 QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("12/5/2025"));
+                                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                                 SettleKeys();
+                                 EXPECT_FALSE(D->isVisible());
+                             });
+        EXPECT_TRUE(Texts().isEmpty()) << Texts().join('\n').toStdString();
+        Messages.Clear();
+        EXPECT_EQ(meetings->DocList().Count(), before + 1);
+        SaveAndClose(std::move(form));
+    }
+    QFile file(folder + QStringLiteral("/DocLinks.txt"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"));
+    EXPECT_TRUE(lines.contains(
+        QStringList{year, QStringLiteral("AV met Enter"), QStringLiteral("12/5/2025"), pdf}.join(
+            QLatin1Char('|'))))
+        << lines.join('\n').toStdString();
+}
+
+// A new owner's row typed with the ID of an owner who has bookings cannot be kept ("bestaat
+// reeds in ID!"); Escape abandons it, and the delete button takes it away as the row it is,
+// not as the stored owner. Either way the stored owner stays as he was, the change mark goes
+// down, and after Save All, a close and a reopen tbl_Eigenaars holds him once, unchanged.
+TEST_F(DialogKeysOnDemo, ANewOwnerRowWithATakenIDIsLeftByEscapeOrDelete) {
+    MakeDemo();
+    QString taken;
+    QString name;
+    {
+        std::unique_ptr<TFormMain> form = Start();
+        Messages.Clear();
+        for (int i = 0; i < form->Eigenaars().Count() && taken.isEmpty(); ++i) {
+            const TEigenaar* e = form->Eigenaars().Eigenaar(i);
+            if (e->BetalingsOverzicht().Count() > 0) {
+                taken = e->ID();
+                name = e->Titel();
+            }
+        }
+        ASSERT_FALSE(taken.isEmpty()) << "the demo has an owner with bookings";
+        const int owners = form->Eigenaars().Count();
+        auto* list = Open<TFormEigenaars>(*form, "Eigenaars1Click");
+        ASSERT_NE(list, nullptr);
+        TStringGrid* grid = list->StringGrid;
+        const int rows = grid->RowCount();
+        const std::vector<std::pair<const char*, std::function<void()>>> ways = {
+            {"Escape", [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); }},
+            {"the delete button",
+             [&] {
+                 Messages.Answer(mrYes);
+                 QTest::mouseClick(list->spdbtn_Delete, Qt::LeftButton);
+             }},
+        };
+        for (const auto& [way, leave] : ways) {
+            SCOPED_TRACE(way);
+            QTest::mouseClick(list->spdbtn_AddLine, Qt::LeftButton);
+            ASSERT_TRUE(Settled(list));
+            QTest::keyClicks(QApplication::focusWidget(), taken);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Nieuwe Eigenaar"));
+            ASSERT_TRUE(Settled(list));
+            // Leaving the row for another is refused.
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                              grid->viewport()->mapFrom(grid, grid->CellRect(2, grid->FixedRows()).center()));
+            ASSERT_TRUE(Settled(list));
+            EXPECT_TRUE(Texts().join('\n').contains(QStringLiteral("\"") + taken +
+                                                    QStringLiteral("\" bestaat reeds in")))
+                << Texts().join('\n').toStdString();
+            Messages.Clear();
+            leave();
+            ASSERT_TRUE(Settled(list));
+            for (const QString& text : Texts()) {
+                EXPECT_FALSE(text.contains(QStringLiteral("kan niet worden verwijderd")))
+                    << text.toStdString();
+            }
+            Messages.Clear();
+            EXPECT_EQ(grid->RowCount(), rows);
+            EXPECT_EQ(form->Eigenaars().Count(), owners);
+            ASSERT_NE(form->Eigenaars().Owner(taken), nullptr);
+            EXPECT_EQ(form->Eigenaars().Owner(taken)->Titel(), name);
+            EXPECT_FALSE(list->DataChanged());
+            // The row left, the others are reached again.
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                              grid->viewport()->mapFrom(grid, grid->CellRect(2, grid->FixedRows()).center()));
+            ASSERT_TRUE(Settled(list));
+            EXPECT_EQ(grid->Row(), grid->FixedRows());
+            EXPECT_TRUE(Texts().isEmpty()) << Texts().join('\n').toStdString();
+            Messages.Clear();
+        }
+        SaveAndClose(std::move(form));
+    }
+    std::unique_ptr<TFormMain> form = Start();
+    int found = 0;
+    for (const QString& row : TableRowsWithPeer(MainData, QStringLiteral("tbl_Eigenaars"))) {
+        if (row.section(QLatin1Char('|'), 0, 0) == taken) {
+            ++found;
+            EXPECT_TRUE(row.contains(name)) << row.toStdString();
+        }
+        EXPECT_FALSE(row.contains(QStringLiteral("Nieuwe Eigenaar"))) << row.toStdString();
+    }
+    EXPECT_EQ(found, 1);
+    EXPECT_EQ(form->Eigenaars().Owner(taken)->Titel(), name);
+    Messages.Answer(mrNo);
+    form->close();
+}
