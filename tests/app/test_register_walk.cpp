@@ -471,8 +471,14 @@ private:
             grid->EditorMode() && grid->Col() == col && grid->Row() == row && grid->InplaceEditor();
         const QString shown = stillTyping ? grid->InplaceEditor()->text() : after.value(col);
         const bool refused = FMessages.Requests().size() > asked;
-        if (SameValue(shown, value)) return;
-        if (shown == before.value(col) && (refused || !editable || stillTyping)) return;
+        // (Typed into a cell already open with the caret at its end, the typing follows
+        // what the cell held.)
+        const QString held = before.value(col);
+        if (SameValue(shown, value) ||
+            (!held.isEmpty() && shown.startsWith(held) && shown.size() > held.size() &&
+             SameValue(shown.mid(held.size()), value)))
+            return;
+        if (shown == held && (refused || !editable || stillTyping)) return;
         Fault(
             TKind::TypedValueNotKept,
             QStringLiteral("typed \"%1\" into (%2,%3) of %4, which showed \"%5\"; it shows \"%6\"%7")
@@ -715,6 +721,7 @@ private:
         CloseDockedForm();
         if (FStopped) return;
         const TRegisters atClose = Snapshot(FMain);
+        const QString flags = SaveOptionsText(FMain.SaveOptions());
         const bool save = Pick(2) == 0;
         FMessages.Clear();
         FMessages.Answer(save ? mrYes : mrNo);
@@ -727,7 +734,8 @@ private:
         }
         if (asked && atClose == FSaved) {
             Fault(FMarkMovedByEscape ? TKind::EscapeRaisesMark : TKind::New,
-                  QStringLiteral("Close VME asks to save registers that did not change"));
+                  QStringLiteral("Close VME asks to save registers that did not change (flags '%1')")
+                      .arg(flags));
         }
         if (!asked && atClose != FSaved) {
             Fault(TKind::New, QStringLiteral("Close VME did not ask to save changed registers: ") +
