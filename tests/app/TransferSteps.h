@@ -64,3 +64,13 @@ inline void AccountRowCommand(TFormRekeningOverzicht& AAccount, int ARow, QActio
     menu->hide();
     QApplication::processEvents();
 }
+
+// The same on the overview's row of AVerrichting.
+inline void AccountRowCommand(TFormRekeningOverzicht& AAccount, const TVerrichting* AVerrichting,
+                              QAction* AItem) {
+    int row = -1;
+    for (int r = 2; r < AAccount.StringGrid->RowCount(); ++r) {
+        if (AAccount.StringGrid->ObjectAs<TVerrichting>(0, r) == AVerrichting) row = r;
+    }
+    AccountRowCommand(AAccount, row, AItem);
+}
