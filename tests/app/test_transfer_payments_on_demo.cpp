@@ -251,8 +251,8 @@ TEST_F(TransferPaymentsOnDemo, ACorrectionOrDeleteOfEitherSideCarriesToThePaymen
         Messages.Clear();
     }
 
-    // Read back from the saved workbooks, line for line.
-    for (const TTransferCase& c : cases) {
+    // Read back from the saved workbooks, line for line; every case told, whichever fails.
+    auto readBack = [&](const TTransferCase& c) {
         SCOPED_TRACE(c.Name());
         const std::vector<QJsonObject> accounts = SavedRowsWith(AccountBook(), c.FinalMarker());
         const std::vector<QJsonObject> payments = SavedRowsWith(PaymentBook(), c.FinalMarker());
@@ -263,7 +263,7 @@ TEST_F(TransferPaymentsOnDemo, ACorrectionOrDeleteOfEitherSideCarriesToThePaymen
         if (c.Delete) {
             EXPECT_TRUE(accounts.empty());
             EXPECT_TRUE(payments.empty()) << "a payment stands for a deleted transfer";
-            continue;
+            return;
         }
         ASSERT_EQ(accounts.size(), 2u);
         ASSERT_EQ(payments.size(), 1u) << "the transfer is booked " << payments.size() << " times";
@@ -282,6 +282,9 @@ TEST_F(TransferPaymentsOnDemo, ACorrectionOrDeleteOfEitherSideCarriesToThePaymen
         EXPECT_EQ(payment.value("Referentie"), zicht.value("Referentie"));
         EXPECT_EQ(payment.value("Naam"), zicht.value("Naam"));
         EXPECT_EQ(payment.value("Omschrijving"), zicht.value("Beschrijving"));
+    };
+    for (const TTransferCase& c : cases) {
+        readBack(c);
     }
     EXPECT_EQ(edits, int(cases.size()));
 }
