@@ -518,7 +518,11 @@ void TFormBankVerrichting::BitBtnBekrachtigenClick() {
         edMededeling->setFocus();
         return;
     }
-    ModelContext().SetSaveOptions({RekeningType() == tSpaarRekening ? soSpaarrekening : soZichtRekening});
+    // A correction is flagged by what it changes once it is applied: one refused after the
+    // dialog (a split, a transfer's split payment) leaves nothing to save.
+    if (FNewVerrichting) {
+        ModelContext().SetSaveOptions({RekeningType() == tSpaarRekening ? soSpaarrekening : soZichtRekening});
+    }
     accept();
 }
 

@@ -4,6 +4,7 @@
 #include "Form_RekeningOverzicht.h"
 #include "Unit_BankVerrichting.h"
 #include "Unit_Financieel.h"
+#include "Unit_PaymentLineActions.h"
 #include "Unit_RekeningOverzicht.h"
 #include "Unit_StringGrid.h"
 
@@ -409,6 +410,80 @@ TEST_F(TransferSides, ABookingLinksBothSidesByTheirNumbers) {
             side->SetBoekDatum(EncodeDate(2025, 9, 20));
             EXPECT_EQ(FindTegenboeking(Context, tSpaarRekening, *spaar), zicht);
             EXPECT_EQ(FindTegenboeking(Context, tZichtRekening, *zicht), spaar);
+        }
+    }
+}
+
+// A transfer whose current-account side is booked on a supplier and split over the owners
+// (the association's own supplier offers "Verdelen..." for it): "Aanpassen..." of the amount
+// of either side is refused with the split's message and changes neither side nor the
+// payment; a new date is taken by both sides and the payment, and the split stays, also for a
+// pair and a split stored before either was linked.
+TEST_F(TransferSides, ASplitPaymentKeepsTheTransfersAmountFromEitherSide) {
+    for (const bool legacy : {false, true}) {
+        for (const TTypeRekening side : {tSpaarRekening, tZichtRekening}) {
+            SCOPED_TRACE(std::string(legacy ? "legacy " : "linked ") +
+                         (side == tSpaarRekening ? "spaar" : "zicht"));
+            Context.ZichtRekening().Clear();
+            Context.SpaarRekening().Clear();
+            Supplier->BetalingsOverzicht()->Clear();
+            Owner->BetalingsOverzicht().Clear();
+            BookTwo(legacy);
+            ASSERT_TRUE(AddVerrichtingToTegenpartij(Context, tpLeverancier, QStringLiteral("SCHILD"),
+                                                    *Second.Zicht, QStringLiteral("ZICHT")));
+            TBetalingsInfo* line =
+                FindGekoppeldeVerrichting(Context, tZichtRekening, *Second.Zicht).BetalingsInfo;
+            ASSERT_NE(line, nullptr);
+            ASSERT_TRUE(SplitPaymentLine(Context, Supplier->ID(), *line,
+                                         {{QStringLiteral("E1"), line->Bedrag()}}, QString()));
+            if (legacy) {
+                for (TBetalingsOverzicht* list :
+                     {Supplier->BetalingsOverzicht(), &Owner->BetalingsOverzicht()})
+                    for (const auto& l : *list)
+                        l->SetAfpunting(0);
+            }
+            ASSERT_TRUE(PaymentLineSplit(Context, Supplier->ID(), *line));
+            Context.Saved = {};
+            const QString before = Dump(*Second.Spaar) + Dump(*Second.Zicht) + LineDump(*line);
+            TVerrichting* edited = side == tSpaarRekening ? Second.Spaar : Second.Zicht;
+
+            TFormRekeningOverzicht form(side);
+            form.resize(1500, 600);
+            bool amount = true;
+            form.ExecDialog = [&](TFormBankVerrichting& ADialog) {
+                ADialog.show();
+                if (amount) {
+                    ADialog.edBedrag->setText(side == tSpaarRekening ? QStringLiteral("55,10")
+                                                                     : QStringLiteral("-55,10"));
+                    ADialog.edBedragExit();
+                } else {
+                    ADialog.dtpDatum->setDate(QDate(2025, 9, 15));
+                }
+                ADialog.BitBtnBekrachtigenClick();
+                return ADialog.result();
+            };
+            form.show();
+            SelectRowOf(form, edited);
+            form.Popup_AanpassenClick();
+            ASSERT_EQ(Messages.Requests().size(), 1);
+            EXPECT_TRUE(Messages.Requests()[0].Text.startsWith(
+                QStringLiteral("Deze lijn is verdeeld over de eigenaars")))
+                << Messages.Requests()[0].Text.toStdString();
+            Messages.Clear();
+            EXPECT_EQ(Dump(*Second.Spaar) + Dump(*Second.Zicht) + LineDump(*line), before);
+            EXPECT_TRUE(Context.Saved.IsEmpty());
+
+            amount = false;
+            SelectRowOf(form, edited);
+            form.Popup_AanpassenClick();
+            EXPECT_TRUE(Messages.Requests().isEmpty()) << Messages.Requests().last().Text.toStdString();
+            EXPECT_EQ(Second.Spaar->BoekDatum(), EncodeDate(2025, 9, 15));
+            EXPECT_EQ(Second.Zicht->BoekDatum(), EncodeDate(2025, 9, 15));
+            EXPECT_EQ(LineOf(Second), line);
+            EXPECT_EQ(line->Datum(), EncodeDate(2025, 9, 15));
+            EXPECT_TRUE(PaymentLineSplit(Context, Supplier->ID(), *line))
+                << "the split was lost with the date";
+            EXPECT_EQ(Owner->BetalingsOverzicht().Balans(), Currency::FromCents(-4000));
         }
     }
 }
