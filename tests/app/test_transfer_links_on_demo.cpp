@@ -38,7 +38,8 @@ QList<TVerrichting*> WithMessage(const TRekeningList& AAccount, const QString& A
 }
 
 // "Aanpassen...": ADate set, and the amount AAmount and the message AMessage typed over the
-// old ones, confirmed with the button; a party ID typed where the dialog finds none.
+// old ones, confirmed with the button. A transfer side asks for no party: its counterparty is
+// the other account.
 std::function<int(QDialog&)> Correct(QDate ADate, const QString& AAmount, const QString& AMessage,
                                      int& AEdits) {
     return [=, &AEdits](QDialog& ADialog) {
@@ -58,10 +59,6 @@ std::function<int(QDialog&)> Correct(QDate ADate, const QString& AAmount, const 
         QTest::keyClick(entry->edBedrag, Qt::Key_Return);
         entry->edMededeling->selectAll();
         QTest::keyClicks(entry->edMededeling, AMessage);
-        if (entry->edID->text().trimmed().isEmpty()) {
-            entry->edID->setFocus();
-            QTest::keyClicks(entry->edID, QStringLiteral("SPAAR"));
-        }
         QTest::mouseClick(entry->btnBekrachtigen, Qt::LeftButton);
         return ADialog.result();
     };

@@ -191,12 +191,20 @@ TEST_F(TransferPaymentsOnDemo, ACorrectionOrDeleteOfEitherSideCarriesToThePaymen
     int edits = 0;
     {
         std::unique_ptr<TFormMain> form = Start();
+        // The account's overview, docked already or opened by its menu command.
+        auto overviewOf = [&](TTypeRekening ASide) {
+            auto* docked = qobject_cast<TFormRekeningOverzicht*>(form->CurrentForm());
+            return docked && docked->TypeRekening() == ASide
+                       ? docked
+                       : Open<TFormRekeningOverzicht>(*form, ASide == tSpaarRekening
+                                                                 ? "mnu_SpaarRekeningClick"
+                                                                 : "mnu_ZichtrekeningClick");
+        };
         auto correct = [&](const TTransferCase& c) {
             TVerrichting* side = TransferSideWith(
                 c.Side == tSpaarRekening ? form->SpaarRekening() : form->ZichtRekening(), c.Marker());
             ASSERT_NE(side, nullptr);
-            auto* account = Open<TFormRekeningOverzicht>(
-                *form, c.Side == tSpaarRekening ? "mnu_SpaarRekeningClick" : "mnu_ZichtrekeningClick");
+            TFormRekeningOverzicht* account = overviewOf(c.Side);
             ASSERT_NE(account, nullptr);
             const int before = edits;
             form->RunDialog = CorrectTransferField(c, edits);
@@ -205,9 +213,11 @@ TEST_F(TransferPaymentsOnDemo, ACorrectionOrDeleteOfEitherSideCarriesToThePaymen
             EXPECT_TRUE(Texts().isEmpty()) << Texts().join('\n').toStdString();
             Messages.Clear();
         };
-        for (const TTransferCase& c : cases) {
-            SCOPED_TRACE(c.Name());
-            correct(c);
+        for (const TTypeRekening side : {tSpaarRekening, tZichtRekening}) {
+            for (const TTransferCase& c : cases) {
+                SCOPED_TRACE(c.Name());
+                if (c.Side == side) correct(c);
+            }
         }
         // The deletes from the newest transfer back.
         for (auto c = cases.rbegin(); c != cases.rend() && c->Delete; ++c) {
@@ -215,8 +225,7 @@ TEST_F(TransferPaymentsOnDemo, ACorrectionOrDeleteOfEitherSideCarriesToThePaymen
             TVerrichting* side = TransferSideWith(
                 c->Side == tSpaarRekening ? form->SpaarRekening() : form->ZichtRekening(), c->FinalMarker());
             ASSERT_NE(side, nullptr);
-            auto* account = Open<TFormRekeningOverzicht>(
-                *form, c->Side == tSpaarRekening ? "mnu_SpaarRekeningClick" : "mnu_ZichtrekeningClick");
+            TFormRekeningOverzicht* account = overviewOf(c->Side);
             ASSERT_NE(account, nullptr);
             Messages.Answer(mrYes);
             AccountRowCommand(*account, side, account->Popup_Delete);
