@@ -43,14 +43,8 @@ QList<TVerrichting*> WithMessage(const TRekeningList& AAccount, const QString& A
 std::function<int(QDialog&)> Correct(QDate ADate, const QString& AAmount, const QString& AMessage,
                                      int& AEdits) {
     return [=, &AEdits](QDialog& ADialog) {
-        ADialog.show();
-        EXPECT_TRUE(QTest::qWaitFor([&ADialog] { return ADialog.isActiveWindow(); }));
-        auto* entry = qobject_cast<TFormBankVerrichting*>(&ADialog);
-        if (!entry || !entry->Verrichting()) {
-            ADD_FAILURE() << "an unexpected dialog: " << ADialog.windowTitle().toStdString();
-            ADialog.reject();
-            return ADialog.result();
-        }
+        TFormBankVerrichting* entry = ShownCorrection(ADialog);
+        if (!entry) return ADialog.result();
         ++AEdits;
         entry->dtpDatum->setDate(ADate);
         entry->edBedrag->setFocus();

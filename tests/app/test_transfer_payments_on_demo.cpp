@@ -96,14 +96,8 @@ TVerrichting* TransferSideWith(const TRekeningList& AAccount, const QString& AMa
 // counterparty is not offered for a change.
 std::function<int(QDialog&)> CorrectTransferField(const TTransferCase& ACase, int& AEdits) {
     return [ACase, &AEdits](QDialog& ADialog) {
-        ADialog.show();
-        EXPECT_TRUE(QTest::qWaitFor([&ADialog] { return ADialog.isActiveWindow(); }));
-        auto* entry = qobject_cast<TFormBankVerrichting*>(&ADialog);
-        if (!entry || !entry->Verrichting()) {
-            ADD_FAILURE() << "an unexpected dialog: " << ADialog.windowTitle().toStdString();
-            ADialog.reject();
-            return ADialog.result();
-        }
+        TFormBankVerrichting* entry = ShownCorrection(ADialog);
+        if (!entry) return ADialog.result();
         ++AEdits;
         EXPECT_TRUE(entry->edID->isReadOnly() && entry->edNaam->isReadOnly() &&
                     !entry->cbTegenpartij->isEnabled() && !entry->cbRekeningTegenpartij->isEnabled())

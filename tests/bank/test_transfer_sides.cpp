@@ -57,6 +57,18 @@ protected:
         Context.Saved = {};
     }
 
+    // Both accounts and the payment lists emptied, then BookTwo.
+    void BookTwoAfresh(bool ALegacy) {
+        Context.ZichtRekening().Clear();
+        Context.SpaarRekening().Clear();
+        Supplier->BetalingsOverzicht()->Clear();
+        Owner->BetalingsOverzicht().Clear();
+        BookTwo(ALegacy);
+    }
+    static std::string CaseName(bool ALegacy, TTypeRekening ASide) {
+        return std::string(ALegacy ? "legacy " : "linked ") + (ASide == tSpaarRekening ? "spaar" : "zicht");
+    }
+
     TTransfer Book() {
         TFinancieelInput in;
         in.Rekening = tZichtRekening;
@@ -310,11 +322,8 @@ TEST_F(TransferSides, AnEditOfOneSideCarriesToItsOwnPartnerAndADeleteTakesBoth) 
 TEST_F(TransferSides, EitherSideDeletesBothAndARefusalChangesNothing) {
     for (const bool legacy : {false, true}) {
         for (const TTypeRekening side : {tSpaarRekening, tZichtRekening}) {
-            SCOPED_TRACE(std::string(legacy ? "legacy " : "linked ") +
-                         (side == tSpaarRekening ? "spaar" : "zicht"));
-            Context.ZichtRekening().Clear();
-            Context.SpaarRekening().Clear();
-            BookTwo(legacy);
+            SCOPED_TRACE(CaseName(legacy, side));
+            BookTwoAfresh(legacy);
             // A later manual line on the other account: the partner is no longer its newest.
             const TTypeRekening otherType = side == tSpaarRekening ? tZichtRekening : tSpaarRekening;
             TVerrichting* later =
@@ -422,13 +431,8 @@ TEST_F(TransferSides, ABookingLinksBothSidesByTheirNumbers) {
 TEST_F(TransferSides, ASplitPaymentKeepsTheTransfersAmountFromEitherSide) {
     for (const bool legacy : {false, true}) {
         for (const TTypeRekening side : {tSpaarRekening, tZichtRekening}) {
-            SCOPED_TRACE(std::string(legacy ? "legacy " : "linked ") +
-                         (side == tSpaarRekening ? "spaar" : "zicht"));
-            Context.ZichtRekening().Clear();
-            Context.SpaarRekening().Clear();
-            Supplier->BetalingsOverzicht()->Clear();
-            Owner->BetalingsOverzicht().Clear();
-            BookTwo(legacy);
+            SCOPED_TRACE(CaseName(legacy, side));
+            BookTwoAfresh(legacy);
             ASSERT_TRUE(AddVerrichtingToTegenpartij(Context, tpLeverancier, QStringLiteral("SCHILD"),
                                                     *Second.Zicht, QStringLiteral("ZICHT")));
             TBetalingsInfo* line =
