@@ -360,6 +360,31 @@ void TFormBankVerrichting::SetVerrichting(TVerrichting* AVerrichting, TCharacter
     MarkRequired();
 }
 
+void TFormBankVerrichting::SetCounterpartyFixed(bool AFixed) {
+    FCounterpartyFixed = AFixed && FVerrichting;
+    ShowFixedCounterparty();
+}
+
+void TFormBankVerrichting::ShowFixedCounterparty() {
+    if (!FCounterpartyFixed) {
+        return;
+    }
+    // What the transaction says of its counterparty, over what the account's choice put there.
+    edNaam->setText(FVerrichting->Naam());
+    cbRekeningTegenpartij->setCurrentText(FormatIBAN(FVerrichting->RekeningNr()));
+    cbTegenpartij->setEnabled(false);
+    edID->setReadOnly(true);
+    edNaam->setReadOnly(true);
+    cbRekeningTegenpartij->setEnabled(false);
+    btnEigenaar->setEnabled(false);
+    btnLeverancier->setEnabled(false);
+    for (QWidget* box : {static_cast<QWidget*>(edID), static_cast<QWidget*>(edNaam),
+                         static_cast<QWidget*>(cbRekeningTegenpartij)}) {
+        box->setFocusPolicy(Qt::NoFocus);
+        MarkBox(box, false);
+    }
+}
+
 TDate TFormBankVerrichting::BoekDatum() const {
     return FromQDate(dtpDatum->date());
 }
@@ -376,6 +401,7 @@ void TFormBankVerrichting::showEvent(QShowEvent* AEvent) {
     FShown = true;
     ShowPickers();
     ApplyRekeningChoice();
+    ShowFixedCounterparty();
     if (!FNewVerrichting) {
         lblTitle->setText(QStringLiteral("Aanpassen Bankverrichting"));
         SetBackground(pnlHeader, cAmber);
@@ -440,6 +466,9 @@ void TFormBankVerrichting::edBedragExit() {
 void TFormBankVerrichting::MarkRequired() {
     MarkBox(edReferentie, edReferentie->text().trimmed().isEmpty());
     MarkBox(edBedrag, FBedrag == Currency());
+    if (FCounterpartyFixed) {
+        return;
+    }
     MarkBox(edID, edID->text().trimmed().isEmpty());
     MarkBox(cbRekeningTegenpartij, cbRekeningTegenpartij->currentText().trimmed().isEmpty());
     MarkBox(edNaam, edNaam->text().trimmed().isEmpty());
@@ -455,6 +484,7 @@ TBankVerrichtingValues TFormBankVerrichting::Values() const {
     v.RekeningNr = cbRekeningTegenpartij->currentText().trimmed();
     v.Naam = edNaam->text().trimmed();
     v.Mededeling = edMededeling->text().trimmed();
+    v.CounterpartyFixed = FCounterpartyFixed;
     return v;
 }
 
@@ -488,7 +518,11 @@ void TFormBankVerrichting::BitBtnBekrachtigenClick() {
         edMededeling->setFocus();
         return;
     }
-    ModelContext().SetSaveOptions({RekeningType() == tSpaarRekening ? soSpaarrekening : soZichtRekening});
+    // A correction is flagged by what it changes once it is applied: one refused after the
+    // dialog (a split, a transfer's split payment) leaves nothing to save.
+    if (FNewVerrichting) {
+        ModelContext().SetSaveOptions({RekeningType() == tSpaarRekening ? soSpaarrekening : soZichtRekening});
+    }
     accept();
 }
 

@@ -41,6 +41,11 @@ public:
     void SetVerrichting(TVerrichting* AVerrichting, TCharacter ABooked = tpOnbekend,
                         const QString& ABookedID = QString());
     TVerrichting* Verrichting() const { return FVerrichting; }
+    // Edit mode for one side of a transfer between the association's accounts: the party, the
+    // counterparty's account and its name are shown read-only and stay as the transaction
+    // holds them.
+    void SetCounterpartyFixed(bool AFixed);
+    bool CounterpartyFixed() const { return FCounterpartyFixed; }
     TDate BoekDatum() const;
     void SetBoekDatum(TDate ADate);
     int DocNr() const { return FDocNr; }
@@ -100,6 +105,7 @@ private:
     void ApplyParty(const QString& AID);
     void MarkRequired();
     void ShowNieuwSaldo();
+    void ShowFixedCounterparty();
     TRekeningList& Account() const;
 
     TTypeRekening FTypeRekening;
@@ -112,4 +118,5 @@ private:
     QString FOtherID;
     QString FOtherNaam;
     bool FShown = false;
+    bool FCounterpartyFixed = false;
 };

@@ -282,11 +282,14 @@ void TFormRekeningOverzicht::Popup_AanpassenClick() {
     const TCharacter booked = GekoppeldeTegenpartij(linked, bookedID);
     TFormBankVerrichting dialog(this, FTypeRekening);
     dialog.SetVerrichting(v, booked, bookedID);
+    // A transfer side's counterparty is the other account.
+    dialog.SetCounterpartyFixed(tegen != nullptr);
     if (ExecDialog(dialog) != QDialog::Accepted) {
         return;
     }
-    const QString refusal = VerrichtingEditRefusal(ModelContext(), FTypeRekening, linked,
-                                                   dialog.Values().Bedrag, dialog.Tegenpartij(), dialog.ID());
+    const QString refusal =
+        VerrichtingEditRefusal(ModelContext(), FTypeRekening, linked, dialog.Values().Bedrag,
+                               dialog.Tegenpartij(), dialog.ID(), tegen);
     if (!refusal.isEmpty()) {
         ShowDlg(QString(), QString(), refusal, mtWarning, Buttons(mbOK));
         return;

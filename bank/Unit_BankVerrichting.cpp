@@ -35,6 +35,9 @@ TBankVerrichtingCheck CheckBankVerrichting(const TBankVerrichtingValues& AValues
     if (AValues.Bedrag == Currency()) {
         return {F::Bedrag, QStringLiteral("Bedrag dient ingevuld te zijn!")};
     }
+    if (AValues.CounterpartyFixed) {
+        return {};
+    }
     if (AValues.ID.trimmed().isEmpty()) {
         return {F::ID, QStringLiteral("ID Tegenpartij is niet ingevuld!")};
     }
@@ -49,8 +52,10 @@ void UpdateVerrichting(const TBankVerrichtingValues& AValues, TVerrichting& AVer
     AVerrichting.SetBoekDatum(AValues.BoekDatum);
     AVerrichting.SetReferentie(AValues.Referentie.trimmed());
     AVerrichting.SetBeschrijving(AValues.Beschrijving.trimmed());
-    AVerrichting.SetRekeningNr(AValues.RekeningNr.trimmed());
-    AVerrichting.SetNaam(AValues.Naam.trimmed());
+    if (!AValues.CounterpartyFixed) {
+        AVerrichting.SetRekeningNr(AValues.RekeningNr.trimmed());
+        AVerrichting.SetNaam(AValues.Naam.trimmed());
+    }
     AVerrichting.SetMededeling(AValues.Mededeling.trimmed());
     AVerrichting.SetBedrag(AValues.Bedrag);
     AVerrichting.SetMunt(QStringLiteral("EUR"));

@@ -25,6 +25,9 @@ struct TBankVerrichtingValues {
     QString RekeningNr;
     QString Naam;
     QString Mededeling;
+    // One side of a transfer between the association's accounts: its counterparty is the
+    // other account, so the party, its account number and its name are not the dialog's.
+    bool CounterpartyFixed = false;
 };
 
 // The description after the amount changed: an empty one or one of the two transfer
@@ -42,7 +45,8 @@ TBankVerrichtingCheck CheckBankVerrichting(const TBankVerrichtingValues& AValues
 inline const QString cMededelingQuestion = QStringLiteral("Mededeling is niet ingevuld. Toch verdergaan?");
 
 // Copies the values into a transaction; a new one also becomes manual without outside
-// number. The document number stays.
+// number. The document number stays, and so do the account number and name of a fixed
+// counterparty.
 void UpdateVerrichting(const TBankVerrichtingValues& AValues, TVerrichting& AVerrichting, bool ANew);
 
 // The journal of an account's transactions.

@@ -8,6 +8,7 @@
 #include "Unit_Leveranciers.h"
 #include "Unit_MAR.h"
 #include "Unit_ModelContext.h"
+#include "Unit_PaymentLineActions.h"
 #include "Unit_VME.h"
 
 namespace {
@@ -156,6 +157,14 @@ TBetalingsInfo* BookDV(TModelContext& AContext, const TDVValues& AValues) {
 }
 
 void UpdateDV(TModelContext& AContext, TBetalingsInfo& ALine, const TDVValues& AValues) {
+    // A split of the line, when it was booked before splits were numbered, is known by the
+    // data the edit changes.
+    for (int i = 0; i < AContext.Leveranciers().Count(); ++i) {
+        TLeverancier* supplier = AContext.Leveranciers().Leverancier(i);
+        if (supplier->BetalingsOverzicht() && supplier->BetalingsOverzicht()->IndexOf(&ALine) >= 0) {
+            NumberOldSplit(AContext, supplier->ID(), ALine);
+        }
+    }
     ALine.SetDatum(DateOf(AValues.Datum));
     ALine.SetBedrag(AValues.Bedrag);
     ALine.SetMAR(AValues.AlgemeneRekening.trimmed());

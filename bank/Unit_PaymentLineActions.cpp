@@ -317,6 +317,35 @@ QString SplitNaming(const TBetalingsInfo& ACounterLine) {
            QString::number(ACounterLine.DocNr());
 }
 
+void NumberOldSplit(TModelContext& AContext, const QString& ASupplierID, TBetalingsInfo& ALine) {
+    if (ALine.Afpunting() != 0) {
+        return;
+    }
+    const TBetalingsInfo* counter = SplitCounterLine(AContext, ASupplierID, ALine);
+    if (!counter) {
+        return;
+    }
+    // The split's own lines: its number, journal and reference, on the owners and the supplier.
+    const int kind = KindOf(*counter);
+    const int docNr = counter->DocNr();
+    const QString referentie = counter->Referentie();
+    const int number = AContext.CreateNewAfpunting();
+    auto numberIn = [&](TBetalingsOverzicht& AList) {
+        for (const auto& line : AList) {
+            if (line->TypeVerrichting() == tVerdeling && line->Afpunting() == 0 && KindOf(*line) == kind &&
+                line->DocNr() == docNr && line->Referentie() == referentie) {
+                line->SetAfpunting(number);
+            }
+        }
+    };
+    for (int i = 0; i < AContext.Eigenaars().Count(); ++i) {
+        numberIn(AContext.Eigenaars().Eigenaar(i)->BetalingsOverzicht());
+    }
+    numberIn(*AContext.Leveranciers().Supplier(ASupplierID)->BetalingsOverzicht());
+    ALine.SetAfpunting(number);
+    AContext.SetSaveOptions({soBetalingsOverzicht});
+}
+
 bool PaymentLineSplit(const TModelContext& AContext, const QString& ASupplierID,
                       const TBetalingsInfo& ALine) {
     return SplitCounterLine(AContext, ASupplierID, ALine) != nullptr;

@@ -80,6 +80,11 @@ const TBetalingsInfo* SplitCounterLine(const TModelContext& AContext, const QStr
 bool PaymentLineSplit(const TModelContext& AContext, const QString& ASupplierID, const TBetalingsInfo& ALine);
 // A split as the messages name it, by its counter line: "verdeling <reference>, Doc Nr <n>".
 QString SplitNaming(const TBetalingsInfo& ACounterLine);
+// A split booked before lines were numbered when split is known only by its line's data, which
+// an edit changes: before ALine of the supplier (its ID) takes an edit, it and every line of
+// its split take a new reconciliation number, so that the split stays known through the edit.
+// Nothing changes for a line numbered already or not split.
+void NumberOldSplit(TModelContext& AContext, const QString& ASupplierID, TBetalingsInfo& ALine);
 
 // Why a change of a split line of the supplier (its ID) is refused: another amount
 // (ANewBedrag) would leave the owners carrying the old one, and the line leaving the supplier

@@ -219,35 +219,61 @@ QString DeleteVerrichtingRefusal(const TModelContext& AContext, TTypeRekening AT
 QString DeleteVerrichtingQuestion(const TModelContext& AContext, TTypeRekening AType,
                                   const TVerrichting& AVerrichting) {
     QString question = DeleteVerrichtingQuestion(AVerrichting);
-    if (FindTegenboeking(AContext, AType, AVerrichting)) {
+    const TGekoppeldeVerrichting linked = FindGekoppeldeVerrichting(AContext, AType, AVerrichting);
+    TGekoppeldeVerrichting tegenLinked;
+    if (const TVerrichting* tegen = FindTegenboeking(AContext, AType, AVerrichting)) {
         question += QStringLiteral("De tegenboeking op de ") + OtherRekeningWord(AType) +
                     QStringLiteral(" wordt mee verwijderd.");
+        // A transfer is one movement: the payment booked on either side goes with it.
+        tegenLinked = FindGekoppeldeVerrichting(AContext, OtherRekening(AType), *tegen);
+        for (const TGekoppeldeVerrichting& line : {linked, tegenLinked}) {
+            if (line.Found()) {
+                question += QStringLiteral("\nDe betaling op ") + line.Label() +
+                            QStringLiteral(" in het betalingsoverzicht wordt mee verwijderd.");
+            }
+        }
     }
-    const TGekoppeldeVerrichting linked = FindGekoppeldeVerrichting(AContext, AType, AVerrichting);
-    if (linked.Found()) {
-        question += DeletedWithLineText(AContext, LinkedParty(linked), *linked.BetalingsInfo);
+    for (const TGekoppeldeVerrichting& line : {linked, tegenLinked}) {
+        const QString along =
+            line.Found() ? DeletedWithLineText(AContext, LinkedParty(line), *line.BetalingsInfo) : QString();
+        if (!along.isEmpty()) {
+            question += (question.endsWith(QLatin1Char('\n')) ? QString() : QStringLiteral("\n")) + along;
+        }
     }
     return question;
 }
+
+namespace {
+// The payment line a transaction is booked on goes as a delete in the payment overview takes
+// it, with the lines that go with it (a split deposit's split); what it was reconciled with
+// is free again.
+void DeleteGekoppeldeVerrichting(TModelContext& AContext, const TGekoppeldeVerrichting& ALinked) {
+    if (!ALinked.Found()) {
+        return;
+    }
+    const int afpunting = ALinked.BetalingsInfo->Afpunting();
+    DeletePaymentLine(AContext, LinkedParty(ALinked), ALinked.BetalingsInfo);
+    if (afpunting > 0) {
+        if (ALinked.Eigenaar) {
+            ALinked.Eigenaar->RemoveAfpunting(afpunting);
+        } else {
+            ALinked.Leverancier->RemoveAfpunting(afpunting);
+        }
+    }
+}
+} // namespace
 
 void DeleteVerrichting(TModelContext& AContext, TTypeRekening AType, TVerrichting& AVerrichting) {
     AContext.SetSaveOptions({SaveOptionOf(AType)});
     // Taken before the transaction goes, for the match compares the two.
     TVerrichting* tegen = FindTegenboeking(AContext, AType, AVerrichting);
     const TGekoppeldeVerrichting linked = FindGekoppeldeVerrichting(AContext, AType, AVerrichting);
-    if (linked.Found()) {
-        // The line goes as a delete in the payment overview takes it, with the lines that go
-        // with it (a split deposit's split); what it was reconciled with is free again.
-        const int afpunting = linked.BetalingsInfo->Afpunting();
-        DeletePaymentLine(AContext, LinkedParty(linked), linked.BetalingsInfo);
-        if (afpunting > 0) {
-            if (linked.Eigenaar) {
-                linked.Eigenaar->RemoveAfpunting(afpunting);
-            } else {
-                linked.Leverancier->RemoveAfpunting(afpunting);
-            }
-        }
-    }
+    const TGekoppeldeVerrichting tegenLinked =
+        tegen ? FindGekoppeldeVerrichting(AContext, OtherRekening(AType), *tegen) : TGekoppeldeVerrichting{};
+    DeleteGekoppeldeVerrichting(AContext, linked);
+    // One movement: left booked, the other side's payment would stand for money that never
+    // moved, and the next assignment would not book the side again.
+    DeleteGekoppeldeVerrichting(AContext, tegenLinked);
     TRekeningList& account = RekeningOf(AContext, AType);
     const int index = account.IndexOfObject(&AVerrichting);
     if (index >= 0) {
@@ -298,13 +324,23 @@ bool LeavesParty(const TLineParty& AFrom, const TLineParty& ATo) {
 
 QString VerrichtingEditRefusal(const TModelContext& AContext, TTypeRekening AType,
                                const TGekoppeldeVerrichting& ALinked, Currency ABedrag,
-                               TCharacter ATegenpartij, const QString& AID) {
-    if (!ALinked.Found() || !ALinked.Leverancier || AType != tZichtRekening) {
-        return QString();
+                               TCharacter ATegenpartij, const QString& AID,
+                               const TVerrichting* ATegenboeking) {
+    // A transfer side keeps its party, so only its amount can touch a split.
+    auto refusal = [&](TTypeRekening AOf, const TGekoppeldeVerrichting& ALine, Currency AOfBedrag) {
+        if (!ALine.Found() || !ALine.Leverancier || AOf != tZichtRekening) {
+            return QString();
+        }
+        const TLineParty from = LinkedParty(ALine);
+        const bool leaves = !ATegenboeking && LeavesParty(from, EditedParty(AContext, ATegenpartij, AID));
+        return SplitLineChangeRefusal(AContext, from.ID, *ALine.BetalingsInfo, AOfBedrag, leaves);
+    };
+    QString own = refusal(AType, ALinked, ABedrag);
+    if (own.isEmpty() && ATegenboeking) {
+        const TTypeRekening other = OtherRekening(AType);
+        own = refusal(other, FindGekoppeldeVerrichting(AContext, other, *ATegenboeking), -ABedrag);
     }
-    const TLineParty from = LinkedParty(ALinked);
-    return SplitLineChangeRefusal(AContext, from.ID, *ALinked.BetalingsInfo, ABedrag,
-                                  LeavesParty(from, EditedParty(AContext, ATegenpartij, AID)));
+    return own;
 }
 
 void TegenboekingFollows(TModelContext& AContext, TTypeRekening AType, TVerrichting& AVerrichting,
@@ -323,18 +359,39 @@ void TegenboekingFollows(TModelContext& AContext, TTypeRekening AType, TVerricht
     AContext.SetSaveOptions({soZichtRekening, soSpaarrekening});
 }
 
+namespace {
+// The payment line ALinked, found before AVerrichting (of account AType) was edited, takes its
+// new values; a split of it keeps its tie through the edit.
+void GekoppeldeVerrichtingFollows(TModelContext& AContext, TTypeRekening AType,
+                                  const TVerrichting& AVerrichting, const TGekoppeldeVerrichting& ALinked) {
+    if (!ALinked.Found() || AType != tZichtRekening) {
+        return;
+    }
+    if (ALinked.Leverancier) {
+        NumberOldSplit(AContext, ALinked.Leverancier->ID(), *ALinked.BetalingsInfo);
+    }
+    ALinked.BetalingsInfo->UpdateVerrichting(AVerrichting);
+    AContext.SetSaveOptions({soBetalingsOverzicht});
+}
+} // namespace
+
 void VerrichtingChanged(TModelContext& AContext, TTypeRekening AType, TVerrichting& AVerrichting,
                         const TGekoppeldeVerrichting& ALinked, TCharacter ATegenpartij, const QString& AID,
                         TVerrichting* ATegenboeking) {
     AContext.SetSaveOptions({SaveOptionOf(AType)});
     if (ATegenboeking) {
+        // One movement: the other side's payment follows as the other side does, found while
+        // the other side still says what it said when it was booked.
+        const TTypeRekening other = OtherRekening(AType);
+        const TGekoppeldeVerrichting tegenLinked = FindGekoppeldeVerrichting(AContext, other, *ATegenboeking);
         TegenboekingFollows(AContext, AType, AVerrichting, *ATegenboeking);
+        GekoppeldeVerrichtingFollows(AContext, other, *ATegenboeking, tegenLinked);
     }
-    if (!ALinked.Found() || AType != tZichtRekening) {
+    GekoppeldeVerrichtingFollows(AContext, AType, AVerrichting, ALinked);
+    if (!ALinked.Found() || AType != tZichtRekening || ATegenboeking) {
+        // A transfer side's counterparty is the other account, whoever its payment is booked on.
         return;
     }
-    ALinked.BetalingsInfo->UpdateVerrichting(AVerrichting);
-    AContext.SetSaveOptions({soBetalingsOverzicht});
     // The payment belongs to whom the user confirmed; left behind, it would stand with
     // the first party under the other's name and account number.
     const TLineParty from = LinkedParty(ALinked);

@@ -65,27 +65,35 @@ QString DeleteVerrichtingRefusal(const TModelContext& AContext, TTypeRekening AT
                                  const TVerrichting& AVerrichting);
 // "Bankverrichting <ref> [<doc>] , Bedrag <amount> verwijderen?" and a line break; for one
 // side of a transfer between the accounts followed by the line that says its other side
-// goes too, for a split deposit by the line that names its split (DeletedWithLineText).
+// goes too and a line for each payment booked on either side ("De betaling op <Label> in
+// het betalingsoverzicht wordt mee verwijderd."), for a split deposit by the line that names
+// its split (DeletedWithLineText).
 QString DeleteVerrichtingQuestion(const TVerrichting& AVerrichting);
 QString DeleteVerrichtingQuestion(const TModelContext& AContext, TTypeRekening AType,
                                   const TVerrichting& AVerrichting);
 // Removes the transaction from its account and, for the current account, the party's
 // line it is booked on as DeletePaymentLine deletes it (a split deposit's split with it),
 // what it was reconciled with freed; for one side of a transfer between the accounts the
-// other side too. Flags what must be saved.
+// other side too, with the line it is booked on. Flags what must be saved.
 void DeleteVerrichting(TModelContext& AContext, TTypeRekening AType, TVerrichting& AVerrichting);
 // Why an edit of a current-account transaction is refused before anything changes: its
 // payment line on a supplier is split over the owners (SplitLineChangeRefusal), and the edit
 // gives it another amount (ABedrag) or another party (ATegenpartij, AID as below). Its date
-// and texts may change; the split stays. Empty when the edit may be made.
+// and texts may change; the split stays. For one side of a transfer (ATegenboeking its other
+// side, as FindTegenboeking found it before the edit) the party stays, and the other side's
+// payment line is held to the same rule with the opposite amount. Empty when the edit may
+// be made.
 QString VerrichtingEditRefusal(const TModelContext& AContext, TTypeRekening AType,
                                const TGekoppeldeVerrichting& ALinked, Currency ABedrag,
-                               TCharacter ATegenpartij, const QString& AID);
+                               TCharacter ATegenpartij, const QString& AID,
+                               const TVerrichting* ATegenboeking = nullptr);
 // After AVerrichting was edited: the linked payment line takes the new values and moves to
 // the owner (ATegenpartij tpEigenaar, AID its ID) or supplier (tpLeverancier, AID its short
 // reference) the edit names, when that is another one; flags the account and, when a line
-// changed, the payment overviews. ATegenboeking, the other side of a transfer as
-// FindTegenboeking found it before the edit, follows it (TegenboekingFollows).
+// changed, the payment overviews. A split of the line booked before splits were numbered is
+// numbered first (NumberOldSplit). ATegenboeking, the other side of a transfer as
+// FindTegenboeking found it before the edit, follows it (TegenboekingFollows), and so does
+// the payment line it is booked on; a transfer side's line stays with its party.
 void VerrichtingChanged(TModelContext& AContext, TTypeRekening AType, TVerrichting& AVerrichting,
                         const TGekoppeldeVerrichting& ALinked, TCharacter ATegenpartij, const QString& AID,
                         TVerrichting* ATegenboeking = nullptr);

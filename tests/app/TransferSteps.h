@@ -3,6 +3,7 @@
 // real main window: "Financieel..." to book it, the account overview's row menu to correct
 // or delete a side.
 #include "FormSettled.h"
+#include "Form_BankVerrichting.h"
 #include "Form_IngaveFinancieel.h"
 #include "Form_RekeningOverzicht.h"
 #include "GTestQt.h"
@@ -63,4 +64,28 @@ inline void AccountRowCommand(TFormRekeningOverzicht& AAccount, int ARow, QActio
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(AItem).center());
     menu->hide();
     QApplication::processEvents();
+}
+
+// The same on the overview's row of AVerrichting.
+inline void AccountRowCommand(TFormRekeningOverzicht& AAccount, const TVerrichting* AVerrichting,
+                              QAction* AItem) {
+    int row = -1;
+    for (int r = 2; r < AAccount.StringGrid->RowCount(); ++r) {
+        if (AAccount.StringGrid->ObjectAs<TVerrichting>(0, r) == AVerrichting) row = r;
+    }
+    AccountRowCommand(AAccount, row, AItem);
+}
+
+// The correction dialog of "Aanpassen..." that ADialog is, shown and taking the keys as it is
+// for the user; nullptr, with the test failed and the dialog cancelled, for any other dialog.
+inline TFormBankVerrichting* ShownCorrection(QDialog& ADialog) {
+    ADialog.show();
+    EXPECT_TRUE(QTest::qWaitFor([&ADialog] { return ADialog.isActiveWindow(); }));
+    auto* entry = qobject_cast<TFormBankVerrichting*>(&ADialog);
+    if (!entry || !entry->Verrichting()) {
+        ADD_FAILURE() << "an unexpected dialog: " << ADialog.windowTitle().toStdString();
+        ADialog.reject();
+        return nullptr;
+    }
+    return entry;
 }

@@ -4,12 +4,15 @@
 #include "Form_InvoerDV.h"
 #include "Form_RekeningOverzicht.h"
 #include "Form_Verdeling.h"
+#include "OlderBooks.h"
 #include "ProgramOnDemoFixture.h"
 #include "UnitMain.h"
 #include "Unit_BankVerrichting.h"
 #include "Unit_BetalingsLijnPopup.h"
+#include "Unit_Bookings.h"
 #include "Unit_Eigenaars.h"
 #include "Unit_Leveranciers.h"
+#include "Unit_PaymentLineActions.h"
 #include "Unit_RekeningList.h"
 #include "Unit_StringGrid.h"
 #include "Unit_VME.h"
@@ -24,9 +27,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -774,5 +779,260 @@ TEST_F(OrdinaryBank, ADeletedSplitDepositTakesItsSplitAlong) {
     EXPECT_EQ(ownersCarry(*form, byAccount), Currency());
     EXPECT_EQ(ownersCarry(*form, byOverview), Currency());
     EXPECT_EQ(form->Leveranciers().Supplier(ownID)->Balans(), ownBalance);
+    EXPECT_TRUE(form->close());
+}
+
+namespace {
+// One field changed by "Aanpassen..." on a split deposit: in the account overview's dialog
+// (Account) on a deposit entered by hand, or in the payment overview's dialog on a split
+// miscellaneous booking; Refused when the edit must be refused while the split stands.
+struct TOldSplitEdit {
+    const char* Name;
+    bool Account;
+    std::function<void(QDialog&)> Type;
+    bool Refused = false;
+};
+
+std::vector<TOldSplitEdit> OldSplitEdits() {
+    auto entry = [](QDialog& D) { return qobject_cast<TFormBankVerrichting*>(&D); };
+    auto dv = [](QDialog& D) { return qobject_cast<TFormInvoerDV*>(&D); };
+    auto typeOver = [](QLineEdit* ABox, const QString& AText) {
+        ABox->setFocus();
+        ABox->selectAll();
+        QTest::keyClicks(ABox, AText);
+    };
+    return {
+        {"account overview, date", true,
+         [=](QDialog& D) { entry(D)->dtpDatum->setDate(entry(D)->dtpDatum->date().addDays(3)); }},
+        {"account overview, reference", true,
+         [=](QDialog& D) { typeOver(entry(D)->edReferentie, QStringLiteral("OUD-GEWIJZIGD")); }},
+        {"account overview, description", true,
+         [=](QDialog& D) { typeOver(entry(D)->cbBeschrijving->lineEdit(), QStringLiteral("Storting VME")); }},
+        {"account overview, counterparty account", true,
+         [=](QDialog& D) {
+             typeOver(entry(D)->cbRekeningTegenpartij->lineEdit(), QStringLiteral("BE02000000000040"));
+         }},
+        {"account overview, name", true,
+         [=](QDialog& D) { typeOver(entry(D)->edNaam, QStringLiteral("Schilders")); }},
+        {"account overview, message", true,
+         [=](QDialog& D) { typeOver(entry(D)->edMededeling, QStringLiteral("Terugstorting juni")); }},
+        {"account overview, amount", true,
+         [=](QDialog& D) {
+             typeOver(entry(D)->edBedrag, QStringLiteral("1,00"));
+             QTest::keyClick(entry(D)->edBedrag, Qt::Key_Return);
+         },
+         true},
+        {"payment overview, date", false,
+         [=](QDialog& D) { dv(D)->dtpDatum->setDate(dv(D)->dtpDatum->date().addDays(3)); }},
+        {"payment overview, message", false,
+         [=](QDialog& D) { typeOver(dv(D)->edMededeling, QStringLiteral("Herstelling dak (deel 1)")); }},
+        {"payment overview, info", false,
+         [=](QDialog& D) {
+             dv(D)->memInfo->setFocus();
+             QTest::keyClicks(dv(D)->memInfo, QStringLiteral("nagekeken"));
+         }},
+        {"payment overview, amount", false, [=](QDialog& D) { dv(D)->SetBedrag(Currency::FromCents(100)); },
+         true},
+    };
+}
+} // namespace
+
+// Deposits on the association's own supplier record split over the owners from the payment
+// overview, in books of a version that numbered no splits (every "Afpunting" of the saved
+// payment overviews and every "TarvoDocNr" of the saved accounts set to 0, the program
+// restarted): "Aanpassen..." of each field the account overview's dialog changes on a
+// deposit entered by hand, and of each field the payment overview's dialog changes on a
+// split miscellaneous booking. The date or text is taken and the split stays: "Verdelen..." is
+// not offered again, and after Save All and a restart the owners carry each deposit once and
+// the saved overview ties the deposit and its split by one number; a new amount is refused
+// with a message that names the split. Before, the first edit of a date or a text left the
+// split unknown, "Verdelen..." was offered and booked it a second time, and an amount change
+// was no longer refused.
+TEST_F(OrdinaryBank, AnOldSplitStaysSplitThroughEveryEdit) {
+    MakeDemo();
+    const std::vector<TOldSplitEdit> edits = OldSplitEdits();
+    struct TSplit {
+        int DocNr = 0;      // of the deposit's transaction, or of the booking
+        int SplitDocNr = 0; // of the split's lines
+        QString SplitRef;
+        Currency Bedrag;
+        QString Marker; // the deposit's reference, the booking's message
+    };
+    std::vector<TSplit> splits(edits.size());
+    QString ownRef, ownID;
+    // The line of case AIndex on the own supplier.
+    auto lineOf = [&](TFormMain& AForm, size_t AIndex) -> TBetalingsInfo* {
+        for (const auto& line : *AForm.Leveranciers().Supplier(ownID)->BetalingsOverzicht()) {
+            if (line->TypeVerrichting() != tVerdeling && line->DocNr() == splits[AIndex].DocNr &&
+                line->Bedrag() == splits[AIndex].Bedrag)
+                return line.get();
+        }
+        return nullptr;
+    };
+    // The row of ALine, scrolled into view as the user scrolls to it.
+    auto rowOf = [](TFormBetalingsOverzicht& AOverview, const TBetalingsInfo* ALine) {
+        for (int r = 1; r < AOverview.gridLijnen->RowCount(); ++r) {
+            if (AOverview.LineAt(r) != ALine) continue;
+            if (r < AOverview.gridLijnen->TopRow() ||
+                r >= AOverview.gridLijnen->TopRow() + AOverview.gridLijnen->VisibleRowCount())
+                AOverview.gridLijnen->SetTopRow(std::max(1, r - 1));
+            QApplication::processEvents();
+            return r;
+        }
+        return -1;
+    };
+    auto ownersCarry = [&](TFormMain& AForm, size_t AIndex) {
+        Currency carried;
+        for (int i = 0; i < AForm.Eigenaars().Count(); ++i) {
+            for (const auto& line : AForm.Eigenaars().Eigenaar(i)->BetalingsOverzicht()) {
+                if (line->TypeVerrichting() == tVerdeling && line->DocNr() == splits[AIndex].SplitDocNr &&
+                    line->Referentie() == splits[AIndex].SplitRef)
+                    carried += line->Bedrag();
+            }
+        }
+        return carried;
+    };
+    int splitDialogs = 0;
+    auto splitRun = [&](QDialog& ADialog) {
+        ShowActive(ADialog);
+        auto* split = qobject_cast<TFormVerdeling*>(&ADialog);
+        if (!split) return RejectUnexpected(ADialog);
+        ++splitDialogs;
+        QTest::mouseClick(split->BitBtnBekrachtigen, Qt::LeftButton);
+        return ADialog.result();
+    };
+    {
+        std::unique_ptr<TFormMain> form = Start();
+        ownRef = form->ActiveVME()->Shortref();
+        ownID = form->Leveranciers().GetID(ownRef);
+        for (size_t i = 0; i < edits.size(); ++i) {
+            const QString marker = QStringLiteral("OUD-SPLIT-%1").arg(i + 1);
+            splits[i].Marker = marker;
+            splits[i].Bedrag = Currency::FromCents(5000 + 100 * int64_t(i));
+            if (edits[i].Account) {
+                splits[i].DocNr = form->ZichtRekening().Count() + 1;
+                BookOwnDeposit(*form, marker, splits[i].Bedrag);
+                if (HasFatalFailure()) return;
+            } else {
+                TDVValues values;
+                values.Datum = form->ActiveBoekjaar()->OVRDate() + 40;
+                values.Tegenpartij = tpLeverancier;
+                values.ID = ownID;
+                values.Bedrag = splits[i].Bedrag;
+                values.Mededeling = marker;
+                values.DocNr = form->CreateNewDocNr(4, QString());
+                TBetalingsInfo* booked = BookDV(*form, values);
+                ASSERT_NE(booked, nullptr);
+                splits[i].DocNr = booked->DocNr();
+            }
+        }
+        form->RunDialog = splitRun;
+        TFormBetalingsOverzicht* overview = OpenOwnOverview(*form);
+        ASSERT_NE(overview, nullptr);
+        for (size_t i = 0; i < edits.size(); ++i) {
+            SCOPED_TRACE(edits[i].Name);
+            TBetalingsInfo* line = lineOf(*form, i);
+            ASSERT_NE(line, nullptr);
+            ASSERT_TRUE(RightClickLine(*overview, rowOf(*overview, line)));
+            ClickMenuItem(overview->LinePopup->PopupMenu, overview->LinePopup->mnuVerdelen);
+            const TBetalingsInfo* counter = SplitCounterLine(*form, ownID, *line);
+            ASSERT_NE(counter, nullptr);
+            splits[i].SplitDocNr = counter->DocNr();
+            splits[i].SplitRef = counter->Referentie();
+        }
+        ASSERT_EQ(splitDialogs, int(edits.size()));
+        SaveAndClose(std::move(form));
+    }
+    Edit(OverviewBook(), [](Workbook& ABook) { ClearLinkColumn(ABook, QStringLiteral("Afpunting")); });
+    Edit(AccountBook(), [](Workbook& ABook) { ClearLinkColumn(ABook, QStringLiteral("TarvoDocNr")); });
+
+    {
+        std::unique_ptr<TFormMain> form = Start();
+        for (size_t i = 0; i < edits.size(); ++i) {
+            SCOPED_TRACE(edits[i].Name);
+            TBetalingsInfo* line = lineOf(*form, i);
+            ASSERT_NE(line, nullptr);
+            ASSERT_EQ(line->Afpunting(), 0) << "the books hold no marks";
+            ASSERT_TRUE(PaymentLineSplit(*form, ownID, *line)) << "the old split is known by its data";
+        }
+        int opened = 0;
+        const TOldSplitEdit* current = nullptr;
+        form->RunDialog = [&](QDialog& ADialog) {
+            ShowActive(ADialog);
+            ++opened;
+            current->Type(ADialog);
+            if (auto* entry = qobject_cast<TFormBankVerrichting*>(&ADialog)) {
+                QTest::mouseClick(entry->btnBekrachtigen, Qt::LeftButton);
+            } else if (auto* dv = qobject_cast<TFormInvoerDV*>(&ADialog)) {
+                QTest::mouseClick(dv->btnOK, Qt::LeftButton);
+            } else {
+                return RejectUnexpected(ADialog);
+            }
+            return ADialog.result();
+        };
+        for (size_t i = 0; i < edits.size(); ++i) {
+            SCOPED_TRACE(edits[i].Name);
+            current = &edits[i];
+            Messages.Clear();
+            if (edits[i].Account) {
+                auto* account = Open<TFormRekeningOverzicht>(*form, "mnu_ZichtrekeningClick");
+                ASSERT_NE(account, nullptr);
+                ASSERT_GT(RightClickTransaction(*account, splits[i].Marker), 0);
+                ClickMenuItem(account->popupMenu_Edit, account->Popup_Aanpassen);
+            } else {
+                TFormBetalingsOverzicht* overview = OpenOwnOverview(*form);
+                ASSERT_NE(overview, nullptr);
+                ASSERT_TRUE(RightClickLine(*overview, rowOf(*overview, lineOf(*form, i))));
+                ClickMenuItem(overview->LinePopup->PopupMenu, overview->LinePopup->mnuAanpassen);
+            }
+            ASSERT_EQ(opened, int(i) + 1);
+            if (edits[i].Refused) {
+                ASSERT_EQ(Messages.Requests().size(), 1);
+                EXPECT_TRUE(Messages.Requests()[0].Text.contains(
+                    QStringLiteral("verdeeld over de eigenaars (verdeling ") + splits[i].SplitRef))
+                    << Messages.Requests()[0].Text.toStdString();
+            } else {
+                EXPECT_TRUE(Texts().isEmpty()) << Texts().join('\n').toStdString();
+            }
+            Messages.Clear();
+            ASSERT_NE(lineOf(*form, i), nullptr) << "the amount changed";
+        }
+        form->RunDialog = RejectUnexpected;
+        TFormBetalingsOverzicht* overview = OpenOwnOverview(*form);
+        ASSERT_NE(overview, nullptr);
+        for (size_t i = 0; i < edits.size(); ++i) {
+            SCOPED_TRACE(edits[i].Name);
+            ASSERT_TRUE(RightClickLine(*overview, rowOf(*overview, lineOf(*form, i))));
+            EXPECT_FALSE(overview->LinePopup->mnuVerdelen->isEnabled()) << "offered for a second split";
+            ClickMenuItem(overview->LinePopup->PopupMenu, overview->LinePopup->mnuVerdelen);
+            EXPECT_EQ(ownersCarry(*form, i), splits[i].Bedrag);
+        }
+        SaveAndClose(std::move(form));
+    }
+
+    std::unique_ptr<TFormMain> form = Start();
+    form->RunDialog = RejectUnexpected;
+    TFormBetalingsOverzicht* overview = OpenOwnOverview(*form);
+    ASSERT_NE(overview, nullptr);
+    for (size_t i = 0; i < edits.size(); ++i) {
+        SCOPED_TRACE(edits[i].Name);
+        const TBetalingsInfo* line = lineOf(*form, i);
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(ownersCarry(*form, i), splits[i].Bedrag) << "the owners carry the deposit once";
+        ASSERT_TRUE(RightClickLine(*overview, rowOf(*overview, line)));
+        EXPECT_FALSE(overview->LinePopup->mnuVerdelen->isEnabled()) << "offered for a second split";
+        overview->LinePopup->PopupMenu->hide();
+        // Saved: the split's lines carry the number the edit gave the deposit; a refused edit
+        // changed nothing, and the split is still known by its data.
+        EXPECT_EQ(line->Afpunting() == 0, edits[i].Refused);
+        const std::vector<QJsonObject> saved = SavedRowsWith(OverviewBook(), splits[i].SplitRef);
+        ASSERT_GE(saved.size(), 2u);
+        for (const QJsonObject& row : saved) {
+            if (row.value("Type").toInt() == tVerdeling &&
+                row.value("DocNr").toInt() == splits[i].SplitDocNr) {
+                EXPECT_EQ(row.value("Afpunting").toInt(), line->Afpunting());
+            }
+        }
+    }
     EXPECT_TRUE(form->close());
 }

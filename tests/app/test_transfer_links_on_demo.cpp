@@ -37,28 +37,14 @@ QList<TVerrichting*> WithMessage(const TRekeningList& AAccount, const QString& A
     return found;
 }
 
-// A right click on the overview's row of AVerrichting, then AItem of its menu.
-void RowCommand(TFormRekeningOverzicht& AAccount, const TVerrichting* AVerrichting, QAction* AItem) {
-    int row = -1;
-    for (int r = 2; r < AAccount.StringGrid->RowCount(); ++r) {
-        if (AAccount.StringGrid->ObjectAs<TVerrichting>(0, r) == AVerrichting) row = r;
-    }
-    AccountRowCommand(AAccount, row, AItem);
-}
-
 // "Aanpassen...": ADate set, and the amount AAmount and the message AMessage typed over the
-// old ones, confirmed with the button; a party ID typed where the dialog finds none.
+// old ones, confirmed with the button. A transfer side asks for no party: its counterparty is
+// the other account.
 std::function<int(QDialog&)> Correct(QDate ADate, const QString& AAmount, const QString& AMessage,
                                      int& AEdits) {
     return [=, &AEdits](QDialog& ADialog) {
-        ADialog.show();
-        EXPECT_TRUE(QTest::qWaitFor([&ADialog] { return ADialog.isActiveWindow(); }));
-        auto* entry = qobject_cast<TFormBankVerrichting*>(&ADialog);
-        if (!entry || !entry->Verrichting()) {
-            ADD_FAILURE() << "an unexpected dialog: " << ADialog.windowTitle().toStdString();
-            ADialog.reject();
-            return ADialog.result();
-        }
+        TFormBankVerrichting* entry = ShownCorrection(ADialog);
+        if (!entry) return ADialog.result();
         ++AEdits;
         entry->dtpDatum->setDate(ADate);
         entry->edBedrag->setFocus();
@@ -67,10 +53,6 @@ std::function<int(QDialog&)> Correct(QDate ADate, const QString& AAmount, const 
         QTest::keyClick(entry->edBedrag, Qt::Key_Return);
         entry->edMededeling->selectAll();
         QTest::keyClicks(entry->edMededeling, AMessage);
-        if (entry->edID->text().trimmed().isEmpty()) {
-            entry->edID->setFocus();
-            QTest::keyClicks(entry->edID, QStringLiteral("SPAAR"));
-        }
         QTest::mouseClick(entry->btnBekrachtigen, Qt::LeftButton);
         return ADialog.result();
     };
@@ -117,7 +99,7 @@ TEST_F(TransferLinksOnDemo, ACorrectedTransferSideCarriesToItsPartnerAndADeleteT
         auto* account = Open<TFormRekeningOverzicht>(*form, "mnu_SpaarRekeningClick");
         ASSERT_NE(account, nullptr);
         form->RunDialog = Correct(QDate(2025, 9, 15), QStringLiteral("55,00"), corrected, edits);
-        RowCommand(*account, olderSpaar, account->Popup_Aanpassen);
+        AccountRowCommand(*account, olderSpaar, account->Popup_Aanpassen);
         ASSERT_EQ(edits, 1);
         EXPECT_TRUE(Texts().isEmpty()) << Texts().join('\n').toStdString();
         EXPECT_EQ(olderSpaar->Bedrag(), Currency::FromCents(5500));
@@ -133,7 +115,7 @@ TEST_F(TransferLinksOnDemo, ACorrectedTransferSideCarriesToItsPartnerAndADeleteT
         account = Open<TFormRekeningOverzicht>(*form, "mnu_ZichtrekeningClick");
         ASSERT_NE(account, nullptr);
         Messages.Answer(mrYes);
-        RowCommand(*account, newerZicht, account->Popup_Delete);
+        AccountRowCommand(*account, newerZicht, account->Popup_Delete);
         ASSERT_EQ(Messages.Requests().size(), 1);
         EXPECT_TRUE(Messages.Requests()[0].Text.contains(
             QStringLiteral("De tegenboeking op de spaarrekening wordt mee verwijderd.")))
@@ -165,7 +147,7 @@ TEST_F(TransferLinksOnDemo, ACorrectedTransferSideCarriesToItsPartnerAndADeleteT
         auto* account = Open<TFormRekeningOverzicht>(*form, "mnu_ZichtrekeningClick");
         ASSERT_NE(account, nullptr);
         form->RunDialog = Correct(QDate(2025, 9, 16), QStringLiteral("-60,00"), again, edits);
-        RowCommand(*account, zicht[0], account->Popup_Aanpassen);
+        AccountRowCommand(*account, zicht[0], account->Popup_Aanpassen);
         ASSERT_EQ(edits, 2);
         EXPECT_TRUE(Texts().isEmpty()) << Texts().join('\n').toStdString();
         EXPECT_EQ(spaar[0]->Bedrag(), Currency::FromCents(6000));
@@ -175,7 +157,7 @@ TEST_F(TransferLinksOnDemo, ACorrectedTransferSideCarriesToItsPartnerAndADeleteT
         account = Open<TFormRekeningOverzicht>(*form, "mnu_SpaarRekeningClick");
         ASSERT_NE(account, nullptr);
         Messages.Answer(mrYes);
-        RowCommand(*account, spaar[0], account->Popup_Delete);
+        AccountRowCommand(*account, spaar[0], account->Popup_Delete);
         ASSERT_EQ(Messages.Requests().size(), 1);
         EXPECT_TRUE(Messages.Requests()[0].Text.contains(
             QStringLiteral("De tegenboeking op de zichtrekening wordt mee verwijderd.")))

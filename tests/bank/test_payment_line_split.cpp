@@ -155,6 +155,15 @@ protected:
                  .arg(v.Referentie(), v.Beschrijving(), v.Naam(), v.Mededeling());
         return s;
     }
+    // Every line's reconciliation number taken away, as books of a version that did not number
+    // splits hold them.
+    void ClearMarks() {
+        for (TBetalingsOverzicht* list :
+             {Supplier->BetalingsOverzicht(), &Owner->BetalingsOverzicht(), &Owner2->BetalingsOverzicht()}) {
+            for (const auto& l : *list)
+                l->SetAfpunting(0);
+        }
+    }
     // The split still stands whole on the line, and "Verdelen..." is not offered for it.
     void ExpectSplitKept(TBetalingsInfo& ALine) {
         EXPECT_TRUE(PaymentLineSplit(Context, Supplier->ID(), ALine));
@@ -170,7 +179,9 @@ protected:
 // "Aanpassen..." in the account overview, over every field its dialog changes, on a deposit
 // split over the owners: its date and texts change and the split stays tied to it by the
 // number it got when it was split; another amount, or another party, is refused with a
-// message that names the split and leaves everything as it was. Before, a corrected message
+// message that names the split and leaves everything as it was. The same holds for a split
+// booked before splits were numbered (every mark cleared), known only by its data until the
+// edit numbers it; its delete afterwards still takes the split. Before, a corrected message
 // made the deposit look unsplit and "Verdelen..." gave the owners its amount a second time.
 TEST_F(SplitDepositEdits, AnAccountOverviewEditKeepsTheSplitOrIsRefused) {
     struct TCase {
@@ -209,44 +220,53 @@ TEST_F(SplitDepositEdits, AnAccountOverviewEditKeepsTheSplitOrIsRefused) {
         {"another supplier", [](TBankVerrichtingValues&) {}, tpLeverancier, "VERF", true},
         {"an owner", [](TBankVerrichtingValues&) {}, tpEigenaar, "E1", true},
     };
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(c.Field);
-        Deposit();
-        if (HasFatalFailure()) return;
-        TBetalingsInfo& line = *Linked.BetalingsInfo;
-        ASSERT_NE(line.Afpunting(), 0) << "the deposit is numbered when split";
-        const TBetalingsInfo* counter = SplitCounterLine(Context, Supplier->ID(), line);
-        ASSERT_NE(counter, nullptr);
-        TBankVerrichtingValues values = ValuesOf(*Deposited);
-        c.Change(values);
-        const QStringList before = State();
-        const QString refusal = VerrichtingEditRefusal(Context, tZichtRekening, Linked, values.Bedrag,
-                                                       c.Party, QString::fromLatin1(c.ID));
-        if (c.Refused) {
-            EXPECT_TRUE(refusal.contains(counter->Referentie())) << refusal.toStdString();
-            EXPECT_TRUE(refusal.contains(QStringLiteral("Doc Nr ") + QString::number(counter->DocNr())))
-                << refusal.toStdString();
-            EXPECT_EQ(State(), before);
-            EXPECT_TRUE(Context.Saved.IsEmpty());
+    for (const bool old : {false, true})
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(std::string(old ? "old split, " : "") + c.Field);
+            Deposit();
+            if (HasFatalFailure()) return;
+            TBetalingsInfo& line = *Linked.BetalingsInfo;
+            ASSERT_NE(line.Afpunting(), 0) << "the deposit is numbered when split";
+            if (old) {
+                ClearMarks();
+            }
+            const TBetalingsInfo* counter = SplitCounterLine(Context, Supplier->ID(), line);
+            ASSERT_NE(counter, nullptr);
+            TBankVerrichtingValues values = ValuesOf(*Deposited);
+            c.Change(values);
+            const QStringList before = State();
+            const QString refusal = VerrichtingEditRefusal(Context, tZichtRekening, Linked, values.Bedrag,
+                                                           c.Party, QString::fromLatin1(c.ID));
+            if (c.Refused) {
+                EXPECT_TRUE(refusal.contains(counter->Referentie())) << refusal.toStdString();
+                EXPECT_TRUE(refusal.contains(QStringLiteral("Doc Nr ") + QString::number(counter->DocNr())))
+                    << refusal.toStdString();
+                EXPECT_EQ(State(), before);
+                EXPECT_TRUE(Context.Saved.IsEmpty());
+                ExpectSplitKept(line);
+                continue;
+            }
+            EXPECT_TRUE(refusal.isEmpty()) << refusal.toStdString();
+            UpdateVerrichting(values, *Deposited, false);
+            VerrichtingChanged(Context, tZichtRekening, *Deposited, Linked, c.Party,
+                               QString::fromLatin1(c.ID));
+            ASSERT_EQ(FindGekoppeldeVerrichting(Context, tZichtRekening, *Deposited).BetalingsInfo, &line);
+            EXPECT_EQ(line.Mededeling(), values.Mededeling);
+            EXPECT_EQ(line.Datum(), values.BoekDatum);
+            EXPECT_TRUE(Context.Saved.Contains(soBetalingsOverzicht));
             ExpectSplitKept(line);
-            continue;
+            EXPECT_FALSE(LinePopupState(TOverzichtKind::Leveranciers, true, true, line).Verdelen.Enabled &&
+                         !PaymentLineSplit(Context, Supplier->ID(), line))
+                << "Verdelen... offered again";
+            DeleteVerrichting(Context, tZichtRekening, *Deposited);
+            EXPECT_EQ(Owners(), Currency()) << "the deleted deposit left its split";
+            EXPECT_EQ(Supplier->BetalingsOverzicht()->Count(), 0);
         }
-        EXPECT_TRUE(refusal.isEmpty()) << refusal.toStdString();
-        UpdateVerrichting(values, *Deposited, false);
-        VerrichtingChanged(Context, tZichtRekening, *Deposited, Linked, c.Party, QString::fromLatin1(c.ID));
-        ASSERT_EQ(FindGekoppeldeVerrichting(Context, tZichtRekening, *Deposited).BetalingsInfo, &line);
-        EXPECT_EQ(line.Mededeling(), values.Mededeling);
-        EXPECT_EQ(line.Datum(), values.BoekDatum);
-        EXPECT_TRUE(Context.Saved.Contains(soBetalingsOverzicht));
-        ExpectSplitKept(line);
-        EXPECT_FALSE(LinePopupState(TOverzichtKind::Leveranciers, true, true, line).Verdelen.Enabled &&
-                     !PaymentLineSplit(Context, Supplier->ID(), line))
-            << "Verdelen... offered again";
-    }
 }
 
 // "Aanpassen..." in the payment overview on a miscellaneous booking split over the owners,
-// over every field its dialog changes: the same rule as the account overview's edit.
+// over every field its dialog changes, numbered or split before splits were numbered: the
+// same rule as the account overview's edit.
 TEST_F(SplitDepositEdits, APaymentOverviewEditKeepsTheSplitOrIsRefused) {
     struct TCase {
         const char* Field;
@@ -261,25 +281,38 @@ TEST_F(SplitDepositEdits, APaymentOverviewEditKeepsTheSplitOrIsRefused) {
         {"amount", [](TDVValues& V) { V.Bedrag = Currency::FromCents(10001); }, true},
         {"amount to nothing", [](TDVValues& V) { V.Bedrag = Currency(); }, true},
     };
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(c.Field);
-        TBetalingsInfo* dv = Line("DV", 4, 10000, QString(), QStringLiteral("Herstelling dak"));
-        const Currency owners = Owners();
-        ASSERT_TRUE(SplitOf(*dv));
-        Context.Saved = {};
-        TDVValues values{dv->Datum(),      tpLeverancier, Supplier->ID(), dv->Bedrag(),
-                         dv->Mededeling(), dv->Info(),    dv->DocNr(),    dv->MAR()};
-        c.Change(values);
-        const QString refusal = SplitLineChangeRefusal(Context, Supplier->ID(), *dv, values.Bedrag, false);
-        EXPECT_EQ(refusal.isEmpty(), !c.Refused) << refusal.toStdString();
-        if (refusal.isEmpty()) {
-            UpdateDV(Context, *dv, values);
+    for (const bool old : {false, true})
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(std::string(old ? "old split, " : "") + c.Field);
+            if (old) {
+                // Alone with its split, so that its data names no other: an old split is
+                // known by nothing else.
+                for (TBetalingsOverzicht* list :
+                     {Supplier->BetalingsOverzicht(), &Owner->BetalingsOverzicht(),
+                      &Owner2->BetalingsOverzicht()})
+                    list->Clear();
+            }
+            TBetalingsInfo* dv = Line("DV", 4, 10000, QString(), QStringLiteral("Herstelling dak"));
+            const Currency owners = Owners();
+            ASSERT_TRUE(SplitOf(*dv));
+            if (old) {
+                ClearMarks();
+            }
+            Context.Saved = {};
+            TDVValues values{dv->Datum(),      tpLeverancier, Supplier->ID(), dv->Bedrag(),
+                             dv->Mededeling(), dv->Info(),    dv->DocNr(),    dv->MAR()};
+            c.Change(values);
+            const QString refusal =
+                SplitLineChangeRefusal(Context, Supplier->ID(), *dv, values.Bedrag, false);
+            EXPECT_EQ(refusal.isEmpty(), !c.Refused) << refusal.toStdString();
+            if (refusal.isEmpty()) {
+                UpdateDV(Context, *dv, values);
+            }
+            EXPECT_TRUE(PaymentLineSplit(Context, Supplier->ID(), *dv));
+            EXPECT_FALSE(SplitOf(*dv));
+            EXPECT_EQ(Owners() - owners, Currency::FromCents(10000));
+            EXPECT_EQ(dv->Bedrag(), Currency::FromCents(10000));
         }
-        EXPECT_TRUE(PaymentLineSplit(Context, Supplier->ID(), *dv));
-        EXPECT_FALSE(SplitOf(*dv));
-        EXPECT_EQ(Owners() - owners, Currency::FromCents(10000));
-        EXPECT_EQ(dv->Bedrag(), Currency::FromCents(10000));
-    }
 }
 
 // Deleting a split gives its line's number back, so that the line may be split anew and
