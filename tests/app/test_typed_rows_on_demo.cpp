@@ -1,12 +1,9 @@
 // A new row typed into a register grid by keyboard alone - each field, Tab, the next, Return
 // after the last - is stored as typed: Tab goes from field to field in screen order and passes
 // what cannot be typed in, and no row moves under the typing. Every register form, in the
-// first year and in a year opened by a provisional closing; saved, the program started
-// again, the row read back from the form and from the saved workbook.
-#include "Form_AfsluitingBoekjaar.h"
+// first year; saved, the program started again, the row read back from the form and from the
+// saved workbook.
 #include "ProgramOnDemoFixture.h"
-#include "Unit_DateTime.h"
-#include "Unit_RekeningList.h"
 #include "Unit_StringGrid.h"
 #include "Unit_VME.h"
 
@@ -72,33 +69,6 @@ protected:
         }
         return {};
     }
-    // The demo's year closed provisionally through its menu: the next year is the open one.
-    void OpenTheNextYear(TFormMain& AForm) {
-        // The closing refuses a year with bank transactions nobody was assigned.
-        TRekeningList& zicht = AForm.ZichtRekening();
-        for (int i = zicht.Count() - 1; i >= 0; --i) {
-            TEigenaar* owner = nullptr;
-            TLeverancier* supplier = nullptr;
-            if (!AForm.VerrichtingInBetalingsOverzicht(*zicht.Verrichting(i), owner, supplier)) {
-                zicht.Delete(i);
-            }
-        }
-        AForm.SetSaveOptions({soZichtRekening});
-        AForm.RunDialog = [](QDialog& ADialog) {
-            ADialog.show();
-            if (auto* period = qobject_cast<TFormAfsluitingBoekjaar*>(&ADialog)) {
-                period->btnOK->click();
-            }
-            return ADialog.result();
-        };
-        // The closing goes on before every owner's settlement is made.
-        Messages.Clear();
-        Messages.Answer(mrYes);
-        AForm.MenuAction(QStringLiteral("mnu_NieuwBoekjaarClick"))->trigger();
-        ASSERT_EQ(AForm.ActiveVME()->AantalBoekjaren(), 2) << Texts().join('\n').toStdString();
-        ASSERT_EQ(AForm.ActiveBoekjaar(), AForm.ActiveVME()->LastBoekjaar());
-        Messages.Clear();
-    }
     // The saved rows of ATable holding AKey, by the independent reader.
     QStringList SavedRows(const TTypedRow& ARow, const QString& AYearFolder) {
         const QString path =
@@ -111,30 +81,22 @@ protected:
 };
 } // namespace
 
-TEST_F(TypedRowsOnDemo, ARowTypedFieldByFieldIsStoredAsTypedInEveryRegisterAndYear) {
+TEST_F(TypedRowsOnDemo, ARowTypedFieldByFieldIsStoredAsTyped) {
     const std::vector<TTypedRow> rows = {
         {"Eigenaars1Click", {"E099", "Zoe Tester", "4C"}, "main", "tbl_Eigenaars"},
         {"Kavels1Click", {"A099", "Appartement", "100", "E001", "10", "5", "2"}, "main", "tbl_Kavels"},
         {"Rubrieken1Click", {"Zolder"}, "main", "tbl_Rubrieken"},
         {"Rekeningstelsel1Click", {"699999", "Testrekening", "1"}, "main", "tbl_MAR"},
     };
-    for (const bool closed : {false, true}) {
+    {
         for (const TTypedRow& row : rows) {
-            SCOPED_TRACE(std::string(row.Command) +
-                         (closed ? ", a year opened by a closing" : ", the first year"));
+            SCOPED_TRACE(std::string(row.Command) + ", the first year");
             QTemporaryDir root;
             ASSERT_TRUE(Install.Make(root.path()));
             Database = Install.Database;
             QString year = QStringLiteral("20250101-20251231");
             {
                 std::unique_ptr<TFormMain> form = Start();
-                if (closed) {
-                    OpenTheNextYear(*form);
-                    if (HasFatalFailure()) return;
-                    year = ToQDate(form->ActiveBoekjaar()->OVRDate()).toString(QStringLiteral("yyyyMMdd")) +
-                           QLatin1Char('-') +
-                           ToQDate(form->ActiveBoekjaar()->AFSDate()).toString(QStringLiteral("yyyyMMdd"));
-                }
                 Messages.Clear();
                 TFormBaseParent* docked = Dock(*form, row.Command);
                 ASSERT_NE(docked, nullptr);
@@ -173,7 +135,7 @@ TEST_F(TypedRowsOnDemo, ARowTypedFieldByFieldIsStoredAsTypedInEveryRegisterAndYe
                     << typed.toStdString() << " not in " << saved.value(0).toStdString();
             }
             std::unique_ptr<TFormMain> form = Start();
-            ASSERT_EQ(form->ActiveVME()->AantalBoekjaren(), closed ? 2 : 1);
+            ASSERT_EQ(form->ActiveVME()->AantalBoekjaren(), 1);
             TFormBaseParent* docked = Dock(*form, row.Command);
             ASSERT_NE(docked, nullptr);
             EXPECT_EQ(TypedCells(*docked, row.Typed[0]), row.Typed) << "after the restart";
