@@ -373,6 +373,7 @@ void TFormFacturen::AanpassenClick() {
     }
     TakeEditedRow();
     TForm_FactuurIngave dialog(this);
+    dialog.RunVerdelingDialog = [this](TFormFactuurVerdeling& ASplit) { return RunVerdelingDialog(ASplit); };
     dialog.SetFactuur(f);
     if (RunIngaveDialog(dialog) == mrOk) {
         const QString id = f->FactuurID();

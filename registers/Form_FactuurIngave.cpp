@@ -1,6 +1,7 @@
 #include "Form_FactuurIngave.h"
 
 #include "Form_Eigenaars.h"
+#include "Form_FactuurVerdeling.h"
 #include "Form_Leveranciers.h"
 #include "Form_MAR.h"
 #include "Unit_AppLocale.h"
@@ -843,13 +844,46 @@ void TForm_FactuurIngave::BitBtnBekrachtigenClick() {
             return;
         }
         if (FFactuur) {
-            FBatch->ChangeInvoice(*FFactuur, Invoer());
+            if (!ChangeInvoiceWithSplit()) {
+                return;
+            }
         } else {
             FBatch->AddInvoice(Invoer());
         }
     }
     FRegistered = FBatch->Commit();
     accept();
+}
+
+bool TForm_FactuurIngave::ChangeInvoiceWithSplit() {
+    const TFactuurInvoer invoer = Invoer();
+    if (!KeptSplitFallsShort(*FFactuur, invoer.FactuurBedrag)) {
+        FBatch->ChangeInvoice(*FFactuur, invoer);
+        return true;
+    }
+    // The split kept would no longer add up to the amount: stored so only on the user's word,
+    // or split anew first ("Nee"), as the distribution dialog itself asks.
+    const int answer = ShowDlg(QString(), QString(),
+                               QStringLiteral("Het Factuurbedrag is niet volledig verdeeld.") +
+                                   QLatin1Char('\r') + QStringLiteral("Toch bewaren?"),
+                               mtConfirmation, Buttons(mbYes, mbNo, mbCancel));
+    if (answer == mrYes) {
+        FBatch->ChangeInvoice(*FFactuur, invoer);
+        return true;
+    }
+    if (answer != mrNo) {
+        return false;
+    }
+    // The split is made on the booking as the fields change it; cancelled, nothing is stored.
+    std::unique_ptr<TFactuur> split = FBatch->Preview(*FFactuur, invoer);
+    TFormFactuurVerdeling dialog(*split, this);
+    const int result = RunVerdelingDialog ? RunVerdelingDialog(dialog)
+                                          : (dialog.exec() == QDialog::Accepted ? mrOk : mrCancel);
+    if (result != mrOk) {
+        return false;
+    }
+    FBatch->ChangeInvoice(*FFactuur, invoer, split.get());
+    return true;
 }
 
 void TForm_FactuurIngave::BitBtnAnnulerenClick() {

@@ -16,6 +16,7 @@ class QPushButton;
 class QToolButton;
 class QWidget;
 class TFactuur;
+class TFormFactuurVerdeling;
 class TLeverancier;
 class TStringGrid;
 
@@ -61,6 +62,9 @@ public:
     TPick PickLeverancier;
     TPick PickRekening;
     TPick PickEigenaar;
+    // The distribution dialog run on a changed booking whose split no longer adds up
+    // (mrOk when confirmed); the invoice list runs it as its own.
+    std::function<int(TFormFactuurVerdeling& ADialog)> RunVerdelingDialog;
     void spdbtn_LeverancierClick();
     void spdbtn_MARClick();
     void spdbtn_EigenaarClick();
@@ -108,6 +112,9 @@ protected:
     bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
 
 private:
+    // The change of the booking into the batch, its split asked about when it no longer adds up;
+    // false when the user goes back to the entry.
+    bool ChangeInvoiceWithSplit();
     void PrepareEntry();
     void SetWarning(QWidget* AWidget, bool AWarning);
     void FillSuppliers();

@@ -7,6 +7,7 @@
 #include "Unit_Eigenaars.h"
 #include "Unit_Errors.h"
 #include "Unit_GridHelpers.h"
+#include "Unit_GridTab.h"
 #include "Unit_Helpers.h"
 #include "Unit_Kavels.h"
 #include "Unit_KavelsRows.h"
@@ -577,14 +578,15 @@ bool TFormKavels::eventFilter(QObject* AWatched, QEvent* AEvent) {
         switch (key->key()) {
         case Qt::Key_Tab:
         case Qt::Key_Backtab: {
-            // Tab steps through the cells row by row, wrapping round the grid.
+            // Tab steps through the cells the user may type in, row by row, as in the grid,
+            // wrapping round from the last row to the first.
             const bool back = key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier);
-            const int first = StringGrid->FixedRows();
-            int c = DateCol() + (back ? -1 : 1);
+            int c = DateCol();
             int r = row;
-            if (c > DateCol()) {
-                c = StringGrid->FixedCols();
-                r = row + 1 < StringGrid->RowCount() ? row + 1 : first;
+            if (!GridTabTarget(*StringGrid, back, c, r) && !back) {
+                c = StringGrid->FixedCols() - 1;
+                r = StringGrid->FixedRows();
+                GridTabTarget(*StringGrid, false, c, r);
             }
             HideDatePicker(true);
             StringGrid->setFocus();

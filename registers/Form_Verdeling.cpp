@@ -380,9 +380,12 @@ void TFormVerdeling::edBedragExit() {
     pal.setColor(QPalette::Base, value.IsZero() ? cWarning : palette().color(QPalette::Base));
     edBedrag->setPalette(pal);
     edBedrag->setText(BedragToCurrStr(value));
-    FModel.SetBedrag(value);
-    FModel.ReapplyKey();
-    ShowAllAmounts();
+    // Only a new amount is spread anew: the field passed through keeps the shares typed.
+    if (value != FModel.Bedrag()) {
+        FModel.SetBedrag(value);
+        FModel.ReapplyKey();
+        ShowAllAmounts();
+    }
     ShowTotals();
 }
 

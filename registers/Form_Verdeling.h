@@ -48,7 +48,8 @@ public:
     void ApplyKeyToRow(int ARow);
     // Reads an edited amount cell, then refreshes the totals and "Bekrachtigen".
     void UpdateDistributionTotals();
-    // The amount field's leave handling: its text becomes Bedrag and the key is applied again.
+    // The amount field's leave handling: its text becomes Bedrag and, when that changed it, the
+    // key is applied again.
     void edBedragExit();
 
     QLabel* label_bedrag = nullptr;

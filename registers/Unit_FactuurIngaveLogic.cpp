@@ -250,15 +250,23 @@ TLeverancier* TFactuurBatch::AddNewSupplier(std::unique_ptr<TLeverancier> ALever
     return FNewSuppliers.back().get();
 }
 
-void TFactuurBatch::FillFactuur(TFactuur& AFactuur, const TFactuurInvoer& AInvoer) const {
-    const TKostKlassen& klassen = FContext.KostKlassen();
-    const size_t classes = static_cast<size_t>(std::max(0, klassen.Count() - 1));
+bool KeepsSplit(const TFactuur& AFactuur) {
     int used = static_cast<int>(AFactuur.PrivateKostverdeling().size());
     for (Currency c : AFactuur.KostVerdeling()) {
         used += c.IsZero() ? 0 : 1;
     }
+    return used >= 2;
+}
+
+bool KeptSplitFallsShort(const TFactuur& AFactuur, Currency ABedrag) {
+    return KeepsSplit(AFactuur) && AFactuur.TotalKostVerdeelSleutels() + AFactuur.TotalKostPrive() != ABedrag;
+}
+
+void TFactuurBatch::FillFactuur(TFactuur& AFactuur, const TFactuurInvoer& AInvoer) const {
+    const TKostKlassen& klassen = FContext.KostKlassen();
+    const size_t classes = static_cast<size_t>(std::max(0, klassen.Count() - 1));
     // A booking split in the distribution dialog keeps its split.
-    if (used < 2) {
+    if (!KeepsSplit(AFactuur)) {
         AFactuur.KostVerdeling().assign(classes, Currency());
         AFactuur.PrivateKostverdeling().clear();
         if (AInvoer.KostKlasseIndex >= 0 && klassen.IsPriveIndex(AInvoer.KostKlasseIndex)) {
@@ -292,9 +300,17 @@ TFactuur* TFactuurBatch::AddInvoice(const TFactuurInvoer& AInvoer) {
     return FInvoices.back().get();
 }
 
-void TFactuurBatch::ChangeInvoice(TFactuur& AFactuur, const TFactuurInvoer& AInvoer) {
+void TFactuurBatch::ChangeInvoice(TFactuur& AFactuur, const TFactuurInvoer& AInvoer, const TFactuur* ASplit) {
     FChanged = &AFactuur;
     FChangedInvoer = AInvoer;
+    FChangedSplit = ASplit ? ASplit->Copy() : nullptr;
+}
+
+std::unique_ptr<TFactuur> TFactuurBatch::Preview(const TFactuur& AFactuur,
+                                                 const TFactuurInvoer& AInvoer) const {
+    std::unique_ptr<TFactuur> preview = AFactuur.Copy();
+    FillFactuur(*preview, AInvoer);
+    return preview;
 }
 
 QString TFactuurBatch::ConfirmText() const {
@@ -342,6 +358,11 @@ std::vector<TFactuur*> TFactuurBatch::Commit() {
     if (FChanged) {
         const QString before = FChanged->LeverancierID();
         FillFactuur(*FChanged, FChangedInvoer);
+        if (FChangedSplit) {
+            FChanged->KostVerdeling() = FChangedSplit->KostVerdeling();
+            FChanged->PrivateKostverdeling() = FChangedSplit->PrivateKostverdeling();
+            FChangedSplit.reset();
+        }
         if (!SameText(before, FChanged->LeverancierID())) {
             // The overview line moves with the booking to its new supplier.
             if (leveranciers.Supplier(before)) {
@@ -362,4 +383,5 @@ void TFactuurBatch::Discard() {
     FInvoices.clear();
     FNewSuppliers.clear();
     FChanged = nullptr;
+    FChangedSplit.reset();
 }

@@ -55,6 +55,13 @@ struct TInvoerFout {
 // Who the entry is checked against: the registers and the suppliers the dialog made.
 class TFactuurBatch;
 
+// A booking split over two or more parts in the distribution dialog: the entry keeps that
+// split whatever amount is typed, as it cannot show it in its one class field.
+bool KeepsSplit(const TFactuur& AFactuur);
+// The split the entry keeps does not add up to ABedrag: the entry asks, as the distribution
+// dialog asks for the same state, before it stores the amount.
+bool KeptSplitFallsShort(const TFactuur& AFactuur, Currency ABedrag);
+
 // The checks of a booking in their order; the first failure is answered, none when the
 // booking may be built. Description and account are trimmed in AInvoer.
 std::optional<TInvoerFout> ValidateInvoice(TFactuurInvoer& AInvoer, const TModelContext& AContext,
@@ -99,8 +106,12 @@ public:
 
     // A new booking from the fields; it takes the next number of its journal.
     TFactuur* AddInvoice(const TFactuurInvoer& AInvoer);
-    // The fields written into an existing booking, which is committed in place.
-    void ChangeInvoice(TFactuur& AFactuur, const TFactuurInvoer& AInvoer);
+    // The fields written into an existing booking, which is committed in place; with ASplit,
+    // the distribution of ASplit replaces the booking's.
+    void ChangeInvoice(TFactuur& AFactuur, const TFactuurInvoer& AInvoer, const TFactuur* ASplit = nullptr);
+    // AFactuur as the fields would change it, apart from the registers: what the
+    // distribution dialog splits before the change is committed.
+    std::unique_ptr<TFactuur> Preview(const TFactuur& AFactuur, const TFactuurInvoer& AInvoer) const;
     int Count() const { return static_cast<int>(FInvoices.size()); }
     TFactuur* Invoice(int AIndex) const { return FInvoices[static_cast<size_t>(AIndex)].get(); }
     // "De aangemaakte transactie bekrachtigen?" or "De N aangemaakte transacties bekrachtigen?".
@@ -123,4 +134,5 @@ private:
     std::vector<std::unique_ptr<TLeverancier>> FNewSuppliers;
     TFactuur* FChanged = nullptr;
     TFactuurInvoer FChangedInvoer;
+    std::unique_ptr<TFactuur> FChangedSplit;
 };

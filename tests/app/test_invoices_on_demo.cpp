@@ -698,3 +698,154 @@ TEST_F(GuardsOnDemo, ASoldLotIsNotDeletedAndItsSaleAndBookingsStayAfterTheSave) 
     }
     EXPECT_EQ(PeerTables(payments, DefaultDataWorkbookPassword()), paymentsBefore);
 }
+
+namespace {
+// What the user answers when the corrected amount no longer matches the booking's split, and
+// what he does in the split that "Nee" opens.
+enum class TSplitAnswer { Yes, NoAndSplitAnew, NoAndCancelTheSplit, Cancel };
+
+struct TCorrectedAmount {
+    const char* Name;
+    TSplitAnswer Answer;
+    bool Stored;      // the corrected amount reaches the books
+    bool SplitAddsUp; // the split stored adds up to the amount stored
+};
+} // namespace
+
+// F20250003 (317,25, split over classes and owners' private parts) changed to 217,25 with
+// "Aanpassen" in the invoice list: the entry asks what the split dialog asks for an amount its
+// split does not add up to. "Ja" stores it as it is, "Nee" opens the split on the corrected
+// booking (confirmed: both stored; cancelled: back in the entry), "Annuleren" goes back to the
+// entry; what the entry then cancels stores nothing. Saved, reopened and read back.
+TEST_F(InvoicesOnDemo, ACorrectedAmountIsStoredWithASplitThatDoesNotAddUpOnlyOnTheUsersWord) {
+    const QString id = QStringLiteral("F20250003");
+    const std::vector<TCorrectedAmount> cases = {
+        {"Ja", TSplitAnswer::Yes, true, false},
+        {"Nee, split cancelled", TSplitAnswer::NoAndCancelTheSplit, false, true},
+        {"Annuleren", TSplitAnswer::Cancel, false, true},
+    };
+    const QString question = QStringLiteral("Het Factuurbedrag is niet volledig verdeeld.") +
+                             QLatin1Char('\r') + QStringLiteral("Toch bewaren?");
+    for (const TCorrectedAmount& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QTemporaryDir root;
+        ASSERT_TRUE(Install.Make(root.path()));
+        Database = Install.Database;
+        MainData = Database + QStringLiteral("/VME Residentie Zonneweg/20250101-20251231/"
+                                             "DB_MainData_2025010120251231.xlsx");
+        Currency before, split;
+        QString firstClass;
+        {
+            std::unique_ptr<TFormMain> form = Start();
+            const TFactuur* f = form->Facturen().Invoice(id);
+            ASSERT_NE(f, nullptr);
+            before = f->FactuurBedrag();
+            split = f->TotalKostVerdeelSleutels() + f->TotalKostPrive();
+            ASSERT_EQ(split, before);
+            ASSERT_GE(f->PrivateKostverdeling().size(), 2) << "the demo splits it over owners too";
+            ASSERT_FALSE(f->KostVerdeling()[0].IsZero());
+            firstClass = form->KostKlassen().Strings(0);
+            form->MenuAction(QStringLiteral("mnu_FacturenClick"))->trigger();
+            auto* list = qobject_cast<TFormFacturen*>(form->CurrentForm());
+            ASSERT_NE(list, nullptr);
+            ASSERT_TRUE(DockedSettled(*form));
+            int row = -1;
+            for (int r = 1; r < list->StringGrid->RowCount() && row < 0; ++r) {
+                if (list->InvoiceOfRow(r) && list->InvoiceOfRow(r)->FactuurID() == id) row = r;
+            }
+            ASSERT_GT(row, 0);
+            // The booking's row chosen with a click, as the user chooses it.
+            list->StringGrid->scrollTo(list->StringGrid->model()->index(row - 1, 0));
+            const QRect cell = list->StringGrid->CellRect(2, row);
+            QTest::mouseClick(list->StringGrid->viewport(), Qt::LeftButton, {},
+                              cell.center() - list->StringGrid->viewport()->pos());
+            ASSERT_TRUE(Settled(list));
+            ASSERT_EQ(list->InvoiceOfRow(list->StringGrid->Row()), form->Facturen().Invoice(id));
+            int splits = 0;
+            list->RunVerdelingDialog = [&](TFormFactuurVerdeling& ASplit) {
+                ++splits;
+                ASplit.show();
+                EXPECT_TRUE(QTest::qWaitForWindowActive(&ASplit));
+                // The split shows the corrected booking: 100 short.
+                EXPECT_EQ(ASplit.Model().Resterend(), Euros(-100));
+                if (c.Answer == TSplitAnswer::NoAndCancelTheSplit) {
+                    QTest::mouseClick(ASplit.BitBtnAnnuleren, Qt::LeftButton);
+                    return ASplit.result() == QDialog::Accepted ? mrOk : mrCancel;
+                }
+                // The first class's amount typed 100 lower, as the user types it.
+                TStringGrid* grid = ASplit.StringGridKlassen;
+                const QString lower = BedragToEditStr(ASplit.Model().Klassen()[0].Bedrag - Euros(100));
+                const QRect cell = grid->CellRect(grid->ColCount() - 1, 1);
+                QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                                  cell.center() - grid->viewport()->pos());
+                // Enter opens the row's amount with its text selected, Enter takes what was typed.
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                QApplication::processEvents();
+                EXPECT_TRUE(grid->EditorMode());
+                grid->InplaceEditor()->selectAll();
+                QTest::keyClicks(grid->InplaceEditor(), lower);
+                QTest::keyClick(grid->InplaceEditor(), Qt::Key_Return);
+                EXPECT_TRUE(ASplit.Model().Resterend().IsZero());
+                QTest::mouseClick(ASplit.BitBtnBekrachtigen, Qt::LeftButton);
+                return ASplit.result() == QDialog::Accepted ? mrOk : mrCancel;
+            };
+            int asked = 0;
+            list->RunIngaveDialog = [&](TForm_FactuurIngave& D) {
+                D.show();
+                EXPECT_TRUE(QTest::qWaitForWindowActive(&D));
+                // The amount typed over the old one, the field then left for the next.
+                D.ed_Factuurbedrag->setFocus();
+                QApplication::processEvents();
+                D.ed_Factuurbedrag->selectAll();
+                QTest::keyClicks(D.ed_Factuurbedrag, QStringLiteral("217,25"));
+                D.ed_BTWPercent->setFocus();
+                QApplication::processEvents();
+                EXPECT_EQ(D.Invoer().FactuurBedrag, Euros(217, 25));
+                Messages.Clear();
+                Messages.Answer(c.Answer == TSplitAnswer::Yes      ? mrYes
+                                : c.Answer == TSplitAnswer::Cancel ? mrCancel
+                                                                   : mrNo);
+                QTest::mouseClick(D.BitBtnBekrachtigen, Qt::LeftButton);
+                asked = static_cast<int>(Messages.Requests().size());
+                EXPECT_EQ(Texts(), QStringList{QStringLiteral("|") + question});
+                if (D.isVisible()) {
+                    // Back in the entry: the user gives up.
+                    QTest::mouseClick(D.BitBtnAnnuleren, Qt::LeftButton);
+                }
+                Messages.Clear();
+                return D.result() == QDialog::Accepted ? mrOk : mrCancel;
+            };
+            ASSERT_TRUE(list->btnAanpassen->isEnabled());
+            int entries = 0;
+            const auto entry = list->RunIngaveDialog;
+            list->RunIngaveDialog = [&](TForm_FactuurIngave& D) {
+                ++entries;
+                return entry(D);
+            };
+            QTest::mouseClick(list->btnAanpassen, Qt::LeftButton);
+            ASSERT_EQ(entries, 1);
+            EXPECT_EQ(asked, 1);
+            const bool splitOpened =
+                c.Answer == TSplitAnswer::NoAndSplitAnew || c.Answer == TSplitAnswer::NoAndCancelTheSplit;
+            EXPECT_EQ(splits, splitOpened ? 1 : 0);
+            SaveAndClose(*form);
+        }
+        std::unique_ptr<TFormMain> form = Start();
+        const TFactuur* f = form->Facturen().Invoice(id);
+        ASSERT_NE(f, nullptr);
+        const Currency amount = c.Stored ? Euros(217, 25) : before;
+        EXPECT_EQ(f->FactuurBedrag(), amount);
+        EXPECT_EQ(f->SomVerdelingOk(), c.SplitAddsUp);
+        EXPECT_EQ(f->TotalKostVerdeelSleutels() + f->TotalKostPrive(),
+                  c.Answer == TSplitAnswer::NoAndSplitAnew ? amount : split);
+        QStringList header;
+        const QJsonArray cells = SavedInvoiceRow(id, header);
+        ASSERT_FALSE(cells.isEmpty());
+        const int bedrag = header.indexOf(QStringLiteral("Factuurbedrag"));
+        ASSERT_GE(bedrag, 0) << header.join('|').toStdString();
+        EXPECT_NEAR(cells[bedrag].toDouble(), amount.ToDouble(), 1e-9);
+        EXPECT_NEAR(cells[header.indexOf(firstClass)].toDouble(), f->KostVerdeling()[0].ToDouble(), 1e-9);
+        Messages.Answer(mrNo);
+        EXPECT_TRUE(form->close());
+    }
+}

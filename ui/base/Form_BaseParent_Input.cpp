@@ -4,6 +4,7 @@
 #include "Unit_Dlg.h"
 #include "Unit_Errors.h"
 #include "Unit_GridHelpers.h"
+#include "Unit_GridTab.h"
 #include "Unit_Helpers.h"
 #include "Unit_ScreenHelpers.h"
 
@@ -36,9 +37,13 @@ void TFormBaseParent::StringGridKeyDown(int& AKey, Qt::KeyboardModifiers AShift)
         EscapeKeyDown(AKey);
         return;
     case Qt::Key_Tab:
-        if (col == StringGrid->ColCount() - 1 && RowBlank(StringGrid->Row()) &&
-            !(AShift & Qt::ShiftModifier)) {
-            AKey = 0;
+        // A blank row is not left forward: its last cell the user may type in keeps the focus.
+        if (!(AShift & Qt::ShiftModifier) && RowBlank(StringGrid->Row())) {
+            int c = col;
+            int r = StringGrid->Row();
+            if (!GridTabTarget(*StringGrid, false, c, r) || r != StringGrid->Row()) {
+                AKey = 0;
+            }
         }
         break;
     case Qt::Key_Left:

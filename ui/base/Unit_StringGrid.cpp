@@ -1,5 +1,7 @@
 #include "Unit_StringGrid.h"
 
+#include "Unit_GridTab.h"
+
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -657,11 +659,13 @@ bool TStringGrid::EditorMode() const {
 void TStringGrid::SetEditorMode(bool AValue) {
     if (!AValue) {
         if (!FEditor->isHidden()) {
-            const bool hadFocus = FEditor->hasFocus();
-            FEditor->hide();
-            if (hadFocus) {
+            // The grid takes the focus before the editor goes: hidden with the focus, the editor
+            // would pass it on along the window's chain, and the field it reached would take its
+            // entry and exit for the user's (a total field that spreads its amount anew).
+            if (FEditor->hasFocus()) {
                 setFocus();
             }
+            FEditor->hide();
         }
         FEditRow = FEditCol = -1;
         return;
@@ -852,16 +856,11 @@ void TStringGrid::HandleKeyDown(QKeyEvent* AEvent) {
     case Qt::Key_Backtab:
         if (HasOption(goTabs)) {
             const bool back = key == Qt::Key_Backtab || (AEvent->modifiers() & Qt::ShiftModifier);
-            int c = FCurCol + (back ? -1 : 1);
+            int c = FCurCol;
             int r = FRow;
-            if (c >= FColCount) {
-                c = FFixedCols;
-                ++r;
-            } else if (c < FFixedCols) {
-                c = FColCount - 1;
-                --r;
+            if (GridTabTarget(*this, back, c, r)) {
+                SetCurrentCell(c, r);
             }
-            SetCurrentCell(c, r);
         } else {
             // The widget's own focus chain; the item view's would send the Tab back here.
             QWidget::focusNextPrevChild(key == Qt::Key_Tab && !(AEvent->modifiers() & Qt::ShiftModifier));
