@@ -130,25 +130,21 @@ protected:
     }
     // The child runs ACommand and is killed at AStep ("" for none); true when it was killed.
     bool RunChild(const QString& ACommand, const QString& AStep) {
-        QProcess child;
         QProcessEnvironment env = ChildTestEnvironment();
         env.insert(QStringLiteral("MERVALO_CHILD_COMMAND"), ACommand);
         if (!AStep.isEmpty()) {
             env.insert(QStringLiteral("MERVALO_STOP_AT"), AStep);
         }
-        child.setProcessEnvironment(env);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QCoreApplication::applicationFilePath(),
+        const TProcessResult child =
+            RunPeer(QStringLiteral("the child running ") + ACommand, QCoreApplication::applicationFilePath(),
                     {QStringLiteral("--gtest_filter=") + QLatin1String(cChild),
-                     QStringLiteral("--gtest_also_run_disabled_tests")});
-        EXPECT_TRUE(child.waitForFinished(120000));
-        const QByteArray output = child.readAll();
-        const bool killed = child.exitStatus() == QProcess::CrashExit;
-        if (!killed) {
-            EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-            EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+                     QStringLiteral("--gtest_also_run_disabled_tests")},
+                    {.Environment = env, .MergeChannels = true});
+        if (!child.Crashed) {
+            EXPECT_TRUE(PeerSucceeded(child)) << child.Out.toStdString();
+            EXPECT_TRUE(child.Out.contains("[  PASSED  ] 1 test")) << child.Out.toStdString();
         }
-        return killed;
+        return child.Crashed;
     }
     // A meeting document and an invoice's file inside the year folder, their links saved: the
     // period change rewrites both. Answers the invoice's ID.
