@@ -16,9 +16,9 @@ namespace {
 // program makes one in the system's. A test program started by another as its child (a
 // crash test, a death test) keeps the folder it is given.
 //
-// The home and the XDG folders lie in that folder too, so that nothing a test or a library
-// writes there (Qt's own settings, a font cache, an office's files) reaches the
-// developer's home.
+// The home, the XDG folders and the runtime folder lie in that folder too, so that nothing a
+// test or a library writes there (Qt's own settings, a font cache, an office's files)
+// reaches the developer's home or outlives the run.
 class TTestTemporaryFolder {
 public:
     TTestTemporaryFolder() {
@@ -40,6 +40,13 @@ public:
             QDir().mkpath(home + folder);
             qputenv(name, QFile::encodeName(home + folder));
         }
+        // The runtime folder too (an office's dconf, the single-instance lock), private as
+        // the runtime folder must be.
+        const QString runtime = QDir::tempPath() + QStringLiteral("/run");
+        QDir().mkpath(runtime);
+        QFile::setPermissions(runtime,
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
         qputenv("MERVALO_TESTS_TEMP", "1");
     }
     ~TTestTemporaryFolder() {
