@@ -3,9 +3,11 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QString>
 #include <QTemporaryDir>
+#include <QThread>
 #include <string>
 #include <vector>
 
@@ -62,6 +64,12 @@ TEST(PeerRunner, AFailingPeerIsNamedWithItsWaitAndItsErrors) {
         const QByteArray line = stat.readAll();
         return line.mid(line.lastIndexOf(')') + 2, 1) != "Z";
     };
+    // A signal takes a moment to end a process: it must be gone soon, not at once.
+    QElapsedTimer dying;
+    dying.start();
+    while (running() && dying.elapsed() < 5000) {
+        QThread::msleep(10);
+    }
     EXPECT_FALSE(running()) << "the peer's own child still runs";
 
     // A peer that ends as asked passes.
