@@ -1055,6 +1055,10 @@ void TFormMain::BitBtn_VerwijderenClick(TFormVMEList& APicker) {
                    mtConfirmation, Buttons(mbOK, mbCancel)) != mrOk) {
         return;
     }
+    if (!FServices->MayWriteVMEList(VMEList())) {
+        APicker.FillStringGrid(VMEList());
+        return;
+    }
     // The open association's workbooks are closed before its folder moves.
     if (ActiveVME() && ActiveVME()->ID() == id) {
         if (!CloseCurrentForm(QString())) {
@@ -1075,10 +1079,13 @@ void TFormMain::BitBtn_VerwijderenClick(TFormVMEList& APicker) {
     }
     std::unique_ptr<TVME> removed = VMEList().Remove(index);
     try {
-        FServices->SaveVMEList(VMEList());
+        if (!FServices->SaveVMEList(VMEList())) {
+            throw EReportedError(QStringLiteral("DB_VME.xlsx was changed on disk; nothing was saved."));
+        }
     } catch (const std::exception& error) {
-        // The list on disk still names the association: its folder goes back beside it.
-        VMEList().Add(std::move(removed));
+        // The list on disk still names the association: its folder goes back beside it
+        // (and the record too, unless the list was read again from that file).
+        if (!VMEList().FindVME(id)) VMEList().Add(std::move(removed));
         RestoreVMEFolderFromRemoved(FConfig->DBFolder(), FConfig->RemovedVMEDir(), naam, when);
         APicker.FillStringGrid(VMEList());
         APicker.SetID(id);

@@ -6,6 +6,7 @@
 #include "Unit_Config.h"
 #include "Unit_DataFolderMove.h"
 #include "Unit_Dlg.h"
+#include "Unit_Options.h"
 #include "Unit_VME.h"
 
 #include <QDir>
@@ -18,6 +19,7 @@ void TFormMain::SettingsClick() {
     if (TFormLeveranciers* suppliers = DockedSyndicusForm()) {
         suppliers->Speicher();
     }
+    const TPublicFolderList publicFolders = CopyPublicFolders(VMEList());
     TFormOptions dialog(this, VMEList());
     dialog.SetData(*FConfig, ActiveVME());
     const QString oldFolder = FConfig->DBFolder();
@@ -39,7 +41,14 @@ void TFormMain::SettingsClick() {
         }
     }
     if (dialog.PubliekBestandModified()) {
-        FServices->SaveVMEList(VMEList());
+        // The list as it was until the list on disk may take the new folders: kept as
+        // another program changed it, or cancelled, the list in memory has no others.
+        const TPublicFolderList chosen = CopyPublicFolders(VMEList());
+        ApplyPublicFolders(publicFolders, VMEList());
+        if (FServices->MayWriteVMEList(VMEList())) {
+            ApplyPublicFolders(chosen, VMEList());
+            FServices->SaveVMEList(VMEList());
+        }
     }
 }
 

@@ -48,6 +48,12 @@ void TFormMain::BitBtn_NieuwClick(TFormVMEList& APicker) {
         APicker.UpdateButtons();
         return;
     }
+    // No folder is made for an association the list on disk will not take.
+    if (!FServices->MayWriteVMEList(VMEList())) {
+        APicker.FillStringGrid(VMEList());
+        APicker.UpdateButtons();
+        return;
+    }
     TWaitCursor wait;
     const TDate ovr = FromQDate(dialog.OVR());
     const TDate afs = FromQDate(dialog.AFS());
@@ -98,13 +104,24 @@ void TFormMain::BitBtn_EigenschappenClick(TFormVMEList& APicker) {
     if (RunDialog(dialog) != QDialog::Accepted) {
         return;
     }
+    // Asked before anything changes: kept or cancelled, the record and its folder stay as
+    // the list on disk has them.
+    const int id = vme->ID();
+    if (!FServices->MayWriteVMEList(VMEList())) {
+        APicker.FillStringGrid(VMEList());
+        APicker.SetID(id);
+        if (ActiveVME()) {
+            ShowDataActiveBoekjaarOnMainWindow(ActiveVME());
+            UpdateFormCaption();
+        }
+        return;
+    }
     TWaitCursor wait;
     dialog.ReadData(*vme);
     // A folder that cannot take the new name keeps the old one, and so does the record.
     if (vme->Naam() != oldNaam && !RenameVMEFolder(FConfig->DBFolder(), oldNaam, vme->Naam())) {
         vme->SetNaam(oldNaam);
     }
-    const int id = vme->ID();
     APicker.FillStringGrid(VMEList());
     APicker.SetID(id);
     FServices->SaveVMEList(VMEList());

@@ -146,11 +146,18 @@ public:
     // when the suppliers hold it; true when anything changed.
     virtual bool UpdateOwnSupplier(const TVME& AVME) = 0;
 
-    // Writes the association list into its workbook and saves it at once.
-    virtual void SaveVMEList(const TVMEList& AList) = 0;
+    // Whether the association list may be written over its workbook: false when another
+    // program changed the file since the list was read and the user kept the file (the
+    // list then holds its associations again) or cancelled. A change of the list asks
+    // this before it is made, so that these answers leave the list as the file has it.
+    virtual bool MayWriteVMEList(TVMEList& /*AList*/) { return true; }
+
+    // Writes the association list into its workbook and saves it at once; false when
+    // nothing was written (MayWriteVMEList's answers).
+    virtual bool SaveVMEList(TVMEList& AList) = 0;
 
     // Writes the association list into its workbook, kept for the central save.
-    virtual void WriteVMEList(const TVMEList& /*AList*/) {}
+    virtual void WriteVMEList(TVMEList& /*AList*/) {}
 
     // Removes the association's own supplier record ("-" + ID) when there is one and
     // saves the suppliers workbook at once.

@@ -150,7 +150,7 @@ bool TProgramServices::TakeOverDataLock() {
 
 void TProgramServices::LoadVMEList(TVMEList& AList) {
     LoadVMEListFromDB(AList, *FExcel->Excel, TDataFolders(*FConfig).GetFullDBPath(dbVMEs),
-                      FConfig->DataWorkbookPassword());
+                      FConfig->DataWorkbookPassword(), FSlots ? &FSlots->VMEListFile() : nullptr);
 }
 
 void TProgramServices::LoadLeveranciers(TConfig& AConfig) {
@@ -179,13 +179,15 @@ bool TProgramServices::UpdateOwnSupplier(const TVME& AVME) {
     return own && UpdateLeverancierInfo(*own, AVME);
 }
 
-void TProgramServices::SaveVMEList(const TVMEList& AList) {
-    if (FSlots) {
-        SaveVMEListToDB(AList, *FSlots, TDataFolders(*FConfig).GetFullDBPath(dbVMEs), true);
-    }
+bool TProgramServices::MayWriteVMEList(TVMEList& AList) {
+    return !FSlots || VMEListMayBeWritten(AList, *FSlots, TDataFolders(*FConfig).GetFullDBPath(dbVMEs));
 }
 
-void TProgramServices::WriteVMEList(const TVMEList& AList) {
+bool TProgramServices::SaveVMEList(TVMEList& AList) {
+    return FSlots && SaveVMEListToDB(AList, *FSlots, TDataFolders(*FConfig).GetFullDBPath(dbVMEs), true);
+}
+
+void TProgramServices::WriteVMEList(TVMEList& AList) {
     if (FSlots) {
         SaveVMEListToDB(AList, *FSlots, TDataFolders(*FConfig).GetFullDBPath(dbVMEs), false);
     }
@@ -412,6 +414,10 @@ void TProgramServices::ReadAgainIfKeptFromDisk() {
     // stopped at a later workbook.
     auto* window = dynamic_cast<TFormMain*>(FContext);
     if (FSlots->TakeReloadedFromDisk() && window && !window->ShuttingDown()) {
+        // The association list too, when it was its workbook that was kept.
+        if (!FSlots->VMEListFile().StillAsRead()) {
+            ReadVMEListAgain(window->VMEList(), *FSlots);
+        }
         window->ReadRegistersAgain();
     }
 }

@@ -41,8 +41,9 @@ public:
 
     int ReadBoekjarenTable(TVME& AVME, const QString& APath) override;
     bool UpdateOwnSupplier(const TVME& AVME) override;
-    void SaveVMEList(const TVMEList& AList) override;
-    void WriteVMEList(const TVMEList& AList) override;
+    bool MayWriteVMEList(TVMEList& AList) override;
+    bool SaveVMEList(TVMEList& AList) override;
+    void WriteVMEList(TVMEList& AList) override;
     void SetSyndicus(TConfig& AConfig, TLeverancier& ASyndicus) override;
     void RemoveOwnSupplier(int AVMEID) override;
     void CloseBoekjaarSlot(int ASlot) override;

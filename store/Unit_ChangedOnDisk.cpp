@@ -3,6 +3,7 @@
 #include "Unit_MessageService.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -43,14 +44,16 @@ QStringList UnsavedTablesOf(int AWorkBookID, TSaveOptions AOptions) {
 
 TChangedOnDiskAnswer AskChangedOnDisk(const QString& APath, const QStringList& ALost) {
     const QFileInfo file(APath);
+    const bool workbook = file.suffix().compare(QStringLiteral("xlsx"), Qt::CaseInsensitive) == 0;
     const QString lost =
         ALost.isEmpty()
-            ? QStringLiteral("alles wat het programma in dit werkboek nog niet bewaarde")
+            ? (workbook ? QStringLiteral("alles wat het programma in dit werkboek nog niet bewaarde")
+                        : QStringLiteral("alles wat het programma in dit bestand nog niet bewaarde"))
             : QStringLiteral("wat het programma nog niet bewaarde van: ") + ALost.join(QStringLiteral(", "));
     TMessageRequest request;
     request.Caption = QStringLiteral("Bevestiging");
-    request.Title = QStringLiteral("Werkboek \"") + file.fileName() +
-                    QStringLiteral("\" is gewijzigd door een ander programma");
+    request.Title = (workbook ? QStringLiteral("Werkboek \"") : QStringLiteral("Bestand \"")) +
+                    file.fileName() + QStringLiteral("\" is gewijzigd door een ander programma");
     request.Text =
         QStringLiteral("Het bestand op schijf is niet meer het bestand dat het programma inlas; er "
                        "is nog niets over geschreven.\n\n") +
@@ -69,4 +72,37 @@ TChangedOnDiskAnswer AskChangedOnDisk(const QString& APath, const QStringList& A
     default:
         return TChangedOnDiskAnswer::Cancel;
     }
+}
+
+void TFileAsRead::Read(const QString& APath, const QByteArray& ABytes, bool AExists) {
+    FPath = QFileInfo(APath).absoluteFilePath();
+    FExisted = AExists;
+    FRead = AExists ? FingerprintOf(ABytes, ModifiedNsOf(APath)) : TFileFingerprint();
+}
+
+void TFileAsRead::Read(const QString& APath, const TFileFingerprint& AFingerprint) {
+    FPath = QFileInfo(APath).absoluteFilePath();
+    FExisted = !AFingerprint.IsEmpty();
+    FRead = AFingerprint;
+}
+
+bool TFileAsRead::StillAsRead() {
+    if (FPath.isEmpty()) return true;
+    if (!FExisted) return !QFileInfo::exists(FPath);
+    return FileStillAsRead(FPath, FRead);
+}
+
+bool TFileAsRead::Names(const QString& APath) const {
+    return !FPath.isEmpty() && QFileInfo(APath).absoluteFilePath() == FPath;
+}
+
+TChangedOnDiskAnswer AnswerBeforeWrite(TFileAsRead& AFile, const QStringList& ALost) {
+    if (AFile.StillAsRead()) return TChangedOnDiskAnswer::Replace;
+    const TChangedOnDiskAnswer answer = AskChangedOnDisk(AFile.Path(), ALost);
+    if (answer == TChangedOnDiskAnswer::Replace) {
+        QFile file(AFile.Path());
+        const bool exists = file.open(QIODevice::ReadOnly);
+        AFile.Read(AFile.Path(), exists ? file.readAll() : QByteArray(), exists);
+    }
+    return answer;
 }

@@ -1,12 +1,15 @@
 #include "Unit_VMEListDB.h"
 
+#include "Unit_ChangedOnDisk.h"
 #include "Unit_DataFolders.h"
 #include "Unit_ExcelConnection.h"
+#include "Unit_OfficeLock.h"
 #include "Unit_StrCompare.h"
 #include "Unit_TableDB.h"
 #include "Unit_VME.h"
 #include "Unit_WorkBooks.h"
 
+#include <QSet>
 #include <algorithm>
 
 namespace {
@@ -33,42 +36,69 @@ bool CellBool(const Variant& AValue) {
 }
 } // namespace
 
+namespace {
+// The ID of sheet row ARow.
+int RowID(const VariantArray& AValues, int ARow) {
+    const Variant& id = AValues(ARow, 1);
+    return id.IsNumeric() ? id.ToInteger() : id.ToString().trimmed().toInt();
+}
+
+bool RowHasID(const VariantArray& AValues, int ARow) {
+    return AValues.ColumnCount() >= 1 && !AValues(ARow, 1).ToString().trimmed().isEmpty();
+}
+
+// The list's columns of sheet row ARow into AVME; its years and its ID stay.
+void ReadVMERow(const VariantArray& AValues, int ARow, TVME& AVME) {
+    auto cell = [&](int AColumn) -> const Variant& {
+        static const Variant empty;
+        return AColumn <= AValues.ColumnCount() ? AValues(ARow, AColumn) : empty;
+    };
+    auto text = [&](int AColumn) { return cell(AColumn).ToString(); };
+    AVME.SetNaam(text(2));
+    AVME.SetStatuut(QStringLiteral("VME"));
+    AVME.SetStraat(text(4));
+    AVME.SetNr(text(5));
+    AVME.SetBus(text(6));
+    AVME.SetPostCode(text(7));
+    AVME.SetWoonplaats(text(8));
+    AVME.SetLandID(text(9));
+    AVME.SetLand(text(10));
+    AVME.SetKBO(text(11));
+    AVME.SetBank(text(12));
+    AVME.SetIBANZicht(text(13));
+    AVME.SetNaamZichtRekening(text(14));
+    AVME.SetIBANSpaar(text(15));
+    AVME.SetNaamSpaarRekening(text(16));
+    AVME.SetNewBoekjaarOK(CellBool(cell(17)));
+    AVME.SetMirrorRekeningen(CellBool(cell(19)));
+    AVME.SetMirrorRekFolder(text(20));
+    AVME.SetMirrorFacturen(CellBool(cell(21)));
+    AVME.SetMirrorFacturenFolder(text(22));
+    AVME.SetDefaultInvoiceFolder(AValues.ColumnCount() >= cVmeListColumns ? text(23) : QString());
+}
+
+// The table's rows read from the open workbook; false after the sheet or table box.
+bool ReadVMETable(const Workbook& AWorkbook, VariantArray& AValues) {
+    const Worksheet sheet = AWorkbook.Worksheets(1);
+    if (!CheckSheetAndTable(sheet)) {
+        return false;
+    }
+    // Up to the table's last row and column: a note below or beside it is no association.
+    const Range area = sheet.ListObjects().Item(cTableName).Range();
+    AValues = sheet.Range(1, 1, area.LastRow(), area.LastColumn()).Values();
+    return true;
+}
+
+} // namespace
+
 void VMEListFromArray(const VariantArray& AValues, TVMEList& AList) {
     AList.Clear();
     for (int row = cVmeListFirstRow; row <= AValues.RowCount(); ++row) {
-        auto cell = [&](int AColumn) -> const Variant& {
-            static const Variant empty;
-            return AColumn <= AValues.ColumnCount() ? AValues(row, AColumn) : empty;
-        };
-        auto text = [&](int AColumn) { return cell(AColumn).ToString(); };
-        if (text(1).trimmed().isEmpty()) {
+        if (!RowHasID(AValues, row)) {
             continue;
         }
-        auto vme = std::make_unique<TVME>(static_cast<int>(text(1).trimmed().toInt()));
-        if (cell(1).IsNumeric()) {
-            vme->SetID(cell(1).ToInteger());
-        }
-        vme->SetNaam(text(2));
-        vme->SetStatuut(QStringLiteral("VME"));
-        vme->SetStraat(text(4));
-        vme->SetNr(text(5));
-        vme->SetBus(text(6));
-        vme->SetPostCode(text(7));
-        vme->SetWoonplaats(text(8));
-        vme->SetLandID(text(9));
-        vme->SetLand(text(10));
-        vme->SetKBO(text(11));
-        vme->SetBank(text(12));
-        vme->SetIBANZicht(text(13));
-        vme->SetNaamZichtRekening(text(14));
-        vme->SetIBANSpaar(text(15));
-        vme->SetNaamSpaarRekening(text(16));
-        vme->SetNewBoekjaarOK(CellBool(cell(17)));
-        vme->SetMirrorRekeningen(CellBool(cell(19)));
-        vme->SetMirrorRekFolder(text(20));
-        vme->SetMirrorFacturen(CellBool(cell(21)));
-        vme->SetMirrorFacturenFolder(text(22));
-        vme->SetDefaultInvoiceFolder(AValues.ColumnCount() >= cVmeListColumns ? text(23) : QString());
+        auto vme = std::make_unique<TVME>(RowID(AValues, row));
+        ReadVMERow(AValues, row, *vme);
         AList.Add(std::move(vme));
     }
 }
@@ -105,20 +135,66 @@ VariantArray VMEListToArray(const TVMEList& AList) {
 }
 
 bool LoadVMEListFromDB(TVMEList& AList, ExcelApplication& AExcel, const QString& AFileName,
-                       const QString& APassword) {
+                       const QString& APassword, TFileAsRead* AFile) {
     Workbook workbook = AExcel.Workbooks().Open(AFileName, APassword, true);
     const TWorkbookCloseGuard closer(workbook);
-    const Worksheet sheet = workbook.Worksheets(1);
-    if (!CheckSheetAndTable(sheet)) {
+    VariantArray values;
+    if (!ReadVMETable(workbook, values)) {
         return false;
     }
-    // Up to the table's last row and column: a note below or beside it is no association.
-    const Range area = sheet.ListObjects().Item(cTableName).Range();
-    VMEListFromArray(sheet.Range(1, 1, area.LastRow(), area.LastColumn()).Values(), AList);
+    VMEListFromArray(values, AList);
+    if (AFile) AFile->Read(AFileName, ReadFingerprintOf(workbook));
     return true;
 }
 
-bool SaveVMEListToDB(const TVMEList& AList, TWorkBookSlots& ASlots, const QString& AFileName, bool ASave) {
+void ReadVMEListAgain(TVMEList& AList, TWorkBookSlots& ASlots) {
+    TFileAsRead& file = ASlots.VMEListFile();
+    if (file.Path().isEmpty()) {
+        return;
+    }
+    const TVME* keep = ASlots.Context().ActiveVME();
+    Workbook workbook = ASlots.Excel().Workbooks().Open(file.Path(), ASlots.Password(), true);
+    const TWorkbookCloseGuard closer(workbook);
+    VariantArray values;
+    if (!ReadVMETable(workbook, values)) {
+        return;
+    }
+    QSet<int> inFile;
+    for (int row = cVmeListFirstRow; row <= values.RowCount(); ++row) {
+        if (!RowHasID(values, row)) continue;
+        const int id = RowID(values, row);
+        TVME* vme = AList.FindVME(id);
+        if (!vme) vme = AList.Add(std::make_unique<TVME>(id));
+        ReadVMERow(values, row, *vme);
+        inFile.insert(id);
+    }
+    for (int i = AList.Count() - 1; i >= 0; --i) {
+        if (!inFile.contains(AList.VME(i)->ID()) && AList.VME(i) != keep) AList.Remove(i);
+    }
+    file.Read(file.Path(), ReadFingerprintOf(workbook));
+}
+
+bool VMEListMayBeWritten(TVMEList& AList, TWorkBookSlots& ASlots, const QString& AFileName) {
+    TFileAsRead& file = ASlots.VMEListFile();
+    if (!file.Names(AFileName)) {
+        return true;
+    }
+    switch (AnswerBeforeWrite(file, {QStringLiteral("verenigingen")})) {
+    case TChangedOnDiskAnswer::Replace:
+        return true;
+    case TChangedOnDiskAnswer::Reload:
+        ReadVMEListAgain(AList, ASlots);
+        return false;
+    case TChangedOnDiskAnswer::Cancel:
+        break;
+    }
+    return false;
+}
+
+bool SaveVMEListToDB(TVMEList& AList, TWorkBookSlots& ASlots, const QString& AFileName, bool ASave) {
+    if (!VMEListMayBeWritten(AList, ASlots, AFileName)) {
+        return false;
+    }
     TOpenOptions options;
     options.FileName = AFileName;
     options.Password = ASlots.Password();

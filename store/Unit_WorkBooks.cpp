@@ -537,6 +537,11 @@ bool TWorkBookSlots::WriteWBFile(Workbook& AWB, const QString& ADestination, int
         if (listed) FWorkBookList.insert(FWorkBookList.begin() + position, AWB);
         throw;
     }
+    if (FVMEListFile.Names(ADestination)) {
+        // The copy holds the bytes now in place: the list in memory is what the file holds.
+        QFile written(temp);
+        if (written.open(QIODevice::ReadOnly)) FVMEListFile.Read(ADestination, written.readAll());
+    }
     QFile::remove(temp);
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 // The workbook slots: which workbooks are open, which changed, and their saving.
+#include "Unit_ChangedOnDisk.h"
 #include "Unit_DataFolders.h"
 #include "Unit_Excel.h"
 #include "Unit_ModelContext.h"
@@ -132,6 +133,10 @@ public:
     int SaveWBKeepingItOpen(Workbook& AWB, const QString& ADestination);
     // True once after a save closed a workbook to read its changed file again.
     bool TakeReloadedFromDisk();
+    // The association list workbook as the list in memory was read from it (or last
+    // written): the list is read with the workbook closed, and every save of the workbook
+    // through these slots, the central one too, takes in what it wrote.
+    TFileAsRead& VMEListFile() { return FVMEListFile; }
     // The workbook ID of the slot holding AWB; -1 for none.
     int IDOfWorkBook(const Workbook& AWB) const;
 
@@ -191,6 +196,7 @@ private:
     QString FTempDir;
     QString FOpenError;
     bool FReloadedFromDisk = false;
+    TFileAsRead FVMEListFile;
 };
 
 // Replaces ADestination by a copy of ASource: the copy is written beside ADestination,

@@ -412,8 +412,18 @@ void TFormReminders::SaveIfChanged() {
         return;
     }
     try {
-        FReminders->SaveDataToFile();
-        FSaveFlag = false;
+        switch (FReminders->SaveDataToFile()) {
+        case TChangedOnDiskAnswer::Replace:
+            FSaveFlag = false;
+            break;
+        case TChangedOnDiskAnswer::Reload:
+            // The list is the file's again: the grid shows it.
+            FSaveFlag = false;
+            FillStringGrid();
+            break;
+        case TChangedOnDiskAnswer::Cancel:
+            break;
+        }
     } catch (const EMervaloError& e) {
         ShowDlg(QString(), QString(), e.Message(), mtError, Btn(mbOK));
     }

@@ -136,8 +136,18 @@ void TFormVerslagenAV::SaveDocLinks() {
         return;
     }
     try {
-        ::SaveDocLinks(FPath, FDocList);
-        FDocListChanged = false;
+        switch (::SaveDocLinks(FPath, FDocList)) {
+        case TChangedOnDiskAnswer::Replace:
+            FDocListChanged = false;
+            break;
+        case TChangedOnDiskAnswer::Reload:
+            // The list is the file's again: the grids show it.
+            FDocListChanged = false;
+            FillStringGrid2(CurrentYearID());
+            break;
+        case TChangedOnDiskAnswer::Cancel:
+            break;
+        }
     } catch (const EMervaloError& e) {
         ShowDlg(QString(), QString(), e.Message(), mtError, Btn(mbOK));
     }

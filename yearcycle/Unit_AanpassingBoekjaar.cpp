@@ -58,7 +58,10 @@ void RelocateStoredLinks(const QString& AVMEFolder, const TYearFolderMove& AMove
     }
     if (docsMoved) {
         KeepForUndo(AVMEFolder, docLinks, QFileInfo(docLinks).fileName());
-        SaveDocLinks(docLinks, docs, false);
+        if (SaveDocLinks(docLinks, docs, false) != TChangedOnDiskAnswer::Replace) {
+            throw EReportedError(docLinks +
+                                 QStringLiteral(" was changed on disk; the links were not moved."));
+        }
     }
     StepBoundary(TStepBoundary::ChangeLinks);
     const QString mainData =

@@ -9,35 +9,48 @@
 #include <QSaveFile>
 #include <cmath>
 
-QString ReadAffairsFile(const QString& APath, bool& AExists) {
+QString ReadAffairsFile(const QString& APath, bool& AExists, TFileAsRead& AFile) {
     QFile file(APath);
     AExists = file.exists();
     if (!AExists) {
+        AFile.Read(APath, QByteArray(), false);
         return QString();
     }
     if (!file.open(QIODevice::ReadOnly)) {
         throw EMervaloError(FileReadFailure(APath, file.errorString()));
     }
-    return DecodeIniText(file.readAll());
+    const QByteArray bytes = file.readAll();
+    AFile.Read(APath, bytes);
+    return DecodeIniText(bytes);
 }
 
-void WriteAffairsFile(const QString& APath, const QString& AText, bool ACopyAside) {
-    QSaveFile file(APath);
-    if (!file.open(QIODevice::WriteOnly)) {
-        throw EMervaloError(FileWriteFailure(APath, file.errorString()));
+TChangedOnDiskAnswer WriteAffairsFile(const QString& APath, const QString& AText, const QString& ALost,
+                                      TFileAsRead& AFile, bool ACopyAside) {
+    const TChangedOnDiskAnswer answer =
+        AFile.Names(APath) ? AnswerBeforeWrite(AFile, {ALost}) : TChangedOnDiskAnswer::Replace;
+    if (answer != TChangedOnDiskAnswer::Replace) {
+        return answer;
     }
-    file.write(AText.toUtf8());
+    const QString& path = APath;
+    const QByteArray bytes = AText.toUtf8();
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        throw EMervaloError(FileWriteFailure(path, file.errorString()));
+    }
+    file.write(bytes);
     // The old file is copied aside before the new one takes its place.
-    if (ACopyAside && QFileInfo::exists(APath)) {
-        const QString backup = APath + QStringLiteral(".bak");
+    if (ACopyAside && QFileInfo::exists(path)) {
+        const QString backup = path + QStringLiteral(".bak");
         QFile::remove(backup);
-        if (!QFile::copy(APath, backup)) {
+        if (!QFile::copy(path, backup)) {
             file.cancelWriting();
         }
     }
     if (!file.commit()) {
-        throw EMervaloError(FileWriteFailure(APath, file.errorString()));
+        throw EMervaloError(FileWriteFailure(path, file.errorString()));
     }
+    AFile.Read(path, bytes);
+    return answer;
 }
 
 QString FileDateToStr(TDate ADate) {

@@ -192,7 +192,7 @@ void TReminders::LoadDataFromFile(const QString& APath) {
     bool exists = false;
     QString text;
     try {
-        text = ReadAffairsFile(APath, exists);
+        text = ReadAffairsFile(APath, exists, FFile);
     } catch (...) {
         FLoadFailed = true;
         throw;
@@ -243,7 +243,7 @@ void TReminders::LoadDataFromFile(const QString& APath) {
     SortOnState();
 }
 
-void TReminders::SaveDataToFile() const {
+TChangedOnDiskAnswer TReminders::SaveDataToFile() {
     if (FFileName.isEmpty()) {
         throw EMervaloError(QStringLiteral("Reminders.txt: geen vereniging geopend"));
     }
@@ -257,7 +257,12 @@ void TReminders::SaveDataToFile() const {
     for (const QString& damaged : FDamaged) {
         text += damaged + cCrLf;
     }
-    WriteAffairsFile(FFileName, text);
+    const TChangedOnDiskAnswer answer =
+        WriteAffairsFile(FFileName, text, QStringLiteral("herinneringen"), FFile);
+    if (answer == TChangedOnDiskAnswer::Reload) {
+        LoadDataFromFile(FFileName);
+    }
+    return answer;
 }
 
 TReminder* TReminders::AddReminder(std::unique_ptr<TReminder> AReminder) {

@@ -1,6 +1,7 @@
 #pragma once
 // The reminders of an association and their repetition.
 #include "Unit_BaseStringList.h"
+#include "Unit_ChangedOnDisk.h"
 #include "Unit_DateTime.h"
 
 #include <QString>
@@ -85,8 +86,10 @@ public:
     // empty and will not be written over that file.
     void LoadDataFromFile(const QString& APath);
     // Writes the whole list to the file it was read from. Raises EMervaloError when
-    // there is none or the last read failed, or the file cannot be written.
-    void SaveDataToFile() const;
+    // there is none or the last read failed, or the file cannot be written. A file another
+    // program changed since it was read is written over only when the user chooses so;
+    // kept as it is, the list is read from it again. The user's answer (Replace when written).
+    TChangedOnDiskAnswer SaveDataToFile();
     const QString& FileName() const { return FFileName; }
     // The records of the last read that could not be read, as they stood in the file.
     const QStringList& DamagedRecords() const { return FDamaged; }
@@ -115,6 +118,7 @@ public:
 
 private:
     QString FFileName;
+    TFileAsRead FFile;
     QStringList FDamaged;
     bool FLoadFailed = false;
 };

@@ -116,7 +116,7 @@ void LoadDocLinks(const QString& APath, TDocList& AList) {
     AList.Clear();
     AList.DamagedLines.clear();
     bool exists = false;
-    const QString text = ReadAffairsFile(APath, exists);
+    const QString text = ReadAffairsFile(APath, exists, AList.File);
     for (const QString& line : text.split(QRegularExpression(QStringLiteral("\r\n|\n")))) {
         if (!ParseDocLinkLine(line, AList) && !line.trimmed().isEmpty()) {
             AList.DamagedLines << line;
@@ -124,7 +124,7 @@ void LoadDocLinks(const QString& APath, TDocList& AList) {
     }
 }
 
-void SaveDocLinks(const QString& APath, const TDocList& AList, bool ACopyAside) {
+TChangedOnDiskAnswer SaveDocLinks(const QString& APath, TDocList& AList, bool ACopyAside) {
     QString text;
     for (int i = 0; i < AList.Count(); ++i) {
         text += DocLinkLine(AList.Strings(i), *AList.Objects(i)) + QStringLiteral("\r\n");
@@ -132,7 +132,12 @@ void SaveDocLinks(const QString& APath, const TDocList& AList, bool ACopyAside) 
     for (const QString& line : AList.DamagedLines) {
         text += line + QStringLiteral("\r\n");
     }
-    WriteAffairsFile(APath, text, ACopyAside);
+    const TChangedOnDiskAnswer answer = WriteAffairsFile(
+        APath, text, QStringLiteral("documenten van de algemene vergaderingen"), AList.File, ACopyAside);
+    if (answer == TChangedOnDiskAnswer::Reload) {
+        LoadDocLinks(APath, AList);
+    }
+    return answer;
 }
 
 QString DocLinkFileName(const QString& ALink) {

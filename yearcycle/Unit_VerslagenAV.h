@@ -1,6 +1,7 @@
 #pragma once
 // The documents of the general meetings and their links.
 #include "Unit_BaseStringList.h"
+#include "Unit_ChangedOnDisk.h"
 #include "Unit_DateTime.h"
 #include "Unit_LinkedDocument.h"
 
@@ -41,6 +42,8 @@ private:
 class TDocList : public TBaseStringList<TDocInfo> {
 public:
     QStringList DamagedLines;
+    // The file the list was read from, as it was read.
+    TFileAsRead File;
 };
 
 // Appends the document of ALine to AList when the line holds exactly three "|"; false
@@ -52,8 +55,11 @@ QString DocLinkLine(const QString& AYearID, const TDocInfo& ADoc);
 // Raises EMervaloError when the file is there but cannot be read.
 void LoadDocLinks(const QString& APath, TDocList& AList);
 // Rewrites APath with every document of AList, in list order, then its damaged lines; the
-// previous file is copied aside as the affairs files are, unless ACopyAside is false.
-void SaveDocLinks(const QString& APath, const TDocList& AList, bool ACopyAside = true);
+// previous file is copied aside as the affairs files are, unless ACopyAside is false. A
+// file another program changed since AList was read from it is written over only when the
+// user chooses so; kept as it is, AList is read from it again. The user's answer (Replace
+// when written).
+TChangedOnDiskAnswer SaveDocLinks(const QString& APath, TDocList& AList, bool ACopyAside = true);
 
 // A link's file name and folder; links written on Windows ("\") and here ("/") alike.
 QString DocLinkFileName(const QString& ALink);

@@ -69,6 +69,10 @@ bool WorkbookFileStillAsRead(const Workbook& AWorkbook, const QString& APath) {
     return FileStillAsRead(APath, data.ReadFingerprint);
 }
 
+TFileFingerprint ReadFingerprintOf(const Workbook& AWorkbook) {
+    return WorkbookDataOf(AWorkbook).ReadFingerprint;
+}
+
 QString OfficeLockFilePath(const QString& ADocument) {
     const QFileInfo info(ADocument);
     return info.absoluteDir().filePath(QStringLiteral(".~lock.") + info.fileName() + u'#');

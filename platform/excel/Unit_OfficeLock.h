@@ -25,6 +25,8 @@ class Workbook;
 // False when AWorkbook was read from APath and the file no longer holds what was read
 // (changed, replaced or removed); true for a file it was not read from.
 bool WorkbookFileStillAsRead(const Workbook& AWorkbook, const QString& APath);
+// What the file of AWorkbook held when it was read; empty for a workbook not read from a file.
+TFileFingerprint ReadFingerprintOf(const Workbook& AWorkbook);
 
 // The lock file an office program keeps beside a document it holds for writing
 // (".~lock.<name>#" in the document's folder); another office program then opens the

@@ -164,11 +164,12 @@ public:
         Log << QStringLiteral("UpdateOwnSupplier ") + AVME.Naam();
         return false;
     }
-    void SaveVMEList(const TVMEList& AList) override {
+    bool SaveVMEList(TVMEList& AList) override {
         Log << QStringLiteral("SaveVMEList %1").arg(AList.Count());
         if (VMEListFails) {
             throw EMervaloError(QStringLiteral("DB_VME.xlsx: Permission denied"));
         }
+        return true;
     }
     void RemoveOwnSupplier(int AVMEID) override { Log << QStringLiteral("RemoveOwnSupplier %1").arg(AVMEID); }
     void CloseBoekjaarSlot(int ASlot) override { Log << QStringLiteral("CloseBoekjaarSlot %1").arg(ASlot); }

@@ -157,6 +157,63 @@ TEST_F(VMEListWorkbook, ANoteBelowTheListIsNeitherReadNorLost) {
     wb.Close();
 }
 
+// The list is read with its workbook closed. However it is written afterwards, at once
+// or marked for the central save and saved by that, the file then holds what the list
+// stands for: the next write asks nothing. A change another program saves after that
+// asks, and "Ja" takes the file's columns into the records in place, a record the file
+// lacks leaving the list and one only the file has joining it.
+TEST_F(VMEListWorkbook, EveryWriteTakesInWhatItWroteAndAChangeOutsideAsks) {
+    for (const bool atOnce : {true, false}) {
+        SCOPED_TRACE(atOnce ? "saved at once" : "saved by the central save");
+        TProgramContext context;
+        TTestSlots store(Excel, *Config, context);
+        store.SetTempDir(FTemp.filePath(QStringLiteral("tmp")));
+        TVMEList made;
+        AddVME(made, 1, QStringLiteral("Het Anker"));
+        AddVME(made, 2, QStringLiteral("Residentie Zonneveld"));
+        ASSERT_TRUE(SaveVMEListToDB(made, store, Path, true));
+
+        TVMEList list;
+        ASSERT_TRUE(LoadVMEListFromDB(list, Excel, Path, Password, &store.VMEListFile()));
+        list.VME(0)->SetStraat(QStringLiteral("Nieuwstraat"));
+        ASSERT_TRUE(SaveVMEListToDB(list, store, Path, atOnce));
+        for (Workbook workbook : std::vector<Workbook>(store.WorkBookList())) {
+            store.RemoveFromWorkBookList(workbook);
+            store.SaveWBToCloudFolder(workbook, workbook.FullName());
+        }
+        list.VME(1)->SetStraat(QStringLiteral("Tweedestraat"));
+        ASSERT_TRUE(SaveVMEListToDB(list, store, Path, true));
+        EXPECT_TRUE(Messages.Requests().isEmpty()) << Messages.Requests().value(0).Title.toStdString();
+
+        {
+            Workbook outside = Excel.Workbooks().Open(Path, Password, true);
+            const Worksheet sheet = outside.Worksheets(1);
+            sheet.Cells(4, 20).SetValue(Variant(QStringLiteral("/buiten")));
+            sheet.Range(5, 1, 5, 23).ClearContents();
+            sheet.Cells(5, 1).SetValue(Variant(7));
+            sheet.Cells(5, 2).SetValue(Variant(QStringLiteral("De Linde")));
+            outside.SaveCopyAs(Path + QStringLiteral(".outside"));
+            outside.Close();
+            ASSERT_TRUE(QFile::remove(Path));
+            ASSERT_TRUE(QFile::rename(Path + QStringLiteral(".outside"), Path));
+        }
+        const TVME* first = list.VME(0);
+        list.VME(0)->SetStraat(QStringLiteral("Niet bewaard"));
+        Messages.Answer(mrYes);
+        EXPECT_FALSE(SaveVMEListToDB(list, store, Path, true));
+        ASSERT_EQ(Messages.Requests().size(), 1);
+        EXPECT_EQ(Messages.Requests()[0].Title,
+                  QStringLiteral("Werkboek \"DB_VME.xlsx\" is gewijzigd door een ander programma"));
+        ASSERT_EQ(list.Count(), 2);
+        EXPECT_EQ(list.VME(0), first);
+        EXPECT_EQ(first->Straat(), QStringLiteral("Nieuwstraat"));
+        EXPECT_EQ(first->MirrorRekFolder(), QStringLiteral("/buiten"));
+        EXPECT_EQ(list.VME(1)->Naam(), QStringLiteral("De Linde"));
+        EXPECT_EQ(Excel.Workbooks().Count(), 0);
+        Messages.Clear();
+    }
+}
+
 TEST_F(VMEListWorkbook, AWrongSheetLeavesTheListAsItWas) {
     Workbook wb = Excel.Workbooks().Open(Path, Password);
     wb.Worksheets(1).SetName(QStringLiteral("Verenigingen"));
