@@ -75,7 +75,8 @@ public:
     // Raises when the spreadsheet engine cannot be started.
     virtual void CreateExcelApplication() = 0;
 
-    // Closes every workbook slot.
+    // Closes the fiscal years' workbooks (main data, payments and accounts of each of the
+    // three year slots); the suppliers' workbook stays open.
     virtual void InitializeWorkBooks() = 0;
     virtual bool OpenLeveranciersWorkBook() = 0;
     // Starts deriving the keys of what opening AVME reads next (nothing by default).

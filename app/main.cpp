@@ -11,11 +11,6 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("Mervalo"));
     LoadDutchQtTranslation();
 
-    // Taken before any data is opened: a second copy never runs beside the first.
-    TSingleInstanceGuard guard(QStringLiteral("Global\\Mervalo.Mutex_2026"));
-    if (!guard.CheckSingleInstance()) {
-        return 0;
-    }
     // A run that only takes a screenshot has nobody to answer a box: its questions go
     // to the error output and are answered so that nothing is saved.
     if (QApplication::arguments().contains(QStringLiteral("--screenshot"))) {
@@ -23,6 +18,12 @@ int main(int argc, char* argv[]) {
     } else {
         InstallProgramMessageService();
     }
+    // Taken before any data is opened: a second copy never runs beside the first.
+    TSingleInstanceGuard guard(QStringLiteral("Global\\Mervalo.Mutex_2026"));
+    if (!guard.CheckSingleInstance()) {
+        return 0;
+    }
+    ReportSingleInstanceProblem(guard);
     SetAppLocale(AppLocaleFrom(SystemLocale()));
 
     TFormMain form(std::make_unique<TProgramServices>());

@@ -610,18 +610,21 @@ void BM_AfterImport(benchmark::State& AState) {
         form.MenuAction(QStringLiteral("mnu_UpdateZichtRekeningClick"))->trigger();
     };
     // Under callgrind each step is counted on its own, in a dump named after the step and
-    // the shape and the size: valgrind --tool=callgrind bench/bench_bank_statement_import
-    // --benchmark_filter='BM_AfterImport/lines:50000/many_owners:0', then callgrind_annotate
-    // on each dump.
+    // the shape and the size: valgrind --tool=callgrind --instr-atstart=no
+    // bench/bench_bank_statement_import --benchmark_filter='BM_AfterImport/lines:50000/many_owners:0',
+    // then callgrind_annotate on each dump. Only the steps run instrumented, so that making
+    // the demo and the statements between them goes at nearly full speed.
     auto seconds = [lines, owners](const char* AName, const std::function<void()>& AStep) {
         const QByteArray dump =
             QByteArray(AName) + '_' + QByteArray::number(owners) + "_owners_" + QByteArray::number(lines);
+        CALLGRIND_START_INSTRUMENTATION;
         CALLGRIND_ZERO_STATS;
         QElapsedTimer clock;
         clock.start();
         AStep();
         const double elapsed = clock.nsecsElapsed() / 1e9;
         CALLGRIND_DUMP_STATS_AT(dump.constData());
+        CALLGRIND_STOP_INSTRUMENTATION;
         return elapsed;
     };
     auto fail = [&](const char* AWhy) {

@@ -77,7 +77,7 @@ TChangedOnDiskAnswer AskChangedOnDisk(const QString& APath, const QStringList& A
 void TFileAsRead::Read(const QString& APath, const QByteArray& ABytes, bool AExists) {
     FPath = QFileInfo(APath).absoluteFilePath();
     FExisted = AExists;
-    FRead = AExists ? FingerprintOf(ABytes, ModifiedNsOf(APath)) : TFileFingerprint();
+    FRead = AExists ? FingerprintOf(ABytes) : TFileFingerprint();
 }
 
 void TFileAsRead::Read(const QString& APath, const TFileFingerprint& AFingerprint) {

@@ -913,7 +913,7 @@ void Workbook::SaveCopyAs(const QString& APath) const {
     WriteFileAtomically(APath, Bytes);
     // Written over its own file: the new file is the one to hold locked, and the one read.
     if (D.LockFd >= 0 && QFileInfo(APath).absoluteFilePath() == D.FullName) {
-        D.ReadFingerprint = FingerprintOf(Bytes, ModifiedNsOf(APath));
+        D.ReadFingerprint = FingerprintOf(Bytes);
         LockNewFile(D);
     }
 }
@@ -924,9 +924,8 @@ bool Workbook::TakeSavedFile(const QString& APath) const {
     QFile File(D.FullName);
     if (!File.open(QIODevice::ReadOnly)) return false;
     const QByteArray Bytes = File.readAll();
-    const qint64 Modified = ModifiedNsOf(File.handle());
     if (!LockNewFile(D)) return false;
-    D.ReadFingerprint = FingerprintOf(Bytes, Modified);
+    D.ReadFingerprint = FingerprintOf(Bytes);
     // The package kept for opening the file again is not wanted any more.
     if (!D.Password.isEmpty()) {
         TDecryptedPackages::TDecrypted Unused;
@@ -1174,11 +1173,10 @@ Workbook Workbooks::Open(const TOpenOptions& AOptions) {
                     FailureText(QStringLiteral("Het bestand \"%1\" kan niet worden geopend.").arg(Path),
                                 File.errorString()));
             const QByteArray Bytes = File.readAll();
-            const qint64 Modified = ModifiedNsOf(File.handle());
             // The hash of a large file is taken on a thread of its own while the workbook is read.
             std::future<TFileFingerprint> Read =
                 std::async(Bytes.size() >= (1 << 20) ? std::launch::async : std::launch::deferred,
-                           [&Bytes, Modified] { return FingerprintOf(Bytes, Modified); });
+                           [&Bytes] { return FingerprintOf(Bytes); });
             Data = WorkbooksAhead().Take(Path, AOptions.Password, Bytes);
             if (!Data) Data = LoadWorkbook(Bytes, Path, AOptions.Password);
             Data->ReadFingerprint = Read.get();

@@ -16,16 +16,11 @@
 #include <cstring>
 #include <fcntl.h>
 #include <pwd.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 const QString cLockProgram = QStringLiteral("Mervalo");
-
-qint64 StatNs(const struct stat& AInfo) {
-    return qint64(AInfo.st_mtim.tv_sec) * 1000000000 + AInfo.st_mtim.tv_nsec;
-}
 
 QByteArray HashOf(const QByteArray& ABytes) {
     return QCryptographicHash::hash(ABytes, QCryptographicHash::Blake2b_256);
@@ -55,31 +50,17 @@ QString SystemText() {
 
 } // namespace
 
-TFileFingerprint FingerprintOf(const QByteArray& ABytes, qint64 AModifiedNs) {
-    return TFileFingerprint{ABytes.size(), AModifiedNs, HashOf(ABytes)};
+TFileFingerprint FingerprintOf(const QByteArray& ABytes) {
+    return TFileFingerprint{ABytes.size(), HashOf(ABytes)};
 }
 
-qint64 ModifiedNsOf(int AFd) {
-    struct stat info {};
-    return ::fstat(AFd, &info) == 0 ? StatNs(info) : 0;
-}
-
-qint64 ModifiedNsOf(const QString& APath) {
-    struct stat info {};
-    return ::stat(QFile::encodeName(APath).constData(), &info) == 0 ? StatNs(info) : 0;
-}
-
-bool FileStillAsRead(const QString& APath, TFileFingerprint& ARead) {
+bool FileStillAsRead(const QString& APath, const TFileFingerprint& ARead) {
     QFile file(APath);
     if (!file.open(QIODevice::ReadOnly)) return false;
     if (file.size() != ARead.Size) return false;
     // A backup or synchronisation tool, a touch or a copy of the same bytes moves the time
-    // and leaves the content: only the bytes tell, and the new time is taken in so that
-    // the next look is the quick one again.
-    const qint64 modified = ModifiedNsOf(file.handle());
-    if (HashOf(file.readAll()) != ARead.Hash) return false;
-    ARead.ModifiedNs = modified;
-    return true;
+    // and leaves the content: only the bytes tell.
+    return HashOf(file.readAll()) == ARead.Hash;
 }
 
 bool WorkbookFileStillAsRead(const Workbook& AWorkbook, const QString& APath) {

@@ -9,21 +9,17 @@
 // otherwise on disk (a spreadsheet saved it in between) must not replace it unasked.
 struct TFileFingerprint {
     qint64 Size = -1;
-    qint64 ModifiedNs = 0; // modification time, nanoseconds since the epoch
-    QByteArray Hash;       // of the file's bytes
+    QByteArray Hash; // of the file's bytes
     bool IsEmpty() const { return Hash.isEmpty(); }
     bool operator==(const TFileFingerprint&) const = default;
 };
 
-// The fingerprint of bytes read from a file modified at AModifiedNs.
-TFileFingerprint FingerprintOf(const QByteArray& ABytes, qint64 AModifiedNs);
-// The modification time of the open file AFd, or of APath; 0 when it cannot be read.
-qint64 ModifiedNsOf(int AFd);
-qint64 ModifiedNsOf(const QString& APath);
+// The fingerprint of bytes read from a file.
+TFileFingerprint FingerprintOf(const QByteArray& ABytes);
 // True while APath still holds the bytes ARead describes: a file of another size is not,
 // one of the same size is compared byte for byte (by hash), whatever its modification
-// time says; a new time of unchanged bytes is taken into ARead. A missing file is not as read.
-bool FileStillAsRead(const QString& APath, TFileFingerprint& ARead);
+// time says. A missing file is not as read.
+bool FileStillAsRead(const QString& APath, const TFileFingerprint& ARead);
 
 class Workbook;
 // False when AWorkbook was read from APath and the file no longer holds what was read

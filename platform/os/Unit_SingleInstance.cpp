@@ -1,7 +1,9 @@
 #include "Unit_SingleInstance.h"
+#include "Unit_MessageService.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDebug>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -11,6 +13,8 @@
 #include <QStandardPaths>
 #include <QSysInfo>
 #include <QThread>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 const QByteArray kActivateMessage = QByteArrayLiteral("activate\n");
@@ -22,16 +26,29 @@ QString SafeName(const QString& AName) {
     }
     return s;
 }
+
+// An abstract socket has no file whose rights keep other users out: the peer's own
+// credentials do.
+bool SameUser(const QLocalSocket& ASocket) {
+    ucred peer{};
+    socklen_t size = sizeof(peer);
+    return ::getsockopt(int(ASocket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 &&
+           peer.uid == ::geteuid();
+}
 } // namespace
 
 TSingleInstanceGuard::TSingleInstanceGuard(const QString& AName, const QString& AFolder)
-    : FFolder(AFolder), FBaseName(SafeName(AName)) {
-    if (FFolder.isEmpty()) {
-        FFolder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    : FBaseName(SafeName(AName)) {
+    if (!AFolder.isEmpty()) {
+        FFolders << AFolder;
+    } else {
+        // The temporary folder is shared by every user: the lock goes in a folder of the
+        // user's own there, or another user's copy would stop this one.
+        const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+        if (!runtime.isEmpty()) FFolders << runtime;
+        FFolders << QDir(QDir::tempPath()).filePath(QStringLiteral("mervalo-%1").arg(::geteuid()));
     }
-    if (FFolder.isEmpty()) {
-        FFolder = QDir::tempPath();
-    }
+    FFolder = FFolders.value(0);
 }
 
 TSingleInstanceGuard::~TSingleInstanceGuard() {
@@ -45,22 +62,77 @@ QString TSingleInstanceGuard::LockFileName() const {
 }
 
 QString TSingleInstanceGuard::ServerName() const {
-    // The socket lives beside the lock, so a test folder keeps its copies apart.
-    return QDir(FFolder).filePath(FBaseName + ".socket");
+    // Derived from the lock's path, so that a test folder keeps its copies apart and the
+    // same user's copies meet; short whatever the folder's length.
+    const QByteArray hash = QCryptographicHash::hash(QFile::encodeName(QDir::cleanPath(LockFileName())),
+                                                     QCryptographicHash::Sha256);
+    return FBaseName + QLatin1Char('-') + QString::fromLatin1(hash.toHex().left(16));
 }
 
-bool TSingleInstanceGuard::CheckSingleInstance() {
-    QDir().mkpath(FFolder);
+int TSingleInstanceGuard::TryFolder(const QString& AFolder) {
+    FFolder = AFolder;
+    const QString shown = QDir::toNativeSeparators(AFolder);
+    const QFileInfo info(AFolder);
+    if (info.exists() && !info.isDir()) {
+        FProblem +=
+            QStringLiteral("%1 is geen map: de vergrendeling van Mervalo kan er niet in.\n").arg(shown);
+        return -1;
+    }
+    if (!info.exists()) {
+        if (!QDir().mkpath(AFolder)) {
+            FProblem += QStringLiteral("De map %1 voor de vergrendeling van Mervalo bestaat niet en kan niet "
+                                       "worden aangemaakt.\n")
+                            .arg(shown);
+            return -1;
+        }
+        QFile::setPermissions(AFolder,
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
     FLock = std::make_unique<QLockFile>(LockFileName());
     FLock->setStaleLockTime(0); // a lock is stale only when its process is gone
     if (FLock->tryLock(0)) {
-        return true;
+        return 1;
     }
+    const QLockFile::LockError error = FLock->error();
     FLock.reset();
-    // Another live copy holds the lock. It may still be starting and not listen yet:
-    // keep asking for a moment, then end without a second window either way.
-    SendActivate(3000);
-    return false;
+    if (error == QLockFile::LockFailedError) {
+        return 0;
+    }
+    // The system's own reason, from a file of our own that the folder refuses as well.
+    QString reason;
+    QFile probe(LockFileName());
+    if (!probe.exists() && !probe.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        reason = QStringLiteral(" (%1)").arg(probe.errorString());
+    } else if (probe.isOpen()) {
+        probe.remove();
+    }
+    FProblem += (error == QLockFile::PermissionError
+                     ? QStringLiteral("In de map %1 mag Mervalo niet schrijven: de vergrendeling kan er "
+                                      "niet in%2.\n")
+                     : QStringLiteral("In de map %1 kon de vergrendeling van Mervalo niet worden "
+                                      "geschreven%2.\n"))
+                    .arg(shown, reason);
+    return -1;
+}
+
+bool TSingleInstanceGuard::CheckSingleInstance() {
+    FProblem.clear();
+    FUnguarded = false;
+    for (const QString& folder : FFolders) {
+        const int taken = TryFolder(folder);
+        if (taken == 1) {
+            return true;
+        }
+        if (taken == 0) {
+            // Another live copy holds the lock. It may still be starting and not listen
+            // yet: keep asking for a moment, then end without a second window either way.
+            SendActivate(3000);
+            return false;
+        }
+    }
+    FProblem = FProblem.trimmed();
+    FUnguarded = true;
+    return true;
 }
 
 bool TSingleInstanceGuard::SendActivate(int ATimeoutMs) {
@@ -68,6 +140,7 @@ bool TSingleInstanceGuard::SendActivate(int ATimeoutMs) {
     timer.start();
     while (timer.elapsed() < ATimeoutMs) {
         QLocalSocket socket;
+        socket.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
         socket.connectToServer(ServerName());
         if (socket.waitForConnected(200)) {
             socket.write(kActivateMessage);
@@ -82,14 +155,21 @@ bool TSingleInstanceGuard::SendActivate(int ATimeoutMs) {
 
 bool TSingleInstanceGuard::Listen(std::function<void()> AOnActivate) {
     FOnActivate = std::move(AOnActivate);
+    if (!FLock) {
+        return false; // unguarded: nobody is told to look here
+    }
     FServer = std::make_unique<QLocalServer>();
-    FServer->setSocketOptions(QLocalServer::UserAccessOption);
-    QLocalServer::removeServer(ServerName()); // we hold the lock: any socket there is stale
+    FServer->setSocketOptions(QLocalServer::AbstractNamespaceOption);
     if (!FServer->listen(ServerName())) {
         return false;
     }
     connect(FServer.get(), &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* socket = FServer->nextPendingConnection()) {
+            if (!SameUser(*socket)) {
+                socket->abort();
+                socket->deleteLater();
+                continue;
+            }
             connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
                 if (socket->readAll().startsWith(kActivateMessage.trimmed()) && FOnActivate) {
                     FOnActivate();
@@ -99,6 +179,25 @@ bool TSingleInstanceGuard::Listen(std::function<void()> AOnActivate) {
         }
     });
     return true;
+}
+
+void ReportSingleInstanceProblem(const TSingleInstanceGuard& AGuard) {
+    if (AGuard.Problem().isEmpty()) {
+        return;
+    }
+    if (!AGuard.Unguarded()) {
+        qWarning().noquote() << AGuard.Problem();
+        return;
+    }
+    TMessageRequest request;
+    request.Caption = QStringLiteral("Mervalo");
+    request.Title = QStringLiteral("Mervalo kan niet nagaan of het al draait");
+    request.Text = AGuard.Problem() +
+                   QStringLiteral("\n\nMervalo start toch. Een tweede kopie op dezelfde gegevens wordt "
+                                  "nog altijd tegengehouden door de vergrendeling van de databasemap.");
+    request.Kind = mtWarning;
+    request.Buttons = Btn(mbOK);
+    AskMessage(request);
 }
 
 TDataFolderLock::TDataFolderLock(const QString& AFolder) : FFolder(AFolder) {}

@@ -5,7 +5,6 @@
 #include "Processes.h"
 
 #include <QCoreApplication>
-#include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
 
@@ -13,20 +12,16 @@
 // environment; true when the copy was killed. A copy that ends by itself must have passed.
 inline bool RunTestInAChild(const char* ATest, const QProcessEnvironment& AVariables,
                             int ATimeoutMs = 180000) {
-    QProcess child;
     QProcessEnvironment env = ChildTestEnvironment();
     env.insert(AVariables);
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=") + QLatin1String(ATest),
-                 QStringLiteral("--gtest_also_run_disabled_tests")});
-    EXPECT_TRUE(child.waitForFinished(ATimeoutMs));
-    const QByteArray output = child.readAll();
-    const bool killed = child.exitStatus() == QProcess::CrashExit;
-    if (!killed) {
-        EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-        EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+    const TProcessResult child = RunPeer(
+        QStringLiteral("the copy running ") + QLatin1String(ATest), QCoreApplication::applicationFilePath(),
+        {QStringLiteral("--gtest_filter=") + QLatin1String(ATest),
+         QStringLiteral("--gtest_also_run_disabled_tests")},
+        {.TimeoutMs = ATimeoutMs, .Environment = env, .MergeChannels = true});
+    if (!child.Crashed) {
+        EXPECT_TRUE(PeerSucceeded(child)) << child.Out.toStdString();
+        EXPECT_TRUE(child.Out.contains("[  PASSED  ] 1 test")) << child.Out.toStdString();
     }
-    return killed;
+    return child.Crashed;
 }

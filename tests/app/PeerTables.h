@@ -1,11 +1,11 @@
 #pragma once
 // Saved workbooks read back by an independent reader, openpyxl after msoffcrypto.
 #include "GTestQt.h"
+#include "Processes.h"
 #include <QByteArray>
 #include <QDirIterator>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QString>
 #include <QStringList>
 
@@ -14,14 +14,12 @@
 // every cell.
 inline QByteArray PeerTablesJson(const QString& APath, const QString& APassword,
                                  const QStringList& AOptions = {}) {
-    QProcess peer;
-    peer.start(QStringLiteral("/usr/bin/python3"),
-               QStringList{qEnvironmentVariable("MERVALO_SOURCE_DIR") +
-                           QStringLiteral("/tests/store/data/read_tables.py")} +
-                   AOptions + QStringList{APath, APassword});
-    peer.waitForFinished(60000);
-    EXPECT_EQ(peer.exitCode(), 0) << peer.readAllStandardError().toStdString();
-    return peer.readAllStandardOutput();
+    const TProcessResult peer = RunPythonFile(QStringLiteral("openpyxl after msoffcrypto (read_tables.py)"),
+                                              QStringLiteral("tests/store/data/read_tables.py"),
+                                              AOptions + QStringList{APath, APassword}, {.TimeoutMs = 60000});
+    // A reader that did not answer says so, rather than leaving the test to compare nothing.
+    EXPECT_TRUE(PeerSucceeded(peer));
+    return peer.Out;
 }
 
 // The same, as the object of tables by name.

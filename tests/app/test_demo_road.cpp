@@ -9,6 +9,7 @@
 #include "Form_ImportRekening2.h"
 #include "Form_KostScreens.h"
 #include "Form_UpdateBetalingsoverzicht.h"
+#include "Processes.h"
 #include "ProgramOnDemoFixture.h"
 #include "SettlementSheets.h"
 #include "Unit_Afrekening.h"
@@ -154,10 +155,11 @@ TEST_F(ProgramOnDemo, EverySettlementPrintsThePaymentsAndSaldoTheScreensShow) {
         SCOPED_TRACE(id.toStdString());
         const QString pdf =
             QFileInfo(MainData).absolutePath() + QStringLiteral("/Afrekeningen/") + grid.Cells(acPDF, row);
-        QProcess text;
-        text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-        ASSERT_TRUE(text.waitForFinished(60000));
-        const QStringList lines = QString::fromUtf8(text.readAllStandardOutput()).split(QLatin1Char('\n'));
+        const TProcessResult text =
+            RunProgram(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")},
+                       {.TimeoutMs = 60000});
+        ASSERT_TRUE(PeerSucceeded(text));
+        const QStringList lines = QString::fromUtf8(text.Out).split(QLatin1Char('\n'));
         // The summary: the line under the heading with "Saldo" holds cost, payments and saldo.
         std::vector<int64_t> summary;
         int64_t paymentsTotal = INT64_MIN;

@@ -216,7 +216,8 @@ bool OnScreenOf(const QSize& ASize) {
             std::cout << "[ child    ] " << line.toStdString() << std::endl;
         }
     }
-    EXPECT_TRUE(run.ExitCode == 0 && out.contains(QLatin1String("[  PASSED  ] 1 test.")))
+    EXPECT_TRUE(PeerSucceeded(run)) << out.toStdString();
+    EXPECT_TRUE(out.contains(QLatin1String("[  PASSED  ] 1 test.")))
         << out.toStdString() << run.Err.toStdString();
     return false;
 }

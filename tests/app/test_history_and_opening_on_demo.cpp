@@ -1,6 +1,7 @@
 #include "Form_Afrekening.h"
 #include "Form_OpeningNieuwBoekjaar.h"
 #include "Form_VerkoopHistoriek.h"
+#include "Processes.h"
 #include "ProgramOnDemoFixture.h"
 #include "Unit_Afrekening.h"
 #include "Unit_Eigenaars.h"
@@ -154,10 +155,11 @@ QString PdfText(const QString& AFolder, const QString& AName, int ALotNr) {
         if (next.contains(QStringLiteral("/Verkoop Lot %1 ").arg(ALotNr))) path = next;
     }
     if (path.isEmpty()) return QString();
-    QProcess text;
-    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    text.waitForFinished(60000);
-    return QString::fromUtf8(text.readAllStandardOutput());
+    const TProcessResult text =
+        RunProgram(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")},
+                   {.TimeoutMs = 60000});
+    EXPECT_TRUE(PeerSucceeded(text));
+    return QString::fromUtf8(text.Out);
 }
 
 // The seller's lines that book sale ALotNr's split.

@@ -8,6 +8,7 @@
 #include "LocalSmtpServer.h"
 #include "MailingSteps.h"
 #include "ModalWindow.h"
+#include "Processes.h"
 #include "ProgramOnDemoFixture.h"
 #include "Screenshots.h"
 #include "ServicesTrustingTestCA.h"
@@ -63,10 +64,11 @@ QString OwedText(const TEigenaar& AOwner) {
 
 // The text of a PDF as pdftotext reads it, blanks made plain.
 QString PdfText(const QString& APdf) {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), APdf, QStringLiteral("-")});
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput()).replace(QChar(0xA0), QLatin1Char(' '));
+    const TProcessResult text =
+        RunProgram(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), APdf, QStringLiteral("-")},
+                   {.TimeoutMs = 60000});
+    EXPECT_TRUE(PeerSucceeded(text));
+    return QString::fromUtf8(text.Out).replace(QChar(0xA0), QLatin1Char(' '));
 }
 
 int RowOf(const TStringGrid& AGrid, const QString& AID) {

@@ -50,7 +50,7 @@ for t in d.tables:
 print(json.dumps(out))
 )";
     const TProcessResult run = RunPythonScript(QString::fromUtf8(script), {ADocx});
-    EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+    EXPECT_TRUE(PeerSucceeded(run));
     return QJsonDocument::fromJson(run.Out).array();
 }
 

@@ -11,6 +11,8 @@
 #include "Unit_StringGrid.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QJsonArray>
 #include <QLineEdit>

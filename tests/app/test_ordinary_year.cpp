@@ -5,6 +5,7 @@
 #include "GTestQt.h"
 #include "Money.h"
 #include "PeerTables.h"
+#include "Processes.h"
 #include "UnitMain.h"
 #include "Unit_Afrekening.h"
 #include "Unit_Eigenaars.h"
@@ -353,11 +354,10 @@ TEST_F(OrdinaryYear, ALockLeftByACrashedSpreadsheetIsLiftedWhenTheUserSaysSo) {
     // A spreadsheet that works in the lock's profile still runs: refused, nothing asked.
     const QString office = QStringLiteral("/usr/lib/libreoffice/program/soffice.bin");
     if (QFileInfo::exists(office)) {
-        QProcess running;
-        running.start(office,
+        TPeer running(QStringLiteral("LibreOffice"), office,
                       {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile).toString(),
                        QStringLiteral("--headless"), QStringLiteral("--norestore")});
-        ASSERT_TRUE(running.waitForStarted());
+        ASSERT_TRUE(running.Start()) << running.Result().Failure;
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return RunningOfficeProfiles().contains(QDir::cleanPath(profile)); }, 20000));
         Messages.Clear();
@@ -369,8 +369,7 @@ TEST_F(OrdinaryYear, ALockLeftByACrashedSpreadsheetIsLiftedWhenTheUserSaysSo) {
             EXPECT_FALSE(ErrorTexts(Messages).isEmpty());
             form.close();
         }
-        running.kill();
-        running.waitForFinished();
+        running.Stop();
         EXPECT_EQ(FileBytes(lock), line);
     }
 

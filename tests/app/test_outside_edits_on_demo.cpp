@@ -2,6 +2,7 @@
 // keeps the spreadsheet's lock file beside it, and a save never writes over what the
 // spreadsheet saved without asking.
 #include "Form_Eigenaars.h"
+#include "Processes.h"
 #include "ProgramOnDemoFixture.h"
 #include "Unit_Eigenaars.h"
 #include "Unit_OfficeLock.h"
@@ -21,13 +22,11 @@ QByteArray BytesOf(const QString& APath) {
 
 // What a headless LibreOffice makes of APath: "read-only" or "writable".
 QString LibreOfficeOpens(const QString& APath) {
-    QProcess peer;
-    peer.start(QStringLiteral("/usr/bin/python3"), {qEnvironmentVariable("MERVALO_SOURCE_DIR") +
-                                                        QStringLiteral("/tests/app/data/lo_read_only.py"),
-                                                    APath, DefaultDataWorkbookPassword()});
-    peer.waitForFinished(240000);
-    EXPECT_EQ(peer.exitCode(), 0) << peer.readAllStandardError().toStdString();
-    return QString::fromUtf8(peer.readAllStandardOutput()).trimmed();
+    const TProcessResult peer = RunPythonFile(QStringLiteral("LibreOffice (lo_read_only.py)"),
+                                              QStringLiteral("tests/app/data/lo_read_only.py"),
+                                              {APath, DefaultDataWorkbookPassword()}, {.TimeoutMs = 240000});
+    EXPECT_TRUE(PeerSucceeded(peer));
+    return QString::fromUtf8(peer.Out).trimmed();
 }
 
 } // namespace

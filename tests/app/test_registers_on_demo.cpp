@@ -4,6 +4,7 @@
 #include "Form_Kostcategorie.h"
 #include "Form_Rubrieken.h"
 #include "ModalWindow.h"
+#include "Processes.h"
 #include "ProgramOnDemoFixture.h"
 #include "UnitMain.h"
 #include "Unit_DateField.h"
@@ -147,17 +148,17 @@ TEST_F(RegistersOnDemo, ClassesMovedAndALotChangedStayChangedAfterARestart) {
         }
         ASSERT_LT(q, 60);
         QTemporaryDir profile;
-        QProcess office;
-        office.setProcessChannelMode(QProcess::MergedChannels);
-        office.start(QStringLiteral("soffice"),
-                     {QStringLiteral("-env:UserInstallation=file://") + profile.path(),
-                      QStringLiteral("--headless"), QStringLiteral("--convert-to"),
-                      QStringLiteral(
-                          "csv:Text - txt - csv (StarCalc):44,34,76,1,,1033,false,true,false,false,false,-1"),
-                      QStringLiteral("--outdir"), dir.path(), plain});
-        ASSERT_TRUE(office.waitForFinished(180000));
+        const TProcessResult office =
+            RunPeer(QStringLiteral("LibreOffice"), QStringLiteral("soffice"),
+                    {QStringLiteral("-env:UserInstallation=file://") + profile.path(),
+                     QStringLiteral("--headless"), QStringLiteral("--convert-to"),
+                     QStringLiteral(
+                         "csv:Text - txt - csv (StarCalc):44,34,76,1,,1033,false,true,false,false,false,-1"),
+                     QStringLiteral("--outdir"), dir.path(), plain},
+                    {.TimeoutMs = 180000});
+        ASSERT_TRUE(PeerSucceeded(office));
         QFile csv(dir.filePath(QStringLiteral("DB_MainData-Facturen.csv")));
-        ASSERT_TRUE(csv.open(QIODevice::ReadOnly)) << QString::fromUtf8(office.readAll()).toStdString();
+        ASSERT_TRUE(csv.open(QIODevice::ReadOnly)) << office.Out.toStdString() << office.Err.toStdString();
         const QStringList row2 =
             QString::fromUtf8(csv.readAll()).split(QLatin1Char('\n')).value(1).split(QLatin1Char(','));
         bool someAmount = false;

@@ -6,6 +6,7 @@
 #include "Form_GarantieFonds.h"
 #include "Form_VerkoopHistoriek.h"
 #include "Form_VerkoopKavel.h"
+#include "Processes.h"
 #include "ProgramOnDemoFixture.h"
 #include "SettlementSheets.h"
 #include "Unit_Afrekening.h"
@@ -33,11 +34,12 @@ struct TPrintedAfrekening {
     QString Text;
 };
 TPrintedAfrekening ReadSettlement(const QString& APdf) {
-    QProcess text;
-    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), APdf, QStringLiteral("-")});
-    EXPECT_TRUE(text.waitForFinished(60000));
+    const TProcessResult text =
+        RunProgram(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), APdf, QStringLiteral("-")},
+                   {.TimeoutMs = 60000});
+    EXPECT_TRUE(PeerSucceeded(text));
     TPrintedAfrekening out;
-    out.Text = QString::fromUtf8(text.readAllStandardOutput());
+    out.Text = QString::fromUtf8(text.Out);
     const QStringList lines = out.Text.split(QLatin1Char('\n'));
     static const QRegularExpression Dated(QStringLiteral("^\\s*(\\d{1,2})/(\\d{1,2})/(\\d{4})\\s"));
     bool inPayments = false;

@@ -85,10 +85,11 @@ void PrintTo(const TSettlementCase& ACase, std::ostream* AOut) {
 
 // The text of a PDF as pdftotext reads it, blanks made plain.
 QString SettlementPdfText(const QString& APdf) {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), APdf, QStringLiteral("-")});
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput()).replace(QChar(0xA0), QLatin1Char(' '));
+    const TProcessResult text =
+        RunProgram(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), APdf, QStringLiteral("-")},
+                   {.TimeoutMs = 60000});
+    EXPECT_TRUE(PeerSucceeded(text));
+    return QString::fromUtf8(text.Out).replace(QChar(0xA0), QLatin1Char(' '));
 }
 
 // The amount a settlement's PDF asks, in cents (negative: the owner gets it back): the

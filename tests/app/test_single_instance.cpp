@@ -1,8 +1,8 @@
 #include "GTestQt.h"
+#include "Processes.h"
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -26,32 +26,26 @@ QProcessEnvironment ProgramEnvironment(const QTemporaryDir& AHome, const QString
 TEST(SingleInstance, ASecondCopyHandsOverAndEnds) {
     const QString program = qEnvironmentVariable("MERVALO_BIN_DIR") + QStringLiteral("/mervalo");
     ASSERT_TRUE(QFile::exists(program)) << program.toStdString();
-    QTemporaryDir runtime;
     QTemporaryDir home;
+    // Deeper than a socket file's path may be.
+    const QString runtime = home.filePath(QStringLiteral("run/") + QString(120, QLatin1Char('r')));
     // An installation that cannot start: the first copy stays in its error box.
-    const QProcessEnvironment env = ProgramEnvironment(home, runtime.path());
+    const QProcessEnvironment env = ProgramEnvironment(home, runtime);
 
-    QProcess first;
-    first.setProcessEnvironment(env);
-    first.start(program, {});
-    ASSERT_TRUE(first.waitForStarted(5000));
+    TPeer first(QStringLiteral("the first copy"), program, {}, {.Environment = env});
+    ASSERT_TRUE(first.Start()) << first.Result().Failure;
     QElapsedTimer wait;
     wait.start();
-    while (QDir(runtime.path()).entryList(QDir::Files | QDir::System).isEmpty() && wait.elapsed() < 10000) {
+    while (QDir(runtime).entryList(QDir::Files | QDir::System).isEmpty() && wait.elapsed() < 10000) {
         QThread::msleep(20);
     }
-    ASSERT_FALSE(QDir(runtime.path()).entryList(QDir::Files | QDir::System).isEmpty());
+    ASSERT_FALSE(QDir(runtime).entryList(QDir::Files | QDir::System).isEmpty());
 
-    QProcess second;
-    second.setProcessEnvironment(env);
-    second.start(program, {});
-    ASSERT_TRUE(second.waitForFinished(10000));
-    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(second.exitCode(), 0);
-    EXPECT_EQ(first.state(), QProcess::Running);
-
-    first.kill();
-    first.waitForFinished(5000);
+    const TProcessResult second =
+        RunPeer(QStringLiteral("the second copy"), program, {}, {.TimeoutMs = 10000, .Environment = env});
+    EXPECT_TRUE(PeerSucceeded(second));
+    EXPECT_TRUE(first.Running());
+    first.Stop();
 }
 } // namespace
 
@@ -66,10 +60,9 @@ TEST(SingleInstance, ASecondCopyFromAnotherLoginStopsOnTheSharedData) {
     ASSERT_TRUE(QDir().mkpath(database));
     auto environment = [&](const QString& ARuntime) { return ProgramEnvironment(home, ARuntime); };
     // The first copy takes the data and then stays in the box of its missing templates.
-    QProcess first;
-    first.setProcessEnvironment(environment(home.filePath(QStringLiteral("run1"))));
-    first.start(program, {});
-    ASSERT_TRUE(first.waitForStarted(5000));
+    TPeer first(QStringLiteral("the first copy"), program, {},
+                {.Environment = environment(home.filePath(QStringLiteral("run1")))});
+    ASSERT_TRUE(first.Start()) << first.Result().Failure;
     const QString lock = database + QStringLiteral("/.Mervalo.lock");
     QElapsedTimer wait;
     wait.start();
@@ -78,17 +71,16 @@ TEST(SingleInstance, ASecondCopyFromAnotherLoginStopsOnTheSharedData) {
     }
     ASSERT_TRUE(QFile::exists(lock));
 
-    QProcess second;
-    second.setProcessEnvironment(environment(home.filePath(QStringLiteral("run2"))));
-    second.start(program, {QStringLiteral("--screenshot"), home.filePath(QStringLiteral("shot.png"))});
-    ASSERT_TRUE(second.waitForFinished(20000));
-    const QString errors = QString::fromUtf8(second.readAllStandardError());
-    EXPECT_EQ(second.exitCode(), 0) << errors.toStdString();
+    const TProcessResult second =
+        RunPeer(QStringLiteral("the second copy"), program,
+                {QStringLiteral("--screenshot"), home.filePath(QStringLiteral("shot.png"))},
+                {.TimeoutMs = 20000, .Environment = environment(home.filePath(QStringLiteral("run2")))});
+    const QString errors = QString::fromUtf8(second.Err);
+    EXPECT_TRUE(PeerSucceeded(second));
     EXPECT_TRUE(errors.contains(QStringLiteral("Het programma draait al op deze gegevens")))
         << errors.toStdString();
     EXPECT_FALSE(errors.contains(QStringLiteral("Template Folder"))) << errors.toStdString();
-    EXPECT_EQ(first.state(), QProcess::Running);
-    first.kill();
-    first.waitForFinished(5000);
+    EXPECT_TRUE(first.Running());
+    first.Stop();
 }
 } // namespace

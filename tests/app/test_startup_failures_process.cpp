@@ -10,7 +10,7 @@ namespace {
 // The program itself on installations that cannot start. With --screenshot nobody answers
 // the boxes: they go to the error output, and the program must end by itself.
 struct TRun {
-    int ExitCode = -1;
+    TProcessResult Result;
     QString Errors;
 };
 
@@ -28,7 +28,7 @@ TRun RunOnInstallation(const QString& AProgram, const QString& ARoot) {
     const TProcessResult result =
         RunProgram(AProgram, {QStringLiteral("--screenshot"), ARoot + QStringLiteral("/shot.png")},
                    {.TimeoutMs = 20000, .Environment = env});
-    return {result.ExitCode, QString::fromUtf8(result.Err)};
+    return {result, QString::fromUtf8(result.Err)};
 }
 
 TEST(StartupFailuresOfTheProgram, EachShowsItsBoxAndEndsByItself) {
@@ -62,7 +62,7 @@ TEST(StartupFailuresOfTheProgram, EachShowsItsBoxAndEndsByItself) {
         const QString root =
             temp.filePath(QString::fromLatin1(c.Name).replace(QLatin1Char(' '), QLatin1Char('_')));
         const TRun run = RunOnInstallation(c.Program, root);
-        EXPECT_EQ(run.ExitCode, 0) << run.Errors.toStdString();
+        EXPECT_TRUE(PeerSucceeded(run.Result));
         for (const QString& text : c.Expected) {
             EXPECT_TRUE(run.Errors.contains(text)) << run.Errors.toStdString();
         }

@@ -32,8 +32,7 @@ TEST_F(BookingForms, DVRefusesUntilFilledAndAsksForTheMessage) {
     dialog.btnOK->click();
     ASSERT_EQ(Messages.Requests().size(), 1);
     EXPECT_EQ(Messages.Requests()[0].Text, QStringLiteral("Leverancier dient ingevuld te zijn!"));
-    dialog.close(); // a refused OK keeps the dialog open
-    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_TRUE(dialog.isVisible()); // a refused OK keeps the dialog open
 
     Supplier->SetBoekingen(QStringLiteral("610000"));
     dialog.btnLeverancier->click();

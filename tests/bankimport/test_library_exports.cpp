@@ -4,6 +4,7 @@
 #include "FakeExcel.h"
 #include "GTestQt.h"
 #include "ImportRecorder.h"
+#include "Processes.h"
 #include "Unit_PlugInAPI.h"
 
 #include <QApplication>
@@ -21,10 +22,9 @@ QString LibraryPath() {
 }
 
 QString ToolOutput(const QString& AProgram, const QStringList& AArguments) {
-    QProcess process;
-    process.start(AProgram, AArguments);
-    process.waitForFinished(30000);
-    return QString::fromLocal8Bit(process.readAllStandardOutput());
+    const TProcessResult result = RunProgram(AProgram, AArguments, {.TimeoutMs = 30000});
+    EXPECT_TRUE(PeerSucceeded(result));
+    return QString::fromLocal8Bit(result.Out);
 }
 
 QString Str(const char16_t* AText) {

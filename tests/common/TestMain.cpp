@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <memory>
+#include <utility>
 
 namespace {
 // Every temporary file of the run, the program's private folder and an office's own
@@ -14,6 +15,10 @@ namespace {
 // gives each test program a folder of its own (MERVALO_TEST_OWN_TMPDIR); run by hand, the
 // program makes one in the system's. A test program started by another as its child (a
 // crash test, a death test) keeps the folder it is given.
+//
+// The home, the XDG folders and the runtime folder lie in that folder too, so that nothing a
+// test or a library writes there (Qt's own settings, a font cache, an office's files)
+// reaches the developer's home or outlives the run.
 class TTestTemporaryFolder {
 public:
     TTestTemporaryFolder() {
@@ -26,6 +31,22 @@ public:
             if (!FOwn->isValid()) return;
             qputenv("TMPDIR", QFile::encodeName(FOwn->path()));
         }
+        const QString home = QDir::tempPath() + QStringLiteral("/home");
+        for (const auto& [name, folder] :
+             {std::pair{"HOME", QString()}, std::pair{"XDG_CONFIG_HOME", QStringLiteral("/.config")},
+              std::pair{"XDG_DATA_HOME", QStringLiteral("/.local/share")},
+              std::pair{"XDG_STATE_HOME", QStringLiteral("/.local/state")},
+              std::pair{"XDG_CACHE_HOME", QStringLiteral("/.cache")}}) {
+            QDir().mkpath(home + folder);
+            qputenv(name, QFile::encodeName(home + folder));
+        }
+        // The runtime folder too (an office's dconf, the single-instance lock), private as
+        // the runtime folder must be.
+        const QString runtime = QDir::tempPath() + QStringLiteral("/run");
+        QDir().mkpath(runtime);
+        QFile::setPermissions(runtime,
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
         qputenv("MERVALO_TESTS_TEMP", "1");
     }
     ~TTestTemporaryFolder() {

@@ -1,5 +1,6 @@
 #include "DocumentsFixture.h"
 #include "Money.h"
+#include "Processes.h"
 #include "Unit_BalansRekening.h"
 #include "Unit_Eigenaars.h"
 #include "Unit_Errors.h"
@@ -161,10 +162,11 @@ TEST_F(BalanceSheet, TheDocumentCarriesEveryRowAndItsTotals) {
     EXPECT_EQ(CellText(Rows2, Total, 5), BedragToCurrStr(DS));
     EXPECT_EQ(CellText(Rows2, Total, 6), BedragToCurrStr(CS));
     EXPECT_EQ(CellText(Rows2, Total, 5), CellText(Rows2, Total, 6));
-    if (qEnvironmentVariableIsSet("MERVALO_KEEP_DOCUMENTS"))
-        QProcess::execute(QStringLiteral("pdftoppm"),
-                          {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"), Pdf,
-                           Dir.filePath(QStringLiteral("balans"))});
+    if (qEnvironmentVariableIsSet("MERVALO_KEEP_DOCUMENTS")) {
+        EXPECT_TRUE(PeerSucceeded(RunProgram(
+            QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
+                                         Pdf, Dir.filePath(QStringLiteral("balans"))})));
+    }
 
     // A template that cannot be filled leaves no sheet at the name.
     QFile::remove(Pdf);

@@ -1,4 +1,5 @@
 #include "DocumentsFixture.h"
+#include "Processes.h"
 #include "Unit_Eigenaars.h"
 #include "Unit_GlobaleKostenRekening.h"
 #include "Unit_Helpers.h"
@@ -96,10 +97,11 @@ TEST_F(FinalSettlement, TheSaleFolderHoldsBothDocumentsWithTheSaleSplit) {
     EXPECT_EQ(CellText(T7, Last, 3), QStringLiteral("Provisie"));
     EXPECT_EQ(CellText(T7, Last, 8), BedragToCurrStr(Currency::FromInt(-40)));
     EXPECT_EQ(CellText(T7, Last + 2, 2), BedragToCurrStr(Total));
-    if (qEnvironmentVariableIsSet("MERVALO_KEEP_DOCUMENTS"))
-        QProcess::execute(QStringLiteral("pdftoppm"),
-                          {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
-                           Base + QStringLiteral(".pdf"), Base + QStringLiteral("-page")});
+    if (qEnvironmentVariableIsSet("MERVALO_KEEP_DOCUMENTS")) {
+        EXPECT_TRUE(PeerSucceeded(RunProgram(
+            QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
+                                         Base + QStringLiteral(".pdf"), Base + QStringLiteral("-page")})));
+    }
 }
 
 // A seller who sold his lots in two sales: each final settlement bills the costs of its

@@ -1,4 +1,5 @@
 #include "DocumentsFixture.h"
+#include "Processes.h"
 #include "Unit_DocumentToolkit.h"
 #include "Unit_DocxPackage.h"
 #include "Unit_GlobaleKostenRekening.h"
@@ -204,11 +205,12 @@ TEST_F(GlobalStatement, TheLongestInvoiceNumberAndEveryDateStandOnOneLine) {
     Context.KostKlassen().CalculateQuotiteiten();
     Context.Kavels().CalculateKavelKosten();
     ASSERT_TRUE(Generate());
-    QProcess P;
-    P.start(QStringLiteral("pdftotext"),
-            {QStringLiteral("-layout"), Base() + QStringLiteral(".pdf"), QStringLiteral("-")});
-    ASSERT_TRUE(P.waitForFinished(60000));
-    const QString Text = QString::fromUtf8(P.readAllStandardOutput());
+    const TProcessResult P =
+        RunProgram(QStringLiteral("pdftotext"),
+                   {QStringLiteral("-layout"), Base() + QStringLiteral(".pdf"), QStringLiteral("-")},
+                   {.TimeoutMs = 60000});
+    ASSERT_TRUE(PeerSucceeded(P));
+    const QString Text = QString::fromUtf8(P.Out);
     ASSERT_FALSE(Text.isEmpty());
     for (const QString& ID : longest) {
         EXPECT_TRUE(Text.contains(ID)) << ID.toStdString() << "\n" << Text.left(3000).toStdString();

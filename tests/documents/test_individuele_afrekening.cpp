@@ -1,5 +1,6 @@
 #include "DocumentsFixture.h"
 #include "GeneratedYear.h"
+#include "Processes.h"
 #include "Unit_DocxPackage.h"
 #include "Unit_Eigenaars.h"
 #include "Unit_Helpers.h"
@@ -26,12 +27,13 @@ QByteArray DocumentXml(const QString& ADocx) {
 }
 
 QByteArray PdfPage(const QString& APdf, int APage) {
-    QProcess P;
-    P.start(QStringLiteral("pdftotext"),
-            {QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(APage), QStringLiteral("-l"),
-             QString::number(APage), APdf, QStringLiteral("-")});
-    P.waitForFinished(60000);
-    return P.readAllStandardOutput();
+    const TProcessResult P =
+        RunProgram(QStringLiteral("pdftotext"),
+                   {QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(APage),
+                    QStringLiteral("-l"), QString::number(APage), APdf, QStringLiteral("-")},
+                   {.TimeoutMs = 60000});
+    EXPECT_TRUE(PeerSucceeded(P));
+    return P.Out;
 }
 // A printed amount ("€ 1.234,56", "-€ 4,77") in cents.
 int64_t Cents(const QString& AText) {

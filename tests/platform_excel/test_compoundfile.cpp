@@ -1,4 +1,5 @@
 #include "GTestQt.h"
+#include "Processes.h"
 #include "Unit_CompoundFile.h"
 #include "Unit_ExcelErrors.h"
 #include "Unit_OfficeCrypto.h"
@@ -112,17 +113,14 @@ TEST(CompoundFile, IndependentReaderReadsWrittenFile) {
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
         out.write(SampleFile(version));
         out.close();
-        QProcess python;
-        python.start("/usr/bin/python3", {"-c",
-                                          "import olefile,sys,hashlib\n"
-                                          "o=olefile.OleFileIO(sys.argv[1])\n"
-                                          "for p in sorted('/'.join(e) for e in o.listdir()):\n"
-                                          "  print(repr(p), len(o.openstream(p).read()), "
-                                          "hashlib.md5(o.openstream(p).read()).hexdigest())\n",
-                                          path});
-        ASSERT_TRUE(python.waitForFinished(60000));
-        ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
-        const QString listing = QString::fromUtf8(python.readAllStandardOutput());
+        const TProcessResult python = RunPythonScript("import olefile,sys,hashlib\n"
+                                                      "o=olefile.OleFileIO(sys.argv[1])\n"
+                                                      "for p in sorted('/'.join(e) for e in o.listdir()):\n"
+                                                      "  print(repr(p), len(o.openstream(p).read()), "
+                                                      "hashlib.md5(o.openstream(p).read()).hexdigest())\n",
+                                                      {path}, {.TimeoutMs = 60000});
+        ASSERT_TRUE(PeerSucceeded(python));
+        const QString listing = QString::fromUtf8(python.Out);
         for (const auto& [name, data] : SampleStreams()) {
             QString shown = name;
             shown.replace(QChar(6), QStringLiteral("\\x06"));

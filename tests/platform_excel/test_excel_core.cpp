@@ -563,9 +563,9 @@ TEST_F(ExcelCore, MvxlDumpsAndBuildsTheJsonForm) {
     WriteAll(Path("form.json"), Form);
     TProcessResult R = RunProgram(ToolPath(QStringLiteral("mvxl")),
                                   {QStringLiteral("build"), Path("form.json"), Path("m.xlsx")});
-    ASSERT_EQ(R.ExitCode, 0) << R.Err.constData();
+    ASSERT_TRUE(PeerSucceeded(R));
     R = RunProgram(ToolPath(QStringLiteral("mvxl")), {QStringLiteral("dump"), Path("m.xlsx")});
-    ASSERT_EQ(R.ExitCode, 0) << R.Err.constData();
+    ASSERT_TRUE(PeerSucceeded(R));
     const QJsonObject Dump = QJsonDocument::fromJson(R.Out).object();
     const QJsonArray Sheets = Dump[QStringLiteral("sheets")].toArray();
     ASSERT_EQ(Sheets.size(), 2);
@@ -584,7 +584,7 @@ TEST_F(ExcelCore, MvxlDumpsAndBuildsTheJsonForm) {
         "tables":[{"name":"tbl_Kavels","ref":"A1:B3","columns":["ID","Lift"]}]}]})J");
     R = RunProgram(ToolPath(QStringLiteral("mvxl")),
                    {QStringLiteral("build"), Path("t.json"), Path("t.xlsx")});
-    ASSERT_EQ(R.ExitCode, 0) << R.Err.constData();
+    ASSERT_TRUE(PeerSucceeded(R));
     R = RunProgram(ToolPath(QStringLiteral("mvxl")), {QStringLiteral("dump"), Path("t.xlsx")});
     const QJsonObject Kavels =
         QJsonDocument::fromJson(R.Out).object()[QStringLiteral("sheets")].toArray()[0].toObject();
@@ -595,7 +595,7 @@ TEST_F(ExcelCore, MvxlDumpsAndBuildsTheJsonForm) {
               (QJsonObject{{"ref", "D1"}, {"t", "n"}, {"v", 7}, {"f", "SUM(tbl_Kavels[Lift])"}}));
 
     R = RunProgram(ToolPath(QStringLiteral("mvxl")), {QStringLiteral("dump"), Path("nothing.xlsx")});
-    EXPECT_EQ(R.ExitCode, 2);
+    EXPECT_TRUE(PeerSucceeded(R, 2));
     EXPECT_FALSE(R.Err.isEmpty());
     WriteAll(Path("junk.xlsx"), "not a zip");
     EXPECT_EQ(

@@ -1,4 +1,5 @@
 #include "ExcelTestSupport.h"
+#include "Processes.h"
 
 #include <QDir>
 
@@ -28,8 +29,9 @@ bool ConvertToCsv(const QString& AFolder, const QStringList& AFiles, QString& AE
             QStringLiteral("--outdir"), AFolder} +
             AFiles,
         {.TimeoutMs = 240000});
-    AError = QString::fromUtf8(R.Err);
-    return R.ExitCode == 0;
+    const testing::AssertionResult Converted = PeerSucceeded(R);
+    AError = Converted ? QString::fromUtf8(R.Err) : QString::fromUtf8(Converted.message());
+    return bool(Converted);
 }
 
 struct TCsv {

@@ -33,18 +33,20 @@ TEST(ProtectedWorkbooks, PasswordKeptOnSaveAndCheckedOnOpen) {
     // Encrypt it with mvxl (the template build path), then open it with the engine.
     const QString protectedPath = dir.filePath("protected.xlsx");
     const TProcessResult dump = RunProgram(ToolPath("mvxl"), {"dump", plainPath});
-    ASSERT_EQ(dump.ExitCode, 0) << dump.Err.constData();
-    QFile spec(dir.filePath("spec.json"));
-    ASSERT_TRUE(spec.open(QIODevice::WriteOnly));
-    spec.write(dump.Out);
-    spec.close();
+    ASSERT_TRUE(PeerSucceeded(dump));
+    // The dump is the JSON source that a build reads, as the templates' sources are.
+    QFile source(dir.filePath("plain-source.json"));
+    ASSERT_TRUE(source.open(QIODevice::WriteOnly));
+    source.write(dump.Out);
+    source.close();
     const TProcessResult build =
-        RunProgram(ToolPath("mvxl"), {"build", spec.fileName(), protectedPath, "--password", kPassword});
-    ASSERT_EQ(build.ExitCode, 0) << build.Err.constData();
+        RunProgram(ToolPath("mvxl"), {"build", source.fileName(), protectedPath, "--password", kPassword});
+    ASSERT_TRUE(PeerSucceeded(build));
 
     EXPECT_THROW(excel.Workbooks().Open(protectedPath, "wrong"), EExcelWrongPassword);
     EXPECT_THROW(excel.Workbooks().Open(protectedPath), EExcelWrongPassword);
-    EXPECT_EQ(RunProgram(ToolPath("mvxl"), {"dump", protectedPath, "--password", "wrong"}).ExitCode, 3);
+    EXPECT_TRUE(
+        PeerSucceeded(RunProgram(ToolPath("mvxl"), {"dump", protectedPath, "--password", "wrong"}), 3));
 
     Workbook wb = excel.Workbooks().Open(protectedPath, kPassword);
     EXPECT_TRUE(wb.HasPassword());

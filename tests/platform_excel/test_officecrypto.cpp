@@ -223,7 +223,7 @@ TEST(OfficeCryptoInterop, MsoffcryptoDecryptsWhatWeEncrypt) {
         QFile::remove(dir.filePath("plain.zip"));
         const TProcessResult right =
             RunPythonScript(script, {dir.filePath(name), dir.filePath("plain.zip"), kUnicodePassword});
-        ASSERT_EQ(right.ExitCode, 0) << name << right.Err.toStdString();
+        ASSERT_TRUE(PeerSucceeded(right)) << name;
         EXPECT_EQ(ReadAll(dir.filePath("plain.zip")), plain) << name;
         const TProcessResult wrong =
             RunPythonScript(script, {dir.filePath(name), dir.filePath("x.zip"), "not it"});

@@ -1,4 +1,5 @@
 #include "GTestQt.h"
+#include "Processes.h"
 #include "Unit_ExcelErrors.h"
 #include "Unit_OfficeCrypto.h"
 
@@ -16,14 +17,10 @@ TEST(OfficeCryptoInterop, LibreOfficeOpensWhatWeEncrypt) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString plainPath = dir.filePath("plain.xlsx");
-    QProcess openpyxl;
-    openpyxl.start("/usr/bin/python3", {"-c",
-                                        "import openpyxl,sys\n"
-                                        "wb=openpyxl.Workbook(); ws=wb.active; ws.title='Kavels'\n"
-                                        "ws['A1']='Zoë'; ws['B1']=12.5; wb.save(sys.argv[1])\n",
-                                        plainPath});
-    ASSERT_TRUE(openpyxl.waitForFinished(60000));
-    ASSERT_EQ(openpyxl.exitCode(), 0) << openpyxl.readAllStandardError().toStdString();
+    ASSERT_TRUE(PeerSucceeded(RunPythonScript("import openpyxl,sys\n"
+                                              "wb=openpyxl.Workbook(); ws=wb.active; ws.title='Kavels'\n"
+                                              "ws['A1']='Zoë'; ws['B1']=12.5; wb.save(sys.argv[1])\n",
+                                              {plainPath}, {.TimeoutMs = 60000})));
     QFile plainFile(plainPath);
     ASSERT_TRUE(plainFile.open(QIODevice::ReadOnly));
     const QByteArray plain = plainFile.readAll();
@@ -39,15 +36,13 @@ TEST(OfficeCryptoInterop, LibreOfficeOpensWhatWeEncrypt) {
 
     const QString script = QDir(qEnvironmentVariable("MERVALO_SOURCE_DIR", QDir::currentPath() + "/../.."))
                                .filePath("tests/platform_excel/data/crypto/lo_open.py");
-    QProcess office;
-    office.start("/usr/bin/python3", {script});
-    ASSERT_TRUE(office.waitForStarted());
-    office.write((encryptedPath + "\t" + password + "\n" + encryptedPath + "\tQorvt_K584!\n").toUtf8());
-    office.closeWriteChannel();
-    if (!office.waitForFinished(180000)) office.kill();
-    const QStringList answers =
-        QString::fromUtf8(office.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-    ASSERT_EQ(answers.size(), 2) << office.readAllStandardError().toStdString();
+    const TProcessResult office = RunPeer(
+        QStringLiteral("LibreOffice (lo_open.py)"), SystemPython(), {script},
+        {.Input = (encryptedPath + "\t" + password + "\n" + encryptedPath + "\tQorvt_K584!\n").toUtf8(),
+         .TimeoutMs = 180000});
+    ASSERT_TRUE(PeerSucceeded(office));
+    const QStringList answers = QString::fromUtf8(office.Out).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(answers.size(), 2) << office.Err.toStdString();
     EXPECT_EQ(answers[0], QStringLiteral("OPENED Kavels Zoë 12.5"));
     EXPECT_EQ(answers[1], QStringLiteral("REFUSED"));
 }

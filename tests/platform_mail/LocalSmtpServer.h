@@ -3,13 +3,13 @@
 // with a certificate authority made for the run: one port offering STARTTLS, one with
 // TLS from the first byte, one plain without login, one STARTTLS with a certificate
 // for another host. Every accepted message lands in the "out" folder.
+#include "Processes.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -38,29 +38,30 @@ public:
     // Empty when every server listens, else why not.
     QString Start(const QString& AUser, const QString& APassword) {
         QDir().mkpath(Path("out"));
-        if (!MakeCertificates()) return "the test certificates could not be made";
+        if (const QString problem = MakeCertificates(); !problem.isEmpty())
+            return "the test certificates could not be made: " + problem;
         StartTlsPort = FreePort();
         ImplicitPort = FreePort();
         PlainPort = FreePort();
         OtherHostPort = FreePort();
-        FServer = std::make_unique<QProcess>();
-        FServer->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        FServer->start(
-            Python(),
-            {Script("smtp_server.py"), "--outdir", Path("out"), "--cert", Path("localhost.pem"), "--key",
-             Path("localhost.key"), "--othercert", Path("otherhost.invalid.pem"), "--otherkey",
-             Path("otherhost.invalid.key"), "--user", AUser, "--password", APassword, "--ports",
-             QString("%1,%2,%3,%4").arg(StartTlsPort).arg(ImplicitPort).arg(PlainPort).arg(OtherHostPort)});
-        while (FServer->waitForReadyRead(20000))
-            if (FServer->readAll().contains("READY")) return {};
-        return "the test SMTP servers did not start";
+        // It runs until its input closes.
+        FServer = std::make_unique<TPeer>(
+            "the test SMTP server (smtp_server.py)", Python(),
+            QStringList{
+                Script("smtp_server.py"), "--outdir", Path("out"), "--cert", Path("localhost.pem"), "--key",
+                Path("localhost.key"), "--othercert", Path("otherhost.invalid.pem"), "--otherkey",
+                Path("otherhost.invalid.key"), "--user", AUser, "--password", APassword, "--ports",
+                QString("%1,%2,%3,%4").arg(StartTlsPort).arg(ImplicitPort).arg(PlainPort).arg(OtherHostPort)},
+            TProcessOptions{.KeepInputOpen = true});
+        if (!FServer->Start()) return QString::fromStdString(FServer->Result().Failure);
+        while (FServer->Process().waitForReadyRead(20000))
+            if (FServer->Process().readAllStandardOutput().contains("READY")) return {};
+        return QString::fromStdString(FServer->Stop().ExitMessage()) + " without saying READY";
     }
 
     void Stop() {
         if (!FServer) return;
-        FServer->closeWriteChannel();
-        if (!FServer->waitForFinished(10000)) FServer->kill();
-        FServer->waitForFinished(5000);
+        FServer->Stop();
         FServer.reset();
     }
 
@@ -75,10 +76,10 @@ public:
     // A received message as a mail program decodes it (read_eml.py), with its envelope
     // recipients under "envelope".
     QJsonObject Read(const QString& AName) const {
-        QProcess p;
-        p.start(Python(), {Script("read_eml.py"), Path("out/" + AName)});
-        p.waitForFinished(30000);
-        QJsonObject mail = QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+        const TProcessResult p = RunPeer("the mail reader (read_eml.py)", Python(),
+                                         {Script("read_eml.py"), Path("out/" + AName)}, {.TimeoutMs = 30000});
+        EXPECT_TRUE(PeerSucceeded(p));
+        QJsonObject mail = QJsonDocument::fromJson(p.Out).object();
         QFile env(Path("out/" + QString(AName).replace(".eml", ".env")));
         if (env.open(QIODevice::ReadOnly)) {
             const QStringList lines = QString::fromUtf8(env.readAll()).split('\n', Qt::SkipEmptyParts);
@@ -97,30 +98,33 @@ private:
     static QString Script(const QString& AName) {
         return qEnvironmentVariable("MERVALO_SOURCE_DIR") + "/tests/platform_mail/" + AName;
     }
-    bool OpenSsl(const QStringList& AArgs) const {
-        QProcess p;
-        p.setWorkingDirectory(FDir.path());
-        p.start("openssl", AArgs);
-        return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    // Empty when openssl made what AArgs ask; otherwise why not.
+    QString OpenSsl(const QStringList& AArgs) const {
+        const testing::AssertionResult made = PeerSucceeded(
+            RunProgram("openssl", AArgs, {.TimeoutMs = 60000, .WorkingDirectory = FDir.path()}));
+        return made ? QString() : QString::fromUtf8(made.message());
     }
-    bool MakeCertificates() const {
-        if (!OpenSsl({"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "ca.key", "-out", "ca.pem",
-                      "-days", "2", "-subj", "/CN=Mervalo Test CA"}))
-            return false;
+    QString MakeCertificates() const {
+        if (QString problem = OpenSsl({"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "ca.key",
+                                       "-out", "ca.pem", "-days", "2", "-subj", "/CN=Mervalo Test CA"});
+            !problem.isEmpty())
+            return problem;
         for (const QString name : {"localhost", "otherhost.invalid"}) {
             QFile ext(Path(name + ".ext"));
-            if (!ext.open(QIODevice::WriteOnly)) return false;
+            if (!ext.open(QIODevice::WriteOnly)) return ext.fileName() + ": " + ext.errorString();
             ext.write(("subjectAltName=DNS:" + name + "\n").toUtf8());
             ext.close();
-            if (!OpenSsl({"req", "-newkey", "rsa:2048", "-nodes", "-keyout", name + ".key", "-out",
-                          name + ".csr", "-subj", "/CN=" + name}) ||
-                !OpenSsl({"x509", "-req", "-in", name + ".csr", "-CA", "ca.pem", "-CAkey", "ca.key",
-                          "-CAcreateserial", "-out", name + ".pem", "-days", "2", "-extfile", name + ".ext"}))
-                return false;
+            QString problem = OpenSsl({"req", "-newkey", "rsa:2048", "-nodes", "-keyout", name + ".key",
+                                       "-out", name + ".csr", "-subj", "/CN=" + name});
+            if (problem.isEmpty())
+                problem = OpenSsl({"x509", "-req", "-in", name + ".csr", "-CA", "ca.pem", "-CAkey", "ca.key",
+                                   "-CAcreateserial", "-out", name + ".pem", "-days", "2", "-extfile",
+                                   name + ".ext"});
+            if (!problem.isEmpty()) return problem;
         }
-        return true;
+        return {};
     }
 
     QTemporaryDir FDir;
-    std::unique_ptr<QProcess> FServer;
+    std::unique_ptr<TPeer> FServer;
 };

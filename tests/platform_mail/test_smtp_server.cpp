@@ -2,6 +2,7 @@
 // with a certificate authority made for this run. The servers start once for
 // the whole program.
 #include "GTestQt.h"
+#include "Processes.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -214,21 +215,18 @@ TEST_F(SmtpServers, TheCommandLineToolSendsAndReportsFailures) {
         "send",         "--server",        "localhost", "--cafile",    Path("ca.pem"), "--user",
         kUser,          "--password-file", pwd,         "--from",      kUser,          "--to",
         "a@example.be", "--subject",       "T",         "--body-file", body,           "--log"};
-    QProcess p;
-    p.start(tool, common + QStringList{"--port", QString::number(ImplicitPort)});
-    ASSERT_TRUE(p.waitForFinished(30000));
-    const QByteArray log = p.readAllStandardError();
-    EXPECT_EQ(p.exitCode(), 0) << log.constData();
-    EXPECT_FALSE(log.contains(kPassword.toUtf8()));
+    const TProcessOptions options{.TimeoutMs = 30000};
+    const TProcessResult sent =
+        RunProgram(tool, common + QStringList{"--port", QString::number(ImplicitPort)}, options);
+    EXPECT_TRUE(PeerSucceeded(sent));
+    EXPECT_FALSE(sent.Err.contains(kPassword.toUtf8()));
     EXPECT_EQ(Received().size(), 1);
 
-    p.start(tool, common + QStringList{"--port", QString::number(PlainPort), "--tls-mode", "starttls"});
-    ASSERT_TRUE(p.waitForFinished(30000));
-    EXPECT_EQ(p.exitCode(), 2);
-    EXPECT_TRUE(p.readAllStandardError().contains("STARTTLS"));
+    const TProcessResult plain = RunProgram(
+        tool, common + QStringList{"--port", QString::number(PlainPort), "--tls-mode", "starttls"}, options);
+    EXPECT_TRUE(PeerSucceeded(plain, 2));
+    EXPECT_TRUE(plain.Err.contains("STARTTLS"));
 
-    p.start(tool, {"send", "--server", "localhost"});
-    ASSERT_TRUE(p.waitForFinished(30000));
-    EXPECT_EQ(p.exitCode(), 2);
+    EXPECT_TRUE(PeerSucceeded(RunProgram(tool, {"send", "--server", "localhost"}, options), 2));
     EXPECT_EQ(Received().size(), 1);
 }

@@ -1,14 +1,20 @@
 #include "GTestQt.h"
 #include "Processes.h"
+#include "Unit_MessageService.h"
 #include "Unit_SingleInstance.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSysInfo>
 #include <QTemporaryDir>
+#include <vector>
 
+// A socket file's path holds 107 bytes: a lock folder deeper than that still wakes the
+// running copy, as a build or runtime folder of a deep clone does.
 TEST(SingleInstance, TheLockDecidesAndTheRunningCopyIsWoken) {
     int argc = 1;
     char name[] = "test";
@@ -16,26 +22,33 @@ TEST(SingleInstance, TheLockDecidesAndTheRunningCopyIsWoken) {
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     const QString guardName = "Global\\Mervalo.Mutex_2026";
+    const QString deep =
+        dir.filePath(QString(60, QLatin1Char('d')) + QLatin1Char('/') + QString(60, QLatin1Char('e')) +
+                     QLatin1Char('/') + QString(60, QLatin1Char('f')));
+    for (const QString& folder : {dir.path(), deep}) {
+        SCOPED_TRACE(folder.size());
+        TSingleInstanceGuard first(guardName, folder);
+        ASSERT_TRUE(first.CheckSingleInstance());
+        EXPECT_FALSE(first.Unguarded());
+        EXPECT_EQ(first.Problem(), QString());
+        int activations = 0;
+        ASSERT_TRUE(first.Listen([&] { ++activations; }));
 
-    TSingleInstanceGuard first(guardName, dir.path());
-    ASSERT_TRUE(first.CheckSingleInstance());
-    int activations = 0;
-    ASSERT_TRUE(first.Listen([&] { ++activations; }));
-
-    // The second copy is another process: a lock only counts against another process.
-    QProcess child;
-    QProcessEnvironment env = ChildTestEnvironment();
-    env.insert("MV_GUARD_DIR", dir.path());
-    child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=SingleInstanceChild.*"});
-    QElapsedTimer timer;
-    timer.start();
-    while (child.state() != QProcess::NotRunning && timer.elapsed() < 10000) {
-        app.processEvents(QEventLoop::AllEvents, 50);
+        // The second copy is another process: a lock only counts against another process.
+        QProcessEnvironment env = ChildTestEnvironment();
+        env.insert("MV_GUARD_DIR", folder);
+        TPeer child(QStringLiteral("the second copy"), QCoreApplication::applicationFilePath(),
+                    {"--gtest_filter=SingleInstanceChild.*"}, {.TimeoutMs = 10000, .Environment = env});
+        ASSERT_TRUE(child.Start()) << child.Result().Failure;
+        QElapsedTimer timer;
+        timer.start();
+        while (child.Running() && timer.elapsed() < 10000) {
+            app.processEvents(QEventLoop::AllEvents, 50);
+        }
+        app.processEvents(QEventLoop::AllEvents, 200);
+        EXPECT_TRUE(PeerSucceeded(child.Finish()));
+        EXPECT_EQ(activations, 1);
     }
-    app.processEvents(QEventLoop::AllEvents, 200);
-    EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardOutput().toStdString();
-    EXPECT_EQ(activations, 1);
 }
 
 TEST(SingleInstanceChild, SecondCopyEnds) {
@@ -47,6 +60,48 @@ TEST(SingleInstanceChild, SecondCopyEnds) {
     EXPECT_FALSE(second.CheckSingleInstance());
 }
 
+// A lock folder that cannot hold the lock stops nobody: the next folder serves, or start-up
+// goes on unguarded with a box that names each folder and why it failed. The folder is left
+// as it was.
+TEST(SingleInstance, AFolderThatCannotHoldTheLockIsNamedWithItsReason) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("een-bestand"));
+    {
+        QFile made(file);
+        ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+    }
+    struct TCase {
+        QString Folder;
+        QString Reason;
+    };
+    const std::vector<TCase> cases = {
+        {file, QStringLiteral("%1 is geen map: de vergrendeling van Mervalo kan er niet in.").arg(file)},
+        {file + QStringLiteral("/run"),
+         QStringLiteral("De map %1/run voor de vergrendeling van Mervalo bestaat niet en kan niet worden "
+                        "aangemaakt.")
+             .arg(file)},
+        // Not writable even for root; the system's reason follows.
+        {QStringLiteral("/proc"),
+         QStringLiteral("In de map /proc kon de vergrendeling van Mervalo niet worden "
+                        "geschreven (")},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Folder.toStdString());
+        TScriptedMessageService messages;
+        TSingleInstanceGuard guard(QStringLiteral("Global\\Mervalo.Mutex_2026"), c.Folder);
+        EXPECT_TRUE(guard.CheckSingleInstance());
+        EXPECT_TRUE(guard.Unguarded());
+        EXPECT_TRUE(guard.Problem().startsWith(c.Reason)) << guard.Problem().toStdString();
+        EXPECT_FALSE(guard.Listen([] {}));
+        ReportSingleInstanceProblem(guard);
+        ASSERT_EQ(messages.Requests().size(), 1);
+        EXPECT_EQ(messages.Requests()[0].Kind, mtWarning);
+        EXPECT_TRUE(messages.Requests()[0].Text.startsWith(guard.Problem()));
+        EXPECT_TRUE(QFileInfo(file).isFile());
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("een-bestand")});
+    }
+}
 namespace {
 void WriteLock(const QString& APath, const QByteArray& AContent) {
     QFile file(APath);

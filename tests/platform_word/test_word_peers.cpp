@@ -58,7 +58,7 @@ out["footer"] = [p.text for p in d.sections[0].footer.paragraphs]
 print(json.dumps(out))
 )";
     const TProcessResult Run = RunPythonScript(QString::fromUtf8(Script), {Path});
-    ASSERT_EQ(Run.ExitCode, 0) << Run.Err.toStdString();
+    ASSERT_TRUE(PeerSucceeded(Run));
     const QByteArray& Out = Run.Out;
     const QJsonObject Peer = QJsonDocument::fromJson(Out).object();
     const QJsonObject Ours = DocumentToJson(Document::Open(Path));
@@ -108,7 +108,7 @@ TEST(WordPeers, LibreOfficeConvertsEveryFileTheEngineWrites) {
         const QString Pdf = Dir.filePath(Name + QStringLiteral(".pdf"));
         Office().ExportAsFixedFormat(Doc, Pdf);
         const TProcessResult Run = RunProgram(QStringLiteral("pdftotext"), {Pdf, QStringLiteral("-")});
-        ASSERT_EQ(Run.ExitCode, 0) << Name.toStdString();
+        ASSERT_TRUE(PeerSucceeded(Run)) << Name.toStdString();
         const QByteArray& Text = Run.Out;
         if (Name == QLatin1String("edited")) {
             EXPECT_TRUE(Text.contains("Résidence Zonneveld")) << Text.toStdString();

@@ -1,4 +1,5 @@
 #include "GeneratedYear.h"
+#include "Processes.h"
 #include "Unit_Eigenaars.h"
 #include "Unit_Facturen.h"
 #include "Unit_GrootBoek.h"
@@ -132,11 +133,8 @@ TEST_F(WorkbookFixture, TheDemoFolderLoadsAsAFiscalYear) {
     const QString tool = qEnvironmentVariable("MERVALO_TOOLS_DIR") + "/mvdemo";
     ASSERT_TRUE(QFileInfo::exists(tool)) << "the build made no " << tool.toStdString();
     Config->SetDBFolder(Root() + "/demo/Database");
-    QProcess demo;
-    demo.start(tool,
-               {DBFolder(), "--templates", BuiltTemplates(), "--password", Config->DataWorkbookPassword()});
-    ASSERT_TRUE(demo.waitForFinished(120000));
-    ASSERT_EQ(demo.exitCode(), 0) << demo.readAllStandardError().toStdString();
+    ASSERT_TRUE(PeerSucceeded(RunProgram(
+        tool, {DBFolder(), "--templates", BuiltTemplates(), "--password", Config->DataWorkbookPassword()})));
 
     TVME& vme = ActiveAssociation("VME Residentie Zonneweg");
     vme.SetIBANZicht("BE68539007547034");
@@ -154,7 +152,5 @@ TEST_F(WorkbookFixture, TheDemoFolderLoadsAsAFiscalYear) {
     EXPECT_TRUE(Messages.Requests().isEmpty());
     ExpectARealAssociation(Context);
 
-    demo.start(tool, {DBFolder()});
-    ASSERT_TRUE(demo.waitForFinished(120000));
-    EXPECT_EQ(demo.exitCode(), 0) << "a second run leaves the folder as it is";
+    EXPECT_TRUE(PeerSucceeded(RunProgram(tool, {DBFolder()}))) << "a second run leaves the folder as it is";
 }

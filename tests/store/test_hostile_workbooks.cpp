@@ -1,6 +1,7 @@
 // Workbooks a user changed in a spreadsheet, and texts an outsider chose: each is loaded
 // and saved through the program's own year load and save, and an independent reader
 // (openpyxl) then looks at the file.
+#include "Processes.h"
 #include "Unit_ExcelConnection.h"
 #include "Unit_Facturen.h"
 #include "Unit_GrootBoek.h"
@@ -27,13 +28,11 @@ const QString cPassword = QStringLiteral("hostile;2025");
 // after msoffcrypto decrypted an encrypted file: "Sheet!A1" -> [type, value]. Type "f"
 // is a formula, "s" a text.
 QJsonObject CellsWithPeer(const QString& APath) {
-    QProcess peer;
-    peer.start(QStringLiteral("/usr/bin/python3"), {qEnvironmentVariable("MERVALO_SOURCE_DIR") +
-                                                        QStringLiteral("/tests/store/data/read_tables.py"),
-                                                    QStringLiteral("--cells"), APath, cPassword});
-    peer.waitForFinished(120000);
-    EXPECT_EQ(peer.exitCode(), 0) << peer.readAllStandardError().toStdString();
-    return QJsonDocument::fromJson(peer.readAllStandardOutput()).object();
+    const TProcessResult peer = RunPythonFile(QStringLiteral("openpyxl after msoffcrypto (read_tables.py)"),
+                                              QStringLiteral("tests/store/data/read_tables.py"),
+                                              {QStringLiteral("--cells"), APath, cPassword});
+    EXPECT_TRUE(PeerSucceeded(peer));
+    return QJsonDocument::fromJson(peer.Out).object();
 }
 
 const QStringList cHostileTexts = {QStringLiteral("=1+1"),

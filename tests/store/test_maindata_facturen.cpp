@@ -1,3 +1,4 @@
+#include "Processes.h"
 #include "test_maindata_fixture.h"
 
 #include "Unit_Dagboeken.h"
@@ -283,14 +284,11 @@ std::vector<QJsonObject> InvoiceRowsWithPeer(const Workbook& AWorkbook) {
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(AWorkbook.SaveToBytes(false));
     file.close();
-    QProcess peer;
-    peer.start(QStringLiteral("/usr/bin/python3"), {qEnvironmentVariable("MERVALO_SOURCE_DIR") +
-                                                        QStringLiteral("/tests/store/data/read_tables.py"),
-                                                    path});
-    peer.waitForFinished(60000);
-    EXPECT_EQ(peer.exitCode(), 0) << peer.readAllStandardError().toStdString();
-    const QJsonObject table =
-        QJsonDocument::fromJson(peer.readAllStandardOutput())["tables"]["tbl_Facturen"].toObject();
+    const TProcessResult peer =
+        RunPythonFile(QStringLiteral("openpyxl (read_tables.py)"),
+                      QStringLiteral("tests/store/data/read_tables.py"), {path}, {.TimeoutMs = 60000});
+    EXPECT_TRUE(PeerSucceeded(peer));
+    const QJsonObject table = QJsonDocument::fromJson(peer.Out)["tables"]["tbl_Facturen"].toObject();
     const QJsonArray header = table["header"].toArray();
     std::vector<QJsonObject> rows;
     for (const QJsonValue row : table["rows"].toArray()) {

@@ -122,21 +122,20 @@ assert len(owners) >= 15, owners
 print('ok')
 )");
     const TProcessResult peer = RunPythonScript(script, {mainPath, paymentsPath}, {.MergeChannels = true});
-    EXPECT_EQ(peer.ExitCode, 0) << peer.Out.toStdString();
+    EXPECT_TRUE(PeerSucceeded(peer)) << peer.Out.toStdString();
 
     // LibreOffice recomputes the class totals of row 3 of the lots sheet.
     QTemporaryDir profile;
-    QProcess office;
-    office.setProcessChannelMode(QProcess::MergedChannels);
-    office.start(
-        QStringLiteral("soffice"),
+    const TProcessResult office = RunPeer(
+        QStringLiteral("LibreOffice"), QStringLiteral("soffice"),
         {QStringLiteral("-env:UserInstallation=file://") + profile.path(), QStringLiteral("--headless"),
          QStringLiteral("--convert-to"),
          QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,1"),
-         QStringLiteral("--outdir"), dir.path(), mainPath});
-    ASSERT_TRUE(office.waitForFinished(180000));
+         QStringLiteral("--outdir"), dir.path(), mainPath},
+        {.TimeoutMs = 180000});
+    ASSERT_TRUE(PeerSucceeded(office));
     const QString csv = dir.filePath(QStringLiteral("DB_MainData-Kavels.csv"));
-    ASSERT_TRUE(QFileInfo::exists(csv)) << QString::fromUtf8(office.readAll()).toStdString();
+    ASSERT_TRUE(QFileInfo::exists(csv)) << office.Out.toStdString() << office.Err.toStdString();
     QFile file(csv);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QStringList rows = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));

@@ -1,3 +1,4 @@
+#include "Processes.h"
 #include "Unit_Errors.h"
 #include "Unit_ExcelConnection.h"
 #include "Unit_RekeningList.h"
@@ -193,15 +194,12 @@ TEST_F(RekeningDBTest, APublicCopyLeavesOutWhatIsNotPublic) {
     ASSERT_TRUE(QFileInfo::exists(copy));
     EXPECT_EQ(Excel.Workbooks().Count(), 1) << "the copy's workbook is closed";
 
-    QProcess peer;
-    peer.start("/usr/bin/python3",
-               {"-c",
-                "import openpyxl,sys; b=openpyxl.load_workbook(open(sys.argv[1],'rb')); s=b.active;"
-                "print(b.sheetnames, s.max_column, s['B6'].value)",
-                copy});
-    ASSERT_TRUE(peer.waitForFinished(60000));
-    EXPECT_EQ(peer.readAllStandardOutput().trimmed(), "['ZichtRekening'] 7 B-1")
-        << peer.readAllStandardError().toStdString();
+    const TProcessResult peer =
+        RunPythonScript("import openpyxl,sys; b=openpyxl.load_workbook(open(sys.argv[1],'rb')); s=b.active;"
+                        "print(b.sheetnames, s.max_column, s['B6'].value)",
+                        {copy}, {.TimeoutMs = 60000});
+    ASSERT_TRUE(PeerSucceeded(peer));
+    EXPECT_EQ(peer.Out.trimmed(), "['ZichtRekening'] 7 B-1");
 }
 
 TEST_F(RekeningDBTest, NextYearSavingsAreReadOnlyWhileTheYearIsProvisionallyClosed) {

@@ -1,6 +1,7 @@
 // The central save over the real workbook slots: a whole year saved to its files, the
 // workbooks closed and opened again, and every register read back equal.
 #include "GeneratedYear.h"
+#include "Processes.h"
 #include "workbook_fixture.h"
 
 #include "Unit_ExcelJson.h"
@@ -55,13 +56,12 @@ protected:
 
     // The tables of a saved file as openpyxl reads them (after msoffcrypto when encrypted).
     QJsonObject TableShapes(const QString& APath) {
-        QProcess peer;
-        peer.start("/usr/bin/python3",
-                   {qEnvironmentVariable("MERVALO_SOURCE_DIR") + "/tests/store/data/tables/table_shapes.py",
-                    APath, Config->DataWorkbookPassword()});
-        peer.waitForFinished(60000);
-        EXPECT_EQ(peer.exitCode(), 0) << peer.readAllStandardError().toStdString();
-        return QJsonDocument::fromJson(peer.readAllStandardOutput()).object();
+        const TProcessResult peer =
+            RunPythonFile(QStringLiteral("openpyxl (table_shapes.py)"),
+                          QStringLiteral("tests/store/data/tables/table_shapes.py"),
+                          {APath, Config->DataWorkbookPassword()}, {.TimeoutMs = 60000});
+        EXPECT_TRUE(PeerSucceeded(peer));
+        return QJsonDocument::fromJson(peer.Out).object();
     }
 };
 

@@ -2,6 +2,7 @@
 // The store's fixture with the spreadsheet engine: one application, a program context
 // with an association and the workbook slots, small workbooks made on the spot, and the
 // debug output of the code under test collected.
+#include "Processes.h"
 #include "Unit_ExcelConnection.h"
 #include "Unit_ProgramContext.h"
 #include "Unit_VME.h"
@@ -70,14 +71,12 @@ protected:
     // The tables of a saved workbook as openpyxl reads them after msoffcrypto decrypted
     // the file (tests/store/data/read_tables.py); empty when the peer failed.
     QJsonObject ReadTablesWithPeer(const QString& APath) {
-        QProcess peer;
-        peer.start("/usr/bin/python3",
-                   {qEnvironmentVariable("MERVALO_SOURCE_DIR") + "/tests/store/data/read_tables.py", APath,
-                    Config->DataWorkbookPassword()});
-        peer.waitForFinished(60000);
-        const QByteArray out = peer.readAllStandardOutput();
-        EXPECT_EQ(peer.exitCode(), 0) << peer.readAllStandardError().toStdString();
-        return QJsonDocument::fromJson(out).object().value("tables").toObject();
+        const TProcessResult peer =
+            RunPythonFile(QStringLiteral("openpyxl after msoffcrypto (read_tables.py)"),
+                          QStringLiteral("tests/store/data/read_tables.py"),
+                          {APath, Config->DataWorkbookPassword()}, {.TimeoutMs = 60000});
+        EXPECT_TRUE(PeerSucceeded(peer));
+        return QJsonDocument::fromJson(peer.Out).object().value("tables").toObject();
     }
     // An association with one fiscal year, active.
     TVME& ActiveAssociation(const QString& AName = "VME Zonneweg") {

@@ -5,6 +5,7 @@
 #include "TemplateJson.h"
 
 #include "GTestQt.h"
+#include "Processes.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -28,26 +29,8 @@ QString BuiltPath(const QString& ABaseName) {
     return qEnvironmentVariable("MERVALO_BIN_DIR") + "/" + folder + "/" + ABaseName + ".xlsx";
 }
 
-struct DumpResult {
-    int ExitCode = -1;
-    QByteArray Out;
-    QByteArray Err;
-};
-
-DumpResult Dump(const QString& AFile, const QStringList& AExtra) {
-    QProcess process;
-    process.start(MvxlPath(), QStringList{"dump", AFile} + AExtra);
-    DumpResult result;
-    if (!process.waitForFinished(60000)) {
-        process.kill();
-        process.waitForFinished();
-        result.Err = "mvxl dump did not finish";
-        return result;
-    }
-    result.ExitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    result.Out = process.readAllStandardOutput();
-    result.Err = process.readAllStandardError();
-    return result;
+TProcessResult Dump(const QString& AFile, const QStringList& AExtra) {
+    return RunProgram(MvxlPath(), QStringList{"dump", AFile} + AExtra, {.TimeoutMs = 60000});
 }
 
 QStringList PasswordArgs() {
@@ -88,8 +71,8 @@ void ExpectSameSheet(const Sheet& ASource, const Sheet& ABuilt) {
 } // namespace
 
 TEST_P(BuiltWorkbook, HoldsItsSource) {
-    const DumpResult dump = Dump(BuiltPath(GetParam()), PasswordArgs());
-    ASSERT_EQ(dump.ExitCode, 0) << dump.Err.toStdString();
+    const TProcessResult dump = Dump(BuiltPath(GetParam()), PasswordArgs());
+    ASSERT_TRUE(PeerSucceeded(dump));
     const Workbook built = ParseWorkbook(dump.Out);
     ASSERT_TRUE(built.Problems.isEmpty()) << built.Problems.join("\n").toStdString();
     const Workbook source = LoadTemplateSource(GetParam());
@@ -100,8 +83,8 @@ TEST_P(BuiltWorkbook, HoldsItsSource) {
 
 TEST_P(BuiltWorkbook, OpensOnlyWithThePassword) {
     if (!MERVALO_TEMPLATES_ENCRYPTED) GTEST_SKIP() << "templates are built without a password";
-    EXPECT_EQ(Dump(BuiltPath(GetParam()), {}).ExitCode, 3);
-    EXPECT_EQ(Dump(BuiltPath(GetParam()), {"--password", "wrong"}).ExitCode, 3);
+    EXPECT_TRUE(PeerSucceeded(Dump(BuiltPath(GetParam()), {}), 3));
+    EXPECT_TRUE(PeerSucceeded(Dump(BuiltPath(GetParam()), {"--password", "wrong"}), 3));
 }
 
 INSTANTIATE_TEST_SUITE_P(AllWorkbooks, BuiltWorkbook,

@@ -4,51 +4,20 @@ it beside the program, and prints "read-only" or "writable".
 
 Usage: lo_read_only.py <workbook> <password>
 """
-import os, shutil, subprocess, sys, tempfile, time, uno
-from com.sun.star.beans import PropertyValue
-
-
-def prop(name, value):
-    p = PropertyValue()
-    p.Name = name
-    p.Value = value
-    return p
+import os, sys
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../common"))
+from headless_office import HeadlessOffice, run
 
 
 def main():
-    path, password = os.path.abspath(sys.argv[1]), sys.argv[2]
-    profile = tempfile.mkdtemp()
-    pipe = "mvro%d" % os.getpid()
-    office = subprocess.Popen(["soffice", "--headless", "--invisible", "--norestore", "--nologo",
-                               "-env:UserInstallation=file://" + profile,
-                               "--accept=pipe,name=%s;urp;" % pipe],
-                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    try:
-        local = uno.getComponentContext()
-        resolver = local.ServiceManager.createInstanceWithContext("com.sun.star.bridge.UnoUrlResolver", local)
-        remote = None
-        for _ in range(600):
-            try:
-                remote = resolver.resolve("uno:pipe,name=%s;urp;StarOffice.ComponentContext" % pipe)
-                break
-            except Exception:
-                time.sleep(0.2)
-        desktop = remote.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", remote)
-        doc = desktop.loadComponentFromURL(uno.systemPathToFileUrl(path), "_blank", 0,
-                                           (prop("Hidden", True), prop("Password", password)))
+    path, password = sys.argv[1], sys.argv[2]
+    with HeadlessOffice() as office:
+        doc = office.open(path, password)
+        if doc is None:
+            sys.exit("LibreOffice did not open " + path)
         print("read-only" if doc.isReadonly() else "writable", flush=True)
         doc.close(True)
-        try:
-            desktop.terminate()
-        except Exception:
-            pass
-        office.wait(60)
-    finally:
-        if office.poll() is None:
-            office.kill()
-            office.wait()
-        shutil.rmtree(profile, ignore_errors=True)
 
 
 if __name__ == "__main__":
-    main()
+    run(main)
