@@ -292,9 +292,16 @@ TEST_F(OrdinaryYear, AFinalSettlementRunAgainAfterAFailedDocumentBooksTheSaleOnc
     screen->StringGrid->SetRow(row);
     Messages.Clear();
     Messages.Answer(mrYes);
+    // The failed run put the books back as they were and left them to be saved, which the
+    // run asks first.
+    Messages.Answer(mrOk);
     Messages.Answer(mrYes);
     QTest::mouseClick(screen->spdbtnIndividueleAfrekening, Qt::LeftButton);
     EXPECT_TRUE(ErrorTexts(Messages).isEmpty()) << ErrorTexts(Messages).join('\n').toStdString();
+    bool askedToSave = false;
+    for (const TMessageRequest& r : Messages.Requests())
+        askedToSave = askedToSave || r.Text.contains(QStringLiteral("eerst opgeslagen"));
+    EXPECT_TRUE(askedToSave);
     EXPECT_TRUE(screen->StringGrid->Cells(acInfo, row).startsWith(QStringLiteral("Eindafrekening")))
         << screen->StringGrid->Cells(acInfo, row).toStdString();
     const QList<const TBetalingsInfo*> again = SaleSplits(*form, lotNr);
