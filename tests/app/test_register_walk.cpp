@@ -481,6 +481,9 @@ private:
         // (A cell of a limited length takes the typing up to it.)
         if (shown.size() > held.size() && (held + value).startsWith(shown)) return;
         if (shown == held && (refused || !editable || stillTyping)) return;
+        // (A cell filled to its length takes no more.)
+        if (shown == held && grid->InplaceEditor() && held.size() >= grid->InplaceEditor()->maxLength())
+            return;
         Fault(
             TKind::TypedValueNotKept,
             QStringLiteral("typed \"%1\" into (%2,%3) of %4, which showed \"%5\"; it shows \"%6\"%7")
@@ -928,7 +931,10 @@ private:
                 // A date field left with Tab shows the date typed, or the date it held when
                 // the typing was no date: never a third date.
                 const QString held = dateField->date().toString(QStringLiteral("d/M/yyyy"));
-                const QString value = NewValue();
+                // (An amount's digits typed there are a date typed without its slashes.)
+                QString value = NewValue();
+                while (!value.contains(QLatin1Char('/')))
+                    value = NewValue();
                 FLog << QStringLiteral("   type \"%1\" into %2, Tab").arg(value, dateField->objectName());
                 QTest::keyClicks(target, value);
                 QTest::keyClick(target, Qt::Key_Tab);
