@@ -2,6 +2,7 @@
 // its rows and leaving it again raises no save flag, and the program closes without asking.
 // And a form's panes follow the row the user clicks.
 #include "DockingCommands.h"
+#include "Form_Eigenaars.h"
 #include "Form_VerkoopHistoriek.h"
 #include "ProgramOnDemoFixture.h"
 #include "Unit_MainTexts.h"
@@ -75,6 +76,50 @@ TEST_F(ChangeMarksOnDemo, DockingLookingAndLeavingEveryFormMarksNothing) {
     Messages.Clear();
     EXPECT_TRUE(form->close());
     EXPECT_TRUE(Texts().isEmpty()) << Texts().join('\n').toStdString();
+}
+
+// A new owner row typed with an ID only, refused for its name and then deleted, was never a
+// record: on an association of its own, as on the demo, Close VME then asks nothing.
+TEST_F(ChangeMarksOnDemo, ANewOwnerRowRefusedAndDeletedLeavesNothingToSave) {
+    MakeDemo();
+    for (const bool empty : {true, false}) {
+        SCOPED_TRACE(empty ? "a new association" : "the demo");
+        std::unique_ptr<TFormMain> form = Start();
+        if (empty) OpenNewVME(*form);
+        ASSERT_NE(form->ActiveVME(), nullptr);
+        const int vme = form->ActiveVME()->ID();
+        Messages.Clear();
+        auto* list = Open<TFormEigenaars>(*form, "Eigenaars1Click");
+        ASSERT_NE(list, nullptr);
+        QTest::mouseClick(list->spdbtn_AddLine, Qt::LeftButton);
+        ASSERT_TRUE(Settled(list));
+        QTest::keyClicks(GridKeyTarget(list->StringGrid), QStringLiteral("E900"));
+        QTest::keyClick(GridKeyTarget(list->StringGrid), Qt::Key_Return);
+        ASSERT_TRUE(Settled(list));
+        EXPECT_TRUE(Texts().join('\n').contains(QStringLiteral("Naam is niet ingevuld")))
+            << Texts().join('\n').toStdString();
+        Messages.Clear();
+        Messages.Answer(mrYes);
+        QTest::mouseClick(list->spdbtn_Delete, Qt::LeftButton);
+        ASSERT_TRUE(Settled(list));
+        Messages.Clear();
+        form->MenuAction(QStringLiteral("mnu_CloseFormClick"))->trigger();
+        Settle();
+        EXPECT_EQ(form->CurrentForm(), nullptr) << Texts().join('\n').toStdString();
+        EXPECT_EQ(form->Eigenaars().Owner(QStringLiteral("E900")), nullptr);
+        EXPECT_TRUE(form->SaveOptions().IsEmpty()) << Flags(*form);
+        Messages.Clear();
+        Messages.Answer(mrNo);
+        form->MenuAction(QStringLiteral("CloseVME1Click"))->trigger();
+        Settle();
+        EXPECT_TRUE(Texts().isEmpty()) << Texts().join('\n').toStdString();
+        Messages.Clear();
+        form->OpenVME(vme);
+        Settle();
+        Messages.Clear();
+        EXPECT_TRUE(form->close());
+        EXPECT_TRUE(Texts().isEmpty()) << Texts().join('\n').toStdString();
+    }
 }
 
 // In "Verkoop Kavels" the line under the balance names the buyer of the sale clicked, not

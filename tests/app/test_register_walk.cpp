@@ -478,6 +478,8 @@ private:
             (!held.isEmpty() && shown.startsWith(held) && shown.size() > held.size() &&
              SameValue(shown.mid(held.size()), value)))
             return;
+        // (A cell of a limited length takes the typing up to it.)
+        if (shown.size() > held.size() && (held + value).startsWith(shown)) return;
         if (shown == held && (refused || !editable || stillTyping)) return;
         Fault(
             TKind::TypedValueNotKept,
@@ -534,7 +536,14 @@ private:
         const auto c2 = cents(typed);
         if (c1 && c2 && *c1 == *c2) return true;
         // A numeric column lets only its own keys in as they are typed ("12/12" lands as
-        // "1212" in a column of whole numbers): what the cell took is the typing less them.
+        // "1212" in a column of whole numbers, "1.212,00" in one of amounts): what the cell
+        // took is the typing less them.
+        QString keys;
+        for (const QChar c : typed) {
+            if (c.isDigit() || c == QLatin1Char('-') || c == QLatin1Char(',')) keys += c;
+        }
+        const auto c3 = cents(keys);
+        if (c1 && c3 && *c1 == *c3 && keys != typed) return true;
         int at = 0;
         for (const QChar c : shown) {
             if (!c.isDigit() && c != QLatin1Char('-') && c != QLatin1Char(',')) return false;
@@ -915,23 +924,23 @@ private:
             auto* dateField = qobject_cast<TDateField*>(target);
             if (!dateField && target->parentWidget())
                 dateField = qobject_cast<TDateField*>(target->parentWidget());
-            if (roll == 4 && dateField) {
-                // A date field left with Tab shows the date typed, or what it held when the
-                // typing was no date: never a third date.
-                const QString held = dateField->text();
+            if (roll == 4 && dateField && !dateField->Typing()) {
+                // A date field left with Tab shows the date typed, or the date it held when
+                // the typing was no date: never a third date.
+                const QString held = dateField->date().toString(QStringLiteral("d/M/yyyy"));
                 const QString value = NewValue();
                 FLog << QStringLiteral("   type \"%1\" into %2, Tab").arg(value, dateField->objectName());
                 QTest::keyClicks(target, value);
                 QTest::keyClick(target, Qt::Key_Tab);
                 const QString shown = dateField->text();
-                if (!SameValue(shown, value) && shown != held) {
+                if (!SameValue(shown, value) && !SameValue(shown, held)) {
                     Fault(TKind::TypedValueNotKept,
                           QStringLiteral("typed \"%1\" into %2 of %3, which showed \"%4\"; "
                                          "it shows \"%5\"")
                               .arg(value, dateField->objectName(), modal->metaObject()->className(), held,
                                    shown));
                 }
-            } else if (roll == 0 || roll == 4) {
+            } else if (roll == 0 || (roll == 4 && !dateField)) {
                 const QString token = roll == 0 ? NewToken() : NewValue();
                 FLog << QStringLiteral("   type \"%1\" into %2").arg(token, target->objectName());
                 QTest::keyClicks(target, token);
