@@ -119,12 +119,7 @@ QWidget* TFormEigenaars::BuildLasthebberTab() {
     edEigenaarID = AddEditRow(gi, 0, QStringLiteral("ID:"), "edEigenaarID");
     edEigenaarID->setValidator(new TEigenaarIDValidator(edEigenaarID));
     edEigenaarID->setMaximumWidth(120);
-    gi->addWidget(new QLabel(QStringLiteral("Nr/Bus:")), 0, 2);
-    edNrBus = new QLineEdit();
-    edNrBus->setObjectName(QStringLiteral("edNrBus"));
-    edNrBus->setMaximumWidth(120);
-    gi->addWidget(edNrBus, 0, 3);
-    gi->setColumnStretch(4, 1);
+    gi->setColumnStretch(2, 1);
     v->addWidget(pnlEigenaarID);
 
     auto* pnl = new QFrame(page);
@@ -133,11 +128,19 @@ QWidget* TFormEigenaars::BuildLasthebberTab() {
     g->setContentsMargins(0, 0, 0, 0);
     g->setColumnMinimumWidth(0, 110);
     edLasthebber = AddEditRow(g, 0, QStringLiteral("Volledige Naam:"), "edLasthebber", 5);
-    FAddress = AddAddressRows(g, 1, 4);
+    // A new owner's fields stand, and Tab walks them, in the order of the register's columns:
+    // ID, name, Nr/Bus.
+    lblNrBus = new QLabel(QStringLiteral("Nr/Bus:"));
+    g->addWidget(lblNrBus, 1, 0);
+    edNrBus = new QLineEdit();
+    edNrBus->setObjectName(QStringLiteral("edNrBus"));
+    edNrBus->setMaximumWidth(120);
+    g->addWidget(edNrBus, 1, 1);
+    FAddress = AddAddressRows(g, 2, 4);
     NameAddressEdits(*this, FAddress);
     spdbtnCopyAddress = ToolButton(nullptr, "spdbtnCopyAddress", {.Icon = QStyle::SP_DirHomeIcon});
-    g->addWidget(spdbtnCopyAddress, 1, 5);
-    edBriefhoofd = AddEditRow(g, 5, QStringLiteral("Briefhoofd:"), "edBriefhoofd", 5);
+    g->addWidget(spdbtnCopyAddress, 2, 5);
+    edBriefhoofd = AddEditRow(g, 6, QStringLiteral("Briefhoofd:"), "edBriefhoofd", 5);
     v->addWidget(pnl);
 
     FGroups = AddContactGroups(page, v, this, [this] { PaneChanged(); });
@@ -348,6 +351,7 @@ void TFormEigenaars::showEvent(QShowEvent* AEvent) {
         const bool input = FormType() == tInputForm;
         edEigenaarID->setVisible(input);
         edNrBus->setVisible(input);
+        lblNrBus->setVisible(input);
         pnlEigenaarID->setVisible(input);
     }
     if (FormType() != tInputForm) {

@@ -65,6 +65,7 @@ public:
     QTabWidget* PageControl = nullptr;
     QWidget* pnlEigenaarID = nullptr;
     QLineEdit* edEigenaarID = nullptr;
+    QLabel* lblNrBus = nullptr;
     QLineEdit* edNrBus = nullptr;
     QLineEdit* edLasthebber = nullptr;
     QLineEdit* edStraat = nullptr;

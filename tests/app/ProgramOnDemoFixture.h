@@ -2,6 +2,7 @@
 // The fixture that runs the program's own services and main window on the demo.
 #include "DemoData.h"
 #include "DemoInstallation.h"
+#include "ErrorTexts.h"
 #include "FormSettled.h"
 #include "Form_VME.h"
 #include "Form_VMEs.h"
@@ -169,6 +170,19 @@ protected:
         form->FormShow();
         EXPECT_NE(form->ActiveBoekjaar(), nullptr);
         return form;
+    }
+    // The open year closed provisionally from the main menu, its transactions assigned first
+    // by "Update Balansen" (its dialogs answered by the caller's dialog runner), no error
+    // shown; the next year is then the open one.
+    void CloseYearProvisionally(TFormMain& AForm) {
+        AForm.MenuAction(QStringLiteral("mnu_UpdatebetalingsoverzichtClick"))->trigger();
+        ASSERT_TRUE(AForm.AlleVerrichtingenToegewezen());
+        Messages.Clear();
+        Messages.Answer(mrYes); // "Doorgaan met voorlopige afsluiting?"
+        AForm.MainMenuClick();
+        AForm.MenuAction(QStringLiteral("mnu_NieuwBoekjaarClick"))->trigger();
+        ASSERT_TRUE(ErrorTexts(Messages).isEmpty()) << ErrorTexts(Messages).join('\n').toStdString();
+        ASSERT_EQ(AForm.ActiveVME()->AantalBoekjaren(), 2);
     }
     // AText typed into cell (ACol, ARow) of the docked form's grid, the way a user types it:
     // edit mode on, the cell chosen, the old text selected and overtyped.

@@ -1,7 +1,6 @@
 // What a settlement made in a provisionally closed year carries into the next year, as the
 // user meets it in the real main window on the demo: the next year's call for funds asks
 // what the settlement's sheet asked.
-#include "ErrorTexts.h"
 #include "Form_Afrekening.h"
 #include "ProgramOnDemoFixture.h"
 #include "Unit_Afrekening.h"
@@ -75,14 +74,7 @@ TEST_F(OrdinaryCarryOver, TheNextYearsCallAsksWhatTheSettlementAsked) {
     ASSERT_FALSE(seller.isEmpty());
     ASSERT_NE(form->Eigenaars().Owner(seller)->GarantieFonds().Units() % 100, 0);
 
-    form->MenuAction(QStringLiteral("mnu_UpdatebetalingsoverzichtClick"))->trigger();
-    ASSERT_TRUE(form->AlleVerrichtingenToegewezen());
-    Messages.Clear();
-    Messages.Answer(mrYes); // "Doorgaan met voorlopige afsluiting?"
-    form->MainMenuClick();
-    form->MenuAction(QStringLiteral("mnu_NieuwBoekjaarClick"))->trigger();
-    ASSERT_TRUE(ErrorTexts(Messages).isEmpty()) << ErrorTexts(Messages).join('\n').toStdString();
-    ASSERT_EQ(form->ActiveVME()->AantalBoekjaren(), 2);
+    ASSERT_NO_FATAL_FAILURE(CloseYearProvisionally(*form));
     form->cbBoekjaarCloseUp(0);
     ASSERT_EQ(form->ActiveBoekjaar(), form->ActiveVME()->Boekjaar(0));
 
