@@ -62,15 +62,6 @@ QString OwedText(const TEigenaar& AOwner) {
                              : QStringLiteral("u hoeft niets te betalen");
 }
 
-// The text of a PDF as pdftotext reads it, blanks made plain.
-QString PdfText(const QString& APdf) {
-    const TProcessResult text =
-        RunProgram(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), APdf, QStringLiteral("-")},
-                   {.TimeoutMs = 60000});
-    EXPECT_TRUE(PeerSucceeded(text));
-    return QString::fromUtf8(text.Out).replace(QChar(0xA0), QLatin1Char(' '));
-}
-
 int RowOf(const TStringGrid& AGrid, const QString& AID) {
     for (int row = 1; row < AGrid.RowCount(); ++row)
         if (AGrid.Cells(acID, row) == AID) return row;
@@ -342,7 +333,7 @@ TEST_F(MailingOnDemo, TwoOwnersOfOneNameEachGetTheirOwnSettlementAndMail) {
         EXPECT_EQ(grid.Cells(acPDF, RowOf(grid, id)), file);
         grid.SetRow(RowOf(grid, id));
         EXPECT_EQ(screen->DocumentPath(0) + QStringLiteral(".pdf"), settlements + file);
-        sheets << PdfText(settlements + file);
+        sheets << PdfLayoutText(settlements + file);
     }
     EXPECT_FALSE(QFileInfo::exists(settlements + QStringLiteral("Afrekening_2025-2025_") + name +
                                    QStringLiteral(".pdf")));

@@ -83,15 +83,6 @@ void PrintTo(const TSettlementCase& ACase, std::ostream* AOut) {
     *AOut << SettlementRoadName(ACase.Road) << '/' << SettlementEndingName(ACase.Ending);
 }
 
-// The text of a PDF as pdftotext reads it, blanks made plain.
-QString SettlementPdfText(const QString& APdf) {
-    const TProcessResult text =
-        RunProgram(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), APdf, QStringLiteral("-")},
-                   {.TimeoutMs = 60000});
-    EXPECT_TRUE(PeerSucceeded(text));
-    return QString::fromUtf8(text.Out).replace(QChar(0xA0), QLatin1Char(' '));
-}
-
 // The amount a settlement's PDF asks, in cents (negative: the owner gets it back): the
 // last figure of the summary line under the heading "Te betalen" or "Tegoed".
 std::optional<int64_t> SettlementPdfDue(const QString& AText) {
@@ -315,8 +306,8 @@ TEST_P(SettlementWrites, LeaveEveryRecordWithThePdfAtItsName) {
                             QDirIterator::Subdirectories);
             ASSERT_TRUE(it.hasNext()) << record.PDFFile().toStdString();
             const QString found = it.next();
-            const std::optional<int64_t> due = SettlementPdfDue(SettlementPdfText(found));
-            ASSERT_TRUE(due.has_value()) << SettlementPdfText(found).toStdString();
+            const std::optional<int64_t> due = SettlementPdfDue(PdfLayoutText(found));
+            ASSERT_TRUE(due.has_value()) << PdfLayoutText(found).toStdString();
             EXPECT_EQ(*due,
                       AfrekeningDue(record.Opvraging(), record.Kost(), record.Bijdrage()).Units() / 100);
             // The sale's mark says a final settlement was made.
@@ -333,7 +324,7 @@ TEST_P(SettlementWrites, LeaveEveryRecordWithThePdfAtItsName) {
             EXPECT_EQ(SettlementFileMd5(pdf), pdfBefore[id])
                 << "the PDF at the record's name is the one it names";
         }
-        const QString text = SettlementPdfText(pdf);
+        const QString text = PdfLayoutText(pdf);
         const std::optional<int64_t> due = SettlementPdfDue(text);
         ASSERT_TRUE(due.has_value()) << text.toStdString();
         EXPECT_EQ(*due, AfrekeningDue(record.Opvraging(), record.Kost(), record.Bijdrage()).Units() / 100)
@@ -474,7 +465,7 @@ TEST_F(ProgramOnDemo, AfterARemakeAndNeeOnlyNotSentMailsTheRemadeOnesWithTheirOw
         ASSERT_FALSE(attachments.isEmpty());
         const QString pdf = pdfOfHash.value(attachments[0]["sha256"].toString());
         ASSERT_FALSE(pdf.isEmpty()) << "the attachment is a settlement of the folder";
-        EXPECT_EQ(MailedDue(mail["text"].toString()), SettlementPdfDue(SettlementPdfText(pdf)))
+        EXPECT_EQ(MailedDue(mail["text"].toString()), SettlementPdfDue(PdfLayoutText(pdf)))
             << pdf.toStdString() << '\n'
             << mail["text"].toString().toStdString();
     }

@@ -190,3 +190,11 @@ QJsonObject RunPythonJson(const QString& AScript, const QStringList& AArguments)
 QString BinDir() {
     return qEnvironmentVariable("MERVALO_BIN_DIR");
 }
+
+QString PdfLayoutText(const QString& APdf) {
+    const TProcessResult text =
+        RunProgram(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), APdf, QStringLiteral("-")},
+                   {.TimeoutMs = 60000});
+    EXPECT_TRUE(PeerSucceeded(text));
+    return QString::fromUtf8(text.Out).replace(QChar(0xA0), QLatin1Char(' '));
+}

@@ -93,6 +93,9 @@ testing::AssertionResult PeerSucceeded(const TProcessResult& AResult, int AExitC
 // This test program's environment for a copy of itself that runs the one test its
 // --gtest_filter names: without gtest's sharding, which would leave the copy's test to
 // another shard (a run of zero tests) when the program itself runs as one shard of many.
+// The text of a PDF as pdftotext lays it out, blanks made plain; a failing pdftotext fails the test.
+QString PdfLayoutText(const QString& APdf);
+
 QProcessEnvironment ChildTestEnvironment();
 // The same as "NAME=value" lines, for a copy started with posix_spawn.
 std::vector<std::string> ChildTestEnvironmentLines();
