@@ -1,6 +1,8 @@
 #include "Unit_VerdelingLogic.h"
 
+#include "Unit_AppLocale.h"
 #include "Unit_CentShares.h"
+#include "Unit_Currency.h"
 #include "Unit_Eigenaars.h"
 #include "Unit_KostKlassen.h"
 
@@ -152,6 +154,17 @@ void TVerdelingModel::SetBedrag(Currency ABedrag) {
 
 void TVerdelingModel::SetTypedAmount(int ARow, Currency ATyped) {
     Row(ARow).ActualBedrag = RoundCurrencyHalfAway(ATyped, 2);
+}
+
+bool TVerdelingModel::SetTypingText(int ARow, const QString& AText) {
+    const QString text = AText.trimmed();
+    Currency typed;
+    if (!text.isEmpty() && text != QLatin1String("-") &&
+        !TryParseCurrency(text, AppLocale().DecimalSeparator, typed)) {
+        return false;
+    }
+    SetTypedAmount(ARow, typed);
+    return true;
 }
 
 bool TVerdelingModel::IsQuotiteit(int ARow) const {

@@ -592,7 +592,7 @@ void TFormVerkoopHistoriek::ProvisieChanged(QTableWidgetItem* AItem) {
                                                            SelectedLotNr(), klasse)));
         } else {
             GridProvisies->item(r, pcRubriek)->setText(QString());
-            if (StrToBedrag(Text(GridProvisies, r, pcAandeel)) > bedrag) {
+            if (AandeelGroterDanProvisie(StrToBedrag(Text(GridProvisies, r, pcAandeel)), bedrag)) {
                 GridProvisies->item(r, pcAandeel)->setText(QString());
             }
         }
@@ -604,7 +604,7 @@ void TFormVerkoopHistoriek::ProvisieChanged(QTableWidgetItem* AItem) {
                                                 2) != share) {
             GridProvisies->item(r, pcRubriek)->setText(QString());
         }
-        if (share > bedrag) {
+        if (AandeelGroterDanProvisie(share, bedrag)) {
             ShowDlg(QString(), QString(),
                     QStringLiteral("Bedrag AandeeL Lot is groter dan het Provisie-Bedrag"), mtWarning,
                     Btn(mbClose));

@@ -164,6 +164,10 @@ Currency CalculateVolgensQuotiteit(const TModelContext& AContext, const std::vec
     return sum;
 }
 
+bool AandeelGroterDanProvisie(Currency AShare, Currency ABedrag) {
+    return ABedrag < Currency() ? AShare < ABedrag : AShare > ABedrag;
+}
+
 TProvisieResult CalculateProvisie(Currency AShare, TDate AVan, TDate ATem, TDate AOvergang) {
     TProvisieResult result;
     if (AVan == 0 || ATem == 0) {

@@ -35,6 +35,9 @@ struct TProvisieResult {
 };
 // AShare: "Aandeel Lot", or "Bedrag" when that is empty.
 TProvisieResult CalculateProvisie(Currency AShare, TDate AVan, TDate ATem, TDate AOvergang);
+// Whether a lot's share goes past its provision ABedrag, away from 0: above a provision
+// of 0 or more, below a negative one (a provision paid back).
+bool AandeelGroterDanProvisie(Currency AShare, Currency ABedrag);
 
 // The sums of TeVerdelen of a sale's invoice ("F") and provision ("P") lines; another
 // line type raises "Error 311: Verkoopdetail ID bestaat niet.".
