@@ -27,6 +27,7 @@
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
@@ -193,6 +194,44 @@ protected:
         }
         ADD_FAILURE() << "no provision line 1 of sale " << FSaleLot;
         return nullptr;
+    }
+    // The docked invoices with F20250003 chosen, as the user chooses it: a click on its row.
+    TFormFacturen* OpenF20250003(TFormMain& AForm) {
+        auto* list = Open<TFormFacturen>(AForm, "mnu_FacturenClick");
+        EXPECT_NE(list, nullptr);
+        if (!list) return nullptr;
+        int row = -1;
+        for (int r = 1; r < list->StringGrid->RowCount() && row < 0; ++r) {
+            if (list->InvoiceOfRow(r) && list->InvoiceOfRow(r)->FactuurID() == QLatin1String("F20250003")) {
+                row = r;
+            }
+        }
+        EXPECT_GT(row, 0);
+        if (row < 0) return nullptr;
+        ClickCell(list->StringGrid, 2, row);
+        return list;
+    }
+    // The private parts of owners AIDs in invoice AID's "Privé Verdeling" text of the saved
+    // tbl_Facturen ("[E002]12,5[E004]-3"), as plain amounts.
+    QStringList SavedPrivateParts(const QString& AID, const QStringList& AIDs) {
+        const QJsonObject table = SavedTables()["tbl_Facturen"].toObject();
+        const int col = table["header"].toArray().toVariantList().indexOf(QStringLiteral("Privé Verdeling"));
+        EXPECT_GE(col, 0);
+        QString text;
+        for (const QJsonValue r : table["rows"].toArray()) {
+            if (r.toArray().at(0).toString() == AID) text = r.toArray().at(col).toString();
+        }
+        QMap<QString, QString> parts;
+        static const QRegularExpression part(QStringLiteral("\\[([^\\]]*)\\]([^\\[]*)"));
+        for (const QRegularExpressionMatch& m : part.globalMatch(text)) {
+            parts.insert(m.captured(1), m.captured(2));
+        }
+        QStringList out;
+        for (const QString& id : AIDs) {
+            out << (parts.contains(id) ? StrToBedrag(parts.value(id)).ToPlainString(2)
+                                       : QStringLiteral("none"));
+        }
+        return out;
     }
     // The first line (the opening balance) of owner AID's sheet in the saved account
     // workbook of the owners, as the independent reader reads it.
@@ -366,6 +405,8 @@ protected:
     }
     // The sale whose provision is typed in, as the sales history shows it first.
     int FSaleLot = 0;
+    // The owners whose private parts of F20250003 are typed in.
+    QStringList FPrivaat;
 };
 
 std::vector<TAmountGrid> TypedAmountsOnDemo::Grids() {
@@ -409,18 +450,8 @@ std::vector<TAmountGrid> TypedAmountsOnDemo::Grids() {
          }},
         {"FactuurVerdeling",
          [this](TFormMain& AForm, TLeaveCell ALeave) {
-             auto* list = Open<TFormFacturen>(AForm, "mnu_FacturenClick");
-             EXPECT_NE(list, nullptr);
+             TFormFacturen* list = OpenF20250003(AForm);
              if (!list) return QStringList();
-             int row = -1;
-             for (int r = 1; r < list->StringGrid->RowCount() && row < 0; ++r) {
-                 if (list->InvoiceOfRow(r) &&
-                     list->InvoiceOfRow(r)->FactuurID() == QLatin1String("F20250003")) {
-                     row = r;
-                 }
-             }
-             EXPECT_GT(row, 0);
-             ClickCell(list->StringGrid, 2, row);
              Currency typed;
              list->RunVerdelingDialog = [&](TFormFactuurVerdeling& ASplit) {
                  ASplit.show();
@@ -465,6 +496,43 @@ std::vector<TAmountGrid> TypedAmountsOnDemo::Grids() {
              return SavedAmounts(QStringLiteral("tbl_Kavels"), QStringLiteral("Algemeen"),
                                  {QStringLiteral("A001")});
          }},
+        {"FactuurPrivaat",
+         [this](TFormMain& AForm, TLeaveCell ALeave) {
+             TFormFacturen* list = OpenF20250003(AForm);
+             if (!list) return QStringList();
+             QStringList typed;
+             list->RunVerdelingDialog = [&](TFormFactuurVerdeling& ASplit) {
+                 ASplit.show();
+                 EXPECT_TRUE(QTest::qWaitForWindowActive(&ASplit));
+                 const auto& rows = ASplit.Model().Privaat();
+                 EXPECT_EQ(rows.size(), 2u) << "F20250003 has two owners' private parts";
+                 if (rows.size() != 2) return mrCancel;
+                 // The first owner's part as typed, the second's taking the difference: the
+                 // split still adds up to the invoice.
+                 const Currency first = StrToBedrag(TypedAmounts(ALeave)[0]);
+                 const Currency second = rows[0].Bedrag + rows[1].Bedrag - first;
+                 FPrivaat = {rows[0].ID, rows[1].ID};
+                 TStringGrid* grid = ASplit.StringGridPrivaat;
+                 const int col = grid->ColCount() - 1;
+                 TypeAndLeave(grid, col, 1, BedragToEditStr(first), ALeave, col, 2);
+                 TypeAndLeave(grid, col, 2, BedragToEditStr(second), ALeave, col, 1);
+                 typed = Plain({first, second});
+                 QTest::mouseClick(ASplit.BitBtnBekrachtigen, Qt::LeftButton);
+                 return ASplit.result() == QDialog::Accepted ? mrOk : mrCancel;
+             };
+             QTest::mouseClick(list->btnVerdeling, Qt::LeftButton);
+             return typed;
+         },
+         [this](TFormMain& AForm) {
+             QStringList parts;
+             for (const QString& id : FPrivaat) {
+                 const TPrivateKostVerdeling& own =
+                     AForm.Facturen().Invoice(QStringLiteral("F20250003"))->PrivateKostverdeling();
+                 parts << (own.contains(id) ? own.value(id).ToPlainString(2) : QStringLiteral("none"));
+             }
+             return parts;
+         },
+         [this] { return SavedPrivateParts(QStringLiteral("F20250003"), FPrivaat); }},
         {"OpeningBoekjaar",
          [this](TFormMain& AForm, TLeaveCell ALeave) {
              auto* opening = Open<TFormOpeningBoekjaar>(AForm, "mnu_OpeningBoekjaarClick");
@@ -567,8 +635,8 @@ TEST_P(TypedAmountsOnDemo, EveryGridKeepsTheAmountTypedHoweverTheCellIsLeft) {
 // One test per grid, so that the grids' restarts spread over the test program's parts.
 INSTANTIATE_TEST_SUITE_P(EachGrid, TypedAmountsOnDemo,
                          ::testing::Values("NieuweOpvraging", "GarantiefondsInstellen", "FactuurVerdeling",
-                                           "KavelSleutels", "OpeningBoekjaar", "GarantieFonds",
-                                           "ProvisieBedragen", "ProvisiePeriode"),
+                                           "FactuurPrivaat", "KavelSleutels", "OpeningBoekjaar",
+                                           "GarantieFonds", "ProvisieBedragen", "ProvisiePeriode"),
                          [](const ::testing::TestParamInfo<const char*>& AInfo) {
                              return std::string(AInfo.param);
                          });
@@ -668,19 +736,10 @@ std::vector<TRefusal> RefusedTypingOnDemo::Refusals() {
          {}},
         {"FactuurVerdelingNee",
          "FactuurVerdeling",
-         [this](TFormMain& AForm) { EXPECT_NE(Open<TFormFacturen>(AForm, "mnu_FacturenClick"), nullptr); },
+         [this](TFormMain& AForm) { EXPECT_NE(OpenF20250003(AForm), nullptr); },
          [this](TFormMain& AForm, TLeaveCell ALeave) {
              auto* list = qobject_cast<TFormFacturen*>(AForm.CurrentForm());
              ASSERT_NE(list, nullptr);
-             int row = -1;
-             for (int r = 1; r < list->StringGrid->RowCount() && row < 0; ++r) {
-                 if (list->InvoiceOfRow(r) &&
-                     list->InvoiceOfRow(r)->FactuurID() == QLatin1String("F20250003")) {
-                     row = r;
-                 }
-             }
-             ASSERT_GT(row, 0);
-             ClickCell(list->StringGrid, 2, row);
              bool refused = false;
              list->RunVerdelingDialog = [&](TFormFactuurVerdeling& ASplit) {
                  ASplit.show();
