@@ -1,9 +1,8 @@
 #include "Unit_VerdelingLogic.h"
 
-#include "Unit_AppLocale.h"
 #include "Unit_CentShares.h"
-#include "Unit_Currency.h"
 #include "Unit_Eigenaars.h"
+#include "Unit_Helpers.h"
 #include "Unit_KostKlassen.h"
 
 Currency RoundToCentEven(Currency AValue) {
@@ -157,10 +156,8 @@ void TVerdelingModel::SetTypedAmount(int ARow, Currency ATyped) {
 }
 
 bool TVerdelingModel::SetTypingText(int ARow, const QString& AText) {
-    const QString text = AText.trimmed();
     Currency typed;
-    if (!text.isEmpty() && text != QLatin1String("-") &&
-        !TryParseCurrency(text, AppLocale().DecimalSeparator, typed)) {
+    if (!TryStrToBedrag(AText, typed)) {
         return false;
     }
     SetTypedAmount(ARow, typed);

@@ -579,11 +579,19 @@ void TFormVerkoopHistoriek::ProvisieChanged(QTableWidgetItem* AItem) {
     }
     const int r = AItem->row(), c = AItem->column();
     FFilling = true;
-    const Currency bedrag = StrToBedrag(Text(GridProvisies, r, pcBedrag));
     if (c == pcBedrag || c == pcAandeel) {
-        const Currency typed = StrToBedrag(AItem->text());
+        Currency typed;
+        if (!TryStrToBedrag(AItem->text(), typed)) {
+            // A text that is no amount is refused: the cell shows again what the line holds.
+            ShowDlg(QString(), QString(), QStringLiteral("Ongeldig Bedrag"), mtWarning, Btn(mbClose));
+            AItem->setText(Amount(ProvisieLijnBedrag(ProgramContext().VerkoopDetails(), SelectedLotNr(),
+                                                     Text(GridProvisies, r, pcNr), c == pcAandeel)));
+            FFilling = false;
+            return;
+        }
         AItem->setText(Amount(typed));
     }
+    const Currency bedrag = StrToBedrag(Text(GridProvisies, r, pcBedrag));
     if (c == pcBedrag) {
         const int klasse = KlasseIndex(Text(GridProvisies, r, pcRubriek));
         if (klasse >= 0) {

@@ -694,6 +694,26 @@ std::vector<TRefusal> RefusedTypingOnDemo::Refusals() {
              EXPECT_EQ(grid->item(0, 6)->text(), tem);
          },
          {invalidDate, invalidDate}},
+        {"ProvisieGeenBedrag",
+         "ProvisieBedragen",
+         [this](TFormMain& AForm) {
+             auto* sales = Open<TFormVerkoopHistoriek>(AForm, "HistoriekVerkoop1Click");
+             ASSERT_NE(sales, nullptr);
+             ASSERT_GT(sales->GridProvisies->rowCount(), 0);
+             FSaleLot = sales->SelectedLotNr();
+         },
+         [](TFormMain& AForm, TLeaveCell ALeave) {
+             auto* sales = qobject_cast<TFormVerkoopHistoriek*>(AForm.CurrentForm());
+             ASSERT_NE(sales, nullptr);
+             QTableWidget* grid = sales->GridProvisies;
+             const QString bedrag = grid->item(0, 2)->text();
+             const QString aandeel = grid->item(0, 3)->text();
+             TypeAndLeave(grid, 2, 0, QStringLiteral("12a"), ALeave, 1, 0);
+             EXPECT_EQ(grid->item(0, 2)->text(), bedrag);
+             TypeAndLeave(grid, 3, 0, QStringLiteral("1,2,3"), ALeave, 1, 0);
+             EXPECT_EQ(grid->item(0, 3)->text(), aandeel);
+         },
+         {QStringLiteral("Ongeldig Bedrag"), QStringLiteral("Ongeldig Bedrag")}},
         {"VerdelingNietSluitend",
          "GarantiefondsInstellen",
          [this](TFormMain& AForm) {
@@ -787,7 +807,7 @@ TEST_P(RefusedTypingOnDemo, WhatAFormRefusesLeavesTheRegistersAndTheWorkbookAsTh
 }
 
 INSTANTIATE_TEST_SUITE_P(EachRefusal, RefusedTypingOnDemo,
-                         ::testing::Values("OpeningAnnuleren", "ProvisieOngeldigeDatum",
+                         ::testing::Values("OpeningAnnuleren", "ProvisieOngeldigeDatum", "ProvisieGeenBedrag",
                                            "VerdelingNietSluitend", "FactuurVerdelingNee"),
                          [](const ::testing::TestParamInfo<const char*>& AInfo) {
                              return std::string(AInfo.param);
