@@ -656,10 +656,29 @@ struct TRefusal {
 class RefusedTypingOnDemo : public TypedAmountsOnDemo {
 protected:
     std::vector<TRefusal> Refusals();
+    // Texts typed into the cells (column, text) of the docked sales history's first
+    // provision line, each refused: the cell shows again what it showed.
+    static void RefuseInProvision(TFormMain& AForm, TLeaveCell ALeave,
+                                  const std::vector<std::pair<int, QString>>& ACells) {
+        auto* sales = qobject_cast<TFormVerkoopHistoriek*>(AForm.CurrentForm());
+        ASSERT_NE(sales, nullptr);
+        QTableWidget* grid = sales->GridProvisies;
+        for (const auto& [col, text] : ACells) {
+            const QString shown = grid->item(0, col)->text();
+            TypeAndLeave(grid, col, 0, text, ALeave, 1, 0);
+            EXPECT_EQ(grid->item(0, col)->text(), shown) << text.toStdString();
+        }
+    }
 };
 
 std::vector<TRefusal> RefusedTypingOnDemo::Refusals() {
     const QString invalidDate = QStringLiteral("Ongeldige Datum");
+    const auto openSales = [this](TFormMain& AForm) {
+        auto* sales = Open<TFormVerkoopHistoriek>(AForm, "HistoriekVerkoop1Click");
+        ASSERT_NE(sales, nullptr);
+        ASSERT_GT(sales->GridProvisies->rowCount(), 0);
+        FSaleLot = sales->SelectedLotNr();
+    };
     return {
         {"OpeningAnnuleren",
          "OpeningBoekjaar",
@@ -676,42 +695,17 @@ std::vector<TRefusal> RefusedTypingOnDemo::Refusals() {
          {}},
         {"ProvisieOngeldigeDatum",
          "ProvisiePeriode",
-         [this](TFormMain& AForm) {
-             auto* sales = Open<TFormVerkoopHistoriek>(AForm, "HistoriekVerkoop1Click");
-             ASSERT_NE(sales, nullptr);
-             ASSERT_GT(sales->GridProvisies->rowCount(), 0);
-             FSaleLot = sales->SelectedLotNr();
-         },
+         openSales,
          [](TFormMain& AForm, TLeaveCell ALeave) {
-             auto* sales = qobject_cast<TFormVerkoopHistoriek*>(AForm.CurrentForm());
-             ASSERT_NE(sales, nullptr);
-             QTableWidget* grid = sales->GridProvisies;
-             const QString van = grid->item(0, 5)->text();
-             const QString tem = grid->item(0, 6)->text();
-             TypeAndLeave(grid, 5, 0, QStringLiteral("31/2/2025"), ALeave, 1, 0);
-             EXPECT_EQ(grid->item(0, 5)->text(), van);
-             TypeAndLeave(grid, 6, 0, QStringLiteral("29/2/2025"), ALeave, 1, 0);
-             EXPECT_EQ(grid->item(0, 6)->text(), tem);
+             RefuseInProvision(AForm, ALeave,
+                               {{5, QStringLiteral("31/2/2025")}, {6, QStringLiteral("29/2/2025")}});
          },
          {invalidDate, invalidDate}},
         {"ProvisieGeenBedrag",
          "ProvisieBedragen",
-         [this](TFormMain& AForm) {
-             auto* sales = Open<TFormVerkoopHistoriek>(AForm, "HistoriekVerkoop1Click");
-             ASSERT_NE(sales, nullptr);
-             ASSERT_GT(sales->GridProvisies->rowCount(), 0);
-             FSaleLot = sales->SelectedLotNr();
-         },
+         openSales,
          [](TFormMain& AForm, TLeaveCell ALeave) {
-             auto* sales = qobject_cast<TFormVerkoopHistoriek*>(AForm.CurrentForm());
-             ASSERT_NE(sales, nullptr);
-             QTableWidget* grid = sales->GridProvisies;
-             const QString bedrag = grid->item(0, 2)->text();
-             const QString aandeel = grid->item(0, 3)->text();
-             TypeAndLeave(grid, 2, 0, QStringLiteral("12a"), ALeave, 1, 0);
-             EXPECT_EQ(grid->item(0, 2)->text(), bedrag);
-             TypeAndLeave(grid, 3, 0, QStringLiteral("1,2,3"), ALeave, 1, 0);
-             EXPECT_EQ(grid->item(0, 3)->text(), aandeel);
+             RefuseInProvision(AForm, ALeave, {{2, QStringLiteral("12a")}, {3, QStringLiteral("1,2,3")}});
          },
          {QStringLiteral("Ongeldig Bedrag"), QStringLiteral("Ongeldig Bedrag")}},
         {"VerdelingNietSluitend",
