@@ -33,6 +33,7 @@
 #include "Unit_MAR.h"
 #include "Unit_MainTexts.h"
 #include "Unit_RekeningList.h"
+#include "Unit_SpecialCols.h"
 #include "Unit_StringGrid.h"
 #include "Unit_VME.h"
 
@@ -481,8 +482,9 @@ private:
         // (A cell of a limited length takes the typing up to it.)
         if (shown.size() > held.size() && (held + value).startsWith(shown)) return;
         if (shown == held && (refused || !editable || stillTyping)) return;
-        // (A cell filled to its length takes no more.)
-        if (shown == held && grid->InplaceEditor() && held.size() >= grid->InplaceEditor()->maxLength())
+        // (A cell filled to the length its column allows takes no more at its end.)
+        int maxLength = 0;
+        if (shown == held && AForm.SpecialCols().IsMaxLengthCol(col, maxLength) && held.size() >= maxLength)
             return;
         Fault(
             TKind::TypedValueNotKept,
