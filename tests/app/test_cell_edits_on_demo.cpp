@@ -483,6 +483,9 @@ TEST_F(CellEditsOnDemo, AWholeNumberCellShowsAndKeepsTheNumberTyped) {
         {"Kavels", "Kavels1Click", 6, 1, "A001", "00", "0", "", "tbl_Kavels", "Kavel ID", "Lift"},
         {"Kavels", "Kavels1Click", 7, 1, "A001", "0", "0", "", "tbl_Kavels", "Kavel ID", "Verwarming"},
         {"Kavels", "Kavels1Click", 3, 1, "A002", "00", "", "102", "tbl_Kavels", "Kavel ID", "Algemeen"},
+        // (The classes' quotities stand in a range of the workbook, no table: read back by
+        // the program after the restart.)
+        {"VerdeelSleutels", "KostKlasse1Click", 2, 1, "Lift", "00", "0", "", nullptr, nullptr, nullptr},
     };
     for (const TLeaveCell leave : {TLeaveCell::Return, TLeaveCell::Tab, TLeaveCell::Click}) {
         SCOPED_TRACE(LeaveName(leave));
@@ -548,9 +551,11 @@ TEST_F(CellEditsOnDemo, AWholeNumberCellShowsAndKeepsTheNumberTyped) {
         std::unique_ptr<TFormMain> form = Start();
         for (const TCase& c : cases) {
             SCOPED_TRACE(std::string(c.Form) + " " + c.Key + " \"" + c.Typed + '"');
-            EXPECT_EQ(SavedCell(tables, QLatin1String(c.Table), QLatin1String(c.TableKey),
-                                QLatin1String(c.Key), QLatin1String(c.TableCol)),
-                      QLatin1String(c.Stored));
+            if (c.Table) {
+                EXPECT_EQ(SavedCell(tables, QLatin1String(c.Table), QLatin1String(c.TableKey),
+                                    QLatin1String(c.Key), QLatin1String(c.TableCol)),
+                          QLatin1String(c.Stored));
+            }
             TFormBaseParent* docked = Dock(*form, c.Command);
             ASSERT_NE(docked, nullptr);
             const int row = RowOf(docked->StringGrid, c.KeyCol, QLatin1String(c.Key));
