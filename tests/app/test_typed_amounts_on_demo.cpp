@@ -12,6 +12,7 @@
 #include "Form_Opvraging.h"
 #include "Form_Verdeling.h"
 #include "Form_VerkoopHistoriek.h"
+#include "LeaveCell.h"
 #include "Money.h"
 #include "ProgramOnDemoFixture.h"
 #include "Unit_DateTime.h"
@@ -33,24 +34,6 @@
 #include <QToolButton>
 
 namespace {
-// The ways a user leaves a cell he typed in: Return, Tab, a click on another cell, or none
-// before the click that confirms the form (its button, or Save All).
-enum class TLeaveCell { Return, Tab, Click, Confirm };
-
-const char* LeaveName(TLeaveCell ALeave) {
-    switch (ALeave) {
-    case TLeaveCell::Return:
-        return "Return";
-    case TLeaveCell::Tab:
-        return "Tab";
-    case TLeaveCell::Click:
-        return "click elsewhere";
-    case TLeaveCell::Confirm:
-        return "confirmed at once";
-    }
-    return "";
-}
-
 // One grid that takes a typed amount or date: how the user gets there, types in it and
 // confirms (answering what the registers should hold), what the registers hold, what the
 // saved workbook holds; amounts as plain text with two decimals, dates as yyyy-mm-dd.
