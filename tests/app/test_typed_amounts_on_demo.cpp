@@ -38,7 +38,7 @@ namespace {
 // confirms (answering what the registers should hold), what the registers hold, what the
 // saved workbook holds; amounts as plain text with two decimals, dates as yyyy-mm-dd.
 struct TAmountGrid {
-    const char* Name;
+    const char* Name; // also the test's parameter
     std::function<QStringList(TFormMain&, TLeaveCell)> Type;
     std::function<QStringList(TFormMain&)> Stored;
     std::function<QStringList()> OnDisk;
@@ -66,6 +66,7 @@ QStringList TypedAmounts(TLeaveCell ALeave) {
     }
     return {};
 }
+// Typed texts as the plain amounts they stand for.
 QStringList PlainTyped(const QStringList& ATexts) {
     QStringList texts;
     for (const QString& t : ATexts) {
@@ -95,7 +96,7 @@ protected:
         AGrid->scrollTo(AGrid->model()->index(ARow - AGrid->FixedRows(), ACol - AGrid->FixedCols()));
         ClickAt(AGrid->viewport(), CellPoint(AGrid, ACol, ARow));
     }
-    // A cell of a table of the program's own.
+    // A cell of one of Qt's own tables (the provisions of a sale).
     static void ClickCell(QTableWidget* AGrid, int ACol, int ARow) {
         QTableWidgetItem* item = AGrid->item(ARow, ACol);
         EXPECT_NE(item, nullptr) << ACol << ',' << ARow;
