@@ -27,8 +27,12 @@ namespace {
 // first the record's key; the saved table that holds the record ("class columns": the cost
 // classes, which are columns of the lots' table) and the title of the column that holds each
 // field. Where the form shows the fields after its grid's cells in an editor beside it, Pane
-// names them; where the new row is typed into a window, ByButton confirms it with its OK
-// button instead of Return.
+// names them.
+enum class TWay {
+    Nieuw,    // "Nieuw", the last field ended with Return
+    NieuwOK,  // "Nieuw" opens a window, confirmed with its OK button after the last field
+    Invoegen, // "Invoegen": a row inserted in the grid, typed on from its cells into the editor
+};
 struct TTypedRow {
     const char* Command;
     QStringList Typed;
@@ -36,8 +40,19 @@ struct TTypedRow {
     const char* Table;
     QStringList Columns;
     QStringList Pane = {};
-    bool ByButton = false;
+    TWay Way = TWay::Nieuw;
 };
+
+const char* WayName(TWay AWay) {
+    switch (AWay) {
+    case TWay::NieuwOK:
+        return " confirmed by its button";
+    case TWay::Invoegen:
+        return " by Invoegen";
+    default:
+        return "";
+    }
+}
 
 // A saved cell as text: a whole number without decimals, as it was typed.
 QString CellText(const QJsonValue& AValue) {
@@ -237,11 +252,14 @@ TEST_F(TypedRowsOnDemo, ARowTypedFieldByFieldIsStoredAsTyped) {
         // company, its manager and its address.
         {"Leveranciers2Click", cSupplier, "suppliers", "tbl_Leveranciers", cSupplierColumns, cSupplierPane},
         {"Leveranciers2Click", cSupplier, "suppliers", "tbl_Leveranciers", cSupplierColumns, cSupplierPane,
-         true},
+         TWay::NieuwOK},
+        // Or into a row inserted in the grid: the reference in its cell, Tab, then the editor.
+        {"Leveranciers2Click", cSupplier, "suppliers", "tbl_Leveranciers", cSupplierColumns, cSupplierPane,
+         TWay::Invoegen},
     };
     for (const bool closed : {false, true}) {
         for (const TTypedRow& row : rows) {
-            SCOPED_TRACE(std::string(row.Command) + (row.ByButton ? " confirmed by its button" : "") +
+            SCOPED_TRACE(std::string(row.Command) + WayName(row.Way) +
                          (closed ? ", a year opened by a provisional closing" : ", the first year"));
             QTemporaryDir root;
             ASSERT_TRUE(Install.Make(root.path()));
@@ -269,8 +287,8 @@ TEST_F(TypedRowsOnDemo, ARowTypedFieldByFieldIsStoredAsTyped) {
                         typedInWindow = true;
                         EXPECT_TRUE(QTest::qWaitForWindowActive(modal));
                         Settle();
-                        TypeFields(row.Typed, !row.ByButton);
-                        if (row.ByButton) {
+                        TypeFields(row.Typed, row.Way != TWay::NieuwOK);
+                        if (row.Way == TWay::NieuwOK) {
                             QTest::mouseClick(input->BitBtnInputOk, Qt::LeftButton);
                         }
                         return;
@@ -279,7 +297,8 @@ TEST_F(TypedRowsOnDemo, ARowTypedFieldByFieldIsStoredAsTyped) {
                     if (auto* d = qobject_cast<QDialog*>(modal)) d->reject();
                 });
                 watch.start(200);
-                QTest::mouseClick(docked->spdbtn_AddLine, Qt::LeftButton);
+                QTest::mouseClick(row.Way == TWay::Invoegen ? docked->SpdBtn_Insert : docked->spdbtn_AddLine,
+                                  Qt::LeftButton);
                 ASSERT_TRUE(Settled(docked));
                 if (!typedInWindow) {
                     ASSERT_TRUE(docked->StringGrid->EditorMode());
