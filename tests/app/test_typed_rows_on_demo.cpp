@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QJsonArray>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
@@ -327,4 +328,26 @@ TEST_F(TypedRowsOnDemo, ARowTypedFieldByFieldIsStoredAsTyped) {
             EXPECT_TRUE(form->close());
         }
     }
+}
+
+// The summary's button stands behind a docked form: out of Tab's way while a form is docked,
+// from one docked form to the next, and back with the summary once the form is closed.
+TEST_F(TypedRowsOnDemo, TheSummaryButtonIsOutOfReachOnlyWhileAFormCoversIt) {
+    QTemporaryDir root;
+    ASSERT_TRUE(Install.Make(root.path()));
+    Database = Install.Database;
+    std::unique_ptr<TFormMain> form = Start();
+    QPushButton* button = form->UpdateBalansenButton();
+    ASSERT_FALSE(button->isHidden()) << "the demo has transactions to assign";
+    for (const char* command : {"Leveranciers2Click", "Eigenaars1Click"}) {
+        SCOPED_TRACE(command);
+        ASSERT_NE(Dock(*form, command), nullptr);
+        EXPECT_TRUE(button->isHidden());
+    }
+    form->MenuAction(QStringLiteral("mnu_CloseFormClick"))->trigger();
+    Settle();
+    ASSERT_EQ(form->CurrentForm(), nullptr);
+    EXPECT_FALSE(button->isHidden());
+    Messages.Answer(mrNo);
+    EXPECT_TRUE(form->close());
 }
