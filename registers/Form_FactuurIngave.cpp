@@ -22,6 +22,7 @@
 #include "Unit_VME.h"
 
 #include "Unit_DateField.h"
+#include "Unit_DialogKeys.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -36,6 +37,8 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 // A register form in its select mode, on ACurrent; the key chosen, empty when cancelled.
@@ -237,6 +240,9 @@ TForm_FactuurIngave::TForm_FactuurIngave(QWidget* AOwner)
         b->setAutoDefault(false);
         buttons->addWidget(b);
     }
+    // Enter confirms from every one-line field, through the entry's checks, as in every
+    // dialog; the amount fields are read first, as leaving them would. Escape cancels.
+    BitBtnBekrachtigen->setDefault(true);
     outer->addLayout(buttons);
 
     PanelBatch = new QWidget(this);
@@ -352,6 +358,7 @@ TForm_FactuurIngave::TForm_FactuurIngave(QWidget* AOwner)
         return QFileDialog::getOpenFileName(this, QString(), AFile.isEmpty() ? AFolder : AFile,
                                             QStringLiteral("PDF Files (*.pdf)"));
     };
+    EnterInTypedBoxesConfirms(this, BitBtnBekrachtigen);
     PrepareEntry();
 }
 
@@ -559,7 +566,9 @@ bool TForm_FactuurIngave::eventFilter(QObject* AWatched, QEvent* AEvent) {
         QMetaObject::invokeMethod(edit, &QLineEdit::selectAll, Qt::QueuedConnection);
     } else if (amount && AEvent->type() == QEvent::FocusOut) {
         Currency value;
-        if (ReadAmountField(edit, value)) {
+        if (!ReadAmountField(edit, value)) {
+            FRefusedAmount = edit;
+        } else {
             if (edit == ed_Factuurbedrag) {
                 FFactuurBedrag = value;
             } else if (edit == ed_BTWBedrag) {
@@ -598,10 +607,6 @@ bool TForm_FactuurIngave::eventFilter(QObject* AWatched, QEvent* AEvent) {
         const int k = static_cast<QKeyEvent*>(AEvent)->key();
         if (k == Qt::Key_Up || k == Qt::Key_Down) {
             FCompleted = false;
-        } else if (k == Qt::Key_Return || k == Qt::Key_Enter) {
-            SupplierLeft();
-            ed_Omschrijving->setFocus();
-            return true;
         }
     } else if (AWatched == cb_Boekingen && LeftForGood(AEvent)) {
         AccountLeft();
@@ -651,6 +656,7 @@ void TForm_FactuurIngave::SetReadOnlyView() {
         w->setEnabled(false);
     }
     Memo_Commentaar->setReadOnly(true);
+    BitBtnOk->setDefault(true);
     for (QWidget* w : std::initializer_list<QWidget*>{BitBtnAnnuleren, BitBtnBekrachtigen, BitBtnNieuwFactuur,
                                                       spdbtn_Addleverancier, SpdBtn_Link, spdBtn_Sum}) {
         w->hide();
@@ -741,9 +747,15 @@ TFactuurInvoer TForm_FactuurIngave::Invoer() const {
 }
 
 bool TForm_FactuurIngave::Validate() {
-    // Fields being edited are read first, as leaving them would.
+    // Fields being edited are read first, as leaving them would; an amount typed that is no
+    // number is refused there, and nothing is confirmed with the amount the field had.
+    FRefusedAmount = nullptr;
     if (QWidget* focus = focusWidget()) {
         focus->clearFocus();
+    }
+    if (QWidget* refused = std::exchange(FRefusedAmount, nullptr)) {
+        refused->setFocus();
+        return false;
     }
     TFactuurInvoer in = Invoer();
     const std::optional<TInvoerFout> fout = ValidateInvoice(in, ModelContext(), *FBatch);

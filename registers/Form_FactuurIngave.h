@@ -141,6 +141,8 @@ private:
     Currency FFactuurBedrag;
     double FBTWPercent = 0;
     Currency FBTWBedrag;
+    // The amount field whose text was refused as it was left, while the entry is checked.
+    QWidget* FRefusedAmount = nullptr;
     bool FCompleted = false;
     bool FInTypeAhead = false;
 };

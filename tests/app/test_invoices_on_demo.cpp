@@ -3,6 +3,7 @@
 #include "Form_FactuurVerdeling.h"
 #include "Form_Kavels.h"
 #include "Form_MAR.h"
+#include "ModalWindow.h"
 #include "Money.h"
 #include "ProgramOnDemoFixture.h"
 #include "Screenshots.h"
@@ -21,7 +22,9 @@
 #include "Unit_VerdelingLogic.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -29,10 +32,13 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+
+#include <map>
 
 namespace {
 // An invoice entered through the invoice list of the real main window on the demo
@@ -54,6 +60,31 @@ protected:
         Messages.Answer(mrNo);
         EXPECT_TRUE(AForm.close());
         Messages.Clear();
+    }
+    // The invoice list opened from the menu, its row of invoice AID chosen with a click, as
+    // the user chooses it.
+    TFormFacturen* ListOn(TFormMain& AForm, const QString& AID) {
+        auto* list = qobject_cast<TFormFacturen*>(AForm.CurrentForm());
+        if (!list) {
+            AForm.MenuAction(QStringLiteral("mnu_FacturenClick"))->trigger();
+            list = qobject_cast<TFormFacturen*>(AForm.CurrentForm());
+        }
+        EXPECT_NE(list, nullptr);
+        if (!list || !DockedSettled(AForm)) {
+            return nullptr;
+        }
+        int row = -1;
+        for (int r = 1; r < list->StringGrid->RowCount() && row < 0; ++r) {
+            if (list->InvoiceOfRow(r) && list->InvoiceOfRow(r)->FactuurID() == AID) row = r;
+        }
+        EXPECT_GT(row, 0) << AID.toStdString();
+        list->StringGrid->scrollTo(list->StringGrid->model()->index(row - 1, 0));
+        const QRect cell = list->StringGrid->CellRect(2, row);
+        QTest::mouseClick(list->StringGrid->viewport(), Qt::LeftButton, {},
+                          cell.center() - list->StringGrid->viewport()->pos());
+        EXPECT_TRUE(Settled(list));
+        EXPECT_EQ(list->InvoiceOfRow(list->StringGrid->Row()), AForm.Facturen().Invoice(AID));
+        return list;
     }
     // The saved "tbl_Facturen" row of invoice AID (empty when none) and the table's header.
     QJsonArray SavedInvoiceRow(const QString& AID, QStringList& AHeader) {
@@ -848,4 +879,233 @@ TEST_F(InvoicesOnDemo, ACorrectedAmountIsStoredWithASplitThatDoesNotAddUpOnlyOnT
         Messages.Answer(mrNo);
         EXPECT_TRUE(form->close());
     }
+}
+
+namespace {
+// The ways a user leaves a field of the invoice entry he typed in.
+enum class TLeaveField { Tab, Return, ClickOnAnotherField, ClickOnBekrachtigen };
+
+const char* LeaveName(TLeaveField ALeave) {
+    switch (ALeave) {
+    case TLeaveField::Tab:
+        return "Tab";
+    case TLeaveField::Return:
+        return "Return";
+    case TLeaveField::ClickOnAnotherField:
+        return "a click on another field";
+    case TLeaveField::ClickOnBekrachtigen:
+        return "a click on Bekrachtigen";
+    }
+    return "";
+}
+
+// One field of the entry typed into: the field, the text typed, and what the booking and its
+// saved row then hold.
+struct TTypedField {
+    const char* Name;
+    bool CreditNote; // typed into the credit note rather than the way's invoice
+    std::function<QWidget*(TForm_FactuurIngave&)> Field;
+    QString Typed;
+    std::function<QString(const TFactuur&)> Held;
+    QString Expected;
+    const char* Column; // of tbl_Facturen
+    QString Saved;      // the column as the reader reads it
+    bool Multiline = false;
+};
+
+QString Money(Currency AValue) {
+    return AValue.ToPlainString(2);
+}
+QString Day(TDate ADate) {
+    return ToQDate(ADate).toString(Qt::ISODate);
+}
+// A saved cell as text: numbers to the cent, texts and dates as they are.
+QString EntryFieldName(const QWidget* AWidget) {
+    return AWidget ? QString::fromLatin1(AWidget->metaObject()->className()) + QLatin1Char(' ') +
+                         AWidget->objectName()
+                   : QStringLiteral("none");
+}
+QString SavedText(const QJsonValue& ACell) {
+    return ACell.isDouble() ? QString::number(ACell.toDouble(), 'f', 2) : ACell.toVariant().toString();
+}
+} // namespace
+
+// Every typed field of the invoice entry ("Aanpassen" in the invoice list) keeps what was
+// typed however it is left: Tab, Return, a click on another field, or a click on
+// "Bekrachtigen" straight from the field. The field is clicked into and typed over as the user
+// does it, amounts of both signs with cents, the dates, the VAT rate and amount, the texts;
+// after each way Save All and the saved row read back, and after a restart the bookings read
+// back as typed. A changed amount of a split booking is answered "Ja" to the question whether
+// to store it with its split.
+TEST_F(InvoicesOnDemo, EveryTypedFieldOfTheEntryKeepsWhatWasTypedHoweverItIsLeft) {
+    MakeDemo();
+    const QString credit = QStringLiteral("C20250001");
+    const std::vector<std::pair<TLeaveField, QString>> ways = {
+        {TLeaveField::Tab, QStringLiteral("F20250001")},
+        {TLeaveField::Return, QStringLiteral("F20250002")},
+        {TLeaveField::ClickOnAnotherField, QStringLiteral("F20250004")},
+        {TLeaveField::ClickOnBekrachtigen, QStringLiteral("F20250005")},
+    };
+    const auto fields = [](int AWay) {
+        const QString cents = QString::number(10 + AWay);
+        return std::vector<TTypedField>{
+            {"% BTW", false, [](TForm_FactuurIngave& D) { return D.ed_BTWPercent; }, QStringLiteral("6"),
+             [](const TFactuur& F) { return QString::number(F.BTW()); }, QStringLiteral("6"), "BTW",
+             QStringLiteral("0.06")},
+            {"BTW Bedrag", false, [](TForm_FactuurIngave& D) { return D.ed_BTWBedrag; },
+             QStringLiteral("12,") + cents, [](const TFactuur& F) { return Money(F.BTWBedrag()); },
+             QStringLiteral("12.") + cents, "BTW Bedrag", QStringLiteral("12.") + cents},
+            {"Boekdatum", false, [](TForm_FactuurIngave& D) { return D.cp_InvoerDatum; },
+             QStringLiteral("14/3/2025"), [](const TFactuur& F) { return Day(F.InvoerDatum()); },
+             QStringLiteral("2025-03-14"), "InvoerDatum", QStringLiteral("2025-03-14")},
+            {"Factuurdatum Van", false,
+             [](TForm_FactuurIngave& D) {
+                 if (!D.cbPeriode->isChecked()) {
+                     QTest::mouseClick(D.cbPeriode, Qt::LeftButton, {}, QPoint(8, D.cbPeriode->height() / 2));
+                 }
+                 return D.DateTimePicker1;
+             },
+             QStringLiteral("1/2/2025"), [](const TFactuur& F) { return Day(F.BeginDatum()); },
+             QStringLiteral("2025-02-01"), "BeginDatum", QStringLiteral("2025-02-01")},
+            {"Factuurdatum Tot", false, [](TForm_FactuurIngave& D) { return D.DateTimePicker2; },
+             QStringLiteral("30/4/2025"), [](const TFactuur& F) { return Day(F.EindDatum()); },
+             QStringLiteral("2025-04-30"), "EindDatum", QStringLiteral("2025-04-30")},
+            {"Omschrijving", false, [](TForm_FactuurIngave& D) { return D.ed_Omschrijving; },
+             QStringLiteral("Herstelling dakgoot ") + cents,
+             [](const TFactuur& F) { return F.Omschrijving(); },
+             QStringLiteral("Herstelling dakgoot ") + cents, "Omschrijving",
+             QStringLiteral("Herstelling dakgoot ") + cents},
+            {"Info", false, [](TForm_FactuurIngave& D) { return D.Memo_Commentaar; },
+             QStringLiteral("Nagekeken door de raad ") + cents, [](const TFactuur& F) { return F.Info(); },
+             QStringLiteral("Nagekeken door de raad ") + cents, "Info",
+             QStringLiteral("Nagekeken door de raad ") + cents, true},
+            // The amounts last: the split kept then falls short, and every change after asks.
+            {"Bedrag", false, [](TForm_FactuurIngave& D) { return D.ed_Factuurbedrag; },
+             QStringLiteral("217,") + cents, [](const TFactuur& F) { return Money(F.FactuurBedrag()); },
+             QStringLiteral("217.") + cents, "Factuurbedrag", QStringLiteral("217.") + cents},
+            {"Bedrag van de creditnota", true, [](TForm_FactuurIngave& D) { return D.ed_Factuurbedrag; },
+             QStringLiteral("-278,0") + QString::number(AWay + 1),
+             [](const TFactuur& F) { return Money(F.FactuurBedrag()); },
+             QStringLiteral("-278.0") + QString::number(AWay + 1), "Factuurbedrag",
+             QStringLiteral("-278.0") + QString::number(AWay + 1)},
+        };
+    };
+    const QString question = QStringLiteral("Het Factuurbedrag is niet volledig verdeeld.") +
+                             QLatin1Char('\r') + QStringLiteral("Toch bewaren?");
+    std::map<std::pair<QString, QString>, QString> expected; // (invoice, field) -> held
+    {
+        std::unique_ptr<TFormMain> form = Start();
+        Messages.Clear();
+        for (int w = 0; w < static_cast<int>(ways.size()); ++w) {
+            const auto& [leave, own] = ways[static_cast<size_t>(w)];
+            SCOPED_TRACE(LeaveName(leave));
+            const std::vector<TTypedField> typed = fields(w);
+            for (const TTypedField& t : typed) {
+                if (t.Multiline && leave == TLeaveField::Return) {
+                    continue; // Return is a new line in the comment
+                }
+                SCOPED_TRACE(t.Name);
+                const QString id = t.CreditNote ? credit : own;
+                TFormFacturen* list = ListOn(*form, id);
+                ASSERT_NE(list, nullptr);
+                const bool amountChanged = QLatin1String(t.Column) == QLatin1String("Factuurbedrag");
+                AnswerModal<TForm_FactuurIngave>(
+                    [&] { QTest::mouseClick(list->btnAanpassen, Qt::LeftButton); },
+                    [&](TForm_FactuurIngave* D) {
+                        EXPECT_TRUE(QTest::qWaitForWindowActive(D));
+                        QWidget* field = t.Field(*D);
+                        Settle();
+                        // Clicked into, what it holds selected, typed over.
+                        auto* dateEdit = qobject_cast<QDateEdit*>(field);
+                        QWidget* clicked = dateEdit ? dateEdit->findChild<QLineEdit*>() : field;
+                        if (auto* memo = qobject_cast<QPlainTextEdit*>(field)) {
+                            clicked = memo->viewport();
+                        }
+                        QTest::mouseClick(clicked, Qt::LeftButton);
+                        Settle();
+                        ASSERT_TRUE(field->hasFocus() || field->isAncestorOf(QApplication::focusWidget()))
+                            << EntryFieldName(QApplication::focusWidget()).toStdString();
+                        if (!qobject_cast<QLineEdit*>(field) || field == D->ed_Omschrijving) {
+                            QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+                        }
+                        QTest::keyClicks(QApplication::focusWidget(), t.Typed);
+                        Messages.Answer(mrYes); // "Toch bewaren?", for a changed amount
+                        switch (leave) {
+                        case TLeaveField::Tab:
+                            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                            Settle();
+                            EXPECT_FALSE(field->hasFocus() ||
+                                         field->isAncestorOf(QApplication::focusWidget()));
+                            break;
+                        case TLeaveField::Return:
+                            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                            break;
+                        case TLeaveField::ClickOnAnotherField: {
+                            QWidget* other = field == D->ed_Omschrijving
+                                                 ? static_cast<QWidget*>(D->ed_BTWPercent)
+                                                 : D->ed_Omschrijving;
+                            QTest::mouseClick(other, Qt::LeftButton);
+                            Settle();
+                            EXPECT_TRUE(other->hasFocus())
+                                << EntryFieldName(QApplication::focusWidget()).toStdString();
+                            break;
+                        }
+                        case TLeaveField::ClickOnBekrachtigen:
+                            QTest::mouseClick(D->BitBtnBekrachtigen, Qt::LeftButton);
+                            break;
+                        }
+                        Settle();
+                        if (D->isVisible()) {
+                            // Enter in a one-line field confirms; left otherwise, the user confirms.
+                            EXPECT_NE(leave, TLeaveField::Return) << "Return confirms";
+                            QTest::mouseClick(D->BitBtnBekrachtigen, Qt::LeftButton);
+                            Settle();
+                        }
+                        EXPECT_FALSE(D->isVisible());
+                    });
+                EXPECT_EQ(Texts(),
+                          amountChanged ? QStringList{QStringLiteral("|") + question} : QStringList())
+                    << Texts().join('\n').toStdString();
+                Messages.Clear();
+                const TFactuur* f = form->Facturen().Invoice(id);
+                ASSERT_NE(f, nullptr);
+                EXPECT_EQ(t.Held(*f), t.Expected);
+                expected[{id, QString::fromLatin1(t.Column)}] = t.Saved;
+            }
+            // Saved, and the saved rows read back by the independent reader.
+            form->MenuAction(QStringLiteral("SaveAll1Click"))->trigger();
+            (void)QTest::qWaitFor([&form] { return form->SaveOptions().IsEmpty(); });
+            EXPECT_TRUE(Texts().isEmpty()) << Texts().join('\n').toStdString();
+            Messages.Clear();
+            for (const auto& [key, saved] : expected) {
+                QStringList header;
+                const QJsonArray cells = SavedInvoiceRow(key.first, header);
+                ASSERT_FALSE(cells.isEmpty()) << key.first.toStdString();
+                const int col = header.indexOf(key.second);
+                ASSERT_GE(col, 0) << key.second.toStdString();
+                EXPECT_EQ(SavedText(cells[col]), saved)
+                    << key.first.toStdString() << " " << key.second.toStdString();
+            }
+        }
+        EXPECT_TRUE(form->close());
+        Messages.Clear();
+    }
+    // After a restart the bookings hold what the last way typed into each of their fields.
+    std::unique_ptr<TFormMain> form = Start();
+    for (int w = 0; w < static_cast<int>(ways.size()); ++w) {
+        for (const TTypedField& t : fields(w)) {
+            const QString id = t.CreditNote ? credit : ways[static_cast<size_t>(w)].second;
+            if (t.CreditNote && w + 1 < static_cast<int>(ways.size())) {
+                continue; // typed over by the ways after it
+            }
+            if (t.Multiline && ways[static_cast<size_t>(w)].first == TLeaveField::Return) {
+                continue;
+            }
+            const TFactuur* f = form->Facturen().Invoice(id);
+            ASSERT_NE(f, nullptr);
+            EXPECT_EQ(t.Held(*f), t.Expected) << id.toStdString() << " " << t.Name;
+        }
+    }
+    Messages.Answer(mrNo);
+    EXPECT_TRUE(form->close());
 }
