@@ -741,17 +741,39 @@ struct TCorrectedAmount {
     bool Stored;      // the corrected amount reaches the books
     bool SplitAddsUp; // the split stored adds up to the amount stored
 };
+
+qint64 CentsOf(Currency AValue) {
+    return qRound64(AValue.ToDouble() * 100);
+}
+// Cents of a saved cell, a number or blank.
+qint64 SavedCents(const QJsonValue& ACell) {
+    return ACell.isDouble() ? qRound64(ACell.toDouble() * 100) : 0;
+}
+// The cents of the owners' shares in a saved "Privé Verdeling" ("[E001]12,5[E002]30").
+qint64 PrivateCents(const QString& AText) {
+    qint64 cents = 0;
+    for (const QString& part : AText.split(QLatin1Char('['), Qt::SkipEmptyParts)) {
+        QString amount = part.section(QLatin1Char(']'), 1);
+        amount.replace(QLatin1Char(','), QLatin1Char('.'));
+        cents += qRound64(amount.toDouble() * 100);
+    }
+    return cents;
+}
 } // namespace
 
 // F20250003 (317,25, split over classes and owners' private parts) changed to 217,25 with
-// "Aanpassen" in the invoice list: the entry asks what the split dialog asks for an amount its
-// split does not add up to. "Ja" stores it as it is, "Nee" opens the split on the corrected
-// booking (confirmed: both stored; cancelled: back in the entry), "Annuleren" goes back to the
-// entry; what the entry then cancels stores nothing. Saved, reopened and read back.
+// "Aanpassen" in the invoice list, the amount clicked into, typed over and left with Tab: the
+// entry asks what the split dialog asks for an amount its split does not add up to. "Ja"
+// stores it as it is; "Nee" opens the split on the corrected booking, where the user types the
+// first class 100 lower and confirms (both stored, adding up) or cancels (back in the entry);
+// "Annuleren" goes back to the entry; what the entry then cancels stores nothing. Saved,
+// reopened and read back: the amount and its split rows add up to the cent on the user's split,
+// and a refusal leaves the saved row as it was, cell for cell.
 TEST_F(InvoicesOnDemo, ACorrectedAmountIsStoredWithASplitThatDoesNotAddUpOnlyOnTheUsersWord) {
     const QString id = QStringLiteral("F20250003");
     const std::vector<TCorrectedAmount> cases = {
         {"Ja", TSplitAnswer::Yes, true, false},
+        {"Nee, split anew", TSplitAnswer::NoAndSplitAnew, true, true},
         {"Nee, split cancelled", TSplitAnswer::NoAndCancelTheSplit, false, true},
         {"Annuleren", TSplitAnswer::Cancel, false, true},
     };
@@ -764,6 +786,9 @@ TEST_F(InvoicesOnDemo, ACorrectedAmountIsStoredWithASplitThatDoesNotAddUpOnlyOnT
         Database = Install.Database;
         MainData = Database + QStringLiteral("/VME Residentie Zonneweg/20250101-20251231/"
                                              "DB_MainData_2025010120251231.xlsx");
+        QStringList header;
+        const QJsonArray original = SavedInvoiceRow(id, header);
+        ASSERT_FALSE(original.isEmpty());
         Currency before, split;
         QString firstClass;
         {
@@ -776,86 +801,71 @@ TEST_F(InvoicesOnDemo, ACorrectedAmountIsStoredWithASplitThatDoesNotAddUpOnlyOnT
             ASSERT_GE(f->PrivateKostverdeling().size(), 2) << "the demo splits it over owners too";
             ASSERT_FALSE(f->KostVerdeling()[0].IsZero());
             firstClass = form->KostKlassen().Strings(0);
-            form->MenuAction(QStringLiteral("mnu_FacturenClick"))->trigger();
-            auto* list = qobject_cast<TFormFacturen*>(form->CurrentForm());
+            TFormFacturen* list = ListOn(*form, id);
             ASSERT_NE(list, nullptr);
-            ASSERT_TRUE(DockedSettled(*form));
-            int row = -1;
-            for (int r = 1; r < list->StringGrid->RowCount() && row < 0; ++r) {
-                if (list->InvoiceOfRow(r) && list->InvoiceOfRow(r)->FactuurID() == id) row = r;
-            }
-            ASSERT_GT(row, 0);
-            // The booking's row chosen with a click, as the user chooses it.
-            list->StringGrid->scrollTo(list->StringGrid->model()->index(row - 1, 0));
-            const QRect cell = list->StringGrid->CellRect(2, row);
-            QTest::mouseClick(list->StringGrid->viewport(), Qt::LeftButton, {},
-                              cell.center() - list->StringGrid->viewport()->pos());
-            ASSERT_TRUE(Settled(list));
-            ASSERT_EQ(list->InvoiceOfRow(list->StringGrid->Row()), form->Facturen().Invoice(id));
+            ASSERT_TRUE(list->btnAanpassen->isEnabled());
+            int entries = 0;
             int splits = 0;
-            list->RunVerdelingDialog = [&](TFormFactuurVerdeling& ASplit) {
+            // The split as the user makes it: the first class's amount typed 100 lower.
+            const auto splitAnew = [&](TFormFactuurVerdeling* S) {
                 ++splits;
-                ASplit.show();
-                EXPECT_TRUE(QTest::qWaitForWindowActive(&ASplit));
+                EXPECT_TRUE(QTest::qWaitForWindowActive(S));
                 // The split shows the corrected booking: 100 short.
-                EXPECT_EQ(ASplit.Model().Resterend(), Euros(-100));
+                EXPECT_EQ(S->Model().Resterend(), Euros(-100));
                 if (c.Answer == TSplitAnswer::NoAndCancelTheSplit) {
-                    QTest::mouseClick(ASplit.BitBtnAnnuleren, Qt::LeftButton);
-                    return ASplit.result() == QDialog::Accepted ? mrOk : mrCancel;
+                    QTest::mouseClick(S->BitBtnAnnuleren, Qt::LeftButton);
+                    return;
                 }
-                // The first class's amount typed 100 lower, as the user types it.
-                TStringGrid* grid = ASplit.StringGridKlassen;
-                const QString lower = BedragToEditStr(ASplit.Model().Klassen()[0].Bedrag - Euros(100));
+                TStringGrid* grid = S->StringGridKlassen;
+                const QString lower = BedragToEditStr(S->Model().Klassen()[0].Bedrag - Euros(100));
                 const QRect cell = grid->CellRect(grid->ColCount() - 1, 1);
                 QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
                                   cell.center() - grid->viewport()->pos());
                 // Enter opens the row's amount with its text selected, Enter takes what was typed.
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-                QApplication::processEvents();
+                Settle();
                 EXPECT_TRUE(grid->EditorMode());
-                grid->InplaceEditor()->selectAll();
-                QTest::keyClicks(grid->InplaceEditor(), lower);
-                QTest::keyClick(grid->InplaceEditor(), Qt::Key_Return);
-                EXPECT_TRUE(ASplit.Model().Resterend().IsZero());
-                QTest::mouseClick(ASplit.BitBtnBekrachtigen, Qt::LeftButton);
-                return ASplit.result() == QDialog::Accepted ? mrOk : mrCancel;
+                EXPECT_EQ(grid->InplaceEditor()->selectedText(), grid->InplaceEditor()->text());
+                QTest::keyClicks(QApplication::focusWidget(), lower);
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                Settle();
+                EXPECT_TRUE(S->Model().Resterend().IsZero());
+                QTest::mouseClick(S->BitBtnBekrachtigen, Qt::LeftButton);
             };
-            int asked = 0;
-            list->RunIngaveDialog = [&](TForm_FactuurIngave& D) {
-                D.show();
-                EXPECT_TRUE(QTest::qWaitForWindowActive(&D));
-                // The amount typed over the old one, the field then left for the next.
-                D.ed_Factuurbedrag->setFocus();
-                QApplication::processEvents();
-                D.ed_Factuurbedrag->selectAll();
-                QTest::keyClicks(D.ed_Factuurbedrag, QStringLiteral("217,25"));
-                D.ed_BTWPercent->setFocus();
-                QApplication::processEvents();
-                EXPECT_EQ(D.Invoer().FactuurBedrag, Euros(217, 25));
-                Messages.Clear();
-                Messages.Answer(c.Answer == TSplitAnswer::Yes      ? mrYes
-                                : c.Answer == TSplitAnswer::Cancel ? mrCancel
-                                                                   : mrNo);
-                QTest::mouseClick(D.BitBtnBekrachtigen, Qt::LeftButton);
-                asked = static_cast<int>(Messages.Requests().size());
-                EXPECT_EQ(Texts(), QStringList{QStringLiteral("|") + question});
-                if (D.isVisible()) {
-                    // Back in the entry: the user gives up.
-                    QTest::mouseClick(D.BitBtnAnnuleren, Qt::LeftButton);
-                }
-                Messages.Clear();
-                return D.result() == QDialog::Accepted ? mrOk : mrCancel;
-            };
-            ASSERT_TRUE(list->btnAanpassen->isEnabled());
-            int entries = 0;
-            const auto entry = list->RunIngaveDialog;
-            list->RunIngaveDialog = [&](TForm_FactuurIngave& D) {
-                ++entries;
-                return entry(D);
-            };
-            QTest::mouseClick(list->btnAanpassen, Qt::LeftButton);
+            AnswerModal<TForm_FactuurIngave>(
+                [&] { QTest::mouseClick(list->btnAanpassen, Qt::LeftButton); },
+                [&](TForm_FactuurIngave* D) {
+                    ++entries;
+                    EXPECT_TRUE(QTest::qWaitForWindowActive(D));
+                    // The amount clicked into, typed over and left with Tab, as the user does it.
+                    QTest::mouseClick(D->ed_Factuurbedrag, Qt::LeftButton);
+                    Settle();
+                    ASSERT_TRUE(D->ed_Factuurbedrag->hasFocus());
+                    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("217,25"));
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                    Settle();
+                    EXPECT_EQ(D->Invoer().FactuurBedrag, Euros(217, 25));
+                    Messages.Clear();
+                    Messages.Answer(c.Answer == TSplitAnswer::Yes      ? mrYes
+                                    : c.Answer == TSplitAnswer::Cancel ? mrCancel
+                                                                       : mrNo);
+                    const auto confirm = [&] { QTest::mouseClick(D->BitBtnBekrachtigen, Qt::LeftButton); };
+                    if (c.Answer == TSplitAnswer::NoAndSplitAnew ||
+                        c.Answer == TSplitAnswer::NoAndCancelTheSplit) {
+                        AnswerModal<TFormFactuurVerdeling>(confirm, splitAnew);
+                    } else {
+                        confirm();
+                    }
+                    Settle();
+                    EXPECT_EQ(Texts(), QStringList{QStringLiteral("|") + question});
+                    EXPECT_EQ(D->isVisible(), !c.Stored);
+                    if (D->isVisible()) {
+                        // Back in the entry: the user gives up.
+                        QTest::mouseClick(D->BitBtnAnnuleren, Qt::LeftButton);
+                    }
+                    Messages.Clear();
+                });
             ASSERT_EQ(entries, 1);
-            EXPECT_EQ(asked, 1);
             const bool splitOpened =
                 c.Answer == TSplitAnswer::NoAndSplitAnew || c.Answer == TSplitAnswer::NoAndCancelTheSplit;
             EXPECT_EQ(splits, splitOpened ? 1 : 0);
@@ -869,13 +879,23 @@ TEST_F(InvoicesOnDemo, ACorrectedAmountIsStoredWithASplitThatDoesNotAddUpOnlyOnT
         EXPECT_EQ(f->SomVerdelingOk(), c.SplitAddsUp);
         EXPECT_EQ(f->TotalKostVerdeelSleutels() + f->TotalKostPrive(),
                   c.Answer == TSplitAnswer::NoAndSplitAnew ? amount : split);
-        QStringList header;
         const QJsonArray cells = SavedInvoiceRow(id, header);
         ASSERT_FALSE(cells.isEmpty());
         const int bedrag = header.indexOf(QStringLiteral("Factuurbedrag"));
+        const int prive = header.indexOf(QStringLiteral("Privé Verdeling"));
         ASSERT_GE(bedrag, 0) << header.join('|').toStdString();
-        EXPECT_NEAR(cells[bedrag].toDouble(), amount.ToDouble(), 1e-9);
+        ASSERT_GT(prive, bedrag + 2) << header.join('|').toStdString();
+        EXPECT_EQ(SavedCents(cells[bedrag]), CentsOf(amount));
         EXPECT_NEAR(cells[header.indexOf(firstClass)].toDouble(), f->KostVerdeling()[0].ToDouble(), 1e-9);
+        // The saved split: the class columns after "DC", the owners' shares in "Privé Verdeling".
+        qint64 splitCents = PrivateCents(cells[prive].toString());
+        for (int col = bedrag + 2; col < prive - 1; ++col) {
+            splitCents += SavedCents(cells[col]);
+        }
+        EXPECT_EQ(splitCents, c.Answer == TSplitAnswer::NoAndSplitAnew ? CentsOf(amount) : CentsOf(split));
+        if (!c.Stored) {
+            EXPECT_EQ(cells, original);
+        }
         Messages.Answer(mrNo);
         EXPECT_TRUE(form->close());
     }
