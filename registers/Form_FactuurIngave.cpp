@@ -23,6 +23,7 @@
 
 #include "Unit_DateField.h"
 #include "Unit_DialogKeys.h"
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -359,6 +360,15 @@ TForm_FactuurIngave::TForm_FactuurIngave(QWidget* AOwner)
                                             QStringLiteral("PDF Files (*.pdf)"));
     };
     EnterInTypedBoxesConfirms(this, BitBtnBekrachtigen);
+    // An amount refused as its field was left stops the confirm that left it (Enter, or the
+    // press on a confirming button); once another field is entered the user has seen the
+    // amount kept, and confirms that.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* ANow) {
+        // A message box on the way takes the focus to a window of its own, which is not this.
+        if (ANow && ANow->window() == this && ANow != BitBtnBekrachtigen && ANow != BitBtnNieuwFactuur) {
+            FRefusedAmount = nullptr;
+        }
+    });
     PrepareEntry();
 }
 
@@ -749,7 +759,6 @@ TFactuurInvoer TForm_FactuurIngave::Invoer() const {
 bool TForm_FactuurIngave::Validate() {
     // Fields being edited are read first, as leaving them would; an amount typed that is no
     // number is refused there, and nothing is confirmed with the amount the field had.
-    FRefusedAmount = nullptr;
     if (QWidget* focus = focusWidget()) {
         focus->clearFocus();
     }

@@ -3,6 +3,7 @@
 #include "Form_FactuurVerdeling.h"
 #include "Form_Kavels.h"
 #include "Form_MAR.h"
+#include "InvoiceList.h"
 #include "ModalWindow.h"
 #include "Money.h"
 #include "ProgramOnDemoFixture.h"
@@ -60,31 +61,6 @@ protected:
         Messages.Answer(mrNo);
         EXPECT_TRUE(AForm.close());
         Messages.Clear();
-    }
-    // The invoice list opened from the menu, its row of invoice AID chosen with a click, as
-    // the user chooses it.
-    TFormFacturen* ListOn(TFormMain& AForm, const QString& AID) {
-        auto* list = qobject_cast<TFormFacturen*>(AForm.CurrentForm());
-        if (!list) {
-            AForm.MenuAction(QStringLiteral("mnu_FacturenClick"))->trigger();
-            list = qobject_cast<TFormFacturen*>(AForm.CurrentForm());
-        }
-        EXPECT_NE(list, nullptr);
-        if (!list || !DockedSettled(AForm)) {
-            return nullptr;
-        }
-        int row = -1;
-        for (int r = 1; r < list->StringGrid->RowCount() && row < 0; ++r) {
-            if (list->InvoiceOfRow(r) && list->InvoiceOfRow(r)->FactuurID() == AID) row = r;
-        }
-        EXPECT_GT(row, 0) << AID.toStdString();
-        list->StringGrid->scrollTo(list->StringGrid->model()->index(row - 1, 0));
-        const QRect cell = list->StringGrid->CellRect(2, row);
-        QTest::mouseClick(list->StringGrid->viewport(), Qt::LeftButton, {},
-                          cell.center() - list->StringGrid->viewport()->pos());
-        EXPECT_TRUE(Settled(list));
-        EXPECT_EQ(list->InvoiceOfRow(list->StringGrid->Row()), AForm.Facturen().Invoice(AID));
-        return list;
     }
     // The saved "tbl_Facturen" row of invoice AID (empty when none) and the table's header.
     QJsonArray SavedInvoiceRow(const QString& AID, QStringList& AHeader) {
@@ -801,7 +777,7 @@ TEST_F(InvoicesOnDemo, ACorrectedAmountIsStoredWithASplitThatDoesNotAddUpOnlyOnT
             ASSERT_GE(f->PrivateKostverdeling().size(), 2) << "the demo splits it over owners too";
             ASSERT_FALSE(f->KostVerdeling()[0].IsZero());
             firstClass = form->KostKlassen().Strings(0);
-            TFormFacturen* list = ListOn(*form, id);
+            TFormFacturen* list = InvoiceListOn(*form, id);
             ASSERT_NE(list, nullptr);
             ASSERT_TRUE(list->btnAanpassen->isEnabled());
             int entries = 0;
@@ -953,7 +929,8 @@ QString SavedText(const QJsonValue& ACell) {
 // Every typed field of the invoice entry ("Aanpassen" in the invoice list) keeps what was
 // typed however it is left: Tab, Return, a click on another field, or a click on
 // "Bekrachtigen" straight from the field. The field is clicked into and typed over as the user
-// does it, amounts of both signs with cents, the dates, the VAT rate and amount, the texts;
+// does it, amounts of both signs with cents, the dates, the VAT rate and amount, the ledger
+// account, the texts;
 // after each way Save All and the saved row read back, and after a restart the bookings read
 // back as typed. A changed amount of a split booking is answered "Ja" to the question whether
 // to store it with its split.
@@ -969,9 +946,9 @@ TEST_F(InvoicesOnDemo, EveryTypedFieldOfTheEntryKeepsWhatWasTypedHoweverItIsLeft
     const auto fields = [](int AWay) {
         const QString cents = QString::number(10 + AWay);
         return std::vector<TTypedField>{
-            {"% BTW", false, [](TForm_FactuurIngave& D) { return D.ed_BTWPercent; }, QStringLiteral("6"),
-             [](const TFactuur& F) { return QString::number(F.BTW()); }, QStringLiteral("6"), "BTW",
-             QStringLiteral("0.06")},
+            {"% BTW", false, [](TForm_FactuurIngave& D) { return D.ed_BTWPercent; }, QStringLiteral("12"),
+             [](const TFactuur& F) { return QString::number(F.BTW()); }, QStringLiteral("12"), "BTW",
+             QStringLiteral("0.12")},
             {"BTW Bedrag", false, [](TForm_FactuurIngave& D) { return D.ed_BTWBedrag; },
              QStringLiteral("12,") + cents, [](const TFactuur& F) { return Money(F.BTWBedrag()); },
              QStringLiteral("12.") + cents, "BTW Bedrag", QStringLiteral("12.") + cents},
@@ -990,6 +967,9 @@ TEST_F(InvoicesOnDemo, EveryTypedFieldOfTheEntryKeepsWhatWasTypedHoweverItIsLeft
             {"Factuurdatum Tot", false, [](TForm_FactuurIngave& D) { return D.DateTimePicker2; },
              QStringLiteral("30/4/2025"), [](const TFactuur& F) { return Day(F.EindDatum()); },
              QStringLiteral("2025-04-30"), "EindDatum", QStringLiteral("2025-04-30")},
+            {"Rekening", false, [](TForm_FactuurIngave& D) { return D.cb_Boekingen; },
+             QStringLiteral("601100"), [](const TFactuur& F) { return F.MAR(); }, QStringLiteral("601100"),
+             "MAR", QStringLiteral("601100")},
             {"Omschrijving", false, [](TForm_FactuurIngave& D) { return D.ed_Omschrijving; },
              QStringLiteral("Herstelling dakgoot ") + cents,
              [](const TFactuur& F) { return F.Omschrijving(); },
@@ -1026,7 +1006,9 @@ TEST_F(InvoicesOnDemo, EveryTypedFieldOfTheEntryKeepsWhatWasTypedHoweverItIsLeft
                 }
                 SCOPED_TRACE(t.Name);
                 const QString id = t.CreditNote ? credit : own;
-                TFormFacturen* list = ListOn(*form, id);
+                ASSERT_NE(form->Facturen().Invoice(id), nullptr);
+                ASSERT_NE(t.Held(*form->Facturen().Invoice(id)), t.Expected) << "a new value is typed";
+                TFormFacturen* list = InvoiceListOn(*form, id);
                 ASSERT_NE(list, nullptr);
                 const bool amountChanged = QLatin1String(t.Column) == QLatin1String("Factuurbedrag");
                 AnswerModal<TForm_FactuurIngave>(
@@ -1038,6 +1020,9 @@ TEST_F(InvoicesOnDemo, EveryTypedFieldOfTheEntryKeepsWhatWasTypedHoweverItIsLeft
                         // Clicked into, what it holds selected, typed over.
                         auto* dateEdit = qobject_cast<QDateEdit*>(field);
                         QWidget* clicked = dateEdit ? dateEdit->findChild<QLineEdit*>() : field;
+                        if (auto* box = qobject_cast<QComboBox*>(field)) {
+                            clicked = box->lineEdit();
+                        }
                         if (auto* memo = qobject_cast<QPlainTextEdit*>(field)) {
                             clicked = memo->viewport();
                         }
