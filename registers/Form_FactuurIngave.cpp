@@ -22,7 +22,6 @@
 #include "Unit_VME.h"
 
 #include "Unit_DateField.h"
-#include "Unit_DialogKeys.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -241,8 +240,9 @@ TForm_FactuurIngave::TForm_FactuurIngave(QWidget* AOwner)
         b->setAutoDefault(false);
         buttons->addWidget(b);
     }
-    // Enter confirms from every one-line field, through the entry's checks, as in every
-    // dialog; the amount fields are read first, as leaving them would. Escape cancels.
+    // Enter confirms, through the entry's checks, from every one-line field but the
+    // supplier's (which takes the supplier typed and goes on), as in every dialog; the
+    // amount fields are read first, as leaving them would. Escape cancels.
     BitBtnBekrachtigen->setDefault(true);
     outer->addLayout(buttons);
 
@@ -359,7 +359,6 @@ TForm_FactuurIngave::TForm_FactuurIngave(QWidget* AOwner)
         return QFileDialog::getOpenFileName(this, QString(), AFile.isEmpty() ? AFolder : AFile,
                                             QStringLiteral("PDF Files (*.pdf)"));
     };
-    EnterInTypedBoxesConfirms(this, BitBtnBekrachtigen);
     // An amount refused as its field was left stops the confirm that left it (Enter, or the
     // press on a confirming button); once another field is entered the user has seen the
     // amount kept, and confirms that.
@@ -617,6 +616,12 @@ bool TForm_FactuurIngave::eventFilter(QObject* AWatched, QEvent* AEvent) {
         const int k = static_cast<QKeyEvent*>(AEvent)->key();
         if (k == Qt::Key_Up || k == Qt::Key_Down) {
             FCompleted = false;
+        } else if (k == Qt::Key_Return || k == Qt::Key_Enter) {
+            // Enter takes the supplier typed ahead and goes on to the description, as a
+            // choice made from the list; Enter there confirms.
+            SupplierLeft();
+            ed_Omschrijving->setFocus();
+            return true;
         }
     } else if (AWatched == cb_Boekingen && LeftForGood(AEvent)) {
         AccountLeft();

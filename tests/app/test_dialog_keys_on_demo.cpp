@@ -359,7 +359,8 @@ QWidget* TypingPart(QWidget* AField) {
 } // namespace
 
 // The invoice entry keeps the rule of every dialog: from each of its one-line fields, clicked
-// into, Enter confirms through the entry's checks and Escape cancels. A booking opened with
+// into, Enter confirms through the entry's checks (from the supplier's, which takes the
+// supplier typed, after it went on to the description) and Escape cancels. A booking opened with
 // "Aanpassen" is confirmed as it stands; a new one ("Nieuw", its period ticked so that its
 // dates are fields too) with its fields still empty is refused with the entry's message and the
 // entry stays open. An amount typed that is no
@@ -417,6 +418,14 @@ TEST_F(DialogKeysOnDemo, EnterConfirmsAndEscapeCancelsTheInvoiceEntryFromEveryFi
                             Messages.Clear();
                             QTest::keyClick(QApplication::focusWidget(), key);
                             SettleKeys();
+                            // The supplier typed ahead is taken by Enter and the focus goes on
+                            // to the description, where Enter confirms.
+                            QWidget* next = QApplication::focusWidget();
+                            if (key == Qt::Key_Return && D->isVisible() && Texts().isEmpty() && next &&
+                                next != lines[k] && lines[k] == D->cb_Leverancier) {
+                                QTest::keyClick(next, key);
+                                SettleKeys();
+                            }
                             const bool closed = !D->isVisible();
                             if (key == Qt::Key_Escape &&
                                 (!closed || D->result() != QDialog::Rejected || !Texts().isEmpty())) {

@@ -1,12 +1,15 @@
 #include "Form_BaseParentDialogForm.h"
 
 #include "Form_BaseParent.h"
-#include "Unit_DialogKeys.h"
 #include "Unit_ScreenHelpers.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QStyle>
@@ -96,7 +99,12 @@ void TFormBaseParentDialog::showEvent(QShowEvent* AEvent) {
         if (generalLabelTitle->text().isEmpty()) {
             generalLabelTitle->setText(windowTitle());
         }
-        EnterInTypedBoxesConfirms(this, BitBtnBekrachtigen);
+        for (QComboBox* box : findChildren<QComboBox*>()) {
+            if (box->isEditable()) {
+                box->installEventFilter(this);
+                box->lineEdit()->installEventFilter(this);
+            }
+        }
         FInitialized = true;
     }
     // Qt centres the dialog first; design sizes may be larger than a small screen, and only
@@ -104,6 +112,25 @@ void TFormBaseParentDialog::showEvent(QShowEvent* AEvent) {
     QDialog::showEvent(AEvent);
     FitInWorkArea(this);
     PlaceButtons();
+}
+
+bool TFormBaseParentDialog::eventFilter(QObject* AWatched, QEvent* AEvent) {
+    auto* box = qobject_cast<QComboBox*>(AWatched);
+    if (!box && AWatched->parent()) {
+        box = qobject_cast<QComboBox*>(AWatched->parent());
+        box = box && box->lineEdit() == AWatched ? box : nullptr;
+    }
+    if (box && AEvent->type() == QEvent::KeyPress && !box->view()->isVisible()) {
+        const auto* key = static_cast<QKeyEvent*>(AEvent);
+        const bool plain = !(key->modifiers() & ~Qt::KeypadModifier);
+        if (plain && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+            if (BitBtnBekrachtigen->isVisible() && BitBtnBekrachtigen->isEnabled()) {
+                BitBtnBekrachtigen->click();
+            }
+            return true;
+        }
+    }
+    return QDialog::eventFilter(AWatched, AEvent);
 }
 
 void TFormBaseParentDialog::resizeEvent(QResizeEvent* AEvent) {

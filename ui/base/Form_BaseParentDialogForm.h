@@ -28,6 +28,9 @@ public:
 
 protected:
     void showEvent(QShowEvent* AEvent) override;
+    // Enter in a field that holds a choice typed in (an editable combo box) confirms too,
+    // which the box itself would keep for its list.
+    bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
     void resizeEvent(QResizeEvent* AEvent) override;
     // The caption the header repeats; derived dialogs that change the caption later set the label themselves.
     void FormCreate();
