@@ -171,12 +171,14 @@ TEST_F(ChangeMarksOnDemo, TheSalesBalanceNamesTheBuyerOfTheSaleClicked) {
 
 namespace {
 // One cell of the chart's row typed the way a user types it: double-clicked open, its text
-// selected and typed over, then left with Return; or the typing abandoned with Escape.
+// selected and typed over (or deleted), then left with Return; or the typing abandoned with
+// Escape.
 struct TMARTyping {
-    int Col;             // 2 description, 3 type
-    const char* Typed;   // nullptr: Escape, until the grid is out of edit mode
-    const char* Refusal; // what the program says of it; nullptr: nothing
-    bool InBar = false;  // typed over in the cell-text bar above the grid instead
+    int Col;                     // 1 account number, 2 description, 3 type
+    const char* Typed;           // nullptr: Escape, until the grid is out of edit mode
+    const char* Refusal;         // what the program says of it; nullptr: nothing
+    const char* Shown = nullptr; // what the cell shows after the refusal; nullptr: not judged
+    bool InBar = false;          // typed over in the cell-text bar above the grid instead
 };
 } // namespace
 
@@ -221,9 +223,17 @@ TEST_F(ChangeMarksOnDemo, TypingTheChartBackToWhatItHeldLeavesNothingToSave) {
          "0"},
         {"a description typed over in the cell-text bar and back",
          "600700",
-         {{2, "Huur", nullptr, true}, {2, "Rekening 600700", nullptr, true}},
+         {{2, "Huur", nullptr, nullptr, true}, {2, "Rekening 600700", nullptr, nullptr, true}},
          false,
          "Rekening 600700",
+         "0"},
+        // (Account 600200 is booked on: its number stays, and the cell shows it again.)
+        {"a used account's number deleted, then typed over",
+         "600200",
+         {{1, "", "kan niet gewijzigd of verwijderd worden", "600200"},
+          {1, "21/2/2025", "kan niet gewijzigd of verwijderd worden", "600200"}},
+         false,
+         "Rekening 600200",
          "0"},
         {"a description changed", "600600", {{2, "Huur kantoor", nullptr}}, true, "Huur kantoor", "0"},
     };
@@ -283,12 +293,19 @@ TEST_F(ChangeMarksOnDemo, TypingTheChartBackToWhatItHeldLeavesNothingToSave) {
             ASSERT_TRUE(Settled(docked));
             ASSERT_TRUE(grid->EditorMode() && grid->Col() == t.Col && grid->Row() == row);
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClicks(QApplication::focusWidget(), QLatin1String(t.Typed));
+            if (*t.Typed) {
+                QTest::keyClicks(QApplication::focusWidget(), QLatin1String(t.Typed));
+            } else {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+            }
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
             ASSERT_TRUE(Settled(docked));
             if (t.Refusal) {
                 EXPECT_TRUE(Texts().join('\n').contains(QLatin1String(t.Refusal)))
                     << Texts().join('\n').toStdString();
+                if (t.Shown) {
+                    EXPECT_EQ(grid->Cells(t.Col, row), QLatin1String(t.Shown));
+                }
             } else {
                 EXPECT_TRUE(Texts().isEmpty()) << t.Typed << ": " << Texts().join('\n').toStdString();
                 EXPECT_EQ(grid->Cells(t.Col, rowOf(grid, QLatin1String(c.Account))), QLatin1String(t.Typed));
