@@ -9,6 +9,7 @@
 #include "Unit_RowOrder.h"
 #include "Unit_StrCompare.h"
 
+#include <QRegularExpression>
 #include <algorithm>
 
 void SortMARRows(QList<QStringList>& ARows) {
@@ -17,10 +18,15 @@ void SortMARRows(QList<QStringList>& ARows) {
 
 TRekeningTypeParse ParseRekeningType(const QString& AText, uint8_t& AType) {
     AType = 0;
+    const QString text = AText.trimmed();
     bool ok = false;
-    const qlonglong value = AText.trimmed().toLongLong(&ok);
+    const qlonglong value = text.toLongLong(&ok);
     if (!ok) {
-        return TRekeningTypeParse::NotANumber;
+        // Digits too many for any integer are a number out of range all the same, never
+        // text taken as 0.
+        static const QRegularExpression digits(QStringLiteral("^[+-]?[0-9]+$"));
+        return digits.match(text).hasMatch() ? TRekeningTypeParse::OutOfRange
+                                             : TRekeningTypeParse::NotANumber;
     }
     if (value < 0 || value > 255) {
         return TRekeningTypeParse::OutOfRange;

@@ -184,7 +184,8 @@ struct TMARTyping {
 
 // Typing that a refusal or the user took back, or that came back to what the chart held,
 // is no change of the chart: after closing the form no save flag is up, the grid and the
-// chart are as they were and Close VME asks nothing. A real change of a description is
+// chart are as they were and Close VME asks nothing. A type of more digits than any integer
+// holds is refused as any type out of range, never taken as 0. A real change of a description is
 // marked, saved by Save All and read back from tbl_MAR and after a restart.
 TEST_F(ChangeMarksOnDemo, TypingTheChartBackToWhatItHeldLeavesNothingToSave) {
     struct TCase {
@@ -202,6 +203,12 @@ TEST_F(ChangeMarksOnDemo, TypingTheChartBackToWhatItHeldLeavesNothingToSave) {
          {{3, "300", range}, {3, nullptr, nullptr}},
          false,
          "Rekening 600100",
+         "0"},
+        {"a type of more digits than any integer holds, then Escape",
+         "600900",
+         {{3, "99531073139202596099308", range}, {3, nullptr, nullptr}},
+         false,
+         "Rekening 600900",
          "0"},
         {"a refused type typed back to what it held",
          "600300",

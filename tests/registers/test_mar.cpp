@@ -54,10 +54,18 @@ TEST(MARLogic, TypeIsAByteAndNeverWraps) {
         uint8_t Type;
     };
     const QList<Case> cases{
-        {"0", TRekeningTypeParse::Ok, 0},          {"1", TRekeningTypeParse::Ok, 1},
-        {" 255 ", TRekeningTypeParse::Ok, 255},    {"256", TRekeningTypeParse::OutOfRange, 0},
-        {"-1", TRekeningTypeParse::OutOfRange, 0}, {"abc", TRekeningTypeParse::NotANumber, 0},
-        {"", TRekeningTypeParse::NotANumber, 0},   {"1,5", TRekeningTypeParse::NotANumber, 0},
+        {"0", TRekeningTypeParse::Ok, 0},
+        {"1", TRekeningTypeParse::Ok, 1},
+        {" 255 ", TRekeningTypeParse::Ok, 255},
+        {"256", TRekeningTypeParse::OutOfRange, 0},
+        {"-1", TRekeningTypeParse::OutOfRange, 0},
+        {"abc", TRekeningTypeParse::NotANumber, 0},
+        {"", TRekeningTypeParse::NotANumber, 0},
+        {"1,5", TRekeningTypeParse::NotANumber, 0},
+        // Digits past any integer's range are still a number out of range.
+        {"9953107313920259609", TRekeningTypeParse::OutOfRange, 0},
+        {"-99999999999999999999", TRekeningTypeParse::OutOfRange, 0},
+        {"00000000000000000000007", TRekeningTypeParse::Ok, 7},
     };
     for (const Case& c : cases) {
         uint8_t type = 99;
