@@ -1229,7 +1229,8 @@ std::vector<TWalkCase> FixedSeeds() {
         cases.push_back({s, s % 3 == 0, 150});
     }
     // Walks that found a chart of accounts typed back to what it held still marked for
-    // saving, and a used account's number the refusal put back judged as a lost value.
+    // saving, a type of more digits than any integer taken as 0, and a used account's
+    // number the refusal put back judged as a lost value.
     for (const auto& [s, steps] :
          std::vector<std::pair<uint32_t, int>>{{565u, 60}, {776u, 70}, {803u, 40}, {899u, 70}}) {
         cases.push_back({s, s % 3 == 0, steps});
