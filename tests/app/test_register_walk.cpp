@@ -323,6 +323,7 @@ private:
         }
         Settle();
         CheckAfterStep();
+        LogMarkMoves();
         // A delete the form confirmed is applied when it closes.
         if (Docked() != form || !Docked()) FStepDeletes = false;
     }
@@ -904,6 +905,7 @@ private:
         watch.start();
         AAction();
         watch.stop();
+        LogMarkMoves();
     }
 
     void WalkModal() {
@@ -997,6 +999,17 @@ private:
         }
         nested.stop();
         FWalking.remove(modal);
+    }
+
+    // Where the change mark moved, so that a mark nobody's change raised can be traced to
+    // its step.
+    void LogMarkMoves() {
+        const TFormBaseParent* form = Docked();
+        const QString mark = QStringLiteral("form %1, flags '%2'")
+                                 .arg(form && form->DataChanged() ? "up" : "down",
+                                      SaveOptionsText(FMain.SaveOptions()).trimmed());
+        if (mark != FMark) FLog << QStringLiteral("   mark: ") + mark;
+        FMark = mark;
     }
 
     void LogMessages() {
@@ -1111,6 +1124,8 @@ private:
     QSet<QWidget*> FWalking;
     QStringList FLog;
     QStringList FFaults;
+    // The change mark as last logged.
+    QString FMark;
 };
 
 // One walk: on the demo (AEmpty false) or on a new association with empty registers.
@@ -1209,8 +1224,10 @@ std::vector<TWalkCase> FixedSeeds() {
             cases.push_back({first + uint32_t(i), (first + uint32_t(i)) % 3 == 0});
         return cases;
     }
-    // Numbered as in the long run: a seed divisible by 3 on a new association.
-    for (uint32_t s : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u, 12u}) {
+    // Numbered as in the long run: a seed divisible by 3 on a new association. 48, 80 and 276
+    // found a change mark that outlived what raised it (a pick into a row deleted, a save
+    // while a cell was open, a record added and deleted).
+    for (uint32_t s : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u, 12u, 48u, 80u, 276u}) {
         cases.push_back({s, s % 3 == 0});
     }
     return cases;

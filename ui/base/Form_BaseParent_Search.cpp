@@ -234,8 +234,7 @@ void TFormBaseParent::CloseComboList(bool AChoose) {
         const QString text = FStringGridListBox->currentItem()->text();
         // The value goes into the column the list was opened for.
         if (!SameText(text, StringGrid->Cells(FLBCol, FLBRow))) {
-            CellEditOn(FLBCol, FLBRow).NoteTyped();
-            StringGrid->SetCells(FLBCol, FLBRow, text);
+            SetCellTextTyped(FLBCol, FLBRow, text);
             OnSelectColCombo(FLBCol, FLBRow, text);
         }
     }
