@@ -8,6 +8,7 @@
 #include "Form_VerkoopHistoriek.h"
 #include "ModalWindow.h"
 #include "ProgramOnDemoFixture.h"
+#include "Unit_Dagboeken.h"
 #include "Unit_KavelsRows.h"
 #include "Unit_Leveranciers.h"
 #include "Unit_MainTexts.h"
@@ -268,33 +269,45 @@ TEST_F(ChangeMarksOnDemo, ARecordAddedAndDeletedBeforeASaveLeavesNothingToSave) 
     EXPECT_TRUE(Texts().isEmpty()) << Texts().join('\n').toStdString();
 }
 
-// A lot type chosen for a new lot, from the type picker or from the column's list, is a
-// cell of that row like a typed one: the row deleted before a save takes it along, and
-// Close VME asks nothing. The same choice on a stored lot is a change to save.
-TEST_F(ChangeMarksOnDemo, ALotTypeChosenForANewLotGoesWithTheLot) {
+// A lot's type or owner chosen for a new lot (from the type picker, from the type column's
+// list, from the owner picker) is a cell of that row like a typed one: the row deleted
+// before a save takes it along, and Close VME asks nothing. The same choice on a stored lot
+// is a change to save.
+TEST_F(ChangeMarksOnDemo, AChoiceForANewLotGoesWithTheLot) {
     MakeDemo();
     std::unique_ptr<TFormMain> form = Start();
     const int vme = form->ActiveVME()->ID();
     const int lots = form->Kavels().Count();
-    // The type column reached by Tab, then chosen (another type than the row's): by the
-    // picker's button, or from the list Alt+Down opens.
-    const auto choose = [this](TFormKavels& AKavels, bool APicker) {
+    enum TWay { TypePicker, TypeList, OwnerPicker };
+    // The column reached by Tab from the ID, then another value than the row's chosen.
+    const auto choose = [this](TFormKavels& AKavels, TWay AWay) {
         TStringGrid* grid = AKavels.StringGrid;
-        QTest::keyClick(GridKeyTarget(grid), Qt::Key_Tab);
-        ASSERT_TRUE(Settled(&AKavels));
-        ASSERT_EQ(grid->Col(), KavelsGrid::cColType);
-        const QString before = grid->Cells(KavelsGrid::cColType, grid->Row());
-        if (APicker) {
+        const int col = AWay == OwnerPicker ? KavelsGrid::cColEigenaarID : KavelsGrid::cColType;
+        while (grid->Col() < col) {
+            const int was = grid->Col();
+            QTest::keyClick(GridKeyTarget(grid), Qt::Key_Tab);
+            ASSERT_TRUE(Settled(&AKavels));
+            ASSERT_GT(grid->Col(), was);
+        }
+        ASSERT_EQ(grid->Col(), col);
+        const QString before = grid->Cells(col, grid->Row());
+        // A picker's first row whose key is not the cell's, clicked and taken with Return.
+        const auto pick = [&before](TFormBaseParent* APicker) {
+            TStringGrid* rows = APicker->StringGrid;
+            int row = rows->FixedRows();
+            if (rows->Cells(1, row) == before) ++row;
+            ASSERT_LT(row, rows->RowCount());
+            ClickCell(rows, 1, row);
+            QTest::keyClick(GridKeyTarget(rows), Qt::Key_Return);
+        };
+        if (AWay == TypePicker) {
             ASSERT_TRUE(AKavels.SpdBtnRubriek->isVisible());
             AnswerModal<TFormRubrieken>([&] { QTest::mouseClick(AKavels.SpdBtnRubriek, Qt::LeftButton); },
-                                        [&](TFormRubrieken* APickerForm) {
-                                            TStringGrid* types = APickerForm->StringGrid;
-                                            int row = types->FixedRows();
-                                            if (types->Cells(1, row) == before) ++row;
-                                            ASSERT_LT(row, types->RowCount());
-                                            ClickCell(types, 1, row);
-                                            QTest::keyClick(GridKeyTarget(types), Qt::Key_Return);
-                                        });
+                                        [&](TFormRubrieken* APicker) { pick(APicker); });
+        } else if (AWay == OwnerPicker) {
+            AnswerModal<TFormBaseParent>(
+                [&] { QTest::keyClick(GridKeyTarget(grid), Qt::Key_Down, Qt::ControlModifier); },
+                [&](TFormBaseParent* APicker) { pick(APicker); });
         } else {
             QTest::keyClick(GridKeyTarget(grid), Qt::Key_Down, Qt::AltModifier);
             ASSERT_TRUE(Settled(&AKavels));
@@ -306,18 +319,28 @@ TEST_F(ChangeMarksOnDemo, ALotTypeChosenForANewLotGoesWithTheLot) {
             QTest::keyClick(listBox, Qt::Key_Return);
         }
         ASSERT_TRUE(Settled(&AKavels));
-        EXPECT_NE(grid->Cells(KavelsGrid::cColType, grid->Row()), before);
-        EXPECT_FALSE(grid->Cells(KavelsGrid::cColType, grid->Row()).isEmpty());
+        EXPECT_NE(grid->Cells(col, grid->Row()), before);
+        EXPECT_FALSE(grid->Cells(col, grid->Row()).isEmpty());
     };
-    for (const bool picker : {true, false}) {
-        SCOPED_TRACE(picker ? "the type picker" : "the type list");
+    for (const TWay way : {TypePicker, TypeList, OwnerPicker}) {
+        SCOPED_TRACE(way == TypePicker ? "the type picker"
+                     : way == TypeList ? "the type list"
+                                       : "the owner picker");
         Messages.Clear();
         auto* kavels = Open<TFormKavels>(*form, "Kavels1Click");
         ASSERT_NE(kavels, nullptr);
         QTest::mouseClick(kavels->spdbtn_AddLine, Qt::LeftButton);
         ASSERT_TRUE(Settled(kavels));
         QTest::keyClicks(GridKeyTarget(kavels->StringGrid), QStringLiteral("A099"));
-        choose(*kavels, picker);
+        if (way == OwnerPicker) {
+            // The columns before the owner's filled as a user types them.
+            QTest::keyClick(GridKeyTarget(kavels->StringGrid), Qt::Key_Tab);
+            QTest::keyClicks(GridKeyTarget(kavels->StringGrid), form->Rubrieken().Strings(0));
+            QTest::keyClick(GridKeyTarget(kavels->StringGrid), Qt::Key_Tab);
+            QTest::keyClicks(GridKeyTarget(kavels->StringGrid), QStringLiteral("100"));
+            ASSERT_TRUE(Settled(kavels));
+        }
+        choose(*kavels, way);
         EXPECT_TRUE(kavels->DataChanged());
         DeleteRow(*kavels);
         EXPECT_FALSE(kavels->DataChanged());
@@ -333,7 +356,7 @@ TEST_F(ChangeMarksOnDemo, ALotTypeChosenForANewLotGoesWithTheLot) {
         ASSERT_TRUE(kavels->StringGridInEditMode());
         ASSERT_TRUE(kavels->StringGrid->SetCurrentCell(KavelsGrid::cColID, kavels->StringGrid->FixedRows()));
         ASSERT_TRUE(Settled(kavels));
-        choose(*kavels, picker);
+        choose(*kavels, way);
         QTest::keyClick(GridKeyTarget(kavels->StringGrid), Qt::Key_Return);
         ASSERT_TRUE(Settled(kavels));
         EXPECT_TRUE(kavels->DataChanged());
@@ -399,7 +422,9 @@ TEST_F(ChangeMarksOnDemo, EscapeAfterASaveGivesBackWhatWasSaved) {
         while (at < grid->RowCount() && grid->Cells(c.Col, at) != saved)
             ++at;
         ASSERT_LT(at, grid->RowCount()) << saved.toStdString();
-        if (docked->GridIDCol() != c.Col) EXPECT_EQ(grid->Cells(docked->GridIDCol(), at), key);
+        if (docked->GridIDCol() != c.Col) {
+            EXPECT_EQ(grid->Cells(docked->GridIDCol(), at), key);
+        }
         // A change typed now is one.
         TypeInGridCell(*docked, c.Col, at, QString::fromLatin1(c.TypedAfter));
         QTest::keyClick(GridKeyTarget(grid), Qt::Key_Return);

@@ -14,7 +14,8 @@
 // Dialogs are walked with typed texts, dates and amounts and left with Escape or confirmed
 // with Enter; a form that refuses its row is left as a user leaves it (Escape, or deleting
 // the row), so that the end is judged on every walk.
-// A failure prints the seed and every step; MERVALO_WALK_SEED=<seed> replays one walk,
+// A failure prints the seed and every step (with each move of the change mark, so that a
+// mark nobody's change raised is traced to its step); MERVALO_WALK_SEED=<seed> replays one walk,
 // MERVALO_WALK_STEPS sets its length (a seed divisible by 3 walks a new association;
 // MERVALO_WALK_EMPTY=0/1 overrides), scripts/walk runs many seeds. Every fault fails the walk; its
 // kind (a cell's text, the change mark, a new row) names it in the report.

@@ -178,7 +178,9 @@ public:
     // question whether to delete it; the form has said why.
     virtual bool DeleteRefused() { return false; }
     virtual void OnSetGridEditable() {}
-    virtual void OnSelectColSelected(const QString& /*AStr*/) { SetDataChanged(true); }
+    // A key picked for the current row's select column, or a text chosen from a combo
+    // column's list, before it shows in the row (the mark then follows the grid).
+    virtual void OnSelectColSelected(const QString& /*AStr*/) {}
     virtual void OnSelectColCombo(int ACol, int ARow, const QString& AStr);
     virtual void DefaultSort() {}
     virtual int GetDefault192DPIWidth() const { return 1200; }

@@ -22,7 +22,6 @@ public:
     bool OfNew(quint64 ARowKey) const { return FOfNewRecords.contains(ARowKey); }
     // The row ARowKey gone with its record, never saved: its changes go with it.
     void Drop(quint64 ARowKey) { FOfNewRecords.remove(ARowKey); }
-    bool operator==(const TChangesApart&) const = default;
 
 private:
     bool FOfForm = false;
