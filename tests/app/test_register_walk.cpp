@@ -34,6 +34,7 @@
 #include "Unit_MAR.h"
 #include "Unit_MainTexts.h"
 #include "Unit_RekeningList.h"
+#include "Unit_SpecialCols.h"
 #include "Unit_StringGrid.h"
 #include "Unit_VME.h"
 
@@ -483,8 +484,9 @@ private:
         // (A cell of a limited length takes the typing up to it.)
         if (shown.size() > held.size() && (held + value).startsWith(shown)) return;
         if (shown == held && (refused || !editable || stillTyping)) return;
-        // (A cell filled to its length takes no more.)
-        if (shown == held && grid->InplaceEditor() && held.size() >= grid->InplaceEditor()->maxLength())
+        // (A cell filled to the length its column allows takes no more at its end.)
+        int maxLength = 0;
+        if (shown == held && AForm.SpecialCols().IsMaxLengthCol(col, maxLength) && held.size() >= maxLength)
             return;
         Fault(
             TKind::TypedValueNotKept,
@@ -1133,6 +1135,8 @@ private:
 struct TWalkCase {
     uint32_t Seed;
     bool Empty;
+    // Its length where it differs from the others' (its fault came late in the walk).
+    int Steps = 0;
 };
 
 class RegisterWalk : public ProgramOnDemo, public ::testing::WithParamInterface<TWalkCase> {
@@ -1198,14 +1202,14 @@ protected:
             ADD_FAILURE() << "Exit asked: " << r.Text.toStdString() << '\n' << report.toStdString();
         }
     }
-    static int Steps() {
+    static int Steps(int AOwn) {
         const int steps = qEnvironmentVariableIntValue("MERVALO_WALK_STEPS");
-        return steps > 0 ? steps : 100;
+        return steps > 0 ? steps : AOwn > 0 ? AOwn : 100;
     }
 };
 
 TEST_P(RegisterWalk, Seed) {
-    Walk(GetParam().Seed, GetParam().Empty, Steps());
+    Walk(GetParam().Seed, GetParam().Empty, Steps(GetParam().Steps));
 }
 
 std::vector<TWalkCase> FixedSeeds() {
@@ -1230,6 +1234,12 @@ std::vector<TWalkCase> FixedSeeds() {
     // while a cell was open, a record added and deleted).
     for (uint32_t s : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u, 12u, 48u, 80u, 276u}) {
         cases.push_back({s, s % 3 == 0});
+    }
+    // Walks that once found a cell showing or keeping other than what was typed: a zero
+    // opened as an empty cell, a full cell that took no typing over its selected text, the
+    // lots' key sums still counting a lot abandoned with Escape.
+    for (uint32_t s : {294u, 77u, 20u}) {
+        cases.push_back({s, s % 3 == 0, 150});
     }
     return cases;
 }
