@@ -478,4 +478,55 @@ TEST_F(ChangeMarksOnDemo, EscapeAfterASaveBringsBackNoMarkOfANewRecordSaved) {
     EXPECT_TRUE(form->close());
     EXPECT_TRUE(Texts().isEmpty()) << Texts().join('\n').toStdString();
 }
+// A whole number a register stores as 0 whether its cell reads "0" or nothing (a lot's key, an
+// account's type): the one typed over the other, and Return, is no
+// change, and Close VME asks nothing. Another number typed there still is one.
+struct TZeroCell {
+    const char* Command;
+    int Col;
+};
+
+TEST_F(ChangeMarksOnDemo, AZeroTypedOverAnEmptyWholeNumberIsNoChange) {
+    MakeDemo();
+    const TZeroCell cases[] = {
+        {"Rekeningstelsel1Click", 3},
+        {"Kavels1Click", KavelsGrid::cColKK1},
+    };
+    std::unique_ptr<TFormMain> form = Start();
+    const int vme = form->ActiveVME()->ID();
+    for (const TZeroCell& c : cases) {
+        SCOPED_TRACE(c.Command);
+        for (const bool change : {false, true}) {
+            SCOPED_TRACE(change ? "another number" : "0 for nothing, or nothing for 0");
+            Messages.Clear();
+            auto* docked = Open<TFormBaseParent>(*form, c.Command);
+            ASSERT_NE(docked, nullptr);
+            TStringGrid* grid = docked->StringGrid;
+            int row = grid->FixedRows();
+            while (row < grid->RowCount() && !grid->Cells(c.Col, row).isEmpty() &&
+                   grid->Cells(c.Col, row) != "0")
+                ++row;
+            ASSERT_LT(row, grid->RowCount()) << "no cell of 0 in the demo";
+            const QString before = grid->Cells(c.Col, row);
+            // The editor opens with its text selected: Delete empties it, a key replaces it.
+            TypeInGridCell(*docked, c.Col, row,
+                           change             ? QStringLiteral("1")
+                           : before.isEmpty() ? QStringLiteral("0")
+                                              : QString());
+            if (!change && !before.isEmpty()) {
+                QTest::keyClick(grid->InplaceEditor(), Qt::Key_Delete);
+                ASSERT_TRUE(grid->InplaceEditor()->text().isEmpty());
+            }
+            QTest::keyClick(GridKeyTarget(grid), Qt::Key_Return);
+            ASSERT_TRUE(Settled(docked));
+            EXPECT_EQ(docked->DataChanged(), change);
+            EXPECT_EQ(CloseVMEAsks(*form), change) << Flags(*form);
+            form->OpenVME(vme);
+            Settle();
+        }
+    }
+    Messages.Clear();
+    EXPECT_TRUE(form->close());
+    EXPECT_TRUE(Texts().isEmpty()) << Texts().join('\n').toStdString();
+}
 } // namespace

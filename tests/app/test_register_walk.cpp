@@ -1229,11 +1229,15 @@ std::vector<TWalkCase> FixedSeeds() {
             cases.push_back({first + uint32_t(i), (first + uint32_t(i)) % 3 == 0});
         return cases;
     }
-    // Numbered as in the long run: a seed divisible by 3 on a new association. 48, 80 and 276
-    // found a change mark that outlived what raised it (a pick into a row deleted, a save
-    // while a cell was open, a record added and deleted).
-    for (uint32_t s : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u, 12u, 48u, 80u, 276u}) {
+    // Numbered as in the long run: a seed divisible by 3 on a new association.
+    for (uint32_t s : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u, 12u}) {
         cases.push_back({s, s % 3 == 0});
+    }
+    // Walks that once found a change mark outliving what raised it: a pick into a row then
+    // deleted, a save while a cell was open, a record added and deleted, a 0 typed over an
+    // empty whole number.
+    for (uint32_t s : {48u, 80u, 276u, 41u}) {
+        cases.push_back({s, s % 3 == 0, 150});
     }
     // Walks that once found a cell showing or keeping other than what was typed: a zero
     // opened as an empty cell, a full cell that took no typing over its selected text, the

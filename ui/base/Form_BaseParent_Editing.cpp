@@ -132,7 +132,7 @@ QList<QStringList> TFormBaseParent::RecordRows(int ACol, int ARow, const QString
         }
         QStringList row;
         for (int c = cells.FixedCols; c < cells.ColCount; ++c) {
-            row << cells.Cell(c, r);
+            row << StoredCellText(*FSpecialCols, c, cells.Cell(c, r));
         }
         rows << row;
     }
