@@ -445,6 +445,7 @@ private:
         if (!grid->isVisible() || row < grid->FixedRows() || col < grid->FixedCols()) return;
         const bool editable = AForm.StringGridInEditMode() && AForm.GridCellEditable(col, row);
         const QStringList before = grid->RowTexts(row);
+        const QString opened = AForm.MemValue();
         const int rows = grid->RowCount();
         const QString value = NewValue();
         const int way = Pick(3);
@@ -484,6 +485,10 @@ private:
         // (A cell of a limited length takes the typing up to it.)
         if (shown.size() > held.size() && (held + value).startsWith(shown)) return;
         if (shown == held && (refused || !editable || stillTyping)) return;
+        // (Refused, the cell gives back what it held when its editor opened, the record's
+        // own value, however the typing before had changed it: an account in use keeps its
+        // number.)
+        if (refused && shown == opened) return;
         // (A cell filled to the length its column allows takes no more at its end.)
         int maxLength = 0;
         if (shown == held && AForm.SpecialCols().IsMaxLengthCol(col, maxLength) && held.size() >= maxLength)
@@ -1244,6 +1249,13 @@ std::vector<TWalkCase> FixedSeeds() {
     // lots' key sums still counting a lot abandoned with Escape.
     for (uint32_t s : {294u, 77u, 20u}) {
         cases.push_back({s, s % 3 == 0, 150});
+    }
+    // Walks that found a chart of accounts typed back to what it held still marked for
+    // saving, a type of more digits than any integer taken as 0, and a used account's
+    // number the refusal put back judged as a lost value.
+    for (const auto& [s, steps] :
+         std::vector<std::pair<uint32_t, int>>{{565u, 60}, {776u, 70}, {803u, 40}, {899u, 70}}) {
+        cases.push_back({s, s % 3 == 0, steps});
     }
     return cases;
 }
