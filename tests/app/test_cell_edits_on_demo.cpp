@@ -461,7 +461,8 @@ TEST_F(CellEditsOnDemo, TheFirstOwnerOfAnAssociationMadeFromNothingIsKept) {
 // typed once left, however it is left: a zero typed is a zero, not an empty cell. Every
 // column of whole numbers of the register grids, typed through the main window, Save All,
 // a restart and the saved workbook read back. A number the column refuses (a lot's key of
-// zero) is refused with a message, and Escape leaves the cell as it was.
+// zero, more digits than a whole number of the books holds) is refused with a message, and
+// Escape leaves the cell as it was.
 TEST_F(CellEditsOnDemo, AWholeNumberCellShowsAndKeepsTheNumberTyped) {
     struct TCase {
         const char* Form;
@@ -485,9 +486,13 @@ TEST_F(CellEditsOnDemo, AWholeNumberCellShowsAndKeepsTheNumberTyped) {
         {"Kavels", "Kavels1Click", 6, 1, "A001", "00", "0", "", "tbl_Kavels", "Kavel ID", "Lift"},
         {"Kavels", "Kavels1Click", 7, 1, "A001", "0", "0", "", "tbl_Kavels", "Kavel ID", "Verwarming"},
         {"Kavels", "Kavels1Click", 3, 1, "A002", "00", "", "102", "tbl_Kavels", "Kavel ID", "Algemeen"},
+        // More digits than a key can hold would be stored as no key at all.
+        {"Kavels", "Kavels1Click", 3, 1, "A002", "923421122025", "", "102", "tbl_Kavels", "Kavel ID",
+         "Algemeen"},
         // (The classes' quotities stand in a range of the workbook, no table: read back by
         // the program after the restart.)
         {"VerdeelSleutels", "KostKlasse1Click", 2, 1, "Lift", "00", "0", "", nullptr, nullptr, nullptr},
+        {"VerdeelSleutels", "KostKlasse1Click", 2, 1, "Lift", "99999999999", "", "", nullptr, nullptr, nullptr},
     };
     for (const TLeaveCell leave : {TLeaveCell::Return, TLeaveCell::Tab, TLeaveCell::Click}) {
         SCOPED_TRACE(LeaveName(leave));

@@ -432,12 +432,30 @@ void TFormBaseParent::SetPosition(int ALeft, int ATop, int AWidth, int AHeight) 
            std::min(AHeight, work.height()) - frame.top() - frame.bottom());
 }
 
+bool TFormBaseParent::CellAccepted(int ACol, int ARow) const {
+    if (!GridCellValid(ACol, ARow)) {
+        return false;
+    }
+    if (!StringGridInEditMode() || ARow < StringGrid->FixedRows()) {
+        return true;
+    }
+    const QString title = StringGrid->Cells(ACol, StringGrid->FixedRows() - 1).trimmed();
+    const QString refusal = WholeNumberRefusal(*FSpecialCols, ACol, title, StringGrid->Cells(ACol, ARow));
+    if (refusal.isEmpty()) {
+        return true;
+    }
+    // The cell stays open on the digits typed, so the user corrects them.
+    StringGrid->setFocus();
+    ShowDlg(QString(), QString(), refusal, mtError, Btn(mbClose));
+    return false;
+}
+
 bool TFormBaseParent::CurrentRowKeepable() {
     const int row = StringGrid->Row();
     if (!StringGridInEditMode() || RowBlank(row)) {
         return true;
     }
-    if (!GridCellValid(StringGrid->Col(), row)) {
+    if (!CellAccepted(StringGrid->Col(), row)) {
         return false;
     }
     int errCol = -1;

@@ -187,6 +187,8 @@ public:
     virtual int GetDefault192DPIHeight() const { return 1600; }
     virtual bool GridCellEditable(int ACol, int ARow) const;
     virtual bool GridCellValid(int /*ACol*/, int /*ARow*/) const { return true; }
+    // The form's own check, then whether a whole-number cell can hold what was typed.
+    bool CellAccepted(int ACol, int ARow) const;
     // A picker may name the chosen key's record for the column after the select column.
     virtual QString SelectedDisplayName() const { return {}; }
     // Before a key on cell (ACol, ARow) changes other cells of its row as well: Escape on

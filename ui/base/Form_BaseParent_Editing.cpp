@@ -250,7 +250,7 @@ void TFormBaseParent::StringGridSelectCell(int ACol, int ARow, bool& ACanSelect)
     const int oldRow = StringGrid->Row();
     // A blank row is dropped on the way out, not checked: nothing in it is kept.
     if (editing && (ACol != StringGrid->Col() || ARow != oldRow) && !RowBlank(oldRow) &&
-        !GridCellValid(StringGrid->Col(), StringGrid->Row())) {
+        !CellAccepted(StringGrid->Col(), StringGrid->Row())) {
         ACanSelect = false;
         return;
     }

@@ -140,7 +140,7 @@ void TFormBaseParent::EnterKeyDown(int& AKey) {
     const bool editing = StringGridInEditMode();
     // Enter leaves the row only past a cell the form accepts, as leaving the cell or the
     // grid does: the form told why, the cell stays open.
-    if (editing && !RowBlank(row) && !GridCellValid(col, row)) {
+    if (editing && !RowBlank(row) && !CellAccepted(col, row)) {
         StringGrid->SetEditorMode(true);
         return;
     }
@@ -308,7 +308,7 @@ void TFormBaseParent::StringGridMouseDown(Qt::MouseButton AButton, Qt::KeyboardM
     if (AButton == Qt::LeftButton && row == fixedRows - 1 && col >= StringGrid->FixedCols() && FCanSort) {
         PrepareSort(col);
     } else if (AButton == Qt::LeftButton && col < StringGrid->FixedCols() && row >= fixedRows) {
-        if (editing && GridCellValid(StringGrid->Col(), StringGrid->Row())) {
+        if (editing && CellAccepted(StringGrid->Col(), StringGrid->Row())) {
             int errCol = -1;
             const TRCC rcc = RowIsValid(errCol);
             if (rcc == RCC_Ok) {
@@ -418,7 +418,7 @@ void TFormBaseParent::StringGridExit() {
     if (FClosing || FListBoxOpen || edSelection->hasFocus() || !StringGridInEditMode()) {
         return;
     }
-    FStringGridCanExit = RowBlank(StringGrid->Row()) || GridCellValid(StringGrid->Col(), StringGrid->Row());
+    FStringGridCanExit = RowBlank(StringGrid->Row()) || CellAccepted(StringGrid->Col(), StringGrid->Row());
     if (!FStringGridCanExit) {
         RefocusGrid();
         return;

@@ -6,6 +6,8 @@
 #include "Unit_ScreenHelpers.h"
 #include "Unit_StrCompare.h"
 
+#include <limits>
+
 namespace {
 template <typename M, typename V> void AddKeyed(M& AMap, int ACol, const V& AValue) {
     if (AMap.contains(ACol)) {
@@ -162,6 +164,21 @@ QString StoredCellText(const TSpecialCols& ARules, int ACol, const QString& ATex
     bool ok = false;
     const qlonglong value = text.toLongLong(&ok);
     return ok ? QString::number(value) : AText;
+}
+
+QString WholeNumberRefusal(const TSpecialCols& ARules, int ACol, const QString& ATitle, const QString& AText) {
+    TNumType type = c_Integer;
+    const QString text = AText.trimmed();
+    if (!ARules.IsNumCol(ACol, type) || type != c_Integer || text.isEmpty()) {
+        return {};
+    }
+    bool ok = false;
+    text.toUInt(&ok);
+    if (ok) {
+        return {};
+    }
+    return ATitle + QStringLiteral(": \"") + text + QStringLiteral("\" is te groot (hoogstens ") +
+           QString::number(std::numeric_limits<uint32_t>::max()) + QStringLiteral(").");
 }
 
 bool PasteAllowedInNumCol(const QString& AText, TNumType AType) {

@@ -94,6 +94,9 @@ QString NumericEditText(const QString& AText, TNumType AType);
 // whole number as its value, an empty one as 0 (the registers store it so, and show a 0 as
 // an empty cell); any other text as it is.
 QString StoredCellText(const TSpecialCols& ARules, int ACol, const QString& AText);
+// Why a whole-number cell cannot hold the digits typed (its records keep a 32-bit count),
+// or empty when it can: such a number would otherwise be stored as 0.
+QString WholeNumberRefusal(const TSpecialCols& ARules, int ACol, const QString& ATitle, const QString& AText);
 // A text pasted into a numeric cell is taken only when it is a number of the kind.
 bool PasteAllowedInNumCol(const QString& AText, TNumType AType);
 // The character and length rules of typing, applied to a whole text (a paste):
