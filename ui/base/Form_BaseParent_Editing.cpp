@@ -421,24 +421,47 @@ void TFormBaseParent::OnSelectColCombo(int /*ACol*/, int /*ARow*/, const QString
 }
 
 void TFormBaseParent::spdbtn_AddLineClick() {
+    if (!CellMayBeLeftForNewRow()) {
+        return;
+    }
     int errCol = -1;
     const TRCC rcc = RowIsValid(errCol);
-    // The only row of an empty register, blank, is the new row itself; every other new row
-    // comes after the last.
-    const bool emptyRegister = DataRowCount() == 1 && rcc == RCC_BlancoLineError;
-    if (emptyRegister || rcc == RCC_Ok) {
-        if (emptyRegister) {
+    if (rcc == RCC_BlancoLineError) {
+        // A blank row holds no record: it is the new row itself (the only row of an empty
+        // register among them), wherever it stands.
+        if (DataRowCount() == 1) {
             TStringGrid::TSuspendSelect suspend(StringGrid);
             StringGrid->SetCurrentCell(StringGrid->FixedCols(), StringGrid->FixedRows());
-        } else {
-            GridAddRow(StringGrid, true);
         }
         OpenNewRow();
-        spdbtn_Delete->setEnabled(true);
-        SpdBtn_Insert->setEnabled(true);
+    } else if (rcc == RCC_Ok) {
+        GridAddRow(StringGrid, true);
+        OpenNewRow();
     } else {
         ShowRowError(rcc, errCol);
-        StringGrid->setFocus();
+        KeepCellForMending();
+        return;
+    }
+    spdbtn_Delete->setEnabled(true);
+    SpdBtn_Insert->setEnabled(true);
+}
+
+bool TFormBaseParent::CellMayBeLeftForNewRow() {
+    const int row = StringGrid->Row();
+    if (!StringGridInEditMode() || RowBlank(row) || GridCellValid(StringGrid->Col(), row)) {
+        return true;
+    }
+    KeepCellForMending();
+    return false;
+}
+
+void TFormBaseParent::KeepCellForMending() {
+    StringGrid->setFocus();
+    if (StringGridInEditMode() && GridCellEditable(StringGrid->Col(), StringGrid->Row())) {
+        StringGrid->SetEditorMode(true);
+        if (StringGrid->EditorMode()) {
+            StringGrid->InplaceEditor()->setFocus();
+        }
     }
 }
 
@@ -469,11 +492,14 @@ void TFormBaseParent::OpenNewRow() {
 }
 
 void TFormBaseParent::SpdBtn_InsertClick() {
+    if (!CellMayBeLeftForNewRow()) {
+        return;
+    }
     int errCol = -1;
     const TRCC rcc = RowIsValid(errCol);
     const int row = StringGrid->Row();
-    if (rcc == RCC_BlancoLineError && DataRowCount() == 1) {
-        // An empty register: its blank row is the new row.
+    if (rcc == RCC_BlancoLineError) {
+        // A blank row (the only row of an empty register among them) is the new row.
         OpenNewRow();
     } else if (rcc == RCC_Ok) {
         // The new row takes the current row's place without the grid moving: the record
@@ -487,7 +513,7 @@ void TFormBaseParent::SpdBtn_InsertClick() {
         OpenNewRow();
     } else {
         ShowRowError(rcc, errCol);
-        StringGrid->setFocus();
+        KeepCellForMending();
     }
 }
 
