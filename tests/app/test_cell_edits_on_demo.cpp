@@ -394,13 +394,12 @@ TEST_F(CellEditsOnDemo, TheFirstOwnerOfAnAssociationMadeFromNothingIsKept) {
     EXPECT_TRUE(form->close());
 }
 
-// A new row asked for - Down past the last row, "Invoegen" while the new row "Nieuw"
-// opened is being typed - while the cell the cursor stands in holds what the form refuses
-// (a lot's unknown owner, an account type out of range, a supplier's reference taken): the
-// form says why, opens no row, and the cell keeps the keys that follow, so that what the
-// user types to mend it is what is stored. After Save All and a restart the screen and the
-// workbook hold the mended row and no other.
-TEST_F(CellEditsOnDemo, ANewRowAskedPastARefusedCellOpensNoneAndTheCellTakesTheKeys) {
+// A cell left - by Shift+Tab, or for a new row: Down past the last row, "Invoegen" while the new
+// row "Nieuw" opened is being typed - while it holds what the form refuses (a lot's unknown
+// owner, an account type out of range): the form says why, opens no row, and the cell keeps
+// the keys that follow, so that what the user types to mend it is what is stored. After
+// Save All and a restart the screen and the workbook hold the mended row and no other.
+TEST_F(CellEditsOnDemo, ACellLeftWithWhatTheFormRefusesOpensNoRowAndTakesTheKeysThatMendIt) {
     struct TRefusal {
         const char* Command;
         const char* Table;
@@ -415,10 +414,13 @@ TEST_F(CellEditsOnDemo, ANewRowAskedPastARefusedCellOpensNoneAndTheCellTakesTheK
         {"Kavels1Click", "tbl_Kavels", 4, {"A097", "Appartement", "100"}, "E999", "niet gekend", "E001"},
         {"Rekeningstelsel1Click", "tbl_MAR", 3, {"699997", "Testrekening"}, "300", "rekeningtype", "2"},
     };
-    for (const bool insert : {false, true}) {
+    enum class TWay { BackTab, Down, Insert };
+    for (const TWay way : {TWay::BackTab, TWay::Down, TWay::Insert}) {
+        const bool insert = way == TWay::Insert;
         for (const TRefusal& c : cases) {
-            SCOPED_TRACE(std::string(c.Command) +
-                         (insert ? ", Invoegen in the new row" : ", Down on the last row"));
+            SCOPED_TRACE(std::string(c.Command) + (insert              ? ", Invoegen in the new row"
+                                                   : way == TWay::Down ? ", Down on the last row"
+                                                                       : ", Shift+Tab"));
             QTemporaryDir root;
             ASSERT_TRUE(Install.Make(root.path()));
             Database = Install.Database;
@@ -460,7 +462,7 @@ TEST_F(CellEditsOnDemo, ANewRowAskedPastARefusedCellOpensNoneAndTheCellTakesTheK
                     ASSERT_TRUE(docked->SpdBtn_Insert->isEnabled());
                     QTest::mouseClick(docked->SpdBtn_Insert, Qt::LeftButton);
                 } else {
-                    Type(QString(), Qt::Key_Down);
+                    Type(QString(), way == TWay::Down ? Qt::Key_Down : Qt::Key_Backtab);
                 }
                 ASSERT_TRUE(Settled(docked));
                 EXPECT_TRUE(Texts().join('\n').contains(c.Said)) << Texts().join('\n').toStdString();
@@ -469,7 +471,9 @@ TEST_F(CellEditsOnDemo, ANewRowAskedPastARefusedCellOpensNoneAndTheCellTakesTheK
                 EXPECT_EQ(grid->Row(), row);
                 EXPECT_EQ(grid->Col(), c.Col);
                 // The keys that follow mend the cell.
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+                for (int i = 0; i < c.Refused.size(); ++i) {
+                    Type(QString(), Qt::Key_Backspace);
+                }
                 Type(c.Mended);
                 EXPECT_EQ(grid->Cells(c.Col, row), c.Mended) << Show(Rows(grid));
                 Type(QString(), Qt::Key_Return);
