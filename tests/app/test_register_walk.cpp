@@ -342,16 +342,23 @@ private:
             // rightly takes back all of it, so the grid is no quiet start.
             if (!form || QApplication::activeModalWidget() || AForm.StringGridInEditMode()) return;
         }
-        const TRegisters before = Snapshot(FMain);
+        TRegisters before = Snapshot(FMain);
         QList<QStringList> cells = GridTexts(*grid);
         const bool changed = AForm.DataChanged();
-        const TSaveOptions flags = FMain.SaveOptions();
+        TSaveOptions flags = FMain.SaveOptions();
         FLog << QStringLiteral("episode: step %1 on %2").arg(FStep).arg(FormName());
         const int clicks = Pick(4);
         for (int i = 0; i < clicks && form; ++i) {
             ClickRandomCell(*grid, Pick(3) == 0);
         }
         if (!form) return;
+        // What the form held unconfirmed before the episode (a pane filled by a button of
+        // the form's own) a click that ends the edit rightly stores with its row: from such
+        // a form the typing and Escape must change nothing, from a quiet one the clicks too.
+        if (changed) {
+            before = Snapshot(FMain);
+            flags = FMain.SaveOptions();
+        }
         if (!grid->EditorMode() && Pick(2) == 0) {
             Do(QStringLiteral("double-click current cell"),
                [this, grid] { ClickCell(*grid, grid->Col(), grid->Row(), true); });
@@ -450,7 +457,7 @@ private:
         const qsizetype asked = FMessages.Requests().size();
         static const char* const ways[] = {"Return", "Tab", "a click on another row"};
         Do(QStringLiteral("type \"%1\" then %2").arg(value, QLatin1String(ways[way])), [&] {
-            QTest::keyClicks(GridKeyTarget(grid), value);
+            TypeKeys(*grid, value);
             if (way == 0) {
                 QTest::keyClick(GridKeyTarget(grid), Qt::Key_Return);
             } else if (way == 1) {
@@ -572,34 +579,45 @@ private:
         if (b.Button == AForm.spdbtn_Delete) FStepDeletes = true;
         const bool opensRow = b.Button == AForm.SpdBtn_Insert || b.Button == AForm.spdbtn_AddLine;
         const int modals = FModals;
+        const int rows = AForm.StringGrid->RowCount();
+        const bool wasEditing = AForm.StringGridInEditMode();
+        const qsizetype asked = FMessages.Requests().size();
         Do(QString::fromLatin1(b.Name) + (FAnswer == mrNo ? " (answers no)" : ""),
            [&b] { QTest::mouseClick(b.Button, Qt::LeftButton); });
         // A form that asks a new record in a dialog of its own opens no row: the dialog
         // left with Escape made none.
         if (opensRow && FModals == modals) {
             Settle();
-            CheckTypingReachesNewRow(AForm);
+            // A row being typed that the form refuses to leave opens no new row: it said why,
+            // and the cell it named takes the typing that mends it.
+            const bool refused =
+                wasEditing && AForm.StringGrid->RowCount() == rows && FMessages.Requests().size() > asked;
+            CheckTypingReachesNewRow(AForm, refused);
         }
     }
 
-    // Right after "Invoegen" or "Nieuw" the new row takes what is typed.
-    void CheckTypingReachesNewRow(TFormBaseParent& AForm) {
+    // Right after "Invoegen" or "Nieuw" the new row takes what is typed; refused, the cell
+    // the form named does, where the user may type.
+    void CheckTypingReachesNewRow(TFormBaseParent& AForm, bool ARefused) {
         QPointer<TFormBaseParent> form(&AForm);
         if (QApplication::activeModalWidget() || !form) return;
         TStringGrid* grid = AForm.StringGrid;
         const QString token = NewToken();
         const int col = grid->Col();
         const int row = grid->Row();
-        Do(QStringLiteral("type \"%1\" into the new row").arg(token),
-           [grid, token] { QTest::keyClicks(GridKeyTarget(grid), token); });
+        if (ARefused && !(AForm.StringGridInEditMode() && AForm.GridCellEditable(col, row))) return;
+        const QString where =
+            ARefused ? QStringLiteral("the cell the refusal named") : QStringLiteral("the new row");
+        Do(QStringLiteral("type \"%1\" into %2").arg(token, where),
+           [grid, token] { TypeKeys(*grid, token); });
         Settle();
         if (!form) return;
         const QString shown = grid->EditorMode() && grid->InplaceEditor() ? grid->InplaceEditor()->text()
                                                                           : grid->Cells(col, row);
         if (!ContainsToken(shown, token)) {
             Fault(TKind::TypingGoesNowhere,
-                  QStringLiteral("typed \"%1\" into the new row, the cell (%2,%3) shows \"%4\"")
-                      .arg(token)
+                  QStringLiteral("typed \"%1\" into %2, the cell (%3,%4) shows \"%5\"")
+                      .arg(token, where)
                       .arg(col)
                       .arg(row)
                       .arg(shown));
@@ -649,8 +667,15 @@ private:
 
     void TypeToken(TStringGrid& AGrid) {
         const QString token = NewToken();
-        Do(QStringLiteral("type \"%1\"").arg(token),
-           [&AGrid, token] { QTest::keyClicks(GridKeyTarget(&AGrid), token); });
+        Do(QStringLiteral("type \"%1\"").arg(token), [&AGrid, token] { TypeKeys(AGrid, token); });
+    }
+
+    // Each key to the widget it reaches as the user types it: the grid's editor once a key
+    // opened one, the grid while none is open.
+    static void TypeKeys(TStringGrid& AGrid, const QString& AText) {
+        for (const QChar c : AText) {
+            QTest::keyClick(GridKeyTarget(&AGrid), c.toLatin1());
+        }
     }
 
     // Text the walk types: a letter and four digits starting with 9, so that a numeric
@@ -796,7 +821,7 @@ private:
                 Fault(TKind::BlankRowTrap, QStringLiteral("a blank row holds the form: ") + said);
                 // The only way out a user has: fill the cell that holds him.
                 Do(QStringLiteral("type a token and Enter to get out"), [this, grid] {
-                    QTest::keyClicks(GridKeyTarget(grid), NewToken());
+                    TypeKeys(*grid, NewToken());
                     QTest::keyClick(GridKeyTarget(grid), Qt::Key_Return);
                 });
             } else if (attempt == 0) {
@@ -1117,6 +1142,8 @@ private:
 struct TWalkCase {
     uint32_t Seed;
     bool Empty;
+    // The steps of a seed kept for the fault it found late in its walk; 0: the run's.
+    int Steps = 0;
 };
 
 class RegisterWalk : public ProgramOnDemo, public ::testing::WithParamInterface<TWalkCase> {
@@ -1189,7 +1216,8 @@ protected:
 };
 
 TEST_P(RegisterWalk, Seed) {
-    Walk(GetParam().Seed, GetParam().Empty, Steps());
+    const bool stepsSet = qEnvironmentVariableIntValue("MERVALO_WALK_STEPS") > 0;
+    Walk(GetParam().Seed, GetParam().Empty, GetParam().Steps > 0 && !stepsSet ? GetParam().Steps : Steps());
 }
 
 std::vector<TWalkCase> FixedSeeds() {
@@ -1212,6 +1240,11 @@ std::vector<TWalkCase> FixedSeeds() {
     // Numbered as in the long run: a seed divisible by 3 on a new association.
     for (uint32_t s : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u, 12u}) {
         cases.push_back({s, s % 3 == 0});
+    }
+    // Walks of a new association that found a fault: a row refused for a new one (471, 507),
+    // a blank row left behind a refused cell (573), a pane filled by its own button (546).
+    for (uint32_t s : {471u, 507u, 573u, 546u}) {
+        cases.push_back({s, true, 150});
     }
     return cases;
 }
