@@ -346,18 +346,22 @@ private:
         QList<QStringList> cells = GridTexts(*grid);
         const bool changed = AForm.DataChanged();
         TSaveOptions flags = FMain.SaveOptions();
+        const QString record = grid->Cells(grid->FixedCols(), grid->Row());
         FLog << QStringLiteral("episode: step %1 on %2").arg(FStep).arg(FormName());
         const int clicks = Pick(4);
         for (int i = 0; i < clicks && form; ++i) {
             ClickRandomCell(*grid, Pick(3) == 0);
         }
         if (!form) return;
-        // What the form held unconfirmed before the episode (a pane filled by a button of
-        // the form's own) a click that ends the edit rightly stores with its row: from such
-        // a form the typing and Escape must change nothing, from a quiet one the clicks too.
+        // What the form held unconfirmed for the record it showed (a pane filled by a button
+        // of the form's own) a click that leaves the row or ends the edit rightly stores: then
+        // only the typing and Escape must change nothing; from a quiet form the clicks too.
         if (changed) {
-            before = Snapshot(FMain);
-            flags = FMain.SaveOptions();
+            const TRegisters clicked = Snapshot(FMain);
+            if (OnlyRecordChanged(before, clicked, record)) {
+                before = clicked;
+                flags = FMain.SaveOptions();
+            }
         }
         if (!grid->EditorMode() && Pick(2) == 0) {
             Do(QStringLiteral("double-click current cell"),
@@ -1055,6 +1059,19 @@ private:
         for (int r = 0; r < AGrid.RowCount(); ++r)
             rows << AGrid.RowTexts(r);
         return rows;
+    }
+    // Every line that differs between the two is one of the record AKey.
+    static bool OnlyRecordChanged(const TRegisters& ABefore, const TRegisters& AAfter, const QString& AKey) {
+        const auto within = [&AKey](const TRegisters& AOne, const TRegisters& AOther) {
+            for (const auto& [name, lines] : AOne) {
+                const QStringList other = AOther.count(name) ? AOther.at(name) : QStringList();
+                for (const QString& l : lines) {
+                    if (!other.contains(l) && l.section(QLatin1Char('|'), 0, 0) != AKey) return false;
+                }
+            }
+            return true;
+        };
+        return !AKey.isEmpty() && within(ABefore, AAfter) && within(AAfter, ABefore);
     }
     // A changed record whose new fields were all on screen already, as another cell's text.
     static bool NewValuesShown(const TRegisters& ABefore, const TRegisters& AAfter,
