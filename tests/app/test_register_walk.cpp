@@ -584,7 +584,6 @@ private:
         const bool opensRow = b.Button == AForm.SpdBtn_Insert || b.Button == AForm.spdbtn_AddLine;
         const int modals = FModals;
         const int rows = AForm.StringGrid->RowCount();
-        const bool wasEditing = AForm.StringGridInEditMode();
         const qsizetype asked = FMessages.Requests().size();
         Do(QString::fromLatin1(b.Name) + (FAnswer == mrNo ? " (answers no)" : ""),
            [&b] { QTest::mouseClick(b.Button, Qt::LeftButton); });
@@ -592,10 +591,9 @@ private:
         // left with Escape made none.
         if (opensRow && FModals == modals) {
             Settle();
-            // A row being typed that the form refuses to leave opens no new row: it said why,
-            // and the cell it named takes the typing that mends it.
-            const bool refused =
-                wasEditing && AForm.StringGrid->RowCount() == rows && FMessages.Requests().size() > asked;
+            // A row the form refuses to leave opens no new row: it said why, and the cell it
+            // named takes the typing that mends it.
+            const bool refused = AForm.StringGrid->RowCount() == rows && FMessages.Requests().size() > asked;
             CheckTypingReachesNewRow(AForm, refused);
         }
     }
