@@ -426,24 +426,23 @@ void TFormBaseParent::spdbtn_AddLineClick() {
     }
     int errCol = -1;
     const TRCC rcc = RowIsValid(errCol);
-    if (rcc == RCC_BlancoLineError) {
-        // A blank row holds no record: it is the new row itself (the only row of an empty
-        // register among them), wherever it stands.
-        if (DataRowCount() == 1) {
+    // The only row of an empty register, blank, is the new row itself; every other new row
+    // comes after the last.
+    const bool emptyRegister = DataRowCount() == 1 && rcc == RCC_BlancoLineError;
+    if (emptyRegister || rcc == RCC_Ok) {
+        if (emptyRegister) {
             TStringGrid::TSuspendSelect suspend(StringGrid);
             StringGrid->SetCurrentCell(StringGrid->FixedCols(), StringGrid->FixedRows());
+        } else {
+            GridAddRow(StringGrid, true);
         }
         OpenNewRow();
-    } else if (rcc == RCC_Ok) {
-        GridAddRow(StringGrid, true);
-        OpenNewRow();
+        spdbtn_Delete->setEnabled(true);
+        SpdBtn_Insert->setEnabled(true);
     } else {
         ShowRowError(rcc, errCol);
         KeepCellForMending();
-        return;
     }
-    spdbtn_Delete->setEnabled(true);
-    SpdBtn_Insert->setEnabled(true);
 }
 
 bool TFormBaseParent::CellMayBeLeftForNewRow() {
@@ -498,8 +497,8 @@ void TFormBaseParent::SpdBtn_InsertClick() {
     int errCol = -1;
     const TRCC rcc = RowIsValid(errCol);
     const int row = StringGrid->Row();
-    if (rcc == RCC_BlancoLineError) {
-        // A blank row (the only row of an empty register among them) is the new row.
+    if (rcc == RCC_BlancoLineError && DataRowCount() == 1) {
+        // An empty register: its blank row is the new row.
         OpenNewRow();
     } else if (rcc == RCC_Ok) {
         // The new row takes the current row's place without the grid moving: the record
