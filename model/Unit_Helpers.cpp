@@ -273,7 +273,7 @@ QString FormatIBAN(const QString& AText) {
 
 QString StripLeadingZeros(const QString& AText) {
     int i = 0;
-    while (i < AText.size() && AText[i] == '0') {
+    while (i + 1 < AText.size() && AText[i] == '0' && AText[i + 1].isDigit()) {
         ++i;
     }
     return AText.mid(i);

@@ -47,6 +47,7 @@ QString BedragToEditStr(Currency AValue, int ADecimals = 2);
 // Account numbers and texts ---------------------------------------------------
 QString RemoveSpaces(const QString& AText);
 QString FormatIBAN(const QString& AText);
+// A number's text without its leading zeros; a zero that is the number ("0", "0,5") stays.
 QString StripLeadingZeros(const QString& AText);
 bool IsAllDigits(const QString& AText);
 QString PunctuationToSpaces(const QString& AText);

@@ -153,6 +153,11 @@ TFormKavels::TFormKavels(QWidget* AOwner) : TFormBaseParent(AOwner) {
         if (escape && StringGridInEditMode()) {
             SetStringGridInEditMode(false);
         }
+        // What Escape gave back or took away (a new row abandoned with its keys) counts no
+        // longer in the sums, nor in the classes' quotities the owners' shares are read from.
+        if (escape) {
+            UpdateSleutelTotalen(0);
+        }
     };
     auto baseEditorKey = StringGrid->OnEditorKeyPress;
     StringGrid->OnEditorKeyPress = [this, baseEditorKey](QChar& AKey) {

@@ -97,7 +97,8 @@ bool SumFlag(int64_t ASum, uint32_t AQuotiteit, bool APrevious) {
 }
 
 QString KavelCellError(int ACol, const QString& AText, const TEigenaars& AEigenaars) {
-    if (ACol == cColSleutel && AText == QStringLiteral("0")) {
+    // A key of zero, however many zeros were typed, is no key.
+    if (ACol == cColSleutel && !AText.isEmpty() && AText.count(QLatin1Char('0')) == AText.size()) {
         return QStringLiteral("Error: VerdeelSleutel is niet ingevuld!");
     }
     if (ACol == cColEigenaarID && !AText.isEmpty() && !AEigenaars.IsEigenaar(AText)) {

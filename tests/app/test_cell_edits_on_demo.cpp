@@ -3,15 +3,20 @@
 // is gone without a word. Every register form of the real main window, by mouse and keys,
 // then saved, closed and opened again, and the workbooks read back by an independent reader.
 #include "Form_VMEs.h"
+#include "LeaveCell.h"
 #include "NewAssociation.h"
 #include "ProgramOnDemoFixture.h"
 #include "Unit_Eigenaars.h"
+#include "Unit_KostKlassen.h"
+#include "Unit_Leveranciers.h"
 #include "Unit_MainTexts.h"
 #include "Unit_StringGrid.h"
 #include "Unit_VME.h"
 
 #include <QApplication>
+#include <QJsonArray>
 #include <QJsonObject>
+#include <QLineEdit>
 #include <QMap>
 #include <QMenu>
 #include <QTest>
@@ -143,6 +148,62 @@ protected:
         all.insert("suppliers", PeerTables(Database + QStringLiteral("/DB_Leveranciers.xlsx"),
                                            DefaultDataWorkbookPassword()));
         return all;
+    }
+    // The cell ACol (by its title) of the row of table ATable whose cell AKeyCol holds AKey,
+    // in the tables ATables as the independent reader read them; "?" when there is no such row.
+    static QString SavedCell(const QJsonObject& ATables, const QString& ATable, const QString& AKeyCol,
+                             const QString& AKey, const QString& ACol) {
+        const QJsonObject table = ATables[ATable].toObject();
+        const QVariantList header = table["header"].toArray().toVariantList();
+        const qsizetype key = header.indexOf(AKeyCol);
+        const qsizetype col = header.indexOf(ACol);
+        EXPECT_GE(key, 0) << ATable.toStdString() << " has no " << AKeyCol.toStdString();
+        EXPECT_GE(col, 0) << ATable.toStdString() << " has no " << ACol.toStdString();
+        for (const QJsonValue r : table["rows"].toArray()) {
+            if (key >= 0 && col >= 0 && r.toArray().at(key).toVariant().toString() == AKey) {
+                return r.toArray().at(col).toVariant().toString();
+            }
+        }
+        return QStringLiteral("?");
+    }
+    static int RowOf(const TStringGrid* AGrid, int ACol, const QString& AText) {
+        for (int r = AGrid->FixedRows(); r < AGrid->RowCount(); ++r) {
+            if (AGrid->Cells(ACol, r) == AText) {
+                return r;
+            }
+        }
+        return -1;
+    }
+    // The cell left as ALeave says: a click goes to the same column of another row.
+    static void Leave(TStringGrid* AGrid, TLeaveCell ALeave, int ACol, int ARow) {
+        switch (ALeave) {
+        case TLeaveCell::Return:
+            Type(QString(), Qt::Key_Return);
+            break;
+        case TLeaveCell::Tab:
+            Type(QString(), Qt::Key_Tab);
+            break;
+        case TLeaveCell::Click:
+            Click(AGrid, ACol, ARow + 1 < AGrid->RowCount() ? ARow + 1 : ARow - 1);
+            break;
+        }
+    }
+    // Cell ACol of row ARow opened, its text selected, as a user starts typing over a cell:
+    // by a double click, or by "Bewerken" and a click on the cell where the editor does not
+    // stand on it already.
+    static bool OpenCell(TFormBaseParent* AForm, int ACol, int ARow, bool AByButton = false) {
+        TStringGrid* grid = AForm->StringGrid;
+        if (AByButton) {
+            QTest::mouseClick(AForm->spdBtnCanEdit, Qt::LeftButton);
+            EXPECT_TRUE(Settled(AForm));
+            if (!grid->EditorMode() || grid->Col() != ACol || grid->Row() != ARow) {
+                Click(grid, ACol, ARow);
+            }
+        } else {
+            DoubleClick(grid, ACol, ARow);
+        }
+        return AForm->StringGridInEditMode() && AForm->StringGrid->EditorMode() &&
+               AForm->StringGrid->Col() == ACol && AForm->StringGrid->Row() == ARow;
     }
     // No form asked the user anything.
     void NothingAsked(const char* AWhen) {
@@ -390,6 +451,252 @@ TEST_F(CellEditsOnDemo, TheFirstOwnerOfAnAssociationMadeFromNothingIsKept) {
     EXPECT_EQ(owner->Titel(), QStringLiteral("Lies Claes"));
     const QStringList rows = TableRowsWithPeer(mainData, QStringLiteral("tbl_Eigenaars"));
     EXPECT_EQ(rows.filter(QStringLiteral("L001|Lies Claes")).size(), 1) << rows.join('\n').toStdString();
+    Messages.Answer(mrNo);
+    EXPECT_TRUE(form->close());
+}
+
+// A cell of whole numbers opens showing the number it holds, a zero too, and shows what was
+// typed once left, however it is left: a zero typed is a zero, not an empty cell. Every
+// column of whole numbers of the register grids, typed through the main window, Save All,
+// a restart and the saved workbook read back. A number the column refuses (a lot's key of
+// zero) is refused with a message, and Escape leaves the cell as it was.
+TEST_F(CellEditsOnDemo, AWholeNumberCellShowsAndKeepsTheNumberTyped) {
+    struct TCase {
+        const char* Form;
+        const char* Command;
+        int Col;
+        int KeyCol;
+        const char* Key;
+        const char* Typed;
+        const char* Shown;  // once left; empty: refused with a message
+        const char* Stored; // the number the register then holds
+        const char* Table;
+        const char* TableKey;
+        const char* TableCol;
+    };
+    // (A zero share or quotity is written as an empty cell, in the grid and the workbook.)
+    const std::vector<TCase> cases = {
+        {"Rekeningstelsel", "Rekeningstelsel1Click", 3, 1, "600000", "0", "0", "0", "tbl_MAR", "Referentie",
+         "Type"},
+        {"Rekeningstelsel", "Rekeningstelsel1Click", 3, 1, "600100", "007", "7", "7", "tbl_MAR", "Referentie",
+         "Type"},
+        {"Kavels", "Kavels1Click", 6, 1, "A001", "00", "0", "", "tbl_Kavels", "Kavel ID", "Lift"},
+        {"Kavels", "Kavels1Click", 7, 1, "A001", "0", "0", "", "tbl_Kavels", "Kavel ID", "Verwarming"},
+        {"Kavels", "Kavels1Click", 3, 1, "A002", "00", "", "102", "tbl_Kavels", "Kavel ID", "Algemeen"},
+        // (The classes' quotities stand in a range of the workbook, no table: read back by
+        // the program after the restart.)
+        {"VerdeelSleutels", "KostKlasse1Click", 2, 1, "Lift", "00", "0", "", nullptr, nullptr, nullptr},
+    };
+    for (const TLeaveCell leave : {TLeaveCell::Return, TLeaveCell::Tab, TLeaveCell::Click}) {
+        SCOPED_TRACE(LeaveName(leave));
+        QTemporaryDir root;
+        ASSERT_TRUE(Install.Make(root.path()));
+        Database = Install.Database;
+        MainData = Database + QStringLiteral("/VME Residentie Zonneweg/20250101-20251231/"
+                                             "DB_MainData_2025010120251231.xlsx");
+        {
+            std::unique_ptr<TFormMain> form = Start();
+            Messages.Clear();
+            TFormBaseParent* docked = nullptr;
+            for (const TCase& c : cases) {
+                SCOPED_TRACE(std::string(c.Form) + " " + c.Key + " \"" + c.Typed + '"');
+                if (docked && docked != Docked(*form)) {
+                    docked = nullptr;
+                }
+                if (docked && docked->property("command").toString() != QLatin1String(c.Command)) {
+                    form->MenuAction(QStringLiteral("mnu_CloseFormClick"))->trigger();
+                    Settle();
+                    NothingAsked("closing the form");
+                    docked = nullptr;
+                }
+                if (!docked) {
+                    docked = Dock(*form, c.Command);
+                    ASSERT_NE(docked, nullptr);
+                    docked->setProperty("command", QLatin1String(c.Command));
+                }
+                TStringGrid* grid = docked->StringGrid;
+                const int row = RowOf(grid, c.KeyCol, QLatin1String(c.Key));
+                ASSERT_GE(row, grid->FixedRows());
+                const QString held = grid->Cells(c.Col, row);
+                ASSERT_TRUE(OpenCell(docked, c.Col, row));
+                // The editor shows what the cell holds, its zero included.
+                EXPECT_EQ(grid->InplaceEditor()->text(), held);
+                Type(QLatin1String(c.Typed));
+                Leave(grid, leave, c.Col, row);
+                if (*c.Shown) {
+                    EXPECT_EQ(grid->Cells(c.Col, row), QLatin1String(c.Shown));
+                    NothingAsked("typing a number the column takes");
+                } else {
+                    // Refused: the user was told why, and Escape gives the cell back.
+                    EXPECT_FALSE(Texts().isEmpty()) << "refused without a word";
+                    Messages.Clear();
+                    for (int i = 0; i < 2 && docked->StringGridInEditMode(); ++i) {
+                        Type(QString(), Qt::Key_Escape);
+                    }
+                    EXPECT_EQ(grid->Cells(c.Col, row), held);
+                    NothingAsked("Escape");
+                }
+                if (docked->StringGridInEditMode()) {
+                    Type(QString(), Qt::Key_Return);
+                }
+                EXPECT_FALSE(docked->StringGridInEditMode());
+                NothingAsked("leaving the row");
+            }
+            form->MenuAction(QStringLiteral("mnu_CloseFormClick"))->trigger();
+            Settle();
+            NothingAsked("closing the form");
+            SaveAndClose(std::move(form));
+        }
+        const QJsonObject tables = SavedTables();
+        std::unique_ptr<TFormMain> form = Start();
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(std::string(c.Form) + " " + c.Key + " \"" + c.Typed + '"');
+            if (c.Table) {
+                EXPECT_EQ(SavedCell(tables, QLatin1String(c.Table), QLatin1String(c.TableKey),
+                                    QLatin1String(c.Key), QLatin1String(c.TableCol)),
+                          QLatin1String(c.Stored));
+            }
+            TFormBaseParent* docked = Dock(*form, c.Command);
+            ASSERT_NE(docked, nullptr);
+            const int row = RowOf(docked->StringGrid, c.KeyCol, QLatin1String(c.Key));
+            ASSERT_GE(row, docked->StringGrid->FixedRows());
+            EXPECT_EQ(docked->StringGrid->Cells(c.Col, row), QLatin1String(c.Stored)) << "after the restart";
+            form->MenuAction(QStringLiteral("mnu_CloseFormClick"))->trigger();
+            Settle();
+        }
+        Messages.Answer(mrNo);
+        EXPECT_TRUE(form->close());
+        Messages.Clear();
+    }
+}
+
+// A cell of limited length (a supplier's reference) filled to its length takes no key more
+// at its end, and the cell shows what it held; opened again with its text selected, what is
+// typed replaces it, as in any field of limited length, however the cell is left. Save All,
+// a restart and the supplier workbook read back hold the reference typed last.
+TEST_F(CellEditsOnDemo, AFullCellOfLimitedLengthIsTypedOverAsAnyField) {
+    const QString full = QStringLiteral("ABCDEFGHIJKL");
+    const QString over = QStringLiteral("TUINMAN");
+    for (const TLeaveCell leave : {TLeaveCell::Return, TLeaveCell::Tab, TLeaveCell::Click}) {
+        SCOPED_TRACE(LeaveName(leave));
+        QTemporaryDir root;
+        ASSERT_TRUE(Install.Make(root.path()));
+        Database = Install.Database;
+        QString id;
+        {
+            std::unique_ptr<TFormMain> form = Start();
+            Messages.Clear();
+            TFormBaseParent* docked = Dock(*form, "Leveranciers2Click");
+            ASSERT_NE(docked, nullptr);
+            TStringGrid* grid = docked->StringGrid;
+            const int row = RowOf(grid, 2, QStringLiteral("TUIN"));
+            ASSERT_GE(row, grid->FixedRows());
+            id = grid->Cells(1, row);
+            auto typeAndLeave = [&](const QString& AText, bool AAtEnd) {
+                // (A double click on a supplier with bookings opens nothing.)
+                ASSERT_TRUE(OpenCell(docked, 2, row, true));
+                if (AAtEnd) {
+                    Type(QString(), Qt::Key_End);
+                } else {
+                    ASSERT_EQ(grid->InplaceEditor()->selectedText(), grid->Cells(2, row));
+                }
+                Type(AText);
+                Leave(grid, leave, 2, row);
+                if (docked->StringGridInEditMode()) {
+                    Type(QString(), Qt::Key_Return);
+                }
+                EXPECT_FALSE(docked->StringGridInEditMode());
+                NothingAsked("leaving the cell");
+            };
+            typeAndLeave(full, false);
+            EXPECT_EQ(grid->Cells(2, row), full);
+            // Full: a key more at its end is refused, the cell keeps what it held.
+            typeAndLeave(QStringLiteral("X"), true);
+            EXPECT_EQ(grid->Cells(2, row), full);
+            typeAndLeave(over, false);
+            EXPECT_EQ(grid->Cells(2, row), over);
+            form->MenuAction(QStringLiteral("mnu_CloseFormClick"))->trigger();
+            Settle();
+            NothingAsked("closing the form");
+            SaveAndClose(std::move(form));
+        }
+        const QJsonObject suppliers =
+            PeerTables(Database + QStringLiteral("/DB_Leveranciers.xlsx"), DefaultDataWorkbookPassword());
+        EXPECT_EQ(SavedCell(suppliers, QStringLiteral("tbl_Leveranciers"), QStringLiteral("ID"), id,
+                            QStringLiteral("ShortRef")),
+                  over);
+        std::unique_ptr<TFormMain> form = Start();
+        ASSERT_NE(form->Leveranciers().FindLeverancier(id), nullptr);
+        EXPECT_EQ(form->Leveranciers().FindLeverancier(id)->ShortRef(), over) << "after the restart";
+        Messages.Answer(mrNo);
+        EXPECT_TRUE(form->close());
+        Messages.Clear();
+    }
+}
+
+// A new lot whose keys were typed and counted in the sums above the lots, then abandoned
+// with Escape as the form refuses it (it has no owner), counts no longer: the sums and the
+// classes' quotities (the owners' shares are read from them) are what they were, for the
+// general key and every class. Nothing is asked at closing, and after Save All and a
+// restart the lot is nowhere and the sums read the same.
+TEST_F(CellEditsOnDemo, ALotAbandonedWithEscapeLeavesTheKeySumsAsTheyWere) {
+    MakeDemo();
+    QStringList sums;
+    {
+        std::unique_ptr<TFormMain> form = Start();
+        Messages.Clear();
+        TFormBaseParent* docked = Dock(*form, "Kavels1Click");
+        ASSERT_NE(docked, nullptr);
+        TStringGrid* grid = docked->StringGrid;
+        sums = grid->RowTexts(0);
+        const auto quotities = [&form] {
+            QList<uint32_t> q;
+            for (int i = 0; i < form->KostKlassen().Count(); ++i) {
+                q << form->KostKlassen().KostKlasse(i)->CalculatedQuotiteit();
+            }
+            return q;
+        };
+        const QList<uint32_t> before = quotities();
+        ASSERT_EQ(sums.value(3), QString::number(before.value(0)));
+        const int rows = grid->RowCount();
+        for (int col = 3; col < grid->ColCount(); ++col) {
+            if (col == 4 || col == 5 || docked->SpecialCols().IsReadOnlyCol(col)) {
+                continue; // the owner and his name, the purchase date: no key
+            }
+            SCOPED_TRACE(grid->Cells(col, 1).toStdString());
+            ASSERT_TRUE(ClickForRow(docked->spdbtn_AddLine));
+            ASSERT_TRUE(Settled(docked));
+            const int row = grid->Row();
+            Type(QStringLiteral("A099"));
+            Click(grid, col, row);
+            ASSERT_EQ(grid->Col(), col);
+            Type(QStringLiteral("500"), Qt::Key_Return);
+            EXPECT_FALSE(Texts().isEmpty()) << "a lot without owner is taken";
+            Messages.Clear();
+            for (int i = 0; i < 3 && grid->RowCount() > rows; ++i) {
+                Type(QString(), Qt::Key_Escape);
+            }
+            NothingAsked("Escape");
+            EXPECT_EQ(grid->RowCount(), rows);
+            EXPECT_EQ(grid->RowTexts(0), sums);
+            EXPECT_EQ(quotities(), before);
+            if (docked->StringGridInEditMode()) {
+                Type(QString(), Qt::Key_Escape);
+            }
+        }
+        form->MenuAction(QStringLiteral("mnu_CloseFormClick"))->trigger();
+        Settle();
+        NothingAsked("closing the form");
+        EXPECT_TRUE(form->SaveOptions().IsEmpty()) << SaveOptionsText(form->SaveOptions()).toStdString();
+        SaveAndClose(std::move(form));
+    }
+    EXPECT_EQ(SavedCell(SavedTables(), QStringLiteral("tbl_Kavels"), QStringLiteral("Kavel ID"),
+                        QStringLiteral("A099"), QStringLiteral("Kavel ID")),
+              QStringLiteral("?"));
+    std::unique_ptr<TFormMain> form = Start();
+    TFormBaseParent* docked = Dock(*form, "Kavels1Click");
+    ASSERT_NE(docked, nullptr);
+    EXPECT_EQ(docked->StringGrid->RowTexts(0), sums);
     Messages.Answer(mrNo);
     EXPECT_TRUE(form->close());
 }

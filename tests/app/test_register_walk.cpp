@@ -33,6 +33,7 @@
 #include "Unit_MAR.h"
 #include "Unit_MainTexts.h"
 #include "Unit_RekeningList.h"
+#include "Unit_SpecialCols.h"
 #include "Unit_StringGrid.h"
 #include "Unit_VME.h"
 
@@ -492,8 +493,9 @@ private:
         // (A cell of a limited length takes the typing up to it.)
         if (shown.size() > held.size() && (held + value).startsWith(shown)) return;
         if (shown == held && (refused || !editable || stillTyping)) return;
-        // (A cell filled to its length takes no more.)
-        if (shown == held && grid->InplaceEditor() && held.size() >= grid->InplaceEditor()->maxLength())
+        // (A cell filled to the length its column allows takes no more at its end.)
+        int maxLength = 0;
+        if (shown == held && AForm.SpecialCols().IsMaxLengthCol(col, maxLength) && held.size() >= maxLength)
             return;
         Fault(
             TKind::TypedValueNotKept,
@@ -1157,7 +1159,7 @@ private:
 struct TWalkCase {
     uint32_t Seed;
     bool Empty;
-    // The steps of a seed kept for the fault it found late in its walk; 0: the run's.
+    // Its length where it differs from the others' (its fault came late in the walk).
     int Steps = 0;
 };
 
@@ -1224,15 +1226,14 @@ protected:
             ADD_FAILURE() << "Exit asked: " << r.Text.toStdString() << '\n' << report.toStdString();
         }
     }
-    static int Steps() {
+    static int Steps(int AOwn) {
         const int steps = qEnvironmentVariableIntValue("MERVALO_WALK_STEPS");
-        return steps > 0 ? steps : 100;
+        return steps > 0 ? steps : AOwn > 0 ? AOwn : 100;
     }
 };
 
 TEST_P(RegisterWalk, Seed) {
-    const bool stepsSet = qEnvironmentVariableIntValue("MERVALO_WALK_STEPS") > 0;
-    Walk(GetParam().Seed, GetParam().Empty, GetParam().Steps > 0 && !stepsSet ? GetParam().Steps : Steps());
+    Walk(GetParam().Seed, GetParam().Empty, Steps(GetParam().Steps));
 }
 
 std::vector<TWalkCase> FixedSeeds() {
@@ -1256,8 +1257,15 @@ std::vector<TWalkCase> FixedSeeds() {
     for (uint32_t s : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u, 12u}) {
         cases.push_back({s, s % 3 == 0});
     }
-    // Walks of a new association that found a fault: a row refused for a new one (471, 507),
-    // a blank row left behind a refused cell (573), a pane filled by its own button (546).
+    // Walks that once found a cell showing or keeping other than what was typed: a zero
+    // opened as an empty cell, a full cell that took no typing over its selected text, the
+    // lots' key sums still counting a lot abandoned with Escape.
+    for (uint32_t s : {294u, 77u, 20u}) {
+        cases.push_back({s, s % 3 == 0, 150});
+    }
+    // Walks of a new association that found a new row typed into going nowhere: a row
+    // refused for a new one (471, 507), a blank row left behind a refused cell (573); and
+    // one whose form's own button filled a pane stored by a click before Escape (546).
     for (uint32_t s : {471u, 507u, 573u, 546u}) {
         cases.push_back({s, true, 150});
     }

@@ -9,6 +9,7 @@
 #include "Form_OpeningNieuwBoekjaar.h"
 #include "Form_Opvraging.h"
 #include "Form_Verdeling.h"
+#include "LeaveCell.h"
 #include "Money.h"
 #include "ProgramOnDemoFixture.h"
 #include "Unit_Eigenaars.h"
@@ -25,21 +26,6 @@
 #include <QToolButton>
 
 namespace {
-// The three ways a user leaves a cell he typed in.
-enum class TLeaveCell { Return, Tab, Click };
-
-const char* LeaveName(TLeaveCell ALeave) {
-    switch (ALeave) {
-    case TLeaveCell::Return:
-        return "Return";
-    case TLeaveCell::Tab:
-        return "Tab";
-    case TLeaveCell::Click:
-        return "click elsewhere";
-    }
-    return "";
-}
-
 class TypedAmountsOnDemo : public ProgramOnDemo {
 protected:
     static QPoint CellPoint(TStringGrid* AGrid, int ACol, int ARow) {

@@ -135,8 +135,11 @@ TEST(Texts, AccountNumbersAndWords) {
     EXPECT_EQ(FormatIBAN("  BE68 5390 0754 7034"), "BE68 5390 0754 7034");
     EXPECT_EQ(FormatIBAN("BE68539"), "BE68539");
     EXPECT_EQ(FormatIBAN("NL91ABNA0417164300"), "NL91 ABNA 0417 164300");
-    EXPECT_EQ(StripLeadingZeros("000"), "");
+    EXPECT_EQ(StripLeadingZeros("000"), "0");
+    EXPECT_EQ(StripLeadingZeros("0"), "0");
     EXPECT_EQ(StripLeadingZeros("0120"), "120");
+    EXPECT_EQ(StripLeadingZeros("00,5"), "0,5");
+    EXPECT_EQ(StripLeadingZeros(""), "");
     EXPECT_TRUE(IsAllDigits(" "));
     EXPECT_FALSE(IsAllDigits(" 12 "));
     EXPECT_EQ(PunctuationToSpaces("(a-b);c,"), "a b  c");

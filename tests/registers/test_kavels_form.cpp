@@ -51,7 +51,10 @@ TEST_F(Kavels, RowsReadAndWrittenAndCellChecks) {
 
     EXPECT_EQ(KavelCellError(cColSleutel, "0", Context.Eigenaars()),
               "Error: VerdeelSleutel is niet ingevuld!");
+    EXPECT_EQ(KavelCellError(cColSleutel, "000", Context.Eigenaars()),
+              KavelCellError(cColSleutel, "0", Context.Eigenaars()));
     EXPECT_EQ(KavelCellError(cColSleutel, "", Context.Eigenaars()), "");
+    EXPECT_EQ(KavelCellError(cColSleutel, "010", Context.Eigenaars()), "");
     EXPECT_EQ(KavelCellError(cColEigenaarID, "E9", Context.Eigenaars()),
               "Error: Eigenaar_ID [E9] is niet gekend!");
     EXPECT_EQ(KavelCellError(cColEigenaarID, "E2", Context.Eigenaars()), "");

@@ -282,8 +282,11 @@ void TFormBaseParent::InplaceEditKeyFilter(QChar& AKey) {
                refused.test(AKey.unicode())) {
         AKey = QChar();
     }
+    // A cell of limited length takes no key once full; typed over a selection, the key
+    // replaces it, as in any field of limited length.
     int maxLength = 0;
-    if (!AKey.isNull() && FSpecialCols->IsMaxLengthCol(col, maxLength) && ed->text().length() >= maxLength) {
+    if (!AKey.isNull() && FSpecialCols->IsMaxLengthCol(col, maxLength) &&
+        ed->text().length() - ed->selectedText().length() >= maxLength) {
         AKey = QChar();
     }
 }
