@@ -22,6 +22,7 @@
 #include "Unit_VME.h"
 
 #include "Unit_DateField.h"
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -36,6 +37,8 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 // A register form in its select mode, on ACurrent; the key chosen, empty when cancelled.
@@ -237,6 +240,10 @@ TForm_FactuurIngave::TForm_FactuurIngave(QWidget* AOwner)
         b->setAutoDefault(false);
         buttons->addWidget(b);
     }
+    // Enter confirms, through the entry's checks, from every one-line field but the
+    // supplier's (which takes the supplier typed and goes on), as in every dialog; the
+    // amount fields are read first, as leaving them would. Escape cancels.
+    BitBtnBekrachtigen->setDefault(true);
     outer->addLayout(buttons);
 
     PanelBatch = new QWidget(this);
@@ -352,6 +359,15 @@ TForm_FactuurIngave::TForm_FactuurIngave(QWidget* AOwner)
         return QFileDialog::getOpenFileName(this, QString(), AFile.isEmpty() ? AFolder : AFile,
                                             QStringLiteral("PDF Files (*.pdf)"));
     };
+    // An amount refused as its field was left stops the confirm that left it (Enter, or the
+    // press on a confirming button); once another field is entered the user has seen the
+    // amount kept, and confirms that.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* ANow) {
+        // A message box on the way takes the focus to a window of its own, which is not this.
+        if (ANow && ANow->window() == this && ANow != BitBtnBekrachtigen && ANow != BitBtnNieuwFactuur) {
+            FRefusedAmount = nullptr;
+        }
+    });
     PrepareEntry();
 }
 
@@ -559,7 +575,9 @@ bool TForm_FactuurIngave::eventFilter(QObject* AWatched, QEvent* AEvent) {
         QMetaObject::invokeMethod(edit, &QLineEdit::selectAll, Qt::QueuedConnection);
     } else if (amount && AEvent->type() == QEvent::FocusOut) {
         Currency value;
-        if (ReadAmountField(edit, value)) {
+        if (!ReadAmountField(edit, value)) {
+            FRefusedAmount = edit;
+        } else {
             if (edit == ed_Factuurbedrag) {
                 FFactuurBedrag = value;
             } else if (edit == ed_BTWBedrag) {
@@ -599,6 +617,8 @@ bool TForm_FactuurIngave::eventFilter(QObject* AWatched, QEvent* AEvent) {
         if (k == Qt::Key_Up || k == Qt::Key_Down) {
             FCompleted = false;
         } else if (k == Qt::Key_Return || k == Qt::Key_Enter) {
+            // Enter takes the supplier typed ahead and goes on to the description, as a
+            // choice made from the list; Enter there confirms.
             SupplierLeft();
             ed_Omschrijving->setFocus();
             return true;
@@ -651,6 +671,7 @@ void TForm_FactuurIngave::SetReadOnlyView() {
         w->setEnabled(false);
     }
     Memo_Commentaar->setReadOnly(true);
+    BitBtnOk->setDefault(true);
     for (QWidget* w : std::initializer_list<QWidget*>{BitBtnAnnuleren, BitBtnBekrachtigen, BitBtnNieuwFactuur,
                                                       spdbtn_Addleverancier, SpdBtn_Link, spdBtn_Sum}) {
         w->hide();
@@ -741,9 +762,14 @@ TFactuurInvoer TForm_FactuurIngave::Invoer() const {
 }
 
 bool TForm_FactuurIngave::Validate() {
-    // Fields being edited are read first, as leaving them would.
+    // Fields being edited are read first, as leaving them would; an amount typed that is no
+    // number is refused there, and nothing is confirmed with the amount the field had.
     if (QWidget* focus = focusWidget()) {
         focus->clearFocus();
+    }
+    if (QWidget* refused = std::exchange(FRefusedAmount, nullptr)) {
+        refused->setFocus();
+        return false;
     }
     TFactuurInvoer in = Invoer();
     const std::optional<TInvoerFout> fout = ValidateInvoice(in, ModelContext(), *FBatch);

@@ -141,6 +141,8 @@ private:
     Currency FFactuurBedrag;
     double FBTWPercent = 0;
     Currency FBTWBedrag;
+    // The amount field whose text was refused as it was left by a confirm.
+    QWidget* FRefusedAmount = nullptr;
     bool FCompleted = false;
     bool FInTypeAhead = false;
 };

@@ -4,18 +4,22 @@
 #include "Form_AV.h"
 #include "Form_BaseParentDialogForm.h"
 #include "Form_Eigenaars.h"
+#include "Form_FactuurIngave.h"
 #include "Form_Opvraging.h"
 #include "Form_Reminders.h"
 #include "Form_VerslagenAV.h"
+#include "InvoiceList.h"
 #include "ModalWindow.h"
 #include "ProgramOnDemoFixture.h"
 #include "Unit_DateField.h"
 #include "Unit_Eigenaars.h"
+#include "Unit_Facturen.h"
 #include "Unit_FieldOrder.h"
 #include "Unit_StringGrid.h"
 #include "Unit_VerslagenAV.h"
 
 #include <QAbstractSpinBox>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -310,6 +314,179 @@ TEST_F(DialogKeysOnDemo, ANewOwnerRowWithATakenIDIsLeftByEscapeOrDelete) {
     }
     EXPECT_EQ(found, 1);
     EXPECT_EQ(form->Eigenaars().Owner(taken)->Titel(), name);
+    Messages.Answer(mrNo);
+    form->close();
+}
+
+namespace {
+// The saved row of booking AID in tbl_Facturen, its cells joined with "|"; empty when none.
+QString SavedInvoiceRow(const QStringList& ARows, const QString& AID) {
+    for (const QString& row : ARows) {
+        if (row.section(QLatin1Char('|'), 0, 0) == AID) {
+            return row;
+        }
+    }
+    return {};
+}
+
+// The field of the invoice entry ADialog by its name.
+QString EntryFieldName(const TForm_FactuurIngave& ADialog, const QWidget* AField) {
+    const std::vector<std::pair<const QWidget*, const char*>> names = {
+        {ADialog.cp_InvoerDatum, "Boekdatum"},     {ADialog.cb_Leverancier, "Ref. Leverancier"},
+        {ADialog.ed_Omschrijving, "Omschrijving"}, {ADialog.cb_Boekingen, "Rekeningstelsel"},
+        {ADialog.ed_Factuurbedrag, "Bedrag"},      {ADialog.ed_BTWPercent, "% BTW"},
+        {ADialog.ed_BTWBedrag, "BTW Bedrag"},      {ADialog.ed_PrivaatID, "ID"},
+        {ADialog.DateTimePicker1, "Van"},          {ADialog.DateTimePicker2, "Tot"},
+    };
+    for (const auto& [field, name] : names) {
+        if (field == AField) {
+            return QLatin1String(name);
+        }
+    }
+    return FieldName(AField);
+}
+
+// The part of AField a user clicks into to type.
+QWidget* TypingPart(QWidget* AField) {
+    if (auto* box = qobject_cast<QComboBox*>(AField); box && box->lineEdit()) {
+        return box->lineEdit();
+    }
+    if (auto* spin = qobject_cast<QAbstractSpinBox*>(AField)) {
+        return spin->findChild<QLineEdit*>();
+    }
+    return AField;
+}
+} // namespace
+
+// The invoice entry keeps the rule of every dialog: from each of its one-line fields, clicked
+// into, Enter confirms through the entry's checks (from the supplier's, which takes the
+// supplier typed, after it went on to the description) and Escape cancels. A booking opened with
+// "Aanpassen" is confirmed as it stands; a new one ("Nieuw", its period ticked so that its
+// dates are fields too) with its fields still empty is refused with the entry's message and the
+// entry stays open. An amount typed that is no
+// number is refused with its message whether Enter or a click on "Bekrachtigen" confirms it,
+// and the booking keeps its amount. After Save All, a close and a reopen no booking was added
+// and the changed one's saved row is as it was.
+TEST_F(DialogKeysOnDemo, EnterConfirmsAndEscapeCancelsTheInvoiceEntryFromEveryField) {
+    MakeDemo();
+    const QString id = QStringLiteral("F20250001");
+    const QString original = SavedInvoiceRow(TableRowsWithPeer(MainData, QStringLiteral("tbl_Facturen")), id);
+    ASSERT_FALSE(original.isEmpty());
+    int invoices = 0;
+    {
+        std::unique_ptr<TFormMain> form = Start();
+        Messages.Clear();
+        invoices = form->Facturen().Count();
+        const Currency amount = form->Facturen().Invoice(id)->FactuurBedrag();
+        QStringList faults;
+        for (const bool change : {true, false}) {
+            const char* opening = change ? "Aanpassen" : "Nieuw";
+            SCOPED_TRACE(opening);
+            std::size_t fields = 1;
+            for (std::size_t k = 0; k < fields; ++k) {
+                for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+                    TFormFacturen* list = InvoiceListOn(*form, id);
+                    ASSERT_NE(list, nullptr);
+                    bool came = false;
+                    AnswerModal<TForm_FactuurIngave>(
+                        [&] {
+                            QTest::mouseClick(change ? list->btnAanpassen : list->btnNieuw, Qt::LeftButton);
+                        },
+                        [&](TForm_FactuurIngave* D) {
+                            came = true;
+                            EXPECT_TRUE(QTest::qWaitForWindowActive(D));
+                            // A new booking with a period, so that its dates are fields too.
+                            if (!change) {
+                                QTest::mouseClick(D->cbPeriode, Qt::LeftButton, {},
+                                                  QPoint(8, D->cbPeriode->height() / 2));
+                                SettleKeys();
+                            }
+                            const std::vector<QWidget*> lines = OneLineFields(D);
+                            fields = lines.size();
+                            ASSERT_LT(k, lines.size());
+                            const QString where = QStringLiteral("%1, %2 in %3")
+                                                      .arg(QLatin1String(opening),
+                                                           key == Qt::Key_Return ? QStringLiteral("Enter")
+                                                                                 : QStringLiteral("Escape"),
+                                                           EntryFieldName(*D, lines[k]));
+                            QTest::mouseClick(TypingPart(lines[k]), Qt::LeftButton);
+                            SettleKeys();
+                            if (!lines[k]->hasFocus()) {
+                                faults << where + QStringLiteral(": a click does not reach the field");
+                                return;
+                            }
+                            Messages.Clear();
+                            QTest::keyClick(QApplication::focusWidget(), key);
+                            SettleKeys();
+                            // The supplier typed ahead is taken by Enter and the focus goes on
+                            // to the description, where Enter confirms.
+                            QWidget* next = QApplication::focusWidget();
+                            if (key == Qt::Key_Return && D->isVisible() && Texts().isEmpty() && next &&
+                                next != lines[k] && lines[k] == D->cb_Leverancier) {
+                                QTest::keyClick(next, key);
+                                SettleKeys();
+                            }
+                            const bool closed = !D->isVisible();
+                            if (key == Qt::Key_Escape &&
+                                (!closed || D->result() != QDialog::Rejected || !Texts().isEmpty())) {
+                                faults << where + QStringLiteral(": does not cancel");
+                            }
+                            if (key == Qt::Key_Return && change &&
+                                (!closed || D->result() != QDialog::Accepted || !Texts().isEmpty())) {
+                                faults << where + QStringLiteral(": does not confirm ") + Texts().join(';');
+                            }
+                            if (key == Qt::Key_Return && !change && (closed || Texts().size() != 1)) {
+                                faults << where + QStringLiteral(": not refused with the entry's message ") +
+                                              Texts().join(';');
+                            }
+                            if (D->isVisible()) {
+                                QTest::mouseClick(D->BitBtnAnnuleren, Qt::LeftButton);
+                            }
+                        });
+                    EXPECT_TRUE(came);
+                    Messages.Clear();
+                }
+            }
+            EXPECT_GE(fields, change ? 7U : 9U);
+        }
+        EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+        // An amount typed that is no number, confirmed by Enter or by a click: refused.
+        for (const bool enter : {true, false}) {
+            SCOPED_TRACE(enter ? "Enter" : "a click on Bekrachtigen");
+            TFormFacturen* list = InvoiceListOn(*form, id);
+            ASSERT_NE(list, nullptr);
+            AnswerModal<TForm_FactuurIngave>(
+                [&] { QTest::mouseClick(list->btnAanpassen, Qt::LeftButton); },
+                [&](TForm_FactuurIngave* D) {
+                    EXPECT_TRUE(QTest::qWaitForWindowActive(D));
+                    QTest::mouseClick(D->ed_Factuurbedrag, Qt::LeftButton);
+                    SettleKeys();
+                    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("12,3,4"));
+                    Messages.Clear();
+                    if (enter) {
+                        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                    } else {
+                        QTest::mouseClick(D->BitBtnBekrachtigen, Qt::LeftButton);
+                    }
+                    SettleKeys();
+                    ASSERT_TRUE(D->isVisible());
+                    EXPECT_EQ(Texts(), QStringList{QStringLiteral("|\"12,3,4\" is geen geldig getal.")});
+                    EXPECT_TRUE(D->ed_Factuurbedrag->hasFocus());
+                    Messages.Clear();
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+                    SettleKeys();
+                    EXPECT_FALSE(D->isVisible());
+                });
+            EXPECT_TRUE(Texts().isEmpty()) << Texts().join('\n').toStdString();
+            Messages.Clear();
+            EXPECT_EQ(form->Facturen().Invoice(id)->FactuurBedrag(), amount);
+        }
+        EXPECT_EQ(form->Facturen().Count(), invoices);
+        SaveAndClose(std::move(form));
+    }
+    std::unique_ptr<TFormMain> form = Start();
+    EXPECT_EQ(form->Facturen().Count(), invoices);
+    EXPECT_EQ(SavedInvoiceRow(TableRowsWithPeer(MainData, QStringLiteral("tbl_Facturen")), id), original);
     Messages.Answer(mrNo);
     form->close();
 }

@@ -3,6 +3,8 @@
 #include "Form_FactuurVerdeling.h"
 #include "Form_Kavels.h"
 #include "Form_MAR.h"
+#include "InvoiceList.h"
+#include "ModalWindow.h"
 #include "Money.h"
 #include "ProgramOnDemoFixture.h"
 #include "Screenshots.h"
@@ -21,7 +23,9 @@
 #include "Unit_VerdelingLogic.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -29,10 +33,13 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+
+#include <map>
 
 namespace {
 // An invoice entered through the invoice list of the real main window on the demo
@@ -710,17 +717,39 @@ struct TCorrectedAmount {
     bool Stored;      // the corrected amount reaches the books
     bool SplitAddsUp; // the split stored adds up to the amount stored
 };
+
+qint64 CentsOf(Currency AValue) {
+    return qRound64(AValue.ToDouble() * 100);
+}
+// Cents of a saved cell, a number or blank.
+qint64 SavedCents(const QJsonValue& ACell) {
+    return ACell.isDouble() ? qRound64(ACell.toDouble() * 100) : 0;
+}
+// The cents of the owners' shares in a saved "Privé Verdeling" ("[E001]12,5[E002]30").
+qint64 PrivateCents(const QString& AText) {
+    qint64 cents = 0;
+    for (const QString& part : AText.split(QLatin1Char('['), Qt::SkipEmptyParts)) {
+        QString amount = part.section(QLatin1Char(']'), 1);
+        amount.replace(QLatin1Char(','), QLatin1Char('.'));
+        cents += qRound64(amount.toDouble() * 100);
+    }
+    return cents;
+}
 } // namespace
 
 // F20250003 (317,25, split over classes and owners' private parts) changed to 217,25 with
-// "Aanpassen" in the invoice list: the entry asks what the split dialog asks for an amount its
-// split does not add up to. "Ja" stores it as it is, "Nee" opens the split on the corrected
-// booking (confirmed: both stored; cancelled: back in the entry), "Annuleren" goes back to the
-// entry; what the entry then cancels stores nothing. Saved, reopened and read back.
+// "Aanpassen" in the invoice list, the amount clicked into, typed over and left with Tab: the
+// entry asks what the split dialog asks for an amount its split does not add up to. "Ja"
+// stores it as it is; "Nee" opens the split on the corrected booking, where the user types the
+// first class 100 lower and confirms (both stored, adding up) or cancels (back in the entry);
+// "Annuleren" goes back to the entry; what the entry then cancels stores nothing. Saved,
+// reopened and read back: the amount and its split rows add up to the cent on the user's split,
+// and a refusal leaves the saved row as it was, cell for cell.
 TEST_F(InvoicesOnDemo, ACorrectedAmountIsStoredWithASplitThatDoesNotAddUpOnlyOnTheUsersWord) {
     const QString id = QStringLiteral("F20250003");
     const std::vector<TCorrectedAmount> cases = {
         {"Ja", TSplitAnswer::Yes, true, false},
+        {"Nee, split anew", TSplitAnswer::NoAndSplitAnew, true, true},
         {"Nee, split cancelled", TSplitAnswer::NoAndCancelTheSplit, false, true},
         {"Annuleren", TSplitAnswer::Cancel, false, true},
     };
@@ -733,6 +762,9 @@ TEST_F(InvoicesOnDemo, ACorrectedAmountIsStoredWithASplitThatDoesNotAddUpOnlyOnT
         Database = Install.Database;
         MainData = Database + QStringLiteral("/VME Residentie Zonneweg/20250101-20251231/"
                                              "DB_MainData_2025010120251231.xlsx");
+        QStringList header;
+        const QJsonArray original = SavedInvoiceRow(id, header);
+        ASSERT_FALSE(original.isEmpty());
         Currency before, split;
         QString firstClass;
         {
@@ -745,86 +777,71 @@ TEST_F(InvoicesOnDemo, ACorrectedAmountIsStoredWithASplitThatDoesNotAddUpOnlyOnT
             ASSERT_GE(f->PrivateKostverdeling().size(), 2) << "the demo splits it over owners too";
             ASSERT_FALSE(f->KostVerdeling()[0].IsZero());
             firstClass = form->KostKlassen().Strings(0);
-            form->MenuAction(QStringLiteral("mnu_FacturenClick"))->trigger();
-            auto* list = qobject_cast<TFormFacturen*>(form->CurrentForm());
+            TFormFacturen* list = InvoiceListOn(*form, id);
             ASSERT_NE(list, nullptr);
-            ASSERT_TRUE(DockedSettled(*form));
-            int row = -1;
-            for (int r = 1; r < list->StringGrid->RowCount() && row < 0; ++r) {
-                if (list->InvoiceOfRow(r) && list->InvoiceOfRow(r)->FactuurID() == id) row = r;
-            }
-            ASSERT_GT(row, 0);
-            // The booking's row chosen with a click, as the user chooses it.
-            list->StringGrid->scrollTo(list->StringGrid->model()->index(row - 1, 0));
-            const QRect cell = list->StringGrid->CellRect(2, row);
-            QTest::mouseClick(list->StringGrid->viewport(), Qt::LeftButton, {},
-                              cell.center() - list->StringGrid->viewport()->pos());
-            ASSERT_TRUE(Settled(list));
-            ASSERT_EQ(list->InvoiceOfRow(list->StringGrid->Row()), form->Facturen().Invoice(id));
+            ASSERT_TRUE(list->btnAanpassen->isEnabled());
+            int entries = 0;
             int splits = 0;
-            list->RunVerdelingDialog = [&](TFormFactuurVerdeling& ASplit) {
+            // The split as the user makes it: the first class's amount typed 100 lower.
+            const auto splitAnew = [&](TFormFactuurVerdeling* S) {
                 ++splits;
-                ASplit.show();
-                EXPECT_TRUE(QTest::qWaitForWindowActive(&ASplit));
+                EXPECT_TRUE(QTest::qWaitForWindowActive(S));
                 // The split shows the corrected booking: 100 short.
-                EXPECT_EQ(ASplit.Model().Resterend(), Euros(-100));
+                EXPECT_EQ(S->Model().Resterend(), Euros(-100));
                 if (c.Answer == TSplitAnswer::NoAndCancelTheSplit) {
-                    QTest::mouseClick(ASplit.BitBtnAnnuleren, Qt::LeftButton);
-                    return ASplit.result() == QDialog::Accepted ? mrOk : mrCancel;
+                    QTest::mouseClick(S->BitBtnAnnuleren, Qt::LeftButton);
+                    return;
                 }
-                // The first class's amount typed 100 lower, as the user types it.
-                TStringGrid* grid = ASplit.StringGridKlassen;
-                const QString lower = BedragToEditStr(ASplit.Model().Klassen()[0].Bedrag - Euros(100));
+                TStringGrid* grid = S->StringGridKlassen;
+                const QString lower = BedragToEditStr(S->Model().Klassen()[0].Bedrag - Euros(100));
                 const QRect cell = grid->CellRect(grid->ColCount() - 1, 1);
                 QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
                                   cell.center() - grid->viewport()->pos());
                 // Enter opens the row's amount with its text selected, Enter takes what was typed.
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-                QApplication::processEvents();
+                Settle();
                 EXPECT_TRUE(grid->EditorMode());
-                grid->InplaceEditor()->selectAll();
-                QTest::keyClicks(grid->InplaceEditor(), lower);
-                QTest::keyClick(grid->InplaceEditor(), Qt::Key_Return);
-                EXPECT_TRUE(ASplit.Model().Resterend().IsZero());
-                QTest::mouseClick(ASplit.BitBtnBekrachtigen, Qt::LeftButton);
-                return ASplit.result() == QDialog::Accepted ? mrOk : mrCancel;
+                EXPECT_EQ(grid->InplaceEditor()->selectedText(), grid->InplaceEditor()->text());
+                QTest::keyClicks(QApplication::focusWidget(), lower);
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                Settle();
+                EXPECT_TRUE(S->Model().Resterend().IsZero());
+                QTest::mouseClick(S->BitBtnBekrachtigen, Qt::LeftButton);
             };
-            int asked = 0;
-            list->RunIngaveDialog = [&](TForm_FactuurIngave& D) {
-                D.show();
-                EXPECT_TRUE(QTest::qWaitForWindowActive(&D));
-                // The amount typed over the old one, the field then left for the next.
-                D.ed_Factuurbedrag->setFocus();
-                QApplication::processEvents();
-                D.ed_Factuurbedrag->selectAll();
-                QTest::keyClicks(D.ed_Factuurbedrag, QStringLiteral("217,25"));
-                D.ed_BTWPercent->setFocus();
-                QApplication::processEvents();
-                EXPECT_EQ(D.Invoer().FactuurBedrag, Euros(217, 25));
-                Messages.Clear();
-                Messages.Answer(c.Answer == TSplitAnswer::Yes      ? mrYes
-                                : c.Answer == TSplitAnswer::Cancel ? mrCancel
-                                                                   : mrNo);
-                QTest::mouseClick(D.BitBtnBekrachtigen, Qt::LeftButton);
-                asked = static_cast<int>(Messages.Requests().size());
-                EXPECT_EQ(Texts(), QStringList{QStringLiteral("|") + question});
-                if (D.isVisible()) {
-                    // Back in the entry: the user gives up.
-                    QTest::mouseClick(D.BitBtnAnnuleren, Qt::LeftButton);
-                }
-                Messages.Clear();
-                return D.result() == QDialog::Accepted ? mrOk : mrCancel;
-            };
-            ASSERT_TRUE(list->btnAanpassen->isEnabled());
-            int entries = 0;
-            const auto entry = list->RunIngaveDialog;
-            list->RunIngaveDialog = [&](TForm_FactuurIngave& D) {
-                ++entries;
-                return entry(D);
-            };
-            QTest::mouseClick(list->btnAanpassen, Qt::LeftButton);
+            AnswerModal<TForm_FactuurIngave>(
+                [&] { QTest::mouseClick(list->btnAanpassen, Qt::LeftButton); },
+                [&](TForm_FactuurIngave* D) {
+                    ++entries;
+                    EXPECT_TRUE(QTest::qWaitForWindowActive(D));
+                    // The amount clicked into, typed over and left with Tab, as the user does it.
+                    QTest::mouseClick(D->ed_Factuurbedrag, Qt::LeftButton);
+                    Settle();
+                    ASSERT_TRUE(D->ed_Factuurbedrag->hasFocus());
+                    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("217,25"));
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                    Settle();
+                    EXPECT_EQ(D->Invoer().FactuurBedrag, Euros(217, 25));
+                    Messages.Clear();
+                    Messages.Answer(c.Answer == TSplitAnswer::Yes      ? mrYes
+                                    : c.Answer == TSplitAnswer::Cancel ? mrCancel
+                                                                       : mrNo);
+                    const auto confirm = [&] { QTest::mouseClick(D->BitBtnBekrachtigen, Qt::LeftButton); };
+                    if (c.Answer == TSplitAnswer::NoAndSplitAnew ||
+                        c.Answer == TSplitAnswer::NoAndCancelTheSplit) {
+                        AnswerModal<TFormFactuurVerdeling>(confirm, splitAnew);
+                    } else {
+                        confirm();
+                    }
+                    Settle();
+                    EXPECT_EQ(Texts(), QStringList{QStringLiteral("|") + question});
+                    EXPECT_EQ(D->isVisible(), !c.Stored);
+                    if (D->isVisible()) {
+                        // Back in the entry: the user gives up.
+                        QTest::mouseClick(D->BitBtnAnnuleren, Qt::LeftButton);
+                    }
+                    Messages.Clear();
+                });
             ASSERT_EQ(entries, 1);
-            EXPECT_EQ(asked, 1);
             const bool splitOpened =
                 c.Answer == TSplitAnswer::NoAndSplitAnew || c.Answer == TSplitAnswer::NoAndCancelTheSplit;
             EXPECT_EQ(splits, splitOpened ? 1 : 0);
@@ -838,14 +855,262 @@ TEST_F(InvoicesOnDemo, ACorrectedAmountIsStoredWithASplitThatDoesNotAddUpOnlyOnT
         EXPECT_EQ(f->SomVerdelingOk(), c.SplitAddsUp);
         EXPECT_EQ(f->TotalKostVerdeelSleutels() + f->TotalKostPrive(),
                   c.Answer == TSplitAnswer::NoAndSplitAnew ? amount : split);
-        QStringList header;
         const QJsonArray cells = SavedInvoiceRow(id, header);
         ASSERT_FALSE(cells.isEmpty());
         const int bedrag = header.indexOf(QStringLiteral("Factuurbedrag"));
+        const int prive = header.indexOf(QStringLiteral("Privé Verdeling"));
         ASSERT_GE(bedrag, 0) << header.join('|').toStdString();
-        EXPECT_NEAR(cells[bedrag].toDouble(), amount.ToDouble(), 1e-9);
+        ASSERT_GT(prive, bedrag + 2) << header.join('|').toStdString();
+        EXPECT_EQ(SavedCents(cells[bedrag]), CentsOf(amount));
         EXPECT_NEAR(cells[header.indexOf(firstClass)].toDouble(), f->KostVerdeling()[0].ToDouble(), 1e-9);
+        // The saved split: the class columns after "DC", the owners' shares in "Privé Verdeling".
+        qint64 splitCents = PrivateCents(cells[prive].toString());
+        for (int col = bedrag + 2; col < prive - 1; ++col) {
+            splitCents += SavedCents(cells[col]);
+        }
+        EXPECT_EQ(splitCents, c.Answer == TSplitAnswer::NoAndSplitAnew ? CentsOf(amount) : CentsOf(split));
+        if (!c.Stored) {
+            EXPECT_EQ(cells, original);
+        }
         Messages.Answer(mrNo);
         EXPECT_TRUE(form->close());
     }
+}
+
+namespace {
+// The ways a user leaves a field of the invoice entry he typed in.
+enum class TLeaveField { Tab, Return, ClickOnAnotherField, ClickOnBekrachtigen };
+
+const char* LeaveName(TLeaveField ALeave) {
+    switch (ALeave) {
+    case TLeaveField::Tab:
+        return "Tab";
+    case TLeaveField::Return:
+        return "Return";
+    case TLeaveField::ClickOnAnotherField:
+        return "a click on another field";
+    case TLeaveField::ClickOnBekrachtigen:
+        return "a click on Bekrachtigen";
+    }
+    return "";
+}
+
+// One field of the entry typed into: the field, the text typed, and what the booking and its
+// saved row then hold.
+struct TTypedField {
+    const char* Name;
+    bool CreditNote; // typed into the credit note rather than the way's invoice
+    std::function<QWidget*(TForm_FactuurIngave&)> Field;
+    QString Typed;
+    std::function<QString(const TFactuur&)> Held;
+    QString Expected;
+    const char* Column; // of tbl_Facturen
+    QString Saved;      // the column as the reader reads it
+    bool Multiline = false;
+};
+
+QString Money(Currency AValue) {
+    return AValue.ToPlainString(2);
+}
+QString Day(TDate ADate) {
+    return ToQDate(ADate).toString(Qt::ISODate);
+}
+// A saved cell as text: numbers to the cent, texts and dates as they are.
+QString EntryFieldName(const QWidget* AWidget) {
+    return AWidget ? QString::fromLatin1(AWidget->metaObject()->className()) + QLatin1Char(' ') +
+                         AWidget->objectName()
+                   : QStringLiteral("none");
+}
+QString SavedText(const QJsonValue& ACell) {
+    return ACell.isDouble() ? QString::number(ACell.toDouble(), 'f', 2) : ACell.toVariant().toString();
+}
+} // namespace
+
+// Every typed field of the invoice entry ("Aanpassen" in the invoice list) keeps what was
+// typed however it is left: Tab, Return, a click on another field, or a click on
+// "Bekrachtigen" straight from the field. The field is clicked into and typed over as the user
+// does it, amounts of both signs with cents, the dates, the VAT rate and amount, the ledger
+// account, the texts;
+// after each way Save All and the saved row read back, and after a restart the bookings read
+// back as typed. A changed amount of a split booking is answered "Ja" to the question whether
+// to store it with its split.
+TEST_F(InvoicesOnDemo, EveryTypedFieldOfTheEntryKeepsWhatWasTypedHoweverItIsLeft) {
+    MakeDemo();
+    const QString credit = QStringLiteral("C20250001");
+    const std::vector<std::pair<TLeaveField, QString>> ways = {
+        {TLeaveField::Tab, QStringLiteral("F20250001")},
+        {TLeaveField::Return, QStringLiteral("F20250002")},
+        {TLeaveField::ClickOnAnotherField, QStringLiteral("F20250004")},
+        {TLeaveField::ClickOnBekrachtigen, QStringLiteral("F20250005")},
+    };
+    const auto fields = [](int AWay) {
+        const QString cents = QString::number(10 + AWay);
+        return std::vector<TTypedField>{
+            {"% BTW", false, [](TForm_FactuurIngave& D) { return D.ed_BTWPercent; }, QStringLiteral("12"),
+             [](const TFactuur& F) { return QString::number(F.BTW()); }, QStringLiteral("12"), "BTW",
+             QStringLiteral("0.12")},
+            {"BTW Bedrag", false, [](TForm_FactuurIngave& D) { return D.ed_BTWBedrag; },
+             QStringLiteral("12,") + cents, [](const TFactuur& F) { return Money(F.BTWBedrag()); },
+             QStringLiteral("12.") + cents, "BTW Bedrag", QStringLiteral("12.") + cents},
+            {"Boekdatum", false, [](TForm_FactuurIngave& D) { return D.cp_InvoerDatum; },
+             QStringLiteral("14/3/2025"), [](const TFactuur& F) { return Day(F.InvoerDatum()); },
+             QStringLiteral("2025-03-14"), "InvoerDatum", QStringLiteral("2025-03-14")},
+            {"Factuurdatum Van", false,
+             [](TForm_FactuurIngave& D) {
+                 if (!D.cbPeriode->isChecked()) {
+                     QTest::mouseClick(D.cbPeriode, Qt::LeftButton, {}, QPoint(8, D.cbPeriode->height() / 2));
+                 }
+                 return D.DateTimePicker1;
+             },
+             QStringLiteral("1/2/2025"), [](const TFactuur& F) { return Day(F.BeginDatum()); },
+             QStringLiteral("2025-02-01"), "BeginDatum", QStringLiteral("2025-02-01")},
+            {"Factuurdatum Tot", false, [](TForm_FactuurIngave& D) { return D.DateTimePicker2; },
+             QStringLiteral("30/4/2025"), [](const TFactuur& F) { return Day(F.EindDatum()); },
+             QStringLiteral("2025-04-30"), "EindDatum", QStringLiteral("2025-04-30")},
+            {"Rekening", false, [](TForm_FactuurIngave& D) { return D.cb_Boekingen; },
+             QStringLiteral("601100"), [](const TFactuur& F) { return F.MAR(); }, QStringLiteral("601100"),
+             "MAR", QStringLiteral("601100")},
+            {"Omschrijving", false, [](TForm_FactuurIngave& D) { return D.ed_Omschrijving; },
+             QStringLiteral("Herstelling dakgoot ") + cents,
+             [](const TFactuur& F) { return F.Omschrijving(); },
+             QStringLiteral("Herstelling dakgoot ") + cents, "Omschrijving",
+             QStringLiteral("Herstelling dakgoot ") + cents},
+            {"Info", false, [](TForm_FactuurIngave& D) { return D.Memo_Commentaar; },
+             QStringLiteral("Nagekeken door de raad ") + cents, [](const TFactuur& F) { return F.Info(); },
+             QStringLiteral("Nagekeken door de raad ") + cents, "Info",
+             QStringLiteral("Nagekeken door de raad ") + cents, true},
+            // The amounts last: the split kept then falls short, and every change after asks.
+            {"Bedrag", false, [](TForm_FactuurIngave& D) { return D.ed_Factuurbedrag; },
+             QStringLiteral("217,") + cents, [](const TFactuur& F) { return Money(F.FactuurBedrag()); },
+             QStringLiteral("217.") + cents, "Factuurbedrag", QStringLiteral("217.") + cents},
+            {"Bedrag van de creditnota", true, [](TForm_FactuurIngave& D) { return D.ed_Factuurbedrag; },
+             QStringLiteral("-278,0") + QString::number(AWay + 1),
+             [](const TFactuur& F) { return Money(F.FactuurBedrag()); },
+             QStringLiteral("-278.0") + QString::number(AWay + 1), "Factuurbedrag",
+             QStringLiteral("-278.0") + QString::number(AWay + 1)},
+        };
+    };
+    const QString question = QStringLiteral("Het Factuurbedrag is niet volledig verdeeld.") +
+                             QLatin1Char('\r') + QStringLiteral("Toch bewaren?");
+    std::map<std::pair<QString, QString>, QString> expected; // (invoice, field) -> held
+    {
+        std::unique_ptr<TFormMain> form = Start();
+        Messages.Clear();
+        for (int w = 0; w < static_cast<int>(ways.size()); ++w) {
+            const auto& [leave, own] = ways[static_cast<size_t>(w)];
+            SCOPED_TRACE(LeaveName(leave));
+            const std::vector<TTypedField> typed = fields(w);
+            for (const TTypedField& t : typed) {
+                if (t.Multiline && leave == TLeaveField::Return) {
+                    continue; // Return is a new line in the comment
+                }
+                SCOPED_TRACE(t.Name);
+                const QString id = t.CreditNote ? credit : own;
+                ASSERT_NE(form->Facturen().Invoice(id), nullptr);
+                ASSERT_NE(t.Held(*form->Facturen().Invoice(id)), t.Expected) << "a new value is typed";
+                TFormFacturen* list = InvoiceListOn(*form, id);
+                ASSERT_NE(list, nullptr);
+                const bool amountChanged = QLatin1String(t.Column) == QLatin1String("Factuurbedrag");
+                AnswerModal<TForm_FactuurIngave>(
+                    [&] { QTest::mouseClick(list->btnAanpassen, Qt::LeftButton); },
+                    [&](TForm_FactuurIngave* D) {
+                        EXPECT_TRUE(QTest::qWaitForWindowActive(D));
+                        QWidget* field = t.Field(*D);
+                        Settle();
+                        // Clicked into, what it holds selected, typed over.
+                        auto* dateEdit = qobject_cast<QDateEdit*>(field);
+                        QWidget* clicked = dateEdit ? dateEdit->findChild<QLineEdit*>() : field;
+                        if (auto* box = qobject_cast<QComboBox*>(field)) {
+                            clicked = box->lineEdit();
+                        }
+                        if (auto* memo = qobject_cast<QPlainTextEdit*>(field)) {
+                            clicked = memo->viewport();
+                        }
+                        QTest::mouseClick(clicked, Qt::LeftButton);
+                        Settle();
+                        ASSERT_TRUE(field->hasFocus() || field->isAncestorOf(QApplication::focusWidget()))
+                            << EntryFieldName(QApplication::focusWidget()).toStdString();
+                        if (!qobject_cast<QLineEdit*>(field) || field == D->ed_Omschrijving) {
+                            QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+                        }
+                        QTest::keyClicks(QApplication::focusWidget(), t.Typed);
+                        Messages.Answer(mrYes); // "Toch bewaren?", for a changed amount
+                        switch (leave) {
+                        case TLeaveField::Tab:
+                            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                            Settle();
+                            EXPECT_FALSE(field->hasFocus() ||
+                                         field->isAncestorOf(QApplication::focusWidget()));
+                            break;
+                        case TLeaveField::Return:
+                            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                            break;
+                        case TLeaveField::ClickOnAnotherField: {
+                            QWidget* other = field == D->ed_Omschrijving
+                                                 ? static_cast<QWidget*>(D->ed_BTWPercent)
+                                                 : D->ed_Omschrijving;
+                            QTest::mouseClick(other, Qt::LeftButton);
+                            Settle();
+                            EXPECT_TRUE(other->hasFocus())
+                                << EntryFieldName(QApplication::focusWidget()).toStdString();
+                            break;
+                        }
+                        case TLeaveField::ClickOnBekrachtigen:
+                            QTest::mouseClick(D->BitBtnBekrachtigen, Qt::LeftButton);
+                            break;
+                        }
+                        Settle();
+                        if (D->isVisible()) {
+                            // Enter in a one-line field confirms; left otherwise, the user confirms.
+                            EXPECT_NE(leave, TLeaveField::Return) << "Return confirms";
+                            QTest::mouseClick(D->BitBtnBekrachtigen, Qt::LeftButton);
+                            Settle();
+                        }
+                        EXPECT_FALSE(D->isVisible());
+                    });
+                EXPECT_EQ(Texts(),
+                          amountChanged ? QStringList{QStringLiteral("|") + question} : QStringList())
+                    << Texts().join('\n').toStdString();
+                Messages.Clear();
+                const TFactuur* f = form->Facturen().Invoice(id);
+                ASSERT_NE(f, nullptr);
+                EXPECT_EQ(t.Held(*f), t.Expected);
+                expected[{id, QString::fromLatin1(t.Column)}] = t.Saved;
+            }
+            // Saved, and the saved rows read back by the independent reader.
+            form->MenuAction(QStringLiteral("SaveAll1Click"))->trigger();
+            (void)QTest::qWaitFor([&form] { return form->SaveOptions().IsEmpty(); });
+            EXPECT_TRUE(Texts().isEmpty()) << Texts().join('\n').toStdString();
+            Messages.Clear();
+            for (const auto& [key, saved] : expected) {
+                QStringList header;
+                const QJsonArray cells = SavedInvoiceRow(key.first, header);
+                ASSERT_FALSE(cells.isEmpty()) << key.first.toStdString();
+                const int col = header.indexOf(key.second);
+                ASSERT_GE(col, 0) << key.second.toStdString();
+                EXPECT_EQ(SavedText(cells[col]), saved)
+                    << key.first.toStdString() << " " << key.second.toStdString();
+            }
+        }
+        EXPECT_TRUE(form->close());
+        Messages.Clear();
+    }
+    // After a restart the bookings hold what the last way typed into each of their fields.
+    std::unique_ptr<TFormMain> form = Start();
+    for (int w = 0; w < static_cast<int>(ways.size()); ++w) {
+        for (const TTypedField& t : fields(w)) {
+            const QString id = t.CreditNote ? credit : ways[static_cast<size_t>(w)].second;
+            if (t.CreditNote && w + 1 < static_cast<int>(ways.size())) {
+                continue; // typed over by the ways after it
+            }
+            if (t.Multiline && ways[static_cast<size_t>(w)].first == TLeaveField::Return) {
+                continue;
+            }
+            const TFactuur* f = form->Facturen().Invoice(id);
+            ASSERT_NE(f, nullptr);
+            EXPECT_EQ(t.Held(*f), t.Expected) << id.toStdString() << " " << t.Name;
+        }
+    }
+    Messages.Answer(mrNo);
+    EXPECT_TRUE(form->close());
 }
