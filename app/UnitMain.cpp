@@ -1258,7 +1258,8 @@ void TFormMain::ShowDataActiveBoekjaarOnMainWindow(TVME* AVME) {
     for (const char* name : {"stVerrichting1", "stVerrichting2", "stVerrichting3"}) {
         SummaryLabel(QString::fromLatin1(name))->setVisible(onbekend != 0);
     }
-    btnUpdateBalansen->setVisible(onbekend != 0);
+    // A docked form covers the summary: its button is then out of sight and out of Tab's way.
+    btnUpdateBalansen->setVisible(onbekend != 0 && !FDockHost->isVisible());
 
     int overdue = 0;
     int active = 0;

@@ -191,6 +191,7 @@ void TFormMain::ShowChildForm(QWidget* AForm) {
     PlaceDockHost();
     FDockHost->show();
     FDockHost->raise();
+    btnUpdateBalansen->hide();
     lblVME->show();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     const bool notReleased = FCurrentForm != nullptr;

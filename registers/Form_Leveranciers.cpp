@@ -154,20 +154,8 @@ void TFormLeveranciers::BuildEditor() {
     QWidget* page = scrollPage.Page;
     QVBoxLayout* v = scrollPage.Layout;
 
-    auto* pnlLasthebber = new QFrame(page);
-    pnlLasthebber->setObjectName(QStringLiteral("PnlLasthebber"));
-    auto* g = new QGridLayout(pnlLasthebber);
-    g->setContentsMargins(0, 0, 0, 0);
-    edBedrijf = AddEditRow(g, 0, QStringLiteral("Bedrijf:"), "edBedrijf", 5);
-    edZaakvoerder = AddEditRow(g, 1, QStringLiteral("Zaakvoerder:"), "edZaakvoerder", 5);
-    FAddress = AddAddressRows(g, 2, 5);
-    NameAddressEdits(*this, FAddress);
-    edURL = AddEditRow(g, 6, QStringLiteral("URL:"), "edURL", 4);
-    spdBtnURL = ToolButton(nullptr, "spdBtnURL",
-                           {.Hint = QStringLiteral("Open website"), .Icon = QStyle::SP_DirLinkIcon});
-    g->addWidget(spdBtnURL, 6, 5);
-    v->addWidget(pnlLasthebber);
-
+    // The reference, the one field a new supplier must have, stands first: the input
+    // window opens on it and Tab goes on from it to the company and its address.
     pnlShortRef = new QFrame(page);
     pnlShortRef->setObjectName(QStringLiteral("pnlShortRef"));
     auto* hs = new QHBoxLayout(pnlShortRef);
@@ -183,6 +171,20 @@ void TFormLeveranciers::BuildEditor() {
     hs->addWidget(edShortRef);
     hs->addStretch(1);
     v->addWidget(pnlShortRef);
+
+    auto* pnlLasthebber = new QFrame(page);
+    pnlLasthebber->setObjectName(QStringLiteral("PnlLasthebber"));
+    auto* g = new QGridLayout(pnlLasthebber);
+    g->setContentsMargins(0, 0, 0, 0);
+    edBedrijf = AddEditRow(g, 0, QStringLiteral("Bedrijf:"), "edBedrijf", 5);
+    edZaakvoerder = AddEditRow(g, 1, QStringLiteral("Zaakvoerder:"), "edZaakvoerder", 5);
+    FAddress = AddAddressRows(g, 2, 5);
+    NameAddressEdits(*this, FAddress);
+    edURL = AddEditRow(g, 6, QStringLiteral("URL:"), "edURL", 4);
+    spdBtnURL = ToolButton(nullptr, "spdBtnURL",
+                           {.Hint = QStringLiteral("Open website"), .Icon = QStyle::SP_DirLinkIcon});
+    g->addWidget(spdBtnURL, 6, 5);
+    v->addWidget(pnlLasthebber);
 
     FGroups = AddContactGroups(page, v, this, [this] { SetDataChanged(true); });
     pnlTelefoon = FGroups.Telefoon;

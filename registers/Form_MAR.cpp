@@ -144,6 +144,11 @@ void TFormMAR::SaveDataToMemory() {
     if (FormType() != tRegularForm || StringGrid->ColCount() < 4 || !DataChanged()) {
         return;
     }
+    // Typing that came back to what the chart holds changed nothing: the chart keeps its
+    // records and its order, and nothing is left to save.
+    if (!MARRowsChangeChart(ProgramContext().MARList(), GridRows())) {
+        return;
+    }
     // However the rows were changed, an account in use is never dropped from the chart.
     if (const QString inUse = RemovedMARInUseRefusal(ProgramContext(), GridRows()); !inUse.isEmpty()) {
         ShowDlg(QString(), QString(), inUse, mtWarning, Btn(mbClose));

@@ -9,6 +9,7 @@
 #include "Unit_RowOrder.h"
 #include "Unit_StrCompare.h"
 
+#include <QRegularExpression>
 #include <algorithm>
 
 void SortMARRows(QList<QStringList>& ARows) {
@@ -17,10 +18,15 @@ void SortMARRows(QList<QStringList>& ARows) {
 
 TRekeningTypeParse ParseRekeningType(const QString& AText, uint8_t& AType) {
     AType = 0;
+    const QString text = AText.trimmed();
     bool ok = false;
-    const qlonglong value = AText.trimmed().toLongLong(&ok);
+    const qlonglong value = text.toLongLong(&ok);
     if (!ok) {
-        return TRekeningTypeParse::NotANumber;
+        // Digits too many for any integer are a number out of range all the same, never
+        // text taken as 0.
+        static const QRegularExpression digits(QStringLiteral("^[+-]?[0-9]+$"));
+        return digits.match(text).hasMatch() ? TRekeningTypeParse::OutOfRange
+                                             : TRekeningTypeParse::NotANumber;
     }
     if (value < 0 || value > 255) {
         return TRekeningTypeParse::OutOfRange;
@@ -34,10 +40,14 @@ QString RekeningTypeRangeText(const QString& AText) {
            QStringLiteral(" is geen geldig rekeningtype (0 tot 255).");
 }
 
+namespace {
+QString RowCell(const QStringList& ARow, int AIndex) {
+    return AIndex < ARow.size() ? ARow[AIndex] : QString();
+}
+} // namespace
+
 QString ApplyMARRows(TMARList& AList, const QList<QStringList>& ARows) {
-    auto cell = [](const QStringList& ARow, int AIndex) {
-        return AIndex < ARow.size() ? ARow[AIndex] : QString();
-    };
+    const auto cell = RowCell;
     for (const QStringList& row : ARows) {
         uint8_t type = 0;
         if (!cell(row, 0).trimmed().isEmpty() &&
@@ -59,6 +69,24 @@ QString ApplyMARRows(TMARList& AList, const QList<QStringList>& ARows) {
         AList.AddObject(rekening, std::move(mar));
     }
     return {};
+}
+
+bool MARRowsChangeChart(const TMARList& AList, const QList<QStringList>& ARows) {
+    QList<QStringList> typed;
+    for (const QStringList& row : ARows) {
+        const QString rekening = RowCell(row, 0).trimmed();
+        if (rekening.isEmpty()) {
+            continue;
+        }
+        uint8_t type = 0;
+        const bool outOfRange = ParseRekeningType(RowCell(row, 2), type) == TRekeningTypeParse::OutOfRange;
+        typed << QStringList{rekening, RowCell(row, 1).trimmed(),
+                             outOfRange ? RowCell(row, 2).trimmed() : QString::number(type)};
+    }
+    QList<QStringList> chart = MARRows(AList, true);
+    std::sort(typed.begin(), typed.end());
+    std::sort(chart.begin(), chart.end());
+    return typed != chart;
 }
 
 namespace {

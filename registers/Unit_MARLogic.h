@@ -23,6 +23,10 @@ QString RekeningTypeRangeText(const QString& AText);
 // rows without account number. A type outside the range leaves the chart as it was and
 // answers that row's message; empty when applied.
 QString ApplyMARRows(TMARList& AList, const QList<QStringList>& ARows);
+// Whether the grid rows (account, description, type) hold other accounts than the chart, as
+// ApplyMARRows would take them: an account, a description or a type changed, added or
+// removed. Rows in another order (a column the user sorted the grid on) are the same chart.
+bool MARRowsChangeChart(const TMARList& AList, const QList<QStringList>& ARows);
 // An account of the chart that bookings use keeps its number: changing or deleting it
 // would leave invoices, ledger lines and suppliers' standard bookings on a number the
 // chart no longer has, and the year could not be read again. The refusal names how many

@@ -5,10 +5,14 @@
 #include "Form_Eigenaars.h"
 #include "Form_VerkoopHistoriek.h"
 #include "ProgramOnDemoFixture.h"
+#include "Unit_MAR.h"
 #include "Unit_MainTexts.h"
 #include "Unit_StringGrid.h"
 #include "Unit_VerkoopDetails.h"
 
+#include <QApplication>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLabel>
 #include <QTest>
 
@@ -164,3 +168,196 @@ TEST_F(ChangeMarksOnDemo, TheSalesBalanceNamesTheBuyerOfTheSaleClicked) {
     EXPECT_TRUE(form->close());
 }
 } // namespace
+
+namespace {
+// One cell of the chart's row typed the way a user types it: double-clicked open, its text
+// selected and typed over (or deleted), then left with Return; or the typing abandoned with
+// Escape.
+struct TMARTyping {
+    int Col;                     // 1 account number, 2 description, 3 type
+    const char* Typed;           // nullptr: Escape, until the grid is out of edit mode
+    const char* Refusal;         // what the program says of it; nullptr: nothing
+    const char* Shown = nullptr; // what the cell shows after the refusal; nullptr: not judged
+    bool InBar = false;          // typed over in the cell-text bar above the grid instead
+};
+} // namespace
+
+// Typing that a refusal or the user took back, or that came back to what the chart held,
+// is no change of the chart: after closing the form no save flag is up, the grid and the
+// chart are as they were and Close VME asks nothing. A type of more digits than any integer
+// holds is refused as any type out of range, never taken as 0. A real change of a description is
+// marked, saved by Save All and read back from tbl_MAR and after a restart.
+TEST_F(ChangeMarksOnDemo, TypingTheChartBackToWhatItHeldLeavesNothingToSave) {
+    struct TCase {
+        const char* What;
+        const char* Account;
+        std::vector<TMARTyping> Typing;
+        bool Marked;
+        const char* Omschrijving; // stored afterwards
+        const char* Type;
+    };
+    const char* const range = "is geen geldig rekeningtype (0 tot 255)";
+    const std::vector<TCase> cases = {
+        {"a refused type, then Escape",
+         "600100",
+         {{3, "300", range}, {3, nullptr, nullptr}},
+         false,
+         "Rekening 600100",
+         "0"},
+        {"a type of more digits than any integer holds, then Escape",
+         "600900",
+         {{3, "99531073139202596099308", range}, {3, nullptr, nullptr}},
+         false,
+         "Rekening 600900",
+         "0"},
+        {"a refused type typed back to what it held",
+         "600300",
+         {{3, "300", range}, {3, "0", nullptr}},
+         false,
+         "Rekening 600300",
+         "0"},
+        {"a type changed and typed back",
+         "600400",
+         {{3, "7", nullptr}, {3, "0", nullptr}},
+         false,
+         "Rekening 600400",
+         "0"},
+        {"a description changed and typed back",
+         "600500",
+         {{2, "Huur", nullptr}, {2, "Rekening 600500", nullptr}},
+         false,
+         "Rekening 600500",
+         "0"},
+        {"a description typed over in the cell-text bar and back",
+         "600700",
+         {{2, "Huur", nullptr, nullptr, true}, {2, "Rekening 600700", nullptr, nullptr, true}},
+         false,
+         "Rekening 600700",
+         "0"},
+        // (Account 600200 is booked on: its number stays, and the cell shows it again.)
+        {"a used account's number deleted, then typed over",
+         "600200",
+         {{1, "", "kan niet gewijzigd of verwijderd worden", "600200"},
+          {1, "21/2/2025", "kan niet gewijzigd of verwijderd worden", "600200"}},
+         false,
+         "Rekening 600200",
+         "0"},
+        {"a description changed", "600600", {{2, "Huur kantoor", nullptr}}, true, "Huur kantoor", "0"},
+    };
+    MakeDemo();
+    std::unique_ptr<TFormMain> form = Start();
+    Messages.Clear();
+    const int accounts = form->MARList().Count();
+    const auto rowOf = [](const TStringGrid* AGrid, const QString& AAccount) {
+        for (int r = AGrid->FixedRows(); r < AGrid->RowCount(); ++r) {
+            if (AGrid->Cells(1, r) == AAccount) return r;
+        }
+        return -1;
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        auto* docked = Open<TFormBaseParent>(*form, "Rekeningstelsel1Click");
+        ASSERT_NE(docked, nullptr);
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        TStringGrid* grid = docked->StringGrid;
+        grid->setFocus();
+        const int row = rowOf(grid, QLatin1String(c.Account));
+        ASSERT_GE(row, grid->FixedRows());
+        const QStringList shown = grid->RowTexts(row);
+        for (const TMARTyping& t : c.Typing) {
+            Messages.Clear();
+            if (!t.Typed) {
+                for (int i = 0; i < 2 && docked->StringGridInEditMode(); ++i) {
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+                    ASSERT_TRUE(Settled(docked));
+                }
+                EXPECT_EQ(grid->RowTexts(row), shown) << "Escape";
+                continue;
+            }
+            if (t.InBar) {
+                if (grid->Col() != t.Col || grid->Row() != row) {
+                    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                                      grid->CellRect(t.Col, row).center() - grid->viewport()->pos());
+                    ASSERT_TRUE(Settled(docked));
+                }
+                QTest::mouseClick(docked->edSelection, Qt::LeftButton);
+                QTest::keyClick(docked->edSelection, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(docked->edSelection, QLatin1String(t.Typed));
+                ASSERT_TRUE(Settled(docked));
+                EXPECT_TRUE(Texts().isEmpty()) << t.Typed << ": " << Texts().join('\n').toStdString();
+                EXPECT_EQ(grid->Cells(t.Col, row), QLatin1String(t.Typed));
+                continue;
+            }
+            if (grid->EditorMode() && grid->Col() == t.Col && grid->Row() == row) {
+                // (The cell a refusal kept open: the user clicks into it.)
+                QTest::mouseClick(grid->InplaceEditor(), Qt::LeftButton);
+            } else {
+                const QPoint at = grid->CellRect(t.Col, row).center() - grid->viewport()->pos();
+                QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+                QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+            }
+            ASSERT_TRUE(Settled(docked));
+            ASSERT_TRUE(grid->EditorMode() && grid->Col() == t.Col && grid->Row() == row);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+            if (*t.Typed) {
+                QTest::keyClicks(QApplication::focusWidget(), QLatin1String(t.Typed));
+            } else {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+            }
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            ASSERT_TRUE(Settled(docked));
+            if (t.Refusal) {
+                EXPECT_TRUE(Texts().join('\n').contains(QLatin1String(t.Refusal)))
+                    << Texts().join('\n').toStdString();
+                if (t.Shown) {
+                    EXPECT_EQ(grid->Cells(t.Col, row), QLatin1String(t.Shown));
+                }
+            } else {
+                EXPECT_TRUE(Texts().isEmpty()) << t.Typed << ": " << Texts().join('\n').toStdString();
+                EXPECT_EQ(grid->Cells(t.Col, rowOf(grid, QLatin1String(c.Account))), QLatin1String(t.Typed));
+            }
+        }
+        if (docked->StringGridInEditMode()) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            ASSERT_TRUE(Settled(docked));
+        }
+        Messages.Clear();
+        // The form closed as the user closes it; what it asks is answered yes.
+        Messages.Answer(mrYes);
+        form->MenuAction(QStringLiteral("mnu_CloseFormClick"))->trigger();
+        Settle();
+        EXPECT_EQ(form->CurrentForm(), nullptr) << Texts().join('\n').toStdString();
+        EXPECT_EQ(form->SaveOptions().Contains(soMAR), c.Marked) << Flags(*form);
+        const TMAR* mar = form->MARList().MAR(QLatin1String(c.Account));
+        ASSERT_NE(mar, nullptr);
+        EXPECT_EQ(mar->Omschrijving(), QLatin1String(c.Omschrijving));
+        EXPECT_EQ(QString::number(mar->RekeningType()), QLatin1String(c.Type));
+    }
+    EXPECT_EQ(form->MARList().Count(), accounts);
+    SaveAndClose(std::move(form));
+    const QJsonObject tables = SavedTables();
+    form = Start();
+    Messages.Clear();
+    auto* docked = Open<TFormBaseParent>(*form, "Rekeningstelsel1Click");
+    ASSERT_NE(docked, nullptr);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        QStringList saved;
+        for (const QJsonValue r : tables["tbl_MAR"].toObject()["rows"].toArray()) {
+            if (r.toArray().at(0).toVariant().toString() == QLatin1String(c.Account)) {
+                saved << r.toArray().at(1).toVariant().toString() + '|' +
+                             r.toArray().at(2).toVariant().toString();
+            }
+        }
+        EXPECT_EQ(saved, QStringList{QLatin1String(c.Omschrijving) + '|' + QLatin1String(c.Type)})
+            << "tbl_MAR";
+        const int row = rowOf(docked->StringGrid, QLatin1String(c.Account));
+        ASSERT_GE(row, 1);
+        EXPECT_EQ(docked->StringGrid->Cells(2, row), QLatin1String(c.Omschrijving)) << "after the restart";
+        EXPECT_EQ(docked->StringGrid->Cells(3, row), QLatin1String(c.Type)) << "after the restart";
+    }
+    Messages.Clear();
+    EXPECT_TRUE(form->close());
+    EXPECT_TRUE(Texts().isEmpty()) << Texts().join('\n').toStdString();
+}

@@ -8,6 +8,7 @@
 #include "Form_Facturen.h"
 #include "Form_FactuurIngave.h"
 #include "Form_GarantieFonds.h"
+#include "Form_Leveranciers.h"
 #include "Form_Opvraging.h"
 #include "Form_RekeningOverzicht.h"
 #include "Form_Reminders.h"
@@ -174,6 +175,8 @@ QStringList KeyboardFaults(QWidget* AWindow) {
     for (std::size_t i = 0; i < forward.size(); ++i) {
         if (IsSpeedButton(forward[i])) {
             faults << QStringLiteral("Tab stops on the speed button ") + Name(forward[i]);
+        } else if (std::find(fields.begin(), fields.end(), forward[i]) == fields.end()) {
+            faults << QStringLiteral("Tab stops on %1, which takes nothing typed").arg(Name(forward[i]));
         }
         if (i > 0 && !ReadAfter(Place(forward[i - 1], AWindow), Place(forward[i], AWindow))) {
             faults
@@ -267,6 +270,9 @@ TEST_F(FieldsOnDemo, EveryDialogWalksItsFieldsInScreenOrderAndTakesDatesAsTyped)
         Check(QLatin1String(account) + QStringLiteral("-Nieuw"),
               [&] { ClickButton(overview->spdbtn_AddLine); });
     }
+    auto* suppliers = Open<TFormLeveranciers>(*form, "Leveranciers2Click");
+    ASSERT_NE(suppliers, nullptr);
+    Check(QStringLiteral("Leveranciers-Nieuw"), [&] { ClickButton(suppliers->spdbtn_AddLine); });
     auto* reminders = Open<TFormReminders>(*form, "PeriodiekeActies1Click");
     ASSERT_NE(reminders, nullptr);
     Check(QStringLiteral("Herinneringen-Nieuw"), [&] { ClickButton(reminders->spdbtn_AddLine); });

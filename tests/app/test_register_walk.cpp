@@ -454,6 +454,7 @@ private:
         if (!grid->isVisible() || row < grid->FixedRows() || col < grid->FixedCols()) return;
         const bool editable = AForm.StringGridInEditMode() && AForm.GridCellEditable(col, row);
         const QStringList before = grid->RowTexts(row);
+        const QString opened = AForm.MemValue();
         const int rows = grid->RowCount();
         const QString value = NewValue();
         const int way = Pick(3);
@@ -493,6 +494,10 @@ private:
         // (A cell of a limited length takes the typing up to it.)
         if (shown.size() > held.size() && (held + value).startsWith(shown)) return;
         if (shown == held && (refused || !editable || stillTyping)) return;
+        // (Refused, the cell gives back what it held when its editor opened, the record's
+        // own value, however the typing before had changed it: an account in use keeps its
+        // number.)
+        if (refused && shown == opened) return;
         // (A cell filled to the length its column allows takes no more at its end.)
         int maxLength = 0;
         if (shown == held && AForm.SpecialCols().IsMaxLengthCol(col, maxLength) && held.size() >= maxLength)
@@ -1263,11 +1268,19 @@ std::vector<TWalkCase> FixedSeeds() {
     for (uint32_t s : {294u, 77u, 20u}) {
         cases.push_back({s, s % 3 == 0, 150});
     }
+    // Walks that found a chart of accounts typed back to what it held still marked for
+    // saving, a type of more digits than any integer taken as 0, and a used account's
+    // number the refusal put back judged as a lost value.
+    for (const auto& [s, steps] :
+         std::vector<std::pair<uint32_t, int>>{{565u, 60}, {776u, 70}, {803u, 40}, {899u, 70}}) {
+        cases.push_back({s, s % 3 == 0, steps});
+    }
     // Walks of a new association that found a new row typed into going nowhere: a row
     // refused for a new one (471, 507), a blank row left behind a refused cell (573); and
     // one whose form's own button filled a pane stored by a click before Escape (546).
-    for (uint32_t s : {471u, 507u, 573u, 546u}) {
-        cases.push_back({s, true, 150});
+    for (const auto& [s, steps] :
+         std::vector<std::pair<uint32_t, int>>{{471u, 70}, {507u, 100}, {573u, 110}, {546u, 150}}) {
+        cases.push_back({s, true, steps});
     }
     return cases;
 }

@@ -54,10 +54,18 @@ TEST(MARLogic, TypeIsAByteAndNeverWraps) {
         uint8_t Type;
     };
     const QList<Case> cases{
-        {"0", TRekeningTypeParse::Ok, 0},          {"1", TRekeningTypeParse::Ok, 1},
-        {" 255 ", TRekeningTypeParse::Ok, 255},    {"256", TRekeningTypeParse::OutOfRange, 0},
-        {"-1", TRekeningTypeParse::OutOfRange, 0}, {"abc", TRekeningTypeParse::NotANumber, 0},
-        {"", TRekeningTypeParse::NotANumber, 0},   {"1,5", TRekeningTypeParse::NotANumber, 0},
+        {"0", TRekeningTypeParse::Ok, 0},
+        {"1", TRekeningTypeParse::Ok, 1},
+        {" 255 ", TRekeningTypeParse::Ok, 255},
+        {"256", TRekeningTypeParse::OutOfRange, 0},
+        {"-1", TRekeningTypeParse::OutOfRange, 0},
+        {"abc", TRekeningTypeParse::NotANumber, 0},
+        {"", TRekeningTypeParse::NotANumber, 0},
+        {"1,5", TRekeningTypeParse::NotANumber, 0},
+        // Digits past any integer's range are still a number out of range.
+        {"9953107313920259609", TRekeningTypeParse::OutOfRange, 0},
+        {"-99999999999999999999", TRekeningTypeParse::OutOfRange, 0},
+        {"00000000000000000000007", TRekeningTypeParse::Ok, 7},
     };
     for (const Case& c : cases) {
         uint8_t type = 99;
@@ -77,6 +85,49 @@ TEST_F(ChartOfAccounts, ApplyingTheGridRebuildsTheChartByNumber) {
     EXPECT_EQ(ApplyMARRows(Context.MARList(), {{"8", "Resultaat", "300"}}),
               "Rekening 8: Type 300 is geen geldig rekeningtype (0 tot 255).");
     EXPECT_EQ(Numbers(), (QStringList{"7", "70"})); // refused: left as it was
+}
+
+// The grid holds the chart as it is when ApplyMARRows would rebuild it the same, in any row
+// order; a changed, added or removed account, description or type is a change.
+TEST_F(ChartOfAccounts, GridRowsChangeTheChartOnlyWhenTheyHoldOtherAccounts) {
+    const QList<QStringList> same = {{"6", "Kosten", "1"},
+                                     {"61", "Diensten en diverse goederen", "0"},
+                                     {"60", "Aankopen", "0"},
+                                     {"600000", "Aankoop stookolie", "0"},
+                                     {"10", "Kapitaal", "1"}};
+    struct TCase {
+        const char* What;
+        std::function<void(QList<QStringList>&)> Change;
+        bool Changes;
+    };
+    const std::vector<TCase> cases = {
+        {"as it is", [](QList<QStringList>&) {}, false},
+        {"sorted on another column", [](QList<QStringList>& R) { std::reverse(R.begin(), R.end()); }, false},
+        {"with spaces around, a type as 01, a blank row",
+         [](QList<QStringList>& R) {
+             R[1] = {" 61 ", " Diensten en diverse goederen ", "00"};
+             R[0][2] = QStringLiteral("01");
+             R << QStringList{"", "", ""};
+         },
+         false},
+        {"a description", [](QList<QStringList>& R) { R[2][1] = QStringLiteral("Inkopen"); }, true},
+        {"a type", [](QList<QStringList>& R) { R[2][2] = QStringLiteral("1"); }, true},
+        {"a type out of range", [](QList<QStringList>& R) { R[2][2] = QStringLiteral("300"); }, true},
+        {"a number", [](QList<QStringList>& R) { R[3][0] = QStringLiteral("600001"); }, true},
+        {"a row added",
+         [](QList<QStringList>& R) {
+             R << QStringList{"7", "Opbrengsten", "1"};
+         },
+         true},
+        {"a row removed", [](QList<QStringList>& R) { R.removeAt(4); }, true},
+        {"an account emptied", [](QList<QStringList>& R) { R[4][0].clear(); }, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        QList<QStringList> rows = same;
+        c.Change(rows);
+        EXPECT_EQ(MARRowsChangeChart(Context.MARList(), rows), c.Changes);
+    }
 }
 
 TEST_F(ChartOfAccounts, PickerStartsOnAccount6InTextOrder) {

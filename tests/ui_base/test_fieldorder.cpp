@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -530,4 +531,40 @@ TEST(FieldOrder, TabLeavesAButtonBoxFromItsLastButton) {
     EXPECT_EQ(Walk(8, Qt::Key_Tab),
               QStringList({"Second", "OK", "Cancel", "First", "Second", "OK", "Cancel", "First"}));
     EXPECT_EQ(Walk(4, Qt::Key_Backtab), QStringList({"Cancel", "OK", "Second", "First"}));
+}
+
+// A form's fields on a page that scrolls: Tab goes from field to field into and out of the
+// page and never stops on the scroll area around it, into which nothing is typed; a scroll
+// area around no field (a picture) keeps its stop, for the arrow keys to scroll it.
+TEST(FieldOrder, TabPassesAScrollAreaAroundFieldsAndGoesToTheFields) {
+    TestApp();
+    QDialog form;
+    auto* layout = new QVBoxLayout(&form);
+    auto* first = new QLineEdit(&form);
+    first->setObjectName(QStringLiteral("First"));
+    auto* scroll = new QScrollArea(&form);
+    scroll->setObjectName(QStringLiteral("Scroll"));
+    auto* page = new QWidget();
+    auto* onPage = new QVBoxLayout(page);
+    for (const char* name : {"Second", "Third"}) {
+        auto* edit = new QLineEdit(page);
+        edit->setObjectName(QLatin1String(name));
+        onPage->addWidget(edit);
+    }
+    scroll->setWidget(page);
+    scroll->setWidgetResizable(true);
+    auto* picture = new QScrollArea(&form);
+    picture->setObjectName(QStringLiteral("Picture"));
+    picture->setWidget(new QLabel(QStringLiteral("Plan van de kavels")));
+    auto* ok = new QPushButton(QStringLiteral("OK"), &form);
+    ok->setObjectName(QStringLiteral("OK"));
+    layout->addWidget(first);
+    layout->addWidget(scroll);
+    layout->addWidget(picture);
+    layout->addWidget(ok);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    first->setFocus();
+    EXPECT_EQ(Walk(5, Qt::Key_Tab), QStringList({"Second", "Third", "Picture", "OK", "First"}));
+    EXPECT_EQ(Walk(5, Qt::Key_Backtab), QStringList({"OK", "Picture", "Third", "Second", "First"}));
 }

@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressDialog>
+#include <QScrollArea>
 #include <QTextEdit>
 #include <QToolButton>
 
@@ -74,6 +75,17 @@ void FollowReadOnly(QWidget* AWidget) {
         AWidget->setFocusPolicy(static_cast<Qt::FocusPolicy>(before.toInt()));
         AWidget->setProperty(cReadOnlyPolicyProperty, QVariant());
     }
+}
+
+// Whether the page of AScroll holds a widget the keyboard can reach.
+bool HoldsAField(const QScrollArea* AScroll) {
+    const QWidget* page = AScroll->widget();
+    if (!page) {
+        return false;
+    }
+    const QList<QWidget*> children = page->findChildren<QWidget*>();
+    return std::any_of(children.begin(), children.end(),
+                       [](const QWidget* AChild) { return (AChild->focusPolicy() & Qt::TabFocus) != 0; });
 }
 
 bool InsideItemView(const QWidget* AWidget, const QWidget* AWindow) {
@@ -198,6 +210,14 @@ void PutFieldsInScreenOrder(QWidget* AWidget) {
             plain->setTabChangesFocus(true);
         } else if (auto* rich = qobject_cast<QTextEdit*>(w)) {
             rich->setTabChangesFocus(true);
+        }
+    }
+    // A scroll area around a form's fields is no field of its own: nothing is typed into it,
+    // and Tab goes to its fields, which it scrolls into sight as they get the focus. Told
+    // once the fields have their own stops.
+    for (QScrollArea* scroll : window->findChildren<QScrollArea*>()) {
+        if (HoldsAField(scroll)) {
+            scroll->setFocusPolicy(Qt::NoFocus);
         }
     }
     std::vector<QWidget*> fields;

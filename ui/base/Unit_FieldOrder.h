@@ -2,7 +2,8 @@
 // The order in which Tab and Shift+Tab walk a window's fields: the order the eye reads
 // them, top to bottom and left to right, whatever order the code made them in. Speed
 // buttons ("…", "+", the date buttons) are for the mouse and never stop the Tab; a field
-// that only shows what another field names (read-only) is passed over too. One rule for
+// that only shows what another field names (read-only) is passed over too, and so is a
+// scroll area around fields, which are the stops themselves. One rule for
 // every window of the program, applied when a window is shown and again at every Tab, so
 // that a field shown or hidden later takes its place without the form doing anything.
 #include <QRect>
