@@ -655,7 +655,7 @@ void TFormEigenaars::SaveExtraData(int ARow) {
         StoreOwnerEditor(e.get());
         FEigenaar = e.get();
         list.AddEigenaar(std::move(e));
-        SetDataChanged(true);
+        RecordAdded(ARow);
     });
 }
 
@@ -827,8 +827,9 @@ void TFormEigenaars::DeleteOwnerClick() {
     case TEigenaarDeleteAction::Delete:
         break;
     }
-    // A row whose owner was never stored takes nothing from the register with it.
-    const bool stored = !newRow && context.Eigenaars().IsEigenaar(id);
+    // A row whose owner was never stored takes nothing from the register with it; one added
+    // since the save leaves the register as it was saved.
+    const bool stored = !newRow && context.Eigenaars().IsEigenaar(id) && !AddedSinceSave(StringGrid->Row());
     spdbtn_DeleteClick();
     const QString now = RowID(StringGrid, StringGrid->Row());
     if (stored && now != id && !context.Eigenaars().IsEigenaar(id)) {

@@ -166,9 +166,8 @@ TFormKavels::TFormKavels(QWidget* AOwner) : TFormBaseParent(AOwner) {
             (AKey == QLatin1Char('a') || AKey == QLatin1Char('A'))) {
             // "a" stands for "as the general key".
             const QString general = StringGrid->Cells(cColSleutel, StringGrid->Row());
-            StringGrid->SetCells(col, StringGrid->Row(), general);
+            SetCellTextTyped(col, StringGrid->Row(), general);
             StringGrid->InplaceEditor()->setText(general);
-            SetDataChanged(true);
             AKey = QChar();
             return;
         }
@@ -499,9 +498,8 @@ void TFormKavels::SpdBtnRubriekClick() {
         picker.SetGridID(StringGrid->Cells(cColType, row));
         if (picker.ShowModal(tSelectForm) == mrOk) {
             const QString type = picker.GetGridID().trimmed();
-            if (!type.isEmpty() && type != StringGrid->Cells(cColType, row)) {
-                StringGrid->SetCells(cColType, row, type);
-                SetDataChanged(true);
+            if (!type.isEmpty()) {
+                SetCellTextTyped(cColType, row, type);
             }
         }
     }

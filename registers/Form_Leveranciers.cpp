@@ -505,7 +505,7 @@ void TFormLeveranciers::SaveExtraData(int ARow) {
         StoreSupplierEditor(l.get());
         FLeverancier = l.get();
         list.AddLeverancier(std::move(l));
-        SetDataChanged(true);
+        RecordAdded(ARow);
     });
 }
 
@@ -595,8 +595,12 @@ bool TFormLeveranciers::DeleteObject() {
     }
     TProgramContext& context = ProgramContext();
     const QString id = FLeverancier->ID();
-    context.ObsoleteLeveranciers().AddObject(
-        id, RemovedLeverancierCopy(*FLeverancier, RegisterHooks().CurrentTime()));
+    // A supplier added since the save was never written: no removed copy of it is kept
+    // for the suppliers workbook.
+    if (!AddedSinceSave(StringGrid->Row())) {
+        context.ObsoleteLeveranciers().AddObject(
+            id, RemovedLeverancierCopy(*FLeverancier, RegisterHooks().CurrentTime()));
+    }
     FLeverancier = nullptr;
     context.Leveranciers().DeleteLeverancier(id);
     return true;

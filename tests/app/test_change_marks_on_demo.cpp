@@ -3,17 +3,25 @@
 // And a form's panes follow the row the user clicks.
 #include "DockingCommands.h"
 #include "Form_Eigenaars.h"
+#include "Form_Kavels.h"
+#include "Form_Rubrieken.h"
 #include "Form_VerkoopHistoriek.h"
+#include "ModalWindow.h"
 #include "ProgramOnDemoFixture.h"
+#include "Unit_Dagboeken.h"
+#include "Unit_KavelsRows.h"
+#include "Unit_Leveranciers.h"
 #include "Unit_MAR.h"
 #include "Unit_MainTexts.h"
 #include "Unit_StringGrid.h"
+#include "Unit_VME.h"
 #include "Unit_VerkoopDetails.h"
 
 #include <QApplication>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
+#include <QListWidget>
 #include <QTest>
 
 namespace {
@@ -48,6 +56,42 @@ protected:
         }
         ClickCell(grid, col, grid->FixedRows());
         EXPECT_TRUE(Settled(&AForm));
+    }
+    // Ctrl+S pressed in the window the user works in (the offscreen platform activates no
+    // window again when a dialog goes, and the key is a shortcut of the active window).
+    static void PressCtrlS(TFormMain& AForm) {
+        AForm.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&AForm));
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &AForm;
+        QTest::keyClick(target, Qt::Key_S, Qt::ControlModifier);
+        Settle();
+    }
+    // The docked form closed, then Close VME answered "Nee": whether it asked to save.
+    bool CloseVMEAsks(TFormMain& AForm) {
+        CloseDockedForm(AForm);
+        Messages.Clear();
+        Messages.Answer(mrNo);
+        AForm.MenuAction(QStringLiteral("CloseVME1Click"))->trigger();
+        Settle();
+        const bool asked = Texts().join('\n').contains(QStringLiteral("opslaan?"));
+        Messages.Clear();
+        return asked;
+    }
+    void CloseDockedForm(TFormMain& AForm) {
+        Messages.Clear();
+        AForm.MenuAction(QStringLiteral("mnu_CloseFormClick"))->trigger();
+        Settle();
+        EXPECT_EQ(AForm.CurrentForm(), nullptr) << Texts().join('\n').toStdString();
+    }
+    // The Verwijder button clicked on the current row, its question answered "Ja".
+    void DeleteRow(TFormBaseParent& AForm) {
+        Messages.Clear();
+        Messages.Answer(mrYes);
+        QTest::mouseClick(AForm.spdbtn_Delete, Qt::LeftButton);
+        EXPECT_TRUE(Settled(&AForm));
+        EXPECT_TRUE(Texts().join('\n').contains(QStringLiteral("verwijderen?")))
+            << Texts().join('\n').toStdString();
+        Messages.Clear();
     }
 };
 
@@ -166,6 +210,328 @@ TEST_F(ChangeMarksOnDemo, TheSalesBalanceNamesTheBuyerOfTheSaleClicked) {
     EXPECT_GE(grid->RowCount() - 1, 2) << "the demo has too few sales";
     Messages.Answer(mrNo);
     EXPECT_TRUE(form->close());
+}
+// A register row typed by keys, as a user adds a record: "Nieuw" (or "Invoegen", where
+// "Nieuw" asks the record in a dialog of its own), the texts with Tab between them, Return.
+struct TAddedRecord {
+    const char* Command;
+    bool Insert;
+    QStringList Typed;
+    // Whether the register holds the record typed.
+    std::function<bool(const TFormMain&)> Held;
+};
+
+// A record added through a register's grid and deleted again before any save was never a
+// record on disk: the mark goes with it, and Close VME asks nothing. The same record added
+// again and kept is a change, which Close VME asks to save.
+TEST_F(ChangeMarksOnDemo, ARecordAddedAndDeletedBeforeASaveLeavesNothingToSave) {
+    MakeDemo();
+    const TAddedRecord cases[] = {
+        {"Eigenaars1Click",
+         false,
+         {QStringLiteral("E900"), QStringLiteral("Nieuwe Eigenaar")},
+         [](const TFormMain& AForm) { return AForm.Eigenaars().Owner(QStringLiteral("E900")) != nullptr; }},
+        {"Leveranciers2Click",
+         true,
+         {QStringLiteral("NIEUWLEV")},
+         [](const TFormMain& AForm) {
+             return AForm.Leveranciers().IsLeverancier(QStringLiteral("NIEUWLEV"));
+         }},
+    };
+    std::unique_ptr<TFormMain> form = Start();
+    const int vme = form->ActiveVME()->ID();
+    for (const TAddedRecord& c : cases) {
+        SCOPED_TRACE(c.Command);
+        for (const bool keep : {false, true}) {
+            SCOPED_TRACE(keep ? "added again and kept" : "added and deleted");
+            Messages.Clear();
+            auto* list = Open<TFormBaseParent>(*form, c.Command);
+            ASSERT_NE(list, nullptr);
+            for (int round = 0; round < (keep ? 2 : 1); ++round) {
+                QTest::mouseClick(c.Insert ? list->SpdBtn_Insert : list->spdbtn_AddLine, Qt::LeftButton);
+                ASSERT_TRUE(Settled(list));
+                for (int i = 0; i < c.Typed.size(); ++i) {
+                    if (i > 0) QTest::keyClick(GridKeyTarget(list->StringGrid), Qt::Key_Tab);
+                    QTest::keyClicks(GridKeyTarget(list->StringGrid), c.Typed[i]);
+                }
+                QTest::keyClick(GridKeyTarget(list->StringGrid), Qt::Key_Return);
+                ASSERT_TRUE(Settled(list));
+                ASSERT_TRUE(c.Held(*form)) << Texts().join('\n').toStdString();
+                EXPECT_TRUE(list->DataChanged());
+                if (round == 0) DeleteRow(*list);
+                EXPECT_EQ(c.Held(*form), round == 1);
+            }
+            EXPECT_EQ(list->DataChanged(), keep);
+            EXPECT_EQ(CloseVMEAsks(*form), keep) << Flags(*form);
+            form->OpenVME(vme);
+            Settle();
+            EXPECT_FALSE(c.Held(*form));
+        }
+    }
+    Messages.Clear();
+    EXPECT_TRUE(form->close());
+    EXPECT_TRUE(Texts().isEmpty()) << Texts().join('\n').toStdString();
+}
+
+// A lot's type or owner chosen for a new lot (from the type picker, from the type column's
+// list, from the owner picker) is a cell of that row like a typed one: the row deleted
+// before a save takes it along, and Close VME asks nothing. The same choice on a stored lot
+// is a change to save.
+TEST_F(ChangeMarksOnDemo, AChoiceForANewLotGoesWithTheLot) {
+    MakeDemo();
+    std::unique_ptr<TFormMain> form = Start();
+    const int vme = form->ActiveVME()->ID();
+    const int lots = form->Kavels().Count();
+    enum TWay { TypePicker, TypeList, OwnerPicker };
+    // The column reached by Tab from the ID, then another value than the row's chosen.
+    const auto choose = [this](TFormKavels& AKavels, TWay AWay) {
+        TStringGrid* grid = AKavels.StringGrid;
+        const int col = AWay == OwnerPicker ? KavelsGrid::cColEigenaarID : KavelsGrid::cColType;
+        while (grid->Col() < col) {
+            const int was = grid->Col();
+            QTest::keyClick(GridKeyTarget(grid), Qt::Key_Tab);
+            ASSERT_TRUE(Settled(&AKavels));
+            ASSERT_GT(grid->Col(), was);
+        }
+        ASSERT_EQ(grid->Col(), col);
+        const QString before = grid->Cells(col, grid->Row());
+        // A picker's first row whose key is not the cell's, clicked and taken with Return.
+        const auto pick = [&before](TFormBaseParent* APicker) {
+            TStringGrid* rows = APicker->StringGrid;
+            int row = rows->FixedRows();
+            if (rows->Cells(1, row) == before) ++row;
+            ASSERT_LT(row, rows->RowCount());
+            ClickCell(rows, 1, row);
+            QTest::keyClick(GridKeyTarget(rows), Qt::Key_Return);
+        };
+        if (AWay == TypePicker) {
+            ASSERT_TRUE(AKavels.SpdBtnRubriek->isVisible());
+            AnswerModal<TFormRubrieken>([&] { QTest::mouseClick(AKavels.SpdBtnRubriek, Qt::LeftButton); },
+                                        [&](TFormRubrieken* APicker) { pick(APicker); });
+        } else if (AWay == OwnerPicker) {
+            AnswerModal<TFormBaseParent>(
+                [&] { QTest::keyClick(GridKeyTarget(grid), Qt::Key_Down, Qt::ControlModifier); },
+                [&](TFormBaseParent* APicker) { pick(APicker); });
+        } else {
+            QTest::keyClick(GridKeyTarget(grid), Qt::Key_Down, Qt::AltModifier);
+            ASSERT_TRUE(Settled(&AKavels));
+            QListWidget* listBox = AKavels.GridListBox();
+            ASSERT_TRUE(listBox->isVisible());
+            int item = 0;
+            if (listBox->item(item)->text() == before) ++item;
+            listBox->setCurrentRow(item);
+            QTest::keyClick(listBox, Qt::Key_Return);
+        }
+        ASSERT_TRUE(Settled(&AKavels));
+        EXPECT_NE(grid->Cells(col, grid->Row()), before);
+        EXPECT_FALSE(grid->Cells(col, grid->Row()).isEmpty());
+    };
+    for (const TWay way : {TypePicker, TypeList, OwnerPicker}) {
+        SCOPED_TRACE(way == TypePicker ? "the type picker"
+                     : way == TypeList ? "the type list"
+                                       : "the owner picker");
+        Messages.Clear();
+        auto* kavels = Open<TFormKavels>(*form, "Kavels1Click");
+        ASSERT_NE(kavels, nullptr);
+        QTest::mouseClick(kavels->spdbtn_AddLine, Qt::LeftButton);
+        ASSERT_TRUE(Settled(kavels));
+        QTest::keyClicks(GridKeyTarget(kavels->StringGrid), QStringLiteral("A099"));
+        if (way == OwnerPicker) {
+            // The columns before the owner's filled as a user types them.
+            QTest::keyClick(GridKeyTarget(kavels->StringGrid), Qt::Key_Tab);
+            QTest::keyClicks(GridKeyTarget(kavels->StringGrid), form->Rubrieken().Strings(0));
+            QTest::keyClick(GridKeyTarget(kavels->StringGrid), Qt::Key_Tab);
+            QTest::keyClicks(GridKeyTarget(kavels->StringGrid), QStringLiteral("100"));
+            ASSERT_TRUE(Settled(kavels));
+        }
+        choose(*kavels, way);
+        EXPECT_TRUE(kavels->DataChanged());
+        DeleteRow(*kavels);
+        EXPECT_FALSE(kavels->DataChanged());
+        EXPECT_EQ(form->Kavels().Count(), lots);
+        EXPECT_FALSE(CloseVMEAsks(*form)) << Flags(*form);
+        form->OpenVME(vme);
+        Settle();
+        // On a stored lot the same choice is a change.
+        Messages.Clear();
+        kavels = Open<TFormKavels>(*form, "Kavels1Click");
+        ASSERT_NE(kavels, nullptr);
+        QTest::mouseClick(kavels->spdBtnCanEdit, Qt::LeftButton);
+        ASSERT_TRUE(kavels->StringGridInEditMode());
+        ASSERT_TRUE(kavels->StringGrid->SetCurrentCell(KavelsGrid::cColID, kavels->StringGrid->FixedRows()));
+        ASSERT_TRUE(Settled(kavels));
+        choose(*kavels, way);
+        QTest::keyClick(GridKeyTarget(kavels->StringGrid), Qt::Key_Return);
+        ASSERT_TRUE(Settled(kavels));
+        EXPECT_TRUE(kavels->DataChanged());
+        EXPECT_TRUE(CloseVMEAsks(*form)) << Flags(*form);
+        form->OpenVME(vme);
+        Settle();
+    }
+    Messages.Clear();
+    EXPECT_TRUE(form->close());
+    EXPECT_TRUE(Texts().isEmpty()) << Texts().join('\n').toStdString();
+}
+
+// A register cell typed over and saved with Ctrl+S while its editor is still open: Escape
+// then gives back what was saved, not the text before the typing, and raises no mark of
+// the changes saved; Close VME asks nothing, and the association opened again shows the
+// typed text. A change typed after the save is still asked for.
+struct TSavedCell {
+    const char* Command;
+    int Col;
+    const char* Typed;
+    const char* TypedAfter;
+};
+
+TEST_F(ChangeMarksOnDemo, EscapeAfterASaveGivesBackWhatWasSaved) {
+    MakeDemo();
+    const TSavedCell cases[] = {
+        {"Eigenaars1Click", 2, "Bewaard Eigenaar", "Later Eigenaar"},
+        {"Leveranciers2Click", 2, "BEWAARD", "LATER"},
+        {"Kavels1Click", 6, "77", "78"},
+        {"Rubrieken1Click", 1, "Bewaarde Soort", "Latere Soort"},
+        {"KostKlasse1Click", 2, "1170", "1171"},
+        {"Rekeningstelsel1Click", 2, "Bewaarde Rekening", "Latere Rekening"},
+    };
+    std::unique_ptr<TFormMain> form = Start();
+    const int vme = form->ActiveVME()->ID();
+    for (const TSavedCell& c : cases) {
+        SCOPED_TRACE(c.Command);
+        Messages.Clear();
+        auto* docked = Open<TFormBaseParent>(*form, c.Command);
+        ASSERT_NE(docked, nullptr);
+        TStringGrid* grid = docked->StringGrid;
+        const int row = grid->FixedRows();
+        const QString key = grid->Cells(docked->GridIDCol(), row);
+        TypeInGridCell(*docked, c.Col, row, QString::fromLatin1(c.Typed));
+        ASSERT_TRUE(grid->EditorMode());
+        PressCtrlS(*form);
+        ASSERT_TRUE(Settled(docked));
+        EXPECT_FALSE(docked->DataChanged());
+        EXPECT_TRUE(form->SaveOptions().IsEmpty()) << Flags(*form);
+        const QString saved = grid->Cells(c.Col, row);
+        QTest::keyClick(GridKeyTarget(grid), Qt::Key_Escape);
+        ASSERT_TRUE(Settled(docked));
+        EXPECT_EQ(grid->Cells(c.Col, row), saved);
+        EXPECT_FALSE(docked->DataChanged());
+        EXPECT_FALSE(CloseVMEAsks(*form)) << Flags(*form);
+        form->OpenVME(vme);
+        Settle();
+        Messages.Clear();
+        docked = Open<TFormBaseParent>(*form, c.Command);
+        ASSERT_NE(docked, nullptr);
+        grid = docked->StringGrid;
+        int at = grid->FixedRows();
+        while (at < grid->RowCount() && grid->Cells(c.Col, at) != saved)
+            ++at;
+        ASSERT_LT(at, grid->RowCount()) << saved.toStdString();
+        if (docked->GridIDCol() != c.Col) {
+            EXPECT_EQ(grid->Cells(docked->GridIDCol(), at), key);
+        }
+        // A change typed now is one.
+        TypeInGridCell(*docked, c.Col, at, QString::fromLatin1(c.TypedAfter));
+        QTest::keyClick(GridKeyTarget(grid), Qt::Key_Return);
+        ASSERT_TRUE(Settled(docked));
+        EXPECT_TRUE(CloseVMEAsks(*form)) << Flags(*form);
+        form->OpenVME(vme);
+        Settle();
+    }
+    Messages.Clear();
+    EXPECT_TRUE(form->close());
+    EXPECT_TRUE(Texts().isEmpty()) << Texts().join('\n').toStdString();
+}
+
+// A new owner typed and taken (ID, Tab, name, Return), a cell of his row opened, Ctrl+S,
+// then Escape on that cell: the mark the new owner raised was saved with him and does not
+// come back; Close VME asks nothing, and the owner is on disk.
+TEST_F(ChangeMarksOnDemo, EscapeAfterASaveBringsBackNoMarkOfANewRecordSaved) {
+    MakeDemo();
+    std::unique_ptr<TFormMain> form = Start();
+    const int vme = form->ActiveVME()->ID();
+    Messages.Clear();
+    auto* list = Open<TFormEigenaars>(*form, "Eigenaars1Click");
+    ASSERT_NE(list, nullptr);
+    TStringGrid* grid = list->StringGrid;
+    QTest::mouseClick(list->spdbtn_AddLine, Qt::LeftButton);
+    ASSERT_TRUE(Settled(list));
+    QTest::keyClicks(GridKeyTarget(grid), QStringLiteral("E901"));
+    QTest::keyClick(GridKeyTarget(grid), Qt::Key_Tab);
+    QTest::keyClicks(GridKeyTarget(grid), QStringLiteral("Nog Een Eigenaar"));
+    QTest::keyClick(GridKeyTarget(grid), Qt::Key_Return);
+    ASSERT_TRUE(Settled(list));
+    ASSERT_NE(form->Eigenaars().Owner(QStringLiteral("E901")), nullptr) << Texts().join('\n').toStdString();
+    ASSERT_TRUE(list->DataChanged());
+    ClickCell(grid, 3, grid->Row());
+    ASSERT_TRUE(Settled(list));
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {},
+                       grid->CellRect(3, grid->Row()).center() - grid->viewport()->pos());
+    ASSERT_TRUE(Settled(list));
+    PressCtrlS(*form);
+    ASSERT_TRUE(Settled(list));
+    EXPECT_FALSE(list->DataChanged());
+    QTest::keyClick(GridKeyTarget(grid), Qt::Key_Escape);
+    ASSERT_TRUE(Settled(list));
+    EXPECT_FALSE(list->DataChanged());
+    EXPECT_FALSE(CloseVMEAsks(*form)) << Flags(*form);
+    form->OpenVME(vme);
+    Settle();
+    ASSERT_NE(form->Eigenaars().Owner(QStringLiteral("E901")), nullptr);
+    EXPECT_EQ(form->Eigenaars().Owner(QStringLiteral("E901"))->Titel(), QStringLiteral("Nog Een Eigenaar"));
+    Messages.Clear();
+    EXPECT_TRUE(form->close());
+    EXPECT_TRUE(Texts().isEmpty()) << Texts().join('\n').toStdString();
+}
+// A whole number a register stores as 0 whether its cell reads "0" or nothing (a lot's key, an
+// account's type): the one typed over the other, and Return, is no
+// change, and Close VME asks nothing. Another number typed there still is one.
+struct TZeroCell {
+    const char* Command;
+    int Col;
+};
+
+TEST_F(ChangeMarksOnDemo, AZeroTypedOverAnEmptyWholeNumberIsNoChange) {
+    MakeDemo();
+    const TZeroCell cases[] = {
+        {"Rekeningstelsel1Click", 3},
+        {"Kavels1Click", KavelsGrid::cColKK1},
+    };
+    std::unique_ptr<TFormMain> form = Start();
+    const int vme = form->ActiveVME()->ID();
+    for (const TZeroCell& c : cases) {
+        SCOPED_TRACE(c.Command);
+        for (const bool change : {false, true}) {
+            SCOPED_TRACE(change ? "another number" : "0 for nothing, or nothing for 0");
+            Messages.Clear();
+            auto* docked = Open<TFormBaseParent>(*form, c.Command);
+            ASSERT_NE(docked, nullptr);
+            TStringGrid* grid = docked->StringGrid;
+            int row = grid->FixedRows();
+            while (row < grid->RowCount() && !grid->Cells(c.Col, row).isEmpty() &&
+                   grid->Cells(c.Col, row) != "0")
+                ++row;
+            ASSERT_LT(row, grid->RowCount()) << "no cell of 0 in the demo";
+            const QString before = grid->Cells(c.Col, row);
+            // The editor opens with its text selected: Delete empties it, a key replaces it.
+            TypeInGridCell(*docked, c.Col, row,
+                           change             ? QStringLiteral("1")
+                           : before.isEmpty() ? QStringLiteral("0")
+                                              : QString());
+            if (!change && !before.isEmpty()) {
+                QTest::keyClick(grid->InplaceEditor(), Qt::Key_Delete);
+                ASSERT_TRUE(grid->InplaceEditor()->text().isEmpty());
+            }
+            QTest::keyClick(GridKeyTarget(grid), Qt::Key_Return);
+            ASSERT_TRUE(Settled(docked));
+            EXPECT_EQ(docked->DataChanged(), change);
+            EXPECT_EQ(CloseVMEAsks(*form), change) << Flags(*form);
+            form->OpenVME(vme);
+            Settle();
+        }
+    }
+    Messages.Clear();
+    EXPECT_TRUE(form->close());
+    EXPECT_TRUE(Texts().isEmpty()) << Texts().join('\n').toStdString();
 }
 } // namespace
 

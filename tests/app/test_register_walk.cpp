@@ -14,7 +14,8 @@
 // Dialogs are walked with typed texts, dates and amounts and left with Escape or confirmed
 // with Enter; a form that refuses its row is left as a user leaves it (Escape, or deleting
 // the row), so that the end is judged on every walk.
-// A failure prints the seed and every step; MERVALO_WALK_SEED=<seed> replays one walk,
+// A failure prints the seed and every step (with each move of the change mark, so that a
+// mark nobody's change raised is traced to its step); MERVALO_WALK_SEED=<seed> replays one walk,
 // MERVALO_WALK_STEPS sets its length (a seed divisible by 3 walks a new association;
 // MERVALO_WALK_EMPTY=0/1 overrides), scripts/walk runs many seeds. Every fault fails the walk; its
 // kind (a cell's text, the change mark, a new row) names it in the report.
@@ -324,6 +325,7 @@ private:
         }
         Settle();
         CheckAfterStep();
+        LogMarkMoves();
         // A delete the form confirmed is applied when it closes.
         if (Docked() != form || !Docked()) FStepDeletes = false;
     }
@@ -938,6 +940,7 @@ private:
         watch.start();
         AAction();
         watch.stop();
+        LogMarkMoves();
     }
 
     void WalkModal() {
@@ -1031,6 +1034,17 @@ private:
         }
         nested.stop();
         FWalking.remove(modal);
+    }
+
+    // Where the change mark moved, so that a mark nobody's change raised can be traced to
+    // its step.
+    void LogMarkMoves() {
+        const TFormBaseParent* form = Docked();
+        const QString mark = QStringLiteral("form %1, flags '%2'")
+                                 .arg(form && form->DataChanged() ? "up" : "down",
+                                      SaveOptionsText(FMain.SaveOptions()).trimmed());
+        if (mark != FMark) FLog << QStringLiteral("   mark: ") + mark;
+        FMark = mark;
     }
 
     void LogMessages() {
@@ -1158,6 +1172,8 @@ private:
     QSet<QWidget*> FWalking;
     QStringList FLog;
     QStringList FFaults;
+    // The change mark as last logged.
+    QString FMark;
 };
 
 // One walk: on the demo (AEmpty false) or on a new association with empty registers.
@@ -1261,6 +1277,12 @@ std::vector<TWalkCase> FixedSeeds() {
     // Numbered as in the long run: a seed divisible by 3 on a new association.
     for (uint32_t s : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u, 12u}) {
         cases.push_back({s, s % 3 == 0});
+    }
+    // Walks that once found a change mark outliving what raised it: a pick into a row then
+    // deleted, a save while a cell was open, a record added and deleted, a 0 typed over an
+    // empty whole number.
+    for (uint32_t s : {48u, 80u, 276u, 41u}) {
+        cases.push_back({s, s % 3 == 0, 150});
     }
     // Walks that once found a cell showing or keeping other than what was typed: a zero
     // opened as an empty cell, a full cell that took no typing over its selected text, the

@@ -450,9 +450,17 @@ bool TFormBaseParent::CurrentRowKeepable() {
 }
 
 void TFormBaseParent::SetDataChanged(bool AValue) {
-    FMarkApart = AValue;
-    if (!AValue) {
+    if (AValue) {
+        FApart.Raise();
+    } else {
+        FApart = TChangesApart();
         FGridAsSaved.Forget();
+        // What the cell being edited holds now is saved: Escape gives back that, not the
+        // text it had before, and brings back no mark of changes now saved.
+        const int row = StringGrid->Row();
+        if (FCellEdit.IsOn(StringGrid->Col(), row, StringGrid->RowKey(row))) {
+            FCellEdit.Saved(StringGrid->RowTexts(row));
+        }
     }
     ShowDataChanged(AValue);
 }
@@ -492,7 +500,19 @@ void TFormBaseParent::PaneChanged() {
     if (FFormType == tRegularForm && RowBlank(StringGrid->Row())) {
         return;
     }
+    // The panes of a record not saved yet go with that record.
+    const quint64 key = StringGrid->RowKey(ShownRow());
+    if (FFormType == tRegularForm && (IsNewRow(ShownRow()) || FApart.OfNew(key))) {
+        FApart.RaiseForNew(key);
+        ShowDataChanged(true);
+        return;
+    }
     SetDataChanged(true);
+}
+
+void TFormBaseParent::RecordAdded(int ARow) {
+    FApart.RaiseForNew(StringGrid->RowKey(ARow));
+    ShowDataChanged(true);
 }
 
 void TFormBaseParent::OnDataChangeEvent(QObject* ASender) {

@@ -116,6 +116,13 @@ public:
     // A pane beside the grid changed, which belongs to the current row's record: the mark
     // goes up, except on a blank row of a register, which holds no record to change yet.
     void PaneChanged();
+    // The register took the record of ARow as a new record, with more than its row shows (the
+    // panes beside it): the mark goes up, and comes down again when that row is deleted before
+    // a save, as nothing of it is left to store then.
+    void RecordAdded(int ARow);
+    // Whether the record of ARow was added since the last save (RecordAdded): deleted before
+    // the next one, it leaves nothing behind to store.
+    bool AddedSinceSave(int ARow) const { return FApart.OfNew(StringGrid->RowKey(ARow)); }
     void SelectIDInStringGrid(const QString& AValue);
 
     // Editing ---------------------------------------------------------------------
@@ -171,7 +178,9 @@ public:
     // question whether to delete it; the form has said why.
     virtual bool DeleteRefused() { return false; }
     virtual void OnSetGridEditable() {}
-    virtual void OnSelectColSelected(const QString& /*AStr*/) { SetDataChanged(true); }
+    // A key picked for the current row's select column, or a text chosen from a combo
+    // column's list, before it shows in the row (the mark then follows the grid).
+    virtual void OnSelectColSelected(const QString& /*AStr*/) {}
     virtual void OnSelectColCombo(int ACol, int ARow, const QString& AStr);
     virtual void DefaultSort() {}
     virtual int GetDefault192DPIWidth() const { return 1200; }
@@ -184,6 +193,10 @@ public:
     // that cell then gives the whole row back as it stood before the first such key, as
     // it does after a pick.
     void KeepRowForEscape(int ACol, int ARow);
+    // AText put into cell (ACol, ARow) for the user (a pick, a paste, Delete on a closed
+    // editor), as typing it would: the mark follows what the grid then reads, and Escape
+    // gives the cell back; a text the cell already holds changes nothing.
+    void SetCellTextTyped(int ACol, int ARow, const QString& AText);
 
     // A large flat button of the left panel, put before ABefore, or below the others when none.
     QToolButton* AddLeftPanelButton(const char* AName, const QString& AHint, QStyle::StandardPixmap AIcon,
@@ -361,9 +374,6 @@ private:
     void FollowGrid();
     // The caption's marker and the mark itself, nothing else.
     void ShowDataChanged(bool AValue);
-    // AText put into cell (ACol, ARow) for the user (a paste, Delete on a closed editor), as
-    // typing it would; a text the cell already holds changes nothing.
-    void SetCellTextTyped(int ACol, int ARow, const QString& AText);
     // The current cell given back as its editor opened (the whole row after a pick), with
     // the change mark as it stood then; false when no edit is open on it.
     bool GiveBackCellEdit();
@@ -378,9 +388,9 @@ private:
     // The row the user added or inserted last.
     quint64 FNewRowKey = 0;
     bool FDataChanged = false;
-    // A change the grid does not show (a pane beside it, a dialog, a pick) is pending: the
-    // mark stays up until it is saved, whatever the grid reads.
-    bool FMarkApart = false;
+    // The changes the grid does not show (a pane beside it, a dialog, a pick): the mark stays
+    // up while one is pending, whatever the grid reads.
+    TChangesApart FApart;
     TGridAsSaved FGridAsSaved;
     bool FErrorState = false;
     int FDebugCounter = 0;

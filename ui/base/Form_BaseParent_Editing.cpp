@@ -108,13 +108,13 @@ QString TFormBaseParent::MemValue() const {
 }
 
 TCellEdit& TFormBaseParent::CellEditOn(int ACol, int ARow) {
-    FCellEdit.Open(ACol, ARow, StringGrid->RowKey(ARow), StringGrid->Cells(ACol, ARow), FMarkApart);
+    FCellEdit.Open(ACol, ARow, StringGrid->RowKey(ARow), StringGrid->Cells(ACol, ARow), FApart);
     return FCellEdit;
 }
 
 void TFormBaseParent::CellTextTyped(int ACol, int ARow, const QString& ABefore) {
     KeepGridAsSaved(ACol, ARow, ABefore);
-    FCellEdit.Open(ACol, ARow, StringGrid->RowKey(ARow), ABefore, FMarkApart);
+    FCellEdit.Open(ACol, ARow, StringGrid->RowKey(ARow), ABefore, FApart);
     FCellEdit.NoteTyped();
     FollowGrid();
 }
@@ -132,7 +132,7 @@ QList<QStringList> TFormBaseParent::RecordRows(int ACol, int ARow, const QString
         }
         QStringList row;
         for (int c = cells.FixedCols; c < cells.ColCount; ++c) {
-            row << cells.Cell(c, r);
+            row << StoredCellText(*FSpecialCols, c, cells.Cell(c, r));
         }
         rows << row;
     }
@@ -146,7 +146,7 @@ void TFormBaseParent::KeepGridAsSaved(int ACol, int ARow, const QString& ABefore
 }
 
 void TFormBaseParent::FollowGrid() {
-    ShowDataChanged(FMarkApart || (FGridAsSaved.Kept() && FGridAsSaved.Differs(RecordRows())));
+    ShowDataChanged(FApart.Pending() || (FGridAsSaved.Kept() && FGridAsSaved.Differs(RecordRows())));
 }
 
 void TFormBaseParent::SetCellTextTyped(int ACol, int ARow, const QString& AText) {
@@ -180,7 +180,7 @@ bool TFormBaseParent::GiveBackCellEdit() {
     if (StringGrid->EditorMode()) {
         StringGrid->InplaceEditor()->setText(EditText(col, row));
     }
-    FMarkApart = FCellEdit.MarkedBefore();
+    FApart = FCellEdit.ApartBefore();
     FollowGrid();
     return true;
 }
@@ -403,6 +403,7 @@ bool TFormBaseParent::DeleteLine() {
     if (!DeleteObject()) {
         return false;
     }
+    FApart.Drop(StringGrid->RowKey(StringGrid->Row()));
     GridDeleteRow(StringGrid, StringGrid->Row());
     EndNewRow(blankNew);
     if (editing) {
@@ -416,9 +417,7 @@ void TFormBaseParent::KeepRowForEscape(int ACol, int ARow) {
     CellEditOn(ACol, ARow).KeepRow(StringGrid->RowTexts(ARow));
 }
 
-void TFormBaseParent::OnSelectColCombo(int /*ACol*/, int /*ARow*/, const QString& /*AStr*/) {
-    SetDataChanged(true);
-}
+void TFormBaseParent::OnSelectColCombo(int /*ACol*/, int /*ARow*/, const QString& /*AStr*/) {}
 
 void TFormBaseParent::spdbtn_AddLineClick() {
     if (!CellMayBeLeftForNewRow()) {
@@ -540,6 +539,7 @@ void TFormBaseParent::DropCurrentRow(bool AWithRecord) {
             if (AWithRecord) {
                 DeleteLine();
             } else {
+                FApart.Drop(StringGrid->RowKey(row));
                 GridDeleteRow(StringGrid, row);
                 FRow = StringGrid->Row();
             }
@@ -549,6 +549,7 @@ void TFormBaseParent::DropCurrentRow(bool AWithRecord) {
         } else {
             // The only row stays, empty: what a form filled in by itself goes with the record
             // that never was.
+            FApart.Drop(StringGrid->RowKey(row));
             for (int c = StringGrid->FixedCols(); c < StringGrid->ColCount(); ++c) {
                 StringGrid->SetCells(c, row, QString());
             }
@@ -582,6 +583,7 @@ void TFormBaseParent::spdbtn_DeleteClick() {
             KeepGridAsSaved();
             if (DataRowCount() == 1) {
                 if (DeleteObject()) {
+                    FApart.Drop(StringGrid->RowKey(row));
                     for (int c = StringGrid->FixedCols(); c < StringGrid->ColCount(); ++c) {
                         StringGrid->SetCells(c, row, QString());
                     }

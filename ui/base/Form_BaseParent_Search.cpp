@@ -234,8 +234,7 @@ void TFormBaseParent::CloseComboList(bool AChoose) {
         const QString text = FStringGridListBox->currentItem()->text();
         // The value goes into the column the list was opened for.
         if (!SameText(text, StringGrid->Cells(FLBCol, FLBRow))) {
-            CellEditOn(FLBCol, FLBRow).NoteTyped();
-            StringGrid->SetCells(FLBCol, FLBRow, text);
+            SetCellTextTyped(FLBCol, FLBRow, text);
             OnSelectColCombo(FLBCol, FLBRow, text);
         }
     }
@@ -258,13 +257,16 @@ void TFormBaseParent::OpenSelectForm(int ACol, int ARow) {
             // The pick is given back whole by Escape, whatever the form does on it meanwhile.
             KeepRowForEscape(ACol, FRow);
             const TCellEdit before = FCellEdit;
+            // The pick shows in its row: the mark follows the grid, as for typing, so that a
+            // row deleted or given back takes the pick along.
+            KeepGridAsSaved();
             OnSelectColSelected(key);
             StringGrid->SetCells(ACol, FRow, key);
             const QString name = picker->SelectedDisplayName();
             if (!name.isEmpty()) {
                 StringGrid->SetCells(ACol + 1, FRow, name);
             }
-            SetDataChanged(true);
+            FollowGrid();
             FCellEdit = before;
             FCellEdit.NoteTyped();
         }

@@ -2,7 +2,7 @@
 
 #include "Unit_SpecialCols.h"
 
-void TCellEdit::Open(int ACol, int ARow, quint64 ARowKey, const QString& AText, bool AMarked) {
+void TCellEdit::Open(int ACol, int ARow, quint64 ARowKey, const QString& AText, const TChangesApart& AApart) {
     if (IsOn(ACol, ARow, ARowKey)) {
         return;
     }
@@ -11,7 +11,16 @@ void TCellEdit::Open(int ACol, int ARow, quint64 ARowKey, const QString& AText, 
     FRow = ARow;
     FRowKey = ARowKey;
     FOpenedWith = AText;
-    FMarkedBefore = AMarked;
+    FApartBefore = AApart;
+}
+
+void TCellEdit::Saved(const QStringList& ARowTexts) {
+    if (FRow < 0) {
+        return;
+    }
+    FOpenedWith = ARowTexts.value(FCol);
+    FApartBefore = TChangesApart();
+    FKeptRow.clear();
 }
 
 bool TCellEdit::NoteTyped() {

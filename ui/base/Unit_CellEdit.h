@@ -1,10 +1,32 @@
 #pragma once
 // One cell edit of a grid form, kept apart from the widgets so that its rules are tested alone.
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
 class TSpecialCols;
 struct TGridCells;
+
+// The changes of a grid form that its grid does not show (a pane beside it, a dialog, a pick,
+// a record the register took with more than its row holds): the change mark stays up while one
+// is pending, until the save. A change that belongs to a record added since the save goes with
+// that record when its row is deleted before the save: that record was never saved, so nothing
+// of it is left to store.
+class TChangesApart {
+public:
+    bool Pending() const { return FOfForm || !FOfNewRecords.isEmpty(); }
+    // A change of the form's registers as a whole, or of a record saved before.
+    void Raise() { FOfForm = true; }
+    // A change of the record of the row ARowKey, added since the save (or about to be).
+    void RaiseForNew(quint64 ARowKey) { FOfNewRecords.insert(ARowKey); }
+    bool OfNew(quint64 ARowKey) const { return FOfNewRecords.contains(ARowKey); }
+    // The row ARowKey gone with its record, never saved: its changes go with it.
+    void Drop(quint64 ARowKey) { FOfNewRecords.remove(ARowKey); }
+
+private:
+    bool FOfForm = false;
+    QSet<quint64> FOfNewRecords;
+};
 
 // The one cell the user is editing in a grid form: the text its editor opened with, the
 // cell and the row's record it belongs to, whether anything was typed, and the form's
@@ -13,10 +35,13 @@ struct TGridCells;
 // exactly what that cell held, never another cell's text.
 class TCellEdit {
 public:
-    // The editor opens on (ACol, ARow) of the record ARowKey, showing AText; AMarked is the
-    // form's mark for changes the grid does not show at that moment. An editor closed and opened again on the
+    // The editor opens on (ACol, ARow) of the record ARowKey, showing AText; AApart are the
+    // form's changes the grid does not show at that moment. An editor closed and opened again on the
     // same cell of the same record carries the edit on: what it opened with first is what Escape gives back.
-    void Open(int ACol, int ARow, quint64 ARowKey, const QString& AText, bool AMarked);
+    void Open(int ACol, int ARow, quint64 ARowKey, const QString& AText, const TChangesApart& AApart);
+    // The registers were saved with the row as ARowTexts shows it: that is what Escape gives
+    // back from now on, with nothing pending apart.
+    void Saved(const QStringList& ARowTexts);
     // The edit is over: taken (the cursor moved on, the edit mode ended) or given back.
     void Close() { *this = TCellEdit(); }
     bool IsOn(int ACol, int ARow, quint64 ARowKey) const {
@@ -29,7 +54,7 @@ public:
     // the row's texts as they stand, kept at the first such change only.
     void KeepRow(const QStringList& ARowTexts);
     const QString& OpenedWith() const { return FOpenedWith; }
-    bool MarkedBefore() const { return FMarkedBefore; }
+    const TChangesApart& ApartBefore() const { return FApartBefore; }
     // The row as Escape leaves it: the texts kept before a pick (or ACurrent), with this
     // cell as its editor opened. The edit stays open on the cell, untyped again.
     QStringList GiveBack(const QStringList& ACurrent);
@@ -40,7 +65,7 @@ private:
     quint64 FRowKey = 0;
     QString FOpenedWith;
     bool FTyped = false;
-    bool FMarkedBefore = false;
+    TChangesApart FApartBefore;
     QStringList FKeptRow;
 };
 

@@ -150,6 +150,20 @@ QString NumericEditText(const QString& AText, TNumType AType) {
     return StrToBedrag(AText).ToPlainString(2).replace(QLatin1Char('.'), QLatin1Char(','));
 }
 
+QString StoredCellText(const TSpecialCols& ARules, int ACol, const QString& AText) {
+    TNumType type = c_Integer;
+    if (!ARules.IsNumCol(ACol, type) || type != c_Integer) {
+        return AText;
+    }
+    const QString text = AText.trimmed();
+    if (text.isEmpty()) {
+        return QStringLiteral("0");
+    }
+    bool ok = false;
+    const qlonglong value = text.toLongLong(&ok);
+    return ok ? QString::number(value) : AText;
+}
+
 bool PasteAllowedInNumCol(const QString& AText, TNumType AType) {
     if (AType == c_Integer) {
         bool ok = false;

@@ -90,6 +90,10 @@ QString NumericDisplayText(const QString& AText, TNumType AType, bool AZeroEmpty
 // A numeric cell prepared for typing: an amount as its plain number, other kinds
 // without leading zeros.
 QString NumericEditText(const QString& AText, TNumType AType);
+// Cell AText of column ACol as the register takes it, for telling a change from none: a
+// whole number as its value, an empty one as 0 (the registers store it so, and show a 0 as
+// an empty cell); any other text as it is.
+QString StoredCellText(const TSpecialCols& ARules, int ACol, const QString& AText);
 // A text pasted into a numeric cell is taken only when it is a number of the kind.
 bool PasteAllowedInNumCol(const QString& AText, TNumType AType);
 // The character and length rules of typing, applied to a whole text (a paste):
