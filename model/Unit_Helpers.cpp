@@ -159,7 +159,7 @@ QString GetTimeStamp() {
     return QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
 }
 
-Currency StrToBedrag(const QString& AText) {
+bool TryStrToBedrag(const QString& AText, Currency& AResult) {
     const TAppLocale& loc = AppLocale();
     QString s = AText;
     if (!loc.CurrencyString.isEmpty()) {
@@ -180,14 +180,23 @@ Currency StrToBedrag(const QString& AText) {
     if (s.size() == 1 && !(s[0] >= '0' && s[0] <= '9')) {
         s = QStringLiteral("0");
     }
-    Currency result;
-    if (TryParseCurrency(s, loc.DecimalSeparator, result)) {
-        return result;
+    AResult = Currency();
+    if (s.isEmpty()) {
+        return true;
     }
-    if (!s.isEmpty()) {
+    if (TryParseCurrency(s, loc.DecimalSeparator, AResult)) {
+        return true;
+    }
+    AResult = Currency();
+    return false;
+}
+
+Currency StrToBedrag(const QString& AText) {
+    Currency result;
+    if (!TryStrToBedrag(AText, result)) {
         ShowMessage(QStringLiteral("Conversion error for Currency ") + AText);
     }
-    return Currency();
+    return result;
 }
 
 bool HasCurrencySymbol(const QString& AText) {

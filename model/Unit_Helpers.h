@@ -30,6 +30,9 @@ QString GetTimeStamp();
 // Never raises: a text that is not an amount gives 0 and, when it was not empty,
 // the message "Conversion error for Currency " + the text.
 Currency StrToBedrag(const QString& AText);
+// The same reading without a word: false (and 0) for a text that is not an amount; an
+// empty one is 0.
+bool TryStrToBedrag(const QString& AText, Currency& AResult);
 bool HasCurrencySymbol(const QString& AText);
 bool IsValidFloatStr(const QString& AText);
 // The amount with two decimals and the locale's separators ("1.234,56").

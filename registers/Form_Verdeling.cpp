@@ -109,6 +109,14 @@ TFormVerdeling::TFormVerdeling(QWidget* AOwner) : TFormBaseParentDialog(AOwner) 
     };
     StringGrid->OnKeyDown = [this](int& AKey, Qt::KeyboardModifiers AShift) { GridKeyDown(AKey, AShift); };
     StringGrid->OnKeyPress = [this](QChar& AKey) { GridKeyPress(AKey); };
+    // The totals and "Bekrachtigen" follow the share as it is typed: the share that makes the
+    // rows add up is confirmed with a click on the button, straight from its cell.
+    StringGrid->OnSetEditText = [this](int ACol, int ARow, const QString&) {
+        const int i = ModelRow(ARow);
+        if (ACol == cColBedrag && i >= 0 && FModel.SetTypingText(i, StringGrid->Cells(ACol, ARow))) {
+            ShowTotals();
+        }
+    };
     StringGrid->OnEnter = [this] { UpdateDistributionTotals(); };
     StringGrid->OnExit = [this] { UpdateDistributionTotals(); };
     StringGrid->OnMouseWheel = [this](int, bool&) { FMouseWheel = true; };

@@ -2,6 +2,7 @@
 
 #include "Unit_CentShares.h"
 #include "Unit_Eigenaars.h"
+#include "Unit_Helpers.h"
 #include "Unit_KostKlassen.h"
 
 Currency RoundToCentEven(Currency AValue) {
@@ -152,6 +153,15 @@ void TVerdelingModel::SetBedrag(Currency ABedrag) {
 
 void TVerdelingModel::SetTypedAmount(int ARow, Currency ATyped) {
     Row(ARow).ActualBedrag = RoundCurrencyHalfAway(ATyped, 2);
+}
+
+bool TVerdelingModel::SetTypingText(int ARow, const QString& AText) {
+    Currency typed;
+    if (!TryStrToBedrag(AText, typed)) {
+        return false;
+    }
+    SetTypedAmount(ARow, typed);
+    return true;
 }
 
 bool TVerdelingModel::IsQuotiteit(int ARow) const {

@@ -76,6 +76,11 @@ public:
     void ApplyKeyToRow(int ARow);
     // A typed amount, taken to the cent as it is shown.
     void SetTypedAmount(int ARow, Currency ATyped);
+    // The row's cell as it reads while it is typed in, read as the cell is read when it is
+    // left: taken when it is an amount so far ("12," is 12), the row left as it was while it
+    // is none ("1,2,"), so that the totals follow each key without a word. False when it was
+    // not taken.
+    bool SetTypingText(int ARow, const QString& AText);
 
     // The row still holds its key share.
     bool IsQuotiteit(int ARow) const;

@@ -579,11 +579,19 @@ void TFormVerkoopHistoriek::ProvisieChanged(QTableWidgetItem* AItem) {
     }
     const int r = AItem->row(), c = AItem->column();
     FFilling = true;
-    const Currency bedrag = StrToBedrag(Text(GridProvisies, r, pcBedrag));
     if (c == pcBedrag || c == pcAandeel) {
-        const Currency typed = StrToBedrag(AItem->text());
+        Currency typed;
+        if (!TryStrToBedrag(AItem->text(), typed)) {
+            // A text that is no amount is refused: the cell shows again what the line holds.
+            ShowDlg(QString(), QString(), QStringLiteral("Ongeldig Bedrag"), mtWarning, Btn(mbClose));
+            AItem->setText(Amount(ProvisieLijnBedrag(ProgramContext().VerkoopDetails(), SelectedLotNr(),
+                                                     Text(GridProvisies, r, pcNr), c == pcAandeel)));
+            FFilling = false;
+            return;
+        }
         AItem->setText(Amount(typed));
     }
+    const Currency bedrag = StrToBedrag(Text(GridProvisies, r, pcBedrag));
     if (c == pcBedrag) {
         const int klasse = KlasseIndex(Text(GridProvisies, r, pcRubriek));
         if (klasse >= 0) {
@@ -592,7 +600,7 @@ void TFormVerkoopHistoriek::ProvisieChanged(QTableWidgetItem* AItem) {
                                                            SelectedLotNr(), klasse)));
         } else {
             GridProvisies->item(r, pcRubriek)->setText(QString());
-            if (StrToBedrag(Text(GridProvisies, r, pcAandeel)) > bedrag) {
+            if (AandeelGroterDanProvisie(StrToBedrag(Text(GridProvisies, r, pcAandeel)), bedrag)) {
                 GridProvisies->item(r, pcAandeel)->setText(QString());
             }
         }
@@ -604,7 +612,7 @@ void TFormVerkoopHistoriek::ProvisieChanged(QTableWidgetItem* AItem) {
                                                 2) != share) {
             GridProvisies->item(r, pcRubriek)->setText(QString());
         }
-        if (share > bedrag) {
+        if (AandeelGroterDanProvisie(share, bedrag)) {
             ShowDlg(QString(), QString(),
                     QStringLiteral("Bedrag AandeeL Lot is groter dan het Provisie-Bedrag"), mtWarning,
                     Btn(mbClose));

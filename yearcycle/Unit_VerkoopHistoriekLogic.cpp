@@ -164,6 +164,20 @@ Currency CalculateVolgensQuotiteit(const TModelContext& AContext, const std::vec
     return sum;
 }
 
+bool AandeelGroterDanProvisie(Currency AShare, Currency ABedrag) {
+    return ABedrag < Currency() ? AShare < ABedrag : AShare > ABedrag;
+}
+
+Currency ProvisieLijnBedrag(const TVerkoopDetails& ADetails, int ALotNr, const QString& ANr, bool AAandeel) {
+    for (int i = 0; i < ADetails.Count(); ++i) {
+        const TVerkoopDetail& d = *ADetails.Objects(i);
+        if (d.LotNr() == ALotNr && d.ProvType() == QLatin1String("P") && d.Referentie() == ANr) {
+            return AAandeel ? d.AandeelLot() : d.Bedrag();
+        }
+    }
+    return Currency();
+}
+
 TProvisieResult CalculateProvisie(Currency AShare, TDate AVan, TDate ATem, TDate AOvergang) {
     TProvisieResult result;
     if (AVan == 0 || ATem == 0) {

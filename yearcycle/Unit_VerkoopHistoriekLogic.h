@@ -9,6 +9,7 @@
 
 class TEigenaar;
 class TModelContext;
+class TVerkoopDetails;
 
 // The sales history without widgets: the list of sale records, the provision arithmetic,
 // the sale-distribution bookings and the undo of a sale.
@@ -35,6 +36,12 @@ struct TProvisieResult {
 };
 // AShare: "Aandeel Lot", or "Bedrag" when that is empty.
 TProvisieResult CalculateProvisie(Currency AShare, TDate AVan, TDate ATem, TDate AOvergang);
+// Whether a lot's share goes past its provision ABedrag, away from 0: above a provision
+// of 0 or more, below a negative one (a provision paid back).
+bool AandeelGroterDanProvisie(Currency AShare, Currency ABedrag);
+// What provision line ANr of sale ALotNr holds among the sale's lines: its "Bedrag", or
+// with AAandeel its "Aandeel Lot"; 0 for a line not stored yet.
+Currency ProvisieLijnBedrag(const TVerkoopDetails& ADetails, int ALotNr, const QString& ANr, bool AAandeel);
 
 // The sums of TeVerdelen of a sale's invoice ("F") and provision ("P") lines; another
 // line type raises "Error 311: Verkoopdetail ID bestaat niet.".

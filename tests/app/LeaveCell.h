@@ -1,8 +1,9 @@
 #pragma once
-// The three ways a user leaves a grid cell he typed in, for the tests that go all three.
+// The ways a user leaves a grid cell he typed in, for the tests that go over them.
 
-// Return, Tab, or a click on another cell.
-enum class TLeaveCell { Return, Tab, Click };
+// Return, Tab, a click on another cell, or none before the click that confirms the form (its
+// button, or Save All).
+enum class TLeaveCell { Return, Tab, Click, Confirm };
 
 inline const char* LeaveName(TLeaveCell ALeave) {
     switch (ALeave) {
@@ -12,6 +13,8 @@ inline const char* LeaveName(TLeaveCell ALeave) {
         return "Tab";
     case TLeaveCell::Click:
         return "click elsewhere";
+    case TLeaveCell::Confirm:
+        return "confirmed at once";
     }
     return "";
 }

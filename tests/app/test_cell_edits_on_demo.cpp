@@ -186,6 +186,8 @@ protected:
         case TLeaveCell::Click:
             Click(AGrid, ACol, ARow + 1 < AGrid->RowCount() ? ARow + 1 : ARow - 1);
             break;
+        case TLeaveCell::Confirm:
+            break;
         }
     }
     // Cell ACol of row ARow opened, its text selected, as a user starts typing over a cell:

@@ -113,6 +113,12 @@ TEST(Amounts, StrToBedrag) {
             EXPECT_EQ(messages.Requests()[0].Text,
                       "Conversion error for Currency " + QString::fromUtf8(c.text));
         }
+        // The quiet reading reads the same and tells instead of showing.
+        messages.Clear();
+        Currency quiet = Currency::FromInt(7);
+        EXPECT_EQ(TryStrToBedrag(QString::fromUtf8(c.text), quiet), !c.message) << c.text;
+        EXPECT_EQ(quiet.Units(), c.units) << c.text;
+        EXPECT_TRUE(messages.Requests().empty()) << c.text;
     }
     TAppLocale paren;
     paren.NegCurrFormat = 14;

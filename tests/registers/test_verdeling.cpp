@@ -141,6 +141,30 @@ TEST(OwnerSplitModel, HandEditsRowKeyAndClearAll) {
     EXPECT_TRUE(m.Total().IsZero());
 }
 
+// A share as its cell reads key by key, read as the cell is read when it is left (a lone
+// sign or separator is 0, the thousands' dots go): an amount so far is taken, so that the
+// rest and the confirmation follow the typing; a text that is no amount yet leaves the row
+// as it was.
+TEST(OwnerSplitModel, AShareIsTakenAsItIsTyped) {
+    const struct {
+        const char* Text;
+        bool Taken;
+        int64_t Cents; // the row's amount after it, from 17,00
+    } cases[] = {{"", true, 0},           {"-", true, 0},     {"1", true, 100},
+                 {"12,", true, 1200},     {"-0,0", true, 0},  {"-0,03", true, -3},
+                 {"0,005", true, 1},      {"0,015", true, 2}, {" 1234,05 ", true, 123405},
+                 {"1,2,", false, 1700},   {",", true, 0},     {"--1", false, 1700},
+                 {"1.005", true, 100500}, {"€ 5", true, 500}, {"12a", false, 1700}};
+    for (const auto& c : cases) {
+        TVerdelingModel m = ThreeOwners(Currency::FromInt(100));
+        m.Fill(vtZero);
+        m.SetTypedAmount(1, Currency::FromInt(17));
+        EXPECT_EQ(m.SetTypingText(1, QString::fromUtf8(c.Text)), c.Taken) << c.Text;
+        EXPECT_EQ(m.Row(1).ActualBedrag, Cents(c.Cents)) << c.Text;
+        EXPECT_EQ(m.Rest(), Currency::FromInt(100) - Cents(c.Cents)) << c.Text;
+    }
+}
+
 TEST(OwnerSplitModel, NoOwnersGiveNoRows) {
     TVerdelingModel m;
     m.SetKeys({{"Algemeen", 0}});

@@ -505,4 +505,20 @@ TEST(VerkoopHistoriek, ProvisionSharesByTheSellersDays) {
     EXPECT_FALSE(undated.HasDates);
     EXPECT_EQ(undated.TeVerdelen, Euros(80));
 }
+// A lot's share of a provision is more than the provision only away from 0: a share of a
+// provision paid back (negative) is more when it is below it.
+TEST(VerkoopHistoriek, AShareGoesPastItsProvisionAwayFromZero) {
+    const struct {
+        int64_t Share, Bedrag; // in cents
+        bool Past;
+    } cases[] = {{3, 5, false},           {5, 5, false},   {6, 5, true},
+                 {0, 0, false},           {1, 0, true},    {-1, 5, false},
+                 {-3, -5, false},         {-5, -5, false}, {-6, -5, true},
+                 {0, -5, false},          {1, -5, false},  {-123402, -123402, false},
+                 {-123403, -123402, true}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(AandeelGroterDanProvisie(Cents(c.Share), Cents(c.Bedrag)), c.Past)
+            << c.Share << " of " << c.Bedrag;
+    }
+}
 } // namespace
