@@ -707,3 +707,119 @@ TEST_F(CellEditsOnDemo, ALotAbandonedWithEscapeLeavesTheKeySumsAsTheyWere) {
     Messages.Answer(mrNo);
     EXPECT_TRUE(form->close());
 }
+
+// A cell left - by Shift+Tab, or for a new row: Down past the last row, "Invoegen" while the new
+// row "Nieuw" opened is being typed - while it holds what the form refuses (a lot's unknown
+// owner, an account type out of range): the form says why, opens no row, and the cell keeps
+// the keys that follow, so that what the user types to mend it is what is stored. After
+// Save All and a restart the screen and the workbook hold the mended row and no other.
+TEST_F(CellEditsOnDemo, ACellLeftWithWhatTheFormRefusesOpensNoRowAndTakesTheKeysThatMendIt) {
+    struct TRefusal {
+        const char* Command;
+        const char* Table;
+        int Col;
+        // The texts typed field by field into a new row before the refused one.
+        QStringList NewRowFields;
+        QString Refused;
+        QString Said; // a part of the form's message
+        QString Mended;
+    };
+    const std::vector<TRefusal> cases = {
+        {"Kavels1Click", "tbl_Kavels", 4, {"A097", "Appartement", "100"}, "E999", "niet gekend", "E001"},
+        {"Rekeningstelsel1Click", "tbl_MAR", 3, {"699997", "Testrekening"}, "300", "rekeningtype", "2"},
+    };
+    enum class TWay { BackTab, Down, Insert };
+    for (const TWay way : {TWay::BackTab, TWay::Down, TWay::Insert}) {
+        const bool insert = way == TWay::Insert;
+        for (const TRefusal& c : cases) {
+            SCOPED_TRACE(std::string(c.Command) + (insert              ? ", Invoegen in the new row"
+                                                   : way == TWay::Down ? ", Down on the last row"
+                                                                       : ", Shift+Tab"));
+            QTemporaryDir root;
+            ASSERT_TRUE(Install.Make(root.path()));
+            Database = Install.Database;
+            QString key;
+            QList<QStringList> shown;
+            {
+                std::unique_ptr<TFormMain> form = Start();
+                Messages.Clear();
+                TFormBaseParent* docked = Dock(*form, c.Command);
+                ASSERT_NE(docked, nullptr);
+                TStringGrid* grid = docked->StringGrid;
+                const int rows = grid->RowCount();
+                int row = grid->RowCount() - 1;
+                if (insert) {
+                    ASSERT_TRUE(ClickForRow(docked->spdbtn_AddLine));
+                    ASSERT_TRUE(Settled(docked));
+                    ASSERT_EQ(grid->RowCount(), rows + 1);
+                    row = grid->Row();
+                    for (const QString& field : c.NewRowFields) {
+                        Type(field, Qt::Key_Tab);
+                    }
+                    ASSERT_EQ(grid->Col(), c.Col);
+                } else {
+                    QTest::mouseClick(docked->spdBtnCanEdit, Qt::LeftButton);
+                    ASSERT_TRUE(Settled(docked));
+                    ASSERT_TRUE(docked->StringGridInEditMode());
+                    Click(grid, c.Col, row);
+                    ASSERT_EQ(grid->Col(), c.Col);
+                    ASSERT_EQ(grid->Row(), row);
+                }
+                key = grid->Cells(grid->FixedCols(), row);
+                const int before = grid->RowCount();
+                ASSERT_TRUE(grid->EditorMode());
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+                Type(c.Refused);
+                ASSERT_EQ(grid->Cells(c.Col, row), c.Refused);
+                Messages.Clear();
+                if (insert) {
+                    ASSERT_TRUE(docked->SpdBtn_Insert->isEnabled());
+                    QTest::mouseClick(docked->SpdBtn_Insert, Qt::LeftButton);
+                } else {
+                    Type(QString(), way == TWay::Down ? Qt::Key_Down : Qt::Key_Backtab);
+                }
+                ASSERT_TRUE(Settled(docked));
+                EXPECT_TRUE(Texts().join('\n').contains(c.Said)) << Texts().join('\n').toStdString();
+                Messages.Clear();
+                EXPECT_EQ(grid->RowCount(), before) << Show(Rows(grid));
+                EXPECT_EQ(grid->Row(), row);
+                EXPECT_EQ(grid->Col(), c.Col);
+                // The keys that follow mend the cell.
+                for (int i = 0; i < c.Refused.size(); ++i) {
+                    Type(QString(), Qt::Key_Backspace);
+                }
+                Type(c.Mended);
+                EXPECT_EQ(grid->Cells(c.Col, row), c.Mended) << Show(Rows(grid));
+                Type(QString(), Qt::Key_Return);
+                NothingAsked("the mended row confirmed");
+                EXPECT_FALSE(docked->StringGridInEditMode());
+                EXPECT_EQ(grid->RowCount(), before) << Show(Rows(grid));
+                shown = Rows(grid);
+                form->MenuAction(QStringLiteral("SaveAll1Click"))->trigger();
+                Settle();
+                NothingAsked("Save All");
+                EXPECT_TRUE(form->SaveOptions().IsEmpty());
+                Messages.Answer(mrNo);
+                EXPECT_TRUE(form->close());
+                Messages.Clear();
+            }
+            const QString path =
+                FindWorkbook(Database + QStringLiteral("/VME Residentie Zonneweg/20250101-20251231"),
+                             QStringLiteral("DB_MainData_*.xlsx"));
+            QStringList saved;
+            for (const QString& line : TableRowsWithPeer(path, QLatin1String(c.Table))) {
+                if (line.split(QLatin1Char('|')).contains(key)) saved << line;
+            }
+            EXPECT_EQ(saved.size(), 1) << saved.join('\n').toStdString();
+            const QStringList cells = saved.value(0).split(QLatin1Char('|'));
+            EXPECT_TRUE(cells.contains(c.Mended) || cells.contains(c.Mended + QStringLiteral(".0")))
+                << saved.value(0).toStdString();
+            std::unique_ptr<TFormMain> form = Start();
+            TFormBaseParent* docked = Dock(*form, c.Command);
+            ASSERT_NE(docked, nullptr);
+            EXPECT_EQ(Rows(docked->StringGrid), shown) << Show(Rows(docked->StringGrid));
+            Messages.Answer(mrNo);
+            EXPECT_TRUE(form->close());
+        }
+    }
+}

@@ -345,16 +345,27 @@ private:
             // rightly takes back all of it, so the grid is no quiet start.
             if (!form || QApplication::activeModalWidget() || AForm.StringGridInEditMode()) return;
         }
-        const TRegisters before = Snapshot(FMain);
+        TRegisters before = Snapshot(FMain);
         QList<QStringList> cells = GridTexts(*grid);
         const bool changed = AForm.DataChanged();
-        const TSaveOptions flags = FMain.SaveOptions();
+        TSaveOptions flags = FMain.SaveOptions();
+        const QString record = grid->Cells(grid->FixedCols(), grid->Row());
         FLog << QStringLiteral("episode: step %1 on %2").arg(FStep).arg(FormName());
         const int clicks = Pick(4);
         for (int i = 0; i < clicks && form; ++i) {
             ClickRandomCell(*grid, Pick(3) == 0);
         }
         if (!form) return;
+        // What the form held unconfirmed for the record it showed (a pane filled by a button
+        // of the form's own) a click that leaves the row or ends the edit rightly stores: then
+        // only the typing and Escape must change nothing; from a quiet form the clicks too.
+        if (changed) {
+            const TRegisters clicked = Snapshot(FMain);
+            if (OnlyRecordChanged(before, clicked, record)) {
+                before = clicked;
+                flags = FMain.SaveOptions();
+            }
+        }
         if (!grid->EditorMode() && Pick(2) == 0) {
             Do(QStringLiteral("double-click current cell"),
                [this, grid] { ClickCell(*grid, grid->Col(), grid->Row(), true); });
@@ -454,7 +465,7 @@ private:
         const qsizetype asked = FMessages.Requests().size();
         static const char* const ways[] = {"Return", "Tab", "a click on another row"};
         Do(QStringLiteral("type \"%1\" then %2").arg(value, QLatin1String(ways[way])), [&] {
-            QTest::keyClicks(GridKeyTarget(grid), value);
+            TypeKeys(*grid, value);
             if (way == 0) {
                 QTest::keyClick(GridKeyTarget(grid), Qt::Key_Return);
             } else if (way == 1) {
@@ -581,34 +592,43 @@ private:
         if (b.Button == AForm.spdbtn_Delete) FStepDeletes = true;
         const bool opensRow = b.Button == AForm.SpdBtn_Insert || b.Button == AForm.spdbtn_AddLine;
         const int modals = FModals;
+        const int rows = AForm.StringGrid->RowCount();
+        const qsizetype asked = FMessages.Requests().size();
         Do(QString::fromLatin1(b.Name) + (FAnswer == mrNo ? " (answers no)" : ""),
            [&b] { QTest::mouseClick(b.Button, Qt::LeftButton); });
         // A form that asks a new record in a dialog of its own opens no row: the dialog
         // left with Escape made none.
         if (opensRow && FModals == modals) {
             Settle();
-            CheckTypingReachesNewRow(AForm);
+            // A row the form refuses to leave opens no new row: it said why, and the cell it
+            // named takes the typing that mends it.
+            const bool refused = AForm.StringGrid->RowCount() == rows && FMessages.Requests().size() > asked;
+            CheckTypingReachesNewRow(AForm, refused);
         }
     }
 
-    // Right after "Invoegen" or "Nieuw" the new row takes what is typed.
-    void CheckTypingReachesNewRow(TFormBaseParent& AForm) {
+    // Right after "Invoegen" or "Nieuw" the new row takes what is typed; refused, the cell
+    // the form named does, where the user may type.
+    void CheckTypingReachesNewRow(TFormBaseParent& AForm, bool ARefused) {
         QPointer<TFormBaseParent> form(&AForm);
         if (QApplication::activeModalWidget() || !form) return;
         TStringGrid* grid = AForm.StringGrid;
         const QString token = NewToken();
         const int col = grid->Col();
         const int row = grid->Row();
-        Do(QStringLiteral("type \"%1\" into the new row").arg(token),
-           [grid, token] { QTest::keyClicks(GridKeyTarget(grid), token); });
+        if (ARefused && !(AForm.StringGridInEditMode() && AForm.GridCellEditable(col, row))) return;
+        const QString where =
+            ARefused ? QStringLiteral("the cell the refusal named") : QStringLiteral("the new row");
+        Do(QStringLiteral("type \"%1\" into %2").arg(token, where),
+           [grid, token] { TypeKeys(*grid, token); });
         Settle();
         if (!form) return;
         const QString shown = grid->EditorMode() && grid->InplaceEditor() ? grid->InplaceEditor()->text()
                                                                           : grid->Cells(col, row);
         if (!ContainsToken(shown, token)) {
             Fault(TKind::TypingGoesNowhere,
-                  QStringLiteral("typed \"%1\" into the new row, the cell (%2,%3) shows \"%4\"")
-                      .arg(token)
+                  QStringLiteral("typed \"%1\" into %2, the cell (%3,%4) shows \"%5\"")
+                      .arg(token, where)
                       .arg(col)
                       .arg(row)
                       .arg(shown));
@@ -658,8 +678,15 @@ private:
 
     void TypeToken(TStringGrid& AGrid) {
         const QString token = NewToken();
-        Do(QStringLiteral("type \"%1\"").arg(token),
-           [&AGrid, token] { QTest::keyClicks(GridKeyTarget(&AGrid), token); });
+        Do(QStringLiteral("type \"%1\"").arg(token), [&AGrid, token] { TypeKeys(AGrid, token); });
+    }
+
+    // Each key to the widget it reaches as the user types it: the grid's editor once a key
+    // opened one, the grid while none is open.
+    static void TypeKeys(TStringGrid& AGrid, const QString& AText) {
+        for (const QChar c : AText) {
+            QTest::keyClick(GridKeyTarget(&AGrid), c.toLatin1());
+        }
     }
 
     // Text the walk types: a letter and four digits starting with 9, so that a numeric
@@ -805,7 +832,7 @@ private:
                 Fault(TKind::BlankRowTrap, QStringLiteral("a blank row holds the form: ") + said);
                 // The only way out a user has: fill the cell that holds him.
                 Do(QStringLiteral("type a token and Enter to get out"), [this, grid] {
-                    QTest::keyClicks(GridKeyTarget(grid), NewToken());
+                    TypeKeys(*grid, NewToken());
                     QTest::keyClick(GridKeyTarget(grid), Qt::Key_Return);
                 });
             } else if (attempt == 0) {
@@ -1052,6 +1079,19 @@ private:
             rows << AGrid.RowTexts(r);
         return rows;
     }
+    // Every line that differs between the two is one of the record AKey.
+    static bool OnlyRecordChanged(const TRegisters& ABefore, const TRegisters& AAfter, const QString& AKey) {
+        const auto within = [&AKey](const TRegisters& AOne, const TRegisters& AOther) {
+            for (const auto& [name, lines] : AOne) {
+                const QStringList other = AOther.count(name) ? AOther.at(name) : QStringList();
+                for (const QString& l : lines) {
+                    if (!other.contains(l) && l.section(QLatin1Char('|'), 0, 0) != AKey) return false;
+                }
+            }
+            return true;
+        };
+        return !AKey.isEmpty() && within(ABefore, AAfter) && within(AAfter, ABefore);
+    }
     // A changed record whose new fields were all on screen already, as another cell's text.
     static bool NewValuesShown(const TRegisters& ABefore, const TRegisters& AAfter,
                                const QList<QStringList>& ACells) {
@@ -1256,6 +1296,13 @@ std::vector<TWalkCase> FixedSeeds() {
     for (const auto& [s, steps] :
          std::vector<std::pair<uint32_t, int>>{{565u, 60}, {776u, 70}, {803u, 40}, {899u, 70}}) {
         cases.push_back({s, s % 3 == 0, steps});
+    }
+    // Walks of a new association that found a new row typed into going nowhere: a row
+    // refused for a new one (471, 507), a blank row left behind a refused cell (573); and
+    // one whose form's own button filled a pane stored by a click before Escape (546).
+    for (const auto& [s, steps] :
+         std::vector<std::pair<uint32_t, int>>{{471u, 70}, {507u, 100}, {573u, 110}, {546u, 150}}) {
+        cases.push_back({s, true, steps});
     }
     return cases;
 }

@@ -338,6 +338,11 @@ private:
     // mode with its editor open and focused, so that the next key goes into it, the data
     // changed (until the row is dropped blank).
     void OpenNewRow();
+    // A new row opens only past a cell the form takes, as leaving the cell does: refused,
+    // the form said why and the cell stays open (KeepCellForMending), so that the keys that
+    // follow mend it instead of landing in a row nobody asked for.
+    bool CellMayBeLeftForNewRow();
+    void KeepCellForMending();
     // Whether ARow holds nothing the user typed; a blank row is dropped without a word.
     bool RowBlank(int ARow) const;
     // The new row is left: taken as a record, or (ADroppedBlank) gone with the mark it raised.

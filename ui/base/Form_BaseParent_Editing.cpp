@@ -420,6 +420,9 @@ void TFormBaseParent::KeepRowForEscape(int ACol, int ARow) {
 void TFormBaseParent::OnSelectColCombo(int /*ACol*/, int /*ARow*/, const QString& /*AStr*/) {}
 
 void TFormBaseParent::spdbtn_AddLineClick() {
+    if (!CellMayBeLeftForNewRow()) {
+        return;
+    }
     int errCol = -1;
     const TRCC rcc = RowIsValid(errCol);
     // The only row of an empty register, blank, is the new row itself; every other new row
@@ -437,7 +440,26 @@ void TFormBaseParent::spdbtn_AddLineClick() {
         SpdBtn_Insert->setEnabled(true);
     } else {
         ShowRowError(rcc, errCol);
-        StringGrid->setFocus();
+        KeepCellForMending();
+    }
+}
+
+bool TFormBaseParent::CellMayBeLeftForNewRow() {
+    const int row = StringGrid->Row();
+    if (!StringGridInEditMode() || RowBlank(row) || GridCellValid(StringGrid->Col(), row)) {
+        return true;
+    }
+    KeepCellForMending();
+    return false;
+}
+
+void TFormBaseParent::KeepCellForMending() {
+    StringGrid->setFocus();
+    if (StringGridInEditMode() && GridCellEditable(StringGrid->Col(), StringGrid->Row())) {
+        StringGrid->SetEditorMode(true);
+        if (StringGrid->EditorMode()) {
+            StringGrid->InplaceEditor()->setFocus();
+        }
     }
 }
 
@@ -468,6 +490,9 @@ void TFormBaseParent::OpenNewRow() {
 }
 
 void TFormBaseParent::SpdBtn_InsertClick() {
+    if (!CellMayBeLeftForNewRow()) {
+        return;
+    }
     int errCol = -1;
     const TRCC rcc = RowIsValid(errCol);
     const int row = StringGrid->Row();
@@ -486,7 +511,7 @@ void TFormBaseParent::SpdBtn_InsertClick() {
         OpenNewRow();
     } else {
         ShowRowError(rcc, errCol);
-        StringGrid->setFocus();
+        KeepCellForMending();
     }
 }
 

@@ -883,6 +883,16 @@ void TStringGrid::HandleKeyDown(QKeyEvent* AEvent) {
 }
 
 void TStringGrid::keyPressEvent(QKeyEvent* AEvent) {
+    // A key the grid gets while its editor stands open (the focus taken back by a message
+    // or a refusal) is typed into that editor, where the open cell shows it goes.
+    const QString typed = AEvent->text();
+    if (EditorMode() &&
+        ((!typed.isEmpty() && typed[0].isPrint() && !(AEvent->modifiers() & Qt::ControlModifier)) ||
+         AEvent->key() == Qt::Key_Backspace)) {
+        FEditor->setFocus();
+        QCoreApplication::sendEvent(FEditor, AEvent);
+        return;
+    }
     HandleKeyDown(AEvent);
 }
 
