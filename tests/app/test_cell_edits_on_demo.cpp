@@ -492,7 +492,8 @@ TEST_F(CellEditsOnDemo, AWholeNumberCellShowsAndKeepsTheNumberTyped) {
         // (The classes' quotities stand in a range of the workbook, no table: read back by
         // the program after the restart.)
         {"VerdeelSleutels", "KostKlasse1Click", 2, 1, "Lift", "00", "0", "", nullptr, nullptr, nullptr},
-        {"VerdeelSleutels", "KostKlasse1Click", 2, 1, "Lift", "99999999999", "", "", nullptr, nullptr, nullptr},
+        {"VerdeelSleutels", "KostKlasse1Click", 2, 1, "Lift", "99999999999", "", "", nullptr, nullptr,
+         nullptr},
     };
     for (const TLeaveCell leave : {TLeaveCell::Return, TLeaveCell::Tab, TLeaveCell::Click}) {
         SCOPED_TRACE(LeaveName(leave));

@@ -166,7 +166,8 @@ QString StoredCellText(const TSpecialCols& ARules, int ACol, const QString& ATex
     return ok ? QString::number(value) : AText;
 }
 
-QString WholeNumberRefusal(const TSpecialCols& ARules, int ACol, const QString& ATitle, const QString& AText) {
+QString WholeNumberRefusal(const TSpecialCols& ARules, int ACol, const QString& ATitle,
+                           const QString& AText) {
     TNumType type = c_Integer;
     const QString text = AText.trimmed();
     if (!ARules.IsNumCol(ACol, type) || type != c_Integer || text.isEmpty()) {
