@@ -1304,6 +1304,9 @@ std::vector<TWalkCase> FixedSeeds() {
          std::vector<std::pair<uint32_t, int>>{{471u, 70}, {507u, 100}, {573u, 110}, {546u, 150}}) {
         cases.push_back({s, true, steps});
     }
+    // A walk whose digits, typed into a lot's key, ran past what a key holds: once stored as
+    // no key at all, now refused with a message.
+    cases.push_back({86u, false, 130});
     return cases;
 }
 
