@@ -21,6 +21,10 @@ int main(int argc, char* argv[]) {
     // Taken before any data is opened: a second copy never runs beside the first.
     TSingleInstanceGuard guard(QStringLiteral("Global\\Mervalo.Mutex_2026"));
     if (!guard.CheckSingleInstance()) {
+        if (!guard.HandedOver()) {
+            ReportUnansweredHandOver(guard);
+            return 1;
+        }
         return 0;
     }
     ReportSingleInstanceProblem(guard);

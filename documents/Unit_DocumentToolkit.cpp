@@ -96,11 +96,39 @@ QString SafeFileNamePart(const QString& AText) {
     return Out;
 }
 
+namespace {
+// The ID with every character but letters, digits, "-", "_" and braces written as "%" and
+// its four hex digits: two IDs that differ give two names, whatever a file name cannot hold.
+QString SpelledOutID(const QString& AID) {
+    QString Out;
+    for (const QChar C : AID) {
+        if (C.isLetterOrNumber() || QStringLiteral("-_{}").contains(C))
+            Out.append(C);
+        else
+            Out += QStringLiteral("%%1").arg(int(C.unicode()), 4, 16, QLatin1Char('0'));
+    }
+    return Out;
+}
+} // namespace
+
 QString OwnerFileNamePart(const TEigenaars& AEigenaars, const TEigenaar& AEigenaar) {
     const QString Plain = SafeFileNamePart(AEigenaar.Titel());
-    const auto WithID = [](const TEigenaar& AOwner) {
+    const auto ShortWithID = [](const TEigenaar& AOwner) {
         return SafeFileNamePart(AOwner.Titel()) + QStringLiteral(" (") + SafeFileNamePart(AOwner.ID()) +
                QLatin1Char(')');
+    };
+    // Owners of one name whose IDs differ only where a file name cannot hold them (E|1, E"1)
+    // spell their IDs out, or one settlement would be written over the other.
+    const auto WithID = [&](const TEigenaar& AOwner) {
+        const QString Short = ShortWithID(AOwner);
+        for (int I = 0; I < AEigenaars.Count(); ++I) {
+            const TEigenaar& Other = *AEigenaars.Eigenaar(I);
+            if (&Other != &AOwner && Other.ID() != AOwner.ID() &&
+                ShortWithID(Other).compare(Short, Qt::CaseInsensitive) == 0)
+                return SafeFileNamePart(AOwner.Titel()) + QStringLiteral(" (") + SpelledOutID(AOwner.ID()) +
+                       QLatin1Char(')');
+        }
+        return Short;
     };
     // A title that reads like another owner's name with his ID would meet that name too.
     for (int I = 0; I < AEigenaars.Count(); ++I) {

@@ -50,6 +50,7 @@ void TOpvraging::Initialize() {
     FMededeling.clear();
     FInfo.clear();
     FDocNr = 0;
+    FFreedDocNr = 0;
 }
 
 TEigenaar::TEigenaar(const QString& AID)

@@ -126,6 +126,10 @@ class TOpvraging {
     MV_PROPERTY(int32_t, FDocNr, DocNr)
     MV_PROPERTY(QString, FMededeling, Mededeling)
     MV_PROPERTY(QString, FInfo, Info)
+    // The payment this call let go when it was taken back to open (0: none), so that marking
+    // it paid again takes that payment back instead of leaving it free for the next call.
+    // Kept in memory only: after a reopen a call marked paid again is paid by hand.
+    MV_PROPERTY(int32_t, FFreedDocNr, FreedDocNr)
 public:
     TOpvraging() { Initialize(); }
     // No call, counted as paid; the payment date stays.

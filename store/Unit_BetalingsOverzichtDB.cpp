@@ -37,6 +37,9 @@ const QStringList cLedgerHeaders = {"Dagboek", "Datum", "Bedrag",    "Omschrijvi
 
 using TLines = std::vector<std::unique_ptr<TBetalingsInfo>>;
 
+constexpr int cCallMarksRow = 1;
+constexpr int cCallMarksColumn = 4;
+
 bool IsOneOf(const QString& AName, std::initializer_list<const char*> ANames) {
     return std::any_of(ANames.begin(), ANames.end(),
                        [&](const char* n) { return SameText(AName, QLatin1String(n)); });
@@ -176,6 +179,14 @@ void WriteSortedLines(const std::pair<Worksheet, ListObject>& ATable, TOwnedLine
 }
 
 } // namespace
+
+const QString cCallMarksFact = QStringLiteral("Betalingen afgepunt per opvraging");
+
+bool HoldsCallMarks(const Workbook& AWorkBook) {
+    const Sheets sheets = AWorkBook.Worksheets();
+    return sheets.Exists(cIndex) &&
+           sheets.Item(cIndex).Cells(cCallMarksRow, cCallMarksColumn).Value().ToString() == cCallMarksFact;
+}
 
 void LoadBetalingsOverzichtFromDB(TModelContext& AContext, const Workbook& AWorkBook) {
     const TLeveranciers& suppliers = AContext.Leveranciers();
@@ -379,6 +390,10 @@ bool SaveBetalingsOverzichtToWorkBook(TModelContext& AContext, const Workbook& A
     UpdateBetalingsOverzichtIndex(AContext, AWorkBook, AFileName, AHooks);
 
     const Sheets sheets = AWorkBook.Worksheets();
+    // What is written now is marked: older books had every payment taken as used at their load.
+    if (sheets.Exists(cIndex)) {
+        sheets.Item(cIndex).Cells(cCallMarksRow, cCallMarksColumn).SetValue(Variant(cCallMarksFact));
+    }
     for (int i = 0; i < eigenaars.Count(); ++i) {
         const TEigenaar& owner = *eigenaars.Eigenaar(i);
         const QString tab = QStringLiteral("Error: Tab \"") + owner.ID() + QLatin1Char('"');

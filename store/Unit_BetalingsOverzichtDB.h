@@ -24,3 +24,11 @@ bool UpdateBetalingsOverzichtIndex(TModelContext& AContext, const Workbook& AWor
 // name the messages show.
 bool SaveBetalingsOverzichtToWorkBook(TModelContext& AContext, const Workbook& AWorkBook,
                                       const QString& AFileName, TTableDBHooks& AHooks);
+
+// The fact that the payment lines of AWorkBook were written by a version that marks every
+// payment when it settles a call for funds (its reconciliation number), in cell D1 of the
+// index sheet. Books written before hold no such cell: there a payment without a number may
+// have settled a call that was cleared since, so that no payment in them can be taken as
+// free (TakeEarlierPaymentsAsUsed).
+extern const QString cCallMarksFact;
+bool HoldsCallMarks(const Workbook& AWorkBook);

@@ -303,7 +303,13 @@ void LoadOpvragingFromDB(TEigenaars& AEigenaars, const Workbook& AWorkBook, TTab
         }
         TRead r{owner, Currency(), TOpvraging()};
         r.Call.SetBetaalDatum(0);
-        if (!values.IsBlank(row, 3)) {
+        // A row that holds anything beside its ID is a call; a blank number cell in it is 0,
+        // never a reason to drop the call.
+        bool holdsCall = false;
+        for (int c = 3; c <= f + 6 && !holdsCall; ++c) {
+            holdsCall = !values.IsBlank(row, c);
+        }
+        if (holdsCall) {
             if (withFund) {
                 r.Fund = values.Amount(row, 3);
             }
@@ -413,7 +419,9 @@ bool SaveOpvragingToWorkBook(const TEigenaars& AEigenaars, const Workbook& AWork
     if (!write) {
         return false;
     }
-    const int s = AEigenaars.GarantieFondsDefinedInDB() ? 1 : 0;
+    // The layout is the one of the table written into: a next year's workbook made from the
+    // template has the fund column even when the year read had not.
+    const int s = write->Table.ListColumns().Count() == 10 ? 1 : 0;
     VariantArray block(AEigenaars.Count(), 9 + s);
     for (int i = 0; i < AEigenaars.Count(); ++i) {
         const TEigenaar& e = *AEigenaars.Eigenaar(i);
@@ -507,7 +515,7 @@ int UpdateOpvragingInWorkBook(const TEigenaars& AEigenaars, const TEigenaar& AEi
         return -1;
     }
     const auto& [body, r] = *row;
-    const int s = AEigenaars.GarantieFondsDefinedInDB() ? 1 : 0;
+    const int s = body.ColumnCount() == 10 ? 1 : 0;
     const TOpvraging& o = AEigenaar.Opvraging();
     VariantArray cells(1, 6);
     cells(1, 1) = Variant(o.Voldaan());
@@ -547,41 +555,39 @@ bool CameInBefore(const TBetalingsInfo& A, const TBetalingsInfo& B) {
     return A.Datum() != B.Datum() ? A.Datum() < B.Datum() : A.DocNr() < B.DocNr();
 }
 
-// The owner's payment that came in last of those that settled a call (that carry a
-// reconciliation number); nullptr when none did.
-const TBetalingsInfo* LastSettlingPayment(const TEigenaar& AEigenaar) {
-    const TBetalingsInfo* last = nullptr;
-    for (const auto& line : AEigenaar.BetalingsOverzicht()) {
-        if (IsBankPayment(*line) && line->Afpunting() != 0 && (!last || CameInBefore(*last, *line))) {
-            last = line.get();
-        }
-    }
-    return last;
+// A payment that can settle a call of AAsked: a bank payment of exactly its opposite on the
+// current account that settles no call yet (carries no reconciliation number).
+bool FreeForCall(const TBetalingsInfo& ALine, Currency AAsked) {
+    return IsBankPayment(ALine) && ALine.Afpunting() == 0 && ALine.Bedrag() == -AAsked;
 }
 
-// The payment that settles the owner's open call of AAsked: a bank payment of that amount on
-// the current account that no call took yet and that came in after the payment that settled
-// his previous call, the first of them to come in. A payment settles one call only: the
-// reconciliation number it gets when it does keeps it from the next one, also after "Clear
-// All" made the old call forget it. Books written before payments were marked carry no
-// number on the payments of the calls cleared then; the order keeps those from settling a
-// new call too, for each call takes a payment later than the last one taken, so that k
-// payments never settle more than k calls.
+// The payment that settles the owner's open call of AAsked: the first to come in of his free
+// payments of that amount, whatever its date or when its statement was imported. A payment
+// settles one call only: the reconciliation number it gets when it does keeps it from every
+// next one, also after "Clear All" or a new call made the old call forget it.
 TBetalingsInfo* PaymentForCall(const TEigenaar& AEigenaar, Currency AAsked) {
-    const TBetalingsInfo* floor = LastSettlingPayment(AEigenaar);
     TBetalingsInfo* first = nullptr;
     for (const auto& line : AEigenaar.BetalingsOverzicht()) {
-        if (!IsBankPayment(*line) || line->Afpunting() != 0 || line->Bedrag() != -AAsked) {
-            continue;
-        }
-        if (floor && !CameInBefore(*floor, *line)) {
-            continue;
-        }
-        if (!first || CameInBefore(*line, *first)) {
+        if (FreeForCall(*line, AAsked) && (!first || CameInBefore(*line, *first))) {
             first = line.get();
         }
     }
     return first;
+}
+
+// The amount a payment in cents settles of a call (an old call may hold four decimals).
+Currency AskedInCents(const TOpvraging& ACall) {
+    return RoundCurrencyHalfAway(ACall.Opvraging(), 2);
+}
+
+void SettleWith(TModelContext& AContext, TEigenaar& AEigenaar, const TBetalingsInfo& APayment) {
+    TOpvraging& call = AEigenaar.Opvraging();
+    call.SetVoldaan(true);
+    call.SetBetaalDatum(APayment.Datum());
+    call.SetReferentie(APayment.Referentie());
+    call.SetDocNr(APayment.DocNr());
+    call.SetFreedDocNr(0);
+    MarkOpvragingPayment(AContext, AEigenaar);
 }
 
 } // namespace
@@ -613,17 +619,33 @@ bool MarkOpvragingPayment(TModelContext& AContext, const TEigenaar& AEigenaar) {
 
 void SetOpvragingVoldaan(TModelContext& AContext, TEigenaar& AEigenaar, bool AVoldaan) {
     TOpvraging& call = AEigenaar.Opvraging();
-    if (AVoldaan || !call.Voldaan()) {
-        call.SetVoldaan(AVoldaan);
+    if (AVoldaan == call.Voldaan()) {
+        return;
+    }
+    if (AVoldaan) {
+        // Marked paid again after it was taken back: it takes back the payment it let go when
+        // no other call took it since, so that the two steps together change nothing.
+        const TBetalingsInfo* freed =
+            call.FreedDocNr() != 0 ? AEigenaar.FindBetalingsInfo(QStringLiteral("ZICHT"), call.FreedDocNr())
+                                   : nullptr;
+        if (freed && FreeForCall(*freed, AskedInCents(call))) {
+            SettleWith(AContext, AEigenaar, *freed);
+        } else {
+            call.SetVoldaan(true);
+            call.SetFreedDocNr(0);
+        }
         return;
     }
     // Taken back to open: the payment that settled it is free again, for this call or
     // another, and the call no longer names it.
-    if (TBetalingsInfo* payment = OpvragingPayment(AEigenaar); payment && payment->Afpunting() != 0) {
+    TBetalingsInfo* payment = OpvragingPayment(AEigenaar);
+    if (payment && payment->Afpunting() != 0) {
         payment->SetAfpunting(0);
         AContext.SetSaveOptions({soBetalingsOverzicht});
     }
+    const int freed = payment ? payment->DocNr() : 0;
     ForgetPayment(call);
+    call.SetFreedDocNr(freed);
 }
 
 int ReopenOpvragingenWithoutPayment(TModelContext& AContext) {
@@ -638,6 +660,43 @@ int ReopenOpvragingenWithoutPayment(TModelContext& AContext) {
     return count;
 }
 
+QStringList TakeEarlierPaymentsAsUsed(TModelContext& AContext) {
+    const TEigenaars& eigenaars = AContext.Eigenaars();
+    QStringList open;
+    bool marked = false;
+    for (int i = 0; i < eigenaars.Count(); ++i) {
+        TEigenaar& e = *eigenaars.Eigenaar(i);
+        marked = MarkOpvragingPayment(AContext, e) || marked;
+        int next = AContext.CreateNewAfpunting();
+        for (const auto& line : e.BetalingsOverzicht()) {
+            if (IsBankPayment(*line) && line->Afpunting() == 0) {
+                line->SetAfpunting(next++);
+                marked = true;
+            }
+        }
+        if (!e.Opvraging().Voldaan() && !e.Opvraging().Opvraging().IsZero()) {
+            open << e.ID();
+        }
+    }
+    if (marked) {
+        AContext.SetSaveOptions({soBetalingsOverzicht});
+    }
+    return open;
+}
+
+QString EarlierPaymentsUsedMessage(const QStringList& AOpenCalls) {
+    if (AOpenCalls.isEmpty()) {
+        return QString();
+    }
+    return QStringLiteral(
+               "Deze boeken werden geschreven door een vorige versie, die niet bijhield welke betaling "
+               "welke opvraging voldeed. Alle betalingen die er al in staan gelden daarom als gebruikt: "
+               "ze voldoen geen nieuwe opvraging.\r\rDe opvraging staat nog open voor: ") +
+           AOpenCalls.join(QStringLiteral(", ")) +
+           QStringLiteral(".\rWerd een ervan al betaald, zet ze dan op voldaan met \"Toggle Voldaan\" in "
+                          "Tools > Opvragingen.");
+}
+
 int UpdateOpvragingen(TModelContext& AContext) {
     const TEigenaars& eigenaars = AContext.Eigenaars();
     int count = 0;
@@ -650,17 +709,12 @@ int UpdateOpvragingen(TModelContext& AContext) {
         count += reopened ? 1 : 0;
         // Settled before payments were marked: the payment is marked now.
         MarkOpvragingPayment(AContext, e);
-        // A payment in cents settles a call of four decimals (an old one) taken to the cent.
-        const Currency asked = RoundCurrencyHalfAway(call.Opvraging(), 2);
+        const Currency asked = AskedInCents(call);
         if (asked.IsZero() || call.Voldaan()) {
             continue;
         }
         if (const TBetalingsInfo* line = PaymentForCall(e, asked)) {
-            call.SetVoldaan(true);
-            call.SetBetaalDatum(line->Datum());
-            call.SetReferentie(line->Referentie());
-            call.SetDocNr(line->DocNr());
-            MarkOpvragingPayment(AContext, e);
+            SettleWith(AContext, e, *line);
             count += reopened ? 0 : 1;
         }
     }

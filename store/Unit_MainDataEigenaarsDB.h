@@ -49,8 +49,8 @@ bool MarkOpvragingPayment(TModelContext& AContext, const TEigenaar& AEigenaar);
 void ForgetPayment(TOpvraging& ACall);
 // Marks the owner's call paid or open by hand ("Toggle Voldaan", the call's edit dialog). A
 // call settled by a payment and taken back to open frees that payment's line (its
-// reconciliation number back to 0, soBetalingsOverzicht raised) and forgets it; a call marked
-// paid by hand names no payment and marks none.
+// reconciliation number back to 0, soBetalingsOverzicht raised) and forgets it; marked paid
+// again, it takes that payment back when it is still free, and is paid by hand otherwise.
 void SetOpvragingVoldaan(TModelContext& AContext, TEigenaar& AEigenaar, bool AVoldaan);
 
 // Opens again every call paid by a bank payment that the owner's overview no longer holds
@@ -58,10 +58,19 @@ void SetOpvragingVoldaan(TModelContext& AContext, TEigenaar& AEigenaar, bool AVo
 // by hand stay paid. The number opened; raises soOpvraging when any was.
 int ReopenOpvragingenWithoutPayment(TModelContext& AContext);
 
+// Books written before payments were marked when they settle a call: every bank payment of
+// every owner that carries no reconciliation number yet gets one now (soBetalingsOverzicht
+// raised), for it may have settled a call cleared since, so that an owner's k payments never
+// settle more than k calls; a current call that names its payment keeps it. The IDs of the
+// owners whose call is still open, whom the user settles by hand where they paid already.
+QStringList TakeEarlierPaymentsAsUsed(TModelContext& AContext);
+// The message that tells the user so; empty when no call is open.
+QString EarlierPaymentsUsedMessage(const QStringList& AOpenCalls);
+
 // Brings the calls for funds up to date with the payments: opens again those whose payment
 // went (as above), then marks open calls paid where the owner's overview holds the bank
-// payment of exactly that amount on the current account that no call took before and that
-// came in after the payment of his previous call (the first such to come in): the
+// payment of exactly that amount on the current account that no call took before, whatever
+// its date or the order of the imports (the first such to come in): the
 // payment line then gets a new reconciliation number (TModelContext::CreateNewAfpunting),
 // which keeps it from settling a second call. The number of calls changed; raises
 // soOpvraging when any was, and soBetalingsOverzicht when a payment line was marked.

@@ -27,6 +27,12 @@ void ShowWarningBox(const QString& AText) {
     ShowBox(AText, mtWarning);
 }
 
+void ShowInformationBox(const QString& AText) {
+    if (!AText.isEmpty()) {
+        ShowBox(AText, mtInformation);
+    }
+}
+
 QString MissingSheetText(const QString& ASheet, const QString& AFileName) {
     return QStringLiteral("Tab \"") + ASheet + QStringLiteral("\" bestaat niet in ") + AFileName;
 }

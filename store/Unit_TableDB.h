@@ -35,6 +35,8 @@ public:
 // The error box with one Close button.
 void ShowErrorBox(const QString& AText);
 void ShowWarningBox(const QString& AText);
+// An information box; nothing for an empty text.
+void ShowInformationBox(const QString& AText);
 
 // "Tab "<sheet>" bestaat niet in <file>".
 QString MissingSheetText(const QString& ASheet, const QString& AFileName = cMainDataFileName);

@@ -74,6 +74,10 @@ void LoadYearTable(TModelContext& AContext, TYearTable ATable, const TYearWorkbo
         break;
     case TYearTable::Facturen:
         LoadFacturenFromDB(AContext, mainData);
+        // Every reconciliation number is read now, so the ones older books need are new.
+        if (!HoldsCallMarks(AWorkbooks.BetalingsOverzicht)) {
+            ShowInformationBox(EarlierPaymentsUsedMessage(TakeEarlierPaymentsAsUsed(AContext)));
+        }
         break;
     case TYearTable::Verkoopgegevens:
         LoadVerkoopDetailsFromDB(AContext, mainData);

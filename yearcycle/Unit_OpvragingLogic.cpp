@@ -91,6 +91,7 @@ void ApplyNewOpvraging(TModelContext& AContext, const std::vector<TOpvragingShar
         o.SetBetaalDatum(0);
         o.SetReferentie(QString());
         o.SetDocNr(0);
+        o.SetFreedDocNr(0);
         o.SetInfo(AInfo);
     }
 }

@@ -13,7 +13,9 @@
 #include <QStandardPaths>
 #include <QSysInfo>
 #include <QThread>
+#include <pwd.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -35,6 +37,31 @@ bool SameUser(const QLocalSocket& ASocket) {
     return ::getsockopt(int(ASocket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 &&
            peer.uid == ::geteuid();
 }
+// Why AFolder may not hold this user's lock, empty when it may: it must be a folder of this
+// user's own that nobody else can enter, never a link. Another user who made the folder
+// first could otherwise plant a lock that stops every start, or read and remove ours.
+QString ForeignFolderProblem(const QString& AFolder) {
+    const QString shown = QDir::toNativeSeparators(AFolder);
+    struct stat info {};
+    if (::lstat(QFile::encodeName(AFolder).constData(), &info) != 0) {
+        return QString();
+    }
+    const QString start = QStringLiteral("De map %1 voor de vergrendeling van Mervalo ").arg(shown);
+    if (S_ISLNK(info.st_mode)) {
+        return start + QStringLiteral("is een symbolische koppeling: Mervalo gebruikt ze niet.\n");
+    }
+    if (info.st_uid != ::geteuid()) {
+        const passwd* owner = ::getpwuid(info.st_uid);
+        const QString name = owner ? QString::fromLocal8Bit(owner->pw_name) : QString::number(info.st_uid);
+        return start +
+               QStringLiteral("is van gebruiker %1, niet van u: Mervalo gebruikt ze niet.\n").arg(name);
+    }
+    if ((info.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
+        return start +
+               QStringLiteral("is ook voor andere gebruikers toegankelijk: Mervalo gebruikt ze niet.\n");
+    }
+    return QString();
+}
 } // namespace
 
 TSingleInstanceGuard::TSingleInstanceGuard(const QString& AName, const QString& AFolder)
@@ -47,6 +74,9 @@ TSingleInstanceGuard::TSingleInstanceGuard(const QString& AName, const QString& 
         const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
         if (!runtime.isEmpty()) FFolders << runtime;
         FFolders << QDir(QDir::tempPath()).filePath(QStringLiteral("mervalo-%1").arg(::geteuid()));
+        // Where another user holds that name, the user's own cache folder serves.
+        const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+        if (!cache.isEmpty()) FFolders << QDir(cache).filePath(QStringLiteral("mervalo-lock"));
     }
     FFolder = FFolders.value(0);
 }
@@ -73,7 +103,7 @@ int TSingleInstanceGuard::TryFolder(const QString& AFolder) {
     FFolder = AFolder;
     const QString shown = QDir::toNativeSeparators(AFolder);
     const QFileInfo info(AFolder);
-    if (info.exists() && !info.isDir()) {
+    if (info.exists() && !info.isDir() && !info.isSymLink()) {
         FProblem +=
             QStringLiteral("%1 is geen map: de vergrendeling van Mervalo kan er niet in.\n").arg(shown);
         return -1;
@@ -87,6 +117,11 @@ int TSingleInstanceGuard::TryFolder(const QString& AFolder) {
         }
         QFile::setPermissions(AFolder,
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    // Checked after it was made too: another user may have made it in between.
+    if (const QString foreign = ForeignFolderProblem(AFolder); !foreign.isEmpty()) {
+        FProblem += foreign;
+        return -1;
     }
     FLock = std::make_unique<QLockFile>(LockFileName());
     FLock->setStaleLockTime(0); // a lock is stale only when its process is gone
@@ -126,7 +161,7 @@ bool TSingleInstanceGuard::CheckSingleInstance() {
         if (taken == 0) {
             // Another live copy holds the lock. It may still be starting and not listen
             // yet: keep asking for a moment, then end without a second window either way.
-            SendActivate(3000);
+            FHandedOver = SendActivate(3000);
             return false;
         }
     }
@@ -195,6 +230,24 @@ void ReportSingleInstanceProblem(const TSingleInstanceGuard& AGuard) {
     request.Text = AGuard.Problem() +
                    QStringLiteral("\n\nMervalo start toch. Een tweede kopie op dezelfde gegevens wordt "
                                   "nog altijd tegengehouden door de vergrendeling van de databasemap.");
+    request.Kind = mtWarning;
+    request.Buttons = Btn(mbOK);
+    AskMessage(request);
+}
+
+void ReportUnansweredHandOver(const TSingleInstanceGuard& AGuard) {
+    qint64 pid = 0;
+    QString host, application;
+    QLockFile(AGuard.LockFileName()).getLockInfo(&pid, &host, &application);
+    TMessageRequest request;
+    request.Caption = QStringLiteral("Mervalo");
+    request.Title = QStringLiteral("Mervalo draait al maar antwoordt niet");
+    request.Text =
+        QStringLiteral("Mervalo draait al (proces %1, vergrendeling %2), maar dat venster antwoordde "
+                       "niet toen het naar voren werd gevraagd.\n\nZoek het andere Mervalo-venster, "
+                       "of beëindig dat proces wanneer het vastzit, en start dan opnieuw.")
+            .arg(pid)
+            .arg(QDir::toNativeSeparators(AGuard.LockFileName()));
     request.Kind = mtWarning;
     request.Buttons = Btn(mbOK);
     AskMessage(request);

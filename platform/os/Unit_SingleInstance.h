@@ -41,6 +41,8 @@ public:
     QString Problem() const { return FProblem; }
     // True when no folder could hold the lock: this copy runs unguarded.
     bool Unguarded() const { return FUnguarded; }
+    // After CheckSingleInstance gave false: whether the running copy took the request.
+    bool HandedOver() const { return FHandedOver; }
 
     QString LockFileName() const;
     QString ServerName() const;
@@ -55,6 +57,7 @@ private:
     QString FBaseName;
     QString FProblem;
     bool FUnguarded = false;
+    bool FHandedOver = false;
     std::unique_ptr<QLockFile> FLock;
     std::unique_ptr<QLocalServer> FServer;
     std::function<void()> FOnActivate;
@@ -63,6 +66,9 @@ private:
 // Tells the user what the guard could not do: a box when this copy runs unguarded, the
 // error output when only a folder before the one that serves failed.
 void ReportSingleInstanceProblem(const TSingleInstanceGuard& AGuard);
+// Tells the user that another copy holds the lock but did not answer the request to come to
+// the front, so that a start never ends without a word.
+void ReportUnansweredHandOver(const TSingleInstanceGuard& AGuard);
 
 // Who holds a data folder's lock: the computer, its process and when it took the lock.
 struct TLockHolder {

@@ -331,8 +331,29 @@ void Document::SaveAs(const QString& AFileName) const {
 // ---------------------------------------------------------------- find and replace
 
 namespace {
+// The text without the characters XML cannot hold (control characters but tab, line feed and
+// carriage return, lone surrogates, U+FFFE and U+FFFF): a document holding one is refused by
+// every reader. Text from outside (a statement's free text) may carry them.
+QString XmlCharactersOnly(const QString& AValue) {
+    QString Out;
+    Out.reserve(AValue.size());
+    for (qsizetype I = 0; I < AValue.size(); ++I) {
+        const QChar C = AValue[I];
+        if (C.isHighSurrogate() && I + 1 < AValue.size() && AValue[I + 1].isLowSurrogate()) {
+            Out.append(C);
+            Out.append(AValue[++I]);
+            continue;
+        }
+        const char16_t U = C.unicode();
+        const bool Allowed = (U >= 0x20 || U == 0x09 || U == 0x0A || U == 0x0D) && !C.isSurrogate() &&
+                             U != 0xFFFE && U != 0xFFFF;
+        if (Allowed) Out.append(C);
+    }
+    return Out;
+}
+
 void SetXmlText(pugi::xml_node AText, const QString& AValue) {
-    AText.text().set(Utf8(AValue).c_str());
+    AText.text().set(Utf8(XmlCharactersOnly(AValue)).c_str());
     if (!AText.attribute("xml:space")) AText.append_attribute("xml:space") = "preserve";
 }
 

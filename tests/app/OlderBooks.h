@@ -1,5 +1,6 @@
 #pragma once
 // Workbooks changed into what a version that stored fewer links wrote.
+#include "Unit_BetalingsOverzichtDB.h"
 #include "Unit_Excel.h"
 
 #include <QString>
@@ -31,5 +32,15 @@ inline void ClearLinkColumn(Workbook& ABook, const QString& AColumn, const QStri
             if (by && !AOnly.contains(sheet.Cells(row, by).Value().ToString())) continue;
             cell.SetValue(Variant(0));
         }
+    }
+}
+
+// The payment overview without the fact that its payments are marked when they settle a
+// call, as a version that did not mark them wrote it.
+inline void ForgetCallMarksFact(Workbook& ABook) {
+    const Worksheet index = ABook.Worksheets(QStringLiteral("Index"));
+    for (int col = 1; col <= index.UsedRangeFromA1().LastColumn(); ++col) {
+        if (index.Cells(1, col).Value().ToString() == cCallMarksFact)
+            index.Cells(1, col).SetValue(Variant(QString()));
     }
 }

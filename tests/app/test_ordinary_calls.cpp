@@ -3,10 +3,12 @@
 #include "Form_Opvraging.h"
 #include "Form_Verdeling.h"
 #include "Money.h"
+#include "OlderBooks.h"
 #include "ProgramOnDemoFixture.h"
 #include "Unit_BetalingsLijnPopup.h"
 #include "Unit_Dagboeken.h"
 #include "Unit_Eigenaars.h"
+#include "Unit_MainDataEigenaarsDB.h"
 #include "Unit_RekeningList.h"
 #include "Unit_StringGrid.h"
 #include "YearRoad.h"
@@ -20,6 +22,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <map>
+#include <set>
 
 namespace {
 // What becomes of the bank payment that settled a call for funds.
@@ -392,6 +396,7 @@ protected:
                     }
                 }
             }
+            ForgetCallMarksFact(ABook);
         });
     }
 };
@@ -458,6 +463,203 @@ TEST_P(CallsInOldBooks, TheEarlierPaymentsSettleNoNewCall) {
     QTest::mouseClick(calls->spdbtn_Update, Qt::LeftButton);
     Messages.Clear();
     EXPECT_FALSE(form->Eigenaars().Owner(QStringLiteral("E001"))->Opvraging().Voldaan());
+    EXPECT_TRUE(form->close());
+}
+
+// The demo year of three quarters kept by a version that marked no payment, with the owners
+// behind as they were: E002 to E006 have their third call open. At the first load after the
+// upgrade the program says once whose calls are open and takes every payment already in the
+// books as used, so that "Check for updates" settles none of those calls with a payment that
+// paid an earlier one, nor the next quarter's. Every owner, on screen, after Save All and a
+// restart, and in the saved workbooks. Before, the first check answered "Er werden 5
+// opvragingen bijgewerkt" with each owner's first payment of the year.
+TEST_F(CallsInOldBooks, OwnersBehindAtTheUpgradeAreNotSettledByTheirEarlierPayments) {
+    MakeDemo();
+    const QStringList owners = {"E001", "E002", "E003", "E004", "E005", "E006"};
+    std::map<QString, bool> paid;
+    {
+        std::unique_ptr<TFormMain> form = Start();
+        auto* calls = Open<TFormOpvraging>(*form, "Opvraging1Click");
+        ASSERT_NE(calls, nullptr);
+        ASSERT_TRUE(ImportAndAssignDemoYear(*form, Install.Statement)) << Texts().join('\n').toStdString();
+        Messages.Clear();
+        for (int quarter = 2; quarter <= 3; ++quarter) {
+            Messages.Answer(mrYes);
+            AskQuarter(*calls, true);
+            Messages.Clear();
+            CheckForUpdates(*calls);
+        }
+        for (const QString& id : owners) {
+            paid[id] = form->Eigenaars().Owner(id)->Opvraging().Voldaan();
+        }
+        Messages.Clear();
+        SaveAndClose(std::move(form));
+    }
+    QStringList behind;
+    for (const QString& id : owners) {
+        if (!paid[id]) behind << id;
+    }
+    ASSERT_GE(behind.size(), 2);
+    ASSERT_TRUE(paid["E001"]);
+    ForgetEveryMark();
+    {
+        std::unique_ptr<TFormMain> form = Start();
+        ASSERT_EQ(Texts().size(), 1) << Texts().join('\n').toStdString();
+        EXPECT_TRUE(Texts()[0].contains(behind.join(QStringLiteral(", ")))) << Texts()[0].toStdString();
+        Messages.Clear();
+        auto* calls = Open<TFormOpvraging>(*form, "Opvraging1Click");
+        ASSERT_NE(calls, nullptr);
+        QTest::mouseClick(calls->spdbtn_Update, Qt::LeftButton);
+        EXPECT_EQ(Texts(), QStringList{QStringLiteral("|Geen updates gevonden.")});
+        Messages.Clear();
+        for (const QString& id : owners) {
+            EXPECT_EQ(form->Eigenaars().Owner(id)->Opvraging().Voldaan(), paid[id]) << id.toStdString();
+            EXPECT_EQ(calls->StringGrid->Cells(4, CallsOwnerRow(*calls->StringGrid, id)),
+                      paid[id] ? QStringLiteral("Ok") : QStringLiteral("FALSE"))
+                << id.toStdString();
+        }
+        // The next quarter: nobody's earlier payment settles it.
+        Messages.Answer(mrYes);
+        AskQuarter(*calls, true);
+        Messages.Clear();
+        QTest::mouseClick(calls->spdbtn_Update, Qt::LeftButton);
+        EXPECT_EQ(Texts(), QStringList{QStringLiteral("|Geen updates gevonden.")});
+        Messages.Clear();
+        for (const QString& id : owners) {
+            EXPECT_FALSE(form->Eigenaars().Owner(id)->Opvraging().Voldaan()) << id.toStdString();
+        }
+        SaveAndClose(std::move(form));
+    }
+    for (const QString& id : owners) {
+        const QJsonObject saved = SavedCallOf(id);
+        ASSERT_TRUE(saved["Voldaan"].isBool()) << id.toStdString();
+        EXPECT_FALSE(saved["Voldaan"].toBool()) << id.toStdString();
+    }
+    // Every bank payment of every owner is marked on disk, and the books now say so.
+    const QJsonObject overview =
+        PeerTables(YearFile(QStringLiteral("DB_BetalingsOverzicht")), DefaultDataWorkbookPassword());
+    int payments = 0;
+    for (const QJsonValue table : overview) {
+        const QJsonArray header = table.toObject().value("header").toArray();
+        if (header.contains(QStringLiteral("Leverancier ID")) || !header.contains(QStringLiteral("Naam")))
+            continue;
+        const auto column = [&](const char* AName) { return int(header.toVariantList().indexOf(AName)); };
+        for (const QJsonValue row : table.toObject().value("rows").toArray()) {
+            const QJsonArray cells = row.toArray();
+            if (cells.at(column("Dagboek")).toString() != QLatin1String("ZICHT") ||
+                cells.at(column("Type")).toInt() != int(tBankImport))
+                continue;
+            ++payments;
+            EXPECT_NE(cells.at(column("Afpunting")).toInt(), 0)
+                << cells.at(column("Referentie")).toString().toStdString();
+        }
+    }
+    EXPECT_GE(payments, 6);
+    {
+        ExcelApplication excel;
+        Workbook book = excel.Workbooks().Open(YearFile(QStringLiteral("DB_BetalingsOverzicht")),
+                                               DefaultDataWorkbookPassword(), true);
+        EXPECT_TRUE(HoldsCallMarks(book));
+        book.Close();
+    }
+    std::unique_ptr<TFormMain> form = Start();
+    EXPECT_TRUE(Texts().isEmpty()) << "said once: " << Texts().join('\n').toStdString();
+    auto* calls = Open<TFormOpvraging>(*form, "Opvraging1Click");
+    ASSERT_NE(calls, nullptr);
+    QTest::mouseClick(calls->spdbtn_Update, Qt::LeftButton);
+    EXPECT_EQ(Texts(), QStringList{QStringLiteral("|Geen updates gevonden.")});
+    Messages.Clear();
+    EXPECT_TRUE(form->close());
+}
+
+// E001's call settled by his January payment, taken back with "Toggle Voldaan" and marked
+// paid again: the call names that payment again, and the next quarters are settled by his
+// April and July payments, then no more: three payments, three calls, for every owner. Before,
+// the second toggle made the call "paid by hand", so the January payment settled the next
+// call too. With a payment of E004 booked late (dated before the one that settled her first
+// call), her second call is settled by it. Save All and a restart keep every call.
+TEST_F(CallsInOldBooks, AToggleAndItsUndoChangeNothingAndALatePaymentSettles) {
+    MakeDemo();
+    const QStringList owners = {"E001", "E002", "E003", "E004", "E005", "E006"};
+    std::map<QString, std::set<int>> named;
+    int late = 0;
+    {
+        std::unique_ptr<TFormMain> form = Start();
+        auto* calls = Open<TFormOpvraging>(*form, "Opvraging1Click");
+        ASSERT_NE(calls, nullptr);
+        ASSERT_TRUE(ImportAndAssignDemoYear(*form, Install.Statement)) << Texts().join('\n').toStdString();
+        Messages.Clear();
+        const TOpvraging& first = form->Eigenaars().Owner(QStringLiteral("E001"))->Opvraging();
+        ASSERT_TRUE(first.Voldaan());
+        const int january = first.DocNr();
+        ASSERT_NE(january, 0);
+        const int row = CallsOwnerRow(*calls->StringGrid, QStringLiteral("E001"));
+        const QString shown = calls->StringGrid->Cells(10, row);
+        CallsMenuItemOnOwner(*calls, QStringLiteral("E001"), calls->popupVoldaan);
+        ASSERT_EQ(calls->StringGrid->Cells(4, row), QStringLiteral("FALSE"));
+        CallsMenuItemOnOwner(*calls, QStringLiteral("E001"), calls->popupVoldaan);
+        EXPECT_EQ(calls->StringGrid->Cells(4, row), QStringLiteral("Ok"));
+        EXPECT_EQ(first.DocNr(), january) << "the call took its own payment back";
+        EXPECT_EQ(calls->StringGrid->Cells(10, row), shown);
+        EXPECT_NE(form->Eigenaars()
+                      .Owner(QStringLiteral("E001"))
+                      ->FindBetalingsInfo(QStringLiteral("ZICHT"), january)
+                      ->Afpunting(),
+                  0);
+
+        const TOpvraging& e004 = form->Eigenaars().Owner(QStringLiteral("E004"))->Opvraging();
+        ASSERT_TRUE(e004.Voldaan());
+        const TBetalingsInfo* settled = OpvragingPayment(*form->Eigenaars().Owner(QStringLiteral("E004")));
+        ASSERT_NE(settled, nullptr);
+        late = BookBankPayment(*form, QStringLiteral("E004"), Cents(cQuarter), QStringLiteral("2025-LATE"));
+        ASSERT_LT(form->Eigenaars()
+                      .Owner(QStringLiteral("E004"))
+                      ->FindBetalingsInfo(QStringLiteral("ZICHT"), late)
+                      ->Datum(),
+                  settled->Datum());
+
+        for (const QString& id : owners) {
+            const TOpvraging& call = form->Eigenaars().Owner(id)->Opvraging();
+            if (call.Voldaan() && call.DocNr()) named[id].insert(call.DocNr());
+        }
+        for (int quarter = 2; quarter <= 4; ++quarter) {
+            // The open calls of the others paid by hand, so that the next call may be made.
+            for (const QString& id : owners) {
+                if (!form->Eigenaars().Owner(id)->Opvraging().Voldaan()) {
+                    CallsMenuItemOnOwner(*calls, id, calls->popupVoldaan);
+                }
+            }
+            AskQuarter(*calls, true);
+            Messages.Clear();
+            CheckForUpdates(*calls);
+            for (const QString& id : owners) {
+                const TOpvraging& call = form->Eigenaars().Owner(id)->Opvraging();
+                if (!call.Voldaan() || !call.DocNr()) continue;
+                EXPECT_TRUE(named[id].insert(call.DocNr()).second)
+                    << id.toStdString() << " quarter " << quarter << ": payment " << call.DocNr() << " again";
+            }
+        }
+        EXPECT_EQ(named["E001"].size(), 3u) << "three payments, three calls";
+        EXPECT_FALSE(form->Eigenaars().Owner(QStringLiteral("E001"))->Opvraging().Voldaan());
+        EXPECT_TRUE(named["E004"].count(late)) << "the late payment settled a call";
+        for (const QString& id : owners) {
+            int ofAmount = 0;
+            for (const auto& line : form->Eigenaars().Owner(id)->BetalingsOverzicht()) {
+                ofAmount +=
+                    line->Bedrag() == Cents(cQuarter) && line->TypeVerrichting() == tBankImport ? 1 : 0;
+            }
+            EXPECT_LE(int(named[id].size()), ofAmount) << id.toStdString();
+        }
+        Messages.Clear();
+        SaveAndClose(std::move(form));
+    }
+    std::unique_ptr<TFormMain> form = Start();
+    auto* calls = Open<TFormOpvraging>(*form, "Opvraging1Click");
+    ASSERT_NE(calls, nullptr);
+    QTest::mouseClick(calls->spdbtn_Update, Qt::LeftButton);
+    Messages.Clear();
+    EXPECT_FALSE(form->Eigenaars().Owner(QStringLiteral("E001"))->Opvraging().Voldaan());
+    EXPECT_FALSE(SavedCallOf(QStringLiteral("E001"))["Voldaan"].toBool());
     EXPECT_TRUE(form->close());
 }
 

@@ -496,6 +496,9 @@ TEST(OwnerFileNames, AnIDOnlyWhereTwoOwnersWouldShareAName) {
         {{{"E1", "J. Peeters."}, {"E2", "J. Peeters"}}, {"J. Peeters (E1)", "J. Peeters (E2)"}},
         // A title that reads as another owner's name with his ID takes his own ID too.
         {{{"E1", "Jan"}, {"E2", "Jan"}, {"E3", "Jan (E1)"}}, {"Jan (E1)", "Jan (E2)", "Jan (E1) (E3)"}},
+        // IDs that differ only where a file name cannot hold them are spelled out.
+        {{{"E|1", "Jan"}, {"E\"1", "Jan"}, {"E_1", "Jan"}}, {"Jan (E%007c1)", "Jan (E%00221)", "Jan (E_1)"}},
+        {{{"E|1", "Jan"}, {"E2", "Jan"}}, {"Jan (E_1)", "Jan (E2)"}},
         // Ex-owners count: a sold owner's final settlement and a new owner's settlement
         // of one name stay apart.
         {{{"E1", "Vorige eigenaar"}, {"{E0}", "Vorige eigenaar"}},

@@ -8,9 +8,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QProcess>
 #include <QSysInfo>
 #include <QTemporaryDir>
+#include <pwd.h>
+#include <unistd.h>
 #include <vector>
 
 // A socket file's path holds 107 bytes: a lock folder deeper than that still wakes the
@@ -80,10 +83,8 @@ TEST(SingleInstance, AFolderThatCannotHoldTheLockIsNamedWithItsReason) {
          QStringLiteral("De map %1/run voor de vergrendeling van Mervalo bestaat niet en kan niet worden "
                         "aangemaakt.")
              .arg(file)},
-        // Not writable even for root; the system's reason follows.
-        {QStringLiteral("/proc"),
-         QStringLiteral("In de map /proc kon de vergrendeling van Mervalo niet worden "
-                        "geschreven (")},
+        // A folder of another user's, or one that others may enter, is never used.
+        {QStringLiteral("/proc"), QStringLiteral("De map /proc voor de vergrendeling van Mervalo is ")},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Folder.toStdString());
@@ -102,6 +103,93 @@ TEST(SingleInstance, AFolderThatCannotHoldTheLockIsNamedWithItsReason) {
                   QStringList{QStringLiteral("een-bestand")});
     }
 }
+// The lock folder must be this user's own, closed to others and no link: a folder that
+// another user made first (with a lock of his planted in it), one others may enter, or a
+// link to a folder of ours are each named in the box, and the start goes on unguarded
+// instead of ending without a word. Only a folder of ours holds the lock.
+TEST(SingleInstance, OnlyAFolderOfTheUsersOwnHoldsTheLock) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString own = dir.filePath(QStringLiteral("eigen"));
+    ASSERT_TRUE(QDir().mkdir(own));
+    ASSERT_TRUE(
+        QFile::setPermissions(own, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    const QString open = dir.filePath(QStringLiteral("open"));
+    ASSERT_TRUE(QDir().mkdir(open));
+    ASSERT_TRUE(QFile::setPermissions(open, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                                QFileDevice::ExeOther));
+    const QString link = dir.filePath(QStringLiteral("koppeling"));
+    ASSERT_TRUE(QFile::link(own, link));
+    struct TCase {
+        QString Folder;
+        QString Reason; // empty: the lock is taken there
+    };
+    std::vector<TCase> cases = {
+        {own, QString()},
+        {open, QStringLiteral("De map %1 voor de vergrendeling van Mervalo is ook voor andere gebruikers "
+                              "toegankelijk: Mervalo gebruikt ze niet.")
+                   .arg(open)},
+        {link, QStringLiteral("De map %1 voor de vergrendeling van Mervalo is een symbolische koppeling: "
+                              "Mervalo gebruikt ze niet.")
+                   .arg(link)},
+    };
+    if (::geteuid() == 0) {
+        // Made by "nobody", closed to others, with his lock naming a live process of his.
+        const QString foreign = dir.filePath(QStringLiteral("vreemd"));
+        ASSERT_TRUE(QDir().mkdir(foreign));
+        ASSERT_TRUE(QFile::setPermissions(foreign, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                       QFileDevice::ExeOwner));
+        QFile planted(QDir(foreign).filePath(QStringLiteral("Global_Mervalo.Mutex_2026.lock")));
+        ASSERT_TRUE(planted.open(QIODevice::WriteOnly));
+        planted.write(QByteArray::number(QCoreApplication::applicationPid()) + "\nmervalo\n" +
+                      QSysInfo::machineHostName().toUtf8() + "\n");
+        planted.close();
+        ASSERT_EQ(::chown(QFile::encodeName(planted.fileName()).constData(), 65534, 65534), 0);
+        ASSERT_EQ(::chown(QFile::encodeName(foreign).constData(), 65534, 65534), 0);
+        const passwd* nobody = ::getpwuid(65534);
+        cases.push_back(
+            {foreign,
+             QStringLiteral("De map %1 voor de vergrendeling van Mervalo is van gebruiker %2, "
+                            "niet van u: Mervalo gebruikt ze niet.")
+                 .arg(foreign, nobody ? QString::fromLocal8Bit(nobody->pw_name) : QStringLiteral("65534"))});
+    }
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Folder.toStdString());
+        TScriptedMessageService messages;
+        TSingleInstanceGuard guard(QStringLiteral("Global\\Mervalo.Mutex_2026"), c.Folder);
+        EXPECT_TRUE(guard.CheckSingleInstance()) << "a start never ends on another user's folder";
+        EXPECT_EQ(guard.Unguarded(), !c.Reason.isEmpty());
+        EXPECT_EQ(guard.Problem(), c.Reason);
+        ReportSingleInstanceProblem(guard);
+        if (c.Reason.isEmpty()) {
+            EXPECT_TRUE(messages.Requests().empty());
+            EXPECT_TRUE(QFileInfo::exists(guard.LockFileName()));
+        } else {
+            ASSERT_EQ(messages.Requests().size(), 1u);
+            EXPECT_TRUE(messages.Requests()[0].Text.startsWith(c.Reason));
+        }
+    }
+    EXPECT_FALSE(QFileInfo::exists(QDir(open).filePath(QStringLiteral("Global_Mervalo.Mutex_2026.lock"))));
+}
+
+// A copy that holds the lock but does not answer (hung, or not listening yet after the wait):
+// the second start says so in a box, with the process that holds the lock.
+TEST(SingleInstance, AnUnansweredHandOverIsSaid) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    TSingleInstanceGuard first(QStringLiteral("Global\\Mervalo.Mutex_2026"), dir.path());
+    ASSERT_TRUE(first.CheckSingleInstance()); // holds the lock, never listens
+    TSingleInstanceGuard second(QStringLiteral("Global\\Mervalo.Mutex_2026"), dir.path());
+    EXPECT_FALSE(second.CheckSingleInstance());
+    EXPECT_FALSE(second.HandedOver());
+    TScriptedMessageService messages;
+    ReportUnansweredHandOver(second);
+    ASSERT_EQ(messages.Requests().size(), 1u);
+    EXPECT_EQ(messages.Requests()[0].Title, QStringLiteral("Mervalo draait al maar antwoordt niet"));
+    EXPECT_TRUE(messages.Requests()[0].Text.contains(QString::number(QCoreApplication::applicationPid())));
+}
+
 namespace {
 void WriteLock(const QString& APath, const QByteArray& AContent) {
     QFile file(APath);

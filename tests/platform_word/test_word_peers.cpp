@@ -93,6 +93,41 @@ print(json.dumps(out))
               5);
 }
 
+// Free text from a bank statement can carry control characters that XML cannot hold; the
+// document leaves them out (and keeps tab, line feed and a character beyond the BMP), so that
+// python-docx and LibreOffice open it. Written as they were, the file is refused by both.
+TEST(WordPeers, ControlCharactersInTheTextAreLeftOut) {
+    QTemporaryDir Dir;
+    const QString Path = Dir.filePath(QStringLiteral("control.docx"));
+    Document Doc = FixtureDocument();
+    QString Text = QStringLiteral("Storting");
+    for (char16_t C : {u'\x01', u'\x07', u'\x0B', u'\x1F', u'\uFFFE', u'\xD800'})
+        Text += QChar(C);
+    Text += QStringLiteral(" Zonneweide ") + QString::fromUcs4(U"\U0001F3E0");
+    Doc.ReplaceAll(QStringLiteral("<Residentie>"), Text);
+    Doc.Tables(2).CellAt(1, 1).SetText(QStringLiteral("a") + QChar(u'\x02') + QStringLiteral("b"));
+    Doc.SaveAs(Path);
+    const TProcessResult Run = RunPythonScript(QStringLiteral(R"(
+import docx, sys
+d = docx.Document(sys.argv[1])
+print(d.paragraphs[0].text)
+print(d.tables[1].rows[0].cells[0].text)
+)"),
+                                               {Path});
+    ASSERT_TRUE(PeerSucceeded(Run));
+    const QStringList Lines = QString::fromUtf8(Run.Out).split(QLatin1Char('\n'));
+    ASSERT_GE(Lines.size(), 2);
+    EXPECT_EQ(Lines[0], QStringLiteral("Vereniging Storting Zonneweide ") + QString::fromUcs4(U"\U0001F3E0") +
+                            QStringLiteral(", <Datum>"));
+    EXPECT_EQ(Lines[1], QStringLiteral("ab"));
+    Document Saved = Document::Open(Path);
+    const QString Pdf = Dir.filePath(QStringLiteral("control.pdf"));
+    Office().ExportAsFixedFormat(Saved, Pdf);
+    const TProcessResult Pdftext = RunProgram(QStringLiteral("pdftotext"), {Pdf, QStringLiteral("-")});
+    ASSERT_TRUE(PeerSucceeded(Pdftext));
+    EXPECT_TRUE(Pdftext.Out.contains("Vereniging Storting Zonneweide")) << Pdftext.Out.toStdString();
+}
+
 TEST(WordPeers, LibreOfficeConvertsEveryFileTheEngineWrites) {
     if (!WordApplication::OfficeAvailable())
         GTEST_SKIP() << "LibreOffice with its Python bridge is not installed";

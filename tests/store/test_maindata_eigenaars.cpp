@@ -251,6 +251,64 @@ TEST_F(MainDataOwners, CallLayoutFollowsTheTableWidth) {
     }
 }
 
+// The layout read from last year's workbook says nothing of the table written into: a
+// closing writes the calls into a next year's workbook made from the template. Every pairing
+// of what was read and what is written lands each value under its own header.
+TEST_F(MainDataOwners, CallWritersFollowTheTableWrittenIntoNotTheLayoutRead) {
+    TEigenaar* e1 = AddOwner(QStringLiteral("E01"));
+    for (bool tableWithFund : {true, false}) {
+        for (bool readWithFund : {true, false}) {
+            SCOPED_TRACE(
+                QStringLiteral("table %1, read %2").arg(tableWithFund).arg(readWithFund).toStdString());
+            e1->SetGarantieFonds(Currency::FromInt(250));
+            e1->Opvraging() = TOpvraging();
+            e1->Opvraging().SetOpvraging(Currency::FromCents(-423661));
+            e1->Opvraging().SetInfo(QStringLiteral("Bedrag nog te vereffenen n.a.v. verkoop"));
+            Workbook wb = MainData();
+            const Worksheet sheet = wb.Worksheets(QStringLiteral("Opvraging"));
+            if (!tableWithFund) {
+                sheet.Columns(3).Delete();
+            }
+            Context.Eigenaars().SetGarantieFondsDefinedInDB(readWithFund);
+            ASSERT_TRUE(SaveOpvragingToWorkBook(Context.Eigenaars(), wb, Hooks));
+            // The row update writes the paid columns of the same layout.
+            e1->Opvraging().SetVoldaan(true);
+            e1->Opvraging().SetDocNr(18);
+            ASSERT_EQ(UpdateOpvragingInWorkBook(Context.Eigenaars(), *e1, wb, Hooks), 1);
+            const int s = tableWithFund ? 1 : 0;
+            EXPECT_EQ(sheet.Cells(3, 3 + s).Value().ToCurrency(), Currency::FromCents(-423661));
+            EXPECT_EQ(sheet.Cells(3, 8 + s).Value().ToInteger(), 18);
+            EXPECT_EQ(Text(sheet, 3, 9 + s), QStringLiteral("Bedrag nog te vereffenen n.a.v. verkoop"));
+            if (tableWithFund) {
+                EXPECT_EQ(sheet.Cells(3, 3).Value().ToCurrency(), Currency::FromInt(250));
+            }
+            e1->Opvraging() = TOpvraging();
+            LoadOpvragingFromDB(Context.Eigenaars(), Reopen(wb));
+            EXPECT_EQ(e1->Opvraging().Opvraging(), Currency::FromCents(-423661));
+            EXPECT_TRUE(e1->Opvraging().Voldaan());
+            EXPECT_EQ(e1->Opvraging().DocNr(), 18);
+            EXPECT_EQ(Context.Eigenaars().GarantieFondsDefinedInDB(), tableWithFund);
+        }
+    }
+}
+
+// A call row edited by hand with its reserve-fund cell left empty still asks its amount.
+TEST_F(MainDataOwners, ABlankFundCellKeepsTheCall) {
+    TEigenaar* e2 = AddOwner(QStringLiteral("E02"));
+    e2->SetGarantieFonds(Currency::FromInt(75));
+    e2->Opvraging().SetOpvraging(Currency::FromInt(-1500));
+    e2->Opvraging().SetVoldaan(false);
+    Workbook wb = MainData();
+    ASSERT_TRUE(SaveOpvragingToWorkBook(Context.Eigenaars(), wb, Hooks));
+    const Worksheet sheet = wb.Worksheets(QStringLiteral("Opvraging"));
+    sheet.Cells(3, 3).SetValue(Variant(QString()));
+    e2->Opvraging() = TOpvraging();
+    LoadOpvragingFromDB(Context.Eigenaars(), Reopen(wb));
+    EXPECT_EQ(e2->GarantieFonds(), Currency());
+    EXPECT_EQ(e2->Opvraging().Opvraging(), Currency::FromInt(-1500));
+    EXPECT_FALSE(e2->Opvraging().Voldaan());
+}
+
 TEST_F(MainDataOwners, UnknownOwnerRowsEndTheLoadAndFormerOwnersAreSkipped) {
     AddOwner(QStringLiteral("E01"));
     auto gone = std::make_unique<TEigenaar>(QStringLiteral("{E00}"));

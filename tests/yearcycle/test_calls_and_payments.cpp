@@ -6,6 +6,8 @@
 #include "Unit_OpvragingLogic.h"
 #include "Unit_ProgramContext.h"
 
+#include <map>
+#include <random>
 #include <set>
 
 namespace {
@@ -146,18 +148,20 @@ namespace {
 //   T  "Toggle Voldaan" on his call
 //   L  the call's payment unmarked, as a workbook saved before payments were marked has it
 //   N  "Nieuwe Opvraging" of 250,00 alone, over the current call, without "Clear All"
-//   O  every payment unmarked, as such a workbook holds the payments of the calls before
+//   O  the books as an earlier version wrote them, every payment unmarked, and loaded: every
+//      payment in them is taken as used
+//   E  a bank payment of 250,00 dated before every other one, as a statement imported late
 class QuarterlyCalls : public CallsAndPayments {
 protected:
     int FNextDocNr = 30;
     TDate FNextDay = EncodeDate(2025, 1, 8);
 
-    void Pay(int64_t ACents) {
+    void Pay(int64_t ACents, TDate ADay = 0) {
         auto line = std::make_unique<TBetalingsInfo>();
         line->SetDagboek(Context.Dagboeken().FindDagBoek(QStringLiteral("ZICHT")));
         line->SetTypeVerrichting(tBankImport);
         line->SetDocNr(FNextDocNr);
-        line->SetDatum(FNextDay);
+        line->SetDatum(ADay ? ADay : FNextDay);
         line->SetReferentie(QStringLiteral("2025-%1").arg(FNextDocNr));
         line->SetBedrag(Cents(ACents));
         Owner().BetalingsOverzicht().Add(std::move(line));
@@ -186,9 +190,13 @@ protected:
             ApplyNewOpvraging(Context, {{QStringLiteral("E1"), Cents(25000)}},
                               QStringLiteral("Werkkapitaal"));
             break;
+        case 'E':
+            Pay(25000, EncodeDate(2024, 12, 1));
+            break;
         case 'O':
             for (const auto& line : Owner().BetalingsOverzicht())
                 line->SetAfpunting(0);
+            TakeEarlierPaymentsAsUsed(Context);
             break;
         case 'L':
             ASSERT_NE(OpvragingPayment(Owner()), nullptr);
@@ -228,6 +236,10 @@ TEST_F(QuarterlyCalls, APaymentSettlesOneCallWhateverItsDate) {
         {"CPUT", false, 0, false},     // taken back to open: the payment is free
         {"CPUTU", true, 1, true},      // ... and settles it again
         {"CPUTCU", true, 1, true},     // ... or the next call
+        {"CPUTT", true, 1, true},      // ... and marked paid again takes it back
+        {"CPUTTCU", false, 1, false},  // ... so that it settles no next call
+        {"CPUTTCPU", true, 2, true},   // ... which the next payment settles
+        {"CPUCEU", true, 2, true},     // a payment booked late settles the call, whatever its date
         {"CTPUCU", true, 1, true},     // paid by hand: the payment waits for the next call
         {"CTPU", true, 0, false},      // paid by hand stays, without a payment
         {"CPULUCU", false, 1, false},  // an old unmarked settlement is marked, not taken twice
@@ -236,11 +248,13 @@ TEST_F(QuarterlyCalls, APaymentSettlesOneCallWhateverItsDate) {
         {"CPULNU", false, 1, false},   // ... also one settled before payments were marked
         {"CPUNPU", true, 2, true},     // ... and the next payment settles it
         // Books of an earlier version: three calls paid by three payments, none marked.
-        {"CPUCPUCPUOCU", false, 1, false}, // the earlier payments settle no fourth call
-        {"CPUCPUCPUONU", false, 1, false}, // ... neither by a new call alone
-        {"CPUCPUCPUOCPU", true, 2, true},  // a fourth payment does
-        {"CPUCPUCPUOU", true, 1, true},    // the current call keeps its own payment
-        {"PPPCUCUOCU", true, 2, true},     // paid ahead: the third payment waits for its call
+        {"CPUCPUCPUOCU", false, 3, false}, // the earlier payments settle no fourth call
+        {"CPUCPUCPUONU", false, 3, false}, // ... neither by a new call alone
+        {"CPUCPUCPUOCPU", true, 4, true},  // a fourth payment does
+        {"CPUCPUCPUOU", true, 3, true},    // the current call keeps its own payment
+        {"CPUCPUCOU", false, 2, false},    // behind at the upgrade: his old payments pay no more
+        {"CPUCPUCOPU", true, 3, true},     // ... his next one does
+        {"PPPCUCUOCU", false, 3, false},   // paid ahead: such books cannot tell, it is settled by hand
     };
     auto split = std::make_unique<TBetalingsInfo>();
     split->SetDagboek(Context.Dagboeken().FindDagBoek(QStringLiteral("ZICHT")));
@@ -257,6 +271,10 @@ TEST_F(QuarterlyCalls, APaymentSettlesOneCallWhateverItsDate) {
         for (const char* s = c.Walk; *s; ++s) {
             Step(*s);
             if (Call().Voldaan() && Call().DocNr() != 0) named.insert(Call().DocNr());
+            if (*s == 'O') {
+                for (const auto& line : Owner().BetalingsOverzicht())
+                    named.insert(line->DocNr()); // each may have settled a call cleared since
+            }
         }
         if (::testing::Test::HasFatalFailure()) return;
         EXPECT_EQ(Call().Voldaan(), c.Paid);
@@ -299,11 +317,233 @@ TEST_F(QuarterlyCalls, AMarkGivenOrTakenIsSaved) {
     EXPECT_TRUE(Context.SaveOptions().Contains(soBetalingsOverzicht));
     EXPECT_EQ(Call().DocNr(), 0);
     EXPECT_TRUE(Call().Referentie().isEmpty());
-    // Marked paid by hand: no payment is named or marked.
+    // Marked paid again: it takes back the payment it let go, marked and saved once more.
+    Context.ClearSaveOptions();
+    ASSERT_TRUE(ToggleVoldaan(Context, Owner()));
+    EXPECT_TRUE(Call().Voldaan());
+    EXPECT_EQ(Call().DocNr(), 30);
+    EXPECT_TRUE(Context.SaveOptions().Contains(soBetalingsOverzicht));
+    EXPECT_NE(Owner().BetalingsInfo(Owner().BetalingsOverzicht().Count() - 1)->Afpunting(), 0);
+    // Marked paid by hand after a restart (the call no longer knows what it let go): no
+    // payment is named or marked.
+    ASSERT_TRUE(ToggleVoldaan(Context, Owner()));
+    Call().SetFreedDocNr(0);
     Context.ClearSaveOptions();
     ASSERT_TRUE(ToggleVoldaan(Context, Owner()));
     EXPECT_TRUE(Call().Voldaan());
     EXPECT_EQ(Call().DocNr(), 0);
     EXPECT_FALSE(Context.SaveOptions().Contains(soBetalingsOverzicht));
     EXPECT_EQ(Owner().BetalingsInfo(Owner().BetalingsOverzicht().Count() - 1)->Afpunting(), 0);
+}
+
+namespace {
+// Many owners, small calls of both signs and payments of the same few amounts, in a seeded
+// walk of every road that settles or frees a call; a model of its own keeps which payment
+// each owner's calls used, and the books must agree with it after every step.
+class CallsWalk : public ::testing::Test {
+protected:
+    struct TOwnerModel {
+        std::map<int, Currency> Payments; // document number -> amount
+        std::set<int> Used;               // the payments a call took
+        Currency Asked;
+        bool Paid = true;
+        int By = 0;    // the payment the current call names
+        int Freed = 0; // the payment the current call let go, until it changes otherwise
+    };
+    TProgramContext Context;
+    std::vector<TOwnerModel> Model;
+    std::mt19937 Random;
+    int NextDocNr = 1;
+    std::string Steps;
+
+    void SetUp() override {
+        AddActiveAssociation(Context, QStringLiteral("Residentie Zonneweide"));
+        auto d = std::make_unique<TDagboek>();
+        d->SetID(3);
+        d->SetDagboek(QStringLiteral("ZICHT"));
+        Context.Dagboeken().AddObject(QStringLiteral("ZICHT"), std::move(d));
+    }
+    QString ID(size_t AIndex) const { return QStringLiteral("E%1").arg(AIndex + 100); }
+    TEigenaar& Owner(size_t AIndex) { return *Context.Eigenaars().Owner(ID(AIndex)); }
+    Currency SmallAmount() {
+        const int cents = int(Random() % 3) + 1; // 0,01 to 0,03: payments of one amount abound
+        return Cents(Random() % 2 ? cents : -cents);
+    }
+    // The model's own reading of the rule: the first free payment of the opposite amount,
+    // by date and then number (the dates are drawn, so any order of imports).
+    std::map<int, TDate> Dates;
+    int FreePayment(const TOwnerModel& AOwner) const {
+        int best = 0;
+        for (const auto& [doc, amount] : AOwner.Payments) {
+            if (amount != -AOwner.Asked || AOwner.Used.count(doc)) continue;
+            if (!best || Dates.at(doc) < Dates.at(best) || (Dates.at(doc) == Dates.at(best) && doc < best)) {
+                best = doc;
+            }
+        }
+        return best;
+    }
+
+    void Step() {
+        const size_t o = Random() % Model.size();
+        TOwnerModel& m = Model[o];
+        TEigenaar& e = Owner(o);
+        switch (Random() % 9) {
+        case 0: { // "Clear All", then a new call for everyone
+            Steps += 'C';
+            ClearAllOpvragingen(Context);
+            for (TOwnerModel& each : Model) {
+                each.Asked = Currency();
+                each.Paid = true;
+                each.By = each.Freed = 0;
+            }
+            [[fallthrough]];
+        }
+        case 1: { // "Nieuwe Opvraging" for everyone
+            Steps += 'N';
+            std::vector<TOpvragingShare> shares;
+            for (size_t i = 0; i < Model.size(); ++i) {
+                const Currency asked = Random() % 5 == 0 ? Currency() : SmallAmount();
+                shares.push_back({ID(i), asked});
+                Model[i].Asked = -asked;
+                Model[i].Paid = asked.IsZero();
+                Model[i].By = Model[i].Freed = 0;
+            }
+            ApplyNewOpvraging(Context, shares, QStringLiteral("Werkkapitaal"));
+            break;
+        }
+        case 2:
+        case 3: { // a payment of one owner, dated anywhere in the year
+            Steps += 'P';
+            const Currency amount = Random() % 4 == 0 ? SmallAmount() : -m.Asked;
+            if (amount.IsZero()) break;
+            auto line = std::make_unique<TBetalingsInfo>();
+            line->SetDagboek(Context.Dagboeken().FindDagBoek(QStringLiteral("ZICHT")));
+            line->SetTypeVerrichting(tBankImport);
+            line->SetDocNr(NextDocNr);
+            Dates[NextDocNr] = EncodeDate(2025, 1, 1) + double(Random() % 365);
+            line->SetDatum(Dates[NextDocNr]);
+            line->SetBedrag(amount);
+            e.BetalingsOverzicht().Add(std::move(line));
+            m.Payments[NextDocNr++] = amount;
+            break;
+        }
+        case 4: // "Check for updates" / "Update Balansen"
+            Steps += 'U';
+            UpdateOpvragingen(Context);
+            for (TOwnerModel& each : Model) {
+                if (each.By && !each.Payments.count(each.By)) {
+                    each.Paid = false; // its payment went
+                    each.By = 0;
+                }
+                if (!each.Paid && !each.Asked.IsZero()) {
+                    if (const int doc = FreePayment(each)) {
+                        each.Paid = true;
+                        each.By = doc;
+                        each.Freed = 0;
+                        each.Used.insert(doc);
+                    }
+                }
+            }
+            break;
+        case 5:
+        case 6: // "Toggle Voldaan", often twice in a row
+            Steps += 'T';
+            ToggleVoldaan(Context, e);
+            if (m.Asked.IsZero()) break;
+            if (m.Paid) {
+                if (m.By) m.Used.erase(m.By);
+                m.Freed = m.By;
+                m.By = 0;
+                m.Paid = false;
+            } else {
+                m.Paid = true;
+                if (m.Freed && !m.Used.count(m.Freed) && m.Payments.count(m.Freed) &&
+                    m.Payments[m.Freed] == -m.Asked) {
+                    m.By = m.Freed;
+                    m.Used.insert(m.By);
+                }
+                m.Freed = 0;
+            }
+            break;
+        case 7: { // a payment deleted
+            Steps += 'D';
+            if (m.Payments.empty()) break;
+            auto it = m.Payments.begin();
+            std::advance(it, Random() % m.Payments.size());
+            const int doc = it->first;
+            for (int i = 0; i < e.BetalingsOverzicht().Count(); ++i) {
+                if (e.BetalingsInfo(i)->DocNr() == doc) e.BetalingsOverzicht().Delete(i);
+            }
+            m.Payments.erase(it);
+            m.Used.erase(doc);
+            break;
+        }
+        case 8: // saved and read again, or read as books of an earlier version
+            if (Random() % 3) {
+                Steps += 'R';
+                for (size_t i = 0; i < Model.size(); ++i) {
+                    Owner(i).Opvraging().SetFreedDocNr(0); // the call as the table stores it
+                    Model[i].Freed = 0;
+                }
+            } else {
+                Steps += 'O';
+                for (size_t i = 0; i < Model.size(); ++i) {
+                    for (const auto& line : Owner(i).BetalingsOverzicht())
+                        line->SetAfpunting(0);
+                    Owner(i).Opvraging().SetFreedDocNr(0);
+                    Model[i].Freed = 0;
+                    for (const auto& [doc, amount] : Model[i].Payments)
+                        Model[i].Used.insert(doc);
+                }
+                TakeEarlierPaymentsAsUsed(Context);
+            }
+            break;
+        }
+    }
+
+    void ExpectAgrees() {
+        std::set<int> named;
+        for (size_t i = 0; i < Model.size(); ++i) {
+            const TOwnerModel& m = Model[i];
+            const TEigenaar& e = Owner(i);
+            SCOPED_TRACE(ID(i).toStdString());
+            const TOpvraging& call = e.Opvraging();
+            ASSERT_EQ(call.Opvraging(), m.Asked);
+            ASSERT_EQ(call.Voldaan(), m.Paid);
+            ASSERT_EQ(call.Voldaan() ? call.DocNr() : 0, m.By);
+            if (m.By) {
+                ASSERT_TRUE(named.insert(m.By).second) << "a payment named by two calls";
+            }
+            std::set<int> marked;
+            for (const auto& line : e.BetalingsOverzicht()) {
+                if (line->Afpunting() != 0) marked.insert(line->DocNr());
+                if (line->DocNr() == m.By) {
+                    ASSERT_EQ(line->Bedrag(), -m.Asked) << "a call is paid by its opposite amount";
+                }
+            }
+            ASSERT_EQ(marked, m.Used) << "the payments taken are those the calls took";
+        }
+    }
+};
+} // namespace
+
+TEST_F(CallsWalk, EveryOwnersPaymentsSettleAtMostOneCallEach) {
+    for (unsigned seed = 1; seed <= 60; ++seed) {
+        Random.seed(seed);
+        Context.Eigenaars().Clear();
+        Model.assign(2 + Random() % 29, TOwnerModel());
+        for (size_t i = 0; i < Model.size(); ++i) {
+            Context.Eigenaars().AddEigenaar(std::make_unique<TEigenaar>(ID(i)));
+        }
+        Steps.clear();
+        Dates.clear();
+        for (int step = 0; step < 80; ++step) {
+            Step();
+            ExpectAgrees();
+            if (HasFatalFailure()) {
+                ADD_FAILURE() << "seed " << seed << ", steps " << Steps;
+                return;
+            }
+        }
+    }
 }
