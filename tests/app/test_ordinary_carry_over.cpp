@@ -2,6 +2,7 @@
 // user meets it in the real main window on the demo: the next year's call for funds asks
 // what the settlement's sheet asked.
 #include "Form_Afrekening.h"
+#include "ErrorTexts.h"
 #include "ProgramOnDemoFixture.h"
 #include "Unit_Afrekening.h"
 #include "Unit_Eigenaars.h"
@@ -14,6 +15,7 @@
 #include <QJsonArray>
 #include <QTest>
 #include <cmath>
+#include <map>
 
 namespace {
 
@@ -111,4 +113,74 @@ TEST_F(OrdinaryCarryOver, TheNextYearsCallAsksWhatTheSettlementAsked) {
         EXPECT_EQ(std::llround(call * 100), asked) << call;
     }
     EXPECT_TRUE(found) << "the seller has a call in the next year";
+}
+
+// Books of a version whose tbl_Opvraging had no "Garantiefonds" column, closed provisionally
+// through the main window: the next year's workbook is made from the template, with the
+// column, and its calls are written under their own headers. A restart opens the next year
+// with every owner's call as the closing asked it, and openpyxl reads the same. Before, the
+// calls were written in the older order, so that the call stood in "Garantiefonds" and the
+// info text in "DocNr", and the next start stopped on that cell.
+TEST_F(OrdinaryCarryOver, BooksWithTheOlderCallsTableCloseIntoAYearThatOpens) {
+    MakeDemo();
+    Edit(MainData, [](Workbook& ABook) {
+        const Worksheet sheet = ABook.Worksheets(QStringLiteral("Opvraging"));
+        ASSERT_EQ(sheet.ListObjects().Item(1).ListColumns().Count(), 10);
+        sheet.Columns(3).Delete();
+        ASSERT_EQ(sheet.ListObjects().Item(1).ListColumns().Count(), 9);
+    });
+    std::map<QString, std::pair<Currency, QString>> asked;
+    {
+        std::unique_ptr<TFormMain> form = Start();
+        ASSERT_TRUE(ErrorTexts(Messages).isEmpty()) << ErrorTexts(Messages).join('\n').toStdString();
+
+        form->RunDialog = RunYearRoadDialog;
+        form->BankUI.PickParty = [](TCharacter, const QString&) { return QStringLiteral("E001"); };
+        ASSERT_NO_FATAL_FAILURE(CloseYearProvisionally(*form));
+        for (int i = 0; i < form->Eigenaars().Count(); ++i) {
+            const TEigenaar& e = *form->Eigenaars().Eigenaar(i);
+            asked[e.ID()] = {e.Opvraging().Opvraging(), e.Opvraging().Info()};
+        }
+        Messages.Clear();
+        SaveAndClose(std::move(form));
+    }
+    int withCall = 0;
+    for (const auto& [id, call] : asked) withCall += call.first.IsZero() ? 0 : 1;
+    ASSERT_GT(withCall, 0) << "the closing asks something of some owner";
+
+    std::unique_ptr<TFormMain> form = Start();
+    EXPECT_TRUE(Texts().isEmpty()) << Texts().join('\n').toStdString();
+    Messages.Clear();
+    ASSERT_NE(form->ActiveBoekjaar(), nullptr);
+    EXPECT_EQ(form->ActiveBoekjaar(), form->ActiveVME()->Boekjaar(1));
+    EXPECT_TRUE(form->Eigenaars().GarantieFondsDefinedInDB());
+    for (const auto& [id, call] : asked) {
+        const TEigenaar* e = form->Eigenaars().Owner(id);
+        ASSERT_NE(e, nullptr) << id.toStdString();
+        EXPECT_EQ(e->Opvraging().Opvraging(), call.first) << id.toStdString();
+        // A call of 0 asks nothing and keeps no text.
+        EXPECT_EQ(e->Opvraging().Info(), call.first.IsZero() ? QString() : call.second) << id.toStdString();
+    }
+    EXPECT_TRUE(form->close());
+
+    const QString next = FindWorkbook(Database + QStringLiteral("/VME Residentie Zonneweg/20260101-20261231"),
+                                      QStringLiteral("DB_MainData*.xlsx"));
+    const QJsonObject table = PeerTables(next, DefaultDataWorkbookPassword())["tbl_Opvraging"].toObject();
+    const QJsonArray header = table["header"].toArray();
+    ASSERT_EQ(header.size(), 10);
+    const int callColumn = int(header.toVariantList().indexOf(QStringLiteral("Opvraging")));
+    const int infoColumn = int(header.toVariantList().indexOf(QStringLiteral("Info")));
+    int rows = 0;
+    for (const QJsonValue r : table["rows"].toArray()) {
+        const QJsonArray cells = r.toArray();
+        const auto it = asked.find(cells[0].toString());
+        if (it == asked.end()) continue;
+        ++rows;
+        EXPECT_EQ(std::llround(cells[callColumn].toDouble() * 100), it->second.first.Units() / 100)
+            << it->first.toStdString();
+        EXPECT_EQ(cells[infoColumn].toVariant().toString(),
+                  it->second.first.IsZero() ? QString() : it->second.second)
+            << it->first.toStdString();
+    }
+    EXPECT_EQ(rows, int(asked.size()));
 }
