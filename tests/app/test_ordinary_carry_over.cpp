@@ -1,8 +1,8 @@
 // What a settlement made in a provisionally closed year carries into the next year, as the
 // user meets it in the real main window on the demo: the next year's call for funds asks
 // what the settlement's sheet asked.
-#include "Form_Afrekening.h"
 #include "ErrorTexts.h"
+#include "Form_Afrekening.h"
 #include "ProgramOnDemoFixture.h"
 #include "Unit_Afrekening.h"
 #include "Unit_Eigenaars.h"
@@ -145,7 +145,8 @@ TEST_F(OrdinaryCarryOver, BooksWithTheOlderCallsTableCloseIntoAYearThatOpens) {
         SaveAndClose(std::move(form));
     }
     int withCall = 0;
-    for (const auto& [id, call] : asked) withCall += call.first.IsZero() ? 0 : 1;
+    for (const auto& [id, call] : asked)
+        withCall += call.first.IsZero() ? 0 : 1;
     ASSERT_GT(withCall, 0) << "the closing asks something of some owner";
 
     std::unique_ptr<TFormMain> form = Start();
