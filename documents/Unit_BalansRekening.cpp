@@ -178,8 +178,10 @@ TPrintedBalans PrintedBalans(const TBalansList& AList) {
 
 QString GetBalansFileName(const QString& AOutputFolder, const TModelContext& AContext) {
     const TBoekjaar* Boekjaar = AContext.ActiveBoekjaar();
+    // Named by the year's whole period, as its folder is: two fiscal years within one calendar
+    // year each keep their own balance sheet.
     return QDir(AOutputFolder)
-        .filePath(QStringLiteral("BalansRekening_") + (Boekjaar ? Boekjaar->BoekJaarAsString(0) : QString()));
+        .filePath(QStringLiteral("BalansRekening_") + (Boekjaar ? Boekjaar->FolderName() : QString()));
 }
 
 QString WriteBalansRekening(TDocumentRun& ARun, const TBalansList& AList, const QString& ATemplate,

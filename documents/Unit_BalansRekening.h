@@ -58,7 +58,7 @@ struct TPrintedBalans {
 };
 TPrintedBalans PrintedBalans(const TBalansList& AList);
 
-// <AOutputFolder>/BalansRekening_<yyyy-yyyy>, without extension.
+// <AOutputFolder>/BalansRekening_<yyyymmdd-yyyymmdd> (the year's period), without extension.
 QString GetBalansFileName(const QString& AOutputFolder, const TModelContext& AContext);
 
 // Fills ATemplate from AList and writes ADestination + ".docx" and ".pdf"; answers the

@@ -492,8 +492,12 @@ void WriteSavings(TDocumentRun& ARun, Document& ADoc, const TAfrekeningSheet& AS
     const TRekeningList& Shown = Next ? *Next : Savings;
     Table T6 = ADoc.Tables(6);
     const int After = FillRows(T6, 4, Lines);
-    // An account never brought up to date has no date to name.
-    const QString On = DatumToStr(Shown.LaatstBijgewerkt());
+    // An account never brought up to date has no date to name. A statement of the year read in
+    // after it ended is dated the day it was read, while the balance is the year's own: its
+    // date is then the year's last day.
+    TDate Stand = Shown.LaatstBijgewerkt();
+    if (!Next && Stand != 0 && CompareDatum(Stand, Year->AFSDate()) > 0) Stand = Year->AFSDate();
+    const QString On = DatumToStr(Stand);
     T6.CellAt(After + 1, 2)
         .SetText(On.isEmpty() ? QStringLiteral("Stand Spaarrekening:")
                               : QStringLiteral("Stand Spaarrekening op ") + On + QLatin1Char(':'));

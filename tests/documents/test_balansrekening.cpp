@@ -216,3 +216,16 @@ TEST(PrintedFigures, PartsAreRoundedToAddUpToTheirTotal) {
     }
     EXPECT_EQ(P.Total[0], Currency::FromCents(1667));
 }
+
+// Two fiscal years within one calendar year (a period shortened, then the rest of the year)
+// write two balance sheets, each named by its own period.
+TEST(BalanceSheetFile, EachFiscalYearHasItsOwn) {
+    TProgramContext Context;
+    TBoekjaar& Year = *AddActiveAssociation(Context, QStringLiteral("VME Test"));
+    Year.SetPeriod(EncodeDate(2025, 1, 1), EncodeDate(2025, 6, 30));
+    const QString First = GetBalansFileName(QStringLiteral("/uit"), Context);
+    Year.SetPeriod(EncodeDate(2025, 7, 1), EncodeDate(2025, 12, 31));
+    const QString Second = GetBalansFileName(QStringLiteral("/uit"), Context);
+    EXPECT_EQ(First, QStringLiteral("/uit/BalansRekening_20250101-20250630"));
+    EXPECT_EQ(Second, QStringLiteral("/uit/BalansRekening_20250701-20251231"));
+}

@@ -376,6 +376,33 @@ TEST_F(Settlement, SummaryAndReserveFund) {
     }
 }
 
+// A savings statement of a year that has ended, read in later: the sheet names the balance
+// on the year's last day, not on the day the statement was read; a year still running names
+// the day the account was brought up to date.
+TEST_F(Settlement, TheSavingsBalanceOfAnEndedYearIsDatedAtItsEnd) {
+    if (!Office()) GTEST_SKIP() << "LibreOffice is not installed";
+    Generate(TYearSize{});
+    TEigenaar& Owner = *Context.Eigenaars().Eigenaar(2);
+    const TBoekjaar& Year = *Context.ActiveBoekjaar();
+    struct TCase {
+        TDate Updated, Shown;
+    } cases[] = {{Year.AFSDate() + 200, Year.AFSDate()}, {Year.AFSDate() - 10, Year.AFSDate() - 10}};
+    for (const TCase& c : cases) {
+        Context.SpaarRekening().LoadLaatstBijgewerkt(c.Updated);
+        GenerateIndividueleAfrekening(Run, Owner.ID());
+        const QJsonArray Savings = Rows(Dump(Base(Owner) + QStringLiteral(".docx")), 6);
+        bool Found = false;
+        for (qsizetype R = 1; R <= Savings.size(); ++R) {
+            if (CellText(Savings, int(R), 2).startsWith(QStringLiteral("Stand Spaarrekening"))) {
+                EXPECT_EQ(CellText(Savings, int(R), 2),
+                          QStringLiteral("Stand Spaarrekening op ") + DatumToStr(c.Shown) + QLatin1Char(':'));
+                Found = true;
+            }
+        }
+        EXPECT_TRUE(Found);
+    }
+}
+
 // A former owner whose costs went into the sale's settlement has no costs of his own
 // left, while his cost lines still carry amounts: the document refuses (error 516) and
 // leaves nothing behind.
