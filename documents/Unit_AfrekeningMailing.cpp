@@ -11,6 +11,7 @@
 #include "Unit_Leveranciers.h"
 #include "Unit_MailBody.h"
 #include "Unit_ModelContext.h"
+#include "Unit_StepBoundary.h"
 #include "Unit_VME.h"
 
 #include <QFileInfo>
@@ -143,11 +144,12 @@ void TAfrekeningMailing::Record(TEigenaar& AEigenaar) {
     AEigenaar.Afrekening().SetMailDate(Now());
 }
 
-void TAfrekeningMailing::KeepRecords(const std::vector<const TEigenaar*>& AMailed) {
-    if (AMailed.empty()) return;
+bool TAfrekeningMailing::KeepRecords(const std::vector<const TEigenaar*>& AMailed) {
+    if (AMailed.empty()) return true;
     try {
         FSurroundings.SaveAfrekeningNow(AMailed);
-        return;
+        StepBoundary(TStepBoundary::MailRecorded);
+        return true;
     } catch (const std::exception& e) {
         FSurroundings.MarkAfrekeningModified();
         QString text = QStringLiteral("De afrekening werd verzonden, maar dat kon niet worden bewaard voor:");
@@ -158,6 +160,7 @@ void TAfrekeningMailing::KeepRecords(const std::vector<const TEigenaar*>& AMaile
                                "een volgende verzending opnieuw.");
         ShowDlg(kHeader, QStringLiteral("Verzending niet bewaard."), FailureText(text, ReasonOf(e)), mtError,
                 Btn(mbClose));
+        return false;
     }
 }
 
@@ -219,12 +222,20 @@ int TAfrekeningMailing::SendToAll(bool AOnlyNotSent) {
     // differently from reviewing the same mail.
     client.SetSSLConnection(config.Mail_UseTLS());
 
-    std::vector<const TEigenaar*> mailed;
+    int mailed = 0;
     bool sendAll = false;
+    bool unkept = false; // a record that could not be kept stops the run
     QString failure;
     size_t current = 0; // the candidate being mailed when a failure ends the run
+    // Each owner's record is on disk as soon as his mail went, before the next one goes: a
+    // crash halfway mails nobody twice at the next "Only Not Sent".
+    const auto keep = [&](TEigenaar& AOwner) {
+        Record(AOwner);
+        ++mailed;
+        unkept = !KeepRecords({&AOwner});
+    };
     try {
-        for (; current < candidates.size(); ++current) {
+        for (; current < candidates.size() && !unkept; ++current) {
             const auto& [position, owner] = candidates[current];
             if (AddressOf(*owner).isEmpty()) continue;
             TAfrekeningMail mail = PrepareMail(*owner);
@@ -234,8 +245,7 @@ int TAfrekeningMailing::SendToAll(bool AOnlyNotSent) {
                 const int answer =
                     FSurroundings.ReviewMail(mail, owner->Titel(), position, int(candidates.size()));
                 if (answer == mrOk) {
-                    Record(*owner);
-                    mailed.push_back(owner);
+                    keep(*owner);
                     continue;
                 }
                 if (answer == mrCancel) break;
@@ -249,13 +259,19 @@ int TAfrekeningMailing::SendToAll(bool AOnlyNotSent) {
             client.Attachments() = mail.Attachments;
             client.SetBody(mail.BodyLines);
             FSurroundings.Send(client);
-            Record(*owner);
-            mailed.push_back(owner);
+            keep(*owner);
         }
     } catch (const std::exception& e) {
         failure = ReasonOf(e);
     }
-    KeepRecords(mailed);
+    if (unkept && current < candidates.size()) {
+        QString text = QStringLiteral("De verzending werd gestopt omdat ze niet kon worden bewaard.") +
+                       QLatin1Char('\r') + QStringLiteral("Niet verzonden naar:");
+        for (size_t i = current; i < candidates.size(); ++i)
+            if (!AddressOf(*candidates[i].second).isEmpty())
+                text += QLatin1Char('\r') + QStringLiteral("   ") + Who(*candidates[i].second);
+        ShowDlg(kHeader, kCannotSend, text, mtError, Btn(mbClose));
+    }
     if (!failure.isEmpty()) {
         // The user must know whom the failure stopped at and who still waits for his mail.
         QString text = QStringLiteral("De afrekening van ") + Who(*candidates[current].second) +
@@ -266,7 +282,7 @@ int TAfrekeningMailing::SendToAll(bool AOnlyNotSent) {
                 text += QLatin1Char('\r') + QStringLiteral("   ") + Who(*candidates[i].second);
         ShowDlg(kHeader, kCannotSend, text, mtError, Btn(mbClose));
     }
-    return int(mailed.size());
+    return mailed;
 }
 
 bool TAfrekeningMailing::SendToOwner(const QString& AID) {

@@ -74,7 +74,8 @@ private:
     // A mail cannot be taken back: the record of AMailed's mails goes to disk now,
     // whatever the user answers to a later save. When it cannot, he is told whom the
     // record is missing for, and the next save writes it.
-    void KeepRecords(const std::vector<const TEigenaar*>& AMailed);
+    // False when the records could not be saved (the user was told).
+    bool KeepRecords(const std::vector<const TEigenaar*>& AMailed);
 
     TModelContext& FContext;
     TAfrekeningMailSurroundings& FSurroundings;

@@ -12,7 +12,8 @@
 // rewritten, the invoices' are not yet; "aanpassing:koppelingen-klaargezet" just before, the
 // meeting documents' new file staged beside the old one, not yet renamed over it. A save
 // passes one of its own ("bewaren:…") for every workbook: its copy staged beside it, not yet
-// renamed over it.
+// renamed over it. A mailing passes "verzending:bewaard" for every owner once the record of
+// his mail is on disk, before the next owner's mail goes out.
 enum class TStepBoundary {
     ClosingSaved,
     ClosingMarked,
@@ -29,6 +30,7 @@ enum class TStepBoundary {
     ChangeLinks,
     ChangeRow,
     SaveStaged,
+    MailRecorded,
     Count
 };
 // The boundaries' names, in the order of TStepBoundary: the one list the program and the
@@ -38,7 +40,8 @@ inline constexpr const char* cStepBoundaryNames[] = {
     "afsluiting:sjabloon",    "afsluiting:jaar-gemaakt", "afsluiting:nieuw-jaar-bewaard",
     "afsluiting:vlag",        "afsluiting:rij",          "aanpassing:gemarkeerd",
     "aanpassing:map",         "aanpassing:bestanden",    "aanpassing:koppelingen-klaargezet",
-    "aanpassing:koppelingen", "aanpassing:rij",          "bewaren:klaargezet"};
+    "aanpassing:koppelingen", "aanpassing:rij",          "bewaren:klaargezet",
+    "verzending:bewaard"};
 static_assert(std::size(cStepBoundaryNames) == std::size_t(TStepBoundary::Count),
               "a boundary without a name");
 

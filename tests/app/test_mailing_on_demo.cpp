@@ -1,6 +1,7 @@
 // The settlements of the demo association made and mailed through the real main window:
 // the settlement runs write the documents (LibreOffice), the settlements overview mails
 // them to a local SMTP server, and the "sent" record outlives a save and a restart.
+#include "ChildRun.h"
 #include "ErrorTexts.h"
 #include "Form_Afrekening.h"
 #include "Form_BalansRekening.h"
@@ -19,6 +20,7 @@
 #include "Unit_Helpers.h"
 #include "Unit_Leveranciers.h"
 #include "Unit_MailBody.h"
+#include "Unit_StepBoundary.h"
 #include "Unit_StringGrid.h"
 #include "Unit_VME.h"
 #include "Unit_Word.h"
@@ -35,6 +37,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <cmath>
+#include <csignal>
 
 namespace {
 
@@ -696,6 +699,76 @@ TEST_F(MailingOnDemo, TheDemoRoadFromImportToClosingShowsNoWarning) {
     ASSERT_NE(form->ActiveVME(), nullptr);
     EXPECT_TRUE(form->ActiveVME()->Boekjaar(0)->DefinitieveAfsluiting());
     EXPECT_EQ(warnings, QStringList()) << warnings.join('\n').toStdString();
+    Messages.Answer(mrNo);
+    EXPECT_TRUE(form->close());
+}
+
+namespace {
+const char* cMailingChild = "MailingChild.DISABLED_MailsEveryOwnerUntilItIsKilled";
+
+// The child's hook: killed as a crash would end it, once the second owner's mail went out
+// and its record was kept.
+void KillAfterTheSecondRecordedMail(TStepBoundary ABoundary) {
+    static int recorded = 0;
+    if (ABoundary == TStepBoundary::MailRecorded && ++recorded == 2) std::raise(SIGKILL);
+}
+} // namespace
+
+// The child: the real main window on the installation its environment names, "Alle
+// afrekeningen verzenden" with "Only Not Sent", the first mail reviewed and "Alles verzenden".
+TEST(MailingChild, DISABLED_MailsEveryOwnerUntilItIsKilled) {
+    SetStepBoundaryHook(KillAfterTheSecondRecordedMail);
+    TScriptedMessageService messages;
+    TFormMain form(std::make_unique<TServicesTrustingTestCA>(qEnvironmentVariable("MERVALO_BIN_DIR"),
+                                                             qEnvironmentVariable("MERVALO_TEST_CA")));
+    form.FormCreate();
+    form.show();
+    form.FormShow();
+    ASSERT_NE(form.ActiveBoekjaar(), nullptr);
+    form.Afrekening1Click();
+    auto* screen = form.findChild<TFormAfrekening*>();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(screen->cbOnlyNotSent->isChecked());
+    messages.Answer(mrYes);
+    AnswerModal<TFormSendMail>([&] { screen->spdbtnMail->click(); },
+                               [](TFormSendMail* ADialog) { ADialog->spdbtnSendAll->click(); });
+    for (const TMessageRequest& r : messages.Requests())
+        ADD_FAILURE() << r.Text.toStdString();
+    FAIL() << "the mailing ended without being killed";
+}
+
+// A mailing killed halfway, after the second owner's mail: the two mails the server took are
+// recorded on disk, one each, and nobody else's; the next start's "Only Not Sent" mails
+// exactly the owners left, then nobody. Before, the records were written after the whole
+// batch, so that the owners mailed before the crash got their settlement twice.
+TEST_F(MailingOnDemo, AKilledMailingLeavesEveryMailThatWentOutRecorded) {
+    if (!WordApplication::OfficeAvailable()) GTEST_SKIP() << "LibreOffice is not installed";
+    std::unique_ptr<TFormMain> form;
+    ASSERT_NO_FATAL_FAILURE(StartWithMailServer(form));
+    TFormAfrekening* screen = nullptr;
+    ASSERT_NO_FATAL_FAILURE(MakeAllSettlements(*form, screen));
+    const QStringList byMail = OwnersByMail(*form);
+    ASSERT_GE(byMail.size(), 3);
+    Messages.Clear();
+    SaveAndClose(std::move(form));
+
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("MERVALO_TEST_CA"), Smtp.CAFile());
+    ASSERT_TRUE(RunTestInAChild(cMailingChild, env)) << "the child was killed";
+
+    form = Start(std::make_unique<TServicesTrustingTestCA>(Bin, Smtp.CAFile()));
+    const QStringList went = OwnersMailed(*form, 0);
+    EXPECT_EQ(went, byMail.mid(0, 2));
+    for (const QString& id : byMail) {
+        EXPECT_EQ(form->Eigenaars().Owner(id)->Afrekening().MailNr(), went.contains(id) ? 1 : 0)
+            << id.toStdString();
+    }
+    form->Afrekening1Click();
+    screen = form->findChild<TFormAfrekening*>();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(MailAllNotSent(*form, *screen), byMail.mid(2)) << Texts().join('\n').toStdString();
+    ExpectNothingLeftToSend(*screen);
+    Messages.Clear();
     Messages.Answer(mrNo);
     EXPECT_TRUE(form->close());
 }

@@ -188,13 +188,12 @@ TEST_F(AfrekeningMailing, TheDialogsAnswersDecideWhoIsRecorded) {
         EXPECT_EQ(Around.Reviewed, c.reviewed);
         EXPECT_EQ(Around.Sent, c.sent);
         EXPECT_EQ(Mailed(), c.mailed);
-        // Saved to disk once the mailing ended, with everybody it mailed; nothing left
-        // for a later save to forget.
-        if (c.mailed.isEmpty()) {
-            EXPECT_TRUE(Around.SavedMailed.empty());
-        } else {
-            EXPECT_EQ(Around.SavedMailed, std::vector<QStringList>({c.mailed}));
-        }
+        // Saved to disk as each mail went, before the next one: a crash halfway leaves every
+        // mail that went out recorded; nothing left for a later save to forget.
+        std::vector<QStringList> saves;
+        for (qsizetype k = 1; k <= c.mailed.size(); ++k)
+            saves.push_back(c.mailed.mid(0, k));
+        EXPECT_EQ(Around.SavedMailed, saves);
         EXPECT_EQ(Around.Marked, 0);
     }
     // Positions count in the whole owner list, E3 included; the count is of candidates.
@@ -282,7 +281,7 @@ TEST_F(AfrekeningMailing, AFailedSendKeepsTheMailsBeforeIt) {
     Messages.Answer(mrYes);
     EXPECT_EQ(Mailing.SendToAll(true), 2);
     EXPECT_EQ(Mailed(), QStringList({"E1", "E2"}));
-    EXPECT_EQ(Around.SavedMailed, std::vector<QStringList>({{"E1", "E2"}}));
+    EXPECT_EQ(Around.SavedMailed, std::vector<QStringList>({{"E1"}, {"E1", "E2"}}));
     EXPECT_EQ(Around.Marked, 0);
     // The box names the owner the failure stopped at and every owner left without mail.
     EXPECT_EQ(LastBox(), "De afrekening van [E4] - Eigenaar E4 werd niet verzonden:\r"
@@ -365,13 +364,14 @@ TEST_F(AfrekeningMailing, ARecordThatCannotBeSavedNamesWhoWasMailed) {
         std::function<int()> mail;
         QStringList mailed;
     } cases[] = {
+        // The first record that cannot be kept stops the run: nobody else is mailed.
         {"all",
          [&] {
              Around.Answers = {mrOk, mrIgnore, mrYesToAll};
              Messages.Answer(mrYes);
              return Mailing.SendToAll(true);
          },
-         {"E1", "E4", "E5"}},
+         {"E1"}},
         {"one",
          [&] {
              Around.Answers = {mrOk};
@@ -394,7 +394,16 @@ TEST_F(AfrekeningMailing, ARecordThatCannotBeSavedNamesWhoWasMailed) {
             names += QStringLiteral("\r   [") + id + QStringLiteral("] - Eigenaar ") + id;
         ASSERT_FALSE(Messages.Requests().isEmpty());
         EXPECT_EQ(Messages.Requests().last().Kind, mtError);
-        EXPECT_EQ(LastBox(),
+        const bool stopped = QLatin1String(c.road) == QLatin1String("all");
+        if (stopped) {
+            EXPECT_EQ(LastBox(),
+                      QStringLiteral("De verzending werd gestopt omdat ze niet kon worden bewaard.\r"
+                                     "Niet verzonden naar:\r   [E2] - Eigenaar E2\r   [E4] - "
+                                     "Eigenaar E4\r   [E5] - Eigenaar E5"));
+            EXPECT_TRUE(Around.Sent.isEmpty()) << "no mail went out after the record that was not kept";
+            ASSERT_GE(Messages.Requests().size(), 2);
+        }
+        EXPECT_EQ(Messages.Requests()[Messages.Requests().size() - (stopped ? 2 : 1)].Text,
                   QStringLiteral("De afrekening werd verzonden, maar dat kon niet worden bewaard voor:") +
                       names +
                       QStringLiteral("\rBewaar de gegevens voor u afsluit; anders krijgen zij hun "
