@@ -15,6 +15,7 @@
 
 #include <optional>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -104,17 +105,25 @@ QStringList YearWorkbooks(const QString& AYearFolderName) {
     return names;
 }
 
-// The staging copies in AFolder (not below it) of the workbooks AWorkbooks names.
+// The staging copies in AFolder (not below it) of the workbooks AWorkbooks names that the
+// folder's record names: whatever else is named alike is not the program's.
 QStringList StagingCopiesIn(const QString& AFolder, const QStringList& AWorkbooks) {
     QStringList copies;
-    const QStringList names = QDir(AFolder).entryList({QStringLiteral(".*.xlsx.??????")},
-                                                      QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& name : names) {
+    for (const QString& name : RecordedSaveStagings(AFolder)) {
         const auto match = StagingName().match(name);
-        if (match.hasMatch() && AWorkbooks.contains(match.captured(1)))
+        if (match.hasMatch() && !name.contains(u'/') && AWorkbooks.contains(match.captured(1)) &&
+            QFileInfo::exists(QDir(AFolder).filePath(name)))
             copies << QDir(AFolder).filePath(name);
     }
     return copies;
+}
+
+// After a sweep of AFolder: a record whose copies are all gone goes too.
+void ClearRecordWhenDone(const QString& AFolder) {
+    for (const QString& name : RecordedSaveStagings(AFolder)) {
+        if (QFileInfo(QDir(AFolder).filePath(name)).exists()) return;
+    }
+    QFile::remove(QDir(AFolder).filePath(cSaveStagingRecord));
 }
 
 // A staging copy goes when the program can tell it its own (a plain file of this user's that
@@ -155,6 +164,42 @@ QStringList SubFolders(const QString& AFolder) {
 }
 } // namespace
 
+const QString cSaveStagingRecord = QStringLiteral(".Mervalo-bewaren.txt");
+
+int RecordSaveStaging(const QString& AFolder, const QString& AName) {
+    const QByteArray path = QFile::encodeName(QDir(AFolder).filePath(cSaveStagingRecord));
+    const int fd = ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return errno;
+    const QByteArray line = '+' + QFile::encodeName(AName) + '\n';
+    int code = 0;
+    if (::write(fd, line.constData(), size_t(line.size())) != line.size() || ::fsync(fd) != 0)
+        code = errno ? errno : EIO;
+    if (::close(fd) != 0 && !code) code = errno;
+    return code;
+}
+
+void ForgetSaveStaging(const QString& AFolder, const QString& AName) {
+    const QString path = QDir(AFolder).filePath(cSaveStagingRecord);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0) return;
+    const QByteArray line = '-' + QFile::encodeName(AName) + '\n';
+    const bool written = ::write(fd, line.constData(), size_t(line.size())) == line.size();
+    ::close(fd);
+    if (written && RecordedSaveStagings(AFolder).isEmpty()) QFile::remove(path);
+}
+
+QStringList RecordedSaveStagings(const QString& AFolder) {
+    QFile file(QDir(AFolder).filePath(cSaveStagingRecord));
+    QStringList names;
+    if (!file.open(QIODevice::ReadOnly)) return names;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        const QString name = QFile::decodeName(line.mid(1));
+        if (line.startsWith('+') && !names.contains(name)) names << name;
+        if (line.startsWith('-')) names.removeAll(name);
+    }
+    return names;
+}
+
 void HoldTempFolderInUse(const QString& APrivateTempFolder) {
     THeldTempFolder& held = HeldTempFolder();
     if (held.Folder == APrivateTempFolder || APrivateTempFolder.isEmpty()) return;
@@ -177,6 +222,7 @@ TSaveLeftovers RemoveSaveLeftovers(const QString& ADataFolder, const QString& AT
     if (!ADataFolder.isEmpty() && QFileInfo(ADataFolder).isDir()) {
         // The list's own copies first: the associations' folders are the ones it names.
         SweepStagingCopies(StagingCopiesIn(ADataFolder, DataFolderWorkbooks()), APassword, result);
+        ClearRecordWhenDone(ADataFolder);
         std::optional<QStringList> associations;
         for (const QString& name : SubFolders(ADataFolder)) {
             const QString vmeFolder = QDir(ADataFolder).filePath(name);
@@ -195,6 +241,10 @@ TSaveLeftovers RemoveSaveLeftovers(const QString& ADataFolder, const QString& AT
             if (!associations->contains(name)) continue;
             SweepStagingCopies(copies, APassword, result);
             SweepRecordedCopies(vmeFolder, result);
+            ClearRecordWhenDone(vmeFolder);
+            for (const QString& year : SubFolders(vmeFolder)) {
+                if (CheckFolderFormat(year)) ClearRecordWhenDone(QDir(vmeFolder).filePath(year));
+            }
         }
     }
     const QString temp = PrivateTempFolder(ATempRoot);

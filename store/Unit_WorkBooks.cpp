@@ -18,8 +18,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QTemporaryFile>
 
 #include <algorithm>
 #include <cerrno>
@@ -163,9 +163,31 @@ void ReplaceFileFromCopy(const QString& ASource, const QString& ADestination,
     };
     QFile source(ASource);
     if (!source.open(QIODevice::ReadOnly)) fail(source.errorString() + QStringLiteral(" (") + ASource + u')');
-    QTemporaryFile staging(folder + QStringLiteral("/.") + dest.fileName() + QStringLiteral(".XXXXXX"));
-    errno = 0;
-    if (!staging.open()) fail(staging.errorString(), errno);
+    // The staging copy's name goes on the folder's record before the copy exists, so that a
+    // crash leaves only a copy the next start can prove its own.
+    QString name;
+    QFile staging;
+    for (int attempt = 0; !staging.isOpen(); ++attempt) {
+        name = QStringLiteral(".") + dest.fileName() + u'.';
+        for (int i = 0; i < 6; ++i) {
+            const int letter = int(QRandomGenerator::global()->bounded(52));
+            name += QChar(letter < 26 ? u'A' + letter : u'a' + (letter - 26));
+        }
+        if (const int code = RecordSaveStaging(folder, name)) fail(SystemError(code), code);
+        staging.setFileName(folder + u'/' + name);
+        errno = 0;
+        if (!staging.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            const int code = errno;
+            ForgetSaveStaging(folder, name);
+            if (code != EEXIST || attempt > 20) fail(staging.errorString(), code);
+        }
+    }
+    const auto failStaged = [&](const QString& AReason, int ACode = 0) {
+        staging.close();
+        staging.remove();
+        ForgetSaveStaging(folder, name);
+        fail(AReason, ACode);
+    };
     // The user's alone, as every file of the program: a file another program made
     // readable to others is not kept so.
     const QFileDevice::Permissions own =
@@ -174,21 +196,32 @@ void ReplaceFileFromCopy(const QString& ASource, const QString& ADestination,
     while (!source.atEnd()) {
         const QByteArray block = source.read(1 << 20);
         if (block.isEmpty() && source.error() != QFileDevice::NoError)
-            fail(source.errorString() + QStringLiteral(" (") + ASource + u')');
+            failStaged(source.errorString() + QStringLiteral(" (") + ASource + u')');
         errno = 0;
-        if (staging.write(block) != block.size()) fail(staging.errorString(), errno);
+        if (staging.write(block) != block.size()) failStaged(staging.errorString(), errno);
     }
     errno = 0;
-    if (!staging.flush() || ::fsync(staging.handle()) != 0) fail(SystemError(errno), errno);
-    if (AFault) AFault(ssRename);
-    // Asking for its name gives the staged copy one in the folder (until then it may have
-    // none): from here a crash leaves it beside the workbook, for the next start to remove.
-    const QByteArray staged = QFile::encodeName(staging.fileName());
+    if (!staging.flush() || ::fsync(staging.handle()) != 0) failStaged(SystemError(errno), errno);
+    staging.close();
+    if (AFault) {
+        try {
+            AFault(ssRename);
+        } catch (...) {
+            staging.remove();
+            ForgetSaveStaging(folder, name);
+            throw;
+        }
+    }
     StepBoundary(TStepBoundary::SaveStaged);
-    if (std::rename(staged.constData(), QFile::encodeName(ADestination).constData()) != 0)
-        fail(SystemError(errno), errno);
-    staging.setAutoRemove(false);
+    if (std::rename(QFile::encodeName(staging.fileName()).constData(),
+                    QFile::encodeName(ADestination).constData()) != 0) {
+        const int code = errno;
+        staging.remove();
+        ForgetSaveStaging(folder, name);
+        fail(SystemError(code), code);
+    }
     SyncFolder(folder);
+    ForgetSaveStaging(folder, name);
 }
 
 TWorkBookSlots::TWorkBookSlots(ExcelApplication& AExcel, const TConfig& AConfig, TModelContext& AContext)

@@ -833,7 +833,9 @@ TEST_F(ProgramOnDemo, ALockLeftOnAnotherComputerIsTakenOverOnlyOnRequest) {
 } // namespace
 
 // The user's own files in the data folder, named as the program's staging copies are,
-// outlive a start; the program's own copy among them goes.
+// outlive a start, a copy of a workbook made as "cp -p" makes it among them: no record of
+// the program's names them. (The program's own copy, left by a killed save, goes: the crash
+// tests of the save.)
 TEST_F(ProgramOnDemo, AStartKeepsTheUsersFilesNamedLikeAStagingCopy) {
     MakeDemo();
     const QString vme = Database + QStringLiteral("/VME Residentie Zonneweg");
@@ -873,12 +875,12 @@ TEST_F(ProgramOnDemo, AStartKeepsTheUsersFilesNamedLikeAStagingCopy) {
     ASSERT_TRUE(QFile::copy(mainData, deeper));
     const QString linked = Database + QStringLiteral("/.DB_Leveranciers.xlsx.Koppel");
     ASSERT_TRUE(QFile::link(Database + QStringLiteral("/DB_Leveranciers.xlsx"), linked));
-    // And what a save cut off leaves: the suppliers' workbook staged beside itself.
+    // And the user's copy of the suppliers' workbook beside it, named as a staging copy.
     const QString own = Database + QStringLiteral("/.DB_Leveranciers.xlsx.QwErTy");
     ASSERT_TRUE(QFile::copy(Database + QStringLiteral("/DB_Leveranciers.xlsx"), own));
     QStringList kept = texts;
     kept << Database + QStringLiteral("/notes.xlsx") << Database + QStringLiteral("/.notes.xlsx.kladje")
-         << deeper;
+         << deeper << own;
     std::map<QString, QByteArray> bytes;
     for (const QString& path : kept) {
         QFile file(path);
@@ -894,7 +896,6 @@ TEST_F(ProgramOnDemo, AStartKeepsTheUsersFilesNamedLikeAStagingCopy) {
         EXPECT_TRUE(file.open(QIODevice::ReadOnly) && file.readAll() == bytes[path]) << path.toStdString();
     }
     EXPECT_TRUE(QFileInfo(linked).isSymLink());
-    EXPECT_FALSE(QFileInfo::exists(own));
     Messages.Answer(mrNo);
     EXPECT_TRUE(form->close());
 }

@@ -16,6 +16,7 @@
 #include <QDirIterator>
 #include <QPushButton>
 #include <csignal>
+#include <map>
 #include <vector>
 
 // The closing and the period change ended by SIGKILL at each boundary between their steps,
@@ -411,7 +412,11 @@ void CaptureLog(QtMsgType, const QMessageLogContext&, const QString& AText) {
 } // namespace
 
 // A save killed between staging a workbook's copy and renaming it over the workbook leaves
-// that copy and the temporary one; the next start removes both, the data reads whole.
+// that copy and the temporary one; the next start removes both, the data reads whole. The
+// user's own copies of every workbook, made as "cp -p" makes them (encrypted with the data
+// password, whole) under every name a staging copy can have, in every folder the program
+// saves in, beside the workbooks, all stay as they were: only the record the save wrote
+// before it made its copy proves a copy the program's.
 TEST_F(YearStepsCrash, ASaveKilledMidwayLeavesNoCopiesAfterTheNextStart) {
     QTemporaryDir root;
     ASSERT_TRUE(FreshInstallation(root));
@@ -420,8 +425,28 @@ TEST_F(YearStepsCrash, ASaveKilledMidwayLeavesNoCopiesAfterTheNextStart) {
     ASSERT_TRUE(QDir().mkpath(tempRoot));
     const QByteArray oldTemp = qgetenv("TMPDIR");
     qputenv("TMPDIR", QFile::encodeName(tempRoot));
+    std::map<QString, QByteArray> planted;
+    {
+        QDirIterator books(Database, {QStringLiteral("DB_*.xlsx")}, QDir::Files,
+                           QDirIterator::Subdirectories);
+        int n = 0;
+        while (books.hasNext()) {
+            const QFileInfo book(books.next());
+            for (const char* word : {"backup", "oudste", "versie", "Kopiee", "QwErTy"}) {
+                const QString copy = book.dir().filePath(u'.' + book.fileName() + u'.' + QLatin1String(word));
+                ASSERT_TRUE(QFile::copy(book.filePath(), copy));
+                QFile file(copy);
+                ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+                planted[copy] = file.readAll();
+            }
+            ++n;
+        }
+        ASSERT_GE(n, 5);
+    }
     EXPECT_TRUE(RunChild(QStringLiteral("bewaren"), StepBoundaryName(TStepBoundary::SaveStaged)));
-    const QStringList left = SaveCopies(Database, tempRoot);
+    QStringList left;
+    for (const QString& path : SaveCopies(Database, tempRoot))
+        if (!planted.count(path)) left << path;
     EXPECT_EQ(left.filter(QStringLiteral("/.DB_")).size(), 1) << left.join(u'\n').toStdString();
     EXPECT_EQ(left.filter(QStringLiteral("/Mervalo_Temp")).size(), 1) << left.join(u'\n').toStdString();
 
@@ -434,7 +459,17 @@ TEST_F(YearStepsCrash, ASaveKilledMidwayLeavesNoCopiesAfterTheNextStart) {
     CapturedLog = nullptr;
     ASSERT_NE(form->ActiveBoekjaar(), nullptr);
     EXPECT_TRUE(Boxes().isEmpty()) << Boxes().join(u'\n').toStdString();
-    EXPECT_EQ(SaveCopies(Database, tempRoot), QStringList());
+    QStringList stayed;
+    for (const QString& path : SaveCopies(Database, tempRoot)) {
+        if (!planted.count(path)) {
+            ADD_FAILURE() << "left: " << path.toStdString();
+            continue;
+        }
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly) && file.readAll() == planted[path]) << path.toStdString();
+        stayed << path;
+    }
+    EXPECT_EQ(stayed.size(), int(planted.size())) << "every copy of the user's stays";
     EXPECT_EQ(log.filter(QStringLiteral("achtergebleven")),
               QStringList{QStringLiteral("Mervalo: 2 achtergebleven kopie(ën) van een onderbroken bewaring "
                                          "verwijderd.")});

@@ -4,7 +4,9 @@
 #include "Unit_Excel.h"
 #include "Unit_PrivateFile.h"
 #include "Unit_SaveLeftovers.h"
+#include "Unit_StepBoundary.h"
 #include "Unit_VMEListDB.h"
+#include "Unit_WorkBooks.h"
 #include "workbook_fixture.h"
 
 #include <functional>
@@ -95,7 +97,14 @@ TEST_F(SaveLeftovers, OnlyTheProgramsOwnCopiesAreRemovedAndOnlyWhenTheWorkbookRe
         // The user's: words, a plain workbook, another kind of workbook, a name no staging
         // gives, a folder the program does not save in.
         {DBFolder() + QStringLiteral("/.DB_VME.xlsx.ab12cd"), Text, TCase::Untouched},
-        {DBFolder() + QStringLiteral("/.DB_VME.xlsx.backup"), Text, TCase::Untouched},
+        // The user's own copies of the workbooks ("cp -p"), encrypted and whole as the
+        // program's are: no record names them.
+        {DBFolder() + QStringLiteral("/.DB_VME.xlsx.backup"), Associations, TCase::Untouched},
+        {DBFolder() + QStringLiteral("/.DB_Leveranciers.xlsx.oudste"), Suppliers, TCase::Untouched},
+        {Association() + QStringLiteral("/.DB_Boekjaren.xlsx.Versie"), Years, TCase::Untouched},
+        {Year() + main + QStringLiteral("backup"), MainData, TCase::Untouched},
+        {Year() + QStringLiteral("/.DB_BetalingsOverzicht_2025010120251231.xlsx.Kopiee"), MainData,
+         TCase::Untouched},
         {DBFolder() + QStringLiteral("/.DB_Leveranciers.xlsx.kopie1"), Text, TCase::Untouched},
         {DBFolder() + QStringLiteral("/.DB_Leveranciers.xlsx.Kladje"), Plain, TCase::Untouched},
         {DBFolder() + QStringLiteral("/.DB_Leveranciers.xlsx.Ander"), Suppliers, TCase::Untouched},
@@ -131,11 +140,19 @@ TEST_F(SaveLeftovers, OnlyTheProgramsOwnCopiesAreRemovedAndOnlyWhenTheWorkbookRe
             MakeTableWorkbook(c.Path, templates.at(c.Content));
         }
     }
-    // A link named as the program's copy, to a copy that would be: neither goes.
+    // The program's copies were named on their folder's record before they were made.
+    for (const TCase& c : cases) {
+        if (c.Outcome != TCase::Untouched && !c.Path.startsWith(temp)) {
+            const QFileInfo copy(c.Path);
+            ASSERT_EQ(RecordSaveStaging(copy.absolutePath(), copy.fileName()), 0);
+        }
+    }
+    // A link named on the record as the program's copy, to a copy that would be: neither goes.
     const QString linked = DBFolder() + QStringLiteral("/.DB_Leveranciers.xlsx.Koppel");
     const QString target = Root() + QStringLiteral("/elders/copy.xlsx");
     MakeTableWorkbook(target, templates.at(Suppliers));
     ASSERT_TRUE(QFile::link(target, linked));
+    ASSERT_EQ(RecordSaveStaging(DBFolder(), QStringLiteral(".DB_Leveranciers.xlsx.Koppel")), 0);
     std::map<QString, QByteArray> bytes;
     for (const TCase& c : cases)
         bytes[c.Path] = ReadFile(c.Path);
@@ -156,6 +173,46 @@ TEST_F(SaveLeftovers, OnlyTheProgramsOwnCopiesAreRemovedAndOnlyWhenTheWorkbookRe
     // The workbooks themselves, whole or not, stay as they were.
     EXPECT_TRUE(QFileInfo::exists(Year() + QStringLiteral("/DB_MainData_2025010120251231.xlsx")));
     EXPECT_EQ(ReadFile(damaged), QByteArray("PK\x03\x04 half a workbook"));
+    // A record whose copies went goes with them; one that names a copy kept stays for it.
+    EXPECT_FALSE(QFileInfo::exists(Association() + u'/' + cSaveStagingRecord));
+    EXPECT_TRUE(QFileInfo::exists(Year() + u'/' + cSaveStagingRecord));
+    EXPECT_EQ(RecordedSaveStagings(Year()).size(), 3);
+}
+
+// A save names its staging copy on the folder's record before it makes it and takes it off
+// once it is renamed into place; a save that fails leaves neither copy nor record.
+TEST_F(SaveLeftovers, ASaveRecordsItsStagingCopyOnlyWhileItLives) {
+    const QString folder = Root() + QStringLiteral("/map");
+    PutFile(folder + QStringLiteral("/DB_VME.xlsx"), "oud");
+    PutFile(Root() + QStringLiteral("/nieuw.xlsx"), "nieuw");
+    static QStringList seen;
+    static QString watched;
+    seen.clear();
+    watched = folder;
+    SetStepBoundaryHook([](TStepBoundary ABoundary) {
+        if (ABoundary != TStepBoundary::SaveStaged) return;
+        for (const QString& name : RecordedSaveStagings(watched))
+            if (QFileInfo::exists(watched + u'/' + name)) seen << name;
+    });
+    ReplaceFileFromCopy(Root() + QStringLiteral("/nieuw.xlsx"), folder + QStringLiteral("/DB_VME.xlsx"));
+    SetStepBoundaryHook(nullptr);
+    ASSERT_EQ(seen.size(), 1) << "named on the record while it lay beside the workbook";
+    EXPECT_TRUE(seen[0].startsWith(QStringLiteral(".DB_VME.xlsx.")));
+    EXPECT_EQ(ReadFile(folder + QStringLiteral("/DB_VME.xlsx")), QByteArray("nieuw"));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("DB_VME.xlsx")});
+
+    for (TSaveStep step : {ssStageCopy, ssRename}) {
+        SCOPED_TRACE(int(step));
+        EXPECT_THROW(ReplaceFileFromCopy(Root() + QStringLiteral("/nieuw.xlsx"),
+                                         folder + QStringLiteral("/DB_VME.xlsx"),
+                                         [step](TSaveStep AStep) {
+                                             if (AStep == step)
+                                                 throw EMervaloError(QStringLiteral("schijf vol"));
+                                         }),
+                     EMervaloError);
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{QStringLiteral("DB_VME.xlsx")});
+    }
 }
 
 // A period change stages the links file under a name its marker records first; a crash
@@ -252,6 +309,7 @@ TEST_F(SaveLeftovers, TheBoxOfADamagedWorkbookNamesTheCopyKeptBesideIt) {
                 .dir()
                 .filePath(QStringLiteral(".") + QFileInfo(r.Workbook).fileName() + QStringLiteral(".KlMnOp"));
         MakeTableWorkbook(copy, r.Template);
+        ASSERT_EQ(RecordSaveStaging(QFileInfo(copy).absolutePath(), QFileInfo(copy).fileName()), 0);
         // A file of the user's beside it, named alike, is not taken for one.
         PutFile(
             QFileInfo(r.Workbook)
