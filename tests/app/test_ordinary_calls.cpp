@@ -663,6 +663,48 @@ TEST_F(CallsInOldBooks, AToggleAndItsUndoChangeNothingAndALatePaymentSettles) {
     EXPECT_TRUE(form->close());
 }
 
+// A call row of a 10-column tbl_Opvraging edited by hand, its "Garantiefonds" cell left
+// empty: the owner still owes his call, on screen, after Save All and a restart, and on disk.
+// Before, the row was read as no call and the first Save All wrote it away.
+TEST_F(CallsInOldBooks, ACallWhoseFundCellIsEmptyStays) {
+    MakeDemo();
+    {
+        std::unique_ptr<TFormMain> form = Start();
+        auto* calls = Open<TFormOpvraging>(*form, "Opvraging1Click");
+        ASSERT_NE(calls, nullptr);
+        AskQuarter(*calls, true);
+        Messages.Clear();
+        SaveAndClose(std::move(form));
+    }
+    Edit(MainData, [](Workbook& ABook) {
+        const ListObject table = ABook.Worksheets(QStringLiteral("Opvraging")).ListObjects().Item(1);
+        ASSERT_EQ(table.ListColumns().Count(), 10);
+        const Range body = table.DataBodyRange();
+        for (int r = 1; r <= body.RowCount(); ++r) {
+            if (body.Cells(r, 1).Value().ToString() == QLatin1String("E002")) body.Cells(r, 3).SetValue(Variant(QString()));
+        }
+    });
+    {
+        std::unique_ptr<TFormMain> form = Start();
+        const TOpvraging& call = form->Eigenaars().Owner(QStringLiteral("E002"))->Opvraging();
+        EXPECT_EQ(call.Opvraging(), Cents(-cQuarter));
+        EXPECT_FALSE(call.Voldaan());
+        auto* calls = Open<TFormOpvraging>(*form, "Opvraging1Click");
+        ASSERT_NE(calls, nullptr);
+        EXPECT_EQ(calls->StringGrid->Cells(4, CallsOwnerRow(*calls->StringGrid, QStringLiteral("E002"))),
+                  QStringLiteral("FALSE"));
+        form->SetSaveOptions({soOpvraging});
+        Messages.Clear();
+        SaveAndClose(std::move(form));
+    }
+    const QJsonObject saved = SavedCallOf(QStringLiteral("E002"));
+    EXPECT_EQ(std::llround(saved["Opvraging"].toDouble() * 100), -cQuarter) << "on disk";
+    EXPECT_FALSE(saved["Voldaan"].toBool());
+    std::unique_ptr<TFormMain> form = Start();
+    EXPECT_EQ(form->Eigenaars().Owner(QStringLiteral("E002"))->Opvraging().Opvraging(), Cents(-cQuarter));
+    EXPECT_TRUE(form->close());
+}
+
 INSTANTIATE_TEST_SUITE_P(EitherRoad, CallsInOldBooks,
                          ::testing::Values(TNextCallRoad::ClearAllFirst, TNextCallRoad::NewCallAlone),
                          [](const ::testing::TestParamInfo<TNextCallRoad>& AInfo) {

@@ -536,7 +536,7 @@ TEST_F(AfrekeningScreen, ListsEveryOwnerAndMailsFromTheButton) {
     EXPECT_EQ(Around.Sent.size(), 4);
     EXPECT_EQ(grid->Cells(acMail, 1), "Sent");
     EXPECT_EQ(grid->Cells(acMail, 3), "");
-    EXPECT_EQ(Around.Saved, 1);
+    EXPECT_EQ(Around.Saved, 4) << "each mail's record saved as it went";
     SaveShot(Form, QStringLiteral("mail27-afrekening-sent"));
 }
 
