@@ -141,6 +141,7 @@ private:
             if (!FSources) throw EMervaloError(QStringLiteral("Documenten kunnen niet worden aangemaakt."));
             FWord = std::make_unique<WordApplication>();
             FRun = std::make_unique<TDocumentRun>(TDocumentRun{FMain, *FSources, FHooks, *FWord, &FStaged});
+            FStaged.SetRecordFolder(FSources->YearFolder());
         }
         return *FRun;
     }

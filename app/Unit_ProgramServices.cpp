@@ -33,6 +33,7 @@
 #include "Unit_SaveAll.h"
 #include "Unit_SaveLeftovers.h"
 #include "Unit_SingleInstance.h"
+#include "Unit_StagedDocumentsRecord.h"
 #include "Unit_VME.h"
 #include "Unit_VMEFolders.h"
 #include "Unit_VMEListDB.h"
@@ -137,6 +138,17 @@ void TProgramServices::RemoveSaveLeftovers(const TConfig& AConfig) {
     }
     for (const QString& kept : found.Kept) {
         qWarning().noquote() << QStringLiteral("Mervalo: achtergebleven kopie bewaard: ") + kept;
+    }
+    // A settlement run a crash cut off: its documents go into place when its records were
+    // saved, its staged files go when they were not. After the sweep, which leaves the
+    // main-data workbook as its last whole save.
+    const TStagedRecovery documents =
+        RecoverStagedDocuments(AConfig.DBFolder(), AConfig.DataWorkbookPassword());
+    if (!documents.Placed.isEmpty() || !documents.Removed.isEmpty()) {
+        qWarning().noquote() << QStringLiteral("Mervalo: onderbroken afrekening afgewerkt: %1 document(en) "
+                                               "geplaatst, %2 tijdelijk(e) bestand(en) verwijderd.")
+                                    .arg(documents.Placed.size())
+                                    .arg(documents.Removed.size());
     }
 }
 

@@ -149,6 +149,7 @@ struct TAfrekeningRuns::TBooksBefore {
 bool TAfrekeningRuns::AtOnce(const std::function<void(TBooksBefore&)>& AWork) {
     if (!FHost.SavedFirst()) return false;
     TBooksBefore Before(FContext);
+    if (TStagedDocuments* Staged = FHost.Staged()) Staged->Begin();
     try {
         AWork(Before);
     } catch (...) {

@@ -3,6 +3,8 @@
 #include "Unit_AppLocale.h"
 #include "Unit_Eigenaars.h"
 #include "Unit_Errors.h"
+#include "Unit_StagedDocumentsRecord.h"
+#include "Unit_StepBoundary.h"
 #include "Unit_VME.h"
 
 #include <QDir>
@@ -177,11 +179,9 @@ void TDocumentFiles::Commit(bool AKeepVersions) {
         throw EMervaloError(QStringLiteral("Cannot write ") + AName);
     };
     if (AKeepVersions && QFile::exists(PdfName())) {
-        int N = 1;
-        while (QFile::exists(FBase + QStringLiteral("_v%1.pdf").arg(N)))
-            ++N;
-        const QString Pdf = FBase + QStringLiteral("_v%1.pdf").arg(N);
-        const QString Docx = FBase + QStringLiteral("_v%1.docx").arg(N);
+        const QString Older = NextVersionBase(FBase);
+        const QString Pdf = Older + QStringLiteral(".pdf");
+        const QString Docx = Older + QStringLiteral(".docx");
         if (!Move(PdfName(), Pdf)) Fail(Pdf);
         if (QFile::exists(DocxName()) && !Move(DocxName(), Docx)) Fail(Docx);
     }
@@ -216,9 +216,27 @@ Document OpenTemplate(TDocumentRun& ARun, const QString& ATemplate) {
     }
 }
 
+void TStagedDocuments::Announce(const TDocumentFiles& AFiles) {
+    if (FRecording && !FRecordFolder.isEmpty())
+        RecordTemporaryFiles(FRecordFolder, AFiles.TempDocx(), AFiles.TempPdf());
+}
+
 void TStagedDocuments::Add(const QString& AEigenaarID, std::unique_ptr<TDocumentFiles> AFiles,
-                           bool AKeepVersions) {
+                           bool AKeepVersions, int AVolgNr) {
+    if (FRecording && !FRecordFolder.isEmpty())
+        RecordStagedEntry(FRecordFolder, {AEigenaarID, AVolgNr, AFiles->TempDocx(), AFiles->TempPdf(),
+                                          AFiles->DocxName().chopped(5), AKeepVersions});
     FFiles.push_back({AEigenaarID, std::move(AFiles), AKeepVersions});
+}
+
+void TStagedDocuments::Drop() {
+    FFiles.clear();
+    End();
+}
+
+void TStagedDocuments::End() {
+    if (FRecording) ClearStagedDocumentsRecord(FRecordFolder);
+    FRecording = false;
 }
 
 std::vector<std::pair<QString, QString>> TStagedDocuments::CommitAll() {
@@ -229,9 +247,17 @@ std::vector<std::pair<QString, QString>> TStagedDocuments::CommitAll() {
         } catch (const std::exception& AError) {
             Failed.emplace_back(Entry.EigenaarID, ReasonOf(AError));
         }
+        StepBoundary(TStepBoundary::DocumentPlaced);
     }
     FFiles.clear();
+    End();
     return Failed;
+}
+
+std::unique_ptr<TDocumentFiles> NewDocumentFiles(TDocumentRun& ARun, const QString& ABase) {
+    auto Files = std::make_unique<TDocumentFiles>(ABase);
+    if (ARun.Staged) ARun.Staged->Announce(*Files);
+    return Files;
 }
 
 void WriteDocumentFiles(const TDocumentFiles& AFiles, const QString& AWhose,

@@ -134,23 +134,43 @@ private:
 // once the records naming them are on disk: a document never stands at an owner's name
 // while his record on disk tells of another one. Dropped (or destroyed) uncommitted, the
 // temporary files go and whatever stood at the names stays.
+//
+// While a run records (Begin to CommitAll or Drop), every document it makes is named in the
+// year folder's record before its files exist, and again once staged with the settlement
+// number its owner's record gets: a start after a crash finishes the moves of a run whose
+// records reached the disk and removes the staged files of one whose did not
+// (RecoverStagedDocuments).
 class TStagedDocuments {
 public:
-    void Add(const QString& AEigenaarID, std::unique_ptr<TDocumentFiles> AFiles, bool AKeepVersions);
+    // The year folder whose record names the run's documents; none: nothing is recorded.
+    void SetRecordFolder(const QString& AYearFolder) { FRecordFolder = AYearFolder; }
+    void Begin() { FRecording = true; }
+    // Names AFiles' temporary files on the record before they are written.
+    void Announce(const TDocumentFiles& AFiles);
+    // AVolgNr: the settlement number the owner's record gets by this run.
+    void Add(const QString& AEigenaarID, std::unique_ptr<TDocumentFiles> AFiles, bool AKeepVersions,
+             int AVolgNr);
     bool IsEmpty() const { return FFiles.empty(); }
-    void Drop() { FFiles.clear(); }
+    void Drop();
     // Places every document in the order staged; one that cannot be placed stays as it
     // was. The owners whose documents could not be placed, each with the reason.
     std::vector<std::pair<QString, QString>> CommitAll();
 
 private:
+    void End();
     struct TEntry {
         QString EigenaarID;
         std::unique_ptr<TDocumentFiles> Files;
         bool KeepVersions = false;
     };
     std::vector<TEntry> FFiles;
+    QString FRecordFolder;
+    bool FRecording = false;
 };
+
+// A document's files for ABase; in a run that stages its documents, named on the run's
+// record first.
+std::unique_ptr<TDocumentFiles> NewDocumentFiles(TDocumentRun& ARun, const QString& ABase);
 
 // Runs AWrite, which writes AFiles' PDF and .docx. A failure of the engine or the office
 // in it reaches the user in his terms: the document by the name he knows (the PDF's

@@ -191,7 +191,7 @@ std::unique_ptr<TDocumentFiles> WriteGlobalKostFileUncommitted(TDocumentRun& ARu
 
     Hooks.MainGaugeStep();
     Hooks.ShowStatus(0, QStringLiteral("Aanmaken PDF..."));
-    auto Files = std::make_unique<TDocumentFiles>(ADestination);
+    auto Files = NewDocumentFiles(ARun, ADestination);
     Hooks.ProgressStep();
     Hooks.GaugeInfo(QStringLiteral("Saving File..."));
     Hooks.ProgressStep();

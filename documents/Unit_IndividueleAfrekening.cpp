@@ -551,7 +551,7 @@ TPendingAfrekening StartIndividualKostFile(TDocumentRun& ARun, const QString& AT
     Hooks.ShowStatus(0, QStringLiteral("Aanmaken PDF..."));
     Hooks.ProgressStep();
     Hooks.GaugeInfo(QStringLiteral("Converteren naar PDF..."));
-    P.Files = std::make_unique<TDocumentFiles>(ADestination);
+    P.Files = NewDocumentFiles(ARun, ADestination);
     return P;
 }
 
@@ -572,7 +572,7 @@ void FinishIndividualKostFile(TDocumentRun& ARun, TPendingAfrekening& APending) 
     // place after the record is saved, else now, before the record.
     const QString Pdf = APending.Files->PdfName();
     if (ARun.Staged)
-        ARun.Staged->Add(Owner.ID(), std::move(APending.Files), true);
+        ARun.Staged->Add(Owner.ID(), std::move(APending.Files), true, Owner.Afrekening().VolgNr() + 1);
     else
         APending.Files->Commit(true);
     ARun.Hooks.ProgressStep();
@@ -778,14 +778,15 @@ void WriteEindAfrekening(TDocumentRun& ARun, const QString& ATemplate, const QSt
 
     Hooks.MainGaugeStep();
     Hooks.ShowStatus(0, QStringLiteral("Wegschrijven gegevens naar bestand..."));
-    auto Files = std::make_unique<TDocumentFiles>(ADestination);
+    auto Files = NewDocumentFiles(ARun, ADestination);
     SaveDocumentAndPdf(ARun, Doc, *Files, 5, DocumentOwner(AVerkoper));
     const QString Pdf = Files->PdfName();
     // The sale's cost list goes into place with its settlement, both only once the whole
     // settlement is written (and, staged, once its record is saved).
     if (ARun.Staged) {
-        if (AWithList) ARun.Staged->Add(AVerkoper.ID(), std::move(AWithList), false);
-        ARun.Staged->Add(AVerkoper.ID(), std::move(Files), false);
+        const int VolgNr = AVerkoper.Afrekening().VolgNr() + 1;
+        if (AWithList) ARun.Staged->Add(AVerkoper.ID(), std::move(AWithList), false, VolgNr);
+        ARun.Staged->Add(AVerkoper.ID(), std::move(Files), false, VolgNr);
     } else {
         if (AWithList) AWithList->Commit(false);
         Files->Commit(false);

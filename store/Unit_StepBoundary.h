@@ -13,7 +13,8 @@
 // meeting documents' new file staged beside the old one, not yet renamed over it. A save
 // passes one of its own ("bewaren:…") for every workbook: its copy staged beside it, not yet
 // renamed over it. A mailing passes "verzending:bewaard" for every owner once the record of
-// his mail is on disk, before the next owner's mail goes out.
+// his mail is on disk, before the next owner's mail goes out. A settlement run passes
+// "afrekening:document-geplaatst" after each staged document went into place.
 enum class TStepBoundary {
     ClosingSaved,
     ClosingMarked,
@@ -31,17 +32,28 @@ enum class TStepBoundary {
     ChangeRow,
     SaveStaged,
     MailRecorded,
+    DocumentPlaced,
     Count
 };
 // The boundaries' names, in the order of TStepBoundary: the one list the program and the
 // crash tests share.
-inline constexpr const char* cStepBoundaryNames[] = {
-    "afsluiting:bewaard",     "afsluiting:gemarkeerd",   "afsluiting:map",
-    "afsluiting:sjabloon",    "afsluiting:jaar-gemaakt", "afsluiting:nieuw-jaar-bewaard",
-    "afsluiting:vlag",        "afsluiting:rij",          "aanpassing:gemarkeerd",
-    "aanpassing:map",         "aanpassing:bestanden",    "aanpassing:koppelingen-klaargezet",
-    "aanpassing:koppelingen", "aanpassing:rij",          "bewaren:klaargezet",
-    "verzending:bewaard"};
+inline constexpr const char* cStepBoundaryNames[] = {"afsluiting:bewaard",
+                                                     "afsluiting:gemarkeerd",
+                                                     "afsluiting:map",
+                                                     "afsluiting:sjabloon",
+                                                     "afsluiting:jaar-gemaakt",
+                                                     "afsluiting:nieuw-jaar-bewaard",
+                                                     "afsluiting:vlag",
+                                                     "afsluiting:rij",
+                                                     "aanpassing:gemarkeerd",
+                                                     "aanpassing:map",
+                                                     "aanpassing:bestanden",
+                                                     "aanpassing:koppelingen-klaargezet",
+                                                     "aanpassing:koppelingen",
+                                                     "aanpassing:rij",
+                                                     "bewaren:klaargezet",
+                                                     "verzending:bewaard",
+                                                     "afrekening:document-geplaatst"};
 static_assert(std::size(cStepBoundaryNames) == std::size_t(TStepBoundary::Count),
               "a boundary without a name");
 

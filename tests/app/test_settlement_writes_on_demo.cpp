@@ -41,8 +41,17 @@ const char* cSettlementChild = "SettlementWriteChild.DISABLED_RunsTheRoadOfItsEn
 enum class TSettlementRoad { OverviewAll, CostScreenOne, CostScreenAll, FinalSettlement };
 // How the session ends after the command: the exit answered "Nee" or "Ja" with something
 // else pending, a change pending before the command whose save the user refuses or allows,
-// the program killed right after the command, or killed in the command's own save.
-enum class TSettlementEnding { ExitNee, ExitJa, PendingRefused, PendingSaved, Killed, KilledInItsSave };
+// the program killed right after the command, killed in the command's own save, or killed
+// once its records were saved and its first document went into place, the others not yet.
+enum class TSettlementEnding {
+    ExitNee,
+    ExitJa,
+    PendingRefused,
+    PendingSaved,
+    Killed,
+    KilledInItsSave,
+    KilledBetweenTheMoves
+};
 
 struct TSettlementCase {
     TSettlementRoad Road;
@@ -76,6 +85,8 @@ const char* SettlementEndingName(TSettlementEnding AEnding) {
         return "GedoodNaDeOpdracht";
     case TSettlementEnding::KilledInItsSave:
         return "GedoodInZijnBewaring";
+    case TSettlementEnding::KilledBetweenTheMoves:
+        return "GedoodTussenDeDocumenten";
     }
     return "?";
 }
@@ -186,14 +197,21 @@ void BookUnsavedPayment(TFormMain& AForm, const QString& AOwnerID) {
 void KillInTheSettlementSave(TStepBoundary ABoundary) {
     if (ABoundary == TStepBoundary::SaveStaged) std::raise(SIGKILL);
 }
+// Or once the first of its documents went into place.
+void KillBetweenTheMoves(TStepBoundary ABoundary) {
+    if (ABoundary == TStepBoundary::DocumentPlaced) std::raise(SIGKILL);
+}
 
 class SettlementWrites : public ProgramOnDemo, public testing::WithParamInterface<TSettlementCase> {
 protected:
     // The child runs the road and is killed right after it, or in its save.
-    bool RunChild(TSettlementRoad ARoad, bool AInItsSave) {
+    bool RunChild(TSettlementRoad ARoad, TSettlementEnding AEnding) {
         QProcessEnvironment env = ChildTestEnvironment();
         env.insert(QStringLiteral("MERVALO_SETTLEMENT_ROAD"), QString::number(int(ARoad)));
-        if (AInItsSave) env.insert(QStringLiteral("MERVALO_SETTLEMENT_IN_SAVE"), QStringLiteral("1"));
+        if (AEnding == TSettlementEnding::KilledInItsSave)
+            env.insert(QStringLiteral("MERVALO_SETTLEMENT_IN_SAVE"), QStringLiteral("1"));
+        if (AEnding == TSettlementEnding::KilledBetweenTheMoves)
+            env.insert(QStringLiteral("MERVALO_SETTLEMENT_BETWEEN_MOVES"), QStringLiteral("1"));
         const TProcessResult child =
             RunProgram(QCoreApplication::applicationFilePath(),
                        {QStringLiteral("--gtest_filter=") + QLatin1String(cSettlementChild),
@@ -215,6 +233,8 @@ protected:
 // as the user runs it, then killed as a crash would end it.
 TEST(SettlementWriteChild, DISABLED_RunsTheRoadOfItsEnvironment) {
     if (qEnvironmentVariableIsSet("MERVALO_SETTLEMENT_IN_SAVE")) SetStepBoundaryHook(KillInTheSettlementSave);
+    if (qEnvironmentVariableIsSet("MERVALO_SETTLEMENT_BETWEEN_MOVES"))
+        SetStepBoundaryHook(KillBetweenTheMoves);
     TScriptedMessageService messages;
     TFormMain form(std::make_unique<TProgramServices>(qEnvironmentVariable("MERVALO_BIN_DIR")));
     form.FormCreate();
@@ -253,9 +273,12 @@ TEST_P(SettlementWrites, LeaveEveryRecordWithThePdfAtItsName) {
 
     // The settlements made again, and the session ended.
     bool remade = true;
-    if (c.Ending == TSettlementEnding::Killed || c.Ending == TSettlementEnding::KilledInItsSave) {
-        ASSERT_TRUE(RunChild(c.Road, c.Ending == TSettlementEnding::KilledInItsSave));
-        remade = c.Ending == TSettlementEnding::Killed;
+    const bool killed = c.Ending == TSettlementEnding::Killed ||
+                        c.Ending == TSettlementEnding::KilledInItsSave ||
+                        c.Ending == TSettlementEnding::KilledBetweenTheMoves;
+    if (killed) {
+        ASSERT_TRUE(RunChild(c.Road, c.Ending));
+        remade = c.Ending != TSettlementEnding::KilledInItsSave;
     } else {
         std::unique_ptr<TFormMain> form = Start();
         Messages.Clear();
@@ -291,6 +314,19 @@ TEST_P(SettlementWrites, LeaveEveryRecordWithThePdfAtItsName) {
     // After the restart, every record of the road and the PDF at its name say the same
     // amount, and the settlement is the new one exactly when the command went through.
     std::unique_ptr<TFormMain> form = Start();
+    // Nothing of the run waits hidden beside the documents: no staged pair, no record.
+    {
+        QDirIterator hidden(QFileInfo(MainData).absolutePath(), QDir::Files | QDir::Hidden,
+                            QDirIterator::Subdirectories);
+        while (hidden.hasNext()) {
+            const QString name = QFileInfo(hidden.next()).fileName();
+            // The open workbooks' locks are the running program's own.
+            if (name.startsWith(QStringLiteral(".~lock."))) continue;
+            EXPECT_FALSE(name.startsWith(QStringLiteral(".~")) ||
+                         name == QLatin1String(".Mervalo-documenten.txt"))
+                << name.toStdString();
+        }
+    }
     for (const QString& id : owners) {
         SCOPED_TRACE(id.toStdString());
         const TEigenaar& owner = *form->Eigenaars().Owner(id);
@@ -353,7 +389,8 @@ std::vector<TSettlementCase> SettlementCases() {
                                  TSettlementRoad::CostScreenAll, TSettlementRoad::FinalSettlement})
         for (TSettlementEnding ending :
              {TSettlementEnding::ExitNee, TSettlementEnding::ExitJa, TSettlementEnding::PendingRefused,
-              TSettlementEnding::PendingSaved, TSettlementEnding::Killed, TSettlementEnding::KilledInItsSave})
+              TSettlementEnding::PendingSaved, TSettlementEnding::Killed, TSettlementEnding::KilledInItsSave,
+              TSettlementEnding::KilledBetweenTheMoves})
             cases.push_back({road, ending});
     return cases;
 }
