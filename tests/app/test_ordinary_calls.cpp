@@ -681,7 +681,8 @@ TEST_F(CallsInOldBooks, ACallWhoseFundCellIsEmptyStays) {
         ASSERT_EQ(table.ListColumns().Count(), 10);
         const Range body = table.DataBodyRange();
         for (int r = 1; r <= body.RowCount(); ++r) {
-            if (body.Cells(r, 1).Value().ToString() == QLatin1String("E002")) body.Cells(r, 3).SetValue(Variant(QString()));
+            if (body.Cells(r, 1).Value().ToString() == QLatin1String("E002"))
+                body.Cells(r, 3).SetValue(Variant(QString()));
         }
     });
     {
