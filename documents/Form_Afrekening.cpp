@@ -253,7 +253,11 @@ void TFormAfrekening::spdbtnIndividueleAfrekeningClick() {
         return;
     }
     const QString id = StringGrid->Cells(acID, StringGrid->Row()).trimmed();
-    if (!id.isEmpty() && FActions.GenerateOne(id)) RefillKeepingRow();
+    if (id.isEmpty()) return;
+    // Whatever the run ended in, the overview shows what is on disk now: a run that failed
+    // for one owner may have made and saved the others.
+    FActions.GenerateOne(id);
+    RefillKeepingRow();
 }
 
 void TFormAfrekening::spdBtnAlleAfrekeningenClick() {
@@ -263,7 +267,8 @@ void TFormAfrekening::spdBtnAlleAfrekeningenClick() {
                 QStringLiteral("Niet alle kavels zijn toegekend."), mtError, Btn(mbOK));
         return;
     }
-    if (FActions.GenerateAll()) RefillKeepingRow();
+    FActions.GenerateAll();
+    RefillKeepingRow();
 }
 
 QString TFormAfrekening::DocumentPath(int AMode) const {

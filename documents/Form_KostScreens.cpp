@@ -319,8 +319,9 @@ void TFormIndividueleKostenRekening::spdbtnIndividueleAfrekeningClick() {
     const QString ID = StringGrid->Cells(0, StringGrid->Row()).trimmed();
     const int Index = ID.isEmpty() ? -1 : Ctx.Eigenaars().FindIndex(ID);
     if (Index < 0 || !FActions.AfrekeningEigenaar) return;
-    // The row then tells of the settlement just made, as it tells of the others.
-    if (FActions.AfrekeningEigenaar(Ctx.Eigenaars().Eigenaar(Index))) SelectRow(StringGrid->Row());
+    // The row then tells of the settlement on disk, whatever the run ended in.
+    FActions.AfrekeningEigenaar(Ctx.Eigenaars().Eigenaar(Index));
+    SelectRow(StringGrid->Row());
 }
 
 void TFormIndividueleKostenRekening::spdBtnAlleAfrekeningenClick() {
@@ -330,7 +331,9 @@ void TFormIndividueleKostenRekening::spdBtnAlleAfrekeningenClick() {
                    mtError, Buttons(mbOK));
         return;
     }
-    if (FActions.AfrekeningenAlle && FActions.AfrekeningenAlle()) SelectRow(StringGrid->Row());
+    if (!FActions.AfrekeningenAlle) return;
+    FActions.AfrekeningenAlle();
+    SelectRow(StringGrid->Row());
 }
 
 void TFormIndividueleKostenRekening::spdbtnShowAfrekeningPDFClick() {

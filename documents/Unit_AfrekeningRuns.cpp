@@ -96,6 +96,8 @@ struct TAfrekeningRuns::TBooksBefore {
     // The costs booked on a seller at his sale, taken out by his final settlement.
     QString SellerID;
     std::vector<std::unique_ptr<TBetalingsInfo>> CostLines;
+    // The owners whose settlement the run carried into the next year.
+    QStringList Carried;
 
     explicit TBooksBefore(TModelContext& AContext) {
         TEigenaars& Eigenaars = AContext.Eigenaars();
@@ -182,10 +184,16 @@ void TAfrekeningRuns::SaveAtOnce(TBooksBefore& ABefore) {
     QStringList IDs, Lines;
     for (const auto& [ID, Reason] : Failed) {
         if (!IDs.contains(ID)) IDs << ID;
-        Lines << ID + QStringLiteral(": ") + Reason;
+        const TEigenaar* Owner = FContext.Eigenaars().Owner(ID);
+        Lines << (Owner ? IDTitel(*Owner) : ID) + QStringLiteral(": ") + Reason;
     }
+    // Their previous settlement stands again, in the books and in what the next year
+    // opens with.
     ABefore.Restore(FContext, IDs);
     try {
+        for (const QString& ID : IDs)
+            if (TEigenaar* Owner = FContext.Eigenaars().Owner(ID); Owner && ABefore.Carried.contains(ID))
+                FHost.TransferAfrekeningToLastBoekjaar(*Owner);
         FHost.SaveRun();
     } catch (const std::exception& AError) {
         Fail(QStringLiteral("De documenten van ") + IDs.join(QStringLiteral(", ")) +
@@ -245,13 +253,15 @@ int TAfrekeningRuns::IndividueleAfrekeningDialog(TEigenaar& AEigenaar) {
             return -1;
         State = WithCarryOver;
     }
-    const bool Made = AtOnce([&](TBooksBefore&) {
+    const bool Made = AtOnce([&](TBooksBefore& ABefore) {
         TProgressGuard Progress(FHost, {QStringLiteral("Afrekeningen aanmaken..."),
                                         QStringLiteral("Individuele Afrekening"), 2, 1, false});
         FHost.DialogInfo(IDTitel(AEigenaar));
         FHost.GenerateIndividueleAfrekening(AEigenaar.ID());
-        if (State == WithCarryOver && YearProvisionallyOpen())
+        if (State == WithCarryOver && YearProvisionallyOpen()) {
             FHost.TransferAfrekeningToLastBoekjaar(AEigenaar);
+            ABefore.Carried << AEigenaar.ID();
+        }
     });
     if (!Made) return -1;
     ShowSucces(AEigenaar);
@@ -291,7 +301,10 @@ int TAfrekeningRuns::IndividueleEindafrekeningDialog(TEigenaar& AVerkoper, int A
             ABefore.CostLines.push_back(Lines.Extract(Lines.BetalingsInfo(I)));
             FContext.SetSaveOptions({soBetalingsOverzicht});
         }
-        if (YearProvisionallyOpen()) FHost.TransferAfrekeningToLastBoekjaar(AVerkoper);
+        if (YearProvisionallyOpen()) {
+            FHost.TransferAfrekeningToLastBoekjaar(AVerkoper);
+            ABefore.Carried << AVerkoper.ID();
+        }
         // Marked with the settlement, from wherever the run was started.
         for (int I = 0; I < FContext.Kavels().Count(); ++I)
             for (const auto& Verkoop : FContext.Kavels().KavelIndex(I)->VerkoopList())
@@ -342,7 +355,7 @@ bool TAfrekeningRuns::AfrekeningenVanAlleEigenaarsAanmaken() {
     for (int I = 0; I < Count; ++I)
         if (!Eigenaars.Eigenaar(I)->IsExEigenaar()) Current << Eigenaars.Eigenaar(I)->ID();
     bool Aborted = false;
-    const bool Ran = AtOnce([&](TBooksBefore&) {
+    const bool Ran = AtOnce([&](TBooksBefore& ABefore) {
         TProgressGuard Progress(FHost, {QStringLiteral("Afrekeningen voor alle mede-eigenaars aanmaken..."),
                                         QString(), Count + 2, 1, true});
         TAllOwnersProgress Run(FHost, Eigenaars, int(Current.size()));
@@ -350,7 +363,10 @@ bool TAfrekeningRuns::AfrekeningenVanAlleEigenaarsAanmaken() {
         Run.ShowUpTo(Count - 1);
         Aborted = Run.Aborted;
         FFailures = Run.Failures.values();
-        if (YearProvisionallyOpen()) FHost.TransferAfrekeningenToLastBoekjaar(Run.MadeIDs);
+        if (YearProvisionallyOpen()) {
+            FHost.TransferAfrekeningenToLastBoekjaar(Run.MadeIDs);
+            ABefore.Carried = Run.MadeIDs;
+        }
     });
     if (!Ran) return false;
     if (Aborted)

@@ -166,24 +166,34 @@ void TDocumentFiles::Commit(bool AKeepVersions) {
     // Every move is noted, so that a failure puts each file back where it stood: the
     // old version under its own names, nothing half new.
     std::vector<std::pair<QString, QString>> Moved;
-    auto Move = [&Moved](const QString& AFrom, const QString& ATo) {
-        if (!QFile::rename(AFrom, ATo)) return false;
+    QString Reason;
+    auto Move = [&Moved, &Reason](const QString& AFrom, const QString& ATo) {
+        QFile File(AFrom);
+        if (!File.rename(ATo)) {
+            Reason = File.errorString();
+            return false;
+        }
         Moved.emplace_back(AFrom, ATo);
         return true;
     };
-    auto Fail = [&Moved](const QString& AName) {
+    // Whatever move fails, what the user meets is the document at its own name: the old
+    // one that could not be moved aside, or the new one that could not take its place.
+    auto Fail = [&Moved, &Reason](const QString& AFinal) {
         for (auto It = Moved.rbegin(); It != Moved.rend(); ++It) {
             QFile::remove(It->first);
             QFile::rename(It->second, It->first);
         }
-        throw EMervaloError(QStringLiteral("Cannot write ") + AName);
+        throw EMervaloError(FailureText(
+            QStringLiteral("het document \"") + QDir::toNativeSeparators(AFinal) +
+                QStringLiteral("\" kon niet worden vervangen: het is in gebruik of beveiligd tegen "
+                               "schrijven. Sluit het programma dat het open houdt, of maak het schrijfbaar, "
+                               "en maak deze afrekening opnieuw."),
+            Reason));
     };
     if (AKeepVersions && QFile::exists(PdfName())) {
         const QString Older = NextVersionBase(FBase);
-        const QString Pdf = Older + QStringLiteral(".pdf");
-        const QString Docx = Older + QStringLiteral(".docx");
-        if (!Move(PdfName(), Pdf)) Fail(Pdf);
-        if (QFile::exists(DocxName()) && !Move(DocxName(), Docx)) Fail(Docx);
+        if (!Move(PdfName(), Older + QStringLiteral(".pdf"))) Fail(PdfName());
+        if (QFile::exists(DocxName()) && !Move(DocxName(), Older + QStringLiteral(".docx"))) Fail(DocxName());
     }
     // What still stands at the names (a .docx without PDF, or no versions kept) waits
     // beside them until the new files are in place.

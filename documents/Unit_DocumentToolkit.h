@@ -122,7 +122,8 @@ public:
 
     // Older versions: when a PDF exists, it and its .docx move to the first free
     // "_v<n>" name; a .docx without PDF is replaced. All or nothing: when a move fails
-    // every file is back under its old name and "Cannot write " + name is raised.
+    // every file is back under its old name and the error names the document at its own
+    // name that could not be replaced, with the system's reason and what the user can do.
     void Commit(bool AKeepVersions);
 
 private:

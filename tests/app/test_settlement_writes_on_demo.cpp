@@ -6,6 +6,7 @@
 #include "Form_KostScreens.h"
 #include "Form_SendMail.h"
 #include "Form_VerkoopHistoriek.h"
+#include "HeldFile.h"
 #include "LocalSmtpServer.h"
 #include "ModalWindow.h"
 #include "Processes.h"
@@ -507,6 +508,87 @@ TEST_F(ProgramOnDemo, AfterARemakeAndNeeOnlyNotSentMailsTheRemadeOnesWithTheirOw
             << mail["text"].toString().toStdString();
     }
     EXPECT_EQ(mailed, byMail) << "every remade settlement once, nobody else";
+    Messages.Clear();
+    Messages.Answer(mrNo);
+    EXPECT_TRUE(form->close());
+}
+
+// "Alle" made again while one owner's settlement is held open (a viewer keeps the PDF): the
+// box says in Dutch which owner and which of his files could not be replaced, the overview
+// shows at once what is on disk, and after a restart every other owner has his new
+// settlement and the held one his previous, record and PDF alike.
+TEST_F(ProgramOnDemo, AllWithOneSettlementHeldOpenTellsWhoAndShowsWhatIsOnDisk) {
+    if (!WordApplication::OfficeAvailable()) GTEST_SKIP() << "LibreOffice is not installed";
+    MakeDemo();
+    const QString folder = QFileInfo(MainData).absolutePath() + QStringLiteral("/Afrekeningen/");
+    QMap<QString, int> before;
+    QString heldID, heldPdf;
+    QByteArray heldBytes;
+    const auto volgNrShown = [](const TFormAfrekening& AScreen, const QString& AID) {
+        const int row = SettlementRowOf(*AScreen.StringGrid, AID);
+        return row > 0 ? AScreen.StringGrid->Cells(acVolgNr, row).trimmed().toInt() : -1;
+    };
+    {
+        std::unique_ptr<TFormMain> form = Start();
+        TFormAfrekening* screen = MakeAllSettlements(*form, Messages);
+        ASSERT_NE(screen, nullptr);
+        for (int i = 0; i < form->Eigenaars().Count(); ++i) {
+            const TEigenaar& owner = *form->Eigenaars().Eigenaar(i);
+            if (owner.IsExEigenaar()) continue;
+            before[owner.ID()] = owner.Afrekening().VolgNr();
+            if (heldID.isEmpty() && before.size() == 2) heldID = owner.ID();
+        }
+        ASSERT_FALSE(heldID.isEmpty());
+        const TEigenaar& held = *form->Eigenaars().Owner(heldID);
+        heldPdf = folder + held.Afrekening().PDFFile();
+        heldBytes = SettlementFileMd5(heldPdf);
+        ASSERT_FALSE(heldBytes.isEmpty()) << heldPdf.toStdString();
+        const auto hisFiles = [&] {
+            return QDir(folder).entryList({QLatin1Char('*') + held.Titel() + QLatin1Char('*')},
+                                          QDir::Files | QDir::Hidden);
+        };
+        const QStringList filesBefore = hisFiles();
+        THeldFile hold(heldPdf);
+        if (!hold.Held()) GTEST_SKIP() << "this file system cannot hold a file";
+
+        Messages.Clear();
+        Messages.Answer(mrYes);
+        QTest::mouseClick(screen->spdBtnAlleAfrekeningen, Qt::LeftButton);
+        ASSERT_FALSE(Messages.Requests().isEmpty());
+        const TMessageRequest box = Messages.Requests().back();
+        EXPECT_EQ(box.Kind, mtError);
+        const QString text = box.Title + u'\n' + box.Text;
+        EXPECT_TRUE(text.contains(heldID + QStringLiteral(" - ") + held.Titel())) << text.toStdString();
+        EXPECT_TRUE(text.contains(QDir::toNativeSeparators(heldPdf))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("kon niet worden vervangen"))) << text.toStdString();
+        // In Dutch; the system's own words only after "Technische reden".
+        EXPECT_FALSE(
+            text.section(QStringLiteral("Technische reden"), 0, 0).contains(QStringLiteral("Cannot")))
+            << text.toStdString();
+        // The overview, at once, as the books now stand.
+        for (const auto& [id, nr] : before.asKeyValueRange()) {
+            SCOPED_TRACE(id.toStdString());
+            const int now = form->Eigenaars().Owner(id)->Afrekening().VolgNr();
+            EXPECT_EQ(now, id == heldID ? nr : nr + 1);
+            EXPECT_EQ(volgNrShown(*screen, id), now);
+        }
+        EXPECT_TRUE(form->SaveOptions().IsEmpty()) << "what the run changed is saved";
+        EXPECT_EQ(hisFiles(), filesBefore) << "no version of his is made or left";
+        Messages.Clear();
+        Messages.Answer(mrNo);
+        ASSERT_TRUE(form->close());
+    }
+    EXPECT_EQ(SettlementFileMd5(heldPdf), heldBytes) << "his previous settlement stays at his name";
+    std::unique_ptr<TFormMain> form = Start();
+    for (const auto& [id, nr] : before.asKeyValueRange()) {
+        SCOPED_TRACE(id.toStdString());
+        const TAfrekening& record = form->Eigenaars().Owner(id)->Afrekening();
+        EXPECT_EQ(record.VolgNr(), id == heldID ? nr : nr + 1);
+        const QString pdf = folder + record.PDFFile();
+        const std::optional<int64_t> due = SettlementPdfDue(PdfLayoutText(pdf));
+        ASSERT_TRUE(due.has_value()) << pdf.toStdString();
+        EXPECT_EQ(*due, AfrekeningDue(record.Opvraging(), record.Kost(), record.Bijdrage()).Units() / 100);
+    }
     Messages.Clear();
     Messages.Answer(mrNo);
     EXPECT_TRUE(form->close());

@@ -1,4 +1,5 @@
 #include "DocumentsFixture.h"
+#include "HeldFile.h"
 #include "OfficeProcesses.h"
 #include "Unit_AfrekeningRuns.h"
 #include "Unit_Eigenaars.h"
@@ -40,6 +41,7 @@ struct TRecordedRunHost : TAfrekeningRunHost {
         if (AID == FailFor) throw EMervaloError(QStringLiteral("Error 516: Total Cost Discrepancy"));
         ++Made;
         Calls << QStringLiteral("doc ") + AID;
+        Stage(AID);
     }
     // Owner by owner, as the document run tells it.
     void GenerateIndividueleAfrekeningen(const QStringList& AIDs, TAfrekeningRunEvents& AEvents) override {
@@ -58,6 +60,7 @@ struct TRecordedRunHost : TAfrekeningRunHost {
         if (AID == FailFor) throw EMervaloError(QStringLiteral("Error 517: Total Cost Discrepancy"));
         Calls << QStringLiteral("final %1 %2").arg(AID).arg(ALot);
         if (OnFinal) OnFinal(AID);
+        Stage(AID);
     }
     std::function<void(const QString&)> OnFinal; // what the document run records
     std::optional<QStringList> EigenaarsNextBoekjaar() override { return Sold; }
@@ -79,7 +82,29 @@ struct TRecordedRunHost : TAfrekeningRunHost {
         ++Saves;
         if (!SaveFails.isEmpty()) throw EMervaloError(SaveFails);
     }
+
+    // With a folder, every document is staged there under the owner's title, as the real
+    // run stages it, his record numbered anew; none: no documents of its own.
+    QString StageIn;
+    TStagedDocuments Staging;
+    TEigenaars* Owners = nullptr;
+    TStagedDocuments* Staged() override { return StageIn.isEmpty() ? nullptr : &Staging; }
+    void Stage(const QString& AID) {
+        if (StageIn.isEmpty()) return;
+        TEigenaar& Owner = *Owners->Owner(AID);
+        auto Files = std::make_unique<TDocumentFiles>(StageIn + u'/' + Owner.Titel());
+        for (const QString& Name : {Files->TempDocx(), Files->TempPdf()}) {
+            QFile File(Name);
+            ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+            File.write("nieuw");
+        }
+        TAfrekening& Record = Owner.Afrekening();
+        Record.SetVolgNr(Record.VolgNr() + 1);
+        Record.SetPDFFile(QFileInfo(Files->PdfName()).fileName());
+        Staging.Add(AID, std::move(Files), false, Record.VolgNr());
+    }
 };
+
 } // namespace
 
 class SettlementRuns : public DocumentsFixture {
@@ -472,4 +497,88 @@ TEST_F(SettlementRuns, ASettlementIsSavedAtOnceOrLeavesTheBooksAsTheyWere) {
     for (TSaveOption Option : {soAfrekening, soBetalingsOverzicht, soVerkoop})
         EXPECT_TRUE(Context.SaveOptions().Contains(Option)) << int(Option);
     EXPECT_EQ(Messages.Requests().size(), 1) << "no success box";
+}
+
+// One owner's document cannot be put in place: the others of the run stand, new, at their
+// names; he keeps his previous settlement in the books, in what the next year opens with
+// and at his name; the box names him and the file in the way, in Dutch. On every road.
+TEST_F(SettlementRuns, AnOwnerWhoseDocumentCannotBePlacedKeepsHisPreviousSettlement) {
+    TEigenaar& S = Seller(7);
+    ProvisionallyClosed();
+    Host.Owners = &Context.Eigenaars();
+    const QString Folder = Sources.Folder + QStringLiteral("/Afrekeningen");
+    Host.StageIn = Folder;
+    ASSERT_TRUE(QDir().mkpath(Folder));
+    const QString HeldID = Owner(1).IsExEigenaar() ? Owner(2).ID() : Owner(1).ID();
+    struct TRoadCase {
+        const char* Name;
+        QString Held;
+        std::function<bool()> Run;
+    };
+    const std::vector<TRoadCase> roads = {
+        {"one owner", HeldID,
+         [&] { return Runs.AfrekeningVanEenEigenaarAanmaken(Context.Eigenaars().Owner(HeldID)); }},
+        {"all owners", HeldID, [&] { return Runs.AfrekeningenVanAlleEigenaarsAanmaken(); }},
+        {"final settlement", S.ID(), [&] { return Runs.IndividueleEindafrekeningDialog(S, 7) == 1; }},
+    };
+    for (const TRoadCase& road : roads) {
+        SCOPED_TRACE(road.Name);
+        TEigenaar& Held = *Context.Eigenaars().Owner(road.Held);
+        const QString HeldPdf = Folder + u'/' + Held.Titel() + QStringLiteral(".pdf");
+        {
+            QFile Old(HeldPdf);
+            ASSERT_TRUE(Old.open(QIODevice::WriteOnly));
+            Old.write("vorige");
+        }
+        QMap<QString, int> Before;
+        for (int I = 0; I < Context.Eigenaars().Count(); ++I)
+            Before[Context.Eigenaars().Eigenaar(I)->ID()] =
+                Context.Eigenaars().Eigenaar(I)->Afrekening().VolgNr();
+        const int CostsBefore = SaleCosts(S);
+        THeldFile Hold(HeldPdf);
+        if (!Hold.Held()) GTEST_SKIP() << "this file system cannot hold a file";
+        Host.Calls.clear();
+        Host.Saves = 0;
+        Context.ClearSaveOptions();
+        Messages.Clear();
+        Messages.Answer(mrYes);
+        QString Box;
+        try {
+            road.Run();
+        } catch (const EMervaloError& AError) {
+            Box = AError.Message();
+        }
+        EXPECT_TRUE(Box.startsWith(
+            QStringLiteral("De documenten van deze afrekeningen konden niet worden geplaatst")))
+            << Box.toStdString();
+        EXPECT_TRUE(Box.contains(Held.ID() + QStringLiteral(" - ") + Held.Titel() + QStringLiteral(": ")))
+            << Box.toStdString();
+        EXPECT_TRUE(Box.contains(QDir::toNativeSeparators(HeldPdf))) << Box.toStdString();
+        EXPECT_FALSE(Box.contains(QStringLiteral("_v1"))) << Box.toStdString();
+        // Saved twice: the run, then his record put back.
+        EXPECT_EQ(Host.Saves, 2);
+        EXPECT_EQ(Held.Afrekening().VolgNr(), Before[Held.ID()]);
+        EXPECT_EQ(FileBytes(HeldPdf), QByteArray("vorige"));
+        // Carried into the next year with the run, and carried again once put back.
+        EXPECT_EQ(Host.Calls.filter(QStringLiteral("carry ") + Held.ID()).size(),
+                  road.Held == S.ID() || std::string(road.Name) == "one owner" ? 2 : 1)
+            << Host.Calls.join(' ').toStdString();
+        EXPECT_EQ(Host.Calls.last(), QStringLiteral("carry ") + Held.ID());
+        if (road.Held == S.ID()) {
+            EXPECT_EQ(SaleCosts(S), CostsBefore) << "the sale's costs stay booked";
+            for (int I = 0; I < Context.Kavels().Count(); ++I)
+                for (const auto& Sale : Context.Kavels().KavelIndex(I)->VerkoopList())
+                    EXPECT_FALSE(Sale->Eindafrekening() && Sale->LotNr() == 7);
+        }
+        // Every other owner of the run is new at his name.
+        for (const QString& ID : Host.Carried) {
+            if (ID == Held.ID() || std::string(road.Name) != "all owners") continue;
+            const TEigenaar& Other = *Context.Eigenaars().Owner(ID);
+            EXPECT_EQ(Other.Afrekening().VolgNr(), Before[ID] + 1) << ID.toStdString();
+            EXPECT_EQ(FileBytes(Folder + u'/' + Other.Titel() + QStringLiteral(".pdf")), QByteArray("nieuw"))
+                << ID.toStdString();
+        }
+        // Nothing staged is left beside the documents.
+        EXPECT_TRUE(QDir(Folder).entryList({QStringLiteral(".~*")}, QDir::Files | QDir::Hidden).isEmpty());
+    }
 }
