@@ -592,11 +592,9 @@ void TFormMain::FormShow() {
                 QStringLiteral("Excel kan niet worden gestart. De applicatie wordt beëindigd."), mtError,
                 Buttons(mbOK));
     } else if (!FStartupFailure.isEmpty()) {
-        ShowDlg(FStartupFailureTitle.startsWith(QStringLiteral("Mervalo"))
-                    ? QStringLiteral("Mervalo")
-                    : QStringLiteral("DataBase Check Failed"),
-                FStartupFailureTitle, FStartupFailure + QStringLiteral("\nDe applicatie wordt beëindigd."),
-                mtError, Buttons(mbOK));
+        // The program's own account of what stopped it, in Dutch like its heading.
+        ShowDlg(QStringLiteral("Mervalo"), FStartupFailureTitle,
+                FStartupFailure + QStringLiteral("\nDe applicatie wordt beëindigd."), mtError, Buttons(mbOK));
     } else {
         ShowDlg(QStringLiteral("DataBase Check Failed"), QStringLiteral("Installatie correct verlopen?"),
                 QStringLiteral("Database kan niet worden geopend. De applicatie wordt beëindigd."), mtError,

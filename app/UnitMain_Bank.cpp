@@ -18,6 +18,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 void TFormMain::mnu_UpdateZichtRekeningClick() {
     ImportRekening(tZichtRekening);
@@ -92,6 +93,8 @@ void TFormMain::ImportRekening(TTypeRekening AType) {
         SetStatusText(0, bank.isEmpty()
                              ? QStringLiteral("Reading data file from bank...")
                              : QStringLiteral("Reading data file from ") + bank + QStringLiteral("..."));
+        // Also when the import's save is refused or fails and the error leaves here.
+        const auto clearStatus = qScopeGuard([this] { SetStatusText(0, QString()); });
         FConfig->SetTempValue(kvDownloadFolder, QFileInfo(files->first()).absolutePath());
         if (write == TImportWrite::AtOnce) {
             // Before the import's own last-updated date goes into the workbook.
@@ -106,7 +109,13 @@ void TFormMain::ImportRekening(TTypeRekening AType) {
         run.BoekjaarText = ActiveBoekjaar()->BoekJaarAsString(1);
         RunDialog(dialog);
         if (dialog.LinesImported() > 0 && write == TImportWrite::AtOnce) {
-            FServices->SaveRekening(AType, true);
+            try {
+                FServices->SaveRekening(AType, true);
+            } catch (const EReportedError&) {
+                // The save was refused (the workbook changed on disk and the user kept it):
+                // the imported lines stay and wait for a save, which asks again.
+                SetSaveOptions({SaveOptionOf(AType)});
+            }
         } else if (dialog.LinesImported() > 0) {
             SetSaveOptions({SaveOptionOf(AType)});
         } else if (dialog.ValidLines() > 0) {

@@ -148,7 +148,16 @@ QString OwnerFileNamePart(const TEigenaars& AEigenaars, const TEigenaar& AEigena
 TDocumentFiles::TDocumentFiles(const QString& ABase) : FBase(ABase) {
     const QFileInfo Info(ABase);
     const QString Folder = Info.absolutePath();
-    if (!QDir().mkpath(Folder)) throw EMervaloError(QStringLiteral("Cannot create ") + Folder);
+    // The folders made here are noted, deepest first, so that a document that never comes
+    // takes away the empty folders it made (a sale's folder) and nothing else.
+    for (QString Missing = Folder; !Missing.isEmpty() && !QFileInfo::exists(Missing);) {
+        FMadeFolders << Missing;
+        const QString Parent = QFileInfo(Missing).absolutePath();
+        Missing = Parent == Missing ? QString() : Parent;
+    }
+    if (!QDir().mkpath(Folder))
+        throw EMervaloError(QStringLiteral("De map \"") + QDir::toNativeSeparators(Folder) +
+                            QStringLiteral("\" kan niet worden gemaakt."));
     const QString Tag = QString::number(QRandomGenerator::global()->generate(), 16);
     FTempDocx =
         Folder + QStringLiteral("/.~") + Info.fileName() + QLatin1Char('.') + Tag + QStringLiteral(".docx");
@@ -160,6 +169,9 @@ TDocumentFiles::~TDocumentFiles() {
     if (FCommitted) return;
     QFile::remove(FTempDocx);
     QFile::remove(FTempPdf);
+    // rmdir leaves a folder that holds anything, another document's too.
+    for (const QString& Folder : FMadeFolders)
+        if (!QDir().rmdir(Folder)) break;
 }
 
 void TDocumentFiles::Commit(bool AKeepVersions) {

@@ -110,7 +110,8 @@ QString OwnerFileNamePart(const TEigenaars& AEigenaars, const TEigenaar& AEigena
 // temporary files are removed and whatever stood at the final names stays.
 class TDocumentFiles {
 public:
-    explicit TDocumentFiles(const QString& ABase); // raises "Cannot create " + folder
+    // Makes the folder of ABase when missing; raises when it cannot.
+    explicit TDocumentFiles(const QString& ABase);
     ~TDocumentFiles();
     TDocumentFiles(const TDocumentFiles&) = delete;
     TDocumentFiles& operator=(const TDocumentFiles&) = delete;
@@ -128,6 +129,7 @@ public:
 
 private:
     QString FBase, FTempDocx, FTempPdf;
+    QStringList FMadeFolders; // deepest first
     bool FCommitted = false;
 };
 

@@ -4,6 +4,7 @@
 #include "Unit_DataFolders.h"
 #include "Unit_ExcelErrors.h"
 #include "Unit_OfficeCrypto.h"
+#include "Unit_OfficeLock.h"
 #include "Unit_PrivateFile.h"
 #include "Unit_VMEListDB.h"
 
@@ -158,6 +159,24 @@ void SweepRecordedCopies(const QString& AVMEFolder, TSaveLeftovers& AResult) {
     }
 }
 
+// The lock file beside one of the program's workbooks that this program wrote for this user
+// on this computer: while this copy holds the user's single-instance lock and the data
+// folder's, no copy of the program holds it, so a kill inside a write left it. Any other
+// lock (an office program's, another user's) stays.
+void SweepOwnLocks(const QString& AFolder, const QStringList& AWorkbooks, TSaveLeftovers& AResult) {
+    const TOfficeLockEntry own = OwnOfficeLockEntry();
+    for (const QString& name : AWorkbooks) {
+        const QString workbook = QDir(AFolder).filePath(name);
+        const QFileInfo lock(OfficeLockFilePath(workbook));
+        if (!lock.exists() || !OwnPlainFile(lock)) continue;
+        const QByteArray text = OfficeLockText(workbook);
+        const std::optional<TOfficeLockEntry> entry = ParseOfficeLock(text);
+        if (entry && entry->Name == own.Name && entry->User == own.User && entry->Host == own.Host &&
+            RemoveOfficeLock(workbook, text))
+            AResult.Removed << lock.filePath();
+    }
+}
+
 // The sub-folders of AFolder, links to folders among them, by name.
 QStringList SubFolders(const QString& AFolder) {
     return QDir(AFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
@@ -223,9 +242,15 @@ TSaveLeftovers RemoveSaveLeftovers(const QString& ADataFolder, const QString& AT
         // The list's own copies first: the associations' folders are the ones it names.
         SweepStagingCopies(StagingCopiesIn(ADataFolder, DataFolderWorkbooks()), APassword, result);
         ClearRecordWhenDone(ADataFolder);
+        SweepOwnLocks(ADataFolder, DataFolderWorkbooks(), result);
         std::optional<QStringList> associations;
         for (const QString& name : SubFolders(ADataFolder)) {
             const QString vmeFolder = QDir(ADataFolder).filePath(name);
+            SweepOwnLocks(vmeFolder, {cBoekjarenFileName}, result);
+            for (const QString& year : SubFolders(vmeFolder)) {
+                if (CheckFolderFormat(year))
+                    SweepOwnLocks(QDir(vmeFolder).filePath(year), YearWorkbooks(year), result);
+            }
             QStringList copies = StagingCopiesIn(vmeFolder, {cBoekjarenFileName});
             for (const QString& year : SubFolders(vmeFolder)) {
                 if (CheckFolderFormat(year))

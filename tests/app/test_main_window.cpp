@@ -54,7 +54,7 @@ TEST_F(MainWindowTest, EachStartupFailureShowsItsBoxAndEndsCleanly) {
              f.LeveranciersError =
                  "Werkboek \"DB_Leveranciers.xlsx\" is in gebruik door een ander programma.";
          },
-         {"DataBase Check Failed"},
+         {"Mervalo"},
          "OpenLeveranciersWorkBook"},
         {"data folder in use",
          [](TFakeMainServices& f) { f.DataFolderFree = false; },

@@ -323,3 +323,45 @@ wb.save(sys.argv[1])
     EXPECT_EQ(StatementImportDigest(AccountWorkbook()), stored);
     EXPECT_TRUE(form->close());
 }
+
+// The import's save refused (the account workbook was changed by another program since it
+// was read, and the user cancels): the status bar no longer says the statement is being
+// read, the file on disk stays the other program's, and the imported line is not lost but
+// waits for a save.
+TEST_F(OrdinaryStatementImport, ARefusedSaveLeavesNoReadingInTheStatusBar) {
+    MakeDemo();
+    if (HasFatalFailure()) return;
+    auto form = Start();
+    const QString workbook = AccountWorkbook();
+    const QByteArray older = [&] {
+        QFile file(workbook);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    }();
+    ImportFromMenu(
+        *form,
+        {WriteStatement(QStringLiteral("eerste.csv"),
+                        {{QStringLiteral("REF-1"), QStringLiteral("10,00"), QStringLiteral("Voorschot")}})});
+    // Another program puts the earlier version back.
+    {
+        QFile file(workbook);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(older);
+    }
+    const int count = form->ZichtRekening().Count();
+    Messages.Clear();
+    Messages.Answer(mrCancel);
+    ImportFromMenu(
+        *form,
+        {WriteStatement(QStringLiteral("tweede.csv"),
+                        {{QStringLiteral("REF-2"), QStringLiteral("-2,50"), QStringLiteral("Kosten")}})});
+    EXPECT_TRUE(form->StatusText(0).isEmpty()) << form->StatusText(0).toStdString() << '\n'
+                                               << Texts().join(QLatin1Char(10)).toStdString();
+    // Refused: the other program's file stays, the imported line waits for a save.
+    EXPECT_EQ(form->ZichtRekening().Count(), count + 1);
+    EXPECT_TRUE(form->SaveOptions().Contains(soZichtRekening));
+    EXPECT_EQ(StatementImportDigest(workbook), QCryptographicHash::hash(older, QCryptographicHash::Sha256));
+    Messages.Clear();
+    Messages.Answer(mrNo);
+    form->close();
+}

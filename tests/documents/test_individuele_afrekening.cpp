@@ -506,6 +506,46 @@ TEST(DocumentFiles, ACommitThatFailsHalfWayPutsTheOldVersionBack) {
     EXPECT_EQ(QDir(QFileInfo(Base).absolutePath()).entryList(QDir::Files | QDir::Hidden).size(), 4);
 }
 
+// A document that never comes (a failed final settlement) takes away the folders it made
+// for itself while they are empty, and nothing else.
+TEST(DocumentFiles, OneThatNeverComesTakesAwayOnlyTheEmptyFoldersItMade) {
+    QTemporaryDir Dir;
+    const QString Sale = Dir.filePath(QStringLiteral("Verkopen/Verkoop_7"));
+    const QString Base = Sale + QStringLiteral("/Eindafrekening_7");
+    const struct {
+        const char* name;
+        bool saleExisted, otherFile, committed, saleStays, parentStays;
+    } cases[] = {
+        {"made and left empty", false, false, false, false, false},
+        {"someone's file in it", false, true, false, true, true},
+        {"the folder was there", true, false, false, true, true},
+        {"the document came", false, false, true, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(Dir.filePath(QStringLiteral("Verkopen"))).removeRecursively();
+        if (c.saleExisted) ASSERT_TRUE(QDir().mkpath(Sale));
+        {
+            TDocumentFiles Files(Base);
+            ASSERT_TRUE(QFileInfo(Sale).isDir());
+            if (c.otherFile) {
+                QFile Other(Sale + QStringLiteral("/notities.txt"));
+                ASSERT_TRUE(Other.open(QIODevice::WriteOnly));
+            }
+            if (c.committed) {
+                for (const QString& Name : {Files.TempDocx(), Files.TempPdf()}) {
+                    QFile F(Name);
+                    ASSERT_TRUE(F.open(QIODevice::WriteOnly));
+                }
+                Files.Commit(true);
+            }
+        }
+        EXPECT_EQ(QFileInfo(Sale).isDir(), c.saleStays);
+        EXPECT_EQ(QFileInfo(Dir.filePath(QStringLiteral("Verkopen"))).isDir(), c.parentStays);
+        EXPECT_TRUE(QFileInfo(Dir.path()).isDir());
+    }
+}
+
 // An owner's documents carry his plain name while it is his alone; owners who would meet
 // on one file name each get their ID in it, every document of theirs alike (the
 // settlement, the final settlement, the folder of his sale with its invoice list).

@@ -2,6 +2,7 @@
 #include "Unit_BoekjarenRows.h"
 #include "Unit_DataFolders.h"
 #include "Unit_Excel.h"
+#include "Unit_OfficeLock.h"
 #include "Unit_PrivateFile.h"
 #include "Unit_SaveLeftovers.h"
 #include "Unit_StepBoundary.h"
@@ -349,4 +350,37 @@ TEST_F(SaveLeftovers, TemporaryCopiesStayWhileAnotherCopyOfTheProgramUsesTheFold
     found = RemoveSaveLeftovers(DBFolder(), TempDir(), QString());
     EXPECT_FALSE(QFileInfo::exists(copy));
     EXPECT_EQ(found.Removed, QStringList{copy});
+}
+
+// A kill inside a write leaves the program's lock file beside the workbook: the next start
+// removes the lock this program wrote for this user on this computer, beside a workbook it
+// saves; an office program's lock, another user's and one beside another file stay.
+TEST_F(SaveLeftovers, OnlyTheProgramsOwnLockBesideItsWorkbookGoes) {
+    const TOfficeLockEntry own = OwnOfficeLockEntry();
+    TOfficeLockEntry otherUser = own;
+    otherUser.Name = QStringLiteral("Mervalo (anders)");
+    otherUser.User = QStringLiteral("anders");
+    TOfficeLockEntry office = own;
+    office.Name = QStringLiteral("Jan Peeters");
+    office.User = QStringLiteral("jan");
+    const struct {
+        QString Document;
+        TOfficeLockEntry Entry;
+        bool Goes;
+    } cases[] = {
+        {Association() + QStringLiteral("/DB_Boekjaren.xlsx"), own, true},
+        {DBFolder() + QStringLiteral("/DB_VME.xlsx"), own, true},
+        {Year() + QStringLiteral("/DB_MainData_2025010120251231.xlsx"), own, true},
+        {Year() + QStringLiteral("/DB_RekeningOverzicht_2025010120251231.xlsx"), otherUser, false},
+        {Year() + QStringLiteral("/DB_BetalingsOverzicht_2025010120251231.xlsx"), office, false},
+        {Year() + QStringLiteral("/notities.xlsx"), own, false},
+    };
+    for (const auto& c : cases)
+        PutFile(OfficeLockFilePath(c.Document), FormatOfficeLock(c.Entry));
+    const TSaveLeftovers found = RemoveSaveLeftovers(DBFolder(), TempDir(), Config->DataWorkbookPassword());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Document.toStdString());
+        EXPECT_EQ(QFileInfo::exists(OfficeLockFilePath(c.Document)), !c.Goes);
+        EXPECT_EQ(found.Removed.contains(OfficeLockFilePath(c.Document)), c.Goes);
+    }
 }
