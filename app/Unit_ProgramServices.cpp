@@ -136,6 +136,12 @@ void TProgramServices::RemoveSaveLeftovers(const TConfig& AConfig) {
                                     "verwijderd.")
                                     .arg(found.Removed.size());
     }
+    if (!found.Locks.isEmpty()) {
+        qWarning().noquote() << QStringLiteral(
+                                    "Mervalo: %1 achtergebleven vergrendeling(en) van een onderbroken "
+                                    "bewaring verwijderd.")
+                                    .arg(found.Locks.size());
+    }
     for (const QString& kept : found.Kept) {
         qWarning().noquote() << QStringLiteral("Mervalo: achtergebleven kopie bewaard: ") + kept;
     }

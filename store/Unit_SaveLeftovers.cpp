@@ -173,7 +173,7 @@ void SweepOwnLocks(const QString& AFolder, const QStringList& AWorkbooks, TSaveL
         const std::optional<TOfficeLockEntry> entry = ParseOfficeLock(text);
         if (entry && entry->Name == own.Name && entry->User == own.User && entry->Host == own.Host &&
             RemoveOfficeLock(workbook, text))
-            AResult.Removed << lock.filePath();
+            AResult.Locks << lock.filePath();
     }
 }
 

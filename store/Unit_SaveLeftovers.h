@@ -25,6 +25,8 @@ struct TSaveLeftovers {
     // Left where they are: a staging copy whose workbook does not read whole may be the
     // only good copy, and temporary copies while another copy of the program is saving.
     QStringList Kept;
+    // The program's own lock files a kill inside a write left beside its workbooks.
+    QStringList Locks;
 };
 
 // The program's share of the temporary folder: every copy of the program holds it shared

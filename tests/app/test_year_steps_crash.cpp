@@ -470,9 +470,12 @@ TEST_F(YearStepsCrash, ASaveKilledMidwayLeavesNoCopiesAfterTheNextStart) {
         stayed << path;
     }
     EXPECT_EQ(stayed.size(), int(planted.size())) << "every copy of the user's stays";
-    EXPECT_EQ(log.filter(QStringLiteral("achtergebleven")),
+    EXPECT_EQ(log.filter(QStringLiteral("achtergebleven kopie")),
               QStringList{QStringLiteral("Mervalo: 2 achtergebleven kopie(ën) van een onderbroken bewaring "
                                          "verwijderd.")});
+    // The locks the killed save held beside its workbooks went with them.
+    EXPECT_EQ(log.filter(QStringLiteral("achtergebleven vergrendeling")).size(), 1)
+        << log.join(u'\n').toStdString();
     const QString lock = Database + QStringLiteral("/.Mervalo.lock");
     EXPECT_EQ(QFileInfo(lock).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
     Messages.Answer(mrNo);

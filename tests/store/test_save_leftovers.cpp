@@ -381,6 +381,6 @@ TEST_F(SaveLeftovers, OnlyTheProgramsOwnLockBesideItsWorkbookGoes) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Document.toStdString());
         EXPECT_EQ(QFileInfo::exists(OfficeLockFilePath(c.Document)), !c.Goes);
-        EXPECT_EQ(found.Removed.contains(OfficeLockFilePath(c.Document)), c.Goes);
+        EXPECT_EQ(found.Locks.contains(OfficeLockFilePath(c.Document)), c.Goes);
     }
 }
