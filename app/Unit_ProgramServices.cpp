@@ -463,6 +463,15 @@ bool TProgramServices::SaveRekening(TTypeRekening AType, bool ASaveNow) {
         return false;
     }
     TYearCycleTransfers(*FContext, *FSlots, hooks).CarryRekening(AType);
+    // Written at once, the closed year's account takes the next year's opening with it in the
+    // same command: left for the central save, an exit without saving or a crash would leave
+    // the next year opening with a balance the closed year no longer ends with.
+    TWorkBook& next = FSlots->FWB_RekeningOverzicht[0];
+    if (ASaveNow && FSlots->IsInWorkBookList(next.WB)) {
+        const QString path = next.DBPath;
+        Workbook wb = next.WB;
+        FSlots->ReOpenWorkBook(FSlots->SaveWBToCloudFolder(wb, path), path);
+    }
     return true;
 }
 

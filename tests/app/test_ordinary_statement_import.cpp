@@ -4,6 +4,7 @@
 #include "UnitMain.h"
 #include "Unit_RekeningList.h"
 #include "Unit_VME.h"
+#include "YearRoad.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -14,6 +15,7 @@
 #include <QTest>
 #include <cmath>
 #include <cstdint>
+#include <numeric>
 #include <optional>
 #include <vector>
 
@@ -361,6 +363,67 @@ TEST_F(OrdinaryStatementImport, ARefusedSaveLeavesNoReadingInTheStatusBar) {
     EXPECT_EQ(form->ZichtRekening().Count(), count + 1);
     EXPECT_TRUE(form->SaveOptions().Contains(soZichtRekening));
     EXPECT_EQ(StatementImportDigest(workbook), QCryptographicHash::hash(older, QCryptographicHash::Sha256));
+    Messages.Clear();
+    Messages.Answer(mrNo);
+    form->close();
+}
+
+namespace {
+// The current account's rows of a year folder's account workbook as openpyxl reads them
+// after msoffcrypto: the amounts in cents, the opening row first.
+std::vector<int64_t> SavedAccountCents(const QString& AYearFolder) {
+    const QString book = FindWorkbook(AYearFolder, QStringLiteral("DB_RekeningOverzicht*.xlsx"));
+    const QJsonObject table =
+        PeerTables(book, DefaultDataWorkbookPassword()).value("tbl_ZichtRekening").toObject();
+    std::vector<int64_t> cents;
+    for (const QJsonValue& row : table.value("rows").toArray())
+        cents.push_back(std::llround(row.toArray().at(3).toDouble() * 100));
+    return cents;
+}
+} // namespace
+
+// A statement of the provisionally closed year imported (nothing pending, so no question)
+// and the session ended with "Nee" at the exit: the next year opens on disk with the balance
+// the closed year ends with on disk, and the main window says it.
+TEST_F(OrdinaryStatementImport, AStatementOfAProvisionallyClosedYearReachesTheNextYearsOpening) {
+    MakeDemo();
+    if (HasFatalFailure()) return;
+    const QString vme = Database + QStringLiteral("/VME Residentie Zonneweg");
+    {
+        auto form = Start();
+        form->RunDialog = RunYearRoadDialog;
+        form->BankUI.PickParty = [](TCharacter, const QString&) { return QStringLiteral("E001"); };
+        ASSERT_NO_FATAL_FAILURE(CloseYearProvisionally(*form));
+        form->cbBoekjaarCloseUp(0);
+        ASSERT_EQ(form->ActiveBoekjaar(), form->ActiveVME()->Boekjaar(0));
+        ASSERT_TRUE(form->SaveOptions().IsEmpty());
+        Messages.Clear();
+        EXPECT_EQ(
+            ImportFromMenu(
+                *form,
+                {WriteStatement(
+                    QStringLiteral("laat.csv"),
+                    {{QStringLiteral("LAAT-1"), QStringLiteral("1.234,56"), QStringLiteral("Voorschot")},
+                     {QStringLiteral("LAAT-2"), QStringLiteral("-0,07"), QStringLiteral("Kosten")}})}),
+            QStringLiteral("2 nieuwe verrichtingen geïmporteerd"));
+        EXPECT_TRUE(ErrorTexts(Messages).isEmpty()) << ErrorTexts(Messages).join('\n').toStdString();
+        // Ended without saving anything else.
+        Messages.Clear();
+        Messages.Answer(mrNo);
+        form->MenuAction(QStringLiteral("Exit1Click"))->trigger();
+        QTest::qWait(50);
+        ASSERT_FALSE(form->isVisible());
+    }
+    const std::vector<int64_t> closed = SavedAccountCents(vme + QStringLiteral("/20250101-20251231"));
+    const std::vector<int64_t> next = SavedAccountCents(vme + QStringLiteral("/20260101-20261231"));
+    ASSERT_FALSE(closed.empty());
+    ASSERT_FALSE(next.empty());
+    const int64_t closing = std::accumulate(closed.begin(), closed.end(), int64_t(0));
+    EXPECT_EQ(next.front(), closing) << "the next year opens with what the closed year ends with";
+    auto form = Start();
+    const int last = form->ActiveVME()->AantalBoekjaren() - 1;
+    form->cbBoekjaarCloseUp(last);
+    EXPECT_EQ(form->ZichtRekening().OverdrachtVorigBoekjaar().Bedrag().Units() / 100, closing);
     Messages.Clear();
     Messages.Answer(mrNo);
     form->close();
