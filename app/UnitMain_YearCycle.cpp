@@ -103,6 +103,10 @@ void TFormMain::mnu_DefinitieveAfsluitingClick() {
         bool CheckBalansenOverdrachtOk(QString& AErrEigenaarID) override {
             return F.FServices->CheckBalansenOverdrachtOk(AErrEigenaarID);
         }
+        QStringList RekeningOverdrachtVerschillen() override {
+            return F.FServices->RekeningOverdrachtVerschillen();
+        }
+        void RekeningenOpnieuwOverdragen() override { F.FServices->RekeningenOpnieuwOverdragen(); }
         bool HasPendingChanges() override { return F.HasPendingChanges(); }
         void SaveAll() override { F.FServices->SaveAll(false, QString(), true); }
         void ShowSummary() override { F.ShowDataActiveBoekjaarOnMainWindow(F.ActiveVME()); }

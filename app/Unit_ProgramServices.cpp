@@ -14,6 +14,7 @@
 #include "Unit_Errors.h"
 #include "Unit_ExcelAutomation.h"
 #include "Unit_ExcelConnection.h"
+#include "Unit_Helpers.h"
 #include "Unit_Leveranciers.h"
 #include "Unit_LeveranciersDB.h"
 #include "Unit_MVBankDLL_Interface.h"
@@ -466,13 +467,55 @@ bool TProgramServices::SaveRekening(TTypeRekening AType, bool ASaveNow) {
     // Written at once, the closed year's account takes the next year's opening with it in the
     // same command: left for the central save, an exit without saving or a crash would leave
     // the next year opening with a balance the closed year no longer ends with.
+    if (ASaveNow) SaveNextYearAccountsNow();
+    return true;
+}
+
+void TProgramServices::SaveNextYearAccountsNow() {
     TWorkBook& next = FSlots->FWB_RekeningOverzicht[0];
-    if (ASaveNow && FSlots->IsInWorkBookList(next.WB)) {
+    if (FSlots->IsInWorkBookList(next.WB)) {
         const QString path = next.DBPath;
         Workbook wb = next.WB;
         FSlots->ReOpenWorkBook(FSlots->SaveWBToCloudFolder(wb, path), path);
     }
-    return true;
+}
+
+QStringList TProgramServices::RekeningOverdrachtVerschillen() {
+    QStringList lines;
+    const TVME* vme = FContext->ActiveVME();
+    if (!FSlots || !vme || vme->IndexOfBoekjaar(vme->ActiveBoekjaar()) + 1 != vme->AantalBoekjaren() - 1) {
+        return lines;
+    }
+    TSlotTableHooks hooks(*FSlots);
+    TYearCycleTransfers transfers(*FContext, *FSlots, hooks);
+    const TBoekjaar& year = *FContext->ActiveBoekjaar();
+    const TBoekjaar& next = *vme->LastBoekjaar();
+    for (const TTypeRekening type : {tZichtRekening, tSpaarRekening}) {
+        // A pending account is written by the closing's own save, which carries it too.
+        if (FContext->SaveOptions().Contains(type == tZichtRekening ? soZichtRekening : soSpaarrekening)) {
+            continue;
+        }
+        const std::optional<Currency> opening = transfers.NextYearRekeningOpening(type);
+        const Currency closing =
+            type == tZichtRekening ? FContext->ZichtRekening().Balans() : FContext->SpaarRekening().Balans();
+        if (opening && *opening != closing) {
+            lines << (type == tZichtRekening ? QStringLiteral("ZichtRekening: ")
+                                             : QStringLiteral("SpaarRekening: ")) +
+                         year.BoekJaarAsString(0) + QStringLiteral(" eindigt op ") +
+                         BedragToCurrStr(closing) + QStringLiteral(", ") + next.BoekJaarAsString(0) +
+                         QStringLiteral(" begint met ") + BedragToCurrStr(*opening) + QLatin1Char('.');
+        }
+    }
+    return lines;
+}
+
+void TProgramServices::RekeningenOpnieuwOverdragen() {
+    if (!FSlots) return;
+    TSlotTableHooks hooks(*FSlots);
+    TYearCycleTransfers transfers(*FContext, *FSlots, hooks);
+    transfers.CarryRekening(tZichtRekening);
+    transfers.CarryRekening(tSpaarRekening);
+    SaveNextYearAccountsNow();
 }
 
 void TProgramServices::ReadAccountsAgainForAnOwnWrite() {

@@ -61,6 +61,8 @@ public:
     void SaveAll(bool AFullDB, const QString& AHeader, bool ACloseDialog) override;
     void FillOverdrachtData(TOverdrachtData& AData) override;
     bool CheckBalansenOverdrachtOk(QString& AErrEigenaarID) override;
+    QStringList RekeningOverdrachtVerschillen() override;
+    void RekeningenOpnieuwOverdragen() override;
     std::optional<QStringList> EigenaarsNextBoekjaar() override;
     void TransferAfrekeningToLastBoekjaar(const TEigenaar& AEigenaar) override;
     void TransferAfrekeningenToLastBoekjaar(const QStringList& AEigenaarIDs) override;
@@ -91,6 +93,8 @@ public:
     bool ExcelStarted() const override;
 
 private:
+    // The next year's account workbook saved at once when a carry changed it.
+    void SaveNextYearAccountsNow();
     void ReleaseWorkBooks();
     // The suppliers from the suppliers workbook, the removed ones of AYear kept among them,
     // and supplier "0" given to the settings.

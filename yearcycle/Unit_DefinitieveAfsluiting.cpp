@@ -56,6 +56,19 @@ bool CheckDefinitieveAfsluiting(TModelContext& AContext, TDefinitieveAfsluitingH
                            "eigenaar.\rAfrekening voor ") +
             name + QStringLiteral(" opnieuw aanmaken (of balans aanpassen)"));
     }
+    // A closed year is never written again: what the next year opens with must be right now.
+    const QStringList verschillen = AHooks.RekeningOverdrachtVerschillen();
+    if (!verschillen.isEmpty()) {
+        const int answer = ShowDlg(
+            cDefinitiefHeader,
+            QStringLiteral("Het volgende boekjaar begint niet met wat dit boekjaar afsluit."),
+            verschillen.join(QStringLiteral("\r")) +
+                QStringLiteral("\r\rDe saldi opnieuw naar het volgende boekjaar overdragen? Het boekjaar "
+                               "wordt nu niet definitief afgesloten; start de afsluiting daarna opnieuw."),
+            mtWarning, Buttons(mbYes, mbNo));
+        if (answer == mrYes) AHooks.RekeningenOpnieuwOverdragen();
+        return false;
+    }
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "Unit_DateTime.h"
 
 #include <QString>
+#include <QStringList>
 
 class TModelContext;
 
@@ -15,6 +16,11 @@ public:
     // The next year's opening rows against the closing balances (true when the next year
     // does not follow the active one); raises when its workbook is missing.
     virtual bool CheckBalansenOverdrachtOk(QString& AErrEigenaarID) = 0;
+    // The bank accounts whose next-year opening differs from what the year ends with, as the
+    // years will stand after the pending save: one Dutch line per account with both amounts.
+    virtual QStringList RekeningOverdrachtVerschillen() { return {}; }
+    // Both accounts' closing balances carried into the next year again, saved at once.
+    virtual void RekeningenOpnieuwOverdragen() {}
     virtual bool HasPendingChanges() = 0;
     // The central save; raises when it fails.
     virtual void SaveAll() = 0;

@@ -449,6 +449,21 @@ void TYearCycleTransfers::TransferGrootBoekBalansenToLastBoekjaar(const TOverdra
     FHooks.AddToWorkBookList(wb);
 }
 
+std::optional<Currency> TYearCycleTransfers::NextYearRekeningOpening(TTypeRekening ARekening) {
+    if (!GuardHolds()) {
+        return std::nullopt;
+    }
+    const Workbook wb = NextYearWorkBook(dbRekeningOverzicht, 332);
+    const QString sheet =
+        ARekening == tZichtRekening ? QStringLiteral("ZichtRekening") : QStringLiteral("SpaarRekening");
+    const std::optional<ListObject> table = NamedTable(wb, sheet, QStringLiteral("761"));
+    const std::optional<Range> first = table ? FirstRow(*table) : std::nullopt;
+    if (!first) {
+        return std::nullopt;
+    }
+    return first->Cells(1, 4).Value().ToCurrency();
+}
+
 void TYearCycleTransfers::TransferRekeningToLastBoekjaar(TTypeRekening ARekening,
                                                          const TOverdrachtData& /*AData*/) {
     if (!GuardHolds()) {

@@ -36,6 +36,9 @@ public:
     void CarryRekening(TTypeRekening ARekening) {
         TransferRekeningToLastBoekjaar(ARekening, TOverdrachtData());
     }
+    // The opening the next year's account table holds; none when the guard fails or the
+    // table has no opening row.
+    std::optional<Currency> NextYearRekeningOpening(TTypeRekening ARekening);
 
     // The closed year's own and carried-over invoices whose period reaches into the next
     // year, at the top of the next year's invoice table (own ones first, each list in its

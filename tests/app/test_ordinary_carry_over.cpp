@@ -4,8 +4,10 @@
 #include "ErrorTexts.h"
 #include "Form_Afrekening.h"
 #include "ProgramOnDemoFixture.h"
+#include "SettlementSheets.h"
 #include "Unit_Afrekening.h"
 #include "Unit_Eigenaars.h"
+#include "Unit_Helpers.h"
 #include "Unit_Kavels.h"
 #include "Unit_StringGrid.h"
 #include "Unit_VerkoopKavelLogic.h"
@@ -184,4 +186,100 @@ TEST_F(OrdinaryCarryOver, BooksWithTheOlderCallsTableCloseIntoAYearThatOpens) {
             << it->first.toStdString();
     }
     EXPECT_EQ(rows, int(asked.size()));
+}
+
+namespace {
+// The opening of the current account of a year folder's account workbook, in cents, as
+// openpyxl reads it after msoffcrypto.
+int64_t SavedAccountOpeningCents(const QString& AYearFolder) {
+    const QString book = FindWorkbook(AYearFolder, QStringLiteral("DB_RekeningOverzicht*.xlsx"));
+    const QJsonArray rows = PeerTables(book, DefaultDataWorkbookPassword())
+                                .value("tbl_ZichtRekening")
+                                .toObject()
+                                .value("rows")
+                                .toArray();
+    return rows.isEmpty() ? -1 : std::llround(rows.at(0).toArray().at(3).toDouble() * 100);
+}
+} // namespace
+
+// Books whose next year opens with another current-account balance than the closed year ends
+// with (as a statement imported late and an exit without saving left them before): the
+// definitive closing names the account and both amounts and does not seal. "Nee" leaves the
+// books as they are; "Ja" carries the balance again, on disk at once; the closing started
+// again then seals.
+TEST_F(OrdinaryCarryOver, TheDefinitiveClosingRefusesAnAccountCarriedWrongAndCarriesItAgain) {
+    if (!WordApplication::OfficeAvailable()) GTEST_SKIP() << "LibreOffice is not installed";
+    MakeDemo();
+    const QString vme = Database + QStringLiteral("/VME Residentie Zonneweg");
+    const QString nextFolder = vme + QStringLiteral("/20260101-20261231");
+    // Closed provisionally, every settlement made, the session ended.
+    {
+        std::unique_ptr<TFormMain> form = Start();
+        form->RunDialog = RunYearRoadDialog;
+        form->BankUI.PickParty = [](TCharacter, const QString&) { return QStringLiteral("E001"); };
+        ASSERT_NO_FATAL_FAILURE(CloseYearProvisionally(*form));
+        form->cbBoekjaarCloseUp(0);
+        ASSERT_EQ(form->ActiveBoekjaar(), form->ActiveVME()->Boekjaar(0));
+        TFormAfrekening* screen = MakeAllSettlements(*form, Messages);
+        ASSERT_NE(screen, nullptr);
+        for (int i = 0; i < form->Eigenaars().Count(); ++i) {
+            const TEigenaar& owner = *form->Eigenaars().Eigenaar(i);
+            if (!owner.IsExEigenaar()) continue;
+            const int row = RowOfOwner(*screen->StringGrid, owner.ID());
+            ASSERT_GT(row, 0);
+            screen->StringGrid->SetRow(row);
+            Messages.Clear();
+            Messages.Answer(mrYes);
+            Messages.Answer(mrYes);
+            QTest::mouseClick(screen->spdbtnIndividueleAfrekening, Qt::LeftButton);
+            ASSERT_TRUE(ErrorTexts(Messages).isEmpty()) << ErrorTexts(Messages).join('\n').toStdString();
+        }
+        Messages.Clear();
+        SaveAndClose(std::move(form));
+    }
+    // The next year's opening as an earlier session left it.
+    const int64_t carried = SavedAccountOpeningCents(nextFolder);
+    const int64_t wrong = carried - 3512;
+    Edit(FindWorkbook(nextFolder, QStringLiteral("DB_RekeningOverzicht*.xlsx")), [&](Workbook& ABook) {
+        const ListObject table = ABook.Worksheets(QStringLiteral("ZichtRekening")).ListObjects().Item(1);
+        table.ListRows().Item(1).Range().Cells(1, 4).SetValue(Variant(Currency::FromCents(wrong)));
+    });
+    ASSERT_EQ(SavedAccountOpeningCents(nextFolder), wrong);
+
+    std::unique_ptr<TFormMain> form = Start();
+    form->RunDialog = RunYearRoadDialog;
+    form->cbBoekjaarCloseUp(0);
+    ASSERT_EQ(form->ActiveBoekjaar(), form->ActiveVME()->Boekjaar(0));
+    const int64_t closing = form->ZichtRekening().Balans().Units() / 100;
+    ASSERT_EQ(closing, carried);
+    const auto definitive = [&](int AAnswer) {
+        Messages.Clear();
+        Messages.Answer(AAnswer);
+        form->MainMenuClick();
+        QAction* action = form->MenuAction(QStringLiteral("mnu_DefinitieveAfsluitingClick"));
+        ASSERT_TRUE(action && action->isEnabled());
+        action->trigger();
+    };
+    const QString closingText = BedragToCurrStr(Currency::FromCents(closing));
+    const QString wrongText = BedragToCurrStr(Currency::FromCents(wrong));
+    // "Nee": refused, said, nothing written.
+    definitive(mrNo);
+    ASSERT_FALSE(Messages.Requests().isEmpty());
+    const QString said = Messages.Requests().back().Title + u'\n' + Messages.Requests().back().Text;
+    EXPECT_TRUE(said.contains(QStringLiteral("ZichtRekening: ")) && said.contains(closingText) &&
+                said.contains(wrongText))
+        << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("SpaarRekening"))) << "the savings account was carried right";
+    EXPECT_FALSE(form->ActiveBoekjaar()->DefinitieveAfsluiting());
+    EXPECT_EQ(SavedAccountOpeningCents(nextFolder), wrong);
+    // "Ja": carried again at once, still not sealed.
+    definitive(mrYes);
+    EXPECT_FALSE(form->ActiveBoekjaar()->DefinitieveAfsluiting());
+    EXPECT_EQ(SavedAccountOpeningCents(nextFolder), closing);
+    // Started again: sealed.
+    definitive(mrYes);
+    EXPECT_TRUE(form->ActiveBoekjaar()->DefinitieveAfsluiting()) << Texts().join('\n').toStdString();
+    Messages.Clear();
+    Messages.Answer(mrNo);
+    form->close();
 }
