@@ -9,6 +9,7 @@
 #include "Unit_Eigenaars.h"
 #include "Unit_Helpers.h"
 #include "Unit_Kavels.h"
+#include "Unit_RekeningList.h"
 #include "Unit_StringGrid.h"
 #include "Unit_VerkoopKavelLogic.h"
 #include "Unit_WordApplication.h"
