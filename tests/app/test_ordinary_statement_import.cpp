@@ -1,3 +1,4 @@
+#include "ErrorTexts.h"
 #include "Form_ImportRekening2.h"
 #include "Processes.h"
 #include "ProgramOnDemoFixture.h"
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <cmath>
+#include <csignal>
 #include <cstdint>
 #include <numeric>
 #include <optional>
@@ -380,51 +382,109 @@ std::vector<int64_t> SavedAccountCents(const QString& AYearFolder) {
         cents.push_back(std::llround(row.toArray().at(3).toDouble() * 100));
     return cents;
 }
+
+// " &ZichtRekening..." from the menu with AFiles chosen, the import window's "Ok" clicked
+// once it is done.
+void ImportStatementFromMenu(TFormMain& AForm, const QStringList& AFiles) {
+    AForm.BankUI.ChooseFiles = [AFiles](const TStatementFileChoice&) -> std::optional<QStringList> {
+        return AFiles;
+    };
+    AForm.RunDialog = [](QDialog& ADialog) {
+        ADialog.show();
+        if (auto* import = qobject_cast<TFormImportRekening2*>(&ADialog)) {
+            EXPECT_TRUE(QTest::qWaitFor([import] { return import->btnOk->isEnabled(); }, 60000));
+            QTest::mouseClick(import->btnOk, Qt::LeftButton);
+        }
+        return ADialog.result();
+    };
+    AForm.MenuAction(QStringLiteral("mnu_UpdateZichtRekeningClick"))->trigger();
+}
+
+// How the session ends after the import: the exit answered "Nee" or "Ja", or killed.
+enum class TImportEnding { ExitNee, ExitJa, Killed };
 } // namespace
 
-// A statement of the provisionally closed year imported (nothing pending, so no question)
-// and the session ended with "Nee" at the exit: the next year opens on disk with the balance
-// the closed year ends with on disk, and the main window says it.
+// The child: the real main window on the installation its environment names, back in the
+// closed year, the statement its environment names imported, then killed as a crash ends it.
+TEST(LateStatementChild, DISABLED_ImportsIntoTheClosedYearAndIsKilled) {
+    TScriptedMessageService messages;
+    TFormMain form(std::make_unique<TProgramServices>(qEnvironmentVariable("MERVALO_BIN_DIR")));
+    form.FormCreate();
+    form.show();
+    form.FormShow();
+    ASSERT_NE(form.ActiveVME(), nullptr);
+    form.cbBoekjaarCloseUp(0);
+    ASSERT_EQ(form.ActiveBoekjaar(), form.ActiveVME()->Boekjaar(0));
+    ImportStatementFromMenu(form, {qEnvironmentVariable("MERVALO_LATE_STATEMENT")});
+    std::raise(SIGKILL);
+}
+
+// A statement of the provisionally closed year imported (nothing pending, so no question),
+// then the exit answered "Nee" or "Ja", or the program killed: after a restart the next year
+// opens on disk with the balance the closed year ends with on disk, and the main window says it.
 TEST_F(OrdinaryStatementImport, AStatementOfAProvisionallyClosedYearReachesTheNextYearsOpening) {
-    MakeDemo();
-    if (HasFatalFailure()) return;
-    const QString vme = Database + QStringLiteral("/VME Residentie Zonneweg");
-    {
-        auto form = Start();
-        form->RunDialog = RunYearRoadDialog;
-        form->BankUI.PickParty = [](TCharacter, const QString&) { return QStringLiteral("E001"); };
-        ASSERT_NO_FATAL_FAILURE(CloseYearProvisionally(*form));
-        form->cbBoekjaarCloseUp(0);
-        ASSERT_EQ(form->ActiveBoekjaar(), form->ActiveVME()->Boekjaar(0));
-        ASSERT_TRUE(form->SaveOptions().IsEmpty());
+    const QString vme = QStringLiteral("/VME Residentie Zonneweg");
+    for (const TImportEnding ending :
+         {TImportEnding::ExitNee, TImportEnding::ExitJa, TImportEnding::Killed}) {
+        SCOPED_TRACE(int(ending));
+        QDir(Database).removeRecursively();
         Messages.Clear();
-        EXPECT_EQ(
-            ImportFromMenu(
-                *form,
-                {WriteStatement(
-                    QStringLiteral("laat.csv"),
-                    {{QStringLiteral("LAAT-1"), QStringLiteral("1.234,56"), QStringLiteral("Voorschot")},
-                     {QStringLiteral("LAAT-2"), QStringLiteral("-0,07"), QStringLiteral("Kosten")}})}),
-            QStringLiteral("2 nieuwe verrichtingen geïmporteerd"));
-        EXPECT_TRUE(ErrorTexts(Messages).isEmpty()) << ErrorTexts(Messages).join('\n').toStdString();
-        // Ended without saving anything else.
+        MakeDemo();
+        if (HasFatalFailure()) return;
+        {
+            auto form = Start();
+            form->RunDialog = RunYearRoadDialog;
+            form->BankUI.PickParty = [](TCharacter, const QString&) { return QStringLiteral("E001"); };
+            ASSERT_NO_FATAL_FAILURE(CloseYearProvisionally(*form));
+            Messages.Clear();
+            SaveAndClose(std::move(form));
+        }
+        const std::vector<int64_t> before =
+            SavedAccountCents(Database + vme + QStringLiteral("/20250101-20251231"));
+        const QString statement = WriteStatement(
+            QStringLiteral("laat.csv"),
+            {{QStringLiteral("LAAT-1"), QStringLiteral("1.234,56"), QStringLiteral("Voorschot")},
+             {QStringLiteral("LAAT-2"), QStringLiteral("-0,07"), QStringLiteral("Kosten")}});
+        if (ending == TImportEnding::Killed) {
+            QProcessEnvironment env = ChildTestEnvironment();
+            env.insert(QStringLiteral("MERVALO_LATE_STATEMENT"), statement);
+            const TProcessResult child =
+                RunProgram(QCoreApplication::applicationFilePath(),
+                           {QStringLiteral("--gtest_filter=LateStatementChild.*"),
+                            QStringLiteral("--gtest_also_run_disabled_tests")},
+                           {.TimeoutMs = 300000, .Environment = env, .MergeChannels = true});
+            ASSERT_TRUE(child.ExitCode == -1 && !child.Err.contains("timed out"))
+                << child.Out.toStdString() << child.Err.toStdString();
+        } else {
+            auto form = Start();
+            form->cbBoekjaarCloseUp(0);
+            ASSERT_EQ(form->ActiveBoekjaar(), form->ActiveVME()->Boekjaar(0));
+            ASSERT_TRUE(form->SaveOptions().IsEmpty());
+            Messages.Clear();
+            EXPECT_EQ(ImportFromMenu(*form, {statement}),
+                      QStringLiteral("2 nieuwe verrichtingen geïmporteerd"));
+            EXPECT_TRUE(ErrorTexts(Messages).isEmpty()) << ErrorTexts(Messages).join('\n').toStdString();
+            Messages.Clear();
+            Messages.Answer(ending == TImportEnding::ExitJa ? mrYes : mrNo);
+            form->MenuAction(QStringLiteral("Exit1Click"))->trigger();
+            QTest::qWait(50);
+            ASSERT_FALSE(form->isVisible());
+        }
+        const std::vector<int64_t> closed =
+            SavedAccountCents(Database + vme + QStringLiteral("/20250101-20251231"));
+        const std::vector<int64_t> next =
+            SavedAccountCents(Database + vme + QStringLiteral("/20260101-20261231"));
+        ASSERT_FALSE(closed.empty());
+        ASSERT_FALSE(next.empty());
+        const int64_t closing = std::accumulate(closed.begin(), closed.end(), int64_t(0));
+        EXPECT_EQ(next.front(), closing) << "the next year opens with what the closed year ends with";
+        EXPECT_EQ(closing, std::accumulate(before.begin(), before.end(), int64_t(0)) + 123449)
+            << "the late statement is in the closed year";
+        auto form = Start();
+        form->cbBoekjaarCloseUp(form->ActiveVME()->AantalBoekjaren() - 1);
+        EXPECT_EQ(form->ZichtRekening().OverdrachtVorigBoekjaar().Bedrag().Units() / 100, closing);
         Messages.Clear();
         Messages.Answer(mrNo);
-        form->MenuAction(QStringLiteral("Exit1Click"))->trigger();
-        QTest::qWait(50);
-        ASSERT_FALSE(form->isVisible());
+        form->close();
     }
-    const std::vector<int64_t> closed = SavedAccountCents(vme + QStringLiteral("/20250101-20251231"));
-    const std::vector<int64_t> next = SavedAccountCents(vme + QStringLiteral("/20260101-20261231"));
-    ASSERT_FALSE(closed.empty());
-    ASSERT_FALSE(next.empty());
-    const int64_t closing = std::accumulate(closed.begin(), closed.end(), int64_t(0));
-    EXPECT_EQ(next.front(), closing) << "the next year opens with what the closed year ends with";
-    auto form = Start();
-    const int last = form->ActiveVME()->AantalBoekjaren() - 1;
-    form->cbBoekjaarCloseUp(last);
-    EXPECT_EQ(form->ZichtRekening().OverdrachtVorigBoekjaar().Bedrag().Units() / 100, closing);
-    Messages.Clear();
-    Messages.Answer(mrNo);
-    form->close();
 }
