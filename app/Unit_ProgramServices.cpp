@@ -483,7 +483,8 @@ void TProgramServices::SaveNextYearAccountsNow() {
 QStringList TProgramServices::RekeningOverdrachtVerschillen() {
     QStringList lines;
     const TVME* vme = FContext->ActiveVME();
-    if (!FSlots || !vme || vme->IndexOfBoekjaar(vme->ActiveBoekjaar()) + 1 != vme->AantalBoekjaren() - 1) {
+    // The carry's own guard (the next year follows the active one) leaves the openings out.
+    if (!FSlots || !vme || !vme->LastBoekjaar()) {
         return lines;
     }
     TSlotTableHooks hooks(*FSlots);

@@ -3,6 +3,7 @@
 #include "Unit_DataFolders.h"
 #include "Unit_Errors.h"
 #include "Unit_Excel.h"
+#include "Unit_PrivateFile.h"
 #include "Unit_TableDB.h"
 
 #include <QDir>
@@ -13,26 +14,14 @@
 #include <optional>
 #include <vector>
 
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 const QString cRecordName = QStringLiteral(".Mervalo-documenten.txt");
 
 void Append(const QString& AYearFolder, const QStringList& AFields) {
     const QString path = StagedDocumentsRecordFile(AYearFolder);
-    const QByteArray line = AFields.join(u'\t').toUtf8() + '\n';
-    const int fd =
-        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
-    int code = fd < 0 ? errno : 0;
-    if (fd >= 0) {
-        if (::write(fd, line.constData(), size_t(line.size())) != line.size() || ::fsync(fd) != 0)
-            code = errno ? errno : EIO;
-        ::close(fd);
-    }
-    if (code)
+    if (const int code = AppendPrivateLine(path, AFields.join(u'\t').toUtf8() + '\n'))
         throw EMervaloError(
             QStringLiteral("Het bestand \"%1\" kan niet worden geschreven.\nTechnische reden: %2")
                 .arg(path, QString::fromLocal8Bit(std::strerror(code))));

@@ -186,25 +186,15 @@ QStringList SubFolders(const QString& AFolder) {
 const QString cSaveStagingRecord = QStringLiteral(".Mervalo-bewaren.txt");
 
 int RecordSaveStaging(const QString& AFolder, const QString& AName) {
-    const QByteArray path = QFile::encodeName(QDir(AFolder).filePath(cSaveStagingRecord));
-    const int fd = ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) return errno;
-    const QByteArray line = '+' + QFile::encodeName(AName) + '\n';
-    int code = 0;
-    if (::write(fd, line.constData(), size_t(line.size())) != line.size() || ::fsync(fd) != 0)
-        code = errno ? errno : EIO;
-    if (::close(fd) != 0 && !code) code = errno;
-    return code;
+    return AppendPrivateLine(QDir(AFolder).filePath(cSaveStagingRecord),
+                             '+' + QFile::encodeName(AName) + '\n');
 }
 
 void ForgetSaveStaging(const QString& AFolder, const QString& AName) {
     const QString path = QDir(AFolder).filePath(cSaveStagingRecord);
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
-    if (fd < 0) return;
-    const QByteArray line = '-' + QFile::encodeName(AName) + '\n';
-    const bool written = ::write(fd, line.constData(), size_t(line.size())) == line.size();
-    ::close(fd);
-    if (written && RecordedSaveStagings(AFolder).isEmpty()) QFile::remove(path);
+    if (AppendPrivateLine(path, '-' + QFile::encodeName(AName) + '\n', false) == 0 &&
+        RecordedSaveStagings(AFolder).isEmpty())
+        QFile::remove(path);
 }
 
 QStringList RecordedSaveStagings(const QString& AFolder) {

@@ -3,6 +3,7 @@
 #include "Unit_Errors.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
@@ -59,6 +60,17 @@ void WritePrivateFile(const QString& APath, const QByteArray& AData) {
         ::unlink(temp.constData());
         RaiseWriteError(APath, renameErrno);
     }
+}
+
+int AppendPrivateLine(const QString& APath, const QByteArray& ALine, bool ACreate) {
+    const int fd = ::open(QFile::encodeName(APath).constData(),
+                          O_WRONLY | O_APPEND | O_CLOEXEC | (ACreate ? O_CREAT : 0), 0600);
+    if (fd < 0) return errno;
+    int code = 0;
+    if (::write(fd, ALine.constData(), size_t(ALine.size())) != ALine.size() || ::fsync(fd) != 0)
+        code = errno ? errno : EIO;
+    if (::close(fd) != 0 && !code) code = errno;
+    return code;
 }
 
 bool ForcePrivateFolder(const QString& AFolder) {

@@ -10,6 +10,11 @@
 // and renamed over it). Raises EMervaloError "Unable to write to " + APath + ": " + reason.
 void WritePrivateFile(const QString& APath, const QByteArray& AData);
 
+// Adds ALine to the end of the record file APath, synced before it answers, so that a
+// crash right after still finds it; with ACreate the file is made (mode 0600) when missing.
+// 0 when written, else the system's error number.
+int AppendPrivateLine(const QString& APath, const QByteArray& ALine, bool ACreate = true);
+
 // Makes AFolder when it is missing: its parents as usual, the folder itself with mode
 // 0700. True when the folder exists afterwards.
 bool ForcePrivateFolder(const QString& AFolder);
