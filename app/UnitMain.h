@@ -136,6 +136,9 @@ public:
     // shown in the error box and answers false.
     bool AfrekeningEigenaarAanmaken(TEigenaar* AEigenaar);
     bool AfrekeningenAlleAanmaken();
+    // The settlements of the current owners named, without a question first; true when
+    // every one of them was made.
+    bool AfrekeningenAanmaken(const QStringList& AEigenaarIDs);
     // The final settlement of a seller for sale ALotNr: 1 when made, -1 otherwise (an error
     // shown in the error box).
     int EindafrekeningVerkoperAanmaken(TEigenaar& AVerkoper, int ALotNr);

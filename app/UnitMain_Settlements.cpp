@@ -183,6 +183,16 @@ bool TFormMain::AfrekeningenAlleAanmaken() {
     });
 }
 
+bool TFormMain::AfrekeningenAanmaken(const QStringList& AEigenaarIDs) {
+    bool made = false;
+    ReportErrors([&] {
+        TMainRunHost Host(*this);
+        made = TAfrekeningRuns(*this, Host).AfrekeningenAanmaken(AEigenaarIDs).value_or(false);
+        return made;
+    });
+    return made;
+}
+
 int TFormMain::EindafrekeningVerkoperAanmaken(TEigenaar& AVerkoper, int ALotNr) {
     int made = -1;
     ReportErrors([&] {

@@ -103,10 +103,11 @@ void TFormMain::mnu_DefinitieveAfsluitingClick() {
         bool CheckBalansenOverdrachtOk(QString& AErrEigenaarID) override {
             return F.FServices->CheckBalansenOverdrachtOk(AErrEigenaarID);
         }
-        QStringList RekeningOverdrachtVerschillen() override {
-            return F.FServices->RekeningOverdrachtVerschillen();
+        QStringList OverdrachtVerschillen() override { return F.FServices->OverdrachtVerschillen(); }
+        void OpnieuwOverdragen() override { F.FServices->OpnieuwOverdragen(); }
+        bool AfrekeningenOpnieuwMaken(const QStringList& AEigenaarIDs) override {
+            return F.AfrekeningenAanmaken(AEigenaarIDs);
         }
-        void RekeningenOpnieuwOverdragen() override { F.FServices->RekeningenOpnieuwOverdragen(); }
         bool HasPendingChanges() override { return F.HasPendingChanges(); }
         void SaveAll() override { F.FServices->SaveAll(false, QString(), true); }
         void ShowSummary() override { F.ShowDataActiveBoekjaarOnMainWindow(F.ActiveVME()); }

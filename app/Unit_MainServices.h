@@ -206,10 +206,10 @@ public:
         AErrEigenaarID.clear();
         return true;
     }
-    // The bank accounts whose next-year opening differs from the active year's closing, one
-    // Dutch line each; and both carried again, saved at once.
-    virtual QStringList RekeningOverdrachtVerschillen() { return {}; }
-    virtual void RekeningenOpnieuwOverdragen() {}
+    // The figures the next year carries that differ from what the active year ends with, one
+    // Dutch line each; and every one of them carried again, saved at once.
+    virtual QStringList OverdrachtVerschillen() { return {}; }
+    virtual void OpnieuwOverdragen() {}
 
     // The settlements carried into the next year while the active year is provisionally
     // closed: the owners without a sheet there (none when it does not follow), one owner's

@@ -472,51 +472,30 @@ bool TProgramServices::SaveRekening(TTypeRekening AType, bool ASaveNow) {
 }
 
 void TProgramServices::SaveNextYearAccountsNow() {
-    TWorkBook& next = FSlots->FWB_RekeningOverzicht[0];
-    if (FSlots->IsInWorkBookList(next.WB)) {
-        const QString path = next.DBPath;
-        Workbook wb = next.WB;
+    SaveNextYearNow(FSlots->FWB_RekeningOverzicht[0]);
+}
+
+void TProgramServices::SaveNextYearNow(TWorkBook& ASlot) {
+    if (FSlots->IsInWorkBookList(ASlot.WB)) {
+        const QString path = ASlot.DBPath;
+        Workbook wb = ASlot.WB;
         FSlots->ReOpenWorkBook(FSlots->SaveWBToCloudFolder(wb, path), path);
     }
 }
 
-QStringList TProgramServices::RekeningOverdrachtVerschillen() {
-    QStringList lines;
-    const TVME* vme = FContext->ActiveVME();
-    // The carry's own guard (the next year follows the active one) leaves the openings out.
-    if (!FSlots || !vme || !vme->LastBoekjaar()) {
-        return lines;
-    }
+QStringList TProgramServices::OverdrachtVerschillen() {
+    if (!FSlots) return {};
     TSlotTableHooks hooks(*FSlots);
-    TYearCycleTransfers transfers(*FContext, *FSlots, hooks);
-    const TBoekjaar& year = *FContext->ActiveBoekjaar();
-    const TBoekjaar& next = *vme->LastBoekjaar();
-    for (const TTypeRekening type : {tZichtRekening, tSpaarRekening}) {
-        // A pending account is written by the closing's own save, which carries it too.
-        if (FContext->SaveOptions().Contains(type == tZichtRekening ? soZichtRekening : soSpaarrekening)) {
-            continue;
-        }
-        const std::optional<Currency> opening = transfers.NextYearRekeningOpening(type);
-        const Currency closing =
-            type == tZichtRekening ? FContext->ZichtRekening().Balans() : FContext->SpaarRekening().Balans();
-        if (opening && *opening != closing) {
-            lines << (type == tZichtRekening ? QStringLiteral("ZichtRekening: ")
-                                             : QStringLiteral("SpaarRekening: ")) +
-                         year.BoekJaarAsString(0) + QStringLiteral(" eindigt op ") +
-                         BedragToCurrStr(closing) + QStringLiteral(", ") + next.BoekJaarAsString(0) +
-                         QStringLiteral(" begint met ") + BedragToCurrStr(*opening) + QLatin1Char('.');
-        }
-    }
-    return lines;
+    return TYearCycleTransfers(*FContext, *FSlots, hooks).OverdrachtVerschillen(false);
 }
 
-void TProgramServices::RekeningenOpnieuwOverdragen() {
+void TProgramServices::OpnieuwOverdragen() {
     if (!FSlots) return;
     TSlotTableHooks hooks(*FSlots);
-    TYearCycleTransfers transfers(*FContext, *FSlots, hooks);
-    transfers.CarryRekening(tZichtRekening);
-    transfers.CarryRekening(tSpaarRekening);
-    SaveNextYearAccountsNow();
+    TYearCycleTransfers(*FContext, *FSlots, hooks).OverdrachtVerschillen(true);
+    SaveNextYearNow(FSlots->FWB_RekeningOverzicht[0]);
+    SaveNextYearNow(FSlots->FWB_BetalingsOverzicht[0]);
+    SaveNextYearNow(FSlots->FWB_MainData[0]);
 }
 
 void TProgramServices::ReadAccountsAgainForAnOwnWrite() {

@@ -10,6 +10,7 @@ class TBoekjaar;
 class TDataFolderLock;
 class TMVBankDLL;
 class TWorkBookSlots;
+struct TWorkBook;
 class ExcelApplication;
 class IConfigHost;
 
@@ -61,8 +62,8 @@ public:
     void SaveAll(bool AFullDB, const QString& AHeader, bool ACloseDialog) override;
     void FillOverdrachtData(TOverdrachtData& AData) override;
     bool CheckBalansenOverdrachtOk(QString& AErrEigenaarID) override;
-    QStringList RekeningOverdrachtVerschillen() override;
-    void RekeningenOpnieuwOverdragen() override;
+    QStringList OverdrachtVerschillen() override;
+    void OpnieuwOverdragen() override;
     std::optional<QStringList> EigenaarsNextBoekjaar() override;
     void TransferAfrekeningToLastBoekjaar(const TEigenaar& AEigenaar) override;
     void TransferAfrekeningenToLastBoekjaar(const QStringList& AEigenaarIDs) override;
@@ -95,6 +96,8 @@ public:
 private:
     // The next year's account workbook saved at once when a carry changed it.
     void SaveNextYearAccountsNow();
+    // A workbook of the next year (slot 0) saved at once when a carry changed it.
+    void SaveNextYearNow(TWorkBook& ASlot);
     void ReleaseWorkBooks();
     // The suppliers from the suppliers workbook, the removed ones of AYear kept among them,
     // and supplier "0" given to the settings.

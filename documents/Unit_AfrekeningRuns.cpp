@@ -350,10 +350,16 @@ bool TAfrekeningRuns::AfrekeningenVanAlleEigenaarsAanmaken() {
         return false;
     }
 
-    const int Count = Eigenaars.Count();
     QStringList Current;
-    for (int I = 0; I < Count; ++I)
+    for (int I = 0; I < Eigenaars.Count(); ++I)
         if (!Eigenaars.Eigenaar(I)->IsExEigenaar()) Current << Eigenaars.Eigenaar(I)->ID();
+    return AfrekeningenAanmaken(Current).has_value();
+}
+
+std::optional<bool> TAfrekeningRuns::AfrekeningenAanmaken(const QStringList& Current) {
+    FFailures.clear();
+    TEigenaars& Eigenaars = FContext.Eigenaars();
+    const int Count = Eigenaars.Count();
     bool Aborted = false;
     const bool Ran = AtOnce([&](TBooksBefore& ABefore) {
         TProgressGuard Progress(FHost, {QStringLiteral("Afrekeningen voor alle mede-eigenaars aanmaken..."),
@@ -368,7 +374,7 @@ bool TAfrekeningRuns::AfrekeningenVanAlleEigenaarsAanmaken() {
             ABefore.Carried = Run.MadeIDs;
         }
     });
-    if (!Ran) return false;
+    if (!Ran) return std::nullopt;
     if (Aborted)
         MessageDlg(
             QStringLiteral("Aanmaak afrekeningen onderbroken. Niet alle afrekeningen werden aangemaakt."),
@@ -379,5 +385,5 @@ bool TAfrekeningRuns::AfrekeningenVanAlleEigenaarsAanmaken() {
     else
         MessageDlg(QStringLiteral("De afrekeningen werden succesvol aangemaakt"), mtInformation,
                    Buttons(mbOK));
-    return true;
+    return !Aborted && FFailures.isEmpty();
 }

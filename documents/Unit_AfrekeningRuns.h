@@ -79,6 +79,9 @@ public:
     // reported at the end; the others are still made and carried over.
     bool AfrekeningenVanAlleEigenaarsAanmaken();
 
+    // The settlements of the current owners named, in one run without a question first:
+    // none when the run did not start, else whether every one of them was made.
+    std::optional<bool> AfrekeningenAanmaken(const QStringList& AEigenaarIDs);
     // The owners whose settlement failed in the last all-owners run, as "ID - Titel: message".
     const QStringList& Failures() const { return FFailures; }
 

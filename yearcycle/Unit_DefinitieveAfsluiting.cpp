@@ -4,6 +4,7 @@
 #include "Unit_Eigenaars.h"
 #include "Unit_Facturen.h"
 #include "Unit_Helpers.h"
+#include "Unit_Kavels.h"
 #include "Unit_ModelContext.h"
 #include "Unit_VME.h"
 #include "Unit_VoorlopigeAfsluiting.h"
@@ -17,7 +18,74 @@ bool Refuse(const QString& AText, TMsgDlgBtn AButton = mbClose) {
     ShowDlg(cDefinitiefHeader, QString(), AText, mtError, Buttons(AButton));
     return false;
 }
+// The settlements that no longer give what the books give, named with both amounts: "Ja"
+// makes them again first, "Nee" goes on as the user asked, "Annuleren" stops. False: stop.
+bool SettlementsFollowTheBooks(TModelContext& AContext, TDefinitieveAfsluitingHooks& AHooks) {
+    const std::vector<TVerouderdeAfrekening> stale = VerouderdeAfrekeningen(AContext);
+    if (stale.empty()) {
+        return true;
+    }
+    QStringList lines, ids;
+    for (const TVerouderdeAfrekening& owner : stale) {
+        ids << owner.EigenaarID;
+        lines << QStringLiteral("[") + owner.EigenaarID + QStringLiteral("] ") + owner.Titel +
+                     QStringLiteral(": afrekening ") + BedragToCurrStr(owner.Afrekening) +
+                     QStringLiteral(", boeken nu ") + BedragToCurrStr(owner.Boeken);
+    }
+    const int answer =
+        ShowDlg(cDefinitiefHeader,
+                QStringLiteral("De afrekening van deze eigenaars komt niet meer overeen met de boeken."),
+                lines.join(QStringLiteral("\r")) +
+                    QStringLiteral("\r\rDe afrekeningen eerst opnieuw aanmaken? Met Nee wordt het boekjaar "
+                                   "afgesloten met de afrekeningen zoals ze zijn."),
+                mtConfirmation, Buttons(mbYes, mbNo, mbCancel));
+    if (answer == mrNo) {
+        return true;
+    }
+    return answer == mrYes && AHooks.AfrekeningenOpnieuwMaken(ids);
+}
+
+// After the flag the year can no longer be saved: what is pending goes first, and the
+// next year, as saved, must open with what this year ends with. False: not sealed.
+bool NextYearFollows(TDefinitieveAfsluitingHooks& AHooks) {
+    if (AHooks.HasPendingChanges()) {
+        AHooks.SaveAll();
+        if (AHooks.HasPendingChanges()) {
+            return Refuse(QStringLiteral("De wijzigingen werden niet allemaal opgeslagen: het boekjaar werd "
+                                         "niet definitief afgesloten."));
+        }
+    }
+    const QStringList verschillen = AHooks.OverdrachtVerschillen();
+    if (verschillen.isEmpty()) {
+        return true;
+    }
+    const int answer = ShowDlg(
+        cDefinitiefHeader, QStringLiteral("Het volgende boekjaar begint niet met wat dit boekjaar afsluit."),
+        verschillen.join(QStringLiteral("\r")) +
+            QStringLiteral("\r\rDe saldi opnieuw naar het volgende boekjaar overdragen? Het boekjaar "
+                           "wordt nu niet definitief afgesloten; start de afsluiting daarna opnieuw."),
+        mtWarning, Buttons(mbYes, mbNo));
+    if (answer == mrYes) AHooks.OpnieuwOverdragen();
+    return false;
+}
 } // namespace
+
+std::vector<TVerouderdeAfrekening> VerouderdeAfrekeningen(TModelContext& AContext) {
+    AContext.Kavels().CalculateKavelKosten();
+    AContext.Eigenaars().CreateInvoiceList();
+    std::vector<TVerouderdeAfrekening> stale;
+    const TEigenaars& owners = AContext.Eigenaars();
+    for (int i = 0; i < owners.Count(); ++i) {
+        const TEigenaar& owner = *owners.Eigenaar(i);
+        // A former owner's final settlements each bill one sale, not his year.
+        if (owner.IsExEigenaar() || owner.Afrekening().VolgNr() <= 0) continue;
+        const Currency books = SaldoBijAfsluiting(owner);
+        if (owner.Afrekening().Saldo() != books) {
+            stale.push_back({owner.ID(), owner.Titel(), owner.Afrekening().Saldo(), books});
+        }
+    }
+    return stale;
+}
 
 bool CheckDefinitieveAfsluiting(TModelContext& AContext, TDefinitieveAfsluitingHooks& AHooks,
                                 TDateTime ATime) {
@@ -56,19 +124,6 @@ bool CheckDefinitieveAfsluiting(TModelContext& AContext, TDefinitieveAfsluitingH
                            "eigenaar.\rAfrekening voor ") +
             name + QStringLiteral(" opnieuw aanmaken (of balans aanpassen)"));
     }
-    // A closed year is never written again: what the next year opens with must be right now.
-    const QStringList verschillen = AHooks.RekeningOverdrachtVerschillen();
-    if (!verschillen.isEmpty()) {
-        const int answer = ShowDlg(
-            cDefinitiefHeader,
-            QStringLiteral("Het volgende boekjaar begint niet met wat dit boekjaar afsluit."),
-            verschillen.join(QStringLiteral("\r")) +
-                QStringLiteral("\r\rDe saldi opnieuw naar het volgende boekjaar overdragen? Het boekjaar "
-                               "wordt nu niet definitief afgesloten; start de afsluiting daarna opnieuw."),
-            mtWarning, Buttons(mbYes, mbNo));
-        if (answer == mrYes) AHooks.RekeningenOpnieuwOverdragen();
-        return false;
-    }
     return true;
 }
 
@@ -85,11 +140,7 @@ bool DefinitieveAfsluiting(TModelContext& AContext, TDefinitieveAfsluitingHooks&
                                        QStringLiteral("Boekjaar ") + year->BoekJaarAsString(0) +
                                            QStringLiteral(" definitief aflsuiten?"),
                                        mtConfirmation, Buttons(mbYes, mbNo, mbCancel));
-            if (answer == mrYes) {
-                // After the flag the year can no longer be saved: what is pending goes first.
-                if (AHooks.HasPendingChanges()) {
-                    AHooks.SaveAll();
-                }
+            if (answer == mrYes && SettlementsFollowTheBooks(AContext, AHooks) && NextYearFollows(AHooks)) {
                 year->SetDefinitieveAfsluiting(true, DateOf(ATime));
                 AHooks.ShowSummary();
                 closed = true;

@@ -278,11 +278,7 @@ void TYearCycleTransfers::TransferEigenaarsBalansenToLastBoekjaar(const TOverdra
         if (snapshot && !SaveCarriesEigenaarSaldo(snapshot, key, amount)) {
             continue;
         }
-        QString sheet = key;
-        if (snapshot && snapshot->EigenaarIDs() && snapshot->EigenaarIDs()->contains(key)) {
-            sheet = snapshot->EigenaarIDs()->value(key);
-        }
-        const std::optional<ListObject> table = SheetTable(wb, sheet);
+        const std::optional<ListObject> table = SheetTable(wb, OwnerSheet(key));
         if (!table) {
             continue;
         }
@@ -290,16 +286,8 @@ void TYearCycleTransfers::TransferEigenaarsBalansenToLastBoekjaar(const TOverdra
         if (!first || !FirstColumnIsDVO(*first)) {
             continue;
         }
-        const Range& row = *first;
-        if (row.Cells(1, 3).Value().ToCurrency() != amount) {
-            row.Cells(1, 3).SetValue(Variant(amount));
-            const int ownerIndex = FContext.Eigenaars().FindIndex(key);
-            const TEigenaar* owner = ownerIndex >= 0 ? FContext.Eigenaars().Eigenaar(ownerIndex) : nullptr;
-            if (owner && owner->IsExEigenaar()) {
-                row.Cells(1, 9).SetValue(Variant(amount.IsZero()
-                                                     ? QStringLiteral("Afrekening voldaan")
-                                                     : QStringLiteral("Afrekening nog te voldoen")));
-            }
+        if (first->Cells(1, 3).Value().ToCurrency() != amount) {
+            WriteOpening(*first, key, amount);
             written = true;
         }
         // The snapshot follows what the next year now holds, so a balance that returns
@@ -310,6 +298,24 @@ void TYearCycleTransfers::TransferEigenaarsBalansenToLastBoekjaar(const TOverdra
     }
     if (written) {
         FHooks.AddToWorkBookList(wb);
+    }
+}
+
+QString TYearCycleTransfers::OwnerSheet(const QString& AEigenaarID) const {
+    const TOverdrachtData* snapshot = FContext.OverdrachtBalans();
+    if (snapshot && snapshot->EigenaarIDs() && snapshot->EigenaarIDs()->contains(AEigenaarID)) {
+        return snapshot->EigenaarIDs()->value(AEigenaarID);
+    }
+    return AEigenaarID;
+}
+
+void TYearCycleTransfers::WriteOpening(const Range& ARow, const QString& AEigenaarID, Currency AAmount) {
+    ARow.Cells(1, 3).SetValue(Variant(AAmount));
+    const int ownerIndex = FContext.Eigenaars().FindIndex(AEigenaarID);
+    const TEigenaar* owner = ownerIndex >= 0 ? FContext.Eigenaars().Eigenaar(ownerIndex) : nullptr;
+    if (owner && owner->IsExEigenaar()) {
+        ARow.Cells(1, 9).SetValue(Variant(AAmount.IsZero() ? QStringLiteral("Afrekening voldaan")
+                                                           : QStringLiteral("Afrekening nog te voldoen")));
     }
 }
 
@@ -495,15 +501,264 @@ void TYearCycleTransfers::TransferRekeningToLastBoekjaar(TTypeRekening ARekening
     }
 }
 
-void TYearCycleTransfers::TransferOverdrachtFacturenToLastBoekjaar() {
-    if (!GuardHolds()) {
-        return;
+namespace {
+
+// What the next year holds of a figure, against what the closed year ends with.
+struct TCarried {
+    std::optional<Currency> Closing, Opening;
+};
+
+QString AmountOrNothing(const std::optional<Currency>& AAmount) {
+    return AAmount ? BedragToCurrStr(*AAmount) : QStringLiteral("niets");
+}
+
+// "<party>: 2025 eindigt op € 1,00, 2026 begint met € 2,00." for a balance.
+QString BalansLine(const QString& AParty, const TModelContext& AContext, const TCarried& AFigure) {
+    return AParty + QStringLiteral(": ") + AContext.ActiveBoekjaar()->BoekJaarAsString(0) +
+           QStringLiteral(" eindigt op ") + AmountOrNothing(AFigure.Closing) + QStringLiteral(", ") +
+           AContext.ActiveVME()->LastBoekjaar()->BoekJaarAsString(0) + QStringLiteral(" begint met ") +
+           AmountOrNothing(AFigure.Opening) + QLatin1Char('.');
+}
+
+// "<party>: 2025 draagt € 1,00 over, 2026 heeft € 2,00." for an invoice's amount.
+QString FactuurLine(const QString& AParty, const TModelContext& AContext, const TCarried& AFigure) {
+    return AParty + QStringLiteral(": ") + AContext.ActiveBoekjaar()->BoekJaarAsString(0) +
+           QStringLiteral(" draagt ") + AmountOrNothing(AFigure.Closing) + QStringLiteral(" over, ") +
+           AContext.ActiveVME()->LastBoekjaar()->BoekJaarAsString(0) + QStringLiteral(" heeft ") +
+           AmountOrNothing(AFigure.Opening) + QLatin1Char('.');
+}
+
+bool Differs(const TCarried& AFigure) {
+    return AFigure.Closing.value_or(Currency()) != AFigure.Opening.value_or(Currency()) ||
+           AFigure.Closing.has_value() != AFigure.Opening.has_value();
+}
+
+// The amounts of the carry-over rows ("DVO") at the top of a table, by the ID in AIDColumn.
+QMap<QString, Currency> CarryOverRows(const ListObject& ATable, int AIDColumn) {
+    QMap<QString, Currency> rows;
+    for (int r = 1; r <= ATable.ListRows().Count(); ++r) {
+        const Range row = ATable.ListRows().Item(r).Range();
+        if (!FirstColumnIsDVO(row)) {
+            break;
+        }
+        rows[row.Cells(1, AIDColumn).Value().ToString().trimmed()] += row.Cells(1, 3).Value().ToCurrency();
     }
+    return rows;
+}
+
+// The column of that header in ATable; 0 without one.
+int ColumnNamed(const ListObject& ATable, const QString& AName) {
+    const ListColumns columns = ATable.ListColumns();
+    for (int c = 1; c <= columns.Count(); ++c) {
+        if (SameText(columns.Item(c).Name().trimmed(), AName)) {
+            return c;
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+QStringList TYearCycleTransfers::OverdrachtVerschillen(bool ACarry) {
+    if (!GuardHolds()) {
+        return {};
+    }
+    QStringList lines;
+    for (const TTypeRekening type : {tZichtRekening, tSpaarRekening}) {
+        const TCarried figure{type == tZichtRekening ? FContext.ZichtRekening().Balans()
+                                                     : FContext.SpaarRekening().Balans(),
+                              NextYearRekeningOpening(type)};
+        if (figure.Opening && Differs(figure)) {
+            lines << BalansLine(type == tZichtRekening ? QStringLiteral("ZichtRekening")
+                                                       : QStringLiteral("SpaarRekening"),
+                                FContext, figure);
+            if (ACarry) CarryRekening(type);
+        }
+    }
+    lines << OwnerVerschillen(ACarry);
+    lines << LeverancierVerschillen(ACarry);
+    lines << GrootBoekVerschillen(ACarry);
+    lines << FactuurVerschillen(ACarry);
+    return lines;
+}
+
+QStringList TYearCycleTransfers::OwnerVerschillen(bool ACarry) {
+    QStringList lines;
+    FContext.Kavels().CalculateKavelKosten();
+    FContext.Eigenaars().CreateInvoiceList();
+    const Workbook wb = NextYearWorkBook(dbBetalingsOverzicht, 334);
+    TOverdrachtData* snapshot = FContext.OverdrachtBalans();
+    bool written = false;
+    const TEigenaars& owners = FContext.Eigenaars();
+    for (int i = 0; i < owners.Count(); ++i) {
+        const TEigenaar& owner = *owners.Eigenaar(i);
+        const std::optional<ListObject> table = SheetTable(wb, OwnerSheet(owner.ID()));
+        const std::optional<Range> first = table ? FirstRow(*table) : std::nullopt;
+        // An opening row is the carry's ("DVO"); a former owner's final settlement writes
+        // his ("FV") with his balance as the year closes, as well.
+        if (!first || !(FirstColumnIsDVO(*first) || (owner.IsExEigenaar() && IsSettlementRow(*first)))) {
+            continue;
+        }
+        const TCarried figure{SaldoBijAfsluiting(owner), first->Cells(1, 3).Value().ToCurrency()};
+        if (!Differs(figure)) {
+            continue;
+        }
+        lines << BalansLine(
+            (owner.IsExEigenaar() ? QStringLiteral("Ex-eigenaar [") : QStringLiteral("Eigenaar [")) +
+                owner.ID() + QStringLiteral("] ") + owner.Titel(),
+            FContext, figure);
+        if (ACarry) {
+            WriteOpening(*first, owner.ID(), *figure.Closing);
+            if (snapshot) snapshot->EigenaarsSaldo().insert(owner.ID(), *figure.Closing);
+            written = true;
+        }
+    }
+    if (written) {
+        FHooks.AddToWorkBookList(wb);
+    }
+    return lines;
+}
+
+QStringList TYearCycleTransfers::LeverancierVerschillen(bool ACarry) {
+    const Workbook wb = NextYearWorkBook(dbBetalingsOverzicht, 334);
+    const std::optional<ListObject> table =
+        NamedTable(wb, QStringLiteral("Leveranciers"), QStringLiteral("471"));
+    if (!table) {
+        return {};
+    }
+    const QMap<QString, Currency> rows = CarryOverRows(*table, 9);
+    QStringList lines;
+    QSet<QString> seen;
+    const TLeveranciers& suppliers = FContext.Leveranciers();
+    for (int i = 0; i < suppliers.Count(); ++i) {
+        const TLeverancier& supplier = *suppliers.Leverancier(i);
+        seen.insert(supplier.ID());
+        const Currency balans = supplier.BetalingsOverzicht() ? supplier.Balans() : Currency();
+        TCarried figure;
+        if (!balans.IsZero()) figure.Closing = balans;
+        if (rows.contains(supplier.ID())) figure.Opening = rows.value(supplier.ID());
+        if (Differs(figure)) {
+            lines << BalansLine(QStringLiteral("Leverancier [") + supplier.ID() + QStringLiteral("] ") +
+                                    supplier.Naam(),
+                                FContext, figure);
+        }
+    }
+    for (auto it = rows.cbegin(); it != rows.cend(); ++it) {
+        if (!seen.contains(it.key())) {
+            lines << BalansLine(QStringLiteral("Leverancier [") + it.key() + QLatin1Char(']'), FContext,
+                                TCarried{std::nullopt, it.value()});
+        }
+    }
+    if (ACarry && !lines.isEmpty()) TransferLeveranciersBalansenToLastBoekjaar(TOverdrachtData());
+    return lines;
+}
+
+QStringList TYearCycleTransfers::GrootBoekVerschillen(bool ACarry) {
+    const Workbook wb = NextYearWorkBook(dbBetalingsOverzicht, 334);
+    const std::optional<ListObject> table =
+        NamedTable(wb, QStringLiteral("GrootBoek"), QStringLiteral("764"));
+    if (!table) {
+        return {};
+    }
+    QMap<QString, Currency> rows = CarryOverRows(*table, 6);
+    QStringList lines;
+    const TGrootBoekList& ledger = FContext.GrootBoekList();
+    for (int i = 0; i < ledger.Count(); ++i) {
+        const TGrootBoekRekening* account = ledger.BetalingsInfo(i);
+        const Currency balans = account ? account->Balans() : Currency();
+        TCarried figure;
+        if (!balans.IsZero()) figure.Closing = balans;
+        if (rows.contains(ledger.Strings(i))) figure.Opening = rows.take(ledger.Strings(i));
+        if (Differs(figure)) {
+            lines << BalansLine(QStringLiteral("Grootboekrekening ") + ledger.Strings(i), FContext, figure);
+        }
+    }
+    for (auto it = rows.cbegin(); it != rows.cend(); ++it) {
+        lines << BalansLine(QStringLiteral("Grootboekrekening ") + it.key(), FContext,
+                            TCarried{std::nullopt, it.value()});
+    }
+    if (ACarry && !lines.isEmpty()) TransferGrootBoekBalansenToLastBoekjaar(TOverdrachtData());
+    return lines;
+}
+
+QStringList TYearCycleTransfers::FactuurVerschillen(bool ACarry) {
+    const Workbook wb = NextYearWorkBook(dbMaindata, 329);
+    const int index = GetSheetIndex(wb, QStringLiteral("Facturen"));
+    if (index < 1 || !wb.Worksheets(index).ListObjects().Exists(QStringLiteral("tbl_facturen"))) {
+        return {};
+    }
+    const ListObject table = wb.Worksheets(index).ListObjects().Item(QStringLiteral("tbl_facturen"));
+    const int overdrachtColumn = ColumnNamed(table, QStringLiteral("Overdracht"));
+    if (overdrachtColumn < 1) {
+        return {};
+    }
+    // The carried-over rows of the next year, by invoice: the amount, and each class's part
+    // where the columns are this year's classes.
+    const QStringList& classes = FContext.Kavels().VarKostKlasse();
+    QString mismatch;
+    const bool classesMatch = CheckFacturenValidExcelFormat(table, classes, mismatch);
+    QMap<QString, Range> rows;
+    for (int r = 1; r <= table.ListRows().Count(); ++r) {
+        const Range row = table.ListRows().Item(r).Range();
+        if (row.Cells(1, overdrachtColumn).Value().ToBool()) {
+            rows.insert(row.Cells(1, 1).Value().ToString().trimmed(), row);
+        }
+    }
+    QStringList lines;
+    for (const TFactuur* factuur : CarriedFacturen()) {
+        const QString party = QStringLiteral("Factuur ") + factuur->FactuurID();
+        const auto found = rows.constFind(factuur->FactuurID());
+        if (found == rows.cend()) {
+            lines << FactuurLine(party, FContext, TCarried{factuur->FactuurBedrag(), std::nullopt});
+            continue;
+        }
+        const Range row = found.value();
+        rows.remove(factuur->FactuurID());
+        const TCarried amount{factuur->FactuurBedrag(), row.Cells(1, 9).Value().ToCurrency()};
+        if (Differs(amount)) {
+            lines << FactuurLine(party, FContext, amount);
+        }
+        if (!classesMatch) {
+            continue;
+        }
+        for (int i = 0; i <= int(classes.size()); ++i) {
+            const TCarried part{i < int(factuur->KostVerdeling().size()) ? factuur->KostVerdeling()[size_t(i)]
+                                                                         : Currency(),
+                                row.Cells(1, cFirstClassColumn + i).Value().ToCurrency()};
+            if (Differs(part)) {
+                lines << FactuurLine(party + QStringLiteral(", kostklasse ") +
+                                         (i == 0 ? QStringLiteral("Algemeen") : classes[i - 1]),
+                                     FContext, part);
+            }
+        }
+        Currency privateTotal;
+        const QString privateText = factuur->PrivateKostverdeling().isEmpty()
+                                        ? QString()
+                                        : factuur->BuildPrivateKostStr(privateTotal);
+        const int s = cFirstClassColumn + int(classes.size()) + 1;
+        if (privateText.trimmed() != row.Cells(1, s + 1).Value().ToString().trimmed()) {
+            lines << party + QStringLiteral(": de private kosten in ") +
+                         FContext.ActiveVME()->LastBoekjaar()->BoekJaarAsString(0) + QStringLiteral(" (\"") +
+                         row.Cells(1, s + 1).Value().ToString().trimmed() +
+                         QStringLiteral("\") zijn niet die van ") +
+                         FContext.ActiveBoekjaar()->BoekJaarAsString(0) + QStringLiteral(" (\"") +
+                         privateText.trimmed() + QStringLiteral("\").");
+        }
+    }
+    for (auto it = rows.cbegin(); it != rows.cend(); ++it) {
+        lines << FactuurLine(QStringLiteral("Factuur ") + it.key(), FContext,
+                             TCarried{std::nullopt, it.value().Cells(1, 9).Value().ToCurrency()});
+    }
+    if (ACarry && !lines.isEmpty()) TransferOverdrachtFacturenToLastBoekjaar();
+    return lines;
+}
+
+std::vector<const TFactuur*> TYearCycleTransfers::CarriedFacturen() const {
     const TFacturen& facturen = FContext.Facturen();
     const TBoekjaar& next = *FContext.ActiveVME()->LastBoekjaar();
-    // What goes over, in the order of insertion at the top: the year's own invoices from the
-    // last to the first, then the carried-over ones likewise; so the rows stand as the
-    // closing puts them, the carried-over ones first, each part in its own order.
+    // In the order of insertion at the top: the year's own invoices from the last to the
+    // first, then the carried-over ones likewise; so the rows stand as the closing puts
+    // them, the carried-over ones first, each part in its own order.
     std::vector<const TFactuur*> carried;
     for (int i = facturen.Count() - 1; i >= 0; --i) {
         carried.push_back(facturen.Factuur(i));
@@ -515,6 +770,14 @@ void TYearCycleTransfers::TransferOverdrachtFacturenToLastBoekjaar() {
     std::erase_if(carried, [&](const TFactuur* AFactuur) {
         return !IsFactuurInPeriode(*AFactuur, next.OVRDate(), next.AFSDate());
     });
+    return carried;
+}
+
+void TYearCycleTransfers::TransferOverdrachtFacturenToLastBoekjaar() {
+    if (!GuardHolds()) {
+        return;
+    }
+    const std::vector<const TFactuur*> carried = CarriedFacturen();
     // A distribution that does not add up stops before anything changed in the next year.
     for (const TFactuur* factuur : carried) {
         if (!factuur->SomVerdelingOk()) {

@@ -7,8 +7,10 @@
 #include <QStringList>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class TEigenaar;
+class TFactuur;
 class TModelContext;
 class TTableDBHooks;
 class TWorkBookSlots;
@@ -62,7 +64,25 @@ public:
     // "Error <AErrorNumber>: <path> does not exist!".
     Workbook NextYearWorkBook(TDataBaseFile AKind, int AErrorNumber);
 
+    // Every figure the next year's workbooks carry from this year against what this year
+    // now ends with: the openings of both bank accounts and of every owner and former
+    // owner, the suppliers' and ledger accounts' carry-over rows, and the carried-over
+    // invoices with their distribution. One Dutch line per figure that differs, naming it
+    // with both amounts. With ACarry every part that differs is carried again (its
+    // workbooks marked for a save). Nothing when the guard fails.
+    QStringList OverdrachtVerschillen(bool ACarry);
+
 private:
+    // The invoices the next year carries over: those whose period reaches into it.
+    std::vector<const TFactuur*> CarriedFacturen() const;
+    // The sheet of the owner's opening row in the next year's payment overview.
+    QString OwnerSheet(const QString& AEigenaarID) const;
+    // The owner's opening amount into his opening row (with a former owner's note).
+    void WriteOpening(const Range& ARow, const QString& AEigenaarID, Currency AAmount);
+    QStringList OwnerVerschillen(bool ACarry);
+    QStringList LeverancierVerschillen(bool ACarry);
+    QStringList GrootBoekVerschillen(bool ACarry);
+    QStringList FactuurVerschillen(bool ACarry);
     // The owner sheet's first row, when the sheet holds one table whose first row is a
     // carry-over row ("DVO" or "FV"); none otherwise. With ABadSheet, an owner sheet with
     // another number of tables is reported and ABadSheet set.

@@ -2,7 +2,9 @@
 // user meets it in the real main window on the demo: the next year's call for funds asks
 // what the settlement's sheet asked.
 #include "ErrorTexts.h"
+#include "FileDigest.h"
 #include "Form_Afrekening.h"
+#include "Form_BankVerrichting.h"
 #include "ProgramOnDemoFixture.h"
 #include "SettlementSheets.h"
 #include "Unit_Afrekening.h"
@@ -15,9 +17,12 @@
 #include "Unit_WordApplication.h"
 #include "YearRoad.h"
 
+#include <QDirIterator>
 #include <QJsonArray>
 #include <QTest>
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 
 namespace {
@@ -35,6 +40,32 @@ int64_t CarryOverShownCents(const QString& AText) {
 
 class OrdinaryCarryOver : public ProgramOnDemo {
 protected:
+    // The demo closed provisionally, back on the closed year, every owner's settlement and
+    // every former owner's final settlement made, saved, the session ended.
+    void CloseAndSettle() {
+        std::unique_ptr<TFormMain> form = Start();
+        form->RunDialog = RunYearRoadDialog;
+        form->BankUI.PickParty = [](TCharacter, const QString&) { return QStringLiteral("E001"); };
+        ASSERT_NO_FATAL_FAILURE(CloseYearProvisionally(*form));
+        form->cbBoekjaarCloseUp(0);
+        ASSERT_EQ(form->ActiveBoekjaar(), form->ActiveVME()->Boekjaar(0));
+        TFormAfrekening* screen = MakeAllSettlements(*form, Messages);
+        ASSERT_NE(screen, nullptr);
+        for (int i = 0; i < form->Eigenaars().Count(); ++i) {
+            const TEigenaar& owner = *form->Eigenaars().Eigenaar(i);
+            if (!owner.IsExEigenaar()) continue;
+            const int row = RowOfOwner(*screen->StringGrid, owner.ID());
+            ASSERT_GT(row, 0);
+            screen->StringGrid->SetRow(row);
+            Messages.Clear();
+            Messages.Answer(mrYes);
+            Messages.Answer(mrYes);
+            QTest::mouseClick(screen->spdbtnIndividueleAfrekening, Qt::LeftButton);
+            ASSERT_TRUE(ErrorTexts(Messages).isEmpty()) << ErrorTexts(Messages).join('\n').toStdString();
+        }
+        Messages.Clear();
+        SaveAndClose(std::move(form));
+    }
     // A partial sale of a current owner, after which his reserve fund has fractions of a
     // cent as a sale made by an earlier version of the program left it (such a version
     // moved the fund share to 1/10000), and a current owner as buyer; the seller's ID.
@@ -190,97 +221,306 @@ TEST_F(OrdinaryCarryOver, BooksWithTheOlderCallsTableCloseIntoAYearThatOpens) {
 }
 
 namespace {
-// The opening of the current account of a year folder's account workbook, in cents, as
-// openpyxl reads it after msoffcrypto.
-int64_t SavedAccountOpeningCents(const QString& AYearFolder) {
-    const QString book = FindWorkbook(AYearFolder, QStringLiteral("DB_RekeningOverzicht*.xlsx"));
-    const QJsonArray rows = PeerTables(book, DefaultDataWorkbookPassword())
-                                .value("tbl_ZichtRekening")
-                                .toObject()
-                                .value("rows")
-                                .toArray();
-    return rows.isEmpty() ? -1 : std::llround(rows.at(0).toArray().at(3).toDouble() * 100);
+// A table of the workbook by its name, case ignored, as the reader printed it.
+QJsonObject PeerTable(const QJsonObject& ATables, const QString& AName) {
+    for (auto it = ATables.begin(); it != ATables.end(); ++it)
+        if (it.key().compare(AName, Qt::CaseInsensitive) == 0) return it.value().toObject();
+    return {};
+}
+
+int64_t Cents(const QJsonValue& AValue) {
+    return std::llround(AValue.toDouble() * 100);
+}
+
+// Every figure the next year's workbooks carry from the year before, as openpyxl reads them
+// after msoffcrypto: both accounts' openings, the suppliers' and ledger accounts' carry-over
+// rows, the carried-over invoices' amounts and the first row of every owner's sheet.
+std::map<QString, int64_t> CarriedFigures(const QString& AYearFolder) {
+    std::map<QString, int64_t> figures;
+    const QString password = DefaultDataWorkbookPassword();
+    const QJsonObject accounts =
+        PeerTables(FindWorkbook(AYearFolder, QStringLiteral("DB_RekeningOverzicht*.xlsx")), password);
+    for (const QString account : {QStringLiteral("ZichtRekening"), QStringLiteral("SpaarRekening")}) {
+        const QJsonArray rows = PeerTable(accounts, QStringLiteral("tbl_") + account).value("rows").toArray();
+        if (!rows.isEmpty()) figures[account] = Cents(rows.at(0).toArray().at(3));
+    }
+    const QJsonObject overview =
+        PeerTables(FindWorkbook(AYearFolder, QStringLiteral("DB_BetalingsOverzicht*.xlsx")), password);
+    for (auto it = overview.begin(); it != overview.end(); ++it) {
+        const QJsonObject table = it.value().toObject();
+        const QString sheet = table.value("sheet").toString();
+        for (const QJsonValue& value : table.value("rows").toArray()) {
+            const QJsonArray row = value.toArray();
+            const QString journal = row.at(0).toString();
+            if (sheet == QLatin1String("Leveranciers") || sheet == QLatin1String("GrootBoek")) {
+                if (journal != QLatin1String("DVO")) break;
+                const int id = sheet == QLatin1String("Leveranciers") ? 8 : 5;
+                figures[sheet + u' ' + row.at(id).toVariant().toString()] += Cents(row.at(2));
+            } else if (sheet != QLatin1String("Template") && sheet != QLatin1String("Onbekend") &&
+                       sheet != QLatin1String("Index")) {
+                if (journal == QLatin1String("DVO") || journal == QLatin1String("FV"))
+                    figures[QStringLiteral("Eigenaar ") + sheet] = Cents(row.at(2));
+                break;
+            }
+        }
+    }
+    const QJsonObject main =
+        PeerTables(FindWorkbook(AYearFolder, QStringLiteral("DB_MainData*.xlsx")), password);
+    const QJsonObject invoices = PeerTable(main, QStringLiteral("tbl_facturen"));
+    const int carried =
+        int(invoices.value("header").toArray().toVariantList().indexOf(QStringLiteral("Overdracht")));
+    EXPECT_GE(carried, 0);
+    for (const QJsonValue& value : invoices.value("rows").toArray()) {
+        const QJsonArray row = value.toArray();
+        if (carried >= 0 && row.at(carried).toBool())
+            figures[QStringLiteral("Factuur ") + row.at(0).toString()] = Cents(row.at(8));
+    }
+    return figures;
+}
+
+QString FiguresText(const std::map<QString, int64_t>& AFigures) {
+    QStringList lines;
+    for (const auto& [name, cents] : AFigures)
+        lines << name + QStringLiteral(" = ") + QString::number(cents);
+    return lines.join(u'\n');
+}
+
+// The first row of AAccount's first table whose journal is AJournal (any row when empty),
+// its amount column moved by ACents; the key the reader gives that figure.
+void MoveFirstRow(Workbook& ABook, const QString& ASheet, const std::function<bool(const Range&)>& AIsIt,
+                  int AColumn, int64_t ACents) {
+    const ListObject table = ABook.Worksheets(ASheet).ListObjects().Item(1);
+    for (int r = 1; r <= table.ListRows().Count(); ++r) {
+        const Range row = table.ListRows().Item(r).Range();
+        if (!AIsIt(row)) continue;
+        row.Cells(1, AColumn)
+            .SetValue(Variant(row.Cells(1, AColumn).Value().ToCurrency() + Currency::FromCents(ACents)));
+        return;
+    }
+    ADD_FAILURE() << "no such row on " << ASheet.toStdString();
 }
 } // namespace
 
-// Books whose next year opens with another current-account balance than the closed year ends
-// with (as a statement imported late and an exit without saving left them before): the
-// definitive closing names the account and both amounts and does not seal. "Nee" leaves the
-// books as they are; "Ja" carries the balance again, on disk at once; the closing started
-// again then seals.
-TEST_F(OrdinaryCarryOver, TheDefinitiveClosingRefusesAnAccountCarriedWrongAndCarriesItAgain) {
+// Books whose next year opens with other figures than the closed year ends with (as a
+// statement imported late and an exit without saving, or an older version, left them): the
+// current account 35,12 short, a supplier's and a ledger account's carry-over rows and a
+// carried-over invoice moved. The definitive closing, asked to seal, names every figure
+// with both amounts and does not seal. "Nee" leaves every workbook on disk as it was; "Ja"
+// carries every figure again, on disk at once, to what the closing itself had carried; the
+// closing started again then seals.
+TEST_F(OrdinaryCarryOver, TheDefinitiveClosingRefusesEveryFigureCarriedWrongAndCarriesItAgain) {
     if (!WordApplication::OfficeAvailable()) GTEST_SKIP() << "LibreOffice is not installed";
     MakeDemo();
     const QString vme = Database + QStringLiteral("/VME Residentie Zonneweg");
     const QString nextFolder = vme + QStringLiteral("/20260101-20261231");
     // Closed provisionally, every settlement made, the session ended.
-    {
-        std::unique_ptr<TFormMain> form = Start();
-        form->RunDialog = RunYearRoadDialog;
-        form->BankUI.PickParty = [](TCharacter, const QString&) { return QStringLiteral("E001"); };
-        ASSERT_NO_FATAL_FAILURE(CloseYearProvisionally(*form));
-        form->cbBoekjaarCloseUp(0);
-        ASSERT_EQ(form->ActiveBoekjaar(), form->ActiveVME()->Boekjaar(0));
-        TFormAfrekening* screen = MakeAllSettlements(*form, Messages);
-        ASSERT_NE(screen, nullptr);
-        for (int i = 0; i < form->Eigenaars().Count(); ++i) {
-            const TEigenaar& owner = *form->Eigenaars().Eigenaar(i);
-            if (!owner.IsExEigenaar()) continue;
-            const int row = RowOfOwner(*screen->StringGrid, owner.ID());
-            ASSERT_GT(row, 0);
-            screen->StringGrid->SetRow(row);
-            Messages.Clear();
-            Messages.Answer(mrYes);
-            Messages.Answer(mrYes);
-            QTest::mouseClick(screen->spdbtnIndividueleAfrekening, Qt::LeftButton);
-            ASSERT_TRUE(ErrorTexts(Messages).isEmpty()) << ErrorTexts(Messages).join('\n').toStdString();
-        }
-        Messages.Clear();
-        SaveAndClose(std::move(form));
-    }
-    // The next year's opening as an earlier session left it.
-    const int64_t carried = SavedAccountOpeningCents(nextFolder);
-    const int64_t wrong = carried - 3512;
-    Edit(FindWorkbook(nextFolder, QStringLiteral("DB_RekeningOverzicht*.xlsx")), [&](Workbook& ABook) {
-        const ListObject table = ABook.Worksheets(QStringLiteral("ZichtRekening")).ListObjects().Item(1);
-        table.ListRows().Item(1).Range().Cells(1, 4).SetValue(Variant(Currency::FromCents(wrong)));
+    ASSERT_NO_FATAL_FAILURE(CloseAndSettle());
+    const std::map<QString, int64_t> carried = CarriedFigures(nextFolder);
+    const auto has = [&](const QString& APrefix) {
+        return std::any_of(carried.begin(), carried.end(),
+                           [&](const auto& A) { return A.first.startsWith(APrefix); });
+    };
+    ASSERT_TRUE(has(QStringLiteral("ZichtRekening")) && has(QStringLiteral("Leveranciers ")) &&
+                has(QStringLiteral("GrootBoek ")) && has(QStringLiteral("Factuur ")))
+        << "the demo's next year carries every kind of figure\n"
+        << FiguresText(carried).toStdString();
+
+    // The next year as an earlier session left it.
+    const QString accountsBook = FindWorkbook(nextFolder, QStringLiteral("DB_RekeningOverzicht*.xlsx"));
+    const QString overviewBook = FindWorkbook(nextFolder, QStringLiteral("DB_BetalingsOverzicht*.xlsx"));
+    const QString mainBook = FindWorkbook(nextFolder, QStringLiteral("DB_MainData*.xlsx"));
+    const auto dvo = [](const Range& ARow) {
+        return ARow.Cells(1, 1).Value().ToString() == QLatin1String("DVO");
+    };
+    Edit(accountsBook, [&](Workbook& ABook) {
+        MoveFirstRow(
+            ABook, QStringLiteral("ZichtRekening"), [](const Range&) { return true; }, 4, -3512);
     });
-    ASSERT_EQ(SavedAccountOpeningCents(nextFolder), wrong);
+    Edit(overviewBook, [&](Workbook& ABook) {
+        MoveFirstRow(ABook, QStringLiteral("Leveranciers"), dvo, 3, 1000);
+        MoveFirstRow(ABook, QStringLiteral("GrootBoek"), dvo, 3, 1);
+    });
+    Edit(mainBook, [&](Workbook& ABook) {
+        const ListObject table = ABook.Worksheets(QStringLiteral("Facturen")).ListObjects().Item(1);
+        int column = 0;
+        for (int c = 1; c <= table.ListColumns().Count(); ++c)
+            if (table.ListColumns().Item(c).Name() == QLatin1String("Overdracht")) column = c;
+        MoveFirstRow(
+            ABook, QStringLiteral("Facturen"),
+            [column](const Range& ARow) { return ARow.Cells(1, column).Value().ToBool(); }, 9, 5000);
+    });
+    const std::map<QString, int64_t> wrong = CarriedFigures(nextFolder);
+    std::vector<std::pair<QString, std::pair<int64_t, int64_t>>> moved; // name, (right, wrong)
+    for (const auto& [name, cents] : wrong)
+        if (carried.at(name) != cents) moved.push_back({name, {carried.at(name), cents}});
+    ASSERT_EQ(moved.size(), 4u) << FiguresText(wrong).toStdString();
+    const std::map<QString, QByteArray> onDisk = {{accountsBook, FileDigest(accountsBook)},
+                                                  {overviewBook, FileDigest(overviewBook)},
+                                                  {mainBook, FileDigest(mainBook)}};
 
     std::unique_ptr<TFormMain> form = Start();
     form->RunDialog = RunYearRoadDialog;
     form->cbBoekjaarCloseUp(0);
     ASSERT_EQ(form->ActiveBoekjaar(), form->ActiveVME()->Boekjaar(0));
-    const int64_t closing = form->ZichtRekening().Balans().Units() / 100;
-    ASSERT_EQ(closing, carried);
-    const auto definitive = [&](int AAnswer) {
+    ASSERT_EQ(form->ZichtRekening().Balans(),
+              Currency::FromCents(carried.at(QStringLiteral("ZichtRekening"))));
+    const auto definitive = [&](std::initializer_list<int> AAnswers) {
         Messages.Clear();
-        Messages.Answer(AAnswer);
+        for (const int answer : AAnswers)
+            Messages.Answer(answer);
         form->MainMenuClick();
         QAction* action = form->MenuAction(QStringLiteral("mnu_DefinitieveAfsluitingClick"));
         ASSERT_TRUE(action && action->isEnabled());
         action->trigger();
     };
-    const QString closingText = BedragToCurrStr(Currency::FromCents(closing));
-    const QString wrongText = BedragToCurrStr(Currency::FromCents(wrong));
-    // "Nee": refused, said, nothing written.
-    definitive(mrNo);
+    // Asked to seal, then "Nee" at the refusal: said, nothing written.
+    definitive({mrYes, mrNo});
     ASSERT_FALSE(Messages.Requests().isEmpty());
     const QString said = Messages.Requests().back().Title + u'\n' + Messages.Requests().back().Text;
-    EXPECT_TRUE(said.contains(QStringLiteral("ZichtRekening: ")) && said.contains(closingText) &&
-                said.contains(wrongText))
+    for (const auto& [name, amounts] : moved) {
+        // The party as the refusal names it.
+        const QString id = name.section(u' ', 1);
+        const QString party =
+            name.startsWith(QStringLiteral("Leveranciers ")) ? QStringLiteral("Leverancier [") + id + u']'
+            : name.startsWith(QStringLiteral("GrootBoek "))  ? QStringLiteral("Grootboekrekening ") + id
+                                                             : name;
+        const QString right = BedragToCurrStr(Currency::FromCents(amounts.first));
+        const QString off = BedragToCurrStr(Currency::FromCents(amounts.second));
+        const QString line = said.split(u'\r').filter(party).value(0);
+        EXPECT_TRUE(line.contains(right) && line.contains(off))
+            << name.toStdString() << " " << right.toStdString() << " / " << off.toStdString() << "\n"
+            << said.toStdString();
+    }
+    EXPECT_EQ(said.split(u'\r').filter(QStringLiteral(": 2025-2025 ")).size(), 4)
+        << "only the figures moved\n"
         << said.toStdString();
-    EXPECT_FALSE(said.contains(QStringLiteral("SpaarRekening"))) << "the savings account was carried right";
     EXPECT_FALSE(form->ActiveBoekjaar()->DefinitieveAfsluiting());
-    EXPECT_EQ(SavedAccountOpeningCents(nextFolder), wrong);
+    for (const auto& [path, md5] : onDisk)
+        EXPECT_EQ(FileDigest(path), md5) << path.toStdString();
     // "Ja": carried again at once, still not sealed.
-    definitive(mrYes);
+    definitive({mrYes, mrYes});
     EXPECT_FALSE(form->ActiveBoekjaar()->DefinitieveAfsluiting());
-    EXPECT_EQ(SavedAccountOpeningCents(nextFolder), closing);
+    EXPECT_EQ(CarriedFigures(nextFolder), carried) << FiguresText(CarriedFigures(nextFolder)).toStdString();
     // Started again: sealed.
-    definitive(mrYes);
+    definitive({mrYes});
     EXPECT_TRUE(form->ActiveBoekjaar()->DefinitieveAfsluiting()) << Texts().join('\n').toStdString();
     Messages.Clear();
     Messages.Answer(mrNo);
     form->close();
 }
+
+namespace {
+class StaleSettlementsAtTheDefinitiveClosing : public OrdinaryCarryOver,
+                                               public ::testing::WithParamInterface<int> {};
+
+// What a settlement on disk says of owner AID: his balance, as the program reads it back.
+Currency SettledSaldoAfterRestart(TFormMain& AForm, const QString& AID) {
+    return AForm.Eigenaars().Owner(AID)->Afrekening().Saldo();
+}
+} // namespace
+
+// After every settlement was made, a payment of 10,00 of one owner, dated in the closed year,
+// is booked by hand ("Bank Verrichting"). Asked to seal, the definitive closing names that
+// owner with his settlement's balance and the books' balance, and asks to make the
+// settlements again first. "Annuleren" stops with nothing written and the line still to be
+// saved; "Nee" seals with his settlement as it was and the next year opening with the books;
+// "Ja" makes his settlement again, then seals, and the next year's call asks what the new
+// settlement asks. Each ending is read back after a restart and with openpyxl.
+TEST_P(StaleSettlementsAtTheDefinitiveClosing, NameTheOwnersAndDoWhatTheAnswerSays) {
+    if (!WordApplication::OfficeAvailable()) GTEST_SKIP() << "LibreOffice is not installed";
+    const int answer = GetParam();
+    MakeDemo();
+    const QString vme = Database + QStringLiteral("/VME Residentie Zonneweg");
+    const QString closedFolder = vme + QStringLiteral("/20250101-20251231");
+    const QString nextFolder = vme + QStringLiteral("/20260101-20261231");
+    ASSERT_NO_FATAL_FAILURE(CloseAndSettle());
+
+    std::unique_ptr<TFormMain> form = Start();
+    form->cbBoekjaarCloseUp(0);
+    ASSERT_EQ(form->ActiveBoekjaar(), form->ActiveVME()->Boekjaar(0));
+    QString id;
+    for (int i = 0; i < form->Eigenaars().Count() && id.isEmpty(); ++i)
+        if (!form->Eigenaars().Eigenaar(i)->IsExEigenaar()) id = form->Eigenaars().Eigenaar(i)->ID();
+    const Currency settled = form->Eigenaars().Owner(id)->Afrekening().Saldo();
+    form->RunDialog = [&](QDialog& ADialog) {
+        ADialog.show();
+        if (auto* entry = qobject_cast<TFormBankVerrichting*>(&ADialog)) {
+            entry->SetBoekDatum(EncodeDate(2025, 12, 20));
+            entry->edReferentie->setText(QStringLiteral("LAAT-1"));
+            entry->edBedrag->setText(QStringLiteral("10,00"));
+            entry->edBedragExit();
+            entry->SetID(id);
+            entry->edMededeling->setText(QStringLiteral("Laattijdige storting"));
+            entry->BitBtnBekrachtigenClick();
+        } else if (!AnswerYearRoadDialog(ADialog)) {
+            ADD_FAILURE() << "an unexpected dialog: " << ADialog.windowTitle().toStdString();
+            ADialog.reject();
+        }
+        return ADialog.result();
+    };
+    form->MenuAction(QStringLiteral("mnu_BankVerrichtingClick"))->trigger();
+    ASSERT_FALSE(form->SaveOptions().IsEmpty()) << "the line waits for a save";
+    const Currency books = settled + Currency::FromCents(1000);
+    std::map<QString, QByteArray> onDisk;
+    for (const QString& folder : {closedFolder, nextFolder}) {
+        QDirIterator it(folder, {QStringLiteral("*.xlsx")}, QDir::Files);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            onDisk[path] = FileDigest(path);
+        }
+    }
+
+    Messages.Clear();
+    Messages.Answer(mrYes); // seal?
+    Messages.Answer(answer);
+    if (answer == mrYes) Messages.Answer(mrOk); // the run saves what is pending first
+    form->MainMenuClick();
+    QAction* action = form->MenuAction(QStringLiteral("mnu_DefinitieveAfsluitingClick"));
+    ASSERT_TRUE(action && action->isEnabled());
+    action->trigger();
+    ASSERT_GE(Messages.Requests().size(), 2) << Texts().join('\n').toStdString();
+    const auto& asked = Messages.Requests()[1];
+    const QString line = asked.Text.split(u'\r').filter(QStringLiteral("[") + id + u']').value(0);
+    EXPECT_TRUE(line.contains(BedragToCurrStr(settled)) && line.contains(BedragToCurrStr(books)))
+        << asked.Title.toStdString() << "\n"
+        << asked.Text.toStdString();
+    EXPECT_EQ(asked.Text.split(u'\r').filter(QStringLiteral("] ")).size(), 1) << "only that owner";
+    EXPECT_TRUE(ErrorTexts(Messages).isEmpty()) << ErrorTexts(Messages).join('\n').toStdString();
+
+    const bool sealed = answer != mrCancel;
+    EXPECT_EQ(form->ActiveBoekjaar()->DefinitieveAfsluiting(), sealed) << Texts().join('\n').toStdString();
+    if (!sealed) {
+        EXPECT_FALSE(form->SaveOptions().IsEmpty()) << "the line still waits for a save";
+        for (const auto& [path, digest] : onDisk)
+            EXPECT_EQ(FileDigest(path), digest) << path.toStdString();
+        Messages.Clear();
+        Messages.Answer(mrNo);
+        form->close();
+        return;
+    }
+    Messages.Clear();
+    Messages.Answer(mrNo);
+    form->close();
+    form.reset();
+    form = Start();
+    form->cbBoekjaarCloseUp(0);
+    ASSERT_TRUE(form->ActiveBoekjaar()->DefinitieveAfsluiting());
+    EXPECT_EQ(SettledSaldoAfterRestart(*form, id), answer == mrYes ? books : settled);
+    EXPECT_EQ(CarriedFigures(nextFolder).at(QStringLiteral("Eigenaar ") + id), books.Units() / 100);
+    if (answer == mrYes) {
+        const Currency call = form->Eigenaars().Owner(id)->Afrekening().AskedBalans();
+        form->cbBoekjaarCloseUp(1);
+        EXPECT_EQ(form->Eigenaars().Owner(id)->Opvraging().Opvraging(), call);
+    }
+    Messages.Clear();
+    Messages.Answer(mrNo);
+    form->close();
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryAnswer, StaleSettlementsAtTheDefinitiveClosing,
+                         ::testing::Values(int(mrCancel), int(mrNo), int(mrYes)),
+                         [](const ::testing::TestParamInfo<int>& AInfo) {
+                             return AInfo.param == mrCancel ? std::string("Annuleren")
+                                    : AInfo.param == mrNo   ? std::string("Nee")
+                                                            : std::string("Ja");
+                         });
