@@ -40,7 +40,7 @@ public:
         AClient.SendEmail();
     }
     void MarkAfrekeningModified() override { FMain.SetSaveOptions(TSaveOptions{soAfrekening}); }
-    void SaveAfrekeningNow(const std::vector<const TEigenaar*>& AMailed) override {
+    void SaveAfrekeningRowsNow(const std::vector<const TEigenaar*>& AMailed) override {
         FMain.Services().SaveAfrekeningRowsNow(AMailed);
     }
 

@@ -58,11 +58,6 @@ public:
     // into it straight, their tables left to the central save; before the import writes the
     // workbook at once with only its own lines.
     virtual void ReadAccountsAgainForAnOwnWrite() {}
-    // The active year's settlement table written into its workbook and that workbook saved
-    // at once, through the central save's own save; raises when it did not reach the disk.
-    virtual void SaveAfrekeningNow() {
-        throw EMervaloError(QStringLiteral("Er is geen werkmap om de afrekeningen in te bewaren."));
-    }
     // The settlement rows of AEigenaars alone written over the workbook as it is on disk and
     // saved at once (after a mailing); raises when they did not reach the disk.
     virtual void SaveAfrekeningRowsNow(const std::vector<const TEigenaar*>& /*AEigenaars*/) {

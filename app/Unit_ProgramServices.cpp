@@ -35,6 +35,7 @@
 #include "Unit_SaveLeftovers.h"
 #include "Unit_SingleInstance.h"
 #include "Unit_StagedDocumentsRecord.h"
+#include "Unit_StepBoundary.h"
 #include "Unit_VME.h"
 #include "Unit_VMEFolders.h"
 #include "Unit_VMEListDB.h"
@@ -460,14 +461,24 @@ bool TProgramServices::SaveRekening(TTypeRekening AType, bool ASaveNow) {
         return false;
     }
     TSlotTableHooks hooks(*FSlots);
+    TYearCycleTransfers transfers(*FContext, *FSlots, hooks);
+    // Written at once, the closed year's account takes the next year's opening with it in the
+    // same step: left for the central save, an exit without saving or a crash would leave
+    // the next year opening with a balance the closed year no longer ends with.
+    std::optional<TYearsSave> years;
+    if (ASaveNow && transfers.GuardHolds()) {
+        const TVME& vme = *FContext->ActiveVME();
+        years.emplace(QStringList{
+            FSlots->Folders().GetFullDBPath(dbRekeningOverzicht, &vme, FContext->ActiveBoekjaar()),
+            FSlots->Folders().GetFullDBPath(dbRekeningOverzicht, &vme, vme.LastBoekjaar())});
+    }
     if (!SaveRekeningToDB(*FSlots, *FContext->ActiveBoekjaar(), AType, ASaveNow, hooks)) {
         return false;
     }
-    TYearCycleTransfers(*FContext, *FSlots, hooks).CarryRekening(AType);
-    // Written at once, the closed year's account takes the next year's opening with it in the
-    // same command: left for the central save, an exit without saving or a crash would leave
-    // the next year opening with a balance the closed year no longer ends with.
+    transfers.CarryRekening(AType);
+    if (years) StepBoundary(TStepBoundary::YearsHalfSaved);
     if (ASaveNow) SaveNextYearAccountsNow();
+    if (years) years->Done();
     return true;
 }
 
@@ -505,17 +516,11 @@ void TProgramServices::ReadAccountsAgainForAnOwnWrite() {
     }
 }
 
-void TProgramServices::SaveAfrekeningNow() {
-    if (!FSlots || !FContext || !FContext->ActiveBoekjaar()) {
-        IMainServices::SaveAfrekeningNow();
-    }
-    TSlotTableHooks hooks(*FSlots);
-    SaveAfrekeningAtOnce(*FContext, *FSlots, hooks);
-}
-
 void TProgramServices::SaveAfrekeningRowsNow(const std::vector<const TEigenaar*>& AEigenaars) {
     if (!FSlots || !FContext || !FContext->ActiveBoekjaar()) {
+        // No workbook to write into: the base raises.
         IMainServices::SaveAfrekeningRowsNow(AEigenaars);
+        return;
     }
     TSlotTableHooks hooks(*FSlots);
     SaveAfrekeningRowsAtOnce(*FContext, *FSlots, AEigenaars, hooks);

@@ -85,7 +85,6 @@ public:
     IExcelApplication* ExcelAutomation() override;
     bool SaveRekening(TTypeRekening AType, bool ASaveNow) override;
     void ReadAccountsAgainForAnOwnWrite() override;
-    void SaveAfrekeningNow() override;
     void SaveAfrekeningRowsNow(const std::vector<const TEigenaar*>& AEigenaars) override;
 
     QStringList OpenWorkbookNames() override;

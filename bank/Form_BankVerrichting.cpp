@@ -49,6 +49,7 @@ void MarkBox(QWidget* ABox, bool AEmpty) {
 
 TFormBankVerrichting::TFormBankVerrichting(QWidget* AOwner, TTypeRekening ATypeRekening)
     : QDialog(AOwner), FTypeRekening(ATypeRekening) {
+    InstallKeypadDecimalKey();
     setObjectName(QStringLiteral("FormBankVerrichting"));
     setWindowTitle(QStringLiteral("Manuele Ingave Bankverrichting"));
     BuildControls();

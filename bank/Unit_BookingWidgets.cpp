@@ -92,6 +92,7 @@ QHBoxLayout* BuildConfirmRow(QWidget* AParent, QPushButton*& ACancel, QPushButto
 }
 
 TAmountBox::TAmountBox(QLineEdit* ABox, QWidget* ANext) : QObject(ABox), FBox(ABox), FNext(ANext) {
+    InstallKeypadDecimalKey();
     FBox->setAlignment(Qt::AlignRight);
     FBox->installEventFilter(this);
     SetValue(Currency());

@@ -285,7 +285,7 @@ QString TFormAfrekening::DocumentPath(int AMode) const {
                           : FileNameEindAfrekening(folder, lot, *year, owners, *owner);
     }
     TAfrekeningMailing mailing(ProgramContext(), *FActions.Mail);
-    QString pdf = AMode == 1 ? mailing.GlobalListPdf() : mailing.SettlementPdf(*owner);
+    QString pdf = AMode == 1 ? mailing.GlobalListPdf() : mailing.AfrekeningPdf(*owner);
     pdf.chop(4);
     return pdf;
 }

@@ -401,21 +401,21 @@ void RecalculateKosten() {
     Ctx.Eigenaars().CreateInvoiceList();
 }
 
-// The owner row ARow of AGrid, or the nearest one that is not the totals row.
-int OwnerRowNear(const TStringGrid& AGrid, int ARow, int ALastOwnerRow) {
-    return std::clamp(ARow, AGrid.FixedRows(), std::max(AGrid.FixedRows(), ALastOwnerRow));
+// The costs computed again and the owners' grid AGrid filled anew by AFill, on the owner row
+// it showed or the nearest one; ATotalsRows rows of totals close the grid.
+void ShowOwnersAgain(TStringGrid& AGrid, int ATotalsRows, const std::function<void()>& AFill) {
+    const int Row = AGrid.Row();
+    RecalculateKosten();
+    TStringGrid::TSuspendSelect Suspend(&AGrid);
+    AFill();
+    const int LastOwnerRow = AGrid.RowCount() - 1 - ATotalsRows;
+    AGrid.SetRow(std::clamp(Row, AGrid.FixedRows(), std::max(AGrid.FixedRows(), LastOwnerRow)));
 }
 } // namespace
 
 void TFormIndividueleKostenRekening::ShowBooksAgain() {
-    const int Row = StringGrid->Row();
-    RecalculateKosten();
-    {
-        TStringGrid::TSuspendSelect Suspend(StringGrid);
-        FillOwnerGrid();
-        // The last row holds the totals.
-        StringGrid->SetRow(OwnerRowNear(*StringGrid, Row, StringGrid->RowCount() - 2));
-    }
+    // The last row holds the totals.
+    ShowOwnersAgain(*StringGrid, 1, [this] { FillOwnerGrid(); });
     SelectRow(StringGrid->Row());
 }
 
@@ -501,13 +501,7 @@ void TFormEigenaarKost::SetColumnWidths() {
 }
 
 void TFormEigenaarKost::ShowBooksAgain() {
-    const int Row = StringGrid->Row();
-    RecalculateKosten();
-    {
-        TStringGrid::TSuspendSelect Suspend(StringGrid);
-        FillOwnerGrid();
-        StringGrid->SetRow(OwnerRowNear(*StringGrid, Row, StringGrid->RowCount() - 1));
-    }
+    ShowOwnersAgain(*StringGrid, 0, [this] { FillOwnerGrid(); });
     const QString ID = StringGrid->Cells(0, StringGrid->Row()).trimmed();
     if (!ID.isEmpty()) UpdateKostOverzicht(ID);
 }

@@ -73,7 +73,7 @@ QString TAfrekeningMailing::AssociationName() const {
     return name;
 }
 
-QString TAfrekeningMailing::SettlementPdf(const TEigenaar& AEigenaar) const {
+QString TAfrekeningMailing::AfrekeningPdf(const TEigenaar& AEigenaar) const {
     return FileNameIndividueleAfrekening(FSurroundings.YearFolder(), *FContext.ActiveBoekjaar(),
                                          FContext.Eigenaars(), AEigenaar) +
            QStringLiteral(".pdf");
@@ -114,7 +114,7 @@ TAfrekeningMail TAfrekeningMailing::PrepareMail(const TEigenaar& AEigenaar) cons
     mail.BCC = AgentAddress();
     mail.Subject = (own ? own->Naam().trimmed() : FContext.ActiveVME()->Naam().trimmed()) +
                    QStringLiteral(" - Afrekening Einde Boekjaar");
-    mail.Attachments = {SettlementPdf(AEigenaar), GlobalListPdf()};
+    mail.Attachments = {AfrekeningPdf(AEigenaar), GlobalListPdf()};
     QStringList lines = ReadMailTemplate(FSurroundings.TemplateFile());
     lines << QString() << QString() << Signature();
     mail.BodyLines =
@@ -131,7 +131,7 @@ QString TAfrekeningMailing::CheckCandidate(const TEigenaar& AEigenaar) const {
                QStringLiteral(" is niet correct!");
     // A file at his name that his record does not name (made before a rename, or before
     // another owner took the same name) is not the settlement he was last given.
-    const QString pdf = SettlementPdf(AEigenaar);
+    const QString pdf = AfrekeningPdf(AEigenaar);
     if (!FileExists(pdf) ||
         QFileInfo(pdf).fileName().compare(AEigenaar.Afrekening().PDFFile(), Qt::CaseInsensitive) != 0)
         return QStringLiteral("Afrekening van ") + Who(AEigenaar) + QStringLiteral(" niet gevonden!") +
@@ -147,7 +147,7 @@ void TAfrekeningMailing::Record(TEigenaar& AEigenaar) {
 bool TAfrekeningMailing::KeepRecords(const std::vector<const TEigenaar*>& AMailed) {
     if (AMailed.empty()) return true;
     try {
-        FSurroundings.SaveAfrekeningNow(AMailed);
+        FSurroundings.SaveAfrekeningRowsNow(AMailed);
         StepBoundary(TStepBoundary::MailRecorded);
         return true;
     } catch (const std::exception& e) {

@@ -39,7 +39,7 @@ public:
     // disk and saves it at once, through the central save's own save; the other owners'
     // rows and every other pending change stay for the central save. Raises when the rows
     // did not reach the disk.
-    virtual void SaveAfrekeningNow(const std::vector<const TEigenaar*>& AMailed) = 0;
+    virtual void SaveAfrekeningRowsNow(const std::vector<const TEigenaar*>& AMailed) = 0;
 };
 
 // The settlement mailing of the active year.
@@ -56,7 +56,7 @@ public:
     bool SendToOwner(const QString& AID);
 
     // The settlement PDF of an owner who is not an ex-owner.
-    QString SettlementPdf(const TEigenaar& AEigenaar) const;
+    QString AfrekeningPdf(const TEigenaar& AEigenaar) const;
     // The global cost list PDF of the active year.
     QString GlobalListPdf() const;
     // Subject, sender, BCC, To, attachments and body of AEigenaar's mail.

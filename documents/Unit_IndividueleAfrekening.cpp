@@ -214,7 +214,7 @@ struct TAfrekeningSheet {
 
 // A new settlement on the owner's record. It has not reached him yet, whatever went out
 // before it: the mailing offers it as not sent and the overview shows it so.
-void RecordNewSettlement(TAfrekening& ARecord, const TAfrekeningSheet& ASettlement, Currency AReserve,
+void RecordNewAfrekening(TAfrekening& ARecord, const TAfrekeningSheet& ASettlement, Currency AReserve,
                          const QString& AInfo, const QString& APdf) {
     ARecord.SetVolgNr(ARecord.VolgNr() + 1);
     ARecord.SetDatum(Today());
@@ -578,7 +578,7 @@ void FinishIndividualKostFile(TDocumentRun& ARun, TPendingAfrekening& APending) 
     ARun.Hooks.ProgressStep();
 
     const TAfrekeningSheet& Settlement = APending.Settlement;
-    RecordNewSettlement(Owner.Afrekening(), Settlement, Settlement.Reserve, QString(), Pdf);
+    RecordNewAfrekening(Owner.Afrekening(), Settlement, Settlement.Reserve, QString(), Pdf);
     if (ARun.Sources.UpdateAfrekening(Owner) != 1) ARun.Context.SetSaveOptions(TSaveOptions{soAfrekening});
 }
 
@@ -795,7 +795,7 @@ void WriteEindAfrekening(TDocumentRun& ARun, const QString& ATemplate, const QSt
     Hooks.ShowStatus(0, QStringLiteral("Aanmaken PDF..."));
     Hooks.ProgressStep();
 
-    RecordNewSettlement(AVerkoper.Afrekening(), Settlement, Currency(),
+    RecordNewAfrekening(AVerkoper.Afrekening(), Settlement, Currency(),
                         QStringLiteral("Eindafrekening [LotNr: %1]").arg(ALotNr), Pdf);
     Ctx.SetSaveOptions(TSaveOptions{soAfrekening});
     ARun.Sources.UpdateAfrekening(AVerkoper);

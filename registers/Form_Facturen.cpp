@@ -544,7 +544,9 @@ bool TFormFacturen::CheckPriveCell(int ARow) {
 void TFormFacturen::PriveEntered(int ARow) {
     TFactuur* f = InvoiceOfRow(ARow);
     const QString id = StringGrid->Cells(FPrivateColNr, ARow).trimmed();
-    if (!f || id == cMeerdereEigenaars) {
+    // A cell left as the booking shows it changes nothing: an empty one left empty does not
+    // take the class split away.
+    if (!f || id == cMeerdereEigenaars || id == PriveCellText(*f)) {
         return;
     }
     if (id.isEmpty()) {

@@ -83,6 +83,7 @@ QString AmountEditText(Currency AValue) {
 
 TForm_FactuurIngave::TForm_FactuurIngave(QWidget* AOwner)
     : QDialog(AOwner), FBatch(std::make_unique<TFactuurBatch>(ModelContext())) {
+    InstallKeypadDecimalKey();
     setWindowTitle(QStringLiteral("Ingave Transacties"));
     setObjectName(QStringLiteral("Form_FactuurIngave"));
     auto* outer = new QVBoxLayout(this);
@@ -240,9 +241,9 @@ TForm_FactuurIngave::TForm_FactuurIngave(QWidget* AOwner)
         b->setAutoDefault(false);
         buttons->addWidget(b);
     }
-    // Enter confirms, through the entry's checks, from every one-line field but the
-    // supplier's (which takes the supplier typed and goes on), as in every dialog; the
-    // amount fields are read first, as leaving them would. Escape cancels.
+    // Enter in a field before the distribution goes on to the next field: a booking is
+    // never stored before its class was given. From the class on, Enter confirms through
+    // the entry's checks, the fields read first as leaving them would. Escape cancels.
     BitBtnBekrachtigen->setDefault(true);
     outer->addLayout(buttons);
 
@@ -282,9 +283,11 @@ TForm_FactuurIngave::TForm_FactuurIngave(QWidget* AOwner)
         SetWarning(w, true);
     }
 
-    for (QLineEdit* e : {ed_Factuurbedrag, ed_BTWPercent, ed_BTWBedrag}) {
+    for (QLineEdit* e : {ed_Factuurbedrag, ed_BTWPercent, ed_BTWBedrag, ed_Omschrijving}) {
         e->installEventFilter(this);
     }
+    cp_InvoerDatum->installEventFilter(this);
+    cb_Dagboek->installEventFilter(this);
     // A combo box hands its keys and focus changes to its line edit directly, past any
     // filter there: the combos themselves are watched.
     cb_Leverancier->installEventFilter(this);
@@ -563,6 +566,24 @@ void TForm_FactuurIngave::ShowAmounts() {
 }
 
 bool TForm_FactuurIngave::eventFilter(QObject* AWatched, QEvent* AEvent) {
+    if (AEvent->type() == QEvent::KeyPress && AWatched != cb_Leverancier &&
+        (AWatched == cb_Dagboek || AWatched == cp_InvoerDatum || AWatched == ed_Omschrijving ||
+         AWatched == cb_Boekingen || AWatched == ed_Factuurbedrag || AWatched == ed_BTWPercent ||
+         AWatched == ed_BTWBedrag)) {
+        const int k = static_cast<QKeyEvent*>(AEvent)->key();
+        if ((k == Qt::Key_Return || k == Qt::Key_Enter) &&
+            !(static_cast<QKeyEvent*>(AEvent)->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier))) {
+            // An amount that is no number is refused where it was typed, and keeps the focus.
+            Currency value;
+            auto* amount = qobject_cast<QLineEdit*>(AWatched);
+            if ((amount == ed_Factuurbedrag || amount == ed_BTWPercent || amount == ed_BTWBedrag) &&
+                !ReadAmountField(amount, value)) {
+                return true;
+            }
+            focusNextChild();
+            return true;
+        }
+    }
     auto* edit = qobject_cast<QLineEdit*>(AWatched);
     const bool amount = edit == ed_Factuurbedrag || edit == ed_BTWPercent || edit == ed_BTWBedrag;
     if (amount && AEvent->type() == QEvent::FocusIn) {
@@ -573,6 +594,11 @@ bool TForm_FactuurIngave::eventFilter(QObject* AWatched, QEvent* AEvent) {
             edit == ed_BTWPercent ? PercentText(FBTWPercent).chopped(2) : AmountEditText(value);
         edit->setText(text == QLatin1String("0") ? QString() : text);
         QMetaObject::invokeMethod(edit, &QLineEdit::selectAll, Qt::QueuedConnection);
+    } else if (amount && AEvent->type() == QEvent::FocusOut &&
+               (!isVisible() || static_cast<QFocusEvent*>(AEvent)->reason() == Qt::ActiveWindowFocusReason)) {
+        // The dialog closed or another window taken: what is typed stays, to be read when
+        // the field is left in the dialog or the booking confirmed.
+        return false;
     } else if (amount && AEvent->type() == QEvent::FocusOut) {
         Currency value;
         if (!ReadAmountField(edit, value)) {
@@ -847,8 +873,23 @@ void TForm_FactuurIngave::resizeEvent(QResizeEvent* AEvent) {
     FitBatchColumns();
 }
 
+bool TForm_FactuurIngave::DistributedOrAsked() {
+    if (!NietsVerdeeld(Invoer(), FFactuur)) {
+        return true;
+    }
+    // No is the default: Enter on the question stores nothing.
+    if (ShowDlg(QString(), QString(),
+                QStringLiteral("Het Factuurbedrag is niet verdeeld: er is geen kostklasse gekozen.") +
+                    QLatin1Char('\r') + QStringLiteral("Toch bewaren?"),
+                mtConfirmation, Buttons(mbYes, mbNo), mbNo) == mrYes) {
+        return true;
+    }
+    cb_KostKlasse->setFocus();
+    return false;
+}
+
 void TForm_FactuurIngave::BitBtnNieuwFactuurClick() {
-    if (FFactuur || !Validate()) {
+    if (FFactuur || !Validate() || !DistributedOrAsked()) {
         return;
     }
     const TFactuur* added = FBatch->AddInvoice(Invoer());
@@ -866,7 +907,7 @@ void TForm_FactuurIngave::BitBtnBekrachtigenClick() {
             return;
         }
     } else {
-        if (!Validate()) {
+        if (!Validate() || !DistributedOrAsked()) {
             return;
         }
         if (FFactuur) {

@@ -115,6 +115,9 @@ private:
     // The change of the booking into the batch, its split asked about when it no longer adds up;
     // false when the user goes back to the entry.
     bool ChangeInvoiceWithSplit();
+    // True when the booking spreads its amount, or the user said to store it all the same;
+    // otherwise the class field gets the focus.
+    bool DistributedOrAsked();
     void PrepareEntry();
     void SetWarning(QWidget* AWidget, bool AWarning);
     void FillSuppliers();

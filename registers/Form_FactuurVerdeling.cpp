@@ -4,6 +4,7 @@
 #include "Unit_Dlg.h"
 #include "Unit_Eigenaars.h"
 #include "Unit_Facturen.h"
+#include "Unit_GridTab.h"
 #include "Unit_Helpers.h"
 #include "Unit_KostKlassen.h"
 #include "Unit_Leveranciers.h"
@@ -55,7 +56,8 @@ TStringGrid* MakeGrid(QWidget* AParent, const QStringList& ATitles, bool AEditab
     g->SetFixedRows(1);
     g->SetRowCount(2);
     g->SetRowTexts(0, ATitles);
-    g->SetOptions(AEditable ? (goEditing | goColSizing) : goColSizing);
+    // Tab goes from amount to amount, as in a spreadsheet.
+    g->SetOptions(AEditable ? (goEditing | goColSizing | goTabs) : goColSizing);
     // The name or description column takes the room the others leave.
     const TColumnFit fit(g);
     for (int c = 0; c < g->ColCount(); ++c) {
@@ -414,6 +416,15 @@ void TFormFactuurVerdeling::GridKeyDown(TStringGrid* AGrid, int& AKey, Qt::Keybo
             // Escape keeps what was typed, as Enter does.
             EndEditing(AGrid);
             AKey = 0;
+        } else if (AKey == Qt::Key_Tab || AKey == Qt::Key_Backtab) {
+            // Tab to the next amount ends this one on the way there; with none to go on to,
+            // the amount typed is taken here and the cell stays.
+            int col = AGrid->Col();
+            int row = AGrid->Row();
+            if (!GridTabTarget(*AGrid, AKey == Qt::Key_Backtab || (AShift & Qt::ShiftModifier), col, row)) {
+                EndEditing(AGrid);
+                AKey = 0;
+            }
         } else if (ctrl && AKey == Qt::Key_C) {
             QApplication::clipboard()->setText(AGrid->InplaceEditor()->selectedText());
             AKey = 0;

@@ -32,6 +32,7 @@ const QColor cWarning(255, 235, 225);
 } // namespace
 
 TFormVerdeling::TFormVerdeling(QWidget* AOwner) : TFormBaseParentDialog(AOwner) {
+    InstallKeypadDecimalKey();
     setWindowTitle(QStringLiteral("Verdeling over Eigenaars"));
     setObjectName(QStringLiteral("FormVerdeling"));
     FormCreate();

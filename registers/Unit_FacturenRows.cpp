@@ -36,13 +36,14 @@ QStringList FactuurRowTexts(const TModelContext& AContext, const TFactuur& AFact
         t << (amount.IsZero() ? QString() : BedragToStr(amount));
     }
     const TPrivateKostVerdeling& prive = AFactuur.PrivateKostverdeling();
+    t << PriveCellText(AFactuur);
     if (prive.size() == 1) {
         const TEigenaar* owner = AContext.Eigenaars().Owner(prive.firstKey());
-        t << prive.firstKey() << (owner ? owner->Titel() : QString());
+        t << (owner ? owner->Titel() : QString());
     } else if (prive.size() > 1) {
-        t << cMeerdereEigenaars << QStringLiteral("Meerdere Privatieve Eigenaars");
+        t << QStringLiteral("Meerdere Privatieve Eigenaars");
     } else {
-        t << QString() << QString();
+        t << QString();
     }
     t << BedragToStr(AFactuur.TotalKostVerdeelSleutels() + AFactuur.TotalKostPrive())
       << QString::number(AFactuur.DocNr());
@@ -60,6 +61,12 @@ QString FacturenSummary(const TFacturen& AFacturen) {
     return QStringLiteral("Aantal Facturen: %1          Totaal Bedrag: %2")
         .arg(AFacturen.Count())
         .arg(BedragToStr(total));
+}
+
+QString PriveCellText(const TFactuur& AFactuur) {
+    const TPrivateKostVerdeling& prive = AFactuur.PrivateKostverdeling();
+    if (prive.size() == 1) return prive.firstKey();
+    return prive.isEmpty() ? QString() : cMeerdereEigenaars;
 }
 
 TPriveCell ClassifyPriveCell(const QString& AText, const TEigenaars& AEigenaars) {

@@ -28,6 +28,9 @@ QStringList FactuurRowTexts(const TModelContext& AContext, const TFactuur& AFact
 // carried over), X the sum of their amounts as the list shows them, to the cent.
 QString FacturenSummary(const TFacturen& AFacturen);
 
+// What the invoice's "Privé" cell shows: its one private owner's ID, "<+++>" for several,
+// nothing without a private part. A cell left at this text is no change to the booking.
+QString PriveCellText(const TFactuur& AFactuur);
 // What the "Privé" cell of a row names.
 enum class TPriveCell { Empty, Several, Owner, Unknown };
 TPriveCell ClassifyPriveCell(const QString& AText, const TEigenaars& AEigenaars);

@@ -258,6 +258,11 @@ bool KeepsSplit(const TFactuur& AFactuur) {
     return used >= 2;
 }
 
+bool NietsVerdeeld(const TFactuurInvoer& AInvoer, const TFactuur* AChanged) {
+    return AInvoer.KostKlasseIndex < 0 && !AInvoer.FactuurBedrag.IsZero() &&
+           !(AChanged && KeepsSplit(*AChanged));
+}
+
 bool KeptSplitFallsShort(const TFactuur& AFactuur, Currency ABedrag) {
     return KeepsSplit(AFactuur) && AFactuur.TotalKostVerdeelSleutels() + AFactuur.TotalKostPrive() != ABedrag;
 }

@@ -62,6 +62,11 @@ bool KeepsSplit(const TFactuur& AFactuur);
 // dialog asks for the same state, before it stores the amount.
 bool KeptSplitFallsShort(const TFactuur& AFactuur, Currency ABedrag);
 
+// The booking as the fields give it spreads nothing: no class chosen and no split of its
+// own kept (AChanged: the booking being changed, nullptr for a new one). The entry asks
+// before it stores such a booking, whose costs no settlement could spread.
+bool NietsVerdeeld(const TFactuurInvoer& AInvoer, const TFactuur* AChanged);
+
 // The checks of a booking in their order; the first failure is answered, none when the
 // booking may be built. Description and account are trimmed in AInvoer.
 std::optional<TInvoerFout> ValidateInvoice(TFactuurInvoer& AInvoer, const TModelContext& AContext,

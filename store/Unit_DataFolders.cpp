@@ -145,8 +145,9 @@ void CopyDataFile(const QString& ASource, const QString& ATarget) {
 
 void WriteYearStep(const QString& AVMEFolder, const TYearStep& AStep) {
     QSaveFile file(AVMEFolder + u'/' + cYearStepFile);
-    const QString kind =
-        AStep.Kind == TYearStepKind::Afsluiting ? QStringLiteral("afsluiting") : QStringLiteral("aanpassing");
+    const QString kind = AStep.Kind == TYearStepKind::Afsluiting   ? QStringLiteral("afsluiting")
+                         : AStep.Kind == TYearStepKind::Aanpassing ? QStringLiteral("aanpassing")
+                                                                   : QStringLiteral("bewaren");
     if (!file.open(QIODevice::WriteOnly) ||
         file.write((kind + u'\n' + AStep.OldFolder + u'\n' + AStep.NewFolder + u'\n').toUtf8()) < 0 ||
         !file.commit())
@@ -189,6 +190,8 @@ bool ReadYearStep(const QString& AVMEFolder, TYearStep& AStep) {
         AStep.Kind = TYearStepKind::Afsluiting;
     else if (lines[0] == QLatin1String("aanpassing"))
         AStep.Kind = TYearStepKind::Aanpassing;
+    else if (lines[0] == QLatin1String("bewaren"))
+        AStep.Kind = TYearStepKind::Bewaren;
     else
         return false;
     AStep.OldFolder = lines[1];
@@ -203,12 +206,23 @@ QString RecoverYearStep(const QString& AVMEFolder, TVME& AVME) {
         ClearYearStep(AVMEFolder);
         return QString();
     }
+    QString text;
+    if (step.Kind == TYearStepKind::Bewaren) {
+        // Done drops the kept files before the marker: whatever is kept, the save did not end.
+        const bool kept = QFileInfo(AVMEFolder + u'/' + cKeptFolder).isDir();
+        RestoreKept(AVMEFolder);
+        ClearYearStep(AVMEFolder);
+        return kept ? QStringLiteral("Het bewaren van de boekjaren ") + FolderLabel(step.OldFolder) +
+                          QStringLiteral(" en ") + FolderLabel(step.NewFolder) +
+                          QStringLiteral(" werd onderbroken en is ongedaan gemaakt: beide boekjaren staan "
+                                         "weer zoals ze voordien werden bewaard.")
+                    : QString();
+    }
     // The table is written last: when it names the new folder the step was complete.
     bool done = false;
     for (const auto& year : AVME.BoekjaarList()) {
         done = done || year->FolderName() == step.NewFolder;
     }
-    QString text;
     if (!done) {
         text = step.Kind == TYearStepKind::Afsluiting ? UndoAfsluiting(AVMEFolder, AVME, step)
                                                       : UndoAanpassing(AVMEFolder, step);
@@ -216,6 +230,55 @@ QString RecoverYearStep(const QString& AVMEFolder, TVME& AVME) {
     DropKept(AVMEFolder);
     ClearYearStep(AVMEFolder);
     return text;
+}
+
+TYearsSave::TYearsSave(const QStringList& AFiles) {
+    QStringList folders, files;
+    QString vme;
+    for (const QString& file : AFiles) {
+        const QFileInfo info(file);
+        const QString folder = info.absoluteDir().dirName();
+        QDir up = info.absoluteDir();
+        if (!CheckFolderFormat(folder) || !up.cdUp()) continue;
+        if (vme.isEmpty()) vme = up.absolutePath();
+        if (up.absolutePath() != vme) return;
+        if (!folders.contains(folder)) folders << folder;
+        files << file;
+    }
+    TYearStep running;
+    if (folders.size() < 2 || ReadYearStep(vme, running)) {
+        return;
+    }
+    folders.sort();
+    WriteYearStep(vme, {TYearStepKind::Bewaren, folders.first(), folders.last()});
+    FVMEFolder = vme;
+    try {
+        for (const QString& file : files) {
+            const QFileInfo info(file);
+            if (info.exists()) KeepForUndo(vme, file, info.absoluteDir().dirName() + u'/' + info.fileName());
+        }
+    } catch (...) {
+        DropKept(vme);
+        ClearYearStep(vme);
+        FVMEFolder.clear();
+        throw;
+    }
+}
+
+void TYearsSave::Done() {
+    if (FVMEFolder.isEmpty()) return;
+    // Kept files first: a marker without them restores nothing.
+    DropKept(FVMEFolder);
+    ClearYearStep(FVMEFolder);
+    FVMEFolder.clear();
+}
+
+TYearsSave::~TYearsSave() {
+    try {
+        Done();
+    } catch (...) {
+        // The save's own failure is the one the user is told.
+    }
 }
 
 QString TYearFolderMove::Moved(const QString& ALink) const {

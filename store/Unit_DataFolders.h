@@ -52,7 +52,7 @@ void CopyDataFile(const QString& ASource, const QString& ATarget);
 // start means the step was interrupted: RecoverYearStep then finishes it (the table already
 // names the new folder: the last write was done) or undoes it (the table still names the old
 // state), and answers the text for one box ("" when there was no marker).
-enum class TYearStepKind { Afsluiting, Aanpassing };
+enum class TYearStepKind { Afsluiting, Aanpassing, Bewaren };
 struct TYearStep {
     TYearStepKind Kind = TYearStepKind::Afsluiting;
     QString OldFolder; // the year folder the step starts from
@@ -69,6 +69,27 @@ bool ReadYearStep(const QString& AVMEFolder, TYearStep& AStep);
 // AVME holds the years as the table gives them; the closed year's flag is written back when a
 // closing is undone.
 QString RecoverYearStep(const QString& AVMEFolder, TVME& AVME);
+
+// A save that writes the workbooks of two year folders of one association (a change to a
+// provisionally closed year and what the next year carries of it) is one step too: before
+// its first write it keeps every file it rewrites and leaves the marker ("bewaren"); Done
+// drops both. A kill in between leaves the marker, and the next start puts every kept file
+// back (RecoverYearStep), so the two years on disk never part. When the save itself fails
+// the files it wrote stay, as one save writes them (the rest waits for the next save), and
+// the marker goes. Only the files in year folders take part; nothing happens when those lie
+// in one year folder, or while another year step holds the marker.
+class TYearsSave {
+public:
+    explicit TYearsSave(const QStringList& AFiles);
+    ~TYearsSave();
+    TYearsSave(const TYearsSave&) = delete;
+    TYearsSave& operator=(const TYearsSave&) = delete;
+    void Done();
+    bool Active() const { return !FVMEFolder.isEmpty(); }
+
+private:
+    QString FVMEFolder; // empty: no step
+};
 
 // A year folder that a period change renames, and where a stored link into it then points.
 struct TYearFolderMove {

@@ -1,9 +1,11 @@
 #include "Unit_SaveAll.h"
 
+#include "Unit_DataFolders.h"
 #include "Unit_Eigenaars.h"
 #include "Unit_ModelContext.h"
 #include "Unit_OverdrachtData.h"
 #include "Unit_ProgramContext.h"
+#include "Unit_StepBoundary.h"
 #include "Unit_VME.h"
 
 #include <exception>
@@ -188,8 +190,11 @@ void TSaveAll::SaveModifiedWorkbooks() {
         saved.clear();
         if (first) std::rethrow_exception(first);
     };
+    // The closed year and the next one are saved as one step.
+    TYearsSave years(saving.ModifiedPaths());
     try {
-        SaveEachModified(saved);
+        SaveEachModified(saved, years.Active());
+        years.Done();
     } catch (...) {
         // The program goes on after a failed save, also after one for closing: what this
         // save closed is opened again, or the next save could not write into it.
@@ -205,7 +210,7 @@ void TSaveAll::SaveModifiedWorkbooks() {
     }
 }
 
-void TSaveAll::SaveEachModified(std::vector<std::pair<int, QString>>& ASaved) {
+void TSaveAll::SaveEachModified(std::vector<std::pair<int, QString>>& ASaved, bool AYears) {
     TWorkbookSaving& saving = FParts.Saving;
     TSaveAllUI& ui = FParts.UI;
     while (saving.ModifiedCount() > 0) {
@@ -226,5 +231,6 @@ void TSaveAll::SaveEachModified(std::vector<std::pair<int, QString>>& ASaved) {
             saving.OpenAgainAhead(id, destination);
         }
         ASaved.emplace_back(id, destination);
+        if (AYears && saving.ModifiedCount() > 0) StepBoundary(TStepBoundary::YearsHalfSaved);
     }
 }

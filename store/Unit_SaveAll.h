@@ -61,6 +61,8 @@ public:
     virtual int ModifiedCount() const = 0;
     virtual Workbook FirstModified() const = 0;
     virtual void RemoveFirstModified() = 0;
+    // The files of the modified workbooks, in the list's order (none by default).
+    virtual QStringList ModifiedPaths() const { return {}; }
     // False for a workbook that was closed in the meantime.
     virtual bool WorkBookIsOpen(const Workbook& AWorkBook) const = 0;
     virtual QString GetWorkBookDisplayName(const QString& AName) const = 0;
@@ -121,7 +123,9 @@ private:
     void SaveModifiedWorkbooks();
     // Saves every modified workbook; each saved one goes into ASaved, in saving order (opened
     // again after the save, or after a failure also when the program is closing).
-    void SaveEachModified(std::vector<std::pair<int, QString>>& ASaved);
+    // AYears: the save spans two year folders and passes "bewaren:tussen-de-jaren" after each
+    // workbook but the last.
+    void SaveEachModified(std::vector<std::pair<int, QString>>& ASaved, bool AYears);
 
     TProgramContext& FContext;
     TSaveAllParts FParts;

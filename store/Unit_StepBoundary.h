@@ -14,7 +14,9 @@
 // passes one of its own ("bewaren:…") for every workbook: its copy staged beside it, not yet
 // renamed over it. A mailing passes "verzending:bewaard" for every owner once the record of
 // his mail is on disk, before the next owner's mail goes out. A settlement run passes
-// "afrekening:document-geplaatst" after each staged document went into place.
+// "afrekening:document-geplaatst" after each staged document went into place. A statement
+// imported into a provisionally closed year passes "bewaren:tussen-de-jaren" once the closed
+// year's account workbook is written, before the next year's is.
 enum class TStepBoundary {
     ClosingSaved,
     ClosingMarked,
@@ -33,6 +35,7 @@ enum class TStepBoundary {
     SaveStaged,
     MailRecorded,
     DocumentPlaced,
+    YearsHalfSaved,
     Count
 };
 // The boundaries' names, in the order of TStepBoundary: the one list the program and the
@@ -53,7 +56,8 @@ inline constexpr const char* cStepBoundaryNames[] = {"afsluiting:bewaard",
                                                      "aanpassing:rij",
                                                      "bewaren:klaargezet",
                                                      "verzending:bewaard",
-                                                     "afrekening:document-geplaatst"};
+                                                     "afrekening:document-geplaatst",
+                                                     "bewaren:tussen-de-jaren"};
 static_assert(std::size(cStepBoundaryNames) == std::size_t(TStepBoundary::Count),
               "a boundary without a name");
 

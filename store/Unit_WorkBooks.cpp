@@ -632,6 +632,14 @@ void TWorkBookSlots::CloseBoekjaarSlot(int ASlot) {
     CloseSlot(FWB_MainData[size_t(ASlot)]);
 }
 
+QStringList TWorkBookSlotsSaving::ModifiedPaths() const {
+    QStringList paths;
+    for (const Workbook& workbook : FSlots.WorkBookList()) {
+        if (WorkBookIsOpen(workbook)) paths << workbook.FullName();
+    }
+    return paths;
+}
+
 bool TWorkBookSlotsSaving::WorkBookIsOpen(const Workbook& AWorkBook) const {
     return ::WorkBookIsOpen(FSlots.Excel(), AWorkBook);
 }

@@ -227,6 +227,7 @@ public:
         const Workbook first = FSlots.WorkBookList().front();
         FSlots.RemoveFromWorkBookList(first);
     }
+    QStringList ModifiedPaths() const override;
     bool WorkBookIsOpen(const Workbook& AWorkBook) const override;
     QString GetWorkBookDisplayName(const QString& AName) const override {
         return TWorkBookSlots::GetWorkBookDisplayName(AName);

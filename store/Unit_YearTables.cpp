@@ -163,18 +163,6 @@ int UpdateOpvraging(TModelContext& AContext, TWorkBookSlots& ASlots, const TEige
     return UpdateOpvragingInWorkBook(AContext.Eigenaars(), AEigenaar, wb, AHooks);
 }
 
-void SaveAfrekeningAtOnce(TModelContext& AContext, TWorkBookSlots& ASlots, TTableDBHooks& AHooks) {
-    const TBoekjaar& year = ActiveYear(AContext);
-    const int slot = YearSlot(AContext, year);
-    ASlots.ReadAgainForAnOwnWrite(ASlots.FWB_MainData[size_t(slot)]);
-    const Workbook wb = ActiveMainData(AContext, ASlots);
-    if (!SaveAfrekeningToWorkBook(AContext.Eigenaars(), wb, AHooks)) {
-        throw EMervaloError(QStringLiteral("De tabel tbl_Afrekening werd niet gevonden in ") + wb.Name() +
-                            QLatin1Char('.'));
-    }
-    SaveAtOnce(ASlots, slot);
-}
-
 void SaveAfrekeningRowsAtOnce(TModelContext& AContext, TWorkBookSlots& ASlots,
                               const std::vector<const TEigenaar*>& AEigenaars, TTableDBHooks& AHooks) {
     const TBoekjaar& year = ActiveYear(AContext);

@@ -69,10 +69,6 @@ int UpdateAfrekening(TModelContext& AContext, TWorkBookSlots& ASlots, const TEig
                      TTableDBHooks& AHooks);
 int UpdateOpvraging(TModelContext& AContext, TWorkBookSlots& ASlots, const TEigenaar& AEigenaar,
                     TTableDBHooks& AHooks);
-// The whole settlement table of the active year written into its main-data workbook (as
-// the central save's writer writes it) and that workbook saved to its file at once,
-// through the same crash-safe save; the file is as it was when that save fails.
-void SaveAfrekeningAtOnce(TModelContext& AContext, TWorkBookSlots& ASlots, TTableDBHooks& AHooks);
 // The rows of AEigenaars' settlements alone written over the active year's main-data
 // workbook as it is on disk and saved at once, as after a mailing: the settlements of the
 // others, and what else waits for the central save, stay where they are. Raises, saving

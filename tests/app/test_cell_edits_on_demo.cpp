@@ -2,11 +2,13 @@
 // opened - never the text of a cell clicked before -, and a new row the user takes back
 // is gone without a word. Every register form of the real main window, by mouse and keys,
 // then saved, closed and opened again, and the workbooks read back by an independent reader.
+#include "FormSettled.h"
 #include "Form_VMEs.h"
 #include "LeaveCell.h"
 #include "NewAssociation.h"
 #include "ProgramOnDemoFixture.h"
 #include "Unit_Eigenaars.h"
+#include "Unit_GridTab.h"
 #include "Unit_KostKlassen.h"
 #include "Unit_Leveranciers.h"
 #include "Unit_MainTexts.h"
@@ -72,9 +74,10 @@ protected:
         return lines.join(QLatin1Char('\n')).toStdString();
     }
     static QPoint At(TStringGrid* AGrid, int ACol, int ARow) {
-        const QRect cell = AGrid->CellRect(ACol, ARow);
-        EXPECT_FALSE(cell.isEmpty()) << ACol << ',' << ARow;
-        return cell.center() - AGrid->viewport()->pos();
+        QPoint point;
+        EXPECT_TRUE(GridCellPoint(AGrid, ACol, ARow, point))
+            << "cell " << ACol << ',' << ARow << " is not shown or does not stand still";
+        return point;
     }
     // A click where the user clicks: on the cell's editor when it stands there.
     static void Click(TStringGrid* AGrid, int ACol, int ARow) {
@@ -823,4 +826,82 @@ TEST_F(CellEditsOnDemo, ACellLeftWithWhatTheFormRefusesOpensNoRowAndTakesTheKeys
             EXPECT_TRUE(form->close());
         }
     }
+}
+
+// Tab in the last cell of the last row the user may type in, in every register: the value typed
+// is taken and the cell stays where it is, as in a spreadsheet. The Escape that follows throws
+// nothing away, and after Save All and a restart the register holds the value.
+TEST_F(CellEditsOnDemo, TabInTheLastCellOfTheGridTakesTheValue) {
+    MakeDemo();
+    std::map<QString, std::pair<int, QString>> typed; // form -> (column, text), on its last row
+    std::map<QString, QString> keyOf;                 // form -> the row's first cell
+    {
+        std::unique_ptr<TFormMain> form = Start();
+        Messages.Clear();
+        for (const TRegisterForm& r : RegisterForms()) {
+            SCOPED_TRACE(r.Name);
+            TFormBaseParent* docked = Dock(*form, r.Command);
+            ASSERT_NE(docked, nullptr);
+            TStringGrid* grid = docked->StringGrid;
+            // The last cell the user may type in (a form may keep its own last row apart).
+            int row = grid->RowCount() - 1;
+            int col = -1;
+            for (; row >= grid->FixedRows() && col < 0; --row) {
+                for (int c = grid->ColCount() - 1; c >= grid->FixedCols() && col < 0; --c)
+                    if (grid->ColWidths(c) > 0 && docked->GridCellEditable(c, row) &&
+                        OpenCell(docked, c, row))
+                        col = c;
+                if (col >= 0) break;
+            }
+            if (col < 0) {
+                // A register whose records are typed in a dialog of their own.
+                form->MenuAction(QStringLiteral("mnu_CloseFormClick"))->trigger();
+                Settle();
+                continue;
+            }
+            int nextCol = col;
+            int nextRow = row;
+            ASSERT_FALSE(GridTabTarget(*grid, false, nextCol, nextRow)) << "no cell after it";
+            bool number = true;
+            grid->Cells(col, row).toInt(&number);
+            const QString text = number || grid->Cells(col, row).isEmpty() ? QStringLiteral("7")
+                                                                           : grid->Cells(col, row) + u'Z';
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+            Type(text, Qt::Key_Tab);
+            EXPECT_FALSE(grid->EditorMode()) << "Tab ended the cell";
+            EXPECT_EQ(grid->Col(), col);
+            EXPECT_EQ(grid->Cells(col, row), text);
+            Type(QString(), Qt::Key_Escape);
+            EXPECT_EQ(grid->Cells(col, row), text) << "Escape threw the value away";
+            NothingAsked("Tab and Escape");
+            typed[QLatin1String(r.Name)] = {col, text};
+            keyOf[QLatin1String(r.Name)] = grid->Cells(grid->FixedCols(), row);
+            form->MenuAction(QStringLiteral("mnu_CloseFormClick"))->trigger();
+            Settle();
+            Messages.Clear();
+        }
+        EXPECT_GE(typed.size(), 4u);
+        form->MenuAction(QStringLiteral("SaveAll1Click"))->trigger();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return form->SaveOptions().IsEmpty(); }));
+        Messages.Answer(mrNo);
+        form->close();
+        Messages.Clear();
+    }
+    std::unique_ptr<TFormMain> form = Start();
+    for (const TRegisterForm& r : RegisterForms()) {
+        SCOPED_TRACE(r.Name);
+        if (!typed.count(QLatin1String(r.Name))) continue;
+        TFormBaseParent* docked = Dock(*form, r.Command);
+        ASSERT_NE(docked, nullptr);
+        const auto [col, text] = typed[QLatin1String(r.Name)];
+        const int row =
+            RowOf(docked->StringGrid, docked->StringGrid->FixedCols(), keyOf[QLatin1String(r.Name)]);
+        ASSERT_GE(row, 0);
+        EXPECT_EQ(docked->StringGrid->Cells(col, row), text);
+        form->MenuAction(QStringLiteral("mnu_CloseFormClick"))->trigger();
+        Settle();
+    }
+    Messages.Clear();
+    Messages.Answer(mrNo);
+    form->close();
 }

@@ -2,6 +2,7 @@
 // its rows and leaving it again raises no save flag, and the program closes without asking.
 // And a form's panes follow the row the user clicks.
 #include "DockingCommands.h"
+#include "FormSettled.h"
 #include "Form_Eigenaars.h"
 #include "Form_Kavels.h"
 #include "Form_Rubrieken.h"
@@ -33,9 +34,10 @@ protected:
     }
     // A click on the cell (ACol, ARow) of AGrid.
     static void ClickCell(TStringGrid* AGrid, int ACol, int ARow) {
-        const QRect cell = AGrid->CellRect(ACol, ARow);
-        ASSERT_FALSE(cell.isEmpty()) << ACol << ',' << ARow;
-        QTest::mouseClick(AGrid->viewport(), Qt::LeftButton, {}, cell.center() - AGrid->viewport()->pos());
+        QPoint point;
+        ASSERT_TRUE(GridCellPoint(AGrid, ACol, ARow, point))
+            << "cell " << ACol << ',' << ARow << " is not shown or does not stand still";
+        QTest::mouseClick(AGrid->viewport(), Qt::LeftButton, {}, point);
     }
     // A look through the docked form's grid as a user takes it: down to the last row with
     // the arrow key, and back to the first with the mouse.

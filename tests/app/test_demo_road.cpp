@@ -29,7 +29,6 @@
 #include <QDeadlineTimer>
 #include <QJsonArray>
 #include <QLabel>
-#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QToolButton>

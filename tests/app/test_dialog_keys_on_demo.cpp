@@ -2,9 +2,11 @@
 // every field that holds one line, Enter confirms (the dialog's own checks judge what it
 // holds) and Escape cancels, whichever button the dialog put first.
 #include "Form_AV.h"
+#include "Form_BankVerrichting.h"
 #include "Form_BaseParentDialogForm.h"
 #include "Form_Eigenaars.h"
 #include "Form_FactuurIngave.h"
+#include "Form_FactuurVerdeling.h"
 #include "Form_Opvraging.h"
 #include "Form_Reminders.h"
 #include "Form_VerslagenAV.h"
@@ -14,7 +16,10 @@
 #include "Unit_DateField.h"
 #include "Unit_Eigenaars.h"
 #include "Unit_Facturen.h"
+#include "Unit_FactuurVerdelingModel.h"
 #include "Unit_FieldOrder.h"
+#include "Unit_Helpers.h"
+#include "Unit_KostKlassen.h"
 #include "Unit_StringGrid.h"
 #include "Unit_VerslagenAV.h"
 
@@ -27,6 +32,7 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -416,15 +422,21 @@ TEST_F(DialogKeysOnDemo, EnterConfirmsAndEscapeCancelsTheInvoiceEntryFromEveryFi
                                 return;
                             }
                             Messages.Clear();
+                            const std::vector<QWidget*> stops = TabStops(D);
+                            const auto at = [&](QWidget* AField) {
+                                return std::find(stops.begin(), stops.end(), AField) - stops.begin();
+                            };
+                            // Before the distribution, Enter goes on to the next field.
+                            const bool before = at(lines[k]) < at(D->cb_KostKlasse);
                             QTest::keyClick(QApplication::focusWidget(), key);
                             SettleKeys();
-                            // The supplier typed ahead is taken by Enter and the focus goes on
-                            // to the description, where Enter confirms.
-                            QWidget* next = QApplication::focusWidget();
-                            if (key == Qt::Key_Return && D->isVisible() && Texts().isEmpty() && next &&
-                                next != lines[k] && lines[k] == D->cb_Leverancier) {
-                                QTest::keyClick(next, key);
-                                SettleKeys();
+                            if (key == Qt::Key_Return && before) {
+                                if (!D->isVisible() || !Texts().isEmpty() ||
+                                    at(QApplication::focusWidget()) <= at(lines[k]))
+                                    faults << where + QStringLiteral(": does not go on to the next field ") +
+                                                  Texts().join(';');
+                                if (D->isVisible()) QTest::mouseClick(D->BitBtnAnnuleren, Qt::LeftButton);
+                                return;
                             }
                             const bool closed = !D->isVisible();
                             if (key == Qt::Key_Escape &&
@@ -487,6 +499,233 @@ TEST_F(DialogKeysOnDemo, EnterConfirmsAndEscapeCancelsTheInvoiceEntryFromEveryFi
     std::unique_ptr<TFormMain> form = Start();
     EXPECT_EQ(form->Facturen().Count(), invoices);
     EXPECT_EQ(SavedInvoiceRow(TableRowsWithPeer(MainData, QStringLiteral("tbl_Facturen")), id), original);
+    Messages.Answer(mrNo);
+    form->close();
+}
+
+// A new invoice typed from the keyboard as a bookkeeper types it: supplier, description,
+// account and amount, each after a Tab, then Return, meant to go on to the VAT and the class.
+// Return goes on to the next field and books nothing. Confirmed with no class, the entry asks
+// first: "Nee" stores nothing and puts the focus on the class, "Ja" stores the booking.
+TEST_F(DialogKeysOnDemo, ReturnAfterTheAmountOfANewInvoiceBooksNothing) {
+    MakeDemo();
+    std::unique_ptr<TFormMain> form = Start();
+    Messages.Clear();
+    const int invoices = form->Facturen().Count();
+    TFormFacturen* list = InvoiceListOn(*form, QStringLiteral("F20250001"));
+    ASSERT_NE(list, nullptr);
+    bool came = false;
+    AnswerModal<TForm_FactuurIngave>(
+        [&] { QTest::mouseClick(list->btnNieuw, Qt::LeftButton); },
+        [&](TForm_FactuurIngave* D) {
+            came = true;
+            ASSERT_TRUE(QTest::qWaitForWindowActive(D));
+            SettleKeys();
+            for (const QString& typed : {QStringLiteral("TUIN"), QStringLiteral("Haag snoeien"),
+                                         QStringLiteral("601000"), QStringLiteral("250,50")}) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                SettleKeys();
+                QTest::keyClicks(QApplication::focusWidget(), typed);
+            }
+            ASSERT_EQ(QApplication::focusWidget(), D->ed_Factuurbedrag);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            SettleKeys();
+            EXPECT_TRUE(D->isVisible());
+            EXPECT_TRUE(Texts().isEmpty()) << Texts().join('\n').toStdString();
+            EXPECT_EQ(QApplication::focusWidget(), D->ed_BTWPercent);
+            EXPECT_EQ(form->Facturen().Count(), invoices);
+            // Confirmed without a class: asked, "Nee" keeps the entry open.
+            Messages.Answer(mrNo);
+            QTest::mouseClick(D->BitBtnBekrachtigen, Qt::LeftButton);
+            SettleKeys();
+            ASSERT_EQ(Texts().size(), 1);
+            EXPECT_TRUE(Texts().front().contains(QStringLiteral("niet verdeeld")))
+                << Texts().front().toStdString();
+            EXPECT_TRUE(D->isVisible());
+            EXPECT_EQ(QApplication::focusWidget(), D->cb_KostKlasse);
+            EXPECT_EQ(form->Facturen().Count(), invoices);
+            Messages.Clear();
+            Messages.Answer(mrYes);
+            QTest::mouseClick(D->BitBtnBekrachtigen, Qt::LeftButton);
+            SettleKeys();
+            EXPECT_FALSE(D->isVisible());
+        });
+    EXPECT_TRUE(came);
+    ASSERT_EQ(form->Facturen().Count(), invoices + 1);
+    EXPECT_EQ(form->Facturen().Factuur(invoices)->FactuurBedrag(), Currency::FromCents(25050));
+    Messages.Clear();
+    Messages.Answer(mrNo);
+    form->close();
+}
+
+namespace {
+// "12", the decimal key of the keypad or the "." of the main keyboard, "5", into the field
+// that has the focus.
+void TypeTwelveAndAHalf(bool AKeypad) {
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("12"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Period,
+                    AKeypad ? Qt::KeypadModifier : Qt::NoModifier);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("5"));
+}
+} // namespace
+
+// An amount typed on the numeric keypad, in every kind of amount input the program has, as the
+// user reaches it: the bank line's amount ("Bank Verrichting"), the invoice entry's amount and a
+// cell of the invoice's split. The keypad's decimal key types the decimal separator (12,50);
+// the "." of the main keyboard stays the thousands separator the amounts read (125,00).
+TEST_F(DialogKeysOnDemo, TheKeypadsDecimalKeyIsTheDecimalSeparatorInEveryAmountFieldAndCell) {
+    MakeDemo();
+    std::unique_ptr<TFormMain> form = Start();
+    Messages.Clear();
+    struct TField {
+        const char* Name;
+        // Types with the keypad or not and answers the amount the input took.
+        std::function<Currency(bool)> Type;
+    };
+    const std::vector<TField> fields = {
+        {"Bank Verrichting",
+         [&](bool AKeypad) {
+             Currency taken;
+             form->RunDialog = [&](QDialog& ADialog) {
+                 ADialog.show();
+                 if (auto* entry = qobject_cast<TFormBankVerrichting*>(&ADialog)) {
+                     entry->edBedrag->setFocus();
+                     SettleKeys();
+                     TypeTwelveAndAHalf(AKeypad);
+                     entry->edMededeling->setFocus();
+                     SettleKeys();
+                     taken = entry->Bedrag();
+                 }
+                 ADialog.reject();
+                 return ADialog.result();
+             };
+             form->MenuAction(QStringLiteral("mnu_BankVerrichtingClick"))->trigger();
+             return taken;
+         }},
+        {"Ingave Factuur",
+         [&](bool AKeypad) {
+             QString shown;
+             TFormFacturen* list = InvoiceListOn(*form, QStringLiteral("F20250001"));
+             if (!list) return Currency();
+             AnswerModal<TForm_FactuurIngave>([&] { QTest::mouseClick(list->btnNieuw, Qt::LeftButton); },
+                                              [&](TForm_FactuurIngave* D) {
+                                                  QTest::mouseClick(D->ed_Factuurbedrag, Qt::LeftButton);
+                                                  SettleKeys();
+                                                  TypeTwelveAndAHalf(AKeypad);
+                                                  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                                                  SettleKeys();
+                                                  shown = D->ed_Factuurbedrag->text();
+                                                  QTest::mouseClick(D->BitBtnAnnuleren, Qt::LeftButton);
+                                              });
+             return StrToBedrag(shown);
+         }},
+        {"Verdeling factuur",
+         [&](bool AKeypad) {
+             Currency taken;
+             TFormFacturen* list = InvoiceListOn(*form, QStringLiteral("F20250001"));
+             if (!list) return Currency();
+             list->RunVerdelingDialog = [&](TFormFactuurVerdeling& D) {
+                 D.show();
+                 EXPECT_TRUE(QTest::qWaitForWindowExposed(&D));
+                 TStringGrid* grid = D.StringGridKlassen;
+                 grid->setFocus();
+                 grid->SetRow(grid->FixedRows());
+                 grid->SetCol(grid->ColCount() - 1);
+                 SettleKeys();
+                 QTest::keyClick(grid, Qt::Key_Return);
+                 SettleKeys();
+                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+                 TypeTwelveAndAHalf(AKeypad);
+                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                 SettleKeys();
+                 taken = D.Model().Klassen().front().Bedrag;
+                 D.reject();
+                 return mrCancel;
+             };
+             list->btnVerdeling->click();
+             return taken;
+         }},
+    };
+    QStringList faults;
+    for (const TField& field : fields) {
+        for (const bool keypad : {true, false}) {
+            const Currency expected = keypad ? Currency::FromCents(1250) : Currency::FromCents(12500);
+            const Currency taken = field.Type(keypad);
+            if (taken != expected)
+                faults << QStringLiteral("%1, %2: %3 instead of %4")
+                              .arg(QLatin1String(field.Name),
+                                   keypad ? QStringLiteral("keypad") : QStringLiteral("main"),
+                                   BedragToStr(taken), BedragToStr(expected));
+            Messages.Clear();
+        }
+    }
+    EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+    Messages.Answer(mrNo);
+    form->close();
+}
+
+// In the invoice's split, an amount typed, Tab, the next amount typed: Tab goes on to the next
+// row's amount, as in a spreadsheet, and both amounts are the rows'. From the last amount,
+// Tab takes it and stays; the next Tab leaves the grid.
+TEST_F(DialogKeysOnDemo, TabInTheInvoiceSplitGoesFromAmountToAmount) {
+    MakeDemo();
+    std::unique_ptr<TFormMain> form = Start();
+    Messages.Clear();
+    TFormFacturen* list = InvoiceListOn(*form, QStringLiteral("F20250001"));
+    ASSERT_NE(list, nullptr);
+    const QStringList classes = {form->KostKlassen().Strings(0), form->KostKlassen().Strings(1)};
+    std::vector<Currency> taken;
+    bool left = false;
+    list->RunVerdelingDialog = [&](TFormFactuurVerdeling& D) {
+        D.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&D));
+        D.Model().Take(classes, false);
+        D.UpdateGrids();
+        TStringGrid* grid = D.StringGridKlassen;
+        grid->setFocus();
+        grid->SetRow(grid->FixedRows());
+        grid->SetCol(grid->ColCount() - 1);
+        SettleKeys();
+        QTest::keyClick(grid, Qt::Key_Return);
+        SettleKeys();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("100"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        SettleKeys();
+        EXPECT_EQ(grid->Row(), grid->FixedRows() + 1);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("50"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        SettleKeys();
+        for (const auto& row : D.Model().Klassen())
+            taken.push_back(row.Bedrag);
+        // The last amount of the grid.
+        const int last = grid->RowCount() - 1;
+        grid->SetRow(last);
+        SettleKeys();
+        QTest::keyClick(grid, Qt::Key_Return);
+        SettleKeys();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("7"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        SettleKeys();
+        EXPECT_EQ(grid->Row(), last) << "the last amount stays";
+        EXPECT_FALSE(grid->EditorMode());
+        const size_t lastRow = size_t(last - grid->FixedRows());
+        EXPECT_TRUE(lastRow < D.Model().Klassen().size() &&
+                    D.Model().Klassen()[lastRow].Bedrag == Currency::FromCents(700))
+            << "the last amount is the one typed";
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        SettleKeys();
+        left = !grid->isAncestorOf(QApplication::focusWidget()) && QApplication::focusWidget() != grid;
+        D.reject();
+        return mrCancel;
+    };
+    list->btnVerdeling->click();
+    ASSERT_GE(taken.size(), 2u);
+    EXPECT_EQ(taken[0], Currency::FromCents(10000));
+    EXPECT_EQ(taken[1], Currency::FromCents(5000));
+    EXPECT_TRUE(left) << "the second Tab leaves the grid";
+    Messages.Clear();
     Messages.Answer(mrNo);
     form->close();
 }

@@ -34,7 +34,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -384,6 +383,7 @@ TEST_F(GuardsOnDemo, ThreeBookingsAddedAreStoredOnceEachAfterTheSave) {
             D.cb_Boekingen->setFocus();
             D.cb_Boekingen->lineEdit()->selectAll();
             QTest::keyClicks(D.cb_Boekingen, account);
+            D.cb_KostKlasse->setCurrentIndex(0);
             for (const char* amount : {"1.234.567,89", "0,01", "100"}) {
                 D.ed_Factuurbedrag->setFocus();
                 QApplication::processEvents();
@@ -1061,8 +1061,14 @@ TEST_F(InvoicesOnDemo, EveryTypedFieldOfTheEntryKeepsWhatWasTypedHoweverItIsLeft
                         }
                         Settle();
                         if (D->isVisible()) {
-                            // Enter in a one-line field confirms; left otherwise, the user confirms.
-                            EXPECT_NE(leave, TLeaveField::Return) << "Return confirms";
+                            // Enter confirms from the class on; before it, Enter goes on to the
+                            // next field, and the user confirms.
+                            const bool beforeTheClass =
+                                field == D->cp_InvoerDatum || field == D->cb_Leverancier ||
+                                field == D->ed_Omschrijving || field == D->cb_Boekingen ||
+                                field == D->ed_Factuurbedrag || field == D->ed_BTWPercent ||
+                                field == D->ed_BTWBedrag;
+                            EXPECT_TRUE(leave != TLeaveField::Return || beforeTheClass) << "Return confirms";
                             QTest::mouseClick(D->BitBtnBekrachtigen, Qt::LeftButton);
                             Settle();
                         }

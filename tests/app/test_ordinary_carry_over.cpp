@@ -240,7 +240,7 @@ std::map<QString, int64_t> CarriedFigures(const QString& AYearFolder) {
     const QString password = DefaultDataWorkbookPassword();
     const QJsonObject accounts =
         PeerTables(FindWorkbook(AYearFolder, QStringLiteral("DB_RekeningOverzicht*.xlsx")), password);
-    for (const QString account : {QStringLiteral("ZichtRekening"), QStringLiteral("SpaarRekening")}) {
+    for (const QString& account : {QStringLiteral("ZichtRekening"), QStringLiteral("SpaarRekening")}) {
         const QJsonArray rows = PeerTable(accounts, QStringLiteral("tbl_") + account).value("rows").toArray();
         if (!rows.isEmpty()) figures[account] = Cents(rows.at(0).toArray().at(3));
     }

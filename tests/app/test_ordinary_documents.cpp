@@ -25,7 +25,6 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QTest>
 #include <QTextEdit>
 #include <QToolButton>

@@ -1,3 +1,4 @@
+#include "FormSettled.h"
 #include "Form_Eigenaars.h"
 #include "Form_Facturen.h"
 #include "Form_FactuurIngave.h"
@@ -77,9 +78,10 @@ protected:
     // Cell (ACol, ARow) of a list form clicked with the mouse.
     static void ClickCell(TFormBaseParent& AList, int ACol, int ARow) {
         TStringGrid* grid = AList.StringGrid;
-        QWidget* cells = grid->viewport();
-        QTest::mouseClick(cells, Qt::LeftButton, {},
-                          cells->mapFrom(grid, grid->CellRect(ACol, ARow).center()));
+        QPoint point;
+        ASSERT_TRUE(GridCellPoint(grid, ACol, ARow, point))
+            << "cell " << ACol << ',' << ARow << " is not shown or does not stand still";
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, point);
         ASSERT_TRUE(Settled(&AList));
     }
     // "Invoegen" on the current row ARow of a list form: the new row, in edit mode, takes
@@ -210,6 +212,56 @@ TEST_F(OrdinaryInvoices, ASortedListKeepsEachRowOnTheBookingItShows) {
         } else {
             EXPECT_EQ(after.at(key), split);
         }
+    }
+}
+
+// The "Privé" cell of every booking opened with a double click and left with Return, nothing
+// typed: no booking changes, none is marked, and after Save All and a restart every
+// booking's split and private part are what they were.
+TEST_F(OrdinaryInvoices, ReturnInAPriveCellLeftAsItWasChangesNoBooking) {
+    MakeDemo();
+    std::map<QString, std::pair<std::vector<Currency>, TPrivateKostVerdeling>> before;
+    {
+        std::unique_ptr<TFormMain> form = Start();
+        auto* list = Open<TFormFacturen>(*form, "mnu_FacturenClick");
+        ASSERT_NE(list, nullptr);
+        TStringGrid* grid = list->StringGrid;
+        list->spdBtnCanEdit->click();
+        ASSERT_TRUE(list->StringGridInEditMode());
+        int opened = 0;
+        for (int r = 1; r < grid->RowCount(); ++r) {
+            const TFactuur* f = list->InvoiceOfRow(r);
+            ASSERT_NE(f, nullptr);
+            before[f->FactuurID()] = {f->KostVerdeling(), f->PrivateKostverdeling()};
+            if (!list->GridCellEditable(list->FPrivateColNr, r)) continue;
+            SCOPED_TRACE(f->FactuurID().toStdString());
+            const QStringList shown = grid->RowTexts(r);
+            ClickCell(*list, list->FPrivateColNr, r);
+            if (HasFatalFailure()) return;
+            QPoint at;
+            ASSERT_TRUE(GridCellPoint(grid, list->FPrivateColNr, r, at));
+            QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+            ASSERT_TRUE(Settled(list));
+            ASSERT_TRUE(grid->EditorMode() && grid->Col() == list->FPrivateColNr && grid->Row() == r)
+                << "the double click opened cell " << grid->Col() << ',' << grid->Row();
+            ++opened;
+            QTest::keyClick(GridKeyTarget(grid), Qt::Key_Return);
+            ASSERT_TRUE(Settled(list));
+            EXPECT_EQ(f->KostVerdeling(), before[f->FactuurID()].first);
+            EXPECT_EQ(f->PrivateKostverdeling(), before[f->FactuurID()].second);
+            EXPECT_EQ(grid->RowTexts(r), shown);
+            EXPECT_FALSE(list->DataChanged());
+        }
+        EXPECT_GT(opened, 2) << "the bookings whose \"Privé\" cell opens";
+        SaveAndClose(std::move(form));
+    }
+    std::unique_ptr<TFormMain> form = Start();
+    for (const auto& [id, split] : before) {
+        SCOPED_TRACE(id.toStdString());
+        const TFactuur* f = form->Facturen().Invoice(id);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->KostVerdeling(), split.first);
+        EXPECT_EQ(f->PrivateKostverdeling(), split.second);
     }
 }
 
@@ -932,6 +984,7 @@ TEST_F(OrdinaryInvoices, ATypedAmountIsBookedToTheCentAndAnEqualSplitFollowsTheC
             QTest::keyClick(D.ed_Factuurbedrag, Qt::Key_Tab);
             QApplication::processEvents();
             shown = D.ed_Factuurbedrag->text();
+            Messages.Answer(mrYes); // stored without a class: it is split next
             D.BitBtnBekrachtigen->click();
             return D.result() == QDialog::Accepted ? mrOk : mrCancel;
         };

@@ -320,6 +320,7 @@ TEST_F(OrdinaryRegisters, TheNewestInvoiceDeletedFreesItsNumberForOneBookingOnly
                 QApplication::processEvents();
                 QTest::keyClicks(D.ed_BTWPercent, QStringLiteral("21"));
                 D.cb_KostKlasse->setFocus();
+                D.cb_KostKlasse->setCurrentIndex(0);
                 QApplication::processEvents();
                 QTest::mouseClick(D.BitBtnBekrachtigen, Qt::LeftButton);
                 return D.result() == QDialog::Accepted ? mrOk : mrCancel;

@@ -328,7 +328,9 @@ TEST_F(OrdinaryShell, ARefusedOpenLeavesNoLockAndOpensOnceTheCauseIsGone) {
 namespace {
 // A double click on the cell (ACol, ARow) of AGrid, as the user starts editing it.
 void ShellDoubleClick(TStringGrid* AGrid, int ACol, int ARow) {
-    const QPoint at = AGrid->CellRect(ACol, ARow).center() - AGrid->viewport()->pos();
+    QPoint at;
+    ASSERT_TRUE(GridCellPoint(AGrid, ACol, ARow, at))
+        << "cell " << ACol << ',' << ARow << " is not shown or does not stand still";
     QTest::mouseClick(AGrid->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(AGrid->viewport(), Qt::LeftButton, {}, at);
 }

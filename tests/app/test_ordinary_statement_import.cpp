@@ -1,9 +1,11 @@
 #include "ErrorTexts.h"
+#include "FileDigest.h"
 #include "Form_ImportRekening2.h"
 #include "Processes.h"
 #include "ProgramOnDemoFixture.h"
 #include "UnitMain.h"
 #include "Unit_RekeningList.h"
+#include "Unit_StepBoundary.h"
 #include "Unit_VME.h"
 #include "YearRoad.h"
 
@@ -400,13 +402,21 @@ void ImportStatementFromMenu(TFormMain& AForm, const QStringList& AFiles) {
     AForm.MenuAction(QStringLiteral("mnu_UpdateZichtRekeningClick"))->trigger();
 }
 
-// How the session ends after the import: the exit answered "Nee" or "Ja", or killed.
-enum class TImportEnding { ExitNee, ExitJa, Killed };
+// How the session ends after the import: the exit answered "Nee" or "Ja", killed after the
+// import, or killed between its writes of the two years (the next year's copy staged).
+enum class TImportEnding { ExitNee, ExitJa, Killed, KilledBetweenTheYears };
+
+// The child's hook with MERVALO_KILL_BETWEEN_THE_YEARS: killed once the closed year's account
+// workbook is written, before the next year's is.
+void KillBetweenTheYears(TStepBoundary ABoundary) {
+    if (ABoundary == TStepBoundary::YearsHalfSaved) std::raise(SIGKILL);
+}
 } // namespace
 
 // The child: the real main window on the installation its environment names, back in the
 // closed year, the statement its environment names imported, then killed as a crash ends it.
 TEST(LateStatementChild, DISABLED_ImportsIntoTheClosedYearAndIsKilled) {
+    if (qEnvironmentVariableIsSet("MERVALO_KILL_BETWEEN_THE_YEARS")) SetStepBoundaryHook(KillBetweenTheYears);
     TScriptedMessageService messages;
     TFormMain form(std::make_unique<TProgramServices>(qEnvironmentVariable("MERVALO_BIN_DIR")));
     form.FormCreate();
@@ -424,8 +434,8 @@ TEST(LateStatementChild, DISABLED_ImportsIntoTheClosedYearAndIsKilled) {
 // opens on disk with the balance the closed year ends with on disk, and the main window says it.
 TEST_F(OrdinaryStatementImport, AStatementOfAProvisionallyClosedYearReachesTheNextYearsOpening) {
     const QString vme = QStringLiteral("/VME Residentie Zonneweg");
-    for (const TImportEnding ending :
-         {TImportEnding::ExitNee, TImportEnding::ExitJa, TImportEnding::Killed}) {
+    for (const TImportEnding ending : {TImportEnding::ExitNee, TImportEnding::ExitJa, TImportEnding::Killed,
+                                       TImportEnding::KilledBetweenTheYears}) {
         SCOPED_TRACE(int(ending));
         QDir(Database).removeRecursively();
         Messages.Clear();
@@ -445,9 +455,18 @@ TEST_F(OrdinaryStatementImport, AStatementOfAProvisionallyClosedYearReachesTheNe
             QStringLiteral("laat.csv"),
             {{QStringLiteral("LAAT-1"), QStringLiteral("1.234,56"), QStringLiteral("Voorschot")},
              {QStringLiteral("LAAT-2"), QStringLiteral("-0,07"), QStringLiteral("Kosten")}});
-        if (ending == TImportEnding::Killed) {
+        const bool between = ending == TImportEnding::KilledBetweenTheYears;
+        std::map<QString, QByteArray> beforeImport;
+        for (const QString& year :
+             {QStringLiteral("/20250101-20251231"), QStringLiteral("/20260101-20261231")}) {
+            const QString book =
+                FindWorkbook(Database + vme + year, QStringLiteral("DB_RekeningOverzicht*.xlsx"));
+            beforeImport[book] = FileDigest(book);
+        }
+        if (ending == TImportEnding::Killed || between) {
             QProcessEnvironment env = ChildTestEnvironment();
             env.insert(QStringLiteral("MERVALO_LATE_STATEMENT"), statement);
+            if (between) env.insert(QStringLiteral("MERVALO_KILL_BETWEEN_THE_YEARS"), QStringLiteral("1"));
             const TProcessResult child =
                 RunProgram(QCoreApplication::applicationFilePath(),
                            {QStringLiteral("--gtest_filter=LateStatementChild.*"),
@@ -470,6 +489,9 @@ TEST_F(OrdinaryStatementImport, AStatementOfAProvisionallyClosedYearReachesTheNe
             QTest::qWait(50);
             ASSERT_FALSE(form->isVisible());
         }
+        // The years as the next start leaves them on disk.
+        Messages.Clear();
+        auto form = Start();
         const std::vector<int64_t> closed =
             SavedAccountCents(Database + vme + QStringLiteral("/20250101-20251231"));
         const std::vector<int64_t> next =
@@ -478,9 +500,18 @@ TEST_F(OrdinaryStatementImport, AStatementOfAProvisionallyClosedYearReachesTheNe
         ASSERT_FALSE(next.empty());
         const int64_t closing = std::accumulate(closed.begin(), closed.end(), int64_t(0));
         EXPECT_EQ(next.front(), closing) << "the next year opens with what the closed year ends with";
-        EXPECT_EQ(closing, std::accumulate(before.begin(), before.end(), int64_t(0)) + 123449)
-            << "the late statement is in the closed year";
-        auto form = Start();
+        if (!between) {
+            EXPECT_EQ(closing, std::accumulate(before.begin(), before.end(), int64_t(0)) + 123449)
+                << "the late statement is in the closed year";
+        } else {
+            // The start undid the import in both years, and said so.
+            for (const auto& [book, digest] : beforeImport)
+                EXPECT_EQ(FileDigest(book), digest) << book.toStdString();
+            EXPECT_TRUE(
+                Texts().join('\n').contains(QStringLiteral("werd onderbroken en is ongedaan gemaakt")))
+                << Texts().join('\n').toStdString();
+            EXPECT_FALSE(QFileInfo::exists(Database + vme + QStringLiteral("/.boekjaarstap")));
+        }
         form->cbBoekjaarCloseUp(form->ActiveVME()->AantalBoekjaren() - 1);
         EXPECT_EQ(form->ZichtRekening().OverdrachtVorigBoekjaar().Bedrag().Units() / 100, closing);
         Messages.Clear();

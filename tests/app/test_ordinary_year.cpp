@@ -27,7 +27,6 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QSysInfo>
 #include <QTemporaryDir>

@@ -8,7 +8,6 @@
 #include "Unit_OfficeLock.h"
 
 #include <QFile>
-#include <QProcess>
 #include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>

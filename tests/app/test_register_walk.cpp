@@ -20,6 +20,7 @@
 // MERVALO_WALK_EMPTY=0/1 overrides), scripts/walk runs many seeds. Every fault fails the walk; its
 // kind (a cell's text, the change mark, a new row) names it in the report.
 #include "DockingCommands.h"
+#include "FormSettled.h"
 #include "Form_BaseParent.h"
 #include "Form_VME.h"
 #include "ProgramOnDemoFixture.h"
@@ -244,6 +245,44 @@ const char* KindName(TKind AKind) {
         break;
     }
     return "fault";
+}
+
+// The same text, or the same date or amount written otherwise ("3/4/2025" as "03/04/2025",
+// "1500" as "1.500,00"), or what a numeric cell takes of the typing: the keys it lets in, or
+// the first of them where the cell is full. A sign lost, a factor of 100 or a day moved is
+// another value.
+bool SameValue(const QString& AShown, const QString& ATyped) {
+    const QString shown = AShown.trimmed();
+    const QString typed = ATyped.trimmed();
+    // (Typed into a cell already open, the typing goes where the caret stood.)
+    if (shown.contains(typed, Qt::CaseInsensitive)) return true;
+    const QDate d1 = QDate::fromString(shown, QStringLiteral("d/M/yyyy"));
+    const QDate d2 = QDate::fromString(typed, QStringLiteral("d/M/yyyy"));
+    if (d1.isValid() && d1 == d2) return true;
+    const auto cents = [](QString AText) -> std::optional<int64_t> {
+        AText.remove(QChar(u'€')).remove(QLatin1Char('.')).remove(QLatin1Char(' '));
+        AText.replace(QLatin1Char(','), QLatin1Char('.'));
+        bool ok = false;
+        const double v = AText.toDouble(&ok);
+        return ok ? std::optional<int64_t>(std::llround(v * 100)) : std::nullopt;
+    };
+    const auto c1 = cents(shown);
+    const auto c2 = cents(typed);
+    if (c1 && c2 && *c1 == *c2) return true;
+    // A numeric column lets only its own keys in as they are typed ("12/12" lands as
+    // "1212" in a column of whole numbers, "1.212,00" in one of amounts): what the cell
+    // took is the typing less them.
+    QString keys;
+    for (const QChar c : typed) {
+        if (c.isDigit() || c == QLatin1Char('-') || c == QLatin1Char(',')) keys += c;
+    }
+    const auto c3 = cents(keys);
+    if (c1 && c3 && *c1 == *c3 && keys != typed) return true;
+    // A cell of limited length takes the first keys until it is full; a column of whole
+    // numbers takes no comma either.
+    QString digits = keys;
+    digits.remove(QLatin1Char(','));
+    return !shown.isEmpty() && (keys.startsWith(shown) || digits.startsWith(shown));
 }
 
 class TRegisterWalk {
@@ -487,11 +526,13 @@ private:
         const QString shown = stillTyping ? grid->InplaceEditor()->text() : after.value(col);
         const bool refused = FMessages.Requests().size() > asked;
         // (Typed into a cell already open with the caret at its end, the typing follows
-        // what the cell held.)
+        // what the cell held; a sign cannot stand in the middle of a number.)
         const QString held = before.value(col);
+        QString appended = value;
+        if (appended.startsWith(QLatin1Char('-'))) appended.remove(0, 1);
         if (SameValue(shown, value) ||
             (!held.isEmpty() && shown.startsWith(held) && shown.size() > held.size() &&
-             SameValue(shown.mid(held.size()), value)))
+             SameValue(shown.mid(held.size()), appended)))
             return;
         // (A cell of a limited length takes the typing up to it.)
         if (shown.size() > held.size() && (held + value).startsWith(shown)) return;
@@ -538,45 +579,6 @@ private:
         FTokens << value;
         return value;
     }
-    // The same text, or the same date or amount written otherwise ("3/4/2025" as
-    // "03/04/2025", "1500" as "1.500,00").
-    static bool SameValue(const QString& AShown, const QString& ATyped) {
-        const QString shown = AShown.trimmed();
-        const QString typed = ATyped.trimmed();
-        // (Typed into a cell already open, the typing goes where the caret stood.)
-        if (shown.contains(typed, Qt::CaseInsensitive)) return true;
-        const QDate d1 = QDate::fromString(shown, QStringLiteral("d/M/yyyy"));
-        const QDate d2 = QDate::fromString(typed, QStringLiteral("d/M/yyyy"));
-        if (d1.isValid() && d1 == d2) return true;
-        const auto cents = [](QString AText) -> std::optional<int64_t> {
-            AText.remove(QChar(u'€')).remove(QLatin1Char('.')).remove(QLatin1Char(' '));
-            AText.replace(QLatin1Char(','), QLatin1Char('.'));
-            bool ok = false;
-            const double v = AText.toDouble(&ok);
-            return ok ? std::optional<int64_t>(std::llround(v * 100)) : std::nullopt;
-        };
-        const auto c1 = cents(shown);
-        const auto c2 = cents(typed);
-        if (c1 && c2 && *c1 == *c2) return true;
-        // A numeric column lets only its own keys in as they are typed ("12/12" lands as
-        // "1212" in a column of whole numbers, "1.212,00" in one of amounts): what the cell
-        // took is the typing less them.
-        QString keys;
-        for (const QChar c : typed) {
-            if (c.isDigit() || c == QLatin1Char('-') || c == QLatin1Char(',')) keys += c;
-        }
-        const auto c3 = cents(keys);
-        if (c1 && c3 && *c1 == *c3 && keys != typed) return true;
-        int at = 0;
-        for (const QChar c : shown) {
-            if (!c.isDigit() && c != QLatin1Char('-') && c != QLatin1Char(',')) return false;
-            at = int(typed.indexOf(c, at));
-            if (at < 0) return false;
-            ++at;
-        }
-        return !shown.isEmpty();
-    }
-
     void ClickButton(TFormBaseParent& AForm) {
         struct TButton {
             const char* Name;
@@ -657,9 +659,8 @@ private:
     }
 
     void ClickCell(TStringGrid& AGrid, int ACol, int ARow, bool ADouble) {
-        const QRect cell = AGrid.CellRect(ACol, ARow);
-        if (cell.isEmpty()) return;
-        const QPoint at = cell.center() - AGrid.viewport()->pos();
+        QPoint at;
+        if (!GridCellPoint(&AGrid, ACol, ARow, at)) return;
         if (ADouble) {
             QTest::mouseDClick(AGrid.viewport(), Qt::LeftButton, {}, at);
         } else {
@@ -1316,3 +1317,24 @@ INSTANTIATE_TEST_SUITE_P(Walks, RegisterWalk, ::testing::ValuesIn(FixedSeeds()),
                                     (AInfo.param.Empty ? "_empty" : "_demo");
                          });
 } // namespace
+
+// The walk's own judgement of what a cell shows against what was typed: the ways a value is
+// written otherwise pass, every changed value is a fault.
+TEST(RegisterWalkJudgement, TellsTheSameValueFromAnother) {
+    const struct {
+        const char* Shown;
+        const char* Typed;
+        bool Same;
+    } cases[] = {
+        {"12,34", "12,34", true},        {"1.500,00", "1500", true},        {"03/04/2025", "3/4/2025", true},
+        {"1212", "12/12", true},         {"1.212,00", "12/12", true},       {"1234", "123456", true},
+        {"954100", "9.541,00", true},    {"Haag snoeien", "haag", true},    {"12,34", "-12,34", false},
+        {"15,00", "1.500,00", false},    {"1.234,00", "12,34", false},      {"0,12", "12,34", false},
+        {"4/4/2025", "3/4/2025", false}, {"03/05/2025", "3/4/2025", false}, {"", "12", false},
+        {"1234", "-12,34", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(SameValue(QString::fromUtf8(c.Shown), QString::fromUtf8(c.Typed)), c.Same)
+            << '"' << c.Shown << "\" for \"" << c.Typed << '"';
+    }
+}

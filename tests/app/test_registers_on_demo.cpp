@@ -27,7 +27,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPixmap>
-#include <QProcess>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>

@@ -2,6 +2,7 @@
 // also the sale's mark) reach the disk together, through the real main window on the demo,
 // whatever the user answers at the exit and wherever a crash ends the program. After a
 // restart every settlement made states in its PDF what its record asks.
+#include "FileDigest.h"
 #include "Form_Afrekening.h"
 #include "Form_KostScreens.h"
 #include "Form_SendMail.h"
@@ -26,7 +27,6 @@
 #include "Unit_WordApplication.h"
 
 #include <QCheckBox>
-#include <QCryptographicHash>
 #include <QDirIterator>
 #include <QJsonArray>
 #include <QProcess>
@@ -97,7 +97,7 @@ void PrintTo(const TSettlementCase& ACase, std::ostream* AOut) {
 
 // The amount a settlement's PDF asks, in cents (negative: the owner gets it back): the
 // last figure of the summary line under the heading "Te betalen" or "Tegoed".
-std::optional<int64_t> SettlementPdfDue(const QString& AText) {
+std::optional<int64_t> AfrekeningPdfDue(const QString& AText) {
     const QStringList lines = AText.split(QLatin1Char('\n'));
     for (int i = 0; i < lines.size(); ++i) {
         const bool credit = lines[i].contains(QStringLiteral("Tegoed"));
@@ -110,10 +110,16 @@ std::optional<int64_t> SettlementPdfDue(const QString& AText) {
     return std::nullopt;
 }
 
-QByteArray SettlementFileMd5(const QString& APath) {
-    QFile file(APath);
-    return file.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Md5)
-                                          : QByteArray();
+// The PDF a settlement record names, where its road puts it: the year's settlements folder,
+// or a final settlement's sale folder below the year folder; empty when there is none.
+QString AfrekeningPdfOf(const QString& AYearFolder, const QString& ASettlements, const TAfrekening& ARecord,
+                        TSettlementRoad ARoad) {
+    if (ARoad != TSettlementRoad::FinalSettlement) {
+        const QString pdf = ASettlements + u'/' + ARecord.PDFFile();
+        return QFileInfo::exists(pdf) ? pdf : QString();
+    }
+    QDirIterator it(AYearFolder, {ARecord.PDFFile()}, QDir::Files, QDirIterator::Subdirectories);
+    return it.hasNext() ? it.next() : QString();
 }
 
 // The owners a road makes a settlement for on the demo.
@@ -203,7 +209,7 @@ void KillBetweenTheMoves(TStepBoundary ABoundary) {
     if (ABoundary == TStepBoundary::DocumentPlaced) std::raise(SIGKILL);
 }
 
-class SettlementWrites : public ProgramOnDemo, public testing::WithParamInterface<TSettlementCase> {
+class AfrekeningWrites : public ProgramOnDemo, public testing::WithParamInterface<TSettlementCase> {
 protected:
     // The child runs the road and is killed right after it, or in its save.
     bool RunChild(TSettlementRoad ARoad, TSettlementEnding AEnding) {
@@ -247,7 +253,7 @@ TEST(SettlementWriteChild, DISABLED_RunsTheRoadOfItsEnvironment) {
     std::raise(SIGKILL);
 }
 
-TEST_P(SettlementWrites, LeaveEveryRecordWithThePdfAtItsName) {
+TEST_P(AfrekeningWrites, LeaveEveryRecordWithThePdfAtItsName) {
     if (!WordApplication::OfficeAvailable()) GTEST_SKIP() << "LibreOffice is not installed";
     const TSettlementCase c = GetParam();
     MakeDemo();
@@ -265,7 +271,10 @@ TEST_P(SettlementWrites, LeaveEveryRecordWithThePdfAtItsName) {
             const TAfrekening& record = form->Eigenaars().Owner(id)->Afrekening();
             ASSERT_GT(record.VolgNr(), 0) << id.toStdString() << '\n' << Texts().join('\n').toStdString();
             made[id] = record.VolgNr();
-            pdfBefore[id] = SettlementFileMd5(Settlements() + u'/' + record.PDFFile());
+            const QString pdf =
+                AfrekeningPdfOf(QFileInfo(MainData).absolutePath(), Settlements(), record, c.Road);
+            ASSERT_FALSE(pdf.isEmpty()) << record.PDFFile().toStdString();
+            pdfBefore[id] = FileDigest(pdf);
         }
         Messages.Clear();
         Messages.Answer(mrNo);
@@ -336,17 +345,14 @@ TEST_P(SettlementWrites, LeaveEveryRecordWithThePdfAtItsName) {
         if (remade) {
             EXPECT_EQ(record.MailNr(), 0) << "a new settlement has not gone out";
         }
-        const QString pdf = Settlements() + u'/' + record.PDFFile();
+        // A final settlement stands in the sale's folder; every record names its file.
+        const QString pdf =
+            AfrekeningPdfOf(QFileInfo(MainData).absolutePath(), Settlements(), record, c.Road);
+        ASSERT_FALSE(pdf.isEmpty()) << record.PDFFile().toStdString();
+        if (!remade) {
+            EXPECT_EQ(FileDigest(pdf), pdfBefore[id]) << "the PDF at the record's name is the one it names";
+        }
         if (c.Road == TSettlementRoad::FinalSettlement) {
-            // The final settlement stands in the sale's folder; its record names the file.
-            QDirIterator it(QFileInfo(MainData).absolutePath(), {record.PDFFile()}, QDir::Files,
-                            QDirIterator::Subdirectories);
-            ASSERT_TRUE(it.hasNext()) << record.PDFFile().toStdString();
-            const QString found = it.next();
-            const std::optional<int64_t> due = SettlementPdfDue(PdfLayoutText(found));
-            ASSERT_TRUE(due.has_value()) << PdfLayoutText(found).toStdString();
-            EXPECT_EQ(*due,
-                      AfrekeningDue(record.Opvraging(), record.Kost(), record.Bijdrage()).Units() / 100);
             // The sale's mark says a final settlement was made.
             const int lotNr = form->FindVerkoopLotNr(owner);
             for (int i = 0; i < form->Kavels().Count(); ++i)
@@ -354,15 +360,9 @@ TEST_P(SettlementWrites, LeaveEveryRecordWithThePdfAtItsName) {
                     if (sale->LotNr() == lotNr) {
                         EXPECT_TRUE(sale->Eindafrekening());
                     }
-            continue;
-        }
-        ASSERT_TRUE(QFileInfo::exists(pdf)) << pdf.toStdString();
-        if (!remade) {
-            EXPECT_EQ(SettlementFileMd5(pdf), pdfBefore[id])
-                << "the PDF at the record's name is the one it names";
         }
         const QString text = PdfLayoutText(pdf);
-        const std::optional<int64_t> due = SettlementPdfDue(text);
+        const std::optional<int64_t> due = AfrekeningPdfDue(text);
         ASSERT_TRUE(due.has_value()) << text.toStdString();
         EXPECT_EQ(*due, AfrekeningDue(record.Opvraging(), record.Kost(), record.Bijdrage()).Units() / 100)
             << text.toStdString();
@@ -396,7 +396,7 @@ std::vector<TSettlementCase> SettlementCases() {
     return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryRoadAndEnding, SettlementWrites, testing::ValuesIn(SettlementCases()),
+INSTANTIATE_TEST_SUITE_P(EveryRoadAndEnding, AfrekeningWrites, testing::ValuesIn(SettlementCases()),
                          [](const testing::TestParamInfo<TSettlementCase>& AInfo) {
                              return std::string(SettlementRoadName(AInfo.param.Road)) + '_' +
                                     SettlementEndingName(AInfo.param.Ending);
@@ -487,12 +487,7 @@ TEST_F(ProgramOnDemo, AfterARemakeAndNeeOnlyNotSentMailsTheRemadeOnesWithTheirOw
                     {QStringLiteral("*.pdf")}, QDir::Files);
     while (it.hasNext()) {
         const QString pdf = it.next();
-        QFile file(pdf);
-        if (file.open(QIODevice::ReadOnly))
-            pdfOfHash.insert(
-                QString::fromLatin1(
-                    QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex()),
-                pdf);
+        pdfOfHash.insert(QString::fromLatin1(FileDigest(pdf)), pdf);
     }
     for (int m = before; m < received.size(); ++m) {
         const QJsonObject mail = smtp.Read(received[m]);
@@ -503,7 +498,7 @@ TEST_F(ProgramOnDemo, AfterARemakeAndNeeOnlyNotSentMailsTheRemadeOnesWithTheirOw
         ASSERT_FALSE(attachments.isEmpty());
         const QString pdf = pdfOfHash.value(attachments[0]["sha256"].toString());
         ASSERT_FALSE(pdf.isEmpty()) << "the attachment is a settlement of the folder";
-        EXPECT_EQ(MailedDue(mail["text"].toString()), SettlementPdfDue(PdfLayoutText(pdf)))
+        EXPECT_EQ(MailedDue(mail["text"].toString()), AfrekeningPdfDue(PdfLayoutText(pdf)))
             << pdf.toStdString() << '\n'
             << mail["text"].toString().toStdString();
     }
@@ -541,7 +536,7 @@ TEST_F(ProgramOnDemo, AllWithOneSettlementHeldOpenTellsWhoAndShowsWhatIsOnDisk) 
         ASSERT_FALSE(heldID.isEmpty());
         const TEigenaar& held = *form->Eigenaars().Owner(heldID);
         heldPdf = folder + held.Afrekening().PDFFile();
-        heldBytes = SettlementFileMd5(heldPdf);
+        heldBytes = FileDigest(heldPdf);
         ASSERT_FALSE(heldBytes.isEmpty()) << heldPdf.toStdString();
         const auto hisFiles = [&] {
             return QDir(folder).entryList({QLatin1Char('*') + held.Titel() + QLatin1Char('*')},
@@ -578,14 +573,14 @@ TEST_F(ProgramOnDemo, AllWithOneSettlementHeldOpenTellsWhoAndShowsWhatIsOnDisk) 
         Messages.Answer(mrNo);
         ASSERT_TRUE(form->close());
     }
-    EXPECT_EQ(SettlementFileMd5(heldPdf), heldBytes) << "his previous settlement stays at his name";
+    EXPECT_EQ(FileDigest(heldPdf), heldBytes) << "his previous settlement stays at his name";
     std::unique_ptr<TFormMain> form = Start();
     for (const auto& [id, nr] : before.asKeyValueRange()) {
         SCOPED_TRACE(id.toStdString());
         const TAfrekening& record = form->Eigenaars().Owner(id)->Afrekening();
         EXPECT_EQ(record.VolgNr(), id == heldID ? nr : nr + 1);
         const QString pdf = folder + record.PDFFile();
-        const std::optional<int64_t> due = SettlementPdfDue(PdfLayoutText(pdf));
+        const std::optional<int64_t> due = AfrekeningPdfDue(PdfLayoutText(pdf));
         ASSERT_TRUE(due.has_value()) << pdf.toStdString();
         EXPECT_EQ(*due, AfrekeningDue(record.Opvraging(), record.Kost(), record.Bijdrage()).Units() / 100);
     }

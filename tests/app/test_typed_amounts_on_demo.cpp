@@ -4,6 +4,7 @@
 // typed amount or date, each confirmed as the user confirms it, saved with Save All, read
 // back after a restart and from the saved workbook by an independent reader; and what a
 // form refuses leaves the registers and the workbook as they were.
+#include "FormSettled.h"
 #include "Form_Facturen.h"
 #include "Form_FactuurVerdeling.h"
 #include "Form_GarantieFonds.h"
@@ -78,9 +79,10 @@ QStringList PlainTyped(const QStringList& ATexts) {
 class TypedAmountsOnDemo : public ProgramOnDemo, public ::testing::WithParamInterface<const char*> {
 protected:
     static QPoint CellPoint(TStringGrid* AGrid, int ACol, int ARow) {
-        const QRect cell = AGrid->CellRect(ACol, ARow);
-        EXPECT_FALSE(cell.isEmpty()) << ACol << ',' << ARow;
-        return cell.center() - AGrid->viewport()->pos();
+        QPoint point;
+        EXPECT_TRUE(GridCellPoint(AGrid, ACol, ARow, point))
+            << "cell " << ACol << ',' << ARow << " is not shown or does not stand still";
+        return point;
     }
     // A click where the user clicks: on the cell's editor when it stands there.
     static void ClickAt(QWidget* AViewport, const QPoint& AAt) {
@@ -133,8 +135,10 @@ protected:
     static void TypeAndLeave(TStringGrid* AGrid, int ACol, int ARow, const QString& AText, TLeaveCell ALeave,
                              int AOtherCol, int AOtherRow) {
         ClickCell(AGrid, ACol, ARow);
-        ASSERT_EQ(AGrid->Col(), ACol);
-        ASSERT_EQ(AGrid->Row(), ARow);
+        // A click that reached another cell is this step's failure, not a lost amount later.
+        ASSERT_TRUE(AGrid->Col() == ACol && AGrid->Row() == ARow)
+            << "the click on cell " << ACol << ',' << ARow << " landed on " << AGrid->Col() << ','
+            << AGrid->Row();
         // A grid that shows its rows only is made editable on the cell, with a double-click.
         if (!AGrid->HasOption(goEditing)) {
             QTest::mouseDClick(AGrid->viewport(), Qt::LeftButton, {}, CellPoint(AGrid, ACol, ARow));

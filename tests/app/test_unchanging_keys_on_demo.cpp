@@ -4,6 +4,7 @@
 // the real main window, by mouse and keys, no change mark goes up and Close VME asks nothing. A key that does
 // change a cell is asked for, saved, and found again after a reopen and in the workbook an independent reader
 // opens.
+#include "FormSettled.h"
 #include "Form_BaseParent.h"
 #include "Form_Eigenaars.h"
 #include "ProgramOnDemoFixture.h"
@@ -91,11 +92,10 @@ protected:
     // true when the cell's editor is open.
     static bool OpenCell(TFormBaseParent& AForm, int ACol, int ARow) {
         TStringGrid* grid = AForm.StringGrid;
-        const QRect cell = grid->CellRect(ACol, ARow);
-        if (cell.isEmpty()) {
+        QPoint at;
+        if (!GridCellPoint(grid, ACol, ARow, at)) {
             return false;
         }
-        const QPoint at = cell.center() - grid->viewport()->pos();
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
         EXPECT_TRUE(Settled(&AForm));
         QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
@@ -203,10 +203,11 @@ TEST_F(UnchangingKeysOnDemo, KeysThatLeaveACellAsItWasMarkNothingAndCloseVMEAsks
         Messages.Clear();
     }
     // Five register forms open a text cell on the demo (a supplier's and an invoice's data
-    // are typed elsewhere); the lots, the classes and the accounts have number columns.
+    // are typed elsewhere); the lots, the classes, the accounts and the invoices' split have
+    // number columns.
     EXPECT_EQ(tried, 3 * 5);
     EXPECT_GE(moved, 3);
-    EXPECT_EQ(numbers, 3 * 3);
+    EXPECT_EQ(numbers, 3 * 4);
     CloseVMEAskingNothing(*form);
     EXPECT_TRUE(Texts().isEmpty()) << Texts().join('\n').toStdString();
 }

@@ -1,4 +1,5 @@
 #include "ChildRun.h"
+#include "FileDigest.h"
 #include "Form_AanpassingBoekjaar.h"
 #include "Form_AfsluitingBoekjaar.h"
 #include "PeerTables.h"
@@ -203,6 +204,21 @@ TEST(YearStepChild, DISABLED_RunsTheCommandOfItsEnvironment) {
     if (command == QLatin1String("bewaren")) {
         // Killed at the first workbook whose copy is staged beside it.
         form.SetSaveOptions({soEigenaars, soKavels, soZichtRekening});
+        form.MenuAction(QStringLiteral("SaveAll1Click"))->trigger();
+        ADD_FAILURE() << "the save was not killed";
+        return;
+    }
+    if (command == QLatin1String("bewaren-twee-jaren")) {
+        // Back in the provisionally closed year, a bank line of its last day, and the save that
+        // writes it with the next year's opening, killed between the two years.
+        form.cbBoekjaarCloseUp(0);
+        ASSERT_TRUE(form.ActiveBoekjaar()->VoorlopigeAfsluiting());
+        auto line = std::make_unique<TVerrichting>();
+        line->SetReferentie(QStringLiteral("LAAT-9"));
+        line->SetBoekDatum(form.ActiveBoekjaar()->AFSDate());
+        line->SetBedrag(Currency::FromCents(4321));
+        form.ZichtRekening().AddVerrichting(std::move(line));
+        form.SetSaveOptions({soZichtRekening});
         form.MenuAction(QStringLiteral("SaveAll1Click"))->trigger();
         ADD_FAILURE() << "the save was not killed";
         return;
@@ -495,4 +511,40 @@ TEST_F(YearStepsCrash, ASaveKilledMidwayLeavesNoCopiesAfterTheNextStart) {
     } else {
         qputenv("TMPDIR", oldTemp);
     }
+}
+
+// A save of the provisionally closed year that writes the next year's opening with it, killed
+// once the closed year's account workbook is written and before the next year's is: the next
+// start puts both back as they were saved before, says so, and the next year opens with what
+// the closed year ends with.
+TEST_F(YearStepsCrash, ASaveOfTwoYearsKilledBetweenThemIsUndoneInBoth) {
+    QTemporaryDir root;
+    ASSERT_TRUE(FreshInstallation(root));
+    PrepareForClosing();
+    ASSERT_FALSE(RunChild(QStringLiteral("afsluiting"), QString())) << "the closing runs whole";
+    std::map<QString, QByteArray> before;
+    for (const QString& year : {cYear, cNextYear}) {
+        QDirIterator it(Association() + u'/' + year, {QStringLiteral("DB_*.xlsx")}, QDir::Files);
+        while (it.hasNext()) {
+            const QString book = it.next();
+            before[book] = FileDigest(book);
+        }
+    }
+    ASSERT_EQ(before.size(), 6u);
+    EXPECT_TRUE(
+        RunChild(QStringLiteral("bewaren-twee-jaren"), StepBoundaryName(TStepBoundary::YearsHalfSaved)));
+
+    Messages.Clear();
+    std::unique_ptr<TFormMain> form = Start();
+    ASSERT_NE(form->ActiveBoekjaar(), nullptr);
+    EXPECT_TRUE(Boxes().join(u'\n').contains(QStringLiteral("werd onderbroken en is ongedaan gemaakt")))
+        << Boxes().join(u'\n').toStdString();
+    for (const auto& [book, digest] : before)
+        EXPECT_EQ(FileDigest(book), digest) << book.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(Association() + QStringLiteral("/.boekjaarstap")));
+    const Currency opening = form->ZichtRekening().OverdrachtVorigBoekjaar().Bedrag();
+    form->cbBoekjaarCloseUp(0);
+    EXPECT_EQ(form->ZichtRekening().Balans(), opening);
+    Messages.Answer(mrNo);
+    form->close();
 }

@@ -9,7 +9,6 @@
 
 #include <QApplication>
 #include <QMessageBox>
-#include <QProcess>
 #include <QTimer>
 #include <dlfcn.h>
 #include <gmock/gmock.h>

@@ -5,7 +5,9 @@
 
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
+#include <QWindow>
 
 // True once AForm has finished what the last step set going: the work it deferred to the
 // event loop ran and its one-shot timer fired (false after five seconds). A condition to
@@ -35,4 +37,44 @@ inline const TFormBaseParent* FormOf(const QWidget* AWidget) {
 // one is open, else the grid.
 inline QWidget* GridKeyTarget(TStringGrid* AGrid) {
     return AGrid->EditorMode() ? static_cast<QWidget*>(AGrid->InplaceEditor()) : AGrid;
+}
+
+// The middle of cell (ACol, ARow) in AGrid's viewport, where a click reaches it, once the
+// grid's window, when it is being shown, is on the screen and the cell's rectangle stands
+// still: a form may fit its columns when it is first shown, and a point taken before lands
+// in another cell. A cell out of sight is scrolled into sight, as the user does before he
+// clicks.
+// False when the window does not come or the cell is empty or keeps moving for five seconds.
+inline bool GridCellPoint(TStringGrid* AGrid, int ACol, int ARow, QPoint& APoint) {
+    if (AGrid->window()->isVisible() && !QTest::qWaitForWindowExposed(AGrid->window())) return false;
+    for (int n = 0; n < AGrid->RowCount() && ARow >= AGrid->FixedRows() && ARow < AGrid->RowCount() &&
+                    AGrid->CellRect(ACol, ARow).isEmpty();
+         ++n) {
+        const int top = AGrid->TopRow();
+        AGrid->SetTopRow(ARow < top ? top - 1 : top + 1);
+        if (AGrid->TopRow() == top) break;
+    }
+    // Wholly in sight: a click on a cell half out of sight scrolls the grid under the mouse.
+    const auto inSight = [AGrid, ACol, ARow] {
+        const QRect cell = AGrid->CellRect(ACol, ARow);
+        const QRect onViewport(AGrid->viewport()->mapFrom(AGrid, cell.topLeft()), cell.size());
+        return !cell.isEmpty() && AGrid->viewport()->rect().contains(onViewport);
+    };
+    QScrollBar* across = AGrid->horizontalScrollBar();
+    for (int v = across->minimum(); v <= across->maximum() && !inSight(); ++v) {
+        across->setValue(v);
+    }
+    QRect cell = AGrid->CellRect(ACol, ARow);
+    const bool still = QTest::qWaitFor(
+        [&] {
+            QCoreApplication::processEvents();
+            QCoreApplication::processEvents();
+            const QRect now = AGrid->CellRect(ACol, ARow);
+            const bool same = now == cell && !now.isEmpty();
+            cell = now;
+            return same;
+        },
+        5000);
+    APoint = AGrid->viewport()->mapFrom(AGrid, cell.center());
+    return still;
 }

@@ -90,12 +90,12 @@ TProcessResult RunPeer(const QString& APeer, const QString& AProgram, const QStr
 // otherwise fails with the program's name, the time waited and its error output.
 testing::AssertionResult PeerSucceeded(const TProcessResult& AResult, int AExitCode = 0);
 
-// This test program's environment for a copy of itself that runs the one test its
-// --gtest_filter names: without gtest's sharding, which would leave the copy's test to
-// another shard (a run of zero tests) when the program itself runs as one shard of many.
 // The text of a PDF as pdftotext lays it out, blanks made plain; a failing pdftotext fails the test.
 QString PdfLayoutText(const QString& APdf);
 
+// This test program's environment for a copy of itself that runs the one test its
+// --gtest_filter names: without gtest's sharding, which would leave the copy's test to
+// another shard (a run of zero tests) when the program itself runs as one shard of many.
 QProcessEnvironment ChildTestEnvironment();
 // The same as "NAME=value" lines, for a copy started with posix_spawn.
 std::vector<std::string> ChildTestEnvironmentLines();

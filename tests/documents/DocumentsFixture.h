@@ -2,6 +2,7 @@
 // A generated association with its year's registers and costs worked out, the built
 // templates, a year folder in a temporary directory, recorded hooks and one Word
 // instance (one LibreOffice) for the whole test program.
+#include "SharedOffice.h"
 #include "Unit_DocumentToolkit.h"
 #include "Unit_Facturen.h"
 #include "Unit_RekeningList.h"
@@ -50,8 +51,7 @@ struct TRecordedHooks : TDocumentHooks {
 };
 
 inline WordApplication& SharedWord() {
-    static WordApplication Word;
-    return Word;
+    return SharedOffice();
 }
 
 class DocumentsFixture : public TablesFixture {
@@ -86,14 +86,16 @@ protected:
     }
 
     static QJsonObject Dump(const QString& AFile) { return DocumentToJson(Document::Open(AFile)); }
+    // (A table, row or cell that is not there reads as empty: a row of merged cells has fewer.)
     static QJsonArray Rows(const QJsonObject& ADump, int ATable) {
         return ADump[QStringLiteral("tables")]
-            .toArray()[ATable - 1]
+            .toArray()
+            .at(ATable - 1)
             .toObject()[QStringLiteral("rows")]
             .toArray();
     }
     static QString CellText(const QJsonArray& ARows, int ARow, int ACell) {
-        return ARows[ARow - 1].toArray()[ACell - 1].toObject()[QStringLiteral("text")].toString();
+        return ARows.at(ARow - 1).toArray().at(ACell - 1).toObject()[QStringLiteral("text")].toString();
     }
     static bool Office() { return WordApplication::OfficeAvailable(); }
 };

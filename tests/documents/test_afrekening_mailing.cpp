@@ -12,7 +12,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMenu>
-#include <QProcess>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -76,7 +75,7 @@ struct TScriptedSurroundings : TAfrekeningMailSurroundings {
         f.write("%PDF-1.4\n");
     }
     std::function<QStringList()> MailedNow;
-    void SaveAfrekeningNow(const std::vector<const TEigenaar*>&) override {
+    void SaveAfrekeningRowsNow(const std::vector<const TEigenaar*>&) override {
         if (!FailSave.isEmpty()) throw EMervaloError(FailSave);
         ++Saved;
         if (MailedNow) SavedMailed.push_back(MailedNow());
@@ -131,8 +130,8 @@ public:
             owner.SetMailAddress(1, QString(owner.ID() + "@example.be").remove('{').remove('}'));
             owner.Afrekening().SetVolgNr(1);
             if (owner.IsExEigenaar()) continue;
-            Touch(Mailing.SettlementPdf(owner));
-            owner.Afrekening().SetPDFFile(QFileInfo(Mailing.SettlementPdf(owner)).fileName());
+            Touch(Mailing.AfrekeningPdf(owner));
+            owner.Afrekening().SetPDFFile(QFileInfo(Mailing.AfrekeningPdf(owner)).fileName());
         }
         Touch(Mailing.GlobalListPdf());
         Context.Leveranciers().Supplier("0")->SetMailAddress(1, " els@lambrechts.example ");
@@ -207,7 +206,7 @@ TEST_F(AfrekeningMailing, TheMailAsPrepared) {
     EXPECT_EQ(mail.To, "E1@example.be");
     EXPECT_EQ(mail.BCC, "els@lambrechts.example");
     EXPECT_EQ(mail.From, "info@lambrechts.example");
-    EXPECT_EQ(mail.Attachments, QStringList({Mailing.SettlementPdf(Owner("E1")), Mailing.GlobalListPdf()}));
+    EXPECT_EQ(mail.Attachments, QStringList({Mailing.AfrekeningPdf(Owner("E1")), Mailing.GlobalListPdf()}));
     const QString body = mail.BodyLines.join('\n');
     EXPECT_TRUE(body.contains(QStringLiteral("€ 125,5 verschuldigd"))) << body.toStdString();
     EXPECT_TRUE(body.contains("BE68 5390 0754 7034"));
@@ -239,7 +238,7 @@ TEST_F(AfrekeningMailing, EveryCheckRunsBeforeTheFirstMail) {
          "Afrekening van eigenaar [E4] - Eigenaar E4 is nog niet aangemaakt!"},
         {[](AfrekeningMailing& t) { t.Owner("E5").SetMailAddress(1, "e5@"); },
          "Het e-mail adres van eigenaar [E5] - Eigenaar E5 is niet correct!"},
-        {[](AfrekeningMailing& t) { QFile::remove(t.Mailing.SettlementPdf(t.Owner("E2"))); },
+        {[](AfrekeningMailing& t) { QFile::remove(t.Mailing.AfrekeningPdf(t.Owner("E2"))); },
          "Afrekening van [E2] - Eigenaar E2 niet gevonden!\r("},
         // A file at his name that his record does not name is not his last settlement.
         {[](AfrekeningMailing& t) {
@@ -448,7 +447,7 @@ TEST(AfrekeningMailingSmtp, EveryOwnerByMailGetsOneMail) {
     TAfrekeningMailing mailing(t.Context, around);
     QDir().mkpath(around.YearFolder() + "/Afrekeningen");
     for (const char* id : {"E1", "E2", "E3", "E4", "E5"})
-        TScriptedSurroundings::Touch(mailing.SettlementPdf(t.Owner(id)));
+        TScriptedSurroundings::Touch(mailing.AfrekeningPdf(t.Owner(id)));
     TScriptedSurroundings::Touch(mailing.GlobalListPdf());
     t.Owner("E4").Afrekening().SetBijdrage(Currency::FromInt(300));
     around.Answers = {mrYesToAll};
@@ -486,7 +485,7 @@ public:
     void SetUp() override {
         TestApp();
         AfrekeningMailing::SetUp();
-        Owner("E1").Afrekening().SetPDFFile(QFileInfo(Mailing.SettlementPdf(Owner("E1"))).fileName());
+        Owner("E1").Afrekening().SetPDFFile(QFileInfo(Mailing.AfrekeningPdf(Owner("E1"))).fileName());
         Owner("E2").Afrekening().SetVolgNr(0);
         Owner("E2").Afrekening().SetPDFFile(QString());
         Owner("E2").Afrekening().SetInfo("nog niet");
@@ -520,7 +519,7 @@ TEST_F(AfrekeningScreen, ListsEveryOwnerAndMailsFromTheButton) {
     SaveShot(Form, QStringLiteral("mail27-afrekening"));
 
     Form->OpenAfrekeningDocument(0);
-    EXPECT_EQ(Opened, QStringList({Mailing.SettlementPdf(Owner("E1"))}));
+    EXPECT_EQ(Opened, QStringList({Mailing.AfrekeningPdf(Owner("E1"))}));
     grid->SetRow(2);
     Form->OpenAfrekeningDocument(0);
     EXPECT_EQ(LastBox(), QStringLiteral("Document \"Afrekening_2025-2025_Eigenaar E2.pdf\" niet gevonden."));
@@ -530,7 +529,7 @@ TEST_F(AfrekeningScreen, ListsEveryOwnerAndMailsFromTheButton) {
     Form->spdbtnMail->click();
     EXPECT_TRUE(LastBox().startsWith("Afrekening van eigenaar [E2]"));
     Owner("E2").Afrekening().SetVolgNr(1);
-    Owner("E2").Afrekening().SetPDFFile(QFileInfo(Mailing.SettlementPdf(Owner("E2"))).fileName());
+    Owner("E2").Afrekening().SetPDFFile(QFileInfo(Mailing.AfrekeningPdf(Owner("E2"))).fileName());
     Messages.Answer(mrYes);
     Form->spdbtnMail->click();
     EXPECT_EQ(Around.Sent.size(), 4);

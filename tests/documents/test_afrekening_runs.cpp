@@ -107,7 +107,7 @@ struct TRecordedRunHost : TAfrekeningRunHost {
 
 } // namespace
 
-class SettlementRuns : public DocumentsFixture {
+class AfrekeningRuns : public DocumentsFixture {
 protected:
     TScriptedMessageService Messages;
     TRecordedRunHost Host;
@@ -145,7 +145,7 @@ protected:
     }
 };
 
-TEST_F(SettlementRuns, OneOwnerAsksMakesCarriesOverOnAProvisionallyClosedYear) {
+TEST_F(AfrekeningRuns, OneOwnerAsksMakesCarriesOverOnAProvisionallyClosedYear) {
     TEigenaar& O = Owner(0);
     Messages.Answer(mrYes);
     EXPECT_TRUE(Runs.AfrekeningVanEenEigenaarAanmaken(&O));
@@ -182,7 +182,7 @@ TEST_F(SettlementRuns, OneOwnerAsksMakesCarriesOverOnAProvisionallyClosedYear) {
     EXPECT_EQ(Host.Calls.filter(QStringLiteral("doc")).size(), 1);
 }
 
-TEST_F(SettlementRuns, AnInconsistentInvoiceSplitStopsBeforeAnything) {
+TEST_F(AfrekeningRuns, AnInconsistentInvoiceSplitStopsBeforeAnything) {
     ASSERT_GT(Context.Facturen().Count(), 0);
     TFactuur& F = *Context.Facturen().Factuur(0);
     F.SetFactuurBedrag(F.FactuurBedrag() + Currency::FromInt(1));
@@ -195,7 +195,7 @@ TEST_F(SettlementRuns, AnInconsistentInvoiceSplitStopsBeforeAnything) {
     EXPECT_TRUE(Host.Calls.isEmpty());
 }
 
-TEST_F(SettlementRuns, FinalSettlementMarksOnlyItsSaleAndDropsTheSaleCostsAfterTheDocument) {
+TEST_F(AfrekeningRuns, FinalSettlementMarksOnlyItsSaleAndDropsTheSaleCostsAfterTheDocument) {
     TEigenaar& S = Seller(7, Currency());
     TEigenaar& Other = Seller(8);
     Messages.Answer(mrYes);
@@ -231,7 +231,7 @@ TEST_F(SettlementRuns, FinalSettlementMarksOnlyItsSaleAndDropsTheSaleCostsAfterT
               QStringLiteral("Afrekening uit een vorig boekjaar kan niet meer worden aangemaakt."));
 }
 
-TEST_F(SettlementRuns, AllOwnersPassesExOwnersReportsAFailureAndCarriesTheOthersOver) {
+TEST_F(AfrekeningRuns, AllOwnersPassesExOwnersReportsAFailureAndCarriesTheOthersOver) {
     Seller(7);
     ProvisionallyClosed();
     const int Count = Context.Eigenaars().Count();
@@ -254,7 +254,7 @@ TEST_F(SettlementRuns, AllOwnersPassesExOwnersReportsAFailureAndCarriesTheOthers
     EXPECT_EQ(Messages.Requests().last().Kind, mtWarning);
 }
 
-TEST_F(SettlementRuns, AbortStopsTheDocumentsButTheRunStillCarriesOver) {
+TEST_F(AfrekeningRuns, AbortStopsTheDocumentsButTheRunStillCarriesOver) {
     ProvisionallyClosed();
     Host.Sold = QStringList{Owner(0).ID()};
     Host.AbortAfter = 3;
@@ -431,7 +431,7 @@ TEST_F(AllOwnersRun, AnOwnerThatFailsBeforeTheOfficeLeavesTheOthers) {
 // changes anything, and saves its own changes once its document is made. A refused save
 // first leaves everything untouched; a save that fails puts back the record, the sale's
 // mark and the costs booked at the sale, and says so.
-TEST_F(SettlementRuns, ASettlementIsSavedAtOnceOrLeavesTheBooksAsTheyWere) {
+TEST_F(AfrekeningRuns, ASettlementIsSavedAtOnceOrLeavesTheBooksAsTheyWere) {
     TEigenaar& S = Seller(7);
     const TAfrekening Record = S.Afrekening();
     struct TRoadCase {
@@ -502,7 +502,7 @@ TEST_F(SettlementRuns, ASettlementIsSavedAtOnceOrLeavesTheBooksAsTheyWere) {
 // One owner's document cannot be put in place: the others of the run stand, new, at their
 // names; he keeps his previous settlement in the books, in what the next year opens with
 // and at his name; the box names him and the file in the way, in Dutch. On every road.
-TEST_F(SettlementRuns, AnOwnerWhoseDocumentCannotBePlacedKeepsHisPreviousSettlement) {
+TEST_F(AfrekeningRuns, AnOwnerWhoseDocumentCannotBePlacedKeepsHisPreviousSettlement) {
     TEigenaar& S = Seller(7);
     ProvisionallyClosed();
     Host.Owners = &Context.Eigenaars();

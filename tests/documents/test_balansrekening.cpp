@@ -11,7 +11,6 @@
 #include "Unit_MessageService.h"
 
 #include <QFile>
-#include <QProcess>
 
 namespace {
 void ExpectBalanced(const TBalansList& AList) {

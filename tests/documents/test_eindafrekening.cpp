@@ -10,7 +10,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 
 class FinalSettlement : public DocumentsFixture {
 protected:

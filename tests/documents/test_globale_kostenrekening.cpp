@@ -8,7 +8,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 
 class GlobalStatement : public DocumentsFixture {
 protected:

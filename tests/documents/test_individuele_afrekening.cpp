@@ -13,7 +13,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <cstdlib>
 #include <functional>
 
@@ -524,7 +523,9 @@ TEST(DocumentFiles, OneThatNeverComesTakesAwayOnlyTheEmptyFoldersItMade) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QDir(Dir.filePath(QStringLiteral("Verkopen"))).removeRecursively();
-        if (c.saleExisted) ASSERT_TRUE(QDir().mkpath(Sale));
+        if (c.saleExisted) {
+            ASSERT_TRUE(QDir().mkpath(Sale));
+        }
         {
             TDocumentFiles Files(Base);
             ASSERT_TRUE(QFileInfo(Sale).isDir());

@@ -1,4 +1,5 @@
 #include "OfficeProcesses.h"
+#include "SharedOffice.h"
 #include "WordTestSupport.h"
 
 #include <QDir>
@@ -14,8 +15,7 @@
 namespace {
 // One office for every case of this program.
 WordApplication& Office() {
-    static WordApplication Word;
-    return Word;
+    return SharedOffice();
 }
 
 // A document edited the way the writers edit: placeholders, rows, a merge, a

@@ -187,6 +187,7 @@ TEST_F(InvoiceCounter, CounterFollowsTheNumbersUsedPastAGap) {
             QApplication::processEvents();
             D.ed_Factuurbedrag->setText(QStringLiteral("25"));
             D.cb_KostKlasse->setFocus();
+            D.cb_KostKlasse->setCurrentIndex(0);
             QApplication::processEvents();
             D.BitBtnNieuwFactuur->click();
         }

@@ -3,7 +3,6 @@
 #include "test_maindata_fixture.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <functional>
 

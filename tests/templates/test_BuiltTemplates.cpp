@@ -8,7 +8,6 @@
 #include "Processes.h"
 
 #include <QFileInfo>
-#include <QProcess>
 
 using namespace templates_test;
 

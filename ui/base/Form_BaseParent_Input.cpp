@@ -36,16 +36,26 @@ void TFormBaseParent::StringGridKeyDown(int& AKey, Qt::KeyboardModifiers AShift)
     case Qt::Key_Escape:
         EscapeKeyDown(AKey);
         return;
-    case Qt::Key_Tab:
-        // A blank row is not left forward: its last cell the user may type in keeps the focus.
-        if (!(AShift & Qt::ShiftModifier) && RowBlank(StringGrid->Row())) {
-            int c = col;
-            int r = StringGrid->Row();
-            if (!GridTabTarget(*StringGrid, false, c, r) || r != StringGrid->Row()) {
-                AKey = 0;
+    case Qt::Key_Tab: {
+        // Tab ends the cell with its value, as in a spreadsheet. Where it has no cell to go
+        // on to (the grid's last, or the last of a blank row, which is not left forward) it
+        // stays on the cell with the value taken; a value the form refuses keeps it open.
+        const int row = StringGrid->Row();
+        int c = col;
+        int r = row;
+        const bool forward = !(AShift & Qt::ShiftModifier);
+        const bool target = GridTabTarget(*StringGrid, !forward, c, r);
+        if (!target || (forward && r != row && RowBlank(row))) {
+            AKey = 0;
+            if (StringGrid->EditorMode() && CellAccepted(col, row)) {
+                // Taken as leaving the cell takes it: Escape then has nothing to give back.
+                StringGrid->SetEditorMode(false);
+                FCellEdit.Close();
+                FollowGrid();
             }
         }
         break;
+    }
     case Qt::Key_Left:
     case Qt::Key_Right:
         if (editing && !GridCellEditable(col, StringGrid->Row())) {

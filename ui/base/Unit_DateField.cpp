@@ -223,7 +223,8 @@ void TDateField::Refuse(const QString& ATyped) {
     if (FOwnerRefuses) {
         return;
     }
-    QString name = FFieldName.isEmpty() ? LabelOf(this) : FFieldName;
+    // The field goes by the label it stands by in the message, or "Datum" when none.
+    QString name = LabelOf(this);
     if (name.isEmpty()) {
         name = QStringLiteral("Datum");
     }

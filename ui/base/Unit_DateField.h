@@ -40,9 +40,6 @@ public:
     TDate Datum() const;
     // Shows ADate (0: blank) as kept, which is no change of the user's: no dateChanged.
     void SetDatum(TDate ADate);
-    // The name the field goes by in the message that refuses a text which is no date
-    // ("Datum", "Van"); unless told, the label it stands by, or "Datum" when none.
-    void SetFieldName(const QString& AName) { FFieldName = AName; }
     // The owner tells the user of a refused text itself (a grid's cell): the field only
     // signals it.
     void LeaveRefusalToOwner() { FOwnerRefuses = true; }
@@ -79,7 +76,6 @@ private:
     // ATyped, which is no date, refused: signalled, and told the user unless the owner does.
     void Refuse(const QString& ATyped);
     QString FTyped;
-    QString FFieldName;
     bool FOwnerRefuses = false;
     bool FBlankAllowed = false;
     bool FEscapeBlanks = false;

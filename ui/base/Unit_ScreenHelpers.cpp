@@ -4,12 +4,15 @@
 #include "Unit_FieldOrder.h"
 #include "Unit_StrCompare.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QFontDatabase>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QScreen>
 #include <QToolButton>
 #include <QWindow>
@@ -32,6 +35,43 @@ QChar SeparatorKey(QChar AKey) {
     return AKey == QLatin1Char('.') || AKey == QLatin1Char(',') ? loc.DecimalSeparator : AKey;
 }
 } // namespace
+
+namespace {
+// The keypad's decimal key pressed in a field or a grid is sent on as the decimal separator.
+class TKeypadDecimalKey : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* AObject, QEvent* AEvent) override {
+        if (AEvent->type() != QEvent::KeyPress) return false;
+        const auto* key = static_cast<QKeyEvent*>(AEvent);
+        const Qt::KeyboardModifiers mods = key->modifiers();
+        if (!(mods & Qt::KeypadModifier) ||
+            (mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) ||
+            (key->key() != Qt::Key_Period && key->key() != Qt::Key_Comma)) {
+            return false;
+        }
+        const QChar decimal = AppLocale().DecimalSeparator;
+        if (key->text() == QString(decimal) ||
+            !(qobject_cast<QLineEdit*>(AObject) || qobject_cast<QAbstractItemView*>(AObject))) {
+            return false;
+        }
+        QKeyEvent typed(QEvent::KeyPress, decimal == QLatin1Char(',') ? Qt::Key_Comma : Qt::Key_Period, mods,
+                        QString(decimal), key->isAutoRepeat(), key->count());
+        QCoreApplication::sendEvent(AObject, &typed);
+        return true;
+    }
+};
+} // namespace
+
+void InstallKeypadDecimalKey() {
+    static QPointer<TKeypadDecimalKey> installed;
+    if (!installed && qApp) {
+        installed = new TKeypadDecimalKey(qApp);
+        qApp->installEventFilter(installed);
+    }
+}
 
 bool AlphaNumKeyFilter(QChar& AKey) {
     if (AKey.isNull()) {

@@ -49,6 +49,12 @@ bool NumEditKeyPress(const QLineEdit* AEdit, QChar& AKey);
 // a signed kind, at most two decimals typed when nothing is selected.
 void NumKeyFilter(const QString& AText, TNumType ANumType, int ASelStart, int ASelLength, QChar& AKey);
 
+// The numeric keypad's decimal key types the locale's decimal separator in every field and
+// grid cell of the program, as the spreadsheets the users know treat it ("." of the main
+// keyboard stays what it is: the thousands separator in an amount). Installed once for the
+// application by every widget that takes amounts; further calls do nothing.
+void InstallKeypadDecimalKey();
+
 // Where a popup of AWidth x AHeight goes next to the anchor ARect inside
 // AWorkArea: below, else above, else on the larger side cut down to fit; the same
 // for left and right. May shrink AHeight and AWidth.

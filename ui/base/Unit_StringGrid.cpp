@@ -1,6 +1,7 @@
 #include "Unit_StringGrid.h"
 
 #include "Unit_GridTab.h"
+#include "Unit_ScreenHelpers.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -179,6 +180,7 @@ void TGridModel::Reset(int ARows, int ACols) {
 // Grid ------------------------------------------------------------------------
 
 TStringGrid::TStringGrid(QWidget* AParent) : QTableView(AParent) {
+    InstallKeypadDecimalKey();
     FCells.resize(FRowCount);
     for (auto& r : FCells) {
         r.resize(FColCount);
@@ -860,6 +862,12 @@ void TStringGrid::HandleKeyDown(QKeyEvent* AEvent) {
             int r = FRow;
             if (GridTabTarget(*this, back, c, r)) {
                 SetCurrentCell(c, r);
+            } else if (EditorMode()) {
+                // No cell to go on to: the cell ends with its value, as in a spreadsheet; the
+                // next Tab leaves the grid.
+                SetEditorMode(false);
+            } else {
+                QWidget::focusNextPrevChild(!back);
             }
         } else {
             // The widget's own focus chain; the item view's would send the Tab back here.
