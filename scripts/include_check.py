@@ -58,7 +58,8 @@ def check(path):
         run = compile_with(widest)
     return (path, run.returncode, run.stderr)
 
-jobs = int(os.environ.get("MERVALO_INCLUDE_CHECK_JOBS", os.cpu_count() or 2))
+# As many compilers as the cores this run may use (taskset, a container's share), as nproc counts.
+jobs = int(os.environ.get("MERVALO_INCLUDE_CHECK_JOBS", len(os.sched_getaffinity(0)) or 2))
 failed, checked = [], 0
 with ThreadPoolExecutor(max_workers=jobs) as pool:
     for result in pool.map(check, files):

@@ -1,3 +1,4 @@
+#include "FormSettled.h"
 #include "ModalWindow.h"
 #include "ProgramOnDemoFixture.h"
 #include "Screenshots.h"
@@ -179,7 +180,7 @@ TEST_F(AssignmentOnDemo, OverviewMarksShowsTheShareAndTransfersFromTheSelectedPa
         << form->StatusText(1).toStdString();
     TStringGrid* lines = overview->gridLijnen;
     ASSERT_GE(lines->RowCount(), 3);
-    auto at = [&](int ARow) { return lines->viewport()->mapFrom(lines, lines->CellRect(2, ARow).center()); };
+    auto at = [&](int ARow) { return GridCellAt(lines, 2, ARow); };
     QApplication::processEvents();
     QTest::mouseClick(lines->viewport(), Qt::LeftButton, {}, at(2));
     QTest::keyClick(lines, Qt::Key_Down, Qt::ControlModifier);
@@ -212,8 +213,7 @@ TEST_F(AssignmentOnDemo, OverviewMarksShowsTheShareAndTransfersFromTheSelectedPa
         dialog->SetIDNaar(TFormInterneOverboeking::DefaultGrootboek());
         return int(QDialog::Accepted);
     };
-    const QPoint party = overview->gridPartijen->viewport()->mapFrom(
-        overview->gridPartijen, overview->gridPartijen->CellRect(1, overview->gridPartijen->Row()).center());
+    const QPoint party = GridCellAt(overview->gridPartijen, 1, overview->gridPartijen->Row());
     QTest::mouseClick(overview->gridPartijen->viewport(), Qt::RightButton, {}, party);
     ASSERT_TRUE(overview->popupMenu_Partij->isVisible());
     overview->popupMenu_Partij->hide();

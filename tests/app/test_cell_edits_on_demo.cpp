@@ -73,12 +73,7 @@ protected:
         }
         return lines.join(QLatin1Char('\n')).toStdString();
     }
-    static QPoint At(TStringGrid* AGrid, int ACol, int ARow) {
-        QPoint point;
-        EXPECT_TRUE(GridCellPoint(AGrid, ACol, ARow, point))
-            << "cell " << ACol << ',' << ARow << " is not shown or does not stand still";
-        return point;
-    }
+    static QPoint At(TStringGrid* AGrid, int ACol, int ARow) { return GridCellAt(AGrid, ACol, ARow); }
     // A click where the user clicks: on the cell's editor when it stands there.
     static void Click(TStringGrid* AGrid, int ACol, int ARow) {
         const QPoint at = At(AGrid, ACol, ARow);

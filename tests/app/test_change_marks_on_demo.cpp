@@ -466,8 +466,7 @@ TEST_F(ChangeMarksOnDemo, EscapeAfterASaveBringsBackNoMarkOfANewRecordSaved) {
     ASSERT_TRUE(list->DataChanged());
     ClickCell(grid, 3, grid->Row());
     ASSERT_TRUE(Settled(list));
-    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {},
-                       grid->CellRect(3, grid->Row()).center() - grid->viewport()->pos());
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, GridCellAt(grid, 3, grid->Row()));
     ASSERT_TRUE(Settled(list));
     PressCtrlS(*form);
     ASSERT_TRUE(Settled(list));
@@ -645,8 +644,7 @@ TEST_F(ChangeMarksOnDemo, TypingTheChartBackToWhatItHeldLeavesNothingToSave) {
             }
             if (t.InBar) {
                 if (grid->Col() != t.Col || grid->Row() != row) {
-                    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
-                                      grid->CellRect(t.Col, row).center() - grid->viewport()->pos());
+                    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, GridCellAt(grid, t.Col, row));
                     ASSERT_TRUE(Settled(docked));
                 }
                 QTest::mouseClick(docked->edSelection, Qt::LeftButton);
@@ -661,7 +659,7 @@ TEST_F(ChangeMarksOnDemo, TypingTheChartBackToWhatItHeldLeavesNothingToSave) {
                 // (The cell a refusal kept open: the user clicks into it.)
                 QTest::mouseClick(grid->InplaceEditor(), Qt::LeftButton);
             } else {
-                const QPoint at = grid->CellRect(t.Col, row).center() - grid->viewport()->pos();
+                const QPoint at = GridCellAt(grid, t.Col, row);
                 QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
                 QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
             }

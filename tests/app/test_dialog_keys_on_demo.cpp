@@ -1,6 +1,7 @@
 // Enter and Escape in the small entry dialogs, on the demo through the real main window: from
 // every field that holds one line, Enter confirms (the dialog's own checks judge what it
 // holds) and Escape cancels, whichever button the dialog put first.
+#include "FormSettled.h"
 #include "Form_AV.h"
 #include "Form_BankVerrichting.h"
 #include "Form_BaseParentDialogForm.h"
@@ -280,8 +281,7 @@ TEST_F(DialogKeysOnDemo, ANewOwnerRowWithATakenIDIsLeftByEscapeOrDelete) {
             QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Nieuwe Eigenaar"));
             ASSERT_TRUE(Settled(list));
             // Leaving the row for another is refused.
-            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
-                              grid->viewport()->mapFrom(grid, grid->CellRect(2, grid->FixedRows()).center()));
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, GridCellAt(grid, 2, grid->FixedRows()));
             ASSERT_TRUE(Settled(list));
             EXPECT_TRUE(Texts().join('\n').contains(QStringLiteral("\"") + taken +
                                                     QStringLiteral("\" bestaat reeds in")))
@@ -300,8 +300,7 @@ TEST_F(DialogKeysOnDemo, ANewOwnerRowWithATakenIDIsLeftByEscapeOrDelete) {
             EXPECT_EQ(form->Eigenaars().Owner(taken)->Titel(), name);
             EXPECT_FALSE(list->DataChanged());
             // The row left, the others are reached again.
-            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
-                              grid->viewport()->mapFrom(grid, grid->CellRect(2, grid->FixedRows()).center()));
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, GridCellAt(grid, 2, grid->FixedRows()));
             ASSERT_TRUE(Settled(list));
             EXPECT_EQ(grid->Row(), grid->FixedRows());
             EXPECT_TRUE(Texts().isEmpty()) << Texts().join('\n').toStdString();

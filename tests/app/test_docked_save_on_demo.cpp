@@ -1,6 +1,7 @@
 // Ctrl+S while a register form is docked, as the syndicus presses it after typing: what
 // the form shows as changed is written, nothing is asked at Exit, and the workbook read
 // back from outside (openpyxl after msoffcrypto) and the program opened again hold it.
+#include "FormSettled.h"
 #include "Form_BaseParent.h"
 #include "GTestQt.h"
 #include "NewAssociation.h"
@@ -233,7 +234,7 @@ TEST_F(DockedSave, TheLotTypeKavelIsRefusedAsTheOnlyRow) {
     // A double click into the row, Escape and Enter, as the walk that found it went: the
     // delete button is there.
     TStringGrid* grid = types->StringGrid;
-    const QPoint at = grid->CellRect(1, 1).center() - grid->viewport()->pos();
+    const QPoint at = GridCellAt(grid, 1, 1);
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
     ASSERT_TRUE(Settled(types));
     QTest::keyClick(GridKeyTarget(grid), Qt::Key_Escape);

@@ -1,3 +1,4 @@
+#include "FormSettled.h"
 #include "Form_Afrekening.h"
 #include "Form_OpeningNieuwBoekjaar.h"
 #include "Form_VerkoopHistoriek.h"
@@ -46,8 +47,7 @@ TEST_F(ProgramOnDemo, ClickingThroughTheSalesHistoryAndSavingLeavesEverySaleAsIt
             const int row = RowOfSale(*history, lotNr);
             ASSERT_GT(row, 0) << lotNr;
             TStringGrid* grid = history->StringGrid;
-            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
-                              grid->viewport()->mapFrom(grid, grid->CellRect(2, row).center()));
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, GridCellAt(grid, 2, row));
             Settle();
             ASSERT_EQ(history->StringGrid->Row(), row);
             EXPECT_EQ(history->SelectedLotNr(), lotNr);

@@ -1,3 +1,4 @@
+#include "FormSettled.h"
 #include "Form_Facturen.h"
 #include "Form_FactuurIngave.h"
 #include "Form_FactuurVerdeling.h"
@@ -507,11 +508,8 @@ TEST_F(GuardsOnDemo, AfterAGapTheNextNewestBookingIsDeletedWithoutARestart) {
             SCOPED_TRACE(id.toStdString());
             const int row = RowOf(*list->StringGrid, FacturenGrid::cColID, id);
             ASSERT_GT(row, 0);
-            const QWidget* cells = list->StringGrid->viewport();
-            QTest::mouseClick(
-                list->StringGrid->viewport(), Qt::LeftButton, {},
-                cells->mapFrom(list->StringGrid,
-                               list->StringGrid->CellRect(FacturenGrid::cColID + 2, row).center()));
+            QTest::mouseClick(list->StringGrid->viewport(), Qt::LeftButton, {},
+                              GridCellAt(list->StringGrid, FacturenGrid::cColID + 2, row));
             EXPECT_TRUE(Settled(list));
             ASSERT_EQ(list->StringGrid->Row(), row);
             ASSERT_TRUE(list->spdbtn_Delete->isEnabled()) << "the newest booking left can go";

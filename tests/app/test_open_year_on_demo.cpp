@@ -1,6 +1,7 @@
 // What the main window shows of the open association and its year, on the demo through the
 // real main window: the share in the status bar belongs to the owner selected, and looking at
 // another association's properties leaves the open year as it was.
+#include "FormSettled.h"
 #include "Form_Eigenaars.h"
 #include "Form_VME.h"
 #include "Form_VMEs.h"
@@ -24,8 +25,7 @@ void ClickAssociation(TFormVMEList& APicker, const QString& AName) {
     TStringGrid* grid = APicker.Grid();
     for (int row = grid->FixedRows(); row < grid->RowCount(); ++row) {
         if (grid->Cells(1, row) == AName) {
-            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
-                              grid->viewport()->mapFrom(grid, grid->CellRect(1, row).center()));
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, GridCellAt(grid, 1, row));
             SettleYear();
             return;
         }
@@ -56,8 +56,7 @@ TEST_F(OpenYearOnDemo, ANewOwnerRowShowsNoShareOfAnother) {
     auto* owners = Open<TFormEigenaars>(*form, "Eigenaars1Click");
     ASSERT_NE(owners, nullptr);
     TStringGrid* grid = owners->StringGrid;
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
-                      grid->viewport()->mapFrom(grid, grid->CellRect(2, grid->FixedRows() + 1).center()));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, GridCellAt(grid, 2, grid->FixedRows() + 1));
     ASSERT_TRUE(Settled(owners));
     ASSERT_TRUE(form->StatusText(1).startsWith(QStringLiteral("Quotiteit: ")))
         << form->StatusText(1).toStdString();

@@ -1,3 +1,4 @@
+#include "FormSettled.h"
 #include "Form_BankVerrichting.h"
 #include "Form_BetalingsOverzicht.h"
 #include "Form_IngaveFinancieel.h"
@@ -213,7 +214,7 @@ namespace {
 // opens it; false when none opens there.
 bool RightClickLine(TFormBetalingsOverzicht& AOverview, int ARow) {
     QWidget* viewport = AOverview.gridLijnen->viewport();
-    const QPoint at = AOverview.gridLijnen->CellRect(2, ARow).center() - viewport->pos();
+    const QPoint at = GridCellAt(AOverview.gridLijnen, 2, ARow);
     QContextMenuEvent event(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
     QApplication::sendEvent(viewport, &event);
     return AOverview.LinePopup->PopupMenu->isVisible();
@@ -266,7 +267,7 @@ int RightClickTransaction(TFormRekeningOverzicht& AAccount, const QString& AMark
     }
     if (row < 0) return row;
     QWidget* viewport = grid->viewport();
-    QTest::mouseClick(viewport, Qt::RightButton, {}, grid->CellRect(2, row).center() - viewport->pos());
+    QTest::mouseClick(viewport, Qt::RightButton, {}, GridCellAt(grid, 2, row));
     EXPECT_TRUE(Settled(&AAccount));
     return row;
 }
@@ -425,7 +426,7 @@ TEST_F(OrdinaryBank, AManualTransactionGivenAnotherOwnerInAanpassenMovesItsPayme
         ASSERT_GT(row, 0);
         // A right click on the row selects it and opens its menu.
         QWidget* viewport = grid->viewport();
-        QTest::mouseClick(viewport, Qt::RightButton, {}, grid->CellRect(2, row).center() - viewport->pos());
+        QTest::mouseClick(viewport, Qt::RightButton, {}, GridCellAt(grid, 2, row));
         ASSERT_TRUE(Settled(account));
         ASSERT_EQ(grid->Row(), row);
         EXPECT_TRUE(account->lblGekoppeld->text().startsWith(QStringLiteral("eigenaar [") + first));

@@ -1,3 +1,4 @@
+#include "FormSettled.h"
 #include "Form_BetalingsOverzicht.h"
 #include "Form_BetalingsTransfert.h"
 #include "Form_Opvraging.h"
@@ -48,7 +49,7 @@ protected:
         const int row = CallsOwnerRow(*grid, AID);
         ASSERT_GT(row, 0) << AID.toStdString();
         QWidget* viewport = grid->viewport();
-        QTest::mouseClick(viewport, Qt::RightButton, {}, grid->CellRect(2, row).center() - viewport->pos());
+        QTest::mouseClick(viewport, Qt::RightButton, {}, GridCellAt(grid, 2, row));
         ASSERT_TRUE(Settled(&ACalls));
         ASSERT_EQ(grid->Row(), row);
         ASSERT_TRUE(ACalls.popupMenu_Edit->isVisible());
@@ -204,7 +205,7 @@ TEST_P(OrdinaryCalls, ACallWhosePaymentLeavesTheOwnerIsOpenAgain) {
         }
         ASSERT_GT(lineRow, 0) << "the overview shows the payment";
         QWidget* viewport = overview->gridLijnen->viewport();
-        const QPoint at = overview->gridLijnen->CellRect(2, lineRow).center() - viewport->pos();
+        const QPoint at = GridCellAt(overview->gridLijnen, 2, lineRow);
         QContextMenuEvent event(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
         QApplication::sendEvent(viewport, &event);
         TBetalingsLijnPopup& menu = *overview->LinePopup;

@@ -1,3 +1,4 @@
+#include "FormSettled.h"
 #include "Form_BankVerrichting.h"
 #include "Form_BetalingsOverzicht.h"
 #include "Form_GarantieFonds.h"
@@ -247,7 +248,7 @@ TEST_F(OrdinaryFundsAndPayments, ASupplierJoiningTheOverviewAboveTheChosenOneLea
         const int row = rowOf(chosen);
         ASSERT_GT(row, 0) << "the supplier joined the list with his first payment";
         QWidget* viewport = parties->viewport();
-        QTest::mouseClick(viewport, Qt::LeftButton, {}, parties->CellRect(1, row).center() - viewport->pos());
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, GridCellAt(parties, 1, row));
         ASSERT_EQ(overview->SelectedID(), chosen);
 
         book(joining, first);

@@ -451,7 +451,7 @@ TEST_F(OrdinaryShell, AReportScreenCannotBeTypedIn) {
         const int row = grid->FixedRows();
         ASSERT_GT(grid->RowCount(), row);
         for (int col = grid->FixedCols(); col < grid->ColCount(); ++col) {
-            if (grid->ColWidths(col) <= 0 || grid->CellRect(col, row).isEmpty()) continue;
+            if (grid->ColWidths(col) <= 0) continue;
             SCOPED_TRACE(col);
             const QStringList before = grid->RowTexts(row);
             grid->setFocus();
@@ -462,8 +462,7 @@ TEST_F(OrdinaryShell, AReportScreenCannotBeTypedIn) {
             QTest::keyClicks(target, QStringLiteral("9x"));
             ASSERT_TRUE(Settled(docked));
             EXPECT_EQ(grid->RowTexts(row), before);
-            const QPoint at = grid->CellRect(col, row).center() - grid->viewport()->pos();
-            QTest::mouseClick(grid->viewport(), Qt::RightButton, {}, at);
+            QTest::mouseClick(grid->viewport(), Qt::RightButton, {}, GridCellAt(grid, col, row));
             EXPECT_FALSE(docked->Popup_Edit->isVisible());
             docked->popupMenu_Edit->close();
             if (docked->StringGridInEditMode()) docked->SetStringGridInEditMode(false);

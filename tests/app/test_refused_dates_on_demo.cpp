@@ -2,6 +2,7 @@
 // window: it is refused with a message that names the field, the field shows again the date it
 // holds, and neither Enter nor a click on the confirming button books anything with it. The
 // date then booked is the one the field showed, also in the workbooks after a reopen.
+#include "FormSettled.h"
 #include "Form_AV.h"
 #include "Form_BankVerrichting.h"
 #include "Form_Eigenaars.h"
@@ -322,9 +323,7 @@ TEST_F(RefusedDatesOnDemo, AnOwnersFromDateRefusesATextThatIsNoDate) {
         ASSERT_NE(owners, nullptr);
         TStringGrid* grid = owners->StringGrid;
         const int first = grid->FixedRows();
-        const auto rowAt = [&](int ARow) {
-            return grid->viewport()->mapFrom(grid, grid->CellRect(2, ARow).center());
-        };
+        const auto rowAt = [&](int ARow) { return GridCellAt(grid, 2, ARow); };
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, rowAt(first));
         ASSERT_TRUE(Settled(owners));
         id = grid->Cells(1, first).trimmed();

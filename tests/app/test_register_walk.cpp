@@ -1206,8 +1206,8 @@ protected:
         const QString report = walk.Report();
         EXPECT_FALSE(walk.Failed()) << report.toStdString();
         std::cout << "[walk] seed " << ASeed << (AEmpty ? " (empty)" : " (demo)") << ": " << walk.Steps()
-                  << " steps\n";
-        if (walk.Failed() || walk.Held()) return;
+                  << " steps" << (walk.Held() ? ", ended on a refused row" : "") << "\n";
+        if (walk.Failed()) return;
         // The workbooks, read from outside, hold the keys of what was saved.
         QString main;
         for (QDirIterator it(Database, {QStringLiteral("DB_MainData_*.xlsx")}, QDir::Files,
@@ -1217,6 +1217,9 @@ protected:
             if (path.contains(QLatin1Char('/') + form->ActiveVME()->Naam() + QLatin1Char('/'))) main = path;
         }
         ASSERT_FALSE(main.isEmpty()) << form->ActiveVME()->Naam().toStdString();
+        // (A walk held by a row the form keeps refusing saved nothing of it: the workbooks
+        // still hold its last save, which they are compared with. The user must mend that row
+        // before he can leave the form, which random text cannot.)
         const QJsonObject tables = PeerTables(main, DefaultDataWorkbookPassword());
         struct TTable {
             const char* Name;
@@ -1242,6 +1245,7 @@ protected:
             inMemory.sort();
             EXPECT_EQ(onDisk, inMemory) << table << '\n' << report.toStdString();
         }
+        if (walk.Held()) return;
         Messages.Clear();
         EXPECT_TRUE(form->close()) << report.toStdString();
         for (const TMessageRequest& r : Messages.Requests()) {

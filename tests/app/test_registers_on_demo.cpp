@@ -1,3 +1,4 @@
+#include "FormSettled.h"
 #include "Form_KavelKost.h"
 #include "Form_Kavels.h"
 #include "Form_KostKlassen.h"
@@ -227,8 +228,7 @@ TEST_F(RegistersOnDemo, EveryLotsLinesAddUpToTheTotalShownUnderThem) {
         int withLines = 0;
         for (int r = 1; r < lots->RowCount(); ++r) {
             SCOPED_TRACE(lots->Cells(0, r).toStdString());
-            QTest::mouseClick(lots->viewport(), Qt::LeftButton, {},
-                              lots->viewport()->mapFrom(lots, lots->CellRect(1, r).center()));
+            QTest::mouseClick(lots->viewport(), Qt::LeftButton, {}, GridCellAt(lots, 1, r));
             ASSERT_TRUE(Settled(kost));
             ASSERT_EQ(lots->Row(), r);
             const TStringGrid* lines = kost->StringGridOverzicht;

@@ -78,12 +78,7 @@ QStringList PlainTyped(const QStringList& ATexts) {
 
 class TypedAmountsOnDemo : public ProgramOnDemo, public ::testing::WithParamInterface<const char*> {
 protected:
-    static QPoint CellPoint(TStringGrid* AGrid, int ACol, int ARow) {
-        QPoint point;
-        EXPECT_TRUE(GridCellPoint(AGrid, ACol, ARow, point))
-            << "cell " << ACol << ',' << ARow << " is not shown or does not stand still";
-        return point;
-    }
+    static QPoint CellPoint(TStringGrid* AGrid, int ACol, int ARow) { return GridCellAt(AGrid, ACol, ARow); }
     // A click where the user clicks: on the cell's editor when it stands there.
     static void ClickAt(QWidget* AViewport, const QPoint& AAt) {
         QWidget* on = AViewport->childAt(AAt);
@@ -93,6 +88,9 @@ protected:
             QTest::mouseClick(AViewport, Qt::LeftButton, {}, AAt);
         }
         Settle();
+        // What the click set going has run: a grid that only shows its rows puts the cursor
+        // back on its first column a moment later.
+        EXPECT_TRUE(Settled(FormOf(AViewport)));
     }
     static void ClickCell(TStringGrid* AGrid, int ACol, int ARow) {
         AGrid->scrollTo(AGrid->model()->index(ARow - AGrid->FixedRows(), ACol - AGrid->FixedCols()));
@@ -136,15 +134,18 @@ protected:
                              int AOtherCol, int AOtherRow) {
         ClickCell(AGrid, ACol, ARow);
         // A click that reached another cell is this step's failure, not a lost amount later.
-        ASSERT_TRUE(AGrid->Col() == ACol && AGrid->Row() == ARow)
-            << "the click on cell " << ACol << ',' << ARow << " landed on " << AGrid->Col() << ','
-            << AGrid->Row();
+        ASSERT_EQ(AGrid->Row(), ARow)
+            << "the click on cell " << ACol << ',' << ARow << " landed on row " << AGrid->Row();
         // A grid that shows its rows only is made editable on the cell, with a double-click.
         if (!AGrid->HasOption(goEditing)) {
             QTest::mouseDClick(AGrid->viewport(), Qt::LeftButton, {}, CellPoint(AGrid, ACol, ARow));
             Settle();
+            EXPECT_TRUE(Settled(FormOf(AGrid)));
             ASSERT_TRUE(AGrid->EditorMode());
         }
+        ASSERT_TRUE(AGrid->Col() == ACol && AGrid->Row() == ARow)
+            << "the click on cell " << ACol << ',' << ARow << " landed on " << AGrid->Col() << ','
+            << AGrid->Row();
         if (AGrid->EditorMode()) {
             AGrid->InplaceEditor()->selectAll();
         }
@@ -350,6 +351,13 @@ protected:
                 std::unique_ptr<TFormMain> form = Start();
                 Messages.Clear();
                 expected = AType(*form, leave);
+                // A step that failed ends the row there, named by its own message.
+                if (HasFatalFailure()) {
+                    Messages.Clear();
+                    Messages.Answer(mrNo);
+                    form->close();
+                    return;
+                }
                 form->MenuAction(QStringLiteral("SaveAll1Click"))->trigger();
                 Settle();
                 EXPECT_TRUE(form->SaveOptions().IsEmpty());

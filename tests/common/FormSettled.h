@@ -1,9 +1,11 @@
 #pragma once
 // Waiting for a form to settle after a step, and the widget a key on a grid reaches.
 #include "Form_BaseParent.h"
+#include "GTestQt.h"
 #include "Unit_StringGrid.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
@@ -46,7 +48,10 @@ inline QWidget* GridKeyTarget(TStringGrid* AGrid) {
 // clicks.
 // False when the window does not come or the cell is empty or keeps moving for five seconds.
 inline bool GridCellPoint(TStringGrid* AGrid, int ACol, int ARow, QPoint& APoint) {
-    if (AGrid->window()->isVisible() && !QTest::qWaitForWindowExposed(AGrid->window())) return false;
+    // (A docked form is shown, and sets its columns, after the main window is.)
+    if (AGrid->window()->isVisible() && (!QTest::qWaitForWindowExposed(AGrid->window()) ||
+                                         !QTest::qWaitFor([AGrid] { return AGrid->isVisible(); }, 5000)))
+        return false;
     for (int n = 0; n < AGrid->RowCount() && ARow >= AGrid->FixedRows() && ARow < AGrid->RowCount() &&
                     AGrid->CellRect(ACol, ARow).isEmpty();
          ++n) {
@@ -64,17 +69,29 @@ inline bool GridCellPoint(TStringGrid* AGrid, int ACol, int ARow, QPoint& APoint
     for (int v = across->minimum(); v <= across->maximum() && !inSight(); ++v) {
         across->setValue(v);
     }
+    // Still: the same place for 50 ms, across the layouts a busy machine runs late.
     QRect cell = AGrid->CellRect(ACol, ARow);
+    QElapsedTimer since;
+    since.start();
     const bool still = QTest::qWaitFor(
         [&] {
             QCoreApplication::processEvents();
             QCoreApplication::processEvents();
             const QRect now = AGrid->CellRect(ACol, ARow);
-            const bool same = now == cell && !now.isEmpty();
+            if (now != cell || now.isEmpty()) since.restart();
             cell = now;
-            return same;
+            return !now.isEmpty() && since.elapsed() >= 50;
         },
         5000);
     APoint = AGrid->viewport()->mapFrom(AGrid, cell.center());
     return still;
+}
+
+// The same for a click that must land: a cell not shown, not in sight or not still fails the
+// test there, by name.
+inline QPoint GridCellAt(TStringGrid* AGrid, int ACol, int ARow) {
+    QPoint point;
+    EXPECT_TRUE(GridCellPoint(AGrid, ACol, ARow, point))
+        << "cell " << ACol << ',' << ARow << " is not shown, in sight and still";
+    return point;
 }
