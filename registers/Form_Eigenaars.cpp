@@ -89,8 +89,9 @@ TFormEigenaars::TFormEigenaars(QWidget* AOwner) : TFormBaseParent(AOwner) {
     StringGrid->OnKeyDown = [this, baseKeyDown](int& AKey, Qt::KeyboardModifiers AShift) {
         const bool editing = StringGridInEditMode();
         const bool lastRow = StringGrid->Row() == StringGrid->RowCount() - 1;
-        // A new owner's full name starts as the name typed in the grid.
-        if (editing &&
+        // A new owner's full name starts as the name typed in the grid; an owner in the
+        // register keeps his as it is, also when it is empty.
+        if (editing && IsNewRow(StringGrid->Row()) &&
             (AKey == Qt::Key_Return || AKey == Qt::Key_Enter || (AKey == Qt::Key_Down && lastRow)) &&
             edLasthebber->text().isEmpty()) {
             SetEditText(edLasthebber, StringGrid->Cells(2, StringGrid->Row()));

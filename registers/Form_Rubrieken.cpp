@@ -128,11 +128,22 @@ void TFormRubrieken::SaveDataToMemory() {
     for (int r = StringGrid->FixedRows(); r < StringGrid->RowCount(); ++r) {
         names << StringGrid->Cells(cRubriekNaamCol, r);
     }
-    RubriekenFromRows(ModelContext().Rubrieken(), names);
+    TRubrieken& rubrieken = ModelContext().Rubrieken();
+    QStringList held;
+    for (int i = 0; i < rubrieken.Count(); ++i) {
+        held << rubrieken.Strings(i);
+    }
+    RubriekenFromRows(rubrieken, names);
+    QStringList taken;
+    for (int i = 0; i < rubrieken.Count(); ++i) {
+        taken << rubrieken.Strings(i);
+    }
     if (hooks) {
         hooks->ShowStatus(0, QString());
     }
-    if (DataChanged()) {
+    // The types keep the order the list shows them in, also one the user sorted them into
+    // with a click on the title: that order is saved as any change.
+    if (DataChanged() || taken != held) {
         ModelContext().SetSaveOptions({soRubrieken});
     }
 }

@@ -10,6 +10,7 @@
 #include "ModalWindow.h"
 #include "ProgramOnDemoFixture.h"
 #include "Unit_Dagboeken.h"
+#include "Unit_Eigenaars.h"
 #include "Unit_KavelsRows.h"
 #include "Unit_Leveranciers.h"
 #include "Unit_MAR.h"
@@ -24,6 +25,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QTest>
+#include <algorithm>
+#include <map>
 
 namespace {
 class ChangeMarksOnDemo : public ProgramOnDemo {
@@ -490,6 +493,46 @@ struct TZeroCell {
     const char* Command;
     int Col;
 };
+
+// An owner's name cell opened and left with Return is no change: an owner without a full name keeps it empty
+// (only a new owner's full name starts as the name typed), nothing is marked and the workbook keeps every
+// owner as he was.
+TEST_F(ChangeMarksOnDemo, AnOwnersNameOpenedAndLeftChangesNoOwner) {
+    MakeDemo();
+    std::unique_ptr<TFormMain> form = Start();
+    const int vme = form->ActiveVME()->ID();
+    std::map<QString, QString> before;
+    for (int i = 0; i < form->Eigenaars().Count(); ++i)
+        before[form->Eigenaars().Eigenaar(i)->ID()] = form->Eigenaars().Eigenaar(i)->Lasthebber();
+    ASSERT_TRUE(std::any_of(before.begin(), before.end(), [](const auto& AOwner) {
+        return AOwner.second.isEmpty();
+    })) << "no owner without a full name in the demo";
+    Messages.Clear();
+    auto* list = Open<TFormEigenaars>(*form, "Eigenaars1Click");
+    ASSERT_NE(list, nullptr);
+    TStringGrid* grid = list->StringGrid;
+    for (int row = grid->FixedRows(); row < grid->RowCount(); ++row) {
+        SCOPED_TRACE(grid->Cells(1, row).toStdString());
+        TypeInGridCell(*list, 2, row, QString());
+        QTest::keyClick(GridKeyTarget(grid), Qt::Key_Return);
+        ASSERT_TRUE(Settled(list));
+        EXPECT_FALSE(list->DataChanged());
+    }
+    EXPECT_TRUE(Texts().isEmpty()) << Texts().join('\n').toStdString();
+    for (const auto& [id, lasthebber] : before) {
+        const TEigenaar* owner = form->Eigenaars().Owner(id);
+        ASSERT_NE(owner, nullptr) << id.toStdString();
+        EXPECT_EQ(owner->Lasthebber(), lasthebber) << id.toStdString();
+    }
+    EXPECT_FALSE(CloseVMEAsks(*form)) << Flags(*form);
+    form->OpenVME(vme);
+    Settle();
+    for (const auto& [id, lasthebber] : before)
+        EXPECT_EQ(form->Eigenaars().Owner(id)->Lasthebber(), lasthebber) << id.toStdString();
+    Messages.Clear();
+    EXPECT_TRUE(form->close());
+    EXPECT_TRUE(Texts().isEmpty()) << Texts().join('\n').toStdString();
+}
 
 TEST_F(ChangeMarksOnDemo, AZeroTypedOverAnEmptyWholeNumberIsNoChange) {
     MakeDemo();

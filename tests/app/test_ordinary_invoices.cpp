@@ -653,6 +653,117 @@ TEST_F(OrdinaryInvoices, ALotInsertedAboveAnotherLeavesThatLotAsItWas) {
     EXPECT_EQ(rows.filter(QRegularExpression(QStringLiteral("^") + added + QStringLiteral("\\|"))).size(), 1);
 }
 
+// A lot type joins the register only when the user types it into a lot's type cell: a type
+// deleted from the register that lots still carry stays deleted when the user passes such a
+// lot's cell (opened and left untyped), and a new type typed there joins, also after the save
+// and a restart.
+TEST_F(OrdinaryInvoices, OnlyALotTypeTypedIntoALotJoinsTheRegister) {
+    MakeDemo();
+    QStringList lotsOfType;
+    QString deleted;
+    // A new type typed into another lot's cell, left with Tab and with Return.
+    const struct {
+        const char* Type;
+        Qt::Key Key;
+    } ways[] = {{"Berging", Qt::Key_Tab}, {"Zolder", Qt::Key_Return}};
+    QStringList retyped;
+    {
+        std::unique_ptr<TFormMain> form = Start();
+        TFormRubrieken* types = OpenOnUsedLotType(*form, lotsOfType);
+        if (!types) return;
+        deleted = types->StringGrid->Cells(1, types->StringGrid->Row());
+        Messages.Clear();
+        Messages.Answer(mrYes);
+        QTest::mouseClick(types->spdbtn_Delete, Qt::LeftButton);
+        ASSERT_TRUE(Settled(types));
+        Messages.Clear();
+        form->MenuAction(QStringLiteral("mnu_CloseFormClick"))->trigger();
+        Settle();
+        ASSERT_EQ(form->CurrentForm(), nullptr) << Texts().join('\n').toStdString();
+        ASSERT_LT(form->Rubrieken().FindIndex(deleted), 0);
+        auto* lots = Open<TFormKavels>(*form, "Kavels1Click");
+        ASSERT_NE(lots, nullptr);
+        TStringGrid* grid = lots->StringGrid;
+        int carrying = -1;
+        std::vector<int> others;
+        for (int r = grid->FixedRows(); r < grid->RowCount(); ++r) {
+            const QString type = grid->Cells(KavelsGrid::cColType, r);
+            if (type == deleted && carrying < 0) carrying = r;
+            if (type != deleted && !grid->Cells(1, r).isEmpty()) others.push_back(r);
+        }
+        ASSERT_GE(carrying, 0);
+        ASSERT_GE(others.size(), std::size(ways));
+        Messages.Clear();
+        for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Return}) {
+            TypeInGridCell(*lots, KavelsGrid::cColType, carrying, QString());
+            QTest::keyClick(GridKeyTarget(grid), key);
+            ASSERT_TRUE(Settled(lots));
+            EXPECT_LT(form->Rubrieken().FindIndex(deleted), 0) << "passed without typing, key " << key;
+        }
+        for (size_t i = 0; i < std::size(ways); ++i) {
+            retyped << grid->Cells(1, others[i]);
+            TypeInGridCell(*lots, KavelsGrid::cColType, others[i], QLatin1String(ways[i].Type));
+            QTest::keyClick(GridKeyTarget(grid), ways[i].Key);
+            ASSERT_TRUE(Settled(lots));
+            EXPECT_GE(form->Rubrieken().FindIndex(QLatin1String(ways[i].Type)), 0) << ways[i].Type;
+        }
+        EXPECT_LT(form->Rubrieken().FindIndex(deleted), 0);
+        EXPECT_TRUE(Texts().isEmpty()) << Texts().join('\n').toStdString();
+        SaveAndClose(std::move(form));
+    }
+    std::unique_ptr<TFormMain> form = Start();
+    EXPECT_LT(form->Rubrieken().FindIndex(deleted), 0);
+    ExpectLotsOfType(*form, lotsOfType, deleted);
+    for (size_t i = 0; i < std::size(ways); ++i) {
+        EXPECT_GE(form->Rubrieken().FindIndex(QLatin1String(ways[i].Type)), 0) << ways[i].Type;
+        ExpectLotsOfType(*form, {retyped[int(i)]}, QLatin1String(ways[i].Type));
+    }
+}
+
+// The lot types sorted by a click on their title and saved keep that order: in the register,
+// in tbl_Rubrieken and after a restart, as the list showed them.
+TEST_F(OrdinaryInvoices, LotTypesSortedAndSavedKeepTheirOrder) {
+    MakeDemo();
+    QStringList shown;
+    {
+        std::unique_ptr<TFormMain> form = Start();
+        auto* types = Open<TFormRubrieken>(*form, "Rubrieken1Click");
+        ASSERT_NE(types, nullptr);
+        TStringGrid* grid = types->StringGrid;
+        QStringList before;
+        for (int r = grid->FixedRows(); r < grid->RowCount(); ++r)
+            before << grid->Cells(1, r);
+        // (The first click sorts the way the demo holds them already; the second turns the
+        // order round.)
+        for (int click = 0; click < 2 && (shown.isEmpty() || shown == before); ++click) {
+            ClickCell(*types, 1, grid->FixedRows() - 1);
+            if (HasFatalFailure()) return;
+            shown.clear();
+            for (int r = grid->FixedRows(); r < grid->RowCount(); ++r)
+                shown << grid->Cells(1, r);
+        }
+        ASSERT_NE(shown, before) << "the title click sorted nothing";
+        Messages.Clear();
+        form->MenuAction(QStringLiteral("SaveAll1Click"))->trigger();
+        Settle();
+        EXPECT_TRUE(Texts().isEmpty()) << Texts().join('\n').toStdString();
+        QStringList kept;
+        for (int i = 0; i < form->Rubrieken().Count(); ++i)
+            kept << form->Rubrieken().Strings(i);
+        EXPECT_EQ(kept, shown);
+        SaveAndClose(std::move(form));
+    }
+    QStringList onDisk;
+    for (const QString& row : TableRowsWithPeer(MainData, QStringLiteral("tbl_Rubrieken")))
+        onDisk << row.section(QLatin1Char('|'), 1, 1);
+    EXPECT_EQ(onDisk, shown);
+    std::unique_ptr<TFormMain> form = Start();
+    QStringList read;
+    for (int i = 0; i < form->Rubrieken().Count(); ++i)
+        read << form->Rubrieken().Strings(i);
+    EXPECT_EQ(read, shown);
+}
+
 // "Invoegen" in the lot types on a type that lots carry, and a new type typed into the row it
 // opens: the lots keep their type, and both types are in the register, after the save, a
 // restart and in the workbook.

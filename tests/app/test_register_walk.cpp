@@ -23,10 +23,13 @@
 #include "FormSettled.h"
 #include "Form_BaseParent.h"
 #include "Form_VME.h"
+#include "PeerTables.h"
 #include "ProgramOnDemoFixture.h"
 #include "UnitMain.h"
+#include "Unit_Config.h"
 #include "Unit_Dagboeken.h"
 #include "Unit_DateField.h"
+#include "Unit_DateTime.h"
 #include "Unit_Eigenaars.h"
 #include "Unit_Facturen.h"
 #include "Unit_Kavels.h"
@@ -44,13 +47,18 @@
 #include <QDate>
 #include <QDialog>
 #include <QDirIterator>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 #include <map>
@@ -171,10 +179,11 @@ TRegisters Snapshot(const TFormMain& AMain) {
                            .join(QLatin1Char('|'));
         }
     }
-    // Only the classes' order means something (their columns in lots and invoices); a list
-    // the program keeps in another order is the same register.
+    // Only the order of the classes (their columns in lots and invoices) and of the lot types
+    // (the user's own) means something; a list the program keeps in another order is the
+    // same register.
     for (auto& [name, lines] : r) {
-        if (name != QLatin1String("KostKlassen")) lines.sort();
+        if (name != QLatin1String("KostKlassen") && name != QLatin1String("Rubrieken")) lines.sort();
     }
     return r;
 }
@@ -204,6 +213,404 @@ QString Describe(const TRegisters& ABefore, const TRegisters& AAfter) {
             out << name + QStringLiteral(" gone (") + QString::number(lines.size()) + ')';
     }
     return out.mid(0, 12).join(QStringLiteral("; "));
+}
+
+// A cell as the workbook's reader shows it and as the record gives it, in one form: a blank
+// cell and 0 read alike, numbers in cents, dates as yyyy-mm-dd (the serial 0 is no date).
+QString CellForm(const QVariant& AValue) {
+    if (!AValue.isValid() || AValue.isNull()) return QString();
+    switch (AValue.typeId()) {
+    case QMetaType::Bool:
+        return AValue.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case QMetaType::QDate: {
+        const QDate d = AValue.toDate();
+        return d.isValid() && d > QDate(1900, 1, 1) ? d.toString(Qt::ISODate) : QString();
+    }
+    case QMetaType::Double:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong: {
+        const long long cents = std::llround(AValue.toDouble() * 100);
+        return cents == 0 ? QString() : QString::number(cents);
+    }
+    default:
+        break;
+    }
+    const QString text = AValue.toString();
+    static const QRegularExpression isoDate(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
+    if (isoDate.match(text).hasMatch()) return CellForm(QDate::fromString(text, Qt::ISODate));
+    if (text == QLatin1String("00:00:00")) return QString();
+    return text;
+}
+QVariant DateCell(TDate ADate) {
+    return ADate == 0 ? QVariant() : QVariant(ToQDate(ADate));
+}
+QVariant Money(Currency AValue) {
+    return AValue.ToDouble();
+}
+
+// A record as the columns of its table, by title.
+using TColumns = std::map<QString, QVariant>;
+// Each register table as rows "title=value|...", in the order of its titles on disk: what
+// a save must have written, column by column.
+using TTableRows = std::map<QString, QStringList>;
+
+TColumns OwnerColumns(const TEigenaar& E) {
+    TColumns c{{"Eigenaar ID", E.ID()},
+               {"Naam", E.Titel()},
+               {"NrBus", E.NrBus()},
+               {"Lasthebber", E.Lasthebber()},
+               {"Straat", E.Straat()},
+               {"Nr", E.Nr()},
+               {"Bus", E.Bus()},
+               {"PostCode", E.PostCode()},
+               {"Woonplaats", E.Woonplaats()},
+               {"LandID", E.LandID()},
+               {"Land", E.Land()},
+               {"Briefhoofd", E.Briefhoofd()},
+               {"Mededeling", E.Mededeling()},
+               {"UitnodigingAV", E.UitnodigingAV()},
+               {"Communicatie", E.Communicatie()},
+               {"ExtraInfo", E.ExtraInfo()},
+               {"TarvoRef", E.TarvoRef()},
+               {"EigenaarVan", DateCell(E.EigenaarVan())},
+               {"EigenaarTot", DateCell(E.EigenaarTot())},
+               {"Obsolete", E.IsObsolete()}};
+    for (int k = 1; k <= 5; ++k) {
+        const QString n = QString::number(k);
+        c["TelInfo" + n] = E.TelInfo(k);
+        c["TelNummer" + n] = E.TelNummer(k);
+        c["MailInfo" + n] = E.MailInfo(k);
+        c["MailAddress" + n] = E.MailAddress(k);
+        c["Rekening" + n] = E.RekeningNummer(k);
+    }
+    int k = 0;
+    for (const auto& b : E.Bewoners()) {
+        const QString n = QString::number(++k);
+        c["Naam" + n] = b->Naam();
+        c["Hoedanigheid" + n] = b->Hoedanigheid();
+        c["Telefoon" + n] = b->Telefoon();
+        c["Mobiel" + n] = b->Mobiel();
+        c["Mail" + n] = b->Mail();
+    }
+    return c;
+}
+
+TColumns SupplierColumns(const TLeverancier& S) {
+    TColumns c{{"ID", S.ID()},
+               {"Naam", S.Naam()},
+               {"ShortRef", S.ShortRef()},
+               {"Boekingen", S.Boekingen()},
+               {"Zaakvoerder", S.Zaakvoerder()},
+               {"Straat", S.Straat()},
+               {"Nr", S.Nr()},
+               {"Bus", S.Bus()},
+               {"PostCode", S.PostCode()},
+               {"Woonplaats", S.Woonplaats()},
+               {"LandID", S.LandID()},
+               {"Land", S.Land()},
+               {"URL", S.URL()},
+               {"ExtraInfo", S.ExtraInfo()},
+               {"SupplierUsed", S.SupplierUsed()},
+               {"VMEID", S.VMEID()},
+               {"FirstUsed", S.FirstUsed()},
+               {"TarvoRef", S.TarvoRef()},
+               {"Removed", S.Removed()},
+               {"DateRemoved", DateCell(S.DateRemoved())}};
+    for (int k = 1; k <= 5; ++k) {
+        const QString n = QString::number(k);
+        c["Rekening" + n] = S.RekeningNummer(k);
+        c["TelInfo" + n] = S.TelInfo(k);
+        c["TelNummer" + n] = S.TelNummer(k);
+        c["MailInfo" + n] = S.MailInfo(k);
+        c["MailAddress" + n] = S.MailAddress(k);
+    }
+    return c;
+}
+
+TColumns InvoiceColumns(const TFactuur& F, const QStringList& AClasses) {
+    TColumns c{{"Factuur ID", F.FactuurID()},
+               {"InvoerDatum", ToQDate(F.InvoerDatum())},
+               {"Leverancier ID", F.LeverancierID()},
+               {"Omschrijving", F.Omschrijving()},
+               {"MAR", F.MAR()},
+               {"BTW", F.BTW() / 100.0},
+               {"BTW Bedrag", Money(F.BTWBedrag())},
+               {"Factuurbedrag", Money(F.FactuurBedrag())},
+               {"BeginDatum", F.Periode() ? DateCell(F.BeginDatum()) : QVariant()},
+               {"EindDatum", F.Periode() ? DateCell(F.EindDatum()) : QVariant()},
+               {"Overdracht", F.OverdrachtFactuur()},
+               {"Info", F.Info()},
+               {"Afpunting", F.Afpunting()},
+               {"DocNr", F.DocNr()},
+               {"VervalDatum", ToQDate(F.VervalDatum())},
+               {"Mededeling", F.Mededeling()},
+               {"RekeningNummer", QString(F.RekeningNummer()).remove(QLatin1Char(' '))},
+               {"Future1", F.Future1()},
+               {"Future2", F.Future2()},
+               {"Future3", F.Future3()}};
+    // The total is what the classes and the private parts hold together, counted here.
+    Currency total;
+    for (int i = 0; i < AClasses.size(); ++i) {
+        const Currency part = i < int(F.KostVerdeling().size()) ? F.KostVerdeling()[size_t(i)] : Currency();
+        c[AClasses[i]] = Money(part);
+        total += part;
+    }
+    if (!F.PrivateKostverdeling().isEmpty()) {
+        Currency privateTotal;
+        c["Privé Verdeling"] = F.BuildPrivateKostStr(privateTotal);
+        c["Privé"] = QStringLiteral("[%1]").arg(F.PrivateKostverdeling().size());
+        total += privateTotal;
+    }
+    c["Total"] = Money(total);
+    return c;
+}
+
+TColumns BankColumns(const TVerrichting& V) {
+    return {{"ValutaDatum", DateCell(V.ValutaDatum())},
+            {"Referentie", V.Referentie()},
+            {"Beschrijving", V.Beschrijving()},
+            {"Bedrag", Money(V.Bedrag())},
+            {"Munt", V.Munt()},
+            {"BoekDatum", DateCell(V.BoekDatum())},
+            // (The account number stands grouped by four on disk.)
+            {"RekeningNr", QString(V.RekeningNr()).remove(QLatin1Char(' '))},
+            {"Naam", V.Naam()},
+            {"Mededeling", V.Mededeling()},
+            {"DocNr", V.DocNr()},
+            {"TarvoDocNr", V.TarvoDocNumber()},
+            {"Type", int(V.TypeVerrichting())}};
+}
+
+// One row in the order of the titles; a column whose cells are formulas is the workbook's
+// own and left out.
+QString RowForm(const QStringList& ATitles, const TColumns& ACells, const QSet<QString>& AComputed) {
+    QStringList out;
+    for (const QString& t : ATitles) {
+        if (AComputed.contains(t)) continue;
+        const auto it = ACells.find(t);
+        QString value = it == ACells.end() ? QString() : CellForm(it->second);
+        if (t == QLatin1String("RekeningNr")) value.remove(QLatin1Char(' '));
+        out << t + u'=' + value;
+    }
+    return out.join(QLatin1Char('|'));
+}
+
+struct TDiskTable {
+    QStringList Titles;
+    QSet<QString> Computed;
+    QStringList Rows;
+};
+
+TDiskTable DiskTable(const QJsonObject& ATables, const char* AName) {
+    TDiskTable t;
+    const QJsonObject table = ATables[QLatin1String(AName)].toObject();
+    for (const QJsonValue h : table["header"].toArray())
+        t.Titles << h.toString();
+    const QJsonArray rows = table["rows"].toArray();
+    for (const QJsonValue row : rows) {
+        const QJsonArray cells = row.toArray();
+        for (int i = 0; i < cells.size() && i < t.Titles.size(); ++i) {
+            if (cells[i].isString() && cells[i].toString().startsWith(u'=')) t.Computed << t.Titles[i];
+        }
+    }
+    for (const QJsonValue row : rows) {
+        const QJsonArray cells = row.toArray();
+        if (cells.isEmpty() || cells[0].isNull()) continue;
+        TColumns c;
+        for (int i = 0; i < cells.size() && i < t.Titles.size(); ++i)
+            c[t.Titles[i]] = cells[i].toVariant();
+        t.Rows << RowForm(t.Titles, c, t.Computed);
+    }
+    return t;
+}
+
+// What the records in memory, as the screens show them, must look like on disk.
+TTableRows MemoryTables(const TFormMain& AMain, const std::map<QString, TDiskTable>& ADisk) {
+    TTableRows out;
+    if (!AMain.ActiveBoekjaar()) return out;
+    const auto titles = [&](const char* AName) {
+        const auto it = ADisk.find(QLatin1String(AName));
+        return it == ADisk.end() ? TDiskTable() : it->second;
+    };
+    QStringList classes;
+    for (int i = 0; i < AMain.KostKlassen().Count(); ++i) {
+        const TKostKlasse& k = *AMain.KostKlassen().KostKlasse(i);
+        if (!k.IsPrive()) classes << k.Naam();
+    }
+    {
+        const TDiskTable t = titles("tbl_Eigenaars");
+        QStringList& rows = out["tbl_Eigenaars"];
+        for (int i = 0; i < AMain.Eigenaars().Count(); ++i)
+            rows << RowForm(t.Titles, OwnerColumns(*AMain.Eigenaars().Eigenaar(i)), t.Computed);
+        for (int i = 0; i < AMain.Eigenaars().ObsoleteEigenaars().Count(); ++i)
+            rows << RowForm(t.Titles, OwnerColumns(*AMain.Eigenaars().ObsoleteEigenaars().Objects(i)),
+                            t.Computed);
+    }
+    {
+        const TDiskTable t = titles("tbl_Kavels");
+        for (int i = 0; i < AMain.Kavels().Count(); ++i) {
+            const TKavel& k = *AMain.Kavels().KavelIndex(i);
+            TColumns c{{"Kavel ID", k.KavelID()},
+                       {"Rubriek", k.Rubriek()},
+                       {"Eigenaar ID", k.EigenaarID()},
+                       {"AankoopDatum", DateCell(k.AankoopDatum())}};
+            for (int j = 0; j < classes.size(); ++j)
+                c[classes[j]] = k.KostSleutel(j);
+            out["tbl_Kavels"] << RowForm(t.Titles, c, t.Computed);
+        }
+    }
+    {
+        const TDiskTable t = titles("tbl_MAR");
+        for (int i = 0; i < AMain.MARList().Count(); ++i) {
+            const TMAR& m = *AMain.MARList().MARIndex(i);
+            out["tbl_MAR"] << RowForm(t.Titles,
+                                      {{"Referentie", m.Rekening()},
+                                       {"Omschrijving Nederlands", m.Omschrijving()},
+                                       {"Type", int(m.RekeningType())}},
+                                      t.Computed);
+        }
+    }
+    {
+        const TDiskTable t = titles("tbl_Rubrieken");
+        for (int i = 0; i < AMain.Rubrieken().Count(); ++i)
+            out["tbl_Rubrieken"] << RowForm(
+                t.Titles, {{"Nr", i + 1}, {"Rubriek", AMain.Rubrieken().Strings(i)}}, t.Computed);
+    }
+    {
+        const TDiskTable t = titles("tbl_Facturen");
+        for (int i = 0; i < AMain.Facturen().Count(); ++i)
+            out["tbl_Facturen"] << RowForm(t.Titles, InvoiceColumns(*AMain.Facturen().Factuur(i), classes),
+                                           t.Computed);
+        const TBaseStringList<TFactuur>& carried = AMain.Facturen().OverdrachtFacturen();
+        for (int i = 0; i < carried.Count(); ++i)
+            out["tbl_Facturen"] << RowForm(t.Titles, InvoiceColumns(*carried.Objects(i), classes),
+                                           t.Computed);
+    }
+    {
+        const TDiskTable t = titles("tbl_Leveranciers");
+        for (int i = 0; i < AMain.Leveranciers().Count(); ++i) {
+            const TLeverancier& l = *AMain.Leveranciers().Leverancier(i);
+            if (!l.ID().startsWith(u'-'))
+                out["tbl_Leveranciers"] << RowForm(t.Titles, SupplierColumns(l), t.Computed);
+        }
+    }
+    for (const auto& [name, list] :
+         {std::pair<const char*, const TRekeningList*>{"tbl_ZichtRekening", &AMain.ZichtRekening()},
+          {"tbl_SpaarRekening", &AMain.SpaarRekening()}}) {
+        const TDiskTable t = titles(name);
+        // (A new account's opening of nothing may stand as no row: it is read as 0.)
+        const bool openingOnDisk = std::any_of(t.Rows.begin(), t.Rows.end(), [](const QString& ARow) {
+            return ARow.endsWith(QStringLiteral("|Type=400"));
+        });
+        if (openingOnDisk || list->OverdrachtVorigBoekjaar().Bedrag() != Currency())
+            out[name] << RowForm(t.Titles, BankColumns(list->OverdrachtVorigBoekjaar()), t.Computed);
+        for (int i = 0; i < list->Count(); ++i)
+            out[name] << RowForm(t.Titles, BankColumns(*list->Verrichting(i)), t.Computed);
+    }
+    // The classes in their order, each with its expected total (row 2 above the lots).
+    for (int i = 0; i < AMain.KostKlassen().Count(); ++i) {
+        const TKostKlasse& k = *AMain.KostKlassen().KostKlasse(i);
+        if (!k.IsPrive())
+            out["KostKlassen"] << k.Naam() + u'=' + CellForm(QVariant(qlonglong(k.Quotiteit())));
+    }
+    for (auto& [name, rows] : out) {
+        if (name != QLatin1String("KostKlassen") && name != QLatin1String("tbl_Rubrieken")) rows.sort();
+    }
+    return out;
+}
+
+// The register tables on disk, read as openpyxl reads them after msoffcrypto; a workbook
+// is read again only when its file changed.
+class TDiskTables {
+public:
+    explicit TDiskTables(QString ADatabase) : FDatabase(std::move(ADatabase)) {}
+
+    // The tables of the association's open year, by name, and the classes as "name=total".
+    std::map<QString, TDiskTable> Read(const QString& AVMEName) {
+        std::map<QString, TDiskTable> out;
+        const QString year = YearFolder(AVMEName);
+        if (year.isEmpty()) return out;
+        const QString main = FindWorkbook(year, QStringLiteral("DB_MainData_*.xlsx"));
+        const QJsonObject mainTables = Tables(main);
+        for (const char* name : {"tbl_Eigenaars", "tbl_Kavels", "tbl_MAR", "tbl_Rubrieken", "tbl_Facturen"})
+            out[QLatin1String(name)] = DiskTable(mainTables, name);
+        const QJsonObject bank = Tables(FindWorkbook(year, QStringLiteral("DB_RekeningOverzicht_*.xlsx")));
+        for (const char* name : {"tbl_ZichtRekening", "tbl_SpaarRekening"})
+            out[QLatin1String(name)] = DiskTable(bank, name);
+        // (An association stands among the suppliers as "-" and its number, a record the
+        // program makes again from the association's own at every open.)
+        TDiskTable suppliers =
+            DiskTable(Tables(FDatabase + QStringLiteral("/DB_Leveranciers.xlsx")), "tbl_Leveranciers");
+        suppliers.Rows.removeIf([](const QString& ARow) { return ARow.startsWith(QStringLiteral("ID=-")); });
+        out["tbl_Leveranciers"] = suppliers;
+        // The classes are the lots' columns after the purchase date, their totals in row 2.
+        const QJsonObject cells = Cells(main);
+        const QStringList& titles = out["tbl_Kavels"].Titles;
+        TDiskTable classes;
+        for (int i = titles.indexOf(QStringLiteral("AankoopDatum")) + 1; i > 0 && i < titles.size(); ++i) {
+            const QJsonArray total =
+                cells[QStringLiteral("Kavels!%1%2").arg(ColumnName(i + 1)).arg(2)].toArray();
+            classes.Rows << titles[i] + u'=' +
+                                CellForm(total.isEmpty() ? QVariant()
+                                                         : QVariant(total[1].toString().toDouble()));
+        }
+        out["KostKlassen"] = classes;
+        return out;
+    }
+
+private:
+    QString YearFolder(const QString& AVMEName) const {
+        QDirIterator it(FDatabase + u'/' + AVMEName, QDir::Dirs | QDir::NoDotAndDotDot);
+        return it.hasNext() ? it.next() : QString();
+    }
+    static QString ColumnName(int AColumn) {
+        QString name;
+        for (int c = AColumn; c > 0; c = (c - 1) / 26)
+            name.prepend(QChar(u'A' + (c - 1) % 26));
+        return name;
+    }
+    QJsonObject Tables(const QString& APath) {
+        return QJsonDocument::fromJson(Read(APath, {})).object().value("tables").toObject();
+    }
+    QJsonObject Cells(const QString& APath) {
+        return QJsonDocument::fromJson(Read(APath, {QStringLiteral("--cells")})).object();
+    }
+    QByteArray Read(const QString& APath, const QStringList& AOptions) {
+        const QFileInfo info(APath);
+        const QString key = AOptions.join(u' ') + u' ' + APath;
+        const QString stamp =
+            QString::number(info.lastModified().toMSecsSinceEpoch()) + u'/' + QString::number(info.size());
+        auto& [seen, json] = FCache[key];
+        if (seen != stamp) {
+            json = PeerTablesJson(APath, DefaultDataWorkbookPassword(), AOptions);
+            seen = stamp;
+        }
+        return json;
+    }
+    QString FDatabase;
+    std::map<QString, std::pair<QString, QByteArray>> FCache;
+};
+
+// The rows of each table that differ between ADisk and AMemory, at most a few per table.
+QStringList TableDifferences(const TTableRows& AMemory, const std::map<QString, TDiskTable>& ADisk) {
+    QStringList out;
+    for (const auto& [name, table] : ADisk) {
+        QStringList disk = table.Rows;
+        if (name != QLatin1String("KostKlassen") && name != QLatin1String("tbl_Rubrieken")) disk.sort();
+        const QStringList memory = AMemory.count(name) ? AMemory.at(name) : QStringList();
+        if (disk == memory) continue;
+        int shown = 0;
+        for (const QString& r : memory) {
+            if (!disk.contains(r) && shown++ < 3) out << name + QStringLiteral(" shown, not on disk: ") + r;
+        }
+        for (const QString& r : disk) {
+            if (!memory.contains(r) && shown++ < 6) out << name + QStringLiteral(" on disk, not shown: ") + r;
+        }
+        if (shown == 0) out << name + QStringLiteral(": the rows stand in another order");
+    }
+    return out;
 }
 
 // The commands that dock a register form, and those that open a booking or entry dialog.
@@ -250,8 +657,9 @@ const char* KindName(TKind AKind) {
 // The same text, or the same date or amount written otherwise ("3/4/2025" as "03/04/2025",
 // "1500" as "1.500,00"), or what a numeric cell takes of the typing: the keys it lets in, or
 // the first of them where the cell is full. A sign lost, a factor of 100 or a day moved is
-// another value.
-bool SameValue(const QString& AShown, const QString& ATyped) {
+// another value; only a column of whole numbers, which takes neither a sign nor a comma as
+// they are typed, shows the digits alone.
+bool SameValue(const QString& AShown, const QString& ATyped, bool AWholeNumbers = false) {
     const QString shown = AShown.trimmed();
     const QString typed = ATyped.trimmed();
     // (Typed into a cell already open, the typing goes where the caret stood.)
@@ -282,18 +690,24 @@ bool SameValue(const QString& AShown, const QString& ATyped) {
     // numbers takes no comma either.
     QString digits = keys;
     digits.remove(QLatin1Char(','));
+    if (AWholeNumbers) {
+        digits.remove(QLatin1Char('-'));
+        if (!digits.isEmpty() && shown == digits) return true;
+    }
     return !shown.isEmpty() && (keys.startsWith(shown) || digits.startsWith(shown));
 }
 
 class TRegisterWalk {
 public:
-    TRegisterWalk(TFormMain& AMain, TScriptedMessageService& AMessages, uint32_t ASeed)
-        : FMain(AMain), FMessages(AMessages), FRng(ASeed), FSeed(ASeed) {
+    TRegisterWalk(TFormMain& AMain, TScriptedMessageService& AMessages, uint32_t ASeed,
+                  const QString& ADatabase)
+        : FMain(AMain), FMessages(AMessages), FRng(ASeed), FSeed(ASeed), FDisk(ADatabase) {
         FSaved = Snapshot(FMain);
         FVMEID = FMain.ActiveVME() ? FMain.ActiveVME()->ID() : 0;
     }
 
     void Run(int ASteps) {
+        if (FStep == 0) CheckDisk(QStringLiteral("as opened"), true);
         for (FStep = 0; FStep < ASteps && !FStopped; ++FStep) {
             Step();
         }
@@ -309,6 +723,7 @@ public:
         Settle();
         FSaved = Snapshot(FMain);
         LogMessages();
+        if (FMain.SaveOptions().IsEmpty()) CheckDisk(QStringLiteral("after Save All"), true);
         if (!FMain.SaveOptions().IsEmpty()) {
             Fault(TKind::New, QStringLiteral("Save All left flags: ") + SaveOptionsText(FMain.SaveOptions()));
         }
@@ -316,6 +731,14 @@ public:
     const TRegisters& Saved() const { return FSaved; }
     // The walk ended on a row the form refuses, with nothing saved at the end.
     bool Held() const { return FHeld; }
+    // The workbooks were not read at the walk's last save (MERVALO_WALK_DISK=end).
+    bool DiskSkipped() const { return FDiskSkipped; }
+    // How the workbooks now differ from what the walk's last save wrote.
+    QStringList DiskSinceLastSave() {
+        if (FDiskSkipped) return {};
+        return FMain.ActiveVME() ? TableDifferences(FSavedTables, FDisk.Read(FMain.ActiveVME()->Naam()))
+                                 : QStringList{QStringLiteral("no association open")};
+    }
     bool Failed() const { return !FFaults.isEmpty(); }
     int Steps() const { return FStep; }
     // The seed, the steps and the faults, to replay the walk as one test.
@@ -326,6 +749,25 @@ public:
     }
 
 private:
+    // What a save wrote, or what a reopen read, against every column of every register
+    // table on disk as an independent reader sees it.
+    void CheckDisk(const QString& AWhen, bool AAlways = false) {
+        if (!FMain.ActiveVME()) return;
+        // (A long run by hand may read the workbooks only as opened and after the last save,
+        // MERVALO_WALK_DISK=end: reading them after every save takes a second or two.)
+        static const bool everySave = qEnvironmentVariable("MERVALO_WALK_DISK") != QLatin1String("end");
+        if (!everySave && !AAlways) {
+            FDiskSkipped = true;
+            return;
+        }
+        FDiskSkipped = false;
+        const auto disk = FDisk.Read(FMain.ActiveVME()->Naam());
+        FSavedTables = MemoryTables(FMain, disk);
+        const QStringList differences = TableDifferences(FSavedTables, disk);
+        if (!differences.isEmpty())
+            Fault(TKind::New, AWhen + QStringLiteral(", the workbooks differ from the screens:\n    ") +
+                                  differences.join(QStringLiteral("\n    ")));
+    }
     // One random step on the docked form, or a command of the window.
     void Step() {
         FMessages.Clear();
@@ -355,6 +797,7 @@ private:
             Settle();
             if (FMain.SaveOptions().IsEmpty() && !(Docked() && Docked()->DataChanged())) {
                 FSaved = Snapshot(FMain);
+                CheckDisk(QStringLiteral("after Ctrl+S"));
                 // What the save wrote, read back from the workbooks by the program's own
                 // load: the association closed, which then asks nothing, and opened again.
                 if (Pick(2) == 0) CloseVMEAndReopen();
@@ -530,9 +973,14 @@ private:
         const QString held = before.value(col);
         QString appended = value;
         if (appended.startsWith(QLatin1Char('-'))) appended.remove(0, 1);
-        if (SameValue(shown, value) ||
+        TNumType numType = c_Integer;
+        const bool wholeNumbers = AForm.SpecialCols().IsNumCol(col, numType) && numType == c_Integer;
+        if (SameValue(shown, value, wholeNumbers) ||
             (!held.isEmpty() && shown.startsWith(held) && shown.size() > held.size() &&
-             SameValue(shown.mid(held.size()), appended)))
+             SameValue(shown.mid(held.size()), appended, wholeNumbers)) ||
+            // (An amount cell shows what it took written as an amount: "9981" and then
+            // "12,5" typed after it is € 998.112,50.)
+            (!held.isEmpty() && numType != c_Integer && SameValue(shown, held + appended)))
             return;
         // (A cell of a limited length takes the typing up to it.)
         if (shown.size() > held.size() && (held + value).startsWith(shown)) return;
@@ -810,6 +1258,7 @@ private:
                                   .arg(save ? "saved" : "kept", Describe(expected, reopened)));
         }
         FSaved = reopened;
+        CheckDisk(save ? QStringLiteral("reopened after a save") : QStringLiteral("reopened"));
         FMarkMovedByEscape = false;
         FBefore = reopened;
     }
@@ -1167,6 +1616,9 @@ private:
     // A dialog of the last step was confirmed and may have booked.
     bool FConfirmed = false;
     TRegisters FSaved;
+    TDiskTables FDisk;
+    TTableRows FSavedTables;
+    bool FDiskSkipped = false;
     TRegisters FBefore;
     QSet<QString> FTokens;
     QSet<QString> FKnownTexts;
@@ -1200,52 +1652,24 @@ protected:
             ASSERT_EQ(form->Kavels().Count(), 0);
         }
         Messages.Clear();
-        TRegisterWalk walk(*form, Messages, ASeed);
+        TRegisterWalk walk(*form, Messages, ASeed, Database);
         walk.Run(ASteps);
         walk.SaveAndExit();
         const QString report = walk.Report();
         EXPECT_FALSE(walk.Failed()) << report.toStdString();
         std::cout << "[walk] seed " << ASeed << (AEmpty ? " (empty)" : " (demo)") << ": " << walk.Steps()
-                  << " steps" << (walk.Held() ? ", ended on a refused row" : "") << "\n";
+                  << " steps" << (walk.Held() ? ", ended on a refused row" : "")
+                  << (walk.Held() && walk.DiskSkipped() ? ", workbooks not compared" : "") << "\n";
         if (walk.Failed()) return;
-        // The workbooks, read from outside, hold the keys of what was saved.
-        QString main;
-        for (QDirIterator it(Database, {QStringLiteral("DB_MainData_*.xlsx")}, QDir::Files,
-                             QDirIterator::Subdirectories);
-             it.hasNext();) {
-            const QString path = it.next();
-            if (path.contains(QLatin1Char('/') + form->ActiveVME()->Naam() + QLatin1Char('/'))) main = path;
-        }
-        ASSERT_FALSE(main.isEmpty()) << form->ActiveVME()->Naam().toStdString();
         // (A walk held by a row the form keeps refusing saved nothing of it: the workbooks
         // still hold its last save, which they are compared with. The user must mend that row
         // before he can leave the form, which random text cannot.)
-        const QJsonObject tables = PeerTables(main, DefaultDataWorkbookPassword());
-        struct TTable {
-            const char* Name;
-            const char* Register;
-            int KeyColumn; // 0-based, in the table's rows
-        };
-        for (const auto& [table, reg, keyColumn] : {TTable{"tbl_Eigenaars", "Eigenaars", 0},
-                                                    {"tbl_Kavels", "Kavels", 0},
-                                                    {"tbl_MAR", "MAR", 0},
-                                                    {"tbl_Rubrieken", "Rubrieken", 1},
-                                                    {"tbl_Facturen", "Facturen", 0}}) {
-            QStringList onDisk;
-            for (const QJsonValue row : tables[QLatin1String(table)].toObject()["rows"].toArray()) {
-                const QString key = row.toArray().at(keyColumn).toVariant().toString();
-                // (Rows in braces are the table's own placeholders, no record.)
-                if (!key.isEmpty() && !key.startsWith(QLatin1Char('{'))) onDisk << key;
-            }
-            QStringList inMemory;
-            for (const QString& l : walk.Saved().count(reg) ? walk.Saved().at(reg) : QStringList()) {
-                if (!l.startsWith(QLatin1Char('{'))) inMemory << l.section(QLatin1Char('|'), 0, 0);
-            }
-            onDisk.sort();
-            inMemory.sort();
-            EXPECT_EQ(onDisk, inMemory) << table << '\n' << report.toStdString();
+        if (walk.Held()) {
+            const QStringList differences = walk.DiskSinceLastSave();
+            EXPECT_TRUE(differences.isEmpty()) << differences.join(QLatin1Char('\n')).toStdString() << '\n'
+                                               << report.toStdString();
+            return;
         }
-        if (walk.Held()) return;
         Messages.Clear();
         EXPECT_TRUE(form->close()) << report.toStdString();
         for (const TMessageRequest& r : Messages.Requests()) {
@@ -1329,16 +1753,30 @@ TEST(RegisterWalkJudgement, TellsTheSameValueFromAnother) {
         const char* Shown;
         const char* Typed;
         bool Same;
+        bool WholeNumbers = false;
     } cases[] = {
-        {"12,34", "12,34", true},        {"1.500,00", "1500", true},        {"03/04/2025", "3/4/2025", true},
-        {"1212", "12/12", true},         {"1.212,00", "12/12", true},       {"1234", "123456", true},
-        {"954100", "9.541,00", true},    {"Haag snoeien", "haag", true},    {"12,34", "-12,34", false},
-        {"15,00", "1.500,00", false},    {"1.234,00", "12,34", false},      {"0,12", "12,34", false},
-        {"4/4/2025", "3/4/2025", false}, {"03/05/2025", "3/4/2025", false}, {"", "12", false},
+        {"12,34", "12,34", true},
+        {"1.500,00", "1500", true},
+        {"03/04/2025", "3/4/2025", true},
+        {"1212", "12/12", true},
+        {"1.212,00", "12/12", true},
+        {"1234", "123456", true},
+        {"954100", "9.541,00", true},
+        {"Haag snoeien", "haag", true},
+        {"12,34", "-12,34", false},
+        {"15,00", "1.500,00", false},
+        {"1.234,00", "12,34", false},
+        {"0,12", "12,34", false},
+        {"4/4/2025", "3/4/2025", false},
+        {"03/05/2025", "3/4/2025", false},
+        {"", "12", false},
         {"1234", "-12,34", false},
+        {"9175", "-91,75", true, true},
+        {"9175", "-91,75", false},
+        {"99.811.132.025,00", "99811/13/2025", true},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(SameValue(QString::fromUtf8(c.Shown), QString::fromUtf8(c.Typed)), c.Same)
+        EXPECT_EQ(SameValue(QString::fromUtf8(c.Shown), QString::fromUtf8(c.Typed), c.WholeNumbers), c.Same)
             << '"' << c.Shown << "\" for \"" << c.Typed << '"';
     }
 }

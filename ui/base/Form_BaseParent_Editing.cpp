@@ -280,6 +280,8 @@ void TFormBaseParent::StringGridSelectCell(int ACol, int ARow, bool& ACanSelect)
         }
     }
     FormatNumericCells(ACol, ARow, false);
+    // A list's text typed into the cell left joins the list.
+    if (editing) AddComboTextToList(StringGrid->Col(), StringGrid->Row());
     // Whatever was typed in the cell left is taken; the cell reached opens its own edit. The
     // mark follows what the cell left reads now: a form may have put it back.
     FCellEdit.Close();
@@ -295,7 +297,6 @@ void TFormBaseParent::StringGridSelectCell(int ACol, int ARow, bool& ACanSelect)
     lblCol->setText(QString::number(FCol));
     if (editing) {
         ShowCellButton(ACol, ARow);
-        AddComboTextToList(StringGrid->Col(), StringGrid->Row());
     } else {
         StringGrid->SetEditorMode(false);
         HideCellButtons();
@@ -379,9 +380,12 @@ void TFormBaseParent::AddComboTextToList(int ACol, int ARow) {
     if (!FSpecialCols->IsComboCol(ACol)) {
         return;
     }
+    // Only what the user typed into the cell joins the list: a cell passed or opened and left
+    // as it was adds nothing, also when its text is no longer in the list (a lot type deleted
+    // from the register that lots still carry).
     const QString text = StringGrid->Cells(ACol, ARow);
-    if (text.isEmpty() ||
-        (FCellEdit.IsOn(ACol, ARow, StringGrid->RowKey(ARow)) && SameText(text, FCellEdit.OpenedWith()))) {
+    if (text.isEmpty() || !FCellEdit.IsOn(ACol, ARow, StringGrid->RowKey(ARow)) ||
+        SameText(text, FCellEdit.OpenedWith())) {
         return;
     }
     for (int i = 0; i < FStringGridListBox->count(); ++i) {
