@@ -386,6 +386,8 @@ bool ApplyDockedGridForm(QWidget* AForm) {
     if (!form) {
         return true;
     }
+    // A blank row opened and left untyped is no record and no change.
+    form->DropBlankNewRow();
     // A row the form would refuse at leaving it is not written either.
     if (!form->CurrentRowKeepable()) {
         return false;

@@ -105,6 +105,8 @@ std::vector<TKostKlasseRow> TFormKostKlassen::GridRows() const {
 
 void TFormKostKlassen::SaveDataToMemory() {
     std::vector<TKostKlasseRow> rows = GridRows();
+    // Rows moved and moved back, or typed back to what they held, change nothing to save.
+    const bool unchanged = KostKlassenRowsUnchanged(ModelContext().KostKlassen(), rows);
     try {
         ApplyKostKlassenRows(ModelContext(), rows);
     } catch (const EMervaloError& e) {
@@ -115,7 +117,7 @@ void TFormKostKlassen::SaveDataToMemory() {
     for (int i = 0; i < int(rows.size()); ++i) {
         SetRowClass(i + 1, rows[size_t(i)].HasKlasse, rows[size_t(i)].Index, rows[size_t(i)].KlasseNaam);
     }
-    if (DataChanged()) {
+    if (DataChanged() && !unchanged) {
         ModelContext().SetSaveOptions(TSaveOptions{soKavels, soFacturen});
     }
 }

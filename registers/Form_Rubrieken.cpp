@@ -124,28 +124,44 @@ void TFormRubrieken::SaveDataToMemory() {
     if (hooks) {
         hooks->ShowStatus(0, QStringLiteral("Saving data..."));
     }
+    const QStringList held = RegisterNames();
     QStringList names;
     for (int r = StringGrid->FixedRows(); r < StringGrid->RowCount(); ++r) {
         names << StringGrid->Cells(cRubriekNaamCol, r);
     }
-    TRubrieken& rubrieken = ModelContext().Rubrieken();
-    QStringList held;
-    for (int i = 0; i < rubrieken.Count(); ++i) {
-        held << rubrieken.Strings(i);
-    }
-    RubriekenFromRows(rubrieken, names);
-    QStringList taken;
-    for (int i = 0; i < rubrieken.Count(); ++i) {
-        taken << rubrieken.Strings(i);
-    }
+    RubriekenFromRows(ModelContext().Rubrieken(), names);
     if (hooks) {
         hooks->ShowStatus(0, QString());
     }
     // The types keep the order the list shows them in, also one the user sorted them into
     // with a click on the title: that order is saved as any change.
-    if (DataChanged() || taken != held) {
+    if (DataChanged() || RegisterNames() != held) {
         ModelContext().SetSaveOptions({soRubrieken});
     }
+}
+
+QStringList TFormRubrieken::GridNames() const {
+    QStringList names;
+    for (int r = StringGrid->FixedRows(); r < StringGrid->RowCount(); ++r) {
+        const QString name = StringGrid->Cells(cRubriekNaamCol, r).trimmed();
+        if (!name.isEmpty()) names << name;
+    }
+    return names;
+}
+
+QStringList TFormRubrieken::RegisterNames() const {
+    const TRubrieken& rubrieken = ModelContext().Rubrieken();
+    QStringList names;
+    for (int i = 0; i < rubrieken.Count(); ++i) {
+        names << rubrieken.Strings(i);
+    }
+    return names;
+}
+
+// Sorted, the list differs from the register where its order does; sorted back, it is the
+// register again and holds no change.
+void TFormRubrieken::GridSorted() {
+    SetDataChanged(GridNames() != RegisterNames());
 }
 
 void TFormRubrieken::SetColumnWidths() {

@@ -21,9 +21,13 @@ public:
 protected:
     void showEvent(QShowEvent* AEvent) override;
     void resizeEvent(QResizeEvent* AEvent) override;
+    void GridSorted() override;
 
 private:
     bool IsProtectedRow(int ARow) const;
+    // The types as the grid shows them, and as the register holds them, in their order.
+    QStringList GridNames() const;
+    QStringList RegisterNames() const;
     void UpdateDeleteButton(int ARow);
     // The name of the current row when the cursor entered it.
     QString FRowName;

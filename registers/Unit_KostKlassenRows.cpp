@@ -51,6 +51,19 @@ TKostKlassenPlan KostKlassenPlanFromRows(const std::vector<TKostKlasseRow>& ARow
     return plan;
 }
 
+bool KostKlassenRowsUnchanged(const TKostKlassen& AKlassen, const std::vector<TKostKlasseRow>& ARows) {
+    const std::vector<TKostKlasseRow> held = KostKlassenRows(AKlassen);
+    if (held.size() != ARows.size()) return false;
+    for (size_t i = 0; i < held.size(); ++i) {
+        const TKostKlasseRow& a = held[i];
+        const TKostKlasseRow& b = ARows[i];
+        if (!b.HasKlasse || a.Index != b.Index || a.Naam != b.Naam.trimmed() ||
+            QuotiteitOf(a.Quotiteit) != QuotiteitOf(b.Quotiteit))
+            return false;
+    }
+    return true;
+}
+
 void ApplyKostKlassenRows(TModelContext& AContext, std::vector<TKostKlasseRow>& ARows) {
     TKostKlassenRemap(AContext).Apply(KostKlassenPlanFromRows(ARows), KostKlassenFormRemapErrors());
     const TKostKlassen& klassen = AContext.KostKlassen();

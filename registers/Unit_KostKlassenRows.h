@@ -28,6 +28,11 @@ std::vector<TKostKlasseRow> KostKlassenRows(const TKostKlassen& AKlassen);
 // whose name cell is empty describes no class: it is dropped with its keys and amounts.
 TKostKlassenPlan KostKlassenPlanFromRows(const std::vector<TKostKlasseRow>& ARows);
 
+// True when ARows describe the classes of AKlassen as they are: each row the class it stands
+// for, in the same place, with the same name and quotity. Applying them changes no class, lot
+// or invoice, whatever was moved or typed on the way.
+bool KostKlassenRowsUnchanged(const TKostKlassen& AKlassen, const std::vector<TKostKlasseRow>& ARows);
+
 // Applies the rows to the classes, lots and invoices of AContext (all or nothing), then
 // makes every row stand for the class it now is, so that a second apply without a change
 // in between changes nothing; a dropped row stands for none.

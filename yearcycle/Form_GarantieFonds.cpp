@@ -174,11 +174,17 @@ void TFormGarantieFonds::spdbtn_AddLineClick() {
         return;
     }
     const int row = StringGrid->Row();
+    TEigenaars& owners = ProgramContext().Eigenaars();
+    const std::vector<Currency> held = GarantieFondsAmounts(owners);
     // The spread leaves the former owners alone, and the grid is refilled from the owners:
     // what was typed in it is stored first, so that a former owner's amount is not lost.
-    StoreGarantieFonds(ProgramContext().Eigenaars(), GridCells());
-    ApplyGarantieFondsSpread(ProgramContext().Eigenaars(), shares, total);
+    StoreGarantieFonds(owners, GridCells());
+    ApplyGarantieFondsSpread(owners, shares, total);
     FillStringGrid();
     StringGrid->SetRow(std::clamp(row, 1, StringGrid->RowCount() - 1));
-    ProgramContext().SetSaveOptions(TSaveOptions{soOpvraging});
+    // A spread that leaves every fund as it was (no owners yet, or the same amounts) is no
+    // change to save.
+    if (GarantieFondsAmounts(owners) != held) {
+        ProgramContext().SetSaveOptions(TSaveOptions{soOpvraging});
+    }
 }

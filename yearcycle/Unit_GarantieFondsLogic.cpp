@@ -50,3 +50,11 @@ void ApplyGarantieFondsSpread(TEigenaars& AEigenaars, const std::vector<TOpvragi
         }
     }
 }
+
+std::vector<Currency> GarantieFondsAmounts(const TEigenaars& AEigenaars) {
+    std::vector<Currency> amounts;
+    for (int i = 0; i < AEigenaars.Count(); ++i) {
+        amounts.push_back(AEigenaars.Eigenaar(i)->GarantieFonds());
+    }
+    return amounts;
+}

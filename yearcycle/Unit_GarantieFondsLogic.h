@@ -31,3 +31,7 @@ void StoreGarantieFonds(TEigenaars& AEigenaars, const std::vector<TGarantieFonds
 // funds add up to ATotal; owners without a share (the former owners) keep theirs.
 void ApplyGarantieFondsSpread(TEigenaars& AEigenaars, const std::vector<TOpvragingShare>& AShares,
                               Currency ATotal);
+
+// Every owner's fund in the register's order: what a spread or a store is judged against,
+// so that one that leaves every fund as it was marks nothing for saving.
+std::vector<Currency> GarantieFondsAmounts(const TEigenaars& AEigenaars);

@@ -5,6 +5,7 @@
 #include "FormSettled.h"
 #include "Form_Eigenaars.h"
 #include "Form_Kavels.h"
+#include "Form_KostKlassen.h"
 #include "Form_Rubrieken.h"
 #include "Form_VerkoopHistoriek.h"
 #include "ModalWindow.h"
@@ -12,6 +13,7 @@
 #include "Unit_Dagboeken.h"
 #include "Unit_Eigenaars.h"
 #include "Unit_KavelsRows.h"
+#include "Unit_KostKlassen.h"
 #include "Unit_Leveranciers.h"
 #include "Unit_MAR.h"
 #include "Unit_MainTexts.h"
@@ -486,6 +488,69 @@ TEST_F(ChangeMarksOnDemo, EscapeAfterASaveBringsBackNoMarkOfANewRecordSaved) {
     EXPECT_TRUE(form->close());
     EXPECT_TRUE(Texts().isEmpty()) << Texts().join('\n').toStdString();
 }
+// A cost class moved down and back up again is no change: nothing is marked and closing the
+// association asks nothing. Moved down only, the new order is marked for the lots and the
+// invoices, whose columns follow it.
+TEST_F(ChangeMarksOnDemo, ACostClassMovedAndMovedBackIsNoChange) {
+    MakeDemo();
+    std::unique_ptr<TFormMain> form = Start();
+    const int vme = form->ActiveVME()->ID();
+    for (const bool back : {true, false}) {
+        SCOPED_TRACE(back ? "moved down and up" : "moved down");
+        QStringList before;
+        for (int i = 0; i < form->KostKlassen().Count(); ++i)
+            before << form->KostKlassen().KostKlasse(i)->Naam();
+        auto* classes = Open<TFormKostKlassen>(*form, "KostKlasse1Click");
+        ASSERT_NE(classes, nullptr);
+        TStringGrid* grid = classes->StringGrid;
+        // The first class that can move: the first row below the two fixed ones.
+        const int row = grid->FixedRows() + 2;
+        ASSERT_LT(row + 1, grid->RowCount()) << "no two variable classes in the demo";
+        ClickCell(grid, 1, row);
+        ASSERT_TRUE(Settled(classes));
+        QTest::mouseClick(classes->SpdBtnDown, Qt::LeftButton);
+        ASSERT_TRUE(Settled(classes));
+        if (back) {
+            QTest::mouseClick(classes->spdBtnUp, Qt::LeftButton);
+            ASSERT_TRUE(Settled(classes));
+        }
+        CloseDockedForm(*form);
+        QStringList after;
+        for (int i = 0; i < form->KostKlassen().Count(); ++i)
+            after << form->KostKlassen().KostKlasse(i)->Naam();
+        EXPECT_EQ(after == before, back);
+        EXPECT_EQ(form->SaveOptions().IsEmpty(), back) << Flags(*form);
+        EXPECT_EQ(CloseVMEAsks(*form), !back) << Flags(*form);
+        form->OpenVME(vme);
+        Settle();
+    }
+    Messages.Clear();
+    EXPECT_TRUE(form->close());
+}
+
+// A blank row opened with the arrow down from the last owner and left blank while a dialog
+// of the main window comes and goes changes no owner: nothing is marked for saving.
+TEST_F(ChangeMarksOnDemo, ABlankOwnerRowLeftOpenForADialogMarksNothing) {
+    MakeDemo();
+    std::unique_ptr<TFormMain> form = Start();
+    auto* owners = Open<TFormEigenaars>(*form, "Eigenaars1Click");
+    ASSERT_NE(owners, nullptr);
+    TStringGrid* grid = owners->StringGrid;
+    const int rows = grid->RowCount();
+    TypeInGridCell(*owners, 2, rows - 1, QString());
+    QTest::keyClick(GridKeyTarget(grid), Qt::Key_Escape);
+    ASSERT_TRUE(Settled(owners));
+    QTest::keyClick(GridKeyTarget(grid), Qt::Key_Down);
+    ASSERT_TRUE(Settled(owners));
+    ASSERT_EQ(grid->RowCount(), rows + 1) << "Down from the last row opened no row";
+    form->RunDialog = [](QDialog&) { return int(QDialog::Rejected); };
+    Messages.Clear();
+    form->MenuAction(QStringLiteral("mnu_VerkoopKavelClick"))->trigger();
+    Settle();
+    EXPECT_TRUE(form->SaveOptions().IsEmpty()) << Flags(*form);
+    EXPECT_FALSE(CloseVMEAsks(*form)) << Flags(*form);
+}
+
 // A whole number a register stores as 0 whether its cell reads "0" or nothing (a lot's key, an
 // account's type): the one typed over the other, and Return, is no
 // change, and Close VME asks nothing. Another number typed there still is one.

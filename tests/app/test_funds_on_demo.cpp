@@ -8,10 +8,12 @@
 #include "Unit_Dagboeken.h"
 #include "Unit_Helpers.h"
 #include "Unit_Kavels.h"
+#include "Unit_MainTexts.h"
 #include "Unit_VME.h"
 #include "Unit_VerkoopDetails.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDateEdit>
 #include <QJsonArray>
 #include <QLabel>
@@ -342,6 +344,40 @@ TEST_F(FundsOnDemo, ANewCallAndASpreadReserveFundFromTheSplitDialogSurviveAResta
             EXPECT_FALSE(e.Opvraging().Voldaan());
         }
     }
+}
+
+// A reserve fund spread over an association without owners yet, confirmed with Enter,
+// changes no fund: nothing is marked for saving and closing the association asks nothing.
+TEST_F(FundsOnDemo, ASpreadOverNoOwnersMarksNothing) {
+    MakeDemo();
+    std::unique_ptr<TFormMain> form = Start();
+    OpenNewVME(*form);
+    ASSERT_NE(form->ActiveVME(), nullptr);
+    ASSERT_EQ(form->Eigenaars().Count(), 0);
+    TFormGarantieFonds* reserve = Open<TFormGarantieFonds>(*form, "mnuGarantiefondsClick");
+    ASSERT_NE(reserve, nullptr);
+    bool shown = false;
+    form->RunDialog = [&shown](QDialog& ADialog) {
+        shown = qobject_cast<TFormVerdeling*>(&ADialog) != nullptr;
+        ADialog.show();
+        Settle();
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &ADialog;
+        QTest::keyClick(target, Qt::Key_Return);
+        Settle();
+        return ADialog.result();
+    };
+    Messages.Clear();
+    QTest::mouseClick(reserve->spdbtn_AddLine, Qt::LeftButton);
+    Settle();
+    ASSERT_TRUE(shown) << "the split dialog did not open";
+    EXPECT_TRUE(form->SaveOptions().IsEmpty()) << SaveOptionsText(form->SaveOptions()).toStdString();
+    form->MenuAction(QStringLiteral("mnu_CloseFormClick"))->trigger();
+    Settle();
+    Messages.Clear();
+    Messages.Answer(mrNo);
+    form->MenuAction(QStringLiteral("CloseVME1Click"))->trigger();
+    Settle();
+    EXPECT_FALSE(Texts().join('\n').contains(QStringLiteral("opslaan?"))) << Texts().join('\n').toStdString();
 }
 
 // "Evenredige Verdeling" of 605,25 over the demo's current owners gives shares of four

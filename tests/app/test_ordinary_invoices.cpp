@@ -743,6 +743,14 @@ TEST_F(OrdinaryInvoices, LotTypesSortedAndSavedKeepTheirOrder) {
                 shown << grid->Cells(1, r);
         }
         ASSERT_NE(shown, before) << "the title click sorted nothing";
+        EXPECT_TRUE(types->DataChanged()) << "the order sorted is no change";
+        // Sorted back, the list is the register again; sorted anew, it holds the change.
+        ClickCell(*types, 1, grid->FixedRows() - 1);
+        if (HasFatalFailure()) return;
+        EXPECT_FALSE(types->DataChanged()) << "sorted back as it was";
+        ClickCell(*types, 1, grid->FixedRows() - 1);
+        if (HasFatalFailure()) return;
+        EXPECT_TRUE(types->DataChanged());
         Messages.Clear();
         form->MenuAction(QStringLiteral("SaveAll1Click"))->trigger();
         Settle();

@@ -495,6 +495,11 @@ TTableRows MemoryTables(const TFormMain& AMain, const std::map<QString, TDiskTab
             if (!l.ID().startsWith(u'-'))
                 out["tbl_Leveranciers"] << RowForm(t.Titles, SupplierColumns(l), t.Computed);
         }
+        // (A supplier deleted stays in the table, marked as removed.)
+        const TLeveranciers& removed = AMain.ObsoleteLeveranciers();
+        for (int i = 0; i < removed.Count(); ++i)
+            out["tbl_Leveranciers"] << RowForm(t.Titles, SupplierColumns(*removed.Leverancier(i)),
+                                               t.Computed);
     }
     for (const auto& [name, list] :
          {std::pair<const char*, const TRekeningList*>{"tbl_ZichtRekening", &AMain.ZichtRekening()},
@@ -618,8 +623,9 @@ const std::vector<const char*> cRegisterForms = {
     "Eigenaars1Click",  "Leveranciers2Click",    "Kavels1Click",     "Rubrieken1Click",
     "KostKlasse1Click", "Rekeningstelsel1Click", "mnu_FacturenClick"};
 const std::vector<const char*> cDialogs = {
-    "Dagboeken1Click",     "mnu_AankopenClick",        "mnu_BankVerrichtingClick", "mnu_DVClick",
-    "mnu_FinancieelClick", "InterneOverboeking1Click", "mnu_VerkoopKavelClick",    "mnuGarantiefondsClick"};
+    "Dagboeken1Click",       "mnu_AankopenClick",     "mnu_BankVerrichtingClick",
+    "mnu_DVClick",           "mnu_FinancieelClick",   "InterneOverboeking1Click",
+    "mnu_VerkoopKavelClick", "mnuGarantiefondsClick", "Opvraging1Click"};
 
 // The kinds of fault the walk tells apart in its report.
 enum class TKind {
@@ -1433,6 +1439,8 @@ private:
                               .arg(value, dateField->objectName(), modal->metaObject()->className(), held,
                                    shown));
                 }
+            } else if (roll == 3 && TypeIntoModalGrid(*modal)) {
+                // (An amount typed into a cell of the dialog's grid, judged there.)
             } else if (roll == 0 || (roll == 4 && !dateField)) {
                 const QString token = roll == 0 ? NewToken() : NewValue();
                 FLog << QStringLiteral("   type \"%1\" into %2").arg(token, target->objectName());
@@ -1484,6 +1492,85 @@ private:
         }
         nested.stop();
         FWalking.remove(modal);
+    }
+
+    // An amount typed into a cell of a grid of the dialog AModal (an owner split, an invoice
+    // split) and left with Return, Tab or a click on another row is what the cell shows, or
+    // what it held where the dialog said why it refused it. False where the dialog has no
+    // cell to type in.
+    bool TypeIntoModalGrid(QWidget& AModal) {
+        std::vector<TStringGrid*> grids;
+        for (TStringGrid* g : AModal.findChildren<TStringGrid*>()) {
+            if (g->isVisible() && g->RowCount() > g->FixedRows()) grids.push_back(g);
+        }
+        if (grids.empty()) return false;
+        TStringGrid& grid = *grids[size_t(Pick(int(grids.size())))];
+        std::vector<std::pair<int, int>> cells;
+        for (int r = grid.FixedRows(); r < grid.RowCount(); ++r) {
+            for (int c = grid.FixedCols(); c < grid.ColCount(); ++c) {
+                // (A grid that tells no cells apart opens its editor where it takes typing.)
+                if (grid.ColWidths(c) > 0 && (!grid.OnCanEditCell || grid.OnCanEditCell(c, r)))
+                    cells.emplace_back(c, r);
+            }
+        }
+        if (cells.empty()) return false;
+        // (A grid that opens its editor on some columns only is tried on a few cells.)
+        FLog << QStringLiteral("   clicks on cells of %1").arg(grid.objectName());
+        int col = -1;
+        int row = -1;
+        QPoint at;
+        for (int attempt = 0; attempt < 4 && col < 0; ++attempt) {
+            const auto [c, r] = cells[size_t(Pick(int(cells.size())))];
+            if (!GridCellPoint(&grid, c, r, at)) continue;
+            QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, at);
+            QCoreApplication::processEvents();
+            if (!grid.EditorMode()) {
+                QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, at);
+                QCoreApplication::processEvents();
+            }
+            if (grid.EditorMode() && grid.Col() == c && grid.Row() == r && grid.InplaceEditor()) {
+                col = c;
+                row = r;
+            }
+        }
+        if (col < 0) return false;
+        QString value = NewValue();
+        while (value.contains(QLatin1Char('/')))
+            value = NewValue();
+        const int other = row + 1 < grid.RowCount() ? row + 1 : row - 1;
+        const int way = other < grid.FixedRows() ? Pick(2) : Pick(3);
+        static const char* const ways[] = {"Return", "Tab", "a click on another row"};
+        FLog << QStringLiteral("   type \"%1\" into (%2,%3) of %4, then %5")
+                    .arg(value)
+                    .arg(col)
+                    .arg(row)
+                    .arg(grid.objectName(), QLatin1String(ways[way]));
+        const QString held = grid.Cells(col, row);
+        const qsizetype asked = FMessages.Requests().size();
+        grid.InplaceEditor()->selectAll();
+        TypeKeys(grid, value);
+        if (way == 0) {
+            QTest::keyClick(GridKeyTarget(&grid), Qt::Key_Return);
+        } else if (way == 1) {
+            QTest::keyClick(GridKeyTarget(&grid), Qt::Key_Tab);
+        } else if (GridCellPoint(&grid, col, other, at)) {
+            QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, at);
+        }
+        QCoreApplication::processEvents();
+        const bool refused = FMessages.Requests().size() > asked;
+        const bool stillTyping =
+            grid.EditorMode() && grid.Col() == col && grid.Row() == row && grid.InplaceEditor();
+        const QString shown = stillTyping ? grid.InplaceEditor()->text() : grid.Cells(col, row);
+        if (SameValue(shown, value) || (refused && shown == held)) return true;
+        Fault(TKind::TypedValueNotKept,
+              QStringLiteral("typed \"%1\" into (%2,%3) of %4 in %5, which showed \"%6\"; "
+                             "it shows \"%7\"%8")
+                  .arg(value)
+                  .arg(col)
+                  .arg(row)
+                  .arg(grid.objectName(), AModal.metaObject()->className(), held, shown,
+                       refused ? QString() : QStringLiteral(", unsaid")));
+        return true;
     }
 
     // Where the change mark moved, so that a mark nobody's change raised can be traced to

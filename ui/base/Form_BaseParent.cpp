@@ -467,6 +467,13 @@ bool TFormBaseParent::CurrentRowKeepable() {
     return false;
 }
 
+void TFormBaseParent::DropBlankNewRow() {
+    const int row = StringGrid->Row();
+    if (StringGridInEditMode() && IsNewRow(row) && RowBlank(row)) {
+        AbandonNewRow();
+    }
+}
+
 void TFormBaseParent::SetDataChanged(bool AValue) {
     if (AValue) {
         FApart.Raise();

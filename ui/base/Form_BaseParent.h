@@ -92,6 +92,9 @@ public:
     // open writes it; a cell or row the form refuses is said as leaving the row says it,
     // and the grid stays in edit mode on it.
     bool CurrentRowKeepable();
+    // A blank new row the user opened and typed nothing into is dropped, as leaving it
+    // would: the mark falls back to what the rest of the grid differs in from the registers.
+    void DropBlankNewRow();
     void SetStringGridInEditMode(bool AValue);
     TSortOrder SortOrder() const { return FSortOrder; }
     void SetSortOrder(TSortOrder AValue) { FSortOrder = AValue; }
@@ -183,6 +186,9 @@ public:
     virtual void OnSelectColSelected(const QString& /*AStr*/) {}
     virtual void OnSelectColCombo(int ACol, int ARow, const QString& AStr);
     virtual void DefaultSort() {}
+    // After a click on a title sorted the rows; a register that keeps its rows in the order
+    // the user gives them takes the new order as a change.
+    virtual void GridSorted() {}
     virtual int GetDefault192DPIWidth() const { return 1200; }
     virtual int GetDefault192DPIHeight() const { return 1600; }
     virtual bool GridCellEditable(int ACol, int ARow) const;

@@ -172,6 +172,7 @@ void TFormBaseParent::SortGridCol(int ACol, TSortOrder ASortOrder) {
     }
     FRow = StringGrid->Row();
     StringGrid->Invalidate();
+    GridSorted();
 }
 
 void TFormBaseParent::StoreColsizes() {
