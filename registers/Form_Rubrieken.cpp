@@ -125,11 +125,7 @@ void TFormRubrieken::SaveDataToMemory() {
         hooks->ShowStatus(0, QStringLiteral("Saving data..."));
     }
     const QStringList held = RegisterNames();
-    QStringList names;
-    for (int r = StringGrid->FixedRows(); r < StringGrid->RowCount(); ++r) {
-        names << StringGrid->Cells(cRubriekNaamCol, r);
-    }
-    RubriekenFromRows(ModelContext().Rubrieken(), names);
+    RubriekenFromRows(ModelContext().Rubrieken(), GridNames());
     if (hooks) {
         hooks->ShowStatus(0, QString());
     }

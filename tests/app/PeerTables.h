@@ -33,6 +33,15 @@ inline QJsonObject PeerCells(const QString& APath, const QString& APassword) {
     return QJsonDocument::fromJson(PeerTablesJson(APath, APassword, {QStringLiteral("--cells")})).object();
 }
 
+// The name of spreadsheet column ANumber (1 = "A"), as a cell of PeerCells is named.
+inline QString ColumnName(int ANumber) {
+    QString name;
+    for (int n = ANumber; n > 0; n = (n - 1) / 26) {
+        name.prepend(QChar(u'A' + (n - 1) % 26));
+    }
+    return name;
+}
+
 // The first workbook below AFolder whose name matches APattern.
 inline QString FindWorkbook(const QString& AFolder, const QString& APattern) {
     QDirIterator it(AFolder, {APattern}, QDir::Files, QDirIterator::Subdirectories);

@@ -570,12 +570,6 @@ private:
         QDirIterator it(FDatabase + u'/' + AVMEName, QDir::Dirs | QDir::NoDotAndDotDot);
         return it.hasNext() ? it.next() : QString();
     }
-    static QString ColumnName(int AColumn) {
-        QString name;
-        for (int c = AColumn; c > 0; c = (c - 1) / 26)
-            name.prepend(QChar(u'A' + (c - 1) % 26));
-        return name;
-    }
     QJsonObject Tables(const QString& APath) {
         return QJsonDocument::fromJson(Read(APath, {})).object().value("tables").toObject();
     }

@@ -63,15 +63,6 @@ QString CellText(const QJsonValue& AValue) {
     return AValue.toVariant().toString().trimmed();
 }
 
-// The name of spreadsheet column ANumber (1 = "A").
-QString ColumnName(int ANumber) {
-    QString name;
-    for (int n = ANumber; n > 0; n = (n - 1) / 26) {
-        name.prepend(QChar(u'A' + (n - 1) % 26));
-    }
-    return name;
-}
-
 class TypedRowsOnDemo : public ProgramOnDemo {
 protected:
     TFormBaseParent* Dock(TFormMain& AForm, const char* ACommand) {
