@@ -24,6 +24,7 @@
 #include <QStyleOptionButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 const QColor cCream(255, 251, 240);
@@ -46,6 +47,12 @@ TFormVerdeling::TFormVerdeling(QWidget* AOwner) : TFormBaseParentDialog(AOwner) 
     edBedrag->setReadOnly(true);
     edBedrag->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     edBedrag->installEventFilter(this);
+    // Once another field of the split is entered the user has seen the amount kept.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* ANow) {
+        if (ANow && ANow->window() == this && ANow != edBedrag && ANow != BitBtnBekrachtigen) {
+            FRefusedAmount = false;
+        }
+    });
     cbVerdeelSleutel = new QComboBox(ContentArea);
     cbVerdeelSleutel->setEditable(false);
     cbVerdeelSleutel->setMinimumContentsLength(24);
@@ -257,8 +264,10 @@ void TFormVerdeling::GridSelectCell(int ACol, int ARow, bool& ACanSelect) {
     if (StringGrid->Col() == cColBedrag && oldModelRow >= 0) {
         StringGrid->SetCells(cColBedrag, oldRow, BedragToCurrStr(FModel.Row(oldModelRow).ActualBedrag));
     }
-    // Only the amount column is edited in place.
-    StringGrid->SetOptions(ACol == cColBedrag ? (goColSizing | goEditing) : goColSizing);
+    // Only the amount column of an owner's row is edited in place: the blank row of a split
+    // over no owners has nobody to take an amount typed there.
+    StringGrid->SetOptions(ACol == cColBedrag && ModelRow(ARow) >= 0 ? (goColSizing | goEditing)
+                                                                     : goColSizing);
     if (ACol == cColBedrag && ModelRow(ARow) >= 0) {
         StringGrid->SetCells(cColBedrag, ARow, BedragToEditStr(FModel.Row(ModelRow(ARow)).ActualBedrag));
     }
@@ -278,7 +287,9 @@ void TFormVerdeling::GridKeyDown(int& AKey, Qt::KeyboardModifiers AShift) {
             StringGrid->SetEditorMode(false);
         }
         UpdateDistributionTotals();
-        StringGrid->SetCells(cColBedrag, row, BedragToEditStr(getVerdeling(row)));
+        if (ModelRow(row) >= 0) {
+            StringGrid->SetCells(cColBedrag, row, BedragToEditStr(getVerdeling(row)));
+        }
         AKey = 0;
     } else if (col == cColBedrag && ctrl && AKey == Qt::Key_C) {
         const QString text = StringGrid->EditorMode() && StringGrid->InplaceEditor()->hasSelectedText()
@@ -384,7 +395,14 @@ void TFormVerdeling::edBedragEnter() {
 void TFormVerdeling::edBedragExit() {
     FInAmountField = false;
     const QString text = edBedrag->text().trimmed();
-    const Currency value = text.isEmpty() || text == QLatin1String("-") ? Currency() : StrToBedrag(text);
+    Currency value;
+    if (!text.isEmpty() && text != QLatin1String("-") && !TryStrToBedrag(text, value)) {
+        // Read as 0 it would spread nothing and drop every share typed: the split keeps
+        // its amount, after the conversion's own message.
+        (void)StrToBedrag(text);
+        value = FModel.Bedrag();
+        FRefusedAmount = true;
+    }
     QPalette pal = edBedrag->palette();
     pal.setColor(QPalette::Base, value.IsZero() ? cWarning : palette().color(QPalette::Base));
     edBedrag->setPalette(pal);
@@ -435,6 +453,10 @@ bool TFormVerdeling::eventFilter(QObject* AWatched, QEvent* AEvent) {
 }
 
 void TFormVerdeling::accept() {
+    if (std::exchange(FRefusedAmount, false)) {
+        edBedrag->setFocus();
+        return;
+    }
     UpdateDistributionTotals();
     if (!FModel.CanConfirm()) {
         return;

@@ -91,4 +91,7 @@ private:
     TVerdelingsType FVerdelingsType = vtQuotiteit;
     bool FMouseWheel = false;
     bool FInAmountField = false;
+    // The amount typed was no number: the split keeps its amount, and the confirm that left
+    // the field stops.
+    bool FRefusedAmount = false;
 };

@@ -620,3 +620,110 @@ TEST_F(FundsOnDemo, UndoingASaleOfEveryLotGivesBothReserveFundsBackAfterARestart
     EXPECT_EQ(undone.value(seller), sellerFund.Units() / 100);
     EXPECT_EQ(undone.value(buyer), buyerFund.Units() / 100);
 }
+
+// An amount with a comma too many typed over the reserve fund's 1.500,00 in the owner split:
+// the split keeps 1.500,00 and the shares it spread, after the conversion's message. Pressed
+// "Bekrachtigen" straight from the field, the press stops there and nothing is booked; left
+// with Tab first, the user has seen the amount kept, and the press books the 1.500,00 split.
+TEST_F(FundsOnDemo, AnAmountThatIsNoNumberKeepsTheSplitsAmount) {
+    MakeDemo();
+    const Currency fund = Currency::FromInt(1500);
+    for (const bool tabFirst : {false, true}) {
+        SCOPED_TRACE(tabFirst ? "Tab, then Bekrachtigen" : "Bekrachtigen from the field");
+        std::unique_ptr<TFormMain> form = Start();
+        const Currency before = Sum(*form, &FundOf);
+        TFormGarantieFonds* reserve = Open<TFormGarantieFonds>(*form, "mnuGarantiefondsClick");
+        ASSERT_NE(reserve, nullptr);
+        bool refusedInPlace = false;
+        const auto shares = [](const TFormVerdeling& ASplit) {
+            QStringList out;
+            for (int r = 1; r <= ASplit.DataRowCount(); ++r)
+                out << BedragToCurrStr(ASplit.getVerdeling(r));
+            return out;
+        };
+        form->RunDialog = [&](QDialog& ADialog) {
+            auto* split = qobject_cast<TFormVerdeling*>(&ADialog);
+            if (!split) {
+                ADD_FAILURE() << "no owner split";
+                return int(QDialog::Rejected);
+            }
+            split->show();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(split));
+            Settle();
+            QTest::mouseClick(split->edBedrag, Qt::LeftButton);
+            split->edBedrag->selectAll();
+            QTest::keyClicks(split->edBedrag, QStringLiteral("1500"));
+            QTest::keyClick(split->edBedrag, Qt::Key_Tab);
+            Settle();
+            const QStringList spread = shares(*split);
+            EXPECT_EQ(split->Bedrag(), fund);
+            QTest::mouseClick(split->edBedrag, Qt::LeftButton);
+            split->edBedrag->selectAll();
+            QTest::keyClicks(split->edBedrag, QStringLiteral("32,5,8"));
+            Messages.Clear();
+            if (tabFirst) {
+                QTest::keyClick(split->edBedrag, Qt::Key_Tab);
+                Settle();
+            }
+            QTest::mouseClick(split->BitBtnBekrachtigen, Qt::LeftButton);
+            Settle();
+            EXPECT_EQ(Texts(), QStringList{QStringLiteral("|Conversion error for Currency 32,5,8")});
+            EXPECT_EQ(split->Bedrag(), fund);
+            EXPECT_EQ(shares(*split), spread);
+            refusedInPlace = split->isVisible() && split->edBedrag->hasFocus();
+            if (split->isVisible()) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+                Settle();
+            }
+            return split->result();
+        };
+        Messages.Clear();
+        QTest::mouseClick(reserve->spdbtn_AddLine, Qt::LeftButton);
+        Settle();
+        EXPECT_EQ(refusedInPlace, !tabFirst);
+        EXPECT_EQ(Sum(*form, &FundOf), tabFirst ? fund : before);
+        EXPECT_EQ(form->SaveOptions().IsEmpty(), !tabFirst)
+            << SaveOptionsText(form->SaveOptions()).toStdString();
+        form->MenuAction(QStringLiteral("mnu_CloseFormClick"))->trigger();
+        Settle();
+        Messages.Answer(mrNo);
+        form->close();
+    }
+}
+
+// The owner split of an association without owners shows one blank row: an amount typed
+// into its amount cell has nobody to go to, so the cell takes no typing and shows none.
+TEST_F(FundsOnDemo, TheBlankRowOfASplitOverNoOwnersTakesNoAmount) {
+    MakeDemo();
+    std::unique_ptr<TFormMain> form = Start();
+    OpenNewVME(*form);
+    ASSERT_EQ(form->Eigenaars().Count(), 0);
+    TFormGarantieFonds* reserve = Open<TFormGarantieFonds>(*form, "mnuGarantiefondsClick");
+    ASSERT_NE(reserve, nullptr);
+    bool shown = false;
+    form->RunDialog = [&](QDialog& ADialog) {
+        auto* split = qobject_cast<TFormVerdeling*>(&ADialog);
+        if (!split) return int(QDialog::Rejected);
+        shown = true;
+        split->show();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(split));
+        Settle();
+        EXPECT_EQ(split->DataRowCount(), 0);
+        QPoint at;
+        EXPECT_TRUE(GridCellPoint(split->StringGrid, TFormVerdeling::cColBedrag, 1, at));
+        QTest::mouseClick(split->StringGrid->viewport(), Qt::LeftButton, {}, at);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("4460"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        Settle();
+        EXPECT_FALSE(split->StringGrid->EditorMode());
+        EXPECT_EQ(split->StringGrid->Cells(TFormVerdeling::cColBedrag, 1), QString());
+        split->reject();
+        return split->result();
+    };
+    Messages.Clear();
+    QTest::mouseClick(reserve->spdbtn_AddLine, Qt::LeftButton);
+    Settle();
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(Texts().isEmpty()) << Texts().join('\n').toStdString();
+    EXPECT_TRUE(form->SaveOptions().IsEmpty()) << SaveOptionsText(form->SaveOptions()).toStdString();
+}

@@ -21,8 +21,16 @@
 // kind (a cell's text, the change mark, a new row) names it in the report.
 #include "DockingCommands.h"
 #include "FormSettled.h"
+#include "Form_BankVerrichting.h"
 #include "Form_BaseParent.h"
+#include "Form_BetalingsTransfert.h"
+#include "Form_FactuurIngave.h"
+#include "Form_IngaveFinancieel.h"
+#include "Form_InterneOverboeking.h"
+#include "Form_InvoerDV.h"
+#include "Form_UpdateOpvraging.h"
 #include "Form_VME.h"
+#include "Form_Verdeling.h"
 #include "PeerTables.h"
 #include "ProgramOnDemoFixture.h"
 #include "UnitMain.h"
@@ -32,6 +40,7 @@
 #include "Unit_DateTime.h"
 #include "Unit_Eigenaars.h"
 #include "Unit_Facturen.h"
+#include "Unit_Helpers.h"
 #include "Unit_Kavels.h"
 #include "Unit_KostKlassen.h"
 #include "Unit_Leveranciers.h"
@@ -630,7 +639,10 @@ enum class TKind {
     BlankRowTrap,
     TypingGoesNowhere,
     TypedValueNotKept,
-    BooksWithNoDate
+    BooksWithNoDate,
+    BooksWithNoAmount,
+    TabOntoReadOnlyCell,
+    TypedShareLost
 };
 const char* KindName(TKind AKind) {
     switch (AKind) {
@@ -648,6 +660,12 @@ const char* KindName(TKind AKind) {
         return "a typed date or amount is not kept as typed";
     case TKind::BooksWithNoDate:
         return "a dialog books while a date field holds no date";
+    case TKind::BooksWithNoAmount:
+        return "a dialog books while an amount field holds no amount";
+    case TKind::TabOntoReadOnlyCell:
+        return "Tab lands on a cell that takes no typing";
+    case TKind::TypedShareLost:
+        return "an amount typed into a dialog's grid is lost before the dialog is confirmed";
     case TKind::New:
         break;
     }
@@ -916,12 +934,47 @@ private:
                 {"Insert", {Qt::Key_Insert, Qt::NoModifier}}};
             const auto& [name, key] = keys[size_t(Pick(int(keys.size())))];
             if (key.first == Qt::Key_Delete) FStepDeletes = true;
+            const bool tab = key.first == Qt::Key_Tab || key.first == Qt::Key_Backtab;
+            const TCellPlace from = CellPlace(AForm);
             Do(QString::fromLatin1(name),
                [grid, key] { QTest::keyClick(GridKeyTarget(grid), Qt::Key(key.first), key.second); });
+            if (tab) CheckTabTarget(AForm, from);
         } else if (roll < 90) {
             ClickButton(AForm);
         } else {
             ClickTitle(*grid);
+        }
+    }
+
+    // Where the docked grid stands, and whether the form takes typing there.
+    struct TCellPlace {
+        int Col = -1;
+        int Row = -1;
+        int Rows = 0;
+        bool Editing = false;
+    };
+    static TCellPlace CellPlace(TFormBaseParent& AForm) {
+        const TStringGrid* grid = AForm.StringGrid;
+        return {grid->Col(), grid->Row(), grid->RowCount(), AForm.StringGridInEditMode()};
+    }
+    // Tab in a form the user types in goes on to a cell he may type in, or stays where it
+    // was: never onto a key, a total or a name the form fills itself.
+    void CheckTabTarget(TFormBaseParent& AForm, const TCellPlace& AFrom) {
+        QPointer<TFormBaseParent> form(&AForm);
+        Settle();
+        if (!form || Docked() != form || QApplication::activeModalWidget()) return;
+        const TCellPlace to = CellPlace(AForm);
+        // (A row taken into its register may be sorted elsewhere or removed.)
+        if (!AFrom.Editing || !to.Editing || to.Rows != AFrom.Rows) return;
+        if (to.Col == AFrom.Col && to.Row == AFrom.Row) return;
+        if (!AForm.GridCellEditable(to.Col, to.Row)) {
+            Fault(TKind::TabOntoReadOnlyCell,
+                  QStringLiteral("Tab from (%1,%2) of %3 went to (%4,%5), which takes no typing")
+                      .arg(AFrom.Col)
+                      .arg(AFrom.Row)
+                      .arg(FormName())
+                      .arg(to.Col)
+                      .arg(to.Row));
         }
     }
 
@@ -945,6 +998,7 @@ private:
         int other = row + 1 < grid->RowCount() ? row + 1 : row - 1;
         if (way == 2 && (other < grid->FixedRows() || grid->CellRect(col, other).isEmpty())) return;
         const qsizetype asked = FMessages.Requests().size();
+        const TCellPlace from = CellPlace(AForm);
         static const char* const ways[] = {"Return", "Tab", "a click on another row"};
         Do(QStringLiteral("type \"%1\" then %2").arg(value, QLatin1String(ways[way])), [&] {
             TypeKeys(*grid, value);
@@ -956,6 +1010,7 @@ private:
                 ClickCell(*grid, col, other, false);
             }
         });
+        if (way == 1) CheckTabTarget(AForm, from);
         Settle();
         // The row taken into its register may be sorted elsewhere, or the form gone: no
         // cell left to judge.
@@ -1170,22 +1225,26 @@ private:
     // category list, the invoice entry), walked with keys and left with Escape: no
     // register changes.
     void OpenDialog() {
-        std::vector<std::pair<QString, QPointer<QToolButton>>> choices;
+        std::vector<std::pair<QString, QPointer<QAbstractButton>>> choices;
         for (const char* c : cDialogs) {
             if (QAction* a = FMain.MenuAction(QLatin1String(c)); a && a->isEnabled() && a->isVisible()) {
                 choices.emplace_back(QLatin1String(c), nullptr);
             }
         }
         if (TFormBaseParent* form = Docked()) {
-            const QSet<QToolButton*> base = {form->spdbtn_Cancel,  form->spdbtn_Apply,  form->spdBtnCanEdit,
-                                             form->spdbtn_AddLine, form->spdbtn_Save,   form->spdbtn_Delete,
-                                             form->SpdBtn_Insert,  form->spdUp,         form->spdRestart,
-                                             form->spdDown,        form->VirtualImage1, form->cbPanel,
-                                             form->SelectPanel};
-            for (QToolButton* b : form->findChildren<QToolButton*>()) {
-                if (!base.contains(b) && b->isVisible() && b->isEnabled() &&
-                    !form->PanelSearch->isAncestorOf(b)) {
-                    choices.emplace_back(QStringLiteral("button ") + b->objectName() + ' ' + b->toolTip(), b);
+            const QSet<QAbstractButton*> base = {
+                form->spdbtn_Cancel, form->spdbtn_Apply,  form->spdBtnCanEdit, form->spdbtn_AddLine,
+                form->spdbtn_Save,   form->spdbtn_Delete, form->SpdBtn_Insert, form->spdUp,
+                form->spdRestart,    form->spdDown,       form->VirtualImage1, form->cbPanel,
+                form->SelectPanel};
+            // (The buttons that open a form's own dialogs; a box it ticks is a change of its own.)
+            for (QAbstractButton* b : form->findChildren<QAbstractButton*>()) {
+                if ((qobject_cast<QToolButton*>(b) || qobject_cast<QPushButton*>(b)) && !base.contains(b) &&
+                    b->isVisible() && b->isEnabled() && !form->PanelSearch->isAncestorOf(b)) {
+                    choices.emplace_back(
+                        QStringLiteral("button %1 %2")
+                            .arg(b->objectName(), b->toolTip().isEmpty() ? b->text() : b->toolTip()),
+                        b);
                 }
             }
         }
@@ -1407,10 +1466,16 @@ private:
         FLog << QStringLiteral("   modal %1 \"%2\"")
                     .arg(modal->metaObject()->className(), modal->windowTitle());
         const int keys = Pick(10);
-        for (int i = 0; i < keys && guard && guard->isVisible(); ++i) {
+        FShare = {};
+        bool confirmNow = false;
+        for (int i = 0; i < keys && guard && guard->isVisible() && !confirmNow; ++i) {
             QWidget* target = QApplication::focusWidget();
             if (!target || !guard->isAncestorOf(target)) target = guard;
-            const int roll = Pick(5);
+            const int roll = Pick(7);
+            // (What is typed outside the grid may rightly spread its amounts anew.)
+            const bool typesOutsideTheGrid =
+                roll == 0 || roll == 6 || (roll == 4 && !(FShare.Grid && FShare.Grid->isAncestorOf(target)));
+            if (typesOutsideTheGrid) FShare = {};
             auto* dateField = qobject_cast<TDateField*>(target);
             if (!dateField && target->parentWidget())
                 dateField = qobject_cast<TDateField*>(target->parentWidget());
@@ -1435,9 +1500,16 @@ private:
                 }
             } else if (roll == 3 && TypeIntoModalGrid(*modal)) {
                 // (An amount typed into a cell of the dialog's grid, judged there.)
+            } else if (roll == 5 && ClickIntoField(*modal)) {
+                // (The field a user clicks into, as he does to mend what it holds.)
+            } else if (roll == 6 && RetypeAmount(*modal)) {
+                // (An amount typed anew is often what a user confirms next.)
+                confirmNow = Pick(2) == 0;
             } else if (roll == 0 || (roll == 4 && !dateField)) {
-                const QString token = roll == 0 ? NewToken() : NewValue();
-                FLog << QStringLiteral("   type \"%1\" into %2").arg(token, target->objectName());
+                // (An amount with a comma too many is a slip a user makes, as an impossible
+                // date is.)
+                const QString token = roll == 0 ? NewToken() : Pick(4) == 0 ? AmountSlip() : NewValue();
+                FLog << QStringLiteral("   type \"%1\" into %2").arg(token, FieldName(*modal, target));
                 QTest::keyClicks(target, token);
             } else if (roll == 1) {
                 FLog << QStringLiteral("   Shift+Tab");
@@ -1446,11 +1518,14 @@ private:
                 FLog << QStringLiteral("   Tab");
                 QTest::keyClick(target, Qt::Key_Tab);
             }
+            QCoreApplication::processEvents();
+            if (guard) CheckShareKept(*modal, false);
         }
-        // Confirmed with Enter now and then, as a user ends an entry; a dialog that takes it
-        // books what its fields hold, which must then be dates where it asks dates.
+        // Confirmed now and then, with Enter or a press on the dialog's confirming button, as
+        // a user ends an entry; a dialog that takes it books what its fields hold, which must
+        // then be dates where it asks dates and amounts where it asks amounts.
         auto* dialog = qobject_cast<QDialog*>(modal);
-        if (dialog && guard && guard->isVisible() && Pick(3) == 0) {
+        if (dialog && guard && guard->isVisible() && (confirmNow || Pick(3) == 0)) {
             QStringList noDates;
             for (TDateField* field : dialog->findChildren<TDateField*>()) {
                 const QString text = field->text().trimmed();
@@ -1458,20 +1533,45 @@ private:
                     !QDate::fromString(text, QStringLiteral("d/M/yyyy")).isValid())
                     noDates << field->objectName() + QStringLiteral(" \"") + text + '"';
             }
+            QStringList noAmounts;
+            for (const auto& [field, name] : AmountFields(*dialog)) {
+                if (field->isVisible() && field->isEnabled() && !field->isReadOnly() &&
+                    !ReadsAsAmount(field->text()))
+                    noAmounts << QLatin1String(name) + QStringLiteral(" \"") + field->text() + '"';
+            }
+            QPushButton* confirm = nullptr;
+            for (QPushButton* b : dialog->findChildren<QPushButton*>()) {
+                if (b->isDefault() && b->isVisible() && b->isEnabled()) confirm = b;
+            }
+            const bool press = confirm && Pick(2) == 0;
             QWidget* target = QApplication::focusWidget();
             if (!target || !guard->isAncestorOf(target)) target = guard;
-            FLog << QStringLiteral("   Enter");
-            QTest::keyClick(target, Qt::Key_Return);
+            if (press) {
+                FLog << QStringLiteral("   click \"%1\"").arg(confirm->text());
+                QTest::mouseClick(confirm, Qt::LeftButton);
+            } else {
+                FLog << QStringLiteral("   Enter");
+                QTest::keyClick(target, Qt::Key_Return);
+            }
             QCoreApplication::processEvents();
             if (guard && !guard->isVisible() && dialog->result() == QDialog::Accepted) {
                 FConfirmed = true;
+                const QString how = press ? QStringLiteral("a press on \"%1\"").arg(confirm->text())
+                                          : QStringLiteral("Enter");
                 if (!noDates.isEmpty()) {
-                    Fault(TKind::BooksWithNoDate,
-                          QStringLiteral("%1 took Enter while %2 held no date")
-                              .arg(modal->metaObject()->className(), noDates.join(QStringLiteral(", "))));
+                    Fault(TKind::BooksWithNoDate, QStringLiteral("%1 took %2 while %3 held no date")
+                                                      .arg(modal->metaObject()->className(), how,
+                                                           noDates.join(QStringLiteral(", "))));
                 }
+                if (!noAmounts.isEmpty()) {
+                    Fault(TKind::BooksWithNoAmount, QStringLiteral("%1 took %2 while %3 held no amount")
+                                                        .arg(modal->metaObject()->className(), how,
+                                                             noAmounts.join(QStringLiteral(", "))));
+                }
+                CheckShareKept(*modal, true);
             }
         }
+        FShare = {};
         for (int i = 0; i < 3 && guard && guard->isVisible(); ++i) {
             QWidget* target = QApplication::focusWidget();
             if (!target || !guard->isAncestorOf(target)) target = guard;
@@ -1518,11 +1618,14 @@ private:
             if (!GridCellPoint(&grid, c, r, at)) continue;
             QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, at);
             QCoreApplication::processEvents();
-            if (!grid.EditorMode()) {
+            // (A cell of a grid that edits in place takes the keys typed on it; another
+            // grid opens its editor on a double-click.)
+            if (!grid.EditorMode() && !grid.HasOption(goEditing)) {
                 QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, at);
                 QCoreApplication::processEvents();
             }
-            if (grid.EditorMode() && grid.Col() == c && grid.Row() == r && grid.InplaceEditor()) {
+            const bool open = grid.EditorMode() && grid.InplaceEditor();
+            if (grid.Col() == c && grid.Row() == r && (open || grid.HasOption(goEditing))) {
                 col = c;
                 row = r;
             }
@@ -1541,7 +1644,7 @@ private:
                     .arg(grid.objectName(), QLatin1String(ways[way]));
         const QString held = grid.Cells(col, row);
         const qsizetype asked = FMessages.Requests().size();
-        grid.InplaceEditor()->selectAll();
+        if (grid.EditorMode() && grid.InplaceEditor()) grid.InplaceEditor()->selectAll();
         TypeKeys(grid, value);
         if (way == 0) {
             QTest::keyClick(GridKeyTarget(&grid), Qt::Key_Return);
@@ -1555,6 +1658,23 @@ private:
         const bool stillTyping =
             grid.EditorMode() && grid.Col() == col && grid.Row() == row && grid.InplaceEditor();
         const QString shown = stillTyping ? grid.InplaceEditor()->text() : grid.Cells(col, row);
+        if (way == 1 && !refused && (grid.Col() != col || grid.Row() != row) && grid.OnCanEditCell &&
+            !grid.OnCanEditCell(grid.Col(), grid.Row())) {
+            Fault(TKind::TabOntoReadOnlyCell,
+                  QStringLiteral("Tab from (%1,%2) of %3 in %4 went to (%5,%6), which takes no typing")
+                      .arg(col)
+                      .arg(row)
+                      .arg(grid.objectName(), AModal.metaObject()->className())
+                      .arg(grid.Col())
+                      .arg(grid.Row()));
+            return true;
+        }
+        // What the cell took it keeps until the user types again: the dialog books it.
+        if (SameValue(shown, value) && !stillTyping) {
+            FShare = {&grid, col, row, shown, value};
+            return true;
+        }
+        FShare = {};
         if (SameValue(shown, value) || (refused && shown == held)) return true;
         Fault(TKind::TypedValueNotKept,
               QStringLiteral("typed \"%1\" into (%2,%3) of %4 in %5, which showed \"%6\"; "
@@ -1565,6 +1685,108 @@ private:
                   .arg(grid.objectName(), AModal.metaObject()->className(), held, shown,
                        refused ? QString() : QStringLiteral(", unsaid")));
         return true;
+    }
+
+    // A click into one of the dialog's fields a user types in. False where it has none.
+    bool ClickIntoField(QWidget& AModal) {
+        std::vector<QWidget*> fields;
+        for (QLineEdit* e : AModal.findChildren<QLineEdit*>()) {
+            // (A date field's line and a grid's cell editor are reached through their owners.)
+            if (e->isVisible() && e->isEnabled() && !e->isReadOnly() &&
+                !qobject_cast<QDateEdit*>(e->parentWidget()) &&
+                !qobject_cast<TStringGrid*>(e->parentWidget() ? e->parentWidget()->parentWidget() : nullptr))
+                fields.push_back(e);
+        }
+        for (TDateField* d : AModal.findChildren<TDateField*>()) {
+            if (d->isVisible() && d->isEnabled()) fields.push_back(d);
+        }
+        if (fields.empty()) return false;
+        QWidget* field = fields[size_t(Pick(int(fields.size())))];
+        FLog << QStringLiteral("   click into ") + FieldName(AModal, field);
+        QTest::mouseClick(field, Qt::LeftButton);
+        return true;
+    }
+    // An amount field of the dialog clicked into, its text selected and typed over: an
+    // amount, or now and then one with a comma too many. False where the dialog has none.
+    bool RetypeAmount(QWidget& AModal) {
+        std::vector<std::pair<QLineEdit*, const char*>> fields;
+        for (const auto& f : AmountFields(AModal)) {
+            if (f.first->isVisible() && f.first->isEnabled() && !f.first->isReadOnly()) fields.push_back(f);
+        }
+        if (fields.empty()) return false;
+        const auto& [field, name] = fields[size_t(Pick(int(fields.size())))];
+        const QString value = Pick(3) == 0 ? AmountSlip() : NewValue();
+        FLog << QStringLiteral("   click into %1, type \"%2\" over it").arg(QLatin1String(name), value);
+        QTest::mouseClick(field, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        if (field->hasFocus()) {
+            field->selectAll();
+            QTest::keyClicks(field, value);
+        }
+        return true;
+    }
+    QString AmountSlip() { return QStringLiteral("%1,%2,%3").arg(Pick(100)).arg(Pick(10)).arg(Pick(10)); }
+    // The last amount typed into a cell of a dialog's grid still stands there after a step
+    // that typed nothing, and, the dialog confirmed, is what an owner split hands on.
+    void CheckShareKept(QWidget& AModal, bool AConfirmed) {
+        TStringGrid* grid = FShare.Grid;
+        if (!grid || !AModal.isAncestorOf(grid) || FShare.Row >= grid->RowCount()) return;
+        const bool open = grid->EditorMode() && grid->Col() == FShare.Col && grid->Row() == FShare.Row &&
+                          grid->InplaceEditor();
+        const QString now = open ? grid->InplaceEditor()->text() : grid->Cells(FShare.Col, FShare.Row);
+        if (!SameValue(now, FShare.Shown)) {
+            Fault(TKind::TypedShareLost,
+                  QStringLiteral("typed \"%1\" into (%2,%3) of %4 in %5, which showed \"%6\"; "
+                                 "%7 it shows \"%8\"")
+                      .arg(FShare.Typed)
+                      .arg(FShare.Col)
+                      .arg(FShare.Row)
+                      .arg(grid->objectName(), AModal.metaObject()->className(), FShare.Shown,
+                           AConfirmed ? QStringLiteral("confirmed,") : QStringLiteral("now"), now));
+            FShare = {};
+            return;
+        }
+        auto* split = qobject_cast<TFormVerdeling*>(&AModal);
+        if (AConfirmed && split && FShare.Col == TFormVerdeling::cColBedrag &&
+            FShare.Row <= split->DataRowCount() &&
+            !SameValue(BedragToCurrStr(split->getVerdeling(FShare.Row)), FShare.Shown)) {
+            Fault(TKind::TypedShareLost,
+                  QStringLiteral("the owner split confirmed hands on %1 for %2, whose cell shows \"%3\"")
+                      .arg(BedragToCurrStr(split->getVerdeling(FShare.Row)), split->getEigenaarID(FShare.Row),
+                           FShare.Shown));
+        }
+    }
+    // The fields of a booking dialog that take an amount, by the name they have in it.
+    static std::vector<std::pair<QLineEdit*, const char*>> AmountFields(QWidget& ADialog) {
+        if (auto* d = qobject_cast<TForm_FactuurIngave*>(&ADialog))
+            return {{d->ed_Factuurbedrag, "ed_Factuurbedrag"},
+                    {d->ed_BTWPercent, "ed_BTWPercent"},
+                    {d->ed_BTWBedrag, "ed_BTWBedrag"}};
+        QLineEdit* amount = nullptr;
+        if (auto* d = qobject_cast<TFormBankVerrichting*>(&ADialog)) amount = d->edBedrag;
+        if (auto* d = qobject_cast<TFormInterneOverboeking*>(&ADialog)) amount = d->edBedrag;
+        if (auto* d = qobject_cast<TFormIngaveFinancieel*>(&ADialog)) amount = d->edBedrag;
+        if (auto* d = qobject_cast<TFormInvoerDV*>(&ADialog)) amount = d->edBedrag;
+        if (auto* d = qobject_cast<TFormBetalingsTransfer*>(&ADialog)) amount = d->edBedrag;
+        if (auto* d = qobject_cast<TFormUpdateOpvraging*>(&ADialog)) amount = d->edBedrag;
+        if (auto* d = qobject_cast<TFormVerdeling*>(&ADialog)) amount = d->edBedrag;
+        if (amount) return {{amount, "edBedrag"}};
+        return {};
+    }
+    static QString FieldName(QWidget& ADialog, QWidget* AField) {
+        for (const auto& [field, name] : AmountFields(ADialog)) {
+            if (field == AField) return QLatin1String(name);
+        }
+        return AField->objectName().isEmpty() ? QString::fromLatin1(AField->metaObject()->className())
+                                              : AField->objectName();
+    }
+    // Empty, or a number with at most one decimal comma, thousands points and a currency
+    // or percent sign as the field writes it.
+    static bool ReadsAsAmount(QString AText) {
+        AText.remove(QChar(u'€')).remove(QLatin1Char('%')).remove(QLatin1Char('.'));
+        AText.remove(QLatin1Char(' ')).remove(QChar(0xA0));
+        static const QRegularExpression amount(QStringLiteral("^-?(\\d+(,\\d*)?|,\\d+)?$"));
+        return amount.match(AText).hasMatch();
     }
 
     // Where the change mark moved, so that a mark nobody's change raised can be traced to
@@ -1704,6 +1926,14 @@ private:
     QSet<QString> FTokens;
     QSet<QString> FKnownTexts;
     QSet<QWidget*> FWalking;
+    // The last amount a dialog's grid took as typed, while nothing else was typed after it.
+    struct TShare {
+        QPointer<TStringGrid> Grid;
+        int Col = -1;
+        int Row = -1;
+        QString Shown;
+        QString Typed;
+    } FShare;
     QStringList FLog;
     QStringList FFaults;
     // The change mark as last logged.
@@ -1741,6 +1971,8 @@ protected:
         std::cout << "[walk] seed " << ASeed << (AEmpty ? " (empty)" : " (demo)") << ": " << walk.Steps()
                   << " steps" << (walk.Held() ? ", ended on a refused row" : "")
                   << (walk.Held() && walk.DiskSkipped() ? ", workbooks not compared" : "") << "\n";
+        // (MERVALO_WALK_LOG prints the steps of every walk, to see what a run reached.)
+        if (qEnvironmentVariableIsSet("MERVALO_WALK_LOG")) std::cout << report.toStdString() << "\n";
         if (walk.Failed()) return;
         // (A walk held by a row the form keeps refusing saved nothing of it: the workbooks
         // still hold its last save, which they are compared with. The user must mend that row
@@ -1817,6 +2049,12 @@ std::vector<TWalkCase> FixedSeeds() {
     // A walk whose digits, typed into a lot's key, ran past what a key holds: once stored as
     // no key at all, now refused with a message.
     cases.push_back({86u, false, 130});
+    // Walks that find Tab landing on a cell that takes no typing, in the lots (29; seed 5
+    // above in the lot types), and an invoice entry confirmed by a press on "Bekrachtigen"
+    // while its amount held "83,0,7" (65).
+    for (const auto& [s, steps] : std::vector<std::pair<uint32_t, int>>{{29u, 60}, {65u, 90}}) {
+        cases.push_back({s, false, steps});
+    }
     return cases;
 }
 
