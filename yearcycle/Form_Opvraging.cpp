@@ -163,9 +163,10 @@ void TFormOpvraging::spdbtnClearAllClick() {
                 Buttons(mbYes, mbNo, mbCancel)) != mrYes) {
         return;
     }
-    ClearAllOpvragingen(ProgramContext());
-    RefillKeepingRow();
-    MarkChanged();
+    if (ClearAllOpvragingen(ProgramContext())) {
+        RefillKeepingRow();
+        MarkChanged();
+    }
 }
 
 void TFormOpvraging::spdbtn_UpdateClick() {

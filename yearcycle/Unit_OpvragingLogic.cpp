@@ -7,6 +7,7 @@
 #include "Unit_ModelContext.h"
 
 #include <algorithm>
+#include <tuple>
 
 QString VoldaanText(const TOpvraging& AOpvraging) {
     if (AOpvraging.Opvraging().IsZero()) {
@@ -96,13 +97,22 @@ void ApplyNewOpvraging(TModelContext& AContext, const std::vector<TOpvragingShar
     }
 }
 
-void ClearAllOpvragingen(TModelContext& AContext) {
+bool ClearAllOpvragingen(TModelContext& AContext) {
+    const auto fields = [](const TOpvraging& A) {
+        return std::make_tuple(A.Opvraging(), A.Voldaan(), A.BetaalDatum(), A.Referentie(), A.DocNr(),
+                               A.Mededeling(), A.Info());
+    };
     const TEigenaars& eigenaars = AContext.Eigenaars();
+    bool changed = false;
     for (int i = 0; i < eigenaars.Count(); ++i) {
+        TOpvraging& call = eigenaars.Eigenaar(i)->Opvraging();
+        const auto before = fields(call);
         // The call forgets its payment here; the payment's mark keeps it from the next call.
         MarkOpvragingPayment(AContext, *eigenaars.Eigenaar(i));
-        eigenaars.Eigenaar(i)->Opvraging().Initialize();
+        call.Initialize();
+        changed = changed || fields(call) != before;
     }
+    return changed;
 }
 
 QString OpvragingUpdatesMessage(int ACount) {

@@ -47,7 +47,9 @@ void ApplyNewOpvraging(TModelContext& AContext, const std::vector<TOpvragingShar
 
 // Every owner's call back to none; the payments that settled them stay marked
 // (MarkOpvragingPayment), so that they settle no next call.
-void ClearAllOpvragingen(TModelContext& AContext);
+// True when a call changed: "Clear All" over calls already cleared, or over no owners,
+// changes nothing and marks nothing for saving.
+bool ClearAllOpvragingen(TModelContext& AContext);
 
 // The message after a check for updates that marked ACount calls paid; empty for none.
 QString OpvragingUpdatesMessage(int ACount);

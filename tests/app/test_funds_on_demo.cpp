@@ -727,3 +727,44 @@ TEST_F(FundsOnDemo, TheBlankRowOfASplitOverNoOwnersTakesNoAmount) {
     EXPECT_TRUE(Texts().isEmpty()) << Texts().join('\n').toStdString();
     EXPECT_TRUE(form->SaveOptions().IsEmpty()) << SaveOptionsText(form->SaveOptions()).toStdString();
 }
+
+// "Clear All" where there is no call to clear (an association without owners, or calls
+// cleared and saved before) changes nothing: nothing is marked and Close VME asks nothing.
+// Over calls that stand it clears them and marks them for saving.
+TEST_F(FundsOnDemo, ClearAllOverNoCallMarksNothing) {
+    MakeDemo();
+    for (const bool empty : {true, false}) {
+        SCOPED_TRACE(empty ? "an association without owners" : "the demo's calls cleared twice");
+        std::unique_ptr<TFormMain> form = Start();
+        if (empty) OpenNewVME(*form);
+        TFormOpvraging* calls = Open<TFormOpvraging>(*form, "Opvraging1Click");
+        ASSERT_NE(calls, nullptr);
+        const auto clearAll = [&] {
+            Messages.Clear();
+            Messages.Answer(mrYes);
+            QTest::mouseClick(calls->spdbtnClearAll, Qt::LeftButton);
+            Settle();
+        };
+        if (!empty) {
+            clearAll();
+            EXPECT_FALSE(form->SaveOptions().IsEmpty());
+            for (int i = 0; i < form->Eigenaars().Count(); ++i) {
+                EXPECT_TRUE(form->Eigenaars().Eigenaar(i)->Opvraging().Opvraging().IsZero());
+            }
+            form->MenuAction(QStringLiteral("SaveAll1Click"))->trigger();
+            Settle();
+            ASSERT_TRUE(form->SaveOptions().IsEmpty());
+        }
+        clearAll();
+        EXPECT_TRUE(form->SaveOptions().IsEmpty()) << SaveOptionsText(form->SaveOptions()).toStdString();
+        form->MenuAction(QStringLiteral("mnu_CloseFormClick"))->trigger();
+        Settle();
+        Messages.Clear();
+        Messages.Answer(mrNo);
+        form->MenuAction(QStringLiteral("CloseVME1Click"))->trigger();
+        Settle();
+        EXPECT_FALSE(Texts().join('\n').contains(QStringLiteral("opslaan?")))
+            << Texts().join('\n').toStdString();
+        form->close();
+    }
+}

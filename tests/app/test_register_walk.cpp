@@ -93,17 +93,12 @@ TRegisters Snapshot(const TFormMain& AMain) {
         for (const auto& b : e.Bewoners()) {
             bewoners << b->Naam();
         }
-        r["Eigenaars"] << QStringList{AMain.Eigenaars().Strings(i),
-                                      e.ID(),
-                                      e.Titel(),
-                                      e.NrBus(),
-                                      e.Straat(),
-                                      e.Nr(),
-                                      e.PostCode(),
-                                      e.Woonplaats(),
-                                      bewoners.join(QLatin1Char(',')),
-                                      Amount(e.GarantieFonds()),
-                                      QString::number(e.EigenaarVan())}
+        r["Eigenaars"] << QStringList{AMain.Eigenaars().Strings(i), e.ID(), e.Titel(), e.NrBus(), e.Straat(),
+                                      e.Nr(), e.PostCode(), e.Woonplaats(), bewoners.join(QLatin1Char(',')),
+                                      Amount(e.GarantieFonds()), QString::number(e.EigenaarVan()),
+                                      // (The call, as "Clear All" and a new call change it.)
+                                      Amount(e.Opvraging().Opvraging()),
+                                      e.Opvraging().Voldaan() ? QStringLiteral("voldaan") : QString()}
                               .join(QLatin1Char('|'));
     }
     for (int i = 0; i < AMain.Kavels().Count(); ++i) {
@@ -1256,6 +1251,7 @@ private:
         const bool quiet = !form || (!form->DataChanged() && !form->StringGrid->EditorMode());
         const TRegisters before = Snapshot(FMain);
         FConfirmed = false;
+        const qsizetype asked = FMessages.Requests().size();
         Do(QStringLiteral("open ") + choice, [this, choice, button] {
             if (button) {
                 QTest::mouseClick(button, Qt::LeftButton);
@@ -1265,6 +1261,10 @@ private:
         });
         Settle();
         const TRegisters after = Snapshot(FMain);
+        // (A button that acts at once, "Clear All", asks first: the answer is the user's.)
+        for (qsizetype i = asked; i < FMessages.Requests().size(); ++i) {
+            FConfirmed = FConfirmed || FMessages.Requests()[i].Kind == mtConfirmation;
+        }
         if (quiet && !FConfirmed && after != before) {
             Fault(TKind::New, choice + QStringLiteral(" left with Escape changed a register: ") +
                                   Describe(before, after));

@@ -437,6 +437,45 @@ TEST(DateField, AFieldThatMayBeBlankIsBlankedByEraseAndTakesTypedDatesFromToday)
     EXPECT_EQ(plain.Date->date(), dated);
 }
 
+// Escape in a date field ends what it does there first (the typing taken back, an owner's
+// date blanked); once there is nothing left to end, the next Escape cancels the dialog.
+TEST(DateField, EscapeCancelsTheDialogOnceTheFieldHasNothingToEnd) {
+    TestApp();
+    const struct {
+        TDateField::TEscape Escape;
+        bool Dated;
+        const char* Typed;
+        int Escapes;
+    } cases[] = {
+        {TDateField::TEscape::TakesTypingBack, true, "", 1},
+        {TDateField::TEscape::TakesTypingBack, true, "20/0", 2},
+        {TDateField::TEscape::Blanks, true, "", 2},
+        {TDateField::TEscape::Blanks, true, "20/0", 2},
+        {TDateField::TEscape::Blanks, false, "", 1},
+        {TDateField::TEscape::Blanks, false, "20/0", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 after \"%2\" from %3")
+                         .arg(c.Escape == TDateField::TEscape::Blanks ? "blanks" : "takes back", c.Typed,
+                              c.Dated ? "a date" : "blank")
+                         .toStdString());
+        TDateForm form;
+        form.Date->AllowBlank(c.Escape);
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        form.Date->SetDatum(c.Dated ? FromQDate(QDate(2025, 3, 15)) : 0);
+        form.Date->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(form.Date, QLatin1String(c.Typed));
+        int escapes = 0;
+        while (form.isVisible() && escapes < 4) {
+            QTest::keyClick(form.Date, Qt::Key_Escape);
+            ++escapes;
+        }
+        EXPECT_EQ(escapes, c.Escapes);
+        EXPECT_EQ(form.result(), QDialog::Rejected);
+    }
+}
+
 // What a field that may be blank does on Escape is its option: by default Escape takes the
 // typing back and leaves a date shown alone; with TEscape::Blanks (an owner's dates) it
 // blanks the field, also halfway through a date. A day kept as a number shows without

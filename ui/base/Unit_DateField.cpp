@@ -266,7 +266,8 @@ void TDateField::keyPressEvent(QKeyEvent* AEvent) {
     }
     FWhole = false;
     const int key = AEvent->key();
-    if (FEscapeBlanks && key == Qt::Key_Escape) {
+    // (Blank already, the field leaves Escape to its dialog, which it cancels.)
+    if (FEscapeBlanks && key == Qt::Key_Escape && (FTyping || !IsBlank())) {
         SetBlank();
         AEvent->accept();
         return;
