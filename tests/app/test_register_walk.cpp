@@ -162,6 +162,7 @@ TRegisters Snapshot(const TFormMain& AMain) {
                                      f.MAR(),
                                      Amount(f.FactuurBedrag()),
                                      QString::number(f.BTW()),
+                                     Amount(f.BTWBedrag()),
                                      QString::number(f.InvoerDatum()),
                                      parts.join(QLatin1Char(','))}
                              .join(QLatin1Char('|'));
@@ -542,7 +543,9 @@ public:
         const QString year = YearFolder(AVMEName);
         if (year.isEmpty()) return out;
         const QString main = FindWorkbook(year, QStringLiteral("DB_MainData_*.xlsx"));
-        const QJsonObject mainTables = Tables(main);
+        // (One read of the main workbook gives its tables and its cells.)
+        const QJsonObject mainBook = QJsonDocument::fromJson(Read(main, {QStringLiteral("--both")})).object();
+        const QJsonObject mainTables = mainBook.value("tables").toObject();
         for (const char* name : {"tbl_Eigenaars", "tbl_Kavels", "tbl_MAR", "tbl_Rubrieken", "tbl_Facturen"})
             out[QLatin1String(name)] = DiskTable(mainTables, name);
         const QJsonObject bank = Tables(FindWorkbook(year, QStringLiteral("DB_RekeningOverzicht_*.xlsx")));
@@ -555,7 +558,7 @@ public:
         suppliers.Rows.removeIf([](const QString& ARow) { return ARow.startsWith(QStringLiteral("ID=-")); });
         out["tbl_Leveranciers"] = suppliers;
         // The classes are the lots' columns after the purchase date, their totals in row 2.
-        const QJsonObject cells = Cells(main);
+        const QJsonObject cells = mainBook.value("cells").toObject();
         const QStringList& titles = out["tbl_Kavels"].Titles;
         TDiskTable classes;
         for (int i = titles.indexOf(QStringLiteral("AankoopDatum")) + 1; i > 0 && i < titles.size(); ++i) {
@@ -576,9 +579,6 @@ private:
     }
     QJsonObject Tables(const QString& APath) {
         return QJsonDocument::fromJson(Read(APath, {})).object().value("tables").toObject();
-    }
-    QJsonObject Cells(const QString& APath) {
-        return QJsonDocument::fromJson(Read(APath, {QStringLiteral("--cells")})).object();
     }
     QByteArray Read(const QString& APath, const QStringList& AOptions) {
         const QFileInfo info(APath);

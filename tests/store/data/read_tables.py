@@ -1,11 +1,12 @@
 #!/usr/bin/python3
 """Prints the tables of a workbook as JSON, as an independent reader sees them.
 
-Usage: read_tables.py [--cells] <workbook> [password]
+Usage: read_tables.py [--cells | --both] <workbook> [password]
 An encrypted workbook is decrypted with msoffcrypto first. For every table:
 sheet, ref, header texts, the data rows (dates as yyyy-mm-dd, numbers as they are) and
 the cells that hold a formula. With --cells instead every cell of every sheet, computing
-nothing: "Sheet!A1" -> [type, value], type "f" a formula, "s" a text.
+nothing: "Sheet!A1" -> [type, value], type "f" a formula, "s" a text. With --both the two
+at once, as {"tables": ..., "cells": ...}, for a caller that needs both of one workbook.
 """
 import datetime
 import io
@@ -37,7 +38,8 @@ def every_cell_of(book):
 def main():
     args = sys.argv[1:]
     every_cell = args[:1] == ["--cells"]
-    if every_cell:
+    both = args[:1] == ["--both"]
+    if every_cell or both:
         args = args[1:]
     path = args[0]
     password = args[1] if len(args) > 1 else None
@@ -65,6 +67,8 @@ def main():
             formulas = [c.coordinate for row in cells for c in row if c.data_type == "f"]
             result["tables"][name] = {"sheet": sheet.title, "ref": table.ref,
                                       "header": rows[0], "rows": rows[1:], "formulas": formulas}
+    if both:
+        result["cells"] = every_cell_of(book)
     json.dump(result, sys.stdout)
 
 
