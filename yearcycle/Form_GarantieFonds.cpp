@@ -158,8 +158,11 @@ std::vector<TGarantieFondsCell> TFormGarantieFonds::GridCells() const {
 }
 
 void TFormGarantieFonds::SaveDataToMemory() {
-    StoreGarantieFonds(ProgramContext().Eigenaars(), GridCells());
-    if (DataChanged()) {
+    TEigenaars& owners = ProgramContext().Eigenaars();
+    const std::vector<Currency> held = GarantieFondsAmounts(owners);
+    StoreGarantieFonds(owners, GridCells());
+    // Rows passed and typing taken back leave every fund as it was: nothing to save.
+    if (DataChanged() && GarantieFondsAmounts(owners) != held) {
         ProgramContext().SetSaveOptions(TSaveOptions{soOpvraging});
     }
 }

@@ -150,9 +150,10 @@ void TFormOpvraging::spdbtn_AddLineClick() {
     if (!RunVerdeling || !RunVerdeling(proposal, shares)) {
         return;
     }
-    ApplyNewOpvraging(ProgramContext(), shares, proposal.Info);
-    RefillKeepingRow();
-    MarkChanged();
+    if (ApplyNewOpvraging(ProgramContext(), shares, proposal.Info)) {
+        RefillKeepingRow();
+        MarkChanged();
+    }
 }
 
 void TFormOpvraging::spdbtnClearAllClick() {

@@ -74,13 +74,23 @@ std::vector<TOpvragingShare> SharesInCents(const std::vector<TOpvragingShare>& A
     return out;
 }
 
-void ApplyNewOpvraging(TModelContext& AContext, const std::vector<TOpvragingShare>& AShares,
+namespace {
+// What a call holds that a save writes.
+auto CallFields(const TOpvraging& A) {
+    return std::make_tuple(A.Opvraging(), A.Voldaan(), A.BetaalDatum(), A.Referentie(), A.DocNr(),
+                           A.Mededeling(), A.Info());
+}
+} // namespace
+
+bool ApplyNewOpvraging(TModelContext& AContext, const std::vector<TOpvragingShare>& AShares,
                        const QString& AInfo) {
+    bool changed = false;
     for (const TOpvragingShare& share : SharesInCents(AShares)) {
         TEigenaar* e = AContext.Eigenaars().Owner(share.ID);
         if (!e) {
             continue;
         }
+        const auto before = CallFields(e->Opvraging());
         // The call overwritten forgets its payment, as "Clear All" makes it: the payment
         // keeps its mark, or it would settle the new call too.
         MarkOpvragingPayment(AContext, *e);
@@ -94,23 +104,21 @@ void ApplyNewOpvraging(TModelContext& AContext, const std::vector<TOpvragingShar
         o.SetDocNr(0);
         o.SetFreedDocNr(0);
         o.SetInfo(AInfo);
+        changed = changed || CallFields(o) != before;
     }
+    return changed;
 }
 
 bool ClearAllOpvragingen(TModelContext& AContext) {
-    const auto fields = [](const TOpvraging& A) {
-        return std::make_tuple(A.Opvraging(), A.Voldaan(), A.BetaalDatum(), A.Referentie(), A.DocNr(),
-                               A.Mededeling(), A.Info());
-    };
     const TEigenaars& eigenaars = AContext.Eigenaars();
     bool changed = false;
     for (int i = 0; i < eigenaars.Count(); ++i) {
         TOpvraging& call = eigenaars.Eigenaar(i)->Opvraging();
-        const auto before = fields(call);
+        const auto before = CallFields(call);
         // The call forgets its payment here; the payment's mark keeps it from the next call.
         MarkOpvragingPayment(AContext, *eigenaars.Eigenaar(i));
         call.Initialize();
-        changed = changed || fields(call) != before;
+        changed = changed || CallFields(call) != before;
     }
     return changed;
 }

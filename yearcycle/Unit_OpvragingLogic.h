@@ -42,7 +42,8 @@ std::vector<TOpvragingShare> SharesInCents(const std::vector<TOpvragingShare>& A
 // asked), open (settled when it asks nothing) and without payment data; owners without a share (the former
 // owners) keep theirs. Unknown IDs are passed over. The payment that settled the call it
 // replaces stays marked (MarkOpvragingPayment), so that it settles no new call.
-void ApplyNewOpvraging(TModelContext& AContext, const std::vector<TOpvragingShare>& AShares,
+// True when a call changed: a call over no owners changes nothing and marks nothing.
+bool ApplyNewOpvraging(TModelContext& AContext, const std::vector<TOpvragingShare>& AShares,
                        const QString& AInfo);
 
 // Every owner's call back to none; the payments that settled them stay marked

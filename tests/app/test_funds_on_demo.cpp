@@ -730,7 +730,8 @@ TEST_F(FundsOnDemo, TheBlankRowOfASplitOverNoOwnersTakesNoAmount) {
 
 // "Clear All" where there is no call to clear (an association without owners, or calls
 // cleared and saved before) changes nothing: nothing is marked and Close VME asks nothing.
-// Over calls that stand it clears them and marks them for saving.
+// Over calls that stand it clears them and marks them for saving. A new call over no owners
+// changes nothing either.
 TEST_F(FundsOnDemo, ClearAllOverNoCallMarksNothing) {
     MakeDemo();
     for (const bool empty : {true, false}) {
@@ -757,6 +758,23 @@ TEST_F(FundsOnDemo, ClearAllOverNoCallMarksNothing) {
         }
         clearAll();
         EXPECT_TRUE(form->SaveOptions().IsEmpty()) << SaveOptionsText(form->SaveOptions()).toStdString();
+        if (empty) {
+            // A new call over no owners, its split confirmed, asks nobody anything either.
+            bool confirmed = false;
+            form->RunDialog = [&confirmed](QDialog& ADialog) {
+                ADialog.show();
+                Settle();
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &ADialog,
+                                Qt::Key_Return);
+                Settle();
+                confirmed = ADialog.result() == QDialog::Accepted;
+                return ADialog.result();
+            };
+            QTest::mouseClick(calls->spdbtnNewOpvraging, Qt::LeftButton);
+            Settle();
+            EXPECT_TRUE(confirmed);
+            EXPECT_TRUE(form->SaveOptions().IsEmpty()) << SaveOptionsText(form->SaveOptions()).toStdString();
+        }
         form->MenuAction(QStringLiteral("mnu_CloseFormClick"))->trigger();
         Settle();
         Messages.Clear();

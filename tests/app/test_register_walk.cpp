@@ -704,8 +704,10 @@ bool SameValue(const QString& AShown, const QString& ATyped, bool AWholeNumbers 
     QString digits = keys;
     digits.remove(QLatin1Char(','));
     if (AWholeNumbers) {
-        digits.remove(QLatin1Char('-'));
-        if (!digits.isEmpty() && shown == digits) return true;
+        // (A whole number is written without the zeros it was typed with in front.)
+        static const QRegularExpression leadingZeros(QStringLiteral("^0+(?=\\d)"));
+        digits.remove(QLatin1Char('-')).remove(leadingZeros);
+        if (!digits.isEmpty() && QString(shown).remove(leadingZeros) == digits) return true;
     }
     return !shown.isEmpty() && (keys.startsWith(shown) || digits.startsWith(shown));
 }
@@ -1030,7 +1032,7 @@ private:
              SameValue(shown.mid(held.size()), appended, wholeNumbers)) ||
             // (An amount cell shows what it took written as an amount: "9981" and then
             // "12,5" typed after it is € 998.112,50.)
-            (!held.isEmpty() && numType != c_Integer && SameValue(shown, held + appended)))
+            (!held.isEmpty() && SameValue(shown, held + appended, wholeNumbers)))
             return;
         // (A cell of a limited length takes the typing up to it.)
         if (shown.size() > held.size() && (held + value).startsWith(shown)) return;
@@ -1472,10 +1474,9 @@ private:
             QWidget* target = QApplication::focusWidget();
             if (!target || !guard->isAncestorOf(target)) target = guard;
             const int roll = Pick(7);
-            // (What is typed outside the grid may rightly spread its amounts anew.)
-            const bool typesOutsideTheGrid =
-                roll == 0 || roll == 6 || (roll == 4 && !(FShare.Grid && FShare.Grid->isAncestorOf(target)));
-            if (typesOutsideTheGrid) FShare = {};
+            // (What is typed next, into the cell again or into a total, is the user's own
+            // change of it.)
+            if (roll == 0 || roll == 4 || roll == 6) FShare = {};
             auto* dateField = qobject_cast<TDateField*>(target);
             if (!dateField && target->parentWidget())
                 dateField = qobject_cast<TDateField*>(target->parentWidget());
@@ -2055,6 +2056,9 @@ std::vector<TWalkCase> FixedSeeds() {
     for (const auto& [s, steps] : std::vector<std::pair<uint32_t, int>>{{29u, 60}, {65u, 90}}) {
         cases.push_back({s, false, steps});
     }
+    // A walk that found the reserve funds, typed into and taken back, marked for saving at
+    // their close with no fund changed.
+    cases.push_back({2489u, false, 35});
     return cases;
 }
 
@@ -2091,6 +2095,8 @@ TEST(RegisterWalkJudgement, TellsTheSameValueFromAnother) {
         {"", "12", false},
         {"1234", "-12,34", false},
         {"9175", "-91,75", true, true},
+        {"292202597372061", "0292202597372061", true, true},
+        {"292202597372062", "0292202597372061", false, true},
         {"9175", "-91,75", false},
         {"99.811.132.025,00", "99811/13/2025", true},
     };
