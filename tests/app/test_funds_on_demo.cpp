@@ -624,12 +624,16 @@ TEST_F(FundsOnDemo, UndoingASaleOfEveryLotGivesBothReserveFundsBackAfterARestart
 // An amount with a comma too many typed over the reserve fund's 1.500,00 in the owner split:
 // the split keeps 1.500,00 and the shares it spread, after the conversion's message. Pressed
 // "Bekrachtigen" straight from the field, the press stops there and nothing is booked; left
-// with Tab first, the user has seen the amount kept, and the press books the 1.500,00 split.
+// with Tab or Return first, the user has seen the amount kept, and the press books the
+// 1.500,00 split.
 TEST_F(FundsOnDemo, AnAmountThatIsNoNumberKeepsTheSplitsAmount) {
     MakeDemo();
     const Currency fund = Currency::FromInt(1500);
-    for (const bool tabFirst : {false, true}) {
-        SCOPED_TRACE(tabFirst ? "Tab, then Bekrachtigen" : "Bekrachtigen from the field");
+    for (const int leave : {0, int(Qt::Key_Tab), int(Qt::Key_Return)}) {
+        const bool tabFirst = leave != 0;
+        SCOPED_TRACE(leave == 0             ? "Bekrachtigen from the field"
+                     : leave == Qt::Key_Tab ? "Tab, then Bekrachtigen"
+                                            : "Return, then Bekrachtigen");
         std::unique_ptr<TFormMain> form = Start();
         const Currency before = Sum(*form, &FundOf);
         TFormGarantieFonds* reserve = Open<TFormGarantieFonds>(*form, "mnuGarantiefondsClick");
@@ -662,7 +666,7 @@ TEST_F(FundsOnDemo, AnAmountThatIsNoNumberKeepsTheSplitsAmount) {
             QTest::keyClicks(split->edBedrag, QStringLiteral("32,5,8"));
             Messages.Clear();
             if (tabFirst) {
-                QTest::keyClick(split->edBedrag, Qt::Key_Tab);
+                QTest::keyClick(split->edBedrag, Qt::Key(leave));
                 Settle();
             }
             QTest::mouseClick(split->BitBtnBekrachtigen, Qt::LeftButton);
